@@ -1,0 +1,56 @@
+#include "common/MessageService.h"
+
+#include <cstdio>
+
+namespace {
+
+class FallbackService : public IMessageService {
+public:
+    int Show(const MessageRequest& r) override
+    {
+        std::fprintf(stderr, "[%s] %s\n", r.caption.c_str(), r.text.c_str());
+        return FirstButtonAnswer(r.buttons);
+    }
+};
+
+FallbackService g_fallback;
+IMessageService* g_service = nullptr;
+
+}  // namespace
+
+int FirstButtonAnswer(MsgButtons buttons)
+{
+    switch (buttons) {
+    case MsgButtons::YesNo:
+    case MsgButtons::YesNoCancel:
+        return IDYES;
+    case MsgButtons::RetryCancel:
+        return IDRETRY;
+    case MsgButtons::Ok:
+    case MsgButtons::OkCancel:
+        break;
+    }
+    return IDOK;
+}
+
+int ShowMessage(const std::string& text, const std::string& caption, MsgIcon icon,
+                MsgButtons buttons, int defaultButton)
+{
+    MessageRequest r{text, caption, icon, buttons, defaultButton};
+    return CurrentMessageService()->Show(r);
+}
+
+void SetMessageService(IMessageService* service) { g_service = service; }
+
+IMessageService* CurrentMessageService() { return g_service ? g_service : &g_fallback; }
+
+int RecordingMessageService::Show(const MessageRequest& request)
+{
+    messages_.push_back(request);
+    if (!answers_.empty()) {
+        int a = answers_.front();
+        answers_.pop_front();
+        return a;
+    }
+    return fallback_ ? fallback_ : FirstButtonAnswer(request.buttons);
+}

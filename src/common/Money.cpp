@@ -1,0 +1,60 @@
+#include "common/Money.h"
+
+#include <limits>
+
+namespace {
+using i128 = __int128;
+
+std::int64_t Clamp64(i128 v)
+{
+    if (v > std::numeric_limits<std::int64_t>::max()) return std::numeric_limits<std::int64_t>::max();
+    if (v < std::numeric_limits<std::int64_t>::min()) return std::numeric_limits<std::int64_t>::min();
+    return static_cast<std::int64_t>(v);
+}
+
+// The step switch: 1 yen from 100 yen up, else 0.1 yen. Decided on the value given, not on d.
+i128 PercentStep(std::int64_t value) { return value >= 100 * kYen ? 10000 : 1000; }
+}  // namespace
+
+std::int64_t RoundCurrency(std::int64_t value, int type)
+{
+    i128 step;
+    switch (type) {
+    case 1: step = 10000; break;
+    case 2: step = 1000; break;
+    case 3: step = 100; break;
+    default: return value;
+    }
+    i128 half = step / 2;
+    i128 v = value;
+    i128 r = v < 0 ? (v - half) / step * step : (v + half) / step * step;
+    return Clamp64(r);
+}
+
+std::int64_t PercentOf(std::int64_t value, std::int64_t percent)
+{
+    i128 d = static_cast<i128>(value) * percent / 1000000;
+    i128 step = PercentStep(value);
+    return Clamp64((d + step / 2) / step * step);
+}
+
+std::int64_t AddPercent(std::int64_t value, std::int64_t percent)
+{
+    return Clamp64(static_cast<i128>(value) + PercentOf(value, percent));
+}
+
+std::int64_t SignedPercentOf(std::int64_t value, std::int64_t percent)
+{
+    i128 d = static_cast<i128>(value) * percent / 1000000;
+    i128 step = PercentStep(value);
+    bool negative = d < 0;
+    i128 m = negative ? -d : d;
+    i128 r = (m + step / 2) / step * step;
+    return Clamp64(negative ? -r : r);
+}
+
+std::int64_t MulDiv(std::int64_t a, std::int64_t b, std::int64_t c)
+{
+    if (c == 0) return 0;
+    return Clamp64(static_cast<i128>(a) * b / c);
+}

@@ -1,0 +1,24 @@
+// Money, percentages, quantities and labour factors are signed 64-bit integers x 10,000.
+// These are the only rounding routines of the program; every subsystem calls them.
+#pragma once
+
+#include <cstdint>
+
+inline constexpr std::int64_t kYen = 10000;  // one yen on the money scale
+
+// Half away from zero to a step chosen by type: 1 whole yen, 2 0.1 yen, 3 0.01 yen; any other
+// type returns the value unchanged.
+std::int64_t RoundCurrency(std::int64_t value, int type);
+
+// value x percent / 1,000,000 (percent on the money scale: 12.5 % = 125,000), rounded half up
+// to 1 yen when value is 100 yen or more, else to 0.1 yen. Intermediates are 128-bit, so no
+// in-range input overflows.
+std::int64_t PercentOf(std::int64_t value, std::int64_t percent);
+// value + PercentOf(value, percent).
+std::int64_t AddPercent(std::int64_t value, std::int64_t percent);
+// PercentOf on the magnitude with the sign given back; a negative value takes the 0.1-yen step.
+std::int64_t SignedPercentOf(std::int64_t value, std::int64_t percent);
+
+// a x b / c with a 128-bit product, truncating toward zero; the result is clamped to the 64-bit
+// range. c == 0 gives 0.
+std::int64_t MulDiv(std::int64_t a, std::int64_t b, std::int64_t c);

@@ -1,0 +1,161 @@
+#include "platform/Cp932.h"
+
+#include <cerrno>
+#include <cstring>
+#include <iconv.h>
+
+namespace {
+
+// One converter per direction, opened on first use. The system has one UI thread; tests that
+// run in parallel are separate processes.
+class Converter {
+public:
+    Converter(const char* to, const char* from) : cd_(iconv_open(to, from)) {}
+    ~Converter()
+    {
+        if (cd_ != reinterpret_cast<iconv_t>(-1)) iconv_close(cd_);
+    }
+    Converter(const Converter&) = delete;
+    Converter& operator=(const Converter&) = delete;
+    iconv_t get() const { return cd_; }
+    bool ok() const { return cd_ != reinterpret_cast<iconv_t>(-1); }
+    void reset() const { iconv(cd_, nullptr, nullptr, nullptr, nullptr); }
+
+private:
+    iconv_t cd_;
+};
+
+const Converter& Decoder()
+{
+    thread_local Converter c("UTF-8", "CP932");
+    return c;
+}
+
+const Converter& Encoder()
+{
+    thread_local Converter c("CP932", "UTF-8");
+    return c;
+}
+
+constexpr char kReplacement[] = "\xEF\xBF\xBD";  // U+FFFD
+
+}  // namespace
+
+std::string Cp932ToUtf8(std::string_view cp932)
+{
+    std::string out;
+    if (cp932.empty()) return out;
+    const Converter& conv = Decoder();
+    if (!conv.ok()) return std::string(cp932);
+    conv.reset();
+    out.resize(cp932.size() * 3 + 16);
+    char* in = const_cast<char*>(cp932.data());
+    std::size_t inLeft = cp932.size();
+    char* outPtr = out.data();
+    std::size_t outLeft = out.size();
+    while (inLeft > 0) {
+        std::size_t r = iconv(conv.get(), &in, &inLeft, &outPtr, &outLeft);
+        if (r != static_cast<std::size_t>(-1)) break;
+        if (errno == E2BIG) {
+            std::size_t used = static_cast<std::size_t>(outPtr - out.data());
+            out.resize(out.size() * 2);
+            outPtr = out.data() + used;
+            outLeft = out.size() - used;
+            continue;
+        }
+        // EILSEQ or EINVAL: replace the offending character and go on. A lead byte followed by a
+        // byte that cannot be its trail is one bad byte; the next byte is tried on its own.
+        if (outLeft < 3) {
+            std::size_t used = static_cast<std::size_t>(outPtr - out.data());
+            out.resize(out.size() + 64);
+            outPtr = out.data() + used;
+            outLeft = out.size() - used;
+        }
+        std::memcpy(outPtr, kReplacement, 3);
+        outPtr += 3;
+        outLeft -= 3;
+        unsigned char c = static_cast<unsigned char>(*in);
+        std::size_t skip = 1;
+        if (IsSjisLeadByte(c) && inLeft >= 2) {
+            unsigned char t = static_cast<unsigned char>(in[1]);
+            // A well-formed pair that has no mapping (an unassigned code) is skipped whole.
+            if (t >= 0x40 && t <= 0xFC && t != 0x7F) skip = 2;
+        }
+        in += skip;
+        inLeft -= skip;
+        conv.reset();
+    }
+    out.resize(static_cast<std::size_t>(outPtr - out.data()));
+    return out;
+}
+
+std::optional<std::string> Utf8ToCp932(std::string_view utf8, std::size_t* badOffset)
+{
+    std::string out;
+    if (utf8.empty()) return out;
+    const Converter& conv = Encoder();
+    if (!conv.ok()) return std::nullopt;
+    conv.reset();
+    out.resize(utf8.size() + 16);
+    char* in = const_cast<char*>(utf8.data());
+    std::size_t inLeft = utf8.size();
+    char* outPtr = out.data();
+    std::size_t outLeft = out.size();
+    while (inLeft > 0) {
+        std::size_t r = iconv(conv.get(), &in, &inLeft, &outPtr, &outLeft);
+        if (r != static_cast<std::size_t>(-1)) break;
+        if (errno == E2BIG) {
+            std::size_t used = static_cast<std::size_t>(outPtr - out.data());
+            out.resize(out.size() * 2);
+            outPtr = out.data() + used;
+            outLeft = out.size() - used;
+            continue;
+        }
+        if (badOffset) *badOffset = static_cast<std::size_t>(in - utf8.data());
+        return std::nullopt;
+    }
+    out.resize(static_cast<std::size_t>(outPtr - out.data()));
+    return out;
+}
+
+std::size_t SjisFitLength(std::string_view text, std::size_t maxBytes)
+{
+    std::size_t i = 0;
+    while (i < text.size()) {
+        std::size_t w = IsSjisLeadByte(static_cast<unsigned char>(text[i])) ? 2 : 1;
+        if (i + w > maxBytes || i + w > text.size()) break;
+        i += w;
+    }
+    return i;
+}
+
+void CopySjisField(char* field, std::size_t fieldSize, std::string_view cp932)
+{
+    if (fieldSize == 0) return;
+    std::size_t nul = cp932.find('\0');
+    if (nul != std::string_view::npos) cp932 = cp932.substr(0, nul);
+    std::size_t n = SjisFitLength(cp932, fieldSize - 1);
+    std::memcpy(field, cp932.data(), n);
+    std::memset(field + n, 0, fieldSize - n);
+}
+
+void TerminateSjisField(char* field, std::size_t fieldSize)
+{
+    if (fieldSize == 0) return;
+    field[fieldSize - 1] = '\0';
+    std::size_t len = 0;
+    while (len < fieldSize && field[len] != '\0') ++len;
+    std::size_t fit = SjisFitLength(std::string_view(field, len), len);
+    if (fit < len) field[fit] = '\0';
+}
+
+std::size_t SjisFind(std::string_view hay, std::string_view needle)
+{
+    if (needle.empty()) return 0;
+    std::size_t i = 0;
+    while (i + needle.size() <= hay.size()) {
+        if (hay.compare(i, needle.size(), needle) == 0) return i;
+        i += IsSjisLeadByte(static_cast<unsigned char>(hay[i])) ? 2 : 1;
+    }
+    return std::string_view::npos;
+}

@@ -1,0 +1,9 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds, and runs every test.
+set -euo pipefail
+cd "$(dirname "$0")"
+export LC_ALL=C.UTF-8
+./scripts/install-deps.sh
+./scripts/build.sh
+cd build
+ctest --output-on-failure -j "$(nproc)" --timeout 300

@@ -1,0 +1,72 @@
+#include "support/TestEnv.h"
+
+#include <cstdlib>
+#include <stdexcept>
+
+#include "common/Folders.h"
+#include "platform/Clock.h"
+
+TempDir::TempDir()
+{
+    std::string tmpl = (std::filesystem::temp_directory_path() / "hbtestXXXXXX").string();
+    if (!mkdtemp(tmpl.data())) throw std::runtime_error("mkdtemp failed");
+    path_ = tmpl;
+}
+
+TempDir::~TempDir()
+{
+    std::error_code ec;
+    std::filesystem::remove_all(path_, ec);
+}
+
+void ProgramFolderTest::SetUp()
+{
+    root_ = std::make_unique<TempDir>();
+    config_ = std::make_unique<TempDir>();
+    setenv("XDG_CONFIG_HOME", config_->path().c_str(), 1);
+    Folders::SetProgramFolder(root_->path());
+    Folders::CreateWorkFolders();
+    Clock::Unfreeze();
+    scope_ = std::make_unique<ScopedMessageService>(&messages);
+}
+
+void ProgramFolderTest::TearDown()
+{
+    scope_.reset();
+    Clock::Unfreeze();
+    Folders::SetProgramFolder({});
+    root_.reset();
+    config_.reset();
+}
+
+std::string HexToBytes(std::string_view hex)
+{
+    std::string out;
+    int hi = -1;
+    for (char c : hex) {
+        int v;
+        if (c >= '0' && c <= '9') v = c - '0';
+        else if (c >= 'a' && c <= 'f') v = c - 'a' + 10;
+        else if (c >= 'A' && c <= 'F') v = c - 'A' + 10;
+        else continue;
+        if (hi < 0) hi = v;
+        else {
+            out.push_back(static_cast<char>(hi * 16 + v));
+            hi = -1;
+        }
+    }
+    return out;
+}
+
+std::string BytesToHex(std::string_view bytes)
+{
+    static const char* d = "0123456789abcdef";
+    std::string out;
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+        if (i) out.push_back(' ');
+        unsigned char c = static_cast<unsigned char>(bytes[i]);
+        out.push_back(d[c >> 4]);
+        out.push_back(d[c & 15]);
+    }
+    return out;
+}

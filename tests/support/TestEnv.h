@@ -1,0 +1,41 @@
+// Each test gets its own program folder and configuration folder, removed afterwards, and a
+// message service that records instead of showing.
+#pragma once
+
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <string>
+
+#include "common/MessageService.h"
+
+class TempDir {
+public:
+    TempDir();
+    ~TempDir();
+    TempDir(const TempDir&) = delete;
+    TempDir& operator=(const TempDir&) = delete;
+    const std::filesystem::path& path() const { return path_; }
+
+private:
+    std::filesystem::path path_;
+};
+
+// Fixture base: a fresh program folder (with the nine folders), XDG_CONFIG_HOME pointed at a
+// temporary folder, the clock running, and `messages` installed as the message service.
+class ProgramFolderTest : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+    const std::filesystem::path& programFolder() const { return root_->path(); }
+
+    RecordingMessageService messages;
+
+private:
+    std::unique_ptr<TempDir> root_;
+    std::unique_ptr<TempDir> config_;
+    std::unique_ptr<ScopedMessageService> scope_;
+};
+
+// Hex helpers for byte-exact file checks: "01 02 ff" (blanks ignored) to bytes and back.
+std::string HexToBytes(std::string_view hex);
+std::string BytesToHex(std::string_view bytes);
