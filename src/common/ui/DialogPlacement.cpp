@@ -1,0 +1,26 @@
+#include "common/ui/DialogPlacement.h"
+
+#include <QPointer>
+#include <QWidget>
+
+namespace {
+QPointer<QWidget> g_bounds;
+}
+
+void SetDialogBoundsWindow(QWidget* mainWindow) { g_bounds = mainWindow; }
+
+QWidget* DialogBoundsWindow() { return g_bounds.data(); }
+
+void PlaceDialogAt(QWidget* dialog, const QPoint& requested)
+{
+    if (!dialog || requested.isNull()) return;
+    dialog->adjustSize();
+    QPoint pos = requested;
+    if (QWidget* w = g_bounds.data()) {
+        const QRect area(w->mapToGlobal(QPoint(0, 0)), w->size());
+        const QSize size = dialog->frameGeometry().size();
+        if (pos.x() + size.width() > area.right() + 1) pos.setX(area.right() + 1 - size.width());
+        if (pos.y() + size.height() > area.bottom() + 1) pos.setY(area.bottom() + 1 - size.height());
+    }
+    dialog->move(pos);
+}

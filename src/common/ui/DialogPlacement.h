@@ -1,0 +1,15 @@
+// Small dialogs open at a requested screen position (the mouse or the edited cell) and pull
+// themselves left or up just enough to stay inside the main window's client area.
+#pragma once
+
+#include <QPoint>
+
+class QWidget;
+
+// The main window whose client area bounds the dialogs; set once by the main frame.
+void SetDialogBoundsWindow(QWidget* mainWindow);
+QWidget* DialogBoundsWindow();
+
+// Moves `dialog` so that its top-left corner is at `requested` (global pixels), pulled left or
+// up to stay inside the bounds window. A null requested position keeps the dialog where it is.
+void PlaceDialogAt(QWidget* dialog, const QPoint& requested);
