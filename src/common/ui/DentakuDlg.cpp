@@ -9,6 +9,7 @@
 #include "common/LayoutGlobals.h"
 #include "common/MessageService.h"
 #include "common/ui/DialogPlacement.h"
+#include "common/ui/SunkenEdge.h"
 
 namespace {
 
@@ -221,12 +222,7 @@ void CDentakuDlg::paintEvent(QPaintEvent*)
     QPainter p(this);
     // Display: white with a sunken edge 2 pixels outside.
     p.fillRect(display_, Qt::white);
-    QStyleOptionFrame frame;
-    frame.initFrom(this);
-    frame.rect = display_.adjusted(-2, -2, 2, 2);
-    frame.lineWidth = 2;
-    frame.state |= QStyle::State_Sunken;
-    style()->drawPrimitive(QStyle::PE_Frame, &frame, &p, this);
+    DrawSunkenEdge(p, this, display_.adjusted(-2, -2, 2, 2));
 
     const QString error = QString::fromStdString(calc_.ErrorText());
     if (!error.isEmpty()) {

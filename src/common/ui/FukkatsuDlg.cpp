@@ -4,11 +4,11 @@
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QPushButton>
-#include <QStyleOptionFrame>
 #include <QVBoxLayout>
 
 #include "common/LayoutGlobals.h"
 #include "common/ui/SpreadSheet.h"
+#include "common/ui/SunkenEdge.h"
 
 CFukkatsuDlg::CFukkatsuDlg(QWidget* parent) : CFukkatsuDlg(parent, 1) { setObjectName(QStringLiteral("141")); }
 
@@ -137,10 +137,5 @@ void CFukkatsuDlg::paintEvent(QPaintEvent* e)
     QDialog::paintEvent(e);
     if (textColumns_ != 1) return;
     QPainter p(this);
-    QStyleOptionFrame frame;
-    frame.initFrom(this);
-    frame.rect = grid_->geometry().adjusted(-2, -2, 2, 2);
-    frame.lineWidth = 2;
-    frame.state |= QStyle::State_Sunken;
-    style()->drawPrimitive(QStyle::PE_Frame, &frame, &p, this);
+    DrawSunkenEdge(p, this, grid_->geometry().adjusted(-2, -2, 2, 2));
 }

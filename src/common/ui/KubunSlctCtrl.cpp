@@ -2,10 +2,10 @@
 
 #include <QMouseEvent>
 #include <QPainter>
-#include <QStyleOptionFrame>
 
 #include "common/KubunMeishou.h"
 #include "common/LayoutGlobals.h"
+#include "common/ui/SunkenEdge.h"
 
 CKubunSlctCtrl::CKubunSlctCtrl(QWidget* parent) : QWidget(parent) { setCursor(Qt::ArrowCursor); }
 
@@ -45,12 +45,7 @@ void CKubunSlctCtrl::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
     p.fillRect(rect(), Qt::white);
-    QStyleOptionFrame frame;
-    frame.initFrom(this);
-    frame.rect = rect();
-    frame.lineWidth = 2;
-    frame.state |= QStyle::State_Sunken;
-    style()->drawPrimitive(QStyle::PE_Frame, &frame, &p, this);
+    DrawSunkenEdge(p, this, rect());
 
     const QRect in = Inner();
     const int left = in.left(), top = in.top(), right = in.right() + 1, bottom = in.bottom() + 1;

@@ -2,10 +2,10 @@
 
 #include <QMouseEvent>
 #include <QPainter>
-#include <QStyleOptionFrame>
 
 #include "common/CurrencyText.h"
 #include "common/ui/DentakuDlg.h"
+#include "common/ui/SunkenEdge.h"
 
 CMaeukekinCtrl::CMaeukekinCtrl(QWidget* parent) : QWidget(parent)
 {
@@ -31,14 +31,9 @@ void CMaeukekinCtrl::SetText(const QString& text)
 void CMaeukekinCtrl::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
-    QStyleOptionFrame frame;
-    frame.initFrom(this);
-    frame.rect = rect();
-    frame.lineWidth = 2;
-    frame.state |= QStyle::State_Sunken;
     const QRect inner = rect().adjusted(2, 2, -2, -2);
     p.fillRect(inner, Qt::white);
-    style()->drawPrimitive(QStyle::PE_Frame, &frame, &p, this);
+    DrawSunkenEdge(p, this, rect());
     const QFontMetrics fm(font());
     const int y = (inner.height() - fm.height()) / 2 + inner.top() + 2;
     const int x = inner.right() + 1 - 3 - fm.horizontalAdvance(text_);

@@ -9,7 +9,6 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QStyleOptionFrame>
 #include <QTableView>
 #include <QVBoxLayout>
 
@@ -17,6 +16,7 @@
 #include "common/ui/DentakuDlg.h"
 #include "common/ui/DialogPlacement.h"
 #include "common/ui/SpreadSheet.h"
+#include "common/ui/SunkenEdge.h"
 
 namespace {
 
@@ -163,11 +163,6 @@ void CNebikiDlg::paintEvent(QPaintEvent* e)
     QDialog::paintEvent(e);
     QPainter p(this);
     for (CSpreadSheet* g : grids_) {
-        QStyleOptionFrame frame;
-        frame.initFrom(this);
-        frame.rect = g->geometry().adjusted(-2, -2, 2, 2);
-        frame.lineWidth = 2;
-        frame.state |= QStyle::State_Sunken;
-        style()->drawPrimitive(QStyle::PE_Frame, &frame, &p, this);
+        DrawSunkenEdge(p, this, g->geometry().adjusted(-2, -2, 2, 2));
     }
 }

@@ -3,13 +3,13 @@
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QPushButton>
-#include <QStyleOptionFrame>
 #include <QVBoxLayout>
 
 #include "common/LayoutGlobals.h"
 #include "common/MessageService.h"
 #include "common/ui/SpreadSheet.h"
 #include "platform/Cp932.h"
+#include "common/ui/SunkenEdge.h"
 
 namespace {
 std::string Quoted(const std::string& cp932Name, const char* after)
@@ -180,10 +180,5 @@ void CRanNarabiDlg::paintEvent(QPaintEvent* e)
 {
     QDialog::paintEvent(e);
     QPainter p(this);
-    QStyleOptionFrame frame;
-    frame.initFrom(this);
-    frame.rect = grid_->geometry().adjusted(-2, -2, 2, 2);
-    frame.lineWidth = 2;
-    frame.state |= QStyle::State_Sunken;
-    style()->drawPrimitive(QStyle::PE_Frame, &frame, &p, this);
+    DrawSunkenEdge(p, this, grid_->geometry().adjusted(-2, -2, 2, 2));
 }
