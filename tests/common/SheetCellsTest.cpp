@@ -177,6 +177,15 @@ TEST(SheetCellsTest, SortOrdersRowsByKeysNumbersByValueAndEmptiesLast)
     EXPECT_EQ(Column(s, 2), (std::vector<std::string>{"9", "2", "10", "100", "1"}));
     s.Sort({-1, -1, -1, -1}, true, {{2, 1}});
     EXPECT_EQ(Column(s, 2), (std::vector<std::string>{"1", "2", "9", "10", "100"}));
+    // Sorting columns by a key row.
+    SheetCells cols(2, 3);
+    const char* keys[] = {"c", "a", "b"};
+    for (int c = 1; c <= 3; ++c) {
+        cols.SetText(c, 1, keys[c - 1]);
+        cols.SetText(c, 2, std::to_string(c));
+    }
+    cols.Sort({-1, -1, -1, -1}, false, {{1, 1}});
+    EXPECT_EQ(std::string(cols.Text(1, 2)) + std::string(cols.Text(2, 2)) + std::string(cols.Text(3, 2)), "231");
     // Kana before kanji, as in the stored records' byte order.
     SheetCells k(3, 1);
     k.SetText(1, 1, "電気");

@@ -81,6 +81,7 @@ public:
             const SheetCellFormat& f = cells.Format(col, row);
             if (f.type == SheetCellType::OwnerDrawn) return {};
             if (f.type == SheetCellType::Button && !f.buttonText.empty()) return FromUtf8(f.buttonText);
+            if (f.type == SheetCellType::Text || f.type == SheetCellType::Static) return FromUtf8(cells.Text(col, row));
             return FromUtf8(cells.DisplayText(col, row));
         }
         case Qt::EditRole: {
@@ -339,6 +340,7 @@ CSpreadSheet::CSpreadSheet(QWidget* parent) : QWidget(parent), cells_(0, 0)
                            QAbstractItemView::EditKeyPressed);
         v->setSelectionMode(QAbstractItemView::ContiguousSelection);
         v->setWordWrap(false);
+        v->setTextElideMode(Qt::ElideNone);  // a long text is cut at the cell's edge
         v->setTabKeyNavigation(true);
         v->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
         v->verticalHeader()->setMinimumSectionSize(1);
