@@ -5,6 +5,7 @@
 #include <QHeaderView>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
+#include <QLocale>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
@@ -750,7 +751,9 @@ void CSpreadSheet::SetCellValue(int col, int row, const QVariant& value)
     curCol_ = col;
     curRow_ = row;
     blockMode_ = false;
-    SetText(value.toString());
+    // Numbers in plain decimals: "1e-05" is no cell value.
+    const bool real = value.typeId() == QMetaType::Double || value.typeId() == QMetaType::Float;
+    SetText(real ? QString::number(value.toDouble(), 'f', QLocale::FloatingPointShortest) : value.toString());
     curCol_ = saveCol;
     curRow_ = saveRow;
     blockMode_ = saveMode;
