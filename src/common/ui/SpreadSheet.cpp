@@ -378,6 +378,9 @@ CSpreadSheet::CSpreadSheet(QWidget* parent) : QWidget(parent), cells_(0, 0)
             [this, widthChanged](int l, int o, int n) { widthChanged(view_, l, o, n); });
     connect(frozen->horizontalHeader(), &QHeaderView::sectionResized, this,
             [this, widthChanged](int l, int o, int n) { widthChanged(frozen_, l, o, n); });
+    connect(view_->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] {
+        if (!view_->selectionModel()->hasSelection()) rowsSelected_ = blockExplicit_ = false;
+    });
     connect(view_->selectionModel(), &QItemSelectionModel::currentChanged, this,
             [this](const QModelIndex& cur) {
                 if (!cur.isValid()) return;
