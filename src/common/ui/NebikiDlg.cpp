@@ -151,9 +151,11 @@ void CNebikiDlg::OnOK()
     else if (kinds_[2]->isChecked()) values.kind = 4;
     for (int i = 0; i < 3; ++i)
         if (methods_[i]->isChecked()) values.method = i + 1;
-    int64_t* targets[] = {&values.amount, &values.rate, &values.unit};
-    for (int i = 0; i < 3; ++i)
-        if (const auto v = ParseCurrencyText(grids_[i]->GetCellValue(1, 1).toStdString())) *targets[i] = *v;
+    // Each value is stored only when its cell parses.
+    auto cell = [this](int i) { return ParseCurrencyText(grids_[i]->GetCellValue(1, 1).toStdString()); };
+    if (const auto v = cell(0)) values.amount = *v;
+    if (const auto v = cell(1)) values.rate = *v;
+    if (const auto v = cell(2)) values.unit = *v;
     name = nameEdit_->text();
     accept();
 }

@@ -24,7 +24,7 @@ public:
     QPoint requestedPos;          // screen pixels; used when both are non-zero
     uint8_t enabledKinds = 255;   // bit 1 radio 184, bit 2 radio 185, bit 4 radio 186
     // In and out.
-    NebikiRec values;
+    alignas(8) NebikiRec values;  // its fields lie naturally aligned inside the packed record
     QString name;
 
     int DoModal();

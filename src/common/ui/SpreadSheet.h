@@ -179,7 +179,9 @@ public:
 signals:
     void clicked(int col, int row);
     void doubleClicked(int col, int row);
-    // mode 1 entering, 0 leaving; changed when the leaving edit stored a different text.
+    // mode 1 entering, 0 leaving; changed when the leaving edit stored a different text. A
+    // handler of mode 1 may refuse the edit with SetEditMode(false); one that opens a dialog
+    // (the calculator) refuses first and opens it once the event has returned.
     void editModeChanged(int col, int row, int mode, bool changed);
     // Paints an owner-drawn cell; rect in pixels of the painter, flag = the cell's state.
     void drawOwnerCell(int col, int row, QPainter* painter, const QRect& rect, int flag);
