@@ -143,6 +143,16 @@ TEST_F(SpreadSheetTest, JapaneseInputMethodCommitsAreCutAtTheByteLimit)
     QTest::keyClick(edit, Qt::Key_Return);
     EXPECT_EQ(Cell(1, 3), "電気設");
 
+    // A composition that starts on the grid opens the editor and carries on in it.
+    Activate(1, 4);
+    grid.View()->setFocus();
+    QInputMethodEvent preedit(QStringLiteral("でんき"), {});
+    QApplication::sendEvent(grid.View(), &preedit);
+    ASSERT_TRUE(grid.GetEditMode());
+    Commit(grid.EditorWidget(), "電気");
+    QTest::keyClick(grid.EditorWidget(), Qt::Key_Return);
+    EXPECT_EQ(Cell(1, 4), "電気");
+
     // Set by program: the same cut, never half a character.
     grid.SetMaxTextLength(5);
     grid.SetText("ab電気設");
