@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <cstdlib>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include "platform/InstanceLock.h"
+#include "platform/Spawn.h"
 #include "support/TestEnv.h"
 
 class InstanceLockTest : public ::testing::Test {
@@ -74,4 +76,32 @@ TEST_F(InstanceLockTest, FallsBackToTheTemporaryFolder)
     EXPECT_EQ(InstanceLock::Folder(), std::filesystem::temp_directory_path());
     setenv("XDG_RUNTIME_DIR", (dir_.path() / "gone").c_str(), 1);
     EXPECT_EQ(InstanceLock::Folder(), std::filesystem::temp_directory_path());
+}
+
+TEST_F(InstanceLockTest, ProgramsStartedWhileHoldingItDoNotKeepIt)
+{
+    // A process takes the lock, starts a program and dies without releasing anything (as in a
+    // crash). The program it started runs on, and must not hold the lock for it.
+    int fds[2];
+    ASSERT_EQ(pipe(fds), 0);
+    pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        auto* lock = new InstanceLock;
+        pid_t started = -1;
+        ChildProcess child;
+        if (lock->TryAcquire() && child.Start("/bin/sh", {"-c", "exec sleep 30"})) started = child.Pid();
+        (void)!write(fds[1], &started, sizeof started);
+        _exit(0);
+    }
+    close(fds[1]);
+    pid_t started = -1;
+    ASSERT_EQ(read(fds[0], &started, sizeof started), static_cast<ssize_t>(sizeof started));
+    close(fds[0]);
+    int ws = 0;
+    waitpid(pid, &ws, 0);
+    ASSERT_GT(started, 0);
+    InstanceLock next;
+    EXPECT_TRUE(next.TryAcquire()) << "the started program inherited the lock";
+    kill(started, SIGKILL);
 }
