@@ -14,6 +14,14 @@ std::string Sjis(const char* utf8) { return Utf8ToCp932(utf8).value_or(std::stri
 
 const std::array<const char*, 3> kPlacementWords = {"調整", "中央", "敷詰"};
 
+// The text up to its first control character.
+std::string UpToControl(const std::string& s)
+{
+    size_t end = 0;
+    while (end < s.size() && static_cast<unsigned char>(s[end]) >= 0x20 && s[end] != 0x7F) ++end;
+    return s.substr(0, end);
+}
+
 // Lines as a fixed 92-byte line buffer reads them: at most 91 bytes per piece, a longer line
 // continues as the next piece; each piece ends at its first control character.
 std::vector<std::string> SplitLines(const std::string& text)
@@ -27,11 +35,7 @@ std::vector<std::string> SplitLines(const std::string& text)
             piece.push_back(c);
             if (c == '\n') break;
         }
-        size_t end = 0;
-        while (end < piece.size() && static_cast<unsigned char>(piece[end]) >= 0x20 &&
-               piece[end] != 0x7F)
-            ++end;
-        lines.push_back(piece.substr(0, end));
+        lines.push_back(UpToControl(piece));
     }
     return lines;
 }
@@ -128,11 +132,7 @@ void CHaikeiSettei::ReadDealerFile()
     dealerName_.clear();
     const std::optional<std::string> file = ReadWholeFile(DealerFile());
     if (!file) return;
-    std::string first = file->substr(0, SjisFitLength(*file, kDealerMax));
-    size_t end = 0;
-    while (end < first.size() && static_cast<unsigned char>(first[end]) >= 0x20 && first[end] != 0x7F)
-        ++end;
-    dealerName_ = first.substr(0, end);
+    dealerName_ = UpToControl(file->substr(0, SjisFitLength(*file, kDealerMax)));
 }
 
 void CHaikeiSettei::LoadPicture(const std::string& cp932Path, HaikeiPicture& picture)

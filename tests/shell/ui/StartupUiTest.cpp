@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QLabel>
+#include <QScreen>
 
 #include "common/Folders.h"
 #include "ids/ShellIds.h"
@@ -105,6 +106,24 @@ TEST_F(StartupUiTest, VersionBox)
     app->MainFrame()->OnCommand(ShellIds::kCmdAppAbout);
     EXPECT_EQ(title, QStringLiteral("ミトセバージョン"));
     EXPECT_EQ(text, QStringLiteral("ＺＶミトセ Version 1.62"));
+}
+
+TEST_F(StartupUiTest, FrameCoversTheScreenAndCannotBeMoved)
+{
+    Start();
+    CMainFrame* frame = app->MainFrame();
+    const QRect placed = frame->frameGeometry();
+    EXPECT_EQ(placed, frame->screen()->availableGeometry());
+    frame->move(placed.topLeft() + QPoint(40, 30));
+    EXPECT_TRUE(WaitUntil([&] { return frame->frameGeometry() == placed; }));
+
+    // Estimate input's reduced screen and back.
+    EXPECT_FALSE(frame->IsShrunk());
+    frame->ShrinkHeight(100);
+    EXPECT_TRUE(frame->IsShrunk());
+    EXPECT_EQ(frame->frameGeometry().height(), placed.height() - 100);
+    frame->RestoreHeight();
+    EXPECT_FALSE(frame->IsShrunk());
 }
 
 TEST_F(StartupUiTest, ExitCommandClosesTheMainFrame)
