@@ -137,6 +137,8 @@ void CHaikeiSettei::ReadDealerFile()
 
 void CHaikeiSettei::LoadPicture(const std::string& cp932Path, HaikeiPicture& picture)
 {
+    static unsigned long long loads = 0;
+    picture.serial = ++loads;
     picture.bytes.clear();
     picture.info.reset();
     if (cp932Path.empty()) return;

@@ -17,6 +17,7 @@ struct HaikeiPicture {
     std::string bytes;
     std::optional<BmpInfo> info;
     HaikeiPlacement placement = HaikeiPlacement::Stretch;
+    unsigned long long serial = 0;  // changes with every load, so painters know to decode again
     bool IsBitmap() const { return info.has_value(); }
 };
 

@@ -21,12 +21,10 @@ QString FromSjis(const std::string& cp932) { return QString::fromStdString(Cp932
 // The decoded picture, kept while the settings hold the same bytes.
 const QImage& DecodedPicture(const HaikeiPicture& picture)
 {
-    static const std::string* source = nullptr;
-    static size_t sourceSize = 0;
+    static unsigned long long decoded = 0;
     static QImage image;
-    if (source != &picture.bytes || sourceSize != picture.bytes.size()) {
-        source = &picture.bytes;
-        sourceSize = picture.bytes.size();
+    if (decoded != picture.serial) {
+        decoded = picture.serial;
         image = picture.IsBitmap()
                     ? QImage::fromData(reinterpret_cast<const uchar*>(picture.bytes.data()),
                                        static_cast<int>(picture.bytes.size()), "BMP")

@@ -104,6 +104,25 @@ TEST_F(MainMenuUiTest, CompanyNameAndBackgroundDialogs)
     EXPECT_FALSE(app->MainMenuView()->grab().isNull());
 }
 
+TEST_F(MainMenuUiTest, AValidPictureIsDrawnAsPlaced)
+{
+    // A 2 x 2 bitmap, 24 bits, bottom row first: blue blue / red red (top row red).
+    std::string bmp = HexToBytes(
+        "42 4d 46 00 00 00 00 00 00 00 36 00 00 00 28 00 00 00 02 00 00 00 02 00 00 00 01 00 18 00"
+        "00 00 00 00 10 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00"
+        "ff 00 00 ff 00 00 00 00  00 00 ff 00 00 ff 00 00");
+    const auto path = programFolder() / "tile.bmp";
+    ASSERT_TRUE(WriteFileAtomic(path, bmp));
+    Start();
+    TheHaikeiSettei().SetBackground(path.string(), HaikeiPlacement::Tile);
+    ASSERT_TRUE(TheHaikeiSettei().Background().IsBitmap());
+    const QImage shot = app->MainMenuView()->grab().toImage();
+    const int bottom = shot.height() - 1;
+    EXPECT_EQ(shot.pixelColor(0, 0), QColor(255, 0, 0));        // top row of the first tile
+    EXPECT_EQ(shot.pixelColor(3, 1), QColor(0, 0, 255));        // bottom row of the second
+    EXPECT_EQ(shot.pixelColor(0, bottom - (bottom % 2)), QColor(255, 0, 0));
+}
+
 TEST_F(MainMenuUiTest, HelpOpensTheGuideAtTheContext)
 {
     Start();

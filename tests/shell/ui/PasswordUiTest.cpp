@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
 #include "ids/ShellIds.h"
+#include <fstream>
+
+#include "platform/FileIo.h"
 #include "platform/Registry.h"
 #include "shell/ui/KyuukeiDlg.h"
 #include "shell/ui/MainFrame.h"
@@ -17,9 +20,22 @@ std::string Stored()
     return Registry::GetValue(Registry::kPasswordKey, Registry::kPasswordValue).value_or("");
 }
 
+// A converter in the program folder that notes the argument it was started with.
+std::filesystem::path PlantConverter(const std::filesystem::path& folder)
+{
+    const auto marker = folder / "converter-ran";
+    {
+        std::ofstream s(folder / "ShizaiHenkoki");
+        s << "#!/bin/sh\nprintf '%s' \"$1\" > '" << marker.string() << "'\n";
+    }
+    std::filesystem::permissions(folder / "ShizaiHenkoki", std::filesystem::perms::owner_all);
+    return marker;
+}
+
 TEST_F(PasswordUiTest, AskedAtStartUpUntilRight)
 {
     ASSERT_TRUE(UserPassword::StoreNew("pw"));
+    const auto marker = PlantConverter(programFolder());
     bool stayedOpen = false;
     QString title;
     OnNextModal([&](QWidget* dlg) {
@@ -37,16 +53,21 @@ TEST_F(PasswordUiTest, AskedAtStartUpUntilRight)
     EXPECT_EQ(messages.Messages()[0].text, "パスワードが一致しません。");
     QTest::qWait(20);
     EXPECT_TRUE(app->MainFrame()->isVisible());
+    // Then the converter ran, with the standard material table's full path, and was waited for.
+    ASSERT_TRUE(std::filesystem::exists(marker));
+    EXPECT_EQ(*ReadWholeFile(marker), (programFolder() / "MASTER" / "標準材料表2.mdb").string());
 }
 
 TEST_F(PasswordUiTest, CancelAtStartUpClosesTheProgram)
 {
     ASSERT_TRUE(UserPassword::StoreNew("pw"));
+    const auto marker = PlantConverter(programFolder());
     OnNextModal([](QWidget* dlg) { Child<QPushButton>(dlg, kIdCancel)->click(); });
     app = std::make_unique<CSekisanApp>();
     ASSERT_TRUE(app->InitInstance());
     EXPECT_TRUE(app->MainFrame()->isVisible());  // the main menu shows before the question
     EXPECT_TRUE(WaitUntil([&] { return !app->MainFrame()->isVisible(); }));
+    EXPECT_FALSE(std::filesystem::exists(marker));  // no converter without the password
 }
 
 TEST_F(PasswordUiTest, SettingReplacesALegacyValueWithAHash)
