@@ -131,6 +131,42 @@ TEST_F(WorkAreaUiTest, DraggedOutsideOpensNothing)
     EXPECT_FALSE(c->IsPressed());
 }
 
+// A view with two commands of its own, one of them unavailable.
+class RoutingView : public CWorkAreaView {
+public:
+    RoutingView() : CWorkAreaView(129) {}
+    std::vector<MenuEntry> MenuSpec() const override
+    {
+        return {MenuEntry::Command(ShellIds::kCmdCloseWorkArea, QStringLiteral("終了")),
+                MenuEntry::Popup(QStringLiteral("編集↓"), {MenuEntry::Command(31001, QStringLiteral("実行")),
+                                                          MenuEntry::Separator(),
+                                                          MenuEntry::Command(31002, QStringLiteral("不可"))})};
+    }
+    bool OnCommand(int id) override
+    {
+        received.push_back(id);
+        return id == 31001;
+    }
+    bool IsCommandEnabled(int id) const override { return id != 31002; }
+    std::vector<int> received;
+};
+
+TEST_F(WorkAreaUiTest, CommandsRouteByIdToTheActiveView)
+{
+    CMainFrame frame;
+    auto* view = new RoutingView;
+    auto* child = new CChildFrame(view);
+    frame.ActivateChild(child);
+    ASSERT_TRUE(frame.FindAction(31002));
+    EXPECT_FALSE(frame.FindAction(31002)->isEnabled());
+    EXPECT_TRUE(frame.FindAction(31001)->isEnabled());
+    frame.FindAction(31001)->trigger();
+    EXPECT_TRUE(frame.OnCommand(31001));
+    EXPECT_FALSE(frame.OnCommand(31003));  // nobody handles it
+    EXPECT_TRUE(frame.OnCommand(ShellIds::kCmdFileSave));  // swallowed before the view
+    EXPECT_EQ(view->received, (std::vector<int>{31001, 31001, 31003}));
+}
+
 TEST_F(WorkAreaUiTest, CtrlSIsSwallowedEverywhere)
 {
     Start();
