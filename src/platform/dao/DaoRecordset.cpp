@@ -1,5 +1,6 @@
 #include "platform/dao/DaoRecordset.h"
 
+#include <functional>
 #include <limits>
 #include <sqlite3.h>
 
@@ -130,6 +131,7 @@ void DaoRecordset::FinalizeAll() noexcept
 {
     if (cursor_ != nullptr) sqlite3_reset(cursor_);
     cursor_ = nullptr;
+    tail_ = false;
     for (auto& [k, st] : stmts_) sqlite3_finalize(st);
     stmts_.clear();
     selectFieldCount_ = -1;
@@ -141,10 +143,12 @@ void DaoRecordset::ClearKeys() noexcept
     keys_.clear();
 }
 
-sqlite3_stmt* DaoRecordset::Prepare(const std::string& key, const std::string& sql)
+// The statement cached under `key`; `build` makes its SQL text only the first time.
+sqlite3_stmt* DaoRecordset::Prepare(const std::string& key, const std::function<std::string()>& build)
 {
     auto it = stmts_.find(key);
     if (it != stmts_.end()) return it->second;
+    std::string sql = build();
     sqlite3_stmt* st = nullptr;
     if (sqlite3_prepare_v3(db_->Handle(), sql.c_str(), -1, SQLITE_PREPARE_PERSISTENT, &st, nullptr) !=
         SQLITE_OK) {
@@ -285,15 +289,48 @@ void DaoRecordset::BindKeys(sqlite3_stmt* st, bool withRowid)
 
 bool DaoRecordset::StepCursor()
 {
-    int rc = sqlite3_step(cursor_);
-    if (rc == SQLITE_ROW) {
-        rowid_ = sqlite3_column_int64(cursor_, 0);
-        return true;
+    for (;;) {
+        int rc = sqlite3_step(cursor_);
+        if (rc == SQLITE_ROW) {
+            rowid_ = sqlite3_column_int64(cursor_, 0);
+            return true;
+        }
+        sqlite3_reset(cursor_);
+        cursor_ = nullptr;
+        if (rc != SQLITE_DONE) {
+            tail_ = false;
+            db_->ThrowEngine();
+        }
+        if (!tail_) return false;
+        // The rows of the saved key are done: the rows of greater keys follow.
+        tail_ = false;
+        int n = static_cast<int>(keyFields_.size());
+        cursor_ = Prepare(index_ + "\x1f" "greater", [&] { return std::string(selectList_ + " FROM " + dao_sql::Quote(table_) + " WHERE " +
+                              Compare(n, false, true, false) + OrderBy(false)); });
+        BindKeys(cursor_, false);
     }
-    sqlite3_reset(cursor_);
-    cursor_ = nullptr;
-    if (rc != SQLITE_DONE) db_->ThrowEngine();
-    return false;
+}
+
+// Resuming a walk at a row takes two index ranges, each a plain seek: the rows of the same key
+// from the row id on, then the rows of greater keys. (One row-value range over key and row id
+// would scan every row of an equal key.)
+void DaoRecordset::OpenResume(bool strict)
+{
+    int n = static_cast<int>(keyFields_.size());
+    cursor_ = Prepare(index_ + (strict ? "\x1f" "after" : "\x1f" "from"), [&] {
+        const auto& fields = Info().fields;
+        bool rowidDesc = !keyDesc_.empty() && keyDesc_.back();
+        std::string where;
+        for (int i = 0; i < n; ++i) {
+            where += dao_sql::Quote(fields[static_cast<std::size_t>(keyFields_[static_cast<std::size_t>(i)])].name) +
+                     " = ?" + std::to_string(i + 1) + " AND ";
+        }
+        where += std::string("rowid ") + (rowidDesc ? "<" : ">") + (strict ? "" : "=") + " ?" +
+                 std::to_string(n + 1);
+        return selectList_ + " FROM " + dao_sql::Quote(table_) + " WHERE " + where + OrderBy(false);
+    });
+    BindKeys(cursor_, true);
+    tail_ = n > 0;
 }
 
 void DaoRecordset::ReleaseCursor() noexcept
@@ -305,6 +342,7 @@ void DaoRecordset::ReleaseCursor() noexcept
     }
     sqlite3_reset(cursor_);
     cursor_ = nullptr;
+    tail_ = false;
 }
 
 void DaoRecordset::OnDatabaseWrite() noexcept
@@ -329,14 +367,14 @@ void DaoRecordset::Resolve()
 {
     RefreshSelect();
     if (pos_ == Pos::AtFirst) {
-        cursor_ = Prepare(index_ + "\x1f" "first", selectList_ + " FROM " + dao_sql::Quote(table_) + OrderBy(false));
+        cursor_ = Prepare(index_ + "\x1f" "first", [&] { return std::string(selectList_ + " FROM " + dao_sql::Quote(table_) + OrderBy(false)); });
         pos_ = StepCursor() ? Pos::OnRow : Pos::Eof;
         keysStale_ = false;
         return;
     }
     if (pos_ != Pos::OnRow || cursor_ != nullptr) return;
     if (keysStale_ || keys_.size() != keyFields_.size()) {
-        sqlite3_stmt* pt = Prepare("\x1f" "point", selectList_ + " FROM " + dao_sql::Quote(table_) + " WHERE rowid = ?1");
+        sqlite3_stmt* pt = Prepare("\x1f" "point", [&] { return std::string(selectList_ + " FROM " + dao_sql::Quote(table_) + " WHERE rowid = ?1"); });
         sqlite3_bind_int64(pt, 1, rowid_);
         int rc = sqlite3_step(pt);
         if (rc == SQLITE_ROW) CaptureKeys(pt, 1);
@@ -348,15 +386,12 @@ void DaoRecordset::Resolve()
         }
         keysStale_ = false;
     }
-    int n = static_cast<int>(keyFields_.size());
-    cursor_ = Prepare(index_ + "\x1f" "from",
-                      selectList_ + " FROM " + dao_sql::Quote(table_) + " WHERE " + Compare(n, true, true, true) +
-                          OrderBy(false));
-    BindKeys(cursor_, true);
+    OpenResume(false);
     std::int64_t want = rowid_;
     if (!StepCursor() || rowid_ != want) {
         if (cursor_ != nullptr) sqlite3_reset(cursor_);
         cursor_ = nullptr;
+        tail_ = false;
         rowid_ = want;
         pos_ = Pos::Deleted;
     }
@@ -424,12 +459,15 @@ bool DaoRecordset::Seek(std::string_view op, const std::vector<DaoValue>& keys)
     ReleaseCursor();
     mode_ = Mode::None;  // a pending add or edit is dropped
     int m = static_cast<int>(keys.size());
-    std::string from = " FROM " + dao_sql::Quote(table_) + " WHERE ";
     std::string kind = index_ + "\x1f" + std::to_string(code) + ":" + std::to_string(m);
-    sqlite3_stmt* st = nullptr;
-    if (code >= 2) {
+    sqlite3_stmt* st = Prepare(kind, [&] {
+        std::string from = " FROM " + dao_sql::Quote(table_) + " WHERE ";
+        if (code < 2) {
+            return selectList_ + from + Compare(m, false, false, code == 1) + OrderBy(true) + " LIMIT 1";
+        }
         std::string select = selectList_;
         if (code == 2) {
+            // A column telling whether the first row found has the key itself.
             std::string eq;
             for (int i = 0; i < m; ++i) {
                 if (i) eq += " AND ";
@@ -438,10 +476,8 @@ bool DaoRecordset::Seek(std::string_view op, const std::vector<DaoValue>& keys)
             }
             select += ", (" + eq + ")";
         }
-        st = Prepare(kind, select + from + Compare(m, false, true, code != 3) + OrderBy(false));
-    } else {
-        st = Prepare(kind, selectList_ + from + Compare(m, false, false, code == 1) + OrderBy(true) + " LIMIT 1");
-    }
+        return select + from + Compare(m, false, true, code != 3) + OrderBy(false);
+    });
     for (int i = 0; i < m; ++i) BindValue(st, i + 1, keys[static_cast<std::size_t>(i)], keyFields_[static_cast<std::size_t>(i)]);
 
     keysStale_ = false;
@@ -498,11 +534,7 @@ void DaoRecordset::MoveNext()
         pos_ = Pos::Eof;
         return;
     }
-    int n = static_cast<int>(keyFields_.size());
-    cursor_ = Prepare(index_ + "\x1f" "after",
-                      selectList_ + " FROM " + dao_sql::Quote(table_) + " WHERE " + Compare(n, true, true, false) +
-                          OrderBy(false));
-    BindKeys(cursor_, true);
+    OpenResume(true);
     pos_ = StepCursor() ? Pos::OnRow : Pos::Eof;
     keysStale_ = false;
 }
@@ -627,7 +659,6 @@ void DaoRecordset::ExecWrite(sqlite3_stmt* st, int foreignKeyCode)
 {
     int rc = sqlite3_step(st);
     sqlite3_reset(st);
-    sqlite3_clear_bindings(st);
     if (rc != SQLITE_DONE) db_->ThrowEngine(foreignKeyCode);
 }
 
@@ -661,21 +692,22 @@ void DaoRecordset::Update()
     ReleaseCursor();
     db_->BeforeWrite(this);
     if (mode_ == Mode::Add) {
-        std::string cols, vals;
-        int p = 0;
-        for (std::size_t i = 0; i < n; ++i) {
-            if (!touched_[i]) continue;
-            if (p) {
-                cols += ", ";
-                vals += ", ";
+        sqlite3_stmt* st = Prepare("I" + mask, [&] {
+            std::string cols, vals;
+            int q = 0;
+            for (std::size_t i = 0; i < n; ++i) {
+                if (!touched_[i]) continue;
+                if (q) {
+                    cols += ", ";
+                    vals += ", ";
+                }
+                cols += dao_sql::Quote(info.fields[i].name);
+                vals += "?" + std::to_string(++q);
             }
-            cols += dao_sql::Quote(info.fields[i].name);
-            vals += "?" + std::to_string(++p);
-        }
-        std::string sql = "INSERT INTO " + dao_sql::Quote(table_) +
-                          (p ? " (" + cols + ") VALUES (" + vals + ")" : std::string(" DEFAULT VALUES"));
-        sqlite3_stmt* st = Prepare("I" + mask, sql);
-        p = 0;
+            return "INSERT INTO " + dao_sql::Quote(table_) +
+                   (q ? " (" + cols + ") VALUES (" + vals + ")" : std::string(" DEFAULT VALUES"));
+        });
+        int p = 0;
         for (std::size_t i = 0; i < n; ++i) {
             if (touched_[i]) BindValue(st, ++p, buffer_[i], static_cast<int>(i));
         }
@@ -686,17 +718,18 @@ void DaoRecordset::Update()
         mode_ = Mode::None;
         return;
     }
-    std::string sets;
-    int p = 0;
-    for (std::size_t i = 0; i < n; ++i) {
-        if (!touched_[i]) continue;
-        if (p) sets += ", ";
-        sets += dao_sql::Quote(info.fields[i].name) + " = ?" + std::to_string(++p);
-    }
-    if (p > 0) {
-        sqlite3_stmt* st = Prepare("U" + mask, "UPDATE " + dao_sql::Quote(table_) + " SET " + sets +
-                                                   " WHERE rowid = ?" + std::to_string(p + 1));
-        p = 0;
+    if (mask.find('1') != std::string::npos) {
+        sqlite3_stmt* st = Prepare("U" + mask, [&] {
+            std::string sets;
+            int q = 0;
+            for (std::size_t i = 0; i < n; ++i) {
+                if (!touched_[i]) continue;
+                if (q) sets += ", ";
+                sets += dao_sql::Quote(info.fields[i].name) + " = ?" + std::to_string(++q);
+            }
+            return "UPDATE " + dao_sql::Quote(table_) + " SET " + sets + " WHERE rowid = ?" + std::to_string(q + 1);
+        });
+        int p = 0;
         for (std::size_t i = 0; i < n; ++i) {
             if (touched_[i]) BindValue(st, ++p, buffer_[i], static_cast<int>(i));
         }
@@ -721,7 +754,7 @@ void DaoRecordset::Delete()
     if (pos_ != Pos::OnRow) ThrowNoCurrent();
     ReleaseCursor();
     db_->BeforeWrite(this);
-    sqlite3_stmt* st = Prepare("\x1f" "delete", "DELETE FROM " + dao_sql::Quote(table_) + " WHERE rowid = ?1");
+    sqlite3_stmt* st = Prepare("\x1f" "delete", [&] { return std::string("DELETE FROM " + dao_sql::Quote(table_) + " WHERE rowid = ?1"); });
     sqlite3_bind_int64(st, 1, rowid_);
     ExecWrite(st, dao_error::kRelatedRecords);
     pos_ = Pos::Deleted;

@@ -16,6 +16,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <string>
 #include <string_view>
@@ -93,8 +94,9 @@ private:
     void ReleaseCursor() noexcept;   // keep the position, drop the statement
     void OnDatabaseWrite() noexcept; // another recordset wrote
     void OnRollback() noexcept;
-    sqlite3_stmt* Prepare(const std::string& key, const std::string& sql);
+    sqlite3_stmt* Prepare(const std::string& key, const std::function<std::string()>& build);
     bool StepCursor();               // true: on a row (rowid_ read)
+    void OpenResume(bool strict);    // cursor at (strictly after) the saved key and row id
     std::string SelectList() const;
     std::string OrderBy(bool reverse) const;
     std::string Compare(int count, bool withRowid, bool forward, bool inclusive) const;
@@ -122,6 +124,7 @@ private:
     std::vector<sqlite3_value*> keys_;  // current row's key values, as stored (owned copies)
     bool keysStale_ = false;
     sqlite3_stmt* cursor_ = nullptr; // when set, stepped onto rowid_
+    bool tail_ = false;              // cursor_ covers only the rows of the saved key so far
     int eqColumn_ = -1;
 
     Mode mode_ = Mode::None;

@@ -190,6 +190,37 @@ TEST_F(DaoTest, TwoFieldIndexWithDuplicatesWalksInIndexOrder)
     EXPECT_EQ(rs.GetField(0).AsInt64(), 3);
 }
 
+TEST_F(DaoTest, EditingEveryRowOfAWalkVisitsEachOnce)
+{
+    DaoDatabase db;
+    db.Open(path_, DaoOpenMode::Shared, false);
+    DaoRecordset parents(db, "親");
+    for (int p = 1; p <= 3; ++p) AddParent(parents, p, "p", p);
+    DaoRecordset rs(db, "子");
+    for (std::int64_t id = 1; id <= 12; ++id) AddChild(rs, id, 1 + id % 3);
+    for (const char* index : {"親子キー", "行番号キー"}) {
+        SCOPED_TRACE(index);
+        DaoRecordset walk(db, index == std::string("親子キー") ? "子" : "親");
+        walk.SetCurrentIndex(index);
+        walk.MoveFirst();
+        V plain = Walk(walk, 0);
+        walk.MoveFirst();
+        V edited;
+        while (!walk.IsEOF()) {
+            edited.push_back(walk.GetField(0).AsInt64());
+            walk.Edit();
+            if (index == std::string("親子キー")) walk.SetField(3, 9);  // not a key of the walk
+            else walk.SetField(1, DaoValue::Text("e"));
+            walk.Update();
+            walk.MoveNext();
+        }
+        EXPECT_EQ(edited, plain);
+    }
+    rs.SetCurrentIndex("親子キー");
+    rs.MoveFirst();
+    EXPECT_EQ(Walk(rs, 0), (V{12, 9, 6, 3, 10, 7, 4, 1, 11, 8, 5, 2}));
+}
+
 TEST_F(DaoTest, WalkSurvivesEditsDeletesAndWritesOfOtherRecordsets)
 {
     DaoDatabase db;
