@@ -23,11 +23,6 @@ std::filesystem::path DbPath()
     return Folders::Master() / CTokuisakiDb::kFileName;
 }
 
-void Warn(const std::string& text)
-{
-    ShowMessage(text, kProductCaption, MsgIcon::Warning);
-}
-
 DaoValue Text(const char* field, std::size_t size)
 {
     return DaoValue::Text(SjisFieldText(field, size));
@@ -85,7 +80,7 @@ bool CTokuisakiDb::Create()
         return true;
     } catch (const DaoException& e) {
         db.AbandonCreate();
-        Warn(WithEngineMissing("得意先マスターを作成できません。\n", e));
+        ShowMessage(WithEngineMissing("得意先マスターを作成できません。\n", e));
         return false;
     }
 }
@@ -122,11 +117,9 @@ int CTokuisakiDb::Open(int writable)
         open_ = 1;
         return 1;
     } catch (const DaoException&) {
-        customers_.Close();
-        bunrui_.Close();
-        db_.Close();
+        db_.Close();  // closes the recordsets too
         open_ = 0;
-        Warn("得意先データベースがオープンできません。");
+        ShowMessage("得意先データベースがオープンできません。");
         return 0;
     }
 }
@@ -134,9 +127,7 @@ int CTokuisakiDb::Open(int writable)
 void CTokuisakiDb::Close()
 {
     if (!open_) return;
-    customers_.Close();
-    bunrui_.Close();
-    db_.Close();
+    db_.Close();  // closes the recordsets too
     open_ = 0;
 }
 
@@ -262,7 +253,7 @@ int CTokuisakiDb::Write(TokuisakiRec* rec)
         return 1;
     } catch (const DaoException&) {
         if (open_) customers_.CancelUpdate();
-        Warn("得意先マスターへ書き込みできません。");
+        ShowMessage("得意先マスターへ書き込みできません。");
         return 0;
     }
 }

@@ -14,11 +14,6 @@ std::filesystem::path DbPath()
     return Folders::Master() / CTokuisakiOptionDb::kFileName;
 }
 
-void Warn(const std::string& text)
-{
-    ShowMessage(text, kProductCaption, MsgIcon::Warning);
-}
-
 }  // namespace
 
 CTokuisakiOptionDb::CTokuisakiOptionDb() = default;
@@ -41,7 +36,7 @@ void CTokuisakiOptionDb::Create()
         db.Close();
     } catch (const DaoException& e) {
         db.AbandonCreate();
-        Warn(WithEngineMissing("得意先オプションを作成できません。\n", e));
+        ShowMessage(WithEngineMissing("得意先オプションを作成できません。\n", e));
     }
 }
 
@@ -55,10 +50,9 @@ int CTokuisakiOptionDb::Open(int writable)
         rs_.Open(db_, kTable);
         open_ = 1;
     } catch (const DaoException&) {
-        rs_.Close();
-        db_.Close();
+        db_.Close();  // closes the recordsets too
         open_ = 0;
-        Warn("得意先オプションをオープンできません。");
+        ShowMessage("得意先オプションをオープンできません。");
     }
     return open_;
 }
@@ -66,8 +60,7 @@ int CTokuisakiOptionDb::Open(int writable)
 void CTokuisakiOptionDb::Close()
 {
     if (!open_) return;
-    rs_.Close();
-    db_.Close();
+    db_.Close();  // closes the recordsets too
     open_ = 0;
 }
 
@@ -87,19 +80,13 @@ int CTokuisakiOptionDb::WriteGoukeiSettei(std::int32_t code, const unsigned char
     if (!Open(1)) return 0;
     int result = 0;
     try {
-        rs_.SetCurrentIndex(kKeyIndex);
-        if (rs_.Seek("=", code)) {
-            rs_.Edit();
-        } else {
-            rs_.AddNew();
-            rs_.SetField(kCode, code);
-        }
+        rs_.EditOrAddNew(kKeyIndex, code, kCode);
         rs_.SetField(kBlock, DaoValue::Binary(block, kGoukeiSetteiSize));
         rs_.Update();
         result = 1;
     } catch (const DaoException& e) {
         rs_.CancelUpdate();
-        Warn("得意先オプションへ書き込みできません。\n" + e.Description());
+        ShowMessage("得意先オプションへ書き込みできません。\n" + e.Description());
     }
     Close();
     return result;

@@ -16,11 +16,6 @@ std::filesystem::path DbPath()
     return Folders::Master() / CKouchinDb::kFileName;
 }
 
-void Warn(const std::string& text)
-{
-    ShowMessage(text, kProductCaption, MsgIcon::Warning);
-}
-
 }  // namespace
 
 CKouchinDb::CKouchinDb() = default;
@@ -56,7 +51,7 @@ void CKouchinDb::Create()
         db.Close();
     } catch (const DaoException& e) {
         db.AbandonCreate();
-        Warn(WithEngineMissing("工賃マスターを作成できません。\n", e));
+        ShowMessage(WithEngineMissing("工賃マスターを作成できません。\n", e));
     }
 }
 
@@ -70,10 +65,9 @@ int CKouchinDb::Open(int)
         rs_.Open(db_, kTable);
         open_ = 1;
     } catch (const DaoException&) {
-        rs_.Close();
-        db_.Close();
+        db_.Close();  // closes the recordsets too
         open_ = 0;
-        Warn("工賃マスターをオープンできません。");
+        ShowMessage("工賃マスターをオープンできません。");
     }
     return open_;
 }
@@ -81,8 +75,7 @@ int CKouchinDb::Open(int)
 void CKouchinDb::Close()
 {
     if (!open_) return;
-    rs_.Close();
-    db_.Close();
+    db_.Close();  // closes the recordsets too
     open_ = 0;
 }
 
@@ -136,13 +129,7 @@ int CKouchinDb::Write(KouchinRec& rec)
     if (!open_) return 0;
     try {
         if (rec.key == 0) rec.key = NewKey();
-        rs_.SetCurrentIndex(kKeyIndex);
-        if (rs_.Seek("=", rec.key)) {
-            rs_.Edit();
-        } else {
-            rs_.AddNew();
-            rs_.SetField(kId, rec.key);
-        }
+        rs_.EditOrAddNew(kKeyIndex, rec.key, kId);
         rs_.SetField(kName, DaoValue::Text(SjisFieldText(rec.name)));
         rs_.SetField(kStandard, rec.standard);
         rs_.SetField(kRateA, rec.rateA);
@@ -155,7 +142,7 @@ int CKouchinDb::Write(KouchinRec& rec)
         return 1;
     } catch (const DaoException& e) {
         rs_.CancelUpdate();
-        Warn(e.Description());
+        ShowMessage(e.Description());
         return 0;
     }
 }

@@ -44,11 +44,6 @@ DaoField ListPriceField()
     return {"定価", DaoType::Currency, 8};
 }
 
-void Warn(const std::string& text)
-{
-    ShowMessage(text, kProductCaption, MsgIcon::Warning);
-}
-
 template <std::size_t N>
 DaoValue Text(const char (&field)[N])
 {
@@ -122,7 +117,7 @@ bool CZairyouDb::Create(const std::filesystem::path& path)
         return true;
     } catch (const DaoException& e) {
         db.AbandonCreate();
-        Warn(WithEngineMissing("材料マスターを作成できません。\n", e));
+        ShowMessage(WithEngineMissing("材料マスターを作成できません。\n", e));
         return false;
     }
 }
@@ -135,7 +130,7 @@ void CZairyouDb::AddListPriceField()
         DaoTableDef def = db_.OpenTableDef(kDetailTable);
         if (def.FieldCount() <= kOldDetailFieldCount) def.AppendField(ListPriceField());
     } catch (const DaoException&) {
-        Warn("歩掛材料の定価フィールドが追加できません");
+        ShowMessage("歩掛材料の定価フィールドが追加できません");
     }
 }
 
@@ -157,12 +152,9 @@ int CZairyouDb::Open(int tableKind, int kubun)
         open_ = 1;
         return 1;
     } catch (const DaoException& e) {
-        major_.Close();
-        middle_.Close();
-        detail_.Close();
-        db_.Close();
+        db_.Close();  // closes the recordsets too
         open_ = 0;
-        Warn(e.Description() + "\n材料マスターをオープンできません。");
+        ShowMessage(e.Description() + "\n材料マスターをオープンできません。");
         return 0;
     }
 }
@@ -170,10 +162,7 @@ int CZairyouDb::Open(int tableKind, int kubun)
 void CZairyouDb::Close()
 {
     if (!open_) return;
-    major_.Close();
-    middle_.Close();
-    detail_.Close();
-    db_.Close();
+    db_.Close();  // closes the recordsets too
     open_ = 0;
 }
 
@@ -247,7 +236,7 @@ int CZairyouDb::Delete(int table, std::int64_t key, const char* message)
         }
     } catch (const DaoException&) {
     }
-    Warn(message);
+    ShowMessage(message);
     return 0;
 }
 
@@ -273,12 +262,7 @@ int CZairyouDb::WriteMajor(ZairyouDaibunruiRec& rec)
     if (!open_) return 0;
     try {
         if (rec.key == 0) rec.key = MakeTimeKey(g_lastKey);
-        if (SeekPrimary(0, rec.key)) {
-            major_.Edit();
-        } else {
-            major_.AddNew();
-            major_.SetField(kMajorId, rec.key);
-        }
+        major_.EditOrAddNew(kPrimary[0], rec.key, kMajorId);
         major_.SetField(kMajorKubun, rec.kubun);
         major_.SetField(kMajorName, Text(rec.name));
         major_.SetField(kMajorRow, rec.row);
@@ -286,7 +270,7 @@ int CZairyouDb::WriteMajor(ZairyouDaibunruiRec& rec)
         return 1;
     } catch (const DaoException& e) {
         major_.CancelUpdate();
-        Warn(e.Description());
+        ShowMessage(e.Description());
         return 0;
     }
 }
@@ -320,12 +304,7 @@ int CZairyouDb::WriteMiddle(ZairyouChuubunruiRec& rec)
     if (!open_) return 0;
     try {
         if (rec.key == 0) rec.key = MakeTimeKey(g_lastKey);
-        if (SeekPrimary(1, rec.key)) {
-            middle_.Edit();
-        } else {
-            middle_.AddNew();
-            middle_.SetField(kMiddleId, rec.key);
-        }
+        middle_.EditOrAddNew(kPrimary[1], rec.key, kMiddleId);
         middle_.SetField(kMiddleParent, rec.parentKey);
         middle_.SetField(kMiddleName, Text(rec.name));
         middle_.SetField(kMiddleProfit, rec.profitRate);
@@ -335,7 +314,7 @@ int CZairyouDb::WriteMiddle(ZairyouChuubunruiRec& rec)
         return 1;
     } catch (const DaoException& e) {
         middle_.CancelUpdate();
-        Warn(e.Description());
+        ShowMessage(e.Description());
         return 0;
     }
 }
@@ -376,12 +355,7 @@ int CZairyouDb::WriteDetail(ZairyouShousaiRec& rec)
     if (!open_) return 0;
     try {
         if (rec.key == 0) rec.key = MakeTimeKey(g_lastKey);
-        if (SeekPrimary(2, rec.key)) {
-            detail_.Edit();
-        } else {
-            detail_.AddNew();
-            detail_.SetField(kDetailId, rec.key);
-        }
+        detail_.EditOrAddNew(kPrimary[2], rec.key, kDetailId);
         detail_.SetField(kDetailParent, rec.parentKey);
         detail_.SetField(kDetailName, Text(rec.name));
         detail_.SetField(kDetailSpec, Text(rec.spec));
@@ -397,7 +371,7 @@ int CZairyouDb::WriteDetail(ZairyouShousaiRec& rec)
         return 1;
     } catch (const DaoException& e) {
         detail_.CancelUpdate();
-        Warn(e.Description());
+        ShowMessage(e.Description());
         return 0;
     }
 }

@@ -15,11 +15,6 @@ std::filesystem::path DbPath()
     return Folders::Master() / CZairyouSymbolDb::kFileName;
 }
 
-void Warn(const std::string& text)
-{
-    ShowMessage(text, kProductCaption, MsgIcon::Warning);
-}
-
 // A stored figure shorter than its size fills only its own length; the rest stays zero.
 template <std::size_t N>
 void CopyFigure(unsigned char (&to)[N], const std::string& bytes)
@@ -52,7 +47,7 @@ void CZairyouSymbolDb::Create()
         db.Close();
     } catch (const DaoException& e) {
         db.AbandonCreate();
-        Warn("材料シンボルデータベースを作成できません。\n" + e.Description());
+        ShowMessage("材料シンボルデータベースを作成できません。\n" + e.Description());
     }
 }
 
@@ -66,10 +61,9 @@ int CZairyouSymbolDb::Open()
         rs_.Open(db_, kTable);
         open_ = 1;
     } catch (const DaoException& e) {
-        rs_.Close();
-        db_.Close();
+        db_.Close();  // closes the recordsets too
         open_ = 0;
-        Warn(e.Description() + "\n材料シンボルデータベースをオープンできません。");
+        ShowMessage(e.Description() + "\n材料シンボルデータベースをオープンできません。");
     }
     return open_;
 }
@@ -77,8 +71,7 @@ int CZairyouSymbolDb::Open()
 void CZairyouSymbolDb::Close()
 {
     if (!open_) return;
-    rs_.Close();
-    db_.Close();
+    db_.Close();  // closes the recordsets too
     open_ = 0;
 }
 
@@ -105,20 +98,14 @@ int CZairyouSymbolDb::Write(const ZairyouSymbolRec& rec)
 {
     if (!open_) return 0;
     try {
-        rs_.SetCurrentIndex(kKeyIndex);
-        if (rs_.Seek("=", rec.key)) {
-            rs_.Edit();
-        } else {
-            rs_.AddNew();
-            rs_.SetField(kId, rec.key);
-        }
+        rs_.EditOrAddNew(kKeyIndex, rec.key, kId);
         rs_.SetField(kDisplay, DaoValue::Binary(rec.displayFigure, sizeof rec.displayFigure));
         rs_.SetField(kPrint, DaoValue::Binary(rec.printFigure, sizeof rec.printFigure));
         rs_.Update();
         return 1;
     } catch (const DaoException& e) {
         rs_.CancelUpdate();
-        Warn(e.Description());
+        ShowMessage(e.Description());
         return 0;
     }
 }

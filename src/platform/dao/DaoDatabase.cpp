@@ -356,6 +356,11 @@ void DaoDatabase::LoadSchema()
 {
     tables_.clear();
     {
+        // A database of another program (no catalogue of ours) is not taken as one.
+        Stmt st(*this, "SELECT 1 FROM sqlite_schema WHERE type = 'table' AND name = '_dao_field'");
+        if (!st.Step()) throw DaoException(dao_error::kItemNotFound, "_dao_field");
+    }
+    {
         Stmt st(*this, "SELECT tbl, name, type, size, attrs FROM \"_dao_field\" ORDER BY tbl, ord");
         while (st.Step()) {
             TableInfo& t = tables_[st.ColText(0)];

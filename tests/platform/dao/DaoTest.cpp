@@ -432,6 +432,18 @@ TEST_F(DaoTest, OpenFailures)
         EXPECT_EQ(e.Code(), dao_error::kUnrecognizedFormat);
     }
     EXPECT_FALSE(db.IsOpen());
+    auto plain = dir_.path() / "plain.db";  // an SQLite file of some other program
+    {
+        DaoDatabase made;
+        made.Create(plain);
+        made.Exec("DROP TABLE \"_dao_field\"");
+    }
+    try {
+        db.Open(plain, DaoOpenMode::Shared, true);
+        FAIL();
+    } catch (const DaoException& e) {
+        EXPECT_EQ(e.Code(), dao_error::kUnrecognizedFormat);
+    }
     DaoDatabase::SimulateEngineFailureForTesting(true);
     try {
         db.Create(dir_.path() / "new.mdb");
