@@ -181,9 +181,9 @@ std::string DaoRecordset::OrderBy(bool reverse) const
     return s;
 }
 
-// The rows at or after (forward) / at or before (!forward) a position in index order: the first
-// `count` key fields against parameters ?1.., and the row id against ?count+1.
-std::string DaoRecordset::Compare(int count, bool withRowid, bool forward, bool inclusive) const
+// The rows at or after (forward) / at or before (!forward) a key in index order: the first
+// `count` key fields against parameters ?1..?count.
+std::string DaoRecordset::Compare(int count, bool forward, bool inclusive) const
 {
     const auto& fields = Info().fields;
     std::vector<std::string> cols;
@@ -191,10 +191,6 @@ std::string DaoRecordset::Compare(int count, bool withRowid, bool forward, bool 
     for (int i = 0; i < count; ++i) {
         cols.push_back(dao_sql::Quote(fields[static_cast<std::size_t>(keyFields_[static_cast<std::size_t>(i)])].name));
         desc.push_back(keyDesc_[static_cast<std::size_t>(i)]);
-    }
-    if (withRowid) {
-        cols.push_back("rowid");
-        desc.push_back(keyDesc_.empty() ? false : keyDesc_.back());
     }
     auto op = [&](bool d, bool incl) {
         std::string o = (forward != d) ? ">" : "<";
@@ -306,7 +302,7 @@ bool DaoRecordset::StepCursor()
         tail_ = false;
         int n = static_cast<int>(keyFields_.size());
         cursor_ = Prepare(index_ + "\x1f" "greater", [&] { return std::string(selectList_ + " FROM " + dao_sql::Quote(table_) + " WHERE " +
-                              Compare(n, false, true, false) + OrderBy(false)); });
+                              Compare(n, true, false) + OrderBy(false)); });
         BindKeys(cursor_, false);
     }
 }
@@ -463,7 +459,7 @@ bool DaoRecordset::Seek(std::string_view op, const std::vector<DaoValue>& keys)
     sqlite3_stmt* st = Prepare(kind, [&] {
         std::string from = " FROM " + dao_sql::Quote(table_) + " WHERE ";
         if (code < 2) {
-            return selectList_ + from + Compare(m, false, false, code == 1) + OrderBy(true) + " LIMIT 1";
+            return selectList_ + from + Compare(m, false, code == 1) + OrderBy(true) + " LIMIT 1";
         }
         std::string select = selectList_;
         if (code == 2) {
@@ -476,7 +472,7 @@ bool DaoRecordset::Seek(std::string_view op, const std::vector<DaoValue>& keys)
             }
             select += ", (" + eq + ")";
         }
-        return select + from + Compare(m, false, true, code != 3) + OrderBy(false);
+        return select + from + Compare(m, true, code != 3) + OrderBy(false);
     });
     for (int i = 0; i < m; ++i) BindValue(st, i + 1, keys[static_cast<std::size_t>(i)], keyFields_[static_cast<std::size_t>(i)]);
 

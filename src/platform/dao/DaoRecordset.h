@@ -103,7 +103,7 @@ private:
     void OpenResume(bool strict);    // cursor at (strictly after) the saved key and row id
     std::string SelectList() const;
     std::string OrderBy(bool reverse) const;
-    std::string Compare(int count, bool withRowid, bool forward, bool inclusive) const;
+    std::string Compare(int count, bool forward, bool inclusive) const;
     void BindValue(sqlite3_stmt* st, int param, const DaoValue& v, int ordinal);
     DaoValue ColumnValue(sqlite3_stmt* st, int column, int ordinal) const;
     void CheckValue(int ordinal, const DaoValue& v) const;
