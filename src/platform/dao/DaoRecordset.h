@@ -63,6 +63,8 @@ public:
 
     // Editing: AddNew or Edit, SetField..., Update (or CancelUpdate). After AddNew + Update the
     // current row is the one that was current before; MoveLastModified makes the new one current.
+    // After Edit + Update the row stays current; when a field of the current index changed, the
+    // row has moved and MoveNext goes on from its new place.
     void AddNew();
     void Edit();
     void Update();
@@ -96,8 +98,7 @@ private:
     void RefreshSelect();            // the select list follows appended fields
     void Resolve();                  // AtFirst → OnRow/Eof; OnRow with no cursor → cursor on row
     void ReleaseCursor() noexcept;   // keep the position, drop the statement
-    void OnDatabaseWrite() noexcept; // another recordset wrote
-    void OnRollback() noexcept;
+    void OnDatabaseWrite() noexcept; // another recordset wrote, or a rollback comes
     sqlite3_stmt* Prepare(const std::string& key, const std::function<std::string()>& build);
     bool StepCursor();               // true: on a row (rowid_ read)
     void OpenResume(bool strict);    // cursor at (strictly after) the saved key and row id
