@@ -111,7 +111,7 @@ TEST_F(SekisanDaityouDbTest, LedgerRowRoundTripsByteForByte)
     ASSERT_NE(r.key, 0);
 
     SekisanDaityouRec back;
-    std::memset(&back, 0x5A, sizeof back);
+    std::memset(static_cast<void*>(&back), 0x5A, sizeof back);
     ASSERT_EQ(db.ReadDaityou(back, r.key), 1);
     EXPECT_EQ(0, std::memcmp(&r, &back, sizeof r));
     EXPECT_TRUE(messages.Messages().empty());

@@ -93,7 +93,7 @@ TEST_F(TanpyouDaityouDbTest, SlipsRoundTripAndEveryYearFitsTheSixteenBitField)
     r.nyuukin = 1;
     ASSERT_EQ(db.WriteSlip(&r), 1);
     TanpyouDaityouRec back;
-    std::memset(&back, 0x33, sizeof back);
+    std::memset(static_cast<void*>(&back), 0x33, sizeof back);
     ASSERT_EQ(db.ReadSlip(&back, r.key), 1);
     EXPECT_EQ(0, std::memcmp(&r, &back, sizeof r));
 
@@ -165,7 +165,7 @@ TEST_F(TanpyouDaityouDbTest, FolderTitleOfTwentyBytesAndDeletingAFolderKeepsItsD
 
     ASSERT_EQ(db.Seek(0, 0, f.key, 2), 1);
     TanpyouFolderRec back;
-    std::memset(&back, 0x41, sizeof back);
+    std::memset(static_cast<void*>(&back), 0x41, sizeof back);
     ASSERT_EQ(db.ReadFolder(&back), 1);
     EXPECT_EQ(0, std::memcmp(&f, &back, sizeof f));
 
@@ -251,6 +251,9 @@ TEST_F(TanpyouHokanListDbTest, CreatedAtTheDestinationAndOneRowPerDocument)
         list.MoveNext();
     }
     EXPECT_EQ(keys, (std::vector<std::int64_t>{555}));
+    ASSERT_EQ(list.Seek(0, 555, 2), 1);
+    back.nyuukin = 9;
+    ASSERT_EQ(list.ReadSlip(back), 1);
     EXPECT_EQ(back.jikkouKingaku, 90000);
     EXPECT_EQ(back.nyuukin, 9);  // not kept in the list
     back.nyuukin = r.nyuukin;

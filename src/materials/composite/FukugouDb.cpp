@@ -285,7 +285,7 @@ int CFukugouDb::ReadDetail(FukugouShousaiRec& out, std::int64_t key)
     if (!ReadDetailHead(head, key)) return 0;
     try {
         FukugouShousaiRec r;
-        std::memcpy(&r, &head, offsetof(FukugouShousaiRec, rows));
+        std::memcpy(static_cast<void*>(&r), &head, offsetof(FukugouShousaiRec, rows));
         r.row = head.row;
         GetBinary(*detail_, 8, r.rows, sizeof r.rows);
         out = r;
@@ -368,7 +368,7 @@ int CFukugouDb::WriteDetailHead(FukugouShousaiHeadRec& rec)
 int CFukugouDb::WriteDetail(FukugouShousaiRec& rec)
 {
     FukugouShousaiHeadRec head;
-    std::memcpy(&head, &rec, offsetof(FukugouShousaiRec, rows));
+    std::memcpy(static_cast<void*>(&head), &rec, offsetof(FukugouShousaiRec, rows));
     head.row = rec.row;
     const int result = WriteDetailCommon(head, rec.rows);
     rec.key = head.key;

@@ -146,7 +146,7 @@ TEST_F(FukugouDbTest, CompositeWithItsRowsRoundTripsByteForByte)
     }
     ASSERT_EQ(db.WriteDetail(d), 1);
     FukugouShousaiRec back;
-    std::memset(&back, 0x77, sizeof back);
+    std::memset(static_cast<void*>(&back), 0x77, sizeof back);
     ASSERT_EQ(db.ReadDetail(back, d.key), 1);
     EXPECT_EQ(0, std::memcmp(&d, &back, sizeof d));
 

@@ -99,7 +99,7 @@ TEST_F(TantaiDbTest, CreatedOnFirstOpenAndOpenedAfterwards)
 TEST_F(TantaiDbTest, RecordsRoundTripByteForByte)
 {
     KoujiBunyaRec b;
-    CopySjisField(b.name, Sjis("電気設備工事分野ＡＢＣＤＥＦ"));  // 30 bytes exactly
+    CopySjisField(b.name, Sjis("電気設備工事分野ＡＢＣＤＥＦＧ"));  // 30 bytes exactly
     ASSERT_EQ(SjisFieldText(b.name).size(), 30u);
     b.row = 50;
     ASSERT_EQ(db.WriteKoujiBunya(b), 1);
