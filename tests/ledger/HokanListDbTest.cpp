@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <vector>
 
 #include "ledger/HokanListDb.h"
 #include "platform/Cp932.h"
+#include "support/SchemaText.h"
 #include "support/TestEnv.h"
 
 namespace {
@@ -81,6 +83,40 @@ TEST_F(HokanListDbTest, CreatedAtAnEmptyDestinationAndOneRowPerJob)
     ASSERT_EQ(again.Open(dest.path()), 1);
     ASSERT_EQ(again.ReadKouji(back, 200), 1);
     EXPECT_EQ(back.nendo, 2005);
+}
+
+TEST_F(HokanListDbTest, FileHasTheTableAndIndexesOfTheList)
+{
+    TempDir dest;
+    {
+        CHokanListDb list;
+        ASSERT_EQ(list.Open(dest.path()), 1);
+    }
+    EXPECT_EQ(SchemaText(dest.path() / CHokanListDb::kFileName, {"保管工事"}),
+              "table 保管工事\n"
+              "  （予約） Byte\n"
+              "  工事コード Currency\n"
+              "  工事件名１ Text 37\n"
+              "  工事件名２ Text 37 zl\n"
+              "  ファイル名 Text 17\n"
+              "  親引出コード Currency\n"
+              "  得意先コード Long\n"
+              "  見積番号 Text 13 zl\n"
+              "  請求番号 Text 13 zl\n"
+              "  工事年度 Integer\n"
+              "  提出金額 Currency\n"
+              "  請求金額 Currency\n"
+              "  実行金額 Currency\n"
+              "  積算形式 Integer\n"
+              "  見積作成日 Text 11 zl\n"
+              "  見積印刷日 Text 11 zl\n"
+              "  請求作成日 Text 11 zl\n"
+              "  請求印刷日 Text 11 zl\n"
+              "  総合請求作成日 Text 11 zl\n"
+              "  総合請求印刷日 Text 11 zl\n"
+              "  index 積算キー 工事コード desc primary unique required ignorenulls\n"
+              "  index 得意先キー 得意先コード required ignorenulls\n"
+              "  index 年度キー 工事年度 desc required ignorenulls\n");
 }
 
 TEST_F(HokanListDbTest, EmptyNameOrFileNameIsRefusedAndUntrustedNamesRoundTrip)

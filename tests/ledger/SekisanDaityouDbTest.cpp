@@ -9,6 +9,9 @@
 #include "ledger/SekisanDaityouDb.h"
 #include "platform/Clock.h"
 #include "platform/Cp932.h"
+#include "platform/dao/DaoDatabase.h"
+#include "platform/dao/DaoRecordset.h"
+#include "support/SchemaText.h"
 #include "support/TestEnv.h"
 
 namespace {
@@ -86,6 +89,71 @@ TEST_F(SekisanDaityouDbTest, CreatesTheFileOnFirstOpenAndFindsItAfterwards)
     ASSERT_EQ(again.Open(0), 1);
     EXPECT_FALSE(again.WasCreated());
     EXPECT_TRUE(messages.Messages().empty());
+}
+
+TEST_F(SekisanDaityouDbTest, FileHasTheTablesIndexesAndRelationsOfTheLedger)
+{
+    {
+        CSekisanDaityouDb db;
+        ASSERT_EQ(db.Open(1), 1);
+    }
+    EXPECT_EQ(SchemaText(DbPath(), {"積算キャビネット", "積算引出", "積算台帳"}),
+              "table 積算キャビネット\n"
+              "  キャビネットコード Currency\n"
+              "  キャビネット名称 Text 25\n"
+              "  index キャビネットコードキー キャビネットコード primary unique required ignorenulls\n"
+              "table 積算引出\n"
+              "  引出コード Currency\n"
+              "  親キャビネット Currency\n"
+              "  引出名称 Text 25\n"
+              "  引出タイプ Integer\n"
+              "  得意先コード Long\n"
+              "  引出位置 Integer\n"
+              "  index 引出キー 引出コード primary unique required ignorenulls\n"
+              "  index 親キャビネットキー 親キャビネット required ignorenulls\n"
+              "table 積算台帳\n"
+              "  工事コード Currency\n"
+              "  工事件名１ Text 37\n"
+              "  工事件名２ Text 37 zl\n"
+              "  ファイル名 Text 17\n"
+              "  親引出コード Currency\n"
+              "  得意先コード Long\n"
+              "  見積番号 Text 13 zl\n"
+              "  請求番号 Text 13 zl\n"
+              "  工事年度 Integer\n"
+              "  提出金額 Currency\n"
+              "  請求金額 Currency\n"
+              "  実行金額 Currency\n"
+              "  積算形式 Integer\n"
+              "  見積作成日 Text 11 zl\n"
+              "  見積印刷日 Text 11 zl\n"
+              "  請求作成日 Text 11 zl\n"
+              "  請求印刷日 Text 11 zl\n"
+              "  総合請求作成日 Text 11 zl\n"
+              "  総合請求印刷日 Text 11 zl\n"
+              "  入金 Byte\n"
+              "  Reserved LongBinary 16\n"
+              "  index 積算キー 工事コード desc primary unique required ignorenulls\n"
+              "  index 親引出キー 親引出コード required ignorenulls\n"
+              "  index 得意先キー 得意先コード required ignorenulls\n"
+              "  index 年度キー 工事年度 desc required ignorenulls\n"
+              "  index 見積番号キー 見積番号 ignorenulls\n"
+              "  index 請求番号キー 請求番号 ignorenulls\n"
+              "relation キャビネット対引出 積算キャビネット.キャビネットコード -> 積算引出.親キャビネット cascade\n"
+              "relation 引出対積算台帳 積算引出.引出コード -> 積算台帳.親引出コード notenforced\n");
+}
+
+TEST_F(SekisanDaityouDbTest, AnEngineThatCannotStartIsReportedOnCreation)
+{
+    DaoDatabase::SimulateEngineFailureForTesting(true);
+    CSekisanDaityouDb db;
+    EXPECT_EQ(db.Open(1), 0);
+    DaoDatabase::SimulateEngineFailureForTesting(false);
+    ASSERT_EQ(messages.Messages().size(), 1u);
+    EXPECT_EQ(messages.Messages()[0].text,
+              "積算管理データベースを作成できません。\nデータベースエンジンがインストールされていません");
+    EXPECT_FALSE(std::filesystem::exists(DbPath()));
+    EXPECT_EQ(db.Open(1), 1);  // the next try creates it
 }
 
 TEST_F(SekisanDaityouDbTest, LedgerRowRoundTripsByteForByte)
@@ -218,7 +286,7 @@ TEST_F(SekisanDaityouDbTest, EmptyNameOrFileNameIsRefusedWithTheWriteMessage)
     EXPECT_EQ(db.Seek(2, 0, INT64_MAX, 4), 0);
 }
 
-TEST_F(SekisanDaityouDbTest, CabinetCascadesToDrawersButDrawerKeepsItsJobs)
+TEST_F(SekisanDaityouDbTest, ACabinetTakesItsDrawersButADrawerLeavesItsJobs)
 {
     Clock::Freeze(Clock::FromUtc(2004, 6, 1, 9, 0, 0, 5));
     CSekisanDaityouDb db;
@@ -255,6 +323,20 @@ TEST_F(SekisanDaityouDbTest, CabinetCascadesToDrawersButDrawerKeepsItsJobs)
     ASSERT_EQ(db.ReadDaityou(jobBack, job.key), 1);
     EXPECT_EQ(jobBack.hikidashiKey, d2.key);
     EXPECT_TRUE(messages.Messages().empty());
+    db.Close();
+
+    // The ledger offers no cabinet deletion of its own: the cabinet window removes the row.
+    {
+        DaoDatabase raw;
+        raw.Open(DbPath(), DaoOpenMode::Shared, false);
+        DaoRecordset cabinets(raw, "積算キャビネット");
+        cabinets.SetCurrentIndex("キャビネットコードキー");
+        ASSERT_TRUE(cabinets.Seek("=", DaoValue(cab.key)));
+        cabinets.Delete();
+    }
+    ASSERT_EQ(db.Open(1), 1);
+    EXPECT_EQ(db.FindHikidashi(d1.key, got), 0);
+    EXPECT_EQ(db.ReadDaityou(jobBack, job.key), 1);
 }
 
 TEST_F(SekisanDaityouDbTest, UpdateDeleteAndPaymentMarkWorkOnTheCurrentRow)

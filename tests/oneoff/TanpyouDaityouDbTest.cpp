@@ -10,6 +10,7 @@
 #include "oneoff/TanpyouHokanListDb.h"
 #include "platform/Clock.h"
 #include "platform/Cp932.h"
+#include "support/SchemaText.h"
 #include "support/TestEnv.h"
 
 namespace {
@@ -77,6 +78,40 @@ TEST_F(TanpyouDaityouDbTest, CreatedOnFirstUseWithEmptyTables)
     ASSERT_EQ(reader.Open(0), 1);
     EXPECT_FALSE(reader.WasCreated());
     EXPECT_TRUE(messages.Messages().empty());
+}
+
+TEST_F(TanpyouDaityouDbTest, FileHasTheTablesIndexesAndTheUnenforcedRelation)
+{
+    db.Close();
+    EXPECT_EQ(SchemaText(Folders::Tanpatu() / CTanpyouDaityouDb::kFileName, {"単票フォルダー", "単票台帳"}),
+              "table 単票フォルダー\n"
+              "  フォルダーコード Currency\n"
+              "  フォルダー名称 Text 21\n"
+              "  index フォルダーコードキー フォルダーコード primary unique required ignorenulls\n"
+              "table 単票台帳\n"
+              "  単票コード Currency\n"
+              "  件名 Text 37\n"
+              "  ファイル名 Text 17\n"
+              "  親フォルダー Currency\n"
+              "  得意先コード Long\n"
+              "  見積番号 Text 13 zl\n"
+              "  請求番号 Text 13 zl\n"
+              "  年度 Integer\n"
+              "  見積金額 Currency\n"
+              "  請求金額 Currency\n"
+              "  実行金額 Currency\n"
+              "  見積作成日 Text 11 zl\n"
+              "  見積印刷日 Text 11 zl\n"
+              "  請求作成日 Text 11 zl\n"
+              "  請求印刷日 Text 11 zl\n"
+              "  入金 Byte\n"
+              "  index 単票キー 単票コード desc primary unique required ignorenulls\n"
+              "  index 親フォルダーキー 親フォルダー required ignorenulls\n"
+              "  index 得意先キー 得意先コード required ignorenulls\n"
+              "  index 年度キー 年度 desc required ignorenulls\n"
+              "  index 見積番号キー 見積番号 ignorenulls\n"
+              "  index 請求番号キー 請求番号 ignorenulls\n"
+              "relation フォルダ対単票台帳 単票フォルダー.フォルダーコード -> 単票台帳.親フォルダー notenforced\n");
 }
 
 TEST_F(TanpyouDaityouDbTest, SlipsRoundTripAndEveryYearFitsTheSixteenBitField)
@@ -265,6 +300,36 @@ TEST_F(TanpyouHokanListDbTest, CreatedAtTheDestinationAndOneRowPerDocument)
     EXPECT_EQ(back.mitsumoriSakusei, PackedDate{});
     EXPECT_EQ(list.Seek(3, 0, 2), 0);
     EXPECT_TRUE(messages.Messages().empty());
+}
+
+TEST_F(TanpyouHokanListDbTest, FileHasTheTableAndIndexesOfTheList)
+{
+    TempDir dest;
+    {
+        CTanpyouHokanListDb list;
+        ASSERT_EQ(list.Open(dest.path()), 1);
+    }
+    EXPECT_EQ(SchemaText(dest.path() / CTanpyouHokanListDb::kFileName, {"単票保管"}),
+              "table 単票保管\n"
+              "  予約 Byte\n"
+              "  単票コード Currency\n"
+              "  件名 Text 37\n"
+              "  ファイル名 Text 17\n"
+              "  親フォルダー Currency\n"
+              "  得意先コード Long\n"
+              "  見積番号 Text 13 zl\n"
+              "  請求番号 Text 13 zl\n"
+              "  工事年度 Integer\n"
+              "  見積金額 Currency\n"
+              "  請求金額 Currency\n"
+              "  実行金額 Currency\n"
+              "  見積作成日 Text 11 zl\n"
+              "  見積印刷日 Text 11 zl\n"
+              "  請求作成日 Text 11 zl\n"
+              "  請求印刷日 Text 11 zl\n"
+              "  index 単票キー 単票コード desc primary unique required ignorenulls\n"
+              "  index 得意先キー 得意先コード required ignorenulls\n"
+              "  index 年度キー 工事年度 desc required ignorenulls\n");
 }
 
 TEST_F(TanpyouHokanListDbTest, UntrustedFileNamesRoundTripAsStored)

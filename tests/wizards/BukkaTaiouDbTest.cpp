@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <filesystem>
 
 #include "common/Folders.h"
 #include "platform/Cp932.h"
+#include "support/SchemaText.h"
 #include "support/TestEnv.h"
 #include "wizards/BukkaTaiouDb.h"
 
@@ -23,7 +25,21 @@ TEST_F(BukkaTaiouDbTest, FolderAndFileAreMadeOnFirstOpenAndKeptAfterwards)
         c.division = 1;
         ASSERT_EQ(db.WriteChuubunrui(c), 1);
     }
-    EXPECT_TRUE(std::filesystem::exists(folder / CBukkaTaiouDb::kFileName));
+    EXPECT_EQ(SchemaText(folder / CBukkaTaiouDb::kFileName, {"中分類表", "小分類表"}),
+              "table 中分類表\n"
+              "  中分類コード Text 5\n"
+              "  親コード Text 3\n"
+              "  中分類名称 Text 31\n"
+              "  材料区分 Integer\n"
+              "  index 中分類キー 中分類コード primary unique required ignorenulls\n"
+              "  index 親大分類キー 親コード required ignorenulls\n"
+              "table 小分類表\n"
+              "  小分類コード Text 8\n"
+              "  親中分類コード Text 5\n"
+              "  小分類名称 Text 31\n"
+              "  index 小分類キー 小分類コード primary unique required ignorenulls\n"
+              "  index 親中分類キー 親中分類コード required ignorenulls\n"
+              "relation 中分類対小分類 中分類表.中分類コード -> 小分類表.親中分類コード cascade\n");
     CBukkaTaiouDb db;
     ASSERT_EQ(db.Open(), 1);
     BukkaChuubunruiRec back;

@@ -8,6 +8,7 @@
 #include "materials/composite/FukugouDb.h"
 #include "platform/Clock.h"
 #include "platform/Cp932.h"
+#include "support/SchemaText.h"
 #include "support/TestEnv.h"
 
 namespace {
@@ -95,6 +96,40 @@ TEST_F(FukugouDbTest, CreatedOnFirstOpenAndOpenedAfterwards)
     CFukugouDb second;
     EXPECT_EQ(second.Open(0), 1);
     EXPECT_TRUE(messages.Messages().empty());
+}
+
+TEST_F(FukugouDbTest, FileHasTheTablesIndexesAndRelationsOfTheMaster)
+{
+    db.Close();
+    EXPECT_EQ(SchemaText(Folders::Master() / CFukugouDb::kFileName, {"複合大分類", "複合中分類", "複合詳細"}),
+              "table 複合大分類\n"
+              "  複合大分類ID Currency\n"
+              "  複合材料区分 Integer\n"
+              "  複合大分類名称 Text 31\n"
+              "  行番号 Integer\n"
+              "  index 複合大分類キー 複合大分類ID primary unique required ignorenulls\n"
+              "  index 複合区分キー 複合材料区分\n"
+              "table 複合中分類\n"
+              "  複合中分類ID Currency\n"
+              "  親大分類ID Currency\n"
+              "  複合中分類名称 Text 31\n"
+              "  行番号 Integer\n"
+              "  index 複合中分類キー 複合中分類ID primary unique required ignorenulls\n"
+              "  index 親大分類キー 親大分類ID required ignorenulls\n"
+              "table 複合詳細\n"
+              "  複合材料ID Currency\n"
+              "  親中分類ID Currency\n"
+              "  単体名称 Text 33 zl\n"
+              "  規格 Text 37 zl\n"
+              "  単位 Text 9 zl\n"
+              "  単価 Currency\n"
+              "  原価 Currency\n"
+              "  行番号 Integer\n"
+              "  構成要素 LongBinary 2370\n"
+              "  index 複合材料コードキー 複合材料ID primary unique required ignorenulls\n"
+              "  index 親中分類キー 親中分類ID required ignorenulls\n"
+              "relation 大分類対中分類 複合大分類.複合大分類ID -> 複合中分類.親大分類ID cascade\n"
+              "relation 中分類対複合詳細 複合中分類.複合中分類ID -> 複合詳細.親中分類ID cascade\n");
 }
 
 TEST_F(FukugouDbTest, ZeroKeyAddsThenUpdatesAndKeysOfOneMillisecondDiffer)

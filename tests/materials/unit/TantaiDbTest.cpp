@@ -8,6 +8,7 @@
 #include "materials/unit/TantaiDb.h"
 #include "platform/Clock.h"
 #include "platform/Cp932.h"
+#include "support/SchemaText.h"
 #include "support/TestEnv.h"
 
 namespace {
@@ -94,6 +95,61 @@ TEST_F(TantaiDbTest, CreatedOnFirstOpenAndOpenedAfterwards)
     CTantaiDb second;  // shared: a second object opens the same file at once
     EXPECT_EQ(second.Open(0), 1);
     EXPECT_TRUE(messages.Messages().empty());
+}
+
+TEST_F(TantaiDbTest, FileHasTheTablesIndexesAndRelationsOfTheMaster)
+{
+    db.Close();
+    EXPECT_EQ(SchemaText(Folders::Master() / CTantaiDb::kFileName,
+                         {"工事分野", "単体グループ", "単体シンボル", "単体詳細", "単体構成"}),
+              "table 工事分野\n"
+              "  工事分野ＩＤ Currency\n"
+              "  工事分野名称 Text 31\n"
+              "  行番号 Integer\n"
+              "  index 工事分野キー 工事分野ＩＤ primary unique required ignorenulls\n"
+              "table 単体グループ\n"
+              "  グループＩＤ Currency\n"
+              "  親分野ＩＤ Currency\n"
+              "  グループ名称 Text 31\n"
+              "  グループ図形 LongBinary 360\n"
+              "  枠番号 Integer\n"
+              "  index 単体グループキー グループＩＤ primary unique required ignorenulls\n"
+              "  index 親工事分野キー 親分野ＩＤ required ignorenulls\n"
+              "table 単体シンボル\n"
+              "  シンボルＩＤ Currency\n"
+              "  親グループＩＤ Currency\n"
+              "  シンボル名称 Text 33\n"
+              "  シンボル図形 LongBinary 360\n"
+              "  行表示図形 LongBinary 32\n"
+              "  行印刷図形 LongBinary 128\n"
+              "  枠番号 Integer\n"
+              "  index 単体シンボルキー シンボルＩＤ primary unique required ignorenulls\n"
+              "  index 親グループキー 親グループＩＤ required ignorenulls\n"
+              "table 単体詳細\n"
+              "  単体詳細ＩＤ Currency\n"
+              "  親グループＩＤ Currency\n"
+              "  単体名称 Text 33 zl\n"
+              "  規格 Text 37 zl\n"
+              "  単位 Text 9 zl\n"
+              "  標準売価 Currency\n"
+              "  売価（A） Currency\n"
+              "  売価（B） Currency\n"
+              "  売価（C） Currency\n"
+              "  原価 Currency\n"
+              "  歩掛材料ＩＤ Currency\n"
+              "  材料区分 Byte\n"
+              "  埋込構成 LongBinary 1200\n"
+              "  露出構成 LongBinary 1200\n"
+              "  index 単体コードキー 単体詳細ＩＤ primary unique required ignorenulls\n"
+              "  index 親グループキー 親グループＩＤ required ignorenulls\n"
+              "table 単体構成\n"
+              "  単体構成ＩＤ Currency\n"
+              "  単体構成データ LongBinary 184\n"
+              "  index 単体構成キー 単体構成ＩＤ primary unique required ignorenulls\n"
+              "relation 工事分野対単体グループ 工事分野.工事分野ＩＤ -> 単体グループ.親分野ＩＤ cascade\n"
+              "relation グループ対単体構成 単体グループ.グループＩＤ -> 単体構成.単体構成ＩＤ unique cascade\n"
+              "relation 単体グループ対シンボル 単体グループ.グループＩＤ -> 単体シンボル.親グループＩＤ cascade\n"
+              "relation 単体グループ対単体詳細 単体グループ.グループＩＤ -> 単体詳細.親グループＩＤ cascade\n");
 }
 
 TEST_F(TantaiDbTest, RecordsRoundTripByteForByte)
