@@ -198,46 +198,24 @@ int CCadZairyouTaiouDb::Seek(int table, int index, std::int64_t key, int op)
         default: break;
         }
     }
-    if (!open_ || name == nullptr || !IsSeekOp(op)) return 0;
-    try {
-        DaoRecordset* rs = TableSet(table);
-        rs->SetCurrentIndex(name);
-        return rs->Seek(op, isKey ? DaoValue(key) : DaoValue(static_cast<std::int32_t>(key))) ? 1 : 0;
-    } catch (const DaoException&) {
-        return 0;
-    }
+    if (!open_ || name == nullptr) return 0;
+    return SeekIndex(TableSet(table), name, isKey ? DaoValue(key) : DaoValue(static_cast<std::int32_t>(key)), op);
 }
 
 int CCadZairyouTaiouDb::Seek(int table, int index, const std::string& code, int op)
 {
-    if (!open_ || table != kTaiou || index != kCadCodeKey || !IsSeekOp(op)) return 0;
-    try {
-        taiou_->SetCurrentIndex(kCadCodeIndex);
-        return taiou_->Seek(op, PaddedText(code, kCodeSize)) ? 1 : 0;
-    } catch (const DaoException&) {
-        return 0;
-    }
+    if (!open_ || table != kTaiou || index != kCadCodeKey) return 0;
+    return SeekIndex(taiou_.get(), kCadCodeIndex, PaddedText(code, kCodeSize), op);
 }
 
 int CCadZairyouTaiouDb::IsEOF(int table)
 {
-    DaoRecordset* rs = open_ ? TableSet(table) : nullptr;
-    if (rs == nullptr) return 1;
-    try {
-        return rs->IsEOF() ? 1 : 0;
-    } catch (const DaoException&) {
-        return 1;
-    }
+    return open_ ? AtEOF(TableSet(table)) : 1;
 }
 
 void CCadZairyouTaiouDb::MoveNextIfNotEOF(int table)
 {
-    DaoRecordset* rs = open_ ? TableSet(table) : nullptr;
-    if (rs == nullptr) return;
-    try {
-        if (!rs->IsEOF()) rs->MoveNext();
-    } catch (const DaoException&) {
-    }
+    if (open_) MoveNextUnlessEOF(TableSet(table));
 }
 
 // ---- mapping rows

@@ -61,6 +61,47 @@ void CancelEdit(DaoRecordset* rs) noexcept
     }
 }
 
+int SeekIndex(DaoRecordset* rs, std::string_view index, const DaoValue& key, int op)
+{
+    if (rs == nullptr || !IsSeekOp(op)) return 0;
+    try {
+        rs->SetCurrentIndex(index);
+        return rs->Seek(op, key) ? 1 : 0;
+    } catch (const DaoException&) {
+        return 0;
+    }
+}
+
+int MoveNextRow(DaoRecordset* rs)
+{
+    if (rs == nullptr) return 0;
+    try {
+        rs->MoveNext();
+        return 1;
+    } catch (const DaoException&) {
+        return 0;
+    }
+}
+
+void MoveNextUnlessEOF(DaoRecordset* rs)
+{
+    if (rs == nullptr) return;
+    try {
+        if (!rs->IsEOF()) rs->MoveNext();
+    } catch (const DaoException&) {
+    }
+}
+
+int AtEOF(DaoRecordset* rs)
+{
+    if (rs == nullptr) return 1;
+    try {
+        return rs->IsEOF() ? 1 : 0;
+    } catch (const DaoException&) {
+        return 1;
+    }
+}
+
 void GetText(DaoRecordset& rs, int ordinal, char* field, std::size_t size)
 {
     const DaoValue v = rs.GetField(ordinal);

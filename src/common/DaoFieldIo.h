@@ -38,6 +38,14 @@ void CancelEdit(DaoRecordset* rs) noexcept;
 // Seek operator codes 0 "<" .. 4 ">=".
 inline bool IsSeekOp(int op) { return op >= 0 && op <= 4; }
 
+// The walking calls with the databases' rule for engine errors: a failed seek finds nothing
+// (1 found, 0 not), a failed move ends the walk (1 moved, 0 not), a failed end test is the end.
+// A null recordset (no such table) finds nothing and is at its end.
+int SeekIndex(DaoRecordset* rs, std::string_view index, const DaoValue& key, int op);
+int MoveNextRow(DaoRecordset* rs);
+void MoveNextUnlessEOF(DaoRecordset* rs);
+int AtEOF(DaoRecordset* rs);
+
 // A text field of the current row into a fixed field: at most size-1 bytes, cut at a character
 // boundary, NUL-terminated, the rest zero.
 void GetText(DaoRecordset& rs, int ordinal, char* field, std::size_t size);

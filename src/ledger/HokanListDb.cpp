@@ -85,14 +85,10 @@ void CHokanListDb::Close()
 int CHokanListDb::Seek(int index, std::int64_t key, int op)
 {
     static const char* const kIndexes[] = {kSekisanKey, kTokuisakiKey, kNendoKey};
-    if (!open_ || index < 0 || index > 2 || !IsSeekOp(op)) return 0;
-    try {
-        kouji_->SetCurrentIndex(kIndexes[index]);
-        const DaoValue value = index == 0 ? DaoValue(key) : DaoValue(static_cast<std::int32_t>(key));
-        return kouji_->Seek(op, value) ? 1 : 0;
-    } catch (const DaoException&) {
-        return 0;
-    }
+    if (!open_ || index < 0 || index > 2) return 0;
+    // The customer and year indexes take the low 32 bits as a Long.
+    const DaoValue value = index == 0 ? DaoValue(key) : DaoValue(static_cast<std::int32_t>(key));
+    return SeekIndex(kouji_.get(), kIndexes[index], value, op);
 }
 
 int CHokanListDb::WriteKouji(const SekisanDaityouRec& rec)
@@ -134,21 +130,10 @@ int CHokanListDb::ReadKouji(SekisanDaityouRec& out, std::int64_t key)
 
 int CHokanListDb::MoveNext()
 {
-    if (!open_) return 0;
-    try {
-        kouji_->MoveNext();
-        return 1;
-    } catch (const DaoException&) {
-        return 0;
-    }
+    return open_ ? MoveNextRow(kouji_.get()) : 0;
 }
 
 int CHokanListDb::IsEOF()
 {
-    if (!open_) return 1;
-    try {
-        return kouji_->IsEOF() ? 1 : 0;
-    } catch (const DaoException&) {
-        return 1;
-    }
+    return open_ ? AtEOF(kouji_.get()) : 1;
 }

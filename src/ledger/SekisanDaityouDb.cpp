@@ -185,37 +185,17 @@ int CSekisanDaityouDb::Seek(int table, int index, std::int64_t key, int op)
         // The customer and year indexes take the low 32 bits as a Long.
         if (index >= 2) value = DaoValue(static_cast<std::int32_t>(key));
     }
-    if (!open_ || name == nullptr || !IsSeekOp(op)) return 0;
-    try {
-        DaoRecordset* rs = TableSet(table);
-        rs->SetCurrentIndex(name);
-        return rs->Seek(op, value) ? 1 : 0;
-    } catch (const DaoException&) {
-        return 0;
-    }
+    return open_ && name != nullptr ? SeekIndex(TableSet(table), name, value, op) : 0;
 }
 
 int CSekisanDaityouDb::MoveNext(int table)
 {
-    DaoRecordset* rs = open_ ? TableSet(table) : nullptr;
-    if (rs == nullptr) return 0;
-    try {
-        rs->MoveNext();
-        return 1;
-    } catch (const DaoException&) {
-        return 0;
-    }
+    return open_ ? MoveNextRow(TableSet(table)) : 0;
 }
 
 int CSekisanDaityouDb::IsEOF(int table)
 {
-    DaoRecordset* rs = open_ ? TableSet(table) : nullptr;
-    if (rs == nullptr) return 1;
-    try {
-        return rs->IsEOF() ? 1 : 0;
-    } catch (const DaoException&) {
-        return 1;
-    }
+    return open_ ? AtEOF(TableSet(table)) : 1;
 }
 
 // ---- cabinets

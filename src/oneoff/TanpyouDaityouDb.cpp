@@ -142,7 +142,7 @@ void CTanpyouDaityouDb::Close()
 
 int CTanpyouDaityouDb::Seek(int table, int index, std::int64_t value, int op)
 {
-    if (!open_ || !IsSeekOp(op)) return 0;
+    if (!open_) return 0;
     DaoRecordset* rs = nullptr;
     const char* name = nullptr;
     DaoValue key(value);
@@ -155,34 +155,19 @@ int CTanpyouDaityouDb::Seek(int table, int index, std::int64_t value, int op)
         name = kIndexes[index];
         if (index >= 2) key = DaoValue(static_cast<std::int32_t>(value));
     }
-    if (rs == nullptr) return 0;
-    try {
-        rs->SetCurrentIndex(name);
-        return rs->Seek(op, key) ? 1 : 0;
-    } catch (const DaoException&) {
-        return 0;
-    }
+    return rs != nullptr ? SeekIndex(rs, name, key, op) : 0;
 }
 
 int CTanpyouDaityouDb::MoveNext(int table)
 {
     if (!open_ || (table != kFolder && table != kDaityou)) return 0;
-    try {
-        (table == kFolder ? folder_ : daityou_)->MoveNext();
-        return 1;
-    } catch (const DaoException&) {
-        return 0;
-    }
+    return MoveNextRow(table == kFolder ? folder_.get() : daityou_.get());
 }
 
 int CTanpyouDaityouDb::IsEOF(int table)
 {
     if (!open_ || (table != kFolder && table != kDaityou)) return 1;
-    try {
-        return (table == kFolder ? folder_ : daityou_)->IsEOF() ? 1 : 0;
-    } catch (const DaoException&) {
-        return 1;
-    }
+    return AtEOF(table == kFolder ? folder_.get() : daityou_.get());
 }
 
 // ---- ledgers (folders)

@@ -75,17 +75,12 @@ void CTanpyouHokanListDb::Close()
 
 int CTanpyouHokanListDb::Seek(int type, std::int64_t value, int op)
 {
-    if (!open_ || type < 0 || type > 2 || !IsSeekOp(op)) return 0;
+    if (!open_ || type < 0 || type > 2) return 0;
     static const char* const kIndexes[] = {kSlipKey, kTokuisakiKey, kNendoKey};
     const DaoValue key = type == 0 ? DaoValue(value)
                          : type == 1 ? DaoValue(static_cast<std::int32_t>(value))
                                      : DaoValue(static_cast<std::int16_t>(value));
-    try {
-        slips_->SetCurrentIndex(kIndexes[type]);
-        return slips_->Seek(op, key) ? 1 : 0;
-    } catch (const DaoException&) {
-        return 0;
-    }
+    return SeekIndex(slips_.get(), kIndexes[type], key, op);
 }
 
 int CTanpyouHokanListDb::WriteSlip(const TanpyouDaityouRec& rec)
@@ -126,21 +121,10 @@ int CTanpyouHokanListDb::ReadSlip(TanpyouDaityouRec& out)
 
 int CTanpyouHokanListDb::MoveNext()
 {
-    if (!open_) return 0;
-    try {
-        slips_->MoveNext();
-        return 1;
-    } catch (const DaoException&) {
-        return 0;
-    }
+    return open_ ? MoveNextRow(slips_.get()) : 0;
 }
 
 int CTanpyouHokanListDb::IsEOF()
 {
-    if (!open_) return 1;
-    try {
-        return slips_->IsEOF() ? 1 : 0;
-    } catch (const DaoException&) {
-        return 1;
-    }
+    return open_ ? AtEOF(slips_.get()) : 1;
 }

@@ -192,35 +192,17 @@ int CFukugouDb::Seek(int table, int index, std::int64_t key, int op)
     }
     if (table == kChuubunrui) name = index == 0 ? kMiddleKey : index == 1 ? kMiddleParentKey : nullptr;
     if (table == kShousai) name = index == 0 ? kDetailKey : index == 1 ? kDetailParentKey : nullptr;
-    if (!open_ || name == nullptr || !IsSeekOp(op)) return 0;
-    try {
-        DaoRecordset* rs = TableSet(table);
-        rs->SetCurrentIndex(name);
-        return rs->Seek(op, value) ? 1 : 0;
-    } catch (const DaoException&) {
-        return 0;
-    }
+    return open_ && name != nullptr ? SeekIndex(TableSet(table), name, value, op) : 0;
 }
 
 void CFukugouDb::MoveNext(int table)
 {
-    DaoRecordset* rs = open_ ? TableSet(table) : nullptr;
-    if (rs == nullptr) return;
-    try {
-        if (!rs->IsEOF()) rs->MoveNext();
-    } catch (const DaoException&) {
-    }
+    if (open_) MoveNextUnlessEOF(TableSet(table));
 }
 
 int CFukugouDb::IsEOF(int table)
 {
-    DaoRecordset* rs = open_ ? TableSet(table) : nullptr;
-    if (rs == nullptr) return 1;
-    try {
-        return rs->IsEOF() ? 1 : 0;
-    } catch (const DaoException&) {
-        return 1;
-    }
+    return open_ ? AtEOF(TableSet(table)) : 1;
 }
 
 int CFukugouDb::ReadMajor(FukugouDaibunruiRec& out, std::int64_t key)

@@ -144,36 +144,19 @@ int CTantaiDb::Seek(int table, int index, std::int64_t key, int op)
                                                 {kGroupKey, kGroupParentKey},
                                                 {kSymbolKey, kParentGroupKey},
                                                 {kDetailKey, kParentGroupKey}};
-    if (!open_ || table < 0 || table > 3 || index < 0 || index > 1 || !IsSeekOp(op)) return 0;
+    if (!open_ || table < 0 || table > 3 || index < 0 || index > 1) return 0;
     const char* name = kIndexes[table][index];
-    if (name == nullptr) return 0;
-    try {
-        DaoRecordset* rs = TableSet(table);
-        rs->SetCurrentIndex(name);
-        return rs->Seek(op, DaoValue(key)) ? 1 : 0;
-    } catch (const DaoException&) {
-        return 0;
-    }
+    return name == nullptr ? 0 : SeekIndex(TableSet(table), name, DaoValue(key), op);
 }
 
 void CTantaiDb::MoveNext(int table)
 {
-    if (!open_ || table < 0 || table > 2) return;
-    try {
-        DaoRecordset* rs = TableSet(table);
-        if (!rs->IsEOF()) rs->MoveNext();
-    } catch (const DaoException&) {
-    }
+    if (open_ && table >= 0 && table <= 2) MoveNextUnlessEOF(TableSet(table));
 }
 
 int CTantaiDb::IsEOF(int table)
 {
-    if (!open_ || table < 0 || table > 2) return 1;
-    try {
-        return TableSet(table)->IsEOF() ? 1 : 0;
-    } catch (const DaoException&) {
-        return 1;
-    }
+    return open_ && table >= 0 && table <= 2 ? AtEOF(TableSet(table)) : 1;
 }
 
 // ---- reads: a key of 0 reads the current row.
