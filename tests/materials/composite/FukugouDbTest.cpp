@@ -8,6 +8,7 @@
 #include "materials/composite/FukugouDb.h"
 #include "platform/Clock.h"
 #include "platform/Cp932.h"
+#include "platform/dao/DaoDatabase.h"
 #include "support/SchemaText.h"
 #include "support/TestEnv.h"
 
@@ -262,4 +263,19 @@ TEST_F(FukugouDbTest, SeeksOutsideTheIndexTableAndBlankNames)
     EXPECT_EQ(db.WriteMiddle(blankMid), 0);
     ASSERT_EQ(messages.Messages().size(), 2u);
     EXPECT_FALSE(messages.Messages()[0].text.empty());  // the engine's text alone
+}
+
+class FukugouDbEngineTest : public ProgramFolderTest {};
+
+TEST_F(FukugouDbEngineTest, AnEngineThatCannotStartIsReportedOnCreationAndOpen)
+{
+    DaoDatabase::SimulateEngineFailureForTesting(true);
+    CFukugouDb db;
+    EXPECT_EQ(db.Open(1), 0);
+    DaoDatabase::SimulateEngineFailureForTesting(false);
+    ASSERT_EQ(messages.Messages().size(), 2u);
+    EXPECT_EQ(messages.Messages()[0].text,
+              "複合材料マスターを作成できません。\nデータベースエンジンがインストールされていません。");
+    EXPECT_EQ(messages.Messages()[1].text.rfind("複合材料マスターをオープンできません。\n", 0), 0u);
+    EXPECT_EQ(db.Open(1), 1);
 }

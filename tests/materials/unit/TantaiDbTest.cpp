@@ -8,6 +8,8 @@
 #include "materials/unit/TantaiDb.h"
 #include "platform/Clock.h"
 #include "platform/Cp932.h"
+#include "platform/dao/DaoDatabase.h"
+#include "platform/dao/DaoRecordset.h"
 #include "support/SchemaText.h"
 #include "support/TestEnv.h"
 
@@ -371,4 +373,43 @@ TEST_F(TantaiDbTest, DetailWithAnUnknownKeyIsAddedUnderThatKey)
     TantaiShousaiRec back;
     ASSERT_EQ(db.ReadDetail(back, 777), 1);
     EXPECT_EQ(SjisFieldText(back.unit), "m");
+}
+
+TEST_F(TantaiDbTest, LongerStoredNamesAreCutAtACharacterBoundary)
+{
+    const std::int64_t bunya = AddBunya("分野");
+    db.Close();
+    {
+        // 31 bytes: a letter and fifteen double-byte characters, as another program may store.
+        DaoDatabase raw;
+        raw.Open(Folders::Master() / CTantaiDb::kFileName, DaoOpenMode::Shared, false);
+        DaoRecordset rs(raw, "工事分野");
+        rs.SetCurrentIndex("工事分野キー");
+        ASSERT_TRUE(rs.Seek("=", DaoValue(bunya)));
+        rs.Edit();
+        rs.SetField(1, DaoValue::Text("A" + Sjis("あいうえおかきくけこさしすせそ")));
+        rs.Update();
+    }
+    ASSERT_EQ(db.Open(0), 1);
+    KoujiBunyaRec r;
+    ASSERT_EQ(db.ReadKoujiBunya(r, bunya), 1);
+    EXPECT_EQ(SjisFieldText(r.name), "A" + Sjis("あいうえおかきくけこさしすせ"));
+    EXPECT_EQ(r.name[29], '\0');
+    EXPECT_EQ(r.name[30], '\0');
+}
+
+class TantaiDbEngineTest : public ProgramFolderTest {};
+
+TEST_F(TantaiDbEngineTest, AnEngineThatCannotStartIsReportedOnCreationAndOpen)
+{
+    DaoDatabase::SimulateEngineFailureForTesting(true);
+    CTantaiDb db;
+    EXPECT_EQ(db.Open(1), 0);
+    DaoDatabase::SimulateEngineFailureForTesting(false);
+    ASSERT_EQ(messages.Messages().size(), 2u);
+    EXPECT_EQ(messages.Messages()[0].text,
+              "単体マスターを作成できません。\nデータベースエンジンがインストールされていません。");
+    EXPECT_EQ(messages.Messages()[1].text.rfind("単体材料マスターをオープンできません。\n", 0), 0u);
+    EXPECT_FALSE(db.IsOpen());
+    EXPECT_EQ(db.Open(1), 1);
 }
