@@ -98,6 +98,15 @@ std::string LockPath(const std::filesystem::path& path)
     return path.string() + "-lock";
 }
 
+// The database and its journal companions (the lock file stays: another open may hold it).
+void RemoveFiles(const std::filesystem::path& path) noexcept
+{
+    std::error_code ec;
+    std::filesystem::remove(path, ec);
+    std::filesystem::remove(path.string() + "-wal", ec);
+    std::filesystem::remove(path.string() + "-shm", ec);
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------------------------------------
@@ -212,10 +221,21 @@ void DaoDatabase::Create(const std::filesystem::path& path, std::string_view loc
         info.Text(1, locale);
         info.Run();
         Exec("COMMIT");
+        created_ = true;
     } catch (...) {
+        bool opened = db_ != nullptr;
         Close();
+        if (opened) RemoveFiles(path);
         throw;
     }
+}
+
+void DaoDatabase::AbandonCreate() noexcept
+{
+    if (!created_) return;
+    std::filesystem::path path = path_;
+    Close();
+    RemoveFiles(path);
 }
 
 void DaoDatabase::Open(const std::filesystem::path& path, DaoOpenMode mode, bool readOnly)
@@ -263,6 +283,7 @@ void DaoDatabase::Close() noexcept
     tables_.clear();
     readOnly_ = false;
     exclusive_ = false;
+    created_ = false;
 }
 
 sqlite3* DaoDatabase::Handle() const

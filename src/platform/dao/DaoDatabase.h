@@ -59,6 +59,11 @@ public:
     // open exclusively for writing, in WAL mode. Then CreateTable / CreateRelation, then Close.
     void Create(const std::filesystem::path& path, std::string_view locale = kDaoLangGeneral);
 
+    // After a failed creation: closes the file this object created and removes it, so that a
+    // half-made file does not stop every later open (the next open creates it again). Does
+    // nothing when this object did not create the open file.
+    void AbandonCreate() noexcept;
+
     // Opens an existing file. Read-only opens refuse every write (kReadOnly).
     void Open(const std::filesystem::path& path, DaoOpenMode mode, bool readOnly);
 
@@ -124,6 +129,7 @@ private:
     int lockFd_ = -1;
     bool readOnly_ = false;
     bool exclusive_ = false;
+    bool created_ = false;  // this object created the open file
     int txDepth_ = 0;
     std::filesystem::path path_;
     std::map<std::string, TableInfo, std::less<>> tables_;

@@ -53,3 +53,14 @@ private:
     std::string description_;
     int sqliteCode_;
 };
+
+// The sentence that the creating database classes add to their message when the engine cannot
+// start (code 2000).
+inline constexpr const char* kEngineNotInstalledText = "データベースエンジンがインストールされていません";
+
+// `text`, followed by kEngineNotInstalledText when `e` is the engine's start failure.
+inline std::string WithEngineMissing(std::string text, const DaoException& e)
+{
+    if (e.Code() == dao_error::kEngineCannotStart) text += kEngineNotInstalledText;
+    return text;
+}
