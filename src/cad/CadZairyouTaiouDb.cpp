@@ -100,8 +100,8 @@ void CCadZairyouTaiouDb::Create(const std::string& path)
                            "CAD材料グループ", dao_relation::kDeleteCascade});
         db.Close();
     } catch (const DaoException& e) {
-        DiscardFailedCreate(db, file, false);
-        ShowMessage(CreateFailureText("CAD材料対応表を作成できません。\n", e, kEngineMissing, e.Description()));
+        db.AbandonCreate();
+        ShowMessage(CreateFailureText("CAD材料対応表を作成できません。\n", e, e.Description()));
     }
 }
 

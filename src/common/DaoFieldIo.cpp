@@ -2,11 +2,9 @@
 
 #include <algorithm>
 #include <cstring>
-#include <system_error>
 
 #include "common/Keys.h"
 #include "platform/Cp932.h"
-#include "platform/dao/DaoDatabase.h"
 #include "platform/dao/DaoRecordset.h"
 
 namespace daofield {
@@ -145,27 +143,21 @@ std::string WithEngineText(std::string_view sentence, const DaoException& e)
     return s;
 }
 
-std::string CreateFailureText(std::string_view sentence, const DaoException& e,
-                              std::string_view missingEngine, std::string_view otherwise)
+std::string CreateFailureText(std::string_view sentence, const DaoException& e, std::string_view otherwise,
+                              bool fullStop)
 {
     std::string s(sentence);
-    s += e.Code() == dao_error::kEngineCannotStart ? missingEngine : otherwise;
+    if (e.Code() != dao_error::kEngineCannotStart) return s.append(otherwise);
+    s += kEngineNotInstalledText;
+    if (fullStop) s += "。";
     return s;
 }
 
 std::int64_t FreshPlainKey(DaoRecordset& rs, std::string_view primaryIndex)
 {
-    std::int64_t key = MakePlainTimeKey();
-    while (SeekEqual(rs, primaryIndex, DaoValue(key))) ++key;
-    return key;
+    return MakeUnusedPlainTimeKey(
+        [&](std::int64_t key) { return SeekEqual(rs, primaryIndex, DaoValue(key)); });
 }
 
-void DiscardFailedCreate(DaoDatabase& db, const std::filesystem::path& path, bool existedBefore)
-{
-    db.Close();
-    if (existedBefore) return;
-    std::error_code ec;
-    std::filesystem::remove(path, ec);
-}
 
 }  // namespace daofield

@@ -5,7 +5,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <filesystem>
 #include <string>
 #include <string_view>
 
@@ -15,7 +14,6 @@
 #include "platform/dao/DaoValue.h"
 
 class DaoRecordset;
-class DaoDatabase;
 
 namespace daofield {
 
@@ -80,20 +78,14 @@ PackedDate GetDate(DaoRecordset& rs, int ordinal);
 
 // "<sentence>\n<engine text>".
 std::string WithEngineText(std::string_view sentence, const DaoException& e);
-// The message of a failed creation: the sentence, then the missing-engine sentence when the
-// engine could not start, else `otherwise`.
-std::string CreateFailureText(std::string_view sentence, const DaoException& e,
-                              std::string_view missingEngine, std::string_view otherwise);
-inline constexpr const char* kEngineMissing = "データベースエンジンがインストールされていません";
-inline constexpr const char* kEngineMissingStop = "データベースエンジンがインストールされていません。";
+// The message of a failed creation: the sentence, then the missing-engine sentence (with a
+// full stop when `fullStop`) when the engine could not start, else `otherwise`.
+std::string CreateFailureText(std::string_view sentence, const DaoException& e, std::string_view otherwise,
+                              bool fullStop = false);
 
 // A plain time key that no row of the recordset's table holds yet under its primary index:
 // the clock's key, raised by one until it is free (two rows of one millisecond, or a key a
 // restored row already took, never land on an existing row). Leaves that index current.
 std::int64_t FreshPlainKey(DaoRecordset& rs, std::string_view primaryIndex);
-
-// Removes a database file that a failed creation left half made (only when this creation made
-// it: `existedBefore` false).
-void DiscardFailedCreate(DaoDatabase& db, const std::filesystem::path& path, bool existedBefore);
 
 }  // namespace daofield

@@ -38,7 +38,6 @@ int CHokanListDb::Open(const std::filesystem::path& folder)
     if (open_) return 1;
     const std::filesystem::path path = folder / kFileName;
     if (!std::filesystem::exists(path) || !ReadWritable(path)) {
-        const bool existed = std::filesystem::exists(path);
         DaoDatabase db;
         try {
             db.Create(path, kDaoLangGeneral);
@@ -56,7 +55,7 @@ int CHokanListDb::Open(const std::filesystem::path& folder)
                  Index(kNendoKey, "工事年度", true, false, false, true, true)}});
             db.Close();
         } catch (const DaoException&) {
-            DiscardFailedCreate(db, path, existed);
+            db.AbandonCreate();
             ShowMessage(path.string() + " を作成できません");
             return 0;
         }

@@ -89,7 +89,6 @@ CSekisanDaityouDb::~CSekisanDaityouDb()
 bool CSekisanDaityouDb::Create(const std::string& path)
 {
     const std::filesystem::path file(path);
-    const bool existed = std::filesystem::exists(file);
     DaoDatabase db;
     try {
         db.Create(file, kDaoLangGeneral);
@@ -124,9 +123,9 @@ bool CSekisanDaityouDb::Create(const std::string& path)
         created_ = true;
         return true;
     } catch (const DaoException& e) {
-        DiscardFailedCreate(db, file, existed);
+        db.AbandonCreate();
         open_ = created_ = false;
-        ShowMessage(CreateFailureText("積算管理データベースを作成できません。\n", e, kEngineMissing, e.Description()));
+        ShowMessage(CreateFailureText("積算管理データベースを作成できません。\n", e, e.Description()));
         return false;
     }
 }

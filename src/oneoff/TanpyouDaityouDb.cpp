@@ -75,7 +75,6 @@ std::int64_t CTanpyouDaityouDb::NewKey()
 bool CTanpyouDaityouDb::Create(const std::string& path)
 {
     const std::filesystem::path file(path);
-    const bool existed = std::filesystem::exists(file);
     DaoDatabase db;
     try {
         db.Create(file, kDaoLangGeneral);
@@ -103,9 +102,9 @@ bool CTanpyouDaityouDb::Create(const std::string& path)
         created_ = true;
         return true;
     } catch (const DaoException& e) {
-        DiscardFailedCreate(db, file, existed);
+        db.AbandonCreate();
         created_ = open_ = false;
-        ShowMessage(CreateFailureText("単票管理データベースを作成できません。\n", e, kEngineMissing, ""));
+        ShowMessage(CreateFailureText("単票管理データベースを作成できません。\n", e, ""));
         return false;
     }
 }

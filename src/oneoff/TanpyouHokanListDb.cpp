@@ -42,7 +42,7 @@ bool CTanpyouHokanListDb::Create(const std::filesystem::path& path)
         db.Close();
         return true;
     } catch (const DaoException&) {
-        DiscardFailedCreate(db, path, false);
+        db.AbandonCreate();
         ShowMessage(path.string() + " を作成できません");
         return false;
     }

@@ -54,8 +54,8 @@ void CBukkaTaiouDb::Create(const std::string& path)
                            dao_relation::kDeleteCascade});
         db.Close();
     } catch (const DaoException& e) {
-        DiscardFailedCreate(db, file, false);
-        ShowMessage(CreateFailureText("建設物価対応表を作成できません。\n", e, kEngineMissing, ""));
+        db.AbandonCreate();
+        ShowMessage(CreateFailureText("建設物価対応表を作成できません。\n", e, ""));
     }
 }
 

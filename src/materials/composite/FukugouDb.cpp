@@ -107,7 +107,6 @@ std::int64_t CFukugouDb::NewKey()
 void CFukugouDb::Create(const std::string& path)
 {
     const std::filesystem::path file(path);
-    const bool existed = std::filesystem::exists(file);
     DaoDatabase db;
     try {
         db.Create(file, kDaoLangGeneral);
@@ -134,8 +133,8 @@ void CFukugouDb::Create(const std::string& path)
                            dao_relation::kDeleteCascade});
         db.Close();
     } catch (const DaoException& e) {
-        DiscardFailedCreate(db, file, existed);
-        ShowMessage(CreateFailureText("複合材料マスターを作成できません。\n", e, kEngineMissingStop, ""));
+        db.AbandonCreate();
+        ShowMessage(CreateFailureText("複合材料マスターを作成できません。\n", e, "", true));
     }
 }
 

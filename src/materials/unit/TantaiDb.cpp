@@ -48,7 +48,6 @@ std::int64_t CTantaiDb::NewKey()
 void CTantaiDb::Create(const std::string& path)
 {
     const std::filesystem::path file(path);
-    const bool existed = std::filesystem::exists(file);
     DaoDatabase db;
     try {
         db.Create(file, kDaoLangGeneral);
@@ -85,8 +84,8 @@ void CTantaiDb::Create(const std::string& path)
         db.CreateRelation({"単体グループ対単体詳細", kGroupTable, "グループＩＤ", kDetailTable, "親グループＩＤ", cascade});
         db.Close();
     } catch (const DaoException& e) {
-        DiscardFailedCreate(db, file, existed);
-        ShowMessage(CreateFailureText("単体マスターを作成できません。\n", e, kEngineMissingStop, e.Description()));
+        db.AbandonCreate();
+        ShowMessage(CreateFailureText("単体マスターを作成できません。\n", e, e.Description(), true));
     }
 }
 

@@ -19,22 +19,28 @@ inline constexpr int kTantaiKouseiCategories = 10;
 inline constexpr int kTantaiKouseiRowsPerCategory = 5;
 inline constexpr int kTantaiKouseiRows = kTantaiKouseiCategories * kTantaiKouseiRowsPerCategory;
 
-// The in-memory records keep natural alignment; the composition blocks are stored byte for byte.
+// The in-memory records keep natural alignment, with the alignment gaps spelt out (and zero)
+// so that a record compares and copies byte for byte. The composition blocks are stored as
+// they lie in memory.
 struct KoujiBunyaRec {
     std::int64_t key = 0;   // 工事分野ＩＤ
     char name[31] = {};     // 工事分野名称, at most 30 bytes
+    char gap1_[1] = {};
     std::int16_t row = 0;   // 行番号 1..50
+    char gap2_[6] = {};
 };
-static_assert(sizeof(KoujiBunyaRec) == 48);
+static_assert(sizeof(KoujiBunyaRec) == 48 && offsetof(KoujiBunyaRec, row) == 40);
 
 struct TantaiGroupRec {
     std::int64_t key = 0;          // グループＩＤ
     std::int64_t bunyaKey = 0;     // 親分野ＩＤ
     char name[31] = {};            // グループ名称, at most 30 bytes
     unsigned char figure[kTantaiFigureBytes] = {};  // グループ図形
+    char gap1_[1] = {};
     std::int16_t slot = 0;         // 枠番号 0..99
+    char gap2_[6] = {};
 };
-static_assert(sizeof(TantaiGroupRec) == 416);
+static_assert(sizeof(TantaiGroupRec) == 416 && offsetof(TantaiGroupRec, slot) == 408);
 
 struct TantaiSymbolRec {
     std::int64_t key = 0;          // シンボルＩＤ
@@ -43,9 +49,11 @@ struct TantaiSymbolRec {
     unsigned char figure[kTantaiFigureBytes] = {};          // シンボル図形
     unsigned char lineFigure[kTantaiLineFigureBytes] = {};  // 行表示図形
     unsigned char printFigure[kTantaiPrintFigureBytes] = {};  // 行印刷図形
+    char gap1_[1] = {};
     std::int16_t frame = 0;        // 枠番号 0..199
+    char gap2_[4] = {};
 };
-static_assert(sizeof(TantaiSymbolRec) == 576);
+static_assert(sizeof(TantaiSymbolRec) == 576 && offsetof(TantaiSymbolRec, frame) == 570);
 
 // One composition row: 24 bytes, also its stored form.
 struct TantaiKouseiZaiRec {
@@ -62,18 +70,22 @@ struct TantaiShousaiRec {
     std::int64_t groupKey = 0;   // 親グループＩＤ
     char name[33] = {};          // 単体名称, at most 32 bytes
     char spec[37] = {};          // 規格, at most 36 bytes
+    char gap1_[2] = {};
     std::int64_t standardPrice = 0;  // 標準売価
     std::int64_t priceA = 0;     // 売価（A）
     std::int64_t priceB = 0;     // 売価（B）
     std::int64_t priceC = 0;     // 売価（C）
     std::int64_t cost = 0;       // 原価
     char unit[9] = {};           // 単位, at most 8 bytes
+    char gap2_[7] = {};
     std::int64_t materialKey = 0;  // 歩掛材料ＩＤ
     std::uint8_t materialClass = 0;  // 材料区分
+    char gap3_[7] = {};
     TantaiKouseiZaiRec umekomi[kTantaiKouseiRows] = {};  // 埋込構成, row (c*5+r)
     TantaiKouseiZaiRec roshutsu[kTantaiKouseiRows] = {}; // 露出構成
 };
-static_assert(sizeof(TantaiShousaiRec) == 2560);
+static_assert(sizeof(TantaiShousaiRec) == 2560 && offsetof(TantaiShousaiRec, standardPrice) == 88);
+static_assert(offsetof(TantaiShousaiRec, materialKey) == 144 && offsetof(TantaiShousaiRec, umekomi) == 160);
 static_assert(sizeof(TantaiShousaiRec::umekomi) == 1200);
 
 // The 単体構成データ block of a group: the names of the ten composition categories.
