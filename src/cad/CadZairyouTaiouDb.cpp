@@ -258,12 +258,7 @@ int CCadZairyouTaiouDb::WriteTaiou(const CadZairyouTaiouRec& rec)
     if (!open_) return 0;
     DaoRecordset& rs = *taiou_;
     try {
-        if (SeekEqual(rs, kCadZairyouIdIndex, DaoValue(rec.cadKey))) {
-            rs.Edit();
-        } else {
-            rs.AddNew();
-            rs.SetField(kCadKeyOrdinal, DaoValue(rec.cadKey));
-        }
+        EditOrAdd(rs, kCadZairyouIdIndex, DaoValue(rec.cadKey), kCadKeyOrdinal);
         rs.SetField(0, PaddedText(SjisFieldText(rec.code), kCodeSize));
         rs.SetField(1, TextOf(rec.name));
         rs.SetField(2, TextOf(rec.spec));
@@ -324,12 +319,7 @@ int CCadZairyouTaiouDb::WriteGroup(const CadGroupRec& rec, int rowNumber)
     if (!open_) return 0;
     DaoRecordset& rs = *group_;
     try {
-        if (SeekEqual(rs, kGroupCodeIndex, DaoValue(rec.code))) {
-            rs.Edit();
-        } else {
-            rs.AddNew();
-            rs.SetField(0, DaoValue(rec.code));
-        }
+        EditOrAdd(rs, kGroupCodeIndex, DaoValue(rec.code));
         rs.SetField(1, TextOf(rec.name));
         rs.SetField(2, DaoValue(static_cast<std::int16_t>(rowNumber)));
         rs.Update();
@@ -377,12 +367,7 @@ int CCadZairyouTaiouDb::WriteSubGroup(const CadSubGroupRec& rec, int rowNumber)
     if (!open_) return 0;
     DaoRecordset& rs = *subGroup_;
     try {
-        if (SeekEqual(rs, kSubGrpCodeIndex, DaoValue(rec.code))) {
-            rs.Edit();
-        } else {
-            rs.AddNew();
-            rs.SetField(0, DaoValue(rec.code));
-        }
+        EditOrAdd(rs, kSubGrpCodeIndex, DaoValue(rec.code));
         rs.SetField(1, TextOf(rec.name));
         rs.SetField(2, DaoValue(rec.parentCode));
         rs.SetField(3, DaoValue(static_cast<std::int16_t>(rowNumber)));

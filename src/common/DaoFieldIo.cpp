@@ -50,6 +50,17 @@ bool SeekEqual(DaoRecordset& rs, std::string_view index, const DaoValue& key)
     return rs.Seek(2, key);
 }
 
+bool EditOrAdd(DaoRecordset& rs, std::string_view index, const DaoValue& key, int keyOrdinal)
+{
+    if (SeekEqual(rs, index, key)) {
+        rs.Edit();
+        return false;
+    }
+    rs.AddNew();
+    rs.SetField(keyOrdinal, key);
+    return true;
+}
+
 void CancelEdit(DaoRecordset* rs) noexcept
 {
     if (rs == nullptr || !rs->IsEditing()) return;

@@ -30,6 +30,9 @@ DaoIndex Index(std::string name, std::string field, bool descending, bool primar
 
 // Makes `index` current and seeks "=" the key; true when a row was found (and is current).
 bool SeekEqual(DaoRecordset& rs, std::string_view index, const DaoValue& key);
+// Add-or-update by key: edits the row of `key` in `index`, or adds a row and sets the key field
+// (ordinal `keyOrdinal`). True when a row was added.
+bool EditOrAdd(DaoRecordset& rs, std::string_view index, const DaoValue& key, int keyOrdinal = 0);
 // Drops an add or edit that a failed write left open, so the recordset stays usable.
 void CancelEdit(DaoRecordset* rs) noexcept;
 

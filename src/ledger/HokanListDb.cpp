@@ -95,13 +95,7 @@ int CHokanListDb::WriteKouji(const SekisanDaityouRec& rec)
     if (!open_) return 0;
     DaoRecordset& rs = *kouji_;
     try {
-        rs.SetCurrentIndex(kSekisanKey);
-        if (rs.Seek(2, DaoValue(rec.key))) {
-            rs.Edit();
-        } else {
-            rs.AddNew();
-            rs.SetField(kKeyOrdinal, DaoValue(rec.key));
-        }
+        EditOrAdd(rs, kSekisanKey, DaoValue(rec.key), kKeyOrdinal);
         rs.SetField(0, DaoValue(0));
         PutDaityouFields(rs, rec, kKeyOrdinal);
         rs.Update();

@@ -204,12 +204,7 @@ int CSekisanDaityouDb::WriteCabinet(CabinetRec& rec)
     if (!open_) return 0;
     try {
         if (rec.key == 0) rec.key = MakeTimeKey(g_lastCabinetKey);
-        if (SeekEqual(*cabinet_, kCabinetKey, DaoValue(rec.key))) {
-            cabinet_->Edit();
-        } else {
-            cabinet_->AddNew();
-            cabinet_->SetField(0, DaoValue(rec.key));
-        }
+        EditOrAdd(*cabinet_, kCabinetKey, DaoValue(rec.key));
         cabinet_->SetField(1, TextOf(rec.name));
         cabinet_->Update();
         return 1;
@@ -315,12 +310,7 @@ int CSekisanDaityouDb::WriteDaityou(SekisanDaityouRec& rec)
     try {
         // A fresh key is raised until no job holds it, so a new row never overwrites another.
         if (rec.key == 0) rec.key = FreshPlainKey(rs, kSekisanKey);
-        if (SeekEqual(rs, kSekisanKey, DaoValue(rec.key))) {
-            rs.Edit();
-        } else {
-            rs.AddNew();
-            rs.SetField(0, DaoValue(rec.key));
-        }
+        EditOrAdd(rs, kSekisanKey, DaoValue(rec.key));
         PutDaityouFields(rs, rec, 0);
         rs.SetField(kNyuukinOrdinal, DaoValue(rec.nyuukin));
         rs.SetField(kReservedOrdinal, DaoValue::Binary(rec.reserved, sizeof rec.reserved));

@@ -191,12 +191,7 @@ int CTanpyouDaityouDb::WriteFolder(TanpyouFolderRec* rec)
     try {
         // A fresh key is raised until it is free, so a new ledger never takes over another.
         if (rec->key == 0) rec->key = FreshPlainKey(*folder_, kFolderKey);
-        if (SeekEqual(*folder_, kFolderKey, DaoValue(rec->key))) {
-            folder_->Edit();
-        } else {
-            folder_->AddNew();
-            folder_->SetField(0, DaoValue(rec->key));
-        }
+        EditOrAdd(*folder_, kFolderKey, DaoValue(rec->key));
         folder_->SetField(1, TextOf(rec->name));
         folder_->Update();
         return 1;
@@ -244,12 +239,7 @@ int CTanpyouDaityouDb::WriteSlip(TanpyouDaityouRec* rec)
     DaoRecordset& rs = *daityou_;
     try {
         if (rec->key == 0) rec->key = FreshPlainKey(rs, kSlipKey);
-        if (SeekEqual(rs, kSlipKey, DaoValue(rec->key))) {
-            rs.Edit();
-        } else {
-            rs.AddNew();
-            rs.SetField(0, DaoValue(rec->key));
-        }
+        EditOrAdd(rs, kSlipKey, DaoValue(rec->key));
         PutSlipFields(rs, *rec, 0, false);  // an empty title keeps the stored one
         rs.SetField(kNyuukinOrdinal, DaoValue(rec->nyuukin));
         rs.Update();

@@ -89,12 +89,7 @@ int CTanpyouHokanListDb::WriteSlip(const TanpyouDaityouRec& rec)
     DaoRecordset& rs = *slips_;
     try {
         // The key is stored as it comes (a zero key is not replaced).
-        if (SeekEqual(rs, kSlipKey, DaoValue(rec.key))) {
-            rs.Edit();
-        } else {
-            rs.AddNew();
-            rs.SetField(kKeyOrdinal, DaoValue(rec.key));
-        }
+        EditOrAdd(rs, kSlipKey, DaoValue(rec.key), kKeyOrdinal);
         rs.SetField(0, DaoValue(0));
         PutSlipFields(rs, rec, kKeyOrdinal, true);
         rs.Update();

@@ -98,12 +98,7 @@ int CBukkaTaiouDb::WriteChuubunrui(const BukkaChuubunruiRec& rec)
     DaoRecordset& rs = *chuu_;
     try {
         const DaoValue code = PaddedText(SjisFieldText(rec.code), kChuuCodeSize);
-        if (SeekEqual(rs, kChuuKey, code)) {
-            rs.Edit();
-        } else {
-            rs.AddNew();
-            rs.SetField(0, code);
-        }
+        EditOrAdd(rs, kChuuKey, code);
         rs.SetField(1, PaddedText(SjisFieldText(rec.parentCode), kParentSize));
         rs.SetField(2, TextOf(rec.name));
         rs.SetField(3, DaoValue(rec.division));
@@ -139,12 +134,7 @@ int CBukkaTaiouDb::WriteShoubunrui(const BukkaShoubunruiRec& rec)
     DaoRecordset& rs = *shou_;
     try {
         const DaoValue code = PaddedText(SjisFieldText(rec.code), kShouCodeSize);
-        if (SeekEqual(rs, kShouKey, code)) {
-            rs.Edit();
-        } else {
-            rs.AddNew();
-            rs.SetField(0, code);
-        }
+        EditOrAdd(rs, kShouKey, code);
         rs.SetField(1, PaddedText(SjisFieldText(rec.parentCode), kShouParentSize));
         rs.SetField(2, TextOf(rec.name));
         rs.Update();

@@ -78,18 +78,6 @@ std::int64_t g_lastKey = 0;
 
 
 
-// Edits the row of `key`, or adds one and sets its key. True when a row was added.
-bool EditOrAdd(DaoRecordset& rs, const char* primary, std::int64_t key)
-{
-    if (SeekEqual(rs, primary, DaoValue(key))) {
-        rs.Edit();
-        return false;
-    }
-    rs.AddNew();
-    rs.SetField(0, DaoValue(key));
-    return true;
-}
-
 }  // namespace
 
 CFukugouDb::CFukugouDb() = default;
@@ -281,7 +269,7 @@ int CFukugouDb::WriteMajor(FukugouDaibunruiRec& rec)
     if (!open_) return 0;
     try {
         if (rec.key == 0) rec.key = NewKey();
-        EditOrAdd(*major_, kMajorKey, rec.key);
+        EditOrAdd(*major_, kMajorKey, DaoValue(rec.key));
         major_->SetField(1, DaoValue(rec.division));
         major_->SetField(2, TextOf(rec.name));
         major_->SetField(3, DaoValue(rec.row));
@@ -299,7 +287,7 @@ int CFukugouDb::WriteMiddle(FukugouChuubunruiRec& rec)
     if (!open_) return 0;
     try {
         if (rec.key == 0) rec.key = NewKey();
-        EditOrAdd(*middle_, kMiddleKey, rec.key);
+        EditOrAdd(*middle_, kMiddleKey, DaoValue(rec.key));
         middle_->SetField(1, DaoValue(rec.parentKey));
         middle_->SetField(2, TextOf(rec.name));
         middle_->SetField(3, DaoValue(rec.row));
@@ -318,7 +306,7 @@ int CFukugouDb::WriteDetailCommon(FukugouShousaiHeadRec& head, const FukugouKous
     DaoRecordset& rs = *detail_;
     try {
         if (head.key == 0) head.key = NewKey();
-        const bool added = EditOrAdd(rs, kDetailKey, head.key);
+        const bool added = EditOrAdd(rs, kDetailKey, DaoValue(head.key));
         if (added && rows == nullptr) {
             const std::string zero(sizeof(FukugouKouseiRec) * kFukugouKouseiRows, '\0');
             rs.SetField(8, DaoValue::Binary(zero));

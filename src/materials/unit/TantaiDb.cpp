@@ -341,11 +341,7 @@ int CTantaiDb::WriteDetail(TantaiShousaiRec& rec)
     if (!open_) return 0;
     DaoRecordset& rs = *detail_;
     try {
-        if (SeekEqual(rs, kDetailKey, DaoValue(rec.key)))
-            rs.Edit();
-        else
-            rs.AddNew();
-        rs.SetField(0, DaoValue(rec.key));
+        EditOrAdd(rs, kDetailKey, DaoValue(rec.key));
         rs.SetField(1, DaoValue(rec.groupKey));
         rs.SetField(2, TextOf(rec.name));
         rs.SetField(3, TextOf(rec.spec));
@@ -373,11 +369,7 @@ int CTantaiDb::WriteKousei(TantaiKouseiRec& rec)
     if (!open_) return 0;
     DaoRecordset& rs = *kousei_;
     try {
-        if (SeekEqual(rs, kKouseiKey, DaoValue(rec.key)))
-            rs.Edit();
-        else
-            rs.AddNew();
-        rs.SetField(0, DaoValue(rec.key));
+        EditOrAdd(rs, kKouseiKey, DaoValue(rec.key));
         rs.SetField(1, DaoValue::Binary(&rec, sizeof rec));
         rs.Update();
         return 1;
