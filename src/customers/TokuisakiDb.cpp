@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "common/DaoFieldIo.h"
 #include "common/Folders.h"
 #include "common/MessageService.h"
 #include "platform/Cp932.h"
@@ -23,16 +24,7 @@ std::filesystem::path DbPath()
     return Folders::Master() / CTokuisakiDb::kFileName;
 }
 
-DaoValue Text(const char* field, std::size_t size)
-{
-    return DaoValue::Text(SjisFieldText(field, size));
-}
-
-template <std::size_t N>
-DaoValue Text(const char (&field)[N])
-{
-    return Text(field, N);
-}
+using daofield::TextOf;
 
 }  // namespace
 
@@ -232,15 +224,15 @@ int CTokuisakiDb::Write(TokuisakiRec* rec)
             customers_.AddNew();
             customers_.SetField(kDeleteSign, 0);
         }
-        customers_.SetField(kName, Text(rec->name));
-        customers_.SetField(kDepartment, Text(rec->department));
+        customers_.SetField(kName, TextOf(rec->name));
+        customers_.SetField(kDepartment, TextOf(rec->department));
         std::string reading = SjisFieldText(rec->reading);
         customers_.SetField(kReading, DaoValue::Text(reading.empty() ? std::string(" ") : reading));
-        customers_.SetField(kAddress1, Text(rec->address1));
-        customers_.SetField(kAddress2, Text(rec->address2));
-        customers_.SetField(kPostalCode, Text(rec->postalCode));
-        customers_.SetField(kPhone, Text(rec->phone));
-        customers_.SetField(kFax, Text(rec->fax));
+        customers_.SetField(kAddress1, TextOf(rec->address1));
+        customers_.SetField(kAddress2, TextOf(rec->address2));
+        customers_.SetField(kPostalCode, TextOf(rec->postalCode));
+        customers_.SetField(kPhone, TextOf(rec->phone));
+        customers_.SetField(kFax, TextOf(rec->fax));
         customers_.SetField(kClosingDay, static_cast<std::int16_t>(rec->closingDay));
         customers_.SetField(kPaymentDay, static_cast<std::int16_t>(rec->paymentDay));
         customers_.SetField(kBunrui, rec->bunrui == 0 ? 1 : rec->bunrui);
@@ -312,7 +304,7 @@ int CTokuisakiDb::WriteBunrui(TokuisakiBunruiRec* rec, int row)
         } else {
             bunrui_.AddNew();
         }
-        bunrui_.SetField(kBunruiName, Text(rec->name));
+        bunrui_.SetField(kBunruiName, TextOf(rec->name));
         bunrui_.SetField(kBunruiRow, static_cast<std::int16_t>(row));
         bunrui_.Update();
         if (adding) {

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "common/DaoFieldIo.h"
 #include "common/Folders.h"
 #include "common/Keys.h"
 #include "common/MessageService.h"
@@ -44,11 +45,7 @@ DaoField ListPriceField()
     return {"定価", DaoType::Currency, 8};
 }
 
-template <std::size_t N>
-DaoValue Text(const char (&field)[N])
-{
-    return DaoValue::Text(SjisFieldText(field));
-}
+using daofield::TextOf;
 
 }  // namespace
 
@@ -264,7 +261,7 @@ int CZairyouDb::WriteMajor(ZairyouDaibunruiRec& rec)
         if (rec.key == 0) rec.key = MakeTimeKey(g_lastKey);
         major_.EditOrAddNew(kPrimary[0], rec.key, kMajorId);
         major_.SetField(kMajorKubun, rec.kubun);
-        major_.SetField(kMajorName, Text(rec.name));
+        major_.SetField(kMajorName, TextOf(rec.name));
         major_.SetField(kMajorRow, rec.row);
         major_.Update();
         return 1;
@@ -306,7 +303,7 @@ int CZairyouDb::WriteMiddle(ZairyouChuubunruiRec& rec)
         if (rec.key == 0) rec.key = MakeTimeKey(g_lastKey);
         middle_.EditOrAddNew(kPrimary[1], rec.key, kMiddleId);
         middle_.SetField(kMiddleParent, rec.parentKey);
-        middle_.SetField(kMiddleName, Text(rec.name));
+        middle_.SetField(kMiddleName, TextOf(rec.name));
         middle_.SetField(kMiddleProfit, rec.profitRate);
         middle_.SetField(kMiddlePurchase, rec.purchaseRate);
         middle_.SetField(kMiddleRow, rec.row);
@@ -357,9 +354,9 @@ int CZairyouDb::WriteDetail(ZairyouShousaiRec& rec)
         if (rec.key == 0) rec.key = MakeTimeKey(g_lastKey);
         detail_.EditOrAddNew(kPrimary[2], rec.key, kDetailId);
         detail_.SetField(kDetailParent, rec.parentKey);
-        detail_.SetField(kDetailName, Text(rec.name));
-        detail_.SetField(kDetailSpec, Text(rec.spec));
-        detail_.SetField(kDetailUnit, Text(rec.unit));
+        detail_.SetField(kDetailName, TextOf(rec.name));
+        detail_.SetField(kDetailSpec, TextOf(rec.spec));
+        detail_.SetField(kDetailUnit, TextOf(rec.unit));
         for (int i = 0; i < 4; ++i) detail_.SetField(kDetailPrices + i, rec.prices[i]);
         for (int i = 0; i < 4; ++i) detail_.SetField(kDetailCosts + i, rec.costs[i]);
         for (int i = 0; i < 7; ++i) detail_.SetField(kDetailLabour + i, rec.labour[i]);
