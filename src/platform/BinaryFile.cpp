@@ -1,0 +1,179 @@
+#include "platform/BinaryFile.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "platform/FileIo.h"
+
+BinaryFile::~BinaryFile()
+{
+    Close();
+}
+
+void BinaryFile::Fail(int err)
+{
+    failed_ = true;
+    error_ = std::strerror(err);
+}
+
+bool BinaryFile::Open(const std::filesystem::path& path, Access access)
+{
+    Close();
+    failed_ = false;
+    error_.clear();
+    pos_ = 0;
+    path_ = path;
+
+    if (access == Access::Rewrite || access == Access::RewriteKeep) {
+        std::error_code ec;
+        std::filesystem::path dir = path.parent_path();
+        if (!dir.empty() && !std::filesystem::is_directory(dir, ec)) {
+            Fail(ENOENT);
+            return false;
+        }
+        buffer_.clear();
+        if (access == Access::RewriteKeep && std::filesystem::exists(path, ec)) {
+            if (!std::filesystem::is_regular_file(path, ec)) {
+                Fail(EISDIR);
+                return false;
+            }
+            auto old = ReadWholeFile(path);
+            if (!old) {
+                Fail(EIO);
+                return false;
+            }
+            buffer_ = std::move(*old);
+        }
+        buffered_ = true;
+        readable_ = access == Access::RewriteKeep;
+        writable_ = true;
+        return true;
+    }
+
+    int flags = O_CLOEXEC;
+    if (access == Access::Read) flags |= O_RDONLY;
+    else flags |= O_RDWR;
+    if (access == Access::ReadWriteCreate) flags |= O_CREAT;
+    int fd = ::open(path.c_str(), flags | O_NONBLOCK, 0644);
+    if (fd < 0) {
+        Fail(errno);
+        return false;
+    }
+    struct stat st{};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        Fail(EINVAL);
+        return false;
+    }
+    // Non-blocking was only for the open itself (a FIFO in a folder must not hang us).
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    fd_ = fd;
+    readable_ = true;
+    writable_ = access != Access::Read;
+    return true;
+}
+
+bool BinaryFile::Close()
+{
+    bool ok = true;
+    if (buffered_) {
+        std::string err;
+        if (!WriteFileAtomic(path_, buffer_.data(), buffer_.size(), &err)) {
+            ok = false;
+            failed_ = true;
+            error_ = err;
+        }
+        buffered_ = false;
+        buffer_.clear();
+        buffer_.shrink_to_fit();
+    }
+    if (fd_ >= 0) {
+        if (::close(fd_) != 0) {
+            ok = false;
+            Fail(errno);
+        }
+        fd_ = -1;
+    }
+    readable_ = writable_ = false;
+    return ok;
+}
+
+std::int64_t BinaryFile::Length() const
+{
+    if (buffered_) return static_cast<std::int64_t>(buffer_.size());
+    if (fd_ < 0) return 0;
+    struct stat st{};
+    if (::fstat(fd_, &st) != 0) return 0;
+    return st.st_size;
+}
+
+std::size_t BinaryFile::ReadAt(std::int64_t offset, void* buffer, std::size_t size)
+{
+    if (!readable_ || offset < 0) {
+        if (IsOpen() && !readable_) Fail(EBADF);
+        return 0;
+    }
+    if (buffered_) {
+        if (offset >= static_cast<std::int64_t>(buffer_.size())) return 0;
+        std::size_t n = std::min(size, buffer_.size() - static_cast<std::size_t>(offset));
+        std::memcpy(buffer, buffer_.data() + offset, n);
+        return n;
+    }
+    char* p = static_cast<char*>(buffer);
+    std::size_t done = 0;
+    while (done < size) {
+        ssize_t n = ::pread(fd_, p + done, size - done, offset + static_cast<std::int64_t>(done));
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            Fail(errno);
+            return 0;
+        }
+        if (n == 0) break;
+        done += static_cast<std::size_t>(n);
+    }
+    return done;
+}
+
+bool BinaryFile::WriteAt(std::int64_t offset, const void* buffer, std::size_t size)
+{
+    if (!writable_ || offset < 0) {
+        if (IsOpen()) Fail(EBADF);
+        return false;
+    }
+    if (buffered_) {
+        std::size_t end = static_cast<std::size_t>(offset) + size;
+        if (end > buffer_.size()) buffer_.resize(end, '\0');
+        std::memcpy(buffer_.data() + offset, buffer, size);
+        return true;
+    }
+    const char* p = static_cast<const char*>(buffer);
+    std::size_t done = 0;
+    while (done < size) {
+        ssize_t n = ::pwrite(fd_, p + done, size - done, offset + static_cast<std::int64_t>(done));
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            Fail(errno);
+            return false;
+        }
+        done += static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
+std::size_t BinaryFile::Read(void* buffer, std::size_t size)
+{
+    std::size_t n = ReadAt(pos_, buffer, size);
+    pos_ += static_cast<std::int64_t>(n);
+    return n;
+}
+
+bool BinaryFile::Write(const void* buffer, std::size_t size)
+{
+    if (!WriteAt(pos_, buffer, size)) return false;
+    pos_ += static_cast<std::int64_t>(size);
+    return true;
+}
