@@ -121,7 +121,61 @@ void KoujiChain::Reset()
     nextFree_ = 1;
     freeHead_ = 0;
     cursor_ = 0;
+    cached_ = false;
     std::memset(static_cast<void*>(entries_), 0, sizeof entries_);
+    where_.clear();
+    indexed_ = false;
+    freeHint_ = 0;
+}
+
+void KoujiChain::IndexKeys()
+{
+    where_.clear();
+    for (int i = kKoujiDirEntryCount - 1; i >= 0; --i) where_[entries_[i].key] = i;
+    indexed_ = true;
+}
+
+int KoujiChain::FindKey(std::int32_t key, std::size_t count) const
+{
+    int found = -1;
+    if (indexed_) {
+        auto it = where_.find(key);
+        if (it != where_.end()) found = it->second;
+    } else {
+        for (int i = 0; i < kKoujiDirEntryCount; ++i) {
+            if (entries_[i].key == key) {
+                found = i;
+                break;
+            }
+        }
+    }
+    return found >= 0 && static_cast<std::size_t>(found) < count ? found : -1;
+}
+
+void KoujiChain::Rekey(int index, std::int32_t key)
+{
+    std::int32_t old = entries_[index].key;
+    entries_[index].key = key;
+    if (!indexed_ || old == key) return;
+    auto it = where_.find(old);
+    if (it != where_.end() && it->second == index) {
+        where_.erase(it);
+        for (int i = index + 1; i < kKoujiDirEntryCount; ++i) {
+            if (entries_[i].key == old) {
+                where_[old] = i;
+                break;
+            }
+        }
+    }
+    auto [at, inserted] = where_.try_emplace(key, index);
+    if (!inserted && at->second > index) at->second = index;
+}
+
+void KoujiChain::Stamp()
+{
+    headNextFree_ = nextFree_;
+    headFreeHead_ = freeHead_;
+    cached_ = true;
 }
 
 std::int64_t KoujiChain::SlotOffset(std::int32_t record) const
@@ -157,26 +211,28 @@ bool KoujiChain::Load(BinaryFile& file, int key)
     ClearMarks();
     firstWritten_ = lastWritten_ = 0;
     writeFailed_ = false;
-    Reset();
-    if (slot_ <= 0) return false;
-
-    scratch_.resize(std::max<std::size_t>(scratch_.size(), kKoujiDirHeadSize));
-    std::size_t n = file.ReadAt(0, scratch_.data(), kKoujiDirHeadSize);
-    if (n < 8) return false;
-    std::int32_t nextFree = GetInt32(scratch_.data());
-    std::int32_t freeHead = GetInt32(scratch_.data() + 4);
-    if (nextFree == 0) return false;
-
-    std::size_t count = (n - 8) / sizeof(KoujiDirEntry);
-    std::memcpy(static_cast<void*>(entries_), scratch_.data() + 8, count * sizeof(KoujiDirEntry));
-    int found = -1;
-    for (std::size_t i = 0; i < count; ++i) {
-        if (entries_[i].key == key) {
-            found = static_cast<int>(i);
-            break;
-        }
+    cursor_ = 0;
+    if (slot_ <= 0) {
+        Reset();
+        return false;
     }
-    if (found < 0 && count < static_cast<std::size_t>(kKoujiDirEntryCount)) {
+    if (!cached_) {
+        Reset();
+        scratch_.resize(std::max<std::size_t>(scratch_.size(), kKoujiDirHeadSize));
+        std::size_t n = file.ReadAt(0, scratch_.data(), kKoujiDirHeadSize);
+        if (n < 8) return false;
+        headNextFree_ = GetInt32(scratch_.data());
+        headFreeHead_ = GetInt32(scratch_.data() + 4);
+        if (headNextFree_ == 0) return false;
+        entryCount_ = (n - 8) / sizeof(KoujiDirEntry);
+        std::memcpy(static_cast<void*>(entries_), scratch_.data() + 8, entryCount_ * sizeof(KoujiDirEntry));
+        cached_ = true;
+    } else if (!indexed_) {
+        IndexKeys();  // the directory serves more than one selection: index it
+    }
+
+    int found = FindKey(key, entryCount_);
+    if (found < 0 && entryCount_ < static_cast<std::size_t>(kKoujiDirEntryCount)) {
         Reset();
         return false;
     }
@@ -186,9 +242,10 @@ bool KoujiChain::Load(BinaryFile& file, int key)
     std::int64_t length = file.Length();
     std::int64_t slots = length > kKoujiDirHeadSize ? (length - kKoujiDirHeadSize) / slot_ : 0;
     slots = std::min<std::int64_t>(slots, std::numeric_limits<std::int32_t>::max() - 1);
+    std::int32_t nextFree = headNextFree_;
     if (nextFree < 1 || nextFree > slots + 1) nextFree = static_cast<std::int32_t>(slots + 1);
     nextFree_ = nextFree;
-    freeHead_ = ValidLink(freeHead) ? freeHead : 0;
+    freeHead_ = ValidLink(headFreeHead_) ? headFreeHead_ : 0;
     cursor_ = found >= 0 && ValidLink(entries_[found].first) ? entries_[found].first : 0;
     return true;
 }
@@ -285,12 +342,18 @@ bool KoujiChain::WriteFreshHead(BinaryFile& file)
     Reset();
     std::vector<unsigned char> head(kKoujiDirHeadSize, 0);
     PutInt32(head.data(), 1);
-    return file.WriteAt(0, head.data(), head.size());
+    if (!file.WriteAt(0, head.data(), head.size())) return false;
+    entryCount_ = kKoujiDirEntryCount;
+    Stamp();
+    return true;
 }
 
 KoujiCommitResult KoujiChain::Commit(BinaryFile& file, int key)
 {
-    if (writeFailed_) return KoujiCommitResult::FileError;
+    if (writeFailed_) {
+        cached_ = false;
+        return KoujiCommitResult::FileError;
+    }
     bool ok = true;
     // A free-list head that this item took (a damaged file) cannot stay the head.
     if (freeHead_ > 0 && IsMarked(freeHead_)) freeHead_ = 0;
@@ -302,21 +365,16 @@ KoujiCommitResult KoujiChain::Commit(BinaryFile& file, int key)
     }
     cursor_ = 0;
 
-    int index = -1;
-    for (int i = 0; i < kKoujiDirEntryCount; ++i) {
-        if (entries_[i].key == key) {
-            index = i;
-            break;
-        }
-    }
+    int index = FindKey(key, kKoujiDirEntryCount);
     bool fresh = false;
     if (index < 0) {
-        for (int i = 0; i < kKoujiDirEntryCount; ++i) {
+        for (int i = freeHint_; i < kKoujiDirEntryCount; ++i) {
             if (entries_[i].key == 0 || entries_[i].deleted != 0) {
                 index = i;
                 break;
             }
         }
+        freeHint_ = index < 0 ? kKoujiDirEntryCount : index + 1;
         if (index >= 0 && entries_[index].deleted != 0 && entries_[index].first != 0)
             ok = ok && FreeChain(file, entries_[index].first);
         fresh = true;
@@ -334,19 +392,30 @@ KoujiCommitResult KoujiChain::Commit(BinaryFile& file, int key)
         PutInt32(head + 4, freeHead_);
         ok = ok && file.WriteAt(0, head, 8);
         firstWritten_ = lastWritten_ = 0;
-        return ok ? KoujiCommitResult::Full : KoujiCommitResult::FileError;
+        if (!ok) {
+            cached_ = false;
+            return KoujiCommitResult::FileError;
+        }
+        Stamp();
+        return KoujiCommitResult::Full;
     }
 
     PutInt32(head, nextFree_);
     PutInt32(head + 4, freeHead_);
     ok = ok && file.WriteAt(0, head, 8);
+    Rekey(index, key);
     KoujiDirEntry& e = entries_[index];
-    e.key = key;
     e.first = firstWritten_;
     e.deleted = 0;
     if (fresh) std::memset(e.reserved, 0, sizeof e.reserved);
     ok = ok && file.WriteAt(8 + static_cast<std::int64_t>(index) * sizeof(KoujiDirEntry), &e, sizeof e);
-    return ok ? KoujiCommitResult::Ok : KoujiCommitResult::FileError;
+    if (!ok) {
+        cached_ = false;
+        return KoujiCommitResult::FileError;
+    }
+    if (static_cast<std::size_t>(index) >= entryCount_) entryCount_ = static_cast<std::size_t>(index) + 1;
+    Stamp();
+    return KoujiCommitResult::Ok;
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/BinaryFile.h"
@@ -101,7 +102,7 @@ public:
     explicit KoujiChain(int slotSize = 0) : slot_(slotSize) {}
     void SetSlotSize(int slotSize) { slot_ = slotSize; }
 
-    // Empty state: next free 1, free head 0, cursor 0, all entries empty.
+    // Empty state: next free 1, free head 0, cursor 0, all entries empty (nothing cached).
     void Reset();
     // Reads the head and the directory and positions on the item's chain. False when the head is
     // missing or unusable, or the directory is short and the key was not found in what there is
@@ -130,9 +131,17 @@ private:
     std::int32_t WalkToLast(BinaryFile& file, std::int32_t first);
     bool LinkTo(BinaryFile& file, std::int32_t record, std::int32_t link);
     bool FreeChain(BinaryFile& file, std::int32_t first);
+    // The head and the directory as last read or written: only this object writes them while
+    // the file is open, so a selection reads them from the file once.
+    void Stamp();
     bool IsMarked(std::int32_t record) const;
     bool Mark(std::int32_t record);  // false when already marked
     void ClearMarks();
+    void IndexKeys();
+    // The first entry with the key among the first `count`, or −1.
+    int FindKey(std::int32_t key, std::size_t count) const;
+    // Gives the entry a new key, keeping the index right.
+    void Rekey(int index, std::int32_t key);
 
     int slot_;
     std::int32_t nextFree_ = 1;
@@ -141,7 +150,15 @@ private:
     std::int32_t firstWritten_ = 0;
     std::int32_t lastWritten_ = 0;
     bool writeFailed_ = false;
+    bool cached_ = false;
+    std::int32_t headNextFree_ = 1;  // the head as stored
+    std::int32_t headFreeHead_ = 0;
+    std::size_t entryCount_ = 0;     // entries present in the file
     KoujiDirEntry entries_[kKoujiDirEntryCount];
+    // From the second selection on one directory, the first entry of each key by a hash.
+    std::unordered_map<std::int32_t, int> where_;
+    bool indexed_ = false;
+    int freeHint_ = 0;  // no entry before it is empty or deleted
     std::vector<std::uint64_t> marks_;
     std::vector<std::int32_t> marked_;
     std::vector<unsigned char> scratch_;

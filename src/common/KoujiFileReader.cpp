@@ -82,8 +82,10 @@ bool CKoujiFileReader::OpenOn(KoujiFileKind kind) const
 bool CKoujiFileReader::SelectItem(int key)
 {
     selectedKey_ = key;
-    chain_.Reset();
-    if (!open_ || !IsKoujiDirectoryKind(kind_)) return false;
+    if (!open_ || !IsKoujiDirectoryKind(kind_)) {
+        chain_.Reset();
+        return false;
+    }
     // Never writes: a file without a whole head or directory reads as empty.
     return chain_.Load(file_, key);
 }

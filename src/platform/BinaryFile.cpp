@@ -9,6 +9,14 @@
 
 #include "platform/FileIo.h"
 
+namespace {
+
+// Block memory is kept for the next file of the thread: jobs open many files one after another.
+constexpr std::size_t kPooledBlocks = 128;
+thread_local std::vector<std::unique_ptr<char[]>> blockPool;
+
+}  // namespace
+
 BinaryFile::~BinaryFile()
 {
     Close();
@@ -72,6 +80,7 @@ bool BinaryFile::Open(const std::filesystem::path& path, Access access)
     // Non-blocking was only for the open itself (a FIFO in a folder must not hang us).
     ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
     fd_ = fd;
+    size_ = diskSize_ = st.st_size;
     readable_ = true;
     writable_ = access != Access::Read;
     return true;
@@ -92,6 +101,8 @@ bool BinaryFile::Close()
         buffer_.shrink_to_fit();
     }
     if (fd_ >= 0) {
+        if (!Flush()) ok = false;
+        DropBlocks();
         if (::close(fd_) != 0) {
             ok = false;
             Fail(errno);
@@ -105,10 +116,74 @@ bool BinaryFile::Close()
 std::int64_t BinaryFile::Length() const
 {
     if (buffered_) return static_cast<std::int64_t>(buffer_.size());
-    if (fd_ < 0) return 0;
-    struct stat st{};
-    if (::fstat(fd_, &st) != 0) return 0;
-    return st.st_size;
+    return fd_ < 0 ? 0 : size_;
+}
+
+bool BinaryFile::Flush()
+{
+    if (fd_ < 0) return true;
+    std::vector<std::int64_t> dirty;
+    for (auto& [index, block] : blocks_)
+        if (block.dirty) dirty.push_back(index);
+    std::sort(dirty.begin(), dirty.end());
+    for (std::int64_t index : dirty) {
+        Block& block = blocks_[index];
+        std::int64_t start = index * kBlockSize;
+        std::size_t len = static_cast<std::size_t>(std::clamp<std::int64_t>(size_ - start, 0, kBlockSize));
+        std::size_t done = 0;
+        while (done < len) {
+            ssize_t n = ::pwrite(fd_, block.data.get() + done, len - done, start + static_cast<std::int64_t>(done));
+            if (n < 0) {
+                if (errno == EINTR) continue;
+                Fail(errno);
+                return false;
+            }
+            done += static_cast<std::size_t>(n);
+        }
+        block.dirty = false;
+        diskSize_ = std::max(diskSize_, start + static_cast<std::int64_t>(len));
+    }
+    return true;
+}
+
+BinaryFile::Block* BinaryFile::GetBlock(std::int64_t index)
+{
+    auto it = blocks_.find(index);
+    if (it != blocks_.end()) return &it->second;
+    if (blocks_.size() >= kMaxBlocks) {
+        // Keep memory bounded: store what was written and start the cache afresh.
+        if (!Flush()) return nullptr;
+        DropBlocks();
+    }
+    Block block;
+    if (!blockPool.empty()) {
+        block.data = std::move(blockPool.back());
+        blockPool.pop_back();
+    } else {
+        block.data.reset(new char[kBlockSize]);
+    }
+    std::int64_t start = index * kBlockSize;
+    std::size_t done = 0;
+    std::size_t want = start < diskSize_ ? static_cast<std::size_t>(std::min(kBlockSize, diskSize_ - start)) : 0;
+    while (done < want) {
+        ssize_t n = ::pread(fd_, block.data.get() + done, want - done, start + static_cast<std::int64_t>(done));
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            Fail(errno);
+            return nullptr;
+        }
+        if (n == 0) break;
+        done += static_cast<std::size_t>(n);
+    }
+    std::memset(block.data.get() + done, 0, static_cast<std::size_t>(kBlockSize) - done);
+    return &blocks_.emplace(index, std::move(block)).first->second;
+}
+
+void BinaryFile::DropBlocks()
+{
+    for (auto& [index, block] : blocks_)
+        if (blockPool.size() < kPooledBlocks) blockPool.push_back(std::move(block.data));
+    blocks_.clear();
 }
 
 std::size_t BinaryFile::ReadAt(std::int64_t offset, void* buffer, std::size_t size)
@@ -123,19 +198,19 @@ std::size_t BinaryFile::ReadAt(std::int64_t offset, void* buffer, std::size_t si
         std::memcpy(buffer, buffer_.data() + offset, n);
         return n;
     }
+    if (offset >= size_) return 0;
+    std::size_t n = static_cast<std::size_t>(std::min<std::int64_t>(static_cast<std::int64_t>(size), size_ - offset));
     char* p = static_cast<char*>(buffer);
-    std::size_t done = 0;
-    while (done < size) {
-        ssize_t n = ::pread(fd_, p + done, size - done, offset + static_cast<std::int64_t>(done));
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            Fail(errno);
-            return 0;
-        }
-        if (n == 0) break;
-        done += static_cast<std::size_t>(n);
+    for (std::size_t done = 0; done < n;) {
+        std::int64_t at = offset + static_cast<std::int64_t>(done);
+        Block* block = GetBlock(at / kBlockSize);
+        if (!block) return 0;
+        std::size_t in = static_cast<std::size_t>(at % kBlockSize);
+        std::size_t part = std::min(n - done, static_cast<std::size_t>(kBlockSize) - in);
+        std::memcpy(p + done, block->data.get() + in, part);
+        done += part;
     }
-    return done;
+    return n;
 }
 
 bool BinaryFile::WriteAt(std::int64_t offset, const void* buffer, std::size_t size)
@@ -151,15 +226,17 @@ bool BinaryFile::WriteAt(std::int64_t offset, const void* buffer, std::size_t si
         return true;
     }
     const char* p = static_cast<const char*>(buffer);
-    std::size_t done = 0;
-    while (done < size) {
-        ssize_t n = ::pwrite(fd_, p + done, size - done, offset + static_cast<std::int64_t>(done));
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            Fail(errno);
-            return false;
-        }
-        done += static_cast<std::size_t>(n);
+    for (std::size_t done = 0; done < size;) {
+        std::int64_t at = offset + static_cast<std::int64_t>(done);
+        Block* block = GetBlock(at / kBlockSize);
+        if (!block) return false;
+        std::size_t in = static_cast<std::size_t>(at % kBlockSize);
+        std::size_t part = std::min(size - done, static_cast<std::size_t>(kBlockSize) - in);
+        std::memcpy(block->data.get() + in, p + done, part);
+        block->dirty = true;
+        done += part;
+        // Kept current within the loop: a full cache flushes before this write has ended.
+        size_ = std::max(size_, offset + static_cast<std::int64_t>(done));
     }
     return true;
 }

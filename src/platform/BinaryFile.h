@@ -1,12 +1,17 @@
 // A binary file with a current position, in place of the platform's file class. Files rewritten
 // whole are held in memory and committed on Close through WriteFileAtomic, so a failed write
-// never leaves a short file behind.
+// never leaves a short file behind. Other files are read and written through a cache of 64 KiB
+// blocks, so that many small record transfers cost few system calls: written blocks reach the
+// file when the cache fills, on Flush and on Close, whose result reports a failed write.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <string>
+#include <unordered_map>
+#include <vector>
 
 class BinaryFile {
 public:
@@ -26,8 +31,10 @@ public:
 
     // Only regular files are opened. A rewrite needs the folder to exist.
     bool Open(const std::filesystem::path& path, Access access);
-    // False when the content of a rewrite could not be committed (the old file then stays).
+    // False when written content could not be stored (a rewrite then leaves the old file).
     bool Close();
+    // Writes the cached blocks to the file (a rewrite is stored only by Close).
+    bool Flush();
     bool IsOpen() const { return fd_ >= 0 || buffered_; }
 
     std::int64_t Position() const { return pos_; }
@@ -49,7 +56,16 @@ public:
     const std::string& LastError() const { return error_; }
 
 private:
+    struct Block {
+        std::unique_ptr<char[]> data;
+        bool dirty = false;
+    };
+    static constexpr std::int64_t kBlockSize = 65536;
+    static constexpr std::size_t kMaxBlocks = 512;
+
     void Fail(int err);
+    Block* GetBlock(std::int64_t index);
+    void DropBlocks();
 
     int fd_ = -1;
     bool buffered_ = false;
@@ -57,6 +73,9 @@ private:
     bool writable_ = false;
     bool failed_ = false;
     std::int64_t pos_ = 0;
+    std::int64_t size_ = 0;      // the file's length, cached writes included
+    std::int64_t diskSize_ = 0;  // the length on disk
+    std::unordered_map<std::int64_t, Block> blocks_;
     std::string buffer_;
     std::filesystem::path path_;
     std::string error_;
