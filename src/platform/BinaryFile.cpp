@@ -119,29 +119,55 @@ std::int64_t BinaryFile::Length() const
     return fd_ < 0 ? 0 : size_;
 }
 
+void BinaryFile::Block::MarkDirty(std::uint32_t from, std::uint32_t to)
+{
+    // Records are mostly written one after another: a range that touches the last one extends it.
+    if (!dirty.empty() && dirty.back().first <= from && from <= dirty.back().second) {
+        dirty.back().second = std::max(dirty.back().second, to);
+        return;
+    }
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> merged;
+    merged.reserve(dirty.size() + 1);
+    bool placed = false;
+    for (const auto& r : dirty) {
+        if (r.second < from) {
+            merged.push_back(r);
+        } else if (to < r.first) {
+            if (!placed) merged.emplace_back(from, to), placed = true;
+            merged.push_back(r);
+        } else {
+            from = std::min(from, r.first);
+            to = std::max(to, r.second);
+        }
+    }
+    if (!placed) merged.emplace_back(from, to);
+    dirty = std::move(merged);
+}
+
 bool BinaryFile::Flush()
 {
     if (fd_ < 0) return true;
-    std::vector<std::int64_t> dirty;
+    std::vector<std::int64_t> indexes;
     for (auto& [index, block] : blocks_)
-        if (block.dirty) dirty.push_back(index);
-    std::sort(dirty.begin(), dirty.end());
-    for (std::int64_t index : dirty) {
+        if (!block.dirty.empty()) indexes.push_back(index);
+    std::sort(indexes.begin(), indexes.end());
+    for (std::int64_t index : indexes) {
         Block& block = blocks_[index];
         std::int64_t start = index * kBlockSize;
-        std::size_t len = static_cast<std::size_t>(std::clamp<std::int64_t>(size_ - start, 0, kBlockSize));
-        std::size_t done = 0;
-        while (done < len) {
-            ssize_t n = ::pwrite(fd_, block.data.get() + done, len - done, start + static_cast<std::int64_t>(done));
-            if (n < 0) {
-                if (errno == EINTR) continue;
-                Fail(errno);
-                return false;
+        for (const auto& [from, to] : block.dirty) {
+            std::size_t done = from;
+            while (done < to) {
+                ssize_t n = ::pwrite(fd_, block.data.get() + done, to - done, start + static_cast<std::int64_t>(done));
+                if (n < 0) {
+                    if (errno == EINTR) continue;
+                    Fail(errno);
+                    return false;
+                }
+                done += static_cast<std::size_t>(n);
             }
-            done += static_cast<std::size_t>(n);
+            diskSize_ = std::max(diskSize_, start + static_cast<std::int64_t>(to));
         }
-        block.dirty = false;
-        diskSize_ = std::max(diskSize_, start + static_cast<std::int64_t>(len));
+        block.dirty.clear();
     }
     return true;
 }
@@ -233,7 +259,7 @@ bool BinaryFile::WriteAt(std::int64_t offset, const void* buffer, std::size_t si
         std::size_t in = static_cast<std::size_t>(at % kBlockSize);
         std::size_t part = std::min(size - done, static_cast<std::size_t>(kBlockSize) - in);
         std::memcpy(block->data.get() + in, p + done, part);
-        block->dirty = true;
+        block->MarkDirty(static_cast<std::uint32_t>(in), static_cast<std::uint32_t>(in + part));
         done += part;
         // Kept current within the loop: a full cache flushes before this write has ended.
         size_ = std::max(size_, offset + static_cast<std::int64_t>(done));

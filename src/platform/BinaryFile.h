@@ -11,6 +11,7 @@
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 class BinaryFile {
@@ -58,7 +59,10 @@ public:
 private:
     struct Block {
         std::unique_ptr<char[]> data;
-        bool dirty = false;
+        // The byte ranges written, sorted and apart: only these go to the file, so bytes that
+        // were merely read are never written back.
+        std::vector<std::pair<std::uint32_t, std::uint32_t>> dirty;
+        void MarkDirty(std::uint32_t from, std::uint32_t to);
     };
     static constexpr std::int64_t kBlockSize = 65536;
     static constexpr std::size_t kMaxBlocks = 512;

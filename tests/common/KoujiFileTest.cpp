@@ -415,6 +415,26 @@ TEST_F(KoujiFileTest, SizedBlocksAndCoverRecord)
     EXPECT_EQ(got, 7);
 }
 
+// The store writes back only the bytes it wrote: a mark set meanwhile by another open of the
+// same file survives the store's later commits.
+TEST_F(KoujiFileTest, CommitsLeaveOtherEntriesAsTheFileHasThem)
+{
+    CKoujiFile f;
+    ASSERT_TRUE(f.Open(KoujiFileKind::TEX, kKoujiUpdate, kJob, 0));
+    WriteItem(f, 1, "A");
+    WriteItem(f, 2, "B");
+    f.Close();
+    ASSERT_TRUE(f.Open(KoujiFileKind::TEX, kKoujiUpdate, kJob, 0));
+    EXPECT_EQ(ReadItem(f, 1), "A");
+    const int one = 1;
+    CKoujiFile::MarkItemsDeleted(&one, 1, kJob, 0);
+    EXPECT_EQ(WriteItem(f, 3, "C"), KoujiCommitResult::Ok);
+    EXPECT_TRUE(f.Close());
+    EXPECT_EQ(BytesToHex(ReadBytes(TexPath()).substr(8, 36)),
+              "01 00 00 00 01 00 00 00 ff 00 00 00 02 00 00 00 02 00 00 00 00 00 00 00 "
+              "03 00 00 00 03 00 00 00 00 00 00 00");
+}
+
 // Opened with mode 2, a directory kind is updated like mode 1, so its items are committed.
 TEST_F(KoujiFileTest, DirectoryKindOpenedForRewriteCommits)
 {
