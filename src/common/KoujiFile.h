@@ -176,7 +176,8 @@ public:
     // on Close; the options and cover files opened with mode 2 are written over their old content
     // and likewise replace the file on Close. A missing file is created when the mode is not 0.
     bool Open(KoujiFileKind kind, int mode, std::string_view fileName, int folderKind);
-    // False when a rewritten file could not be committed (the old file then stays).
+    // Writes go through the file's cache and reach the disk here at the latest: false when they
+    // could not be stored (a rewritten flat file then leaves the old file in place). Savers check it.
     bool Close();
     bool IsOpen() const { return open_; }
     // The system's text for the last file error.
