@@ -1,6 +1,7 @@
 #include "shell/StartupSequence.h"
 
 #include "cad/CadKankyou.h"
+#include "settings/HyoujunShokushu.h"
 #include "shell/HaikeiSettei.h"
 
 namespace {
@@ -38,8 +39,9 @@ GlobalSettingsLoaders DefaultGlobalSettingsLoaders()
 {
     GlobalSettingsLoaders l;
     l.background = [] { TheHaikeiSettei().Load(); };
-    // The unit table (CTaniHyou), the standard trade, the own-company information and the
-    // contractor-form flag are wired here by their owners.
+    l.standardTrade = [] { HyoujunShokushu().Load(); };
+    // The unit table (CTaniHyou), the own-company information and the contractor-form flag are
+    // wired here by their owners.
     l.cadLink = [] { TheCadKankyou().Load(); };
     return l;
 }

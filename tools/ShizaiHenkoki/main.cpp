@@ -1,11 +1,14 @@
 // Stand-in for the outside material-table converter. The main menu starts it with the full path
 // of the standard material table (MASTER/標準材料表2.mdb) as its one argument and waits for it.
-// It builds the table through the material database once that database class exists; until
-// then it checks its argument and creates nothing, so the main menu starts it again next time.
+// It builds an empty standard table through the material database, with its tables, indexes and
+// relations, so the material master opens on it.
 #include <cstdio>
 #include <filesystem>
 #include <string>
 #include <system_error>
+
+#include "common/Folders.h"
+#include "materials/labour/ZairyouDb.h"
 
 int main(int argc, char** argv)
 {
@@ -21,5 +24,10 @@ int main(int argc, char** argv)
         return 2;
     }
     if (std::filesystem::exists(table, ec)) return 0;  // nothing to convert
-    return 0;
+    // The table's folder is MASTER beside the program folder.
+    Folders::SetProgramFolder(table.parent_path().parent_path());
+    CZairyouDb db;
+    if (!db.Open(0, 0)) return 1;
+    db.Close();
+    return std::filesystem::exists(table, ec) ? 0 : 1;
 }

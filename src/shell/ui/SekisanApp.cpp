@@ -1,5 +1,7 @@
 #include "shell/ui/SekisanApp.h"
 
+#include "settings/HyoujunShokushu.h"
+
 #include <QApplication>
 #include <QTableView>
 
@@ -80,7 +82,8 @@ bool CSekisanApp::InitInstance()
 int CSekisanApp::ExitInstance(int exitCode)
 {
     ShutdownSteps s;
-    // The contractor-form flag and the standard trade are written here by their owners.
+    // The contractor-form flag is written here by its owner.
+    s.writeStandardTrade = [] { HyoujunShokushu().Save(); };
     s.releaseInstanceLock = [this] { lock_.Release(); };
     sequence_.Shutdown(s);
     mainFrame_.reset();

@@ -73,9 +73,14 @@ TEST_F(PasswordUiTest, CancelAtStartUpClosesTheProgram)
 TEST_F(PasswordUiTest, SettingReplacesALegacyValueWithAHash)
 {
     ASSERT_TRUE(Registry::SetValue(Registry::kPasswordKey, Registry::kPasswordValue, "old"));
-    OnNextModal([](QWidget* dlg) { TypeAndPress(dlg, kCtlPassword, QStringLiteral("old"), kIdOk); });
+    bool answered = false;
+    OnNextModal([&](QWidget* dlg) {
+        TypeAndPress(dlg, kCtlPassword, QStringLiteral("old"), kIdOk);
+        answered = true;
+    });
     Start();
-    ASSERT_TRUE(WaitUntil([] { return !QApplication::activeModalWidget(); }));
+    // Under load the start-up question may come after Start() returns: wait for the answer.
+    ASSERT_TRUE(WaitUntil([&] { return answered && !QApplication::activeModalWidget(); }));
     const std::string upgraded = Stored();
     EXPECT_TRUE(UserPassword::IsHashForm(upgraded));  // replaced after one verification
 
