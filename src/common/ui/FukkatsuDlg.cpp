@@ -7,6 +7,7 @@
 #include <QVBoxLayout>
 
 #include "common/LayoutGlobals.h"
+#include "common/ui/DialogButtons.h"
 #include "common/ui/SpreadSheet.h"
 #include "common/ui/SunkenEdge.h"
 
@@ -18,22 +19,12 @@ CFukkatsuDlg::CFukkatsuDlg(QWidget* parent, int textColumns) : QDialog(parent), 
     grid_ = new CSpreadSheet(this);
     grid_->setObjectName(textColumns == 1 ? QStringLiteral("1384") : QStringLiteral("704"));
     grid_->setMinimumSize(textColumns == 1 ? 420 : 500, 160);
-    ok_ = new QPushButton(QStringLiteral("復活実行"), this);
-    ok_->setObjectName(QStringLiteral("1"));
-    ok_->setDefault(true);
-    auto* cancel = new QPushButton(QStringLiteral("ｷｬﾝｾﾙ"), this);
-    cancel->setObjectName(QStringLiteral("2"));
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(ok_);
-    buttons->addWidget(cancel);
-    buttons->addStretch();
+    const DialogButtonRow buttons = MakeDialogButtons(this, QStringLiteral("復活実行"));
+    ok_ = buttons.ok;
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(4, 4, 4, 4);
     layout->addWidget(grid_);
-    layout->addLayout(buttons);
-    connect(ok_, &QPushButton::clicked, this, &QDialog::accept);
-    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+    layout->addLayout(buttons.layout);
     connect(grid_, &CSpreadSheet::clicked, this, &CFukkatsuDlg::OnClick);
     connect(grid_, &CSpreadSheet::drawOwnerCell, this, &CFukkatsuDlg::DrawMark);
 }

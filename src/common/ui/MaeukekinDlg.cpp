@@ -8,6 +8,7 @@
 #include <QVBoxLayout>
 
 #include "common/CurrencyText.h"
+#include "common/ui/DialogButtons.h"
 #include "common/ui/DialogPlacement.h"
 #include "common/ui/MaeukekinCtrl.h"
 
@@ -20,28 +21,19 @@ CMaeukekinDlg::CMaeukekinDlg(QWidget* parent) : QDialog(parent)
     amountCtrl_ = new CMaeukekinCtrl(this);
     amountCtrl_->setObjectName(QStringLiteral("516"));
     amountCtrl_->setMinimumSize(180, 22);
-    auto* ok = new QPushButton(QStringLiteral("OK"), this);
-    ok->setObjectName(QStringLiteral("1"));
-    ok->setDefault(true);
-    auto* cancel = new QPushButton(QStringLiteral("ｷｬﾝｾﾙ"), this);
-    cancel->setObjectName(QStringLiteral("2"));
+    const DialogButtonRow buttons = MakeDialogButtons(this);
 
     auto* grid = new QGridLayout;
     grid->addWidget(new QLabel(QStringLiteral("前受け金名称"), this), 0, 0);
     grid->addWidget(nameEdit_, 0, 1);
     grid->addWidget(new QLabel(QStringLiteral("金額"), this), 1, 0);
     grid->addWidget(amountCtrl_, 1, 1);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(ok);
-    buttons->addWidget(cancel);
-    buttons->addStretch();
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(grid);
-    layout->addLayout(buttons);
+    layout->addLayout(buttons.layout);
 
-    connect(ok, &QPushButton::clicked, this, &CMaeukekinDlg::OnOK);
-    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+    disconnect(buttons.ok, nullptr, this, nullptr);
+    connect(buttons.ok, &QPushButton::clicked, this, &CMaeukekinDlg::OnOK);
 }
 
 int CMaeukekinDlg::DoModal() { return exec(); }

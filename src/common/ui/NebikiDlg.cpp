@@ -14,6 +14,7 @@
 
 #include "common/CurrencyText.h"
 #include "common/ui/DentakuDlg.h"
+#include "common/ui/DialogButtons.h"
 #include "common/ui/DialogPlacement.h"
 #include "common/ui/SpreadSheet.h"
 #include "common/ui/SunkenEdge.h"
@@ -62,11 +63,8 @@ CNebikiDlg::CNebikiDlg(QWidget* parent) : QDialog(parent)
     grids_[0] = OneCellGrid(this, 190, 150);
     grids_[1] = OneCellGrid(this, 191, 60);
     grids_[2] = OneCellGrid(this, 192, 150);
-    ok_ = new QPushButton(QStringLiteral("OK"), this);
-    ok_->setObjectName(QStringLiteral("1"));
-    ok_->setDefault(true);
-    auto* cancel = new QPushButton(QStringLiteral("ｷｬﾝｾﾙ"), this);
-    cancel->setObjectName(QStringLiteral("2"));
+    const DialogButtonRow buttons = MakeDialogButtons(this);
+    ok_ = buttons.ok;
 
     auto* form = new QGridLayout;
     form->addWidget(new QLabel(QStringLiteral("値引き名称"), this), 0, 0);
@@ -83,14 +81,9 @@ CNebikiDlg::CNebikiDlg(QWidget* parent) : QDialog(parent)
         cell->addStretch();
         form->addLayout(cell, 2 + i, 2, 1, 2);
     }
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(ok_);
-    buttons->addWidget(cancel);
-    buttons->addStretch();
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(form);
-    layout->addLayout(buttons);
+    layout->addLayout(buttons.layout);
 
     connect(kindGroup_, &QButtonGroup::idClicked, this, [this](int i) {
         values.kind = i == 0 ? (constructionCost ? 2 : 1) : (i == 1 ? 3 : 4);
@@ -102,8 +95,8 @@ CNebikiDlg::CNebikiDlg(QWidget* parent) : QDialog(parent)
     });
     for (int i = 0; i < 3; ++i)
         connect(grids_[i], &CSpreadSheet::clicked, this, [this, i](int, int) { OpenCalculator(i); });
+    disconnect(ok_, nullptr, this, nullptr);
     connect(ok_, &QPushButton::clicked, this, &CNebikiDlg::OnOK);
-    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
 }
 
 int CNebikiDlg::DoModal() { return exec(); }

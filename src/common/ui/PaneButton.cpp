@@ -5,16 +5,7 @@
 #include <QStyleOptionButton>
 
 #include "common/LayoutGlobals.h"
-
-namespace {
-std::function<QString(int)>& TooltipLookup()
-{
-    static std::function<QString(int)> lookup;
-    return lookup;
-}
-}  // namespace
-
-void CPaneButton::SetTooltipLookup(std::function<QString(int id)> lookup) { TooltipLookup() = std::move(lookup); }
+#include "common/StringTable.h"
 
 CPaneButton::CPaneButton(QWidget* parent) : QWidget(parent)
 {
@@ -45,9 +36,7 @@ bool CPaneButton::Create(const QString& caption, bool redCaption, const QRect& r
 
 void CPaneButton::ApplyTooltip()
 {
-    QString tip;
-    if (tooltipId_ != 0 && TooltipLookup()) tip = TooltipLookup()(tooltipId_);
-    setToolTip(tip);
+    setToolTip(tooltipId_ != 0 ? QString::fromStdString(ResString(tooltipId_)) : QString());
 }
 
 int CPaneButton::Enable(bool on)

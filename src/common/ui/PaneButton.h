@@ -5,7 +5,6 @@
 #include <QString>
 #include <QTimer>
 #include <QWidget>
-#include <functional>
 
 class QFont;
 
@@ -30,9 +29,6 @@ public:
     int TooltipId() const { return tooltipId_; }
     QString Caption() const { return caption_; }
     bool IsPressed() const { return pressed_; }
-
-    // Where tooltip texts come from: the string table, installed by the program at start-up.
-    static void SetTooltipLookup(std::function<QString(int id)> lookup);
 
 signals:
     void commandIssued(int commandId);

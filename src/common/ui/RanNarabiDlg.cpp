@@ -7,6 +7,7 @@
 
 #include "common/LayoutGlobals.h"
 #include "common/MessageService.h"
+#include "common/ui/DialogButtons.h"
 #include "common/ui/SpreadSheet.h"
 #include "platform/Cp932.h"
 #include "common/ui/SunkenEdge.h"
@@ -27,27 +28,16 @@ CRanNarabiDlg::CRanNarabiDlg(QWidget* parent) : QDialog(parent)
     grid_ = new CSpreadSheet(this);
     grid_->setObjectName(QStringLiteral("1634"));
     grid_->setMinimumSize(230, 390);
-    auto* ok = new QPushButton(QStringLiteral("OK"), this);
-    ok->setObjectName(QStringLiteral("1"));
-    ok->setDefault(true);
-    auto* cancel = new QPushButton(QStringLiteral("ｷｬﾝｾﾙ"), this);
-    cancel->setObjectName(QStringLiteral("2"));
+    const DialogButtonRow buttons = MakeDialogButtons(this);
     auto* top = new QHBoxLayout;
     top->addWidget(move);
     top->addStretch();
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(ok);
-    buttons->addWidget(cancel);
-    buttons->addStretch();
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(6, 4, 6, 4);
     layout->addLayout(top);
     layout->addWidget(grid_);
-    layout->addLayout(buttons);
+    layout->addLayout(buttons.layout);
     connect(move, &QPushButton::clicked, this, &CRanNarabiDlg::OnMove);
-    connect(ok, &QPushButton::clicked, this, &QDialog::accept);
-    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
     connect(grid_, &CSpreadSheet::clicked, this, &CRanNarabiDlg::OnClick);
     connect(grid_, &CSpreadSheet::doubleClicked, this, &CRanNarabiDlg::OnDoubleClick);
 }

@@ -9,6 +9,7 @@
 #include <QVBoxLayout>
 
 #include "common/CurrencyText.h"
+#include "common/ui/DialogButtons.h"
 #include "common/ui/DialogPlacement.h"
 
 CTankaChouseiDlg::CTankaChouseiDlg(QWidget* parent) : QDialog(parent)
@@ -31,11 +32,8 @@ CTankaChouseiDlg::CTankaChouseiDlg(QWidget* parent) : QDialog(parent)
         e->setReadOnly(true);
         e->setFixedWidth(40);
     }
-    execute_ = new QPushButton(QStringLiteral("実行"), this);
-    execute_->setObjectName(QStringLiteral("1"));
-    execute_->setDefault(true);
-    auto* cancel = new QPushButton(QStringLiteral("ｷｬﾝｾﾙ"), this);
-    cancel->setObjectName(QStringLiteral("2"));
+    const DialogButtonRow buttons = MakeDialogButtons(this, QStringLiteral("実行"));
+    execute_ = buttons.ok;
 
     auto* top = new QHBoxLayout;
     top->addWidget(label_);
@@ -48,20 +46,15 @@ CTankaChouseiDlg::CTankaChouseiDlg(QWidget* parent) : QDialog(parent)
     rangeRow->addWidget(new QLabel(QStringLiteral("～"), this));
     rangeRow->addWidget(last_);
     rangeRow->addStretch();
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(execute_);
-    buttons->addWidget(cancel);
-    buttons->addStretch();
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(top);
     layout->addWidget(all_);
     layout->addLayout(rangeRow);
-    layout->addLayout(buttons);
+    layout->addLayout(buttons.layout);
 
     connect(percent_, &QLineEdit::textChanged, this, &CTankaChouseiDlg::OnPercentChanged);
+    disconnect(execute_, nullptr, this, nullptr);
     connect(execute_, &QPushButton::clicked, this, &CTankaChouseiDlg::OnExecute);
-    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
 }
 
 int CTankaChouseiDlg::DoModal() { return exec(); }

@@ -31,12 +31,10 @@ class PaneButtonTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        CPaneButton::SetTooltipLookup([](int id) { return id == 30001 ? QStringLiteral("変更結果を保存して閉じる") : QString(); });
         pane.resize(300, 200);
         pane.show();
-        ASSERT_TRUE(button.Create(QStringLiteral("O K"), false, QRect(10, 10, 80, 24), &pane, 2000, 30001));
+        ASSERT_TRUE(button.Create(QStringLiteral("O K"), false, QRect(10, 10, 80, 24), &pane, 2000, 926));
     }
-    void TearDown() override { CPaneButton::SetTooltipLookup(nullptr); }
 
     QWidget pane;
     CPaneButton button;
@@ -87,9 +85,9 @@ TEST_F(PaneButtonTest, NoCommandWhenDraggedOutOrReleasedWithShiftOrCtrl)
 
 TEST_F(PaneButtonTest, TooltipsEnableAndCaption)
 {
-    EXPECT_EQ(button.toolTip(), "変更結果を保存して閉じる");
+    EXPECT_EQ(button.toolTip(), "単位を登録します。");
     button.SetCaption(QStringLiteral("保存"), 0);  // id 0 keeps the tooltip
-    EXPECT_EQ(button.toolTip(), "変更結果を保存して閉じる");
+    EXPECT_EQ(button.toolTip(), "単位を登録します。");
     EXPECT_EQ(button.Caption(), "保存");
     CPaneButton plain;
     EXPECT_EQ(plain.Enable(false), 0);  // never created: nothing happens
