@@ -153,6 +153,17 @@ TEST(SheetCursorTest, SwitchesTheGridPointerOnlyOnAChange)
     cursor.SetSheetCursor(0, grid);
     EXPECT_EQ(cursor.State(), 0);
     EXPECT_NE(viewport->cursor().shape(), Qt::BitmapCursor);
+
+    // A window that draws its own rows chooses its pointer while the move waits.
+    QWidget pane;
+    QWidget window(&pane);
+    window.setCursor(Qt::CrossCursor);
+    CSheetCursor windowCursor;
+    windowCursor.SetWindowCursor(1, window);
+    EXPECT_FALSE(window.testAttribute(Qt::WA_SetCursor));
+    windowCursor.SetWindowCursor(0, window);
+    EXPECT_EQ(window.cursor().shape(), Qt::ArrowCursor);
+    EXPECT_EQ(windowCursor.State(), 0);
 }
 
 TEST(KubunSlctCtrlTest, ShowsAndTogglesTheClassUnderAClick)

@@ -78,6 +78,11 @@ TEST_F(SpreadSheetTest, SetUpDefaultsGiveTheStartUpRowHeightAndCaptions)
     grid.SetText("金額");
     EXPECT_EQ(grid.View()->model()->headerData(0, Qt::Horizontal).toString(), "名称");
     EXPECT_EQ(grid.GetText(), "金額");
+    QString value = "x";
+    EXPECT_EQ(grid.GetCellValue(1, 1, value), 0);  // an empty cell holds no value
+    EXPECT_TRUE(value.isEmpty());
+    grid.SetCellValue(1, 1, "v");
+    EXPECT_EQ(grid.GetCellValue(1, 1, value), 1);
     grid.SetColWidth(1, 17.0);
     EXPECT_DOUBLE_EQ(grid.GetColWidth(1), 17.0);
     grid.SetRowHeight(3, 30);
