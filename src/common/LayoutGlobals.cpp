@@ -1,0 +1,5 @@
+#include "common/LayoutGlobals.h"
+
+double DefaultGridRowHeight = 18.0;
+int LayoutTextOffset = 0;
+int LayoutHeightAdjust = 0;

@@ -1,0 +1,588 @@
+#include "common/SheetCells.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <numeric>
+
+#include "platform/Cp932.h"
+
+namespace {
+
+// Length of the UTF-8 sequence starting with byte c (1 for stray bytes, so walks always end).
+std::size_t Utf8SeqLength(unsigned char c)
+{
+    if (c < 0x80) return 1;
+    if ((c & 0xE0) == 0xC0) return 2;
+    if ((c & 0xF0) == 0xE0) return 3;
+    if ((c & 0xF8) == 0xF0) return 4;
+    return 1;
+}
+
+std::size_t Cp932CharBytes(std::string_view utf8, std::size_t at, std::size_t len)
+{
+    const auto b0 = static_cast<unsigned char>(utf8[at]);
+    if (b0 < 0x80) return 1;
+    if (len == 3) {
+        // Half-width katakana U+FF61..U+FF9F are single bytes in CP932.
+        const uint32_t cp = ((b0 & 0x0Fu) << 12) | ((static_cast<unsigned char>(utf8[at + 1]) & 0x3Fu) << 6) |
+                            (static_cast<unsigned char>(utf8[at + 2]) & 0x3Fu);
+        if (cp >= 0xFF61 && cp <= 0xFF9F) return 1;
+    }
+    return 2;
+}
+
+std::string Trim(std::string_view s)
+{
+    std::size_t a = 0, b = s.size();
+    while (a < b && (s[a] == ' ' || s[a] == '\t')) ++a;
+    while (b > a && (s[b - 1] == ' ' || s[b - 1] == '\t')) --b;
+    return std::string(s.substr(a, b - a));
+}
+
+// Full-width digits, minus and point typed through the input method count as their ASCII forms.
+std::string NarrowNumberText(std::string_view s)
+{
+    std::string out;
+    for (std::size_t i = 0; i < s.size();) {
+        const std::size_t n = std::min(Utf8SeqLength(static_cast<unsigned char>(s[i])), s.size() - i);
+        const std::string_view ch = s.substr(i, n);
+        if (ch.size() == 3 && static_cast<unsigned char>(ch[0]) == 0xEF &&
+            static_cast<unsigned char>(ch[1]) == 0xBC) {
+            const auto t = static_cast<unsigned char>(ch[2]);
+            if (t >= 0x90 && t <= 0x99) out += static_cast<char>('0' + (t - 0x90));
+            else if (t == 0x8D) out += '-';
+            else if (t == 0x8E) out += '.';
+            else if (t == 0x8C) out += ',';
+            else out += ch;
+        } else if (ch == "\xE2\x88\x92") {  // U+2212 minus sign
+            out += '-';
+        } else {
+            out += ch;
+        }
+        i += n;
+    }
+    return out;
+}
+
+// Parses "-1,234.5" (grouping commas allowed) into sign, integer and fraction digits.
+bool ParsePlainNumber(std::string_view text, bool& negative, std::string& intPart, std::string& fracPart)
+{
+    negative = false;
+    intPart.clear();
+    fracPart.clear();
+    std::size_t i = 0;
+    if (i < text.size() && (text[i] == '-' || text[i] == '+')) negative = text[i++] == '-';
+    bool point = false, any = false;
+    for (; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c >= '0' && c <= '9') {
+            (point ? fracPart : intPart) += c;
+            any = true;
+        } else if (c == '.' && !point) {
+            point = true;
+        } else if (c == ',' && !point) {
+            continue;
+        } else {
+            return false;
+        }
+    }
+    return any;
+}
+
+const char* const kMonths[] = {"JAN", "FEB", "MAR", "APR", "MAY", "JUN",
+                               "JUL", "AUG", "SEP", "OCT", "NOV", "DEC"};
+
+bool ValidDate(int y, int m, int d)
+{
+    if (m < 1 || m > 12 || d < 1) return false;
+    static const int days[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    int dm = days[m - 1];
+    if (m == 2 && ((y % 4 == 0 && y % 100 != 0) || y % 400 == 0)) dm = 29;
+    return d <= dm;
+}
+
+}  // namespace
+
+std::size_t Cp932Length(std::string_view utf8)
+{
+    std::size_t bytes = 0;
+    for (std::size_t i = 0; i < utf8.size();) {
+        const std::size_t n = std::min(Utf8SeqLength(static_cast<unsigned char>(utf8[i])), utf8.size() - i);
+        bytes += Cp932CharBytes(utf8, i, n);
+        i += n;
+    }
+    return bytes;
+}
+
+std::size_t Utf8FitCp932(std::string_view utf8, std::size_t maxBytes)
+{
+    std::size_t bytes = 0, i = 0;
+    while (i < utf8.size()) {
+        const std::size_t n = std::min(Utf8SeqLength(static_cast<unsigned char>(utf8[i])), utf8.size() - i);
+        const std::size_t b = Cp932CharBytes(utf8, i, n);
+        if (bytes + b > maxBytes) break;
+        bytes += b;
+        i += n;
+    }
+    return i;
+}
+
+std::string GroupThousands(std::string_view number)
+{
+    std::size_t start = (!number.empty() && number[0] == '-') ? 1 : 0;
+    std::size_t end = number.find('.');
+    if (end == std::string_view::npos) end = number.size();
+    std::string out(number.substr(0, start));
+    const std::size_t digits = end - start;
+    for (std::size_t k = 0; k < digits; ++k) {
+        if (k > 0 && (digits - k) % 3 == 0) out += ',';
+        out += number[start + k];
+    }
+    out += number.substr(end);
+    return out;
+}
+
+void SheetText::Assign(std::string_view s)
+{
+    delete[] p_;
+    p_ = nullptr;
+    if (s.empty()) return;
+    const auto n = static_cast<uint32_t>(s.size());
+    p_ = new char[sizeof n + n];
+    std::memcpy(p_, &n, sizeof n);
+    std::memcpy(p_ + sizeof n, s.data(), n);
+}
+
+std::size_t SheetCells::FormatHash::operator()(const SheetCellFormat& f) const
+{
+    std::size_t h = static_cast<std::size_t>(f.type) * 31u + static_cast<std::size_t>(static_cast<int>(f.align) + 1);
+    auto mix = [&h](std::size_t v) { h ^= v + 0x9e3779b97f4a7c15ull + (h << 6) + (h >> 2); };
+    mix(f.thousands);
+    mix(f.century);
+    mix(f.decimals);
+    mix(f.dateFormat);
+    mix(static_cast<std::size_t>(f.maxTextBytes));
+    mix(std::hash<double>()(f.numberMin));
+    mix(std::hash<double>()(f.numberMax));
+    mix(static_cast<std::size_t>(f.integerMin));
+    mix(static_cast<std::size_t>(f.integerMax));
+    mix(f.back);
+    mix(f.fore);
+    mix(std::hash<std::string>()(f.buttonText));
+    return h;
+}
+
+SheetCells::SheetCells(int rows, int cols)
+{
+    formats_.emplace_back();  // index 0 means "the column's format"
+    sheetFormat_ = Intern(SheetCellFormat{});
+    Resize(rows, cols);
+}
+
+uint32_t SheetCells::Intern(const SheetCellFormat& f)
+{
+    auto it = formatIndex_.find(f);
+    if (it != formatIndex_.end()) return it->second;
+    formats_.push_back(f);
+    const auto idx = static_cast<uint32_t>(formats_.size() - 1);
+    formatIndex_.emplace(f, idx);
+    return idx;
+}
+
+std::unique_ptr<SheetCell[]> SheetCells::NewRow() const
+{
+    return std::unique_ptr<SheetCell[]>(new SheetCell[static_cast<std::size_t>(std::max(cols_, 1))]);
+}
+
+void SheetCells::Resize(int rows, int cols)
+{
+    rows = std::max(rows, 0);
+    cols = std::max(cols, 0);
+    if (cols != cols_) {
+        for (auto& row : cells_) {
+            if (!row) continue;
+            auto n = std::unique_ptr<SheetCell[]>(new SheetCell[static_cast<std::size_t>(std::max(cols, 1))]);
+            for (int c = 0; c < std::min(cols, cols_); ++c) n[c] = std::move(row[c]);
+            row = std::move(n);
+        }
+        colFormat_.resize(static_cast<std::size_t>(cols), sheetFormat_);
+        colCaptions_.resize(static_cast<std::size_t>(cols));
+        cols_ = cols;
+    }
+    cells_.resize(static_cast<std::size_t>(rows));
+    rowCaptions_.resize(static_cast<std::size_t>(rows));
+    rows_ = rows;
+}
+
+const SheetCell* SheetCells::FindCell(int col, int row) const
+{
+    if (col < 1 || col > cols_ || row < 1 || row > rows_) return nullptr;
+    const SheetCell* r = cells_[static_cast<std::size_t>(row - 1)].get();
+    return r ? &r[col - 1] : nullptr;
+}
+
+SheetCell* SheetCells::CellFor(int col, int row)
+{
+    auto& r = cells_[static_cast<std::size_t>(row - 1)];
+    if (!r) r = NewRow();
+    return &r[col - 1];
+}
+
+std::string_view SheetCells::Text(int col, int row) const
+{
+    const SheetCell* c = FindCell(col, row);
+    return c ? c->text.view() : std::string_view();
+}
+
+const SheetCellFormat& SheetCells::Format(int col, int row) const
+{
+    if (col < 1 || col > cols_) return formats_[sheetFormat_];
+    return formats_[EffectiveFormat(col, FindCell(col, row))];
+}
+
+const SheetCellFormat& SheetCells::ColumnFormat(int col) const
+{
+    if (col < 1 || col > cols_) return formats_[sheetFormat_];
+    return formats_[colFormat_[static_cast<std::size_t>(col - 1)]];
+}
+
+std::optional<std::string> SheetCells::Accept(const SheetCellFormat& f, std::string_view utf8) const
+{
+    switch (f.type) {
+    case SheetCellType::Text:
+        return std::string(utf8.substr(0, Utf8FitCp932(utf8, static_cast<std::size_t>(std::max(f.maxTextBytes, 0)))));
+    case SheetCellType::Number: {
+        const std::string t = NarrowNumberText(Trim(utf8));
+        if (t.empty()) return std::string();
+        bool neg;
+        std::string ip, fp;
+        if (!ParsePlainNumber(t, neg, ip, fp)) return std::nullopt;
+        // Round half away from zero at the cell's decimals, in decimal digits (no binary drift).
+        const std::size_t d = f.decimals;
+        const bool roundUp = fp.size() > d && fp[d] >= '5';
+        fp.resize(d, '0');
+        std::string digits = ip + fp;
+        if (roundUp) {
+            std::size_t k = digits.size();
+            while (k > 0 && digits[k - 1] == '9') digits[--k] = '0';
+            if (k == 0) digits.insert(digits.begin(), '1');
+            else ++digits[k - 1];
+        }
+        std::size_t nz = digits.find_first_not_of('0');
+        if (nz == std::string::npos) nz = digits.size();
+        digits.erase(0, std::min(nz, digits.size() > d + 1 ? digits.size() - d - 1 : 0));
+        if (digits.size() < d + 1) digits.insert(0, d + 1 - digits.size(), '0');
+        std::string out = digits.substr(0, digits.size() - d);
+        if (d > 0) out += "." + digits.substr(digits.size() - d);
+        if (neg && out.find_first_not_of("0.") != std::string::npos) out.insert(0, "-");
+        const double v = std::strtod(out.c_str(), nullptr);
+        if (v < f.numberMin - 1e-9 || v > f.numberMax + 1e-9) return std::nullopt;
+        return out;
+    }
+    case SheetCellType::Integer: {
+        const std::string t = NarrowNumberText(Trim(utf8));
+        if (t.empty()) return std::string();
+        bool neg;
+        std::string ip, fp;
+        if (!ParsePlainNumber(t, neg, ip, fp) || !fp.empty() || ip.size() > 18) return std::nullopt;
+        int64_t v = std::stoll(ip);
+        if (neg) v = -v;
+        if (v < f.integerMin || v > f.integerMax) return std::nullopt;
+        return std::to_string(v);
+    }
+    case SheetCellType::Date: {
+        const std::string t = NarrowNumberText(Trim(utf8));
+        if (t.empty()) return std::string();
+        // Three numbers in the order of the cell's layout, any non-digit between them.
+        int part[3] = {0, 0, 0}, len[3] = {0, 0, 0}, n = 0;
+        bool inNum = false;
+        for (char ch : t) {
+            if (ch >= '0' && ch <= '9') {
+                if (!inNum) {
+                    if (n == 3) return std::nullopt;
+                    inNum = true;
+                    ++n;
+                }
+                if (++len[n - 1] > 4) return std::nullopt;
+                part[n - 1] = part[n - 1] * 10 + (ch - '0');
+            } else {
+                inNum = false;
+            }
+        }
+        if (n != 3) return std::nullopt;
+        int y, m, d;
+        switch (f.dateFormat) {
+        case 0: case 1: d = part[0]; m = part[1]; y = part[2]; break;
+        case 2: m = part[0]; d = part[1]; y = part[2]; break;
+        default: y = part[0]; m = part[1]; d = part[2]; break;
+        }
+        const int yLen = f.dateFormat == 3 ? len[0] : len[2];
+        if (yLen <= 2) y += (y < 50) ? 2000 : 1900;
+        if (!ValidDate(y, m, d)) return std::nullopt;
+        char buf[32];
+        std::snprintf(buf, sizeof buf, "%04d%02d%02d", y, m, d);
+        return std::string(buf);  // stored as yyyymmdd, shown in the cell's layout
+    }
+    default:
+        return std::string(utf8);
+    }
+}
+
+bool SheetCells::SetText(int col, int row, std::string_view utf8)
+{
+    if (col < 1 || col > cols_ || row < 1 || row > rows_) return false;
+    const SheetCell* existing = FindCell(col, row);
+    auto accepted = Accept(formats_[EffectiveFormat(col, existing)], utf8);
+    if (!accepted) return false;
+    if (accepted->empty() && !existing) return true;
+    CellFor(col, row)->text.Assign(*accepted);
+    return true;
+}
+
+std::string SheetCells::DisplayText(int col, int row) const
+{
+    const SheetCell* c = FindCell(col, row);
+    const SheetCellFormat& f = formats_[EffectiveFormat(col, c)];
+    const std::string_view t = c ? c->text.view() : std::string_view();
+    if (t.empty()) return std::string();
+    switch (f.type) {
+    case SheetCellType::Number:
+    case SheetCellType::Integer:
+        return f.thousands ? GroupThousands(t) : std::string(t);
+    case SheetCellType::Date: {
+        if (t.size() != 8) return std::string(t);
+        const std::string y = f.century ? std::string(t.substr(0, 4)) : std::string(t.substr(2, 2));
+        const std::string m(t.substr(4, 2)), d(t.substr(6, 2));
+        switch (f.dateFormat) {
+        case 0: return d + "/" + m + "/" + y;
+        case 1: return d + "/" + kMonths[std::stoi(m) - 1] + "/" + y;
+        case 2: return m + "/" + d + "/" + y;
+        default: return y + "/" + m + "/" + d;
+        }
+    }
+    default:
+        return std::string(t);
+    }
+}
+
+int SheetCells::Flag(int col, int row) const
+{
+    const SheetCell* c = FindCell(col, row);
+    return c ? c->flag : 0;
+}
+
+void SheetCells::SetFlag(int col, int row, int flag)
+{
+    if (col < 1 || col > cols_ || row < 1 || row > rows_) return;
+    if (flag == 0 && !FindCell(col, row)) return;
+    CellFor(col, row)->flag = flag;
+}
+
+std::string SheetCells::ColumnCaption(int col) const
+{
+    if (col >= 1 && col <= cols_ && !colCaptions_[static_cast<std::size_t>(col - 1)].empty())
+        return colCaptions_[static_cast<std::size_t>(col - 1)];
+    std::string s;
+    for (int n = col; n > 0; n = (n - 1) / 26) s.insert(s.begin(), static_cast<char>('A' + (n - 1) % 26));
+    return s;
+}
+
+std::string SheetCells::RowCaption(int row) const
+{
+    if (row >= 1 && row <= rows_ && !rowCaptions_[static_cast<std::size_t>(row - 1)].empty())
+        return rowCaptions_[static_cast<std::size_t>(row - 1)];
+    return std::to_string(row);
+}
+
+void SheetCells::SetColumnCaption(int col, std::string_view utf8)
+{
+    if (col >= 1 && col <= cols_) colCaptions_[static_cast<std::size_t>(col - 1)] = std::string(utf8);
+}
+
+void SheetCells::SetRowCaption(int row, std::string_view utf8)
+{
+    if (row >= 1 && row <= rows_) rowCaptions_[static_cast<std::size_t>(row - 1)] = std::string(utf8);
+}
+
+bool SheetCells::Normalise(SheetBlock& b) const
+{
+    if (b.col1 == -1 || b.col2 == -1) { b.col1 = 1; b.col2 = cols_; }
+    if (b.row1 == -1 || b.row2 == -1) { b.row1 = 1; b.row2 = rows_; }
+    if (b.col1 > b.col2) std::swap(b.col1, b.col2);
+    if (b.row1 > b.row2) std::swap(b.row1, b.row2);
+    b.col1 = std::max(b.col1, 1);
+    b.row1 = std::max(b.row1, 1);
+    b.col2 = std::min(b.col2, cols_);
+    b.row2 = std::min(b.row2, rows_);
+    return b.col1 <= b.col2 && b.row1 <= b.row2;
+}
+
+void SheetCells::Clear(const SheetBlock& block)
+{
+    SheetBlock b = block;
+    if (!Normalise(b)) return;
+    for (int r = b.row1; r <= b.row2; ++r) {
+        SheetCell* row = cells_[static_cast<std::size_t>(r - 1)].get();
+        if (!row) continue;
+        for (int c = b.col1; c <= b.col2; ++c) row[c - 1] = SheetCell{};
+    }
+}
+
+void SheetCells::ClearText(const SheetBlock& block)
+{
+    SheetBlock b = block;
+    if (!Normalise(b)) return;
+    for (int r = b.row1; r <= b.row2; ++r) {
+        SheetCell* row = cells_[static_cast<std::size_t>(r - 1)].get();
+        if (!row) continue;
+        for (int c = b.col1; c <= b.col2; ++c) row[c - 1].text.Assign({});
+    }
+}
+
+void SheetCells::InsertRows(int row, int count)
+{
+    if (row < 1 || row > rows_ || count <= 0) return;
+    count = std::min(count, rows_ - row + 1);
+    auto first = cells_.begin() + (row - 1);
+    std::rotate(first, cells_.end() - count, cells_.end());
+    for (int k = 0; k < count; ++k) cells_[static_cast<std::size_t>(row - 1 + k)].reset();
+}
+
+void SheetCells::DeleteRows(int row, int count)
+{
+    if (row < 1 || row > rows_ || count <= 0) return;
+    count = std::min(count, rows_ - row + 1);
+    auto first = cells_.begin() + (row - 1);
+    std::rotate(first, first + count, cells_.end());
+    for (int k = 0; k < count; ++k) cells_[static_cast<std::size_t>(rows_ - 1 - k)].reset();
+}
+
+void SheetCells::CopyBlock(const SheetBlock& block, int destCol, int destRow)
+{
+    SheetBlock b = block;
+    if (!Normalise(b)) return;
+    if (block.col1 == -1 || block.col2 == -1) destCol = 1;
+    if (block.row1 == -1 || block.row2 == -1) destRow = 1;
+    // Snapshot first so that overlapping blocks copy what was there before.
+    std::vector<SheetCell> snap;
+    snap.reserve(static_cast<std::size_t>((b.row2 - b.row1 + 1) * (b.col2 - b.col1 + 1)));
+    for (int r = b.row1; r <= b.row2; ++r)
+        for (int c = b.col1; c <= b.col2; ++c) {
+            const SheetCell* s = FindCell(c, r);
+            SheetCell copy;
+            if (s) {
+                copy.text = s->text;
+                copy.flag = s->flag;
+            }
+            copy.format = EffectiveFormat(c, s);
+            snap.push_back(std::move(copy));
+        }
+    std::size_t k = 0;
+    for (int r = b.row1; r <= b.row2; ++r)
+        for (int c = b.col1; c <= b.col2; ++c, ++k) {
+            const int dc = destCol + (c - b.col1), dr = destRow + (r - b.row1);
+            if (dc < 1 || dc > cols_ || dr < 1 || dr > rows_) continue;
+            SheetCell& target = *CellFor(dc, dr);
+            target = std::move(snap[k]);
+            if (target.format == colFormat_[static_cast<std::size_t>(dc - 1)]) target.format = 0;
+        }
+}
+
+void SheetCells::MoveBlock(const SheetBlock& block, int destCol, int destRow)
+{
+    SheetBlock b = block;
+    if (!Normalise(b)) return;
+    if (block.col1 == -1 || block.col2 == -1) destCol = 1;
+    if (block.row1 == -1 || block.row2 == -1) destRow = 1;
+    CopyBlock(b, destCol, destRow);
+    const int dc2 = destCol + (b.col2 - b.col1), dr2 = destRow + (b.row2 - b.row1);
+    for (int r = b.row1; r <= b.row2; ++r)
+        for (int c = b.col1; c <= b.col2; ++c) {
+            if (c >= destCol && c <= dc2 && r >= destRow && r <= dr2) continue;
+            SheetCell* row = cells_[static_cast<std::size_t>(r - 1)].get();
+            if (row) row[c - 1] = SheetCell{};
+        }
+}
+
+int SheetCells::CompareCells(int colA, int rowA, int colB, int rowB) const
+{
+    const std::string_view a = Text(colA, rowA), b = Text(colB, rowB);
+    // Empty cells sort after filled ones either way, as a list with gaps expects.
+    if (a.empty() || b.empty()) return a.empty() == b.empty() ? 0 : (a.empty() ? 1 : -1);
+    const SheetCellType ta = Format(colA, rowA).type, tb = Format(colB, rowB).type;
+    const bool numeric = (ta == SheetCellType::Number || ta == SheetCellType::Integer) &&
+                         (tb == SheetCellType::Number || tb == SheetCellType::Integer);
+    if (numeric) {
+        const double x = std::strtod(std::string(a).c_str(), nullptr);
+        const double y = std::strtod(std::string(b).c_str(), nullptr);
+        return x < y ? -1 : (x > y ? 1 : 0);
+    }
+    // Texts in the order of their CP932 bytes, as the records that hold them sort.
+    const auto ea = Utf8ToCp932(a), eb = Utf8ToCp932(b);
+    const std::string_view sa = ea ? std::string_view(*ea) : a, sb = eb ? std::string_view(*eb) : b;
+    const int r = sa.compare(sb);
+    return r < 0 ? -1 : (r > 0 ? 1 : 0);
+}
+
+void SheetCells::Sort(const SheetBlock& block, bool byRows, const std::vector<SheetSortKey>& keys)
+{
+    SheetBlock b = block;
+    if (!Normalise(b)) return;
+    std::vector<SheetSortKey> active;
+    for (const auto& k : keys)
+        if (k.order == 1 || k.order == 2) active.push_back(k);
+    if (active.empty()) return;
+    const int first = byRows ? b.row1 : b.col1, last = byRows ? b.row2 : b.col2;
+    std::vector<int> order(static_cast<std::size_t>(last - first + 1));
+    std::iota(order.begin(), order.end(), first);
+    std::stable_sort(order.begin(), order.end(), [&](int x, int y) {
+        for (const auto& k : active) {
+            const int c = byRows ? CompareCells(k.index, x, k.index, y) : CompareCells(x, k.index, y, k.index);
+            if (c != 0) {
+                // Empty cells stay last in descending order too.
+                const bool emptyInvolved = byRows ? (Text(k.index, x).empty() || Text(k.index, y).empty())
+                                                  : (Text(x, k.index).empty() || Text(y, k.index).empty());
+                return (k.order == 2 && !emptyInvolved) ? c > 0 : c < 0;
+            }
+        }
+        return false;
+    });
+    // Rebuild the block's cells in the sorted order.
+    std::vector<SheetCell> snap;
+    for (int r = b.row1; r <= b.row2; ++r)
+        for (int c = b.col1; c <= b.col2; ++c) {
+            const SheetCell* s = FindCell(c, r);
+            SheetCell copy;
+            if (s) {
+                copy.text = s->text;
+                copy.flag = s->flag;
+                copy.format = s->format;
+            }
+            snap.push_back(std::move(copy));
+        }
+    const int width = b.col2 - b.col1 + 1;
+    auto at = [&](int c, int r) -> SheetCell& {
+        return snap[static_cast<std::size_t>((r - b.row1) * width + (c - b.col1))];
+    };
+    for (int i = 0; i < static_cast<int>(order.size()); ++i) {
+        const int src = order[static_cast<std::size_t>(i)], dst = first + i;
+        if (byRows) {
+            for (int c = b.col1; c <= b.col2; ++c) *CellFor(c, dst) = std::move(at(c, src));
+        } else {
+            for (int r = b.row1; r <= b.row2; ++r) *CellFor(dst, r) = std::move(at(src, r));
+        }
+    }
+}
+
+std::size_t SheetCells::ApproximateMemory() const
+{
+    std::size_t bytes = cells_.capacity() * sizeof(void*) + formats_.capacity() * sizeof(SheetCellFormat);
+    for (const auto& row : cells_) {
+        if (!row) continue;
+        bytes += static_cast<std::size_t>(cols_) * sizeof(SheetCell);
+        for (int c = 0; c < cols_; ++c)
+            if (!row[c].text.empty()) bytes += sizeof(uint32_t) + row[c].text.view().size();
+    }
+    return bytes;
+}

@@ -1,0 +1,1191 @@
+#include "common/ui/SpreadSheet.h"
+
+#include <QAbstractTableModel>
+#include <QApplication>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPointer>
+#include <QScrollBar>
+#include <QStyledItemDelegate>
+#include <QTableView>
+#include <QVBoxLayout>
+#include <cmath>
+
+#include "common/LayoutGlobals.h"
+
+namespace {
+
+QColor FromRgb(uint32_t rgb) { return QColor((rgb >> 16) & 0xFF, (rgb >> 8) & 0xFF, rgb & 0xFF); }
+uint32_t ToRgb(const QColor& c)
+{
+    return (static_cast<uint32_t>(c.red()) << 16) | (static_cast<uint32_t>(c.green()) << 8) |
+           static_cast<uint32_t>(c.blue());
+}
+std::string Utf8(const QString& s)
+{
+    const QByteArray b = s.toUtf8();
+    return std::string(b.constData(), static_cast<std::size_t>(b.size()));
+}
+QString FromUtf8(std::string_view s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
+
+bool Editable(SheetCellType t)
+{
+    return t == SheetCellType::Text || t == SheetCellType::Number || t == SheetCellType::Integer ||
+           t == SheetCellType::Date;
+}
+
+// The in-cell editor: text cells keep to their CP932 byte limit, cut at a character boundary,
+// whatever arrives (keys, input-method commits, pastes).
+class CellEdit : public QLineEdit {
+public:
+    CellEdit(QWidget* parent, const SheetCellFormat& f) : QLineEdit(parent)
+    {
+        setFrame(false);
+        if (f.type == SheetCellType::Text) {
+            const auto limit = static_cast<std::size_t>(std::max(f.maxTextBytes, 0));
+            connect(this, &QLineEdit::textChanged, this, [this, limit](const QString& t) {
+                const std::string u = Utf8(t);
+                const std::size_t fit = Utf8FitCp932(u, limit);
+                if (fit >= u.size()) return;
+                const int cursor = cursorPosition();
+                setText(FromUtf8(std::string_view(u).substr(0, fit)));
+                setCursorPosition(std::min(cursor, static_cast<int>(text().size())));
+            });
+        } else {
+            setInputMethodHints(Qt::ImhFormattedNumbersOnly);
+        }
+    }
+};
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------
+
+class SpreadModel : public QAbstractTableModel {
+public:
+    explicit SpreadModel(CSpreadSheet* s) : s_(s) {}
+
+    int rowCount(const QModelIndex& p = {}) const override { return p.isValid() ? 0 : s_->cells_.Rows(); }
+    int columnCount(const QModelIndex& p = {}) const override { return p.isValid() ? 0 : s_->cells_.Cols(); }
+
+    QVariant data(const QModelIndex& i, int role) const override
+    {
+        const int col = i.column() + 1, row = i.row() + 1;
+        const SheetCells& cells = s_->cells_;
+        switch (role) {
+        case Qt::DisplayRole: {
+            const SheetCellFormat& f = cells.Format(col, row);
+            if (f.type == SheetCellType::OwnerDrawn) return {};
+            if (f.type == SheetCellType::Button && !f.buttonText.empty()) return FromUtf8(f.buttonText);
+            return FromUtf8(cells.DisplayText(col, row));
+        }
+        case Qt::EditRole: {
+            const SheetCellFormat& f = cells.Format(col, row);
+            if (f.type == SheetCellType::Date) return FromUtf8(cells.DisplayText(col, row));
+            return FromUtf8(cells.Text(col, row));
+        }
+        case Qt::TextAlignmentRole: {
+            const SheetCellFormat& f = cells.Format(col, row);
+            Qt::Alignment a = Qt::AlignLeft;
+            switch (f.align) {
+            case SheetAlign::Left: a = Qt::AlignLeft; break;
+            case SheetAlign::Right: a = Qt::AlignRight; break;
+            case SheetAlign::Centre: a = Qt::AlignHCenter; break;
+            default:
+                if (f.type == SheetCellType::Number || f.type == SheetCellType::Integer) a = Qt::AlignRight;
+                else if (f.type == SheetCellType::Button) a = Qt::AlignHCenter;
+            }
+            return QVariant::fromValue(a | Qt::AlignVCenter);
+        }
+        case Qt::BackgroundRole: return QBrush(FromRgb(cells.Format(col, row).back));
+        case Qt::ForegroundRole: return QBrush(FromRgb(cells.Format(col, row).fore));
+        default: return {};
+        }
+    }
+
+    QVariant headerData(int section, Qt::Orientation o, int role) const override
+    {
+        if (role == Qt::DisplayRole)
+            return FromUtf8(o == Qt::Horizontal ? s_->cells_.ColumnCaption(section + 1)
+                                                : s_->cells_.RowCaption(section + 1));
+        if (role == Qt::TextAlignmentRole) return QVariant::fromValue(Qt::Alignment(Qt::AlignCenter));
+        return {};
+    }
+
+    Qt::ItemFlags flags(const QModelIndex& i) const override
+    {
+        if (!i.isValid()) return Qt::NoItemFlags;
+        Qt::ItemFlags f = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
+        if (Editable(s_->cells_.Format(i.column() + 1, i.row() + 1).type)) f |= Qt::ItemIsEditable;
+        return f;
+    }
+
+    bool setData(const QModelIndex& i, const QVariant& v, int role) override
+    {
+        if (role != Qt::EditRole || !i.isValid()) return false;
+        const int col = i.column() + 1, row = i.row() + 1;
+        const std::string before(s_->cells_.Text(col, row));
+        if (!s_->cells_.SetText(col, row, Utf8(v.toString()))) return false;
+        const bool changed = before != s_->cells_.Text(col, row);
+        s_->EditorStored(changed);
+        if (changed) emit dataChanged(i, i);
+        return true;
+    }
+
+    void BeginReset() { beginResetModel(); }
+    void EndReset() { endResetModel(); }
+    void BeginInsertRows(int first, int last) { beginInsertRows({}, first, last); }
+    void EndInsertRows() { endInsertRows(); }
+    void BeginRemoveRows(int first, int last) { beginRemoveRows({}, first, last); }
+    void EndRemoveRows() { endRemoveRows(); }
+    void BeginInsertColumns(int first, int last) { beginInsertColumns({}, first, last); }
+    void EndInsertColumns() { endInsertColumns(); }
+    void BeginRemoveColumns(int first, int last) { beginRemoveColumns({}, first, last); }
+    void EndRemoveColumns() { endRemoveColumns(); }
+    void Changed(int row1, int col1, int row2, int col2) { emit dataChanged(index(row1, col1), index(row2, col2)); }
+    void HeaderChanged(Qt::Orientation o, int first, int last) { emit headerDataChanged(o, first, last); }
+
+private:
+    CSpreadSheet* s_;
+};
+
+// ---------------------------------------------------------------------------------------------
+
+class SpreadView : public QTableView {
+public:
+    SpreadView(CSpreadSheet* s, QWidget* parent, bool frozen) : QTableView(parent), s_(s), frozen_(frozen) {}
+
+    void EndEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) { closeEditor(editor, hint); }
+    void Sync() { updateGeometries(); }
+    using QTableView::edit;
+    void scrollTo(const QModelIndex& index, ScrollHint hint = EnsureVisible) override
+    {
+        if (frozen_) return;  // the main view scrolls both
+        QScrollBar* h = horizontalScrollBar();
+        const int keep = h->value();
+        QTableView::scrollTo(index, hint);
+        if (s_->frozenCols_ <= 0 || !index.isValid()) return;
+        if (index.column() < s_->frozenCols_) {
+            h->setValue(keep);
+            return;
+        }
+        const int frozenWidth = horizontalHeader()->sectionPosition(s_->frozenCols_ - 1) +
+                                columnWidth(s_->frozenCols_ - 1) - h->value();
+        const QRect r = visualRect(index);
+        if (r.left() < frozenWidth) h->setValue(h->value() - (frozenWidth - r.left()));
+    }
+
+    SpreadView* other = nullptr;  // the frozen overlay of the main view, or the main view
+
+protected:
+    bool edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) override
+    {
+        // Cells of frozen columns are edited in the overlay that shows them.
+        if (!frozen_ && other && other->isVisible() && index.isValid() && index.column() < s_->frozenCols_)
+            return other->edit(index, trigger, event);
+        return QTableView::edit(index, trigger, event);
+    }
+
+    void keyPressEvent(QKeyEvent* e) override
+    {
+        if ((e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) && state() != EditingState) {
+            if (s_->enterMove_ != CSpreadSheet::EnterNone) s_->MoveActive(s_->enterMove_);
+            else edit(currentIndex(), EditKeyPressed, e);
+            return;
+        }
+        QTableView::keyPressEvent(e);
+    }
+
+private:
+    CSpreadSheet* s_;
+    bool frozen_;
+};
+
+// ---------------------------------------------------------------------------------------------
+
+class SpreadDelegate : public QStyledItemDelegate {
+public:
+    explicit SpreadDelegate(CSpreadSheet* s) : QStyledItemDelegate(s), s_(s) {}
+
+    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem&, const QModelIndex& i) const override
+    {
+        const int col = i.column() + 1, row = i.row() + 1;
+        if (!s_->EditorOpening(col, row)) return nullptr;
+        const SheetCellFormat& f = s_->cells_.Format(col, row);
+        auto* e = new CellEdit(parent, f);
+        e->setFont(s_->gridFont_);
+        QPalette p = e->palette();
+        p.setColor(QPalette::Base, FromRgb(f.back));
+        p.setColor(QPalette::Text, FromRgb(f.fore));
+        e->setPalette(p);
+        e->setAlignment(Qt::Alignment(i.data(Qt::TextAlignmentRole).value<Qt::Alignment>()));
+        editor_ = e;
+        return e;
+    }
+
+    void setEditorData(QWidget* editor, const QModelIndex& i) const override
+    {
+        if (auto* e = qobject_cast<QLineEdit*>(editor)) e->setText(i.data(Qt::EditRole).toString());
+    }
+
+    void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& i) const override
+    {
+        if (auto* e = qobject_cast<QLineEdit*>(editor)) model->setData(i, e->text(), Qt::EditRole);
+    }
+
+    void destroyEditor(QWidget* editor, const QModelIndex& i) const override
+    {
+        QStyledItemDelegate::destroyEditor(editor, i);
+        s_->EditorClosed();
+    }
+
+    void paint(QPainter* p, const QStyleOptionViewItem& option, const QModelIndex& i) const override
+    {
+        const int col = i.column() + 1, row = i.row() + 1;
+        const SheetCellFormat& f = s_->cells_.Format(col, row);
+        if (f.type == SheetCellType::Button) {
+            p->fillRect(option.rect, FromRgb(f.back));
+            QStyleOptionButton b;
+            b.rect = option.rect.adjusted(1, 1, -1, -1);
+            b.text = i.data(Qt::DisplayRole).toString();
+            b.state = QStyle::State_Enabled;
+            b.state |= (s_->buttonCol_ == col && s_->buttonRow_ == row) ? QStyle::State_Sunken : QStyle::State_Raised;
+            b.fontMetrics = QFontMetrics(s_->gridFont_);
+            QStyle* st = option.widget ? option.widget->style() : QApplication::style();
+            p->save();
+            p->setFont(s_->gridFont_);
+            st->drawControl(QStyle::CE_PushButton, &b, p, option.widget);
+            p->restore();
+            return;
+        }
+        if (f.type == SheetCellType::OwnerDrawn) {
+            p->fillRect(option.rect, FromRgb(f.back));
+            p->save();
+            p->setClipRect(option.rect);
+            p->setFont(s_->gridFont_);
+            emit s_->drawOwnerCell(col, row, p, option.rect, s_->cells_.Flag(col, row));
+            p->restore();
+            return;
+        }
+        QStyledItemDelegate::paint(p, option, i);
+    }
+
+    bool eventFilter(QObject* object, QEvent* event) override
+    {
+        if (event->type() == QEvent::KeyPress) {
+            auto* k = static_cast<QKeyEvent*>(event);
+            if (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) {
+                auto* editor = qobject_cast<QWidget*>(object);
+                emit commitData(editor);
+                emit closeEditor(editor, QAbstractItemDelegate::NoHint);
+                s_->AfterEnter();
+                return true;
+            }
+        }
+        return QStyledItemDelegate::eventFilter(object, event);
+    }
+
+    mutable QPointer<QWidget> editor_;
+
+private:
+    CSpreadSheet* s_;
+};
+
+// ---------------------------------------------------------------------------------------------
+
+CSpreadSheet::CSpreadSheet(QWidget* parent) : QWidget(parent), cells_(0, 0)
+{
+    model_ = std::make_unique<SpreadModel>(this);
+    delegate_ = new SpreadDelegate(this);
+
+    view_ = new SpreadView(this, this, false);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(view_);
+
+    auto* frozen = new SpreadView(this, view_, true);
+    frozen_ = frozen;
+    view_->other = frozen;
+    frozen->other = view_;
+
+    for (SpreadView* v : {view_, frozen}) {
+        v->setModel(model_.get());
+        v->setItemDelegate(delegate_);
+        v->setVerticalScrollMode(QAbstractItemView::ScrollPerItem);
+        v->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+        v->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::AnyKeyPressed |
+                           QAbstractItemView::EditKeyPressed);
+        v->setSelectionMode(QAbstractItemView::ContiguousSelection);
+        v->setWordWrap(false);
+        v->setTabKeyNavigation(true);
+        v->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+        v->verticalHeader()->setMinimumSectionSize(1);
+        v->horizontalHeader()->setMinimumSectionSize(1);
+        v->horizontalHeader()->setHighlightSections(false);
+        v->verticalHeader()->setHighlightSections(false);
+        v->viewport()->installEventFilter(this);
+        v->horizontalHeader()->viewport()->installEventFilter(this);
+        v->verticalHeader()->viewport()->installEventFilter(this);
+    }
+    frozen->setSelectionModel(view_->selectionModel());
+    frozen->setFocusPolicy(Qt::NoFocus);
+    frozen->verticalHeader()->hide();
+    frozen->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    frozen->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    frozen->setFrameShape(QFrame::NoFrame);
+    frozen->hide();
+    view_->installEventFilter(this);
+
+    connect(view_->verticalScrollBar(), &QScrollBar::valueChanged, frozen->verticalScrollBar(), &QScrollBar::setValue);
+    connect(frozen->verticalScrollBar(), &QScrollBar::valueChanged, view_->verticalScrollBar(), &QScrollBar::setValue);
+    auto widthChanged = [this](QTableView* from, int logical, int, int newSize) {
+        if (settingWidth_) return;
+        settingWidth_ = true;
+        if (from != view_) view_->setColumnWidth(logical, newSize);
+        else if (logical < frozenCols_) frozen_->setColumnWidth(logical, newSize);
+        settingWidth_ = false;
+        if (static_cast<std::size_t>(logical + 1) < colWidths_.size())
+            colWidths_[static_cast<std::size_t>(logical + 1)] = newSize / charWidth_;
+        UpdateFrozenGeometry();
+        emit columnWidthChanged(logical + 1, logical + 1);
+    };
+    connect(view_->horizontalHeader(), &QHeaderView::sectionResized, this,
+            [this, widthChanged](int l, int o, int n) { widthChanged(view_, l, o, n); });
+    connect(frozen->horizontalHeader(), &QHeaderView::sectionResized, this,
+            [this, widthChanged](int l, int o, int n) { widthChanged(frozen_, l, o, n); });
+    connect(view_->selectionModel(), &QItemSelectionModel::currentChanged, this,
+            [this](const QModelIndex& cur) {
+                if (!cur.isValid()) return;
+                activeCol_ = cur.column() + 1;
+                activeRow_ = cur.row() + 1;
+            });
+
+    // The grid's set-up defaults: the system font at 16, rows of the start-up height, the
+    // normal pointer, rows and blocks selectable.
+    colWidths_.assign(1, 0.0);
+    defaultRowHeight_ = DefaultGridRowHeight;
+    ApplyFont();
+    SetRowHeight(-1, DefaultGridRowHeight);
+    SetSelectOptions(selectOptions_);
+    SetProp1C(2);
+    QPalette p = view_->palette();
+    p.setColor(QPalette::Base, QColor(128, 128, 128));
+    view_->setPalette(p);
+}
+
+CSpreadSheet::~CSpreadSheet()
+{
+    // The views go before the model they show.
+    delete view_;
+    view_ = nullptr;
+}
+
+bool CSpreadSheet::Create(const QString& caption, const QRect& rect, QWidget* parent, int id)
+{
+    setParent(parent);
+    setWindowTitle(caption);
+    setObjectName(QString::number(id));
+    setGeometry(rect);
+    show();
+    return true;
+}
+
+QTableView* CSpreadSheet::View() const { return view_; }
+QWidget* CSpreadSheet::EditorWidget() const { return delegate_->editor_.data(); }
+
+SheetBlock CSpreadSheet::TargetBlock() const
+{
+    if (blockMode_) return SheetBlock{curCol_, curRow_, blockEndCol_, blockEndRow_};
+    return SheetBlock{curCol_, curRow_, curCol_, curRow_};
+}
+
+void CSpreadSheet::CellsChanged(const SheetBlock& block)
+{
+    if (!redraw_) {
+        redrawPending_ = true;
+        return;
+    }
+    SheetBlock b = block;
+    if (!cells_.Normalise(b)) return;
+    model_->Changed(b.row1 - 1, b.col1 - 1, b.row2 - 1, b.col2 - 1);
+}
+
+template <class F>
+void CSpreadSheet::ChangeFormat(F change)
+{
+    const SheetBlock b = TargetBlock();
+    cells_.ChangeFormat(b, change);
+    CellsChanged(b);
+}
+
+void CSpreadSheet::SetSortKey(int index, int colOrRow)
+{
+    if (index < 1 || index > 64) return;
+    if (sortKeys_.size() < static_cast<std::size_t>(index)) sortKeys_.resize(static_cast<std::size_t>(index));
+    sortKeys_[static_cast<std::size_t>(index - 1)].index = colOrRow;
+}
+
+void CSpreadSheet::SetSortKeyOrder(int index, int order)
+{
+    if (index < 1 || index > 64) return;
+    if (sortKeys_.size() < static_cast<std::size_t>(index)) sortKeys_.resize(static_cast<std::size_t>(index));
+    sortKeys_[static_cast<std::size_t>(index - 1)].order = order;
+}
+
+void CSpreadSheet::RunAction(int action)
+{
+    const SheetBlock block = TargetBlock();
+    const SheetBlock all{-1, -1, -1, -1};
+    switch (action) {
+    case ActionActivateCell:
+        if (curCol_ >= 1 && curRow_ >= 1 && curCol_ <= cells_.Cols() && curRow_ <= cells_.Rows()) {
+            view_->setCurrentIndex(model_->index(curRow_ - 1, curCol_ - 1));
+        } else {
+            view_->selectionModel()->setCurrentIndex(QModelIndex(), QItemSelectionModel::NoUpdate);
+            activeCol_ = std::max(curCol_, 0);
+            activeRow_ = std::max(curRow_, 0);
+        }
+        break;
+    case ActionGotoCell: {
+        const QModelIndex i = model_->index(std::max(curRow_, 1) - 1, std::max(curCol_, 1) - 1);
+        QAbstractItemView::ScrollHint hint = QAbstractItemView::EnsureVisible;
+        if (gotoPlacement_ >= 0 && gotoPlacement_ <= 2) hint = QAbstractItemView::PositionAtTop;
+        else if (gotoPlacement_ >= 3 && gotoPlacement_ <= 5) hint = QAbstractItemView::PositionAtCenter;
+        else if (gotoPlacement_ >= 6 && gotoPlacement_ <= 8) hint = QAbstractItemView::PositionAtBottom;
+        view_->Sync();
+        view_->scrollTo(i, hint);
+        break;
+    }
+    case ActionSelectBlock: {
+        SheetBlock b = block;
+        if (!cells_.Normalise(b)) break;
+        const QItemSelection sel(model_->index(b.row1 - 1, b.col1 - 1), model_->index(b.row2 - 1, b.col2 - 1));
+        view_->selectionModel()->select(sel, QItemSelectionModel::ClearAndSelect);
+        rowsSelected_ = block.col1 == -1 || block.col2 == -1;
+        blockExplicit_ = true;
+        break;
+    }
+    case ActionClear:
+        cells_.Clear(block);
+        CellsChanged(block);
+        break;
+    case ActionClearText:
+        cells_.ClearText(block);
+        CellsChanged(block);
+        break;
+    case ActionDeleteRow:
+    case ActionInsertRow: {
+        if (curRow_ < 1 || curRow_ > cells_.Rows()) break;
+        const int last = blockMode_ ? std::max(curRow_, std::min(blockEndRow_, cells_.Rows())) : curRow_;
+        const int count = last - curRow_ + 1;
+        auto first = rowHeights_.begin() + (curRow_ - 1);
+        if (action == ActionInsertRow) {
+            cells_.InsertRows(curRow_, count);
+            std::rotate(first, rowHeights_.end() - count, rowHeights_.end());
+            std::fill(first, first + count, 0.0);
+        } else {
+            cells_.DeleteRows(curRow_, count);
+            std::rotate(first, first + count, rowHeights_.end());
+            std::fill(rowHeights_.end() - count, rowHeights_.end(), 0.0);
+        }
+        ApplyRowHeights();
+        CellsChanged(SheetBlock{-1, curRow_, -1, cells_.Rows()});
+        break;
+    }
+    case ActionDeselectBlock:
+        view_->selectionModel()->clearSelection();
+        rowsSelected_ = false;
+        blockExplicit_ = false;
+        break;
+    case ActionCopy:
+        cells_.CopyBlock(block, destCol_, destRow_);
+        CellsChanged(all);
+        break;
+    case ActionMove:
+        cells_.MoveBlock(block, destCol_, destRow_);
+        CellsChanged(all);
+        break;
+    case ActionSort:
+        cells_.Sort(block, sortBy_ == 0, sortKeys_);
+        CellsChanged(all);
+        break;
+    case ActionReset:
+        ResetSheet();
+        break;
+    default:
+        break;
+    }
+}
+
+void CSpreadSheet::ResetSheet()
+{
+    model_->BeginReset();
+    cells_ = SheetCells(cells_.Rows(), cells_.Cols());
+    model_->EndReset();
+    std::fill(rowHeights_.begin(), rowHeights_.end(), 0.0);
+    std::fill(colWidths_.begin() + 1, colWidths_.end(), 8.0);
+    for (int c = 1; c <= cells_.Cols(); ++c) ApplyColWidth(c);
+    SetRowHeight(-1, DefaultGridRowHeight);
+    activeCol_ = activeRow_ = 0;
+}
+
+int CSpreadSheet::GetActiveCol() const { return activeCol_; }
+int CSpreadSheet::GetActiveRow() const { return activeRow_; }
+
+int CSpreadSheet::GetTopRow() const
+{
+    const int r = view_->rowAt(0);
+    return r < 0 ? view_->verticalScrollBar()->value() + 1 : r + 1;
+}
+
+void CSpreadSheet::SetTopRow(int row)
+{
+    view_->Sync();
+    view_->verticalScrollBar()->setValue(std::max(row, 1) - 1);
+}
+
+int CSpreadSheet::GetLeftCol() const
+{
+    int frozenWidth = 0;
+    for (int c = 0; c < frozenCols_; ++c) frozenWidth += view_->columnWidth(c);
+    const int c = view_->columnAt(frozenWidth);
+    return c < 0 ? frozenCols_ + 1 : c + 1;
+}
+
+void CSpreadSheet::SetLeftCol(int col)
+{
+    if (col < 1 || col > cells_.Cols()) return;
+    int frozenWidth = 0;
+    for (int c = 0; c < frozenCols_; ++c) frozenWidth += view_->columnWidth(c);
+    view_->Sync();
+    view_->horizontalScrollBar()->setValue(view_->horizontalHeader()->sectionPosition(col - 1) - frozenWidth);
+}
+
+void CSpreadSheet::SetMaxCols(int cols)
+{
+    cols = std::max(cols, 0);
+    const int old = cells_.Cols();
+    if (cols == old) return;
+    if (cols > old) {
+        model_->BeginInsertColumns(old, cols - 1);
+        cells_.Resize(cells_.Rows(), cols);
+        model_->EndInsertColumns();
+        colWidths_.resize(static_cast<std::size_t>(cols + 1), 8.0);
+        for (int c = old + 1; c <= cols; ++c) ApplyColWidth(c);
+    } else {
+        model_->BeginRemoveColumns(cols, old - 1);
+        cells_.Resize(cells_.Rows(), cols);
+        model_->EndRemoveColumns();
+        colWidths_.resize(static_cast<std::size_t>(cols + 1));
+    }
+    UpdateFrozenGeometry();
+}
+
+int CSpreadSheet::GetMaxCols() const { return cells_.Cols(); }
+
+void CSpreadSheet::SetMaxRows(int rows)
+{
+    rows = std::max(rows, 0);
+    const int old = cells_.Rows();
+    if (rows == old) return;
+    if (rows > old) {
+        model_->BeginInsertRows(old, rows - 1);
+        cells_.Resize(rows, cells_.Cols());
+        model_->EndInsertRows();
+    } else {
+        model_->BeginRemoveRows(rows, old - 1);
+        cells_.Resize(rows, cells_.Cols());
+        model_->EndRemoveRows();
+    }
+    rowHeights_.resize(static_cast<std::size_t>(rows), 0.0);
+}
+
+int CSpreadSheet::GetMaxRows() const { return cells_.Rows(); }
+
+void CSpreadSheet::SetFrozenCols(int cols)
+{
+    frozenCols_ = std::max(cols, 0);
+    UpdateFrozenGeometry();
+}
+
+void CSpreadSheet::UpdateFrozenGeometry()
+{
+    const int n = std::min(frozenCols_, cells_.Cols());
+    if (n <= 0) {
+        frozen_->hide();
+        return;
+    }
+    int width = 0;
+    settingWidth_ = true;
+    for (int c = 0; c < cells_.Cols(); ++c) {
+        frozen_->setColumnHidden(c, c >= n);
+        if (c < n) {
+            frozen_->setColumnWidth(c, view_->columnWidth(c));
+            width += view_->columnWidth(c);
+        }
+    }
+    settingWidth_ = false;
+    frozen_->horizontalHeader()->setFixedHeight(view_->horizontalHeader()->height());
+    frozen_->setGeometry(view_->verticalHeader()->width() + view_->frameWidth(), view_->frameWidth(), width,
+                         view_->viewport()->height() + view_->horizontalHeader()->height());
+    frozen_->show();
+    frozen_->raise();
+}
+
+void CSpreadSheet::SetCellType(int type)
+{
+    SheetCellType t = SheetCellType::Text;
+    switch (type) {
+    case TypeDate: t = SheetCellType::Date; break;
+    case TypeNumber: t = SheetCellType::Number; break;
+    case TypeInteger: t = SheetCellType::Integer; break;
+    case TypeStatic: t = SheetCellType::Static; break;
+    case TypeButton: t = SheetCellType::Button; break;
+    case TypeOwnerDrawn: t = SheetCellType::OwnerDrawn; break;
+    default: break;
+    }
+    ChangeFormat([t](SheetCellFormat& f) { f.type = t; });
+}
+
+void CSpreadSheet::SetMaxTextLength(int bytes) { ChangeFormat([bytes](SheetCellFormat& f) { f.maxTextBytes = std::max(bytes, 0); }); }
+void CSpreadSheet::SetDecimalPlaces(int places)
+{
+    ChangeFormat([places](SheetCellFormat& f) { f.decimals = static_cast<uint8_t>(std::clamp(places, 0, 9)); });
+}
+void CSpreadSheet::SetNumberMax(double v) { ChangeFormat([v](SheetCellFormat& f) { f.numberMax = v; }); }
+void CSpreadSheet::SetNumberMin(double v) { ChangeFormat([v](SheetCellFormat& f) { f.numberMin = v; }); }
+void CSpreadSheet::SetIntegerMax(qint64 v) { ChangeFormat([v](SheetCellFormat& f) { f.integerMax = v; }); }
+void CSpreadSheet::SetIntegerMin(qint64 v) { ChangeFormat([v](SheetCellFormat& f) { f.integerMin = v; }); }
+void CSpreadSheet::SetThousandsSeparator(bool on) { ChangeFormat([on](SheetCellFormat& f) { f.thousands = on; }); }
+void CSpreadSheet::SetHAlign(int align)
+{
+    const SheetAlign a = align == 1 ? SheetAlign::Right : align == 2 ? SheetAlign::Centre : SheetAlign::Left;
+    ChangeFormat([a](SheetCellFormat& f) { f.align = a; });
+}
+void CSpreadSheet::SetButtonText(const QString& text)
+{
+    const std::string t = Utf8(text);
+    ChangeFormat([&t](SheetCellFormat& f) { f.buttonText = t; });
+}
+void CSpreadSheet::SetDateOption96(bool fourDigitYear) { ChangeFormat([fourDigitYear](SheetCellFormat& f) { f.century = fourDigitYear; }); }
+void CSpreadSheet::SetDateFormat(int format)
+{
+    ChangeFormat([format](SheetCellFormat& f) { f.dateFormat = static_cast<uint8_t>(std::clamp(format, 0, 3)); });
+}
+
+QString CSpreadSheet::GetText() const
+{
+    if (curRow_ == 0 && curCol_ >= 1) return FromUtf8(cells_.ColumnCaption(curCol_));
+    if (curCol_ == 0 && curRow_ >= 1) return FromUtf8(cells_.RowCaption(curRow_));
+    return FromUtf8(cells_.DisplayText(curCol_, curRow_));
+}
+
+void CSpreadSheet::SetText(const QString& text)
+{
+    const std::string t = Utf8(text);
+    if (curRow_ == 0 && curCol_ >= 1) {
+        cells_.SetColumnCaption(curCol_, t);
+        model_->HeaderChanged(Qt::Horizontal, curCol_ - 1, curCol_ - 1);
+        return;
+    }
+    if (curCol_ == 0 && curRow_ >= 1) {
+        cells_.SetRowCaption(curRow_, t);
+        model_->HeaderChanged(Qt::Vertical, curRow_ - 1, curRow_ - 1);
+        return;
+    }
+    SheetBlock b = TargetBlock();
+    if (!cells_.Normalise(b)) return;
+    for (int r = b.row1; r <= b.row2; ++r)
+        for (int c = b.col1; c <= b.col2; ++c) cells_.SetText(c, r, t);
+    CellsChanged(b);
+}
+
+int CSpreadSheet::GetCellValue(int col, int row, QString& value) const
+{
+    if (row == 0 && col >= 1) value = FromUtf8(cells_.ColumnCaption(col));
+    else if (col == 0 && row >= 1) value = FromUtf8(cells_.RowCaption(row));
+    else value = FromUtf8(cells_.Text(col, row));
+    return value.isEmpty() ? 0 : 1;
+}
+
+QString CSpreadSheet::GetCellValue(int col, int row) const
+{
+    QString v;
+    GetCellValue(col, row, v);
+    return v;
+}
+
+void CSpreadSheet::SetCellValue(int col, int row, const QVariant& value)
+{
+    const int saveCol = curCol_, saveRow = curRow_;
+    const bool saveMode = blockMode_;
+    curCol_ = col;
+    curRow_ = row;
+    blockMode_ = false;
+    SetText(value.toString());
+    curCol_ = saveCol;
+    curRow_ = saveRow;
+    blockMode_ = saveMode;
+}
+
+void CSpreadSheet::SetBackColor(const QColor& c)
+{
+    const uint32_t v = ToRgb(c);
+    ChangeFormat([v](SheetCellFormat& f) { f.back = v; });
+}
+
+void CSpreadSheet::SetForeColor(const QColor& c)
+{
+    const uint32_t v = ToRgb(c);
+    ChangeFormat([v](SheetCellFormat& f) { f.fore = v; });
+}
+
+void CSpreadSheet::SetGrayAreaColor(const QColor& c)
+{
+    for (QTableView* v : {static_cast<QTableView*>(view_), frozen_}) {
+        QPalette p = v->palette();
+        p.setColor(QPalette::Base, c);
+        v->setPalette(p);
+    }
+}
+
+void CSpreadSheet::SetFaceColor(const QColor& c)
+{
+    for (QTableView* v : {static_cast<QTableView*>(view_), frozen_})
+        for (QWidget* h : {static_cast<QWidget*>(v->horizontalHeader()), static_cast<QWidget*>(v->verticalHeader())}) {
+            QPalette p = h->palette();
+            p.setColor(QPalette::Button, c);
+            p.setColor(QPalette::Window, c);
+            h->setPalette(p);
+        }
+}
+
+double CSpreadSheet::GetColWidth(int col) const
+{
+    if (col == 0 && colWidths_[0] <= 0) return view_->verticalHeader()->width() / charWidth_;
+    if (col < 0 || static_cast<std::size_t>(col) >= colWidths_.size()) return 0;
+    return colWidths_[static_cast<std::size_t>(col)];
+}
+
+void CSpreadSheet::SetColWidth(int col, double width)
+{
+    if (col == -1) {
+        for (int c = 1; c <= cells_.Cols(); ++c) SetColWidth(c, width);
+        return;
+    }
+    if (col < 0 || static_cast<std::size_t>(col) >= colWidths_.size()) return;
+    colWidths_[static_cast<std::size_t>(col)] = std::max(width, 0.0);
+    ApplyColWidth(col);
+    UpdateFrozenGeometry();
+}
+
+void CSpreadSheet::ApplyColWidth(int col)
+{
+    const int px = static_cast<int>(std::lround(colWidths_[static_cast<std::size_t>(col)] * charWidth_));
+    settingWidth_ = true;
+    if (col == 0) {
+        if (colWidths_[0] > 0) view_->verticalHeader()->setFixedWidth(std::max(px, 1));
+    } else {
+        view_->setColumnWidth(col - 1, px);
+        if (col - 1 < frozenCols_) frozen_->setColumnWidth(col - 1, px);
+    }
+    settingWidth_ = false;
+}
+
+int CSpreadSheet::PixelsForRow(double height) const { return std::max(1, static_cast<int>(std::lround(height))); }
+
+double CSpreadSheet::GetRowHeight(int row) const
+{
+    if (row == 0) return headerRowHeight_ > 0 ? headerRowHeight_ : view_->horizontalHeader()->height();
+    if (row < 1 || row > cells_.Rows()) return 0;
+    const double h = rowHeights_[static_cast<std::size_t>(row - 1)];
+    return h > 0 ? h : defaultRowHeight_;
+}
+
+void CSpreadSheet::SetRowHeight(int row, double height)
+{
+    if (height <= 0) return;
+    if (row == -1) {
+        defaultRowHeight_ = height;
+        std::fill(rowHeights_.begin(), rowHeights_.end(), 0.0);
+        for (QTableView* v : {static_cast<QTableView*>(view_), frozen_})
+            v->verticalHeader()->setDefaultSectionSize(PixelsForRow(height));
+        ApplyRowHeights();
+        return;
+    }
+    if (row == 0) {
+        headerRowHeight_ = height;
+        for (QTableView* v : {static_cast<QTableView*>(view_), frozen_})
+            v->horizontalHeader()->setFixedHeight(PixelsForRow(height));
+        UpdateFrozenGeometry();
+        return;
+    }
+    if (row < 1 || row > cells_.Rows()) return;
+    rowHeights_[static_cast<std::size_t>(row - 1)] = height;
+    for (QTableView* v : {static_cast<QTableView*>(view_), frozen_}) v->setRowHeight(row - 1, PixelsForRow(height));
+}
+
+void CSpreadSheet::ApplyRowHeights()
+{
+    const int def = PixelsForRow(defaultRowHeight_);
+    for (QTableView* v : {static_cast<QTableView*>(view_), frozen_}) {
+        QHeaderView* h = v->verticalHeader();
+        for (int r = 0; r < cells_.Rows(); ++r) {
+            const double want = rowHeights_[static_cast<std::size_t>(r)];
+            const int px = want > 0 ? PixelsForRow(want) : def;
+            if (h->sectionSize(r) != px) h->resizeSection(r, px);
+        }
+    }
+}
+
+void CSpreadSheet::ApplyFont()
+{
+    QString face = fontFace_;
+    if (face.compare(QLatin1String("system"), Qt::CaseInsensitive) == 0) face = QStringLiteral("ＭＳ ゴシック");
+    gridFont_ = QFont(face);
+    gridFont_.setPixelSize(std::max(1, static_cast<int>(std::lround(fontSize_ * 0.8f))));
+    charWidth_ = std::max(1.0, QFontMetricsF(gridFont_).averageCharWidth());
+    for (QTableView* v : {static_cast<QTableView*>(view_), frozen_}) {
+        v->setFont(gridFont_);
+        v->horizontalHeader()->setFont(gridFont_);
+        v->verticalHeader()->setFont(gridFont_);
+    }
+    for (int c = 0; c < static_cast<int>(colWidths_.size()); ++c) ApplyColWidth(c);
+    UpdateFrozenGeometry();
+}
+
+void CSpreadSheet::SetPropD1(const QString& face)
+{
+    fontFace_ = face;
+    ApplyFont();
+}
+
+void CSpreadSheet::SetPropD2(float size)
+{
+    if (size <= 0) return;
+    fontSize_ = size;
+    ApplyFont();
+}
+
+void CSpreadSheet::SetScrollBars(int bars)
+{
+    view_->setHorizontalScrollBarPolicy((bars & 1) ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
+    view_->setVerticalScrollBarPolicy((bars & 2) ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
+}
+
+bool CSpreadSheet::GetEditMode() const { return editing_; }
+
+void CSpreadSheet::SetEditMode(bool on)
+{
+    if (on) {
+        if (editing_) return;
+        const QModelIndex i = view_->currentIndex();
+        if (!i.isValid()) return;
+        if (i.column() < frozenCols_ && frozen_->isVisible()) frozen_->edit(i);
+        else view_->edit(i);
+        return;
+    }
+    if (!editing_) return;
+    QWidget* editor = delegate_->editor_.data();
+    if (!editor) {
+        refuseEdit_ = true;  // asked from the edit-mode handler while the edit opens
+        return;
+    }
+    auto* owner = static_cast<SpreadView*>(editor->parentWidget()->parentWidget());
+    owner->EndEditor(editor, QAbstractItemDelegate::RevertModelCache);
+}
+
+void CSpreadSheet::SetRedraw(bool on)
+{
+    if (on == redraw_) return;
+    redraw_ = on;
+    if (!on) {
+        setUpdatesEnabled(false);
+        return;
+    }
+    if (redrawPending_ && cells_.Rows() > 0 && cells_.Cols() > 0)
+        model_->Changed(0, 0, cells_.Rows() - 1, cells_.Cols() - 1);
+    redrawPending_ = false;
+    setUpdatesEnabled(true);
+}
+
+bool CSpreadSheet::IsBlockSelected() const
+{
+    const QItemSelection sel = view_->selectionModel()->selection();
+    if (sel.isEmpty()) return false;
+    if (rowsSelected_ || blockExplicit_) return true;
+    int cells = 0;
+    for (const auto& r : sel) cells += r.width() * r.height();
+    return cells > 1;
+}
+
+namespace {
+QRect SelectionBounds(const QItemSelection& sel)
+{
+    QRect box;
+    for (const auto& r : sel) box |= QRect(QPoint(r.left(), r.top()), QPoint(r.right(), r.bottom()));
+    return box;
+}
+}  // namespace
+
+int CSpreadSheet::GetSelBlockCol() const
+{
+    if (rowsSelected_) return -1;
+    const QRect b = SelectionBounds(view_->selectionModel()->selection());
+    return b.isNull() ? activeCol_ : b.left() + 1;
+}
+
+int CSpreadSheet::GetSelBlockEndCol() const
+{
+    if (rowsSelected_) return -1;
+    const QRect b = SelectionBounds(view_->selectionModel()->selection());
+    return b.isNull() ? activeCol_ : b.right() + 1;
+}
+
+int CSpreadSheet::GetSelBlockRow() const
+{
+    const QRect b = SelectionBounds(view_->selectionModel()->selection());
+    return b.isNull() ? activeRow_ : b.top() + 1;
+}
+
+int CSpreadSheet::GetSelBlockEndRow() const
+{
+    const QRect b = SelectionBounds(view_->selectionModel()->selection());
+    return b.isNull() ? activeRow_ : b.bottom() + 1;
+}
+
+void CSpreadSheet::SetSelectOptions(int options)
+{
+    selectOptions_ = options;
+    const auto mode = (options & 7) ? QAbstractItemView::ContiguousSelection : QAbstractItemView::NoSelection;
+    for (QTableView* v : {static_cast<QTableView*>(view_), frozen_}) {
+        v->setSelectionMode(mode);
+        v->horizontalHeader()->setSectionsClickable(options & 1);
+        v->verticalHeader()->setSectionsClickable(options & 2);
+    }
+}
+
+bool CSpreadSheet::GetCellPos(int col, int row, int& x, int& y, int& width, int& height) const
+{
+    const QRect r = CellScreenRect(col, row);
+    if (r.isNull()) return false;
+    const QPoint local = mapFromGlobal(r.topLeft());
+    const double tx = 1440.0 / logicalDpiX(), ty = 1440.0 / logicalDpiY();
+    x = static_cast<int>(std::lround(local.x() * tx));
+    y = static_cast<int>(std::lround(local.y() * ty));
+    width = static_cast<int>(std::lround(r.width() * tx));
+    height = static_cast<int>(std::lround(r.height() * ty));
+    return true;
+}
+
+QRect CSpreadSheet::CellScreenRect(int col, int row) const
+{
+    if (col < 1 || row < 1 || col > cells_.Cols() || row > cells_.Rows()) return {};
+    QTableView* v = (col <= frozenCols_ && frozen_->isVisible()) ? frozen_ : view_;
+    const QRect r = v->visualRect(model_->index(row - 1, col - 1));
+    return QRect(v->viewport()->mapToGlobal(r.topLeft()), r.size());
+}
+
+bool CSpreadSheet::IsCellVisible(int col, int row, int partial) const
+{
+    if (col < 1 || row < 1 || col > cells_.Cols() || row > cells_.Rows()) return false;
+    const bool inFrozen = col <= frozenCols_ && frozen_->isVisible();
+    QTableView* v = inFrozen ? frozen_ : view_;
+    const QRect r = v->visualRect(model_->index(row - 1, col - 1));
+    QRect area = v->viewport()->rect();
+    if (!inFrozen && frozen_->isVisible()) area.setLeft(frozen_->width());
+    if (r.isEmpty()) return false;
+    return partial ? area.intersects(r) : area.contains(r);
+}
+
+int CSpreadSheet::GetCellFlag(int col, int row) const { return cells_.Flag(col, row); }
+
+void CSpreadSheet::SetCellFlag(int col, int row, int flag)
+{
+    cells_.SetFlag(col, row, flag);
+    CellsChanged(SheetBlock{col, row, col, row});
+}
+
+void CSpreadSheet::SetCellFlag(int flag)
+{
+    SheetBlock b = TargetBlock();
+    if (!cells_.Normalise(b)) return;
+    for (int r = b.row1; r <= b.row2; ++r)
+        for (int c = b.col1; c <= b.col2; ++c) cells_.SetFlag(c, r, flag);
+    CellsChanged(b);
+}
+
+void CSpreadSheet::SetProp1C(int pointer)
+{
+    pointer_ = pointer;
+    for (QTableView* v : {static_cast<QTableView*>(view_), frozen_}) {
+        if (pointer == 0) v->viewport()->setCursor(picture_);
+        else v->viewport()->unsetCursor();
+    }
+}
+
+void CSpreadSheet::SetPicture(const QCursor& cursor)
+{
+    picture_ = cursor;
+    if (pointer_ == 0) SetProp1C(0);
+}
+
+// --- editing ---------------------------------------------------------------------------------
+
+bool CSpreadSheet::EditorOpening(int col, int row)
+{
+    editing_ = true;
+    refuseEdit_ = false;
+    editChanged_ = false;
+    editCol_ = col;
+    editRow_ = row;
+    emit editModeChanged(col, row, 1, false);
+    if (refuseEdit_ || !editing_) {
+        refuseEdit_ = false;
+        editing_ = false;
+        emit editModeChanged(col, row, 0, false);
+        return false;
+    }
+    return true;
+}
+
+void CSpreadSheet::EditorStored(bool changed)
+{
+    if (changed) editChanged_ = true;
+}
+
+void CSpreadSheet::EditorClosed()
+{
+    if (!editing_) return;
+    editing_ = false;
+    if (frozen_->hasFocus()) view_->setFocus();
+    emit editModeChanged(editCol_, editRow_, 0, editChanged_);
+}
+
+void CSpreadSheet::AfterEnter() { MoveActive(enterMove_); }
+
+void CSpreadSheet::MoveActive(int move)
+{
+    int c = activeCol_, r = activeRow_;
+    const int cols = cells_.Cols(), rows = cells_.Rows();
+    if (c < 1 || r < 1) return;
+    switch (move) {
+    case EnterUp: r = std::max(1, r - 1); break;
+    case EnterDown: r = std::min(rows, r + 1); break;
+    case EnterLeft: c = std::max(1, c - 1); break;
+    case EnterRight: c = std::min(cols, c + 1); break;
+    case EnterNext:
+        if (c < cols) ++c;
+        else if (r < rows) { c = 1; ++r; }
+        break;
+    case EnterPrevious:
+        if (c > 1) --c;
+        else if (r > 1) { c = cols; --r; }
+        break;
+    case EnterNextRow:
+        if (r < rows) { ++r; c = 1; }
+        break;
+    default: return;
+    }
+    view_->setCurrentIndex(model_->index(r - 1, c - 1));
+}
+
+// --- mouse -----------------------------------------------------------------------------------
+
+bool CSpreadSheet::CellAt(QObject* watched, const QPoint& pos, int& col, int& row) const
+{
+    for (QTableView* v : {static_cast<QTableView*>(view_), frozen_}) {
+        if (watched == v->viewport()) {
+            const QModelIndex i = v->indexAt(pos);
+            if (!i.isValid()) return false;
+            col = i.column() + 1;
+            row = i.row() + 1;
+            return true;
+        }
+        if (watched == v->horizontalHeader()->viewport()) {
+            const int c = v->horizontalHeader()->logicalIndexAt(pos);
+            if (c < 0) return false;
+            col = c + 1;
+            row = 0;
+            return true;
+        }
+        if (watched == v->verticalHeader()->viewport()) {
+            const int r = v->verticalHeader()->logicalIndexAt(pos);
+            if (r < 0) return false;
+            col = 0;
+            row = r + 1;
+            return true;
+        }
+    }
+    return false;
+}
+
+bool CSpreadSheet::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == view_) {
+        if (event->type() == QEvent::Resize || event->type() == QEvent::LayoutRequest) UpdateFrozenGeometry();
+        return false;
+    }
+    switch (event->type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+        return HandleMouse(watched, event);
+    default:
+        return false;
+    }
+}
+
+bool CSpreadSheet::HandleMouse(QObject* watched, QEvent* event)
+{
+    auto* m = static_cast<QMouseEvent*>(event);
+    int col = 0, row = 0;
+    const bool onCell = CellAt(watched, m->position().toPoint(), col, row);
+    const QPoint here = mapFromGlobal(m->globalPosition().toPoint());
+
+    if (m->button() == Qt::RightButton) {
+        if (onCell && event->type() != QEvent::MouseButtonRelease)
+            emit rightClicked(event->type() == QEvent::MouseButtonDblClick ? 2 : 1, col, row, here.x(), here.y());
+        return true;  // the right button leaves the active cell and the selection alone
+    }
+    if (m->button() != Qt::LeftButton) return false;
+
+    auto repaintCell = [this](int c, int r) {
+        if (c >= 1 && r >= 1) CellsChanged(SheetBlock{c, r, c, r});
+    };
+    switch (event->type()) {
+    case QEvent::MouseButtonPress:
+        pressCol_ = onCell ? col : -2;
+        pressRow_ = onCell ? row : -2;
+        rowsSelected_ = onCell && col == 0 && (selectOptions_ & 2);
+        blockExplicit_ = false;
+        if (onCell && row >= 1 && col >= 1 && cells_.Format(col, row).type == SheetCellType::Button) {
+            buttonCol_ = col;
+            buttonRow_ = row;
+            repaintCell(col, row);
+        }
+        break;
+    case QEvent::MouseButtonRelease: {
+        const bool same = onCell && col == pressCol_ && row == pressRow_;
+        const int bc = buttonCol_, br = buttonRow_;
+        buttonCol_ = buttonRow_ = 0;
+        repaintCell(bc, br);
+        pressCol_ = pressRow_ = -2;
+        if (same) {
+            emit clicked(col, row);
+            if (bc == col && br == row) emit buttonClicked(col, row, 0);
+        }
+        break;
+    }
+    case QEvent::MouseButtonDblClick:
+        pressCol_ = pressRow_ = -2;
+        if (onCell) emit doubleClicked(col, row);
+        break;
+    default:
+        break;
+    }
+    return false;
+}
