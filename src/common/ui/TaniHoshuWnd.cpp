@@ -14,11 +14,7 @@
 #include <algorithm>
 
 #include "common/ui/SjisText.h"
-#if __has_include("common/LayoutGlobals.h")
 #include "common/LayoutGlobals.h"
-#else
-static const int LayoutTextOffset = 0, LayoutHeightAdjust = 0;
-#endif
 
 CTaniHoshuWnd::CTaniHoshuWnd(CTaniHyou& table) : table_(table) {}
 

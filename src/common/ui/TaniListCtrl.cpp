@@ -6,11 +6,7 @@
 #include <QStyle>
 #include <algorithm>
 
-#if __has_include("common/LayoutGlobals.h")
 #include "common/LayoutGlobals.h"
-#else
-static const int LayoutTextOffset = 0, LayoutHeightAdjust = 0;
-#endif
 #include "common/ui/SjisText.h"
 
 CTaniListCtrl::CTaniListCtrl(QWidget* parent, CTaniHyou& table) : QWidget(parent), table_(table)

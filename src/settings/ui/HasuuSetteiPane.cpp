@@ -4,11 +4,7 @@
 #include <QRadioButton>
 
 #include "settings/ui/SpacedLabel.h"
-#if __has_include("common/LayoutGlobals.h")
 #include "common/LayoutGlobals.h"
-#else
-static const int LayoutTextOffset = 0, LayoutHeightAdjust = 0;
-#endif
 
 namespace {
 constexpr int kLeft[4] = {120, 197, 266, 327};
