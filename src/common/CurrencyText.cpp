@@ -1,108 +1,176 @@
 #include "common/CurrencyText.h"
 
+#include <cstdio>
+#include <cstring>
 #include <limits>
 
-std::string FormatCurrencyText(std::int64_t value, bool grouping)
+namespace {
+
+using i128 = __int128;
+
+// Whole-yen digits (no sign) and the decimals without trailing zeros (may be empty).
+void SplitValue(std::int64_t value, std::string& whole, std::string& frac)
 {
-    const bool negative = value < 0;
-    // Through unsigned so that the most negative value has a magnitude.
-    std::uint64_t mag = negative ? 0 - static_cast<std::uint64_t>(value) : static_cast<std::uint64_t>(value);
-    std::string whole = std::to_string(mag / 10000);
-    unsigned frac = static_cast<unsigned>(mag % 10000);
-    std::string out;
-    if (grouping) {
-        for (std::size_t i = 0; i < whole.size(); ++i) {
-            if (i > 0 && (whole.size() - i) % 3 == 0) out += ',';
-            out += whole[i];
-        }
-    } else {
-        out = whole;
+    // Through unsigned so that the most negative value has a magnitude too.
+    std::uint64_t mag = value < 0 ? 0 - static_cast<std::uint64_t>(value) : static_cast<std::uint64_t>(value);
+    whole = std::to_string(mag / 10000);
+    unsigned f = static_cast<unsigned>(mag % 10000);
+    frac.clear();
+    if (f != 0) {
+        char buf[8];
+        std::snprintf(buf, sizeof buf, "%04u", f);
+        frac = buf;
+        while (!frac.empty() && frac.back() == '0') frac.pop_back();
     }
-    if (frac != 0) {
-        std::string f = std::to_string(frac);
-        f.insert(0, 4 - f.size(), '0');
-        while (f.back() == '0') f.pop_back();
-        out += '.' + f;
-    }
-    return negative ? "-" + out : out;
 }
 
-std::optional<std::int64_t> ParseCurrencyText(std::string_view utf8)
+std::string Assemble(std::int64_t value, bool grouped)
 {
-    // Full-width digits, signs, comma and point become their ASCII forms; blanks are trimmed.
-    std::string s;
-    for (std::size_t i = 0; i < utf8.size();) {
-        unsigned char c = static_cast<unsigned char>(utf8[i]);
-        if (c == 0xEF && i + 2 < utf8.size()) {
-            unsigned char b1 = static_cast<unsigned char>(utf8[i + 1]);
-            unsigned char b2 = static_cast<unsigned char>(utf8[i + 2]);
-            // U+FF01..U+FF5E map to U+0021..U+007E.
-            if ((b1 == 0xBC && b2 >= 0x81) || (b1 == 0xBD && b2 <= 0x9E)) {
-                unsigned full = 0xF000 | ((b1 & 0x3F) << 6) | (b2 & 0x3F);
-                char ascii = static_cast<char>(full - 0xFF01 + 0x21);
-                if ((ascii >= '0' && ascii <= '9') || ascii == '-' || ascii == '+' || ascii == ',' ||
-                    ascii == '.') {
-                    s += ascii;
-                    i += 3;
-                    continue;
+    std::string whole, frac;
+    SplitValue(value, whole, frac);
+    std::string out;
+    if (value < 0) out.push_back('-');
+    for (std::size_t i = 0; i < whole.size(); ++i) {
+        if (grouped && i > 0 && (whole.size() - i) % 3 == 0) out.push_back(',');
+        out.push_back(whole[i]);
+    }
+    if (!frac.empty()) {
+        out.push_back('.');
+        out += frac;
+    }
+    return out;
+}
+
+// Full-width forms the user's input method gives, mapped to their ASCII meaning.
+struct WideChar {
+    std::string_view utf8;
+    char ascii;
+};
+constexpr WideChar kWide[] = {
+    {"\xEF\xBC\x90", '0'}, {"\xEF\xBC\x91", '1'}, {"\xEF\xBC\x92", '2'}, {"\xEF\xBC\x93", '3'},
+    {"\xEF\xBC\x94", '4'}, {"\xEF\xBC\x95", '5'}, {"\xEF\xBC\x96", '6'}, {"\xEF\xBC\x97", '7'},
+    {"\xEF\xBC\x98", '8'}, {"\xEF\xBC\x99", '9'},
+    {"\xEF\xBC\x8C", ','},   // ，
+    {"\xEF\xBC\x8E", '.'},   // ．
+    {"\xEF\xBC\x8D", '-'},   // －
+    {"\xE2\x88\x92", '-'},   // −
+    {"\xEF\xBC\x8B", '+'},   // ＋
+    {"\xEF\xBF\xA5", '\\'},  // ￥
+    {"\xE3\x80\x80", ' '},   // ideographic space
+};
+
+// The text in ASCII, or nothing when it holds a character money cannot contain.
+std::optional<std::string> Narrow(std::string_view text, bool fullWidth)
+{
+    std::string out;
+    std::size_t i = 0;
+    while (i < text.size()) {
+        unsigned char c = static_cast<unsigned char>(text[i]);
+        if (c < 0x80) {
+            out.push_back(static_cast<char>(c));
+            ++i;
+            continue;
+        }
+        if (text.compare(i, 2, "\xC2\xA5") == 0) {  // ¥ counts as the yen sign in any input
+            out.push_back('\\');
+            i += 2;
+            continue;
+        }
+        bool found = false;
+        if (fullWidth) {
+            for (const auto& w : kWide) {
+                if (text.compare(i, w.utf8.size(), w.utf8) == 0) {
+                    out.push_back(w.ascii);
+                    i += w.utf8.size();
+                    found = true;
+                    break;
                 }
             }
         }
-        if (c == 0xE3 && i + 2 < utf8.size() && static_cast<unsigned char>(utf8[i + 1]) == 0x80 &&
-            static_cast<unsigned char>(utf8[i + 2]) == 0x80) {
-            s += ' ';  // ideographic space
-            i += 3;
-            continue;
-        }
-        s += static_cast<char>(c);
-        ++i;
+        if (!found) return std::nullopt;
     }
-    std::size_t b = s.find_first_not_of(" \t");
-    if (b == std::string::npos) return std::nullopt;
-    std::size_t e = s.find_last_not_of(" \t");
-    std::string_view t(s.data() + b, e - b + 1);
+    return out;
+}
+
+bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+
+}  // namespace
+
+std::string CurrencyText(std::int64_t value) { return Assemble(value, false); }
+
+std::string GroupedCurrencyText(std::int64_t value) { return Assemble(value, true); }
+
+void FormatCurrencyText(std::int64_t value, char out[32])
+{
+    std::string s = CurrencyText(value);
+    std::memcpy(out, s.c_str(), s.size() + 1);
+}
+
+std::optional<std::int64_t> ParseCurrencyText(std::string_view text, unsigned accept)
+{
+    std::optional<std::string> narrow = Narrow(text, (accept & kCurrencyFullWidth) != 0);
+    if (!narrow) return std::nullopt;
+    std::string_view s(*narrow);
+    while (!s.empty() && IsBlank(s.front())) s.remove_prefix(1);
+    while (!s.empty() && IsBlank(s.back())) s.remove_suffix(1);
 
     bool negative = false;
-    if (t.front() == '-' || t.front() == '+') {
-        negative = t.front() == '-';
-        t.remove_prefix(1);
+    if (!s.empty() && (s.front() == '-' || s.front() == '+')) {
+        negative = s.front() == '-';
+        s.remove_prefix(1);
     }
-    if (t.empty()) return std::nullopt;
+    if (!s.empty() && s.front() == '\\') s.remove_prefix(1);
 
-    unsigned __int128 whole = 0;
-    int digits = 0, fracDigits = 0;
-    unsigned frac = 0;
-    bool point = false, roundUp = false;
-    for (std::size_t i = 0; i < t.size(); ++i) {
-        char c = t[i];
+    // Scaled magnitude, capped just above the range so that it cannot overflow.
+    const i128 limit = static_cast<i128>(std::numeric_limits<std::int64_t>::max()) + 1;
+    i128 whole = 0;
+    int digits = 0;
+    std::size_t i = 0;
+    for (; i < s.size(); ++i) {
+        char c = s[i];
         if (c >= '0' && c <= '9') {
+            whole = whole * 10 + (c - '0');
+            if (whole * 10000 > limit) return std::nullopt;
             ++digits;
-            if (!point) {
-                whole = whole * 10 + static_cast<unsigned>(c - '0');
-                if (whole > (static_cast<unsigned __int128>(1) << 64)) return std::nullopt;
-            } else if (fracDigits < 4) {
-                frac = frac * 10 + static_cast<unsigned>(c - '0');
-                ++fracDigits;
-            } else if (fracDigits == 4) {
-                roundUp = c >= '5';
-                ++fracDigits;
-            }
-        } else if (c == ',' && !point && digits > 0) {
+        } else if (c == ',' && (accept & kCurrencyGrouping) && digits > 0 && i + 1 < s.size() &&
+                   s[i + 1] >= '0' && s[i + 1] <= '9') {
             continue;
-        } else if (c == '.' && !point) {
-            point = true;
         } else {
-            return std::nullopt;
+            break;
         }
     }
-    if (digits == 0) return std::nullopt;
-    while (fracDigits < 4) {
-        frac *= 10;
-        ++fracDigits;
+    i128 frac = 0;  // the first four decimals, scaled
+    bool roundUp = false;
+    if (i < s.size() && s[i] == '.') {
+        ++i;
+        int n = 0;
+        for (; i < s.size() && s[i] >= '0' && s[i] <= '9'; ++i, ++n, ++digits) {
+            if (n < 4) frac = frac * 10 + (s[i] - '0');
+            else if (n == 4) roundUp = s[i] >= '5';
+        }
+        for (; n < 4; ++n) frac *= 10;
     }
-    unsigned __int128 mag = whole * 10000 + frac + (roundUp ? 1 : 0);
-    const unsigned __int128 limit = static_cast<unsigned __int128>(std::numeric_limits<std::int64_t>::max());
-    if (mag > limit + (negative ? 1 : 0)) return std::nullopt;
-    if (negative) return static_cast<std::int64_t>(0 - static_cast<std::uint64_t>(mag));
-    return static_cast<std::int64_t>(mag);
+    if (i != s.size() || digits == 0) return std::nullopt;
+
+    i128 mag = whole * 10000 + frac + (roundUp ? 1 : 0);
+    i128 v = negative ? -mag : mag;
+    if (v > std::numeric_limits<std::int64_t>::max() || v < std::numeric_limits<std::int64_t>::min())
+        return std::nullopt;
+    return static_cast<std::int64_t>(v);
+}
+
+std::string ShowYenSign(std::string_view utf8)
+{
+    std::string out;
+    out.reserve(utf8.size() + 4);
+    for (std::size_t i = 0; i < utf8.size(); ++i) {
+        char c = utf8[i];
+        if (c == kYenSignByte && i + 1 < utf8.size() &&
+            ((utf8[i + 1] >= '0' && utf8[i + 1] <= '9') || utf8[i + 1] == '-')) {
+            out += kYenSign;
+        } else {
+            out.push_back(c);
+        }
+    }
+    return out;
 }

@@ -96,6 +96,13 @@ std::int64_t MakePlainTimeKey()
     return k;
 }
 
+std::int64_t MakeUnusedPlainTimeKey(const std::function<bool(std::int64_t)>& inUse)
+{
+    std::int64_t k = MakePlainTimeKey();
+    while (inUse && inUse(k)) ++k;
+    return k;
+}
+
 PackedDate ParsePackedDate(const char* text)
 {
     unsigned long parts[3] = {0, 0, 0};

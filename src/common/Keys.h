@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 // Keys from the UTC clock. Each user (a database class, a sheet kind) keeps its own last key and
@@ -12,8 +13,11 @@ std::int64_t MakeRowTimeKey(std::int64_t& lastKey);
 // Sheets name the same routine so.
 inline std::int64_t MakeSheetRowKey(std::int64_t& lastKey) { return MakeRowTimeKey(lastKey); }
 // Another packing of the UTC clock, with no guard: two calls in one millisecond are equal.
-// Callers that store rows under it make the key unique against their own table.
+// Callers that store rows under it use MakeUnusedPlainTimeKey.
 std::int64_t MakePlainTimeKey();
+// MakePlainTimeKey made unique against the caller's own table: while `inUse` says the key is
+// taken, the next key (one millisecond on) is tried.
+std::int64_t MakeUnusedPlainTimeKey(const std::function<bool(std::int64_t)>& inUse);
 
 // A user's remembered last key, for owners that prefer an object.
 class TimeKeyMaker {

@@ -14,6 +14,7 @@
 #include <algorithm>
 
 #include "common/ui/SjisText.h"
+#include "platform/ui/Ime.h"
 #include "common/LayoutGlobals.h"
 
 CTaniHoshuWnd::CTaniHoshuWnd(CTaniHyou& table) : table_(table) {}
@@ -277,11 +278,11 @@ void CTaniHoshuWnd::BeginEdit(int index)
     edit_->setGeometry(QRect(QPoint(cell.left() + 1, cellTop + LayoutTextOffset + 4),
                              QPoint(cell.right(), cellTop + 24 - 1)));
     edit_->setText(SjisToQString(SjisFieldText(work_[static_cast<std::size_t>(index)].name)));
-    edit_->setAttribute(Qt::WA_InputMethodEnabled, true);
     edit_->installEventFilter(this);
     editIndex_ = index;
     edit_->show();
     edit_->setFocus();
+    SetImeOpen(edit_, 1);
 }
 
 bool CTaniHoshuWnd::eventFilter(QObject* watched, QEvent* e)
@@ -319,7 +320,7 @@ void CTaniHoshuWnd::EndEdit(bool cancelled)
     edit->removeEventFilter(this);
     edit->hide();
     edit->deleteLater();
-    edit->setAttribute(Qt::WA_InputMethodEnabled, false);
+    SetImeOpen(this, 0);
     update();
 }
 

@@ -71,7 +71,7 @@ void CZeiDlg::showEvent(QShowEvent* e)
         setWindowTitle(text);
         nameLabel_->setText(text);
     }
-    rateEdit_->setText(QString::fromStdString(FormatCurrencyText(rate)));
+    rateEdit_->setText(QString::fromStdString(GroupedCurrencyText(rate)));
     rateEdit_->setFocus();
     rateEdit_->selectAll();
 }

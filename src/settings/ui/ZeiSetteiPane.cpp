@@ -10,6 +10,7 @@
 #include "common/CurrencyText.h"
 #include "common/LayoutGlobals.h"
 #include "common/ui/SjisText.h"
+#include "platform/ui/Ime.h"
 #include "settings/ui/SpacedLabel.h"
 
 namespace {
@@ -85,7 +86,7 @@ void CZeiSetteiPane::Show(int show)
     } else {
         setVisible(false);
     }
-    setAttribute(Qt::WA_InputMethodEnabled, false);
+    SetImeOpen(this, 0);
 }
 
 bool CZeiSetteiPane::Commit()
@@ -121,7 +122,7 @@ void CZeiSetteiPane::paintEvent(QPaintEvent*)
         if (field == 1) {
             p.drawText(box.left() + 2, top + fm.ascent(), SjisToQString(settei_.Name()));
         } else {
-            const QString rate = QString::fromStdString(FormatCurrencyText(settei_.Working().rate));
+            const QString rate = QString::fromStdString(GroupedCurrencyText(settei_.Working().rate));
             p.drawText(box.right() + 1 - 2 - fm.horizontalAdvance(rate), top + fm.ascent(), rate);
         }
         p.restore();
@@ -175,17 +176,16 @@ void CZeiSetteiPane::BeginEdit(int field)
     if (field == 1) {
         edit_->setMaxLength(10);  // bytes are counted when the text is taken
         edit_->setText(SjisToQString(settei_.Name()));
-        edit_->setAttribute(Qt::WA_InputMethodEnabled, true);
     } else {
         edit_->setAlignment(Qt::AlignRight);
         edit_->setMaxLength(4);
-        edit_->setText(QString::fromStdString(FormatCurrencyText(settei_.Working().rate)));
-        edit_->setAttribute(Qt::WA_InputMethodEnabled, false);
+        edit_->setText(QString::fromStdString(GroupedCurrencyText(settei_.Working().rate)));
     }
     edit_->installEventFilter(this);
     editing_ = field;
     edit_->show();
     edit_->setFocus();
+    SetImeOpen(edit_, field == 1 ? 1 : 0);
 }
 
 bool CZeiSetteiPane::eventFilter(QObject* watched, QEvent* e)

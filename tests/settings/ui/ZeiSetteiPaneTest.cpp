@@ -5,6 +5,7 @@
 #include <QTest>
 
 #include "platform/FileIo.h"
+#include "platform/ui/Ime.h"
 #include "settings/ui/ZeiSetteiPane.h"
 #include "support/TestEnv.h"
 
@@ -106,9 +107,13 @@ TEST_F(ZeiSetteiPaneTest, ArrowsMoveTheSelectionAndEnterOpensTheEdit)
     QTest::keyClick(&pane, Qt::Key_Return);
     ASSERT_NE(pane.Editor(), nullptr);
     EXPECT_EQ(pane.Editor()->maxLength(), 4);
+    EXPECT_FALSE(IsImeOpen(pane.Editor()));  // the rate takes no Japanese input
     QTest::keyClick(pane.Editor(), Qt::Key_Escape);
     QTest::keyClick(&pane, Qt::Key_Up);
     EXPECT_EQ(pane.SelectedField(), 1);
+    QTest::keyClick(&pane, Qt::Key_Return);
+    ASSERT_NE(pane.Editor(), nullptr);
+    EXPECT_TRUE(IsImeOpen(pane.Editor()));
 }
 
 }  // namespace

@@ -1,0 +1,13 @@
+// Switching Japanese input on or off for one widget. The desktop's input method reads the
+// widget's input-method hints: "closed" asks it to prefer Latin input, "open" lifts that.
+// The user can still switch by hand, as with any input method.
+#pragma once
+
+class QWidget;
+
+// open = 1 opens Japanese input, any other value closes it. A widget already in the wanted
+// state is left as it is. Returns 1 when the state was changed, else the current open state
+// (1 open, 0 closed); 0 for no widget or a widget that takes no input-method input.
+int SetImeOpen(QWidget* widget, int open);
+// True unless Japanese input is closed for the widget.
+bool IsImeOpen(const QWidget* widget);
