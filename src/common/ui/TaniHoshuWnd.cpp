@@ -9,10 +9,10 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QStyle>
-#include <QStyleOptionFrame>
 #include <QToolTip>
 #include <algorithm>
 
+#include "common/ui/Edges.h"
 #include "common/ui/SjisText.h"
 #include "platform/ui/Ime.h"
 #include "common/LayoutGlobals.h"
@@ -135,12 +135,7 @@ void CTaniHoshuWnd::paintEvent(QPaintEvent*)
     p.fillRect(rect(), face);
 
     // The raised border and the caption bar in the system's caption style.
-    QStyleOptionFrame border;
-    border.initFrom(this);
-    border.rect = rect();
-    border.lineWidth = 2;
-    border.state |= QStyle::State_Raised;
-    style()->drawPrimitive(QStyle::PE_Frame, &border, &p, this);
+    DrawEdge(p, this, rect(), false);
     const QRect captionRect(frame_, frame_, width() - 2 * frame_, caption_);
     QLinearGradient g(captionRect.topLeft(), captionRect.topRight());
     const QPalette::ColorGroup group = active_ ? QPalette::Active : QPalette::Inactive;
@@ -156,12 +151,7 @@ void CTaniHoshuWnd::paintEvent(QPaintEvent*)
 
     // The grid.
     p.fillRect(grid_, Qt::white);
-    QStyleOptionFrame sunken;
-    sunken.initFrom(this);
-    sunken.rect = grid_.adjusted(-2, -2, 2, 2);
-    sunken.lineWidth = 2;
-    sunken.state |= QStyle::State_Sunken;
-    style()->drawPrimitive(QStyle::PE_Frame, &sunken, &p, this);
+    DrawEdge(p, this, grid_.adjusted(-2, -2, 2, 2));
     p.setPen(QColor(192, 192, 192));
     for (int k = 0; k <= columns_; ++k)
         p.drawLine(grid_.left() + k * kCellWidth, grid_.top(), grid_.left() + k * kCellWidth, grid_.top() + rows_ * kCellHeight);

@@ -2,15 +2,17 @@
 
 #include <QPainter>
 #include <QPushButton>
-#include <QStyleOptionFrame>
 
 #include "common/ui/DialogPlacement.h"
+#include "common/ui/DialogUnits.h"
+#include "common/ui/Edges.h"
 #include "common/ui/TaniListCtrl.h"
 
 namespace {
-// Dialog units of the template's 11-point font, in pixels.
-constexpr int DuX(int du) { return du * 8 / 4; }
-constexpr int DuY(int du) { return du * 16 / 8; }
+// The template's 11-point face.
+constexpr DialogUnits kUnits{8, 16};
+constexpr int DuX(int du) { return kUnits.X(du); }
+constexpr int DuY(int du) { return kUnits.Y(du); }
 }  // namespace
 
 CTaniSentakuDlg::CTaniSentakuDlg(QWidget* parent, CTaniHyou& table) : QDialog(parent), table_(table)
@@ -55,11 +57,5 @@ void CTaniSentakuDlg::accept()
 void CTaniSentakuDlg::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
-    QStyleOptionFrame frame;
-    frame.initFrom(this);
-    frame.rect = listRect_.adjusted(-2, -2, 2, 2);
-    frame.lineWidth = 2;
-    frame.midLineWidth = 0;
-    frame.state |= QStyle::State_Sunken;
-    style()->drawPrimitive(QStyle::PE_Frame, &frame, &p, this);
+    DrawEdge(p, this, listRect_.adjusted(-2, -2, 2, 2));
 }

@@ -2,17 +2,17 @@
 
 #include <QPainter>
 #include <QPushButton>
-#include <QStyle>
-#include <QStyleOptionFrame>
 
 #include "common/LayoutGlobals.h"
 #include "common/ui/DialogPlacement.h"
+#include "common/ui/DialogUnits.h"
+#include "common/ui/Edges.h"
 #include "common/ui/SjisText.h"
 #include "common/ui/SpreadSheet.h"
 
 namespace {
-constexpr int DuX(int du) { return du * 6 / 4; }
-constexpr int DuY(int du) { return du * 13 / 8; }
+constexpr int DuX(int du) { return kDialogUnits.X(du); }
+constexpr int DuY(int du) { return kDialogUnits.Y(du); }
 constexpr int kGridRows = 1100;
 const QString kMark = QStringLiteral("●");
 }  // namespace
@@ -119,10 +119,5 @@ void CHasuuChouseiDlg::accept()
 void CHasuuChouseiDlg::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
-    QStyleOptionFrame frame;
-    frame.initFrom(this);
-    frame.rect = gridRect_.adjusted(-2, -2, 2, 2);
-    frame.lineWidth = 2;
-    frame.state |= QStyle::State_Sunken;
-    style()->drawPrimitive(QStyle::PE_Frame, &frame, &p, this);
+    DrawEdge(p, this, gridRect_.adjusted(-2, -2, 2, 2));
 }

@@ -8,12 +8,13 @@
 #include "common/CurrencyText.h"
 #include "common/MessageService.h"
 #include "common/ui/DialogPlacement.h"
+#include "common/ui/DialogUnits.h"
 #include "common/ui/SjisText.h"
 
 namespace {
 // Dialog units of the template's font, in pixels.
-constexpr int DuX(int du) { return du * 6 / 4; }
-constexpr int DuY(int du) { return du * 13 / 8; }
+constexpr int DuX(int du) { return kDialogUnits.X(du); }
+constexpr int DuY(int du) { return kDialogUnits.Y(du); }
 
 QLabel* MakeLabel(QWidget* parent, const QString& text, QRect du, Qt::Alignment align)
 {

@@ -4,11 +4,10 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QRadioButton>
-#include <QStyle>
-#include <QStyleOptionFrame>
 
 #include "common/CurrencyText.h"
 #include "common/LayoutGlobals.h"
+#include "common/ui/Edges.h"
 #include "common/ui/SjisText.h"
 #include "platform/ui/Ime.h"
 #include "settings/ui/SpacedLabel.h"
@@ -102,12 +101,7 @@ void CZeiSetteiPane::paintEvent(QPaintEvent*)
     for (int field = 1; field <= 2; ++field) {
         const QRect box = FieldBox(field);
         p.fillRect(box, Qt::white);
-        QStyleOptionFrame frame;
-        frame.initFrom(this);
-        frame.rect = box.adjusted(-2, -2, 2, 2);
-        frame.lineWidth = 2;
-        frame.state |= QStyle::State_Sunken;
-        style()->drawPrimitive(QStyle::PE_Frame, &frame, &p, this);
+        DrawEdge(p, this, box.adjusted(-2, -2, 2, 2));
 
         // Labels: 17-pixel characters spread over 51 pixels, from 54 pixels left of the box.
         const QString label = field == 1 ? QStringLiteral("税名称") : QStringLiteral("税率");
