@@ -11,3 +11,10 @@ struct DialogUnits {
 
 // The dialogs' usual 9-point face.
 inline constexpr DialogUnits kDialogUnits{6, 13};
+
+class QDialog;
+class QRect;
+
+// The "OK" (id 1, default, accepts) and "ｷｬﾝｾﾙ" (id 2, rejects) push buttons of a dialog
+// template, at pixel rectangles.
+void AddOkCancelButtons(QDialog* dialog, const QRect& ok, const QRect& cancel);

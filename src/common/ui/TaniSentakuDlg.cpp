@@ -22,18 +22,11 @@ CTaniSentakuDlg::CTaniSentakuDlg(QWidget* parent, CTaniHyou& table) : QDialog(pa
     setFont(QFont(QStringLiteral("ＭＳ Ｐゴシック"), 11));
     setFixedSize(DuX(95), DuY(165));
 
-    ok_ = new QPushButton(QStringLiteral("OK"), this);
-    ok_->setObjectName(QStringLiteral("1"));
-    ok_->setGeometry(DuX(16), DuY(149), DuX(27), DuY(14));
-    ok_->setDefault(true);
-    cancel_ = new QPushButton(QStringLiteral("ｷｬﾝｾﾙ"), this);
-    cancel_->setObjectName(QStringLiteral("2"));
-    cancel_->setGeometry(DuX(52), DuY(149), DuX(27), DuY(14));
-    connect(ok_, &QPushButton::clicked, this, &CTaniSentakuDlg::accept);
-    connect(cancel_, &QPushButton::clicked, this, &CTaniSentakuDlg::reject);
+    AddOkCancelButtons(this, QRect(DuX(16), DuY(149), DuX(27), DuY(14)), QRect(DuX(52), DuY(149), DuX(27), DuY(14)));
+    const int okTop = DuY(149);
 
     // The client rectangle less 1, 2, 1 at the sides and down to 3 above OK, then 2 inside.
-    listRect_ = QRect(QPoint(1, 2), QPoint(width() - 1 - 1, ok_->geometry().top() - 3 - 1)).adjusted(2, 2, -2, -2);
+    listRect_ = QRect(QPoint(1, 2), QPoint(width() - 1 - 1, okTop - 3 - 1)).adjusted(2, 2, -2, -2);
     list_ = new CTaniListCtrl(this, table_);
     list_->Create(listRect_, 1078);
     connect(list_, &CTaniListCtrl::okRequested, this, &CTaniSentakuDlg::accept);

@@ -8,7 +8,6 @@
 #include "platform/Cp932.h"
 
 class CTaniListCtrl;
-class QPushButton;
 
 class CTaniSentakuDlg : public QDialog {
     Q_OBJECT
@@ -40,7 +39,5 @@ private:
     TaniRec picked_{};
     QRect listRect_;
     CTaniListCtrl* list_ = nullptr;
-    QPushButton* ok_ = nullptr;
-    QPushButton* cancel_ = nullptr;
     bool placed_ = false;
 };

@@ -28,15 +28,7 @@ CHasuuChouseiDlg::CHasuuChouseiDlg(QWidget* parent) : QDialog(parent)
     grid_->Create(QString(), gridRect_, this, 1234);
     grid_->setToolTip(QStringLiteral("端数調整する経費をクリックしてください。"));
 
-    auto* ok = new QPushButton(QStringLiteral("OK"), this);
-    ok->setObjectName(QStringLiteral("1"));
-    ok->setDefault(true);
-    ok->setGeometry(DuX(40), DuY(225), DuX(40), DuY(14));
-    auto* cancel = new QPushButton(QStringLiteral("ｷｬﾝｾﾙ"), this);
-    cancel->setObjectName(QStringLiteral("2"));
-    cancel->setGeometry(DuX(96), DuY(225), DuX(40), DuY(14));
-    connect(ok, &QPushButton::clicked, this, &CHasuuChouseiDlg::accept);
-    connect(cancel, &QPushButton::clicked, this, &CHasuuChouseiDlg::reject);
+    AddOkCancelButtons(this, QRect(DuX(40), DuY(225), DuX(40), DuY(14)), QRect(DuX(96), DuY(225), DuX(40), DuY(14)));
     connect(grid_, &CSpreadSheet::clicked, this, &CHasuuChouseiDlg::OnClicked);
 }
 

@@ -6,6 +6,7 @@
 #include <QRadioButton>
 
 #include "common/ui/DialogPlacement.h"
+#include "common/ui/DialogUnits.h"
 #include "settings/ui/SpacedLabel.h"
 
 namespace {
@@ -30,15 +31,7 @@ CHasuuShoriDlg::CHasuuShoriDlg(QWidget* parent) : QDialog(parent)
             buttons_[i][c] = b;
         }
     }
-    auto* ok = new QPushButton(QStringLiteral("OK"), this);
-    ok->setObjectName(QStringLiteral("1"));
-    ok->setDefault(true);
-    ok->setGeometry(150, 106, 72, 24);
-    auto* cancel = new QPushButton(QStringLiteral("ｷｬﾝｾﾙ"), this);
-    cancel->setObjectName(QStringLiteral("2"));
-    cancel->setGeometry(246, 106, 72, 24);
-    connect(ok, &QPushButton::clicked, this, &CHasuuShoriDlg::accept);
-    connect(cancel, &QPushButton::clicked, this, &CHasuuShoriDlg::reject);
+    AddOkCancelButtons(this, QRect(150, 106, 72, 24), QRect(246, 106, 72, 24));
 }
 
 void CHasuuShoriDlg::showEvent(QShowEvent* e)

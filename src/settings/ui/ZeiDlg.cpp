@@ -49,15 +49,7 @@ CZeiDlg::CZeiDlg(QWidget* parent) : QDialog(parent)
     rateEdit_->setGeometry(DuX(40), DuY(22), DuX(40), DuY(13));
     MakeLabel(this, QStringLiteral("％"), QRect(83, 24, 12, 10), Qt::AlignLeft);
 
-    auto* ok = new QPushButton(QStringLiteral("OK"), this);
-    ok->setObjectName(QStringLiteral("1"));
-    ok->setDefault(true);
-    ok->setGeometry(DuX(36), DuY(40), DuX(36), DuY(14));
-    auto* cancel = new QPushButton(QStringLiteral("ｷｬﾝｾﾙ"), this);
-    cancel->setObjectName(QStringLiteral("2"));
-    cancel->setGeometry(DuX(78), DuY(40), DuX(36), DuY(14));
-    connect(ok, &QPushButton::clicked, this, &CZeiDlg::accept);
-    connect(cancel, &QPushButton::clicked, this, &CZeiDlg::reject);
+    AddOkCancelButtons(this, QRect(DuX(36), DuY(40), DuX(36), DuY(14)), QRect(DuX(78), DuY(40), DuX(36), DuY(14)));
 }
 
 void CZeiDlg::showEvent(QShowEvent* e)
