@@ -323,6 +323,15 @@ void CTaniHoshuWnd::OnOk()
     deleteLater();
 }
 
+bool CTaniHoshuWnd::OnCommand(int id)
+{
+    switch (id) {
+    case 2000: OnOk(); return true;
+    case 2001: OnCancel(); return true;
+    default: return false;
+    }
+}
+
 void CTaniHoshuWnd::OnCancel()
 {
     EndEdit(true);

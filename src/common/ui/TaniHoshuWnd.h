@@ -29,6 +29,8 @@ public:
     // OK (2000): stores a changed working copy, then closes. Cancel (2001): drops it and closes.
     void OnOk();
     void OnCancel();
+    // The window's commands routed to it: 2000 OK, 2001 cancel. True when handled.
+    bool OnCommand(int id);
 
     int Columns() const { return columns_; }
     int Rows() const { return rows_; }

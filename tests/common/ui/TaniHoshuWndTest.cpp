@@ -106,6 +106,19 @@ TEST_F(TaniHoshuWndTest, EscAndUnchangedTextSetNoChangeAndCancelDropsAnEditInPro
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
+TEST_F(TaniHoshuWndTest, AFailedSaveIsReportedTheTableStaysAndTheWindowCloses)
+{
+    QPointer<CTaniHoshuWnd> wnd = OpenWindow();
+    Edit(wnd, 0, QStringLiteral("K1"));
+    std::filesystem::remove_all(Folders::Master());
+    EXPECT_TRUE(wnd->OnCommand(2000));
+    ASSERT_EQ(messages.Messages().size(), 1u);
+    EXPECT_NE(messages.Messages()[0].text.find("設定は保存されていません"), std::string::npos);
+    EXPECT_EQ(Name(table.GetEntries(), 1), HexToBytes("8771"));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(wnd.isNull());
+}
+
 TEST_F(TaniHoshuWndTest, DestroyedWithTheViewStoresChangesIncludingAnOpenEdit)
 {
     CTaniHoshuWnd* wnd = OpenWindow();
