@@ -12,7 +12,9 @@ public:
     // Reads the program folder's "オプション.inf" (or `path` when given) over the defaults.
     COptionSettei();
     explicit COptionSettei(std::filesystem::path path);
-    // Writes the file (unless writing on destruction was switched off).
+    // Writes the file (unless writing on destruction was switched off). The global object dies
+    // after the user interface: the shell calls WriteFile while messages can still be shown and
+    // then switches writing on destruction off.
     virtual ~COptionSettei();
     COptionSettei(const COptionSettei&) = delete;
     COptionSettei& operator=(const COptionSettei&) = delete;
