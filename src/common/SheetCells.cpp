@@ -418,26 +418,26 @@ bool SheetCells::Normalise(SheetBlock& b) const
     return b.col1 <= b.col2 && b.row1 <= b.row2;
 }
 
-void SheetCells::Clear(const SheetBlock& block)
+template <class F>
+void SheetCells::ForEachStoredCell(const SheetBlock& block, F f)
 {
     SheetBlock b = block;
     if (!Normalise(b)) return;
     for (int r = b.row1; r <= b.row2; ++r) {
         SheetCell* row = cells_[static_cast<std::size_t>(r - 1)].get();
-        if (!row) continue;
-        for (int c = b.col1; c <= b.col2; ++c) row[c - 1] = SheetCell{};
+        if (!row) continue;  // a blank row has nothing to clear
+        for (int c = b.col1; c <= b.col2; ++c) f(row[c - 1]);
     }
+}
+
+void SheetCells::Clear(const SheetBlock& block)
+{
+    ForEachStoredCell(block, [](SheetCell& c) { c = SheetCell{}; });
 }
 
 void SheetCells::ClearText(const SheetBlock& block)
 {
-    SheetBlock b = block;
-    if (!Normalise(b)) return;
-    for (int r = b.row1; r <= b.row2; ++r) {
-        SheetCell* row = cells_[static_cast<std::size_t>(r - 1)].get();
-        if (!row) continue;
-        for (int c = b.col1; c <= b.col2; ++c) row[c - 1].text.Assign({});
-    }
+    ForEachStoredCell(block, [](SheetCell& c) { c.text.Assign({}); });
 }
 
 void SheetCells::InsertRows(int row, int count)
@@ -458,13 +458,8 @@ void SheetCells::DeleteRows(int row, int count)
     for (int k = 0; k < count; ++k) cells_[static_cast<std::size_t>(rows_ - 1 - k)].reset();
 }
 
-void SheetCells::CopyBlock(const SheetBlock& block, int destCol, int destRow)
+std::vector<SheetCell> SheetCells::Snapshot(const SheetBlock& b, bool resolveFormat) const
 {
-    SheetBlock b = block;
-    if (!Normalise(b)) return;
-    if (block.col1 == -1 || block.col2 == -1) destCol = 1;
-    if (block.row1 == -1 || block.row2 == -1) destRow = 1;
-    // Snapshot first so that overlapping blocks copy what was there before.
     std::vector<SheetCell> snap;
     snap.reserve(static_cast<std::size_t>((b.row2 - b.row1 + 1) * (b.col2 - b.col1 + 1)));
     for (int r = b.row1; r <= b.row2; ++r)
@@ -474,10 +469,23 @@ void SheetCells::CopyBlock(const SheetBlock& block, int destCol, int destRow)
             if (s) {
                 copy.text = s->text;
                 copy.flag = s->flag;
+                copy.format = s->format;
             }
-            copy.format = EffectiveFormat(c, s);
+            // A copy to another column keeps the look of its source column.
+            if (resolveFormat) copy.format = EffectiveFormat(c, s);
             snap.push_back(std::move(copy));
         }
+    return snap;
+}
+
+void SheetCells::CopyBlock(const SheetBlock& block, int destCol, int destRow)
+{
+    SheetBlock b = block;
+    if (!Normalise(b)) return;
+    if (block.col1 == -1 || block.col2 == -1) destCol = 1;
+    if (block.row1 == -1 || block.row2 == -1) destRow = 1;
+    // Snapshot first so that overlapping blocks copy what was there before.
+    std::vector<SheetCell> snap = Snapshot(b, true);
     std::size_t k = 0;
     for (int r = b.row1; r <= b.row2; ++r)
         for (int c = b.col1; c <= b.col2; ++c, ++k) {
@@ -549,18 +557,7 @@ void SheetCells::Sort(const SheetBlock& block, bool byRows, const std::vector<Sh
         return false;
     });
     // Rebuild the block's cells in the sorted order.
-    std::vector<SheetCell> snap;
-    for (int r = b.row1; r <= b.row2; ++r)
-        for (int c = b.col1; c <= b.col2; ++c) {
-            const SheetCell* s = FindCell(c, r);
-            SheetCell copy;
-            if (s) {
-                copy.text = s->text;
-                copy.flag = s->flag;
-                copy.format = s->format;
-            }
-            snap.push_back(std::move(copy));
-        }
+    std::vector<SheetCell> snap = Snapshot(b, false);
     const int width = b.col2 - b.col1 + 1;
     auto at = [&](int c, int r) -> SheetCell& {
         return snap[static_cast<std::size_t>((r - b.row1) * width + (c - b.col1))];

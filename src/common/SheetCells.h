@@ -164,6 +164,10 @@ private:
     }
     std::unique_ptr<SheetCell[]> NewRow() const;
     int CompareCells(int colA, int rowA, int colB, int rowB) const;
+    // Copies of a normalised block's cells, row by row.
+    std::vector<SheetCell> Snapshot(const SheetBlock& b, bool resolveFormat) const;
+    template <class F>
+    void ForEachStoredCell(const SheetBlock& block, F f);
 
     struct FormatHash {
         std::size_t operator()(const SheetCellFormat& f) const;

@@ -3,6 +3,7 @@
 #include <QAbstractTableModel>
 #include <QApplication>
 #include <QHeaderView>
+#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -80,6 +81,7 @@ public:
             const SheetCellFormat& f = cells.Format(col, row);
             if (f.type == SheetCellType::OwnerDrawn) return {};
             if (f.type == SheetCellType::Button && !f.buttonText.empty()) return FromUtf8(f.buttonText);
+            if (f.type == SheetCellType::Text || f.type == SheetCellType::Static) return FromUtf8(cells.Text(col, row));
             return FromUtf8(cells.DisplayText(col, row));
         }
         case Qt::EditRole: {
@@ -181,6 +183,21 @@ public:
     SpreadView* other = nullptr;  // the frozen overlay of the main view, or the main view
 
 protected:
+    void inputMethodEvent(QInputMethodEvent* e) override
+    {
+        // Text from the input method starts an edit like a typed key and goes into the editor
+        // (the view would otherwise open the editor and drop the text).
+        if (state() != EditingState && (!e->commitString().isEmpty() || !e->preeditString().isEmpty())) {
+            if (edit(currentIndex(), AnyKeyPressed, nullptr)) {
+                if (QWidget* editor = s_->EditorWidget()) {
+                    QCoreApplication::sendEvent(editor, e);
+                    return;
+                }
+            }
+        }
+        QTableView::inputMethodEvent(e);
+    }
+
     bool edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) override
     {
         // Cells of frozen columns are edited in the overlay that shows them.
@@ -238,6 +255,7 @@ public:
 
     void destroyEditor(QWidget* editor, const QModelIndex& i) const override
     {
+        if (editor_ == editor) editor_ = nullptr;  // deleted later; no longer the open editor
         QStyledItemDelegate::destroyEditor(editor, i);
         s_->EditorClosed();
     }
@@ -299,7 +317,6 @@ private:
 CSpreadSheet::CSpreadSheet(QWidget* parent) : QWidget(parent), cells_(0, 0)
 {
     model_ = std::make_unique<SpreadModel>(this);
-    delegate_ = new SpreadDelegate(this);
 
     view_ = new SpreadView(this, this, false);
     auto* layout = new QVBoxLayout(this);
@@ -311,15 +328,19 @@ CSpreadSheet::CSpreadSheet(QWidget* parent) : QWidget(parent), cells_(0, 0)
     view_->other = frozen;
     frozen->other = view_;
 
+    // One delegate per view: a view takes the editor signals of its delegate as its own.
+    delegate_ = new SpreadDelegate(this);
+    frozenDelegate_ = new SpreadDelegate(this);
     for (SpreadView* v : {view_, frozen}) {
         v->setModel(model_.get());
-        v->setItemDelegate(delegate_);
+        v->setItemDelegate(v == view_ ? delegate_ : frozenDelegate_);
         v->setVerticalScrollMode(QAbstractItemView::ScrollPerItem);
         v->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
         v->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::AnyKeyPressed |
                            QAbstractItemView::EditKeyPressed);
         v->setSelectionMode(QAbstractItemView::ContiguousSelection);
         v->setWordWrap(false);
+        v->setTextElideMode(Qt::ElideNone);  // a long text is cut at the cell's edge
         v->setTabKeyNavigation(true);
         v->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
         v->verticalHeader()->setMinimumSectionSize(1);
@@ -394,7 +415,11 @@ bool CSpreadSheet::Create(const QString& caption, const QRect& rect, QWidget* pa
 }
 
 QTableView* CSpreadSheet::View() const { return view_; }
-QWidget* CSpreadSheet::EditorWidget() const { return delegate_->editor_.data(); }
+QWidget* CSpreadSheet::EditorWidget() const
+{
+    if (QWidget* e = delegate_->editor_.data()) return e;
+    return frozenDelegate_->editor_.data();
+}
 
 SheetBlock CSpreadSheet::TargetBlock() const
 {
@@ -889,7 +914,7 @@ void CSpreadSheet::SetEditMode(bool on)
         return;
     }
     if (!editing_) return;
-    QWidget* editor = delegate_->editor_.data();
+    QWidget* editor = EditorWidget();
     if (!editor) {
         refuseEdit_ = true;  // asked from the edit-mode handler while the edit opens
         return;
@@ -985,8 +1010,9 @@ QRect CSpreadSheet::CellScreenRect(int col, int row) const
 {
     if (col < 1 || row < 1 || col > cells_.Cols() || row > cells_.Rows()) return {};
     QTableView* v = (col <= frozenCols_ && frozen_->isVisible()) ? frozen_ : view_;
+    // The whole cell, its grid line included.
     const QRect r = v->visualRect(model_->index(row - 1, col - 1));
-    return QRect(v->viewport()->mapToGlobal(r.topLeft()), r.size());
+    return QRect(v->viewport()->mapToGlobal(r.topLeft()), QSize(v->columnWidth(col - 1), v->rowHeight(row - 1)));
 }
 
 bool CSpreadSheet::IsCellVisible(int col, int row, int partial) const

@@ -220,6 +220,7 @@ private:
     SpreadView* view_ = nullptr;
     QTableView* frozen_ = nullptr;
     SpreadDelegate* delegate_ = nullptr;
+    SpreadDelegate* frozenDelegate_ = nullptr;
 
     int curCol_ = 1, curRow_ = 1;
     bool blockMode_ = false;

@@ -1,0 +1,16 @@
+#include "common/InsatsuFont.h"
+
+bool CInsatsuFont::CreateFormFont(int faceKind, int h, int w, int vert, int esc, int orient)
+{
+    const bool gothic = faceKind == 1;
+    vertical = vert == 1;
+    face = std::string(vertical ? "@" : "") + (gothic ? "ＭＳ ゴシック" : "ＭＳ 明朝");
+    weight = gothic ? 300 : 400;
+    height = h;
+    width = w;
+    escapement = esc;
+    orientation = orient;
+    italic = underline = strikeOut = false;
+    created_ = true;
+    return true;
+}

@@ -1,0 +1,430 @@
+#include <QHeaderView>
+#include <QInputMethodEvent>
+#include <QLineEdit>
+#include <QSignalSpy>
+#include <QTableView>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include "common/LayoutGlobals.h"
+#include "common/ui/SpreadSheet.h"
+
+namespace {
+
+// A grid set up the way the panes do it.
+class SpreadSheetTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        grid.resize(600, 400);
+        grid.SetMaxCols(4);
+        grid.SetMaxRows(20);
+        grid.SetCurrentCol(1);
+        grid.SetCurrentRow(-1);
+        grid.SetCellType(CSpreadSheet::TypeText);
+        grid.SetMaxTextLength(6);
+        grid.SetCurrentCol(2);
+        grid.SetCellType(CSpreadSheet::TypeNumber);
+        grid.SetDecimalPlaces(2);
+        grid.SetThousandsSeparator(true);
+        grid.SetCurrentCol(3);
+        grid.SetCellType(CSpreadSheet::TypeStatic);
+        grid.SetCurrentCol(4);
+        grid.SetCellType(CSpreadSheet::TypeButton);
+        grid.SetButtonText("…");
+        grid.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&grid));
+    }
+
+    QWidget* Viewport() { return grid.View()->viewport(); }
+    QPoint CellCentre(int col, int row)
+    {
+        return Viewport()->mapFromGlobal(grid.CellScreenRect(col, row).center());
+    }
+    void Activate(int col, int row)
+    {
+        grid.SetCurrentCol(col);
+        grid.SetCurrentRow(row);
+        grid.RunAction(CSpreadSheet::ActionActivateCell);
+    }
+    void Commit(QWidget* target, const QString& text)
+    {
+        QInputMethodEvent e;
+        e.setCommitString(text);
+        QApplication::sendEvent(target, &e);
+    }
+    QString Cell(int col, int row) { return grid.GetCellValue(col, row); }
+    // Keys go to the editor once the first one has opened it, as focus would send them.
+    void Type(const char* keys)
+    {
+        for (const char* k = keys; *k; ++k) {
+            QWidget* target = grid.EditorWidget() ? grid.EditorWidget() : grid.View();
+            QTest::keyClick(target, *k);
+        }
+    }
+
+    CSpreadSheet grid;
+};
+
+TEST_F(SpreadSheetTest, SetUpDefaultsGiveTheStartUpRowHeightAndCaptions)
+{
+    EXPECT_DOUBLE_EQ(grid.GetRowHeight(5), DefaultGridRowHeight);
+    EXPECT_EQ(grid.View()->rowHeight(4), 18);
+    EXPECT_EQ(grid.GetMaxRows(), 20);
+    EXPECT_EQ(grid.GetMaxCols(), 4);
+    grid.SetCellValue(1, 0, "名称");
+    grid.SetCurrentCol(2);
+    grid.SetCurrentRow(0);
+    grid.SetText("金額");
+    EXPECT_EQ(grid.View()->model()->headerData(0, Qt::Horizontal).toString(), "名称");
+    EXPECT_EQ(grid.GetText(), "金額");
+    grid.SetColWidth(1, 17.0);
+    EXPECT_DOUBLE_EQ(grid.GetColWidth(1), 17.0);
+    grid.SetRowHeight(3, 30);
+    EXPECT_EQ(grid.View()->rowHeight(2), 30);
+}
+
+TEST_F(SpreadSheetTest, TypingEditsWithEditModeEventsAndTheChangedFlag)
+{
+    QSignalSpy edits(&grid, &CSpreadSheet::editModeChanged);
+    Activate(1, 1);
+    grid.View()->setFocus();
+    Type("abc");
+    ASSERT_TRUE(grid.GetEditMode());
+    QTest::keyClick(grid.EditorWidget(), Qt::Key_Return);
+    EXPECT_FALSE(grid.GetEditMode());
+    EXPECT_EQ(Cell(1, 1), "abc");
+    ASSERT_EQ(edits.size(), 2);
+    EXPECT_EQ(edits[0], (QList<QVariant>{1, 1, 1, false}));
+    EXPECT_EQ(edits[1], (QList<QVariant>{1, 1, 0, true}));
+
+    // The same text again: the edit ends unchanged.
+    edits.clear();
+    grid.SetEditMode(true);
+    QTest::keyClick(grid.EditorWidget(), Qt::Key_Return);
+    ASSERT_EQ(edits.size(), 2);
+    EXPECT_EQ(edits[1], (QList<QVariant>{1, 1, 0, false}));
+}
+
+TEST_F(SpreadSheetTest, EscAbandonsAnEditAndSetEditModeFalseRefusesOne)
+{
+    grid.SetCellValue(1, 2, "old");
+    QSignalSpy edits(&grid, &CSpreadSheet::editModeChanged);
+    Activate(1, 2);
+    grid.View()->setFocus();
+    Type("new");
+    QTest::keyClick(grid.EditorWidget(), Qt::Key_Escape);
+    EXPECT_EQ(Cell(1, 2), "old");
+    ASSERT_EQ(edits.size(), 2);
+    EXPECT_EQ(edits[1], (QList<QVariant>{1, 2, 0, false}));
+
+    // A pane that refuses editing ends the edit from its handler.
+    edits.clear();
+    auto c = QObject::connect(&grid, &CSpreadSheet::editModeChanged, [this](int, int, int mode, bool) {
+        if (mode == 1) grid.SetEditMode(false);
+    });
+    Type("x");
+    QObject::disconnect(c);
+    EXPECT_FALSE(grid.GetEditMode());
+    EXPECT_EQ(Cell(1, 2), "old");
+    ASSERT_EQ(edits.size(), 2);
+    EXPECT_EQ(edits[1], (QList<QVariant>{1, 2, 0, false}));
+}
+
+TEST_F(SpreadSheetTest, JapaneseInputMethodCommitsAreCutAtTheByteLimit)
+{
+    Activate(1, 3);
+    grid.View()->setFocus();
+    Commit(grid.View(), "電気設備工事");  // starts the edit like a key
+    ASSERT_TRUE(grid.GetEditMode());
+    auto* edit = qobject_cast<QLineEdit*>(grid.EditorWidget());
+    ASSERT_NE(edit, nullptr);
+    EXPECT_EQ(edit->text(), "電気設");  // 6 bytes
+    QTest::keyClick(edit, Qt::Key_Return);
+    EXPECT_EQ(Cell(1, 3), "電気設");
+
+    // Set by program: the same cut, never half a character.
+    grid.SetMaxTextLength(5);
+    grid.SetText("ab電気設");
+    EXPECT_EQ(grid.GetText(), "ab電");
+}
+
+TEST_F(SpreadSheetTest, NumberCellsTakeTypedValuesAndRefuseOthers)
+{
+    Activate(2, 1);
+    grid.View()->setFocus();
+    Type("1234.5");
+    QTest::keyClick(grid.EditorWidget(), Qt::Key_Return);
+    EXPECT_EQ(Cell(2, 1), "1234.50");
+    grid.SetCurrentCol(2);
+    grid.SetCurrentRow(1);
+    EXPECT_EQ(grid.GetText(), "1,234.50");
+
+    QSignalSpy edits(&grid, &CSpreadSheet::editModeChanged);
+    grid.SetEditMode(true);
+    auto* edit = qobject_cast<QLineEdit*>(grid.EditorWidget());
+    edit->setText("12x");
+    QTest::keyClick(edit, Qt::Key_Return);
+    EXPECT_EQ(Cell(2, 1), "1234.50");
+    EXPECT_EQ(edits.last(), (QList<QVariant>{2, 1, 0, false}));
+
+    // Static cells do not edit.
+    Activate(3, 1);
+    Type("z");
+    EXPECT_FALSE(grid.GetEditMode());
+}
+
+TEST_F(SpreadSheetTest, EnterMovesTheActiveCellAsSet)
+{
+    struct Case {
+        int move, col, row;
+    } cases[] = {
+        {CSpreadSheet::EnterNone, 1, 5},   {CSpreadSheet::EnterDown, 1, 6},
+        {CSpreadSheet::EnterUp, 1, 4},     {CSpreadSheet::EnterRight, 2, 5},
+        {CSpreadSheet::EnterNextRow, 1, 6},
+    };
+    for (const auto& c : cases) {
+        grid.SetEnterMove(c.move);
+        Activate(1, 5);
+        grid.View()->setFocus();
+        Type("q");
+        QTest::keyClick(grid.EditorWidget(), Qt::Key_Return);
+        EXPECT_EQ(grid.GetActiveCol(), c.col) << c.move;
+        EXPECT_EQ(grid.GetActiveRow(), c.row) << c.move;
+    }
+    grid.SetEnterMove(CSpreadSheet::EnterNext);
+    Activate(4, 5);
+    grid.View()->setFocus();
+    QTest::keyClick(grid.View(), Qt::Key_Return);  // not editing: moves too
+    EXPECT_EQ(grid.GetActiveCol(), 1);
+    EXPECT_EQ(grid.GetActiveRow(), 6);
+}
+
+TEST_F(SpreadSheetTest, BlockSelectionAndItsBounds)
+{
+    EXPECT_FALSE(grid.IsBlockSelected());
+    grid.SetCurrentCol(1);
+    grid.SetCurrentRow(2);
+    grid.SetBlockEndCol(2);
+    grid.SetBlockEndRow(4);
+    grid.SetBlockMode(true);
+    grid.RunAction(CSpreadSheet::ActionSelectBlock);
+    grid.SetBlockMode(false);
+    EXPECT_TRUE(grid.IsBlockSelected());
+    EXPECT_EQ(grid.GetSelBlockCol(), 1);
+    EXPECT_EQ(grid.GetSelBlockEndCol(), 2);
+    EXPECT_EQ(grid.GetSelBlockRow(), 2);
+    EXPECT_EQ(grid.GetSelBlockEndRow(), 4);
+    grid.RunAction(CSpreadSheet::ActionDeselectBlock);
+    EXPECT_FALSE(grid.IsBlockSelected());
+
+    // A click on a row caption selects whole rows.
+    QHeaderView* rows = grid.View()->verticalHeader();
+    QTest::mouseClick(rows->viewport(), Qt::LeftButton, {}, QPoint(5, rows->sectionViewportPosition(6) + 5));
+    EXPECT_TRUE(grid.IsBlockSelected());
+    EXPECT_EQ(grid.GetSelBlockCol(), -1);
+    EXPECT_EQ(grid.GetSelBlockRow(), 7);
+}
+
+TEST_F(SpreadSheetTest, BlockActionsClearInsertDeleteCopyMoveAndSort)
+{
+    for (int r = 1; r <= 5; ++r) {
+        grid.SetCellValue(1, r, QString("r%1").arg(r));
+        grid.SetCellValue(2, r, r * 10);
+    }
+    auto col1 = [this] {
+        QStringList l;
+        for (int r = 1; r <= 6; ++r) l << Cell(1, r);
+        return l;
+    };
+    // Insert at row 2: a blank row, the last row drops out.
+    grid.SetCurrentCol(1);
+    grid.SetCurrentRow(2);
+    grid.RunAction(CSpreadSheet::ActionInsertRow);
+    EXPECT_EQ(col1(), (QStringList{"r1", "", "r2", "r3", "r4", "r5"}));
+    EXPECT_EQ(grid.GetMaxRows(), 20);
+    grid.RunAction(CSpreadSheet::ActionDeleteRow);
+    EXPECT_EQ(col1(), (QStringList{"r1", "r2", "r3", "r4", "r5", ""}));
+
+    // Move rows 1-2 (whole rows) to row 4.
+    grid.SetCurrentCol(-1);
+    grid.SetCurrentRow(1);
+    grid.SetBlockEndCol(-1);
+    grid.SetBlockEndRow(2);
+    grid.SetBlockMode(true);
+    grid.SetDestCol(1);
+    grid.SetDestRow(4);
+    grid.RunAction(CSpreadSheet::ActionMove);
+    EXPECT_EQ(col1(), (QStringList{"", "", "r3", "r1", "r2", ""}));
+    EXPECT_EQ(Cell(2, 4), "10.00");
+
+    // Copy rows 4-5 of column 1 to row 1.
+    grid.SetCurrentCol(1);
+    grid.SetCurrentRow(4);
+    grid.SetBlockEndCol(1);
+    grid.SetBlockEndRow(5);
+    grid.SetDestRow(1);
+    grid.RunAction(CSpreadSheet::ActionCopy);
+    EXPECT_EQ(col1(), (QStringList{"r1", "r2", "r3", "r1", "r2", ""}));
+
+    // Sort rows 1-5 by column 1 descending.
+    grid.SetCurrentCol(-1);
+    grid.SetCurrentRow(1);
+    grid.SetBlockEndRow(5);
+    grid.SetSortBy(0);
+    grid.SetSortKey(1, 1);
+    grid.SetSortKeyOrder(1, 2);
+    grid.RunAction(CSpreadSheet::ActionSort);
+    EXPECT_EQ(col1(), (QStringList{"r3", "r2", "r2", "r1", "r1", ""}));
+
+    // Clear the text of rows 1-2; clear rows 3-5 with their formats.
+    grid.SetCurrentRow(1);
+    grid.SetBlockEndRow(2);
+    grid.RunAction(CSpreadSheet::ActionClearText);
+    grid.SetCurrentCol(1);
+    grid.SetCurrentRow(3);
+    grid.SetBlockEndCol(1);
+    grid.SetBlockEndRow(5);
+    grid.SetBackColor(Qt::yellow);
+    grid.RunAction(CSpreadSheet::ActionClear);
+    grid.SetBlockMode(false);
+    EXPECT_EQ(col1(), (QStringList{"", "", "", "", "", ""}));
+    EXPECT_EQ(grid.Cells().Format(1, 3).back, 0xFFFFFFu);
+    EXPECT_EQ(grid.Cells().Format(1, 3).type, SheetCellType::Text);
+}
+
+TEST_F(SpreadSheetTest, ClicksDoubleClicksRightClicksAndButtonCells)
+{
+    QSignalSpy clicks(&grid, &CSpreadSheet::clicked);
+    QSignalSpy doubles(&grid, &CSpreadSheet::doubleClicked);
+    QSignalSpy rights(&grid, &CSpreadSheet::rightClicked);
+    QSignalSpy buttons(&grid, &CSpreadSheet::buttonClicked);
+
+    QTest::mouseClick(Viewport(), Qt::LeftButton, {}, CellCentre(3, 4));
+    ASSERT_EQ(clicks.size(), 1);
+    EXPECT_EQ(clicks[0], (QList<QVariant>{3, 4}));
+    EXPECT_EQ(grid.GetActiveCol(), 3);
+    EXPECT_EQ(grid.GetActiveRow(), 4);
+
+    QTest::mouseDClick(Viewport(), Qt::LeftButton, {}, CellCentre(3, 6));
+    ASSERT_EQ(doubles.size(), 1);
+    EXPECT_EQ(doubles[0], (QList<QVariant>{3, 6}));
+
+    QTest::mouseClick(Viewport(), Qt::RightButton, {}, CellCentre(2, 5));
+    ASSERT_EQ(rights.size(), 1);
+    EXPECT_EQ(rights[0][0].toInt(), 1);
+    EXPECT_EQ(rights[0][1].toInt(), 2);
+    EXPECT_EQ(rights[0][2].toInt(), 5);
+    EXPECT_EQ(grid.GetActiveRow(), 6);  // the right button leaves the active cell
+
+    QTest::mouseClick(Viewport(), Qt::LeftButton, {}, CellCentre(4, 2));
+    ASSERT_EQ(buttons.size(), 1);
+    EXPECT_EQ(buttons[0], (QList<QVariant>{4, 2, 0}));
+
+    // Pressed on one cell, released on another: no click.
+    clicks.clear();
+    QTest::mousePress(Viewport(), Qt::LeftButton, {}, CellCentre(1, 1));
+    QTest::mouseRelease(Viewport(), Qt::LeftButton, {}, CellCentre(1, 8));
+    EXPECT_EQ(clicks.size(), 0);
+
+    // Captions click as row 0 / column 0.
+    QHeaderView* cols = grid.View()->horizontalHeader();
+    QTest::mouseClick(cols->viewport(), Qt::LeftButton, {}, QPoint(cols->sectionViewportPosition(1) + 5, 5));
+    ASSERT_EQ(clicks.size(), 1);
+    EXPECT_EQ(clicks[0], (QList<QVariant>{2, 0}));
+}
+
+TEST_F(SpreadSheetTest, OwnerDrawnCellsPaintThroughTheirOwnerWithTheCellFlag)
+{
+    grid.SetCurrentCol(3);
+    grid.SetCurrentRow(-1);
+    grid.SetCellType(CSpreadSheet::TypeOwnerDrawn);
+    grid.SetCellFlag(3, 2, 1);
+    QList<QList<int>> painted;
+    QObject::connect(&grid, &CSpreadSheet::drawOwnerCell,
+                     [&](int col, int row, QPainter* p, const QRect& r, int flag) {
+                         ASSERT_NE(p, nullptr);
+                         EXPECT_FALSE(r.isEmpty());
+                         painted.append({col, row, flag});
+                     });
+    grid.View()->viewport()->repaint();
+    EXPECT_TRUE(painted.contains(QList<int>{3, 2, 1}));
+    EXPECT_TRUE(painted.contains(QList<int>{3, 1, 0}));
+    EXPECT_EQ(grid.GetCellFlag(3, 2), 1);
+}
+
+TEST_F(SpreadSheetTest, ColumnWidthChangesByTheUserAreReported)
+{
+    QSignalSpy widths(&grid, &CSpreadSheet::columnWidthChanged);
+    grid.SetColWidth(2, 10.0);  // by program: no event
+    EXPECT_EQ(widths.size(), 0);
+    grid.View()->horizontalHeader()->resizeSection(1, 200);  // as a drag does
+    ASSERT_EQ(widths.size(), 1);
+    EXPECT_EQ(widths[0], (QList<QVariant>{2, 2}));
+    EXPECT_GT(grid.GetColWidth(2), 10.0);
+}
+
+TEST_F(SpreadSheetTest, ScrollingVisibilityAndCellPositions)
+{
+    grid.SetMaxRows(1000);
+    grid.SetTopRow(100);
+    EXPECT_EQ(grid.GetTopRow(), 100);
+    EXPECT_TRUE(grid.IsCellVisible(1, 100));
+    EXPECT_FALSE(grid.IsCellVisible(1, 5));
+
+    grid.SetCurrentCol(1);
+    grid.SetCurrentRow(500);
+    grid.RunAction(CSpreadSheet::ActionGotoCell);
+    EXPECT_TRUE(grid.IsCellVisible(1, 500, 0));
+
+    int x = 0, y = 0, w = 0, h = 0;
+    ASSERT_TRUE(grid.GetCellPos(1, 500, x, y, w, h));
+    const double tw = 1440.0 / grid.logicalDpiY();
+    EXPECT_NEAR(h, 18 * tw, 1.0);
+    const QRect screen = grid.CellScreenRect(1, 500);
+    EXPECT_NEAR(grid.mapToGlobal(QPoint(0, 0)).y() + y / tw, screen.top(), 1.0);
+    EXPECT_FALSE(grid.GetCellPos(9, 1, x, y, w, h));
+}
+
+TEST_F(SpreadSheetTest, FrozenColumnsStayInViewAndEditInPlace)
+{
+    grid.SetMaxCols(30);
+    grid.SetFrozenCols(1);
+    grid.SetLeftCol(20);
+    EXPECT_EQ(grid.GetLeftCol(), 20);
+    EXPECT_TRUE(grid.IsCellVisible(1, 1));
+    EXPECT_FALSE(grid.IsCellVisible(3, 1));
+    Activate(1, 2);
+    grid.SetEditMode(true);
+    ASSERT_TRUE(grid.GetEditMode());
+    auto* edit = qobject_cast<QLineEdit*>(grid.EditorWidget());
+    edit->setText("凍結");
+    QTest::keyClick(edit, Qt::Key_Return);
+    EXPECT_EQ(Cell(1, 2), "凍結");
+    EXPECT_TRUE(edit == nullptr || !grid.GetEditMode());
+}
+
+TEST_F(SpreadSheetTest, RedrawOffDefersNotificationsAndResetForgetsEverything)
+{
+    grid.SetRedraw(false);
+    for (int r = 1; r <= 20; ++r) grid.SetCellValue(1, r, "x");
+    grid.SetRedraw(true);
+    EXPECT_EQ(Cell(1, 20), "x");
+    grid.RunAction(CSpreadSheet::ActionReset);
+    EXPECT_EQ(Cell(1, 20), "");
+    EXPECT_EQ(grid.Cells().Format(2, 1).type, SheetCellType::Text);
+    EXPECT_EQ(grid.GetMaxRows(), 20);
+}
+
+TEST_F(SpreadSheetTest, MousePointerPictureIsSwitchedOnAndOff)
+{
+    QPixmap pm(16, 16);
+    pm.fill(Qt::black);
+    grid.SetPicture(QCursor(pm));
+    grid.SetProp1C(0);
+    EXPECT_EQ(Viewport()->cursor().shape(), Qt::BitmapCursor);
+    grid.SetProp1C(2);
+    EXPECT_EQ(Viewport()->cursor().shape(), Qt::ArrowCursor);
+}
+
+}  // namespace
