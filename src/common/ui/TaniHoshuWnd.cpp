@@ -3,16 +3,17 @@
 #include <QApplication>
 #include <QHelpEvent>
 #include <QKeyEvent>
-#include <QLineEdit>
 #include <QLinearGradient>
 #include <QPainter>
-#include <QPushButton>
 #include <QScrollBar>
 #include <QStyle>
+#include <QStyleOptionFrame>
 #include <QToolTip>
 #include <algorithm>
 
-#include "common/ui/Edges.h"
+#include "common/ui/InplaceEdit.h"
+#include "common/ui/PaneButton.h"
+#include "common/ui/SunkenEdge.h"
 #include "common/ui/SjisText.h"
 #include "platform/ui/Ime.h"
 #include "common/LayoutGlobals.h"
@@ -65,17 +66,14 @@ bool CTaniHoshuWnd::Open(QWidget* parentView, int controlId)
 
     const int x0 = frame_ + (clientW - 134) / 2;
     const int buttonTop = frame_ + clientH - 29;
-    ok_ = new QPushButton(QStringLiteral("O K"), this);
-    ok_->setObjectName(QStringLiteral("2000"));
-    ok_->setToolTip(QStringLiteral("変更結果を保存して閉じる"));
-    ok_->setGeometry(x0, buttonTop, 57, 26);
-    cancel_ = new QPushButton(QStringLiteral("ｷｬﾝｾﾙ"), this);
-    cancel_->setObjectName(QStringLiteral("2001"));
-    cancel_->setToolTip(QStringLiteral("変更結果を廃棄して閉じる"));
-    cancel_->setGeometry(x0 + 77, buttonTop, 57, 26);
-    for (QPushButton* b : {ok_, cancel_}) b->setFocusPolicy(Qt::NoFocus);
-    connect(ok_, &QPushButton::clicked, this, &CTaniHoshuWnd::OnOk);
-    connect(cancel_, &QPushButton::clicked, this, &CTaniHoshuWnd::OnCancel);
+    ok_ = new CPaneButton(this);
+    ok_->Create(QStringLiteral("O K"), false, QRect(x0, buttonTop, 57, 26), this, 2000, 2000);
+    cancel_ = new CPaneButton(this);
+    cancel_->Create(QStringLiteral("ｷｬﾝｾﾙ"), false, QRect(x0 + 77, buttonTop, 57, 26), this, 2001, 2001);
+    for (CPaneButton* b : {ok_, cancel_}) connect(b, &CPaneButton::commandIssued, this, &CTaniHoshuWnd::OnCommand);
+
+    edit_ = new CInplaceEdit(this);
+    connect(edit_, &CInplaceEdit::editEnded, this, &CTaniHoshuWnd::OnEditEnded);
 
     active_ = true;
     table_.CopyEntries(work_);
@@ -135,7 +133,12 @@ void CTaniHoshuWnd::paintEvent(QPaintEvent*)
     p.fillRect(rect(), face);
 
     // The raised border and the caption bar in the system's caption style.
-    DrawEdge(p, this, rect(), false);
+    QStyleOptionFrame border;
+    border.initFrom(this);
+    border.rect = rect();
+    border.lineWidth = 2;
+    border.state |= QStyle::State_Raised;
+    style()->drawPrimitive(QStyle::PE_Frame, &border, &p, this);
     const QRect captionRect(frame_, frame_, width() - 2 * frame_, caption_);
     QLinearGradient g(captionRect.topLeft(), captionRect.topRight());
     const QPalette::ColorGroup group = active_ ? QPalette::Active : QPalette::Inactive;
@@ -151,7 +154,7 @@ void CTaniHoshuWnd::paintEvent(QPaintEvent*)
 
     // The grid.
     p.fillRect(grid_, Qt::white);
-    DrawEdge(p, this, grid_.adjusted(-2, -2, 2, 2));
+    DrawSunkenEdge(p, this, grid_.adjusted(-2, -2, 2, 2));
     p.setPen(QColor(192, 192, 192));
     for (int k = 0; k <= columns_; ++k)
         p.drawLine(grid_.left() + k * kCellWidth, grid_.top(), grid_.left() + k * kCellWidth, grid_.top() + rows_ * kCellHeight);
@@ -261,43 +264,30 @@ void CTaniHoshuWnd::BeginEdit(int index)
     EndEdit(false);
     const QRect cell = CellInterior(index - firstVisible_);
     const int cellTop = cell.top() - 2;
-    edit_ = new QLineEdit(this);
-    edit_->setObjectName(QStringLiteral("2104"));
     edit_->setFrame(false);
     edit_->setMaxLength(10);
-    edit_->setGeometry(QRect(QPoint(cell.left() + 1, cellTop + LayoutTextOffset + 4),
-                             QPoint(cell.right(), cellTop + 24 - 1)));
     edit_->setText(SjisToQString(SjisFieldText(work_[static_cast<std::size_t>(index)].name)));
-    edit_->installEventFilter(this);
     editIndex_ = index;
-    edit_->show();
-    edit_->setFocus();
+    edit_->Create(QRect(QPoint(cell.left() + 1, cellTop + LayoutTextOffset + 4), QPoint(cell.right(), cellTop + 24 - 1)),
+                  this, 2104);
     SetImeOpen(edit_, 1);
-}
-
-bool CTaniHoshuWnd::eventFilter(QObject* watched, QEvent* e)
-{
-    if (watched == edit_ && e->type() == QEvent::KeyPress) {
-        const int key = static_cast<QKeyEvent*>(e)->key();
-        if (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Escape) {
-            EndEdit(key == Qt::Key_Escape);
-            setFocus();
-            return true;
-        }
-    }
-    return QWidget::eventFilter(watched, e);
 }
 
 void CTaniHoshuWnd::EndEdit(bool cancelled)
 {
-    if (!edit_) return;
-    QLineEdit* edit = edit_;
-    edit_ = nullptr;
+    if (editIndex_ < 0) return;
+    dropEdit_ = cancelled;
+    edit_->Destroy();
+    dropEdit_ = false;
+}
+
+void CTaniHoshuWnd::OnEditEnded(int, bool cancelled)
+{
     const int index = editIndex_;
     editIndex_ = -1;
-    if (!cancelled && index >= 0 && index < CTaniHyou::kCount) {
+    if (!cancelled && !dropEdit_ && index >= 0 && index < CTaniHyou::kCount) {
         // Eight bytes at most; a double-byte character across the eighth byte is dropped whole.
-        if (auto sjis = QStringToSjis(edit->text())) {
+        if (auto sjis = QStringToSjis(edit_->text())) {
             TaniRec& rec = work_[static_cast<std::size_t>(index)];
             TaniRec next = rec;
             CTaniHyou::SetName(next, *sjis);
@@ -307,10 +297,8 @@ void CTaniHoshuWnd::EndEdit(bool cancelled)
             }
         }
     }
-    edit->removeEventFilter(this);
-    edit->hide();
-    edit->deleteLater();
     SetImeOpen(this, 0);
+    if (!finished_) setFocus();
     update();
 }
 

@@ -7,8 +7,8 @@
 
 #include "common/TaniHyou.h"
 
-class QLineEdit;
-class QPushButton;
+class CInplaceEdit;
+class CPaneButton;
 class QScrollBar;
 
 class CTaniHoshuWnd : public QWidget {
@@ -40,7 +40,8 @@ public:
     bool IsChanged() const { return changed_; }
     const CTaniHyou::Entries& WorkingCopy() const { return work_; }
     QScrollBar* ScrollBar() const { return scroll_; }
-    QLineEdit* Editor() const { return edit_; }
+    CInplaceEdit* Editor() const { return edit_; }
+    bool IsEditing() const { return editIndex_ >= 0; }
     // The interior of a cell of the page (widget coordinates).
     QRect CellInterior(int pageIndex) const;
     int FrameWidth() const { return frame_; }
@@ -56,7 +57,6 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent* e) override;
     void keyPressEvent(QKeyEvent* e) override;
     bool event(QEvent* e) override;
-    bool eventFilter(QObject* watched, QEvent* e) override;
 
 private:
     int HitTest(const QPoint& p) const;  // index within the page, -1 none
@@ -64,6 +64,7 @@ private:
     bool Scrolls() const { return columns_ * rows_ < CTaniHyou::kCount; }
     void BeginEdit(int index);
     void EndEdit(bool cancelled);
+    void OnEditEnded(int controlId, bool cancelled);
     void SetFirstVisible(int index);
     void Finish();
 
@@ -80,8 +81,9 @@ private:
     int firstVisible_ = 0;
     int selected_ = -1;
     int editIndex_ = -1;
-    QLineEdit* edit_ = nullptr;
+    bool dropEdit_ = false;
+    CInplaceEdit* edit_ = nullptr;
     QScrollBar* scroll_ = nullptr;
-    QPushButton* ok_ = nullptr;
-    QPushButton* cancel_ = nullptr;
+    CPaneButton* ok_ = nullptr;
+    CPaneButton* cancel_ = nullptr;
 };

@@ -5,7 +5,7 @@
 
 #include "common/ui/DialogPlacement.h"
 #include "common/ui/DialogUnits.h"
-#include "common/ui/Edges.h"
+#include "common/ui/SunkenEdge.h"
 #include "common/ui/TaniListCtrl.h"
 
 namespace {
@@ -50,5 +50,5 @@ void CTaniSentakuDlg::accept()
 void CTaniSentakuDlg::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
-    DrawEdge(p, this, listRect_.adjusted(-2, -2, 2, 2));
+    DrawSunkenEdge(p, this, listRect_.adjusted(-2, -2, 2, 2));
 }

@@ -6,7 +6,7 @@
 #include "common/LayoutGlobals.h"
 #include "common/ui/DialogPlacement.h"
 #include "common/ui/DialogUnits.h"
-#include "common/ui/Edges.h"
+#include "common/ui/SunkenEdge.h"
 #include "common/ui/SjisText.h"
 #include "common/ui/SpreadSheet.h"
 
@@ -111,5 +111,5 @@ void CHasuuChouseiDlg::accept()
 void CHasuuChouseiDlg::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
-    DrawEdge(p, this, gridRect_.adjusted(-2, -2, 2, 2));
+    DrawSunkenEdge(p, this, gridRect_.adjusted(-2, -2, 2, 2));
 }

@@ -1,13 +1,13 @@
 #include "settings/ui/ZeiSetteiPane.h"
 
 #include <QKeyEvent>
-#include <QLineEdit>
 #include <QPainter>
 #include <QRadioButton>
 
 #include "common/CurrencyText.h"
 #include "common/LayoutGlobals.h"
-#include "common/ui/Edges.h"
+#include "common/ui/SunkenEdge.h"
+#include "common/ui/InplaceEdit.h"
 #include "common/ui/SjisText.h"
 #include "platform/ui/Ime.h"
 #include "settings/ui/SpacedLabel.h"
@@ -27,6 +27,7 @@ CZeiSetteiPane::CZeiSetteiPane(QWidget* parent) : QWidget(parent) { setFocusPoli
 
 CZeiSetteiPane::~CZeiSetteiPane()
 {
+    closing_ = true;
     const bool modified = settei_.IsModified();
     EndEdit(!modified);
     if (modified) settei_.Commit();
@@ -101,7 +102,7 @@ void CZeiSetteiPane::paintEvent(QPaintEvent*)
     for (int field = 1; field <= 2; ++field) {
         const QRect box = FieldBox(field);
         p.fillRect(box, Qt::white);
-        DrawEdge(p, this, box.adjusted(-2, -2, 2, 2));
+        DrawSunkenEdge(p, this, box.adjusted(-2, -2, 2, 2));
 
         // Labels: 17-pixel characters spread over 51 pixels, from 54 pixels left of the box.
         const QString label = field == 1 ? QStringLiteral("税名称") : QStringLiteral("税率");
@@ -161,13 +162,14 @@ void CZeiSetteiPane::keyPressEvent(QKeyEvent* e)
 void CZeiSetteiPane::BeginEdit(int field)
 {
     EndEdit(false);
+    if (!edit_) {
+        edit_ = new CInplaceEdit(this);
+        connect(edit_, &CInplaceEdit::editEnded, this, &CZeiSetteiPane::OnEditEnded);
+    }
     const QRect box = FieldBox(field);
-    edit_ = new QLineEdit(this);
-    edit_->setObjectName(QStringLiteral("1018"));
     edit_->setFrame(false);
-    edit_->setGeometry(QRect(QPoint(box.left() + 3, box.top() + LayoutTextOffset - LayoutHeightAdjust / 2 + 1),
-                             QPoint(box.right() - 2, box.bottom() - 1)));
     if (field == 1) {
+        edit_->setAlignment(Qt::AlignLeft);
         edit_->setMaxLength(10);  // bytes are counted when the text is taken
         edit_->setText(SjisToQString(settei_.Name()));
     } else {
@@ -175,43 +177,33 @@ void CZeiSetteiPane::BeginEdit(int field)
         edit_->setMaxLength(4);
         edit_->setText(QString::fromStdString(GroupedCurrencyText(settei_.Working().rate)));
     }
-    edit_->installEventFilter(this);
     editing_ = field;
-    edit_->show();
-    edit_->setFocus();
+    edit_->Create(QRect(QPoint(box.left() + 3, box.top() + LayoutTextOffset - LayoutHeightAdjust / 2 + 1),
+                        QPoint(box.right() - 2, box.bottom() - 1)),
+                  this, 1018);
     SetImeOpen(edit_, field == 1 ? 1 : 0);
-}
-
-bool CZeiSetteiPane::eventFilter(QObject* watched, QEvent* e)
-{
-    if (watched == edit_ && e->type() == QEvent::KeyPress) {
-        const int key = static_cast<QKeyEvent*>(e)->key();
-        if (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Escape) {
-            EndEdit(key == Qt::Key_Escape);
-            setFocus();
-            return true;
-        }
-    }
-    return QWidget::eventFilter(watched, e);
 }
 
 void CZeiSetteiPane::EndEdit(bool cancelled)
 {
-    if (!edit_) return;
-    QLineEdit* edit = edit_;
-    edit_ = nullptr;
+    if (editing_ == 0) return;
+    dropEdit_ = cancelled;
+    edit_->Destroy();
+    dropEdit_ = false;
+}
+
+void CZeiSetteiPane::OnEditEnded(int, bool cancelled)
+{
     const int field = editing_;
     editing_ = 0;
-    if (!cancelled) {
-        const QString text = edit->text().left(30);
+    if (!cancelled && !dropEdit_) {
+        const QString text = edit_->text().left(30);
         if (field == 1) {
             if (auto sjis = QStringToSjis(text)) settei_.SetName(*sjis);
         } else if (field == 2) {
             settei_.SetRateText(text.toStdString());
         }
     }
-    edit->removeEventFilter(this);
-    edit->hide();
-    edit->deleteLater();
+    if (!closing_) setFocus();
     update();
 }

@@ -9,7 +9,7 @@
 
 #include "settings/ZeiSettei.h"
 
-class QLineEdit;
+class CInplaceEdit;
 class QRadioButton;
 
 class CZeiSetteiPane : public QWidget {
@@ -37,7 +37,8 @@ public:
     void ClearModified() { settei_.ClearModified(); }
 
     const CZeiSettei& Settei() const { return settei_; }
-    QLineEdit* Editor() const { return edit_; }
+    CInplaceEdit* Editor() const { return edit_; }
+    bool IsEditing() const { return editing_ != 0; }
     int SelectedField() const { return selected_; }
     // The boxes of the two fields (1 name, 2 rate).
     static QRect FieldBox(int field);
@@ -46,17 +47,19 @@ protected:
     void paintEvent(QPaintEvent*) override;
     void mousePressEvent(QMouseEvent* e) override;
     void keyPressEvent(QKeyEvent* e) override;
-    bool eventFilter(QObject* watched, QEvent* e) override;
 
 private:
     void BeginEdit(int field);
     void EndEdit(bool cancelled);
+    void OnEditEnded(int controlId, bool cancelled);
     void CheckRadios();
     void OnRadio(int seikyuu, int value);
 
     CZeiSettei settei_;
     QRadioButton* radios_[4] = {};  // 1014 見積有り, 1015 見積無し, 1016 請求有り, 1017 請求無し
-    QLineEdit* edit_ = nullptr;
+    CInplaceEdit* edit_ = nullptr;
+    bool dropEdit_ = false;
+    bool closing_ = false;
     int editing_ = 0;   // 0 none, 1 name, 2 rate
     int selected_ = 1;  // 1 name, 2 rate
 };

@@ -2,13 +2,14 @@
 
 #include <QLineEdit>
 #include <QPointer>
-#include <QPushButton>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
 
 #include "common/Folders.h"
 #include "common/TaniHyou.h"
+#include "common/ui/InplaceEdit.h"
+#include "common/ui/PaneButton.h"
 #include "common/ui/TaniHoshuWnd.h"
 #include "platform/Cp932.h"
 #include "platform/FileIo.h"
@@ -34,7 +35,7 @@ protected:
     void Edit(CTaniHoshuWnd* w, int page, const QString& text, int key = Qt::Key_Return)
     {
         QTest::mouseDClick(w, Qt::LeftButton, {}, Centre(w, page));
-        ASSERT_NE(w->Editor(), nullptr);
+        ASSERT_TRUE(w->IsEditing());
         w->Editor()->setText(text);
         QTest::keyClick(w->Editor(), static_cast<Qt::Key>(key));
     }
@@ -81,7 +82,7 @@ TEST_F(TaniHoshuWndTest, RenamingAndOkStoresTheTableAndWritesTheFile)
     // Seven single bytes and a double-byte character across the eighth byte: dropped whole.
     Edit(wnd, 3, QString::fromUtf8("ABCDEFGあ"));
     EXPECT_EQ(Name(wnd->WorkingCopy(), 4), "ABCDEFG");
-    wnd->findChild<QPushButton*>("2000")->click();
+    emit wnd->findChild<CPaneButton*>("2000")->commandIssued(2000);
     EXPECT_EQ(closed.count(), 1);
     EXPECT_EQ(Name(table.GetEntries(), 3), "CM");
     const std::string text = *ReadWholeFile(file());
@@ -100,7 +101,7 @@ TEST_F(TaniHoshuWndTest, EscAndUnchangedTextSetNoChangeAndCancelDropsAnEditInPro
 
     QTest::mouseDClick(wnd, Qt::LeftButton, {}, Centre(wnd, 5));
     wnd->Editor()->setText(QStringLiteral("YY"));
-    wnd->findChild<QPushButton*>("2001")->click();
+    emit wnd->findChild<CPaneButton*>("2001")->commandIssued(2001);
     EXPECT_EQ(Name(table.GetEntries(), 6), HexToBytes("8773"));
     EXPECT_FALSE(std::filesystem::exists(file()));
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -155,7 +156,7 @@ TEST_F(TaniHoshuWndTest, ClicksOnLinesSelectNothingAndArrowsScrollAtThePageEdge)
     wnd->ScrollBar()->setValue(wnd->ScrollBar()->maximum());
     EXPECT_EQ(wnd->FirstVisibleIndex(), 60);
     QTest::mouseDClick(wnd, Qt::LeftButton, {}, Centre(wnd, 59));  // unit 120
-    ASSERT_NE(wnd->Editor(), nullptr);
+    ASSERT_TRUE(wnd->IsEditing());
     wnd->Editor()->setText(QStringLiteral("Z"));
     QTest::keyClick(wnd->Editor(), Qt::Key_Return);
     EXPECT_EQ(Name(wnd->WorkingCopy(), 120), "Z");

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include <QLineEdit>
+#include "common/ui/InplaceEdit.h"
 #include <QRadioButton>
 #include <QTest>
 
@@ -26,7 +26,7 @@ protected:
     }
     static void Type(CZeiSetteiPane& pane, const QString& text, int key)
     {
-        ASSERT_NE(pane.Editor(), nullptr);
+        ASSERT_TRUE(pane.IsEditing());
         pane.Editor()->setText(text);
         if (key) QTest::keyClick(pane.Editor(), static_cast<Qt::Key>(key));
     }
@@ -105,14 +105,14 @@ TEST_F(ZeiSetteiPaneTest, ArrowsMoveTheSelectionAndEnterOpensTheEdit)
     QTest::keyClick(&pane, Qt::Key_Down);
     EXPECT_EQ(pane.SelectedField(), 2);
     QTest::keyClick(&pane, Qt::Key_Return);
-    ASSERT_NE(pane.Editor(), nullptr);
+    ASSERT_TRUE(pane.IsEditing());
     EXPECT_EQ(pane.Editor()->maxLength(), 4);
     EXPECT_FALSE(IsImeOpen(pane.Editor()));  // the rate takes no Japanese input
     QTest::keyClick(pane.Editor(), Qt::Key_Escape);
     QTest::keyClick(&pane, Qt::Key_Up);
     EXPECT_EQ(pane.SelectedField(), 1);
     QTest::keyClick(&pane, Qt::Key_Return);
-    ASSERT_NE(pane.Editor(), nullptr);
+    ASSERT_TRUE(pane.IsEditing());
     EXPECT_TRUE(IsImeOpen(pane.Editor()));
 }
 
