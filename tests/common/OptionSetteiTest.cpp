@@ -109,6 +109,17 @@ TEST_F(OptionSetteiTest, UnderlineWithAnUnknownTextReadsAsThinAndDamagedBytesDoN
     EXPECT_EQ(options.GetActiveCellMove(), 0);
 }
 
+TEST_F(OptionSetteiTest, OverlongLinesAreReadWhole)
+{
+    COptionSettei options;
+    options.SetWriteOnDestroy(false);
+    // A "0" far into a long line still counts; a long value of the movement is out of range.
+    options.ReadText(HexToBytes("925088ca914991f0 203d20 31") + std::string(5000, 'x') + "0\r\n" +
+                     HexToBytes("8341834e836583428375835a838b93ae8dec 203d20") + std::string(5000, '5') + "\r\n");
+    EXPECT_EQ(options.IsTaniSelect(), 0);
+    EXPECT_EQ(options.GetActiveCellMove(), 0);
+}
+
 TEST_F(OptionSetteiTest, MovementCommandsAndToggles)
 {
     COptionSettei options;
