@@ -10,4 +10,7 @@ fi
 if [ ! -f "$BUILD_DIR/build.ninja" ]; then
   cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE="${BUILD_TYPE:-RelWithDebInfo}" "${LAUNCHER[@]}"
 fi
-cmake --build "$BUILD_DIR" -j "$(nproc)"
+# Ninja does not always notice a header that newly gained Q_OBJECT after a re-glob; dropping
+# the autogen stamps makes moc rescan (it only re-runs for files that changed).
+find "$BUILD_DIR" -path '*_autogen/timestamp' -delete 2>/dev/null || true
+cmake --build "$BUILD_DIR" -j "${JOBS:-$(nproc)}"

@@ -1,15 +1,32 @@
+// The program's entry: the Qt set-up that must precede the first widget, the message boxes on
+// screen, then the application object's start-up, the event loop and its shut-down.
 #include <QApplication>
-#include <QMainWindow>
+#include <QIcon>
 
+#include "common/ui/MessageBoxService.h"
 #include "platform/ui/UiSetup.h"
+#include "shell/StartupSequence.h"
+#include "shell/ui/SekisanApp.h"
 
 int main(int argc, char** argv)
 {
     InstallFontSubstitutions();
     QApplication app(argc, argv);
     InstallQtTranslations(app);
-    QMainWindow w;
-    w.setWindowTitle(QStringLiteral("ミトセ - メインメニュー"));
-    w.showMaximized();
-    return app.exec();
+    QApplication::setApplicationName(QStringLiteral("hobarumitse"));
+    QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/120.png")));
+
+    CMessageBoxService messageBoxes;
+    SetMessageService(&messageBoxes);
+
+    int exitCode = 0;
+    {
+        CSekisanApp theApp;
+        if (theApp.InitInstance()) exitCode = QApplication::exec();
+        exitCode = theApp.ExitInstance(exitCode);
+    }
+    // The settings objects write their files after the program's last statement.
+    SaveSettingsAtExit();
+    SetMessageService(nullptr);
+    return exitCode;
 }

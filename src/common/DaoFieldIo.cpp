@@ -1,0 +1,174 @@
+#include "common/DaoFieldIo.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "common/Keys.h"
+#include "platform/Cp932.h"
+#include "platform/dao/DaoRecordset.h"
+
+namespace daofield {
+
+namespace {
+DaoField Make(std::string name, DaoType type, int size, bool zeroLength = false)
+{
+    DaoField f;
+    f.name = std::move(name);
+    f.type = type;
+    f.size = size;
+    f.allowZeroLength = zeroLength;
+    return f;
+}
+}  // namespace
+
+DaoField Currency(std::string name) { return Make(std::move(name), DaoType::Currency, 8); }
+DaoField Integer(std::string name) { return Make(std::move(name), DaoType::Integer, 2); }
+DaoField Long(std::string name) { return Make(std::move(name), DaoType::Long, 4); }
+DaoField Byte(std::string name) { return Make(std::move(name), DaoType::Byte, 1); }
+DaoField Text(std::string name, int size, bool allowZeroLength)
+{
+    return Make(std::move(name), DaoType::Text, size, allowZeroLength);
+}
+DaoField Binary(std::string name, int size) { return Make(std::move(name), DaoType::LongBinary, size); }
+
+DaoIndex Index(std::string name, std::string field, bool descending, bool primary, bool unique,
+               bool required, bool ignoreNulls)
+{
+    DaoIndex i;
+    i.name = std::move(name);
+    i.fields.push_back(DaoIndexField{std::move(field), descending});
+    i.primary = primary;
+    i.unique = unique || primary;
+    i.required = required;
+    i.ignoreNulls = ignoreNulls;
+    return i;
+}
+
+bool SeekEqual(DaoRecordset& rs, std::string_view index, const DaoValue& key)
+{
+    rs.SetCurrentIndex(index);
+    return rs.Seek(2, key);
+}
+
+bool EditOrAdd(DaoRecordset& rs, std::string_view index, const DaoValue& key, int keyOrdinal)
+{
+    if (SeekEqual(rs, index, key)) {
+        rs.Edit();
+        return false;
+    }
+    rs.AddNew();
+    rs.SetField(keyOrdinal, key);
+    return true;
+}
+
+void CancelEdit(DaoRecordset* rs) noexcept
+{
+    if (rs == nullptr || !rs->IsEditing()) return;
+    try {
+        rs->CancelUpdate();
+    } catch (...) {
+    }
+}
+
+int SeekIndex(DaoRecordset* rs, std::string_view index, const DaoValue& key, int op)
+{
+    if (rs == nullptr || !IsSeekOp(op)) return 0;
+    try {
+        rs->SetCurrentIndex(index);
+        return rs->Seek(op, key) ? 1 : 0;
+    } catch (const DaoException&) {
+        return 0;
+    }
+}
+
+int MoveNextRow(DaoRecordset* rs)
+{
+    if (rs == nullptr) return 0;
+    try {
+        rs->MoveNext();
+        return 1;
+    } catch (const DaoException&) {
+        return 0;
+    }
+}
+
+void MoveNextUnlessEOF(DaoRecordset* rs)
+{
+    if (rs == nullptr) return;
+    try {
+        if (!rs->IsEOF()) rs->MoveNext();
+    } catch (const DaoException&) {
+    }
+}
+
+int AtEOF(DaoRecordset* rs)
+{
+    if (rs == nullptr) return 1;
+    try {
+        return rs->IsEOF() ? 1 : 0;
+    } catch (const DaoException&) {
+        return 1;
+    }
+}
+
+void GetText(DaoRecordset& rs, int ordinal, char* field, std::size_t size)
+{
+    const DaoValue v = rs.GetField(ordinal);
+    CopySjisField(field, size, v.IsNull() ? std::string_view() : std::string_view(v.AsText()));
+}
+
+void GetBinary(DaoRecordset& rs, int ordinal, void* out, std::size_t size)
+{
+    const DaoValue v = rs.GetField(ordinal);
+    std::memset(out, 0, size);
+    if (v.IsNull()) return;
+    const std::string& bytes = v.AsBytes();
+    std::memcpy(out, bytes.data(), std::min(size, bytes.size()));
+}
+
+DaoValue PaddedText(std::string_view text, std::size_t size)
+{
+    std::string s(text.substr(0, SjisFitLength(text, size)));
+    s.resize(size, ' ');
+    return DaoValue::Text(s);
+}
+
+DaoValue DateText(const PackedDate& date)
+{
+    char text[11];
+    FormatPackedDate(date, text);
+    return DaoValue::Text(std::string_view(text, 10));
+}
+
+PackedDate GetDate(DaoRecordset& rs, int ordinal)
+{
+    const DaoValue v = rs.GetField(ordinal);
+    return v.IsNull() ? PackedDate{} : ParsePackedDate(v.AsText().c_str());
+}
+
+std::string WithEngineText(std::string_view sentence, const DaoException& e)
+{
+    std::string s(sentence);
+    s += '\n';
+    s += e.Description();
+    return s;
+}
+
+std::string CreateFailureText(std::string_view sentence, const DaoException& e, std::string_view otherwise,
+                              bool fullStop)
+{
+    std::string s(sentence);
+    if (e.Code() != dao_error::kEngineCannotStart) return s.append(otherwise);
+    s += kEngineNotInstalledText;
+    if (fullStop) s += "。";
+    return s;
+}
+
+std::int64_t FreshPlainKey(DaoRecordset& rs, std::string_view primaryIndex)
+{
+    return MakeUnusedPlainTimeKey(
+        [&](std::int64_t key) { return SeekEqual(rs, primaryIndex, DaoValue(key)); });
+}
+
+
+}  // namespace daofield

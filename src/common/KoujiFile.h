@@ -1,0 +1,262 @@
+// The per-job data file store. A job is a set of files named by the job's file name and one
+// extension per kind of data, in DATA/見積, DATA/請求 or (for the export to another company) WORK.
+// Three shapes of file: the whole-file job header, flat files (fixed records or sized blocks) and
+// directory files, which keep up to 1000 job items, each a chain of fixed-size records reached
+// through a directory entry. The records themselves belong to the subsystems that edit them;
+// this store moves them as payloads of the kind's size.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/BinaryFile.h"
+
+struct KoujiJouhouRec;
+struct SekisanDaityouRec;  // the 210-byte ledger row; read here by its offsets only
+
+enum class KoujiFileKind : int {
+    KJH = 1,   // job header, whole file (KoujiJouhouRec)
+    KKS = 2,   // job composition rows, flat
+    BZH = 3,   // labour-rated take-off rows
+    HRX = 4,   // take-off row supplements
+    BKH = 5,   // labour-rated expense rows
+    BSK = 6,   // labour-rated result rows
+    TZH = 7,   // unit pick-up rows
+    TKH = 8,   // unit expense rows
+    TSK = 9,   // unit result rows
+    SKH = 10,  // summary expense rows, flat
+    SSK = 11,  // summary rows, flat
+    OPT = 12,  // job options, sized blocks
+    KGM = 13,  // cover settings: .KGM in the quotation folder, .SKM in any other
+    SEI = 14,  // invoice item rows of a combined invoice
+    SKO = 15,  // combined-invoice rows, flat
+    SES = 16,  // combined-invoice summary records, flat
+    ZML = 17,  // recent drawings, flat
+    BEX = 18,  // labour settings
+    TEX = 19,  // rounding adjustment, unit method
+    KEX = 20,  // job-item options
+    FZH = 21,  // composite pick-up rows
+    FSK = 22,  // composite result rows
+    FEX = 23,  // rounding adjustment, composite method
+    FukugouTKH = 24,  // composite expense rows: the same .TKH file as kind 8
+};
+
+inline constexpr int kKoujiKindCount = 24;
+
+// Folder kinds: 0 the quotation folder, 4 WORK, any other value the invoice folder.
+inline constexpr int kKoujiFolderMitsumori = 0;
+inline constexpr int kKoujiFolderSeikyuu = 1;
+inline constexpr int kKoujiFolderWork = 4;
+
+// Open modes.
+inline constexpr int kKoujiRead = 0;
+inline constexpr int kKoujiUpdate = 1;
+inline constexpr int kKoujiRewrite = 2;
+
+// Directory files: the next free record number, the free-list head, 1000 entries, then the
+// record slots from record 1 on.
+inline constexpr int kKoujiDirEntryCount = 1000;
+inline constexpr int kKoujiDirHeadSize = 8 + kKoujiDirEntryCount * 12;  // 12008
+
+#pragma pack(push, 1)
+struct KoujiDirEntry {
+    std::int32_t key = 0;           // job-item key; 0 = empty entry
+    std::int32_t first = 0;         // first record of the item's chain; 0 = no records
+    std::uint8_t deleted = 0;       // 0 live, 0xFF deleted (restorable)
+    std::uint8_t reserved[3] = {};  // 0 in new entries, otherwise left as read
+};
+#pragma pack(pop)
+static_assert(sizeof(KoujiDirEntry) == 12);
+
+inline constexpr std::uint8_t kKoujiDeletedMark = 0xFF;
+
+// The end of an item's commit. Full: all 1000 entries hold other live items; the item's new
+// records go back to the free list and nothing stored is lost (callers show "データが満杯です！").
+// FileError: a write of the item or of the directory failed. NotOpen: nothing to commit (not open
+// for update on a directory kind).
+enum class KoujiCommitResult { Ok, Full, FileError, NotOpen };
+
+bool IsKoujiKind(int kind);
+bool IsKoujiDirectoryKind(KoujiFileKind kind);
+// The payload a caller reads or writes (0 for the header's whole file and the sized blocks;
+// 325 for the cover record, which a 4-byte value follows).
+int KoujiRecordSize(KoujiFileKind kind);
+// The size a record takes in a directory file: a 4-byte link and the payload.
+int KoujiSlotSize(KoujiFileKind kind);
+// ".BZH" …; kind 13 by folder kind.
+const char* KoujiFileExtension(KoujiFileKind kind, int folderKind);
+std::filesystem::path KoujiFolder(int folderKind);
+// The path of a job's file of that kind; empty when the file name is not a valid job file name
+// (so no path is ever built from one).
+std::filesystem::path MakeKoujiFilePath(KoujiFileKind kind, std::string_view fileName, int folderKind);
+
+// The selected item of a directory file: head, directory and the walk along a chain. Shared by
+// the store and the reader. Links count only when 0 < link < next free, the next free record is
+// never taken beyond the file's slots, and no record is visited twice in one selection, so every
+// walk over a damaged file ends within the file's slot count.
+class KoujiChain {
+public:
+    explicit KoujiChain(int slotSize = 0) : slot_(slotSize) {}
+    void SetSlotSize(int slotSize) { slot_ = slotSize; }
+
+    // Empty state: next free 1, free head 0, cursor 0, all entries empty (nothing cached).
+    void Reset();
+    // Reads the head and the directory and positions on the item's chain. False when the head is
+    // missing or unusable, or the directory is short and the key was not found in what there is
+    // (the state is then Reset).
+    bool Load(BinaryFile& file, int key);
+    // The next record of the chain: its payload (size bytes) into the buffer.
+    bool ReadNext(BinaryFile& file, void* buffer, int size);
+
+    // Writing, for the store.
+    bool WriteNext(BinaryFile& file, const void* buffer, int size);
+    KoujiCommitResult Commit(BinaryFile& file, int key);
+    // A fresh head and 1000 empty entries at offset 0.
+    bool WriteFreshHead(BinaryFile& file);
+
+    std::int32_t NextFree() const { return nextFree_; }
+    std::int32_t FreeHead() const { return freeHead_; }
+    std::int32_t Cursor() const { return cursor_; }
+    const KoujiDirEntry* Entries() const { return entries_; }
+
+private:
+    bool ValidLink(std::int32_t link) const { return link > 0 && link < nextFree_; }
+    std::int64_t SlotOffset(std::int32_t record) const;
+    // The record's link when it is valid and not yet visited, else 0.
+    std::int32_t NextOf(BinaryFile& file, std::int32_t record);
+    // Follows the chain from `first` (already marked) to its last record, marking as it goes.
+    std::int32_t WalkToLast(BinaryFile& file, std::int32_t first);
+    bool LinkTo(BinaryFile& file, std::int32_t record, std::int32_t link);
+    bool FreeChain(BinaryFile& file, std::int32_t first);
+    // The head and the directory as last read or written: only this object writes them while
+    // the file is open, so a selection reads them from the file once.
+    void Stamp();
+    bool IsMarked(std::int32_t record) const;
+    bool Mark(std::int32_t record);  // false when already marked
+    void ClearMarks();
+    void IndexKeys();
+    // The first entry with the key among the first `count`, or −1.
+    int FindKey(std::int32_t key, std::size_t count) const;
+    // Gives the entry a new key, keeping the index right.
+    void Rekey(int index, std::int32_t key);
+
+    int slot_;
+    std::int32_t nextFree_ = 1;
+    std::int32_t freeHead_ = 0;
+    std::int32_t cursor_ = 0;
+    std::int32_t firstWritten_ = 0;
+    std::int32_t lastWritten_ = 0;
+    bool writeFailed_ = false;
+    bool cached_ = false;
+    std::int32_t headNextFree_ = 1;  // the head as stored
+    std::int32_t headFreeHead_ = 0;
+    std::size_t entryCount_ = 0;     // entries present in the file
+    KoujiDirEntry entries_[kKoujiDirEntryCount];
+    // From the second selection on one directory, the first entry of each key by a hash.
+    std::unordered_map<std::int32_t, int> where_;
+    bool indexed_ = false;
+    int freeHint_ = 0;  // no entry before it is empty or deleted
+    std::vector<std::uint64_t> marks_;
+    std::vector<std::int32_t> marked_;
+    std::vector<unsigned char> scratch_;
+};
+
+class CKoujiFile {
+public:
+    CKoujiFile();
+    virtual ~CKoujiFile();
+    CKoujiFile(const CKoujiFile&) = delete;
+    CKoujiFile& operator=(const CKoujiFile&) = delete;
+
+    // Mode 0 read, 1 update, 2 rewrite. Directory files are updated in place (mode 2 acts as
+    // mode 1 on them); a flat file opened with mode 2 is written anew and replaces the old file
+    // on Close; the options and cover files opened with mode 2 are written over their old content
+    // and likewise replace the file on Close. A missing file is created when the mode is not 0.
+    bool Open(KoujiFileKind kind, int mode, std::string_view fileName, int folderKind);
+    // Writes go through the file's cache and reach the disk here at the latest: false when they
+    // could not be stored (a rewritten flat file then leaves the old file in place). Savers check it.
+    bool Close();
+    bool IsOpen() const { return open_; }
+    // The system's text for the last file error.
+    const std::string& LastError() const { return file_.LastError(); }
+
+    // Job items of directory files.
+    void SelectItem(int key);
+    bool ReadRecord(void* buffer, int size);
+    // False on a file error or when the store is not open for update on a directory kind.
+    bool WriteRecord(const void* buffer, int size);
+    KoujiCommitResult CommitItem();
+
+    // Typed records. On a directory kind each reads or writes the next record of the selected
+    // item; on a flat kind the record at the file's position.
+    int ReadKouseiRec(void* record);  // bytes read, 0 when not open
+    bool WriteKouseiRec(const void* record);  // only when open on kind 2
+    bool ReadBugakeZairyouRec(void* record) { return ReadNext(record, 353); }
+    bool WriteBugakeZairyouRec(const void* record) { return WriteNext(record, 353); }
+    bool ReadHiroidashiRec(void* record) { return ReadNext(record, 35); }
+    bool WriteHiroidashiRec(const void* record) { return WriteNext(record, 35); }
+    bool ReadKeihiRec(void* record) { return ReadNext(record, 69); }
+    bool WriteKeihiRec(const void* record) { return WriteNext(record, 69); }
+    bool ReadBugakeSekisanRec(void* record) { return ReadNext(record, 194); }
+    bool WriteBugakeSekisanRec(const void* record) { return WriteNext(record, 194); }
+    bool ReadTantaiZairyouRec(void* record) { return ReadNext(record, 930); }
+    bool WriteTantaiZairyouRec(const void* record) { return WriteNext(record, 930); }
+    bool ReadTantaiSekisanRec(void* record) { return ReadNext(record, 212); }
+    bool WriteTantaiSekisanRec(const void* record) { return WriteNext(record, 212); }
+    bool ReadRaw165(void* record) { return ReadNext(record, 165); }
+    bool WriteRaw165(const void* record) { return WriteNext(record, 165); }
+    bool ReadSeikyuuKoujiRec(void* record) { return ReadNext(record, 165); }
+    bool WriteSeikyuuKoujiRec(const void* record) { return WriteNext(record, 165); }
+    int ReadSougouSeikyuuRec(void* record);  // bytes read, 0 when not open
+    bool WriteSougouSeikyuuRec(const void* record);  // only when open on kind 15
+    bool ReadRaw147(void* record) { return ReadNext(record, 147); }
+    bool WriteRaw147(const void* record) { return WriteNext(record, 147); }
+    bool ReadRaw529(void* record) { return ReadNext(record, 529); }
+    bool WriteRaw529(const void* record) { return WriteNext(record, 529); }
+    bool ReadRec129(void* record) { return ReadNext(record, 129); }
+    bool WriteRec129(const void* record) { return WriteNext(record, 129); }
+    bool ReadRec32(void* record) { return ReadNext(record, 32); }
+    bool WriteRec32(const void* record) { return WriteNext(record, 32); }
+    bool ReadRec64(void* record) { return ReadNext(record, 64); }
+    bool WriteRec64(const void* record) { return WriteNext(record, 64); }
+    bool ReadFukugouZairyouRec(void* record) { return ReadNext(record, 2510); }
+    bool WriteFukugouZairyouRec(const void* record) { return WriteNext(record, 2510); }
+    // The 325-byte cover record and the 4-byte value behind it; the value is set only when all
+    // 4 bytes came, the result is that of the 325 bytes.
+    bool ReadKagamiRec(void* record, int* value);
+    bool WriteKagamiRec(const void* record, const int* value);
+    // A 4-byte length and the block (.OPT).
+    bool ReadSizedBlock(void* buffer, int size);
+    bool WriteSizedBlock(const void* buffer, int size);
+
+    // The job header (kind 1); each opens and closes the file itself and shows its own messages.
+    static bool WriteNewHeader(const KoujiJouhouRec* record);
+    static bool ReadHeader(KoujiJouhouRec* record, std::string_view fileName, int folderKind);
+    static bool SaveHeader(const KoujiJouhouRec* record, std::string_view fileName, int folderKind);
+
+    // Deleted marks of job items, in every directory kind of the job's sheets.
+    static void MarkItemsDeleted(const int* keys, int count, std::string_view fileName, int folderKind);
+    static void UnmarkItemsDeleted(const int* keys, int count, std::string_view fileName, int folderKind);
+    // The same on the .SEI file of a combined invoice in the invoice folder.
+    static void MarkInvoiceItemsDeleted(const int* keys, int count, std::string_view fileName);
+    static void UnmarkInvoiceItemsDeleted(const int* keys, int count, std::string_view fileName);
+
+    // Whole jobs; side 0 is the quotation folder, any other value the invoice folder.
+    static void CopyJobFiles(std::string_view fileName, const SekisanDaityouRec* newRow, int invoiceSide);
+    static void DeleteJobFiles(std::string_view fileName, int invoiceSide);
+
+private:
+    bool ReadNext(void* buffer, int size);
+    bool WriteNext(const void* buffer, int size);
+    bool Updating() const;
+
+    BinaryFile file_;
+    bool open_ = false;
+    int selectedKey_ = 0;
+    KoujiFileKind kind_ = KoujiFileKind::KJH;
+    int mode_ = kKoujiRead;
+    KoujiChain chain_;
+};

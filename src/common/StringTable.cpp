@@ -1,0 +1,27 @@
+#include "common/StringTable.h"
+
+#include <unordered_map>
+
+#include "strings/ShellStrings.h"
+
+namespace {
+
+// Each subsystem's table is added here as it lands; ids are unique across the system.
+const std::unordered_map<int, std::string>& Table()
+{
+    static const std::unordered_map<int, std::string> table = [] {
+        std::unordered_map<int, std::string> t;
+        for (const StringEntry& e : kShellStrings) t.emplace(e.id, e.text);
+        return t;
+    }();
+    return table;
+}
+
+}  // namespace
+
+const std::string& ResString(int id)
+{
+    static const std::string empty;
+    auto it = Table().find(id);
+    return it == Table().end() ? empty : it->second;
+}

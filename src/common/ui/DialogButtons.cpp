@@ -1,0 +1,60 @@
+#include "common/ui/DialogButtons.h"
+
+#include <QDialog>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+
+#include "platform/Cp932.h"
+
+DialogButtonRow MakeDialogButtons(QDialog* dialog, const QString& okText, const QString& cancelText)
+{
+    DialogButtonRow row{new QHBoxLayout(), nullptr, nullptr};
+    row.layout->addStretch(1);
+    if (!okText.isEmpty()) {
+        row.ok = new QPushButton(okText, dialog);
+        row.ok->setObjectName(QStringLiteral("1"));
+        row.ok->setDefault(true);
+        row.ok->setAutoDefault(true);
+        QObject::connect(row.ok, &QPushButton::clicked, dialog, &QDialog::accept);
+        row.layout->addWidget(row.ok);
+    }
+    if (!cancelText.isEmpty()) {
+        row.cancel = new QPushButton(cancelText, dialog);
+        row.cancel->setObjectName(QStringLiteral("2"));
+        row.cancel->setAutoDefault(false);
+        QObject::connect(row.cancel, &QPushButton::clicked, dialog, &QDialog::reject);
+        row.layout->addWidget(row.cancel);
+    }
+    return row;
+}
+
+int SjisByteLength(const QString& text)
+{
+    int n = 0;
+    for (const QChar c : text) {
+        const std::string utf8 = QString(c).toStdString();
+        const auto sjis = Utf8ToCp932(utf8);
+        n += sjis ? static_cast<int>(sjis->size()) : 2;
+    }
+    return n;
+}
+
+void LimitSjisBytes(QLineEdit* edit, int maxBytes)
+{
+    auto last = std::make_shared<QString>(edit->text());
+    QPointer<QLineEdit> e(edit);
+    QObject::connect(edit, &QLineEdit::textChanged, edit, [e, last, maxBytes](const QString& text) {
+        if (!e) return;
+        if (SjisByteLength(text) > maxBytes) {
+            const int cursor = std::max(0, e->cursorPosition() - (int(text.size()) - int(last->size())));
+            e->blockSignals(true);
+            e->setText(*last);
+            e->setCursorPosition(std::min(cursor, int(last->size())));
+            e->blockSignals(false);
+            return;
+        }
+        *last = text;
+    });
+}

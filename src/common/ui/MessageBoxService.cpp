@@ -1,0 +1,53 @@
+#include "common/ui/MessageBoxService.h"
+
+#include <QApplication>
+#include <QMessageBox>
+#include <QPushButton>
+#include <vector>
+
+int CMessageBoxService::Show(const MessageRequest& r)
+{
+    QMessageBox box(QApplication::activeWindow());
+    box.setWindowTitle(QString::fromStdString(r.caption));
+    box.setText(QString::fromStdString(r.text));
+    switch (r.icon) {
+    case MsgIcon::Information: box.setIcon(QMessageBox::Information); break;
+    case MsgIcon::Warning: box.setIcon(QMessageBox::Warning); break;
+    case MsgIcon::Error: box.setIcon(QMessageBox::Critical); break;
+    case MsgIcon::Question: box.setIcon(QMessageBox::Question); break;
+    case MsgIcon::None: box.setIcon(QMessageBox::NoIcon); break;
+    }
+
+    // Qt's standard buttons carry the Japanese texts of the loaded translation.
+    std::vector<std::pair<QMessageBox::StandardButton, int>> buttons;
+    switch (r.buttons) {
+    case MsgButtons::Ok: buttons = {{QMessageBox::Ok, IDOK}}; break;
+    case MsgButtons::OkCancel: buttons = {{QMessageBox::Ok, IDOK}, {QMessageBox::Cancel, IDCANCEL}}; break;
+    case MsgButtons::YesNo: buttons = {{QMessageBox::Yes, IDYES}, {QMessageBox::No, IDNO}}; break;
+    case MsgButtons::YesNoCancel:
+        buttons = {{QMessageBox::Yes, IDYES}, {QMessageBox::No, IDNO}, {QMessageBox::Cancel, IDCANCEL}};
+        break;
+    case MsgButtons::RetryCancel:
+        buttons = {{QMessageBox::Retry, IDRETRY}, {QMessageBox::Cancel, IDCANCEL}};
+        break;
+    }
+    QMessageBox::StandardButtons set;
+    for (const auto& b : buttons) set |= b.first;
+    box.setStandardButtons(set);
+
+    // The default button: an answer code, or the first button when none (or an unknown one).
+    QMessageBox::StandardButton def = buttons.front().first;
+    for (const auto& b : buttons)
+        if (b.second == r.defaultButton) def = b.first;
+    box.setDefaultButton(def);
+    // Esc answers Cancel where there is one, else the only (or "No") button.
+    QMessageBox::StandardButton esc = buttons.back().first;
+    for (const auto& b : buttons)
+        if (b.second == IDCANCEL) esc = b.first;
+    box.setEscapeButton(esc);
+
+    const auto clicked = static_cast<QMessageBox::StandardButton>(box.exec());
+    for (const auto& b : buttons)
+        if (b.first == clicked) return b.second;
+    return r.buttons == MsgButtons::Ok ? IDOK : IDCANCEL;
+}

@@ -1,0 +1,132 @@
+#include "ledger/HokanListDb.h"
+
+#include <unistd.h>
+
+#include <filesystem>
+
+#include "common/DaoFieldIo.h"
+#include "common/MessageService.h"
+#include "platform/dao/DaoDatabase.h"
+#include "platform/dao/DaoRecordset.h"
+
+using namespace daofield;
+
+namespace {
+
+constexpr const char* kTable = "保管工事";
+constexpr const char* kSekisanKey = "積算キー";
+constexpr const char* kTokuisakiKey = "得意先キー";
+constexpr const char* kNendoKey = "年度キー";
+constexpr int kKeyOrdinal = 1;  // after （予約）
+
+bool ReadWritable(const std::filesystem::path& path)
+{
+    return ::access(path.c_str(), R_OK | W_OK) == 0;
+}
+
+}  // namespace
+
+CHokanListDb::CHokanListDb() = default;
+
+CHokanListDb::~CHokanListDb()
+{
+    Close();
+}
+
+int CHokanListDb::Open(const std::filesystem::path& folder)
+{
+    if (open_) return 1;
+    const std::filesystem::path path = folder / kFileName;
+    if (!std::filesystem::exists(path) || !ReadWritable(path)) {
+        DaoDatabase db;
+        try {
+            db.Create(path, kDaoLangGeneral);
+            db.CreateTable(DaoTable{
+                kTable,
+                {Byte("（予約）"), Currency("工事コード"), Text("工事件名１", 37), Text("工事件名２", 37, true),
+                 Text("ファイル名", 17), Currency("親引出コード"), Long("得意先コード"),
+                 Text("見積番号", 13, true), Text("請求番号", 13, true), Integer("工事年度"),
+                 Currency("提出金額"), Currency("請求金額"), Currency("実行金額"), Integer("積算形式"),
+                 Text("見積作成日", 11, true), Text("見積印刷日", 11, true), Text("請求作成日", 11, true),
+                 Text("請求印刷日", 11, true), Text("総合請求作成日", 11, true),
+                 Text("総合請求印刷日", 11, true)},
+                {Index(kSekisanKey, "工事コード", true, true, true, true, true),
+                 Index(kTokuisakiKey, "得意先コード", false, false, false, true, true),
+                 Index(kNendoKey, "工事年度", true, false, false, true, true)}});
+            db.Close();
+        } catch (const DaoException&) {
+            db.AbandonCreate();
+            ShowMessage(path.string() + " を作成できません");
+            return 0;
+        }
+    }
+    try {
+        db_ = std::make_unique<DaoDatabase>();
+        db_->Open(path, DaoOpenMode::Shared, false);
+        open_ = true;
+        kouji_ = std::make_unique<DaoRecordset>(*db_, kTable);
+        return 1;
+    } catch (const DaoException&) {
+        Close();
+        return 0;
+    }
+}
+
+void CHokanListDb::Close()
+{
+    if (!open_ && !db_) return;
+    kouji_.reset();
+    if (db_) db_->Close();
+    db_.reset();
+    open_ = false;
+}
+
+int CHokanListDb::Seek(int index, std::int64_t key, int op)
+{
+    static const char* const kIndexes[] = {kSekisanKey, kTokuisakiKey, kNendoKey};
+    if (!open_ || index < 0 || index > 2) return 0;
+    // The customer and year indexes take the low 32 bits as a Long.
+    const DaoValue value = index == 0 ? DaoValue(key) : DaoValue(static_cast<std::int32_t>(key));
+    return SeekIndex(kouji_.get(), kIndexes[index], value, op);
+}
+
+int CHokanListDb::WriteKouji(const SekisanDaityouRec& rec)
+{
+    if (!open_) return 0;
+    DaoRecordset& rs = *kouji_;
+    try {
+        EditOrAdd(rs, kSekisanKey, DaoValue(rec.key), kKeyOrdinal);
+        rs.SetField(0, DaoValue(0));
+        PutDaityouFields(rs, rec, kKeyOrdinal);
+        rs.Update();
+        return 1;
+    } catch (const DaoException& e) {
+        CancelEdit(&rs);
+        ShowMessage(WithEngineText("保管工事テーブルの登録/更新ができません！", e));
+        return 0;
+    }
+}
+
+int CHokanListDb::ReadKouji(SekisanDaityouRec& out, std::int64_t key)
+{
+    if (!open_) return 0;
+    try {
+        if (key != 0 && !Seek(0, key, 2)) return 0;
+        SekisanDaityouRec r = out;  // 入金 and Reserved stay the caller's
+        GetDaityouFields(*kouji_, r, kKeyOrdinal);
+        out = r;
+        return 1;
+    } catch (const DaoException&) {
+        return 0;
+    }
+}
+
+int CHokanListDb::MoveNext()
+{
+    return open_ ? MoveNextRow(kouji_.get()) : 0;
+}
+
+int CHokanListDb::IsEOF()
+{
+    return open_ ? AtEOF(kouji_.get()) : 1;
+}

@@ -1,0 +1,121 @@
+// The estimate ledger, DATA/積算管理台帳.mdb: cabinets, their drawers and one ledger row per job.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "common/Keys.h"
+
+class DaoDatabase;
+class DaoRecordset;
+
+// Calculation methods (積算形式).
+enum SekisanKeishiki { kBugakeKeisan = 0, kTantaiKeisan = 1, kFukugouKeisan = 2 };
+// Drawer kinds (引出タイプ).
+enum HikidashiType { kHikidashiTokuisaki = 1, kHikidashiHanyou = 2 };
+
+#pragma pack(push, 1)
+
+struct CabinetRec {
+    std::int64_t key = 0;  // キャビネットコード
+    char name[25] = {};    // キャビネット名称, at most 24 bytes
+};
+static_assert(sizeof(CabinetRec) == 33);
+
+struct HikidashiRec {
+    std::int64_t key = 0;         // 引出コード
+    std::int64_t cabinetKey = 0;  // 親キャビネット
+    char name[25] = {};           // 引出名称
+    std::int32_t type = 0;        // 引出タイプ (stored 16-bit)
+    std::int32_t tokuisakiCode = 0;  // 得意先コード
+    std::int32_t position = 0;    // 引出位置 (stored 16-bit)
+};
+static_assert(sizeof(HikidashiRec) == 53);
+
+// The ledger row of a job: also the whole of an archived job's .HDR file and the row of the
+// archive list, so its layout is a file format.
+struct SekisanDaityouRec {
+    std::int64_t key = 0;         // 工事コード; 0 = not stored yet
+    char fileName[17] = {};       // ファイル名
+    std::int64_t hikidashiKey = 0;  // 親引出コード
+    std::int32_t tokuisakiCode = 0; // 得意先コード
+    char mitsumoriNo[13] = {};    // 見積番号
+    char seikyuuNo[13] = {};      // 請求番号
+    std::int32_t nendo = 0;       // 工事年度 (stored 16-bit)
+    char kenmei1[37] = {};        // 工事件名１
+    char kenmei2[37] = {};        // 工事件名２
+    std::int64_t teishutsuKingaku = 0;  // 提出金額
+    std::int64_t seikyuuKingaku = 0;    // 請求金額
+    std::int64_t jikkouKingaku = 0;     // 実行金額
+    std::int32_t keishiki = 0;    // 積算形式 (stored 16-bit)
+    PackedDate mitsumoriSakusei;  // 見積作成日
+    PackedDate mitsumoriInsatsu;  // 見積印刷日
+    PackedDate seikyuuSakusei;    // 請求作成日
+    PackedDate seikyuuInsatsu;    // 請求印刷日
+    PackedDate sougouSakusei;     // 総合請求作成日
+    PackedDate sougouInsatsu;     // 総合請求印刷日
+    std::uint8_t nyuukin = 0;     // 入金
+    unsigned char reserved[16] = {};
+};
+static_assert(sizeof(SekisanDaityouRec) == 210);
+static_assert(offsetof(SekisanDaityouRec, kenmei1) == 67);
+static_assert(offsetof(SekisanDaityouRec, keishiki) == 165);
+static_assert(offsetof(SekisanDaityouRec, nyuukin) == 193);
+
+#pragma pack(pop)
+
+// The fields of a ledger row in a recordset whose 工事コード stands at `keyOrdinal` (0 in the
+// ledger, 1 in the archive list) and the 19 fields from 工事件名１ to 総合請求印刷日 after it.
+// Put writes those 19 (not the key); Get reads the key and the 19. 入金 and Reserved are the
+// caller's: only the ledger keeps them.
+void PutDaityouFields(DaoRecordset& rs, const SekisanDaityouRec& rec, int keyOrdinal);
+void GetDaityouFields(DaoRecordset& rs, SekisanDaityouRec& rec, int keyOrdinal);
+
+class CSekisanDaityouDb {
+public:
+    enum Table { kCabinet = 0, kHikidashi = 1, kDaityou = 2 };
+    inline static const char* const kFileName = "積算管理台帳.mdb";
+
+    CSekisanDaityouDb();
+    virtual ~CSekisanDaityouDb();
+    CSekisanDaityouDb(const CSekisanDaityouDb&) = delete;
+    CSekisanDaityouDb& operator=(const CSekisanDaityouDb&) = delete;
+
+    int Open(int writable);
+    void Close();
+    bool IsOpen() const { return open_; }
+    bool WasCreated() const { return created_; }
+
+    int Seek(int table, int index, std::int64_t key, int op);
+    int MoveNext(int table);
+    int IsEOF(int table);
+
+    int WriteCabinet(CabinetRec& rec);
+    int ReadCabinet(CabinetRec& out);
+    int FindCabinet(std::int64_t key, CabinetRec& out);
+
+    int WriteHikidashi(HikidashiRec& rec);
+    int ReadHikidashi(HikidashiRec& out);
+    int FindHikidashi(std::int64_t key, HikidashiRec& out);
+    int DeleteHikidashi(std::int64_t key);
+
+    int WriteDaityou(SekisanDaityouRec& rec);
+    int UpdateDaityou(SekisanDaityouRec& rec);
+    int ReadDaityou(SekisanDaityouRec& out, std::int64_t key);
+    int DeleteDaityou(std::int64_t key);
+    int SetNyuukin(std::uint8_t mark);
+
+    bool Create(const std::string& path);
+
+private:
+    DaoRecordset* TableSet(int table) const;
+
+    bool open_ = false;
+    bool created_ = false;
+    std::unique_ptr<DaoDatabase> db_;
+    std::unique_ptr<DaoRecordset> cabinet_;
+    std::unique_ptr<DaoRecordset> hikidashi_;
+    std::unique_ptr<DaoRecordset> daityou_;
+};

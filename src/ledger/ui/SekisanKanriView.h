@@ -1,0 +1,10 @@
+// The estimate ledger work area's view. Until its own screen is built it shows the plain work area:
+// the background, its name and the menu that closes it.
+#pragma once
+
+#include "shell/ui/PlaceholderView.h"
+
+class CSekisanKanriView : public CPlaceholderView {
+public:
+    explicit CSekisanKanriView(const WorkAreaDoc& doc, QWidget* parent = nullptr) : CPlaceholderView(doc, parent) {}
+};

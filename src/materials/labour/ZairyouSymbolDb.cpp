@@ -1,0 +1,111 @@
+#include "materials/labour/ZairyouSymbolDb.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "common/Folders.h"
+#include "common/MessageService.h"
+
+namespace {
+
+enum Field { kId, kDisplay, kPrint };
+
+std::filesystem::path DbPath()
+{
+    return Folders::Master() / CZairyouSymbolDb::kFileName;
+}
+
+// A stored figure shorter than its size fills only its own length; the rest stays zero.
+template <std::size_t N>
+void CopyFigure(unsigned char (&to)[N], const std::string& bytes)
+{
+    std::memset(to, 0, N);
+    std::memcpy(to, bytes.data(), std::min(bytes.size(), N));
+}
+
+}  // namespace
+
+CZairyouSymbolDb::CZairyouSymbolDb() = default;
+
+CZairyouSymbolDb::~CZairyouSymbolDb()
+{
+    Close();
+}
+
+void CZairyouSymbolDb::Create()
+{
+    DaoDatabase db;
+    try {
+        db.Create(DbPath());
+        DaoTable t;
+        t.name = kTable;
+        t.fields = {{"シンボルＩＤ", DaoType::Currency, 8},
+                    {"行表示図形", DaoType::LongBinary, 32},
+                    {"行印刷図形", DaoType::LongBinary, 128}};
+        t.indexes = {{kKeyIndex, {{"シンボルＩＤ"}}, true, true, true, true}};
+        db.CreateTable(t);
+        db.Close();
+    } catch (const DaoException& e) {
+        db.AbandonCreate();
+        ShowMessage("材料シンボルデータベースを作成できません。\n" + e.Description());
+    }
+}
+
+int CZairyouSymbolDb::Open()
+{
+    Close();
+    std::error_code ec;
+    if (!std::filesystem::exists(DbPath(), ec)) Create();
+    try {
+        db_.Open(DbPath(), DaoOpenMode::Shared, false);
+        rs_.Open(db_, kTable);
+        open_ = 1;
+    } catch (const DaoException& e) {
+        db_.Close();  // closes the recordsets too
+        open_ = 0;
+        ShowMessage(e.Description() + "\n材料シンボルデータベースをオープンできません。");
+    }
+    return open_;
+}
+
+void CZairyouSymbolDb::Close()
+{
+    if (!open_) return;
+    db_.Close();  // closes the recordsets too
+    open_ = 0;
+}
+
+int CZairyouSymbolDb::Read(ZairyouSymbolRec& out, std::int64_t key)
+{
+    if (!open_) return 0;
+    try {
+        if (key != 0) {
+            rs_.SetCurrentIndex(kKeyIndex);
+            if (!rs_.Seek("=", key)) return 0;
+        }
+        ZairyouSymbolRec r;
+        r.key = rs_.GetField(kId).AsInt64();
+        CopyFigure(r.displayFigure, rs_.GetField(kDisplay).AsBytes());
+        CopyFigure(r.printFigure, rs_.GetField(kPrint).AsBytes());
+        out = r;
+        return 1;
+    } catch (const DaoException&) {
+        return 0;
+    }
+}
+
+int CZairyouSymbolDb::Write(const ZairyouSymbolRec& rec)
+{
+    if (!open_) return 0;
+    try {
+        rs_.EditOrAddNew(kKeyIndex, rec.key, kId);
+        rs_.SetField(kDisplay, DaoValue::Binary(rec.displayFigure, sizeof rec.displayFigure));
+        rs_.SetField(kPrint, DaoValue::Binary(rec.printFigure, sizeof rec.printFigure));
+        rs_.Update();
+        return 1;
+    } catch (const DaoException& e) {
+        rs_.CancelUpdate();
+        ShowMessage(e.Description());
+        return 0;
+    }
+}

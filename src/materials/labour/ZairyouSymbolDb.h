@@ -1,0 +1,45 @@
+// The line symbols of the labour-rated materials of all five tables, MASTER/材料シンボル.mdb,
+// keyed by the material's key. Nothing deletes a symbol.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/dao/DaoDatabase.h"
+#include "platform/dao/DaoRecordset.h"
+
+#pragma pack(push, 1)
+struct ZairyouSymbolRec {
+    std::int64_t key;                  // the material's 材料ＩＤ
+    unsigned char displayFigure[32];   // 16 × 16, one bit per pixel, rows of 2 bytes
+    unsigned char printFigure[128];    // 32 × 32, rows of 4 bytes
+};
+#pragma pack(pop)
+static_assert(sizeof(ZairyouSymbolRec) == 168);
+
+class CZairyouSymbolDb {
+public:
+    static constexpr const char* kFileName = "材料シンボル.mdb";
+    static constexpr const char* kTable = "材料シンボル";
+    static constexpr const char* kKeyIndex = "材料シンボルキー";
+
+    CZairyouSymbolDb();
+    virtual ~CZairyouSymbolDb();
+    CZairyouSymbolDb(const CZairyouSymbolDb&) = delete;
+    CZairyouSymbolDb& operator=(const CZairyouSymbolDb&) = delete;
+
+    // Creates the file when missing, then opens it shared and read-write.
+    int Open();
+    void Close();
+    // A nonzero key is sought first; key 0 reads the current row. 0 (record untouched) when
+    // there is no such row or on an engine error, without a message.
+    int Read(ZairyouSymbolRec& out, std::int64_t key);
+    // Stores both figures under the record's key (adding the row when missing).
+    int Write(const ZairyouSymbolRec& rec);
+
+private:
+    static void Create();
+
+    int open_ = 0;
+    DaoDatabase db_;
+    DaoRecordset rs_;
+};

@@ -1,0 +1,125 @@
+#include "oneoff/TanpyouHokanListDb.h"
+
+#include "common/DaoFieldIo.h"
+#include "common/MessageService.h"
+#include "platform/dao/DaoDatabase.h"
+#include "platform/dao/DaoRecordset.h"
+
+using namespace daofield;
+
+namespace {
+
+constexpr const char* kTable = "単票保管";
+constexpr const char* kSlipKey = "単票キー";
+constexpr const char* kTokuisakiKey = "得意先キー";
+constexpr const char* kNendoKey = "年度キー";
+constexpr int kKeyOrdinal = 1;  // after 予約
+
+}  // namespace
+
+CTanpyouHokanListDb::CTanpyouHokanListDb() = default;
+
+CTanpyouHokanListDb::~CTanpyouHokanListDb()
+{
+    Close();
+}
+
+bool CTanpyouHokanListDb::Create(const std::filesystem::path& path)
+{
+    DaoDatabase db;
+    try {
+        db.Create(path, kDaoLangGeneral);
+        db.CreateTable(DaoTable{
+            kTable,
+            {Byte("予約"), Currency("単票コード"), Text("件名", 37), Text("ファイル名", 17),
+             Currency("親フォルダー"), Long("得意先コード"), Text("見積番号", 13, true),
+             Text("請求番号", 13, true), Integer("工事年度"), Currency("見積金額"), Currency("請求金額"),
+             Currency("実行金額"), Text("見積作成日", 11, true), Text("見積印刷日", 11, true),
+             Text("請求作成日", 11, true), Text("請求印刷日", 11, true)},
+            {Index(kSlipKey, "単票コード", true, true, true, true, true),
+             Index(kTokuisakiKey, "得意先コード", false, false, false, true, true),
+             Index(kNendoKey, "工事年度", true, false, false, true, true)}});
+        db.Close();
+        return true;
+    } catch (const DaoException&) {
+        db.AbandonCreate();
+        ShowMessage(path.string() + " を作成できません");
+        return false;
+    }
+}
+
+int CTanpyouHokanListDb::Open(const std::filesystem::path& folder)
+{
+    if (open_) return 1;
+    const std::filesystem::path path = folder / kFileName;
+    if (!std::filesystem::exists(path) && !Create(path)) return 0;
+    try {
+        db_ = std::make_unique<DaoDatabase>();
+        db_->Open(path, DaoOpenMode::Shared, false);
+        open_ = true;
+        slips_ = std::make_unique<DaoRecordset>(*db_, kTable);
+        return 1;
+    } catch (const DaoException&) {
+        Close();
+        return 0;
+    }
+}
+
+void CTanpyouHokanListDb::Close()
+{
+    slips_.reset();
+    if (db_) db_->Close();
+    db_.reset();
+    open_ = false;
+}
+
+int CTanpyouHokanListDb::Seek(int type, std::int64_t value, int op)
+{
+    if (!open_ || type < 0 || type > 2) return 0;
+    static const char* const kIndexes[] = {kSlipKey, kTokuisakiKey, kNendoKey};
+    const DaoValue key = type == 0 ? DaoValue(value)
+                         : type == 1 ? DaoValue(static_cast<std::int32_t>(value))
+                                     : DaoValue(static_cast<std::int16_t>(value));
+    return SeekIndex(slips_.get(), kIndexes[type], key, op);
+}
+
+int CTanpyouHokanListDb::WriteSlip(const TanpyouDaityouRec& rec)
+{
+    if (!open_) return 0;
+    DaoRecordset& rs = *slips_;
+    try {
+        // The key is stored as it comes (a zero key is not replaced).
+        EditOrAdd(rs, kSlipKey, DaoValue(rec.key), kKeyOrdinal);
+        rs.SetField(0, DaoValue(0));
+        PutSlipFields(rs, rec, kKeyOrdinal, true);
+        rs.Update();
+        return 1;
+    } catch (const DaoException& e) {
+        CancelEdit(&rs);
+        ShowMessage(WithEngineText("積算台帳テーブルの登録/更新ができません！", e));
+        return 0;
+    }
+}
+
+int CTanpyouHokanListDb::ReadSlip(TanpyouDaityouRec& out)
+{
+    if (!open_) return 0;
+    try {
+        TanpyouDaityouRec r = out;  // 入金 stays the caller's
+        GetSlipFields(*slips_, r, kKeyOrdinal);
+        out = r;
+        return 1;
+    } catch (const DaoException&) {
+        return 0;
+    }
+}
+
+int CTanpyouHokanListDb::MoveNext()
+{
+    return open_ ? MoveNextRow(slips_.get()) : 0;
+}
+
+int CTanpyouHokanListDb::IsEOF()
+{
+    return open_ ? AtEOF(slips_.get()) : 1;
+}

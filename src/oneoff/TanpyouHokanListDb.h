@@ -1,0 +1,37 @@
+// The list of one-off documents backed up at a yearly destination: 単票保管リスト.mdb, table 単票保管.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+
+#include "oneoff/TanpyouDaityouDb.h"
+
+class CTanpyouHokanListDb {
+public:
+    inline static const char* const kFileName = "単票保管リスト.mdb";
+
+    CTanpyouHokanListDb();
+    virtual ~CTanpyouHokanListDb();
+    CTanpyouHokanListDb(const CTanpyouHokanListDb&) = delete;
+    CTanpyouHokanListDb& operator=(const CTanpyouHokanListDb&) = delete;
+
+    int Open(const std::filesystem::path& folder);
+    void Close();
+    bool IsOpen() const { return open_; }
+
+    // type 0 単票キー, 1 得意先キー, 2 年度キー.
+    int Seek(int type, std::int64_t value, int op);
+    int WriteSlip(const TanpyouDaityouRec& rec);
+    // Reads the current row; 入金 of `out` is left as it was.
+    int ReadSlip(TanpyouDaityouRec& out);
+    int MoveNext();
+    int IsEOF();
+
+private:
+    bool Create(const std::filesystem::path& path);
+
+    bool open_ = false;
+    std::unique_ptr<DaoDatabase> db_;
+    std::unique_ptr<DaoRecordset> slips_;
+};

@@ -1,0 +1,773 @@
+#include "platform/dao/DaoDatabase.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <fcntl.h>
+#include <sqlite3.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include "platform/FileIo.h"
+#include "platform/dao/DaoRecordset.h"
+#include "platform/dao/DaoSql.h"
+
+namespace {
+
+bool g_simulateEngineFailure = false;
+
+// Field attribute bits of the layer's own catalogue tables.
+constexpr int kFieldAutoIncrement = 1;
+constexpr int kFieldAllowZeroLength = 2;
+constexpr int kFieldRequired = 4;
+constexpr int kIndexPrimary = 1;
+constexpr int kIndexUnique = 2;
+constexpr int kIndexRequired = 4;
+constexpr int kIndexIgnoreNulls = 8;
+
+// The catalogue: field types, sizes and ordinals, index and relation definitions, kept in the
+// file itself so that any copy of the file carries them.
+constexpr const char* kCatalogue =
+    "CREATE TABLE \"_dao_info\"(key TEXT PRIMARY KEY NOT NULL, value TEXT);"
+    "CREATE TABLE \"_dao_field\"(tbl TEXT NOT NULL, ord INTEGER NOT NULL, name TEXT NOT NULL,"
+    " type INTEGER NOT NULL, size INTEGER NOT NULL, attrs INTEGER NOT NULL, PRIMARY KEY(tbl, ord));"
+    "CREATE TABLE \"_dao_index\"(tbl TEXT NOT NULL, name TEXT NOT NULL, seq INTEGER NOT NULL,"
+    " attrs INTEGER NOT NULL, PRIMARY KEY(tbl, name));"
+    "CREATE TABLE \"_dao_index_field\"(tbl TEXT NOT NULL, idx TEXT NOT NULL, pos INTEGER NOT NULL,"
+    " name TEXT NOT NULL, descending INTEGER NOT NULL, PRIMARY KEY(tbl, idx, pos));"
+    "CREATE TABLE \"_dao_relation\"(name TEXT PRIMARY KEY NOT NULL, tbl TEXT NOT NULL,"
+    " fld TEXT NOT NULL, ftbl TEXT NOT NULL, ffld TEXT NOT NULL, attrs INTEGER NOT NULL);";
+
+const char* SqlType(DaoType t)
+{
+    switch (t) {
+    case DaoType::Byte: return "TINYINT";
+    case DaoType::Integer: return "SMALLINT";
+    case DaoType::Long: return "INTEGER";
+    case DaoType::Currency: return "BIGINT";
+    case DaoType::Text: return "TEXT";
+    case DaoType::LongBinary: return "BLOB";
+    }
+    return "BLOB";
+}
+
+// A prepared statement finalized at scope end.
+class Stmt {
+public:
+    Stmt(DaoDatabase& db, const std::string& sql) : db_(db)
+    {
+        if (sqlite3_prepare_v2(db.Handle(), sql.c_str(), -1, &st_, nullptr) != SQLITE_OK) {
+            db.ThrowEngine();
+        }
+    }
+    ~Stmt() { sqlite3_finalize(st_); }
+    Stmt(const Stmt&) = delete;
+    Stmt& operator=(const Stmt&) = delete;
+    void Text(int i, std::string_view s)
+    {
+        sqlite3_bind_text(st_, i, s.data(), static_cast<int>(s.size()), SQLITE_TRANSIENT);
+    }
+    void Int(int i, std::int64_t v) { sqlite3_bind_int64(st_, i, v); }
+    bool Step()
+    {
+        int rc = sqlite3_step(st_);
+        if (rc == SQLITE_ROW) return true;
+        if (rc == SQLITE_DONE) return false;
+        db_.ThrowEngine();
+    }
+    void Run()
+    {
+        Step();
+        sqlite3_reset(st_);
+    }
+    std::string ColText(int i) const
+    {
+        const unsigned char* t = sqlite3_column_text(st_, i);
+        return t ? std::string(reinterpret_cast<const char*>(t),
+                               static_cast<std::size_t>(sqlite3_column_bytes(st_, i)))
+                 : std::string();
+    }
+    std::int64_t ColInt(int i) const { return sqlite3_column_int64(st_, i); }
+
+private:
+    DaoDatabase& db_;
+    sqlite3_stmt* st_ = nullptr;
+};
+
+std::string LockPath(const std::filesystem::path& path)
+{
+    return path.string() + "-lock";
+}
+
+// The database and its journal companions (the lock file stays: another open may hold it).
+void RemoveFiles(const std::filesystem::path& path) noexcept
+{
+    std::error_code ec;
+    std::filesystem::remove(path, ec);
+    std::filesystem::remove(path.string() + "-wal", ec);
+    std::filesystem::remove(path.string() + "-shm", ec);
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------
+
+DaoException::DaoException(int code, std::string description, int sqliteCode)
+    : std::runtime_error(description), code_(code), description_(std::move(description)),
+      sqliteCode_(sqliteCode)
+{
+}
+
+std::int64_t DaoValue::AsInt64() const
+{
+    if (kind_ == Kind::Int) return int_;
+    if (kind_ == Kind::Null) return 0;
+    throw DaoException(dao_error::kTypeMismatch, "データ型が一致しません。");
+}
+
+const std::string& DaoValue::AsText() const
+{
+    if (kind_ == Kind::Int) {
+        throw DaoException(dao_error::kTypeMismatch, "データ型が一致しません。");
+    }
+    return str_;  // empty for NULL
+}
+
+// ---------------------------------------------------------------------------------------------
+
+DaoDatabase::DaoDatabase() = default;
+
+DaoDatabase::~DaoDatabase()
+{
+    Close();
+}
+
+void DaoDatabase::SimulateEngineFailureForTesting(bool fail)
+{
+    g_simulateEngineFailure = fail;
+}
+
+static void CheckEngine()
+{
+    if (g_simulateEngineFailure || sqlite3_initialize() != SQLITE_OK) {
+        throw DaoException(dao_error::kEngineCannotStart,
+                           "データベース エンジンを初期化できません。");
+    }
+}
+
+void DaoDatabase::TakeLock(const std::filesystem::path& path, bool exclusive, bool readOnly)
+{
+    std::string lockPath = LockPath(path);
+    int fd = ::open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+    if (fd < 0) fd = ::open(lockPath.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        // A read-only medium where no lock file exists or can be made: nothing can write
+        // there, so a read-only open goes on unguarded.
+        if (readOnly) return;
+        throw DaoException(dao_error::kCannotOpen,
+                           "ファイル '" + path.string() + "' を開けません。ロック ファイルを作成できません。");
+    }
+    if (::flock(fd, (exclusive ? LOCK_EX : LOCK_SH) | LOCK_NB) != 0) {
+        ::close(fd);
+        if (exclusive) {
+            throw DaoException(dao_error::kFileInUse,
+                               "ファイル '" + path.string() + "' は既に使用中です。");
+        }
+        throw DaoException(dao_error::kOpenedExclusively,
+                           "データベース '" + path.string() +
+                               "' はほかのユーザーが排他モードで開いているため、開けません。");
+    }
+    lockFd_ = fd;
+}
+
+void DaoDatabase::OpenHandle(const std::filesystem::path& path, bool create, bool readOnly)
+{
+    int flags = readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE;
+    if (create) flags |= SQLITE_OPEN_CREATE;
+    sqlite3* h = nullptr;
+    int rc = sqlite3_open_v2(path.string().c_str(), &h, flags, nullptr);
+    if (rc != SQLITE_OK) {
+        std::string msg = h ? sqlite3_errmsg(h) : sqlite3_errstr(rc);
+        sqlite3_close_v2(h);
+        throw DaoException(dao_error::kCannotOpen,
+                           "ファイル '" + path.string() + "' を開けません。(" + msg + ")", rc);
+    }
+    db_ = h;
+    sqlite3_extended_result_codes(db_, 1);
+    sqlite3_busy_timeout(db_, 3000);
+    Exec("PRAGMA foreign_keys=ON");
+    if (!readOnly) {
+        Exec("PRAGMA journal_mode=WAL");
+        Exec("PRAGMA synchronous=NORMAL");
+    }
+}
+
+void DaoDatabase::Create(const std::filesystem::path& path, std::string_view locale)
+{
+    Close();
+    CheckEngine();
+    std::error_code ec;
+    if (std::filesystem::exists(path, ec)) {
+        throw DaoException(dao_error::kDatabaseExists,
+                           "データベース '" + path.string() + "' は既に存在します。");
+    }
+    try {
+        TakeLock(path, true, false);
+        OpenHandle(path, true, false);
+        path_ = path;
+        readOnly_ = false;
+        exclusive_ = true;
+        Exec(std::string("BEGIN;") + kCatalogue);
+        Stmt info(*this, "INSERT INTO \"_dao_info\"(key, value) VALUES('locale', ?1)");
+        info.Text(1, locale);
+        info.Run();
+        Exec("COMMIT");
+        created_ = true;
+    } catch (...) {
+        bool opened = db_ != nullptr;
+        Close();
+        if (opened) RemoveFiles(path);
+        throw;
+    }
+}
+
+void DaoDatabase::AbandonCreate() noexcept
+{
+    if (!created_) return;
+    std::filesystem::path path = path_;
+    Close();
+    RemoveFiles(path);
+}
+
+void DaoDatabase::Open(const std::filesystem::path& path, DaoOpenMode mode, bool readOnly)
+{
+    Close();
+    CheckEngine();
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(path, ec)) {
+        throw DaoException(dao_error::kFileNotFound,
+                           "ファイル '" + path.string() + "' が見つかりません。");
+    }
+    try {
+        TakeLock(path, mode == DaoOpenMode::Exclusive, readOnly);
+        OpenHandle(path, false, readOnly);
+        path_ = path;
+        readOnly_ = readOnly;
+        exclusive_ = mode == DaoOpenMode::Exclusive;
+        LoadSchema();
+    } catch (const DaoException& e) {
+        Close();
+        if (e.SqliteCode() == SQLITE_NOTADB || e.Code() == dao_error::kItemNotFound) {
+            throw DaoException(dao_error::kUnrecognizedFormat,
+                               "データベースの形式 '" + path.string() + "' を認識できません。",
+                               e.SqliteCode());
+        }
+        throw;
+    }
+}
+
+void DaoDatabase::Close() noexcept
+{
+    std::vector<DaoRecordset*> open = recordsets_;
+    for (DaoRecordset* rs : open) rs->Close();
+    recordsets_.clear();
+    if (db_ != nullptr) {
+        if (txDepth_ > 0) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+        sqlite3_close_v2(db_);
+        db_ = nullptr;
+    }
+    txDepth_ = 0;
+    if (lockFd_ >= 0) {
+        ::close(lockFd_);  // releases the flock
+        lockFd_ = -1;
+    }
+    tables_.clear();
+    readOnly_ = false;
+    exclusive_ = false;
+    created_ = false;
+}
+
+sqlite3* DaoDatabase::Handle() const
+{
+    if (db_ == nullptr) {
+        throw DaoException(dao_error::kGeneric, "データベースが開かれていません。");
+    }
+    return db_;
+}
+
+void DaoDatabase::Exec(const std::string& sql)
+{
+    char* err = nullptr;
+    int rc = sqlite3_exec(Handle(), sql.c_str(), nullptr, nullptr, &err);
+    sqlite3_free(err);
+    if (rc != SQLITE_OK) ThrowEngine();
+}
+
+void DaoDatabase::ThrowEngine(int foreignKeyCode) const
+{
+    int rc = db_ ? sqlite3_extended_errcode(db_) : SQLITE_MISUSE;
+    std::string msg = db_ ? sqlite3_errmsg(db_) : "no connection";
+    using namespace dao_error;
+    switch (rc) {
+    case SQLITE_CONSTRAINT_UNIQUE:
+    case SQLITE_CONSTRAINT_PRIMARYKEY:
+    case SQLITE_CONSTRAINT_ROWID:
+        throw DaoException(kDuplicateKey,
+                           "インデックス、主キー、またはリレーションシップで値が重複するため、"
+                           "テーブルを変更できませんでした。",
+                           rc);
+    case SQLITE_CONSTRAINT_NOTNULL:
+        throw DaoException(kNullInKey, "インデックスまたは主キーには Null 値を使用できません。", rc);
+    case SQLITE_CONSTRAINT_FOREIGNKEY:
+        if (foreignKeyCode == kRelatedRecords) {
+            throw DaoException(kRelatedRecords,
+                               "関連するレコードが別のテーブルにあるため、レコードを削除できません。",
+                               rc);
+        }
+        throw DaoException(kRelatedRecordRequired,
+                           "関連するレコードが必要なため、レコードを追加または変更できません。", rc);
+    default:
+        break;
+    }
+    switch (rc & 0xff) {
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+        throw DaoException(kLocked, "ほかのユーザーがロックしているため、更新できません。", rc);
+    case SQLITE_READONLY:
+        throw DaoException(kReadOnly,
+                           "データベースまたはオブジェクトが読み取り専用のため、更新できません。", rc);
+    case SQLITE_NOTADB:
+    case SQLITE_CORRUPT:
+        throw DaoException(kUnrecognizedFormat,
+                           "データベースの形式 '" + path_.string() + "' を認識できません。", rc);
+    case SQLITE_FULL:
+        throw DaoException(kDiskFull, "ディスクの空き容量が不足しています。", rc);
+    case SQLITE_CANTOPEN:
+        throw DaoException(kCannotOpen, "ファイル '" + path_.string() + "' を開けません。", rc);
+    default:
+        break;
+    }
+    throw DaoException(kGeneric, "データベース エンジンのエラーです。(" + msg + ")", rc);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Catalogue
+
+void DaoDatabase::LoadSchema()
+{
+    tables_.clear();
+    {
+        // A database of another program (no catalogue of ours) is not taken as one.
+        Stmt st(*this, "SELECT 1 FROM sqlite_schema WHERE type = 'table' AND name = '_dao_field'");
+        if (!st.Step()) throw DaoException(dao_error::kItemNotFound, "_dao_field");
+    }
+    {
+        Stmt st(*this, "SELECT tbl, name, type, size, attrs FROM \"_dao_field\" ORDER BY tbl, ord");
+        while (st.Step()) {
+            TableInfo& t = tables_[st.ColText(0)];
+            t.name = st.ColText(0);
+            DaoField f;
+            f.name = st.ColText(1);
+            f.type = static_cast<DaoType>(st.ColInt(2));
+            f.size = static_cast<int>(st.ColInt(3));
+            int a = static_cast<int>(st.ColInt(4));
+            f.autoIncrement = (a & kFieldAutoIncrement) != 0;
+            f.allowZeroLength = (a & kFieldAllowZeroLength) != 0;
+            f.required = (a & kFieldRequired) != 0;
+            if (f.autoIncrement) t.rowidField = static_cast<int>(t.fields.size());
+            t.fields.push_back(std::move(f));
+        }
+    }
+    {
+        Stmt st(*this, "SELECT tbl, name, attrs FROM \"_dao_index\" ORDER BY tbl, seq");
+        while (st.Step()) {
+            auto it = tables_.find(st.ColText(0));
+            if (it == tables_.end()) continue;
+            DaoIndex ix;
+            ix.name = st.ColText(1);
+            int a = static_cast<int>(st.ColInt(2));
+            ix.primary = (a & kIndexPrimary) != 0;
+            ix.unique = (a & kIndexUnique) != 0;
+            ix.required = (a & kIndexRequired) != 0;
+            ix.ignoreNulls = (a & kIndexIgnoreNulls) != 0;
+            it->second.indexes.push_back(std::move(ix));
+        }
+    }
+    {
+        Stmt st(*this,
+                "SELECT tbl, idx, name, descending FROM \"_dao_index_field\" ORDER BY tbl, idx, pos");
+        while (st.Step()) {
+            auto it = tables_.find(st.ColText(0));
+            if (it == tables_.end()) continue;
+            std::string idx = st.ColText(1);
+            for (DaoIndex& ix : it->second.indexes) {
+                if (ix.name == idx) ix.fields.push_back({st.ColText(2), st.ColInt(3) != 0});
+            }
+        }
+    }
+}
+
+bool DaoDatabase::TableExists(std::string_view table) const
+{
+    return tables_.find(table) != tables_.end();
+}
+
+const DaoDatabase::TableInfo& DaoDatabase::Table(std::string_view name) const
+{
+    auto it = tables_.find(name);
+    if (it == tables_.end()) {
+        throw DaoException(dao_error::kItemNotFound,
+                           "項目 '" + std::string(name) + "' がこのコレクションに見つかりません。");
+    }
+    return it->second;
+}
+
+std::vector<DaoRelation> DaoDatabase::Relations() const
+{
+    std::vector<DaoRelation> out;
+    Stmt st(const_cast<DaoDatabase&>(*this),
+            "SELECT name, tbl, fld, ftbl, ffld, attrs FROM \"_dao_relation\" ORDER BY rowid");
+    while (st.Step()) {
+        out.push_back({st.ColText(0), st.ColText(1), st.ColText(2), st.ColText(3), st.ColText(4),
+                       static_cast<long>(st.ColInt(5))});
+    }
+    return out;
+}
+
+static bool IsKeyField(const DaoDatabase::TableInfo& info, const std::string& field)
+{
+    for (const DaoIndex& ix : info.indexes) {
+        for (const DaoIndexField& f : ix.fields) {
+            if (f.name == field) return true;
+        }
+    }
+    return false;
+}
+
+std::string DaoDatabase::CreateTableSql(const TableInfo& info, const std::string& sqlName) const
+{
+    std::string sql = "CREATE TABLE " + dao_sql::Quote(sqlName) + "(";
+    for (std::size_t i = 0; i < info.fields.size(); ++i) {
+        const DaoField& f = info.fields[i];
+        if (i) sql += ", ";
+        sql += dao_sql::Quote(f.name);
+        sql += ' ';
+        if (static_cast<int>(i) == info.rowidField) {
+            sql += "INTEGER PRIMARY KEY AUTOINCREMENT";
+            continue;
+        }
+        sql += SqlType(f.type);
+        if (f.required || IsKeyField(info, f.name)) sql += " NOT NULL";
+    }
+    for (const DaoRelation& r : Relations()) {
+        if (r.foreignTable != info.name || (r.attributes & dao_relation::kDontEnforce)) continue;
+        sql += ", FOREIGN KEY(" + dao_sql::Quote(r.foreignField) + ") REFERENCES " +
+               dao_sql::Quote(r.table) + "(" + dao_sql::Quote(r.field) + ")";
+        if (r.attributes & dao_relation::kDeleteCascade) sql += " ON DELETE CASCADE";
+        if (r.attributes & dao_relation::kUpdateCascade) sql += " ON UPDATE CASCADE";
+    }
+    sql += ")";
+    return sql;
+}
+
+std::vector<std::string> DaoDatabase::CreateIndexSql(const TableInfo& info) const
+{
+    std::vector<std::string> out;
+    for (const DaoIndex& ix : info.indexes) {
+        if (info.rowidField >= 0 && ix.fields.size() == 1 &&
+            ix.fields[0].name == info.fields[info.rowidField].name) {
+            continue;  // the row id itself orders this index
+        }
+        std::string sql = (ix.primary || ix.unique) ? "CREATE UNIQUE INDEX " : "CREATE INDEX ";
+        sql += dao_sql::Quote(info.name + "." + ix.name) + " ON " + dao_sql::Quote(info.name) + "(";
+        for (std::size_t i = 0; i < ix.fields.size(); ++i) {
+            if (i) sql += ", ";
+            sql += dao_sql::Quote(ix.fields[i].name) + (ix.fields[i].descending ? " DESC" : " ASC");
+        }
+        sql += ")";
+        out.push_back(std::move(sql));
+    }
+    return out;
+}
+
+void DaoDatabase::CreateTable(const DaoTable& table)
+{
+    Handle();
+    if (TableExists(table.name)) {
+        throw DaoException(dao_error::kTableExists, "テーブル '" + table.name + "' は既に存在します。");
+    }
+    TableInfo info;
+    info.name = table.name;
+    info.fields = table.fields;
+    info.indexes = table.indexes;
+    auto hasField = [&](const std::string& n) {
+        return std::any_of(info.fields.begin(), info.fields.end(),
+                           [&](const DaoField& f) { return f.name == n; });
+    };
+    for (std::size_t i = 0; i < info.fields.size(); ++i) {
+        for (std::size_t j = 0; j < i; ++j) {
+            if (info.fields[i].name == info.fields[j].name) {
+                throw DaoException(dao_error::kInvalidArgument,
+                                   "フィールド名 '" + info.fields[i].name + "' が重複しています。");
+            }
+        }
+    }
+    for (DaoIndex& ix : info.indexes) {
+        if (ix.primary) ix.unique = true;
+        if (ix.fields.empty()) {
+            throw DaoException(dao_error::kInvalidArgument, "インデックス '" + ix.name + "' にフィールドがありません。");
+        }
+        for (const DaoIndexField& f : ix.fields) {
+            if (!hasField(f.name)) {
+                throw DaoException(dao_error::kItemNotFound,
+                                   "項目 '" + f.name + "' がこのコレクションに見つかりません。");
+            }
+        }
+    }
+    for (std::size_t i = 0; i < info.fields.size(); ++i) {
+        const DaoField& f = info.fields[i];
+        if (!f.autoIncrement) continue;
+        bool isPrimary = f.type == DaoType::Long && info.rowidField < 0 &&
+                         std::any_of(info.indexes.begin(), info.indexes.end(), [&](const DaoIndex& ix) {
+                             return ix.primary && ix.fields.size() == 1 && ix.fields[0].name == f.name;
+                         });
+        if (!isPrimary) {
+            throw DaoException(dao_error::kNotSupported,
+                               "オートナンバー型フィールド '" + f.name +
+                                   "' は、主キーの唯一のフィールドである長整数型に限られます。");
+        }
+        info.rowidField = static_cast<int>(i);
+    }
+
+    BeforeWrite(nullptr);
+    DaoTransaction tx(*this);
+    Exec(CreateTableSql(info, info.name));
+    for (const std::string& sql : CreateIndexSql(info)) Exec(sql);
+    {
+        Stmt st(*this, "INSERT INTO \"_dao_field\"(tbl, ord, name, type, size, attrs) VALUES(?1,?2,?3,?4,?5,?6)");
+        for (std::size_t i = 0; i < info.fields.size(); ++i) {
+            const DaoField& f = info.fields[i];
+            st.Text(1, info.name);
+            st.Int(2, static_cast<std::int64_t>(i));
+            st.Text(3, f.name);
+            st.Int(4, static_cast<int>(f.type));
+            st.Int(5, f.size);
+            st.Int(6, (f.autoIncrement ? kFieldAutoIncrement : 0) |
+                          (f.allowZeroLength ? kFieldAllowZeroLength : 0) | (f.required ? kFieldRequired : 0));
+            st.Run();
+        }
+    }
+    {
+        Stmt st(*this, "INSERT INTO \"_dao_index\"(tbl, name, seq, attrs) VALUES(?1,?2,?3,?4)");
+        Stmt sf(*this,
+                "INSERT INTO \"_dao_index_field\"(tbl, idx, pos, name, descending) VALUES(?1,?2,?3,?4,?5)");
+        for (std::size_t i = 0; i < info.indexes.size(); ++i) {
+            const DaoIndex& ix = info.indexes[i];
+            st.Text(1, info.name);
+            st.Text(2, ix.name);
+            st.Int(3, static_cast<std::int64_t>(i));
+            st.Int(4, (ix.primary ? kIndexPrimary : 0) | (ix.unique ? kIndexUnique : 0) |
+                          (ix.required ? kIndexRequired : 0) | (ix.ignoreNulls ? kIndexIgnoreNulls : 0));
+            st.Run();
+            for (std::size_t p = 0; p < ix.fields.size(); ++p) {
+                sf.Text(1, info.name);
+                sf.Text(2, ix.name);
+                sf.Int(3, static_cast<std::int64_t>(p));
+                sf.Text(4, ix.fields[p].name);
+                sf.Int(5, ix.fields[p].descending ? 1 : 0);
+                sf.Run();
+            }
+        }
+    }
+    tx.Commit();
+    tables_[info.name] = std::move(info);
+}
+
+void DaoDatabase::CreateRelation(const DaoRelation& r)
+{
+    const TableInfo& primary = Table(r.table);
+    const TableInfo& foreign = Table(r.foreignTable);
+    auto has = [](const TableInfo& t, const std::string& n) {
+        return std::any_of(t.fields.begin(), t.fields.end(), [&](const DaoField& f) { return f.name == n; });
+    };
+    if (!has(primary, r.field) || !has(foreign, r.foreignField)) {
+        throw DaoException(dao_error::kItemNotFound, "リレーションシップ '" + r.name + "' のフィールドが見つかりません。");
+    }
+    for (const DaoRelation& old : Relations()) {
+        if (old.name == r.name) {
+            throw DaoException(dao_error::kInvalidArgument,
+                               "リレーションシップ '" + r.name + "' は既に存在します。");
+        }
+    }
+    bool enforced = (r.attributes & dao_relation::kDontEnforce) == 0;
+    if (enforced && txDepth_ > 0) {
+        throw DaoException(dao_error::kNotSupported,
+                           "トランザクションの中ではリレーションシップを作成できません。");
+    }
+    BeforeWrite(nullptr);
+    // The foreign table is rebuilt with its new constraint; the rows are copied over with the
+    // constraint checks off, then checked in one pass.
+    if (enforced) Exec("PRAGMA foreign_keys=OFF");
+    try {
+        DaoTransaction tx(*this);
+        Stmt st(*this, "INSERT INTO \"_dao_relation\"(name, tbl, fld, ftbl, ffld, attrs) VALUES(?1,?2,?3,?4,?5,?6)");
+        st.Text(1, r.name);
+        st.Text(2, r.table);
+        st.Text(3, r.field);
+        st.Text(4, r.foreignTable);
+        st.Text(5, r.foreignField);
+        st.Int(6, r.attributes);
+        st.Run();
+        if (enforced) {
+            RebuildTable(r.foreignTable);
+            Stmt check(*this, "PRAGMA foreign_key_check(" + dao_sql::Quote(r.foreignTable) + ")");
+            if (check.Step()) {
+                throw DaoException(dao_error::kRelatedRecordRequired,
+                                   "テーブル '" + r.foreignTable +
+                                       "' に関連するレコードのない行があるため、リレーションシップを作成できません。");
+            }
+        }
+        tx.Commit();
+    } catch (...) {
+        if (enforced) sqlite3_exec(db_, "PRAGMA foreign_keys=ON", nullptr, nullptr, nullptr);
+        throw;
+    }
+    if (enforced) Exec("PRAGMA foreign_keys=ON");
+}
+
+void DaoDatabase::RebuildTable(const std::string& table)
+{
+    const TableInfo& info = Table(table);
+    std::string tmp = table + "._dao_rebuild";
+    Exec(CreateTableSql(info, tmp));
+    Exec("INSERT INTO " + dao_sql::Quote(tmp) + " SELECT * FROM " + dao_sql::Quote(table));
+    Exec("DROP TABLE " + dao_sql::Quote(table));
+    Exec("ALTER TABLE " + dao_sql::Quote(tmp) + " RENAME TO " + dao_sql::Quote(table));
+    for (const std::string& sql : CreateIndexSql(info)) Exec(sql);
+}
+
+void DaoDatabase::AppendFieldTo(const std::string& table, const DaoField& field)
+{
+    const TableInfo& info = Table(table);
+    for (const DaoField& f : info.fields) {
+        if (f.name == field.name) {
+            throw DaoException(dao_error::kInvalidArgument, "フィールド名 '" + field.name + "' が重複しています。");
+        }
+    }
+    if (field.autoIncrement || field.required) {
+        throw DaoException(dao_error::kNotSupported,
+                           "既存のテーブルにはこの種類のフィールドを追加できません。");
+    }
+    BeforeWrite(nullptr);
+    for (DaoRecordset* rs : recordsets_) {
+        if (rs->table_ == table) rs->FinalizeAll();
+    }
+    DaoTransaction tx(*this);
+    Exec("ALTER TABLE " + dao_sql::Quote(table) + " ADD COLUMN " + dao_sql::Quote(field.name) + " " +
+         SqlType(field.type));
+    Stmt st(*this, "INSERT INTO \"_dao_field\"(tbl, ord, name, type, size, attrs) VALUES(?1,?2,?3,?4,?5,?6)");
+    st.Text(1, table);
+    st.Int(2, static_cast<std::int64_t>(info.fields.size()));
+    st.Text(3, field.name);
+    st.Int(4, static_cast<int>(field.type));
+    st.Int(5, field.size);
+    st.Int(6, field.allowZeroLength ? kFieldAllowZeroLength : 0);
+    st.Run();
+    tx.Commit();
+    tables_[table].fields.push_back(field);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Transactions and recordsets
+
+void DaoDatabase::BeginTrans()
+{
+    if (txDepth_ == 0) {
+        Exec(readOnly_ ? "BEGIN" : "BEGIN IMMEDIATE");
+    } else {
+        Exec("SAVEPOINT dao_" + std::to_string(txDepth_));
+    }
+    ++txDepth_;
+}
+
+void DaoDatabase::CommitTrans()
+{
+    if (txDepth_ == 0) {
+        throw DaoException(dao_error::kInvalidArgument, "トランザクションが開始されていません。");
+    }
+    if (txDepth_ > 1) {
+        Exec("RELEASE dao_" + std::to_string(txDepth_ - 1));
+        --txDepth_;
+        return;
+    }
+    try {
+        Exec("COMMIT");
+        txDepth_ = 0;
+    } catch (...) {
+        Rollback();
+        throw;
+    }
+}
+
+void DaoDatabase::Rollback()
+{
+    if (txDepth_ == 0) return;
+    BeforeWrite(nullptr);  // open statements would be aborted by the rollback
+    if (txDepth_ > 1) {
+        std::string sp = "dao_" + std::to_string(txDepth_ - 1);
+        --txDepth_;
+        Exec("ROLLBACK TO " + sp + "; RELEASE " + sp);
+        return;
+    }
+    txDepth_ = 0;
+    sqlite3_exec(Handle(), "ROLLBACK", nullptr, nullptr, nullptr);
+}
+
+void DaoDatabase::Register(DaoRecordset* rs)
+{
+    recordsets_.push_back(rs);
+}
+
+void DaoDatabase::Unregister(DaoRecordset* rs)
+{
+    recordsets_.erase(std::remove(recordsets_.begin(), recordsets_.end(), rs), recordsets_.end());
+}
+
+void DaoDatabase::BeforeWrite(DaoRecordset* writer) noexcept
+{
+    for (DaoRecordset* rs : recordsets_) {
+        if (rs != writer) rs->OnDatabaseWrite();
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+
+DaoTableDef::DaoTableDef(DaoDatabase& db, std::string_view table) : db_(&db), name_(table)
+{
+    db.Table(table);
+}
+
+int DaoTableDef::FieldCount() const
+{
+    return static_cast<int>(db_->Table(name_).fields.size());
+}
+
+std::vector<std::string> DaoTableDef::FieldNames() const
+{
+    std::vector<std::string> out;
+    for (const DaoField& f : db_->Table(name_).fields) out.push_back(f.name);
+    return out;
+}
+
+const DaoField& DaoTableDef::Field(int ordinal) const
+{
+    const auto& fields = db_->Table(name_).fields;
+    if (ordinal < 0 || ordinal >= static_cast<int>(fields.size())) {
+        throw DaoException(dao_error::kItemNotFound, "項目がこのコレクションに見つかりません。");
+    }
+    return fields[static_cast<std::size_t>(ordinal)];
+}
+
+void DaoTableDef::AppendField(const DaoField& field)
+{
+    db_->AppendFieldTo(name_, field);
+}

@@ -1,0 +1,165 @@
+// A database file of the system: SQLite underneath, shaped after what the database classes call
+// (create with tables, indexes and relations; open shared, exclusive or read-only; table
+// definitions; transactions). Rows are reached through DaoRecordset.
+//
+// Every call that fails throws DaoException; database classes catch it at the call.
+//
+// Files: the database itself (any name, e.g. "得意先.mdb"), SQLite's "-wal" and "-shm"
+// companions, and "<file>-lock", on which opens take an advisory lock (flock): an exclusive
+// open holds it exclusively, a shared or read-only open holds it shared. So an exclusive open
+// fails while any other open (this process or another) holds the file, and a shared open fails
+// while an exclusive one does — as the old engine's exclusive mode behaved.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/dao/DaoException.h"
+#include "platform/dao/DaoSchema.h"
+
+struct sqlite3;
+struct sqlite3_stmt;
+class DaoRecordset;
+class DaoDatabase;
+
+enum class DaoOpenMode { Shared, Exclusive };
+
+// An existing table's definition, opened by name from an open database.
+class DaoTableDef {
+public:
+    DaoTableDef(DaoDatabase& db, std::string_view table);
+
+    const std::string& Name() const { return name_; }
+    int FieldCount() const;
+    // Field names in ordinal order.
+    std::vector<std::string> FieldNames() const;
+    const DaoField& Field(int ordinal) const;
+    // Appends a field at the end (next ordinal). Rows already stored hold NULL in it. Not for
+    // auto-increment fields, fields of an index, or required fields.
+    void AppendField(const DaoField& field);
+
+private:
+    DaoDatabase* db_;
+    std::string name_;
+};
+
+class DaoDatabase {
+public:
+    DaoDatabase();
+    ~DaoDatabase();  // closes
+    DaoDatabase(const DaoDatabase&) = delete;
+    DaoDatabase& operator=(const DaoDatabase&) = delete;
+
+    // Creates a new database file (error kDatabaseExists when the file exists) and leaves it
+    // open exclusively for writing, in WAL mode. Then CreateTable / CreateRelation, then Close.
+    void Create(const std::filesystem::path& path, std::string_view locale = kDaoLangGeneral);
+
+    // After a failed creation: closes the file this object created and removes it, so that a
+    // half-made file does not stop every later open (the next open creates it again). Does
+    // nothing when this object did not create the open file.
+    void AbandonCreate() noexcept;
+
+    // Opens an existing file. Read-only opens refuse every write (kReadOnly).
+    void Open(const std::filesystem::path& path, DaoOpenMode mode, bool readOnly);
+
+    // Closes every recordset still open on this database, then the file. No-op when closed.
+    void Close() noexcept;
+    bool IsOpen() const { return db_ != nullptr; }
+    bool IsReadOnly() const { return readOnly_; }
+    bool IsExclusive() const { return exclusive_; }
+    const std::filesystem::path& Path() const { return path_; }
+
+    // Creates a table with its fields (in ordinal order) and indexes; the "create, then append"
+    // of a table definition in one step. Key columns of every index are NOT NULL.
+    void CreateTable(const DaoTable& table);
+    // Creates a relation between two existing tables. Enforced relations are built into the
+    // foreign table (rebuilt when needed); not inside a transaction.
+    void CreateRelation(const DaoRelation& relation);
+
+    bool TableExists(std::string_view table) const;
+    DaoTableDef OpenTableDef(std::string_view table) { return DaoTableDef(*this, table); }
+    std::vector<DaoRelation> Relations() const;
+
+    // Transactions: the writes of one user action go into one. Nested calls use savepoints.
+    // A rollback leaves open recordsets positioned where they were (re-read from the file).
+    void BeginTrans();
+    void CommitTrans();
+    void Rollback();
+    int TransactionDepth() const { return txDepth_; }
+
+    // For the layer's own classes.
+    struct TableInfo {
+        std::string name;
+        std::vector<DaoField> fields;
+        std::vector<DaoIndex> indexes;
+        int rowidField = -1;  // ordinal of the auto-increment field that is the row id, or -1
+    };
+    const TableInfo& Table(std::string_view name) const;  // kItemNotFound when missing
+    sqlite3* Handle() const;                              // kGeneric when closed
+    void Register(DaoRecordset* rs);
+    void Unregister(DaoRecordset* rs);
+    // Called before every write: the other recordsets drop their open statements (keeping
+    // their position), so no SELECT runs over rows changed under it.
+    void BeforeWrite(DaoRecordset* writer) noexcept;
+    // Runs one statement with no result rows; maps engine errors to DaoException.
+    void Exec(const std::string& sql);
+    // Throws the DaoException for the connection's last engine error. A foreign-key failure
+    // takes `foreignKeyCode` (kRelatedRecordRequired on add/change, kRelatedRecords on delete).
+    [[noreturn]] void ThrowEngine(int foreignKeyCode = dao_error::kRelatedRecordRequired) const;
+
+    // Tests only: makes the next Create or Open fail as if the engine could not start (2000).
+    static void SimulateEngineFailureForTesting(bool fail);
+
+private:
+    friend class DaoTableDef;
+    void OpenHandle(const std::filesystem::path& path, bool create, bool readOnly);
+    void TakeLock(const std::filesystem::path& path, bool exclusive, bool readOnly);
+    void LoadSchema();
+    void RebuildTable(const std::string& table);
+    std::string CreateTableSql(const TableInfo& info, const std::string& sqlName) const;
+    std::vector<std::string> CreateIndexSql(const TableInfo& info) const;
+    void AppendFieldTo(const std::string& table, const DaoField& field);
+
+    sqlite3* db_ = nullptr;
+    int lockFd_ = -1;
+    bool readOnly_ = false;
+    bool exclusive_ = false;
+    bool created_ = false;  // this object created the open file
+    int txDepth_ = 0;
+    std::filesystem::path path_;
+    std::map<std::string, TableInfo, std::less<>> tables_;
+    std::vector<DaoRecordset*> recordsets_;
+};
+
+// One user action's writes: begins on construction, rolls back on destruction unless
+// Commit was called.
+class DaoTransaction {
+public:
+    explicit DaoTransaction(DaoDatabase& db) : db_(&db) { db_->BeginTrans(); }
+    ~DaoTransaction()
+    {
+        if (db_ != nullptr) {
+            try {
+                db_->Rollback();
+            } catch (...) {
+            }
+        }
+    }
+    DaoTransaction(const DaoTransaction&) = delete;
+    DaoTransaction& operator=(const DaoTransaction&) = delete;
+
+    void Commit()
+    {
+        DaoDatabase* db = db_;
+        db_ = nullptr;
+        db->CommitTrans();
+    }
+
+private:
+    DaoDatabase* db_;
+};

@@ -1,0 +1,143 @@
+// A table-type recordset: one table of an open DaoDatabase, walked in the order of its current
+// index (ascending or descending per field, as the index was created; row id order when no
+// index is current), with Seek, MoveNext, and AddNew / Edit / Update / Delete of the current row.
+//
+// Walking keeps one ordered SELECT open from the seek point; it is re-opened from the current
+// row's key only after a Seek, a write (here or through another recordset of the database), a
+// rollback or Requery.
+//
+// Seek compares in the index's order: for a descending field, ">" means "after in the index",
+// i.e. a smaller value. "=", ">=" and ">" find the first such row in index order, "<" and "<="
+// the last one before the key. A key may give fewer values than the index has fields (a prefix).
+//
+// Fields are addressed by ordinal, the position in which they were created (an appended field
+// takes the next ordinal). Text values are CP932 (see DaoValue); a text longer than the field's
+// size in CP932 bytes is refused (kFieldTooSmall).
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/dao/DaoDatabase.h"
+#include "platform/dao/DaoValue.h"
+
+struct sqlite3_value;
+
+class DaoRecordset {
+public:
+    DaoRecordset() = default;
+    DaoRecordset(DaoDatabase& db, std::string_view table) { Open(db, table); }
+    ~DaoRecordset();  // closes
+    DaoRecordset(const DaoRecordset&) = delete;
+    DaoRecordset& operator=(const DaoRecordset&) = delete;
+
+    // Opens the table; the current row is the first in row id order (none when empty).
+    void Open(DaoDatabase& db, std::string_view table);
+    void Close() noexcept;
+    bool IsOpen() const { return db_ != nullptr; }
+    const std::string& TableName() const { return table_; }
+
+    // Makes an index current by name ("" for none) and moves to its first row.
+    void SetCurrentIndex(std::string_view index);
+    const std::string& CurrentIndex() const { return index_; }
+
+    // Operators "<", "<=", "=", ">", ">=", or their codes 0..4 in that order. Returns whether
+    // a row was found; it becomes the current row. When none is found there is no current row
+    // and IsEOF is true.
+    bool Seek(std::string_view op, const DaoValue& key);
+    bool Seek(int opCode, const DaoValue& key);
+    bool Seek(std::string_view op, const std::vector<DaoValue>& keys);
+
+    // The first row in the current order.
+    void MoveFirst();
+    // The next row in the current order; kNoCurrentRecord when already past the end.
+    void MoveNext();
+    // Past the last row, or no current row (empty table, failed seek).
+    bool IsEOF();
+    // Re-reads from the file: moves to the first row in the current order.
+    void Requery() { MoveFirst(); }
+
+    // Editing: AddNew or Edit, SetField..., Update (or CancelUpdate). After AddNew + Update the
+    // current row is the one that was current before; MoveLastModified makes the new one current.
+    // After Edit + Update the row stays current; when a field of the current index changed, the
+    // row has moved and MoveNext goes on from its new place.
+    void AddNew();
+    void Edit();
+    void Update();
+    void CancelUpdate();
+    // Deletes the current row; there is no current row until the next move (MoveNext goes on
+    // to the row after it). Relations with cascading delete remove dependent rows.
+    void Delete();
+    bool IsEditing() const { return mode_ != Mode::None; }
+    // The add-or-change step of writing a row under its key: makes `index` current and seeks
+    // "=" `key`; when found, edits that row and returns true; otherwise adds a new row with
+    // field `keyOrdinal` set to the key and returns false.
+    bool EditOrAddNew(std::string_view index, const DaoValue& key, int keyOrdinal);
+
+    DaoValue GetField(int ordinal);
+    void SetField(int ordinal, const DaoValue& value);
+    int FieldCount() const;
+
+    // The row last added or changed through this recordset becomes current.
+    void MoveLastModified();
+    // The auto-increment value of the last row added through this recordset (0 when none, or
+    // when the table has no auto-increment field).
+    std::int64_t LastAutoIncrementValue() const { return lastAutoIncrement_; }
+
+private:
+    enum class Mode { None, Add, Edit };
+    enum class Pos { AtFirst, OnRow, Eof, Deleted };
+    friend class DaoDatabase;
+
+    const DaoDatabase::TableInfo& Info() const;
+    void RequireOpen() const;
+    void RefreshSelect();            // the select list follows appended fields
+    void Resolve();                  // AtFirst → OnRow/Eof; OnRow with no cursor → cursor on row
+    void ReleaseCursor() noexcept;   // keep the position, drop the statement
+    void OnDatabaseWrite() noexcept; // another recordset wrote, or a rollback comes
+    sqlite3_stmt* Prepare(const std::string& key, const std::function<std::string()>& build);
+    bool StepCursor();               // true: on a row (rowid_ read)
+    void OpenResume(bool strict);    // cursor at (strictly after) the saved key and row id
+    std::string SelectList() const;
+    std::string OrderBy(bool reverse) const;
+    std::string Compare(int count, bool forward, bool inclusive) const;
+    void BindValue(sqlite3_stmt* st, int param, const DaoValue& v, int ordinal);
+    DaoValue ColumnValue(sqlite3_stmt* st, int column, int ordinal) const;
+    void CheckValue(int ordinal, const DaoValue& v) const;
+    void ExecWrite(sqlite3_stmt* st, int foreignKeyCode);
+    void FinalizeAll() noexcept;
+    void ClearKeys() noexcept;
+    void CaptureKeys(sqlite3_stmt* st, int firstColumn);
+    void BindKeys(sqlite3_stmt* st, bool withRowid);
+    const DaoField& FieldAt(int ordinal) const;
+
+    DaoDatabase* db_ = nullptr;
+    const DaoDatabase::TableInfo* info_ = nullptr;  // the database's catalogue entry (stable)
+    std::string table_;
+    std::string index_;
+    std::vector<int> keyFields_;     // ordinals of the current index's fields
+    std::vector<bool> keyDesc_;
+    std::string selectList_;
+    int selectFieldCount_ = -1;
+
+    Pos pos_ = Pos::AtFirst;
+    std::int64_t rowid_ = 0;
+    std::vector<sqlite3_value*> keys_;  // current row's key values, as stored (owned copies)
+    bool keysStale_ = false;
+    sqlite3_stmt* cursor_ = nullptr; // when set, stepped onto rowid_
+    bool tail_ = false;              // cursor_ covers only the rows of the saved key so far
+    int eqColumn_ = -1;
+
+    Mode mode_ = Mode::None;
+    std::vector<DaoValue> buffer_;
+    std::vector<bool> touched_;
+    std::int64_t lastModified_ = 0;
+    bool haveLastModified_ = false;
+    std::int64_t lastAutoIncrement_ = 0;
+
+    std::map<std::string, sqlite3_stmt*> stmts_;
+};

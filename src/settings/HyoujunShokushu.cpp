@@ -1,0 +1,44 @@
+#include "settings/HyoujunShokushu.h"
+
+#include <cstring>
+
+#include "common/Folders.h"
+#include "platform/Cp932.h"
+#include "platform/FileIo.h"
+
+CHyoujunShokushu::~CHyoujunShokushu()
+{
+    if (changed_) Save();
+}
+
+int CHyoujunShokushu::Load()
+{
+    auto data = ReadWholeFile(Folders::Program() / kFileName);
+    if (!data || data->size() < sizeof(KouchinRec)) return 0;
+    KouchinRec r;
+    std::memcpy(&r, data->data(), sizeof r);
+    if (r.key == 0) return 0;
+    TerminateSjisField(r.name);
+    TerminateSjisField(r.totalName);
+    rec_ = r;
+    return 1;
+}
+
+void CHyoujunShokushu::Save()
+{
+    if (rec_.key == 0) return;
+    WriteFileAtomic(Folders::Program() / kFileName, &rec_, sizeof rec_);
+}
+
+void CHyoujunShokushu::Set(const KouchinRec& rec)
+{
+    if (rec.key == 0) return;
+    rec_ = rec;
+    changed_ = true;
+}
+
+CHyoujunShokushu& HyoujunShokushu()
+{
+    static CHyoujunShokushu instance;
+    return instance;
+}

@@ -1,0 +1,148 @@
+#include "settings/KouchinDb.h"
+
+#include "common/Folders.h"
+#include "common/Keys.h"
+#include "common/MessageService.h"
+#include "platform/Cp932.h"
+
+namespace {
+
+std::int64_t g_lastKey = 0;  // this master's own last key
+
+enum Field { kId, kName, kStandard, kRateA, kRateB, kRateC, kActual, kTotalName, kRow };
+
+std::filesystem::path DbPath()
+{
+    return Folders::Master() / CKouchinDb::kFileName;
+}
+
+}  // namespace
+
+CKouchinDb::CKouchinDb() = default;
+
+CKouchinDb::~CKouchinDb()
+{
+    Close();
+}
+
+std::int64_t CKouchinDb::NewKey()
+{
+    return MakeTimeKey(g_lastKey);
+}
+
+void CKouchinDb::Create()
+{
+    DaoDatabase db;
+    try {
+        db.Create(DbPath());
+        DaoTable t;
+        t.name = kTable;
+        t.fields = {{"工賃ＩＤ", DaoType::Currency, 8},
+                    {"技能職名", DaoType::Text, 11, false, true},
+                    {"標準工賃", DaoType::Currency, 8},
+                    {"工賃(A)", DaoType::Currency, 8},
+                    {"工賃(B)", DaoType::Currency, 8},
+                    {"工賃(C)", DaoType::Currency, 8},
+                    {"実行工賃", DaoType::Currency, 8},
+                    {"集計名称", DaoType::Text, 21, false, true},
+                    {"行番号", DaoType::Integer, 2}};
+        t.indexes = {{kKeyIndex, {{"工賃ＩＤ"}}, true, true, true, true}};
+        db.CreateTable(t);
+        db.Close();
+    } catch (const DaoException& e) {
+        db.AbandonCreate();
+        ShowMessage(WithEngineMissing("工賃マスターを作成できません。\n", e));
+    }
+}
+
+int CKouchinDb::Open(int)
+{
+    Close();
+    std::error_code ec;
+    if (!std::filesystem::exists(DbPath(), ec)) Create();
+    try {
+        db_.Open(DbPath(), DaoOpenMode::Shared, false);
+        rs_.Open(db_, kTable);
+        open_ = 1;
+    } catch (const DaoException&) {
+        db_.Close();  // closes the recordsets too
+        open_ = 0;
+        ShowMessage("工賃マスターをオープンできません。");
+    }
+    return open_;
+}
+
+void CKouchinDb::Close()
+{
+    if (!open_) return;
+    db_.Close();  // closes the recordsets too
+    open_ = 0;
+}
+
+int CKouchinDb::Seek(std::int64_t key, int comparison)
+{
+    if (!open_) return 0;
+    try {
+        rs_.SetCurrentIndex(kKeyIndex);
+        return rs_.Seek(comparison, key) ? 1 : 0;
+    } catch (const DaoException&) {
+        return 0;
+    }
+}
+
+void CKouchinDb::MoveNext()
+{
+    if (!open_) return;
+    try {
+        if (!rs_.IsEOF()) rs_.MoveNext();
+    } catch (const DaoException&) {
+    }
+}
+
+int CKouchinDb::Read(KouchinRec& out, std::int64_t key)
+{
+    if (!open_) return 0;
+    try {
+        if (key != 0) {
+            rs_.SetCurrentIndex(kKeyIndex);
+            if (!rs_.Seek("=", key)) return 0;
+        }
+        KouchinRec r{};
+        r.key = rs_.GetField(kId).AsInt64();
+        CopySjisField(r.name, rs_.GetField(kName).AsText());
+        r.standard = rs_.GetField(kStandard).AsInt64();
+        r.rateA = rs_.GetField(kRateA).AsInt64();
+        r.rateB = rs_.GetField(kRateB).AsInt64();
+        r.rateC = rs_.GetField(kRateC).AsInt64();
+        r.actual = rs_.GetField(kActual).AsInt64();
+        CopySjisField(r.totalName, rs_.GetField(kTotalName).AsText());
+        r.row = static_cast<std::int16_t>(rs_.GetField(kRow).AsInt64());
+        out = r;
+        return 1;
+    } catch (const DaoException&) {
+        return 0;
+    }
+}
+
+int CKouchinDb::Write(KouchinRec& rec)
+{
+    if (!open_) return 0;
+    try {
+        if (rec.key == 0) rec.key = NewKey();
+        rs_.EditOrAddNew(kKeyIndex, rec.key, kId);
+        rs_.SetField(kName, DaoValue::Text(SjisFieldText(rec.name)));
+        rs_.SetField(kStandard, rec.standard);
+        rs_.SetField(kRateA, rec.rateA);
+        rs_.SetField(kRateB, rec.rateB);
+        rs_.SetField(kRateC, rec.rateC);
+        rs_.SetField(kActual, rec.actual);
+        rs_.SetField(kTotalName, DaoValue::Text(SjisFieldText(rec.totalName)));
+        rs_.SetField(kRow, rec.row);
+        rs_.Update();
+        return 1;
+    } catch (const DaoException& e) {
+        rs_.CancelUpdate();
+        ShowMessage(e.Description());
+        return 0;
+    }
+}

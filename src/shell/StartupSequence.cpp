@@ -1,0 +1,63 @@
+#include "shell/StartupSequence.h"
+
+#include "cad/CadKankyou.h"
+#include "settings/HyoujunShokushu.h"
+#include "shell/HaikeiSettei.h"
+
+namespace {
+void Call(const std::function<void()>& f)
+{
+    if (f) f();
+}
+}  // namespace
+
+bool StartupSequence::Run(const StartupSteps& s)
+{
+    // Both component checks run inside the step (both boxes show); any failure ends start-up.
+    if (s.checkRequiredComponents && !s.checkRequiredComponents()) return false;
+    if (s.acquireInstanceLock && !s.acquireInstanceLock()) return false;
+    Call(s.applyLayout);
+    Call(s.createWorkFolders);
+    Call(s.loadGlobalSettings);
+    settingsLoaded_ = true;
+    Call(s.registerDocTemplates);
+    if (s.createMainFrame && !s.createMainFrame()) return false;
+    Call(s.openMainMenu);
+    return true;
+}
+
+void StartupSequence::Shutdown(const ShutdownSteps& s)
+{
+    if (settingsLoaded_) {
+        Call(s.writeContractorForm);
+        Call(s.writeStandardTrade);
+    }
+    Call(s.releaseInstanceLock);
+}
+
+GlobalSettingsLoaders DefaultGlobalSettingsLoaders()
+{
+    GlobalSettingsLoaders l;
+    l.background = [] { TheHaikeiSettei().Load(); };
+    l.standardTrade = [] { HyoujunShokushu().Load(); };
+    // The unit table (CTaniHyou), the own-company information and the contractor-form flag are
+    // wired here by their owners.
+    l.cadLink = [] { TheCadKankyou().Load(); };
+    return l;
+}
+
+void LoadGlobalSettings(const GlobalSettingsLoaders& l)
+{
+    Call(l.background);
+    Call(l.unitTable);
+    Call(l.standardTrade);
+    Call(l.ownCompany);
+    Call(l.contractorForm);
+    Call(l.cadLink);
+}
+
+void SaveSettingsAtExit()
+{
+    // The global options write "オプション.inf" here too, once their owner lands.
+    TheHaikeiSettei().Save();
+}

@@ -1,0 +1,59 @@
+// The order of the application's start-up and shut-down. The steps themselves belong to the
+// application object and to the owners of each setting; this class only runs them in order,
+// stops where a step fails, and remembers how far start-up got so that shut-down writes
+// settings only when they were read.
+#pragma once
+
+#include <functional>
+#include <vector>
+
+struct StartupSteps {
+    std::function<bool()> checkRequiredComponents;  // 1: false ends the program
+    std::function<bool()> acquireInstanceLock;      // 2: false (second instance) ends silently
+    std::function<void()> applyLayout;              // 4: layout globals (3 has no stand-in)
+    std::function<void()> createWorkFolders;        // 5
+    std::function<void()> loadGlobalSettings;       // 6: GlobalSettings in their order
+    std::function<void()> registerDocTemplates;     // 7
+    std::function<bool()> createMainFrame;          // 8: false ends the program
+    std::function<void()> openMainMenu;             // 9
+};
+
+struct ShutdownSteps {
+    std::function<void()> writeContractorForm;  // 1 (only when the settings were read)
+    std::function<void()> writeStandardTrade;   // 2 (only when the settings were read)
+    std::function<void()> releaseInstanceLock;  // 3
+};
+
+class StartupSequence {
+public:
+    // Runs start-up in its order; true when the main menu is open.
+    bool Run(const StartupSteps& steps);
+    // Runs shut-down in its order, skipping the setting writes when start-up ended before the
+    // settings were loaded.
+    void Shutdown(const ShutdownSteps& steps);
+
+    bool SettingsLoaded() const { return settingsLoaded_; }
+
+private:
+    bool settingsLoaded_ = false;
+};
+
+// Step 6 of start-up: the global settings, each loaded through its owner's class, in this
+// order: background, unit table, standard trade, own company, contractor-form flag, CAD link.
+// A loader that has not been written yet is left empty; none of them can fail start-up.
+struct GlobalSettingsLoaders {
+    std::function<void()> background;
+    std::function<void()> unitTable;
+    std::function<void()> standardTrade;
+    std::function<void()> ownCompany;
+    std::function<void()> contractorForm;
+    std::function<void()> cadLink;
+};
+
+// The loaders of the settings built so far (the others stay empty until their owners land).
+GlobalSettingsLoaders DefaultGlobalSettingsLoaders();
+void LoadGlobalSettings(const GlobalSettingsLoaders& loaders);
+
+// After the program's last statement: the settings objects that write their files when they
+// go away (the background settings write "背景.inf" only when they were read).
+void SaveSettingsAtExit();

@@ -1,0 +1,94 @@
+#include "shell/ui/HaikeiSetteiDlg.h"
+
+#include <QFileDialog>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QVBoxLayout>
+
+#include "common/MessageService.h"
+#include "common/ui/DialogButtons.h"
+#include "common/ui/DialogPlacement.h"
+#include "ids/ShellIds.h"
+#include "platform/Cp932.h"
+#include "platform/ui/Ime.h"
+
+using namespace ShellIds;
+
+CHaikeiSetteiDlg::CHaikeiSetteiDlg(const QString& path, HaikeiPlacement placement, QWidget* parent)
+    : QDialog(parent)
+{
+    setObjectName(QString::number(kDlgHaikei));
+    setWindowTitle(QStringLiteral("背景の設定"));
+    auto* layout = new QVBoxLayout(this);
+    auto* row = new QHBoxLayout();
+    edit_ = new QLineEdit(this);
+    edit_->setObjectName(QString::number(kCtlHaikeiPath));
+    edit_->setMinimumWidth(320);
+    LimitSjisBytes(edit_, static_cast<int>(CHaikeiSettei::kPathMax));
+    edit_->setText(path);
+    auto* browse = new QPushButton(QStringLiteral("参照"), this);
+    browse->setObjectName(QString::number(kCtlHaikeiBrowse));
+    browse->setAutoDefault(false);
+    connect(browse, &QPushButton::clicked, this, &CHaikeiSetteiDlg::Browse);
+    row->addWidget(edit_, 1);
+    row->addWidget(browse);
+    layout->addLayout(row);
+
+    auto* group = new QGroupBox(QStringLiteral("画像の配置"), this);
+    group->setObjectName(QString::number(kCtlHaikeiGroup));
+    auto* g = new QVBoxLayout(group);
+    const char* texts[3] = {"画面に合わせる", "中央に配置する", "敷き詰める"};
+    for (int i = 0; i < 3; ++i) {
+        radios_[i] = new QRadioButton(QString::fromUtf8(texts[i]), group);
+        radios_[i]->setObjectName(QString::number(kCtlHaikeiStretch + i));
+        g->addWidget(radios_[i]);
+    }
+    radios_[static_cast<int>(placement)]->setChecked(true);
+    layout->addWidget(group);
+    layout->addLayout(MakeDialogButtons(this).layout);
+    edit_->setFocus();
+    SetImeOpen(edit_, 0);
+}
+
+QString CHaikeiSetteiDlg::Path() const { return edit_->text().section(QLatin1Char('\n'), 0, 0); }
+
+HaikeiPlacement CHaikeiSetteiDlg::Placement() const
+{
+    for (int i = 0; i < 3; ++i)
+        if (radios_[i]->isChecked()) return static_cast<HaikeiPlacement>(i);
+    return HaikeiPlacement::Stretch;
+}
+
+void CHaikeiSetteiDlg::Browse()
+{
+    QFileDialog dlg(this, QString(), QString(), QStringLiteral("Bitmap(*.bmp)"));
+    dlg.setFileMode(QFileDialog::ExistingFile);
+    if (dlg.exec() == QDialog::Accepted && !dlg.selectedFiles().isEmpty())
+        edit_->setText(dlg.selectedFiles().first());
+}
+
+void CHaikeiSetteiDlg::accept()
+{
+    // The settings file keeps the path in Shift-JIS; a name outside it cannot be kept.
+    if (!Utf8ToCp932(Path().toStdString())) {
+        ShowMessage("このファイル名は背景に使用できません。", kProductCaption, MsgIcon::Warning);
+        edit_->setFocus();
+        return;
+    }
+    QDialog::accept();
+}
+
+int EditBackground(QWidget* parent, const QPoint& pos)
+{
+    CHaikeiSettei& s = TheHaikeiSettei();
+    CHaikeiSetteiDlg dlg(QString::fromStdString(Cp932ToUtf8(s.BackgroundPath())),
+                         s.Background().placement, parent);
+    PlaceDialogAt(&dlg, pos);
+    const int result = dlg.exec();
+    if (result == QDialog::Accepted)
+        s.SetBackground(Utf8ToCp932(dlg.Path().toStdString()).value_or(std::string()), dlg.Placement());
+    return result;
+}

@@ -1,0 +1,230 @@
+#include "shell/ui/MainFrame.h"
+
+#include <QAction>
+#include <QMenu>
+#include <QMenuBar>
+#include <QScreen>
+#include <QStackedWidget>
+#include <QTimer>
+
+#include "cad/CadKankyou.h"
+#include "common/StringTable.h"
+#include "common/ui/DialogPlacement.h"
+#include "ids/ShellIds.h"
+#include "shell/ui/ChildFrame.h"
+#include "shell/ui/KyuukeiDlg.h"
+#include "shell/ui/SekisanApp.h"
+#include "shell/ui/WorkAreaView.h"
+
+namespace {
+constexpr const char* kIdProperty = "commandId";
+}
+
+CMainFrame::CMainFrame()
+{
+    setObjectName(QStringLiteral("120"));
+    setWindowIcon(QIcon(QStringLiteral(":/icons/120.png")));
+    setWindowTitle(QString::fromStdString(ResString(ShellIds::kTemplateMainFrame)));
+    client_ = new QStackedWidget(this);
+    client_->setObjectName(QStringLiteral("MDIClient"));
+    setCentralWidget(client_);
+    menuBar()->setNativeMenuBar(false);
+    AddAccelerators();
+    SetDialogBoundsWindow(client_);
+}
+
+CMainFrame::~CMainFrame()
+{
+    if (DialogBoundsWindow() == client_) SetDialogBoundsWindow(nullptr);
+}
+
+void CMainFrame::SetAppTitle(const QString& name)
+{
+    const QString app = TheCadKankyou().Found()
+                            ? QStringLiteral("ミトセ with ＣＡＤ")
+                            : QString::fromStdString(ResString(ShellIds::kTemplateMainFrame));
+    setWindowTitle(app + QStringLiteral(" - ") + name);
+}
+
+void CMainFrame::AddChildFrame(CChildFrame* frame) { client_->addWidget(frame); }
+
+void CMainFrame::ActivateChild(CChildFrame* frame)
+{
+    if (client_->indexOf(frame) < 0) client_->addWidget(frame);
+    client_->setCurrentWidget(frame);
+    frame->show();
+    if (frame->View()) frame->View()->setFocus();
+    UpdateMenu();
+}
+
+CChildFrame* CMainFrame::ActiveChild() const
+{
+    return qobject_cast<CChildFrame*>(client_->currentWidget());
+}
+
+QAction* CMainFrame::MakeAction(int id, const QString& text, QObject* owner)
+{
+    auto* a = new QAction(text, owner);
+    a->setProperty(kIdProperty, id);
+    a->setObjectName(QString::number(id));
+    connect(a, &QAction::triggered, this, [this, id] { OnCommand(id); });
+    return a;
+}
+
+void CMainFrame::AddMenuEntries(QWidget* into, const std::vector<MenuEntry>& entries)
+{
+    for (const MenuEntry& e : entries) {
+        if (e.IsSeparator()) {
+            if (auto* m = qobject_cast<QMenu*>(into)) m->addSeparator();
+        } else if (e.IsPopup()) {
+            QMenu* sub = new QMenu(e.text, into);
+            connect(sub, &QMenu::aboutToShow, this, &CMainFrame::UpdateCommandStates);
+            AddMenuEntries(sub, e.items);
+            if (auto* bar = qobject_cast<QMenuBar*>(into))
+                bar->addMenu(sub);
+            else
+                qobject_cast<QMenu*>(into)->addMenu(sub);
+        } else {
+            QAction* a = MakeAction(e.id, e.text, into);
+            into->addAction(a);
+            menuActions_.push_back(a);
+        }
+    }
+}
+
+void CMainFrame::UpdateMenu()
+{
+    QMenuBar* bar = menuBar();
+    bar->clear();
+    for (QObject* child : bar->children())
+        if (qobject_cast<QMenu*>(child) || qobject_cast<QAction*>(child)) child->deleteLater();
+    menuActions_.clear();
+    CChildFrame* frame = ActiveChild();
+    if (frame && frame->View()) AddMenuEntries(bar, frame->View()->MenuSpec());
+    UpdateCommandStates();
+}
+
+void CMainFrame::UpdateCommandStates()
+{
+    CChildFrame* frame = ActiveChild();
+    for (QAction* a : menuActions_) {
+        const int id = a->property(kIdProperty).toInt();
+        a->setEnabled(!frame || frame->IsCommandEnabled(id));
+    }
+}
+
+QAction* CMainFrame::FindAction(int id) const
+{
+    for (QAction* a : menuActions_)
+        if (a->property(kIdProperty).toInt() == id) return a;
+    return nullptr;
+}
+
+void CMainFrame::AddAccelerators()
+{
+    // Accelerators 120. New and Open have no handler and so do nothing; Ctrl+S is swallowed.
+    const struct {
+        int id;
+        QKeySequence keys[2];
+    } table[] = {
+        {ShellIds::kCmdFileNew, {QKeySequence(Qt::CTRL | Qt::Key_N), {}}},
+        {ShellIds::kCmdFileOpen, {QKeySequence(Qt::CTRL | Qt::Key_O), {}}},
+        {ShellIds::kCmdFileSave, {QKeySequence(Qt::CTRL | Qt::Key_S), {}}},
+        {ShellIds::kCmdEditUndo,
+         {QKeySequence(Qt::CTRL | Qt::Key_Z), QKeySequence(Qt::ALT | Qt::Key_Backspace)}},
+        {ShellIds::kCmdEditCut,
+         {QKeySequence(Qt::CTRL | Qt::Key_X), QKeySequence(Qt::SHIFT | Qt::Key_Delete)}},
+        {ShellIds::kCmdEditCopy,
+         {QKeySequence(Qt::CTRL | Qt::Key_C), QKeySequence(Qt::CTRL | Qt::Key_Insert)}},
+        {ShellIds::kCmdEditPaste,
+         {QKeySequence(Qt::CTRL | Qt::Key_V), QKeySequence(Qt::SHIFT | Qt::Key_Insert)}},
+        {ShellIds::kCmdNextPane, {QKeySequence(Qt::Key_F6), {}}},
+        {ShellIds::kCmdPrevPane, {QKeySequence(Qt::SHIFT | Qt::Key_F6), {}}},
+    };
+    for (const auto& row : table) {
+        QAction* a = MakeAction(row.id, QString(), this);
+        QList<QKeySequence> keys{row.keys[0]};
+        if (!row.keys[1].isEmpty()) keys << row.keys[1];
+        a->setShortcuts(keys);
+        a->setShortcutContext(Qt::WindowShortcut);
+        addAction(a);
+    }
+}
+
+bool CMainFrame::OnCommand(int id)
+{
+    switch (id) {
+    case ShellIds::kCmdFileSave:
+        return true;  // Ctrl+S does nothing anywhere
+    case ShellIds::kCmdBreak:
+        OnBreak();
+        return true;
+    case ShellIds::kCmdCloseWorkArea:
+        if (CSekisanApp* app = TheApp()) app->CloseWorkArea();
+        return true;
+    case ShellIds::kCmdAppAbout:
+        if (CSekisanApp* app = TheApp()) app->OnAppAbout();
+        return true;
+    case ShellIds::kCmdAppExit:
+        close();
+        return true;
+    default:
+        break;
+    }
+    CChildFrame* frame = ActiveChild();
+    const bool handled = frame && frame->OnCommand(id);
+    UpdateCommandStates();
+    return handled;
+}
+
+QPoint CMainFrame::MenuItemBottomLeft(int index) const
+{
+    const QList<QAction*> items = menuBar()->actions();
+    if (index < 0 || index >= items.size()) return mapToGlobal(QPoint(0, 0));
+    const QRect r = menuBar()->actionGeometry(items[index]);
+    return menuBar()->mapToGlobal(QPoint(r.left(), r.bottom() + 1 + 1));
+}
+
+void CMainFrame::PlaceOnScreen()
+{
+    QScreen* s = screen();
+    if (!s) return;
+    const QRect avail = s->availableGeometry();
+    const QSize margins = frameGeometry().size() - size();
+    placed_ = false;
+    move(avail.topLeft());
+    resize(avail.size() - margins);
+    placedAt_ = pos();
+    fullSize_ = avail.size();
+    placed_ = true;
+}
+
+bool CMainFrame::IsShrunk() const { return frameGeometry().height() < fullSize_.height(); }
+
+void CMainFrame::ShrinkHeight(int pixels)
+{
+    const QSize margins = frameGeometry().size() - size();
+    resize(fullSize_.width() - margins.width(), fullSize_.height() - pixels - margins.height());
+}
+
+void CMainFrame::RestoreHeight()
+{
+    const QSize margins = frameGeometry().size() - size();
+    resize(fullSize_ - margins);
+}
+
+void CMainFrame::moveEvent(QMoveEvent* event)
+{
+    QMainWindow::moveEvent(event);
+    // The frame cannot be dragged: it goes back where it was placed.
+    if (placed_ && pos() != placedAt_)
+        QTimer::singleShot(0, this, [this] {
+            if (placed_ && pos() != placedAt_) move(placedAt_);
+        });
+}
+
+void CMainFrame::OnBreak()
+{
+    CKyuukeiDlg dlg(this);
+    dlg.exec();
+}

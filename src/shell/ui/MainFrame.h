@@ -1,0 +1,66 @@
+// The main window: covers the screen's available area, cannot be moved, shows one child frame
+// at a time (the main menu or the open work area) and routes the menu's commands by id.
+#pragma once
+
+#include <QMainWindow>
+#include <QPointer>
+#include <vector>
+
+#include "shell/ui/MenuSpec.h"
+
+class CChildFrame;
+class QStackedWidget;
+class QAction;
+
+class CMainFrame : public QMainWindow {
+    Q_OBJECT
+public:
+    CMainFrame();
+    ~CMainFrame() override;
+
+    // Window text: the application title (with the CAD when it was found), " - " and `name`.
+    void SetAppTitle(const QString& name);
+
+    // The child frames live in the frame's client area; the active one is shown and its view's
+    // menu is the menu bar.
+    void AddChildFrame(CChildFrame* frame);
+    void ActivateChild(CChildFrame* frame);
+    CChildFrame* ActiveChild() const;
+    // Rebuilds the menu bar from the active view's menu.
+    void UpdateMenu();
+
+    // Routes a command: the frame's own (57603, 32000, 900, 57664, 57665), else the active
+    // child frame and its view. True when handled.
+    bool OnCommand(int id);
+    // Refreshes the enabled state of the menu bar's entries from the active view.
+    void UpdateCommandStates();
+    QAction* FindAction(int id) const;
+
+    // The left edge and bottom + 1 of the menu bar's item `index` in screen pixels: where the
+    // small setting dialogs open.
+    QPoint MenuItemBottomLeft(int index) const;
+
+    // Full size, taken once from the screen; estimate input shrinks and restores the height.
+    void PlaceOnScreen();
+    QSize FullSize() const { return fullSize_; }
+    bool IsShrunk() const;
+    void ShrinkHeight(int pixels);
+    void RestoreHeight();
+
+    // The break screen (32000).
+    void OnBreak();
+
+protected:
+    void moveEvent(QMoveEvent* event) override;
+
+private:
+    void AddMenuEntries(QWidget* into, const std::vector<MenuEntry>& entries);
+    QAction* MakeAction(int id, const QString& text, QObject* owner);
+    void AddAccelerators();
+
+    QStackedWidget* client_;
+    std::vector<QAction*> menuActions_;
+    QPoint placedAt_;
+    QSize fullSize_;
+    bool placed_ = false;
+};

@@ -1,0 +1,20 @@
+// The view of a work area whose own screen has not been built yet: the background, the work
+// area's name, and the menu that closes it.
+#pragma once
+
+#include "shell/ui/WorkAreaView.h"
+
+class CPlaceholderView : public CWorkAreaView {
+    Q_OBJECT
+public:
+    CPlaceholderView(const WorkAreaDoc& doc, QWidget* parent = nullptr);
+
+    std::vector<MenuEntry> MenuSpec() const override;
+    const WorkAreaDoc& Document() const { return doc_; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    WorkAreaDoc doc_;
+};

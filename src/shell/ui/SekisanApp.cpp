@@ -1,0 +1,157 @@
+#include "shell/ui/SekisanApp.h"
+
+#include "settings/HyoujunShokushu.h"
+
+#include <QApplication>
+#include <QTableView>
+
+#include "common/Folders.h"
+#include "common/LayoutGlobals.h"
+#include "common/StringTable.h"
+#include "ids/ShellIds.h"
+#include "shell/RequiredComponents.h"
+#include "shell/ui/ChildFrame.h"
+#include "shell/ui/MainFrame.h"
+#include "shell/ui/MainMenuView.h"
+#include "shell/ui/VersionDlg.h"
+#include "shell/ui/WorkAreaFactory.h"
+#include "shell/ui/WorkAreaView.h"
+
+namespace {
+
+CSekisanApp* g_app = nullptr;
+
+class WaitCursor {
+public:
+    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
+};
+
+bool GridControlUsable()
+{
+    QTableView probe;
+    return probe.model() == nullptr;  // the grid's base view can be created
+}
+
+}  // namespace
+
+CSekisanApp* TheApp() { return g_app; }
+
+CSekisanApp::CSekisanApp()
+    : loaders_(DefaultGlobalSettingsLoaders()),
+      gridCheck_(GridControlUsable),
+      databaseCheck_(DatabaseEngineUsable)
+{
+    g_app = this;
+}
+
+CSekisanApp::~CSekisanApp()
+{
+    mainFrame_.reset();
+    if (g_app == this) g_app = nullptr;
+}
+
+CChildFrame* CSekisanApp::MainMenuFrame() const { return mainMenuFrame_.data(); }
+CMainMenuView* CSekisanApp::MainMenuView() const { return mainMenuView_.data(); }
+CChildFrame* CSekisanApp::WorkAreaFrame() const { return workAreaFrame_.data(); }
+
+void CSekisanApp::SetComponentChecks(std::function<bool()> grid, std::function<bool()> database)
+{
+    gridCheck_ = std::move(grid);
+    databaseCheck_ = std::move(database);
+}
+
+bool CSekisanApp::InitInstance()
+{
+    StartupSteps s;
+    s.checkRequiredComponents = [this] {
+        const bool grid = gridCheck_();
+        const bool database = databaseCheck_();
+        return CheckRequiredComponents(grid, database);
+    };
+    s.acquireInstanceLock = [this] { return lock_.TryAcquire(); };
+    s.applyLayout = [] { ApplyOsLayoutAdjustments(GetWindowsKind()); };
+    s.createWorkFolders = [] { Folders::CreateWorkFolders(); };
+    s.loadGlobalSettings = [this] { LoadGlobalSettings(loaders_); };
+    s.registerDocTemplates = [this] { DocTemplates(&templateCount_); };
+    s.createMainFrame = [this] { return CreateMainFrame(); };
+    s.openMainMenu = [this] { OpenMainMenu(); };
+    return sequence_.Run(s);
+}
+
+int CSekisanApp::ExitInstance(int exitCode)
+{
+    ShutdownSteps s;
+    // The contractor-form flag is written here by its owner.
+    s.writeStandardTrade = [] { HyoujunShokushu().Save(); };
+    s.releaseInstanceLock = [this] { lock_.Release(); };
+    sequence_.Shutdown(s);
+    mainFrame_.reset();
+    return exitCode;
+}
+
+bool CSekisanApp::CreateMainFrame()
+{
+    mainFrame_ = std::make_unique<CMainFrame>();
+    mainFrame_->PlaceOnScreen();
+    mainFrame_->show();
+    mainFrame_->PlaceOnScreen();  // again, now that the window frame's size is known
+    return true;
+}
+
+void CSekisanApp::OpenMainMenu()
+{
+    openKind_ = 0;
+    auto* view = new CMainMenuView();
+    auto* frame = new CChildFrame(view);
+    mainMenuView_ = view;
+    mainMenuFrame_ = frame;
+    mainFrame_->ActivateChild(frame);
+    view->OnInitialUpdate();
+    mainFrame_->SetAppTitle(QString::fromStdString(ResString(ShellIds::kTemplateMainMenu)));
+}
+
+void CSekisanApp::OpenWorkArea(int kind, const int* param)
+{
+    WaitCursor wait;
+    if (openKind_ != 0 || workAreaFrame_) {
+        openKind_ = 0;
+        CChildFrame* old = workAreaFrame_;
+        workAreaFrame_ = nullptr;
+        delete old;  // its view's closing code may open another work area
+        if (openKind_ != 0) return;
+    }
+    if (!mainFrame_) return;
+    WorkAreaDoc doc;
+    if (!MakeWorkAreaDoc(kind, param, doc)) return;
+    docs_[kind] = doc;
+    CWorkAreaView* view = CreateWorkAreaView(doc, nullptr);
+    if (!view) return;
+    auto* frame = new CChildFrame(view);
+    workAreaFrame_ = frame;
+    mainFrame_->AddChildFrame(frame);
+    openKind_ = kind;
+    mainFrame_->SetAppTitle(QString::fromStdString(ResString(WorkAreaTemplateId(kind))));
+    mainFrame_->ActivateChild(frame);
+    view->OnInitialUpdate();
+}
+
+void CSekisanApp::CloseWorkArea()
+{
+    if (workAreaFrame_) {
+        CChildFrame* old = workAreaFrame_;
+        workAreaFrame_ = nullptr;
+        openKind_ = 0;
+        delete old;
+    }
+    openKind_ = 0;
+    if (!mainFrame_) return;
+    if (mainMenuFrame_) mainFrame_->ActivateChild(mainMenuFrame_);
+    mainFrame_->SetAppTitle(QString::fromStdString(ResString(ShellIds::kTemplateMainMenu)));
+}
+
+void CSekisanApp::OnAppAbout()
+{
+    CVersionDlg dlg(mainFrame_.get());
+    dlg.exec();
+}

@@ -1,0 +1,76 @@
+// The application object: start-up and shut-down in their order, the ten document templates,
+// the main menu and the one open work area with the values handed over to it.
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+#include <array>
+#include <functional>
+#include <memory>
+
+#include "platform/InstanceLock.h"
+#include "shell/StartupSequence.h"
+#include "shell/WorkAreaKinds.h"
+
+class CMainFrame;
+class CChildFrame;
+class CMainMenuView;
+
+class CSekisanApp : public QObject {
+    Q_OBJECT
+public:
+    CSekisanApp();
+    ~CSekisanApp() override;
+
+    // Start-up; false ends the program (a missing component, a second instance, no frame).
+    bool InitInstance();
+    // Shut-down; returns the exit code given.
+    int ExitInstance(int exitCode = 0);
+
+    // Closes the open work area and opens the one of `kind`. Kind 1 takes a 32-bit value
+    // (`param` may be null for 0); kinds 2 and 3 take the job's ledger key as two 32-bit words
+    // (low first) and open nothing without it; the other kinds ignore `param`.
+    void OpenWorkArea(int kind, const int* param = nullptr);
+    // Closes the open work area and returns to the main menu (command 900).
+    void CloseWorkArea();
+    // The version box (command 57664).
+    void OnAppAbout();
+
+    CMainFrame* MainFrame() const { return mainFrame_.get(); }
+    CChildFrame* MainMenuFrame() const;
+    CMainMenuView* MainMenuView() const;
+    int OpenKind() const { return openKind_; }
+    CChildFrame* WorkAreaFrame() const;
+    // The document most recently created for a kind (1..9).
+    const WorkAreaDoc& Document(int kind) const { return docs_.at(kind); }
+    bool SettingsLoaded() const { return sequence_.SettingsLoaded(); }
+
+    // Written by the caller before it opens kind 2 or 3; read by the new view.
+    int WorkAreaSide = 0;        // 0 見積, 1 請求, 2 総合請求
+    int WorkAreaRowValue = 0;
+    int WorkAreaReturnFlag = 0;  // 1 from the ledger list, 0 from the job search
+
+    // For tests: replace the component checks and the settings loaders.
+    void SetComponentChecks(std::function<bool()> grid, std::function<bool()> database);
+    void SetGlobalSettingsLoaders(const GlobalSettingsLoaders& loaders) { loaders_ = loaders; }
+
+private:
+    void OpenMainMenu();
+    bool CreateMainFrame();
+
+    StartupSequence sequence_;
+    InstanceLock lock_;
+    GlobalSettingsLoaders loaders_;
+    std::function<bool()> gridCheck_;
+    std::function<bool()> databaseCheck_;
+    std::unique_ptr<CMainFrame> mainFrame_;
+    QPointer<CChildFrame> mainMenuFrame_;
+    QPointer<CMainMenuView> mainMenuView_;
+    QPointer<CChildFrame> workAreaFrame_;
+    int openKind_ = 0;
+    std::array<WorkAreaDoc, 10> docs_{};
+    int templateCount_ = 0;
+};
+
+// The one application object (null before it is constructed).
+CSekisanApp* TheApp();

@@ -1,0 +1,40 @@
+#include "shell/ui/WorkAreaFactory.h"
+
+#include "combined_invoice/ui/SougouSeikyuuView.h"
+#include "composite/ui/FukugouZaiHoshuView.h"
+#include "customers/ui/TokuisakiKanriView.h"
+#include "estimate/ui/SekisanNyuuryokuView.h"
+#include "ledger/ui/SekisanKanriView.h"
+#include "materials/ui/BugakeZaiHoshuView.h"
+#include "oneoff/ui/TanpyouKanriView.h"
+#include "settings/ui/KankyouSetteiView.h"
+#include "unit/ui/TantaiZaiHoshuView.h"
+
+namespace {
+constexpr DocTemplate kTemplates[] = {
+    {121, 0}, {122, 1}, {123, 2}, {124, 3}, {125, 4},
+    {126, 6}, {127, 7}, {260, 5}, {128, 8}, {129, 9},
+};
+}  // namespace
+
+const DocTemplate* DocTemplates(int* count)
+{
+    if (count) *count = static_cast<int>(std::size(kTemplates));
+    return kTemplates;
+}
+
+CWorkAreaView* CreateWorkAreaView(const WorkAreaDoc& doc, QWidget* parent)
+{
+    switch (doc.kind) {
+    case kWorkAreaSekisanKanri: return new CSekisanKanriView(doc, parent);
+    case kWorkAreaSekisanNyuuryoku: return new CSekisanNyuuryokuView(doc, parent);
+    case kWorkAreaSougouSeikyuu: return new CSougouSeikyuuView(doc, parent);
+    case kWorkAreaTanpyouKanri: return new CTanpyouKanriView(doc, parent);
+    case kWorkAreaFukugouZaiHoshu: return new CFukugouZaiHoshuView(doc, parent);
+    case kWorkAreaBugakeZaiHoshu: return new CBugakeZaiHoshuView(doc, parent);
+    case kWorkAreaTantaiZaiHoshu: return new CTantaiZaiHoshuView(doc, parent);
+    case kWorkAreaTokuisakiKanri: return new CTokuisakiKanriView(doc, parent);
+    case kWorkAreaKankyouSettei: return new CKankyouSetteiView(doc, parent);
+    default: return nullptr;
+    }
+}

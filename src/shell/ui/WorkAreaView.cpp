@@ -1,0 +1,34 @@
+#include "shell/ui/WorkAreaView.h"
+
+#include <QPainter>
+
+#include "common/StringTable.h"
+#include "ids/ShellIds.h"
+#include "shell/ui/HaikeiPaint.h"
+
+CWorkAreaView::CWorkAreaView(int templateId, QWidget* parent)
+    : QWidget(parent), templateId_(templateId)
+{
+    setObjectName(QString::number(templateId));
+    setAttribute(Qt::WA_OpaquePaintEvent);
+}
+
+bool CWorkAreaView::OnCommand(int) { return false; }
+
+bool CWorkAreaView::IsCommandEnabled(int) const { return true; }
+
+void CWorkAreaView::paintEvent(QPaintEvent*)
+{
+    QPainter p(this);
+    if (paintsBackground_)
+        PaintBackground(p, rect());
+    else
+        p.fillRect(rect(), palette().window());
+}
+
+std::vector<MenuEntry> PlainWorkAreaMenu(int templateId)
+{
+    const QString name = QString::fromStdString(ResString(templateId));
+    return {MenuEntry::Command(ShellIds::kCmdCloseWorkArea, name + QStringLiteral("の終了")),
+            MenuEntry::Command(ShellIds::kCmdBreak, QStringLiteral("ブレーク"))};
+}

@@ -1,0 +1,44 @@
+// Base of every work-area view: a widget shown full-size in its child frame, with the menu it
+// puts up and the command routing of the frame (commands arrive by their numeric ids).
+#pragma once
+
+#include <QWidget>
+#include <vector>
+
+#include "shell/WorkAreaKinds.h"
+#include "shell/ui/MenuSpec.h"
+
+class CWorkAreaView : public QWidget {
+    Q_OBJECT
+public:
+    explicit CWorkAreaView(int templateId, QWidget* parent = nullptr);
+
+    // The template of the work area: also its menu, icon and name string.
+    int TemplateId() const { return templateId_; }
+
+    // The menu bar while this view is shown.
+    virtual std::vector<MenuEntry> MenuSpec() const = 0;
+    // A command routed from the frame; true when handled. A view routes on to its active
+    // child (pane) where it has one.
+    virtual bool OnCommand(int id);
+    // Whether a command is available now; asked when a menu opens.
+    virtual bool IsCommandEnabled(int id) const;
+    // The first update after the frame showed the view.
+    virtual void OnInitialUpdate() {}
+
+signals:
+    // The view put up another menu (a pane switched); the frame rebuilds the menu bar.
+    void menuChanged();
+
+protected:
+    // Views that show the background settings behind their panes keep this on.
+    void setPaintsBackground(bool on) { paintsBackground_ = on; }
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    int templateId_;
+    bool paintsBackground_ = true;
+};
+
+// The menu of a work area whose own view is not built yet: its closing entry and the break.
+std::vector<MenuEntry> PlainWorkAreaMenu(int templateId);

@@ -1,0 +1,10 @@
+// The unit material master work area's view. Until its own screen is built it shows the plain work area:
+// the background, its name and the menu that closes it.
+#pragma once
+
+#include "shell/ui/PlaceholderView.h"
+
+class CTantaiZaiHoshuView : public CPlaceholderView {
+public:
+    explicit CTantaiZaiHoshuView(const WorkAreaDoc& doc, QWidget* parent = nullptr) : CPlaceholderView(doc, parent) {}
+};

@@ -1,0 +1,56 @@
+// The price book's class names, KENBUKKA/物価対応表.mdb: middle classes and small classes.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+class DaoDatabase;
+class DaoRecordset;
+
+#pragma pack(push, 1)
+
+struct BukkaChuubunruiRec {
+    char code[5] = {};        // 中分類コード, 4 digits
+    char parentCode[3] = {};  // 親コード, 2 digits
+    char name[31] = {};       // 中分類名称, at most 30 bytes
+    std::int16_t division = 0;  // 材料区分 1..6
+};
+static_assert(sizeof(BukkaChuubunruiRec) == 41);
+
+struct BukkaShoubunruiRec {
+    char code[8] = {};        // 小分類コード, 7 digits
+    char parentCode[5] = {};  // 親中分類コード, 4 digits
+    char name[31] = {};       // 小分類名称
+};
+static_assert(sizeof(BukkaShoubunruiRec) == 44);
+
+#pragma pack(pop)
+
+class CBukkaTaiouDb {
+public:
+    inline static const char* const kFolderName = "KENBUKKA";
+    inline static const char* const kFileName = "物価対応表.mdb";
+
+    CBukkaTaiouDb();
+    virtual ~CBukkaTaiouDb();
+    CBukkaTaiouDb(const CBukkaTaiouDb&) = delete;
+    CBukkaTaiouDb& operator=(const CBukkaTaiouDb&) = delete;
+
+    int Open();
+    void Close();
+    bool IsOpen() const { return open_; }
+
+    int WriteChuubunrui(const BukkaChuubunruiRec& rec);
+    int ReadChuubunrui(BukkaChuubunruiRec& out, const std::string& code);
+    int WriteShoubunrui(const BukkaShoubunruiRec& rec);
+    int ReadShoubunrui(BukkaShoubunruiRec& out, const std::string& code);
+
+private:
+    static void Create(const std::string& path);
+
+    bool open_ = false;
+    std::unique_ptr<DaoDatabase> db_;
+    std::unique_ptr<DaoRecordset> chuu_;
+    std::unique_ptr<DaoRecordset> shou_;
+};

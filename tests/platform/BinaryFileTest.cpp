@@ -1,0 +1,78 @@
+#include "platform/BinaryFile.h"
+
+#include <random>
+
+#include "platform/FileIo.h"
+#include "support/TestEnv.h"
+
+namespace {
+
+// Scattered reads and writes through the block cache agree with a plain model of the bytes, also
+// across block borders, beyond the end, and when the cache fills and starts afresh.
+TEST(BinaryFileTest, CachedReadsAndWritesMatchAModel)
+{
+    TempDir dir;
+    std::filesystem::path path = dir.path() / "f.bin";
+    std::string model(100000, 'o');
+    ASSERT_TRUE(WriteFileAtomic(path, model));
+
+    std::mt19937 rng(7);
+    BinaryFile f;
+    ASSERT_TRUE(f.Open(path, BinaryFile::Access::ReadWrite));
+    EXPECT_EQ(f.Length(), 100000);
+    for (int i = 0; i < 400; ++i) {
+        std::int64_t at = std::uniform_int_distribution<std::int64_t>(0, 300000)(rng);
+        std::size_t len = std::uniform_int_distribution<std::size_t>(1, 70000)(rng);
+        if (i % 3 == 0) {
+            std::string got(len, '\0');
+            std::size_t n = f.ReadAt(at, got.data(), len);
+            std::size_t want = at >= static_cast<std::int64_t>(model.size())
+                                   ? 0
+                                   : std::min(len, model.size() - static_cast<std::size_t>(at));
+            ASSERT_EQ(n, want) << i;
+            ASSERT_EQ(got.substr(0, n), model.substr(static_cast<std::size_t>(std::min<std::int64_t>(at, model.size())), n)) << i;
+        } else {
+            std::string data(len, static_cast<char>('a' + i % 26));
+            ASSERT_TRUE(f.WriteAt(at, data.data(), len));
+            if (model.size() < at + len) model.resize(at + len, '\0');
+            model.replace(static_cast<std::size_t>(at), len, data);
+        }
+    }
+    // Fill far more blocks than the cache keeps.
+    std::string big(40u << 20, 'B');
+    ASSERT_TRUE(f.WriteAt(1000, big.data(), big.size()));
+    model.resize(std::max(model.size(), big.size() + 1000), '\0');
+    model.replace(1000, big.size(), big);
+    std::string tail(10, '\0');
+    EXPECT_EQ(f.ReadAt(static_cast<std::int64_t>(model.size()) - 5, tail.data(), 10), 5u);
+    EXPECT_EQ(f.Length(), static_cast<std::int64_t>(model.size()));
+    EXPECT_TRUE(f.Close());
+    EXPECT_TRUE(*ReadWholeFile(path) == model);
+}
+
+TEST(BinaryFileTest, RewritesReplaceTheFileOnlyOnClose)
+{
+    TempDir dir;
+    std::filesystem::path path = dir.path() / "r.bin";
+    ASSERT_TRUE(WriteFileAtomic(path, "old content"));
+    BinaryFile f;
+    ASSERT_TRUE(f.Open(path, BinaryFile::Access::RewriteKeep));
+    ASSERT_TRUE(f.WriteAt(0, "NEW", 3));
+    EXPECT_EQ(*ReadWholeFile(path), "old content");
+    EXPECT_TRUE(f.Close());
+    EXPECT_EQ(*ReadWholeFile(path), "NEW content");
+
+    ASSERT_TRUE(f.Open(path, BinaryFile::Access::Rewrite));
+    char c;
+    EXPECT_EQ(f.Read(&c, 1), 0u);
+    EXPECT_TRUE(f.Failed());
+    ASSERT_TRUE(f.Write("x", 1));
+    EXPECT_TRUE(f.Close());
+    EXPECT_EQ(*ReadWholeFile(path), "x");
+
+    EXPECT_FALSE(f.Open(dir.path() / "missing" / "r.bin", BinaryFile::Access::Rewrite));
+    EXPECT_FALSE(f.Open(dir.path(), BinaryFile::Access::Read));  // not a regular file
+    EXPECT_FALSE(f.Open(dir.path() / "none", BinaryFile::Access::ReadWrite));
+}
+
+}  // namespace

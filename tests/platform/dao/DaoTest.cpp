@@ -1,0 +1,508 @@
+#include <fstream>
+#include <gtest/gtest.h>
+
+#include "platform/Cp932.h"
+#include "platform/dao/DaoDatabase.h"
+#include "platform/dao/DaoRecordset.h"
+#include "support/TestEnv.h"
+
+namespace {
+
+// A parent/child pair like the material tables: parents keyed by a Currency id, children with a
+// parent key, a text name and a number; one descending index and one two-field index.
+DaoTable ParentTable()
+{
+    DaoTable t;
+    t.name = "親";
+    t.fields = {{"親ＩＤ", DaoType::Currency, 8},
+                {"名称", DaoType::Text, 10},
+                {"行番号", DaoType::Integer, 2}};
+    t.indexes = {{"親キー", {{"親ＩＤ"}}, true, true, true, true},
+                 {"行番号キー", {{"行番号", true}}}};
+    return t;
+}
+
+DaoTable ChildTable()
+{
+    DaoTable t;
+    t.name = "子";
+    t.fields = {{"子ＩＤ", DaoType::Currency, 8},
+                {"親ＩＤ", DaoType::Currency, 8},
+                {"品名", DaoType::Text, 8, false, true},
+                {"区分", DaoType::Byte, 1},
+                {"図形", DaoType::LongBinary, 32}};
+    t.indexes = {{"子キー", {{"子ＩＤ"}}, true, true, true, true},
+                 {"親子キー", {{"親ＩＤ"}, {"子ＩＤ", true}}}};
+    return t;
+}
+
+DaoTable CodeTable()
+{
+    DaoTable t;
+    t.name = "コード";
+    t.fields = {{"削除", DaoType::Byte, 1},
+                {"コード", DaoType::Long, 4, true},
+                {"名称", DaoType::Text, 12}};
+    t.indexes = {{"コードキー", {{"コード"}}, true, true, true, true}};
+    return t;
+}
+
+class DaoTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        path_ = dir_.path() / "テスト.mdb";
+        DaoDatabase db;
+        db.Create(path_);
+        db.CreateTable(ParentTable());
+        db.CreateTable(ChildTable());
+        db.CreateTable(CodeTable());
+        db.CreateRelation({"親対子", "親", "親ＩＤ", "子", "親ＩＤ", dao_relation::kDeleteCascade});
+        db.Close();
+    }
+
+    static void AddParent(DaoRecordset& rs, std::int64_t id, const char* name, int row)
+    {
+        rs.AddNew();
+        rs.SetField(0, id);
+        rs.SetField(1, DaoValue::Text(name));
+        rs.SetField(2, row);
+        rs.Update();
+    }
+    static void AddChild(DaoRecordset& rs, std::int64_t id, std::int64_t parent, std::string_view name = "")
+    {
+        rs.AddNew();
+        rs.SetField(0, id);
+        rs.SetField(1, parent);
+        rs.SetField(2, DaoValue::Text(name));
+        rs.SetField(3, 1);
+        rs.Update();
+    }
+    // The key column of every row from the current position to the end.
+    static std::vector<std::int64_t> Walk(DaoRecordset& rs, int ordinal)
+    {
+        std::vector<std::int64_t> out;
+        while (!rs.IsEOF()) {
+            out.push_back(rs.GetField(ordinal).AsInt64());
+            rs.MoveNext();
+        }
+        return out;
+    }
+
+    TempDir dir_;
+    std::filesystem::path path_;
+};
+
+using V = std::vector<std::int64_t>;
+
+TEST_F(DaoTest, CreatedFileKeepsFieldOrderIndexesAndRelations)
+{
+    DaoDatabase db;
+    EXPECT_THROW(db.Create(path_), DaoException);  // exists already
+    db.Open(path_, DaoOpenMode::Shared, true);
+    DaoTableDef td = db.OpenTableDef("子");
+    EXPECT_EQ(td.FieldCount(), 5);
+    EXPECT_EQ(td.FieldNames(), (std::vector<std::string>{"子ＩＤ", "親ＩＤ", "品名", "区分", "図形"}));
+    EXPECT_EQ(td.Field(2).size, 8);
+    EXPECT_TRUE(td.Field(2).allowZeroLength);
+    const auto& info = db.Table("子");
+    ASSERT_EQ(info.indexes.size(), 2u);
+    EXPECT_TRUE(info.indexes[1].fields[1].descending);
+    auto rel = db.Relations();
+    ASSERT_EQ(rel.size(), 1u);
+    EXPECT_EQ(rel[0].foreignTable, "子");
+    EXPECT_EQ(rel[0].attributes, dao_relation::kDeleteCascade);
+    EXPECT_THROW(db.OpenTableDef("無い"), DaoException);
+}
+
+TEST_F(DaoTest, SeekEachOperatorAscendingAndDescending)
+{
+    DaoDatabase db;
+    db.Open(path_, DaoOpenMode::Shared, false);
+    DaoRecordset rs(db, "親");
+    for (int i = 1; i <= 5; ++i) AddParent(rs, i * 10, "p", i);  // ids 10..50, rows 1..5
+
+    struct Case {
+        const char* index;
+        const char* op;
+        std::int64_t key;
+        V expected;  // the walk from the found row; empty = not found
+    };
+    const Case cases[] = {
+        {"親キー", "=", 30, {30, 40, 50}},
+        {"親キー", "=", 35, {}},
+        {"親キー", ">=", 35, {40, 50}},
+        {"親キー", ">=", 30, {30, 40, 50}},
+        {"親キー", ">", 30, {40, 50}},
+        {"親キー", ">", 50, {}},
+        {"親キー", "<", 30, {20, 30, 40, 50}},
+        {"親キー", "<", 10, {}},
+        {"親キー", "<=", 30, {30, 40, 50}},
+        {"親キー", "<=", 35, {30, 40, 50}},
+        // 行番号キー is descending: comparisons follow the index's order, so ">" 9999 starts at
+        // the largest row number and "<" 3 is the row before 3 in that order (4).
+        {"行番号キー", ">", 9999, {50, 40, 30, 20, 10}},
+        {"行番号キー", ">=", 3, {30, 20, 10}},
+        {"行番号キー", "=", 2, {20, 10}},
+        {"行番号キー", "<", 3, {40, 30, 20, 10}},
+        {"行番号キー", "<=", 3, {30, 20, 10}},
+        {"行番号キー", "<", 5, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.index) + " " + c.op + " " + std::to_string(c.key));
+        rs.SetCurrentIndex(c.index);
+        bool found = rs.Seek(c.op, c.key);
+        EXPECT_EQ(found, !c.expected.empty());
+        if (found) {
+            EXPECT_EQ(Walk(rs, 0), c.expected);
+        } else {
+            EXPECT_TRUE(rs.IsEOF());
+        }
+    }
+    // Codes 0..4 stand for the same operators.
+    rs.SetCurrentIndex("親キー");
+    EXPECT_TRUE(rs.Seek(4, 25));
+    EXPECT_EQ(rs.GetField(0).AsInt64(), 30);
+    EXPECT_TRUE(rs.Seek(0, 25));
+    EXPECT_EQ(rs.GetField(0).AsInt64(), 20);
+    EXPECT_THROW(rs.Seek(5, 25), DaoException);
+    EXPECT_THROW(rs.Seek("<>", 25), DaoException);
+    rs.SetCurrentIndex("");
+    EXPECT_THROW(rs.Seek("=", 25), DaoException);
+}
+
+TEST_F(DaoTest, TwoFieldIndexWithDuplicatesWalksInIndexOrder)
+{
+    DaoDatabase db;
+    db.Open(path_, DaoOpenMode::Shared, false);
+    DaoRecordset parents(db, "親");
+    AddParent(parents, 1, "a", 1);
+    AddParent(parents, 2, "b", 2);
+    DaoRecordset rs(db, "子");
+    for (std::int64_t id : {5, 3, 9, 7}) AddChild(rs, id, 1);
+    AddChild(rs, 4, 2);
+    rs.SetCurrentIndex("親子キー");
+    ASSERT_TRUE(rs.Seek("=", 1));  // a prefix of the index
+    EXPECT_EQ(Walk(rs, 0), (V{9, 7, 5, 3, 4}));  // 子ＩＤ descending within the parent
+    ASSERT_TRUE(rs.Seek("=", std::vector<DaoValue>{1, 5}));
+    EXPECT_EQ(Walk(rs, 0), (V{5, 3, 4}));
+    ASSERT_TRUE(rs.Seek(">", std::vector<DaoValue>{1, 5}));
+    EXPECT_EQ(rs.GetField(0).AsInt64(), 3);
+}
+
+TEST_F(DaoTest, EditingEveryRowOfAWalkVisitsEachOnce)
+{
+    DaoDatabase db;
+    db.Open(path_, DaoOpenMode::Shared, false);
+    DaoRecordset parents(db, "親");
+    for (int p = 1; p <= 3; ++p) AddParent(parents, p, "p", p);
+    DaoRecordset rs(db, "子");
+    for (std::int64_t id = 1; id <= 12; ++id) AddChild(rs, id, 1 + id % 3);
+    for (const char* index : {"親子キー", "行番号キー"}) {
+        SCOPED_TRACE(index);
+        DaoRecordset walk(db, index == std::string("親子キー") ? "子" : "親");
+        walk.SetCurrentIndex(index);
+        walk.MoveFirst();
+        V plain = Walk(walk, 0);
+        walk.MoveFirst();
+        V edited;
+        while (!walk.IsEOF()) {
+            edited.push_back(walk.GetField(0).AsInt64());
+            walk.Edit();
+            if (index == std::string("親子キー")) walk.SetField(3, 9);  // not a key of the walk
+            else walk.SetField(1, DaoValue::Text("e"));
+            walk.Update();
+            walk.MoveNext();
+        }
+        EXPECT_EQ(edited, plain);
+    }
+    rs.SetCurrentIndex("親子キー");
+    rs.MoveFirst();
+    EXPECT_EQ(Walk(rs, 0), (V{12, 9, 6, 3, 10, 7, 4, 1, 11, 8, 5, 2}));
+}
+
+TEST_F(DaoTest, WalkSurvivesEditsDeletesAndWritesOfOtherRecordsets)
+{
+    DaoDatabase db;
+    db.Open(path_, DaoOpenMode::Shared, false);
+    DaoRecordset parents(db, "親");
+    AddParent(parents, 1, "a", 1);
+    DaoRecordset rs(db, "子");
+    for (std::int64_t id = 1; id <= 6; ++id) AddChild(rs, id, 1);
+    rs.SetCurrentIndex("子キー");
+    ASSERT_TRUE(rs.Seek(">=", 1));
+    V seen;
+    DaoRecordset other(db, "子");
+    while (!rs.IsEOF()) {
+        std::int64_t id = rs.GetField(0).AsInt64();
+        seen.push_back(id);
+        if (id == 2) {
+            rs.Edit();
+            rs.SetField(2, DaoValue::Text("edited"));
+            rs.Update();
+            EXPECT_EQ(rs.GetField(2).AsText(), "edited");
+        } else if (id == 3) {
+            rs.Delete();
+            EXPECT_THROW(rs.GetField(0), DaoException);
+        } else if (id == 4) {
+            AddChild(other, 50, 1);  // added ahead through another recordset
+            other.SetCurrentIndex("子キー");
+            ASSERT_TRUE(other.Seek("=", 5));
+            other.Delete();  // and the next row removed
+        } else if (id == 6) {
+            rs.Edit();  // a changed key moves the row; the walk goes on from its new place
+            rs.SetField(0, 40);
+            rs.Update();
+            EXPECT_EQ(rs.GetField(0).AsInt64(), 40);
+        }
+        rs.MoveNext();
+    }
+    EXPECT_EQ(seen, (V{1, 2, 3, 4, 6, 50}));
+    EXPECT_THROW(rs.MoveNext(), DaoException);
+}
+
+TEST_F(DaoTest, CascadingDeleteAndRefusedOrphans)
+{
+    DaoDatabase db;
+    db.Open(path_, DaoOpenMode::Shared, false);
+    DaoRecordset parents(db, "親");
+    DaoRecordset children(db, "子");
+    AddParent(parents, 1, "a", 1);
+    AddParent(parents, 2, "b", 2);
+    AddChild(children, 10, 1);
+    AddChild(children, 11, 1);
+    AddChild(children, 20, 2);
+    try {
+        AddChild(children, 30, 3);
+        FAIL() << "a child without its parent was stored";
+    } catch (const DaoException& e) {
+        EXPECT_EQ(e.Code(), dao_error::kRelatedRecordRequired);
+    }
+    children.SetCurrentIndex("子キー");
+    ASSERT_TRUE(children.Seek("=", 10));  // positioned on a child that goes with its parent
+    parents.SetCurrentIndex("親キー");
+    ASSERT_TRUE(parents.Seek("=", 1));
+    parents.Delete();
+    EXPECT_THROW(children.GetField(0), DaoException);
+    children.MoveNext();
+    EXPECT_EQ(Walk(children, 0), (V{20}));
+}
+
+TEST_F(DaoTest, AutoIncrementTextAndValueRules)
+{
+    DaoDatabase db;
+    db.Open(path_, DaoOpenMode::Exclusive, false);
+    DaoRecordset rs(db, "コード");
+    rs.SetCurrentIndex("コードキー");
+    const std::string kanji = Utf8ToCp932("民間企業").value();  // 8 bytes in CP932
+    for (int i = 0; i < 3; ++i) {
+        rs.AddNew();
+        rs.SetField(0, 0);
+        rs.SetField(2, DaoValue::Text(kanji));
+        rs.Update();
+        EXPECT_EQ(rs.LastAutoIncrementValue(), i + 1);
+    }
+    rs.MoveLastModified();
+    EXPECT_EQ(rs.GetField(1).AsInt64(), 3);
+    EXPECT_EQ(rs.GetField(2).AsText(), kanji);  // CP932 back, byte for byte
+    rs.Delete();
+    rs.AddNew();
+    rs.SetField(0, 0);
+    rs.SetField(2, DaoValue::Text("x"));
+    rs.Update();
+    EXPECT_EQ(rs.LastAutoIncrementValue(), 4);  // numbers are never reused
+
+    struct Bad {
+        int ordinal;
+        DaoValue value;
+        int code;
+    };
+    const Bad bad[] = {
+        {2, DaoValue::Text(Utf8ToCp932("１２３４５６７").value()), dao_error::kFieldTooSmall},  // 14 bytes > 12
+        {2, DaoValue::Text(""), dao_error::kZeroLength},
+        {2, DaoValue(5), dao_error::kTypeMismatch},
+        {0, DaoValue(256), dao_error::kNumericOverflow},
+        {0, DaoValue::Text("a"), dao_error::kTypeMismatch},
+    };
+    rs.AddNew();
+    for (const Bad& b : bad) {
+        try {
+            rs.SetField(b.ordinal, b.value);
+            ADD_FAILURE() << "accepted a bad value for field " << b.ordinal;
+        } catch (const DaoException& e) {
+            EXPECT_EQ(e.Code(), b.code);
+        }
+    }
+    rs.SetField(2, DaoValue::Text(Utf8ToCp932("１２３４５６").value()));  // exactly 12 bytes
+    rs.Update();
+    EXPECT_THROW(rs.SetField(0, 1), DaoException);  // no AddNew/Edit pending
+}
+
+TEST_F(DaoTest, KeyColumnsRefuseNullAndDuplicates)
+{
+    DaoDatabase db;
+    db.Open(path_, DaoOpenMode::Shared, false);
+    DaoRecordset rs(db, "親");
+    AddParent(rs, 1, "a", 1);
+    try {
+        AddParent(rs, 1, "b", 2);
+        FAIL();
+    } catch (const DaoException& e) {
+        EXPECT_EQ(e.Code(), dao_error::kDuplicateKey);
+    }
+    rs.AddNew();
+    rs.SetField(1, DaoValue::Text("c"));
+    try {
+        rs.Update();
+        FAIL();
+    } catch (const DaoException& e) {
+        EXPECT_EQ(e.Code(), dao_error::kNullInKey);
+    }
+}
+
+TEST_F(DaoTest, BinaryAndBlankValues)
+{
+    DaoDatabase db;
+    db.Open(path_, DaoOpenMode::Shared, false);
+    DaoRecordset parents(db, "親");
+    AddParent(parents, 1, "a", 1);
+    DaoRecordset rs(db, "子");
+    std::string figure(32, '\0');
+    figure[5] = '\xff';
+    rs.AddNew();
+    rs.SetField(0, 7);
+    rs.SetField(1, 1);
+    rs.SetField(4, DaoValue::Binary(figure));
+    rs.Update();
+    rs.SetCurrentIndex("子キー");
+    ASSERT_TRUE(rs.Seek("=", 7));
+    EXPECT_EQ(rs.GetField(4).AsBytes(), figure);
+    EXPECT_TRUE(rs.GetField(2).IsNull());  // never set
+    EXPECT_EQ(rs.GetField(2).AsText(), "");
+}
+
+TEST_F(DaoTest, ExclusiveOpensAreExclusive)
+{
+    DaoDatabase first;
+    first.Open(path_, DaoOpenMode::Exclusive, true);
+    for (auto mode : {DaoOpenMode::Exclusive, DaoOpenMode::Shared}) {
+        DaoDatabase second;
+        EXPECT_THROW(second.Open(path_, mode, false), DaoException);
+        EXPECT_THROW(second.Open(path_, mode, true), DaoException);
+    }
+    first.Close();
+
+    DaoDatabase shared1, shared2;
+    shared1.Open(path_, DaoOpenMode::Shared, false);
+    shared2.Open(path_, DaoOpenMode::Shared, true);
+    DaoDatabase excl;
+    try {
+        excl.Open(path_, DaoOpenMode::Exclusive, false);
+        FAIL();
+    } catch (const DaoException& e) {
+        EXPECT_EQ(e.Code(), dao_error::kFileInUse);
+    }
+    // The shared objects see each other's writes.
+    DaoRecordset w(shared1, "親");
+    AddParent(w, 5, "e", 1);
+    DaoRecordset r(shared2, "親");
+    r.SetCurrentIndex("親キー");
+    EXPECT_TRUE(r.Seek("=", 5));
+    EXPECT_THROW(r.AddNew(), DaoException);  // read-only
+    shared1.Close();
+    shared2.Close();
+    excl.Open(path_, DaoOpenMode::Exclusive, false);  // free again
+}
+
+TEST_F(DaoTest, OpenFailures)
+{
+    DaoDatabase db;
+    try {
+        db.Open(dir_.path() / "無い.mdb", DaoOpenMode::Shared, false);
+        FAIL();
+    } catch (const DaoException& e) {
+        EXPECT_EQ(e.Code(), dao_error::kFileNotFound);
+    }
+    auto junk = dir_.path() / "junk.mdb";
+    { std::ofstream(junk) << "Standard Jet DB, or anything else"; }
+    try {
+        db.Open(junk, DaoOpenMode::Shared, false);
+        FAIL();
+    } catch (const DaoException& e) {
+        EXPECT_EQ(e.Code(), dao_error::kUnrecognizedFormat);
+    }
+    EXPECT_FALSE(db.IsOpen());
+    auto plain = dir_.path() / "plain.db";  // an SQLite file of some other program
+    {
+        DaoDatabase made;
+        made.Create(plain);
+        made.Exec("DROP TABLE \"_dao_field\"");
+    }
+    try {
+        db.Open(plain, DaoOpenMode::Shared, true);
+        FAIL();
+    } catch (const DaoException& e) {
+        EXPECT_EQ(e.Code(), dao_error::kUnrecognizedFormat);
+    }
+    DaoDatabase::SimulateEngineFailureForTesting(true);
+    try {
+        db.Create(dir_.path() / "new.mdb");
+        FAIL();
+    } catch (const DaoException& e) {
+        EXPECT_EQ(e.Code(), dao_error::kEngineCannotStart);
+    }
+    DaoDatabase::SimulateEngineFailureForTesting(false);
+}
+
+TEST_F(DaoTest, AppendedFieldTakesNextOrdinal)
+{
+    {
+        DaoDatabase db;
+        db.Open(path_, DaoOpenMode::Shared, false);
+        DaoRecordset rs(db, "親");
+        AddParent(rs, 1, "old", 1);
+    }
+    DaoDatabase db;
+    db.Open(path_, DaoOpenMode::Exclusive, false);
+    DaoTableDef td = db.OpenTableDef("親");
+    td.AppendField({"定価", DaoType::Currency, 8});
+    EXPECT_EQ(td.FieldCount(), 4);
+    db.Close();
+    db.Open(path_, DaoOpenMode::Shared, false);
+    EXPECT_EQ(db.OpenTableDef("親").FieldNames().back(), "定価");
+    DaoRecordset rs(db, "親");
+    EXPECT_TRUE(rs.GetField(3).IsNull());  // the old row has no value
+    rs.Edit();
+    rs.SetField(3, 12345);
+    rs.Update();
+    EXPECT_EQ(rs.GetField(3).AsInt64(), 12345);
+}
+
+TEST_F(DaoTest, TransactionRollbackKeepsPosition)
+{
+    DaoDatabase db;
+    db.Open(path_, DaoOpenMode::Shared, false);
+    DaoRecordset rs(db, "親");
+    AddParent(rs, 1, "a", 1);
+    AddParent(rs, 2, "b", 2);
+    rs.SetCurrentIndex("親キー");
+    ASSERT_TRUE(rs.Seek("=", 1));
+    {
+        DaoTransaction tx(db);
+        AddParent(rs, 3, "c", 3);
+        rs.Edit();
+        rs.SetField(1, DaoValue::Text("changed"));
+        rs.Update();
+    }  // not committed
+    EXPECT_EQ(rs.GetField(1).AsText(), "a");
+    EXPECT_EQ(Walk(rs, 0), (V{1, 2}));
+    {
+        DaoTransaction tx(db);
+        AddParent(rs, 3, "c", 3);
+        tx.Commit();
+    }
+    rs.MoveFirst();
+    EXPECT_EQ(Walk(rs, 0), (V{1, 2, 3}));
+}
+
+}  // namespace

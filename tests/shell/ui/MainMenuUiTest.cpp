@@ -1,0 +1,194 @@
+#include <gtest/gtest.h>
+
+#include <QColorDialog>
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QRadioButton>
+#include <QUrl>
+
+#include "common/ui/MessageBoxService.h"
+#include "ids/ShellIds.h"
+#include "platform/Cp932.h"
+#include "platform/FileIo.h"
+#include "platform/ui/Help.h"
+#include "platform/ui/UiSetup.h"
+#include "shell/ButtonColors.h"
+#include "shell/ui/MainFrame.h"
+#include "shell/ui/MainMenuView.h"
+#include "shell/ui/ShoriButton.h"
+#include "ShellFixture.h"
+
+namespace {
+
+using namespace ShellIds;
+using MainMenuUiTest = ShellUiTest;
+
+// Answers the colour dialog that the click opens with `color`.
+void ChooseColor(QWidget* parent, int buttonId, const QColor& color)
+{
+    OnNextModal(
+        [color](QWidget* w) {
+            auto* dlg = qobject_cast<QColorDialog*>(w);
+            ASSERT_TRUE(dlg);
+            dlg->setCurrentColor(color);
+            dlg->accept();
+        },
+        parent);
+    Child<QPushButton>(parent, buttonId)->click();
+}
+
+TEST_F(MainMenuUiTest, ButtonColorDialogWritesTheFileByteForByte)
+{
+    Start();
+    QString title;
+    OnNextModal([&](QWidget* dlg) {
+        title = dlg->windowTitle();
+        ChooseColor(dlg, kCtlFaceColorFirst + 0, QColor(255, 0, 0));  // row 1: 901's face
+        ChooseColor(dlg, kCtlTextColorFirst + 2, QColor(0, 0, 255));  // row 3: 905's text
+        Child<QPushButton>(dlg, kIdOk)->click();
+    });
+    app->MainMenuView()->OnCommand(kCmdButtonColors);
+    EXPECT_EQ(title, QStringLiteral("処理ボタンの色の設定"));
+    EXPECT_EQ(app->MainMenuView()->Button(901)->FaceColor(), MakeColorRef(255, 0, 0));
+    EXPECT_EQ(app->MainMenuView()->Button(905)->TextColor(), MakeColorRef(0, 0, 255));
+    // File order 901, 902, 903, 904, 906, 907, 905; faces default to the button-face colour.
+    const std::string face = "d4 d0 c8 00";
+    const std::string expect = "ff 00 00 00 00 00 00 00 " + face + " 00 00 00 00 " + face + " 00 00 00 00 " +
+                               face + " 00 00 00 00 " + face + " 00 00 00 00 " + face + " 00 00 00 00 " + face +
+                               " 00 00 ff 00";
+    EXPECT_EQ(BytesToHex(*ReadWholeFile(ButtonColorFile())), BytesToHex(HexToBytes(expect)));
+
+    // Cancel changes nothing.
+    OnNextModal([](QWidget* dlg) {
+        ChooseColor(dlg, kCtlFaceColorFirst + 1, QColor(0, 255, 0));
+        Child<QPushButton>(dlg, kIdCancel)->click();
+    });
+    app->MainMenuView()->OnCommand(kCmdButtonColors);
+    EXPECT_EQ(app->MainMenuView()->Button(902)->FaceColor(), kButtonFaceColor);
+}
+
+TEST_F(MainMenuUiTest, CompanyNameAndBackgroundDialogs)
+{
+    Start();
+    bool limited = false;
+    OnNextModal([&](QWidget* dlg) {
+        auto* edit = Child<QLineEdit>(dlg, kCtlKaishaMei);
+        edit->setText(QStringLiteral("あいうえおかきくけこさしすせそた"));  // 32 bytes
+        edit->setText(edit->text() + QStringLiteral("ち"));                // 34: refused
+        limited = edit->text() == QStringLiteral("あいうえおかきくけこさしすせそた");
+        Child<QPushButton>(dlg, kIdOk)->click();
+    });
+    app->MainMenuView()->OnCommand(kCmdCompanyName);
+    EXPECT_TRUE(limited);
+    EXPECT_EQ(TheHaikeiSettei().CompanyName(), *Utf8ToCp932("あいうえおかきくけこさしすせそた"));
+
+    // A picture whose header lies about its size: stored, but not drawn, and nothing breaks.
+    const auto bad = programFolder() / "bad.bmp";
+    std::string bmp = "BM" + std::string(60, '\0');
+    bmp[14] = 40;
+    bmp[18] = 10;
+    bmp[22] = 10;
+    bmp[26] = 1;
+    bmp[28] = 24;
+    ASSERT_TRUE(WriteFileAtomic(bad, bmp));
+    OnNextModal([&](QWidget* dlg) {
+        Child<QLineEdit>(dlg, kCtlHaikeiPath)->setText(QString::fromStdString(bad.string()));
+        Child<QRadioButton>(dlg, kCtlHaikeiTile)->setChecked(true);
+        Child<QPushButton>(dlg, kIdOk)->click();
+    });
+    app->MainMenuView()->OnCommand(kCmdBackground);
+    EXPECT_EQ(TheHaikeiSettei().BackgroundPath(), bad.string());
+    EXPECT_EQ(TheHaikeiSettei().Background().placement, HaikeiPlacement::Tile);
+    EXPECT_FALSE(TheHaikeiSettei().Background().IsBitmap());
+    EXPECT_FALSE(app->MainMenuView()->grab().isNull());
+}
+
+TEST_F(MainMenuUiTest, AValidPictureIsDrawnAsPlaced)
+{
+    // A 2 x 2 bitmap, 24 bits, bottom row first: blue blue / red red (top row red).
+    std::string bmp = HexToBytes(
+        "42 4d 46 00 00 00 00 00 00 00 36 00 00 00 28 00 00 00 02 00 00 00 02 00 00 00 01 00 18 00"
+        "00 00 00 00 10 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00"
+        "ff 00 00 ff 00 00 00 00  00 00 ff 00 00 ff 00 00");
+    const auto path = programFolder() / "tile.bmp";
+    ASSERT_TRUE(WriteFileAtomic(path, bmp));
+    Start();
+    TheHaikeiSettei().SetBackground(path.string(), HaikeiPlacement::Tile);
+    ASSERT_TRUE(TheHaikeiSettei().Background().IsBitmap());
+    const QImage shot = app->MainMenuView()->grab().toImage();
+    const int bottom = shot.height() - 1;
+    EXPECT_EQ(shot.pixelColor(0, 0), QColor(255, 0, 0));        // top row of the first tile
+    EXPECT_EQ(shot.pixelColor(3, 1), QColor(0, 0, 255));        // bottom row of the second
+    EXPECT_EQ(shot.pixelColor(0, bottom - (bottom % 2)), QColor(255, 0, 0));
+}
+
+TEST_F(MainMenuUiTest, HelpOpensTheGuideAtTheContext)
+{
+    Start();
+    std::vector<QUrl> opened;
+    SetHelpOpener([&](const QUrl& u) {
+        opened.push_back(u);
+        return true;
+    });
+    app->MainFrame()->FindAction(kCmdUsersGuide)->trigger();
+    app->MainFrame()->FindAction(kCmdHelpIndex)->trigger();
+    SetHelpOpener(nullptr);
+    ASSERT_EQ(opened.size(), 2u);
+    EXPECT_EQ(opened[0].fragment(), QStringLiteral("72537"));
+    EXPECT_EQ(opened[1].fragment(), QStringLiteral("72538"));
+    for (const QUrl& u : opened) {
+        QFile page(u.toLocalFile());
+        ASSERT_TRUE(page.open(QIODevice::ReadOnly)) << u.toString().toStdString();
+        EXPECT_TRUE(page.readAll().contains(QStringLiteral("id=\"%1\"").arg(u.fragment()).toUtf8()));
+    }
+}
+
+TEST_F(MainMenuUiTest, MessageBoxesUseQtsJapaneseButtons)
+{
+    InstallQtTranslations(*qApp);
+    CMessageBoxService service;
+    QStringList texts;
+    QString caption;
+    OnNextModal([&](QWidget* box) {
+        caption = box->windowTitle();
+        for (auto* b : box->findChildren<QPushButton*>()) texts << b->text().remove(QLatin1Char('&'));
+        for (auto* b : box->findChildren<QPushButton*>())
+            if (b->text().contains(QStringLiteral("いいえ"))) b->click();
+    });
+    EXPECT_EQ(service.Show({"削除しますか？", "削除の確認", MsgIcon::Question, MsgButtons::YesNo, IDNO}), IDNO);
+    EXPECT_EQ(caption, QStringLiteral("削除の確認"));
+    EXPECT_TRUE(texts.join(QLatin1Char(' ')).contains(QStringLiteral("はい"))) << texts.join(' ').toStdString();
+}
+
+TEST_F(MainMenuUiTest, ScreenshotOfTheMainMenu)
+{
+    ASSERT_TRUE(WriteFileAtomic(HaikeiSettingsFile(), *Utf8ToCp932("使用者 = 山田電設株式会社\r\n")));
+    ASSERT_TRUE(WriteFileAtomic(DealerFile(), *Utf8ToCp932("販売店　東京システムサービス\r\n")));
+    // The user's colours for the seven buttons (slot order 901, 902, 905, 903, 904, 906, 907).
+    ButtonColorTable colors{};
+    const ColorRef faces[7] = {MakeColorRef(70, 130, 200), MakeColorRef(90, 170, 110),
+                               MakeColorRef(200, 120, 60), MakeColorRef(230, 190, 70),
+                               MakeColorRef(170, 110, 190), MakeColorRef(200, 80, 90),
+                               MakeColorRef(80, 160, 170)};
+    for (int slot = 0; slot < 7; ++slot) colors[slot] = {faces[slot], MakeColorRef(255, 255, 255)};
+    colors[3].text = 0;  // dark letters on the light face
+    ASSERT_TRUE(SaveButtonColors(colors));
+    Start();
+    CMainFrame* frame = app->MainFrame();
+    frame->resize(1024, 768);
+    QTest::qWait(20);
+    const QImage shot = frame->grab().toImage();
+    ASSERT_FALSE(shot.isNull());
+    QDir().mkpath(QStringLiteral("screenshots"));
+    EXPECT_TRUE(shot.save(QStringLiteral("screenshots/main-menu.png")));
+    // The plain background colour shows between the buttons, and a button shows its face.
+    const QWidget* view = app->MainMenuView();
+    const QPoint corner = view->mapTo(frame, QPoint(5, view->height() - 5));
+    EXPECT_EQ(shot.pixelColor(corner), QColor(110, 110, 120));
+    const CShoriButton* b = app->MainMenuView()->Button(903);
+    const QPoint inButton = b->mapTo(frame, QPoint(6, b->height() - 6));
+    EXPECT_EQ(shot.pixelColor(inButton), ToQColor(faces[3]));
+}
+
+}  // namespace

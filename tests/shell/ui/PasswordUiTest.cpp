@@ -1,0 +1,184 @@
+#include <gtest/gtest.h>
+
+#include "ids/ShellIds.h"
+#include <fstream>
+
+#include "platform/FileIo.h"
+#include "platform/Registry.h"
+#include "shell/ui/KyuukeiDlg.h"
+#include "shell/ui/MainFrame.h"
+#include "shell/ui/MainMenuView.h"
+#include "ShellFixture.h"
+
+namespace {
+
+using namespace ShellIds;
+using PasswordUiTest = ShellUiTest;
+
+std::string Stored()
+{
+    return Registry::GetValue(Registry::kPasswordKey, Registry::kPasswordValue).value_or("");
+}
+
+// A converter in the program folder that notes the argument it was started with.
+std::filesystem::path PlantConverter(const std::filesystem::path& folder)
+{
+    const auto marker = folder / "converter-ran";
+    {
+        std::ofstream s(folder / "ShizaiHenkoki");
+        s << "#!/bin/sh\nprintf '%s' \"$1\" > '" << marker.string() << "'\n";
+    }
+    std::filesystem::permissions(folder / "ShizaiHenkoki", std::filesystem::perms::owner_all);
+    return marker;
+}
+
+TEST_F(PasswordUiTest, AskedAtStartUpUntilRight)
+{
+    ASSERT_TRUE(UserPassword::StoreNew("pw"));
+    const auto marker = PlantConverter(programFolder());
+    bool stayedOpen = false;
+    QString title;
+    OnNextModal([&](QWidget* dlg) {
+        title = dlg->windowTitle();
+        TypeAndPress(dlg, kCtlPassword, QStringLiteral("wrong"), kIdOk);
+        stayedOpen = dlg->isVisible();
+        TypeAndPress(dlg, kCtlPassword, QStringLiteral("pw"), kIdOk);
+    });
+    app = std::make_unique<CSekisanApp>();
+    ASSERT_TRUE(app->InitInstance());
+    ASSERT_TRUE(WaitUntil([&] { return !title.isEmpty() && !QApplication::activeModalWidget(); }));
+    EXPECT_EQ(title, QStringLiteral("パスワード"));
+    EXPECT_TRUE(stayedOpen);
+    ASSERT_EQ(messages.Messages().size(), 1u);
+    EXPECT_EQ(messages.Messages()[0].text, "パスワードが一致しません。");
+    QTest::qWait(20);
+    EXPECT_TRUE(app->MainFrame()->isVisible());
+    // Then the converter ran, with the standard material table's full path, and was waited for.
+    ASSERT_TRUE(std::filesystem::exists(marker));
+    EXPECT_EQ(*ReadWholeFile(marker), (programFolder() / "MASTER" / "標準材料表2.mdb").string());
+}
+
+TEST_F(PasswordUiTest, CancelAtStartUpClosesTheProgram)
+{
+    ASSERT_TRUE(UserPassword::StoreNew("pw"));
+    const auto marker = PlantConverter(programFolder());
+    OnNextModal([](QWidget* dlg) { Child<QPushButton>(dlg, kIdCancel)->click(); });
+    app = std::make_unique<CSekisanApp>();
+    ASSERT_TRUE(app->InitInstance());
+    EXPECT_TRUE(app->MainFrame()->isVisible());  // the main menu shows before the question
+    EXPECT_TRUE(WaitUntil([&] { return !app->MainFrame()->isVisible(); }));
+    EXPECT_FALSE(std::filesystem::exists(marker));  // no converter without the password
+}
+
+TEST_F(PasswordUiTest, SettingReplacesALegacyValueWithAHash)
+{
+    ASSERT_TRUE(Registry::SetValue(Registry::kPasswordKey, Registry::kPasswordValue, "old"));
+    bool answered = false;
+    OnNextModal([&](QWidget* dlg) {
+        TypeAndPress(dlg, kCtlPassword, QStringLiteral("old"), kIdOk);
+        answered = true;
+    });
+    Start();
+    // Under load the start-up question may come after Start() returns: wait for the answer.
+    ASSERT_TRUE(WaitUntil([&] { return answered && !QApplication::activeModalWidget(); }));
+    const std::string upgraded = Stored();
+    EXPECT_TRUE(UserPassword::IsHashForm(upgraded));  // replaced after one verification
+
+    struct States {
+        bool initial, partial, right, oneMore;
+        QString newAfterOneMore;
+    } s{};
+    OnNextModal([&](QWidget* dlg) {
+        auto* oldEdit = Child<QLineEdit>(dlg, kCtlOldPassword);
+        auto* newEdit = Child<QLineEdit>(dlg, kCtlNewPassword);
+        s.initial = newEdit->isEnabled();
+        oldEdit->setText(QStringLiteral("ol"));
+        s.partial = newEdit->isEnabled();
+        oldEdit->setText(QStringLiteral("old"));
+        s.right = newEdit->isEnabled() && Child<QPushButton>(dlg, kIdOk)->isEnabled();
+        newEdit->setText(QStringLiteral("typed"));
+        oldEdit->setText(QStringLiteral("old1"));
+        s.oneMore = newEdit->isEnabled();
+        s.newAfterOneMore = newEdit->text();
+        oldEdit->setText(QStringLiteral("old"));
+        newEdit->setText(QStringLiteral("新しい"));
+        Child<QPushButton>(dlg, kIdOk)->click();
+    });
+    app->MainMenuView()->OnCommand(kCmdSetPassword);
+    EXPECT_FALSE(s.initial);
+    EXPECT_FALSE(s.partial);
+    EXPECT_TRUE(s.right);
+    EXPECT_FALSE(s.oneMore);
+    EXPECT_TRUE(s.newAfterOneMore.isEmpty());
+    EXPECT_TRUE(UserPassword::IsHashForm(Stored()));
+    EXPECT_TRUE(UserPassword::Matches(Stored(), "新しい"));
+
+    // Cancel changes nothing.
+    const std::string before = Stored();
+    OnNextModal([](QWidget* dlg) { Child<QPushButton>(dlg, kIdCancel)->click(); });
+    app->MainMenuView()->OnCommand(kCmdSetPassword);
+    EXPECT_EQ(Stored(), before);
+}
+
+TEST_F(PasswordUiTest, AFailedStoreIsToldAndNothingChanges)
+{
+    Start();
+    // The registry store cannot be written (a folder stands where its file goes).
+    std::filesystem::create_directories(Registry::FilePath() / "x");
+    bool newEnabledAtOnce = false;
+    OnNextModal([&](QWidget* dlg) {
+        newEnabledAtOnce = Child<QLineEdit>(dlg, kCtlNewPassword)->isEnabled();
+        TypeAndPress(dlg, kCtlNewPassword, QStringLiteral("abc"), kIdOk);
+    });
+    app->MainMenuView()->OnCommand(kCmdSetPassword);
+    EXPECT_TRUE(newEnabledAtOnce);  // nothing stored: the new password is asked at once
+    ASSERT_EQ(messages.Messages().size(), 1u);
+    EXPECT_EQ(messages.Messages()[0].icon, MsgIcon::Error);
+    EXPECT_EQ(messages.Messages()[0].text.find("abc"), std::string::npos);
+}
+
+TEST_F(PasswordUiTest, TooLongNewPasswordKeepsTheDialogOpen)
+{
+    Start();
+    bool stayed = false;
+    OnNextModal([&](QWidget* dlg) {
+        TypeAndPress(dlg, kCtlNewPassword, QString(256, QLatin1Char('a')), kIdOk);
+        stayed = dlg->isVisible();
+        TypeAndPress(dlg, kCtlNewPassword, QString(255, QLatin1Char('a')), kIdOk);
+    });
+    app->MainMenuView()->OnCommand(kCmdSetPassword);
+    EXPECT_TRUE(stayed);
+    EXPECT_TRUE(UserPassword::Matches(Stored(), std::string(255, 'a')));
+}
+
+TEST_F(PasswordUiTest, BreakScreenCoversTheMainWindowUntilThePasswordIsGiven)
+{
+    Start();
+    // No password: "休憩終了" ends the break at once.
+    QRect covered;
+    QString caption;
+    OnNextModal([&](QWidget* dlg) {
+        covered = dlg->geometry();
+        caption = dlg->windowTitle();
+        Child<QPushButton>(dlg, kIdCancel)->click();
+    });
+    app->MainFrame()->OnCommand(kCmdBreak);
+    EXPECT_EQ(covered, app->MainFrame()->frameGeometry());
+    EXPECT_EQ(caption, QStringLiteral("ミトセ - 休憩"));
+
+    // With a password: a cancelled question keeps the break screen; the right one ends it.
+    ASSERT_TRUE(UserPassword::StoreNew("pw"));
+    bool stillThere = false;
+    OnNextModal([&](QWidget* brk) {
+        OnNextModal([](QWidget* ask) { Child<QPushButton>(ask, kIdCancel)->click(); }, brk);
+        Child<QPushButton>(brk, kIdCancel)->click();
+        stillThere = brk->isVisible();
+        OnNextModal([](QWidget* ask) { TypeAndPress(ask, kCtlPassword, QStringLiteral("pw"), kIdOk); }, brk);
+        Child<QPushButton>(brk, kIdCancel)->click();
+    });
+    app->MainFrame()->OnCommand(kCmdBreak);
+    EXPECT_TRUE(stillThere);
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+}
+
+}  // namespace

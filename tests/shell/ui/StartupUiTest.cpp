@@ -1,0 +1,136 @@
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QLabel>
+#include <QScreen>
+
+#include "common/Folders.h"
+#include "ids/ShellIds.h"
+#include "platform/InstanceLock.h"
+#include "shell/ui/ChildFrame.h"
+#include "shell/ui/MainFrame.h"
+#include "shell/ui/MainMenuView.h"
+#include "shell/ui/ShoriButton.h"
+#include "ShellFixture.h"
+
+namespace {
+
+using StartupUiTest = ShellUiTest;
+
+std::vector<std::filesystem::path> NineFolders()
+{
+    return {Folders::Data(),    Folders::Master(),    Folders::Tanpatu(),
+            Folders::Work(),    Folders::Zumen(),     Folders::Mitsumori(),
+            Folders::Seikyuu(), Folders::TanpatuMitsumori(), Folders::TanpatuSeikyuu()};
+}
+
+void RemoveFolders()
+{
+    for (const char* name : {"DATA", "MASTER", "TANPATU", "WORK", "図面"})
+        std::filesystem::remove_all(Folders::Program() / name);
+}
+
+TEST_F(StartupUiTest, FreshInstallationShowsTheMainMenu)
+{
+    RemoveFolders();
+    Start();
+    for (const auto& f : NineFolders()) EXPECT_TRUE(std::filesystem::is_directory(f)) << f;
+    CMainFrame* frame = app->MainFrame();
+    ASSERT_TRUE(frame);
+    EXPECT_TRUE(frame->isVisible());
+    EXPECT_EQ(frame->windowTitle(), QStringLiteral("ミトセ - メインメニュー"));
+    EXPECT_EQ(app->OpenKind(), 0);
+    EXPECT_EQ(frame->ActiveChild(), app->MainMenuFrame());
+    const char* captions[] = {"積算管理", "単発帳票", "歩掛材料", "単体材料", "複合材料", "得意先管理", "環境設定"};
+    for (int id = 901; id <= 907; ++id) {
+        CShoriButton* b = app->MainMenuView()->Button(id);
+        ASSERT_TRUE(b);
+        EXPECT_TRUE(b->isVisible());
+        EXPECT_EQ(b->Caption(), QString::fromUtf8(captions[id - 901]));
+    }
+    for (int id : {32001, 32002, 32003, 32634, 32900, 57670, 57664, 57665, 32000})
+        EXPECT_TRUE(frame->FindAction(id)) << id;
+    EXPECT_TRUE(messages.Messages().empty());
+    EXPECT_TRUE(app->SettingsLoaded());
+
+    // Shut-down and the settings written after the program's last statement.
+    app->ExitInstance();
+    SaveSettingsAtExit();
+    EXPECT_TRUE(std::filesystem::exists(HaikeiSettingsFile()));
+    app.reset();
+}
+
+TEST_F(StartupUiTest, SecondInstanceEndsSilently)
+{
+    InstanceLock first;  // the running program
+    ASSERT_TRUE(first.TryAcquire());
+    RemoveFolders();
+    app = std::make_unique<CSekisanApp>();
+    EXPECT_FALSE(app->InitInstance());
+    EXPECT_EQ(app->MainFrame(), nullptr);
+    EXPECT_TRUE(messages.Messages().empty());
+    EXPECT_FALSE(std::filesystem::exists(Folders::Data()));
+    app->ExitInstance();
+    SaveSettingsAtExit();
+    EXPECT_FALSE(std::filesystem::exists(HaikeiSettingsFile()));  // settings never read
+    app.reset();
+
+    first.Release();  // once the first has ended, the program starts
+    Start();
+    EXPECT_TRUE(app->MainFrame());
+}
+
+TEST_F(StartupUiTest, MissingComponentsShowBothBoxesAndEnd)
+{
+    RemoveFolders();
+    app = std::make_unique<CSekisanApp>();
+    app->SetComponentChecks([] { return false; }, [] { return false; });
+    EXPECT_FALSE(app->InitInstance());
+    ASSERT_EQ(messages.Messages().size(), 2u);
+    EXPECT_EQ(messages.Messages()[0].text, "SS32X25.OCX がレジストリに登録されていません。");
+    EXPECT_FALSE(std::filesystem::exists(Folders::Data()));
+    // The lock was never taken: another start is possible at once.
+    InstanceLock other;
+    EXPECT_TRUE(other.TryAcquire());
+}
+
+TEST_F(StartupUiTest, VersionBox)
+{
+    Start();
+    QString title, text;
+    OnNextModal([&](QWidget* dlg) {
+        title = dlg->windowTitle();
+        if (auto* l = Child<QLabel>(dlg, 111)) text = l->text();
+        Child<QPushButton>(dlg, 1)->click();
+    });
+    app->MainFrame()->OnCommand(ShellIds::kCmdAppAbout);
+    EXPECT_EQ(title, QStringLiteral("ミトセバージョン"));
+    EXPECT_EQ(text, QStringLiteral("ＺＶミトセ Version 1.62"));
+}
+
+TEST_F(StartupUiTest, FrameCoversTheScreenAndCannotBeMoved)
+{
+    Start();
+    CMainFrame* frame = app->MainFrame();
+    const QRect placed = frame->frameGeometry();
+    EXPECT_EQ(placed, frame->screen()->availableGeometry());
+    frame->move(placed.topLeft() + QPoint(40, 30));
+    EXPECT_TRUE(WaitUntil([&] { return frame->frameGeometry() == placed; }));
+
+    // Estimate input's reduced screen and back.
+    EXPECT_FALSE(frame->IsShrunk());
+    frame->ShrinkHeight(100);
+    EXPECT_TRUE(frame->IsShrunk());
+    EXPECT_EQ(frame->frameGeometry().height(), placed.height() - 100);
+    frame->RestoreHeight();
+    EXPECT_FALSE(frame->IsShrunk());
+}
+
+TEST_F(StartupUiTest, ExitCommandClosesTheMainFrame)
+{
+    Start();
+    app->MainFrame()->OnCommand(ShellIds::kCmdAppExit);
+    EXPECT_FALSE(app->MainFrame()->isVisible());
+}
+
+}  // namespace

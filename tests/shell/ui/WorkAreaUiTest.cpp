@@ -1,0 +1,180 @@
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QPointer>
+#include <fstream>
+
+#include "ids/ShellIds.h"
+#include "platform/Cp932.h"
+#include "platform/FileIo.h"
+#include "shell/ui/ChildFrame.h"
+#include "shell/ui/MainFrame.h"
+#include "shell/ui/MainMenuView.h"
+#include "shell/ui/ShoriButton.h"
+#include "shell/ui/WorkAreaView.h"
+#include "ShellFixture.h"
+
+namespace {
+
+using WorkAreaUiTest = ShellUiTest;
+
+TEST_F(WorkAreaUiTest, EachTaskButtonOpensItsWorkAreaAnd900ComesBack)
+{
+    Start();
+    const struct {
+        int button, kind, templ;
+        const char* name;
+    } cases[] = {{901, 1, 122, "積算管理"},     {902, 4, 125, "単発帳票管理"}, {903, 6, 126, "歩掛材料保守"},
+                 {904, 7, 127, "単体材料保守"}, {905, 5, 260, "複合材料保守"}, {906, 8, 128, "得意先管理"},
+                 {907, 9, 129, "環境設定"}};
+    CMainFrame* frame = app->MainFrame();
+    for (const auto& c : cases) {
+        app->MainMenuView()->OnCommand(c.button);
+        EXPECT_EQ(app->OpenKind(), c.kind);
+        EXPECT_EQ(frame->windowTitle(), QStringLiteral("ミトセ - ") + QString::fromUtf8(c.name));
+        ASSERT_TRUE(frame->ActiveChild());
+        EXPECT_EQ(frame->ActiveChild()->View()->TemplateId(), c.templ);
+        QAction* close = frame->FindAction(ShellIds::kCmdCloseWorkArea);
+        ASSERT_TRUE(close) << c.name;
+        EXPECT_EQ(close->text(), QString::fromUtf8(c.name) + QStringLiteral("の終了"));
+        EXPECT_TRUE(frame->FindAction(ShellIds::kCmdBreak));
+
+        close->trigger();
+        EXPECT_EQ(app->OpenKind(), 0);
+        EXPECT_EQ(app->WorkAreaFrame(), nullptr);
+        EXPECT_EQ(frame->ActiveChild(), app->MainMenuFrame());
+        EXPECT_EQ(frame->windowTitle(), QStringLiteral("ミトセ - メインメニュー"));
+        EXPECT_TRUE(frame->FindAction(ShellIds::kCmdCompanyName));
+    }
+}
+
+TEST_F(WorkAreaUiTest, OpeningAnotherDestroysTheOpenOneFirst)
+{
+    Start();
+    app->OpenWorkArea(8);
+    QPointer<CChildFrame> customers = app->WorkAreaFrame();
+    app->OpenWorkArea(6);
+    EXPECT_TRUE(customers.isNull());
+    EXPECT_EQ(app->MainFrame()->windowTitle(), QStringLiteral("ミトセ - 歩掛材料保守"));
+
+    // Estimate input without a job key closes the open work area and opens nothing.
+    app->OpenWorkArea(1);
+    app->OpenWorkArea(2, nullptr);
+    EXPECT_EQ(app->OpenKind(), 0);
+    EXPECT_EQ(app->WorkAreaFrame(), nullptr);
+
+    // With a key and the hand-over values: the document receives both words.
+    app->WorkAreaSide = 1;
+    app->WorkAreaReturnFlag = 1;
+    const int key[2] = {5, 7};
+    app->OpenWorkArea(2, key);
+    EXPECT_EQ(app->OpenKind(), 2);
+    EXPECT_EQ(app->Document(2).LedgerKey(), (7ll << 32) | 5);
+}
+
+TEST_F(WorkAreaUiTest, AWorkAreaOpenedWhileClosingTheOldOneStands)
+{
+    Start();
+    app->OpenWorkArea(1);
+    // The closing code of the ledger opens the customer master (as estimate input reopens the
+    // ledger); the outer request for the unit master is then dropped.
+    QObject::connect(app->WorkAreaFrame(), &QObject::destroyed, [this] { app->OpenWorkArea(8); });
+    app->OpenWorkArea(7);
+    EXPECT_EQ(app->OpenKind(), 8);
+    EXPECT_EQ(app->MainFrame()->windowTitle(), QStringLiteral("ミトセ - 得意先管理"));
+}
+
+TEST_F(WorkAreaUiTest, TitleNamesTheCadWhenItWasFound)
+{
+    const auto cad = programFolder() / "cad";
+    std::filesystem::create_directories(cad);
+    std::ofstream(cad / "main.exe") << "x";
+    ASSERT_TRUE(WriteFileAtomic(programFolder() / "CAD環境.inf", *Utf8ToCp932(cad.string())));
+    Start();
+    EXPECT_EQ(app->MainFrame()->windowTitle(), QStringLiteral("ミトセ with ＣＡＤ - メインメニュー"));
+    app->OpenWorkArea(1);
+    EXPECT_EQ(app->MainFrame()->windowTitle(), QStringLiteral("ミトセ with ＣＡＤ - 積算管理"));
+}
+
+TEST_F(WorkAreaUiTest, PressAndReleaseOpensAfterTheButtonIsDrawnReleased)
+{
+    Start();
+    CShoriButton* b = app->MainMenuView()->Button(906);
+    const QPoint mid = b->rect().center();
+    QTest::mousePress(b, Qt::LeftButton, Qt::NoModifier, mid);
+    EXPECT_TRUE(b->IsPressed());
+    EXPECT_TRUE(b->IsMarked());
+    EXPECT_FALSE(app->MainMenuView()->Button(901)->IsMarked());
+    QTest::mouseRelease(b, Qt::LeftButton, Qt::NoModifier, mid);
+    EXPECT_FALSE(b->IsPressed());
+    EXPECT_EQ(app->OpenKind(), 0);  // not yet: the command follows the release
+    EXPECT_TRUE(WaitUntil([this] { return app->OpenKind() == 8; }));
+}
+
+TEST_F(WorkAreaUiTest, DraggedOutsideOpensNothing)
+{
+    Start();
+    CShoriButton* b = app->MainMenuView()->Button(901);
+    QTest::mousePress(b, Qt::LeftButton, Qt::NoModifier, b->rect().center());
+    QMouseEvent move(QEvent::MouseMove, QPointF(b->width() + 5, 5), b->mapToGlobal(QPointF(b->width() + 5, 5)),
+                     Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(b, &move);
+    EXPECT_FALSE(b->IsPressed());
+    QTest::mouseRelease(b, Qt::LeftButton, Qt::NoModifier, QPoint(b->width() + 5, 5));
+    QTest::qWait(300);  // past the moment a released press would have opened its work area
+    EXPECT_EQ(app->OpenKind(), 0);
+    EXPECT_TRUE(b->IsMarked());  // the mark stays on the last pressed button
+
+    // Shift held: not a press at all.
+    CShoriButton* c = app->MainMenuView()->Button(902);
+    QTest::mousePress(c, Qt::LeftButton, Qt::ShiftModifier, c->rect().center());
+    EXPECT_FALSE(c->IsPressed());
+}
+
+// A view with two commands of its own, one of them unavailable.
+class RoutingView : public CWorkAreaView {
+public:
+    RoutingView() : CWorkAreaView(129) {}
+    std::vector<MenuEntry> MenuSpec() const override
+    {
+        return {MenuEntry::Command(ShellIds::kCmdCloseWorkArea, QStringLiteral("終了")),
+                MenuEntry::Popup(QStringLiteral("編集↓"), {MenuEntry::Command(31001, QStringLiteral("実行")),
+                                                          MenuEntry::Separator(),
+                                                          MenuEntry::Command(31002, QStringLiteral("不可"))})};
+    }
+    bool OnCommand(int id) override
+    {
+        received.push_back(id);
+        return id == 31001;
+    }
+    bool IsCommandEnabled(int id) const override { return id != 31002; }
+    std::vector<int> received;
+};
+
+TEST_F(WorkAreaUiTest, CommandsRouteByIdToTheActiveView)
+{
+    CMainFrame frame;
+    auto* view = new RoutingView;
+    auto* child = new CChildFrame(view);
+    frame.ActivateChild(child);
+    ASSERT_TRUE(frame.FindAction(31002));
+    EXPECT_FALSE(frame.FindAction(31002)->isEnabled());
+    EXPECT_TRUE(frame.FindAction(31001)->isEnabled());
+    frame.FindAction(31001)->trigger();
+    EXPECT_TRUE(frame.OnCommand(31001));
+    EXPECT_FALSE(frame.OnCommand(31003));  // nobody handles it
+    EXPECT_TRUE(frame.OnCommand(ShellIds::kCmdFileSave));  // swallowed before the view
+    EXPECT_EQ(view->received, (std::vector<int>{31001, 31001, 31003}));
+}
+
+TEST_F(WorkAreaUiTest, CtrlSIsSwallowedEverywhere)
+{
+    Start();
+    EXPECT_TRUE(app->MainFrame()->OnCommand(ShellIds::kCmdFileSave));
+    app->OpenWorkArea(9);
+    EXPECT_TRUE(app->MainFrame()->OnCommand(ShellIds::kCmdFileSave));
+    EXPECT_TRUE(app->WorkAreaFrame()->OnCommand(ShellIds::kCmdFileSave));
+    EXPECT_EQ(app->OpenKind(), 9);
+}
+
+}  // namespace
