@@ -7,9 +7,8 @@
 #include <QStandardItemModel>
 #include <QTableView>
 #include <benchmark/benchmark.h>
-#include <cstdio>
 #include <cstdlib>
-#include <unistd.h>
+#include <malloc.h>
 
 #include "common/ui/SpreadSheet.h"
 #include "platform/ui/UiSetup.h"
@@ -36,14 +35,12 @@ std::vector<QString> Texts(int rows, int cols)
     return t;
 }
 
-long ResidentKb()
+// Heap in use (allocated, not merely reserved), so freed memory of earlier runs does not hide
+// what a fill takes.
+double HeapInUseKib()
 {
-    long pages = 0, resident = 0;
-    if (FILE* f = std::fopen("/proc/self/statm", "r")) {
-        if (std::fscanf(f, "%ld %ld", &pages, &resident) != 2) resident = 0;
-        std::fclose(f);
-    }
-    return resident * sysconf(_SC_PAGESIZE) / 1024;
+    const struct mallinfo2 m = mallinfo2();
+    return static_cast<double>(m.uordblks + m.hblkhd) / 1024.0;
 }
 
 void FillGrid(CSpreadSheet& g, int rows, int cols, const std::vector<QString>& texts, bool redraw)
@@ -165,13 +162,13 @@ void BM_GridMemory(benchmark::State& state)
     const int rows = 10000, cols = 29;
     const auto texts = Texts(rows, cols);
     for (auto _ : state) {
-        const long before = ResidentKb();
+        const double before = HeapInUseKib();
         auto g = std::make_unique<CSpreadSheet>();
         g->SetMaxCols(cols);
         g->SetMaxRows(rows);
         FillGrid(*g, rows, cols, texts, false);
         state.counters["store_KiB"] = static_cast<double>(g->Cells().ApproximateMemory()) / 1024.0;
-        state.counters["rss_growth_KiB"] = static_cast<double>(ResidentKb() - before);
+        state.counters["heap_KiB"] = HeapInUseKib() - before;
     }
 }
 
@@ -180,12 +177,12 @@ void BM_StandardModelMemory(benchmark::State& state)
     const int rows = 10000, cols = 29;
     const auto texts = Texts(rows, cols);
     for (auto _ : state) {
-        const long before = ResidentKb();
+        const double before = HeapInUseKib();
         auto model = std::make_unique<QStandardItemModel>(rows, cols);
         std::size_t k = 0;
         for (int r = 0; r < rows; ++r)
             for (int c = 0; c < cols; ++c) model->setItem(r, c, new QStandardItem(texts[k++]));
-        state.counters["rss_growth_KiB"] = static_cast<double>(ResidentKb() - before);
+        state.counters["heap_KiB"] = HeapInUseKib() - before;
     }
 }
 

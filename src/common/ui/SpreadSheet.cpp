@@ -5,6 +5,7 @@
 #include <QHeaderView>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
+#include <QLocale>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
@@ -377,6 +378,9 @@ CSpreadSheet::CSpreadSheet(QWidget* parent) : QWidget(parent), cells_(0, 0)
             [this, widthChanged](int l, int o, int n) { widthChanged(view_, l, o, n); });
     connect(frozen->horizontalHeader(), &QHeaderView::sectionResized, this,
             [this, widthChanged](int l, int o, int n) { widthChanged(frozen_, l, o, n); });
+    connect(view_->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] {
+        if (!view_->selectionModel()->hasSelection()) rowsSelected_ = blockExplicit_ = false;
+    });
     connect(view_->selectionModel(), &QItemSelectionModel::currentChanged, this,
             [this](const QModelIndex& cur) {
                 if (!cur.isValid()) return;
@@ -750,7 +754,9 @@ void CSpreadSheet::SetCellValue(int col, int row, const QVariant& value)
     curCol_ = col;
     curRow_ = row;
     blockMode_ = false;
-    SetText(value.toString());
+    // Numbers in plain decimals: "1e-05" is no cell value.
+    const bool real = value.typeId() == QMetaType::Double || value.typeId() == QMetaType::Float;
+    SetText(real ? QString::number(value.toDouble(), 'f', QLocale::FloatingPointShortest) : value.toString());
     curCol_ = saveCol;
     curRow_ = saveRow;
     blockMode_ = saveMode;

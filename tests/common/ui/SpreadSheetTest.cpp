@@ -160,6 +160,12 @@ TEST_F(SpreadSheetTest, NumberCellsTakeTypedValuesAndRefuseOthers)
     grid.SetCurrentRow(1);
     EXPECT_EQ(grid.GetText(), "1,234.50");
 
+    // Values given as numbers.
+    grid.SetCellValue(2, 2, 1e-5);
+    EXPECT_EQ(Cell(2, 2), "0.00");
+    grid.SetCellValue(2, 3, 12345678.905);
+    EXPECT_EQ(Cell(2, 3), "12345678.91");
+
     QSignalSpy edits(&grid, &CSpreadSheet::editModeChanged);
     grid.SetEditMode(true);
     auto* edit = qobject_cast<QLineEdit*>(grid.EditorWidget());
