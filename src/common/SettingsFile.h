@@ -1,0 +1,13 @@
+// Settings files are rewritten whole; when that fails the user is told that the setting was
+// not saved (the old file stays as it was).
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+// Writes `data` as the whole of `path` through the atomic write. On failure shows
+// `failureMessage`, or when that is empty "ディスクがいっぱいです。" for a full disk and otherwise
+// a sentence naming the file and saying that the setting was not saved; returns false.
+bool SaveSettingsFile(const std::filesystem::path& path, std::string_view data,
+                      const std::string& failureMessage = {});

@@ -1,0 +1,74 @@
+#include "settings/HasuuSettei.h"
+
+#include <algorithm>
+#include <cstring>
+#include <string_view>
+
+#include "common/Folders.h"
+#include "common/SettingsFile.h"
+#include "platform/FileIo.h"
+
+std::int64_t HasuuStepOfMode(int mode)
+{
+    switch (mode) {
+    case 1: return 1000000;
+    case 2: return 10000000;
+    case 3: return 100000000;
+    default: return 0;
+    }
+}
+
+HasuuSetteiSet NoRoundingSet()
+{
+    HasuuSetteiSet set{};
+    for (int i = 0; i < 4; ++i) set[i] = HasuuSetteiRec{i, 0, 0};
+    return set;
+}
+
+CHasuuSettei::CHasuuSettei() : CHasuuSettei(std::filesystem::path()) {}
+
+CHasuuSettei::CHasuuSettei(std::filesystem::path path) : path_(std::move(path)) {}
+
+std::filesystem::path CHasuuSettei::FilePath() const
+{
+    return path_.empty() ? Folders::Program() / "端数設定.inf" : path_;
+}
+
+void CHasuuSettei::Load(HasuuSetteiSet& set)
+{
+    set = NoRoundingSet();
+    if (auto bytes = ReadWholeFile(FilePath())) {
+        const std::size_t whole = std::min<std::size_t>(bytes->size() / sizeof(HasuuSetteiRec), 4);
+        for (std::size_t i = 0; i < whole; ++i) {
+            HasuuSetteiRec rec;
+            std::memcpy(&rec, bytes->data() + i * sizeof rec, sizeof rec);
+            set[i].item = rec.item;
+            set[i].mode = rec.mode;
+            set[i].step = HasuuStepOfMode(rec.mode);
+        }
+    }
+    modified_ = false;
+}
+
+bool CHasuuSettei::Save(HasuuSetteiSet& set)
+{
+    for (HasuuSetteiRec& rec : set) rec.step = HasuuStepOfMode(rec.mode);
+    return SaveSettingsFile(FilePath(), std::string_view(reinterpret_cast<const char*>(set.data()), sizeof set),
+                            "端数情報ファイルの保存でエラーしました！");
+}
+
+bool CHasuuSettei::SetMode(int item, int mode)
+{
+    if (item < 0 || item > 3 || set_[item].mode == mode) return false;
+    set_[item].mode = mode;
+    set_[item].step = HasuuStepOfMode(mode);
+    modified_ = true;
+    return true;
+}
+
+bool CHasuuSettei::Commit()
+{
+    bool ok = !modified_ || Save(set_);
+    modified_ = false;
+    return ok;
+}

@@ -1,0 +1,100 @@
+#include "settings/ZeiSettei.h"
+
+#include <cstring>
+
+#include "common/CurrencyText.h"
+#include "common/Folders.h"
+#include "common/SettingsFile.h"
+#include "platform/Cp932.h"
+#include "platform/FileIo.h"
+
+ZeiSetteiRec DefaultZeiSettei()
+{
+    ZeiSetteiRec rec;
+    std::memset(&rec, 0, sizeof rec);
+    std::string name = Utf8ToCp932("消費税").value_or(std::string());
+    std::memcpy(rec.name, name.data(), name.size());
+    rec.rate = 50000;
+    return rec;
+}
+
+CZeiSettei::CZeiSettei() : CZeiSettei(std::filesystem::path()) {}
+
+CZeiSettei::CZeiSettei(std::filesystem::path path) : path_(std::move(path)) {}
+
+std::filesystem::path CZeiSettei::FilePath() const
+{
+    return path_.empty() ? Folders::Program() / "税設定.inf" : path_;
+}
+
+void CZeiSettei::Load(ZeiSetteiRec& rec)
+{
+    rec = DefaultZeiSettei();
+    if (auto bytes = ReadWholeFile(FilePath()); bytes && bytes->size() >= sizeof rec)
+        std::memcpy(&rec, bytes->data(), sizeof rec);
+    loaded_ = true;
+    modified_ = false;
+}
+
+bool CZeiSettei::Save(const ZeiSetteiRec& rec) const
+{
+    return SaveSettingsFile(FilePath(), std::string_view(reinterpret_cast<const char*>(&rec), sizeof rec));
+}
+
+int CZeiSettei::IsZeiAri(int seikyuu)
+{
+    if (!loaded_) Load(rec_);
+    return (seikyuu ? rec_.seikyuuAri : rec_.mitsumoriAri) == 1 ? 1 : 0;
+}
+
+bool CZeiSettei::SaveZeiritsu(std::int64_t rate)
+{
+    Load(rec_);
+    if (rec_.rate == rate) return true;
+    rec_.rate = rate;
+    return Save(rec_);
+}
+
+std::string CZeiSettei::Name() const { return SjisFieldText(rec_.name); }
+
+bool CZeiSettei::SetName(std::string_view cp932)
+{
+    cp932 = cp932.substr(0, cp932.find('\0'));
+    cp932 = cp932.substr(0, SjisFitLength(cp932, kNameBytes));
+    if (cp932 == Name()) return false;
+    std::memset(rec_.name, 0, sizeof rec_.name);
+    std::memcpy(rec_.name, cp932.data(), cp932.size());
+    rec_.terminator = 0;
+    modified_ = true;
+    return true;
+}
+
+bool CZeiSettei::SetRate(std::int64_t rate)
+{
+    if (rate == rec_.rate) return false;
+    rec_.rate = rate;
+    modified_ = true;
+    return true;
+}
+
+bool CZeiSettei::SetRateText(std::string_view utf8)
+{
+    auto rate = ParseCurrencyText(utf8);
+    return rate && SetRate(*rate);
+}
+
+bool CZeiSettei::SetFlag(int seikyuu, int value)
+{
+    std::int16_t& flag = seikyuu ? rec_.seikyuuAri : rec_.mitsumoriAri;
+    if (flag == value) return false;
+    flag = static_cast<std::int16_t>(value);
+    modified_ = true;
+    return true;
+}
+
+bool CZeiSettei::Commit()
+{
+    bool ok = !modified_ || Save(rec_);
+    modified_ = false;
+    return ok;
+}
