@@ -10,28 +10,6 @@
 namespace {
 
 // Length of the UTF-8 sequence starting with byte c (1 for stray bytes, so walks always end).
-std::size_t Utf8SeqLength(unsigned char c)
-{
-    if (c < 0x80) return 1;
-    if ((c & 0xE0) == 0xC0) return 2;
-    if ((c & 0xF0) == 0xE0) return 3;
-    if ((c & 0xF8) == 0xF0) return 4;
-    return 1;
-}
-
-std::size_t Cp932CharBytes(std::string_view utf8, std::size_t at, std::size_t len)
-{
-    const auto b0 = static_cast<unsigned char>(utf8[at]);
-    if (b0 < 0x80) return 1;
-    if (len == 3) {
-        // Half-width katakana U+FF61..U+FF9F are single bytes in CP932.
-        const uint32_t cp = ((b0 & 0x0Fu) << 12) | ((static_cast<unsigned char>(utf8[at + 1]) & 0x3Fu) << 6) |
-                            (static_cast<unsigned char>(utf8[at + 2]) & 0x3Fu);
-        if (cp >= 0xFF61 && cp <= 0xFF9F) return 1;
-    }
-    return 2;
-}
-
 std::string Trim(std::string_view s)
 {
     std::size_t a = 0, b = s.size();
@@ -103,30 +81,6 @@ bool ValidDate(int y, int m, int d)
 }
 
 }  // namespace
-
-std::size_t Cp932Length(std::string_view utf8)
-{
-    std::size_t bytes = 0;
-    for (std::size_t i = 0; i < utf8.size();) {
-        const std::size_t n = std::min(Utf8SeqLength(static_cast<unsigned char>(utf8[i])), utf8.size() - i);
-        bytes += Cp932CharBytes(utf8, i, n);
-        i += n;
-    }
-    return bytes;
-}
-
-std::size_t Utf8FitCp932(std::string_view utf8, std::size_t maxBytes)
-{
-    std::size_t bytes = 0, i = 0;
-    while (i < utf8.size()) {
-        const std::size_t n = std::min(Utf8SeqLength(static_cast<unsigned char>(utf8[i])), utf8.size() - i);
-        const std::size_t b = Cp932CharBytes(utf8, i, n);
-        if (bytes + b > maxBytes) break;
-        bytes += b;
-        i += n;
-    }
-    return i;
-}
 
 std::string GroupThousands(std::string_view number)
 {

@@ -183,11 +183,6 @@ private:
     std::vector<std::string> colCaptions_, rowCaptions_;
 };
 
-// The number of bytes a UTF-8 text takes in CP932 (1 for ASCII and half-width katakana, else 2).
-std::size_t Cp932Length(std::string_view utf8);
-// The longest prefix of a UTF-8 text (in UTF-8 bytes) that fits in `maxBytes` CP932 bytes,
-// never cutting a character.
-std::size_t Utf8FitCp932(std::string_view utf8, std::size_t maxBytes);
 // Inserts ',' between groups of three integer digits of a plain number text.
 std::string GroupThousands(std::string_view number);
 

@@ -39,6 +39,19 @@ const Converter& Encoder()
 
 constexpr char kReplacement[] = "\xEF\xBF\xBD";  // U+FFFD
 
+std::size_t Cp932CharBytes(std::string_view utf8, std::size_t at, std::size_t len)
+{
+    const auto b0 = static_cast<unsigned char>(utf8[at]);
+    if (b0 < 0x80) return 1;
+    if (len == 3) {
+        // Half-width katakana U+FF61..U+FF9F are single bytes in CP932.
+        const uint32_t cp = ((b0 & 0x0Fu) << 12) | ((static_cast<unsigned char>(utf8[at + 1]) & 0x3Fu) << 6) |
+                            (static_cast<unsigned char>(utf8[at + 2]) & 0x3Fu);
+        if (cp >= 0xFF61 && cp <= 0xFF9F) return 1;
+    }
+    return 2;
+}
+
 }  // namespace
 
 std::string Cp932ToUtf8(std::string_view cp932)
@@ -158,4 +171,28 @@ std::size_t SjisFind(std::string_view hay, std::string_view needle)
         i += IsSjisLeadByte(static_cast<unsigned char>(hay[i])) ? 2 : 1;
     }
     return std::string_view::npos;
+}
+
+std::size_t Cp932Length(std::string_view utf8)
+{
+    std::size_t bytes = 0;
+    for (std::size_t i = 0; i < utf8.size();) {
+        const std::size_t n = std::min(Utf8SeqLength(static_cast<unsigned char>(utf8[i])), utf8.size() - i);
+        bytes += Cp932CharBytes(utf8, i, n);
+        i += n;
+    }
+    return bytes;
+}
+
+std::size_t Utf8FitCp932(std::string_view utf8, std::size_t maxBytes)
+{
+    std::size_t bytes = 0, i = 0;
+    while (i < utf8.size()) {
+        const std::size_t n = std::min(Utf8SeqLength(static_cast<unsigned char>(utf8[i])), utf8.size() - i);
+        const std::size_t b = Cp932CharBytes(utf8, i, n);
+        if (bytes + b > maxBytes) break;
+        bytes += b;
+        i += n;
+    }
+    return i;
 }

@@ -24,6 +24,24 @@ std::optional<std::string> Utf8ToCp932(std::string_view utf8, std::size_t* badOf
 // character.
 std::size_t SjisFitLength(std::string_view text, std::size_t maxBytes);
 
+// The length of the UTF-8 sequence that starts with byte c (1 for a stray continuation byte).
+inline std::size_t Utf8SeqLength(unsigned char c)
+{
+    if (c < 0x80) return 1;
+    if ((c & 0xE0) == 0xC0) return 2;
+    if ((c & 0xF0) == 0xE0) return 3;
+    if ((c & 0xF8) == 0xF0) return 4;
+    return 1;
+}
+
+// The number of bytes a UTF-8 text takes in CP932 (1 for ASCII and half-width katakana, else 2;
+// a character without a CP932 code counts 2 as well). Counted without converting, so a grid can
+// ask on every keystroke.
+std::size_t Cp932Length(std::string_view utf8);
+// The longest prefix of a UTF-8 text (in UTF-8 bytes) that fits in `maxBytes` CP932 bytes,
+// never cutting a character.
+std::size_t Utf8FitCp932(std::string_view utf8, std::size_t maxBytes);
+
 // Copies CP932 text into a fixed field of `fieldSize` bytes: at most fieldSize-1 bytes, cut
 // at a character boundary, always NUL-terminated; the rest of the field is zero-filled.
 void CopySjisField(char* field, std::size_t fieldSize, std::string_view cp932);

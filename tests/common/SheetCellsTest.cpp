@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "common/SheetCells.h"
+#include "platform/Cp932.h"
 
 namespace {
 

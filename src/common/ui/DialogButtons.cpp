@@ -32,13 +32,7 @@ DialogButtonRow MakeDialogButtons(QDialog* dialog, const QString& okText, const 
 
 int SjisByteLength(const QString& text)
 {
-    int n = 0;
-    for (const QChar c : text) {
-        const std::string utf8 = QString(c).toStdString();
-        const auto sjis = Utf8ToCp932(utf8);
-        n += sjis ? static_cast<int>(sjis->size()) : 2;
-    }
-    return n;
+    return static_cast<int>(Cp932Length(text.toStdString()));
 }
 
 void LimitSjisBytes(QLineEdit* edit, int maxBytes)

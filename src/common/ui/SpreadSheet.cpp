@@ -17,6 +17,7 @@
 #include <cmath>
 
 #include "common/LayoutGlobals.h"
+#include "platform/Cp932.h"
 
 namespace {
 
