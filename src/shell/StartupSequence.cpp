@@ -1,6 +1,8 @@
 #include "shell/StartupSequence.h"
 
 #include "cad/CadKankyou.h"
+#include "common/OptionSettei.h"
+#include "common/TaniHyou.h"
 #include "settings/HyoujunShokushu.h"
 #include "shell/HaikeiSettei.h"
 
@@ -39,9 +41,9 @@ GlobalSettingsLoaders DefaultGlobalSettingsLoaders()
 {
     GlobalSettingsLoaders l;
     l.background = [] { TheHaikeiSettei().Load(); };
+    l.unitTable = [] { GlobalTaniHyou().Load(); };
     l.standardTrade = [] { HyoujunShokushu().Load(); };
-    // The unit table (CTaniHyou), the own-company information and the contractor-form flag are
-    // wired here by their owners.
+    // The own-company information and the contractor-form flag are wired here by their owners.
     l.cadLink = [] { TheCadKankyou().Load(); };
     return l;
 }
@@ -56,8 +58,12 @@ void LoadGlobalSettings(const GlobalSettingsLoaders& l)
     Call(l.cadLink);
 }
 
-void SaveSettingsAtExit()
+void SaveSettingsAtExit(bool startupCompleted, COptionSettei& options)
 {
-    // The global options write "オプション.inf" here too, once their owner lands.
+    // The options object would write itself when destroyed, after the message boxes are gone;
+    // it writes here instead, where a failure can still be told.
+    options.SetWriteOnDestroy(false);
+    if (!startupCompleted) return;
+    options.WriteFile();
     TheHaikeiSettei().Save();
 }

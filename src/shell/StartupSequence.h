@@ -54,6 +54,8 @@ struct GlobalSettingsLoaders {
 GlobalSettingsLoaders DefaultGlobalSettingsLoaders();
 void LoadGlobalSettings(const GlobalSettingsLoaders& loaders);
 
-// After the program's last statement: the settings objects that write their files when they
-// go away (the background settings write "背景.inf" only when they were read).
-void SaveSettingsAtExit();
+// After the program's last statement: the options write "オプション.inf" and the background
+// settings "背景.inf" (only when they were read). When start-up ended early (a component missing,
+// a second instance) nothing is written.
+class COptionSettei;
+void SaveSettingsAtExit(bool startupCompleted, COptionSettei& options);

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QIcon>
 
+#include "common/OptionSettei.h"
 #include "common/ui/MessageBoxService.h"
 #include "platform/ui/UiSetup.h"
 #include "shell/StartupSequence.h"
@@ -19,14 +20,19 @@ int main(int argc, char** argv)
     CMessageBoxService messageBoxes;
     SetMessageService(&messageBoxes);
 
+    // The options are read when their object is made, before start-up.
+    COptionSettei& options = GlobalOptionSettei();
+
     int exitCode = 0;
+    bool started = false;
     {
         CSekisanApp theApp;
         if (theApp.InitInstance()) exitCode = QApplication::exec();
+        started = theApp.SettingsLoaded();
         exitCode = theApp.ExitInstance(exitCode);
     }
     // The settings objects write their files after the program's last statement.
-    SaveSettingsAtExit();
+    SaveSettingsAtExit(started, options);
     SetMessageService(nullptr);
     return exitCode;
 }

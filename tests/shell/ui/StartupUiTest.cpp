@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "common/OptionSettei.h"
+
 #include <QAction>
 #include <QLabel>
 #include <QScreen>
@@ -54,9 +56,11 @@ TEST_F(StartupUiTest, FreshInstallationShowsTheMainMenu)
     EXPECT_TRUE(app->SettingsLoaded());
 
     // Shut-down and the settings written after the program's last statement.
+    COptionSettei options;
     app->ExitInstance();
-    SaveSettingsAtExit();
+    SaveSettingsAtExit(app->SettingsLoaded(), options);
     EXPECT_TRUE(std::filesystem::exists(HaikeiSettingsFile()));
+    EXPECT_TRUE(std::filesystem::exists(programFolder() / "オプション.inf"));
     app.reset();
 }
 
@@ -70,9 +74,13 @@ TEST_F(StartupUiTest, SecondInstanceEndsSilently)
     EXPECT_EQ(app->MainFrame(), nullptr);
     EXPECT_TRUE(messages.Messages().empty());
     EXPECT_FALSE(std::filesystem::exists(Folders::Data()));
-    app->ExitInstance();
-    SaveSettingsAtExit();
+    {
+        COptionSettei options;
+        app->ExitInstance();
+        SaveSettingsAtExit(app->SettingsLoaded(), options);
+    }
     EXPECT_FALSE(std::filesystem::exists(HaikeiSettingsFile()));  // settings never read
+    EXPECT_FALSE(std::filesystem::exists(programFolder() / "オプション.inf"));
     app.reset();
 
     first.Release();  // once the first has ended, the program starts
