@@ -83,6 +83,37 @@ TEST_F(KoujiFileJobSetTest, CopyReplacesAnExistingFileWithoutWritingThroughIt)
     EXPECT_FALSE(std::filesystem::is_symlink(folder / "NEW2.BZH"));
 }
 
+// Links among the job's files are not followed: what they name stays outside the copy.
+TEST_F(KoujiFileJobSetTest, CopyDoesNotReadThroughLinks)
+{
+    std::filesystem::path folder = Folders::Mitsumori();
+    MakeOldJob(folder);
+    TempDir outside;
+    WriteBytes(outside.path() / "secret", "outside");
+    std::filesystem::create_symlink(outside.path() / "secret", folder / "OLD.LNK");
+    std::string row = LedgerRow(1, "NEW6");
+    CKoujiFile::CopyJobFiles("OLD", AsRow(row), 0);
+    EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(folder / "NEW6.LNK")));
+    EXPECT_EQ(ReadBytes(folder / "NEW6.BZH"), "bzh");
+}
+
+// A file that cannot be copied is reported, and the copied header still gets the new row's key
+// and name, so no copy is left claiming to be the old job.
+TEST_F(KoujiFileJobSetTest, CopiedHeaderIsAdaptedWhenAnotherFileFails)
+{
+    std::filesystem::path folder = Folders::Mitsumori();
+    MakeOldJob(folder);
+    std::filesystem::create_directory(folder / "NEW7.BZH");
+    WriteBytes(folder / "NEW7.BZH" / "in the way", "x");
+    std::string row = LedgerRow(0x77, "NEW7");
+    CKoujiFile::CopyJobFiles("OLD", AsRow(row), 0);
+    ASSERT_EQ(messages.Messages().size(), 1u);
+    EXPECT_EQ(messages.Messages()[0].text, "工事情報のコピーに失敗しました!");
+    std::string copy = ReadBytes(folder / "NEW7.KJH");
+    ASSERT_EQ(copy.size(), 380u);
+    EXPECT_EQ(BytesToHex(copy.substr(0, 13)), "77 00 00 00 00 00 00 00 4e 45 57 37 00");
+}
+
 TEST_F(KoujiFileJobSetTest, CopyFailuresShowTheMessage)
 {
     MakeOldJob(Folders::Mitsumori());
