@@ -69,32 +69,22 @@ TEST_F(KoujiFileJobSetTest, CopyTakesExactlyTheSetAndPatchesTheHeader)
     EXPECT_EQ(copy.substr(304), old.substr(304));
 }
 
-TEST_F(KoujiFileJobSetTest, CopyReplacesAnExistingFileWithoutWritingThroughIt)
+// Links are neither written through (an existing copy is replaced) nor read through (a link
+// among the job's files is not copied).
+TEST_F(KoujiFileJobSetTest, CopyNeitherWritesNorReadsThroughLinks)
 {
     std::filesystem::path folder = Folders::Mitsumori();
     MakeOldJob(folder);
     TempDir outside;
     WriteBytes(outside.path() / "victim", "keep");
     std::filesystem::create_symlink(outside.path() / "victim", folder / "NEW2.BZH");
+    std::filesystem::create_symlink(outside.path() / "victim", folder / "OLD.LNK");
     std::string row = LedgerRow(1, "NEW2");
     CKoujiFile::CopyJobFiles("OLD", AsRow(row), 0);
     EXPECT_EQ(ReadBytes(outside.path() / "victim"), "keep");
     EXPECT_EQ(ReadBytes(folder / "NEW2.BZH"), "bzh");
     EXPECT_FALSE(std::filesystem::is_symlink(folder / "NEW2.BZH"));
-}
-
-// Links among the job's files are not followed: what they name stays outside the copy.
-TEST_F(KoujiFileJobSetTest, CopyDoesNotReadThroughLinks)
-{
-    std::filesystem::path folder = Folders::Mitsumori();
-    MakeOldJob(folder);
-    TempDir outside;
-    WriteBytes(outside.path() / "secret", "outside");
-    std::filesystem::create_symlink(outside.path() / "secret", folder / "OLD.LNK");
-    std::string row = LedgerRow(1, "NEW6");
-    CKoujiFile::CopyJobFiles("OLD", AsRow(row), 0);
-    EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(folder / "NEW6.LNK")));
-    EXPECT_EQ(ReadBytes(folder / "NEW6.BZH"), "bzh");
+    EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(folder / "NEW2.LNK")));
 }
 
 // A file that cannot be copied is reported, and the copied header still gets the new row's key
