@@ -11,10 +11,12 @@
 #include <QToolTip>
 #include <algorithm>
 
+#include "common/MessageService.h"
 #include "common/ui/InplaceEdit.h"
 #include "common/ui/PaneButton.h"
 #include "common/ui/SunkenEdge.h"
 #include "common/ui/SjisText.h"
+#include "platform/ui/Help.h"
 #include "platform/ui/Ime.h"
 #include "common/LayoutGlobals.h"
 
@@ -295,6 +297,8 @@ void CTaniHoshuWnd::OnEditEnded(int, bool cancelled)
                 rec = next;
                 changed_ = true;
             }
+        } else {
+            ShowMessage("この文字は単位名に使用できません。", kProductCaption, MsgIcon::Warning);
         }
     }
     SetImeOpen(this, 0);
@@ -316,6 +320,8 @@ bool CTaniHoshuWnd::OnCommand(int id)
     switch (id) {
     case 2000: OnOk(); return true;
     case 2001: OnCancel(); return true;
+    case 31121: OpenHelp(72544); return true;  // the user's guide at the unit window
+    case 57670: OpenHelp(72552); return true;  // how to work the screen
     default: return false;
     }
 }
