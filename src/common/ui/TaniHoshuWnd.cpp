@@ -156,7 +156,9 @@ void CTaniHoshuWnd::paintEvent(QPaintEvent*)
 
     // The grid.
     p.fillRect(grid_, Qt::white);
-    DrawSunkenEdge(p, this, grid_.adjusted(-2, -2, 2, 2));
+    // The edge goes round the scroll bar too: it belongs to the grid.
+    const QRect framed = scroll_ ? grid_.adjusted(0, 0, scroll_->width(), 0) : grid_;
+    DrawSunkenEdge(p, this, framed.adjusted(-2, -2, 2, 2));
     p.setPen(QColor(192, 192, 192));
     for (int k = 0; k <= columns_; ++k)
         p.drawLine(grid_.left() + k * kCellWidth, grid_.top(), grid_.left() + k * kCellWidth, grid_.top() + rows_ * kCellHeight);

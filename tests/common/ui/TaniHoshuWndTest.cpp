@@ -72,6 +72,21 @@ TEST_F(TaniHoshuWndTest, GridSizeFollowsTheParentWidth)
     }
 }
 
+TEST_F(TaniHoshuWndTest, TheSunkenEdgeEnclosesTheScrollBar)
+{
+    view.resize(800, 600);
+    CTaniHoshuWnd* wnd = OpenWindow();
+    const QImage shot = wnd->grab().toImage();
+    const QRect grid = wnd->GridRect();
+    const QRect bar = wnd->ScrollBar()->geometry();
+    // The edge's top line runs on above the scroll bar, and its right side follows the bar.
+    EXPECT_EQ(shot.pixelColor(bar.center().x(), grid.top() - 2), shot.pixelColor(grid.center().x(), grid.top() - 2));
+    EXPECT_EQ(shot.pixelColor(bar.right() + 2, grid.center().y()), shot.pixelColor(grid.center().x(), grid.bottom() + 2));
+    EXPECT_NE(shot.pixelColor(bar.right() + 2, grid.center().y()), shot.pixelColor(bar.right() + 4, grid.center().y()));
+    wnd->OnCancel();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
 TEST_F(TaniHoshuWndTest, RenamingAndOkStoresTheTableAndWritesTheFile)
 {
     QPointer<CTaniHoshuWnd> wnd = OpenWindow();
