@@ -11,9 +11,9 @@ static_assert(std::endian::native == std::endian::little, "records are stored li
 
 #pragma pack(push, 1)
 struct HasuuSetteiRec {
-    std::int32_t item;  // 0 工事項目合計, 1 労務費, 2 率計算経費, 3 同上付属品等
-    std::int32_t mode;  // 0 none, 1 100 yen, 2 1,000 yen, 3 10,000 yen
-    std::int64_t step;  // money scale, derived from the mode
+    std::int32_t item = 0;  // 0 工事項目合計, 1 労務費, 2 率計算経費, 3 同上付属品等
+    std::int32_t mode = 0;  // 0 none, 1 100 yen, 2 1,000 yen, 3 10,000 yen
+    std::int64_t step = 0;  // money scale, derived from the mode
 };
 #pragma pack(pop)
 static_assert(sizeof(HasuuSetteiRec) == 16);
