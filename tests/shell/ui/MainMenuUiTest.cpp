@@ -161,6 +161,33 @@ TEST_F(MainMenuUiTest, MessageBoxesUseQtsJapaneseButtons)
     EXPECT_TRUE(texts.join(QLatin1Char(' ')).contains(QStringLiteral("はい"))) << texts.join(' ').toStdString();
 }
 
+TEST_F(MainMenuUiTest, TheMarkFramesTheCaptionOnePixelOutside)
+{
+    // The mark runs from (x - 1, y - 2) to (x + text width + 2, y + text height + 1), the right
+    // and bottom ends excluded: (text width + 3) by (text height + 3) pixels.
+    QWidget parent;
+    parent.resize(300, 200);
+    CShoriButton b;
+    QFont font(QStringLiteral("ＭＳ ゴシック"));
+    font.setPixelSize(20);
+    ASSERT_TRUE(b.Create(906, &parent, QRect(10, 10, 240, 120), 0, font, MakeColorRef(255, 255, 255),
+                         MakeColorRef(255, 0, 0), true));
+    b.SetHighlight(true);
+    const QImage shot = b.grab().toImage();
+    int left = shot.width(), right = -1, top = shot.height(), bottom = -1;
+    for (int y = 0; y < shot.height(); ++y)
+        for (int x = 0; x < shot.width(); ++x)
+            if (shot.pixelColor(x, y) == QColor(255, 0, 0)) {
+                left = std::min(left, x);
+                right = std::max(right, x);
+                top = std::min(top, y);
+                bottom = std::max(bottom, y);
+            }
+    const QFontMetrics m(font);
+    EXPECT_EQ(right - left + 1, m.horizontalAdvance(b.Caption()) + 3);
+    EXPECT_EQ(bottom - top + 1, m.height() + 3);
+}
+
 TEST_F(MainMenuUiTest, ScreenshotOfTheMainMenu)
 {
     ASSERT_TRUE(WriteFileAtomic(HaikeiSettingsFile(), *Utf8ToCp932("使用者 = 山田電設株式会社\r\n")));
