@@ -207,8 +207,10 @@ TEST_F(MainMenuUiTest, ScreenshotOfTheMainMenu)
     QTest::qWait(20);
     const QImage shot = frame->grab().toImage();
     ASSERT_FALSE(shot.isNull());
-    QDir().mkpath(QStringLiteral("screenshots"));
-    EXPECT_TRUE(shot.save(QStringLiteral("screenshots/main-menu.png")));
+    // Kept beside the test program (build/screenshots/main-menu.png), wherever it is run from.
+    const QString folder = QCoreApplication::applicationDirPath() + QStringLiteral("/screenshots");
+    QDir().mkpath(folder);
+    EXPECT_TRUE(shot.save(folder + QStringLiteral("/main-menu.png")));
     // The plain background colour shows between the buttons, and a button shows its face.
     const QWidget* view = app->MainMenuView();
     const QPoint corner = view->mapTo(frame, QPoint(5, view->height() - 5));
