@@ -15,6 +15,7 @@
 #include "platform/ui/UiSetup.h"
 #include "shell/ButtonColors.h"
 #include "shell/ui/MainFrame.h"
+#include "shell/ui/HaikeiSetteiDlg.h"
 #include "shell/ui/MainMenuView.h"
 #include "shell/ui/ShoriButton.h"
 #include "ShellFixture.h"
@@ -99,6 +100,18 @@ TEST_F(MainMenuUiTest, CompanyNameAndBackgroundDialogs)
     });
     app->MainMenuView()->OnCommand(kCmdBackground);
     EXPECT_EQ(TheHaikeiSettei().BackgroundPath(), bad.string());
+
+    // A chosen file whose path is longer than the settings file keeps is refused aloud; one that
+    // fits replaces the edit's text.
+    {
+        CHaikeiSetteiDlg dlg(QString(), HaikeiPlacement::Stretch);
+        auto* edit = Child<QLineEdit>(&dlg, kCtlHaikeiPath);
+        dlg.TakeChosenFile(QStringLiteral("/写真/") + QString(40, QChar(0x80CC)) + QStringLiteral(".bmp"));
+        EXPECT_TRUE(edit->text().isEmpty());
+        ASSERT_EQ(messages.Messages().size(), 1u);
+        dlg.TakeChosenFile(QStringLiteral("/写真/背景.bmp"));
+        EXPECT_EQ(edit->text(), QStringLiteral("/写真/背景.bmp"));
+    }
     EXPECT_EQ(TheHaikeiSettei().Background().placement, HaikeiPlacement::Tile);
     EXPECT_FALSE(TheHaikeiSettei().Background().IsBitmap());
     EXPECT_FALSE(app->MainMenuView()->grab().isNull());
