@@ -52,13 +52,7 @@ bool SeekEqual(DaoRecordset& rs, std::string_view index, const DaoValue& key)
 
 bool EditOrAdd(DaoRecordset& rs, std::string_view index, const DaoValue& key, int keyOrdinal)
 {
-    if (SeekEqual(rs, index, key)) {
-        rs.Edit();
-        return false;
-    }
-    rs.AddNew();
-    rs.SetField(keyOrdinal, key);
-    return true;
+    return !rs.EditOrAddNew(index, key, keyOrdinal);
 }
 
 void CancelEdit(DaoRecordset* rs) noexcept
@@ -169,6 +163,5 @@ std::int64_t FreshPlainKey(DaoRecordset& rs, std::string_view primaryIndex)
     return MakeUnusedPlainTimeKey(
         [&](std::int64_t key) { return SeekEqual(rs, primaryIndex, DaoValue(key)); });
 }
-
 
 }  // namespace daofield

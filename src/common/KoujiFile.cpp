@@ -4,11 +4,13 @@
 #include <bit>
 #include <cstring>
 #include <limits>
+#include <optional>
 #include <string>
 
 #include "common/Folders.h"
 #include "common/KoujiJouhou.h"
 #include "common/MessageService.h"
+#include "ledger/SekisanDaityouRec.h"
 #include "platform/Cp932.h"
 #include "platform/FileIo.h"
 #include "platform/JobFileName.h"
@@ -642,11 +644,6 @@ void CKoujiFile::UnmarkInvoiceItemsDeleted(const int* keys, int count, std::stri
 
 namespace {
 
-// The ledger row's fields that a copy takes (offsets of the 210-byte row).
-constexpr std::size_t kRowKey = 0;
-constexpr std::size_t kRowFileName = 8;
-constexpr std::size_t kRowDates = 169;  // 見積作成日, 見積印刷日, 請求作成日, 請求印刷日
-
 // The files of a job: the regular files (or links) of the folder whose names begin with exactly
 // "<name>.", listed rather than matched by a pattern. Only the names are returned.
 std::vector<std::string> JobFileNames(const std::filesystem::path& folder, std::string_view name)
@@ -671,19 +668,22 @@ void CKoujiFile::CopyJobFiles(std::string_view fileName, const SekisanDaityouRec
 {
     static const char* const kFailed = "工事情報のコピーに失敗しました!";
     if (!newRow) return;
-    const unsigned char* row = reinterpret_cast<const unsigned char*>(newRow);
-    std::string newName = SjisFieldText(reinterpret_cast<const char*>(row + kRowFileName), 16);
+    std::string newName = SjisFieldText(newRow->fileName, 16);
     if (!IsValidJobFileName(fileName) || !IsValidJobFileName(newName)) {
         ShowMessage(kFailed);
         return;
     }
     std::filesystem::path folder = KoujiFolder(invoiceSide == 0 ? kKoujiFolderMitsumori : kKoujiFolderSeikyuu);
+    // Only the folder's own files are taken: a link is not followed to what it names.
+    auto isPlainFile = [](const std::filesystem::path& path) {
+        std::error_code ec;
+        return std::filesystem::is_regular_file(std::filesystem::symlink_status(path, ec));
+    };
 
     bool ok = true;
     if (newName != fileName) {
         for (const std::string& file : JobFileNames(folder, fileName)) {
-            std::error_code ec;
-            if (!std::filesystem::is_regular_file(folder / file, ec)) continue;  // links are not followed
+            if (!isPlainFile(folder / file)) continue;
             auto content = ReadWholeFile(folder / file);
             // Written through a new file and a rename, so an existing copy (or a link in its
             // place) is replaced, never written through.
@@ -692,19 +692,24 @@ void CKoujiFile::CopyJobFiles(std::string_view fileName, const SekisanDaityouRec
         }
     }
 
+    // The copy's header is adapted whenever it is there, also when another file failed to copy,
+    // so that no copy keeps the old job's key and name.
     std::filesystem::path header = folder / (newName + KoujiFileExtension(KoujiFileKind::KJH, 0));
-    auto content = ReadWholeFile(header);
-    if (!content || content->size() < sizeof(KoujiJouhouRec)) ok = false;
-    if (ok) {
+    std::optional<std::string> content;
+    if (isPlainFile(header)) content = ReadWholeFile(header);
+    if (content && content->size() >= sizeof(KoujiJouhouRec)) {
         KoujiJouhouRec rec;
         std::memcpy(&rec, content->data(), sizeof rec);
-        std::memcpy(&rec.koujiCode, row + kRowKey, 8);
+        rec.koujiCode = newRow->key;
         CopySjisField(rec.fileName, newName);
-        PackedDate* dates[] = {&rec.mitsumoriSakusei, &rec.mitsumoriInsatsu, &rec.seikyuuSakusei,
-                               &rec.seikyuuInsatsu};
-        for (int i = 0; i < 4; ++i) std::memcpy(dates[i], row + kRowDates + 4 * i, 4);
+        rec.mitsumoriSakusei = newRow->mitsumoriSakusei;
+        rec.mitsumoriInsatsu = newRow->mitsumoriInsatsu;
+        rec.seikyuuSakusei = newRow->seikyuuSakusei;
+        rec.seikyuuInsatsu = newRow->seikyuuInsatsu;
         std::memcpy(content->data(), &rec, sizeof rec);
-        ok = WriteFileAtomic(header, *content);
+        if (!WriteFileAtomic(header, *content)) ok = false;
+    } else {
+        ok = false;
     }
     if (!ok) ShowMessage(kFailed);
 }

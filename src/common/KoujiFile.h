@@ -15,7 +15,7 @@
 #include "platform/BinaryFile.h"
 
 struct KoujiJouhouRec;
-struct SekisanDaityouRec;  // the 210-byte ledger row; read here by its offsets only
+struct SekisanDaityouRec;  // the ledger row, ledger/SekisanDaityouRec.h
 
 enum class KoujiFileKind : int {
     KJH = 1,   // job header, whole file (KoujiJouhouRec)
@@ -180,7 +180,9 @@ public:
     // could not be stored (a rewritten flat file then leaves the old file in place). Savers check it.
     bool Close();
     bool IsOpen() const { return open_; }
-    // The system's text for the last file error.
+    // A read or write failed since the file was opened (a read that stops short at the end of
+    // the file is no failure); LastError is the system's text for it.
+    bool Failed() const { return file_.Failed(); }
     const std::string& LastError() const { return file_.LastError(); }
 
     // Job items of directory files.

@@ -34,8 +34,6 @@ T Field(const unsigned char* record, int offset)
 
 // How a loader places the records of one kind into its caller's table.
 struct CKoujiFileReader::RowTable {
-    KoujiFileKind kind;
-    KoujiFileKind otherKind;  // the same file under another kind (kinds 8 and 24), else = kind
     int recordSize;
     int rows;
     int rowSize;
@@ -72,11 +70,6 @@ void CKoujiFileReader::Close()
     if (!open_) return;
     open_ = false;
     file_.Close();
-}
-
-bool CKoujiFileReader::OpenOn(KoujiFileKind kind) const
-{
-    return open_ && kind_ == kind;
 }
 
 bool CKoujiFileReader::SelectItem(int key)
@@ -159,7 +152,9 @@ void CKoujiFileReader::LoadRows(int key, void* rows, const RowTable& t)
     for (int i = 0; i < t.rows; ++i)
         std::memset(table + static_cast<std::size_t>(i) * t.rowSize + t.clearOffset, 0, t.clearSize);
     if (key == 0) return;
-    if (!OpenOn(t.kind) && !OpenOn(t.otherKind)) return;
+    // Any directory kind of the record's size serves (the expense rows of all three methods, the
+    // result rows of both): another size would only give misplaced bytes.
+    if (!open_ || !IsKoujiDirectoryKind(kind_) || KoujiRecordSize(kind_) != t.recordSize) return;
     SelectItem(key);
 
     std::vector<unsigned char> record(t.recordSize);
@@ -177,56 +172,48 @@ void CKoujiFileReader::LoadRows(int key, void* rows, const RowTable& t)
 
 void CKoujiFileReader::LoadBugakeSekisanRows(int key, void* rows)
 {
-    static const RowTable t{KoujiFileKind::BSK, KoujiFileKind::BSK, 194, kBugakeSekisanRows,
-                            kBugakeSekisanRowSize, 156, true, false, 158, 4, false, false};
+    static const RowTable t{194, kBugakeSekisanRows, kBugakeSekisanRowSize, 156, true, false, 158, 4, false, false};
     LoadRows(key, rows, t);
 }
 
 void CKoujiFileReader::LoadFukugouSekisanRows(int key, void* rows)
 {
-    static const RowTable t{KoujiFileKind::FSK, KoujiFileKind::FSK, 194, kFukugouSekisanRows,
-                            kFukugouSekisanRowSize, 156, true, true, 158, 4, false, false};
+    static const RowTable t{194, kFukugouSekisanRows, kFukugouSekisanRowSize, 156, true, true, 158, 4, false, false};
     LoadRows(key, rows, t);
 }
 
 void CKoujiFileReader::LoadTantaiSekisanRows(int key, void* rows)
 {
-    static const RowTable t{KoujiFileKind::TSK, KoujiFileKind::TSK, 212, kTantaiSekisanRows,
-                            kTantaiSekisanRowSize, 156, true, true, 158, 4, false, false};
+    static const RowTable t{212, kTantaiSekisanRows, kTantaiSekisanRowSize, 156, true, true, 158, 4, false, false};
     LoadRows(key, rows, t);
 }
 
 void CKoujiFileReader::LoadBugakeZairyouRows(int key, void* rows)
 {
-    static const RowTable t{KoujiFileKind::BZH, KoujiFileKind::BZH, 353, kBugakeZairyouRows,
-                            kBugakeZairyouRowSize, 349, false, false, 4, 8, false, true};
+    static const RowTable t{353, kBugakeZairyouRows, kBugakeZairyouRowSize, 349, false, false, 4, 8, false, true};
     LoadRows(key, rows, t);
 }
 
 void CKoujiFileReader::LoadTantaiZairyouRows(int key, void* rows)
 {
-    static const RowTable t{KoujiFileKind::TZH, KoujiFileKind::TZH, 930, kTantaiZairyouRows,
-                            kTantaiZairyouRowSize, 887, false, false, 0, 8, true, true};
+    static const RowTable t{930, kTantaiZairyouRows, kTantaiZairyouRowSize, 887, false, false, 0, 8, true, true};
     LoadRows(key, rows, t);
 }
 
 void CKoujiFileReader::LoadFukugouZairyouRows(int key, void* rows)
 {
-    static const RowTable t{KoujiFileKind::FZH, KoujiFileKind::FZH, 2510, kFukugouZairyouRows,
-                            kFukugouZairyouRowSize, 131, false, false, 0, 8, true, true};
+    static const RowTable t{2510, kFukugouZairyouRows, kFukugouZairyouRowSize, 131, false, false, 0, 8, true, true};
     LoadRows(key, rows, t);
 }
 
 void CKoujiFileReader::LoadKeihiRows(int key, void* rows)
 {
-    static const RowTable t{KoujiFileKind::BKH, KoujiFileKind::BKH, 69, kKeihiRows, kKeihiRowSize,
-                            67, true, false, 0, 8, false, true};
+    static const RowTable t{69, kKeihiRows, kKeihiRowSize, 67, true, false, 0, 8, false, true};
     LoadRows(key, rows, t);
 }
 
 void CKoujiFileReader::LoadKeihiRowsTo(int key, void* rows)
 {
-    static const RowTable t{KoujiFileKind::TKH, KoujiFileKind::FukugouTKH, 69, kKeihiRows,
-                            kKeihiRowSize, 67, true, false, 4, 4, true, true};
+    static const RowTable t{69, kKeihiRows, kKeihiRowSize, 67, true, false, 4, 4, true, true};
     LoadRows(key, rows, t);
 }

@@ -33,6 +33,8 @@ public:
     bool Open(KoujiFileKind kind, const std::filesystem::path& pathWithoutExtension);
     virtual void Close();
     bool IsOpen() const { return open_; }
+    // A read failed since the file was opened; a read that stops short at the end is no failure.
+    bool Failed() const { return file_.Failed(); }
 
     // The 1000 entries of the open directory file. Keys are 0 first; a short directory reads as
     // empty (false); a file error keeps the entries read so far (false).
@@ -63,7 +65,6 @@ private:
     void LoadRows(int key, void* rows, const RowTable& table);
     bool SelectItem(int key);
     bool ReadFirst(int key, void* out, int size);
-    bool OpenOn(KoujiFileKind kind) const;
 
     BinaryFile file_;
     bool open_ = false;

@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "common/Keys.h"
+#include "settings/HasuuSettei.h"
 
 #pragma pack(push, 1)
 
@@ -51,10 +52,9 @@ struct KoujiJouhouRec {
     std::int16_t tankaRank = 0;      // +304 0 標準, 1 A, 2 B, 3 C
     std::int16_t genkaRank = 0;      // +306 0 標準, 1 A, 2 B, 3 C
     std::int32_t tokuisakiRank = 0;  // +308 the customer's price rank when the job was made
-    // +312 the four 16-byte rounding records copied from the rounding settings when the job was
-    // made (item total, labour, rate expenses, their accessories); their layout is the rounding
-    // settings' own.
-    unsigned char hasuuSettei[4][16] = {};
+    // +312 the four rounding records copied from the rounding settings when the job was made
+    // (item total, labour, rate expenses, their accessories).
+    HasuuSetteiSet hasuuSettei = {};
     char version[4] = {'J', '0', '1', '2'};  // +376 "J012", no NUL
 };
 

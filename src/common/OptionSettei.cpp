@@ -155,6 +155,10 @@ bool COptionSettei::WriteFile() const { return SaveSettingsFile(path_, FileText(
 
 COptionSettei& GlobalOptionSettei()
 {
+    // The shell writes the global object at the end of a run whose start-up completed, while a
+    // failure can still be shown; it must not write again (or after an early end) when destroyed.
     static COptionSettei options;
+    static const bool quiet = (options.SetWriteOnDestroy(false), true);
+    (void)quiet;
     return options;
 }

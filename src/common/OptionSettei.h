@@ -71,5 +71,6 @@ private:
     bool writeOnDestroy_ = true;
 };
 
-// The one options object of the run (read on first use).
+// The one options object of the run (read on first use). It does not write itself when
+// destroyed: the shell calls WriteFile at the end of a run whose start-up completed.
 COptionSettei& GlobalOptionSettei();

@@ -32,7 +32,8 @@ void CZeiSettei::Load(ZeiSetteiRec& rec)
     rec = DefaultZeiSettei();
     if (auto bytes = ReadWholeFile(FilePath()); bytes && bytes->size() >= sizeof rec)
         std::memcpy(&rec, bytes->data(), sizeof rec);
-    loaded_ = true;
+    // Only a load into the working copy spares IsZeiAri its read; a document's record does not.
+    if (&rec == &rec_) loaded_ = true;
     modified_ = false;
 }
 

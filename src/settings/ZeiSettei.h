@@ -38,7 +38,7 @@ public:
     virtual ~CZeiSettei() = default;
 
     // Fills `rec` with the defaults, then with the file's first 32 bytes when it has that
-    // many; sets the loaded flag and clears the modified flag.
+    // many; sets the loaded flag (when `rec` is the working copy) and clears the modified flag.
     void Load(ZeiSetteiRec& rec);
     // Rewrites the file with `rec`. A failure is reported ("not saved") and returns false; the
     // old file stays.

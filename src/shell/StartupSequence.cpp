@@ -60,10 +60,10 @@ void LoadGlobalSettings(const GlobalSettingsLoaders& l)
 
 void SaveSettingsAtExit(bool startupCompleted, COptionSettei& options)
 {
-    // The options object would write itself when destroyed, after the message boxes are gone;
-    // it writes here instead, where a failure can still be told.
+    // The options are read and rewritten on every run, even one that ended early; they write
+    // here rather than when destroyed, so a failure can still be told.
     options.SetWriteOnDestroy(false);
-    if (!startupCompleted) return;
     options.WriteFile();
-    TheHaikeiSettei().Save();
+    // The background settings write only when start-up read them.
+    if (startupCompleted) TheHaikeiSettei().Save();
 }

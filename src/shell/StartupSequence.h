@@ -54,8 +54,7 @@ struct GlobalSettingsLoaders {
 GlobalSettingsLoaders DefaultGlobalSettingsLoaders();
 void LoadGlobalSettings(const GlobalSettingsLoaders& loaders);
 
-// After the program's last statement: the options write "オプション.inf" and the background
-// settings "背景.inf" (only when they were read). When start-up ended early (a component missing,
-// a second instance) nothing is written.
+// After the program's last statement: the options write "オプション.inf" (on every run) and the
+// background settings "背景.inf" (only when start-up read them).
 class COptionSettei;
 void SaveSettingsAtExit(bool startupCompleted, COptionSettei& options);

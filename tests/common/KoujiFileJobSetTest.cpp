@@ -69,18 +69,39 @@ TEST_F(KoujiFileJobSetTest, CopyTakesExactlyTheSetAndPatchesTheHeader)
     EXPECT_EQ(copy.substr(304), old.substr(304));
 }
 
-TEST_F(KoujiFileJobSetTest, CopyReplacesAnExistingFileWithoutWritingThroughIt)
+// Links are neither written through (an existing copy is replaced) nor read through (a link
+// among the job's files is not copied).
+TEST_F(KoujiFileJobSetTest, CopyNeitherWritesNorReadsThroughLinks)
 {
     std::filesystem::path folder = Folders::Mitsumori();
     MakeOldJob(folder);
     TempDir outside;
     WriteBytes(outside.path() / "victim", "keep");
     std::filesystem::create_symlink(outside.path() / "victim", folder / "NEW2.BZH");
+    std::filesystem::create_symlink(outside.path() / "victim", folder / "OLD.LNK");
     std::string row = LedgerRow(1, "NEW2");
     CKoujiFile::CopyJobFiles("OLD", AsRow(row), 0);
     EXPECT_EQ(ReadBytes(outside.path() / "victim"), "keep");
     EXPECT_EQ(ReadBytes(folder / "NEW2.BZH"), "bzh");
     EXPECT_FALSE(std::filesystem::is_symlink(folder / "NEW2.BZH"));
+    EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(folder / "NEW2.LNK")));
+}
+
+// A file that cannot be copied is reported, and the copied header still gets the new row's key
+// and name, so no copy is left claiming to be the old job.
+TEST_F(KoujiFileJobSetTest, CopiedHeaderIsAdaptedWhenAnotherFileFails)
+{
+    std::filesystem::path folder = Folders::Mitsumori();
+    MakeOldJob(folder);
+    std::filesystem::create_directory(folder / "NEW7.BZH");
+    WriteBytes(folder / "NEW7.BZH" / "in the way", "x");
+    std::string row = LedgerRow(0x77, "NEW7");
+    CKoujiFile::CopyJobFiles("OLD", AsRow(row), 0);
+    ASSERT_EQ(messages.Messages().size(), 1u);
+    EXPECT_EQ(messages.Messages()[0].text, "工事情報のコピーに失敗しました!");
+    std::string copy = ReadBytes(folder / "NEW7.KJH");
+    ASSERT_EQ(copy.size(), 380u);
+    EXPECT_EQ(BytesToHex(copy.substr(0, 13)), "77 00 00 00 00 00 00 00 4e 45 57 37 00");
 }
 
 TEST_F(KoujiFileJobSetTest, CopyFailuresShowTheMessage)

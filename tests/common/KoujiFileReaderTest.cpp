@@ -146,7 +146,13 @@ TEST_F(KoujiFileReaderTest, RowNumbersOutOfRangeAreSkipped)
     reader.LoadFukugouZairyouRows(2, fzh.data());
     EXPECT_EQ(Row(fzh, 0, 2510), Rec(2510, 'y', 131, 1, false));
 
-    // A loader on a reader open on another kind only clears.
+    // The unit sheet's expense file is read by the same loaders.
+    WriteItem(KoujiFileKind::TKH, 3, {Rec(69, 'u', 67, 2, true)});
+    ASSERT_TRUE(reader.Open(KoujiFileKind::TKH, Prefix()));
+    reader.LoadKeihiRows(3, keihi.data());
+    EXPECT_EQ(Row(keihi, 1, 69), Rec(69, 'u', 67, 2, true));
+
+    // A loader on a reader open on a kind of another record size only clears.
     std::vector<unsigned char> bzh(kBugakeZairyouRows * kBugakeZairyouRowSize, 0xEE);
     reader.LoadBugakeZairyouRows(2, bzh.data());
     EXPECT_EQ(bzh[0], 0xEE);

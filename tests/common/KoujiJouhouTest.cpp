@@ -22,7 +22,7 @@ protected:
         rec.zeiMode = kZeiUchizeikomi;
         rec.mitsumoriSakusei = {2026, 4, 1};
         rec.tankaRank = 2;
-        rec.hasuuSettei[2][8] = 0x10;
+        rec.hasuuSettei[2] = {2, 1, 1000000};
         return rec;
     }
 };
@@ -49,7 +49,7 @@ TEST_F(KoujiJouhouTest, WriteNewHeaderUsesTheRecordsNameAndSide)
     EXPECT_EQ(bytes.substr(59, 37), std::string(36, 'x') + '\0');
     EXPECT_EQ(BytesToHex(bytes.substr(276, 16)), "01 00 00 00 00 00 00 00 02 00 00 00 ea 07 04 01");
     EXPECT_EQ(BytesToHex(bytes.substr(304, 2)), "02 00");
-    EXPECT_EQ(static_cast<unsigned char>(bytes[344 + 8]), 0x10);
+    EXPECT_EQ(BytesToHex(bytes.substr(344, 16)), "02 00 00 00 01 00 00 00 40 42 0f 00 00 00 00 00");
     EXPECT_EQ(bytes.substr(376), "J012");
     EXPECT_TRUE(messages.Messages().empty());
 

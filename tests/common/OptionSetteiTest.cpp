@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include "common/OptionSettei.h"
 #include "platform/FileIo.h"
 #include "support/TestEnv.h"
@@ -136,6 +138,46 @@ TEST_F(OptionSetteiTest, MovementCommandsAndToggles)
     EXPECT_EQ(options.GetNengouMode(), 5);  // setters store without a range check
     EXPECT_EQ(options.ToggleTaniSelect(), 0);
     EXPECT_EQ(options.ToggleTaniSelect(), 1);
+}
+
+TEST_F(OptionSetteiTest, FormTextSizeAndUnderlineTextsRoundTrip)
+{
+    struct Case { int size; const char* sizeHex; int sizeBack; int underline; const char* underlineHex; int underlineBack; };
+    const Case cases[] = {
+        {0, "8fac", 0, 0, "8dd790fc", 0},  // 小, 細線
+        {1, "91e5", 1, 1, "928691be", 1},  // 大, 中太
+        {2, "", 0, 2, "91be90fc", 2},      // no text, 太線
+        {-1, "", 0, 5, "8dd790fc", 0},     // no text, 細線
+    };
+    for (const Case& c : cases) {
+        {
+            COptionSettei options;
+            options.SetFormTextSize(c.size);
+            options.SetUnderlineWidth(c.underline);
+        }
+        const std::string hex = FileHex();
+        EXPECT_NE(hex.find(BytesToHex(HexToBytes(std::string("92a0955b82cc95b68e9a835483438359 203d20") + c.sizeHex +
+                                                 "0d0a 89ba90fc 203d20" + c.underlineHex + "0d0a"))),
+                  std::string::npos)
+            << c.size << " " << c.underline;
+        COptionSettei back;
+        back.SetWriteOnDestroy(false);
+        EXPECT_EQ(back.GetFormTextSize(), c.sizeBack);
+        EXPECT_EQ(back.GetUnderlineWidth(), c.underlineBack);
+        std::filesystem::remove(file());
+    }
+}
+
+TEST_F(OptionSetteiTest, TheGlobalObjectDoesNotWriteItselfWhenDestroyed)
+{
+    // The shell writes it at the end of a completed run; a run that ends otherwise writes nothing.
+    EXPECT_EXIT(
+        {
+            GlobalOptionSettei().SetNengouMode(0);
+            std::exit(0);
+        },
+        ::testing::ExitedWithCode(0), "");
+    EXPECT_FALSE(std::filesystem::exists(file()));
 }
 
 TEST_F(OptionSetteiTest, AFileThatCannotBeWrittenSaysSoAndKeepsTheOldFile)

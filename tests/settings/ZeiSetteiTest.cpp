@@ -65,6 +65,13 @@ TEST_F(ZeiSetteiTest, LongerFileUsesItsFirst32BytesAndIsZeiAriReadsOnce)
     ASSERT_TRUE(WriteFileAtomic(file(), HexToBytes(kDefaultHex)));
     EXPECT_EQ(zei.IsZeiAri(0), 1);  // the loaded copy is kept
     EXPECT_EQ(CZeiSettei().IsZeiAri(0), 0);  // a new accessor reads the file again
+
+    // Loading a document's own record first does not stand for loading the working copy.
+    ASSERT_TRUE(WriteFileAtomic(file(), bytes));
+    CZeiSettei other;
+    ZeiSetteiRec document;
+    other.Load(document);
+    EXPECT_EQ(other.IsZeiAri(0), 1);
 }
 
 TEST_F(ZeiSetteiTest, SaveZeiritsuWritesOnlyANewRateKeepingNameAndFlagsFromDisk)

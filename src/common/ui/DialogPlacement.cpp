@@ -17,7 +17,8 @@ void PlaceDialogAt(QWidget* dialog, const QPoint& requested)
     dialog->adjustSize();
     QPoint pos = requested;
     if (QWidget* w = g_bounds.data()) {
-        const QRect area(w->mapToGlobal(QPoint(0, 0)), w->size());
+        // The client area in screen coordinates, less 2 pixels at the top and bottom.
+        const QRect area = QRect(w->mapToGlobal(QPoint(0, 0)), w->size()).adjusted(0, 2, 0, -2);
         const QSize size = dialog->frameGeometry().size();
         if (pos.x() + size.width() > area.right() + 1) pos.setX(area.right() + 1 - size.width());
         if (pos.y() + size.height() > area.bottom() + 1) pos.setY(area.bottom() + 1 - size.height());

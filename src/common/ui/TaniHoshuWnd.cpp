@@ -11,10 +11,12 @@
 #include <QToolTip>
 #include <algorithm>
 
+#include "common/MessageService.h"
 #include "common/ui/InplaceEdit.h"
 #include "common/ui/PaneButton.h"
 #include "common/ui/SunkenEdge.h"
 #include "common/ui/SjisText.h"
+#include "platform/ui/Help.h"
 #include "platform/ui/Ime.h"
 #include "common/LayoutGlobals.h"
 
@@ -154,7 +156,9 @@ void CTaniHoshuWnd::paintEvent(QPaintEvent*)
 
     // The grid.
     p.fillRect(grid_, Qt::white);
-    DrawSunkenEdge(p, this, grid_.adjusted(-2, -2, 2, 2));
+    // The edge goes round the scroll bar too: it belongs to the grid.
+    const QRect framed = scroll_ ? grid_.adjusted(0, 0, scroll_->width(), 0) : grid_;
+    DrawSunkenEdge(p, this, framed.adjusted(-2, -2, 2, 2));
     p.setPen(QColor(192, 192, 192));
     for (int k = 0; k <= columns_; ++k)
         p.drawLine(grid_.left() + k * kCellWidth, grid_.top(), grid_.left() + k * kCellWidth, grid_.top() + rows_ * kCellHeight);
@@ -295,6 +299,8 @@ void CTaniHoshuWnd::OnEditEnded(int, bool cancelled)
                 rec = next;
                 changed_ = true;
             }
+        } else {
+            ShowMessage("この文字は単位名に使用できません。", kProductCaption, MsgIcon::Warning);
         }
     }
     SetImeOpen(this, 0);
@@ -316,6 +322,8 @@ bool CTaniHoshuWnd::OnCommand(int id)
     switch (id) {
     case 2000: OnOk(); return true;
     case 2001: OnCancel(); return true;
+    case 31121: OpenHelp(72544); return true;  // the user's guide at the unit window
+    case 57670: OpenHelp(72552); return true;  // how to work the screen
     default: return false;
     }
 }

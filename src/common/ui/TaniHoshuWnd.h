@@ -29,7 +29,8 @@ public:
     // OK (2000): stores a changed working copy, then closes. Cancel (2001): drops it and closes.
     void OnOk();
     void OnCancel();
-    // The window's commands routed to it: 2000 OK, 2001 cancel. True when handled.
+    // The window's commands routed to it: 2000 OK, 2001 cancel, the help entries 31121 and
+    // 57670 of the work area's menu. True when handled.
     bool OnCommand(int id);
 
     int Columns() const { return columns_; }

@@ -6,6 +6,8 @@
 
 #include "common/CurrencyText.h"
 #include "common/LayoutGlobals.h"
+#include "common/MessageService.h"
+#include "common/ui/DialogButtons.h"
 #include "common/ui/SunkenEdge.h"
 #include "common/ui/InplaceEdit.h"
 #include "common/ui/SjisText.h"
@@ -27,10 +29,16 @@ CZeiSetteiPane::CZeiSetteiPane(QWidget* parent) : QWidget(parent) { setFocusPoli
 
 CZeiSetteiPane::~CZeiSetteiPane()
 {
+    // Cancel has already dropped an open edit; otherwise its text counts like any other change.
     closing_ = true;
-    const bool modified = settei_.IsModified();
-    EndEdit(!modified);
-    if (modified) settei_.Commit();
+    EndEdit(false);
+    if (settei_.IsModified()) settei_.Commit();
+}
+
+void CZeiSetteiPane::ClearModified()
+{
+    EndEdit(true);
+    settei_.ClearModified();
 }
 
 QRect CZeiSetteiPane::FieldBox(int field) { return field == 2 ? kRateBox : kNameBox; }
@@ -165,12 +173,14 @@ void CZeiSetteiPane::BeginEdit(int field)
     if (!edit_) {
         edit_ = new CInplaceEdit(this);
         connect(edit_, &CInplaceEdit::editEnded, this, &CZeiSetteiPane::OnEditEnded);
+        // The name field holds 10 bytes; the rate's four characters stay well inside that.
+        LimitSjisBytes(edit_, static_cast<int>(CZeiSettei::kNameBytes));
     }
     const QRect box = FieldBox(field);
     edit_->setFrame(false);
     if (field == 1) {
         edit_->setAlignment(Qt::AlignLeft);
-        edit_->setMaxLength(10);  // bytes are counted when the text is taken
+        edit_->setMaxLength(static_cast<int>(CZeiSettei::kNameBytes));
         edit_->setText(SjisToQString(settei_.Name()));
     } else {
         edit_->setAlignment(Qt::AlignRight);
@@ -199,7 +209,10 @@ void CZeiSetteiPane::OnEditEnded(int, bool cancelled)
     if (!cancelled && !dropEdit_) {
         const QString text = edit_->text().left(30);
         if (field == 1) {
-            if (auto sjis = QStringToSjis(text)) settei_.SetName(*sjis);
+            if (auto sjis = QStringToSjis(text))
+                settei_.SetName(*sjis);
+            else
+                ShowMessage("この文字は税名称に使用できません。", kProductCaption, MsgIcon::Warning);
         } else if (field == 2) {
             settei_.SetRateText(text.toStdString());
         }

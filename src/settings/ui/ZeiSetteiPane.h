@@ -16,7 +16,7 @@ class CZeiSetteiPane : public QWidget {
     Q_OBJECT
 public:
     explicit CZeiSetteiPane(QWidget* parent = nullptr);
-    // Saves a working copy still modified (after taking an open edit).
+    // Takes an open edit, then saves a working copy still modified.
     ~CZeiSetteiPane() override;
 
     // Accessor use, without a window.
@@ -34,7 +34,8 @@ public:
     void Show(int show);
     // Ends an open edit (taking its text) and saves when modified; false when the save failed.
     bool Commit();
-    void ClearModified() { settei_.ClearModified(); }
+    // Cancel: drops an open edit and clears the modified flag, so that nothing is written.
+    void ClearModified();
 
     const CZeiSettei& Settei() const { return settei_; }
     CInplaceEdit* Editor() const { return edit_; }

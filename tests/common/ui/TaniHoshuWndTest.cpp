@@ -13,6 +13,7 @@
 #include "common/ui/TaniHoshuWnd.h"
 #include "platform/Cp932.h"
 #include "platform/FileIo.h"
+#include "platform/ui/Help.h"
 #include "support/TestEnv.h"
 
 namespace {
@@ -69,6 +70,21 @@ TEST_F(TaniHoshuWndTest, GridSizeFollowsTheParentWidth)
         EXPECT_LE(std::abs(wnd.geometry().center().x() - view.rect().center().x()), 1);
         wnd.OnCancel();
     }
+}
+
+TEST_F(TaniHoshuWndTest, TheSunkenEdgeEnclosesTheScrollBar)
+{
+    view.resize(800, 600);
+    CTaniHoshuWnd* wnd = OpenWindow();
+    const QImage shot = wnd->grab().toImage();
+    const QRect grid = wnd->GridRect();
+    const QRect bar = wnd->ScrollBar()->geometry();
+    // The edge's top line runs on above the scroll bar, and its right side follows the bar.
+    EXPECT_EQ(shot.pixelColor(bar.center().x(), grid.top() - 2), shot.pixelColor(grid.center().x(), grid.top() - 2));
+    EXPECT_EQ(shot.pixelColor(bar.right() + 2, grid.center().y()), shot.pixelColor(grid.center().x(), grid.bottom() + 2));
+    EXPECT_NE(shot.pixelColor(bar.right() + 2, grid.center().y()), shot.pixelColor(bar.right() + 4, grid.center().y()));
+    wnd->OnCancel();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 TEST_F(TaniHoshuWndTest, RenamingAndOkStoresTheTableAndWritesTheFile)
@@ -132,6 +148,36 @@ TEST_F(TaniHoshuWndTest, DestroyedWithTheViewStoresChangesIncludingAnOpenEdit)
     CTaniHyou back;
     back.Load();
     EXPECT_EQ(Name(back.GetEntries(), 2), "M2");
+}
+
+TEST_F(TaniHoshuWndTest, ANameOutsideTheCodePageIsRefusedWithAMessage)
+{
+    CTaniHoshuWnd* wnd = OpenWindow();
+    Edit(wnd, 1, QString::fromUtf8("m\xF0\x9F\x98\x80"));  // an emoji has no CP932 code
+    ASSERT_EQ(messages.Messages().size(), 1u);
+    EXPECT_EQ(messages.Messages()[0].text, "この文字は単位名に使用できません。");
+    EXPECT_EQ(messages.Messages()[0].icon, MsgIcon::Warning);
+    EXPECT_EQ(Name(wnd->WorkingCopy(), 2), HexToBytes("828d"));
+    EXPECT_FALSE(wnd->IsChanged());
+    wnd->OnCancel();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+TEST_F(TaniHoshuWndTest, HelpEntriesOpenTheGuideAtTheWindowsContexts)
+{
+    std::vector<QUrl> opened;
+    SetHelpOpener([&](const QUrl& u) {
+        opened.push_back(u);
+        return true;
+    });
+    CTaniHoshuWnd* wnd = OpenWindow();
+    EXPECT_TRUE(wnd->OnCommand(31121));
+    EXPECT_TRUE(wnd->OnCommand(57670));
+    EXPECT_FALSE(wnd->OnCommand(32100));
+    SetHelpOpener(nullptr);
+    EXPECT_EQ(opened, (std::vector<QUrl>{HelpUrl(72544), HelpUrl(72552)}));
+    wnd->OnCancel();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 TEST_F(TaniHoshuWndTest, ClicksOnLinesSelectNothingAndArrowsScrollAtThePageEdge)

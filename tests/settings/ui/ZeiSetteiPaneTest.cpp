@@ -49,8 +49,10 @@ TEST_F(ZeiSetteiPaneTest, EditsAndCommitWriteTheRecord)
     Type(pane, QString::fromUtf8("ＶＡＴ"), Qt::Key_Escape);  // Esc keeps the old name
     EXPECT_EQ(pane.Settei().Name(), HexToBytes("8fc194ef90c5"));
     ClickBox(pane, 1);
-    Type(pane, QString::fromUtf8("あいうえおか"), 0);
-    ClickBox(pane, 2);  // another box ends the edit and keeps the text (five characters fit)
+    pane.Editor()->clear();
+    for (QChar ch : QString::fromUtf8("あいうえおか")) pane.Editor()->insert(QString(ch));  // typed one by one
+    EXPECT_EQ(pane.Editor()->text(), QString::fromUtf8("あいうえお"));  // ten bytes at most
+    ClickBox(pane, 2);  // another box ends the edit and keeps the text
     EXPECT_EQ(pane.Settei().Name(), HexToBytes("82a082a282a482a682a8"));
     EXPECT_EQ(pane.SelectedField(), 2);
     EXPECT_EQ(pane.Editor()->text(), "5");
@@ -78,6 +80,37 @@ TEST_F(ZeiSetteiPaneTest, CancelLeavesTheFileUnchanged)
         pane.ClearModified();
     }
     EXPECT_FALSE(std::filesystem::exists(file()));
+}
+
+TEST_F(ZeiSetteiPaneTest, CancelDropsAnOpenEditAndDestructionTakesOne)
+{
+    {
+        CZeiSetteiPane pane;
+        CreatePane(pane);
+        ClickBox(pane, 1);
+        Type(pane, QStringLiteral("VAT"), 0);
+        pane.ClearModified();
+    }
+    EXPECT_FALSE(std::filesystem::exists(file()));
+    {
+        CZeiSetteiPane pane;  // destroyed with the work area: the open edit is a change
+        CreatePane(pane);
+        ClickBox(pane, 1);
+        Type(pane, QStringLiteral("VAT"), 0);
+    }
+    EXPECT_EQ(FileHex(), BytesToHex(HexToBytes("564154 00000000000000 00 0000000000 50c3000000000000 0000 0000 00000000")));
+}
+
+TEST_F(ZeiSetteiPaneTest, ANameOutsideTheCodePageIsRefusedWithAMessage)
+{
+    CZeiSetteiPane pane;
+    CreatePane(pane);
+    ClickBox(pane, 1);
+    Type(pane, QString::fromUtf8("\xF0\x9F\x98\x80"), Qt::Key_Return);
+    ASSERT_EQ(messages.Messages().size(), 1u);
+    EXPECT_EQ(messages.Messages()[0].text, "この文字は税名称に使用できません。");
+    EXPECT_EQ(pane.Settei().Name(), HexToBytes("8fc194ef90c5"));
+    EXPECT_FALSE(pane.Settei().IsModified());
 }
 
 TEST_F(ZeiSetteiPaneTest, DestroyedWhileModifiedSavesIncludingTheOpenEdit)

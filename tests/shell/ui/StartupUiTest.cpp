@@ -80,7 +80,8 @@ TEST_F(StartupUiTest, SecondInstanceEndsSilently)
         SaveSettingsAtExit(app->SettingsLoaded(), options);
     }
     EXPECT_FALSE(std::filesystem::exists(HaikeiSettingsFile()));  // settings never read
-    EXPECT_FALSE(std::filesystem::exists(programFolder() / "オプション.inf"));
+    // The options are read and rewritten on every run.
+    EXPECT_TRUE(std::filesystem::exists(programFolder() / "オプション.inf"));
     app.reset();
 
     first.Release();  // once the first has ended, the program starts
