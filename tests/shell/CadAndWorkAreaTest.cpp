@@ -111,6 +111,7 @@ TEST_F(MaterialConversionTest, RunsTheConverterOfTheProgramFolderOnly)
     ASSERT_TRUE(std::filesystem::exists(BuiltConverter()));
     std::filesystem::copy_file(BuiltConverter(), MaterialConverterPath());
     EXPECT_EQ(RunMaterialConversion(), ConversionResult::Ran);
+    EXPECT_TRUE(std::filesystem::exists(StandardMaterialTablePath()));  // waited for: it is there
 
     ASSERT_TRUE(WriteFileAtomic(StandardMaterialTablePath(), "db"));
     EXPECT_EQ(RunMaterialConversion(), ConversionResult::TableExists);

@@ -18,7 +18,10 @@ int main(int argc, char** argv)
     }
     const std::filesystem::path table(argv[1]);
     std::error_code ec;
+    // The material database builds the table in MASTER of a program folder: any other folder
+    // would get a table somewhere else than asked.
     if (table.filename() != std::filesystem::path("標準材料表2.mdb") ||
+        table.parent_path().filename() != std::filesystem::path("MASTER") ||
         !std::filesystem::is_directory(table.parent_path(), ec)) {
         std::fprintf(stderr, "ShizaiHenkoki: not a material table path in an existing folder\n");
         return 2;

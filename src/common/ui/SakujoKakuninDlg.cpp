@@ -5,6 +5,7 @@
 #include <QVBoxLayout>
 
 #include "common/ui/DialogButtons.h"
+#include "common/ui/SunkenEdge.h"
 #include "ids/CommonDialogIds.h"
 
 CSakujoKakuninDlg::CSakujoKakuninDlg(QWidget* parent) : QDialog(parent)
@@ -35,13 +36,7 @@ void CSakujoKakuninDlg::paintEvent(QPaintEvent* event)
     QPainter p(this);
     const QRect r = box_->geometry();
     p.fillRect(r, Qt::white);
-    // Sunken edge: dark above and left, light below and right.
-    p.setPen(QColor(128, 128, 128));
-    p.drawLine(r.topLeft(), r.topRight());
-    p.drawLine(r.topLeft(), r.bottomLeft());
-    p.setPen(QColor(255, 255, 255));
-    p.drawLine(r.bottomLeft(), r.bottomRight());
-    p.drawLine(r.topRight(), r.bottomRight());
+    DrawSunkenEdge(p, this, r);
     p.setClipRect(r.adjusted(2, 2, -2, -2));
     p.setPen(Qt::black);
     const int h = p.fontMetrics().height();

@@ -67,7 +67,18 @@ void CHaikeiSetteiDlg::Browse()
     QFileDialog dlg(this, QString(), QString(), QStringLiteral("Bitmap(*.bmp)"));
     dlg.setFileMode(QFileDialog::ExistingFile);
     if (dlg.exec() == QDialog::Accepted && !dlg.selectedFiles().isEmpty())
-        edit_->setText(dlg.selectedFiles().first());
+        TakeChosenFile(dlg.selectedFiles().first());
+}
+
+void CHaikeiSetteiDlg::TakeChosenFile(const QString& path)
+{
+    // The edit holds no more than the settings file keeps; a longer path would be dropped by the
+    // edit without a word, so the user is told instead.
+    if (SjisByteLength(path) > static_cast<int>(CHaikeiSettei::kPathMax)) {
+        ShowMessage("このファイル名は背景に使用できません。", kProductCaption, MsgIcon::Warning);
+        return;
+    }
+    edit_->setText(path);
 }
 
 void CHaikeiSetteiDlg::accept()

@@ -16,6 +16,8 @@ public:
     QString Path() const;  // the edit's first line
     HaikeiPlacement Placement() const;
     void accept() override;
+    // The file chosen with "参照" replaces the edit's text (a path too long to keep is refused).
+    void TakeChosenFile(const QString& path);
 
 private:
     void Browse();

@@ -2,6 +2,7 @@
 
 #include <QEvent>
 #include <QLinearGradient>
+#include <QMainWindow>
 #include <QPainter>
 #include <QPushButton>
 #include <QStyle>
@@ -21,7 +22,10 @@ CKyuukeiDlg::CKyuukeiDlg(QWidget* mainFrame)
     connect(button_, &QPushButton::clicked, this, &CKyuukeiDlg::reject);
     if (mainFrame_) {
         frameRect_ = mainFrame_->frameGeometry();
-        clientRect_ = QRect(mainFrame_->mapToGlobal(QPoint(0, 0)), mainFrame_->size());
+        // The client area is what lies below the menu bar: the main window's central widget.
+        const auto* main = qobject_cast<QMainWindow*>(mainFrame_);
+        const QWidget* client = main && main->centralWidget() ? main->centralWidget() : mainFrame_;
+        clientRect_ = QRect(client->mapToGlobal(QPoint(0, 0)), client->size());
     }
     setGeometry(frameRect_);
     // Centre the button: ((left + right + button left - button right) / 2, likewise vertically).

@@ -145,8 +145,9 @@ void CShoriButton::paintEvent(QPaintEvent*)
     if (marked_) {
         p.setPen(ToQColor(text_));
         p.setBrush(Qt::NoBrush);
-        // From (x - 1, y - 2) to (x + width + 2, y + height + 1), right and bottom exclusive.
-        p.drawRect(QRect(QPoint(x - 1, y - 2), QPoint(x + tw + 1, y + th)));
+        // From (x - 1, y - 2) to (x + width + 2, y + height + 1), right and bottom exclusive; a
+        // one-pixel outline of a QRect covers one pixel beyond its right() and bottom().
+        p.drawRect(QRect(QPoint(x - 1, y - 2), QPoint(x + tw, y + th - 1)));
     }
 }
 

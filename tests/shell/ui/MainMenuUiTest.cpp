@@ -15,6 +15,7 @@
 #include "platform/ui/UiSetup.h"
 #include "shell/ButtonColors.h"
 #include "shell/ui/MainFrame.h"
+#include "shell/ui/HaikeiSetteiDlg.h"
 #include "shell/ui/MainMenuView.h"
 #include "shell/ui/ShoriButton.h"
 #include "ShellFixture.h"
@@ -99,6 +100,18 @@ TEST_F(MainMenuUiTest, CompanyNameAndBackgroundDialogs)
     });
     app->MainMenuView()->OnCommand(kCmdBackground);
     EXPECT_EQ(TheHaikeiSettei().BackgroundPath(), bad.string());
+
+    // A chosen file whose path is longer than the settings file keeps is refused aloud; one that
+    // fits replaces the edit's text.
+    {
+        CHaikeiSetteiDlg dlg(QString(), HaikeiPlacement::Stretch);
+        auto* edit = Child<QLineEdit>(&dlg, kCtlHaikeiPath);
+        dlg.TakeChosenFile(QStringLiteral("/写真/") + QString(40, QChar(0x80CC)) + QStringLiteral(".bmp"));
+        EXPECT_TRUE(edit->text().isEmpty());
+        ASSERT_EQ(messages.Messages().size(), 1u);
+        dlg.TakeChosenFile(QStringLiteral("/写真/背景.bmp"));
+        EXPECT_EQ(edit->text(), QStringLiteral("/写真/背景.bmp"));
+    }
     EXPECT_EQ(TheHaikeiSettei().Background().placement, HaikeiPlacement::Tile);
     EXPECT_FALSE(TheHaikeiSettei().Background().IsBitmap());
     EXPECT_FALSE(app->MainMenuView()->grab().isNull());
@@ -161,6 +174,33 @@ TEST_F(MainMenuUiTest, MessageBoxesUseQtsJapaneseButtons)
     EXPECT_TRUE(texts.join(QLatin1Char(' ')).contains(QStringLiteral("はい"))) << texts.join(' ').toStdString();
 }
 
+TEST_F(MainMenuUiTest, TheMarkFramesTheCaptionOnePixelOutside)
+{
+    // The mark runs from (x - 1, y - 2) to (x + text width + 2, y + text height + 1), the right
+    // and bottom ends excluded: (text width + 3) by (text height + 3) pixels.
+    QWidget parent;
+    parent.resize(300, 200);
+    CShoriButton b;
+    QFont font(QStringLiteral("ＭＳ ゴシック"));
+    font.setPixelSize(20);
+    ASSERT_TRUE(b.Create(906, &parent, QRect(10, 10, 240, 120), 0, font, MakeColorRef(255, 255, 255),
+                         MakeColorRef(255, 0, 0), true));
+    b.SetHighlight(true);
+    const QImage shot = b.grab().toImage();
+    int left = shot.width(), right = -1, top = shot.height(), bottom = -1;
+    for (int y = 0; y < shot.height(); ++y)
+        for (int x = 0; x < shot.width(); ++x)
+            if (shot.pixelColor(x, y) == QColor(255, 0, 0)) {
+                left = std::min(left, x);
+                right = std::max(right, x);
+                top = std::min(top, y);
+                bottom = std::max(bottom, y);
+            }
+    const QFontMetrics m(font);
+    EXPECT_EQ(right - left + 1, m.horizontalAdvance(b.Caption()) + 3);
+    EXPECT_EQ(bottom - top + 1, m.height() + 3);
+}
+
 TEST_F(MainMenuUiTest, ScreenshotOfTheMainMenu)
 {
     ASSERT_TRUE(WriteFileAtomic(HaikeiSettingsFile(), *Utf8ToCp932("使用者 = 山田電設株式会社\r\n")));
@@ -180,8 +220,10 @@ TEST_F(MainMenuUiTest, ScreenshotOfTheMainMenu)
     QTest::qWait(20);
     const QImage shot = frame->grab().toImage();
     ASSERT_FALSE(shot.isNull());
-    QDir().mkpath(QStringLiteral("screenshots"));
-    EXPECT_TRUE(shot.save(QStringLiteral("screenshots/main-menu.png")));
+    // Kept beside the test program (build/screenshots/main-menu.png), wherever it is run from.
+    const QString folder = QCoreApplication::applicationDirPath() + QStringLiteral("/screenshots");
+    QDir().mkpath(folder);
+    EXPECT_TRUE(shot.save(folder + QStringLiteral("/main-menu.png")));
     // The plain background colour shows between the buttons, and a button shows its face.
     const QWidget* view = app->MainMenuView();
     const QPoint corner = view->mapTo(frame, QPoint(5, view->height() - 5));

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "ids/ShellIds.h"
+#include <QImage>
 #include <fstream>
 
 #include "platform/FileIo.h"
@@ -157,14 +158,28 @@ TEST_F(PasswordUiTest, BreakScreenCoversTheMainWindowUntilThePasswordIsGiven)
     // No password: "休憩終了" ends the break at once.
     QRect covered;
     QString caption;
+    QImage shot;
     OnNextModal([&](QWidget* dlg) {
         covered = dlg->geometry();
         caption = dlg->windowTitle();
+        shot = dlg->grab().toImage();
         Child<QPushButton>(dlg, kIdCancel)->click();
     });
     app->MainFrame()->OnCommand(kCmdBreak);
     EXPECT_EQ(covered, app->MainFrame()->frameGeometry());
     EXPECT_EQ(caption, QStringLiteral("ミトセ - 休憩"));
+
+    // The product title stands where the main menu shows it: the texts are laid out over the
+    // main window's client area (below its menu bar), not over the whole window.
+    auto titleTop = [](const QImage& image) {
+        for (int y = 60; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                if (image.pixelColor(x, y) == QColor(255, 255, 255)) return y;
+        return -1;
+    };
+    const QImage menu = app->MainFrame()->grab().toImage();
+    ASSERT_GT(titleTop(menu), 0);
+    EXPECT_NEAR(titleTop(shot), titleTop(menu), 4);  // its area is a pixel smaller
 
     // With a password: a cancelled question keeps the break screen; the right one ends it.
     ASSERT_TRUE(UserPassword::StoreNew("pw"));
