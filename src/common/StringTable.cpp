@@ -2,6 +2,7 @@
 
 #include <unordered_map>
 
+#include "strings/SettingsStrings.h"
 #include "strings/ShellStrings.h"
 
 namespace {
@@ -12,6 +13,7 @@ const std::unordered_map<int, std::string>& Table()
     static const std::unordered_map<int, std::string> table = [] {
         std::unordered_map<int, std::string> t;
         for (const StringEntry& e : kShellStrings) t.emplace(e.id, e.text);
+        for (const StringEntry& e : kSettingsStrings) t.emplace(e.id, e.text);
         return t;
     }();
     return table;

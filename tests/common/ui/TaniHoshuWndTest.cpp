@@ -211,3 +211,17 @@ TEST_F(TaniHoshuWndTest, ClicksOnLinesSelectNothingAndArrowsScrollAtThePageEdge)
 }
 
 }  // namespace
+
+TEST_F(TaniHoshuWndTest, PaneButtonsCarryTheirTooltips)
+{
+    view.resize(1024, 700);
+    CTaniHoshuWnd wnd(table);
+    ASSERT_TRUE(wnd.Open(&view, 2150));
+    QStringList tips;
+    for (auto* b : wnd.findChildren<CPaneButton*>()) tips << b->toolTip();
+    QStringList expected{QStringLiteral("変更結果を保存して閉じる"), QStringLiteral("変更結果を廃棄して閉じる")};
+    tips.sort();
+    expected.sort();
+    EXPECT_EQ(tips, expected);
+    wnd.OnCancel();
+}
