@@ -128,7 +128,13 @@ int CKouchinDb::Write(KouchinRec& rec)
 {
     if (!open_) return 0;
     try {
-        if (rec.key == 0) rec.key = NewKey();
+        if (rec.key == 0) {
+            // Raised past a row that holds the clock's key already (a clock set back), so that
+            // a new row never overwrites another one.
+            rec.key = NewKey();
+            rs_.SetCurrentIndex(kKeyIndex);
+            while (rs_.Seek("=", rec.key)) rec.key = NewKey();
+        }
         rs_.EditOrAddNew(kKeyIndex, rec.key, kId);
         rs_.SetField(kName, DaoValue::Text(SjisFieldText(rec.name)));
         rs_.SetField(kStandard, rec.standard);

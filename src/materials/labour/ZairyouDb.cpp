@@ -223,6 +223,15 @@ bool CZairyouDb::SeekPrimary(int table, std::int64_t key)
     return rs->Seek("=", key);
 }
 
+// A new row's key from the clock, raised past any row that holds it already (a key a copy or an
+// import stored, or a clock set back), so that adding a row never overwrites another one.
+std::int64_t CZairyouDb::NewKey(int table)
+{
+    std::int64_t key = MakeTimeKey(g_lastKey);
+    while (SeekPrimary(table, key)) key = MakeTimeKey(g_lastKey);
+    return key;
+}
+
 int CZairyouDb::Delete(int table, std::int64_t key, const char* message)
 {
     if (key == 0 || !open_) return 0;
@@ -258,7 +267,7 @@ int CZairyouDb::WriteMajor(ZairyouDaibunruiRec& rec)
 {
     if (!open_) return 0;
     try {
-        if (rec.key == 0) rec.key = MakeTimeKey(g_lastKey);
+        if (rec.key == 0) rec.key = NewKey(0);
         major_.EditOrAddNew(kPrimary[0], rec.key, kMajorId);
         major_.SetField(kMajorKubun, rec.kubun);
         major_.SetField(kMajorName, TextOf(rec.name));
@@ -300,7 +309,7 @@ int CZairyouDb::WriteMiddle(ZairyouChuubunruiRec& rec)
 {
     if (!open_) return 0;
     try {
-        if (rec.key == 0) rec.key = MakeTimeKey(g_lastKey);
+        if (rec.key == 0) rec.key = NewKey(1);
         middle_.EditOrAddNew(kPrimary[1], rec.key, kMiddleId);
         middle_.SetField(kMiddleParent, rec.parentKey);
         middle_.SetField(kMiddleName, TextOf(rec.name));
@@ -351,7 +360,7 @@ int CZairyouDb::WriteDetail(ZairyouShousaiRec& rec)
 {
     if (!open_) return 0;
     try {
-        if (rec.key == 0) rec.key = MakeTimeKey(g_lastKey);
+        if (rec.key == 0) rec.key = NewKey(2);
         detail_.EditOrAddNew(kPrimary[2], rec.key, kDetailId);
         detail_.SetField(kDetailParent, rec.parentKey);
         detail_.SetField(kDetailName, TextOf(rec.name));

@@ -162,6 +162,15 @@ TEST_F(ZairyouDbTest, RecordsRoundTripAndKeysComeFromTheClock)
     ZairyouShousaiRec de = Detail(777, mi.key, "ＣＶケーブル");
     ASSERT_EQ(db.WriteDetail(de), 1);  // a key of the caller's choice
     EXPECT_EQ(de.key, 777);
+    // A row already holding the next clock key is not overwritten by a new row.
+    ZairyouDaibunruiRec taken = Major(mi.key + 1, 1, "既存", 2);
+    ASSERT_EQ(db.WriteMajor(taken), 1);
+    ZairyouDaibunruiRec fresh = Major(0, 1, "新規", 3);
+    ASSERT_EQ(db.WriteMajor(fresh), 1);
+    EXPECT_EQ(fresh.key, mi.key + 2);
+    ZairyouDaibunruiRec kept;
+    ASSERT_EQ(db.ReadMajor(kept, taken.key), 1);
+    EXPECT_EQ(std::memcmp(&kept, &taken, sizeof kept), 0);
 
     ZairyouDaibunruiRec ma2;
     ZairyouChuubunruiRec mi2;
