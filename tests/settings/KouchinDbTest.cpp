@@ -90,6 +90,26 @@ TEST_F(KouchinDbTest, WriteAddsThenUpdatesAndReadsBackByteForByte)
     EXPECT_EQ(db.Read(back, 999), 0);
 }
 
+TEST_F(KouchinDbTest, WritesOfOneActionShareATransaction)
+{
+    CKouchinDb db;
+    ASSERT_EQ(db.Open(0), 1);
+    KouchinRec a = Rec(1, "技能者", 1), b = Rec(2, "普通作業員", 2);
+    {
+        DaoTransaction tx(db.Database());
+        ASSERT_EQ(db.Write(a), 1);
+        ASSERT_EQ(db.Write(b), 1);
+    }  // abandoned: neither row stays
+    EXPECT_TRUE(List(db).empty());
+    {
+        DaoTransaction tx(db.Database());
+        ASSERT_EQ(db.Write(a), 1);
+        ASSERT_EQ(db.Write(b), 1);
+        tx.Commit();
+    }
+    EXPECT_EQ(List(db), (std::vector<std::int64_t>{1, 2}));
+}
+
 TEST_F(KouchinDbTest, LongTextsAreCutWhenRead)
 {
     CKouchinDb db;
