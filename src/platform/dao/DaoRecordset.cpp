@@ -744,6 +744,11 @@ void DaoRecordset::Update()
         sqlite3_bind_int64(st, p + 1, rowid_);
         ExecWrite(st, dao_error::kRelatedRecordRequired);
         keysStale_ = true;  // the row may have moved in the index
+        if (sqlite3_changes(db_->Handle()) == 0) {
+            // Deleted since Edit (through another recordset or connection): nothing was stored.
+            mode_ = Mode::None;
+            throw DaoException(dao_error::kRecordDeleted, "レコードは削除されています。");
+        }
     }
     lastModified_ = rowid_;
     haveLastModified_ = true;

@@ -264,6 +264,21 @@ TEST_F(DaoTest, WalkSurvivesEditsDeletesAndWritesOfOtherRecordsets)
     }
     EXPECT_EQ(seen, (V{1, 2, 3, 4, 6, 50}));
     EXPECT_THROW(rs.MoveNext(), DaoException);
+
+    // A row deleted between Edit and Update: the update fails instead of storing nothing.
+    ASSERT_TRUE(rs.Seek("=", 50));
+    rs.Edit();
+    rs.SetField(2, DaoValue::Text("late"));
+    other.SetCurrentIndex("子キー");
+    ASSERT_TRUE(other.Seek("=", 50));
+    other.Delete();
+    try {
+        rs.Update();
+        FAIL() << "an update of a deleted row reported success";
+    } catch (const DaoException& e) {
+        EXPECT_EQ(e.Code(), dao_error::kRecordDeleted);
+    }
+    EXPECT_FALSE(rs.IsEditing());
 }
 
 TEST_F(DaoTest, CascadingDeleteAndRefusedOrphans)
