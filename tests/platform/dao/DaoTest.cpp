@@ -664,6 +664,32 @@ TEST_F(DaoTest, OpenFailures)
     } catch (const DaoException& e) {
         EXPECT_EQ(e.Code(), dao_error::kUnrecognizedFormat);
     }
+    // Catalogues of damaged or foreign files that do not describe their tables soundly.
+    const char* const damage[] = {
+        "INSERT INTO \"_dao_field\" VALUES('親', 9, '名称', 4, 10, 0)",            // a field twice
+        "UPDATE \"_dao_field\" SET type = 17 WHERE tbl = '親' AND ord = 1",          // no such type
+        "UPDATE \"_dao_index_field\" SET name = '無い' WHERE idx = '親キー'",      // a missing field
+        "DELETE FROM \"_dao_index_field\" WHERE idx = '行番号キー'",                 // no fields
+    };
+    for (const char* sql : damage) {
+        SCOPED_TRACE(sql);
+        auto copy = dir_.path() / "damaged.mdb";
+        std::filesystem::remove(copy);
+        std::filesystem::copy_file(path_, copy);
+        {
+            sqlite3* h = nullptr;
+            ASSERT_EQ(sqlite3_open(copy.c_str(), &h), SQLITE_OK);
+            EXPECT_EQ(sqlite3_exec(h, sql, nullptr, nullptr, nullptr), SQLITE_OK);
+            sqlite3_close(h);
+        }
+        try {
+            db.Open(copy, DaoOpenMode::Shared, true);
+            ADD_FAILURE() << "a damaged catalogue was taken";
+        } catch (const DaoException& e) {
+            EXPECT_EQ(e.Code(), dao_error::kUnrecognizedFormat);
+        }
+    }
+
     DaoDatabase::SimulateEngineFailureForTesting(true);
     try {
         db.Create(dir_.path() / "new.mdb");
