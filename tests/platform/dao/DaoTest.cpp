@@ -195,6 +195,36 @@ TEST_F(DaoTest, TwoFieldIndexWithDuplicatesWalksInIndexOrder)
     EXPECT_EQ(rs.GetField(0).AsInt64(), 3);
 }
 
+TEST_F(DaoTest, WalkKeepsOneStatementOpen)
+{
+    DaoDatabase db;
+    db.Open(path_, DaoOpenMode::Shared, false);
+    DaoRecordset rs(db, "親");
+    {
+        DaoTransaction tx(db);
+        for (int i = 1; i <= 200; ++i) AddParent(rs, i, "p", i % 7);
+        tx.Commit();
+    }
+    int started = 0;
+    sqlite3_trace_v2(
+        db.Handle(), SQLITE_TRACE_STMT,
+        [](unsigned, void* count, void*, void*) {
+            ++*static_cast<int*>(count);
+            return 0;
+        },
+        &started);
+    for (const char* index : {"親キー", "行番号キー"}) {
+        SCOPED_TRACE(index);
+        started = 0;
+        rs.SetCurrentIndex(index);
+        ASSERT_TRUE(rs.Seek(">=", index == std::string("親キー") ? 0 : 99));  // the first row
+        EXPECT_EQ(Walk(rs, 0).size(), 200u);
+        EXPECT_GE(started, 1);
+        EXPECT_LE(started, 2);  // one ordered SELECT from the seek point, not one per row
+    }
+    sqlite3_trace_v2(db.Handle(), 0, nullptr, nullptr);
+}
+
 TEST_F(DaoTest, EditingEveryRowOfAWalkVisitsEachOnce)
 {
     DaoDatabase db;
