@@ -646,18 +646,6 @@ void DaoRecordset::Edit()
     mode_ = Mode::Edit;
 }
 
-bool DaoRecordset::EditOrAddNew(std::string_view index, const DaoValue& key, int keyOrdinal)
-{
-    SetCurrentIndex(index);
-    if (Seek("=", key)) {
-        Edit();
-        return true;
-    }
-    AddNew();
-    SetField(keyOrdinal, key);
-    return false;
-}
-
 void DaoRecordset::CancelUpdate()
 {
     mode_ = Mode::None;
