@@ -126,44 +126,26 @@ void CTokuisakiDb::Close()
 int CTokuisakiDb::Seek(int index, const DaoValue& key, int comparison)
 {
     static const char* const kIndexes[] = {kCodeIndex, kReadingIndex, kBunruiIndex};
-    if (!open_ || index < 0 || index > 2 || comparison < 0 || comparison > 4) return 0;
-    try {
-        customers_.SetCurrentIndex(kIndexes[index]);
-        return customers_.Seek(comparison, key) ? 1 : 0;
-    } catch (const DaoException&) {
-        return 0;
-    }
+    if (!open_ || index < 0 || index > 2) return 0;
+    return daofield::SeekIndex(&customers_, kIndexes[index], key, comparison);
 }
 
 int CTokuisakiDb::SeekBunrui(const DaoValue& key, int comparison)
 {
-    if (!open_ || comparison < 0 || comparison > 4) return 0;
-    try {
-        bunrui_.SetCurrentIndex(kBunruiIndex);
-        return bunrui_.Seek(comparison, key) ? 1 : 0;
-    } catch (const DaoException&) {
-        return 0;
-    }
+    if (!open_) return 0;
+    return daofield::SeekIndex(&bunrui_, kBunruiIndex, key, comparison);
 }
 
 void CTokuisakiDb::MoveNext(int table)
 {
     if (!open_ || table < 0 || table > 1) return;
-    DaoRecordset& rs = table == 0 ? customers_ : bunrui_;
-    try {
-        if (!rs.IsEOF()) rs.MoveNext();
-    } catch (const DaoException&) {
-    }
+    daofield::MoveNextUnlessEOF(table == 0 ? &customers_ : &bunrui_);
 }
 
 int CTokuisakiDb::IsEOF(int table)
 {
     if (!open_ || table < 0 || table > 1) return 1;
-    try {
-        return (table == 0 ? customers_ : bunrui_).IsEOF() ? 1 : 0;
-    } catch (const DaoException&) {
-        return 1;
-    }
+    return daofield::AtEOF(table == 0 ? &customers_ : &bunrui_);
 }
 
 int CTokuisakiDb::ReadCurrent(TokuisakiRec* out)
@@ -217,8 +199,7 @@ int CTokuisakiDb::Write(TokuisakiRec* rec)
         if (!open_) throw DaoException(dao_error::kGeneric, "closed");
         bool adding = rec->code == 0;
         if (!adding) {
-            customers_.SetCurrentIndex(kCodeIndex);
-            if (!customers_.Seek("=", rec->code)) throw DaoException(dao_error::kNoCurrentRecord, "no row");
+            if (!daofield::SeekEqual(customers_, kCodeIndex, rec->code)) throw DaoException(dao_error::kNoCurrentRecord, "no row");
             customers_.Edit();
         } else {
             customers_.AddNew();
@@ -254,8 +235,7 @@ int CTokuisakiDb::SetDeleteSign(int code, int sign)
 {
     if (!open_) return 0;
     try {
-        customers_.SetCurrentIndex(kCodeIndex);
-        if (!customers_.Seek("=", code)) return 0;
+        if (!daofield::SeekEqual(customers_, kCodeIndex, code)) return 0;
         customers_.Edit();
         customers_.SetField(kDeleteSign, sign);
         customers_.Update();
@@ -298,8 +278,7 @@ int CTokuisakiDb::WriteBunrui(TokuisakiBunruiRec* rec, int row)
     try {
         bool adding = rec->code == 0;
         if (!adding) {
-            bunrui_.SetCurrentIndex(kBunruiIndex);
-            if (!bunrui_.Seek("=", rec->code)) return 0;
+            if (!daofield::SeekEqual(bunrui_, kBunruiIndex, rec->code)) return 0;
             bunrui_.Edit();
         } else {
             bunrui_.AddNew();

@@ -77,6 +77,10 @@ public:
     void SaveBunruiTable(TokuisakiBunruiRec table[kTokuisakiBunruiSlots]);
     int AddBunrui(TokuisakiBunruiRec* rec, int row);
 
+    // The open connection, for callers that group the writes of one user action into one
+    // transaction.
+    DaoDatabase& Database() { return db_; }
+
 private:
     static bool Create();
     static void InitBunrui();

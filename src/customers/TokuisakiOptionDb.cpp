@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "common/DaoFieldIo.h"
 #include "common/Folders.h"
 #include "common/MessageService.h"
 
@@ -66,13 +67,8 @@ void CTokuisakiOptionDb::Close()
 
 int CTokuisakiOptionDb::Seek(std::int32_t key, int comparison)
 {
-    if (!open_ || comparison < 0 || comparison > 4) return 0;
-    try {
-        rs_.SetCurrentIndex(kKeyIndex);
-        return rs_.Seek(comparison, key) ? 1 : 0;
-    } catch (const DaoException&) {
-        return 0;
-    }
+    if (!open_) return 0;
+    return daofield::SeekIndex(&rs_, kKeyIndex, key, comparison);
 }
 
 int CTokuisakiOptionDb::WriteGoukeiSettei(std::int32_t code, const unsigned char block[kGoukeiSetteiSize])
@@ -80,7 +76,7 @@ int CTokuisakiOptionDb::WriteGoukeiSettei(std::int32_t code, const unsigned char
     if (!Open(1)) return 0;
     int result = 0;
     try {
-        rs_.EditOrAddNew(kKeyIndex, code, kCode);
+        daofield::EditOrAdd(rs_, kKeyIndex, code, kCode);
         rs_.SetField(kBlock, DaoValue::Binary(block, kGoukeiSetteiSize));
         rs_.Update();
         result = 1;
@@ -97,8 +93,7 @@ int CTokuisakiOptionDb::ReadGoukeiSettei(std::int32_t code, unsigned char block[
     if (!Open(0)) return 0;
     int result = 0;
     try {
-        rs_.SetCurrentIndex(kKeyIndex);
-        if (rs_.Seek("=", code)) {
+        if (daofield::SeekEqual(rs_, kKeyIndex, code)) {
             // A stored block shorter than 44 bytes fills only its own length.
             unsigned char local[kGoukeiSetteiSize] = {};
             std::memcpy(local, block, sizeof local);

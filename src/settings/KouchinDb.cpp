@@ -1,5 +1,6 @@
 #include "settings/KouchinDb.h"
 
+#include "common/DaoFieldIo.h"
 #include "common/Folders.h"
 #include "common/Keys.h"
 #include "common/MessageService.h"
@@ -82,21 +83,12 @@ void CKouchinDb::Close()
 int CKouchinDb::Seek(std::int64_t key, int comparison)
 {
     if (!open_) return 0;
-    try {
-        rs_.SetCurrentIndex(kKeyIndex);
-        return rs_.Seek(comparison, key) ? 1 : 0;
-    } catch (const DaoException&) {
-        return 0;
-    }
+    return daofield::SeekIndex(&rs_, kKeyIndex, key, comparison);
 }
 
 void CKouchinDb::MoveNext()
 {
-    if (!open_) return;
-    try {
-        if (!rs_.IsEOF()) rs_.MoveNext();
-    } catch (const DaoException&) {
-    }
+    if (open_) daofield::MoveNextUnlessEOF(&rs_);
 }
 
 int CKouchinDb::Read(KouchinRec& out, std::int64_t key)
@@ -104,8 +96,7 @@ int CKouchinDb::Read(KouchinRec& out, std::int64_t key)
     if (!open_) return 0;
     try {
         if (key != 0) {
-            rs_.SetCurrentIndex(kKeyIndex);
-            if (!rs_.Seek("=", key)) return 0;
+            if (!daofield::SeekEqual(rs_, kKeyIndex, key)) return 0;
         }
         KouchinRec r{};
         r.key = rs_.GetField(kId).AsInt64();
@@ -128,8 +119,13 @@ int CKouchinDb::Write(KouchinRec& rec)
 {
     if (!open_) return 0;
     try {
-        if (rec.key == 0) rec.key = NewKey();
-        rs_.EditOrAddNew(kKeyIndex, rec.key, kId);
+        if (rec.key == 0) {
+            // Raised past a row that holds the clock's key already (a clock set back), so that
+            // a new row never overwrites another one.
+            rec.key = NewKey();
+            while (daofield::SeekEqual(rs_, kKeyIndex, rec.key)) rec.key = NewKey();
+        }
+        daofield::EditOrAdd(rs_, kKeyIndex, rec.key, kId);
         rs_.SetField(kName, DaoValue::Text(SjisFieldText(rec.name)));
         rs_.SetField(kStandard, rec.standard);
         rs_.SetField(kRateA, rec.rateA);

@@ -49,6 +49,10 @@ public:
     // The next time key of this master (its own last key).
     static std::int64_t NewKey();
 
+    // The open connection, for callers that group the writes of one user action into one
+    // transaction.
+    DaoDatabase& Database() { return db_; }
+
 private:
     static void Create();
 

@@ -71,6 +71,11 @@ TEST_F(KouchinDbTest, WriteAddsThenUpdatesAndReadsBackByteForByte)
     KouchinRec b = Rec(0, "配管工", 0);  // a deleted row: still found by key
     ASSERT_EQ(db.Write(b), 1);
     EXPECT_EQ(b.key, a.key + 1);  // same millisecond
+    KouchinRec taken = Rec(b.key + 1, "鉄　工", 3);  // a row holding the next clock key
+    ASSERT_EQ(db.Write(taken), 1);
+    KouchinRec fresh = Rec(0, "塗装工", 4);
+    ASSERT_EQ(db.Write(fresh), 1);
+    EXPECT_EQ(fresh.key, b.key + 2);  // not written over it
     a.rateC = 123456;
     ASSERT_EQ(db.Write(a), 1);
     KouchinRec back;
@@ -79,8 +84,30 @@ TEST_F(KouchinDbTest, WriteAddsThenUpdatesAndReadsBackByteForByte)
     EXPECT_EQ(std::memcmp(&back, &a, sizeof a), 0);
     ASSERT_EQ(db.Read(back, b.key), 1);
     EXPECT_EQ(back.row, 0);
-    EXPECT_EQ(List(db), (std::vector<std::int64_t>{a.key, b.key}));
+    ASSERT_EQ(db.Read(back, taken.key), 1);
+    EXPECT_EQ(std::memcmp(&back, &taken, sizeof taken), 0);
+    EXPECT_EQ(List(db), (std::vector<std::int64_t>{a.key, b.key, taken.key, fresh.key}));
     EXPECT_EQ(db.Read(back, 999), 0);
+}
+
+TEST_F(KouchinDbTest, WritesOfOneActionShareATransaction)
+{
+    CKouchinDb db;
+    ASSERT_EQ(db.Open(0), 1);
+    KouchinRec a = Rec(1, "技能者", 1), b = Rec(2, "普通作業員", 2);
+    {
+        DaoTransaction tx(db.Database());
+        ASSERT_EQ(db.Write(a), 1);
+        ASSERT_EQ(db.Write(b), 1);
+    }  // abandoned: neither row stays
+    EXPECT_TRUE(List(db).empty());
+    {
+        DaoTransaction tx(db.Database());
+        ASSERT_EQ(db.Write(a), 1);
+        ASSERT_EQ(db.Write(b), 1);
+        tx.Commit();
+    }
+    EXPECT_EQ(List(db), (std::vector<std::int64_t>{1, 2}));
 }
 
 TEST_F(KouchinDbTest, LongTextsAreCutWhenRead)

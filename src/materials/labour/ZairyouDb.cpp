@@ -176,18 +176,11 @@ DaoRecordset* CZairyouDb::Table(int table)
 
 int CZairyouDb::Seek(int table, int index, std::int64_t key, int op)
 {
-    DaoRecordset* rs = Table(table);
-    if (rs == nullptr || op < 0 || op > 4) return 0;
     for (const IndexChoice& c : kIndexes) {
         if (c.table != table || c.index != index) continue;
         // The division index compares the key's low 32 bits.
         std::int64_t value = (table == 0 && index == 2) ? static_cast<std::int32_t>(key) : key;
-        try {
-            rs->SetCurrentIndex(c.name);
-            return rs->Seek(op, value) ? 1 : 0;
-        } catch (const DaoException&) {
-            return 0;
-        }
+        return daofield::SeekIndex(Table(table), c.name, value, op);
     }
     return 0;
 }
@@ -195,32 +188,27 @@ int CZairyouDb::Seek(int table, int index, std::int64_t key, int op)
 int CZairyouDb::MoveNext(int table)
 {
     DaoRecordset* rs = Table(table);
-    if (rs == nullptr) return 1;
-    try {
-        if (rs->IsEOF()) return 1;
-        rs->MoveNext();
-        return 0;
-    } catch (const DaoException&) {
-        return 1;
-    }
+    if (daofield::AtEOF(rs)) return 1;
+    return daofield::MoveNextRow(rs) ? 0 : 1;
 }
 
 int CZairyouDb::IsEOF(int table)
 {
-    DaoRecordset* rs = Table(table);
-    if (rs == nullptr) return 1;
-    try {
-        return rs->IsEOF() ? 1 : 0;
-    } catch (const DaoException&) {
-        return 1;
-    }
+    return daofield::AtEOF(Table(table));
 }
 
 bool CZairyouDb::SeekPrimary(int table, std::int64_t key)
 {
-    DaoRecordset* rs = Table(table);
-    rs->SetCurrentIndex(kPrimary[table]);
-    return rs->Seek("=", key);
+    return daofield::SeekEqual(*Table(table), kPrimary[table], key);
+}
+
+// A new row's key from the clock, raised past any row that holds it already (a key a copy or an
+// import stored, or a clock set back), so that adding a row never overwrites another one.
+std::int64_t CZairyouDb::NewKey(int table)
+{
+    std::int64_t key = MakeTimeKey(g_lastKey);
+    while (SeekPrimary(table, key)) key = MakeTimeKey(g_lastKey);
+    return key;
 }
 
 int CZairyouDb::Delete(int table, std::int64_t key, const char* message)
@@ -258,8 +246,8 @@ int CZairyouDb::WriteMajor(ZairyouDaibunruiRec& rec)
 {
     if (!open_) return 0;
     try {
-        if (rec.key == 0) rec.key = MakeTimeKey(g_lastKey);
-        major_.EditOrAddNew(kPrimary[0], rec.key, kMajorId);
+        if (rec.key == 0) rec.key = NewKey(0);
+        daofield::EditOrAdd(major_, kPrimary[0], rec.key, kMajorId);
         major_.SetField(kMajorKubun, rec.kubun);
         major_.SetField(kMajorName, TextOf(rec.name));
         major_.SetField(kMajorRow, rec.row);
@@ -300,8 +288,8 @@ int CZairyouDb::WriteMiddle(ZairyouChuubunruiRec& rec)
 {
     if (!open_) return 0;
     try {
-        if (rec.key == 0) rec.key = MakeTimeKey(g_lastKey);
-        middle_.EditOrAddNew(kPrimary[1], rec.key, kMiddleId);
+        if (rec.key == 0) rec.key = NewKey(1);
+        daofield::EditOrAdd(middle_, kPrimary[1], rec.key, kMiddleId);
         middle_.SetField(kMiddleParent, rec.parentKey);
         middle_.SetField(kMiddleName, TextOf(rec.name));
         middle_.SetField(kMiddleProfit, rec.profitRate);
@@ -351,8 +339,8 @@ int CZairyouDb::WriteDetail(ZairyouShousaiRec& rec)
 {
     if (!open_) return 0;
     try {
-        if (rec.key == 0) rec.key = MakeTimeKey(g_lastKey);
-        detail_.EditOrAddNew(kPrimary[2], rec.key, kDetailId);
+        if (rec.key == 0) rec.key = NewKey(2);
+        daofield::EditOrAdd(detail_, kPrimary[2], rec.key, kDetailId);
         detail_.SetField(kDetailParent, rec.parentKey);
         detail_.SetField(kDetailName, TextOf(rec.name));
         detail_.SetField(kDetailSpec, TextOf(rec.spec));

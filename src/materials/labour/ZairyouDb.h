@@ -95,6 +95,7 @@ private:
     void AddListPriceField();
     DaoRecordset* Table(int table);
     bool SeekPrimary(int table, std::int64_t key);
+    std::int64_t NewKey(int table);
     int Delete(int table, std::int64_t key, const char* message);
 
     int tableKind_ = 0;

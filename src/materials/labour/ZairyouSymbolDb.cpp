@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "common/DaoFieldIo.h"
 #include "common/Folders.h"
 #include "common/MessageService.h"
 
@@ -80,8 +81,7 @@ int CZairyouSymbolDb::Read(ZairyouSymbolRec& out, std::int64_t key)
     if (!open_) return 0;
     try {
         if (key != 0) {
-            rs_.SetCurrentIndex(kKeyIndex);
-            if (!rs_.Seek("=", key)) return 0;
+            if (!daofield::SeekEqual(rs_, kKeyIndex, key)) return 0;
         }
         ZairyouSymbolRec r;
         r.key = rs_.GetField(kId).AsInt64();
@@ -98,7 +98,7 @@ int CZairyouSymbolDb::Write(const ZairyouSymbolRec& rec)
 {
     if (!open_) return 0;
     try {
-        rs_.EditOrAddNew(kKeyIndex, rec.key, kId);
+        daofield::EditOrAdd(rs_, kKeyIndex, rec.key, kId);
         rs_.SetField(kDisplay, DaoValue::Binary(rec.displayFigure, sizeof rec.displayFigure));
         rs_.SetField(kPrint, DaoValue::Binary(rec.printFigure, sizeof rec.printFigure));
         rs_.Update();

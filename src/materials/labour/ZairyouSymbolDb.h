@@ -36,6 +36,10 @@ public:
     // Stores both figures under the record's key (adding the row when missing).
     int Write(const ZairyouSymbolRec& rec);
 
+    // The open connection, for callers that group the writes of one user action into one
+    // transaction.
+    DaoDatabase& Database() { return db_; }
+
 private:
     static void Create();
 

@@ -404,6 +404,25 @@ void DaoDatabase::LoadSchema()
             }
         }
     }
+    // A file may come from outside: a catalogue that does not describe its tables soundly (a
+    // field named twice, an unknown type, an index without fields or on a missing field) is
+    // not taken as a database of this layer.
+    for (const auto& [name, t] : tables_) {
+        for (std::size_t i = 0; i < t.fields.size(); ++i) {
+            const DaoField& f = t.fields[i];
+            bool bad = f.type < DaoType::Byte || f.type > DaoType::LongBinary;
+            for (std::size_t j = 0; j < i && !bad; ++j) bad = t.fields[j].name == f.name;
+            if (bad) throw DaoException(dao_error::kItemNotFound, name + "." + f.name);
+        }
+        for (const DaoIndex& ix : t.indexes) {
+            bool bad = ix.fields.empty();
+            for (const DaoIndexField& f : ix.fields) {
+                bad = bad || std::none_of(t.fields.begin(), t.fields.end(),
+                                          [&](const DaoField& x) { return x.name == f.name; });
+            }
+            if (bad) throw DaoException(dao_error::kItemNotFound, name + "." + ix.name);
+        }
+    }
 }
 
 bool DaoDatabase::TableExists(std::string_view table) const

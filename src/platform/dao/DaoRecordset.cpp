@@ -646,18 +646,6 @@ void DaoRecordset::Edit()
     mode_ = Mode::Edit;
 }
 
-bool DaoRecordset::EditOrAddNew(std::string_view index, const DaoValue& key, int keyOrdinal)
-{
-    SetCurrentIndex(index);
-    if (Seek("=", key)) {
-        Edit();
-        return true;
-    }
-    AddNew();
-    SetField(keyOrdinal, key);
-    return false;
-}
-
 void DaoRecordset::CancelUpdate()
 {
     mode_ = Mode::None;
@@ -744,6 +732,11 @@ void DaoRecordset::Update()
         sqlite3_bind_int64(st, p + 1, rowid_);
         ExecWrite(st, dao_error::kRelatedRecordRequired);
         keysStale_ = true;  // the row may have moved in the index
+        if (sqlite3_changes(db_->Handle()) == 0) {
+            // Deleted since Edit (through another recordset or connection): nothing was stored.
+            mode_ = Mode::None;
+            throw DaoException(dao_error::kRecordDeleted, "レコードは削除されています。");
+        }
     }
     lastModified_ = rowid_;
     haveLastModified_ = true;

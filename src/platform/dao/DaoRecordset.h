@@ -73,10 +73,6 @@ public:
     // to the row after it). Relations with cascading delete remove dependent rows.
     void Delete();
     bool IsEditing() const { return mode_ != Mode::None; }
-    // The add-or-change step of writing a row under its key: makes `index` current and seeks
-    // "=" `key`; when found, edits that row and returns true; otherwise adds a new row with
-    // field `keyOrdinal` set to the key and returns false.
-    bool EditOrAddNew(std::string_view index, const DaoValue& key, int keyOrdinal);
 
     DaoValue GetField(int ordinal);
     void SetField(int ordinal, const DaoValue& value);

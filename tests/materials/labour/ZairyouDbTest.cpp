@@ -1,6 +1,7 @@
 #include <cstring>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include "common/Folders.h"
 #include "materials/labour/ZairyouDb.h"
@@ -162,6 +163,15 @@ TEST_F(ZairyouDbTest, RecordsRoundTripAndKeysComeFromTheClock)
     ZairyouShousaiRec de = Detail(777, mi.key, "ＣＶケーブル");
     ASSERT_EQ(db.WriteDetail(de), 1);  // a key of the caller's choice
     EXPECT_EQ(de.key, 777);
+    // A row already holding the next clock key is not overwritten by a new row.
+    ZairyouDaibunruiRec taken = Major(mi.key + 1, 1, "既存", 2);
+    ASSERT_EQ(db.WriteMajor(taken), 1);
+    ZairyouDaibunruiRec fresh = Major(0, 1, "新規", 3);
+    ASSERT_EQ(db.WriteMajor(fresh), 1);
+    EXPECT_EQ(fresh.key, mi.key + 2);
+    ZairyouDaibunruiRec kept;
+    ASSERT_EQ(db.ReadMajor(kept, taken.key), 1);
+    EXPECT_EQ(std::memcmp(&kept, &taken, sizeof kept), 0);
 
     ZairyouDaibunruiRec ma2;
     ZairyouChuubunruiRec mi2;
@@ -288,6 +298,35 @@ TEST_F(ZairyouDbTest, OldFileGainsListPriceWhileAnotherObjectHoldsIt)
     ASSERT_EQ(holder.ReadDetail(back, 3), 1);
     EXPECT_EQ(back.listPrice, 55);
     EXPECT_TRUE(messages.Messages().empty());
+}
+
+TEST_F(ZairyouDbTest, FailedListPriceUpgradeIsReportedAndTheOpenGoesOn)
+{
+    { CZairyouDb db; ASSERT_EQ(db.Open(1, 0), 1); }
+    {
+        // A file whose catalogue lost 定価 while its table still has the column: adding the
+        // field fails in the engine.
+        sqlite3* h = nullptr;
+        ASSERT_EQ(sqlite3_open(File(1).c_str(), &h), SQLITE_OK);
+        ASSERT_EQ(sqlite3_exec(h, "DELETE FROM \"_dao_field\" WHERE tbl = '材料詳細' AND ord = 30", nullptr,
+                               nullptr, nullptr),
+                  SQLITE_OK);
+        sqlite3_close(h);
+    }
+    CZairyouDb db;
+    ASSERT_EQ(db.Open(1, 0), 1);
+    ASSERT_EQ(messages.Messages().size(), 1u);
+    EXPECT_EQ(messages.Messages()[0].text, "歩掛材料の定価フィールドが追加できません");
+    ZairyouDaibunruiRec ma = Major(1, 1, "電線", 1);
+    ZairyouChuubunruiRec mi = Middle(2, 1, "ＣＶ");
+    ZairyouShousaiRec de = Detail(3, 2, "ＣＶ");
+    ASSERT_EQ(db.WriteMajor(ma), 1);
+    ASSERT_EQ(db.WriteMiddle(mi), 1);
+    ASSERT_EQ(db.WriteDetail(de), 1);  // the 30 fields the file knows
+    ZairyouShousaiRec back;
+    ASSERT_EQ(db.ReadDetail(back, 3), 1);
+    EXPECT_EQ(back.listPrice, 0);
+    EXPECT_EQ(std::string(back.name), std::string(de.name));
 }
 
 TEST_F(ZairyouDbTest, LongNameCutAndFailedOpenMessages)

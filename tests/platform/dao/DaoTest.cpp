@@ -1,5 +1,10 @@
+#include <algorithm>
+#include <csignal>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <sqlite3.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "platform/Cp932.h"
 #include "platform/dao/DaoDatabase.h"
@@ -190,6 +195,36 @@ TEST_F(DaoTest, TwoFieldIndexWithDuplicatesWalksInIndexOrder)
     EXPECT_EQ(rs.GetField(0).AsInt64(), 3);
 }
 
+TEST_F(DaoTest, WalkKeepsOneStatementOpen)
+{
+    DaoDatabase db;
+    db.Open(path_, DaoOpenMode::Shared, false);
+    DaoRecordset rs(db, "親");
+    {
+        DaoTransaction tx(db);
+        for (int i = 1; i <= 200; ++i) AddParent(rs, i, "p", i % 7);
+        tx.Commit();
+    }
+    int started = 0;
+    sqlite3_trace_v2(
+        db.Handle(), SQLITE_TRACE_STMT,
+        [](unsigned, void* count, void*, void*) {
+            ++*static_cast<int*>(count);
+            return 0;
+        },
+        &started);
+    for (const char* index : {"親キー", "行番号キー"}) {
+        SCOPED_TRACE(index);
+        started = 0;
+        rs.SetCurrentIndex(index);
+        ASSERT_TRUE(rs.Seek(">=", index == std::string("親キー") ? 0 : 99));  // the first row
+        EXPECT_EQ(Walk(rs, 0).size(), 200u);
+        EXPECT_GE(started, 1);
+        EXPECT_LE(started, 2);  // one ordered SELECT from the seek point, not one per row
+    }
+    sqlite3_trace_v2(db.Handle(), 0, nullptr, nullptr);
+}
+
 TEST_F(DaoTest, EditingEveryRowOfAWalkVisitsEachOnce)
 {
     DaoDatabase db;
@@ -259,6 +294,21 @@ TEST_F(DaoTest, WalkSurvivesEditsDeletesAndWritesOfOtherRecordsets)
     }
     EXPECT_EQ(seen, (V{1, 2, 3, 4, 6, 50}));
     EXPECT_THROW(rs.MoveNext(), DaoException);
+
+    // A row deleted between Edit and Update: the update fails instead of storing nothing.
+    ASSERT_TRUE(rs.Seek("=", 50));
+    rs.Edit();
+    rs.SetField(2, DaoValue::Text("late"));
+    other.SetCurrentIndex("子キー");
+    ASSERT_TRUE(other.Seek("=", 50));
+    other.Delete();
+    try {
+        rs.Update();
+        FAIL() << "an update of a deleted row reported success";
+    } catch (const DaoException& e) {
+        EXPECT_EQ(e.Code(), dao_error::kRecordDeleted);
+    }
+    EXPECT_FALSE(rs.IsEditing());
 }
 
 TEST_F(DaoTest, CascadingDeleteAndRefusedOrphans)
@@ -414,6 +464,206 @@ TEST_F(DaoTest, ExclusiveOpensAreExclusive)
     excl.Open(path_, DaoOpenMode::Exclusive, false);  // free again
 }
 
+// Another process holding the file: it opens, adds a row, tells us through a pipe, and waits
+// until it is killed without closing anything (a crash).
+class Holder {
+public:
+    Holder(const std::filesystem::path& path, DaoOpenMode mode, std::int64_t key)
+    {
+        int ready[2];
+        if (::pipe(ready) != 0) return;
+        pid_ = ::fork();
+        if (pid_ == 0) {
+            ::close(ready[0]);
+            char ok = 0;
+            try {
+                DaoDatabase db;
+                db.Open(path, mode, false);
+                DaoRecordset rs(db, "親");
+                rs.AddNew();
+                rs.SetField(0, key);
+                rs.SetField(1, DaoValue::Text("crash"));
+                rs.SetField(2, 7);
+                rs.Update();
+                ok = 1;
+                (void)!::write(ready[1], &ok, 1);
+                for (;;) ::pause();
+            } catch (...) {
+            }
+            (void)!::write(ready[1], &ok, 1);
+            ::_exit(1);
+        }
+        ::close(ready[1]);
+        char ok = 0;
+        ready_ = ::read(ready[0], &ok, 1) == 1 && ok == 1;
+        ::close(ready[0]);
+    }
+    ~Holder() { Crash(); }
+    bool Ready() const { return ready_; }
+    void Crash()
+    {
+        if (pid_ <= 0) return;
+        ::kill(pid_, SIGKILL);
+        ::waitpid(pid_, nullptr, 0);
+        pid_ = -1;
+    }
+
+private:
+    pid_t pid_ = -1;
+    bool ready_ = false;
+};
+
+TEST_F(DaoTest, OpensOfAnotherProcessAndItsCrash)
+{
+    {
+        Holder other(path_, DaoOpenMode::Exclusive, 77);
+        ASSERT_TRUE(other.Ready());
+        for (auto mode : {DaoOpenMode::Exclusive, DaoOpenMode::Shared}) {
+            for (bool readOnly : {false, true}) {
+                DaoDatabase db;
+                EXPECT_THROW(db.Open(path_, mode, readOnly), DaoException);
+            }
+        }
+        other.Crash();
+        // The lock went with the process; its file stays behind and blocks nothing. The row it
+        // committed is read back from the journal it left.
+        EXPECT_TRUE(std::filesystem::exists(path_.string() + "-lock"));
+        DaoDatabase db;
+        db.Open(path_, DaoOpenMode::Exclusive, true);
+        DaoRecordset rs(db, "親");
+        rs.SetCurrentIndex("親キー");
+        ASSERT_TRUE(rs.Seek("=", 77));
+        EXPECT_EQ(rs.GetField(1).AsText(), "crash");
+    }
+    {
+        Holder other(path_, DaoOpenMode::Shared, 78);
+        ASSERT_TRUE(other.Ready());
+        DaoDatabase db;
+        try {
+            db.Open(path_, DaoOpenMode::Exclusive, true);
+            FAIL() << "an exclusive open while another process has the file";
+        } catch (const DaoException& e) {
+            EXPECT_EQ(e.Code(), dao_error::kFileInUse);
+        }
+        db.Open(path_, DaoOpenMode::Shared, false);  // shared beside shared
+        db.Close();
+        other.Crash();
+        db.Open(path_, DaoOpenMode::Exclusive, false);
+    }
+}
+
+TEST_F(DaoTest, WriteAheadJournalFoldedBackOnClose)
+{
+    {
+        DaoDatabase db;
+        db.Open(path_, DaoOpenMode::Shared, false);
+        DaoRecordset rs(db, "親");
+        AddParent(rs, 1, "a", 1);
+        EXPECT_TRUE(std::filesystem::exists(path_.string() + "-wal"));
+        sqlite3_stmt* st = nullptr;
+        ASSERT_EQ(sqlite3_prepare_v2(db.Handle(), "PRAGMA journal_mode", -1, &st, nullptr), SQLITE_OK);
+        ASSERT_EQ(sqlite3_step(st), SQLITE_ROW);
+        EXPECT_STREQ(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)), "wal");
+        sqlite3_finalize(st);
+        ASSERT_EQ(sqlite3_prepare_v2(db.Handle(), "PRAGMA foreign_keys", -1, &st, nullptr), SQLITE_OK);
+        ASSERT_EQ(sqlite3_step(st), SQLITE_ROW);
+        EXPECT_EQ(sqlite3_column_int(st, 0), 1);
+        sqlite3_finalize(st);
+    }
+    // The last close leaves the whole database in the file itself, so a plain copy holds it.
+    EXPECT_FALSE(std::filesystem::exists(path_.string() + "-wal"));
+    EXPECT_FALSE(std::filesystem::exists(path_.string() + "-shm"));
+    DaoDatabase db;
+    db.Open(path_, DaoOpenMode::Shared, true);
+    DaoRecordset rs(db, "親");
+    EXPECT_EQ(rs.GetField(1).AsText(), "a");
+}
+
+// Every operator on two-field indexes of each direction, with a whole key and with a prefix,
+// against the order the index defines: "=", ">=" and ">" find the first row at / after the key,
+// "<" and "<=" the last row before / at it; the walk then goes on in index order.
+TEST_F(DaoTest, SeekOnTwoFieldIndexesOfEachDirection)
+{
+    DaoTable t;
+    t.name = "組";
+    t.fields = {{"Ａ", DaoType::Integer, 2}, {"Ｂ", DaoType::Integer, 2}, {"番号", DaoType::Long, 4}};
+    struct Dir {
+        const char* name;
+        bool a, b;  // descending
+    };
+    const Dir dirs[] = {{"昇昇", false, false}, {"昇降", false, true}, {"降昇", true, false}, {"降降", true, true}};
+    for (const Dir& d : dirs) t.indexes.push_back({d.name, {{"Ａ", d.a}, {"Ｂ", d.b}}});
+    {
+        DaoDatabase db;
+        db.Open(path_, DaoOpenMode::Exclusive, false);
+        db.CreateTable(t);
+    }
+    DaoDatabase db;
+    db.Open(path_, DaoOpenMode::Shared, false);
+    DaoRecordset rs(db, "組");
+    struct Row {
+        int a, b, id;  // id follows insertion (row id) order
+    };
+    std::vector<Row> rows;
+    const int pairs[][2] = {{2, 2}, {1, 3}, {3, 1}, {2, 1}, {1, 1}, {2, 2}, {3, 3}, {2, 3}, {1, 3}};
+    for (const auto& p : pairs) {
+        Row r{p[0], p[1], static_cast<int>(rows.size()) + 1};
+        rows.push_back(r);
+        rs.AddNew();
+        rs.SetField(0, r.a);
+        rs.SetField(1, r.b);
+        rs.SetField(2, r.id);
+        rs.Update();
+    }
+    const char* const ops[] = {"<", "<=", "=", ">", ">="};
+    for (const Dir& d : dirs) {
+        // The index's order; rows of equal keys in row id order (reversed when the last field
+        // is descending).
+        auto cmp = [&](int a1, int b1, int a2, int b2, int m) {
+            int c = a1 < a2 ? -1 : a1 > a2 ? 1 : 0;
+            if (d.a) c = -c;
+            if (c == 0 && m > 1) {
+                c = b1 < b2 ? -1 : b1 > b2 ? 1 : 0;
+                if (d.b) c = -c;
+            }
+            return c;
+        };
+        std::vector<Row> order = rows;
+        std::sort(order.begin(), order.end(), [&](const Row& x, const Row& y) {
+            int c = cmp(x.a, x.b, y.a, y.b, 2);
+            if (c != 0) return c < 0;
+            return d.b ? x.id > y.id : x.id < y.id;
+        });
+        rs.SetCurrentIndex(d.name);
+        for (int m = 1; m <= 2; ++m) {
+            for (int ka = 0; ka <= 4; ++ka) {
+                for (int kb = 0; kb <= (m == 2 ? 4 : 0); ++kb) {
+                    for (int op = 0; op < 5; ++op) {
+                        int found = -1;
+                        for (int i = 0; i < static_cast<int>(order.size()); ++i) {
+                            int c = cmp(order[i].a, order[i].b, ka, kb, m);
+                            bool hit = op == 0 ? c < 0 : op == 1 ? c <= 0 : op == 2 ? c == 0 : op == 3 ? c > 0 : c >= 0;
+                            if (!hit) continue;
+                            found = i;
+                            if (op >= 2) break;  // the first; "<" and "<=" keep the last
+                        }
+                        V expected;
+                        for (int i = found; found >= 0 && i < static_cast<int>(order.size()); ++i) {
+                            expected.push_back(order[i].id);
+                        }
+                        std::vector<DaoValue> key{ka};
+                        if (m == 2) key.push_back(kb);
+                        SCOPED_TRACE(std::string(d.name) + " " + ops[op] + " " + std::to_string(ka) +
+                                     (m == 2 ? "," + std::to_string(kb) : std::string()));
+                        EXPECT_EQ(rs.Seek(ops[op], key), found >= 0);
+                        EXPECT_EQ(Walk(rs, 2), expected);
+                    }
+                }
+            }
+        }
+    }
+}
+
 TEST_F(DaoTest, OpenFailures)
 {
     DaoDatabase db;
@@ -444,6 +694,32 @@ TEST_F(DaoTest, OpenFailures)
     } catch (const DaoException& e) {
         EXPECT_EQ(e.Code(), dao_error::kUnrecognizedFormat);
     }
+    // Catalogues of damaged or foreign files that do not describe their tables soundly.
+    const char* const damage[] = {
+        "INSERT INTO \"_dao_field\" VALUES('親', 9, '名称', 4, 10, 0)",            // a field twice
+        "UPDATE \"_dao_field\" SET type = 17 WHERE tbl = '親' AND ord = 1",          // no such type
+        "UPDATE \"_dao_index_field\" SET name = '無い' WHERE idx = '親キー'",      // a missing field
+        "DELETE FROM \"_dao_index_field\" WHERE idx = '行番号キー'",                 // no fields
+    };
+    for (const char* sql : damage) {
+        SCOPED_TRACE(sql);
+        auto copy = dir_.path() / "damaged.mdb";
+        std::filesystem::remove(copy);
+        std::filesystem::copy_file(path_, copy);
+        {
+            sqlite3* h = nullptr;
+            ASSERT_EQ(sqlite3_open(copy.c_str(), &h), SQLITE_OK);
+            EXPECT_EQ(sqlite3_exec(h, sql, nullptr, nullptr, nullptr), SQLITE_OK);
+            sqlite3_close(h);
+        }
+        try {
+            db.Open(copy, DaoOpenMode::Shared, true);
+            ADD_FAILURE() << "a damaged catalogue was taken";
+        } catch (const DaoException& e) {
+            EXPECT_EQ(e.Code(), dao_error::kUnrecognizedFormat);
+        }
+    }
+
     DaoDatabase::SimulateEngineFailureForTesting(true);
     try {
         db.Create(dir_.path() / "new.mdb");
