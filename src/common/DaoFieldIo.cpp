@@ -52,7 +52,13 @@ bool SeekEqual(DaoRecordset& rs, std::string_view index, const DaoValue& key)
 
 bool EditOrAdd(DaoRecordset& rs, std::string_view index, const DaoValue& key, int keyOrdinal)
 {
-    return !rs.EditOrAddNew(index, key, keyOrdinal);
+    if (SeekEqual(rs, index, key)) {
+        rs.Edit();
+        return false;
+    }
+    rs.AddNew();
+    rs.SetField(keyOrdinal, key);
+    return true;
 }
 
 void CancelEdit(DaoRecordset* rs) noexcept
