@@ -511,7 +511,8 @@ void SheetCells::Sort(const SheetBlock& block, bool byRows, const std::vector<Sh
         return false;
     });
     // Rebuild the block's cells in the sorted order.
-    std::vector<SheetCell> snap = Snapshot(b, false);
+    // Cells that change columns take their column's look with them.
+    std::vector<SheetCell> snap = Snapshot(b, !byRows);
     const int width = b.col2 - b.col1 + 1;
     auto at = [&](int c, int r) -> SheetCell& {
         return snap[static_cast<std::size_t>((r - b.row1) * width + (c - b.col1))];
@@ -521,7 +522,11 @@ void SheetCells::Sort(const SheetBlock& block, bool byRows, const std::vector<Sh
         if (byRows) {
             for (int c = b.col1; c <= b.col2; ++c) *CellFor(c, dst) = std::move(at(c, src));
         } else {
-            for (int r = b.row1; r <= b.row2; ++r) *CellFor(dst, r) = std::move(at(src, r));
+            for (int r = b.row1; r <= b.row2; ++r) {
+                SheetCell& target = *CellFor(dst, r);
+                target = std::move(at(src, r));
+                if (target.format == colFormat_[static_cast<std::size_t>(dst - 1)]) target.format = 0;
+            }
         }
     }
 }

@@ -204,6 +204,8 @@ private:
     void ApplyColWidth(int col);
     void ApplyRowHeights();
     int PixelsForRow(double height) const;
+    int PixelsForCol(double width) const;
+    int CellPadding() const;
     void UpdateFrozenGeometry();
     void ResetSheet();
 

@@ -1,6 +1,8 @@
 #include <QHeaderView>
 #include <QInputMethodEvent>
 #include <QLineEdit>
+#include <QStyle>
+#include <QStyleOptionViewItem>
 #include <QSignalSpy>
 #include <QTableView>
 #include <QTest>
@@ -87,6 +89,40 @@ TEST_F(SpreadSheetTest, SetUpDefaultsGiveTheStartUpRowHeightAndCaptions)
     EXPECT_DOUBLE_EQ(grid.GetColWidth(1), 17.0);
     grid.SetRowHeight(3, 30);
     EXPECT_EQ(grid.View()->rowHeight(2), 30);
+}
+
+TEST_F(SpreadSheetTest, ACellShowsAsManyCharactersAsItsWidthAndTheActiveCellKeepsItsColours)
+{
+    // A width of n characters shows n characters: nothing is cut at the cell's right edge.
+    grid.SetCellValue(3, 2, "88888888");
+    grid.SetColWidth(3, 8.0);
+    const QImage shot = Viewport()->grab().toImage();
+    const QRect screen = grid.CellScreenRect(3, 2);
+    const QRect cell(Viewport()->mapFromGlobal(screen.topLeft()), screen.size());
+    int inkAtTheEdge = 0;
+    for (int y = cell.top() + 1; y < cell.bottom() - 1; ++y)
+        for (int x = cell.right() - 3; x < cell.right(); ++x) inkAtTheEdge += qGray(shot.pixel(x, y)) < 128;
+    EXPECT_EQ(inkAtTheEdge, 0);
+
+    // The active cell alone is not painted as a selected block; a block of two cells is.
+    grid.SetCurrentCol(1);
+    grid.SetCurrentRow(3);
+    grid.SetBackColor(QColor(255, 255, 0));
+    Activate(1, 3);
+    auto centre = [this] {
+        const QImage shot = Viewport()->grab().toImage();
+        return QColor(shot.pixel(CellCentre(1, 3)));
+    };
+    const QColor alone = centre();  // the active cell's frame may tint it a little
+    EXPECT_GT(alone.red(), 200);
+    EXPECT_GT(alone.green(), 200);
+    EXPECT_LT(alone.blue(), 100);
+    grid.SetBlockEndCol(1);
+    grid.SetBlockEndRow(4);
+    grid.SetBlockMode(true);
+    grid.RunAction(CSpreadSheet::ActionSelectBlock);
+    grid.SetBlockMode(false);
+    EXPECT_GT(centre().blue(), 100);
 }
 
 TEST_F(SpreadSheetTest, TypingEditsWithEditModeEventsAndTheChangedFlag)
