@@ -200,6 +200,40 @@ TEST_F(SpreadSheetTest, JapaneseInputMethodCommitsAreCutAtTheByteLimit)
     EXPECT_EQ(grid.GetText(), "ab電");
 }
 
+TEST_F(SpreadSheetTest, APaneReadsTheEditedTextAndChangesRowsFromItsEditModeHandler)
+{
+    // As the master panes do: when a changed edit ends, read the cell's text through the
+    // current cell, write the next cell and open a blank row below; the active cell moves on.
+    grid.SetEnterMove(CSpreadSheet::EnterDown);
+    grid.SetCellValue(1, 3, "next");
+    QStringList seen;
+    QObject::connect(&grid, &CSpreadSheet::editModeChanged, [&](int col, int row, int mode, bool changed) {
+        if (mode != 0 || !changed) return;
+        grid.SetCurrentCol(col);
+        grid.SetCurrentRow(row);
+        seen << grid.GetText();
+        grid.SetCellValue(2, row, 1000);
+        grid.SetCurrentRow(row + 1);
+        grid.RunAction(CSpreadSheet::ActionInsertRow);
+    });
+    Activate(1, 2);
+    grid.View()->setFocus();
+    Commit(grid.View(), "配線");
+    QTest::keyClick(grid.EditorWidget(), Qt::Key_Return);
+    EXPECT_EQ(seen, QStringList{"配線"});
+    EXPECT_EQ(Cell(2, 2), "1000.00");
+    EXPECT_EQ(Cell(1, 3), "");
+    EXPECT_EQ(Cell(1, 4), "next");
+    EXPECT_FALSE(grid.GetEditMode());
+    EXPECT_EQ(grid.GetActiveRow(), 3);
+
+    // Typing goes on in the new row.
+    Type("ab");
+    QTest::keyClick(grid.EditorWidget(), Qt::Key_Return);
+    EXPECT_EQ(Cell(1, 3), "ab");
+    EXPECT_EQ(seen, (QStringList{"配線", "ab"}));
+}
+
 TEST_F(SpreadSheetTest, NumberCellsTakeTypedValuesAndRefuseOthers)
 {
     Activate(2, 1);
