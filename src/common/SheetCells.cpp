@@ -305,7 +305,10 @@ std::string SheetCells::DisplayText(int col, int row) const
     case SheetCellType::Integer:
         return f.thousands ? GroupThousands(t) : std::string(t);
     case SheetCellType::Date: {
-        if (t.size() != 8) return std::string(t);
+        // Text stored before the cell became a date cell is shown as it stands.
+        const bool dateText = t.size() == 8 && t.find_first_not_of("0123456789") == std::string_view::npos &&
+                              t.substr(4, 2) >= "01" && t.substr(4, 2) <= "12";
+        if (!dateText) return std::string(t);
         const std::string y = f.century ? std::string(t.substr(0, 4)) : std::string(t.substr(2, 2));
         const std::string m(t.substr(4, 2)), d(t.substr(6, 2));
         switch (f.dateFormat) {

@@ -84,6 +84,20 @@ TEST(SheetCellsTest, NumberIntegerAndDateCellsCheckAndNormaliseTheirText)
     }
 }
 
+TEST(SheetCellsTest, TextsStoredBeforeACellBecameADateCellAreShownAsTheyStand)
+{
+    SheetCells s(1, 1);
+    for (const char* text : {"abcdefgh", "20241301", "2024051", "20240501"}) {
+        s.ChangeFormat({-1, -1, -1, -1}, [](SheetCellFormat& f) { f.type = SheetCellType::Text; });
+        ASSERT_TRUE(s.SetText(1, 1, text));
+        s.ChangeFormat({-1, -1, -1, -1}, [](SheetCellFormat& f) {
+            f.type = SheetCellType::Date;
+            f.dateFormat = 1;  // dd/MMM/yy names the month
+        });
+        EXPECT_EQ(s.DisplayText(1, 1), std::string(text) == "20240501" ? "01/MAY/2024" : text) << text;
+    }
+}
+
 TEST(SheetCellsTest, NumberAndIntegerLimitsRefuseValuesOutsideTheirRange)
 {
     SheetCells s(1, 2);
