@@ -453,6 +453,10 @@ TEST_F(SpreadSheetTest, ColumnWidthChangesByTheUserAreReported)
     ASSERT_EQ(widths.size(), 1);
     EXPECT_EQ(widths[0], (QList<QVariant>{2, 2}));
     EXPECT_GT(grid.GetColWidth(2), 10.0);
+    // A width read back and set again (as the panes keep them in their width files) gives the
+    // same column.
+    grid.SetColWidth(2, grid.GetColWidth(2));
+    EXPECT_EQ(grid.View()->columnWidth(1), 200);
 }
 
 TEST_F(SpreadSheetTest, ScrollingVisibilityAndCellPositions)
