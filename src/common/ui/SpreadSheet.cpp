@@ -360,6 +360,8 @@ CSpreadSheet::CSpreadSheet(QWidget* parent) : QWidget(parent), cells_(0, 0)
         v->horizontalHeader()->viewport()->installEventFilter(this);
         v->verticalHeader()->viewport()->installEventFilter(this);
     }
+    // Focus given to the grid goes to its cells.
+    setFocusProxy(view_);
     frozen->setSelectionModel(view_->selectionModel());
     frozen->setFocusPolicy(Qt::NoFocus);
     frozen->verticalHeader()->hide();

@@ -147,6 +147,12 @@ TEST_F(SpreadSheetTest, TypingEditsWithEditModeEventsAndTheChangedFlag)
     EXPECT_EQ(edits[1], (QList<QVariant>{1, 1, 0, false}));
 }
 
+TEST_F(SpreadSheetTest, FocusGivenToTheGridReachesItsCells)
+{
+    grid.setFocus();
+    EXPECT_EQ(grid.focusWidget(), grid.View());
+}
+
 TEST_F(SpreadSheetTest, EscAbandonsAnEditAndSetEditModeFalseRefusesOne)
 {
     grid.SetCellValue(1, 2, "old");
