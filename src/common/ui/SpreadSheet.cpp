@@ -738,8 +738,11 @@ void CSpreadSheet::SetText(const QString& text)
     }
     SheetBlock b = TargetBlock();
     if (!cells_.Normalise(b)) return;
+    // A value the cell refuses leaves it empty rather than showing what it held before: a pane
+    // reads its rows back from the cells, and an empty cell leaves the record's field alone.
     for (int r = b.row1; r <= b.row2; ++r)
-        for (int c = b.col1; c <= b.col2; ++c) cells_.SetText(c, r, t);
+        for (int c = b.col1; c <= b.col2; ++c)
+            if (!cells_.SetText(c, r, t)) cells_.SetText(c, r, {});
     CellsChanged(b);
 }
 

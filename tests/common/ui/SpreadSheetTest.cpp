@@ -257,6 +257,16 @@ TEST_F(SpreadSheetTest, NumberCellsTakeTypedValuesAndRefuseOthers)
     grid.SetCellValue(2, 3, 12345678.905);
     EXPECT_EQ(Cell(2, 3), "12345678.91");
 
+    // A value the cell refuses, set by program, does not leave the old value showing.
+    grid.SetCurrentCol(2);
+    grid.SetCurrentRow(4);
+    grid.SetNumberMax(100);
+    for (const char* refused : {"500", "abc"}) {
+        grid.SetCellValue(2, 4, 50);
+        grid.SetCellValue(2, 4, refused);
+        EXPECT_EQ(Cell(2, 4), "") << refused;
+    }
+
     QSignalSpy edits(&grid, &CSpreadSheet::editModeChanged);
     grid.SetEditMode(true);
     auto* edit = qobject_cast<QLineEdit*>(grid.EditorWidget());
