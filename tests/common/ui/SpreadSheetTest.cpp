@@ -240,6 +240,20 @@ TEST_F(SpreadSheetTest, APaneReadsTheEditedTextAndChangesRowsFromItsEditModeHand
     EXPECT_EQ(seen, (QStringList{"配線", "ab"}));
 }
 
+TEST_F(SpreadSheetTest, AValueWrittenWhileItsCellIsEditedIsNotUndoneByTheEdit)
+{
+    // A pane's timer writes a calculator result into a cell that a double-click left in edit
+    // mode: ending the edit keeps the written value.
+    grid.SetCellValue(1, 2, "old");
+    Activate(1, 2);
+    grid.SetEditMode(true);
+    ASSERT_TRUE(grid.GetEditMode());
+    grid.SetCellValue(1, 2, "計算");
+    EXPECT_EQ(qobject_cast<QLineEdit*>(grid.EditorWidget())->text(), "計算");
+    QTest::keyClick(grid.EditorWidget(), Qt::Key_Return);
+    EXPECT_EQ(Cell(1, 2), "計算");
+}
+
 TEST_F(SpreadSheetTest, NumberCellsTakeTypedValuesAndRefuseOthers)
 {
     Activate(2, 1);
