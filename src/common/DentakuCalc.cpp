@@ -39,8 +39,14 @@ void DentakuCalc::Start(std::string_view startText)
     std::string noCommas;
     for (char c : startText)
         if (c != ',') noCommas += c;
+    // A negative cell value keeps its sign in the flag, not in the entry, so that "±" and the
+    // display built from the entry do not show it twice.
+    if (!noCommas.empty() && noCommas[0] == '-') {
+        negative_ = true;
+        noCommas.erase(0, 1);
+    }
     entry_ = FirstChars(noCommas, 20);
-    value_ = std::strtod(entry_.c_str(), nullptr);
+    EntryToValue();
 }
 
 std::string DentakuCalc::ErrorText() const

@@ -305,7 +305,10 @@ std::string SheetCells::DisplayText(int col, int row) const
     case SheetCellType::Integer:
         return f.thousands ? GroupThousands(t) : std::string(t);
     case SheetCellType::Date: {
-        if (t.size() != 8) return std::string(t);
+        // Text stored before the cell became a date cell is shown as it stands.
+        const bool dateText = t.size() == 8 && t.find_first_not_of("0123456789") == std::string_view::npos &&
+                              t.substr(4, 2) >= "01" && t.substr(4, 2) <= "12";
+        if (!dateText) return std::string(t);
         const std::string y = f.century ? std::string(t.substr(0, 4)) : std::string(t.substr(2, 2));
         const std::string m(t.substr(4, 2)), d(t.substr(6, 2));
         switch (f.dateFormat) {
@@ -511,7 +514,8 @@ void SheetCells::Sort(const SheetBlock& block, bool byRows, const std::vector<Sh
         return false;
     });
     // Rebuild the block's cells in the sorted order.
-    std::vector<SheetCell> snap = Snapshot(b, false);
+    // Cells that change columns take their column's look with them.
+    std::vector<SheetCell> snap = Snapshot(b, !byRows);
     const int width = b.col2 - b.col1 + 1;
     auto at = [&](int c, int r) -> SheetCell& {
         return snap[static_cast<std::size_t>((r - b.row1) * width + (c - b.col1))];
@@ -521,7 +525,11 @@ void SheetCells::Sort(const SheetBlock& block, bool byRows, const std::vector<Sh
         if (byRows) {
             for (int c = b.col1; c <= b.col2; ++c) *CellFor(c, dst) = std::move(at(c, src));
         } else {
-            for (int r = b.row1; r <= b.row2; ++r) *CellFor(dst, r) = std::move(at(src, r));
+            for (int r = b.row1; r <= b.row2; ++r) {
+                SheetCell& target = *CellFor(dst, r);
+                target = std::move(at(src, r));
+                if (target.format == colFormat_[static_cast<std::size_t>(dst - 1)]) target.format = 0;
+            }
         }
     }
 }

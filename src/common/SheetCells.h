@@ -111,8 +111,9 @@ public:
     // Text as stored (number cells keep their canonical value text, e.g. "1234.50").
     std::string_view Text(int col, int row) const;
     // Stores text through the cell's type: text cut to its byte limit at a character boundary,
-    // numbers parsed, clamped to their range and given their decimals, dates checked. Returns
-    // false (and leaves the cell) when the text is not a value of a number, integer or date cell.
+    // numbers parsed, checked against their range and given their decimals, dates checked.
+    // Returns false (and leaves the cell) when the text is not a value of a number, integer or
+    // date cell, or lies outside its range.
     bool SetText(int col, int row, std::string_view utf8);
     // Text as the grid shows it (thousands separators, date layout).
     std::string DisplayText(int col, int row) const;

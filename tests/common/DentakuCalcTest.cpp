@@ -104,6 +104,18 @@ TEST(DentakuCalcTest, StartsFromTheCellTextAndHandsBackTheDisplayWithoutCommas)
     EXPECT_TRUE(c.Press(kDentakuSet));
     EXPECT_EQ(c.ResultText(), "12350");
 
+    // A negative cell value: its sign is shown once and "±" turns it positive.
+    struct Case {
+        const char* keys;
+        const char* display;
+        double value;
+    } negatives[] = {{"", "-1,234", -1234}, {"s", "1,234", 1234}, {"ss", "-1,234", -1234}, {"p", "-1,233", -1233}};
+    for (const auto& n : negatives) {
+        const DentakuCalc d = Keys(n.keys, "-1,234");
+        EXPECT_EQ(d.DisplayText(), n.display) << n.keys;
+        EXPECT_DOUBLE_EQ(d.Value(), n.value) << n.keys;
+    }
+
     c.Start("");
     EXPECT_EQ(c.DisplayText(), "0");
     c.Press(kDentaku0 + 7);  // the first digit replaces the starting text

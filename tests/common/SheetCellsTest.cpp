@@ -84,6 +84,20 @@ TEST(SheetCellsTest, NumberIntegerAndDateCellsCheckAndNormaliseTheirText)
     }
 }
 
+TEST(SheetCellsTest, TextsStoredBeforeACellBecameADateCellAreShownAsTheyStand)
+{
+    SheetCells s(1, 1);
+    for (const char* text : {"abcdefgh", "20241301", "2024051", "20240501"}) {
+        s.ChangeFormat({-1, -1, -1, -1}, [](SheetCellFormat& f) { f.type = SheetCellType::Text; });
+        ASSERT_TRUE(s.SetText(1, 1, text));
+        s.ChangeFormat({-1, -1, -1, -1}, [](SheetCellFormat& f) {
+            f.type = SheetCellType::Date;
+            f.dateFormat = 1;  // dd/MMM/yy names the month
+        });
+        EXPECT_EQ(s.DisplayText(1, 1), std::string(text) == "20240501" ? "01/MAY/2024" : text) << text;
+    }
+}
+
 TEST(SheetCellsTest, NumberAndIntegerLimitsRefuseValuesOutsideTheirRange)
 {
     SheetCells s(1, 2);
@@ -187,6 +201,15 @@ TEST(SheetCellsTest, SortOrdersRowsByKeysNumbersByValueAndEmptiesLast)
     }
     cols.Sort({-1, -1, -1, -1}, false, {{1, 1}});
     EXPECT_EQ(std::string(cols.Text(1, 2)) + std::string(cols.Text(2, 2)) + std::string(cols.Text(3, 2)), "231");
+    // A column's cells keep their type when the sort moves them to another column.
+    SheetCells typed(2, 2);
+    typed.ChangeFormat({1, -1, 1, -1}, [](SheetCellFormat& f) { f.type = SheetCellType::Number; });
+    typed.SetText(1, 1, "2");
+    typed.SetText(2, 1, "1");
+    typed.Sort({-1, -1, -1, -1}, false, {{1, 1}});
+    EXPECT_EQ(typed.Format(2, 1).type, SheetCellType::Number);
+    EXPECT_EQ(typed.Format(1, 1).type, SheetCellType::Text);
+    EXPECT_EQ(typed.DisplayText(2, 1), "2.00");
     // Kana before kanji, as in the stored records' byte order.
     SheetCells k(3, 1);
     k.SetText(1, 1, "電気");

@@ -290,6 +290,13 @@ public:
             p->restore();
             return;
         }
+        // The active cell alone is no block: it keeps its own colours.
+        if ((option.state & QStyle::State_Selected) && !s_->IsBlockSelected()) {
+            QStyleOptionViewItem plain(option);
+            plain.state &= ~QStyle::State_Selected;
+            QStyledItemDelegate::paint(p, plain, i);
+            return;
+        }
         QStyledItemDelegate::paint(p, option, i);
     }
 
@@ -353,6 +360,8 @@ CSpreadSheet::CSpreadSheet(QWidget* parent) : QWidget(parent), cells_(0, 0)
         v->horizontalHeader()->viewport()->installEventFilter(this);
         v->verticalHeader()->viewport()->installEventFilter(this);
     }
+    // Focus given to the grid goes to its cells.
+    setFocusProxy(view_);
     frozen->setSelectionModel(view_->selectionModel());
     frozen->setFocusPolicy(Qt::NoFocus);
     frozen->verticalHeader()->hide();
@@ -371,7 +380,8 @@ CSpreadSheet::CSpreadSheet(QWidget* parent) : QWidget(parent), cells_(0, 0)
         else if (logical < frozenCols_) frozen_->setColumnWidth(logical, newSize);
         settingWidth_ = false;
         if (static_cast<std::size_t>(logical + 1) < colWidths_.size())
-            colWidths_[static_cast<std::size_t>(logical + 1)] = newSize / charWidth_;
+            colWidths_[static_cast<std::size_t>(logical + 1)] =
+                newSize <= 0 ? 0.0 : std::max(newSize - CellPadding(), 0) / charWidth_;
         UpdateFrozenGeometry();
         emit columnWidthChanged(logical + 1, logical + 1);
     };
@@ -728,8 +738,11 @@ void CSpreadSheet::SetText(const QString& text)
     }
     SheetBlock b = TargetBlock();
     if (!cells_.Normalise(b)) return;
+    // A value the cell refuses leaves it empty rather than showing what it held before: a pane
+    // reads its rows back from the cells, and an empty cell leaves the record's field alone.
     for (int r = b.row1; r <= b.row2; ++r)
-        for (int c = b.col1; c <= b.col2; ++c) cells_.SetText(c, r, t);
+        for (int c = b.col1; c <= b.col2; ++c)
+            if (!cells_.SetText(c, r, t)) cells_.SetText(c, r, {});
     CellsChanged(b);
 }
 
@@ -797,7 +810,8 @@ void CSpreadSheet::SetFaceColor(const QColor& c)
 
 double CSpreadSheet::GetColWidth(int col) const
 {
-    if (col == 0 && colWidths_[0] <= 0) return view_->verticalHeader()->width() / charWidth_;
+    if (col == 0 && colWidths_[0] <= 0)
+        return std::max(view_->verticalHeader()->width() - CellPadding(), 0) / charWidth_;
     if (col < 0 || static_cast<std::size_t>(col) >= colWidths_.size()) return 0;
     return colWidths_[static_cast<std::size_t>(col)];
 }
@@ -814,9 +828,22 @@ void CSpreadSheet::SetColWidth(int col, double width)
     UpdateFrozenGeometry();
 }
 
+int CSpreadSheet::CellPadding() const
+{
+    // The text margins on both sides of a cell and its grid line, so that a width of n
+    // characters shows n characters.
+    return 2 * (view_->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, view_) + 1) + 1;
+}
+
+int CSpreadSheet::PixelsForCol(double width) const
+{
+    if (width <= 0) return 0;  // a width of 0 hides the column
+    return static_cast<int>(std::lround(width * charWidth_)) + CellPadding();
+}
+
 void CSpreadSheet::ApplyColWidth(int col)
 {
-    const int px = static_cast<int>(std::lround(colWidths_[static_cast<std::size_t>(col)] * charWidth_));
+    const int px = PixelsForCol(colWidths_[static_cast<std::size_t>(col)]);
     settingWidth_ = true;
     if (col == 0) {
         if (colWidths_[0] > 0) view_->verticalHeader()->setFixedWidth(std::max(px, 1));

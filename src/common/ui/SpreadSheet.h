@@ -103,6 +103,7 @@ public:
 
     // Texts and values. GetText/SetText act on the current cell (SetText on the block in block
     // mode); a value is the cell's text without its display layout (no thousands separators).
+    // A text that a number, integer or date cell refuses (not a value, out of range) empties it.
     QString GetText() const;
     void SetText(const QString& text);
     int GetCellValue(int col, int row, QString& value) const;  // 1 when the cell holds a value
@@ -204,6 +205,8 @@ private:
     void ApplyColWidth(int col);
     void ApplyRowHeights();
     int PixelsForRow(double height) const;
+    int PixelsForCol(double width) const;
+    int CellPadding() const;
     void UpdateFrozenGeometry();
     void ResetSheet();
 

@@ -1,6 +1,8 @@
 #include <QHeaderView>
 #include <QInputMethodEvent>
 #include <QLineEdit>
+#include <QStyle>
+#include <QStyleOptionViewItem>
 #include <QSignalSpy>
 #include <QTableView>
 #include <QTest>
@@ -89,6 +91,40 @@ TEST_F(SpreadSheetTest, SetUpDefaultsGiveTheStartUpRowHeightAndCaptions)
     EXPECT_EQ(grid.View()->rowHeight(2), 30);
 }
 
+TEST_F(SpreadSheetTest, ACellShowsAsManyCharactersAsItsWidthAndTheActiveCellKeepsItsColours)
+{
+    // A width of n characters shows n characters: nothing is cut at the cell's right edge.
+    grid.SetCellValue(3, 2, "88888888");
+    grid.SetColWidth(3, 8.0);
+    const QImage shot = Viewport()->grab().toImage();
+    const QRect screen = grid.CellScreenRect(3, 2);
+    const QRect cell(Viewport()->mapFromGlobal(screen.topLeft()), screen.size());
+    int inkAtTheEdge = 0;
+    for (int y = cell.top() + 1; y < cell.bottom() - 1; ++y)
+        for (int x = cell.right() - 3; x < cell.right(); ++x) inkAtTheEdge += qGray(shot.pixel(x, y)) < 128;
+    EXPECT_EQ(inkAtTheEdge, 0);
+
+    // The active cell alone is not painted as a selected block; a block of two cells is.
+    grid.SetCurrentCol(1);
+    grid.SetCurrentRow(3);
+    grid.SetBackColor(QColor(255, 255, 0));
+    Activate(1, 3);
+    auto centre = [this] {
+        const QImage shot = Viewport()->grab().toImage();
+        return QColor(shot.pixel(CellCentre(1, 3)));
+    };
+    const QColor alone = centre();  // the active cell's frame may tint it a little
+    EXPECT_GT(alone.red(), 200);
+    EXPECT_GT(alone.green(), 200);
+    EXPECT_LT(alone.blue(), 100);
+    grid.SetBlockEndCol(1);
+    grid.SetBlockEndRow(4);
+    grid.SetBlockMode(true);
+    grid.RunAction(CSpreadSheet::ActionSelectBlock);
+    grid.SetBlockMode(false);
+    EXPECT_GT(centre().blue(), 100);
+}
+
 TEST_F(SpreadSheetTest, TypingEditsWithEditModeEventsAndTheChangedFlag)
 {
     QSignalSpy edits(&grid, &CSpreadSheet::editModeChanged);
@@ -109,6 +145,12 @@ TEST_F(SpreadSheetTest, TypingEditsWithEditModeEventsAndTheChangedFlag)
     QTest::keyClick(grid.EditorWidget(), Qt::Key_Return);
     ASSERT_EQ(edits.size(), 2);
     EXPECT_EQ(edits[1], (QList<QVariant>{1, 1, 0, false}));
+}
+
+TEST_F(SpreadSheetTest, FocusGivenToTheGridReachesItsCells)
+{
+    grid.setFocus();
+    EXPECT_EQ(grid.focusWidget(), grid.View());
 }
 
 TEST_F(SpreadSheetTest, EscAbandonsAnEditAndSetEditModeFalseRefusesOne)
@@ -164,6 +206,54 @@ TEST_F(SpreadSheetTest, JapaneseInputMethodCommitsAreCutAtTheByteLimit)
     EXPECT_EQ(grid.GetText(), "ab電");
 }
 
+TEST_F(SpreadSheetTest, APaneReadsTheEditedTextAndChangesRowsFromItsEditModeHandler)
+{
+    // As the master panes do: when a changed edit ends, read the cell's text through the
+    // current cell, write the next cell and open a blank row below; the active cell moves on.
+    grid.SetEnterMove(CSpreadSheet::EnterDown);
+    grid.SetCellValue(1, 3, "next");
+    QStringList seen;
+    QObject::connect(&grid, &CSpreadSheet::editModeChanged, [&](int col, int row, int mode, bool changed) {
+        if (mode != 0 || !changed) return;
+        grid.SetCurrentCol(col);
+        grid.SetCurrentRow(row);
+        seen << grid.GetText();
+        grid.SetCellValue(2, row, 1000);
+        grid.SetCurrentRow(row + 1);
+        grid.RunAction(CSpreadSheet::ActionInsertRow);
+    });
+    Activate(1, 2);
+    grid.View()->setFocus();
+    Commit(grid.View(), "配線");
+    QTest::keyClick(grid.EditorWidget(), Qt::Key_Return);
+    EXPECT_EQ(seen, QStringList{"配線"});
+    EXPECT_EQ(Cell(2, 2), "1000.00");
+    EXPECT_EQ(Cell(1, 3), "");
+    EXPECT_EQ(Cell(1, 4), "next");
+    EXPECT_FALSE(grid.GetEditMode());
+    EXPECT_EQ(grid.GetActiveRow(), 3);
+
+    // Typing goes on in the new row.
+    Type("ab");
+    QTest::keyClick(grid.EditorWidget(), Qt::Key_Return);
+    EXPECT_EQ(Cell(1, 3), "ab");
+    EXPECT_EQ(seen, (QStringList{"配線", "ab"}));
+}
+
+TEST_F(SpreadSheetTest, AValueWrittenWhileItsCellIsEditedIsNotUndoneByTheEdit)
+{
+    // A pane's timer writes a calculator result into a cell that a double-click left in edit
+    // mode: ending the edit keeps the written value.
+    grid.SetCellValue(1, 2, "old");
+    Activate(1, 2);
+    grid.SetEditMode(true);
+    ASSERT_TRUE(grid.GetEditMode());
+    grid.SetCellValue(1, 2, "計算");
+    EXPECT_EQ(qobject_cast<QLineEdit*>(grid.EditorWidget())->text(), "計算");
+    QTest::keyClick(grid.EditorWidget(), Qt::Key_Return);
+    EXPECT_EQ(Cell(1, 2), "計算");
+}
+
 TEST_F(SpreadSheetTest, NumberCellsTakeTypedValuesAndRefuseOthers)
 {
     Activate(2, 1);
@@ -180,6 +270,16 @@ TEST_F(SpreadSheetTest, NumberCellsTakeTypedValuesAndRefuseOthers)
     EXPECT_EQ(Cell(2, 2), "0.00");
     grid.SetCellValue(2, 3, 12345678.905);
     EXPECT_EQ(Cell(2, 3), "12345678.91");
+
+    // A value the cell refuses, set by program, does not leave the old value showing.
+    grid.SetCurrentCol(2);
+    grid.SetCurrentRow(4);
+    grid.SetNumberMax(100);
+    for (const char* refused : {"500", "abc"}) {
+        grid.SetCellValue(2, 4, 50);
+        grid.SetCellValue(2, 4, refused);
+        EXPECT_EQ(Cell(2, 4), "") << refused;
+    }
 
     QSignalSpy edits(&grid, &CSpreadSheet::editModeChanged);
     grid.SetEditMode(true);
@@ -383,6 +483,10 @@ TEST_F(SpreadSheetTest, ColumnWidthChangesByTheUserAreReported)
     ASSERT_EQ(widths.size(), 1);
     EXPECT_EQ(widths[0], (QList<QVariant>{2, 2}));
     EXPECT_GT(grid.GetColWidth(2), 10.0);
+    // A width read back and set again (as the panes keep them in their width files) gives the
+    // same column.
+    grid.SetColWidth(2, grid.GetColWidth(2));
+    EXPECT_EQ(grid.View()->columnWidth(1), 200);
 }
 
 TEST_F(SpreadSheetTest, ScrollingVisibilityAndCellPositions)
