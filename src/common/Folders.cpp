@@ -1,17 +1,23 @@
 #include "common/Folders.h"
 
+#include <sys/auxv.h>
 #include <system_error>
-#include <unistd.h>
 
 namespace {
 std::filesystem::path g_program;
 
+// Never the current folder: a program or file planted there would be taken for the program's
+// own. Without /proc, the path the program was started by (resolved at start-up, before any
+// change of folder) names the same file.
 std::filesystem::path ExecutableFolder()
 {
     std::error_code ec;
     std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
-    if (ec) return std::filesystem::current_path(ec);
-    return exe.parent_path();
+    if (!ec) return exe.parent_path();
+    const auto* started = reinterpret_cast<const char*>(getauxval(AT_EXECFN));
+    if (!started || !*started) return {};
+    exe = std::filesystem::weakly_canonical(std::filesystem::absolute(started, ec), ec);
+    return ec ? std::filesystem::path{} : exe.parent_path();
 }
 }  // namespace
 
