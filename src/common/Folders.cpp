@@ -6,18 +6,27 @@
 namespace {
 std::filesystem::path g_program;
 
+// The path the program was started by, made absolute while the current folder is still the
+// one it was started in.
+std::filesystem::path StartedAs()
+{
+    const auto* started = reinterpret_cast<const char*>(getauxval(AT_EXECFN));
+    if (!started || !*started) return {};
+    std::error_code ec;
+    std::filesystem::path p = std::filesystem::absolute(started, ec);
+    return ec ? std::filesystem::path{} : p;
+}
+const std::filesystem::path g_startedAs = StartedAs();
+
 // Never the current folder: a program or file planted there would be taken for the program's
-// own. Without /proc, the path the program was started by (resolved at start-up, before any
-// change of folder) names the same file.
+// own. Without /proc, the path the program was started by names the same file.
 std::filesystem::path ExecutableFolder()
 {
     std::error_code ec;
     std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
     if (!ec) return exe.parent_path();
-    const auto* started = reinterpret_cast<const char*>(getauxval(AT_EXECFN));
-    if (!started || !*started) return {};
-    exe = std::filesystem::weakly_canonical(std::filesystem::absolute(started, ec), ec);
-    return ec ? std::filesystem::path{} : exe.parent_path();
+    exe = std::filesystem::weakly_canonical(g_startedAs, ec);
+    return ec ? g_startedAs.parent_path() : exe.parent_path();
 }
 }  // namespace
 
