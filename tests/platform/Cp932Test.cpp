@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include "platform/Cp932.h"
 #include "support/TestEnv.h"
 
