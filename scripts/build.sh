@@ -5,7 +5,12 @@ cd "$(dirname "$0")/.."
 BUILD_DIR="${BUILD_DIR:-build}"
 LAUNCHER=()
 if command -v ccache >/dev/null 2>&1; then
-  LAUNCHER=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache)
+  # ccache passes over every compilation that uses a precompiled header unless it may ignore
+  # the header's macros and the times of the files (no source reads __DATE__ or __TIME__).
+  # The launcher carries the setting, so a build started by hand in this folder keeps it.
+  SLOPPY="CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime"
+  export "${SLOPPY?}"
+  LAUNCHER=("-DCMAKE_CXX_COMPILER_LAUNCHER=env;$SLOPPY;ccache" "-DCMAKE_C_COMPILER_LAUNCHER=env;$SLOPPY;ccache")
 fi
 if [ ! -f "$BUILD_DIR/build.ninja" ]; then
   cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE="${BUILD_TYPE:-RelWithDebInfo}" "${LAUNCHER[@]}"

@@ -1,17 +1,32 @@
 #include "common/Folders.h"
 
+#include <sys/auxv.h>
 #include <system_error>
-#include <unistd.h>
 
 namespace {
 std::filesystem::path g_program;
 
+// The path the program was started by, made absolute while the current folder is still the
+// one it was started in.
+std::filesystem::path StartedAs()
+{
+    const auto* started = reinterpret_cast<const char*>(getauxval(AT_EXECFN));
+    if (!started || !*started) return {};
+    std::error_code ec;
+    std::filesystem::path p = std::filesystem::absolute(started, ec);
+    return ec ? std::filesystem::path{} : p;
+}
+const std::filesystem::path g_startedAs = StartedAs();
+
+// Never the current folder: a program or file planted there would be taken for the program's
+// own. Without /proc, the path the program was started by names the same file.
 std::filesystem::path ExecutableFolder()
 {
     std::error_code ec;
     std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
-    if (ec) return std::filesystem::current_path(ec);
-    return exe.parent_path();
+    if (!ec) return exe.parent_path();
+    exe = std::filesystem::weakly_canonical(g_startedAs, ec);
+    return ec ? g_startedAs.parent_path() : exe.parent_path();
 }
 }  // namespace
 

@@ -43,11 +43,17 @@ std::size_t Cp932CharBytes(std::string_view utf8, std::size_t at, std::size_t le
 {
     const auto b0 = static_cast<unsigned char>(utf8[at]);
     if (b0 < 0x80) return 1;
+    if (len == 2) {
+        // The yen sign is the single byte 0x5C.
+        const uint32_t cp = ((b0 & 0x1Fu) << 6) | (static_cast<unsigned char>(utf8[at + 1]) & 0x3Fu);
+        if (cp == 0xA5) return 1;
+    }
     if (len == 3) {
-        // Half-width katakana U+FF61..U+FF9F are single bytes in CP932.
+        // Half-width katakana U+FF61..U+FF9F are single bytes in CP932, and so is the overline
+        // (0x7E).
         const uint32_t cp = ((b0 & 0x0Fu) << 12) | ((static_cast<unsigned char>(utf8[at + 1]) & 0x3Fu) << 6) |
                             (static_cast<unsigned char>(utf8[at + 2]) & 0x3Fu);
-        if (cp >= 0xFF61 && cp <= 0xFF9F) return 1;
+        if ((cp >= 0xFF61 && cp <= 0xFF9F) || cp == 0x203E) return 1;
     }
     return 2;
 }

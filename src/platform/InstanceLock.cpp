@@ -7,17 +7,31 @@
 #include <system_error>
 #include <unistd.h>
 
-InstanceLock::InstanceLock(std::string name) : path_(Folder() / name) {}
+namespace {
+bool RuntimeFolderSet()
+{
+    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+    std::error_code ec;
+    return runtime && *runtime == '/' && std::filesystem::is_directory(runtime, ec);
+}
+
+// The runtime folder is the user's own. A temporary folder is shared by every user: there the
+// name carries the user id, or one user's lock file (readable by that user alone) would keep
+// everybody else from starting, long after that user's program ended.
+std::filesystem::path LockFilePath(const std::string& name)
+{
+    if (RuntimeFolderSet()) return InstanceLock::Folder() / name;
+    return InstanceLock::Folder() / (name + "-" + std::to_string(::getuid()));
+}
+}  // namespace
+
+InstanceLock::InstanceLock(std::string name) : path_(LockFilePath(name)) {}
 
 InstanceLock::~InstanceLock() { Release(); }
 
 std::filesystem::path InstanceLock::Folder()
 {
-    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
-    if (runtime && *runtime == '/') {
-        std::error_code ec;
-        if (std::filesystem::is_directory(runtime, ec)) return runtime;
-    }
+    if (RuntimeFolderSet()) return std::getenv("XDG_RUNTIME_DIR");
     std::error_code ec;
     std::filesystem::path tmp = std::filesystem::temp_directory_path(ec);
     return ec ? std::filesystem::path("/tmp") : tmp;
@@ -29,7 +43,7 @@ bool InstanceLock::TryAcquire()
     // Close-on-exec: a program started from here (Paint, the CAD) must not keep the lock alive
     // after this process ends.
     int fd = ::open(path_.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
-    // A lock file that is not ours to write (a shared temporary folder) still locks read-only.
+    // A lock file that is not ours to write still locks read-only.
     if (fd < 0 && errno == EACCES) fd = ::open(path_.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
     if (fd < 0) return false;
     int r;

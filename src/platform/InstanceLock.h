@@ -1,6 +1,7 @@
 // One running copy of the program per user: an advisory lock on a file named after the lock,
-// in $XDG_RUNTIME_DIR (else the temporary folder). The system drops the lock when the process
-// ends, however it ends, so a crash never leaves the program locked out.
+// in $XDG_RUNTIME_DIR (else the temporary folder, the name followed by "-<user id>"). The
+// system drops the lock when the process ends, however it ends, so a crash never leaves the
+// program locked out.
 #pragma once
 
 #include <filesystem>

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <sched.h>
+#include <sys/mount.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include "common/Folders.h"
@@ -20,6 +23,31 @@ TEST(FoldersTest, ProgramFolderIsTheExecutablesOwn)
     EXPECT_NE(Folders::Program(), elsewhere.path());
     std::filesystem::current_path(before);
     Folders::SetProgramFolder({});
+}
+
+TEST(FoldersTest, WithoutProcTheFolderIsStillTheExecutablesNotTheCurrentOne)
+{
+    char exe[4096];
+    ssize_t n = readlink("/proc/self/exe", exe, sizeof exe - 1);
+    ASSERT_GT(n, 0);
+    exe[n] = '\0';
+    const std::filesystem::path expected = std::filesystem::path(exe).parent_path();
+    TempDir elsewhere;
+    // A child hides /proc in a mount namespace of its own, moves to another folder, then asks.
+    pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        if (unshare(CLONE_NEWNS) != 0 || mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+            mount("none", "/proc", "tmpfs", 0, nullptr) != 0 || chdir(elsewhere.path().c_str()) != 0)
+            _exit(2);
+        Folders::SetProgramFolder({});
+        _exit(Folders::Program() == expected ? 0 : 1);
+    }
+    int ws = 0;
+    ASSERT_EQ(waitpid(pid, &ws, 0), pid);
+    ASSERT_TRUE(WIFEXITED(ws));
+    if (WEXITSTATUS(ws) == 2) GTEST_SKIP() << "no private mount namespace here";
+    EXPECT_EQ(WEXITSTATUS(ws), 0) << "the program folder became another folder";
 }
 
 TEST(FoldersTest, NineFoldersAreCreatedBesideTheProgram)

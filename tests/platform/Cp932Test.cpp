@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include "platform/Cp932.h"
 #include "support/TestEnv.h"
 
@@ -120,4 +122,17 @@ TEST(Cp932Test, SearchesMatchAtCharacterBoundariesOnly)
     EXPECT_EQ(SjisFind(so, *Utf8ToCp932("ソ")), 0u);
     EXPECT_EQ(SjisFind(so, ""), 0u);
     EXPECT_EQ(SjisFind("", "A"), std::string_view::npos);
+}
+
+TEST(Cp932Test, ByteCountsWithoutConvertingMatchTheEncoder)
+{
+    // The counts decide what a cell or an edit accepts; they must agree with what is stored.
+    for (const char* text : {"電気abｱ", "¥1,234", "‾x", "ｹｰﾌﾞﾙ①", "－〜", ""}) {
+        auto bytes = Utf8ToCp932(text);
+        ASSERT_TRUE(bytes) << text;
+        EXPECT_EQ(Cp932Length(text), bytes->size()) << text;
+        EXPECT_EQ(Utf8FitCp932(text, bytes->size()), std::string_view(text).size()) << text;
+    }
+    // A field of 4 bytes takes "¥123" whole, and cuts "¥1234" before the last digit.
+    EXPECT_EQ(Utf8FitCp932("¥1234", 4), std::string_view("¥123").size());
 }

@@ -74,6 +74,10 @@ TEST_F(InstanceLockTest, FallsBackToTheTemporaryFolder)
 {
     unsetenv("XDG_RUNTIME_DIR");
     EXPECT_EQ(InstanceLock::Folder(), std::filesystem::temp_directory_path());
+    // The temporary folder is shared by all users: each user locks a file of their own, so a
+    // lock file another user left there (readable by them alone) never keeps this user out.
+    EXPECT_EQ(InstanceLock().FilePath(),
+              std::filesystem::temp_directory_path() / ("HOBARUMITSE_MUTEX-" + std::to_string(getuid())));
     setenv("XDG_RUNTIME_DIR", (dir_.path() / "gone").c_str(), 1);
     EXPECT_EQ(InstanceLock::Folder(), std::filesystem::temp_directory_path());
 }
