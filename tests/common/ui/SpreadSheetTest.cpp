@@ -2,6 +2,7 @@
 #include <QInputMethodEvent>
 #include <QLineEdit>
 #include <QStyle>
+#include <QPainter>
 #include <QStyleOptionViewItem>
 #include <QSignalSpy>
 #include <QTableView>
