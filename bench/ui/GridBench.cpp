@@ -15,7 +15,7 @@
 
 namespace {
 
-// Texts like a material table's: names, specifications, quantities and prices.
+// Texts like a material table's: names, sizes (規格), quantities and prices.
 QString CellText(int row, int col)
 {
     switch (col % 4) {
