@@ -83,7 +83,6 @@ void CRanNarabiDlg::Init()
     g.SetCurrentCol(0);
     g.SetCurrentRow(0);
     g.RunAction(CSpreadSheet::ActionActivateCell);
-    lastActiveCol_ = lastActiveRow_ = 0;
 }
 
 void CRanNarabiDlg::ShowRow(int row)
@@ -120,9 +119,8 @@ void CRanNarabiDlg::EndMove()
 
 void CRanNarabiDlg::OnClick(int col, int row)
 {
-    const bool wasActive = col == lastActiveCol_ && row == lastActiveRow_;
-    lastActiveCol_ = col;
-    lastActiveRow_ = row;
+    // Asked of the grid, so a cell reached with the arrow keys toggles on its first click.
+    const bool wasActive = grid_->WasActiveBeforeClick(col, row);
     if (moveRow_ > 0) {
         const int from = moveRow_;
         if (row >= 1 && row <= 2) {
@@ -160,7 +158,7 @@ void CRanNarabiDlg::OnClick(int col, int row)
 void CRanNarabiDlg::OnDoubleClick(int col, int row)
 {
     if (moveRow_ > 0) return;
-    if (col == 2 && row >= 1 && col == lastActiveCol_ && row == lastActiveRow_) {
+    if (col == 2 && row >= 1 && col == grid_->GetActiveCol() && row == grid_->GetActiveRow()) {
         entries_.ToggleBackground(row);
         ShowRow(row);
     }

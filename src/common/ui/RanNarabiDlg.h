@@ -41,6 +41,5 @@ private:
     CSpreadSheet* grid_;
     CSheetCursor cursor_;
     int moveRow_ = 0;
-    int lastActiveCol_ = 0, lastActiveRow_ = 0;
     bool initialised_ = false;
 };

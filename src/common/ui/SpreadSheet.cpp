@@ -1218,6 +1218,8 @@ bool CSpreadSheet::HandleMouse(QObject* watched, QEvent* event)
     };
     switch (event->type()) {
     case QEvent::MouseButtonPress:
+        activeAtPressCol_ = GetActiveCol();
+        activeAtPressRow_ = GetActiveRow();
         pressCol_ = onCell ? col : -2;
         pressRow_ = onCell ? row : -2;
         rowsSelected_ = onCell && col == 0 && (selectOptions_ & 2);

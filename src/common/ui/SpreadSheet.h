@@ -73,6 +73,12 @@ public:
     // The active cell (0 when the captions' corner is active) and scrolling.
     int GetActiveCol() const;
     int GetActiveRow() const;
+    // Whether (col, row) was the active cell when the mouse button of the last click went down,
+    // i.e. before the click made it active.
+    bool WasActiveBeforeClick(int col, int row) const
+    {
+        return col == activeAtPressCol_ && row == activeAtPressRow_;
+    }
     int GetTopRow() const;
     void SetTopRow(int row);
     int GetLeftCol() const;
@@ -266,5 +272,6 @@ private:
 
     // Mouse bookkeeping.
     int pressCol_ = -2, pressRow_ = -2;
+    int activeAtPressCol_ = -1, activeAtPressRow_ = -1;
     int buttonCol_ = 0, buttonRow_ = 0;
 };

@@ -293,6 +293,12 @@ TEST_F(ColumnOrderTest, BackgroundSwitchesOnAClickOnTheActiveCell)
     uint8_t bg = 0;
     ASSERT_TRUE(d.GetEntry(6, id, bg));
     EXPECT_EQ(bg, 1);
+
+    // A cell made active with the keyboard switches on its first click.
+    QTest::keyClick(d.Grid()->View(), Qt::Key_Up);
+    ASSERT_EQ(d.Grid()->GetActiveRow(), 5);
+    ClickCell(d.Grid(), 2, 5);
+    EXPECT_EQ(d.Grid()->GetCellValue(2, 5), "有");
 }
 
 // --- discount -------------------------------------------------------------------------------
