@@ -245,3 +245,30 @@ void SetRequestPaperText(InsatsuShijiRec& request)
 {
     CopySjisField(request.paperText, MakePaperText(request.paper, request.orientation));
 }
+
+void CShoshikiYoushiChoice::OnPaperChoice(int index, int paper)
+{
+    checked_ = paper;
+    if (index < 0 || index >= kShoshikiCount) return;
+    InsatsuShoshikiRec& e = ShoshikiTable(docKind_)[index];
+    if (e.form == 0 || (e.allowedPapers & paper) == 0) return;
+    if (e.chosenPaper != paper) {
+        e.chosenPaper = static_cast<std::uint16_t>(paper);
+        changed_ = true;
+    }
+}
+
+int CShoshikiYoushiChoice::PaperInEffect(int index) const
+{
+    if (checked_ != 0) return checked_;
+    if (index < 0 || index >= kShoshikiCount) return 0;
+    return ShoshikiTable(docKind_)[index].chosenPaper;
+}
+
+bool CShoshikiYoushiChoice::SaveIfChanged(bool jobAttached)
+{
+    if (!jobAttached || !changed_) return true;
+    if (!SaveShoshikiYoushi(docKind_)) return false;
+    changed_ = false;
+    return true;
+}

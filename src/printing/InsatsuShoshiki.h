@@ -124,3 +124,29 @@ bool SaveShoshikiYoushi(int docKind);
 std::string MakePaperText(int paperCode, int orientation);
 // Fills the request's paper text field.
 void SetRequestPaperText(InsatsuShijiRec& request);
+
+// The paper radios of a print window over the table of its document kind: a click checks the
+// radio and, when a format is selected whose mask allows the paper, makes it the format's
+// chosen paper. The paper file is rewritten on hiding only when a click changed a format's
+// paper.
+class CShoshikiYoushiChoice {
+public:
+    explicit CShoshikiYoushiChoice(int docKind) : docKind_(docKind) {}
+
+    // The radio of `paper` was clicked with format `index` selected (-1: none).
+    void OnPaperChoice(int index, int paper);
+    // Unchecks every radio (a new format was selected).
+    void ClearCheck() { checked_ = 0; }
+    int CheckedPaper() const { return checked_; }
+    bool PapersChanged() const { return changed_; }
+    // The paper of a request for format `index`: the checked radio, else the format's chosen one.
+    int PaperInEffect(int index) const;
+    // On hiding: rewrites the kind's paper file when a job is attached and a click changed a
+    // paper; false only when that write failed.
+    bool SaveIfChanged(bool jobAttached);
+
+private:
+    int docKind_;
+    int checked_ = 0;
+    bool changed_ = false;
+};

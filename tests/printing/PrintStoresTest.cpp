@@ -246,3 +246,28 @@ TEST_F(PrintStoresTest, CoverRecordThroughTheJobStore)
     EXPECT_EQ(SjisFieldText(back.year), "AAAAAA");
     EXPECT_FALSE(ReadKagamiFile(&back, &index, "NONE", kDocMitsumori));
 }
+
+TEST_F(PrintStoresTest, PaperChoiceRewritesTheFileOnlyAfterAChange)
+{
+    const auto file = programFolder() / "見積書式用紙.DAT";
+    CShoshikiYoushiChoice choice(kDocMitsumori);
+    ASSERT_TRUE(choice.SaveIfChanged(true));  // shown and hidden: nothing written
+    EXPECT_FALSE(std::filesystem::exists(file));
+
+    choice.OnPaperChoice(0, kPaperA4);  // the paper it already has
+    EXPECT_FALSE(choice.PapersChanged());
+    choice.OnPaperChoice(19, kPaperChou3);  // form 32 does not take 長３
+    EXPECT_FALSE(choice.PapersChanged());
+    EXPECT_EQ(choice.PaperInEffect(19), kPaperChou3);  // the radio still decides the request
+    choice.ClearCheck();
+    EXPECT_EQ(choice.PaperInEffect(19), kPaperKaku2);
+
+    choice.OnPaperChoice(17, kPaperChou3);
+    EXPECT_TRUE(choice.PapersChanged());
+    ASSERT_TRUE(choice.SaveIfChanged(false));  // no job attached: nothing written
+    EXPECT_FALSE(std::filesystem::exists(file));
+    ASSERT_TRUE(choice.SaveIfChanged(true));
+    EXPECT_EQ(ReadWholeFile(file)->substr(17 * 8, 8), HexToBytes("1e000000 40000000"));
+    // The table is process-wide: the next window of the kind starts with 長３.
+    EXPECT_EQ(CShoshikiYoushiChoice(kDocMitsumori).PaperInEffect(17), kPaperChou3);
+}

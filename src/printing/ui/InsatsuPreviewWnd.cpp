@@ -162,6 +162,7 @@ int CInsatsuPreviewWnd::Show(int show, InsatsuShijiRec* request, const std::stri
 
 bool CInsatsuPreviewWnd::BeginPreview()
 {
+    EndPreview();
     zoom_ = 0;
     hbar_->hide();
     vbar_->hide();
@@ -207,7 +208,10 @@ void CInsatsuPreviewWnd::GoToPage(unsigned page, bool reset)
         page = std::max(page, info_->minPage);
     }
     page_ = std::max(1u, page);
-    if (reset) fitScale_ = 0;
+    if (reset) {
+        fitScale_ = 0;
+        if (info_) ApplyZoom();
+    }
     update(area_);
     update(numberBox_);
 }
@@ -316,7 +320,6 @@ void CInsatsuPreviewWnd::SetZoom(int level, int x, int y)
         hbar_->hide();
         vbar_->hide();
         GoToPage(page_, true);
-        ApplyZoom();
     } else {
         hbar_->show();
         vbar_->show();

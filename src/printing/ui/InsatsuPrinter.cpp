@@ -5,6 +5,7 @@
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QStandardPaths>
+#include <cmath>
 
 #include "printing/InsatsuShoshiki.h"
 
@@ -108,7 +109,7 @@ bool CInsatsuPrinter::SetPaper(int paperCode, int orientation)
     if (!Printer()) return false;
     const QPageSize size = PageSizeOfPaper(paperCode);
     if (!size.isValid()) return false;
-    if (test_ && (test_->refused == size.id() ||
+    if (test_ && ((test_->refused && *test_->refused == size.id()) ||
                   (!test_->papers.isEmpty() && !test_->papers.contains(size.id()))))
         return false;
     QPageLayout layout = printer_->pageLayout();
@@ -154,16 +155,18 @@ FormDeviceCaps CInsatsuPrinter::Caps()
     FormDeviceCaps c;
     if (!Printer()) return c;
     const int dpi = printer_->resolution();
+    // From millimetres: the pixel rectangles of the layout go through whole points.
     const QPageLayout layout = printer_->pageLayout();
-    const QRect full = layout.fullRectPixels(dpi);
-    const QRect paint = layout.paintRectPixels(dpi);
+    const QRectF full = layout.fullRect(QPageLayout::Millimeter);
+    const QRectF paint = layout.paintRect(QPageLayout::Millimeter);
+    const auto px = [dpi](double mm) { return static_cast<int>(std::lround(mm * dpi / 25.4)); };
     c.pixelsPerInchX = c.pixelsPerInchY = dpi;
-    c.physicalWidth = full.width();
-    c.physicalHeight = full.height();
-    c.physicalOffsetX = paint.left() - full.left();
-    c.physicalOffsetY = paint.top() - full.top();
-    c.printableWidth = paint.width();
-    c.printableHeight = paint.height();
+    c.physicalWidth = px(full.width());
+    c.physicalHeight = px(full.height());
+    c.physicalOffsetX = px(paint.left() - full.left());
+    c.physicalOffsetY = px(paint.top() - full.top());
+    c.printableWidth = px(paint.width());
+    c.printableHeight = px(paint.height());
     return c;
 }
 

@@ -22,7 +22,7 @@ struct TestPrinterSpec {
     bool present = true;
     QString name = QStringLiteral("Test printer");
     QList<QPageSize::PageSizeId> papers;                   // empty: every paper
-    QPageSize::PageSizeId refused = QPageSize::Custom;      // a paper it will not set (Custom: none)
+    std::optional<QPageSize::PageSizeId> refused;           // a paper it will not set
     int resolution = 300;                                   // pixels per inch
     QPoint offset;                                          // unprintable margin, printer pixels
     QString outputFile;                                     // the PDF it writes

@@ -4,6 +4,7 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include "platform/Cp932.h"
 #include "platform/FileIo.h"
 #include "printing/GentenHoseiFile.h"
 #include "printing/ui/GentenHoseiDlg.h"

@@ -135,13 +135,13 @@ TEST_F(PrintJobRunnerUiTest, JobsThatCannotStart)
 {
     const struct {
         bool present;
-        QPageSize::PageSizeId refused;
+        std::optional<QPageSize::PageSizeId> refused;
         QList<QPageSize::PageSizeId> papers;
         int paper;
     } cases[] = {
-        {false, QPageSize::Custom, {}, kPaperA4},                           // no printer
-        {true, QPageSize::A3, {}, kPaperA3},                                // refuses the paper
-        {true, QPageSize::Custom, {QPageSize::A4, QPageSize::JisB4}, kPaperA3},  // no A3
+        {false, std::nullopt, {}, kPaperA4},                                  // no printer
+        {true, QPageSize::A3, {}, kPaperA3},                                  // refuses the paper
+        {true, std::nullopt, {QPageSize::A4, QPageSize::JisB4}, kPaperA3},    // no A3
     };
     for (const auto& c : cases) {
         TestPrinterSpec s = spec;
