@@ -420,6 +420,20 @@ const std::vector<InsatsuMenuEntry>& CInsatsuPreviewWnd::MenuEntries() const
     return menuId_ == kMenuInsatsu ? InsatsuMenu222() : none;
 }
 
+namespace {
+std::vector<MenuEntry> ToMenuSpec(const std::vector<InsatsuMenuEntry>& entries)
+{
+    std::vector<MenuEntry> out;
+    for (const InsatsuMenuEntry& e : entries) {
+        const QString text = QString::fromUtf8(e.text.c_str());
+        out.push_back(e.id ? MenuEntry::Command(e.id, text) : MenuEntry::Popup(text, ToMenuSpec(e.items)));
+    }
+    return out;
+}
+}  // namespace
+
+std::vector<MenuEntry> CInsatsuPreviewWnd::MenuSpec() const { return ToMenuSpec(MenuEntries()); }
+
 void CInsatsuPreviewWnd::SetActive(bool active)
 {
     active_ = active;

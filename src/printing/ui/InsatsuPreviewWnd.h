@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "common/ui/MenuSpec.h"
 #include "platform/FormDevice.h"
 #include "printing/InsatsuMenu.h"
 #include "printing/InsatsuShoshiki.h"
@@ -35,6 +36,8 @@ public:
     void SetMainMenu(int menuId);
     int MainMenuId() const { return menuId_; }
     const std::vector<InsatsuMenuEntry>& MenuEntries() const;
+    // The same menu as the main frame's menu description, for the owning view's MenuSpec.
+    std::vector<MenuEntry> MenuSpec() const;
     void SetActive(bool active);
     bool IsActive() const { return active_; }
     // Draws the current page again.

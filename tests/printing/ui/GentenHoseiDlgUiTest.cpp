@@ -1,5 +1,7 @@
 // Dialog 333 offscreen: typed values, the write on OK, the result only when a value changed,
 // refused input and a write that fails.
+#include <QCoreApplication>
+#include <QDir>
 #include <QLineEdit>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -21,10 +23,12 @@ protected:
         ProgramFolderTest::TearDown();
     }
     // Runs the dialog for form 1 on A4, typing the values (empty: leave the edit) and pressing OK.
-    int Run(const QString& vertical, const QString& horizontal, int* result = nullptr, QString* shownV = nullptr)
+    int Run(const QString& vertical, const QString& horizontal, int* result = nullptr, QString* shownV = nullptr,
+            const QString& grabTo = {})
     {
         SetPrintingDialogRunner([&](QDialog& d) {
             d.show();
+            if (!grabTo.isEmpty()) d.grab().save(grabTo);
             auto* v = d.findChild<QLineEdit*>(QStringLiteral("1238"));
             auto* h = d.findChild<QLineEdit*>(QStringLiteral("1239"));
             if (shownV) *shownV = v->text();
@@ -57,7 +61,11 @@ protected:
 TEST_F(GentenHoseiDlgUiTest, WritesOnOkAndReportsOnlyAChange)
 {
     int result = -1;
-    EXPECT_EQ(Run(QStringLiteral("-25"), QStringLiteral("40"), &result), QDialog::Accepted);
+    // Kept beside the test program (build/screenshots/genten-hosei.png).
+    const QString folder = QCoreApplication::applicationDirPath() + QStringLiteral("/screenshots");
+    QDir().mkpath(folder);
+    EXPECT_EQ(Run(QStringLiteral("-25"), QStringLiteral("40"), &result, nullptr, folder + "/genten-hosei.png"),
+              QDialog::Accepted);
     EXPECT_EQ(result, 1);
     EXPECT_EQ(CGentenHoseiFile::Read(1, kPaperA4).vertical, -25);
     EXPECT_EQ(CGentenHoseiFile::Read(1, kPaperA4).horizontal, 40);

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "common/ui/PaneButton.h"
+#include "platform/ui/Help.h"
 #include "printing/GentenHoseiFile.h"
 #include "printing/PageTestOwner.h"
 #include "printing/ui/GentenHoseiDlg.h"
@@ -112,10 +113,25 @@ TEST_F(InsatsuPreviewWndUiTest, ShowsTheOwnersPagesWithCaptionAndPageButtons)
     preview.OnCommand(2182);
     EXPECT_EQ(printed.count(), 1);
     EXPECT_EQ(closed.count(), 1);
+    QStringList opened;
+    SetHelpOpener([&](const QUrl& url) {
+        opened << url.fragment();
+        return true;
+    });
+    for (int id : {32903, 32934, 57670}) EXPECT_TRUE(preview.OnCommand(id));
+    SetHelpOpener(nullptr);
+    EXPECT_EQ(opened, QStringList({"72587", "72605", "72589"}));
+    EXPECT_FALSE(preview.OnCommand(32828));  // the owner's
+
     preview.SetMainMenu(222);
     ASSERT_GE(preview.MenuEntries().size(), 4u);
     EXPECT_EQ(preview.MenuEntries()[3].id, 31112);
     EXPECT_EQ(preview.MenuEntries()[3].text, "原点補正");
+    const std::vector<MenuEntry> spec = preview.MenuSpec();
+    ASSERT_EQ(spec.size(), preview.MenuEntries().size());
+    EXPECT_TRUE(spec[4].IsPopup());
+    EXPECT_EQ(spec[4].items[0].id, 32989);
+    EXPECT_EQ(spec[4].items[1].text, QStringLiteral("小さい文字"));
 }
 
 TEST_F(InsatsuPreviewWndUiTest, ZoomScrollRangesAndAClickAtZoomTwoBackToTheWholePage)

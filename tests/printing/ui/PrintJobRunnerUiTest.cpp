@@ -3,6 +3,8 @@
 #include <QApplication>
 #include <QLabel>
 #include <QProcess>
+#include <QPushButton>
+#include <QTest>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QWidget>
@@ -115,10 +117,11 @@ TEST_F(PrintJobRunnerUiTest, ProgressDialogDisablesTheMainWindowAndCancelEndsBef
     owner.onPage = [&](unsigned n) {
         CInsatsuChuuDlg* dlg = ProgressDialog();
         ASSERT_NE(dlg, nullptr);
-        disabled = !mainWindow.isEnabled();
+        disabled = !mainWindow.isEnabled() && dlg->isEnabled();
         port = dlg->findChild<QLabel*>(QStringLiteral("1516"))->text();
         page = dlg->PageText();
-        if (n == 2) dlg->reject();  // ｷｬﾝｾﾙ while page 2 prints
+        if (n == 2)  // ｷｬﾝｾﾙ while page 2 prints
+            QTest::mouseClick(dlg->findChild<QPushButton*>(QStringLiteral("2")), Qt::LeftButton);
     };
     const std::string name = Utf8ToCp932("見積書見積書見積書見積書見積書見積書").value();
     EXPECT_EQ(RunPrintJob(owner, name, &mainWindow), PrintJobResult::Cancelled);
