@@ -5,68 +5,13 @@
 #include <cstdio>
 #include <numeric>
 
+#include "common/NumberText.h"
 #include "platform/Cp932.h"
 
 namespace {
 
-// Length of the UTF-8 sequence starting with byte c (1 for stray bytes, so walks always end).
-std::string Trim(std::string_view s)
-{
-    std::size_t a = 0, b = s.size();
-    while (a < b && (s[a] == ' ' || s[a] == '\t')) ++a;
-    while (b > a && (s[b - 1] == ' ' || s[b - 1] == '\t')) --b;
-    return std::string(s.substr(a, b - a));
-}
-
-// Full-width digits, minus and point typed through the input method count as their ASCII forms.
-std::string NarrowNumberText(std::string_view s)
-{
-    std::string out;
-    for (std::size_t i = 0; i < s.size();) {
-        const std::size_t n = std::min(Utf8SeqLength(static_cast<unsigned char>(s[i])), s.size() - i);
-        const std::string_view ch = s.substr(i, n);
-        if (ch.size() == 3 && static_cast<unsigned char>(ch[0]) == 0xEF &&
-            static_cast<unsigned char>(ch[1]) == 0xBC) {
-            const auto t = static_cast<unsigned char>(ch[2]);
-            if (t >= 0x90 && t <= 0x99) out += static_cast<char>('0' + (t - 0x90));
-            else if (t == 0x8D) out += '-';
-            else if (t == 0x8E) out += '.';
-            else if (t == 0x8C) out += ',';
-            else out += ch;
-        } else if (ch == "\xE2\x88\x92") {  // U+2212 minus sign
-            out += '-';
-        } else {
-            out += ch;
-        }
-        i += n;
-    }
-    return out;
-}
-
-// Parses "-1,234.5" (grouping commas allowed) into sign, integer and fraction digits.
-bool ParsePlainNumber(std::string_view text, bool& negative, std::string& intPart, std::string& fracPart)
-{
-    negative = false;
-    intPart.clear();
-    fracPart.clear();
-    std::size_t i = 0;
-    if (i < text.size() && (text[i] == '-' || text[i] == '+')) negative = text[i++] == '-';
-    bool point = false, any = false;
-    for (; i < text.size(); ++i) {
-        const char c = text[i];
-        if (c >= '0' && c <= '9') {
-            (point ? fracPart : intPart) += c;
-            any = true;
-        } else if (c == '.' && !point) {
-            point = true;
-        } else if (c == ',' && !point) {
-            continue;
-        } else {
-            return false;
-        }
-    }
-    return any;
-}
+// Nothing but blanks, full-width ones included: the cell is emptied.
+bool IsBlankNumber(std::string_view utf8) { return TrimBlanks(NarrowNumberText(utf8)).empty(); }
 
 const char* const kMonths[] = {"JAN", "FEB", "MAR", "APR", "MAY", "JUN",
                                "JUL", "AUG", "SEP", "OCT", "NOV", "DEC"};
@@ -81,21 +26,6 @@ bool ValidDate(int y, int m, int d)
 }
 
 }  // namespace
-
-std::string GroupThousands(std::string_view number)
-{
-    std::size_t start = (!number.empty() && number[0] == '-') ? 1 : 0;
-    std::size_t end = number.find('.');
-    if (end == std::string_view::npos) end = number.size();
-    std::string out(number.substr(0, start));
-    const std::size_t digits = end - start;
-    for (std::size_t k = 0; k < digits; ++k) {
-        if (k > 0 && (digits - k) % 3 == 0) out += ',';
-        out += number[start + k];
-    }
-    out += number.substr(end);
-    return out;
-}
 
 void SheetText::Assign(std::string_view s)
 {
@@ -207,11 +137,12 @@ std::optional<std::string> SheetCells::Accept(const SheetCellFormat& f, std::str
     case SheetCellType::Text:
         return std::string(utf8.substr(0, Utf8FitCp932(utf8, static_cast<std::size_t>(std::max(f.maxTextBytes, 0)))));
     case SheetCellType::Number: {
-        const std::string t = NarrowNumberText(Trim(utf8));
-        if (t.empty()) return std::string();
-        bool neg;
-        std::string ip, fp;
-        if (!ParsePlainNumber(t, neg, ip, fp)) return std::nullopt;
+        if (IsBlankNumber(utf8)) return std::string();
+        const std::optional<TypedNumber> n = ReadTypedNumber(utf8);
+        if (!n) return std::nullopt;
+        const bool neg = n->negative;
+        const std::string& ip = n->whole;
+        std::string fp = n->decimals;
         // Round half away from zero at the cell's decimals, in decimal digits (no binary drift).
         const std::size_t d = f.decimals;
         const bool roundUp = fp.size() > d && fp[d] >= '5';
@@ -235,18 +166,17 @@ std::optional<std::string> SheetCells::Accept(const SheetCellFormat& f, std::str
         return out;
     }
     case SheetCellType::Integer: {
-        const std::string t = NarrowNumberText(Trim(utf8));
-        if (t.empty()) return std::string();
-        bool neg;
-        std::string ip, fp;
-        if (!ParsePlainNumber(t, neg, ip, fp) || !fp.empty() || ip.size() > 18) return std::nullopt;
-        int64_t v = std::stoll(ip);
-        if (neg) v = -v;
+        if (IsBlankNumber(utf8)) return std::string();
+        const std::optional<TypedNumber> n = ReadTypedNumber(utf8);
+        if (!n || !n->decimals.empty() || n->whole.empty() || n->whole.size() > 18) return std::nullopt;
+        int64_t v = std::stoll(n->whole);
+        if (n->negative) v = -v;
         if (v < f.integerMin || v > f.integerMax) return std::nullopt;
         return std::to_string(v);
     }
     case SheetCellType::Date: {
-        const std::string t = NarrowNumberText(Trim(utf8));
+        const std::string narrow = NarrowNumberText(utf8);
+        const std::string_view t = TrimBlanks(narrow);
         if (t.empty()) return std::string();
         // Three numbers in the order of the cell's layout, any non-digit between them.
         int part[3] = {0, 0, 0}, len[3] = {0, 0, 0}, n = 0;

@@ -184,9 +184,6 @@ private:
     std::vector<std::string> colCaptions_, rowCaptions_;
 };
 
-// Inserts ',' between groups of three integer digits of a plain number text.
-std::string GroupThousands(std::string_view number);
-
 template <class F>
 void SheetCells::ChangeFormat(const SheetBlock& blockIn, F change)
 {
