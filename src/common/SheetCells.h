@@ -164,9 +164,10 @@ private:
         return (c && c->format) ? c->format : colFormat_[col - 1];
     }
     std::unique_ptr<SheetCell[]> NewRow() const;
-    int CompareCells(int colA, int rowA, int colB, int rowB) const;
     // Copies of a normalised block's cells, row by row.
     std::vector<SheetCell> Snapshot(const SheetBlock& b, bool resolveFormat) const;
+    // The same, moved out of the block, which is left blank.
+    std::vector<SheetCell> TakeBlock(const SheetBlock& b, bool resolveFormat);
     template <class F>
     void ForEachStoredCell(const SheetBlock& block, F f);
 

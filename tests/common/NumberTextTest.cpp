@@ -77,7 +77,9 @@ TEST(NumberTextTest, ACellAndADialogTakeTheSameTypedAmounts)
         EXPECT_EQ(dialog, c.amount) << c.typed;
         ASSERT_TRUE(cell.SetText(1, 1, ""));
         EXPECT_EQ(cell.SetText(1, 1, c.typed), c.amount.has_value()) << c.typed;
-        if (c.amount) EXPECT_EQ(ParseCurrencyText(cell.Text(1, 1)), c.amount) << c.typed << " in the cell";
+        if (c.amount) {
+            EXPECT_EQ(ParseCurrencyText(cell.Text(1, 1)), c.amount) << c.typed << " in the cell";
+        }
     }
     // Blanks are no amount: the cell is emptied, the dialog has nothing to store.
     for (const char* blank : {"", "  ", "　"}) {
