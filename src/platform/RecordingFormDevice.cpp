@@ -24,7 +24,8 @@ FormDeviceCaps RecordingFormDevice::DefaultCaps()
 void RecordingFormDevice::SetMappingMode(MappingMode mode)
 {
     state_.mode = mode;
-    calls_.push_back(std::string("SetMappingMode ") + (mode == MappingMode::HiMetric ? "HiMetric" : "LoMetric"));
+    // Whole literals: gcc 12 warns falsely about appending to a temporary string here.
+    calls_.emplace_back(mode == MappingMode::HiMetric ? "SetMappingMode HiMetric" : "SetMappingMode LoMetric");
 }
 
 void RecordingFormDevice::SelectFont(const FormFont& font)

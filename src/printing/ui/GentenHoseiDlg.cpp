@@ -15,7 +15,7 @@
 #include "ids/PrintingIds.h"
 #include "platform/Cp932.h"
 #include "printing/GentenHoseiFile.h"
-#include "printing/ui/ModalDialog.h"
+#include "common/ui/ModalDialogs.h"
 #include "printing/ui/ShoshikiThumbnail.h"
 
 using namespace PrintingIds;
@@ -101,7 +101,7 @@ int CGentenHoseiDlg::DoModal()
     OnInitDialog();
     adjustSize();
     if (!position_.isNull()) PlaceDialogAt(this, position_);
-    return RunPrintingDialog(*this);
+    return RunModal(*this);
 }
 
 void CGentenHoseiDlg::accept()

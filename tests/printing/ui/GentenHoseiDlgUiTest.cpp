@@ -10,24 +10,19 @@
 #include "platform/FileIo.h"
 #include "printing/GentenHoseiFile.h"
 #include "printing/ui/GentenHoseiDlg.h"
-#include "printing/ui/ModalDialog.h"
+#include "support/ScriptedDialogs.h"
 #include "support/TestEnv.h"
 
 namespace {
 
 class GentenHoseiDlgUiTest : public ProgramFolderTest {
 protected:
-    void TearDown() override
-    {
-        SetPrintingDialogRunner(nullptr);
-        ProgramFolderTest::TearDown();
-    }
     // Runs the dialog for form 1 on A4, typing the values (empty: leave the edit) and pressing OK.
     int Run(const QString& vertical, const QString& horizontal, int* result = nullptr, QString* shownV = nullptr,
             const QString& grabTo = {})
     {
-        SetPrintingDialogRunner([&](QDialog& d) {
-            d.show();
+        ScriptedDialogs dialogs;
+        dialogs.Answer([&](QDialog& d) {
             if (!grabTo.isEmpty()) d.grab().save(grabTo);
             auto* v = d.findChild<QLineEdit*>(QStringLiteral("1238"));
             auto* h = d.findChild<QLineEdit*>(QStringLiteral("1239"));
@@ -42,7 +37,6 @@ protected:
             }
             d.accept();
             if (d.isVisible()) d.reject();  // refused input keeps it open: give up
-            return d.result();
         });
         CGentenHoseiDlg dlg;
         dlg.SetForm(1);

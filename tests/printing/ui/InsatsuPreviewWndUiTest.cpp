@@ -16,7 +16,7 @@
 #include "printing/ui/GentenHoseiDlg.h"
 #include "printing/ui/InsatsuPreviewWnd.h"
 #include "printing/ui/InsatsuPrinter.h"
-#include "printing/ui/ModalDialog.h"
+#include "support/ScriptedDialogs.h"
 #include "support/TestEnv.h"
 
 namespace {
@@ -51,7 +51,6 @@ protected:
     void TearDown() override
     {
         preview.Show(0, nullptr);
-        SetPrintingDialogRunner(nullptr);
         CInsatsuPrinter::App().SetTestPrinter(std::nullopt);
         ProgramFolderTest::TearDown();
     }
@@ -181,10 +180,9 @@ TEST_F(InsatsuPreviewWndUiTest, EnvelopesPreviewTheirOwnSize)
     EXPECT_EQ(preview.SheetSizeHiMetric(), QSize(27700, 21600));
 
     // 原点補正 on an envelope does nothing.
-    int asked = 0;
-    SetPrintingDialogRunner([&](QDialog&) { ++asked; return 0; });
+    ScriptedDialogs dialogs;  // no answer queued: a dialog would fail the test
     preview.OnCommand(31112);
-    EXPECT_EQ(asked, 0);
+    EXPECT_TRUE(dialogs.Titles().isEmpty());
 }
 
 TEST_F(InsatsuPreviewWndUiTest, OriginCorrectionWithAScriptedDialog)
@@ -192,12 +190,14 @@ TEST_F(InsatsuPreviewWndUiTest, OriginCorrectionWithAScriptedDialog)
     InsatsuShijiRec req = RequestFor(kDocMitsumori, 6, kPaperB5);  // form 5
     ASSERT_EQ(preview.Show(1, &req), 1);
     QSignalSpy changed(&preview, &CInsatsuPreviewWnd::gentenHoseiChanged);
-    SetPrintingDialogRunner([](QDialog& d) {
-        d.findChild<QLineEdit*>(QStringLiteral("1238"))->setText(QStringLiteral("-35"));
-        d.findChild<QLineEdit*>(QStringLiteral("1239"))->setText(QStringLiteral("120"));
+    const auto typeAndAccept = [](QDialog& d) {
+        SetText(d, 1238, QStringLiteral("-35"));
+        SetText(d, 1239, QStringLiteral("120"));
         d.accept();
-        return d.result();
-    });
+    };
+    ScriptedDialogs dialogs;
+    dialogs.Answer(typeAndAccept);
+    dialogs.Answer(typeAndAccept);
     preview.OnCommand(31112);
     ASSERT_EQ(changed.count(), 1);
     EXPECT_EQ(changed[0][0].toInt(), 5);
