@@ -10,6 +10,8 @@ PKGS=(
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-ipafont-gothic fonts-ipafont-mincho
   xdg-utils
+  # CI's checking builds: the sanitizer build and the fuzz targets (libFuzzer's runtime).
+  clang libclang-rt-dev
 )
 
 SUDO=""
