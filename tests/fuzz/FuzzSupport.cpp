@@ -5,6 +5,7 @@
 #include <fstream>
 #include <sstream>
 #include <system_error>
+#include <unistd.h>
 
 #include "common/Folders.h"
 #include "common/MessageService.h"
@@ -17,9 +18,18 @@ public:
     int Show(const MessageRequest& request) override { return FirstButtonAnswer(request.buttons); }
 };
 
+// In memory when the system offers it: the writers sync every file they save, which on a disk
+// would take most of each run's time.
+std::filesystem::path TempBase()
+{
+    std::error_code ec;
+    if (std::filesystem::is_directory("/dev/shm", ec) && ::access("/dev/shm", W_OK) == 0) return "/dev/shm";
+    return std::filesystem::temp_directory_path();
+}
+
 std::filesystem::path MakeRoot()
 {
-    std::string pattern = (std::filesystem::temp_directory_path() / "hb-fuzz-XXXXXX").string();
+    std::string pattern = (TempBase() / "hb-fuzz-XXXXXX").string();
     if (!mkdtemp(pattern.data())) {
         std::perror("mkdtemp");
         std::abort();

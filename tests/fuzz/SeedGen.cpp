@@ -206,7 +206,7 @@ void DatabaseSeeds()
         CHokanListDb list;
         list.Open(Folders::Work());
         SekisanDaityouRec r{};
-        r.koujiCode = 100;
+        r.key = 100;
         CopySjisField(r.fileName, "1UH419050703R");
         list.WriteKouji(r);
         list.Close();

@@ -58,10 +58,12 @@ void Cp932(std::string_view text)
     TerminateSjisField(field.data(), field.size());
     FUZZ_CHECK(field.back() == '\0');
     SjisFind(text, "\x95\x5C");
-    // UTF-8 in: what encodes decodes back, and the counted length is the encoded length.
+    // UTF-8 in: the bytes that encoding gives are stable (a few characters share a code, so the
+    // decoded text may differ: U+2212 and U+FF0D are both 0x817C), and the counted length is the
+    // encoded length.
     std::size_t bad = 0;
     if (auto cp = Utf8ToCp932(text, &bad)) {
-        FUZZ_CHECK(Cp932ToUtf8(*cp) == text);
+        FUZZ_CHECK(Utf8ToCp932(Cp932ToUtf8(*cp)) == cp);
         FUZZ_CHECK(Cp932Length(text) == cp->size());
         std::size_t fit = Utf8FitCp932(text, cp->size() / 2);
         FUZZ_CHECK(fit <= text.size());
