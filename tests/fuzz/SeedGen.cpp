@@ -43,6 +43,7 @@ void TextSeeds()
     for (const char* s : {"令和元", "平成31年", "2019", "\x07\xE5\x07\x1F"}) Add("text", 2, s);
     Add("text", 3, Sjis("見積書　ｱｲｳ①"));
     Add("text", 3, "見積書　ｱｲｳ");
+    for (const char* s : {"－１，２３４．５", "¥1,000", " +12 "}) Add("text", 4, s);
 }
 
 void SettingsSeeds(const std::filesystem::path& scratch)

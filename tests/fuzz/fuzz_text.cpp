@@ -1,4 +1,5 @@
-// The text, date and money parsers: typed amounts, packed dates, era years and CP932 text.
+// The text, date and money parsers: typed amounts, packed dates, era years, CP932 text and typed
+// numbers.
 // Oracle: whatever a parser accepts, the matching writer writes so that it reads back the same.
 #include <cstring>
 #include <string>
@@ -7,6 +8,7 @@
 #include "common/CurrencyText.h"
 #include "common/Era.h"
 #include "common/Keys.h"
+#include "common/NumberText.h"
 #include "platform/Cp932.h"
 
 namespace {
@@ -24,6 +26,15 @@ void Currency(std::string_view text)
         FUZZ_CHECK(plain == buf);
     }
     ShowYenSign(text);
+}
+
+// A number typed with full-width forms reads as its narrowed text does.
+void Typed(std::string_view text)
+{
+    const bool grouping = !text.empty() && (text.back() & 1);
+    auto typed = ReadTypedNumber(text, grouping, true);
+    if (typed) FUZZ_CHECK(ReadTypedNumber(NarrowNumberText(text), grouping, false).has_value());
+    TrimBlanks(text);
 }
 
 void Date(std::string_view text)
@@ -81,12 +92,13 @@ void Cp932(std::string_view text)
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    auto [which, rest] = fuzz::Select(data, size, 4);
+    auto [which, rest] = fuzz::Select(data, size, 5);
     switch (which) {
     case 0: Currency(rest); break;
     case 1: Date(rest); break;
     case 2: EraText(rest); break;
-    default: Cp932(rest); break;
+    case 3: Cp932(rest); break;
+    default: Typed(rest); break;
     }
     return 0;
 }
