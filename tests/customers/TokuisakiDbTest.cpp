@@ -79,13 +79,13 @@ TEST_F(TokuisakiDbTest, FirstOpenCreatesTablesRelationAndDefaultClasses)
     TokuisakiBunruiRec table[20];
     CTokuisakiDb db;
     db.LoadBunruiTable(table);
-    EXPECT_EQ(table[0].code, 1);
+    EXPECT_EQ(Val(table[0].code), 1);
     EXPECT_EQ(table[0].name, Sjis("民間"));
-    EXPECT_EQ(table[1].code, 2);
+    EXPECT_EQ(Val(table[1].code), 2);
     EXPECT_EQ(table[1].name, Sjis("官公庁"));
-    EXPECT_EQ(table[2].code, 3);
+    EXPECT_EQ(Val(table[2].code), 3);
     EXPECT_EQ(table[2].name, Sjis("個人"));
-    EXPECT_EQ(table[3].code, 0);
+    EXPECT_EQ(Val(table[3].code), 0);
     EXPECT_TRUE(messages.Messages().empty());
 }
 
@@ -238,10 +238,10 @@ TEST_F(TokuisakiDbTest, ClassTableSlotsAndRemovedClasses)
 
     TokuisakiBunruiRec table[20];
     db.LoadBunruiTable(table);
-    EXPECT_EQ(table[0].code, 1);
-    EXPECT_EQ(table[1].code, 0);  // the removed class does not come back
-    EXPECT_EQ(table[2].code, 3);
-    for (int i = 3; i < 20; ++i) EXPECT_EQ(table[i].code, 0);
+    EXPECT_EQ(Val(table[0].code), 1);
+    EXPECT_EQ(Val(table[1].code), 0);  // the removed class does not come back
+    EXPECT_EQ(Val(table[2].code), 3);
+    for (int i = 3; i < 20; ++i) EXPECT_EQ(Val(table[i].code), 0);
 
     // Saving renumbers by slot and skips empty slots.
     std::swap(table[0], table[2]);
@@ -250,9 +250,9 @@ TEST_F(TokuisakiDbTest, ClassTableSlotsAndRemovedClasses)
     db.SaveBunruiTable(table);
     TokuisakiBunruiRec again[20];
     db.LoadBunruiTable(again);
-    EXPECT_EQ(again[0].code, 0);
-    EXPECT_EQ(again[2].code, 1);
-    EXPECT_EQ(again[10].code, 3);
+    EXPECT_EQ(Val(again[0].code), 0);
+    EXPECT_EQ(Val(again[2].code), 1);
+    EXPECT_EQ(Val(again[10].code), 3);
 
     ASSERT_EQ(db.Open(0), 1);
     TokuisakiRec back;
