@@ -12,8 +12,14 @@ if command -v ccache >/dev/null 2>&1; then
   export "${SLOPPY?}"
   LAUNCHER=("-DCMAKE_CXX_COMPILER_LAUNCHER=env;$SLOPPY;ccache" "-DCMAKE_C_COMPILER_LAUNCHER=env;$SLOPPY;ccache")
 fi
-if [ ! -f "$BUILD_DIR/build.ninja" ]; then
-  cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE="${BUILD_TYPE:-RelWithDebInfo}" "${LAUNCHER[@]}"
+# HB_WERROR=ON (CI) makes every compiler warning an error; a build without it turns it off again,
+# so a folder that CI once built does not stay strict. HB_CMAKE_ARGS: further options for a
+# folder's first configuration (the sanitizer build).
+WERROR="${HB_WERROR:-OFF}"
+read -r -a EXTRA <<<"${HB_CMAKE_ARGS:-}"
+if [ ! -f "$BUILD_DIR/build.ninja" ] || ! grep -qx "HB_WERROR:BOOL=$WERROR" "$BUILD_DIR/CMakeCache.txt"; then
+  cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE="${BUILD_TYPE:-RelWithDebInfo}" \
+        -DHB_WERROR="$WERROR" "${LAUNCHER[@]}" "${EXTRA[@]}"
 fi
 # Ninja does not always notice a header that newly gained Q_OBJECT after a re-glob; dropping
 # the autogen stamps makes moc rescan (it only re-runs for files that changed).

@@ -11,6 +11,8 @@ PKGS=(
   fonts-ipafont-gothic fonts-ipafont-mincho
   xdg-utils
   poppler-utils
+  # CI's checking builds: the sanitizer build and the fuzz targets (libFuzzer's runtime).
+  clang libclang-rt-dev
 )
 
 SUDO=""

@@ -11,6 +11,7 @@
 #include "platform/dao/DaoRecordset.h"
 #include "support/SchemaText.h"
 #include "support/TestEnv.h"
+#include "support/PackedValue.h"
 
 namespace {
 
@@ -56,7 +57,7 @@ protected:
         if (!db.Seek(2, 4, subGroup, 2)) return ids;
         CadZairyouTaiouRec r;
         while (!db.IsEOF(2) && db.ReadTaiou(r, 0) && r.subGroupCode == subGroup) {
-            ids.push_back(r.cadKey);
+            ids.push_back(Val(r.cadKey));
             db.MoveNextIfNotEOF(2);
         }
         return ids;
@@ -190,14 +191,14 @@ TEST_F(CadZairyouTaiouDbTest, AnOldTwelveFieldTableGainsTheCompositeFieldsOnOpen
     CadZairyouTaiouRec r;
     ASSERT_EQ(upgraded.ReadTaiou(r, 777), 1);
     EXPECT_EQ(SjisFieldText(r.name), "old");
-    EXPECT_EQ(r.tantaiOrder, 11);
-    EXPECT_EQ(r.fukugouKey, 0);
-    EXPECT_EQ(r.fukugouChuuKey, 0);
-    EXPECT_EQ(r.fukugouOrder, 0);
+    EXPECT_EQ(Val(r.tantaiOrder), 11);
+    EXPECT_EQ(Val(r.fukugouKey), 0);
+    EXPECT_EQ(Val(r.fukugouChuuKey), 0);
+    EXPECT_EQ(Val(r.fukugouOrder), 0);
     r.fukugouKey = 123;
     ASSERT_EQ(upgraded.WriteTaiou(r), 1);
     ASSERT_EQ(upgraded.ReadTaiou(r, 777), 1);
-    EXPECT_EQ(r.fukugouKey, 123);
+    EXPECT_EQ(Val(r.fukugouKey), 123);
     upgraded.Close();
     const std::string fields = SchemaText(path, {"CAD材料対応テーブル"});
     EXPECT_EQ(fields.substr(0, std::strlen(kMappingSchema)), kMappingSchema);
@@ -253,7 +254,7 @@ TEST_F(CadZairyouTaiouDbTest, MappingRowsRoundTripWithBlankPaddedCodes)
     ASSERT_EQ(db.Seek(2, CCadZairyouTaiouDb::kCadCodeKey, std::string("1234567"), 2), 1);
     ASSERT_EQ(db.Seek(2, CCadZairyouTaiouDb::kCadCodeKey, std::string("1234567  "), 2), 1);
     ASSERT_EQ(db.ReadTaiou(back, 0), 1);
-    EXPECT_EQ(back.cadKey, r.cadKey);
+    EXPECT_EQ(Val(back.cadKey), Val(r.cadKey));
     EXPECT_EQ(db.Seek(2, CCadZairyouTaiouDb::kCadCodeKey, std::string("123456"), 2), 0);
     EXPECT_TRUE(messages.Messages().empty());
 }
@@ -297,8 +298,8 @@ TEST_F(CadZairyouTaiouDbTest, DeletingAGroupTakesItsSubgroupsAndTheirRows)
     CadSubGroupRec s;
     int row = 0;
     ASSERT_EQ(db.ReadSubGroup(s, row), 1);
-    EXPECT_EQ(s.code, 30001);
-    EXPECT_EQ(s.parentCode, 3);
+    EXPECT_EQ(Val(s.code), 30001);
+    EXPECT_EQ(Val(s.parentCode), 3);
     EXPECT_EQ(row, 1);
     EXPECT_EQ(SjisFieldText(s.name), Sjis("サブ"));
 
@@ -314,7 +315,7 @@ TEST_F(CadZairyouTaiouDbTest, DeletingAGroupTakesItsSubgroupsAndTheirRows)
     ASSERT_EQ(db.Seek(0, CCadZairyouTaiouDb::kGroupCodeKey, 0, 3), 1);
     CadGroupRec g;
     ASSERT_EQ(db.ReadGroup(g, row), 1);
-    EXPECT_EQ(g.code, 4);
+    EXPECT_EQ(Val(g.code), 4);
     EXPECT_EQ(row, 2);
     EXPECT_TRUE(messages.Messages().empty());
 }

@@ -6,6 +6,7 @@
 #include "common/KoujiJouhou.h"
 #include "common/KoujiTestFiles.h"
 #include "platform/Cp932.h"
+#include "support/PackedValue.h"
 
 namespace {
 
@@ -179,8 +180,8 @@ TEST_F(KoujiFileReaderTest, DamagedFilesAreReadWithoutHangingOrCrashing)
 
     std::vector<KoujiDirEntry> entries(kKoujiDirEntryCount);
     EXPECT_TRUE(reader.LoadDirectory(entries.data()));
-    EXPECT_EQ(entries[0].key, 7);
-    EXPECT_EQ(entries[1].key, 8);
+    EXPECT_EQ(Val(entries[0].key), 7);
+    EXPECT_EQ(Val(entries[1].key), 8);
     EXPECT_EQ(entries[1].deleted, 0xFF);
 
     // Cut short: no directory, no rows, no change to the file.
@@ -188,7 +189,7 @@ TEST_F(KoujiFileReaderTest, DamagedFilesAreReadWithoutHangingOrCrashing)
     ASSERT_TRUE(reader.Open(KoujiFileKind::BZH, Prefix()));
     entries[0].key = 99;
     EXPECT_FALSE(reader.LoadDirectory(entries.data()));
-    EXPECT_EQ(entries[0].key, 0);
+    EXPECT_EQ(Val(entries[0].key), 0);
     std::memset(table.data(), 0xEE, table.size());
     reader.LoadBugakeZairyouRows(7, table.data());
     EXPECT_EQ(table[0], 0xEE);

@@ -7,6 +7,7 @@
 #include "platform/Cp932.h"
 #include "platform/dao/DaoRecordset.h"
 #include "support/TestEnv.h"
+#include "support/PackedValue.h"
 
 namespace {
 
@@ -43,7 +44,7 @@ protected:
         if (!db.Seek(1, DaoValue::Text(""), 4)) return codes;
         while (!db.IsEOF(0)) {
             TokuisakiRec r;
-            if (db.ReadCurrent(&r)) codes.push_back(r.code);
+            if (db.ReadCurrent(&r)) codes.push_back(Val(r.code));
             db.MoveNext(0);
         }
         return codes;
@@ -78,13 +79,13 @@ TEST_F(TokuisakiDbTest, FirstOpenCreatesTablesRelationAndDefaultClasses)
     TokuisakiBunruiRec table[20];
     CTokuisakiDb db;
     db.LoadBunruiTable(table);
-    EXPECT_EQ(table[0].code, 1);
+    EXPECT_EQ(Val(table[0].code), 1);
     EXPECT_EQ(table[0].name, Sjis("民間"));
-    EXPECT_EQ(table[1].code, 2);
+    EXPECT_EQ(Val(table[1].code), 2);
     EXPECT_EQ(table[1].name, Sjis("官公庁"));
-    EXPECT_EQ(table[2].code, 3);
+    EXPECT_EQ(Val(table[2].code), 3);
     EXPECT_EQ(table[2].name, Sjis("個人"));
-    EXPECT_EQ(table[3].code, 0);
+    EXPECT_EQ(Val(table[3].code), 0);
     EXPECT_TRUE(messages.Messages().empty());
 }
 
@@ -107,10 +108,10 @@ TEST_F(TokuisakiDbTest, WriteReadRoundTripWithEngineCodes)
     ASSERT_EQ(db.Open(1), 1);
     TokuisakiRec a = Customer("株式会社ミトセ電設", "ﾐﾄｾﾃﾞﾝｾﾂ");
     ASSERT_EQ(db.Write(&a), 1);
-    EXPECT_EQ(a.code, 1);
+    EXPECT_EQ(Val(a.code), 1);
     TokuisakiRec b = Customer("山田　太郎", "", 3);
     ASSERT_EQ(db.Write(&b), 1);
-    EXPECT_EQ(b.code, 2);
+    EXPECT_EQ(Val(b.code), 2);
 
     TokuisakiRec back;
     ASSERT_EQ(db.ReadByCode(a.code, &back), 1);
@@ -121,7 +122,7 @@ TEST_F(TokuisakiDbTest, WriteReadRoundTripWithEngineCodes)
 
     CopySjisField(b.phone, "06-0000-0000");
     ASSERT_EQ(db.Write(&b), 1);  // same code: the same row changes
-    EXPECT_EQ(b.code, 2);
+    EXPECT_EQ(Val(b.code), 2);
     char name[61];
     ASSERT_EQ(db.GetName(name, 2), 1);
     EXPECT_EQ(std::string(name), Sjis("山田　太郎"));
@@ -149,7 +150,7 @@ TEST_F(TokuisakiDbTest, DeleteByFlagAndRestore)
     TokuisakiRec back;
     std::memset(&back, 0x11, sizeof back);
     EXPECT_EQ(db.ReadByCode(a.code, &back), 0);
-    EXPECT_EQ(back.code, 0);  // zeroed
+    EXPECT_EQ(Val(back.code), 0);  // zeroed
     EXPECT_EQ(ByReading(db), (std::vector<int>{b.code}));
     char name[61] = "x";
     EXPECT_EQ(db.GetName(name, a.code), 0);
@@ -165,7 +166,7 @@ TEST_F(TokuisakiDbTest, DeleteByFlagAndRestore)
     EXPECT_EQ(db.MarkDeleted(99), 0);
     std::memset(&back, 0x11, sizeof back);
     EXPECT_EQ(db.ReadByCode(99, &back), 0);
-    EXPECT_EQ(back.code, 0x11111111);  // left as it was
+    EXPECT_EQ(Val(back.code), 0x11111111);  // left as it was
     EXPECT_TRUE(messages.Messages().empty());
 }
 
@@ -220,11 +221,11 @@ TEST_F(TokuisakiDbTest, ClassTableSlotsAndRemovedClasses)
     TokuisakiBunruiRec extra{};
     CopySjisField(extra.name, Sjis("協力会社"));
     ASSERT_EQ(db.AddBunrui(&extra, 21), 1);  // beyond the table: not loaded
-    EXPECT_EQ(extra.code, 4);
+    EXPECT_EQ(Val(extra.code), 4);
     TokuisakiBunruiRec zero{};
     CopySjisField(zero.name, Sjis("番号なし"));
     ASSERT_EQ(db.AddBunrui(&zero, 0), 1);
-    EXPECT_EQ(zero.code, 5);
+    EXPECT_EQ(Val(zero.code), 5);
 
     // A customer of class 2, then class 2 taken off the list: stored with 行番号 0.
     ASSERT_EQ(db.Open(1), 1);
@@ -237,10 +238,10 @@ TEST_F(TokuisakiDbTest, ClassTableSlotsAndRemovedClasses)
 
     TokuisakiBunruiRec table[20];
     db.LoadBunruiTable(table);
-    EXPECT_EQ(table[0].code, 1);
-    EXPECT_EQ(table[1].code, 0);  // the removed class does not come back
-    EXPECT_EQ(table[2].code, 3);
-    for (int i = 3; i < 20; ++i) EXPECT_EQ(table[i].code, 0);
+    EXPECT_EQ(Val(table[0].code), 1);
+    EXPECT_EQ(Val(table[1].code), 0);  // the removed class does not come back
+    EXPECT_EQ(Val(table[2].code), 3);
+    for (int i = 3; i < 20; ++i) EXPECT_EQ(Val(table[i].code), 0);
 
     // Saving renumbers by slot and skips empty slots.
     std::swap(table[0], table[2]);
@@ -249,14 +250,14 @@ TEST_F(TokuisakiDbTest, ClassTableSlotsAndRemovedClasses)
     db.SaveBunruiTable(table);
     TokuisakiBunruiRec again[20];
     db.LoadBunruiTable(again);
-    EXPECT_EQ(again[0].code, 0);
-    EXPECT_EQ(again[2].code, 1);
-    EXPECT_EQ(again[10].code, 3);
+    EXPECT_EQ(Val(again[0].code), 0);
+    EXPECT_EQ(Val(again[2].code), 1);
+    EXPECT_EQ(Val(again[10].code), 3);
 
     ASSERT_EQ(db.Open(0), 1);
     TokuisakiRec back;
     ASSERT_EQ(db.ReadByCode(c.code, &back), 1);
-    EXPECT_EQ(back.bunrui, 2);
+    EXPECT_EQ(Val(back.bunrui), 2);
     EXPECT_TRUE(messages.Messages().empty());
 }
 

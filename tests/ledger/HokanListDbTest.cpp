@@ -9,6 +9,7 @@
 #include "platform/Cp932.h"
 #include "support/SchemaText.h"
 #include "support/TestEnv.h"
+#include "support/PackedValue.h"
 
 namespace {
 
@@ -54,14 +55,14 @@ TEST_F(HokanListDbTest, CreatedAtAnEmptyDestinationAndOneRowPerJob)
     back.reserved[0] = 0x55;
     ASSERT_EQ(list.Seek(2, 2004, 2), 1);
     while (list.ReadKouji(back) && back.nendo == 2004) {
-        keys.push_back(back.key);
+        keys.push_back(Val(back.key));
         if (!list.MoveNext() || list.IsEOF()) break;
     }
     std::sort(keys.begin(), keys.end());
     EXPECT_EQ(keys, (std::vector<std::int64_t>{100, 300}));
 
     ASSERT_EQ(list.ReadKouji(back, 100), 1);
-    EXPECT_EQ(back.teishutsuKingaku, 2000000);
+    EXPECT_EQ(Val(back.teishutsuKingaku), 2000000);
     EXPECT_EQ(back.nyuukin, 7);          // 入金 and Reserved are not kept in the list
     EXPECT_EQ(back.reserved[0], 0x55);
     back.nyuukin = a.nyuukin;
@@ -71,10 +72,10 @@ TEST_F(HokanListDbTest, CreatedAtAnEmptyDestinationAndOneRowPerJob)
     // 積算キー descends; 得意先キー ascends.
     ASSERT_EQ(list.Seek(0, INT64_MAX, 4), 1);
     ASSERT_EQ(list.ReadKouji(back), 1);
-    EXPECT_EQ(back.key, 300);
+    EXPECT_EQ(Val(back.key), 300);
     ASSERT_EQ(list.Seek(1, 6, 2), 1);
     ASSERT_EQ(list.ReadKouji(back), 1);
-    EXPECT_EQ(back.key, 300);
+    EXPECT_EQ(Val(back.key), 300);
     EXPECT_EQ(list.Seek(3, 0, 2), 0);
     EXPECT_TRUE(messages.Messages().empty());
 
@@ -82,7 +83,7 @@ TEST_F(HokanListDbTest, CreatedAtAnEmptyDestinationAndOneRowPerJob)
     CHokanListDb again;
     ASSERT_EQ(again.Open(dest.path()), 1);
     ASSERT_EQ(again.ReadKouji(back, 200), 1);
-    EXPECT_EQ(back.nendo, 2005);
+    EXPECT_EQ(Val(back.nendo), 2005);
 }
 
 TEST_F(HokanListDbTest, FileHasTheTableAndIndexesOfTheList)

@@ -13,6 +13,7 @@
 #include "platform/dao/DaoRecordset.h"
 #include "support/SchemaText.h"
 #include "support/TestEnv.h"
+#include "support/PackedValue.h"
 
 namespace {
 
@@ -176,7 +177,7 @@ TEST_F(SekisanDaityouDbTest, LedgerRowRoundTripsByteForByte)
     r.nyuukin = 1;
     for (int i = 0; i < 16; ++i) r.reserved[i] = static_cast<unsigned char>(0xF0 + i);
     ASSERT_EQ(db.WriteDaityou(r), 1);
-    ASSERT_NE(r.key, 0);
+    ASSERT_NE(Val(r.key), 0);
 
     SekisanDaityouRec back;
     std::memset(static_cast<void*>(&back), 0x5A, sizeof back);
@@ -194,7 +195,7 @@ TEST_F(SekisanDaityouDbTest, ZeroKeyAddsOnceThenTheSameRecordUpdatesItsRow)
     const std::int64_t key = r.key;
     CopySjisField(r.kenmei1, Sjis("工事A改"));
     ASSERT_EQ(db.WriteDaityou(r), 1);
-    EXPECT_EQ(r.key, key);
+    EXPECT_EQ(Val(r.key), key);
 
     int rows = 0;
     SekisanDaityouRec got;
@@ -221,7 +222,7 @@ TEST_F(SekisanDaityouDbTest, TwoRowsAddedInOneMillisecondGetTwoKeysAndNeitherIsO
     SekisanDaityouRec a = MakeJob("新規A", 2004), b = MakeJob("新規B", 2004);
     ASSERT_EQ(db.WriteDaityou(a), 1);
     ASSERT_EQ(db.WriteDaityou(b), 1);
-    EXPECT_EQ(a.key, old.key + 1);
+    EXPECT_EQ(Val(a.key), old.key + 1);
     EXPECT_EQ(b.key, old.key + 2);
 
     SekisanDaityouRec got;
@@ -248,7 +249,7 @@ TEST_F(SekisanDaityouDbTest, DescendingIndexesWalkNewestFirstAndGreaterMeansNext
     SekisanDaityouRec r;
     ASSERT_EQ(db.Seek(2, 3, 9999, 3), 1);
     while (db.ReadDaityou(r, 0)) {
-        years.push_back(r.nendo);
+        years.push_back(Val(r.nendo));
         if (!db.MoveNext(2) || db.IsEOF(2)) break;
     }
     EXPECT_EQ(years, (std::vector<int>{2005, 2004, 2003}));
@@ -256,16 +257,16 @@ TEST_F(SekisanDaityouDbTest, DescendingIndexesWalkNewestFirstAndGreaterMeansNext
     // ">" 2005 on the descending index is the next year down; "=" finds the year itself.
     ASSERT_EQ(db.Seek(2, 3, 2005, 3), 1);
     ASSERT_EQ(db.ReadDaityou(r, 0), 1);
-    EXPECT_EQ(r.nendo, 2004);
+    EXPECT_EQ(Val(r.nendo), 2004);
     ASSERT_EQ(db.Seek(2, 3, 2003, 2), 1);
     ASSERT_EQ(db.ReadDaityou(r, 0), 1);
-    EXPECT_EQ(r.key, 3003);
+    EXPECT_EQ(Val(r.key), 3003);
     EXPECT_EQ(db.Seek(2, 3, 2003, 3), 0);
 
     // 積算キー is descending too: the highest key comes first.
     ASSERT_EQ(db.Seek(2, 0, INT64_MAX, 4), 1);
     ASSERT_EQ(db.ReadDaityou(r, 0), 1);
-    EXPECT_EQ(r.key, 3005);
+    EXPECT_EQ(Val(r.key), 3005);
 
     // Outside the table of kinds: nothing, and no recordset touched.
     EXPECT_EQ(db.Seek(2, 4, 0, 2), 0);
@@ -294,7 +295,7 @@ TEST_F(SekisanDaityouDbTest, ACabinetTakesItsDrawersButADrawerLeavesItsJobs)
     CabinetRec cab;
     CopySjisField(cab.name, Sjis("ＡＢＣＤＥＦＧＨＩＪＫＬＭ"));  // 26 bytes: cut to 24 at a boundary
     ASSERT_EQ(db.WriteCabinet(cab), 1);
-    ASSERT_NE(cab.key, 0);
+    ASSERT_NE(Val(cab.key), 0);
     CabinetRec cabBack;
     ASSERT_EQ(db.FindCabinet(cab.key, cabBack), 1);
     EXPECT_EQ(SjisFieldText(cabBack.name), Sjis("ＡＢＣＤＥＦＧＨＩＪＫＬ"));
@@ -309,7 +310,7 @@ TEST_F(SekisanDaityouDbTest, ACabinetTakesItsDrawersButADrawerLeavesItsJobs)
     CopySjisField(d2.name, "B");
     ASSERT_EQ(db.WriteHikidashi(d1), 1);
     ASSERT_EQ(db.WriteHikidashi(d2), 1);  // same millisecond: raised to a free key
-    EXPECT_NE(d1.key, d2.key);
+    EXPECT_NE(Val(d1.key), Val(d2.key));
     HikidashiRec got;
     ASSERT_EQ(db.FindHikidashi(d1.key, got), 1);
     EXPECT_EQ(0, std::memcmp(&got, &d1, sizeof got));
@@ -321,7 +322,7 @@ TEST_F(SekisanDaityouDbTest, ACabinetTakesItsDrawersButADrawerLeavesItsJobs)
     EXPECT_EQ(db.DeleteHikidashi(d2.key), 0);  // silently
     SekisanDaityouRec jobBack;
     ASSERT_EQ(db.ReadDaityou(jobBack, job.key), 1);
-    EXPECT_EQ(jobBack.hikidashiKey, d2.key);
+    EXPECT_EQ(Val(jobBack.hikidashiKey), Val(d2.key));
     EXPECT_TRUE(messages.Messages().empty());
     db.Close();
 
@@ -362,7 +363,7 @@ TEST_F(SekisanDaityouDbTest, UpdateDeleteAndPaymentMarkWorkOnTheCurrentRow)
     ASSERT_EQ(db.UpdateDaityou(changed), 1);
     ASSERT_EQ(db.ReadDaityou(r, 20), 1);
     EXPECT_EQ(SjisFieldText(r.kenmei1), "B" + Sjis("改"));
-    EXPECT_EQ(r.nendo, 2005);
+    EXPECT_EQ(Val(r.nendo), 2005);
     EXPECT_EQ(db.ReadDaityou(r, 999), 0);
 
     ASSERT_EQ(db.DeleteDaityou(10), 1);

@@ -12,6 +12,7 @@
 #include "platform/Cp932.h"
 #include "support/SchemaText.h"
 #include "support/TestEnv.h"
+#include "support/PackedValue.h"
 
 namespace {
 
@@ -136,7 +137,7 @@ TEST_F(TanpyouDaityouDbTest, SlipsRoundTripAndEveryYearFitsTheSixteenBitField)
         r.nendo = year;
         ASSERT_EQ(db.WriteSlip(&r), 1);
         ASSERT_EQ(db.ReadSlip(&back, r.key), 1);
-        EXPECT_EQ(back.nendo, year);
+        EXPECT_EQ(Val(back.nendo), year);
     }
 }
 
@@ -148,11 +149,11 @@ TEST_F(TanpyouDaityouDbTest, ZeroKeyAddsThenUpdatesAndAnEmptyTitleKeepsTheStored
     std::memset(r.kenmei, 0, sizeof r.kenmei);
     r.jikkouKingaku = 50000;
     ASSERT_EQ(db.WriteSlip(&r), 1);
-    EXPECT_EQ(r.key, key);
+    EXPECT_EQ(Val(r.key), key);
     TanpyouDaityouRec back;
     ASSERT_EQ(db.ReadSlip(&back, key), 1);
     EXPECT_EQ(SjisFieldText(back.kenmei), Sjis("元の件名"));
-    EXPECT_EQ(back.jikkouKingaku, 50000);
+    EXPECT_EQ(Val(back.jikkouKingaku), 50000);
     ASSERT_EQ(db.Seek(1, 0, INT64_MAX, 4), 1);
     ASSERT_EQ(db.ReadSlip(&back, 0), 1);
     db.MoveNext(1);
@@ -168,7 +169,7 @@ TEST_F(TanpyouDaityouDbTest, SlipsAndFoldersOfOneMillisecondNeverOverwriteEachOt
     TanpyouDaityouRec a = MakeSlip("新A", 2004), b = MakeSlip("新B", 2004);
     ASSERT_EQ(db.WriteSlip(&a), 1);
     ASSERT_EQ(db.WriteSlip(&b), 1);
-    EXPECT_EQ(a.key, old.key + 1);
+    EXPECT_EQ(Val(a.key), old.key + 1);
     EXPECT_EQ(b.key, old.key + 2);
     TanpyouDaityouRec back;
     ASSERT_EQ(db.ReadSlip(&back, old.key), 1);
@@ -179,7 +180,7 @@ TEST_F(TanpyouDaityouDbTest, SlipsAndFoldersOfOneMillisecondNeverOverwriteEachOt
     CopySjisField(f2.name, Sjis("台帳二"));
     ASSERT_EQ(db.WriteFolder(&f1), 1);
     ASSERT_EQ(db.WriteFolder(&f2), 1);
-    EXPECT_NE(f1.key, f2.key);
+    EXPECT_NE(Val(f1.key), Val(f2.key));
     std::vector<std::string> names;
     TanpyouFolderRec got;
     for (bool ok = db.Seek(0, 0, 0, 3); ok && !db.IsEOF(0); db.MoveNext(0)) {
@@ -208,7 +209,7 @@ TEST_F(TanpyouDaityouDbTest, FolderTitleOfTwentyBytesAndDeletingAFolderKeepsItsD
     EXPECT_EQ(db.Seek(0, 0, f.key, 2), 0);
     TanpyouDaityouRec slip;
     ASSERT_EQ(db.ReadSlip(&slip, s.key), 1);
-    EXPECT_EQ(slip.folderKey, f.key);  // the relation is not enforced
+    EXPECT_EQ(Val(slip.folderKey), Val(f.key));  // the relation is not enforced
     // A document may also name a ledger that never existed.
     TanpyouDaityouRec stray = MakeSlip("迷子", 2004, 4242);
     EXPECT_EQ(db.WriteSlip(&stray), 1);
@@ -282,14 +283,14 @@ TEST_F(TanpyouHokanListDbTest, CreatedAtTheDestinationAndOneRowPerDocument)
     back.nyuukin = 9;
     ASSERT_EQ(list.Seek(2, 2004, 2), 1);
     while (!list.IsEOF() && list.ReadSlip(back) && back.nendo == 2004) {
-        keys.push_back(back.key);
+        keys.push_back(Val(back.key));
         list.MoveNext();
     }
     EXPECT_EQ(keys, (std::vector<std::int64_t>{555}));
     ASSERT_EQ(list.Seek(0, 555, 2), 1);
     back.nyuukin = 9;
     ASSERT_EQ(list.ReadSlip(back), 1);
-    EXPECT_EQ(back.jikkouKingaku, 90000);
+    EXPECT_EQ(Val(back.jikkouKingaku), 90000);
     EXPECT_EQ(back.nyuukin, 9);  // not kept in the list
     back.nyuukin = r.nyuukin;
     EXPECT_EQ(0, std::memcmp(&back, &r, sizeof r));

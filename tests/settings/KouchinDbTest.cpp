@@ -9,6 +9,7 @@
 #include "settings/HyoujunShokushu.h"
 #include "settings/KouchinDb.h"
 #include "support/TestEnv.h"
+#include "support/PackedValue.h"
 
 namespace {
 
@@ -35,7 +36,7 @@ protected:
         KouchinRec r;
         if (!db.Seek(0, 4)) return keys;
         while (db.Read(r, 0)) {
-            keys.push_back(r.key);
+            keys.push_back(Val(r.key));
             db.MoveNext();
         }
         return keys;
@@ -67,15 +68,15 @@ TEST_F(KouchinDbTest, WriteAddsThenUpdatesAndReadsBackByteForByte)
     ASSERT_EQ(db.Open(0), 1);
     KouchinRec a = Rec(0, "電　工", 1);
     ASSERT_EQ(db.Write(a), 1);
-    EXPECT_NE(a.key, 0);
+    EXPECT_NE(Val(a.key), 0);
     KouchinRec b = Rec(0, "配管工", 0);  // a deleted row: still found by key
     ASSERT_EQ(db.Write(b), 1);
-    EXPECT_EQ(b.key, a.key + 1);  // same millisecond
+    EXPECT_EQ(Val(b.key), a.key + 1);  // same millisecond
     KouchinRec taken = Rec(b.key + 1, "鉄　工", 3);  // a row holding the next clock key
     ASSERT_EQ(db.Write(taken), 1);
     KouchinRec fresh = Rec(0, "塗装工", 4);
     ASSERT_EQ(db.Write(fresh), 1);
-    EXPECT_EQ(fresh.key, b.key + 2);  // not written over it
+    EXPECT_EQ(Val(fresh.key), b.key + 2);  // not written over it
     a.rateC = 123456;
     ASSERT_EQ(db.Write(a), 1);
     KouchinRec back;
@@ -83,7 +84,7 @@ TEST_F(KouchinDbTest, WriteAddsThenUpdatesAndReadsBackByteForByte)
     ASSERT_EQ(db.Read(back, a.key), 1);
     EXPECT_EQ(std::memcmp(&back, &a, sizeof a), 0);
     ASSERT_EQ(db.Read(back, b.key), 1);
-    EXPECT_EQ(back.row, 0);
+    EXPECT_EQ(Val(back.row), 0);
     ASSERT_EQ(db.Read(back, taken.key), 1);
     EXPECT_EQ(std::memcmp(&back, &taken, sizeof taken), 0);
     EXPECT_EQ(List(db), (std::vector<std::int64_t>{a.key, b.key, taken.key, fresh.key}));

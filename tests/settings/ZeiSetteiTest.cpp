@@ -3,6 +3,7 @@
 #include "platform/FileIo.h"
 #include "settings/ZeiSettei.h"
 #include "support/TestEnv.h"
+#include "support/PackedValue.h"
 
 namespace {
 
@@ -33,8 +34,8 @@ TEST_F(ZeiSetteiTest, MissingOrShortFileGivesTheDefaults)
     ASSERT_EQ(bytes.size(), 31u);
     ASSERT_TRUE(WriteFileAtomic(file(), bytes));
     zei.Load(rec);
-    EXPECT_EQ(rec.rate, 50000);
-    EXPECT_EQ(rec.mitsumoriAri, 0);
+    EXPECT_EQ(Val(rec.rate), 50000);
+    EXPECT_EQ(Val(rec.mitsumoriAri), 0);
 }
 
 TEST_F(ZeiSetteiTest, WorkingCopyEditsAndCommitWriteTheExactRecord)

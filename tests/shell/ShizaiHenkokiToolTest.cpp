@@ -6,6 +6,7 @@
 #include "platform/Cp932.h"
 #include "platform/Spawn.h"
 #include "support/TestEnv.h"
+#include "support/PackedValue.h"
 
 namespace {
 // The tool is built beside the test programs.
@@ -30,7 +31,7 @@ TEST_F(ShizaiHenkokiToolTest, BuildsAnEmptyStandardTableThatTheMaterialDatabaseO
     ZairyouDaibunruiRec major{};
     CopySjisField(major.name, "電線");
     EXPECT_TRUE(db.WriteMajor(major));
-    EXPECT_NE(major.key, 0);
+    EXPECT_NE(Val(major.key), 0);
     EXPECT_TRUE(messages.Messages().empty());
 }
 

@@ -10,6 +10,7 @@
 #include "platform/Cp932.h"
 #include "platform/dao/DaoRecordset.h"
 #include "support/TestEnv.h"
+#include "support/PackedValue.h"
 
 namespace {
 
@@ -159,16 +160,16 @@ TEST_F(ZairyouDbTest, RecordsRoundTripAndKeysComeFromTheClock)
     ASSERT_EQ(db.WriteMajor(ma), 1);
     ZairyouChuubunruiRec mi = Middle(0, ma.key, "ＣＶケーブル");
     ASSERT_EQ(db.WriteMiddle(mi), 1);
-    EXPECT_EQ(mi.key, ma.key + 1);  // same millisecond
+    EXPECT_EQ(Val(mi.key), ma.key + 1);  // same millisecond
     ZairyouShousaiRec de = Detail(777, mi.key, "ＣＶケーブル");
     ASSERT_EQ(db.WriteDetail(de), 1);  // a key of the caller's choice
-    EXPECT_EQ(de.key, 777);
+    EXPECT_EQ(Val(de.key), 777);
     // A row already holding the next clock key is not overwritten by a new row.
     ZairyouDaibunruiRec taken = Major(mi.key + 1, 1, "既存", 2);
     ASSERT_EQ(db.WriteMajor(taken), 1);
     ZairyouDaibunruiRec fresh = Major(0, 1, "新規", 3);
     ASSERT_EQ(db.WriteMajor(fresh), 1);
-    EXPECT_EQ(fresh.key, mi.key + 2);
+    EXPECT_EQ(Val(fresh.key), mi.key + 2);
     ZairyouDaibunruiRec kept;
     ASSERT_EQ(db.ReadMajor(kept, taken.key), 1);
     EXPECT_EQ(std::memcmp(&kept, &taken, sizeof kept), 0);
@@ -188,7 +189,7 @@ TEST_F(ZairyouDbTest, RecordsRoundTripAndKeysComeFromTheClock)
     de.parentKey = 0;  // no such middle category: refused, nothing stored
     EXPECT_EQ(db.WriteDetail(de), 0);
     ASSERT_EQ(db.ReadDetail(de2, 777), 1);
-    EXPECT_EQ(de2.listPrice, 9990000);
+    EXPECT_EQ(Val(de2.listPrice), 9990000);
     ZairyouDaibunruiRec unnamed = Major(0, 1, "", 2);
     EXPECT_EQ(db.WriteMajor(unnamed), 0);
     ASSERT_EQ(messages.Messages().size(), 2u);  // the engine's own descriptions
@@ -214,14 +215,14 @@ TEST_F(ZairyouDbTest, SeeksListChildrenAndCatchErrors)
     ASSERT_EQ(db.Seek(0, 2, 3 | (std::int64_t{7} << 32), 2), 1);  // low 32 bits: division 3
     ZairyouDaibunruiRec ma;
     ASSERT_EQ(db.ReadMajor(ma, 0), 1);
-    EXPECT_EQ(ma.key, 101);
+    EXPECT_EQ(Val(ma.key), 101);
 
     // The children of major 101, the way callers list them.
     std::vector<std::int64_t> kids;
     ASSERT_EQ(db.Seek(1, 1, 101, 2), 1);
     ZairyouChuubunruiRec mi;
     while (!db.IsEOF(1) && db.ReadMiddle(mi, 0) && mi.parentKey == 101) {
-        kids.push_back(mi.key);
+        kids.push_back(Val(mi.key));
         db.MoveNext(1);
     }
     EXPECT_EQ(kids, (std::vector<std::int64_t>{201, 203}));
@@ -286,7 +287,7 @@ TEST_F(ZairyouDbTest, OldFileGainsListPriceWhileAnotherObjectHoldsIt)
     EXPECT_EQ(DetailFieldCount(File(1)), 31);
     ZairyouShousaiRec de;
     ASSERT_EQ(holder.ReadDetail(de, 3), 1);
-    EXPECT_EQ(de.listPrice, 0);  // stored before the field existed
+    EXPECT_EQ(Val(de.listPrice), 0);  // stored before the field existed
     EXPECT_EQ(std::string(de.name), Sjis("旧材料"));
 
     CZairyouDb second;
@@ -296,7 +297,7 @@ TEST_F(ZairyouDbTest, OldFileGainsListPriceWhileAnotherObjectHoldsIt)
     ASSERT_EQ(second.WriteDetail(de), 1);
     ZairyouShousaiRec back;
     ASSERT_EQ(holder.ReadDetail(back, 3), 1);
-    EXPECT_EQ(back.listPrice, 55);
+    EXPECT_EQ(Val(back.listPrice), 55);
     EXPECT_TRUE(messages.Messages().empty());
 }
 
@@ -325,7 +326,7 @@ TEST_F(ZairyouDbTest, FailedListPriceUpgradeIsReportedAndTheOpenGoesOn)
     ASSERT_EQ(db.WriteDetail(de), 1);  // the 30 fields the file knows
     ZairyouShousaiRec back;
     ASSERT_EQ(db.ReadDetail(back, 3), 1);
-    EXPECT_EQ(back.listPrice, 0);
+    EXPECT_EQ(Val(back.listPrice), 0);
     EXPECT_EQ(std::string(back.name), std::string(de.name));
 }
 
@@ -378,7 +379,7 @@ TEST_F(ZairyouSymbolDbTest, SymbolsByMaterialKey)
     ZairyouSymbolRec rec;
     std::memset(&rec, 0x44, sizeof rec);
     EXPECT_EQ(db.Read(rec, 12345), 0);
-    EXPECT_EQ(rec.key, 0x4444444444444444);
+    EXPECT_EQ(Val(rec.key), 0x4444444444444444);
 
     ZairyouSymbolRec a{};
     a.key = 12345;

@@ -11,6 +11,7 @@
 #include "platform/dao/DaoDatabase.h"
 #include "support/SchemaText.h"
 #include "support/TestEnv.h"
+#include "support/PackedValue.h"
 
 namespace {
 
@@ -143,7 +144,7 @@ TEST_F(FukugouDbTest, ZeroKeyAddsThenUpdatesAndKeysOfOneMillisecondDiffer)
     CopySjisField(b.name, "B");
     ASSERT_EQ(db.WriteMajor(a), 1);
     ASSERT_EQ(db.WriteMajor(b), 1);
-    EXPECT_GT(b.key, a.key);
+    EXPECT_GT(Val(b.key), Val(a.key));
     a.row = 7;
     ASSERT_EQ(db.WriteMajor(a), 1);
     FukugouDaibunruiRec back;
@@ -154,7 +155,7 @@ TEST_F(FukugouDbTest, ZeroKeyAddsThenUpdatesAndKeysOfOneMillisecondDiffer)
     std::vector<std::int64_t> keys;
     for (bool ok = db.Seek(0, 2, 2, 2); ok && !db.IsEOF(0); db.MoveNext(0)) {
         if (!db.ReadMajor(back, 0) || back.division != 2) break;
-        keys.push_back(back.key);
+        keys.push_back(Val(back.key));
     }
     EXPECT_EQ(keys, (std::vector<std::int64_t>{a.key}));
 }
@@ -189,7 +190,7 @@ TEST_F(FukugouDbTest, CompositeWithItsRowsRoundTripsByteForByte)
     FukugouShousaiHeadRec head;
     ASSERT_EQ(db.ReadDetailHead(head, d.key), 1);
     EXPECT_EQ(0, std::memcmp(&head, &d, offsetof(FukugouShousaiRec, rows)));
-    EXPECT_EQ(head.row, 12);
+    EXPECT_EQ(Val(head.row), 12);
 }
 
 TEST_F(FukugouDbTest, HeadWritesLeaveTheRowsAlone)
@@ -215,8 +216,8 @@ TEST_F(FukugouDbTest, HeadWritesLeaveTheRowsAlone)
     FukugouShousaiRec after;
     ASSERT_EQ(db.ReadDetail(after, h.key), 1);
     EXPECT_EQ(SjisFieldText(after.name), "Y");
-    EXPECT_EQ(after.price, 10000);
-    EXPECT_EQ(after.row, 3);
+    EXPECT_EQ(Val(after.price), 10000);
+    EXPECT_EQ(Val(after.row), 3);
     EXPECT_EQ(0, std::memcmp(after.rows, d.rows, sizeof d.rows));
 }
 

@@ -8,6 +8,7 @@
 #include "platform/ui/Ime.h"
 #include "settings/ui/ZeiSetteiPane.h"
 #include "support/TestEnv.h"
+#include "support/PackedValue.h"
 
 namespace {
 
@@ -125,8 +126,8 @@ TEST_F(ZeiSetteiPaneTest, DestroyedWhileModifiedSavesIncludingTheOpenEdit)
     CZeiSettei back;
     ZeiSetteiRec rec;
     back.Load(rec);
-    EXPECT_EQ(rec.mitsumoriAri, 1);
-    EXPECT_EQ(rec.rate, 80000);
+    EXPECT_EQ(Val(rec.mitsumoriAri), 1);
+    EXPECT_EQ(Val(rec.rate), 80000);
 }
 
 TEST_F(ZeiSetteiPaneTest, ArrowsMoveTheSelectionAndEnterOpensTheEdit)

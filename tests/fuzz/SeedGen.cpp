@@ -1,0 +1,251 @@
+// Writes the fuzz targets' seed corpora with the program's own writers, so no binary seed is kept
+// in the repository: fuzz_seeds <folder> makes <folder>/<target>/seed-N for every target.
+#include <cstdio>
+#include <cstring>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "FuzzSupport.h"
+#include "common/Folders.h"
+#include "common/KanriBangouFile.h"
+#include "common/KoujiFile.h"
+#include "common/KoujiJouhou.h"
+#include "common/OptionSettei.h"
+#include "common/SekisanDaityouRec.h"
+#include "common/TaniHyou.h"
+#include "customers/TokuisakiDb.h"
+#include "ledger/HokanListDb.h"
+#include "ledger/SekisanDaityouDb.h"
+#include "platform/Cp932.h"
+#include "settings/HasuuSettei.h"
+#include "settings/KouchinDb.h"
+#include "settings/ZeiSettei.h"
+#include "shell/ButtonColors.h"
+#include "shell/HaikeiSettei.h"
+
+namespace {
+
+std::map<std::string, std::vector<std::string>> seeds;
+
+void Add(const char* target, unsigned selector, std::string_view bytes)
+{
+    seeds[target].push_back(std::string(1, static_cast<char>(selector)) + std::string(bytes));
+}
+
+std::string Sjis(const char* utf8) { return Utf8ToCp932(utf8).value_or(""); }
+
+void TextSeeds()
+{
+    for (const char* s : {"1,234,567.5", "-980", "\xEF\xBF\xA5\xEF\xBC\x91\xEF\xBC\x92", "0.00005", "9223372036854775807"})
+        Add("text", 0, s);
+    for (const char* s : {"2024/05/01", "1989/ 1/ 8", "    /  /  "}) Add("text", 1, s);
+    for (const char* s : {"令和元", "平成31年", "2019", "\x07\xE5\x07\x1F"}) Add("text", 2, s);
+    Add("text", 3, Sjis("見積書　ｱｲｳ①"));
+    Add("text", 3, "見積書　ｱｲｳ");
+    for (const char* s : {"－１，２３４．５", "¥1,000", " +12 "}) Add("text", 4, s);
+}
+
+void SettingsSeeds(const std::filesystem::path& scratch)
+{
+    {
+        COptionSettei options(scratch / "o.ini");
+        options.SetWriteOnDestroy(false);
+        options.SetNengouMode(1);
+        Add("settings", 0, options.FileText());
+    }
+    {
+        CTaniHyou units(scratch / "u.mas");
+        units.SetDefaults();
+        Add("settings", 1, units.FileText());
+    }
+    {
+        CKanriBangouFile numbers(scratch / "k.mas");
+        numbers.SetLastNumber("M-000123", 0);
+        numbers.SetLastNumber("S2024-0099", 1);
+        numbers.Save();
+        Add("settings", 2, fuzz::ReadBytes(scratch / "k.mas"));
+    }
+    {
+        CHasuuSettei rounding(scratch / "h.dat");
+        HasuuSetteiSet set = NoRoundingSet();
+        set[1].mode = 2;
+        rounding.Save(set);
+        Add("settings", 3, fuzz::ReadBytes(scratch / "h.dat"));
+    }
+    {
+        CZeiSettei tax(scratch / "z.dat");
+        tax.Save(DefaultZeiSettei());
+        Add("settings", 4, fuzz::ReadBytes(scratch / "z.dat"));
+    }
+    {
+        ButtonColorTable table{};
+        table[2] = {MakeColorRef(255, 0, 0), MakeColorRef(0, 0, 255)};
+        SaveButtonColors(table);
+        Add("settings", 5, fuzz::ReadBytes(ButtonColorFile()));
+    }
+    {
+        CHaikeiSettei& haikei = TheHaikeiSettei();
+        haikei.Reset();
+        haikei.Load();
+        haikei.SetCompanyName(Sjis("株式会社　見本電設"));
+        haikei.SetBackground("picture.bmp", HaikeiPlacement::Tile);
+        haikei.Save();
+        haikei.Reset();
+        Add("settings", 6, fuzz::ReadBytes(HaikeiSettingsFile()));
+        Add("settings", 7, Sjis("見本販売株式会社\r\n"));
+    }
+    Add("settings", 8, (fuzz::ProgramFolder() / "cad").string() + "\r\n");
+}
+
+// A directory file with three items of one to three records.
+std::string DirectoryFile(KoujiFileKind kind, int folderKind, const char* job)
+{
+    {
+        CKoujiFile f;
+        f.Open(kind, kKoujiUpdate, job, folderKind);
+        std::vector<char> rec(static_cast<std::size_t>(KoujiRecordSize(kind)));
+        for (int key : {7, 9, 11}) {
+            f.SelectItem(key);
+            for (int i = 0; i < key % 4 + 1; ++i) {
+                std::memset(rec.data(), 'A' + i, rec.size());
+                if (rec.size() >= 4) std::memcpy(rec.data() + rec.size() - 4, &i, 4);
+                f.WriteRecord(rec.data(), static_cast<int>(rec.size()));
+            }
+            f.CommitItem();
+        }
+        f.Close();
+    }
+    return fuzz::ReadBytes(MakeKoujiFilePath(kind, job, folderKind));
+}
+
+void JobSeeds()
+{
+    constexpr KoujiFileKind storeKinds[] = {KoujiFileKind::TEX, KoujiFileKind::KEX, KoujiFileKind::BEX,
+                                            KoujiFileKind::BKH, KoujiFileKind::BSK, KoujiFileKind::HRX,
+                                            KoujiFileKind::BZH, KoujiFileKind::SEI};
+    for (unsigned i = 0; i < std::size(storeKinds); ++i)
+        Add("kouji_file", i, DirectoryFile(storeKinds[i], kKoujiFolderMitsumori, "SEEDJOB000001"));
+    {
+        CKoujiFile f;
+        f.Open(KoujiFileKind::KKS, kKoujiRewrite, "SEEDJOB000001", kKoujiFolderMitsumori);
+        char row[166];
+        std::memset(row, 'K', sizeof row);
+        f.WriteKouseiRec(row);
+        f.WriteKouseiRec(row);
+        f.Close();
+        Add("kouji_file", 8, fuzz::ReadBytes(MakeKoujiFilePath(KoujiFileKind::KKS, "SEEDJOB000001", 0)));
+        Add("kouji_reader", 12, fuzz::ReadBytes(MakeKoujiFilePath(KoujiFileKind::KKS, "SEEDJOB000001", 0)));
+    }
+    {
+        CKoujiFile f;
+        f.Open(KoujiFileKind::OPT, kKoujiRewrite, "SEEDJOB000001", kKoujiFolderMitsumori);
+        char block[40];
+        std::memset(block, 'O', sizeof block);
+        f.WriteSizedBlock(block, sizeof block);
+        f.WriteSizedBlock(block, 8);
+        f.Close();
+        Add("kouji_file", 10, fuzz::ReadBytes(MakeKoujiFilePath(KoujiFileKind::OPT, "SEEDJOB000001", 0)));
+    }
+    {
+        CKoujiFile f;
+        f.Open(KoujiFileKind::KGM, kKoujiRewrite, "SEEDJOB000001", kKoujiFolderMitsumori);
+        char cover[325];
+        std::memset(cover, 'G', sizeof cover);
+        int value = 3;
+        f.WriteKagamiRec(cover, &value);
+        f.Close();
+        Add("kouji_file", 11, fuzz::ReadBytes(MakeKoujiFilePath(KoujiFileKind::KGM, "SEEDJOB000001", 0)));
+    }
+    // The reader's kinds, in the order of its loaders and first-record readers.
+    constexpr KoujiFileKind readerKinds[] = {KoujiFileKind::BSK, KoujiFileKind::FSK, KoujiFileKind::TSK,
+                                             KoujiFileKind::BZH, KoujiFileKind::TZH, KoujiFileKind::FZH,
+                                             KoujiFileKind::BKH, KoujiFileKind::TKH, KoujiFileKind::BEX,
+                                             KoujiFileKind::KEX, KoujiFileKind::TEX, KoujiFileKind::FEX};
+    for (unsigned i = 0; i < std::size(readerKinds); ++i)
+        Add("kouji_reader", i, DirectoryFile(readerKinds[i], kKoujiFolderWork, "SEEDREADER001"));
+
+    KoujiJouhouRec header;
+    header.koujiCode = 1234567890123;
+    CopySjisField(header.fileName, "SEEDHEADER001");
+    CopySjisField(header.koujiMei1, Sjis("見本ビル新築工事"));
+    CopySjisField(header.bikou, Sjis("電気設備"));
+    header.side = kKoujiSideMitsumori;
+    header.mitsumoriSakusei = {2024, 5, 1};
+    CKoujiFile::WriteNewHeader(&header);
+    const std::string kjh = fuzz::ReadBytes(MakeKoujiFilePath(KoujiFileKind::KJH, "SEEDHEADER001", 0));
+    seeds["kouji_header"].push_back(kjh);
+    Add("kouji_reader", 13, kjh);
+}
+
+void DatabaseSeeds()
+{
+    {
+        CTokuisakiDb db;
+        db.Open(1);
+        TokuisakiRec r{};
+        CopySjisField(r.name, Sjis("見本商事"));
+        CopySjisField(r.reading, Sjis("ﾐﾎﾝ"));
+        db.Write(&r);
+        TokuisakiBunruiRec c{};
+        CopySjisField(c.name, Sjis("官公庁"));
+        db.AddBunrui(&c, 0);
+        db.Close();
+        Add("database", 0, fuzz::ReadBytes(Folders::Master() / CTokuisakiDb::kFileName));
+    }
+    {
+        CKouchinDb db;
+        db.Open(0);
+        KouchinRec r{};
+        CopySjisField(r.name, Sjis("電工"));
+        r.standard = 180000000;
+        db.Write(r);
+        db.Close();
+        Add("database", 1, fuzz::ReadBytes(Folders::Master() / CKouchinDb::kFileName));
+    }
+    {
+        CHokanListDb list;
+        list.Open(Folders::Work());
+        SekisanDaityouRec r{};
+        r.key = 100;
+        CopySjisField(r.fileName, "1UH419050703R");
+        list.WriteKouji(r);
+        list.Close();
+        Add("database", 2, fuzz::ReadBytes(Folders::Work() / CHokanListDb::kFileName));
+    }
+    {
+        CSekisanDaityouDb db;
+        db.Open(1);
+        CabinetRec c{};
+        CopySjisField(c.name, Sjis("令和6年度"));
+        db.WriteCabinet(c);
+        SekisanDaityouRec r{};
+        CopySjisField(r.fileName, "1UH419050703R");
+        db.WriteDaityou(r);
+        db.Close();
+        Add("database", 3, fuzz::ReadBytes(Folders::Data() / CSekisanDaityouDb::kFileName));
+    }
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: %s <seed folder>\n", argv[0]);
+        return 2;
+    }
+    const auto scratch = fuzz::ProgramFolder() / "seeds";
+    std::filesystem::create_directories(scratch);
+    TextSeeds();
+    SettingsSeeds(scratch);
+    JobSeeds();
+    DatabaseSeeds();
+    const std::filesystem::path out = argv[1];
+    for (const auto& [target, list] : seeds) {
+        std::filesystem::create_directories(out / target);
+        for (std::size_t i = 0; i < list.size(); ++i)
+            fuzz::WriteBytes(out / target / ("seed-" + std::to_string(i)), list[i]);
+    }
+    return 0;
+}
