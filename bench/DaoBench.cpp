@@ -6,7 +6,7 @@
 #include <sqlite3.h>
 
 #include "common/Folders.h"
-#include "materials/labour/ZairyouDb.h"
+#include "materials/bugake/ZairyouDb.h"
 #include "platform/Cp932.h"
 #include "platform/dao/DaoRecordset.h"
 

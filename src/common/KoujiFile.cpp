@@ -10,7 +10,7 @@
 #include "common/Folders.h"
 #include "common/KoujiJouhou.h"
 #include "common/MessageService.h"
-#include "ledger/SekisanDaityouRec.h"
+#include "common/SekisanDaityouRec.h"
 #include "platform/Cp932.h"
 #include "platform/FileIo.h"
 #include "platform/JobFileName.h"

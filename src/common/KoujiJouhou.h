@@ -7,7 +7,7 @@
 #include <cstdint>
 
 #include "common/Keys.h"
-#include "settings/HasuuSettei.h"
+#include "common/HasuuSetteiRec.h"
 
 #pragma pack(push, 1)
 

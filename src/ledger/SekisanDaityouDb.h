@@ -7,7 +7,7 @@
 #include <string>
 
 #include "common/Keys.h"
-#include "ledger/SekisanDaityouRec.h"
+#include "common/SekisanDaityouRec.h"
 
 class DaoDatabase;
 class DaoRecordset;

@@ -8,23 +8,6 @@
 #include "common/SettingsFile.h"
 #include "platform/FileIo.h"
 
-std::int64_t HasuuStepOfMode(int mode)
-{
-    switch (mode) {
-    case 1: return 1000000;
-    case 2: return 10000000;
-    case 3: return 100000000;
-    default: return 0;
-    }
-}
-
-HasuuSetteiSet NoRoundingSet()
-{
-    HasuuSetteiSet set{};
-    for (int i = 0; i < 4; ++i) set[i] = HasuuSetteiRec{i, 0, 0};
-    return set;
-}
-
 CHasuuSettei::CHasuuSettei() : CHasuuSettei(std::filesystem::path()) {}
 
 CHasuuSettei::CHasuuSettei(std::filesystem::path path) : path_(std::move(path)) {}

@@ -2,30 +2,9 @@
 // 端数設定.inf in the program folder, which every new job copies.
 #pragma once
 
-#include <array>
-#include <bit>
-#include <cstdint>
 #include <filesystem>
 
-static_assert(std::endian::native == std::endian::little, "records are stored little-endian");
-
-#pragma pack(push, 1)
-struct HasuuSetteiRec {
-    std::int32_t item = 0;  // 0 工事項目合計, 1 労務費, 2 率計算経費, 3 同上付属品等
-    std::int32_t mode = 0;  // 0 none, 1 100 yen, 2 1,000 yen, 3 10,000 yen
-    std::int64_t step = 0;  // money scale, derived from the mode
-};
-#pragma pack(pop)
-static_assert(sizeof(HasuuSetteiRec) == 16);
-
-// One set: the four items in order, 64 bytes.
-using HasuuSetteiSet = std::array<HasuuSetteiRec, 4>;
-static_assert(sizeof(HasuuSetteiSet) == 64);
-
-// 0, 1,000,000, 10,000,000 or 100,000,000 for modes 0-3; 0 for any other mode.
-std::int64_t HasuuStepOfMode(int mode);
-// Items 0-3, all without rounding.
-HasuuSetteiSet NoRoundingSet();
+#include "common/HasuuSetteiRec.h"
 
 // The item labels and the radio-button columns shared by the rounding pane and dialog 328:
 // the button of item i and column c has id 2131 + 4 i + c; column c stands for mode 3 - c.

@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "common/Folders.h"
-#include "materials/labour/ZairyouDb.h"
+#include "materials/bugake/ZairyouDb.h"
 #include "platform/Cp932.h"
 #include "platform/Spawn.h"
 #include "support/TestEnv.h"

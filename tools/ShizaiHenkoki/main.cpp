@@ -8,7 +8,7 @@
 #include <system_error>
 
 #include "common/Folders.h"
-#include "materials/labour/ZairyouDb.h"
+#include "materials/bugake/ZairyouDb.h"
 
 int main(int argc, char** argv)
 {

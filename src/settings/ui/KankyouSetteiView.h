@@ -2,7 +2,7 @@
 // the background, its name and the menu that closes it.
 #pragma once
 
-#include "shell/ui/PlaceholderView.h"
+#include "common/ui/PlaceholderView.h"
 
 class CKankyouSetteiView : public CPlaceholderView {
 public:

@@ -3,7 +3,7 @@
 #include <QVBoxLayout>
 
 #include "ids/ShellIds.h"
-#include "shell/ui/WorkAreaView.h"
+#include "common/ui/WorkAreaView.h"
 
 CChildFrame::CChildFrame(CWorkAreaView* view, QWidget* parent) : QWidget(parent), view_(view)
 {

@@ -14,7 +14,7 @@
 #include "shell/ui/ChildFrame.h"
 #include "shell/ui/KyuukeiDlg.h"
 #include "shell/ui/SekisanApp.h"
-#include "shell/ui/WorkAreaView.h"
+#include "common/ui/WorkAreaView.h"
 
 namespace {
 constexpr const char* kIdProperty = "commandId";

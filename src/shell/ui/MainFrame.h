@@ -6,7 +6,7 @@
 #include <QPointer>
 #include <vector>
 
-#include "shell/ui/MenuSpec.h"
+#include "common/ui/MenuSpec.h"
 
 class CChildFrame;
 class QStackedWidget;

@@ -6,7 +6,7 @@
 #include <array>
 
 #include "shell/ButtonColors.h"
-#include "shell/ui/WorkAreaView.h"
+#include "common/ui/WorkAreaView.h"
 
 class CShoriButton;
 

@@ -11,11 +11,12 @@
 #include "ids/ShellIds.h"
 #include "shell/RequiredComponents.h"
 #include "shell/ui/ChildFrame.h"
+#include "shell/ui/HaikeiPaint.h"
 #include "shell/ui/MainFrame.h"
 #include "shell/ui/MainMenuView.h"
 #include "shell/ui/VersionDlg.h"
 #include "shell/ui/WorkAreaFactory.h"
-#include "shell/ui/WorkAreaView.h"
+#include "common/ui/WorkAreaView.h"
 
 namespace {
 
@@ -43,6 +44,7 @@ CSekisanApp::CSekisanApp()
       databaseCheck_(DatabaseEngineUsable)
 {
     g_app = this;
+    SetWorkAreaBackgroundPainter(PaintBackground);
 }
 
 CSekisanApp::~CSekisanApp()

@@ -10,7 +10,7 @@
 
 #include "platform/InstanceLock.h"
 #include "shell/StartupSequence.h"
-#include "shell/WorkAreaKinds.h"
+#include "common/WorkAreaKinds.h"
 
 class CMainFrame;
 class CChildFrame;

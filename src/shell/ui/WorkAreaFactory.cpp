@@ -1,14 +1,14 @@
 #include "shell/ui/WorkAreaFactory.h"
 
 #include "combined_invoice/ui/SougouSeikyuuView.h"
-#include "composite/ui/FukugouZaiHoshuView.h"
+#include "materials/composite/ui/FukugouZaiHoshuView.h"
 #include "customers/ui/TokuisakiKanriView.h"
 #include "estimate/ui/SekisanNyuuryokuView.h"
 #include "ledger/ui/SekisanKanriView.h"
-#include "materials/ui/BugakeZaiHoshuView.h"
+#include "materials/bugake/ui/BugakeZaiHoshuView.h"
 #include "oneoff/ui/TanpyouKanriView.h"
 #include "settings/ui/KankyouSetteiView.h"
-#include "unit/ui/TantaiZaiHoshuView.h"
+#include "materials/unit/ui/TantaiZaiHoshuView.h"
 
 namespace {
 constexpr DocTemplate kTemplates[] = {

@@ -1,7 +1,7 @@
 // The ten document templates: which view shows each work-area kind.
 #pragma once
 
-#include "shell/WorkAreaKinds.h"
+#include "common/WorkAreaKinds.h"
 
 class CWorkAreaView;
 class QWidget;

@@ -11,7 +11,7 @@
 #include "shell/ui/MainFrame.h"
 #include "shell/ui/MainMenuView.h"
 #include "shell/ui/ShoriButton.h"
-#include "shell/ui/WorkAreaView.h"
+#include "common/ui/WorkAreaView.h"
 #include "ShellFixture.h"
 
 namespace {

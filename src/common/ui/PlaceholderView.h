@@ -2,7 +2,7 @@
 // area's name, and the menu that closes it.
 #pragma once
 
-#include "shell/ui/WorkAreaView.h"
+#include "common/ui/WorkAreaView.h"
 
 class CPlaceholderView : public CWorkAreaView {
     Q_OBJECT

@@ -1,4 +1,4 @@
-#include "shell/WorkAreaKinds.h"
+#include "common/WorkAreaKinds.h"
 
 int WorkAreaTemplateId(int kind)
 {

@@ -5,8 +5,16 @@
 #include <QWidget>
 #include <vector>
 
-#include "shell/WorkAreaKinds.h"
-#include "shell/ui/MenuSpec.h"
+#include "common/WorkAreaKinds.h"
+#include "common/ui/MenuSpec.h"
+
+class QPainter;
+class QRect;
+
+// Paints the background settings behind the views. The application installs it at start-up;
+// without one the views fill with the window colour.
+using WorkAreaBackgroundPainter = void (*)(QPainter& painter, const QRect& area);
+void SetWorkAreaBackgroundPainter(WorkAreaBackgroundPainter painter);
 
 class CWorkAreaView : public QWidget {
     Q_OBJECT

@@ -1,4 +1,4 @@
-#include "materials/labour/ZairyouDb.h"
+#include "materials/bugake/ZairyouDb.h"
 
 #include <cstring>
 

@@ -1,4 +1,4 @@
-#include "materials/labour/ZairyouSymbolDb.h"
+#include "materials/bugake/ZairyouSymbolDb.h"
 
 #include <algorithm>
 #include <cstring>

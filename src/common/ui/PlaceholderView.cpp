@@ -1,4 +1,4 @@
-#include "shell/ui/PlaceholderView.h"
+#include "common/ui/PlaceholderView.h"
 
 #include <QPainter>
 

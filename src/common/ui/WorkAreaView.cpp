@@ -1,10 +1,18 @@
-#include "shell/ui/WorkAreaView.h"
+#include "common/ui/WorkAreaView.h"
 
 #include <QPainter>
 
 #include "common/StringTable.h"
 #include "ids/ShellIds.h"
-#include "shell/ui/HaikeiPaint.h"
+
+namespace {
+WorkAreaBackgroundPainter g_backgroundPainter = nullptr;
+}
+
+void SetWorkAreaBackgroundPainter(WorkAreaBackgroundPainter painter)
+{
+    g_backgroundPainter = painter;
+}
 
 CWorkAreaView::CWorkAreaView(int templateId, QWidget* parent)
     : QWidget(parent), templateId_(templateId)
@@ -20,8 +28,8 @@ bool CWorkAreaView::IsCommandEnabled(int) const { return true; }
 void CWorkAreaView::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
-    if (paintsBackground_)
-        PaintBackground(p, rect());
+    if (paintsBackground_ && g_backgroundPainter)
+        g_backgroundPainter(p, rect());
     else
         p.fillRect(rect(), palette().window());
 }

@@ -4,8 +4,8 @@
 #include <sqlite3.h>
 
 #include "common/Folders.h"
-#include "materials/labour/ZairyouDb.h"
-#include "materials/labour/ZairyouSymbolDb.h"
+#include "materials/bugake/ZairyouDb.h"
+#include "materials/bugake/ZairyouSymbolDb.h"
 #include "platform/Clock.h"
 #include "platform/Cp932.h"
 #include "platform/dao/DaoRecordset.h"
