@@ -293,9 +293,8 @@ void CTaniHoshuWnd::OnEditEnded(int, bool cancelled)
         // Eight bytes at most; a double-byte character across the eighth byte is dropped whole.
         // The table's file quotes each name without escaping: a typed quote would cut the name
         // when the file is read back, so it is refused like a character outside the code page.
-        auto sjis = QStringToSjis(edit_->text());
-        if (sjis && sjis->find('"') != std::string::npos) sjis.reset();
-        if (sjis) {
+        const auto sjis = QStringToSjis(edit_->text());
+        if (sjis && sjis->find('"') == std::string::npos) {
             TaniRec& rec = work_[static_cast<std::size_t>(index)];
             TaniRec next = rec;
             CTaniHyou::SetName(next, *sjis);
