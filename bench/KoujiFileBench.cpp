@@ -1,13 +1,17 @@
-// A job of 1000 items with a chain of records in every directory kind: written through the job
+// A job of 1000 items with a chain of records in every directory kind: saved through the job
 // file store and read back, beside a raw copy of the same bytes (one write and one read per file).
-// Reported per job item.
+// Saved anew, saved again over itself in the stored order and in a shuffled order, and one item
+// saved again alone. Reported per job item; compare each with BM_RawWriteAndReadOfTheSameBytes.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <fcntl.h>
 #include <filesystem>
-#include <unistd.h>
+#include <numeric>
+#include <random>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 #include "common/Folders.h"
@@ -50,32 +54,48 @@ void RemoveJob()
     for (KoujiFileKind kind : kKinds) std::filesystem::remove(MakeKoujiFilePath(kind, kJob, 0));
 }
 
-void WriteJob()
+std::vector<int> StoredOrder()
 {
-    std::vector<char> record(2510, 'r');
+    std::vector<int> keys(kItems);
+    std::iota(keys.begin(), keys.end(), 1);
+    return keys;
+}
+
+std::vector<int> ShuffledOrder()
+{
+    std::vector<int> keys = StoredOrder();
+    std::shuffle(keys.begin(), keys.end(), std::mt19937(12345));
+    return keys;
+}
+
+void WriteJob(const std::vector<int>& keys, char fill = 'r')
+{
+    std::vector<char> record(2510, fill);
     for (KoujiFileKind kind : kKinds) {
         CKoujiFile f;
         if (!f.Open(kind, kKoujiUpdate, kJob, 0)) std::abort();
-        for (int key = 1; key <= kItems; ++key) {
+        for (int key : keys) {
             f.SelectItem(key);
             for (int i = 0; i < kChain; ++i) f.WriteRecord(record.data(), KoujiRecordSize(kind));
             if (f.CommitItem() != KoujiCommitResult::Ok) std::abort();
         }
+        if (!f.Close()) std::abort();
     }
 }
 
-int ReadJob()
+int ReadJob(const std::vector<int>& keys)
 {
     std::vector<char> record(2510);
     int records = 0;
     for (KoujiFileKind kind : kKinds) {
         CKoujiFile f;
         if (!f.Open(kind, kKoujiRead, kJob, 0)) std::abort();
-        for (int key = 1; key <= kItems; ++key) {
+        for (int key : keys) {
             f.SelectItem(key);
             while (f.ReadRecord(record.data(), KoujiRecordSize(kind))) ++records;
         }
     }
+    if (records != kItems * kChain * static_cast<int>(std::size(kKinds))) std::abort();
     return records;
 }
 
@@ -85,44 +105,60 @@ void PerItem(benchmark::State& state)
         benchmark::Counter(kItems, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
-void BM_StoreWriteAndReadJob(benchmark::State& state)
+// A new job: every file created by the save.
+void BM_SaveNewJobAndReadBack(benchmark::State& state)
 {
     Folder folder;
+    const auto keys = state.range(0) ? ShuffledOrder() : StoredOrder();
     for (auto _ : state) {
         state.PauseTiming();
         RemoveJob();
         state.ResumeTiming();
-        WriteJob();
-        benchmark::DoNotOptimize(ReadJob());
+        WriteJob(keys);
+        benchmark::DoNotOptimize(ReadJob(keys));
     }
     PerItem(state);
 }
-BENCHMARK(BM_StoreWriteAndReadJob)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_SaveNewJobAndReadBack)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// Saving a job again: every item rewritten over its own records.
-void BM_StoreRewriteAndReadJob(benchmark::State& state)
+// Saving a job again: every item rewritten over its own records, in the order the items are
+// stored (0) or shuffled (1), then read back in the same order.
+void BM_SaveJobAgainAndReadBack(benchmark::State& state)
 {
     Folder folder;
-    WriteJob();
+    WriteJob(StoredOrder());
+    const auto keys = state.range(0) ? ShuffledOrder() : StoredOrder();
+    char fill = 'a';
     for (auto _ : state) {
-        WriteJob();
-        benchmark::DoNotOptimize(ReadJob());
+        WriteJob(keys, fill);
+        fill = fill == 'z' ? 'a' : static_cast<char>(fill + 1);
+        benchmark::DoNotOptimize(ReadJob(keys));
     }
     PerItem(state);
 }
-BENCHMARK(BM_StoreRewriteAndReadJob)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_SaveJobAgainAndReadBack)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// One edited item saved in every file of a stored job (the rest of each file stays as it is).
+void BM_SaveOneItemOfAStoredJob(benchmark::State& state)
+{
+    Folder folder;
+    WriteJob(StoredOrder());
+    const std::vector<int> one{kItems / 2};
+    for (auto _ : state) WriteJob(one);
+}
+BENCHMARK(BM_SaveOneItemOfAStoredJob)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The same bytes, one plain write and one plain read per file: what the disk allows.
-void BM_RawCopyOfTheSameBytes(benchmark::State& state)
+void BM_RawWriteAndReadOfTheSameBytes(benchmark::State& state)
 {
     Folder folder;
-    WriteJob();
+    WriteJob(StoredOrder());
     std::vector<std::string> contents;
     std::vector<std::filesystem::path> paths;
     std::size_t total = 0;
     for (KoujiFileKind kind : kKinds) {
         std::filesystem::path p = MakeKoujiFilePath(kind, kJob, 0);
-        contents.push_back(*ReadWholeFile(p));
+        contents.push_back(*ReadWholeFile(p, std::size_t{1} << 30));
         paths.push_back(Folders::Seikyuu() / p.filename());
         total += contents.back().size();
     }
@@ -149,6 +185,6 @@ void BM_RawCopyOfTheSameBytes(benchmark::State& state)
     state.counters["job_bytes"] = static_cast<double>(total);
     PerItem(state);
 }
-BENCHMARK(BM_RawCopyOfTheSameBytes)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_RawWriteAndReadOfTheSameBytes)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace

@@ -7,10 +7,11 @@
 
 namespace {
 
-// A number read or recorded: NUL-bounded and cut to 12 bytes without splitting a character.
+// A number read or recorded: cut at its first NUL or control byte and to 12 bytes without
+// splitting a character.
 std::string CutNumber(std::string_view text)
 {
-    text = text.substr(0, text.find('\0'));
+    text = UpToControlByte(text.substr(0, text.find('\0')));
     return std::string(text.substr(0, SjisFitLength(text, CKanriBangouFile::kMaxLength)));
 }
 

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <mutex>
 #include <system_error>
 
 #include "common/Folders.h"
@@ -98,8 +99,18 @@ std::int64_t MakePlainTimeKey()
 
 std::int64_t MakeUnusedPlainTimeKey(const std::function<bool(std::int64_t)>& inUse)
 {
+    // Rows added in a burst (an import, a hand-over) come faster than the clock's milliseconds:
+    // the keys run ahead of the clock from the last one issued instead of probing the table from
+    // the clock upward row after row. A last key far ahead (the clock was set back a long way)
+    // is left behind; the table's own check keeps the keys unique then.
+    constexpr std::int64_t kAheadAtMost = 24LL * 60 * 60 * 1000;  // a day of milliseconds
+    static std::mutex mutex;
+    static std::int64_t last = 0;
+    std::lock_guard lock(mutex);
     std::int64_t k = MakePlainTimeKey();
+    if (last >= k && last - k < kAheadAtMost) k = last + 1;
     while (inUse && inUse(k)) ++k;
+    last = k;
     return k;
 }
 

@@ -15,8 +15,10 @@ inline std::int64_t MakeSheetRowKey(std::int64_t& lastKey) { return MakeRowTimeK
 // Another packing of the UTC clock, with no guard: two calls in one millisecond are equal.
 // Callers that store rows under it use MakeUnusedPlainTimeKey.
 std::int64_t MakePlainTimeKey();
-// MakePlainTimeKey made unique against the caller's own table: while `inUse` says the key is
-// taken, the next key (one millisecond on) is tried.
+// MakePlainTimeKey made unique against the caller's own table and above the last key this
+// returned (while that is less than a day ahead of the clock), so keys issued in a tight loop
+// rise one millisecond apart without waiting for the clock: while `inUse` says a key is taken,
+// the next one is tried.
 std::int64_t MakeUnusedPlainTimeKey(const std::function<bool(std::int64_t)>& inUse);
 
 // A user's remembered last key, for owners that prefer an object.

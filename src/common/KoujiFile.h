@@ -9,9 +9,8 @@
 #include <cstdint>
 #include <filesystem>
 #include <string_view>
-#include <unordered_map>
-#include <vector>
 
+#include "common/KoujiChain.h"
 #include "platform/BinaryFile.h"
 
 struct KoujiJouhouRec;
@@ -56,29 +55,6 @@ inline constexpr int kKoujiRead = 0;
 inline constexpr int kKoujiUpdate = 1;
 inline constexpr int kKoujiRewrite = 2;
 
-// Directory files: the next free record number, the free-list head, 1000 entries, then the
-// record slots from record 1 on.
-inline constexpr int kKoujiDirEntryCount = 1000;
-inline constexpr int kKoujiDirHeadSize = 8 + kKoujiDirEntryCount * 12;  // 12008
-
-#pragma pack(push, 1)
-struct KoujiDirEntry {
-    std::int32_t key = 0;           // job-item key; 0 = empty entry
-    std::int32_t first = 0;         // first record of the item's chain; 0 = no records
-    std::uint8_t deleted = 0;       // 0 live, 0xFF deleted (restorable)
-    std::uint8_t reserved[3] = {};  // 0 in new entries, otherwise left as read
-};
-#pragma pack(pop)
-static_assert(sizeof(KoujiDirEntry) == 12);
-
-inline constexpr std::uint8_t kKoujiDeletedMark = 0xFF;
-
-// The end of an item's commit. Full: all 1000 entries hold other live items; the item's new
-// records go back to the free list and nothing stored is lost (callers show "データが満杯です！").
-// FileError: a write of the item or of the directory failed. NotOpen: nothing to commit (not open
-// for update on a directory kind).
-enum class KoujiCommitResult { Ok, Full, FileError, NotOpen };
-
 bool IsKoujiKind(int kind);
 bool IsKoujiDirectoryKind(KoujiFileKind kind);
 // The payload a caller reads or writes (0 for the header's whole file and the sized blocks;
@@ -92,77 +68,6 @@ std::filesystem::path KoujiFolder(int folderKind);
 // The path of a job's file of that kind; empty when the file name is not a valid job file name
 // (so no path is ever built from one).
 std::filesystem::path MakeKoujiFilePath(KoujiFileKind kind, std::string_view fileName, int folderKind);
-
-// The selected item of a directory file: head, directory and the walk along a chain. Shared by
-// the store and the reader. Links count only when 0 < link < next free, the next free record is
-// never taken beyond the file's slots, and no record is visited twice in one selection, so every
-// walk over a damaged file ends within the file's slot count.
-class KoujiChain {
-public:
-    explicit KoujiChain(int slotSize = 0) : slot_(slotSize) {}
-    void SetSlotSize(int slotSize) { slot_ = slotSize; }
-
-    // Empty state: next free 1, free head 0, cursor 0, all entries empty (nothing cached).
-    void Reset();
-    // Reads the head and the directory and positions on the item's chain. False when the head is
-    // missing or unusable, or the directory is short and the key was not found in what there is
-    // (the state is then Reset).
-    bool Load(BinaryFile& file, int key);
-    // The next record of the chain: its payload (size bytes) into the buffer.
-    bool ReadNext(BinaryFile& file, void* buffer, int size);
-
-    // Writing, for the store.
-    bool WriteNext(BinaryFile& file, const void* buffer, int size);
-    KoujiCommitResult Commit(BinaryFile& file, int key);
-    // A fresh head and 1000 empty entries at offset 0.
-    bool WriteFreshHead(BinaryFile& file);
-
-    std::int32_t NextFree() const { return nextFree_; }
-    std::int32_t FreeHead() const { return freeHead_; }
-    std::int32_t Cursor() const { return cursor_; }
-    const KoujiDirEntry* Entries() const { return entries_; }
-
-private:
-    bool ValidLink(std::int32_t link) const { return link > 0 && link < nextFree_; }
-    std::int64_t SlotOffset(std::int32_t record) const;
-    // The record's link when it is valid and not yet visited, else 0.
-    std::int32_t NextOf(BinaryFile& file, std::int32_t record);
-    // Follows the chain from `first` (already marked) to its last record, marking as it goes.
-    std::int32_t WalkToLast(BinaryFile& file, std::int32_t first);
-    bool LinkTo(BinaryFile& file, std::int32_t record, std::int32_t link);
-    bool FreeChain(BinaryFile& file, std::int32_t first);
-    // The head and the directory as last read or written: only this object writes them while
-    // the file is open, so a selection reads them from the file once.
-    void Stamp();
-    bool IsMarked(std::int32_t record) const;
-    bool Mark(std::int32_t record);  // false when already marked
-    void ClearMarks();
-    void IndexKeys();
-    // The first entry with the key among the first `count`, or −1.
-    int FindKey(std::int32_t key, std::size_t count) const;
-    // Gives the entry a new key, keeping the index right.
-    void Rekey(int index, std::int32_t key);
-
-    int slot_;
-    std::int32_t nextFree_ = 1;
-    std::int32_t freeHead_ = 0;
-    std::int32_t cursor_ = 0;
-    std::int32_t firstWritten_ = 0;
-    std::int32_t lastWritten_ = 0;
-    bool writeFailed_ = false;
-    bool cached_ = false;
-    std::int32_t headNextFree_ = 1;  // the head as stored
-    std::int32_t headFreeHead_ = 0;
-    std::size_t entryCount_ = 0;     // entries present in the file
-    KoujiDirEntry entries_[kKoujiDirEntryCount];
-    // From the second selection on one directory, the first entry of each key by a hash.
-    std::unordered_map<std::int32_t, int> where_;
-    bool indexed_ = false;
-    int freeHint_ = 0;  // no entry before it is empty or deleted
-    std::vector<std::uint64_t> marks_;
-    std::vector<std::int32_t> marked_;
-    std::vector<unsigned char> scratch_;
-};
 
 class CKoujiFile {
 public:

@@ -70,8 +70,8 @@ void CTaniHyou::ReadText(std::string_view text)
         std::size_t nl = text.find('\n');
         std::string_view line = text.substr(0, nl);
         text = nl == std::string_view::npos ? std::string_view() : text.substr(nl + 1);
-        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-        line = line.substr(0, line.find('\0'));
+        // A CR, ESC or other control byte ends the line's values (never a character's second byte).
+        line = UpToControlByte(line.substr(0, line.find('\0')));
 
         // The number: the digits before the first comma, other characters skipped.
         std::size_t comma = line.find(',');

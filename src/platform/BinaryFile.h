@@ -1,8 +1,9 @@
 // A binary file with a current position, in place of the platform's file class. Files rewritten
-// whole are held in memory and committed on Close through WriteFileAtomic, so a failed write
-// never leaves a short file behind. Other files are read and written through a cache of 64 KiB
-// blocks, so that many small record transfers cost few system calls: written blocks reach the
-// file when the cache fills, on Flush and on Close, whose result reports a failed write.
+// whole are held in memory and committed on Close through WriteFileAtomic. Other files are read
+// and written through a cache of 64 KiB blocks, so that many small record transfers cost few
+// system calls. A file changed in place is saved old-or-new: written blocks go to a side copy of
+// the file (never to the file itself), which Close puts in the file's place whole, so a failed or
+// killed save leaves the file as it was. Files are never written or created through a link.
 #pragma once
 
 #include <cstddef>
@@ -11,15 +12,16 @@
 #include <memory>
 #include <string>
 #include <unordered_map>
-#include <utility>
 #include <vector>
+
+#include "platform/FileIo.h"
 
 class BinaryFile {
 public:
     enum class Access {
         Read,             // an existing file, read only
-        ReadWrite,        // an existing file, read and written in place
-        ReadWriteCreate,  // as ReadWrite; a missing file is created empty
+        ReadWrite,        // an existing file, read and written; replaced whole on Close
+        ReadWriteCreate,  // as ReadWrite; a missing file is created (on Close)
         Rewrite,          // new content from nothing, write only; replaces the file on Close
         RewriteKeep,      // starts from the old content (when any), read and write; replaces the
                           // file on Close
@@ -30,13 +32,16 @@ public:
     BinaryFile(const BinaryFile&) = delete;
     BinaryFile& operator=(const BinaryFile&) = delete;
 
-    // Only regular files are opened. A rewrite needs the folder to exist.
+    // Only regular files are opened, and for writing never through a link (a link is refused).
+    // A rewrite or a created file needs the folder to exist.
     bool Open(const std::filesystem::path& path, Access access);
-    // False when written content could not be stored (a rewrite then leaves the old file).
+    // Stores what was written: false when it could not be stored, and then the file stays as it
+    // was before it was opened.
     bool Close();
-    // Writes the cached blocks to the file (a rewrite is stored only by Close).
+    // Moves the cached blocks out of memory into the side copy (the file itself changes only on
+    // Close).
     bool Flush();
-    bool IsOpen() const { return fd_ >= 0 || buffered_; }
+    bool IsOpen() const { return open_; }
 
     std::int64_t Position() const { return pos_; }
     void Seek(std::int64_t position) { pos_ = position < 0 ? 0 : position; }
@@ -56,30 +61,52 @@ public:
     // The system's text for the last failure.
     const std::string& LastError() const { return error_; }
 
+    // The blocks the cache keeps before it moves them out (512, 32 MiB); tests make it small so
+    // that a save moves blocks out in its middle. 0 restores the default.
+    static void SetCacheBlockLimit(std::size_t blocks);
+
 private:
     struct Block {
         std::unique_ptr<char[]> data;
-        // The byte ranges written, sorted and apart: only these go to the file, so bytes that
-        // were merely read are never written back.
+        // The byte ranges written, in the order written (a range touching the last one extends
+        // it); sorted and merged when moved out. Only these go to the file, so bytes that were
+        // merely read never overwrite a change made meanwhile through another handle.
         std::vector<std::pair<std::uint32_t, std::uint32_t>> dirty;
-        void MarkDirty(std::uint32_t from, std::uint32_t to);
+    };
+    struct Range {
+        std::int64_t offset;
+        std::size_t size;
+        const char* data;
     };
     static constexpr std::int64_t kBlockSize = 65536;
-    static constexpr std::size_t kMaxBlocks = 512;
 
     void Fail(int err);
     Block* GetBlock(std::int64_t index);
+    Block* LoadBlock(std::int64_t index);
+    void MarkDirty(std::int64_t index, Block* block, std::uint32_t from, std::uint32_t to);
+    std::vector<Range> DirtyRanges();
+    bool StartSideCopy(const std::vector<Range>& ranges);
+    bool WriteRanges(const std::vector<Range>& ranges);
     void DropBlocks();
+    int ReadFd() const { return side_.IsOpen() ? side_.Fd() : fd_; }
 
-    int fd_ = -1;
+    bool open_ = false;
+    int fd_ = -1;             // the file as opened (−1 for a file still to be created)
+    ReplacementFile side_;    // the side copy, from the first move of blocks out of memory on
     bool buffered_ = false;
     bool readable_ = false;
     bool writable_ = false;
+    bool create_ = false;     // the file is missing and is created on Close
     bool failed_ = false;
     std::int64_t pos_ = 0;
     std::int64_t size_ = 0;      // the file's length, cached writes included
-    std::int64_t diskSize_ = 0;  // the length on disk
+    std::int64_t diskSize_ = 0;  // the length of what blocks are read from
     std::unordered_map<std::int64_t, Block> blocks_;
+    // Record transfers mostly stay within one block: the last one found is asked first.
+    std::int64_t lastIndex_ = -1;
+    Block* last_ = nullptr;
+    // Blocks written since the last move out, in the order first written.
+    std::vector<std::int64_t> dirty_;
     std::string buffer_;
     std::filesystem::path path_;
     std::string error_;

@@ -148,6 +148,13 @@ std::size_t SjisFitLength(std::string_view text, std::size_t maxBytes)
     return i;
 }
 
+std::string_view UpToControlByte(std::string_view text)
+{
+    std::size_t end = 0;
+    while (end < text.size() && static_cast<unsigned char>(text[end]) >= 0x20 && text[end] != 0x7F) ++end;
+    return text.substr(0, end);
+}
+
 void CopySjisField(char* field, std::size_t fieldSize, std::string_view cp932)
 {
     if (fieldSize == 0) return;

@@ -23,6 +23,9 @@ std::optional<std::string> Utf8ToCp932(std::string_view utf8, std::size_t* badOf
 // The longest prefix of `text` that fits in `maxBytes` without splitting a double-byte
 // character.
 std::size_t SjisFitLength(std::string_view text, std::size_t maxBytes);
+// The text up to its first control byte (below 0x20, or 0x7F): values read from settings files
+// end there, so a CR or ESC is never kept (nor taken as the second byte of a character).
+std::string_view UpToControlByte(std::string_view text);
 
 // The length of the UTF-8 sequence that starts with byte c (1 for a stray continuation byte).
 inline std::size_t Utf8SeqLength(unsigned char c)

@@ -14,13 +14,7 @@ std::string Sjis(const char* utf8) { return Utf8ToCp932(utf8).value_or(std::stri
 
 const std::array<const char*, 3> kPlacementWords = {"調整", "中央", "敷詰"};
 
-// The text up to its first control character.
-std::string UpToControl(const std::string& s)
-{
-    size_t end = 0;
-    while (end < s.size() && static_cast<unsigned char>(s[end]) >= 0x20 && s[end] != 0x7F) ++end;
-    return s.substr(0, end);
-}
+std::string UpToControl(const std::string& s) { return std::string(UpToControlByte(s)); }
 
 // Lines as a fixed 92-byte line buffer reads them: at most 91 bytes per piece, a longer line
 // continues as the next piece; each piece ends at its first control character.
@@ -142,7 +136,8 @@ void CHaikeiSettei::LoadPicture(const std::string& cp932Path, HaikeiPicture& pic
     picture.bytes.clear();
     picture.info.reset();
     if (cp932Path.empty()) return;
-    const std::optional<std::string> file = ReadWholeFile(Utf8Path(Cp932ToUtf8(cp932Path)));
+    // Only a regular file of picture size: a FIFO or a device named here must not stop start-up.
+    const std::optional<std::string> file = ReadWholeFile(Utf8Path(Cp932ToUtf8(cp932Path)), kPictureFileLimit);
     if (!file) return;
     picture.info = ParseBmpHeader(*file);
     if (picture.info) picture.bytes = *file;

@@ -77,6 +77,9 @@ TEST_F(KanriBangouFileTest, OddFilesReadBounded)
         // eleven bytes and a double-byte character across the cut: the character is dropped
         {"3132333435363738393031 82a0 0d0a 0d0a", "12345678901", ""},
         {"41 00 42 0d0a 43", "A", "C"},                      // a NUL ends the number
+        // so does a control byte: ESC, BEL, a lone CR (never a character's second byte)
+        {"3132 1b 33 0d0a 34 07 35 0d0a", "12", "4"},
+        {"31 82 0d 33 0d0a 39 0d 0d0a", "1", "9"},
     };
     for (const Case& c : cases) {
         ASSERT_TRUE(WriteFileAtomic(file(), HexToBytes(c.hex)));

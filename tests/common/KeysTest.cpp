@@ -50,12 +50,38 @@ TEST_F(KeysTest, GuardHoldsWithinAMillisecondAndAgainstAClockSetBack)
     EXPECT_EQ(MakeRowTimeKey(rows), first + 1);
 }
 
-TEST_F(KeysTest, PlainKeysCanBeMadeUniqueAgainstTheCallersTable)
+TEST_F(KeysTest, PlainKeysRiseAboveTheLastIssuedAndStayClearOfTheCallersTable)
 {
     Clock::Freeze(Clock::FromUtc(2001, 4, 1, 9, 5, 7, 123));
     std::set<std::int64_t> table = {47120707123, 47120707124};
     EXPECT_EQ(MakeUnusedPlainTimeKey([&](std::int64_t k) { return table.count(k) != 0; }), 47120707125);
-    EXPECT_EQ(MakeUnusedPlainTimeKey([](std::int64_t) { return false; }), 47120707123);
+    // The same millisecond again: above the last key issued, whatever the table holds.
+    EXPECT_EQ(MakeUnusedPlainTimeKey([](std::int64_t) { return false; }), 47120707126);
+    // The clock gets ahead again: keys follow it.
+    Clock::Advance(10);
+    EXPECT_EQ(MakeUnusedPlainTimeKey(nullptr), 47120707133);
+    // A clock set back by days leaves the last key behind; the table still keeps keys unique.
+    Clock::Advance(-3 * 24 * 3600 * 1000);
+    const std::int64_t clock = MakePlainTimeKey();
+    table = {clock};
+    EXPECT_EQ(MakeUnusedPlainTimeKey([&](std::int64_t k) { return table.count(k) != 0; }), clock + 1);
+}
+
+TEST_F(KeysTest, PlainKeysIssuedInATightLoopAreUniqueAndRising)
+{
+    Clock::Unfreeze();
+    std::set<std::int64_t> table;
+    const auto taken = [&](std::int64_t k) { return table.count(k) != 0; };
+    std::int64_t previous = 0;
+    constexpr int kKeys = 5000;
+    for (int i = 0; i < kKeys; ++i) {
+        const std::int64_t k = MakeUnusedPlainTimeKey(taken);
+        ASSERT_GT(k, previous);
+        table.insert(k);
+        previous = k;
+    }
+    // Ahead of the clock by at most one millisecond per key issued: still the creation time.
+    EXPECT_LE(previous - MakePlainTimeKey(), kKeys);
 }
 
 TEST_F(KeysTest, PackedDateTextBothWays)

@@ -16,7 +16,7 @@
 
 inline std::string ReadBytes(const std::filesystem::path& path)
 {
-    auto content = ReadWholeFile(path);
+    auto content = ReadWholeFile(path, std::size_t{1} << 30);
     return content ? *content : std::string();
 }
 

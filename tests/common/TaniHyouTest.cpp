@@ -94,6 +94,12 @@ TEST_F(TaniHyouTest, NamesAreCutToEightBytesAtACharacterBoundary)
         {"312c22 4142 82", "4142"},                                        // lone lead byte at the end
         {"312c 4142 220d0a", ""},                                       // one quote after the name
         {"31 2c 2c 2241 220d0a", "41"},                                 // first quote after comma
+        // A control byte ends the name: CR, ESC and BEL inside it, and a CR after a lead byte
+        // is never taken as the character's second byte.
+        {"312c22 41 0d 42 220d0a", "41"},
+        {"312c22 41 1b 42 220d0a", "41"},
+        {"312c22 4142 07 220d0a", "4142"},
+        {"312c22 41 82 0d 42 220d0a", "41"},
     };
     for (const Case& c : cases) {
         ASSERT_TRUE(WriteFileAtomic(file(), HexToBytes(c.lineHex)));

@@ -47,7 +47,7 @@ TEST(BinaryFileTest, CachedReadsAndWritesMatchAModel)
     EXPECT_EQ(f.ReadAt(static_cast<std::int64_t>(model.size()) - 5, tail.data(), 10), 5u);
     EXPECT_EQ(f.Length(), static_cast<std::int64_t>(model.size()));
     EXPECT_TRUE(f.Close());
-    EXPECT_TRUE(*ReadWholeFile(path) == model);
+    EXPECT_TRUE(*ReadWholeFile(path, std::size_t{1} << 30) == model);
 }
 
 TEST(BinaryFileTest, RewritesReplaceTheFileOnlyOnClose)

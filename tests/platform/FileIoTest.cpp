@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "platform/FileIo.h"
 #include "platform/JobFileName.h"
@@ -36,6 +39,69 @@ TEST(FileIoTest, FailedWritesLeaveTheOldFileAndSayWhy)
     EXPECT_FALSE(WriteFileAtomic(dir.path() / "sub", std::string_view("x"), &error));
     EXPECT_TRUE(std::filesystem::is_directory(dir.path() / "sub"));
     EXPECT_FALSE(ReadWholeFile(dir.path() / "missing"));
+}
+
+// Whole-file reads take only regular files up to their use's limit; a FIFO (nobody writing) and
+// a device answer at once instead of blocking or reading without end.
+TEST(FileIoTest, WholeFileReadsRefuseWhatIsNotAFileOrTooLarge)
+{
+    TempDir dir;
+    const auto fifo = dir.path() / "fifo";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    ASSERT_TRUE(WriteFileAtomic(dir.path() / "ten", std::string_view("0123456789")));
+    std::filesystem::create_symlink(dir.path() / "ten", dir.path() / "link");
+    struct Case {
+        std::filesystem::path path;
+        std::size_t limit;
+        ReadResult result;
+    } cases[] = {
+        {dir.path() / "ten", 10, ReadResult::Ok},
+        {dir.path() / "link", 10, ReadResult::Ok},  // reading may follow a link
+        {dir.path() / "ten", 9, ReadResult::TooLarge},
+        {dir.path() / "none", 10, ReadResult::Missing},
+        {dir.path(), 10, ReadResult::NotAFile},
+        {fifo, 10, ReadResult::NotAFile},
+        {"/dev/zero", kSettingsFileLimit, ReadResult::NotAFile},
+    };
+    for (const Case& c : cases) {
+        ReadResult result = ReadResult::Failed;
+        auto content = ReadWholeFile(c.path, c.limit, &result);
+        EXPECT_EQ(result, c.result) << c.path;
+        EXPECT_EQ(content.has_value(), c.result == ReadResult::Ok) << c.path;
+    }
+}
+
+// Temporaries of killed saves are removed by the next save into the folder in a new process; one
+// that a live save holds, and files of other shapes, stay.
+TEST(FileIoTest, StaleTemporariesAreRemovedLiveOnesKept)
+{
+    TempDir dir;
+    const auto stale = dir.path() / ".a.dat.tmpAbC123";
+    const auto live = dir.path() / ".b.dat.tmpXyZ789";
+    const auto other = dir.path() / ".c.dat.tmp";
+    for (const auto& p : {stale, live, other}) ASSERT_TRUE(WriteFileAtomic(p, std::string_view("x")));
+    int held = ::open(live.c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_EQ(::flock(held, LOCK_EX), 0);
+    RemoveStaleTemporaries(dir.path());
+    ::close(held);
+    EXPECT_FALSE(std::filesystem::exists(stale));
+    EXPECT_TRUE(std::filesystem::exists(live));
+    EXPECT_TRUE(std::filesystem::exists(other));
+}
+
+// A link standing where a file is written is replaced, never written through.
+TEST(FileIoTest, WholeFileWritesReplaceALinkInsteadOfWritingThroughIt)
+{
+    TempDir dir;
+    ASSERT_TRUE(WriteFileAtomic(dir.path() / "target", std::string_view("kept")));
+    std::filesystem::create_symlink(dir.path() / "target", dir.path() / "f");
+    std::filesystem::create_symlink(dir.path() / "nowhere", dir.path() / "g");
+    ASSERT_TRUE(WriteFileAtomic(dir.path() / "f", std::string_view("new")));
+    ASSERT_TRUE(WriteFileAtomic(dir.path() / "g", std::string_view("new")));
+    EXPECT_EQ(ReadWholeFile(dir.path() / "target"), "kept");
+    EXPECT_FALSE(std::filesystem::exists(dir.path() / "nowhere"));
+    EXPECT_FALSE(std::filesystem::is_symlink(dir.path() / "f"));
+    EXPECT_EQ(ReadWholeFile(dir.path() / "f"), "new");
 }
 
 TEST(JobFileNameTest, OnlyShortAlphanumericNamesPass)

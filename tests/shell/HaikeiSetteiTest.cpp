@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include "cad/CadKankyou.h"
 #include "common/Folders.h"
 #include "platform/BmpHeader.h"
@@ -110,6 +112,28 @@ TEST_F(HaikeiSetteiTest, LimitsCutAtCharacterBoundaries)
     ASSERT_TRUE(WriteFileAtomic(DealerFile(), std::string(39, 'a') + Sjis("東")));
     s.Load();
     EXPECT_EQ(s.DealerName(), std::string(39, 'a'));  // the double-byte character would pass 40
+}
+
+// A picture path (or the settings file itself) naming a FIFO or a device: start-up goes on at
+// once with the plain colour instead of blocking or reading without end.
+TEST_F(HaikeiSetteiTest, APicturePathNamingAFifoOrADeviceGivesNoPicture)
+{
+    const auto fifo = programFolder() / "pipe.bmp";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    for (const std::string& path : {fifo.string(), std::string("/dev/zero")}) {
+        SCOPED_TRACE(path);
+        ASSERT_TRUE(WriteFileAtomic(HaikeiSettingsFile(), Sjis("背景ファイル = ") + path + "\r\n"));
+        s.Reset();
+        s.Load();
+        EXPECT_EQ(s.BackgroundPath(), path);
+        EXPECT_FALSE(s.Background().IsBitmap());
+        EXPECT_TRUE(s.Background().bytes.empty());
+    }
+    std::filesystem::remove(HaikeiSettingsFile());
+    ASSERT_EQ(mkfifo(HaikeiSettingsFile().c_str(), 0600), 0);
+    s.Reset();
+    s.Load();
+    EXPECT_TRUE(s.BackgroundPath().empty());
 }
 
 TEST_F(HaikeiSetteiTest, WriteErrorShowsTheMessage)

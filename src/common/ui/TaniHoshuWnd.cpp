@@ -291,7 +291,10 @@ void CTaniHoshuWnd::OnEditEnded(int, bool cancelled)
     editIndex_ = -1;
     if (!cancelled && !dropEdit_ && index >= 0 && index < CTaniHyou::kCount) {
         // Eight bytes at most; a double-byte character across the eighth byte is dropped whole.
-        if (auto sjis = QStringToSjis(edit_->text())) {
+        // The table's file quotes each name without escaping: a typed quote would cut the name
+        // when the file is read back, so it is refused like a character outside the code page.
+        const auto sjis = QStringToSjis(edit_->text());
+        if (sjis && sjis->find('"') == std::string::npos) {
             TaniRec& rec = work_[static_cast<std::size_t>(index)];
             TaniRec next = rec;
             CTaniHyou::SetName(next, *sjis);

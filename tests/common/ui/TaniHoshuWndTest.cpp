@@ -150,17 +150,22 @@ TEST_F(TaniHoshuWndTest, DestroyedWithTheViewStoresChangesIncludingAnOpenEdit)
     EXPECT_EQ(Name(back.GetEntries(), 2), "M2");
 }
 
-TEST_F(TaniHoshuWndTest, ANameOutsideTheCodePageIsRefusedWithAMessage)
+// An emoji has no CP932 code; a double quote would cut the name in the table's file.
+TEST_F(TaniHoshuWndTest, ANameOutsideTheCodePageOrWithAQuoteIsRefusedWithAMessage)
 {
-    CTaniHoshuWnd* wnd = OpenWindow();
-    Edit(wnd, 1, QString::fromUtf8("m\xF0\x9F\x98\x80"));  // an emoji has no CP932 code
-    ASSERT_EQ(messages.Messages().size(), 1u);
-    EXPECT_EQ(messages.Messages()[0].text, "この文字は単位名に使用できません。");
-    EXPECT_EQ(messages.Messages()[0].icon, MsgIcon::Warning);
-    EXPECT_EQ(Name(wnd->WorkingCopy(), 2), HexToBytes("828d"));
-    EXPECT_FALSE(wnd->IsChanged());
-    wnd->OnCancel();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    for (const QString& typed : {QString::fromUtf8("m\xF0\x9F\x98\x80"), QStringLiteral("in\"ch")}) {
+        SCOPED_TRACE(typed.toStdString());
+        messages.Clear();
+        CTaniHoshuWnd* wnd = OpenWindow();
+        Edit(wnd, 1, typed);
+        ASSERT_EQ(messages.Messages().size(), 1u);
+        EXPECT_EQ(messages.Messages()[0].text, "この文字は単位名に使用できません。");
+        EXPECT_EQ(messages.Messages()[0].icon, MsgIcon::Warning);
+        EXPECT_EQ(Name(wnd->WorkingCopy(), 2), HexToBytes("828d"));
+        EXPECT_FALSE(wnd->IsChanged());
+        wnd->OnCancel();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
 }
 
 TEST_F(TaniHoshuWndTest, HelpEntriesOpenTheGuideAtTheWindowsContexts)
