@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <QColorDialog>
+#include <cstdlib>
+#include <fstream>
 #include <QDir>
 #include <QFile>
 #include <QImage>
@@ -85,7 +87,7 @@ TEST_F(MainMenuUiTest, CompanyNameAndBackgroundDialogs)
     EXPECT_EQ(TheHaikeiSettei().CompanyName(), *Utf8ToCp932("あいうえおかきくけこさしすせそた"));
 
     // A picture whose header lies about its size: stored, but not drawn, and nothing breaks.
-    const auto bad = programFolder() / "bad.bmp";
+    const auto bad = dataFolder() / "bad.bmp";
     std::string bmp = "BM" + std::string(60, '\0');
     bmp[14] = 40;
     bmp[18] = 10;
@@ -124,7 +126,7 @@ TEST_F(MainMenuUiTest, AValidPictureIsDrawnAsPlaced)
         "42 4d 46 00 00 00 00 00 00 00 36 00 00 00 28 00 00 00 02 00 00 00 02 00 00 00 01 00 18 00"
         "00 00 00 00 10 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00"
         "ff 00 00 ff 00 00 00 00  00 00 ff 00 00 ff 00 00");
-    const auto path = programFolder() / "tile.bmp";
+    const auto path = dataFolder() / "tile.bmp";
     ASSERT_TRUE(WriteFileAtomic(path, bmp));
     Start();
     TheHaikeiSettei().SetBackground(path.string(), HaikeiPlacement::Tile);
@@ -134,6 +136,32 @@ TEST_F(MainMenuUiTest, AValidPictureIsDrawnAsPlaced)
     EXPECT_EQ(shot.pixelColor(0, 0), QColor(255, 0, 0));        // top row of the first tile
     EXPECT_EQ(shot.pixelColor(3, 1), QColor(0, 0, 255));        // bottom row of the second
     EXPECT_EQ(shot.pixelColor(0, bottom - (bottom % 2)), QColor(255, 0, 0));
+}
+
+TEST_F(MainMenuUiTest, HelpWithNoProgramToShowItSaysWhereTheGuideIs)
+{
+    Start();
+    // No browser: an xdg-open that finds nothing ends with status 3.
+    TempDir bin;
+    {
+        std::ofstream s(bin.path() / "xdg-open");
+        s << "#!/bin/sh\nexit 3\n";
+    }
+    std::filesystem::permissions(bin.path() / "xdg-open", std::filesystem::perms::owner_all);
+    const std::string path = std::getenv("PATH") ? std::getenv("PATH") : "";
+    setenv("PATH", bin.path().c_str(), 1);
+    app->MainFrame()->FindAction(kCmdUsersGuide)->trigger();
+    const bool told = WaitUntil([&] { return !messages.Messages().empty(); });
+    // Not even xdg-open: told at once.
+    setenv("PATH", (bin.path() / "none").c_str(), 1);
+    app->MainFrame()->FindAction(kCmdHelpIndex)->trigger();
+    setenv("PATH", path.c_str(), 1);
+    ASSERT_TRUE(told);
+    ASSERT_EQ(messages.Messages().size(), 2u);
+    const QUrl page = HelpUrl(kHelpUsersGuide);
+    EXPECT_EQ(messages.Messages()[0].text, HelpFailureText(page).toStdString());
+    EXPECT_NE(messages.Messages()[0].text.find(page.toLocalFile().toStdString()), std::string::npos);
+    EXPECT_NE(messages.Messages()[0].text.find("見つかりません"), std::string::npos);
 }
 
 TEST_F(MainMenuUiTest, HelpOpensTheGuideAtTheContext)
