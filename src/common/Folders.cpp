@@ -124,12 +124,13 @@ std::optional<std::filesystem::path> FirstUnwritable()
     auto check = [](const std::filesystem::path& folder) -> std::optional<std::filesystem::path> {
         std::error_code ec2;
         for (std::filesystem::directory_iterator it(folder, ec2), end; !ec2 && it != end; it.increment(ec2)) {
+            // A folder linked elsewhere (MASTER on another disk) is checked where it leads.
             std::error_code ec3;
-            const auto st = it->symlink_status(ec3);
-            if (ec3 || std::filesystem::is_symlink(st)) continue;  // followed by nobody
-            const bool folder = std::filesystem::is_directory(st);
-            if (!folder && !std::filesystem::is_regular_file(st)) continue;
-            if (!Writable(it->path(), folder)) return it->path();
+            const auto st = it->status(ec3);
+            if (ec3) continue;
+            const bool isFolder = std::filesystem::is_directory(st);
+            if (!isFolder && !std::filesystem::is_regular_file(st)) continue;
+            if (!Writable(it->path(), isFolder)) return it->path();
         }
         return std::nullopt;
     };

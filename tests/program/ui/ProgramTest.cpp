@@ -5,6 +5,8 @@
 #include <QImage>
 #include <QRect>
 #include <chrono>
+#include <cstdio>
+#include <optional>
 #include <deque>
 #include <cstdlib>
 #include <fstream>

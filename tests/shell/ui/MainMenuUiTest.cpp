@@ -4,6 +4,9 @@
 #include <cstdlib>
 #include <fstream>
 #include <QDir>
+#include <QFileDialog>
+#include <QLabel>
+#include <QLocale>
 #include <QFile>
 #include <QImage>
 #include <QRadioButton>
@@ -111,6 +114,8 @@ TEST_F(MainMenuUiTest, CompanyNameAndBackgroundDialogs)
         dlg.TakeChosenFile(QStringLiteral("/写真/") + QString(40, QChar(0x80CC)) + QStringLiteral(".bmp"));
         EXPECT_TRUE(edit->text().isEmpty());
         ASSERT_EQ(messages.Messages().size(), 1u);
+        EXPECT_NE(messages.Messages()[0].text.find("長すぎます（80バイトまで。今は90バイト）"), std::string::npos)
+            << messages.Messages()[0].text;
         dlg.TakeChosenFile(QStringLiteral("/写真/背景.bmp"));
         EXPECT_EQ(edit->text(), QStringLiteral("/写真/背景.bmp"));
     }
@@ -183,6 +188,40 @@ TEST_F(MainMenuUiTest, HelpOpensTheGuideAtTheContext)
         ASSERT_TRUE(page.open(QIODevice::ReadOnly)) << u.toString().toStdString();
         EXPECT_TRUE(page.readAll().contains(QStringLiteral("id=\"%1\"").arg(u.fragment()).toUtf8()));
     }
+}
+
+TEST_F(MainMenuUiTest, ThePictureDialogReadsJapaneseAndOpensWhereThePictureIs)
+{
+    InstallQtTranslations(*qApp);
+    EXPECT_EQ(QLocale().language(), QLocale::Japanese);
+    const auto folder = dataFolder() / "写真";
+    std::filesystem::create_directories(folder);
+    ASSERT_TRUE(WriteFileAtomic(folder / "背景.bmp", "BM"));
+    CHaikeiSetteiDlg dlg(QString::fromStdString((folder / "背景.bmp").string()), HaikeiPlacement::Stretch);
+    QString opened;
+    QStringList texts;
+    QImage shot;
+    OnNextModal([&](QWidget* w) {
+        auto* files = qobject_cast<QFileDialog*>(w);
+        if (!files) return;
+        opened = files->directory().absolutePath();
+        for (auto* b : files->findChildren<QPushButton*>()) texts << b->text();
+        for (auto* l : files->findChildren<QLabel*>()) texts << l->text();
+        w->resize(640, 420);
+        QTest::qWait(50);
+        shot = w->grab().toImage();
+        files->reject();
+    });
+    Child<QPushButton>(&dlg, kCtlHaikeiBrowse)->click();
+    EXPECT_EQ(opened, QString::fromStdString(folder.string()));
+    EXPECT_TRUE(texts.join(QLatin1Char(' ')).contains(QStringLiteral("キャンセル"))) << texts.join(' ').toStdString();
+    EXPECT_FALSE(texts.join(QLatin1Char(' ')).contains(QStringLiteral("Cancel")));
+    ASSERT_FALSE(shot.isNull());
+    shot.save(QString::fromStdString((std::filesystem::read_symlink("/proc/self/exe").parent_path() /
+                                      "BackgroundPictureFileDialog.png").string()));
+    // Without a picture: the user's pictures folder when there is one, else the home folder.
+    const QString start = CHaikeiSetteiDlg::StartFolder(QString());
+    EXPECT_TRUE(start == QDir::homePath() || QDir(start).exists()) << start.toStdString();
 }
 
 TEST_F(MainMenuUiTest, MessageBoxesUseQtsJapaneseButtons)

@@ -156,8 +156,13 @@ TEST_F(StartupUiTest, FrameCoversTheScreenAndCannotBeMoved)
     frame->ShrinkHeight(100);
     EXPECT_TRUE(frame->IsShrunk());
     EXPECT_EQ(frame->frameGeometry().height(), placed.height() - 100);
+    // Placed again when the available area changes (a panel comes or goes): still shrunk.
+    emit frame->screen()->availableGeometryChanged(frame->screen()->availableGeometry());
+    EXPECT_EQ(frame->frameGeometry().height(), placed.height() - 100);
+    EXPECT_EQ(frame->frameGeometry().topLeft(), placed.topLeft());
     frame->RestoreHeight();
     EXPECT_FALSE(frame->IsShrunk());
+    EXPECT_EQ(frame->frameGeometry(), placed);
 }
 
 TEST_F(StartupUiTest, ExitCommandClosesTheMainFrame)
