@@ -121,7 +121,7 @@ TEST_F(ProgramTest, OneProgramPerDataFolder)
     EXPECT_FALSE(first.Poll());
 }
 
-// An XWD screen dump (as xwd writes it: 24 or 32 bits a pixel, true colour) as an image.
+// An XWD screen dump (as xwd writes it: 24 or 32 bits a pixel, packed, true colour) as an image.
 QImage ReadXwd(const std::string& d)
 {
     auto card = [&](std::size_t i) {
@@ -133,7 +133,8 @@ QImage ReadXwd(const std::string& d)
                   bpp = card(11), bpl = card(12), rMask = card(14), gMask = card(15), bMask = card(16),
                   colours = card(19);
     const std::size_t start = headerSize + std::size_t(colours) * 12;
-    if (bpp != 32 || d.size() < start + std::size_t(bpl) * height) return {};
+    const quint32 bytes = bpp / 8;
+    if ((bytes != 3 && bytes != 4) || d.size() < start + std::size_t(bpl) * height) return {};
     auto channel = [](quint32 v, quint32 mask) {
         int shift = 0;
         while (mask && !(mask & 1)) mask >>= 1, ++shift;
@@ -142,9 +143,10 @@ QImage ReadXwd(const std::string& d)
     QImage image(int(width), int(height), QImage::Format_RGB32);
     for (quint32 y = 0; y < height; ++y)
         for (quint32 x = 0; x < width; ++x) {
-            const auto* p = reinterpret_cast<const unsigned char*>(d.data()) + start + y * bpl + x * 4;
-            const quint32 v = byteOrder == 0 ? (quint32(p[3]) << 24 | quint32(p[2]) << 16 | quint32(p[1]) << 8 | p[0])
-                                             : (quint32(p[0]) << 24 | quint32(p[1]) << 16 | quint32(p[2]) << 8 | p[3]);
+            const auto* p = reinterpret_cast<const unsigned char*>(d.data()) + start + y * bpl + x * bytes;
+            quint32 v = 0;
+            for (quint32 i = 0; i < bytes; ++i)
+                v |= quint32(p[byteOrder == 0 ? i : bytes - 1 - i]) << (8 * i);
             image.setPixel(int(x), int(y), qRgb(channel(v, rMask), channel(v, gMask), channel(v, bMask)));
         }
     return image;
