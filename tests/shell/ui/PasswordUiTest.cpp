@@ -208,8 +208,14 @@ TEST_F(PasswordUiTest, BreakScreenCoversTheMainWindowUntilThePasswordIsGiven)
 
 TEST_F(PasswordUiTest, TypingTheOldPasswordNeverWaitsForAHash)
 {
-    Start();
     ASSERT_TRUE(UserPassword::StoreNew("secret"));
+    bool answered = false;
+    OnNextModal([&](QWidget* dlg) {
+        TypeAndPress(dlg, kCtlPassword, QStringLiteral("secret"), kIdOk);
+        answered = true;
+    });
+    Start();
+    ASSERT_TRUE(WaitUntil([&] { return answered && !QApplication::activeModalWidget(); }));
     // A verification that runs until the test lets it go, noting the thread it ran on.
     std::atomic<int> onUiThread{0}, started{0};
     std::atomic<bool> release{false};
