@@ -10,6 +10,7 @@ PKGS=(
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-ipafont-gothic fonts-ipafont-mincho
   xdg-utils
+  poppler-utils
   # The window test runs the program under a virtual display with a window manager and reads
   # the frame back (xwininfo, xprop, xwd); it is skipped where they are missing.
   xvfb openbox x11-utils x11-apps

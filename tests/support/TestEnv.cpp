@@ -31,12 +31,10 @@ void DataFolderTest::SetUp()
     Folders::SetProgramFolder(program_->path());
     Folders::CreateWorkFolders();
     Clock::Unfreeze();
-    scope_ = std::make_unique<ScopedMessageService>(&messages);
 }
 
 void DataFolderTest::TearDown()
 {
-    scope_.reset();
     Clock::Unfreeze();
     Folders::SetProgramFolder({});
     unsetenv("HOBARUMITSE_HOME");

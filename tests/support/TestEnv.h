@@ -7,7 +7,7 @@
 #include <map>
 #include <string>
 
-#include "common/MessageService.h"
+#include "support/RecordingMessageService.h"
 
 class TempDir {
 public:
@@ -32,13 +32,12 @@ protected:
     const std::filesystem::path& dataFolder() const { return root_->path(); }
     const std::filesystem::path& programFolder() const { return program_->path(); }
 
-    RecordingMessageService messages;
+    RecordingMessageService messages;  // installed for the fixture's lifetime
 
 private:
     std::unique_ptr<TempDir> root_;
     std::unique_ptr<TempDir> program_;
     std::unique_ptr<TempDir> config_;
-    std::unique_ptr<ScopedMessageService> scope_;
 };
 
 // The fixture's earlier name, kept for tests written against it.

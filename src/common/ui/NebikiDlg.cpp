@@ -3,13 +3,11 @@
 #include <QButtonGroup>
 #include <QGridLayout>
 #include <QHBoxLayout>
-#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QTableView>
 #include <QVBoxLayout>
 
 #include "common/CurrencyText.h"
@@ -18,6 +16,7 @@
 #include "common/ui/DialogPlacement.h"
 #include "common/ui/SpreadSheet.h"
 #include "common/ui/SunkenEdge.h"
+#include "common/ui/ModalDialogs.h"
 
 namespace {
 
@@ -27,8 +26,8 @@ CSpreadSheet* OneCellGrid(QWidget* parent, int id, int widthPx)
     g->setObjectName(QString::number(id));
     g->SetMaxCols(1);
     g->SetMaxRows(1);
-    g->View()->horizontalHeader()->hide();
-    g->View()->verticalHeader()->hide();
+    g->SetColumnCaptionsShown(false);
+    g->SetRowCaptionsShown(false);
     g->SetScrollBars(0);
     g->SetSelectOptions(0);
     g->SetCurrentCol(1);
@@ -36,7 +35,7 @@ CSpreadSheet* OneCellGrid(QWidget* parent, int id, int widthPx)
     g->SetCellType(CSpreadSheet::TypeStatic);
     g->SetHAlign(1);
     g->setFixedSize(widthPx, 22);
-    g->View()->setColumnWidth(0, widthPx - 2);
+    g->SetColWidthPixels(1, widthPx - 2);  // the one cell fills the grid inside its frame
     return g;
 }
 
@@ -99,7 +98,7 @@ CNebikiDlg::CNebikiDlg(QWidget* parent) : QDialog(parent)
     connect(ok_, &QPushButton::clicked, this, &CNebikiDlg::OnOK);
 }
 
-int CNebikiDlg::DoModal() { return exec(); }
+int CNebikiDlg::DoModal() { return RunModal(*this); }
 
 void CNebikiDlg::showEvent(QShowEvent* e)
 {

@@ -8,9 +8,11 @@
 #include "common/LayoutGlobals.h"
 #include "common/MessageService.h"
 #include "common/ui/DialogButtons.h"
+#include "common/ui/SjisText.h"
 #include "common/ui/SpreadSheet.h"
 #include "platform/Cp932.h"
 #include "common/ui/SunkenEdge.h"
+#include "common/ui/ModalDialogs.h"
 
 namespace {
 std::string Quoted(const std::string& cp932Name, const char* after)
@@ -52,7 +54,7 @@ bool CRanNarabiDlg::GetEntry(int index, int& id, uint8_t& background) const
     return entries_.GetEntry(index, id, background);
 }
 
-int CRanNarabiDlg::DoModal() { return exec(); }
+int CRanNarabiDlg::DoModal() { return RunModal(*this); }
 
 void CRanNarabiDlg::showEvent(QShowEvent* e)
 {
@@ -87,7 +89,7 @@ void CRanNarabiDlg::Init()
 
 void CRanNarabiDlg::ShowRow(int row)
 {
-    grid_->SetCellValue(1, row, QString::fromStdString(Cp932ToUtf8(entries_.Name(row))));
+    grid_->SetCellValue(1, row, SjisToQString(entries_.Name(row)));
     grid_->SetCellValue(2, row, entries_.Background(row) ? QStringLiteral("有") : QString());
 }
 

@@ -14,10 +14,12 @@
 #include "common/MessageService.h"
 #include "common/ui/DialogButtons.h"
 #include "common/ui/DialogPlacement.h"
+#include "common/ui/SjisText.h"
 #include "ids/ShellIds.h"
 #include "shell/SettingRefusal.h"
 #include "platform/Cp932.h"
 #include "platform/ui/Ime.h"
+#include "common/ui/ModalDialogs.h"
 
 using namespace ShellIds;
 
@@ -82,7 +84,7 @@ void CHaikeiSetteiDlg::Browse()
 {
     QFileDialog dlg(this, QString(), StartFolder(Path()), QStringLiteral("Bitmap(*.bmp)"));
     dlg.setFileMode(QFileDialog::ExistingFile);
-    if (dlg.exec() == QDialog::Accepted && !dlg.selectedFiles().isEmpty())
+    if (RunModal(dlg) == QDialog::Accepted && !dlg.selectedFiles().isEmpty())
         TakeChosenFile(dlg.selectedFiles().first());
 }
 
@@ -111,11 +113,11 @@ void CHaikeiSetteiDlg::accept()
 int EditBackground(QWidget* parent, const QPoint& pos)
 {
     CHaikeiSettei& s = TheHaikeiSettei();
-    CHaikeiSetteiDlg dlg(QString::fromStdString(Cp932ToUtf8(s.BackgroundPath())),
+    CHaikeiSetteiDlg dlg(SjisToQString(s.BackgroundPath()),
                          s.Background().placement, parent);
     PlaceDialogAt(&dlg, pos);
-    const int result = dlg.exec();
+    const int result = RunModal(dlg);
     if (result == QDialog::Accepted)
-        s.SetBackground(Utf8ToCp932(dlg.Path().toStdString()).value_or(std::string()), dlg.Placement());
+        s.SetBackground(QStringToSjis(dlg.Path()).value_or(std::string()), dlg.Placement());
     return result;
 }

@@ -6,11 +6,12 @@
 #include "common/MessageService.h"
 #include "common/ui/DialogButtons.h"
 #include "common/ui/DialogPlacement.h"
+#include "common/ui/SjisText.h"
 #include "ids/ShellIds.h"
-#include "platform/Cp932.h"
 #include "platform/ui/Ime.h"
 #include "shell/HaikeiSettei.h"
 #include "shell/SettingRefusal.h"
+#include "common/ui/ModalDialogs.h"
 
 CKaishaMeiDlg::CKaishaMeiDlg(const QString& name, QWidget* parent) : QDialog(parent)
 {
@@ -44,10 +45,10 @@ void CKaishaMeiDlg::accept()
 int EditCompanyName(QWidget* parent, const QPoint& pos)
 {
     CHaikeiSettei& s = TheHaikeiSettei();
-    CKaishaMeiDlg dlg(QString::fromStdString(Cp932ToUtf8(s.CompanyName())), parent);
+    CKaishaMeiDlg dlg(SjisToQString(s.CompanyName()), parent);
     PlaceDialogAt(&dlg, pos);
-    const int result = dlg.exec();
+    const int result = RunModal(dlg);
     if (result == QDialog::Accepted)
-        s.SetCompanyName(Utf8ToCp932(dlg.Name().toStdString()).value_or(std::string()));
+        s.SetCompanyName(QStringToSjis(dlg.Name()).value_or(std::string()));
     return result;
 }

@@ -20,10 +20,9 @@
 #include "shell/ui/VersionDlg.h"
 #include "shell/ui/WorkAreaFactory.h"
 #include "common/ui/WorkAreaView.h"
+#include "common/ui/ModalDialogs.h"
 
 namespace {
-
-CSekisanApp* g_app = nullptr;
 
 class WaitCursor {
 public:
@@ -39,15 +38,12 @@ bool GridControlUsable()
 
 }  // namespace
 
-CSekisanApp* TheApp() { return g_app; }
-
 CSekisanApp::CSekisanApp()
     : loaders_(DefaultGlobalSettingsLoaders()),
       gridCheck_(GridControlUsable),
       databaseCheck_(DatabaseEngineUsable),
       lock_(Folders::Home())
 {
-    g_app = this;
     SetWorkAreaBackgroundPainter(PaintBackground);
     SetHelpFailureReporter([](const QUrl& page) {
         ShowMessage(HelpFailureText(page).toStdString(), kProductCaption, MsgIcon::Information);
@@ -57,7 +53,6 @@ CSekisanApp::CSekisanApp()
 CSekisanApp::~CSekisanApp()
 {
     mainFrame_.reset();
-    if (g_app == this) g_app = nullptr;
 }
 
 CChildFrame* CSekisanApp::MainMenuFrame() const { return mainMenuFrame_.data(); }
@@ -104,6 +99,8 @@ int CSekisanApp::ExitInstance(int exitCode)
 bool CSekisanApp::CreateMainFrame()
 {
     mainFrame_ = std::make_unique<CMainFrame>();
+    connect(mainFrame_.get(), &CMainFrame::closeWorkAreaRequested, this, &CSekisanApp::CloseWorkArea);
+    connect(mainFrame_.get(), &CMainFrame::aboutRequested, this, &CSekisanApp::OnAppAbout);
     mainFrame_->PlaceOnScreen();
     mainFrame_->show();
     mainFrame_->PlaceOnScreen();  // again, now that the window frame's size is known
@@ -114,6 +111,7 @@ void CSekisanApp::OpenMainMenu()
 {
     openKind_ = 0;
     auto* view = new CMainMenuView();
+    connect(view, &CMainMenuView::workAreaRequested, this, [this](int kind) { OpenWorkArea(kind); });
     auto* frame = new CChildFrame(view);
     mainMenuView_ = view;
     mainMenuFrame_ = frame;
@@ -122,7 +120,7 @@ void CSekisanApp::OpenMainMenu()
     mainFrame_->SetAppTitle(QString::fromStdString(ResString(ShellIds::kTemplateMainMenu)));
 }
 
-void CSekisanApp::OpenWorkArea(int kind, const int* param)
+void CSekisanApp::OpenWorkArea(int kind, std::optional<std::int64_t> param)
 {
     WaitCursor wait;
     if (openKind_ != 0 || workAreaFrame_) {
@@ -164,5 +162,5 @@ void CSekisanApp::CloseWorkArea()
 void CSekisanApp::OnAppAbout()
 {
     CVersionDlg dlg(mainFrame_.get());
-    dlg.exec();
+    RunModal(dlg);
 }

@@ -19,6 +19,7 @@
 #include "common/ui/SpreadSheet.h"
 #include "common/ui/TankaChouseiDlg.h"
 #include "platform/Cp932.h"
+#include "support/ScriptedDialogs.h"
 #include "support/TestEnv.h"
 
 namespace {
@@ -313,6 +314,12 @@ TEST_F(DialogTest, DiscountKindsMethodsAndOk)
         EXPECT_TRUE(d.KindRadio(1)->isEnabled());
         EXPECT_FALSE(d.KindRadio(2)->isEnabled());
         EXPECT_FALSE(d.OkButton()->isEnabled());
+        // Each grid is one captionless cell filling it inside its frame.
+        for (CSpreadSheet* g : {d.AmountGrid(), d.RateGrid(), d.UnitGrid()}) {
+            EXPECT_TRUE(g->View()->horizontalHeader()->isHidden());
+            EXPECT_TRUE(g->View()->verticalHeader()->isHidden());
+            EXPECT_EQ(g->View()->columnWidth(0), g->width() - 2);
+        }
         QTest::mouseClick(d.MethodRadio(2), Qt::LeftButton);
         EXPECT_TRUE(d.OkButton()->isEnabled());
         QTest::mouseClick(d.OkButton(), Qt::LeftButton);
@@ -355,8 +362,9 @@ TEST_F(DialogTest, DiscountCellsTakeTheCalculatorResult)
 {
     CNebikiDlg d;
     d.show();
-    QTimer::singleShot(0, [] {
-        auto* calc = qobject_cast<CDentakuDlg*>(QApplication::activeModalWidget());
+    ScriptedDialogs dialogs;
+    dialogs.Answer([](QDialog& dlg) {
+        auto* calc = qobject_cast<CDentakuDlg*>(&dlg);
         ASSERT_NE(calc, nullptr);
         EXPECT_EQ(calc->Calc().DisplayText(), "0");
         for (int k : {kDentaku0 + 3, kDentaku0 + 5, int(kDentaku0)}) calc->OnCommand(k);
