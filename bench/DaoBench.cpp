@@ -22,7 +22,7 @@ struct Env {
     {
         char tmpl[] = "/tmp/daobenchXXXXXX";
         dir = mkdtemp(tmpl);
-        Folders::SetProgramFolder(dir);
+        Folders::SetHome(dir);
         Folders::CreateWorkFolders();
     }
     ~Env()

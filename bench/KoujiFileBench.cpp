@@ -38,7 +38,7 @@ struct Folder {
         std::string tmpl = (std::filesystem::temp_directory_path() / "hbbenchXXXXXX").string();
         if (!mkdtemp(tmpl.data())) std::abort();
         root = tmpl;
-        Folders::SetProgramFolder(root);
+        Folders::SetHome(root);
         Folders::CreateWorkFolders();
     }
     ~Folder()

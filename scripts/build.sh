@@ -22,6 +22,12 @@ if [ ! -f "$BUILD_DIR/build.ninja" ] || ! grep -qx "HB_WERROR:BOOL=$WERROR" "$BU
         -DHB_WERROR="$WERROR" "${LAUNCHER[@]}" "${EXTRA[@]}"
 fi
 # Ninja does not always notice a header that newly gained Q_OBJECT after a re-glob; dropping
-# the autogen stamps makes moc rescan (it only re-runs for files that changed).
-find "$BUILD_DIR" -path '*_autogen/timestamp' -delete 2>/dev/null || true
-cmake --build "$BUILD_DIR" -j "${JOBS:-$(nproc)}"
+# the autogen stamps makes moc rescan (it only re-runs for files that changed). Only after a
+# source changed since the last build: a build with nothing to do stays well under a second.
+STAMP="$BUILD_DIR/.sources-stamp"
+if [ ! -f "$STAMP" ] || [ -n "$(find src tests tools bench resources CMakeLists.txt -newer "$STAMP" -print -quit 2>/dev/null)" ]; then
+  find "$BUILD_DIR" -path '*_autogen/timestamp' -delete 2>/dev/null || true
+fi
+# TARGET: what to build (run.sh: "programs", the program and the programs it starts); all by default.
+cmake --build "$BUILD_DIR" -j "${JOBS:-$(nproc)}" ${TARGET:+--target "$TARGET"}
+touch "$STAMP"

@@ -31,7 +31,7 @@ CCadKankyou& TheCadKankyou()
     return cad;
 }
 
-std::filesystem::path CadSettingsFile() { return Folders::Program() / "CAD環境.inf"; }
+std::filesystem::path CadSettingsFile() { return Folders::Home() / "CAD環境.inf"; }
 
 void CCadKankyou::Reset()
 {

@@ -9,7 +9,7 @@ class CCadKankyou {
 public:
     virtual ~CCadKankyou();
 
-    // Start-up: the CAD folder from "CAD環境.inf" in the program folder when that folder holds
+    // Start-up: the CAD folder from "CAD環境.inf" in the data folder when that folder holds
     // the CAD program, otherwise from the registry's open command of the CAD's drawings.
     // Reports nothing; a missing CAD leaves the found flag clear.
     void Load();
@@ -30,6 +30,6 @@ private:
 
 CCadKankyou& TheCadKankyou();
 
-std::filesystem::path CadSettingsFile();  // program folder / "CAD環境.inf"
+std::filesystem::path CadSettingsFile();  // data folder / "CAD環境.inf"
 // The registry entry whose default value is the shell command that opens the CAD's drawings.
 inline constexpr const char* kCadOpenCommandKey = "HKEY_CLASSES_ROOT\\morvafile\\shell\\open\\command";

@@ -1,10 +1,16 @@
 #include "common/Folders.h"
 
+#include <cerrno>
+#include <cstdlib>
+#include <pwd.h>
 #include <sys/auxv.h>
+#include <sys/stat.h>
 #include <system_error>
+#include <unistd.h>
 
 namespace {
 std::filesystem::path g_program;
+std::filesystem::path g_home;
 
 // The path the program was started by, made absolute while the current folder is still the
 // one it was started in.
@@ -17,6 +23,29 @@ std::filesystem::path StartedAs()
     return ec ? std::filesystem::path{} : p;
 }
 const std::filesystem::path g_startedAs = StartedAs();
+
+std::filesystem::path StartFolder()
+{
+    std::error_code ec;
+    std::filesystem::path p = std::filesystem::current_path(ec);
+    return ec ? std::filesystem::path("/") : p;
+}
+// A relative $HOBARUMITSE_HOME means the same folder however often the program changes folder.
+const std::filesystem::path g_startFolder = StartFolder();
+
+std::filesystem::path UserHome()
+{
+    const char* home = std::getenv("HOME");
+    if (home && *home == '/') return home;
+    if (const passwd* pw = ::getpwuid(::getuid()); pw && pw->pw_dir && *pw->pw_dir == '/')
+        return pw->pw_dir;
+    return "/";
+}
+
+bool Writable(const std::filesystem::path& p, bool folder)
+{
+    return ::access(p.c_str(), folder ? (W_OK | X_OK) : W_OK) == 0;
+}
 
 // Never the current folder: a program or file planted there would be taken for the program's
 // own. Without /proc, the path the program was started by names the same file.
@@ -40,15 +69,40 @@ std::filesystem::path Program()
 
 void SetProgramFolder(const std::filesystem::path& folder) { g_program = folder; }
 
-std::filesystem::path Data() { return Program() / "DATA"; }
+std::filesystem::path Home()
+{
+    if (!g_home.empty()) return g_home;
+    if (const char* home = std::getenv("HOBARUMITSE_HOME"); home && *home) {
+        std::filesystem::path p(home);
+        return p.is_absolute() ? p : g_startFolder / p;
+    }
+    // The base directory specification asks to ignore a relative value.
+    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg == '/')
+        return std::filesystem::path(xdg) / "hobarumitse";
+    return UserHome() / ".local" / "share" / "hobarumitse";
+}
+
+void SetHome(const std::filesystem::path& folder) { g_home = folder; }
+
+std::filesystem::path Data() { return Home() / "DATA"; }
 std::filesystem::path Mitsumori() { return Data() / "見積"; }
 std::filesystem::path Seikyuu() { return Data() / "請求"; }
-std::filesystem::path Master() { return Program() / "MASTER"; }
-std::filesystem::path Tanpatu() { return Program() / "TANPATU"; }
+std::filesystem::path Master() { return Home() / "MASTER"; }
+std::filesystem::path Tanpatu() { return Home() / "TANPATU"; }
 std::filesystem::path TanpatuMitsumori() { return Tanpatu() / "見積"; }
 std::filesystem::path TanpatuSeikyuu() { return Tanpatu() / "請求"; }
-std::filesystem::path Work() { return Program() / "WORK"; }
-std::filesystem::path Zumen() { return Program() / "図面"; }
+std::filesystem::path Work() { return Home() / "WORK"; }
+std::filesystem::path Zumen() { return Home() / "図面"; }
+
+bool CreateHome()
+{
+    const std::filesystem::path home = Home();
+    std::error_code ec;
+    if (std::filesystem::is_directory(home, ec)) return true;
+    std::filesystem::create_directories(home.parent_path(), ec);
+    if (::mkdir(home.c_str(), 0700) != 0 && errno != EEXIST) return false;
+    return std::filesystem::is_directory(home, ec);
+}
 
 void CreateWorkFolders()
 {
@@ -57,6 +111,35 @@ void CreateWorkFolders()
         std::error_code ec;
         std::filesystem::create_directory(p, ec);
     }
+}
+
+std::optional<std::filesystem::path> FirstUnwritable()
+{
+    const std::filesystem::path home = Home();
+    if (!Writable(home, true)) return home;
+    const std::filesystem::path nine[] = {Data(),    Master(),    Tanpatu(),          Work(),          Zumen(),
+                                          Mitsumori(), Seikyuu(), TanpatuMitsumori(), TanpatuSeikyuu()};
+    std::error_code ec;
+    // The top and the nine folders only: the user's drawings may hold deep trees of their own.
+    auto check = [](const std::filesystem::path& folder) -> std::optional<std::filesystem::path> {
+        std::error_code ec2;
+        for (std::filesystem::directory_iterator it(folder, ec2), end; !ec2 && it != end; it.increment(ec2)) {
+            // A folder linked elsewhere (MASTER on another disk) is checked where it leads.
+            std::error_code ec3;
+            const auto st = it->status(ec3);
+            if (ec3) continue;
+            const bool isFolder = std::filesystem::is_directory(st);
+            if (!isFolder && !std::filesystem::is_regular_file(st)) continue;
+            if (!Writable(it->path(), isFolder)) return it->path();
+        }
+        return std::nullopt;
+    };
+    if (auto bad = check(home)) return bad;
+    for (const auto& f : nine) {
+        if (!std::filesystem::is_directory(f, ec)) continue;
+        if (auto bad = check(f)) return bad;
+    }
+    return std::nullopt;
 }
 
 }  // namespace Folders

@@ -59,7 +59,7 @@ int MoveOfCommand(unsigned command)
 
 }  // namespace
 
-COptionSettei::COptionSettei() : COptionSettei(Folders::Program() / "オプション.inf") {}
+COptionSettei::COptionSettei() : COptionSettei(Folders::Home() / "オプション.inf") {}
 
 COptionSettei::COptionSettei(std::filesystem::path path) : path_(std::move(path))
 {

@@ -1,5 +1,5 @@
 // The seven user options of the whole program (input aids, era display, active-cell movement,
-// form text size and underline), kept in "オプション.inf" in the program folder: read when the
+// form text size and underline), kept in "オプション.inf" in the data folder: read when the
 // object is constructed, written back when it is destroyed.
 #pragma once
 
@@ -9,7 +9,7 @@
 
 class COptionSettei {
 public:
-    // Reads the program folder's "オプション.inf" (or `path` when given) over the defaults.
+    // Reads the data folder's "オプション.inf" (or `path` when given) over the defaults.
     COptionSettei();
     explicit COptionSettei(std::filesystem::path path);
     // Writes the file (unless writing on destruction was switched off). The global object dies

@@ -19,7 +19,7 @@ public:
     static constexpr std::size_t kNameBytes = 8;
     using Entries = std::array<TaniRec, kCount>;
 
-    // Works on MASTER/単位表.mas of the program folder in force (or `path` when given);
+    // Works on MASTER/単位表.mas of the data folder in force (or `path` when given);
     // entries start empty.
     CTaniHyou();
     explicit CTaniHyou(std::filesystem::path path);

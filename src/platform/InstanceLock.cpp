@@ -1,41 +1,16 @@
 #include "platform/InstanceLock.h"
 
 #include <cerrno>
-#include <cstdlib>
 #include <fcntl.h>
 #include <sys/file.h>
-#include <system_error>
 #include <unistd.h>
 
-namespace {
-bool RuntimeFolderSet()
+InstanceLock::InstanceLock(const std::filesystem::path& folder, const std::string& name)
+    : path_(folder / name)
 {
-    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
-    std::error_code ec;
-    return runtime && *runtime == '/' && std::filesystem::is_directory(runtime, ec);
 }
-
-// The runtime folder is the user's own. A temporary folder is shared by every user: there the
-// name carries the user id, or one user's lock file (readable by that user alone) would keep
-// everybody else from starting, long after that user's program ended.
-std::filesystem::path LockFilePath(const std::string& name)
-{
-    if (RuntimeFolderSet()) return InstanceLock::Folder() / name;
-    return InstanceLock::Folder() / (name + "-" + std::to_string(::getuid()));
-}
-}  // namespace
-
-InstanceLock::InstanceLock(std::string name) : path_(LockFilePath(name)) {}
 
 InstanceLock::~InstanceLock() { Release(); }
-
-std::filesystem::path InstanceLock::Folder()
-{
-    if (RuntimeFolderSet()) return std::getenv("XDG_RUNTIME_DIR");
-    std::error_code ec;
-    std::filesystem::path tmp = std::filesystem::temp_directory_path(ec);
-    return ec ? std::filesystem::path("/tmp") : tmp;
-}
 
 bool InstanceLock::TryAcquire()
 {

@@ -1,7 +1,7 @@
-// One running copy of the program per user: an advisory lock on a file named after the lock,
-// in $XDG_RUNTIME_DIR (else the temporary folder, the name followed by "-<user id>"). The
-// system drops the lock when the process ends, however it ends, so a crash never leaves the
-// program locked out.
+// One running copy of the program per data folder: an advisory lock (flock) on a file named
+// after the lock inside the folder it guards. It holds whatever the environment, and two users
+// with their own folders never meet. The system drops the lock when the process ends, however
+// it ends, so a crash never leaves the program locked out.
 #pragma once
 
 #include <filesystem>
@@ -11,7 +11,8 @@ class InstanceLock {
 public:
     static constexpr const char* kProgramLockName = "HOBARUMITSE_MUTEX";
 
-    explicit InstanceLock(std::string name = kProgramLockName);
+    // Guards `folder`, which must exist by the time the lock is taken.
+    explicit InstanceLock(const std::filesystem::path& folder, const std::string& name = kProgramLockName);
     ~InstanceLock();
     InstanceLock(const InstanceLock&) = delete;
     InstanceLock& operator=(const InstanceLock&) = delete;
@@ -23,8 +24,6 @@ public:
     void Release();
 
     const std::filesystem::path& FilePath() const { return path_; }
-    // The folder that holds lock files.
-    static std::filesystem::path Folder();
 
 private:
     std::filesystem::path path_;

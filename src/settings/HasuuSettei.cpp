@@ -14,7 +14,7 @@ CHasuuSettei::CHasuuSettei(std::filesystem::path path) : path_(std::move(path)) 
 
 std::filesystem::path CHasuuSettei::FilePath() const
 {
-    return path_.empty() ? Folders::Program() / "端数設定.inf" : path_;
+    return path_.empty() ? Folders::Home() / "端数設定.inf" : path_;
 }
 
 void CHasuuSettei::Load(HasuuSetteiSet& set)

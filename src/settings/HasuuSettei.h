@@ -1,5 +1,5 @@
 // Rounding steps (端数処理) of the four kinds of amount, and the installation's defaults in
-// 端数設定.inf in the program folder, which every new job copies.
+// 端数設定.inf in the data folder, which every new job copies.
 #pragma once
 
 #include <filesystem>
@@ -18,7 +18,7 @@ inline int HasuuColumnOfMode(int mode) { return 3 - mode; }
 // The rounding defaults' accessor and the working set that the rounding pane edits.
 class CHasuuSettei {
 public:
-    // Works on 端数設定.inf of the program folder in force (or `path` when given).
+    // Works on 端数設定.inf of the data folder in force (or `path` when given).
     CHasuuSettei();
     explicit CHasuuSettei(std::filesystem::path path);
     virtual ~CHasuuSettei() = default;

@@ -13,7 +13,7 @@ CHyoujunShokushu::~CHyoujunShokushu()
 
 int CHyoujunShokushu::Load()
 {
-    auto data = ReadWholeFile(Folders::Program() / kFileName);
+    auto data = ReadWholeFile(Folders::Home() / kFileName);
     if (!data || data->size() < sizeof(KouchinRec)) return 0;
     KouchinRec r;
     std::memcpy(&r, data->data(), sizeof r);
@@ -27,7 +27,7 @@ int CHyoujunShokushu::Load()
 void CHyoujunShokushu::Save()
 {
     if (rec_.key == 0) return;
-    WriteFileAtomic(Folders::Program() / kFileName, &rec_, sizeof rec_);
+    WriteFileAtomic(Folders::Home() / kFileName, &rec_, sizeof rec_);
 }
 
 void CHyoujunShokushu::Set(const KouchinRec& rec)

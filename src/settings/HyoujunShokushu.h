@@ -1,5 +1,5 @@
 // The standard trade: one labour-rate row adopted as the default labour of new jobs and job
-// items, kept in 標準職種.DAT in the program folder (the 82 bytes of a KouchinRec).
+// items, kept in 標準職種.DAT in the data folder (the 82 bytes of a KouchinRec).
 #pragma once
 
 #include "settings/KouchinDb.h"

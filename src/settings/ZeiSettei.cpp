@@ -24,7 +24,7 @@ CZeiSettei::CZeiSettei(std::filesystem::path path) : path_(std::move(path)) {}
 
 std::filesystem::path CZeiSettei::FilePath() const
 {
-    return path_.empty() ? Folders::Program() / "税設定.inf" : path_;
+    return path_.empty() ? Folders::Home() / "税設定.inf" : path_;
 }
 
 void CZeiSettei::Load(ZeiSetteiRec& rec)

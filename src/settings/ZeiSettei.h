@@ -1,4 +1,4 @@
-// The installation's consumption-tax defaults (税設定.inf in the program folder): the tax's
+// The installation's consumption-tax defaults (税設定.inf in the data folder): the tax's
 // name, its rate, and whether new quotations and new invoices start with tax. Every reader
 // goes to the file, so each call sees what is on disk at that moment.
 #pragma once
@@ -32,7 +32,7 @@ class CZeiSettei {
 public:
     static constexpr std::size_t kNameBytes = 10;
 
-    // Works on 税設定.inf of the program folder in force (or `path` when given).
+    // Works on 税設定.inf of the data folder in force (or `path` when given).
     CZeiSettei();
     explicit CZeiSettei(std::filesystem::path path);
     virtual ~CZeiSettei() = default;

@@ -24,7 +24,7 @@ void AppendLe32(std::string& s, std::uint32_t v)
 
 }  // namespace
 
-std::filesystem::path ButtonColorFile() { return Folders::Program() / "ボタン色_1.DAT"; }
+std::filesystem::path ButtonColorFile() { return Folders::Home() / "ボタン色_1.DAT"; }
 
 void LoadButtonColors(ButtonColorTable& table)
 {

@@ -1,4 +1,4 @@
-// Colours of the seven task buttons and their file "ボタン色_1.DAT" in the program folder:
+// Colours of the seven task buttons and their file "ボタン色_1.DAT" in the data folder:
 // records of 8 bytes (face COLORREF, text COLORREF, little-endian) in the file order
 // 901, 902, 903, 904, 906, 907, 905.
 #pragma once
@@ -30,7 +30,7 @@ struct ButtonColor {
 // Indexed by slot (901, 902, 905, 903, 904, 906, 907).
 using ButtonColorTable = std::array<ButtonColor, 7>;
 
-std::filesystem::path ButtonColorFile();  // program folder / "ボタン色_1.DAT"
+std::filesystem::path ButtonColorFile();  // data folder / "ボタン色_1.DAT"
 
 // Fills `table` from the file; missing records (or a missing file) keep what `table` holds.
 void LoadButtonColors(ButtonColorTable& table);

@@ -58,8 +58,8 @@ CHaikeiSettei& TheHaikeiSettei()
     return settings;
 }
 
-std::filesystem::path HaikeiSettingsFile() { return Folders::Program() / "背景.inf"; }
-std::filesystem::path DealerFile() { return Folders::Program() / "販売会社.INF"; }
+std::filesystem::path HaikeiSettingsFile() { return Folders::Home() / "背景.inf"; }
+std::filesystem::path DealerFile() { return Folders::Home() / "販売会社.INF"; }
 
 const char* CHaikeiSettei::ProductTitle(bool cadFound)
 {

@@ -70,8 +70,8 @@ private:
 // The one global object.
 CHaikeiSettei& TheHaikeiSettei();
 
-std::filesystem::path HaikeiSettingsFile();  // program folder / "背景.inf"
-std::filesystem::path DealerFile();          // program folder / "販売会社.INF"
+std::filesystem::path HaikeiSettingsFile();  // data folder / "背景.inf"
+std::filesystem::path DealerFile();          // data folder / "販売会社.INF"
 
 // Where the copies of a picture of `picW` × `picH` go in an area of `areaW` × `areaH` (area
 // coordinates; the caller clips to the area). Stretch gives one rectangle of the area's size.

@@ -17,6 +17,6 @@ ConversionResult RunMaterialConversion()
     // An absolute path: the spawn helper never searches for a program named so.
     const std::filesystem::path program = std::filesystem::absolute(MaterialConverterPath(), ec);
     if (ec || !std::filesystem::is_regular_file(program, ec)) return ConversionResult::CouldNotStart;
-    const auto status = RunAndWait(program, {table.string()}, Folders::Program());
+    const auto status = RunAndWait(program, {table.string()}, Folders::Home());
     return status ? ConversionResult::Ran : ConversionResult::CouldNotStart;
 }

@@ -17,7 +17,9 @@ bool StartupSequence::Run(const StartupSteps& s)
 {
     // Both component checks run inside the step (both boxes show); any failure ends start-up.
     if (s.checkRequiredComponents && !s.checkRequiredComponents()) return false;
+    if (s.checkDataFolder && !s.checkDataFolder()) return false;
     if (s.acquireInstanceLock && !s.acquireInstanceLock()) return false;
+    lockTaken_ = true;
     Call(s.applyLayout);
     Call(s.createWorkFolders);
     Call(s.loadGlobalSettings);
@@ -34,6 +36,8 @@ void StartupSequence::Shutdown(const ShutdownSteps& s)
         Call(s.writeContractorForm);
         Call(s.writeStandardTrade);
     }
+    // A second copy (or one refused its data folder) leaves the first's files alone.
+    if (lockTaken_) Call(s.writeAtExit);
     Call(s.releaseInstanceLock);
 }
 

@@ -9,6 +9,9 @@
 
 struct StartupSteps {
     std::function<bool()> checkRequiredComponents;  // 1: false ends the program
+    // Before 2: the data folder is made when missing and must be writable throughout; false
+    // (said in a message) ends the program before anything in it is touched.
+    std::function<bool()> checkDataFolder;
     std::function<bool()> acquireInstanceLock;      // 2: false (second instance) ends silently
     std::function<void()> applyLayout;              // 4: layout globals (3 has no stand-in)
     std::function<void()> createWorkFolders;        // 5
@@ -21,6 +24,9 @@ struct StartupSteps {
 struct ShutdownSteps {
     std::function<void()> writeContractorForm;  // 1 (only when the settings were read)
     std::function<void()> writeStandardTrade;   // 2 (only when the settings were read)
+    // The settings written after the program's last statement (SaveSettingsAtExit), run while
+    // the data folder is still this program's: only by a program that took the lock.
+    std::function<void()> writeAtExit;
     std::function<void()> releaseInstanceLock;  // 3
 };
 
@@ -33,9 +39,12 @@ public:
     void Shutdown(const ShutdownSteps& steps);
 
     bool SettingsLoaded() const { return settingsLoaded_; }
+    // The lock was taken: this program may write into the data folder.
+    bool DataFolderHeld() const { return lockTaken_; }
 
 private:
     bool settingsLoaded_ = false;
+    bool lockTaken_ = false;
 };
 
 // Step 6 of start-up: the global settings, each loaded through its owner's class, in this

@@ -24,15 +24,14 @@ int main(int argc, char** argv)
     COptionSettei& options = GlobalOptionSettei();
 
     int exitCode = 0;
-    bool started = false;
     {
         CSekisanApp theApp;
+        // The settings objects write their files after the program's last statement, before
+        // the data folder is let go (and never by a copy that did not get it).
+        theApp.SetAtExit([&theApp, &options] { SaveSettingsAtExit(theApp.SettingsLoaded(), options); });
         if (theApp.InitInstance()) exitCode = QApplication::exec();
-        started = theApp.SettingsLoaded();
         exitCode = theApp.ExitInstance(exitCode);
     }
-    // The settings objects write their files after the program's last statement.
-    SaveSettingsAtExit(started, options);
     SetMessageService(nullptr);
     return exitCode;
 }

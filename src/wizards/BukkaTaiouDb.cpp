@@ -62,7 +62,7 @@ void CBukkaTaiouDb::Create(const std::string& path)
 int CBukkaTaiouDb::Open()
 {
     if (open_) return 1;
-    const std::filesystem::path folder = Folders::Program() / kFolderName;
+    const std::filesystem::path folder = Folders::Home() / kFolderName;
     std::error_code ec;
     std::filesystem::create_directories(folder, ec);
     const std::filesystem::path path = folder / kFileName;

@@ -11,11 +11,11 @@
 
 namespace {
 
-class CadKankyouTest : public ProgramFolderTest {
+class CadKankyouTest : public DataFolderTest {
 protected:
     std::filesystem::path MakeCad(const char* name, const char* program = "main.exe")
     {
-        const auto folder = programFolder() / name;
+        const auto folder = dataFolder() / name;
         std::filesystem::create_directories(folder);
         std::ofstream(folder / program) << "x";
         return folder;
@@ -34,7 +34,7 @@ TEST_F(CadKankyouTest, FolderFromTheSettingsFile)
 
 TEST_F(CadKankyouTest, RegistryOpenCommandWhenTheFileNamesNoCad)
 {
-    const auto empty = programFolder() / "empty";
+    const auto empty = dataFolder() / "empty";
     std::filesystem::create_directories(empty);
     ASSERT_TRUE(WriteFileAtomic(CadSettingsFile(), empty.string()));
     const auto folder = MakeCad("cad2", "main");
@@ -48,7 +48,7 @@ TEST_F(CadKankyouTest, NoCadLeavesTheFlagClear)
 {
     cad.Load();
     EXPECT_FALSE(cad.Found());
-    const auto folder = programFolder() / "nocad";
+    const auto folder = dataFolder() / "nocad";
     std::filesystem::create_directories(folder / "main.exe");  // a folder, not a program
     ASSERT_TRUE(WriteFileAtomic(CadSettingsFile(), folder.string()));
     ASSERT_TRUE(Registry::SetValue(kCadOpenCommandKey, "", "unquoted path"));

@@ -29,11 +29,11 @@ CadZairyouTaiouRec Row(std::int64_t id, const char* code, std::int32_t subGroup,
 
 }  // namespace
 
-class CadZairyouTaiouDbTest : public ProgramFolderTest {
+class CadZairyouTaiouDbTest : public DataFolderTest {
 protected:
     void SetUp() override
     {
-        ProgramFolderTest::SetUp();
+        DataFolderTest::SetUp();
         ASSERT_EQ(db.Open(0), 1);
     }
     void AddGroup(std::int32_t code, int row)
@@ -181,7 +181,7 @@ TEST_F(CadZairyouTaiouDbTest, AnOldTwelveFieldTableGainsTheCompositeFieldsOnOpen
 {
     db.Close();
     TempDir other;
-    Folders::SetProgramFolder(other.path());
+    setenv("HOBARUMITSE_HOME", other.path().c_str(), 1);
     std::filesystem::create_directories(Folders::Master());
     const auto path = Folders::Master() / CCadZairyouTaiouDb::kFileName;
     MakeOldFile(path);

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <fstream>
+#include <optional>
+#include <sys/stat.h>
 #include <sched.h>
 #include <sys/mount.h>
 #include <sys/wait.h>
@@ -50,10 +53,86 @@ TEST(FoldersTest, WithoutProcTheFolderIsStillTheExecutablesNotTheCurrentOne)
     EXPECT_EQ(WEXITSTATUS(ws), 0) << "the program folder became another folder";
 }
 
-TEST(FoldersTest, NineFoldersAreCreatedBesideTheProgram)
+namespace {
+// Sets (or, with nullptr, unsets) an environment variable for the life of the object.
+class ScopedEnv {
+public:
+    ScopedEnv(const char* name, const char* value) : name_(name)
+    {
+        if (const char* old = std::getenv(name)) old_ = old;
+        value ? setenv(name, value, 1) : unsetenv(name);
+    }
+    ~ScopedEnv() { old_ ? setenv(name_, old_->c_str(), 1) : unsetenv(name_); }
+
+private:
+    const char* name_;
+    std::optional<std::string> old_;
+};
+}  // namespace
+
+TEST(FoldersTest, DataFolderComesFromTheEnvironmentNeverFromTheProgram)
+{
+    const auto cwd = std::filesystem::current_path();
+    const struct {
+        const char* home;  // $HOBARUMITSE_HOME
+        const char* xdg;   // $XDG_DATA_HOME
+        std::filesystem::path expected;
+    } cases[] = {
+        {"/srv/office", "/xdg", "/srv/office"},
+        {"office", nullptr, cwd / "office"},  // relative: from the folder the program started in
+        {"", "/xdg", "/xdg/hobarumitse"},
+        {nullptr, "/xdg", "/xdg/hobarumitse"},
+        {nullptr, "relative/xdg", "/home/u/.local/share/hobarumitse"},  // ignored, as the base-directory rules ask
+        {nullptr, nullptr, "/home/u/.local/share/hobarumitse"},
+    };
+    ScopedEnv home("HOME", "/home/u");
+    TempDir build;
+    for (const auto& c : cases) {
+        ScopedEnv h("HOBARUMITSE_HOME", c.home);
+        ScopedEnv x("XDG_DATA_HOME", c.xdg);
+        // Wherever the program runs from (a build folder that is later deleted), the data stays.
+        Folders::SetProgramFolder(build.path());
+        EXPECT_EQ(Folders::Home(), c.expected) << (c.home ? c.home : "-") << " " << (c.xdg ? c.xdg : "-");
+        EXPECT_EQ(Folders::Master(), c.expected / "MASTER");
+    }
+    Folders::SetProgramFolder({});
+}
+
+TEST(FoldersTest, AFreshDataFolderGetsTheNineFoldersAndOutlivesTheBuild)
+{
+    TempDir base;
+    const auto home = base.path() / "new" / "hobarumitse";
+    ScopedEnv h("HOBARUMITSE_HOME", home.c_str());
+    {
+        // A build folder with the program in it, deleted after the first run.
+        TempDir build;
+        Folders::SetProgramFolder(build.path());
+        ASSERT_TRUE(Folders::CreateHome());
+        Folders::CreateWorkFolders();
+        std::ofstream(Folders::Mitsumori() / "0000000000001.HED") << "job";
+        EXPECT_TRUE(std::filesystem::is_empty(build.path()));
+    }
+    struct stat st {};
+    ASSERT_EQ(stat(home.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0700u);  // the business is the user's alone
+    TempDir rebuilt;
+    Folders::SetProgramFolder(rebuilt.path());
+    std::ifstream job(Folders::Mitsumori() / "0000000000001.HED");
+    std::string text;
+    job >> text;
+    EXPECT_EQ(text, "job");
+    EXPECT_TRUE(Folders::CreateHome());  // an existing folder is kept as it is
+    Folders::SetProgramFolder({});
+
+    // A file where the folder should be is no data folder.
+    ScopedEnv f("HOBARUMITSE_HOME", (Folders::Mitsumori() / "0000000000001.HED").c_str());
+    EXPECT_FALSE(Folders::CreateHome());
+}
+
+TEST(FoldersTest, NineFoldersAreCreatedInTheDataFolder)
 {
     TempDir root;
-    Folders::SetProgramFolder(root.path());
+    ScopedEnv h("HOBARUMITSE_HOME", root.path().c_str());
     // One of them exists already as a file: it is passed over and the rest are made.
     std::filesystem::create_directory(root.path() / "DATA");
     { std::ofstream(root.path() / "WORK") << "x"; }
@@ -74,5 +153,36 @@ TEST(FoldersTest, NineFoldersAreCreatedBesideTheProgram)
     }
     EXPECT_EQ(Folders::Work(), root.path() / "WORK");
     EXPECT_TRUE(std::filesystem::is_regular_file(Folders::Work()));
-    Folders::SetProgramFolder({});
+}
+
+TEST(FoldersTest, FirstUnwritableNamesWhatCannotBeWritten)
+{
+    if (geteuid() == 0) GTEST_SKIP() << "root writes everything; the start-up test covers root by another user";
+    TempDir root;
+    ScopedEnv h("HOBARUMITSE_HOME", root.path().c_str());
+    Folders::CreateWorkFolders();
+    std::ofstream(root.path() / "背景.inf") << "x";
+    std::ofstream(Folders::Master() / "単位表.mas") << "x";
+    std::filesystem::create_directories(Folders::Zumen() / "a" / "b");
+    EXPECT_EQ(Folders::FirstUnwritable(), std::nullopt);
+    using std::filesystem::perms;
+    const struct {
+        std::filesystem::path path;
+        perms mode;
+    } cases[] = {
+        {Folders::Master() / "単位表.mas", perms::owner_read},
+        {root.path() / "背景.inf", perms::owner_read},
+        {Folders::Mitsumori(), perms::owner_read | perms::owner_exec},
+        {root.path(), perms::owner_read | perms::owner_exec},
+    };
+    for (const auto& c : cases) {
+        const auto old = std::filesystem::status(c.path).permissions();
+        std::filesystem::permissions(c.path, c.mode);
+        EXPECT_EQ(Folders::FirstUnwritable(), c.path);
+        std::filesystem::permissions(c.path, old);
+    }
+    // Deeper than the nine folders' own entries is the user's own business.
+    std::filesystem::permissions(Folders::Zumen() / "a" / "b", perms::owner_read | perms::owner_exec);
+    EXPECT_EQ(Folders::FirstUnwritable(), std::nullopt);
+    std::filesystem::permissions(Folders::Zumen() / "a" / "b", perms::owner_all);
 }

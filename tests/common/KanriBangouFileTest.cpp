@@ -31,7 +31,7 @@ TEST(KanriBangouFileNextNumber, Cases)
     EXPECT_EQ(CKanriBangouFile::NextNumber(HexToBytes("91e6 39")), HexToBytes("91e6 3130"));
 }
 
-class KanriBangouFileTest : public ProgramFolderTest {
+class KanriBangouFileTest : public DataFolderTest {
 protected:
     std::filesystem::path file() const { return Folders::Master() / "管理番号.mas"; }
 };

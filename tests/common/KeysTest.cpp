@@ -12,7 +12,7 @@
 #include "platform/JobFileName.h"
 #include "support/TestEnv.h"
 
-class KeysTest : public ProgramFolderTest {};
+class KeysTest : public DataFolderTest {};
 
 TEST_F(KeysTest, WorkedExamplesAtAFrozenClock)
 {

@@ -9,7 +9,7 @@
 
 namespace {
 
-class KoujiFileJobSetTest : public ProgramFolderTest {
+class KoujiFileJobSetTest : public DataFolderTest {
 protected:
     // A 210-byte ledger row: key at 0, file name at 8, the four dates at 169.
     static std::string LedgerRow(std::int64_t key, const std::string& name)

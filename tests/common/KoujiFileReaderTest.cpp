@@ -32,7 +32,7 @@ std::string ResultRec(char fill, int rowNumber, std::int32_t at158, int size = 1
     return r;
 }
 
-class KoujiFileReaderTest : public ProgramFolderTest {
+class KoujiFileReaderTest : public DataFolderTest {
 protected:
     std::filesystem::path Prefix() const { return Folders::Work() / kJob; }
 

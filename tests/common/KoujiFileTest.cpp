@@ -10,7 +10,7 @@ namespace {
 constexpr const char* kJob = "0A1B2C3D4E5F6";
 constexpr int kPayload = 32;  // .TEX: 32-byte records in 36-byte slots
 
-class KoujiFileTest : public ProgramFolderTest {
+class KoujiFileTest : public DataFolderTest {
 protected:
     std::filesystem::path TexPath() const { return Folders::Mitsumori() / (std::string(kJob) + ".TEX"); }
 

@@ -9,7 +9,7 @@
 
 namespace {
 
-class KoujiJouhouTest : public ProgramFolderTest {
+class KoujiJouhouTest : public DataFolderTest {
 protected:
     static KoujiJouhouRec Sample(const char* name, int side)
     {

@@ -18,9 +18,9 @@ const char* const kDefaultFileHex =
     "92a0955b82cc95b68e9a835483438359 203d20 8fac 0d0a"        // 帳票の文字サイズ = 小
     "89ba90fc 203d20 8dd790fc 0d0a";                           // 下線 = 細線
 
-class OptionSetteiTest : public ProgramFolderTest {
+class OptionSetteiTest : public DataFolderTest {
 protected:
-    std::filesystem::path file() const { return programFolder() / "オプション.inf"; }
+    std::filesystem::path file() const { return dataFolder() / "オプション.inf"; }
     void WriteHex(const std::string& hex) { ASSERT_TRUE(WriteFileAtomic(file(), HexToBytes(hex))); }
     std::string FileHex() const { return BytesToHex(ReadWholeFile(file()).value_or("")); }
 };

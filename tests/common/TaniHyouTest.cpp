@@ -33,7 +33,7 @@ std::string ExpectedFileHex(const std::vector<std::string>& nameHex)
 
 std::vector<std::string> DefaultNames() { return {std::begin(kDefaultNameHex), std::end(kDefaultNameHex)}; }
 
-class TaniHyouTest : public ProgramFolderTest {
+class TaniHyouTest : public DataFolderTest {
 protected:
     std::filesystem::path file() const { return Folders::Master() / "単位表.mas"; }
     static std::string NameHex(const CTaniHyou& t, int number)

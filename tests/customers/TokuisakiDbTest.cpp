@@ -16,7 +16,7 @@ std::string Sjis(const char* utf8)
     return Utf8ToCp932(utf8).value();
 }
 
-class TokuisakiDbTest : public ProgramFolderTest {
+class TokuisakiDbTest : public DataFolderTest {
 protected:
     std::filesystem::path File() const { return Folders::Master() / "得意先.mdb"; }
 
@@ -275,7 +275,7 @@ TEST_F(TokuisakiDbTest, CreationFailureWithoutEngine)
 
 // ---------------------------------------------------------------------------------------------
 
-class TokuisakiOptionDbTest : public ProgramFolderTest {};
+class TokuisakiOptionDbTest : public DataFolderTest {};
 
 TEST_F(TokuisakiOptionDbTest, BlocksPerCustomer)
 {

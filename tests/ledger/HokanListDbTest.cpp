@@ -29,7 +29,7 @@ SekisanDaityouRec Job(std::int64_t key, int year, int customer)
 
 }  // namespace
 
-class HokanListDbTest : public ProgramFolderTest {};
+class HokanListDbTest : public DataFolderTest {};
 
 TEST_F(HokanListDbTest, CreatedAtAnEmptyDestinationAndOneRowPerJob)
 {

@@ -32,7 +32,7 @@ SekisanDaityouRec MakeJob(const char* name, int year, std::int64_t drawer = 0)
 
 }  // namespace
 
-class SekisanDaityouDbTest : public ProgramFolderTest {
+class SekisanDaityouDbTest : public DataFolderTest {
 protected:
     std::filesystem::path DbPath() const { return Folders::Data() / CSekisanDaityouDb::kFileName; }
 };

@@ -31,11 +31,11 @@ TanpyouDaityouRec MakeSlip(const char* title, int year, std::int64_t folder = 0)
 
 }  // namespace
 
-class TanpyouDaityouDbTest : public ProgramFolderTest {
+class TanpyouDaityouDbTest : public DataFolderTest {
 protected:
     void SetUp() override
     {
-        ProgramFolderTest::SetUp();
+        DataFolderTest::SetUp();
         ASSERT_EQ(db.Open(1), 1);
     }
     CTanpyouDaityouDb db;
@@ -257,7 +257,7 @@ TEST_F(TanpyouDaityouDbTest, CurrentRowOperations)
     EXPECT_EQ(messages.Messages().size(), 1u);
 }
 
-class TanpyouHokanListDbTest : public ProgramFolderTest {};
+class TanpyouHokanListDbTest : public DataFolderTest {};
 
 TEST_F(TanpyouHokanListDbTest, CreatedAtTheDestinationAndOneRowPerDocument)
 {

@@ -12,31 +12,17 @@
 
 class InstanceLockTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        const char* old = std::getenv("XDG_RUNTIME_DIR");
-        if (old) saved_ = old;
-        hadOld_ = old != nullptr;
-        setenv("XDG_RUNTIME_DIR", dir_.path().c_str(), 1);
-    }
-    void TearDown() override
-    {
-        if (hadOld_) setenv("XDG_RUNTIME_DIR", saved_.c_str(), 1);
-        else unsetenv("XDG_RUNTIME_DIR");
-    }
-    TempDir dir_;
-    std::string saved_;
-    bool hadOld_ = false;
+    TempDir dir_;  // the data folder the lock guards
 };
 
 TEST_F(InstanceLockTest, SecondHolderIsRefusedUntilTheFirstLetsGo)
 {
-    auto first = std::make_unique<InstanceLock>();
+    auto first = std::make_unique<InstanceLock>(dir_.path());
     EXPECT_EQ(first->FilePath(), dir_.path() / "HOBARUMITSE_MUTEX");
     ASSERT_TRUE(first->TryAcquire());
     EXPECT_TRUE(first->TryAcquire());  // holding it already
 
-    InstanceLock second;
+    InstanceLock second(dir_.path());
     EXPECT_FALSE(second.TryAcquire());
     EXPECT_FALSE(second.Held());
 
@@ -46,12 +32,12 @@ TEST_F(InstanceLockTest, SecondHolderIsRefusedUntilTheFirstLetsGo)
 
 TEST_F(InstanceLockTest, AnotherProcessCannotTakeAHeldLock)
 {
-    InstanceLock lock;
+    InstanceLock lock(dir_.path());
     ASSERT_TRUE(lock.TryAcquire());
     pid_t pid = fork();
     ASSERT_GE(pid, 0);
     if (pid == 0) {
-        InstanceLock other;
+        InstanceLock other(dir_.path());
         _exit(other.TryAcquire() ? 1 : 0);
     }
     int ws = 0;
@@ -63,23 +49,29 @@ TEST_F(InstanceLockTest, AnotherProcessCannotTakeAHeldLock)
     pid = fork();
     ASSERT_GE(pid, 0);
     if (pid == 0) {
-        InstanceLock other;
+        InstanceLock other(dir_.path());
         _exit(other.TryAcquire() ? 0 : 1);
     }
     ASSERT_EQ(waitpid(pid, &ws, 0), pid);
     EXPECT_EQ(WEXITSTATUS(ws), 0) << "the lock stayed taken after release";
 }
 
-TEST_F(InstanceLockTest, FallsBackToTheTemporaryFolder)
+TEST_F(InstanceLockTest, EachFolderHasItsOwnLockWhateverTheEnvironment)
 {
+    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+    const std::string saved = runtime ? runtime : "";
     unsetenv("XDG_RUNTIME_DIR");
-    EXPECT_EQ(InstanceLock::Folder(), std::filesystem::temp_directory_path());
-    // The temporary folder is shared by all users: each user locks a file of their own, so a
-    // lock file another user left there (readable by them alone) never keeps this user out.
-    EXPECT_EQ(InstanceLock().FilePath(),
-              std::filesystem::temp_directory_path() / ("HOBARUMITSE_MUTEX-" + std::to_string(getuid())));
-    setenv("XDG_RUNTIME_DIR", (dir_.path() / "gone").c_str(), 1);
-    EXPECT_EQ(InstanceLock::Folder(), std::filesystem::temp_directory_path());
+    InstanceLock first(dir_.path());
+    ASSERT_TRUE(first.TryAcquire());
+    InstanceLock same(dir_.path());
+    EXPECT_FALSE(same.TryAcquire());
+    TempDir other;
+    InstanceLock elsewhere(other.path());
+    EXPECT_TRUE(elsewhere.TryAcquire());  // another user's (or another office's) data folder
+    // A folder that is not there cannot be locked (the program makes it first).
+    InstanceLock missing(other.path() / "missing");
+    EXPECT_FALSE(missing.TryAcquire());
+    if (runtime) setenv("XDG_RUNTIME_DIR", saved.c_str(), 1);
 }
 
 TEST_F(InstanceLockTest, ProgramsStartedWhileHoldingItDoNotKeepIt)
@@ -91,7 +83,7 @@ TEST_F(InstanceLockTest, ProgramsStartedWhileHoldingItDoNotKeepIt)
     pid_t pid = fork();
     ASSERT_GE(pid, 0);
     if (pid == 0) {
-        auto* lock = new InstanceLock;
+        auto* lock = new InstanceLock(dir_.path());
         pid_t started = -1;
         ChildProcess child;
         if (lock->TryAcquire() && child.Start("/bin/sh", {"-c", "exec sleep 30"})) started = child.Pid();
@@ -105,7 +97,7 @@ TEST_F(InstanceLockTest, ProgramsStartedWhileHoldingItDoNotKeepIt)
     int ws = 0;
     waitpid(pid, &ws, 0);
     ASSERT_GT(started, 0);
-    InstanceLock next;
+    InstanceLock next(dir_.path());
     EXPECT_TRUE(next.TryAcquire()) << "the started program inherited the lock";
     kill(started, SIGKILL);
 }

@@ -6,7 +6,7 @@
 #include "platform/Registry.h"
 #include "support/TestEnv.h"
 
-class RegistryTest : public ProgramFolderTest {};
+class RegistryTest : public DataFolderTest {};
 
 TEST_F(RegistryTest, RoundTripInAFileForTheUserAlone)
 {

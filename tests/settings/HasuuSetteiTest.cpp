@@ -9,9 +9,9 @@
 
 namespace {
 
-class HasuuSetteiTest : public ProgramFolderTest {
+class HasuuSetteiTest : public DataFolderTest {
 protected:
-    std::filesystem::path file() const { return programFolder() / "端数設定.inf"; }
+    std::filesystem::path file() const { return dataFolder() / "端数設定.inf"; }
 };
 
 TEST_F(HasuuSetteiTest, SaveWritesFourRecordsWithStepsFromTheirModes)
@@ -72,7 +72,7 @@ TEST_F(HasuuSetteiTest, PaneEditsWriteOnlyWhenChanged)
 
 TEST_F(HasuuSetteiTest, AFailedSaveShowsTheMessage)
 {
-    CHasuuSettei hasuu(programFolder() / "missing" / "端数設定.inf");
+    CHasuuSettei hasuu(dataFolder() / "missing" / "端数設定.inf");
     HasuuSetteiSet set = NoRoundingSet();
     EXPECT_FALSE(hasuu.Save(set));
     ASSERT_EQ(messages.Messages().size(), 1u);

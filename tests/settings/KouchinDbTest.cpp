@@ -13,7 +13,7 @@
 
 namespace {
 
-class KouchinDbTest : public ProgramFolderTest {
+class KouchinDbTest : public DataFolderTest {
 protected:
     static KouchinRec Rec(std::int64_t key, const char* utf8Name, std::int16_t row)
     {
@@ -158,7 +158,7 @@ TEST_F(KouchinDbTest, FailuresShowTheirMessages)
 
 TEST_F(KouchinDbTest, StandardTradeFile)
 {
-    const auto file = Folders::Program() / "標準職種.DAT";
+    const auto file = Folders::Home() / "標準職種.DAT";
     CHyoujunShokushu trade;
     EXPECT_EQ(trade.Load(), 0);  // missing
     KouchinRec r = Rec(0x0102030405060708, "電工", 2);

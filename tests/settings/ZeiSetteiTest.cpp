@@ -7,9 +7,9 @@
 
 namespace {
 
-class ZeiSetteiTest : public ProgramFolderTest {
+class ZeiSetteiTest : public DataFolderTest {
 protected:
-    std::filesystem::path file() const { return programFolder() / "税設定.inf"; }
+    std::filesystem::path file() const { return dataFolder() / "税設定.inf"; }
     std::string FileHex() const { return BytesToHex(ReadWholeFile(file()).value_or("")); }
 };
 
@@ -108,7 +108,7 @@ TEST_F(ZeiSetteiTest, NameAndRateEditsFollowTheRules)
 TEST_F(ZeiSetteiTest, AFailedCommitIsReportedAndTheOldFileStays)
 {
     ASSERT_TRUE(WriteFileAtomic(file(), HexToBytes(kDefaultHex)));
-    CZeiSettei zei(programFolder() / "missing" / "税設定.inf");
+    CZeiSettei zei(dataFolder() / "missing" / "税設定.inf");
     zei.LoadWorking();
     zei.SetFlag(0, 1);
     EXPECT_FALSE(zei.Commit());

@@ -6,7 +6,7 @@
 
 namespace {
 
-class ButtonColorsTest : public ProgramFolderTest {};
+class ButtonColorsTest : public DataFolderTest {};
 
 TEST_F(ButtonColorsTest, RecordsGoToSlotsInFileOrder)
 {

@@ -38,18 +38,18 @@ std::string MakeBmp(int w, int h, int bits = 24, uint32_t colorsUsed = 0, uint32
     return f;
 }
 
-class HaikeiSetteiTest : public ProgramFolderTest {
+class HaikeiSetteiTest : public DataFolderTest {
 protected:
     void SetUp() override
     {
-        ProgramFolderTest::SetUp();
+        DataFolderTest::SetUp();
         TheHaikeiSettei().Reset();
         TheCadKankyou().Reset();
     }
     void TearDown() override
     {
         TheHaikeiSettei().Reset();
-        ProgramFolderTest::TearDown();
+        DataFolderTest::TearDown();
     }
     CHaikeiSettei s;
 };
@@ -57,7 +57,7 @@ protected:
 TEST_F(HaikeiSetteiTest, ReadsKeysInAnyOrderAndWritesTheFiveLines)
 {
     const std::string crlf = "\r\n";
-    const std::string picture = (programFolder() / "pic.bmp").string();
+    const std::string picture = (dataFolder() / "pic.bmp").string();
     ASSERT_TRUE(WriteFileAtomic(picture, MakeBmp(4, 3)));
     ASSERT_TRUE(WriteFileAtomic(HaikeiSettingsFile(),
                                 Sjis("背景配置 = 敷詰") + crlf + Sjis("使用者 = 山田電設株式会社") + crlf +

@@ -9,7 +9,7 @@
 
 namespace {
 
-class MaterialConversionTest : public ProgramFolderTest {};
+class MaterialConversionTest : public DataFolderTest {};
 
 // The converter stand-in is built beside the test programs.
 std::filesystem::path BuiltConverter()
@@ -32,6 +32,12 @@ TEST_F(MaterialConversionTest, RunsTheConverterOfTheProgramFolderOnly)
     EXPECT_EQ(RunMaterialConversion(), ConversionResult::CouldNotStart);
     std::filesystem::current_path(cwd);
     EXPECT_FALSE(std::filesystem::exists(marker));
+    // Nor one in the data folder, which holds what users and hand-overs put there.
+    std::filesystem::copy_file(planted.path() / "ShizaiHenkoki", dataFolder() / "ShizaiHenkoki");
+    std::filesystem::copy_file(planted.path() / "ShizaiHenkoki", Folders::Master() / "ShizaiHenkoki");
+    EXPECT_EQ(RunMaterialConversion(), ConversionResult::CouldNotStart);
+    EXPECT_FALSE(std::filesystem::exists(marker));
+    EXPECT_EQ(MaterialConverterPath(), programFolder() / "ShizaiHenkoki");
 
     ASSERT_TRUE(std::filesystem::exists(BuiltConverter()));
     std::filesystem::copy_file(BuiltConverter(), MaterialConverterPath());

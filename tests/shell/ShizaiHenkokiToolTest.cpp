@@ -16,7 +16,7 @@ std::filesystem::path ToolPath()
 }
 }  // namespace
 
-class ShizaiHenkokiToolTest : public ProgramFolderTest {};
+class ShizaiHenkokiToolTest : public DataFolderTest {};
 
 TEST_F(ShizaiHenkokiToolTest, BuildsAnEmptyStandardTableThatTheMaterialDatabaseOpens)
 {
@@ -37,15 +37,15 @@ TEST_F(ShizaiHenkokiToolTest, BuildsAnEmptyStandardTableThatTheMaterialDatabaseO
 
 TEST_F(ShizaiHenkokiToolTest, RefusesAnyOtherPath)
 {
-    std::filesystem::create_directories(programFolder() / "DATA" / "x");
-    for (const auto& arg : {(programFolder() / "MASTER" / "other.mdb").string(),
-                            (programFolder() / "missing" / "標準材料表2.mdb").string(),
-                            (programFolder() / "DATA" / "x" / "標準材料表2.mdb").string()}) {
+    std::filesystem::create_directories(dataFolder() / "DATA" / "x");
+    for (const auto& arg : {(dataFolder() / "MASTER" / "other.mdb").string(),
+                            (dataFolder() / "missing" / "標準材料表2.mdb").string(),
+                            (dataFolder() / "DATA" / "x" / "標準材料表2.mdb").string()}) {
         auto status = RunAndWait(ToolPath(), {arg});
         ASSERT_TRUE(status.has_value());
         EXPECT_EQ(status->exitCode, 2) << arg;
     }
     // Nothing was built anywhere.
     EXPECT_FALSE(std::filesystem::exists(Folders::Master() / "標準材料表2.mdb"));
-    EXPECT_FALSE(std::filesystem::exists(programFolder() / "DATA" / "MASTER"));
+    EXPECT_FALSE(std::filesystem::exists(dataFolder() / "DATA" / "MASTER"));
 }

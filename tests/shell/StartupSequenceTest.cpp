@@ -12,12 +12,13 @@ namespace {
 
 struct Recorder {
     std::vector<std::string> calls;
-    bool components = true, lock = true, frame = true;
+    bool components = true, dataFolder = true, lock = true, frame = true;
 
     StartupSteps Steps()
     {
         StartupSteps s;
         s.checkRequiredComponents = [this] { calls.push_back("components"); return components; };
+        s.checkDataFolder = [this] { calls.push_back("data"); return dataFolder; };
         s.acquireInstanceLock = [this] { calls.push_back("lock"); return lock; };
         s.applyLayout = [this] { calls.push_back("layout"); };
         s.createWorkFolders = [this] { calls.push_back("folders"); };
@@ -32,6 +33,7 @@ struct Recorder {
         ShutdownSteps s;
         s.writeContractorForm = [this] { calls.push_back("contractor"); };
         s.writeStandardTrade = [this] { calls.push_back("trade"); };
+        s.writeAtExit = [this] { calls.push_back("atexit"); };
         s.releaseInstanceLock = [this] { calls.push_back("unlock"); };
         return s;
     }
@@ -45,27 +47,31 @@ TEST(StartupSequence, RunsInOrderAndShutsDownInOrder)
     StartupSequence seq;
     EXPECT_TRUE(seq.Run(r.Steps()));
     seq.Shutdown(r.Exit());
-    EXPECT_EQ(r.calls, (Calls{"components", "lock", "layout", "folders", "settings", "templates",
-                              "frame", "menu", "contractor", "trade", "unlock"}));
+    EXPECT_EQ(r.calls, (Calls{"components", "data", "lock", "layout", "folders", "settings", "templates",
+                              "frame", "menu", "contractor", "trade", "atexit", "unlock"}));
+    EXPECT_TRUE(seq.DataFolderHeld());
 }
 
 TEST(StartupSequence, EarlyEndsWriteNoSettings)
 {
     struct Case {
-        bool components, lock, frame;
+        bool components, dataFolder, lock, frame;
         Calls expected;
     } cases[] = {
-        {false, true, true, {"components", "unlock"}},
-        // A second instance: nothing else runs, and shut-down leaves the settings alone.
-        {true, false, true, {"components", "lock", "unlock"}},
+        {false, true, true, true, {"components", "unlock"}},
+        // A data folder that cannot be written: nothing in it is touched, not even the lock.
+        {true, false, true, true, {"components", "data", "unlock"}},
+        // A second instance: nothing else runs, and shut-down leaves every file alone.
+        {true, true, false, true, {"components", "data", "lock", "unlock"}},
         // The frame failed after the settings were read: they are written back as usual.
-        {true, true, false,
-         {"components", "lock", "layout", "folders", "settings", "templates", "frame", "contractor",
-          "trade", "unlock"}},
+        {true, true, true, false,
+         {"components", "data", "lock", "layout", "folders", "settings", "templates", "frame", "contractor",
+          "trade", "atexit", "unlock"}},
     };
     for (const Case& c : cases) {
         Recorder r;
         r.components = c.components;
+        r.dataFolder = c.dataFolder;
         r.lock = c.lock;
         r.frame = c.frame;
         StartupSequence seq;
@@ -90,7 +96,7 @@ TEST(StartupSequence, GlobalSettingsLoadInTheirOrder)
     LoadGlobalSettings(GlobalSettingsLoaders{});  // owners not landed yet: nothing to call
 }
 
-class RequiredComponentsTest : public ProgramFolderTest {};
+class RequiredComponentsTest : public DataFolderTest {};
 
 TEST_F(RequiredComponentsTest, BothMissingShowTwoBoxesGridFirst)
 {

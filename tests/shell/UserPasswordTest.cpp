@@ -9,17 +9,17 @@ namespace {
 
 using namespace UserPassword;
 
-class UserPasswordTest : public ProgramFolderTest {
+class UserPasswordTest : public DataFolderTest {
 protected:
     void SetUp() override
     {
-        ProgramFolderTest::SetUp();
+        DataFolderTest::SetUp();
         SetHashLimits(crypto_pwhash_OPSLIMIT_MIN, crypto_pwhash_MEMLIMIT_MIN);
     }
     void TearDown() override
     {
         SetHashLimits(crypto_pwhash_OPSLIMIT_INTERACTIVE, crypto_pwhash_MEMLIMIT_INTERACTIVE);
-        ProgramFolderTest::TearDown();
+        DataFolderTest::TearDown();
     }
     static std::string Stored() { return Registry::GetValue(kRegistryKey, kRegistryValue).value_or(""); }
 

@@ -1,6 +1,7 @@
 #include "support/TestEnv.h"
 
 #include <cstdlib>
+#include <fstream>
 #include <stdexcept>
 
 #include "common/Folders.h"
@@ -19,21 +20,26 @@ TempDir::~TempDir()
     std::filesystem::remove_all(path_, ec);
 }
 
-void ProgramFolderTest::SetUp()
+void DataFolderTest::SetUp()
 {
     root_ = std::make_unique<TempDir>();
+    program_ = std::make_unique<TempDir>();
     config_ = std::make_unique<TempDir>();
     setenv("XDG_CONFIG_HOME", config_->path().c_str(), 1);
-    Folders::SetProgramFolder(root_->path());
+    setenv("HOBARUMITSE_HOME", root_->path().c_str(), 1);
+    Folders::SetHome({});
+    Folders::SetProgramFolder(program_->path());
     Folders::CreateWorkFolders();
     Clock::Unfreeze();
 }
 
-void ProgramFolderTest::TearDown()
+void DataFolderTest::TearDown()
 {
     Clock::Unfreeze();
     Folders::SetProgramFolder({});
+    unsetenv("HOBARUMITSE_HOME");
     root_.reset();
+    program_.reset();
     config_.reset();
 }
 
@@ -65,6 +71,20 @@ std::string BytesToHex(std::string_view bytes)
         unsigned char c = static_cast<unsigned char>(bytes[i]);
         out.push_back(d[c >> 4]);
         out.push_back(d[c & 15]);
+    }
+    return out;
+}
+
+std::map<std::string, std::string> FolderSnapshot(const std::filesystem::path& folder)
+{
+    std::map<std::string, std::string> out;
+    for (const auto& e : std::filesystem::recursive_directory_iterator(folder)) {
+        std::string value = std::to_string(e.last_write_time().time_since_epoch().count());
+        if (e.is_regular_file()) {
+            std::ifstream in(e.path(), std::ios::binary);
+            value += ":" + std::string(std::istreambuf_iterator<char>(in), {});
+        }
+        out[std::filesystem::relative(e.path(), folder).string()] = value;
     }
     return out;
 }

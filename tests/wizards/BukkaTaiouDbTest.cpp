@@ -9,11 +9,11 @@
 #include "support/TestEnv.h"
 #include "wizards/BukkaTaiouDb.h"
 
-class BukkaTaiouDbTest : public ProgramFolderTest {};
+class BukkaTaiouDbTest : public DataFolderTest {};
 
 TEST_F(BukkaTaiouDbTest, FolderAndFileAreMadeOnFirstOpenAndKeptAfterwards)
 {
-    const auto folder = Folders::Program() / CBukkaTaiouDb::kFolderName;
+    const auto folder = Folders::Home() / CBukkaTaiouDb::kFolderName;
     ASSERT_FALSE(std::filesystem::exists(folder));
     {
         CBukkaTaiouDb db;

@@ -18,7 +18,7 @@ int main(int argc, char** argv)
     }
     const std::filesystem::path table(argv[1]);
     std::error_code ec;
-    // The material database builds the table in MASTER of a program folder: any other folder
+    // The material database builds the table in MASTER of a data folder: any other folder
     // would get a table somewhere else than asked.
     if (table.filename() != std::filesystem::path("標準材料表2.mdb") ||
         table.parent_path().filename() != std::filesystem::path("MASTER") ||
@@ -27,8 +27,8 @@ int main(int argc, char** argv)
         return 2;
     }
     if (std::filesystem::exists(table, ec)) return 0;  // nothing to convert
-    // The table's folder is MASTER beside the program folder.
-    Folders::SetProgramFolder(table.parent_path().parent_path());
+    // The table's folder is MASTER of the data folder it was asked for.
+    Folders::SetHome(table.parent_path().parent_path());
     CZairyouDb db;
     if (!db.Open(0, 0)) return 1;
     db.Close();

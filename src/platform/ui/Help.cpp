@@ -1,14 +1,46 @@
 #include "platform/ui/Help.h"
 
-#include <QDesktopServices>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QProcess>
 #include <QStandardPaths>
+#include <cstdio>
 
 namespace {
 
 std::function<bool(const QUrl&)> g_opener;
+std::function<void(const QUrl&)> g_reporter;
+
+void ReportFailure(const QUrl& page)
+{
+    if (g_reporter) g_reporter(page);
+    else std::fprintf(stderr, "%s\n", HelpFailureText(page).toLocal8Bit().constData());
+}
+
+// xdg-open ends with a non-zero status when no program takes the page (at once, or after it
+// has tried the desktop's choices); a browser it starts may run on long after.
+bool OpenWithDesktop(const QUrl& url)
+{
+    const QString xdgOpen = QStandardPaths::findExecutable(QStringLiteral("xdg-open"));
+    if (xdgOpen.isEmpty()) return false;
+    auto* p = new QProcess();
+    p->setProgram(xdgOpen);
+    p->setArguments({url.toString()});
+    p->setStandardOutputFile(QProcess::nullDevice());
+    p->setStandardErrorFile(QProcess::nullDevice());
+    QObject::connect(p, &QProcess::finished, p, [p, url](int code, QProcess::ExitStatus status) {
+        if (status != QProcess::NormalExit || code != 0) ReportFailure(url);
+        p->deleteLater();
+    });
+    QObject::connect(p, &QProcess::errorOccurred, p, [p, url](QProcess::ProcessError e) {
+        if (e != QProcess::FailedToStart) return;
+        ReportFailure(url);
+        p->deleteLater();
+    });
+    p->start();
+    return true;
+}
 
 // Copies every page of the compiled guide into `dir`, replacing pages that differ.
 bool ExtractGuide(const QString& dir)
@@ -53,7 +85,18 @@ QUrl HelpUrl(int context)
 bool OpenHelp(int context)
 {
     const QUrl url = HelpUrl(context);
-    return g_opener ? g_opener(url) : QDesktopServices::openUrl(url);
+    const bool started = g_opener ? g_opener(url) : OpenWithDesktop(url);
+    if (!started) ReportFailure(url);
+    return started;
 }
+
+QString HelpFailureText(const QUrl& page)
+{
+    return QStringLiteral("ガイドを表示するプログラム（ブラウザー）が見つかりません。\n"
+                          "ブラウザーをインストールするか、次のページをブラウザーで開いてください。\n") +
+           page.toLocalFile();
+}
+
+void SetHelpFailureReporter(std::function<void(const QUrl& page)> reporter) { g_reporter = std::move(reporter); }
 
 void SetHelpOpener(std::function<bool(const QUrl&)> opener) { g_opener = std::move(opener); }

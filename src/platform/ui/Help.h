@@ -10,8 +10,16 @@
 // address of the page of `context` at its anchor; the guide's index for an unknown context.
 QUrl HelpUrl(int context);
 
-// Opens the guide at `context` in the desktop's browser; false when no browser took it.
+// Opens the guide at `context` in the desktop's browser (xdg-open). False when it could not
+// be started; when no program took the page, the failure reporter is told, then or later.
 bool OpenHelp(int context);
 
-// For tests: replaces the browser; nullptr restores the desktop's.
+// What the user is told when no program shows the guide: set once by the application (through
+// its message service). Without one, the page's place is written to the error output.
+void SetHelpFailureReporter(std::function<void(const QUrl& page)> reporter);
+// The message the reporter shows: that no program was found, and where the page is.
+QString HelpFailureText(const QUrl& page);
+
+// For tests: replaces the browser (false: it did not take the page); nullptr restores the
+// desktop's.
 void SetHelpOpener(std::function<bool(const QUrl&)> opener);

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QFont>
 #include <QLibraryInfo>
+#include <QLocale>
 #include <QTranslator>
 
 void InstallFontSubstitutions()
@@ -19,6 +20,8 @@ void InstallFontSubstitutions()
 
 void InstallQtTranslations(QApplication& app)
 {
+    // Qt's own dialogs and dates read Japanese whatever the session's language is.
+    QLocale::setDefault(QLocale(QLocale::Japanese, QLocale::Japan));
     auto* tr = new QTranslator(&app);
     if (tr->load(QStringLiteral("qtbase_ja"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
         QApplication::installTranslator(tr);

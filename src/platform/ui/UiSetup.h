@@ -6,5 +6,6 @@ class QApplication;
 
 // Maps the face names that forms and dialogs ask for to the installed IPA fonts.
 void InstallFontSubstitutions();
-// Loads qtbase_ja so that Qt's own buttons read はい/いいえ/キャンセル.
+// Sets the default locale to Japanese and loads qtbase_ja, so that Qt's own buttons, file
+// dialogs and dates read Japanese (はい/いいえ/キャンセル, 12月14日).
 void InstallQtTranslations(QApplication& app);

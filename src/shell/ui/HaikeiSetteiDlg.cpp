@@ -1,6 +1,9 @@
 #include "shell/ui/HaikeiSetteiDlg.h"
 
+#include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
+#include <QStandardPaths>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLineEdit>
@@ -13,6 +16,8 @@
 #include "common/ui/DialogPlacement.h"
 #include "common/ui/SjisText.h"
 #include "ids/ShellIds.h"
+#include "shell/SettingRefusal.h"
+#include "platform/Cp932.h"
 #include "platform/ui/Ime.h"
 #include "common/ui/ModalDialogs.h"
 
@@ -63,9 +68,21 @@ HaikeiPlacement CHaikeiSetteiDlg::Placement() const
     return HaikeiPlacement::Stretch;
 }
 
+QString CHaikeiSetteiDlg::StartFolder(const QString& current)
+{
+    // The folder of the picture in use, else the user's pictures, else the home folder.
+    if (!current.isEmpty()) {
+        const QDir dir = QFileInfo(current).absoluteDir();
+        if (dir.exists()) return dir.absolutePath();
+    }
+    for (const QString& p : QStandardPaths::standardLocations(QStandardPaths::PicturesLocation))
+        if (QDir(p).exists()) return p;
+    return QDir::homePath();
+}
+
 void CHaikeiSetteiDlg::Browse()
 {
-    QFileDialog dlg(this, QString(), QString(), QStringLiteral("Bitmap(*.bmp)"));
+    QFileDialog dlg(this, QString(), StartFolder(Path()), QStringLiteral("Bitmap(*.bmp)"));
     dlg.setFileMode(QFileDialog::ExistingFile);
     if (RunModal(dlg) == QDialog::Accepted && !dlg.selectedFiles().isEmpty())
         TakeChosenFile(dlg.selectedFiles().first());
@@ -75,8 +92,8 @@ void CHaikeiSetteiDlg::TakeChosenFile(const QString& path)
 {
     // The edit holds no more than the settings file keeps; a longer path would be dropped by the
     // edit without a word, so the user is told instead.
-    if (SjisByteLength(path) > static_cast<int>(CHaikeiSettei::kPathMax)) {
-        ShowMessage("このファイル名は背景に使用できません。", kProductCaption, MsgIcon::Warning);
+    if (const std::string refusal = PicturePathRefusal(path.toStdString()); !refusal.empty()) {
+        ShowMessage(refusal, kProductCaption, MsgIcon::Warning);
         return;
     }
     edit_->setText(path);
@@ -85,8 +102,8 @@ void CHaikeiSetteiDlg::TakeChosenFile(const QString& path)
 void CHaikeiSetteiDlg::accept()
 {
     // The settings file keeps the path in Shift-JIS; a name outside it cannot be kept.
-    if (!QStringToSjis(Path())) {
-        ShowMessage("このファイル名は背景に使用できません。", kProductCaption, MsgIcon::Warning);
+    if (const std::string refusal = PicturePathRefusal(Path().toStdString()); !refusal.empty()) {
+        ShowMessage(refusal, kProductCaption, MsgIcon::Warning);
         edit_->setFocus();
         return;
     }

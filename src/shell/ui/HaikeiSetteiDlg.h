@@ -18,6 +18,8 @@ public:
     void accept() override;
     // The file chosen with "参照" replaces the edit's text (a path too long to keep is refused).
     void TakeChosenFile(const QString& path);
+    // Where "参照" opens: the folder of `current` when it exists, else the user's pictures folder.
+    static QString StartFolder(const QString& current);
 
 private:
     void Browse();

@@ -10,6 +10,7 @@
 #include "ids/ShellIds.h"
 #include "platform/ui/Ime.h"
 #include "shell/HaikeiSettei.h"
+#include "shell/SettingRefusal.h"
 #include "common/ui/ModalDialogs.h"
 
 CKaishaMeiDlg::CKaishaMeiDlg(const QString& name, QWidget* parent) : QDialog(parent)
@@ -33,8 +34,8 @@ QString CKaishaMeiDlg::Name() const { return edit_->text().section(QLatin1Char('
 
 void CKaishaMeiDlg::accept()
 {
-    if (!QStringToSjis(Name())) {
-        ShowMessage("この文字は会社名に使用できません。", kProductCaption, MsgIcon::Warning);
+    if (const std::string refusal = CompanyNameRefusal(Name().toStdString()); !refusal.empty()) {
+        ShowMessage(refusal, kProductCaption, MsgIcon::Warning);
         edit_->setFocus();
         return;
     }

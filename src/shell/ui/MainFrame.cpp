@@ -185,15 +185,25 @@ QPoint CMainFrame::MenuItemBottomLeft(int index) const
     return menuBar()->mapToGlobal(QPoint(r.left(), r.bottom() + 1 + 1));
 }
 
+QSize CMainFrame::FrameMargins() const { return frameGeometry().size() - size(); }
+
 void CMainFrame::PlaceOnScreen()
 {
     QScreen* s = screen();
     if (!s) return;
+    if (s != watched_) {
+        // A panel added or moved, a resolution changed: the frame is placed again.
+        if (watched_) disconnect(watched_, nullptr, this, nullptr);
+        watched_ = s;
+        connect(s, &QScreen::availableGeometryChanged, this, &CMainFrame::PlaceOnScreen);
+    }
     const QRect avail = s->availableGeometry();
-    const QSize margins = frameGeometry().size() - size();
+    // Under a window manager the margins are known only once it has framed the window; until
+    // then they read as nothing, and the frame is placed again when they change.
+    margins_ = FrameMargins();
     placed_ = false;
     move(avail.topLeft());
-    resize(avail.size() - margins);
+    resize(avail.width() - margins_.width(), avail.height() - shrink_ - margins_.height());
     placedAt_ = pos();
     fullSize_ = avail.size();
     placed_ = true;
@@ -203,24 +213,48 @@ bool CMainFrame::IsShrunk() const { return frameGeometry().height() < fullSize_.
 
 void CMainFrame::ShrinkHeight(int pixels)
 {
-    const QSize margins = frameGeometry().size() - size();
+    shrink_ = pixels;
+    const QSize margins = FrameMargins();
     resize(fullSize_.width() - margins.width(), fullSize_.height() - pixels - margins.height());
 }
 
 void CMainFrame::RestoreHeight()
 {
-    const QSize margins = frameGeometry().size() - size();
-    resize(fullSize_ - margins);
+    shrink_ = 0;
+    resize(fullSize_ - FrameMargins());
+}
+
+void CMainFrame::PlaceAgainWhenFramed()
+{
+    if (!placed_ || replacePending_ || FrameMargins() == margins_) return;
+    replacePending_ = true;
+    QTimer::singleShot(0, this, [this] {
+        replacePending_ = false;
+        PlaceOnScreen();
+    });
 }
 
 void CMainFrame::moveEvent(QMoveEvent* event)
 {
     QMainWindow::moveEvent(event);
+    PlaceAgainWhenFramed();
     // The frame cannot be dragged: it goes back where it was placed.
     if (placed_ && pos() != placedAt_)
         QTimer::singleShot(0, this, [this] {
             if (placed_ && pos() != placedAt_) move(placedAt_);
         });
+}
+
+void CMainFrame::resizeEvent(QResizeEvent* event)
+{
+    QMainWindow::resizeEvent(event);
+    PlaceAgainWhenFramed();
+}
+
+void CMainFrame::showEvent(QShowEvent* event)
+{
+    QMainWindow::showEvent(event);
+    PlaceAgainWhenFramed();
 }
 
 void CMainFrame::OnBreak()

@@ -11,6 +11,7 @@
 class CChildFrame;
 class QStackedWidget;
 class QAction;
+class QScreen;
 
 class CMainFrame : public QMainWindow {
     Q_OBJECT
@@ -40,7 +41,9 @@ public:
     // small setting dialogs open.
     QPoint MenuItemBottomLeft(int index) const;
 
-    // Full size, taken once from the screen; estimate input shrinks and restores the height.
+    // The whole frame (title and borders included) over the screen's available area. Placed
+    // again whenever the window manager reports the frame's margins or the available area
+    // changes; estimate input shrinks and restores the height.
     void PlaceOnScreen();
     QSize FullSize() const { return fullSize_; }
     bool IsShrunk() const;
@@ -57,15 +60,23 @@ signals:
 
 protected:
     void moveEvent(QMoveEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     void AddMenuEntries(QWidget* into, const std::vector<MenuEntry>& entries);
     QAction* MakeAction(int id, const QString& text, QObject* owner);
     void AddAccelerators();
+    QSize FrameMargins() const;
+    void PlaceAgainWhenFramed();
 
     QStackedWidget* client_;
     std::vector<QAction*> menuActions_;
     QPoint placedAt_;
     QSize fullSize_;
+    QSize margins_;
+    int shrink_ = 0;
+    QPointer<QScreen> watched_;
     bool placed_ = false;
+    bool replacePending_ = false;
 };

@@ -16,6 +16,7 @@
 #include "shell/ui/PasswordSetteiDlg.h"
 #include "shell/ui/ShoriButton.h"
 #include "shell/ui/ShoriButtonIroDlg.h"
+#include "common/ui/DialogPlacement.h"
 #include "common/ui/ModalDialogs.h"
 
 using namespace ShellIds;
@@ -132,7 +133,9 @@ void CMainMenuView::RunButtonColorDialog()
     CShoriButtonIroDlg dlg(window());
     for (int slot = 0; slot < 7; ++slot)
         dlg.SetRow(slot, buttons_[slot]->Caption(), colors_[slot]);
-    dlg.SetPosition(SettingsDialogPosition());
+    // Placed before it shows, as every settings dialog is: once shown, its frame would count
+    // its title bar and it would open higher than the others.
+    PlaceDialogAt(&dlg, SettingsDialogPosition());
     if (RunModal(dlg) != QDialog::Accepted) return;
     for (int slot = 0; slot < 7; ++slot) colors_[slot] = dlg.RowColor(slot);
     SetColors(colors_);

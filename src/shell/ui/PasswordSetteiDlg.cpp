@@ -4,7 +4,10 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QThread>
 #include <QVBoxLayout>
+#include <atomic>
+#include <memory>
 
 #include "common/MessageService.h"
 #include "common/ui/DialogButtons.h"
@@ -50,12 +53,49 @@ CPasswordSetteiDlg::CPasswordSetteiDlg(std::string stored, QWidget* parent)
     (none ? new_ : old_)->setFocus();
 }
 
+CPasswordSetteiDlg::~CPasswordSetteiDlg()
+{
+    // A verification still running finishes first (it reads nothing of the dialog's).
+    if (worker_) worker_->wait();
+}
+
+std::function<bool(const std::string&, const std::string&)>& CPasswordSetteiDlg::Verifier()
+{
+    static std::function<bool(const std::string&, const std::string&)> verifier = UserPassword::Matches;
+    return verifier;
+}
+
 void CPasswordSetteiDlg::OnOldChanged()
 {
-    const bool match = UserPassword::Matches(stored_, old_->text().toStdString());
+    // Until the typed text is verified it is not right; the hash (a quarter of a second of
+    // work) runs on a thread of its own, so no key ever waits for it.
+    ++typed_;
     new_->clear();
-    new_->setEnabled(match);
-    ok_->setEnabled(match);
+    new_->setEnabled(false);
+    ok_->setEnabled(false);
+    if (!worker_) StartVerification();
+}
+
+void CPasswordSetteiDlg::StartVerification()
+{
+    const quint64 typed = typed_;
+    auto result = std::make_shared<std::atomic<bool>>(false);
+    worker_ = QThread::create([verify = Verifier(), stored = stored_, text = old_->text().toStdString(), result] {
+        result->store(verify(stored, text));
+    });
+    worker_->setParent(this);
+    connect(worker_, &QThread::finished, this, [this, typed, result] {
+        worker_->deleteLater();
+        worker_ = nullptr;
+        // Only the text still in the box counts; keys typed meanwhile are verified next.
+        if (typed != typed_) {
+            StartVerification();
+            return;
+        }
+        new_->setEnabled(result->load());
+        ok_->setEnabled(result->load());
+    });
+    worker_->start();
 }
 
 std::string CPasswordSetteiDlg::NewPassword() const { return new_->text().toStdString(); }

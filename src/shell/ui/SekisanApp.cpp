@@ -7,8 +7,11 @@
 
 #include "common/Folders.h"
 #include "common/LayoutGlobals.h"
+#include "common/MessageService.h"
 #include "common/StringTable.h"
 #include "ids/ShellIds.h"
+#include "platform/ui/Help.h"
+#include "shell/DataFolderCheck.h"
 #include "shell/RequiredComponents.h"
 #include "shell/ui/ChildFrame.h"
 #include "shell/ui/HaikeiPaint.h"
@@ -38,9 +41,13 @@ bool GridControlUsable()
 CSekisanApp::CSekisanApp()
     : loaders_(DefaultGlobalSettingsLoaders()),
       gridCheck_(GridControlUsable),
-      databaseCheck_(DatabaseEngineUsable)
+      databaseCheck_(DatabaseEngineUsable),
+      lock_(Folders::Home())
 {
     SetWorkAreaBackgroundPainter(PaintBackground);
+    SetHelpFailureReporter([](const QUrl& page) {
+        ShowMessage(HelpFailureText(page).toStdString(), kProductCaption, MsgIcon::Information);
+    });
 }
 
 CSekisanApp::~CSekisanApp()
@@ -66,6 +73,7 @@ bool CSekisanApp::InitInstance()
         const bool database = databaseCheck_();
         return CheckRequiredComponents(grid, database);
     };
+    s.checkDataFolder = CheckDataFolder;
     s.acquireInstanceLock = [this] { return lock_.TryAcquire(); };
     s.applyLayout = [] { ApplyOsLayoutAdjustments(GetWindowsKind()); };
     s.createWorkFolders = [] { Folders::CreateWorkFolders(); };
@@ -81,6 +89,7 @@ int CSekisanApp::ExitInstance(int exitCode)
     ShutdownSteps s;
     // The contractor-form flag is written here by its owner.
     s.writeStandardTrade = [] { HyoujunShokushu().Save(); };
+    s.writeAtExit = atExit_;
     s.releaseInstanceLock = [this] { lock_.Release(); };
     sequence_.Shutdown(s);
     mainFrame_.reset();

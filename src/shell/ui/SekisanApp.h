@@ -45,6 +45,10 @@ public:
     // The document most recently created for a kind (1..9).
     const WorkAreaDoc& Document(int kind) const { return docs_.at(kind); }
     bool SettingsLoaded() const { return sequence_.SettingsLoaded(); }
+    // The data folder was this program's (its lock taken).
+    bool DataFolderHeld() const { return sequence_.DataFolderHeld(); }
+    // What shut-down writes last, before it lets the data folder go (SaveSettingsAtExit).
+    void SetAtExit(std::function<void()> atExit) { atExit_ = std::move(atExit); }
 
     // Written by the caller before it opens kind 2 or 3; read by the new view.
     int WorkAreaSide = 0;        // 0 見積, 1 請求, 2 総合請求
@@ -60,10 +64,11 @@ private:
     bool CreateMainFrame();
 
     StartupSequence sequence_;
-    InstanceLock lock_;
     GlobalSettingsLoaders loaders_;
     std::function<bool()> gridCheck_;
     std::function<bool()> databaseCheck_;
+    InstanceLock lock_;  // on the data folder, named when the object is made
+    std::function<void()> atExit_;
     std::unique_ptr<CMainFrame> mainFrame_;
     QPointer<CChildFrame> mainMenuFrame_;
     QPointer<CMainMenuView> mainMenuView_;

@@ -6,7 +6,6 @@
 #include <QVBoxLayout>
 
 #include "common/ui/DialogButtons.h"
-#include "common/ui/DialogPlacement.h"
 #include "common/ui/MyColorDlg.h"
 #include "ids/ShellIds.h"
 #include "shell/ui/ShoriButton.h"
@@ -49,15 +48,6 @@ void CShoriButtonIroDlg::SetRow(int slot, const QString& caption, const ButtonCo
     rows_[slot] = colors;
     samples_[slot]->SetCaption(caption);
     samples_[slot]->SetColors(colors.face, colors.text);
-}
-
-void CShoriButtonIroDlg::showEvent(QShowEvent* event)
-{
-    QDialog::showEvent(event);
-    if (!pos_.isNull()) {
-        PlaceDialogAt(this, pos_);
-        pos_ = QPoint();
-    }
 }
 
 void CShoriButtonIroDlg::ChooseColor(int slot, bool face, const QString& buttonText)

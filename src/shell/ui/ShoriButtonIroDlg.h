@@ -16,10 +16,6 @@ public:
 
     void SetRow(int slot, const QString& caption, const ButtonColor& colors);
     ButtonColor RowColor(int slot) const { return rows_[slot]; }
-    void SetPosition(const QPoint& pos) { pos_ = pos; }
-
-protected:
-    void showEvent(QShowEvent* event) override;
 
 private:
     // Opens the colour dialog for a row's face (or text) colour, right of the row's sample.
@@ -27,5 +23,4 @@ private:
 
     std::array<ButtonColor, 7> rows_{};
     std::array<TaskButtonColorCtrl*, 7> samples_{};
-    QPoint pos_;
 };

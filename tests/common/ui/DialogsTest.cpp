@@ -25,11 +25,11 @@
 namespace {
 
 // A main window at a known place bounds the small dialogs.
-class DialogTest : public ProgramFolderTest {
+class DialogTest : public DataFolderTest {
 protected:
     void SetUp() override
     {
-        ProgramFolderTest::SetUp();
+        DataFolderTest::SetUp();
         main.setGeometry(0, 0, 800, 600);
         main.show();
         SetDialogBoundsWindow(&main);
@@ -37,7 +37,7 @@ protected:
     void TearDown() override
     {
         SetDialogBoundsWindow(nullptr);
-        ProgramFolderTest::TearDown();
+        DataFolderTest::TearDown();
     }
     QRect Area() const { return QRect(main.mapToGlobal(QPoint(0, 0)), main.size()); }
 

@@ -18,11 +18,11 @@
 
 namespace {
 
-class TaniHoshuWndTest : public ProgramFolderTest {
+class TaniHoshuWndTest : public DataFolderTest {
 protected:
     void SetUp() override
     {
-        ProgramFolderTest::SetUp();
+        DataFolderTest::SetUp();
         table.SetDefaults();
         view.resize(1024, 700);
     }

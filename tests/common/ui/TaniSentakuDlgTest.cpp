@@ -12,11 +12,11 @@
 
 namespace {
 
-class TaniSentakuDlgTest : public ProgramFolderTest {
+class TaniSentakuDlgTest : public DataFolderTest {
 protected:
     void SetUp() override
     {
-        ProgramFolderTest::SetUp();
+        DataFolderTest::SetUp();
         table.SetDefaults();
     }
     static QPoint CellCentre(CTaniListCtrl* list, int index) { return list->CellRect(index).center(); }

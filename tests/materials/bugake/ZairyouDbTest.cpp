@@ -19,7 +19,7 @@ std::string Sjis(const char* utf8)
     return Utf8ToCp932(utf8).value();
 }
 
-class ZairyouDbTest : public ProgramFolderTest {
+class ZairyouDbTest : public DataFolderTest {
 protected:
     std::filesystem::path File(int kind) const { return Folders::Master() / CZairyouDb::kFileNames[kind]; }
 
@@ -369,7 +369,7 @@ TEST_F(ZairyouDbTest, LongNameCutAndFailedOpenMessages)
 
 // ---------------------------------------------------------------------------------------------
 
-class ZairyouSymbolDbTest : public ProgramFolderTest {};
+class ZairyouSymbolDbTest : public DataFolderTest {};
 
 TEST_F(ZairyouSymbolDbTest, SymbolsByMaterialKey)
 {

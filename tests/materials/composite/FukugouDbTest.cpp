@@ -20,11 +20,11 @@ std::string Bytes(const void* p, std::size_t n) { return std::string(static_cast
 
 }  // namespace
 
-class FukugouDbTest : public ProgramFolderTest {
+class FukugouDbTest : public DataFolderTest {
 protected:
     void SetUp() override
     {
-        ProgramFolderTest::SetUp();
+        DataFolderTest::SetUp();
         ASSERT_EQ(db.Open(1), 1);
     }
     std::int64_t AddMajor(const char* name, std::int16_t division = 1)
@@ -266,7 +266,7 @@ TEST_F(FukugouDbTest, SeeksOutsideTheIndexTableAndBlankNames)
     EXPECT_FALSE(messages.Messages()[0].text.empty());  // the engine's text alone
 }
 
-class FukugouDbEngineTest : public ProgramFolderTest {};
+class FukugouDbEngineTest : public DataFolderTest {};
 
 TEST_F(FukugouDbEngineTest, AnEngineThatCannotStartIsReportedOnCreationAndOpen)
 {

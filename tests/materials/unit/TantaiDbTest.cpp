@@ -25,11 +25,11 @@ void Pattern(unsigned char (&bytes)[N], unsigned seed)
 
 }  // namespace
 
-class TantaiDbTest : public ProgramFolderTest {
+class TantaiDbTest : public DataFolderTest {
 protected:
     void SetUp() override
     {
-        ProgramFolderTest::SetUp();
+        DataFolderTest::SetUp();
         ASSERT_EQ(db.Open(1), 1);
     }
 
@@ -398,7 +398,7 @@ TEST_F(TantaiDbTest, LongerStoredNamesAreCutAtACharacterBoundary)
     EXPECT_EQ(r.name[30], '\0');
 }
 
-class TantaiDbEngineTest : public ProgramFolderTest {};
+class TantaiDbEngineTest : public DataFolderTest {};
 
 TEST_F(TantaiDbEngineTest, AnEngineThatCannotStartIsReportedOnCreationAndOpen)
 {

@@ -8,9 +8,9 @@
 
 namespace {
 
-class HasuuSetteiPaneTest : public ProgramFolderTest {
+class HasuuSetteiPaneTest : public DataFolderTest {
 protected:
-    std::filesystem::path file() const { return programFolder() / "端数設定.inf"; }
+    std::filesystem::path file() const { return dataFolder() / "端数設定.inf"; }
 };
 
 TEST_F(HasuuSetteiPaneTest, ClicksEditTheWorkingSetAndCommitWritesIt)

@@ -10,7 +10,7 @@
 
 namespace {
 
-class ZeiDlgTest : public ProgramFolderTest {};
+class ZeiDlgTest : public DataFolderTest {};
 
 TEST_F(ZeiDlgTest, RateEntriesAreValidatedWithTheirMessages)
 {

@@ -12,9 +12,9 @@
 
 namespace {
 
-class ZeiSetteiPaneTest : public ProgramFolderTest {
+class ZeiSetteiPaneTest : public DataFolderTest {
 protected:
-    std::filesystem::path file() const { return programFolder() / "税設定.inf"; }
+    std::filesystem::path file() const { return dataFolder() / "税設定.inf"; }
     std::string FileHex() const { return BytesToHex(ReadWholeFile(file()).value_or("")); }
     void CreatePane(CZeiSetteiPane& pane)
     {

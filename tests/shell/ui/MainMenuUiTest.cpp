@@ -1,7 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <QColorDialog>
+#include <cstdlib>
+#include <fstream>
 #include <QDir>
+#include <QFileDialog>
+#include <QLabel>
+#include <QLocale>
 #include <QFile>
 #include <QImage>
 #include <QRadioButton>
@@ -83,7 +88,7 @@ TEST_F(MainMenuUiTest, CompanyNameAndBackgroundDialogs)
     EXPECT_EQ(TheHaikeiSettei().CompanyName(), *Utf8ToCp932("あいうえおかきくけこさしすせそた"));
 
     // A picture whose header lies about its size: stored, but not drawn, and nothing breaks.
-    const auto bad = programFolder() / "bad.bmp";
+    const auto bad = dataFolder() / "bad.bmp";
     std::string bmp = "BM" + std::string(60, '\0');
     bmp[14] = 40;
     bmp[18] = 10;
@@ -107,6 +112,8 @@ TEST_F(MainMenuUiTest, CompanyNameAndBackgroundDialogs)
         dlg.TakeChosenFile(QStringLiteral("/写真/") + QString(40, QChar(0x80CC)) + QStringLiteral(".bmp"));
         EXPECT_TRUE(edit->text().isEmpty());
         ASSERT_EQ(messages.Messages().size(), 1u);
+        EXPECT_NE(messages.Messages()[0].text.find("長すぎます（80バイトまで。今は90バイト）"), std::string::npos)
+            << messages.Messages()[0].text;
         dlg.TakeChosenFile(QStringLiteral("/写真/背景.bmp"));
         EXPECT_EQ(edit->text(), QStringLiteral("/写真/背景.bmp"));
     }
@@ -122,7 +129,7 @@ TEST_F(MainMenuUiTest, AValidPictureIsDrawnAsPlaced)
         "42 4d 46 00 00 00 00 00 00 00 36 00 00 00 28 00 00 00 02 00 00 00 02 00 00 00 01 00 18 00"
         "00 00 00 00 10 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00"
         "ff 00 00 ff 00 00 00 00  00 00 ff 00 00 ff 00 00");
-    const auto path = programFolder() / "tile.bmp";
+    const auto path = dataFolder() / "tile.bmp";
     ASSERT_TRUE(WriteFileAtomic(path, bmp));
     Start();
     TheHaikeiSettei().SetBackground(path.string(), HaikeiPlacement::Tile);
@@ -132,6 +139,32 @@ TEST_F(MainMenuUiTest, AValidPictureIsDrawnAsPlaced)
     EXPECT_EQ(shot.pixelColor(0, 0), QColor(255, 0, 0));        // top row of the first tile
     EXPECT_EQ(shot.pixelColor(3, 1), QColor(0, 0, 255));        // bottom row of the second
     EXPECT_EQ(shot.pixelColor(0, bottom - (bottom % 2)), QColor(255, 0, 0));
+}
+
+TEST_F(MainMenuUiTest, HelpWithNoProgramToShowItSaysWhereTheGuideIs)
+{
+    Start();
+    // No browser: an xdg-open that finds nothing ends with status 3.
+    TempDir bin;
+    {
+        std::ofstream s(bin.path() / "xdg-open");
+        s << "#!/bin/sh\nexit 3\n";
+    }
+    std::filesystem::permissions(bin.path() / "xdg-open", std::filesystem::perms::owner_all);
+    const std::string path = std::getenv("PATH") ? std::getenv("PATH") : "";
+    setenv("PATH", bin.path().c_str(), 1);
+    app->MainFrame()->FindAction(kCmdUsersGuide)->trigger();
+    const bool told = WaitUntil([&] { return !messages.Messages().empty(); });
+    // Not even xdg-open: told at once.
+    setenv("PATH", (bin.path() / "none").c_str(), 1);
+    app->MainFrame()->FindAction(kCmdHelpIndex)->trigger();
+    setenv("PATH", path.c_str(), 1);
+    ASSERT_TRUE(told);
+    ASSERT_EQ(messages.Messages().size(), 2u);
+    const QUrl page = HelpUrl(kHelpUsersGuide);
+    EXPECT_EQ(messages.Messages()[0].text, HelpFailureText(page).toStdString());
+    EXPECT_NE(messages.Messages()[0].text.find(page.toLocalFile().toStdString()), std::string::npos);
+    EXPECT_NE(messages.Messages()[0].text.find("見つかりません"), std::string::npos);
 }
 
 TEST_F(MainMenuUiTest, HelpOpensTheGuideAtTheContext)
@@ -153,6 +186,41 @@ TEST_F(MainMenuUiTest, HelpOpensTheGuideAtTheContext)
         ASSERT_TRUE(page.open(QIODevice::ReadOnly)) << u.toString().toStdString();
         EXPECT_TRUE(page.readAll().contains(QStringLiteral("id=\"%1\"").arg(u.fragment()).toUtf8()));
     }
+}
+
+TEST_F(MainMenuUiTest, ThePictureDialogReadsJapaneseAndOpensWhereThePictureIs)
+{
+    InstallQtTranslations(*qApp);
+    EXPECT_EQ(QLocale().language(), QLocale::Japanese);
+    const auto folder = dataFolder() / "写真";
+    std::filesystem::create_directories(folder);
+    ASSERT_TRUE(WriteFileAtomic(folder / "背景.bmp", "BM"));
+    CHaikeiSetteiDlg dlg(QString::fromStdString((folder / "背景.bmp").string()), HaikeiPlacement::Stretch);
+    QString opened;
+    QStringList texts;
+    QImage shot;
+    dialogs.Answer([&](QDialog& d) {
+        auto* w = &d;
+        auto* files = qobject_cast<QFileDialog*>(w);
+        if (!files) return;
+        opened = files->directory().absolutePath();
+        for (auto* b : files->findChildren<QPushButton*>()) texts << b->text();
+        for (auto* l : files->findChildren<QLabel*>()) texts << l->text();
+        w->resize(640, 420);
+        QTest::qWait(50);
+        shot = w->grab().toImage();
+        files->reject();
+    });
+    Child<QPushButton>(&dlg, kCtlHaikeiBrowse)->click();
+    EXPECT_EQ(opened, QString::fromStdString(folder.string()));
+    EXPECT_TRUE(texts.join(QLatin1Char(' ')).contains(QStringLiteral("キャンセル"))) << texts.join(' ').toStdString();
+    EXPECT_FALSE(texts.join(QLatin1Char(' ')).contains(QStringLiteral("Cancel")));
+    ASSERT_FALSE(shot.isNull());
+    shot.save(QString::fromStdString((std::filesystem::read_symlink("/proc/self/exe").parent_path() /
+                                      "BackgroundPictureFileDialog.png").string()));
+    // Without a picture: the user's pictures folder when there is one, else the home folder.
+    const QString start = CHaikeiSetteiDlg::StartFolder(QString());
+    EXPECT_TRUE(start == QDir::homePath() || QDir(start).exists()) << start.toStdString();
 }
 
 TEST_F(MainMenuUiTest, MessageBoxesUseQtsJapaneseButtons)

@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <QThread>
+#include <atomic>
+
+#include "shell/ui/PasswordSetteiDlg.h"
 #include "ids/ShellIds.h"
 #include <QImage>
 #include <fstream>
@@ -57,7 +61,7 @@ TEST_F(PasswordUiTest, AskedAtStartUpUntilRight)
     EXPECT_TRUE(app->MainFrame()->isVisible());
     // Then the converter ran, with the standard material table's full path, and was waited for.
     ASSERT_TRUE(std::filesystem::exists(marker));
-    EXPECT_EQ(*ReadWholeFile(marker), (programFolder() / "MASTER" / "標準材料表2.mdb").string());
+    EXPECT_EQ(*ReadWholeFile(marker), (dataFolder() / "MASTER" / "標準材料表2.mdb").string());
 }
 
 TEST_F(PasswordUiTest, CancelAtStartUpClosesTheProgram)
@@ -89,16 +93,22 @@ TEST_F(PasswordUiTest, SettingReplacesALegacyValueWithAHash)
     dialogs.Answer([&](QDialog& dlg) {
         auto* oldEdit = Child<QLineEdit>(&dlg, kCtlOldPassword);
         auto* newEdit = Child<QLineEdit>(&dlg, kCtlNewPassword);
+        auto* settei = qobject_cast<CPasswordSetteiDlg*>(&dlg);
+        auto verified = [&] { return WaitUntil([&] { return !settei->Verifying(); }); };
         s.initial = newEdit->isEnabled();
         oldEdit->setText(QStringLiteral("ol"));
+        verified();
         s.partial = newEdit->isEnabled();
         oldEdit->setText(QStringLiteral("old"));
+        verified();
         s.right = newEdit->isEnabled() && Child<QPushButton>(&dlg, kIdOk)->isEnabled();
         newEdit->setText(QStringLiteral("typed"));
         oldEdit->setText(QStringLiteral("old1"));
+        verified();
         s.oneMore = newEdit->isEnabled();
         s.newAfterOneMore = newEdit->text();
         oldEdit->setText(QStringLiteral("old"));
+        WaitUntil([&] { return newEdit->isEnabled(); });
         newEdit->setText(QStringLiteral("新しい"));
         Press(dlg, kIdOk);
     });
@@ -192,6 +202,48 @@ TEST_F(PasswordUiTest, BreakScreenCoversTheMainWindowUntilThePasswordIsGiven)
     EXPECT_TRUE(stillThere);
     EXPECT_EQ(dialogs.Titles().mid(1),
               QStringList({QStringLiteral("ミトセ - 休憩"), QStringLiteral("パスワード"), QStringLiteral("パスワード")}));
+}
+
+TEST_F(PasswordUiTest, TypingTheOldPasswordNeverWaitsForAHash)
+{
+    ASSERT_TRUE(UserPassword::StoreNew("secret"));
+    dialogs.Answer([](QDialog& dlg) { TypeAndPress(dlg, kCtlPassword, QStringLiteral("secret"), kIdOk); });
+    Start();
+    ASSERT_TRUE(WaitUntil([&] { return dialogs.Pending() == 0; }));
+    // A verification that runs until the test lets it go, noting the thread it ran on.
+    std::atomic<int> onUiThread{0}, started{0};
+    std::atomic<bool> release{false};
+    QThread* ui = QThread::currentThread();
+    auto& verifier = CPasswordSetteiDlg::Verifier();
+    const auto real = verifier;
+    verifier = [&](const std::string& stored, const std::string& typed) {
+        if (QThread::currentThread() == ui) ++onUiThread;
+        ++started;
+        while (!release) QThread::msleep(1);
+        return real(stored, typed);
+    };
+    QString typedWhileHashing;
+    bool enabledAtTheEnd = false, enabledTooSoon = true;
+    dialogs.Answer([&](QDialog& dlg) {
+        auto* oldEdit = Child<QLineEdit>(&dlg, kCtlOldPassword);
+        auto* newEdit = Child<QLineEdit>(&dlg, kCtlNewPassword);
+        oldEdit->setFocus();
+        // Every key lands while the first key's verification is still held.
+        QTest::keyClicks(oldEdit, QStringLiteral("secret"));
+        typedWhileHashing = oldEdit->text();
+        enabledTooSoon = newEdit->isEnabled();
+        release = true;
+        enabledAtTheEnd = WaitUntil([&] { return newEdit->isEnabled(); });
+        Press(dlg, kIdCancel);
+    });
+    app->MainMenuView()->OnCommand(kCmdSetPassword);
+    verifier = real;
+    EXPECT_EQ(typedWhileHashing, QStringLiteral("secret"));
+    EXPECT_FALSE(enabledTooSoon);
+    EXPECT_TRUE(enabledAtTheEnd);
+    EXPECT_EQ(onUiThread, 0);
+    // The first key's text, then only the text in the box when that one ended: not one per key.
+    EXPECT_EQ(started, 2);
 }
 
 }  // namespace

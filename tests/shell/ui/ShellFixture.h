@@ -35,11 +35,11 @@ inline void TypeAndPress(QDialog& dlg, int id, const QString& text, int button)
     Press(dlg, button);
 }
 
-class ShellUiTest : public ProgramFolderTest {
+class ShellUiTest : public DataFolderTest {
 protected:
     void SetUp() override
     {
-        ProgramFolderTest::SetUp();
+        DataFolderTest::SetUp();
         runtime_ = std::make_unique<TempDir>();
         cache_ = std::make_unique<TempDir>();
         setenv("XDG_RUNTIME_DIR", runtime_->path().c_str(), 1);
@@ -57,7 +57,7 @@ protected:
         UserPassword::SetHashLimits(crypto_pwhash_OPSLIMIT_INTERACTIVE, crypto_pwhash_MEMLIMIT_INTERACTIVE);
         runtime_.reset();
         cache_.reset();
-        ProgramFolderTest::TearDown();
+        DataFolderTest::TearDown();
     }
 
     // Starts the application and lets the main menu's start-up check run (no password set).

@@ -2,6 +2,9 @@
 
 #include "common/OptionSettei.h"
 
+#include <fstream>
+#include <unistd.h>
+
 #include <QAction>
 #include <QLabel>
 #include <QScreen>
@@ -29,7 +32,7 @@ std::vector<std::filesystem::path> NineFolders()
 void RemoveFolders()
 {
     for (const char* name : {"DATA", "MASTER", "TANPATU", "WORK", "図面"})
-        std::filesystem::remove_all(Folders::Program() / name);
+        std::filesystem::remove_all(Folders::Home() / name);
 }
 
 TEST_F(StartupUiTest, FreshInstallationShowsTheMainMenu)
@@ -55,38 +58,60 @@ TEST_F(StartupUiTest, FreshInstallationShowsTheMainMenu)
     EXPECT_TRUE(messages.Messages().empty());
     EXPECT_TRUE(app->SettingsLoaded());
 
-    // Shut-down and the settings written after the program's last statement.
+    // Shut-down and the settings written after the program's last statement, while the data
+    // folder is still this program's.
     COptionSettei options;
+    app->SetAtExit([&] {
+        SaveSettingsAtExit(app->SettingsLoaded(), options);
+        InstanceLock other(Folders::Home());
+        EXPECT_FALSE(other.TryAcquire());
+    });
     app->ExitInstance();
-    SaveSettingsAtExit(app->SettingsLoaded(), options);
     EXPECT_TRUE(std::filesystem::exists(HaikeiSettingsFile()));
-    EXPECT_TRUE(std::filesystem::exists(programFolder() / "オプション.inf"));
+    EXPECT_TRUE(std::filesystem::exists(dataFolder() / "オプション.inf"));
     app.reset();
 }
 
 TEST_F(StartupUiTest, SecondInstanceEndsSilently)
 {
-    InstanceLock first;  // the running program
+    unsetenv("XDG_RUNTIME_DIR");  // the lock never depended on it
+    InstanceLock first(Folders::Home());  // the running program
     ASSERT_TRUE(first.TryAcquire());
     RemoveFolders();
     app = std::make_unique<CSekisanApp>();
+    bool wrote = false;
+    app->SetAtExit([&] { wrote = true; });
     EXPECT_FALSE(app->InitInstance());
     EXPECT_EQ(app->MainFrame(), nullptr);
     EXPECT_TRUE(messages.Messages().empty());
     EXPECT_FALSE(std::filesystem::exists(Folders::Data()));
-    {
-        COptionSettei options;
-        app->ExitInstance();
-        SaveSettingsAtExit(app->SettingsLoaded(), options);
-    }
-    EXPECT_FALSE(std::filesystem::exists(HaikeiSettingsFile()));  // settings never read
-    // The options are read and rewritten on every run.
-    EXPECT_TRUE(std::filesystem::exists(programFolder() / "オプション.inf"));
+    app->ExitInstance();
+    // Not even the options, which every run that owns the folder rewrites: they are the first's.
+    EXPECT_FALSE(wrote);
+    EXPECT_FALSE(app->DataFolderHeld());
     app.reset();
 
     first.Release();  // once the first has ended, the program starts
     Start();
     EXPECT_TRUE(app->MainFrame());
+}
+
+TEST_F(StartupUiTest, UnwritableDataFolderIsSaidAndNothingChanges)
+{
+    if (geteuid() == 0) GTEST_SKIP() << "root writes everything; the program test covers it as another user";
+    std::ofstream(dataFolder() / "背景.inf") << "x";
+    std::filesystem::permissions(dataFolder() / "背景.inf", std::filesystem::perms::owner_read);
+    app = std::make_unique<CSekisanApp>();
+    bool wrote = false;
+    app->SetAtExit([&] { wrote = true; });
+    EXPECT_FALSE(app->InitInstance());
+    ASSERT_EQ(messages.Messages().size(), 1u);
+    EXPECT_NE(messages.Messages()[0].text.find(dataFolder().string()), std::string::npos);
+    EXPECT_NE(messages.Messages()[0].text.find("背景.inf"), std::string::npos);
+    EXPECT_FALSE(std::filesystem::exists(dataFolder() / "HOBARUMITSE_MUTEX"));
+    app->ExitInstance();
+    EXPECT_FALSE(wrote);
+    app.reset();
 }
 
 TEST_F(StartupUiTest, MissingComponentsShowBothBoxesAndEnd)
@@ -99,7 +124,7 @@ TEST_F(StartupUiTest, MissingComponentsShowBothBoxesAndEnd)
     EXPECT_EQ(messages.Messages()[0].text, "SS32X25.OCX がレジストリに登録されていません。");
     EXPECT_FALSE(std::filesystem::exists(Folders::Data()));
     // The lock was never taken: another start is possible at once.
-    InstanceLock other;
+    InstanceLock other(Folders::Home());
     EXPECT_TRUE(other.TryAcquire());
 }
 
@@ -131,8 +156,13 @@ TEST_F(StartupUiTest, FrameCoversTheScreenAndCannotBeMoved)
     frame->ShrinkHeight(100);
     EXPECT_TRUE(frame->IsShrunk());
     EXPECT_EQ(frame->frameGeometry().height(), placed.height() - 100);
+    // Placed again when the available area changes (a panel comes or goes): still shrunk.
+    emit frame->screen()->availableGeometryChanged(frame->screen()->availableGeometry());
+    EXPECT_EQ(frame->frameGeometry().height(), placed.height() - 100);
+    EXPECT_EQ(frame->frameGeometry().topLeft(), placed.topLeft());
     frame->RestoreHeight();
     EXPECT_FALSE(frame->IsShrunk());
+    EXPECT_EQ(frame->frameGeometry(), placed);
 }
 
 TEST_F(StartupUiTest, ExitCommandClosesTheMainFrame)

@@ -85,10 +85,10 @@ TEST_F(WorkAreaUiTest, AWorkAreaOpenedWhileClosingTheOldOneStands)
 
 TEST_F(WorkAreaUiTest, TitleNamesTheCadWhenItWasFound)
 {
-    const auto cad = programFolder() / "cad";
+    const auto cad = dataFolder() / "cad";
     std::filesystem::create_directories(cad);
     std::ofstream(cad / "main.exe") << "x";
-    ASSERT_TRUE(WriteFileAtomic(programFolder() / "CAD環境.inf", *Utf8ToCp932(cad.string())));
+    ASSERT_TRUE(WriteFileAtomic(dataFolder() / "CAD環境.inf", *Utf8ToCp932(cad.string())));
     Start();
     EXPECT_EQ(app->MainFrame()->windowTitle(), QStringLiteral("ミトセ with ＣＡＤ - メインメニュー"));
     app->OpenWorkArea(1);

@@ -1,0 +1,236 @@
+// The program started as a user starts it: a process of its own on a data folder, next to other
+// copies, and under a real window manager on a virtual display.
+#include <gtest/gtest.h>
+
+#include <QImage>
+#include <QRect>
+#include <chrono>
+#include <cstdio>
+#include <optional>
+#include <deque>
+#include <cstdlib>
+#include <fstream>
+#include <functional>
+#include <sstream>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+
+#include "platform/InstanceLock.h"
+#include "platform/Spawn.h"
+#include "support/TestEnv.h"
+
+namespace {
+
+std::filesystem::path BuiltFolder() { return std::filesystem::read_symlink("/proc/self/exe").parent_path(); }
+
+// Polls `done` (a safety limit for a loaded machine, not a timing check).
+bool WaitFor(const std::function<bool()>& done, int limitMs = 60000)
+{
+    for (int waited = 0; waited < limitMs; waited += 20) {
+        if (done()) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return done();
+}
+
+// The output of a program run with `args` (no shell), or nothing when it failed.
+std::optional<std::string> Output(const std::vector<std::string>& args)
+{
+    int fds[2];
+    if (pipe(fds) != 0) return std::nullopt;
+    const pid_t pid = fork();
+    if (pid == 0) {
+        dup2(fds[1], 1);
+        close(fds[0]);
+        close(fds[1]);
+        std::vector<char*> argv;
+        for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+        argv.push_back(nullptr);
+        execvp(argv[0], argv.data());
+        _exit(127);
+    }
+    close(fds[1]);
+    std::string out;
+    char buf[4096];
+    for (ssize_t n; (n = read(fds[0], buf, sizeof buf)) > 0;) out.append(buf, static_cast<std::size_t>(n));
+    close(fds[0]);
+    int ws = 0;
+    waitpid(pid, &ws, 0);
+    if (!WIFEXITED(ws) || WEXITSTATUS(ws) != 0) return std::nullopt;
+    return out;
+}
+
+bool InPath(const char* program) { return Output({"sh", "-c", std::string("command -v ") + program}).has_value(); }
+
+class ProgramTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        setenv("XDG_CONFIG_HOME", config_.path().c_str(), 1);
+        setenv("XDG_CACHE_HOME", cache_.path().c_str(), 1);
+        // The lock used to live there; it must hold without it.
+        unsetenv("XDG_RUNTIME_DIR");
+    }
+    void TearDown() override
+    {
+        // The program first, then the window manager and the display.
+        for (auto it = started_.rbegin(); it != started_.rend(); ++it)
+            if (!it->Poll()) it->Terminate();
+        unsetenv("HOBARUMITSE_HOME");
+    }
+
+    ChildProcess& Start(const std::filesystem::path& home)
+    {
+        setenv("HOBARUMITSE_HOME", home.c_str(), 1);
+        started_.emplace_back();
+        std::string error;
+        EXPECT_TRUE(started_.back().Start(BuiltFolder() / "Hobarumitse", {}, {}, &error)) << error;
+        return started_.back();
+    }
+    // The main menu is up once its start-up check had the converter build the material table.
+    static bool MainMenuUp(const std::filesystem::path& home)
+    {
+        return std::filesystem::exists(home / "MASTER" / "標準材料表2.mdb");
+    }
+
+    TempDir config_, cache_;
+    std::deque<ChildProcess> started_;  // references to them stay valid
+};
+
+TEST_F(ProgramTest, OneProgramPerDataFolder)
+{
+    TempDir office, other;
+    ChildProcess& first = Start(office.path());
+    ASSERT_TRUE(WaitFor([&] { return MainMenuUp(office.path()); }));
+    EXPECT_FALSE(InstanceLock(office.path()).TryAcquire());
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    const auto before = FolderSnapshot(office.path());
+
+    ChildProcess& second = Start(office.path());
+    std::optional<ProcessStatus> ended;
+    ASSERT_TRUE(WaitFor([&] { return (ended = second.Poll()).has_value(); }));
+    EXPECT_TRUE(ended->Succeeded());  // silently
+    EXPECT_EQ(FolderSnapshot(office.path()), before);  // not one file written, not even the options
+    EXPECT_FALSE(first.Poll());
+
+    // Another data folder runs beside it.
+    ChildProcess& beside = Start(other.path());
+    EXPECT_TRUE(WaitFor([&] { return MainMenuUp(other.path()); }));
+    EXPECT_FALSE(beside.Poll());
+    EXPECT_FALSE(first.Poll());
+}
+
+// An XWD screen dump (as xwd writes it: 24 or 32 bits a pixel, packed, true colour) as an image.
+QImage ReadXwd(const std::string& d)
+{
+    auto card = [&](std::size_t i) {
+        const auto* p = reinterpret_cast<const unsigned char*>(d.data()) + i * 4;
+        return (quint32(p[0]) << 24) | (quint32(p[1]) << 16) | (quint32(p[2]) << 8) | p[3];
+    };
+    if (d.size() < 100) return {};
+    const quint32 headerSize = card(0), width = card(4), height = card(5), byteOrder = card(7),
+                  bpp = card(11), bpl = card(12), rMask = card(14), gMask = card(15), bMask = card(16),
+                  colours = card(19);
+    const std::size_t start = headerSize + std::size_t(colours) * 12;
+    const quint32 bytes = bpp / 8;
+    if ((bytes != 3 && bytes != 4) || d.size() < start + std::size_t(bpl) * height) return {};
+    auto channel = [](quint32 v, quint32 mask) {
+        int shift = 0;
+        while (mask && !(mask & 1)) mask >>= 1, ++shift;
+        return int((v >> shift) & 0xff);
+    };
+    QImage image(int(width), int(height), QImage::Format_RGB32);
+    for (quint32 y = 0; y < height; ++y)
+        for (quint32 x = 0; x < width; ++x) {
+            const auto* p = reinterpret_cast<const unsigned char*>(d.data()) + start + y * bpl + x * bytes;
+            quint32 v = 0;
+            for (quint32 i = 0; i < bytes; ++i)
+                v |= quint32(p[byteOrder == 0 ? i : bytes - 1 - i]) << (8 * i);
+            image.setPixel(int(x), int(y), qRgb(channel(v, rMask), channel(v, gMask), channel(v, bMask)));
+        }
+    return image;
+}
+
+int Field(const std::string& text, const std::string& label)
+{
+    const auto at = text.find(label);
+    return at == std::string::npos ? -1 : std::atoi(text.c_str() + at + label.size());
+}
+
+TEST_F(ProgramTest, TheWholeFrameFitsTheDesktopUnderAWindowManager)
+{
+    for (const char* tool : {"Xvfb", "openbox", "xwininfo", "xprop", "xwd"})
+        if (!InPath(tool)) GTEST_SKIP() << "no " << tool << " here (scripts/install-deps.sh installs it)";
+    int display = 90;
+    while (display < 200 && std::filesystem::exists("/tmp/.X11-unix/X" + std::to_string(display))) ++display;
+    const std::string name = ":" + std::to_string(display);
+    started_.emplace_back();
+    ASSERT_TRUE(started_.back().Start("Xvfb", {name, "-screen", "0", "1024x768x24", "-nolisten", "tcp"}));
+    if (!WaitFor([&] { return std::filesystem::exists("/tmp/.X11-unix/X" + std::to_string(display)); }, 20000))
+        GTEST_SKIP() << "the virtual display did not start";
+    setenv("DISPLAY", name.c_str(), 1);
+
+    // A window manager that keeps a 40-pixel strip at the bottom for a panel.
+    TempDir wm;
+    {
+        std::ofstream rc(wm.path() / "rc.xml");
+        rc << "<?xml version=\"1.0\"?>\n<openbox_config xmlns=\"http://openbox.org/3.4/rc\">"
+              "<margins><top>0</top><bottom>40</bottom><left>0</left><right>0</right></margins>"
+              "<theme><name>Clearlooks</name><titleLayout>NLIMC</titleLayout></theme></openbox_config>\n";
+    }
+    started_.emplace_back();
+    ASSERT_TRUE(started_.back().Start("openbox", {"--config-file", (wm.path() / "rc.xml").string()}));
+    ASSERT_TRUE(WaitFor([] {
+        const auto area = Output({"xprop", "-root", "_NET_WORKAREA"});
+        return area && area->find("0, 0, 1024, 728") != std::string::npos;
+    }));
+    const QRect available(0, 0, 1024, 728);
+
+    TempDir office;
+    setenv("QT_QPA_PLATFORM", "xcb", 1);
+    Start(office.path());
+    setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    ASSERT_TRUE(WaitFor([&] { return MainMenuUp(office.path()); }));
+
+    // The frame: the client window grown by the frame extents the window manager reports.
+    std::string id;
+    QRect frame;
+    auto readFrame = [&] {
+        if (id.empty()) {
+            const auto clients = Output({"xprop", "-root", "_NET_CLIENT_LIST"});
+            if (!clients) return false;
+            const auto hash = clients->find("# ");
+            if (hash == std::string::npos) return false;
+            id = clients->substr(hash + 2, clients->find_first_of(",\n", hash + 2) - hash - 2);
+        }
+        const auto info = Output({"xwininfo", "-id", id});
+        const auto extents = Output({"xprop", "-id", id, "_NET_FRAME_EXTENTS"});
+        if (!info || !extents || extents->find(" = ") == std::string::npos) return false;
+        int l = 0, r = 0, t = 0, b = 0;
+        if (std::sscanf(extents->c_str() + extents->find(" = ") + 3, "%d, %d, %d, %d", &l, &r, &t, &b) != 4) return false;
+        frame = QRect(Field(*info, "Absolute upper-left X:") - l, Field(*info, "Absolute upper-left Y:") - t,
+                      Field(*info, "Width:") + l + r, Field(*info, "Height:") + t + b);
+        return t > 0 && available.contains(frame) && frame.bottom() == available.bottom();
+    };
+    const bool fits = WaitFor(readFrame, 20000);
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    readFrame();
+
+    // A grab of the screen beside the test program, to be looked at.
+    TempDir dump;
+    const auto xwd = dump.path() / "screen.xwd";
+    ASSERT_TRUE(Output({"xwd", "-root", "-silent", "-out", xwd.string()}));
+    std::ifstream in(xwd, std::ios::binary);
+    const QImage screen = ReadXwd(std::string(std::istreambuf_iterator<char>(in), {}));
+    ASSERT_FALSE(screen.isNull());
+    screen.save(QString::fromStdString((BuiltFolder() / "ProgramWindowUnderOpenbox.png").string()));
+
+    EXPECT_TRUE(fits) << "frame " << frame.x() << "," << frame.y() << " " << frame.width() << "x" << frame.height();
+    EXPECT_TRUE(available.contains(frame));
+    EXPECT_EQ(frame.topLeft(), available.topLeft());
+    EXPECT_EQ(frame.size(), available.size());  // the whole available area, no more
+    unsetenv("DISPLAY");
+}
+
+}  // namespace
