@@ -197,7 +197,7 @@ void ResetShoshikiTables()
 std::filesystem::path ShoshikiYoushiPath(int docKind)
 {
     static const char* names[] = {"見積書式用紙.DAT", "請求書式用紙.DAT", "総合請求用紙.DAT"};
-    return Folders::Program() / Utf8Path(names[TableIndex(docKind)]);
+    return Folders::Home() / Utf8Path(names[TableIndex(docKind)]);
 }
 
 bool LoadShoshikiYoushi(int docKind)

@@ -29,7 +29,7 @@ const Line kLines[10] = {
 
 std::filesystem::path MakeShoshikiNaiyouPath(int invoiceSide)
 {
-    return Folders::Program() / Utf8Path(invoiceSide ? "請求書式内容.txt" : "書式内容.txt");
+    return Folders::Home() / Utf8Path(invoiceSide ? "請求書式内容.txt" : "書式内容.txt");
 }
 
 int CShoshikiNaiyouFile::Read(InsatsuShijiRec* request, int invoiceSide)

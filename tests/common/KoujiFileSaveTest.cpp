@@ -21,7 +21,7 @@ constexpr const char* kJob = "0A1B2C3D4E5F6";
 constexpr int kItems = 120;
 constexpr int kTzh = 930;  // .TZH payload
 
-class KoujiFileSaveTest : public ProgramFolderTest {
+class KoujiFileSaveTest : public DataFolderTest {
 protected:
     static std::filesystem::path Path(KoujiFileKind kind) { return MakeKoujiFilePath(kind, kJob, 0); }
 
@@ -147,8 +147,8 @@ TEST_F(KoujiFileSaveTest, TheFileChangesOnlyWhenTheSaveEnds)
 // through them.
 TEST_F(KoujiFileSaveTest, LinksInTheJobFolderAreNeverWrittenOrCreatedThrough)
 {
-    const std::filesystem::path victim = programFolder() / "victim";
-    const std::filesystem::path nowhere = programFolder() / "nowhere";
+    const std::filesystem::path victim = dataFolder() / "victim";
+    const std::filesystem::path nowhere = dataFolder() / "nowhere";
     const std::string content = "not a job file";
     const int key = 7;
     struct Case {

@@ -18,17 +18,17 @@ std::string Sj(const char* utf8) { return Utf8ToCp932(utf8).value(); }
 
 void Put(const std::filesystem::path& p, const std::string& bytes) { ASSERT_TRUE(WriteFileAtomic(p, bytes)); }
 
-class PrintStoresTest : public ProgramFolderTest {
+class PrintStoresTest : public DataFolderTest {
 protected:
     void SetUp() override
     {
-        ProgramFolderTest::SetUp();
+        DataFolderTest::SetUp();
         ResetShoshikiTables();
     }
     void TearDown() override
     {
         ResetShoshikiTables();
-        ProgramFolderTest::TearDown();
+        DataFolderTest::TearDown();
     }
 };
 
@@ -81,10 +81,10 @@ TEST_F(PrintStoresTest, PaperFileBytes)
         "15000000 04000000  16000000 08000000  17000000 02000000  18000000 08000000"
         "23000000 02000000  19000000 04000000  1a000000 04000000  1b000000 04000000"
         "1c000000 04000000  1e000000 40000000  1f000000 10000000  20000000 10000000");
-    EXPECT_EQ(BytesToHex(ReadWholeFile(programFolder() / "見積書式用紙.DAT").value()), BytesToHex(expected));
+    EXPECT_EQ(BytesToHex(ReadWholeFile(dataFolder() / "見積書式用紙.DAT").value()), BytesToHex(expected));
 
     ASSERT_TRUE(SaveShoshikiYoushi(kDocSougouSeikyuu));
-    const std::string combined = ReadWholeFile(programFolder() / "総合請求用紙.DAT").value();
+    const std::string combined = ReadWholeFile(dataFolder() / "総合請求用紙.DAT").value();
     ASSERT_EQ(combined.size(), 160u);
     EXPECT_EQ(BytesToHex(combined.substr(64, 16)), BytesToHex(HexToBytes("20000000 10000000 00000000 00000000")));
 
@@ -98,7 +98,7 @@ TEST_F(PrintStoresTest, OddPaperFilesChangeOnlyMatchingWholeRecords)
 {
     // Record 0 B5 (taken); record 1 names form 1, not 2 (left); record 2 A3 outside B5/A4
     // (left); record 3 two papers at once (left); record 4 half a record (left).
-    Put(programFolder() / "見積書式用紙.DAT",
+    Put(dataFolder() / "見積書式用紙.DAT",
         HexToBytes("01000000 01000000  01000000 01000000  03000000 08000000  04000000 05000000  07000000"));
     ASSERT_TRUE(LoadShoshikiYoushi(kDocMitsumori));
     const InsatsuShoshikiRec* t = ShoshikiTable(kDocMitsumori);
@@ -106,7 +106,7 @@ TEST_F(PrintStoresTest, OddPaperFilesChangeOnlyMatchingWholeRecords)
     for (int i = 1; i <= 4; ++i) EXPECT_EQ(t[i].chosenPaper, kPaperA4) << i;
 
     // 長３ for form 32 (its mask has none) is refused; for 30 of the invoice table taken.
-    Put(programFolder() / "請求書式用紙.DAT", std::string(16 * 8, '\0') +
+    Put(dataFolder() / "請求書式用紙.DAT", std::string(16 * 8, '\0') +
                                                  HexToBytes("1e000000 40000000 1f000000 20000000 20000000 40000000"));
     ASSERT_TRUE(LoadShoshikiYoushi(kDocSeikyuu));
     EXPECT_EQ(ShoshikiTable(kDocSeikyuu)[16].chosenPaper, kPaperChou3);
@@ -136,8 +136,8 @@ TEST_F(PrintStoresTest, OptionsFileBytesAndPositions)
         "8ea98ed097a03d30 0d0a"          // 自社裏=0
         "89ba90fc82c882b53d31 0d0a"      // 下線なし=1
         "4e6f82c882b53d31 0d0a");        // Noなし=1
-    EXPECT_EQ(BytesToHex(ReadWholeFile(programFolder() / "書式内容.txt").value()), BytesToHex(expected));
-    EXPECT_EQ(MakeShoshikiNaiyouPath(1), programFolder() / "請求書式内容.txt");
+    EXPECT_EQ(BytesToHex(ReadWholeFile(dataFolder() / "書式内容.txt").value()), BytesToHex(expected));
+    EXPECT_EQ(MakeShoshikiNaiyouPath(1), dataFolder() / "請求書式内容.txt");
 
     struct Case {
         const char* text;
@@ -152,7 +152,7 @@ TEST_F(PrintStoresTest, OptionsFileBytesAndPositions)
         {"0\n0\n0\n0\n0\n0\n0\n0\n0\n1", 0, 0, 0, 1, 0},
     };
     for (const Case& c : cases) {
-        Put(programFolder() / "請求書式内容.txt", c.text);
+        Put(dataFolder() / "請求書式内容.txt", c.text);
         InsatsuShijiRec in;
         in.noRemarks = 7;  // every read field is overwritten
         EXPECT_EQ(CShoshikiNaiyouFile::Read(&in, 1), 1) << c.text;
@@ -162,7 +162,7 @@ TEST_F(PrintStoresTest, OptionsFileBytesAndPositions)
         EXPECT_EQ(in.noNumber, c.noNumber) << c.text;
         EXPECT_EQ(in.noDescriptionUnderline, c.noUnderline) << c.text;
     }
-    std::filesystem::remove(programFolder() / "請求書式内容.txt");
+    std::filesystem::remove(dataFolder() / "請求書式内容.txt");
     InsatsuShijiRec untouched;
     untouched.symbols = 1;
     EXPECT_EQ(CShoshikiNaiyouFile::Read(&untouched, 1), 0);
@@ -171,7 +171,7 @@ TEST_F(PrintStoresTest, OptionsFileBytesAndPositions)
 
 TEST_F(PrintStoresTest, CorrectionFileReplacesTheFirstMatchAndDropsAPartialTail)
 {
-    const auto path = programFolder() / "MASTER" / "原点補正.DAT";
+    const auto path = dataFolder() / "MASTER" / "原点補正.DAT";
     EXPECT_EQ(CGentenHoseiFile::Read(1, kPaperA4).horizontal, 0);  // no file
     ASSERT_TRUE(CGentenHoseiFile::Write(1, kPaperA4, 150, -20));
     EXPECT_EQ(BytesToHex(ReadWholeFile(path).value()), BytesToHex(HexToBytes("01000000 0400 96000000 ecffffff")));
@@ -249,7 +249,7 @@ TEST_F(PrintStoresTest, CoverRecordThroughTheJobStore)
 
 TEST_F(PrintStoresTest, PaperChoiceRewritesTheFileOnlyAfterAChange)
 {
-    const auto file = programFolder() / "見積書式用紙.DAT";
+    const auto file = dataFolder() / "見積書式用紙.DAT";
     CShoshikiYoushiChoice choice(kDocMitsumori);
     ASSERT_TRUE(choice.SaveIfChanged(true));  // shown and hidden: nothing written
     EXPECT_FALSE(std::filesystem::exists(file));

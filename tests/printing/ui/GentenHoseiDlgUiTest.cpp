@@ -15,7 +15,7 @@
 
 namespace {
 
-class GentenHoseiDlgUiTest : public ProgramFolderTest {
+class GentenHoseiDlgUiTest : public DataFolderTest {
 protected:
     // Runs the dialog for form 1 on A4, typing the values (empty: leave the edit) and pressing OK.
     int Run(const QString& vertical, const QString& horizontal, int* result = nullptr, QString* shownV = nullptr,
@@ -84,8 +84,8 @@ TEST_F(GentenHoseiDlgUiTest, RefusedInputAndAFailedWrite)
     EXPECT_FALSE(std::filesystem::exists(CGentenHoseiFile::Path()));
 
     // MASTER is not a folder: the correction cannot be stored and nothing counts as changed.
-    std::filesystem::remove_all(programFolder() / "MASTER");
-    ASSERT_TRUE(WriteFileAtomic(programFolder() / "MASTER", std::string("x")));
+    std::filesystem::remove_all(dataFolder() / "MASTER");
+    ASSERT_TRUE(WriteFileAtomic(dataFolder() / "MASTER", std::string("x")));
     messages.Clear();
     EXPECT_EQ(Run(QStringLiteral("10"), QString(), &result), QDialog::Accepted);
     EXPECT_EQ(result, 0);

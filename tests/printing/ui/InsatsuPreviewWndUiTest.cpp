@@ -35,14 +35,14 @@ InsatsuShijiRec RequestFor(int docKind, int entry, int paper)
     return r;
 }
 
-class InsatsuPreviewWndUiTest : public ProgramFolderTest {
+class InsatsuPreviewWndUiTest : public DataFolderTest {
 protected:
     void SetUp() override
     {
-        ProgramFolderTest::SetUp();
+        DataFolderTest::SetUp();
         ResetShoshikiTables();
         TestPrinterSpec spec;
-        spec.outputFile = QString::fromStdString((programFolder() / "out.pdf").string());
+        spec.outputFile = QString::fromStdString((dataFolder() / "out.pdf").string());
         CInsatsuPrinter::App().SetTestPrinter(spec);
         host.resize(1024, 700);
         ASSERT_TRUE(preview.Create(&owner, &host, QRect(0, 0, 1024, 700), 2302));
@@ -52,7 +52,7 @@ protected:
     {
         preview.Show(0, nullptr);
         CInsatsuPrinter::App().SetTestPrinter(std::nullopt);
-        ProgramFolderTest::TearDown();
+        DataFolderTest::TearDown();
     }
     bool Enabled(int id) { return preview.Button(id)->isEnabled(); }
     void Click(QPoint at) { QTest::mouseClick(&preview, Qt::LeftButton, Qt::NoModifier, at); }

@@ -41,18 +41,18 @@ PdfInfo ReadPdfInfo(const QString& file)
     return info;
 }
 
-class PrintJobRunnerUiTest : public ProgramFolderTest {
+class PrintJobRunnerUiTest : public DataFolderTest {
 protected:
     void SetUp() override
     {
-        ProgramFolderTest::SetUp();
-        spec.outputFile = QString::fromStdString((programFolder() / "out.pdf").string());
+        DataFolderTest::SetUp();
+        spec.outputFile = QString::fromStdString((dataFolder() / "out.pdf").string());
         CInsatsuPrinter::App().SetTestPrinter(spec);
     }
     void TearDown() override
     {
         CInsatsuPrinter::App().SetTestPrinter(std::nullopt);
-        ProgramFolderTest::TearDown();
+        DataFolderTest::TearDown();
     }
     void UsePrinter(const TestPrinterSpec& s) { CInsatsuPrinter::App().SetTestPrinter(s); }
 
@@ -83,7 +83,7 @@ TEST_F(PrintJobRunnerUiTest, EveryPaperPrintsToPdfInItsSizeAndOrientation)
         for (int orientation : {kOrientPortrait, kOrientLandscape}) {
             const std::string where = std::to_string(c.paper) + "/" + std::to_string(orientation);
             const QString file = QString::fromStdString(
-                (programFolder() / ("p" + std::to_string(c.paper) + "_" + std::to_string(orientation) + ".pdf")).string());
+                (dataFolder() / ("p" + std::to_string(c.paper) + "_" + std::to_string(orientation) + ".pdf")).string());
             TestPrinterSpec s = spec;
             s.outputFile = file;
             UsePrinter(s);
