@@ -52,3 +52,9 @@ void LimitSjisBytes(QLineEdit* edit, int maxBytes)
         *last = text;
     });
 }
+
+void EnableOkButton(QWidget* dialog, int enable)
+{
+    if (!dialog) return;
+    if (auto* ok = dialog->findChild<QWidget*>(QStringLiteral("1"))) ok->setEnabled(enable != 0);
+}

@@ -24,3 +24,7 @@ class QLineEdit;
 void LimitSjisBytes(QLineEdit* edit, int maxBytes);
 // The CP932 bytes of a text; characters outside the code page count as two bytes.
 int SjisByteLength(const QString& text);
+
+// Enables (non-zero) or disables (0) the dialog's OK button (id 1) when it has one.
+class QWidget;
+void EnableOkButton(QWidget* dialog, int enable);
