@@ -25,7 +25,7 @@ public:
     void SetRow(int row, const std::string& nameCp932, int code);
     bool IsEmpty(int row) const { return Row(row).code <= 0; }
 
-    // Makes `row` blank by taking out the lowest empty row below it (scanning from row 20 up);
+    // Makes `row` blank by taking out the last empty row below it (scanning from row 20 up);
     // false, and nothing changes, when no row below is empty.
     bool Insert(int row);
     // Takes the row out; the rows below move up and row 20 becomes blank. A class taken out is

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/Cp932.h"
 #include "platform/dao/DaoValue.h"
 
 void CTokuisakiList::Reset()

@@ -140,7 +140,7 @@ std::vector<int> CodesOf(const CTokuisakiBunruiRows& rows, int n)
     return codes;
 }
 
-TEST(TokuisakiBunruiRowsTest, InsertTakesTheLowestEmptyRowBelowAndDoesNothingWhenFull)
+TEST(TokuisakiBunruiRowsTest, InsertTakesOutTheLastEmptyRowBelowAndDoesNothingWhenFull)
 {
     CTokuisakiBunruiRows rows = RowsWith({1, 2, 3, 5});
     ASSERT_TRUE(rows.Insert(2));

@@ -55,7 +55,9 @@ bool CTokuisakiListCtrl::Load(int bunruiFilter, const TokuisakiListRequest& owne
     selected_ = -1;
     {
         const QSignalBlocker block(scroll_);
-        scroll_->setRange(0, std::max(list_.Size() - 1 - visibleRows_, 0));
+        // The last entry scrolls into the last full row: one row less would leave it in the
+        // clipped row under the grid, where it cannot be clicked.
+        scroll_->setRange(0, std::max(list_.Size() - visibleRows_, 0));
         scroll_->setValue(0);
     }
     update();

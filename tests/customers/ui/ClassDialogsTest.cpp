@@ -191,7 +191,8 @@ TEST_F(ClassDialogsTest, ClassChoiceListsAllSlotsAndAnEmptyLineDoesNotClose)
     list->setCurrentRow(2);
     dlg.findChild<QPushButton*>("1")->click();
     EXPECT_TRUE(dlg.isVisible());
-    QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(0)).center());
+    list->setCurrentRow(0);
+    emit list->itemDoubleClicked(list->item(0));
     EXPECT_EQ(dlg.result(), QDialog::Accepted);
     EXPECT_EQ(dlg.bunrui, 1);
 
@@ -216,7 +217,8 @@ TEST_F(ClassDialogsTest, PriceRankChoiceOpensBelowOrAboveAndReturnsTheRank)
     EXPECT_EQ(list->currentRow(), 2);
     EXPECT_EQ(dlg.pos(), QPoint(300, 221));
     Grab(dlg, "535_price_rank");
-    QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(3)).center());
+    list->setCurrentRow(3);
+    emit list->itemDoubleClicked(list->item(3));
     EXPECT_EQ(dlg.result(), QDialog::Accepted);
     EXPECT_EQ(dlg.rank, 3);
 

@@ -1,4 +1,6 @@
+#include <QApplication>
 #include <QComboBox>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QSignalSpy>
@@ -11,6 +13,18 @@
 #include "customers/ui/CustomerUiFixture.h"
 
 namespace {
+
+// Press, release, double-click and release, as the desktop sends a double-click.
+void DoubleClick(QWidget* w, const QPoint& p)
+{
+    const QPointF local(p), global(w->mapToGlobal(p));
+    for (QEvent::Type t : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease, QEvent::MouseButtonDblClick,
+                           QEvent::MouseButtonRelease}) {
+        const Qt::MouseButtons held = t == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton;
+        QMouseEvent e(t, local, global, Qt::LeftButton, held, Qt::NoModifier);
+        QApplication::sendEvent(w, &e);
+    }
+}
 
 class TokuisakiSentakuDlgTest : public CustomerUiTest {
 protected:
@@ -107,11 +121,10 @@ TEST_F(TokuisakiSentakuDlgTest, DoubleClickOnTheSelectedRowClosesWithThatCustome
     CTokuisakiSentakuDlg dlg;
     dlg.show();
     CTokuisakiListCtrl* list = dlg.List();
-    // A double-click on a row not yet selected only selects it (its first press).
-    QTest::mouseDClick(list, Qt::LeftButton, {}, RowCentre(list, 2));
+    // A double-click on a blank row does nothing; on a customer its first press selects it.
+    DoubleClick(list, RowCentre(list, 5));
     EXPECT_TRUE(dlg.isVisible());
-    QTest::mouseClick(list, Qt::LeftButton, {}, RowCentre(list, 2));
-    QTest::mouseDClick(list, Qt::LeftButton, {}, RowCentre(list, 2));
+    DoubleClick(list, RowCentre(list, 2));
     EXPECT_EQ(dlg.result(), QDialog::Accepted);
     EXPECT_FALSE(dlg.isVisible());
     EXPECT_EQ(dlg.Result().code, list->List().Entries()[2].code);
@@ -147,7 +160,7 @@ TEST_F(TokuisakiSentakuDlgTest, ScrollRangesForNoCustomersAndFor150)
         const int visible = dlg.List()->VisibleRows();
         ASSERT_GT(visible, 1);
         EXPECT_EQ(dlg.List()->RowHeight(), (dlg.List()->height() - 4) / visible);
-        EXPECT_EQ(dlg.List()->ScrollBar()->maximum(), 100 - 1 - visible);
+        EXPECT_EQ(dlg.List()->ScrollBar()->maximum(), 100 - visible);
         EXPECT_EQ(dlg.List()->ScrollBar()->objectName(), "1202");
     }
     AddCustomers(150);
@@ -157,14 +170,14 @@ TEST_F(TokuisakiSentakuDlgTest, ScrollRangesForNoCustomersAndFor150)
     const int visible = list->VisibleRows();
     QScrollBar* bar = list->ScrollBar();
     EXPECT_EQ(bar->minimum(), 0);
-    EXPECT_EQ(bar->maximum(), 149 - visible);
+    EXPECT_EQ(bar->maximum(), 150 - visible);
     bar->triggerAction(QAbstractSlider::SliderPageStepAdd);
     EXPECT_EQ(list->TopEntry(), visible);
     bar->triggerAction(QAbstractSlider::SliderToMaximum);
-    EXPECT_EQ(list->TopEntry(), 149 - visible);
-    // The last customer is in view and can be chosen.
+    EXPECT_EQ(list->TopEntry(), 150 - visible);
+    // The last customer is in the last full row and can be chosen.
     QSignalSpy clicks(list, &CTokuisakiListCtrl::customerClicked);
-    QTest::mouseClick(list, Qt::LeftButton, {}, RowCentre(list, visible));
+    QTest::mouseClick(list, Qt::LeftButton, {}, RowCentre(list, visible - 1));
     ASSERT_EQ(clicks.count(), 1);
     EXPECT_EQ(clicks[0][0].toInt(), list->List().Entries()[149].code);
     Grab(dlg, "216_picker_scrolled");
