@@ -18,13 +18,6 @@ struct DialogButtonRow {
 DialogButtonRow MakeDialogButtons(QDialog* dialog, const QString& okText = QStringLiteral("OK"),
                                   const QString& cancelText = QStringLiteral("ｷｬﾝｾﾙ"));
 
-// Limits a line edit to `maxBytes` bytes of Shift-JIS (the width of the field it fills): an edit
-// that would exceed it is undone.
-class QLineEdit;
-void LimitSjisBytes(QLineEdit* edit, int maxBytes);
-// The CP932 bytes of a text; characters outside the code page count as two bytes.
-int SjisByteLength(const QString& text);
-
 // Enables (non-zero) or disables (0) the dialog's OK button (id 1) when it has one.
 class QWidget;
 void EnableOkButton(QWidget* dialog, int enable);
