@@ -17,7 +17,7 @@ CTokuisakiBunruiTourokuDlg::CTokuisakiBunruiTourokuDlg(QWidget* parent) : QDialo
 {
     setObjectName(QStringLiteral("30744"));
     setWindowTitle(QStringLiteral("得意先分類の登録"));
-    resize(232, 520);
+    resize(232, 458);
 
     grid_ = new CSpreadSheet(this);
     grid_->setObjectName(QStringLiteral("1127"));
@@ -84,7 +84,7 @@ void CTokuisakiBunruiTourokuDlg::Init()
     g.SetProp0D(1);
     g.SetCellType(CSpreadSheet::TypeText);
     g.SetMaxTextLength(12);
-    g.SetColWidth(1, 16.0);
+    g.SetColWidth(1, 21.0);
     g.SetCellValue(1, 0, QStringLiteral("分類名称"));
     // The code shows which rows hold a class; it is the database's, never typed.
     g.SetCurrentCol(2);
