@@ -3,12 +3,16 @@
 
 #include <QDialog>
 
+#include "common/ui/ModalDialogs.h"
+
 class QListWidget;
 
 class CTankaRankDlg : public QDialog {
     Q_OBJECT
 public:
     explicit CTankaRankDlg(QWidget* parent = nullptr);
+    // Runs the dialog modally (through the modal seam, so tests answer it by script).
+    int DoModal() { return RunModal(*this); }
 
     // The clicked cell in screen pixels.
     QRect anchor;

@@ -4,6 +4,8 @@
 
 #include <QDialog>
 
+#include "common/ui/ModalDialogs.h"
+
 #include "customers/TokuisakiDb.h"
 
 class QListWidget;
@@ -12,6 +14,8 @@ class CTokuisakiBunruiSentakuDlg : public QDialog {
     Q_OBJECT
 public:
     explicit CTokuisakiBunruiSentakuDlg(QWidget* parent = nullptr);
+    // Runs the dialog modally (through the modal seam, so tests answer it by script).
+    int DoModal() { return RunModal(*this); }
 
     // The clicked cell in screen pixels.
     QRect anchor;

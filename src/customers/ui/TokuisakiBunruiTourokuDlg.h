@@ -5,6 +5,8 @@
 
 #include <QDialog>
 
+#include "common/ui/ModalDialogs.h"
+
 #include "common/ui/SheetCursor.h"
 #include "customers/TokuisakiBunruiRows.h"
 #include "customers/TokuisakiDb.h"
@@ -21,6 +23,8 @@ public:
     static constexpr int kClose = 1;  // "閉じる" closes as OK
 
     explicit CTokuisakiBunruiTourokuDlg(QWidget* parent = nullptr);
+    // Runs the dialog modally (through the modal seam, so tests answer it by script).
+    int DoModal() { return RunModal(*this); }
 
     int requestedLeft = 0;
     int requestedTop = 0;

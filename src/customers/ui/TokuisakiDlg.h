@@ -4,6 +4,8 @@
 
 #include <QDialog>
 
+#include "common/ui/ModalDialogs.h"
+
 #include "customers/TokuisakiDb.h"
 
 class QComboBox;
@@ -14,6 +16,8 @@ class CTokuisakiDlg : public QDialog {
     Q_OBJECT
 public:
     explicit CTokuisakiDlg(QWidget* parent = nullptr);
+    // Runs the dialog modally (through the modal seam, so tests answer it by script).
+    int DoModal() { return RunModal(*this); }
     ~CTokuisakiDlg() override;
 
     // Top-left corner in screen pixels; 0, 0 keeps the default place.

@@ -3,6 +3,8 @@
 #pragma once
 
 #include <QDialog>
+
+#include "common/ui/ModalDialogs.h"
 #include <string>
 
 #include "customers/TokuisakiDb.h"
@@ -14,6 +16,8 @@ class CTokuisakiKensakuDlg : public QDialog {
     Q_OBJECT
 public:
     explicit CTokuisakiKensakuDlg(QWidget* parent = nullptr);
+    // Runs the dialog modally (through the modal seam, so tests answer it by script).
+    int DoModal() { return RunModal(*this); }
 
     int requestedLeft = 0;
     int requestedTop = 0;

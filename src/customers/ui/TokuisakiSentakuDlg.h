@@ -4,6 +4,8 @@
 
 #include <QDialog>
 
+#include "common/ui/ModalDialogs.h"
+
 #include "customers/TokuisakiDb.h"
 #include "customers/TokuisakiList.h"
 
@@ -14,6 +16,8 @@ class CTokuisakiSentakuDlg : public QDialog {
     Q_OBJECT
 public:
     explicit CTokuisakiSentakuDlg(QWidget* parent = nullptr);
+    // Runs the dialog modally (through the modal seam, so tests answer it by script).
+    int DoModal() { return RunModal(*this); }
 
     // Top-left corner in screen pixels; 0, 0 keeps the default place.
     int requestedLeft = 0;

@@ -8,6 +8,7 @@
 #include "customers/ui/CustomerUiFixture.h"
 #include "customers/ui/TokuisakiDlg.h"
 #include "platform/ui/Ime.h"
+#include "support/ScriptedDialogs.h"
 
 namespace {
 
@@ -178,6 +179,28 @@ TEST_F(TokuisakiDlgTest, EnterInTheNameMovesToTheReadingAndTheInputMethodFollows
     }
     dlg.Edit(1116)->setFocus();
     EXPECT_TRUE(IsImeOpen(dlg.Edit(1116)));
+}
+
+TEST_F(TokuisakiDlgTest, RunThroughTheModalSeamARefusedOkKeepsTheDialogOpenUntilMended)
+{
+    ScriptedDialogs dialogs;
+    dialogs.Answer([](QDialog& d) {
+        SetText(d, 1116, "新規得意先");
+        SetText(d, 1125, "ｼﾝｷ");
+        SetText(d, 1122, "abc");  // a paste the digit filter lets through is still refused
+        Press(d, IDOK);
+        EXPECT_TRUE(d.isVisible());
+        SetText(d, 1122, "25");
+        Press(d, IDOK);
+    });
+    CTokuisakiDlg dlg;
+    dlg.record = &rec;
+    dlg.bunruiTable = table;
+    ASSERT_EQ(dlg.DoModal(), QDialog::Accepted);
+    EXPECT_EQ(SjisFieldText(rec.name), Sjis("新規得意先"));
+    EXPECT_EQ(rec.closingDay, 25);
+    ASSERT_EQ(messages.Messages().size(), 1u);
+    EXPECT_EQ(messages.Messages()[0].text, "正の整数を入力してください。");
 }
 
 }  // namespace
