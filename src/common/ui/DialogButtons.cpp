@@ -25,3 +25,9 @@ DialogButtonRow MakeDialogButtons(QDialog* dialog, const QString& okText, const 
     }
     return row;
 }
+
+void EnableOkButton(QWidget* dialog, int enable)
+{
+    if (!dialog) return;
+    if (auto* ok = dialog->findChild<QWidget*>(QStringLiteral("1"))) ok->setEnabled(enable != 0);
+}

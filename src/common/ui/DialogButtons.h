@@ -17,3 +17,7 @@ struct DialogButtonRow {
 // OK accepts and ｷｬﾝｾﾙ rejects unless the caller reconnects them. Empty text leaves a button out.
 DialogButtonRow MakeDialogButtons(QDialog* dialog, const QString& okText = QStringLiteral("OK"),
                                   const QString& cancelText = QStringLiteral("ｷｬﾝｾﾙ"));
+
+// Enables (non-zero) or disables (0) the dialog's OK button (id 1) when it has one.
+class QWidget;
+void EnableOkButton(QWidget* dialog, int enable);
