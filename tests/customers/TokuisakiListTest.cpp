@@ -15,7 +15,7 @@ std::string Sjis(const char* utf8)
     return Utf8ToCp932(utf8).value();
 }
 
-class TokuisakiListTest : public ProgramFolderTest {
+class TokuisakiListTest : public DataFolderTest {
 protected:
     // Stores a customer and returns its code.
     static int Add(CTokuisakiDb& db, const char* name, const char* reading, int bunrui = 1)

@@ -16,7 +16,7 @@ inline std::string Sjis(const char* utf8)
     return Utf8ToCp932(utf8).value();
 }
 
-class CustomerUiTest : public ProgramFolderTest {
+class CustomerUiTest : public DataFolderTest {
 protected:
     // Stores a customer and returns its code.
     static int Add(CTokuisakiDb& db, const std::string& nameSjis, const char* reading, int bunrui = 1)
