@@ -8,16 +8,16 @@
 #include "common/SettingsFile.h"
 #include "platform/FileIo.h"
 
-CHasuuSettei::CHasuuSettei() : CHasuuSettei(std::filesystem::path()) {}
+HasuuSettei::HasuuSettei() : HasuuSettei(std::filesystem::path()) {}
 
-CHasuuSettei::CHasuuSettei(std::filesystem::path path) : path_(std::move(path)) {}
+HasuuSettei::HasuuSettei(std::filesystem::path path) : path_(std::move(path)) {}
 
-std::filesystem::path CHasuuSettei::FilePath() const
+std::filesystem::path HasuuSettei::FilePath() const
 {
     return path_.empty() ? Folders::Home() / "端数設定.inf" : path_;
 }
 
-void CHasuuSettei::Load(HasuuSetteiSet& set)
+void HasuuSettei::Load(HasuuSetteiSet& set)
 {
     set = NoRoundingSet();
     if (auto bytes = ReadWholeFile(FilePath())) {
@@ -33,14 +33,14 @@ void CHasuuSettei::Load(HasuuSetteiSet& set)
     modified_ = false;
 }
 
-bool CHasuuSettei::Save(HasuuSetteiSet& set)
+bool HasuuSettei::Save(HasuuSetteiSet& set)
 {
     for (HasuuSetteiRec& rec : set) rec.step = HasuuStepOfMode(rec.mode);
     return SaveSettingsFile(FilePath(), std::string_view(reinterpret_cast<const char*>(set.data()), sizeof set),
                             "端数情報ファイルの保存でエラーしました！");
 }
 
-bool CHasuuSettei::SetMode(int item, int mode)
+bool HasuuSettei::SetMode(int item, int mode)
 {
     if (item < 0 || item > 3 || set_[item].mode == mode) return false;
     set_[item].mode = mode;
@@ -49,7 +49,7 @@ bool CHasuuSettei::SetMode(int item, int mode)
     return true;
 }
 
-bool CHasuuSettei::Commit()
+bool HasuuSettei::Commit()
 {
     bool ok = !modified_ || Save(set_);
     modified_ = false;

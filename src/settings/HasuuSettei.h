@@ -16,12 +16,12 @@ inline int HasuuModeOfColumn(int column) { return 3 - column; }
 inline int HasuuColumnOfMode(int mode) { return 3 - mode; }
 
 // The rounding defaults' accessor and the working set that the rounding pane edits.
-class CHasuuSettei {
+class HasuuSettei {
 public:
     // Works on 端数設定.inf of the data folder in force (or `path` when given).
-    CHasuuSettei();
-    explicit CHasuuSettei(std::filesystem::path path);
-    virtual ~CHasuuSettei() = default;
+    HasuuSettei();
+    explicit HasuuSettei(std::filesystem::path path);
+    virtual ~HasuuSettei() = default;
 
     // Items 0-3 without rounding, then the file's whole 16-byte records in turn (at most
     // four), each step derived from its mode; clears the modified flag.

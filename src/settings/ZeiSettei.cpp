@@ -18,16 +18,16 @@ ZeiSetteiRec DefaultZeiSettei()
     return rec;
 }
 
-CZeiSettei::CZeiSettei() : CZeiSettei(std::filesystem::path()) {}
+ZeiSettei::ZeiSettei() : ZeiSettei(std::filesystem::path()) {}
 
-CZeiSettei::CZeiSettei(std::filesystem::path path) : path_(std::move(path)) {}
+ZeiSettei::ZeiSettei(std::filesystem::path path) : path_(std::move(path)) {}
 
-std::filesystem::path CZeiSettei::FilePath() const
+std::filesystem::path ZeiSettei::FilePath() const
 {
     return path_.empty() ? Folders::Home() / "税設定.inf" : path_;
 }
 
-void CZeiSettei::Load(ZeiSetteiRec& rec)
+void ZeiSettei::Load(ZeiSetteiRec& rec)
 {
     rec = DefaultZeiSettei();
     if (auto bytes = ReadWholeFile(FilePath()); bytes && bytes->size() >= sizeof rec)
@@ -37,18 +37,18 @@ void CZeiSettei::Load(ZeiSetteiRec& rec)
     modified_ = false;
 }
 
-bool CZeiSettei::Save(const ZeiSetteiRec& rec) const
+bool ZeiSettei::Save(const ZeiSetteiRec& rec) const
 {
     return SaveSettingsFile(FilePath(), std::string_view(reinterpret_cast<const char*>(&rec), sizeof rec));
 }
 
-int CZeiSettei::IsZeiAri(int seikyuu)
+int ZeiSettei::IsZeiAri(int seikyuu)
 {
     if (!loaded_) Load(rec_);
     return (seikyuu ? rec_.seikyuuAri : rec_.mitsumoriAri) == 1 ? 1 : 0;
 }
 
-bool CZeiSettei::SaveZeiritsu(std::int64_t rate)
+bool ZeiSettei::SaveZeiritsu(std::int64_t rate)
 {
     Load(rec_);
     if (rec_.rate == rate) return true;
@@ -56,9 +56,9 @@ bool CZeiSettei::SaveZeiritsu(std::int64_t rate)
     return Save(rec_);
 }
 
-std::string CZeiSettei::Name() const { return SjisFieldText(rec_.name); }
+std::string ZeiSettei::Name() const { return SjisFieldText(rec_.name); }
 
-bool CZeiSettei::SetName(std::string_view cp932)
+bool ZeiSettei::SetName(std::string_view cp932)
 {
     cp932 = cp932.substr(0, cp932.find('\0'));
     cp932 = cp932.substr(0, SjisFitLength(cp932, kNameBytes));
@@ -70,7 +70,7 @@ bool CZeiSettei::SetName(std::string_view cp932)
     return true;
 }
 
-bool CZeiSettei::SetRate(std::int64_t rate)
+bool ZeiSettei::SetRate(std::int64_t rate)
 {
     if (rate == rec_.rate) return false;
     rec_.rate = rate;
@@ -78,13 +78,13 @@ bool CZeiSettei::SetRate(std::int64_t rate)
     return true;
 }
 
-bool CZeiSettei::SetRateText(std::string_view utf8)
+bool ZeiSettei::SetRateText(std::string_view utf8)
 {
     auto rate = ParseCurrencyText(utf8);
     return rate && SetRate(*rate);
 }
 
-bool CZeiSettei::SetFlag(int seikyuu, int value)
+bool ZeiSettei::SetFlag(int seikyuu, int value)
 {
     std::int16_t& flag = seikyuu ? rec_.seikyuuAri : rec_.mitsumoriAri;
     if (flag == value) return false;
@@ -93,7 +93,7 @@ bool CZeiSettei::SetFlag(int seikyuu, int value)
     return true;
 }
 
-bool CZeiSettei::Commit()
+bool ZeiSettei::Commit()
 {
     bool ok = !modified_ || Save(rec_);
     modified_ = false;

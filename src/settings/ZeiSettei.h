@@ -28,14 +28,14 @@ static_assert(sizeof(ZeiSetteiRec) == 32);
 ZeiSetteiRec DefaultZeiSettei();
 
 // The tax settings' accessor and the working copy that the tax pane edits.
-class CZeiSettei {
+class ZeiSettei {
 public:
     static constexpr std::size_t kNameBytes = 10;
 
     // Works on 税設定.inf of the data folder in force (or `path` when given).
-    CZeiSettei();
-    explicit CZeiSettei(std::filesystem::path path);
-    virtual ~CZeiSettei() = default;
+    ZeiSettei();
+    explicit ZeiSettei(std::filesystem::path path);
+    virtual ~ZeiSettei() = default;
 
     // Fills `rec` with the defaults, then with the file's first 32 bytes when it has that
     // many; sets the loaded flag (when `rec` is the working copy) and clears the modified flag.

@@ -17,7 +17,7 @@ int main(int argc, char** argv)
     QApplication::setApplicationName(QStringLiteral("hobarumitse"));
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/120.png")));
 
-    CMessageBoxService messageBoxes;
+    MessageBoxService messageBoxes;
     SetMessageService(&messageBoxes);
 
     // The options are read when their object is made, before start-up.

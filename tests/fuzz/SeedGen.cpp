@@ -67,14 +67,14 @@ void SettingsSeeds(const std::filesystem::path& scratch)
         Add("settings", 2, fuzz::ReadBytes(scratch / "k.mas"));
     }
     {
-        CHasuuSettei rounding(scratch / "h.dat");
+        HasuuSettei rounding(scratch / "h.dat");
         HasuuSetteiSet set = NoRoundingSet();
         set[1].mode = 2;
         rounding.Save(set);
         Add("settings", 3, fuzz::ReadBytes(scratch / "h.dat"));
     }
     {
-        CZeiSettei tax(scratch / "z.dat");
+        ZeiSettei tax(scratch / "z.dat");
         tax.Save(DefaultZeiSettei());
         Add("settings", 4, fuzz::ReadBytes(scratch / "z.dat"));
     }

@@ -63,7 +63,7 @@ void Rounding(std::string_view bytes)
 {
     auto path = Scratch("rounding.dat");
     fuzz::WriteBytes(path, bytes);
-    CHasuuSettei settei(path);
+    HasuuSettei settei(path);
     HasuuSetteiSet first, second;
     settei.Load(first);
     FUZZ_CHECK(settei.Save(first));
@@ -75,7 +75,7 @@ void Tax(std::string_view bytes)
 {
     auto path = Scratch("tax.dat");
     fuzz::WriteBytes(path, bytes);
-    CZeiSettei settei(path);
+    ZeiSettei settei(path);
     ZeiSetteiRec first, second;
     settei.Load(first);
     FUZZ_CHECK(settei.Save(first));

@@ -16,7 +16,7 @@ protected:
 
 TEST_F(HasuuSetteiTest, SaveWritesFourRecordsWithStepsFromTheirModes)
 {
-    CHasuuSettei hasuu;
+    HasuuSettei hasuu;
     HasuuSetteiSet set = NoRoundingSet();
     set[0].mode = 3;
     set[1].mode = 2;
@@ -38,7 +38,7 @@ TEST_F(HasuuSetteiTest, ShortFileAndWrongStepsAreReadByTheRules)
     ASSERT_TRUE(WriteFileAtomic(file(), HexToBytes("00000000 02000000 0100000000000000"
                                                    "07000000 03000000 0000000000000000"
                                                    "02000000 01000000")));
-    CHasuuSettei hasuu;
+    HasuuSettei hasuu;
     HasuuSetteiSet set;
     hasuu.Load(set);
     EXPECT_EQ(set[0].mode, 2);
@@ -52,7 +52,7 @@ TEST_F(HasuuSetteiTest, ShortFileAndWrongStepsAreReadByTheRules)
 
 TEST_F(HasuuSetteiTest, PaneEditsWriteOnlyWhenChanged)
 {
-    CHasuuSettei hasuu;
+    HasuuSettei hasuu;
     hasuu.LoadWorking();
     EXPECT_FALSE(hasuu.SetMode(1, 0));  // the checked button again
     EXPECT_TRUE(hasuu.Commit());
@@ -63,7 +63,7 @@ TEST_F(HasuuSetteiTest, PaneEditsWriteOnlyWhenChanged)
     EXPECT_FALSE(std::filesystem::exists(file()));
     EXPECT_TRUE(hasuu.SetMode(3, 1));
     EXPECT_TRUE(hasuu.Commit());
-    CHasuuSettei back;
+    HasuuSettei back;
     HasuuSetteiSet set;
     back.Load(set);
     EXPECT_EQ(set[1].mode, 2);
@@ -72,7 +72,7 @@ TEST_F(HasuuSetteiTest, PaneEditsWriteOnlyWhenChanged)
 
 TEST_F(HasuuSetteiTest, AFailedSaveShowsTheMessage)
 {
-    CHasuuSettei hasuu(dataFolder() / "missing" / "端数設定.inf");
+    HasuuSettei hasuu(dataFolder() / "missing" / "端数設定.inf");
     HasuuSetteiSet set = NoRoundingSet();
     EXPECT_FALSE(hasuu.Save(set));
     ASSERT_EQ(messages.Messages().size(), 1u);

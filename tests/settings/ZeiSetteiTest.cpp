@@ -21,7 +21,7 @@ const char* const kDefaultHex =
 
 TEST_F(ZeiSetteiTest, MissingOrShortFileGivesTheDefaults)
 {
-    CZeiSettei zei;
+    ZeiSettei zei;
     ZeiSetteiRec rec;
     zei.Load(rec);
     EXPECT_EQ(BytesToHex(std::string(reinterpret_cast<const char*>(&rec), sizeof rec)),
@@ -40,7 +40,7 @@ TEST_F(ZeiSetteiTest, MissingOrShortFileGivesTheDefaults)
 
 TEST_F(ZeiSetteiTest, WorkingCopyEditsAndCommitWriteTheExactRecord)
 {
-    CZeiSettei zei;
+    ZeiSettei zei;
     zei.LoadWorking();
     EXPECT_FALSE(zei.SetFlag(0, 0));  // unchanged: not modified
     EXPECT_FALSE(zei.IsModified());
@@ -60,16 +60,16 @@ TEST_F(ZeiSetteiTest, LongerFileUsesItsFirst32BytesAndIsZeiAriReadsOnce)
     std::string bytes = HexToBytes("8fc194ef90c5 00000000 00 0000000000 a086010000000000 0100 0000 00000000"
                                    "ffffffff");
     ASSERT_TRUE(WriteFileAtomic(file(), bytes));
-    CZeiSettei zei;
+    ZeiSettei zei;
     EXPECT_EQ(zei.IsZeiAri(0), 1);
     EXPECT_EQ(zei.IsZeiAri(1), 0);
     ASSERT_TRUE(WriteFileAtomic(file(), HexToBytes(kDefaultHex)));
     EXPECT_EQ(zei.IsZeiAri(0), 1);  // the loaded copy is kept
-    EXPECT_EQ(CZeiSettei().IsZeiAri(0), 0);  // a new accessor reads the file again
+    EXPECT_EQ(ZeiSettei().IsZeiAri(0), 0);  // a new accessor reads the file again
 
     // Loading a document's own record first does not stand for loading the working copy.
     ASSERT_TRUE(WriteFileAtomic(file(), bytes));
-    CZeiSettei other;
+    ZeiSettei other;
     ZeiSetteiRec document;
     other.Load(document);
     EXPECT_EQ(other.IsZeiAri(0), 1);
@@ -81,7 +81,7 @@ TEST_F(ZeiSetteiTest, SaveZeiritsuWritesOnlyANewRateKeepingNameAndFlagsFromDisk)
     ASSERT_TRUE(WriteFileAtomic(file(), stored));
     auto before = std::filesystem::last_write_time(file());
     std::filesystem::permissions(file(), std::filesystem::perms::owner_read);
-    CZeiSettei zei;
+    ZeiSettei zei;
     EXPECT_TRUE(zei.SaveZeiritsu(50000));
     EXPECT_EQ(std::filesystem::last_write_time(file()), before);
     std::filesystem::permissions(file(), std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
@@ -92,7 +92,7 @@ TEST_F(ZeiSetteiTest, SaveZeiritsuWritesOnlyANewRateKeepingNameAndFlagsFromDisk)
 
 TEST_F(ZeiSetteiTest, NameAndRateEditsFollowTheRules)
 {
-    CZeiSettei zei;
+    ZeiSettei zei;
     zei.LoadWorking();
     EXPECT_FALSE(zei.SetName(HexToBytes("8fc194ef90c5")));  // same name
     EXPECT_FALSE(zei.SetRateText("abc"));                  // does not parse: ignored
@@ -108,7 +108,7 @@ TEST_F(ZeiSetteiTest, NameAndRateEditsFollowTheRules)
 TEST_F(ZeiSetteiTest, AFailedCommitIsReportedAndTheOldFileStays)
 {
     ASSERT_TRUE(WriteFileAtomic(file(), HexToBytes(kDefaultHex)));
-    CZeiSettei zei(dataFolder() / "missing" / "税設定.inf");
+    ZeiSettei zei(dataFolder() / "missing" / "税設定.inf");
     zei.LoadWorking();
     zei.SetFlag(0, 1);
     EXPECT_FALSE(zei.Commit());

@@ -4,7 +4,7 @@
 
 #include "common/ui/PlaceholderView.h"
 
-class CSougouSeikyuuView : public CPlaceholderView {
+class CSougouSeikyuuView : public PlaceholderView {
 public:
-    explicit CSougouSeikyuuView(const WorkAreaDoc& doc, QWidget* parent = nullptr) : CPlaceholderView(doc, parent) {}
+    explicit CSougouSeikyuuView(const WorkAreaDoc& doc, QWidget* parent = nullptr) : PlaceholderView(doc, parent) {}
 };

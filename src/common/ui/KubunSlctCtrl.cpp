@@ -7,16 +7,16 @@
 #include "common/LayoutGlobals.h"
 #include "common/ui/SunkenEdge.h"
 
-CKubunSlctCtrl::CKubunSlctCtrl(QWidget* parent) : QWidget(parent) { setCursor(Qt::ArrowCursor); }
+KubunSlctCtrl::KubunSlctCtrl(QWidget* parent) : QWidget(parent) { setCursor(Qt::ArrowCursor); }
 
-QRect CKubunSlctCtrl::Inner() const
+QRect KubunSlctCtrl::Inner() const
 {
     const QRect c = rect();
     // Right and bottom as the exclusive edges of the client rectangle.
     return QRect(QPoint(c.left() + 2, c.top() + 2), QPoint(c.right() + 1 - 1 - 1, c.bottom() + 1 - 2 - 1));
 }
 
-int CKubunSlctCtrl::ColumnAt(int x) const
+int KubunSlctCtrl::ColumnAt(int x) const
 {
     const QRect in = Inner();
     const int w = (in.width()) / kZairyouKubunCount;
@@ -28,7 +28,7 @@ int CKubunSlctCtrl::ColumnAt(int x) const
     return -1;
 }
 
-void CKubunSlctCtrl::mousePressEvent(QMouseEvent* e)
+void KubunSlctCtrl::mousePressEvent(QMouseEvent* e)
 {
     if (e->button() != Qt::LeftButton) return;
     const QRect in = Inner();
@@ -41,7 +41,7 @@ void CKubunSlctCtrl::mousePressEvent(QMouseEvent* e)
     emit classToggled(n);
 }
 
-void CKubunSlctCtrl::paintEvent(QPaintEvent*)
+void KubunSlctCtrl::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
     p.fillRect(rect(), Qt::white);

@@ -6,10 +6,10 @@
 #include <QWidget>
 #include <cstdint>
 
-class CKubunSlctCtrl : public QWidget {
+class KubunSlctCtrl : public QWidget {
     Q_OBJECT
 public:
-    explicit CKubunSlctCtrl(QWidget* parent = nullptr);
+    explicit KubunSlctCtrl(QWidget* parent = nullptr);
 
     uint32_t classBits = 0;
 

@@ -7,7 +7,7 @@
 
 #include "common/ui/ModalDialogs.h"
 
-int CMessageBoxService::Show(const MessageRequest& r)
+int MessageBoxService::Show(const MessageRequest& r)
 {
     QMessageBox box(QApplication::activeWindow());
     box.setWindowTitle(QString::fromStdString(r.caption));

@@ -4,7 +4,7 @@
 
 #include "common/MessageService.h"
 
-class CMessageBoxService : public IMessageService {
+class MessageBoxService : public IMessageService {
 public:
     int Show(const MessageRequest& request) override;
 };

@@ -4,16 +4,16 @@
 
 #include "common/StringTable.h"
 
-CPlaceholderView::CPlaceholderView(const WorkAreaDoc& doc, QWidget* parent)
-    : CWorkAreaView(WorkAreaTemplateId(doc.kind), parent), doc_(doc)
+PlaceholderView::PlaceholderView(const WorkAreaDoc& doc, QWidget* parent)
+    : WorkAreaView(WorkAreaTemplateId(doc.kind), parent), doc_(doc)
 {
 }
 
-std::vector<MenuEntry> CPlaceholderView::MenuSpec() const { return PlainWorkAreaMenu(TemplateId()); }
+std::vector<MenuEntry> PlaceholderView::MenuSpec() const { return PlainWorkAreaMenu(TemplateId()); }
 
-void CPlaceholderView::paintEvent(QPaintEvent* event)
+void PlaceholderView::paintEvent(QPaintEvent* event)
 {
-    CWorkAreaView::paintEvent(event);
+    WorkAreaView::paintEvent(event);
     QPainter p(this);
     QFont f(QStringLiteral("ＭＳ ゴシック"));
     f.setPixelSize(std::max(12, height() / 24));

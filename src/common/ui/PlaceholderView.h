@@ -4,10 +4,10 @@
 
 #include "common/ui/WorkAreaView.h"
 
-class CPlaceholderView : public CWorkAreaView {
+class PlaceholderView : public WorkAreaView {
     Q_OBJECT
 public:
-    CPlaceholderView(const WorkAreaDoc& doc, QWidget* parent = nullptr);
+    PlaceholderView(const WorkAreaDoc& doc, QWidget* parent = nullptr);
 
     std::vector<MenuEntry> MenuSpec() const override;
     const WorkAreaDoc& Document() const { return doc_; }

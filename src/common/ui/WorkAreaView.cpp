@@ -14,18 +14,18 @@ void SetWorkAreaBackgroundPainter(WorkAreaBackgroundPainter painter)
     g_backgroundPainter = painter;
 }
 
-CWorkAreaView::CWorkAreaView(int templateId, QWidget* parent)
+WorkAreaView::WorkAreaView(int templateId, QWidget* parent)
     : QWidget(parent), templateId_(templateId)
 {
     setObjectName(QString::number(templateId));
     setAttribute(Qt::WA_OpaquePaintEvent);
 }
 
-bool CWorkAreaView::OnCommand(int) { return false; }
+bool WorkAreaView::OnCommand(int) { return false; }
 
-bool CWorkAreaView::IsCommandEnabled(int) const { return true; }
+bool WorkAreaView::IsCommandEnabled(int) const { return true; }
 
-void CWorkAreaView::paintEvent(QPaintEvent*)
+void WorkAreaView::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
     if (paintsBackground_ && g_backgroundPainter)

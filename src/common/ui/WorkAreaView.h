@@ -16,10 +16,10 @@ class QRect;
 using WorkAreaBackgroundPainter = void (*)(QPainter& painter, const QRect& area);
 void SetWorkAreaBackgroundPainter(WorkAreaBackgroundPainter painter);
 
-class CWorkAreaView : public QWidget {
+class WorkAreaView : public QWidget {
     Q_OBJECT
 public:
-    explicit CWorkAreaView(int templateId, QWidget* parent = nullptr);
+    explicit WorkAreaView(int templateId, QWidget* parent = nullptr);
 
     // The template of the work area: also its menu, icon and name string.
     int TemplateId() const { return templateId_; }

@@ -4,7 +4,7 @@
 
 #include "common/ui/PlaceholderView.h"
 
-class CTokuisakiKanriView : public CPlaceholderView {
+class CTokuisakiKanriView : public PlaceholderView {
 public:
-    explicit CTokuisakiKanriView(const WorkAreaDoc& doc, QWidget* parent = nullptr) : CPlaceholderView(doc, parent) {}
+    explicit CTokuisakiKanriView(const WorkAreaDoc& doc, QWidget* parent = nullptr) : PlaceholderView(doc, parent) {}
 };

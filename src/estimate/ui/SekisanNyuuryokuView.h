@@ -4,7 +4,7 @@
 
 #include "common/ui/PlaceholderView.h"
 
-class CSekisanNyuuryokuView : public CPlaceholderView {
+class CSekisanNyuuryokuView : public PlaceholderView {
 public:
-    explicit CSekisanNyuuryokuView(const WorkAreaDoc& doc, QWidget* parent = nullptr) : CPlaceholderView(doc, parent) {}
+    explicit CSekisanNyuuryokuView(const WorkAreaDoc& doc, QWidget* parent = nullptr) : PlaceholderView(doc, parent) {}
 };

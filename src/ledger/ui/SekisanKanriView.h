@@ -4,7 +4,7 @@
 
 #include "common/ui/PlaceholderView.h"
 
-class CSekisanKanriView : public CPlaceholderView {
+class CSekisanKanriView : public PlaceholderView {
 public:
-    explicit CSekisanKanriView(const WorkAreaDoc& doc, QWidget* parent = nullptr) : CPlaceholderView(doc, parent) {}
+    explicit CSekisanKanriView(const WorkAreaDoc& doc, QWidget* parent = nullptr) : PlaceholderView(doc, parent) {}
 };

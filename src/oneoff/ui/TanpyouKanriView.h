@@ -4,7 +4,7 @@
 
 #include "common/ui/PlaceholderView.h"
 
-class CTanpyouKanriView : public CPlaceholderView {
+class CTanpyouKanriView : public PlaceholderView {
 public:
-    explicit CTanpyouKanriView(const WorkAreaDoc& doc, QWidget* parent = nullptr) : CPlaceholderView(doc, parent) {}
+    explicit CTanpyouKanriView(const WorkAreaDoc& doc, QWidget* parent = nullptr) : PlaceholderView(doc, parent) {}
 };

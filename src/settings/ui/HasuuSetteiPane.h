@@ -30,7 +30,7 @@ public:
     bool Commit() { return settei_.Commit(); }
     void ClearModified() { settei_.ClearModified(); }
 
-    const CHasuuSettei& Settei() const { return settei_; }
+    const HasuuSettei& Settei() const { return settei_; }
     QRadioButton* Button(int item, int column) const { return buttons_[item][column]; }
 
 protected:
@@ -40,6 +40,6 @@ private:
     void OnClicked(int item, int column);
     void CheckRow(int item);
 
-    CHasuuSettei settei_;
+    HasuuSettei settei_;
     QRadioButton* buttons_[4][4] = {};
 };

@@ -4,7 +4,7 @@
 
 #include "common/ui/PlaceholderView.h"
 
-class CKankyouSetteiView : public CPlaceholderView {
+class CKankyouSetteiView : public PlaceholderView {
 public:
-    explicit CKankyouSetteiView(const WorkAreaDoc& doc, QWidget* parent = nullptr) : CPlaceholderView(doc, parent) {}
+    explicit CKankyouSetteiView(const WorkAreaDoc& doc, QWidget* parent = nullptr) : PlaceholderView(doc, parent) {}
 };

@@ -173,13 +173,13 @@ void CZeiSetteiPane::BeginEdit(int field)
         edit_ = new CInplaceEdit(this);
         connect(edit_, &CInplaceEdit::editEnded, this, &CZeiSetteiPane::OnEditEnded);
         // The name field holds 10 bytes; the rate's four characters stay well inside that.
-        LimitSjisBytes(edit_, static_cast<int>(CZeiSettei::kNameBytes));
+        LimitSjisBytes(edit_, static_cast<int>(ZeiSettei::kNameBytes));
     }
     const QRect box = FieldBox(field);
     edit_->setFrame(false);
     if (field == 1) {
         edit_->setAlignment(Qt::AlignLeft);
-        edit_->setMaxLength(static_cast<int>(CZeiSettei::kNameBytes));
+        edit_->setMaxLength(static_cast<int>(ZeiSettei::kNameBytes));
         edit_->setText(SjisToQString(settei_.Name()));
     } else {
         edit_->setAlignment(Qt::AlignRight);

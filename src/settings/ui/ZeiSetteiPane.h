@@ -1,6 +1,6 @@
 // The tax pane of the initial-settings window: tax name, rate, and whether new quotations and
 // invoices start with tax. The same class is the accessor of the tax defaults (the model class
-// CZeiSettei does the work; code without a window can use it directly).
+// ZeiSettei does the work; code without a window can use it directly).
 #pragma once
 
 #include <QSize>
@@ -37,7 +37,7 @@ public:
     // Cancel: drops an open edit and clears the modified flag, so that nothing is written.
     void ClearModified();
 
-    const CZeiSettei& Settei() const { return settei_; }
+    const ZeiSettei& Settei() const { return settei_; }
     CInplaceEdit* Editor() const { return edit_; }
     bool IsEditing() const { return editing_ != 0; }
     int SelectedField() const { return selected_; }
@@ -56,7 +56,7 @@ private:
     void CheckRadios();
     void OnRadio(int seikyuu, int value);
 
-    CZeiSettei settei_;
+    ZeiSettei settei_;
     QRadioButton* radios_[4] = {};  // 1014 見積有り, 1015 見積無し, 1016 請求有り, 1017 請求無し
     CInplaceEdit* edit_ = nullptr;
     bool dropEdit_ = false;

@@ -5,7 +5,7 @@
 #include "ids/ShellIds.h"
 #include "common/ui/WorkAreaView.h"
 
-CChildFrame::CChildFrame(CWorkAreaView* view, QWidget* parent) : QWidget(parent), view_(view)
+CChildFrame::CChildFrame(WorkAreaView* view, QWidget* parent) : QWidget(parent), view_(view)
 {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);

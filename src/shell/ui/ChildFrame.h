@@ -4,19 +4,19 @@
 
 #include <QWidget>
 
-class CWorkAreaView;
+class WorkAreaView;
 
 class CChildFrame : public QWidget {
     Q_OBJECT
 public:
-    explicit CChildFrame(CWorkAreaView* view, QWidget* parent = nullptr);
+    explicit CChildFrame(WorkAreaView* view, QWidget* parent = nullptr);
 
-    CWorkAreaView* View() const { return view_; }
+    WorkAreaView* View() const { return view_; }
 
     // Routes a command to the view; Ctrl+S (57603) is swallowed here. True when handled.
     bool OnCommand(int id);
     bool IsCommandEnabled(int id) const;
 
 private:
-    CWorkAreaView* view_;
+    WorkAreaView* view_;
 };

@@ -21,7 +21,7 @@
 
 using namespace ShellIds;
 
-CMainMenuView::CMainMenuView(QWidget* parent) : CWorkAreaView(kTemplateMainMenu, parent)
+CMainMenuView::CMainMenuView(QWidget* parent) : WorkAreaView(kTemplateMainMenu, parent)
 {
     for (int slot = 0; slot < 7; ++slot) {
         auto* b = new CShoriButton(this);
@@ -86,7 +86,7 @@ void CMainMenuView::LayoutTaskButtons()
 
 void CMainMenuView::resizeEvent(QResizeEvent* event)
 {
-    CWorkAreaView::resizeEvent(event);
+    WorkAreaView::resizeEvent(event);
     if (laidOut_) LayoutTaskButtons();
 }
 

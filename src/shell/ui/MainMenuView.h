@@ -10,7 +10,7 @@
 
 class CShoriButton;
 
-class CMainMenuView : public CWorkAreaView {
+class CMainMenuView : public WorkAreaView {
     Q_OBJECT
 public:
     explicit CMainMenuView(QWidget* parent = nullptr);

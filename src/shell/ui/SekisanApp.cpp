@@ -134,7 +134,7 @@ void CSekisanApp::OpenWorkArea(int kind, std::optional<std::int64_t> param)
     WorkAreaDoc doc;
     if (!MakeWorkAreaDoc(kind, param, doc)) return;
     docs_[kind] = doc;
-    CWorkAreaView* view = CreateWorkAreaView(doc, nullptr);
+    WorkAreaView* view = CreateWorkAreaView(doc, nullptr);
     if (!view) return;
     auto* frame = new CChildFrame(view);
     workAreaFrame_ = frame;

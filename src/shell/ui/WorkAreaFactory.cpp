@@ -23,7 +23,7 @@ const DocTemplate* DocTemplates(int* count)
     return kTemplates;
 }
 
-CWorkAreaView* CreateWorkAreaView(const WorkAreaDoc& doc, QWidget* parent)
+WorkAreaView* CreateWorkAreaView(const WorkAreaDoc& doc, QWidget* parent)
 {
     switch (doc.kind) {
     case kWorkAreaSekisanKanri: return new CSekisanKanriView(doc, parent);

@@ -3,7 +3,7 @@
 
 #include "common/WorkAreaKinds.h"
 
-class CWorkAreaView;
+class WorkAreaView;
 class QWidget;
 
 struct DocTemplate {
@@ -15,4 +15,4 @@ struct DocTemplate {
 const DocTemplate* DocTemplates(int* count);
 
 // A new view for the document of a work area (kinds 1 to 9); nullptr for another kind.
-CWorkAreaView* CreateWorkAreaView(const WorkAreaDoc& doc, QWidget* parent);
+WorkAreaView* CreateWorkAreaView(const WorkAreaDoc& doc, QWidget* parent);

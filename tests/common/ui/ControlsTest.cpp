@@ -169,7 +169,7 @@ TEST(SheetCursorTest, SwitchesTheGridPointerOnlyOnAChange)
 
 TEST(KubunSlctCtrlTest, ShowsAndTogglesTheClassUnderAClick)
 {
-    CKubunSlctCtrl strip;
+    KubunSlctCtrl strip;
     strip.resize(322, 40);
     strip.classBits = 0x0500 | 0x1;  // Ａ材, Ｃ材 and a bit of the owner
     strip.show();

@@ -123,7 +123,7 @@ TEST_F(ZeiSetteiPaneTest, DestroyedWhileModifiedSavesIncludingTheOpenEdit)
         ClickBox(pane, 2);
         Type(pane, "8", 0);
     }
-    CZeiSettei back;
+    ZeiSettei back;
     ZeiSetteiRec rec;
     back.Load(rec);
     EXPECT_EQ(Val(rec.mitsumoriAri), 1);

@@ -226,7 +226,7 @@ TEST_F(MainMenuUiTest, ThePictureDialogReadsJapaneseAndOpensWhereThePictureIs)
 TEST_F(MainMenuUiTest, MessageBoxesUseQtsJapaneseButtons)
 {
     InstallQtTranslations(*qApp);
-    CMessageBoxService service;
+    MessageBoxService service;
     QStringList texts;
     QString caption;
     dialogs.Answer([&](QDialog& box) {

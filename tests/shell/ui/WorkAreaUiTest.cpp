@@ -131,9 +131,9 @@ TEST_F(WorkAreaUiTest, DraggedOutsideOpensNothing)
 }
 
 // A view with two commands of its own, one of them unavailable.
-class RoutingView : public CWorkAreaView {
+class RoutingView : public WorkAreaView {
 public:
-    RoutingView() : CWorkAreaView(129) {}
+    RoutingView() : WorkAreaView(129) {}
     std::vector<MenuEntry> MenuSpec() const override
     {
         return {MenuEntry::Command(ShellIds::kCmdCloseWorkArea, QStringLiteral("終了")),

@@ -4,7 +4,7 @@
 
 #include "common/ui/PlaceholderView.h"
 
-class CBugakeZaiHoshuView : public CPlaceholderView {
+class CBugakeZaiHoshuView : public PlaceholderView {
 public:
-    explicit CBugakeZaiHoshuView(const WorkAreaDoc& doc, QWidget* parent = nullptr) : CPlaceholderView(doc, parent) {}
+    explicit CBugakeZaiHoshuView(const WorkAreaDoc& doc, QWidget* parent = nullptr) : PlaceholderView(doc, parent) {}
 };

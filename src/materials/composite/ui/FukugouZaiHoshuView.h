@@ -4,7 +4,7 @@
 
 #include "common/ui/PlaceholderView.h"
 
-class CFukugouZaiHoshuView : public CPlaceholderView {
+class CFukugouZaiHoshuView : public PlaceholderView {
 public:
-    explicit CFukugouZaiHoshuView(const WorkAreaDoc& doc, QWidget* parent = nullptr) : CPlaceholderView(doc, parent) {}
+    explicit CFukugouZaiHoshuView(const WorkAreaDoc& doc, QWidget* parent = nullptr) : PlaceholderView(doc, parent) {}
 };

@@ -4,7 +4,7 @@
 
 #include "common/ui/PlaceholderView.h"
 
-class CTantaiZaiHoshuView : public CPlaceholderView {
+class CTantaiZaiHoshuView : public PlaceholderView {
 public:
-    explicit CTantaiZaiHoshuView(const WorkAreaDoc& doc, QWidget* parent = nullptr) : CPlaceholderView(doc, parent) {}
+    explicit CTantaiZaiHoshuView(const WorkAreaDoc& doc, QWidget* parent = nullptr) : PlaceholderView(doc, parent) {}
 };
