@@ -5,23 +5,9 @@
 #include <cstring>
 #include <limits>
 
+#include "platform/LittleEndian.h"
+
 static_assert(std::endian::native == std::endian::little, "job files are little-endian");
-
-namespace {
-
-std::int32_t GetInt32(const unsigned char* p)
-{
-    std::int32_t v;
-    std::memcpy(&v, p, 4);
-    return v;
-}
-
-void PutInt32(unsigned char* p, std::int32_t v)
-{
-    std::memcpy(p, &v, 4);
-}
-
-}  // namespace
 
 void KoujiChain::Reset()
 {

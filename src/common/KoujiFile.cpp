@@ -14,6 +14,7 @@
 #include "platform/Cp932.h"
 #include "platform/FileIo.h"
 #include "platform/JobFileName.h"
+#include "platform/LittleEndian.h"
 
 static_assert(std::endian::native == std::endian::little, "job files are little-endian");
 
@@ -60,18 +61,6 @@ bool IsRecreatedKind(KoujiFileKind kind)
     default:
         return false;
     }
-}
-
-std::int32_t GetInt32(const unsigned char* p)
-{
-    std::int32_t v;
-    std::memcpy(&v, p, 4);
-    return v;
-}
-
-void PutInt32(unsigned char* p, std::int32_t v)
-{
-    std::memcpy(p, &v, 4);
 }
 
 }  // namespace

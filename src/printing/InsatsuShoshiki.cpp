@@ -7,6 +7,7 @@
 #include "common/Folders.h"
 #include "platform/Cp932.h"
 #include "platform/FileIo.h"
+#include "platform/LittleEndian.h"
 
 namespace {
 
@@ -120,13 +121,6 @@ void PutInt32(std::string& out, std::int32_t v)
 {
     const auto u = static_cast<std::uint32_t>(v);
     for (int i = 0; i < 4; ++i) out.push_back(static_cast<char>((u >> (8 * i)) & 0xFF));
-}
-
-std::int32_t GetInt32(const char* p)
-{
-    std::uint32_t u = 0;
-    for (int i = 0; i < 4; ++i) u |= static_cast<std::uint32_t>(static_cast<unsigned char>(p[i])) << (8 * i);
-    return static_cast<std::int32_t>(u);
 }
 
 }  // namespace
