@@ -294,7 +294,10 @@ bool DaoRecordset::StepCursor()
         sqlite3_reset(cursor_);
         cursor_ = nullptr;
         if (rc != SQLITE_DONE) {
+            // A move that fails (a damaged page) ends the walk: no current row, so every
+            // read-until-the-end loop stops after the rows it already had.
             tail_ = false;
+            pos_ = Pos::Eof;
             db_->ThrowEngine();
         }
         if (!tail_) return false;
@@ -376,7 +379,10 @@ void DaoRecordset::Resolve()
         if (rc == SQLITE_ROW) CaptureKeys(pt, 1);
         sqlite3_reset(pt);
         if (rc != SQLITE_ROW) {
-            if (rc != SQLITE_DONE) db_->ThrowEngine();
+            if (rc != SQLITE_DONE) {
+                pos_ = Pos::Eof;
+                db_->ThrowEngine();
+            }
             pos_ = Pos::Deleted;
             return;
         }
@@ -502,8 +508,8 @@ bool DaoRecordset::Seek(std::string_view op, const std::vector<DaoValue>& keys)
         pos_ = Pos::OnRow;
         return true;
     }
-    if (rc != SQLITE_DONE) db_->ThrowEngine();
     pos_ = Pos::Eof;
+    if (rc != SQLITE_DONE) db_->ThrowEngine();
     return false;
 }
 

@@ -402,10 +402,11 @@ class TantaiDbEngineTest : public ProgramFolderTest {};
 
 TEST_F(TantaiDbEngineTest, AnEngineThatCannotStartIsReportedOnCreationAndOpen)
 {
-    DaoDatabase::SimulateEngineFailureForTesting(true);
     CTantaiDb db;
-    EXPECT_EQ(db.Open(1), 0);
-    DaoDatabase::SimulateEngineFailureForTesting(false);
+    {
+        DaoDatabase::EngineFailureForTesting noEngine;
+        EXPECT_EQ(db.Open(1), 0);
+    }
     ASSERT_EQ(messages.Messages().size(), 2u);
     EXPECT_EQ(messages.Messages()[0].text,
               "単体マスターを作成できません。\nデータベースエンジンがインストールされていません。");
