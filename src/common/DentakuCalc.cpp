@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "common/NumberText.h"
+
 namespace {
 
 bool IsDigitOrPoint(int key) { return key >= kDentaku0 && key <= kDentakuPoint; }
@@ -37,7 +39,7 @@ void DentakuCalc::Start(std::string_view startText)
     if (startText.empty()) return;
     display_ = FirstChars(startText, 40);
     std::string noCommas;
-    for (char c : startText)
+    for (char c : NarrowNumberText(startText))
         if (c != ',') noCommas += c;
     // A negative cell value keeps its sign in the flag, not in the entry, so that "±" and the
     // display built from the entry do not show it twice.
@@ -79,16 +81,7 @@ void DentakuCalc::RebuildDisplay()
         error_ = kOverflow;
         return;
     }
-    const std::size_t point = entry_.find('.');
-    const std::string intPart = entry_.substr(0, point);
-    std::string out;
-    const std::size_t n = intPart.size();
-    for (std::size_t k = 0; k < n; ++k) {
-        if (k > 0 && (n - k) % 3 == 0) out += ',';
-        out += intPart[k];
-    }
-    if (point != std::string::npos) out += entry_.substr(point);
-    display_ = (negative_ ? "-" : "") + out;
+    display_ = (negative_ ? "-" : "") + GroupThousands(entry_);
 }
 
 void DentakuCalc::Digit(int key)

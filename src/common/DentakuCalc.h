@@ -30,7 +30,8 @@ public:
     enum Error { kNoError = 0, kOverflow = 1, kDivideByZero = 2 };
     enum Op { kNone = 0, kPlus = 1, kMinus = 2, kTimes = 3, kDivide = 4 };
 
-    // Starts from 0, or from a cell's text (commas allowed; its first 40 characters shown).
+    // Starts from 0, or from a cell's text (commas and full-width digits allowed; its first 40
+    // characters shown as they stand).
     void Start(std::string_view startText = {});
 
     // Applies one key. Returns true for "設定" when it hands a result over (no error shown);

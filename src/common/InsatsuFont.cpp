@@ -14,3 +14,15 @@ bool CInsatsuFont::CreateFormFont(int faceKind, int h, int w, int vert, int esc,
     created_ = true;
     return true;
 }
+
+FormFont CInsatsuFont::ToFormFont() const
+{
+    FormFont f;
+    f.face = face;
+    f.height = height;
+    f.width = width;
+    f.weight = weight;
+    f.escapement = escapement;
+    f.orientation = orientation;
+    return f;
+}

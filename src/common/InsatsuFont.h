@@ -5,6 +5,8 @@
 
 #include <string>
 
+#include "platform/FormDevice.h"
+
 class CInsatsuFont {
 public:
     virtual ~CInsatsuFont() = default;
@@ -13,6 +15,8 @@ public:
     // takes the vertical-writing face ("@" before the name).
     bool CreateFormFont(int faceKind, int height, int width, int vertical, int escapement, int orientation);
     bool IsCreated() const { return created_; }
+    // The font as the form device takes it.
+    FormFont ToFormFont() const;
 
     std::string face;  // UTF-8
     int height = 0;

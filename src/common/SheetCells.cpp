@@ -3,70 +3,18 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <numeric>
+#include <utility>
 
+#include "common/NumberText.h"
 #include "platform/Cp932.h"
 
 namespace {
 
-// Length of the UTF-8 sequence starting with byte c (1 for stray bytes, so walks always end).
-std::string Trim(std::string_view s)
-{
-    std::size_t a = 0, b = s.size();
-    while (a < b && (s[a] == ' ' || s[a] == '\t')) ++a;
-    while (b > a && (s[b - 1] == ' ' || s[b - 1] == '\t')) --b;
-    return std::string(s.substr(a, b - a));
-}
-
-// Full-width digits, minus and point typed through the input method count as their ASCII forms.
-std::string NarrowNumberText(std::string_view s)
-{
-    std::string out;
-    for (std::size_t i = 0; i < s.size();) {
-        const std::size_t n = std::min(Utf8SeqLength(static_cast<unsigned char>(s[i])), s.size() - i);
-        const std::string_view ch = s.substr(i, n);
-        if (ch.size() == 3 && static_cast<unsigned char>(ch[0]) == 0xEF &&
-            static_cast<unsigned char>(ch[1]) == 0xBC) {
-            const auto t = static_cast<unsigned char>(ch[2]);
-            if (t >= 0x90 && t <= 0x99) out += static_cast<char>('0' + (t - 0x90));
-            else if (t == 0x8D) out += '-';
-            else if (t == 0x8E) out += '.';
-            else if (t == 0x8C) out += ',';
-            else out += ch;
-        } else if (ch == "\xE2\x88\x92") {  // U+2212 minus sign
-            out += '-';
-        } else {
-            out += ch;
-        }
-        i += n;
-    }
-    return out;
-}
-
-// Parses "-1,234.5" (grouping commas allowed) into sign, integer and fraction digits.
-bool ParsePlainNumber(std::string_view text, bool& negative, std::string& intPart, std::string& fracPart)
-{
-    negative = false;
-    intPart.clear();
-    fracPart.clear();
-    std::size_t i = 0;
-    if (i < text.size() && (text[i] == '-' || text[i] == '+')) negative = text[i++] == '-';
-    bool point = false, any = false;
-    for (; i < text.size(); ++i) {
-        const char c = text[i];
-        if (c >= '0' && c <= '9') {
-            (point ? fracPart : intPart) += c;
-            any = true;
-        } else if (c == '.' && !point) {
-            point = true;
-        } else if (c == ',' && !point) {
-            continue;
-        } else {
-            return false;
-        }
-    }
-    return any;
-}
+// Nothing but blanks, full-width ones included: the cell is emptied.
+bool IsBlankNumber(std::string_view utf8) { return TrimBlanks(NarrowNumberText(utf8)).empty(); }
 
 const char* const kMonths[] = {"JAN", "FEB", "MAR", "APR", "MAY", "JUN",
                                "JUL", "AUG", "SEP", "OCT", "NOV", "DEC"};
@@ -80,22 +28,80 @@ bool ValidDate(int y, int m, int d)
     return d <= dm;
 }
 
-}  // namespace
+// One cell's sort key, prepared once per sort so that comparing two rows reads no cell, converts
+// no text and parses no number.
+struct SortKey {
+    bool empty = true;
+    bool numeric = false;    // a number or integer cell: compared by value with other such cells
+    double value = 0;
+    const char* bytes = nullptr;  // CP932, or the UTF-8 when a character has no CP932 code
+    std::size_t size = 0;
+};
 
-std::string GroupThousands(std::string_view number)
+// Empty cells sort after filled ones either way, as a list with gaps expects; numbers compare
+// by value with numbers, everything else by CP932 bytes, as the records that hold the texts sort.
+int CompareSortKeys(const SortKey& a, const SortKey& b)
 {
-    std::size_t start = (!number.empty() && number[0] == '-') ? 1 : 0;
-    std::size_t end = number.find('.');
-    if (end == std::string_view::npos) end = number.size();
-    std::string out(number.substr(0, start));
-    const std::size_t digits = end - start;
-    for (std::size_t k = 0; k < digits; ++k) {
-        if (k > 0 && (digits - k) % 3 == 0) out += ',';
-        out += number[start + k];
-    }
-    out += number.substr(end);
-    return out;
+    if (a.empty || b.empty) return a.empty == b.empty ? 0 : (a.empty ? 1 : -1);
+    if (a.numeric && b.numeric) return a.value < b.value ? -1 : (a.value > b.value ? 1 : 0);
+    const int r = std::string_view(a.bytes, a.size).compare(std::string_view(b.bytes, b.size));
+    return r < 0 ? -1 : (r > 0 ? 1 : 0);
 }
+
+// The number at the start of a stored text, read as strtod reads it (text kept in a cell before
+// it became a number cell counts by its leading number, else 0).
+double LeadingNumber(std::string_view text)
+{
+    char buf[64];
+    if (text.size() < sizeof buf) {
+        std::memcpy(buf, text.data(), text.size());
+        buf[text.size()] = '\0';
+        return std::strtod(buf, nullptr);
+    }
+    return std::strtod(std::string(text).c_str(), nullptr);
+}
+
+bool IsAscii(std::string_view s)
+{
+    return std::all_of(s.begin(), s.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+}
+
+// The keys of one key line (the key column when rows are sorted, the key row when columns are).
+class SortKeyLine {
+public:
+    SortKeyLine(const SheetCells& cells, int index, int first, int last, bool byRows)
+    {
+        keys_.resize(static_cast<std::size_t>(last - first + 1));
+        std::vector<std::pair<std::size_t, std::size_t>> converted;  // key, arena offset
+        for (int i = first; i <= last; ++i) {
+            const int col = byRows ? index : i, row = byRows ? i : index;
+            SortKey& key = keys_[static_cast<std::size_t>(i - first)];
+            const std::string_view text = cells.Text(col, row);
+            if (text.empty()) continue;
+            key.empty = false;
+            const SheetCellType type = cells.Format(col, row).type;
+            key.numeric = type == SheetCellType::Number || type == SheetCellType::Integer;
+            if (key.numeric) key.value = LeadingNumber(text);
+            // ASCII is the same in CP932; the text in the cell serves as its own key.
+            key.bytes = text.data();
+            key.size = text.size();
+            if (IsAscii(text)) continue;
+            if (const auto cp932 = Utf8ToCp932(text)) {
+                converted.emplace_back(static_cast<std::size_t>(i - first), arena_.size());
+                arena_.insert(arena_.end(), cp932->begin(), cp932->end());
+                key.size = cp932->size();
+            }
+        }
+        for (const auto& [k, offset] : converted) keys_[k].bytes = arena_.data() + offset;
+    }
+    const SortKey& operator[](std::size_t i) const { return keys_[i]; }
+
+private:
+    std::vector<SortKey> keys_;
+    std::vector<char> arena_;  // the converted texts; a move keeps their place
+};
+
+}  // namespace
 
 void SheetText::Assign(std::string_view s)
 {
@@ -207,11 +213,12 @@ std::optional<std::string> SheetCells::Accept(const SheetCellFormat& f, std::str
     case SheetCellType::Text:
         return std::string(utf8.substr(0, Utf8FitCp932(utf8, static_cast<std::size_t>(std::max(f.maxTextBytes, 0)))));
     case SheetCellType::Number: {
-        const std::string t = NarrowNumberText(Trim(utf8));
-        if (t.empty()) return std::string();
-        bool neg;
-        std::string ip, fp;
-        if (!ParsePlainNumber(t, neg, ip, fp)) return std::nullopt;
+        if (IsBlankNumber(utf8)) return std::string();
+        const std::optional<TypedNumber> n = ReadTypedNumber(utf8);
+        if (!n) return std::nullopt;
+        const bool neg = n->negative;
+        const std::string& ip = n->whole;
+        std::string fp = n->decimals;
         // Round half away from zero at the cell's decimals, in decimal digits (no binary drift).
         const std::size_t d = f.decimals;
         const bool roundUp = fp.size() > d && fp[d] >= '5';
@@ -235,18 +242,17 @@ std::optional<std::string> SheetCells::Accept(const SheetCellFormat& f, std::str
         return out;
     }
     case SheetCellType::Integer: {
-        const std::string t = NarrowNumberText(Trim(utf8));
-        if (t.empty()) return std::string();
-        bool neg;
-        std::string ip, fp;
-        if (!ParsePlainNumber(t, neg, ip, fp) || !fp.empty() || ip.size() > 18) return std::nullopt;
-        int64_t v = std::stoll(ip);
-        if (neg) v = -v;
+        if (IsBlankNumber(utf8)) return std::string();
+        const std::optional<TypedNumber> n = ReadTypedNumber(utf8);
+        if (!n || !n->decimals.empty() || n->whole.empty() || n->whole.size() > 18) return std::nullopt;
+        int64_t v = std::stoll(n->whole);
+        if (n->negative) v = -v;
         if (v < f.integerMin || v > f.integerMax) return std::nullopt;
         return std::to_string(v);
     }
     case SheetCellType::Date: {
-        const std::string t = NarrowNumberText(Trim(utf8));
+        const std::string narrow = NarrowNumberText(utf8);
+        const std::string_view t = TrimBlanks(narrow);
         if (t.empty()) return std::string();
         // Three numbers in the order of the cell's layout, any non-digit between them.
         int part[3] = {0, 0, 0}, len[3] = {0, 0, 0}, n = 0;
@@ -435,6 +441,22 @@ std::vector<SheetCell> SheetCells::Snapshot(const SheetBlock& b, bool resolveFor
     return snap;
 }
 
+std::vector<SheetCell> SheetCells::TakeBlock(const SheetBlock& b, bool resolveFormat)
+{
+    std::vector<SheetCell> taken;
+    taken.reserve(static_cast<std::size_t>((b.row2 - b.row1 + 1) * (b.col2 - b.col1 + 1)));
+    for (int r = b.row1; r <= b.row2; ++r) {
+        SheetCell* row = cells_[static_cast<std::size_t>(r - 1)].get();
+        for (int c = b.col1; c <= b.col2; ++c) {
+            SheetCell cell;
+            if (row) cell = std::exchange(row[c - 1], SheetCell{});
+            if (resolveFormat && !cell.format) cell.format = colFormat_[static_cast<std::size_t>(c - 1)];
+            taken.push_back(std::move(cell));
+        }
+    }
+    return taken;
+}
+
 void SheetCells::CopyBlock(const SheetBlock& block, int destCol, int destRow)
 {
     SheetBlock b = block;
@@ -470,26 +492,6 @@ void SheetCells::MoveBlock(const SheetBlock& block, int destCol, int destRow)
         }
 }
 
-int SheetCells::CompareCells(int colA, int rowA, int colB, int rowB) const
-{
-    const std::string_view a = Text(colA, rowA), b = Text(colB, rowB);
-    // Empty cells sort after filled ones either way, as a list with gaps expects.
-    if (a.empty() || b.empty()) return a.empty() == b.empty() ? 0 : (a.empty() ? 1 : -1);
-    const SheetCellType ta = Format(colA, rowA).type, tb = Format(colB, rowB).type;
-    const bool numeric = (ta == SheetCellType::Number || ta == SheetCellType::Integer) &&
-                         (tb == SheetCellType::Number || tb == SheetCellType::Integer);
-    if (numeric) {
-        const double x = std::strtod(std::string(a).c_str(), nullptr);
-        const double y = std::strtod(std::string(b).c_str(), nullptr);
-        return x < y ? -1 : (x > y ? 1 : 0);
-    }
-    // Texts in the order of their CP932 bytes, as the records that hold them sort.
-    const auto ea = Utf8ToCp932(a), eb = Utf8ToCp932(b);
-    const std::string_view sa = ea ? std::string_view(*ea) : a, sb = eb ? std::string_view(*eb) : b;
-    const int r = sa.compare(sb);
-    return r < 0 ? -1 : (r > 0 ? 1 : 0);
-}
-
 void SheetCells::Sort(const SheetBlock& block, bool byRows, const std::vector<SheetSortKey>& keys)
 {
     SheetBlock b = block;
@@ -499,29 +501,39 @@ void SheetCells::Sort(const SheetBlock& block, bool byRows, const std::vector<Sh
         if (k.order == 1 || k.order == 2) active.push_back(k);
     if (active.empty()) return;
     const int first = byRows ? b.row1 : b.col1, last = byRows ? b.row2 : b.col2;
+    std::vector<SortKeyLine> lines;
+    lines.reserve(active.size());
+    for (const auto& k : active) lines.emplace_back(*this, k.index, first, last, byRows);
     std::vector<int> order(static_cast<std::size_t>(last - first + 1));
-    std::iota(order.begin(), order.end(), first);
+    std::iota(order.begin(), order.end(), 0);
     std::stable_sort(order.begin(), order.end(), [&](int x, int y) {
-        for (const auto& k : active) {
-            const int c = byRows ? CompareCells(k.index, x, k.index, y) : CompareCells(x, k.index, y, k.index);
-            if (c != 0) {
-                // Empty cells stay last in descending order too.
-                const bool emptyInvolved = byRows ? (Text(k.index, x).empty() || Text(k.index, y).empty())
-                                                  : (Text(x, k.index).empty() || Text(y, k.index).empty());
-                return (k.order == 2 && !emptyInvolved) ? c > 0 : c < 0;
-            }
+        for (std::size_t k = 0; k < active.size(); ++k) {
+            const SortKey& a = lines[k][static_cast<std::size_t>(x)];
+            const SortKey& b = lines[k][static_cast<std::size_t>(y)];
+            const int c = CompareSortKeys(a, b);
+            // Empty cells stay last in descending order too.
+            if (c != 0) return (active[k].order == 2 && !a.empty && !b.empty) ? c > 0 : c < 0;
         }
         return false;
     });
-    // Rebuild the block's cells in the sorted order.
-    // Cells that change columns take their column's look with them.
-    std::vector<SheetCell> snap = Snapshot(b, !byRows);
+
+    // Whole rows change places as they are.
+    if (byRows && b.col1 == 1 && b.col2 == cols_) {
+        std::vector<std::unique_ptr<SheetCell[]>> sorted(order.size());
+        for (std::size_t i = 0; i < order.size(); ++i)
+            sorted[i] = std::move(cells_[static_cast<std::size_t>(first - 1 + order[i])]);
+        std::move(sorted.begin(), sorted.end(), cells_.begin() + (first - 1));
+        return;
+    }
+    // Otherwise the block's cells are taken out and put back in the sorted order. Cells that
+    // change columns take their column's look with them.
+    std::vector<SheetCell> taken = TakeBlock(b, !byRows);
     const int width = b.col2 - b.col1 + 1;
     auto at = [&](int c, int r) -> SheetCell& {
-        return snap[static_cast<std::size_t>((r - b.row1) * width + (c - b.col1))];
+        return taken[static_cast<std::size_t>((r - b.row1) * width + (c - b.col1))];
     };
     for (int i = 0; i < static_cast<int>(order.size()); ++i) {
-        const int src = order[static_cast<std::size_t>(i)], dst = first + i;
+        const int src = first + order[static_cast<std::size_t>(i)], dst = first + i;
         if (byRows) {
             for (int c = b.col1; c <= b.col2; ++c) *CellFor(c, dst) = std::move(at(c, src));
         } else {

@@ -164,9 +164,10 @@ private:
         return (c && c->format) ? c->format : colFormat_[col - 1];
     }
     std::unique_ptr<SheetCell[]> NewRow() const;
-    int CompareCells(int colA, int rowA, int colB, int rowB) const;
     // Copies of a normalised block's cells, row by row.
     std::vector<SheetCell> Snapshot(const SheetBlock& b, bool resolveFormat) const;
+    // The same, moved out of the block, which is left blank.
+    std::vector<SheetCell> TakeBlock(const SheetBlock& b, bool resolveFormat);
     template <class F>
     void ForEachStoredCell(const SheetBlock& block, F f);
 
@@ -183,9 +184,6 @@ private:
     std::unordered_map<SheetCellFormat, uint32_t, FormatHash> formatIndex_;
     std::vector<std::string> colCaptions_, rowCaptions_;
 };
-
-// Inserts ',' between groups of three integer digits of a plain number text.
-std::string GroupThousands(std::string_view number);
 
 template <class F>
 void SheetCells::ChangeFormat(const SheetBlock& blockIn, F change)

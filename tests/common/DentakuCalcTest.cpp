@@ -116,6 +116,11 @@ TEST(DentakuCalcTest, StartsFromTheCellTextAndHandsBackTheDisplayWithoutCommas)
         EXPECT_DOUBLE_EQ(d.Value(), n.value) << n.keys;
     }
 
+    // Full-width digits and signs of the input method count as their ASCII forms.
+    const DentakuCalc wide = Keys("p", "－１，２３４．５");
+    EXPECT_DOUBLE_EQ(wide.Value(), -1233.5);
+    EXPECT_EQ(wide.DisplayText(), "-1,233.5");
+
     c.Start("");
     EXPECT_EQ(c.DisplayText(), "0");
     c.Press(kDentaku0 + 7);  // the first digit replaces the starting text

@@ -228,3 +228,114 @@ TEST(SheetCellsTest, CaptionsDefaultToLettersAndNumbers)
     s.SetColumnCaption(2, "名称");
     EXPECT_EQ(s.ColumnCaption(2), "名称");
 }
+
+// The order of every kind of key, written down before the sort learned to prepare its keys, so
+// that any change to how the keys are compared shows here. Each item carries a tag; the result
+// is the items' tags in their sorted order.
+TEST(SheetCellsTest, SortOrderByKindOfKey)
+{
+    struct Item {
+        std::vector<std::string> keys;  // one text per key line
+        std::vector<SheetCellType> types = {};  // per key line; empty = the line's type
+    };
+    struct Case {
+        const char* what;
+        std::vector<SheetCellType> lineTypes;  // type of each key line
+        std::vector<Item> items;               // tagged 1, 2, 3 … in this order
+        std::vector<SheetSortKey> keys;        // index = key line (1-based)
+        std::vector<int> expected;             // tags after the sort
+        bool byRows = true;
+    };
+    using T = SheetCellType;
+    const Case cases[] = {
+        // CP932 byte order: ASCII, the yen sign (0x5C) among it, full-width digits, kana, then
+        // kanji in JIS order (亜 before 一), half-width katakana last. Code-point order differs.
+        {"text", {T::Text},
+         {{{"b"}}, {{"一"}}, {{"亜"}}, {{"あ"}}, {{"１"}}, {{"¥5"}}, {{"a"}}, {{"ｱ"}}, {{"A"}}},
+         {{1, 1}}, {9, 6, 7, 1, 5, 4, 3, 2, 8}},
+        {"text, a prefix first", {T::Text}, {{{"ab"}}, {{"a"}}, {{"a b"}}, {{"abc"}}}, {{1, 1}}, {2, 3, 1, 4}},
+        // A character without a CP932 code: that cell compares by its UTF-8 bytes (é is C3 A9).
+        {"text outside CP932", {T::Text}, {{{"é"}}, {{"ｱ"}}, {{"ﾝ"}}, {{"a"}}}, {{1, 1}}, {4, 2, 1, 3}},
+        {"text descending, empties last", {T::Text}, {{{"b"}}, {{""}}, {{"a"}}, {{"c"}}, {{""}}}, {{1, 2}},
+         {4, 1, 3, 2, 5}},
+        {"equal texts keep their order", {T::Text}, {{{"x"}}, {{"y"}}, {{"x"}}, {{"y"}}, {{"x"}}}, {{1, 1}},
+         {1, 3, 5, 2, 4}},
+        {"equal texts keep their order descending", {T::Text}, {{{"x"}}, {{"y"}}, {{"x"}}, {{"y"}}, {{"x"}}},
+         {{1, 2}}, {2, 4, 1, 3, 5}},
+        {"numbers by value", {T::Number},
+         {{{"10"}}, {{"9.5"}}, {{"-3"}}, {{"100"}}, {{""}}, {{"0"}}, {{"-10"}}}, {{1, 1}}, {7, 3, 6, 2, 1, 4, 5}},
+        {"integers descending, equal values keep their order", {T::Integer},
+         {{{"5"}}, {{"7"}}, {{"5"}}, {{""}}, {{"7"}}, {{"-1"}}}, {{1, 2}}, {2, 5, 1, 3, 6, 4}},
+        {"number and integer cells compare by value", {T::Number},
+         {{{"3"}, {T::Integer}}, {{"2.5"}}, {{"12"}, {T::Integer}}, {{"-0.5"}}}, {{1, 1}}, {4, 2, 1, 3}},
+        // Numbers compare as numbers only with numbers; a text cell among them compares as text.
+        {"a text cell among numbers", {T::Number}, {{{"abc"}, {T::Text}}, {{"10"}}, {{"2"}}}, {{1, 1}}, {3, 2, 1}},
+        {"dates", {T::Date},
+         {{{"2024/2/29"}}, {{"99/12/31"}}, {{"05/1/7"}}, {{""}}, {{"2024/02/29"}}}, {{1, 1}}, {2, 3, 1, 5, 4}},
+        {"dates descending", {T::Date},
+         {{{"2024/2/29"}}, {{"99/12/31"}}, {{"05/1/7"}}, {{""}}, {{"2024/02/29"}}}, {{1, 2}}, {1, 5, 3, 2, 4}},
+        {"two keys", {T::Text, T::Number},
+         {{{"a", "1"}}, {{"b", "2"}}, {{"a", "3"}}, {{"", "5"}}, {{"a", "3"}}, {{"b", ""}}},
+         {{1, 1}, {2, 2}}, {3, 5, 1, 2, 6, 4}},
+        {"keys without an order are passed over", {T::Text, T::Text},
+         {{{"b", "1"}}, {{"a", "2"}}, {{"a", "1"}}}, {{1, 0}, {2, 1}}, {1, 3, 2}},
+        {"no key with an order: nothing moves", {T::Text}, {{{"b"}}, {{"a"}}}, {{1, 0}}, {1, 2}},
+        {"a key outside the sheet: nothing moves", {T::Text}, {{{"b"}}, {{"a"}}}, {{9, 1}}, {1, 2}},
+        {"columns by a key row", {T::Text, T::Number},
+         {{{"c", "1"}}, {{"a", "2"}}, {{"", "3"}}, {{"b", "4"}}, {{"a", "1"}}}, {{1, 1}, {2, 2}},
+         {2, 5, 4, 1, 3}, false},
+    };
+    for (const auto& c : cases) {
+        const int n = static_cast<int>(c.items.size());
+        const int lines = static_cast<int>(c.lineTypes.size());
+        // Key lines first, then the tag line.
+        SheetCells s(c.byRows ? n : lines + 1, c.byRows ? lines + 1 : n);
+        auto at = [&](int line, int item) { return c.byRows ? std::pair{line, item} : std::pair{item, line}; };
+        for (int l = 1; l <= lines; ++l) {
+            const auto [col1, row1] = at(l, 1);
+            const auto [col2, row2] = at(l, n);
+            s.ChangeFormat({col1, c.byRows ? -1 : row1, col2, c.byRows ? -1 : row2},
+                           [&](SheetCellFormat& f) { f.type = c.lineTypes[static_cast<std::size_t>(l - 1)]; });
+        }
+        for (int i = 1; i <= n; ++i) {
+            const Item& item = c.items[static_cast<std::size_t>(i - 1)];
+            for (int l = 1; l <= lines; ++l) {
+                const auto [col, row] = at(l, i);
+                if (!item.types.empty())
+                    s.ChangeFormat({col, row, col, row},
+                                   [&](SheetCellFormat& f) { f.type = item.types[static_cast<std::size_t>(l - 1)]; });
+                ASSERT_TRUE(s.SetText(col, row, item.keys[static_cast<std::size_t>(l - 1)])) << c.what;
+            }
+            const auto [col, row] = at(lines + 1, i);
+            s.SetText(col, row, std::to_string(i));
+        }
+        s.Sort({-1, -1, -1, -1}, c.byRows, c.keys);
+        std::vector<int> tags;
+        for (int i = 1; i <= n; ++i) {
+            const auto [col, row] = at(lines + 1, i);
+            tags.push_back(std::stoi(std::string(s.Text(col, row))));
+        }
+        EXPECT_EQ(tags, c.expected) << c.what;
+    }
+}
+
+TEST(SheetCellsTest, SortOfAPartOfTheSheetLeavesTheRestAlone)
+{
+    // Rows 2 to 4 of columns 1 and 2 sorted by column 1; row 1, row 5 and column 3 stay.
+    SheetCells s(5, 3);
+    const char* col1[] = {"z", "c", "a", "b", "y"};
+    const char* col2[] = {"1", "2", "3", "4", "5"};
+    const char* col3[] = {"p", "q", "r", "s", "t"};
+    for (int r = 1; r <= 5; ++r) {
+        s.SetText(1, r, col1[r - 1]);
+        s.SetText(2, r, col2[r - 1]);
+        s.SetText(3, r, col3[r - 1]);
+    }
+    s.SetFlag(2, 3, 7);
+    s.Sort({1, 2, 2, 4}, true, {{1, 1}});
+    EXPECT_EQ(Column(s, 1), (std::vector<std::string>{"z", "a", "b", "c", "y"}));
+    EXPECT_EQ(Column(s, 2), (std::vector<std::string>{"1", "3", "4", "2", "5"}));
+    EXPECT_EQ(Column(s, 3), (std::vector<std::string>{"p", "q", "r", "s", "t"}));
+    EXPECT_EQ(s.Flag(2, 2), 7);  // a cell's flag travels with it
+    EXPECT_EQ(s.Flag(2, 3), 0);
+}

@@ -2,11 +2,7 @@
 
 #include <QDialog>
 #include <QHBoxLayout>
-#include <QLineEdit>
-#include <QPointer>
 #include <QPushButton>
-
-#include "platform/Cp932.h"
 
 DialogButtonRow MakeDialogButtons(QDialog* dialog, const QString& okText, const QString& cancelText)
 {
@@ -28,27 +24,4 @@ DialogButtonRow MakeDialogButtons(QDialog* dialog, const QString& okText, const 
         row.layout->addWidget(row.cancel);
     }
     return row;
-}
-
-int SjisByteLength(const QString& text)
-{
-    return static_cast<int>(Cp932Length(text.toStdString()));
-}
-
-void LimitSjisBytes(QLineEdit* edit, int maxBytes)
-{
-    auto last = std::make_shared<QString>(edit->text());
-    QPointer<QLineEdit> e(edit);
-    QObject::connect(edit, &QLineEdit::textChanged, edit, [e, last, maxBytes](const QString& text) {
-        if (!e) return;
-        if (SjisByteLength(text) > maxBytes) {
-            const int cursor = std::max(0, e->cursorPosition() - (int(text.size()) - int(last->size())));
-            e->blockSignals(true);
-            e->setText(*last);
-            e->setCursorPosition(std::min(cursor, int(last->size())));
-            e->blockSignals(false);
-            return;
-        }
-        *last = text;
-    });
 }

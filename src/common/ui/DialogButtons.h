@@ -17,10 +17,3 @@ struct DialogButtonRow {
 // OK accepts and ｷｬﾝｾﾙ rejects unless the caller reconnects them. Empty text leaves a button out.
 DialogButtonRow MakeDialogButtons(QDialog* dialog, const QString& okText = QStringLiteral("OK"),
                                   const QString& cancelText = QStringLiteral("ｷｬﾝｾﾙ"));
-
-// Limits a line edit to `maxBytes` bytes of Shift-JIS (the width of the field it fills): an edit
-// that would exceed it is undone.
-class QLineEdit;
-void LimitSjisBytes(QLineEdit* edit, int maxBytes);
-// The CP932 bytes of a text; characters outside the code page count as two bytes.
-int SjisByteLength(const QString& text);

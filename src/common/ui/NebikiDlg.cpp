@@ -3,13 +3,11 @@
 #include <QButtonGroup>
 #include <QGridLayout>
 #include <QHBoxLayout>
-#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QTableView>
 #include <QVBoxLayout>
 
 #include "common/CurrencyText.h"
@@ -27,8 +25,8 @@ CSpreadSheet* OneCellGrid(QWidget* parent, int id, int widthPx)
     g->setObjectName(QString::number(id));
     g->SetMaxCols(1);
     g->SetMaxRows(1);
-    g->View()->horizontalHeader()->hide();
-    g->View()->verticalHeader()->hide();
+    g->SetColumnCaptionsShown(false);
+    g->SetRowCaptionsShown(false);
     g->SetScrollBars(0);
     g->SetSelectOptions(0);
     g->SetCurrentCol(1);
@@ -36,7 +34,7 @@ CSpreadSheet* OneCellGrid(QWidget* parent, int id, int widthPx)
     g->SetCellType(CSpreadSheet::TypeStatic);
     g->SetHAlign(1);
     g->setFixedSize(widthPx, 22);
-    g->View()->setColumnWidth(0, widthPx - 2);
+    g->SetColWidthPixels(1, widthPx - 2);  // the one cell fills the grid inside its frame
     return g;
 }
 

@@ -8,6 +8,7 @@
 #include "common/LayoutGlobals.h"
 #include "common/MessageService.h"
 #include "common/ui/DialogButtons.h"
+#include "common/ui/SjisText.h"
 #include "common/ui/SpreadSheet.h"
 #include "platform/Cp932.h"
 #include "common/ui/SunkenEdge.h"
@@ -87,7 +88,7 @@ void CRanNarabiDlg::Init()
 
 void CRanNarabiDlg::ShowRow(int row)
 {
-    grid_->SetCellValue(1, row, QString::fromStdString(Cp932ToUtf8(entries_.Name(row))));
+    grid_->SetCellValue(1, row, SjisToQString(entries_.Name(row)));
     grid_->SetCellValue(2, row, entries_.Background(row) ? QStringLiteral("有") : QString());
 }
 

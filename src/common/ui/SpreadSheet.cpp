@@ -17,7 +17,7 @@
 #include <cmath>
 
 #include "common/LayoutGlobals.h"
-#include "platform/Cp932.h"
+#include "common/ui/SjisText.h"
 
 namespace {
 
@@ -48,13 +48,12 @@ public:
     {
         setFrame(false);
         if (f.type == SheetCellType::Text) {
-            const auto limit = static_cast<std::size_t>(std::max(f.maxTextBytes, 0));
+            const int limit = f.maxTextBytes;
             connect(this, &QLineEdit::textChanged, this, [this, limit](const QString& t) {
-                const std::string u = Utf8(t);
-                const std::size_t fit = Utf8FitCp932(u, limit);
-                if (fit >= u.size()) return;
+                const QString fit = FitSjisBytes(t, limit);
+                if (fit.size() == t.size()) return;
                 const int cursor = cursorPosition();
-                setText(FromUtf8(std::string_view(u).substr(0, fit)));
+                setText(fit);
                 setCursorPosition(std::min(cursor, static_cast<int>(text().size())));
             });
         } else {
@@ -668,9 +667,12 @@ void CSpreadSheet::UpdateFrozenGeometry()
         }
     }
     settingWidth_ = false;
+    // Hidden captions keep their last size; they take no room.
+    const int captionsHeight = view_->horizontalHeader()->isHidden() ? 0 : view_->horizontalHeader()->height();
+    const int captionsWidth = view_->verticalHeader()->isHidden() ? 0 : view_->verticalHeader()->width();
     frozen_->horizontalHeader()->setFixedHeight(view_->horizontalHeader()->height());
-    frozen_->setGeometry(view_->verticalHeader()->width() + view_->frameWidth(), view_->frameWidth(), width,
-                         view_->viewport()->height() + view_->horizontalHeader()->height());
+    frozen_->setGeometry(captionsWidth + view_->frameWidth(), view_->frameWidth(), width,
+                         view_->viewport()->height() + captionsHeight);
     frozen_->show();
     frozen_->raise();
 }
@@ -825,6 +827,23 @@ void CSpreadSheet::SetColWidth(int col, double width)
     if (col < 0 || static_cast<std::size_t>(col) >= colWidths_.size()) return;
     colWidths_[static_cast<std::size_t>(col)] = std::max(width, 0.0);
     ApplyColWidth(col);
+    UpdateFrozenGeometry();
+}
+
+void CSpreadSheet::SetColWidthPixels(int col, int pixels)
+{
+    SetColWidth(col, std::max(pixels - CellPadding(), 0) / charWidth_);
+}
+
+void CSpreadSheet::SetColumnCaptionsShown(bool on)
+{
+    for (QTableView* v : {static_cast<QTableView*>(view_), frozen_}) v->horizontalHeader()->setVisible(on);
+    UpdateFrozenGeometry();
+}
+
+void CSpreadSheet::SetRowCaptionsShown(bool on)
+{
+    view_->verticalHeader()->setVisible(on);
     UpdateFrozenGeometry();
 }
 

@@ -129,6 +129,12 @@ public:
     void SetColWidth(int col, double width);
     double GetRowHeight(int row) const;
     void SetRowHeight(int row, double height);
+    // A column width given in pixels (cell margins and grid line included), kept in characters
+    // like every other width.
+    void SetColWidthPixels(int col, int pixels);
+    // Whether the column captions (row 0) and the row captions (column 0) are shown.
+    void SetColumnCaptionsShown(bool on);
+    void SetRowCaptionsShown(bool on);
 
     // Editing. SetEditMode(true) starts editing the active cell, false ends an edit without
     // keeping it (also from an edit-mode handler, which refuses the edit).

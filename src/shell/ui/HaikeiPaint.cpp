@@ -6,7 +6,7 @@
 #include <QPainter>
 
 #include "cad/CadKankyou.h"
-#include "platform/Cp932.h"
+#include "common/ui/SjisText.h"
 #include "shell/HaikeiSettei.h"
 
 namespace {
@@ -15,8 +15,6 @@ const QColor kPlainColor(110, 110, 120);
 const QColor kDarkShadow(64, 64, 64);
 const QColor kHighlight(255, 255, 255);
 const QColor kFace(212, 208, 200);
-
-QString FromSjis(const std::string& cp932) { return QString::fromStdString(Cp932ToUtf8(cp932)); }
 
 // The decoded picture, kept while the settings hold the same bytes.
 const QImage& DecodedPicture(const HaikeiPicture& picture)
@@ -94,14 +92,14 @@ void PaintTexts(QPainter& p, const QRect& a)
 
     if (!s.CompanyName().empty()) {
         p.setFont(MakeFont("標準ゴシック", h / 18));
-        const QString text = FromSjis(s.CompanyName());
+        const QString text = SjisToQString(s.CompanyName());
         const QFontMetrics m = p.fontMetrics();
         DrawRaised(p, a.left() + (w - m.horizontalAdvance(text)) / 2,
                    a.top() + h / 4 + h / 8 - m.height() / 2, text);
     }
     if (!s.DealerName().empty()) {
         p.setFont(MakeFont("ＭＳ ゴシック", h / 30));
-        const QString text = FromSjis(s.DealerName());
+        const QString text = SjisToQString(s.DealerName());
         const QFontMetrics m = p.fontMetrics();
         const int margin = 2 * m.horizontalAdvance(QStringLiteral("あ"));
         DrawSunken(p, a.left() + w - margin - m.horizontalAdvance(text), a.top() + h - h / 5, text);

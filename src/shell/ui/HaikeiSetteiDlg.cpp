@@ -11,8 +11,8 @@
 #include "common/MessageService.h"
 #include "common/ui/DialogButtons.h"
 #include "common/ui/DialogPlacement.h"
+#include "common/ui/SjisText.h"
 #include "ids/ShellIds.h"
-#include "platform/Cp932.h"
 #include "platform/ui/Ime.h"
 
 using namespace ShellIds;
@@ -84,7 +84,7 @@ void CHaikeiSetteiDlg::TakeChosenFile(const QString& path)
 void CHaikeiSetteiDlg::accept()
 {
     // The settings file keeps the path in Shift-JIS; a name outside it cannot be kept.
-    if (!Utf8ToCp932(Path().toStdString())) {
+    if (!QStringToSjis(Path())) {
         ShowMessage("このファイル名は背景に使用できません。", kProductCaption, MsgIcon::Warning);
         edit_->setFocus();
         return;
@@ -95,11 +95,11 @@ void CHaikeiSetteiDlg::accept()
 int EditBackground(QWidget* parent, const QPoint& pos)
 {
     CHaikeiSettei& s = TheHaikeiSettei();
-    CHaikeiSetteiDlg dlg(QString::fromStdString(Cp932ToUtf8(s.BackgroundPath())),
+    CHaikeiSetteiDlg dlg(SjisToQString(s.BackgroundPath()),
                          s.Background().placement, parent);
     PlaceDialogAt(&dlg, pos);
     const int result = dlg.exec();
     if (result == QDialog::Accepted)
-        s.SetBackground(Utf8ToCp932(dlg.Path().toStdString()).value_or(std::string()), dlg.Placement());
+        s.SetBackground(QStringToSjis(dlg.Path()).value_or(std::string()), dlg.Placement());
     return result;
 }

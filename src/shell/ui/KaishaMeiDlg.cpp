@@ -6,8 +6,8 @@
 #include "common/MessageService.h"
 #include "common/ui/DialogButtons.h"
 #include "common/ui/DialogPlacement.h"
+#include "common/ui/SjisText.h"
 #include "ids/ShellIds.h"
-#include "platform/Cp932.h"
 #include "platform/ui/Ime.h"
 #include "shell/HaikeiSettei.h"
 
@@ -32,7 +32,7 @@ QString CKaishaMeiDlg::Name() const { return edit_->text().section(QLatin1Char('
 
 void CKaishaMeiDlg::accept()
 {
-    if (!Utf8ToCp932(Name().toStdString())) {
+    if (!QStringToSjis(Name())) {
         ShowMessage("この文字は会社名に使用できません。", kProductCaption, MsgIcon::Warning);
         edit_->setFocus();
         return;
@@ -43,10 +43,10 @@ void CKaishaMeiDlg::accept()
 int EditCompanyName(QWidget* parent, const QPoint& pos)
 {
     CHaikeiSettei& s = TheHaikeiSettei();
-    CKaishaMeiDlg dlg(QString::fromStdString(Cp932ToUtf8(s.CompanyName())), parent);
+    CKaishaMeiDlg dlg(SjisToQString(s.CompanyName()), parent);
     PlaceDialogAt(&dlg, pos);
     const int result = dlg.exec();
     if (result == QDialog::Accepted)
-        s.SetCompanyName(Utf8ToCp932(dlg.Name().toStdString()).value_or(std::string()));
+        s.SetCompanyName(QStringToSjis(dlg.Name()).value_or(std::string()));
     return result;
 }

@@ -6,8 +6,8 @@
 #include <QToolTip>
 
 #include "common/StringTable.h"
+#include "common/ui/SjisText.h"
 #include "ids/ShellIds.h"
-#include "platform/Cp932.h"
 
 namespace {
 
@@ -66,8 +66,7 @@ bool CShoriButton::Create(int id, QWidget* parent, const QRect& rect, int textOf
     face_ = face;
     text_ = text;
     // At most 16 bytes of caption, cut at a character boundary.
-    const std::string sjis = Utf8ToCp932(ResString(ShoriButtonCaptionId(id))).value_or(std::string());
-    caption_ = QString::fromStdString(Cp932ToUtf8(sjis.substr(0, SjisFitLength(sjis, 16))));
+    caption_ = FitSjisBytes(QString::fromStdString(ResString(ShoriButtonCaptionId(id))), 16);
     setParent(parent);
     setGeometry(rect);
     pressed_ = marked_ = false;

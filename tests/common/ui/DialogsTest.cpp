@@ -313,6 +313,12 @@ TEST_F(DialogTest, DiscountKindsMethodsAndOk)
         EXPECT_TRUE(d.KindRadio(1)->isEnabled());
         EXPECT_FALSE(d.KindRadio(2)->isEnabled());
         EXPECT_FALSE(d.OkButton()->isEnabled());
+        // Each grid is one captionless cell filling it inside its frame.
+        for (CSpreadSheet* g : {d.AmountGrid(), d.RateGrid(), d.UnitGrid()}) {
+            EXPECT_TRUE(g->View()->horizontalHeader()->isHidden());
+            EXPECT_TRUE(g->View()->verticalHeader()->isHidden());
+            EXPECT_EQ(g->View()->columnWidth(0), g->width() - 2);
+        }
         QTest::mouseClick(d.MethodRadio(2), Qt::LeftButton);
         EXPECT_TRUE(d.OkButton()->isEnabled());
         QTest::mouseClick(d.OkButton(), Qt::LeftButton);

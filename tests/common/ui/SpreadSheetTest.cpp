@@ -92,6 +92,22 @@ TEST_F(SpreadSheetTest, SetUpDefaultsGiveTheStartUpRowHeightAndCaptions)
     EXPECT_EQ(grid.View()->rowHeight(2), 30);
 }
 
+TEST_F(SpreadSheetTest, CaptionsHideAndAWidthGivenInPixelsIsThatManyPixels)
+{
+    grid.SetColumnCaptionsShown(false);
+    grid.SetRowCaptionsShown(false);
+    grid.SetColWidthPixels(1, 148);
+    EXPECT_EQ(grid.View()->columnWidth(0), 148);
+    EXPECT_GT(grid.GetColWidth(1), 0.0);
+    // The first cell then starts at the corner of the cells' area.
+    EXPECT_EQ(grid.CellScreenRect(1, 1).topLeft(), Viewport()->mapToGlobal(QPoint(0, 0)));
+    EXPECT_EQ(Viewport()->mapTo(&grid, QPoint(0, 0)), QPoint(grid.View()->frameWidth(), grid.View()->frameWidth()));
+    grid.SetColumnCaptionsShown(true);
+    grid.SetRowCaptionsShown(true);
+    EXPECT_GT(Viewport()->mapTo(&grid, QPoint(0, 0)).x(), grid.View()->frameWidth());
+    EXPECT_GT(Viewport()->mapTo(&grid, QPoint(0, 0)).y(), grid.View()->frameWidth());
+}
+
 TEST_F(SpreadSheetTest, ACellShowsAsManyCharactersAsItsWidthAndTheActiveCellKeepsItsColours)
 {
     // A width of n characters shows n characters: nothing is cut at the cell's right edge.

@@ -1,0 +1,35 @@
+// Numbers as the user types and reads them: the one place that groups thousands and that turns
+// the full-width digits and signs of the input method into ASCII, so that a grid cell, a money
+// field of a dialog and the calculator take the same typed amounts.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+// Inserts ',' before every group of three digits of the whole part of a plain number text,
+// counted from the decimal point; a leading '-' and the decimals are not grouped:
+// "-1234567.5" gives "-1,234,567.5".
+std::string GroupThousands(std::string_view number);
+
+// Full-width digits, '＋', '－', '−' (U+2212), '．', '，', '￥' and the ideographic space
+// become their ASCII forms, and '¥' (U+00A5) becomes the yen byte '\'. Every other character
+// is kept as it is.
+std::string NarrowNumberText(std::string_view utf8);
+
+// The text without the blanks (spaces and tabs) at either end.
+std::string_view TrimBlanks(std::string_view s);
+
+// A typed number taken apart: its sign and its whole and decimal digits as typed (leading and
+// trailing zeros kept).
+struct TypedNumber {
+    bool negative = false;
+    std::string whole;
+    std::string decimals;
+};
+
+// Reads a typed number (UTF-8): blanks around it, an optional sign, an optional yen sign,
+// digits with ',' between the whole digits when `grouping` allows it, and an optional '.' with
+// decimals; at least one digit. Full-width forms count as ASCII when `fullWidth` allows them
+// ('¥' always does). Nothing when the text is anything else.
+std::optional<TypedNumber> ReadTypedNumber(std::string_view utf8, bool grouping = true, bool fullWidth = true);

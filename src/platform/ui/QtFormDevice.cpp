@@ -1,0 +1,168 @@
+#include "platform/ui/QtFormDevice.h"
+
+#include <QFontMetricsF>
+#include <QImage>
+#include <QPainter>
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "platform/Cp932.h"
+
+QtFormDevice::QtFormDevice(QPainter* painter, const FormDeviceCaps& caps, double scaleX, double scaleY)
+    : painter_(painter), caps_(caps), scaleX_(scaleX), scaleY_(scaleY)
+{
+    state_.pen = QPen(Qt::black, 0);
+    state_.pen.setCosmetic(true);
+}
+
+double QtFormDevice::PxPerUnitX() const
+{
+    const double unitsPerInch = state_.mode == MappingMode::HiMetric ? 2540.0 : 254.0;
+    return caps_.pixelsPerInchX / unitsPerInch * scaleX_;
+}
+
+double QtFormDevice::PxPerUnitY() const
+{
+    const double unitsPerInch = state_.mode == MappingMode::HiMetric ? 2540.0 : 254.0;
+    return caps_.pixelsPerInchY / unitsPerInch * scaleY_;
+}
+
+QPointF QtFormDevice::Map(int x, int y) const { return {x * PxPerUnitX(), -y * PxPerUnitY()}; }
+
+QRectF QtFormDevice::MapRect(const FormRect& r) const
+{
+    return QRectF(Map(r.left, r.top), Map(r.right, r.bottom)).normalized();
+}
+
+void QtFormDevice::SelectFont(const FormFont& font)
+{
+    state_.font = font;
+    QString face = QString::fromUtf8(font.face.c_str());
+    // Qt has no vertical-writing faces: the upright face of the family stands in.
+    if (face.startsWith(QLatin1Char('@'))) face.remove(0, 1);
+    QFont f(face);
+    const double px = std::max(1.0, std::abs(font.height) * PxPerUnitY());
+    f.setPixelSize(std::max(1, static_cast<int>(std::lround(px))));
+    f.setWeight(font.weight >= 600 ? QFont::Bold : QFont::Normal);
+    if (font.width > 0) {
+        const double natural = QFontMetricsF(f, painter_->device()).horizontalAdvance(QLatin1Char('0'));
+        const double wanted = font.width * PxPerUnitX();
+        if (natural > 0) f.setStretch(std::clamp(static_cast<int>(std::lround(100.0 * wanted / natural)), 1, 4000));
+    }
+    state_.qfont = f;
+}
+
+FormSize QtFormDevice::GetTextExtent(std::string_view cp932)
+{
+    const QFontMetricsF fm(state_.qfont, painter_->device());
+    const double w = fm.horizontalAdvance(QString::fromUtf8(Cp932ToUtf8(cp932).c_str()));
+    return {static_cast<int>(std::lround(w / PxPerUnitX())), static_cast<int>(std::lround(fm.height() / PxPerUnitY()))};
+}
+
+void QtFormDevice::TextOut(int x, int y, std::string_view cp932, const FormRect* clip, const int* advances)
+{
+    painter_->save();
+    painter_->setFont(state_.qfont);
+    painter_->setPen(Qt::black);
+    if (clip) painter_->setClipRect(MapRect(*clip), Qt::IntersectClip);
+    const QFontMetricsF fm(state_.qfont, painter_->device());
+    const QString text = QString::fromUtf8(Cp932ToUtf8(cp932).c_str());
+    double width = 0;
+    if (advances) {
+        for (std::size_t i = 0; i < cp932.size(); ++i) width += advances[i] * PxPerUnitX();
+    } else {
+        width = fm.horizontalAdvance(text);
+    }
+    QPointF p = Map(x, y);
+    const unsigned h = state_.align & 6;
+    if (h == kTextCenter) p.rx() -= width / 2;
+    else if (h == kTextRight) p.rx() -= width;
+    const unsigned v = state_.align & 24;
+    if (v == kTextBaseline) {
+    } else if (v == kTextBottom) {
+        p.ry() -= fm.descent();
+    } else {
+        p.ry() += fm.ascent();
+    }
+    if (!advances) {
+        painter_->drawText(p, text);
+    } else {
+        // Character by character, each moved by the advances of its bytes.
+        std::size_t i = 0;
+        double at = p.x();
+        while (i < cp932.size()) {
+            const std::size_t n = IsSjisLeadByte(static_cast<unsigned char>(cp932[i])) && i + 1 < cp932.size() ? 2 : 1;
+            const QString ch = QString::fromUtf8(Cp932ToUtf8(cp932.substr(i, n)).c_str());
+            painter_->drawText(QPointF(at, p.y()), ch);
+            for (std::size_t k = 0; k < n; ++k) at += advances[i + k] * PxPerUnitX();
+            i += n;
+        }
+    }
+    painter_->restore();
+}
+
+void QtFormDevice::SelectPen(FormPenStyle style, int width)
+{
+    const double px = width * PxPerUnitX();
+    QPen pen(Qt::black);
+    if (px < 1.0) {
+        pen.setWidth(0);
+        pen.setCosmetic(true);
+    } else {
+        pen.setWidthF(px);
+    }
+    pen.setStyle(style == FormPenStyle::Dot ? Qt::DotLine : Qt::SolidLine);
+    state_.pen = pen;
+}
+
+void QtFormDevice::Line(int x1, int y1, int x2, int y2)
+{
+    painter_->save();
+    painter_->setPen(state_.pen);
+    painter_->drawLine(Map(x1, y1), Map(x2, y2));
+    painter_->restore();
+}
+
+void QtFormDevice::FrameRect(const FormRect& r)
+{
+    painter_->save();
+    painter_->setPen(state_.pen);
+    painter_->setBrush(Qt::NoBrush);
+    painter_->drawRect(MapRect(r));
+    painter_->restore();
+}
+
+void QtFormDevice::FillWhite(const FormRect& r) { painter_->fillRect(MapRect(r), Qt::white); }
+
+void QtFormDevice::DrawFigure32(const std::uint8_t* bits128, const FormRect& r)
+{
+    QImage img(32, 32, QImage::Format_Mono);
+    img.setColorCount(2);
+    img.setColor(0, qRgb(255, 255, 255));
+    img.setColor(1, qRgb(0, 0, 0));
+    for (int row = 0; row < 32; ++row) std::memcpy(img.scanLine(row), bits128 + row * 4, 4);
+    painter_->drawImage(MapRect(r), img);
+}
+
+void QtFormDevice::DrawPicture(std::string_view imageBytes, const FormRect& r)
+{
+    QImage img;
+    if (!img.loadFromData(reinterpret_cast<const uchar*>(imageBytes.data()), static_cast<int>(imageBytes.size())))
+        return;
+    painter_->drawImage(MapRect(r), img);
+}
+
+void QtFormDevice::Save()
+{
+    saved_.push_back(state_);
+    painter_->save();
+}
+
+void QtFormDevice::Restore()
+{
+    if (saved_.empty()) return;
+    state_ = saved_.back();
+    saved_.pop_back();
+    painter_->restore();
+}

@@ -1,0 +1,185 @@
+#include "printing/ui/InsatsuPrinter.h"
+
+#include <QDir>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QPrinterInfo>
+#include <QStandardPaths>
+#include <cmath>
+
+#include "printing/InsatsuShoshiki.h"
+
+CInsatsuPrinter& CInsatsuPrinter::App()
+{
+    static CInsatsuPrinter printer;
+    return printer;
+}
+
+void CInsatsuPrinter::SetTestPrinter(std::optional<TestPrinterSpec> spec)
+{
+    test_ = std::move(spec);
+    printer_.reset();
+}
+
+void CInsatsuPrinter::Make()
+{
+    if (printer_) return;
+    if (test_) {
+        if (!test_->present) return;
+        printer_ = std::make_unique<QPrinter>(QPrinter::HighResolution);
+        printer_->setOutputFormat(QPrinter::PdfFormat);
+        printer_->setResolution(test_->resolution);
+        printer_->setOutputFileName(test_->outputFile);
+        printer_->setPageMargins(QMarginsF(), QPageLayout::Millimeter);
+        pdf_ = true;
+        return;
+    }
+    QPrinterInfo info;
+    if (!chosen_.isEmpty()) info = QPrinterInfo::printerInfo(chosen_);
+    if (info.isNull()) info = QPrinterInfo::defaultPrinter();
+    if (!info.isNull()) {
+        printer_ = std::make_unique<QPrinter>(info, QPrinter::HighResolution);
+        pdf_ = false;
+        return;
+    }
+    printer_ = std::make_unique<QPrinter>(QPrinter::HighResolution);
+    printer_->setOutputFormat(QPrinter::PdfFormat);
+    printer_->setPageMargins(QMarginsF(), QPageLayout::Millimeter);
+    pdf_ = true;
+    SetDocumentName(QStringLiteral("ミトセ"));
+}
+
+bool CInsatsuPrinter::IsAvailable() { return Printer() != nullptr; }
+
+QPrinter* CInsatsuPrinter::Printer()
+{
+    Make();
+    return printer_.get();
+}
+
+bool CInsatsuPrinter::IsPdf()
+{
+    Make();
+    return printer_ && pdf_;
+}
+
+QString CInsatsuPrinter::PrinterName()
+{
+    if (!Printer()) return {};
+    if (test_) return test_->name;
+    return pdf_ ? QStringLiteral("PDF") : printer_->printerName();
+}
+
+QString CInsatsuPrinter::PortName()
+{
+    if (!Printer()) return {};
+    return pdf_ ? printer_->outputFileName() : printer_->printerName();
+}
+
+QPageSize CInsatsuPrinter::PageSizeOfPaper(int paperCode)
+{
+    switch (PrinterPaperOf(paperCode)) {
+    case PrinterPaper::A3: return QPageSize(QPageSize::A3);
+    case PrinterPaper::A4: return QPageSize(QPageSize::A4);
+    case PrinterPaper::B4: return QPageSize(QPageSize::JisB4);
+    case PrinterPaper::B5: return QPageSize(QPageSize::JisB5);
+    case PrinterPaper::None: break;
+    }
+    if (paperCode == kPaperHagaki) return QPageSize(QSizeF(100, 148), QPageSize::Millimeter, QStringLiteral("はがき"));
+    if (paperCode == kPaperTackSeal) return QPageSize(QPageSize::A4);
+    return QPageSize();
+}
+
+bool CInsatsuPrinter::SupportsPaper(int paperCode)
+{
+    if (!Printer()) return false;
+    const QPageSize size = PageSizeOfPaper(paperCode);
+    if (!size.isValid()) return false;
+    if (test_) return test_->papers.isEmpty() || test_->papers.contains(size.id());
+    if (pdf_) return true;
+    const QList<QPageSize> sizes = QPrinterInfo(*printer_).supportedPageSizes();
+    if (sizes.isEmpty()) return true;  // the driver does not say
+    for (const QPageSize& s : sizes)
+        if (s.isEquivalentTo(size) || (size.id() != QPageSize::Custom && s.id() == size.id())) return true;
+    return false;
+}
+
+bool CInsatsuPrinter::SetPaper(int paperCode, int orientation)
+{
+    if (!Printer()) return false;
+    const QPageSize size = PageSizeOfPaper(paperCode);
+    if (!size.isValid()) return false;
+    if (test_ && ((test_->refused && *test_->refused == size.id()) ||
+                  (!test_->papers.isEmpty() && !test_->papers.contains(size.id()))))
+        return false;
+    QPageLayout layout = printer_->pageLayout();
+    layout.setPageSize(size);
+    layout.setOrientation(orientation ? QPageLayout::Portrait : QPageLayout::Landscape);
+    if (test_) {
+        // The unprintable margin of the test printer, at its resolution.
+        const double mmPerPx = 25.4 / test_->resolution;
+        layout.setUnits(QPageLayout::Millimeter);
+        layout.setMinimumMargins(QMarginsF());
+        layout.setMargins(QMarginsF(test_->offset.x() * mmPerPx, test_->offset.y() * mmPerPx, 0, 0));
+    }
+    return printer_->setPageLayout(layout);
+}
+
+QPageSize::PageSizeId CInsatsuPrinter::PageSizeId()
+{
+    return Printer() ? printer_->pageLayout().pageSize().id() : QPageSize::Custom;
+}
+
+int CInsatsuPrinter::Orientation()
+{
+    return Printer() && printer_->pageLayout().orientation() == QPageLayout::Portrait ? 1 : 0;
+}
+
+void CInsatsuPrinter::SetDocumentName(const QString& name)
+{
+    if (!Printer()) return;
+    printer_->setDocName(name);
+    if (!pdf_ || test_) return;
+    QString file = name;
+    // The name comes from the job: never a path of its own.
+    file.replace(QLatin1Char('/'), QLatin1Char('_')).replace(QLatin1Char('\\'), QLatin1Char('_'));
+    if (file.isEmpty() || file == QStringLiteral(".") || file == QStringLiteral("..")) file = QStringLiteral("ミトセ");
+    QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (folder.isEmpty()) folder = QDir::homePath();
+    QDir().mkpath(folder);
+    printer_->setOutputFileName(QDir(folder).filePath(file + QStringLiteral(".pdf")));
+}
+
+FormDeviceCaps CInsatsuPrinter::Caps()
+{
+    FormDeviceCaps c;
+    if (!Printer()) return c;
+    const int dpi = printer_->resolution();
+    // From millimetres: the pixel rectangles of the layout go through whole points.
+    const QPageLayout layout = printer_->pageLayout();
+    const QRectF full = layout.fullRect(QPageLayout::Millimeter);
+    const QRectF paint = layout.paintRect(QPageLayout::Millimeter);
+    const auto px = [dpi](double mm) { return static_cast<int>(std::lround(mm * dpi / 25.4)); };
+    c.pixelsPerInchX = c.pixelsPerInchY = dpi;
+    c.physicalWidth = px(full.width());
+    c.physicalHeight = px(full.height());
+    c.physicalOffsetX = px(paint.left() - full.left());
+    c.physicalOffsetY = px(paint.top() - full.top());
+    c.printableWidth = px(paint.width());
+    c.printableHeight = px(paint.height());
+    return c;
+}
+
+void CInsatsuPrinter::RunSetupDialog(QWidget* parent)
+{
+    if (test_) return;
+    QPrinter* printer = Printer();
+    if (!printer) return;
+    QPrintDialog dialog(printer, parent);
+    dialog.setOption(QAbstractPrintDialog::PrintToFile, false);
+    dialog.setWindowTitle(QStringLiteral("プリンタの設定"));
+    if (dialog.exec() == QDialog::Accepted && printer->outputFormat() == QPrinter::NativeFormat) {
+        chosen_ = printer->printerName();
+        pdf_ = false;
+    }
+}

@@ -1,0 +1,90 @@
+#include "printing/ui/PrintJobRunner.h"
+
+#include <QApplication>
+#include <QPainter>
+#include <QPrinter>
+#include <atomic>
+
+#include "common/MessageService.h"
+#include "common/ui/InsatsuChuuDlg.h"
+#include "platform/Cp932.h"
+#include "platform/ui/QtFormDevice.h"
+#include "printing/ui/InsatsuPrinter.h"
+
+namespace {
+
+constexpr const char* kCannotStart = "印刷ｼﾞｮﾌﾞを開始できませんでした。";
+
+// Keeps the main window disabled for the life of the job, whatever way it ends.
+class DisabledWindow {
+public:
+    explicit DisabledWindow(QWidget* w) : w_(w)
+    {
+        if (w_) w_->setEnabled(false);
+    }
+    ~DisabledWindow()
+    {
+        if (w_) w_->setEnabled(true);
+    }
+
+private:
+    QWidget* w_;
+};
+
+}  // namespace
+
+PrintJobResult RunPrintJob(IPrintOwner& owner, std::string_view documentName, QWidget* mainWindow,
+                           unsigned* pagesPrinted)
+{
+    if (pagesPrinted) *pagesPrinted = 0;
+    CPrintInfo info;
+    info.directPrinting = true;
+    if (!owner.OnPreparePrinting(info)) return PrintJobResult::NotPrepared;
+
+    CInsatsuPrinter& app = CInsatsuPrinter::App();
+    QPrinter* printer = app.Printer();
+    if (!printer || (info.paperCode != 0 && !app.SetPaper(info.paperCode, info.orientation))) {
+        ShowMessage(kCannotStart, kProductCaption, MsgIcon::Error);
+        return PrintJobResult::CannotStart;
+    }
+    const QString name = QString::fromUtf8(Cp932ToUtf8(CutDocumentName(documentName)).c_str());
+    app.SetDocumentName(name);
+
+    QPainter painter;
+    if (!painter.begin(printer)) {
+        ShowMessage(kCannotStart, kProductCaption, MsgIcon::Error);
+        return PrintJobResult::CannotStart;
+    }
+
+    std::atomic<bool> abort{false};
+    DisabledWindow disabled(mainWindow);
+    CInsatsuChuuDlg dialog(&abort, mainWindow);
+    dialog.SetDocumentName(name);
+    dialog.SetPrinterName(app.PrinterName());
+    dialog.SetPort(app.PortName());
+    dialog.show();
+    dialog.setEnabled(true);
+
+    QtFormDevice device(&painter, app.Caps());
+    const unsigned pages = RunPageLoop(
+        owner, device, info,
+        [&](unsigned page) {
+            dialog.SetPage(page);
+            QApplication::processEvents();
+            return !abort.load();
+        },
+        [&] { printer->newPage(); });
+    if (abort.load()) {
+        printer->abort();
+        painter.end();
+        dialog.hide();
+        return PrintJobResult::Cancelled;
+    }
+    painter.end();
+    dialog.hide();
+    if (pagesPrinted) *pagesPrinted = pages;
+    if (app.IsPdf())
+        ShowMessage(QStringLiteral("印刷結果を「%1」に保存しました。").arg(app.PortName()).toStdString(),
+                    kProductCaption, MsgIcon::Information);
+    return PrintJobResult::Printed;
+}

@@ -1,0 +1,17 @@
+// Runs one print job of a work area: the owner prepares it (pages, paper, orientation), the
+// printer takes the document name, the main window is disabled while dialog 30722 shows the
+// document, printer, port and page, and ｷｬﾝｾﾙ ends the job before the next page.
+#pragma once
+
+#include <string_view>
+
+#include "printing/PrintJob.h"
+
+class QWidget;
+
+enum class PrintJobResult { Printed, Cancelled, NotPrepared, CannotStart };
+
+// `documentName` is CP932 (cut at 31 bytes, at a character boundary). "印刷ｼﾞｮﾌﾞを開始できませんでした。"
+// is shown when there is no printer, it refuses the paper, or the job does not start.
+PrintJobResult RunPrintJob(IPrintOwner& owner, std::string_view documentName, QWidget* mainWindow,
+                           unsigned* pagesPrinted = nullptr);

@@ -1,0 +1,91 @@
+#include <gtest/gtest.h>
+
+#include <optional>
+
+#include "common/CurrencyText.h"
+#include "common/NumberText.h"
+#include "common/SheetCells.h"
+
+TEST(NumberTextTest, GroupsTheWholeDigitsOnly)
+{
+    struct Case {
+        const char* in;
+        const char* out;
+    } cases[] = {
+        {"", ""},          {"0", "0"},           {"999", "999"},           {"1000", "1,000"},
+        {"-123", "-123"},  {"-1234", "-1,234"},  {"123456", "123,456"},    {"1234567.5", "1,234,567.5"},
+        {"0.12345", "0.12345"},  // decimals are never grouped
+        {"12345.", "12,345."},   // the calculator's entry with its point typed
+    };
+    for (const auto& c : cases) EXPECT_EQ(GroupThousands(c.in), c.out) << c.in;
+}
+
+TEST(NumberTextTest, NarrowsTheInputMethodsFormsAndKeepsEverythingElse)
+{
+    EXPECT_EQ(NarrowNumberText("０１２３４５６７８９"), "0123456789");
+    EXPECT_EQ(NarrowNumberText("＋－−．，￥¥　"), "+--.,\\\\ ");
+    EXPECT_EQ(NarrowNumberText("１個 ab／ｱ"), "1個 ab／ｱ");
+    EXPECT_EQ(NarrowNumberText("\xEF\xBC"), "\xEF\xBC");  // a cut character passes unchanged
+}
+
+// What a grid's number cell takes, a money field of a dialog takes, with the same value: one
+// reader of typed numbers serves both.
+TEST(NumberTextTest, ACellAndADialogTakeTheSameTypedAmounts)
+{
+    struct Case {
+        const char* typed;
+        std::optional<std::int64_t> amount;  // × 10,000; nothing: both refuse it
+    } cases[] = {
+        {"1234", 12340000},
+        {"1,234,567", 12345670000},
+        {"  -12.5\t", -125000},
+        {"+3", 30000},
+        {".5", 5000},
+        {"7.", 70000},
+        {"0.00005", 1},  // the fifth decimal rounds half away from zero
+        {"-0.00005", -1},
+        {"１，２３４．５", 12345000},
+        {"－１２", -120000},
+        {"−12", -120000},  // U+2212
+        {"＋７", 70000},
+        {"　１００　", 1000000},
+        {"¥980", 9800000},
+        {"￥1,000", 10000000},
+        {"\\1,234", 12340000},
+        {"-\\5", -50000},
+        {"12a", std::nullopt},
+        {"1.2.3", std::nullopt},
+        {",123", std::nullopt},
+        {"123,", std::nullopt},
+        {"1,,2", std::nullopt},
+        {"1.234,5", std::nullopt},
+        {"1 2", std::nullopt},
+        {"--1", std::nullopt},
+        {"\\-5", std::nullopt},
+        {"-", std::nullopt},
+        {".", std::nullopt},
+        {"円", std::nullopt},
+        {"１個", std::nullopt},
+    };
+    SheetCells cell(1, 1);
+    cell.ChangeFormat({-1, -1, -1, -1}, [](SheetCellFormat& f) {
+        f.type = SheetCellType::Number;
+        f.decimals = 4;
+    });
+    for (const auto& c : cases) {
+        const std::optional<std::int64_t> dialog = ParseCurrencyText(c.typed);
+        EXPECT_EQ(dialog, c.amount) << c.typed;
+        ASSERT_TRUE(cell.SetText(1, 1, ""));
+        EXPECT_EQ(cell.SetText(1, 1, c.typed), c.amount.has_value()) << c.typed;
+        if (c.amount) {
+            EXPECT_EQ(ParseCurrencyText(cell.Text(1, 1)), c.amount) << c.typed << " in the cell";
+        }
+    }
+    // Blanks are no amount: the cell is emptied, the dialog has nothing to store.
+    for (const char* blank : {"", "  ", "　"}) {
+        ASSERT_TRUE(cell.SetText(1, 1, "1"));
+        EXPECT_TRUE(cell.SetText(1, 1, blank)) << '"' << blank << '"';
+        EXPECT_EQ(cell.Text(1, 1), "") << '"' << blank << '"';
+        EXPECT_EQ(ParseCurrencyText(blank), std::nullopt) << '"' << blank << '"';
+    }
+}

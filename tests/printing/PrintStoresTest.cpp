@@ -1,0 +1,273 @@
+// The format tables and the three print stores: bytes written from known values (hex from the
+// record layouts) and odd files read back.
+#include <gtest/gtest.h>
+
+#include "common/Folders.h"
+#include "common/KoujiFile.h"
+#include "platform/Cp932.h"
+#include "platform/FileIo.h"
+#include "printing/GentenHoseiFile.h"
+#include "printing/InsatsuShoshiki.h"
+#include "printing/KagamiRec.h"
+#include "printing/ShoshikiNaiyouFile.h"
+#include "support/TestEnv.h"
+
+namespace {
+
+std::string Sj(const char* utf8) { return Utf8ToCp932(utf8).value(); }
+
+void Put(const std::filesystem::path& p, const std::string& bytes) { ASSERT_TRUE(WriteFileAtomic(p, bytes)); }
+
+class PrintStoresTest : public ProgramFolderTest {
+protected:
+    void SetUp() override
+    {
+        ProgramFolderTest::SetUp();
+        ResetShoshikiTables();
+    }
+    void TearDown() override
+    {
+        ResetShoshikiTables();
+        ProgramFolderTest::TearDown();
+    }
+};
+
+}  // namespace
+
+TEST_F(PrintStoresTest, TablesHoldTheFormatsAndPaperTexts)
+{
+    const InsatsuShoshikiRec* est = ShoshikiTable(kDocMitsumori);
+    EXPECT_EQ(SjisFieldText(est[9].name1), Sj("材料一覧表"));
+    EXPECT_EQ(SjisFieldText(est[9].name2), Sj("Ａ３ 横"));
+    EXPECT_EQ(est[9].form, 22);
+    EXPECT_EQ(est[17].allowedPapers, kPaperKaku2 | kPaperKaku3 | kPaperChou3);
+    EXPECT_EQ(ShoshikiTable(kDocSeikyuu)[19].form, 0);
+    // Form 30 takes 長３ except in the combined-invoice table.
+    EXPECT_EQ(ShoshikiTable(kDocSougouSeikyuu)[6].allowedPapers, kPaperKaku2 | kPaperKaku3);
+    EXPECT_EQ(ShoshikiTable(kDocSougouSeikyuu)[9].form, 0);
+
+    EXPECT_EQ(MakePaperText(kPaperA4, 1), Sj("Ａ４ 縦"));
+    EXPECT_EQ(MakePaperText(kPaperKaku2, 0), Sj("角２ 横"));
+    EXPECT_EQ(MakePaperText(kPaperHagaki, 1), Sj(" 縦"));
+    EXPECT_EQ(PrinterPaperOf(kPaperChou3), PrinterPaper::B5);
+    EXPECT_EQ(PrinterPaperOf(kPaperKaku2), PrinterPaper::B4);
+    EXPECT_EQ(MappingModeOf(kPaperB4), MappingMode::LoMetric);
+    EXPECT_EQ(MappingModeOf(kPaperA3), MappingMode::LoMetric);
+    EXPECT_EQ(MappingModeOf(kPaperKaku2), MappingMode::HiMetric);
+    EXPECT_EQ(GetEnvelopeSize(kPaperKaku3, 1).width, 21600);
+    EXPECT_EQ(GetEnvelopeSize(kPaperKaku3, 0).width, 27700);
+    EXPECT_EQ(GetEnvelopeSize(kPaperA4, 0).width, 0);
+}
+
+TEST_F(PrintStoresTest, RequestKeepsItsFieldOffsets)
+{
+    EXPECT_EQ(offsetof(InsatsuShijiRec, paperText), 13u);
+    EXPECT_EQ(offsetof(InsatsuShijiRec, form), 26u);
+    EXPECT_EQ(offsetof(InsatsuShijiRec, paper), 34u);
+    EXPECT_EQ(offsetof(InsatsuShijiRec, orientation), 38u);
+    EXPECT_EQ(offsetof(InsatsuShijiRec, noAmounts), 40u);
+    EXPECT_EQ(offsetof(InsatsuShijiRec, pageRange), 76u);
+    EXPECT_EQ(offsetof(InsatsuShijiRec, noDescriptionUnderline), 100u);
+    EXPECT_EQ(sizeof(InsatsuShijiRec), 104u);
+}
+
+TEST_F(PrintStoresTest, PaperFileBytes)
+{
+    ShoshikiTable(kDocMitsumori)[17].chosenPaper = kPaperChou3;
+    ASSERT_TRUE(SaveShoshikiYoushi(kDocMitsumori));
+    const std::string expected = HexToBytes(
+        "01000000 04000000  02000000 04000000  03000000 04000000  04000000 04000000"
+        "07000000 04000000  08000000 04000000  05000000 04000000  06000000 04000000"
+        "15000000 04000000  16000000 08000000  17000000 02000000  18000000 08000000"
+        "23000000 02000000  19000000 04000000  1a000000 04000000  1b000000 04000000"
+        "1c000000 04000000  1e000000 40000000  1f000000 10000000  20000000 10000000");
+    EXPECT_EQ(BytesToHex(ReadWholeFile(programFolder() / "見積書式用紙.DAT").value()), BytesToHex(expected));
+
+    ASSERT_TRUE(SaveShoshikiYoushi(kDocSougouSeikyuu));
+    const std::string combined = ReadWholeFile(programFolder() / "総合請求用紙.DAT").value();
+    ASSERT_EQ(combined.size(), 160u);
+    EXPECT_EQ(BytesToHex(combined.substr(64, 16)), BytesToHex(HexToBytes("20000000 10000000 00000000 00000000")));
+
+    // Read back into fresh tables.
+    ResetShoshikiTables();
+    ASSERT_TRUE(LoadShoshikiYoushi(kDocMitsumori));
+    EXPECT_EQ(ShoshikiTable(kDocMitsumori)[17].chosenPaper, kPaperChou3);
+}
+
+TEST_F(PrintStoresTest, OddPaperFilesChangeOnlyMatchingWholeRecords)
+{
+    // Record 0 B5 (taken); record 1 names form 1, not 2 (left); record 2 A3 outside B5/A4
+    // (left); record 3 two papers at once (left); record 4 half a record (left).
+    Put(programFolder() / "見積書式用紙.DAT",
+        HexToBytes("01000000 01000000  01000000 01000000  03000000 08000000  04000000 05000000  07000000"));
+    ASSERT_TRUE(LoadShoshikiYoushi(kDocMitsumori));
+    const InsatsuShoshikiRec* t = ShoshikiTable(kDocMitsumori);
+    EXPECT_EQ(t[0].chosenPaper, kPaperB5);
+    for (int i = 1; i <= 4; ++i) EXPECT_EQ(t[i].chosenPaper, kPaperA4) << i;
+
+    // 長３ for form 32 (its mask has none) is refused; for 30 of the invoice table taken.
+    Put(programFolder() / "請求書式用紙.DAT", std::string(16 * 8, '\0') +
+                                                 HexToBytes("1e000000 40000000 1f000000 20000000 20000000 40000000"));
+    ASSERT_TRUE(LoadShoshikiYoushi(kDocSeikyuu));
+    EXPECT_EQ(ShoshikiTable(kDocSeikyuu)[16].chosenPaper, kPaperChou3);
+    EXPECT_EQ(ShoshikiTable(kDocSeikyuu)[17].chosenPaper, kPaperKaku3);
+    EXPECT_EQ(ShoshikiTable(kDocSeikyuu)[18].chosenPaper, kPaperKaku2);
+
+    EXPECT_FALSE(LoadShoshikiYoushi(kDocSougouSeikyuu));  // no file: the table stays
+    EXPECT_EQ(ShoshikiTable(kDocSougouSeikyuu)[0].chosenPaper, kPaperA4);
+}
+
+TEST_F(PrintStoresTest, OptionsFileBytesAndPositions)
+{
+    InsatsuShijiRec r;
+    r.noAmounts = 1;
+    r.noDate = 1;  // never stored: the print window always sends 0
+    r.noNumber = 1;
+    r.noDescriptionUnderline = 1;
+    ASSERT_TRUE(CShoshikiNaiyouFile::Write(&r, 0));
+    const std::string expected = HexToBytes(
+        "8be08a7a82c882b53d31 0d0a"      // 金額なし=1
+        "93fa957482c882b53d30 0d0a"      // 日付なし=0
+        "94f58d6c82c882b53d30 0d0a"      // 備考なし=0
+        "8d5482a682a082e83d30 0d0a"      // 控えあり=0
+        "94d48d8682c882b53d31 0d0a"      // 番号なし=1
+        "83568393837b838b82a082e83d30 0d0a"  // シンボルあり=0
+        "8ddd928682c882b53d30 0d0a"      // 在中なし=0
+        "8ea98ed097a03d30 0d0a"          // 自社裏=0
+        "89ba90fc82c882b53d31 0d0a"      // 下線なし=1
+        "4e6f82c882b53d31 0d0a");        // Noなし=1
+    EXPECT_EQ(BytesToHex(ReadWholeFile(programFolder() / "書式内容.txt").value()), BytesToHex(expected));
+    EXPECT_EQ(MakeShoshikiNaiyouPath(1), programFolder() / "請求書式内容.txt");
+
+    struct Case {
+        const char* text;
+        int noAmounts, noDate, noRemarks, noNumber, noUnderline;
+    } cases[] = {
+        // keys are not compared; the first line goes to no amounts whatever its key
+        {"X=1\nY=0\nZ=1\n", 1, 0, 1, 0, 0},
+        // an empty second line gives 0; a line without a final digit gives 0
+        {"a=1\r\n\r\nb=x\r\n", 1, 0, 0, 0, 0},
+        // lines 5 and 10 disagree: line 10 wins
+        {"0\n0\n0\n0\n1\n0\n0\n0\n1\n0\n", 0, 0, 0, 0, 1},
+        {"0\n0\n0\n0\n0\n0\n0\n0\n0\n1", 0, 0, 0, 1, 0},
+    };
+    for (const Case& c : cases) {
+        Put(programFolder() / "請求書式内容.txt", c.text);
+        InsatsuShijiRec in;
+        in.noRemarks = 7;  // every read field is overwritten
+        EXPECT_EQ(CShoshikiNaiyouFile::Read(&in, 1), 1) << c.text;
+        EXPECT_EQ(in.noAmounts, c.noAmounts) << c.text;
+        EXPECT_EQ(in.noDate, c.noDate) << c.text;
+        EXPECT_EQ(in.noRemarks, c.noRemarks) << c.text;
+        EXPECT_EQ(in.noNumber, c.noNumber) << c.text;
+        EXPECT_EQ(in.noDescriptionUnderline, c.noUnderline) << c.text;
+    }
+    std::filesystem::remove(programFolder() / "請求書式内容.txt");
+    InsatsuShijiRec untouched;
+    untouched.symbols = 1;
+    EXPECT_EQ(CShoshikiNaiyouFile::Read(&untouched, 1), 0);
+    EXPECT_EQ(untouched.symbols, 1);
+}
+
+TEST_F(PrintStoresTest, CorrectionFileReplacesTheFirstMatchAndDropsAPartialTail)
+{
+    const auto path = programFolder() / "MASTER" / "原点補正.DAT";
+    EXPECT_EQ(CGentenHoseiFile::Read(1, kPaperA4).horizontal, 0);  // no file
+    ASSERT_TRUE(CGentenHoseiFile::Write(1, kPaperA4, 150, -20));
+    EXPECT_EQ(BytesToHex(ReadWholeFile(path).value()), BytesToHex(HexToBytes("01000000 0400 96000000 ecffffff")));
+
+    // Two records of form 5 / B5 and a partial record behind them.
+    Put(path, HexToBytes("05000000 0100 01000000 02000000"
+                         "07000000 0400 03000000 04000000"
+                         "05000000 0100 05000000 06000000"
+                         "0900"));
+    EXPECT_EQ(CGentenHoseiFile::Read(5, kPaperB5).horizontal, 1);
+    EXPECT_EQ(CGentenHoseiFile::Read(9, kPaperA3).vertical, 0);
+    ASSERT_TRUE(CGentenHoseiFile::Write(5, kPaperB5, -1, 300));
+    ASSERT_TRUE(CGentenHoseiFile::Write(22, kPaperA3, 10, 0));
+    EXPECT_EQ(BytesToHex(ReadWholeFile(path).value()),
+              BytesToHex(HexToBytes("05000000 0100 ffffffff 2c010000"
+                                    "07000000 0400 03000000 04000000"
+                                    "05000000 0100 05000000 06000000"
+                                    "16000000 0800 0a000000 00000000")));
+    EXPECT_EQ(CGentenHoseiFile::Read(22, kPaperA3).horizontal, 10);
+    EXPECT_EQ(CGentenHoseiFile::Read(5, kPaperB5).vertical, 300);
+}
+
+TEST_F(PrintStoresTest, CoverRecordThroughTheJobStore)
+{
+    KagamiRec rec;
+    CopySjisField(rec.year, std::string("2026"));
+    CopySjisField(rec.month, std::string("12"));
+    CopySjisField(rec.day, std::string("14"));
+    CopySjisField(rec.honorific, Sj("御中"));
+    CopySjisField(rec.nameLabel, Sj("工事名"));
+    CopySjisField(rec.lines[0].title, Sj("件名"));
+    CopySjisField(rec.lines[5].body, Sj("テスト"));
+    ASSERT_TRUE(WriteKagamiFile(rec, 1, "JOB1", kDocMitsumori));
+
+    std::string expected(329, '\0');
+    auto at = [&](std::size_t offset, const std::string& hex) {
+        const std::string b = HexToBytes(hex);
+        expected.replace(offset, b.size(), b);
+    };
+    at(0, "32303236");        // year "2026"
+    at(7, "3132");            // month
+    at(10, "3134");           // day
+    at(13, "8ce49286");       // 御中
+    at(18, "8d488e9696bc");   // 工事名
+    at(25, "8c8f96bc");       // title 1 件名
+    at(38 + 50 * 5, "836583588367");  // body 6 テスト
+    at(325, "01000000");      // own company 2
+    EXPECT_EQ(BytesToHex(ReadWholeFile(Folders::Mitsumori() / "JOB1.KGM").value()), BytesToHex(expected));
+
+    // The invoice side keeps .SKM in DATA/請求.
+    ASSERT_TRUE(WriteKagamiFile(rec, 0, "JOB1", kDocSougouSeikyuu));
+    EXPECT_TRUE(std::filesystem::exists(Folders::Seikyuu() / "JOB1.SKM"));
+
+    KagamiRec back;
+    int index = 0;
+    ASSERT_TRUE(ReadKagamiFile(&back, &index, "JOB1", kDocMitsumori));
+    EXPECT_EQ(index, 1);
+    EXPECT_EQ(SjisFieldText(back.lines[5].body), Sj("テスト"));
+
+    // 325 bytes without the index keep the index; unterminated texts from elsewhere are bounded.
+    std::string foreign(325, 'A');
+    Put(Folders::Mitsumori() / "JOB2.KGM", foreign);
+    index = 1;
+    ASSERT_TRUE(ReadKagamiFile(&back, &index, "JOB2", kDocMitsumori));
+    EXPECT_EQ(index, 1);
+    EXPECT_EQ(SjisFieldText(back.year), "AAAAAA");
+    EXPECT_EQ(SjisFieldText(back.lines[0].body).size(), 36u);
+
+    // A short record is no record: nothing changes.
+    Put(Folders::Mitsumori() / "JOB3.KGM", std::string(100, 'B'));
+    EXPECT_FALSE(ReadKagamiFile(&back, &index, "JOB3", kDocMitsumori));
+    EXPECT_EQ(SjisFieldText(back.year), "AAAAAA");
+    EXPECT_FALSE(ReadKagamiFile(&back, &index, "NONE", kDocMitsumori));
+}
+
+TEST_F(PrintStoresTest, PaperChoiceRewritesTheFileOnlyAfterAChange)
+{
+    const auto file = programFolder() / "見積書式用紙.DAT";
+    CShoshikiYoushiChoice choice(kDocMitsumori);
+    ASSERT_TRUE(choice.SaveIfChanged(true));  // shown and hidden: nothing written
+    EXPECT_FALSE(std::filesystem::exists(file));
+
+    choice.OnPaperChoice(0, kPaperA4);  // the paper it already has
+    EXPECT_FALSE(choice.PapersChanged());
+    choice.OnPaperChoice(19, kPaperChou3);  // form 32 does not take 長３
+    EXPECT_FALSE(choice.PapersChanged());
+    EXPECT_EQ(choice.PaperInEffect(19), kPaperChou3);  // the radio still decides the request
+    choice.ClearCheck();
+    EXPECT_EQ(choice.PaperInEffect(19), kPaperKaku2);
+
+    choice.OnPaperChoice(17, kPaperChou3);
+    EXPECT_TRUE(choice.PapersChanged());
+    ASSERT_TRUE(choice.SaveIfChanged(false));  // no job attached: nothing written
+    EXPECT_FALSE(std::filesystem::exists(file));
+    ASSERT_TRUE(choice.SaveIfChanged(true));
+    EXPECT_EQ(ReadWholeFile(file)->substr(17 * 8, 8), HexToBytes("1e000000 40000000"));
+    // The table is process-wide: the next window of the kind starts with 長３.
+    EXPECT_EQ(CShoshikiYoushiChoice(kDocMitsumori).PaperInEffect(17), kPaperChou3);
+}

@@ -1,0 +1,100 @@
+// Dialog 333 offscreen: typed values, the write on OK, the result only when a value changed,
+// refused input and a write that fails.
+#include <QCoreApplication>
+#include <QDir>
+#include <QLineEdit>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include "platform/Cp932.h"
+#include "platform/FileIo.h"
+#include "printing/GentenHoseiFile.h"
+#include "printing/ui/GentenHoseiDlg.h"
+#include "printing/ui/ModalDialog.h"
+#include "support/TestEnv.h"
+
+namespace {
+
+class GentenHoseiDlgUiTest : public ProgramFolderTest {
+protected:
+    void TearDown() override
+    {
+        SetPrintingDialogRunner(nullptr);
+        ProgramFolderTest::TearDown();
+    }
+    // Runs the dialog for form 1 on A4, typing the values (empty: leave the edit) and pressing OK.
+    int Run(const QString& vertical, const QString& horizontal, int* result = nullptr, QString* shownV = nullptr,
+            const QString& grabTo = {})
+    {
+        SetPrintingDialogRunner([&](QDialog& d) {
+            d.show();
+            if (!grabTo.isEmpty()) d.grab().save(grabTo);
+            auto* v = d.findChild<QLineEdit*>(QStringLiteral("1238"));
+            auto* h = d.findChild<QLineEdit*>(QStringLiteral("1239"));
+            if (shownV) *shownV = v->text();
+            if (!vertical.isNull()) {
+                v->selectAll();
+                QTest::keyClicks(v, vertical);
+            }
+            if (!horizontal.isNull()) {
+                h->selectAll();
+                QTest::keyClicks(h, horizontal);
+            }
+            d.accept();
+            if (d.isVisible()) d.reject();  // refused input keeps it open: give up
+            return d.result();
+        });
+        CGentenHoseiDlg dlg;
+        dlg.SetForm(1);
+        dlg.SetPaper(kPaperA4);
+        dlg.SetOrientation(0);
+        dlg.SetShoshikiName(Utf8ToCp932("見積書").value());
+        dlg.SetThumbnail(404);
+        const int rc = dlg.DoModal();
+        if (result) *result = dlg.Result();
+        return rc;
+    }
+};
+
+}  // namespace
+
+TEST_F(GentenHoseiDlgUiTest, WritesOnOkAndReportsOnlyAChange)
+{
+    int result = -1;
+    // Kept beside the test program (build/screenshots/genten-hosei.png).
+    const QString folder = QCoreApplication::applicationDirPath() + QStringLiteral("/screenshots");
+    QDir().mkpath(folder);
+    EXPECT_EQ(Run(QStringLiteral("-25"), QStringLiteral("40"), &result, nullptr, folder + "/genten-hosei.png"),
+              QDialog::Accepted);
+    EXPECT_EQ(result, 1);
+    EXPECT_EQ(CGentenHoseiFile::Read(1, kPaperA4).vertical, -25);
+    EXPECT_EQ(CGentenHoseiFile::Read(1, kPaperA4).horizontal, 40);
+
+    // Unchanged: 0, and the record is still rewritten (the file is there with the same pair).
+    std::filesystem::remove(CGentenHoseiFile::Path());
+    ASSERT_TRUE(CGentenHoseiFile::Write(1, kPaperA4, 40, -25));
+    QString shown;
+    EXPECT_EQ(Run(QString(), QString(), &result, &shown), QDialog::Accepted);
+    EXPECT_EQ(shown, QStringLiteral("-25"));
+    EXPECT_EQ(result, 0);
+    EXPECT_EQ(ReadWholeFile(CGentenHoseiFile::Path())->size(), 14u);
+    EXPECT_TRUE(messages.Messages().empty());
+}
+
+TEST_F(GentenHoseiDlgUiTest, RefusedInputAndAFailedWrite)
+{
+    int result = -1;
+    EXPECT_EQ(Run(QStringLiteral("abc"), QString(), &result), QDialog::Rejected);
+    ASSERT_EQ(messages.Messages().size(), 1u);
+    EXPECT_EQ(messages.Messages()[0].text, "整数を入力してください。");
+    EXPECT_FALSE(std::filesystem::exists(CGentenHoseiFile::Path()));
+
+    // MASTER is not a folder: the correction cannot be stored and nothing counts as changed.
+    std::filesystem::remove_all(programFolder() / "MASTER");
+    ASSERT_TRUE(WriteFileAtomic(programFolder() / "MASTER", std::string("x")));
+    messages.Clear();
+    EXPECT_EQ(Run(QStringLiteral("10"), QString(), &result), QDialog::Accepted);
+    EXPECT_EQ(result, 0);
+    ASSERT_EQ(messages.Messages().size(), 1u);
+    EXPECT_NE(messages.Messages()[0].text.find("保存できませんでした"), std::string::npos);
+}

@@ -1,0 +1,200 @@
+// Print jobs through the runner: a PDF of the test owner on every paper (pdfinfo reads back
+// sizes and orientations), the progress dialog, Cancel, and jobs that cannot start.
+#include <QApplication>
+#include <QLabel>
+#include <QProcess>
+#include <QPushButton>
+#include <QTest>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QWidget>
+#include <gtest/gtest.h>
+
+#include "common/ui/InsatsuChuuDlg.h"
+#include "printing/PageTestOwner.h"
+#include "printing/ui/InsatsuPrinter.h"
+#include "printing/ui/PrintJobRunner.h"
+#include "support/TestEnv.h"
+
+namespace {
+
+struct PdfInfo {
+    int pages = 0;
+    double widthMm = 0;
+    double heightMm = 0;
+};
+
+PdfInfo ReadPdfInfo(const QString& file)
+{
+    QProcess p;
+    p.start(QStringLiteral("pdfinfo"), {file});
+    p.waitForFinished(10000);
+    const QString out = QString::fromUtf8(p.readAllStandardOutput());
+    PdfInfo info;
+    const auto pages = QRegularExpression(QStringLiteral("Pages:\\s+(\\d+)")).match(out);
+    if (pages.hasMatch()) info.pages = pages.captured(1).toInt();
+    const auto size = QRegularExpression(QStringLiteral("Page size:\\s+([\\d.]+) x ([\\d.]+) pts")).match(out);
+    if (size.hasMatch()) {
+        info.widthMm = size.captured(1).toDouble() * 25.4 / 72;
+        info.heightMm = size.captured(2).toDouble() * 25.4 / 72;
+    }
+    return info;
+}
+
+class PrintJobRunnerUiTest : public ProgramFolderTest {
+protected:
+    void SetUp() override
+    {
+        ProgramFolderTest::SetUp();
+        spec.outputFile = QString::fromStdString((programFolder() / "out.pdf").string());
+        CInsatsuPrinter::App().SetTestPrinter(spec);
+    }
+    void TearDown() override
+    {
+        CInsatsuPrinter::App().SetTestPrinter(std::nullopt);
+        ProgramFolderTest::TearDown();
+    }
+    void UsePrinter(const TestPrinterSpec& s) { CInsatsuPrinter::App().SetTestPrinter(s); }
+
+    TestPrinterSpec spec;
+    QWidget mainWindow;
+};
+
+CInsatsuChuuDlg* ProgressDialog()
+{
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* d = qobject_cast<CInsatsuChuuDlg*>(w); d && d->isVisible()) return d;
+    return nullptr;
+}
+
+}  // namespace
+
+TEST_F(PrintJobRunnerUiTest, EveryPaperPrintsToPdfInItsSizeAndOrientation)
+{
+    const struct {
+        int paper;
+        double w, h;  // portrait, mm
+    } papers[] = {
+        {kPaperB5, 182, 257}, {kPaperB4, 257, 364}, {kPaperA4, 210, 297}, {kPaperA3, 297, 420},
+        {kPaperKaku2, 257, 364}, {kPaperKaku3, 210, 297}, {kPaperChou3, 182, 257},  // envelopes on their sheets
+        {kPaperHagaki, 100, 148}, {kPaperTackSeal, 210, 297},
+    };
+    for (const auto& c : papers) {
+        for (int orientation : {kOrientPortrait, kOrientLandscape}) {
+            const std::string where = std::to_string(c.paper) + "/" + std::to_string(orientation);
+            const QString file = QString::fromStdString(
+                (programFolder() / ("p" + std::to_string(c.paper) + "_" + std::to_string(orientation) + ".pdf")).string());
+            TestPrinterSpec s = spec;
+            s.outputFile = file;
+            UsePrinter(s);
+            PageTestOwner owner;
+            owner.paper = c.paper;
+            owner.orientation = orientation;
+            unsigned printed = 0;
+            ASSERT_EQ(RunPrintJob(owner, "TEST", &mainWindow, &printed), PrintJobResult::Printed) << where;
+            EXPECT_EQ(printed, 3u);
+            EXPECT_EQ(CInsatsuPrinter::App().Orientation(), orientation) << where;
+            const PdfInfo info = ReadPdfInfo(file);
+            EXPECT_EQ(info.pages, 3) << where;
+            const double w = orientation ? c.w : c.h;
+            const double h = orientation ? c.h : c.w;
+            EXPECT_NEAR(info.widthMm, w, 1.0) << where;
+            EXPECT_NEAR(info.heightMm, h, 1.0) << where;
+        }
+    }
+    // A PDF printer says where the job went.
+    ASSERT_FALSE(messages.Messages().empty());
+    EXPECT_NE(messages.Messages().back().text.find("に保存しました"), std::string::npos);
+}
+
+TEST_F(PrintJobRunnerUiTest, ProgressDialogDisablesTheMainWindowAndCancelEndsBeforeTheNextPage)
+{
+    PageTestOwner owner;
+    owner.pages = 4;
+    QString port;
+    QString page;
+    bool disabled = false;
+    owner.onPage = [&](unsigned n) {
+        CInsatsuChuuDlg* dlg = ProgressDialog();
+        ASSERT_NE(dlg, nullptr);
+        disabled = !mainWindow.isEnabled() && dlg->isEnabled();
+        port = dlg->findChild<QLabel*>(QStringLiteral("1516"))->text();
+        page = dlg->PageText();
+        if (n == 2)  // ｷｬﾝｾﾙ while page 2 prints
+            QTest::mouseClick(dlg->findChild<QPushButton*>(QStringLiteral("2")), Qt::LeftButton);
+    };
+    const std::string name = Utf8ToCp932("見積書見積書見積書見積書見積書見積書").value();
+    EXPECT_EQ(RunPrintJob(owner, name, &mainWindow), PrintJobResult::Cancelled);
+    EXPECT_EQ(owner.printCalls, 2u);
+    EXPECT_EQ(owner.log.back(), "end");
+    EXPECT_TRUE(disabled);
+    EXPECT_TRUE(mainWindow.isEnabled());
+    EXPECT_EQ(port, spec.outputFile + QStringLiteral(" に出力中"));
+    EXPECT_EQ(page, QStringLiteral("2"));
+    EXPECT_EQ(ProgressDialog(), nullptr);
+}
+
+TEST_F(PrintJobRunnerUiTest, JobsThatCannotStart)
+{
+    const struct {
+        bool present;
+        std::optional<QPageSize::PageSizeId> refused;
+        QList<QPageSize::PageSizeId> papers;
+        int paper;
+    } cases[] = {
+        {false, std::nullopt, {}, kPaperA4},                                  // no printer
+        {true, QPageSize::A3, {}, kPaperA3},                                  // refuses the paper
+        {true, std::nullopt, {QPageSize::A4, QPageSize::JisB4}, kPaperA3},    // no A3
+    };
+    for (const auto& c : cases) {
+        TestPrinterSpec s = spec;
+        s.present = c.present;
+        s.refused = c.refused;
+        s.papers = c.papers;
+        UsePrinter(s);
+        messages.Clear();
+        PageTestOwner owner;
+        owner.paper = c.paper;
+        EXPECT_EQ(RunPrintJob(owner, "X", &mainWindow), PrintJobResult::CannotStart);
+        EXPECT_EQ(owner.printCalls, 0u);
+        ASSERT_EQ(messages.Messages().size(), 1u);
+        EXPECT_EQ(messages.Messages()[0].text, "印刷ｼﾞｮﾌﾞを開始できませんでした。");
+        EXPECT_TRUE(mainWindow.isEnabled());
+    }
+    UsePrinter(spec);
+    EXPECT_FALSE([] {
+        TestPrinterSpec s;
+        s.papers = {QPageSize::A4};
+        CInsatsuPrinter::App().SetTestPrinter(s);
+        return CInsatsuPrinter::App().SupportsPaper(kPaperA3);
+    }());
+    EXPECT_TRUE(CInsatsuPrinter::App().SupportsPaper(kPaperA4));
+
+    // An owner that declines prints nothing and says nothing.
+    UsePrinter(spec);
+    messages.Clear();
+    PageTestOwner declining;
+    declining.prepare = false;
+    EXPECT_EQ(RunPrintJob(declining, "X", &mainWindow), PrintJobResult::NotPrepared);
+    EXPECT_TRUE(messages.Messages().empty());
+}
+
+TEST_F(PrintJobRunnerUiTest, CapabilitiesFollowThePaperOffsetsAndResolution)
+{
+    TestPrinterSpec s = spec;
+    s.resolution = 600;
+    s.offset = QPoint(60, 120);
+    UsePrinter(s);
+    CInsatsuPrinter& p = CInsatsuPrinter::App();
+    ASSERT_TRUE(p.SetPaper(kPaperB5, kOrientPortrait));
+    EXPECT_EQ(p.PageSizeId(), QPageSize::JisB5);
+    FormDeviceCaps caps = p.Caps();
+    EXPECT_EQ(caps.pixelsPerInchX, 600);
+    EXPECT_NEAR(caps.physicalWidth, 182 / 25.4 * 600, 2);
+    EXPECT_NEAR(caps.physicalOffsetX, 60, 1);
+    EXPECT_NEAR(caps.physicalOffsetY, 120, 1);
+    ASSERT_TRUE(p.SetPaper(kPaperHagaki, kOrientLandscape));
+    caps = p.Caps();
+    EXPECT_NEAR(caps.physicalWidth, 148 / 25.4 * 600, 2);
+    EXPECT_EQ(p.Orientation(), 0);
+}
