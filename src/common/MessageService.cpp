@@ -43,14 +43,3 @@ int ShowMessage(const std::string& text, const std::string& caption, MsgIcon ico
 void SetMessageService(IMessageService* service) { g_service = service; }
 
 IMessageService* CurrentMessageService() { return g_service ? g_service : &g_fallback; }
-
-int RecordingMessageService::Show(const MessageRequest& request)
-{
-    messages_.push_back(request);
-    if (!answers_.empty()) {
-        int a = answers_.front();
-        answers_.pop_front();
-        return a;
-    }
-    return fallback_ ? fallback_ : FirstButtonAnswer(request.buttons);
-}

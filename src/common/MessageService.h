@@ -1,11 +1,10 @@
 // Every message box of the system goes through this one service. The UI installs a QMessageBox
-// implementation at start-up; tests install a RecordingMessageService that answers scripted
-// buttons. Model code (databases, files) reports through it and so stays free of Qt.
+// implementation at start-up; tests install a recorder that answers scripted buttons
+// (tests/support/RecordingMessageService.h). Model code (databases, files) reports through it
+// and so stays free of Qt.
 #pragma once
 
-#include <deque>
 #include <string>
-#include <vector>
 
 enum class MsgIcon { None, Information, Warning, Error, Question };
 enum class MsgButtons { Ok, OkCancel, YesNo, YesNoCancel, RetryCancel };
@@ -39,22 +38,6 @@ int ShowMessage(const std::string& text, const std::string& caption = kProductCa
 // answers the default button (OK, Yes, Retry).
 void SetMessageService(IMessageService* service);
 IMessageService* CurrentMessageService();
-
-// For tests: records every request and answers from a script (then with `fallbackAnswer`).
-class RecordingMessageService : public IMessageService {
-public:
-    int Show(const MessageRequest& request) override;
-
-    void QueueAnswer(int answer) { answers_.push_back(answer); }
-    void SetFallbackAnswer(int answer) { fallback_ = answer; }
-    const std::vector<MessageRequest>& Messages() const { return messages_; }
-    void Clear() { messages_.clear(); answers_.clear(); }
-
-private:
-    std::vector<MessageRequest> messages_;
-    std::deque<int> answers_;
-    int fallback_ = 0;  // 0: the first button's answer
-};
 
 // Installs a service for the life of the object and restores the previous one afterwards.
 class ScopedMessageService {

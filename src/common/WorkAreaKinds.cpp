@@ -30,17 +30,16 @@ int WorkAreaKindOfTaskButton(int buttonId)
     }
 }
 
-bool MakeWorkAreaDoc(int kind, const int* param, WorkAreaDoc& doc)
+bool MakeWorkAreaDoc(int kind, std::optional<std::int64_t> param, WorkAreaDoc& doc)
 {
     if (kind < 1 || kind > 9) return false;
     doc = WorkAreaDoc();
     doc.kind = kind;
     if (kind == 1) {
-        doc.value = param ? *param : 0;
+        doc.value = static_cast<std::int32_t>(param.value_or(0));
     } else if (kind == 2 || kind == 3) {
         if (!param) return false;
-        doc.keyLow = static_cast<std::uint32_t>(param[0]);
-        doc.keyHigh = static_cast<std::uint32_t>(param[1]);
+        doc.ledgerKey = *param;
     }
     return true;
 }

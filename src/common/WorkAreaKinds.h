@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 
 enum WorkAreaKind : int {
     kWorkAreaNone = 0,  // the main menu only
@@ -23,18 +24,14 @@ int WorkAreaTemplateId(int kind);
 int WorkAreaKindOfTaskButton(int buttonId);
 
 // What a work area's document receives when it is opened: for kind 1 a 32-bit value, for
-// kinds 2 and 3 the job's 64-bit ledger key as two 32-bit words (low first).
+// kinds 2 and 3 the job's 64-bit ledger key.
 struct WorkAreaDoc {
     int kind = 0;
     std::int32_t value = 0;
-    std::uint32_t keyLow = 0;
-    std::uint32_t keyHigh = 0;
-    std::int64_t LedgerKey() const
-    {
-        return static_cast<std::int64_t>((std::uint64_t(keyHigh) << 32) | keyLow);
-    }
+    std::int64_t ledgerKey = 0;
 };
 
-// Builds the document of `kind` from the caller's parameter as the opening rules say; false
-// when nothing may be opened (kinds 2 and 3 without a key, kinds outside 1..9).
-bool MakeWorkAreaDoc(int kind, const int* param, WorkAreaDoc& doc);
+// Builds the document of `kind` from the caller's parameter: kind 1 takes it as its 32-bit
+// value (0 when none), kinds 2 and 3 as the ledger key, the other kinds ignore it. False when
+// nothing may be opened (kinds 2 and 3 without a key, kinds outside 1..9).
+bool MakeWorkAreaDoc(int kind, std::optional<std::int64_t> param, WorkAreaDoc& doc);

@@ -27,11 +27,12 @@ public:
     static constexpr size_t kPathMax = 80;
     static constexpr size_t kDealerMax = 40;
 
-    virtual ~CHaikeiSettei();
+    ~CHaikeiSettei();
 
     // Start-up: "背景.inf", the two pictures, then "販売会社.INF". Missing files keep defaults.
     void Load();
-    // Writes "背景.inf" (only when Load ran). A write error shows the Part's message; false.
+    // Writes "背景.inf" (only when Load ran), whole or not at all. A failed write is told to
+    // the user and returns false; the settings stay in memory for the rest of the run.
     bool Save();
     bool IsLoaded() const { return loaded_; }
 

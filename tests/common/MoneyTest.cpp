@@ -40,8 +40,8 @@ TEST(MoneyTest, PercentStepSwitchesAtOneHundredYen)
         {1000000, 124999, 120000, 1120000, 120000},
         {2000000, 50000, 100000, 2100000, 100000},  // 200 yen plus 5 %
         {0, 125000, 0, 0, 0},
-        // Negative values take the 0.1-yen step. PercentOf applies the formula as written (a
-        // truncating division, so halves go up); SignedPercentOf rounds the magnitude.
+        // Negative values take the 0.1-yen step. PercentOf divides with truncation (so
+        // halves go up); SignedPercentOf rounds the magnitude.
         {-1000000, 125000, -124000, -1124000, -125000},
         {-1500000, 100000, -149000, -1649000, -150000},
         // A negative percentage of 100 yen or more keeps the 1-yen step.

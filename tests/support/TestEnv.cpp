@@ -27,12 +27,10 @@ void ProgramFolderTest::SetUp()
     Folders::SetProgramFolder(root_->path());
     Folders::CreateWorkFolders();
     Clock::Unfreeze();
-    scope_ = std::make_unique<ScopedMessageService>(&messages);
 }
 
 void ProgramFolderTest::TearDown()
 {
-    scope_.reset();
     Clock::Unfreeze();
     Folders::SetProgramFolder({});
     root_.reset();

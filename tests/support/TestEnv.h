@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 #include <string>
 
-#include "common/MessageService.h"
+#include "support/RecordingMessageService.h"
 
 class TempDir {
 public:
@@ -28,12 +28,11 @@ protected:
     void TearDown() override;
     const std::filesystem::path& programFolder() const { return root_->path(); }
 
-    RecordingMessageService messages;
+    RecordingMessageService messages;  // installed for the fixture's lifetime
 
 private:
     std::unique_ptr<TempDir> root_;
     std::unique_ptr<TempDir> config_;
-    std::unique_ptr<ScopedMessageService> scope_;
 };
 
 // Hex helpers for byte-exact file checks: "01 02 ff" (blanks ignored) to bytes and back.

@@ -10,6 +10,7 @@
 #include "common/MessageService.h"
 #include "common/ui/DialogPlacement.h"
 #include "common/ui/SunkenEdge.h"
+#include "common/ui/ModalDialogs.h"
 
 namespace {
 
@@ -70,7 +71,7 @@ void CDentakuDlg::Init()
 int CDentakuDlg::DoModal()
 {
     Init();
-    return exec();
+    return RunModal(*this);
 }
 
 void CDentakuDlg::showEvent(QShowEvent* e)

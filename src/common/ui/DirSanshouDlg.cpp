@@ -10,6 +10,7 @@
 #include "common/FolderList.h"
 #include "common/ui/DialogButtons.h"
 #include "ids/CommonDialogIds.h"
+#include "common/ui/ModalDialogs.h"
 
 using namespace CommonDialogIds;
 
@@ -71,7 +72,7 @@ int CDirSanshouDlg::DoModal()
         }
         move(p);
     }
-    return exec();
+    return RunModal(*this);
 }
 
 void CDirSanshouDlg::accept()

@@ -10,6 +10,7 @@
 #include "common/ui/DialogButtons.h"
 #include "common/ui/SpreadSheet.h"
 #include "common/ui/SunkenEdge.h"
+#include "common/ui/ModalDialogs.h"
 
 CFukkatsuDlg::CFukkatsuDlg(QWidget* parent) : CFukkatsuDlg(parent, 1) { setObjectName(QStringLiteral("141")); }
 
@@ -49,7 +50,7 @@ bool CFukkatsuDlg::IsRowMarked(int index) const
     return index >= 0 && index < count_ && marks_[static_cast<std::size_t>(index)] == 1;
 }
 
-int CFukkatsuDlg::DoModal() { return exec(); }
+int CFukkatsuDlg::DoModal() { return RunModal(*this); }
 
 void CFukkatsuDlg::showEvent(QShowEvent* e)
 {

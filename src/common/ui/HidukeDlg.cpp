@@ -8,6 +8,7 @@
 #include "common/ui/DialogButtons.h"
 #include "common/ui/DialogPlacement.h"
 #include "ids/CommonDialogIds.h"
+#include "common/ui/ModalDialogs.h"
 
 using namespace CommonDialogIds;
 
@@ -40,7 +41,7 @@ CHidukeDlg::CHidukeDlg(QWidget* parent) : QDialog(parent)
 int CHidukeDlg::DoModal()
 {
     if (pos_.x() != 0) PlaceDialogAt(this, pos_);
-    return exec();
+    return RunModal(*this);
 }
 
 QString CHidukeDlg::BuildText(const QString& year, const QString& month, const QString& day)

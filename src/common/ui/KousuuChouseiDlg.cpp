@@ -9,6 +9,7 @@
 #include "common/ui/DialogButtons.h"
 #include "common/ui/DialogPlacement.h"
 #include "ids/CommonDialogIds.h"
+#include "common/ui/ModalDialogs.h"
 
 CKousuuChouseiDlg::CKousuuChouseiDlg(QWidget* parent) : QDialog(parent)
 {
@@ -32,7 +33,7 @@ int CKousuuChouseiDlg::DoModal()
     edit_->setText(QString::fromStdString(CurrencyText(percent_)));
     edit_->selectAll();
     if (pos_.x() != 0 && pos_.y() != 0) PlaceDialogAt(this, pos_);
-    return exec();
+    return RunModal(*this);
 }
 
 void CKousuuChouseiDlg::accept()

@@ -11,6 +11,7 @@
 #include "common/ui/DialogButtons.h"
 #include "common/ui/DialogPlacement.h"
 #include "common/ui/MaeukekinCtrl.h"
+#include "common/ui/ModalDialogs.h"
 
 CMaeukekinDlg::CMaeukekinDlg(QWidget* parent) : QDialog(parent)
 {
@@ -36,7 +37,7 @@ CMaeukekinDlg::CMaeukekinDlg(QWidget* parent) : QDialog(parent)
     connect(buttons.ok, &QPushButton::clicked, this, &CMaeukekinDlg::OnOK);
 }
 
-int CMaeukekinDlg::DoModal() { return exec(); }
+int CMaeukekinDlg::DoModal() { return RunModal(*this); }
 
 void CMaeukekinDlg::showEvent(QShowEvent* e)
 {

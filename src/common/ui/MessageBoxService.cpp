@@ -5,6 +5,8 @@
 #include <QPushButton>
 #include <vector>
 
+#include "common/ui/ModalDialogs.h"
+
 int CMessageBoxService::Show(const MessageRequest& r)
 {
     QMessageBox box(QApplication::activeWindow());
@@ -46,7 +48,8 @@ int CMessageBoxService::Show(const MessageRequest& r)
         if (b.second == IDCANCEL) esc = b.first;
     box.setEscapeButton(esc);
 
-    const auto clicked = static_cast<QMessageBox::StandardButton>(box.exec());
+    RunModal(box);
+    const QMessageBox::StandardButton clicked = box.standardButton(box.clickedButton());
     for (const auto& b : buttons)
         if (b.first == clicked) return b.second;
     return r.buttons == MsgButtons::Ok ? IDOK : IDCANCEL;

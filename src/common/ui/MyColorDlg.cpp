@@ -1,4 +1,5 @@
 #include "common/ui/MyColorDlg.h"
+#include "common/ui/ModalDialogs.h"
 
 CMyColorDlg::CMyColorDlg(const QColor& initial, QWidget* parent) : QColorDialog(initial, parent)
 {
@@ -10,5 +11,5 @@ int CMyColorDlg::DoModal()
 {
     if (!title_.isEmpty()) setWindowTitle(title_);
     if (!pos_.isNull()) move(pos_);
-    return exec();
+    return RunModal(*this);
 }

@@ -16,6 +16,7 @@
 #include "common/ui/DialogPlacement.h"
 #include "common/ui/SpreadSheet.h"
 #include "common/ui/SunkenEdge.h"
+#include "common/ui/ModalDialogs.h"
 
 namespace {
 
@@ -97,7 +98,7 @@ CNebikiDlg::CNebikiDlg(QWidget* parent) : QDialog(parent)
     connect(ok_, &QPushButton::clicked, this, &CNebikiDlg::OnOK);
 }
 
-int CNebikiDlg::DoModal() { return exec(); }
+int CNebikiDlg::DoModal() { return RunModal(*this); }
 
 void CNebikiDlg::showEvent(QShowEvent* e)
 {

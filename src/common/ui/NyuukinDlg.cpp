@@ -5,6 +5,7 @@
 
 #include "common/ui/DialogButtons.h"
 #include "ids/CommonDialogIds.h"
+#include "common/ui/ModalDialogs.h"
 
 CNyuukinDlg::CNyuukinDlg(QWidget* parent) : QDialog(parent)
 {
@@ -38,7 +39,7 @@ int CNyuukinDlg::DoModal()
         const QRect parentRect = owner ? owner->frameGeometry() : QRect(QPoint(-100000, -100000), QSize(200000, 200000));
         move(PlaceTopRight(pos_, frameGeometry().size(), parentRect));
     }
-    return exec();
+    return RunModal(*this);
 }
 
 void CNyuukinDlg::accept()

@@ -12,6 +12,7 @@
 #include "common/ui/SpreadSheet.h"
 #include "platform/Cp932.h"
 #include "common/ui/SunkenEdge.h"
+#include "common/ui/ModalDialogs.h"
 
 namespace {
 std::string Quoted(const std::string& cp932Name, const char* after)
@@ -53,7 +54,7 @@ bool CRanNarabiDlg::GetEntry(int index, int& id, uint8_t& background) const
     return entries_.GetEntry(index, id, background);
 }
 
-int CRanNarabiDlg::DoModal() { return exec(); }
+int CRanNarabiDlg::DoModal() { return RunModal(*this); }
 
 void CRanNarabiDlg::showEvent(QShowEvent* e)
 {

@@ -11,6 +11,7 @@
 #include "common/CurrencyText.h"
 #include "common/ui/DialogButtons.h"
 #include "common/ui/DialogPlacement.h"
+#include "common/ui/ModalDialogs.h"
 
 CTankaChouseiDlg::CTankaChouseiDlg(QWidget* parent) : QDialog(parent)
 {
@@ -57,7 +58,7 @@ CTankaChouseiDlg::CTankaChouseiDlg(QWidget* parent) : QDialog(parent)
     connect(execute_, &QPushButton::clicked, this, &CTankaChouseiDlg::OnExecute);
 }
 
-int CTankaChouseiDlg::DoModal() { return exec(); }
+int CTankaChouseiDlg::DoModal() { return RunModal(*this); }
 
 void CTankaChouseiDlg::showEvent(QShowEvent* e)
 {

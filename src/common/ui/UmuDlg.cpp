@@ -5,6 +5,7 @@
 
 #include "common/ui/DialogButtons.h"
 #include "ids/CommonDialogIds.h"
+#include "common/ui/ModalDialogs.h"
 
 CUmuDlg::CUmuDlg(QWidget* parent) : QDialog(parent)
 {
@@ -31,7 +32,7 @@ int CUmuDlg::DoModal()
     if (pos_.x() != 0 || pos_.y() != 0) move(pos_);  // as asked, without fitting
     if (!title_.isEmpty()) setWindowTitle(title_);
     (choice_ == 1 ? first_ : second_)->setChecked(true);
-    return exec();
+    return RunModal(*this);
 }
 
 void CUmuDlg::accept()

@@ -14,6 +14,7 @@
 #include "common/ui/SjisText.h"
 #include "ids/ShellIds.h"
 #include "platform/ui/Ime.h"
+#include "common/ui/ModalDialogs.h"
 
 using namespace ShellIds;
 
@@ -66,7 +67,7 @@ void CHaikeiSetteiDlg::Browse()
 {
     QFileDialog dlg(this, QString(), QString(), QStringLiteral("Bitmap(*.bmp)"));
     dlg.setFileMode(QFileDialog::ExistingFile);
-    if (dlg.exec() == QDialog::Accepted && !dlg.selectedFiles().isEmpty())
+    if (RunModal(dlg) == QDialog::Accepted && !dlg.selectedFiles().isEmpty())
         TakeChosenFile(dlg.selectedFiles().first());
 }
 
@@ -98,7 +99,7 @@ int EditBackground(QWidget* parent, const QPoint& pos)
     CHaikeiSetteiDlg dlg(SjisToQString(s.BackgroundPath()),
                          s.Background().placement, parent);
     PlaceDialogAt(&dlg, pos);
-    const int result = dlg.exec();
+    const int result = RunModal(dlg);
     if (result == QDialog::Accepted)
         s.SetBackground(QStringToSjis(dlg.Path()).value_or(std::string()), dlg.Placement());
     return result;

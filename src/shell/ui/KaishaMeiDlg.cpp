@@ -10,6 +10,7 @@
 #include "ids/ShellIds.h"
 #include "platform/ui/Ime.h"
 #include "shell/HaikeiSettei.h"
+#include "common/ui/ModalDialogs.h"
 
 CKaishaMeiDlg::CKaishaMeiDlg(const QString& name, QWidget* parent) : QDialog(parent)
 {
@@ -45,7 +46,7 @@ int EditCompanyName(QWidget* parent, const QPoint& pos)
     CHaikeiSettei& s = TheHaikeiSettei();
     CKaishaMeiDlg dlg(SjisToQString(s.CompanyName()), parent);
     PlaceDialogAt(&dlg, pos);
-    const int result = dlg.exec();
+    const int result = RunModal(dlg);
     if (result == QDialog::Accepted)
         s.SetCompanyName(QStringToSjis(dlg.Name()).value_or(std::string()));
     return result;

@@ -13,8 +13,8 @@
 #include "ids/ShellIds.h"
 #include "shell/ui/ChildFrame.h"
 #include "shell/ui/KyuukeiDlg.h"
-#include "shell/ui/SekisanApp.h"
 #include "common/ui/WorkAreaView.h"
+#include "common/ui/ModalDialogs.h"
 
 namespace {
 constexpr const char* kIdProperty = "commandId";
@@ -160,10 +160,10 @@ bool CMainFrame::OnCommand(int id)
         OnBreak();
         return true;
     case ShellIds::kCmdCloseWorkArea:
-        if (CSekisanApp* app = TheApp()) app->CloseWorkArea();
+        emit closeWorkAreaRequested();
         return true;
     case ShellIds::kCmdAppAbout:
-        if (CSekisanApp* app = TheApp()) app->OnAppAbout();
+        emit aboutRequested();
         return true;
     case ShellIds::kCmdAppExit:
         close();
@@ -226,5 +226,5 @@ void CMainFrame::moveEvent(QMoveEvent* event)
 void CMainFrame::OnBreak()
 {
     CKyuukeiDlg dlg(this);
-    dlg.exec();
+    RunModal(dlg);
 }

@@ -50,6 +50,11 @@ public:
     // The break screen (32000).
     void OnBreak();
 
+signals:
+    // Commands 900 and 57664, which the application carries out.
+    void closeWorkAreaRequested();
+    void aboutRequested();
+
 protected:
     void moveEvent(QMoveEvent* event) override;
 

@@ -14,9 +14,9 @@
 #include "shell/ui/MainFrame.h"
 #include "shell/ui/PasswordNyuuryokuDlg.h"
 #include "shell/ui/PasswordSetteiDlg.h"
-#include "shell/ui/SekisanApp.h"
 #include "shell/ui/ShoriButton.h"
 #include "shell/ui/ShoriButtonIroDlg.h"
+#include "common/ui/ModalDialogs.h"
 
 using namespace ShellIds;
 
@@ -109,7 +109,7 @@ void CMainMenuView::OnTaskButtonPressed(int id)
 void CMainMenuView::OnTaskButton(int id)
 {
     const int kind = WorkAreaKindOfTaskButton(id);
-    if (kind && TheApp()) TheApp()->OpenWorkArea(kind, nullptr);
+    if (kind) emit workAreaRequested(kind);
 }
 
 void CMainMenuView::OnStartupTimer()
@@ -133,7 +133,7 @@ void CMainMenuView::RunButtonColorDialog()
     for (int slot = 0; slot < 7; ++slot)
         dlg.SetRow(slot, buttons_[slot]->Caption(), colors_[slot]);
     dlg.SetPosition(SettingsDialogPosition());
-    if (dlg.exec() != QDialog::Accepted) return;
+    if (RunModal(dlg) != QDialog::Accepted) return;
     for (int slot = 0; slot < 7; ++slot) colors_[slot] = dlg.RowColor(slot);
     SetColors(colors_);
     SaveButtonColors();  // a failed write is silent; the colours stay for this run

@@ -35,6 +35,10 @@ public:
     const ButtonColorTable& Colors() const { return colors_; }
     void SetColors(const ButtonColorTable& colors);
 
+signals:
+    // A task button asks the application for the work area of `kind`.
+    void workAreaRequested(int kind);
+
 protected:
     void resizeEvent(QResizeEvent* event) override;
 

@@ -7,6 +7,7 @@
 #include "common/ui/DialogButtons.h"
 #include "ids/ShellIds.h"
 #include "shell/UserPassword.h"
+#include "common/ui/ModalDialogs.h"
 
 CPasswordNyuuryokuDlg::CPasswordNyuuryokuDlg(std::function<bool(const std::string&)> accept,
                                              QWidget* parent)
@@ -41,6 +42,6 @@ bool CheckUserPasswordWithDialog(QWidget* parent)
 {
     return UserPassword::CheckUserPassword([parent](const std::function<bool(const std::string&)>& accept) {
         CPasswordNyuuryokuDlg dlg(accept, parent);
-        return dlg.exec() == QDialog::Accepted;
+        return RunModal(dlg) == QDialog::Accepted;
     });
 }

@@ -11,6 +11,7 @@
 #include "common/ui/DialogPlacement.h"
 #include "ids/ShellIds.h"
 #include "shell/UserPassword.h"
+#include "common/ui/ModalDialogs.h"
 
 namespace {
 QLineEdit* MaskedEdit(QWidget* parent, int id)
@@ -73,7 +74,7 @@ void RunPasswordSetting(QWidget* parent, const QPoint& pos)
 {
     CPasswordSetteiDlg dlg(UserPassword::ReadStored(), parent);
     PlaceDialogAt(&dlg, pos);
-    if (dlg.exec() != QDialog::Accepted) return;
+    if (RunModal(dlg) != QDialog::Accepted) return;
     if (!UserPassword::StoreNew(dlg.NewPassword()))
         ShowMessage("パスワードを保存できませんでした。\n以前のパスワードが有効なままです。",
                     kProductCaption, MsgIcon::Error, MsgButtons::Ok);

@@ -17,10 +17,9 @@
 #include "shell/ui/VersionDlg.h"
 #include "shell/ui/WorkAreaFactory.h"
 #include "common/ui/WorkAreaView.h"
+#include "common/ui/ModalDialogs.h"
 
 namespace {
-
-CSekisanApp* g_app = nullptr;
 
 class WaitCursor {
 public:
@@ -36,21 +35,17 @@ bool GridControlUsable()
 
 }  // namespace
 
-CSekisanApp* TheApp() { return g_app; }
-
 CSekisanApp::CSekisanApp()
     : loaders_(DefaultGlobalSettingsLoaders()),
       gridCheck_(GridControlUsable),
       databaseCheck_(DatabaseEngineUsable)
 {
-    g_app = this;
     SetWorkAreaBackgroundPainter(PaintBackground);
 }
 
 CSekisanApp::~CSekisanApp()
 {
     mainFrame_.reset();
-    if (g_app == this) g_app = nullptr;
 }
 
 CChildFrame* CSekisanApp::MainMenuFrame() const { return mainMenuFrame_.data(); }
@@ -95,6 +90,8 @@ int CSekisanApp::ExitInstance(int exitCode)
 bool CSekisanApp::CreateMainFrame()
 {
     mainFrame_ = std::make_unique<CMainFrame>();
+    connect(mainFrame_.get(), &CMainFrame::closeWorkAreaRequested, this, &CSekisanApp::CloseWorkArea);
+    connect(mainFrame_.get(), &CMainFrame::aboutRequested, this, &CSekisanApp::OnAppAbout);
     mainFrame_->PlaceOnScreen();
     mainFrame_->show();
     mainFrame_->PlaceOnScreen();  // again, now that the window frame's size is known
@@ -105,6 +102,7 @@ void CSekisanApp::OpenMainMenu()
 {
     openKind_ = 0;
     auto* view = new CMainMenuView();
+    connect(view, &CMainMenuView::workAreaRequested, this, [this](int kind) { OpenWorkArea(kind); });
     auto* frame = new CChildFrame(view);
     mainMenuView_ = view;
     mainMenuFrame_ = frame;
@@ -113,7 +111,7 @@ void CSekisanApp::OpenMainMenu()
     mainFrame_->SetAppTitle(QString::fromStdString(ResString(ShellIds::kTemplateMainMenu)));
 }
 
-void CSekisanApp::OpenWorkArea(int kind, const int* param)
+void CSekisanApp::OpenWorkArea(int kind, std::optional<std::int64_t> param)
 {
     WaitCursor wait;
     if (openKind_ != 0 || workAreaFrame_) {
@@ -155,5 +153,5 @@ void CSekisanApp::CloseWorkArea()
 void CSekisanApp::OnAppAbout()
 {
     CVersionDlg dlg(mainFrame_.get());
-    dlg.exec();
+    RunModal(dlg);
 }

@@ -7,6 +7,7 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <optional>
 
 #include "platform/InstanceLock.h"
 #include "shell/StartupSequence.h"
@@ -27,10 +28,10 @@ public:
     // Shut-down; returns the exit code given.
     int ExitInstance(int exitCode = 0);
 
-    // Closes the open work area and opens the one of `kind`. Kind 1 takes a 32-bit value
-    // (`param` may be null for 0); kinds 2 and 3 take the job's ledger key as two 32-bit words
-    // (low first) and open nothing without it; the other kinds ignore `param`.
-    void OpenWorkArea(int kind, const int* param = nullptr);
+    // Closes the open work area and opens the one of `kind`. Kind 1 takes a 32-bit value (0
+    // when none); kinds 2 and 3 take the job's ledger key and open nothing without it; the
+    // other kinds ignore `param`.
+    void OpenWorkArea(int kind, std::optional<std::int64_t> param = std::nullopt);
     // Closes the open work area and returns to the main menu (command 900).
     void CloseWorkArea();
     // The version box (command 57664).
@@ -71,6 +72,3 @@ private:
     std::array<WorkAreaDoc, 10> docs_{};
     int templateCount_ = 0;
 };
-
-// The one application object (null before it is constructed).
-CSekisanApp* TheApp();

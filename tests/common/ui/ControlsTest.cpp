@@ -14,14 +14,15 @@
 #include "common/ui/PaneButton.h"
 #include "common/ui/SheetCursor.h"
 #include "common/ui/SpreadSheet.h"
+#include "support/ScriptedDialogs.h"
 
 namespace {
 
-// Runs `drive` on the calculator once it is open and modal.
-void WhenCalculatorOpens(std::function<void(CDentakuDlg&)> drive)
+// Answers the next dialog, which must be the calculator, with `drive`.
+void WhenCalculatorOpens(ScriptedDialogs& dialogs, std::function<void(CDentakuDlg&)> drive)
 {
-    QTimer::singleShot(0, [drive] {
-        auto* dlg = qobject_cast<CDentakuDlg*>(QApplication::activeModalWidget());
+    dialogs.Answer([drive](QDialog& d) {
+        auto* dlg = qobject_cast<CDentakuDlg*>(&d);
         ASSERT_NE(dlg, nullptr);
         drive(*dlg);
     });
@@ -208,12 +209,13 @@ TEST(MaeukekinCtrlTest, AClickTakesTheCalculatorResultInWholeYen)
         {"0.5s", true, "0"},  // -0.5 toward zero
         {"99", false, "500"}, // cancelled: unchanged
     };
+    ScriptedDialogs dialogs;
     for (const auto& c : cases) {
         CMaeukekinCtrl box;
         box.resize(150, 22);
         box.SetAmount(500 * 10000);
         box.show();
-        WhenCalculatorOpens([&c](CDentakuDlg& d) {
+        WhenCalculatorOpens(dialogs, [&c](CDentakuDlg& d) {
             d.OnCommand(kDentakuClear);
             for (const char* k = c.keys; *k; ++k) {
                 if (*k == '.') d.OnCommand(kDentakuPoint);

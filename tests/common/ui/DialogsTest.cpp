@@ -19,6 +19,7 @@
 #include "common/ui/SpreadSheet.h"
 #include "common/ui/TankaChouseiDlg.h"
 #include "platform/Cp932.h"
+#include "support/ScriptedDialogs.h"
 #include "support/TestEnv.h"
 
 namespace {
@@ -361,8 +362,9 @@ TEST_F(DialogTest, DiscountCellsTakeTheCalculatorResult)
 {
     CNebikiDlg d;
     d.show();
-    QTimer::singleShot(0, [] {
-        auto* calc = qobject_cast<CDentakuDlg*>(QApplication::activeModalWidget());
+    ScriptedDialogs dialogs;
+    dialogs.Answer([](QDialog& dlg) {
+        auto* calc = qobject_cast<CDentakuDlg*>(&dlg);
         ASSERT_NE(calc, nullptr);
         EXPECT_EQ(calc->Calc().DisplayText(), "0");
         for (int k : {kDentaku0 + 3, kDentaku0 + 5, int(kDentaku0)}) calc->OnCommand(k);

@@ -7,7 +7,6 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QTimer>
 
 #include "common/ui/DirSanshouDlg.h"
 #include "common/ui/HidukeDlg.h"
@@ -18,28 +17,16 @@
 #include "common/ui/SakujoKakuninDlg.h"
 #include "common/ui/UmuDlg.h"
 #include "ids/CommonDialogIds.h"
+#include "support/ScriptedDialogs.h"
 #include "support/TestEnv.h"
 
 namespace {
 
 using namespace CommonDialogIds;
 
-template <class T>
-T* Child(QWidget* w, int id)
-{
-    return w->findChild<T*>(QString::number(id));
-}
-
-// Runs `action` on the dialog once its modal loop runs.
-void WhenShown(QDialog* dlg, std::function<void()> action)
-{
-    QTimer::singleShot(0, dlg, [dlg, action] {
-        if (dlg->isVisible()) action();
-    });
-}
-
 TEST(HidukeDlg, TextFromTheChosenEntries)
 {
+    ScriptedDialogs dialogs;
     EXPECT_EQ(CHidukeDlg::BuildText(QString(), QStringLiteral(" 3"), QStringLiteral("15")),
               QStringLiteral(" 3.15"));
     EXPECT_EQ(CHidukeDlg::BuildText(QStringLiteral("05"), QStringLiteral("  "), QStringLiteral("  ")),
@@ -52,7 +39,7 @@ TEST(HidukeDlg, TextFromTheChosenEntries)
     EXPECT_EQ(month->count(), 13);
     EXPECT_EQ(Child<QComboBox>(&dlg, kCtlDay)->count(), 32);
     EXPECT_EQ(year->currentIndex(), -1);  // nothing chosen at first
-    WhenShown(&dlg, [&] {
+    dialogs.Answer([&](QDialog&) {
         year->setCurrentIndex(5);
         month->setCurrentIndex(11);
         Child<QPushButton>(&dlg, 1)->click();
@@ -63,11 +50,12 @@ TEST(HidukeDlg, TextFromTheChosenEntries)
 
 TEST(KousuuChouseiDlg, StaysOpenOnTextThatIsNoNumber)
 {
+    ScriptedDialogs dialogs;
     CKousuuChouseiDlg dlg;
     dlg.SetPercent(125000);  // 12.5 %
     bool stayed = false;
     QString shown;
-    WhenShown(&dlg, [&] {
+    dialogs.Answer([&](QDialog&) {
         auto* edit = Child<QLineEdit>(&dlg, kCtlKousuuRate);
         shown = edit->text();
         edit->setText(QStringLiteral("abc"));
@@ -84,12 +72,13 @@ TEST(KousuuChouseiDlg, StaysOpenOnTextThatIsNoNumber)
 
 TEST(UmuDlg, ChoiceTitleAndTexts)
 {
+    ScriptedDialogs dialogs;
     CUmuDlg dlg;
     dlg.SetTitle(QStringLiteral("労務費"));
     dlg.SetTexts(QStringLiteral("計算する"), QString());
     dlg.SetChoice(0);
     bool secondChecked = false;
-    WhenShown(&dlg, [&] {
+    dialogs.Answer([&](QDialog&) {
         secondChecked = Child<QRadioButton>(&dlg, kCtlUmuNashi)->isChecked();
         Child<QRadioButton>(&dlg, kCtlUmuAri)->setChecked(true);
         Child<QPushButton>(&dlg, 1)->click();
@@ -103,7 +92,7 @@ TEST(UmuDlg, ChoiceTitleAndTexts)
 
     // Cancel leaves the caller's value.
     dlg.SetChoice(0);
-    WhenShown(&dlg, [&] {
+    dialogs.Answer([&](QDialog&) {
         Child<QRadioButton>(&dlg, kCtlUmuAri)->setChecked(true);
         Child<QPushButton>(&dlg, 2)->click();
     });
@@ -127,18 +116,20 @@ TEST(SakujoKakuninDlg, KeepsAtMostThreeLinesAndDrawsThem)
 
 TEST(MitsumoriSeikyuuSentakuDlg, ChoosesTheSide)
 {
+    ScriptedDialogs dialogs;
     CMitsumoriSeikyuuSentakuDlg dlg;
     EXPECT_TRUE(Child<QRadioButton>(&dlg, kCtlOpenMitsumori)->isChecked());
-    WhenShown(&dlg, [&] {
+    dialogs.Answer([&](QDialog&) {
         Child<QRadioButton>(&dlg, kCtlOpenSeikyuu)->setChecked(true);
         Child<QPushButton>(&dlg, 1)->click();
     });
-    EXPECT_EQ(dlg.exec(), QDialog::Accepted);
+    EXPECT_EQ(RunModal(dlg), QDialog::Accepted);
     EXPECT_EQ(dlg.Choice(), 1);
 }
 
 TEST(NyuukinDlg, TopRightCornerKeptInsideTheParent)
 {
+    ScriptedDialogs dialogs;
     const QRect parent(100, 50, 800, 600);
     const QSize size(200, 120);
     // Requested right edge far enough in: the dialog ends at it.
@@ -151,7 +142,7 @@ TEST(NyuukinDlg, TopRightCornerKeptInsideTheParent)
     CNyuukinDlg dlg;
     dlg.SetPaid(1);
     bool paidChecked = false;
-    WhenShown(&dlg, [&] {
+    dialogs.Answer([&](QDialog&) {
         paidChecked = Child<QRadioButton>(&dlg, kCtlNyuukinAri)->isChecked();
         Child<QRadioButton>(&dlg, kCtlNyuukinNashi)->setChecked(true);
         Child<QPushButton>(&dlg, 1)->click();
@@ -178,13 +169,14 @@ TEST(InsatsuChuuDlg, ShowsProgressAndCancelSetsTheAbortFlag)
 
 TEST(DirSanshouDlg, DoubleClickGoesToTheLinesFolderAndOkReturnsTheEdit)
 {
+    ScriptedDialogs dialogs;
     TempDir root;
     const auto b = root.path() / "A" / "B";
     std::filesystem::create_directories(b / "sub");
     CDirSanshouDlg dlg;
     dlg.SetPath(QString::fromStdString(b.string()));
     QString afterSub, afterAncestor;
-    WhenShown(&dlg, [&] {
+    dialogs.Answer([&](QDialog&) {
         auto* list = Child<QListWidget>(&dlg, kCtlFolderList);
         auto* edit = Child<QLineEdit>(&dlg, kCtlFolderPath);
         dlg.OpenLine(list->count() - 1);  // "sub"

@@ -25,29 +25,27 @@ namespace {
 using namespace ShellIds;
 using MainMenuUiTest = ShellUiTest;
 
-// Answers the colour dialog that the click opens with `color`.
-void ChooseColor(QWidget* parent, int buttonId, const QColor& color)
+// Answers the colour dialog that the button `buttonId` of `parent` opens with `color`.
+void ChooseColor(ScriptedDialogs& dialogs, QDialog& parent, int buttonId, const QColor& color)
 {
-    OnNextModal(
-        [color](QWidget* w) {
-            auto* dlg = qobject_cast<QColorDialog*>(w);
-            ASSERT_TRUE(dlg);
-            dlg->setCurrentColor(color);
-            dlg->accept();
-        },
-        parent);
-    Child<QPushButton>(parent, buttonId)->click();
+    dialogs.Answer([color](QDialog& d) {
+        auto* dlg = qobject_cast<QColorDialog*>(&d);
+        ASSERT_TRUE(dlg);
+        dlg->setCurrentColor(color);
+        dlg->accept();
+    });
+    Press(parent, buttonId);
 }
 
 TEST_F(MainMenuUiTest, ButtonColorDialogWritesTheFileByteForByte)
 {
     Start();
     QString title;
-    OnNextModal([&](QWidget* dlg) {
-        title = dlg->windowTitle();
-        ChooseColor(dlg, kCtlFaceColorFirst + 0, QColor(255, 0, 0));  // row 1: 901's face
-        ChooseColor(dlg, kCtlTextColorFirst + 2, QColor(0, 0, 255));  // row 3: 905's text
-        Child<QPushButton>(dlg, kIdOk)->click();
+    dialogs.Answer([&](QDialog& dlg) {
+        title = dlg.windowTitle();
+        ChooseColor(dialogs, dlg, kCtlFaceColorFirst + 0, QColor(255, 0, 0));  // row 1: 901's face
+        ChooseColor(dialogs, dlg, kCtlTextColorFirst + 2, QColor(0, 0, 255));  // row 3: 905's text
+        Press(dlg, kIdOk);
     });
     app->MainMenuView()->OnCommand(kCmdButtonColors);
     EXPECT_EQ(title, QStringLiteral("処理ボタンの色の設定"));
@@ -61,9 +59,9 @@ TEST_F(MainMenuUiTest, ButtonColorDialogWritesTheFileByteForByte)
     EXPECT_EQ(BytesToHex(*ReadWholeFile(ButtonColorFile())), BytesToHex(HexToBytes(expect)));
 
     // Cancel changes nothing.
-    OnNextModal([](QWidget* dlg) {
-        ChooseColor(dlg, kCtlFaceColorFirst + 1, QColor(0, 255, 0));
-        Child<QPushButton>(dlg, kIdCancel)->click();
+    dialogs.Answer([&](QDialog& dlg) {
+        ChooseColor(dialogs, dlg, kCtlFaceColorFirst + 1, QColor(0, 255, 0));
+        Press(dlg, kIdCancel);
     });
     app->MainMenuView()->OnCommand(kCmdButtonColors);
     EXPECT_EQ(app->MainMenuView()->Button(902)->FaceColor(), kButtonFaceColor);
@@ -73,12 +71,12 @@ TEST_F(MainMenuUiTest, CompanyNameAndBackgroundDialogs)
 {
     Start();
     bool limited = false;
-    OnNextModal([&](QWidget* dlg) {
-        auto* edit = Child<QLineEdit>(dlg, kCtlKaishaMei);
+    dialogs.Answer([&](QDialog& dlg) {
+        auto* edit = Child<QLineEdit>(&dlg, kCtlKaishaMei);
         edit->setText(QStringLiteral("あいうえおかきくけこさしすせそた"));  // 32 bytes
         edit->setText(edit->text() + QStringLiteral("ち"));                // 34: refused
         limited = edit->text() == QStringLiteral("あいうえおかきくけこさしすせそた");
-        Child<QPushButton>(dlg, kIdOk)->click();
+        Press(dlg, kIdOk);
     });
     app->MainMenuView()->OnCommand(kCmdCompanyName);
     EXPECT_TRUE(limited);
@@ -93,10 +91,10 @@ TEST_F(MainMenuUiTest, CompanyNameAndBackgroundDialogs)
     bmp[26] = 1;
     bmp[28] = 24;
     ASSERT_TRUE(WriteFileAtomic(bad, bmp));
-    OnNextModal([&](QWidget* dlg) {
-        Child<QLineEdit>(dlg, kCtlHaikeiPath)->setText(QString::fromStdString(bad.string()));
-        Child<QRadioButton>(dlg, kCtlHaikeiTile)->setChecked(true);
-        Child<QPushButton>(dlg, kIdOk)->click();
+    dialogs.Answer([&](QDialog& dlg) {
+        SetText(dlg, kCtlHaikeiPath, QString::fromStdString(bad.string()));
+        Child<QRadioButton>(&dlg, kCtlHaikeiTile)->setChecked(true);
+        Press(dlg, kIdOk);
     });
     app->MainMenuView()->OnCommand(kCmdBackground);
     EXPECT_EQ(TheHaikeiSettei().BackgroundPath(), bad.string());
@@ -163,10 +161,10 @@ TEST_F(MainMenuUiTest, MessageBoxesUseQtsJapaneseButtons)
     CMessageBoxService service;
     QStringList texts;
     QString caption;
-    OnNextModal([&](QWidget* box) {
-        caption = box->windowTitle();
-        for (auto* b : box->findChildren<QPushButton*>()) texts << b->text().remove(QLatin1Char('&'));
-        for (auto* b : box->findChildren<QPushButton*>())
+    dialogs.Answer([&](QDialog& box) {
+        caption = box.windowTitle();
+        for (auto* b : box.findChildren<QPushButton*>()) texts << b->text().remove(QLatin1Char('&'));
+        for (auto* b : box.findChildren<QPushButton*>())
             if (b->text().contains(QStringLiteral("いいえ"))) b->click();
     });
     EXPECT_EQ(service.Show({"削除しますか？", "削除の確認", MsgIcon::Question, MsgButtons::YesNo, IDNO}), IDNO);

@@ -39,15 +39,16 @@ TEST_F(PasswordUiTest, AskedAtStartUpUntilRight)
     const auto marker = PlantConverter(programFolder());
     bool stayedOpen = false;
     QString title;
-    OnNextModal([&](QWidget* dlg) {
-        title = dlg->windowTitle();
+    dialogs.Answer([&](QDialog& dlg) {
+        title = dlg.windowTitle();
         TypeAndPress(dlg, kCtlPassword, QStringLiteral("wrong"), kIdOk);
-        stayedOpen = dlg->isVisible();
+        stayedOpen = dlg.isVisible();
         TypeAndPress(dlg, kCtlPassword, QStringLiteral("pw"), kIdOk);
     });
     app = std::make_unique<CSekisanApp>();
     ASSERT_TRUE(app->InitInstance());
-    ASSERT_TRUE(WaitUntil([&] { return !title.isEmpty() && !QApplication::activeModalWidget(); }));
+    // The question comes from the main menu's start-up timer.
+    ASSERT_TRUE(WaitUntil([&] { return !title.isEmpty(); }));
     EXPECT_EQ(title, QStringLiteral("パスワード"));
     EXPECT_TRUE(stayedOpen);
     ASSERT_EQ(messages.Messages().size(), 1u);
@@ -63,7 +64,7 @@ TEST_F(PasswordUiTest, CancelAtStartUpClosesTheProgram)
 {
     ASSERT_TRUE(UserPassword::StoreNew("pw"));
     const auto marker = PlantConverter(programFolder());
-    OnNextModal([](QWidget* dlg) { Child<QPushButton>(dlg, kIdCancel)->click(); });
+    dialogs.Answer([](QDialog& dlg) { Press(dlg, kIdCancel); });
     app = std::make_unique<CSekisanApp>();
     ASSERT_TRUE(app->InitInstance());
     EXPECT_TRUE(app->MainFrame()->isVisible());  // the main menu shows before the question
@@ -74,14 +75,10 @@ TEST_F(PasswordUiTest, CancelAtStartUpClosesTheProgram)
 TEST_F(PasswordUiTest, SettingReplacesALegacyValueWithAHash)
 {
     ASSERT_TRUE(Registry::SetValue(Registry::kPasswordKey, Registry::kPasswordValue, "old"));
-    bool answered = false;
-    OnNextModal([&](QWidget* dlg) {
-        TypeAndPress(dlg, kCtlPassword, QStringLiteral("old"), kIdOk);
-        answered = true;
-    });
+    dialogs.Answer([](QDialog& dlg) { TypeAndPress(dlg, kCtlPassword, QStringLiteral("old"), kIdOk); });
     Start();
     // Under load the start-up question may come after Start() returns: wait for the answer.
-    ASSERT_TRUE(WaitUntil([&] { return answered && !QApplication::activeModalWidget(); }));
+    ASSERT_TRUE(WaitUntil([&] { return dialogs.Pending() == 0; }));
     const std::string upgraded = Stored();
     EXPECT_TRUE(UserPassword::IsHashForm(upgraded));  // replaced after one verification
 
@@ -89,21 +86,21 @@ TEST_F(PasswordUiTest, SettingReplacesALegacyValueWithAHash)
         bool initial, partial, right, oneMore;
         QString newAfterOneMore;
     } s{};
-    OnNextModal([&](QWidget* dlg) {
-        auto* oldEdit = Child<QLineEdit>(dlg, kCtlOldPassword);
-        auto* newEdit = Child<QLineEdit>(dlg, kCtlNewPassword);
+    dialogs.Answer([&](QDialog& dlg) {
+        auto* oldEdit = Child<QLineEdit>(&dlg, kCtlOldPassword);
+        auto* newEdit = Child<QLineEdit>(&dlg, kCtlNewPassword);
         s.initial = newEdit->isEnabled();
         oldEdit->setText(QStringLiteral("ol"));
         s.partial = newEdit->isEnabled();
         oldEdit->setText(QStringLiteral("old"));
-        s.right = newEdit->isEnabled() && Child<QPushButton>(dlg, kIdOk)->isEnabled();
+        s.right = newEdit->isEnabled() && Child<QPushButton>(&dlg, kIdOk)->isEnabled();
         newEdit->setText(QStringLiteral("typed"));
         oldEdit->setText(QStringLiteral("old1"));
         s.oneMore = newEdit->isEnabled();
         s.newAfterOneMore = newEdit->text();
         oldEdit->setText(QStringLiteral("old"));
         newEdit->setText(QStringLiteral("新しい"));
-        Child<QPushButton>(dlg, kIdOk)->click();
+        Press(dlg, kIdOk);
     });
     app->MainMenuView()->OnCommand(kCmdSetPassword);
     EXPECT_FALSE(s.initial);
@@ -116,7 +113,7 @@ TEST_F(PasswordUiTest, SettingReplacesALegacyValueWithAHash)
 
     // Cancel changes nothing.
     const std::string before = Stored();
-    OnNextModal([](QWidget* dlg) { Child<QPushButton>(dlg, kIdCancel)->click(); });
+    dialogs.Answer([](QDialog& dlg) { Press(dlg, kIdCancel); });
     app->MainMenuView()->OnCommand(kCmdSetPassword);
     EXPECT_EQ(Stored(), before);
 }
@@ -127,8 +124,8 @@ TEST_F(PasswordUiTest, AFailedStoreIsToldAndNothingChanges)
     // The registry store cannot be written (a folder stands where its file goes).
     std::filesystem::create_directories(Registry::FilePath() / "x");
     bool newEnabledAtOnce = false;
-    OnNextModal([&](QWidget* dlg) {
-        newEnabledAtOnce = Child<QLineEdit>(dlg, kCtlNewPassword)->isEnabled();
+    dialogs.Answer([&](QDialog& dlg) {
+        newEnabledAtOnce = Child<QLineEdit>(&dlg, kCtlNewPassword)->isEnabled();
         TypeAndPress(dlg, kCtlNewPassword, QStringLiteral("abc"), kIdOk);
     });
     app->MainMenuView()->OnCommand(kCmdSetPassword);
@@ -142,9 +139,9 @@ TEST_F(PasswordUiTest, TooLongNewPasswordKeepsTheDialogOpen)
 {
     Start();
     bool stayed = false;
-    OnNextModal([&](QWidget* dlg) {
+    dialogs.Answer([&](QDialog& dlg) {
         TypeAndPress(dlg, kCtlNewPassword, QString(256, QLatin1Char('a')), kIdOk);
-        stayed = dlg->isVisible();
+        stayed = dlg.isVisible();
         TypeAndPress(dlg, kCtlNewPassword, QString(255, QLatin1Char('a')), kIdOk);
     });
     app->MainMenuView()->OnCommand(kCmdSetPassword);
@@ -159,11 +156,11 @@ TEST_F(PasswordUiTest, BreakScreenCoversTheMainWindowUntilThePasswordIsGiven)
     QRect covered;
     QString caption;
     QImage shot;
-    OnNextModal([&](QWidget* dlg) {
-        covered = dlg->geometry();
-        caption = dlg->windowTitle();
-        shot = dlg->grab().toImage();
-        Child<QPushButton>(dlg, kIdCancel)->click();
+    dialogs.Answer([&](QDialog& dlg) {
+        covered = dlg.geometry();
+        caption = dlg.windowTitle();
+        shot = dlg.grab().toImage();
+        Press(dlg, kIdCancel);
     });
     app->MainFrame()->OnCommand(kCmdBreak);
     EXPECT_EQ(covered, app->MainFrame()->frameGeometry());
@@ -184,16 +181,17 @@ TEST_F(PasswordUiTest, BreakScreenCoversTheMainWindowUntilThePasswordIsGiven)
     // With a password: a cancelled question keeps the break screen; the right one ends it.
     ASSERT_TRUE(UserPassword::StoreNew("pw"));
     bool stillThere = false;
-    OnNextModal([&](QWidget* brk) {
-        OnNextModal([](QWidget* ask) { Child<QPushButton>(ask, kIdCancel)->click(); }, brk);
-        Child<QPushButton>(brk, kIdCancel)->click();
-        stillThere = brk->isVisible();
-        OnNextModal([](QWidget* ask) { TypeAndPress(ask, kCtlPassword, QStringLiteral("pw"), kIdOk); }, brk);
-        Child<QPushButton>(brk, kIdCancel)->click();
+    dialogs.Answer([&](QDialog& brk) {
+        Press(brk, kIdCancel);  // answered by the first question below
+        stillThere = brk.isVisible();
+        Press(brk, kIdCancel);  // answered by the second
     });
+    dialogs.Answer([](QDialog& ask) { Press(ask, kIdCancel); });
+    dialogs.Answer([](QDialog& ask) { TypeAndPress(ask, kCtlPassword, QStringLiteral("pw"), kIdOk); });
     app->MainFrame()->OnCommand(kCmdBreak);
     EXPECT_TRUE(stillThere);
-    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    EXPECT_EQ(dialogs.Titles().mid(1),
+              QStringList({QStringLiteral("ミトセ - 休憩"), QStringLiteral("パスワード"), QStringLiteral("パスワード")}));
 }
 
 }  // namespace

@@ -1,5 +1,5 @@
 // Shared set-up of the shell's widget tests: a fresh program folder, its own lock and cache
-// folders, the application object started, and helpers that answer modal dialogs.
+// folders, the application object started, and scripted answers for its modal dialogs.
 #pragma once
 
 #include <QApplication>
@@ -7,7 +7,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
-#include <QTimer>
 #include <functional>
 #include <memory>
 #include <sodium.h>
@@ -16,6 +15,7 @@
 #include "shell/HaikeiSettei.h"
 #include "shell/UserPassword.h"
 #include "shell/ui/SekisanApp.h"
+#include "support/ScriptedDialogs.h"
 #include "support/TestEnv.h"
 
 // Spins the event loop until `done` holds (a safety limit, not a timing check).
@@ -28,32 +28,11 @@ inline bool WaitUntil(const std::function<bool()>& done, int limitMs = 10000)
     return done();
 }
 
-// Runs `action` on the next modal dialog that opens (polling from the event loop, so it also
-// runs inside that dialog's own loop).
-inline void OnNextModal(std::function<void(QWidget*)> action, QWidget* except = nullptr)
-{
-    auto* timer = new QTimer();
-    QObject::connect(timer, &QTimer::timeout, [timer, action, except] {
-        QWidget* w = QApplication::activeModalWidget();
-        if (!w || w == except) return;
-        timer->stop();
-        timer->deleteLater();
-        action(w);
-    });
-    timer->start(5);
-}
-
-template <class T>
-T* Child(QWidget* parent, int id)
-{
-    return parent->findChild<T*>(QString::number(id));
-}
-
 // Types `text` into the edit `id` of a dialog and presses its button `button` (1 OK, 2 ｷｬﾝｾﾙ).
-inline void TypeAndPress(QWidget* dlg, int id, const QString& text, int button)
+inline void TypeAndPress(QDialog& dlg, int id, const QString& text, int button)
 {
-    if (auto* e = Child<QLineEdit>(dlg, id)) e->setText(text);
-    Child<QPushButton>(dlg, button)->click();
+    SetText(dlg, id, text);
+    Press(dlg, button);
 }
 
 class ShellUiTest : public ProgramFolderTest {
@@ -89,6 +68,8 @@ protected:
         QTest::qWait(20);
     }
 
+    // Every dialog the application opens takes the next answer queued here.
+    ScriptedDialogs dialogs;
     std::unique_ptr<CSekisanApp> app;
 
 private:

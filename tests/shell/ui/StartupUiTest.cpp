@@ -107,10 +107,10 @@ TEST_F(StartupUiTest, VersionBox)
 {
     Start();
     QString title, text;
-    OnNextModal([&](QWidget* dlg) {
-        title = dlg->windowTitle();
-        if (auto* l = Child<QLabel>(dlg, 111)) text = l->text();
-        Child<QPushButton>(dlg, 1)->click();
+    dialogs.Answer([&](QDialog& dlg) {
+        title = dlg.windowTitle();
+        if (auto* l = Child<QLabel>(&dlg, 111)) text = l->text();
+        Press(dlg, 1);
     });
     app->MainFrame()->OnCommand(ShellIds::kCmdAppAbout);
     EXPECT_EQ(title, QStringLiteral("ミトセバージョン"));

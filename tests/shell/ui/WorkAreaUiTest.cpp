@@ -59,17 +59,16 @@ TEST_F(WorkAreaUiTest, OpeningAnotherDestroysTheOpenOneFirst)
 
     // Estimate input without a job key closes the open work area and opens nothing.
     app->OpenWorkArea(1);
-    app->OpenWorkArea(2, nullptr);
+    app->OpenWorkArea(2, std::nullopt);
     EXPECT_EQ(app->OpenKind(), 0);
     EXPECT_EQ(app->WorkAreaFrame(), nullptr);
 
-    // With a key and the hand-over values: the document receives both words.
+    // With a key and the hand-over values: the document receives the whole key.
     app->WorkAreaSide = 1;
     app->WorkAreaReturnFlag = 1;
-    const int key[2] = {5, 7};
-    app->OpenWorkArea(2, key);
+    app->OpenWorkArea(2, (7ll << 32) | 5);
     EXPECT_EQ(app->OpenKind(), 2);
-    EXPECT_EQ(app->Document(2).LedgerKey(), (7ll << 32) | 5);
+    EXPECT_EQ(app->Document(2).ledgerKey, (7ll << 32) | 5);
 }
 
 TEST_F(WorkAreaUiTest, AWorkAreaOpenedWhileClosingTheOldOneStands)
