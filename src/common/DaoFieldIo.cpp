@@ -93,7 +93,8 @@ bool WriteGroup(DaoDatabase& db, const std::function<bool()>& body)
     } pop;
     try {
         DaoTransaction tx(db);
-        if (body() && !failed) {
+        const std::uint64_t failuresBefore = db.WriteFailures();
+        if (body() && !failed && db.WriteFailures() == failuresBefore) {
             tx.Commit();
             return true;
         }

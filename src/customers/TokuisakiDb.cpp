@@ -316,14 +316,13 @@ void CTokuisakiDb::LoadBunruiTable(TokuisakiBunruiRec table[kTokuisakiBunruiSlot
 void CTokuisakiDb::SaveBunruiTable(TokuisakiBunruiRec table[kTokuisakiBunruiSlots])
 {
     if (!Open(1)) return;
-    try {
-        DaoTransaction tx(db_);
+    // The table is saved whole or not at all (a slot that failed used to be dropped silently).
+    dao_field::WriteGroup(db_, [&] {
         for (int slot = 1; slot <= kTokuisakiBunruiSlots; ++slot) {
-            if (table[slot - 1].code != 0) WriteBunrui(&table[slot - 1], slot);
+            if (table[slot - 1].code != 0 && !WriteBunrui(&table[slot - 1], slot)) return false;
         }
-        tx.Commit();
-    } catch (const DaoException&) {
-    }
+        return true;
+    });
     Close();
 }
 

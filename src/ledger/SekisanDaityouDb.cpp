@@ -30,8 +30,6 @@ constexpr int kReservedOrdinal = 20;
 
 std::int64_t g_lastCabinetKey = 0;  // cabinets take guarded time keys
 
-
-
 }  // namespace
 
 void PutDaityouFields(DaoRecordset& rs, const SekisanDaityouRec& rec, int k)

@@ -37,27 +37,27 @@ void PutLe(unsigned char* p, T value)
 
 std::int64_t FukugouKouseiRec::TailInt64(std::size_t off) const
 {
-    return off >= kTailStart && off + 8 <= sizeof(*this) ? GetLe<std::int64_t>(tail + off - kTailStart) : 0;
+    return off >= kTailStart && off + 8 <= sizeof(*this) ? GetLe<std::int64_t>(tail + (off - kTailStart)) : 0;
 }
 std::int32_t FukugouKouseiRec::TailInt32(std::size_t off) const
 {
-    return off >= kTailStart && off + 4 <= sizeof(*this) ? GetLe<std::int32_t>(tail + off - kTailStart) : 0;
+    return off >= kTailStart && off + 4 <= sizeof(*this) ? GetLe<std::int32_t>(tail + (off - kTailStart)) : 0;
 }
 std::int16_t FukugouKouseiRec::TailInt16(std::size_t off) const
 {
-    return off >= kTailStart && off + 2 <= sizeof(*this) ? GetLe<std::int16_t>(tail + off - kTailStart) : 0;
+    return off >= kTailStart && off + 2 <= sizeof(*this) ? GetLe<std::int16_t>(tail + (off - kTailStart)) : 0;
 }
 void FukugouKouseiRec::SetTailInt64(std::size_t off, std::int64_t v)
 {
-    if (off >= kTailStart && off + 8 <= sizeof(*this)) PutLe(tail + off - kTailStart, v);
+    if (off >= kTailStart && off + 8 <= sizeof(*this)) PutLe(tail + (off - kTailStart), v);
 }
 void FukugouKouseiRec::SetTailInt32(std::size_t off, std::int32_t v)
 {
-    if (off >= kTailStart && off + 4 <= sizeof(*this)) PutLe(tail + off - kTailStart, v);
+    if (off >= kTailStart && off + 4 <= sizeof(*this)) PutLe(tail + (off - kTailStart), v);
 }
 void FukugouKouseiRec::SetTailInt16(std::size_t off, std::int16_t v)
 {
-    if (off >= kTailStart && off + 2 <= sizeof(*this)) PutLe(tail + off - kTailStart, v);
+    if (off >= kTailStart && off + 2 <= sizeof(*this)) PutLe(tail + (off - kTailStart), v);
 }
 
 // ---- CFukugouDb
@@ -75,8 +75,6 @@ constexpr const char* kDetailKey = "複合材料コードキー";
 constexpr const char* kDetailParentKey = "親中分類キー";
 
 std::int64_t g_lastKey = 0;
-
-
 
 }  // namespace
 

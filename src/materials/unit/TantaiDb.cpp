@@ -29,8 +29,6 @@ constexpr const char* kKouseiKey = "単体構成キー";
 
 std::int64_t g_lastKey = 0;  // one for the whole run
 
-
-
 }  // namespace
 
 CTantaiDb::CTantaiDb() = default;
@@ -432,33 +430,40 @@ int CTantaiDb::CopyKoujiBunya(KoujiBunyaRec& rec)
     return WriteKoujiBunya(rec);
 }
 
+// A copy and its composition row go in together: a copy without its row would pass for a
+// group that never had one.
 int CTantaiDb::CopyGroup(TantaiGroupRec& rec)
 {
+    if (!open_) return 0;
     const std::int64_t oldKey = rec.key;
     rec.key = 0;
-    const int result = WriteGroup(rec);
-    TantaiKouseiRec kousei;
-    if (result && oldKey != 0 && ReadKousei(kousei, oldKey)) {
+    const bool written = dao_field::WriteGroup(*db_, [&] {
+        if (!WriteGroup(rec)) return false;
+        TantaiKouseiRec kousei;
+        if (oldKey == 0 || !ReadKousei(kousei, oldKey)) return true;
         kousei.key = rec.key;
-        WriteKousei(kousei);
-    }
-    return result;
+        return WriteKousei(kousei) != 0;
+    });
+    if (!written) rec.key = 0;  // rolled back: no copy exists
+    return written ? 1 : 0;
 }
 
+// The symbol and its detail go in together, as for a group.
 int CTantaiDb::CopySymbol(TantaiSymbolRec& rec)
 {
+    if (!open_) return 0;
     const std::int64_t oldKey = rec.key;
     rec.key = 0;
-    const int result = WriteSymbol(rec);
-    if (result && oldKey != 0) {
+    const bool written = dao_field::WriteGroup(*db_, [&] {
+        if (!WriteSymbol(rec)) return false;
         TantaiShousaiRec detail;
-        if (ReadDetail(detail, oldKey)) {
-            detail.key = rec.key;
-            detail.groupKey = rec.groupKey;  // the caller may have moved the copy to another group
-            WriteDetail(detail);
-        }
-    }
-    return result;
+        if (oldKey == 0 || !ReadDetail(detail, oldKey)) return true;
+        detail.key = rec.key;
+        detail.groupKey = rec.groupKey;  // the caller may have moved the copy to another group
+        return WriteDetail(detail) != 0;
+    });
+    if (!written) rec.key = 0;
+    return written ? 1 : 0;
 }
 
 int CTantaiDb::MoveDetail(std::int64_t detailKey, std::int64_t groupKey)

@@ -106,6 +106,11 @@ public:
     // reports it); later callers get false, so the damage is reported once per open.
     bool TakeDamageReport() noexcept;
 
+    // How many row writes (AddNew, Edit, Update, Delete) have failed on this database since it
+    // was made; a group of writes compares it before and after, so a failure that its caller
+    // caught still spoils the group.
+    std::uint64_t WriteFailures() const noexcept { return writeFailures_; }
+
     struct TableInfo {
         std::string name;
         std::vector<DaoField> fields;
@@ -157,6 +162,7 @@ private:
     std::vector<DaoRecordset*> recordsets_;
     mutable bool damaged_ = false;
     bool damageReported_ = false;
+    std::uint64_t writeFailures_ = 0;
 };
 
 // One user action's writes: begins on construction, rolls back on destruction unless
