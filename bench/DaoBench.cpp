@@ -1,10 +1,14 @@
 // 100,000 materials inserted in one transaction and scanned in index order (親中分類キー),
 // through the database layer and with raw SQLite statements doing the same work (CP932 texts
-// converted both ways, every field bound and read), in the same run.
+// converted both ways, every field bound and read), in the same run; the raw scan with and
+// without the memory-mapped reads that the layer turns on. And 10,000 price updates (read the
+// material, change its price, write it back) through CZairyouDb in one write group, beside raw
+// statements doing the same in one transaction.
 #include <benchmark/benchmark.h>
 #include <cstring>
 #include <sqlite3.h>
 
+#include "common/DaoFieldIo.h"
 #include "common/Folders.h"
 #include "materials/bugake/ZairyouDb.h"
 #include "platform/Cp932.h"
@@ -249,6 +253,9 @@ void BM_RawScan(benchmark::State& state)
 {
     auto path = FilledFile();
     sqlite3* db = RawOpen(path);
+    // Argument: the memory map's size in MiB (0: plain reads).
+    const std::string mmap = "PRAGMA mmap_size=" + std::to_string(state.range(0) * 1024 * 1024);
+    sqlite3_exec(db, mmap.c_str(), nullptr, nullptr, nullptr);
     for (auto _ : state) benchmark::DoNotOptimize(RawScan(db));
     sqlite3_close(db);
     state.SetItemsProcessed(state.iterations() * kRows);
@@ -288,10 +295,86 @@ void BM_LayerWalkEdit(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * n);
 }
 
+constexpr int kUpdates = 10000;
+constexpr std::int64_t kFirstKey = 10000000;  // Material(i).key
+
+// A file of kRows materials, shared by the update benchmarks (each iteration changes prices).
+const std::filesystem::path& UpdateFile()
+{
+    static const std::filesystem::path path = FilledFile();
+    return path;
+}
+
+void BM_GroupedPriceUpdates(benchmark::State& state)
+{
+    UpdateFile();
+    CZairyouDb db;
+    db.Open(1, 0);
+    for (auto _ : state) {
+        bool ok = dao_field::WriteGroup(db.Database(), [&] {
+            ZairyouShousaiRec r;
+            for (int i = 0; i < kUpdates; ++i) {
+                if (!db.ReadDetail(r, kFirstKey + i * 7)) return false;
+                r.prices[0] += 1;
+                if (!db.WriteDetail(r)) return false;
+            }
+            return true;
+        });
+        if (!ok) state.SkipWithError("group failed");
+    }
+    state.SetItemsProcessed(state.iterations() * kUpdates);
+}
+
+void BM_RawPriceUpdates(benchmark::State& state)
+{
+    sqlite3* db = RawOpen(UpdateFile());
+    sqlite3_stmt* get = nullptr;
+    sqlite3_prepare_v2(db, "SELECT rowid, * FROM \"材料詳細\" WHERE \"材料ＩＤ\" = ?1", -1, &get, nullptr);
+    std::string sql = "UPDATE \"材料詳細\" SET ";
+    for (int f = 1; f < kFields; ++f) {
+        sql += (f > 1 ? ", \"" : "\"") + std::string(sqlite3_column_name(get, f + 1)) + "\" = ?" + std::to_string(f + 1);
+    }
+    sql += " WHERE rowid = ?1";
+    sqlite3_stmt* put = nullptr;
+    sqlite3_prepare_v2(db, sql.c_str(), -1, &put, nullptr);
+    for (auto _ : state) {
+        sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+        char text[40];
+        for (int i = 0; i < kUpdates; ++i) {
+            sqlite3_bind_int64(get, 1, kFirstKey + i * 7);
+            if (sqlite3_step(get) != SQLITE_ROW) state.SkipWithError("missing");
+            sqlite3_bind_int64(put, 1, sqlite3_column_int64(get, 0));
+            for (int f = 1; f < kFields; ++f) {
+                if (f >= 2 && f <= 4) {
+                    // The same CP932 round trip as the layer's records.
+                    std::string_view u(reinterpret_cast<const char*>(sqlite3_column_text(get, f + 1)),
+                                       static_cast<std::size_t>(sqlite3_column_bytes(get, f + 1)));
+                    CopySjisField(text, Utf8ToCp932(u).value_or(""));
+                    std::string back = Cp932ToUtf8(text);
+                    sqlite3_bind_text(put, f + 1, back.data(), static_cast<int>(back.size()), SQLITE_TRANSIENT);
+                } else {
+                    std::int64_t v = sqlite3_column_int64(get, f + 1);
+                    sqlite3_bind_int64(put, f + 1, f == 5 ? v + 1 : v);
+                }
+            }
+            sqlite3_reset(get);
+            sqlite3_step(put);
+            sqlite3_reset(put);
+        }
+        sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+    }
+    sqlite3_finalize(get);
+    sqlite3_finalize(put);
+    sqlite3_close(db);
+    state.SetItemsProcessed(state.iterations() * kUpdates);
+}
+
 BENCHMARK(BM_LayerWalkEdit)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK(BM_LayerInsert)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_RawInsert)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_LayerScan)->Unit(benchmark::kMillisecond)->Iterations(5);
-BENCHMARK(BM_RawScan)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_RawScan)->Arg(0)->Arg(256)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_GroupedPriceUpdates)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_RawPriceUpdates)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace

@@ -9,7 +9,7 @@
 #include "platform/dao/DaoDatabase.h"
 #include "platform/dao/DaoRecordset.h"
 
-using namespace daofield;
+using namespace dao_field;
 
 namespace {
 
@@ -70,18 +70,18 @@ void CCadZairyouTaiouDb::Create(const std::string& path)
                  Currency("歩掛材料中分類ＩＤ"), Integer("歩掛材料表ＩＤ"), Long("歩掛材料並び順"),
                  Currency("単体材料ＩＤ"), Currency("単体グループＩＤ"), Long("単体材料並び順"),
                  FukugouFields(0), FukugouFields(1), FukugouFields(2)},
-                {Index(kCadZairyouIdIndex, "CAD材料ＩＤ", false, true, true, true, false),
-                 Index(kCadCodeIndex, "CAD材料コード", false, false, false, true, true),
-                 Index(kCadGroupIndex, "CAD材料グループ", false, false, false, false, false),
-                 Index(kBugakeIdIndex, "歩掛材料ＩＤ", false, false, false, false, false),
-                 Index(kTantaiIdIndex, "単体材料ＩＤ", false, false, false, false, false)}});
+                {Index(kCadZairyouIdIndex, "CAD材料ＩＤ", dao_index::kPrimary | dao_index::kUnique | dao_index::kRequired),
+                 Index(kCadCodeIndex, "CAD材料コード", dao_index::kRequired | dao_index::kIgnoreNulls),
+                 Index(kCadGroupIndex, "CAD材料グループ", dao_index::kNone),
+                 Index(kBugakeIdIndex, "歩掛材料ＩＤ", dao_index::kNone),
+                 Index(kTantaiIdIndex, "単体材料ＩＤ", dao_index::kNone)}});
         } catch (const DaoException&) {
             ShowMessage("ＣＡＤ材料対応表のフィールドが作成できません");
         }
         try {
             db.CreateTable(DaoTable{kGroupTable,
                                     {Long("CADグループコード"), Text("CADグループ名称", 55, true), Integer("行番号")},
-                                    {Index(kGroupCodeIndex, "CADグループコード", false, true, true, true, true)}});
+                                    {Index(kGroupCodeIndex, "CADグループコード", dao_index::kPrimaryKey)}});
         } catch (const DaoException&) {
             ShowMessage("ＣＡＤ材料グループのフィールドが作成できません");
         }
@@ -89,8 +89,8 @@ void CCadZairyouTaiouDb::Create(const std::string& path)
             db.CreateTable(DaoTable{kSubGroupTable,
                                     {Long("サブグループコード"), Text("サブグループ名称", 55, true),
                                      Long("親グループコード"), Integer("行番号")},
-                                    {Index(kSubGrpCodeIndex, "サブグループコード", false, true, true, true, true),
-                                     Index(kParentGroupIndex, "親グループコード", false, false, false, false, false)}});
+                                    {Index(kSubGrpCodeIndex, "サブグループコード", dao_index::kPrimaryKey),
+                                     Index(kParentGroupIndex, "親グループコード", dao_index::kNone)}});
         } catch (const DaoException&) {
             ShowMessage("ＣＡＤ材料サブグループのフィールドが作成できません");
         }

@@ -4,10 +4,11 @@
 #include <cstring>
 
 #include "common/Keys.h"
+#include "common/MessageService.h"
 #include "platform/Cp932.h"
 #include "platform/dao/DaoRecordset.h"
 
-namespace daofield {
+namespace dao_field {
 
 namespace {
 DaoField Make(std::string name, DaoType type, int size, bool zeroLength = false)
@@ -31,17 +32,79 @@ DaoField Text(std::string name, int size, bool allowZeroLength)
 }
 DaoField Binary(std::string name, int size) { return Make(std::move(name), DaoType::LongBinary, size); }
 
-DaoIndex Index(std::string name, std::string field, bool descending, bool primary, bool unique,
-               bool required, bool ignoreNulls)
+DaoIndex Index(std::string name, std::string field, dao_index::Flags flags)
 {
     DaoIndex i;
     i.name = std::move(name);
-    i.fields.push_back(DaoIndexField{std::move(field), descending});
-    i.primary = primary;
-    i.unique = unique || primary;
-    i.required = required;
-    i.ignoreNulls = ignoreNulls;
+    i.fields.push_back(DaoIndexField{std::move(field), (flags & dao_index::kDescending) != 0});
+    i.primary = (flags & dao_index::kPrimary) != 0;
+    i.unique = (flags & (dao_index::kUnique | dao_index::kPrimary)) != 0;
+    i.required = (flags & dao_index::kRequired) != 0;
+    i.ignoreNulls = (flags & dao_index::kIgnoreNulls) != 0;
     return i;
+}
+
+namespace {
+// The write groups open on this thread, innermost last: a failed guarded call marks them all.
+thread_local std::vector<bool*> g_groups;
+
+// A damaged file is reported once per open, with the layer's message; true when `e` is the
+// damage (reported now or before).
+bool ReportDamage(DaoRecordset* rs, const DaoException& e)
+{
+    if (e.Code() != dao_error::kDamaged) return false;
+    DaoDatabase* db = rs != nullptr ? rs->Database() : nullptr;
+    if (db == nullptr || db->TakeDamageReport()) ShowMessage(e.Description());
+    return true;
+}
+}  // namespace
+
+std::string Failure::Text(const DaoException& e) const
+{
+    switch (form_) {
+    case Form::Sentence: return sentence_;
+    case Form::SentenceAndEngine: return WithEngineText(sentence_, e);
+    case Form::Engine: return e.Description();
+    case Form::Silent: break;
+    }
+    return {};
+}
+
+void Fail(DaoRecordset* rs, const Failure& failure, const DaoException& e)
+{
+    CancelEdit(rs);
+    for (bool* failed : g_groups) *failed = true;
+    if (ReportDamage(rs, e)) return;
+    std::string text = failure.Text(e);
+    if (!text.empty()) ShowMessage(text);
+}
+
+bool InWriteGroup()
+{
+    return !g_groups.empty();
+}
+
+bool WriteGroup(DaoDatabase& db, const std::function<bool()>& body)
+{
+    bool failed = false;
+    g_groups.push_back(&failed);
+    struct Pop {
+        ~Pop() { g_groups.pop_back(); }
+    } pop;
+    try {
+        DaoTransaction tx(db);
+        const std::uint64_t failuresBefore = db.WriteFailures();
+        if (body() && !failed && db.WriteFailures() == failuresBefore) {
+            tx.Commit();
+            return true;
+        }
+    } catch (const DaoException& e) {
+        if (e.Code() == dao_error::kDamaged && db.TakeDamageReport()) ShowMessage(e.Description());
+    }
+    // The transaction is rolled back by now (its destructor ran).
+    for (bool* outer : g_groups) *outer = true;
+    if (g_groups.size() == 1) ShowMessage(kGroupRolledBackText);  // the outermost group says it once
+    return false;
 }
 
 bool SeekEqual(DaoRecordset& rs, std::string_view index, const DaoValue& key)
@@ -76,7 +139,8 @@ int SeekIndex(DaoRecordset* rs, std::string_view index, const DaoValue& key, int
     try {
         rs->SetCurrentIndex(index);
         return rs->Seek(op, key) ? 1 : 0;
-    } catch (const DaoException&) {
+    } catch (const DaoException& e) {
+        ReportDamage(rs, e);
         return 0;
     }
 }
@@ -87,7 +151,8 @@ int MoveNextRow(DaoRecordset* rs)
     try {
         rs->MoveNext();
         return 1;
-    } catch (const DaoException&) {
+    } catch (const DaoException& e) {
+        ReportDamage(rs, e);
         return 0;
     }
 }
@@ -97,7 +162,8 @@ void MoveNextUnlessEOF(DaoRecordset* rs)
     if (rs == nullptr) return;
     try {
         if (!rs->IsEOF()) rs->MoveNext();
-    } catch (const DaoException&) {
+    } catch (const DaoException& e) {
+        ReportDamage(rs, e);
     }
 }
 
@@ -106,7 +172,8 @@ int AtEOF(DaoRecordset* rs)
     if (rs == nullptr) return 1;
     try {
         return rs->IsEOF() ? 1 : 0;
-    } catch (const DaoException&) {
+    } catch (const DaoException& e) {
+        ReportDamage(rs, e);
         return 1;
     }
 }
@@ -170,4 +237,4 @@ std::int64_t FreshPlainKey(DaoRecordset& rs, std::string_view primaryIndex)
         [&](std::int64_t key) { return SeekEqual(rs, primaryIndex, DaoValue(key)); });
 }
 
-}  // namespace daofield
+}  // namespace dao_field

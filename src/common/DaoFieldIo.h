@@ -1,21 +1,32 @@
 // Small helpers shared by the database classes that keep fixed records: schema shorthands,
 // copying fields between a recordset and a record's fixed CP932 and binary fields, the
-// messages built from an engine error, and fresh plain time keys.
+// guarded call (catch the engine error, drop the open edit, show the message), grouped writes,
+// the messages built from an engine error, and fresh plain time keys.
+//
+// A database class declares each table once: a field enumeration and a DaoField list in the
+// same order (checked by DeclareTable), used to create the table and to read and write through
+// the enumeration's names; indexes take dao_index flags by name.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
+#include <initializer_list>
+#include <span>
 #include <string>
 #include <string_view>
+#include <type_traits>
+#include <vector>
 
 #include "common/Keys.h"
 #include "platform/dao/DaoException.h"
 #include "platform/dao/DaoSchema.h"
 #include "platform/dao/DaoValue.h"
 
+class DaoDatabase;
 class DaoRecordset;
 
-namespace daofield {
+namespace dao_field {
 
 // Schema shorthands: the field of the given type; text with its size in bytes.
 DaoField Currency(std::string name);
@@ -24,9 +35,72 @@ DaoField Long(std::string name);
 DaoField Byte(std::string name);
 DaoField Text(std::string name, int size, bool allowZeroLength = false);
 DaoField Binary(std::string name, int size);
-// An index on one field.
-DaoIndex Index(std::string name, std::string field, bool descending, bool primary, bool unique,
-               bool required, bool ignoreNulls);
+// An index on one field, with dao_index flags.
+DaoIndex Index(std::string name, std::string field, dao_index::Flags flags = dao_index::kNone);
+
+// A table from its field list (in the order of its field enumeration, whose last enumerator
+// `Count` closes it) and its indexes; a list that does not match its enumeration does not build.
+template <auto Count, std::size_t N>
+DaoTable DeclareTable(std::string name, const DaoField (&fields)[N], std::vector<DaoIndex> indexes = {})
+{
+    static_assert(std::is_enum_v<decltype(Count)> && static_cast<std::size_t>(Count) == N,
+                  "the field list follows its enumeration");
+    return DaoTable{std::move(name), std::vector<DaoField>(fields, fields + N), std::move(indexes)};
+}
+
+// The message a failed guarded call shows: a fixed sentence, the sentence with the engine's
+// text below it, the engine's text alone, or nothing.
+class Failure {
+public:
+    enum class Form { Sentence, SentenceAndEngine, Engine, Silent };
+    Failure(const char* sentence) : form_(Form::Sentence), sentence_(sentence) {}  // NOLINT: implicit on purpose
+    Failure(std::string sentence) : form_(Form::Sentence), sentence_(std::move(sentence)) {}  // NOLINT
+    static Failure WithEngine(std::string sentence) { return Failure(Form::SentenceAndEngine, std::move(sentence)); }
+    static Failure EngineText() { return Failure(Form::Engine, {}); }
+    static Failure Silent() { return Failure(Form::Silent, {}); }
+    // The text for `e`; empty when nothing is shown.
+    std::string Text(const DaoException& e) const;
+
+private:
+    Failure(Form form, std::string sentence) : form_(form), sentence_(std::move(sentence)) {}
+    Form form_;
+    std::string sentence_;
+};
+
+// After a failed call on `rs`: drops its open add or edit, marks an open write group failed,
+// and shows the message — except that a damaged file is reported once, with the layer's
+// message, in place of the call's own.
+void Fail(DaoRecordset* rs, const Failure& failure, const DaoException& e);
+
+// The guarded call of every database class: runs `body`; when the database layer throws,
+// Fail(rs, failure, e) and the result is the body's type's zero (0, false, empty).
+template <class Body>
+auto Guarded(DaoRecordset* rs, const Failure& failure, Body&& body) -> std::invoke_result_t<Body&>
+{
+    try {
+        return body();
+    } catch (const DaoException& e) {
+        Fail(rs, failure, e);
+        if constexpr (!std::is_void_v<std::invoke_result_t<Body&>>) return {};
+    }
+}
+template <class Body>
+auto Guarded(DaoRecordset& rs, const Failure& failure, Body&& body)
+{
+    return Guarded(&rs, failure, std::forward<Body>(body));
+}
+
+// Grouped writes, one way for every database class: runs `body` (writes through the class
+// whose connection `db` is) in one DaoTransaction. `body` returns whether its writes went
+// through; when it returns false, throws, any guarded call inside it fails, or any row write on
+// `db` inside it fails (even one its caller caught), the whole group is rolled back,
+// kGroupRolledBackText is shown, and the result is false. Groups nest (the inner one becomes a
+// savepoint of the outer).
+inline constexpr const char* kGroupRolledBackText =
+    "書き込みに失敗したため、まとめて行った変更をすべて取り消しました。";
+bool WriteGroup(DaoDatabase& db, const std::function<bool()>& body);
+// Whether a write group is open on this thread (guarded calls then report their failure to it).
+bool InWriteGroup();
 
 // Makes `index` current and seeks "=" the key; true when a row was found (and is current).
 bool SeekEqual(DaoRecordset& rs, std::string_view index, const DaoValue& key);
@@ -41,7 +115,8 @@ inline bool IsSeekOp(int op) { return op >= 0 && op <= 4; }
 
 // The walking calls with the databases' rule for engine errors: a failed seek finds nothing
 // (1 found, 0 not), a failed move ends the walk (1 moved, 0 not), a failed end test is the end.
-// A null recordset (no such table) finds nothing and is at its end.
+// A damaged file ends every walk and is reported once (see Fail). A null recordset (no such
+// table) finds nothing and is at its end.
 int SeekIndex(DaoRecordset* rs, std::string_view index, const DaoValue& key, int op);
 int MoveNextRow(DaoRecordset* rs);
 void MoveNextUnlessEOF(DaoRecordset* rs);
@@ -91,4 +166,4 @@ std::string CreateFailureText(std::string_view sentence, const DaoException& e, 
 // restored row already took, never land on an existing row). Leaves that index current.
 std::int64_t FreshPlainKey(DaoRecordset& rs, std::string_view primaryIndex);
 
-}  // namespace daofield
+}  // namespace dao_field

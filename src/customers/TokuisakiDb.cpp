@@ -24,7 +24,7 @@ std::filesystem::path DbPath()
     return Folders::Master() / CTokuisakiDb::kFileName;
 }
 
-using daofield::TextOf;
+using dao_field::TextOf;
 
 }  // namespace
 
@@ -56,16 +56,16 @@ bool CTokuisakiDb::Create()
                     {"支払日", DaoType::Integer, 2},
                     {"分類", DaoType::Long, 4},
                     {"単価ランク", DaoType::Integer, 2}};
-        c.indexes = {{kCodeIndex, {{"得意先コード"}}, true, true, true, true},
-                     {kReadingIndex, {{"呼び方"}}, false, false, true, true},
-                     {kBunruiIndex, {{"分類"}}, false, false, false, false}};
+        c.indexes = {dao_field::Index(kCodeIndex, "得意先コード", dao_index::kPrimaryKey),
+                     dao_field::Index(kReadingIndex, "呼び方", dao_index::kRequired | dao_index::kIgnoreNulls),
+                     dao_field::Index(kBunruiIndex, "分類", dao_index::kNone)};
         db.CreateTable(c);
         DaoTable b;
         b.name = kBunruiTable;
         b.fields = {{"分類コード", DaoType::Long, 4, true},
                     {"分類名称", DaoType::Text, 13},
                     {"行番号", DaoType::Integer, 2}};
-        b.indexes = {{kBunruiIndex, {{"分類コード"}}, true, true, true, true}};
+        b.indexes = {dao_field::Index(kBunruiIndex, "分類コード", dao_index::kPrimaryKey)};
         db.CreateTable(b);
         db.CreateRelation({kRelation, kBunruiTable, "分類コード", kCustomerTable, "分類", dao_relation::kLeftJoin});
         db.Close();
@@ -127,25 +127,25 @@ int CTokuisakiDb::Seek(int index, const DaoValue& key, int comparison)
 {
     static const char* const kIndexes[] = {kCodeIndex, kReadingIndex, kBunruiIndex};
     if (!open_ || index < 0 || index > 2) return 0;
-    return daofield::SeekIndex(&customers_, kIndexes[index], key, comparison);
+    return dao_field::SeekIndex(&customers_, kIndexes[index], key, comparison);
 }
 
 int CTokuisakiDb::SeekBunrui(const DaoValue& key, int comparison)
 {
     if (!open_) return 0;
-    return daofield::SeekIndex(&bunrui_, kBunruiIndex, key, comparison);
+    return dao_field::SeekIndex(&bunrui_, kBunruiIndex, key, comparison);
 }
 
 void CTokuisakiDb::MoveNext(int table)
 {
     if (!open_ || table < 0 || table > 1) return;
-    daofield::MoveNextUnlessEOF(table == 0 ? &customers_ : &bunrui_);
+    dao_field::MoveNextUnlessEOF(table == 0 ? &customers_ : &bunrui_);
 }
 
 int CTokuisakiDb::IsEOF(int table)
 {
     if (!open_ || table < 0 || table > 1) return 1;
-    return daofield::AtEOF(table == 0 ? &customers_ : &bunrui_);
+    return dao_field::AtEOF(table == 0 ? &customers_ : &bunrui_);
 }
 
 int CTokuisakiDb::ReadCurrent(TokuisakiRec* out)
@@ -199,7 +199,7 @@ int CTokuisakiDb::Write(TokuisakiRec* rec)
         if (!open_) throw DaoException(dao_error::kGeneric, "closed");
         bool adding = rec->code == 0;
         if (!adding) {
-            if (!daofield::SeekEqual(customers_, kCodeIndex, rec->code)) throw DaoException(dao_error::kNoCurrentRecord, "no row");
+            if (!dao_field::SeekEqual(customers_, kCodeIndex, rec->code)) throw DaoException(dao_error::kNoCurrentRecord, "no row");
             customers_.Edit();
         } else {
             customers_.AddNew();
@@ -235,7 +235,7 @@ int CTokuisakiDb::SetDeleteSign(int code, int sign)
 {
     if (!open_) return 0;
     try {
-        if (!daofield::SeekEqual(customers_, kCodeIndex, code)) return 0;
+        if (!dao_field::SeekEqual(customers_, kCodeIndex, code)) return 0;
         customers_.Edit();
         customers_.SetField(kDeleteSign, sign);
         customers_.Update();
@@ -278,7 +278,7 @@ int CTokuisakiDb::WriteBunrui(TokuisakiBunruiRec* rec, int row)
     try {
         bool adding = rec->code == 0;
         if (!adding) {
-            if (!daofield::SeekEqual(bunrui_, kBunruiIndex, rec->code)) return 0;
+            if (!dao_field::SeekEqual(bunrui_, kBunruiIndex, rec->code)) return 0;
             bunrui_.Edit();
         } else {
             bunrui_.AddNew();
@@ -316,14 +316,13 @@ void CTokuisakiDb::LoadBunruiTable(TokuisakiBunruiRec table[kTokuisakiBunruiSlot
 void CTokuisakiDb::SaveBunruiTable(TokuisakiBunruiRec table[kTokuisakiBunruiSlots])
 {
     if (!Open(1)) return;
-    try {
-        DaoTransaction tx(db_);
+    // The table is saved whole or not at all (a slot that failed used to be dropped silently).
+    dao_field::WriteGroup(db_, [&] {
         for (int slot = 1; slot <= kTokuisakiBunruiSlots; ++slot) {
-            if (table[slot - 1].code != 0) WriteBunrui(&table[slot - 1], slot);
+            if (table[slot - 1].code != 0 && !WriteBunrui(&table[slot - 1], slot)) return false;
         }
-        tx.Commit();
-    } catch (const DaoException&) {
-    }
+        return true;
+    });
     Close();
 }
 

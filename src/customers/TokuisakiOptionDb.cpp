@@ -32,7 +32,7 @@ void CTokuisakiOptionDb::Create()
         DaoTable t;
         t.name = kTable;
         t.fields = {{"得意先コード", DaoType::Long, 4}, {"合計設定", DaoType::LongBinary, kGoukeiSetteiSize}};
-        t.indexes = {{kKeyIndex, {{"得意先コード"}}, true, true, true, true}};
+        t.indexes = {dao_field::Index(kKeyIndex, "得意先コード", dao_index::kPrimaryKey)};
         db.CreateTable(t);
         db.Close();
     } catch (const DaoException& e) {
@@ -68,7 +68,7 @@ void CTokuisakiOptionDb::Close()
 int CTokuisakiOptionDb::Seek(std::int32_t key, int comparison)
 {
     if (!open_) return 0;
-    return daofield::SeekIndex(&rs_, kKeyIndex, key, comparison);
+    return dao_field::SeekIndex(&rs_, kKeyIndex, key, comparison);
 }
 
 int CTokuisakiOptionDb::WriteGoukeiSettei(std::int32_t code, const unsigned char block[kGoukeiSetteiSize])
@@ -76,7 +76,7 @@ int CTokuisakiOptionDb::WriteGoukeiSettei(std::int32_t code, const unsigned char
     if (!Open(1)) return 0;
     int result = 0;
     try {
-        daofield::EditOrAdd(rs_, kKeyIndex, code, kCode);
+        dao_field::EditOrAdd(rs_, kKeyIndex, code, kCode);
         rs_.SetField(kBlock, DaoValue::Binary(block, kGoukeiSetteiSize));
         rs_.Update();
         result = 1;
@@ -93,7 +93,7 @@ int CTokuisakiOptionDb::ReadGoukeiSettei(std::int32_t code, unsigned char block[
     if (!Open(0)) return 0;
     int result = 0;
     try {
-        if (daofield::SeekEqual(rs_, kKeyIndex, code)) {
+        if (dao_field::SeekEqual(rs_, kKeyIndex, code)) {
             // A stored block shorter than 44 bytes fills only its own length.
             unsigned char local[kGoukeiSetteiSize] = {};
             std::memcpy(local, block, sizeof local);

@@ -9,7 +9,7 @@
 #include "platform/dao/DaoDatabase.h"
 #include "platform/dao/DaoRecordset.h"
 
-using namespace daofield;
+using namespace dao_field;
 
 namespace {
 
@@ -50,9 +50,9 @@ int CHokanListDb::Open(const std::filesystem::path& folder)
                  Text("見積作成日", 11, true), Text("見積印刷日", 11, true), Text("請求作成日", 11, true),
                  Text("請求印刷日", 11, true), Text("総合請求作成日", 11, true),
                  Text("総合請求印刷日", 11, true)},
-                {Index(kSekisanKey, "工事コード", true, true, true, true, true),
-                 Index(kTokuisakiKey, "得意先コード", false, false, false, true, true),
-                 Index(kNendoKey, "工事年度", true, false, false, true, true)}});
+                {Index(kSekisanKey, "工事コード", dao_index::kDescending | dao_index::kPrimaryKey),
+                 Index(kTokuisakiKey, "得意先コード", dao_index::kRequired | dao_index::kIgnoreNulls),
+                 Index(kNendoKey, "工事年度", dao_index::kDescending | dao_index::kRequired | dao_index::kIgnoreNulls)}});
             db.Close();
         } catch (const DaoException&) {
             db.AbandonCreate();

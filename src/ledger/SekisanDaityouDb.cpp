@@ -8,7 +8,7 @@
 #include "platform/dao/DaoDatabase.h"
 #include "platform/dao/DaoRecordset.h"
 
-using namespace daofield;
+using namespace dao_field;
 
 namespace {
 
@@ -29,8 +29,6 @@ constexpr int kNyuukinOrdinal = 19;
 constexpr int kReservedOrdinal = 20;
 
 std::int64_t g_lastCabinetKey = 0;  // cabinets take guarded time keys
-
-
 
 }  // namespace
 
@@ -94,12 +92,12 @@ bool CSekisanDaityouDb::Create(const std::string& path)
         db.Create(file, kDaoLangGeneral);
         db.CreateTable(DaoTable{kCabinetTable,
                                 {Currency("キャビネットコード"), Text("キャビネット名称", 25)},
-                                {Index(kCabinetKey, "キャビネットコード", false, true, true, true, true)}});
+                                {Index(kCabinetKey, "キャビネットコード", dao_index::kPrimaryKey)}});
         db.CreateTable(DaoTable{kHikidashiTable,
                                 {Currency("引出コード"), Currency("親キャビネット"), Text("引出名称", 25),
                                  Integer("引出タイプ"), Long("得意先コード"), Integer("引出位置")},
-                                {Index(kHikidashiKey, "引出コード", false, true, true, true, true),
-                                 Index(kParentCabinetKey, "親キャビネット", false, false, false, true, true)}});
+                                {Index(kHikidashiKey, "引出コード", dao_index::kPrimaryKey),
+                                 Index(kParentCabinetKey, "親キャビネット", dao_index::kRequired | dao_index::kIgnoreNulls)}});
         db.CreateTable(DaoTable{
             kDaityouTable,
             {Currency("工事コード"), Text("工事件名１", 37), Text("工事件名２", 37, true), Text("ファイル名", 17),
@@ -109,12 +107,12 @@ bool CSekisanDaityouDb::Create(const std::string& path)
              Text("見積印刷日", 11, true), Text("請求作成日", 11, true), Text("請求印刷日", 11, true),
              Text("総合請求作成日", 11, true), Text("総合請求印刷日", 11, true), Byte("入金"),
              Binary("Reserved", 16)},
-            {Index(kSekisanKey, "工事コード", true, true, true, true, true),
-             Index(kParentHikidashiKey, "親引出コード", false, false, false, true, true),
-             Index(kTokuisakiKey, "得意先コード", false, false, false, true, true),
-             Index(kNendoKey, "工事年度", true, false, false, true, true),
-             Index(kMitsumoriNoKey, "見積番号", false, false, false, false, true),
-             Index(kSeikyuuNoKey, "請求番号", false, false, false, false, true)}});
+            {Index(kSekisanKey, "工事コード", dao_index::kDescending | dao_index::kPrimaryKey),
+             Index(kParentHikidashiKey, "親引出コード", dao_index::kRequired | dao_index::kIgnoreNulls),
+             Index(kTokuisakiKey, "得意先コード", dao_index::kRequired | dao_index::kIgnoreNulls),
+             Index(kNendoKey, "工事年度", dao_index::kDescending | dao_index::kRequired | dao_index::kIgnoreNulls),
+             Index(kMitsumoriNoKey, "見積番号", dao_index::kIgnoreNulls),
+             Index(kSeikyuuNoKey, "請求番号", dao_index::kIgnoreNulls)}});
         db.CreateRelation({"キャビネット対引出", kCabinetTable, "キャビネットコード", kHikidashiTable,
                            "親キャビネット", dao_relation::kDeleteCascade});
         db.CreateRelation({"引出対積算台帳", kHikidashiTable, "引出コード", kDaityouTable, "親引出コード",

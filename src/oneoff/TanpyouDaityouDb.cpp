@@ -8,7 +8,7 @@
 #include "platform/dao/DaoDatabase.h"
 #include "platform/dao/DaoRecordset.h"
 
-using namespace daofield;
+using namespace dao_field;
 
 namespace {
 
@@ -80,7 +80,7 @@ bool CTanpyouDaityouDb::Create(const std::string& path)
         db.Create(file, kDaoLangGeneral);
         db.CreateTable(DaoTable{kFolderTable,
                                 {Currency("フォルダーコード"), Text("フォルダー名称", 21)},
-                                {Index(kFolderKey, "フォルダーコード", false, true, true, true, true)}});
+                                {Index(kFolderKey, "フォルダーコード", dao_index::kPrimaryKey)}});
         db.CreateTable(DaoTable{
             kSlipTable,
             {Currency("単票コード"), Text("件名", 37), Text("ファイル名", 17), Currency("親フォルダー"),
@@ -88,12 +88,12 @@ bool CTanpyouDaityouDb::Create(const std::string& path)
              Currency("見積金額"), Currency("請求金額"), Currency("実行金額"), Text("見積作成日", 11, true),
              Text("見積印刷日", 11, true), Text("請求作成日", 11, true), Text("請求印刷日", 11, true),
              Byte("入金")},
-            {Index(kSlipKey, "単票コード", true, true, true, true, true),
-             Index(kParentFolderKey, "親フォルダー", false, false, false, true, true),
-             Index(kTokuisakiKey, "得意先コード", false, false, false, true, true),
-             Index(kNendoKey, "年度", true, false, false, true, true),
-             Index("見積番号キー", "見積番号", false, false, false, false, true),
-             Index("請求番号キー", "請求番号", false, false, false, false, true)}});
+            {Index(kSlipKey, "単票コード", dao_index::kDescending | dao_index::kPrimaryKey),
+             Index(kParentFolderKey, "親フォルダー", dao_index::kRequired | dao_index::kIgnoreNulls),
+             Index(kTokuisakiKey, "得意先コード", dao_index::kRequired | dao_index::kIgnoreNulls),
+             Index(kNendoKey, "年度", dao_index::kDescending | dao_index::kRequired | dao_index::kIgnoreNulls),
+             Index("見積番号キー", "見積番号", dao_index::kIgnoreNulls),
+             Index("請求番号キー", "請求番号", dao_index::kIgnoreNulls)}});
         // Not enforced: a ledger goes without its documents, and a document may name a ledger
         // that is gone.
         db.CreateRelation({"フォルダ対単票台帳", kFolderTable, "フォルダーコード", kSlipTable, "親フォルダー",

@@ -5,7 +5,7 @@
 #include "platform/dao/DaoDatabase.h"
 #include "platform/dao/DaoRecordset.h"
 
-using namespace daofield;
+using namespace dao_field;
 
 namespace {
 
@@ -36,9 +36,9 @@ bool CTanpyouHokanListDb::Create(const std::filesystem::path& path)
              Text("請求番号", 13, true), Integer("工事年度"), Currency("見積金額"), Currency("請求金額"),
              Currency("実行金額"), Text("見積作成日", 11, true), Text("見積印刷日", 11, true),
              Text("請求作成日", 11, true), Text("請求印刷日", 11, true)},
-            {Index(kSlipKey, "単票コード", true, true, true, true, true),
-             Index(kTokuisakiKey, "得意先コード", false, false, false, true, true),
-             Index(kNendoKey, "工事年度", true, false, false, true, true)}});
+            {Index(kSlipKey, "単票コード", dao_index::kDescending | dao_index::kPrimaryKey),
+             Index(kTokuisakiKey, "得意先コード", dao_index::kRequired | dao_index::kIgnoreNulls),
+             Index(kNendoKey, "工事年度", dao_index::kDescending | dao_index::kRequired | dao_index::kIgnoreNulls)}});
         db.Close();
         return true;
     } catch (const DaoException&) {

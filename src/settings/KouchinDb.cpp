@@ -47,7 +47,7 @@ void CKouchinDb::Create()
                     {"実行工賃", DaoType::Currency, 8},
                     {"集計名称", DaoType::Text, 21, false, true},
                     {"行番号", DaoType::Integer, 2}};
-        t.indexes = {{kKeyIndex, {{"工賃ＩＤ"}}, true, true, true, true}};
+        t.indexes = {dao_field::Index(kKeyIndex, "工賃ＩＤ", dao_index::kPrimaryKey)};
         db.CreateTable(t);
         db.Close();
     } catch (const DaoException& e) {
@@ -83,12 +83,12 @@ void CKouchinDb::Close()
 int CKouchinDb::Seek(std::int64_t key, int comparison)
 {
     if (!open_) return 0;
-    return daofield::SeekIndex(&rs_, kKeyIndex, key, comparison);
+    return dao_field::SeekIndex(&rs_, kKeyIndex, key, comparison);
 }
 
 void CKouchinDb::MoveNext()
 {
-    if (open_) daofield::MoveNextUnlessEOF(&rs_);
+    if (open_) dao_field::MoveNextUnlessEOF(&rs_);
 }
 
 int CKouchinDb::Read(KouchinRec& out, std::int64_t key)
@@ -96,7 +96,7 @@ int CKouchinDb::Read(KouchinRec& out, std::int64_t key)
     if (!open_) return 0;
     try {
         if (key != 0) {
-            if (!daofield::SeekEqual(rs_, kKeyIndex, key)) return 0;
+            if (!dao_field::SeekEqual(rs_, kKeyIndex, key)) return 0;
         }
         KouchinRec r{};
         r.key = rs_.GetField(kId).AsInt64();
@@ -123,9 +123,9 @@ int CKouchinDb::Write(KouchinRec& rec)
             // Raised past a row that holds the clock's key already (a clock set back), so that
             // a new row never overwrites another one.
             rec.key = NewKey();
-            while (daofield::SeekEqual(rs_, kKeyIndex, rec.key)) rec.key = NewKey();
+            while (dao_field::SeekEqual(rs_, kKeyIndex, rec.key)) rec.key = NewKey();
         }
-        daofield::EditOrAdd(rs_, kKeyIndex, rec.key, kId);
+        dao_field::EditOrAdd(rs_, kKeyIndex, rec.key, kId);
         rs_.SetField(kName, DaoValue::Text(SjisFieldText(rec.name)));
         rs_.SetField(kStandard, rec.standard);
         rs_.SetField(kRateA, rec.rateA);

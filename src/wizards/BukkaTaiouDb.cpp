@@ -10,7 +10,7 @@
 #include "platform/dao/DaoDatabase.h"
 #include "platform/dao/DaoRecordset.h"
 
-using namespace daofield;
+using namespace dao_field;
 
 namespace {
 
@@ -43,13 +43,13 @@ void CBukkaTaiouDb::Create(const std::string& path)
         db.CreateTable(DaoTable{kChuuTable,
                                 {Text("中分類コード", kChuuCodeSize), Text("親コード", kParentSize),
                                  Text("中分類名称", 31), Integer("材料区分")},
-                                {Index(kChuuKey, "中分類コード", false, true, true, true, true),
-                                 Index("親大分類キー", "親コード", false, false, false, true, true)}});
+                                {Index(kChuuKey, "中分類コード", dao_index::kPrimaryKey),
+                                 Index("親大分類キー", "親コード", dao_index::kRequired | dao_index::kIgnoreNulls)}});
         db.CreateTable(DaoTable{kShouTable,
                                 {Text("小分類コード", kShouCodeSize), Text("親中分類コード", kShouParentSize),
                                  Text("小分類名称", 31)},
-                                {Index(kShouKey, "小分類コード", false, true, true, true, true),
-                                 Index("親中分類キー", "親中分類コード", false, false, false, true, true)}});
+                                {Index(kShouKey, "小分類コード", dao_index::kPrimaryKey),
+                                 Index("親中分類キー", "親中分類コード", dao_index::kRequired | dao_index::kIgnoreNulls)}});
         db.CreateRelation({"中分類対小分類", kChuuTable, "中分類コード", kShouTable, "親中分類コード",
                            dao_relation::kDeleteCascade});
         db.Close();

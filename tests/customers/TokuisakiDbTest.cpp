@@ -263,10 +263,11 @@ TEST_F(TokuisakiDbTest, ClassTableSlotsAndRemovedClasses)
 
 TEST_F(TokuisakiDbTest, CreationFailureWithoutEngine)
 {
-    DaoDatabase::SimulateEngineFailureForTesting(true);
     CTokuisakiDb db;
-    EXPECT_EQ(db.Open(1), 0);
-    DaoDatabase::SimulateEngineFailureForTesting(false);
+    {
+        DaoDatabase::EngineFailureForTesting noEngine;
+        EXPECT_EQ(db.Open(1), 0);
+    }
     ASSERT_EQ(messages.Messages().size(), 2u);
     EXPECT_EQ(messages.Messages()[0].text, "得意先マスターを作成できません。\nデータベースエンジンがインストールされていません");
     EXPECT_EQ(messages.Messages()[1].text, "得意先データベースがオープンできません。");

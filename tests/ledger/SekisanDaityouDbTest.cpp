@@ -146,10 +146,11 @@ TEST_F(SekisanDaityouDbTest, FileHasTheTablesIndexesAndRelationsOfTheLedger)
 
 TEST_F(SekisanDaityouDbTest, AnEngineThatCannotStartIsReportedOnCreation)
 {
-    DaoDatabase::SimulateEngineFailureForTesting(true);
     CSekisanDaityouDb db;
-    EXPECT_EQ(db.Open(1), 0);
-    DaoDatabase::SimulateEngineFailureForTesting(false);
+    {
+        DaoDatabase::EngineFailureForTesting noEngine;
+        EXPECT_EQ(db.Open(1), 0);
+    }
     ASSERT_EQ(messages.Messages().size(), 1u);
     EXPECT_EQ(messages.Messages()[0].text,
               "積算管理データベースを作成できません。\nデータベースエンジンがインストールされていません");

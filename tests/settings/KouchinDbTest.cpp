@@ -136,10 +136,11 @@ TEST_F(KouchinDbTest, LongTextsAreCutWhenRead)
 
 TEST_F(KouchinDbTest, FailuresShowTheirMessages)
 {
-    DaoDatabase::SimulateEngineFailureForTesting(true);
     CKouchinDb db;
-    EXPECT_EQ(db.Open(0), 0);
-    DaoDatabase::SimulateEngineFailureForTesting(false);
+    {
+        DaoDatabase::EngineFailureForTesting noEngine;
+        EXPECT_EQ(db.Open(0), 0);
+    }
     ASSERT_EQ(messages.Messages().size(), 2u);
     EXPECT_EQ(messages.Messages()[0].text, "工賃マスターを作成できません。\nデータベースエンジンがインストールされていません");
     EXPECT_EQ(messages.Messages()[1].text, "工賃マスターをオープンできません。");

@@ -45,7 +45,7 @@ DaoField ListPriceField()
     return {"定価", DaoType::Currency, 8};
 }
 
-using daofield::TextOf;
+using dao_field::TextOf;
 
 }  // namespace
 
@@ -73,7 +73,7 @@ bool CZairyouDb::Create(const std::filesystem::path& path)
                         {"材料区分", DaoType::Integer, 2},
                         {"大分類名称", DaoType::Text, 31},
                         {"行番号", DaoType::Integer, 2}};
-        major.indexes = {{"大分類キー", {{"大分類ＩＤ"}}, true, true, true, true},
+        major.indexes = {dao_field::Index("大分類キー", "大分類ＩＤ", dao_index::kPrimaryKey),
                          {"材料区分キー", {{"材料区分"}}}};
         db.CreateTable(major);
 
@@ -85,8 +85,8 @@ bool CZairyouDb::Create(const std::filesystem::path& path)
                          {"利益率(%)", DaoType::Currency, 8},
                          {"仕入率(%)", DaoType::Currency, 8},
                          {"行番号", DaoType::Integer, 2}};
-        middle.indexes = {{"中分類キー", {{"中分類ＩＤ"}}, true, true, true, true},
-                          {"親大分類キー", {{"親大分類ＩＤ"}}, false, false, true, true}};
+        middle.indexes = {dao_field::Index("中分類キー", "中分類ＩＤ", dao_index::kPrimaryKey),
+                          dao_field::Index("親大分類キー", "親大分類ＩＤ", dao_index::kRequired | dao_index::kIgnoreNulls)};
         db.CreateTable(middle);
 
         DaoTable detail;
@@ -103,8 +103,8 @@ bool CZairyouDb::Create(const std::filesystem::path& path)
         detail.fields.push_back({"区分", DaoType::Byte, 1});
         detail.fields.push_back({"行番号", DaoType::Integer, 2});
         detail.fields.push_back(ListPriceField());
-        detail.indexes = {{"材料キー", {{"材料ＩＤ"}}, true, true, true, true},
-                          {"親中分類キー", {{"親中分類ＩＤ"}}, false, false, true, true}};
+        detail.indexes = {dao_field::Index("材料キー", "材料ＩＤ", dao_index::kPrimaryKey),
+                          dao_field::Index("親中分類キー", "親中分類ＩＤ", dao_index::kRequired | dao_index::kIgnoreNulls)};
         db.CreateTable(detail);
 
         const long cascade = dao_relation::kDeleteCascade;
@@ -180,7 +180,7 @@ int CZairyouDb::Seek(int table, int index, std::int64_t key, int op)
         if (c.table != table || c.index != index) continue;
         // The division index compares the key's low 32 bits.
         std::int64_t value = (table == 0 && index == 2) ? static_cast<std::int32_t>(key) : key;
-        return daofield::SeekIndex(Table(table), c.name, value, op);
+        return dao_field::SeekIndex(Table(table), c.name, value, op);
     }
     return 0;
 }
@@ -188,18 +188,18 @@ int CZairyouDb::Seek(int table, int index, std::int64_t key, int op)
 int CZairyouDb::MoveNext(int table)
 {
     DaoRecordset* rs = Table(table);
-    if (daofield::AtEOF(rs)) return 1;
-    return daofield::MoveNextRow(rs) ? 0 : 1;
+    if (dao_field::AtEOF(rs)) return 1;
+    return dao_field::MoveNextRow(rs) ? 0 : 1;
 }
 
 int CZairyouDb::IsEOF(int table)
 {
-    return daofield::AtEOF(Table(table));
+    return dao_field::AtEOF(Table(table));
 }
 
 bool CZairyouDb::SeekPrimary(int table, std::int64_t key)
 {
-    return daofield::SeekEqual(*Table(table), kPrimary[table], key);
+    return dao_field::SeekEqual(*Table(table), kPrimary[table], key);
 }
 
 // A new row's key from the clock, raised past any row that holds it already (a key a copy or an
@@ -247,7 +247,7 @@ int CZairyouDb::WriteMajor(ZairyouDaibunruiRec& rec)
     if (!open_) return 0;
     try {
         if (rec.key == 0) rec.key = NewKey(0);
-        daofield::EditOrAdd(major_, kPrimary[0], rec.key, kMajorId);
+        dao_field::EditOrAdd(major_, kPrimary[0], rec.key, kMajorId);
         major_.SetField(kMajorKubun, rec.kubun);
         major_.SetField(kMajorName, TextOf(rec.name));
         major_.SetField(kMajorRow, rec.row);
@@ -289,7 +289,7 @@ int CZairyouDb::WriteMiddle(ZairyouChuubunruiRec& rec)
     if (!open_) return 0;
     try {
         if (rec.key == 0) rec.key = NewKey(1);
-        daofield::EditOrAdd(middle_, kPrimary[1], rec.key, kMiddleId);
+        dao_field::EditOrAdd(middle_, kPrimary[1], rec.key, kMiddleId);
         middle_.SetField(kMiddleParent, rec.parentKey);
         middle_.SetField(kMiddleName, TextOf(rec.name));
         middle_.SetField(kMiddleProfit, rec.profitRate);
@@ -340,7 +340,7 @@ int CZairyouDb::WriteDetail(ZairyouShousaiRec& rec)
     if (!open_) return 0;
     try {
         if (rec.key == 0) rec.key = NewKey(2);
-        daofield::EditOrAdd(detail_, kPrimary[2], rec.key, kDetailId);
+        dao_field::EditOrAdd(detail_, kPrimary[2], rec.key, kDetailId);
         detail_.SetField(kDetailParent, rec.parentKey);
         detail_.SetField(kDetailName, TextOf(rec.name));
         detail_.SetField(kDetailSpec, TextOf(rec.spec));

@@ -43,7 +43,7 @@ void CZairyouSymbolDb::Create()
         t.fields = {{"シンボルＩＤ", DaoType::Currency, 8},
                     {"行表示図形", DaoType::LongBinary, 32},
                     {"行印刷図形", DaoType::LongBinary, 128}};
-        t.indexes = {{kKeyIndex, {{"シンボルＩＤ"}}, true, true, true, true}};
+        t.indexes = {dao_field::Index(kKeyIndex, "シンボルＩＤ", dao_index::kPrimaryKey)};
         db.CreateTable(t);
         db.Close();
     } catch (const DaoException& e) {
@@ -81,7 +81,7 @@ int CZairyouSymbolDb::Read(ZairyouSymbolRec& out, std::int64_t key)
     if (!open_) return 0;
     try {
         if (key != 0) {
-            if (!daofield::SeekEqual(rs_, kKeyIndex, key)) return 0;
+            if (!dao_field::SeekEqual(rs_, kKeyIndex, key)) return 0;
         }
         ZairyouSymbolRec r;
         r.key = rs_.GetField(kId).AsInt64();
@@ -98,7 +98,7 @@ int CZairyouSymbolDb::Write(const ZairyouSymbolRec& rec)
 {
     if (!open_) return 0;
     try {
-        daofield::EditOrAdd(rs_, kKeyIndex, rec.key, kId);
+        dao_field::EditOrAdd(rs_, kKeyIndex, rec.key, kId);
         rs_.SetField(kDisplay, DaoValue::Binary(rec.displayFigure, sizeof rec.displayFigure));
         rs_.SetField(kPrint, DaoValue::Binary(rec.printFigure, sizeof rec.printFigure));
         rs_.Update();

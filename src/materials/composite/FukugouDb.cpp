@@ -10,7 +10,7 @@
 #include "platform/dao/DaoDatabase.h"
 #include "platform/dao/DaoRecordset.h"
 
-using namespace daofield;
+using namespace dao_field;
 
 // ---- FukugouKouseiRec: the tail is read and written little-endian at the row's own offsets.
 
@@ -37,27 +37,27 @@ void PutLe(unsigned char* p, T value)
 
 std::int64_t FukugouKouseiRec::TailInt64(std::size_t off) const
 {
-    return off >= kTailStart && off + 8 <= sizeof(*this) ? GetLe<std::int64_t>(tail + off - kTailStart) : 0;
+    return off >= kTailStart && off + 8 <= sizeof(*this) ? GetLe<std::int64_t>(tail + (off - kTailStart)) : 0;
 }
 std::int32_t FukugouKouseiRec::TailInt32(std::size_t off) const
 {
-    return off >= kTailStart && off + 4 <= sizeof(*this) ? GetLe<std::int32_t>(tail + off - kTailStart) : 0;
+    return off >= kTailStart && off + 4 <= sizeof(*this) ? GetLe<std::int32_t>(tail + (off - kTailStart)) : 0;
 }
 std::int16_t FukugouKouseiRec::TailInt16(std::size_t off) const
 {
-    return off >= kTailStart && off + 2 <= sizeof(*this) ? GetLe<std::int16_t>(tail + off - kTailStart) : 0;
+    return off >= kTailStart && off + 2 <= sizeof(*this) ? GetLe<std::int16_t>(tail + (off - kTailStart)) : 0;
 }
 void FukugouKouseiRec::SetTailInt64(std::size_t off, std::int64_t v)
 {
-    if (off >= kTailStart && off + 8 <= sizeof(*this)) PutLe(tail + off - kTailStart, v);
+    if (off >= kTailStart && off + 8 <= sizeof(*this)) PutLe(tail + (off - kTailStart), v);
 }
 void FukugouKouseiRec::SetTailInt32(std::size_t off, std::int32_t v)
 {
-    if (off >= kTailStart && off + 4 <= sizeof(*this)) PutLe(tail + off - kTailStart, v);
+    if (off >= kTailStart && off + 4 <= sizeof(*this)) PutLe(tail + (off - kTailStart), v);
 }
 void FukugouKouseiRec::SetTailInt16(std::size_t off, std::int16_t v)
 {
-    if (off >= kTailStart && off + 2 <= sizeof(*this)) PutLe(tail + off - kTailStart, v);
+    if (off >= kTailStart && off + 2 <= sizeof(*this)) PutLe(tail + (off - kTailStart), v);
 }
 
 // ---- CFukugouDb
@@ -75,8 +75,6 @@ constexpr const char* kDetailKey = "複合材料コードキー";
 constexpr const char* kDetailParentKey = "親中分類キー";
 
 std::int64_t g_lastKey = 0;
-
-
 
 }  // namespace
 
@@ -101,20 +99,20 @@ void CFukugouDb::Create(const std::string& path)
         db.CreateTable(DaoTable{kMajorTable,
                                 {Currency("複合大分類ID"), Integer("複合材料区分"), Text("複合大分類名称", 31),
                                  Integer("行番号")},
-                                {Index(kMajorKey, "複合大分類ID", false, true, true, true, true),
-                                 Index(kDivisionKey, "複合材料区分", false, false, false, false, false)}});
+                                {Index(kMajorKey, "複合大分類ID", dao_index::kPrimaryKey),
+                                 Index(kDivisionKey, "複合材料区分", dao_index::kNone)}});
         db.CreateTable(DaoTable{kMiddleTable,
                                 {Currency("複合中分類ID"), Currency("親大分類ID"), Text("複合中分類名称", 31),
                                  Integer("行番号")},
-                                {Index(kMiddleKey, "複合中分類ID", false, true, true, true, true),
-                                 Index(kMiddleParentKey, "親大分類ID", false, false, false, true, true)}});
+                                {Index(kMiddleKey, "複合中分類ID", dao_index::kPrimaryKey),
+                                 Index(kMiddleParentKey, "親大分類ID", dao_index::kRequired | dao_index::kIgnoreNulls)}});
         db.CreateTable(DaoTable{kDetailTable,
                                 {Currency("複合材料ID"), Currency("親中分類ID"), Text("単体名称", 33, true),
                                  Text("規格", 37, true), Text("単位", 9, true), Currency("単価"),
                                  Currency("原価"), Integer("行番号"),
                                  Binary("構成要素", sizeof(FukugouKouseiRec) * kFukugouKouseiRows)},
-                                {Index(kDetailKey, "複合材料ID", false, true, true, true, true),
-                                 Index(kDetailParentKey, "親中分類ID", false, false, false, true, true)}});
+                                {Index(kDetailKey, "複合材料ID", dao_index::kPrimaryKey),
+                                 Index(kDetailParentKey, "親中分類ID", dao_index::kRequired | dao_index::kIgnoreNulls)}});
         db.CreateRelation({"大分類対中分類", kMajorTable, "複合大分類ID", kMiddleTable, "親大分類ID",
                            dao_relation::kDeleteCascade});
         db.CreateRelation({"中分類対複合詳細", kMiddleTable, "複合中分類ID", kDetailTable, "親中分類ID",

@@ -9,7 +9,7 @@
 #include "platform/dao/DaoDatabase.h"
 #include "platform/dao/DaoRecordset.h"
 
-using namespace daofield;
+using namespace dao_field;
 
 namespace {
 
@@ -28,8 +28,6 @@ constexpr const char* kDetailKey = "単体コードキー";
 constexpr const char* kKouseiKey = "単体構成キー";
 
 std::int64_t g_lastKey = 0;  // one for the whole run
-
-
 
 }  // namespace
 
@@ -53,29 +51,29 @@ void CTantaiDb::Create(const std::string& path)
         db.Create(file, kDaoLangGeneral);
         db.CreateTable(DaoTable{kBunyaTable,
                                 {Currency("工事分野ＩＤ"), Text("工事分野名称", 31), Integer("行番号")},
-                                {Index(kBunyaKey, "工事分野ＩＤ", false, true, true, true, true)}});
+                                {Index(kBunyaKey, "工事分野ＩＤ", dao_index::kPrimaryKey)}});
         db.CreateTable(DaoTable{kGroupTable,
                                 {Currency("グループＩＤ"), Currency("親分野ＩＤ"), Text("グループ名称", 31),
                                  Binary("グループ図形", 360), Integer("枠番号")},
-                                {Index(kGroupKey, "グループＩＤ", false, true, true, true, true),
-                                 Index(kGroupParentKey, "親分野ＩＤ", false, false, false, true, true)}});
+                                {Index(kGroupKey, "グループＩＤ", dao_index::kPrimaryKey),
+                                 Index(kGroupParentKey, "親分野ＩＤ", dao_index::kRequired | dao_index::kIgnoreNulls)}});
         db.CreateTable(DaoTable{kSymbolTable,
                                 {Currency("シンボルＩＤ"), Currency("親グループＩＤ"), Text("シンボル名称", 33),
                                  Binary("シンボル図形", 360), Binary("行表示図形", 32),
                                  Binary("行印刷図形", 128), Integer("枠番号")},
-                                {Index(kSymbolKey, "シンボルＩＤ", false, true, true, true, true),
-                                 Index(kParentGroupKey, "親グループＩＤ", false, false, false, true, true)}});
+                                {Index(kSymbolKey, "シンボルＩＤ", dao_index::kPrimaryKey),
+                                 Index(kParentGroupKey, "親グループＩＤ", dao_index::kRequired | dao_index::kIgnoreNulls)}});
         db.CreateTable(DaoTable{kDetailTable,
                                 {Currency("単体詳細ＩＤ"), Currency("親グループＩＤ"), Text("単体名称", 33, true),
                                  Text("規格", 37, true), Text("単位", 9, true), Currency("標準売価"),
                                  Currency("売価（A）"), Currency("売価（B）"), Currency("売価（C）"),
                                  Currency("原価"), Currency("歩掛材料ＩＤ"), Byte("材料区分"),
                                  Binary("埋込構成", 1200), Binary("露出構成", 1200)},
-                                {Index(kDetailKey, "単体詳細ＩＤ", false, true, true, true, true),
-                                 Index(kParentGroupKey, "親グループＩＤ", false, false, false, true, true)}});
+                                {Index(kDetailKey, "単体詳細ＩＤ", dao_index::kPrimaryKey),
+                                 Index(kParentGroupKey, "親グループＩＤ", dao_index::kRequired | dao_index::kIgnoreNulls)}});
         db.CreateTable(DaoTable{kKouseiTable,
                                 {Currency("単体構成ＩＤ"), Binary("単体構成データ", 184)},
-                                {Index(kKouseiKey, "単体構成ＩＤ", false, true, true, true, true)}});
+                                {Index(kKouseiKey, "単体構成ＩＤ", dao_index::kPrimaryKey)}});
         const long cascade = dao_relation::kDeleteCascade;
         db.CreateRelation({"工事分野対単体グループ", kBunyaTable, "工事分野ＩＤ", kGroupTable, "親分野ＩＤ", cascade});
         db.CreateRelation({"グループ対単体構成", kGroupTable, "グループＩＤ", kKouseiTable, "単体構成ＩＤ",
@@ -432,33 +430,40 @@ int CTantaiDb::CopyKoujiBunya(KoujiBunyaRec& rec)
     return WriteKoujiBunya(rec);
 }
 
+// A copy and its composition row go in together: a copy without its row would pass for a
+// group that never had one.
 int CTantaiDb::CopyGroup(TantaiGroupRec& rec)
 {
+    if (!open_) return 0;
     const std::int64_t oldKey = rec.key;
     rec.key = 0;
-    const int result = WriteGroup(rec);
-    TantaiKouseiRec kousei;
-    if (result && oldKey != 0 && ReadKousei(kousei, oldKey)) {
+    const bool written = dao_field::WriteGroup(*db_, [&] {
+        if (!WriteGroup(rec)) return false;
+        TantaiKouseiRec kousei;
+        if (oldKey == 0 || !ReadKousei(kousei, oldKey)) return true;
         kousei.key = rec.key;
-        WriteKousei(kousei);
-    }
-    return result;
+        return WriteKousei(kousei) != 0;
+    });
+    if (!written) rec.key = 0;  // rolled back: no copy exists
+    return written ? 1 : 0;
 }
 
+// The symbol and its detail go in together, as for a group.
 int CTantaiDb::CopySymbol(TantaiSymbolRec& rec)
 {
+    if (!open_) return 0;
     const std::int64_t oldKey = rec.key;
     rec.key = 0;
-    const int result = WriteSymbol(rec);
-    if (result && oldKey != 0) {
+    const bool written = dao_field::WriteGroup(*db_, [&] {
+        if (!WriteSymbol(rec)) return false;
         TantaiShousaiRec detail;
-        if (ReadDetail(detail, oldKey)) {
-            detail.key = rec.key;
-            detail.groupKey = rec.groupKey;  // the caller may have moved the copy to another group
-            WriteDetail(detail);
-        }
-    }
-    return result;
+        if (oldKey == 0 || !ReadDetail(detail, oldKey)) return true;
+        detail.key = rec.key;
+        detail.groupKey = rec.groupKey;  // the caller may have moved the copy to another group
+        return WriteDetail(detail) != 0;
+    });
+    if (!written) rec.key = 0;
+    return written ? 1 : 0;
 }
 
 int CTantaiDb::MoveDetail(std::int64_t detailKey, std::int64_t groupKey)

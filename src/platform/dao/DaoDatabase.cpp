@@ -15,6 +15,9 @@ namespace {
 
 bool g_simulateEngineFailure = false;
 
+// The most of a database file read through a memory map; the masters stay far below it.
+constexpr long long kMmapBytes = 256LL * 1024 * 1024;
+
 // Field attribute bits of the layer's own catalogue tables.
 constexpr int kFieldAutoIncrement = 1;
 constexpr int kFieldAllowZeroLength = 2;
@@ -50,18 +53,34 @@ const char* SqlType(DaoType t)
     return "BLOB";
 }
 
+std::string LockPath(const std::filesystem::path& path)
+{
+    return path.string() + "-lock";
+}
+
+// The database and its journal companions (the lock file stays: another open may hold it).
+void RemoveFiles(const std::filesystem::path& path) noexcept
+{
+    std::error_code ec;
+    std::filesystem::remove(path, ec);
+    std::filesystem::remove(path.string() + "-wal", ec);
+    std::filesystem::remove(path.string() + "-shm", ec);
+}
+
+}  // namespace
+
 // A prepared statement finalized at scope end.
-class Stmt {
+class DaoStmt {
 public:
-    Stmt(DaoDatabase& db, const std::string& sql) : db_(db)
+    DaoStmt(DaoDatabase& db, const std::string& sql) : db_(db)
     {
         if (sqlite3_prepare_v2(db.Handle(), sql.c_str(), -1, &st_, nullptr) != SQLITE_OK) {
             db.ThrowEngine();
         }
     }
-    ~Stmt() { sqlite3_finalize(st_); }
-    Stmt(const Stmt&) = delete;
-    Stmt& operator=(const Stmt&) = delete;
+    ~DaoStmt() { sqlite3_finalize(st_); }
+    DaoStmt(const DaoStmt&) = delete;
+    DaoStmt& operator=(const DaoStmt&) = delete;
     void Text(int i, std::string_view s)
     {
         sqlite3_bind_text(st_, i, s.data(), static_cast<int>(s.size()), SQLITE_TRANSIENT);
@@ -93,21 +112,6 @@ private:
     sqlite3_stmt* st_ = nullptr;
 };
 
-std::string LockPath(const std::filesystem::path& path)
-{
-    return path.string() + "-lock";
-}
-
-// The database and its journal companions (the lock file stays: another open may hold it).
-void RemoveFiles(const std::filesystem::path& path) noexcept
-{
-    std::error_code ec;
-    std::filesystem::remove(path, ec);
-    std::filesystem::remove(path.string() + "-wal", ec);
-    std::filesystem::remove(path.string() + "-shm", ec);
-}
-
-}  // namespace
 
 // ---------------------------------------------------------------------------------------------
 
@@ -141,9 +145,30 @@ DaoDatabase::~DaoDatabase()
     Close();
 }
 
-void DaoDatabase::SimulateEngineFailureForTesting(bool fail)
+DaoDatabase::EngineFailureForTesting::EngineFailureForTesting()
 {
-    g_simulateEngineFailure = fail;
+    g_simulateEngineFailure = true;
+}
+
+DaoDatabase::EngineFailureForTesting::~EngineFailureForTesting()
+{
+    g_simulateEngineFailure = false;
+}
+
+bool DaoDatabase::TakeDamageReport() noexcept
+{
+    if (!damaged_ || damageReported_) return false;
+    damageReported_ = true;
+    return true;
+}
+
+void DaoDatabase::RefuseLink(const std::filesystem::path& path, const std::filesystem::path& shown)
+{
+    std::error_code ec;
+    if (std::filesystem::is_symlink(std::filesystem::symlink_status(path, ec))) {
+        throw DaoException(dao_error::kCannotOpen,
+                           "ファイル '" + shown.string() + "' を開けません。シンボリック リンクは使用できません。");
+    }
 }
 
 static void CheckEngine()
@@ -157,8 +182,13 @@ static void CheckEngine()
 void DaoDatabase::TakeLock(const std::filesystem::path& path, bool exclusive, bool readOnly)
 {
     std::string lockPath = LockPath(path);
-    int fd = ::open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
-    if (fd < 0) fd = ::open(lockPath.c_str(), O_RDONLY | O_CLOEXEC);
+    // A planted link (dangling or not) in place of the lock file is refused: O_NOFOLLOW keeps
+    // the open from writing, or creating, whatever the link names.
+    RefuseLink(lockPath, path);
+    int fd = ::open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0666);
+    if (fd < 0 && errno == ELOOP) RefuseLink(lockPath, path);
+    if (fd < 0) fd = ::open(lockPath.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+    if (fd < 0 && errno == ELOOP) RefuseLink(lockPath, path);
     if (fd < 0) {
         // A read-only medium where no lock file exists or can be made: nothing can write
         // there, so a read-only open goes on unguarded.
@@ -183,6 +213,7 @@ void DaoDatabase::OpenHandle(const std::filesystem::path& path, bool create, boo
 {
     int flags = readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE;
     if (create) flags |= SQLITE_OPEN_CREATE;
+    if (!readOnly) flags |= SQLITE_OPEN_NOFOLLOW;  // the engine's own guard against a link
     sqlite3* h = nullptr;
     int rc = sqlite3_open_v2(path.string().c_str(), &h, flags, nullptr);
     if (rc != SQLITE_OK) {
@@ -199,6 +230,9 @@ void DaoDatabase::OpenHandle(const std::filesystem::path& path, bool create, boo
         Exec("PRAGMA journal_mode=WAL");
         Exec("PRAGMA synchronous=NORMAL");
     }
+    // Reads of the main file through a memory map (walks in index order gain most); writes
+    // still go through the WAL and the engine's own file calls, and the locking is unchanged.
+    Exec("PRAGMA mmap_size=" + std::to_string(kMmapBytes));
 }
 
 void DaoDatabase::Create(const std::filesystem::path& path, std::string_view locale)
@@ -206,6 +240,7 @@ void DaoDatabase::Create(const std::filesystem::path& path, std::string_view loc
     Close();
     CheckEngine();
     std::error_code ec;
+    RefuseLink(path, path);
     if (std::filesystem::exists(path, ec)) {
         throw DaoException(dao_error::kDatabaseExists,
                            "データベース '" + path.string() + "' は既に存在します。");
@@ -217,7 +252,7 @@ void DaoDatabase::Create(const std::filesystem::path& path, std::string_view loc
         readOnly_ = false;
         exclusive_ = true;
         Exec(std::string("BEGIN;") + kCatalogue);
-        Stmt info(*this, "INSERT INTO \"_dao_info\"(key, value) VALUES('locale', ?1)");
+        DaoStmt info(*this, "INSERT INTO \"_dao_info\"(key, value) VALUES('locale', ?1)");
         info.Text(1, locale);
         info.Run();
         Exec("COMMIT");
@@ -243,6 +278,7 @@ void DaoDatabase::Open(const std::filesystem::path& path, DaoOpenMode mode, bool
     Close();
     CheckEngine();
     std::error_code ec;
+    if (!readOnly) RefuseLink(path, path);
     if (!std::filesystem::is_regular_file(path, ec)) {
         throw DaoException(dao_error::kFileNotFound,
                            "ファイル '" + path.string() + "' が見つかりません。");
@@ -256,7 +292,8 @@ void DaoDatabase::Open(const std::filesystem::path& path, DaoOpenMode mode, bool
         LoadSchema();
     } catch (const DaoException& e) {
         Close();
-        if (e.SqliteCode() == SQLITE_NOTADB || e.Code() == dao_error::kItemNotFound) {
+        if (e.SqliteCode() == SQLITE_NOTADB || e.Code() == dao_error::kItemNotFound ||
+            e.Code() == dao_error::kDamaged) {
             throw DaoException(dao_error::kUnrecognizedFormat,
                                "データベースの形式 '" + path.string() + "' を認識できません。",
                                e.SqliteCode());
@@ -284,6 +321,8 @@ void DaoDatabase::Close() noexcept
     readOnly_ = false;
     exclusive_ = false;
     created_ = false;
+    damaged_ = false;
+    damageReported_ = false;
 }
 
 sqlite3* DaoDatabase::Handle() const
@@ -335,8 +374,10 @@ void DaoDatabase::ThrowEngine(int foreignKeyCode) const
     case SQLITE_READONLY:
         throw DaoException(kReadOnly,
                            "データベースまたはオブジェクトが読み取り専用のため、更新できません。", rc);
-    case SQLITE_NOTADB:
     case SQLITE_CORRUPT:
+        damaged_ = true;
+        throw DaoException(kDamaged, "データベース '" + path_.string() + "' は破損しています。", rc);
+    case SQLITE_NOTADB:
         throw DaoException(kUnrecognizedFormat,
                            "データベースの形式 '" + path_.string() + "' を認識できません。", rc);
     case SQLITE_FULL:
@@ -357,11 +398,11 @@ void DaoDatabase::LoadSchema()
     tables_.clear();
     {
         // A database of another program (no catalogue of ours) is not taken as one.
-        Stmt st(*this, "SELECT 1 FROM sqlite_schema WHERE type = 'table' AND name = '_dao_field'");
+        DaoStmt st(*this, "SELECT 1 FROM sqlite_schema WHERE type = 'table' AND name = '_dao_field'");
         if (!st.Step()) throw DaoException(dao_error::kItemNotFound, "_dao_field");
     }
     {
-        Stmt st(*this, "SELECT tbl, name, type, size, attrs FROM \"_dao_field\" ORDER BY tbl, ord");
+        DaoStmt st(*this, "SELECT tbl, name, type, size, attrs FROM \"_dao_field\" ORDER BY tbl, ord");
         while (st.Step()) {
             TableInfo& t = tables_[st.ColText(0)];
             t.name = st.ColText(0);
@@ -378,7 +419,7 @@ void DaoDatabase::LoadSchema()
         }
     }
     {
-        Stmt st(*this, "SELECT tbl, name, attrs FROM \"_dao_index\" ORDER BY tbl, seq");
+        DaoStmt st(*this, "SELECT tbl, name, attrs FROM \"_dao_index\" ORDER BY tbl, seq");
         while (st.Step()) {
             auto it = tables_.find(st.ColText(0));
             if (it == tables_.end()) continue;
@@ -393,7 +434,7 @@ void DaoDatabase::LoadSchema()
         }
     }
     {
-        Stmt st(*this,
+        DaoStmt st(*this,
                 "SELECT tbl, idx, name, descending FROM \"_dao_index_field\" ORDER BY tbl, idx, pos");
         while (st.Step()) {
             auto it = tables_.find(st.ColText(0));
@@ -443,7 +484,7 @@ const DaoDatabase::TableInfo& DaoDatabase::Table(std::string_view name) const
 std::vector<DaoRelation> DaoDatabase::Relations() const
 {
     std::vector<DaoRelation> out;
-    Stmt st(const_cast<DaoDatabase&>(*this),
+    DaoStmt st(const_cast<DaoDatabase&>(*this),
             "SELECT name, tbl, fld, ftbl, ffld, attrs FROM \"_dao_relation\" ORDER BY rowid");
     while (st.Step()) {
         out.push_back({st.ColText(0), st.ColText(1), st.ColText(2), st.ColText(3), st.ColText(4),
@@ -562,7 +603,7 @@ void DaoDatabase::CreateTable(const DaoTable& table)
     Exec(CreateTableSql(info, info.name));
     for (const std::string& sql : CreateIndexSql(info)) Exec(sql);
     {
-        Stmt st(*this, "INSERT INTO \"_dao_field\"(tbl, ord, name, type, size, attrs) VALUES(?1,?2,?3,?4,?5,?6)");
+        DaoStmt st(*this, "INSERT INTO \"_dao_field\"(tbl, ord, name, type, size, attrs) VALUES(?1,?2,?3,?4,?5,?6)");
         for (std::size_t i = 0; i < info.fields.size(); ++i) {
             const DaoField& f = info.fields[i];
             st.Text(1, info.name);
@@ -576,8 +617,8 @@ void DaoDatabase::CreateTable(const DaoTable& table)
         }
     }
     {
-        Stmt st(*this, "INSERT INTO \"_dao_index\"(tbl, name, seq, attrs) VALUES(?1,?2,?3,?4)");
-        Stmt sf(*this,
+        DaoStmt st(*this, "INSERT INTO \"_dao_index\"(tbl, name, seq, attrs) VALUES(?1,?2,?3,?4)");
+        DaoStmt sf(*this,
                 "INSERT INTO \"_dao_index_field\"(tbl, idx, pos, name, descending) VALUES(?1,?2,?3,?4,?5)");
         for (std::size_t i = 0; i < info.indexes.size(); ++i) {
             const DaoIndex& ix = info.indexes[i];
@@ -628,7 +669,7 @@ void DaoDatabase::CreateRelation(const DaoRelation& r)
     if (enforced) Exec("PRAGMA foreign_keys=OFF");
     try {
         DaoTransaction tx(*this);
-        Stmt st(*this, "INSERT INTO \"_dao_relation\"(name, tbl, fld, ftbl, ffld, attrs) VALUES(?1,?2,?3,?4,?5,?6)");
+        DaoStmt st(*this, "INSERT INTO \"_dao_relation\"(name, tbl, fld, ftbl, ffld, attrs) VALUES(?1,?2,?3,?4,?5,?6)");
         st.Text(1, r.name);
         st.Text(2, r.table);
         st.Text(3, r.field);
@@ -638,7 +679,7 @@ void DaoDatabase::CreateRelation(const DaoRelation& r)
         st.Run();
         if (enforced) {
             RebuildTable(r.foreignTable);
-            Stmt check(*this, "PRAGMA foreign_key_check(" + dao_sql::Quote(r.foreignTable) + ")");
+            DaoStmt check(*this, "PRAGMA foreign_key_check(" + dao_sql::Quote(r.foreignTable) + ")");
             if (check.Step()) {
                 throw DaoException(dao_error::kRelatedRecordRequired,
                                    "テーブル '" + r.foreignTable +
@@ -683,7 +724,7 @@ void DaoDatabase::AppendFieldTo(const std::string& table, const DaoField& field)
     DaoTransaction tx(*this);
     Exec("ALTER TABLE " + dao_sql::Quote(table) + " ADD COLUMN " + dao_sql::Quote(field.name) + " " +
          SqlType(field.type));
-    Stmt st(*this, "INSERT INTO \"_dao_field\"(tbl, ord, name, type, size, attrs) VALUES(?1,?2,?3,?4,?5,?6)");
+    DaoStmt st(*this, "INSERT INTO \"_dao_field\"(tbl, ord, name, type, size, attrs) VALUES(?1,?2,?3,?4,?5,?6)");
     st.Text(1, table);
     st.Int(2, static_cast<std::int64_t>(info.fields.size()));
     st.Text(3, field.name);

@@ -92,14 +92,41 @@ public:
     void Rollback();
     int TransactionDepth() const { return txDepth_; }
 
-    // For the layer's own classes.
+    // Tests only: while one of these lives, every Create or Open fails as if the engine could
+    // not start (2000). Scoped, so a failing test cannot leave the engine "missing".
+    class EngineFailureForTesting {
+    public:
+        EngineFailureForTesting();
+        ~EngineFailureForTesting();
+        EngineFailureForTesting(const EngineFailureForTesting&) = delete;
+        EngineFailureForTesting& operator=(const EngineFailureForTesting&) = delete;
+    };
+
+    // A damaged file: the first caller after the engine found a damaged page gets true (and
+    // reports it); later callers get false, so the damage is reported once per open.
+    bool TakeDamageReport() noexcept;
+
+    // How many row writes (AddNew, Edit, Update, Delete) have failed on this database since it
+    // was made; a group of writes compares it before and after, so a failure that its caller
+    // caught still spoils the group.
+    std::uint64_t WriteFailures() const noexcept { return writeFailures_; }
+
     struct TableInfo {
         std::string name;
         std::vector<DaoField> fields;
         std::vector<DaoIndex> indexes;
         int rowidField = -1;  // ordinal of the auto-increment field that is the row id, or -1
     };
+    // The catalogue entry of a table (read-only).
     const TableInfo& Table(std::string_view name) const;  // kItemNotFound when missing
+
+private:
+    friend class DaoTableDef;
+    friend class DaoRecordset;
+    friend class DaoStmt;
+    friend struct DaoDatabaseInternals;  // tests and benchmarks that look under the layer
+
+    // The layer's own members: the database classes reach rows only through DaoRecordset.
     sqlite3* Handle() const;                              // kGeneric when closed
     void Register(DaoRecordset* rs);
     void Unregister(DaoRecordset* rs);
@@ -110,13 +137,12 @@ public:
     void Exec(const std::string& sql);
     // Throws the DaoException for the connection's last engine error. A foreign-key failure
     // takes `foreignKeyCode` (kRelatedRecordRequired on add/change, kRelatedRecords on delete).
+    // A damaged page is remembered for TakeDamageReport.
     [[noreturn]] void ThrowEngine(int foreignKeyCode = dao_error::kRelatedRecordRequired) const;
+    // Refuses a path that is a symbolic link (dangling or not): nothing is opened for writing
+    // or created through one.
+    static void RefuseLink(const std::filesystem::path& path, const std::filesystem::path& shown);
 
-    // Tests only: makes the next Create or Open fail as if the engine could not start (2000).
-    static void SimulateEngineFailureForTesting(bool fail);
-
-private:
-    friend class DaoTableDef;
     void OpenHandle(const std::filesystem::path& path, bool create, bool readOnly);
     void TakeLock(const std::filesystem::path& path, bool exclusive, bool readOnly);
     void LoadSchema();
@@ -134,6 +160,9 @@ private:
     std::filesystem::path path_;
     std::map<std::string, TableInfo, std::less<>> tables_;
     std::vector<DaoRecordset*> recordsets_;
+    mutable bool damaged_ = false;
+    bool damageReported_ = false;
+    std::uint64_t writeFailures_ = 0;
 };
 
 // One user action's writes: begins on construction, rolls back on destruction unless

@@ -32,6 +32,7 @@ inline constexpr int kItemNotFound = 3265;       // no table, field or index of 
 inline constexpr int kValueRequired = 3314;      // a required field left without a value
 inline constexpr int kZeroLength = 3315;         // empty text in a field that refuses it
 inline constexpr int kUnrecognizedFormat = 3343; // not a database of this layer
+inline constexpr int kDamaged = 3049;            // the engine found a damaged page
 inline constexpr int kNumericOverflow = 3349;    // number out of the field type's range
 inline constexpr int kOpenedExclusively = 3356;  // shared open while someone holds it exclusively
 inline constexpr int kTypeMismatch = 3421;       // value of the wrong kind for the field

@@ -1,5 +1,6 @@
 #include "platform/dao/DaoRecordset.h"
 
+#include <exception>
 #include <functional>
 #include <limits>
 #include <sqlite3.h>
@@ -294,7 +295,10 @@ bool DaoRecordset::StepCursor()
         sqlite3_reset(cursor_);
         cursor_ = nullptr;
         if (rc != SQLITE_DONE) {
+            // A move that fails (a damaged page) ends the walk: no current row, so every
+            // read-until-the-end loop stops after the rows it already had.
             tail_ = false;
+            pos_ = Pos::Eof;
             db_->ThrowEngine();
         }
         if (!tail_) return false;
@@ -376,7 +380,10 @@ void DaoRecordset::Resolve()
         if (rc == SQLITE_ROW) CaptureKeys(pt, 1);
         sqlite3_reset(pt);
         if (rc != SQLITE_ROW) {
-            if (rc != SQLITE_DONE) db_->ThrowEngine();
+            if (rc != SQLITE_DONE) {
+                pos_ = Pos::Eof;
+                db_->ThrowEngine();
+            }
             pos_ = Pos::Deleted;
             return;
         }
@@ -502,8 +509,8 @@ bool DaoRecordset::Seek(std::string_view op, const std::vector<DaoValue>& keys)
         pos_ = Pos::OnRow;
         return true;
     }
-    if (rc != SQLITE_DONE) db_->ThrowEngine();
     pos_ = Pos::Eof;
+    if (rc != SQLITE_DONE) db_->ThrowEngine();
     return false;
 }
 
@@ -619,8 +626,27 @@ void DaoRecordset::SetField(int ordinal, const DaoValue& value)
     touched_[o] = true;
 }
 
+namespace {
+// Counts a row write that leaves by an exception on its database (see WriteFailures).
+class WriteFailureCount {
+public:
+    explicit WriteFailureCount(std::uint64_t* counter) : counter_(counter) {}
+    ~WriteFailureCount()
+    {
+        if (counter_ != nullptr && std::uncaught_exceptions() > uncaught_) ++*counter_;
+    }
+    WriteFailureCount(const WriteFailureCount&) = delete;
+    WriteFailureCount& operator=(const WriteFailureCount&) = delete;
+
+private:
+    std::uint64_t* counter_;
+    int uncaught_ = std::uncaught_exceptions();
+};
+}  // namespace
+
 void DaoRecordset::AddNew()
 {
+    const WriteFailureCount count(db_ ? &db_->writeFailures_ : nullptr);
     RequireOpen();
     if (db_->IsReadOnly()) {
         throw DaoException(dao_error::kReadOnly, "データベースまたはオブジェクトが読み取り専用のため、更新できません。");
@@ -633,6 +659,7 @@ void DaoRecordset::AddNew()
 
 void DaoRecordset::Edit()
 {
+    const WriteFailureCount count(db_ ? &db_->writeFailures_ : nullptr);
     RequireOpen();
     if (db_->IsReadOnly()) {
         throw DaoException(dao_error::kReadOnly, "データベースまたはオブジェクトが読み取り専用のため、更新できません。");
@@ -660,6 +687,7 @@ void DaoRecordset::ExecWrite(sqlite3_stmt* st, int foreignKeyCode)
 
 void DaoRecordset::Update()
 {
+    const WriteFailureCount count(db_ ? &db_->writeFailures_ : nullptr);
     RequireOpen();
     if (mode_ == Mode::None) {
         throw DaoException(dao_error::kUpdateWithoutEdit, "AddNew または Edit を実行せずに更新しようとしました。");
@@ -745,6 +773,7 @@ void DaoRecordset::Update()
 
 void DaoRecordset::Delete()
 {
+    const WriteFailureCount count(db_ ? &db_->writeFailures_ : nullptr);
     RequireOpen();
     if (db_->IsReadOnly()) {
         throw DaoException(dao_error::kReadOnly, "データベースまたはオブジェクトが読み取り専用のため、更新できません。");

@@ -39,6 +39,7 @@ public:
     void Open(DaoDatabase& db, std::string_view table);
     void Close() noexcept;
     bool IsOpen() const { return db_ != nullptr; }
+    DaoDatabase* Database() const { return db_; }  // null when closed
     const std::string& TableName() const { return table_; }
 
     // Makes an index current by name ("" for none) and moves to its first row.

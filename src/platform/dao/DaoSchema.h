@@ -37,6 +37,19 @@ struct DaoIndex {
     bool ignoreNulls = false;
 };
 
+// Index attributes by name, for building an index: dao_index::kPrimary | dao_index::kRequired …
+namespace dao_index {
+using Flags = unsigned;
+inline constexpr Flags kNone = 0;
+inline constexpr Flags kDescending = 0x1;  // of a one-field index: its field sorts downwards
+inline constexpr Flags kPrimary = 0x2;     // implies kUnique
+inline constexpr Flags kUnique = 0x4;
+inline constexpr Flags kRequired = 0x8;
+inline constexpr Flags kIgnoreNulls = 0x10;
+// The table's primary key as every table here declares it.
+inline constexpr Flags kPrimaryKey = kPrimary | kUnique | kRequired | kIgnoreNulls;
+}  // namespace dao_index
+
 struct DaoTable {
     std::string name;
     std::vector<DaoField> fields;  // in ordinal order

@@ -360,9 +360,10 @@ TEST_F(ZairyouDbTest, LongNameCutAndFailedOpenMessages)
     messages.Clear();
     std::filesystem::remove(File(0));
 
-    DaoDatabase::SimulateEngineFailureForTesting(true);
-    EXPECT_EQ(db.Open(0, 0), 0);
-    DaoDatabase::SimulateEngineFailureForTesting(false);
+    {
+        DaoDatabase::EngineFailureForTesting noEngine;
+        EXPECT_EQ(db.Open(0, 0), 0);
+    }
     ASSERT_EQ(messages.Messages().size(), 2u);
     EXPECT_EQ(messages.Messages()[0].text, "材料マスターを作成できません。\nデータベースエンジンがインストールされていません");
 }
@@ -406,10 +407,11 @@ TEST_F(ZairyouSymbolDbTest, SymbolsByMaterialKey)
 
 TEST_F(ZairyouSymbolDbTest, OpenFailureMessages)
 {
-    DaoDatabase::SimulateEngineFailureForTesting(true);
     CZairyouSymbolDb db;
-    EXPECT_EQ(db.Open(), 0);
-    DaoDatabase::SimulateEngineFailureForTesting(false);
+    {
+        DaoDatabase::EngineFailureForTesting noEngine;
+        EXPECT_EQ(db.Open(), 0);
+    }
     ASSERT_EQ(messages.Messages().size(), 2u);
     EXPECT_EQ(messages.Messages()[0].text.rfind("材料シンボルデータベースを作成できません。\n", 0), 0u);
     EXPECT_NE(messages.Messages()[1].text.find("\n材料シンボルデータベースをオープンできません。"), std::string::npos);

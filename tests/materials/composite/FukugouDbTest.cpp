@@ -270,10 +270,11 @@ class FukugouDbEngineTest : public DataFolderTest {};
 
 TEST_F(FukugouDbEngineTest, AnEngineThatCannotStartIsReportedOnCreationAndOpen)
 {
-    DaoDatabase::SimulateEngineFailureForTesting(true);
     CFukugouDb db;
-    EXPECT_EQ(db.Open(1), 0);
-    DaoDatabase::SimulateEngineFailureForTesting(false);
+    {
+        DaoDatabase::EngineFailureForTesting noEngine;
+        EXPECT_EQ(db.Open(1), 0);
+    }
     ASSERT_EQ(messages.Messages().size(), 2u);
     EXPECT_EQ(messages.Messages()[0].text,
               "複合材料マスターを作成できません。\nデータベースエンジンがインストールされていません。");

@@ -10,6 +10,8 @@
 #include "platform/Cp932.h"
 #include "platform/dao/DaoDatabase.h"
 #include "platform/dao/DaoRecordset.h"
+#include "common/DaoFieldIo.h"
+#include "support/DaoInternals.h"
 #include "support/SchemaText.h"
 #include "support/TestEnv.h"
 
@@ -304,6 +306,40 @@ TEST_F(TantaiDbTest, CascadesDeleteWhatTheRelationsSayAndNothingMore)
     EXPECT_EQ(messages.Messages()[0].text.rfind("単体シンボルを削除できませんでした。\n", 0), 0u);
 }
 
+TEST_F(TantaiDbTest, ACopyWhoseSecondRowFailsLeavesNoHalfCopy)
+{
+    const std::int64_t bunya = AddBunya("分野");
+    const std::int64_t g1 = AddGroup(bunya, "G1");
+    TantaiKouseiRec k;
+    k.key = g1;
+    ASSERT_EQ(db.WriteKousei(k), 1);
+    TantaiSymbolRec s = AddSymbolWithDetail(g1, "S1");
+    db.Close();
+    {
+        // The engine refuses every new composition and detail row from now on.
+        DaoDatabase raw;
+        raw.Open(Folders::Master() / CTantaiDb::kFileName, DaoOpenMode::Exclusive, false);
+        DaoDatabaseInternals::Exec(raw, "CREATE TRIGGER refuse_k BEFORE INSERT ON \"単体構成\" "
+                                        "BEGIN SELECT RAISE(ABORT, 'refused'); END");
+        DaoDatabaseInternals::Exec(raw, "CREATE TRIGGER refuse_d BEFORE INSERT ON \"単体詳細\" "
+                                        "BEGIN SELECT RAISE(ABORT, 'refused'); END");
+    }
+    ASSERT_EQ(db.Open(1), 1);
+
+    TantaiGroupRec copy;
+    ASSERT_EQ(db.ReadGroup(copy, g1), 1);
+    EXPECT_EQ(db.CopyGroup(copy), 0);
+    EXPECT_EQ(copy.key, 0);
+    EXPECT_EQ(Children(CTantaiDb::kGroup, bunya), std::vector<std::int64_t>{g1}) << "the group row is undone too";
+    ASSERT_FALSE(messages.Messages().empty());
+    EXPECT_EQ(messages.Messages().back().text, dao_field::kGroupRolledBackText);
+
+    const std::int64_t original = s.key;
+    EXPECT_EQ(db.CopySymbol(s), 0);
+    EXPECT_EQ(s.key, 0);
+    EXPECT_EQ(Children(CTantaiDb::kSymbol, g1), std::vector<std::int64_t>{original});
+}
+
 TEST_F(TantaiDbTest, CopiesCarryTheCompositionNamesAndTheDetail)
 {
     const std::int64_t bunya = AddBunya("分野");
@@ -402,10 +438,11 @@ class TantaiDbEngineTest : public DataFolderTest {};
 
 TEST_F(TantaiDbEngineTest, AnEngineThatCannotStartIsReportedOnCreationAndOpen)
 {
-    DaoDatabase::SimulateEngineFailureForTesting(true);
     CTantaiDb db;
-    EXPECT_EQ(db.Open(1), 0);
-    DaoDatabase::SimulateEngineFailureForTesting(false);
+    {
+        DaoDatabase::EngineFailureForTesting noEngine;
+        EXPECT_EQ(db.Open(1), 0);
+    }
     ASSERT_EQ(messages.Messages().size(), 2u);
     EXPECT_EQ(messages.Messages()[0].text,
               "単体マスターを作成できません。\nデータベースエンジンがインストールされていません。");

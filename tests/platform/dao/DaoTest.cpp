@@ -9,6 +9,7 @@
 #include "platform/Cp932.h"
 #include "platform/dao/DaoDatabase.h"
 #include "platform/dao/DaoRecordset.h"
+#include "support/DaoInternals.h"
 #include "support/TestEnv.h"
 
 namespace {
@@ -207,7 +208,7 @@ TEST_F(DaoTest, WalkKeepsOneStatementOpen)
     }
     int started = 0;
     sqlite3_trace_v2(
-        db.Handle(), SQLITE_TRACE_STMT,
+        DaoDatabaseInternals::Handle(db), SQLITE_TRACE_STMT,
         [](unsigned, void* count, void*, void*) {
             ++*static_cast<int*>(count);
             return 0;
@@ -222,7 +223,7 @@ TEST_F(DaoTest, WalkKeepsOneStatementOpen)
         EXPECT_GE(started, 1);
         EXPECT_LE(started, 2);  // one ordered SELECT from the seek point, not one per row
     }
-    sqlite3_trace_v2(db.Handle(), 0, nullptr, nullptr);
+    sqlite3_trace_v2(DaoDatabaseInternals::Handle(db), 0, nullptr, nullptr);
 }
 
 TEST_F(DaoTest, EditingEveryRowOfAWalkVisitsEachOnce)
@@ -561,11 +562,11 @@ TEST_F(DaoTest, WriteAheadJournalFoldedBackOnClose)
         AddParent(rs, 1, "a", 1);
         EXPECT_TRUE(std::filesystem::exists(path_.string() + "-wal"));
         sqlite3_stmt* st = nullptr;
-        ASSERT_EQ(sqlite3_prepare_v2(db.Handle(), "PRAGMA journal_mode", -1, &st, nullptr), SQLITE_OK);
+        ASSERT_EQ(sqlite3_prepare_v2(DaoDatabaseInternals::Handle(db), "PRAGMA journal_mode", -1, &st, nullptr), SQLITE_OK);
         ASSERT_EQ(sqlite3_step(st), SQLITE_ROW);
         EXPECT_STREQ(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)), "wal");
         sqlite3_finalize(st);
-        ASSERT_EQ(sqlite3_prepare_v2(db.Handle(), "PRAGMA foreign_keys", -1, &st, nullptr), SQLITE_OK);
+        ASSERT_EQ(sqlite3_prepare_v2(DaoDatabaseInternals::Handle(db), "PRAGMA foreign_keys", -1, &st, nullptr), SQLITE_OK);
         ASSERT_EQ(sqlite3_step(st), SQLITE_ROW);
         EXPECT_EQ(sqlite3_column_int(st, 0), 1);
         sqlite3_finalize(st);
@@ -686,7 +687,7 @@ TEST_F(DaoTest, OpenFailures)
     {
         DaoDatabase made;
         made.Create(plain);
-        made.Exec("DROP TABLE \"_dao_field\"");
+        DaoDatabaseInternals::Exec(made, "DROP TABLE \"_dao_field\"");
     }
     try {
         db.Open(plain, DaoOpenMode::Shared, true);
@@ -720,14 +721,15 @@ TEST_F(DaoTest, OpenFailures)
         }
     }
 
-    DaoDatabase::SimulateEngineFailureForTesting(true);
-    try {
-        db.Create(dir_.path() / "new.mdb");
-        FAIL();
-    } catch (const DaoException& e) {
-        EXPECT_EQ(e.Code(), dao_error::kEngineCannotStart);
+    {
+        DaoDatabase::EngineFailureForTesting noEngine;
+        try {
+            db.Create(dir_.path() / "new.mdb");
+            FAIL();
+        } catch (const DaoException& e) {
+            EXPECT_EQ(e.Code(), dao_error::kEngineCannotStart);
+        }
     }
-    DaoDatabase::SimulateEngineFailureForTesting(false);
 }
 
 TEST_F(DaoTest, AppendedFieldTakesNextOrdinal)
