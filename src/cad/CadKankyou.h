@@ -7,7 +7,7 @@
 
 class CCadKankyou {
 public:
-    virtual ~CCadKankyou();
+    ~CCadKankyou();
 
     // Start-up: the CAD folder from "CAD環境.inf" in the data folder when that folder holds
     // the CAD program, otherwise from the registry's open command of the CAD's drawings.

@@ -61,7 +61,7 @@ public:
     inline static const char* const kFileName = "CAD材料対応表.mdb";
 
     CCadZairyouTaiouDb();
-    virtual ~CCadZairyouTaiouDb();
+    ~CCadZairyouTaiouDb();
     CCadZairyouTaiouDb(const CCadZairyouTaiouDb&) = delete;
     CCadZairyouTaiouDb& operator=(const CCadZairyouTaiouDb&) = delete;
 

@@ -9,7 +9,7 @@
 
 class CInsatsuFont {
 public:
-    virtual ~CInsatsuFont() = default;
+    ~CInsatsuFont() = default;
 
     // Kind 1 is the gothic face (weight 300), any other the mincho face (weight 400); vertical 1
     // takes the vertical-writing face ("@" before the name).

@@ -14,7 +14,7 @@ public:
     CKanriBangouFile();
     explicit CKanriBangouFile(std::filesystem::path path);
     // Rewrites the file when a number was recorded.
-    virtual ~CKanriBangouFile();
+    ~CKanriBangouFile();
     CKanriBangouFile(const CKanriBangouFile&) = delete;
     CKanriBangouFile& operator=(const CKanriBangouFile&) = delete;
 

@@ -72,7 +72,7 @@ std::filesystem::path MakeKoujiFilePath(KoujiFileKind kind, std::string_view fil
 class CKoujiFile {
 public:
     CKoujiFile();
-    virtual ~CKoujiFile();
+    ~CKoujiFile();
     CKoujiFile(const CKoujiFile&) = delete;
     CKoujiFile& operator=(const CKoujiFile&) = delete;
 

@@ -24,14 +24,14 @@ inline constexpr int kKeihiRows = 50, kKeihiRowSize = 69;
 class CKoujiFileReader {
 public:
     CKoujiFileReader();
-    virtual ~CKoujiFileReader();
+    ~CKoujiFileReader();
     CKoujiFileReader(const CKoujiFileReader&) = delete;
     CKoujiFileReader& operator=(const CKoujiFileReader&) = delete;
 
     // Kind 4 (.HRX) is never opened here; kind 13 is always ".KGM". False when the file is missing
     // or the path's last part is not a valid job file name (or the path climbs with "..").
     bool Open(KoujiFileKind kind, const std::filesystem::path& pathWithoutExtension);
-    virtual void Close();
+    void Close();
     bool IsOpen() const { return open_; }
     // A read failed since the file was opened; a read that stops short at the end is no failure.
     bool Failed() const { return file_.Failed(); }

@@ -8,7 +8,7 @@
 
 class CKubunMeishou {
 public:
-    virtual ~CKubunMeishou() = default;
+    ~CKubunMeishou() = default;
     // Class 0-7 gives "Ａ材" … "Ｈ材" (UTF-8); above 7 false, `name` untouched.
     bool GetZairyouKubunName(uint8_t kubun, std::string& name) const;
     // 0 "自給品", 1 "支給品", 2 "サービス品"; any other false, `name` untouched.

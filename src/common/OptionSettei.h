@@ -15,7 +15,7 @@ public:
     // Writes the file (unless writing on destruction was switched off). The global object dies
     // after the user interface: the shell calls WriteFile while messages can still be shown and
     // then switches writing on destruction off.
-    virtual ~COptionSettei();
+    ~COptionSettei();
     COptionSettei(const COptionSettei&) = delete;
     COptionSettei& operator=(const COptionSettei&) = delete;
 

@@ -23,7 +23,7 @@ public:
     // entries start empty.
     CTaniHyou();
     explicit CTaniHyou(std::filesystem::path path);
-    virtual ~CTaniHyou() = default;
+    ~CTaniHyou() = default;
 
     // The built-in defaults, then the file over them. Returns the read's result.
     bool Load();

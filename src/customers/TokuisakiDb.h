@@ -46,7 +46,7 @@ public:
     static constexpr const char* kRelation = "得意先対分類";
 
     CTokuisakiDb();
-    virtual ~CTokuisakiDb();
+    ~CTokuisakiDb();
     CTokuisakiDb(const CTokuisakiDb&) = delete;
     CTokuisakiDb& operator=(const CTokuisakiDb&) = delete;
 

@@ -16,7 +16,7 @@ public:
     static constexpr const char* kKeyIndex = "得意先キー";
 
     CTokuisakiOptionDb();
-    virtual ~CTokuisakiOptionDb();
+    ~CTokuisakiOptionDb();
     CTokuisakiOptionDb(const CTokuisakiOptionDb&) = delete;
     CTokuisakiOptionDb& operator=(const CTokuisakiOptionDb&) = delete;
 

@@ -12,7 +12,7 @@ public:
     inline static const char* const kFileName = "保管リスト.mdb";
 
     CHokanListDb();
-    virtual ~CHokanListDb();
+    ~CHokanListDb();
     CHokanListDb(const CHokanListDb&) = delete;
     CHokanListDb& operator=(const CHokanListDb&) = delete;
 

@@ -50,7 +50,7 @@ public:
     inline static const char* const kFileName = "積算管理台帳.mdb";
 
     CSekisanDaityouDb();
-    virtual ~CSekisanDaityouDb();
+    ~CSekisanDaityouDb();
     CSekisanDaityouDb(const CSekisanDaityouDb&) = delete;
     CSekisanDaityouDb& operator=(const CSekisanDaityouDb&) = delete;
 

@@ -58,7 +58,7 @@ public:
     inline static const char* const kFileName = "単票管理台帳.mdb";
 
     CTanpyouDaityouDb();
-    virtual ~CTanpyouDaityouDb();
+    ~CTanpyouDaityouDb();
     CTanpyouDaityouDb(const CTanpyouDaityouDb&) = delete;
     CTanpyouDaityouDb& operator=(const CTanpyouDaityouDb&) = delete;
 

@@ -12,7 +12,7 @@ public:
     inline static const char* const kFileName = "単票保管リスト.mdb";
 
     CTanpyouHokanListDb();
-    virtual ~CTanpyouHokanListDb();
+    ~CTanpyouHokanListDb();
     CTanpyouHokanListDb(const CTanpyouHokanListDb&) = delete;
     CTanpyouHokanListDb& operator=(const CTanpyouHokanListDb&) = delete;
 

@@ -21,7 +21,7 @@ public:
     // Works on 端数設定.inf of the data folder in force (or `path` when given).
     HasuuSettei();
     explicit HasuuSettei(std::filesystem::path path);
-    virtual ~HasuuSettei() = default;
+    ~HasuuSettei() = default;
 
     // Items 0-3 without rounding, then the file's whole 16-byte records in turn (at most
     // four), each step derived from its mode; clears the modified flag.

@@ -32,7 +32,7 @@ public:
     static constexpr std::int64_t kFutsuuSagyouin = 2;
 
     CKouchinDb();
-    virtual ~CKouchinDb();
+    ~CKouchinDb();
     CKouchinDb(const CKouchinDb&) = delete;
     CKouchinDb& operator=(const CKouchinDb&) = delete;
 

@@ -35,7 +35,7 @@ public:
     // Works on 税設定.inf of the data folder in force (or `path` when given).
     ZeiSettei();
     explicit ZeiSettei(std::filesystem::path path);
-    virtual ~ZeiSettei() = default;
+    ~ZeiSettei() = default;
 
     // Fills `rec` with the defaults, then with the file's first 32 bytes when it has that
     // many; sets the loaded flag (when `rec` is the working copy) and clears the modified flag.

@@ -33,7 +33,7 @@ public:
     inline static const char* const kFileName = "物価対応表.mdb";
 
     CBukkaTaiouDb();
-    virtual ~CBukkaTaiouDb();
+    ~CBukkaTaiouDb();
     CBukkaTaiouDb(const CBukkaTaiouDb&) = delete;
     CBukkaTaiouDb& operator=(const CBukkaTaiouDb&) = delete;
 

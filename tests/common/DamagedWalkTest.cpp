@@ -67,11 +67,11 @@ int CountRows(Db& db, const std::function<int()>& seekFirst, const std::function
 
 }  // namespace
 
-class DamagedWalkTest : public ProgramFolderTest {};
+class DamagedWalkTest : public DataFolderTest {};
 
 TEST_F(DamagedWalkTest, EveryClassWalkEndsOnADamagedPage)
 {
-    const std::filesystem::path backups = programFolder() / "backup";
+    const std::filesystem::path backups = dataFolder() / "backup";
     std::filesystem::create_directories(backups);
     const std::vector<Case> cases = {
         {"customer classes", CTokuisakiDb::kBunruiTable, [] { CTokuisakiDb db; db.Open(1); },
@@ -148,10 +148,10 @@ TEST_F(DamagedWalkTest, EveryClassWalkEndsOnADamagedPage)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const auto before = Databases(programFolder());
+        const auto before = Databases(dataFolder());
         c.create();
         std::filesystem::path file;
-        for (const auto& p : Databases(programFolder())) {
+        for (const auto& p : Databases(dataFolder())) {
             if (std::find(before.begin(), before.end(), p) == before.end()) file = p;
         }
         ASSERT_FALSE(file.empty());

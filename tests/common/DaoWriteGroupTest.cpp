@@ -6,7 +6,7 @@
 #include "materials/bugake/ZairyouDb.h"
 #include "support/TestEnv.h"
 
-class DaoWriteGroupTest : public ProgramFolderTest {};
+class DaoWriteGroupTest : public DataFolderTest {};
 
 namespace {
 ZairyouDaibunruiRec Major(std::int64_t key)

@@ -40,9 +40,6 @@ private:
     std::unique_ptr<TempDir> config_;
 };
 
-// The fixture's earlier name, kept for tests written against it.
-using ProgramFolderTest = DataFolderTest;
-
 // Hex helpers for byte-exact file checks: "01 02 ff" (blanks ignored) to bytes and back.
 std::string HexToBytes(std::string_view hex);
 std::string BytesToHex(std::string_view bytes);

@@ -9,7 +9,7 @@ class QWidget;
 
 class CSheetCursor {
 public:
-    virtual ~CSheetCursor() = default;
+    ~CSheetCursor() = default;
 
     // Mode 1 shows the special pointer over the grid; any other mode restores the normal one.
     void SetSheetCursor(int mode, CSpreadSheet& grid);

@@ -59,7 +59,7 @@ public:
     static constexpr int kOldDetailFieldCount = 30;
 
     CZairyouDb();
-    virtual ~CZairyouDb();
+    ~CZairyouDb();
     CZairyouDb(const CZairyouDb&) = delete;
     CZairyouDb& operator=(const CZairyouDb&) = delete;
 

@@ -23,7 +23,7 @@ public:
     static constexpr const char* kKeyIndex = "材料シンボルキー";
 
     CZairyouSymbolDb();
-    virtual ~CZairyouSymbolDb();
+    ~CZairyouSymbolDb();
     CZairyouSymbolDb(const CZairyouSymbolDb&) = delete;
     CZairyouSymbolDb& operator=(const CZairyouSymbolDb&) = delete;
 

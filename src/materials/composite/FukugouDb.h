@@ -141,7 +141,7 @@ public:
     inline static const char* const kFileName = "複合材料表.mdb";
 
     CFukugouDb();
-    virtual ~CFukugouDb();
+    ~CFukugouDb();
     CFukugouDb(const CFukugouDb&) = delete;
     CFukugouDb& operator=(const CFukugouDb&) = delete;
 

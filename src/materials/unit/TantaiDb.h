@@ -104,7 +104,7 @@ public:
     inline static const char* const kFileName = "単体表.mdb";
 
     CTantaiDb();
-    virtual ~CTantaiDb();
+    ~CTantaiDb();
     CTantaiDb(const CTantaiDb&) = delete;
     CTantaiDb& operator=(const CTantaiDb&) = delete;
 

@@ -8,7 +8,7 @@
 #include "platform/dao/DaoDatabase.h"
 #include "support/TestEnv.h"
 
-class DaoLinkTest : public ProgramFolderTest {};
+class DaoLinkTest : public DataFolderTest {};
 
 namespace {
 std::string Bytes(const std::filesystem::path& p)
@@ -22,7 +22,7 @@ TEST_F(DaoLinkTest, WriteOpensRefuseLinkedDatabasesAndLockFiles)
 {
     namespace fs = std::filesystem;
     const fs::path master = Folders::Master();
-    const fs::path elsewhere = programFolder() / "elsewhere";
+    const fs::path elsewhere = dataFolder() / "elsewhere";
     fs::create_directories(elsewhere);
     const fs::path target = elsewhere / "target.mdb";
     {
