@@ -165,7 +165,9 @@ TEST_F(DamagedWalkTest, EveryClassWalkEndsOnADamagedPage)
         alarm(60);  // a walk that never ends fails here instead of hanging the suite
         const int rows = c.walk();
         alarm(0);
-        if (whole == kRows) EXPECT_LT(rows, kRows);
+        if (whole == kRows) {
+            EXPECT_LT(rows, kRows);
+        }
         int reports = 0;
         for (const auto& m : messages.Messages()) reports += m.text.find("破損") != std::string::npos;
         EXPECT_EQ(reports, 1);

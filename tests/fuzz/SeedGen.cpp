@@ -17,6 +17,11 @@
 #include "customers/TokuisakiDb.h"
 #include "ledger/HokanListDb.h"
 #include "ledger/SekisanDaityouDb.h"
+#include "materials/bugake/ZairyouDb.h"
+#include "materials/composite/FukugouDb.h"
+#include "materials/unit/TantaiDb.h"
+#include "oneoff/TanpyouDaityouDb.h"
+#include "oneoff/TanpyouHokanListDb.h"
 #include "platform/Cp932.h"
 #include "settings/HasuuSettei.h"
 #include "settings/KouchinDb.h"
@@ -224,6 +229,37 @@ void DatabaseSeeds()
         db.WriteDaityou(r);
         db.Close();
         Add("database", 3, fuzz::ReadBytes(Folders::Data() / CSekisanDaityouDb::kFileName));
+    }
+    // The rest as their classes create them: the schema is what the fuzzer damages.
+    {
+        CZairyouDb db;
+        db.Open(1, 0);
+        db.Close();
+        Add("database", 4, fuzz::ReadBytes(Folders::Master() / CZairyouDb::kFileNames[1]));
+    }
+    {
+        CTantaiDb db;
+        db.Open(1);
+        db.Close();
+        Add("database", 5, fuzz::ReadBytes(Folders::Master() / CTantaiDb::kFileName));
+    }
+    {
+        CFukugouDb db;
+        db.Open(1);
+        db.Close();
+        Add("database", 6, fuzz::ReadBytes(Folders::Master() / CFukugouDb::kFileName));
+    }
+    {
+        CTanpyouDaityouDb db;
+        db.Open(1);
+        db.Close();
+        Add("database", 7, fuzz::ReadBytes(Folders::Tanpatu() / CTanpyouDaityouDb::kFileName));
+    }
+    {
+        CTanpyouHokanListDb list;
+        list.Open(Folders::Work());
+        list.Close();
+        Add("database", 8, fuzz::ReadBytes(Folders::Work() / CTanpyouHokanListDb::kFileName));
     }
 }
 

@@ -7,6 +7,11 @@
 #include "customers/TokuisakiDb.h"
 #include "ledger/HokanListDb.h"
 #include "ledger/SekisanDaityouDb.h"
+#include "materials/bugake/ZairyouDb.h"
+#include "materials/composite/FukugouDb.h"
+#include "materials/unit/TantaiDb.h"
+#include "oneoff/TanpyouDaityouDb.h"
+#include "oneoff/TanpyouHokanListDb.h"
 #include "settings/KouchinDb.h"
 
 namespace {
@@ -82,6 +87,50 @@ void Ledger(std::size_t bound)
     db.Close();
 }
 
+// The first table of a class that walks by Seek(table, 0, 0, ">=") / IsEOF / MoveNext.
+template <class Db, class OpenFn>
+void FirstTable(std::size_t bound, OpenFn open)
+{
+    Db db;
+    if (!open(db)) return;
+    std::size_t steps = 0;
+    if (db.Seek(0, 0, 0, 4)) {
+        while (!db.IsEOF(0)) {
+            db.MoveNext(0);
+            FUZZ_CHECK(++steps <= bound);
+        }
+    }
+    db.Close();
+}
+
+void Materials(std::size_t bound)
+{
+    FirstTable<CZairyouDb>(bound, [](CZairyouDb& db) { return db.Open(1, 0); });
+}
+void UnitMaterials(std::size_t bound)
+{
+    FirstTable<CTantaiDb>(bound, [](CTantaiDb& db) { return db.Open(1); });
+}
+void Composites(std::size_t bound)
+{
+    FirstTable<CFukugouDb>(bound, [](CFukugouDb& db) { return db.Open(1); });
+}
+void OneOffLedger(std::size_t bound)
+{
+    FirstTable<CTanpyouDaityouDb>(bound, [](CTanpyouDaityouDb& db) { return db.Open(1); });
+}
+
+void OneOffArchiveList(std::size_t bound)
+{
+    CTanpyouHokanListDb list;
+    if (!list.Open(Folders::Work())) return;
+    std::size_t steps = 0;
+    for (bool ok = list.Seek(0, INT64_MAX, 4); ok && !list.IsEOF(); ok = list.MoveNext()) {
+        FUZZ_CHECK(++steps <= bound);
+    }
+    list.Close();
+}
+
 struct Database {
     std::filesystem::path (*path)();
     void (*walk)(std::size_t bound);
@@ -91,6 +140,11 @@ const Database kDatabases[] = {
     {[] { return Folders::Master() / CKouchinDb::kFileName; }, LabourRates},
     {[] { return Folders::Work() / CHokanListDb::kFileName; }, ArchiveList},
     {[] { return Folders::Data() / CSekisanDaityouDb::kFileName; }, Ledger},
+    {[] { return Folders::Master() / CZairyouDb::kFileNames[1]; }, Materials},
+    {[] { return Folders::Master() / CTantaiDb::kFileName; }, UnitMaterials},
+    {[] { return Folders::Master() / CFukugouDb::kFileName; }, Composites},
+    {[] { return Folders::Tanpatu() / CTanpyouDaityouDb::kFileName; }, OneOffLedger},
+    {[] { return Folders::Work() / CTanpyouHokanListDb::kFileName; }, OneOffArchiveList},
 };
 
 }  // namespace
