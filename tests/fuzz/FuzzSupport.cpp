@@ -48,6 +48,7 @@ struct Environment {
         std::filesystem::create_directories(root / "config");
         setenv("XDG_CONFIG_HOME", (root / "config").c_str(), 1);
         Folders::SetProgramFolder(program);
+        Folders::SetHome(program);  // the data too: never the user's own data folder
         Folders::CreateWorkFolders();
         SetMessageService(&messages);
     }
