@@ -5,6 +5,7 @@
 #include <climits>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/uio.h>
 #include <unistd.h>
@@ -27,7 +28,139 @@ bool IsFolder(const std::filesystem::path& dir)
     return ::stat((dir.empty() ? std::filesystem::path(".") : dir).c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
+// The journal: a header (magic, the file's old length), then one batch per move of blocks out:
+// its length, the count of ranges, each range's offset and length, their old bytes, its length
+// again and an end mark, written last. A batch cut short by a kill was never followed by a write
+// to the file.
+constexpr char kJournalMagic[8] = {'H', 'B', 'J', 'N', 'L', 0, 0, 1};
+constexpr char kBatchEnd[8] = {'H', 'B', 'J', 'N', 'L', 'E', 'N', 'D'};
+constexpr std::size_t kJournalHead = 16;
+
+void PutInt(std::string& out, std::int64_t v)
+{
+    out.append(reinterpret_cast<const char*>(&v), sizeof v);
+}
+
+std::int64_t GetInt(const char* p)
+{
+    std::int64_t v;
+    std::memcpy(&v, p, sizeof v);
+    return v;
+}
+
+bool PreadAll(int fd, char* p, std::size_t size, std::int64_t offset)
+{
+    for (std::size_t done = 0; done < size;) {
+        ssize_t n = ::pread(fd, p + done, size - done, offset + static_cast<std::int64_t>(done));
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) return false;
+        if (n == 0) {
+            std::memset(p + done, 0, size - done);
+            break;
+        }
+        done += static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
+bool PwriteAll(int fd, const char* p, std::size_t size, std::int64_t offset)
+{
+    for (std::size_t done = 0; done < size;) {
+        ssize_t n = ::pwrite(fd, p + done, size - done, offset + static_cast<std::int64_t>(done));
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        done += static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
+// Puts the old bytes of the complete batches back (the latest batch first, so the oldest bytes
+// win) and the old length. A journal without a complete batch leaves the file alone. False
+// (errno set) when the journal is not one or the file could not be written.
+bool PlayBack(int journal, int file)
+{
+    struct stat st{};
+    if (::fstat(journal, &st) != 0) return false;
+    std::string j(static_cast<std::size_t>(st.st_size), '\0');
+    if (!PreadAll(journal, j.data(), j.size(), 0)) return false;
+    if (j.size() < kJournalHead) return true;
+    if (std::memcmp(j.data(), kJournalMagic, sizeof kJournalMagic) != 0) {
+        errno = EINVAL;
+        return false;
+    }
+    const std::int64_t oldSize = GetInt(j.data() + 8);
+    std::vector<std::pair<std::size_t, std::size_t>> batches;
+    for (std::size_t at = kJournalHead; at + 8 <= j.size();) {
+        std::int64_t len = GetInt(j.data() + at);
+        if (len < 0 || static_cast<std::uint64_t>(len) > j.size() - at - 8) break;
+        std::size_t end = at + 8 + static_cast<std::size_t>(len);
+        if (j.size() - end < 16 || GetInt(j.data() + end) != len ||
+            std::memcmp(j.data() + end + 8, kBatchEnd, sizeof kBatchEnd) != 0)
+            break;
+        batches.emplace_back(at + 8, static_cast<std::size_t>(len));
+        at = end + 16;
+    }
+    if (batches.empty()) return true;
+    for (auto b = batches.rbegin(); b != batches.rend(); ++b) {
+        const char* p = j.data() + b->first;
+        const std::size_t size = b->second;
+        std::int64_t count = size >= 8 ? GetInt(p) : -1;
+        if (count < 0 || static_cast<std::uint64_t>(count) > (size - 8) / 16) {
+            errno = EINVAL;
+            return false;
+        }
+        std::size_t data = 8 + 16 * static_cast<std::size_t>(count);
+        std::vector<std::pair<std::int64_t, std::size_t>> entries;  // offset in the file, in the batch
+        for (std::int64_t i = 0; i < count; ++i) {
+            std::int64_t offset = GetInt(p + 8 + 16 * i), len = GetInt(p + 16 + 16 * i);
+            if (offset < 0 || len < 0 || static_cast<std::uint64_t>(len) > size - data) {
+                errno = EINVAL;
+                return false;
+            }
+            entries.emplace_back(offset, data);
+            data += static_cast<std::size_t>(len);
+        }
+        for (std::int64_t i = count - 1; i >= 0; --i) {
+            std::size_t len = static_cast<std::size_t>(GetInt(p + 16 + 16 * i));
+            if (!PwriteAll(file, p + entries[static_cast<std::size_t>(i)].second, len, entries[static_cast<std::size_t>(i)].first))
+                return false;
+        }
+    }
+    return ::ftruncate(file, oldSize) == 0;
+}
+
 }  // namespace
+
+std::filesystem::path BinaryFile::JournalPath(const std::filesystem::path& path)
+{
+    return path.parent_path() / ("." + path.filename().string() + ".jnl");
+}
+
+bool BinaryFile::RecoverJournal(const std::filesystem::path& path)
+{
+    const std::filesystem::path jp = JournalPath(path);
+    int journal = ::open(jp.c_str(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (journal < 0) return errno == ENOENT || errno == ENOTDIR;
+    struct stat st{};
+    if (::fstat(journal, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(journal);
+        return false;
+    }
+    // A live save holds its journal locked.
+    if (::flock(journal, LOCK_EX | LOCK_NB) != 0) {
+        ::close(journal);
+        return true;
+    }
+    bool ok = true;
+    int file = ::open(path.c_str(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (file >= 0 && ::fstat(file, &st) == 0 && S_ISREG(st.st_mode)) ok = PlayBack(journal, file);
+    else ok = file < 0 && errno == ENOENT;  // the file is gone: nothing to put back
+    if (file >= 0) ::close(file);
+    // Removed only once played back: a journal removed earlier would leave the file half saved.
+    if (ok) ::unlink(jp.c_str());
+    ::close(journal);
+    return ok;
+}
 
 void BinaryFile::SetCacheBlockLimit(std::size_t blocks)
 {
@@ -54,6 +187,11 @@ bool BinaryFile::Open(const std::filesystem::path& path, Access access)
     size_ = diskSize_ = 0;
     create_ = false;
     path_ = path;
+    // A save killed in its middle is undone first, so the file reads back as before it.
+    if (!RecoverJournal(path) && access != Access::Read && access != Access::Rewrite) {
+        Fail(EBUSY);
+        return false;
+    }
 
     if (access == Access::Rewrite || access == Access::RewriteKeep) {
         if (!IsFolder(path.parent_path())) {
@@ -129,6 +267,17 @@ bool BinaryFile::Close()
         buffered_ = false;
         buffer_.clear();
         buffer_.shrink_to_fit();
+    } else if (writable_ && fd_ >= 0 && !create_ && (!dirty_.empty() || journal_ >= 0)) {
+        // In place: removing the journal is the commit; a save that failed is undone.
+        if (failed_ || !Flush()) {
+            ok = false;
+            RollBack();
+        } else if (journal_ >= 0 && ::unlink(JournalPath(path_).c_str()) != 0) {
+            Fail(errno);
+            ok = false;
+            RollBack();
+        }
+        CloseJournal();
     } else if (writable_ && (!dirty_.empty() || side_.IsOpen() || create_)) {
         // A save that failed on its way is not stored at all.
         if (failed_) {
@@ -217,9 +366,102 @@ bool BinaryFile::StartSideCopy(const std::vector<Range>& ranges)
     return true;
 }
 
-bool BinaryFile::WriteRanges(const std::vector<Range>& ranges)
+void BinaryFile::CloseJournal()
 {
-    const int fd = side_.Fd();
+    if (journal_ >= 0) ::close(journal_);
+    journal_ = -1;
+}
+
+bool BinaryFile::RollBack()
+{
+    if (journal_ < 0) return true;
+    if (!PlayBack(journal_, fd_)) return false;
+    ::unlink(JournalPath(path_).c_str());
+    return true;
+}
+
+bool BinaryFile::WriteJournal(const std::vector<Range>& ranges)
+{
+    std::string head;
+    if (journal_ < 0) {
+        struct stat st{};
+        if (::fstat(fd_, &st) != 0) {
+            Fail(errno);
+            return false;
+        }
+        journalOldSize_ = st.st_size;
+        int fd = ::open(JournalPath(path_).c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+        if (fd < 0 && errno == EEXIST) {
+            // A save through another handle is under way (deleted marks set meanwhile): its
+            // journal covers the file (a kill of that save may take these few bytes back with it).
+            int live = ::open(JournalPath(path_).c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+            bool held = live >= 0 && ::flock(live, LOCK_SH | LOCK_NB) != 0 && errno == EWOULDBLOCK;
+            if (live >= 0) ::close(live);
+            if (held) return true;
+            errno = EEXIST;
+        }
+        if (fd < 0) {
+            Fail(errno);
+            return false;
+        }
+        ::flock(fd, LOCK_EX | LOCK_NB);
+        journal_ = fd;
+        journalEnd_ = 0;
+        head.append(kJournalMagic, sizeof kJournalMagic);
+        PutInt(head, journalOldSize_);
+    }
+    // Only bytes the file had before this save: what lies beyond goes with the old length.
+    std::vector<std::pair<std::int64_t, std::int64_t>> entries;
+    std::int64_t bytes = 0;
+    for (const Range& r : ranges) {
+        if (r.offset >= journalOldSize_) continue;
+        std::int64_t len = std::min<std::int64_t>(r.offset + static_cast<std::int64_t>(r.size), journalOldSize_) - r.offset;
+        if (!entries.empty() && entries.back().first + entries.back().second == r.offset) entries.back().second += len;
+        else entries.emplace_back(r.offset, len);
+        bytes += len;
+    }
+    if (entries.empty() && journalEnd_ > 0) return true;
+    const std::int64_t payload = 8 + 16 * static_cast<std::int64_t>(entries.size()) + bytes;
+    PutInt(head, payload);
+    PutInt(head, static_cast<std::int64_t>(entries.size()));
+    for (const auto& [offset, len] : entries) {
+        PutInt(head, offset);
+        PutInt(head, len);
+    }
+    std::int64_t at = journalEnd_;
+    bool ok = PwriteAll(journal_, head.data(), head.size(), at);
+    at += static_cast<std::int64_t>(head.size());
+    // The old bytes go from file to journal inside the kernel where it can.
+    for (std::size_t i = 0; ok && i < entries.size(); ++i) {
+        loff_t in = entries[i].first, out = at;
+        std::int64_t left = entries[i].second;
+        while (ok && left > 0) {
+            ssize_t n = ::copy_file_range(fd_, &in, journal_, &out, static_cast<std::size_t>(left), 0);
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0) {
+                std::string buf(static_cast<std::size_t>(left), '\0');
+                ok = PreadAll(fd_, buf.data(), buf.size(), in) && PwriteAll(journal_, buf.data(), buf.size(), out);
+                break;
+            }
+            left -= n;
+        }
+        at += entries[i].second;
+    }
+    // The end mark last: a batch without it was never followed by a write to the file.
+    std::string tail;
+    PutInt(tail, payload);
+    tail.append(kBatchEnd, sizeof kBatchEnd);
+    ok = ok && PwriteAll(journal_, tail.data(), tail.size(), at);
+    if (!ok) {
+        Fail(errno ? errno : EIO);
+        return false;
+    }
+    journalEnd_ = at + static_cast<std::int64_t>(tail.size());
+    return true;
+}
+
+bool BinaryFile::WriteRanges(int fd, const std::vector<Range>& ranges)
+{
     std::vector<iovec> iov;
     for (std::size_t i = 0; i < ranges.size();) {
         // Ranges that touch (across blocks too) go in one call.
@@ -265,8 +507,13 @@ bool BinaryFile::Flush()
     if (!open_ || buffered_ || !writable_) return true;
     if (dirty_.empty() && !(create_ && !side_.IsOpen())) return true;
     std::vector<Range> ranges = DirtyRanges();
+    if (fd_ >= 0 && !create_) {
+        // The old bytes are in the journal before the new ones reach the file.
+        if (failed_ || !WriteJournal(ranges)) return false;
+        return WriteRanges(fd_, ranges);
+    }
     if (!side_.IsOpen() && !StartSideCopy(ranges)) return false;
-    return WriteRanges(ranges);
+    return WriteRanges(side_.Fd(), ranges);
 }
 
 BinaryFile::Block* BinaryFile::GetBlock(std::int64_t index)

@@ -1,9 +1,14 @@
 // A binary file with a current position, in place of the platform's file class. Files rewritten
 // whole are held in memory and committed on Close through WriteFileAtomic. Other files are read
 // and written through a cache of 64 KiB blocks, so that many small record transfers cost few
-// system calls. A file changed in place is saved old-or-new: written blocks go to a side copy of
-// the file (never to the file itself), which Close puts in the file's place whole, so a failed or
-// killed save leaves the file as it was. Files are never written or created through a link.
+// system calls. Saves are old-or-new when the saving process is killed (not on a power loss:
+// nothing is synced). A file that exists is changed in place under a rollback journal beside it
+// (".<name>.jnl"): before cached blocks go to the file, the old bytes of the ranges they overwrite
+// are appended to the journal in one call; Close removes the journal, and that is the commit. A
+// journal left by a killed or failed save is played back (old bytes written back, old length
+// restored) by the next Open of the file, whatever its access. A file still to be created is
+// written aside and put in place whole on Close. Files are never written or created through a
+// link.
 #pragma once
 
 #include <cstddef>
@@ -20,7 +25,7 @@ class BinaryFile {
 public:
     enum class Access {
         Read,             // an existing file, read only
-        ReadWrite,        // an existing file, read and written; replaced whole on Close
+        ReadWrite,        // an existing file, read and written in place under a journal
         ReadWriteCreate,  // as ReadWrite; a missing file is created (on Close)
         Rewrite,          // new content from nothing, write only; replaces the file on Close
         RewriteKeep,      // starts from the old content (when any), read and write; replaces the
@@ -38,8 +43,8 @@ public:
     // Stores what was written: false when it could not be stored, and then the file stays as it
     // was before it was opened.
     bool Close();
-    // Moves the cached blocks out of memory into the side copy (the file itself changes only on
-    // Close).
+    // Moves the cached blocks out of memory (to the file under its journal, or to the side copy
+    // of a file still to be created).
     bool Flush();
     bool IsOpen() const { return open_; }
 
@@ -65,6 +70,12 @@ public:
     // that a save moves blocks out in its middle. 0 restores the default.
     static void SetCacheBlockLimit(std::size_t blocks);
 
+    // The journal of a save of `path`, and its play-back: a journal that a live save holds is left
+    // alone, one cut short while it was written (the file not yet touched) is dropped. False when
+    // a journal is there and could not be played back.
+    static std::filesystem::path JournalPath(const std::filesystem::path& path);
+    static bool RecoverJournal(const std::filesystem::path& path);
+
 private:
     struct Block {
         std::unique_ptr<char[]> data;
@@ -86,13 +97,19 @@ private:
     void MarkDirty(std::int64_t index, Block* block, std::uint32_t from, std::uint32_t to);
     std::vector<Range> DirtyRanges();
     bool StartSideCopy(const std::vector<Range>& ranges);
-    bool WriteRanges(const std::vector<Range>& ranges);
+    bool WriteRanges(int fd, const std::vector<Range>& ranges);
+    bool WriteJournal(const std::vector<Range>& ranges);
+    bool RollBack();
     void DropBlocks();
     int ReadFd() const { return side_.IsOpen() ? side_.Fd() : fd_; }
+    void CloseJournal();
 
     bool open_ = false;
     int fd_ = -1;             // the file as opened (−1 for a file still to be created)
-    ReplacementFile side_;    // the side copy, from the first move of blocks out of memory on
+    ReplacementFile side_;    // the side copy of a created file, from the first move of blocks out on
+    int journal_ = -1;        // the journal of this save, from the first move of blocks out on
+    std::int64_t journalEnd_ = 0;
+    std::int64_t journalOldSize_ = 0;  // the file's length before this save
     bool buffered_ = false;
     bool readable_ = false;
     bool writable_ = false;

@@ -41,13 +41,24 @@ protected:
         return f.Close();
     }
 
-    // Hidden temporaries of saves in the quotation folder.
+    // Hidden temporaries and journals of saves in the quotation folder.
     static int Temporaries()
     {
         int n = 0;
-        for (const auto& e : std::filesystem::directory_iterator(Folders::Mitsumori()))
-            n += e.path().filename().string().find(".tmp") != std::string::npos;
+        for (const auto& e : std::filesystem::directory_iterator(Folders::Mitsumori())) {
+            const std::string name = e.path().filename().string();
+            n += name.find(".tmp") != std::string::npos || name.find(".jnl") != std::string::npos;
+        }
         return n;
+    }
+
+    // The file as the store reads it back: opening it plays back what a killed save left.
+    static std::string ReadBack()
+    {
+        BinaryFile f;
+        f.Open(Path(KoujiFileKind::TZH), BinaryFile::Access::Read);
+        f.Close();
+        return ReadBytes(Path(KoujiFileKind::TZH));
     }
 
     // Runs `body` in a child process and returns its pid once the child is about to start it.
@@ -72,7 +83,9 @@ protected:
 };
 
 // The issue seen before: an item read back half old, half new after a kill, because records were
-// rewritten in place and cached blocks flushed one by one.
+// rewritten in place and cached blocks flushed one by one. Saves of an existing file go in place
+// under a journal; kills land in the journal's writes, the file's writes and in the play-back of a
+// journal that an earlier kill left.
 TEST_F(KoujiFileSaveTest, ASaveKilledAtAnyMomentLeavesTheFileOldOrNew)
 {
     ASSERT_TRUE(Save('o', 2));
@@ -87,24 +100,35 @@ TEST_F(KoujiFileSaveTest, ASaveKilledAtAnyMomentLeavesTheFileOldOrNew)
 
     std::mt19937 rng(2024);
     // From before the save starts to after it ends (a child also spends time starting up).
-    std::uniform_int_distribution<long> delay(0, std::chrono::duration_cast<std::chrono::microseconds>(took).count() * 3 / 2 + 200);
-    int old = 0, fresh = 0;
-    for (int kill = 0; kill < 100; ++kill) {
-        WriteBytes(Path(KoujiFileKind::TZH), before);
-        pid_t pid = Child([] { return Save('n', 3); });
+    std::uniform_int_distribution<long> delay(0, std::chrono::duration_cast<std::chrono::microseconds>(took).count() * 3 + 200);
+    const auto kill = [&](const std::function<bool()>& body, long us) {
+        pid_t pid = Child(body);
         ASSERT_GT(pid, 0);
-        std::this_thread::sleep_for(std::chrono::microseconds(delay(rng)));
+        std::this_thread::sleep_for(std::chrono::microseconds(us));
         ::kill(pid, SIGKILL);
         ::waitpid(pid, nullptr, 0);
-        const std::string now = ReadBytes(Path(KoujiFileKind::TZH));
+    };
+    int old = 0, fresh = 0, leftJournal = 0;
+    for (int k = 0; k < 150; ++k) {
+        WriteBytes(Path(KoujiFileKind::TZH), before);
+        std::filesystem::remove(BinaryFile::JournalPath(Path(KoujiFileKind::TZH)));
+        kill([] { return Save('n', 3); }, delay(rng));
+        if (std::filesystem::exists(BinaryFile::JournalPath(Path(KoujiFileKind::TZH)))) {
+            ++leftJournal;
+            // Every other time, the next open is killed too while it plays the journal back.
+            if (k % 2) kill([] { return BinaryFile::RecoverJournal(Path(KoujiFileKind::TZH)); }, delay(rng) / 8);
+        }
+        const std::string now = ReadBack();
         if (now == before) ++old;
         else if (now == after) ++fresh;
-        else ADD_FAILURE() << "kill " << kill << ": the file is neither the old nor the new one\n"
+        else ADD_FAILURE() << "kill " << k << ": the file is neither the old nor the new one\n"
                            << SameBytes(now, after).message();
     }
     EXPECT_GT(old, 0);  // some kills came in the middle of a save
+    EXPECT_GT(leftJournal, 0);
     RecordProperty("old", old);
     RecordProperty("new", fresh);
+    RecordProperty("journals", leftJournal);
 
     // Whatever the kills left aside, the next process to save into the folder removes.
     pid_t pid = Child([] { return Save('n', 3); });
@@ -115,8 +139,8 @@ TEST_F(KoujiFileSaveTest, ASaveKilledAtAnyMomentLeavesTheFileOldOrNew)
     EXPECT_EQ(Temporaries(), 0);
 }
 
-// Nothing reaches the file before Close; a save that fails on its way leaves the old file.
-TEST_F(KoujiFileSaveTest, TheFileChangesOnlyWhenTheSaveEnds)
+// A save that fails on its way (here its commit) is undone: the old file stays.
+TEST_F(KoujiFileSaveTest, ASaveThatFailsLeavesTheOldFile)
 {
     ASSERT_TRUE(Save('o', 2));
     const std::string before = ReadBytes(Path(KoujiFileKind::TZH));
@@ -130,7 +154,6 @@ TEST_F(KoujiFileSaveTest, TheFileChangesOnlyWhenTheSaveEnds)
             f.WriteTantaiZairyouRec(payload.data());
             ASSERT_EQ(f.CommitItem(), KoujiCommitResult::Ok);
         }
-        EXPECT_EQ(ReadBytes(Path(KoujiFileKind::TZH)), before);
         // The folder goes away under the save: nothing can be stored, and the store says so.
         std::filesystem::path aside = Folders::Mitsumori().string() + "-aside";
         std::filesystem::rename(Folders::Mitsumori(), aside);
@@ -138,7 +161,7 @@ TEST_F(KoujiFileSaveTest, TheFileChangesOnlyWhenTheSaveEnds)
         std::filesystem::rename(aside, Folders::Mitsumori());
     }
     BinaryFile::SetCacheBlockLimit(0);
-    EXPECT_EQ(ReadBytes(Path(KoujiFileKind::TZH)), before);
+    EXPECT_EQ(ReadBack(), before);
     EXPECT_EQ(Temporaries(), 0);
 }
 
