@@ -4,6 +4,7 @@
 
 #include "common/DaoFieldIo.h"
 #include "materials/bugake/ZairyouDb.h"
+#include "support/PackedValue.h"
 #include "support/TestEnv.h"
 
 class DaoWriteGroupTest : public DataFolderTest {};
@@ -46,7 +47,7 @@ TEST_F(DaoWriteGroupTest, AGroupCommitsWholeOrNotAtAll)
     EXPECT_EQ(db.ReadMajor(r, 2), 0);
     EXPECT_EQ(db.ReadMajor(r, 3), 0);
     ASSERT_EQ(db.ReadMajor(r, 1), 1);
-    EXPECT_EQ(r.row, 0) << "the change of a row that existed is undone too";
+    EXPECT_EQ(Val(r.row), 0) << "the change of a row that existed is undone too";
 
     // A body that gives up rolls back as well; a clean group commits.
     messages.Clear();

@@ -14,6 +14,7 @@
 #include "common/Folders.h"
 #include "common/KoujiJouhou.h"
 #include "common/KoujiTestFiles.h"
+#include "support/PackedValue.h"
 
 namespace {
 
@@ -198,7 +199,7 @@ TEST_F(KoujiFileSaveTest, LinksInTheJobFolderAreNeverWrittenOrCreatedThrough)
         std::filesystem::create_symlink(c.dangling ? nowhere : victim, link);
         {
             CKoujiFile f;
-            EXPECT_EQ(f.Open(c.kind, kKoujiRewrite, kJob, 0), c.opens);
+            EXPECT_EQ(f.Open(c.kind, kKoujiRewrite, kJob, 0), Val(c.opens));
             if (c.use) c.use(f);
             f.SelectItem(key);
             f.WriteRec32(Payload('x', 32).data());

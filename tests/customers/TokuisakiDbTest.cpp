@@ -70,21 +70,21 @@ TEST_F(TokuisakiDbTest, FirstOpenCreatesTablesRelationAndDefaultClasses)
     EXPECT_EQ(indexes, (std::vector<std::string>{"得意先キー", "呼び方キー", "分類キー"}));
     auto rel = raw.Relations();
     ASSERT_EQ(rel.size(), 1u);
-    EXPECT_EQ(rel[0].name, "得意先対分類");
-    EXPECT_EQ(rel[0].table, "得意先分類");
-    EXPECT_EQ(rel[0].foreignField, "分類");
-    EXPECT_EQ(rel[0].attributes, 16777216);
+    EXPECT_EQ(Val(rel[0].name), "得意先対分類");
+    EXPECT_EQ(Val(rel[0].table), "得意先分類");
+    EXPECT_EQ(Val(rel[0].foreignField), "分類");
+    EXPECT_EQ(Val(rel[0].attributes), 16777216);
     raw.Close();
 
     TokuisakiBunruiRec table[20];
     CTokuisakiDb db;
     db.LoadBunruiTable(table);
     EXPECT_EQ(Val(table[0].code), 1);
-    EXPECT_EQ(table[0].name, Sjis("民間"));
+    EXPECT_EQ(Val(table[0].name), Sjis("民間"));
     EXPECT_EQ(Val(table[1].code), 2);
-    EXPECT_EQ(table[1].name, Sjis("官公庁"));
+    EXPECT_EQ(Val(table[1].name), Sjis("官公庁"));
     EXPECT_EQ(Val(table[2].code), 3);
-    EXPECT_EQ(table[2].name, Sjis("個人"));
+    EXPECT_EQ(Val(table[2].name), Sjis("個人"));
     EXPECT_EQ(Val(table[3].code), 0);
     EXPECT_TRUE(messages.Messages().empty());
 }
@@ -182,7 +182,7 @@ TEST_F(TokuisakiDbTest, WriteFailures)
     missing.code = 42;
     EXPECT_EQ(db.Write(&missing), 0);
     ASSERT_EQ(messages.Messages().size(), 3u);
-    for (const auto& m : messages.Messages()) EXPECT_EQ(m.text, "得意先マスターへ書き込みできません。");
+    for (const auto& m : messages.Messages()) EXPECT_EQ(Val(m.text), "得意先マスターへ書き込みできません。");
     db.Close();
 
     ASSERT_EQ(db.Open(0), 1);  // read-only

@@ -6,6 +6,7 @@
 #include "customers/TokuisakiDb.h"
 #include "customers/TokuisakiList.h"
 #include "platform/Cp932.h"
+#include "support/PackedValue.h"
 #include "support/TestEnv.h"
 
 namespace {
@@ -168,8 +169,8 @@ TEST(TokuisakiBunruiRowsTest, MoveIntoAnEmptyRowOrShiftsTheRowsBetween)
     };
     for (const Case& c : cases) {
         CTokuisakiBunruiRows rows = RowsWith({1, 2, 3});
-        EXPECT_EQ(rows.Move(c.from, c.to), c.moved) << c.from << "->" << c.to;
-        EXPECT_EQ(CodesOf(rows, 10), c.codes) << c.from << "->" << c.to;
+        EXPECT_EQ(rows.Move(c.from, c.to), Val(c.moved)) << c.from << "->" << c.to;
+        EXPECT_EQ(CodesOf(rows, 10), Val(c.codes)) << c.from << "->" << c.to;
     }
 }
 

@@ -8,6 +8,7 @@
 #include "platform/RecordingFormDevice.h"
 #include "printing/PageTestOwner.h"
 #include "printing/PrintJob.h"
+#include "support/PackedValue.h"
 
 namespace {
 
@@ -101,7 +102,7 @@ TEST(PrintJobTest, CancelBeforeAPageAndAnOwnerEndingEarly)
     r.fromPage = 2;
     r.toPage = 99;
     EXPECT_EQ(RunPageLoop(ranged, device, r, nullptr, nullptr), 2u);
-    EXPECT_EQ(ranged.log[2], "page 2");
+    EXPECT_EQ(Val(ranged.log[2]), "page 2");
 
     // The owner clears the continue flag while preparing page 3.
     PageTestOwner early;

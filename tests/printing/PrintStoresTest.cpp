@@ -10,6 +10,7 @@
 #include "printing/InsatsuShoshiki.h"
 #include "printing/KagamiRec.h"
 #include "printing/ShoshikiNaiyouFile.h"
+#include "support/PackedValue.h"
 #include "support/TestEnv.h"
 
 namespace {
@@ -39,12 +40,12 @@ TEST_F(PrintStoresTest, TablesHoldTheFormatsAndPaperTexts)
     const InsatsuShoshikiRec* est = ShoshikiTable(kDocMitsumori);
     EXPECT_EQ(SjisFieldText(est[9].name1), Sj("材料一覧表"));
     EXPECT_EQ(SjisFieldText(est[9].name2), Sj("Ａ３ 横"));
-    EXPECT_EQ(est[9].form, 22);
-    EXPECT_EQ(est[17].allowedPapers, kPaperKaku2 | kPaperKaku3 | kPaperChou3);
-    EXPECT_EQ(ShoshikiTable(kDocSeikyuu)[19].form, 0);
+    EXPECT_EQ(Val(est[9].form), 22);
+    EXPECT_EQ(Val(est[17].allowedPapers), kPaperKaku2 | kPaperKaku3 | kPaperChou3);
+    EXPECT_EQ(Val(ShoshikiTable(kDocSeikyuu)[19].form), 0);
     // Form 30 takes 長３ except in the combined-invoice table.
-    EXPECT_EQ(ShoshikiTable(kDocSougouSeikyuu)[6].allowedPapers, kPaperKaku2 | kPaperKaku3);
-    EXPECT_EQ(ShoshikiTable(kDocSougouSeikyuu)[9].form, 0);
+    EXPECT_EQ(Val(ShoshikiTable(kDocSougouSeikyuu)[6].allowedPapers), kPaperKaku2 | kPaperKaku3);
+    EXPECT_EQ(Val(ShoshikiTable(kDocSougouSeikyuu)[9].form), 0);
 
     EXPECT_EQ(MakePaperText(kPaperA4, 1), Sj("Ａ４ 縦"));
     EXPECT_EQ(MakePaperText(kPaperKaku2, 0), Sj("角２ 横"));
@@ -54,9 +55,9 @@ TEST_F(PrintStoresTest, TablesHoldTheFormatsAndPaperTexts)
     EXPECT_EQ(MappingModeOf(kPaperB4), MappingMode::LoMetric);
     EXPECT_EQ(MappingModeOf(kPaperA3), MappingMode::LoMetric);
     EXPECT_EQ(MappingModeOf(kPaperKaku2), MappingMode::HiMetric);
-    EXPECT_EQ(GetEnvelopeSize(kPaperKaku3, 1).width, 21600);
-    EXPECT_EQ(GetEnvelopeSize(kPaperKaku3, 0).width, 27700);
-    EXPECT_EQ(GetEnvelopeSize(kPaperA4, 0).width, 0);
+    EXPECT_EQ(Val(GetEnvelopeSize(kPaperKaku3, 1).width), 21600);
+    EXPECT_EQ(Val(GetEnvelopeSize(kPaperKaku3, 0).width), 27700);
+    EXPECT_EQ(Val(GetEnvelopeSize(kPaperA4, 0).width), 0);
 }
 
 TEST_F(PrintStoresTest, RequestKeepsItsFieldOffsets)
@@ -91,7 +92,7 @@ TEST_F(PrintStoresTest, PaperFileBytes)
     // Read back into fresh tables.
     ResetShoshikiTables();
     ASSERT_TRUE(LoadShoshikiYoushi(kDocMitsumori));
-    EXPECT_EQ(ShoshikiTable(kDocMitsumori)[17].chosenPaper, kPaperChou3);
+    EXPECT_EQ(Val(ShoshikiTable(kDocMitsumori)[17].chosenPaper), kPaperChou3);
 }
 
 TEST_F(PrintStoresTest, OddPaperFilesChangeOnlyMatchingWholeRecords)
@@ -102,19 +103,19 @@ TEST_F(PrintStoresTest, OddPaperFilesChangeOnlyMatchingWholeRecords)
         HexToBytes("01000000 01000000  01000000 01000000  03000000 08000000  04000000 05000000  07000000"));
     ASSERT_TRUE(LoadShoshikiYoushi(kDocMitsumori));
     const InsatsuShoshikiRec* t = ShoshikiTable(kDocMitsumori);
-    EXPECT_EQ(t[0].chosenPaper, kPaperB5);
-    for (int i = 1; i <= 4; ++i) EXPECT_EQ(t[i].chosenPaper, kPaperA4) << i;
+    EXPECT_EQ(Val(t[0].chosenPaper), kPaperB5);
+    for (int i = 1; i <= 4; ++i) EXPECT_EQ(Val(t[i].chosenPaper), kPaperA4) << i;
 
     // 長３ for form 32 (its mask has none) is refused; for 30 of the invoice table taken.
     Put(dataFolder() / "請求書式用紙.DAT", std::string(16 * 8, '\0') +
                                                  HexToBytes("1e000000 40000000 1f000000 20000000 20000000 40000000"));
     ASSERT_TRUE(LoadShoshikiYoushi(kDocSeikyuu));
-    EXPECT_EQ(ShoshikiTable(kDocSeikyuu)[16].chosenPaper, kPaperChou3);
-    EXPECT_EQ(ShoshikiTable(kDocSeikyuu)[17].chosenPaper, kPaperKaku3);
-    EXPECT_EQ(ShoshikiTable(kDocSeikyuu)[18].chosenPaper, kPaperKaku2);
+    EXPECT_EQ(Val(ShoshikiTable(kDocSeikyuu)[16].chosenPaper), kPaperChou3);
+    EXPECT_EQ(Val(ShoshikiTable(kDocSeikyuu)[17].chosenPaper), kPaperKaku3);
+    EXPECT_EQ(Val(ShoshikiTable(kDocSeikyuu)[18].chosenPaper), kPaperKaku2);
 
     EXPECT_FALSE(LoadShoshikiYoushi(kDocSougouSeikyuu));  // no file: the table stays
-    EXPECT_EQ(ShoshikiTable(kDocSougouSeikyuu)[0].chosenPaper, kPaperA4);
+    EXPECT_EQ(Val(ShoshikiTable(kDocSougouSeikyuu)[0].chosenPaper), kPaperA4);
 }
 
 TEST_F(PrintStoresTest, OptionsFileBytesAndPositions)
@@ -156,23 +157,23 @@ TEST_F(PrintStoresTest, OptionsFileBytesAndPositions)
         InsatsuShijiRec in;
         in.noRemarks = 7;  // every read field is overwritten
         EXPECT_EQ(CShoshikiNaiyouFile::Read(&in, 1), 1) << c.text;
-        EXPECT_EQ(in.noAmounts, c.noAmounts) << c.text;
-        EXPECT_EQ(in.noDate, c.noDate) << c.text;
-        EXPECT_EQ(in.noRemarks, c.noRemarks) << c.text;
-        EXPECT_EQ(in.noNumber, c.noNumber) << c.text;
-        EXPECT_EQ(in.noDescriptionUnderline, c.noUnderline) << c.text;
+        EXPECT_EQ(Val(in.noAmounts), Val(c.noAmounts)) << c.text;
+        EXPECT_EQ(Val(in.noDate), Val(c.noDate)) << c.text;
+        EXPECT_EQ(Val(in.noRemarks), Val(c.noRemarks)) << c.text;
+        EXPECT_EQ(Val(in.noNumber), Val(c.noNumber)) << c.text;
+        EXPECT_EQ(Val(in.noDescriptionUnderline), Val(c.noUnderline)) << c.text;
     }
     std::filesystem::remove(dataFolder() / "請求書式内容.txt");
     InsatsuShijiRec untouched;
     untouched.symbols = 1;
     EXPECT_EQ(CShoshikiNaiyouFile::Read(&untouched, 1), 0);
-    EXPECT_EQ(untouched.symbols, 1);
+    EXPECT_EQ(Val(untouched.symbols), 1);
 }
 
 TEST_F(PrintStoresTest, CorrectionFileReplacesTheFirstMatchAndDropsAPartialTail)
 {
     const auto path = dataFolder() / "MASTER" / "原点補正.DAT";
-    EXPECT_EQ(CGentenHoseiFile::Read(1, kPaperA4).horizontal, 0);  // no file
+    EXPECT_EQ(Val(CGentenHoseiFile::Read(1, kPaperA4).horizontal), 0);  // no file
     ASSERT_TRUE(CGentenHoseiFile::Write(1, kPaperA4, 150, -20));
     EXPECT_EQ(BytesToHex(ReadWholeFile(path).value()), BytesToHex(HexToBytes("01000000 0400 96000000 ecffffff")));
 
@@ -181,8 +182,8 @@ TEST_F(PrintStoresTest, CorrectionFileReplacesTheFirstMatchAndDropsAPartialTail)
                          "07000000 0400 03000000 04000000"
                          "05000000 0100 05000000 06000000"
                          "0900"));
-    EXPECT_EQ(CGentenHoseiFile::Read(5, kPaperB5).horizontal, 1);
-    EXPECT_EQ(CGentenHoseiFile::Read(9, kPaperA3).vertical, 0);
+    EXPECT_EQ(Val(CGentenHoseiFile::Read(5, kPaperB5).horizontal), 1);
+    EXPECT_EQ(Val(CGentenHoseiFile::Read(9, kPaperA3).vertical), 0);
     ASSERT_TRUE(CGentenHoseiFile::Write(5, kPaperB5, -1, 300));
     ASSERT_TRUE(CGentenHoseiFile::Write(22, kPaperA3, 10, 0));
     EXPECT_EQ(BytesToHex(ReadWholeFile(path).value()),
@@ -190,8 +191,8 @@ TEST_F(PrintStoresTest, CorrectionFileReplacesTheFirstMatchAndDropsAPartialTail)
                                     "07000000 0400 03000000 04000000"
                                     "05000000 0100 05000000 06000000"
                                     "16000000 0800 0a000000 00000000")));
-    EXPECT_EQ(CGentenHoseiFile::Read(22, kPaperA3).horizontal, 10);
-    EXPECT_EQ(CGentenHoseiFile::Read(5, kPaperB5).vertical, 300);
+    EXPECT_EQ(Val(CGentenHoseiFile::Read(22, kPaperA3).horizontal), 10);
+    EXPECT_EQ(Val(CGentenHoseiFile::Read(5, kPaperB5).vertical), 300);
 }
 
 TEST_F(PrintStoresTest, CoverRecordThroughTheJobStore)

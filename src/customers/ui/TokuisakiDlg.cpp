@@ -204,12 +204,16 @@ void CTokuisakiDlg::accept()
         }
     }
     TokuisakiRec out = work_;
-    for (auto [edit, day] : {std::pair{closingDay_, &out.closingDay}, std::pair{paymentDay_, &out.paymentDay}}) {
+    // Parsed into locals: the record is packed, so its fields cannot be bound to references.
+    std::int32_t closingDay = 0, paymentDay = 0;
+    for (auto [edit, day] : {std::pair{closingDay_, &closingDay}, std::pair{paymentDay_, &paymentDay}}) {
         if (!ParseDay(edit->text(), *day)) {
             Refuse("正の整数を入力してください。", edit);
             return;
         }
     }
+    out.closingDay = closingDay;
+    out.paymentDay = paymentDay;
     // The texts go over as CP932; a character the code page lacks cannot be stored.
     struct Text { QLineEdit* edit; char* field; std::size_t size; };
     const Text texts[] = {{name_, out.name, sizeof out.name},

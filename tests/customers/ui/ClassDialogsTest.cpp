@@ -14,6 +14,7 @@
 #include "customers/ui/TokuisakiBunruiSentakuDlg.h"
 #include "customers/ui/TokuisakiBunruiTourokuDlg.h"
 #include "customers/ui/TokuisakiKensakuDlg.h"
+#include "support/PackedValue.h"
 
 namespace {
 
@@ -127,13 +128,13 @@ TEST_F(ClassDialogsTest, InsertMoveAndDeleteThenCloseSavesAndADeletedClassStaysA
 
     dlg.OnCommand(CTokuisakiBunruiTourokuDlg::kClose);
     ASSERT_EQ(dlg.result(), QDialog::Accepted);
-    EXPECT_EQ(table[1].code, 1);  // the caller's table follows
+    EXPECT_EQ(Val(table[1].code), 1);  // the caller's table follows
     TokuisakiBunruiRec again[kTokuisakiBunruiSlots];
     const std::vector<std::string> names = Loaded(again);
     EXPECT_EQ(names[0], "");
     EXPECT_EQ(names[1], "民間");
     EXPECT_EQ(names[2], "個人");
-    for (const TokuisakiBunruiRec& b : again) EXPECT_NE(b.code, 2);
+    for (const TokuisakiBunruiRec& b : again) EXPECT_NE(Val(b.code), 2);
     EXPECT_EQ(StoredRow(2), 0);  // the row stays for customers that still name it
 }
 
@@ -194,7 +195,7 @@ TEST_F(ClassDialogsTest, ClassChoiceListsAllSlotsAndAnEmptyLineDoesNotClose)
     list->setCurrentRow(0);
     emit list->itemDoubleClicked(list->item(0));
     EXPECT_EQ(dlg.result(), QDialog::Accepted);
-    EXPECT_EQ(dlg.bunrui, 1);
+    EXPECT_EQ(Val(dlg.bunrui), 1);
 
     // Near the bottom of the screen it opens above the cell.
     CTokuisakiBunruiSentakuDlg low;
@@ -220,7 +221,7 @@ TEST_F(ClassDialogsTest, PriceRankChoiceOpensBelowOrAboveAndReturnsTheRank)
     list->setCurrentRow(3);
     emit list->itemDoubleClicked(list->item(3));
     EXPECT_EQ(dlg.result(), QDialog::Accepted);
-    EXPECT_EQ(dlg.rank, 3);
+    EXPECT_EQ(Val(dlg.rank), 3);
 
     const QRect screen = QGuiApplication::primaryScreen()->geometry();
     CTankaRankDlg low;
@@ -230,7 +231,7 @@ TEST_F(ClassDialogsTest, PriceRankChoiceOpensBelowOrAboveAndReturnsTheRank)
     EXPECT_EQ(low.frameGeometry().right(), screen.right());
     low.List()->setCurrentRow(0);
     low.findChild<QPushButton*>("1")->click();
-    EXPECT_EQ(low.rank, 0);
+    EXPECT_EQ(Val(low.rank), 0);
 }
 
 TEST_F(ClassDialogsTest, SearchOffersTheClassesThenAllAndReturnsReadingAndFilter)
@@ -249,8 +250,8 @@ TEST_F(ClassDialogsTest, SearchOffersTheClassesThenAllAndReturnsReadingAndFilter
     combo->setCurrentIndex(1);
     dlg.findChild<QPushButton*>("1")->click();
     ASSERT_EQ(dlg.result(), QDialog::Accepted);
-    EXPECT_EQ(dlg.bunruiFilter, 2);
-    EXPECT_EQ(dlg.reading, Sjis("ｱｲ' OR 1=1"));
+    EXPECT_EQ(Val(dlg.bunruiFilter), 2);
+    EXPECT_EQ(Val(dlg.reading), Sjis("ｱｲ' OR 1=1"));
 
     CTokuisakiKensakuDlg noTable;
     noTable.bunruiFilter = 2;

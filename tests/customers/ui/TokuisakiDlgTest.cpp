@@ -8,6 +8,7 @@
 #include "customers/ui/CustomerUiFixture.h"
 #include "customers/ui/TokuisakiDlg.h"
 #include "platform/ui/Ime.h"
+#include "support/PackedValue.h"
 #include "support/ScriptedDialogs.h"
 
 namespace {
@@ -89,13 +90,13 @@ TEST_F(TokuisakiDlgTest, AChangedCustomerIsShownAndCopiedBackOnlyOnOk)
     EXPECT_EQ(SjisFieldText(rec.department), "");  // not yet
     Ok(dlg)->click();
     ASSERT_EQ(dlg.result(), QDialog::Accepted);
-    EXPECT_EQ(rec.code, 12);
+    EXPECT_EQ(Val(rec.code), 12);
     EXPECT_EQ(SjisFieldText(rec.department), Sjis("工事部"));
     EXPECT_EQ(SjisFieldText(rec.phone), "03-0000-1111");
-    EXPECT_EQ(rec.closingDay, 31);
-    EXPECT_EQ(rec.paymentDay, 10);
-    EXPECT_EQ(rec.bunrui, 3);
-    EXPECT_EQ(rec.priceRank, 1);
+    EXPECT_EQ(Val(rec.closingDay), 31);
+    EXPECT_EQ(Val(rec.paymentDay), 10);
+    EXPECT_EQ(Val(rec.bunrui), 3);
+    EXPECT_EQ(Val(rec.priceRank), 1);
 }
 
 TEST_F(TokuisakiDlgTest, OkChecksInOrderAndLeavesTheRecordUnchanged)
@@ -123,7 +124,7 @@ TEST_F(TokuisakiDlgTest, OkChecksInOrderAndLeavesTheRecordUnchanged)
         Ok(dlg)->click();
         EXPECT_TRUE(dlg.isVisible()) << c.what;
         ASSERT_EQ(messages.Messages().size(), 1u) << c.what;
-        EXPECT_EQ(messages.Messages()[0].text, c.message) << c.what;
+        EXPECT_EQ(messages.Messages()[0].text, Val(c.message)) << c.what;
         EXPECT_EQ(QApplication::focusWidget(), dlg.Edit(c.focus)) << c.what;
         EXPECT_EQ(std::memcmp(&rec, &before, sizeof rec), 0) << c.what;
     }
@@ -146,9 +147,9 @@ TEST_F(TokuisakiDlgTest, SixtyByteNameAndHalfWidthReadingAreTakenASixtyFirstByte
     ASSERT_EQ(dlg.result(), QDialog::Accepted);
     EXPECT_EQ(SjisFieldText(rec.name), Sjis("株式会社") + std::string(52, 'x'));
     EXPECT_EQ(SjisFieldText(rec.reading), Sjis("ｶﾌﾞｼｷｶﾞｲｼｬ 123AB"));
-    EXPECT_EQ(rec.paymentDay, 32767);
-    EXPECT_EQ(rec.bunrui, 1);
-    EXPECT_EQ(rec.priceRank, 0);
+    EXPECT_EQ(Val(rec.paymentDay), 32767);
+    EXPECT_EQ(Val(rec.bunrui), 1);
+    EXPECT_EQ(Val(rec.priceRank), 0);
 }
 
 TEST_F(TokuisakiDlgTest, EnterInTheNameMovesToTheReadingAndTheInputMethodFollowsTheField)
@@ -198,7 +199,7 @@ TEST_F(TokuisakiDlgTest, RunThroughTheModalSeamARefusedOkKeepsTheDialogOpenUntil
     dlg.bunruiTable = table;
     ASSERT_EQ(dlg.DoModal(), QDialog::Accepted);
     EXPECT_EQ(SjisFieldText(rec.name), Sjis("新規得意先"));
-    EXPECT_EQ(rec.closingDay, 25);
+    EXPECT_EQ(Val(rec.closingDay), 25);
     ASSERT_EQ(messages.Messages().size(), 1u);
     EXPECT_EQ(messages.Messages()[0].text, "正の整数を入力してください。");
 }

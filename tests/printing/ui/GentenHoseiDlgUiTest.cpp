@@ -10,6 +10,7 @@
 #include "platform/FileIo.h"
 #include "printing/GentenHoseiFile.h"
 #include "printing/ui/GentenHoseiDlg.h"
+#include "support/PackedValue.h"
 #include "support/ScriptedDialogs.h"
 #include "support/TestEnv.h"
 
@@ -61,8 +62,8 @@ TEST_F(GentenHoseiDlgUiTest, WritesOnOkAndReportsOnlyAChange)
     EXPECT_EQ(Run(QStringLiteral("-25"), QStringLiteral("40"), &result, nullptr, folder + "/genten-hosei.png"),
               QDialog::Accepted);
     EXPECT_EQ(result, 1);
-    EXPECT_EQ(CGentenHoseiFile::Read(1, kPaperA4).vertical, -25);
-    EXPECT_EQ(CGentenHoseiFile::Read(1, kPaperA4).horizontal, 40);
+    EXPECT_EQ(Val(CGentenHoseiFile::Read(1, kPaperA4).vertical), -25);
+    EXPECT_EQ(Val(CGentenHoseiFile::Read(1, kPaperA4).horizontal), 40);
 
     // Unchanged: 0, and the record is still rewritten (the file is there with the same pair).
     std::filesystem::remove(CGentenHoseiFile::Path());

@@ -16,6 +16,7 @@
 #include "printing/ui/GentenHoseiDlg.h"
 #include "printing/ui/InsatsuPreviewWnd.h"
 #include "printing/ui/InsatsuPrinter.h"
+#include "support/PackedValue.h"
 #include "support/ScriptedDialogs.h"
 #include "support/TestEnv.h"
 
@@ -129,8 +130,8 @@ TEST_F(InsatsuPreviewWndUiTest, ShowsTheOwnersPagesWithCaptionAndPageButtons)
     const std::vector<MenuEntry> spec = preview.MenuSpec();
     ASSERT_EQ(spec.size(), preview.MenuEntries().size());
     EXPECT_TRUE(spec[4].IsPopup());
-    EXPECT_EQ(spec[4].items[0].id, 32989);
-    EXPECT_EQ(spec[4].items[1].text, QStringLiteral("小さい文字"));
+    EXPECT_EQ(Val(spec[4].items[0].id), 32989);
+    EXPECT_EQ(Val(spec[4].items[1].text), QStringLiteral("小さい文字"));
 }
 
 TEST_F(InsatsuPreviewWndUiTest, ZoomScrollRangesAndAClickAtZoomTwoBackToTheWholePage)
@@ -204,7 +205,7 @@ TEST_F(InsatsuPreviewWndUiTest, OriginCorrectionWithAScriptedDialog)
     EXPECT_EQ(changed[0][1].toInt(), kPaperB5);
     EXPECT_EQ(changed[0][2].toInt(), 120);
     EXPECT_EQ(changed[0][3].toInt(), -35);
-    EXPECT_EQ(CGentenHoseiFile::Read(5, kPaperB5).vertical, -35);
+    EXPECT_EQ(Val(CGentenHoseiFile::Read(5, kPaperB5).vertical), -35);
 
     // The same values again: OK, but nothing changed, so nothing is sent.
     preview.OnCommand(31112);

@@ -14,6 +14,7 @@
 #include "printing/PageTestOwner.h"
 #include "printing/ui/InsatsuPrinter.h"
 #include "printing/ui/PrintJobRunner.h"
+#include "support/PackedValue.h"
 #include "support/TestEnv.h"
 
 namespace {
@@ -95,7 +96,7 @@ TEST_F(PrintJobRunnerUiTest, EveryPaperPrintsToPdfInItsSizeAndOrientation)
             EXPECT_EQ(printed, 3u);
             EXPECT_EQ(CInsatsuPrinter::App().Orientation(), orientation) << where;
             const PdfInfo info = ReadPdfInfo(file);
-            EXPECT_EQ(info.pages, 3) << where;
+            EXPECT_EQ(Val(info.pages), 3) << where;
             const double w = orientation ? c.w : c.h;
             const double h = orientation ? c.h : c.w;
             EXPECT_NEAR(info.widthMm, w, 1.0) << where;
@@ -125,7 +126,7 @@ TEST_F(PrintJobRunnerUiTest, ProgressDialogDisablesTheMainWindowAndCancelEndsBef
     };
     const std::string name = Utf8ToCp932("見積書見積書見積書見積書見積書見積書").value();
     EXPECT_EQ(RunPrintJob(owner, name, &mainWindow), PrintJobResult::Cancelled);
-    EXPECT_EQ(owner.printCalls, 2u);
+    EXPECT_EQ(Val(owner.printCalls), 2u);
     EXPECT_EQ(owner.log.back(), "end");
     EXPECT_TRUE(disabled);
     EXPECT_TRUE(mainWindow.isEnabled());
@@ -156,7 +157,7 @@ TEST_F(PrintJobRunnerUiTest, JobsThatCannotStart)
         PageTestOwner owner;
         owner.paper = c.paper;
         EXPECT_EQ(RunPrintJob(owner, "X", &mainWindow), PrintJobResult::CannotStart);
-        EXPECT_EQ(owner.printCalls, 0u);
+        EXPECT_EQ(Val(owner.printCalls), 0u);
         ASSERT_EQ(messages.Messages().size(), 1u);
         EXPECT_EQ(messages.Messages()[0].text, "印刷ｼﾞｮﾌﾞを開始できませんでした。");
         EXPECT_TRUE(mainWindow.isEnabled());
@@ -189,7 +190,7 @@ TEST_F(PrintJobRunnerUiTest, CapabilitiesFollowThePaperOffsetsAndResolution)
     ASSERT_TRUE(p.SetPaper(kPaperB5, kOrientPortrait));
     EXPECT_EQ(p.PageSizeId(), QPageSize::JisB5);
     FormDeviceCaps caps = p.Caps();
-    EXPECT_EQ(caps.pixelsPerInchX, 600);
+    EXPECT_EQ(Val(caps.pixelsPerInchX), 600);
     EXPECT_NEAR(caps.physicalWidth, 182 / 25.4 * 600, 2);
     EXPECT_NEAR(caps.physicalOffsetX, 60, 1);
     EXPECT_NEAR(caps.physicalOffsetY, 120, 1);

@@ -163,13 +163,17 @@ TEST_F(ProgramTest, TheWholeFrameFitsTheDesktopUnderAWindowManager)
     for (const char* tool : {"Xvfb", "openbox", "xwininfo", "xprop", "xwd"})
         if (!InPath(tool)) GTEST_SKIP() << "no " << tool << " here (scripts/install-deps.sh installs it)";
     int display = 90;
-    while (display < 200 && std::filesystem::exists("/tmp/.X11-unix/X" + std::to_string(display))) ++display;
+    // A display with neither a socket nor a lock file (a server killed earlier may leave either).
+    while (display < 200 && (std::filesystem::exists("/tmp/.X11-unix/X" + std::to_string(display)) ||
+                             std::filesystem::exists("/tmp/.X" + std::to_string(display) + "-lock")))
+        ++display;
     const std::string name = ":" + std::to_string(display);
     started_.emplace_back();
     ASSERT_TRUE(started_.back().Start("Xvfb", {name, "-screen", "0", "1024x768x24", "-nolisten", "tcp"}));
-    if (!WaitFor([&] { return std::filesystem::exists("/tmp/.X11-unix/X" + std::to_string(display)); }, 20000))
-        GTEST_SKIP() << "the virtual display did not start";
     setenv("DISPLAY", name.c_str(), 1);
+    // Ready when it answers, not when its socket appears.
+    if (!WaitFor([] { return Output({"xprop", "-root"}).has_value(); }, 20000))
+        GTEST_SKIP() << "the virtual display did not start";
 
     // A window manager that keeps a 40-pixel strip at the bottom for a panel.
     TempDir wm;
