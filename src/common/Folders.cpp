@@ -76,7 +76,7 @@ std::filesystem::path Home()
         std::filesystem::path p(home);
         return p.is_absolute() ? p : g_startFolder / p;
     }
-    // The base directory specification asks to ignore a relative value.
+    // XDG asks for a relative value to be ignored.
     if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg == '/')
         return std::filesystem::path(xdg) / "hobarumitse";
     return UserHome() / ".local" / "share" / "hobarumitse";
