@@ -9,8 +9,11 @@ if command -v ccache >/dev/null 2>&1; then
   # the header's macros and the times of the files (no source reads __DATE__ or __TIME__).
   # The launcher carries the setting, so a build started by hand in this folder keeps it.
   SLOPPY="CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime"
+  # Paths relative to the checkout, so a second checkout of the same sources (a work tree
+  # beside this one) reuses what this one compiled.
+  SAME="CCACHE_BASEDIR=$PWD;CCACHE_NOHASHDIR=1"
   export "${SLOPPY?}"
-  LAUNCHER=("-DCMAKE_CXX_COMPILER_LAUNCHER=env;$SLOPPY;ccache" "-DCMAKE_C_COMPILER_LAUNCHER=env;$SLOPPY;ccache")
+  LAUNCHER=("-DCMAKE_CXX_COMPILER_LAUNCHER=env;$SLOPPY;$SAME;ccache" "-DCMAKE_C_COMPILER_LAUNCHER=env;$SLOPPY;$SAME;ccache")
 fi
 # HB_WERROR=ON (CI) makes every compiler warning an error; a build without it turns it off again,
 # so a folder that CI once built does not stay strict. HB_CMAKE_ARGS: further options for a

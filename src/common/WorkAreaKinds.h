@@ -25,10 +25,19 @@ int WorkAreaKindOfTaskButton(int buttonId);
 
 // What a work area's document receives when it is opened: for kind 1 a 32-bit value, for
 // kinds 2 and 3 the job's 64-bit ledger key.
+// The values a caller hands to estimate input or the combined invoice with the key: which side
+// of the ledger the job is on, the job's calculation method, and where closing returns to.
+struct WorkAreaHandOver {
+    int side = 0;        // 0 見積, 1 請求, 2 総合請求
+    int rowValue = 0;
+    int returnFlag = 0;  // 1 from the ledger list, 0 from the job search
+};
+
 struct WorkAreaDoc {
     int kind = 0;
     std::int32_t value = 0;
     std::int64_t ledgerKey = 0;
+    WorkAreaHandOver handOver;
 };
 
 // Builds the document of `kind` from the caller's parameter: kind 1 takes it as its 32-bit

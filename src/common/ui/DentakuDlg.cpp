@@ -9,7 +9,7 @@
 #include "common/LayoutGlobals.h"
 #include "common/MessageService.h"
 #include "common/ui/DialogPlacement.h"
-#include "common/ui/SunkenEdge.h"
+#include "common/ui/WindowFrame.h"
 #include "common/ui/ModalDialogs.h"
 
 namespace {

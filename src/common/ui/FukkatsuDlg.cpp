@@ -9,7 +9,7 @@
 #include "common/LayoutGlobals.h"
 #include "common/ui/DialogButtons.h"
 #include "common/ui/SpreadSheet.h"
-#include "common/ui/SunkenEdge.h"
+#include "common/ui/WindowFrame.h"
 #include "common/ui/ModalDialogs.h"
 
 CFukkatsuDlg::CFukkatsuDlg(QWidget* parent) : CFukkatsuDlg(parent, 1) { setObjectName(QStringLiteral("141")); }

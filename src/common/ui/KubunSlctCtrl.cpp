@@ -5,7 +5,7 @@
 
 #include "common/KubunMeishou.h"
 #include "common/LayoutGlobals.h"
-#include "common/ui/SunkenEdge.h"
+#include "common/ui/WindowFrame.h"
 
 KubunSlctCtrl::KubunSlctCtrl(QWidget* parent) : QWidget(parent) { setCursor(Qt::ArrowCursor); }
 

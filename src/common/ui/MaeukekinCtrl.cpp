@@ -5,7 +5,7 @@
 
 #include "common/CurrencyText.h"
 #include "common/ui/DentakuDlg.h"
-#include "common/ui/SunkenEdge.h"
+#include "common/ui/WindowFrame.h"
 
 CMaeukekinCtrl::CMaeukekinCtrl(QWidget* parent) : QWidget(parent)
 {

@@ -15,7 +15,7 @@
 #include "common/ui/DialogButtons.h"
 #include "common/ui/DialogPlacement.h"
 #include "common/ui/SpreadSheet.h"
-#include "common/ui/SunkenEdge.h"
+#include "common/ui/WindowFrame.h"
 #include "common/ui/ModalDialogs.h"
 
 namespace {

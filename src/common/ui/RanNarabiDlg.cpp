@@ -11,7 +11,7 @@
 #include "common/ui/SjisText.h"
 #include "common/ui/SpreadSheet.h"
 #include "platform/Cp932.h"
-#include "common/ui/SunkenEdge.h"
+#include "common/ui/WindowFrame.h"
 #include "common/ui/ModalDialogs.h"
 
 namespace {

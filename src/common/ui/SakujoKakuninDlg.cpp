@@ -5,7 +5,7 @@
 #include <QVBoxLayout>
 
 #include "common/ui/DialogButtons.h"
-#include "common/ui/SunkenEdge.h"
+#include "common/ui/WindowFrame.h"
 #include "ids/CommonDialogIds.h"
 
 CSakujoKakuninDlg::CSakujoKakuninDlg(QWidget* parent) : QDialog(parent)

@@ -3,18 +3,16 @@
 #include <QApplication>
 #include <QHelpEvent>
 #include <QKeyEvent>
-#include <QLinearGradient>
 #include <QPainter>
 #include <QScrollBar>
 #include <QStyle>
-#include <QStyleOptionFrame>
 #include <QToolTip>
 #include <algorithm>
 
 #include "common/MessageService.h"
 #include "common/ui/InplaceEdit.h"
 #include "common/ui/PaneButton.h"
-#include "common/ui/SunkenEdge.h"
+#include "common/ui/WindowFrame.h"
 #include "common/ui/SjisText.h"
 #include "platform/ui/Help.h"
 #include "platform/ui/Ime.h"
@@ -39,7 +37,7 @@ bool CTaniHoshuWnd::Open(QWidget* parentView, int controlId)
     else if (w > 640) { columns_ = 6; rows_ = 13; }
     else { columns_ = 6; rows_ = 10; }
     frame_ = 3;
-    caption_ = style()->pixelMetric(QStyle::PM_TitleBarHeight);
+    caption_ = CaptionBarHeight(this);
     const int barWidth = style()->pixelMetric(QStyle::PM_ScrollBarExtent);
 
     const int gridW = columns_ * kCellWidth + 1 + (Scrolls() ? barWidth : 0);
@@ -135,24 +133,8 @@ void CTaniHoshuWnd::paintEvent(QPaintEvent*)
     p.fillRect(rect(), face);
 
     // The raised border and the caption bar in the system's caption style.
-    QStyleOptionFrame border;
-    border.initFrom(this);
-    border.rect = rect();
-    border.lineWidth = 2;
-    border.state |= QStyle::State_Raised;
-    style()->drawPrimitive(QStyle::PE_Frame, &border, &p, this);
-    const QRect captionRect(frame_, frame_, width() - 2 * frame_, caption_);
-    QLinearGradient g(captionRect.topLeft(), captionRect.topRight());
-    const QPalette::ColorGroup group = active_ ? QPalette::Active : QPalette::Inactive;
-    g.setColorAt(0, palette().color(group, QPalette::Highlight));
-    g.setColorAt(1, palette().color(group, QPalette::Highlight).lighter(150));
-    p.fillRect(captionRect, g);
-    p.setPen(palette().color(group, QPalette::HighlightedText));
-    QFont bold = font();
-    bold.setBold(true);
-    p.setFont(bold);
-    p.drawText(captionRect.adjusted(4, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter, windowTitle());
-    p.setFont(font());
+    DrawRaisedEdge(p, this, rect());
+    DrawWindowCaption(p, this, QRect(frame_, frame_, width() - 2 * frame_, caption_), windowTitle(), active_);
 
     // The grid.
     p.fillRect(grid_, Qt::white);

@@ -5,7 +5,7 @@
 
 #include "common/ui/DialogPlacement.h"
 #include "common/ui/DialogUnits.h"
-#include "common/ui/SunkenEdge.h"
+#include "common/ui/WindowFrame.h"
 #include "common/ui/TaniListCtrl.h"
 
 namespace {

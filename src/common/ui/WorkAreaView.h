@@ -3,6 +3,8 @@
 #pragma once
 
 #include <QWidget>
+#include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "common/WorkAreaKinds.h"
@@ -37,6 +39,12 @@ public:
 signals:
     // The view put up another menu (a pane switched); the frame rebuilds the menu bar.
     void menuChanged();
+    // Asks the application to close this work area and open another one (the ledger opening a
+    // job, estimate input returning to the ledger). `param` as the application's OpenWorkArea
+    // takes it; the hand-over values reach the new view's document.
+    void workAreaRequested(int kind, std::optional<std::int64_t> param, WorkAreaHandOver handOver);
+    // Asks the application to close this work area and show the main menu.
+    void closeRequested();
 
 protected:
     // Views that show the background settings behind their panes keep this on.

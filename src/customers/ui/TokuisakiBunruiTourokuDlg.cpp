@@ -10,7 +10,7 @@
 #include "common/ui/PaneButton.h"
 #include "common/ui/SjisText.h"
 #include "common/ui/SpreadSheet.h"
-#include "common/ui/SunkenEdge.h"
+#include "common/ui/WindowFrame.h"
 #include "customers/ui/TokuisakiUi.h"
 
 CTokuisakiBunruiTourokuDlg::CTokuisakiBunruiTourokuDlg(QWidget* parent) : QDialog(parent)

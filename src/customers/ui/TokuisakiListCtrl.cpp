@@ -9,7 +9,7 @@
 
 #include "common/LayoutGlobals.h"
 #include "common/ui/SjisText.h"
-#include "common/ui/SunkenEdge.h"
+#include "common/ui/WindowFrame.h"
 
 int RegisterTokuisakiListCtrlClass()
 {

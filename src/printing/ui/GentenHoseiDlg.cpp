@@ -11,7 +11,7 @@
 #include "common/MessageService.h"
 #include "common/ui/DialogButtons.h"
 #include "common/ui/DialogPlacement.h"
-#include "common/ui/SunkenEdge.h"
+#include "common/ui/WindowFrame.h"
 #include "ids/PrintingIds.h"
 #include "platform/Cp932.h"
 #include "printing/GentenHoseiFile.h"

@@ -4,7 +4,6 @@
 #include <QBitmap>
 #include <QFontMetrics>
 #include <QImage>
-#include <QLinearGradient>
 #include <QMenuBar>
 #include <QMouseEvent>
 #include <QPainter>
@@ -16,7 +15,7 @@
 #include <cmath>
 
 #include "common/ui/PaneButton.h"
-#include "common/ui/SunkenEdge.h"
+#include "common/ui/WindowFrame.h"
 #include "ids/PrintingIds.h"
 #include "platform/Cp932.h"
 #include "platform/ui/Help.h"
@@ -462,18 +461,7 @@ void CInsatsuPreviewWnd::paintEvent(QPaintEvent*)
 
 void CInsatsuPreviewWnd::DrawCaptionBar(QPainter& p)
 {
-    const QRect bar(0, 0, width(), captionHeight_);
-    QLinearGradient g(bar.topLeft(), bar.topRight());
-    g.setColorAt(0, active_ ? QColor(0, 84, 227) : QColor(128, 128, 128));
-    g.setColorAt(1, active_ ? QColor(61, 149, 255) : QColor(192, 192, 192));
-    p.fillRect(bar, g);
-    p.save();
-    QFont f = font();
-    f.setBold(true);
-    p.setFont(f);
-    p.setPen(active_ ? Qt::white : QColor(224, 224, 224));
-    p.drawText(bar.adjusted(4, 0, -4, 0), Qt::AlignVCenter | Qt::AlignLeft, caption_);
-    p.restore();
+    DrawWindowCaption(p, this, QRect(0, 0, width(), captionHeight_), caption_, active_);
 }
 
 void CInsatsuPreviewWnd::DrawFormatBox(QPainter& p)

@@ -6,7 +6,7 @@
 #include "common/LayoutGlobals.h"
 #include "common/ui/DialogPlacement.h"
 #include "common/ui/DialogUnits.h"
-#include "common/ui/SunkenEdge.h"
+#include "common/ui/WindowFrame.h"
 #include "common/ui/SjisText.h"
 #include "common/ui/SpreadSheet.h"
 

@@ -7,7 +7,7 @@
 #include "common/CurrencyText.h"
 #include "common/LayoutGlobals.h"
 #include "common/MessageService.h"
-#include "common/ui/SunkenEdge.h"
+#include "common/ui/WindowFrame.h"
 #include "common/ui/InplaceEdit.h"
 #include "common/ui/SjisText.h"
 #include "platform/ui/Ime.h"

@@ -1,12 +1,12 @@
 #include "shell/ui/KyuukeiDlg.h"
 
 #include <QEvent>
-#include <QLinearGradient>
 #include <QMainWindow>
 #include <QPainter>
 #include <QPushButton>
 #include <QStyle>
 
+#include "common/ui/WindowFrame.h"
 #include "ids/ShellIds.h"
 #include "shell/ui/HaikeiPaint.h"
 #include "shell/ui/PasswordNyuuryokuDlg.h"
@@ -56,16 +56,7 @@ void CKyuukeiDlg::paintEvent(QPaintEvent*)
     p.fillRect(rect(), QColor(212, 208, 200));
     // The caption strip in the gradient caption style, active colours while active.
     const QRect strip(0, 0, width(), CaptionHeight());
-    const bool active = isActiveWindow();
-    QLinearGradient g(strip.topLeft(), strip.topRight());
-    g.setColorAt(0, active ? QColor(10, 36, 106) : QColor(128, 128, 128));
-    g.setColorAt(1, active ? QColor(166, 202, 240) : QColor(192, 192, 192));
-    p.fillRect(strip, g);
-    QFont f = font();
-    f.setBold(true);
-    p.setFont(f);
-    p.setPen(active ? Qt::white : QColor(212, 208, 200));
-    p.drawText(strip.adjusted(4, 0, 0, 0), Qt::AlignVCenter | Qt::AlignLeft, windowTitle());
+    DrawWindowCaption(p, this, strip, windowTitle(), isActiveWindow());
 
     // The texts inside the main frame's client area, in this dialog's coordinates, moved one
     // pixel right and down and one pixel narrower and lower.

@@ -133,9 +133,17 @@ void CSekisanApp::OpenWorkArea(int kind, std::optional<std::int64_t> param)
     if (!mainFrame_) return;
     WorkAreaDoc doc;
     if (!MakeWorkAreaDoc(kind, param, doc)) return;
+    doc.handOver = HandOver;
     docs_[kind] = doc;
     WorkAreaView* view = CreateWorkAreaView(doc, nullptr);
     if (!view) return;
+    // Queued: the request comes from inside the view that opening another one destroys.
+    connect(view, &WorkAreaView::workAreaRequested, this,
+            [this](int next, std::optional<std::int64_t> nextParam, WorkAreaHandOver handOver) {
+                HandOver = handOver;
+                OpenWorkArea(next, nextParam);
+            }, Qt::QueuedConnection);
+    connect(view, &WorkAreaView::closeRequested, this, &CSekisanApp::CloseWorkArea, Qt::QueuedConnection);
     auto* frame = new CChildFrame(view);
     workAreaFrame_ = frame;
     mainFrame_->AddChildFrame(frame);

@@ -50,10 +50,8 @@ public:
     // What shut-down writes last, before it lets the data folder go (SaveSettingsAtExit).
     void SetAtExit(std::function<void()> atExit) { atExit_ = std::move(atExit); }
 
-    // Written by the caller before it opens kind 2 or 3; read by the new view.
-    int WorkAreaSide = 0;        // 0 見積, 1 請求, 2 総合請求
-    int WorkAreaRowValue = 0;
-    int WorkAreaReturnFlag = 0;  // 1 from the ledger list, 0 from the job search
+    // Written by the caller before it opens kind 2 or 3; the new view finds them in its document.
+    WorkAreaHandOver HandOver;
 
     // For tests: replace the component checks and the settings loaders.
     void SetComponentChecks(std::function<bool()> grid, std::function<bool()> database);

@@ -64,11 +64,25 @@ TEST_F(WorkAreaUiTest, OpeningAnotherDestroysTheOpenOneFirst)
     EXPECT_EQ(app->WorkAreaFrame(), nullptr);
 
     // With a key and the hand-over values: the document receives the whole key.
-    app->WorkAreaSide = 1;
-    app->WorkAreaReturnFlag = 1;
+    app->HandOver = WorkAreaHandOver{1, 3, 1};
     app->OpenWorkArea(2, (7ll << 32) | 5);
     EXPECT_EQ(app->OpenKind(), 2);
     EXPECT_EQ(app->Document(2).ledgerKey, (7ll << 32) | 5);
+    EXPECT_EQ(app->Document(2).handOver.side, 1);
+    EXPECT_EQ(app->Document(2).handOver.rowValue, 3);
+    EXPECT_EQ(app->Document(2).handOver.returnFlag, 1);
+
+    // A view asks for another work area; the request runs after the view's own code returned.
+    WorkAreaView* input = app->WorkAreaFrame()->View();
+    ASSERT_NE(input, nullptr);
+    emit input->workAreaRequested(1, 42, WorkAreaHandOver{});
+    EXPECT_EQ(app->OpenKind(), 2);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(app->OpenKind(), 1);
+    EXPECT_EQ(app->Document(1).value, 42);
+    emit app->WorkAreaFrame()->View()->closeRequested();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(app->OpenKind(), 0);
 }
 
 TEST_F(WorkAreaUiTest, AWorkAreaOpenedWhileClosingTheOldOneStands)
