@@ -59,6 +59,7 @@ TEST_F(SmallSettingsDlgTest, DirectCostTotalDialogStaysInsideTheMainWindowAtTheR
         dialogs.Answer([&](QDialog& d) {
             EXPECT_FALSE(Checked(d, 1588));
             EXPECT_TRUE(Checked(d, 1589));
+            if (c.expectedX == 200) d.grab().save(QString::fromStdString((BuiltFolder() / "grab_276_koujihi_kei.png").string()));
             shown = d.pos();
             width = d.frameGeometry().width();
             Press(d, 1588);
@@ -169,6 +170,7 @@ TEST_F(SmallSettingsDlgTest, OkStoresTheBitsAndAThreeCharacterWordAndWritesTheSa
         Press(d, 1619);
         Press(d, 1623);
         SetText(d, 1625, QStringLiteral("支給品"));
+        d.grab().save(QString::fromStdString((BuiltFolder() / "grab_533_zairyou_kyoukyuu.png").string()));
         Press(d, 1);
     });
     ASSERT_EQ(dlg.DoModal(), QDialog::Accepted);
