@@ -14,6 +14,7 @@
 #include "platform/Cp932.h"
 #include "platform/FileIo.h"
 #include "platform/Registry.h"
+#include "platform/ui/Help.h"
 #include "platform/ui/Ime.h"
 #include "settings/JishaJouhou.h"
 #include "settings/LogoEditorCommand.h"
@@ -369,6 +370,26 @@ TEST_F(JishaJouhouPaneTest, DrawCopiesUnscaledIntoALargerBoxAndStretchesIntoASma
         DrawJishaLogo(p, logo, QRect(5, 5, 40, 30));
     }
     EXPECT_EQ(canvas.pixelColor(5, 5), QColor(Qt::white));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(JishaJouhouPaneTest, HelpCommandsOpenTheGuideAtThePanesPages)
+{
+    QStringList opened;
+    SetHelpOpener([&](const QUrl& url) {
+        opened << url.fragment();
+        return true;
+    });
+    CJishaJouhouPane* pane = OpenPane();
+    EXPECT_TRUE(pane->OnCommand(31121));
+    EXPECT_TRUE(pane->OnCommand(57670));
+    EXPECT_FALSE(pane->OnCommand(32100));
+    SetHelpOpener(nullptr);
+    EXPECT_EQ(opened, QStringList({"72541", "72547"}));
+    delete pane;
 }
 
 }  // namespace
