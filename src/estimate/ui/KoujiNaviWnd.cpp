@@ -231,7 +231,7 @@ void CKoujiNaviWnd::paintEvent(QPaintEvent*)
             p.setPen(Qt::black);
             const QString label = QString::fromUtf8(b.label);
             const int w = p.fontMetrics().horizontalAdvance(label);
-            p.drawText(QRect(r.left() - 2 - w - 4, r.top(), w + 4, r.height()),
+            p.drawText(QRect(r.left() - 4 - w - 4, r.top(), w + 4, r.height()),
                        Qt::AlignRight | Qt::AlignVCenter, label);
         }
     }
