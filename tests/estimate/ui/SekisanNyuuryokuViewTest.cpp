@@ -25,8 +25,8 @@ namespace {
 
 class SekisanViewTest : public EstimateTest {
 protected:
-    // Opens work area 2 on the job as the ledger would.
-    std::unique_ptr<CSekisanNyuuryokuView> OpenView(std::int64_t key, int side = 0)
+    // Work area 2 on the job as the ledger opens it.
+    static std::unique_ptr<CSekisanNyuuryokuView> MakeView(std::int64_t key, int side = 0)
     {
         WorkAreaDoc doc;
         doc.kind = kWorkAreaSekisanNyuuryoku;
@@ -34,8 +34,18 @@ protected:
         doc.handOver = {side, 0, 1};
         auto view = std::make_unique<CSekisanNyuuryokuView>(doc);
         view->resize(1200, 600);
-        view->OnInitialUpdate();
-        QTest::qWait(20);  // timer 10010 opens the job
+        return view;
+    }
+    // Shown: timer 10010 opens the job (or says why not).
+    void Start(CSekisanNyuuryokuView& v)
+    {
+        v.OnInitialUpdate();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return v.Mode() != 0 || !messages.Messages().empty(); }, 5000));
+    }
+    std::unique_ptr<CSekisanNyuuryokuView> OpenView(std::int64_t key, int side = 0)
+    {
+        auto view = MakeView(key, side);
+        Start(*view);
         return view;
     }
     static StandInKouseiPane* Kousei(CSekisanNyuuryokuView& v) { return dynamic_cast<StandInKouseiPane*>(v.Kousei()); }
@@ -97,16 +107,15 @@ TEST_F(SekisanViewTest, AJobThatCannotBeReadClosesAndWritesNothing)
         SekisanDaityouRec row{};
         if (!c.deleteRow) row = LedgerRow(key);
         {
-            auto view = OpenView(key);
+            auto view = MakeView(key);
             QSignalSpy closes(view.get(), &WorkAreaView::closeRequested);
-            QTest::qWait(10);
+            Start(*view);
             EXPECT_EQ(view->Mode(), 0) << c.what;
             EXPECT_EQ(view->windowTitle(), QString()) << c.what;
             ASSERT_EQ(messages.Messages().size(), c.messageCount) << c.what;
             EXPECT_EQ(messages.Messages().back().text, kSekisanOpenFailure);
             EXPECT_EQ(messages.Messages().back().caption, "ミトセ");
-            view->OnCommand(kCmdEndWork);
-            EXPECT_EQ(closes.count(), 1);
+            EXPECT_EQ(closes.count(), 1) << c.what;  // back to the main menu
         }
         EXPECT_TRUE(FolderSnapshot(Folders::Mitsumori()) == before) << c.what;
         EXPECT_TRUE(FolderSnapshot(Folders::Master()) == masters) << c.what;
@@ -191,8 +200,7 @@ TEST_F(SekisanViewTest, CompositeRecomputationOnlyForCompositeJobsShowingAnItem)
         if (n) {
             EXPECT_EQ(Soukatu(*view)->Count("Recompute"), 1);
             EXPECT_EQ(item->fukugouTableRows, 0);  // an empty labour-rate master
-            QTest::qWait(80);
-            EXPECT_EQ(item->Count("LoadItem 101"), 1);  // timer 10011 reopens the item
+            EXPECT_TRUE(QTest::qWaitFor([&] { return item->Count("LoadItem 101") == 1; }, 5000));  // timer 10011 reopens the item
         }
     }
 }
@@ -383,8 +391,7 @@ TEST_F(KoujiNaviTest, LabourDialogWithoutChangeSendsNothing)
     };
     navi.OnKouchinSettei();
     EXPECT_EQ(sent.count(), 0);  // only after the dialog has gone
-    QTest::qWait(30);
-    EXPECT_EQ(sent.count(), 1);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return sent.count() == 1; }, 5000));
 
     // An item taken over with its costs withheld: the button is off.
     navi.SetItemFlag('A');
