@@ -37,7 +37,7 @@ CIchiranInsatsuDlg::CIchiranInsatsuDlg(QWidget* owner) : QDialog(owner), owner_(
 {
     setObjectName(QString::number(kDlgIchiranInsatsu));
     setWindowTitle(QStringLiteral("一覧印刷"));
-    setFixedSize(kDialogUnits.X(196), kDialogUnits.Y(124));
+    setFixedSize(kDialogUnits.X(204), kDialogUnits.Y(128));
 
     const int top = PictureBox().bottom() + 1;  // the controls start below the picture
     auto at = [top](int x, int y, int w, int h) { return Du(x, y, w, h).translated(0, top); };
@@ -52,10 +52,10 @@ CIchiranInsatsuDlg::CIchiranInsatsuDlg(QWidget* owner) : QDialog(owner), owner_(
     rangeRadios_[0] = radio(kRadListAll, QStringLiteral("全項目を印刷"), at(50, 5, 76, 11));
     rangeRadios_[1] = radio(kRadListSelection, QStringLiteral("選択部分を印刷"), at(50, 17, 76, 11));
     (new QLabel(QStringLiteral("用紙 ："), this))->setGeometry(at(8, 34, 40, 9));
-    paperRadios_[0] = radio(kRadListB4Yoko, QStringLiteral("B４横"), at(50, 33, 36, 11));
-    paperRadios_[1] = radio(kRadListA4Yoko, QStringLiteral("Ａ４横"), at(90, 33, 36, 11));
-    paperRadios_[2] = radio(kRadListB4Tate, QStringLiteral("Ｂ４縦"), at(50, 45, 36, 11));
-    paperRadios_[3] = radio(kRadListA4Tate, QStringLiteral("Ａ４縦"), at(90, 45, 36, 11));
+    paperRadios_[0] = radio(kRadListB4Yoko, QStringLiteral("B４横"), at(50, 33, 44, 11));
+    paperRadios_[1] = radio(kRadListA4Yoko, QStringLiteral("Ａ４横"), at(96, 33, 44, 11));
+    paperRadios_[2] = radio(kRadListB4Tate, QStringLiteral("Ｂ４縦"), at(50, 45, 44, 11));
+    paperRadios_[3] = radio(kRadListA4Tate, QStringLiteral("Ａ４縦"), at(96, 45, 44, 11));
     rangeGroup_ = new QButtonGroup(this);
     for (int i = 0; i < 2; ++i) rangeGroup_->addButton(rangeRadios_[i], i);
     paperGroup_ = new QButtonGroup(this);
@@ -74,7 +74,7 @@ CIchiranInsatsuDlg::CIchiranInsatsuDlg(QWidget* owner) : QDialog(owner), owner_(
     auto button = [this, at](int id, const QString& text, int y) {
         auto* b = new QPushButton(text, this);
         b->setObjectName(QString::number(id));
-        b->setGeometry(at(134, y, 56, 14));
+        b->setGeometry(at(142, y, 56, 14));
         return b;
     };
     print_ = button(kBtnListPrint, QStringLiteral("印刷実行"), 5);
