@@ -123,6 +123,8 @@ TEST(TokuisakiIchiranPrintTest, EveryCopyRestartsAtPageOne)
     RecordingFormDevice a(A4Landscape()), b(A4Landscape());
     a.SetMappingMode(MappingMode::LoMetric);
     b.SetMappingMode(MappingMode::LoMetric);
+    a.Clear();
+    b.Clear();
     job.PrintPage(a, 2);
     job.PrintPage(a, 2);
     job.PrintPage(b, 2);
