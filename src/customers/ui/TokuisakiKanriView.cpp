@@ -11,6 +11,7 @@
 #include "printing/InsatsuShoshiki.h"
 #include "printing/ui/InsatsuPrinter.h"
 #include "printing/ui/PrintJobRunner.h"
+#include "settings/JishaJouhou.h"
 
 namespace {
 
@@ -196,7 +197,8 @@ void CTokuisakiKanriView::OnListPrint(int range, int copies, int paper, int /*or
 {
     if (mode_ != 1 || !pane_) return;
     pane_->SetPrintJob(paper, copies, range);
-    const std::string company = CompanyName() ? CompanyName()() : std::string();
+    // The first own company's name: the footer prints only under one.
+    const std::string company = CompanyName() ? CompanyName()() : JishaFieldText(TheJishaJouhou().Rec(0), 0);
     CTokuisakiIchiranPrint& job = pane_->PrintJob();
     job.SetSources([this](int row, TokuisakiRec* rec) { return pane_->GetRecord(row, rec); }, pane_->Bunrui(), company);
     RunPrintJob(job, Utf8ToCp932("得意先一覧").value(), window());

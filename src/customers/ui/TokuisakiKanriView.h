@@ -58,7 +58,8 @@ public:
     // The dialogs that other parts of the system provide; tests install their own.
     static void SetIchiranInsatsuRunner(IchiranInsatsuRunner runner);
     static void SetHokanFukugenRunner(HokanFukugenRunner runner);
-    // The first own company's name (CP932) for the printout's footer.
+    // The first own company's name (CP932) for the printout's footer; by default the global
+    // own-company information.
     static void SetCompanyNameSource(std::function<std::string()> source);
 
 protected:
