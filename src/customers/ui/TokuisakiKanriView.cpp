@@ -9,6 +9,7 @@
 #include "platform/Cp932.h"
 #include "platform/ui/Help.h"
 #include "printing/InsatsuShoshiki.h"
+#include "printing/ui/IchiranInsatsuDlg.h"
 #include "printing/ui/InsatsuPrinter.h"
 #include "printing/ui/PrintJobRunner.h"
 #include "settings/JishaJouhou.h"
@@ -28,9 +29,26 @@ constexpr int kCmdBackup = 4003, kCmdRestore = 4004;
 constexpr int kCmdHelp = 31129;
 constexpr int kMenuPrint = 5;
 
+// The list-print dialog 361: presets in, the request of 印刷実行 out.
+std::optional<IchiranInsatsuRequest> RunIchiranInsatsuDlg(QWidget* owner, const IchiranInsatsuPresets& presets)
+{
+    CIchiranInsatsuDlg dlg(owner);
+    if (presets.allEnabled) dlg.EnableRange(0);
+    if (presets.selectionEnabled) dlg.EnableRange(1);
+    dlg.EnablePapers(presets.paperA, presets.paperB);
+    dlg.SetRangeChoice(presets.presetRange);
+    dlg.SetPaperChoice(presets.presetPaper);
+    dlg.SetPosition(presets.topLeft.x(), presets.topLeft.y());
+    std::optional<IchiranInsatsuRequest> chosen;
+    QObject::connect(&dlg, &CIchiranInsatsuDlg::printRequested, &dlg,
+                     [&chosen](const IchiranInsatsuRequest& request) { chosen = request; });
+    dlg.DoModal();
+    return chosen;
+}
+
 IchiranInsatsuRunner& InsatsuRunner()
 {
-    static IchiranInsatsuRunner runner;
+    static IchiranInsatsuRunner runner = RunIchiranInsatsuDlg;
     return runner;
 }
 HokanFukugenRunner& WizardRunner()
@@ -46,7 +64,10 @@ std::function<std::string()>& CompanyName()
 
 }  // namespace
 
-void CTokuisakiKanriView::SetIchiranInsatsuRunner(IchiranInsatsuRunner runner) { InsatsuRunner() = std::move(runner); }
+void CTokuisakiKanriView::SetIchiranInsatsuRunner(IchiranInsatsuRunner runner)
+{
+    InsatsuRunner() = runner ? std::move(runner) : RunIchiranInsatsuDlg;
+}
 void CTokuisakiKanriView::SetHokanFukugenRunner(HokanFukugenRunner runner) { WizardRunner() = std::move(runner); }
 void CTokuisakiKanriView::SetCompanyNameSource(std::function<std::string()> source) { CompanyName() = std::move(source); }
 
@@ -173,7 +194,7 @@ bool CTokuisakiKanriView::OnCommand(int id)
 
 void CTokuisakiKanriView::OnListPrintDialog()
 {
-    IchiranInsatsuRequest req;
+    IchiranInsatsuPresets req;
     QPoint at = mapToGlobal(QPoint(0, 0));
     if (const auto* bar = window() ? window()->findChild<QMenuBar*>() : nullptr) {
         const QList<QAction*> actions = bar->actions();
@@ -189,7 +210,7 @@ void CTokuisakiKanriView::OnListPrintDialog()
     req.selectionEnabled = pane_->HasRowSelection();
     req.paperA = 0;
     req.paperB = 1;
-    const std::optional<IchiranInsatsuChoice> choice = InsatsuRunner()(this, req);
+    const std::optional<IchiranInsatsuRequest> choice = InsatsuRunner()(this, req);
     if (choice && choice->copies >= 1) OnListPrint(choice->range, choice->copies, choice->paper, choice->orientation);
 }
 

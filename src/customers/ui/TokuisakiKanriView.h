@@ -12,11 +12,13 @@
 #include "common/WorkAreaKinds.h"
 #include "common/ui/WorkAreaView.h"
 #include "customers/TokuisakiDb.h"
+#include "printing/IchiranInsatsu.h"
 
 class CTokuisakiIchiranPane;
 
-// The list-print dialog's interface: the owner's presets in, the chosen job out.
-struct IchiranInsatsuRequest {
+// The list-print dialog's presets from its owner; the job chosen comes back as the dialog's
+// request (range, copies, paper, orientation).
+struct IchiranInsatsuPresets {
     QPoint topLeft;              // screen pixels
     int presetRange = 0;         // 0 all, 1 selection
     int presetPaper = 0;         // 0 B4 landscape, 1 A4 landscape, 2 B4 portrait, 3 A4 portrait
@@ -24,14 +26,9 @@ struct IchiranInsatsuRequest {
     bool selectionEnabled = false;  // "選択部分を印刷"
     int paperA = 0, paperB = 1;  // the enabled papers
 };
-struct IchiranInsatsuChoice {
-    int range = 0;   // 1: the selected rows
-    int copies = 1;  // 1 to 9999
-    int paper = 2;   // 2 B4, 4 A4
-    int orientation = 0;
-};
 // Runs the list-print dialog owned by `owner`; nothing when the user closed it without printing.
-using IchiranInsatsuRunner = std::function<std::optional<IchiranInsatsuChoice>(QWidget* owner, const IchiranInsatsuRequest&)>;
+// By default the dialog itself; tests install their own.
+using IchiranInsatsuRunner = std::function<std::optional<IchiranInsatsuRequest>(QWidget* owner, const IchiranInsatsuPresets&)>;
 // The backup/restore wizard: mode 1 backup, 2 restore; category 3 all customers.
 using HokanFukugenRunner = std::function<int(QWidget* owner, const QString& caption, int mode, int category)>;
 

@@ -9,6 +9,7 @@
 #include "customers/TokuisakiList.h"
 #include "customers/ui/TokuisakiIchiranPane.h"
 #include "customers/ui/TokuisakiKanriView.h"
+#include "ids/PrintingIds.h"
 #include "printing/ui/InsatsuPrinter.h"
 #include "customers/ui/CustomerUiFixture.h"
 #include "support/PackedValue.h"
@@ -77,9 +78,7 @@ TEST_F(TokuisakiKanriViewTest, OpeningListsLiveCustomersByReadingWithBothCounter
     EXPECT_EQ(pane->Grid()->GetCellValue(12, 1), QStringLiteral("標   準"));
     EXPECT_EQ(pane->Button(508)->toolTip(), QStringLiteral("ﾌﾘｶﾞﾅと分類を設定して、得意先を抽出する"));
 
-    // List printing needs the dialog and a shown customer; the print windows are not there.
-    EXPECT_FALSE(view->IsCommandEnabled(32777));
-    CTokuisakiKanriView::SetIchiranInsatsuRunner([](QWidget*, const IchiranInsatsuRequest&) { return std::nullopt; });
+    // List printing needs a shown customer; the print windows are not there.
     EXPECT_TRUE(view->IsCommandEnabled(32777));
     EXPECT_TRUE(view->IsCommandEnabled(4003));
     EXPECT_TRUE(view->IsCommandEnabled(4004));
@@ -205,16 +204,19 @@ TEST_F(TokuisakiKanriViewTest, TheListPrintsToAPdfWithTitleAndNames)
     spec.outputFile = file;
     CInsatsuPrinter::App().SetTestPrinter(spec);
     CTokuisakiKanriView::SetCompanyNameSource([] { return Sjis("三田電設"); });
-    IchiranInsatsuRequest asked;
-    CTokuisakiKanriView::SetIchiranInsatsuRunner([&](QWidget*, const IchiranInsatsuRequest& r) {
-        asked = r;
-        return std::optional<IchiranInsatsuChoice>(IchiranInsatsuChoice{0, 1, 4, 0});
-    });
     auto view = Open();
+    // The list-print dialog itself: the whole list only (no rows selected), A4 landscape chosen.
+    ScriptedDialogs dialogs;
+    dialogs.Answer([](QDialog& d) {
+        auto* all = Child<QAbstractButton>(&d, PrintingIds::kRadListAll);
+        auto* selection = Child<QAbstractButton>(&d, PrintingIds::kRadListSelection);
+        ASSERT_TRUE(all && selection);
+        EXPECT_TRUE(all->isEnabled() && all->isChecked());
+        EXPECT_FALSE(selection->isEnabled());
+        Press(d, PrintingIds::kRadListA4Yoko);
+        Press(d, PrintingIds::kBtnListPrint);
+    });
     ASSERT_TRUE(view->OnCommand(32777));
-    EXPECT_TRUE(asked.allEnabled);
-    EXPECT_FALSE(asked.selectionEnabled);
-    EXPECT_EQ(asked.presetPaper, 0);
     QProcess p;
     p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), file, QStringLiteral("-")});
     ASSERT_TRUE(p.waitForFinished(20000));
