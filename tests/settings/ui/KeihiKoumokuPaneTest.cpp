@@ -2,11 +2,13 @@
 #include <QInputMethodEvent>
 #include <QPointer>
 #include <QSignalSpy>
+#include <QTableView>
 #include <QTest>
 #include <QListWidget>
 #include <gtest/gtest.h>
 
 #include "common/Folders.h"
+#include "common/ui/DentakuDlg.h"
 #include "common/ui/FukkatsuDlg.h"
 #include "common/ui/PaneButton.h"
 #include "common/ui/SpreadSheet.h"
@@ -305,6 +307,22 @@ TEST_F(KeihiKoumokuPaneTest, AMasterThatCannotBeWrittenIsReportedAndKept)
     ASSERT_EQ(messages.Messages().size(), 1u);
     EXPECT_EQ(messages.Messages()[0].text, "「総括経費.mas」に書き込めませんでした。工事総括経費の変更は保存されていません。");
     EXPECT_TRUE(std::filesystem::is_directory(path));
+}
+
+TEST_F(KeihiKoumokuPaneTest, TheCalculatorFillsTheRateInsteadOfAnEdit)
+{
+    CKeihiKoumokuPane& p = Open();
+    dialogs.Answer([](QDialog& d) {
+        auto& calc = static_cast<CDentakuDlg&>(d);
+        for (int k : {kDentaku0 + 7, int(kDentakuSet)}) calc.OnCommand(k);
+    });
+    DoubleClick(4, 2);
+    EXPECT_FALSE(Grid().GetEditMode());
+    QTest::qWait(20);  // the calculator opens once the double-click has returned
+    EXPECT_EQ(dialogs.Pending(), 0u);
+    EXPECT_EQ(Val(p.Rows(0).Row(2).rate), 70000);
+    EXPECT_EQ(Cell(4, 2), "7.0");
+    EXPECT_TRUE(p.Rows(0).IsChanged());
 }
 
 TEST_F(KeihiKoumokuPaneTest, LayoutOfTabsButtonsAndGrids)

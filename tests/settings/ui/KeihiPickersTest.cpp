@@ -180,7 +180,9 @@ TEST_F(KeihiPickersTest, RateBaseDialogListsEachContextsBases)
         {0, "当該行までの合計=3"},
         {7, "当該行までの合計=3"},
     };
-    for (const auto& [context, items] : cases) {
+    for (const auto& c : cases) {
+        const int context = c.first;
+        const char* const items = c.second;
         SCOPED_TRACE(context);
         ScriptedDialogs dialogs;
         dialogs.Answer([&](QDialog& d) {
