@@ -21,7 +21,7 @@
 
 namespace {
 
-// The template's "ＭＳ Ｐゴシック" 11.
+// The template's "ＭＳ Ｐゴシック", in the size that keeps the four rank captions apart.
 constexpr DialogUnits kUnits{7, 15};
 QRect Du(int x, int y, int w, int h)
 {
@@ -54,7 +54,7 @@ CKouchinSetteiDlg::CKouchinSetteiDlg(QWidget* parent) : QDialog(parent)
 {
     setObjectName(QString::number(kDialogId));
     setWindowTitle(QStringLiteral("工賃設定"));
-    setFont(QFont(QStringLiteral("ＭＳ Ｐゴシック"), 11));
+    setFont(QFont(QStringLiteral("ＭＳ Ｐゴシック"), 9));
     setFixedSize(kUnits.X(229), kUnits.Y(319));
 
     auto* rankLabel = new QLabel(QStringLiteral("工賃ランク"), this);
@@ -187,8 +187,12 @@ void CKouchinSetteiDlg::SetUpRowsGrid()
     g.SetColWidthPixels(1, rate);
     g.SetColWidthPixels(2, rate);
     g.SetColWidthPixels(3, inner - caption - 2 * rate);
-    const QRect cell = g.CellScreenRect(1, 1);
-    if (cell.height() > 0) g.setFixedHeight(std::max(g.height(), 3 * cell.height() + 6));
+    // The control's height becomes the caption row and both rows with the frame below them as
+    // wide as the one beside them.
+    const QPoint origin = g.mapToGlobal(QPoint(0, 0));
+    const QRect first = g.CellScreenRect(1, 1), second = g.CellScreenRect(1, 2);
+    const int frame = first.left() - origin.x() - caption;
+    if (second.height() > 0 && frame >= 0 && frame < 8) g.setFixedHeight(second.bottom() + 1 - origin.y() + frame);
 }
 
 void CKouchinSetteiDlg::SetUpTableGrid()
