@@ -31,7 +31,7 @@ protected:
         KouchinRec r;
         if (!db.Seek(0, 4)) return rows;
         while (db.Read(r, 0)) {
-            rows[r.key] = r.row;
+            rows[std::int64_t{r.key}] = r.row;
             db.MoveNext();
         }
         return rows;

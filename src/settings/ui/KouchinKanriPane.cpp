@@ -549,8 +549,9 @@ void CKouchinKanriPane::paintEvent(QPaintEvent*)
 
 void CKouchinKanriPane::keyPressEvent(QKeyEvent* e)
 {
-    if (grid_ && grid_->View()) {
-        QApplication::sendEvent(grid_->View(), e);
+    // Keys go on to the grid's cells.
+    if (QWidget* cells = grid_ ? grid_->focusProxy() : nullptr) {
+        QApplication::sendEvent(cells, e);
         return;
     }
     QWidget::keyPressEvent(e);
