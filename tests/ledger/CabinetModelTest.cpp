@@ -132,21 +132,13 @@ protected:
         SekisanDaityouRec r;
         r.hikidashiKey = drawer;
         std::strncpy(r.fileName, file, 16);
+        CopySjisField(r.kenmei1, file);
         r.nendo = 2024;
         r.mitsumoriSakusei = m;
         r.seikyuuSakusei = s;
         r.sougouSakusei = g;
         EXPECT_TRUE(db.WriteDaityou(r));
         return r.key;
-    }
-    int JobRows()
-    {
-        CSekisanDaityouDb db;
-        db.Open(0);
-        int n = 0;
-        if (db.Seek(CSekisanDaityouDb::kDaityou, 0, 0, 4))
-            for (SekisanDaityouRec r; !db.IsEOF(2) && db.ReadDaityou(r, 0); db.MoveNext(2)) ++n;
-        return n;
     }
 };
 
@@ -271,7 +263,7 @@ TEST_F(CabinetModelTest, DeletingADrawerRemovesItsRowsAndOnlyTheFilesOfValidSide
     EXPECT_TRUE(m.DeleteDrawer(1));
     EXPECT_FALSE(m.SlotHasDrawer(1));
 
-    EXPECT_EQ(JobRows(), 1);  // only KEEP is left
+    EXPECT_EQ(CountDrawerJobs(other), 1);  // the other drawer's job stays
     EXPECT_TRUE(std::filesystem::exists(mit / "INVONLY.KOJ"));
     EXPECT_FALSE(std::filesystem::exists(sei / "INVONLY.KOJ"));
     EXPECT_TRUE(std::filesystem::exists(sei / "INVONLYX.KOJ"));

@@ -47,6 +47,7 @@ protected:
         r.hikidashiKey = drawer;
         CopySjisField(r.kenmei1, Sjis(name));
         r.nendo = year;
+        CopySjisField(r.fileName, "1UH419050703R");
         r.tokuisakiCode = customer;
         r.keishiki = keishiki;
         r.mitsumoriSakusei = m;
