@@ -138,6 +138,33 @@ void BM_SaveJobAgainAndReadBack(benchmark::State& state)
 }
 BENCHMARK(BM_SaveJobAgainAndReadBack)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// A job saved whole again after an edit of ten items: the other records are written unchanged.
+void BM_SaveJobAgainAfterASmallEdit(benchmark::State& state)
+{
+    Folder folder;
+    WriteJob(StoredOrder());
+    const auto keys = StoredOrder();
+    char fill = 'a';
+    std::vector<char> record(2510, 'r');
+    for (auto _ : state) {
+        for (KoujiFileKind kind : kKinds) {
+            CKoujiFile f;
+            if (!f.Open(kind, kKoujiUpdate, kJob, 0)) std::abort();
+            for (int key : keys) {
+                f.SelectItem(key);
+                record[0] = key % 100 == 0 ? fill : 'r';
+                for (int i = 0; i < kChain; ++i) f.WriteRecord(record.data(), KoujiRecordSize(kind));
+                if (f.CommitItem() != KoujiCommitResult::Ok) std::abort();
+            }
+            if (!f.Close()) std::abort();
+        }
+        fill = fill == 'z' ? 'a' : static_cast<char>(fill + 1);
+        benchmark::DoNotOptimize(ReadJob(keys));
+    }
+    PerItem(state);
+}
+BENCHMARK(BM_SaveJobAgainAfterASmallEdit)->Unit(benchmark::kMillisecond)->UseRealTime();
+
 // One edited item saved in every file of a stored job (the rest of each file stays as it is).
 void BM_SaveOneItemOfAStoredJob(benchmark::State& state)
 {

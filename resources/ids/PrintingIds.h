@@ -40,6 +40,44 @@ inline constexpr int kDlgGentenHosei = 333;
 inline constexpr int kCtlVertical = 1238;    // 縦補正量
 inline constexpr int kCtlHorizontal = 1239;  // 横補正量
 
+// ---- dialog 203 "印刷" (print range and copies) --------------------------------------------------
+inline constexpr int kDlgInsatsuHani = 203;
+inline constexpr int kRadAllPages = 1222;    // "全部を印刷"
+inline constexpr int kRadPageRange = 1221;   // "ページ指定"
+inline constexpr int kEdtFirstPage = 1218;
+inline constexpr int kEdtLastPage = 1219;
+inline constexpr int kEdtCopies = 2344;      // "部数" (also dialog 361)
+inline constexpr int kSpinCopies = 1220;     // up-down of the copies (also dialog 361)
+
+// ---- dialog 329 "内訳明細オプション" and its check list ----------------------------------------------
+inline constexpr int kDlgUchiwakeOption = 329;
+inline constexpr int kRadSummaryPrint = 1240;    // 工事総括の内訳 "印刷する"
+inline constexpr int kRadSummaryNoPrint = 1242;  // "印刷しない"
+inline constexpr int kRadAllItems = 1241;        // "全部の工事項目を印刷する"
+inline constexpr int kRadMarkedItems = 1243;     // "印刷する工事項目を指定"
+inline constexpr int kWndItemCheckList = 1244;
+
+// ---- dialog 361 "一覧印刷" ------------------------------------------------------------------------
+inline constexpr int kDlgIchiranInsatsu = 361;
+inline constexpr int kBtnListPrint = 1268;       // "印刷実行"
+inline constexpr int kBtnListPrinterSetup = 1267;  // "プリンタの設定"
+inline constexpr int kRadListAll = 1262;         // "全項目を印刷"
+inline constexpr int kRadListSelection = 1263;   // "選択部分を印刷"
+inline constexpr int kRadListB4Yoko = 1265;      // "B４横"
+inline constexpr int kRadListA4Yoko = 1266;      // "Ａ４横"
+inline constexpr int kRadListB4Tate = 1603;      // "Ｂ４縦"
+inline constexpr int kRadListA4Tate = 1602;      // "Ａ４縦"
+inline constexpr int kPicLandscape = 408;
+inline constexpr int kPicPortrait = 409;
+// The list print request the dialog sends its owner (kept where two pieces must agree).
+inline constexpr int kNotifyListPrint = 20100;
+
+// ---- dialogs 371 and 372: cover description title and body pickers -----------------------------
+inline constexpr int kDlgKagamiKoumoku = 371;
+inline constexpr int kDlgKagamiHonbun = 372;
+inline constexpr int kCmbKagamiKoumoku = 1216;
+inline constexpr int kCmbKagamiHonbun = 1217;
+
 // ---- format thumbnails (64 x 64) ---------------------------------------------------------------
 inline constexpr int kThumbnailIds[] = {404, 405, 406, 408, 409, 410, 411, 412, 413, 414, 416, 417, 418, 419};
 

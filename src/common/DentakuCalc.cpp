@@ -71,7 +71,7 @@ std::string DentakuCalc::OperatorText() const
 
 void DentakuCalc::EntryToValue()
 {
-    value_ = std::strtod(entry_.c_str(), nullptr);
+    value_ = ReadCNumber(entry_);
     if (negative_) value_ = -value_;
 }
 

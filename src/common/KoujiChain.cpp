@@ -224,9 +224,12 @@ bool KoujiChain::WriteNext(BinaryFile& file, const void* buffer, int size)
     if (size < 0) return false;
     // Reuse the item's old records in order, then the free list, then the end of the file.
     std::int32_t r;
+    std::int32_t link = 0;  // what the record's link field holds until the chain is linked on
     if (cursor_ > 0 && Mark(cursor_)) {
         r = cursor_;
-        cursor_ = NextOf(file, r);
+        unsigned char b[4];
+        if (file.ReadAt(SlotOffset(r), b, 4) == 4) link = GetInt32(b);
+        cursor_ = ValidLink(link) && !IsMarked(link) ? link : 0;
     } else {
         cursor_ = 0;
         if (freeHead_ > 0 && Mark(freeHead_)) {
@@ -242,9 +245,12 @@ bool KoujiChain::WriteNext(BinaryFile& file, const void* buffer, int size)
             Mark(r);
         }
     }
+    // A reused record keeps its link to the old chain's next record until the next write links it
+    // (to the same record when that one is reused too) or the commit ends the chain there: bytes
+    // saved again unchanged are then the file's own, and the store writes none of them.
     std::size_t need = 4 + static_cast<std::size_t>(size);
     if (scratch_.size() < need) scratch_.resize(need);
-    PutInt32(scratch_.data(), 0);
+    PutInt32(scratch_.data(), link);
     std::memcpy(scratch_.data() + 4, buffer, static_cast<std::size_t>(size));
     bool ok = file.WriteAt(SlotOffset(r), scratch_.data(), need);
     if (ok && lastWritten_ != 0) ok = LinkTo(file, lastWritten_, r);
@@ -274,7 +280,8 @@ KoujiCommitResult KoujiChain::Commit(BinaryFile& file, int key)
         cached_ = false;
         return KoujiCommitResult::FileError;
     }
-    bool ok = true;
+    // The chain ends at its last record (a reused one still links to the old chain).
+    bool ok = lastWritten_ == 0 || LinkTo(file, lastWritten_, 0);
     // A free-list head that this item took (a damaged file) cannot stay the head.
     if (freeHead_ > 0 && IsMarked(freeHead_)) freeHead_ = 0;
     // The records of the old chain that were not reused go to the front of the free list.

@@ -1,6 +1,7 @@
 #include "common/NumberText.h"
 
 #include <algorithm>
+#include <charconv>
 
 namespace {
 
@@ -99,4 +100,15 @@ std::optional<TypedNumber> ReadTypedNumber(std::string_view utf8, bool grouping,
         for (++i; i < s.size() && IsDigit(s[i]); ++i) n.decimals += s[i];
     if (i != s.size() || (n.whole.empty() && n.decimals.empty())) return std::nullopt;
     return n;
+}
+
+double ReadCNumber(std::string_view text)
+{
+    std::size_t at = 0;
+    while (at < text.size() && (text[at] == ' ' || (text[at] >= '\t' && text[at] <= '\r'))) ++at;
+    if (at < text.size() && text[at] == '+') ++at;
+    double value = 0;
+    const char* first = text.data() + at;
+    if (std::from_chars(first, text.data() + text.size(), value).ec != std::errc()) return 0;
+    return value;
 }

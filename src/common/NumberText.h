@@ -33,3 +33,8 @@ struct TypedNumber {
 // decimals; at least one digit. Full-width forms count as ASCII when `fullWidth` allows them
 // ('¥' always does). Nothing when the text is anything else.
 std::optional<TypedNumber> ReadTypedNumber(std::string_view utf8, bool grouping = true, bool fullWidth = true);
+
+// The number at the start of a text as the C library reads it in its "C" locale (blanks, a sign,
+// digits, a '.' and an exponent), whatever locale the program runs in: the decimal point of
+// stored and typed numbers is always '.'. 0 when the text does not start with a number.
+double ReadCNumber(std::string_view text);

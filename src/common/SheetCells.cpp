@@ -48,17 +48,11 @@ int CompareSortKeys(const SortKey& a, const SortKey& b)
     return r < 0 ? -1 : (r > 0 ? 1 : 0);
 }
 
-// The number at the start of a stored text, read as strtod reads it (text kept in a cell before
-// it became a number cell counts by its leading number, else 0).
+// The number at the start of a stored text (text kept in a cell before it became a number cell
+// counts by its leading number, else 0).
 double LeadingNumber(std::string_view text)
 {
-    char buf[64];
-    if (text.size() < sizeof buf) {
-        std::memcpy(buf, text.data(), text.size());
-        buf[text.size()] = '\0';
-        return std::strtod(buf, nullptr);
-    }
-    return std::strtod(std::string(text).c_str(), nullptr);
+    return ReadCNumber(text);
 }
 
 bool IsAscii(std::string_view s)
@@ -237,7 +231,7 @@ std::optional<std::string> SheetCells::Accept(const SheetCellFormat& f, std::str
         std::string out = digits.substr(0, digits.size() - d);
         if (d > 0) out += "." + digits.substr(digits.size() - d);
         if (neg && out.find_first_not_of("0.") != std::string::npos) out.insert(0, "-");
-        const double v = std::strtod(out.c_str(), nullptr);
+        const double v = ReadCNumber(out);
         if (v < f.numberMin - 1e-9 || v > f.numberMax + 1e-9) return std::nullopt;
         return out;
     }

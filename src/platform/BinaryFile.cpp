@@ -627,8 +627,13 @@ bool BinaryFile::WriteAt(std::int64_t offset, const void* buffer, std::size_t si
         if (!block) return false;
         std::size_t in = static_cast<std::size_t>(at % kBlockSize);
         std::size_t part = std::min(size - done, static_cast<std::size_t>(kBlockSize) - in);
-        std::memcpy(block->data.get() + in, p + done, part);
-        MarkDirty(index, block, static_cast<std::uint32_t>(in), static_cast<std::uint32_t>(in + part));
+        // Bytes the file already holds are not written again: a job saved whole after a small
+        // edit journals and writes only what changed. Past the file's end they are written, so
+        // the file grows as it should.
+        if (at + static_cast<std::int64_t>(part) > diskSize_ || std::memcmp(block->data.get() + in, p + done, part) != 0) {
+            std::memcpy(block->data.get() + in, p + done, part);
+            MarkDirty(index, block, static_cast<std::uint32_t>(in), static_cast<std::uint32_t>(in + part));
+        }
         done += part;
         // Kept current within the loop: a full cache moves blocks out before this write has ended.
         size_ = std::max(size_, offset + static_cast<std::int64_t>(done));

@@ -4,6 +4,7 @@
 #include "common/OptionSettei.h"
 #include "common/TaniHyou.h"
 #include "settings/HyoujunShokushu.h"
+#include "settings/JishaJouhou.h"
 #include "shell/HaikeiSettei.h"
 
 namespace {
@@ -47,7 +48,8 @@ GlobalSettingsLoaders DefaultGlobalSettingsLoaders()
     l.background = [] { TheHaikeiSettei().Load(); };
     l.unitTable = [] { GlobalTaniHyou().Load(); };
     l.standardTrade = [] { HyoujunShokushu().Load(); };
-    // The own-company information and the contractor-form flag are wired here by their owners.
+    l.ownCompany = [] { TheJishaJouhou().Load(); };
+    l.contractorForm = [] { LoadKoumutenKeishiki(); };
     l.cadLink = [] { TheCadKankyou().Load(); };
     return l;
 }

@@ -89,3 +89,17 @@ TEST(NumberTextTest, ACellAndADialogTakeTheSameTypedAmounts)
         EXPECT_EQ(ParseCurrencyText(blank), std::nullopt) << '"' << blank << '"';
     }
 }
+
+// Stored and typed numbers always use '.', whatever locale the program was started in (from_chars
+// does not read the locale, unlike strtod).
+TEST(NumberTextTest, ReadCNumberReadsTheLeadingNumberInTheCLocaleForm)
+{
+    const struct {
+        const char* text;
+        double value;
+    } cases[] = {
+        {"1.5", 1.5}, {"  -2.25", -2.25}, {"+3", 3}, {"1e3", 1000}, {"12.5kg", 12.5},
+        {"", 0}, {"abc", 0}, {"1,5", 1}, {"\t7", 7}, {"-", 0},
+    };
+    for (const auto& c : cases) EXPECT_DOUBLE_EQ(ReadCNumber(c.text), c.value) << c.text;
+}

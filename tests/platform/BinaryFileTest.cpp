@@ -50,6 +50,27 @@ TEST(BinaryFileTest, CachedReadsAndWritesMatchAModel)
     EXPECT_TRUE(*ReadWholeFile(path, std::size_t{1} << 30) == model);
 }
 
+// Bytes written as the file already holds them go nowhere: no journal, no write. Zeros written past
+// the end still make the file longer.
+TEST(BinaryFileTest, UnchangedBytesAreNotWrittenButTheFileStillGrows)
+{
+    TempDir dir;
+    std::filesystem::path path = dir.path() / "u.bin";
+    ASSERT_TRUE(WriteFileAtomic(path, std::string(1000, 'x')));
+    BinaryFile f;
+    ASSERT_TRUE(f.Open(path, BinaryFile::Access::ReadWrite));
+    const std::string same(600, 'x');
+    ASSERT_TRUE(f.WriteAt(200, same.data(), same.size()));
+    ASSERT_TRUE(f.Flush());
+    EXPECT_FALSE(std::filesystem::exists(BinaryFile::JournalPath(path)));
+    const std::string zeros(24, '\0');
+    ASSERT_TRUE(f.WriteAt(1000, zeros.data(), zeros.size()));
+    ASSERT_TRUE(f.Flush());
+    EXPECT_TRUE(std::filesystem::exists(BinaryFile::JournalPath(path)));
+    EXPECT_TRUE(f.Close());
+    EXPECT_EQ(*ReadWholeFile(path, 4096), std::string(1000, 'x') + zeros);
+}
+
 TEST(BinaryFileTest, RewritesReplaceTheFileOnlyOnClose)
 {
     TempDir dir;

@@ -1,10 +1,98 @@
-// The estimate input work area's view. Until its own screen is built it shows the plain work area:
-// the background, its name and the menu that closes it.
+// The estimate input work area: the hub that opens one job, owns the navigator and the panes,
+// shows one of them at a time (modes 1 composition, 2 job item, 3 summary, 4 print window,
+// 5 preview), routes the menu commands and the panes' notifications between them, and writes
+// the job back when the work ends.
 #pragma once
 
-#include "common/ui/PlaceholderView.h"
+#include <cstdint>
+#include <string>
 
-class CSekisanNyuuryokuView : public PlaceholderView {
+#include "common/WorkAreaKinds.h"
+#include "common/ui/WorkAreaView.h"
+#include "customers/TokuisakiDb.h"
+#include "estimate/SekisanJob.h"
+#include "estimate/SekisanOptions.h"
+#include "estimate/ui/SekisanPanes.h"
+#include "settings/ZeiSettei.h"
+
+class CKoujiNaviWnd;
+class CHasuuShoriDlg;
+
+class CSekisanNyuuryokuView : public WorkAreaView {
+    Q_OBJECT
 public:
-    explicit CSekisanNyuuryokuView(const WorkAreaDoc& doc, QWidget* parent = nullptr) : PlaceholderView(doc, parent) {}
+    explicit CSekisanNyuuryokuView(const WorkAreaDoc& doc, QWidget* parent = nullptr);
+    CSekisanNyuuryokuView(const WorkAreaDoc& doc, QWidget* parent, SekisanChildFactory factory,
+                          ISekisanOptionSources* sources);
+    // The save on WM_DESTROY.
+    ~CSekisanNyuuryokuView() override;
+
+    std::vector<MenuEntry> MenuSpec() const override;
+    bool OnCommand(int id) override;
+    bool IsCommandEnabled(int id) const override;
+    // Creates the navigator and opens the job once the view is shown.
+    void OnInitialUpdate() override;
+
+    // Reads the job and builds the children; on failure says so and closes the work area.
+    bool OpenJob();
+    void SetMode(int mode, std::int32_t item = 0);
+    // A notification of a child; the result goes back to the sender.
+    std::int64_t OnNotify(const SekisanNotify& notify);
+    void OnItemBugakeTotals(std::int32_t key, const std::int64_t totals[3]);
+    void OnItemResultTotals(std::int32_t key, const std::int64_t totals[2]);
+
+    // Saving (the order matters: the panes first, then the header and ledger row, then options).
+    void SaveAll();
+    void SaveItemSummaryKousei();
+    bool SaveOptions();
+    void SetGoukeiSettei(const GoukeiSetteiRec* rec);
+    // Command 32763 of the item pane: the total-line names of the job.
+    void RunGoukeiMeishouDlg(const QPoint& at);
+
+    int Mode() const { return mode_; }
+    SekisanJob& Job() { return job_; }
+    SekisanOptions& Options() { return options_; }
+    const TokuisakiRec& Customer() const { return customer_; }
+    const std::string& ShikyuuName() const { return shikyuu_; }
+    CKoujiNaviWnd* Navi() const { return navi_; }
+    IKouseiPane* Kousei() const { return kousei_; }
+    ISoukatuPane* Soukatu() const { return soukatu_; }
+    IKoumokuPane* Koumoku() const { return koumoku_; }
+    IInsatsuWnd* Insatsu() const { return insatsu_; }
+    IPreviewWnd* Preview() const { return preview_; }
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    ISekisanChild* ChildOfMode() const;
+    void CreateChildren();
+    void LayoutChildren();
+    void OnEndWork();
+    void OnHasuu();
+    void RecomputeAll(int what, const KouchinRec* table, int rows);
+    void RecomputeFukugouAll();
+    void RefreshNaviItem();
+    void MergeEstimate(SekisanNotify& notify);
+
+    WorkAreaDoc doc_;
+    SekisanChildFactory factory_;
+    ISekisanOptionSources* sources_;
+    SekisanShared shared_;
+    SekisanJob job_;
+    SekisanOptions options_;
+    TokuisakiRec customer_{};
+    ZeiSetteiRec zei_{};
+    std::string shikyuu_;
+    CKoujiNaviWnd* navi_ = nullptr;
+    IKouseiPane* kousei_ = nullptr;
+    ISoukatuPane* soukatu_ = nullptr;
+    IKoumokuPane* koumoku_ = nullptr;
+    IInsatsuWnd* insatsu_ = nullptr;
+    IPreviewWnd* preview_ = nullptr;
+    int mode_ = 0;
+    int printReturnMode_ = 1;
+    std::int32_t reopenKey_ = 0;
+    bool open_ = false;
+    bool tried_ = false;
 };

@@ -1,6 +1,7 @@
 #include "shell/ui/SekisanApp.h"
 
 #include "settings/HyoujunShokushu.h"
+#include "settings/JishaJouhou.h"
 
 #include <QApplication>
 #include <QTableView>
@@ -87,7 +88,7 @@ bool CSekisanApp::InitInstance()
 int CSekisanApp::ExitInstance(int exitCode)
 {
     ShutdownSteps s;
-    // The contractor-form flag is written here by its owner.
+    s.writeContractorForm = [] { SaveKoumutenKeishiki(); };
     s.writeStandardTrade = [] { HyoujunShokushu().Save(); };
     s.writeAtExit = atExit_;
     s.releaseInstanceLock = [this] { lock_.Release(); };

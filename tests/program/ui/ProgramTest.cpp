@@ -104,8 +104,15 @@ TEST_F(ProgramTest, OneProgramPerDataFolder)
     ChildProcess& first = Start(office.path());
     ASSERT_TRUE(WaitFor([&] { return MainMenuUp(office.path()); }));
     EXPECT_FALSE(InstanceLock(office.path()).TryAcquire());
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    const auto before = FolderSnapshot(office.path());
+    // The first program may still be settling in (a master opened after the menu is up): wait
+    // until its folder holds still, so that what follows sees only what the second one does.
+    auto before = FolderSnapshot(office.path());
+    for (int i = 0; i < 40; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        auto now = FolderSnapshot(office.path());
+        if (now == before) break;
+        before = std::move(now);
+    }
 
     ChildProcess& second = Start(office.path());
     std::optional<ProcessStatus> ended;

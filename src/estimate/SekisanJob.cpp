@@ -1,0 +1,116 @@
+#include "estimate/SekisanJob.h"
+
+#include <cstring>
+
+#include "common/KoujiFile.h"
+#include "common/MessageService.h"
+#include "ledger/SekisanDaityouDb.h"
+#include "platform/Cp932.h"
+
+void SekisanJob::ClearFlags()
+{
+    headerChanged_ = namesChanged_ = mitsumoriChanged_ = seikyuuChanged_ = false;
+}
+
+std::string SekisanJob::FileName() const
+{
+    return SjisFieldText(header_.fileName);
+}
+
+bool SekisanJob::ReadLedgerRow(SekisanDaityouRec& row, int writable) const
+{
+    CSekisanDaityouDb db;
+    if (db.Open(writable) != 1) return false;
+    bool found = db.ReadDaityou(row, key_) == 1 && row.key == key_;
+    db.Close();
+    TerminateSjisField(row.fileName);
+    return found;
+}
+
+bool SekisanJob::ReadJobHeader()
+{
+    ClearFlags();
+    if (key_ == 0) return false;
+    SekisanDaityouRec row;
+    if (!ReadLedgerRow(row, 0)) return false;
+    KoujiJouhouRec header;
+    if (!CKoujiFile::ReadHeader(&header, SjisFieldText(row.fileName), side_)) return false;
+    header_ = header;
+    return true;
+}
+
+bool SekisanJob::SaveJobHeader()
+{
+    bool ok = true;
+    if (headerChanged_) {
+        SekisanDaityouRec row;
+        bool written = ReadLedgerRow(row, 0)
+                       && CKoujiFile::SaveHeader(&header_, SjisFieldText(row.fileName), side_);
+        if (written) {
+            headerChanged_ = false;
+        } else {
+            // Kept set so that the save when the work area closes tries again.
+            ShowMessage(kSekisanHeaderNotSaved);
+            ok = false;
+        }
+    }
+    return UpdateDaityouRow() && ok;
+}
+
+bool SekisanJob::UpdateDaityouRow()
+{
+    if (!namesChanged_ && !mitsumoriChanged_ && !seikyuuChanged_) return true;
+    CSekisanDaityouDb db;
+    if (db.Open(1) != 1) return false;
+    SekisanDaityouRec row;
+    if (db.ReadDaityou(row, header_.koujiCode) != 1 || row.key != header_.koujiCode) {
+        db.Close();
+        return false;
+    }
+    if (namesChanged_) {
+        CopySjisField(row.kenmei1, SjisFieldText(header_.koujiMei1));
+        CopySjisField(row.kenmei2, SjisFieldText(header_.koujiMei2));
+    }
+    if (mitsumoriChanged_) {
+        row.teishutsuKingaku = printedTotal_;
+        row.jikkouKingaku = jikkouTotal_;
+        row.mitsumoriInsatsu = header_.mitsumoriInsatsu;
+    }
+    if (seikyuuChanged_) {
+        row.seikyuuKingaku = printedTotal_;
+        row.jikkouKingaku = jikkouTotal_;
+        row.seikyuuInsatsu = header_.seikyuuInsatsu;
+    }
+    bool ok = db.WriteDaityou(row) == 1;
+    db.Close();
+    return ok;
+}
+
+void SekisanJob::RecordPrintedQuotation(std::int64_t printedTotal, std::int64_t jikkouTotal, PackedDate date)
+{
+    if (header_.side == kKoujiSideMitsumori) {
+        header_.mitsumoriInsatsu = date;
+        mitsumoriChanged_ = true;
+    } else if (header_.side == kKoujiSideSeikyuu) {
+        header_.seikyuuInsatsu = date;
+        seikyuuChanged_ = true;
+    }
+    headerChanged_ = true;
+    printedTotal_ = printedTotal;
+    jikkouTotal_ = jikkouTotal;
+}
+
+void SekisanJob::SetJobTotals(const std::int64_t totals[4])
+{
+    header_.mitsumoriGoukei1 = totals[0];
+    header_.jikkouGoukei1 = totals[1];
+    header_.mitsumoriGoukei2 = totals[2];
+    header_.jikkouGoukei2 = totals[3];
+    headerChanged_ = true;
+}
+
+void SekisanJob::SetZeiMode(int mode)
+{
+    header_.zeiMode = mode;
+    headerChanged_ = true;
+}

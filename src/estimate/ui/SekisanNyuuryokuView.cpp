@@ -1,0 +1,581 @@
+#include "estimate/ui/SekisanNyuuryokuView.h"
+
+#include <QGuiApplication>
+#include <QMenuBar>
+#include <QResizeEvent>
+#include <QTimer>
+#include <cstring>
+#include <memory>
+
+#include "common/MessageService.h"
+#include "common/OptionSettei.h"
+#include "common/ui/ModalDialogs.h"
+#include "common/ui/SjisText.h"
+#include "estimate/ui/EstimateIds.h"
+#include "estimate/ui/GoukeiMeishouDlg.h"
+#include "estimate/ui/KoujiNaviWnd.h"
+#include "estimate/ui/SekisanStandIns.h"
+#include "platform/JobFileName.h"
+#include "platform/ui/Help.h"
+#include "settings/KouchinDb.h"
+#include "settings/ui/HasuuShoriDlg.h"
+
+using namespace EstimateIds;
+
+namespace {
+
+constexpr int kTemplate = 123;
+constexpr int kKoumokuCount = 1000;
+constexpr int kKouchinRows = 100;
+constexpr int kHelpContext = 72575;
+constexpr int kTitleBytes = 256;
+
+class BusyCursor {
+public:
+    BusyCursor() { QGuiApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~BusyCursor() { QGuiApplication::restoreOverrideCursor(); }
+};
+
+enum Recompute { kRecomputeRounding, kRecomputeGoukei, kRecomputeFukugou };
+
+}  // namespace
+
+CSekisanNyuuryokuView::CSekisanNyuuryokuView(const WorkAreaDoc& doc, QWidget* parent)
+    : CSekisanNyuuryokuView(doc, parent, StandInChildFactory(), nullptr)
+{
+}
+
+CSekisanNyuuryokuView::CSekisanNyuuryokuView(const WorkAreaDoc& doc, QWidget* parent, SekisanChildFactory factory,
+                                             ISekisanOptionSources* sources)
+    : WorkAreaView(kTemplate, parent), doc_(doc), factory_(std::move(factory)),
+      sources_(sources ? sources : &DefaultSekisanOptionSources())
+{
+    shared_.job = &job_;
+    shared_.options = &options_;
+    shared_.customer = &customer_;
+    shared_.zei = &zei_;
+    shared_.shikyuuName = &shikyuu_;
+    zei_ = DefaultZeiSettei();
+}
+
+CSekisanNyuuryokuView::~CSekisanNyuuryokuView()
+{
+    if (open_) SaveAll();
+}
+
+std::vector<MenuEntry> CSekisanNyuuryokuView::MenuSpec() const
+{
+    if (ISekisanChild* child = ChildOfMode()) {
+        std::vector<MenuEntry> menu = child->Menu();
+        if (!menu.empty()) return menu;
+    }
+    return {
+        MenuEntry::Popup(QStringLiteral("ファイル"),
+                         {MenuEntry::Command(kCmdPrint, QStringLiteral("印刷")),
+                          MenuEntry::Command(kCmdCsv, QStringLiteral("CSV出力")),
+                          MenuEntry::Separator(),
+                          MenuEntry::Command(kCmdRenketuOut, QStringLiteral("連結出力")),
+                          MenuEntry::Command(kCmdRenketuIn, QStringLiteral("連結取込")),
+                          MenuEntry::Separator(),
+                          MenuEntry::Command(kCmdEndWork, QStringLiteral("積算入力の終了"))}),
+        MenuEntry::Popup(QStringLiteral("設定"),
+                         {MenuEntry::Command(kCmdHasuu, QStringLiteral("端数処理")),
+                          MenuEntry::Command(kCmdDentaku, QStringLiteral("電卓による数値入力")),
+                          MenuEntry::Command(kCmdTaniSelect, QStringLiteral("単位マスターから選択")),
+                          MenuEntry::Command(kCmdBikouSelect, QStringLiteral("注釈・備考マスターから選択"))}),
+        MenuEntry::Popup(QStringLiteral("ヘルプ"),
+                         {MenuEntry::Command(kCmdHelp, QStringLiteral("ミトセユーザーズガイド"))}),
+    };
+}
+
+ISekisanChild* CSekisanNyuuryokuView::ChildOfMode() const
+{
+    switch (mode_) {
+    case 1: return kousei_;
+    case 2: return koumoku_;
+    case 3: return soukatu_;
+    case 4: return insatsu_;
+    case 5: return preview_;
+    default: return nullptr;
+    }
+}
+
+void CSekisanNyuuryokuView::OnInitialUpdate()
+{
+    if (navi_) return;
+    navi_ = new CKoujiNaviWnd(this, width(), 0);
+    navi_->setEnabled(false);
+    navi_->show();
+    connect(navi_, &CKoujiNaviWnd::kirikae, this, [this](int displayMode) {
+        SekisanNotify n = MakeNotify(kNavi, kNotifyKirikae);
+        n.value = displayMode;
+        OnNotify(n);
+    });
+    connect(navi_, &CKoujiNaviWnd::roumuChanged, this, [this](const unsigned char* block) {
+        SekisanNotify n = MakeNotify(kNavi, kNotifyRoumu);
+        n.data = block;
+        OnNotify(n);
+    });
+    connect(navi_, &CKoujiNaviWnd::fukugouKouchinChanged, this, [this] {
+        OnNotify(MakeNotify(kNavi, kNotifyFukugouKouchin));
+    });
+    // The job is read after the frame has shown the view.
+    QTimer::singleShot(5, this, [this] { OpenJob(); });
+}
+
+bool CSekisanNyuuryokuView::OpenJob()
+{
+    if (tried_ || !navi_) return open_;
+    tried_ = true;
+    BusyCursor busy;
+    job_.SetKey(doc_.ledgerKey);
+    job_.SetSide(doc_.handOver.side);
+    if (!job_.ReadJobHeader()) {
+        ShowMessage(kSekisanOpenFailure, kProductCaption, MsgIcon::Warning);
+        emit closeRequested();
+        return false;
+    }
+    KoujiJouhouRec& header = job_.Header();
+    const QString suffix = header.side != 0 ? QStringLiteral(" ［請求作業中］") : QStringLiteral(" ［見積作業中］");
+    const QString name = QStringLiteral("積算入力");
+    setWindowTitle(FitSjisBytes(name + suffix, kTitleBytes - 1));
+    if (window() != this) window()->setWindowTitle(FitSjisBytes(window()->windowTitle() + suffix, kTitleBytes - 1));
+
+    // The navigator is remade for the job's calculation method (it decides the 切換 button).
+    const int method = header.keisanHoushiki;
+    if (navi_->Method() != ((method == 1 || method == 2) ? method : 0)) {
+        auto* old = navi_;
+        navi_ = new CKoujiNaviWnd(this, width(), method);
+        navi_->setEnabled(false);
+        navi_->show();
+        connect(navi_, &CKoujiNaviWnd::kirikae, this, [this](int displayMode) {
+            SekisanNotify n = MakeNotify(kNavi, kNotifyKirikae);
+            n.value = displayMode;
+            OnNotify(n);
+        });
+        connect(navi_, &CKoujiNaviWnd::roumuChanged, this, [this](const unsigned char* block) {
+            SekisanNotify n = MakeNotify(kNavi, kNotifyRoumu);
+            n.data = block;
+            OnNotify(n);
+        });
+        connect(navi_, &CKoujiNaviWnd::fukugouKouchinChanged, this, [this] {
+            OnNotify(MakeNotify(kNavi, kNotifyFukugouKouchin));
+        });
+        delete old;
+    }
+    navi_->SetJobHeader(&header);
+
+    customer_ = TokuisakiRec{};
+    if (header.tokuisakiCode != 0) {
+        CTokuisakiDb db;
+        if (db.Open(0) == 1) {
+            if (db.ReadByCode(header.tokuisakiCode, &customer_) != 1) customer_ = TokuisakiRec{};
+            db.Close();
+        }
+    }
+    LoadSekisanOptions(options_, job_.FileName(), job_.Side(), header.tokuisakiCode, *sources_);
+    ZeiSettei().Load(zei_);
+    shikyuu_ = Utf8ToCp932("支給品").value_or(std::string());
+    std::string kind5 = sources_->ReadShikyuuKind();
+    if (!kind5.empty()) shikyuu_ = kind5.substr(0, SjisFitLength(kind5, 20));
+
+    CreateChildren();
+    open_ = true;
+    SetMode(1);
+    navi_->setEnabled(true);
+    return true;
+}
+
+void CSekisanNyuuryokuView::CreateChildren()
+{
+    kousei_ = factory_.kousei(this, shared_);
+    soukatu_ = factory_.soukatu(this, shared_);
+    soukatu_->ChangeKeisanFlag(navi_->DisplayMode());
+    soukatu_->SetChokusetsuKoujihi(options_.chokusetsuKoujihi);
+    soukatu_->Load();
+    koumoku_ = factory_.koumoku(this, shared_);
+    insatsu_ = factory_.insatsu(this, shared_);
+    if (options_.jishaRead) insatsu_->SetJishaIndex(options_.jishaIndex);
+    preview_ = factory_.preview(this, shared_);
+    for (ISekisanChild* c : std::initializer_list<ISekisanChild*>{kousei_, soukatu_, koumoku_, insatsu_, preview_})
+        c->Widget()->hide();
+    LayoutChildren();
+}
+
+void CSekisanNyuuryokuView::LayoutChildren()
+{
+    if (navi_) navi_->setGeometry(0, 0, std::max(0, width() - 2), navi_->height());
+    if (!kousei_) return;
+    const int top = navi_ ? navi_->height() : 0;
+    const QRect pane(0, top, width(), std::max(0, height() - top));
+    for (ISekisanChild* c : std::initializer_list<ISekisanChild*>{kousei_, soukatu_, koumoku_, insatsu_})
+        c->Widget()->setGeometry(pane);
+    // A narrow preview takes the navigator's strip as well.
+    preview_->Widget()->setGeometry(width() >= 640 ? pane : rect());
+}
+
+void CSekisanNyuuryokuView::resizeEvent(QResizeEvent* event)
+{
+    LayoutChildren();
+    WorkAreaView::resizeEvent(event);
+}
+
+void CSekisanNyuuryokuView::SetMode(int mode, std::int32_t item)
+{
+    if (mode == mode_ || !open_) return;
+    if (mode_ == 2) koumoku_->SaveItem();
+    switch (mode) {
+    case 1:
+        koumoku_->ClearItem();
+        kousei_->Show(item);
+        break;
+    case 2: {
+        KoumokuInfo info = kousei_->CurrentKoumoku();
+        if (item != 0 && info.key != item) info.key = item;
+        navi_->SetItem(info);
+        koumoku_->SetFamily(navi_->DisplayMode());
+        koumoku_->Show(item != 0 ? item : koumoku_->OpenItemKey());
+        navi_->SetItemFlag(koumoku_->DisplayByte());
+        unsigned char block[kRoumuBlockSize];
+        koumoku_->GetRoumuBlock(block);
+        navi_->SetItemLabour(block);
+        break;
+    }
+    case 3: soukatu_->Show(item); break;
+    case 4:
+        insatsu_->Show(true, navi_->DisplayMode());
+        insatsu_->Widget()->setFocus();
+        break;
+    case 5:
+        preview_->Show(true);
+        preview_->Widget()->setFocus();
+        break;
+    default: return;
+    }
+    switch (mode_) {
+    case 1: kousei_->Widget()->hide(); break;
+    case 2:
+        koumoku_->Widget()->hide();
+        navi_->ClearItem();
+        break;
+    case 3: soukatu_->Widget()->hide(); break;
+    case 4: insatsu_->Show(false, navi_->DisplayMode()); break;
+    case 5: preview_->Show(false); break;
+    default: break;
+    }
+    mode_ = mode;
+    emit menuChanged();
+}
+
+bool CSekisanNyuuryokuView::OnCommand(int id)
+{
+    if (ISekisanChild* child = ChildOfMode(); child && child->HandleCommand(id)) return true;
+    COptionSettei& opt = GlobalOptionSettei();
+    switch (id) {
+    case kCmdEndWork: OnEndWork(); return true;
+    case kCmdPrint:
+        if (!open_ || mode_ == 4 || mode_ == 5) return true;
+        SaveAll();
+        printReturnMode_ = mode_;
+        SetMode(4);
+        return true;
+    case kCmdEndPrint:
+        if (mode_ == 4 || mode_ == 5) SetMode(printReturnMode_);
+        return true;
+    case kCmdHasuu: OnHasuu(); return true;
+    case kCmdDentaku: opt.ToggleDentakuInput(); return true;
+    case kCmdTaniSelect: opt.ToggleTaniSelect(); return true;
+    case kCmdBikouSelect: opt.ToggleChuushakuBikouSelect(); return true;
+    case kCmdSmallText:
+    case kCmdLargeText: opt.SetFormTextSize(id == kCmdLargeText ? 1 : 0); return true;
+    case kCmdRenketuOut:
+        if (mode_ != 1) return true;
+        // The export wizard comes with the transfer work; what it copies is saved first.
+        SaveItemSummaryKousei();
+        job_.SaveJobHeader();
+        return true;
+    case kCmdRenketuIn: return true;  // the import wizard comes with the transfer work
+    case kCmdHelp: OpenHelp(kHelpContext); return true;
+    case kCmdFileSave: return true;
+    case kCmdGoukeiMeishou:
+        if (mode_ != 2) return false;
+        RunGoukeiMeishouDlg(mapToGlobal(QPoint(0, 0)));
+        return true;
+    default: break;
+    }
+    if (id >= kCmdMoveFirst && id <= kCmdMoveLast) {
+        opt.SetActiveCellMoveByCommand(static_cast<unsigned>(id));
+        if (kousei_) {
+            kousei_->ApplyCursorMovement();
+            koumoku_->ApplyCursorMovement();
+            soukatu_->ApplyCursorMovement();
+        }
+        return true;
+    }
+    return WorkAreaView::OnCommand(id);
+}
+
+bool CSekisanNyuuryokuView::IsCommandEnabled(int id) const
+{
+    if (ISekisanChild* child = ChildOfMode()) {
+        bool enabled = true;
+        if (child->CommandState(id, enabled)) return enabled;
+    }
+    switch (id) {
+    case kCmdRenketuOut:
+    case kCmdRenketuIn: return mode_ == 1;
+    case kCmdHasuu: return true;
+    case kCmdEndPrint: return mode_ == 4 || mode_ == 5;
+    default: return WorkAreaView::IsCommandEnabled(id);
+    }
+}
+
+std::int64_t CSekisanNyuuryokuView::OnNotify(const SekisanNotify& n)
+{
+    if (!open_) return 0;
+    switch (n.code) {
+    case kNotifyKirikae:
+        if (mode_ == 2) koumoku_->OnFamilyChanged(n.value);
+        soukatu_->ChangeKeisanFlag(n.value);
+        return 1;
+    case kNotifyUnitSheet:
+        navi_->SetDisplayMode(n.value);
+        return 1;
+    case kNotifyRoumu:
+        if (mode_ == 2 && n.data) koumoku_->ApplyRoumuSettings(static_cast<const unsigned char*>(n.data));
+        return 1;
+    case kNotifyFukugouKouchin:
+        RecomputeFukugouAll();
+        return 1;
+    case kNotifySetMode:
+        SetMode(n.value, static_cast<std::int32_t>(n.key));
+        return 1;
+    case kNotifyKouseiChanged:
+        soukatu_->Relay(n);
+        koumoku_->ClearItem();
+        return 1;
+    case kNotifyPrintEnd:
+        OnCommand(kCmdEndPrint);
+        return 1;
+    case kNotifyOpenItem:
+        if (kousei_->SelectKoumoku(static_cast<std::int32_t>(n.key))) SetMode(2, static_cast<std::int32_t>(n.key));
+        return 1;
+    case kNotifyJobTotals:
+        job_.SetJobTotals(n.amounts);
+        navi_->SetJobTotals(n.amounts);
+        return 1;
+    case kNotifyZeiMode:
+        job_.SetZeiMode(n.value);
+        return 1;
+    case kNotifyKurikaeshi:
+    case kNotifyFuzoku:
+    case kNotifyBugakeLastRow:
+    case kNotifyTantaiLastRow:
+    case kNotifyFukugouLastRow:
+    case kNotifyKousuuChousei:
+        kousei_->Relay(n);
+        return 1;
+    case kNotifyPreviewEnd:
+        if (mode_ == 5) SetMode(4);
+        return 1;
+    case kNotifyJobDataChanged:
+        if (n.key == job_.Key()) {
+            job_.MarkHeaderChanged();
+            job_.MarkNamesChanged();
+            navi_->SetJobName(&job_.Header());
+        }
+        return 1;
+    case kNotifyGoukeiSettei: {
+        auto* rec = static_cast<const GoukeiSetteiRec*>(n.data);
+        if (!rec || SameGoukeiSettei(*rec, options_.goukei)) return 1;
+        SetGoukeiSettei(rec);
+        RecomputeAll(kRecomputeGoukei, nullptr, 0);
+        return 1;
+    }
+    case kNotifyKouseiRequest: return 1;
+    case kNotifyRenketuIn:
+        if (mode_ == 1) OnCommand(kCmdRenketuIn);
+        return 1;
+    case kNotifyRenketuOut:
+        if (mode_ == 1) OnCommand(kCmdRenketuOut);
+        return 1;
+    case kNotifyMerge: {
+        SekisanNotify copy = n;
+        MergeEstimate(copy);
+        return 0;
+    }
+    case kNotifySaveAll: {
+        BusyCursor busy;
+        SaveAll();
+        return 1;
+    }
+    default: return 0;
+    }
+}
+
+void CSekisanNyuuryokuView::MergeEstimate(SekisanNotify& notify)
+{
+    // The path names another company's estimate without its extension. It is kept whole (a
+    // cut path could name some other file), and its last part must be a job file name whose
+    // header exists; the merge itself comes with the link import, until then nothing is taken.
+    const std::filesystem::path path = std::filesystem::path(notify.path);
+    const std::string name = path.filename().string();
+    if (!IsValidJobFileName(name)) return;
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(std::filesystem::path(notify.path + ".KJH"), ec)) return;
+}
+
+void CSekisanNyuuryokuView::OnItemBugakeTotals(std::int32_t key, const std::int64_t totals[3])
+{
+    kousei_->SetItemTotals(key, 1, totals, 3);
+    soukatu_->SetItemTotals(key, 1, totals, 3);
+    if (kousei_->CurrentKoumoku().key == key) RefreshNaviItem();
+}
+
+void CSekisanNyuuryokuView::OnItemResultTotals(std::int32_t key, const std::int64_t totals[2])
+{
+    kousei_->SetItemTotals(key, 2, totals, 2);
+    soukatu_->SetItemTotals(key, 2, totals, 2);
+    if (kousei_->CurrentKoumoku().key == key) RefreshNaviItem();
+}
+
+void CSekisanNyuuryokuView::RefreshNaviItem()
+{
+    KoumokuInfo info = kousei_->CurrentKoumoku();
+    if (info.key != 0) navi_->SetItem(info);
+}
+
+void CSekisanNyuuryokuView::OnHasuu()
+{
+    if (!open_) return;
+    CHasuuShoriDlg dlg(this);
+    dlg.set = job_.Header().hasuuSettei;
+    const QPoint at = mapToGlobal(QPoint(0, 1));
+    dlg.x = at.x();
+    dlg.y = at.y();
+    if (RunModal(dlg) != QDialog::Accepted) return;
+    bool changed = false;
+    for (int i = 0; i < 4; ++i) {
+        if (std::memcmp(&dlg.set[i], &job_.Header().hasuuSettei[i], sizeof dlg.set[i]) != 0) {
+            job_.Header().hasuuSettei[i] = dlg.set[i];
+            changed = true;
+        }
+    }
+    if (!changed) return;
+    // The summary's totals report that follows marks the header changed; the new steps are
+    // part of the header whatever the summary reports.
+    job_.MarkHeaderChanged();
+    RecomputeAll(kRecomputeRounding, nullptr, 0);
+}
+
+void CSekisanNyuuryokuView::RecomputeAll(int what, const KouchinRec* table, int rows)
+{
+    BusyCursor busy;
+    std::int32_t openKey = 0;
+    if (mode_ == 2) {
+        openKey = koumoku_->OpenItemKey();
+        koumoku_->SaveItem();
+    }
+    for (int i = 1; i <= kKoumokuCount; ++i) {
+        KoumokuInfo row = kousei_->GetKoumoku(i);
+        if (row.kind != 1 || row.key == 0) continue;
+        KoumokuTotals totals;
+        switch (what) {
+        case kRecomputeRounding:
+            if (koumoku_->RecomputeRounding(row.key, totals)) kousei_->StoreBugakeTotals(i, totals);
+            break;
+        case kRecomputeGoukei: koumoku_->RefreshGoukeiRows(row.key); break;
+        case kRecomputeFukugou:
+            if (koumoku_->RecomputeFukugou(row.key, table, rows, totals)) kousei_->StoreFukugouTotals(i, totals);
+            break;
+        default: break;
+        }
+    }
+    soukatu_->Recompute();
+    if (mode_ == 2) {
+        reopenKey_ = openKey;
+        QTimer::singleShot(50, this, [this] {
+            if (koumoku_) koumoku_->LoadItem(reopenKey_);
+        });
+        RefreshNaviItem();
+    }
+}
+
+void CSekisanNyuuryokuView::RecomputeFukugouAll()
+{
+    if (job_.Header().keisanHoushiki != 2 || mode_ != 2) return;
+    std::vector<KouchinRec> table(kKouchinRows);
+    std::memset(table.data(), 0, table.size() * sizeof(KouchinRec));
+    int taken = 0;
+    CKouchinDb db;
+    if (db.Open(0) == 1) {
+        if (db.Seek(0, 4) == 1) {
+            KouchinRec rec;
+            while (taken < kKouchinRows && db.Read(rec, 0) == 1) {
+                if (rec.key != 0 && rec.row >= 1 && rec.row <= kKouchinRows) table[taken++] = rec;
+                db.MoveNext();
+            }
+        }
+        db.Close();
+    }
+    RecomputeAll(kRecomputeFukugou, table.data(), taken);
+}
+
+void CSekisanNyuuryokuView::SetGoukeiSettei(const GoukeiSetteiRec* rec)
+{
+    if (rec && !SameGoukeiSettei(*rec, options_.goukei)) options_.goukei = *rec;
+}
+
+void CSekisanNyuuryokuView::RunGoukeiMeishouDlg(const QPoint& at)
+{
+    CGoukeiMeishouDlg dlg(this);
+    const GoukeiSetteiRec& g = options_.goukei;
+    dlg.zairyouName = SjisToQString(SjisFieldText(g.zairyouName));
+    dlg.keihiName = SjisToQString(SjisFieldText(g.keihiName));
+    dlg.zairyouSwitch = g.zairyouNashi != 0 ? 1 : 0;
+    dlg.keihiSwitch = g.keihiNashi != 0 ? 1 : 0;
+    dlg.position = at;
+    if (dlg.DoModal() != QDialog::Accepted) return;
+    GoukeiSetteiRec block;
+    std::memset(&block, 0, sizeof block);
+    CopySjisField(block.zairyouName, QStringToSjis(FitSjisBytes(dlg.zairyouName, 20)).value_or(std::string()));
+    CopySjisField(block.keihiName, QStringToSjis(FitSjisBytes(dlg.keihiName, 20)).value_or(std::string()));
+    block.zairyouNashi = dlg.zairyouSwitch == 1 ? 1 : 0;
+    block.keihiNashi = dlg.keihiSwitch == 1 ? 1 : 0;
+    SekisanNotify n = MakeNotify(kKoumokuPane, kNotifyGoukeiSettei);
+    n.data = &block;
+    OnNotify(n);
+}
+
+void CSekisanNyuuryokuView::SaveItemSummaryKousei()
+{
+    koumoku_->SaveItem();
+    soukatu_->Save();
+    kousei_->Save();
+}
+
+bool CSekisanNyuuryokuView::SaveOptions()
+{
+    options_.jishaIndex = insatsu_->GetJishaIndex();
+    return SaveSekisanOptions(options_, job_.FileName(), job_.Side(), job_.Header().tokuisakiCode, *sources_);
+}
+
+void CSekisanNyuuryokuView::SaveAll()
+{
+    if (!open_) return;
+    SaveItemSummaryKousei();
+    job_.SetSide(doc_.handOver.side);
+    job_.SaveJobHeader();
+    SaveOptions();
+}
+
+void CSekisanNyuuryokuView::OnEndWork()
+{
+    if (!open_) {
+        emit closeRequested();
+        return;
+    }
+    SaveAll();
+    koumoku_->RestoreHeight();
+    emit workAreaRequested(kWorkAreaSekisanKanri, doc_.handOver.returnFlag, doc_.handOver);
+}

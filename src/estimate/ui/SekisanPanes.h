@@ -1,0 +1,154 @@
+// What the estimate input view asks of its children. Each child of the work area is reached
+// through its own interface, so that the composition, summary and item panes and the print
+// windows can take the place of the stand-ins one at a time.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "common/ui/MenuSpec.h"
+
+class QWidget;
+class SekisanJob;
+struct SekisanOptions;
+struct TokuisakiRec;
+struct ZeiSetteiRec;
+struct KouchinRec;
+
+// One WM_NOTIFY of a child: the sender's id, the code, and the values that travel with it.
+struct SekisanNotify {
+    int id = 0;
+    int code = 0;
+    std::int64_t key = 0;          // a job-item or job key
+    int value = 0;                 // a mode, a flag, a row number
+    std::int64_t amounts[4] = {};  // totals, in the order the sender reports them
+    const void* data = nullptr;    // a record the sender owns (labour block, total-line settings)
+    std::string path;              // the link import's estimate
+};
+
+inline SekisanNotify MakeNotify(int id, int code, int value = 0)
+{
+    SekisanNotify n;
+    n.id = id;
+    n.code = code;
+    n.value = value;
+    return n;
+}
+
+// The view's copies that the children read and change in place.
+struct SekisanShared {
+    SekisanJob* job = nullptr;
+    SekisanOptions* options = nullptr;
+    TokuisakiRec* customer = nullptr;
+    ZeiSetteiRec* zei = nullptr;
+    std::string* shikyuuName = nullptr;  // the supply-kind name (CP932)
+};
+
+// The four amounts of a job item as a pane stores them (見積 and 実行 of each pair).
+struct KoumokuTotals {
+    std::int64_t v[4] = {};
+};
+
+// A composition row as the view and the navigator need it.
+struct KoumokuInfo {
+    std::int32_t key = 0;
+    int kind = 0;         // 1 工事項目, 2 大区分, 3 小区分; 0 an empty row
+    std::string name;     // CP932
+    std::int64_t bugakeAmount = 0;
+    std::int64_t resultAmount = 0;
+};
+
+// Common to every child.
+class ISekisanChild {
+public:
+    virtual ~ISekisanChild() = default;
+    virtual QWidget* Widget() = 0;
+    // A command routed to the child shown; true when it handled it.
+    virtual bool HandleCommand(int /*id*/) { return false; }
+    // Whether the child decides the command's state; `enabled` is its answer.
+    virtual bool CommandState(int /*id*/, bool& /*enabled*/) const { return false; }
+    virtual void SetActive(bool /*active*/) {}
+    virtual std::vector<MenuEntry> Menu() const { return {}; }
+};
+
+// Composition pane (6002).
+class IKouseiPane : public ISekisanChild {
+public:
+    virtual void Show(std::int32_t item) = 0;
+    virtual void Save() = 0;
+    // Makes the row of the key the open item; false when no row has it.
+    virtual bool SelectKoumoku(std::int32_t key) = 0;
+    // Row `index` (1 … 1000).
+    virtual KoumokuInfo GetKoumoku(int index) const = 0;
+    virtual KoumokuInfo CurrentKoumoku() const = 0;
+    virtual void StoreBugakeTotals(int index, const KoumokuTotals& totals) = 0;
+    virtual void StoreFukugouTotals(int index, const KoumokuTotals& totals) = 0;
+    // New totals of the open item: pair 1 (three values) or pair 2 (two values).
+    virtual void SetItemTotals(std::int32_t key, int pair, const std::int64_t* totals, int count) = 0;
+    // The rows' own reports (repetition, accessories, last rows, labour-hours adjustment).
+    virtual void Relay(const SekisanNotify& notify) = 0;
+    virtual void ApplyCursorMovement() = 0;
+};
+
+// Summary pane (6003).
+class ISoukatuPane : public ISekisanChild {
+public:
+    virtual void Show(std::int32_t item) = 0;
+    virtual void Load() = 0;
+    virtual void Save() = 0;
+    virtual void Recompute() = 0;
+    virtual void ChangeKeisanFlag(int displayMode) = 0;
+    virtual void SetChokusetsuKoujihi(int on) = 0;
+    virtual void SetItemTotals(std::int32_t key, int pair, const std::int64_t* totals, int count) = 0;
+    virtual void Relay(const SekisanNotify& notify) = 0;
+    virtual void ApplyCursorMovement() = 0;
+};
+
+// Item pane (6006).
+inline constexpr int kRoumuBlockSize = 97;
+
+class IKoumokuPane : public ISekisanChild {
+public:
+    virtual void Show(std::int32_t item) = 0;
+    virtual void LoadItem(std::int32_t key) = 0;
+    virtual void SaveItem() = 0;
+    virtual void ClearItem() = 0;
+    virtual std::int32_t OpenItemKey() const = 0;
+    virtual void SetFamily(int displayMode) = 0;
+    virtual void OnFamilyChanged(int displayMode) = 0;
+    virtual unsigned char DisplayByte() const = 0;
+    virtual void GetRoumuBlock(unsigned char block[kRoumuBlockSize]) const = 0;
+    virtual void ApplyRoumuSettings(const unsigned char block[kRoumuBlockSize]) = 0;
+    // Recomputations of one item from its files; true with the item's new totals.
+    virtual bool RecomputeRounding(std::int32_t key, KoumokuTotals& totals) = 0;
+    virtual void RefreshGoukeiRows(std::int32_t key) = 0;
+    virtual bool RecomputeFukugou(std::int32_t key, const KouchinRec* table, int rows, KoumokuTotals& totals) = 0;
+    virtual void RestoreHeight() = 0;
+    virtual void ApplyCursorMovement() = 0;
+};
+
+// Print window (2301) and preview window (2302).
+class IInsatsuWnd : public ISekisanChild {
+public:
+    virtual void Show(bool show, int displayMode) = 0;
+    virtual void SetJishaIndex(int index) = 0;
+    virtual int GetJishaIndex() const = 0;
+};
+
+class IPreviewWnd : public ISekisanChild {
+public:
+    virtual void Show(bool show) = 0;
+};
+
+// Makes the children; the default makes the stand-ins.
+struct SekisanChildFactory {
+    std::function<IKouseiPane*(QWidget* parent, const SekisanShared&)> kousei;
+    std::function<ISoukatuPane*(QWidget* parent, const SekisanShared&)> soukatu;
+    std::function<IKoumokuPane*(QWidget* parent, const SekisanShared&)> koumoku;
+    std::function<IInsatsuWnd*(QWidget* parent, const SekisanShared&)> insatsu;
+    std::function<IPreviewWnd*(QWidget* parent, const SekisanShared&)> preview;
+};
+SekisanChildFactory StandInChildFactory();

@@ -1,0 +1,422 @@
+#include <QCoreApplication>
+#include <QRadioButton>
+#include <QSignalSpy>
+#include <QTest>
+#include <gtest/gtest.h>
+#include <memory>
+
+#include "common/Folders.h"
+#include "common/ui/PaneButton.h"
+#include "estimate/EstimateFixture.h"
+#include "estimate/GoukeiMeishouFile.h"
+#include "estimate/ui/EstimateIds.h"
+#include "estimate/ui/GoukeiMeishouDlg.h"
+#include "estimate/ui/KoujiNaviWnd.h"
+#include "estimate/ui/SekisanNyuuryokuView.h"
+#include "estimate/ui/SekisanStandIns.h"
+#include "platform/FileIo.h"
+#include "settings/ui/HasuuShoriDlg.h"
+#include "support/PackedValue.h"
+#include "support/ScriptedDialogs.h"
+
+using namespace EstimateIds;
+
+namespace {
+
+class SekisanViewTest : public EstimateTest {
+protected:
+    // Work area 2 on the job as the ledger opens it.
+    static std::unique_ptr<CSekisanNyuuryokuView> MakeView(std::int64_t key, int side = 0)
+    {
+        WorkAreaDoc doc;
+        doc.kind = kWorkAreaSekisanNyuuryoku;
+        doc.ledgerKey = key;
+        doc.handOver = {side, 0, 1};
+        auto view = std::make_unique<CSekisanNyuuryokuView>(doc);
+        view->resize(1200, 600);
+        return view;
+    }
+    // Shown: timer 10010 opens the job (or says why not).
+    void Start(CSekisanNyuuryokuView& v)
+    {
+        v.OnInitialUpdate();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return v.Mode() != 0 || !messages.Messages().empty(); }, 5000));
+    }
+    std::unique_ptr<CSekisanNyuuryokuView> OpenView(std::int64_t key, int side = 0)
+    {
+        auto view = MakeView(key, side);
+        Start(*view);
+        return view;
+    }
+    static StandInKouseiPane* Kousei(CSekisanNyuuryokuView& v) { return dynamic_cast<StandInKouseiPane*>(v.Kousei()); }
+    static StandInSoukatuPane* Soukatu(CSekisanNyuuryokuView& v) { return dynamic_cast<StandInSoukatuPane*>(v.Soukatu()); }
+    static StandInKoumokuPane* Koumoku(CSekisanNyuuryokuView& v) { return dynamic_cast<StandInKoumokuPane*>(v.Koumoku()); }
+    // Three rows: two job items and a heading between them.
+    static void AddRows(CSekisanNyuuryokuView& v)
+    {
+        auto& rows = Kousei(v)->rows;
+        rows[1] = {101, 1, Sjis("幹線設備"), 50000000, 40000000};
+        rows[2] = {102, 2, Sjis("見出し"), 0, 0};
+        rows[3] = {103, 1, Sjis("動力設備"), 0, 0};
+    }
+    static void Grab(QWidget& w, const char* name)
+    {
+        const QString path = QCoreApplication::applicationDirPath() + "/grab_" + name + ".png";
+        EXPECT_TRUE(w.grab().save(path));
+    }
+};
+
+TEST_F(SekisanViewTest, OpensTheJobInTheComposition)
+{
+    for (int side : {0, 1}) {
+        std::int64_t key = MakeJob(side, 1, side == 0 ? "JOBA" : "JOBB");
+        auto view = OpenView(key, side);
+        EXPECT_TRUE(view->windowTitle().endsWith(side ? QStringLiteral(" ［請求作業中］") : QStringLiteral(" ［見積作業中］")));
+        EXPECT_EQ(view->Mode(), 1);
+        EXPECT_EQ(view->Navi()->JobName(), Sjis("本社ビル電気設備工事"));
+        EXPECT_TRUE(view->Navi()->isEnabled());
+        EXPECT_EQ(Kousei(*view)->calls, std::vector<std::string>{"Show 0"});
+        EXPECT_EQ(Soukatu(*view)->Count("Load"), 1);
+        EXPECT_EQ(view->ShikyuuName(), Sjis("支給品"));
+        EXPECT_TRUE(messages.Messages().empty());
+        if (side == 1) Grab(*view, "sekisan_view");
+    }
+}
+
+TEST_F(SekisanViewTest, AJobThatCannotBeReadClosesAndWritesNothing)
+{
+    struct Case {
+        const char* what;
+        bool deleteRow;
+        bool wrongTag;
+        std::size_t messageCount;
+    } cases[] = {{"deleted ledger row", true, false, 1}, {"wrong tag", false, true, 2}};
+    for (const Case& c : cases) {
+        messages.Clear();
+        std::int64_t key = MakeJob();
+        if (c.deleteRow) DeleteLedgerRow(key);
+        if (c.wrongTag) {
+            const auto path = Folders::Mitsumori() / "JOB0000000001.KJH";
+            std::string bytes = *ReadWholeFile(path);
+            bytes.replace(376, 4, "X012");
+            ASSERT_TRUE(WriteFileAtomic(path, bytes));
+        }
+        // The job's files and the ledger row (the database file's own bookkeeping may move).
+        const auto before = FolderSnapshot(Folders::Mitsumori());
+        const auto masters = FolderSnapshot(Folders::Master());
+        SekisanDaityouRec row{};
+        if (!c.deleteRow) row = LedgerRow(key);
+        {
+            auto view = MakeView(key);
+            QSignalSpy closes(view.get(), &WorkAreaView::closeRequested);
+            Start(*view);
+            EXPECT_EQ(view->Mode(), 0) << c.what;
+            EXPECT_EQ(view->windowTitle(), QString()) << c.what;
+            ASSERT_EQ(messages.Messages().size(), c.messageCount) << c.what;
+            EXPECT_EQ(messages.Messages().back().text, kSekisanOpenFailure);
+            EXPECT_EQ(messages.Messages().back().caption, "ミトセ");
+            EXPECT_EQ(closes.count(), 1) << c.what;  // back to the main menu
+        }
+        EXPECT_TRUE(FolderSnapshot(Folders::Mitsumori()) == before) << c.what;
+        EXPECT_TRUE(FolderSnapshot(Folders::Master()) == masters) << c.what;
+        if (!c.deleteRow) {
+            const SekisanDaityouRec after = LedgerRow(key);
+            EXPECT_EQ(std::memcmp(&after, &row, sizeof row), 0) << c.what;
+        }
+    }
+}
+
+TEST_F(SekisanViewTest, ModesSwitchOnceAndTheItemIsSavedWhenLeft)
+{
+    auto view = OpenView(MakeJob());
+    AddRows(*view);
+    StandInKoumokuPane* item = Koumoku(*view);
+    view->SetMode(1);
+    EXPECT_EQ(Kousei(*view)->Count("Show 0"), 1);
+
+    SekisanNotify open = MakeNotify(kSoukatuPane, kNotifyOpenItem);
+    open.key = 101;
+    view->OnNotify(open);
+    EXPECT_EQ(view->Mode(), 2);
+    EXPECT_EQ(item->Count("Show 101"), 1);
+    EXPECT_EQ(view->Navi()->ItemKey(), 101);
+    EXPECT_EQ(view->Navi()->LabourDisplay(), 1);
+    view->SetMode(2);
+    EXPECT_EQ(item->Count("SaveItem"), 0);
+    EXPECT_EQ(item->Count("Show 0"), 0);
+
+    open.key = 102;  // a heading is not opened
+    view->OnNotify(open);
+    EXPECT_EQ(item->Count("Show 102"), 0);
+
+    SekisanNotify toSummary = MakeNotify(kKoumokuPane, kNotifySetMode);
+    toSummary.value = 3;
+    view->OnNotify(toSummary);
+    EXPECT_EQ(view->Mode(), 3);
+    EXPECT_EQ(item->Count("SaveItem"), 1);
+    EXPECT_EQ(view->Navi()->ItemKey(), 0);
+    EXPECT_FALSE(item->isVisible());
+}
+
+TEST_F(SekisanViewTest, LinkCommandsWorkOnlyInTheComposition)
+{
+    auto view = OpenView(MakeJob());
+    EXPECT_TRUE(view->IsCommandEnabled(kCmdRenketuOut));
+    EXPECT_TRUE(view->IsCommandEnabled(kCmdRenketuIn));
+    view->OnNotify(MakeNotify(kKouseiPane, kNotifyRenketuOut));
+    EXPECT_EQ(Kousei(*view)->Count("Save"), 1);  // the export saves what it copies
+
+    SekisanNotify toSummary = MakeNotify(kKouseiPane, kNotifySetMode);
+    toSummary.value = 3;
+    view->OnNotify(toSummary);
+    EXPECT_FALSE(view->IsCommandEnabled(kCmdRenketuOut));
+    EXPECT_FALSE(view->IsCommandEnabled(kCmdRenketuIn));
+    EXPECT_TRUE(view->IsCommandEnabled(kCmdHasuu));
+    view->OnNotify(MakeNotify(kKouseiPane, kNotifyRenketuOut));
+    view->OnNotify(MakeNotify(kKouseiPane, kNotifyRenketuIn));
+    EXPECT_EQ(Kousei(*view)->Count("Save"), 1);
+}
+
+TEST_F(SekisanViewTest, CompositeRecomputationOnlyForCompositeJobsShowingAnItem)
+{
+    struct Case {
+        int method, mode;
+        int recomputed;
+    } cases[] = {{0, 2, 0}, {1, 2, 0}, {2, 1, 0}, {2, 3, 0}, {2, 2, 2}};
+    for (const Case& c : cases) {
+        auto view = OpenView(MakeJob(0, c.method));
+        AddRows(*view);
+        if (c.mode == 2) {
+            ASSERT_TRUE(Kousei(*view)->SelectKoumoku(101));
+            view->SetMode(2, 101);
+        } else {
+            view->SetMode(c.mode);
+        }
+        view->OnNotify(MakeNotify(kNavi, kNotifyFukugouKouchin));
+        StandInKoumokuPane* item = Koumoku(*view);
+        const int n = item->Count("RecomputeFukugou 101") + item->Count("RecomputeFukugou 103");
+        EXPECT_EQ(n, c.recomputed) << c.method << " " << c.mode;
+        EXPECT_EQ(Kousei(*view)->Count("StoreFukugouTotals 1 0") + Kousei(*view)->Count("StoreFukugouTotals 3 0"), n);
+        if (n) {
+            EXPECT_EQ(Soukatu(*view)->Count("Recompute"), 1);
+            EXPECT_EQ(item->fukugouTableRows, 0);  // an empty labour-rate master
+            EXPECT_TRUE(QTest::qWaitFor([&] { return item->Count("LoadItem 101") == 1; }, 5000));  // timer 10011 reopens the item
+        }
+    }
+}
+
+TEST_F(SekisanViewTest, NewJobTotalsMarkTheHeaderAndReachTheNavigator)
+{
+    auto view = OpenView(MakeJob());
+    EXPECT_FALSE(view->Job().HeaderChanged());
+    SekisanNotify totals = MakeNotify(kSoukatuPane, kNotifyJobTotals);
+    totals.amounts[0] = 990000;
+    totals.amounts[1] = 880000;
+    totals.amounts[2] = 770000;
+    totals.amounts[3] = 660000;
+    view->OnNotify(totals);
+    EXPECT_TRUE(view->Job().HeaderChanged());
+    EXPECT_EQ(Val(view->Job().Header().mitsumoriGoukei1), 990000);
+    EXPECT_EQ(Val(view->Job().Header().jikkouGoukei2), 660000);
+    view->OnCommand(kCmdEndWork);
+    KoujiJouhouRec back;
+    ASSERT_TRUE(CKoujiFile::ReadHeader(&back, "JOB0000000001", 0));
+    EXPECT_EQ(Val(back.mitsumoriGoukei2), 770000);
+}
+
+TEST_F(SekisanViewTest, RoundingDialogRecomputesOnlyWhenAStepChanged)
+{
+    auto view = OpenView(MakeJob());
+    AddRows(*view);
+    ScriptedDialogs dialogs;
+    dialogs.Answer([](QDialog& d) { Press(d, 1); });
+    view->OnCommand(kCmdHasuu);
+    EXPECT_EQ(Koumoku(*view)->Count("RecomputeRounding 101"), 0);
+    EXPECT_EQ(Soukatu(*view)->Count("Recompute"), 0);
+    EXPECT_FALSE(view->Job().HeaderChanged());
+
+    dialogs.Answer([](QDialog& d) {
+        static_cast<CHasuuShoriDlg&>(d).Button(0, 2)->click();
+        Press(d, 1);
+    });
+    view->OnCommand(kCmdHasuu);
+    EXPECT_EQ(Koumoku(*view)->Count("RecomputeRounding 101"), 1);
+    EXPECT_EQ(Koumoku(*view)->Count("RecomputeRounding 102"), 0);
+    EXPECT_EQ(Koumoku(*view)->Count("RecomputeRounding 103"), 1);
+    EXPECT_EQ(Kousei(*view)->Count("StoreBugakeTotals 3 0"), 1);
+    EXPECT_EQ(Soukatu(*view)->Count("Recompute"), 1);
+    EXPECT_TRUE(view->Job().HeaderChanged());
+    EXPECT_NE(Val(view->Job().Header().hasuuSettei[0].mode), 0);
+}
+
+TEST_F(SekisanViewTest, AnUnchangedJobWritesOptionsAndCustomerBlockOnly)
+{
+    std::int64_t key = MakeJob(0, 0, "JOB0000000001", 3);
+    const auto header = *ReadWholeFile(Folders::Mitsumori() / "JOB0000000001.KJH");
+    const SekisanDaityouRec row = LedgerRow(key);
+    {
+        auto view = OpenView(key);
+        QSignalSpy ledger(view.get(), &WorkAreaView::workAreaRequested);
+        view->OnCommand(kCmdEndWork);
+        ASSERT_EQ(ledger.count(), 1);
+        EXPECT_EQ(ledger[0][0].toInt(), kWorkAreaSekisanKanri);
+    }  // and once more when the view goes
+    EXPECT_EQ(*ReadWholeFile(Folders::Mitsumori() / "JOB0000000001.KJH"), header);
+    const SekisanDaityouRec after = LedgerRow(key);
+    EXPECT_EQ(std::memcmp(&after, &row, sizeof row), 0);
+    auto opt = ReadWholeFile(Folders::Mitsumori() / "JOB0000000001.OPT");
+    ASSERT_TRUE(opt);
+    EXPECT_EQ(opt->size(), 176u);
+    GoukeiSetteiRec customer;
+    InitGoukeiSettei(customer);
+    customer.zairyouNashi = 9;
+    EXPECT_TRUE(DefaultSekisanOptionSources().ReadCustomerGoukei(3, customer));
+    EXPECT_EQ(customer.zairyouNashi, 0);
+    EXPECT_TRUE(messages.Messages().empty());
+}
+
+TEST_F(SekisanViewTest, EndingAfterAPrintedQuotationWritesTheLedgerAmounts)
+{
+    for (int side : {0, 1}) {
+        std::int64_t key = MakeJob(side);
+        {
+            auto view = OpenView(key, side);
+            view->Job().RecordPrintedQuotation(1230000, 450000, PackedDate{2026, 12, 1});
+            view->OnCommand(kCmdEndWork);
+        }
+        SekisanDaityouRec row = LedgerRow(key);
+        EXPECT_EQ(Val(row.jikkouKingaku), 450000);
+        EXPECT_EQ(Val(side == 0 ? row.teishutsuKingaku : row.seikyuuKingaku), 1230000);
+        EXPECT_EQ(Val(side == 0 ? row.seikyuuKingaku : row.teishutsuKingaku), 0);
+        EXPECT_TRUE((side == 0 ? row.mitsumoriInsatsu : row.seikyuuInsatsu) == (PackedDate{2026, 12, 1}));
+    }
+}
+
+TEST_F(SekisanViewTest, AFailedHeaderSaveKeepsTheFlagAndShowsOneMessage)
+{
+    std::int64_t key = MakeJob();
+    auto view = OpenView(key);
+    view->OnNotify(MakeNotify(kSoukatuPane, kNotifyZeiMode, 2));
+    DeleteLedgerRow(key);
+    view->SaveAll();
+    EXPECT_TRUE(view->Job().HeaderChanged());
+    ASSERT_EQ(messages.Messages().size(), 1u);
+    EXPECT_EQ(messages.Messages()[0].text, kSekisanHeaderNotSaved);
+}
+
+TEST_F(SekisanViewTest, TotalLineNamesTakeOverAndRecomputeOnlyWhenChanged)
+{
+    auto view = OpenView(MakeJob());
+    AddRows(*view);
+    ASSERT_TRUE(Kousei(*view)->SelectKoumoku(101));
+    view->SetMode(2, 101);
+    ScriptedDialogs dialogs;
+
+    // OK with a switch changed and no name edited: the names file is not touched.
+    dialogs.Answer([](QDialog& d) {
+        Child<QRadioButton>(&d, kCtlKeihiNashi)->click();
+        Press(d, 1);
+    });
+    view->OnCommand(kCmdGoukeiMeishou);
+    EXPECT_FALSE(std::filesystem::exists(CGoukeiMeishouFile::BuildPath()));
+    EXPECT_EQ(view->Options().goukei.keihiNashi, 1);
+    EXPECT_EQ(Koumoku(*view)->Count("RefreshGoukeiRows 101"), 1);
+    EXPECT_EQ(Koumoku(*view)->Count("RefreshGoukeiRows 103"), 1);
+    EXPECT_EQ(Koumoku(*view)->Count("SaveItem"), 1);
+
+    // A name of 21 bytes is cut before the character across byte 20; the defaults follow.
+    dialogs.Answer([](QDialog& d) {
+        SetText(d, kCtlZairyouName, QStringLiteral("材料費の合計行"));
+        Press(d, 1);
+    });
+    view->OnCommand(kCmdGoukeiMeishou);
+    EXPECT_EQ(SjisFieldText(view->Options().goukei.zairyouName), Sjis("材料費の合計行"));
+    EXPECT_EQ(*ReadWholeFile(CGoukeiMeishouFile::BuildPath()),
+              Sjis("材料費の合計行") + "\r\n" + Sjis("経  費  計") + "\r\n");
+
+    // The same block again recomputes nothing.
+    dialogs.Answer([](QDialog& d) { Press(d, 1); });
+    view->OnCommand(kCmdGoukeiMeishou);
+    EXPECT_EQ(Koumoku(*view)->Count("RefreshGoukeiRows 101"), 2);
+}
+
+TEST(GoukeiMeishouDlgTest, StaysInsideTheRightEdge)
+{
+    EXPECT_EQ(CGoukeiMeishouDlg::PlacedLeft(100, 200, 1000), 100);
+    EXPECT_EQ(CGoukeiMeishouDlg::PlacedLeft(799, 200, 1000), 799);
+    EXPECT_EQ(CGoukeiMeishouDlg::PlacedLeft(900, 200, 1000), 799);
+}
+
+class KoujiNaviTest : public EstimateTest {};
+
+TEST_F(KoujiNaviTest, KirikaeOnlyForUnitAndCompositeJobs)
+{
+    QWidget parent;
+    struct Case {
+        int method;
+        bool button;
+        int second;
+        QString name;
+    } cases[] = {{0, false, 0, "歩掛計算"}, {1, true, 1, "単体計算"}, {2, true, 2, "複合計算"}};
+    for (const Case& c : cases) {
+        CKoujiNaviWnd navi(&parent, 1200, c.method);
+        EXPECT_EQ(navi.KirikaeButton() != nullptr, c.button);
+        QSignalSpy spy(&navi, &CKoujiNaviWnd::kirikae);
+        navi.OnKirikae();
+        EXPECT_EQ(navi.DisplayMode(), c.second);
+        EXPECT_EQ(spy.count(), c.button ? 1 : 0);
+    }
+}
+
+TEST_F(KoujiNaviTest, LabourDialogWithoutChangeSendsNothing)
+{
+    QWidget parent;
+    parent.resize(1200, 600);
+    CKoujiNaviWnd navi(&parent, 1200, 0);
+    unsigned char block[kRoumuBlockSize] = {};
+    navi.SetItem({101, 1, Sjis("幹線設備"), 50000000, 0});
+    navi.SetItemLabour(block);
+    EXPECT_TRUE(navi.KouchinButton()->isVisibleTo(&parent));
+    QSignalSpy sent(&navi, &CKoujiNaviWnd::roumuChanged);
+
+    navi.kouchinDialog = [](unsigned char*, QPoint) { return true; };
+    navi.OnKouchinSettei();
+    QTest::qWait(30);
+    EXPECT_EQ(sent.count(), 0);
+
+    navi.kouchinDialog = [](unsigned char* b, QPoint) {
+        const std::int64_t rate = 180000000;
+        std::memcpy(b + 58, &rate, sizeof rate);
+        return true;
+    };
+    navi.OnKouchinSettei();
+    EXPECT_EQ(sent.count(), 0);  // only after the dialog has gone
+    EXPECT_TRUE(QTest::qWaitFor([&] { return sent.count() == 1; }, 5000));
+
+    // An item taken over with its costs withheld: the button is off.
+    navi.SetItemFlag('A');
+    navi.SetItemLabour(navi.RoumuBlock());
+    EXPECT_FALSE(navi.KouchinButton()->isEnabled());
+}
+
+TEST_F(KoujiNaviTest, Grab)
+{
+    QWidget parent;
+    parent.resize(1200, 100);
+    KoujiJouhouRec header{};
+    CopySjisField(header.koujiMei1, Sjis("本社ビル電気設備工事"));
+    header.mitsumoriGoukei1 = 12345670000;
+    CKoujiNaviWnd navi(&parent, 1200, 1);
+    navi.SetJobHeader(&header);
+    navi.SetItem({101, 1, Sjis("幹線設備"), 50000000, 0});
+    unsigned char block[kRoumuBlockSize] = {};
+    const std::int64_t ginou = 180000000, futsuu = 150000000;
+    std::memcpy(block + 58, &ginou, 8);
+    std::memcpy(block + 21, &futsuu, 8);
+    navi.SetItemLabour(block);
+    EXPECT_EQ(CKoujiNaviWnd::TotalText(12345670000), "1,234,567");
+    const QString path = QCoreApplication::applicationDirPath() + "/grab_navi.png";
+    EXPECT_TRUE(navi.grab().save(path));
+}
+
+}  // namespace

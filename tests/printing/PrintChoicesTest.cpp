@@ -1,0 +1,98 @@
+// The choices the print dialogs hand on: the page range of a print request, the list print
+// request and its masks, and the row geometry of the item check list.
+#include <gtest/gtest.h>
+
+#include "printing/IchiranInsatsu.h"
+#include "printing/InsatsuHani.h"
+#include "printing/InsatsuShoshiki.h"
+#include "printing/KoumokuCheckEntry.h"
+#include "support/PackedValue.h"
+
+TEST(PrintChoicesTest, PageRanges)
+{
+    struct Case {
+        bool range;
+        const char* first;
+        const char* last;
+        bool ok;
+        int firstPage, lastPage;
+    } cases[] = {
+        {false, "", "", true, 1, 65535},    // all pages, whatever the edits hold
+        {true, "3", "", true, 3, 3},        // no last page: the first only
+        {true, "5", "2", true, 5, 5},       // a last page below the first becomes the first
+        {true, "2", "7", true, 2, 7},
+        {true, "", "4", false, 0, 0},       // no first page: refused
+        {true, "0", "4", false, 0, 0},
+        {true, "x1", "", false, 0, 0},      // not a number counts 0
+        {true, "99999999999", "", false, 0, 0},
+    };
+    for (const Case& c : cases) {
+        InsatsuHaniChoice choice;
+        choice.firstPage = -1;
+        EXPECT_EQ(MakeInsatsuHani(c.range, c.first, c.last, &choice), c.ok) << c.first << "-" << c.last;
+        if (!c.ok) {
+            EXPECT_EQ(choice.firstPage, -1);  // untouched
+            continue;
+        }
+        EXPECT_EQ(choice.pageRange, c.range ? 1 : 0);
+        EXPECT_EQ(choice.firstPage, c.firstPage) << c.first << "-" << c.last;
+        EXPECT_EQ(choice.lastPage, c.lastPage) << c.first << "-" << c.last;
+    }
+}
+
+TEST(PrintChoicesTest, ListPrintRequestAndMasks)
+{
+    struct Case {
+        int paperChoice;
+        int paper, orientation;
+    } cases[] = {
+        {kIchiranB4Yoko, kPaperB4, 0}, {kIchiranA4Yoko, kPaperA4, 0},
+        {kIchiranB4Tate, kPaperB4, 1}, {kIchiranA4Tate, kPaperA4, 1},
+        {-1, 0, 0},
+    };
+    for (const Case& c : cases) {
+        const IchiranInsatsuRequest r = MakeIchiranInsatsuRequest(0, 3, c.paperChoice);
+        EXPECT_EQ(Val(r.paper), c.paper) << c.paperChoice;
+        EXPECT_EQ(Val(r.orientation), c.orientation) << c.paperChoice;
+        EXPECT_EQ(Val(r.copies), 3);
+    }
+    EXPECT_EQ(Val(MakeIchiranInsatsuRequest(0, 1, 0).range), 0);
+    EXPECT_EQ(Val(MakeIchiranInsatsuRequest(1, 1, 0).range), 1);
+
+    EXPECT_EQ(IchiranRangeBit(0), 1);
+    EXPECT_EQ(IchiranRangeBit(1), 2);
+    EXPECT_EQ(IchiranRangeBit(2), 0);
+    EXPECT_EQ(IchiranPaperBit(2), 4);
+    EXPECT_EQ(IchiranPaperBit(7), 8);  // any other value: Ａ４縦
+}
+
+TEST(PrintChoicesTest, CheckListRowsAndMarks)
+{
+    // Whole rows of about 23 pixels fill the height, less the line under the last row.
+    struct Case {
+        int height, rowHeight, visible;
+    } cases[] = {{231, 23, 10}, {241, 24, 10}, {24, 23, 1}, {10, 9, 1}};
+    for (const Case& c : cases) {
+        const KoumokuCheckListGeometry g = MakeKoumokuCheckListGeometry(c.height);
+        EXPECT_EQ(g.rowHeight, c.rowHeight) << c.height;
+        EXPECT_EQ(g.visibleRows, c.visible) << c.height;
+    }
+    const KoumokuCheckListGeometry g = MakeKoumokuCheckListGeometry(231);
+    EXPECT_EQ(KoumokuCheckRowAt(g, 1), 0);
+    EXPECT_EQ(KoumokuCheckRowAt(g, 23), -1);   // on a row line
+    EXPECT_EQ(KoumokuCheckRowAt(g, 24), 1);
+    EXPECT_EQ(KoumokuCheckRowAt(g, 229), 9);
+    EXPECT_EQ(KoumokuCheckRowAt(g, 231), -1);  // below the last whole row
+
+    KoumokuCheckEntry entries[3];
+    entries[0].kind = 1;
+    entries[1].kind = 2;
+    EXPECT_TRUE(ToggleKoumokuMark(entries, 3, 0));
+    EXPECT_EQ(entries[0].mark, 1);
+    EXPECT_TRUE(ToggleKoumokuMark(entries, 3, 0));
+    EXPECT_EQ(entries[0].mark, 0);
+    EXPECT_FALSE(ToggleKoumokuMark(entries, 3, 1));  // another kind of line
+    EXPECT_FALSE(ToggleKoumokuMark(entries, 3, 2));  // an empty entry
+    EXPECT_FALSE(ToggleKoumokuMark(entries, 3, 3));  // past the table
+    EXPECT_EQ(entries[1].mark, 0);
+}
