@@ -203,14 +203,18 @@ void CKoujiKouseiPane::Changed()
     Notify(EstimateIds::kNotifyKouseiChanged);
 }
 
+int CKoujiKouseiPane::Reload()
+{
+    loaded_ = true;
+    WaitCursor wait;
+    const int result = model_.Load();
+    ShowRows();
+    return result;
+}
+
 void CKoujiKouseiPane::Show(std::int32_t)
 {
-    if (!loaded_) {
-        loaded_ = true;
-        WaitCursor wait;
-        model_.Load();
-        ShowRows();
-    }
+    if (!loaded_) Reload();
     EndMove();
     model_.ClearUndo();
     ApplyCursorMovement();

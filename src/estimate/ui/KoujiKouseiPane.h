@@ -51,6 +51,9 @@ public:
     void SetSoukatuSuuryou(std::int32_t key, std::int32_t high, int quantity);
     void SetKoumokuName(std::int32_t key, const std::string& cp932Text);
 
+    // Reads .KKS again into the grid (the first showing does it once); the load's result.
+    int Reload();
+
     KoujiKousei& Model() { return model_; }
     CSpreadSheet* Grid() const { return grid_; }
     CPaneButton* Button(int id) const;

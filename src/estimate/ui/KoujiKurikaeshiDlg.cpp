@@ -47,23 +47,23 @@ CKoujiKurikaeshiDlg::CKoujiKurikaeshiDlg(QWidget* parent) : QDialog(parent)
     label("繰返し", Du(6, 6, 30, 10));
     youRadio_ = new QRadioButton(QStringLiteral("要"), this);
     youRadio_->setObjectName(QStringLiteral("1143"));
-    youRadio_->setGeometry(Du(46, 5, 26, 11));
+    youRadio_->setGeometry(Du(52, 5, 26, 11));
     fuyouRadio_ = new QRadioButton(QStringLiteral("不要"), this);
     fuyouRadio_->setObjectName(QStringLiteral("1144"));
-    fuyouRadio_->setGeometry(Du(76, 5, 32, 11));
+    fuyouRadio_->setGeometry(Du(82, 5, 32, 11));
     auto* group = new QButtonGroup(this);
     group->addButton(youRadio_);
     group->addButton(fuyouRadio_);
 
-    label("繰返し名称", Du(6, 20, 40, 10));
+    label("繰返し名称", Du(6, 20, 44, 10));
     nameEdit_ = new QLineEdit(this);
     nameEdit_->setObjectName(QStringLiteral("1140"));
-    nameEdit_->setGeometry(Du(46, 19, 134, 12));
+    nameEdit_->setGeometry(Du(52, 19, 128, 12));
     LimitSjisBytes(nameEdit_, kNameBytes);
 
-    label("繰返し数量", Du(6, 34, 40, 10));
+    label("繰返し数量", Du(6, 34, 44, 10));
     cell_ = new CSpreadSheet(this);
-    cell_->Create(QString(), Du(47, 33, 40, 11), this, 1543);
+    cell_->Create(QString(), Du(53, 33, 36, 11), this, 1543);
     cell_->SetMaxCols(1);
     cell_->SetMaxRows(1);
     cell_->SetColumnCaptionsShown(false);
@@ -75,16 +75,16 @@ CKoujiKurikaeshiDlg::CKoujiKurikaeshiDlg(QWidget* parent) : QDialog(parent)
     cell_->SetIntegerMin(0);
     cell_->SetIntegerMax(32767);
     cell_->SetHAlign(1);
-    cell_->SetColWidthPixels(1, kDialogUnits.X(40));
+    cell_->SetColWidthPixels(1, kDialogUnits.X(36));
     connect(cell_, &CSpreadSheet::clicked, this, [this](int col, int row) {
         // Opened once the click has returned, so that the grid is not in the middle of it.
         if (col == 1 && row == 1) QTimer::singleShot(0, this, [this] { OnCellClicked(); });
     });
 
-    label("単位", Du(96, 34, 18, 10));
+    label("単位", Du(96, 34, 20, 10));
     unitEdit_ = new QLineEdit(this);
     unitEdit_->setObjectName(QStringLiteral("1142"));
-    unitEdit_->setGeometry(Du(116, 33, 34, 12));
+    unitEdit_->setGeometry(Du(118, 33, 32, 12));
     LimitSjisBytes(unitEdit_, kUnitBytes);
     auto* pick = new QPushButton(QStringLiteral("選択"), this);
     pick->setObjectName(QStringLiteral("1077"));
