@@ -11,7 +11,7 @@
 #include "common/KoujiFile.h"
 #include "common/LayoutGlobals.h"
 #include "common/MessageService.h"
-#include "common/ui/GridHelpers.h"
+#include "common/ui/GridInput.h"
 #include "common/ui/PaneButton.h"
 #include "common/ui/SjisText.h"
 #include "common/ui/SpreadSheet.h"
@@ -306,9 +306,7 @@ void CKoujiKouseiPane::SetKoumokuName(std::int32_t key, const std::string& cp932
 
 void CKoujiKouseiPane::EndEdit()
 {
-    if (!grid_->GetEditMode()) return;
-    grid_->SetEditMode(false);
-    ShowMessage("現在の入力を打ち切ります。", "入力モード");
+    AbortGridInput(*grid_);
 }
 
 void CKoujiKouseiPane::EndMove()

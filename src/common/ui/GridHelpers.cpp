@@ -1,9 +1,0 @@
-#include "common/ui/GridHelpers.h"
-
-#include "common/OptionSettei.h"
-#include "common/ui/SpreadSheet.h"
-
-void ApplyEnterActionToGrid(CSpreadSheet& grid)
-{
-    grid.SetEnterMove(GlobalOptionSettei().GetActiveCellMove());
-}
