@@ -90,13 +90,15 @@ CCsvFileTorikomi::CCsvFileTorikomi(QWidget* parent) : QWizardPage(parent)
     for (int j = 0; j < kCsvTargetCount; ++j) {
         auto* label = new QLabel(QString::fromUtf8(kTargetLabels[j]), this);
         label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        label->setGeometry(Du(144, kTargetTops[j], 33, 10));
-        boxes_[j] = Du(179, kTargetTops[j], 86, j == 16 ? 13 : 12);
+        // Labels and boxes keep the template's rows; the boxes start a little further right so
+        // that the longest label fits in this font.
+        label->setGeometry(Du(139, kTargetTops[j], 49, 10));
+        boxes_[j] = Du(190, kTargetTops[j], 75, j == 16 ? 13 : 12);
     }
     marker_ = new QLabel(QStringLiteral(">>>"), this);
     marker_->setObjectName(QString::number(kCtlMarker));
     marker_->setAlignment(Qt::AlignCenter);
-    marker_->setGeometry(Du(132, 89, 11, 12));
+    marker_->setGeometry(Du(126, 89, 14, 12));
     run_ = new QPushButton(QStringLiteral("取込実行"), this);
     run_->setObjectName(QString::number(kCtlRun));
     run_->setGeometry(Du(113, 266, 41, 12));

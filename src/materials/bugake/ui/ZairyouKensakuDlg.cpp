@@ -55,7 +55,7 @@ CZairyouKensakuDlg::CZairyouKensakuDlg(QWidget* owner) : QDialog(owner)
 
     auto* found = new QLabel(QStringLiteral("検索された材料"), this);
     found->setAlignment(Qt::AlignCenter);
-    found->setGeometry(Du(83, 18, 49, 11));
+    found->setGeometry(Du(58, 18, 99, 11));
     list_ = new QListWidget(this);
     list_->setObjectName(QString::number(kCtlList));
     list_->setGeometry(Du(2, 31, 211, 188));
