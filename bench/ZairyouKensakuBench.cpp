@@ -32,6 +32,18 @@ struct Env {
         {
             CZairyouDb db;
             db.Open(1, 0);
+            // Materials need their categories (the tree is kept by foreign keys).
+            ZairyouDaibunruiRec ma{};
+            ma.key = 1;
+            CopySjisField(ma.name, "M");
+            db.WriteMajor(ma);
+            for (int m = 0; m < 100; ++m) {
+                ZairyouChuubunruiRec mi{};
+                mi.key = 1000 + m;
+                mi.parentKey = 1;
+                CopySjisField(mi.name, "m");
+                db.WriteMiddle(mi);
+            }
             dao_field::WriteGroup(db.Database(), [&] {
                 for (int i = 0; i < kRows; ++i) {
                     ZairyouShousaiRec r{};
