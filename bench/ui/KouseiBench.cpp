@@ -31,8 +31,8 @@ struct Folder {
         // A full composition: headings every 20 rows, job items between.
         KoujiKousei k;
         k.SetJob(kJob, 0);
-        for (int r = 1; r <= kKouseiRows; ++r) {
-            const int kind = r % 20 == 1 ? kKouseiDai : r % 5 == 1 ? kKouseiShou : kKouseiKoumoku;
+        for (int r = 1; r <= kKoujiKouseiRows; ++r) {
+            const int kind = r % 20 == 1 ? kKoujiKouseiDai : r % 5 == 1 ? kKoujiKouseiShou : kKoujiKouseiKoumoku;
             k.SetRow(r, NewKouseiRow(kind, 1000 + r, Utf8ToCp932("幹線設備工事 " + std::to_string(r)).value()));
         }
         k.Renumber();
@@ -55,7 +55,7 @@ struct Folder {
 void PerRow(benchmark::State& state)
 {
     state.counters["per_row"] =
-        benchmark::Counter(static_cast<double>(state.iterations()) * kKouseiRows,
+        benchmark::Counter(static_cast<double>(state.iterations()) * kKoujiKouseiRows,
                            benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 

@@ -37,7 +37,7 @@ KoujiKouseiRec NewKouseiRow(int kind, std::int32_t key, std::string_view name)
     rec.key = key;
     rec.kind = kind;
     CopySjisField(rec.name, name);
-    const std::uint8_t on = kind == kKouseiKoumoku ? 1 : 0;
+    const std::uint8_t on = kind == kKoujiKouseiKoumoku ? 1 : 0;
     if (on) CopySjisField(rec.mark, kZairyouMark);
     std::fill(std::begin(rec.fuzoku), std::end(rec.fuzoku), on);
     rec.kurikaeshi = DefaultKurikaeshi();
@@ -160,9 +160,9 @@ void CopyKoumokuData(std::string_view fileName, int folderKind, std::int32_t old
     }
 }
 
-KoujiKousei::KoujiKousei() : rows_(kKouseiRows)
+KoujiKousei::KoujiKousei() : rows_(kKoujiKouseiRows)
 {
-    undo_.reserve(kKouseiRows);  // once, so that deleting and restoring need no allocation
+    undo_.reserve(kKoujiKouseiRows);  // once, so that deleting and restoring need no allocation
 }
 
 void KoujiKousei::SetJob(std::string fileName, int folderKind)
@@ -184,7 +184,7 @@ int KoujiKousei::Load()
     CKoujiFile file;
     if (!file.Open(KoujiFileKind::KKS, kKoujiRead, fileName_, folderKind_)) return 0;
     int result = 1;
-    for (int i = 0; i < kKouseiRows; ++i) {
+    for (int i = 0; i < kKoujiKouseiRows; ++i) {
         KoujiKouseiRec rec;
         const int got = file.ReadKouseiRec(&rec);
         if (file.Failed()) {
@@ -192,7 +192,7 @@ int KoujiKousei::Load()
             break;
         }
         if (got < static_cast<int>(sizeof rec)) break;  // a short read is the end of the file
-        if (rec.key == 0 || rec.rowNumber < 1 || rec.rowNumber > kKouseiRows) continue;
+        if (rec.key == 0 || rec.rowNumber < 1 || rec.rowNumber > kKoujiKouseiRows) continue;
         TerminateSjisField(rec.number);
         TerminateSjisField(rec.name);
         TerminateSjisField(rec.mark);
@@ -211,9 +211,9 @@ int KoujiKousei::Save()
     // Rewrite mode writes a new file that replaces the old one on Close: a failure keeps the old.
     if (!file.Open(KoujiFileKind::KKS, kKoujiRewrite, fileName_, folderKind_)) return 0;
     bool ok = true;
-    for (int r = 1; r <= kKouseiRows && ok; ++r) {
+    for (int r = 1; r <= kKoujiKouseiRows && ok; ++r) {
         KoujiKouseiRec rec = Row(r);
-        if (rec.kind == kKouseiEmpty || rec.key == 0) continue;
+        if (rec.kind == kKoujiKouseiEmpty || rec.key == 0) continue;
         rec.rowNumber = static_cast<std::int16_t>(r);
         ok = file.WriteKouseiRec(&rec);
     }
@@ -228,7 +228,7 @@ int KoujiKousei::GetKoumoku(int row, KoujiKouseiRec* rec) const
 {
     if (!rec || !InRange(row)) return 0;
     if (IsEmpty(row)) {
-        rec->kind = kKouseiEmpty;
+        rec->kind = kKoujiKouseiEmpty;
         return 0;
     }
     *rec = Row(row);
@@ -237,7 +237,7 @@ int KoujiKousei::GetKoumoku(int row, KoujiKouseiRec* rec) const
 
 int KoujiKousei::FindKoumoku(std::int32_t key, int* row) const
 {
-    for (int r = 1; r <= kKouseiRows; ++r) {
+    for (int r = 1; r <= kKoujiKouseiRows; ++r) {
         if (!IsEmpty(r) && Row(r).key == key) {
             if (row) *row = r;
             return 1;
@@ -248,14 +248,14 @@ int KoujiKousei::FindKoumoku(std::int32_t key, int* row) const
 
 KoujiKouseiRec* KoujiKousei::SelectKoumoku(std::int32_t key)
 {
-    for (int r = 1; r <= kKouseiRows; ++r)
-        if (Row(r).kind == kKouseiKoumoku && Row(r).key == key) return OpenRow(r);
+    for (int r = 1; r <= kKoujiKouseiRows; ++r)
+        if (Row(r).kind == kKoujiKouseiKoumoku && Row(r).key == key) return OpenRow(r);
     return nullptr;
 }
 
 KoujiKouseiRec* KoujiKousei::OpenRow(int row)
 {
-    if (!InRange(row) || Row(row).kind != kKouseiKoumoku) return nullptr;
+    if (!InRange(row) || Row(row).kind != kKoujiKouseiKoumoku) return nullptr;
     open_ = Row(row);
     openRow_ = row;
     return &open_;
@@ -264,22 +264,22 @@ KoujiKouseiRec* KoujiKousei::OpenRow(int row)
 void KoujiKousei::Renumber()
 {
     int a = 0, b = 0, c = 0, d = 0;
-    int prev = kKouseiEmpty;
+    int prev = kKoujiKouseiEmpty;
     for (auto& rec : rows_) {
-        if (rec.kind == kKouseiEmpty) continue;
+        if (rec.kind == kKoujiKouseiEmpty) continue;
         std::string number;
-        if (rec.kind == kKouseiDai) {
+        if (rec.kind == kKoujiKouseiDai) {
             ++a;
             b = c = d = 0;
             number = KouseiNumberText(a, 0, 0);
-        } else if (rec.kind == kKouseiShou) {
-            if (prev == kKouseiEmpty) {
+        } else if (rec.kind == kKoujiKouseiShou) {
+            if (prev == kKoujiKouseiEmpty) {
                 ++a;
-            } else if (prev == kKouseiDai) {
+            } else if (prev == kKoujiKouseiDai) {
                 d = 1;
                 b = 1;
             } else {
-                if (prev == kKouseiKoumoku && d > 0) --d;
+                if (prev == kKoujiKouseiKoumoku && d > 0) --d;
                 if (d != 0) {
                     ++b;
                 } else {
@@ -290,10 +290,10 @@ void KoujiKousei::Renumber()
             c = 0;
             number = KouseiNumberText(a, b, 0);
         } else {
-            if (prev == kKouseiEmpty) {
+            if (prev == kKoujiKouseiEmpty) {
                 ++a;
             } else {
-                if (prev == kKouseiDai || prev == kKouseiShou) ++d;
+                if (prev == kKoujiKouseiDai || prev == kKoujiKouseiShou) ++d;
                 if (d == 0) ++a;
                 else if (d == 1) ++b;
                 else ++c;
@@ -307,10 +307,10 @@ void KoujiKousei::Renumber()
 
 int KoujiKousei::FindBlockEnd(int row) const
 {
-    if (row < 1 || row > kKouseiRows - 1) return 0;
+    if (row < 1 || row > kKoujiKouseiRows - 1) return 0;
     const int level = KouseiLevel(Row(row).number, sizeof Row(row).number);
     int lastDeeper = 0;
-    for (int r = row + 1; r <= kKouseiRows; ++r) {
+    for (int r = row + 1; r <= kKoujiKouseiRows; ++r) {
         if (IsEmpty(r)) continue;
         if (KouseiLevel(Row(r).number, sizeof Row(r).number) <= level) return r;
         lastDeeper = r;
@@ -321,7 +321,7 @@ int KoujiKousei::FindBlockEnd(int row) const
 bool KoujiKousei::KeyTaken(std::int32_t key) const
 {
     return std::any_of(rows_.begin(), rows_.end(),
-                       [key](const KoujiKouseiRec& r) { return r.kind != kKouseiEmpty && r.key == key; });
+                       [key](const KoujiKouseiRec& r) { return r.kind != kKoujiKouseiEmpty && r.key == key; });
 }
 
 std::int32_t KoujiKousei::NewKoumokuKey(const KouseiClock& clock)
@@ -337,7 +337,7 @@ std::int32_t KoujiKousei::NewKoumokuKey(const KouseiClock& clock)
 bool KoujiKousei::TypeNewKoumoku(int row, std::string_view name)
 {
     if (!InRange(row) || !IsEmpty(row)) return false;
-    SetRow(row, NewKouseiRow(kKouseiKoumoku, NewKoumokuKey(), name));
+    SetRow(row, NewKouseiRow(kKoujiKouseiKoumoku, NewKoumokuKey(), name));
     changed_ = true;
     undo_.clear();
     return true;
@@ -371,11 +371,11 @@ void KoujiKousei::RecordUndo(int a, int b, int mode)
     undo_.clear();
     undoMode_ = mode;
     std::vector<int> keys;
-    for (int r = a; r <= b && static_cast<int>(undo_.size()) < kKouseiRows; ++r) {
+    for (int r = a; r <= b && static_cast<int>(undo_.size()) < kKoujiKouseiRows; ++r) {
         KoujiKouseiRec rec = Row(r);
         rec.rowNumber = static_cast<std::int16_t>(r);
         undo_.push_back(rec);
-        if (rec.kind == kKouseiKoumoku) keys.push_back(rec.key);
+        if (rec.kind == kKoujiKouseiKoumoku) keys.push_back(rec.key);
     }
     if (!keys.empty())
         CKoujiFile::MarkItemsDeleted(keys.data(), static_cast<int>(keys.size()), fileName_, folderKind_);
@@ -409,8 +409,8 @@ bool KoujiKousei::Restore()
         const int row = rec.rowNumber;
         if (!InRange(row)) continue;
         if (undoMode_ == 1) InsertBlankRows(row, 1);
-        if (rec.kind != kKouseiEmpty) SetRow(row, rec);
-        if (rec.kind == kKouseiKoumoku) keys.push_back(rec.key);
+        if (rec.kind != kKoujiKouseiEmpty) SetRow(row, rec);
+        if (rec.kind == kKoujiKouseiKoumoku) keys.push_back(rec.key);
     }
     if (!keys.empty())
         CKoujiFile::UnmarkItemsDeleted(keys.data(), static_cast<int>(keys.size()), fileName_, folderKind_);
@@ -422,8 +422,8 @@ bool KoujiKousei::Restore()
 
 int KoujiKousei::MoveRowCount(int s) const
 {
-    if (s < 1 || s > kKouseiRows - 1 || IsEmpty(s)) return 0;
-    if (Row(s).kind == kKouseiKoumoku) return 1;
+    if (s < 1 || s > kKoujiKouseiRows - 1 || IsEmpty(s)) return 0;
+    if (Row(s).kind == kKoujiKouseiKoumoku) return 1;
     return FindBlockEnd(s) - s;
 }
 
@@ -432,7 +432,7 @@ bool KoujiKousei::Move(int s, int d)
     const int n = MoveRowCount(s);
     if (n == 0 || !InRange(d) || d == s) return false;
     undo_.clear();
-    if (Row(s).kind == kKouseiKoumoku) {
+    if (Row(s).kind == kKoujiKouseiKoumoku) {
         if (IsEmpty(d)) {
             SetRow(d, Row(s));
             ClearRow(s);
@@ -459,12 +459,12 @@ bool KoujiKousei::Move(int s, int d)
 
 bool KoujiKousei::Copy(int s)
 {
-    if (s < 1 || s > kKouseiRows - 1 || IsEmpty(s)) return false;
+    if (s < 1 || s > kKoujiKouseiRows - 1 || IsEmpty(s)) return false;
     int d = FindBlockEnd(s);
     const int n = d - s;
     bool copied = false;
     for (int i = s; i < s + n; ++i) {
-        if (d > kKouseiRows) break;
+        if (d > kKoujiKouseiRows) break;
         if (IsEmpty(i)) continue;
         if (!IsEmpty(d)) {
             if (IsFull()) break;
@@ -475,7 +475,7 @@ bool KoujiKousei::Copy(int s)
         rec.key = NewKoumokuKey();
         rec.soukatuSuuryou = 1;
         SetRow(d, rec);
-        if (rec.kind == kKouseiKoumoku) CopyKoumokuData(fileName_, folderKind_, oldKey, rec.key);
+        if (rec.kind == kKoujiKouseiKoumoku) CopyKoumokuData(fileName_, folderKind_, oldKey, rec.key);
         copied = true;
         ++d;
     }
@@ -488,10 +488,10 @@ bool KoujiKousei::Copy(int s)
 int KoujiKousei::AddRegistered(std::string_view name, int list)
 {
     int row = 0;
-    for (int r = 1; r <= kKouseiRows && !row; ++r)
+    for (int r = 1; r <= kKoujiKouseiRows && !row; ++r)
         if (IsEmpty(r)) row = r;
     if (!row) return 0;
-    const int kind = list == 1 ? kKouseiDai : list == 2 ? kKouseiShou : kKouseiKoumoku;
+    const int kind = list == 1 ? kKoujiKouseiDai : list == 2 ? kKoujiKouseiShou : kKoujiKouseiKoumoku;
     SetRow(row, NewKouseiRow(kind, NewKoumokuKey(), name));
     Renumber();
     changed_ = true;

@@ -10,13 +10,13 @@
 #include <string_view>
 #include <vector>
 
-inline constexpr int kKouseiRows = 1000;
+inline constexpr int kKoujiKouseiRows = 1000;
 
 // Row kinds (+53).
-inline constexpr int kKouseiEmpty = 0;
-inline constexpr int kKouseiKoumoku = 1;  // 工事項目
-inline constexpr int kKouseiDai = 2;      // 大区分
-inline constexpr int kKouseiShou = 3;     // 小区分
+inline constexpr int kKoujiKouseiEmpty = 0;
+inline constexpr int kKoujiKouseiKoumoku = 1;  // 工事項目
+inline constexpr int kKoujiKouseiDai = 2;      // 大区分
+inline constexpr int kKoujiKouseiShou = 3;     // 小区分
 
 #pragma pack(push, 1)
 // The 46-byte repetition block (+112 … +157), as dialog 202 edits it.
@@ -118,8 +118,8 @@ public:
 
     // Rows 1 … 1000.
     const KoujiKouseiRec& Row(int row) const { return rows_[static_cast<std::size_t>(row - 1)]; }
-    bool IsEmpty(int row) const { return Row(row).kind == kKouseiEmpty; }
-    bool InRange(int row) const { return row >= 1 && row <= kKouseiRows; }
+    bool IsEmpty(int row) const { return Row(row).kind == kKoujiKouseiEmpty; }
+    bool InRange(int row) const { return row >= 1 && row <= kKoujiKouseiRows; }
     void SetRow(int row, const KoujiKouseiRec& rec);
     void ClearRow(int row) { SetRow(row, KoujiKouseiRec{}); }
     // 1 with the row's record; otherwise rec's kind is set to 0 (nothing touched outside 1 … 1000).
@@ -142,7 +142,7 @@ public:
 
     bool Changed() const { return changed_; }
     void MarkChanged() { changed_ = true; }
-    bool IsFull() const { return !IsEmpty(kKouseiRows); }
+    bool IsFull() const { return !IsEmpty(kKoujiKouseiRows); }
 
     // Commands. Each returns true when the composition changed (the caller sends 20032).
     // Typing a name into column 2 of an empty row makes it a new job item.

@@ -47,7 +47,7 @@ protected:
         for (int r = 1; kinds[r - 1]; ++r) {
             const char c = kinds[r - 1];
             if (c == '.') continue;
-            const int kind = c == 'D' ? kKouseiDai : c == 'S' ? kKouseiShou : kKouseiKoumoku;
+            const int kind = c == 'D' ? kKoujiKouseiDai : c == 'S' ? kKoujiKouseiShou : kKoujiKouseiKoumoku;
             kousei.SetRow(r, NewKouseiRow(kind, 100 + r, "n" + std::to_string(r)));
         }
         kousei.Renumber();
@@ -112,7 +112,7 @@ protected:
 
 TEST_F(KoujiKouseiTest, RecordBytesFollowTheLayout)
 {
-    KoujiKouseiRec rec = NewKouseiRow(kKouseiKoumoku, 0x01020304, Sjis("幹線"));
+    KoujiKouseiRec rec = NewKouseiRow(kKoujiKouseiKoumoku, 0x01020304, Sjis("幹線"));
     CopySjisField(rec.number, "1-2");
     rec.bugakeMitsumori = 0x1122334455667788;
     rec.kousuuChousei = -10000;
@@ -137,7 +137,7 @@ TEST_F(KoujiKouseiTest, LoadPutsRecordsIntoTheirRowsAndSkipsBadOnes)
 {
     std::string file;
     auto add = [&](int key, int row, const char* number) {
-        KoujiKouseiRec rec = NewKouseiRow(kKouseiKoumoku, key, "x");
+        KoujiKouseiRec rec = NewKouseiRow(kKoujiKouseiKoumoku, key, "x");
         CopySjisField(rec.number, number);
         rec.rowNumber = static_cast<std::int16_t>(row);
         file.append(reinterpret_cast<const char*>(&rec), sizeof rec);
@@ -171,7 +171,7 @@ TEST_F(KoujiKouseiTest, LoadPutsRecordsIntoTheirRowsAndSkipsBadOnes)
 
 TEST_F(KoujiKouseiTest, MissingFileLoadsEmpty)
 {
-    kousei.SetRow(1, NewKouseiRow(kKouseiDai, 1, "a"));
+    kousei.SetRow(1, NewKouseiRow(kKoujiKouseiDai, 1, "a"));
     EXPECT_EQ(kousei.Load(), 0);
     EXPECT_TRUE(kousei.IsEmpty(1));
 }
@@ -197,7 +197,7 @@ TEST_F(KoujiKouseiTest, RenumberingTable)
     }
     // Each part is taken modulo 100: the 100th, 101st and 110th top-level rows.
     kousei = KoujiKousei();
-    for (int r = 1; r <= 110; ++r) kousei.SetRow(r, NewKouseiRow(kKouseiDai, r, "d"));
+    for (int r = 1; r <= 110; ++r) kousei.SetRow(r, NewKouseiRow(kKoujiKouseiDai, r, "d"));
     kousei.Renumber();
     EXPECT_EQ(SjisFieldText(kousei.Row(99).number), "99");
     EXPECT_EQ(SjisFieldText(kousei.Row(100).number), "0");
@@ -230,8 +230,8 @@ TEST_F(KoujiKouseiTest, KeysFollowTheClockAndSkipTakenOnes)
 
     EXPECT_EQ(static_cast<std::uint32_t>(kousei.NewKoumokuKey(t)), k);
     EXPECT_EQ(static_cast<std::uint32_t>(kousei.NewKoumokuKey(t)), k + 1);  // frozen clock
-    kousei.SetRow(1, NewKouseiRow(kKouseiKoumoku, static_cast<std::int32_t>(k + 2), "a"));
-    kousei.SetRow(2, NewKouseiRow(kKouseiKoumoku, static_cast<std::int32_t>(k + 3), "b"));
+    kousei.SetRow(1, NewKouseiRow(kKoujiKouseiKoumoku, static_cast<std::int32_t>(k + 2), "a"));
+    kousei.SetRow(2, NewKouseiRow(kKoujiKouseiKoumoku, static_cast<std::int32_t>(k + 3), "b"));
     EXPECT_EQ(static_cast<std::uint32_t>(kousei.NewKoumokuKey(t)), k + 4);  // held keys skipped
     KouseiClock earlier = t;
     earlier.year = 2020;
@@ -327,8 +327,8 @@ TEST_F(KoujiKouseiTest, CopyingAHeadingCopiesItsBlockAndTheItemData)
 
 TEST_F(KoujiKouseiTest, AFullGridStopsCopyAndRefusesInsertAndRegisteredNames)
 {
-    for (int r = 1; r <= kKouseiRows; ++r) kousei.SetRow(r, NewKouseiRow(kKouseiKoumoku, r, "k"));
-    kousei.SetRow(1, NewKouseiRow(kKouseiDai, 1, "d"));
+    for (int r = 1; r <= kKoujiKouseiRows; ++r) kousei.SetRow(r, NewKouseiRow(kKoujiKouseiKoumoku, r, "k"));
+    kousei.SetRow(1, NewKouseiRow(kKoujiKouseiDai, 1, "d"));
     kousei.Renumber();
     EXPECT_FALSE(kousei.InsertBlank(5));
     EXPECT_EQ(kousei.AddRegistered("x", 1), 0);
@@ -336,11 +336,11 @@ TEST_F(KoujiKouseiTest, AFullGridStopsCopyAndRefusesInsertAndRegisteredNames)
     EXPECT_EQ(Val(kousei.Row(3).key), 3);
 
     // One free row: the copy of 大区分 1 takes it and stops at its first item, which finds none.
-    kousei.SetRow(4, NewKouseiRow(kKouseiDai, 4, "d"));
+    kousei.SetRow(4, NewKouseiRow(kKoujiKouseiDai, 4, "d"));
     kousei.ClearRow(1000);
     kousei.Renumber();
     ASSERT_TRUE(kousei.Copy(1));
-    EXPECT_EQ(Val(kousei.Row(4).kind), kKouseiDai);
+    EXPECT_EQ(Val(kousei.Row(4).kind), kKoujiKouseiDai);
     EXPECT_NE(Val(kousei.Row(4).key), 1);
     EXPECT_EQ(Val(kousei.Row(5).key), 4);
     EXPECT_EQ(Val(kousei.Row(6).key), 5);
@@ -351,14 +351,14 @@ TEST_F(KoujiKouseiTest, RegisteredNamesAndTypedNamesMakeRows)
 {
     Fill("D.K");
     EXPECT_EQ(kousei.AddRegistered(Sjis("小区分名"), 2), 2);
-    EXPECT_EQ(Val(kousei.Row(2).kind), kKouseiShou);
+    EXPECT_EQ(Val(kousei.Row(2).kind), kKoujiKouseiShou);
     EXPECT_EQ(SjisFieldText(kousei.Row(2).mark), "");
     EXPECT_EQ(Val(kousei.Row(2).fuzoku[0]), 0);
     EXPECT_EQ(Numbers(3), "1 1-1 1-1-1");
 
     ASSERT_TRUE(kousei.TypeNewKoumoku(4, std::string(40, 'a')));
     const KoujiKouseiRec& r = kousei.Row(4);
-    EXPECT_EQ(Val(r.kind), kKouseiKoumoku);
+    EXPECT_EQ(Val(r.kind), kKoujiKouseiKoumoku);
     EXPECT_EQ(SjisFieldText(r.number), "");  // numbered by the next renumbering
     EXPECT_EQ(SjisFieldText(r.name), std::string(36, 'a'));
     EXPECT_EQ(SjisFieldText(r.mark), Sjis("可"));
@@ -382,7 +382,7 @@ TEST_F(KoujiKouseiTest, SummaryNamesDropTheRowNumber)
         {"x" + long36, "x" + long36.substr(0, 34), true},  // never half a character
     };
     for (const auto& c : cases) {
-        kousei.SetRow(3, NewKouseiRow(kKouseiKoumoku, 103, "n3"));
+        kousei.SetRow(3, NewKouseiRow(kKoujiKouseiKoumoku, 103, "n3"));
         kousei.Renumber();
         EXPECT_EQ(kousei.SetKoumokuName(103, c.text), c.changed) << c.text;
         EXPECT_EQ(SjisFieldText(kousei.Row(3).name), c.name) << c.text;

@@ -98,7 +98,7 @@ void CKoujiKouseiPane::SetUpGrid()
 {
     CSpreadSheet& g = *grid_;
     g.SetMaxCols(3);
-    g.SetMaxRows(kKouseiRows);
+    g.SetMaxRows(kKoujiKouseiRows);
     g.SetRowHeight(-1, DefaultGridRowHeight);
     g.SetSelectOptions(6);
     g.SetFrozenCols(2);
@@ -176,7 +176,7 @@ void CKoujiKouseiPane::SetActive(bool active)
 void CKoujiKouseiPane::ShowRow(int row)
 {
     const KoujiKouseiRec& r = model_.Row(row);
-    const bool empty = r.kind == kKouseiEmpty;
+    const bool empty = r.kind == kKoujiKouseiEmpty;
     grid_->SetCellValue(1, row, empty ? QString() : SjisToQString(Field(r.number, sizeof r.number)));
     grid_->SetCellValue(2, row, empty ? QString() : SjisToQString(Field(r.name, sizeof r.name)));
     grid_->SetCellValue(3, row, empty ? QString() : SjisToQString(Field(r.mark, sizeof r.mark)));
@@ -185,7 +185,7 @@ void CKoujiKouseiPane::ShowRow(int row)
 void CKoujiKouseiPane::ShowRows()
 {
     grid_->SetRedraw(false);
-    for (int r = 1; r <= kKouseiRows; ++r) ShowRow(r);
+    for (int r = 1; r <= kKoujiKouseiRows; ++r) ShowRow(r);
     grid_->SetRedraw(true);
 }
 
@@ -250,13 +250,13 @@ KoumokuInfo CKoujiKouseiPane::CurrentKoumoku() const
 
 void CKoujiKouseiPane::StoreBugakeTotals(int index, const KoumokuTotals& t)
 {
-    if (index >= 1 && index <= kKouseiRows)
+    if (index >= 1 && index <= kKoujiKouseiRows)
         model_.StoreBugakeTotals(model_.Row(index).key, t.v[0], t.v[1], t.v[2], index);
 }
 
 void CKoujiKouseiPane::StoreFukugouTotals(int index, const KoumokuTotals& t)
 {
-    if (index >= 1 && index <= kKouseiRows) model_.StoreFukugouTotals(model_.Row(index).key, t.v[0], t.v[1], index);
+    if (index >= 1 && index <= kKoujiKouseiRows) model_.StoreFukugouTotals(model_.Row(index).key, t.v[0], t.v[1], index);
 }
 
 void CKoujiKouseiPane::SetItemTotals(std::int32_t key, int pair, const std::int64_t* totals, int count)
@@ -327,7 +327,7 @@ void CKoujiKouseiPane::EnableEditButtons(bool on)
 int CKoujiKouseiPane::ActiveRowInView() const
 {
     const int col = grid_->GetActiveCol(), row = grid_->GetActiveRow();
-    if (row < 1 || row > kKouseiRows || col < 1) return 0;
+    if (row < 1 || row > kKoujiKouseiRows || col < 1) return 0;
     return grid_->IsCellVisible(col, row) ? row : 0;
 }
 
@@ -335,7 +335,7 @@ bool CKoujiKouseiPane::SelectedRows(int& a, int& b) const
 {
     if (!grid_->IsBlockSelected() || grid_->GetSelBlockCol() != -1) return false;
     a = std::max(1, grid_->GetSelBlockRow());
-    b = std::min(kKouseiRows, grid_->GetSelBlockEndRow());
+    b = std::min(kKoujiKouseiRows, grid_->GetSelBlockEndRow());
     return a <= b;
 }
 
@@ -345,7 +345,7 @@ bool CKoujiKouseiPane::CommandState(int id, bool& enabled) const
     const int row = ActiveRowInView();
     switch (id) {
     case kOpenItem:
-    case kMenuOpenItem: enabled = row && model_.Row(row).kind == kKouseiKoumoku; return true;
+    case kMenuOpenItem: enabled = row && model_.Row(row).kind == kKoujiKouseiKoumoku; return true;
     case kSoukatu:
     case kMenuSoukatu:
     case kRepaint:
@@ -366,7 +366,7 @@ bool CKoujiKouseiPane::CommandState(int id, bool& enabled) const
     case kRestore:
     case kMenuRestore: enabled = model_.HasUndo(); return true;
     case kCopy:
-    case kMenuCopy: enabled = row >= 1 && row <= kKouseiRows - 1 && !model_.IsEmpty(row); return true;
+    case kMenuCopy: enabled = row >= 1 && row <= kKoujiKouseiRows - 1 && !model_.IsEmpty(row); return true;
     case kMove: enabled = true; return true;
     default: return false;
     }
@@ -489,7 +489,7 @@ void CKoujiKouseiPane::StartMove()
     moveCount_ = n;
     moveCol_ = std::max(1, grid_->GetActiveCol());
     cursor_.SetSheetCursor(1, *grid_);
-    if (model_.Row(row).kind != kKouseiKoumoku && n > 1) {
+    if (model_.Row(row).kind != kKoujiKouseiKoumoku && n > 1) {
         grid_->SetCurrentCol(1);
         grid_->SetCurrentRow(row);
         grid_->SetBlockEndCol(3);
@@ -503,7 +503,7 @@ void CKoujiKouseiPane::StartMove()
 void CKoujiKouseiPane::Copy()
 {
     const int s = ActiveRowInView();
-    if (s < 1 || s > kKouseiRows - 1 || model_.IsEmpty(s)) return;
+    if (s < 1 || s > kKoujiKouseiRows - 1 || model_.IsEmpty(s)) return;
     EndEdit();
     const std::string name = Field(model_.Row(s).name, sizeof model_.Row(s).name);
     const std::string text = Cp932ToUtf8(name) + "\nを複写しますか？";
@@ -519,12 +519,12 @@ void CKoujiKouseiPane::OnClick(int col, int row)
     const int from = moveFrom_, n = moveCount_;
     EndMove();
     model_.ClearUndo();
-    if (row < 1 || row > kKouseiRows || row == from) return;
+    if (row < 1 || row > kKoujiKouseiRows || row == from) return;
     grid_->SetRedraw(false);
     const bool moved = model_.Move(from, row);
     grid_->SetRedraw(true);
     if (!moved) return;
-    if (n > 1 || model_.Row(from).kind != kKouseiKoumoku) {
+    if (n > 1 || model_.Row(from).kind != kKoujiKouseiKoumoku) {
         grid_->SetCurrentCol(moveCol_);
         grid_->SetCurrentRow(row > from ? row - n : row);
         grid_->RunAction(CSpreadSheet::ActionActivateCell);
@@ -535,15 +535,15 @@ void CKoujiKouseiPane::OnClick(int col, int row)
 
 void CKoujiKouseiPane::OnDoubleClick(int col, int row)
 {
-    if (col != 0 || row < 1 || row > kKouseiRows) return;
+    if (col != 0 || row < 1 || row > kKoujiKouseiRows) return;
     const int active = grid_->GetActiveRow();
-    if (active >= 1 && active <= kKouseiRows && model_.Row(active).kind == kKouseiKoumoku) OpenRow(row);
+    if (active >= 1 && active <= kKoujiKouseiRows && model_.Row(active).kind == kKoujiKouseiKoumoku) OpenRow(row);
 }
 
 void CKoujiKouseiPane::OnEditMode(int col, int row, int mode, bool changed)
 {
     EndMove();
-    if (row < 1 || row > kKouseiRows) return;
+    if (row < 1 || row > kKoujiKouseiRows) return;
     if (mode == 1) {
         if (col == 3 || (col == 1 && model_.IsEmpty(row))) {
             grid_->SetEditMode(false);

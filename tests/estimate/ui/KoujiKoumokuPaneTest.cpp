@@ -29,7 +29,7 @@ protected:
         job.Header() = header;
         shared.job = &job;
         kousei.SetJob(job.FileName(), 0);
-        KoujiKouseiRec rec = NewKouseiRow(kKouseiKoumoku, 501, Sjis("幹線設備"));
+        KoujiKouseiRec rec = NewKouseiRow(kKoujiKouseiKoumoku, 501, Sjis("幹線設備"));
         CopySjisField(rec.number, "1-2");
         rec.bugakeMitsumori = 12345670000;
         rec.bugakeJikkou = 9876540000;

@@ -33,7 +33,7 @@ protected:
         for (int r = 1; kinds[r - 1]; ++r) {
             const char c = kinds[r - 1];
             if (c == '.') continue;
-            const int kind = c == 'D' ? kKouseiDai : c == 'S' ? kKouseiShou : kKouseiKoumoku;
+            const int kind = c == 'D' ? kKoujiKouseiDai : c == 'S' ? kKoujiKouseiShou : kKoujiKouseiKoumoku;
             k.SetRow(r, NewKouseiRow(kind, 100 + r, Sjis("項目") + std::to_string(r)));
         }
         k.Renumber();
@@ -163,7 +163,7 @@ TEST_F(KoujiKouseiPaneTest, TypingANameMakesAJobItemAndMoveTakesAClick)
     emit p->Grid()->editModeChanged(2, 5, 0, true);
     EXPECT_TRUE(p->Button(CKoujiKouseiPane::kInsert)->isEnabled());
     const KoujiKouseiRec& r = p->Model().Row(5);
-    EXPECT_EQ(Val(r.kind), kKouseiKoumoku);
+    EXPECT_EQ(Val(r.kind), kKoujiKouseiKoumoku);
     EXPECT_EQ(Cell(*p, 1, 5), QString());
     EXPECT_EQ(Cell(*p, 3, 5), QStringLiteral("可"));
     EXPECT_EQ(Count(kNotifyKouseiChanged), 1);
