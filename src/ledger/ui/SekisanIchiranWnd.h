@@ -1,21 +1,50 @@
-// The estimate list window of the ledger (the jobs of an opened drawer). Until its own screen is
-// built it shows the drawer's name, its menu and the way back to the cabinets.
+// The estimate list window of the ledger: the jobs of an opened drawer as a page of self-drawn
+// cards, filtered by fiscal year and document kind, newest first. The list, the layout and the
+// paging are plain code (ledger/SekisanIchiran.h); this window draws them and forwards input.
 #pragma once
 
 #include <QWidget>
+#include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "common/ui/MenuSpec.h"
+#include "common/ui/WorkAreaView.h"
 #include "ledger/SekisanDaityouDb.h"
+#include "ledger/SekisanIchiran.h"
+
+class CPaneButton;
+class CShubetuCombo;
+class QScrollBar;
+class QTimer;
 
 class CSekisanIchiranWnd : public QWidget {
     Q_OBJECT
 public:
     explicit CSekisanIchiranWnd(QWidget* parent = nullptr);
+    ~CSekisanIchiranWnd() override;
 
-    // Shows (1) with the drawer (or none, to restore the last one) or hides (0).
+    // Lays the window out in the parent's client rectangle (the window keeps that size).
+    void Create(const QRect& clientRect);
+    // Shows (1) with the drawer (or none, to restore the last drawer, year and kind) or hides (0).
     void Activate(int show, const HikidashiRec* drawer);
+    void Reload();
+    bool HasRowAt(int index) const;
+    // Open the selected job in estimate input (kind 0 or 1) or the combined invoice (kind 2).
+    bool OpenInNyuuryoku();
+    bool OpenInSougouSeikyuu();
+
     const HikidashiRec& Drawer() const { return drawer_; }
+    int Year() const { return year_; }
+    int Kind() const { return kind_; }
+    void SetYear(int year);
+    void SetKind(int kind);
+    const std::vector<IchiranEntry>& Entries() const { return entries_; }
+    const IchiranPaging& Paging() const { return paging_; }
+    const IchiranLayout& Layout() const { return layout_; }
+    int Selected() const { return paging_.selected; }
+    void Select(int index);
+    void ScrollToRow(int row);
 
     // Menu 134.
     static std::vector<MenuEntry> MenuSpec();
@@ -24,10 +53,40 @@ public:
 
 signals:
     void returnRequested();  // 20006
+    void openRequested(int workAreaKind, std::int64_t key, WorkAreaHandOver handOver);
 
 protected:
     void paintEvent(QPaintEvent* e) override;
+    void mousePressEvent(QMouseEvent* e) override;
+    void mouseDoubleClickEvent(QMouseEvent* e) override;
+    void keyPressEvent(QKeyEvent* e) override;
+    void focusInEvent(QFocusEvent* e) override;
+    void focusOutEvent(QFocusEvent* e) override;
 
 private:
+    void PlaceControls();
+    void UpdateScrollBar();
+    void UpdateButtons();
+    void OpenSelected();
+    // The side of the job's header, read after its ledger row; nothing (after the message) when
+    // either cannot be read.
+    std::optional<int> ReadSelectedSide();
+    void Open(int workAreaKind, std::int64_t key, int side, int keishiki);
+    void OnKoujiKensaku();
+    QRect ToQRect(const IchiranRect& r) const;
+    int IndexAt(const QPoint& pos) const;
+
     HikidashiRec drawer_;
+    int year_ = 0;
+    int kind_ = 0;
+    std::vector<IchiranEntry> entries_;
+    IchiranPaging paging_;
+    IchiranLayout layout_;
+    QScrollBar* scroll_ = nullptr;
+    QScrollBar* spin_ = nullptr;
+    CShubetuCombo* combo_ = nullptr;
+    QWidget* cardArea_ = nullptr;
+    std::vector<CPaneButton*> buttons_;
+    QTimer* timer_ = nullptr;
+    QRect drawerBox_, yearBox_, kindLabel_;
 };

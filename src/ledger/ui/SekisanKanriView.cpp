@@ -34,8 +34,10 @@ void CSekisanKanriView::OnInitialUpdate()
     list_ = new CSekisanIchiranWnd(this);
     shuukei_ = new CSekisanShuukeiWnd(this);
     cabinet_->Create(rect());
-    list_->setGeometry(rect());
+    list_->Create(rect());
     shuukei_->setGeometry(rect());
+    connect(list_, &CSekisanIchiranWnd::openRequested, this,
+            [this](int kind, std::int64_t key, WorkAreaHandOver handOver) { emit workAreaRequested(kind, key, handOver); });
     connect(cabinet_, &CCabinetWnd::drawerOpened, this, [this](const HikidashiRec& d) { SetMode(2, &d); });
     connect(list_, &CSekisanIchiranWnd::returnRequested, this, [this] { SetMode(1); });
     connect(shuukei_, &CSekisanShuukeiWnd::printRequested, this, [this] {
@@ -50,7 +52,7 @@ void CSekisanKanriView::resizeEvent(QResizeEvent* e)
     WorkAreaView::resizeEvent(e);
     if (!cabinet_) return;
     cabinet_->Create(rect());
-    list_->setGeometry(rect());
+    list_->Create(rect());
     shuukei_->setGeometry(rect());
 }
 

@@ -1,0 +1,158 @@
+// Loading the estimate list of one drawer holding 5,000 jobs of the year, in a ledger of 100,000
+// rows (the rest in other drawers and other years), beside the same walk with raw SQLite
+// statements in the same run. Reported per listed job.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <sqlite3.h>
+#include <string>
+#include <vector>
+
+#include "common/Folders.h"
+#include "ledger/SekisanDaityouDb.h"
+#include "ledger/SekisanIchiran.h"
+#include "platform/Cp932.h"
+
+namespace {
+
+constexpr int kRows = 100000;
+constexpr int kListed = 5000;
+constexpr std::int64_t kDrawer = 5000000;
+
+struct Ledger {
+    Ledger()
+    {
+        std::string tmpl = (std::filesystem::temp_directory_path() / "hbichiranXXXXXX").string();
+        if (!mkdtemp(tmpl.data())) std::abort();
+        root = tmpl;
+        Folders::SetHome(root);
+        Folders::CreateWorkFolders();
+        {
+            CSekisanDaityouDb db;
+            if (db.Open(1) != 1) std::abort();
+            SekisanDaityouRec r;
+            CopySjisField(r.kenmei1, "JOB");
+            CopySjisField(r.fileName, "1UH419050703R");
+            r.key = 1;
+            r.hikidashiKey = kDrawer;
+            r.nendo = 2026;
+            r.mitsumoriSakusei = PackedDate{2026, 5, 1};
+            if (db.WriteDaityou(r) != 1) std::abort();
+            db.Close();
+        }
+        // The other rows are copies of the first with their key, drawer and year changed.
+        path = Folders::Data() / CSekisanDaityouDb::kFileName;
+        sqlite3* db = nullptr;
+        if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) std::abort();
+        sqlite3_exec(db, "BEGIN; CREATE TEMP TABLE t AS SELECT * FROM \"積算台帳\";", nullptr, nullptr, nullptr);
+        sqlite3_stmt* kd = nullptr;
+        sqlite3_prepare_v2(db, "SELECT \"工事コード\", \"親引出コード\" FROM t", -1, &kd, nullptr);
+        sqlite3_step(kd);
+        keyScale = sqlite3_column_int64(kd, 0);  // the stored form of key 1
+        drawerValue = sqlite3_column_int64(kd, 1);
+        sqlite3_finalize(kd);
+        sqlite3_stmt* upd = nullptr;
+        sqlite3_prepare_v2(db, "UPDATE t SET \"工事コード\" = ?1, \"親引出コード\" = ?2, \"工事年度\" = ?3", -1, &upd,
+                           nullptr);
+        sqlite3_stmt* ins = nullptr;
+        sqlite3_prepare_v2(db, "INSERT INTO \"積算台帳\" SELECT * FROM t", -1, &ins, nullptr);
+        for (int i = 2; i <= kRows; ++i) {
+            const bool listed = i <= kListed;
+            const bool otherYear = !listed && i % 2 == 0;
+            sqlite3_bind_int64(upd, 1, keyScale * i);
+            sqlite3_bind_int64(upd, 2, listed || otherYear ? drawerValue : drawerValue / kDrawer * (kDrawer + i));
+            sqlite3_bind_int64(upd, 3, otherYear ? 2025 : 2026);
+            if (sqlite3_step(upd) != SQLITE_DONE || sqlite3_step(ins) != SQLITE_DONE) std::abort();
+            sqlite3_reset(upd);
+            sqlite3_reset(ins);
+        }
+        sqlite3_finalize(upd);
+        sqlite3_finalize(ins);
+        sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+        sqlite3_close(db);
+    }
+    ~Ledger()
+    {
+        Folders::SetHome({});
+        std::error_code ec;
+        std::filesystem::remove_all(root, ec);
+    }
+    std::filesystem::path root;
+    std::filesystem::path path;
+    std::int64_t keyScale = 1;
+    std::int64_t drawerValue = 0;
+};
+
+Ledger& TheLedger()
+{
+    static Ledger ledger;
+    return ledger;
+}
+
+void BM_LoadIchiran(benchmark::State& state)
+{
+    TheLedger();
+    std::vector<IchiranEntry> entries;
+    for (auto _ : state) {
+        if (LoadIchiran(kDrawer, 2026, 0, entries) != kListed) std::abort();
+        benchmark::DoNotOptimize(entries.data());
+    }
+    state.counters["per_job"] =
+        benchmark::Counter(kListed, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_LoadIchiran)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The same filter and entries straight from SQLite.
+void BM_LoadIchiranRawSqlite(benchmark::State& state)
+{
+    Ledger& ledger = TheLedger();
+    sqlite3* db = nullptr;
+    sqlite3_open_v2(ledger.path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
+    sqlite3_stmt* st = nullptr;
+    sqlite3_prepare_v2(db,
+                       "SELECT \"工事コード\", \"親引出コード\", \"工事年度\", \"見積番号\", \"工事件名１\", \"積算形式\", "
+                       "\"提出金額\", \"見積作成日\", \"見積印刷日\" FROM \"積算台帳\" "
+                       "WHERE \"親引出コード\" = ?1 ORDER BY \"親引出コード\"",
+                       -1, &st, nullptr);
+    std::vector<IchiranEntry> entries;
+    for (auto _ : state) {
+        entries.assign(kIchiranMinEntries, IchiranEntry{});
+        sqlite3_bind_int64(st, 1, ledger.drawerValue);
+        int taken = 0;
+        auto text = [&](int col) {
+            const unsigned char* t = sqlite3_column_text(st, col);
+            return Utf8ToCp932(t ? reinterpret_cast<const char*>(t) : "").value_or("");
+        };
+        while (sqlite3_step(st) == SQLITE_ROW) {
+            if (sqlite3_column_int64(st, 2) != 2026) continue;
+            const std::string made = text(7);
+            const PackedDate sakusei = ParsePackedDate(made.c_str());
+            if (sakusei.year <= 1990 || sakusei.month < 1 || sakusei.month > 12) continue;
+            IchiranEntry e;
+            e.key = sqlite3_column_int64(st, 0) / ledger.keyScale;
+            CopySjisField(e.number, text(3));
+            CopySjisField(e.kenmei, text(4));
+            e.keishiki = sqlite3_column_int(st, 5);
+            e.amount = sqlite3_column_int64(st, 6);
+            e.sakusei = sakusei;
+            e.insatsu = ParsePackedDate(text(8).c_str());
+            if (taken < kIchiranMinEntries) entries[static_cast<std::size_t>(taken)] = e;
+            else entries.push_back(e);
+            ++taken;
+        }
+        sqlite3_reset(st);
+        if (taken != kListed) std::abort();
+        std::sort(entries.begin(), entries.begin() + taken,
+                  [](const IchiranEntry& a, const IchiranEntry& b) { return a.key > b.key; });
+        benchmark::DoNotOptimize(entries.data());
+    }
+    sqlite3_finalize(st);
+    sqlite3_close(db);
+    state.counters["per_job"] =
+        benchmark::Counter(kListed, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_LoadIchiranRawSqlite)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+}  // namespace

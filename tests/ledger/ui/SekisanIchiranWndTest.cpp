@@ -1,0 +1,189 @@
+#include <QApplication>
+#include <QScrollBar>
+#include <QSignalSpy>
+#include <QTest>
+
+#include "common/KoujiFile.h"
+#include "common/KoujiJouhou.h"
+#include "common/Money.h"
+#include "common/WorkAreaKinds.h"
+#include "ids/LedgerIds.h"
+#include "ledger/ui/LedgerUiFixture.h"
+#include "ledger/ui/SekisanIchiranWnd.h"
+#include "support/PackedValue.h"
+
+using namespace LedgerIds;
+
+namespace {
+
+constexpr const char* kUnreadable = "工事情報が正しく読み取れないので開くことができません！";
+
+class SekisanIchiranWndTest : public LedgerUiTest {
+protected:
+    void SetUp() override
+    {
+        LedgerUiTest::SetUp();
+        host.resize(1000, 700);
+        host.show();
+    }
+
+    std::unique_ptr<CSekisanIchiranWnd> Open(std::int64_t drawerKey, int year)
+    {
+        auto wnd = std::make_unique<CSekisanIchiranWnd>(&host);
+        wnd->Create(host.rect());
+        HikidashiRec d;
+        CSekisanDaityouDb db;
+        EXPECT_TRUE(db.Open(0));
+        EXPECT_TRUE(db.FindHikidashi(drawerKey, d));
+        db.Close();
+        wnd->Activate(1, &d);
+        wnd->SetYear(year);
+        wnd->Reload();
+        return wnd;
+    }
+
+    static void WriteHeader(const char* fileName, int side)
+    {
+        KoujiJouhouRec h{};
+        CopySjisField(h.fileName, fileName);
+        h.side = side;
+        ASSERT_TRUE(CKoujiFile::WriteNewHeader(&h));
+    }
+
+    QPoint CardCentre(const CSekisanIchiranWnd& w, int slot) const
+    {
+        const IchiranRect r = w.Layout().CardRect(slot);
+        return QPoint((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+    }
+
+    QWidget host;
+};
+
+}  // namespace
+
+TEST_F(SekisanIchiranWndTest, CardsNewestFirstAndOpeningAJob)
+{
+    const int customer = AddCustomer("山田電気");
+    const std::int64_t drawer = AddDrawer(AddCabinet("本社"), 0, "一般");
+    const std::int64_t older = AddJob(drawer, "工場照明改修", 2024, {2024, 5, 1}, {}, customer, 0);
+    const std::int64_t newer = AddJob(drawer, "事務所空調", 2024, {2024, 6, 3}, {}, customer, 2);
+    {
+        CSekisanDaityouDb db;
+        ASSERT_TRUE(db.Open(1));
+        SekisanDaityouRec r;
+        ASSERT_TRUE(db.ReadDaityou(r, newer));
+        r.teishutsuKingaku = 1234567 * kYen;
+        r.mitsumoriInsatsu = {2024, 6, 9};
+        std::strcpy(r.mitsumoriNo, "M-0002");
+        ASSERT_TRUE(db.UpdateDaityou(r));
+    }
+    WriteHeader("1UH419050703R", 0);
+
+    auto wnd = Open(drawer, 2024);
+    EXPECT_EQ(newer, Val(wnd->Entries()[0].key));
+    EXPECT_EQ(older, Val(wnd->Entries()[1].key));
+    EXPECT_FALSE(wnd->IsCommandEnabled(kCmdNyuuryokuIkou));
+
+    // A click selects the card; a double-click opens the job for input, return flag 1.
+    struct Opened {
+        int kind;
+        std::int64_t key;
+        WorkAreaHandOver handOver;
+    };
+    std::vector<Opened> opened;
+    QObject::connect(wnd.get(), &CSekisanIchiranWnd::openRequested,
+                     [&](int k, std::int64_t key, WorkAreaHandOver h) { opened.push_back({k, key, h}); });
+    QTest::mouseClick(wnd.get(), Qt::LeftButton, {}, CardCentre(*wnd, 1));
+    EXPECT_EQ(1, wnd->Selected());
+    EXPECT_TRUE(wnd->IsCommandEnabled(kCmdNyuuryokuIkou));
+    EXPECT_FALSE(wnd->IsCommandEnabled(kCmdSougouIkou));
+    QTest::mouseDClick(wnd.get(), Qt::LeftButton, {}, CardCentre(*wnd, 0));
+    ASSERT_EQ(1u, opened.size());
+    EXPECT_EQ(kWorkAreaSekisanNyuuryoku, opened[0].kind);
+    EXPECT_EQ(newer, opened[0].key);
+    const WorkAreaHandOver handOver = opened[0].handOver;
+    EXPECT_EQ(0, handOver.side);
+    EXPECT_EQ(2, handOver.rowValue);
+    EXPECT_EQ(1, handOver.returnFlag);
+    EXPECT_TRUE(messages.Messages().empty());
+
+    // An empty card opens nothing.
+    QTest::mouseDClick(wnd.get(), Qt::LeftButton, {}, CardCentre(*wnd, 5));
+    EXPECT_EQ(1u, opened.size());
+
+    Grab(*wnd, "SekisanIchiranWnd");
+
+    // The combined-invoice list: Enter does nothing and 32114 is grey.
+    wnd->SetKind(kIchiranSougou);
+    EXPECT_EQ(0, Val(wnd->Entries()[0].key));
+    EXPECT_FALSE(wnd->IsCommandEnabled(kCmdNyuuryokuIkou));
+}
+
+TEST_F(SekisanIchiranWndTest, UnreadableJobsOpenNothing)
+{
+    const std::int64_t drawer = AddDrawer(AddCabinet("本社"), 0, "一般");
+    const std::int64_t noHeader = AddJob(drawer, "ヘッダなし", 2024, {2024, 5, 1}, {});
+    const std::int64_t hostile = AddJob(drawer, "悪い名前", 2024, {2024, 5, 1}, {});
+    {
+        CSekisanDaityouDb db;
+        ASSERT_TRUE(db.Open(1));
+        SekisanDaityouRec r;
+        ASSERT_TRUE(db.ReadDaityou(r, hostile));
+        CopySjisField(r.fileName, "../../x");
+        ASSERT_TRUE(db.UpdateDaityou(r));
+    }
+
+    auto wnd = Open(drawer, 2024);
+    int opened = 0;
+    QObject::connect(wnd.get(), &CSekisanIchiranWnd::openRequested, [&] { ++opened; });
+    for (std::int64_t key : {hostile, noHeader}) {
+        messages.Clear();
+        const int index = Val(wnd->Entries()[0].key) == key ? 0 : 1;
+        wnd->Select(index);
+        wnd->OnCommand(kCmdNyuuryokuIkou);
+        ASSERT_EQ(1u, messages.Messages().size()) << key;
+        EXPECT_EQ(kUnreadable, messages.Messages()[0].text);
+    }
+    EXPECT_EQ(0, opened);
+}
+
+TEST_F(SekisanIchiranWndTest, KeysPagingAndTheYearAtMoreThanAHundredJobs)
+{
+    const std::int64_t drawer = AddDrawer(AddCabinet("本社"), 0, "一般");
+    for (int i = 0; i < 103; ++i) AddJob(drawer, "job", 2024, {2024, 5, 1}, {});
+    AddJob(drawer, "last year", 2023, {2023, 5, 1}, {});
+
+    auto wnd = Open(drawer, 2024);
+    ASSERT_EQ(103u, wnd->Entries().size());
+    const IchiranPaging& p = wnd->Paging();
+    const int page = p.PageSize();
+    const int pages = (103 + page - 1) / page;
+    auto* bar = wnd->findChild<QScrollBar*>(QStringLiteral("1430"));
+    ASSERT_TRUE(bar);
+    EXPECT_EQ(p.rows * (pages - 1), bar->maximum());
+
+    // The bottom of the range, then down arrows to the very last job, which can be opened.
+    bar->setValue(bar->maximum());
+    EXPECT_EQ(bar->maximum() * p.columns, p.first);
+    QTest::keyClick(wnd.get(), Qt::Key_Down);  // no selection: the page's first card
+    EXPECT_EQ(p.first, wnd->Selected());
+    while (p.selected + p.columns <= 102) QTest::keyClick(wnd.get(), Qt::Key_Down);
+    while (p.selected < 102) QTest::keyClick(wnd.get(), Qt::Key_Right);
+    EXPECT_EQ(102, wnd->Selected());
+    EXPECT_EQ(bar->maximum() * p.columns, p.first);  // the range's end held
+    EXPECT_TRUE(wnd->HasRowAt(102));
+    EXPECT_TRUE(wnd->IsCommandEnabled(kCmdNyuuryokuIkou));
+
+    // The year: 2023 holds one job; leaving the list writes 積算年度.ini.
+    wnd->SetYear(2023);
+    EXPECT_EQ(100u, wnd->Entries().size());
+    EXPECT_NE(0, Val(wnd->Entries()[0].key));
+    EXPECT_EQ(0, Val(wnd->Entries()[1].key));
+    wnd->Activate(0, nullptr);
+    EXPECT_EQ(2023, ReadNendoFile(NendoFilePath()));
+
+    // Activated without a drawer, it comes back to the same drawer, year and kind.
+    wnd->Activate(1, nullptr);
+    EXPECT_EQ(drawer, Val(wnd->Drawer().key));
+    EXPECT_EQ(2023, wnd->Year());
+}
