@@ -19,7 +19,7 @@ CShokiSetteiWnd::~CShokiSetteiWnd() { Finish(); }
 
 bool CShokiSetteiWnd::Open(QWidget* view, int controlId)
 {
-    if (!view || zei_) return false;
+    if (!view || ok_) return false;
     QApplication::setOverrideCursor(Qt::WaitCursor);
     setParent(view);
     setObjectName(QString::number(controlId));
@@ -82,6 +82,7 @@ QWidget* CShokiSetteiWnd::PaneOf(int tab) const
 void CShokiSetteiWnd::SelectTab(int tab)
 {
     if (tab == tab_ || tab < 0 || tab > 2) return;
+    if (finished_) return;
     if (QWidget* old = PaneOf(tab_)) old->hide();
     tab_ = tab;
     PaneOf(tab_)->show();
@@ -108,6 +109,7 @@ bool CShokiSetteiWnd::OnCommand(int id)
 
 void CShokiSetteiWnd::OnOk()
 {
+    if (finished_) return;
     zei_->Commit();
     hasuu_->Commit();
     // The CAD pane's save (and 20119 when it wrote the folder) joins here once that pane exists.
@@ -116,6 +118,7 @@ void CShokiSetteiWnd::OnOk()
 
 void CShokiSetteiWnd::OnCancel()
 {
+    if (finished_) return;
     zei_->ClearModified();
     hasuu_->ClearModified();
     Close();
@@ -129,9 +132,15 @@ void CShokiSetteiWnd::Close()
 
 void CShokiSetteiWnd::Finish()
 {
-    if (finished_ || !zei_) return;
+    if (finished_ || !ok_) return;
     finished_ = true;
     hide();
+    // The panes' own rule (save what is still modified) runs now, not when the event loop
+    // gets round to deleting the window: the next pane may read the same files.
+    delete zei_;
+    zei_ = nullptr;
+    delete hasuu_;
+    hasuu_ = nullptr;
     emit closed();
 }
 

@@ -64,10 +64,10 @@ TEST_F(KankyouSetteiViewTest, SevenButtonsWithoutTheCadLaidOutFromTheMiddle)
     auto view = Open(800, 600);
     EXPECT_EQ(view->Button(928), nullptr);
     for (int id = 921; id <= 927; ++id) ASSERT_NE(view->Button(id), nullptr) << id;
-    // 112 wide, 32 apart, 60 high, 12 between the rows; the block of four centred.
-    EXPECT_EQ(view->Button(921)->geometry(), QRect(8 + 48, 300, 112, 60));
-    EXPECT_EQ(view->Button(924)->geometry(), QRect(56 + 3 * 144, 300, 112, 60));
-    EXPECT_EQ(view->Button(925)->geometry(), QRect(56, 372, 112, 60));
+    // 112 wide, 32 apart, 60 high, 12 between the rows; the block of four (544) centred.
+    EXPECT_EQ(view->Button(921)->geometry(), QRect(128, 300, 112, 60));
+    EXPECT_EQ(view->Button(924)->geometry(), QRect(128 + 3 * 144, 300, 112, 60));
+    EXPECT_EQ(view->Button(925)->geometry(), QRect(128, 372, 112, 60));
     EXPECT_EQ(view->Button(922)->Caption(), QString::fromUtf8("自社情報"));
     EXPECT_EQ(view->ButtonFont().pointSize(), 14);
     EXPECT_EQ(view->MenuSpec()[1].text, QString::fromUtf8("保管/復元↓"));
