@@ -20,6 +20,7 @@
 #include "platform/ui/Ime.h"
 #include "settings/LogoEditorCommand.h"
 #include "settings/ui/JishaLogoView.h"
+#include "settings/ui/KankyouSetteiMenus.h"
 
 namespace {
 
@@ -143,17 +144,7 @@ void CJishaJouhouPane::SetActive(bool active)
     if (active) setFocus();
 }
 
-std::vector<MenuEntry> CJishaJouhouPane::MenuSpec() const
-{
-    return {
-        MenuEntry::Command(900, QStringLiteral("環境設定の終了")),
-        MenuEntry::Popup(QStringLiteral("保管/復元↓"), {MenuEntry::Command(32702, QStringLiteral("環境設定の保管")),
-                                                     MenuEntry::Command(32703, QStringLiteral("環境設定の復元"))}),
-        MenuEntry::Popup(QStringLiteral("ヘルプ↓"), {MenuEntry::Command(31121, QStringLiteral("ミトセユーザーズガイド")),
-                                                   MenuEntry::Command(57670, QStringLiteral("画面上の操作方法"))}),
-        MenuEntry::Command(32000, QStringLiteral("ブレーク")),
-    };
-}
+std::vector<MenuEntry> CJishaJouhouPane::MenuSpec() const { return KankyouSetteiMenu(129); }
 
 void CJishaJouhouPane::ReloadJishaJouhou() { TheJishaJouhou().Load(); }
 

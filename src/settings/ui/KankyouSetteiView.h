@@ -1,10 +1,69 @@
-// The environment settings work area's view. Until its own screen is built it shows the plain work area:
-// the background, its name and the menu that closes it.
+// The environment settings work area: eight task buttons, each opening one maintenance pane in
+// the view; one pane at a time, its button hidden while it is open. Commands go to the open pane
+// first. Backup and restore of the settings run only while no pane is open.
 #pragma once
 
-#include "common/ui/PlaceholderView.h"
+#include <QFont>
+#include <QPointer>
+#include <functional>
 
-class CKankyouSetteiView : public PlaceholderView {
+#include "common/ui/WorkAreaView.h"
+
+class CShoriButton;
+
+class CKankyouSetteiView : public WorkAreaView {
+    Q_OBJECT
 public:
-    explicit CKankyouSetteiView(const WorkAreaDoc& doc, QWidget* parent = nullptr) : PlaceholderView(doc, parent) {}
+    static constexpr int kFirstButton = 921;
+    static constexpr int kLastButton = 928;
+
+    explicit CKankyouSetteiView(const WorkAreaDoc& doc, QWidget* parent = nullptr);
+    // Panes still open are destroyed with the view; their own rules decide whether they save.
+    ~CKankyouSetteiView() override;
+
+    std::vector<MenuEntry> MenuSpec() const override;
+    bool OnCommand(int id) override;
+    bool IsCommandEnabled(int id) const override;
+    int CommandCheckState(int id) const override;
+    void OnInitialUpdate() override;
+
+    // The buttons' font for a client width: the point size (0 = the font's default) and the
+    // weight.
+    static int ButtonPointSize(int width);
+    static int ButtonWeight(int width);
+
+    void LayoutButtons();
+    // Closes the open pane (if any), then opens pane `id`.
+    void OpenPane(int id);
+    int OpenPaneId() const { return openPane_; }
+    QWidget* Pane() const { return pane_; }
+    CShoriButton* Button(int id) const;
+    int MarkedButton() const { return marked_; }
+    const QFont& ButtonFont() const { return font_; }
+
+protected:
+    void changeEvent(QEvent* e) override;
+
+private:
+    struct PaneOps {
+        std::function<void()> close;
+        std::function<void(bool)> setActive;
+        std::function<bool(int)> command;
+        std::function<bool(int)> enabled;
+        std::function<void()> applyMove;
+    };
+    void ClosePane();
+    void OnPaneClosed(int id);
+    void OnButtonPressed(int id);
+    void RunHokanFukugen(bool restore);
+
+    WorkAreaDoc doc_;
+    CShoriButton* buttons_[8] = {};
+    QFont font_;
+    bool fontMade_ = false;
+    QPointer<QWidget> pane_;
+    PaneOps ops_;
+    int openPane_ = 0;
+    int marked_ = -1;
+    bool destroying_ = false;
 };

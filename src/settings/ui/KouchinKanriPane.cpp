@@ -25,6 +25,7 @@
 #include "platform/ui/Help.h"
 #include "platform/ui/Ime.h"
 #include "settings/HyoujunShokushu.h"
+#include "settings/ui/KankyouSetteiMenus.h"
 
 namespace {
 
@@ -68,33 +69,7 @@ CKouchinKanriPane::~CKouchinKanriPane()
     if (opened_) Finish(true);
 }
 
-std::vector<MenuEntry> CKouchinKanriPane::MenuSpec()
-{
-    using M = MenuEntry;
-    return {
-        M::Command(900, QStringLiteral("環境設定の終了")),
-        M::Popup(QStringLiteral("編集↓"),
-                 {M::Command(32100, QStringLiteral("空白行を挿入")), M::Command(32103, QStringLiteral("行を削除")),
-                  M::Command(32102, QStringLiteral("行を消去")), M::Command(32105, QStringLiteral("移動")),
-                  M::Separator(), M::Command(32104, QStringLiteral("削除/消去行の復活"))}),
-        M::Popup(QStringLiteral("表示↓"), {M::Command(32701, QStringLiteral("ｽﾌﾟﾚｯﾄﾞｼｰﾄの表示修復"))}),
-        M::Popup(QStringLiteral("設定↓"),
-                 {M::Popup(QStringLiteral("入力補助"),
-                           {M::Command(32611, QStringLiteral("電卓による数値入力")),
-                            M::Command(32612, QStringLiteral("単位マスターから選択")),
-                            M::Command(32613, QStringLiteral("注釈・備考マスターから選択"))}),
-                  M::Popup(QStringLiteral("ｱｸﾃｨﾌﾞｾﾙの移動方向"),
-                           {M::Command(32620, QStringLiteral("なにもしない")), M::Command(32621, QStringLiteral("上のセル")),
-                            M::Command(32622, QStringLiteral("下のセル")), M::Command(32623, QStringLiteral("左のセル")),
-                            M::Command(32624, QStringLiteral("右のセル")),
-                            M::Command(32625, QStringLiteral("次のセル（左から右、上から下）")),
-                            M::Command(32626, QStringLiteral("前のセル（右から左、下から上）")),
-                            M::Command(32628, QStringLiteral("次の行の最初のセル"))})}),
-        M::Popup(QStringLiteral("ヘルプ↓"), {M::Command(31121, QStringLiteral("ミトセユーザーズガイド")),
-                                              M::Command(57670, QStringLiteral("画面上の操作方法"))}),
-        M::Command(32000, QStringLiteral("ブレーク")),
-    };
-}
+std::vector<MenuEntry> CKouchinKanriPane::MenuSpec() { return KankyouSetteiMenu(kMenuId); }
 
 bool CKouchinKanriPane::Open(QWidget* parentView, int controlId)
 {

@@ -14,7 +14,7 @@
 #include "shell/ui/MainFrame.h"
 #include "shell/ui/PasswordNyuuryokuDlg.h"
 #include "shell/ui/PasswordSetteiDlg.h"
-#include "shell/ui/ShoriButton.h"
+#include "common/ui/ShoriButton.h"
 #include "shell/ui/ShoriButtonIroDlg.h"
 #include "common/ui/DialogPlacement.h"
 #include "common/ui/ModalDialogs.h"

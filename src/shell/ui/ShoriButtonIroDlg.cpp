@@ -8,7 +8,7 @@
 #include "common/ui/DialogButtons.h"
 #include "common/ui/MyColorDlg.h"
 #include "ids/ShellIds.h"
-#include "shell/ui/ShoriButton.h"
+#include "common/ui/ShoriButton.h"
 #include "shell/ui/TaskButtonColorCtrl.h"
 
 using namespace ShellIds;

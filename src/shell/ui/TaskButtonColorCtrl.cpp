@@ -3,7 +3,7 @@
 #include <QPainter>
 
 #include "common/LayoutGlobals.h"
-#include "shell/ui/ShoriButton.h"
+#include "common/ui/ShoriButton.h"
 
 TaskButtonColorCtrl::TaskButtonColorCtrl(QWidget* parent) : QWidget(parent)
 {

@@ -22,7 +22,7 @@
 #include "shell/ui/MainFrame.h"
 #include "shell/ui/HaikeiSetteiDlg.h"
 #include "shell/ui/MainMenuView.h"
-#include "shell/ui/ShoriButton.h"
+#include "common/ui/ShoriButton.h"
 #include "ShellFixture.h"
 
 namespace {

@@ -15,7 +15,7 @@
 #include "shell/ui/ChildFrame.h"
 #include "shell/ui/MainFrame.h"
 #include "shell/ui/MainMenuView.h"
-#include "shell/ui/ShoriButton.h"
+#include "common/ui/ShoriButton.h"
 #include "ShellFixture.h"
 
 namespace {

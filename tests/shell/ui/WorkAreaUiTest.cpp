@@ -10,7 +10,7 @@
 #include "shell/ui/ChildFrame.h"
 #include "shell/ui/MainFrame.h"
 #include "shell/ui/MainMenuView.h"
-#include "shell/ui/ShoriButton.h"
+#include "common/ui/ShoriButton.h"
 #include "common/ui/WorkAreaView.h"
 #include "ShellFixture.h"
 

@@ -8,7 +8,7 @@
 #include <QFont>
 #include <QWidget>
 
-#include "shell/ButtonColors.h"
+#include "common/ColorRef.h"
 
 class CShoriButton : public QWidget {
     Q_OBJECT

@@ -1,4 +1,4 @@
-#include "shell/ui/ShoriButton.h"
+#include "common/ui/ShoriButton.h"
 
 #include <QMouseEvent>
 #include <QPainter>

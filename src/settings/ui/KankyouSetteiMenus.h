@@ -1,0 +1,10 @@
+// The menus of the environment-settings work area: 129 (its own, also shown by the own-company
+// pane, the unit window and the initial-settings window) and 130 (the grid panes; 131 and 132
+// carry the same items). One builder so that the panes and the view show the same entries.
+#pragma once
+
+#include <vector>
+
+#include "common/ui/MenuSpec.h"
+
+std::vector<MenuEntry> KankyouSetteiMenu(int menuId);

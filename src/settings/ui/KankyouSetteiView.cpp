@@ -1,0 +1,340 @@
+#include "settings/ui/KankyouSetteiView.h"
+
+#include <QEvent>
+#include <QPainter>
+
+#include "cad/CadKankyou.h"
+#include "common/OptionSettei.h"
+#include "common/StringTable.h"
+#include "common/TaniHyou.h"
+#include "common/ui/PaneButton.h"
+#include "common/ui/ShoriButton.h"
+#include "common/ui/TaniHoshuWnd.h"
+#include "common/ui/WindowFrame.h"
+#include "ids/ShellIds.h"
+#include "platform/ui/Help.h"
+#include "settings/ui/JishaJouhouPane.h"
+#include "settings/ui/KankyouSetteiMenus.h"
+#include "settings/ui/KeihiKoumokuPane.h"
+#include "settings/ui/KouchinKanriPane.h"
+#include "settings/ui/ShokiSetteiWnd.h"
+#include "wizards/ui/HokanSagyouSheet.h"
+
+namespace {
+
+constexpr int kCategoryKankyouSettei = 4;
+
+// Stands in for a pane whose own window is not built yet: caption, frame and "O K", following
+// the pane contract (closed when its window goes).
+class StandInPane : public QWidget {
+public:
+    bool Open(QWidget* view, int id, const QString& caption)
+    {
+        setParent(view);
+        setObjectName(QString::number(id));
+        setWindowTitle(caption);
+        caption_ = CaptionBarHeight(this);
+        const int w = 360, h = caption_ + 90;
+        setGeometry((view->width() - w) / 2, (view->height() - h) / 2, w, h);
+        auto* ok = new CPaneButton(this);
+        ok->Create(QStringLiteral("O K"), false, QRect((w - 74) / 2, h - 32, 74, 26), this, 2000, 2000);
+        connect(ok, &CPaneButton::commandIssued, this, [this](int) { Close(); });
+        show();
+        raise();
+        return true;
+    }
+    void Close()
+    {
+        if (closing_) return;
+        closing_ = true;
+        hide();
+        if (onClosed) onClosed();
+        deleteLater();
+    }
+    void SetActive(bool active)
+    {
+        active_ = active;
+        update();
+    }
+    std::function<void()> onClosed;
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter p(this);
+        p.fillRect(rect(), palette().color(QPalette::Button));
+        DrawRaisedEdge(p, this, rect());
+        DrawWindowCaption(p, this, QRect(3, 3, width() - 6, caption_), windowTitle(), active_);
+        p.drawText(QRect(0, caption_ + 10, width(), 30), Qt::AlignCenter, QStringLiteral("準備中です。"));
+    }
+
+private:
+    int caption_ = 18;
+    bool active_ = true;
+    bool closing_ = false;
+};
+
+int MenuOfPane(int id)
+{
+    switch (id) {
+    case 921:
+    case 924:
+    case 925: return 130;
+    case 927: return 131;
+    case 928: return 132;
+    default: return 129;
+    }
+}
+
+}  // namespace
+
+CKankyouSetteiView::CKankyouSetteiView(const WorkAreaDoc& doc, QWidget* parent)
+    : WorkAreaView(ShellIds::kTemplateKankyouSettei, parent), doc_(doc)
+{
+}
+
+CKankyouSetteiView::~CKankyouSetteiView()
+{
+    destroying_ = true;
+    // The pane's destruction rule runs now, while the view still exists.
+    delete pane_.data();
+}
+
+int CKankyouSetteiView::ButtonPointSize(int w)
+{
+    if (w >= 621 && w <= 659) return 11;
+    if (w >= 781 && w <= 819) return 14;
+    if (w >= 1005 && w <= 1043) return 16;
+    if (w > 1090) return 20;
+    return 0;
+}
+
+int CKankyouSetteiView::ButtonWeight(int w) { return w > 800 ? 600 : 400; }
+
+CShoriButton* CKankyouSetteiView::Button(int id) const
+{
+    return id >= kFirstButton && id <= kLastButton ? buttons_[id - kFirstButton] : nullptr;
+}
+
+void CKankyouSetteiView::OnInitialUpdate() { LayoutButtons(); }
+
+void CKankyouSetteiView::LayoutButtons()
+{
+    const int w = width(), h = height();
+    if (!fontMade_) {
+        font_ = QFont(QStringLiteral("ＭＳ ゴシック"));
+        if (const int pt = ButtonPointSize(w)) font_.setPointSize(pt);
+        font_.setWeight(static_cast<QFont::Weight>(ButtonWeight(w)));
+        fontMade_ = true;
+    }
+    const int bw = w * 14 / 100, gap = w * 4 / 100, bh = h / 10, vgap = h / 50;
+    const int left = (w - (4 * bw + 3 * gap)) / 2;
+    for (int i = 0; i < 8; ++i) {
+        const int id = kFirstButton + i;
+        if (id == 928 && !TheCadKankyou().Found()) continue;
+        if (buttons_[i]) continue;
+        const QRect r(left + (i % 4) * (bw + gap), h / 2 + (i / 4) * (bh + vgap), bw, bh);
+        auto* b = new CShoriButton(this);
+        b->Create(id, this, r, 0, font_, kButtonFaceColor, 0, true);
+        connect(b, &CShoriButton::pressed, this, &CKankyouSetteiView::OnButtonPressed);
+        connect(b, &CShoriButton::commandRequested, this, &CKankyouSetteiView::OpenPane);
+        buttons_[i] = b;
+    }
+    openPane_ = 0;
+    marked_ = -1;
+}
+
+void CKankyouSetteiView::OnButtonPressed(int id)
+{
+    const int i = id - kFirstButton;
+    if (i < 0 || i > 7) return;
+    if (marked_ >= 0 && marked_ != i && buttons_[marked_]) buttons_[marked_]->SetHighlight(false);
+    if (buttons_[i]) buttons_[i]->SetHighlight(true);
+    marked_ = i;
+}
+
+void CKankyouSetteiView::ClosePane()
+{
+    if (!pane_) {
+        openPane_ = 0;
+        return;
+    }
+    const int id = openPane_;
+    PaneOps ops = ops_;
+    if (ops.close) ops.close();
+    // The pane's closed notification has shown the button; make sure of it when it did not come.
+    if (CShoriButton* b = Button(id)) {
+        b->show();
+        b->update();
+    }
+    openPane_ = 0;
+    pane_ = nullptr;
+    ops_ = {};
+}
+
+void CKankyouSetteiView::OpenPane(int id)
+{
+    if (id < kFirstButton || id > kLastButton) return;
+    if (openPane_ == id && pane_) return;
+    ClosePane();
+
+    QWidget* w = nullptr;
+    PaneOps ops;
+    bool ok = false;
+    auto notify = [this, id] { OnPaneClosed(id); };
+    switch (id) {
+    case 922: {
+        auto* p = new CJishaJouhouPane();
+        connect(p, &CJishaJouhouPane::closed, this, notify);
+        ops = {[p] { p->Close(); }, [p](bool a) { p->SetActive(a); }, [p](int c) { return p->OnCommand(c); },
+               nullptr, nullptr};
+        ok = p->Open(this, id);
+        w = p;
+        break;
+    }
+    case 923: {
+        auto* p = new CShokiSetteiWnd();
+        connect(p, &CShokiSetteiWnd::closed, this, notify);
+        ops = {[p] { p->Close(); }, [p](bool a) { p->SetActive(a); }, [p](int c) { return p->OnCommand(c); },
+               nullptr, nullptr};
+        ok = p->Open(this, id);
+        w = p;
+        break;
+    }
+    case 925: {
+        auto* p = new CKeihiKoumokuPane();
+        connect(p, &CKeihiKoumokuPane::closed, this, notify);
+        ops = {[p] { p->Close(); }, [p](bool a) { p->SetActive(a); }, [p](int c) { return p->OnCommand(c); },
+               [p](int c) { return p->IsCommandEnabled(c); }, [p] { p->ApplyEnterAction(); }};
+        ok = p->Open(this, id);
+        w = p;
+        break;
+    }
+    case 926: {
+        auto* p = new CTaniHoshuWnd();
+        connect(p, &CTaniHoshuWnd::closed, this, notify);
+        // The unit window's own rule: its destruction stores a changed working copy.
+        ops = {[p] { p->deleteLater(); p->hide(); }, [p](bool a) { p->SetActive(a); },
+               [p](int c) { return p->OnCommand(c); }, nullptr, nullptr};
+        ok = p->Open(this, id);
+        w = p;
+        break;
+    }
+    case 927: {
+        auto* p = new CKouchinKanriPane();
+        connect(p, &CKouchinKanriPane::closed, this, notify);
+        ops = {[p] { p->Close(); }, [p](bool a) { p->SetActive(a); }, [p](int c) { return p->OnCommand(c); },
+               [p](int c) { return p->IsCommandEnabled(c); }, [p] { p->ApplyEnterAction(); }};
+        ok = p->Open(this, id);
+        w = p;
+        break;
+    }
+    default: {
+        auto* p = new StandInPane();
+        p->onClosed = notify;
+        ops = {[p] { p->Close(); }, [p](bool a) { p->SetActive(a); }, nullptr, nullptr, nullptr};
+        ok = p->Open(this, id, QString::fromStdString(ResString(300 + (id - 920))));
+        w = p;
+        break;
+    }
+    }
+    if (!ok) {
+        delete w;
+        return;
+    }
+    pane_ = w;
+    ops_ = std::move(ops);
+    openPane_ = id;
+    if (CShoriButton* b = Button(id)) b->hide();
+    emit menuChanged();
+}
+
+void CKankyouSetteiView::OnPaneClosed(int id)
+{
+    if (destroying_) return;
+    if (CShoriButton* b = Button(id)) {
+        b->show();
+        b->update();
+    }
+    if (id == openPane_) {
+        openPane_ = 0;
+        pane_ = nullptr;
+        ops_ = {};
+        emit menuChanged();
+    }
+}
+
+std::vector<MenuEntry> CKankyouSetteiView::MenuSpec() const
+{
+    return KankyouSetteiMenu(openPane_ ? MenuOfPane(openPane_) : 129);
+}
+
+bool CKankyouSetteiView::OnCommand(int id)
+{
+    if (pane_ && ops_.command && ops_.command(id)) return true;
+    if (id >= kFirstButton && id <= kLastButton) {
+        OpenPane(id);
+        return true;
+    }
+    COptionSettei& options = GlobalOptionSettei();
+    switch (id) {
+    case 32611: options.ToggleDentakuInput(); return true;
+    case 32612: options.ToggleTaniSelect(); return true;
+    case 32613: options.ToggleChuushakuBikouSelect(); return true;
+    case 32702:
+    case 32703:
+        if (!openPane_) RunHokanFukugen(id == 32703);
+        return true;
+    case 31121: OpenHelp(72539); return true;
+    case 57670: OpenHelp(72540); return true;
+    default: break;
+    }
+    if (id >= 32620 && id <= 32628 && id != 32627) {
+        options.SetActiveCellMoveByCommand(static_cast<unsigned>(id));
+        if (pane_ && ops_.applyMove) ops_.applyMove();
+        return true;
+    }
+    return WorkAreaView::OnCommand(id);
+}
+
+bool CKankyouSetteiView::IsCommandEnabled(int id) const
+{
+    if (pane_ && ops_.enabled && !ops_.enabled(id)) return false;
+    if (id == 32702 || id == 32703) return openPane_ == 0;
+    return WorkAreaView::IsCommandEnabled(id);
+}
+
+int CKankyouSetteiView::CommandCheckState(int id) const
+{
+    const COptionSettei& options = GlobalOptionSettei();
+    switch (id) {
+    case 32611: return options.IsDentakuInput() == 1 ? 1 : 0;
+    case 32612: return options.IsTaniSelect() == 1 ? 1 : 0;
+    case 32613: return options.IsChuushakuBikouSelect() == 1 ? 1 : 0;
+    default: break;
+    }
+    if (id >= 32620 && id <= 32628 && id != 32627)
+        return options.IsActiveCellMoveCommand(static_cast<unsigned>(id)) ? 1 : 0;
+    return -1;
+}
+
+void CKankyouSetteiView::RunHokanFukugen(bool restore)
+{
+    CHokanSagyouSheet sheet(restore ? QStringLiteral("環境設定の復元") : QStringLiteral("環境設定の保管"));
+    sheet.SetMode(restore ? CHokanSagyouSheet::kFukugen : CHokanSagyouSheet::kHokan);
+    sheet.SetCategory(kCategoryKankyouSettei);
+    sheet.AddPages();
+    sheet.SetWizardMode();
+    sheet.DoModal();
+    // Whatever the wizard did, the restored files are read again.
+    if (restore) {
+        CJishaJouhouPane::ReloadJishaJouhou();
+        ReloadTaniHyou();
+    }
+}
+
+void CKankyouSetteiView::changeEvent(QEvent* e)
+{
+    if (e->type() == QEvent::ActivationChange && pane_ && ops_.setActive) ops_.setActive(isActiveWindow());
+    WorkAreaView::changeEvent(e);
+}

@@ -1,0 +1,167 @@
+#include "settings/ui/ShokiSetteiWnd.h"
+
+#include <QApplication>
+#include <QMouseEvent>
+#include <QPainter>
+#include <algorithm>
+
+#include "common/LayoutGlobals.h"
+#include "common/ui/PaneButton.h"
+#include "common/ui/WindowFrame.h"
+#include "platform/ui/Help.h"
+#include "platform/ui/Ime.h"
+#include "settings/ui/HasuuSetteiPane.h"
+#include "settings/ui/ZeiSetteiPane.h"
+
+CShokiSetteiWnd::CShokiSetteiWnd() = default;
+
+CShokiSetteiWnd::~CShokiSetteiWnd() { Finish(); }
+
+bool CShokiSetteiWnd::Open(QWidget* view, int controlId)
+{
+    if (!view || ok_) return false;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    setParent(view);
+    setObjectName(QString::number(controlId));
+    setWindowTitle(QStringLiteral("初期設定"));
+    setFocusPolicy(Qt::StrongFocus);
+    setAttribute(Qt::WA_OpaquePaintEvent);
+
+    zei_ = new CZeiSetteiPane(this);
+    hasuu_ = new CHasuuSetteiPane(this);
+    const int wm = std::max({zei_->GetPaneSize().width(), hasuu_->GetPaneSize().width(), kCadPaneWidth});
+    const int hm = std::max({zei_->GetPaneSize().height(), hasuu_->GetPaneSize().height(), kCadPaneHeight});
+    caption_ = CaptionBarHeight(this);
+    const int c = frame_ + caption_;  // client coordinates below the frame
+    page_ = QRect(QPoint(frame_ + 2, c + 28), QPoint(frame_ + wm + 18 - 1, c + hm + 42 - 1));
+    paneArea_ = QRect(QPoint(frame_ + 10, c + 36), QPoint(frame_ + wm + 10 - 1, c + hm + 36 - 1));
+    const int w = wm + 2 * frame_ + 20, h = caption_ + hm + 2 * frame_ + 76;
+    setGeometry((view->width() - w) / 2, (view->height() - h) / 2, w, h);
+    active_ = true;
+
+    const int clientW = w - 2 * frame_, clientBottom = h - frame_;
+    const int okLeft = frame_ + (clientW - 178) / 2;
+    ok_ = new CPaneButton(this);
+    ok_->Create(QStringLiteral("O K"), false, QRect(okLeft, clientBottom - 29, 74, 26), this, 2000, 2000);
+    cancel_ = new CPaneButton(this);
+    cancel_->Create(QStringLiteral("ｷｬﾝｾﾙ"), false, QRect(okLeft + 74 + 15, clientBottom - 29, 74, 26), this, 2001,
+                    2001);
+    connect(ok_, &CPaneButton::commandIssued, this, [this](int id) { OnCommand(id); });
+    connect(cancel_, &CPaneButton::commandIssued, this, [this](int id) { OnCommand(id); });
+
+    captions_ = {QStringLiteral("税"), QStringLiteral("端数処理"), QStringLiteral("CAD環境")};
+    tabs_ = LayoutTabs(fontMetrics(), captions_, frame_ + 13, c + 2, c + 29);
+
+    zei_->Create(paneArea_, 1411);
+    hasuu_->Create(paneArea_, 1412);
+    cad_ = new QWidget(this);
+    cad_->setObjectName(QStringLiteral("1413"));
+    cad_->setGeometry(paneArea_.left() + (paneArea_.width() - kCadPaneWidth) / 2,
+                      paneArea_.top() + (paneArea_.height() - kCadPaneHeight) / 2, kCadPaneWidth, kCadPaneHeight);
+    cad_->hide();
+
+    show();
+    raise();
+    SetImeOpen(this, 0);
+    SelectTab(0);
+    setFocus();
+    QApplication::restoreOverrideCursor();
+    return true;
+}
+
+QWidget* CShokiSetteiWnd::PaneOf(int tab) const
+{
+    switch (tab) {
+    case 0: return zei_;
+    case 1: return hasuu_;
+    case 2: return cad_;
+    default: return nullptr;
+    }
+}
+
+void CShokiSetteiWnd::SelectTab(int tab)
+{
+    if (tab == tab_ || tab < 0 || tab > 2) return;
+    if (finished_) return;
+    if (QWidget* old = PaneOf(tab_)) old->hide();
+    tab_ = tab;
+    PaneOf(tab_)->show();
+    update();
+}
+
+void CShokiSetteiWnd::SetActive(bool active)
+{
+    active_ = active;
+    update(QRect(frame_, frame_, width() - 2 * frame_, caption_));
+    if (active) setFocus();
+}
+
+bool CShokiSetteiWnd::OnCommand(int id)
+{
+    switch (id) {
+    case 2000: OnOk(); return true;
+    case 2001: OnCancel(); return true;
+    case 31121: OpenHelp(72542); return true;
+    case 57670: OpenHelp(72548); return true;
+    default: return false;
+    }
+}
+
+void CShokiSetteiWnd::OnOk()
+{
+    if (finished_) return;
+    zei_->Commit();
+    hasuu_->Commit();
+    // The CAD pane's save (and 20119 when it wrote the folder) joins here once that pane exists.
+    Close();
+}
+
+void CShokiSetteiWnd::OnCancel()
+{
+    if (finished_) return;
+    zei_->ClearModified();
+    hasuu_->ClearModified();
+    Close();
+}
+
+void CShokiSetteiWnd::Close()
+{
+    Finish();
+    deleteLater();
+}
+
+void CShokiSetteiWnd::Finish()
+{
+    if (finished_ || !ok_) return;
+    finished_ = true;
+    hide();
+    // The panes' own rule (save what is still modified) runs now, not when the event loop
+    // gets round to deleting the window: the next pane may read the same files.
+    delete zei_;
+    zei_ = nullptr;
+    delete hasuu_;
+    hasuu_ = nullptr;
+    emit closed();
+}
+
+void CShokiSetteiWnd::mousePressEvent(QMouseEvent* e)
+{
+    if (e->button() == Qt::LeftButton)
+        for (int i = 0; i < static_cast<int>(tabs_.size()); ++i)
+            if (tabs_[static_cast<std::size_t>(i)].contains(e->position().toPoint())) {
+                SelectTab(i);
+                return;
+            }
+    QWidget::mousePressEvent(e);
+}
+
+void CShokiSetteiWnd::paintEvent(QPaintEvent*)
+{
+    QPainter p(this);
+    const QColor face = palette().color(QPalette::Button);
+    p.fillRect(rect(), face);
+    DrawRaisedEdge(p, this, rect());
+    DrawWindowCaption(p, this, QRect(frame_, frame_, width() - 2 * frame_, caption_), windowTitle(), active_);
+    DrawRaisedEdge(p, this, page_);
+    DrawTabStrip(p, this, tabs_, captions_, tab_, page_, 2 + LayoutTextOffset);
+}

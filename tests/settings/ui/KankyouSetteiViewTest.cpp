@@ -1,0 +1,195 @@
+#include <QApplication>
+#include <QRadioButton>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include "cad/CadKankyou.h"
+#include "common/ui/PaneButton.h"
+#include "common/ui/ShoriButton.h"
+#include "common/ui/WindowFrame.h"
+#include "platform/FileIo.h"
+#include "settings/ui/HasuuSetteiPane.h"
+#include "settings/ui/KankyouSetteiView.h"
+#include "settings/ui/ShokiSetteiWnd.h"
+#include "settings/ui/ZeiSetteiPane.h"
+#include "support/ScriptedDialogs.h"
+#include "support/TestEnv.h"
+
+namespace {
+
+std::filesystem::path BuiltFolder() { return std::filesystem::read_symlink("/proc/self/exe").parent_path(); }
+
+class KankyouSetteiViewTest : public DataFolderTest {
+protected:
+    void SetUp() override
+    {
+        DataFolderTest::SetUp();
+        TheCadKankyou().Reset();
+        ASSERT_TRUE(WriteFileAtomic(zeiFile(), kZei));
+    }
+    std::filesystem::path zeiFile() const { return dataFolder() / "税設定.inf"; }
+    std::unique_ptr<CKankyouSetteiView> Open(int w = 800, int h = 600)
+    {
+        WorkAreaDoc doc;
+        doc.kind = kWorkAreaKankyouSettei;
+        auto view = std::make_unique<CKankyouSetteiView>(doc);
+        view->resize(w, h);
+        view->show();
+        view->OnInitialUpdate();
+        QApplication::processEvents();
+        return view;
+    }
+    static void Grab(QWidget& w, const char* name) { w.grab().save(QString::fromStdString((BuiltFolder() / name).string())); }
+    static CShokiSetteiWnd* Shoki(CKankyouSetteiView& v) { return qobject_cast<CShokiSetteiWnd*>(v.Pane()); }
+
+    // 消費税, 5 %, quotations with tax, invoices without.
+    const std::string kZei = HexToBytes("8fc194ef90c5 00000000 00 0000000000 50c3000000000000 0100 0000 00000000");
+};
+
+TEST(KankyouSetteiFont, FollowsTheClientWidth)
+{
+    struct Case {
+        int width, points, weight;
+    };
+    for (const Case c : {Case{620, 0, 400}, Case{621, 11, 400}, Case{640, 11, 400}, Case{659, 11, 400},
+                         Case{800, 14, 400}, Case{801, 14, 600}, Case{900, 0, 600}, Case{1005, 16, 600},
+                         Case{1090, 0, 600}, Case{1091, 20, 600}}) {
+        EXPECT_EQ(CKankyouSetteiView::ButtonPointSize(c.width), c.points) << c.width;
+        EXPECT_EQ(CKankyouSetteiView::ButtonWeight(c.width), c.weight) << c.width;
+    }
+}
+
+TEST_F(KankyouSetteiViewTest, SevenButtonsWithoutTheCadLaidOutFromTheMiddle)
+{
+    auto view = Open(800, 600);
+    EXPECT_EQ(view->Button(928), nullptr);
+    for (int id = 921; id <= 927; ++id) ASSERT_NE(view->Button(id), nullptr) << id;
+    // 112 wide, 32 apart, 60 high, 12 between the rows; the block of four (544) centred.
+    EXPECT_EQ(view->Button(921)->geometry(), QRect(128, 300, 112, 60));
+    EXPECT_EQ(view->Button(924)->geometry(), QRect(128 + 3 * 144, 300, 112, 60));
+    EXPECT_EQ(view->Button(925)->geometry(), QRect(128, 372, 112, 60));
+    EXPECT_EQ(view->Button(922)->Caption(), QString::fromUtf8("自社情報"));
+    EXPECT_EQ(view->ButtonFont().pointSize(), 14);
+    EXPECT_EQ(view->MenuSpec()[1].text, QString::fromUtf8("保管/復元↓"));
+    Grab(*view, "grab_kankyou_settei_view.png");
+}
+
+TEST_F(KankyouSetteiViewTest, OnePaneAtATimeWithItsButtonHiddenAndItsMenu)
+{
+    auto view = Open(900, 640);
+    view->OpenPane(926);
+    ASSERT_EQ(view->OpenPaneId(), 926);
+    EXPECT_FALSE(view->Button(926)->isVisible());
+    EXPECT_FALSE(view->IsCommandEnabled(32702));
+    EXPECT_FALSE(view->IsCommandEnabled(32703));
+    {
+        ScriptedDialogs dialogs;  // greyed commands run no wizard
+        EXPECT_TRUE(view->OnCommand(32702));
+        EXPECT_TRUE(dialogs.Titles().isEmpty());
+    }
+    EXPECT_EQ(view->MenuSpec()[1].text, QString::fromUtf8("保管/復元↓"));
+
+    view->OpenPane(925);  // closes the unit window first
+    QApplication::processEvents();
+    EXPECT_EQ(view->OpenPaneId(), 925);
+    EXPECT_TRUE(view->Button(926)->isVisible());
+    EXPECT_FALSE(view->Button(925)->isVisible());
+    EXPECT_EQ(view->MenuSpec()[1].text, QString::fromUtf8("編集↓"));
+    Grab(*view, "grab_kankyou_settei_925.png");
+
+    view->OpenPane(927);
+    EXPECT_EQ(view->MenuSpec()[1].text, QString::fromUtf8("編集↓"));
+    EXPECT_TRUE(view->Button(925)->isVisible());
+
+    // The pane's own OK closes it: no pane open, all buttons back, the work area's menu again.
+    EXPECT_TRUE(view->OnCommand(2001));
+    QApplication::processEvents();
+    EXPECT_EQ(view->OpenPaneId(), 0);
+    EXPECT_EQ(view->Pane(), nullptr);
+    for (int id = 921; id <= 927; ++id) EXPECT_TRUE(view->Button(id)->isVisible()) << id;
+    EXPECT_TRUE(view->IsCommandEnabled(32702));
+
+    ScriptedDialogs dialogs;
+    dialogs.Answer(QDialog::Rejected);
+    dialogs.Answer(QDialog::Rejected);
+    view->OnCommand(32702);
+    view->OnCommand(32703);
+    EXPECT_EQ(dialogs.Titles(), (QStringList{QString::fromUtf8("環境設定の保管"), QString::fromUtf8("環境設定の復元")}));
+}
+
+TEST_F(KankyouSetteiViewTest, InitialSettingsSizeTabsAndButtons)
+{
+    auto view = Open(900, 640);
+    view->OpenPane(923);
+    CShokiSetteiWnd* w = Shoki(*view);
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->windowTitle(), QString::fromUtf8("初期設定"));
+    const int c = CaptionBarHeight(w);
+    // The widest pane is the CAD pane (493), the highest the tax pane (121).
+    EXPECT_EQ(w->size(), QSize(493 + 6 + 20, c + 121 + 6 + 76));
+    EXPECT_EQ(w->geometry().center().x(), QRect(0, 0, 900, 640).center().x());
+    EXPECT_EQ(w->PaneArea(), QRect(3 + 10, 3 + c + 36, 493, 121));
+    EXPECT_EQ(w->TabRect(0).left(), 3 + 13);
+    EXPECT_EQ(w->TabRect(1).left(), w->TabRect(0).right() + 1 + 10);
+    EXPECT_EQ(w->Button(2001)->geometry().left() - w->Button(2000)->geometry().right() - 1, 15);
+    EXPECT_EQ(w->Button(2000)->geometry().bottom(), w->height() - 3 - 3 - 1);
+    EXPECT_EQ(w->SelectedTab(), 0);
+    EXPECT_TRUE(w->ZeiPane()->isVisible());
+    EXPECT_EQ(view->MenuSpec()[1].text, QString::fromUtf8("保管/復元↓"));
+    Grab(*view, "grab_kankyou_settei_923.png");
+
+    QTest::mouseClick(w, Qt::LeftButton, {}, w->TabRect(2).center());
+    EXPECT_EQ(w->SelectedTab(), 2);
+    EXPECT_FALSE(w->ZeiPane()->isVisible());
+    EXPECT_TRUE(w->CadPane()->isVisible());
+    Grab(*w, "grab_923_cad_tab.png");
+}
+
+TEST_F(KankyouSetteiViewTest, TaxChangeSurvivesTheTabSwitchAndOkSavesIt)
+{
+    auto view = Open(900, 640);
+    view->OpenPane(923);
+    CShokiSetteiWnd* w = Shoki(*view);
+    ASSERT_NE(w, nullptr);
+    w->ZeiPane()->findChild<QRadioButton*>("1015")->click();  // quotations without tax
+    w->SelectTab(1);
+    EXPECT_TRUE(w->HasuuPane()->isVisible());
+    EXPECT_EQ(ReadWholeFile(zeiFile()).value_or(""), kZei);  // the tab switch saves nothing
+    EXPECT_TRUE(view->OnCommand(2000));  // routed to the open window
+    QApplication::processEvents();
+    EXPECT_NE(ReadWholeFile(zeiFile()).value_or(""), kZei);
+    EXPECT_EQ(view->OpenPaneId(), 0);
+    EXPECT_TRUE(view->Button(923)->isVisible());
+}
+
+TEST_F(KankyouSetteiViewTest, CancelLeavesTheTaxFileAndClosingTheWorkAreaSaves)
+{
+    auto view = Open(900, 640);
+    view->OpenPane(923);
+    Shoki(*view)->ZeiPane()->findChild<QRadioButton*>("1015")->click();
+    EXPECT_TRUE(view->OnCommand(2001));
+    QApplication::processEvents();
+    EXPECT_EQ(ReadWholeFile(zeiFile()).value_or(""), kZei);
+    EXPECT_EQ(view->OpenPaneId(), 0);
+
+    // Still modified when the work area closes: the tax pane saves on destruction.
+    view->OpenPane(923);
+    Shoki(*view)->ZeiPane()->findChild<QRadioButton*>("1015")->click();
+    view.reset();
+    EXPECT_NE(ReadWholeFile(zeiFile()).value_or(""), kZei);
+}
+
+TEST_F(KankyouSetteiViewTest, OpeningAnotherPaneClosesTheInitialSettingsSavingTheModifiedTax)
+{
+    auto view = Open(900, 640);
+    view->OpenPane(923);
+    Shoki(*view)->ZeiPane()->findChild<QRadioButton*>("1015")->click();
+    view->OpenPane(922);
+    QApplication::processEvents();
+    EXPECT_NE(ReadWholeFile(zeiFile()).value_or(""), kZei);
+    EXPECT_EQ(view->OpenPaneId(), 922);
+    EXPECT_TRUE(view->Button(923)->isVisible());
+    EXPECT_FALSE(view->Button(922)->isVisible());
+}
+
+}  // namespace
