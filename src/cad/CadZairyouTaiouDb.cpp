@@ -28,22 +28,62 @@ constexpr const char* kTantaiIdIndex = "TANTAIID_KEY";
 
 // CAD材料コード is a fixed-length field: kept blank-padded to its 13 characters.
 constexpr int kCodeSize = 13;
-constexpr int kOldFieldCount = 12;
-constexpr int kCadKeyOrdinal = 4;
 
-DaoField CodeField()
+namespace taiou {
+enum Field {
+    kCode, kName, kSpec, kSubGroup, kCadKey, kBugakeKey, kBugakeChuuKey, kBugakeTable, kBugakeOrder,
+    kTantaiKey, kTantaiGroupKey, kTantaiOrder,
+    kFukugouKey, kFukugouChuuKey, kFukugouOrder,  // appended to files of the older layout
+    kCount
+};
+// The older layout ends before the composite fields.
+constexpr int kOldFieldCount = kFukugouKey;
+
+DaoTable Table()
 {
-    return Text("CAD材料コード", kCodeSize);
+    const DaoField fields[] = {
+        Text("CAD材料コード", kCodeSize), Text("ＣＡＤ材料名称", 33, true), Text("ＣＡＤ材料規格", 37, true),
+        Long("CAD材料グループ"), Currency("CAD材料ＩＤ"), Currency("歩掛材料ＩＤ"),
+        Currency("歩掛材料中分類ＩＤ"), Integer("歩掛材料表ＩＤ"), Long("歩掛材料並び順"),
+        Currency("単体材料ＩＤ"), Currency("単体グループＩＤ"), Long("単体材料並び順"),
+        Currency("複合材料ＩＤ"), Currency("複合材料中分類ＩＤ"), Long("複合材料並び順")};
+    return DeclareTable<kCount>(
+        kTaiouTable, fields,
+        {Index(kCadZairyouIdIndex, "CAD材料ＩＤ", dao_index::kPrimary | dao_index::kUnique | dao_index::kRequired),
+         Index(kCadCodeIndex, "CAD材料コード", dao_index::kRequired | dao_index::kIgnoreNulls),
+         Index(kCadGroupIndex, "CAD材料グループ", dao_index::kNone),
+         Index(kBugakeIdIndex, "歩掛材料ＩＤ", dao_index::kNone),
+         Index(kTantaiIdIndex, "単体材料ＩＤ", dao_index::kNone)});
 }
+}  // namespace taiou
 
-// The three composite fields that later files carry after the first twelve.
-DaoField FukugouFields(int i)
+namespace group {
+enum Field { kCode, kName, kRow, kCount };
+
+DaoTable Table()
 {
-    switch (i) {
-    case 0: return Currency("複合材料ＩＤ");
-    case 1: return Currency("複合材料中分類ＩＤ");
-    default: return Long("複合材料並び順");
-    }
+    const DaoField fields[] = {Long("CADグループコード"), Text("CADグループ名称", 55, true), Integer("行番号")};
+    return DeclareTable<kCount>(kGroupTable, fields,
+                                {Index(kGroupCodeIndex, "CADグループコード", dao_index::kPrimaryKey)});
+}
+}  // namespace group
+
+namespace subgroup {
+enum Field { kCode, kName, kParent, kRow, kCount };
+
+DaoTable Table()
+{
+    const DaoField fields[] = {Long("サブグループコード"), Text("サブグループ名称", 55, true),
+                               Long("親グループコード"), Integer("行番号")};
+    return DeclareTable<kCount>(kSubGroupTable, fields,
+                                {Index(kSubGrpCodeIndex, "サブグループコード", dao_index::kPrimaryKey),
+                                 Index(kParentGroupIndex, "親グループコード", dao_index::kNone)});
+}
+}  // namespace subgroup
+
+std::int64_t Int(DaoRecordset& rs, int field)
+{
+    return rs.GetField(field).AsInt64();
 }
 
 }  // namespace
@@ -62,38 +102,10 @@ void CCadZairyouTaiouDb::Create(const std::string& path)
     try {
         db.Create(file, kDaoLangGeneral);
         // A table that cannot be made is reported and the rest is made all the same.
-        try {
-            db.CreateTable(DaoTable{
-                kTaiouTable,
-                {CodeField(), Text("ＣＡＤ材料名称", 33, true), Text("ＣＡＤ材料規格", 37, true),
-                 Long("CAD材料グループ"), Currency("CAD材料ＩＤ"), Currency("歩掛材料ＩＤ"),
-                 Currency("歩掛材料中分類ＩＤ"), Integer("歩掛材料表ＩＤ"), Long("歩掛材料並び順"),
-                 Currency("単体材料ＩＤ"), Currency("単体グループＩＤ"), Long("単体材料並び順"),
-                 FukugouFields(0), FukugouFields(1), FukugouFields(2)},
-                {Index(kCadZairyouIdIndex, "CAD材料ＩＤ", dao_index::kPrimary | dao_index::kUnique | dao_index::kRequired),
-                 Index(kCadCodeIndex, "CAD材料コード", dao_index::kRequired | dao_index::kIgnoreNulls),
-                 Index(kCadGroupIndex, "CAD材料グループ", dao_index::kNone),
-                 Index(kBugakeIdIndex, "歩掛材料ＩＤ", dao_index::kNone),
-                 Index(kTantaiIdIndex, "単体材料ＩＤ", dao_index::kNone)}});
-        } catch (const DaoException&) {
-            ShowMessage("ＣＡＤ材料対応表のフィールドが作成できません");
-        }
-        try {
-            db.CreateTable(DaoTable{kGroupTable,
-                                    {Long("CADグループコード"), Text("CADグループ名称", 55, true), Integer("行番号")},
-                                    {Index(kGroupCodeIndex, "CADグループコード", dao_index::kPrimaryKey)}});
-        } catch (const DaoException&) {
-            ShowMessage("ＣＡＤ材料グループのフィールドが作成できません");
-        }
-        try {
-            db.CreateTable(DaoTable{kSubGroupTable,
-                                    {Long("サブグループコード"), Text("サブグループ名称", 55, true),
-                                     Long("親グループコード"), Integer("行番号")},
-                                    {Index(kSubGrpCodeIndex, "サブグループコード", dao_index::kPrimaryKey),
-                                     Index(kParentGroupIndex, "親グループコード", dao_index::kNone)}});
-        } catch (const DaoException&) {
-            ShowMessage("ＣＡＤ材料サブグループのフィールドが作成できません");
-        }
+        Guarded(nullptr, "ＣＡＤ材料対応表のフィールドが作成できません", [&] { db.CreateTable(taiou::Table()); });
+        Guarded(nullptr, "ＣＡＤ材料グループのフィールドが作成できません", [&] { db.CreateTable(group::Table()); });
+        Guarded(nullptr, "ＣＡＤ材料サブグループのフィールドが作成できません",
+                [&] { db.CreateTable(subgroup::Table()); });
         db.CreateRelation({"グループ対サブグループ", kGroupTable, "CADグループコード", kSubGroupTable,
                            "親グループコード", dao_relation::kDeleteCascade});
         db.CreateRelation({"サブグループ対対応表", kSubGroupTable, "サブグループコード", kTaiouTable,
@@ -108,31 +120,31 @@ void CCadZairyouTaiouDb::Create(const std::string& path)
 bool CCadZairyouTaiouDb::AddFukugouFields(const std::string& path)
 {
     // Looked at on a shared open first: the exclusive open is needed only for an old file, so
-    // a file held open elsewhere still opens when it is up to date.
-    try {
+    // a file held open elsewhere still opens when it is up to date. A file that cannot be read
+    // is left to the open proper, which reports it.
+    enum class Layout { Unreadable, Current, Old };
+    const Layout layout = Guarded(nullptr, Failure::Silent(), [&] {
         DaoDatabase probe;
         probe.Open(path, DaoOpenMode::Shared, true);
         const bool old = probe.TableExists(kTaiouTable) &&
-                         probe.OpenTableDef(kTaiouTable).FieldCount() == kOldFieldCount;
+                         probe.OpenTableDef(kTaiouTable).FieldCount() == taiou::kOldFieldCount;
         probe.Close();
-        if (!old) return true;
-    } catch (const DaoException&) {
-        return true;  // the open proper reports it
-    }
+        return old ? Layout::Old : Layout::Current;
+    });
+    if (layout != Layout::Old) return true;
     DaoDatabase db;
-    try {
-        db.Open(path, DaoOpenMode::Exclusive, false);
-    } catch (const DaoException& e) {
-        ShowMessage(e.Description());
+    if (!Guarded(nullptr, Failure::EngineText(), [&] {
+            db.Open(path, DaoOpenMode::Exclusive, false);
+            return true;
+        }))
         return false;
-    }
-    try {
+    Guarded(nullptr, "ＣＡＤ材料に連動する複合材料のフィールドが追加できません", [&] {
         DaoTableDef def = db.OpenTableDef(kTaiouTable);
-        if (def.FieldCount() == kOldFieldCount)
-            for (int i = 0; i < 3; ++i) def.AppendField(FukugouFields(i));
-    } catch (const DaoException&) {
-        ShowMessage("ＣＡＤ材料に連動する複合材料のフィールドが追加できません");
-    }
+        if (def.FieldCount() != taiou::kOldFieldCount) return;
+        const DaoTable declared = taiou::Table();
+        for (int f = taiou::kFukugouKey; f < taiou::kCount; ++f)
+            def.AppendField(declared.fields[static_cast<std::size_t>(f)]);
+    });
     db.Close();
     return true;
 }
@@ -145,20 +157,18 @@ int CCadZairyouTaiouDb::Open(int /*unused*/)
         Create(path.string());
     else if (!AddFukugouFields(path.string()))
         return 0;
-    try {
+    open_ = Guarded(nullptr, "ＣＡＤ材料対応表を作成できません。", [&] {
         db_ = std::make_unique<DaoDatabase>();
         db_->Open(path, DaoOpenMode::Shared, false);
         group_ = std::make_unique<DaoRecordset>(*db_, kGroupTable);
         subGroup_ = std::make_unique<DaoRecordset>(*db_, kSubGroupTable);
         taiou_ = std::make_unique<DaoRecordset>(*db_, kTaiouTable);
-        open_ = true;
-        return 1;
-    } catch (const DaoException&) {
-        open_ = true;
-        Close();
-        ShowMessage("ＣＡＤ材料対応表を作成できません。");
-        return 0;
-    }
+        return true;
+    });
+    if (open_) return 1;
+    open_ = true;  // so that Close drops what the failed open made
+    Close();
+    return 0;
 }
 
 void CCadZairyouTaiouDb::Close()
@@ -225,73 +235,67 @@ int CCadZairyouTaiouDb::ReadTaiou(CadZairyouTaiouRec& out, std::int64_t key)
     out = CadZairyouTaiouRec{};
     if (!open_) return 0;
     DaoRecordset& rs = *taiou_;
-    try {
-        if (key != 0 && !SeekEqual(rs, kCadZairyouIdIndex, DaoValue(key)))
-            throw DaoException(dao_error::kNoCurrentRecord, "no current record");
+    const char* const notFound = "集計した材料がＣＡＤ材料対応表にありません。";
+    return Guarded(rs, key != 0 ? Failure(notFound) : Failure::EngineText(), [&] {
+        if (key != 0 && !SeekEqual(rs, kCadZairyouIdIndex, DaoValue(key))) {
+            ShowMessage(notFound);
+            return 0;
+        }
         CadZairyouTaiouRec r;
-        GetText(rs, 0, r.code);  // 12 bytes, blanks of the fixed width included
-        GetText(rs, 1, r.name);
-        GetText(rs, 2, r.spec);
-        r.subGroupCode = static_cast<std::int32_t>(rs.GetField(3).AsInt64());
-        r.cadKey = rs.GetField(4).AsInt64();
-        r.bugakeKey = rs.GetField(5).AsInt64();
-        r.bugakeChuuKey = rs.GetField(6).AsInt64();
-        r.bugakeTable = static_cast<std::int16_t>(rs.GetField(7).AsInt64());
-        r.bugakeOrder = static_cast<std::int32_t>(rs.GetField(8).AsInt64());
-        r.tantaiKey = rs.GetField(9).AsInt64();
-        r.tantaiGroupKey = rs.GetField(10).AsInt64();
-        r.tantaiOrder = static_cast<std::int32_t>(rs.GetField(11).AsInt64());
+        GetText(rs, taiou::kCode, r.code);  // 12 bytes, blanks of the fixed width included
+        GetText(rs, taiou::kName, r.name);
+        GetText(rs, taiou::kSpec, r.spec);
+        r.subGroupCode = static_cast<std::int32_t>(Int(rs, taiou::kSubGroup));
+        r.cadKey = Int(rs, taiou::kCadKey);
+        r.bugakeKey = Int(rs, taiou::kBugakeKey);
+        r.bugakeChuuKey = Int(rs, taiou::kBugakeChuuKey);
+        r.bugakeTable = static_cast<std::int16_t>(Int(rs, taiou::kBugakeTable));
+        r.bugakeOrder = static_cast<std::int32_t>(Int(rs, taiou::kBugakeOrder));
+        r.tantaiKey = Int(rs, taiou::kTantaiKey);
+        r.tantaiGroupKey = Int(rs, taiou::kTantaiGroupKey);
+        r.tantaiOrder = static_cast<std::int32_t>(Int(rs, taiou::kTantaiOrder));
         // Rows of an upgraded old file hold nothing here: they read as 0.
-        r.fukugouKey = rs.GetField(12).AsInt64();
-        r.fukugouChuuKey = rs.GetField(13).AsInt64();
-        r.fukugouOrder = static_cast<std::int32_t>(rs.GetField(14).AsInt64());
+        r.fukugouKey = Int(rs, taiou::kFukugouKey);
+        r.fukugouChuuKey = Int(rs, taiou::kFukugouChuuKey);
+        r.fukugouOrder = static_cast<std::int32_t>(Int(rs, taiou::kFukugouOrder));
         out = r;
         return 1;
-    } catch (const DaoException& e) {
-        ShowMessage(key != 0 ? std::string("集計した材料がＣＡＤ材料対応表にありません。") : e.Description());
-        return 0;
-    }
+    });
 }
 
 int CCadZairyouTaiouDb::WriteTaiou(const CadZairyouTaiouRec& rec)
 {
     if (!open_) return 0;
     DaoRecordset& rs = *taiou_;
-    try {
-        EditOrAdd(rs, kCadZairyouIdIndex, DaoValue(rec.cadKey), kCadKeyOrdinal);
-        rs.SetField(0, PaddedText(SjisFieldText(rec.code), kCodeSize));
-        rs.SetField(1, TextOf(rec.name));
-        rs.SetField(2, TextOf(rec.spec));
-        rs.SetField(3, DaoValue(rec.subGroupCode));
-        rs.SetField(5, DaoValue(rec.bugakeKey));
-        rs.SetField(6, DaoValue(rec.bugakeChuuKey));
-        rs.SetField(7, DaoValue(static_cast<std::int16_t>(rec.bugakeTable)));
-        rs.SetField(8, DaoValue(rec.bugakeOrder));
-        rs.SetField(9, DaoValue(rec.tantaiKey));
-        rs.SetField(10, DaoValue(rec.tantaiGroupKey));
-        rs.SetField(11, DaoValue(rec.tantaiOrder));
-        rs.SetField(12, DaoValue(rec.fukugouKey));
-        rs.SetField(13, DaoValue(rec.fukugouChuuKey));
-        rs.SetField(14, DaoValue(rec.fukugouOrder));
+    return Guarded(rs, Failure::EngineText(), [&] {
+        EditOrAdd(rs, kCadZairyouIdIndex, DaoValue(rec.cadKey), taiou::kCadKey);
+        rs.SetField(taiou::kCode, PaddedText(SjisFieldText(rec.code), kCodeSize));
+        rs.SetField(taiou::kName, TextOf(rec.name));
+        rs.SetField(taiou::kSpec, TextOf(rec.spec));
+        rs.SetField(taiou::kSubGroup, DaoValue(rec.subGroupCode));
+        rs.SetField(taiou::kBugakeKey, DaoValue(rec.bugakeKey));
+        rs.SetField(taiou::kBugakeChuuKey, DaoValue(rec.bugakeChuuKey));
+        rs.SetField(taiou::kBugakeTable, DaoValue(static_cast<std::int16_t>(rec.bugakeTable)));
+        rs.SetField(taiou::kBugakeOrder, DaoValue(rec.bugakeOrder));
+        rs.SetField(taiou::kTantaiKey, DaoValue(rec.tantaiKey));
+        rs.SetField(taiou::kTantaiGroupKey, DaoValue(rec.tantaiGroupKey));
+        rs.SetField(taiou::kTantaiOrder, DaoValue(rec.tantaiOrder));
+        rs.SetField(taiou::kFukugouKey, DaoValue(rec.fukugouKey));
+        rs.SetField(taiou::kFukugouChuuKey, DaoValue(rec.fukugouChuuKey));
+        rs.SetField(taiou::kFukugouOrder, DaoValue(rec.fukugouOrder));
         rs.Update();
         return 1;
-    } catch (const DaoException& e) {
-        CancelEdit(&rs);
-        ShowMessage(e.Description());
-        return 0;
-    }
+    });
 }
 
 int CCadZairyouTaiouDb::DeleteTaiou(const CadZairyouTaiouRec& rec)
 {
     if (!open_) return 0;
-    try {
+    return Guarded(*taiou_, Failure::Silent(), [&] {
         if (!SeekEqual(*taiou_, kCadZairyouIdIndex, DaoValue(rec.cadKey))) return 0;
         taiou_->Delete();
         return 1;
-    } catch (const DaoException&) {
-        return 0;
-    }
+    });
 }
 
 // ---- groups and subgroups
@@ -300,92 +304,77 @@ int CCadZairyouTaiouDb::ReadGroup(CadGroupRec& out, int& rowNumber)
 {
     out = CadGroupRec{};
     if (!open_) return 0;
-    try {
+    DaoRecordset& rs = *group_;
+    return Guarded(rs, Failure::EngineText(), [&] {
         CadGroupRec r;
-        r.code = static_cast<std::int32_t>(group_->GetField(0).AsInt64());
-        GetText(*group_, 1, r.name);
-        const int row = static_cast<std::int16_t>(group_->GetField(2).AsInt64());
+        r.code = static_cast<std::int32_t>(Int(rs, group::kCode));
+        GetText(rs, group::kName, r.name);
+        const int row = static_cast<std::int16_t>(Int(rs, group::kRow));
         out = r;
         rowNumber = row;
         return 1;
-    } catch (const DaoException& e) {
-        ShowMessage(e.Description());
-        return 0;
-    }
+    });
 }
 
 int CCadZairyouTaiouDb::WriteGroup(const CadGroupRec& rec, int rowNumber)
 {
     if (!open_) return 0;
     DaoRecordset& rs = *group_;
-    try {
-        EditOrAdd(rs, kGroupCodeIndex, DaoValue(rec.code));
-        rs.SetField(1, TextOf(rec.name));
-        rs.SetField(2, DaoValue(static_cast<std::int16_t>(rowNumber)));
+    return Guarded(rs, Failure::EngineText(), [&] {
+        EditOrAdd(rs, kGroupCodeIndex, DaoValue(rec.code), group::kCode);
+        rs.SetField(group::kName, TextOf(rec.name));
+        rs.SetField(group::kRow, DaoValue(static_cast<std::int16_t>(rowNumber)));
         rs.Update();
         return 1;
-    } catch (const DaoException& e) {
-        CancelEdit(&rs);
-        ShowMessage(e.Description());
-        return 0;
-    }
+    });
 }
 
 int CCadZairyouTaiouDb::DeleteGroup(std::int32_t code)
 {
     if (!open_) return 0;
-    try {
+    return Guarded(*group_, Failure::Silent(), [&] {
         if (!SeekEqual(*group_, kGroupCodeIndex, DaoValue(code))) return 0;
         group_->Delete();  // its subgroups and their rows go through the relations
         return 1;
-    } catch (const DaoException&) {
-        return 0;
-    }
+    });
 }
 
 int CCadZairyouTaiouDb::ReadSubGroup(CadSubGroupRec& out, int& rowNumber)
 {
     out = CadSubGroupRec{};
     if (!open_) return 0;
-    try {
+    DaoRecordset& rs = *subGroup_;
+    return Guarded(rs, Failure::EngineText(), [&] {
         CadSubGroupRec r;
-        r.code = static_cast<std::int32_t>(subGroup_->GetField(0).AsInt64());
-        GetText(*subGroup_, 1, r.name);
-        r.parentCode = static_cast<std::int32_t>(subGroup_->GetField(2).AsInt64());
-        const int row = static_cast<std::int16_t>(subGroup_->GetField(3).AsInt64());
+        r.code = static_cast<std::int32_t>(Int(rs, subgroup::kCode));
+        GetText(rs, subgroup::kName, r.name);
+        r.parentCode = static_cast<std::int32_t>(Int(rs, subgroup::kParent));
+        const int row = static_cast<std::int16_t>(Int(rs, subgroup::kRow));
         out = r;
         rowNumber = row;
         return 1;
-    } catch (const DaoException& e) {
-        ShowMessage(e.Description());
-        return 0;
-    }
+    });
 }
 
 int CCadZairyouTaiouDb::WriteSubGroup(const CadSubGroupRec& rec, int rowNumber)
 {
     if (!open_) return 0;
     DaoRecordset& rs = *subGroup_;
-    try {
-        EditOrAdd(rs, kSubGrpCodeIndex, DaoValue(rec.code));
-        rs.SetField(1, TextOf(rec.name));
-        rs.SetField(2, DaoValue(rec.parentCode));
-        rs.SetField(3, DaoValue(static_cast<std::int16_t>(rowNumber)));
+    return Guarded(rs, Failure::EngineText(), [&] {
+        EditOrAdd(rs, kSubGrpCodeIndex, DaoValue(rec.code), subgroup::kCode);
+        rs.SetField(subgroup::kName, TextOf(rec.name));
+        rs.SetField(subgroup::kParent, DaoValue(rec.parentCode));
+        rs.SetField(subgroup::kRow, DaoValue(static_cast<std::int16_t>(rowNumber)));
         rs.Update();
         return 1;
-    } catch (const DaoException& e) {
-        CancelEdit(&rs);
-        ShowMessage(e.Description());
-        return 0;
-    }
+    });
 }
 
 int CCadZairyouTaiouDb::DeleteSubGroup(std::int32_t code)
 {
     if (!open_) return 0;
-    try {
+    Guarded(*subGroup_, Failure::Silent(), [&] {
         if (SeekEqual(*subGroup_, kSubGrpCodeIndex, DaoValue(code))) subGroup_->Delete();
-    } catch (const DaoException&) {
-    }
+    });
     return 0;  // callers take no result from it
 }

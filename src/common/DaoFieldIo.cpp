@@ -64,6 +64,7 @@ std::string Failure::Text(const DaoException& e) const
     switch (form_) {
     case Form::Sentence: return sentence_;
     case Form::SentenceAndEngine: return WithEngineText(sentence_, e);
+    case Form::AroundEngine: return sentence_ + e.Description() + after_;
     case Form::Engine: return e.Description();
     case Form::Silent: break;
     }

@@ -49,13 +49,20 @@ DaoTable DeclareTable(std::string name, const DaoField (&fields)[N], std::vector
 }
 
 // The message a failed guarded call shows: a fixed sentence, the sentence with the engine's
-// text below it, the engine's text alone, or nothing.
+// text below it, the engine's text run on between two texts, the engine's text alone, or
+// nothing.
 class Failure {
 public:
-    enum class Form { Sentence, SentenceAndEngine, Engine, Silent };
+    enum class Form { Sentence, SentenceAndEngine, AroundEngine, Engine, Silent };
     Failure(const char* sentence) : form_(Form::Sentence), sentence_(sentence) {}  // NOLINT: implicit on purpose
     Failure(std::string sentence) : form_(Form::Sentence), sentence_(std::move(sentence)) {}  // NOLINT
     static Failure WithEngine(std::string sentence) { return Failure(Form::SentenceAndEngine, std::move(sentence)); }
+    static Failure AroundEngine(std::string before, std::string after)
+    {
+        Failure f(Form::AroundEngine, std::move(before));
+        f.after_ = std::move(after);
+        return f;
+    }
     static Failure EngineText() { return Failure(Form::Engine, {}); }
     static Failure Silent() { return Failure(Form::Silent, {}); }
     // The text for `e`; empty when nothing is shown.
@@ -65,6 +72,7 @@ private:
     Failure(Form form, std::string sentence) : form_(form), sentence_(std::move(sentence)) {}
     Form form_;
     std::string sentence_;
+    std::string after_;  // AroundEngine: the text after the engine's
 };
 
 // After a failed call on `rs`: drops its open add or edit, marks an open write group failed,

@@ -2,6 +2,7 @@
 
 #include <unordered_map>
 
+#include "strings/CustomersStrings.h"
 #include "strings/PrintingStrings.h"
 #include "strings/SettingsStrings.h"
 #include "strings/ShellStrings.h"
@@ -16,6 +17,7 @@ const std::unordered_map<int, std::string>& Table()
         for (const StringEntry& e : kShellStrings) t.emplace(e.id, e.text);
         for (const StringEntry& e : kSettingsStrings) t.emplace(e.id, e.text);
         for (const StringEntry& e : kPrintingStrings) t.emplace(e.id, e.text);
+        for (const StringEntry& e : kCustomersStrings) t.emplace(e.id, e.text);
         return t;
     }();
     return table;

@@ -9,13 +9,44 @@
 
 namespace {
 
-// Field ordinals of 得意先テーブル.
+using namespace dao_field;
+
+// 得意先テーブル.
 enum CustomerField {
     kDeleteSign, kCode, kName, kDepartment, kReading, kAddress1, kAddress2, kPostalCode, kPhone,
-    kFax, kClosingDay, kPaymentDay, kBunrui, kPriceRank
+    kFax, kClosingDay, kPaymentDay, kBunrui, kPriceRank, kCustomerCount
 };
-// Field ordinals of 得意先分類.
-enum BunruiField { kBunruiCode, kBunruiName, kBunruiRow };
+DaoTable CustomerTable()
+{
+    const DaoField fields[] = {Byte("削除サイン"),
+                               {"得意先コード", DaoType::Long, 4, true},
+                               Text("得意先名称", 61),
+                               Text("部署", 37, true),
+                               Text("呼び方", 37, true),
+                               Text("住所１", 37, true),
+                               Text("住所２", 37, true),
+                               Text("郵便番号", 11, true),
+                               Text("電話", 21, true),
+                               Text("FAX", 21, true),
+                               Integer("締め日"),
+                               Integer("支払日"),
+                               Long("分類"),
+                               Integer("単価ランク")};
+    return DeclareTable<kCustomerCount>(
+        CTokuisakiDb::kCustomerTable, fields,
+        {Index(CTokuisakiDb::kCodeIndex, "得意先コード", dao_index::kPrimaryKey),
+         Index(CTokuisakiDb::kReadingIndex, "呼び方", dao_index::kRequired | dao_index::kIgnoreNulls),
+         Index(CTokuisakiDb::kBunruiIndex, "分類", dao_index::kNone)});
+}
+
+// 得意先分類.
+enum BunruiField { kBunruiCode, kBunruiName, kBunruiRow, kBunruiCount };
+DaoTable BunruiTable()
+{
+    const DaoField fields[] = {{"分類コード", DaoType::Long, 4, true}, Text("分類名称", 13), Integer("行番号")};
+    return DeclareTable<kBunruiCount>(CTokuisakiDb::kBunruiTable, fields,
+                                      {Index(CTokuisakiDb::kBunruiIndex, "分類コード", dao_index::kPrimaryKey)});
+}
 
 constexpr int kDeleted = 255;
 
@@ -23,8 +54,6 @@ std::filesystem::path DbPath()
 {
     return Folders::Master() / CTokuisakiDb::kFileName;
 }
-
-using dao_field::TextOf;
 
 }  // namespace
 
@@ -40,33 +69,8 @@ bool CTokuisakiDb::Create()
     DaoDatabase db;
     try {
         db.Create(DbPath());
-        DaoTable c;
-        c.name = kCustomerTable;
-        c.fields = {{"削除サイン", DaoType::Byte, 1},
-                    {"得意先コード", DaoType::Long, 4, true},
-                    {"得意先名称", DaoType::Text, 61},
-                    {"部署", DaoType::Text, 37, false, true},
-                    {"呼び方", DaoType::Text, 37, false, true},
-                    {"住所１", DaoType::Text, 37, false, true},
-                    {"住所２", DaoType::Text, 37, false, true},
-                    {"郵便番号", DaoType::Text, 11, false, true},
-                    {"電話", DaoType::Text, 21, false, true},
-                    {"FAX", DaoType::Text, 21, false, true},
-                    {"締め日", DaoType::Integer, 2},
-                    {"支払日", DaoType::Integer, 2},
-                    {"分類", DaoType::Long, 4},
-                    {"単価ランク", DaoType::Integer, 2}};
-        c.indexes = {dao_field::Index(kCodeIndex, "得意先コード", dao_index::kPrimaryKey),
-                     dao_field::Index(kReadingIndex, "呼び方", dao_index::kRequired | dao_index::kIgnoreNulls),
-                     dao_field::Index(kBunruiIndex, "分類", dao_index::kNone)};
-        db.CreateTable(c);
-        DaoTable b;
-        b.name = kBunruiTable;
-        b.fields = {{"分類コード", DaoType::Long, 4, true},
-                    {"分類名称", DaoType::Text, 13},
-                    {"行番号", DaoType::Integer, 2}};
-        b.indexes = {dao_field::Index(kBunruiIndex, "分類コード", dao_index::kPrimaryKey)};
-        db.CreateTable(b);
+        db.CreateTable(CustomerTable());
+        db.CreateTable(BunruiTable());
         db.CreateRelation({kRelation, kBunruiTable, "分類コード", kCustomerTable, "分類", dao_relation::kLeftJoin});
         db.Close();
         return true;
@@ -79,7 +83,9 @@ bool CTokuisakiDb::Create()
 
 void CTokuisakiDb::InitBunrui()
 {
-    try {
+    // A failure is left to the next open, which reports the file; the class list then starts
+    // empty.
+    Guarded(nullptr, Failure::Silent(), [&] {
         DaoDatabase db;
         db.Open(DbPath(), DaoOpenMode::Shared, false);
         DaoRecordset rs(db, kBunruiTable);
@@ -92,9 +98,7 @@ void CTokuisakiDb::InitBunrui()
             rs.Update();
         }
         tx.Commit();
-    } catch (const DaoException&) {
-        // The next open reports the file; the class list then starts empty.
-    }
+    });
 }
 
 int CTokuisakiDb::Open(int writable)
@@ -102,18 +106,14 @@ int CTokuisakiDb::Open(int writable)
     Close();
     std::error_code ec;
     if (!std::filesystem::exists(DbPath(), ec) && Create()) InitBunrui();
-    try {
+    open_ = Guarded(nullptr, "得意先データベースがオープンできません。", [&] {
         db_.Open(DbPath(), DaoOpenMode::Exclusive, writable == 0);
         customers_.Open(db_, kCustomerTable);
         bunrui_.Open(db_, kBunruiTable);
-        open_ = 1;
         return 1;
-    } catch (const DaoException&) {
-        db_.Close();  // closes the recordsets too
-        open_ = 0;
-        ShowMessage("得意先データベースがオープンできません。");
-        return 0;
-    }
+    });
+    if (!open_) db_.Close();  // closes the recordsets too
+    return open_;
 }
 
 void CTokuisakiDb::Close()
@@ -127,51 +127,50 @@ int CTokuisakiDb::Seek(int index, const DaoValue& key, int comparison)
 {
     static const char* const kIndexes[] = {kCodeIndex, kReadingIndex, kBunruiIndex};
     if (!open_ || index < 0 || index > 2) return 0;
-    return dao_field::SeekIndex(&customers_, kIndexes[index], key, comparison);
+    return SeekIndex(&customers_, kIndexes[index], key, comparison);
 }
 
 int CTokuisakiDb::SeekBunrui(const DaoValue& key, int comparison)
 {
     if (!open_) return 0;
-    return dao_field::SeekIndex(&bunrui_, kBunruiIndex, key, comparison);
+    return SeekIndex(&bunrui_, kBunruiIndex, key, comparison);
 }
 
 void CTokuisakiDb::MoveNext(int table)
 {
     if (!open_ || table < 0 || table > 1) return;
-    dao_field::MoveNextUnlessEOF(table == 0 ? &customers_ : &bunrui_);
+    MoveNextUnlessEOF(table == 0 ? &customers_ : &bunrui_);
 }
 
 int CTokuisakiDb::IsEOF(int table)
 {
     if (!open_ || table < 0 || table > 1) return 1;
-    return dao_field::AtEOF(table == 0 ? &customers_ : &bunrui_);
+    return AtEOF(table == 0 ? &customers_ : &bunrui_);
 }
 
 int CTokuisakiDb::ReadCurrent(TokuisakiRec* out)
 {
     std::memset(out, 0, sizeof *out);
     if (!open_) return 0;
-    try {
-        if (customers_.GetField(kDeleteSign).AsInt64() != 0) return 0;
-        out->code = static_cast<std::int32_t>(customers_.GetField(kCode).AsInt64());
-        CopySjisField(out->name, customers_.GetField(kName).AsText());
-        CopySjisField(out->department, customers_.GetField(kDepartment).AsText());
-        std::string reading = customers_.GetField(kReading).AsText();
+    DaoRecordset& rs = customers_;
+    return Guarded(rs, Failure::Silent(), [&] {
+        if (rs.GetField(kDeleteSign).AsInt64() != 0) return 0;
+        out->code = static_cast<std::int32_t>(rs.GetField(kCode).AsInt64());
+        CopySjisField(out->name, rs.GetField(kName).AsText());
+        CopySjisField(out->department, rs.GetField(kDepartment).AsText());
+        std::string reading = rs.GetField(kReading).AsText();
         CopySjisField(out->reading, reading == " " ? std::string() : reading);
-        CopySjisField(out->address1, customers_.GetField(kAddress1).AsText());
-        CopySjisField(out->address2, customers_.GetField(kAddress2).AsText());
-        CopySjisField(out->postalCode, customers_.GetField(kPostalCode).AsText());
-        CopySjisField(out->phone, customers_.GetField(kPhone).AsText());
-        CopySjisField(out->fax, customers_.GetField(kFax).AsText());
-        out->closingDay = static_cast<std::int16_t>(customers_.GetField(kClosingDay).AsInt64());
-        out->paymentDay = static_cast<std::int16_t>(customers_.GetField(kPaymentDay).AsInt64());
-        out->bunrui = static_cast<std::int32_t>(customers_.GetField(kBunrui).AsInt64());
-        out->priceRank = static_cast<std::int16_t>(customers_.GetField(kPriceRank).AsInt64());
+        CopySjisField(out->address1, rs.GetField(kAddress1).AsText());
+        CopySjisField(out->address2, rs.GetField(kAddress2).AsText());
+        CopySjisField(out->postalCode, rs.GetField(kPostalCode).AsText());
+        CopySjisField(out->phone, rs.GetField(kPhone).AsText());
+        CopySjisField(out->fax, rs.GetField(kFax).AsText());
+        out->closingDay = static_cast<std::int16_t>(rs.GetField(kClosingDay).AsInt64());
+        out->paymentDay = static_cast<std::int16_t>(rs.GetField(kPaymentDay).AsInt64());
+        out->bunrui = static_cast<std::int32_t>(rs.GetField(kBunrui).AsInt64());
+        out->priceRank = static_cast<std::int16_t>(rs.GetField(kPriceRank).AsInt64());
         return 1;
-    } catch (const DaoException&) {
-        return 0;
-    }
+    });
 }
 
 int CTokuisakiDb::ReadByCode(int code, TokuisakiRec* out)
@@ -195,55 +194,57 @@ int CTokuisakiDb::GetName(char out[61], int code)
 
 int CTokuisakiDb::Write(TokuisakiRec* rec)
 {
-    try {
-        if (!open_) throw DaoException(dao_error::kGeneric, "closed");
-        bool adding = rec->code == 0;
-        if (!adding) {
-            if (!dao_field::SeekEqual(customers_, kCodeIndex, rec->code)) throw DaoException(dao_error::kNoCurrentRecord, "no row");
-            customers_.Edit();
-        } else {
-            customers_.AddNew();
-            customers_.SetField(kDeleteSign, 0);
-        }
-        customers_.SetField(kName, TextOf(rec->name));
-        customers_.SetField(kDepartment, TextOf(rec->department));
-        std::string reading = SjisFieldText(rec->reading);
-        customers_.SetField(kReading, DaoValue::Text(reading.empty() ? std::string(" ") : reading));
-        customers_.SetField(kAddress1, TextOf(rec->address1));
-        customers_.SetField(kAddress2, TextOf(rec->address2));
-        customers_.SetField(kPostalCode, TextOf(rec->postalCode));
-        customers_.SetField(kPhone, TextOf(rec->phone));
-        customers_.SetField(kFax, TextOf(rec->fax));
-        customers_.SetField(kClosingDay, static_cast<std::int16_t>(rec->closingDay));
-        customers_.SetField(kPaymentDay, static_cast<std::int16_t>(rec->paymentDay));
-        customers_.SetField(kBunrui, rec->bunrui == 0 ? 1 : rec->bunrui);
-        customers_.SetField(kPriceRank, static_cast<std::int16_t>(rec->priceRank));
-        customers_.Update();
-        if (adding) {
-            customers_.MoveLastModified();
-            rec->code = static_cast<std::int32_t>(customers_.GetField(kCode).AsInt64());
-        }
-        return 1;
-    } catch (const DaoException&) {
-        if (open_) customers_.CancelUpdate();
-        ShowMessage("得意先マスターへ書き込みできません。");
+    const char* const failure = "得意先マスターへ書き込みできません。";
+    if (!open_) {
+        ShowMessage(failure);
         return 0;
     }
+    DaoRecordset& rs = customers_;
+    return Guarded(rs, failure, [&] {
+        const bool adding = rec->code == 0;
+        if (!adding) {
+            if (!SeekEqual(rs, kCodeIndex, rec->code)) {
+                ShowMessage(failure);
+                return 0;
+            }
+            rs.Edit();
+        } else {
+            rs.AddNew();
+            rs.SetField(kDeleteSign, 0);
+        }
+        rs.SetField(kName, TextOf(rec->name));
+        rs.SetField(kDepartment, TextOf(rec->department));
+        std::string reading = SjisFieldText(rec->reading);
+        rs.SetField(kReading, DaoValue::Text(reading.empty() ? std::string(" ") : reading));
+        rs.SetField(kAddress1, TextOf(rec->address1));
+        rs.SetField(kAddress2, TextOf(rec->address2));
+        rs.SetField(kPostalCode, TextOf(rec->postalCode));
+        rs.SetField(kPhone, TextOf(rec->phone));
+        rs.SetField(kFax, TextOf(rec->fax));
+        rs.SetField(kClosingDay, static_cast<std::int16_t>(rec->closingDay));
+        rs.SetField(kPaymentDay, static_cast<std::int16_t>(rec->paymentDay));
+        rs.SetField(kBunrui, rec->bunrui == 0 ? 1 : rec->bunrui);
+        rs.SetField(kPriceRank, static_cast<std::int16_t>(rec->priceRank));
+        rs.Update();
+        if (adding) {
+            rs.MoveLastModified();
+            rec->code = static_cast<std::int32_t>(rs.GetField(kCode).AsInt64());
+        }
+        return 1;
+    });
 }
 
 int CTokuisakiDb::SetDeleteSign(int code, int sign)
 {
     if (!open_) return 0;
-    try {
-        if (!dao_field::SeekEqual(customers_, kCodeIndex, code)) return 0;
-        customers_.Edit();
-        customers_.SetField(kDeleteSign, sign);
-        customers_.Update();
+    DaoRecordset& rs = customers_;
+    return Guarded(rs, Failure::Silent(), [&] {
+        if (!SeekEqual(rs, kCodeIndex, code)) return 0;
+        rs.Edit();
+        rs.SetField(kDeleteSign, sign);
+        rs.Update();
         return 1;
-    } catch (const DaoException&) {
-        customers_.CancelUpdate();
-        return 0;
-    }
+    });
 }
 
 int CTokuisakiDb::MarkDeleted(int code)
@@ -259,42 +260,39 @@ int CTokuisakiDb::Undelete(int code)
 int CTokuisakiDb::ReadCurrentBunrui(TokuisakiBunruiRec* out, int* row)
 {
     if (!open_) return 0;
-    try {
+    DaoRecordset& rs = bunrui_;
+    return Guarded(rs, Failure::Silent(), [&] {
         TokuisakiBunruiRec r{};
-        r.code = static_cast<std::int32_t>(bunrui_.GetField(kBunruiCode).AsInt64());
-        CopySjisField(r.name, bunrui_.GetField(kBunruiName).AsText());
-        int n = static_cast<std::int16_t>(bunrui_.GetField(kBunruiRow).AsInt64());
+        r.code = static_cast<std::int32_t>(rs.GetField(kBunruiCode).AsInt64());
+        CopySjisField(r.name, rs.GetField(kBunruiName).AsText());
+        int n = static_cast<std::int16_t>(rs.GetField(kBunruiRow).AsInt64());
         *out = r;
         *row = n;
         return 1;
-    } catch (const DaoException&) {
-        return 0;
-    }
+    });
 }
 
 int CTokuisakiDb::WriteBunrui(TokuisakiBunruiRec* rec, int row)
 {
     if (!open_) return 0;
-    try {
-        bool adding = rec->code == 0;
+    DaoRecordset& rs = bunrui_;
+    return Guarded(rs, Failure::Silent(), [&] {
+        const bool adding = rec->code == 0;
         if (!adding) {
-            if (!dao_field::SeekEqual(bunrui_, kBunruiIndex, rec->code)) return 0;
-            bunrui_.Edit();
+            if (!SeekEqual(rs, kBunruiIndex, rec->code)) return 0;
+            rs.Edit();
         } else {
-            bunrui_.AddNew();
+            rs.AddNew();
         }
-        bunrui_.SetField(kBunruiName, TextOf(rec->name));
-        bunrui_.SetField(kBunruiRow, static_cast<std::int16_t>(row));
-        bunrui_.Update();
+        rs.SetField(kBunruiName, TextOf(rec->name));
+        rs.SetField(kBunruiRow, static_cast<std::int16_t>(row));
+        rs.Update();
         if (adding) {
-            bunrui_.MoveLastModified();
-            rec->code = static_cast<std::int32_t>(bunrui_.GetField(kBunruiCode).AsInt64());
+            rs.MoveLastModified();
+            rec->code = static_cast<std::int32_t>(rs.GetField(kBunruiCode).AsInt64());
         }
         return 1;
-    } catch (const DaoException&) {
-        bunrui_.CancelUpdate();
-        return 0;
-    }
+    });
 }
 
 void CTokuisakiDb::LoadBunruiTable(TokuisakiBunruiRec table[kTokuisakiBunruiSlots])

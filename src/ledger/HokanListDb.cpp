@@ -17,7 +17,24 @@ constexpr const char* kTable = "保管工事";
 constexpr const char* kSekisanKey = "積算キー";
 constexpr const char* kTokuisakiKey = "得意先キー";
 constexpr const char* kNendoKey = "年度キー";
-constexpr int kKeyOrdinal = 1;  // after （予約）
+// （予約）, then the ledger row's shared fields (daityou_field) counted from 工事コード.
+enum Field { kReserved, kKey, kCount = kKey + daityou_field::kShared };
+
+DaoTable Table()
+{
+    const DaoField fields[] = {
+        Byte("（予約）"), Currency("工事コード"), Text("工事件名１", 37), Text("工事件名２", 37, true),
+        Text("ファイル名", 17), Currency("親引出コード"), Long("得意先コード"),
+        Text("見積番号", 13, true), Text("請求番号", 13, true), Integer("工事年度"),
+        Currency("提出金額"), Currency("請求金額"), Currency("実行金額"), Integer("積算形式"),
+        Text("見積作成日", 11, true), Text("見積印刷日", 11, true), Text("請求作成日", 11, true),
+        Text("請求印刷日", 11, true), Text("総合請求作成日", 11, true), Text("総合請求印刷日", 11, true)};
+    return DeclareTable<kCount>(
+        kTable, fields,
+        {Index(kSekisanKey, "工事コード", dao_index::kDescending | dao_index::kPrimaryKey),
+         Index(kTokuisakiKey, "得意先コード", dao_index::kRequired | dao_index::kIgnoreNulls),
+         Index(kNendoKey, "工事年度", dao_index::kDescending | dao_index::kRequired | dao_index::kIgnoreNulls)});
+}
 
 bool ReadWritable(const std::filesystem::path& path)
 {
@@ -41,18 +58,7 @@ int CHokanListDb::Open(const std::filesystem::path& folder)
         DaoDatabase db;
         try {
             db.Create(path, kDaoLangGeneral);
-            db.CreateTable(DaoTable{
-                kTable,
-                {Byte("（予約）"), Currency("工事コード"), Text("工事件名１", 37), Text("工事件名２", 37, true),
-                 Text("ファイル名", 17), Currency("親引出コード"), Long("得意先コード"),
-                 Text("見積番号", 13, true), Text("請求番号", 13, true), Integer("工事年度"),
-                 Currency("提出金額"), Currency("請求金額"), Currency("実行金額"), Integer("積算形式"),
-                 Text("見積作成日", 11, true), Text("見積印刷日", 11, true), Text("請求作成日", 11, true),
-                 Text("請求印刷日", 11, true), Text("総合請求作成日", 11, true),
-                 Text("総合請求印刷日", 11, true)},
-                {Index(kSekisanKey, "工事コード", dao_index::kDescending | dao_index::kPrimaryKey),
-                 Index(kTokuisakiKey, "得意先コード", dao_index::kRequired | dao_index::kIgnoreNulls),
-                 Index(kNendoKey, "工事年度", dao_index::kDescending | dao_index::kRequired | dao_index::kIgnoreNulls)}});
+            db.CreateTable(Table());
             db.Close();
         } catch (const DaoException&) {
             db.AbandonCreate();
@@ -60,16 +66,17 @@ int CHokanListDb::Open(const std::filesystem::path& folder)
             return 0;
         }
     }
-    try {
+    // A failed open is the caller's to report.
+    const bool opened = Guarded(nullptr, Failure::Silent(), [&] {
         db_ = std::make_unique<DaoDatabase>();
         db_->Open(path, DaoOpenMode::Shared, false);
         open_ = true;
         kouji_ = std::make_unique<DaoRecordset>(*db_, kTable);
-        return 1;
-    } catch (const DaoException&) {
-        Close();
-        return 0;
-    }
+        return true;
+    });
+    if (opened) return 1;
+    Close();
+    return 0;
 }
 
 void CHokanListDb::Close()
@@ -94,31 +101,25 @@ int CHokanListDb::WriteKouji(const SekisanDaityouRec& rec)
 {
     if (!open_) return 0;
     DaoRecordset& rs = *kouji_;
-    try {
-        EditOrAdd(rs, kSekisanKey, DaoValue(rec.key), kKeyOrdinal);
-        rs.SetField(0, DaoValue(0));
-        PutDaityouFields(rs, rec, kKeyOrdinal);
+    return Guarded(rs, Failure::WithEngine("保管工事テーブルの登録/更新ができません！"), [&] {
+        EditOrAdd(rs, kSekisanKey, DaoValue(rec.key), kKey);
+        rs.SetField(kReserved, DaoValue(0));
+        PutDaityouFields(rs, rec, kKey);
         rs.Update();
         return 1;
-    } catch (const DaoException& e) {
-        CancelEdit(&rs);
-        ShowMessage(WithEngineText("保管工事テーブルの登録/更新ができません！", e));
-        return 0;
-    }
+    });
 }
 
 int CHokanListDb::ReadKouji(SekisanDaityouRec& out, std::int64_t key)
 {
     if (!open_) return 0;
-    try {
+    return Guarded(*kouji_, Failure::Silent(), [&] {
         if (key != 0 && !Seek(0, key, 2)) return 0;
         SekisanDaityouRec r = out;  // 入金 and Reserved stay the caller's
-        GetDaityouFields(*kouji_, r, kKeyOrdinal);
+        GetDaityouFields(*kouji_, r, kKey);
         out = r;
         return 1;
-    } catch (const DaoException&) {
-        return 0;
-    }
+    });
 }
 
 int CHokanListDb::MoveNext()

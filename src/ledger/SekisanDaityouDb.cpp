@@ -25,56 +25,116 @@ constexpr const char* kNendoKey = "年度キー";
 constexpr const char* kMitsumoriNoKey = "見積番号キー";
 constexpr const char* kSeikyuuNoKey = "請求番号キー";
 
-constexpr int kNyuukinOrdinal = 19;
-constexpr int kReservedOrdinal = 20;
+namespace cabinet {
+enum Field { kKey, kName, kCount };
+DaoTable Table()
+{
+    const DaoField fields[] = {Currency("キャビネットコード"), Text("キャビネット名称", 25)};
+    return DeclareTable<kCount>(kCabinetTable, fields,
+                                {Index(kCabinetKey, "キャビネットコード", dao_index::kPrimaryKey)});
+}
+}  // namespace cabinet
+
+namespace hikidashi {
+enum Field { kKey, kCabinet, kName, kType, kTokuisaki, kPosition, kCount };
+DaoTable Table()
+{
+    const DaoField fields[] = {Currency("引出コード"), Currency("親キャビネット"), Text("引出名称", 25),
+                               Integer("引出タイプ"), Long("得意先コード"), Integer("引出位置")};
+    return DeclareTable<kCount>(
+        kHikidashiTable, fields,
+        {Index(kHikidashiKey, "引出コード", dao_index::kPrimaryKey),
+         Index(kParentCabinetKey, "親キャビネット", dao_index::kRequired | dao_index::kIgnoreNulls)});
+}
+}  // namespace hikidashi
+
+// The ledger: the shared row fields (daityou_field), then two of its own.
+namespace daityou {
+enum Field { kNyuukin = daityou_field::kShared, kReserved, kCount };
+DaoTable Table()
+{
+    const DaoField fields[] = {
+        Currency("工事コード"), Text("工事件名１", 37), Text("工事件名２", 37, true), Text("ファイル名", 17),
+        Currency("親引出コード"), Long("得意先コード"), Text("見積番号", 13, true),
+        Text("請求番号", 13, true), Integer("工事年度"), Currency("提出金額"), Currency("請求金額"),
+        Currency("実行金額"), Integer("積算形式"), Text("見積作成日", 11, true),
+        Text("見積印刷日", 11, true), Text("請求作成日", 11, true), Text("請求印刷日", 11, true),
+        Text("総合請求作成日", 11, true), Text("総合請求印刷日", 11, true), Byte("入金"),
+        Binary("Reserved", 16)};
+    return DeclareTable<kCount>(
+        kDaityouTable, fields,
+        {Index(kSekisanKey, "工事コード", dao_index::kDescending | dao_index::kPrimaryKey),
+         Index(kParentHikidashiKey, "親引出コード", dao_index::kRequired | dao_index::kIgnoreNulls),
+         Index(kTokuisakiKey, "得意先コード", dao_index::kRequired | dao_index::kIgnoreNulls),
+         Index(kNendoKey, "工事年度", dao_index::kDescending | dao_index::kRequired | dao_index::kIgnoreNulls),
+         Index(kMitsumoriNoKey, "見積番号", dao_index::kIgnoreNulls),
+         Index(kSeikyuuNoKey, "請求番号", dao_index::kIgnoreNulls)});
+}
+
+// The ledger's own fields of a row: 入金 and Reserved.
+void PutOwnFields(DaoRecordset& rs, const SekisanDaityouRec& rec)
+{
+    rs.SetField(kNyuukin, DaoValue(rec.nyuukin));
+    rs.SetField(kReserved, DaoValue::Binary(rec.reserved, sizeof rec.reserved));
+}
+}  // namespace daityou
+
+std::int64_t Int(DaoRecordset& rs, int field)
+{
+    return rs.GetField(field).AsInt64();
+}
 
 std::int64_t g_lastCabinetKey = 0;  // cabinets take guarded time keys
 
 }  // namespace
 
-void PutDaityouFields(DaoRecordset& rs, const SekisanDaityouRec& rec, int k)
+void PutDaityouFields(DaoRecordset& rs, const SekisanDaityouRec& rec, int keyOrdinal)
 {
-    rs.SetField(k + 1, TextOf(rec.kenmei1));
-    rs.SetField(k + 2, TextOf(rec.kenmei2));
-    rs.SetField(k + 3, TextOf(rec.fileName));
-    rs.SetField(k + 4, DaoValue(rec.hikidashiKey));
-    rs.SetField(k + 5, DaoValue(rec.tokuisakiCode));
-    rs.SetField(k + 6, TextOf(rec.mitsumoriNo));
-    rs.SetField(k + 7, TextOf(rec.seikyuuNo));
-    rs.SetField(k + 8, DaoValue(static_cast<std::int16_t>(rec.nendo)));
-    rs.SetField(k + 9, DaoValue(rec.teishutsuKingaku));
-    rs.SetField(k + 10, DaoValue(rec.seikyuuKingaku));
-    rs.SetField(k + 11, DaoValue(rec.jikkouKingaku));
-    rs.SetField(k + 12, DaoValue(static_cast<std::int16_t>(rec.keishiki)));
-    rs.SetField(k + 13, DateText(rec.mitsumoriSakusei));
-    rs.SetField(k + 14, DateText(rec.mitsumoriInsatsu));
-    rs.SetField(k + 15, DateText(rec.seikyuuSakusei));
-    rs.SetField(k + 16, DateText(rec.seikyuuInsatsu));
-    rs.SetField(k + 17, DateText(rec.sougouSakusei));
-    rs.SetField(k + 18, DateText(rec.sougouInsatsu));
+    using F = daityou_field::Field;
+    const auto put = [&](F field, const DaoValue& value) { rs.SetField(keyOrdinal + field, value); };
+    put(F::kKenmei1, TextOf(rec.kenmei1));
+    put(F::kKenmei2, TextOf(rec.kenmei2));
+    put(F::kFileName, TextOf(rec.fileName));
+    put(F::kHikidashi, DaoValue(rec.hikidashiKey));
+    put(F::kTokuisaki, DaoValue(rec.tokuisakiCode));
+    put(F::kMitsumoriNo, TextOf(rec.mitsumoriNo));
+    put(F::kSeikyuuNo, TextOf(rec.seikyuuNo));
+    put(F::kNendo, DaoValue(static_cast<std::int16_t>(rec.nendo)));
+    put(F::kTeishutsu, DaoValue(rec.teishutsuKingaku));
+    put(F::kSeikyuu, DaoValue(rec.seikyuuKingaku));
+    put(F::kJikkou, DaoValue(rec.jikkouKingaku));
+    put(F::kKeishiki, DaoValue(static_cast<std::int16_t>(rec.keishiki)));
+    put(F::kMitsumoriSakusei, DateText(rec.mitsumoriSakusei));
+    put(F::kMitsumoriInsatsu, DateText(rec.mitsumoriInsatsu));
+    put(F::kSeikyuuSakusei, DateText(rec.seikyuuSakusei));
+    put(F::kSeikyuuInsatsu, DateText(rec.seikyuuInsatsu));
+    put(F::kSougouSakusei, DateText(rec.sougouSakusei));
+    put(F::kSougouInsatsu, DateText(rec.sougouInsatsu));
 }
 
-void GetDaityouFields(DaoRecordset& rs, SekisanDaityouRec& r, int k)
+void GetDaityouFields(DaoRecordset& rs, SekisanDaityouRec& r, int keyOrdinal)
 {
-    r.key = rs.GetField(k).AsInt64();
-    GetText(rs, k + 1, r.kenmei1);
-    GetText(rs, k + 2, r.kenmei2);
-    GetText(rs, k + 3, r.fileName);
-    r.hikidashiKey = rs.GetField(k + 4).AsInt64();
-    r.tokuisakiCode = static_cast<std::int32_t>(rs.GetField(k + 5).AsInt64());
-    GetText(rs, k + 6, r.mitsumoriNo);
-    GetText(rs, k + 7, r.seikyuuNo);
-    r.nendo = static_cast<std::int16_t>(rs.GetField(k + 8).AsInt64());
-    r.teishutsuKingaku = rs.GetField(k + 9).AsInt64();
-    r.seikyuuKingaku = rs.GetField(k + 10).AsInt64();
-    r.jikkouKingaku = rs.GetField(k + 11).AsInt64();
-    r.keishiki = static_cast<std::int16_t>(rs.GetField(k + 12).AsInt64());
-    r.mitsumoriSakusei = GetDate(rs, k + 13);
-    r.mitsumoriInsatsu = GetDate(rs, k + 14);
-    r.seikyuuSakusei = GetDate(rs, k + 15);
-    r.seikyuuInsatsu = GetDate(rs, k + 16);
-    r.sougouSakusei = GetDate(rs, k + 17);
-    r.sougouInsatsu = GetDate(rs, k + 18);
+    using F = daityou_field::Field;
+    const auto at = [&](F field) { return keyOrdinal + field; };
+    r.key = Int(rs, at(F::kKey));
+    GetText(rs, at(F::kKenmei1), r.kenmei1);
+    GetText(rs, at(F::kKenmei2), r.kenmei2);
+    GetText(rs, at(F::kFileName), r.fileName);
+    r.hikidashiKey = Int(rs, at(F::kHikidashi));
+    r.tokuisakiCode = static_cast<std::int32_t>(Int(rs, at(F::kTokuisaki)));
+    GetText(rs, at(F::kMitsumoriNo), r.mitsumoriNo);
+    GetText(rs, at(F::kSeikyuuNo), r.seikyuuNo);
+    r.nendo = static_cast<std::int16_t>(Int(rs, at(F::kNendo)));
+    r.teishutsuKingaku = Int(rs, at(F::kTeishutsu));
+    r.seikyuuKingaku = Int(rs, at(F::kSeikyuu));
+    r.jikkouKingaku = Int(rs, at(F::kJikkou));
+    r.keishiki = static_cast<std::int16_t>(Int(rs, at(F::kKeishiki)));
+    r.mitsumoriSakusei = GetDate(rs, at(F::kMitsumoriSakusei));
+    r.mitsumoriInsatsu = GetDate(rs, at(F::kMitsumoriInsatsu));
+    r.seikyuuSakusei = GetDate(rs, at(F::kSeikyuuSakusei));
+    r.seikyuuInsatsu = GetDate(rs, at(F::kSeikyuuInsatsu));
+    r.sougouSakusei = GetDate(rs, at(F::kSougouSakusei));
+    r.sougouInsatsu = GetDate(rs, at(F::kSougouInsatsu));
 }
 
 CSekisanDaityouDb::CSekisanDaityouDb() = default;
@@ -90,29 +150,7 @@ bool CSekisanDaityouDb::Create(const std::string& path)
     DaoDatabase db;
     try {
         db.Create(file, kDaoLangGeneral);
-        db.CreateTable(DaoTable{kCabinetTable,
-                                {Currency("キャビネットコード"), Text("キャビネット名称", 25)},
-                                {Index(kCabinetKey, "キャビネットコード", dao_index::kPrimaryKey)}});
-        db.CreateTable(DaoTable{kHikidashiTable,
-                                {Currency("引出コード"), Currency("親キャビネット"), Text("引出名称", 25),
-                                 Integer("引出タイプ"), Long("得意先コード"), Integer("引出位置")},
-                                {Index(kHikidashiKey, "引出コード", dao_index::kPrimaryKey),
-                                 Index(kParentCabinetKey, "親キャビネット", dao_index::kRequired | dao_index::kIgnoreNulls)}});
-        db.CreateTable(DaoTable{
-            kDaityouTable,
-            {Currency("工事コード"), Text("工事件名１", 37), Text("工事件名２", 37, true), Text("ファイル名", 17),
-             Currency("親引出コード"), Long("得意先コード"), Text("見積番号", 13, true),
-             Text("請求番号", 13, true), Integer("工事年度"), Currency("提出金額"), Currency("請求金額"),
-             Currency("実行金額"), Integer("積算形式"), Text("見積作成日", 11, true),
-             Text("見積印刷日", 11, true), Text("請求作成日", 11, true), Text("請求印刷日", 11, true),
-             Text("総合請求作成日", 11, true), Text("総合請求印刷日", 11, true), Byte("入金"),
-             Binary("Reserved", 16)},
-            {Index(kSekisanKey, "工事コード", dao_index::kDescending | dao_index::kPrimaryKey),
-             Index(kParentHikidashiKey, "親引出コード", dao_index::kRequired | dao_index::kIgnoreNulls),
-             Index(kTokuisakiKey, "得意先コード", dao_index::kRequired | dao_index::kIgnoreNulls),
-             Index(kNendoKey, "工事年度", dao_index::kDescending | dao_index::kRequired | dao_index::kIgnoreNulls),
-             Index(kMitsumoriNoKey, "見積番号", dao_index::kIgnoreNulls),
-             Index(kSeikyuuNoKey, "請求番号", dao_index::kIgnoreNulls)}});
+        for (const DaoTable& t : {cabinet::Table(), hikidashi::Table(), daityou::Table()}) db.CreateTable(t);
         db.CreateRelation({"キャビネット対引出", kCabinetTable, "キャビネットコード", kHikidashiTable,
                            "親キャビネット", dao_relation::kDeleteCascade});
         db.CreateRelation({"引出対積算台帳", kHikidashiTable, "引出コード", kDaityouTable, "親引出コード",
@@ -133,20 +171,18 @@ int CSekisanDaityouDb::Open(int writable)
     if (open_) return 1;
     const std::filesystem::path path = Folders::Data() / kFileName;
     if (!std::filesystem::exists(path) && !Create(path.string())) return 0;
-    try {
+    open_ = Guarded(nullptr, "積算管理データベースをオープンできません。", [&] {
         db_ = std::make_unique<DaoDatabase>();
         db_->Open(path, DaoOpenMode::Shared, writable != 1);
         cabinet_ = std::make_unique<DaoRecordset>(*db_, kCabinetTable);
         hikidashi_ = std::make_unique<DaoRecordset>(*db_, kHikidashiTable);
         daityou_ = std::make_unique<DaoRecordset>(*db_, kDaityouTable);
-        open_ = true;
-        return 1;
-    } catch (const DaoException&) {
-        open_ = true;
-        Close();
-        ShowMessage("積算管理データベースをオープンできません。");
-        return 0;
-    }
+        return true;
+    });
+    if (open_) return 1;
+    open_ = true;  // so that Close drops what the failed open made
+    Close();
+    return 0;
 }
 
 void CSekisanDaityouDb::Close()
@@ -200,31 +236,27 @@ int CSekisanDaityouDb::IsEOF(int table)
 int CSekisanDaityouDb::WriteCabinet(CabinetRec& rec)
 {
     if (!open_) return 0;
-    try {
+    DaoRecordset& rs = *cabinet_;
+    return Guarded(rs, Failure::EngineText(), [&] {
         if (rec.key == 0) rec.key = MakeTimeKey(g_lastCabinetKey);
-        EditOrAdd(*cabinet_, kCabinetKey, DaoValue(rec.key));
-        cabinet_->SetField(1, TextOf(rec.name));
-        cabinet_->Update();
+        EditOrAdd(rs, kCabinetKey, DaoValue(rec.key), cabinet::kKey);
+        rs.SetField(cabinet::kName, TextOf(rec.name));
+        rs.Update();
         return 1;
-    } catch (const DaoException& e) {
-        CancelEdit(cabinet_.get());
-        ShowMessage(e.Description());
-        return 0;
-    }
+    });
 }
 
 int CSekisanDaityouDb::ReadCabinet(CabinetRec& out)
 {
     if (!open_) return 0;
-    try {
+    DaoRecordset& rs = *cabinet_;
+    return Guarded(rs, Failure::Silent(), [&] {
         CabinetRec r;
-        r.key = cabinet_->GetField(0).AsInt64();
-        GetText(*cabinet_, 1, r.name);
+        r.key = Int(rs, cabinet::kKey);
+        GetText(rs, cabinet::kName, r.name);
         out = r;
         return 1;
-    } catch (const DaoException&) {
-        return 0;
-    }
+    });
 }
 
 int CSekisanDaityouDb::FindCabinet(std::int64_t key, CabinetRec& out)
@@ -237,48 +269,43 @@ int CSekisanDaityouDb::FindCabinet(std::int64_t key, CabinetRec& out)
 int CSekisanDaityouDb::WriteHikidashi(HikidashiRec& rec)
 {
     if (!open_) return 0;
-    try {
+    DaoRecordset& rs = *hikidashi_;
+    return Guarded(rs, Failure::EngineText(), [&] {
         if (rec.key == 0) {
             // A new drawer never lands on another's key, even within one millisecond.
-            const std::int64_t key = FreshPlainKey(*hikidashi_, kHikidashiKey);
-            hikidashi_->AddNew();
+            const std::int64_t key = FreshPlainKey(rs, kHikidashiKey);
+            rs.AddNew();
             rec.key = key;
-            hikidashi_->SetField(0, DaoValue(key));
+            rs.SetField(hikidashi::kKey, DaoValue(key));
         } else {
-            SeekEqual(*hikidashi_, kHikidashiKey, DaoValue(rec.key));
-            hikidashi_->Edit();  // a key that names no drawer: the edit fails
+            SeekEqual(rs, kHikidashiKey, DaoValue(rec.key));
+            rs.Edit();  // a key that names no drawer: the edit fails
         }
-        hikidashi_->SetField(1, DaoValue(rec.cabinetKey));
-        hikidashi_->SetField(2, TextOf(rec.name));
-        hikidashi_->SetField(3, DaoValue(static_cast<std::int16_t>(rec.type)));
-        hikidashi_->SetField(4, DaoValue(rec.tokuisakiCode));
-        hikidashi_->SetField(5, DaoValue(static_cast<std::int16_t>(rec.position)));
-        hikidashi_->Update();
+        rs.SetField(hikidashi::kCabinet, DaoValue(rec.cabinetKey));
+        rs.SetField(hikidashi::kName, TextOf(rec.name));
+        rs.SetField(hikidashi::kType, DaoValue(static_cast<std::int16_t>(rec.type)));
+        rs.SetField(hikidashi::kTokuisaki, DaoValue(rec.tokuisakiCode));
+        rs.SetField(hikidashi::kPosition, DaoValue(static_cast<std::int16_t>(rec.position)));
+        rs.Update();
         return 1;
-    } catch (const DaoException& e) {
-        CancelEdit(hikidashi_.get());
-        ShowMessage(e.Description());
-        return 0;
-    }
+    });
 }
 
 int CSekisanDaityouDb::ReadHikidashi(HikidashiRec& out)
 {
     if (!open_) return 0;
-    try {
-        DaoRecordset& rs = *hikidashi_;
+    DaoRecordset& rs = *hikidashi_;
+    return Guarded(rs, Failure::Silent(), [&] {
         HikidashiRec r;
-        r.key = rs.GetField(0).AsInt64();
-        r.cabinetKey = rs.GetField(1).AsInt64();
-        GetText(rs, 2, r.name);
-        r.type = static_cast<std::int16_t>(rs.GetField(3).AsInt64());
-        r.tokuisakiCode = static_cast<std::int32_t>(rs.GetField(4).AsInt64());
-        r.position = static_cast<std::int16_t>(rs.GetField(5).AsInt64());
+        r.key = Int(rs, hikidashi::kKey);
+        r.cabinetKey = Int(rs, hikidashi::kCabinet);
+        GetText(rs, hikidashi::kName, r.name);
+        r.type = static_cast<std::int16_t>(Int(rs, hikidashi::kType));
+        r.tokuisakiCode = static_cast<std::int32_t>(Int(rs, hikidashi::kTokuisaki));
+        r.position = static_cast<std::int16_t>(Int(rs, hikidashi::kPosition));
         out = r;
         return 1;
-    } catch (const DaoException&) {
-        return 0;
-    }
+    });
 }
 
 int CSekisanDaityouDb::FindHikidashi(std::int64_t key, HikidashiRec& out)
@@ -289,14 +316,12 @@ int CSekisanDaityouDb::FindHikidashi(std::int64_t key, HikidashiRec& out)
 int CSekisanDaityouDb::DeleteHikidashi(std::int64_t key)
 {
     if (!open_) return 0;
-    try {
-        if (!SeekEqual(*hikidashi_, kHikidashiKey, DaoValue(key))) return 0;
-        hikidashi_->Delete();  // its ledger rows stay: the relation is not enforced
+    DaoRecordset& rs = *hikidashi_;
+    return Guarded(rs, Failure::WithEngine("引き出しの削除ができません！"), [&] {
+        if (!SeekEqual(rs, kHikidashiKey, DaoValue(key))) return 0;
+        rs.Delete();  // its ledger rows stay: the relation is not enforced
         return 1;
-    } catch (const DaoException& e) {
-        ShowMessage(WithEngineText("引き出しの削除ができません！", e));
-        return 0;
-    }
+    });
 }
 
 // ---- ledger rows
@@ -305,85 +330,68 @@ int CSekisanDaityouDb::WriteDaityou(SekisanDaityouRec& rec)
 {
     if (!open_) return 0;
     DaoRecordset& rs = *daityou_;
-    try {
+    return Guarded(rs, Failure::WithEngine("積算台帳テーブルの登録/更新ができません！"), [&] {
         // A fresh key is raised until no job holds it, so a new row never overwrites another.
         if (rec.key == 0) rec.key = FreshPlainKey(rs, kSekisanKey);
-        EditOrAdd(rs, kSekisanKey, DaoValue(rec.key));
-        PutDaityouFields(rs, rec, 0);
-        rs.SetField(kNyuukinOrdinal, DaoValue(rec.nyuukin));
-        rs.SetField(kReservedOrdinal, DaoValue::Binary(rec.reserved, sizeof rec.reserved));
+        EditOrAdd(rs, kSekisanKey, DaoValue(rec.key), daityou_field::kKey);
+        PutDaityouFields(rs, rec, daityou_field::kKey);
+        daityou::PutOwnFields(rs, rec);
         rs.Update();
         return 1;
-    } catch (const DaoException& e) {
-        CancelEdit(&rs);
-        ShowMessage(WithEngineText("積算台帳テーブルの登録/更新ができません！", e));
-        return 0;
-    }
+    });
 }
 
 int CSekisanDaityouDb::UpdateDaityou(SekisanDaityouRec& rec)
 {
     if (!open_) return 0;
     DaoRecordset& rs = *daityou_;
-    try {
+    return Guarded(rs, Failure::WithEngine("積算台帳テーブルの更新ができません！"), [&] {
         rs.Edit();
-        PutDaityouFields(rs, rec, 0);
-        rs.SetField(kNyuukinOrdinal, DaoValue(rec.nyuukin));
-        rs.SetField(kReservedOrdinal, DaoValue::Binary(rec.reserved, sizeof rec.reserved));
+        PutDaityouFields(rs, rec, daityou_field::kKey);
+        daityou::PutOwnFields(rs, rec);
         rs.Update();
         if (rec.key == 0) {
             rs.MoveLastModified();
-            rec.key = rs.GetField(0).AsInt64();
+            rec.key = Int(rs, daityou_field::kKey);
         }
         return 1;
-    } catch (const DaoException& e) {
-        CancelEdit(&rs);
-        ShowMessage(WithEngineText("積算台帳テーブルの更新ができません！", e));
-        return 0;
-    }
+    });
 }
 
 int CSekisanDaityouDb::ReadDaityou(SekisanDaityouRec& out, std::int64_t key)
 {
     if (!open_) return 0;
     DaoRecordset& rs = *daityou_;
-    try {
+    return Guarded(rs, Failure::Silent(), [&] {
         if (key != 0 && !SeekEqual(rs, kSekisanKey, DaoValue(key))) return 0;
         SekisanDaityouRec r;
-        GetDaityouFields(rs, r, 0);
-        r.nyuukin = static_cast<std::uint8_t>(rs.GetField(kNyuukinOrdinal).AsInt64());
-        GetBinary(rs, kReservedOrdinal, r.reserved);
+        GetDaityouFields(rs, r, daityou_field::kKey);
+        r.nyuukin = static_cast<std::uint8_t>(Int(rs, daityou::kNyuukin));
+        GetBinary(rs, daityou::kReserved, r.reserved);
         out = r;
         return 1;
-    } catch (const DaoException&) {
-        return 0;
-    }
+    });
 }
 
 int CSekisanDaityouDb::DeleteDaityou(std::int64_t key)
 {
     if (!open_) return 0;
-    try {
-        if (key != 0) SeekEqual(*daityou_, kSekisanKey, DaoValue(key));
-        daityou_->Delete();  // no current row: the engine refuses
+    DaoRecordset& rs = *daityou_;
+    return Guarded(rs, Failure::WithEngine("積算台帳レコードの削除ができません！"), [&] {
+        if (key != 0) SeekEqual(rs, kSekisanKey, DaoValue(key));
+        rs.Delete();  // no current row: the engine refuses
         return 1;
-    } catch (const DaoException& e) {
-        ShowMessage(WithEngineText("積算台帳レコードの削除ができません！", e));
-        return 0;
-    }
+    });
 }
 
 int CSekisanDaityouDb::SetNyuukin(std::uint8_t mark)
 {
     if (!open_) return 0;
-    try {
-        daityou_->Edit();
-        daityou_->SetField(kNyuukinOrdinal, DaoValue(mark));
-        daityou_->Update();
+    DaoRecordset& rs = *daityou_;
+    return Guarded(rs, Failure::WithEngine("入金の更新ができません！"), [&] {
+        rs.Edit();
+        rs.SetField(daityou::kNyuukin, DaoValue(mark));
+        rs.Update();
         return 1;
-    } catch (const DaoException& e) {
-        CancelEdit(daityou_.get());
-        ShowMessage(WithEngineText("入金の更新ができません！", e));
-        return 0;
-    }
+    });
 }

@@ -41,6 +41,15 @@ static_assert(sizeof(HikidashiRec) == 53);
 // ledger, 1 in the archive list) and the 19 fields from 工事件名１ to 総合請求印刷日 after it.
 // Put writes those 19 (not the key); Get reads the key and the 19. 入金 and Reserved are the
 // caller's: only the ledger keeps them.
+namespace daityou_field {
+// Those fields in their stored order, counted from 工事コード.
+enum Field {
+    kKey, kKenmei1, kKenmei2, kFileName, kHikidashi, kTokuisaki, kMitsumoriNo, kSeikyuuNo, kNendo,
+    kTeishutsu, kSeikyuu, kJikkou, kKeishiki, kMitsumoriSakusei, kMitsumoriInsatsu, kSeikyuuSakusei,
+    kSeikyuuInsatsu, kSougouSakusei, kSougouInsatsu,
+    kShared  // the count of the shared fields
+};
+}  // namespace daityou_field
 void PutDaityouFields(DaoRecordset& rs, const SekisanDaityouRec& rec, int keyOrdinal);
 void GetDaityouFields(DaoRecordset& rs, SekisanDaityouRec& rec, int keyOrdinal);
 

@@ -19,45 +19,83 @@ constexpr const char* kSlipKey = "単票キー";
 constexpr const char* kParentFolderKey = "親フォルダーキー";
 constexpr const char* kTokuisakiKey = "得意先キー";
 constexpr const char* kNendoKey = "年度キー";
-constexpr int kNyuukinOrdinal = 15;
+namespace folder {
+enum Field { kKey, kName, kCount };
+DaoTable Table()
+{
+    const DaoField fields[] = {Currency("フォルダーコード"), Text("フォルダー名称", 21)};
+    return DeclareTable<kCount>(kFolderTable, fields, {Index(kFolderKey, "フォルダーコード", dao_index::kPrimaryKey)});
+}
+}  // namespace folder
+
+// The documents: the shared row fields (slip_field), then 入金.
+namespace slip {
+enum Field { kNyuukin = slip_field::kShared, kCount };
+DaoTable Table()
+{
+    const DaoField fields[] = {
+        Currency("単票コード"), Text("件名", 37), Text("ファイル名", 17), Currency("親フォルダー"),
+        Long("得意先コード"), Text("見積番号", 13, true), Text("請求番号", 13, true), Integer("年度"),
+        Currency("見積金額"), Currency("請求金額"), Currency("実行金額"), Text("見積作成日", 11, true),
+        Text("見積印刷日", 11, true), Text("請求作成日", 11, true), Text("請求印刷日", 11, true),
+        Byte("入金")};
+    return DeclareTable<kCount>(
+        kSlipTable, fields,
+        {Index(kSlipKey, "単票コード", dao_index::kDescending | dao_index::kPrimaryKey),
+         Index(kParentFolderKey, "親フォルダー", dao_index::kRequired | dao_index::kIgnoreNulls),
+         Index(kTokuisakiKey, "得意先コード", dao_index::kRequired | dao_index::kIgnoreNulls),
+         Index(kNendoKey, "年度", dao_index::kDescending | dao_index::kRequired | dao_index::kIgnoreNulls),
+         Index("見積番号キー", "見積番号", dao_index::kIgnoreNulls),
+         Index("請求番号キー", "請求番号", dao_index::kIgnoreNulls)});
+}
+}  // namespace slip
+
+std::int64_t Int(DaoRecordset& rs, int field)
+{
+    return rs.GetField(field).AsInt64();
+}
 
 }  // namespace
 
-void PutSlipFields(DaoRecordset& rs, const TanpyouDaityouRec& rec, int k, bool withEmptyKenmei)
+void PutSlipFields(DaoRecordset& rs, const TanpyouDaityouRec& rec, int keyOrdinal, bool withEmptyKenmei)
 {
-    if (withEmptyKenmei || rec.kenmei[0] != '\0') rs.SetField(k + 1, TextOf(rec.kenmei));
-    rs.SetField(k + 2, TextOf(rec.fileName));
-    rs.SetField(k + 3, DaoValue(rec.folderKey));
-    rs.SetField(k + 4, DaoValue(rec.tokuisakiCode));
-    rs.SetField(k + 5, TextOf(rec.mitsumoriNo));
-    rs.SetField(k + 6, TextOf(rec.seikyuuNo));
-    rs.SetField(k + 7, DaoValue(static_cast<std::int16_t>(rec.nendo)));
-    rs.SetField(k + 8, DaoValue(rec.mitsumoriKingaku));
-    rs.SetField(k + 9, DaoValue(rec.seikyuuKingaku));
-    rs.SetField(k + 10, DaoValue(rec.jikkouKingaku));
-    rs.SetField(k + 11, DateText(rec.mitsumoriSakusei));
-    rs.SetField(k + 12, DateText(rec.mitsumoriInsatsu));
-    rs.SetField(k + 13, DateText(rec.seikyuuSakusei));
-    rs.SetField(k + 14, DateText(rec.seikyuuInsatsu));
+    using F = slip_field::Field;
+    const auto put = [&](F field, const DaoValue& value) { rs.SetField(keyOrdinal + field, value); };
+    if (withEmptyKenmei || rec.kenmei[0] != '\0') put(F::kKenmei, TextOf(rec.kenmei));
+    put(F::kFileName, TextOf(rec.fileName));
+    put(F::kFolder, DaoValue(rec.folderKey));
+    put(F::kTokuisaki, DaoValue(rec.tokuisakiCode));
+    put(F::kMitsumoriNo, TextOf(rec.mitsumoriNo));
+    put(F::kSeikyuuNo, TextOf(rec.seikyuuNo));
+    put(F::kNendo, DaoValue(static_cast<std::int16_t>(rec.nendo)));
+    put(F::kMitsumori, DaoValue(rec.mitsumoriKingaku));
+    put(F::kSeikyuu, DaoValue(rec.seikyuuKingaku));
+    put(F::kJikkou, DaoValue(rec.jikkouKingaku));
+    put(F::kMitsumoriSakusei, DateText(rec.mitsumoriSakusei));
+    put(F::kMitsumoriInsatsu, DateText(rec.mitsumoriInsatsu));
+    put(F::kSeikyuuSakusei, DateText(rec.seikyuuSakusei));
+    put(F::kSeikyuuInsatsu, DateText(rec.seikyuuInsatsu));
 }
 
-void GetSlipFields(DaoRecordset& rs, TanpyouDaityouRec& r, int k)
+void GetSlipFields(DaoRecordset& rs, TanpyouDaityouRec& r, int keyOrdinal)
 {
-    r.key = rs.GetField(k).AsInt64();
-    GetText(rs, k + 1, r.kenmei);
-    GetText(rs, k + 2, r.fileName);
-    r.folderKey = rs.GetField(k + 3).AsInt64();
-    r.tokuisakiCode = static_cast<std::int32_t>(rs.GetField(k + 4).AsInt64());
-    GetText(rs, k + 5, r.mitsumoriNo);
-    GetText(rs, k + 6, r.seikyuuNo);
-    r.nendo = static_cast<std::int16_t>(rs.GetField(k + 7).AsInt64());
-    r.mitsumoriKingaku = rs.GetField(k + 8).AsInt64();
-    r.seikyuuKingaku = rs.GetField(k + 9).AsInt64();
-    r.jikkouKingaku = rs.GetField(k + 10).AsInt64();
-    r.mitsumoriSakusei = GetDate(rs, k + 11);
-    r.mitsumoriInsatsu = GetDate(rs, k + 12);
-    r.seikyuuSakusei = GetDate(rs, k + 13);
-    r.seikyuuInsatsu = GetDate(rs, k + 14);
+    using F = slip_field::Field;
+    const auto at = [&](F field) { return keyOrdinal + field; };
+    r.key = Int(rs, at(F::kKey));
+    GetText(rs, at(F::kKenmei), r.kenmei);
+    GetText(rs, at(F::kFileName), r.fileName);
+    r.folderKey = Int(rs, at(F::kFolder));
+    r.tokuisakiCode = static_cast<std::int32_t>(Int(rs, at(F::kTokuisaki)));
+    GetText(rs, at(F::kMitsumoriNo), r.mitsumoriNo);
+    GetText(rs, at(F::kSeikyuuNo), r.seikyuuNo);
+    r.nendo = static_cast<std::int16_t>(Int(rs, at(F::kNendo)));
+    r.mitsumoriKingaku = Int(rs, at(F::kMitsumori));
+    r.seikyuuKingaku = Int(rs, at(F::kSeikyuu));
+    r.jikkouKingaku = Int(rs, at(F::kJikkou));
+    r.mitsumoriSakusei = GetDate(rs, at(F::kMitsumoriSakusei));
+    r.mitsumoriInsatsu = GetDate(rs, at(F::kMitsumoriInsatsu));
+    r.seikyuuSakusei = GetDate(rs, at(F::kSeikyuuSakusei));
+    r.seikyuuInsatsu = GetDate(rs, at(F::kSeikyuuInsatsu));
 }
 
 CTanpyouDaityouDb::CTanpyouDaityouDb() = default;
@@ -78,22 +116,8 @@ bool CTanpyouDaityouDb::Create(const std::string& path)
     DaoDatabase db;
     try {
         db.Create(file, kDaoLangGeneral);
-        db.CreateTable(DaoTable{kFolderTable,
-                                {Currency("フォルダーコード"), Text("フォルダー名称", 21)},
-                                {Index(kFolderKey, "フォルダーコード", dao_index::kPrimaryKey)}});
-        db.CreateTable(DaoTable{
-            kSlipTable,
-            {Currency("単票コード"), Text("件名", 37), Text("ファイル名", 17), Currency("親フォルダー"),
-             Long("得意先コード"), Text("見積番号", 13, true), Text("請求番号", 13, true), Integer("年度"),
-             Currency("見積金額"), Currency("請求金額"), Currency("実行金額"), Text("見積作成日", 11, true),
-             Text("見積印刷日", 11, true), Text("請求作成日", 11, true), Text("請求印刷日", 11, true),
-             Byte("入金")},
-            {Index(kSlipKey, "単票コード", dao_index::kDescending | dao_index::kPrimaryKey),
-             Index(kParentFolderKey, "親フォルダー", dao_index::kRequired | dao_index::kIgnoreNulls),
-             Index(kTokuisakiKey, "得意先コード", dao_index::kRequired | dao_index::kIgnoreNulls),
-             Index(kNendoKey, "年度", dao_index::kDescending | dao_index::kRequired | dao_index::kIgnoreNulls),
-             Index("見積番号キー", "見積番号", dao_index::kIgnoreNulls),
-             Index("請求番号キー", "請求番号", dao_index::kIgnoreNulls)}});
+        db.CreateTable(folder::Table());
+        db.CreateTable(slip::Table());
         // Not enforced: a ledger goes without its documents, and a document may name a ledger
         // that is gone.
         db.CreateRelation({"フォルダ対単票台帳", kFolderTable, "フォルダーコード", kSlipTable, "親フォルダー",
@@ -114,19 +138,17 @@ int CTanpyouDaityouDb::Open(int writable)
     if (open_) return 1;
     const std::filesystem::path path = Folders::Tanpatu() / kFileName;
     if (!std::filesystem::exists(path) && !Create(path.string())) return 0;
-    try {
+    open_ = Guarded(nullptr, "単票管理データベースをオープンできません。", [&] {
         db_ = std::make_unique<DaoDatabase>();
         db_->Open(path, DaoOpenMode::Shared, writable != 1);
         folder_ = std::make_unique<DaoRecordset>(*db_, kFolderTable);
         daityou_ = std::make_unique<DaoRecordset>(*db_, kSlipTable);
-        open_ = true;
-        return 1;
-    } catch (const DaoException&) {
-        open_ = true;
-        Close();
-        ShowMessage("単票管理データベースをオープンできません。");
-        return 0;
-    }
+        return true;
+    });
+    if (open_) return 1;
+    open_ = true;  // so that Close drops what the failed open made
+    Close();
+    return 0;
 }
 
 void CTanpyouDaityouDb::Close()
@@ -174,45 +196,39 @@ int CTanpyouDaityouDb::IsEOF(int table)
 int CTanpyouDaityouDb::ReadFolder(TanpyouFolderRec* out)
 {
     if (!open_ || out == nullptr) return 0;
-    try {
+    DaoRecordset& rs = *folder_;
+    return Guarded(rs, Failure::Silent(), [&] {
         TanpyouFolderRec r;
-        r.key = folder_->GetField(0).AsInt64();
-        GetText(*folder_, 1, r.name);
+        r.key = Int(rs, folder::kKey);
+        GetText(rs, folder::kName, r.name);
         *out = r;
         return 1;
-    } catch (const DaoException&) {
-        return 0;
-    }
+    });
 }
 
 int CTanpyouDaityouDb::WriteFolder(TanpyouFolderRec* rec)
 {
     if (!open_ || rec == nullptr) return 0;
-    try {
+    DaoRecordset& rs = *folder_;
+    return Guarded(rs, "単票台帳を登録／更新できませんでした。", [&] {
         // A fresh key is raised until it is free, so a new ledger never takes over another.
-        if (rec->key == 0) rec->key = FreshPlainKey(*folder_, kFolderKey);
-        EditOrAdd(*folder_, kFolderKey, DaoValue(rec->key));
-        folder_->SetField(1, TextOf(rec->name));
-        folder_->Update();
+        if (rec->key == 0) rec->key = FreshPlainKey(rs, kFolderKey);
+        EditOrAdd(rs, kFolderKey, DaoValue(rec->key), folder::kKey);
+        rs.SetField(folder::kName, TextOf(rec->name));
+        rs.Update();
         return 1;
-    } catch (const DaoException&) {
-        CancelEdit(folder_.get());
-        ShowMessage("単票台帳を登録／更新できませんでした。");
-        return 0;
-    }
+    });
 }
 
 int CTanpyouDaityouDb::DeleteFolder(const std::int64_t* key)
 {
     if (!open_ || key == nullptr) return 0;
-    try {
-        SeekEqual(*folder_, kFolderKey, DaoValue(*key));
-        folder_->Delete();  // its documents stay
+    DaoRecordset& rs = *folder_;
+    return Guarded(rs, Failure::WithEngine("データベースから単票台帳を削除できませんでした。"), [&] {
+        SeekEqual(rs, kFolderKey, DaoValue(*key));
+        rs.Delete();  // its documents stay
         return 1;
-    } catch (const DaoException& e) {
-        ShowMessage(WithEngineText("データベースから単票台帳を削除できませんでした。", e));
-        return 0;
-    }
+    });
 }
 
 // ---- documents
@@ -221,92 +237,76 @@ int CTanpyouDaityouDb::ReadSlip(TanpyouDaityouRec* out, std::int64_t key)
 {
     if (!open_ || out == nullptr) return 0;
     DaoRecordset& rs = *daityou_;
-    try {
+    return Guarded(rs, Failure::Silent(), [&] {
         if (key != 0 && !SeekEqual(rs, kSlipKey, DaoValue(key))) return 0;
         TanpyouDaityouRec r;
-        GetSlipFields(rs, r, 0);
-        r.nyuukin = static_cast<std::uint8_t>(rs.GetField(kNyuukinOrdinal).AsInt64());
+        GetSlipFields(rs, r, slip_field::kKey);
+        r.nyuukin = static_cast<std::uint8_t>(Int(rs, slip::kNyuukin));
         *out = r;
         return 1;
-    } catch (const DaoException&) {
-        return 0;
-    }
+    });
 }
 
 int CTanpyouDaityouDb::WriteSlip(TanpyouDaityouRec* rec)
 {
     if (!open_ || rec == nullptr) return 0;
     DaoRecordset& rs = *daityou_;
-    try {
+    return Guarded(rs, Failure::WithEngine("積算台帳テーブルの登録/更新ができません！"), [&] {
         if (rec->key == 0) rec->key = FreshPlainKey(rs, kSlipKey);
-        EditOrAdd(rs, kSlipKey, DaoValue(rec->key));
-        PutSlipFields(rs, *rec, 0, false);  // an empty title keeps the stored one
-        rs.SetField(kNyuukinOrdinal, DaoValue(rec->nyuukin));
+        EditOrAdd(rs, kSlipKey, DaoValue(rec->key), slip_field::kKey);
+        PutSlipFields(rs, *rec, slip_field::kKey, false);  // an empty title keeps the stored one
+        rs.SetField(slip::kNyuukin, DaoValue(rec->nyuukin));
         rs.Update();
         return 1;
-    } catch (const DaoException& e) {
-        CancelEdit(&rs);
-        ShowMessage(WithEngineText("積算台帳テーブルの登録/更新ができません！", e));
-        return 0;
-    }
+    });
 }
 
 int CTanpyouDaityouDb::UpdateCurrentSlip(TanpyouDaityouRec* rec)
 {
     if (!open_ || rec == nullptr) return 0;
     DaoRecordset& rs = *daityou_;
-    try {
+    return Guarded(rs, Failure::WithEngine("積算台帳テーブルの更新ができません！"), [&] {
         rs.Edit();
-        PutSlipFields(rs, *rec, 0, true);
-        rs.SetField(kNyuukinOrdinal, DaoValue(rec->nyuukin));
+        PutSlipFields(rs, *rec, slip_field::kKey, true);
+        rs.SetField(slip::kNyuukin, DaoValue(rec->nyuukin));
         rs.Update();
         if (rec->key == 0) {
             rs.MoveLastModified();
-            rec->key = rs.GetField(0).AsInt64();
+            rec->key = Int(rs, slip_field::kKey);
         }
         return 1;
-    } catch (const DaoException& e) {
-        CancelEdit(&rs);
-        ShowMessage(WithEngineText("積算台帳テーブルの更新ができません！", e));
-        return 0;
-    }
+    });
 }
 
 int CTanpyouDaityouDb::DeleteSlip(std::int64_t key)
 {
     if (!open_) return 0;
-    try {
-        if (!SeekEqual(*daityou_, kSlipKey, DaoValue(key))) return 0;
-        daityou_->Delete();
+    DaoRecordset& rs = *daityou_;
+    return Guarded(rs, Failure::WithEngine("単票台帳レコードの削除ができません！"), [&] {
+        if (!SeekEqual(rs, kSlipKey, DaoValue(key))) return 0;
+        rs.Delete();
         return 1;
-    } catch (const DaoException& e) {
-        ShowMessage(WithEngineText("単票台帳レコードの削除ができません！", e));
-        return 0;
-    }
+    });
 }
 
 int CTanpyouDaityouDb::DeleteCurrentSlip()
 {
     if (!open_) return 0;
-    try {
-        daityou_->Delete();
+    DaoRecordset& rs = *daityou_;
+    return Guarded(rs, Failure::Silent(), [&] {
+        rs.Delete();
         return 1;
-    } catch (const DaoException&) {
-        return 0;
-    }
+    });
 }
 
 int CTanpyouDaityouDb::SetNyuukin(std::uint8_t flag)
 {
     if (!open_) return 0;
-    try {
-        daityou_->Edit();
-        daityou_->SetField(kNyuukinOrdinal, DaoValue(flag));
-        daityou_->Update();
+    DaoRecordset& rs = *daityou_;
+    return Guarded(rs, Failure::WithEngine("入金の更新ができません！"), [&] {
+        rs.Edit();
+        rs.SetField(slip::kNyuukin, DaoValue(flag));
+        rs.Update();
         return 1;
-    } catch (const DaoException& e) {
-        CancelEdit(daityou_.get());
-        ShowMessage(WithEngineText("入金の更新ができません！", e));
-        return 0;
-    }
+    });
 }

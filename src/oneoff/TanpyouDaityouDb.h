@@ -49,6 +49,14 @@ static_assert(offsetof(TanpyouDaityouRec, mitsumoriSakusei) == 128);
 // ledger, 1 in the backup list) and the 14 fields from 件名 to 請求印刷日 after it. Put writes
 // those 14 (件名 only when `withEmptyKenmei` or when the record has one); Get reads the key and
 // the 14. 入金 is the caller's: only the ledger keeps it.
+namespace slip_field {
+// Those fields in their stored order, counted from 単票コード.
+enum Field {
+    kKey, kKenmei, kFileName, kFolder, kTokuisaki, kMitsumoriNo, kSeikyuuNo, kNendo, kMitsumori,
+    kSeikyuu, kJikkou, kMitsumoriSakusei, kMitsumoriInsatsu, kSeikyuuSakusei, kSeikyuuInsatsu,
+    kShared  // the count of the shared fields
+};
+}  // namespace slip_field
 void PutSlipFields(DaoRecordset& rs, const TanpyouDaityouRec& rec, int keyOrdinal, bool withEmptyKenmei);
 void GetSlipFields(DaoRecordset& rs, TanpyouDaityouRec& rec, int keyOrdinal);
 

@@ -13,7 +13,23 @@ constexpr const char* kTable = "単票保管";
 constexpr const char* kSlipKey = "単票キー";
 constexpr const char* kTokuisakiKey = "得意先キー";
 constexpr const char* kNendoKey = "年度キー";
-constexpr int kKeyOrdinal = 1;  // after 予約
+// 予約, then a document row's shared fields (slip_field) counted from 単票コード.
+enum Field { kReserved, kKey, kCount = kKey + slip_field::kShared };
+
+DaoTable Table()
+{
+    const DaoField fields[] = {
+        Byte("予約"), Currency("単票コード"), Text("件名", 37), Text("ファイル名", 17),
+        Currency("親フォルダー"), Long("得意先コード"), Text("見積番号", 13, true),
+        Text("請求番号", 13, true), Integer("工事年度"), Currency("見積金額"), Currency("請求金額"),
+        Currency("実行金額"), Text("見積作成日", 11, true), Text("見積印刷日", 11, true),
+        Text("請求作成日", 11, true), Text("請求印刷日", 11, true)};
+    return DeclareTable<kCount>(
+        kTable, fields,
+        {Index(kSlipKey, "単票コード", dao_index::kDescending | dao_index::kPrimaryKey),
+         Index(kTokuisakiKey, "得意先コード", dao_index::kRequired | dao_index::kIgnoreNulls),
+         Index(kNendoKey, "工事年度", dao_index::kDescending | dao_index::kRequired | dao_index::kIgnoreNulls)});
+}
 
 }  // namespace
 
@@ -29,16 +45,7 @@ bool CTanpyouHokanListDb::Create(const std::filesystem::path& path)
     DaoDatabase db;
     try {
         db.Create(path, kDaoLangGeneral);
-        db.CreateTable(DaoTable{
-            kTable,
-            {Byte("予約"), Currency("単票コード"), Text("件名", 37), Text("ファイル名", 17),
-             Currency("親フォルダー"), Long("得意先コード"), Text("見積番号", 13, true),
-             Text("請求番号", 13, true), Integer("工事年度"), Currency("見積金額"), Currency("請求金額"),
-             Currency("実行金額"), Text("見積作成日", 11, true), Text("見積印刷日", 11, true),
-             Text("請求作成日", 11, true), Text("請求印刷日", 11, true)},
-            {Index(kSlipKey, "単票コード", dao_index::kDescending | dao_index::kPrimaryKey),
-             Index(kTokuisakiKey, "得意先コード", dao_index::kRequired | dao_index::kIgnoreNulls),
-             Index(kNendoKey, "工事年度", dao_index::kDescending | dao_index::kRequired | dao_index::kIgnoreNulls)}});
+        db.CreateTable(Table());
         db.Close();
         return true;
     } catch (const DaoException&) {
@@ -53,16 +60,17 @@ int CTanpyouHokanListDb::Open(const std::filesystem::path& folder)
     if (open_) return 1;
     const std::filesystem::path path = folder / kFileName;
     if (!std::filesystem::exists(path) && !Create(path)) return 0;
-    try {
+    // A failed open is the caller's to report.
+    const bool opened = Guarded(nullptr, Failure::Silent(), [&] {
         db_ = std::make_unique<DaoDatabase>();
         db_->Open(path, DaoOpenMode::Shared, false);
         open_ = true;
         slips_ = std::make_unique<DaoRecordset>(*db_, kTable);
-        return 1;
-    } catch (const DaoException&) {
-        Close();
-        return 0;
-    }
+        return true;
+    });
+    if (opened) return 1;
+    Close();
+    return 0;
 }
 
 void CTanpyouHokanListDb::Close()
@@ -87,31 +95,25 @@ int CTanpyouHokanListDb::WriteSlip(const TanpyouDaityouRec& rec)
 {
     if (!open_) return 0;
     DaoRecordset& rs = *slips_;
-    try {
+    return Guarded(rs, Failure::WithEngine("積算台帳テーブルの登録/更新ができません！"), [&] {
         // The key is stored as it comes (a zero key is not replaced).
-        EditOrAdd(rs, kSlipKey, DaoValue(rec.key), kKeyOrdinal);
-        rs.SetField(0, DaoValue(0));
-        PutSlipFields(rs, rec, kKeyOrdinal, true);
+        EditOrAdd(rs, kSlipKey, DaoValue(rec.key), kKey);
+        rs.SetField(kReserved, DaoValue(0));
+        PutSlipFields(rs, rec, kKey, true);
         rs.Update();
         return 1;
-    } catch (const DaoException& e) {
-        CancelEdit(&rs);
-        ShowMessage(WithEngineText("積算台帳テーブルの登録/更新ができません！", e));
-        return 0;
-    }
+    });
 }
 
 int CTanpyouHokanListDb::ReadSlip(TanpyouDaityouRec& out)
 {
     if (!open_) return 0;
-    try {
+    return Guarded(*slips_, Failure::Silent(), [&] {
         TanpyouDaityouRec r = out;  // 入金 stays the caller's
-        GetSlipFields(*slips_, r, kKeyOrdinal);
+        GetSlipFields(*slips_, r, kKey);
         out = r;
         return 1;
-    } catch (const DaoException&) {
-        return 0;
-    }
+    });
 }
 
 int CTanpyouHokanListDb::MoveNext()

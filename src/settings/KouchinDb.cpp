@@ -10,7 +10,18 @@ namespace {
 
 std::int64_t g_lastKey = 0;  // this master's own last key
 
-enum Field { kId, kName, kStandard, kRateA, kRateB, kRateC, kActual, kTotalName, kRow };
+using namespace dao_field;
+
+enum Field { kId, kName, kStandard, kRateA, kRateB, kRateC, kActual, kTotalName, kRow, kCount };
+
+DaoTable Table()
+{
+    const DaoField fields[] = {Currency("工賃ＩＤ"), Text("技能職名", 11, true), Currency("標準工賃"),
+                               Currency("工賃(A)"), Currency("工賃(B)"), Currency("工賃(C)"),
+                               Currency("実行工賃"), Text("集計名称", 21, true), Integer("行番号")};
+    return DeclareTable<kCount>(CKouchinDb::kTable, fields,
+                                {Index(CKouchinDb::kKeyIndex, "工賃ＩＤ", dao_index::kPrimaryKey)});
+}
 
 std::filesystem::path DbPath()
 {
@@ -36,19 +47,7 @@ void CKouchinDb::Create()
     DaoDatabase db;
     try {
         db.Create(DbPath());
-        DaoTable t;
-        t.name = kTable;
-        t.fields = {{"工賃ＩＤ", DaoType::Currency, 8},
-                    {"技能職名", DaoType::Text, 11, false, true},
-                    {"標準工賃", DaoType::Currency, 8},
-                    {"工賃(A)", DaoType::Currency, 8},
-                    {"工賃(B)", DaoType::Currency, 8},
-                    {"工賃(C)", DaoType::Currency, 8},
-                    {"実行工賃", DaoType::Currency, 8},
-                    {"集計名称", DaoType::Text, 21, false, true},
-                    {"行番号", DaoType::Integer, 2}};
-        t.indexes = {dao_field::Index(kKeyIndex, "工賃ＩＤ", dao_index::kPrimaryKey)};
-        db.CreateTable(t);
+        db.CreateTable(Table());
         db.Close();
     } catch (const DaoException& e) {
         db.AbandonCreate();
@@ -61,15 +60,12 @@ int CKouchinDb::Open(int)
     Close();
     std::error_code ec;
     if (!std::filesystem::exists(DbPath(), ec)) Create();
-    try {
+    open_ = Guarded(nullptr, "工賃マスターをオープンできません。", [&] {
         db_.Open(DbPath(), DaoOpenMode::Shared, false);
         rs_.Open(db_, kTable);
-        open_ = 1;
-    } catch (const DaoException&) {
-        db_.Close();  // closes the recordsets too
-        open_ = 0;
-        ShowMessage("工賃マスターをオープンできません。");
-    }
+        return 1;
+    });
+    if (!open_) db_.Close();  // closes the recordsets too
     return open_;
 }
 
@@ -83,21 +79,20 @@ void CKouchinDb::Close()
 int CKouchinDb::Seek(std::int64_t key, int comparison)
 {
     if (!open_) return 0;
-    return dao_field::SeekIndex(&rs_, kKeyIndex, key, comparison);
+    return SeekIndex(&rs_, kKeyIndex, key, comparison);
 }
 
 void CKouchinDb::MoveNext()
 {
-    if (open_) dao_field::MoveNextUnlessEOF(&rs_);
+    if (open_) MoveNextUnlessEOF(&rs_);
 }
 
+// Reads nothing, unreported, on an engine error (a damaged file excepted).
 int CKouchinDb::Read(KouchinRec& out, std::int64_t key)
 {
     if (!open_) return 0;
-    try {
-        if (key != 0) {
-            if (!dao_field::SeekEqual(rs_, kKeyIndex, key)) return 0;
-        }
+    return Guarded(rs_, Failure::Silent(), [&] {
+        if (key != 0 && !SeekEqual(rs_, kKeyIndex, key)) return 0;
         KouchinRec r{};
         r.key = rs_.GetField(kId).AsInt64();
         CopySjisField(r.name, rs_.GetField(kName).AsText());
@@ -110,22 +105,20 @@ int CKouchinDb::Read(KouchinRec& out, std::int64_t key)
         r.row = static_cast<std::int16_t>(rs_.GetField(kRow).AsInt64());
         out = r;
         return 1;
-    } catch (const DaoException&) {
-        return 0;
-    }
+    });
 }
 
 int CKouchinDb::Write(KouchinRec& rec)
 {
     if (!open_) return 0;
-    try {
+    return Guarded(rs_, Failure::EngineText(), [&] {
         if (rec.key == 0) {
             // Raised past a row that holds the clock's key already (a clock set back), so that
             // a new row never overwrites another one.
             rec.key = NewKey();
-            while (dao_field::SeekEqual(rs_, kKeyIndex, rec.key)) rec.key = NewKey();
+            while (SeekEqual(rs_, kKeyIndex, rec.key)) rec.key = NewKey();
         }
-        dao_field::EditOrAdd(rs_, kKeyIndex, rec.key, kId);
+        EditOrAdd(rs_, kKeyIndex, rec.key, kId);
         rs_.SetField(kName, DaoValue::Text(SjisFieldText(rec.name)));
         rs_.SetField(kStandard, rec.standard);
         rs_.SetField(kRateA, rec.rateA);
@@ -136,9 +129,5 @@ int CKouchinDb::Write(KouchinRec& rec)
         rs_.SetField(kRow, rec.row);
         rs_.Update();
         return 1;
-    } catch (const DaoException& e) {
-        rs_.CancelUpdate();
-        ShowMessage(e.Description());
-        return 0;
-    }
+    });
 }

@@ -25,6 +25,32 @@ constexpr int kParentSize = 3;
 constexpr int kShouCodeSize = 8;
 constexpr int kShouParentSize = 5;
 
+namespace chuu {
+enum Field { kCode, kParent, kName, kDivision, kCount };
+DaoTable Table()
+{
+    const DaoField fields[] = {Text("中分類コード", kChuuCodeSize), Text("親コード", kParentSize),
+                               Text("中分類名称", 31), Integer("材料区分")};
+    return DeclareTable<kCount>(
+        kChuuTable, fields,
+        {Index(kChuuKey, "中分類コード", dao_index::kPrimaryKey),
+         Index("親大分類キー", "親コード", dao_index::kRequired | dao_index::kIgnoreNulls)});
+}
+}  // namespace chuu
+
+namespace shou {
+enum Field { kCode, kParent, kName, kCount };
+DaoTable Table()
+{
+    const DaoField fields[] = {Text("小分類コード", kShouCodeSize), Text("親中分類コード", kShouParentSize),
+                               Text("小分類名称", 31)};
+    return DeclareTable<kCount>(
+        kShouTable, fields,
+        {Index(kShouKey, "小分類コード", dao_index::kPrimaryKey),
+         Index("親中分類キー", "親中分類コード", dao_index::kRequired | dao_index::kIgnoreNulls)});
+}
+}  // namespace shou
+
 }  // namespace
 
 CBukkaTaiouDb::CBukkaTaiouDb() = default;
@@ -40,16 +66,8 @@ void CBukkaTaiouDb::Create(const std::string& path)
     DaoDatabase db;
     try {
         db.Create(file, kDaoLangGeneral);
-        db.CreateTable(DaoTable{kChuuTable,
-                                {Text("中分類コード", kChuuCodeSize), Text("親コード", kParentSize),
-                                 Text("中分類名称", 31), Integer("材料区分")},
-                                {Index(kChuuKey, "中分類コード", dao_index::kPrimaryKey),
-                                 Index("親大分類キー", "親コード", dao_index::kRequired | dao_index::kIgnoreNulls)}});
-        db.CreateTable(DaoTable{kShouTable,
-                                {Text("小分類コード", kShouCodeSize), Text("親中分類コード", kShouParentSize),
-                                 Text("小分類名称", 31)},
-                                {Index(kShouKey, "小分類コード", dao_index::kPrimaryKey),
-                                 Index("親中分類キー", "親中分類コード", dao_index::kRequired | dao_index::kIgnoreNulls)}});
+        db.CreateTable(chuu::Table());
+        db.CreateTable(shou::Table());
         db.CreateRelation({"中分類対小分類", kChuuTable, "中分類コード", kShouTable, "親中分類コード",
                            dao_relation::kDeleteCascade});
         db.Close();
@@ -67,19 +85,17 @@ int CBukkaTaiouDb::Open()
     std::filesystem::create_directories(folder, ec);
     const std::filesystem::path path = folder / kFileName;
     if (!std::filesystem::exists(path)) Create(path.string());
-    try {
+    open_ = Guarded(nullptr, "建設物価対応表をオープンできません。", [&] {
         db_ = std::make_unique<DaoDatabase>();
         db_->Open(path, DaoOpenMode::Shared, false);
         chuu_ = std::make_unique<DaoRecordset>(*db_, kChuuTable);
         shou_ = std::make_unique<DaoRecordset>(*db_, kShouTable);
-        open_ = true;
-        return 1;
-    } catch (const DaoException&) {
-        open_ = true;
-        Close();
-        ShowMessage("建設物価対応表をオープンできません。");
-        return 0;
-    }
+        return true;
+    });
+    if (open_) return 1;
+    open_ = true;  // so that Close drops what the failed open made
+    Close();
+    return 0;
 }
 
 void CBukkaTaiouDb::Close()
@@ -92,72 +108,62 @@ void CBukkaTaiouDb::Close()
     open_ = false;
 }
 
+// Reads and writes report nothing on an engine error (a damaged file excepted).
+
 int CBukkaTaiouDb::WriteChuubunrui(const BukkaChuubunruiRec& rec)
 {
     if (!open_) return 0;
     DaoRecordset& rs = *chuu_;
-    try {
-        const DaoValue code = PaddedText(SjisFieldText(rec.code), kChuuCodeSize);
-        EditOrAdd(rs, kChuuKey, code);
-        rs.SetField(1, PaddedText(SjisFieldText(rec.parentCode), kParentSize));
-        rs.SetField(2, TextOf(rec.name));
-        rs.SetField(3, DaoValue(rec.division));
+    return Guarded(rs, Failure::Silent(), [&] {
+        EditOrAdd(rs, kChuuKey, PaddedText(SjisFieldText(rec.code), kChuuCodeSize), chuu::kCode);
+        rs.SetField(chuu::kParent, PaddedText(SjisFieldText(rec.parentCode), kParentSize));
+        rs.SetField(chuu::kName, TextOf(rec.name));
+        rs.SetField(chuu::kDivision, DaoValue(rec.division));
         rs.Update();
         return 1;
-    } catch (const DaoException&) {
-        CancelEdit(&rs);
-        return 0;
-    }
+    });
 }
 
 int CBukkaTaiouDb::ReadChuubunrui(BukkaChuubunruiRec& out, const std::string& code)
 {
     if (!open_) return 0;
     DaoRecordset& rs = *chuu_;
-    try {
+    return Guarded(rs, Failure::Silent(), [&] {
         if (!SeekEqual(rs, kChuuKey, PaddedText(code, kChuuCodeSize))) return 0;
         BukkaChuubunruiRec r;
-        GetText(rs, 0, r.code);
-        GetText(rs, 1, r.parentCode);
-        GetText(rs, 2, r.name);
-        r.division = static_cast<std::int16_t>(rs.GetField(3).AsInt64());
+        GetText(rs, chuu::kCode, r.code);
+        GetText(rs, chuu::kParent, r.parentCode);
+        GetText(rs, chuu::kName, r.name);
+        r.division = static_cast<std::int16_t>(rs.GetField(chuu::kDivision).AsInt64());
         out = r;
         return 1;
-    } catch (const DaoException&) {
-        return 0;
-    }
+    });
 }
 
 int CBukkaTaiouDb::WriteShoubunrui(const BukkaShoubunruiRec& rec)
 {
     if (!open_) return 0;
     DaoRecordset& rs = *shou_;
-    try {
-        const DaoValue code = PaddedText(SjisFieldText(rec.code), kShouCodeSize);
-        EditOrAdd(rs, kShouKey, code);
-        rs.SetField(1, PaddedText(SjisFieldText(rec.parentCode), kShouParentSize));
-        rs.SetField(2, TextOf(rec.name));
+    return Guarded(rs, Failure::Silent(), [&] {
+        EditOrAdd(rs, kShouKey, PaddedText(SjisFieldText(rec.code), kShouCodeSize), shou::kCode);
+        rs.SetField(shou::kParent, PaddedText(SjisFieldText(rec.parentCode), kShouParentSize));
+        rs.SetField(shou::kName, TextOf(rec.name));
         rs.Update();
         return 1;
-    } catch (const DaoException&) {
-        CancelEdit(&rs);
-        return 0;
-    }
+    });
 }
 
 int CBukkaTaiouDb::ReadShoubunrui(BukkaShoubunruiRec& out, const std::string& code)
 {
     if (!open_) return 0;
     DaoRecordset& rs = *shou_;
-    try {
+    return Guarded(rs, Failure::Silent(), [&] {
         if (!SeekEqual(rs, kShouKey, PaddedText(code, kShouCodeSize))) return 0;
         BukkaShoubunruiRec r;
-        GetText(rs, 0, r.code);
-        GetText(rs, 1, r.parentCode);
-        GetText(rs, 2, r.name);
+        GetText(rs, shou::kCode, r.code);
+        GetText(rs, shou::kParent, r.parentCode);
+        GetText(rs, shou::kName, r.name);
         out = r;
         return 1;
-    } catch (const DaoException&) {
-        return 0;
-    }
+    });
 }

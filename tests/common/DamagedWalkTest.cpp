@@ -1,6 +1,8 @@
 // Every database class's walk over a file with a damaged page ends: the rows before the damage
 // come back, the damage is reported once with the layer's message, and the file is not written.
 #include <csignal>
+#include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <algorithm>
 #include <functional>
@@ -8,11 +10,14 @@
 #include <sstream>
 #include <unistd.h>
 
+#include "cad/CadZairyouTaiouDb.h"
 #include "common/Folders.h"
 #include "customers/TokuisakiDb.h"
+#include "customers/TokuisakiOptionDb.h"
 #include "ledger/HokanListDb.h"
 #include "ledger/SekisanDaityouDb.h"
 #include "materials/bugake/ZairyouDb.h"
+#include "materials/bugake/ZairyouSymbolDb.h"
 #include "materials/composite/FukugouDb.h"
 #include "materials/unit/TantaiDb.h"
 #include "oneoff/TanpyouDaityouDb.h"
@@ -20,6 +25,7 @@
 #include "settings/KouchinDb.h"
 #include "support/DamagedDb.h"
 #include "support/TestEnv.h"
+#include "wizards/BukkaTaiouDb.h"
 
 namespace {
 
@@ -48,7 +54,24 @@ struct Case {
     const char* table;
     std::function<void()> create;  // makes the file (open and close)
     std::function<int()> walk;     // walks the table from its first row; the rows it read
+    // Fills the table when its keys must have the class's own form (else FillTable does).
+    std::function<void()> fill = {};
 };
+
+// A class read only by key: the keys 1..kRows read one after another; the rows found.
+int CountKeys(const std::function<bool(int)>& read)
+{
+    int n = 0;
+    for (int k = 1; k <= kRows; ++k) n += read(k) ? 1 : 0;
+    return n;
+}
+
+std::string PriceBookCode(int k)
+{
+    char code[5];
+    std::snprintf(code, sizeof code, "%04d", k);
+    return code;
+}
 
 // A walk through a class's Seek / IsEOF / MoveNext: counts the rows until the end.
 template <class Db>
@@ -145,6 +168,44 @@ TEST_F(DamagedWalkTest, EveryClassWalkEndsOnADamagedPage)
              return CountRows(db, [&] { return db.Seek(0, 0x7fffffffffffffff, 4); },
                               [&] { return db.IsEOF() != 0; }, [&] { db.MoveNext(); });
          }},
+        {"CAD groups", "CAD材料グループ", [] { CCadZairyouTaiouDb db; db.Open(); },
+         [] {
+             CCadZairyouTaiouDb db;
+             db.Open();
+             const int table = CCadZairyouTaiouDb::kGroup;
+             return CountRows(db, [&] { return db.Seek(table, CCadZairyouTaiouDb::kGroupCodeKey, 0, 4); },
+                              [&] { return db.IsEOF(table) != 0; }, [&] { db.MoveNextIfNotEOF(table); });
+         }},
+        {"customer options", CTokuisakiOptionDb::kTable, [] { CTokuisakiOptionDb db; db.Open(0); },
+         [] {
+             CTokuisakiOptionDb db;
+             db.Open(0);
+             return CountKeys([&](int k) { return db.Seek(k, 2) != 0; });
+         }},
+        {"material symbols", CZairyouSymbolDb::kTable, [] { CZairyouSymbolDb db; db.Open(); },
+         [] {
+             CZairyouSymbolDb db;
+             db.Open();
+             ZairyouSymbolRec r{};
+             return CountKeys([&](int k) { return db.Read(r, k) != 0; });
+         }},
+        {"price book classes", "中分類表", [] { CBukkaTaiouDb db; db.Open(); },
+         [] {
+             CBukkaTaiouDb db;
+             db.Open();
+             BukkaChuubunruiRec r;
+             return CountKeys([&](int k) { return db.ReadChuubunrui(r, PriceBookCode(k)) != 0; });
+         },
+         [] {
+             CBukkaTaiouDb db;
+             db.Open();
+             for (int k = 1; k <= kRows; ++k) {
+                 BukkaChuubunruiRec r;
+                 std::snprintf(r.code, sizeof r.code, "%04d", k);
+                 std::memset(r.name, 'W', sizeof r.name - 1);
+                 db.WriteChuubunrui(r);
+             }
+         }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -155,7 +216,11 @@ TEST_F(DamagedWalkTest, EveryClassWalkEndsOnADamagedPage)
             if (std::find(before.begin(), before.end(), p) == before.end()) file = p;
         }
         ASSERT_FALSE(file.empty());
-        FillTable(file, c.table, kRows);
+        if (c.fill) {
+            c.fill();
+        } else {
+            FillTable(file, c.table, kRows);
+        }
         const int whole = c.walk();
         ASSERT_GT(whole, 0);
         messages.Clear();

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "FuzzSupport.h"
+#include "cad/CadZairyouTaiouDb.h"
 #include "common/Folders.h"
 #include "common/KanriBangouFile.h"
 #include "common/KoujiFile.h"
@@ -15,9 +16,11 @@
 #include "common/SekisanDaityouRec.h"
 #include "common/TaniHyou.h"
 #include "customers/TokuisakiDb.h"
+#include "customers/TokuisakiOptionDb.h"
 #include "ledger/HokanListDb.h"
 #include "ledger/SekisanDaityouDb.h"
 #include "materials/bugake/ZairyouDb.h"
+#include "materials/bugake/ZairyouSymbolDb.h"
 #include "materials/composite/FukugouDb.h"
 #include "materials/unit/TantaiDb.h"
 #include "oneoff/TanpyouDaityouDb.h"
@@ -26,6 +29,7 @@
 #include "settings/HasuuSettei.h"
 #include "settings/KouchinDb.h"
 #include "settings/ZeiSettei.h"
+#include "wizards/BukkaTaiouDb.h"
 #include "shell/ButtonColors.h"
 #include "shell/HaikeiSettei.h"
 
@@ -260,6 +264,60 @@ void DatabaseSeeds()
         list.Open(Folders::Work());
         list.Close();
         Add("database", 8, fuzz::ReadBytes(Folders::Work() / CTanpyouHokanListDb::kFileName));
+    }
+    {
+        unsigned char block[kGoukeiSetteiSize];
+        std::memset(block, 7, sizeof block);
+        CTokuisakiOptionDb().WriteGoukeiSettei(1, block);
+        Add("database", 9, fuzz::ReadBytes(Folders::Master() / CTokuisakiOptionDb::kFileName));
+    }
+    {
+        CZairyouSymbolDb db;
+        db.Open();
+        ZairyouSymbolRec r{};
+        r.key = 1;
+        std::memset(r.displayFigure, 0x5a, sizeof r.displayFigure);
+        db.Write(r);
+        db.Close();
+        Add("database", 10, fuzz::ReadBytes(Folders::Master() / CZairyouSymbolDb::kFileName));
+    }
+    {
+        CBukkaTaiouDb db;
+        db.Open();
+        BukkaChuubunruiRec chuu;
+        CopySjisField(chuu.code, "0101");
+        CopySjisField(chuu.parentCode, "01");
+        CopySjisField(chuu.name, Sjis("電線"));
+        chuu.division = 1;
+        db.WriteChuubunrui(chuu);
+        BukkaShoubunruiRec shou;
+        CopySjisField(shou.code, "0101001");
+        CopySjisField(shou.parentCode, "0101");
+        CopySjisField(shou.name, Sjis("ビニル電線"));
+        db.WriteShoubunrui(shou);
+        db.Close();
+        Add("database", 11,
+            fuzz::ReadBytes(Folders::Home() / CBukkaTaiouDb::kFolderName / CBukkaTaiouDb::kFileName));
+    }
+    {
+        CCadZairyouTaiouDb db;
+        db.Open();
+        CadGroupRec g;
+        g.code = 1;
+        CopySjisField(g.name, Sjis("照明"));
+        db.WriteGroup(g, 1);
+        CadSubGroupRec sub;
+        sub.code = 10;
+        sub.parentCode = 1;
+        CopySjisField(sub.name, Sjis("蛍光灯"));
+        db.WriteSubGroup(sub, 1);
+        CadZairyouTaiouRec r;
+        CopySjisField(r.code, "FL40");
+        r.subGroupCode = 10;
+        r.cadKey = 100;
+        db.WriteTaiou(r);
+        db.Close();
+        Add("database", 12, fuzz::ReadBytes(Folders::Master() / CCadZairyouTaiouDb::kFileName));
     }
 }
 

@@ -2,17 +2,21 @@
 // rest is its file. Oracle: every walk ends within the file (a row takes at least a byte of it),
 // whatever the damage. Run with a per-input timeout: a walk that never ends shows as a timeout.
 #include "FuzzSupport.h"
+#include "cad/CadZairyouTaiouDb.h"
 #include "common/Folders.h"
 #include "common/SekisanDaityouRec.h"
 #include "customers/TokuisakiDb.h"
+#include "customers/TokuisakiOptionDb.h"
 #include "ledger/HokanListDb.h"
 #include "ledger/SekisanDaityouDb.h"
 #include "materials/bugake/ZairyouDb.h"
+#include "materials/bugake/ZairyouSymbolDb.h"
 #include "materials/composite/FukugouDb.h"
 #include "materials/unit/TantaiDb.h"
 #include "oneoff/TanpyouDaityouDb.h"
 #include "oneoff/TanpyouHokanListDb.h"
 #include "settings/KouchinDb.h"
+#include "wizards/BukkaTaiouDb.h"
 
 namespace {
 
@@ -131,6 +135,69 @@ void OneOffArchiveList(std::size_t bound)
     list.Close();
 }
 
+// The classes read by key have no walk: a bounded run of reads by key, and a seek, must return.
+void CustomerOptions(std::size_t)
+{
+    CTokuisakiOptionDb db;
+    if (db.Open(0)) {
+        db.Seek(0, 4);
+        for (std::int32_t k = 0; k < 4; ++k) db.Seek(k, 2);
+        db.Close();
+    }
+    unsigned char block[kGoukeiSetteiSize] = {};
+    for (std::int32_t code : {0, 1, 2, 1000}) db.ReadGoukeiSettei(code, block);
+}
+
+void MaterialSymbols(std::size_t)
+{
+    CZairyouSymbolDb db;
+    if (!db.Open()) return;
+    ZairyouSymbolRec r{};
+    for (std::int64_t key : {std::int64_t{1}, std::int64_t{2}, std::int64_t{0}, INT64_MAX}) db.Read(r, key);
+    db.Close();
+}
+
+void PriceBookClasses(std::size_t)
+{
+    CBukkaTaiouDb db;
+    if (!db.Open()) return;
+    BukkaChuubunruiRec chuu;
+    BukkaShoubunruiRec shou;
+    for (const char* code : {"0101", "0102", "", "9999"}) db.ReadChuubunrui(chuu, code);
+    for (const char* code : {"0101001", "0101002", "", "9999999"}) db.ReadShoubunrui(shou, code);
+    db.Close();
+}
+
+void CadMapping(std::size_t bound)
+{
+    CCadZairyouTaiouDb db;
+    if (!db.Open()) return;
+    std::size_t steps = 0;
+    const std::pair<int, int> walks[] = {{CCadZairyouTaiouDb::kGroup, CCadZairyouTaiouDb::kGroupCodeKey},
+                                         {CCadZairyouTaiouDb::kSubGroup, CCadZairyouTaiouDb::kSubGrpCodeKey},
+                                         {CCadZairyouTaiouDb::kTaiou, CCadZairyouTaiouDb::kCadZairyouIdKey}};
+    for (auto [table, index] : walks) {
+        if (!db.Seek(table, index, table == CCadZairyouTaiouDb::kTaiou ? INT64_MIN : INT32_MIN, 4)) continue;
+        while (!db.IsEOF(table)) {
+            int row = 0;
+            if (table == CCadZairyouTaiouDb::kGroup) {
+                CadGroupRec r;
+                db.ReadGroup(r, row);
+            } else if (table == CCadZairyouTaiouDb::kSubGroup) {
+                CadSubGroupRec r;
+                db.ReadSubGroup(r, row);
+            } else {
+                CadZairyouTaiouRec r;
+                db.ReadTaiou(r, 0);
+            }
+            db.MoveNextIfNotEOF(table);
+            FUZZ_CHECK(++steps <= bound);
+        }
+    }
+    db.Seek(CCadZairyouTaiouDb::kTaiou, CCadZairyouTaiouDb::kCadCodeKey, std::string("A"), 4);
+    db.Close();
+}
+
 struct Database {
     std::filesystem::path (*path)();
     void (*walk)(std::size_t bound);
@@ -145,6 +212,10 @@ const Database kDatabases[] = {
     {[] { return Folders::Master() / CFukugouDb::kFileName; }, Composites},
     {[] { return Folders::Tanpatu() / CTanpyouDaityouDb::kFileName; }, OneOffLedger},
     {[] { return Folders::Work() / CTanpyouHokanListDb::kFileName; }, OneOffArchiveList},
+    {[] { return Folders::Master() / CTokuisakiOptionDb::kFileName; }, CustomerOptions},
+    {[] { return Folders::Master() / CZairyouSymbolDb::kFileName; }, MaterialSymbols},
+    {[] { return Folders::Home() / CBukkaTaiouDb::kFolderName / CBukkaTaiouDb::kFileName; }, PriceBookClasses},
+    {[] { return Folders::Master() / CCadZairyouTaiouDb::kFileName; }, CadMapping},
 };
 
 }  // namespace
@@ -155,9 +226,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     auto [which, rest] = fuzz::Select(data, size, std::size(kDatabases));
     const Database& d = kDatabases[which];
     const auto path = d.path();
+    std::error_code ec;
+    std::filesystem::create_directories(path.parent_path(), ec);
     fuzz::WriteBytes(path, rest);
     d.walk(rest.size());
-    std::error_code ec;
     for (const char* suffix : {"", "-journal", "-wal", "-shm", "-lock"})
         std::filesystem::remove(path.string() + suffix, ec);
     return 0;

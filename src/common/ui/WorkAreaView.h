@@ -33,6 +33,8 @@ public:
     virtual bool OnCommand(int id);
     // Whether a command is available now; asked when a menu opens.
     virtual bool IsCommandEnabled(int id) const;
+    // The check mark of a command's menu entry: -1 none, 0 unchecked, 1 checked.
+    virtual int CommandCheckState(int /*id*/) const { return -1; }
     // The first update after the frame showed the view.
     virtual void OnInitialUpdate() {}
 

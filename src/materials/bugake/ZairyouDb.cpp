@@ -13,12 +13,15 @@ namespace {
 // One last key for every material object and all five files, apart from other databases.
 std::int64_t g_lastKey = 0;
 
-enum MajorField { kMajorId, kMajorKubun, kMajorName, kMajorRow };
-enum MiddleField { kMiddleId, kMiddleParent, kMiddleName, kMiddleProfit, kMiddlePurchase, kMiddleRow };
+using namespace dao_field;
+
+enum MajorField { kMajorId, kMajorKubun, kMajorName, kMajorRow, kMajorCount };
+enum MiddleField { kMiddleId, kMiddleParent, kMiddleName, kMiddleProfit, kMiddlePurchase, kMiddleRow, kMiddleCount };
+// The price, cost, labour and rate fields are runs: the first of each run is named.
 enum DetailField {
     kDetailId, kDetailParent, kDetailName, kDetailSpec, kDetailUnit,
     kDetailPrices = 5, kDetailCosts = 9, kDetailLabour = 13, kDetailRates = 20,
-    kDetailKubun = 28, kDetailRow = 29, kDetailListPrice = 30
+    kDetailKubun = 28, kDetailRow = 29, kDetailListPrice = 30, kDetailCount
 };
 
 struct IndexChoice {
@@ -32,20 +35,41 @@ constexpr IndexChoice kIndexes[] = {
 };
 constexpr const char* kPrimary[] = {"大分類キー", "中分類キー", "材料キー"};
 
-const char* const kDetailNames[] = {
-    "材料ＩＤ", "親中分類ＩＤ", "材料品名", "規格仕様", "単位",
-    "標準単価", "単価(A)", "単価(B)", "単価(C)",
-    "標準原価", "原価(A)", "原価(B)", "原価(C)",
-    "標準歩掛", "隠蔽歩掛", "露出歩掛", "ﾋﾟｯﾄ歩掛", "ﾀﾞｸﾄ歩掛", "埋設歩掛", "補助歩掛",
-    "補給率", "付属品率", "支持材率", "ｺﾈｸｼｮﾝ率", "加工材率", "継手率", "接合材率", "雑材率",
-};
-
-DaoField ListPriceField()
+DaoTable MajorTable()
 {
-    return {"定価", DaoType::Currency, 8};
+    const DaoField fields[] = {Currency("大分類ＩＤ"), Integer("材料区分"), Text("大分類名称", 31), Integer("行番号")};
+    return DeclareTable<kMajorCount>(CZairyouDb::kMajorTable, fields,
+                                     {Index("大分類キー", "大分類ＩＤ", dao_index::kPrimaryKey),
+                                      Index("材料区分キー", "材料区分")});
 }
 
-using dao_field::TextOf;
+DaoTable MiddleTable()
+{
+    const DaoField fields[] = {Currency("中分類ＩＤ"), Currency("親大分類ＩＤ"), Text("中分類名称", 31),
+                               Currency("利益率(%)"), Currency("仕入率(%)"), Integer("行番号")};
+    return DeclareTable<kMiddleCount>(
+        CZairyouDb::kMiddleTable, fields,
+        {Index("中分類キー", "中分類ＩＤ", dao_index::kPrimaryKey),
+         Index("親大分類キー", "親大分類ＩＤ", dao_index::kRequired | dao_index::kIgnoreNulls)});
+}
+
+DaoTable DetailTable()
+{
+    const DaoField fields[] = {
+        Currency("材料ＩＤ"), Currency("親中分類ＩＤ"), Text("材料品名", 33, true), Text("規格仕様", 37, true),
+        Text("単位", 9, true),
+        Currency("標準単価"), Currency("単価(A)"), Currency("単価(B)"), Currency("単価(C)"),
+        Currency("標準原価"), Currency("原価(A)"), Currency("原価(B)"), Currency("原価(C)"),
+        Currency("標準歩掛"), Currency("隠蔽歩掛"), Currency("露出歩掛"), Currency("ﾋﾟｯﾄ歩掛"),
+        Currency("ﾀﾞｸﾄ歩掛"), Currency("埋設歩掛"), Currency("補助歩掛"),
+        Currency("補給率"), Currency("付属品率"), Currency("支持材率"), Currency("ｺﾈｸｼｮﾝ率"),
+        Currency("加工材率"), Currency("継手率"), Currency("接合材率"), Currency("雑材率"),
+        Byte("区分"), Integer("行番号"), Currency("定価")};
+    return DeclareTable<kDetailCount>(
+        CZairyouDb::kDetailTable, fields,
+        {Index("材料キー", "材料ＩＤ", dao_index::kPrimaryKey),
+         Index("親中分類キー", "親中分類ＩＤ", dao_index::kRequired | dao_index::kIgnoreNulls)});
+}
 
 }  // namespace
 
@@ -67,45 +91,7 @@ bool CZairyouDb::Create(const std::filesystem::path& path)
     DaoDatabase db;
     try {
         db.Create(path);
-        DaoTable major;
-        major.name = kMajorTable;
-        major.fields = {{"大分類ＩＤ", DaoType::Currency, 8},
-                        {"材料区分", DaoType::Integer, 2},
-                        {"大分類名称", DaoType::Text, 31},
-                        {"行番号", DaoType::Integer, 2}};
-        major.indexes = {dao_field::Index("大分類キー", "大分類ＩＤ", dao_index::kPrimaryKey),
-                         {"材料区分キー", {{"材料区分"}}}};
-        db.CreateTable(major);
-
-        DaoTable middle;
-        middle.name = kMiddleTable;
-        middle.fields = {{"中分類ＩＤ", DaoType::Currency, 8},
-                         {"親大分類ＩＤ", DaoType::Currency, 8},
-                         {"中分類名称", DaoType::Text, 31},
-                         {"利益率(%)", DaoType::Currency, 8},
-                         {"仕入率(%)", DaoType::Currency, 8},
-                         {"行番号", DaoType::Integer, 2}};
-        middle.indexes = {dao_field::Index("中分類キー", "中分類ＩＤ", dao_index::kPrimaryKey),
-                          dao_field::Index("親大分類キー", "親大分類ＩＤ", dao_index::kRequired | dao_index::kIgnoreNulls)};
-        db.CreateTable(middle);
-
-        DaoTable detail;
-        detail.name = kDetailTable;
-        for (std::size_t i = 0; i < std::size(kDetailNames); ++i) {
-            DaoField f{kDetailNames[i], DaoType::Currency, 8};
-            if (i >= kDetailName && i <= kDetailUnit) {
-                f.type = DaoType::Text;
-                f.size = i == kDetailName ? 33 : i == kDetailSpec ? 37 : 9;
-                f.allowZeroLength = true;
-            }
-            detail.fields.push_back(f);
-        }
-        detail.fields.push_back({"区分", DaoType::Byte, 1});
-        detail.fields.push_back({"行番号", DaoType::Integer, 2});
-        detail.fields.push_back(ListPriceField());
-        detail.indexes = {dao_field::Index("材料キー", "材料ＩＤ", dao_index::kPrimaryKey),
-                          dao_field::Index("親中分類キー", "親中分類ＩＤ", dao_index::kRequired | dao_index::kIgnoreNulls)};
-        db.CreateTable(detail);
+        for (const DaoTable& t : {MajorTable(), MiddleTable(), DetailTable()}) db.CreateTable(t);
 
         const long cascade = dao_relation::kDeleteCascade;
         db.CreateRelation({"大分類対中分類", kMajorTable, "大分類ＩＤ", kMiddleTable, "親大分類ＩＤ", cascade});
@@ -123,12 +109,11 @@ bool CZairyouDb::Create(const std::filesystem::path& path)
 // looked for on the shared open (another object may hold the file), and added only when missing.
 void CZairyouDb::AddListPriceField()
 {
-    try {
+    Guarded(nullptr, "歩掛材料の定価フィールドが追加できません", [&] {
         DaoTableDef def = db_.OpenTableDef(kDetailTable);
-        if (def.FieldCount() <= kOldDetailFieldCount) def.AppendField(ListPriceField());
-    } catch (const DaoException&) {
-        ShowMessage("歩掛材料の定価フィールドが追加できません");
-    }
+        if (def.FieldCount() <= kOldDetailFieldCount)
+            def.AppendField(DetailTable().fields[static_cast<std::size_t>(kDetailListPrice)]);
+    });
 }
 
 int CZairyouDb::Open(int tableKind, int kubun)
@@ -140,20 +125,16 @@ int CZairyouDb::Open(int tableKind, int kubun)
     std::filesystem::path path = Folders::Master() / kFileNames[tableKind];
     std::error_code ec;
     if (!std::filesystem::exists(path, ec)) Create(path);
-    try {
+    open_ = Guarded(nullptr, Failure::AroundEngine("", "\n材料マスターをオープンできません。"), [&] {
         db_.Open(path, DaoOpenMode::Shared, false);
         AddListPriceField();
         major_.Open(db_, kMajorTable);
         middle_.Open(db_, kMiddleTable);
         detail_.Open(db_, kDetailTable);
-        open_ = 1;
         return 1;
-    } catch (const DaoException& e) {
-        db_.Close();  // closes the recordsets too
-        open_ = 0;
-        ShowMessage(e.Description() + "\n材料マスターをオープンできません。");
-        return 0;
-    }
+    });
+    if (!open_) db_.Close();  // closes the recordsets too
+    return open_;
 }
 
 void CZairyouDb::Close()
@@ -180,7 +161,7 @@ int CZairyouDb::Seek(int table, int index, std::int64_t key, int op)
         if (c.table != table || c.index != index) continue;
         // The division index compares the key's low 32 bits.
         std::int64_t value = (table == 0 && index == 2) ? static_cast<std::int32_t>(key) : key;
-        return dao_field::SeekIndex(Table(table), c.name, value, op);
+        return SeekIndex(Table(table), c.name, value, op);
     }
     return 0;
 }
@@ -188,18 +169,18 @@ int CZairyouDb::Seek(int table, int index, std::int64_t key, int op)
 int CZairyouDb::MoveNext(int table)
 {
     DaoRecordset* rs = Table(table);
-    if (dao_field::AtEOF(rs)) return 1;
-    return dao_field::MoveNextRow(rs) ? 0 : 1;
+    if (AtEOF(rs)) return 1;
+    return MoveNextRow(rs) ? 0 : 1;
 }
 
 int CZairyouDb::IsEOF(int table)
 {
-    return dao_field::AtEOF(Table(table));
+    return AtEOF(Table(table));
 }
 
 bool CZairyouDb::SeekPrimary(int table, std::int64_t key)
 {
-    return dao_field::SeekEqual(*Table(table), kPrimary[table], key);
+    return SeekEqual(*Table(table), kPrimary[table], key);
 }
 
 // A new row's key from the clock, raised past any row that holds it already (a key a copy or an
@@ -211,24 +192,28 @@ std::int64_t CZairyouDb::NewKey(int table)
     return key;
 }
 
+// A delete that finds no row says so as a failed one does.
 int CZairyouDb::Delete(int table, std::int64_t key, const char* message)
 {
     if (key == 0 || !open_) return 0;
-    try {
-        if (SeekPrimary(table, key)) {
-            Table(table)->Delete();
-            return 1;
+    DaoRecordset& rs = *Table(table);
+    return Guarded(rs, message, [&] {
+        if (!SeekPrimary(table, key)) {
+            ShowMessage(message);
+            return 0;
         }
-    } catch (const DaoException&) {
-    }
-    ShowMessage(message);
-    return 0;
+        rs.Delete();
+        return 1;
+    });
 }
+
+// Reads: a key of 0 reads the current row; an engine error reads nothing, unreported (a
+// damaged file excepted).
 
 int CZairyouDb::ReadMajor(ZairyouDaibunruiRec& out, std::int64_t key)
 {
     if (!open_) return 0;
-    try {
+    return Guarded(major_, Failure::Silent(), [&] {
         if (key != 0 && !SeekPrimary(0, key)) return 0;
         ZairyouDaibunruiRec r{};
         r.key = major_.GetField(kMajorId).AsInt64();
@@ -237,27 +222,21 @@ int CZairyouDb::ReadMajor(ZairyouDaibunruiRec& out, std::int64_t key)
         r.row = static_cast<std::int16_t>(major_.GetField(kMajorRow).AsInt64());
         out = r;
         return 1;
-    } catch (const DaoException&) {
-        return 0;
-    }
+    });
 }
 
 int CZairyouDb::WriteMajor(ZairyouDaibunruiRec& rec)
 {
     if (!open_) return 0;
-    try {
+    return Guarded(major_, Failure::EngineText(), [&] {
         if (rec.key == 0) rec.key = NewKey(0);
-        dao_field::EditOrAdd(major_, kPrimary[0], rec.key, kMajorId);
+        EditOrAdd(major_, kPrimary[0], rec.key, kMajorId);
         major_.SetField(kMajorKubun, rec.kubun);
         major_.SetField(kMajorName, TextOf(rec.name));
         major_.SetField(kMajorRow, rec.row);
         major_.Update();
         return 1;
-    } catch (const DaoException& e) {
-        major_.CancelUpdate();
-        ShowMessage(e.Description());
-        return 0;
-    }
+    });
 }
 
 int CZairyouDb::DeleteMajor(std::int64_t key)
@@ -268,7 +247,7 @@ int CZairyouDb::DeleteMajor(std::int64_t key)
 int CZairyouDb::ReadMiddle(ZairyouChuubunruiRec& out, std::int64_t key)
 {
     if (!open_) return 0;
-    try {
+    return Guarded(middle_, Failure::Silent(), [&] {
         if (key != 0 && !SeekPrimary(1, key)) return 0;
         ZairyouChuubunruiRec r{};
         r.key = middle_.GetField(kMiddleId).AsInt64();
@@ -279,17 +258,15 @@ int CZairyouDb::ReadMiddle(ZairyouChuubunruiRec& out, std::int64_t key)
         r.row = static_cast<std::int16_t>(middle_.GetField(kMiddleRow).AsInt64());
         out = r;
         return 1;
-    } catch (const DaoException&) {
-        return 0;
-    }
+    });
 }
 
 int CZairyouDb::WriteMiddle(ZairyouChuubunruiRec& rec)
 {
     if (!open_) return 0;
-    try {
+    return Guarded(middle_, Failure::EngineText(), [&] {
         if (rec.key == 0) rec.key = NewKey(1);
-        dao_field::EditOrAdd(middle_, kPrimary[1], rec.key, kMiddleId);
+        EditOrAdd(middle_, kPrimary[1], rec.key, kMiddleId);
         middle_.SetField(kMiddleParent, rec.parentKey);
         middle_.SetField(kMiddleName, TextOf(rec.name));
         middle_.SetField(kMiddleProfit, rec.profitRate);
@@ -297,11 +274,7 @@ int CZairyouDb::WriteMiddle(ZairyouChuubunruiRec& rec)
         middle_.SetField(kMiddleRow, rec.row);
         middle_.Update();
         return 1;
-    } catch (const DaoException& e) {
-        middle_.CancelUpdate();
-        ShowMessage(e.Description());
-        return 0;
-    }
+    });
 }
 
 int CZairyouDb::DeleteMiddle(std::int64_t key)
@@ -312,7 +285,7 @@ int CZairyouDb::DeleteMiddle(std::int64_t key)
 int CZairyouDb::ReadDetail(ZairyouShousaiRec& out, std::int64_t key)
 {
     if (!open_) return 0;
-    try {
+    return Guarded(detail_, Failure::Silent(), [&] {
         if (key != 0 && !SeekPrimary(2, key)) return 0;
         ZairyouShousaiRec r{};
         r.key = detail_.GetField(kDetailId).AsInt64();
@@ -330,17 +303,15 @@ int CZairyouDb::ReadDetail(ZairyouShousaiRec& out, std::int64_t key)
         if (detail_.FieldCount() > kDetailListPrice) r.listPrice = detail_.GetField(kDetailListPrice).AsInt64();
         out = r;
         return 1;
-    } catch (const DaoException&) {
-        return 0;
-    }
+    });
 }
 
 int CZairyouDb::WriteDetail(ZairyouShousaiRec& rec)
 {
     if (!open_) return 0;
-    try {
+    return Guarded(detail_, Failure::EngineText(), [&] {
         if (rec.key == 0) rec.key = NewKey(2);
-        dao_field::EditOrAdd(detail_, kPrimary[2], rec.key, kDetailId);
+        EditOrAdd(detail_, kPrimary[2], rec.key, kDetailId);
         detail_.SetField(kDetailParent, rec.parentKey);
         detail_.SetField(kDetailName, TextOf(rec.name));
         detail_.SetField(kDetailSpec, TextOf(rec.spec));
@@ -354,11 +325,7 @@ int CZairyouDb::WriteDetail(ZairyouShousaiRec& rec)
         if (detail_.FieldCount() > kDetailListPrice) detail_.SetField(kDetailListPrice, rec.listPrice);
         detail_.Update();
         return 1;
-    } catch (const DaoException& e) {
-        detail_.CancelUpdate();
-        ShowMessage(e.Description());
-        return 0;
-    }
+    });
 }
 
 int CZairyouDb::DeleteDetail(std::int64_t key)

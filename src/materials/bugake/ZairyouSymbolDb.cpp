@@ -9,7 +9,16 @@
 
 namespace {
 
-enum Field { kId, kDisplay, kPrint };
+using namespace dao_field;
+
+enum Field { kId, kDisplay, kPrint, kCount };
+
+DaoTable Table()
+{
+    const DaoField fields[] = {Currency("シンボルＩＤ"), Binary("行表示図形", 32), Binary("行印刷図形", 128)};
+    return DeclareTable<kCount>(CZairyouSymbolDb::kTable, fields,
+                                {Index(CZairyouSymbolDb::kKeyIndex, "シンボルＩＤ", dao_index::kPrimaryKey)});
+}
 
 std::filesystem::path DbPath()
 {
@@ -38,13 +47,7 @@ void CZairyouSymbolDb::Create()
     DaoDatabase db;
     try {
         db.Create(DbPath());
-        DaoTable t;
-        t.name = kTable;
-        t.fields = {{"シンボルＩＤ", DaoType::Currency, 8},
-                    {"行表示図形", DaoType::LongBinary, 32},
-                    {"行印刷図形", DaoType::LongBinary, 128}};
-        t.indexes = {dao_field::Index(kKeyIndex, "シンボルＩＤ", dao_index::kPrimaryKey)};
-        db.CreateTable(t);
+        db.CreateTable(Table());
         db.Close();
     } catch (const DaoException& e) {
         db.AbandonCreate();
@@ -57,15 +60,12 @@ int CZairyouSymbolDb::Open()
     Close();
     std::error_code ec;
     if (!std::filesystem::exists(DbPath(), ec)) Create();
-    try {
+    open_ = Guarded(nullptr, Failure::AroundEngine("", "\n材料シンボルデータベースをオープンできません。"), [&] {
         db_.Open(DbPath(), DaoOpenMode::Shared, false);
         rs_.Open(db_, kTable);
-        open_ = 1;
-    } catch (const DaoException& e) {
-        db_.Close();  // closes the recordsets too
-        open_ = 0;
-        ShowMessage(e.Description() + "\n材料シンボルデータベースをオープンできません。");
-    }
+        return 1;
+    });
+    if (!open_) db_.Close();  // closes the recordsets too
     return open_;
 }
 
@@ -79,33 +79,25 @@ void CZairyouSymbolDb::Close()
 int CZairyouSymbolDb::Read(ZairyouSymbolRec& out, std::int64_t key)
 {
     if (!open_) return 0;
-    try {
-        if (key != 0) {
-            if (!dao_field::SeekEqual(rs_, kKeyIndex, key)) return 0;
-        }
+    return Guarded(rs_, Failure::Silent(), [&] {
+        if (key != 0 && !SeekEqual(rs_, kKeyIndex, key)) return 0;
         ZairyouSymbolRec r;
         r.key = rs_.GetField(kId).AsInt64();
         CopyFigure(r.displayFigure, rs_.GetField(kDisplay).AsBytes());
         CopyFigure(r.printFigure, rs_.GetField(kPrint).AsBytes());
         out = r;
         return 1;
-    } catch (const DaoException&) {
-        return 0;
-    }
+    });
 }
 
 int CZairyouSymbolDb::Write(const ZairyouSymbolRec& rec)
 {
     if (!open_) return 0;
-    try {
-        dao_field::EditOrAdd(rs_, kKeyIndex, rec.key, kId);
+    return Guarded(rs_, Failure::EngineText(), [&] {
+        EditOrAdd(rs_, kKeyIndex, rec.key, kId);
         rs_.SetField(kDisplay, DaoValue::Binary(rec.displayFigure, sizeof rec.displayFigure));
         rs_.SetField(kPrint, DaoValue::Binary(rec.printFigure, sizeof rec.printFigure));
         rs_.Update();
         return 1;
-    } catch (const DaoException& e) {
-        rs_.CancelUpdate();
-        ShowMessage(e.Description());
-        return 0;
-    }
+    });
 }

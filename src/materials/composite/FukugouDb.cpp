@@ -76,6 +76,51 @@ constexpr const char* kDetailParentKey = "親中分類キー";
 
 std::int64_t g_lastKey = 0;
 
+namespace major {
+enum Field { kKey, kDivision, kName, kRow, kCount };
+DaoTable Table()
+{
+    const DaoField fields[] = {Currency("複合大分類ID"), Integer("複合材料区分"), Text("複合大分類名称", 31),
+                               Integer("行番号")};
+    return DeclareTable<kCount>(kMajorTable, fields,
+                                {Index(kMajorKey, "複合大分類ID", dao_index::kPrimaryKey),
+                                 Index(kDivisionKey, "複合材料区分", dao_index::kNone)});
+}
+}  // namespace major
+
+namespace middle {
+enum Field { kKey, kParent, kName, kRow, kCount };
+DaoTable Table()
+{
+    const DaoField fields[] = {Currency("複合中分類ID"), Currency("親大分類ID"), Text("複合中分類名称", 31),
+                               Integer("行番号")};
+    return DeclareTable<kCount>(
+        kMiddleTable, fields,
+        {Index(kMiddleKey, "複合中分類ID", dao_index::kPrimaryKey),
+         Index(kMiddleParentKey, "親大分類ID", dao_index::kRequired | dao_index::kIgnoreNulls)});
+}
+}  // namespace middle
+
+namespace detail {
+enum Field { kKey, kParent, kName, kSpec, kUnit, kPrice, kCost, kRow, kRows, kCount };
+constexpr std::size_t kRowsSize = sizeof(FukugouKouseiRec) * kFukugouKouseiRows;
+DaoTable Table()
+{
+    const DaoField fields[] = {Currency("複合材料ID"), Currency("親中分類ID"), Text("単体名称", 33, true),
+                               Text("規格", 37, true), Text("単位", 9, true), Currency("単価"),
+                               Currency("原価"), Integer("行番号"), Binary("構成要素", static_cast<int>(kRowsSize))};
+    return DeclareTable<kCount>(
+        kDetailTable, fields,
+        {Index(kDetailKey, "複合材料ID", dao_index::kPrimaryKey),
+         Index(kDetailParentKey, "親中分類ID", dao_index::kRequired | dao_index::kIgnoreNulls)});
+}
+}  // namespace detail
+
+std::int64_t Int(DaoRecordset& rs, int field)
+{
+    return rs.GetField(field).AsInt64();
+}
+
 }  // namespace
 
 CFukugouDb::CFukugouDb() = default;
@@ -96,23 +141,7 @@ void CFukugouDb::Create(const std::string& path)
     DaoDatabase db;
     try {
         db.Create(file, kDaoLangGeneral);
-        db.CreateTable(DaoTable{kMajorTable,
-                                {Currency("複合大分類ID"), Integer("複合材料区分"), Text("複合大分類名称", 31),
-                                 Integer("行番号")},
-                                {Index(kMajorKey, "複合大分類ID", dao_index::kPrimaryKey),
-                                 Index(kDivisionKey, "複合材料区分", dao_index::kNone)}});
-        db.CreateTable(DaoTable{kMiddleTable,
-                                {Currency("複合中分類ID"), Currency("親大分類ID"), Text("複合中分類名称", 31),
-                                 Integer("行番号")},
-                                {Index(kMiddleKey, "複合中分類ID", dao_index::kPrimaryKey),
-                                 Index(kMiddleParentKey, "親大分類ID", dao_index::kRequired | dao_index::kIgnoreNulls)}});
-        db.CreateTable(DaoTable{kDetailTable,
-                                {Currency("複合材料ID"), Currency("親中分類ID"), Text("単体名称", 33, true),
-                                 Text("規格", 37, true), Text("単位", 9, true), Currency("単価"),
-                                 Currency("原価"), Integer("行番号"),
-                                 Binary("構成要素", sizeof(FukugouKouseiRec) * kFukugouKouseiRows)},
-                                {Index(kDetailKey, "複合材料ID", dao_index::kPrimaryKey),
-                                 Index(kDetailParentKey, "親中分類ID", dao_index::kRequired | dao_index::kIgnoreNulls)}});
+        for (const DaoTable& t : {major::Table(), middle::Table(), detail::Table()}) db.CreateTable(t);
         db.CreateRelation({"大分類対中分類", kMajorTable, "複合大分類ID", kMiddleTable, "親大分類ID",
                            dao_relation::kDeleteCascade});
         db.CreateRelation({"中分類対複合詳細", kMiddleTable, "複合中分類ID", kDetailTable, "親中分類ID",
@@ -129,20 +158,18 @@ int CFukugouDb::Open(int /*mode: reading or writing, opened alike*/)
     if (open_) return 1;
     const std::filesystem::path path = Folders::Master() / kFileName;
     if (!std::filesystem::exists(path)) Create(path.string());
-    try {
+    open_ = Guarded(nullptr, Failure::WithEngine("複合材料マスターをオープンできません。"), [&] {
         db_ = std::make_unique<DaoDatabase>();
         db_->Open(path, DaoOpenMode::Shared, false);
         major_ = std::make_unique<DaoRecordset>(*db_, kMajorTable);
         middle_ = std::make_unique<DaoRecordset>(*db_, kMiddleTable);
         detail_ = std::make_unique<DaoRecordset>(*db_, kDetailTable);
-        open_ = true;
-        return 1;
-    } catch (const DaoException& e) {
-        open_ = true;
-        Close();
-        ShowMessage(WithEngineText("複合材料マスターをオープンできません。", e));
-        return 0;
-    }
+        return true;
+    });
+    if (open_) return 1;
+    open_ = true;  // so that Close drops what the failed open made
+    Close();
+    return 0;
 }
 
 void CFukugouDb::Close()
@@ -190,141 +217,126 @@ int CFukugouDb::IsEOF(int table)
     return open_ ? AtEOF(TableSet(table)) : 1;
 }
 
+// Reads: a key of 0 reads the current row; an engine error reads nothing, unreported (a
+// damaged file excepted).
+
 int CFukugouDb::ReadMajor(FukugouDaibunruiRec& out, std::int64_t key)
 {
     if (!open_) return 0;
-    try {
-        if (key != 0 && !SeekEqual(*major_, kMajorKey, DaoValue(key))) return 0;
+    DaoRecordset& rs = *major_;
+    return Guarded(rs, Failure::Silent(), [&] {
+        if (key != 0 && !SeekEqual(rs, kMajorKey, DaoValue(key))) return 0;
         FukugouDaibunruiRec r;
-        r.key = major_->GetField(0).AsInt64();
-        r.division = static_cast<std::int16_t>(major_->GetField(1).AsInt64());
-        GetText(*major_, 2, r.name);
-        r.row = static_cast<std::int16_t>(major_->GetField(3).AsInt64());
+        r.key = Int(rs, major::kKey);
+        r.division = static_cast<std::int16_t>(Int(rs, major::kDivision));
+        GetText(rs, major::kName, r.name);
+        r.row = static_cast<std::int16_t>(Int(rs, major::kRow));
         out = r;
         return 1;
-    } catch (const DaoException&) {
-        return 0;
-    }
+    });
 }
 
 int CFukugouDb::ReadMiddle(FukugouChuubunruiRec& out, std::int64_t key)
 {
     if (!open_) return 0;
-    try {
-        if (key != 0 && !SeekEqual(*middle_, kMiddleKey, DaoValue(key))) return 0;
+    DaoRecordset& rs = *middle_;
+    return Guarded(rs, Failure::Silent(), [&] {
+        if (key != 0 && !SeekEqual(rs, kMiddleKey, DaoValue(key))) return 0;
         FukugouChuubunruiRec r;
-        r.key = middle_->GetField(0).AsInt64();
-        r.parentKey = middle_->GetField(1).AsInt64();
-        GetText(*middle_, 2, r.name);
-        r.row = static_cast<std::int16_t>(middle_->GetField(3).AsInt64());
+        r.key = Int(rs, middle::kKey);
+        r.parentKey = Int(rs, middle::kParent);
+        GetText(rs, middle::kName, r.name);
+        r.row = static_cast<std::int16_t>(Int(rs, middle::kRow));
         out = r;
         return 1;
-    } catch (const DaoException&) {
-        return 0;
-    }
+    });
 }
 
 int CFukugouDb::ReadDetailHead(FukugouShousaiHeadRec& out, std::int64_t key)
 {
     if (!open_) return 0;
-    try {
-        if (key != 0 && !SeekEqual(*detail_, kDetailKey, DaoValue(key))) return 0;
-        DaoRecordset& rs = *detail_;
+    DaoRecordset& rs = *detail_;
+    return Guarded(rs, Failure::Silent(), [&] {
+        if (key != 0 && !SeekEqual(rs, kDetailKey, DaoValue(key))) return 0;
         FukugouShousaiHeadRec r;
-        r.key = rs.GetField(0).AsInt64();
-        r.parentKey = rs.GetField(1).AsInt64();
-        GetText(rs, 2, r.name);
-        GetText(rs, 3, r.spec);
-        GetText(rs, 4, r.unit);
-        r.price = rs.GetField(5).AsInt64();
-        r.cost = rs.GetField(6).AsInt64();
-        r.row = static_cast<std::int16_t>(rs.GetField(7).AsInt64());
+        r.key = Int(rs, detail::kKey);
+        r.parentKey = Int(rs, detail::kParent);
+        GetText(rs, detail::kName, r.name);
+        GetText(rs, detail::kSpec, r.spec);
+        GetText(rs, detail::kUnit, r.unit);
+        r.price = Int(rs, detail::kPrice);
+        r.cost = Int(rs, detail::kCost);
+        r.row = static_cast<std::int16_t>(Int(rs, detail::kRow));
         out = r;
         return 1;
-    } catch (const DaoException&) {
-        return 0;
-    }
+    });
 }
 
 int CFukugouDb::ReadDetail(FukugouShousaiRec& out, std::int64_t key)
 {
     FukugouShousaiHeadRec head;
     if (!ReadDetailHead(head, key)) return 0;
-    try {
+    DaoRecordset& rs = *detail_;
+    return Guarded(rs, Failure::Silent(), [&] {
         FukugouShousaiRec r;
         std::memcpy(static_cast<void*>(&r), &head, offsetof(FukugouShousaiRec, rows));
         r.row = head.row;
-        GetBinary(*detail_, 8, r.rows, sizeof r.rows);
+        GetBinary(rs, detail::kRows, r.rows, sizeof r.rows);
         out = r;
         return 1;
-    } catch (const DaoException&) {
-        return 0;
-    }
+    });
 }
 
 int CFukugouDb::WriteMajor(FukugouDaibunruiRec& rec)
 {
     if (!open_) return 0;
-    try {
+    DaoRecordset& rs = *major_;
+    return Guarded(rs, Failure::EngineText(), [&] {
         if (rec.key == 0) rec.key = NewKey();
-        EditOrAdd(*major_, kMajorKey, DaoValue(rec.key));
-        major_->SetField(1, DaoValue(rec.division));
-        major_->SetField(2, TextOf(rec.name));
-        major_->SetField(3, DaoValue(rec.row));
-        major_->Update();
+        EditOrAdd(rs, kMajorKey, DaoValue(rec.key), major::kKey);
+        rs.SetField(major::kDivision, DaoValue(rec.division));
+        rs.SetField(major::kName, TextOf(rec.name));
+        rs.SetField(major::kRow, DaoValue(rec.row));
+        rs.Update();
         return 1;
-    } catch (const DaoException& e) {
-        CancelEdit(major_.get());
-        ShowMessage(e.Description());
-        return 0;
-    }
+    });
 }
 
 int CFukugouDb::WriteMiddle(FukugouChuubunruiRec& rec)
 {
     if (!open_) return 0;
-    try {
+    DaoRecordset& rs = *middle_;
+    return Guarded(rs, Failure::EngineText(), [&] {
         if (rec.key == 0) rec.key = NewKey();
-        EditOrAdd(*middle_, kMiddleKey, DaoValue(rec.key));
-        middle_->SetField(1, DaoValue(rec.parentKey));
-        middle_->SetField(2, TextOf(rec.name));
-        middle_->SetField(3, DaoValue(rec.row));
-        middle_->Update();
+        EditOrAdd(rs, kMiddleKey, DaoValue(rec.key), middle::kKey);
+        rs.SetField(middle::kParent, DaoValue(rec.parentKey));
+        rs.SetField(middle::kName, TextOf(rec.name));
+        rs.SetField(middle::kRow, DaoValue(rec.row));
+        rs.Update();
         return 1;
-    } catch (const DaoException& e) {
-        CancelEdit(middle_.get());
-        ShowMessage(e.Description());
-        return 0;
-    }
+    });
 }
 
 int CFukugouDb::WriteDetailCommon(FukugouShousaiHeadRec& head, const FukugouKouseiRec* rows)
 {
     if (!open_) return 0;
     DaoRecordset& rs = *detail_;
-    try {
+    return Guarded(rs, Failure::WithEngine("複合材料を追加または更新できません。"), [&] {
         if (head.key == 0) head.key = NewKey();
-        const bool added = EditOrAdd(rs, kDetailKey, DaoValue(head.key));
-        if (added && rows == nullptr) {
-            const std::string zero(sizeof(FukugouKouseiRec) * kFukugouKouseiRows, '\0');
-            rs.SetField(8, DaoValue::Binary(zero));
-        }
-        rs.SetField(1, DaoValue(head.parentKey));
-        rs.SetField(2, TextOf(head.name));
-        rs.SetField(3, TextOf(head.spec));
-        rs.SetField(4, TextOf(head.unit));
-        rs.SetField(5, DaoValue(head.price));
-        rs.SetField(6, DaoValue(head.cost));
-        rs.SetField(7, DaoValue(head.row));
-        if (rows != nullptr)
-            rs.SetField(8, DaoValue::Binary(rows, sizeof(FukugouKouseiRec) * kFukugouKouseiRows));
+        const bool added = EditOrAdd(rs, kDetailKey, DaoValue(head.key), detail::kKey);
+        if (added && rows == nullptr)
+            rs.SetField(detail::kRows, DaoValue::Binary(std::string(detail::kRowsSize, '\0')));
+        rs.SetField(detail::kParent, DaoValue(head.parentKey));
+        rs.SetField(detail::kName, TextOf(head.name));
+        rs.SetField(detail::kSpec, TextOf(head.spec));
+        rs.SetField(detail::kUnit, TextOf(head.unit));
+        rs.SetField(detail::kPrice, DaoValue(head.price));
+        rs.SetField(detail::kCost, DaoValue(head.cost));
+        rs.SetField(detail::kRow, DaoValue(head.row));
+        if (rows != nullptr) rs.SetField(detail::kRows, DaoValue::Binary(rows, detail::kRowsSize));
         rs.Update();
         return 1;
-    } catch (const DaoException& e) {
-        CancelEdit(&rs);
-        ShowMessage(WithEngineText("複合材料を追加または更新できません。", e));
-        return 0;
-    }
+    });
 }
 
 int CFukugouDb::WriteDetailHead(FukugouShousaiHeadRec& rec)
@@ -342,30 +354,33 @@ int CFukugouDb::WriteDetail(FukugouShousaiRec& rec)
     return result;
 }
 
+// A delete that finds no row says so as a failed one does.
 int CFukugouDb::DeleteMajor(std::int64_t key)
 {
     if (!open_ || key == 0) return 0;
-    try {
-        if (SeekEqual(*major_, kMajorKey, DaoValue(key))) {
-            major_->Delete();  // its middle categories and their composites go with it
-            return 1;
+    const char* const failure = "複合大分類を削除できませんでした。";
+    DaoRecordset& rs = *major_;
+    return Guarded(rs, failure, [&] {
+        if (!SeekEqual(rs, kMajorKey, DaoValue(key))) {
+            ShowMessage(failure);
+            return 0;
         }
-    } catch (const DaoException&) {
-    }
-    ShowMessage("複合大分類を削除できませんでした。");
-    return 0;
+        rs.Delete();  // its middle categories and their composites go with it
+        return 1;
+    });
 }
 
 int CFukugouDb::DeleteDetail(std::int64_t key)
 {
     if (!open_ || key == 0) return 0;
-    try {
-        if (SeekEqual(*detail_, kDetailKey, DaoValue(key))) {
-            detail_->Delete();
-            return 1;
+    const char* const failure = "複合材料詳細を削除できませんでした。";
+    DaoRecordset& rs = *detail_;
+    return Guarded(rs, failure, [&] {
+        if (!SeekEqual(rs, kDetailKey, DaoValue(key))) {
+            ShowMessage(failure);
+            return 0;
         }
-    } catch (const DaoException&) {
-    }
-    ShowMessage("複合材料詳細を削除できませんでした。");
-    return 0;
+        rs.Delete();
+        return 1;
+    });
 }

@@ -29,6 +29,89 @@ constexpr const char* kKouseiKey = "単体構成キー";
 
 std::int64_t g_lastKey = 0;  // one for the whole run
 
+namespace bunya {
+enum Field { kKey, kName, kRow, kCount };
+DaoTable Table()
+{
+    const DaoField fields[] = {Currency("工事分野ＩＤ"), Text("工事分野名称", 31), Integer("行番号")};
+    return DeclareTable<kCount>(kBunyaTable, fields, {Index(kBunyaKey, "工事分野ＩＤ", dao_index::kPrimaryKey)});
+}
+}  // namespace bunya
+
+namespace group {
+enum Field { kKey, kBunya, kName, kFigure, kSlot, kCount };
+DaoTable Table()
+{
+    const DaoField fields[] = {Currency("グループＩＤ"), Currency("親分野ＩＤ"), Text("グループ名称", 31),
+                               Binary("グループ図形", 360), Integer("枠番号")};
+    return DeclareTable<kCount>(
+        kGroupTable, fields,
+        {Index(kGroupKey, "グループＩＤ", dao_index::kPrimaryKey),
+         Index(kGroupParentKey, "親分野ＩＤ", dao_index::kRequired | dao_index::kIgnoreNulls)});
+}
+}  // namespace group
+
+namespace symbol {
+enum Field { kKey, kGroup, kName, kFigure, kLineFigure, kPrintFigure, kFrame, kCount };
+DaoTable Table()
+{
+    const DaoField fields[] = {Currency("シンボルＩＤ"), Currency("親グループＩＤ"), Text("シンボル名称", 33),
+                               Binary("シンボル図形", 360), Binary("行表示図形", 32),
+                               Binary("行印刷図形", 128), Integer("枠番号")};
+    return DeclareTable<kCount>(
+        kSymbolTable, fields,
+        {Index(kSymbolKey, "シンボルＩＤ", dao_index::kPrimaryKey),
+         Index(kParentGroupKey, "親グループＩＤ", dao_index::kRequired | dao_index::kIgnoreNulls)});
+}
+}  // namespace symbol
+
+namespace detail {
+enum Field {
+    kKey, kGroup, kName, kSpec, kUnit, kStandardPrice, kPriceA, kPriceB, kPriceC, kCost, kMaterialKey,
+    kMaterialClass, kUmekomi, kRoshutsu, kCount
+};
+DaoTable Table()
+{
+    const DaoField fields[] = {Currency("単体詳細ＩＤ"), Currency("親グループＩＤ"), Text("単体名称", 33, true),
+                               Text("規格", 37, true), Text("単位", 9, true), Currency("標準売価"),
+                               Currency("売価（A）"), Currency("売価（B）"), Currency("売価（C）"),
+                               Currency("原価"), Currency("歩掛材料ＩＤ"), Byte("材料区分"),
+                               Binary("埋込構成", 1200), Binary("露出構成", 1200)};
+    return DeclareTable<kCount>(
+        kDetailTable, fields,
+        {Index(kDetailKey, "単体詳細ＩＤ", dao_index::kPrimaryKey),
+         Index(kParentGroupKey, "親グループＩＤ", dao_index::kRequired | dao_index::kIgnoreNulls)});
+}
+}  // namespace detail
+
+namespace kousei {
+enum Field { kKey, kData, kCount };
+DaoTable Table()
+{
+    const DaoField fields[] = {Currency("単体構成ＩＤ"), Binary("単体構成データ", 184)};
+    return DeclareTable<kCount>(kKouseiTable, fields, {Index(kKouseiKey, "単体構成ＩＤ", dao_index::kPrimaryKey)});
+}
+}  // namespace kousei
+
+std::int64_t Int(DaoRecordset& rs, int field)
+{
+    return rs.GetField(field).AsInt64();
+}
+
+// Adds a row under a fresh key (stored in `key`), or edits the row of `key` (no such row: the
+// edit fails).
+void AddOrEdit(DaoRecordset& rs, const char* index, int keyField, std::int64_t& key)
+{
+    if (key == 0) {
+        rs.AddNew();
+        key = CTantaiDb::NewKey();
+        rs.SetField(keyField, DaoValue(key));
+    } else {
+        SeekEqual(rs, index, DaoValue(key));
+        rs.Edit();
+    }
+}
+
 }  // namespace
 
 CTantaiDb::CTantaiDb() = default;
@@ -49,31 +132,8 @@ void CTantaiDb::Create(const std::string& path)
     DaoDatabase db;
     try {
         db.Create(file, kDaoLangGeneral);
-        db.CreateTable(DaoTable{kBunyaTable,
-                                {Currency("工事分野ＩＤ"), Text("工事分野名称", 31), Integer("行番号")},
-                                {Index(kBunyaKey, "工事分野ＩＤ", dao_index::kPrimaryKey)}});
-        db.CreateTable(DaoTable{kGroupTable,
-                                {Currency("グループＩＤ"), Currency("親分野ＩＤ"), Text("グループ名称", 31),
-                                 Binary("グループ図形", 360), Integer("枠番号")},
-                                {Index(kGroupKey, "グループＩＤ", dao_index::kPrimaryKey),
-                                 Index(kGroupParentKey, "親分野ＩＤ", dao_index::kRequired | dao_index::kIgnoreNulls)}});
-        db.CreateTable(DaoTable{kSymbolTable,
-                                {Currency("シンボルＩＤ"), Currency("親グループＩＤ"), Text("シンボル名称", 33),
-                                 Binary("シンボル図形", 360), Binary("行表示図形", 32),
-                                 Binary("行印刷図形", 128), Integer("枠番号")},
-                                {Index(kSymbolKey, "シンボルＩＤ", dao_index::kPrimaryKey),
-                                 Index(kParentGroupKey, "親グループＩＤ", dao_index::kRequired | dao_index::kIgnoreNulls)}});
-        db.CreateTable(DaoTable{kDetailTable,
-                                {Currency("単体詳細ＩＤ"), Currency("親グループＩＤ"), Text("単体名称", 33, true),
-                                 Text("規格", 37, true), Text("単位", 9, true), Currency("標準売価"),
-                                 Currency("売価（A）"), Currency("売価（B）"), Currency("売価（C）"),
-                                 Currency("原価"), Currency("歩掛材料ＩＤ"), Byte("材料区分"),
-                                 Binary("埋込構成", 1200), Binary("露出構成", 1200)},
-                                {Index(kDetailKey, "単体詳細ＩＤ", dao_index::kPrimaryKey),
-                                 Index(kParentGroupKey, "親グループＩＤ", dao_index::kRequired | dao_index::kIgnoreNulls)}});
-        db.CreateTable(DaoTable{kKouseiTable,
-                                {Currency("単体構成ＩＤ"), Binary("単体構成データ", 184)},
-                                {Index(kKouseiKey, "単体構成ＩＤ", dao_index::kPrimaryKey)}});
+        for (const DaoTable& t : {bunya::Table(), group::Table(), symbol::Table(), detail::Table(), kousei::Table()})
+            db.CreateTable(t);
         const long cascade = dao_relation::kDeleteCascade;
         db.CreateRelation({"工事分野対単体グループ", kBunyaTable, "工事分野ＩＤ", kGroupTable, "親分野ＩＤ", cascade});
         db.CreateRelation({"グループ対単体構成", kGroupTable, "グループＩＤ", kKouseiTable, "単体構成ＩＤ",
@@ -92,27 +152,29 @@ int CTantaiDb::Open(int /*mode: reading or writing, opened alike*/)
     if (open_) return 1;
     const std::filesystem::path path = Folders::Master() / kFileName;
     if (!std::filesystem::exists(path)) Create(path.string());
-    std::string table;
-    try {
+    const std::string failure = "単体材料マスターをオープンできません。\n";
+    bool opened = Guarded(nullptr, Failure::AroundEngine(failure, ""), [&] {
         db_ = std::make_unique<DaoDatabase>();
         db_->Open(path, DaoOpenMode::Shared, false);
-        struct Step {
-            const char* name;
-            std::unique_ptr<DaoRecordset>* set;
-        } steps[] = {{kBunyaTable, &bunya_}, {kGroupTable, &group_}, {kKouseiTable, &kousei_},
-                     {kSymbolTable, &symbol_}, {kDetailTable, &detail_}};
-        for (const Step& s : steps) {
-            table = s.name;
+        return true;
+    });
+    struct Step {
+        const char* name;
+        std::unique_ptr<DaoRecordset>* set;
+    } steps[] = {{kBunyaTable, &bunya_}, {kGroupTable, &group_}, {kKouseiTable, &kousei_},
+                 {kSymbolTable, &symbol_}, {kDetailTable, &detail_}};
+    for (const Step& s : steps) {
+        if (!opened) break;
+        // The message names the table that could not be opened.
+        opened = Guarded(nullptr, Failure::AroundEngine(failure + s.name, ""), [&] {
             *s.set = std::make_unique<DaoRecordset>(*db_, s.name);
-        }
-        open_ = true;
-        return 1;
-    } catch (const DaoException& e) {
-        open_ = true;  // let Close release what was opened
-        Close();
-        ShowMessage("単体材料マスターをオープンできません。\n" + table + e.Description());
-        return 0;
+            return true;
+        });
     }
+    open_ = true;  // on failure, so that Close releases what was opened
+    if (opened) return 1;
+    Close();
+    return 0;
 }
 
 void CTantaiDb::Close()
@@ -156,102 +218,97 @@ int CTantaiDb::IsEOF(int table)
     return open_ && table >= 0 && table <= 2 ? AtEOF(TableSet(table)) : 1;
 }
 
-// ---- reads: a key of 0 reads the current row.
+// ---- reads: a key of 0 reads the current row; an engine error reads nothing, unreported
+// (a damaged file excepted).
 
 int CTantaiDb::ReadKoujiBunya(KoujiBunyaRec& out, std::int64_t key)
 {
     if (!open_) return 0;
-    try {
-        if (key != 0 && !SeekEqual(*bunya_, kBunyaKey, DaoValue(key))) return 0;
+    DaoRecordset& rs = *bunya_;
+    return Guarded(rs, Failure::Silent(), [&] {
+        if (key != 0 && !SeekEqual(rs, kBunyaKey, DaoValue(key))) return 0;
         KoujiBunyaRec r;
-        r.key = bunya_->GetField(0).AsInt64();
-        GetText(*bunya_, 1, r.name);
-        r.row = static_cast<std::int16_t>(bunya_->GetField(2).AsInt64());
+        r.key = Int(rs, bunya::kKey);
+        GetText(rs, bunya::kName, r.name);
+        r.row = static_cast<std::int16_t>(Int(rs, bunya::kRow));
         out = r;
         return 1;
-    } catch (const DaoException&) {
-        return 0;
-    }
+    });
 }
 
 int CTantaiDb::ReadGroup(TantaiGroupRec& out, std::int64_t key)
 {
     if (!open_) return 0;
-    try {
-        if (key != 0 && !SeekEqual(*group_, kGroupKey, DaoValue(key))) return 0;
+    DaoRecordset& rs = *group_;
+    return Guarded(rs, Failure::Silent(), [&] {
+        if (key != 0 && !SeekEqual(rs, kGroupKey, DaoValue(key))) return 0;
         TantaiGroupRec r;
-        r.key = group_->GetField(0).AsInt64();
-        r.bunyaKey = group_->GetField(1).AsInt64();
-        GetText(*group_, 2, r.name);
-        GetBinary(*group_, 3, r.figure);
-        r.slot = static_cast<std::int16_t>(group_->GetField(4).AsInt64());
+        r.key = Int(rs, group::kKey);
+        r.bunyaKey = Int(rs, group::kBunya);
+        GetText(rs, group::kName, r.name);
+        GetBinary(rs, group::kFigure, r.figure);
+        r.slot = static_cast<std::int16_t>(Int(rs, group::kSlot));
         out = r;
         return 1;
-    } catch (const DaoException&) {
-        return 0;
-    }
+    });
 }
 
 int CTantaiDb::ReadSymbol(TantaiSymbolRec& out, std::int64_t key)
 {
     if (!open_) return 0;
-    try {
-        if (key != 0 && !SeekEqual(*symbol_, kSymbolKey, DaoValue(key))) return 0;
+    DaoRecordset& rs = *symbol_;
+    return Guarded(rs, Failure::Silent(), [&] {
+        if (key != 0 && !SeekEqual(rs, kSymbolKey, DaoValue(key))) return 0;
         TantaiSymbolRec r;
-        r.key = symbol_->GetField(0).AsInt64();
-        r.groupKey = symbol_->GetField(1).AsInt64();
-        GetText(*symbol_, 2, r.name);
-        GetBinary(*symbol_, 3, r.figure);
-        GetBinary(*symbol_, 4, r.lineFigure);
-        GetBinary(*symbol_, 5, r.printFigure);
-        r.frame = static_cast<std::int16_t>(symbol_->GetField(6).AsInt64());
+        r.key = Int(rs, symbol::kKey);
+        r.groupKey = Int(rs, symbol::kGroup);
+        GetText(rs, symbol::kName, r.name);
+        GetBinary(rs, symbol::kFigure, r.figure);
+        GetBinary(rs, symbol::kLineFigure, r.lineFigure);
+        GetBinary(rs, symbol::kPrintFigure, r.printFigure);
+        r.frame = static_cast<std::int16_t>(Int(rs, symbol::kFrame));
         out = r;
         return 1;
-    } catch (const DaoException&) {
-        return 0;
-    }
+    });
 }
 
 int CTantaiDb::ReadDetail(TantaiShousaiRec& out, std::int64_t key)
 {
     if (!open_) return 0;
-    try {
-        if (key != 0 && !SeekEqual(*detail_, kDetailKey, DaoValue(key))) return 0;
+    DaoRecordset& rs = *detail_;
+    return Guarded(rs, Failure::Silent(), [&] {
+        if (key != 0 && !SeekEqual(rs, kDetailKey, DaoValue(key))) return 0;
         TantaiShousaiRec r;
-        DaoRecordset& rs = *detail_;
-        r.key = rs.GetField(0).AsInt64();
-        r.groupKey = rs.GetField(1).AsInt64();
-        GetText(rs, 2, r.name);
-        GetText(rs, 3, r.spec);
-        GetText(rs, 4, r.unit);
-        r.standardPrice = rs.GetField(5).AsInt64();
-        r.priceA = rs.GetField(6).AsInt64();
-        r.priceB = rs.GetField(7).AsInt64();
-        r.priceC = rs.GetField(8).AsInt64();
-        r.cost = rs.GetField(9).AsInt64();
-        r.materialKey = rs.GetField(10).AsInt64();
-        r.materialClass = static_cast<std::uint8_t>(rs.GetField(11).AsInt64());
-        GetBinary(rs, 12, r.umekomi, sizeof r.umekomi);
-        GetBinary(rs, 13, r.roshutsu, sizeof r.roshutsu);
+        r.key = Int(rs, detail::kKey);
+        r.groupKey = Int(rs, detail::kGroup);
+        GetText(rs, detail::kName, r.name);
+        GetText(rs, detail::kSpec, r.spec);
+        GetText(rs, detail::kUnit, r.unit);
+        r.standardPrice = Int(rs, detail::kStandardPrice);
+        r.priceA = Int(rs, detail::kPriceA);
+        r.priceB = Int(rs, detail::kPriceB);
+        r.priceC = Int(rs, detail::kPriceC);
+        r.cost = Int(rs, detail::kCost);
+        r.materialKey = Int(rs, detail::kMaterialKey);
+        r.materialClass = static_cast<std::uint8_t>(Int(rs, detail::kMaterialClass));
+        GetBinary(rs, detail::kUmekomi, r.umekomi, sizeof r.umekomi);
+        GetBinary(rs, detail::kRoshutsu, r.roshutsu, sizeof r.roshutsu);
         out = r;
         return 1;
-    } catch (const DaoException&) {
-        return 0;
-    }
+    });
 }
 
 int CTantaiDb::ReadKousei(TantaiKouseiRec& out, std::int64_t groupKey)
 {
     if (!open_) return 0;
-    try {
-        if (!SeekEqual(*kousei_, kKouseiKey, DaoValue(groupKey))) return 0;
+    DaoRecordset& rs = *kousei_;
+    return Guarded(rs, Failure::Silent(), [&] {
+        if (!SeekEqual(rs, kKouseiKey, DaoValue(groupKey))) return 0;
         TantaiKouseiRec r;
-        GetBinary(*kousei_, 1, &r, sizeof r);
+        GetBinary(rs, kousei::kData, &r, sizeof r);
         out = r;
         return 1;
-    } catch (const DaoException&) {
-        return 0;
-    }
+    });
 }
 
 // ---- writes
@@ -259,123 +316,90 @@ int CTantaiDb::ReadKousei(TantaiKouseiRec& out, std::int64_t groupKey)
 int CTantaiDb::WriteKoujiBunya(KoujiBunyaRec& rec)
 {
     if (!open_) return 0;
+    DaoRecordset& rs = *bunya_;
     const bool adding = rec.key == 0;
-    try {
-        if (adding) {
-            bunya_->AddNew();
-            rec.key = NewKey();
-            bunya_->SetField(0, DaoValue(rec.key));
-        } else {
-            SeekEqual(*bunya_, kBunyaKey, DaoValue(rec.key));
-            bunya_->Edit();  // no row of that key: the edit fails
-        }
-        bunya_->SetField(1, TextOf(rec.name));
-        bunya_->SetField(2, DaoValue(rec.row));
-        bunya_->Update();
-        return 1;
-    } catch (const DaoException& e) {
-        CancelEdit(bunya_.get());
-        ShowMessage(WithEngineText(adding ? "工事分野を新規登録できませんでした。" : "工事分野を更新できませんでした。", e));
-        return 0;
-    }
+    return Guarded(rs, Failure::WithEngine(adding ? "工事分野を新規登録できませんでした。" : "工事分野を更新できませんでした。"),
+                   [&] {
+                       AddOrEdit(rs, kBunyaKey, bunya::kKey, rec.key);
+                       rs.SetField(bunya::kName, TextOf(rec.name));
+                       rs.SetField(bunya::kRow, DaoValue(rec.row));
+                       rs.Update();
+                       return 1;
+                   });
 }
 
 int CTantaiDb::WriteGroup(TantaiGroupRec& rec)
 {
     if (!open_) return 0;
+    DaoRecordset& rs = *group_;
     const bool adding = rec.key == 0;
-    try {
-        if (adding) {
-            group_->AddNew();
-            rec.key = NewKey();
-            group_->SetField(0, DaoValue(rec.key));
-        } else {
-            SeekEqual(*group_, kGroupKey, DaoValue(rec.key));
-            group_->Edit();
-        }
-        group_->SetField(1, DaoValue(rec.bunyaKey));
-        group_->SetField(2, TextOf(rec.name));
-        group_->SetField(3, DaoValue::Binary(rec.figure, sizeof rec.figure));
-        group_->SetField(4, DaoValue(rec.slot));
-        group_->Update();
-        return 1;
-    } catch (const DaoException& e) {
-        CancelEdit(group_.get());
-        ShowMessage(WithEngineText(adding ? "単体グループを追加登録できません。" : "単体グループを更新できませんでした。", e));
-        return 0;
-    }
+    return Guarded(rs,
+                   Failure::WithEngine(adding ? "単体グループを追加登録できません。" : "単体グループを更新できませんでした。"),
+                   [&] {
+                       AddOrEdit(rs, kGroupKey, group::kKey, rec.key);
+                       rs.SetField(group::kBunya, DaoValue(rec.bunyaKey));
+                       rs.SetField(group::kName, TextOf(rec.name));
+                       rs.SetField(group::kFigure, DaoValue::Binary(rec.figure, sizeof rec.figure));
+                       rs.SetField(group::kSlot, DaoValue(rec.slot));
+                       rs.Update();
+                       return 1;
+                   });
 }
 
 int CTantaiDb::WriteSymbol(TantaiSymbolRec& rec)
 {
     if (!open_) return 0;
+    DaoRecordset& rs = *symbol_;
     const bool adding = rec.key == 0;
-    try {
-        if (adding) {
-            symbol_->AddNew();
-            rec.key = NewKey();
-            symbol_->SetField(0, DaoValue(rec.key));
-        } else {
-            SeekEqual(*symbol_, kSymbolKey, DaoValue(rec.key));
-            symbol_->Edit();
-        }
-        symbol_->SetField(1, DaoValue(rec.groupKey));
-        symbol_->SetField(2, TextOf(rec.name));
-        symbol_->SetField(3, DaoValue::Binary(rec.figure, sizeof rec.figure));
-        symbol_->SetField(4, DaoValue::Binary(rec.lineFigure, sizeof rec.lineFigure));
-        symbol_->SetField(5, DaoValue::Binary(rec.printFigure, sizeof rec.printFigure));
-        symbol_->SetField(6, DaoValue(rec.frame));
-        symbol_->Update();
-        return 1;
-    } catch (const DaoException& e) {
-        CancelEdit(symbol_.get());
-        ShowMessage(WithEngineText(adding ? "単体シンボルを追加登録できません。" : "単体シンボルを更新できませんでした。", e));
-        return 0;
-    }
+    return Guarded(rs,
+                   Failure::WithEngine(adding ? "単体シンボルを追加登録できません。" : "単体シンボルを更新できませんでした。"),
+                   [&] {
+                       AddOrEdit(rs, kSymbolKey, symbol::kKey, rec.key);
+                       rs.SetField(symbol::kGroup, DaoValue(rec.groupKey));
+                       rs.SetField(symbol::kName, TextOf(rec.name));
+                       rs.SetField(symbol::kFigure, DaoValue::Binary(rec.figure, sizeof rec.figure));
+                       rs.SetField(symbol::kLineFigure, DaoValue::Binary(rec.lineFigure, sizeof rec.lineFigure));
+                       rs.SetField(symbol::kPrintFigure, DaoValue::Binary(rec.printFigure, sizeof rec.printFigure));
+                       rs.SetField(symbol::kFrame, DaoValue(rec.frame));
+                       rs.Update();
+                       return 1;
+                   });
 }
 
 int CTantaiDb::WriteDetail(TantaiShousaiRec& rec)
 {
     if (!open_) return 0;
     DaoRecordset& rs = *detail_;
-    try {
-        EditOrAdd(rs, kDetailKey, DaoValue(rec.key));
-        rs.SetField(1, DaoValue(rec.groupKey));
-        rs.SetField(2, TextOf(rec.name));
-        rs.SetField(3, TextOf(rec.spec));
-        rs.SetField(4, TextOf(rec.unit));
-        rs.SetField(5, DaoValue(rec.standardPrice));
-        rs.SetField(6, DaoValue(rec.priceA));
-        rs.SetField(7, DaoValue(rec.priceB));
-        rs.SetField(8, DaoValue(rec.priceC));
-        rs.SetField(9, DaoValue(rec.cost));
-        rs.SetField(10, DaoValue(rec.materialKey));
-        rs.SetField(11, DaoValue(rec.materialClass));
-        rs.SetField(12, DaoValue::Binary(rec.umekomi, sizeof rec.umekomi));
-        rs.SetField(13, DaoValue::Binary(rec.roshutsu, sizeof rec.roshutsu));
+    return Guarded(rs, Failure::WithEngine("単体材料を追加または更新できません。"), [&] {
+        EditOrAdd(rs, kDetailKey, DaoValue(rec.key), detail::kKey);
+        rs.SetField(detail::kGroup, DaoValue(rec.groupKey));
+        rs.SetField(detail::kName, TextOf(rec.name));
+        rs.SetField(detail::kSpec, TextOf(rec.spec));
+        rs.SetField(detail::kUnit, TextOf(rec.unit));
+        rs.SetField(detail::kStandardPrice, DaoValue(rec.standardPrice));
+        rs.SetField(detail::kPriceA, DaoValue(rec.priceA));
+        rs.SetField(detail::kPriceB, DaoValue(rec.priceB));
+        rs.SetField(detail::kPriceC, DaoValue(rec.priceC));
+        rs.SetField(detail::kCost, DaoValue(rec.cost));
+        rs.SetField(detail::kMaterialKey, DaoValue(rec.materialKey));
+        rs.SetField(detail::kMaterialClass, DaoValue(rec.materialClass));
+        rs.SetField(detail::kUmekomi, DaoValue::Binary(rec.umekomi, sizeof rec.umekomi));
+        rs.SetField(detail::kRoshutsu, DaoValue::Binary(rec.roshutsu, sizeof rec.roshutsu));
         rs.Update();
         return 1;
-    } catch (const DaoException& e) {
-        CancelEdit(&rs);
-        ShowMessage(WithEngineText("単体材料を追加または更新できません。", e));
-        return 0;
-    }
+    });
 }
 
 int CTantaiDb::WriteKousei(TantaiKouseiRec& rec)
 {
     if (!open_) return 0;
     DaoRecordset& rs = *kousei_;
-    try {
-        EditOrAdd(rs, kKouseiKey, DaoValue(rec.key));
-        rs.SetField(1, DaoValue::Binary(&rec, sizeof rec));
+    return Guarded(rs, Failure::WithEngine("単体構成レコードを追加、または更新できませんでした。"), [&] {
+        EditOrAdd(rs, kKouseiKey, DaoValue(rec.key), kousei::kKey);
+        rs.SetField(kousei::kData, DaoValue::Binary(&rec, sizeof rec));
         rs.Update();
         return 1;
-    } catch (const DaoException& e) {
-        CancelEdit(&rs);
-        ShowMessage(WithEngineText("単体構成レコードを追加、または更新できませんでした。", e));
-        return 0;
-    }
+    });
 }
 
 // ---- deletes
@@ -383,43 +407,34 @@ int CTantaiDb::WriteKousei(TantaiKouseiRec& rec)
 int CTantaiDb::DeleteKoujiBunya(std::int64_t key)
 {
     if (!open_ || key == 0) return 0;
-    try {
+    return Guarded(*bunya_, Failure::WithEngine("工事分野を削除できませんでした。"), [&] {
         SeekEqual(*bunya_, kBunyaKey, DaoValue(key));
         bunya_->Delete();  // its groups and everything under them go through the relations
         return 1;
-    } catch (const DaoException& e) {
-        ShowMessage(WithEngineText("工事分野を削除できませんでした。", e));
-        return 0;
-    }
+    });
 }
 
 int CTantaiDb::DeleteSymbol(std::int64_t key)
 {
     if (!open_ || key == 0) return 0;
-    try {
+    return Guarded(*symbol_, Failure::WithEngine("単体シンボルを削除できませんでした。"), [&] {
         SeekEqual(*symbol_, kSymbolKey, DaoValue(key));
         symbol_->Delete();  // its detail stays until the group goes
         return 1;
-    } catch (const DaoException& e) {
-        ShowMessage(WithEngineText("単体シンボルを削除できませんでした。", e));
-        return 0;
-    }
+    });
 }
 
 int CTantaiDb::DeleteGroup(std::int64_t key)
 {
     if (!open_ || key == 0) return 0;
-    try {
+    return Guarded(*group_, Failure::WithEngine("単体グループを削除できませんでした。"), [&] {
         DaoTransaction tx(*db_);
         if (SeekEqual(*kousei_, kKouseiKey, DaoValue(key))) kousei_->Delete();
         SeekEqual(*group_, kGroupKey, DaoValue(key));
         group_->Delete();
         tx.Commit();
         return 1;
-    } catch (const DaoException& e) {
-        ShowMessage(WithEngineText("単体グループを削除できませんでした。", e));
-        return 0;
-    }
+    });
 }
 
 // ---- copies and moves
@@ -469,14 +484,12 @@ int CTantaiDb::CopySymbol(TantaiSymbolRec& rec)
 int CTantaiDb::MoveDetail(std::int64_t detailKey, std::int64_t groupKey)
 {
     if (!open_) return 0;
-    try {
-        if (!SeekEqual(*detail_, kDetailKey, DaoValue(detailKey))) return 0;
-        detail_->Edit();
-        detail_->SetField(1, DaoValue(groupKey));
-        detail_->Update();
+    DaoRecordset& rs = *detail_;
+    return Guarded(rs, Failure::Silent(), [&] {
+        if (!SeekEqual(rs, kDetailKey, DaoValue(detailKey))) return 0;
+        rs.Edit();
+        rs.SetField(detail::kGroup, DaoValue(groupKey));
+        rs.Update();
         return 1;
-    } catch (const DaoException&) {
-        CancelEdit(detail_.get());
-        return 0;
-    }
+    });
 }

@@ -110,6 +110,9 @@ void CMainFrame::UpdateCommandStates()
     for (QAction* a : menuActions_) {
         const int id = a->property(kIdProperty).toInt();
         a->setEnabled(!frame || frame->IsCommandEnabled(id));
+        const int check = frame && frame->View() ? frame->View()->CommandCheckState(id) : -1;
+        a->setCheckable(check >= 0);
+        if (check >= 0) a->setChecked(check == 1);
     }
 }
 

@@ -1,0 +1,29 @@
+#include "common/ui/GridInput.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+
+#include "common/MessageService.h"
+#include "common/OptionSettei.h"
+#include "common/ui/SpreadSheet.h"
+
+void AbortGridInput(CSpreadSheet& grid)
+{
+    if (!grid.GetEditMode()) return;
+    grid.SetEditMode(false);
+    ShowMessage("現在の入力を打ち切ります。", "入力モード");
+}
+
+void CommitCellEdit(CSpreadSheet& grid)
+{
+    if (!grid.GetEditMode()) return;
+    if (QWidget* editor = grid.EditorWidget()) {
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+        QApplication::sendEvent(editor, &press);
+    }
+}
+
+void ApplyEnterActionToGrid(CSpreadSheet& grid)
+{
+    grid.SetEnterMove(GlobalOptionSettei().GetActiveCellMove());
+}

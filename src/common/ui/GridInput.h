@@ -1,0 +1,14 @@
+// What every grid pane does with a cell edit before a row command, and with the global
+// movement of the active cell after Enter.
+#pragma once
+
+class CSpreadSheet;
+
+// A cell edit in progress is dropped (not kept) and the user is told "現在の入力を打ち切ります。"
+// (caption "入力モード"); without an edit nothing happens.
+void AbortGridInput(CSpreadSheet& grid);
+// A cell edit in progress ends as Enter would end it, so that the grid's edit-mode event (with
+// its changed flag) has run when this returns; without an edit nothing happens.
+void CommitCellEdit(CSpreadSheet& grid);
+// The grid's movement after Enter becomes the global option's.
+void ApplyEnterActionToGrid(CSpreadSheet& grid);

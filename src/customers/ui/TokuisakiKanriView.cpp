@@ -1,0 +1,239 @@
+#include "customers/ui/TokuisakiKanriView.h"
+
+#include <QEvent>
+#include <QMenuBar>
+
+#include "common/MessageService.h"
+#include "common/OptionSettei.h"
+#include "customers/ui/TokuisakiIchiranPane.h"
+#include "platform/Cp932.h"
+#include "platform/ui/Help.h"
+#include "printing/InsatsuShoshiki.h"
+#include "printing/ui/IchiranInsatsuDlg.h"
+#include "printing/ui/InsatsuPrinter.h"
+#include "printing/ui/PrintJobRunner.h"
+#include "settings/JishaJouhou.h"
+
+namespace {
+
+constexpr int kTemplate = 128;
+constexpr int kCmdClose = 900;
+constexpr int kCmdListPrint = 32777;
+constexpr int kCmdLabels = 32778;
+constexpr int kCmdPostcards = 32779;
+constexpr int kCmdPrintEnd = 32828;
+constexpr int kCmdLayout1 = 32670, kCmdLayout2 = 32671, kCmdLayoutEnd = 32785;
+constexpr int kCmdPrinterSetup = 57606;
+constexpr int kCmdMoveFirst = 32620, kCmdMoveLast = 32628;
+constexpr int kCmdBackup = 4003, kCmdRestore = 4004;
+constexpr int kCmdHelp = 31129;
+constexpr int kMenuPrint = 5;
+
+// The list-print dialog 361: presets in, the request of 印刷実行 out.
+std::optional<IchiranInsatsuRequest> RunIchiranInsatsuDlg(QWidget* owner, const IchiranInsatsuPresets& presets)
+{
+    CIchiranInsatsuDlg dlg(owner);
+    if (presets.allEnabled) dlg.EnableRange(0);
+    if (presets.selectionEnabled) dlg.EnableRange(1);
+    dlg.EnablePapers(presets.paperA, presets.paperB);
+    dlg.SetRangeChoice(presets.presetRange);
+    dlg.SetPaperChoice(presets.presetPaper);
+    dlg.SetPosition(presets.topLeft.x(), presets.topLeft.y());
+    std::optional<IchiranInsatsuRequest> chosen;
+    QObject::connect(&dlg, &CIchiranInsatsuDlg::printRequested, &dlg,
+                     [&chosen](const IchiranInsatsuRequest& request) { chosen = request; });
+    dlg.DoModal();
+    return chosen;
+}
+
+IchiranInsatsuRunner& InsatsuRunner()
+{
+    static IchiranInsatsuRunner runner = RunIchiranInsatsuDlg;
+    return runner;
+}
+HokanFukugenRunner& WizardRunner()
+{
+    static HokanFukugenRunner runner;
+    return runner;
+}
+std::function<std::string()>& CompanyName()
+{
+    static std::function<std::string()> source;
+    return source;
+}
+
+}  // namespace
+
+void CTokuisakiKanriView::SetIchiranInsatsuRunner(IchiranInsatsuRunner runner)
+{
+    InsatsuRunner() = runner ? std::move(runner) : RunIchiranInsatsuDlg;
+}
+void CTokuisakiKanriView::SetHokanFukugenRunner(HokanFukugenRunner runner) { WizardRunner() = std::move(runner); }
+void CTokuisakiKanriView::SetCompanyNameSource(std::function<std::string()> source) { CompanyName() = std::move(source); }
+
+CTokuisakiKanriView::CTokuisakiKanriView(const WorkAreaDoc& doc, QWidget* parent) : WorkAreaView(kTemplate, parent), doc_(doc)
+{
+    // The pane covers the view: no flicker from painting the background under it.
+    setAttribute(Qt::WA_NoSystemBackground);
+}
+
+CTokuisakiKanriView::~CTokuisakiKanriView() = default;
+
+std::vector<MenuEntry> CTokuisakiKanriView::MenuSpec() const
+{
+    using E = MenuEntry;
+    return {
+        E::Command(kCmdClose, QStringLiteral("得意先管理の終了")),
+        E::Popup(QStringLiteral("編集↓"), {E::Command(32100, QStringLiteral("空白行を挿入")),
+                                            E::Command(32103, QStringLiteral("得意先の削除")),
+                                            E::Command(507, QStringLiteral("ﾌﾘｶﾞﾅ順に整列")),
+                                            E::Command(32110, QStringLiteral("変更")), E::Separator(),
+                                            E::Command(32104, QStringLiteral("削除した得意先の復活"))}),
+        E::Command(32776, QStringLiteral("新規登録")),
+        E::Popup(QStringLiteral("表示↓"), {E::Command(32701, QStringLiteral("ｽﾌﾟﾚｯﾄﾞｼｰﾄの表示修復"))}),
+        E::Popup(QStringLiteral("設定↓"),
+                 {E::Command(32780, QStringLiteral("得意先分類の登録・修正")), E::Separator(),
+                  E::Popup(QStringLiteral("ｱｸﾃｨﾌﾞｾﾙの移動方向"),
+                           {E::Command(32620, QStringLiteral("なにもしない")), E::Command(32621, QStringLiteral("上のセル")),
+                            E::Command(32622, QStringLiteral("下のセル")), E::Command(32623, QStringLiteral("左のセル")),
+                            E::Command(32624, QStringLiteral("右のセル")),
+                            E::Command(32625, QStringLiteral("次のセル（左から右、上から下）")),
+                            E::Command(32626, QStringLiteral("前のセル（右から左、下から上）")),
+                            E::Command(32628, QStringLiteral("次の行の最初のセル"))})}),
+        E::Popup(QStringLiteral("印刷↓"), {E::Command(kCmdListPrint, QStringLiteral("得意先一覧")),
+                                            E::Command(kCmdLabels, QStringLiteral("タックシール")),
+                                            E::Command(kCmdPostcards, QStringLiteral("は   が   き"))}),
+        E::Popup(QStringLiteral("保管/復元↓"), {E::Command(kCmdBackup, QStringLiteral("全得意先の保管")),
+                                                E::Command(kCmdRestore, QStringLiteral("全得意先の復元"))}),
+        E::Popup(QStringLiteral("ヘルプ↓"), {E::Command(kCmdHelp, QStringLiteral("ミトセユーザーズガイド")),
+                                              E::Command(57670, QStringLiteral("得意先管理の操作"))}),
+        E::Command(32000, QStringLiteral("ブレーク")),
+    };
+}
+
+void CTokuisakiKanriView::OnInitialUpdate()
+{
+    if (pane_) return;
+    pane_ = new CTokuisakiIchiranPane(this);
+    pane_->Create(CTokuisakiIchiranPane::kId, rect(), this);
+    connect(pane_, &CTokuisakiIchiranPane::menuRequested, this, &WorkAreaView::menuChanged);
+    SwitchMode(1, true);
+}
+
+void CTokuisakiKanriView::resizeEvent(QResizeEvent*)
+{
+    if (pane_) pane_->setGeometry(rect().adjusted(0, 0, -2, -2));
+}
+
+void CTokuisakiKanriView::changeEvent(QEvent* e)
+{
+    if (e->type() == QEvent::ActivationChange && pane_) pane_->SetActive(isActiveWindow());
+    WorkAreaView::changeEvent(e);
+}
+
+void CTokuisakiKanriView::SwitchMode(int mode, bool reload)
+{
+    if (mode == mode_) return;
+    // Only the list exists: modes 2 and 3 come with the print windows.
+    if (mode != 1) return;
+    mode_ = mode;
+    pane_->Show(true, reload);
+}
+
+bool CTokuisakiKanriView::IsCommandEnabled(int id) const
+{
+    switch (id) {
+    case kCmdListPrint: return mode_ == 1 && pane_ && pane_->GetShownCount() > 0 && static_cast<bool>(InsatsuRunner());
+    case kCmdLabels:
+    case kCmdPostcards:
+    case kCmdLayout1:
+    case kCmdLayout2:
+    case kCmdLayoutEnd: return false;  // the print windows do not exist yet
+    case kCmdBackup:
+    case kCmdRestore: return mode_ == 1;
+    default: break;
+    }
+    if (mode_ == 1 && pane_) return pane_->IsCommandEnabled(id);
+    return WorkAreaView::IsCommandEnabled(id);
+}
+
+int CTokuisakiKanriView::CommandCheckState(int id) const
+{
+    if (id < kCmdMoveFirst || id > kCmdMoveLast) return -1;
+    return GlobalOptionSettei().IsActiveCellMoveCommand(static_cast<unsigned>(id)) ? 1 : 0;
+}
+
+bool CTokuisakiKanriView::OnCommand(int id)
+{
+    // The active child first.
+    if (mode_ == 1 && pane_ && id != kCmdHelp && pane_->OnCommand(id)) return true;
+    if (id >= kCmdMoveFirst && id <= kCmdMoveLast) {
+        GlobalOptionSettei().SetActiveCellMoveByCommand(static_cast<unsigned>(id));
+        if (pane_) pane_->ApplyEnterMove();
+        return true;
+    }
+    switch (id) {
+    case kCmdListPrint:
+        if (IsCommandEnabled(id)) OnListPrintDialog();
+        return true;
+    case kCmdLabels:
+    case kCmdPostcards:
+    case kCmdLayout1:
+    case kCmdLayout2:
+    case kCmdLayoutEnd: return true;
+    case kCmdPrintEnd: SwitchMode(1, false); return true;
+    case kCmdPrinterSetup: CInsatsuPrinter::App().RunSetupDialog(window()); return true;
+    case kCmdBackup:
+    case kCmdRestore:
+        if (mode_ == 1) OnHokanFukugen(id == kCmdRestore);
+        return true;
+    case kCmdHelp: OpenHelp(mode_ == 1 ? 69537 : 72607); return true;
+    default: return WorkAreaView::OnCommand(id);
+    }
+}
+
+void CTokuisakiKanriView::OnListPrintDialog()
+{
+    IchiranInsatsuPresets req;
+    QPoint at = mapToGlobal(QPoint(0, 0));
+    if (const auto* bar = window() ? window()->findChild<QMenuBar*>() : nullptr) {
+        const QList<QAction*> actions = bar->actions();
+        if (actions.size() > kMenuPrint) {
+            const QRect r = bar->actionGeometry(actions[kMenuPrint]);
+            at = bar->mapToGlobal(QPoint(r.left(), r.bottom() + 1));
+        }
+    }
+    req.topLeft = at;
+    req.presetRange = 0;
+    req.presetPaper = 0;
+    req.allEnabled = true;
+    req.selectionEnabled = pane_->HasRowSelection();
+    req.paperA = 0;
+    req.paperB = 1;
+    const std::optional<IchiranInsatsuRequest> choice = InsatsuRunner()(this, req);
+    if (choice && choice->copies >= 1) OnListPrint(choice->range, choice->copies, choice->paper, choice->orientation);
+}
+
+void CTokuisakiKanriView::OnListPrint(int range, int copies, int paper, int /*orientation: always landscape*/)
+{
+    if (mode_ != 1 || !pane_) return;
+    pane_->SetPrintJob(paper, copies, range);
+    // The first own company's name: the footer prints only under one.
+    const std::string company = CompanyName() ? CompanyName()() : JishaFieldText(TheJishaJouhou().Rec(0), 0);
+    CTokuisakiIchiranPrint& job = pane_->PrintJob();
+    job.SetSources([this](int row, TokuisakiRec* rec) { return pane_->GetRecord(row, rec); }, pane_->Bunrui(), company);
+    RunPrintJob(job, Utf8ToCp932("得意先一覧").value(), window());
+}
+
+int CTokuisakiKanriView::RequestCustomer(int n, TokuisakiRec* rec) const
+{
+    return pane_ ? pane_->GetRecord(n, rec) : 0;
+}
+
+void CTokuisakiKanriView::OnHokanFukugen(bool restore)
+{
+    const QString caption = restore ? QStringLiteral("得意先の復元") : QStringLiteral("得意先の保管");
+    if (WizardRunner()) WizardRunner()(this, caption, restore ? 2 : 1, 3);
+    // Whatever the wizard did, a restore reads the classes and the list again.
+    if (restore && pane_) pane_->Reload();
+}

@@ -1,0 +1,282 @@
+#include "ledger/ui/KoujiKensakuDlg.h"
+
+#include <QApplication>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPushButton>
+#include <QScreen>
+#include <QSpinBox>
+
+#include "common/CurrencyText.h"
+#include "common/LayoutGlobals.h"
+#include "common/MessageService.h"
+#include "common/ui/DialogPlacement.h"
+#include "common/ui/MitsumoriSeikyuuSentakuDlg.h"
+#include "common/ui/ModalDialogs.h"
+#include "common/ui/SjisText.h"
+#include "common/ui/SpreadSheet.h"
+#include "common/ui/WindowFrame.h"
+#include "customers/ui/TokuisakiSentakuDlg.h"
+#include "ids/LedgerIds.h"
+#include "ledger/KoujiKensaku.h"
+#include "ledger/SekisanDaityouDb.h"
+#include "platform/Clock.h"
+#include "platform/Cp932.h"
+#include "platform/ui/Help.h"
+
+namespace {
+
+constexpr int kCols = 8;
+constexpr int kKeyCol = 7;
+constexpr int kKindCol = 8;
+
+QString Text(const std::string& cp932) { return SjisToQString(cp932); }
+
+}  // namespace
+
+CKoujiKensakuDlg::CKoujiKensakuDlg(QWidget* parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("219"));
+    setWindowTitle(QStringLiteral("工事検索"));
+    resize(640, 420);
+    const auto label = [this](const char* text, int x, int y) {
+        auto* l = new QLabel(QString::fromUtf8(text), this);
+        l->move(x, y + 3);
+        return l;
+    };
+    label("工事年度", 8, 8);
+    year_ = new QSpinBox(this);
+    year_->setObjectName(QStringLiteral("1431"));
+    year_->setRange(0, 9999);
+    year_->setGeometry(72, 8, 70, 22);
+    year_->findChild<QLineEdit*>()->setObjectName(QStringLiteral("1443"));
+    label("検索得意先", 156, 8);
+    customer_ = new QLineEdit(this);
+    customer_->setObjectName(QStringLiteral("1445"));
+    customer_->setGeometry(236, 8, 200, 22);
+    auto* sansho = new QPushButton(QStringLiteral("参照"), this);
+    sansho->setObjectName(QStringLiteral("1503"));
+    sansho->setGeometry(440, 8, 50, 22);
+    label("検索名称", 8, 36);
+    name_ = new QLineEdit(this);
+    name_->setObjectName(QStringLiteral("1504"));
+    name_->setGeometry(72, 36, 364, 22);
+    auto* search = new QPushButton(QStringLiteral("検索実行"), this);
+    search->setObjectName(QStringLiteral("1505"));
+    auto* close = new QPushButton(QStringLiteral("閉じる"), this);
+    close->setObjectName(QStringLiteral("2"));
+    count_ = new QLabel(QStringLiteral("検索数："), this);
+    count_->setObjectName(QStringLiteral("1506"));
+    auto* help = new QPushButton(QStringLiteral("ヘルプ"), this);
+    help->setObjectName(QStringLiteral("1550"));
+    for (QPushButton* b : {sansho, search, close, help}) b->setAutoDefault(false);
+    sheet_ = new CSpreadSheet(this);
+    sheet_->setObjectName(QStringLiteral("1507"));
+
+    connect(search, &QPushButton::clicked, this, &CKoujiKensakuDlg::OnSearch);
+    connect(sansho, &QPushButton::clicked, this, &CKoujiKensakuDlg::OnSansho);
+    connect(close, &QPushButton::clicked, this, &QDialog::reject);
+    connect(help, &QPushButton::clicked, this, [] { OpenHelp(LedgerIds::kHelpKoujiKensaku); });
+    connect(sheet_, &CSpreadSheet::doubleClicked, this, &CKoujiKensakuDlg::OnDblClick);
+}
+
+int CKoujiKensakuDlg::GetDocumentKind(const SekisanDaityouRec& row) { return ::GetDocumentKind(row); }
+
+void CKoujiKensakuDlg::showEvent(QShowEvent* e)
+{
+    if (!initialised_) {
+        initialised_ = true;
+        FitToWorkArea();
+        CreateSheet();
+        InitYear();
+    }
+    QDialog::showEvent(e);
+}
+
+void CKoujiKensakuDlg::FitToWorkArea()
+{
+    QWidget* main = DialogBoundsWindow();
+    if (!main) return;
+    const QRect area(main->mapToGlobal(QPoint(0, 0)), main->size());
+    const int w = std::max(area.width() * 95 / 100, width());
+    const int h = area.height() * 95 / 100;
+    resize(w, h);
+    move(area.left() + (area.width() - w) / 2, area.top() + (area.height() - h) / 2);
+}
+
+void CKoujiKensakuDlg::resizeEvent(QResizeEvent* e)
+{
+    QDialog::resizeEvent(e);
+    // The search and close buttons stay at the top right, the count and help at the bottom.
+    const int w = width(), h = height();
+    findChild<QPushButton*>(QStringLiteral("1505"))->setGeometry(w - 180, 8, 84, 24);
+    findChild<QPushButton*>(QStringLiteral("2"))->setGeometry(w - 90, 8, 84, 24);
+    count_->setGeometry(8, h - 24, 240, 20);
+    findChild<QPushButton*>(QStringLiteral("1550"))->setGeometry(w - 90, h - 26, 84, 22);
+    sheet_->setGeometry(3, 63, std::max(10, w - 6), std::max(10, h - 63 - 29));
+}
+
+void CKoujiKensakuDlg::paintEvent(QPaintEvent* e)
+{
+    QDialog::paintEvent(e);
+    QPainter p(this);
+    DrawSunkenEdge(p, this, sheet_->geometry().adjusted(-2, -2, 2, 2));
+}
+
+void CKoujiKensakuDlg::keyPressEvent(QKeyEvent* e)
+{
+    if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) {
+        accept();  // OK with no job chosen: the caller does nothing
+        return;
+    }
+    QDialog::keyPressEvent(e);
+}
+
+void CKoujiKensakuDlg::CreateSheet()
+{
+    CSpreadSheet& g = *sheet_;
+    g.SetMaxCols(kCols);
+    g.SetMaxRows(kKoujiKensakuRows);
+    g.SetFrozenCols(1);
+    g.SetColWidth(0, 6);
+    g.SetRowHeight(-1, DefaultGridRowHeight);
+    g.SetSelectOptions(6);
+    g.SetGrayAreaColor(QApplication::palette().color(QPalette::Dark));
+    const bool narrow = QGuiApplication::primaryScreen() && QGuiApplication::primaryScreen()->geometry().width() <= 1024;
+    struct Column {
+        const char* caption;
+        double width;
+        double narrowWidth;
+        int align;
+    } columns[kCols] = {
+        {"件名・工事名", 49.86, 49.86, 0}, {"年度", 5, 5, 2},        {"得意先名", 61, 53, 0},
+        {"種別", 10.5, 10.5, 2},           {"キャビネット", 25, 17, 0}, {"引き出し", 25, 17, 0},
+        {"", 0, 0, 0},                     {"", 0, 0, 0},
+    };
+    for (int c = 1; c <= kCols; ++c) {
+        const Column& col = columns[c - 1];
+        g.SetCellValue(c, 0, QString::fromUtf8(col.caption));
+        g.SetCurrentCol(c);
+        g.SetCurrentRow(-1);
+        g.SetCellType(c == kKindCol ? CSpreadSheet::TypeInteger : CSpreadSheet::TypeStatic);
+        g.SetHAlign(col.align);
+        g.SetColWidth(c, narrow ? col.narrowWidth : col.width);
+    }
+}
+
+void CKoujiKensakuDlg::InitYear()
+{
+    const ClockTime now = Clock::NowUtc();
+    const int year = now.month <= 3 ? now.year - 1 : now.year;
+    year_->setValue(year);
+}
+
+void CKoujiKensakuDlg::ClearSheet()
+{
+    CSpreadSheet& g = *sheet_;
+    g.SetRedraw(false);
+    for (int r = 1; r <= kKoujiKensakuRows; ++r) {
+        if (g.GetCellValue(1, r).isEmpty() && g.GetCellValue(kKeyCol, r).isEmpty()) break;  // rows fill from the top
+        for (int c = 1; c <= kCols; ++c) g.SetCellValue(c, r, QString());
+    }
+    g.SetTopRow(1);
+    g.SetCurrentCol(0);
+    g.SetCurrentRow(0);
+    g.RunAction(CSpreadSheet::ActionActivateCell);
+    g.SetRedraw(true);
+}
+
+void CKoujiKensakuDlg::SetKeyCell(int row, std::int64_t key)
+{
+    sheet_->SetCellValue(kKeyCol, row, QString::fromStdString(CurrencyText(key)));
+}
+
+std::int64_t CKoujiKensakuDlg::GetKeyCell(int row) const
+{
+    const std::string text = sheet_->GetCellValue(kKeyCol, row).toStdString();
+    if (text.empty()) return 0;
+    return ParseCurrencyText(text).value_or(0);
+}
+
+void CKoujiKensakuDlg::OnSearch()
+{
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    KoujiKensakuQuery q;
+    bool number = false;
+    q.year = year_->findChild<QLineEdit*>()->text().trimmed().toInt(&number);
+    q.yearValid = number && q.year >= 0 && q.year <= 9999;
+    const std::optional<std::string> customer = QStringToSjis(customer_->text());
+    const std::optional<std::string> name = QStringToSjis(name_->text());
+    if (!customer || !name) q.yearValid = false;  // a character no stored name can hold matches nothing
+    q.customerText = customer.value_or(std::string());
+    q.nameText = name.value_or(std::string());
+    ClearSheet();
+    const KoujiKensakuResult result = SearchJobs(q);
+
+    static const char* const kKinds[] = {"見積", "請求", "総合請求", "見積/請求"};
+    CSpreadSheet& g = *sheet_;
+    g.SetRedraw(false);
+    int row = 0;
+    for (const KoujiKensakuHit& h : result.hits) {
+        ++row;
+        g.SetCellValue(1, row, Text(h.name));
+        g.SetCellValue(2, row, QString::number(h.nendo));
+        g.SetCellValue(3, row, h.customerKnown ? Text(h.customerName) : QStringLiteral("（不明、登録なし）"));
+        g.SetCellValue(4, row, QString::fromUtf8(kKinds[h.kind]));
+        g.SetCellValue(5, row, h.cabinetKnown ? Text(h.cabinetName) : QStringLiteral("（不明）"));
+        g.SetCellValue(6, row, h.drawerKnown ? Text(h.drawerName) : QStringLiteral("（不明）"));
+        SetKeyCell(row, h.key);
+        g.SetCellValue(kKindCol, row, h.kind);
+    }
+    g.SetRedraw(true);
+    count_->setText(QStringLiteral("検索数: %1件").arg(result.count));
+    QApplication::restoreOverrideCursor();
+    if (result.hits.empty())
+        ShowMessage("検索条件に合致する工事は見つかりませんでした。", "検索結果");
+    else
+        ShowMessage(std::to_string(result.count) + "件の工事がみつかりました。", "検索結果");
+}
+
+void CKoujiKensakuDlg::OnSansho()
+{
+    CTokuisakiSentakuDlg dlg(this);
+    const QPoint corner = customer_->mapToGlobal(QPoint(0, customer_->height()));
+    dlg.requestedLeft = corner.x() - 10;
+    dlg.requestedTop = corner.y() + 4;
+    if (dlg.DoModal() == QDialog::Accepted && dlg.ChosenCode() != 0)
+        customer_->setText(SjisToQString(SjisFieldText(dlg.Result().name)));
+}
+
+bool CKoujiKensakuDlg::ReadJob(std::int64_t key, SekisanDaityouRec& row)
+{
+    CSekisanDaityouDb db;
+    if (!db.Open(0)) return false;
+    const bool ok = db.ReadDaityou(row, key) != 0;
+    db.Close();
+    return ok;
+}
+
+int CKoujiKensakuDlg::AskSide()
+{
+    CMitsumoriSeikyuuSentakuDlg dlg(this);
+    const int result = RunModal(dlg);
+    return result == QDialog::Accepted && dlg.Choice() == 1 ? 1 : 0;
+}
+
+void CKoujiKensakuDlg::OnDblClick(int col, int row)
+{
+    if (col > 1 || row < 1 || row > kKoujiKensakuRows) return;
+    if (sheet_->GetCellValue(1, row).isEmpty()) return;
+    const std::int64_t key = GetKeyCell(row);
+    if (key == 0) return;
+    SekisanDaityouRec job;
+    if (!ReadJob(key, job)) return;
+    jobKey = key;
+    keishiki = job.keishiki;
+    side = GetDocumentKind(job);
+    if (side == 3) side = AskSide();
+    accept();
+}

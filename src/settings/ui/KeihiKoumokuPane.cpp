@@ -1,0 +1,651 @@
+#include "settings/ui/KeihiKoumokuPane.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCursor>
+#include <QKeyEvent>
+#include <QMenuBar>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QStyle>
+#include <QTableView>
+#include <QTimer>
+#include <algorithm>
+
+#include "common/CurrencyText.h"
+#include "common/LayoutGlobals.h"
+#include "common/MessageService.h"
+#include "common/OptionSettei.h"
+#include "common/ui/DentakuDlg.h"
+#include "common/ui/FukkatsuDlg.h"
+#include "common/ui/PaneButton.h"
+#include "common/ui/SjisText.h"
+#include "common/ui/SpreadSheet.h"
+#include "common/ui/WindowFrame.h"
+#include "platform/ui/Help.h"
+#include "platform/ui/Ime.h"
+#include "settings/ui/KeihiDialogs.h"
+
+namespace {
+
+constexpr int kGridIds[CKeihiKoumokuPane::kTabs] = {1389, 1390, 1391, 1392};
+constexpr int kButtonIds[7] = {500, 501, 502, 503, 513, 2000, 2001};
+constexpr int kSummaryTab = 3;
+
+QString TabCaption(int tab)
+{
+    static const int kKinds[] = {1, 2, 6, 3};
+    return QString::fromStdString(KeihiKindCaption(kKinds[tab]));
+}
+
+QString NameOf(const KeihiRec& r)
+{
+    return SjisToQString(SjisFieldText(r.name));
+}
+
+}  // namespace
+
+CKeihiKoumokuPane::CKeihiKoumokuPane() = default;
+
+CKeihiKoumokuPane::~CKeihiKoumokuPane()
+{
+    if (opened_) Finish(true);
+}
+
+CPaneButton* CKeihiKoumokuPane::Button(int id) const
+{
+    for (std::size_t i = 0; i < buttons_.size(); ++i)
+        if (kButtonIds[i] == id) return buttons_[i];
+    return nullptr;
+}
+
+QRect CKeihiKoumokuPane::TabRect(int tab) const
+{
+    return QRect(QPoint(frame_ + 12 + 160 * tab, frame_ + caption_ + 30),
+                 QPoint(frame_ + 164 + 160 * tab - 1, frame_ + caption_ + 57 - 1));
+}
+
+QRect CKeihiKoumokuPane::TabHitRect(int tab) const
+{
+    return QRect(QPoint(frame_ + 7 + 160 * tab, frame_ + caption_ + 29),
+                 QPoint(frame_ + 168 + 160 * tab - 1, frame_ + caption_ + 58 - 1));
+}
+
+bool CKeihiKoumokuPane::Open(QWidget* parentView, int controlId)
+{
+    if (!parentView || opened_) return false;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    setParent(parentView);
+    setObjectName(QString::number(controlId));
+    setWindowTitle(QStringLiteral("経費項目 - 保守登録"));
+    setFocusPolicy(Qt::StrongFocus);
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    setCursor(Qt::ArrowCursor);
+
+    frame_ = 3;
+    caption_ = CaptionBarHeight(this);
+    const int W = parentView->width(), H = parentView->height();
+    const int bar = style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+    const int G = std::min(949 + bar, W * 95 / 100);
+    const int winW = G + 2 * frame_ + 16, winH = H * 96 / 100;
+    setGeometry((W - winW) / 2, (H - winH) / 2, winW, winH);
+    const int clientW = winW - 2 * frame_, clientH = winH - 2 * frame_;
+    const int F = frame_, C = caption_;
+    gridArea_ = QRect(QPoint(F + 8, F + C + 62), QPoint(F + G + 8 - 1, F + clientH - 38 - 1));
+    page_ = QRect(QPoint(F + 2, F + C + 56), QPoint(F + G + 14 - 1, F + clientH - 32 - 1));
+
+    struct ButtonSpec {
+        const char* caption;
+        bool red;
+        int left, right;
+    };
+    const int M = (clientW - 134) / 2;
+    const ButtonSpec specs[7] = {{"挿入", false, 4, 48},     {"移動", false, 48, 92},  {"複写", false, 92, 136},
+                                 {"削除", true, 141, 183},   {"復活", false, 183, 225}, {"O K", false, M, M + 57},
+                                 {"ｷｬﾝｾﾙ", false, M + 77, M + 134}};
+    for (std::size_t i = 0; i < buttons_.size(); ++i) {
+        const ButtonSpec& s = specs[i];
+        const bool bottom = kButtonIds[i] >= 2000;
+        const int top = bottom ? F + clientH - 29 : F + C + 2;
+        buttons_[i] = new CPaneButton(this);
+        buttons_[i]->Create(QString::fromUtf8(s.caption), s.red, QRect(F + s.left, top, s.right - s.left, 26), this,
+                            kButtonIds[i], kButtonIds[i]);
+        connect(buttons_[i], &CPaneButton::commandIssued, this, &CKeihiKoumokuPane::OnCommand);
+    }
+
+    for (int t = 0; t < kTabs; ++t) {
+        auto* g = new CSpreadSheet(this);
+        g->Create(QString(), gridArea_, this, kGridIds[t]);
+        SetUpGrid(*g);
+        g->hide();
+        grids_[static_cast<std::size_t>(t)] = g;
+        connect(g, &CSpreadSheet::editModeChanged, this, &CKeihiKoumokuPane::OnEditMode);
+        connect(g, &CSpreadSheet::doubleClicked, this, &CKeihiKoumokuPane::OnDoubleClick);
+        connect(g, &CSpreadSheet::clicked, this, &CKeihiKoumokuPane::OnClick);
+    }
+
+    Load();
+    tab_ = 0;
+    active_ = true;
+    opened_ = true;
+    finished_ = false;
+    show();
+    raise();
+    Grid(0)->show();
+    Grid(0)->setFocus();
+    ApplyEnterAction();
+    EndMove();
+    QApplication::restoreOverrideCursor();
+    return true;
+}
+
+void CKeihiKoumokuPane::SetUpGrid(CSpreadSheet& g)
+{
+    g.SetRedraw(false);
+    g.SetMaxRows(kKeihiRows);
+    g.SetMaxCols(9);
+    g.SetRowHeight(-1, DefaultGridRowHeight);
+    g.SetScrollBars(3);
+    g.SetFrozenCols(1);
+    g.SetColWidth(0, 5.0);
+    g.SetGrayAreaColor(palette().color(QPalette::Dark));
+    g.SetSelectOptions(6);
+
+    struct Column {
+        const char* caption;
+        double width;
+        int type;
+    };
+    const Column cols[9] = {{"経費名称", 31.0, CSpreadSheet::TypeText},     {"経費属性", 17.0, CSpreadSheet::TypeStatic},
+                            {"固定経費額", 11.0, CSpreadSheet::TypeNumber}, {"経費率(％)", 11.0, CSpreadSheet::TypeNumber},
+                            {"経費率の対象", 43.0, CSpreadSheet::TypeStatic}, {"", 0, CSpreadSheet::TypeInteger},
+                            {"", 0, CSpreadSheet::TypeInteger},             {"", 0, CSpreadSheet::TypeInteger},
+                            {"", 0, CSpreadSheet::TypeInteger}};
+    for (int c = 1; c <= 9; ++c) {
+        const Column& col = cols[c - 1];
+        g.SetCurrentCol(c);
+        g.SetCurrentRow(-1);
+        g.SetCellType(col.type);
+        if (c == 1) g.SetMaxTextLength(static_cast<int>(kKeihiNameBytes));
+        if (c == 3) {
+            g.SetDecimalPlaces(0);
+            g.SetNumberMin(-999999999.0);
+            g.SetNumberMax(999999999.0);
+        }
+        if (c == 4) {
+            g.SetDecimalPlaces(1);
+            g.SetNumberMin(0.0);
+            g.SetNumberMax(99.9);
+        }
+        if (c == 6) {
+            g.SetIntegerMin(0);
+            g.SetIntegerMax(0xFFFFFFFFLL);  // ids use all 32 bits
+        }
+        if (c >= 7) {
+            g.SetIntegerMin(-32768);
+            g.SetIntegerMax(65535);
+        }
+        if (c == 3 || c == 4) {
+            g.SetThousandsSeparator(true);
+            g.SetHAlign(1);
+        }
+        g.SetColWidth(c, col.width);
+        g.SetCellValue(c, 0, QString::fromUtf8(col.caption));
+    }
+    g.SetCurrentCol(1);
+    g.SetCurrentRow(1);
+    g.SetRedraw(true);
+}
+
+void CKeihiKoumokuPane::ShowRow(int tab, int r)
+{
+    CSpreadSheet& g = *Grid(tab);
+    const CKeihiKoumokuRows& rows = Rows(tab);
+    if (!rows.IsItem(r)) {
+        for (int c = 1; c <= 9; ++c) g.SetCellValue(c, r, QString());
+        return;
+    }
+    const KeihiRec& rec = rows.Row(r);
+    const int a = KeihiAttribute(rec);
+    const bool rated = a != kKeihiNone && a != kKeihiKingaku;
+    g.SetCellValue(1, r, NameOf(rec));
+    g.SetCellValue(2, r, QString::fromStdString(KeihiZokuseiName(a)));
+    g.SetCellValue(3, r, a == kKeihiKingaku ? QString::fromStdString(CurrencyText(rec.amount)) : QString());
+    g.SetCellValue(4, r, rated ? QString::fromStdString(CurrencyText(rec.rate)) : QString());
+    g.SetCellValue(5, r, rated ? QString::fromStdString(KeihiTaishouName(KeihiBase(rec))) : QString());
+    g.SetCellValue(6, r, QString::number(rec.id));
+    g.SetCellValue(7, r, a);
+    g.SetCellValue(8, r, static_cast<int>(KeihiBase(rec)));
+    g.SetCellValue(9, r, static_cast<int>(rec.row));
+}
+
+void CKeihiKoumokuPane::ShowRows(int tab)
+{
+    CSpreadSheet& g = *Grid(tab);
+    g.SetRedraw(false);
+    for (int r = 1; r <= kKeihiRows; ++r) ShowRow(tab, r);
+    g.SetRedraw(true);
+}
+
+void CKeihiKoumokuPane::Load()
+{
+    for (int t = 0; t < kTabs; ++t) {
+        rows_[static_cast<std::size_t>(t)].Load();  // a master that cannot be read shows empty
+        if (Grid(t)) ShowRows(t);
+    }
+}
+
+bool CKeihiKoumokuPane::Save()
+{
+    bool all = true;
+    for (CKeihiKoumokuRows& rows : rows_) {
+        if (rows.Save()) continue;
+        all = false;
+        ShowMessage("「" + KeihiFileName(rows.Kind()) + "」に書き込めませんでした。" + KeihiKindCaption(rows.Kind()) +
+                        "の変更は保存されていません。",
+                    kProductCaption, MsgIcon::Warning);
+    }
+    return all;
+}
+
+void CKeihiKoumokuPane::ApplyEnterAction()
+{
+    const int move = GlobalOptionSettei().GetActiveCellMove();
+    for (CSpreadSheet* g : grids_)
+        if (g) g->SetEnterMove(move);
+}
+
+void CKeihiKoumokuPane::SetActive(bool active)
+{
+    active_ = active;
+    update(QRect(0, 0, width(), frame_ + caption_));
+    if (active && CurrentGrid()) CurrentGrid()->setFocus();
+}
+
+void CKeihiKoumokuPane::SelectTab(int tab)
+{
+    if (tab < 0 || tab >= kTabs || tab == tab_ || CurrentGrid()->GetEditMode()) return;
+    EndMove();
+    Grid(tab)->show();
+    Grid(tab)->setFocus();
+    Grid(tab_)->hide();
+    tab_ = tab;
+    update(QRect(frame_, frame_ + caption_ + 28, width() - 2 * frame_, 32));
+}
+
+int CKeihiKoumokuPane::ActiveRow() const
+{
+    const int r = CurrentGrid()->GetActiveRow();
+    return r >= 1 && r <= kKeihiRows ? r : 0;
+}
+
+bool CKeihiKoumokuPane::ActiveIsVisibleCell() const
+{
+    const CSpreadSheet* g = CurrentGrid();
+    const int c = g->GetActiveCol(), r = g->GetActiveRow();
+    return c >= 1 && r >= 1 && r <= kKeihiRows && g->IsCellVisible(c, r);
+}
+
+bool CKeihiKoumokuPane::SelectedBlock(int& a, int& b) const
+{
+    const CSpreadSheet* g = CurrentGrid();
+    if (g->IsBlockSelected()) {
+        a = g->GetSelBlockRow();
+        b = g->GetSelBlockEndRow();
+    } else {
+        a = b = ActiveRow();
+    }
+    if (a > b) std::swap(a, b);
+    a = std::max(a, 1);
+    b = std::min(b, kKeihiRows);
+    return a <= b && ActiveRow() != 0;
+}
+
+void CKeihiKoumokuPane::EndMove()
+{
+    if (CurrentGrid()) cursor_.SetSheetCursor(0, *CurrentGrid());
+    moveFrom_ = 0;
+}
+
+void CKeihiKoumokuPane::EnableRowButtons(bool on)
+{
+    for (int id : {500, 503, 501})
+        if (CPaneButton* b = Button(id)) b->Enable(on);
+}
+
+// --- grid events -----------------------------------------------------------------------------
+
+void CKeihiKoumokuPane::OnEditMode(int col, int row, int mode, bool changed)
+{
+    CSpreadSheet* g = CurrentGrid();
+    if (sender() != g) return;
+    CKeihiKoumokuRows& rows = CurrentRows();
+    if (mode == 1) {
+        EndMove();
+        bool allowed = col == 1;
+        if (col == calcCol_ && row == calcRow_) allowed = false;  // the calculator opens instead
+        else if (col == 3) allowed = rows.CanEditAmount(row);
+        else if (col == 4) allowed = rows.CanEditRate(row);
+        else if (col != 1) allowed = rows.IsItem(row);
+        if (!allowed) {
+            g->SetEditMode(false);
+            return;
+        }
+        EnableRowButtons(false);
+        return;
+    }
+    EnableRowButtons(true);
+    if (!changed || row < 1 || row > kKeihiRows) return;
+    const QString text = g->GetCellValue(col, row);
+    if (col == 1) {
+        const std::optional<std::string> name = QStringToSjis(text);
+        if (!name) ShowMessage("この文字は使用できません。", kProductCaption, MsgIcon::Warning);
+        else rows.SetName(row, *name);
+    } else if (col == 3 || col == 4) {
+        // A cell that does not hold a number reads as 0.
+        const std::int64_t v = ParseCurrencyText(text.toStdString()).value_or(0);
+        if (col == 3) rows.SetAmount(row, v);
+        else rows.SetRate(row, v);
+    }
+    ShowRow(tab_, row);
+}
+
+void CKeihiKoumokuPane::OnDoubleClick(int col, int row)
+{
+    if (sender() != CurrentGrid() || row < 1 || row > kKeihiRows) return;
+    EndMove();
+    switch (col) {
+    case 2: ChooseAttribute(row); break;
+    case 3:
+    case 4: {
+        const CKeihiKoumokuRows& rows = CurrentRows();
+        const bool allowed = col == 3 ? rows.CanEditAmount(row) : rows.CanEditRate(row);
+        if (!allowed || !GlobalOptionSettei().IsDentakuInput() || !CurrentGrid()->IsCellVisible(col, row)) break;
+        // The double-click would start an edit of the cell: it is refused, and the calculator
+        // opens once the event has returned.
+        calcCol_ = col;
+        calcRow_ = row;
+        QTimer::singleShot(0, this, [this, col, row] { OpenCalculator(col, row); });
+        break;
+    }
+    case 5: ChooseBase(row); break;
+    default: break;
+    }
+}
+
+void CKeihiKoumokuPane::OnClick(int /*col*/, int row)
+{
+    if (sender() != CurrentGrid() || !IsMoving()) return;
+    const int from = moveFrom_;
+    EndMove();
+    if (row >= 1 && row != from && CurrentRows().Move(from, row)) ShowRows(tab_);
+}
+
+void CKeihiKoumokuPane::ChooseAttribute(int row)
+{
+    CKeihiKoumokuRows& rows = CurrentRows();
+    if (!rows.CanChooseAttribute(row)) return;
+    CKeihiZokuseiDlg dlg(this);
+    dlg.pos = QCursor::pos();
+    dlg.context = rows.Kind();
+    if (dlg.DoModal() != QDialog::Accepted) return;
+    if (rows.SetAttribute(row, dlg.zokusei)) ShowRow(tab_, row);
+}
+
+void CKeihiKoumokuPane::ChooseBase(int row)
+{
+    CKeihiKoumokuRows& rows = CurrentRows();
+    if (!rows.IsItem(row)) return;
+    const int a = KeihiAttribute(rows.Row(row));
+    const std::uint16_t base = KeihiBase(rows.Row(row));
+    if (a == kKeihiRitsu) {
+        CKeihiTaishouDlg dlg(this);
+        dlg.pos = QCursor::pos();
+        dlg.context = rows.Kind();
+        dlg.base = base;
+        if (dlg.DoModal() != QDialog::Accepted) return;
+        if (rows.SetBase(row, static_cast<std::uint16_t>(dlg.base))) ShowRow(tab_, row);
+    } else if (a == kKeihiKubunZatsuzai) {
+        CKeihiZairyouKubunDlg dlg(this);
+        dlg.pos = QCursor::pos();
+        dlg.classBits = KeihiBaseCode(base) == kTaishouKubun ? KeihiBaseClasses(base) : 0u;
+        if (dlg.DoModal() != QDialog::Accepted) return;
+        const auto chosen = static_cast<std::uint16_t>((dlg.classBits & 0xFF00) | kTaishouKubun);
+        if (rows.SetBase(row, chosen)) ShowRow(tab_, row);
+    }
+}
+
+void CKeihiKoumokuPane::OpenCalculator(int col, int row)
+{
+    calcCol_ = calcRow_ = 0;
+    if (finished_) return;
+    CSpreadSheet* g = CurrentGrid();
+    CDentakuDlg calc(this);
+    calc.SetCellRect(g->CellScreenRect(col, row));
+    calc.SetStartText(g->GetCellValue(col, row));
+    if (calc.DoModal() != QDialog::Accepted) return;
+    const QString before = g->GetCellValue(col, row);
+    // Through the cell, so that its limits hold: a result it refuses reads as 0.
+    g->SetCellValue(col, row, calc.ResultText());
+    const QString after = g->GetCellValue(col, row);
+    if (after == before) return;
+    const std::int64_t v = ParseCurrencyText(after.toStdString()).value_or(0);
+    CKeihiKoumokuRows& rows = CurrentRows();
+    if (col == 3) rows.SetAmount(row, v);
+    else rows.SetRate(row, v);
+    ShowRow(tab_, row);
+}
+
+// --- commands --------------------------------------------------------------------------------
+
+bool CKeihiKoumokuPane::IsCommandEnabled(int id) const
+{
+    const CKeihiKoumokuRows& rows = Rows(tab_);
+    switch (id) {
+    case 500:
+    case 32100: return ActiveIsVisibleCell() && rows.CanInsert(ActiveRow());
+    case 501:
+    case 32105:
+    case 32102: return rows.IsItem(ActiveRow());
+    case 503:
+    case 32103: return ActiveIsVisibleCell();
+    case 32104: return !rows.RestoreList().empty();
+    default: return true;
+    }
+}
+
+bool CKeihiKoumokuPane::OnCommand(int id)
+{
+    switch (id) {
+    case 500:
+    case 32100: InsertRow(); return true;
+    case 501:
+    case 32105: ToggleMove(); return true;
+    case 502: CopyRow(); return true;
+    case 503:
+    case 32103: DeleteRows(false); return true;
+    case 32102: DeleteRows(true); return true;
+    case 513: {
+        const CPaneButton* b = Button(513);
+        RestoreRows(b->mapToGlobal(QPoint(0, b->height())));
+        return true;
+    }
+    case 32104: {
+        // Below the second item of the main window's menu bar.
+        QPoint at = Button(513)->mapToGlobal(QPoint(0, Button(513)->height()));
+        if (auto* bar = window()->findChild<QMenuBar*>(); bar && bar->actions().size() >= 2) {
+            const QRect item = bar->actionGeometry(bar->actions().at(1));
+            at = bar->mapToGlobal(QPoint(item.left(), item.bottom() + 2));
+        }
+        RestoreRows(at);
+        return true;
+    }
+    case 2000: OnOk(); return true;
+    case 2001: OnCancel(); return true;
+    case 32701: CurrentGrid()->update(); CurrentGrid()->View()->viewport()->update(); return true;
+    case 31121: OpenHelp(72543); return true;
+    case 57670: OpenHelp(72551); return true;
+    default: return false;
+    }
+}
+
+void CKeihiKoumokuPane::InsertRow()
+{
+    EndMove();
+    if (!ActiveIsVisibleCell()) return;
+    if (CurrentRows().Insert(ActiveRow())) ShowRows(tab_);
+}
+
+void CKeihiKoumokuPane::ToggleMove()
+{
+    if (IsMoving()) {
+        EndMove();
+        return;
+    }
+    const int r = ActiveRow();
+    if (!CurrentRows().IsItem(r)) return;
+    moveFrom_ = r;
+    cursor_.SetSheetCursor(1, *CurrentGrid());
+}
+
+void CKeihiKoumokuPane::CopyRow()
+{
+    EndMove();
+    CKeihiKoumokuRows& rows = CurrentRows();
+    const int r = ActiveRow();
+    if (!rows.CanCopy(r)) return;
+    const QString text = NameOf(rows.Row(r)) + QStringLiteral("\nを複写しますか？");
+    if (ShowMessage(text.toStdString(), "複写の確認", MsgIcon::Warning, MsgButtons::YesNo) != IDYES) return;
+    if (rows.Copy(r)) ShowRows(tab_);
+}
+
+void CKeihiKoumokuPane::DeleteRows(bool erase)
+{
+    EndMove();
+    int a = 0, b = 0;
+    if (!SelectedBlock(a, b)) return;
+    CKeihiKoumokuRows& rows = CurrentRows();
+    if (erase && !rows.BlockHasItem(a, b)) return;
+    if (rows.BlockHasItem(a, b)) {
+        QString text = a == b ? NameOf(rows.Row(a)) : QStringLiteral("%1行から%2行まで").arg(a).arg(b);
+        text += erase ? QStringLiteral("\nを消去しますか？") : QStringLiteral("\nを削除しますか？");
+        if (tab_ == kSummaryTab) {
+            text += QStringLiteral("\n\n工事総括経費の共通仮説費、現場経費、一般管理費等は");
+            text += erase ? QStringLiteral("\nシステム固定なので、消去できません。")
+                          : QStringLiteral("\nシステム固定なので、削除できません。");
+        }
+        if (ShowMessage(text.toStdString(), erase ? "消去の確認" : "削除の確認", MsgIcon::Warning, MsgButtons::YesNo) !=
+            IDYES)
+            return;
+    }
+    if (erase) rows.Erase(a, b);
+    else rows.Delete(a, b);
+    ShowRows(tab_);
+    CurrentGrid()->RunAction(CSpreadSheet::ActionDeselectBlock);
+    rows.SetChanged(true);
+}
+
+void CKeihiKoumokuPane::RestoreRows(const QPoint& at)
+{
+    EndMove();
+    CKeihiKoumokuRows& rows = CurrentRows();
+    const auto& list = rows.RestoreList();
+    if (list.empty()) return;
+    const int n = static_cast<int>(list.size());
+    CFukkatsuDlg dlg(this);
+    dlg.requestedPos = at;
+    dlg.SetRowCount(n);
+    for (int i = 0; i < n; ++i) dlg.SetRow(NameOf(list[static_cast<std::size_t>(n - 1 - i)]), i);
+    if (dlg.DoModal() != QDialog::Accepted) return;
+    std::vector<int> marked;
+    for (int i = 0; i < n; ++i)
+        if (dlg.IsRowMarked(i)) marked.push_back(n - 1 - i);
+    const int refused = rows.Restore(marked);
+    ShowRows(tab_);
+    if (refused > 0) ShowMessage("一部／全部が復活できません。", kProductCaption, MsgIcon::Warning);
+}
+
+// --- closing ---------------------------------------------------------------------------------
+
+void CKeihiKoumokuPane::TakeOverEdits()
+{
+    // An edit still open is kept, as Enter would keep it.
+    for (CSpreadSheet* g : grids_) {
+        if (!g || !g->GetEditMode()) continue;
+        if (QWidget* editor = g->EditorWidget()) {
+            QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+            QApplication::sendEvent(editor, &press);
+        }
+    }
+}
+
+void CKeihiKoumokuPane::Close()
+{
+    if (!opened_ || finished_) return;
+    Finish(true);
+    deleteLater();
+}
+
+void CKeihiKoumokuPane::OnOk()
+{
+    Close();
+}
+
+void CKeihiKoumokuPane::OnCancel()
+{
+    if (!opened_ || finished_) return;
+    EndMove();
+    for (CSpreadSheet* g : grids_)
+        if (g && g->GetEditMode()) g->SetEditMode(false);
+    for (CKeihiKoumokuRows& rows : rows_) rows.SetChanged(false);
+    Finish(false);
+    deleteLater();
+}
+
+void CKeihiKoumokuPane::Finish(bool save)
+{
+    if (finished_) return;
+    finished_ = true;
+    EndMove();
+    if (save) {
+        TakeOverEdits();
+        Save();
+    }
+    SetImeOpen(this, 0);
+    hide();
+    emit closed();
+}
+
+// --- painting and input ----------------------------------------------------------------------
+
+void CKeihiKoumokuPane::paintEvent(QPaintEvent*)
+{
+    QPainter p(this);
+    p.fillRect(rect(), palette().color(QPalette::Button));
+    DrawRaisedEdge(p, this, rect());
+    DrawWindowCaption(p, this, QRect(frame_, frame_, width() - 2 * frame_, caption_), windowTitle(), active_);
+    DrawRaisedEdge(p, this, page_);
+    DrawSunkenEdge(p, this, gridArea_.adjusted(-2, -2, 2, 2));
+    std::vector<QRect> tabs;
+    QStringList captions;
+    for (int t = 0; t < kTabs; ++t) {
+        tabs.push_back(TabRect(t));
+        captions << TabCaption(t);
+    }
+    DrawTabStrip(p, this, tabs, captions, tab_, page_, LayoutTextOffset);
+}
+
+void CKeihiKoumokuPane::mousePressEvent(QMouseEvent* e)
+{
+    if (e->button() != Qt::LeftButton) return;
+    for (int t = 0; t < kTabs; ++t)
+        if (TabHitRect(t).contains(e->position().toPoint())) {
+            SelectTab(t);
+            return;
+        }
+}
+
+void CKeihiKoumokuPane::keyPressEvent(QKeyEvent* e)
+{
+    if (CurrentGrid() && CurrentGrid()->View()) QApplication::sendEvent(CurrentGrid()->View(), e);
+}

@@ -1,0 +1,230 @@
+#include <QApplication>
+#include <QProcess>
+#include <QPushButton>
+#include <gtest/gtest.h>
+
+#include "common/ui/FukkatsuDlg.h"
+#include "common/ui/PaneButton.h"
+#include "common/ui/SpreadSheet.h"
+#include "customers/TokuisakiList.h"
+#include "customers/ui/TokuisakiIchiranPane.h"
+#include "customers/ui/TokuisakiKanriView.h"
+#include "ids/PrintingIds.h"
+#include "printing/ui/InsatsuPrinter.h"
+#include "customers/ui/CustomerUiFixture.h"
+#include "support/PackedValue.h"
+#include "support/ScriptedDialogs.h"
+
+namespace {
+
+class TokuisakiKanriViewTest : public CustomerUiTest {
+protected:
+    void SetUp() override
+    {
+        CustomerUiTest::SetUp();
+        CTokuisakiKanriView::SetIchiranInsatsuRunner(nullptr);
+        CTokuisakiKanriView::SetHokanFukugenRunner(nullptr);
+        CTokuisakiKanriView::SetCompanyNameSource(nullptr);
+    }
+    void TearDown() override
+    {
+        CTokuisakiKanriView::SetIchiranInsatsuRunner(nullptr);
+        CTokuisakiKanriView::SetHokanFukugenRunner(nullptr);
+        CTokuisakiKanriView::SetCompanyNameSource(nullptr);
+        CInsatsuPrinter::App().SetTestPrinter(std::nullopt);
+        CustomerUiTest::TearDown();
+    }
+    // The view as the application opens it.
+    std::unique_ptr<CTokuisakiKanriView> Open()
+    {
+        WorkAreaDoc doc;
+        doc.kind = kWorkAreaTokuisakiKanri;
+        auto view = std::make_unique<CTokuisakiKanriView>(doc);
+        view->resize(1000, 600);
+        view->show();
+        view->OnInitialUpdate();
+        QApplication::processEvents();
+        return view;
+    }
+    static std::string Name(const CTokuisakiIchiranPane& pane, int row)
+    {
+        TokuisakiRec r;
+        return pane.ReadRow(row, &r) ? SjisFieldText(r.name) : std::string();
+    }
+};
+
+TEST_F(TokuisakiKanriViewTest, OpeningListsLiveCustomersByReadingWithBothCountersAndEnablesByMode)
+{
+    {
+        CTokuisakiDb db;
+        ASSERT_EQ(db.Open(1), 1);
+        Add(db, Sjis("カ建設"), "ｶｹﾝｾﾂ", 1);
+        Add(db, Sjis("ア商店"), "ｱｼｮｳﾃﾝ", 2);
+        ASSERT_EQ(db.MarkDeleted(Add(db, Sjis("消えた"), "ｱ", 1)), 1);
+        Add(db, Sjis("サ工業株式会社 本社営業部 第一課"), "ｻｺｳｷﾞｮｳ", 1);
+    }
+    auto view = Open();
+    CTokuisakiIchiranPane* pane = view->Pane();
+    ASSERT_NE(pane, nullptr);
+    EXPECT_EQ(view->Mode(), 1);
+    EXPECT_TRUE(pane->isVisible());
+    EXPECT_EQ(pane->objectName(), "4001");
+    EXPECT_EQ(pane->Grid()->objectName(), "4002");
+    EXPECT_EQ(pane->GetTotalCount(), 3);
+    EXPECT_EQ(pane->GetShownCount(), 3);
+    EXPECT_EQ(Name(*pane, 1), Sjis("ア商店"));
+    EXPECT_EQ(Name(*pane, 2), Sjis("カ建設"));
+    EXPECT_EQ(Name(*pane, 4), "");
+    EXPECT_EQ(pane->Grid()->GetCellValue(12, 1), QStringLiteral("標   準"));
+    EXPECT_EQ(pane->Button(508)->toolTip(), QStringLiteral("ﾌﾘｶﾞﾅと分類を設定して、得意先を抽出する"));
+
+    // List printing needs a shown customer; the print windows are not there.
+    EXPECT_TRUE(view->IsCommandEnabled(32777));
+    EXPECT_TRUE(view->IsCommandEnabled(4003));
+    EXPECT_TRUE(view->IsCommandEnabled(4004));
+    EXPECT_FALSE(view->IsCommandEnabled(32778));
+    EXPECT_FALSE(view->IsCommandEnabled(32779));
+    EXPECT_FALSE(view->IsCommandEnabled(32104));  // nothing deleted yet
+    Grab(*view, "tokuisaki_kanri");
+}
+
+TEST_F(TokuisakiKanriViewTest, APickerOwnedByTheViewListsTheGridsCustomersInGridOrderByClass)
+{
+    int a, b, c;
+    {
+        CTokuisakiDb db;
+        ASSERT_EQ(db.Open(1), 1);
+        a = Add(db, Sjis("ア"), "ｱ", 1);
+        b = Add(db, Sjis("イ"), "ｲ", 2);
+        c = Add(db, Sjis("ウ"), "ｳ", 1);
+    }
+    auto view = Open();
+    CTokuisakiIchiranPane* pane = view->Pane();
+    // A blank row inserted at row 2 and a search that hides nobody: the grid order rules.
+    pane->Grid()->SetCurrentCol(1);
+    pane->Grid()->SetCurrentRow(2);
+    pane->Grid()->RunAction(CSpreadSheet::ActionActivateCell);
+    ASSERT_TRUE(pane->OnCommand(500));
+    const auto owner = [&](int n, TokuisakiRec* rec) { return view->RequestCustomer(n, rec); };
+    struct Case {
+        int filter;
+        std::vector<int> codes;
+    };
+    for (const Case& k : {Case{0, {a, b, c}}, Case{1, {a, c}}, Case{2, {b}}}) {
+        CTokuisakiList list;
+        list.LoadFromOwner(k.filter, owner);
+        std::vector<int> codes;
+        for (int i = 0; i < list.Taken(); ++i) codes.push_back(list.Entries()[static_cast<std::size_t>(i)].code);
+        EXPECT_EQ(codes, k.codes) << k.filter;
+    }
+    TokuisakiRec rec{};
+    EXPECT_EQ(view->RequestCustomer(2, &rec), 0);
+    EXPECT_EQ(view->RequestCustomer(10001, &rec), 0);
+    EXPECT_EQ(view->RequestCustomer(3, &rec), 1);
+    EXPECT_EQ(Val(rec.code), b);
+}
+
+TEST_F(TokuisakiKanriViewTest, RestoreWizardReloadsTheListEvenWhenCancelled)
+{
+    {
+        CTokuisakiDb db;
+        ASSERT_EQ(db.Open(1), 1);
+        Add(db, Sjis("ア"), "ｱ");
+    }
+    auto view = Open();
+    ASSERT_EQ(view->Pane()->GetTotalCount(), 1);
+    {
+        // Another copy of the master arrives while the work area is open.
+        CTokuisakiDb db;
+        ASSERT_EQ(db.Open(1), 1);
+        Add(db, Sjis("イ"), "ｲ");
+    }
+    std::vector<std::pair<QString, int>> runs;
+    CTokuisakiKanriView::SetHokanFukugenRunner([&](QWidget*, const QString& caption, int mode, int category) {
+        runs.emplace_back(caption, mode * 10 + category);
+        return 0;  // cancelled
+    });
+    ASSERT_TRUE(view->OnCommand(4003));
+    EXPECT_EQ(view->Pane()->GetTotalCount(), 1);  // a backup reads nothing
+    ASSERT_TRUE(view->OnCommand(4004));
+    EXPECT_EQ(view->Pane()->GetTotalCount(), 2);
+    ASSERT_EQ(runs.size(), 2u);
+    EXPECT_EQ(runs[0], std::make_pair(QStringLiteral("得意先の保管"), 13));
+    EXPECT_EQ(runs[1], std::make_pair(QStringLiteral("得意先の復元"), 23));
+}
+
+TEST_F(TokuisakiKanriViewTest, DeletingAskedRowsAndRestoringThemThroughTheButton)
+{
+    {
+        CTokuisakiDb db;
+        ASSERT_EQ(db.Open(1), 1);
+        Add(db, Sjis("ア"), "ｱ");
+        Add(db, Sjis("イ"), "ｲ");
+    }
+    auto view = Open();
+    CTokuisakiIchiranPane* pane = view->Pane();
+    CSpreadSheet* grid = pane->Grid();
+    grid->SetCurrentCol(-1);
+    grid->SetCurrentRow(2);
+    grid->SetBlockEndCol(-1);
+    grid->SetBlockEndRow(4);
+    grid->SetBlockMode(true);
+    grid->RunAction(CSpreadSheet::ActionSelectBlock);
+    grid->SetBlockMode(false);
+    ASSERT_TRUE(pane->IsCommandEnabled(503));
+    messages.QueueAnswer(IDYES);
+    ASSERT_TRUE(pane->OnCommand(503));
+    ASSERT_FALSE(messages.Messages().empty());
+    EXPECT_EQ(messages.Messages().back().text, "選択した 2 行目から 4 行目までを削除しますか？");
+    EXPECT_EQ(messages.Messages().back().caption, "削除の確認");
+    EXPECT_EQ(Name(*pane, 2), "");
+    ASSERT_TRUE(view->IsCommandEnabled(32104));
+
+    ScriptedDialogs dialogs;
+    dialogs.Answer([](QDialog& d) {
+        auto& dlg = static_cast<CFukkatsuDlg&>(d);
+        emit dlg.Grid()->clicked(1, 1);  // marks イ
+        dlg.OkButton()->click();
+    });
+    ASSERT_TRUE(pane->OnCommand(513));
+    EXPECT_EQ(Name(*pane, 2), Sjis("イ"));
+    EXPECT_FALSE(view->IsCommandEnabled(32104));
+}
+
+TEST_F(TokuisakiKanriViewTest, TheListPrintsToAPdfWithTitleAndNames)
+{
+    {
+        CTokuisakiDb db;
+        ASSERT_EQ(db.Open(1), 1);
+        Add(db, Sjis("ア商店"), "ｱ");
+        Add(db, Sjis("イ建設"), "ｲ");
+    }
+    TestPrinterSpec spec;
+    const QString file = QString::fromStdString((dataFolder() / "list.pdf").string());
+    spec.outputFile = file;
+    CInsatsuPrinter::App().SetTestPrinter(spec);
+    CTokuisakiKanriView::SetCompanyNameSource([] { return Sjis("三田電設"); });
+    auto view = Open();
+    // The list-print dialog itself: the whole list only (no rows selected), A4 landscape chosen.
+    ScriptedDialogs dialogs;
+    dialogs.Answer([](QDialog& d) {
+        auto* all = Child<QAbstractButton>(&d, PrintingIds::kRadListAll);
+        auto* selection = Child<QAbstractButton>(&d, PrintingIds::kRadListSelection);
+        ASSERT_TRUE(all && selection);
+        EXPECT_TRUE(all->isEnabled() && all->isChecked());
+        EXPECT_FALSE(selection->isEnabled());
+        Press(d, PrintingIds::kRadListA4Yoko);
+        Press(d, PrintingIds::kBtnListPrint);
+    });
+    ASSERT_TRUE(view->OnCommand(32777));
+    QProcess p;
+    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), file, QStringLiteral("-")});
+    ASSERT_TRUE(p.waitForFinished(20000));
+    const QString text = QString::fromUtf8(p.readAllStandardOutput());
+    EXPECT_TRUE(text.contains(QStringLiteral("[得意先一覧表]"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("ア商店")));
+    EXPECT_TRUE(text.contains(QStringLiteral("イ建設")));
+    EXPECT_TRUE(text.contains(QStringLiteral("P-1")));
+}
+
+}  // namespace

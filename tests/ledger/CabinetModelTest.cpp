@@ -1,0 +1,300 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <fstream>
+
+#include "common/Folders.h"
+#include "ledger/CabinetGeometry.h"
+#include "ledger/CabinetModel.h"
+#include "ledger/SekisanDaityouDb.h"
+#include "platform/Cp932.h"
+#include "support/PackedValue.h"
+#include "support/TestEnv.h"
+
+namespace {
+
+std::string Sjis(const char* utf8) { return *Utf8ToCp932(utf8); }
+
+void Touch(const std::filesystem::path& p)
+{
+    std::ofstream(p) << "x";
+}
+
+}  // namespace
+
+// ---- geometry (no window)
+
+TEST(CabinetGeometryTest, LayoutOfA1000By700View)
+{
+    const CabinetGeometry g = CabinetGeometry::Compute(1000, 700);
+    // R = 56, body 950 x 602, window centred: 658 high from 21.
+    EXPECT_EQ(g.window.left, 25);
+    EXPECT_EQ(g.window.top, 21);
+    EXPECT_EQ(g.window.Width(), 950);
+    EXPECT_EQ(g.window.Height(), 658);
+    EXPECT_EQ(g.body.top, 56);
+    EXPECT_EQ(g.body.bottom, 658);
+    EXPECT_EQ(g.roof[1].x, 56);
+    EXPECT_EQ(g.roof[2].x, 950 - 56 - 1);
+    EXPECT_EQ(g.drawerWidth, 307);
+    EXPECT_EQ(g.drawerHeight, 53);
+    // Plate 28 + 6 high, 12 * 28 + 6 wide, centred; top 56 + (54 - 34 - 5) / 2 + 3.
+    EXPECT_EQ(g.plate.left, 304);
+    EXPECT_EQ(g.plate.top, 66);
+    EXPECT_EQ(g.plate.Width(), 342);
+    EXPECT_EQ(g.plate.Height(), 34);
+    EXPECT_EQ(g.listButton.left, 304 + 342 + 4);
+    EXPECT_EQ(g.listButton.top, 65);
+    EXPECT_EQ(g.listButton.Height(), 36);
+    EXPECT_EQ(g.listButton.Width(), 47);
+    EXPECT_EQ(g.slotCorners[0].x, 15);
+    EXPECT_EQ(g.slotCorners[0].y, 110);
+    EXPECT_EQ(g.slotCorners[1].x, 322);
+    EXPECT_EQ(g.slotCorners[3].y, 163);
+    EXPECT_EQ(g.slotCorners[29].x, 15 + 2 * 307);
+    EXPECT_EQ(g.slotCorners[29].y, 110 + 9 * 53);
+}
+
+TEST(CabinetGeometryTest, WidthThresholds)
+{
+    struct Case {
+        int width, bevel, plateH, plateFont, drawerFont;
+    } cases[] = {
+        {645, 1, 16, 120, 110}, {646, 1, 16, 120, 120},  {805, 1, 16, 120, 120},  {806, 1, 28, 210, 180},
+        {1000, 1, 28, 210, 180}, {1001, 2, 28, 210, 180}, {1029, 2, 28, 210, 180}, {1030, 2, 28, 210, 210},
+    };
+    for (const Case& c : cases) {
+        const CabinetGeometry g = CabinetGeometry::Compute(c.width, 600);
+        SCOPED_TRACE(c.width);
+        EXPECT_EQ(g.bevelLines, c.bevel);
+        EXPECT_EQ(g.plateCharHeight, c.plateH);
+        EXPECT_EQ(g.plateFontSize, c.plateFont);
+        EXPECT_EQ(g.drawerFontSize, c.drawerFont);
+    }
+}
+
+TEST(CabinetGeometryTest, HitTestKeepsMarginsAndGapsEmpty)
+{
+    const CabinetGeometry g = CabinetGeometry::Compute(1000, 700);  // slot 1 at (15,110), 307 x 53
+    struct Case {
+        int x, y, slot;
+    } cases[] = {
+        {18, 111, 1},  {17, 111, 0},          // left margin: strictly more than left + 2
+        {319, 111, 1}, {320, 111, 0},         // right margin
+        {18, 110, 0},                         // the top edge itself
+        {18, 160, 1},  {18, 161, 0},          // bottom margin
+        {325, 111, 2}, {933, 111, 3},         // other columns
+        {18, 588, 28}, {630, 640, 0},         // last row; below the tenth row
+        {14, 111, 0},  {18, 109, 0},          // left of and above the area
+        {936, 111, 0},                        // right of the third column
+    };
+    for (const Case& c : cases) EXPECT_EQ(g.HitTestDrawer(c.x, c.y), c.slot) << c.x << "," << c.y;
+    // Every view size: the middle of each slot hits it, its bottom-right margin does not.
+    for (int w : {640, 800, 1024, 1280}) {
+        const CabinetGeometry s = CabinetGeometry::Compute(w, w * 3 / 4);
+        for (int slot = 1; slot <= kCabinetSlots; ++slot) {
+            const CabinetRect r = s.SlotRect(slot);
+            EXPECT_EQ(s.HitTestDrawer((r.left + r.right) / 2, (r.top + r.bottom) / 2), slot) << w;
+            EXPECT_EQ(s.HitTestDrawer(r.right - 2, r.bottom - 2), 0) << w;
+        }
+    }
+}
+
+// ---- CABINET.INF and the ledger
+
+class CabinetModelTest : public DataFolderTest {
+protected:
+    std::int64_t AddCabinet(const char* name)
+    {
+        CSekisanDaityouDb db;
+        EXPECT_TRUE(db.Open(1));
+        CabinetRec c;
+        CopySjisField(c.name, Sjis(name));
+        EXPECT_TRUE(db.WriteCabinet(c));
+        return c.key;
+    }
+    std::int64_t AddDrawer(std::int64_t cabinet, int position, const char* name = "D")
+    {
+        CSekisanDaityouDb db;
+        EXPECT_TRUE(db.Open(1));
+        HikidashiRec d;
+        d.cabinetKey = cabinet;
+        d.position = position;
+        d.type = 2;
+        CopySjisField(d.name, Sjis(name));
+        EXPECT_TRUE(db.WriteHikidashi(d));
+        return d.key;
+    }
+    std::int64_t AddJob(std::int64_t drawer, const char* file, PackedDate m, PackedDate s, PackedDate g = {})
+    {
+        CSekisanDaityouDb db;
+        EXPECT_TRUE(db.Open(1));
+        SekisanDaityouRec r;
+        r.hikidashiKey = drawer;
+        std::strncpy(r.fileName, file, 16);
+        CopySjisField(r.kenmei1, file);
+        r.nendo = 2024;
+        r.mitsumoriSakusei = m;
+        r.seikyuuSakusei = s;
+        r.sougouSakusei = g;
+        EXPECT_TRUE(db.WriteDaityou(r));
+        return r.key;
+    }
+};
+
+TEST_F(CabinetModelTest, CabinetInfIsKeyThenSlotLittleEndian)
+{
+    CabinetModel m;
+    m.SaveInf();  // no cabinet shown: nothing written
+    EXPECT_FALSE(std::filesystem::exists(CabinetInfPath()));
+
+    const std::int64_t key = AddCabinet("本社");
+    m.LoadCabinet(key);
+    m.selectedSlot = 7;
+    m.SaveInf();
+    std::ifstream in(CabinetInfPath(), std::ios::binary);
+    std::string bytes((std::istreambuf_iterator<char>(in)), {});
+    ASSERT_EQ(bytes.size(), 12u);
+    EXPECT_EQ(ReadCabinetInf(CabinetInfPath()).cabinetKey, key);
+    EXPECT_EQ(BytesToHex(bytes.substr(8)), BytesToHex(HexToBytes("07 00 00 00")));
+
+    // Short files: under 8 bytes no key; 8 to 11 bytes the key and no slot.
+    const auto write = [](const std::string& b) { std::ofstream(CabinetInfPath(), std::ios::binary) << b; };
+    write(HexToBytes("01 02 03 04 05 06 07 08 1e 00 00 00"));
+    EXPECT_EQ(ReadCabinetInf(CabinetInfPath()).cabinetKey, 0x0807060504030201);
+    EXPECT_EQ(ReadCabinetInf(CabinetInfPath()).selectedSlot, 30);
+    write(HexToBytes("01 02 03 04 05 06 07 08 1e 00"));
+    EXPECT_EQ(ReadCabinetInf(CabinetInfPath()).cabinetKey, 0x0807060504030201);
+    EXPECT_EQ(ReadCabinetInf(CabinetInfPath()).selectedSlot, 0);
+    write(HexToBytes("01 02 03 04 05 06 07"));
+    EXPECT_EQ(ReadCabinetInf(CabinetInfPath()).cabinetKey, 0);
+}
+
+TEST_F(CabinetModelTest, InitialCabinetFallsBackToTheFirstAndHidesBadPositions)
+{
+    const std::int64_t first = AddCabinet("A");
+    const std::int64_t second = AddCabinet("B");
+    AddDrawer(second, 0, "top");
+    AddDrawer(second, 29, "last");
+    AddDrawer(second, 30, "outside");
+    AddDrawer(second, -1, "negative");
+
+    WriteCabinetInf(CabinetInfPath(), {second, 30});
+    CabinetModel m;
+    m.LoadInitialCabinet();
+    EXPECT_EQ(m.Cabinet().key, second);
+    EXPECT_EQ(m.selectedSlot, 30);
+    EXPECT_EQ(SjisFieldText(m.Slot(1).name), "top");
+    EXPECT_EQ(SjisFieldText(m.Slot(30).name), "last");
+    int shown = 0;
+    for (int s = 1; s <= kCabinetSlots; ++s) shown += m.SlotHasDrawer(s);
+    EXPECT_EQ(shown, 2);
+
+    WriteCabinetInf(CabinetInfPath(), {second + 12345, 3});  // a cabinet that no longer exists
+    m.LoadInitialCabinet();
+    EXPECT_EQ(m.Cabinet().key, first);
+}
+
+TEST_F(CabinetModelTest, MoveAndTransferBetweenCabinets)
+{
+    const std::int64_t a = AddCabinet("A");
+    const std::int64_t b = AddCabinet("B");
+    AddDrawer(a, 0, "one");
+    AddDrawer(a, 1, "two");
+    CabinetModel m;
+    m.LoadCabinet(a);
+
+    m.selectedSlot = 1;
+    ASSERT_TRUE(m.BeginMove());
+    EXPECT_FALSE(m.DropMove(2));  // occupied: nothing moves, the mode ends
+    EXPECT_FALSE(m.MoveMode());
+    ASSERT_TRUE(m.BeginMove());
+    EXPECT_TRUE(m.DropMove(5));
+    m.LoadDrawers();
+    EXPECT_FALSE(m.SlotHasDrawer(1));
+    EXPECT_EQ(SjisFieldText(m.Slot(5).name), "one");
+    EXPECT_EQ(Val(m.Slot(5).position), 4);
+
+    m.selectedSlot = 5;
+    EXPECT_TRUE(m.PutSelectedIntoTransfer());
+    EXPECT_FALSE(m.PutSelectedIntoTransfer());  // once per drawer
+    EXPECT_TRUE(m.TransferCandidates().empty());  // not offered back to its own cabinet
+
+    m.LoadCabinet(b);
+    m.selectedSlot = 10;
+    ASSERT_EQ(m.TransferCandidates(), std::vector<int>{0});
+    EXPECT_TRUE(m.TakeFromTransfer(0));
+    EXPECT_TRUE(m.TransferArea().empty());
+    m.LoadDrawers();
+    EXPECT_EQ(SjisFieldText(m.Slot(10).name), "one");
+    m.LoadCabinet(a);
+    EXPECT_FALSE(m.SlotHasDrawer(5));  // it left its old cabinet
+    EXPECT_TRUE(m.SlotHasDrawer(2));
+}
+
+TEST_F(CabinetModelTest, DeletingADrawerRemovesItsRowsAndOnlyTheFilesOfValidSides)
+{
+    const std::int64_t cab = AddCabinet("A");
+    const std::int64_t drawer = AddDrawer(cab, 0);
+    const std::int64_t other = AddDrawer(cab, 1);
+    const PackedDate none{}, valid{2024, 4, 1}, old{1990, 4, 1}, badMonth{2024, 13, 1};
+    AddJob(drawer, "INVONLY", none, valid);          // invoice side only
+    AddJob(drawer, "NODATES", none, none);           // no valid date: files stay
+    AddJob(drawer, "OLDDATE", old, badMonth);        // 1990 and month 13 do not count
+    AddJob(drawer, "SOUGOU", none, none, valid);     // combined invoice: the invoice folder
+    AddJob(drawer, "../../OUT", valid, valid);       // a hostile name from a restored archive
+    AddJob(drawer, "INV*", valid, valid);            // a wildcard is no name
+    AddJob(other, "KEEP", valid, valid);
+
+    const auto mit = Folders::Mitsumori(), sei = Folders::Seikyuu();
+    for (const char* n : {"INVONLY", "NODATES", "OLDDATE", "SOUGOU", "KEEP"}) {
+        Touch(mit / (std::string(n) + ".KOJ"));
+        Touch(sei / (std::string(n) + ".KOJ"));
+    }
+    Touch(sei / "INVONLYX.KOJ");  // another job's prefix
+    Touch(Folders::Home() / "OUT.KOJ");
+    Touch(sei / "INV.KOJ");
+
+    EXPECT_EQ(CountDrawerJobs(drawer), 4);  // INVONLY, SOUGOU and the two hostile rows
+    EXPECT_EQ(CountDrawerJobs(other), 1);
+
+    CabinetModel m;
+    m.LoadCabinet(cab);
+    EXPECT_TRUE(m.DeleteDrawer(1));
+    EXPECT_FALSE(m.SlotHasDrawer(1));
+
+    EXPECT_EQ(CountDrawerJobs(other), 1);  // the other drawer's job stays
+    EXPECT_TRUE(std::filesystem::exists(mit / "INVONLY.KOJ"));
+    EXPECT_FALSE(std::filesystem::exists(sei / "INVONLY.KOJ"));
+    EXPECT_TRUE(std::filesystem::exists(sei / "INVONLYX.KOJ"));
+    EXPECT_TRUE(std::filesystem::exists(mit / "NODATES.KOJ"));
+    EXPECT_TRUE(std::filesystem::exists(sei / "NODATES.KOJ"));
+    EXPECT_TRUE(std::filesystem::exists(mit / "OLDDATE.KOJ"));
+    EXPECT_TRUE(std::filesystem::exists(sei / "OLDDATE.KOJ"));
+    EXPECT_TRUE(std::filesystem::exists(mit / "SOUGOU.KOJ"));
+    EXPECT_FALSE(std::filesystem::exists(sei / "SOUGOU.KOJ"));
+    EXPECT_TRUE(std::filesystem::exists(Folders::Home() / "OUT.KOJ"));
+    EXPECT_TRUE(std::filesystem::exists(sei / "INV.KOJ"));
+    EXPECT_TRUE(std::filesystem::exists(sei / "KEEP.KOJ"));
+    EXPECT_EQ(CountDrawerJobs(drawer), 0);
+}
+
+TEST(DrawerNameTest, CutsAt24BytesOnACharacterBoundary)
+{
+    struct Case {
+        std::string customer, drawer;
+    } cases[] = {
+        {Sjis("あいうえおかきくけこさしすせそたちつてとなにぬねのはひふへほ"), Sjis("あいうえおかきくけこさし")},
+        {std::string(23, 'a') + Sjis("あ"), std::string(23, 'a')},
+        {std::string(24, 'b'), std::string(24, 'b')},
+        {Sjis("短い名前"), Sjis("短い名前")},
+    };
+    for (const Case& c : cases) {
+        char name[61] = {};
+        CopySjisField(name, c.customer);
+        char out[25];
+        DrawerNameFromCustomer(name, out);
+        EXPECT_EQ(SjisFieldText(out), c.drawer);
+        EXPECT_EQ(out[24], '\0');
+    }
+}
