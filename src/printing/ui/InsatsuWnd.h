@@ -46,6 +46,8 @@ public:
     const InsatsuLayout& Layout() const { return layout_; }
     const InsatsuGrid& Grid() const { return grid_; }
     QString Title() const { return title_; }
+    // 1 when the desktop is at most 640 pixels wide (the window then fills its parent).
+    int SmallScreen() const { return smallScreen_; }
     // The screen rectangle of a format index shown in the grid (empty when scrolled away).
     QRect FormatCellRect(int index) const;
     QRect KagamiCellRect(int cell) const;
