@@ -76,15 +76,17 @@ TEST_F(HyoushiLayoutTest, PathsByOrientationAndPaper)
         std::filesystem::path p;
         const bool has = MakeHyoushiLayoutPath(p, c.form, c.paper);
         EXPECT_EQ(has, *c.name != 0) << c.form;
-        if (has) EXPECT_EQ(p, Folders::Master() / c.name);
+        if (has) {
+            EXPECT_EQ(p, Folders::Master() / c.name);
+        }
     }
 }
 
 TEST_F(HyoushiLayoutTest, DefaultsCentreTheCompanyTextsAndUseTheBoundCompanysLogo)
 {
     JishaJouhouRec& second = TheJishaJouhou().Rec(1);
-    std::memset(second.jishaMei, 'N', 36);  // 36 bytes: wider than the box, never narrowed
-    std::memcpy(second.gyoumu1, "ABCD", 4);
+    SetJishaField(second, 0, std::string(36, 'N'));  // wider than the box, never narrowed
+    SetJishaField(second, 4, "ABCD");
     ASSERT_TRUE(WriteFileAtomic(CJishaLogo::FilePath(1), Bitmap24(100, 50)));
     TheJishaJouhou().Logo(1).Load(1);
 
@@ -216,9 +218,9 @@ bool Has(const std::vector<std::string>& calls, const std::string& line)
 TEST_F(HyoushiLayoutTest, PrintPagePlacesTitleCustomerCompanyAndFrame)
 {
     JishaJouhouRec& first = TheJishaJouhou().Rec(0);
-    std::memcpy(first.jishaMei, "ACME", 4);
-    std::memcpy(first.denwa, "03", 2);
-    std::memcpy(first.denwa2, "1234", 4);
+    SetJishaField(first, 0, "ACME");
+    SetJishaField(first, 7, "03");
+    SetJishaField(first, 8, "1234");
     TokuisakiRec customer{};
     std::memcpy(customer.name, "ABCDEFGH", 8);
     KagamiRec cover;
@@ -238,7 +240,8 @@ TEST_F(HyoushiLayoutTest, PrintPagePlacesTitleCustomerCompanyAndFrame)
     caps.physicalOffsetX = 236;
     device.SetCaps(caps);
     const int ox = 650 - 236 * 2540 / 600 + 5, oy = 500 + 7;
-    EXPECT_EQ(CHyoushiForm::GetPrintOrigin(device, 5, 7).x, ox);
+    // The layout canvas's origin, unlike the page's, stays at the correction there.
+    EXPECT_EQ(CHyoushiForm::GetPrintOrigin(device, 5, 7).x, 5);
     EXPECT_EQ(CHyoushiForm::GetPrintOrigin(device, 5, 7).y, oy);
     form.PrintPage(device, info, 5, 7);
     const auto& calls = device.Calls();
@@ -249,8 +252,9 @@ TEST_F(HyoushiLayoutTest, PrintPagePlacesTitleCustomerCompanyAndFrame)
     for (int i = 0; i < 8; ++i) advances += (i ? "," : "") + std::to_string(adv);
     bool title = false;
     for (const auto& c : calls)
-        title = title || c.rfind("TextOut " + std::to_string(ox + 9239) + "," + std::to_string(-(oy + 3100)) +
-                                     " align=0 \"御見積書\"", 0) == 0 && c.find(advances) != std::string::npos;
+        title = title || (c.rfind("TextOut " + std::to_string(ox + 9239) + "," + std::to_string(-(oy + 3100)) +
+                                      " align=0 \"御見積書\"", 0) == 0 &&
+                          c.find(" dx=" + advances) != std::string::npos);
     EXPECT_TRUE(title);
 
     // Customer "ABCDEFGH 様" = 11 bytes x 388 = 4268 wide, centred in 22100, underlined 1 mm
