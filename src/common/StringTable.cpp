@@ -3,6 +3,7 @@
 #include <unordered_map>
 
 #include "strings/CustomersStrings.h"
+#include "strings/EstimateStrings.h"
 #include "strings/PrintingStrings.h"
 #include "strings/SettingsStrings.h"
 #include "strings/ShellStrings.h"
@@ -18,6 +19,7 @@ const std::unordered_map<int, std::string>& Table()
         for (const StringEntry& e : kSettingsStrings) t.emplace(e.id, e.text);
         for (const StringEntry& e : kPrintingStrings) t.emplace(e.id, e.text);
         for (const StringEntry& e : kCustomersStrings) t.emplace(e.id, e.text);
+        for (const StringEntry& e : kEstimateStrings) t.emplace(e.id, e.text);
         return t;
     }();
     return table;

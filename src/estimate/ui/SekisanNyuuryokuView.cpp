@@ -41,7 +41,7 @@ enum Recompute { kRecomputeRounding, kRecomputeGoukei, kRecomputeFukugou };
 }  // namespace
 
 CSekisanNyuuryokuView::CSekisanNyuuryokuView(const WorkAreaDoc& doc, QWidget* parent)
-    : CSekisanNyuuryokuView(doc, parent, StandInChildFactory(), nullptr)
+    : CSekisanNyuuryokuView(doc, parent, EstimateChildFactory(), nullptr)
 {
 }
 

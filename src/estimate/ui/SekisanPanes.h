@@ -152,3 +152,5 @@ struct SekisanChildFactory {
     std::function<IPreviewWnd*(QWidget* parent, const SekisanShared&)> preview;
 };
 SekisanChildFactory StandInChildFactory();
+// The children of a running program: the panes built so far, stand-ins for the rest.
+SekisanChildFactory EstimateChildFactory();

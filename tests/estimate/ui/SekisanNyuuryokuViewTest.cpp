@@ -32,7 +32,7 @@ protected:
         doc.kind = kWorkAreaSekisanNyuuryoku;
         doc.ledgerKey = key;
         doc.handOver = {side, 0, 1};
-        auto view = std::make_unique<CSekisanNyuuryokuView>(doc);
+        auto view = std::make_unique<CSekisanNyuuryokuView>(doc, nullptr, StandInChildFactory(), nullptr);
         view->resize(1200, 600);
         return view;
     }

@@ -1,0 +1,159 @@
+// The material search over 100,000 materials through CZairyouDb beside a raw SQLite scan doing
+// the same work (texts converted to CP932, the same byte-wise test); and the CSV import's
+// splitter and converter over a 100,000-line CP932 file beside reading the same lines raw.
+// Items are rows, so the figures compare per row.
+#include <benchmark/benchmark.h>
+#include <fstream>
+#include <sqlite3.h>
+
+#include "common/DaoFieldIo.h"
+#include "common/Folders.h"
+#include "materials/bugake/CsvZairyou.h"
+#include "materials/bugake/ZairyouKensaku.h"
+#include "platform/Cp932.h"
+
+namespace {
+
+constexpr int kRows = 100000;
+
+struct Env {
+    std::filesystem::path dir;
+    std::filesystem::path csv;
+    std::string needle;
+    Env()
+    {
+        char tmpl[] = "/tmp/kensakubenchXXXXXX";
+        dir = mkdtemp(tmpl);
+        Folders::SetHome(dir);
+        Folders::CreateWorkFolders();
+        const std::string name = Utf8ToCp932("ＣＶケーブル").value();
+        const std::string spec = Utf8ToCp932("３．５ｓｑ－３Ｃ ").value();
+        needle = Utf8ToCp932("ｓｑ－３Ｃ 4").value();
+        {
+            CZairyouDb db;
+            db.Open(1, 0);
+            // Materials need their categories (the tree is kept by foreign keys).
+            ZairyouDaibunruiRec ma{};
+            ma.key = 1;
+            CopySjisField(ma.name, "M");
+            db.WriteMajor(ma);
+            for (int m = 0; m < 100; ++m) {
+                ZairyouChuubunruiRec mi{};
+                mi.key = 1000 + m;
+                mi.parentKey = 1;
+                CopySjisField(mi.name, "m");
+                db.WriteMiddle(mi);
+            }
+            dao_field::WriteGroup(db.Database(), [&] {
+                for (int i = 0; i < kRows; ++i) {
+                    ZairyouShousaiRec r{};
+                    r.key = 10000000 + i;
+                    r.parentKey = 1000 + i % 100;
+                    CopySjisField(r.name, name);
+                    CopySjisField(r.spec, spec + std::to_string(i));
+                    r.row = static_cast<std::int16_t>(i % 500 + 1);
+                    db.WriteDetail(r);
+                }
+                return true;
+            });
+        }
+        csv = dir / "materials.csv";
+        std::ofstream out(csv, std::ios::binary);
+        for (int i = 0; i < kRows; ++i)
+            out << name << ",\"" << spec << i << "\"," << Utf8ToCp932("ｍ").value() << ",\"1," << (i % 1000)
+                << "\",12.5,0.035\r\n";
+    }
+    ~Env()
+    {
+        std::error_code ec;
+        std::filesystem::remove_all(dir, ec);
+    }
+};
+
+Env& TheEnv()
+{
+    static Env env;
+    return env;
+}
+
+void BM_SearchThroughZairyouDb(benchmark::State& state)
+{
+    Env& env = TheEnv();
+    for (auto _ : state) {
+        int n = SearchZairyou(1, false, env.needle, [](const ZairyouKensakuHit& h) {
+            benchmark::DoNotOptimize(h.key);
+            return true;
+        });
+        benchmark::DoNotOptimize(n);
+    }
+    state.SetItemsProcessed(state.iterations() * kRows);
+}
+
+void BM_SearchRawSqlite(benchmark::State& state)
+{
+    Env& env = TheEnv();
+    sqlite3* db = nullptr;
+    sqlite3_open_v2((Folders::Master() / CZairyouDb::kFileNames[1]).c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
+    sqlite3_stmt* st = nullptr;
+    sqlite3_prepare_v2(db, "SELECT \"材料ＩＤ\", \"材料品名\", \"規格仕様\" FROM \"材料詳細\" ORDER BY \"材料ＩＤ\"", -1,
+                       &st, nullptr);
+    for (auto _ : state) {
+        int n = 0;
+        while (sqlite3_step(st) == SQLITE_ROW) {
+            std::int64_t key = sqlite3_column_int64(st, 0);
+            std::string name = Utf8ToCp932(reinterpret_cast<const char*>(sqlite3_column_text(st, 1))).value_or("");
+            std::string spec = Utf8ToCp932(reinterpret_cast<const char*>(sqlite3_column_text(st, 2))).value_or("");
+            if (name.find(env.needle) != std::string::npos || spec.find(env.needle) != std::string::npos) {
+                std::string text = name + "   " + spec;
+                benchmark::DoNotOptimize(text);
+                benchmark::DoNotOptimize(key);
+                ++n;
+            }
+        }
+        sqlite3_reset(st);
+        benchmark::DoNotOptimize(n);
+    }
+    sqlite3_finalize(st);
+    sqlite3_close(db);
+    state.SetItemsProcessed(state.iterations() * kRows);
+}
+
+void BM_CsvSplitAndConvert(benchmark::State& state)
+{
+    Env& env = TheEnv();
+    CsvColumnAssignment cols;
+    cols.fill(-1);
+    for (int j = 0; j < 6; ++j) cols[static_cast<std::size_t>(j)] = j;
+    for (auto _ : state) {
+        std::ifstream in(env.csv, std::ios::binary);
+        std::string line;
+        CsvZairyouRec rec;
+        int converted = 0;
+        while (std::getline(in, line)) {
+            if (!line.empty() && line.back() == '\r') line.pop_back();
+            converted += ConvertCsvLine(SplitCsvLine(line, kCsvMaxFields), cols, rec);
+        }
+        benchmark::DoNotOptimize(converted);
+    }
+    state.SetItemsProcessed(state.iterations() * kRows);
+}
+
+void BM_CsvReadLinesRaw(benchmark::State& state)
+{
+    Env& env = TheEnv();
+    for (auto _ : state) {
+        std::ifstream in(env.csv, std::ios::binary);
+        std::string line;
+        std::size_t bytes = 0;
+        while (std::getline(in, line)) bytes += line.size();
+        benchmark::DoNotOptimize(bytes);
+    }
+    state.SetItemsProcessed(state.iterations() * kRows);
+}
+
+BENCHMARK(BM_SearchThroughZairyouDb)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SearchRawSqlite)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CsvSplitAndConvert)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CsvReadLinesRaw)->Unit(benchmark::kMillisecond);
+
+}  // namespace

@@ -1,0 +1,117 @@
+// Loading and saving a full job composition (1000 rows) through the composition pane's grid,
+// beside a plain write and read of the same 166,000 bytes in the same run.
+#include <QApplication>
+#include <benchmark/benchmark.h>
+#include <cstdlib>
+#include <fcntl.h>
+#include <filesystem>
+#include <unistd.h>
+
+#include "common/Folders.h"
+#include "common/KoujiFile.h"
+#include "estimate/KoujiKousei.h"
+#include "estimate/SekisanJob.h"
+#include "estimate/ui/KoujiKouseiPane.h"
+#include "platform/Cp932.h"
+#include "platform/FileIo.h"
+#include "platform/ui/UiSetup.h"
+
+namespace {
+
+constexpr const char* kJob = "0BENCH0000001";
+
+struct Folder {
+    Folder()
+    {
+        std::string tmpl = (std::filesystem::temp_directory_path() / "hbbenchXXXXXX").string();
+        if (!mkdtemp(tmpl.data())) std::abort();
+        root = tmpl;
+        Folders::SetHome(root);
+        Folders::CreateWorkFolders();
+        // A full composition: headings every 20 rows, job items between.
+        KoujiKousei k;
+        k.SetJob(kJob, 0);
+        for (int r = 1; r <= kKouseiRows; ++r) {
+            const int kind = r % 20 == 1 ? kKouseiDai : r % 5 == 1 ? kKouseiShou : kKouseiKoumoku;
+            k.SetRow(r, NewKouseiRow(kind, 1000 + r, Utf8ToCp932("幹線設備工事 " + std::to_string(r)).value()));
+        }
+        k.Renumber();
+        k.MarkChanged();
+        if (k.Save() != 1) std::abort();
+        job.Header() = KoujiJouhouRec{};
+        CopySjisField(job.Header().fileName, kJob);
+        shared.job = &job;
+    }
+    ~Folder()
+    {
+        std::error_code ec;
+        std::filesystem::remove_all(root, ec);
+    }
+    std::filesystem::path root;
+    SekisanJob job;
+    SekisanShared shared;
+};
+
+void PerRow(benchmark::State& state)
+{
+    state.counters["per_row"] =
+        benchmark::Counter(static_cast<double>(state.iterations()) * kKouseiRows,
+                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+
+void BM_LoadThroughGrid(benchmark::State& state)
+{
+    Folder folder;
+    CKoujiKouseiPane pane(nullptr, folder.shared, nullptr);
+    for (auto _ : state)
+        if (pane.Reload() != 1) std::abort();
+    PerRow(state);
+}
+BENCHMARK(BM_LoadThroughGrid)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_SaveFromGrid(benchmark::State& state)
+{
+    Folder folder;
+    CKoujiKouseiPane pane(nullptr, folder.shared, nullptr);
+    pane.Reload();
+    for (auto _ : state) {
+        pane.Model().MarkChanged();
+        pane.Save();
+    }
+    PerRow(state);
+}
+BENCHMARK(BM_SaveFromGrid)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_RawWriteAndReadOfTheSameBytes(benchmark::State& state)
+{
+    Folder folder;
+    const std::filesystem::path path = MakeKoujiFilePath(KoujiFileKind::KKS, kJob, 0);
+    const std::string bytes = *ReadWholeFile(path, std::size_t{1} << 20);
+    if (bytes.size() != 166000) std::abort();
+    const std::filesystem::path copy = folder.root / "raw.KKS";
+    std::string back(bytes.size(), '\0');
+    for (auto _ : state) {
+        int fd = ::open(copy.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        if (fd < 0 || ::write(fd, bytes.data(), bytes.size()) != static_cast<ssize_t>(bytes.size())) std::abort();
+        ::close(fd);
+        fd = ::open(copy.c_str(), O_RDONLY);
+        if (fd < 0) std::abort();
+        benchmark::DoNotOptimize(::read(fd, back.data(), back.size()));
+        ::close(fd);
+    }
+    PerRow(state);
+}
+BENCHMARK(BM_RawWriteAndReadOfTheSameBytes)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    InstallFontSubstitutions();
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

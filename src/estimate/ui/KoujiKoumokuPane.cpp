@@ -1,0 +1,627 @@
+#include "estimate/ui/KoujiKoumokuPane.h"
+
+#include <QGuiApplication>
+#include <QInputMethod>
+#include <QPainter>
+#include <QTimer>
+#include <cstring>
+
+#include "common/ui/PaneButton.h"
+#include "common/ui/SjisText.h"
+#include "common/ui/WindowFrame.h"
+#include "estimate/KoumokuPaneState.h"
+#include "estimate/SekisanJob.h"
+#include "estimate/ui/EstimateIds.h"
+#include "estimate/ui/KoujiKouseiPane.h"
+#include "estimate/ui/KoujiKurikaeshiDlg.h"
+#include "estimate/ui/SekisanNyuuryokuView.h"
+#include "platform/Cp932.h"
+
+using namespace KoumokuCmd;
+
+namespace {
+
+constexpr int kButtonHeight = 24;
+constexpr int kTimerKurikaeshiMs = 10;
+constexpr int kMenuKurikaeshi = 32783;
+constexpr int kMenuSoukatu = 32773;
+constexpr int kMenuModoru = 32775;
+constexpr int kMenuTankaHikaku = 32959;
+constexpr int kMenuSuuryouRound = 31110;
+constexpr int kMenuSuuryouNoRound = 31111;
+constexpr int kMenuTankaRound = 31131;
+constexpr int kMenuTankaNoRound = 31132;
+constexpr int kMenuShukushou = 31140;
+constexpr int kMenuZengamen = 31141;
+
+class WaitCursor {
+public:
+    WaitCursor() { QGuiApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~WaitCursor() { QGuiApplication::restoreOverrideCursor(); }
+};
+
+struct SheetSpec {
+    int state, id, method;  // method -1: every job
+    const char* name;
+};
+
+constexpr SheetSpec kSheets[] = {
+    {1, 6007, -1, "積算結果"}, {2, 6009, -1, "材料拾出"}, {3, 6010, -1, "経費拾出"},
+    {4, 6008, 1, "単体計算"}, {5, 6011, 1, "単体拾出"}, {6, 6012, 1, "単体経費"},
+    {7, 6040, 2, "複合計算"}, {8, 6041, 2, "複合拾出"}, {9, 6042, 2, "複合経費"},
+};
+
+struct ButtonSpec {
+    const char* caption;
+    int id;
+    bool red;
+    int row;    // 0 top, 1 bottom
+    int width;
+};
+
+// Top row: the fixed group, then the result group or, in its place, the take-off group.
+constexpr ButtonSpec kButtons[] = {
+    {"材料入力開始", kZairyou, false, 1, 96},    {"経費入力開始", kKeihi, false, 1, 96},
+    {"画面縮小", kShukushou, false, 1, 72},      {"工事構成に戻る", kModoru, false, 0, 104},
+    {"工事総括に移行", kSoukatu, false, 0, 104}, {"挿入", kInsert, false, 0, 44},
+    {"移動", kMove, false, 0, 44},               {"削除", kDelete, true, 0, 44},
+    {"復活", kRestore, false, 0, 44},            {"積算", kSekisan, false, 0, 44},
+    {"小計", kShoukei, false, 0, 44},            {"中計", kChuukei, false, 0, 44},
+    {"値引", kNebiki, false, 0, 44},             {"合計繰返し", kKurikaeshi, false, 0, 80},
+    {"同上付属品等", kFuzoku, false, 0, 92},     {"複写", kCopy, false, 0, 44},
+    {"並替", kSort, false, 0, 44},               {"単価調整", kTankaChousei, false, 0, 68},
+    {"CAD拾出", kCad, false, 0, 64},             {"材料登録", kZairyouTouroku, false, 0, 68},
+    {"同材料まとめ", kMatome, false, 0, 92},     {"単価比較", kTankaHikaku, false, 0, 68},
+};
+
+}  // namespace
+
+CStandInKoumokuSheet::CStandInKoumokuSheet(const QString& name, int id, QWidget* parent)
+    : QWidget(parent), name_(name)
+{
+    setObjectName(QString::number(id));
+    hide();
+}
+
+void CStandInKoumokuSheet::ShowSheet(bool show)
+{
+    calls.push_back(show ? "ShowSheet 1" : "ShowSheet 0");
+    setVisible(show);
+}
+
+void CStandInKoumokuSheet::Load(std::int32_t key, int fillGrid)
+{
+    calls.push_back("Load " + std::to_string(key) + " " + std::to_string(fillGrid));
+}
+
+void CStandInKoumokuSheet::SetDisplayMode(int mode)
+{
+    calls.push_back("SetDisplayMode " + std::to_string(mode));
+}
+
+void CStandInKoumokuSheet::SetRounding(int which, int value, bool changed)
+{
+    calls.push_back(std::string(changed ? "On" : "Set") + (which == 0 ? "SuuryouRounding " : "TankaRounding ") +
+                    std::to_string(value));
+}
+
+bool CStandInKoumokuSheet::CheckOpen()
+{
+    calls.push_back("CheckOpen");
+    return opens;
+}
+
+bool CStandInKoumokuSheet::HandleCommand(int id)
+{
+    // The sheet's own commands (rows, sort, subtotals …) come with the sheet.
+    switch (id) {
+    case kInsert: case kMove: case kCopy: case kDelete: case kTankaChousei: case kShoukei: case kNebiki:
+    case kRestore: case kChuukei: case kSort: case kFuzoku: case kCad: case kZairyouTouroku: case kMatome:
+        calls.push_back("Command " + std::to_string(id));
+        return true;
+    default: return false;
+    }
+}
+
+void CStandInKoumokuSheet::Run(const std::string& operation, int value)
+{
+    calls.push_back(value ? operation + " " + std::to_string(value) : operation);
+}
+
+void CStandInKoumokuSheet::paintEvent(QPaintEvent*)
+{
+    QPainter p(this);
+    p.fillRect(rect(), Qt::white);
+    p.setPen(Qt::darkGray);
+    p.drawRect(rect().adjusted(0, 0, -1, -1));
+    p.drawText(rect(), Qt::AlignCenter, name_);
+}
+
+CKoujiKoumokuPane::CKoujiKoumokuPane(QWidget* parent, const SekisanShared& shared, NotifySink sink,
+                                     std::function<KoujiKouseiRec*(std::int32_t)> openRecord)
+    : QWidget(parent), shared_(shared), sink_(std::move(sink)), openRecord_(std::move(openRecord))
+{
+    setObjectName(QString::number(EstimateIds::kKoumokuPane));
+    WaitCursor wait;
+    if (shared_.job) method_ = shared_.job->Header().keisanHoushiki;
+    if (method_ != 1 && method_ != 2) method_ = 0;
+    for (const SheetSpec& s : kSheets) {
+        if (s.method != -1 && s.method != method_) continue;
+        sheets_.push_back({s.state, new CStandInKoumokuSheet(QString::fromUtf8(s.name), s.id, this)});
+    }
+    kurikaeshiTimer_ = new QTimer(this);
+    kurikaeshiTimer_->setSingleShot(true);
+    kurikaeshiTimer_->setInterval(kTimerKurikaeshiMs);
+    connect(kurikaeshiTimer_, &QTimer::timeout, this, [this] {
+        // The repetition reaches the result sheets once dialog 202 has gone.
+        if (method_ == 2) {
+            if (IKoumokuSheet* s = Sheet(7)) s->Run("ApplyKurikaeshi");
+        } else {
+            if (IKoumokuSheet* s = Sheet(1)) s->Run("ApplyKurikaeshi");
+            if (method_ == 1)
+                if (IKoumokuSheet* s = Sheet(4)) s->Run("ApplyKurikaeshi");
+        }
+    });
+    CreateButtons();
+    hide();
+}
+
+IKoumokuSheet* CKoujiKoumokuPane::Sheet(int state) const
+{
+    for (const auto& [s, sheet] : sheets_)
+        if (s == state) return sheet;
+    return nullptr;
+}
+
+CStandInKoumokuSheet* CKoujiKoumokuPane::StandIn(int state) const
+{
+    return dynamic_cast<CStandInKoumokuSheet*>(Sheet(state));
+}
+
+CPaneButton* CKoujiKoumokuPane::Button(int id) const
+{
+    for (CPaneButton* b : buttons_)
+        if (b->CommandId() == id) return b;
+    return nullptr;
+}
+
+void CKoujiKoumokuPane::CreateButtons()
+{
+    // 同材料まとめ and 単価比較 only when the take-off group fits in the pane's width.
+    int takeOff = 0;
+    for (const ButtonSpec& s : kButtons)
+        if (s.row == 0 && KoumokuButtonShown(s.id, 2) && s.id != kMatome && s.id != kTankaHikaku) takeOff += s.width + 2;
+    const int fixed = 104 * 2 + 44 * 4 + 6 * 2;
+    const bool fits = parentWidget() == nullptr || fixed + takeOff + 92 + 68 + 16 <= parentWidget()->width();
+    for (const ButtonSpec& s : kButtons) {
+        if (!KoumokuButtonCreated(s.id, method_, cadFound_, fits)) continue;
+        auto* b = new CPaneButton(this);
+        b->Create(QString::fromUtf8(s.caption), s.red, QRect(), this, s.id, KoumokuTooltip(s.id, 1));
+        connect(b, &CPaneButton::commandIssued, this, [this](int id) { HandleCommand(id); });
+        buttons_.push_back(b);
+    }
+}
+
+void CKoujiKoumokuPane::Layout()
+{
+    const int caption = CaptionBarHeight(this);
+    const QRect client = rect();
+    const int bottomRow = client.bottom() - 2 - kButtonHeight - reducedBy_;
+    sheetArea_ = QRect(client.left() + 1, client.top() + caption + 32, client.width() - 2,
+                       std::max(0, client.height() - caption - 32 - 31 - reducedBy_));
+    int x[2] = {client.left() + 4, client.left() + 4};
+    for (const ButtonSpec& s : kButtons) {
+        CPaneButton* b = Button(s.id);
+        if (!b) continue;
+        const bool shown = KoumokuButtonShown(s.id, state_ == 0 ? 1 : state_);
+        b->setVisible(shown);
+        if (!shown) continue;
+        const int y = s.row == 0 ? client.top() + caption + 4 : bottomRow;
+        b->setGeometry(x[s.row], y, s.width, kButtonHeight);
+        x[s.row] += s.width + 2;
+    }
+    const int boxWidth = width() >= 640 ? 138 : 130;
+    const int labelWidth = 60;
+    boxes_[1] = QRect(client.right() - 4 - boxWidth, bottomRow, boxWidth, kButtonHeight);
+    boxes_[0] = QRect(boxes_[1].left() - labelWidth - 8 - boxWidth, bottomRow, boxWidth, kButtonHeight);
+    for (const auto& [s, sheet] : sheets_) sheet->Widget()->setGeometry(sheetArea_);
+}
+
+void CKoujiKoumokuPane::resizeEvent(QResizeEvent*)
+{
+    Layout();
+}
+
+QString CKoujiKoumokuPane::Caption() const
+{
+    if (!open_) return QStringLiteral("工事項目");
+    const int side = shared_.job ? shared_.job->Header().side : 0;
+    return QString::fromStdString(KoumokuCaption(Cp932ToUtf8(SjisFieldText(open_->number)),
+                                                 Cp932ToUtf8(SjisFieldText(open_->name)), state_, side));
+}
+
+QString CKoujiKoumokuPane::TotalText(int box) const
+{
+    if (!shown_ || !open_) return QString();
+    const bool result = KoumokuShowsResultPair(method_, family_);
+    const std::int64_t v = box == 0 ? (result ? open_->resultMitsumori : open_->bugakeMitsumori)
+                                    : (result ? open_->resultJikkou : open_->bugakeJikkou);
+    return QString::fromStdString(KoumokuTotalText(v));
+}
+
+void CKoujiKoumokuPane::paintEvent(QPaintEvent*)
+{
+    QPainter p(this);
+    p.fillRect(rect(), palette().button());
+    DrawRaisedEdge(p, this, rect());
+    DrawWindowCaption(p, this, QRect(2, 2, width() - 4, CaptionBarHeight(this)), Caption(), active_);
+    const char* labels[2] = {"見積合計", "実行合計"};
+    for (int i = 0; i < 2; ++i) {
+        const QRect box = boxes_[i];
+        p.setPen(palette().color(QPalette::ButtonText));
+        p.drawText(QRect(box.left() - 64, box.top(), 60, box.height()), Qt::AlignRight | Qt::AlignVCenter,
+                   QString::fromUtf8(labels[i]));
+        p.fillRect(box, Qt::white);
+        DrawSunkenEdge(p, this, box);
+        p.setPen(Qt::black);
+        p.drawText(box.adjusted(2, 0, -4, 0), Qt::AlignRight | Qt::AlignVCenter, TotalText(i));
+    }
+}
+
+void CKoujiKoumokuPane::SetActive(bool active)
+{
+    active_ = active;
+    if (active) setFocus();
+    update();
+}
+
+void CKoujiKoumokuPane::Notify(int code, int value, std::int64_t key, const void* data)
+{
+    if (!sink_) return;
+    SekisanNotify n = MakeNotify(EstimateIds::kKoumokuPane, code, value);
+    n.key = key;
+    n.data = data;
+    sink_(n);
+}
+
+void CKoujiKoumokuPane::ApplyOption()
+{
+    for (int s : {1, 4}) {
+        if (IKoumokuSheet* sheet = Sheet(s)) {
+            sheet->SetRounding(0, option_.suuryouRounding, false);
+            sheet->SetRounding(1, option_.tankaRounding, false);
+        }
+    }
+    for (int s : {1, 2, 4, 5, 7, 8})
+        if (IKoumokuSheet* sheet = Sheet(s)) sheet->SetDisplayMode(option_.displayMode);
+}
+
+void CKoujiKoumokuPane::LoadItem(std::int32_t key)
+{
+    WaitCursor wait;
+    option_ = shared_.job ? ReadKoumokuOption(shared_.job->FileName(), shared_.job->Side(), key)
+                          : KoujiKoumokuOptionRec{};
+    ApplyOption();
+    for (int s : {2, 3, 1}) Sheet(s)->Load(key, 1);
+    const int order[2][3] = {{5, 6, 4}, {7, 8, 9}};
+    if (method_ == 1 || method_ == 2)
+        for (int s : order[method_ - 1]) Sheet(s)->Load(key, 1);
+    update();
+}
+
+void CKoujiKoumokuPane::SaveItem()
+{
+    if (!open_) return;
+    WaitCursor wait;
+    for (int s : {2, 3, 1}) Sheet(s)->Save();
+    if (method_ == 2)
+        for (int s : {7, 8, 9}) Sheet(s)->Save();
+    if (method_ == 1)
+        for (int s : {5, 6, 4}) Sheet(s)->Save();
+    if (shared_.job) WriteKoumokuOption(shared_.job->FileName(), shared_.job->Side(), open_->key, option_);
+}
+
+void CKoujiKoumokuPane::ClearItem()
+{
+    open_ = nullptr;
+    if (IKoumokuSheet* s = Sheet(1)) s->Run("SetKoujiKoumoku 0");
+    if (IKoumokuSheet* s = Sheet(4)) s->Run("SetDataPtr 0");
+}
+
+void CKoujiKoumokuPane::Show(std::int32_t item)
+{
+    KoujiKouseiRec* rec = item && openRecord_ ? openRecord_(item) : nullptr;
+    if (rec && rec != open_) {
+        open_ = rec;
+        Sheet(1)->Run("SetKoujiKoumoku", rec->key);
+        for (int s : {4, 7})
+            if (IKoumokuSheet* sheet = Sheet(s)) sheet->Run("SetDataPtr", rec->key);
+        LoadItem(rec->key);
+        show();
+        shown_ = true;
+        state_ = 0;
+        SetState(KoumokuInitialState(method_, family_));
+    } else {
+        show();
+        shown_ = true;
+        if (state_ == 0) SetState(KoumokuInitialState(method_, family_));
+        else SetState(state_);
+        Notify(EstimateIds::kNotifyUnitSheet, state_ >= 4 && state_ <= 6 ? 1 : 0);
+    }
+    for (int id : {kZairyou, kKeihi, kShukushou})
+        if (CPaneButton* b = Button(id)) b->Enable(true);
+    QGuiApplication::inputMethod()->hide();
+    update();
+}
+
+void CKoujiKoumokuPane::SetState(int state)
+{
+    if (state != state_ && Sheet(state_)) Sheet(state_)->ShowSheet(false);
+    state_ = state;
+    Layout();
+    if (CPaneButton* b = Button(kSort)) b->SetTooltipId(KoumokuTooltip(kSort, state));
+    if (IKoumokuSheet* s = Sheet(state)) s->ShowSheet(true);
+    if (CPaneButton* b = Button(kCad)) b->Enable(KoumokuButtonEnabled(kCad, state, method_, cadFound_, false));
+    if (CPaneButton* b = Button(kCopy)) b->Enable(KoumokuButtonEnabled(kCopy, state, method_, cadFound_, editing_));
+    if (CPaneButton* b = Button(kZairyou))
+        b->SetCaption(QString::fromStdString(KoumokuZairyouCaption(state)), KoumokuTooltip(kZairyou, state));
+    if (CPaneButton* b = Button(kKeihi)) b->SetCaption(QString::fromStdString(KoumokuKeihiCaption(state)), kKeihi);
+    update();
+}
+
+void CKoujiKoumokuPane::Toggle(int command)
+{
+    Notify(EstimateIds::kNotifySaveAll);
+    const int next = KoumokuToggle(state_, command, [this] {
+        IKoumokuSheet* s = Sheet(8);
+        return !s || (state_ != 7 && state_ != 9) || s->CheckOpen();
+    }(), [this] {
+        IKoumokuSheet* s = Sheet(9);
+        return !s || (state_ != 7 && state_ != 8) || s->CheckOpen();
+    }());
+    if (next != state_) SetState(next);
+    else if (CPaneButton* b = Button(kZairyou)) {
+        b->SetCaption(QString::fromStdString(KoumokuZairyouCaption(state_)), KoumokuTooltip(kZairyou, state_));
+        if (CPaneButton* k = Button(kKeihi)) k->SetCaption(QString::fromStdString(KoumokuKeihiCaption(state_)), kKeihi);
+    }
+}
+
+void CKoujiKoumokuPane::OnFamilyChanged(int family)
+{
+    if (!shown_) return;
+    const int next = KoumokuFamilyState(method_, state_, family);
+    if (next == state_) return;
+    family_ = family;
+    SetState(next);
+}
+
+void CKoujiKoumokuPane::OnBugakeTotals(std::int32_t key, std::int64_t mitsumori, std::int64_t jikkou, std::int64_t kousuu)
+{
+    if (!open_ || open_->key != key) return;
+    if (auto* view = qobject_cast<CSekisanNyuuryokuView*>(parentWidget())) {
+        const std::int64_t t[3] = {mitsumori, jikkou, kousuu};
+        view->OnItemBugakeTotals(key, t);
+    }
+    update();
+}
+
+void CKoujiKoumokuPane::OnResultTotals(std::int32_t key, std::int64_t mitsumori, std::int64_t jikkou)
+{
+    if (!open_ || open_->key != key) return;
+    if (auto* view = qobject_cast<CSekisanNyuuryokuView*>(parentWidget())) {
+        const std::int64_t t[2] = {mitsumori, jikkou};
+        view->OnItemResultTotals(key, t);
+    }
+    update();
+}
+
+void CKoujiKoumokuPane::OnEditState(int state)
+{
+    editing_ = state == 0;
+    for (CPaneButton* b : buttons_) {
+        const int id = b->CommandId();
+        switch (id) {
+        case kSekisan: case kShoukei: case kChuukei: case kNebiki: case kKurikaeshi: case kFuzoku: case kInsert:
+        case kDelete: case kRestore: case kCopy: case kSort: case kMove: case kZairyouTouroku: case kTankaChousei:
+        case kMatome: case kCad:
+            b->Enable(KoumokuButtonEnabled(id, state_, method_, cadFound_, editing_));
+            break;
+        default: break;
+        }
+    }
+}
+
+void CKoujiKoumokuPane::OnTantaiMerge()
+{
+    if (IKoumokuSheet* s = Sheet(2)) s->Run("MergeTantaiRows");
+    if (IKoumokuSheet* s = Sheet(1)) s->Run("Recalc");
+    update();
+}
+
+void CKoujiKoumokuPane::GetRoumuBlock(unsigned char block[kRoumuBlockSize]) const
+{
+    // The labour block belongs to the labour-rated result sheet, which comes later.
+    std::memset(block, 0, kRoumuBlockSize);
+}
+
+void CKoujiKoumokuPane::ApplyRoumuSettings(const unsigned char*)
+{
+    if (IKoumokuSheet* s = Sheet(1)) s->Run("ApplyRoumuSettings");
+}
+
+bool CKoujiKoumokuPane::RecomputeRounding(std::int32_t key, KoumokuTotals&)
+{
+    option_ = shared_.job ? ReadKoumokuOption(shared_.job->FileName(), shared_.job->Side(), key) : KoujiKoumokuOptionRec{};
+    ApplyOption();
+    Sheet(2)->Load(key, 0);
+    Sheet(1)->Run("LoadAndTotal", key);
+    return false;  // no totals until the result sheet exists
+}
+
+void CKoujiKoumokuPane::RefreshGoukeiRows(std::int32_t key)
+{
+    if (key == 0) return;
+    for (int s : {1, 4, 7}) {
+        IKoumokuSheet* sheet = Sheet(s);
+        if (!sheet) continue;
+        sheet->Load(key, 0);
+        sheet->Run("SetGoukeiRows");
+        sheet->Save();
+    }
+}
+
+bool CKoujiKoumokuPane::RecomputeFukugou(std::int32_t key, const KouchinRec*, int, KoumokuTotals&)
+{
+    if (method_ != 2) return false;
+    Sheet(7)->Load(key, 0);
+    Sheet(8)->Load(key, 0);
+    Sheet(8)->Run("ApplyKouchin");
+    Sheet(7)->Run("RefreshPricesAndTotal");
+    Sheet(7)->Save();
+    Sheet(8)->Save();
+    return false;
+}
+
+void CKoujiKoumokuPane::SetReduced(bool on)
+{
+    if (on == reduced_) return;
+    reduced_ = on;
+    if (on) {
+        reducedBy_ = Sheet(2)->GridBottom();
+        if (shrinkHeight) shrinkHeight(reducedBy_);
+        for (const auto& [s, sheet] : sheets_) sheet->Run("ShrinkBy", reducedBy_);
+    } else {
+        reducedBy_ = 0;
+        if (restoreHeight) restoreHeight();
+        for (const auto& [s, sheet] : sheets_) sheet->Run("RestoreSize");
+    }
+    if (CPaneButton* b = Button(kShukushou)) b->SetCaption(on ? QStringLiteral("画面拡大") : QStringLiteral("画面縮小"), kShukushou);
+    Layout();
+    update();
+}
+
+void CKoujiKoumokuPane::RestoreHeight()
+{
+    SetReduced(false);
+}
+
+void CKoujiKoumokuPane::ApplyCursorMovement()
+{
+    for (const auto& [s, sheet] : sheets_) sheet->Run("ApplyEnterAction");
+}
+
+void CKoujiKoumokuPane::SetRoundingByte(int which, int value)
+{
+    (which == 0 ? option_.suuryouRounding : option_.tankaRounding) = static_cast<std::uint8_t>(value);
+    for (int s : {1, 4})
+        if (IKoumokuSheet* sheet = Sheet(s)) sheet->SetRounding(which, value, true);
+}
+
+void CKoujiKoumokuPane::Kurikaeshi()
+{
+    if (!open_) return;
+    CKoujiKurikaeshiDlg dlg(this);
+    if (CPaneButton* b = Button(kKurikaeshi)) {
+        const QPoint at = b->mapToGlobal(QPoint(0, b->height() + 1));
+        dlg.x = at.x();
+        dlg.y = at.y();
+    }
+    dlg.name = SjisFieldText(open_->kurikaeshi.name);
+    dlg.unit = SjisFieldText(open_->kurikaeshi.unit);
+    dlg.count = open_->kurikaeshi.count;
+    dlg.choice = open_->kurikaeshi.count != 0 ? 0 : 1;
+    if (dlg.DoModal() != QDialog::Accepted) return;
+    KurikaeshiBlock block;
+    block.count = dlg.choice == 0 ? dlg.count : 0;
+    CopySjisField(block.name, dlg.name);  // cut at 32 bytes on a character boundary
+    CopySjisField(block.unit, dlg.unit);
+    pendingKurikaeshi_ = block;
+    Notify(EstimateIds::kNotifyKurikaeshi, 0, open_->key, &pendingKurikaeshi_);
+    kurikaeshiTimer_->start();
+}
+
+bool CKoujiKoumokuPane::CommandState(int id, bool& enabled) const
+{
+    switch (id) {
+    case kMenuKurikaeshi: enabled = open_ && (state_ == 1 || state_ == 4); return true;
+    case kMenuTankaHikaku: enabled = state_ == 1 || state_ == 2; return true;
+    case kMenuSuuryouRound:
+    case kMenuSuuryouNoRound:
+    case kMenuTankaRound:
+    case kMenuTankaNoRound: enabled = method_ != 2; return true;
+    case kMenuShukushou: enabled = !reduced_; return true;
+    case kMenuZengamen: enabled = reduced_; return true;
+    default: return false;
+    }
+}
+
+bool CKoujiKoumokuPane::HandleCommand(int id)
+{
+    // The shown sheet first (unit sheets only in unit jobs, composite ones only in composite jobs).
+    if (IKoumokuSheet* s = Sheet(state_); s && s->HandleCommand(id)) return true;
+    switch (id) {
+    case kModoru:
+    case kMenuModoru:
+        Notify(EstimateIds::kNotifySaveAll);
+        Notify(EstimateIds::kNotifySetMode, 1);
+        return true;
+    case kSoukatu:
+    case kMenuSoukatu: Notify(EstimateIds::kNotifySetMode, 3, OpenItemKey()); return true;
+    case kZairyou:
+    case kKeihi: Toggle(id); return true;
+    case kSekisan:
+        if (state_ >= 1 && state_ <= 3) Sheet(1)->Run("Rebuild");
+        else if (method_ == 1 && state_ >= 4 && state_ <= 6) {
+            WaitCursor wait;
+            for (const char* op : {"AbortInput", "BuildRows", "PushTotals", "FillGrid", "DiscardSavedRows", "EndMove"})
+                Sheet(4)->Run(op);
+        } else if (method_ == 2 && (state_ == 7 || state_ == 8))
+            Sheet(7)->Run("Rebuild");
+        return true;
+    case kKurikaeshi:
+    case kMenuKurikaeshi: Kurikaeshi(); return true;
+    case kTankaHikaku:
+        Sheet(2)->Save();
+        return true;  // the comparison dialog comes with the job reports
+    case kMenuTankaHikaku: return true;
+    case kShukushou: SetReduced(!reduced_); return true;
+    case kMenuShukushou: SetReduced(true); return true;
+    case kMenuZengamen: SetReduced(false); return true;
+    case kMenuSuuryouRound: if (method_ != 2) SetRoundingByte(0, 1); return true;
+    case kMenuSuuryouNoRound: if (method_ != 2) SetRoundingByte(0, 0); return true;
+    case kMenuTankaRound: if (method_ != 2) SetRoundingByte(1, 1); return true;
+    case kMenuTankaNoRound: if (method_ != 2) SetRoundingByte(1, 0); return true;
+    default: return false;
+    }
+}
+
+void CKoujiKoumokuPane::hideEvent(QHideEvent* e)
+{
+    // Leaving the item: its sheet goes, the frame gets its full height back.
+    if (shown_ && !isHidden()) {
+        QWidget::hideEvent(e);
+        return;  // only the view around it was hidden
+    }
+    if (shown_) {
+        if (IKoumokuSheet* s = Sheet(state_)) s->ShowSheet(false);
+        for (int id : {kZairyou, kKeihi, kShukushou})
+            if (CPaneButton* b = Button(id)) b->Enable(false);
+        SetReduced(false);
+        shown_ = false;
+        QGuiApplication::inputMethod()->hide();
+    }
+    QWidget::hideEvent(e);
+}
+
+IKoumokuPane* MakeKoujiKoumokuPane(QWidget* view, const SekisanShared& shared)
+{
+    auto* owner = qobject_cast<CSekisanNyuuryokuView*>(view);
+    auto sink = [owner](const SekisanNotify& n) -> std::int64_t { return owner ? owner->OnNotify(n) : 0; };
+    auto record = [owner](std::int32_t key) -> KoujiKouseiRec* {
+        auto* kousei = owner ? dynamic_cast<CKoujiKouseiPane*>(owner->Kousei()) : nullptr;
+        if (!kousei) return nullptr;
+        KoujiKouseiRec* open = kousei->Model().OpenItem();
+        return open && open->key == key ? open : kousei->Model().SelectKoumoku(key);
+    };
+    return new CKoujiKoumokuPane(view, shared, sink, record);
+}

@@ -1,0 +1,150 @@
+// The job item pane (6006): one job item of the composition on one of the calculation sheets of
+// the job's method, the item-level commands, the two total boxes and the item's options (.KEX).
+// The sheets are reached through IKoumokuSheet; until each sheet lands, a stand-in takes its
+// place and records what the pane asks of it.
+#pragma once
+
+#include <QWidget>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "estimate/KoujiKousei.h"
+#include "estimate/ui/SekisanPanes.h"
+
+class CPaneButton;
+class QTimer;
+
+// What the pane asks of a calculation sheet.
+class IKoumokuSheet {
+public:
+    virtual ~IKoumokuSheet() = default;
+    virtual QWidget* Widget() = 0;
+    virtual void ShowSheet(bool show) = 0;
+    virtual void Load(std::int32_t key, int fillGrid) = 0;
+    virtual void Save() = 0;
+    virtual void SetDisplayMode(int mode) = 0;
+    // which 0 quantity rounding, 1 unit-price rounding; `changed` when the user switched it.
+    virtual void SetRounding(int which, int value, bool changed) = 0;
+    // Composite pick-up and expense sheets refuse to open without their table.
+    virtual bool CheckOpen() = 0;
+    // A command offered to the shown sheet; true when it took it.
+    virtual bool HandleCommand(int id) = 0;
+    // The sheet operations the pane calls by name (Rebuild, ApplyKurikaeshi, ShrinkBy …).
+    virtual void Run(const std::string& operation, int value = 0) = 0;
+    virtual int GridBottom() const = 0;
+};
+
+// A stand-in sheet: shows its name and records the calls.
+class CStandInKoumokuSheet : public QWidget, public IKoumokuSheet {
+public:
+    CStandInKoumokuSheet(const QString& name, int id, QWidget* parent);
+    QWidget* Widget() override { return this; }
+    void ShowSheet(bool show) override;
+    void Load(std::int32_t key, int fillGrid) override;
+    void Save() override { calls.push_back("Save"); }
+    void SetDisplayMode(int mode) override;
+    void SetRounding(int which, int value, bool changed) override;
+    bool CheckOpen() override;
+    bool HandleCommand(int id) override;
+    void Run(const std::string& operation, int value) override;
+    int GridBottom() const override { return 120; }
+
+    std::vector<std::string> calls;
+    bool opens = true;
+
+protected:
+    void paintEvent(QPaintEvent*) override;
+
+private:
+    QString name_;
+};
+
+class CKoujiKoumokuPane : public QWidget, public IKoumokuPane {
+    Q_OBJECT
+public:
+    using NotifySink = std::function<std::int64_t(const SekisanNotify&)>;
+    // `openRecord` gives the composition's open-item record for a key (null when it has none).
+    CKoujiKoumokuPane(QWidget* parent, const SekisanShared& shared, NotifySink sink,
+                      std::function<KoujiKouseiRec*(std::int32_t)> openRecord);
+
+    // The main window's height for the reduced screen, and the CAD flag (both the frame's).
+    std::function<void(int)> shrinkHeight;
+    std::function<void()> restoreHeight;
+    void SetCadFound(bool found) { cadFound_ = found; }
+
+    // IKoumokuPane
+    QWidget* Widget() override { return this; }
+    bool HandleCommand(int id) override;
+    bool CommandState(int id, bool& enabled) const override;
+    void SetActive(bool active) override;
+    void Show(std::int32_t item) override;
+    void LoadItem(std::int32_t key) override;
+    void SaveItem() override;
+    void ClearItem() override;
+    std::int32_t OpenItemKey() const override { return open_ ? open_->key : 0; }
+    void SetFamily(int family) override { family_ = family; }
+    void OnFamilyChanged(int family) override;
+    unsigned char DisplayByte() const override { return option_.displayMode; }
+    void GetRoumuBlock(unsigned char block[kRoumuBlockSize]) const override;
+    void ApplyRoumuSettings(const unsigned char block[kRoumuBlockSize]) override;
+    bool RecomputeRounding(std::int32_t key, KoumokuTotals& totals) override;
+    void RefreshGoukeiRows(std::int32_t key) override;
+    bool RecomputeFukugou(std::int32_t key, const KouchinRec* table, int rows, KoumokuTotals& totals) override;
+    void RestoreHeight() override;
+    void ApplyCursorMovement() override;
+
+    // From the sheets.
+    void OnBugakeTotals(std::int32_t key, std::int64_t mitsumori, std::int64_t jikkou, std::int64_t kousuu);
+    void OnResultTotals(std::int32_t key, std::int64_t mitsumori, std::int64_t jikkou);
+    void OnEditState(int state);  // 20012: 0 an edit started, 1 it ended
+    void OnTantaiMerge();         // 20123
+
+    int State() const { return state_; }
+    bool Reduced() const { return reduced_; }
+    const KoujiKoumokuOptionRec& Option() const { return option_; }
+    CStandInKoumokuSheet* StandIn(int state) const;
+    CPaneButton* Button(int id) const;
+    QString Caption() const;
+    QString TotalText(int box) const;  // 0 見積合計, 1 実行合計
+
+protected:
+    void paintEvent(QPaintEvent* e) override;
+    void resizeEvent(QResizeEvent* e) override;
+    void hideEvent(QHideEvent* e) override;
+
+private:
+    IKoumokuSheet* Sheet(int state) const;
+    void CreateButtons();
+    void Layout();
+    void SetState(int state);
+    void Notify(int code, int value = 0, std::int64_t key = 0, const void* data = nullptr);
+    void ApplyOption();
+    void Toggle(int command);
+    void Kurikaeshi();
+    void SetReduced(bool on);
+    void SetRoundingByte(int which, int value);
+
+    SekisanShared shared_;
+    NotifySink sink_;
+    std::function<KoujiKouseiRec*(std::int32_t)> openRecord_;
+    int method_ = 0;
+    int family_ = 0;
+    int state_ = 0;
+    bool shown_ = false;
+    bool active_ = true;
+    bool editing_ = false;
+    bool reduced_ = false;
+    bool cadFound_ = false;
+    int reducedBy_ = 0;
+    KoujiKouseiRec* open_ = nullptr;
+    KoujiKoumokuOptionRec option_{};
+    KurikaeshiBlock pendingKurikaeshi_{};
+    std::vector<std::pair<int, IKoumokuSheet*>> sheets_;  // by state
+    std::vector<CPaneButton*> buttons_;
+    QTimer* kurikaeshiTimer_ = nullptr;
+    QRect sheetArea_;
+    QRect boxes_[2];
+};
+
+IKoumokuPane* MakeKoujiKoumokuPane(QWidget* view, const SekisanShared& shared);

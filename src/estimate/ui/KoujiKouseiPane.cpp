@@ -1,0 +1,581 @@
+#include "estimate/ui/KoujiKouseiPane.h"
+
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QPainter>
+#include <QScrollBar>
+#include <QStyle>
+#include <QTableView>
+#include <cstring>
+
+#include "common/KoujiFile.h"
+#include "common/LayoutGlobals.h"
+#include "common/MessageService.h"
+#include "common/ui/GridInput.h"
+#include "common/ui/PaneButton.h"
+#include "common/ui/SjisText.h"
+#include "common/ui/SpreadSheet.h"
+#include "common/ui/WindowFrame.h"
+#include "estimate/SekisanJob.h"
+#include "estimate/ui/EstimateIds.h"
+#include "estimate/ui/SekisanNyuuryokuView.h"
+#include "platform/Cp932.h"
+
+namespace {
+
+constexpr int kGridId = 6013;
+constexpr int kPaneWidth = 464;
+constexpr int kButtonHeight = 24;
+constexpr int kRowPixels = 23;
+
+class WaitCursor {
+public:
+    WaitCursor() { QGuiApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~WaitCursor() { QGuiApplication::restoreOverrideCursor(); }
+};
+
+struct ButtonSpec {
+    const char* caption;
+    int id;
+    bool red;
+    int row;
+    int width;
+};
+
+// Two rows above the grid, in the order of the pane's commands.
+constexpr ButtonSpec kButtons[] = {
+    {"工事項目を開く", CKoujiKouseiPane::kOpenItem, false, 0, 118},
+    {"工事総括を開く", CKoujiKouseiPane::kSoukatu, false, 0, 118},
+    {"登録済工事項目から選択", CKoujiKouseiPane::kTouroku, false, 0, 172},
+    {"挿入", CKoujiKouseiPane::kInsert, false, 1, 50},
+    {"複写", CKoujiKouseiPane::kCopy, false, 1, 50},
+    {"移動", CKoujiKouseiPane::kMove, false, 1, 50},
+    {"削除", CKoujiKouseiPane::kDelete, true, 1, 50},
+    {"復活", CKoujiKouseiPane::kRestore, false, 1, 50},
+    {"連結取込", CKoujiKouseiPane::kRenketuIn, false, 1, 76},
+    {"連結出力", CKoujiKouseiPane::kRenketuOut, false, 1, 76},
+};
+
+std::string Field(const char* field, std::size_t size)
+{
+    return SjisFieldText(field, size);
+}
+
+}  // namespace
+
+CKoujiKouseiPane::CKoujiKouseiPane(QWidget* parent, const SekisanShared& shared, NotifySink sink)
+    : QWidget(parent), shared_(shared), sink_(std::move(sink))
+{
+    setObjectName(QString::number(EstimateIds::kKouseiPane));
+    setWindowTitle(QStringLiteral("工事構成"));
+    setFocusPolicy(Qt::StrongFocus);
+    if (shared_.job) model_.SetJob(shared_.job->FileName(), shared_.job->Side());
+
+    grid_ = new CSpreadSheet(this);
+    grid_->Create(QString(), QRect(), this, kGridId);
+    connect(grid_, &CSpreadSheet::editModeChanged, this, &CKoujiKouseiPane::OnEditMode);
+    connect(grid_, &CSpreadSheet::clicked, this, &CKoujiKouseiPane::OnClick);
+    connect(grid_, &CSpreadSheet::doubleClicked, this, &CKoujiKouseiPane::OnDoubleClick);
+    for (const ButtonSpec& spec : kButtons) {
+        auto* b = new CPaneButton(this);
+        b->Create(QString::fromUtf8(spec.caption), spec.red, QRect(), this, spec.id, spec.id);
+        connect(b, &CPaneButton::commandIssued, this, [this](int id) { HandleCommand(id); });
+        buttons_.push_back(b);
+    }
+    // The registered-names dialog comes with its own work; until then the button does nothing.
+    SetUpGrid();
+    Layout();
+}
+
+CPaneButton* CKoujiKouseiPane::Button(int id) const
+{
+    for (CPaneButton* b : buttons_)
+        if (b->CommandId() == id) return b;
+    return nullptr;
+}
+
+void CKoujiKouseiPane::SetUpGrid()
+{
+    CSpreadSheet& g = *grid_;
+    g.SetMaxCols(3);
+    g.SetMaxRows(kKouseiRows);
+    g.SetRowHeight(-1, DefaultGridRowHeight);
+    g.SetSelectOptions(6);
+    g.SetFrozenCols(2);
+    g.SetColWidth(0, 5.0);
+    g.SetCurrentRow(-1);
+    g.SetCurrentCol(1);
+    g.SetCellType(CSpreadSheet::TypeText);
+    g.SetMaxTextLength(8);
+    g.SetColWidth(1, 9.0);
+    g.SetCellValue(1, 0, QStringLiteral("項目番号"));
+    g.SetCurrentCol(2);
+    g.SetCellType(CSpreadSheet::TypeText);
+    g.SetMaxTextLength(36);
+    g.SetColWidth(2, 37.7);
+    g.SetCellValue(2, 0, QStringLiteral("工事項目"));
+    g.SetCurrentCol(3);
+    g.SetCellType(CSpreadSheet::TypeStatic);
+    g.SetHAlign(2);
+    g.SetColWidth(3, 5.0);
+    g.SetCellValue(3, 0, QStringLiteral("材料"));
+    g.SetCurrentRow(0);
+    g.SetCurrentCol(0);
+}
+
+void CKoujiKouseiPane::Layout()
+{
+    const int frame = style()->pixelMetric(QStyle::PM_DefaultFrameWidth) * 2;
+    const int scroll = style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+    const int w = std::min(width(), kPaneWidth + scroll + 2 * frame + 8);
+    const int caption = CaptionBarHeight(this);
+    const int buttonsTop = caption + 4;
+    const int gridTop = buttonsTop + 2 * (kButtonHeight + 2) + 4;
+    // The grid shows whole rows of 23 pixels plus its caption row.
+    const int room = std::max(kRowPixels, height() - gridTop - 10 - 16);
+    const int gridHeight = room / kRowPixels * kRowPixels + 16;
+    const int h = std::min(height(), gridTop + gridHeight + 10);
+    paneRect_ = QRect((width() - w) / 2, (height() - h) / 2, w, h);
+    const int left = paneRect_.left() + 6;
+    int x[2] = {left, left};
+    for (std::size_t i = 0; i < buttons_.size(); ++i) {
+        const ButtonSpec& s = kButtons[i];
+        buttons_[i]->setGeometry(x[s.row], paneRect_.top() + buttonsTop + s.row * (kButtonHeight + 2), s.width,
+                                 kButtonHeight);
+        x[s.row] += s.width + 2;
+    }
+    grid_->setGeometry(left, paneRect_.top() + gridTop, paneRect_.width() - 12, gridHeight);
+}
+
+void CKoujiKouseiPane::resizeEvent(QResizeEvent*)
+{
+    Layout();
+}
+
+void CKoujiKouseiPane::paintEvent(QPaintEvent*)
+{
+    QPainter p(this);
+    p.fillRect(paneRect_, palette().button());
+    DrawRaisedEdge(p, this, paneRect_);
+    const QRect bar(paneRect_.left() + 2, paneRect_.top() + 2, paneRect_.width() - 4, CaptionBarHeight(this));
+    DrawWindowCaption(p, this, bar, windowTitle(), active_);
+    DrawSunkenEdge(p, this, grid_->geometry().adjusted(-2, -2, 2, 2));
+}
+
+void CKoujiKouseiPane::keyPressEvent(QKeyEvent* e)
+{
+    QCoreApplication::sendEvent(grid_->View(), e);
+}
+
+void CKoujiKouseiPane::SetActive(bool active)
+{
+    active_ = active;
+    update();
+}
+
+void CKoujiKouseiPane::ShowRow(int row)
+{
+    const KoujiKouseiRec& r = model_.Row(row);
+    const bool empty = r.kind == kKouseiEmpty;
+    grid_->SetCellValue(1, row, empty ? QString() : SjisToQString(Field(r.number, sizeof r.number)));
+    grid_->SetCellValue(2, row, empty ? QString() : SjisToQString(Field(r.name, sizeof r.name)));
+    grid_->SetCellValue(3, row, empty ? QString() : SjisToQString(Field(r.mark, sizeof r.mark)));
+}
+
+void CKoujiKouseiPane::ShowRows()
+{
+    grid_->SetRedraw(false);
+    for (int r = 1; r <= kKouseiRows; ++r) ShowRow(r);
+    grid_->SetRedraw(true);
+}
+
+void CKoujiKouseiPane::Notify(int code, int value, std::int32_t key)
+{
+    if (!sink_) return;
+    SekisanNotify n = MakeNotify(EstimateIds::kKouseiPane, code, value);
+    n.key = key;
+    sink_(n);
+}
+
+void CKoujiKouseiPane::Changed()
+{
+    ShowRows();
+    Notify(EstimateIds::kNotifyKouseiChanged);
+}
+
+int CKoujiKouseiPane::Reload()
+{
+    loaded_ = true;
+    WaitCursor wait;
+    const int result = model_.Load();
+    ShowRows();
+    return result;
+}
+
+void CKoujiKouseiPane::Show(std::int32_t)
+{
+    if (!loaded_) Reload();
+    EndMove();
+    model_.ClearUndo();
+    ApplyCursorMovement();
+    show();
+    grid_->setFocus();
+}
+
+void CKoujiKouseiPane::ApplyCursorMovement()
+{
+    ApplyEnterActionToGrid(*grid_);
+}
+
+KoumokuInfo CKoujiKouseiPane::GetKoumoku(int index) const
+{
+    KoumokuInfo info;
+    KoujiKouseiRec rec;
+    if (model_.GetKoumoku(index, &rec) != 1) return info;
+    info.key = rec.key;
+    info.kind = rec.kind;
+    info.name = Field(rec.name, sizeof rec.name);
+    info.bugakeAmount = rec.bugakeMitsumori;
+    info.resultAmount = rec.resultMitsumori;
+    return info;
+}
+
+KoumokuInfo CKoujiKouseiPane::CurrentKoumoku() const
+{
+    const int row = model_.OpenRowNumber();
+    if (!row) return {};
+    KoumokuInfo info = GetKoumoku(row);
+    return info.key == const_cast<KoujiKousei&>(model_).OpenItem()->key ? info : KoumokuInfo{};
+}
+
+void CKoujiKouseiPane::StoreBugakeTotals(int index, const KoumokuTotals& t)
+{
+    if (index >= 1 && index <= kKouseiRows)
+        model_.StoreBugakeTotals(model_.Row(index).key, t.v[0], t.v[1], t.v[2], index);
+}
+
+void CKoujiKouseiPane::StoreFukugouTotals(int index, const KoumokuTotals& t)
+{
+    if (index >= 1 && index <= kKouseiRows) model_.StoreFukugouTotals(model_.Row(index).key, t.v[0], t.v[1], index);
+}
+
+void CKoujiKouseiPane::SetItemTotals(std::int32_t key, int pair, const std::int64_t* totals, int count)
+{
+    if (pair == 1 && count >= 3) model_.OnBugakeTotals(key, totals[0], totals[1], totals[2]);
+    if (pair == 2 && count >= 2) model_.OnResultTotals(key, totals[0], totals[1]);
+}
+
+void CKoujiKouseiPane::Relay(const SekisanNotify& n)
+{
+    using namespace EstimateIds;
+    const auto key = static_cast<std::int32_t>(n.key);
+    switch (n.code) {
+    case kNotifyKurikaeshi:
+        if (n.data) model_.SetKurikaeshi(key, *static_cast<const KurikaeshiBlock*>(n.data));
+        break;
+    case kNotifyFuzoku:
+        if (n.data) model_.SetFuzokuFlags(key, static_cast<const std::uint8_t*>(n.data));
+        break;
+    case kNotifyKousuuChousei: model_.SetKousuuChousei(key, n.amounts[0]); break;
+    case kNotifyBugakeLastRow: model_.SetBugakeLastRow(key, n.value); break;
+    case kNotifyTantaiLastRow:
+    case kNotifyFukugouLastRow: model_.SetResultLastRow(key, n.value); break;
+    default: break;
+    }
+}
+
+void CKoujiKouseiPane::AddRegisteredName(const std::string& cp932Name, int list)
+{
+    EndMove();
+    const int row = model_.AddRegistered(cp932Name, list);
+    if (!row) return;
+    if (!grid_->IsCellVisible(1, row)) grid_->SetTopRow(row);
+    Changed();
+}
+
+void CKoujiKouseiPane::SetSoukatuSuuryou(std::int32_t key, std::int32_t high, int quantity)
+{
+    model_.SetSoukatuSuuryou(key, high, quantity);
+}
+
+void CKoujiKouseiPane::SetKoumokuName(std::int32_t key, const std::string& cp932Text)
+{
+    int row = 0;
+    if (model_.SetKoumokuName(key, cp932Text) && model_.FindKoumoku(key, &row)) ShowRow(row);
+}
+
+void CKoujiKouseiPane::EndEdit()
+{
+    AbortGridInput(*grid_);
+}
+
+void CKoujiKouseiPane::EndMove()
+{
+    if (cursor_.State() == 1) {
+        cursor_.SetSheetCursor(0, *grid_);
+        if (moveCount_ > 1) grid_->RunAction(CSpreadSheet::ActionDeselectBlock);
+    }
+    moveFrom_ = moveCount_ = 0;
+}
+
+void CKoujiKouseiPane::EnableEditButtons(bool on)
+{
+    for (int id : {int(kInsert), int(kCopy), int(kMove), int(kDelete)})
+        if (CPaneButton* b = Button(id)) b->Enable(on);
+}
+
+int CKoujiKouseiPane::ActiveRowInView() const
+{
+    const int col = grid_->GetActiveCol(), row = grid_->GetActiveRow();
+    if (row < 1 || row > kKouseiRows || col < 1) return 0;
+    return grid_->IsCellVisible(col, row) ? row : 0;
+}
+
+bool CKoujiKouseiPane::SelectedRows(int& a, int& b) const
+{
+    if (!grid_->IsBlockSelected() || grid_->GetSelBlockCol() != -1) return false;
+    a = std::max(1, grid_->GetSelBlockRow());
+    b = std::min(kKouseiRows, grid_->GetSelBlockEndRow());
+    return a <= b;
+}
+
+bool CKoujiKouseiPane::CommandState(int id, bool& enabled) const
+{
+    int a = 0, b = 0;
+    const int row = ActiveRowInView();
+    switch (id) {
+    case kOpenItem:
+    case kMenuOpenItem: enabled = row && model_.Row(row).kind == kKouseiKoumoku; return true;
+    case kSoukatu:
+    case kMenuSoukatu:
+    case kRepaint:
+    case kRenketuIn:
+    case kRenketuOut:
+    case kHelp:
+    case kHelpSekisan: enabled = true; return true;
+    case kTouroku: enabled = true; return true;
+    case kInsert:
+    case kMenuInsert: enabled = row && !model_.IsFull(); return true;
+    case kMenuErase:
+        enabled = false;
+        if (SelectedRows(a, b))
+            for (int r = a; r <= b && !enabled; ++r) enabled = !model_.IsEmpty(r);
+        return true;
+    case kDelete:
+    case kMenuDelete: enabled = SelectedRows(a, b); return true;
+    case kRestore:
+    case kMenuRestore: enabled = model_.HasUndo(); return true;
+    case kCopy:
+    case kMenuCopy: enabled = row >= 1 && row <= kKouseiRows - 1 && !model_.IsEmpty(row); return true;
+    case kMove: enabled = true; return true;
+    default: return false;
+    }
+}
+
+bool CKoujiKouseiPane::HandleCommand(int id)
+{
+    bool enabled = false;
+    if (!CommandState(id, enabled)) return false;
+    if (id != kMove) {
+        // Every other command ends a pending move first.
+        EndMove();
+    }
+    switch (id) {
+    case kOpenItem:
+    case kMenuOpenItem:
+        if (const int row = ActiveRowInView()) OpenRow(row);
+        break;
+    case kSoukatu:
+    case kMenuSoukatu: Notify(EstimateIds::kNotifySetMode, 3); break;
+    case kTouroku: break;
+    case kInsert:
+    case kMenuInsert: Insert(); break;
+    case kMenuErase: EraseOrDelete(false); break;
+    case kDelete:
+    case kMenuDelete: EraseOrDelete(true); break;
+    case kRestore:
+    case kMenuRestore: Restore(); break;
+    case kCopy:
+    case kMenuCopy: Copy(); break;
+    case kMove: StartMove(); break;
+    case kRepaint: grid_->update(); break;
+    case kRenketuIn: Notify(EstimateIds::kNotifyRenketuIn); break;
+    case kRenketuOut: Notify(EstimateIds::kNotifyRenketuOut); break;
+    default: break;  // the help file is not part of the system's files
+    }
+    return true;
+}
+
+std::vector<MenuEntry> CKoujiKouseiPane::Menu() const
+{
+    return {
+        MenuEntry::Popup(QStringLiteral("編集"),
+                         {MenuEntry::Command(kMenuOpenItem, QStringLiteral("工事項目を開く")),
+                          MenuEntry::Command(kMenuSoukatu, QStringLiteral("工事総括に移行")),
+                          MenuEntry::Separator(),
+                          MenuEntry::Command(kMenuInsert, QStringLiteral("空白行を挿入")),
+                          MenuEntry::Command(kMenuErase, QStringLiteral("行を消去")),
+                          MenuEntry::Command(kMenuDelete, QStringLiteral("行を削除")),
+                          MenuEntry::Command(kMenuRestore, QStringLiteral("消去/削除した行の復活")),
+                          MenuEntry::Command(kMenuCopy, QStringLiteral("工事項目の複写")),
+                          MenuEntry::Separator(),
+                          MenuEntry::Command(kRepaint, QStringLiteral("ｽﾌﾟﾚｯﾄﾞｼｰﾄの表示修復"))}),
+        MenuEntry::Popup(QStringLiteral("ヘルプ"),
+                         {MenuEntry::Command(kHelp, QStringLiteral("ミトセユーザーズガイド")),
+                          MenuEntry::Command(kHelpSekisan, QStringLiteral("積算入力の操作"))}),
+    };
+}
+
+void CKoujiKouseiPane::OpenRow(int row)
+{
+    KoujiKouseiRec* rec = model_.OpenRow(row);
+    if (!rec) return;
+    Notify(EstimateIds::kNotifySetMode, 2, rec->key);
+}
+
+void CKoujiKouseiPane::Insert()
+{
+    const int row = ActiveRowInView();
+    if (!row || model_.IsFull()) return;
+    EndEdit();
+    if (model_.InsertBlank(row)) Changed();
+}
+
+void CKoujiKouseiPane::EraseOrDelete(bool deleting)
+{
+    int a = 0, b = 0;
+    if (!SelectedRows(a, b)) return;
+    bool anyRow = false;
+    for (int r = a; r <= b && !anyRow; ++r) anyRow = !model_.IsEmpty(r);
+    bool yes = true;
+    if (anyRow || !deleting) {
+        char range[96];
+        if (a == b)
+            std::snprintf(range, sizeof range, "選択した %d 行目の", a);
+        else
+            std::snprintf(range, sizeof range, "選択した %d 行目から %d 行目までの\n", a, b);
+        const std::string text = std::string(range) + (deleting ? "工事項目を削除しますか？" : "工事項目を消去しますか？");
+        yes = ShowMessage(text, deleting ? "削除の確認" : "消去の確認", MsgIcon::Warning, MsgButtons::YesNo) == IDYES;
+    }
+    if (yes) {
+        EndEdit();
+        grid_->SetRedraw(false);
+        const bool done = deleting ? model_.DeleteRows(a, b) : model_.EraseRows(a, b);
+        grid_->SetRedraw(true);
+        if (done) Changed();
+    }
+    grid_->RunAction(CSpreadSheet::ActionDeselectBlock);
+}
+
+void CKoujiKouseiPane::Restore()
+{
+    if (!model_.HasUndo()) return;
+    WaitCursor wait;
+    EndEdit();
+    if (model_.Restore()) Changed();
+}
+
+void CKoujiKouseiPane::StartMove()
+{
+    if (cursor_.State() == 1) {
+        EndMove();
+        return;
+    }
+    const int row = ActiveRowInView();
+    const int n = row ? model_.MoveRowCount(row) : 0;
+    if (!n) return;
+    EndEdit();
+    moveFrom_ = row;
+    moveCount_ = n;
+    moveCol_ = std::max(1, grid_->GetActiveCol());
+    cursor_.SetSheetCursor(1, *grid_);
+    if (model_.Row(row).kind != kKouseiKoumoku && n > 1) {
+        grid_->SetCurrentCol(1);
+        grid_->SetCurrentRow(row);
+        grid_->SetBlockEndCol(3);
+        grid_->SetBlockEndRow(row + n - 1);
+        grid_->SetBlockMode(true);
+        grid_->RunAction(CSpreadSheet::ActionSelectBlock);
+        grid_->SetBlockMode(false);
+    }
+}
+
+void CKoujiKouseiPane::Copy()
+{
+    const int s = ActiveRowInView();
+    if (s < 1 || s > kKouseiRows - 1 || model_.IsEmpty(s)) return;
+    EndEdit();
+    const std::string name = Field(model_.Row(s).name, sizeof model_.Row(s).name);
+    const std::string text = Cp932ToUtf8(name) + "\nを複写しますか？";
+    if (ShowMessage(text, "複写の確認", MsgIcon::Warning, MsgButtons::YesNo) != IDYES) return;
+    WaitCursor wait;
+    model_.Copy(s);
+    Changed();
+}
+
+void CKoujiKouseiPane::OnClick(int col, int row)
+{
+    if (cursor_.State() != 1) return;
+    const int from = moveFrom_, n = moveCount_;
+    EndMove();
+    model_.ClearUndo();
+    if (row < 1 || row > kKouseiRows || row == from) return;
+    grid_->SetRedraw(false);
+    const bool moved = model_.Move(from, row);
+    grid_->SetRedraw(true);
+    if (!moved) return;
+    if (n > 1 || model_.Row(from).kind != kKouseiKoumoku) {
+        grid_->SetCurrentCol(moveCol_);
+        grid_->SetCurrentRow(row > from ? row - n : row);
+        grid_->RunAction(CSpreadSheet::ActionActivateCell);
+    }
+    (void)col;
+    Changed();
+}
+
+void CKoujiKouseiPane::OnDoubleClick(int col, int row)
+{
+    if (col != 0 || row < 1 || row > kKouseiRows) return;
+    const int active = grid_->GetActiveRow();
+    if (active >= 1 && active <= kKouseiRows && model_.Row(active).kind == kKouseiKoumoku) OpenRow(row);
+}
+
+void CKoujiKouseiPane::OnEditMode(int col, int row, int mode, bool changed)
+{
+    EndMove();
+    if (row < 1 || row > kKouseiRows) return;
+    if (mode == 1) {
+        if (col == 3 || (col == 1 && model_.IsEmpty(row))) {
+            grid_->SetEditMode(false);
+            return;
+        }
+        EnableEditButtons(false);
+        return;
+    }
+    if (changed) {
+        const std::optional<std::string> text = QStringToSjis(grid_->GetCellValue(col, row));
+        if (col == 2 && model_.IsEmpty(row)) {
+            if (text && !text->empty()) model_.TypeNewKoumoku(row, *text);
+        } else if (!model_.IsEmpty(row)) {
+            KoujiKouseiRec rec = model_.Row(row);
+            if (text) {
+                if (col == 1) CopySjisField(rec.number, *text);
+                if (col == 2) CopySjisField(rec.name, *text);
+            }
+            model_.SetRow(row, rec);
+        }
+        model_.MarkChanged();
+        model_.ClearUndo();
+        ShowRow(row);
+        Notify(EstimateIds::kNotifyKouseiChanged);
+    }
+    EnableEditButtons(true);
+}
+
+IKouseiPane* MakeKoujiKouseiPane(QWidget* view, const SekisanShared& shared)
+{
+    auto* owner = qobject_cast<CSekisanNyuuryokuView*>(view);
+    return new CKoujiKouseiPane(view, shared, [owner](const SekisanNotify& n) -> std::int64_t {
+        return owner ? owner->OnNotify(n) : 0;
+    });
+}

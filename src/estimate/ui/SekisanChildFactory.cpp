@@ -1,0 +1,12 @@
+#include "estimate/ui/KoujiKoumokuPane.h"
+#include "estimate/ui/KoujiKouseiPane.h"
+#include "estimate/ui/SekisanPanes.h"
+
+SekisanChildFactory EstimateChildFactory()
+{
+    // The panes built so far replace their stand-ins; the rest stay until their own work lands.
+    SekisanChildFactory f = StandInChildFactory();
+    f.kousei = [](QWidget* parent, const SekisanShared& shared) { return MakeKoujiKouseiPane(parent, shared); };
+    f.koumoku = [](QWidget* parent, const SekisanShared& shared) { return MakeKoujiKoumokuPane(parent, shared); };
+    return f;
+}

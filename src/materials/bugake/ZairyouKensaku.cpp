@@ -1,0 +1,117 @@
+#include "materials/bugake/ZairyouKensaku.h"
+
+#include <climits>
+#include <new>
+
+#include "platform/Cp932.h"
+
+namespace {
+
+constexpr int kSeekEqual = 2;
+constexpr int kSeekAtLeast = 4;
+
+bool Holds(std::string_view hay, std::string_view needle) { return hay.find(needle) != std::string_view::npos; }
+
+std::string HitText(const std::string& name, const std::string& spec) { return name + "   " + spec; }
+
+}  // namespace
+
+void ZairyouKeyArray::Reset()
+{
+    keys_.clear();
+    keys_.shrink_to_fit();
+    try {
+        keys_.reserve(kInitial);
+    } catch (const std::bad_alloc&) {
+    }
+}
+
+bool ZairyouKeyArray::Add(std::int64_t key)
+{
+    try {
+        if (keys_.size() == keys_.capacity()) keys_.reserve(keys_.capacity() + kGrowth);
+        keys_.push_back(key);
+        return true;
+    } catch (const std::bad_alloc&) {
+        return false;
+    } catch (const std::length_error&) {
+        return false;
+    }
+}
+
+int SearchZairyou(int tableKind, bool composite, std::string_view needle,
+                  const std::function<bool(const ZairyouKensakuHit&)>& found)
+{
+    int count = 0;
+    ZairyouKensakuHit hit;
+    if (composite) {
+        CFukugouDb db;
+        if (!db.Open(0)) return 0;
+        if (db.Seek(CFukugouDb::kShousai, 0, LLONG_MIN, kSeekAtLeast)) {
+            FukugouShousaiHeadRec r;
+            while (!db.IsEOF(CFukugouDb::kShousai) && db.ReadDetailHead(r, 0)) {
+                const std::string name = SjisFieldText(r.name), spec = SjisFieldText(r.spec);
+                if (Holds(name, needle) || Holds(spec, needle)) {
+                    hit.key = r.key;
+                    hit.text = HitText(name, spec);
+                    if (!found(hit)) break;
+                    ++count;
+                }
+                db.MoveNext(CFukugouDb::kShousai);
+            }
+        }
+        db.Close();
+        return count;
+    }
+    CZairyouDb db;
+    if (!db.Open(tableKind, 0)) return 0;
+    if (db.Seek(2, 0, LLONG_MIN, kSeekAtLeast)) {
+        ZairyouShousaiRec r;
+        while (!db.IsEOF(2) && db.ReadDetail(r, 0)) {
+            const std::string name = SjisFieldText(r.name), spec = SjisFieldText(r.spec);
+            if (Holds(name, needle) || Holds(spec, needle)) {
+                hit.key = r.key;
+                hit.text = HitText(name, spec);
+                if (!found(hit)) break;
+                ++count;
+            }
+            db.MoveNext(2);
+        }
+    }
+    db.Close();
+    return count;
+}
+
+bool ReadZairyouPick(int tableKind, std::int64_t key, ZairyouPick& out)
+{
+    out = ZairyouPick{};
+    CZairyouDb db;
+    if (!db.Open(tableKind, 0)) return false;
+    if (!db.Seek(2, 0, key, kSeekEqual) || !db.ReadDetail(out.material, 0)) return false;
+    ZairyouDaibunruiRec major{};
+    int middleRow = 0, majorRow = 0;
+    if (db.ReadMiddle(out.middle, out.material.parentKey)) {
+        middleRow = out.middle.row;
+        if (db.ReadMajor(major, out.middle.parentKey)) majorRow = major.row;
+    }
+    out.tableKind = tableKind;
+    out.position = (majorRow - 1) * 100000 + (middleRow - 1) * 500 + out.material.row;
+    return true;
+}
+
+bool ReadFukugouPick(std::int64_t key, FukugouPick& out)
+{
+    out = FukugouPick{};
+    CFukugouDb db;
+    if (!db.Open(0)) return false;
+    if (!db.ReadDetail(out.material, key)) return false;
+    FukugouChuubunruiRec middle;
+    FukugouDaibunruiRec major;
+    int middleRow = 0, majorRow = 0;
+    if (db.ReadMiddle(middle, out.material.parentKey)) {
+        middleRow = middle.row;
+        if (db.ReadMajor(major, middle.parentKey)) majorRow = major.row;
+    }
+    out.position = (majorRow - 1) * 60000 + (middleRow - 1) * 300 + out.material.row;
+    return true;
+}

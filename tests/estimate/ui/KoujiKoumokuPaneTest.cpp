@@ -1,0 +1,206 @@
+#include <QCoreApplication>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include "common/KoujiFile.h"
+#include "common/ui/PaneButton.h"
+#include "common/ui/SpreadSheet.h"
+#include "estimate/EstimateFixture.h"
+#include "estimate/KoumokuPaneState.h"
+#include "estimate/SekisanJob.h"
+#include "estimate/ui/EstimateIds.h"
+#include "estimate/ui/KoujiKoumokuPane.h"
+#include "estimate/ui/KoujiKurikaeshiDlg.h"
+#include "support/PackedValue.h"
+#include "support/ScriptedDialogs.h"
+
+using namespace EstimateIds;
+using namespace KoumokuCmd;
+
+namespace {
+
+class KoujiKoumokuPaneTest : public EstimateTest {
+protected:
+    void Make(int method)
+    {
+        MakeJob(0, method);
+        job.Header() = header;
+        shared.job = &job;
+        kousei.SetJob(job.FileName(), 0);
+        KoujiKouseiRec rec = NewKouseiRow(kKouseiKoumoku, 501, Sjis("幹線設備"));
+        CopySjisField(rec.number, "1-2");
+        rec.bugakeMitsumori = 12345670000;
+        rec.bugakeJikkou = 9876540000;
+        rec.resultMitsumori = 10000;
+        kousei.SetRow(2, rec);
+        pane = std::make_unique<CKoujiKoumokuPane>(
+            nullptr, shared,
+            [this](const SekisanNotify& n) {
+                sent.push_back(n.code);
+                if (n.code == kNotifyKurikaeshi && n.data)
+                    kousei.SetKurikaeshi(static_cast<std::int32_t>(n.key), *static_cast<const KurikaeshiBlock*>(n.data));
+                return std::int64_t{1};
+            },
+            [this](std::int32_t key) { return kousei.SelectKoumoku(key); });
+        pane->resize(1000, 560);
+        pane->restoreHeight = [this] { ++restored; };
+        pane->shrinkHeight = [this](int h) { shrunkBy = h; };
+    }
+    std::vector<std::string>& Calls(int state) { return pane->StandIn(state)->calls; }
+
+    SekisanJob job;
+    SekisanShared shared;
+    KoujiKousei kousei;
+    std::unique_ptr<CKoujiKoumokuPane> pane;
+    std::vector<int> sent;
+    int restored = 0;
+    int shrunkBy = 0;
+};
+
+TEST_F(KoujiKoumokuPaneTest, TogglesSaveTheJobFirstAndSwitchSheets)
+{
+    Make(0);
+    EXPECT_EQ(pane->StandIn(4), nullptr);  // unit sheets only in unit jobs
+    pane->Show(501);
+    EXPECT_EQ(pane->State(), 1);
+    EXPECT_EQ(pane->Caption(), QStringLiteral("工事項目 [1-2 幹線設備] - 歩掛計算 [見積作業中]"));
+    EXPECT_EQ(pane->TotalText(0), QStringLiteral("1,234,567"));
+    EXPECT_EQ(pane->TotalText(1), QStringLiteral("987,654"));
+    EXPECT_NE(std::find(Calls(2).begin(), Calls(2).end(), "Load 501 1"), Calls(2).end());
+
+    const struct {
+        int command, state;
+    } steps[] = {{kZairyou, 2}, {kKeihi, 3}, {kZairyou, 2}, {kZairyou, 1}, {kKeihi, 3}, {kKeihi, 1}};
+    for (const auto& s : steps) {
+        sent.clear();
+        pane->HandleCommand(s.command);
+        EXPECT_EQ(sent, std::vector<int>{kNotifySaveAll});
+        EXPECT_EQ(pane->State(), s.state);
+    }
+    pane->HandleCommand(kZairyou);
+    EXPECT_EQ(pane->Button(kZairyou)->Caption(), QStringLiteral("材料入力終了"));
+    EXPECT_EQ(pane->Button(kZairyou)->TooltipId(), 6420);
+    EXPECT_TRUE(pane->Button(kCopy)->isVisible());
+    EXPECT_FALSE(pane->Button(kSekisan)->isVisible());
+
+    // Back to the composition: the job is saved first.
+    sent.clear();
+    pane->HandleCommand(kModoru);
+    EXPECT_EQ(sent, (std::vector<int>{kNotifySaveAll, kNotifySetMode}));
+
+    QCoreApplication::processEvents();
+    const QString path = QCoreApplication::applicationDirPath() + "/grab_KoujiKoumokuPane.png";
+    EXPECT_TRUE(pane->grab().save(path));
+}
+
+TEST_F(KoujiKoumokuPaneTest, UnitJobsFollowTheFamily)
+{
+    Make(1);
+    pane->SetFamily(1);
+    pane->Show(501);
+    EXPECT_EQ(pane->State(), 4);
+    EXPECT_EQ(pane->TotalText(0), QStringLiteral("1"));  // the unit pair
+    pane->HandleCommand(kZairyou);
+    EXPECT_EQ(pane->State(), 5);
+    pane->OnFamilyChanged(0);
+    EXPECT_EQ(pane->State(), 2);
+    EXPECT_EQ(pane->TotalText(0), QStringLiteral("1,234,567"));
+    EXPECT_EQ(pane->Caption(), QStringLiteral("工事項目 [1-2 幹線設備] - 歩掛計算 [見積作業中]"));
+}
+
+TEST_F(KoujiKoumokuPaneTest, CompositeSheetsThatCannotOpenKeepTheState)
+{
+    Make(2);
+    pane->SetFamily(2);
+    pane->Show(501);
+    EXPECT_EQ(pane->State(), 7);
+    EXPECT_EQ(pane->Caption(), QStringLiteral("工事項目 [1-2 幹線設備] -  [見積作業中]"));
+    EXPECT_EQ(pane->Button(kTankaChousei), nullptr);
+    pane->StandIn(8)->opens = false;
+    pane->HandleCommand(kZairyou);
+    EXPECT_EQ(pane->State(), 7);
+    pane->HandleCommand(kKeihi);
+    EXPECT_EQ(pane->State(), 9);
+}
+
+TEST_F(KoujiKoumokuPaneTest, OptionsAreWrittenOnLeavingAndEditsLockTheButtons)
+{
+    Make(0);
+    pane->Show(501);
+    EXPECT_EQ(Val(pane->Option().tankaRounding), 0);  // no record: all zero
+    pane->HandleCommand(31131);
+    EXPECT_EQ(Calls(1).back(), "OnTankaRounding 1");
+    pane->SaveItem();
+    KoujiKoumokuOptionRec stored = ReadKoumokuOption(job.FileName(), 0, 501);
+    EXPECT_EQ(Val(stored.tankaRounding), 1);
+    EXPECT_EQ(Val(stored.suuryouRounding), 0);
+
+    pane->HandleCommand(kKeihi);  // state 3
+    pane->OnEditState(0);
+    EXPECT_FALSE(pane->Button(kSort)->isEnabled());
+    pane->OnEditState(1);
+    EXPECT_TRUE(pane->Button(kSort)->isEnabled());
+    EXPECT_FALSE(pane->Button(kCopy)->isEnabled());  // never on an expense sheet
+
+    // The reduced screen is given back when the pane is left.
+    pane->HandleCommand(kShukushou);
+    EXPECT_TRUE(pane->Reduced());
+    EXPECT_EQ(shrunkBy, 120);
+    EXPECT_EQ(pane->Button(kShukushou)->Caption(), QStringLiteral("画面拡大"));
+    pane->hide();
+    EXPECT_FALSE(pane->Reduced());
+    EXPECT_EQ(restored, 1);
+}
+
+TEST_F(KoujiKoumokuPaneTest, RepetitionGoesThroughDialog202)
+{
+    Make(0);
+    pane->Show(501);
+    ScriptedDialogs dialogs;
+    dialogs.Answer([](QDialog& d) {
+        EXPECT_EQ(d.windowTitle(), QStringLiteral("工事繰返しの設定"));
+        EXPECT_TRUE(Child<QRadioButton>(&d, 1144)->isChecked());  // count 0: 不要
+        EXPECT_EQ(Child<QLineEdit>(&d, 1140)->text(), QStringLiteral("上記合計の繰返し"));
+        Child<QRadioButton>(&d, 1143)->setChecked(true);
+        Child<CSpreadSheet>(&d, 1543)->SetCellValue(1, 1, 12);
+        SetText(d, 1142, QStringLiteral("式"));
+        Press(d, 1);
+    });
+    pane->HandleCommand(kKurikaeshi);
+    EXPECT_EQ(Val(kousei.Row(2).kurikaeshi.count), 12);
+    EXPECT_EQ(SjisFieldText(kousei.Row(2).kurikaeshi.unit), Sjis("式"));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return Calls(1).back() == "ApplyKurikaeshi"; }, 1000));
+
+    dialogs.Answer(QDialog::Rejected);
+    pane->HandleCommand(kKurikaeshi);
+    EXPECT_EQ(Val(kousei.Row(2).kurikaeshi.count), 12);
+}
+
+TEST(KoujiKurikaeshiDlgTest, PlacementLimitsAndCancel)
+{
+    const QRect client(100, 100, 800, 600);  // right edge 900, bottom 700
+    const QSize size(300, 120);
+    EXPECT_EQ(CKoujiKurikaeshiDlg::PlacedPosition({200, 200}, size, client), QPoint(200, 200));
+    EXPECT_EQ(CKoujiKurikaeshiDlg::PlacedPosition({700, 200}, size, client), QPoint(599, 200));
+    EXPECT_EQ(CKoujiKurikaeshiDlg::PlacedPosition({200, 650}, size, client), QPoint(200, 577));
+
+    CKoujiKurikaeshiDlg dlg;
+    dlg.count = 5;
+    dlg.name = "abc";
+    dlg.show();
+    for (const char* bad : {"40000", "-1", "1.5", "x"}) {
+        dlg.ApplyCalculatorResult(QString::fromUtf8(bad));
+        EXPECT_EQ(dlg.CountCell()->GetCellValue(1, 1), QStringLiteral("5")) << bad;
+    }
+    dlg.ApplyCalculatorResult(QStringLiteral("32767"));
+    EXPECT_EQ(dlg.CountCell()->GetCellValue(1, 1), QStringLiteral("32767"));
+    dlg.reject();
+    EXPECT_EQ(dlg.count, 5);
+    EXPECT_EQ(dlg.name, "abc");
+    const QString path = QCoreApplication::applicationDirPath() + "/grab_KoujiKurikaeshiDlg.png";
+    EXPECT_TRUE(dlg.grab().save(path));
+}
+
+}  // namespace

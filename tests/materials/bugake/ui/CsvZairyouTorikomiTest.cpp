@@ -1,0 +1,98 @@
+#include <QCoreApplication>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTest>
+#include <fstream>
+#include <gtest/gtest.h>
+
+#include "materials/bugake/ui/CsvZairyouTorikomiSheet.h"
+#include "platform/Cp932.h"
+#include "support/PackedValue.h"
+#include "support/ScriptedDialogs.h"
+#include "support/TestEnv.h"
+
+namespace {
+
+std::string Sj(const char* utf8) { return Utf8ToCp932(utf8).value(); }
+
+class CsvZairyouTorikomiTest : public DataFolderTest {};
+
+TEST_F(CsvZairyouTorikomiTest, AssignsReassignsClearsAndHandsOverEachImport)
+{
+    // Twenty columns, so that all nineteen targets can take one and one is left over.
+    std::string heading, line;
+    for (int i = 0; i < 20; ++i) {
+        heading += (i ? "," : "") + Sj(i == 0 ? "品名（とても長い見出しの列）" : "項目") + std::to_string(i);
+        line += (i ? "," : "") + (i < 3 ? Sj("ケーブル") : std::to_string(i));
+    }
+    const auto path = dataFolder() / "mat.csv";
+    std::ofstream(path, std::ios::binary) << heading << "\r\n" << line << "\r\n" << line << "\r\n";
+
+    QWidget owner;
+    CCsvZairyouTorikomiSheet sheet(QStringLiteral("CSV形式の材料の取り込み"), &owner, 0);
+    sheet.AddPages();
+    std::vector<std::vector<CsvZairyouRec>> imports;
+    QObject::connect(&sheet, &CCsvZairyouTorikomiSheet::recordsImported,
+                     [&](const CsvZairyouRec* r, int n) { imports.emplace_back(r, r + n); });
+    ScriptedDialogs dialogs;
+    dialogs.Answer([&](QDialog& d) {
+        auto& wizard = static_cast<QWizard&>(d);
+        EXPECT_FALSE(wizard.button(QWizard::HelpButton)->isVisible());
+        SetText(d, CCsvFileSanshouPage::kCtlPath, QString::fromStdString((dataFolder() / "missing.csv").string()));
+        EXPECT_TRUE(wizard.button(QWizard::NextButton)->isEnabled());
+        wizard.next();  // unreadable: stays on the first page
+        EXPECT_EQ(wizard.currentId(), 0);
+        SetText(d, CCsvFileSanshouPage::kCtlPath, QString::fromStdString(dataFolder().string() + "/mat.Csv"));
+        EXPECT_FALSE(wizard.button(QWizard::NextButton)->isEnabled());
+        SetText(d, CCsvFileSanshouPage::kCtlPath, QString::fromStdString(path.string()));
+        wizard.next();
+        ASSERT_EQ(wizard.currentId(), 1);
+
+        CCsvFileTorikomi* page = sheet.ImportPage();
+        auto* list = Child<QListWidget>(page, CCsvFileTorikomi::kCtlList);
+        auto* run = Child<QPushButton>(page, CCsvFileTorikomi::kCtlRun);
+        ASSERT_EQ(list->count(), 20);
+        EXPECT_FALSE(run->isEnabled());
+        EXPECT_FALSE(wizard.button(QWizard::FinishButton)->isEnabled());
+        for (int i = 0; i < 19; ++i) {
+            list->setCurrentRow(i);
+            if (i == 1) {
+                EXPECT_FALSE(run->isEnabled());
+            }
+        }
+        EXPECT_TRUE(run->isEnabled());
+        EXPECT_EQ(page->CurrentTarget(), 18);
+        EXPECT_EQ(page->Columns()[0], 0);
+        EXPECT_EQ(Sj(page->ColumnText(0).toUtf8().constData()), Sj("品名（とても長い見出しの列）0").substr(0, 18));
+        list->setCurrentRow(19);  // a further selection re-assigns target 18
+        EXPECT_EQ(page->Columns()[18], 19);
+        EXPECT_EQ(page->CurrentTarget(), 18);
+
+        // A click inside another box makes it current.
+        QTest::mouseClick(page, Qt::LeftButton, {}, page->TargetRect(3).center());
+        EXPECT_EQ(page->CurrentTarget(), 3);
+        page->grab().save(QCoreApplication::applicationDirPath() + "/grab_csv_torikomi.png");
+
+        run->click();  // the heading line does not convert: values are assigned
+        ASSERT_EQ(imports.size(), 1u);
+        ASSERT_EQ(imports[0].size(), 2u);
+        EXPECT_EQ(SjisFieldText(imports[0][0].name), Sj("ケーブル"));
+        EXPECT_EQ(Val(imports[0][0].values[0]), 3 * 10000);
+        EXPECT_EQ(Val(imports[0][0].values[15]), 19 * 10000);
+        EXPECT_TRUE(wizard.button(QWizard::FinishButton)->isEnabled());
+        run->click();
+        EXPECT_EQ(imports.size(), 2u);  // once per press
+
+        wizard.back();
+        wizard.next();
+        EXPECT_EQ(page->CurrentTarget(), 0);
+        for (int j = 0; j < 19; ++j) EXPECT_EQ(page->Columns()[j], -1);
+        EXPECT_FALSE(run->isEnabled());
+        wizard.reject();
+    });
+    sheet.DoModal();
+    EXPECT_EQ(imports.size(), 2u);
+}
+
+}  // namespace
