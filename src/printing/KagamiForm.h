@@ -1,0 +1,138 @@
+// The cover sheet (鏡) of quotations, invoices, combined invoices and delivery notes: its 28-slot
+// layout, the layout files in MASTER (.KLO with their .XOF markers), the seal-box options, and the
+// binding to one document.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+
+#include "common/Keys.h"
+#include "printing/InsatsuShoshiki.h"
+#include "printing/LayoutEditItem.h"
+#include "printing/LayoutItem.h"
+#include <vector>
+
+struct KagamiRec;
+struct KoujiJouhouRec;
+struct TokuisakiRec;
+struct JishaJouhouRec;
+class CJishaLogo;
+
+inline constexpr int kKagamiItemCount = 28;
+inline constexpr int kSealCellCount = 5;
+inline constexpr int kSealTitleBytes = 10;
+
+// The .KLO path of the form's variant on B5 or A4; false (and `out` untouched) for any other
+// form or paper.
+bool MakeKagamiLayoutPath(std::filesystem::path& out, FormId form, int paper);
+// The marker beside it: the same path ending in .XOF.
+bool MakeKagamiMarkerPath(std::filesystem::path& out, FormId form, int paper);
+void MakeHankoOptionPath(std::filesystem::path& out);
+
+// The four layouts: 0 landscape separate, 1 landscape one-piece, 2 portrait separate, 3 portrait
+// one-piece; -1 for a form that is no cover sheet.
+int KagamiVariant(FormId form);
+
+struct KagamiFrame {
+    std::int32_t left = 0, top = 0, right = 0, bottom = 0;
+};
+
+class CKagamiForm {
+public:
+    CKagamiForm();
+    virtual ~CKagamiForm();
+
+    // Binds one document. `jobHeader` (may be null) gives the number, job name and amounts; the
+    // method pair (+186/+194) is used when `methodPair` is non-zero, else the labour-rated pair.
+    // Company index 1 is the second company, anything else the first. Loads the layout and the
+    // seal options.
+    void Bind(const InsatsuShijiRec& request, int methodPair, const KoujiJouhouRec* jobHeader,
+              const TokuisakiRec* customer, const KagamiRec* cover, int company);
+
+    // The variant's defaults for B5 or A4 from the bound company's texts and logo; nothing is
+    // written for another paper.
+    void BuildDefaultItems(FormId form, int paper, LayoutItemRec* items) const;
+    // Defaults, frame rectangle and legacy shift, then the .KLO over them. `frame` null: the
+    // frame flag is not read.
+    void LoadLayout(FormId form, int paper, LayoutItemRec* items, std::int32_t* frame);
+    // Writes the .KLO whole, then its marker. False when there is no path or the file was not
+    // written (no marker then).
+    static bool WriteLayout(FormId form, int paper, const LayoutItemRec* items, std::int32_t frame);
+    static bool HasSavedMarker(FormId form, int paper);
+    static void WriteSavedMarker(FormId form, int paper);
+    void LoadSealOptions();
+    bool SaveSealOptions() const;
+
+    // The item name of kind 1 to 28 (CP932); null for any other kind.
+    static const char* GetItemName(int kind);
+    // Carries tax when the bound header's tax mode is 1 or 2.
+    bool IsTaxIncluded() const;
+    // The lowest edge (y + font height) of the printed items; 0 when none is printed.
+    int GetBottom() const;
+    // Writes the working layout and the seal options, only for the bound form and paper.
+    bool SaveLayout(const InsatsuShijiRec& request) const;
+    // The editor's revert: the request's layout and the seal options read again.
+    void ReloadLayout(const InsatsuShijiRec& request);
+
+    // Editor hooks: they change the working items and flags only.
+    LayoutItemRec* GetItems() { return items_; }
+    bool ApplyEditedItems(const LayoutEditItem* items, int count);
+    bool RemoveItem(int kind);
+    std::vector<LayoutItemListEntry> GetItemList() const;
+    bool InsertDefaultItem(int kind);
+    void SetFrame(bool on) { frameFlag_ = on ? 1 : 0; }
+    bool HasFrame() const { return frameFlag_ != 0; }
+
+    const LayoutItemRec* Items() const { return items_; }
+    LayoutItemRec* Items() { return items_; }
+    FormId Form() const { return form_; }
+    int Paper() const { return paper_; }
+    int Orientation() const { return orientation_; }
+    std::int32_t FrameFlag() const { return frameFlag_; }
+    const KagamiFrame& FrameRect() const { return frameRect_; }
+    int LegacyShift() const { return legacyShift_; }
+    bool PrintSealTitles() const { return printTitles_ != 0; }
+    void SetPrintSealTitles(bool on) { printTitles_ = on ? 1 : 0; }
+    int CompanyIndex() const { return company_; }
+
+    // The bound document's sale total and the cost of the same pair (yen x 10,000), and the
+    // print date of the header's side (zero when no header is bound).
+    std::int64_t Total() const { return total_; }
+    std::int64_t Cost() const { return cost_; }
+    PackedDate PrintDate() const { return printDate_; }
+
+    // Program-wide: the five seal titles (CP932, at most 10 bytes each) and the defaults copy of
+    // the last load.
+    static std::string SealTitle(int cell);
+    static void SetSealTitle(int cell, const std::string& cp932);
+    static const LayoutItemRec* DefaultItems();
+
+    // For the orientation as a request sets it (tests and the layout editor without a request).
+    void SetBoundPaper(int paper, int orientation)
+    {
+        paper_ = static_cast<std::int16_t>(paper);
+        orientation_ = static_cast<std::int16_t>(orientation);
+    }
+
+private:
+    const JishaJouhouRec& Company() const;
+    const CJishaLogo& Logo() const;
+
+    std::int64_t total_ = 0;
+    std::int64_t cost_ = 0;
+    PackedDate printDate_;
+    LayoutItemRec items_[kKagamiItemCount] = {};
+    const KagamiRec* cover_ = nullptr;
+    const TokuisakiRec* customer_ = nullptr;
+    const KoujiJouhouRec* jobHeader_ = nullptr;
+    int company_ = 0;
+    FormId form_ = 0;
+    std::int16_t paper_ = 0;
+    std::int16_t orientation_ = 0;
+    std::int32_t noDescriptionUnderline_ = 0;
+    KagamiFrame frameRect_;
+    std::int32_t frameFlag_ = 0;
+    std::int32_t printTitles_ = 0;
+    int legacyShift_ = 0;
+};
