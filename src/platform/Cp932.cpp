@@ -161,7 +161,7 @@ void CopySjisField(char* field, std::size_t fieldSize, std::string_view cp932)
     std::size_t nul = cp932.find('\0');
     if (nul != std::string_view::npos) cp932 = cp932.substr(0, nul);
     std::size_t n = SjisFitLength(cp932, fieldSize - 1);
-    std::memcpy(field, cp932.data(), n);
+    if (n > 0) std::memcpy(field, cp932.data(), n);  // an empty view may carry no pointer
     std::memset(field + n, 0, fieldSize - n);
 }
 

@@ -51,7 +51,7 @@ public:
     std::vector<int> Codes(int n) const
     {
         std::vector<int> codes;
-        for (int i = 0; i < n; ++i) codes.push_back(rows_[static_cast<std::size_t>(i)].code);
+        for (int i = 0; i < n; ++i) codes.push_back(static_cast<int>(rows_[static_cast<std::size_t>(i)].code));
         return codes;
     }
 

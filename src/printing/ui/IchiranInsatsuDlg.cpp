@@ -28,7 +28,6 @@ QRect Du(int x, int y, int w, int h)
     return QRect(kDialogUnits.X(x), kDialogUnits.Y(y), kDialogUnits.X(w), kDialogUnits.Y(h));
 }
 
-constexpr int kPaperIds[4] = {kRadListB4Yoko, kRadListA4Yoko, kRadListB4Tate, kRadListA4Tate};
 constexpr int kPictureTop = 10;
 
 }  // namespace
