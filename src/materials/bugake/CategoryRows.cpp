@@ -348,6 +348,7 @@ bool CategoryRows<Level>::CopyRow(int row)
         const int e = LastEmptyAfter(target);
         if (e == 0) return false;
         ShiftDown(target, e);
+        modified_ = true;  // the rows moved even when the copy fails below
     }
     Rec copy = rows_[row - 1];
     const std::int64_t sourceKey = copy.key;
