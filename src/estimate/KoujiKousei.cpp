@@ -375,7 +375,7 @@ void KoujiKousei::RecordUndo(int a, int b, int mode)
         KoujiKouseiRec rec = Row(r);
         rec.rowNumber = static_cast<std::int16_t>(r);
         undo_.push_back(rec);
-        if (rec.kind == kKoujiKouseiKoumoku) keys.push_back(rec.key);
+        if (rec.kind == kKoujiKouseiKoumoku) keys.push_back(std::int32_t{rec.key});
     }
     if (!keys.empty())
         CKoujiFile::MarkItemsDeleted(keys.data(), static_cast<int>(keys.size()), fileName_, folderKind_);
@@ -410,7 +410,7 @@ bool KoujiKousei::Restore()
         if (!InRange(row)) continue;
         if (undoMode_ == 1) InsertBlankRows(row, 1);
         if (rec.kind != kKoujiKouseiEmpty) SetRow(row, rec);
-        if (rec.kind == kKoujiKouseiKoumoku) keys.push_back(rec.key);
+        if (rec.kind == kKoujiKouseiKoumoku) keys.push_back(std::int32_t{rec.key});
     }
     if (!keys.empty())
         CKoujiFile::UnmarkItemsDeleted(keys.data(), static_cast<int>(keys.size()), fileName_, folderKind_);

@@ -65,18 +65,35 @@ bool CheckEnabled(int id, int form, int calcFlag)
     }
 }
 
-std::int32_t* BoxField(InsatsuShijiRec& r, int id)
+// The request's field of a check box, read and written by value (the record is packed: a pointer
+// to one of its members may be misaligned).
+std::int32_t BoxField(const InsatsuShijiRec& r, int id)
 {
     switch (id) {
-    case kIdNoAmounts: return &r.noAmounts;
-    case kIdNoNumber: return &r.noNumber;
-    case kIdFileCopy: return &r.fileCopy;
-    case kIdNoRemarks: return &r.noRemarks;
-    case kIdSymbols: return &r.symbols;
-    case kIdNoZaichuu: return &r.noZaichuu;
-    case kIdCompanyOnBack: return &r.companyOnBack;
-    case kIdNoUnderline: return &r.noDescriptionUnderline;
-    default: return nullptr;
+    case kIdNoAmounts: return r.noAmounts;
+    case kIdNoNumber: return r.noNumber;
+    case kIdFileCopy: return r.fileCopy;
+    case kIdNoRemarks: return r.noRemarks;
+    case kIdSymbols: return r.symbols;
+    case kIdNoZaichuu: return r.noZaichuu;
+    case kIdCompanyOnBack: return r.companyOnBack;
+    case kIdNoUnderline: return r.noDescriptionUnderline;
+    default: return 0;
+    }
+}
+
+void SetBoxField(InsatsuShijiRec& r, int id, std::int32_t value)
+{
+    switch (id) {
+    case kIdNoAmounts: r.noAmounts = value; break;
+    case kIdNoNumber: r.noNumber = value; break;
+    case kIdFileCopy: r.fileCopy = value; break;
+    case kIdNoRemarks: r.noRemarks = value; break;
+    case kIdSymbols: r.symbols = value; break;
+    case kIdNoZaichuu: r.noZaichuu = value; break;
+    case kIdCompanyOnBack: r.companyOnBack = value; break;
+    case kIdNoUnderline: r.noDescriptionUnderline = value; break;
+    default: break;
     }
 }
 
@@ -355,7 +372,7 @@ void CInsatsuWndModel::SelectFormat(int index)
         }
     }
     for (int id : {kIdNoAmounts, kIdNoRemarks, kIdFileCopy, kIdSymbols, kIdNoUnderline, kIdNoNumber})
-        CtrlRef(id).checked = *BoxField(request_, id) != 0;
+        CtrlRef(id).checked = BoxField(request_, id) != 0;
 }
 
 bool CInsatsuWndModel::ClickFormat(int index)
@@ -401,7 +418,7 @@ bool CInsatsuWndModel::PrintOrPreview(bool print)
     request_.paper = static_cast<std::int16_t>(PaperInEffect());
     request_.formatPaper = static_cast<std::int16_t>(e->chosenPaper);
     request_.orientation = e->orientation;
-    for (int id : kCheckBoxIds) *BoxField(request_, id) = Ctrl(id).checked ? 1 : 0;
+    for (int id : kCheckBoxIds) SetBoxField(request_, id, Ctrl(id).checked ? 1 : 0);
     request_.noSummaryStatement = summaryOption_;
     request_.chosenItemsOnly = itemsOption_;
     if (print) {

@@ -1,28 +1,32 @@
 #include "printing/ShoshikiNaiyouFile.h"
 
+#include <cstddef>
+#include <cstring>
+
 #include "common/Folders.h"
 #include "platform/Cp932.h"
 #include "platform/FileIo.h"
 
 namespace {
 
-// The ten lines in file order with the request field each one carries.
+// The ten lines in file order with the request field each one carries, by its offset: the record
+// is packed, so its fields are copied rather than reached through member pointers.
 struct Line {
     const char* key;
-    std::int32_t InsatsuShijiRec::*field;
+    std::size_t field;
 };
 
 const Line kLines[10] = {
-    {"金額なし", &InsatsuShijiRec::noAmounts},
-    {"日付なし", &InsatsuShijiRec::noDate},
-    {"備考なし", &InsatsuShijiRec::noRemarks},
-    {"控えあり", &InsatsuShijiRec::fileCopy},
-    {"番号なし", &InsatsuShijiRec::noNumber},
-    {"シンボルあり", &InsatsuShijiRec::symbols},
-    {"在中なし", &InsatsuShijiRec::noZaichuu},
-    {"自社裏", &InsatsuShijiRec::companyOnBack},
-    {"下線なし", &InsatsuShijiRec::noDescriptionUnderline},
-    {"Noなし", &InsatsuShijiRec::noNumber},  // the same field as line 5; read last, so it decides
+    {"金額なし", offsetof(InsatsuShijiRec, noAmounts)},
+    {"日付なし", offsetof(InsatsuShijiRec, noDate)},
+    {"備考なし", offsetof(InsatsuShijiRec, noRemarks)},
+    {"控えあり", offsetof(InsatsuShijiRec, fileCopy)},
+    {"番号なし", offsetof(InsatsuShijiRec, noNumber)},
+    {"シンボルあり", offsetof(InsatsuShijiRec, symbols)},
+    {"在中なし", offsetof(InsatsuShijiRec, noZaichuu)},
+    {"自社裏", offsetof(InsatsuShijiRec, companyOnBack)},
+    {"下線なし", offsetof(InsatsuShijiRec, noDescriptionUnderline)},
+    {"Noなし", offsetof(InsatsuShijiRec, noNumber)},  // the same field as line 5; read last, so it decides
 };
 
 }  // namespace
@@ -47,7 +51,8 @@ int CShoshikiNaiyouFile::Read(InsatsuShijiRec* request, int invoiceSide)
             if (!l.empty() && l.back() >= '0' && l.back() <= '9') value = l.back() - '0';
             pos = end + 1;
         }
-        request->*line.field = value;
+        const std::int32_t stored = value;
+        std::memcpy(reinterpret_cast<char*>(request) + line.field, &stored, sizeof stored);
     }
     return 1;
 }
@@ -58,7 +63,9 @@ std::string CShoshikiNaiyouFile::Bytes(const InsatsuShijiRec& request)
     for (const Line& line : kLines) {
         out += Utf8ToCp932(line.key).value_or(std::string());
         out += '=';
-        out += (request.*line.field) ? '1' : '0';
+        std::int32_t stored;
+        std::memcpy(&stored, reinterpret_cast<const char*>(&request) + line.field, sizeof stored);
+        out += stored ? '1' : '0';
         out += "\r\n";
     }
     return out;

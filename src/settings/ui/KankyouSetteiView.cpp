@@ -98,6 +98,8 @@ CKankyouSetteiView::~CKankyouSetteiView()
     destroying_ = true;
     // The pane's destruction rule runs now, while the view still exists.
     delete pane_.data();
+    // A pane closed earlier and not yet deleted reports its end too late to reach the view.
+    for (QObject* child : children()) child->disconnect(this);
 }
 
 int CKankyouSetteiView::ButtonPointSize(int w)
