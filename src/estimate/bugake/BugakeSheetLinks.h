@@ -6,8 +6,8 @@
 
 #include <cstdint>
 
-#include "estimate/bugake/BugakeHiroiRec.h"
-#include "estimate/bugake/SekisanKekkaRec.h"
+#include "common/BugakeHiroiRec.h"
+#include "common/SekisanKekkaRec.h"
 #include "estimate/keihi/KeihiHiroiRec.h"
 
 // The take-off sheet, as the result sheet sees it.
