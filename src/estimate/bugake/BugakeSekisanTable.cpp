@@ -1,0 +1,1159 @@
+#include "estimate/bugake/BugakeSekisanTable.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "common/KoujiFile.h"
+#include "estimate/bugake/BugakeSekisanImport.h"
+#include "estimate/bugake/BugakeKeisan.h"
+#include "platform/Cp932.h"
+#include "settings/HyoujunShokushu.h"
+#include "settings/KouchinDb.h"
+
+namespace {
+
+std::string Sjis(const char* utf8) { return Utf8ToCp932(utf8).value_or(std::string()); }
+
+bool Empty(const SekisanKekkaRec& r) { return r.kind == 0; }
+
+void Add(SekisanPair& p, std::int64_t uri, std::int64_t gen)
+{
+    p.uri += uri;
+    p.gen += gen;
+}
+void Add(SekisanPair& p, const SekisanKekkaRec& r) { Add(p, r.uriKingaku, r.genKingaku); }
+
+const char* const kFuzokuNames[7] = {"同上付属品", "同上支持材", "同上ｺﾈｸｼｮﾝ", "同上加工材",
+                                     "同上継ぎ手", "同上接合材", "同上雑材"};
+
+}  // namespace
+
+BugakeRoumuRec MakeRoumuFileRecord(const BugakeRoumuRec& block)
+{
+    BugakeRoumuRec rec;
+    std::memset(static_cast<void*>(&rec), 0, sizeof rec);
+    std::memcpy(static_cast<void*>(&rec), &block, kBugakeRoumuBlockSize);
+    rec.noRoumu = block.noRoumu;
+    rec.ignoreHokyuu = block.ignoreHokyuu;
+    rec.chouseiKeihiKey = block.chouseiKeihiKey;
+    return rec;
+}
+
+bool RoumuRecordInRange(const BugakeRoumuRec& rec)
+{
+    const std::int64_t rate = rec.futsuuUri;
+    return rate >= 0 && rate <= 9999999999LL;
+}
+
+CBugakeSekisanTable::CBugakeSekisanTable() : rows_(kSekisanKekkaRows)
+{
+    std::memset(static_cast<void*>(&goukei_), 0, sizeof goukei_);
+    goukei_.zairyouNashi = 1;
+    goukei_.keihiNashi = 1;
+    standard_ = &HyoujunShokushu().Record();
+}
+
+void CBugakeSekisanTable::SetSourceSheets(IBugakeHiroiSource* hiroi, IKeihiHiroiSource* keihi)
+{
+    hiroi_ = hiroi;
+    keihiSource_ = keihi;
+}
+
+void CBugakeSekisanTable::SetViewSettings(const GoukeiSetteiRec* rec)
+{
+    if (rec) goukei_ = *rec;
+}
+
+// ---------------------------------------------------------------------------------------- files
+
+void CBugakeSekisanTable::ResetRoumuDefaults(const KoujiJouhouRec& header, bool useStandard)
+{
+    std::memset(static_cast<void*>(&roumu_), 0, sizeof roumu_);
+    const std::int32_t rank = header.tokuisakiRank;
+    if (useStandard && standard_ && standard_->key != 0) {
+        const KouchinRec& s = *standard_;
+        roumu_.ginouUri = rank == 1 ? s.rateA : rank == 2 ? s.rateB : rank == 3 ? s.rateC : s.standard;
+        roumu_.ginouGen = s.actual;
+        roumu_.shokushuKey = s.key;
+        CopySjisField(roumu_.shokushuText, SjisFieldText(s.totalName));
+        CopySjisField(roumu_.ginouName, SjisFieldText(s.name));
+    } else {
+        CopySjisField(roumu_.ginouName, SjisFieldText(header.ginou.shokushu));
+        roumu_.ginouUri = header.ginou.mitsumoriKouchin;
+        roumu_.ginouGen = header.ginou.jikkouKouchin;
+        roumu_.shokushuKey = 1;
+        CopySjisField(roumu_.shokushuText, Sjis("技能者"));
+    }
+    roumu_.rank = rank;
+    CopySjisField(roumu_.futsuuName, SjisFieldText(header.futsuu.shokushu));
+    roumu_.futsuuUri = header.futsuu.mitsumoriKouchin;
+    roumu_.futsuuGen = header.futsuu.jikkouKouchin;
+}
+
+void CBugakeSekisanTable::SetRoumuBlock(const unsigned char block[kBugakeRoumuBlockSize])
+{
+    std::memcpy(static_cast<void*>(&roumu_), block, kBugakeRoumuBlockSize);
+}
+
+void CBugakeSekisanTable::Load(std::int32_t key)
+{
+    for (SekisanKekkaRec& r : rows_) ClearSekisanRow(r);
+    restore_.clear();
+    const std::string fileName = SjisFieldText(header_.fileName);
+    if (key != 0) {
+        CKoujiFile file;
+        if (file.Open(KoujiFileKind::BSK, kKoujiRead, fileName, header_.side)) {
+            file.SelectItem(key);
+            SekisanKekkaRec rec;
+            while (file.ReadBugakeSekisanRec(&rec)) {
+                if (rec.rowNumber >= 1 && rec.rowNumber <= kSekisanKekkaRows) rows_[rec.rowNumber - 1] = rec;
+            }
+            file.Close();
+        }
+    }
+    ResetRoumuDefaults(header_, true);
+    if (key != 0) {
+        CKoujiFile file;
+        if (file.Open(KoujiFileKind::BEX, kKoujiRead, fileName, header_.side)) {
+            file.SelectItem(key);
+            BugakeRoumuRec rec;
+            if (file.ReadRec129(&rec) && RoumuRecordInRange(rec)) {
+                std::memcpy(static_cast<void*>(&roumu_), &rec, kBugakeRoumuBlockSize);
+                roumu_.noRoumu = rec.noRoumu;
+                roumu_.ignoreHokyuu = rec.ignoreHokyuu;
+                roumu_.chouseiKeihiKey = rec.chouseiKeihiKey;
+            }
+            file.Close();
+        }
+    }
+    key_ = key;
+    changed_ = false;
+}
+
+bool CBugakeSekisanTable::Save(int& lastRow, std::string& error)
+{
+    lastRow = 0;
+    error.clear();
+    const std::string fileName = SjisFieldText(header_.fileName);
+    bool ok = true;
+    if (changed_ && key_ != 0) {
+        CKoujiFile file;
+        if (!file.Open(KoujiFileKind::BSK, kKoujiUpdate, fileName, header_.side)) {
+            error = "積算結果ファイルを開けません。";
+            ok = false;
+        } else {
+            file.SelectItem(key_);
+            bool written = true;
+            int last = 0;
+            for (int i = 0; i < kSekisanKekkaRows && written; ++i) {
+                if (Empty(rows_[i])) continue;
+                SekisanKekkaRec rec = rows_[i];
+                rec.rowNumber = static_cast<std::int16_t>(i + 1);
+                written = file.WriteBugakeSekisanRec(&rec);
+                last = i + 1;
+            }
+            written = file.CommitItem() == KoujiCommitResult::Ok && written;
+            const std::string why = file.LastError();
+            written = file.Close() && written;
+            if (written) {
+                changed_ = false;
+                lastRow = last;
+            } else {
+                error = "積算結果ファイルに書き込めません。" + why;
+                ok = false;
+            }
+        }
+    }
+    if (key_ != 0) {
+        CKoujiFile file;
+        const BugakeRoumuRec rec = MakeRoumuFileRecord(roumu_);
+        bool written = file.Open(KoujiFileKind::BEX, kKoujiUpdate, fileName, header_.side);
+        if (written) {
+            file.SelectItem(key_);
+            written = file.WriteRec129(&rec);
+            written = file.CommitItem() == KoujiCommitResult::Ok && written;
+            written = file.Close() && written;
+        }
+        if (!written) {
+            if (error.empty()) error = "労務費設定ファイルに書き込めません。";
+            ok = false;
+        }
+    }
+    return ok;
+}
+
+int CBugakeSekisanTable::ImportFromFileSet(const std::filesystem::path& source, const KoujiJouhouRec& defaults)
+{
+    const bool read = ReadBugakeSekisanItems(source, [&](const BugakeSekisanImportItem& item) {
+        rows_ = item.rows;
+        key_ = item.key;
+        changed_ = true;
+        // The labour block starts from the given header; a record from the other company is
+        // checked as Load checks the job's own.
+        ResetRoumuDefaults(defaults, false);
+        if (item.hasRoumu && RoumuRecordInRange(item.roumu)) {
+            std::memcpy(static_cast<void*>(&roumu_), &item.roumu, kBugakeRoumuBlockSize);
+            roumu_.noRoumu = item.roumu.noRoumu;
+            roumu_.ignoreHokyuu = item.roumu.ignoreHokyuu;
+            roumu_.chouseiKeihiKey = item.roumu.chouseiKeihiKey;
+        }
+        int last = 0;
+        std::string error;
+        Save(last, error);
+    });
+    return read ? 1 : 0;
+}
+
+// ------------------------------------------------------------------------------------- queries
+
+bool CBugakeSekisanTable::HasRoumuRow() const
+{
+    return std::any_of(rows_.begin(), rows_.end(), [](const SekisanKekkaRec& r) { return r.kind == kKekkaRoumu; });
+}
+
+BugakeReport CBugakeSekisanTable::Report() const
+{
+    BugakeReport r;
+    r.key = key_;
+    r.uri = totals_.grand.uri;
+    r.gen = totals_.grand.gen;
+    r.kousuu = totals_.ginou + totals_.futsuu;
+    return r;
+}
+
+int CBugakeSekisanTable::LastUsedRow() const
+{
+    for (int i = kSekisanKekkaRows; i >= 1; --i)
+        if (!Empty(Row(i))) return i;
+    return 0;
+}
+
+const BugakeHiroiRec* CBugakeSekisanTable::HiroiRowOf(const SekisanKekkaRec& row) const
+{
+    if (!hiroi_ || row.kind != kKekkaZairyou) return nullptr;
+    const std::int64_t key = KekkaInt64(row, kKekkaHiroiKey);
+    if (key == 0) return nullptr;
+    const BugakeHiroiRec* rows = hiroi_->GetRows();
+    for (int i = 0; i < kBugakeHiroiRows; ++i)
+        if (rows[i].rowKey == key) return &rows[i];
+    return nullptr;
+}
+
+std::int64_t CBugakeSekisanTable::HasuuStep(int item) const
+{
+    const HasuuSetteiRec& h = header_.hasuuSettei[static_cast<std::size_t>(item)];
+    if (h.mode == 0) return 0;
+    return h.step != 0 ? h.step : HasuuStepOfMode(h.mode);
+}
+
+// ------------------------------------------------------------------------------------ the rows
+
+void CBugakeSekisanTable::SetProfit(SekisanKekkaRec& r)
+{
+    r.rieki = r.uriKingaku - r.genKingaku;
+    if (r.kind == kKekkaZairyou && r.kyoukyuu == kKyoukyuuService) r.rieki = -r.genKingaku;
+    r.riekiRitsu = KeisanProfitRate(r.rieki, r.uriKingaku);
+}
+
+void CBugakeSekisanTable::RecomputeRow(int row)
+{
+    SekisanKekkaRec& r = Row(row);
+    if (r.kind == kKekkaZairyou) {
+        if (r.kyoukyuu == kKyoukyuuShikyuu) {
+            r.uriKingaku = 0;
+            r.genKingaku = 0;
+        } else {
+            r.uriKingaku = KeisanAmount(r.suuryou, r.uriTanka);
+            r.genKingaku = KeisanAmount(r.suuryou, r.genTanka);
+        }
+        SetProfit(r);
+    } else if (r.kind == kKekkaChuushaku && KekkaInt32(r, kKekkaFreeFlag) == 1) {
+        if (r.uriTanka != 0) r.uriKingaku = KeisanAmount(r.suuryou, r.uriTanka);
+        if (r.genTanka != 0) r.genKingaku = KeisanAmount(r.suuryou, r.genTanka);
+        SetProfit(r);
+    }
+}
+
+void CBugakeSekisanTable::MakeMaterialRow(SekisanKekkaRec& r, const BugakeHiroiRec& h, const std::vector<Kept>& aside)
+{
+    ClearSekisanRow(r);
+    CopySjisField(r.name, SjisFieldText(h.hinmei));
+    CopySjisField(r.kikaku, SjisFieldText(h.kikaku));
+    CopySjisField(r.tani, SjisFieldText(h.tani));
+    r.kind = kKekkaZairyou;
+    r.zairyouKubun = h.zairyouKubun;
+    r.kyoukyuu = h.kyoukyuu;
+    SetKekkaInt64(r, kKekkaHiroiKey, h.rowKey);
+    SetKekkaInt32(r, kKekkaHiroiKind, h.kind);
+    r.suuryou = KeisanQuantity(h, roumu_.ignoreHokyuu != 0, suuryouRounding_ == 1);
+    const KeisanPrices p = KeisanPricesOf(h, tankaRounding_ == 1);
+    r.uriTanka = p.uri;
+    r.genTanka = p.gen;
+    if (r.kyoukyuu != kKyoukyuuShikyuu) {
+        r.uriKingaku = KeisanAmount(r.suuryou, r.uriTanka);
+        r.genKingaku = KeisanAmount(r.suuryou, r.genTanka);
+    }
+    SetProfit(r);
+    const KeisanHours hours = KeisanLabourHours(h, r.suuryou, koumoku_ ? koumoku_->kousuuChousei : 0);
+    SetKekkaInt64(r, kKekkaGinouKousuu, hours.ginou);
+    SetKekkaInt64(r, kKekkaFutsuuKousuu, hours.futsuu);
+    if (r.kyoukyuu == kKyoukyuuShikyuu)
+        CopySjisField(r.bikou, shikyuuRemark_.empty() ? Sjis("支給品") : shikyuuRemark_);
+    else if (r.kyoukyuu == kKyoukyuuService)
+        CopySjisField(r.bikou, Sjis("サービス品"));
+    for (const Kept& k : aside) {
+        if (k.rec.kind == kKekkaZairyou && KekkaInt64(k.rec, kKekkaHiroiKey) == h.rowKey &&
+            k.rec.kyoukyuu == h.kyoukyuu && k.rec.bikou[0] != '\0') {
+            std::memcpy(r.bikou, k.rec.bikou, sizeof r.bikou);
+            break;
+        }
+    }
+}
+
+void CBugakeSekisanTable::AddAccessoryAmounts(const SekisanKekkaRec& r, const BugakeHiroiRec& h)
+{
+    const std::int64_t sa = KeisanAmount(r.suuryou, r.uriTanka);
+    const std::int64_t ca = KeisanAmount(r.suuryou, r.genTanka);
+    for (int i = 0; i < 7; ++i) {
+        const std::int64_t rate = h.ritsu[i + 1];
+        Add(totals_.fuzoku[static_cast<std::size_t>(i)], KeisanAccessory(sa, rate), KeisanAccessory(ca, rate));
+    }
+}
+
+void CBugakeSekisanTable::MakeAccessoryRow(SekisanKekkaRec& r, int cls)
+{
+    ClearSekisanRow(r);
+    CopySjisField(r.name, Sjis(kFuzokuNames[cls]));
+    CopySjisField(r.tani, Sjis("式"));
+    r.suuryou = kStepYen;
+    r.kind = kKekkaFuzoku;
+    SetKekkaInt32(r, kKekkaFuzokuIndex, cls);
+    const SekisanPair& acc = totals_.fuzoku[static_cast<std::size_t>(cls)];
+    r.uriKingaku = KeisanUnitRound(acc.uri, HasuuStep(3));
+    r.genKingaku = acc.gen;
+}
+
+void CBugakeSekisanTable::MakeExpenseRow(SekisanKekkaRec& r, const KeihiHiroiRec& k)
+{
+    ClearSekisanRow(r);
+    const int attribute = KeihiAttribute(k.master);
+    CopySjisField(r.name, SjisFieldText(k.master.name));
+    CopySjisField(r.tani, Sjis("式"));
+    r.suuryou = kStepYen;
+    r.kind = attribute == kKeihiZatsuzai || attribute == kKeihiKubunZatsuzai ? kKekkaZaiKeihi : kKekkaKeihi;
+    SetKekkaInt32(r, kKekkaKeihiKey, static_cast<std::int32_t>(k.rowKey));
+    SetKekkaInt32(r, kKekkaKeihiZokusei, attribute);
+    SetKekkaInt32(r, kKekkaKeihiBase, KeihiBase(k.master));
+    SetKekkaInt64(r, kKekkaKeihiRate, k.master.rate);
+    if (attribute == kKeihiKingaku) {
+        r.uriKingaku = k.master.amount;
+        r.genKingaku = k.master.amount;
+        SetProfit(r);
+    }
+}
+
+void CBugakeSekisanTable::ComputeExpenseAmount(SekisanKekkaRec& r)
+{
+    const int attribute = KekkaInt32(r, kKekkaKeihiZokusei);
+    if (attribute == kKeihiKingaku) return;
+    if (attribute == kKeihiNone) {
+        r.uriKingaku = 0;
+        r.genKingaku = 0;
+        SetProfit(r);
+        return;
+    }
+    const std::uint32_t code = static_cast<std::uint32_t>(KekkaInt32(r, kKekkaKeihiBase));
+    SekisanPair base;
+    switch (code & 0xFF) {
+    case kTaishouZairyou:
+        base = totals_.zairyou;
+        break;
+    case kTaishouZairyouRoumu:
+        base = totals_.zairyou;
+        Add(base, totals_.roumu.uri, totals_.roumu.gen);
+        break;
+    case kTaishouKubun:
+        for (int i = 0; i < 8; ++i)
+            if (code & (0x100u << i)) Add(base, totals_.kubun[static_cast<std::size_t>(i)].uri, totals_.kubun[static_cast<std::size_t>(i)].gen);
+        break;
+    case kTaishouRoumu:
+        base = totals_.roumu;
+        break;
+    default:
+        base = totals_.grand;
+        break;
+    }
+    const std::int64_t rate = KekkaInt64(r, kKekkaKeihiRate);
+    r.uriKingaku = KeisanRateAmount(base.uri, rate);
+    if (r.kind == kKekkaKeihi) r.uriKingaku = KeisanUnitRound(r.uriKingaku, HasuuStep(2));
+    r.genKingaku = KeisanRateAmount(base.gen, rate);
+    SetProfit(r);
+}
+
+void CBugakeSekisanTable::MakeRoumuRow(SekisanKekkaRec& r, int cls)
+{
+    ClearSekisanRow(r);
+    CopySjisField(r.name, SjisFieldText(cls == 0 ? roumu_.ginouName : roumu_.futsuuName));
+    CopySjisField(r.tani, Sjis("式"));
+    r.suuryou = kStepYen;
+    r.kind = kKekkaRoumu;
+    SetKekkaInt32(r, kKekkaRoumuClass, cls);
+    ComputeRoumuRow(r);
+}
+
+void CBugakeSekisanTable::ComputeRoumuRow(SekisanKekkaRec& r)
+{
+    const int cls = KekkaInt32(r, kKekkaRoumuClass);
+    const std::int64_t hours = cls == 0 ? totals_.ginou : totals_.futsuu;
+    SetKekkaInt64(r, kKekkaRoumuKousuu, hours);
+    const std::int64_t uriRate = cls == 0 ? roumu_.ginouUri : roumu_.futsuuUri;
+    const std::int64_t genRate = cls == 0 ? roumu_.ginouGen : roumu_.futsuuGen;
+    r.uriKingaku = KeisanUnitRound(KeisanLabourAmount(uriRate, hours), HasuuStep(1));
+    r.genKingaku = KeisanLabourAmount(genRate, hours);
+    SetProfit(r);
+}
+
+void CBugakeSekisanTable::MakeTotalRow(SekisanKekkaRec& r, int type, const std::string& name)
+{
+    ClearSekisanRow(r);
+    CopySjisField(r.name, name);
+    r.kind = kKekkaGoukei;
+    SetKekkaInt32(r, kKekkaGoukeiType, type);
+}
+
+void CBugakeSekisanTable::FillTotalRow(SekisanKekkaRec& r, int type)
+{
+    SekisanPair v;
+    switch (type) {
+    case kGoukeiZairyou:
+        v = totals_.zairyou;
+        totals_.zairyouShown = true;
+        break;
+    case kGoukeiKeihi:
+        v = totals_.keihi;
+        if (!totals_.zairyouShown) Add(v, totals_.zairyou.uri, totals_.zairyou.gen);
+        break;
+    case kGoukeiShoukei:
+        v = totals_.running;
+        break;
+    case kGoukeiKei:
+        v = totals_.zaiRun;
+        break;
+    case kGoukeiNebikiShoukei:
+        v = totals_.zaiSub;
+        totals_.zaiSub = {};
+        break;
+    default:  // per-unit, grand and mid totals
+        v = totals_.grand;
+        break;
+    }
+    r.uriKingaku = v.uri;
+    r.genKingaku = v.gen;
+    SetProfit(r);
+    totals_.running = {};
+}
+
+void CBugakeSekisanTable::ComputeDiscount(SekisanKekkaRec& r)
+{
+    NebikiRec n;
+    std::memcpy(&n, reinterpret_cast<const unsigned char*>(&r) + kKekkaNebikiBlock, sizeof n);
+    std::int64_t rateBase = 0, fractionBase = 0;
+    if (n.kind == kNebikiZairyou) {
+        rateBase = totals_.zaiRun.uri;
+        fractionBase = totals_.zairyou.uri;
+    } else if (n.kind == kNebikiKeihi) {
+        rateBase = totals_.keihiRun;
+        fractionBase = totals_.keihi.uri;
+    } else if (n.kind == kNebikiSougou) {
+        rateBase = totals_.nebikiBase;
+        fractionBase = totals_.grand.uri;
+    }
+    r.uriKingaku = KeisanDiscount(n.method, n.amount, n.rate, n.unit, rateBase, fractionBase);
+    r.genKingaku = 0;
+}
+
+void CBugakeSekisanTable::SubtractNebiki(int type, std::int64_t amount)
+{
+    if (type == kNebikiZairyou) {
+        totals_.zairyou.uri -= amount;
+        totals_.zaiRun = {};
+        totals_.zaiSub.uri -= amount;
+    } else if (type == kNebikiKeihi) {
+        totals_.keihi.uri -= amount;
+    }
+    totals_.grand.uri -= amount;
+    totals_.running.uri -= amount;
+}
+
+void CBugakeSekisanTable::AddToTotal(const SekisanKekkaRec& r, bool kubun)
+{
+    // The sale amount of supplied and free-given goods counts nowhere; their cost always does.
+    const bool saleCounts = !(r.kind == kKekkaZairyou && r.kyoukyuu != kKyoukyuuJikyuu);
+    const std::int64_t uri = saleCounts ? r.uriKingaku : 0;
+    Add(totals_.grand, uri, r.genKingaku);
+    Add(totals_.zairyou, uri, r.genKingaku);
+    Add(totals_.running, uri, r.genKingaku);
+    if (kubun) Add(totals_.kubun[r.zairyouKubun & 7u], uri, r.genKingaku);
+}
+
+void CBugakeSekisanTable::Accumulate(const SekisanKekkaRec& r)
+{
+    switch (r.kind) {
+    case kKekkaZairyou:
+        if (r.kyoukyuu == kKyoukyuuJikyuu) {
+            Add(totals_.zaiRun, r);
+            totals_.zaiSub = totals_.zaiRun;
+            totals_.nebikiBase += r.uriKingaku;
+        }
+        break;
+    case kKekkaKeihi:
+    case kKekkaRoumu:
+        totals_.keihiRun += r.uriKingaku;
+        totals_.nebikiBase += r.uriKingaku;
+        break;
+    case kKekkaChuushaku:
+        if (KekkaInt32(r, kKekkaFreeFlag) != 1) break;
+        [[fallthrough]];
+    case kKekkaZaiKeihi:
+    case kKekkaFuzoku:
+        Add(totals_.zaiRun, r);
+        Add(totals_.zaiSub, r);
+        totals_.nebikiBase += r.uriKingaku;
+        break;
+    case kKekkaNebiki: {
+        const int type = KekkaInt32(r, kKekkaNebikiBlock);
+        if (type == kNebikiZairyou || type == kNebikiKeihi) totals_.nebikiBase -= r.uriKingaku;
+        break;
+    }
+    case kKekkaKurikaeshi:
+        totals_.zaiRun = {r.uriKingaku, r.genKingaku};
+        totals_.zaiSub = totals_.zaiRun;
+        totals_.nebikiBase = r.uriKingaku;
+        break;
+    default:
+        break;
+    }
+}
+
+void CBugakeSekisanTable::ComputeKurikaeshiRow(SekisanKekkaRec& r)
+{
+    const std::int64_t n = koumoku_ ? koumoku_->kurikaeshi.count : r.suuryou / kStepYen;
+    r.suuryou = KeisanTimes(n, kStepYen);
+    r.uriTanka = totals_.grand.uri;
+    r.genTanka = totals_.grand.gen;
+    r.uriKingaku = KeisanTimes(n, totals_.grand.uri);
+    r.genKingaku = KeisanTimes(n, totals_.grand.gen);
+    SetKekkaInt64(r, kKekkaGinouKousuu, KeisanTimes(n, totals_.ginou));
+    SetKekkaInt64(r, kKekkaFutsuuKousuu, KeisanTimes(n, totals_.futsuu));
+    SetProfit(r);
+}
+
+void CBugakeSekisanTable::ClearTotals() { totals_ = BugakeSekisanTotals{}; }
+
+void CBugakeSekisanTable::AdjustHasuu()
+{
+    const std::int64_t d = KeisanHasuuRise(totals_.grand.uri, HasuuStep(0));
+    if (d == 0) return;
+    SekisanKekkaRec* target = nullptr;
+    const std::int32_t chosen = roumu_.chouseiKeihiKey;
+    if (chosen != 0) {
+        for (SekisanKekkaRec& r : rows_)
+            if ((r.kind == kKekkaKeihi || r.kind == kKekkaZaiKeihi) && KekkaInt32(r, kKekkaKeihiKey) == chosen) {
+                target = &r;
+                break;
+            }
+    }
+    if (!target)
+        for (SekisanKekkaRec& r : rows_)
+            if (r.kind == kKekkaZaiKeihi) target = &r;
+    if (!target)
+        for (SekisanKekkaRec& r : rows_) {
+            const int a = r.kind == kKekkaKeihi ? KekkaInt32(r, kKekkaKeihiZokusei) : 0;
+            if (a == kKeihiRitsu || a == kKeihiShokeihi) target = &r;
+        }
+    if (!target) return;
+    target->uriKingaku += d;
+    SetProfit(*target);
+    Walk(false);
+}
+
+// recompute: the full walk (step by step from the rows' quantities, prices and rates). Otherwise
+// the stored amounts are totalled again up to the repeated-total row, the hour totals kept.
+void CBugakeSekisanTable::Walk(bool recompute)
+{
+    const std::int64_t ginou = totals_.ginou, futsuu = totals_.futsuu;
+    ClearTotals();
+    if (!recompute) {
+        totals_.ginou = ginou;
+        totals_.futsuu = futsuu;
+    }
+    int state = 0;
+    bool sawKurikaeshi = false;
+    for (SekisanKekkaRec& r : rows_) {
+        switch (r.kind) {
+        case kKekkaZairyou:
+            if (recompute) {
+                RecomputeRow(static_cast<int>(&r - rows_.data()) + 1);
+                totals_.ginou += KekkaInt64(r, kKekkaGinouKousuu);
+                totals_.futsuu += KekkaInt64(r, kKekkaFutsuuKousuu);
+            }
+            AddToTotal(r, true);
+            state = 1;
+            break;
+        case kKekkaKeihi:
+            if (state <= 1) totals_.running = {};
+            if (recompute) ComputeExpenseAmount(r);
+            Add(totals_.grand, r);
+            Add(totals_.running, r);
+            Add(totals_.keihi, r);
+            break;
+        case kKekkaRoumu:
+            if (state <= 1) totals_.running = {};
+            if (recompute) ComputeRoumuRow(r);
+            Add(totals_.roumu, r);
+            Add(totals_.grand, r);
+            Add(totals_.keihi, r);
+            Add(totals_.running, r);
+            break;
+        case kKekkaZaiKeihi:
+            if (recompute) ComputeExpenseAmount(r);
+            AddToTotal(r, false);
+            state = 1;
+            break;
+        case kKekkaFuzoku:
+            AddToTotal(r, false);
+            state = 1;
+            break;
+        case kKekkaChuushaku:
+            if (KekkaInt32(r, kKekkaFreeFlag) != 1) continue;  // a note row
+            if (recompute) {
+                RecomputeRow(static_cast<int>(&r - rows_.data()) + 1);
+                totals_.ginou += KekkaInt64(r, kKekkaFreeGinou);
+                totals_.futsuu += KekkaInt64(r, kKekkaFreeFutsuu);
+            }
+            AddToTotal(r, false);
+            state = 6;
+            break;
+        case kKekkaGoukei:
+            FillTotalRow(r, KekkaInt32(r, kKekkaGoukeiType));
+            break;
+        case kKekkaNebiki:
+            if (recompute) ComputeDiscount(r);
+            SubtractNebiki(KekkaInt32(r, kKekkaNebikiBlock), r.uriKingaku);
+            break;
+        case kKekkaKurikaeshi:
+            if (!recompute) return;
+            AdjustHasuu();
+            ComputeKurikaeshiRow(r);
+            totals_.grand = {r.uriKingaku, r.genKingaku};
+            totals_.ginou = KekkaInt64(r, kKekkaGinouKousuu);
+            totals_.futsuu = KekkaInt64(r, kKekkaFutsuuKousuu);
+            sawKurikaeshi = true;
+            break;
+        default:
+            continue;
+        }
+        Accumulate(r);
+    }
+    if (recompute && !sawKurikaeshi) AdjustHasuu();
+}
+
+void CBugakeSekisanTable::RecomputeTotals()
+{
+    Walk(true);
+    changed_ = true;
+}
+
+void CBugakeSekisanTable::RefreshFromHiroidashi()
+{
+    for (SekisanPair& p : totals_.fuzoku) p = {};
+    if (!hiroi_) return;
+    const BugakeHiroiRec* hr = hiroi_->GetRows();
+    int next = 0;
+    bool matching = true, matched = false;
+    std::int64_t mid = 0;
+    for (SekisanKekkaRec& r : rows_) {
+        if (r.kind == kKekkaZairyou && matching) {
+            const std::int64_t key = KekkaInt64(r, kKekkaHiroiKey);
+            int j = next;
+            while (j < kBugakeHiroiRows && hr[j].rowKey != key) ++j;
+            if (key == 0 || j == kBugakeHiroiRows) {
+                matching = false;
+                continue;
+            }
+            next = j + 1;
+            if (matched && hr[j].chuubunruiKey != mid)
+                for (SekisanPair& p : totals_.fuzoku) p = {};
+            mid = hr[j].chuubunruiKey;
+            matched = true;
+            AddAccessoryAmounts(r, hr[j]);
+        } else if (r.kind == kKekkaFuzoku) {
+            const int cls = KekkaInt32(r, kKekkaFuzokuIndex);
+            if (cls < 0 || cls > 6) continue;
+            const SekisanPair& acc = totals_.fuzoku[static_cast<std::size_t>(cls)];
+            r.uriKingaku = KeisanUnitRound(acc.uri, HasuuStep(3));
+            r.genKingaku = acc.gen;
+        }
+    }
+}
+
+void CBugakeSekisanTable::RecomputeLabourHours()
+{
+    const std::int64_t adjustment = koumoku_ ? koumoku_->kousuuChousei : 0;
+    for (SekisanKekkaRec& r : rows_) {
+        const BugakeHiroiRec* h = HiroiRowOf(r);
+        if (!h) continue;
+        const KeisanHours hours = KeisanLabourHours(*h, r.suuryou, adjustment);
+        SetKekkaInt64(r, kKekkaGinouKousuu, hours.ginou);
+        SetKekkaInt64(r, kKekkaFutsuuKousuu, hours.futsuu);
+    }
+}
+
+void CBugakeSekisanTable::RecomputeQuantity(int row)
+{
+    SekisanKekkaRec& r = Row(row);
+    if (const BugakeHiroiRec* h = HiroiRowOf(r))
+        r.suuryou = KeisanQuantity(*h, roumu_.ignoreHokyuu != 0, suuryouRounding_ == 1);
+}
+
+// --------------------------------------------------------------------------------- the rebuild
+
+void CBugakeSekisanTable::BuildRows()
+{
+    // 1. Set aside what the user placed; empty the table.
+    std::vector<Kept> aside;
+    for (int i = 0; i < kSekisanKekkaRows; ++i) {
+        if (Empty(rows_[static_cast<std::size_t>(i)])) continue;
+        Kept k{i, rows_[static_cast<std::size_t>(i)]};
+        k.rec.rowNumber = static_cast<std::int16_t>(i);
+        aside.push_back(k);
+        ClearSekisanRow(rows_[static_cast<std::size_t>(i)]);
+    }
+    restore_.clear();
+    ClearTotals();
+    int n = 0;  // rows laid out
+    auto room = [&n] { return n < kSekisanKekkaRows; };
+    auto at = [this](int index) -> SekisanKekkaRec& { return rows_[static_cast<std::size_t>(index)]; };
+
+    // 2. Materials, each middle category followed by its accessory rows.
+    auto flushAccessories = [&] {
+        for (int i = 0; i < 7; ++i) {
+            SekisanPair& acc = totals_.fuzoku[static_cast<std::size_t>(i)];
+            const bool on = koumoku_ && koumoku_->fuzoku[i] != 0;
+            if (room() && on && (acc.uri != 0 || acc.gen != 0)) MakeAccessoryRow(at(n++), i);
+            acc = {};
+        }
+    };
+    if (hiroi_) {
+        const BugakeHiroiRec* hr = hiroi_->GetRows();
+        bool any = false;
+        std::int64_t mid = 0;
+        for (int i = 0; i < kBugakeHiroiRows; ++i) {
+            const BugakeHiroiRec& h = hr[i];
+            if (h.rowKey == 0) continue;
+            if (any && h.chuubunruiKey != mid) flushAccessories();
+            mid = h.chuubunruiKey;
+            any = true;
+            if (!room()) continue;
+            SekisanKekkaRec& r = at(n++);
+            MakeMaterialRow(r, h, aside);
+            AddAccessoryAmounts(r, h);
+            totals_.ginou += KekkaInt64(r, kKekkaGinouKousuu);
+            totals_.futsuu += KekkaInt64(r, kKekkaFutsuuKousuu);
+        }
+        flushAccessories();
+    }
+
+    // 3. Material-side expenses.
+    const KeihiHiroiRec* kr = keihiSource_ ? keihiSource_->GetKeihiRows() : nullptr;
+    auto attributeOf = [](const KeihiHiroiRec& k) { return KeihiAttribute(k.master); };
+    if (kr)
+        for (int i = 0; i < kKeihiHiroiRows && room(); ++i) {
+            const int a = attributeOf(kr[i]);
+            if (kr[i].rowKey != 0 && (a == kKeihiZatsuzai || a == kKeihiKubunZatsuzai)) MakeExpenseRow(at(n++), kr[i]);
+        }
+
+    // 4. The material total and an empty row.
+    if (n > 0) {
+        if (goukei_.zairyouNashi == 0 && room())
+            MakeTotalRow(at(n++), kGoukeiZairyou, SjisFieldText(goukei_.zairyouName));
+        if (room()) ++n;
+    }
+
+    // 5. Labour.
+    bool expenseSide = false;
+    if (roumu_.noRoumu == 0) {
+        if (totals_.ginou != 0 && room()) {
+            MakeRoumuRow(at(n++), 0);
+            expenseSide = true;
+        }
+        if (totals_.futsuu != 0 && room()) {
+            MakeRoumuRow(at(n++), 1);
+            expenseSide = true;
+        }
+    }
+
+    // 6. Expenses: all but attributes 3 to 6, then the first 現場経費 and the first 諸経費.
+    if (kr) {
+        auto layExpense = [&](const KeihiHiroiRec& k) {
+            SekisanKekkaRec& r = at(n++);
+            MakeExpenseRow(r, k);
+            for (const Kept& kept : aside)
+                if ((kept.rec.kind == kKekkaKeihi) && KekkaInt32(kept.rec, kKekkaKeihiKey) == static_cast<std::int32_t>(k.rowKey) &&
+                    kept.rec.bikou[0] != '\0') {
+                    std::memcpy(r.bikou, kept.rec.bikou, sizeof r.bikou);
+                    break;
+                }
+            expenseSide = true;
+        };
+        for (int i = 0; i < kKeihiHiroiRows && room(); ++i) {
+            const int a = attributeOf(kr[i]);
+            if (kr[i].rowKey != 0 && (a < kKeihiShokeihi || a > kKeihiGenba)) layExpense(kr[i]);
+        }
+        for (int attribute : {static_cast<int>(kKeihiGenba), static_cast<int>(kKeihiShokeihi)})
+            for (int i = 0; i < kKeihiHiroiRows; ++i)
+                if (kr[i].rowKey != 0 && attributeOf(kr[i]) == attribute) {
+                    if (room()) layExpense(kr[i]);
+                    break;
+                }
+    }
+
+    // 7. The expense total.
+    if (n >= 1 && n <= kSekisanKekkaRows - 1 && goukei_.keihiNashi == 0 && expenseSide)
+        MakeTotalRow(at(n++), kGoukeiKeihi, SjisFieldText(goukei_.keihiName));
+
+    // 9. The grand total, or the per-unit and repeated totals (8, the rounding adjustment, runs
+    // in the totals walk below).
+    if (n >= 1 && n <= kSekisanKekkaRows - 2) {
+        const std::int32_t count = koumoku_ ? koumoku_->kurikaeshi.count : 0;
+        if (count < 1) {
+            MakeTotalRow(at(n++), kGoukeiGoukei, Sjis("合　　　計"));
+        } else {
+            const std::string unit = SjisFieldText(koumoku_->kurikaeshi.unit);
+            MakeTotalRow(at(n++), kGoukeiTani, Sjis("１") + unit + Sjis("当り合計"));
+            SekisanKekkaRec& r = at(n++);
+            ClearSekisanRow(r);
+            CopySjisField(r.name, SjisFieldText(koumoku_->kurikaeshi.name));
+            CopySjisField(r.tani, unit);
+            r.kind = kKekkaKurikaeshi;
+            r.suuryou = KeisanTimes(count, kStepYen);
+        }
+    }
+
+    // 10. The user's rows go back to their places.
+    for (const Kept& k : aside) {
+        const int kind = k.rec.kind;
+        const int type = kind == kKekkaGoukei ? KekkaInt32(k.rec, kKekkaGoukeiType) : -1;
+        const bool keep = kind == kKekkaChuushaku || kind == kKekkaNebiki ||
+                          type == kGoukeiShoukei || type == kGoukeiKei || type == kGoukeiNebikiShoukei ||
+                          type == kGoukeiChuukei;
+        if (!keep) continue;
+        SekisanKekkaRec rec = k.rec;
+        const int pos = k.row;
+        if (pos < n) {
+            for (int i = kSekisanKekkaRows - 1; i > pos; --i) rows_[static_cast<std::size_t>(i)] = rows_[static_cast<std::size_t>(i - 1)];
+            n = std::min(n + 1, static_cast<int>(kSekisanKekkaRows));
+        } else {
+            n = pos + 1;
+        }
+        rec.rowNumber = 0;
+        rows_[static_cast<std::size_t>(pos)] = rec;
+    }
+
+    // 11. The totals of the new layout.
+    RecomputeTotals();
+}
+
+// -------------------------------------------------------------------------------- row commands
+
+bool CBugakeSekisanTable::HasEmptyRowBelow(int row) const
+{
+    for (int i = kSekisanKekkaRows; i > row; --i)
+        if (Empty(Row(i))) return true;
+    return false;
+}
+
+bool CBugakeSekisanTable::InsertBlankRow(int row)
+{
+    if (row < 1 || row > kSekisanKekkaRows) return false;
+    int e = 0;
+    for (int i = kSekisanKekkaRows; i > row && e == 0; --i)
+        if (Empty(Row(i))) e = i;
+    if (e == 0) return false;
+    for (int i = e; i > row; --i) Row(i) = Row(i - 1);
+    ClearSekisanRow(Row(row));
+    changed_ = true;
+    return true;
+}
+
+bool CBugakeSekisanTable::OpenRowAt(int row)
+{
+    if (row < 1 || row > kSekisanKekkaRows) return false;
+    if (Empty(Row(row))) return true;
+    return InsertBlankRow(row);
+}
+
+void CBugakeSekisanTable::RemoveRow(int row)
+{
+    for (int i = row; i < kSekisanKekkaRows; ++i) Row(i) = Row(i + 1);
+    ClearSekisanRow(Row(kSekisanKekkaRows));
+}
+
+bool CBugakeSekisanTable::DeleteRows(int a, int b)
+{
+    if (a < 1 || b > kSekisanKekkaRows || a > b) return false;
+    restore_.clear();
+    for (int i = a; i <= b; ++i) restore_.push_back({i, Row(i)});
+    restoreInserts_ = true;
+    const int count = b - a + 1;
+    for (int i = a; i <= kSekisanKekkaRows; ++i) {
+        if (i + count <= kSekisanKekkaRows) Row(i) = Row(i + count);
+        else ClearSekisanRow(Row(i));
+    }
+    RefreshFromHiroidashi();
+    RecomputeTotals();
+    return true;
+}
+
+bool CBugakeSekisanTable::EraseRows(int a, int b)
+{
+    if (a < 1 || b > kSekisanKekkaRows || a > b) return false;
+    restore_.clear();
+    for (int i = a; i <= b; ++i) {
+        restore_.push_back({i, Row(i)});
+        ClearSekisanRow(Row(i));
+    }
+    restoreInserts_ = false;
+    RefreshFromHiroidashi();
+    RecomputeTotals();
+    return true;
+}
+
+bool CBugakeSekisanTable::RestoreRows()
+{
+    if (restore_.empty()) return false;
+    const int first = restore_.front().row;
+    const int count = static_cast<int>(restore_.size());
+    if (restoreInserts_)
+        for (int i = kSekisanKekkaRows; i >= first + count; --i) Row(i) = Row(i - count);
+    for (int i = 0; i < count && first + i <= kSekisanKekkaRows; ++i) Row(first + i) = restore_[static_cast<std::size_t>(i)].rec;
+    restore_.clear();
+    RefreshFromHiroidashi();
+    RecomputeTotals();
+    return true;
+}
+
+bool CBugakeSekisanTable::MoveRow(int from, int to)
+{
+    if (from < 1 || to < 1 || from > kSekisanKekkaRows || to > kSekisanKekkaRows || from == to) return false;
+    const SekisanKekkaRec moved = Row(from);
+    if (Empty(moved)) return false;
+    if (Empty(Row(to))) {
+        Row(to) = moved;
+        ClearSekisanRow(Row(from));
+    } else if (from < to) {
+        for (int i = from; i < to; ++i) Row(i) = Row(i + 1);
+        Row(to) = moved;
+    } else {
+        for (int i = from; i > to; --i) Row(i) = Row(i - 1);
+        Row(to) = moved;
+    }
+    RecomputeTotals();
+    return true;
+}
+
+bool CBugakeSekisanTable::InsertShoukei(int row, int type)
+{
+    if (row < 1 || row > kSekisanKekkaRows) return false;
+    if (!OpenRowAt(row)) return false;
+    MakeTotalRow(Row(row), type, Sjis(type == kGoukeiChuukei ? "中       計" : "小       計"));
+    RecomputeTotals();
+    return true;
+}
+
+int CBugakeSekisanTable::GetNebikiArea(int row) const
+{
+    bool material = false, expense = false, materialTotal = false, expenseTotal = false, grandDiscount = false;
+    for (int i = 1; i < row && i <= kSekisanKekkaRows; ++i) {
+        const SekisanKekkaRec& r = Row(i);
+        switch (r.kind) {
+        case kKekkaZairyou:
+        case kKekkaZaiKeihi:
+        case kKekkaFuzoku:
+            material = true;
+            break;
+        case kKekkaKeihi:
+        case kKekkaRoumu:
+            expense = true;
+            break;
+        case kKekkaGoukei: {
+            const int t = KekkaInt32(r, kKekkaGoukeiType);
+            if (t == kGoukeiZairyou) materialTotal = true;
+            if (t == kGoukeiKeihi) expenseTotal = true;
+            break;
+        }
+        case kKekkaNebiki:
+            if (KekkaInt32(r, kKekkaNebikiBlock) == kNebikiSougou) grandDiscount = true;
+            break;
+        default:
+            break;
+        }
+    }
+    int bits = 0;
+    if (material && !expense && !materialTotal && !grandDiscount) bits |= 1;
+    if (expense && !expenseTotal && !grandDiscount) bits |= 2;
+    if (material || expense) {
+        bool below = false;
+        for (int i = std::max(row, 1); i <= kSekisanKekkaRows && !below; ++i) {
+            const SekisanKekkaRec& r = Row(i);
+            switch (r.kind) {
+            case kKekkaZairyou:
+            case kKekkaKeihi:
+            case kKekkaRoumu:
+            case kKekkaFuzoku:
+            case kKekkaGoukei:
+                below = true;
+                break;
+            case kKekkaNebiki:
+                below = KekkaInt32(r, kKekkaNebikiBlock) != kNebikiSougou;
+                break;
+            default:
+                break;
+            }
+        }
+        if (!below) bits |= 4;
+    }
+    return bits;
+}
+
+NebikiRec CBugakeSekisanTable::NebikiOf(int row) const
+{
+    NebikiRec n;
+    std::memcpy(&n, reinterpret_cast<const unsigned char*>(&Row(row)) + kKekkaNebikiBlock, sizeof n);
+    return n;
+}
+
+void CBugakeSekisanTable::RewriteNebiki(int row, const std::string& name, const NebikiRec& block)
+{
+    SekisanKekkaRec& r = Row(row);
+    ClearSekisanRow(r);
+    CopySjisField(r.name, name);
+    r.kind = kKekkaNebiki;
+    std::memcpy(reinterpret_cast<unsigned char*>(&r) + kKekkaNebikiBlock, &block, sizeof block);
+}
+
+bool CBugakeSekisanTable::InsertNebiki(int row, const std::string& name, const NebikiRec& block)
+{
+    if (row < 1 || row > kSekisanKekkaRows) return false;
+    const bool material = block.kind == kNebikiZairyou;
+    int need = material ? 3 : 1, empties = 0;
+    for (int i = row; i <= kSekisanKekkaRows; ++i)
+        if (Empty(Row(i))) ++empties;
+    if (empties < need || row + need - 1 > kSekisanKekkaRows) return false;
+    int at = row;
+    if (material) {
+        OpenRowAt(at);
+        MakeTotalRow(Row(at), kGoukeiKei, Sjis("計"));
+        ++at;
+    }
+    OpenRowAt(at);
+    RewriteNebiki(at, name, block);
+    if (material) {
+        ++at;
+        OpenRowAt(at);
+        MakeTotalRow(Row(at), kGoukeiNebikiShoukei, Sjis("小       計"));
+    }
+    RecomputeTotals();
+    return true;
+}
+
+bool CBugakeSekisanTable::InsertChuushaku(int row, const std::string& text)
+{
+    if (!OpenRowAt(row)) return false;
+    SekisanKekkaRec& r = Row(row);
+    ClearSekisanRow(r);
+    CopySjisField(r.name, text);
+    r.kind = kKekkaChuushaku;
+    changed_ = true;
+    return true;
+}
+
+int CBugakeSekisanTable::LastContentRowOfKinds(std::initializer_list<int> kinds) const
+{
+    int last = 0;
+    for (int i = 1; i <= kSekisanKekkaRows; ++i)
+        if (std::find(kinds.begin(), kinds.end(), Row(i).kind) != kinds.end()) last = i;
+    return last;
+}
+
+void CBugakeSekisanTable::SetGoukeiRows(const GoukeiSetteiRec& rec)
+{
+    goukei_ = rec;
+    struct Line {
+        int type;
+        bool hidden;
+        const char* name;
+        std::size_t nameSize;
+        std::initializer_list<int> after;
+    };
+    const Line lines[2] = {
+        {kGoukeiZairyou, rec.zairyouNashi != 0, rec.zairyouName, sizeof rec.zairyouName,
+         {kKekkaZairyou, kKekkaZaiKeihi, kKekkaFuzoku}},
+        {kGoukeiKeihi, rec.keihiNashi != 0, rec.keihiName, sizeof rec.keihiName, {kKekkaKeihi, kKekkaRoumu}},
+    };
+    for (const Line& line : lines) {
+        int existing = 0;
+        for (int i = 1; i <= kSekisanKekkaRows && existing == 0; ++i)
+            if (Row(i).kind == kKekkaGoukei && KekkaInt32(Row(i), kKekkaGoukeiType) == line.type) existing = i;
+        const std::string name = SjisFieldText(line.name, line.nameSize);
+        if (line.hidden) {
+            if (existing) RemoveRow(existing);
+        } else if (existing) {
+            CopySjisField(Row(existing).name, name);
+        } else {
+            const int last = LastContentRowOfKinds(line.after);
+            if (last > 0 && last < kSekisanKekkaRows && InsertBlankRow(last + 1))
+                MakeTotalRow(Row(last + 1), line.type, name);
+        }
+    }
+    RecomputeTotals();
+}
+
+void CBugakeSekisanTable::ApplyKurikaeshi()
+{
+    int kuri = 0, perUnit = 0, lastContent = 0;
+    for (int i = 1; i <= kSekisanKekkaRows; ++i) {
+        const SekisanKekkaRec& r = Row(i);
+        if (r.kind == kKekkaKurikaeshi) {
+            kuri = i;
+            break;
+        }
+        if (r.kind == kKekkaGoukei && KekkaInt32(r, kKekkaGoukeiType) == kGoukeiTani) perUnit = i;
+        if (r.kind >= kKekkaZairyou && r.kind <= kKekkaNebiki && r.kind != kKekkaChuushaku) lastContent = i;
+    }
+    const KurikaeshiBlock block = koumoku_ ? koumoku_->kurikaeshi : KurikaeshiBlock{};
+    const std::string unit = SjisFieldText(block.unit);
+    const std::string perUnitName = Sjis("１") + unit + Sjis("当り合計");
+    if (block.count <= 0) {
+        if (kuri) RemoveRow(kuri);
+        if (perUnit) RemoveRow(perUnit);
+    } else if (kuri) {
+        SekisanKekkaRec& r = Row(kuri);
+        CopySjisField(r.name, SjisFieldText(block.name));
+        CopySjisField(r.tani, unit);
+        r.suuryou = KeisanTimes(block.count, kStepYen);
+        if (perUnit) CopySjisField(Row(perUnit).name, perUnitName);
+    } else {
+        const int at = lastContent + 1;
+        if (at <= kSekisanKekkaRows - 1 && OpenRowAt(at)) {
+            SekisanKekkaRec& r = Row(at);
+            ClearSekisanRow(r);
+            CopySjisField(r.name, SjisFieldText(block.name));
+            CopySjisField(r.tani, unit);
+            r.kind = kKekkaKurikaeshi;
+            r.suuryou = KeisanTimes(block.count, kStepYen);
+            if (OpenRowAt(at)) MakeTotalRow(Row(at), kGoukeiTani, perUnitName);
+        }
+    }
+    RecomputeTotals();
+}
