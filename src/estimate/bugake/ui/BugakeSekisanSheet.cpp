@@ -1,0 +1,952 @@
+#include "estimate/bugake/ui/BugakeSekisanSheet.h"
+
+#include <QCoreApplication>
+#include <QKeyEvent>
+#include <QPainter>
+#include <QTableView>
+#include <QTimer>
+#include <cstdio>
+#include <cstring>
+
+#include "common/CurrencyText.h"
+#include "common/MessageService.h"
+#include "common/OptionSettei.h"
+#include "common/ui/DentakuDlg.h"
+#include "common/ui/GridInput.h"
+#include "common/ui/KousuuChouseiDlg.h"
+#include "common/ui/ModalDialogs.h"
+#include "common/ui/NebikiDlg.h"
+#include "common/ui/SjisText.h"
+#include "common/ui/SpreadSheet.h"
+#include "common/ui/TaniSentakuDlg.h"
+#include "common/ui/UmuDlg.h"
+#include "common/ui/WindowFrame.h"
+#include "estimate/bugake/BugakeKeisan.h"
+#include "estimate/bugake/ui/FuzokuhinUmuDlg.h"
+#include "estimate/bugake/ui/HiroidashiSuuryouDlg.h"
+#include "estimate/ui/EstimateIds.h"
+#include "platform/Cp932.h"
+#include "settings/ui/HasuuChouseiDlg.h"
+
+namespace {
+
+// Commands of menu 220 and the pane's buttons.
+enum : int {
+    kCmdBlank = 32100, kCmdErase = 32102, kCmdDelete = 32103, kCmdRestore = 32104,
+    kCmdShoukei = 32764, kCmdNebiki = 32715, kCmdChuushaku = 32121, kCmdFuzoku = 32788,
+    kCmdKousuu = 32787, kCmdRoumuUmu = 32790, kCmdHokyuuUmu = 32791, kCmdHasuuGyou = 32792,
+    kCmdRepaint = 32701,
+    kBtnInsert = 500, kBtnMove = 501, kBtnDelete = 503, kBtnShoukei = 509, kBtnNebiki = 510,
+    kBtnRestore = 513, kBtnChuukei = 519, kBtnFuzoku = 6405,
+};
+
+struct ColSpec {
+    const char* caption;
+    double width, wideWidth;
+    int type;       // 1 text, 2 number
+    int bytes;      // text width
+    int decimals;
+    double min, max;
+    bool thousands;
+    int align;      // 0 left, 1 right
+};
+
+constexpr ColSpec kColumns[13] = {
+    {"名     称", 27.0, 30.0, 1, 32, 0, 0, 0, false, 0},
+    {"規    格", 27.0, 30.0, 1, 36, 0, 0, 0, false, 0},
+    {"積算数量", 11.0, 11.0, 2, 0, 2, -999999999.99, 999999999.99, false, 1},
+    {"単位", 7.0, 7.0, 1, 8, 0, 0, 0, false, 1},
+    {"売 単 価", 11.0, 12.6, 2, 0, 1, 0, 999999999.9, true, 1},
+    {"売 金 額", 15.0, 16.6, 2, 0, 0, -9999999999.0, 9999999999.0, true, 1},
+    {"備    考", 11.0, 11.0, 1, 20, 0, 0, 0, false, 0},
+    {"原 単 価", 11.0, 12.6, 2, 0, 1, 0, 999999999.9, true, 1},
+    {"原 金 額", 15.0, 16.6, 2, 0, 0, -9999999999.0, 9999999999.0, true, 1},
+    {"利益金額", 15.0, 16.6, 2, 0, 0, -9999999999.0, 9999999999.0, true, 1},
+    {"利益率(％)", 11.0, 11.0, 2, 0, 1, -99999999.9, 99999999.9, false, 1},
+    {"技能工数", 11.0, 11.0, 2, 0, 3, 0, 999999.999, true, 1},
+    {"普通工数", 11.0, 11.0, 2, 0, 3, 0, 999999.999, true, 1},
+};
+
+QColor KindColor(int kind)
+{
+    switch (kind) {
+    case 2: return QColor(0, 0, 128);
+    case 3: return QColor(0, 128, 128);
+    case 4: return QColor(106, 106, 106);
+    case 5: return QColor(128, 128, 128);
+    case 6: return QColor(80, 128, 80);
+    case 7: return QColor(0, 128, 0);
+    case 8: return QColor(192, 0, 0);
+    default: return Qt::black;
+    }
+}
+
+// A value × 10,000 as cell text with the column's decimals (half away from zero).
+QString Num(std::int64_t v, int decimals)
+{
+    static constexpr std::int64_t kSteps[] = {10000, 1000, 100, 10, 1};
+    return QString::fromStdString(CurrencyText(KeisanRound(v, kSteps[decimals])));
+}
+
+QString Text(const char* field, std::size_t size) { return SjisToQString(SjisFieldText(field, size)); }
+
+}  // namespace
+
+CBugakeSekisanSheet::CBugakeSekisanSheet(QWidget* parent) : QWidget(parent)
+{
+    setObjectName(QString::number(kSheetId));
+    refresh_ = new QTimer(this);
+    refresh_->setSingleShot(true);
+    refresh_->setInterval(50);
+    connect(refresh_, &QTimer::timeout, this, [this] {
+        FillGrid(false);
+        grid_->update();
+    });
+}
+
+CBugakeSekisanSheet::~CBugakeSekisanSheet() = default;
+
+int CBugakeSekisanSheet::CreateSheet(QWidget* parent, const QRect& rect, int id, const KoujiJouhouRec& header)
+{
+    if (parent) setParent(parent);
+    setObjectName(QString::number(id));
+    table_.SetHeader(header);
+    setGeometry(rect);
+    created_ = rect;
+    grid_ = new CSpreadSheet(this);
+    if (!grid_->Create(QString(), QRect(), this, kGridId)) {
+        ShowMessage("歩掛積算スプレッドシートが作成できません。");
+        return 0;
+    }
+    connect(grid_, &CSpreadSheet::clicked, this, &CBugakeSekisanSheet::OnClick);
+    connect(grid_, &CSpreadSheet::doubleClicked, this, &CBugakeSekisanSheet::OnDblClick);
+    connect(grid_, &CSpreadSheet::editModeChanged, this, &CBugakeSekisanSheet::OnEditMode);
+    SetUpGrid();
+    Layout();
+    return 0;
+}
+
+void CBugakeSekisanSheet::SetUpGrid()
+{
+    CSpreadSheet& g = *grid_;
+    g.SetMaxCols(kCols);
+    g.SetMaxRows(kSekisanKekkaRows);
+    g.SetFrozenCols(2);
+    g.SetSelectOptions(6);
+    g.SetColWidth(0, 5.0);
+    const bool wide = width() > 1000;
+    for (int c = 1; c <= kCols; ++c) {
+        const ColSpec& s = kColumns[c - 1];
+        g.SetCurrentCol(c);
+        g.SetCurrentRow(-1);
+        if (s.type == 1) {
+            g.SetCellType(CSpreadSheet::TypeText);
+            g.SetMaxTextLength(s.bytes);
+        } else {
+            g.SetCellType(CSpreadSheet::TypeNumber);
+            g.SetDecimalPlaces(s.decimals);
+            g.SetNumberMin(s.min);
+            g.SetNumberMax(s.max);
+            g.SetThousandsSeparator(s.thousands);
+        }
+        g.SetHAlign(s.align);
+        g.SetColWidth(c, wide ? s.wideWidth : s.width);
+        g.SetCellValue(c, 0, QString::fromUtf8(s.caption));
+    }
+    g.SetCurrentRow(0);
+    g.SetCurrentCol(0);
+}
+
+void CBugakeSekisanSheet::Layout()
+{
+    if (!grid_) return;
+    grid_->setGeometry(2, 2, std::max(0, width() - 4), std::max(0, height() - 2 - 31));
+    notice_ = QRect(6, height() - 26 + 2, std::max(0, width() - 12), 20);
+}
+
+void CBugakeSekisanSheet::resizeEvent(QResizeEvent*) { Layout(); }
+
+void CBugakeSekisanSheet::paintEvent(QPaintEvent*)
+{
+    QPainter p(this);
+    p.fillRect(rect(), palette().button());
+    if (grid_) DrawSunkenEdge(p, this, grid_->geometry().adjusted(-2, -2, 2, 2));
+    DrawSunkenEdge(p, this, notice_.adjusted(-2, -2, 2, 2));
+    if (!noticeShown_) return;
+    p.save();
+    p.setClipRect(notice_);
+    p.setPen(QColor(255, 0, 0));
+    p.drawText(notice_, Qt::AlignLeft | Qt::AlignVCenter,
+               QStringLiteral("この画面で削除、移動、空白行の挿入を行った場合、再度材料・経費入力を行うと変更前に戻りますので必ず確認して出力してください。"));
+    p.restore();
+}
+
+void CBugakeSekisanSheet::keyPressEvent(QKeyEvent* e) { QCoreApplication::sendEvent(grid_->View(), e); }
+
+void CBugakeSekisanSheet::SetSourceSheets(IBugakeHiroiSource* hiroi, IKeihiHiroiSource* keihi)
+{
+    table_.SetSourceSheets(hiroi, keihi);
+}
+
+void CBugakeSekisanSheet::SetDisplayMode(int mode) { table_.SetDisplayMode(static_cast<std::uint8_t>(mode)); }
+
+int CBugakeSekisanSheet::GridBottom() const { return grid_ ? grid_->geometry().bottom() : 0; }
+
+void CBugakeSekisanSheet::Notify(int code, int value, const void* data, std::int64_t amount)
+{
+    if (!onNotify) return;
+    SekisanNotify n = MakeNotify(kSheetId, code, value);
+    n.key = table_.ItemKey();
+    n.data = data;
+    n.amounts[0] = amount;
+    onNotify(n);
+}
+
+void CBugakeSekisanSheet::ReportTotals()
+{
+    const BugakeReport r = table_.Report();
+    table_.SetChanged();
+    if (onTotals) onTotals(r.key, r.uri, r.gen, r.kousuu);
+}
+
+void CBugakeSekisanSheet::StartRefreshTimer() { refresh_->start(); }
+
+void CBugakeSekisanSheet::FlushRefresh()
+{
+    if (!refresh_->isActive()) return;
+    refresh_->stop();
+    FillGrid(false);
+}
+
+void CBugakeSekisanSheet::ShowNotice()
+{
+    if (noticeShown_) return;
+    noticeShown_ = true;
+    update(notice_);
+}
+
+// ---------------------------------------------------------------------------------------- grid
+
+void CBugakeSekisanSheet::WriteGridRow(int row)
+{
+    CSpreadSheet& g = *grid_;
+    const SekisanKekkaRec& r = table_.Row(row);
+    const bool costs = !table_.CostsHidden();
+    g.SetCurrentRow(row);
+    g.SetCurrentCol(-1);
+    g.SetForeColor(KindColor(r.kind));
+    for (int c = 1; c <= kCols; ++c) g.SetCellValue(c, row, QString());
+    g.SetCurrentCol(1);
+    g.SetHAlign(r.kind == kKekkaGoukei ? 2 : 0);
+    if (r.kind == 0) return;
+    g.SetCellValue(1, row, Text(r.name, sizeof r.name));
+    g.SetCellValue(2, row, Text(r.kikaku, sizeof r.kikaku));
+    g.SetCellValue(7, row, Text(r.bikou, sizeof r.bikou));
+    const bool freeRow = r.kind == kKekkaChuushaku && KekkaInt32(r, kKekkaFreeFlag) == 1;
+    if (r.kind == kKekkaChuushaku && !freeRow) return;
+    auto qtyUnit = [&] {
+        g.SetCellValue(3, row, Num(r.suuryou, 2));
+        g.SetCellValue(4, row, Text(r.tani, sizeof r.tani));
+    };
+    auto amounts = [&] {
+        g.SetCellValue(6, row, Num(r.uriKingaku, 0));
+        if (costs) g.SetCellValue(9, row, Num(r.genKingaku, 0));
+    };
+    auto profit = [&] {
+        if (!costs) return;
+        g.SetCellValue(10, row, Num(r.rieki, 0));
+        g.SetCellValue(11, row, Num(r.riekiRitsu, 1));
+    };
+    switch (r.kind) {
+    case kKekkaZairyou:
+    case kKekkaKurikaeshi:
+        qtyUnit();
+        g.SetCellValue(5, row, Num(r.uriTanka, 1));
+        if (costs) {
+            g.SetCellValue(8, row, Num(r.genTanka, 1));
+            g.SetCellValue(12, row, Num(KekkaInt64(r, kKekkaGinouKousuu), 3));
+            g.SetCellValue(13, row, Num(KekkaInt64(r, kKekkaFutsuuKousuu), 3));
+        }
+        profit();
+        amounts();
+        if (r.kind == kKekkaZairyou && r.kyoukyuu == kKyoukyuuService) {
+            g.SetCurrentCol(6);
+            g.SetForeColor(QColor(192, 0, 0));
+        }
+        break;
+    case kKekkaKeihi:
+    case kKekkaZaiKeihi:
+    case kKekkaFuzoku:
+        qtyUnit();
+        amounts();
+        break;
+    case kKekkaRoumu:
+        qtyUnit();
+        if (costs)
+            g.SetCellValue(KekkaInt32(r, kKekkaRoumuClass) == 0 ? 12 : 13, row, Num(KekkaInt64(r, kKekkaRoumuKousuu), 3));
+        amounts();
+        break;
+    case kKekkaChuushaku:
+        if (r.suuryou != 0) g.SetCellValue(3, row, Num(r.suuryou, 2));
+        g.SetCellValue(4, row, Text(r.tani, sizeof r.tani));
+        if (r.uriTanka != 0) g.SetCellValue(5, row, Num(r.uriTanka, 1));
+        if (costs) {
+            if (r.genTanka != 0) g.SetCellValue(8, row, Num(r.genTanka, 1));
+            g.SetCellValue(12, row, Num(KekkaInt64(r, kKekkaFreeGinou), 3));
+            g.SetCellValue(13, row, Num(KekkaInt64(r, kKekkaFreeFutsuu), 3));
+        }
+        profit();
+        amounts();
+        break;
+    case kKekkaGoukei:
+        profit();
+        amounts();
+        break;
+    case kKekkaNebiki:
+        amounts();
+        break;
+    default:
+        break;
+    }
+}
+
+void CBugakeSekisanSheet::FillGrid(bool scrollTop)
+{
+    if (!grid_) return;
+    grid_->SetRedraw(false);
+    for (int row = 1; row <= kSekisanKekkaRows; ++row) WriteGridRow(row);
+    if (scrollTop) {
+        grid_->SetTopRow(1);
+        grid_->SetCurrentCol(0);
+        grid_->SetCurrentRow(0);
+    }
+    grid_->SetRedraw(true);
+}
+
+bool CBugakeSekisanSheet::CanEdit(int col, int row) const
+{
+    if (row < 1 || row > kSekisanKekkaRows || col < 1 || col > kCols) return false;
+    if (table_.CostsHidden() && col >= 8) return false;
+    const SekisanKekkaRec& r = table_.Row(row);
+    const bool material = r.kind == kKekkaZairyou && KekkaInt64(r, kKekkaHiroiKey) != 0;
+    const bool six = r.kind == kKekkaChuushaku;
+    switch (col) {
+    case 1:
+    case 2:
+        return true;
+    case 3:
+    case 5:
+    case 8:
+        return material || six;
+    case 4:
+    case 12:
+    case 13:
+        return six;
+    case 6:
+    case 9:
+        return six || (r.kind == kKekkaKeihi && KekkaInt32(r, kKekkaKeihiKey) != 0 &&
+                       KekkaInt32(r, kKekkaKeihiZokusei) == kKeihiKingaku);
+    case 7:
+        return r.kind != 0;
+    default:
+        return false;
+    }
+}
+
+void CBugakeSekisanSheet::ReadGridRow(int row)
+{
+    SekisanKekkaRec& r = table_.Row(row);
+    auto text = [&](int col, char* field, std::size_t size) {
+        if (auto s = QStringToSjis(grid_->GetCellValue(col, row))) CopySjisField(field, size, *s);
+    };
+    text(1, r.name, sizeof r.name);
+    text(2, r.kikaku, sizeof r.kikaku);
+    text(4, r.tani, sizeof r.tani);
+    text(7, r.bikou, sizeof r.bikou);
+    // A cell that does not parse keeps the value.
+    auto number = [&](int col, std::int64_t& v) {
+        const QString s = grid_->GetCellValue(col, row).trimmed();
+        if (s.isEmpty()) {
+            v = 0;
+            return;
+        }
+        if (auto n = ParseCurrencyText(s.toStdString())) v = *n;
+    };
+    number(3, r.suuryou);
+    number(5, r.uriTanka);
+    number(6, r.uriKingaku);
+    number(8, r.genTanka);
+    number(9, r.genKingaku);
+    if (!table_.CostsHidden()) {
+        number(10, r.rieki);
+        number(11, r.riekiRitsu);
+    }
+    if (r.kind == kKekkaChuushaku && !table_.CostsHidden()) {
+        std::int64_t g = KekkaInt64(r, kKekkaFreeGinou), f = KekkaInt64(r, kKekkaFreeFutsuu);
+        number(12, g);
+        number(13, f);
+        SetKekkaInt64(r, kKekkaFreeGinou, g);
+        SetKekkaInt64(r, kKekkaFreeFutsuu, f);
+    }
+}
+
+// A material row's amounts and the accessories again, then all totals, reported and shown.
+void CBugakeSekisanSheet::AfterAmountsChanged()
+{
+    table_.RecomputeTotals();
+    ReportTotals();
+    StartRefreshTimer();
+}
+
+void CBugakeSekisanSheet::OnEditMode(int col, int row, int mode, bool changed)
+{
+    if (mode == 1) {
+        if (!CanEdit(col, row)) {
+            grid_->SetEditMode(false);
+            return;
+        }
+        editing_ = true;
+        Notify(20012, 0);
+        return;
+    }
+    if (!editing_) return;
+    editing_ = false;
+    if (changed && row >= 1 && row <= kSekisanKekkaRows) {
+        SekisanKekkaRec& r = table_.Row(row);
+        if (r.kind == 0) {
+            r.kind = kKekkaChuushaku;  // typing into an empty row makes a note row
+            SetKekkaInt32(r, kKekkaFreeFlag, 0);
+        }
+        ReadGridRow(row);
+        if (col == 1 || col == 2 || col == 4 || col == 7) {
+            WriteGridRow(row);
+            const int hiroiKind = KekkaInt32(r, kKekkaHiroiKind);
+            if (col != 7 && r.kind == kKekkaZairyou && KekkaInt64(r, kKekkaHiroiKey) != 0 && hiroiKind >= 1 &&
+                hiroiKind <= 4 && table_.HiroiRowOf(r))
+                if (IBugakeHiroiSource* src = table_.HiroiSource()) src->SyncNameFromResult(r);
+        } else {
+            if (r.kind == kKekkaZairyou && (col == 3 || col == 5 || col == 8)) {
+                table_.RecomputeRow(row);
+                table_.RefreshFromHiroidashi();
+            }
+            if (r.kind == kKekkaChuushaku) SetKekkaInt32(r, kKekkaFreeFlag, 1);
+            AfterAmountsChanged();
+        }
+        table_.SetChanged();
+        if (r.kind == kKekkaKeihi) ShowNotice();
+    }
+    Notify(20012, 1);
+}
+
+void CBugakeSekisanSheet::OnClick(int, int row)
+{
+    if (moveFrom_ == 0 || row < 1 || row > kSekisanKekkaRows || row == moveFrom_) return;
+    const int from = moveFrom_;
+    EndMove();
+    if (table_.MoveRow(from, row)) {
+        ReportTotals();
+        FillGrid(false);
+        ShowNotice();
+    }
+}
+
+void CBugakeSekisanSheet::OnDblClick(int col, int row)
+{
+    if (row < 1 || row > kSekisanKekkaRows || col < 1) return;
+    const SekisanKekkaRec& r = table_.Row(row);
+    COptionSettei& options = GlobalOptionSettei();
+    if (col == 4 && r.kind != 0 && options.IsTaniSelect()) {
+        if (grid_->GetEditMode()) grid_->SetEditMode(false);
+        CTaniSentakuDlg dlg(this);
+        const QRect cell = grid_->CellScreenRect(col, row);
+        dlg.requestedLeft = cell.left();
+        dlg.requestedTop = cell.bottom() + 1;
+        if (RunModal(dlg) != QDialog::Accepted) return;
+        const std::string unit = dlg.PickedName();
+        if (unit == SjisFieldText(r.tani)) return;
+        CopySjisField(table_.Row(row).tani, unit);
+        WriteGridRow(row);
+        table_.SetChanged();
+        return;
+    }
+    const bool calcCol = col == 3 || col == 5 || col == 6 ||
+                         (!table_.CostsHidden() && (col == 8 || col == 9 || col == 12 || col == 13));
+    if (calcCol && options.IsDentakuInput()) {
+        if (grid_->GetEditMode()) grid_->SetEditMode(false);
+        if (col == 3 && r.kind == kKekkaZairyou && KekkaInt64(r, kKekkaHiroiKey) != 0)
+            EditHiroidashiSuuryou(row);
+        else if (CanEdit(col, row))
+            EditWithDentaku(col, row);
+    }
+}
+
+void CBugakeSekisanSheet::EditWithDentaku(int col, int row)
+{
+    CDentakuDlg calc(this);
+    calc.SetCellRect(grid_->CellScreenRect(col, row));
+    const QString before = grid_->GetCellValue(col, row);
+    calc.SetStartText(before);
+    if (calc.DoModal() != QDialog::Accepted) return;
+    const QString result = calc.ResultText();
+    const auto a = ParseCurrencyText(result.toStdString()), b = ParseCurrencyText(before.toStdString());
+    if (a && b && *a == *b) return;
+    grid_->SetCellValue(col, row, result);
+    SekisanKekkaRec& r = table_.Row(row);
+    ReadGridRow(row);
+    if (r.kind == kKekkaZairyou) {
+        table_.RecomputeRow(row);
+        table_.RefreshFromHiroidashi();
+        if (col == 5 || col == 8)
+            if (IBugakeHiroiSource* src = table_.HiroiSource()) src->SyncPricesFromResult(r);
+    }
+    if (r.kind == kKekkaChuushaku) SetKekkaInt32(r, kKekkaFreeFlag, 1);
+    AfterAmountsChanged();
+    if (r.kind == kKekkaKeihi) ShowNotice();
+}
+
+void CBugakeSekisanSheet::EditHiroidashiSuuryou(int row)
+{
+    const BugakeHiroiRec* h = table_.HiroiRowOf(table_.Row(row));
+    IBugakeHiroiSource* src = table_.HiroiSource();
+    if (!h || !src) return;  // the take-off row is gone
+    CHiroidashiSuuryouDlg dlg(this);
+    std::memcpy(dlg.quantities, h->suuryou, sizeof dlg.quantities);
+    dlg.cellRect = grid_->CellScreenRect(3, row);
+    if (dlg.DoModal() != QDialog::Accepted) return;
+    const std::int64_t key = KekkaInt64(table_.Row(row), kKekkaHiroiKey);
+    src->SetQuantitiesByKey(key, dlg.quantities);
+    table_.RecomputeQuantity(row);
+    AfterAmountsChanged();
+}
+
+// ------------------------------------------------------------------------------- pane's calls
+
+void CBugakeSekisanSheet::Load(std::int32_t key, int fillGrid)
+{
+    if (fillGrid && grid_) {
+        grid_->SetRedraw(false);
+        grid_->SetTopRow(1);
+    }
+    table_.Load(key);
+    loadedWithGrid_ = fillGrid != 0;
+    noticeShown_ = false;
+    if (fillGrid && grid_) {
+        grid_->SetRedraw(true);
+        FillGrid(true);
+    }
+    update();
+}
+
+void CBugakeSekisanSheet::ShowSheet(bool show)
+{
+    if (!show && grid_) CommitCellEdit(*grid_);
+    table_.ClearRestore();
+    EndMove();
+    setVisible(show);
+    if (show && grid_) ApplyEnterActionToGrid(*grid_);
+}
+
+void CBugakeSekisanSheet::Save()
+{
+    if (grid_) CommitCellEdit(*grid_);
+    int last = 0;
+    std::string error;
+    const bool wroteRows = table_.Changed() && table_.ItemKey() != 0;
+    const bool ok = table_.Save(last, error);
+    if (!ok && !error.empty()) ShowMessage(error, kProductCaption, MsgIcon::Error);
+    if (wroteRows && !table_.Changed()) Notify(EstimateIds::kNotifyBugakeLastRow, last);
+}
+
+void CBugakeSekisanSheet::AbortInput()
+{
+    if (grid_) AbortGridInput(*grid_);
+}
+
+void CBugakeSekisanSheet::Rebuild()
+{
+    AbortInput();
+    EndMove();
+    table_.BuildRows();
+    ReportTotals();
+    FillGrid(false);
+}
+
+void CBugakeSekisanSheet::Recalc()
+{
+    table_.BuildRows();
+    ReportTotals();
+    if (loadedWithGrid_) FillGrid(true);
+}
+
+bool CBugakeSekisanSheet::LoadAndTotal(std::int32_t key, BugakeReport* out)
+{
+    table_.Load(key);
+    loadedWithGrid_ = false;
+    table_.RefreshFromHiroidashi();
+    table_.RecomputeTotals();
+    if (out) *out = table_.Report();
+    int last = 0;
+    std::string error;
+    return table_.Save(last, error);
+}
+
+void CBugakeSekisanSheet::SetRoumuSettings(const unsigned char block[kBugakeRoumuBlockSize])
+{
+    table_.SetRoumuBlock(block);
+    table_.RecomputeTotals();
+    FillGrid(false);
+    ReportTotals();
+}
+
+void CBugakeSekisanSheet::SetGoukeiRows(const GoukeiSetteiRec& rec)
+{
+    table_.SetGoukeiRows(rec);
+    ReportTotals();
+    FillGrid(false);
+}
+
+void CBugakeSekisanSheet::ApplyKurikaeshi()
+{
+    table_.ApplyKurikaeshi();
+    FillGrid(false);
+    grid_->update();
+    ReportTotals();
+}
+
+void CBugakeSekisanSheet::OnSuuryouRounding(std::uint8_t v)
+{
+    table_.SetSuuryouRounding(v);
+    table_.BuildRows();
+    ReportTotals();
+    StartRefreshTimer();
+}
+
+void CBugakeSekisanSheet::OnTankaRounding(std::uint8_t v)
+{
+    table_.SetTankaRounding(v);
+    table_.BuildRows();
+    ReportTotals();
+    StartRefreshTimer();
+}
+
+void CBugakeSekisanSheet::SetRounding(int which, int value, bool changed)
+{
+    const auto v = static_cast<std::uint8_t>(value);
+    if (which == 0) changed ? OnSuuryouRounding(v) : table_.SetSuuryouRounding(v);
+    else changed ? OnTankaRounding(v) : table_.SetTankaRounding(v);
+}
+
+int CBugakeSekisanSheet::ImportFromFileSet(const std::filesystem::path& source, const KoujiJouhouRec& defaults)
+{
+    return table_.ImportFromFileSet(source, defaults);
+}
+
+void CBugakeSekisanSheet::ShrinkBy(int pixels)
+{
+    setGeometry(created_.adjusted(0, 0, 0, -pixels));
+}
+
+void CBugakeSekisanSheet::RestoreSize() { setGeometry(created_); }
+
+void CBugakeSekisanSheet::Run(const std::string& operation, int value)
+{
+    if (operation == "Rebuild") Rebuild();
+    else if (operation == "Recalc") Recalc();
+    else if (operation == "ApplyKurikaeshi") ApplyKurikaeshi();
+    else if (operation == "ShrinkBy") ShrinkBy(value);
+    else if (operation == "RestoreSize") RestoreSize();
+    else if (operation == "ApplyEnterAction") { if (grid_) ApplyEnterActionToGrid(*grid_); }
+    else if (operation == "SetKoujiKoumoku") SetKoujiKoumoku(koumokuOf && value ? koumokuOf(value) : nullptr);
+    else if (operation == "SetKoujiKoumoku 0") SetKoujiKoumoku(nullptr);
+    else if (operation == "LoadAndTotal") LoadAndTotal(value, nullptr);
+    else if (operation == "SetGoukeiRows") { if (viewGoukei_) SetGoukeiRows(*viewGoukei_); }
+}
+
+// -------------------------------------------------------------------------------- commands
+
+int CBugakeSekisanSheet::ActiveRowInView() const
+{
+    if (!grid_ || !isVisible()) return 0;
+    const int col = grid_->GetActiveCol(), row = grid_->GetActiveRow();
+    if (row < 1 || row > kSekisanKekkaRows || col < 1) return 0;
+    return grid_->IsCellVisible(col, row) ? row : 0;
+}
+
+bool CBugakeSekisanSheet::SelectedRows(int& a, int& b) const
+{
+    if (!grid_->IsBlockSelected() || grid_->GetSelBlockCol() != -1) return false;
+    a = std::max(1, grid_->GetSelBlockRow());
+    b = std::min(kSekisanKekkaRows, grid_->GetSelBlockEndRow());
+    return a <= b;
+}
+
+bool CBugakeSekisanSheet::AnyNonEmpty(int a, int b) const
+{
+    for (int i = a; i <= b; ++i)
+        if (table_.Row(i).kind != 0) return true;
+    return false;
+}
+
+bool CBugakeSekisanSheet::IsCommandEnabled(int id) const
+{
+    const int row = ActiveRowInView();
+    int a = 0, b = 0;
+    switch (id) {
+    case kCmdBlank:
+    case kBtnInsert: return row && table_.HasEmptyRowBelow(row);
+    case kBtnMove: return true;
+    case kCmdDelete:
+    case kBtnDelete: return SelectedRows(a, b);
+    case kCmdErase: return SelectedRows(a, b) && AnyNonEmpty(a, b);
+    case kCmdRestore:
+    case kBtnRestore: return table_.CanRestore();
+    case kCmdShoukei:
+    case kBtnShoukei:
+    case kBtnChuukei: return row && (table_.Row(row).kind == 0 || table_.HasEmptyRowBelow(row));
+    case kCmdNebiki:
+    case kBtnNebiki: return row != 0;
+    case kCmdChuushaku: return false;  // the note picker is not part of the system yet
+    case kCmdFuzoku:
+    case kBtnFuzoku:
+    case kCmdKousuu:
+    case kCmdRoumuUmu:
+    case kCmdHokyuuUmu:
+    case kCmdHasuuGyou:
+    case kCmdRepaint: return true;
+    default: return false;
+    }
+}
+
+bool CBugakeSekisanSheet::HandleCommand(int id)
+{
+    switch (id) {
+    case kCmdBlank: case kBtnInsert: case kBtnMove: case kCmdDelete: case kBtnDelete: case kCmdErase:
+    case kCmdRestore: case kBtnRestore: case kCmdShoukei: case kBtnShoukei: case kBtnChuukei:
+    case kCmdNebiki: case kBtnNebiki: case kCmdChuushaku: case kCmdFuzoku: case kBtnFuzoku:
+    case kCmdKousuu: case kCmdRoumuUmu: case kCmdHokyuuUmu: case kCmdHasuuGyou: case kCmdRepaint:
+        break;
+    default:
+        return false;
+    }
+    if (!IsCommandEnabled(id)) return true;
+    if (id != kBtnMove) EndMove();
+    switch (id) {
+    case kCmdBlank:
+    case kBtnInsert: InsertBlankRow(); break;
+    case kBtnMove: StartMove(); break;
+    case kCmdDelete:
+    case kBtnDelete: DeleteOrErase(false); break;
+    case kCmdErase: DeleteOrErase(true); break;
+    case kCmdRestore:
+    case kBtnRestore: RestoreRows(); break;
+    case kCmdShoukei:
+    case kBtnShoukei: InsertTotal(kGoukeiShoukei); break;
+    case kBtnChuukei: InsertTotal(kGoukeiChuukei); break;
+    case kCmdNebiki: InsertNebiki(false); break;
+    case kBtnNebiki: InsertNebiki(true); break;
+    case kCmdFuzoku: EditFuzokuhinUmu(false); break;
+    case kBtnFuzoku: EditFuzokuhinUmu(true); break;
+    case kCmdKousuu: EditKousuuChousei(); break;
+    case kCmdRoumuUmu: EditUmu(true); break;
+    case kCmdHokyuuUmu: EditUmu(false); break;
+    case kCmdHasuuGyou: EditHasuuChousei(); break;
+    case kCmdRepaint: grid_->update(); break;
+    default: break;
+    }
+    return true;
+}
+
+void CBugakeSekisanSheet::EndMove()
+{
+    if (moveFrom_ != 0 && grid_) cursor_.SetSheetCursor(0, *grid_);
+    moveFrom_ = 0;
+}
+
+void CBugakeSekisanSheet::InsertBlankRow()
+{
+    AbortInput();
+    table_.ClearRestore();
+    if (!table_.InsertBlankRow(ActiveRowInView())) return;
+    FillGrid(false);
+    ShowNotice();
+}
+
+void CBugakeSekisanSheet::StartMove()
+{
+    if (moveFrom_ != 0) {
+        EndMove();
+        return;
+    }
+    const int row = ActiveRowInView();
+    if (!row || table_.Row(row).kind == 0) return;
+    AbortInput();
+    cursor_.SetSheetCursor(1, *grid_);
+    moveFrom_ = row;
+}
+
+void CBugakeSekisanSheet::DeleteOrErase(bool erase)
+{
+    int a = 0, b = 0;
+    if (!SelectedRows(a, b)) return;
+    AbortInput();
+    const bool content = AnyNonEmpty(a, b);
+    if (content) {
+        char text[160];
+        if (a == b)
+            std::snprintf(text, sizeof text, erase ? "選択した %d 行目を消去しますか？" : "選択した %d 行目を削除しますか？", a);
+        else if (erase)
+            std::snprintf(text, sizeof text, "選択した %d 行目から %d 行目までを消去しますか？", a, b);
+        else
+            std::snprintf(text, sizeof text, "選択した %d 行目から %d までを削除しますか？", a, b);
+        if (ShowMessage(text, erase ? "消去の確認" : "削除の確認", MsgIcon::Warning, MsgButtons::YesNo) != IDYES)
+            return;
+    } else if (erase) {
+        return;
+    }
+    if (erase) table_.EraseRows(a, b);
+    else table_.DeleteRows(a, b);
+    if (content) ShowNotice();
+    ReportTotals();
+    FillGrid(false);
+}
+
+void CBugakeSekisanSheet::RestoreRows()
+{
+    AbortInput();
+    if (!table_.RestoreRows()) return;
+    ReportTotals();
+    FillGrid(false);
+}
+
+void CBugakeSekisanSheet::InsertTotal(int type)
+{
+    AbortInput();
+    table_.ClearRestore();
+    const int row = ActiveRowInView();
+    if (!table_.InsertShoukei(row, type)) return;
+    ReportTotals();
+    FillGrid(false);
+}
+
+void CBugakeSekisanSheet::InsertNebiki(bool fromButton)
+{
+    AbortInput();
+    table_.ClearRestore();
+    const int row = ActiveRowInView();
+    if (!row) return;
+    CNebikiDlg dlg(this);
+    dlg.requestedPos = fromButton ? buttonAnchor : editAnchor;
+    if (fromButton && table_.Row(row).kind == kKekkaNebiki) {
+        if (row == 1) return;
+        dlg.values = table_.NebikiOf(row);
+        dlg.name = Text(table_.Row(row).name, sizeof table_.Row(row).name);
+        dlg.enabledKinds = 0;
+        if (dlg.DoModal() != QDialog::Accepted) return;
+        table_.RewriteNebiki(row, QStringToSjis(dlg.name).value_or(std::string()), dlg.values);
+    } else {
+        const int bits = table_.GetNebikiArea(row);
+        dlg.enabledKinds = static_cast<std::uint8_t>(bits);
+        NebikiRec preset{};
+        preset.kind = bits == 1 ? kNebikiZairyou : bits == 2 ? kNebikiKeihi : kNebikiSougou;
+        dlg.values = preset;
+        dlg.name = bits == 1 ? QStringLiteral("材料値引き") : bits == 2 ? QStringLiteral("経費値引き") : QStringLiteral("値引き");
+        if (dlg.DoModal() != QDialog::Accepted) return;
+        const NebikiRec chosen = dlg.values;
+        if (chosen.kind == 0 || chosen.method == 0) return;
+        if (!table_.InsertNebiki(row, QStringToSjis(dlg.name).value_or(std::string()), chosen)) return;
+    }
+    table_.RecomputeTotals();
+    ReportTotals();
+    StartRefreshTimer();
+}
+
+void CBugakeSekisanSheet::EditFuzokuhinUmu(bool fromButton)
+{
+    AbortInput();
+    table_.ClearRestore();
+    KoujiKouseiRec* item = table_.KoujiKoumoku();
+    if (!item) return;
+    CFuzokuhinUmuDlg dlg(this);
+    std::memcpy(dlg.switches, item->fuzoku, sizeof dlg.switches);
+    dlg.position = fromButton ? buttonAnchor : settingsAnchor;
+    if (dlg.DoModal() != QDialog::Accepted) return;
+    if (std::memcmp(dlg.switches, item->fuzoku, sizeof dlg.switches) == 0) return;
+    std::memcpy(item->fuzoku, dlg.switches, sizeof dlg.switches);
+    Notify(EstimateIds::kNotifyFuzoku, 0, item->fuzoku);
+    table_.BuildRows();
+    ReportTotals();
+    StartRefreshTimer();
+}
+
+void CBugakeSekisanSheet::EditKousuuChousei()
+{
+    AbortInput();
+    table_.ClearRestore();
+    KoujiKouseiRec* item = table_.KoujiKoumoku();
+    if (!item) return;
+    CKousuuChouseiDlg dlg(this);
+    dlg.SetPosition(settingsAnchor);
+    dlg.SetPercent(item->kousuuChousei);
+    if (dlg.DoModal() != QDialog::Accepted || dlg.Percent() == item->kousuuChousei) return;
+    Notify(EstimateIds::kNotifyKousuuChousei, 0, nullptr, dlg.Percent());
+    item->kousuuChousei = dlg.Percent();
+    table_.RecomputeLabourHours();
+    table_.RecomputeTotals();
+    ReportTotals();
+    StartRefreshTimer();
+}
+
+void CBugakeSekisanSheet::EditUmu(bool roumu)
+{
+    AbortInput();
+    table_.ClearRestore();
+    CUmuDlg dlg(this);
+    dlg.SetPosition(settingsAnchor);
+    if (roumu) {
+        dlg.SetTitle(QStringLiteral("労務費の有無"));
+        dlg.SetTexts(QStringLiteral("労務費を計上する"), QStringLiteral("労務費を計上しない"));
+    } else {
+        dlg.SetTitle(QStringLiteral("補給率の有無"));
+        dlg.SetTexts(QStringLiteral("積算数量の計算に補給率を使う"), QStringLiteral("補給率を無視する"));
+    }
+    const bool off = roumu ? table_.Roumu().noRoumu != 0 : table_.Roumu().ignoreHokyuu != 0;
+    dlg.SetChoice(off ? 0 : 1);
+    if (dlg.DoModal() != QDialog::Accepted) return;
+    const bool nowOff = dlg.Choice() != 1;
+    if (nowOff == off) return;
+    if (roumu) table_.SetNoRoumu(nowOff);
+    else table_.SetIgnoreHokyuu(nowOff);
+    table_.SetChanged();
+    table_.BuildRows();
+    ReportTotals();
+    StartRefreshTimer();
+}
+
+void CBugakeSekisanSheet::EditHasuuChousei()
+{
+    AbortInput();
+    table_.ClearRestore();
+    CHasuuChouseiDlg dlg(this);
+    dlg.sheet = HasuuChouseiSheet::Buwake;
+    for (int i = 1; i <= kSekisanKekkaRows; ++i) {
+        const SekisanKekkaRec& r = table_.Row(i);
+        HasuuChouseiSourceRow s;
+        s.kind = r.kind;
+        if (r.kind == kKekkaKeihi || r.kind == kKekkaZaiKeihi) {
+            s.expenseAttribute = KekkaInt32(r, kKekkaKeihiZokusei);
+            s.key = static_cast<std::uint32_t>(KekkaInt32(r, kKekkaKeihiKey));
+        }
+        s.caption = SjisFieldText(r.name);
+        dlg.rows.push_back(s);
+    }
+    dlg.key = static_cast<std::uint32_t>(table_.Roumu().chouseiKeihiKey);
+    dlg.x = settingsAnchor.x();
+    dlg.y = settingsAnchor.y();
+    if (RunModal(dlg) != QDialog::Accepted) return;
+    const auto key = static_cast<std::int32_t>(dlg.key);
+    if (key == table_.Roumu().chouseiKeihiKey) return;
+    table_.SetChouseiKey(key);
+    table_.RecomputeTotals();
+    ReportTotals();
+    StartRefreshTimer();
+}
