@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <unordered_map>
 
 #include "common/KoujiFile.h"
 #include "estimate/bugake/BugakeSekisanImport.h"
@@ -12,7 +13,15 @@
 
 namespace {
 
-std::string Sjis(const char* utf8) { return Utf8ToCp932(utf8).value_or(std::string()); }
+// The CP932 form of one of the sheet's own texts, converted once (a conversion opens the codec,
+// which costs more than laying out a row).
+const std::string& Sjis(const char* utf8)
+{
+    static std::unordered_map<std::string, std::string> cache;
+    auto it = cache.find(utf8);
+    if (it == cache.end()) it = cache.emplace(utf8, Utf8ToCp932(utf8).value_or(std::string())).first;
+    return it->second;
+}
 
 bool Empty(const SekisanKekkaRec& r) { return r.kind == 0; }
 
@@ -274,7 +283,7 @@ void CBugakeSekisanTable::RecomputeRow(int row)
     }
 }
 
-void CBugakeSekisanTable::MakeMaterialRow(SekisanKekkaRec& r, const BugakeHiroiRec& h, const std::vector<Kept>& aside)
+void CBugakeSekisanTable::MakeMaterialRow(SekisanKekkaRec& r, const BugakeHiroiRec& h, const RemarkIndex& aside)
 {
     ClearSekisanRow(r);
     CopySjisField(r.name, SjisFieldText(h.hinmei));
@@ -301,13 +310,10 @@ void CBugakeSekisanTable::MakeMaterialRow(SekisanKekkaRec& r, const BugakeHiroiR
         CopySjisField(r.bikou, shikyuuRemark_.empty() ? Sjis("支給品") : shikyuuRemark_);
     else if (r.kyoukyuu == kKyoukyuuService)
         CopySjisField(r.bikou, Sjis("サービス品"));
-    for (const Kept& k : aside) {
-        if (k.rec.kind == kKekkaZairyou && KekkaInt64(k.rec, kKekkaHiroiKey) == h.rowKey &&
-            k.rec.kyoukyuu == h.kyoukyuu && k.rec.bikou[0] != '\0') {
-            std::memcpy(r.bikou, k.rec.bikou, sizeof r.bikou);
-            break;
-        }
-    }
+    // The user's remark comes back while the take-off row keeps its key and supply kind.
+    const auto kept = aside.find(h.rowKey);
+    if (kept != aside.end() && kept->second->kyoukyuu == h.kyoukyuu)
+        std::memcpy(r.bikou, kept->second->bikou, sizeof r.bikou);
 }
 
 void CBugakeSekisanTable::AddAccessoryAmounts(const SekisanKekkaRec& r, const BugakeHiroiRec& h)
@@ -721,7 +727,9 @@ void CBugakeSekisanTable::RecomputeQuantity(int row)
 void CBugakeSekisanTable::BuildRows()
 {
     // 1. Set aside what the user placed; empty the table.
-    std::vector<Kept> aside;
+    std::vector<Kept>& aside = aside_;  // kept between rebuilds for its capacity
+    aside.clear();
+    aside.reserve(kSekisanKekkaRows);
     for (int i = 0; i < kSekisanKekkaRows; ++i) {
         if (Empty(rows_[static_cast<std::size_t>(i)])) continue;
         Kept k{i, rows_[static_cast<std::size_t>(i)]};
@@ -731,6 +739,13 @@ void CBugakeSekisanTable::BuildRows()
     }
     restore_.clear();
     ClearTotals();
+    // Remarks of the set-aside material and expense rows by their keys (the first of each key).
+    RemarkIndex materialRemarks, expenseRemarks;
+    for (const Kept& k : aside) {
+        if (k.rec.bikou[0] == '\0') continue;
+        if (k.rec.kind == kKekkaZairyou) materialRemarks.emplace(KekkaInt64(k.rec, kKekkaHiroiKey), &k.rec);
+        if (k.rec.kind == kKekkaKeihi) expenseRemarks.emplace(KekkaInt32(k.rec, kKekkaKeihiKey), &k.rec);
+    }
     int n = 0;  // rows laid out
     auto room = [&n] { return n < kSekisanKekkaRows; };
     auto at = [this](int index) -> SekisanKekkaRec& { return rows_[static_cast<std::size_t>(index)]; };
@@ -756,7 +771,7 @@ void CBugakeSekisanTable::BuildRows()
             any = true;
             if (!room()) continue;
             SekisanKekkaRec& r = at(n++);
-            MakeMaterialRow(r, h, aside);
+            MakeMaterialRow(r, h, materialRemarks);
             AddAccessoryAmounts(r, h);
             totals_.ginou += KekkaInt64(r, kKekkaGinouKousuu);
             totals_.futsuu += KekkaInt64(r, kKekkaFutsuuKousuu);
@@ -798,12 +813,8 @@ void CBugakeSekisanTable::BuildRows()
         auto layExpense = [&](const KeihiHiroiRec& k) {
             SekisanKekkaRec& r = at(n++);
             MakeExpenseRow(r, k);
-            for (const Kept& kept : aside)
-                if ((kept.rec.kind == kKekkaKeihi) && KekkaInt32(kept.rec, kKekkaKeihiKey) == static_cast<std::int32_t>(k.rowKey) &&
-                    kept.rec.bikou[0] != '\0') {
-                    std::memcpy(r.bikou, kept.rec.bikou, sizeof r.bikou);
-                    break;
-                }
+            const auto kept = expenseRemarks.find(static_cast<std::int32_t>(k.rowKey));
+            if (kept != expenseRemarks.end()) std::memcpy(r.bikou, kept->second->bikou, sizeof r.bikou);
             expenseSide = true;
         };
         for (int i = 0; i < kKeihiHiroiRows && room(); ++i) {

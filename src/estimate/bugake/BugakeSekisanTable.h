@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <initializer_list>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "common/KoujiJouhou.h"
@@ -175,7 +176,8 @@ private:
     void AdjustHasuu();
     void Walk(bool recompute);
     void SetProfit(SekisanKekkaRec& r);
-    void MakeMaterialRow(SekisanKekkaRec& r, const BugakeHiroiRec& h, const std::vector<Kept>& aside);
+    using RemarkIndex = std::unordered_map<std::int64_t, const SekisanKekkaRec*>;
+    void MakeMaterialRow(SekisanKekkaRec& r, const BugakeHiroiRec& h, const RemarkIndex& aside);
     void MakeExpenseRow(SekisanKekkaRec& r, const KeihiHiroiRec& k);
     void MakeRoumuRow(SekisanKekkaRec& r, int cls);
     void MakeTotalRow(SekisanKekkaRec& r, int type, const std::string& name);
@@ -195,6 +197,7 @@ private:
     const KouchinRec* standard_ = nullptr;
     std::vector<SekisanKekkaRec> rows_;
     std::vector<Kept> restore_;
+    std::vector<Kept> aside_;
     bool restoreInserts_ = false;  // deleted rows (restore inserts) or erased rows (overwrites)
     BugakeSekisanTotals totals_;
     BugakeRoumuRec roumu_{};

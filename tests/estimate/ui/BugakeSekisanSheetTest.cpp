@@ -240,8 +240,7 @@ TEST_F(BugakeSekisanSheetTest, MaterialDiscountFromTheDialogAndTheRepetitionRows
         enabled = dlg.enabledKinds;
         preset = dlg.NameEdit()->text();
         dlg.MethodRadio(0)->click();
-        dlg.values.method = 1;
-        dlg.values.amount = 948 * kY;
+        dlg.AmountGrid()->SetCellValue(1, 1, QStringLiteral("948"));
         dlg.OkButton()->click();
     });
     sheet->HandleCommand(32715);
@@ -324,13 +323,13 @@ TEST_F(BugakeSekisanSheetTest, QuantityDialogPlacementRoundingAndWriteBack)
     });
     emit sheet->Grid()->doubleClicked(3, 1);
     EXPECT_EQ(shown, 10 * kY);
-    EXPECT_EQ(hiroi.rows[0].suuryou[2], 25000);
+    EXPECT_EQ(Val(hiroi.rows[0].suuryou[2]), 25000);
     EXPECT_EQ(Val(Row(1).suuryou), 125000);
     EXPECT_EQ(Val(Row(1).uriKingaku), 12500 * kY);
     // Cancel changes nothing; a take-off row that is gone opens nothing.
     dialogs.Answer(QDialog::Rejected);
     emit sheet->Grid()->doubleClicked(3, 1);
-    EXPECT_EQ(hiroi.rows[0].suuryou[2], 25000);
+    EXPECT_EQ(Val(hiroi.rows[0].suuryou[2]), 25000);
     hiroi.rows[1].rowKey = 0;
     emit sheet->Grid()->doubleClicked(3, 2);
     EXPECT_EQ(dialogs.Pending(), 0u);
