@@ -5,13 +5,17 @@
 
 #include <QWidget>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <vector>
 
 #include "common/ui/MenuSpec.h"
 #include "common/ui/WorkAreaView.h"
 #include "ledger/SekisanDaityouDb.h"
+#include "ledger/KoujiSousa.h"
 #include "ledger/SekisanIchiran.h"
+
+class CKanriBangouFile;
 
 class CPaneButton;
 class CShubetuCombo;
@@ -51,6 +55,15 @@ public:
     bool OnCommand(int id);
     bool IsCommandEnabled(int id) const;
 
+    // The job operations on an entry (the selection or the card of the context menu); x, y place
+    // the information and delete dialogs (0, 0 their default place).
+    int NewJob(SekisanDaityouRec& row, int x, int y);
+    void ChangeJob(int index, int x, int y);
+    void DeleteJob(int index, int x, int y);
+    void CopyJob(int index);
+    void EditMemo(int index);
+    const TransferArea& Transfer() const { return transfer_; }
+
 signals:
     void returnRequested();  // 20006
     void openRequested(int workAreaKind, std::int64_t key, WorkAreaHandOver handOver);
@@ -73,6 +86,15 @@ private:
     std::optional<int> ReadSelectedSide();
     void Open(int workAreaKind, std::int64_t key, int side, int keishiki);
     void OnKoujiKensaku();
+    bool OnJobCommand(int id);
+    bool IsJobCommandEnabled(int id) const;
+    // The job header of an entry, read after its ledger row; nothing (after the message) when
+    // either cannot be read.
+    std::optional<KoujiJouhouRec> ReadEntryHeader(int index);
+    CKanriBangouFile& Numbers();
+    void NewJobFromCommand();
+    void NewJobOnCard(int index);
+    void RunJobWizard(bool restore, int index);
     QRect ToQRect(const IchiranRect& r) const;
     int IndexAt(const QPoint& pos) const;
 
@@ -89,4 +111,6 @@ private:
     std::vector<CPaneButton*> buttons_;
     QTimer* timer_ = nullptr;
     QRect drawerBox_, yearBox_, kindLabel_;
+    TransferArea transfer_;
+    std::unique_ptr<CKanriBangouFile> numbers_;  // written back when the window goes
 };
