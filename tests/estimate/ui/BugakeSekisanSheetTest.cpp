@@ -56,6 +56,7 @@ protected:
         sheet->SetKoujiKoumoku(&koumoku);
         sheet->Load(77, 1);
         sheet->ShowSheet(true);
+        QCoreApplication::processEvents();
         sheet->Rebuild();
         // 電線A, 電線B, 同上付属品, 雑材消耗費, 材料計, -, GINO, 運搬費, 諸経費, 経費計, 合計
     }
@@ -160,7 +161,12 @@ TEST_F(BugakeSekisanSheetTest, EditingRulesByKindAndColumn)
 
 TEST_F(BugakeSekisanSheetTest, TypingIntoAnEmptyRowMakesAFreeRowAndEditsReachTheTotals)
 {
+    // A name makes the empty row a note row; a quantity then makes it a free row.
     const std::int64_t before = reports.back().uri;
+    ASSERT_FALSE(Type(3, 20, "2"));
+    ASSERT_TRUE(Type(1, 20, QStringLiteral("雑工事")));
+    EXPECT_EQ(Val(Row(20).kind), kKekkaChuushaku);
+    EXPECT_EQ(Val(KekkaInt32(Row(20), kKekkaFreeFlag)), 0);
     ASSERT_TRUE(Type(3, 20, "2"));
     EXPECT_EQ(Val(Row(20).kind), kKekkaChuushaku);
     EXPECT_EQ(Val(KekkaInt32(Row(20), kKekkaFreeFlag)), 1);
@@ -169,7 +175,7 @@ TEST_F(BugakeSekisanSheetTest, TypingIntoAnEmptyRowMakesAFreeRowAndEditsReachThe
     EXPECT_EQ(reports.back().uri, before + 300 * kY);
     EXPECT_EQ(Cell(6, 20), QStringLiteral("300"));
     // 20012 at the start and end of each edit.
-    EXPECT_EQ(std::count(notes.begin(), notes.end(), 20012), 4);
+    EXPECT_EQ(std::count(notes.begin(), notes.end(), 20012), 6);
 
     // A material's sale price: the row and its accessory recomputed (5 % of 20,000).
     ASSERT_TRUE(Type(5, 1, "2000"));
@@ -244,6 +250,7 @@ TEST_F(BugakeSekisanSheetTest, MaterialDiscountFromTheDialogAndTheRepetitionRows
         dlg.OkButton()->click();
     });
     sheet->HandleCommand(32715);
+    sheet->FlushRefresh();
     EXPECT_EQ(enabled, 1);
     EXPECT_EQ(preset, QStringLiteral("材料値引き"));
     EXPECT_EQ(Cell(1, 5), QStringLiteral("計"));
@@ -282,6 +289,7 @@ TEST_F(BugakeSekisanSheetTest, AccessoryDialogRebuildsOnlyOnChange)
         dlg.accept();
     });
     sheet->HandleCommand(6405);
+    sheet->FlushRefresh();
     EXPECT_EQ(Val(koumoku.fuzoku[0]), 0);
     EXPECT_EQ(notes, std::vector<int>{EstimateIds::kNotifyFuzoku});
     EXPECT_EQ(Cell(1, 3), QStringLiteral("雑材消耗費"));  // no 同上付属品 row any more
