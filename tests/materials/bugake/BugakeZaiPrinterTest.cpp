@@ -234,7 +234,10 @@ TEST_F(BugakeZaiPrinterTest, DetailRowsOnB4WithAlignedPricesAndNoClassFor9)
     EXPECT_EQ(cost[0].find("TextOut " + std::to_string(priceRight - 26) + ","), 0u) << cost[0];
     EXPECT_EQ(Texts(calls, "\"0.050\"").size(), 1u);
     // Class 9 prints nothing, class 1 "Ｂ材".
-    EXPECT_EQ(Texts(calls, "材\"").size(), 1u);
+    std::size_t classes = 0;
+    for (const char* c : {"Ａ材", "Ｂ材", "Ｃ材", "Ｄ材", "Ｅ材", "Ｆ材", "Ｇ材", "Ｈ材"})
+        classes += Texts(calls, std::string("\"") + c + "\"").size();
+    EXPECT_EQ(classes, 1u);
     EXPECT_EQ(Texts(calls, "\"Ｂ材\"").size(), 1u);
     // Headings wider than their column less 2 mm are condensed.
     EXPECT_NE(std::find(calls.begin(), calls.end(), "SelectFont ＭＳ 明朝 h=37 w=12 weight=400"), calls.end());

@@ -8,9 +8,11 @@
 #include <fstream>
 #include <gtest/gtest.h>
 
+#include "common/CurrencyText.h"
 #include "common/DentakuCalc.h"
 #include "common/OptionSettei.h"
 #include "common/ui/DentakuDlg.h"
+#include "common/ui/FukkatsuDlg.h"
 #include "common/ui/PaneButton.h"
 #include "common/ui/SpreadSheet.h"
 #include "ids/PrintingIds.h"
@@ -200,6 +202,66 @@ TEST_F(BugakeZaiTest, MajorPaneEditRulesAndOpeningByTheRowNumbers)
     EXPECT_EQ(spy[0][0].toInt(), 2);
     EXPECT_EQ(Val(pane.HandOver().key), stored);
     Grab(&pane, "bugake_daibunrui_pane");
+}
+
+TEST_F(BugakeZaiTest, RowCommandsAskWithTheirCaptionsAndEraseThenRestoreBringsRowsBack)
+{
+    const auto a = AddMajor(1, 1, "配管", 1);
+    AddMajor(1, 1, "電線", 2);
+    CBugakeZaiDaibunruiPane pane;
+    ASSERT_TRUE(pane.Create(3002, &host, host.rect()));
+    host.show();
+    pane.SetTableKind(1, 1);
+    pane.ShowPane(true, true);
+    CSpreadSheet* grid = pane.Grid();
+    // Whole rows 1-2 by their row captions.
+    auto selectRows = [&] {
+        QHeaderView* rows = grid->View()->verticalHeader();
+        auto at = [rows](int r) { return QPoint(5, rows->sectionViewportPosition(r - 1) + 5); };
+        QTest::mouseClick(rows->viewport(), Qt::LeftButton, {}, at(1));
+        QTest::mouseClick(rows->viewport(), Qt::LeftButton, Qt::ShiftModifier, at(2));
+    };
+    selectRows();
+    ASSERT_TRUE(pane.IsCommandEnabled(32102));
+    messages.QueueAnswer(IDNO);
+    pane.OnCommand(32102);
+    ASSERT_EQ(messages.Messages().size(), 1u);
+    EXPECT_EQ(messages.Messages()[0].text, "選択した 1 行目から 2 行目までを消去しますか？");
+    EXPECT_EQ(messages.Messages()[0].caption, "大分類の消去");
+    EXPECT_TRUE(pane.GetRows().Holds(1));
+
+    selectRows();
+    messages.QueueAnswer(IDYES);
+    pane.OnCommand(32102);
+    EXPECT_FALSE(pane.GetRows().Holds(1));
+    EXPECT_EQ(grid->GetCellValue(1, 1), QString());
+    ASSERT_TRUE(pane.IsCommandEnabled(513));
+    // The restore dialog lists the newest first; both marked come back at their rows.
+    ScriptedDialogs dialogs;
+    dialogs.Answer([](QDialog& d) {
+        auto* dlg = qobject_cast<CFukkatsuDlg*>(&d);
+        ASSERT_NE(dlg, nullptr);
+        emit dlg->Grid()->clicked(1, 1);
+        emit dlg->Grid()->clicked(1, 2);
+        Press(d, 1);
+    });
+    pane.OnCommand(513);
+    EXPECT_EQ(Val(pane.GetRows().Entry(1).key), a);
+    EXPECT_EQ(grid->GetCellValue(1, 2), QStringLiteral("電線"));
+
+    // Delete asks with its own caption; empty rows go without a question.
+    Activate(grid, 1, 1);
+    selectRows();
+    messages.Clear();
+    messages.QueueAnswer(IDNO);
+    pane.OnCommand(503);
+    ASSERT_EQ(messages.Messages().size(), 1u);
+    EXPECT_EQ(messages.Messages()[0].caption, "大分類の削除");
+    // In the standard table nothing erased can be restored.
+    pane.Save();
+    pane.SetTableKind(0, 0);
+    pane.ShowPane(true, true);
+    EXPECT_FALSE(pane.IsCommandEnabled(513));
 }
 
 TEST_F(BugakeZaiTest, AFailedSaveKeepsTheModifiedFlagAndTheNextSaveWrites)
