@@ -1,4 +1,5 @@
 #include <QApplication>
+#include <QFile>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QProcess>
@@ -494,6 +495,10 @@ TEST_F(BugakeZaiTest, ListPrintingFromTheMiddleCategoriesToPdf)
         Press(d, PrintingIds::kBtnListPrint);
     });
     ASSERT_TRUE(view->OnCommand(32704));
+    // Kept beside the grabs, to be looked at.
+    const QString kept = QCoreApplication::applicationDirPath() + "/bugake_list.pdf";
+    QFile::remove(kept);
+    QFile::copy(file, kept);
     QProcess p;
     p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), file, QStringLiteral("-")});
     ASSERT_TRUE(p.waitForFinished(20000));
