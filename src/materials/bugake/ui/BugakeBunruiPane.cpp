@@ -102,6 +102,17 @@ bool BugakeBunruiPane<Level>::Create(int id, QWidget* parent, const QRect& area)
 }
 
 template <class Level>
+void BugakeBunruiPane<Level>::FitTo(const QRect& area)
+{
+    if (!created_) return;
+    const int winW = width();
+    const int winH = area.height() * 96 / 100;
+    setGeometry(area.left() + (area.width() - winW) / 2, area.top() + (area.height() - winH) / 2, winW, winH);
+    const QRect g = grid_->geometry();
+    grid_->setGeometry(g.left(), g.top(), g.width(), std::max(0, winH - frame_ - 2 - g.top()));
+}
+
+template <class Level>
 CPaneButton* BugakeBunruiPane<Level>::AddButton(int id, const char* caption, bool red, const QRect& r)
 {
     auto* button = new CPaneButton(this);

@@ -43,6 +43,9 @@ public:
     // buttons and its grid. The modified flag is cleared and the active flag set.
     bool Create(int id, QWidget* parent, const QRect& area);
     bool IsCreated() const { return created_; }
+    // Centres the window again in a new `area` of the view (96 % of its height), the grid
+    // following the window's height.
+    void FitTo(const QRect& area);
     // Kinds of 5 and above are ignored.
     void SetTableKind(unsigned kind, int division);
     int TableKind() const { return rows_.TableKind(); }

@@ -393,4 +393,8 @@ void CBugakeZaiHoshuView::changeEvent(QEvent* e)
 void CBugakeZaiHoshuView::resizeEvent(QResizeEvent*)
 {
     if (bar_) bar_->resize(width() - 3, bar_->height());
+    if (!major_) return;
+    const QRect area = rect().adjusted(0, bar_->height(), 0, 0);
+    major_->FitTo(area);
+    middle_->FitTo(area);
 }
