@@ -1,6 +1,8 @@
 // The job operations of the estimate list window: new, change, delete, copy, memo, the transfer
 // area and the single-job backup and restore.
 #include <QApplication>
+#include <QContextMenuEvent>
+#include <QMenu>
 #include <cstring>
 
 #include "common/CardText.h"
@@ -32,6 +34,7 @@ constexpr int kCmdIreru = 32630;
 constexpr int kCmdPopupIreru = 32824;
 constexpr int kCmdDasu = 32631;
 constexpr int kCmdCancelTransfer = 32632;
+constexpr int kCmdPopupTenki = 32823;
 constexpr int kCmdKoujiHokan = 31105;
 constexpr int kCmdKoujiFukugen = 31106;
 constexpr int kCategoryKouji = 9;
@@ -61,36 +64,78 @@ CKanriBangouFile& CSekisanIchiranWnd::Numbers()
     return *numbers_;
 }
 
+std::vector<MenuEntry> CSekisanIchiranWnd::PopupSpec()
+{
+    using M = MenuEntry;
+    return {M::Command(kCmdPopupHenkou, QStringLiteral("変更")),        M::Command(kCmdPopupSakujo, QStringLiteral("削除")),
+            M::Command(kCmdPopupFukusha, QStringLiteral("複写")),       M::Command(kCmdPopupMemo, QStringLiteral("メモ編集")),
+            M::Command(kCmdPopupTenki, QStringLiteral("請求書に転記")), M::Command(kCmdPopupIreru, QStringLiteral("移し替えに収納")),
+            M::Separator(),                                               M::Command(kCmdPopupCancel, QStringLiteral("キャンセル"))};
+}
+
+void CSekisanIchiranWnd::contextMenuEvent(QContextMenuEvent* e)
+{
+    const int index = IndexAt(e->pos());
+    if (index < 0) return;
+    Select(index);
+    contextIndex_ = index;
+    contextPos_ = e->globalPos();
+    QMenu menu(this);
+    for (const MenuEntry& m : PopupSpec()) {
+        if (m.IsSeparator()) {
+            menu.addSeparator();
+            continue;
+        }
+        QAction* a = menu.addAction(m.text);
+        a->setData(m.id);
+        a->setEnabled(m.id == kCmdPopupCancel || IsCommandEnabled(m.id));
+    }
+    if (QAction* chosen = menu.exec(e->globalPos())) OnCommand(chosen->data().toInt());
+}
+
 bool CSekisanIchiranWnd::OnJobCommand(int id)
 {
     const int selected = paging_.selected;
+    const int context = contextIndex_;
+    const QPoint at = contextPos_;
     switch (id) {
     case kCmdShinki:
         if (IsJobCommandEnabled(id)) NewJobFromCommand();
         return true;
     case kCmdHenkou:
-    case kCmdPopupHenkou:
         if (HasRowAt(selected)) ChangeJob(selected, 0, 0);
         return true;
+    case kCmdPopupHenkou:
+        if (HasRowAt(context)) ChangeJob(context, at.x(), at.y());
+        return true;
     case kCmdSakujo:
-    case kCmdPopupSakujo:
         if (HasRowAt(selected)) DeleteJob(selected, 0, 0);
         return true;
+    case kCmdPopupSakujo:
+        if (HasRowAt(context)) DeleteJob(context, at.x(), at.y());
+        return true;
     case kCmdFukusha:
-    case kCmdPopupFukusha:
         if (HasRowAt(selected)) CopyJob(selected);
         return true;
+    case kCmdPopupFukusha:
+        if (HasRowAt(context)) CopyJob(context);
+        return true;
     case kCmdMemo:
-    case kCmdPopupMemo:
         if (HasRowAt(selected)) EditMemo(selected);
         return true;
+    case kCmdPopupMemo:
+        if (HasRowAt(context)) EditMemo(context);
+        return true;
     case kCmdIreru:
-    case kCmdPopupIreru:
-        if (HasRowAt(selected)) {
-            transfer_.Put(drawer_.key, entries_[static_cast<std::size_t>(selected)]);
+    case kCmdPopupIreru: {
+        const int index = id == kCmdIreru ? selected : context;
+        if (HasRowAt(index)) {
+            transfer_.Put(drawer_.key, entries_[static_cast<std::size_t>(index)]);
             UpdateButtons();
         }
         return true;
+    }
+    case kCmdPopupCancel: contextIndex_ = -1; return true;
     case kCmdDasu:
         if (transfer_.CanTakeOut(drawer_.key)) {
             TakeOutOfTransferArea(transfer_, drawer_.key);
@@ -112,19 +157,21 @@ bool CSekisanIchiranWnd::OnJobCommand(int id)
 bool CSekisanIchiranWnd::IsJobCommandEnabled(int id) const
 {
     const bool row = HasRowAt(paging_.selected);
+    const bool contextRow = HasRowAt(contextIndex_);
     switch (id) {
     case kCmdShinki: return drawer_.key != 0;
     case kCmdHenkou:
-    case kCmdPopupHenkou:
     case kCmdSakujo:
-    case kCmdPopupSakujo:
     case kCmdFukusha:
-    case kCmdPopupFukusha:
     case kCmdMemo:
-    case kCmdPopupMemo:
     case kCmdIreru:
-    case kCmdPopupIreru:
     case kCmdKoujiHokan: return row;
+    case kCmdPopupHenkou:
+    case kCmdPopupSakujo:
+    case kCmdPopupFukusha:
+    case kCmdPopupMemo:
+    case kCmdPopupIreru: return contextRow;
+    case kCmdPopupTenki: return kind_ == kIchiranMitsumori && contextRow;
     case kCmdDasu: return transfer_.CanTakeOut(drawer_.key);
     case kCmdCancelTransfer: return !transfer_.entries.empty();
     case kCmdKoujiFukugen: return true;

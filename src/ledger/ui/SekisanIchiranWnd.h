@@ -63,6 +63,8 @@ public:
     void CopyJob(int index);
     void EditMemo(int index);
     const TransferArea& Transfer() const { return transfer_; }
+    // The context menu of a card ("一覧メニュー" of menu 133).
+    static std::vector<MenuEntry> PopupSpec();
 
 signals:
     void returnRequested();  // 20006
@@ -75,6 +77,7 @@ protected:
     void keyPressEvent(QKeyEvent* e) override;
     void focusInEvent(QFocusEvent* e) override;
     void focusOutEvent(QFocusEvent* e) override;
+    void contextMenuEvent(QContextMenuEvent* e) override;
 
 private:
     void PlaceControls();
@@ -112,5 +115,7 @@ private:
     QTimer* timer_ = nullptr;
     QRect drawerBox_, yearBox_, kindLabel_;
     TransferArea transfer_;
+    int contextIndex_ = -1;  // the card of the last context menu and where it opened
+    QPoint contextPos_;
     std::unique_ptr<CKanriBangouFile> numbers_;  // written back when the window goes
 };
