@@ -71,16 +71,10 @@ bool CKeihiHiroiSheet::CreateSheet(QWidget* parent, const QRect& rect, int id, c
     if (parent) setParent(parent);
     setObjectName(QString::number(id));
     setGeometry(rect);
-    created_ = rect;
     hide();
 
-    const int w = rect.width(), h = rect.height();
-    int gridHeight = h * 60 / 100;
-    const bool itemOfPickUp = Member().member == KeihiMember::Fukugou || Member().member == KeihiMember::Tantai;
-    if (itemOfPickUp && h - gridHeight > 290) gridHeight = h - 287;
-    gridCreated_ = QRect(0, 0, w, gridHeight);
     grid_ = new CSpreadSheet(this);
-    if (!grid_->Create(QString(), gridCreated_, this, Member().gridId)) {
+    if (!grid_->Create(QString(), QRect(0, 0, rect.width(), rect.height() * 60 / 100), this, Member().gridId)) {
         delete grid_;
         grid_ = nullptr;
         ShowMessage("経費拾い出しスプレッドシートが作成できません。");
@@ -91,19 +85,57 @@ bool CKeihiHiroiSheet::CreateSheet(QWidget* parent, const QRect& rect, int id, c
     connect(grid_, &CSpreadSheet::doubleClicked, this, &CKeihiHiroiSheet::OnDoubleClick);
     connect(grid_, &CSpreadSheet::clicked, this, &CKeihiHiroiSheet::OnClick);
 
-    const int listTop = gridHeight + 2, listHeight = std::max(0, h - listTop);
-    const int half = w / 2;
-    const int ids[2] = {Member().rateListId, Member().amountListId};
-    for (int i = 0; i < 2; ++i) {
-        auto* list = new CKeihiListWnd(this);
-        const QRect r = i == 0 ? QRect(0, listTop, half - 1, listHeight) : QRect(half + 1, listTop, w - half - 1, listHeight);
-        list->Create(Member().masterKind, i, r, this, ids[i]);
-        list->Show(0);
-        connect(list, &CKeihiListWnd::keihiClicked, this, &CKeihiHiroiSheet::OnListPick);
-        lists_[static_cast<std::size_t>(i)] = list;
-    }
+    LayOut();
     table_.Clear();
     return true;
+}
+
+int CKeihiHiroiSheet::GridHeightFor(int h) const
+{
+    int gridHeight = h * 60 / 100;
+    const bool pickUpItem = Member().member == KeihiMember::Fukugou || Member().member == KeihiMember::Tantai;
+    if (pickUpItem && h - gridHeight > 290) gridHeight = h - 287;
+    return gridHeight;
+}
+
+QRect CKeihiHiroiSheet::ListRectFor(int i, int w, int h) const
+{
+    const int top = GridHeightFor(h) + 2, height = std::max(0, h - top), half = w / 2;
+    return i == 0 ? QRect(0, top, half - 1, height) : QRect(half + 1, top, w - half - 1, height);
+}
+
+void CKeihiHiroiSheet::LayOut()
+{
+    if (!grid_) return;
+    // The reduced screen takes its pixels off the grid; the lists keep their places.
+    const int w = width(), h = height() + shrunk_;
+    grid_->setGeometry(0, 0, w, std::max(0, GridHeightFor(h) - shrunk_));
+    for (int i = 0; i < 2; ++i) PlaceList(i, ListRectFor(i, w, h));
+    ApplyColumnWidths();
+}
+
+void CKeihiHiroiSheet::PlaceList(int i, const QRect& rect)
+{
+    CKeihiListWnd*& list = lists_[static_cast<std::size_t>(i)];
+    if (list && list->geometry() == rect) return;
+    if (list && list->geometry().size() == rect.size()) {
+        list->move(rect.topLeft());
+        return;
+    }
+    // A list lays out its insides when it is created: a new size makes it anew (the sheet is
+    // usually sized by its pane after it was created). A shown list reads its master again.
+    const bool shown = list && list->isVisible();
+    delete list;
+    list = new CKeihiListWnd(this);
+    const int ids[2] = {Member().rateListId, Member().amountListId};
+    list->Create(Member().masterKind, i, rect, this, ids[i]);
+    connect(list, &CKeihiListWnd::keihiClicked, this, &CKeihiHiroiSheet::OnListPick);
+    list->Show(shown ? 1 : 0);
+}
+
+void CKeihiHiroiSheet::resizeEvent(QResizeEvent*)
+{
+    LayOut();
 }
 
 void CKeihiHiroiSheet::SetUpGrid()
@@ -306,21 +338,18 @@ void CKeihiHiroiSheet::ApplyEnterAction()
 void CKeihiHiroiSheet::ShrinkBy(int pixels)
 {
     if (pixels <= 0) return;
-    QRect r = geometry();
-    r.setHeight(std::max(0, r.height() - pixels));
-    setGeometry(r);
-    if (grid_) {
-        QRect g = grid_->geometry();
-        g.setHeight(std::max(0, g.height() - pixels));
-        grid_->setGeometry(g);
-    }
+    shrunk_ += pixels;
+    resize(width(), std::max(0, height() - pixels));
+    LayOut();
 }
 
 void CKeihiHiroiSheet::RestoreSize()
 {
-    if (created_.isNull()) return;
-    setGeometry(created_);
-    if (grid_) grid_->setGeometry(gridCreated_);
+    if (shrunk_ == 0) return;
+    const int back = shrunk_;
+    shrunk_ = 0;
+    resize(width(), height() + back);
+    LayOut();
 }
 
 // --- grid events -----------------------------------------------------------------------------

@@ -74,8 +74,13 @@ signals:
 
 protected:
     void paintEvent(QPaintEvent* e) override;
+    void resizeEvent(QResizeEvent* e) override;
 
 private:
+    void LayOut();
+    int GridHeightFor(int height) const;
+    QRect ListRectFor(int list, int width, int height) const;
+    void PlaceList(int list, const QRect& rect);
     void SetUpGrid();
     void ApplyColumnWidths();
     void ShowRow(int r);
@@ -109,8 +114,7 @@ private:
     CSpreadSheet* grid_ = nullptr;
     std::array<CKeihiListWnd*, 2> lists_{};
     CSheetCursor cursor_;
-    QRect created_;      // the window as created
-    QRect gridCreated_;  // the grid as created
+    int shrunk_ = 0;  // pixels taken off by the reduced screen
     int moveFrom_ = 0;
     bool editing_ = false;
     int calcCol_ = 0, calcRow_ = 0;
