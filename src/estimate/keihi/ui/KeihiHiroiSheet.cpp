@@ -298,6 +298,13 @@ void CKeihiHiroiSheet::Save()
     table_.Save(FileName(), FolderKind());
 }
 
+int CKeihiHiroiSheet::ImportFromFileSet(const std::filesystem::path& source, KoujiDirEntry* directory)
+{
+    const int result = table_.ImportFromFileSet(source, directory, FileName(), FolderKind());
+    ShowRows();  // the last item imported stays loaded
+    return result;
+}
+
 void CKeihiHiroiSheet::LoadSummary()
 {
     EndMove();

@@ -8,6 +8,7 @@
 #include <QRect>
 #include <QWidget>
 #include <array>
+#include <filesystem>
 #include <string>
 
 #include "common/ui/SheetCursor.h"
@@ -53,6 +54,10 @@ public:
     void Run(const std::string& operation, int value = 0) override;
     int GridBottom() const override;
     bool IsCommandEnabled(int id) const;
+
+    // Link import: the live items of another job's file of this sheet's kind (path without
+    // extension) go into the open job's file under the same keys. `directory`: 1000 entries.
+    int ImportFromFileSet(const std::filesystem::path& source, KoujiDirEntry* directory);
 
     // The summary sheet: the job's rows in .SKH.
     void LoadSummary();

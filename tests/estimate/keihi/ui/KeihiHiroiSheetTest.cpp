@@ -10,6 +10,8 @@
 #include <memory>
 
 #include "common/KoujiJouhou.h"
+#include "common/OptionSettei.h"
+#include "common/ui/DentakuDlg.h"
 #include "common/ui/DialogPlacement.h"
 #include "common/ui/SjisText.h"
 #include "common/ui/SpreadSheet.h"
@@ -298,4 +300,79 @@ TEST_F(KeihiHiroiSheetTest, TheSummarySheetKeepsTheJobsRowsInItsFlatFile)
     EXPECT_EQ(Val(rec.master.amount), 10000000);
     EXPECT_FALSE(other.GetRow(3, rec));
     EXPECT_DOUBLE_EQ(other.Grid()->GetColWidth(5), 33.0);
+}
+
+TEST_F(KeihiHiroiSheetTest, TheCalculatorFillsAnEditableAmount)
+{
+    CFukugouKeihiSheet& s = Make<CFukugouKeihiSheet>();
+    const bool was = GlobalOptionSettei().IsDentakuInput() != 0;
+    if (!was) GlobalOptionSettei().ToggleDentakuInput();
+    s.Load(5, 1);
+    ASSERT_TRUE(TypeInto(1, 1, QStringLiteral("運搬費")));  // a composite typed row is a fixed amount
+    dialogs.Answer([](QDialog& d) {
+        auto& calc = static_cast<CDentakuDlg&>(d);
+        for (int k : {kDentaku0 + 4, kDentaku0 + 2, int(kDentakuSet)}) calc.OnCommand(k);
+    });
+    DoubleClick(3, 1);
+    EXPECT_FALSE(Grid().GetEditMode());
+    QTest::qWait(20);  // the calculator opens once the double-click has returned
+    EXPECT_EQ(dialogs.Pending(), 0u);
+    EXPECT_EQ(Val(s.Table().Row(1).master.amount), 420000);
+    EXPECT_EQ(Cell(3, 1), "42");
+    // Not over a cell the rules refuse.
+    DoubleClick(4, 1);
+    QTest::qWait(20);
+    EXPECT_EQ(dialogs.Titles().size(), 1);
+    if (!was) GlobalOptionSettei().ToggleDentakuInput();
+}
+
+TEST_F(KeihiHiroiSheetTest, GridHeightAndTheReducedScreenByMember)
+{
+    struct Case {
+        KeihiMember member;
+        int height, grid;
+        bool shrinks, restores;
+    } cases[] = {
+        {KeihiMember::Bugake, 800, 480, false, false},   // the upper 60 %
+        {KeihiMember::Tantai, 600, 360, true, true},     // 240 left below: still 60 %
+        {KeihiMember::Tantai, 800, 513, true, true},     // all but 287 pixels
+        {KeihiMember::Fukugou, 800, 513, true, false},
+        {KeihiMember::Soukatu, 800, 480, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.member));
+        sheet = std::make_unique<CKeihiHiroiSheet>(c.member, mainWindow.get());
+        ASSERT_TRUE(sheet->CreateSheet(mainWindow.get(), QRect(0, 0, 700, c.height), 6010, &header));
+        EXPECT_EQ(Grid().height(), c.grid);
+        EXPECT_EQ(sheet->List(0)->geometry().top(), c.grid + 2);
+        sheet->Run("ShrinkBy", 100);
+        EXPECT_EQ(sheet->height(), c.shrinks ? c.height - 100 : c.height);
+        EXPECT_EQ(Grid().height(), c.shrinks ? c.grid - 100 : c.grid);
+        sheet->Run("RestoreSize");
+        EXPECT_EQ(sheet->height(), c.shrinks && !c.restores ? c.height - 100 : c.height);
+        EXPECT_TRUE(sheet->CheckOpen());
+    }
+}
+
+TEST_F(KeihiHiroiSheetTest, HidingTheSheetEndsMoveModeAndForgetsErasedRows)
+{
+    CBugakeKeihiSheet& s = Make<CBugakeKeihiSheet>();
+    s.Load(7, 1);
+    ASSERT_TRUE(TypeInto(1, 1, QStringLiteral("一")));
+    ASSERT_TRUE(TypeInto(1, 2, QStringLiteral("二")));
+    SelectRows(2, 2);
+    messages.QueueAnswer(IDYES);
+    s.HandleCommand(32102);
+    EXPECT_EQ(messages.Messages().at(0).text, "選択した 2 行目を消去しますか？");
+    ASSERT_TRUE(s.Table().CanRestore());
+    s.ShowSheet(false);
+    EXPECT_FALSE(s.isVisible());
+    EXPECT_FALSE(s.Table().CanRestore());
+    s.ShowSheet(true);
+    EXPECT_TRUE(s.List(1)->isVisible());
+    Activate(1, 1);
+    s.HandleCommand(501);
+    ASSERT_TRUE(s.IsMoving());
+    s.ShowSheet(false);
+    EXPECT_FALSE(s.IsMoving());
 }
