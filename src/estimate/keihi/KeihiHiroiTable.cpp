@@ -284,10 +284,11 @@ bool CKeihiHiroiTable::SetBase(int r, std::uint16_t base)
 bool CKeihiHiroiTable::SetValue(int col, int r, std::int64_t value)
 {
     if ((col != kKeihiColAmount && col != kKeihiColRate) || !CanEditCell(col, r)) return false;
-    std::int64_t& field = col == kKeihiColAmount ? At(r).master.amount : At(r).master.rate;
-    if (field == value) return false;
+    KeihiRec& m = At(r).master;
+    if ((col == kKeihiColAmount ? m.amount : m.rate) == value) return false;
     saved_.clear();
-    field = value;
+    if (col == kKeihiColAmount) m.amount = value;
+    else m.rate = value;
     changed_ = true;
     return true;
 }

@@ -202,7 +202,12 @@ TEST_F(KeihiHiroiTableTest, EachItemMemberUsesItsFileKindAndKeyZeroRule)
         ASSERT_EQ(t.TakeFromList(Master(5, "現場経費", kKeihiGenba, 0, 10000, 3, 1)), 1);
         ASSERT_TRUE(t.Save(kJob, 0));
         EXPECT_EQ(PathOf(c.kind).extension().string(), c.ext);
-        EXPECT_TRUE(std::filesystem::exists(PathOf(c.kind)));
+        // Entry of item 21, then record 1: no link, the row with its origin and row number.
+        const std::string origin = KeihiMemberOf(c.member).listOrigin == 1 ? "01" : "02";
+        const std::string expected = "15 00 00 00 01 00 00 00 00 00 00 00" + Z(999 * 12) + " 00 00 00 00 " + origin +
+                                     " 00 00 00  7e cf 7d 17  05 00 00 00  8c bb 8f ea 8c 6f 94 ef" + Z(23) +
+                                     " 06 00 00 00" + Z(8) + " 10 27 00 00 00 00 00 00  03 00 00 00  01 00";
+        EXPECT_EQ(BytesToHex(ReadAll(PathOf(c.kind)).substr(8)), BytesToHex(HexToBytes(expected)));
 
         CKeihiHiroiTable back(c.member);
         back.Load(kJob, 0, 21);
