@@ -370,6 +370,15 @@ void CKeihiHiroiSheet::CommitEdit()
         QApplication::sendEvent(editor, &press);
     }
     if (grid_->GetEditMode()) grid_->SetEditMode(false);
+    EndEditState();
+}
+
+void CKeihiHiroiSheet::EndEditState()
+{
+    // An edit that ended without its end event still tells the owner it is over.
+    if (!editing_) return;
+    editing_ = false;
+    emit editStateChanged(1);
 }
 
 void CKeihiHiroiSheet::BreakEdit()
@@ -377,6 +386,7 @@ void CKeihiHiroiSheet::BreakEdit()
     EndMove();
     if (!grid_ || !grid_->GetEditMode()) return;
     grid_->SetEditMode(false);
+    EndEditState();
     ShowMessage("現在の入力を打ち切ります。", "入力モード");
 }
 

@@ -94,6 +94,7 @@ private:
     void EndMove();
     void CommitEdit();
     void BreakEdit();
+    void EndEditState();
     int ActiveRow() const;
     bool SelectedRows(int& a, int& b) const;
     std::string FileName() const;

@@ -256,11 +256,14 @@ TEST_F(KeihiHiroiSheetTest, RowCommandsAskTheMembersQuestionsAndRestore)
 
     // A command during an edit ends it first, with the message.
     messages.Clear();
+    QSignalSpy edits(&s, &CKeihiHiroiSheet::editStateChanged);
     Activate(1, 4);
     Grid().SetEditMode(true);
     ASSERT_TRUE(Grid().GetEditMode());
     s.HandleCommand(242);
     EXPECT_FALSE(Grid().GetEditMode());
+    ASSERT_EQ(edits.count(), 2);
+    EXPECT_EQ(edits.at(1).at(0).toInt(), 1);
     ASSERT_EQ(messages.Messages().size(), 1u);
     EXPECT_EQ(messages.Messages()[0].text, "現在の入力を打ち切ります。");
     EXPECT_EQ(messages.Messages()[0].caption, "入力モード");
