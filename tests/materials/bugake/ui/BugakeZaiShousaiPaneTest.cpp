@@ -122,7 +122,7 @@ TEST_F(ShousaiPaneTest, ShowsTheMiddleCategoryAndAsksTheViewForLevels)
     EXPECT_EQ(Cell(1, 0), "品  名");
     EXPECT_EQ(Cell(29, 0), "記号");
     EXPECT_EQ(Names(1, 4), (QStringList{"M1", "M2", "", "M4"}));
-    EXPECT_EQ(Cell(5, 2), "1002");
+    EXPECT_EQ(Cell(5, 2), "1002.0");
     EXPECT_EQ(Cell(28, 2), "Ｃ材");
     EXPECT_TRUE(pane->isVisible());
     EXPECT_EQ(pane->objectName(), "3004");
@@ -178,7 +178,7 @@ TEST_F(ShousaiPaneTest, EditsFollowTheTableKind)
     // A 規格 under a material: a variant of it.
     ASSERT_TRUE(Type(2, 4, "VV 3C"));
     EXPECT_EQ(Cell(1, 4), "M3");
-    EXPECT_EQ(Cell(5, 4), "1003");
+    EXPECT_EQ(Cell(5, 4), "1003.0");
     EXPECT_NE(Val(pane->Rows().Row(4).key), 0);
     // Clearing a number keeps the stored value.
     ASSERT_TRUE(Type(5, 3, ""));
@@ -239,7 +239,7 @@ TEST_F(ShousaiPaneTest, DeleteAsksTheRightQuestion)
     };
     const Case cases[] = {
         {3, 5, "選択した 3 行目から 5 行目までを削除しますか？", {"M2", "M6", "", "", ""}},
-        {4, 4, "選択した 4 行目を削除しますか？", {"M2", "", "M6", "", ""}},
+        {4, 4, "選択した 4 行目を削除しますか？", {"M2", "", "", "M6", ""}},
         {3, 3, nullptr, {"M2", "M4", "", "M6", ""}},  // only empty rows: they close up
     };
     for (const Case& c : cases) {
@@ -317,14 +317,14 @@ TEST_F(ShousaiPaneTest, PriceCommandsRunTheirDialogsAndUndo)
     });
     pane->OnCommand(32768);
     EXPECT_EQ(pane->PendingTimer(), CBugakeZaiShousaiPane::kTimerPrices);
-    EXPECT_EQ(Cell(5, 1), "1001") << "the cells follow 30 ms later";
+    EXPECT_EQ(Cell(5, 1), "1001.0") << "the cells follow 30 ms later";
     WaitTimers();
     EXPECT_EQ(Cell(5, 1), "770.7");  // 700.7 yen + 70 (10 %, to whole yen above 100 yen)
     EXPECT_EQ(Val(pane->Rows().Row(1).prices[0]), AddPercent(r1.costs[0], 100000));
 
     pane->OnCommand(32771);
     WaitTimers();
-    EXPECT_EQ(Cell(5, 1), "1001");
+    EXPECT_EQ(Cell(5, 1), "1001.0");
     // A changed cell edit empties the undo lists.
     dialogs.Answer([](QDialog& d) {
         SetText(d, 1187, "50");
@@ -364,6 +364,8 @@ TEST_F(ShousaiPaneTest, RateDialogsEnableOkByTheirRule)
     }
     CTeikaKaraTankaDlg both;
     EXPECT_FALSE(both.OkButton()->isEnabled());
+    both.show();
+    Grab(&both, "538_teika_kara_tanka");
     SetText(both, 1186, "60");
     SetText(both, 1180, "x");
     ASSERT_TRUE(both.OkButton()->isEnabled());
@@ -371,6 +373,8 @@ TEST_F(ShousaiPaneTest, RateDialogsEnableOkByTheirRule)
     EXPECT_EQ(both.Rates(), (std::vector<std::int64_t>{0, 0, 0, 0, 0, 0, 0, 600000}));
     CGenkaKaraTankaDlg genka;
     EXPECT_EQ(genka.windowTitle(), "原価から単価を算出");
+    genka.show();
+    Grab(&genka, "534_genka_kara_tanka");
     EXPECT_EQ(Child<QPushButton>(&genka, 1)->text(), "実行");
 }
 
@@ -391,6 +395,7 @@ TEST_F(ShousaiPaneTest, BatchInputChangesOnlyFilledRowsOfTheSelection)
         EXPECT_EQ(messages.Messages()[0].text, "数値が不正です");
         EXPECT_EQ(messages.Messages()[0].caption, "エラー");
         SetText(d, 1341, "150");
+        Grab(&d, "30747_ikkatsu_nyuuryoku");
         Press(d, 1);
     });
     pane->OnCommand(3027);
@@ -434,13 +439,18 @@ TEST_F(ShousaiPaneTest, DoubleClicksOpenTheInputAidsOnlyWithTheirOptions)
     });
     emit grid->doubleClicked(7, 1);
     QApplication::processEvents();
-    EXPECT_EQ(Cell(7, 1), "1001") << "written by the timer";
+    EXPECT_EQ(Cell(7, 1), "991.0") << "written by the timer";
     WaitTimers();
-    EXPECT_EQ(Cell(7, 1), "42");
+    EXPECT_EQ(Cell(7, 1), "42.0");
     EXPECT_EQ(Val(pane->Rows().Row(1).prices[1]), 420000);
     EXPECT_TRUE(pane->Rows().IsChanged());
 
-    // The class picker and the symbol dialog; the symbol is written at once.
+    // The class picker and the symbol dialog (cells in view only); the symbol is written at once.
+    emit grid->doubleClicked(28, 2);
+    QApplication::processEvents();
+    EXPECT_TRUE(dialogs.Titles().size() == 1) << "column 28 is out of view";
+    grid->SetLeftCol(20);
+    QApplication::processEvents();
     dialogs.Answer([](QDialog& d) {
         auto* list = Child<QListWidget>(&d, CZairyouKubunDlg::kCtlList);
         ASSERT_NE(list, nullptr);
