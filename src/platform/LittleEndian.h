@@ -1,4 +1,4 @@
-// 32-bit fields inside stored records, read and written in place as the files lay them out
+// Integer fields inside stored records, read and written in place as the files lay them out
 // (little-endian, any alignment).
 #pragma once
 
@@ -16,3 +16,21 @@ inline std::int32_t GetInt32(const void* p)
 }
 
 inline void PutInt32(void* p, std::int32_t v) { std::memcpy(p, &v, 4); }
+
+inline std::int16_t GetInt16(const void* p)
+{
+    std::int16_t v;
+    std::memcpy(&v, p, 2);
+    return v;
+}
+
+inline void PutInt16(void* p, std::int16_t v) { std::memcpy(p, &v, 2); }
+
+inline std::int64_t GetInt64(const void* p)
+{
+    std::int64_t v;
+    std::memcpy(&v, p, 8);
+    return v;
+}
+
+inline void PutInt64(void* p, std::int64_t v) { std::memcpy(p, &v, 8); }
