@@ -87,6 +87,24 @@ void BM_RowsLoad(benchmark::State& state)
 }
 BENCHMARK(BM_RowsLoad)->Unit(benchmark::kMicrosecond);
 
+// The same with another connection to both files held open, as the running program has: the
+// load's own open and close then no longer checkpoint the journal of the last connection.
+void BM_RowsLoadBesideAnOpenConnection(benchmark::State& state)
+{
+    Env& env = TheEnv();
+    CZairyouDb held;
+    held.Open(1, 1);
+    CZairyouSymbolDb heldSymbols;
+    heldSymbols.Open();
+    CShousaiRows rows;
+    rows.SetTable(1, 1);
+    rows.SetMiddle(env.middle);
+    for (auto _ : state) rows.Load();
+    if (!rows.Holds(kMaterials)) state.SkipWithError("materials missing");
+    state.SetItemsProcessed(state.iterations() * kMaterials);
+}
+BENCHMARK(BM_RowsLoadBesideAnOpenConnection)->Unit(benchmark::kMicrosecond);
+
 void BM_RowsSave(benchmark::State& state)
 {
     Env& env = TheEnv();
@@ -101,6 +119,23 @@ void BM_RowsSave(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * kMaterials);
 }
 BENCHMARK(BM_RowsSave)->Unit(benchmark::kMicrosecond);
+
+void BM_RowsSaveBesideAnOpenConnection(benchmark::State& state)
+{
+    Env& env = TheEnv();
+    CZairyouDb held;
+    held.Open(1, 1);
+    CShousaiRows rows;
+    rows.SetTable(1, 1);
+    rows.SetMiddle(env.middle);
+    rows.Load();
+    for (auto _ : state) {
+        rows.SetChanged();
+        if (rows.Save() != SaveResult::Saved) state.SkipWithError("save failed");
+    }
+    state.SetItemsProcessed(state.iterations() * kMaterials);
+}
+BENCHMARK(BM_RowsSaveBesideAnOpenConnection)->Unit(benchmark::kMicrosecond);
 
 constexpr const char* kColumns =
     "\"材料ＩＤ\", \"親中分類ＩＤ\", \"材料品名\", \"規格仕様\", \"単位\", \"標準単価\", \"単価(A)\", \"単価(B)\", "

@@ -445,10 +445,30 @@ TEST_F(ShousaiPaneTest, DoubleClicksOpenTheInputAidsOnlyWithTheirOptions)
     EXPECT_EQ(Val(pane->Rows().Row(1).prices[1]), 420000);
     EXPECT_TRUE(pane->Rows().IsChanged());
 
+    // A result equal to the cell's value writes nothing.
+    pane->SaveRows();
+    dialogs.Answer([](QDialog& d) { static_cast<CDentakuDlg&>(d).OnCommand(kDentakuSet); });
+    emit grid->doubleClicked(7, 2);
+    QApplication::processEvents();
+    WaitTimers();
+    EXPECT_EQ(dialogs.Pending(), 0u);
+    EXPECT_FALSE(pane->Rows().IsChanged());
+
+    // The unit picker with its option on; cancelled, it changes nothing.
+    SetOption(&COptionSettei::IsTaniSelect, &COptionSettei::ToggleTaniSelect, true);
+    dialogs.Answer(QDialog::Rejected);
+    emit grid->doubleClicked(3, 1);
+    QApplication::processEvents();
+    EXPECT_EQ(dialogs.Pending(), 0u);
+    EXPECT_EQ(Cell(3, 1), "m");
+    EXPECT_FALSE(pane->Rows().IsChanged());
+    SetOption(&COptionSettei::IsTaniSelect, &COptionSettei::ToggleTaniSelect, false);
+
     // The class picker and the symbol dialog (cells in view only); the symbol is written at once.
+    const auto shown = dialogs.Titles().size();
     emit grid->doubleClicked(28, 2);
     QApplication::processEvents();
-    EXPECT_TRUE(dialogs.Titles().size() == 1) << "column 28 is out of view";
+    EXPECT_EQ(dialogs.Titles().size(), shown) << "column 28 is out of view";
     grid->SetLeftCol(20);
     QApplication::processEvents();
     dialogs.Answer([](QDialog& d) {
@@ -505,6 +525,19 @@ TEST_F(ShousaiPaneTest, RightClickFillsTheFilledRowsOfAOneColumnBlock)
     for (int row : {3, 4, 7, 8}) EXPECT_EQ(Val(pane->Rows().Row(row).labour[2]), 12346) << row;
     EXPECT_EQ(Cell(15, 5), "");
     EXPECT_FALSE(Cell(15, 3).isEmpty());
+}
+
+TEST_F(ShousaiPaneTest, ColumnWidthsSurviveThePane)
+{
+    Open({});
+    grid->SetColWidth(5, 7.0);
+    emit grid->columnWidthChanged(5, 5);
+    delete pane;  // writes the width file
+    pane = new CBugakeZaiShousaiPane;
+    ASSERT_EQ(pane->Create(QRect(0, 0, view.width(), view.height()), &view), 1);
+    EXPECT_DOUBLE_EQ(pane->Grid()->GetColWidth(5), 7.0);
+    EXPECT_DOUBLE_EQ(pane->Grid()->GetColWidth(6), 13.0);
+    EXPECT_DOUBLE_EQ(pane->ColumnWidths()[4].width, 7.0);
 }
 
 }  // namespace
