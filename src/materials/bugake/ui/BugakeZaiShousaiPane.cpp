@@ -430,6 +430,14 @@ void CBugakeZaiShousaiPane::StartTimer(int id)
     timers_[id]->start();
 }
 
+bool CBugakeZaiShousaiPane::TimersActive() const
+{
+    if (cellWriteQueued_) return true;
+    for (const auto& [id, timer] : timers_)
+        if (timer->isActive()) return true;
+    return false;
+}
+
 void CBugakeZaiShousaiPane::StartCellWriteTimer(int col, int row, const QString& text)
 {
     writeCol_ = col;
@@ -596,7 +604,11 @@ void CBugakeZaiShousaiPane::RunCalculatorFor(int col, int row)
     std::int64_t current = 0;
     const bool hasCurrent = ReadCellValue(col, row, current) != 0;
     if (value && hasCurrent && *value == current) return;
-    QTimer::singleShot(10, this, [this, col, row, result] { StartCellWriteTimer(col, row, result); });
+    cellWriteQueued_ = true;
+    QTimer::singleShot(10, this, [this, col, row, result] {
+        cellWriteQueued_ = false;
+        StartCellWriteTimer(col, row, result);
+    });
 }
 
 void CBugakeZaiShousaiPane::RunKubunPicker(int col, int row)

@@ -87,6 +87,8 @@ public:
     bool IsMoving() const { return cursor_.State() == 1; }
     bool IsActive() const { return active_; }
     int PendingTimer() const { return pendingTimer_; }
+    // Whether a refresh timer (or the calculator's wait before one) has yet to fire.
+    bool TimersActive() const;
     QRect NameBox() const { return box_; }
     const std::vector<ColumnWidthRec>& ColumnWidths() const { return widths_; }
 
@@ -148,6 +150,7 @@ private:
     // The calculator's result waiting for timer 10015.
     int writeCol_ = 0, writeRow_ = 0;
     QString writeText_;
+    bool cellWriteQueued_ = false;
     // A double-click that opens a picker instead of an edit.
     int dblCol_ = 0, dblRow_ = 0;
 };

@@ -95,7 +95,12 @@ protected:
         grid->RunAction(CSpreadSheet::ActionSelectBlock);
         grid->SetBlockMode(false);
     }
-    void WaitTimers() { QTest::qWait(80); }
+    // Until the refresh timers have fired (however loaded the machine).
+    void WaitTimers()
+    {
+        for (int i = 0; i < 1000 && pane->TimersActive(); ++i) QTest::qWait(10);
+        ASSERT_FALSE(pane->TimersActive());
+    }
     void Grab(QWidget* w, const char* name)
     {
         const QString path = QCoreApplication::applicationDirPath() + "/grab_" + name + ".png";
