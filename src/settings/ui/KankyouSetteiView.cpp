@@ -15,6 +15,7 @@
 #include "platform/ui/Help.h"
 #include "settings/ui/JishaJouhouPane.h"
 #include "settings/ui/KankyouSetteiMenus.h"
+#include "settings/ui/BikouChuushakuPane.h"
 #include "settings/ui/KeihiKoumokuPane.h"
 #include "settings/ui/KoujiKoumokuHoshuPane.h"
 #include "settings/ui/KouchinKanriPane.h"
@@ -207,6 +208,15 @@ void CKankyouSetteiView::OpenPane(int id)
     case 921: {
         auto* p = new CKoujiKoumokuHoshuPane();
         connect(p, &CKoujiKoumokuHoshuPane::closed, this, notify);
+        ops = {[p] { p->Close(); }, [p](bool a) { p->SetActive(a); }, [p](int c) { return p->OnCommand(c); },
+               [p](int c) { return p->IsCommandEnabled(c); }, [p] { p->ApplyEnterAction(); }};
+        ok = p->Open(this, id);
+        w = p;
+        break;
+    }
+    case 924: {
+        auto* p = new CBikouChuushakuPane();
+        connect(p, &CBikouChuushakuPane::closed, this, notify);
         ops = {[p] { p->Close(); }, [p](bool a) { p->SetActive(a); }, [p](int c) { return p->OnCommand(c); },
                [p](int c) { return p->IsCommandEnabled(c); }, [p] { p->ApplyEnterAction(); }};
         ok = p->Open(this, id);
