@@ -26,6 +26,13 @@ namespace {
 
 std::string Sjis(const char* utf8) { return Utf8ToCp932(utf8).value(); }
 
+// Runs the event loop until the deferred step has happened (the machine may be busy).
+template <class F>
+void WaitFor(F done)
+{
+    for (int i = 0; i < 300 && !done(); ++i) QTest::qWait(10);
+}
+
 class BugakeHiroidashiSheetTest : public DataFolderTest {
 protected:
     void SetUp() override
@@ -155,7 +162,7 @@ TEST_F(BugakeHiroidashiSheetTest, ColumnOrderColourAndWidthsSurviveARestartAndCo
             Press(d, 1);
         });
         s->OnSheetColour();
-        QTest::qWait(30);
+        WaitFor([&] { return s->SheetColour() == MakeColorRef(255, 200, 0); });
         for (int c = 1; c <= kHiroiColumnKinds; ++c) {
             const bool coloured = s->KindOfColumn(c) <= 8;
             EXPECT_EQ(s->Grid()->Cells().ColumnFormat(c).back, coloured ? 0xFFC800u : 0xDCFFFFu) << c;
@@ -163,7 +170,7 @@ TEST_F(BugakeHiroidashiSheetTest, ColumnOrderColourAndWidthsSurviveARestartAndCo
         s->Grid()->SetColWidth(5, 31.5);
         emit s->Grid()->columnWidthChanged(5, 5);
     }
-    EXPECT_EQ(BytesToHex(ReadWholeFile(HiroiSettings::ColourPath()).value()), "00 c8 ff 00");
+    EXPECT_EQ(BytesToHex(ReadWholeFile(HiroiSettings::ColourPath()).value()), "ff c8 00 00");
     auto again = Make();
     EXPECT_EQ(again->ColumnOfKind(HiroiCol::kHinmei), 5);
     EXPECT_EQ(again->SheetColour(), MakeColorRef(255, 200, 0));

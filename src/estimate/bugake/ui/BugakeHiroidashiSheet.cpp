@@ -426,6 +426,8 @@ void CBugakeHiroidashiSheet::ShowSheet(bool show)
     EndMove();
     if (show) {
         setVisible(true);
+        grid_->show();
+        for (CZairyouBrowseList* l : lists_) l->show();
         if (!listsFilled_) {
             ReloadLists();
             listsFilled_ = true;
