@@ -217,6 +217,57 @@ TEST_F(BugakeHiroidashiSheetTest, PriceAdjustmentDialogTakesTheSelectionAndRefus
     EXPECT_EQ(Val(s->Table().Row(10).uriTanka), 10000000);
 }
 
+TEST_F(BugakeHiroidashiSheetTest, DeleteAsksOnlyForUsedRowsAndMoveFollowsTheNextClick)
+{
+    auto s = Make();
+    s->Load(7, 1);
+    for (int r = 1; r <= 5; ++r) s->Table().MakeTypedRow(r, "R" + std::to_string(r));
+    const std::int64_t second = s->Table().Row(2).rowKey;
+    CSpreadSheet* g = s->Grid();
+    auto selectRows = [&](int a, int b) {
+        g->SetCurrentCol(-1);
+        g->SetCurrentRow(a);
+        g->SetBlockMode(true);
+        g->SetBlockEndCol(-1);
+        g->SetBlockEndRow(b);
+        g->RunAction(CSpreadSheet::ActionSelectBlock);
+        g->SetBlockMode(false);
+    };
+    selectRows(2, 3);
+    ASSERT_TRUE(s->IsCommandEnabled(503));
+    messages.QueueAnswer(IDNO);
+    s->HandleCommand(503);
+    ASSERT_EQ(messages.Messages().size(), 1u);
+    EXPECT_EQ(messages.Messages()[0].text, "選択した 2 行目から 3 行目までを削除しますか？");
+    EXPECT_EQ(messages.Messages()[0].caption, "削除の確認");
+    EXPECT_EQ(Val(s->Table().Row(2).rowKey), second);
+    messages.QueueAnswer(IDYES);
+    s->HandleCommand(503);
+    EXPECT_EQ(g->GetCellValue(s->ColumnOfKind(HiroiCol::kHinmei), 2), QStringLiteral("R4"));
+    EXPECT_TRUE(s->IsCommandEnabled(513));
+    s->HandleCommand(513);
+    EXPECT_EQ(Val(s->Table().Row(2).rowKey), second);
+    EXPECT_EQ(g->GetCellValue(s->ColumnOfKind(HiroiCol::kHinmei), 4), QStringLiteral("R4"));
+
+    // Empty rows go without a question.
+    messages.Clear();
+    selectRows(8, 9);
+    s->HandleCommand(32103);
+    EXPECT_TRUE(messages.Messages().empty());
+
+    // 501 on row 1, then a click on row 4: row 1 lands there, rows 2-4 move up.
+    g->SetCurrentCol(1);
+    g->SetCurrentRow(1);
+    g->RunAction(CSpreadSheet::ActionActivateCell);
+    s->HandleCommand(501);
+    ASSERT_TRUE(s->MovePending());
+    emit g->clicked(1, 4);
+    EXPECT_FALSE(s->MovePending());
+    EXPECT_EQ(g->GetCellValue(s->ColumnOfKind(HiroiCol::kHinmei), 4), QStringLiteral("R1"));
+    EXPECT_EQ(g->GetCellValue(s->ColumnOfKind(HiroiCol::kHinmei), 1), QStringLiteral("R2"));
+    EXPECT_GE(rebuilds, 3);
+}
+
 TEST_F(BugakeHiroidashiSheetTest, Grab)
 {
     Seed();

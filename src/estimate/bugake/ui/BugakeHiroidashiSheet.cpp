@@ -31,6 +31,7 @@
 #include "materials/bugake/ui/ZairyouKensakuDlg.h"
 #include "materials/bugake/ui/ZairyouKubunDlg.h"
 #include "platform/Cp932.h"
+#include "platform/ui/Help.h"
 #include "settings/ui/ZairyouKyoukyuuDlg.h"
 
 namespace {
@@ -783,6 +784,12 @@ bool CBugakeHiroidashiSheet::HandleCommand(int id)
     case 32701:
         grid_->update();
         update();
+        return true;
+    case 31126:
+        OpenHelp(71545);
+        return true;
+    case 57670:
+        OpenHelp(72579);
         return true;
     default:
         return false;
