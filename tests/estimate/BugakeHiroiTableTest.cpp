@@ -602,7 +602,7 @@ TEST_F(HiroiTourokuTest, OtherNameAsksNewOrChange)
     const ZairyouShousaiRec m = Read(created);
     EXPECT_EQ(Val(m.row), 30);
     EXPECT_EQ(Val(m.listPrice), 7770000);
-    EXPECT_EQ(Read(existing).prices[0], 1000000);
+    EXPECT_EQ(Val(Read(existing).prices[0]), 1000000);
 
     // No: the found material is changed.
     messages.Clear();

@@ -7,6 +7,7 @@
 #include "estimate/bugake/HiroiSettings.h"
 #include "platform/Cp932.h"
 #include "platform/FileIo.h"
+#include "support/PackedValue.h"
 #include "support/TestEnv.h"
 
 namespace {
@@ -61,9 +62,9 @@ TEST_F(HiroiSettingsTest, TableSelectionAndColourAreLittleEndianWordsWithDefault
 TEST_F(HiroiSettingsTest, ColumnOrderIsTwentyNineKindFlagPairsOrTheDefault)
 {
     HiroiColumnTable t = HiroiSettings::DefaultColumnOrder();
-    EXPECT_EQ(t[0].kind, 1);
-    EXPECT_EQ(t[7].coloured, 1);
-    EXPECT_EQ(t[8].coloured, 0);
+    EXPECT_EQ(Val(t[0].kind), 1);
+    EXPECT_EQ(Val(t[7].coloured), 1);
+    EXPECT_EQ(Val(t[8].coloured), 0);
     std::swap(t[2], t[10]);
     t[10].coloured = 0;
     ASSERT_TRUE(HiroiSettings::WriteColumnOrder(t));
@@ -71,14 +72,14 @@ TEST_F(HiroiSettingsTest, ColumnOrderIsTwentyNineKindFlagPairsOrTheDefault)
     ASSERT_EQ(bytes.size(), 145u);
     EXPECT_EQ(BytesToHex(bytes.substr(0, 15)), "01 00 00 00 01 02 00 00 00 01 0b 00 00 00 00");
     EXPECT_EQ(BytesToHex(bytes.substr(50, 5)), "03 00 00 00 00");
-    EXPECT_EQ(HiroiSettings::ReadColumnOrder()[2].kind, 11);
+    EXPECT_EQ(Val(HiroiSettings::ReadColumnOrder()[2].kind), 11);
 
     std::string twice = bytes;
     twice[50] = 1;  // kind 1 twice, kind 3 missing
     Plant(HiroiSettings::ColumnOrderPath(), twice);
-    EXPECT_EQ(HiroiSettings::ReadColumnOrder()[2].kind, 3);
+    EXPECT_EQ(Val(HiroiSettings::ReadColumnOrder()[2].kind), 3);
     Plant(HiroiSettings::ColumnOrderPath(), bytes.substr(0, 140));
-    EXPECT_EQ(HiroiSettings::ReadColumnOrder()[2].kind, 3);
+    EXPECT_EQ(Val(HiroiSettings::ReadColumnOrder()[2].kind), 3);
 }
 
 TEST_F(HiroiSettingsTest, WidthFileIsTheCommentedCaptionList)

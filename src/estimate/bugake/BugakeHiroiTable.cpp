@@ -42,6 +42,7 @@ std::int64_t Adjusted(std::int64_t base, std::int64_t percent)
     return static_cast<std::int64_t>(v);
 }
 
+// On copies of the row's fields: the row is packed.
 void AdjustOne(std::int64_t& price, std::int64_t& base, std::int64_t& stored, std::int64_t p)
 {
     if (p != 0) {
@@ -235,8 +236,8 @@ void BugakeHiroiTable::SetRowFromMaterial(int row, const ZairyouShousaiRec& m, c
     r.uriTanka = m.prices[(priceRank >= 1 && priceRank <= 3) ? priceRank : 0];
     r.genka = m.costs[(costRank >= 1 && costRank <= 3) ? costRank : 0];
     r.teika = m.listPrice;
-    std::copy(std::begin(m.labour), std::end(m.labour), std::begin(r.bugake));
-    std::copy(std::begin(m.rates), std::end(m.rates), std::begin(r.ritsu));
+    for (int i = 0; i < 7; ++i) r.bugake[i] = m.labour[i];
+    for (int i = 0; i < 8; ++i) r.ritsu[i] = m.rates[i];
     r.zairyouKubun = m.kubun;
     r.kyoukyuu = kKyoukyuuJikyuu;
     r.riekiRitsu = middle.profitRate;
@@ -478,8 +479,18 @@ bool BugakeHiroiTable::AdjustPrices(std::int64_t salePercent, std::int64_t costP
     for (int r = std::max(first, 1); r <= std::min(last, kBugakeHiroiRows); ++r) {
         if (!IsUsed(r)) continue;
         BugakeHiroiRec& row = MutableRow(r);
-        AdjustOne(row.uriTanka, row.uriBase, row.uriPercent, salePercent);
-        AdjustOne(row.genka, row.genkaBase, row.genkaPercent, costPercent);
+        std::int64_t price = row.uriTanka, base = row.uriBase, stored = row.uriPercent;
+        AdjustOne(price, base, stored, salePercent);
+        row.uriTanka = price;
+        row.uriBase = base;
+        row.uriPercent = stored;
+        price = row.genka;
+        base = row.genkaBase;
+        stored = row.genkaPercent;
+        AdjustOne(price, base, stored, costPercent);
+        row.genka = price;
+        row.genkaBase = base;
+        row.genkaPercent = stored;
         changed = true;
     }
     if (changed) Changed(true);
@@ -540,8 +551,8 @@ HiroiTourokuResult BugakeHiroiTable::RegisterMaterial(int row, int tableKind, in
     }
     // The master's list price stays when a material is changed; a new one takes the row's.
     m.listPrice = change ? found.listPrice : r.teika;
-    std::copy(std::begin(r.bugake), std::end(r.bugake), std::begin(m.labour));
-    std::copy(std::begin(r.ritsu), std::end(r.ritsu), std::begin(m.rates));
+    for (int i = 0; i < 7; ++i) m.labour[i] = r.bugake[i];
+    for (int i = 0; i < 8; ++i) m.rates[i] = r.ritsu[i];
     m.kubun = r.zairyouKubun;
     m.row = static_cast<std::int16_t>(masterRow);
     const bool ok = db.WriteDetail(m) != 0;
@@ -593,7 +604,7 @@ int BugakeHiroiTable::SetQuantitiesByKey(std::int64_t rowKey, const std::int64_t
 {
     const int row = FindRowByKey(rowKey);
     if (row == 0) return 0;
-    std::copy(std::begin(quantities), std::end(quantities), std::begin(MutableRow(row).suuryou));
+    for (int q = 0; q < 6; ++q) MutableRow(row).suuryou[q] = quantities[q];
     modified_ = true;
     return row;
 }

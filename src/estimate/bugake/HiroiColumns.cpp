@@ -1,11 +1,13 @@
 #include "estimate/bugake/HiroiColumns.h"
 
 #include <array>
+#include <cstddef>
 #include <cmath>
 
 #include "common/CurrencyText.h"
 #include "common/KubunMeishou.h"
 #include "platform/Cp932.h"
+#include "platform/LittleEndian.h"
 
 namespace {
 
@@ -54,20 +56,6 @@ const std::array<HiroiColumnSpec, kHiroiColumnKinds> kColumns = {{
     Static("区分", 7.0),
 }};
 
-template <class Row, class R>
-R* NumberField(Row& row, int kind)
-{
-    using namespace HiroiCol;
-    if (kind == kHyoujunSuuryou) return &row.suuryou[0];
-    if (kind >= kFirstSuuryou && kind < kFirstSuuryou + 5) return &row.suuryou[kind - kFirstSuuryou + 1];
-    if (kind == kUriTanka) return &row.uriTanka;
-    if (kind == kGenka) return &row.genka;
-    if (kind == kTeika) return &row.teika;
-    if (kind >= kFirstBugake && kind < kFirstBugake + 7) return &row.bugake[kind - kFirstBugake];
-    if (kind >= kFirstRitsu && kind < kFirstRitsu + 8) return &row.ritsu[kind - kFirstRitsu];
-    return nullptr;
-}
-
 bool HiddenInModeA(int kind)
 {
     using namespace HiroiCol;
@@ -82,14 +70,20 @@ const HiroiColumnSpec& HiroiColumn(int kind)
     return kColumns[static_cast<std::size_t>(kind - 1)];
 }
 
-std::int64_t* HiroiNumberField(BugakeHiroiRec& row, int kind)
+std::size_t HiroiNumberOffset(int kind)
 {
-    return NumberField<BugakeHiroiRec, std::int64_t>(row, kind);
-}
-
-const std::int64_t* HiroiNumberField(const BugakeHiroiRec& row, int kind)
-{
-    return NumberField<const BugakeHiroiRec, const std::int64_t>(row, kind);
+    using namespace HiroiCol;
+    if (kind == kHyoujunSuuryou) return offsetof(BugakeHiroiRec, suuryou);
+    if (kind >= kFirstSuuryou && kind < kFirstSuuryou + 5)
+        return offsetof(BugakeHiroiRec, suuryou) + 8 * static_cast<std::size_t>(kind - kFirstSuuryou + 1);
+    if (kind == kUriTanka) return offsetof(BugakeHiroiRec, uriTanka);
+    if (kind == kGenka) return offsetof(BugakeHiroiRec, genka);
+    if (kind == kTeika) return offsetof(BugakeHiroiRec, teika);
+    if (kind >= kFirstBugake && kind < kFirstBugake + 7)
+        return offsetof(BugakeHiroiRec, bugake) + 8 * static_cast<std::size_t>(kind - kFirstBugake);
+    if (kind >= kFirstRitsu && kind < kFirstRitsu + 8)
+        return offsetof(BugakeHiroiRec, ritsu) + 8 * static_cast<std::size_t>(kind - kFirstRitsu);
+    return 0;
 }
 
 std::string HiroiCellText(const BugakeHiroiRec& row, int kind, unsigned char displayMode)
@@ -113,8 +107,8 @@ std::string HiroiCellText(const BugakeHiroiRec& row, int kind, unsigned char dis
     }
     default: break;
     }
-    const std::int64_t* field = HiroiNumberField(row, kind);
-    return field ? CurrencyText(*field) : std::string();
+    const std::size_t at = HiroiNumberOffset(kind);
+    return at ? CurrencyText(GetInt64(reinterpret_cast<const char*>(&row) + at)) : std::string();
 }
 
 bool ApplyHiroiCellText(BugakeHiroiRec& row, int kind, std::string_view utf8)
@@ -128,15 +122,15 @@ bool ApplyHiroiCellText(BugakeHiroiRec& row, int kind, std::string_view utf8)
         if (kind == kTani) CopySjisField(row.tani, *sjis);
         return true;
     }
-    std::int64_t* field = HiroiNumberField(row, kind);
-    if (!field) return false;
+    const std::size_t at = HiroiNumberOffset(kind);
+    if (!at) return false;
     std::optional<std::int64_t> value = ParseCurrencyText(utf8);
     if (!value) return false;
     // The cell's range holds: a value outside it (typed past the grid) keeps the row's value.
     const HiroiColumnSpec& spec = HiroiColumn(kind);
     const double v = static_cast<double>(*value) / 10000.0;
     if (v < spec.minValue - 1e-9 || v > spec.maxValue + 1e-9) return false;
-    *field = *value;
+    PutInt64(reinterpret_cast<char*>(&row) + at, *value);
     return true;
 }
 

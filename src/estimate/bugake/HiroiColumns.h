@@ -3,6 +3,7 @@
 // its column table; everything here is by kind (1 … 29), never by grid column.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -61,6 +62,7 @@ bool ApplyHiroiCellText(BugakeHiroiRec& row, int kind, std::string_view utf8);
 // component rows: all but 区分; mode 'A' refuses 原価 and the seven 歩掛).
 bool HiroiCellEditable(const BugakeHiroiRec& row, int kind, unsigned char displayMode);
 
-// The int64 field a number kind stands for (kinds 3, 5-7, 9-28); null for the others.
-std::int64_t* HiroiNumberField(BugakeHiroiRec& row, int kind);
-const std::int64_t* HiroiNumberField(const BugakeHiroiRec& row, int kind);
+// The offset in the row of the int64 field a number kind stands for (kinds 3, 5-7, 9-28); 0 for
+// the others. The fields are read and written through it, never through pointers into the
+// packed row.
+std::size_t HiroiNumberOffset(int kind);
