@@ -14,7 +14,7 @@ bool ForEachImportedKeihiItem(KoujiFileKind kind, const std::filesystem::path& p
     CKoujiFileReader reader;
     if (!reader.Open(kind, pathWithoutExtension)) return false;
     if (!reader.LoadDirectory(directory)) return false;
-    std::array<unsigned char, static_cast<std::size_t>(kKeihiRows) * kKeihiRowSize> rows{};
+    std::array<unsigned char, static_cast<std::size_t>(kReaderKeihiRows) * kKeihiRowSize> rows{};
     for (int i = 0; i < kKoujiDirEntryCount; ++i) {
         const KoujiDirEntry& e = directory[i];
         if (e.key == 0 || e.deleted != 0) continue;
