@@ -479,7 +479,7 @@ void BugakeBunruiPane<Level>::RestoreRows(bool fromButton)
         dlg.SetRow(SjisToQString(SjisFieldText(removed[static_cast<std::size_t>(n - 1 - i)].name)), i);
     if (fromButton) {
         if (CPaneButton* b = Button(kRestore)) dlg.requestedPos = b->mapToGlobal(QPoint(0, b->height()));
-    } else if (const QMenuBar* bar = window()->findChild<QMenuBar*>()) {
+    } else if (const QMenuBar* bar = static_cast<QWidget*>(this->window())->findChild<QMenuBar*>()) {
         const QList<QAction*> actions = bar->actions();
         if (actions.size() >= 2) {
             const QRect r = bar->actionGeometry(actions[1]);
