@@ -81,7 +81,8 @@ std::string MeisaiProfitRateText(std::int64_t sale, std::int64_t cost)
     std::int64_t tenths = 0;
     if (sale != 0) {
         const std::int64_t r = MulDiv(MeisaiProfit(sale, cost), 10000, sale);
-        tenths = (r + 5) / 10;
+        // Half a tenth away from zero: a loss of exactly 25 % prints -25.0, not -24.9.
+        tenths = r >= 0 ? (r + 5) / 10 : (r - 5) / 10;
     }
     std::string s = CurrencyText(MulDiv(tenths, 1000, 1));
     if (s.find('.') == std::string::npos) s += ".0";
@@ -137,6 +138,7 @@ CMeisaiCells::CMeisaiCells(IFormDevice& device, int fontHeight) : dev_(device), 
 void CMeisaiCells::Select(MeisaiFit fit)
 {
     current_ = fit;
+    selected_ = true;
     dev_.SelectFont(fit == MeisaiFit::Body ? body_ : fit == MeisaiFit::Narrow ? narrow_ : medium_);
 }
 
@@ -144,13 +146,13 @@ void CMeisaiCells::SelectBody() { Select(MeisaiFit::Body); }
 
 int CMeisaiCells::TextWidth(std::string_view cp932)
 {
-    if (current_ != MeisaiFit::Body) Select(MeisaiFit::Body);
+    if (!selected_ || current_ != MeisaiFit::Body) Select(MeisaiFit::Body);
     return dev_.GetTextExtent(cp932).cx;
 }
 
 int CMeisaiCells::TextHeight(std::string_view cp932)
 {
-    if (current_ != MeisaiFit::Body) Select(MeisaiFit::Body);
+    if (!selected_ || current_ != MeisaiFit::Body) Select(MeisaiFit::Body);
     const int cy = dev_.GetTextExtent(cp932.empty() ? std::string_view("0") : cp932).cy;
     return cy > 0 ? cy : height_;
 }
@@ -158,7 +160,7 @@ int CMeisaiCells::TextHeight(std::string_view cp932)
 void CMeisaiCells::Text(int x, int top, std::string_view cp932, unsigned align, const FormRect* clip)
 {
     if (cp932.empty()) return;
-    if (current_ != MeisaiFit::Body) Select(MeisaiFit::Body);
+    if (!selected_ || current_ != MeisaiFit::Body) Select(MeisaiFit::Body);
     dev_.SetTextAlign(align | kTextTop);
     dev_.TextOut(x, -top, cp932, clip);
 }
@@ -168,7 +170,7 @@ MeisaiFit CMeisaiCells::FittedText(int x, int top, std::string_view cp932, int r
 {
     if (cp932.empty()) return MeisaiFit::Body;
     const MeisaiFit fit = ChooseMeisaiFit(TextWidth(cp932), room);
-    if (fit != current_) Select(fit);
+    if (!selected_ || fit != current_) Select(fit);
     dev_.SetTextAlign(align | kTextTop);
     dev_.TextOut(x, -top, cp932, clip);
     return fit;
@@ -190,7 +192,7 @@ void CMeisaiCells::SpreadText(int x, int top, std::string_view cp932, int pitch,
     std::size_t first = 0;
     while (first < cp932.size() && cp932[first] == ' ') ++first;
     if (first == cp932.size()) return;
-    if (current_ != MeisaiFit::Body) Select(MeisaiFit::Body);
+    if (!selected_ || current_ != MeisaiFit::Body) Select(MeisaiFit::Body);
     dev_.SetTextAlign(kTextLeft | kTextTop);
     dev_.TextOut(x, -top, cp932.substr(first), clip, advances.data() + first);
 }

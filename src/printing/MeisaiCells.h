@@ -33,7 +33,7 @@ std::string MeisaiHoursText(std::int64_t value);
 // Supply rates: exactly two decimals when the value has fewer ("5" gives "5.00", "2.5" "2.50").
 std::string MeisaiRateTwoDecimals(std::int64_t value);
 // The profit rate of a sale and cost pair, "25.4%"; "0.0%" for a sale of 0. Ten-thousandths
-// truncated, then tenths rounded by adding 5 and truncating.
+// truncated, then tenths rounded half away from zero.
 std::string MeisaiProfitRateText(std::int64_t sale, std::int64_t cost);
 // sale - cost, held inside the 64-bit range.
 std::int64_t MeisaiProfit(std::int64_t sale, std::int64_t cost);
@@ -98,6 +98,7 @@ public:
     const FormFont& Narrow() const { return narrow_; }
     const FormFont& Medium() const { return medium_; }
 
+    // Selects the body font (again: after a font was selected on the device directly).
     void SelectBody();
     int TextWidth(std::string_view cp932);  // in the body font
     int TextHeight(std::string_view cp932);
@@ -137,6 +138,7 @@ private:
     FormFont body_;
     FormFont narrow_;
     FormFont medium_;
+    bool selected_ = false;  // nothing selected on the device yet
     MeisaiFit current_ = MeisaiFit::Body;
     void Select(MeisaiFit fit);
 };

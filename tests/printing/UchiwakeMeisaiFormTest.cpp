@@ -203,12 +203,12 @@ TEST_F(UchiwakeMeisaiFormTest, PlacementHeaderGridAndFooterOnA4Portrait)
                                 std::to_string(-(top + 1750 + 44 * 580))));
     EXPECT_TRUE(LogHas(dev, "SelectPen solid 25"));
     EXPECT_TRUE(LogHas(dev, "Line 1730," + std::to_string(-(top + 1750 + 580)) + ",20130,"));
-    // Title: height and width H (370), 8 bytes wide = 2960, centred; the copy mark 100 after it.
+    // Title: height and width H (370), 12 bytes wide = 4440, centred; the copy mark 100 after it.
     EXPECT_TRUE(LogHas(dev, "SelectFont ＭＳ 明朝 h=370 w=370"));
-    const int tx = left + (18400 - 8 * 370) / 2;
+    const int tx = left + (18400 - 12 * 370) / 2;
     EXPECT_TRUE(LogHas(dev, "TextOut " + std::to_string(tx) + "," + std::to_string(-(top + 850)) +
                                 " align=0 \"[内訳明細書]\""));
-    EXPECT_TRUE(LogHas(dev, "TextOut " + std::to_string(tx + 2960 + 100) + "," + std::to_string(-(top + 850)) +
+    EXPECT_TRUE(LogHas(dev, "TextOut " + std::to_string(tx + 4440 + 100) + "," + std::to_string(-(top + 850)) +
                                 " align=0 \"（控）\""));
     // Job names: 工事件名２ just above the table (bottom 70 above it), 工事件名１ 30 above that.
     const int low = top + 1750 - 70;
@@ -217,12 +217,11 @@ TEST_F(UchiwakeMeisaiFormTest, PlacementHeaderGridAndFooterOnA4Portrait)
                                 " align=0 \"本社ビル改修工事\""));
     EXPECT_TRUE(LogHas(dev, "TextOut " + std::to_string(left + 18400 - 500) + "," + std::to_string(-(low - 370)) +
                                 " align=2 \"No.M-12\""));
-    // Headings: 数量 (2 characters, 740 wide) is narrower than 40 % of 1700 = 680? No: centred.
+    // Headings: 数量 (740 wide) is not narrower than 40 % of 1700: centred.
+    EXPECT_TRUE(LogHas(dev, "TextOut " + std::to_string(left + 8900 + (1700 - 740) / 2) + "," +
+                                std::to_string(-(top + 1750 + (580 - 370) / 2 + 25)) + " align=0 \"数量\""));
     // 名称／規格 (1850) is narrower than 40 % of 8900 = 3560: spread from x + (8900 - 3560) / 2.
     EXPECT_TRUE(LogHas(dev, "TextOut " + std::to_string(left + 2670) + "," +
-                                std::to_string(-(top + 1750 + (580 - 370) / 2 + 25)) +
-                                " align=0 \"名称／規格\" clip") ||
-                LogHas(dev, "TextOut " + std::to_string(left + 2670) + "," +
                                 std::to_string(-(top + 1750 + (580 - 370) / 2 + 25)) + " align=0 \"名称／規格\" dx="));
     // Footer: the second company's print name centred, the page number at left + W - 2000.
     const int band = top + 1750 + 44 * 580 + (580 - 370) / 2;
@@ -311,7 +310,9 @@ TEST_F(UchiwakeMeisaiFormTest, LabourRatedRowsPrintTheColumnsOfTheirKind)
         SCOPED_TRACE(c.line);
         const auto cells = Line(dev, form, c.line);
         EXPECT_EQ(Columns(cells), c.columns);
-        if (!c.amount.empty()) EXPECT_EQ(cells.count(4) ? cells.at(4) : "", c.amount);
+        if (!c.amount.empty()) {
+            EXPECT_EQ(cells.count(4) ? cells.at(4) : "", c.amount);
+        }
     }
     EXPECT_EQ(Line(dev, form, 1).at(0), "2C|ケーブル");
     EXPECT_EQ(Line(dev, form, 1).at(1), "3");
@@ -384,42 +385,44 @@ TEST_F(UchiwakeMeisaiFormTest, SuppliedGoodsPrintWhatTheirOptionWordAsks)
 
 TEST_F(UchiwakeMeisaiFormTest, LongTextsTakeTheNarrowOrMediumFontAndCaptionsSpread)
 {
-    // A4 landscape name column 12700, indent 300, no spec: room 12700 - 300 - 230 = 12170 units,
-    // body bytes 185 wide: 66 bytes fit; 80 bytes (14800, 75 % 11100) take the medium font;
-    // 90 bytes (16650, 75 % 12487) the narrow one.
+    // B5 portrait name column 7600 with a spec: spec room (7600 - 300 - 130) / 2 = 3585, name room
+    // 7600 - 3585 - 300 - 230 = 3485; bytes are 185 wide. 32 bytes (5920, 75 % 4440) take the
+    // narrow font, 20 bytes (3700, 75 % 2775) the medium one, 18 bytes (3330) the body font.
     std::vector<SekisanKekkaRec> rows = {
-        Kekka(1, kKekkaKeihi, std::string(32, 'A')),
-        Kekka(2, kKekkaChuushaku, ""),
-        Kekka(3, kKekkaGoukei, "計"),
-        Kekka(4, kKekkaGoukei, "合 計"),
-        Kekka(5, kKekkaGoukei, "直接工事費合計"),
+        Kekka(1, kKekkaKeihi, std::string(32, 'N'), "S"),
+        Kekka(2, kKekkaKeihi, std::string(20, 'M'), "S"),
+        Kekka(3, kKekkaKeihi, std::string(18, 'B'), "S"),
+        Kekka(4, kKekkaGoukei, "計"),
+        Kekka(5, kKekkaGoukei, "合 計"),
+        Kekka(6, kKekkaGoukei, "直接工事費合計"),
     };
     ASSERT_TRUE(WriteItem(KoujiFileKind::BSK, kJob, 0, kKey, rows));
     CUchiwakeMeisaiForm form;
-    form.Bind(Request(kPaperA4, 0), kMethodBugake, 0, &header, &source, 0);
-    RecordingFormDevice dev(Caps(kPaperA4, 0));
+    form.Bind(Request(kPaperB5, 1), kMethodBugake, 0, &header, &source, 0);
+    RecordingFormDevice dev(Caps(kPaperB5, 1));
     form.PrintPage(dev, nullptr, 0, 0, 0, 0, 0, FirstPage(), 0, 0, 0, 0);
-    EXPECT_EQ(ChooseMeisaiFit(12170, 12170), MeisaiFit::Body);
-    EXPECT_EQ(ChooseMeisaiFit(80 * 185, 12170), MeisaiFit::Medium);
-    EXPECT_EQ(ChooseMeisaiFit(90 * 185, 12170), MeisaiFit::Narrow);
-
-    // Captions: "直接工事費計" is 12 bytes = 2220 wide, centred in the column from 1450 + 5240.
-    const int left = 1450;
-    const int w6Start = left + (12700 - 2220) / 2;
     const auto texts = LoggedTexts(dev);
     auto find = [&](const std::string& t) {
         for (const LoggedText& l : texts)
             if (l.text == t) return l;
         return LoggedText{};
     };
-    EXPECT_EQ(find("計").x, w6Start);  // one character: at the start of the width
-    EXPECT_TRUE(LogHas(dev, "\"合 計\" clip=" ) );
-    // Two characters with a blank between: pitch 2220 x 5 / 6 = 1850 on the first, none on the blank.
-    EXPECT_TRUE(LogHas(dev, "\"合 計\" clip=" + std::to_string(w6Start - (12700 - 2220) / 2) ) ||
-                LogHas(dev, "dx=1850,0,0,1850,0"));
-    // Seven characters: centred, not spread.
-    const LoggedText seven = find("直接工事費合計");
-    EXPECT_EQ(seven.x, left + (12700 - 14 * 185) / 2);
+    EXPECT_EQ(find(std::string(32, 'N')).fontWidth, 92);
+    EXPECT_EQ(find(std::string(20, 'M')).fontWidth, 138);
+    EXPECT_EQ(find(std::string(18, 'B')).fontWidth, 0);
+    const int left = FrameLeft(dev);
+    EXPECT_EQ(find(std::string(18, 'B')).x, left + 300 + 100);
+    EXPECT_EQ(find("S").x, left + 7600 - 30 - 3585);
+
+    // Captions: "直接工事費計" is 12 bytes = 2220 wide, centred in the name column. One character
+    // starts there; two with a blank between are spread to both ends (pitch 2220 x 5 / 6);
+    // seven are centred.
+    const int w6Start = left + (7600 - 2220) / 2;
+    EXPECT_EQ(find("計").x, w6Start);
+    EXPECT_EQ(find("合 計").x, w6Start);
+    EXPECT_TRUE(LogHas(dev, "\"合 計\" clip=" + std::to_string(left) + ","));
+    EXPECT_TRUE(LogHas(dev, "dx=1850,0,0,1850,0"));
+    EXPECT_EQ(find("直接工事費合計").x, left + (7600 - 14 * 185) / 2);
 }
 
 TEST_F(UchiwakeMeisaiFormTest, UnitRowsWithSymbolsAndCompositeRowsByKind)

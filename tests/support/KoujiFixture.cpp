@@ -1,4 +1,4 @@
-#include "support/KoujiFixture.h"
+#include "KoujiFixture.h"  // relative: the benchmark compiles this file too
 
 #include <cstddef>
 #include <cstring>
