@@ -160,7 +160,7 @@ SampleJob WriteSampleJob(std::string_view fileName, int method, int items, int r
             } else if (r % 10 == 8) {
                 row = Kekka(r, kKekkaChuushaku, "※ 既設配管を利用");
             } else {
-                row = Kekka(r, kKekkaZairyou, "ＶＶＦケーブル", "2.0mm-3C", "m", qty, price, MulQty(qty, price), 900,
+                row = Kekka(r, kKekkaZairyou, "ＶＶＦケーブル", "2.0mm-3C", "m", qty, price, MulQty(qty, price), M(900),
                             MulQty(qty, M(900)));
                 const std::int64_t hiroiKey = 5000 + r;
                 PutInt64(reinterpret_cast<unsigned char*>(&row) + kKekkaHiroiKey, hiroiKey);
