@@ -55,8 +55,7 @@ void CGenkaShousaiForm::Bind(const InsatsuShijiRec& request, const KoujiJouhouRe
     koumoku_ = koumoku;
     side_ = side;
     company_ = company;
-    paper_ = request.paper;
-    rows_ = GetRowsPerPage(paper_);
+    rows_ = GetRowsPerPage(request.paper);
     if (!bugake_) bugake_ = std::make_unique<SekisanKekkaRec[]>(kSekisanKekkaRows);
     if (!hiroi_) hiroi_ = std::make_unique<BugakeHiroiRec[]>(kBugakeHiroiRows);
     loadedKey_ = 0;

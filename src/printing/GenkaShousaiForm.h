@@ -78,7 +78,6 @@ private:
     const IKoumokuSource* koumoku_ = nullptr;
     int side_ = 0;
     int company_ = 0;
-    int paper_ = 0;
     int rows_ = 27;
     std::int32_t loadedKey_ = 0;
     std::array<MeisaiColumn, kColumns> columns_{};

@@ -13,10 +13,6 @@
 #include "platform/Cp932.h"
 #include "settings/JishaJouhou.h"
 
-namespace {
-
-}  // namespace
-
 const std::string& MeisaiCp(const char* utf8)
 {
     // The few fixed texts of the cells, converted once (map nodes stay where they are).
