@@ -67,7 +67,11 @@ void QtFormDevice::TextOut(int x, int y, std::string_view cp932, const FormRect*
     painter_->setPen(Qt::black);
     if (clip) painter_->setClipRect(MapRect(*clip), Qt::IntersectClip);
     const QFontMetricsF fm(state_.qfont, painter_->device());
-    const QString text = QString::fromUtf8(Cp932ToUtf8(cp932).c_str());
+    QString text = QString::fromUtf8(Cp932ToUtf8(cp932).c_str());
+    // The byte 0x5C before an amount is the money sign: printed as the yen sign.
+    for (qsizetype i = 0; i + 1 < text.size(); ++i)
+        if (text[i] == QLatin1Char('\\') && (text[i + 1].isDigit() || text[i + 1] == QLatin1Char('-')))
+            text[i] = QChar(0x00A5);
     double width = 0;
     if (advances) {
         for (std::size_t i = 0; i < cp932.size(); ++i) width += advances[i] * PxPerUnitX();

@@ -1,0 +1,174 @@
+// A 100-page itemised statement (four job items of 724 labour-rated rows, A4 landscape) rendered
+// to PDF through the form device, beside the same pages' frame, rules and cell texts drawn with
+// plain QPainter calls into a PDF in the same run. Reported per page (s_per_page).
+#include <QApplication>
+#include <QFont>
+#include <QPainter>
+#include <QPrinter>
+#include <benchmark/benchmark.h>
+#include <cstdlib>
+#include <filesystem>
+
+#include "common/Folders.h"
+#include "platform/Cp932.h"
+#include "platform/ui/QtFormDevice.h"
+#include "platform/ui/UiSetup.h"
+#include "printing/MeisaiCells.h"
+#include "printing/UchiwakeMeisaiForm.h"
+#include "printing/ui/InsatsuPrinter.h"
+#include "../../tests/support/KoujiFixture.cpp"
+
+namespace {
+
+constexpr const char* kJob = "0BENCH0000031";
+constexpr int kItems = 4;
+constexpr int kRowsPerItem = 724;  // 725 lines at 29 a page: 25 pages an item
+
+class ListSource : public IKoumokuSource {
+public:
+    std::vector<KoujiKouseiRec> rows;
+    int GetKoumoku(int n, KoujiKouseiRec* rec) const override
+    {
+        if (n < 1 || n > static_cast<int>(rows.size())) return 0;
+        *rec = rows[static_cast<std::size_t>(n - 1)];
+        return 1;
+    }
+};
+
+struct Env {
+    std::filesystem::path dir;
+    fixture::SampleJob job;
+    ListSource source;
+    std::vector<InsatsuPageRec> pages;
+    Env()
+    {
+        char tmpl[] = "/tmp/meisaibenchXXXXXX";
+        dir = mkdtemp(tmpl);
+        setenv("HOBARUMITSE_HOME", dir.c_str(), 1);
+        Folders::SetHome(dir);
+        Folders::CreateWorkFolders();
+        job = fixture::WriteSampleJob(kJob, kMethodBugake, kItems, kRowsPerItem);
+        source.rows = job.kousei;
+        for (const KoujiKouseiRec& k : job.kousei) {
+            const auto item = PlanItemPages(kPageUchiwake, k.key, k.rowNumber, k.name, kRowsPerItem, 29, false,
+                                            static_cast<int>(pages.size()) + 1);
+            pages.insert(pages.end(), item.begin(), item.end());
+        }
+        TestPrinterSpec spec;
+        spec.outputFile = QString::fromStdString((dir / "form.pdf").string());
+        CInsatsuPrinter::App().SetTestPrinter(spec);
+        CInsatsuPrinter::App().SetPaper(kPaperA4, kOrientLandscape);
+    }
+    ~Env()
+    {
+        std::error_code ec;
+        std::filesystem::remove_all(dir, ec);
+    }
+};
+
+Env& TheEnv()
+{
+    static Env env;
+    return env;
+}
+
+void BM_FormDeviceToPdf(benchmark::State& state)
+{
+    Env& env = TheEnv();
+    CInsatsuPrinter& app = CInsatsuPrinter::App();
+    InsatsuShijiRec req;
+    req.form = 5;
+    req.paper = kPaperA4;
+    req.orientation = kOrientLandscape;
+    for (auto _ : state) {
+        CUchiwakeMeisaiForm form;
+        form.Bind(req, kMethodBugake, 0, &env.job.header, &env.source, 0);
+        QPrinter* printer = app.Printer();
+        QPainter painter(printer);
+        QtFormDevice device(&painter, app.Caps());
+        for (std::size_t i = 0; i < env.pages.size(); ++i) {
+            if (i) printer->newPage();
+            device.SetMappingMode(MappingMode::HiMetric);
+            form.PrintPage(device, nullptr, 0, 0, 0, 0, 0, env.pages[i], 0, 0, 0, 0);
+        }
+        painter.end();
+    }
+    state.counters["pages"] = static_cast<double>(env.pages.size());
+    state.counters["s_per_page"] = benchmark::Counter(static_cast<double>(env.pages.size()),
+                                                      benchmark::Counter::kIsIterationInvariantRate |
+                                                          benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_FormDeviceToPdf)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The same rows read once, then each page's grid and texts drawn straight with QPainter.
+void BM_PlainPainterToPdf(benchmark::State& state)
+{
+    Env& env = TheEnv();
+    std::vector<std::unique_ptr<SekisanKekkaRec[]>> rows;
+    for (const KoujiKouseiRec& k : env.job.kousei) {
+        rows.push_back(std::make_unique<SekisanKekkaRec[]>(kSekisanKekkaRows));
+        LoadBugakeKekkaRows(&env.job.header, 0, k.key, rows.back().get());
+    }
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(QString::fromStdString((env.dir / "plain.pdf").string()));
+    printer.setPageSize(QPageSize(QPageSize::A4));
+    printer.setPageOrientation(QPageLayout::Landscape);
+    const double px = printer.resolution() / 2540.0;  // per 0.01 mm
+    const int widths[6] = {12700, 2300, 1300, 3000, 3600, 3900};
+    for (auto _ : state) {
+        QPainter p(&printer);
+        QFont font(QStringLiteral("IPAMincho"));
+        font.setPixelSize(static_cast<int>(370 * px));
+        p.setFont(font);
+        for (std::size_t i = 0; i < env.pages.size(); ++i) {
+            if (i) printer.newPage();
+            const InsatsuPageRec& page = env.pages[i];
+            const SekisanKekkaRec* item = rows[static_cast<std::size_t>(page.koumokuNo - 1)].get();
+            const double left = 1450 * px, top = 2250 * px, W = 26800 * px, rh = 580 * px;
+            p.drawRect(QRectF(left, top, W, 30 * rh));
+            for (int l = 1; l < 30; ++l) p.drawLine(QPointF(left, top + l * rh), QPointF(left + W, top + l * rh));
+            double x = left;
+            for (int c = 0; c < 6; ++c) {
+                p.drawLine(QPointF(x, top), QPointF(x, top + 30 * rh));
+                x += widths[c] * px;
+            }
+            p.drawText(QPointF(left + W / 2, 1350 * px), QStringLiteral("[内訳明細書]"));
+            int line = page.firstRow == 0 ? 1 : 0;
+            for (int r = page.firstRow; line < 29 && r < kSekisanKekkaRows; ++line, ++r) {
+                const SekisanKekkaRec& row = item[r];
+                if (row.kind == 0) continue;
+                const double y = top + (line + 1.7) * rh;
+                p.drawText(QPointF(left + 400 * px, y),
+                           QString::fromStdString(Cp932ToUtf8(MeisaiField(row.name, sizeof row.name))));
+                p.drawText(QPointF(left + 7000 * px, y),
+                           QString::fromStdString(Cp932ToUtf8(MeisaiField(row.kikaku, sizeof row.kikaku))));
+                p.drawText(QPointF(left + 13500 * px, y), QString::fromStdString(MeisaiPlainText(row.suuryou)));
+                p.drawText(QPointF(left + 15500 * px, y),
+                           QString::fromStdString(Cp932ToUtf8(MeisaiField(row.tani, sizeof row.tani))));
+                p.drawText(QPointF(left + 17000 * px, y), QString::fromStdString(MeisaiAmountText(row.uriTanka)));
+                p.drawText(QPointF(left + 20000 * px, y), QString::fromStdString(MeisaiAmountText(row.uriKingaku)));
+            }
+            p.drawText(QPointF(left + W / 2, top + 31 * rh), QStringLiteral("工No.%1").arg(page.pageNo));
+        }
+        p.end();
+    }
+    state.counters["pages"] = static_cast<double>(env.pages.size());
+    state.counters["s_per_page"] = benchmark::Counter(static_cast<double>(env.pages.size()),
+                                                      benchmark::Counter::kIsIterationInvariantRate |
+                                                          benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_PlainPainterToPdf)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    InstallFontSubstitutions();
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
