@@ -4,6 +4,7 @@
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QPainter>
+#include <QTableView>
 #include <QTimer>
 #include <cstdio>
 
@@ -23,6 +24,7 @@
 #include "estimate/ui/EstimateIds.h"
 #include "estimate/ui/KoujiKurikaeshiDlg.h"
 #include "platform/Cp932.h"
+#include "platform/ui/Ime.h"
 #include "settings/KoujihiKeiFile.h"
 #include "settings/ui/BikouDialogs.h"
 #include "settings/ui/KoujihiKeiDlg.h"
@@ -599,6 +601,8 @@ void CSoukatuSekisanSheet::OnEditMode(int col, int row, int mode, bool changed)
             grid_->SetEditMode(false);
             return;
         }
+        // Counts, units and amounts are typed without the input method.
+        if (col >= 2 && col <= 4) SetImeOpen(grid_->EditorWidget() ? grid_->EditorWidget() : grid_, 0);
         Notify(kNotifyEditState, 0);
         return;
     }
