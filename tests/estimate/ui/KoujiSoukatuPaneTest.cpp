@@ -106,8 +106,8 @@ TEST_F(KoujiSoukatuPaneTest, ButtonsByModeAndSideAndTheGrid)
     EXPECT_EQ(Cell(*pane, 2, 2), QStringLiteral("2"));
     EXPECT_EQ(Cell(*pane, 3, 2), QStringLiteral("式"));
     EXPECT_EQ(Cell(*pane, 4, 4), QStringLiteral("250000"));
-    EXPECT_EQ(Cell(*pane, 7, 4), QStringLiteral("20")) << "profit rate of the direct cost";
-    EXPECT_EQ(Cell(*pane, 8, 4), QStringLiteral("6"));
+    EXPECT_EQ(Cell(*pane, 7, 4), QStringLiteral("20.0")) << "profit rate of the direct cost";
+    EXPECT_EQ(Cell(*pane, 8, 4), QStringLiteral("6.000"));
     EXPECT_EQ(Count(kNotifyJobTotals), 1);
     EXPECT_EQ(pane->TotalText(0), QStringLiteral("250,000"));
     EXPECT_EQ(pane->TotalText(1), QStringLiteral("200,000"));
