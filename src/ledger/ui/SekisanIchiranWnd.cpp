@@ -27,6 +27,7 @@
 #include "ledger/ui/ShubetuCombo.h"
 #include "platform/Cp932.h"
 #include "platform/JobFileName.h"
+#include "common/KanriBangouFile.h"
 #include "platform/ui/Help.h"
 
 using namespace LedgerIds;
@@ -292,7 +293,15 @@ bool CSekisanIchiranWnd::HasRowAt(int index) const
 
 std::optional<int> CSekisanIchiranWnd::ReadSelectedSide()
 {
-    const IchiranEntry& e = entries_[static_cast<std::size_t>(paging_.selected)];
+    const std::optional<KoujiJouhouRec> header = ReadEntryHeader(paging_.selected);
+    if (!header) return std::nullopt;
+    return header->side;
+}
+
+std::optional<KoujiJouhouRec> CSekisanIchiranWnd::ReadEntryHeader(int index)
+{
+    if (index < 0 || index >= static_cast<int>(entries_.size())) return std::nullopt;
+    const IchiranEntry& e = entries_[static_cast<std::size_t>(index)];
     SekisanDaityouRec row;
     bool ok = false;
     {
@@ -311,7 +320,7 @@ std::optional<int> CSekisanIchiranWnd::ReadSelectedSide()
         ShowMessage(kUnreadable);
         return std::nullopt;
     }
-    return header.side;
+    return header;
 }
 
 void CSekisanIchiranWnd::Open(int workAreaKind, std::int64_t key, int side, int keishiki)
@@ -408,7 +417,7 @@ bool CSekisanIchiranWnd::OnCommand(int id)
     case kCmdKoujiKensaku: OnKoujiKensaku(); return true;
     case kCmdUsersGuide: OpenHelp(kHelpIchiran); return true;
     case kCmdSousa: OpenHelp(kHelpSousa); return true;
-    default: return false;
+    default: return OnJobCommand(id);
     }
 }
 
@@ -422,7 +431,7 @@ bool CSekisanIchiranWnd::IsCommandEnabled(int id) const
     case kCmdSousa: return true;
     case kCmdNyuuryokuIkou: return kind_ != kIchiranSougou && HasRowAt(paging_.selected);
     case kCmdSougouIkou: return kind_ == kIchiranSougou && HasRowAt(paging_.selected);
-    default: return false;  // the job operations are not built yet
+    default: return IsJobCommandEnabled(id);
     }
 }
 
@@ -448,8 +457,10 @@ void CSekisanIchiranWnd::mouseDoubleClickEvent(QMouseEvent* e)
     const int index = IndexAt(e->position().toPoint());
     if (index < 0) return;
     Select(index);
-    if (HasRowAt(index)) OpenSelected();
-    // An empty card starts a new job once the job operations are built.
+    if (HasRowAt(index))
+        OpenSelected();
+    else if (drawer_.key != 0)
+        NewJobOnCard(index);
 }
 
 void CSekisanIchiranWnd::keyPressEvent(QKeyEvent* e)
