@@ -1,4 +1,4 @@
-// String table of the estimate input: the tooltips of the composition and item panes.
+// String table of the estimate input: the tooltips of the composition, item and summary panes.
 #pragma once
 
 #include "strings/StringEntry.h"
@@ -30,4 +30,10 @@ inline constexpr StringEntry kEstimateStrings[] = {
     {6407, "直接入力した材料を材料表に登録"},
     {6425, "同品名、同規格の材料を１行にまとめる"},
     {6426, "工事全体で、同一材料の単価を比較一覧する"},
+    // summary pane
+    {6302, "工事項目積算の画面に戻る"},
+    {6501, "工事総括を再積算する"},
+    {509, "小計を置く行をクリックして、この小計ボタンをクリック"},
+    {511, "税の有無、税率を設定"},
+    {512, "上記繰り返しの有無を設定"},
 };

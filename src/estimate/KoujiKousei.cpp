@@ -7,6 +7,7 @@
 
 #include "common/KoujiFile.h"
 #include "common/MessageService.h"
+#include "common/SoukatuGyou.h"
 #include "platform/Cp932.h"
 
 std::uint32_t KoujiKousei::lastKey_ = 0;
@@ -58,8 +59,7 @@ std::string KouseiNumberText(int a, int b, int c)
 
 int KouseiLevel(const char* number, std::size_t size)
 {
-    const std::string text = SjisFieldText(number, size);
-    return static_cast<int>(std::count(text.begin(), text.end(), '-'));
+    return CountHyphens(SjisFieldText(number, size));
 }
 
 KouseiClock KouseiClockNow()

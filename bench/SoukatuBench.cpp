@@ -1,0 +1,155 @@
+// The job summary of a large job: 1000 items and 50 summary expenses rebuilt, totalled and saved
+// as .SSK (1040 rows), beside a raw write of the same 1040 × 165 bytes. Reported per summary row;
+// compare Save with BM_RawWriteOfTheSameBytes.
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <fcntl.h>
+#include <filesystem>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+#include "common/Folders.h"
+#include "common/KoujiFile.h"
+#include "common/KoujiJouhou.h"
+#include "estimate/soukatu/SoukatuSekisan.h"
+#include "platform/Cp932.h"
+
+namespace {
+
+constexpr const char* kJob = "0BENCH0000002";
+constexpr std::int64_t Y = 10000;
+
+struct Folder {
+    Folder()
+    {
+        std::string tmpl = (std::filesystem::temp_directory_path() / "hbbenchXXXXXX").string();
+        if (!mkdtemp(tmpl.data())) std::abort();
+        root = tmpl;
+        Folders::SetHome(root);
+        Folders::CreateWorkFolders();
+    }
+    ~Folder()
+    {
+        std::error_code ec;
+        std::filesystem::remove_all(root, ec);
+    }
+    std::filesystem::path root;
+};
+
+struct Items : ISoukatuKouseiSource {
+    bool GetKoumoku(int index, KoujiKouseiRec& out) const override
+    {
+        out = KoujiKouseiRec{};
+        out.key = 1000 + index;
+        out.kind = index % 20 == 1 ? kKoujiKouseiDai : kKoujiKouseiKoumoku;
+        const std::string number = "1-" + std::to_string(index);
+        CopySjisField(out.number, number);
+        CopySjisField(out.name, "ITEM");
+        out.bugakeMitsumori = (index * 1234 + 5678) * Y;
+        out.bugakeJikkou = index * 1000 * Y;
+        out.resultMitsumori = index * 1100 * Y;
+        out.resultJikkou = index * 900 * Y;
+        out.kousuu = index * 100;
+        out.soukatuSuuryou = static_cast<std::int16_t>(index % 7 + 1);
+        return true;
+    }
+    void SetKoumokuName(std::int32_t, const std::string&) override {}
+    void SetSoukatuSuuryou(std::int32_t, int) override {}
+};
+
+struct Expenses : ISoukatuKeihiSource {
+    bool GetRow(int n, KeihiHiroiRec& out) const override
+    {
+        out = KeihiHiroiRec{};
+        out.rowKey = static_cast<std::uint32_t>(n);
+        const int attributes[] = {1, 2, 6, 7, 8, 9};
+        out.master.attribute = attributes[n % 6];
+        out.master.amount = n * 100 * Y;
+        out.master.rate = 10000 + n * 100;
+        out.master.base = n % 2 == 0 ? 4 : 3;
+        CopySjisField(out.master.name, "EXPENSE");
+        return true;
+    }
+};
+
+struct Summary {
+    Summary()
+    {
+        CopySjisField(header.fileName, kJob);
+        header.zeiMode = kZeiYou;
+        header.hasuuSettei[2].step = 100 * Y;
+        InitKurikaeshi(kurikaeshi);
+        kurikaeshi.on = 1;
+        kurikaeshi.count = 2;
+        InitMaeukekin(maeuke);
+        s.SetJobHeader(&header);
+        s.SetKurikaeshi(&kurikaeshi);
+        s.SetMaeukekin(&maeuke);
+        s.SetKouseiSource(&items);
+        s.SetKeihiSource(&expenses);
+    }
+    KoujiJouhouRec header{};
+    KurikaeshiRec kurikaeshi{};
+    MaeukekinRec maeuke{};
+    Items items;
+    Expenses expenses;
+    SoukatuSekisan s;
+};
+
+void PerRow(benchmark::State& state)
+{
+    state.counters["per_row"] =
+        benchmark::Counter(kSoukatuRows, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+
+void BM_BuildRows(benchmark::State& state)
+{
+    Folder folder;
+    Summary sum;
+    for (auto _ : state) sum.s.BuildRows();
+    PerRow(state);
+}
+BENCHMARK(BM_BuildRows)->Unit(benchmark::kMicrosecond);
+
+void BM_TotalRows(benchmark::State& state)
+{
+    Folder folder;
+    Summary sum;
+    sum.s.BuildRows();
+    for (auto _ : state) sum.s.TotalRows();
+    PerRow(state);
+}
+BENCHMARK(BM_TotalRows)->Unit(benchmark::kMicrosecond);
+
+void BM_Save(benchmark::State& state)
+{
+    Folder folder;
+    Summary sum;
+    sum.s.BuildRows();
+    for (int r = 1; r <= kSoukatuRows; ++r)
+        if (sum.s.Row(r).kind == kSoukatuEmpty) sum.s.MutableRow(r).kind = kSoukatuChuushaku;
+    for (auto _ : state) {
+        sum.s.SetDirty();
+        if (!sum.s.Save()) std::abort();
+    }
+    PerRow(state);
+}
+BENCHMARK(BM_Save)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+void BM_RawWriteOfTheSameBytes(benchmark::State& state)
+{
+    Folder folder;
+    const std::string bytes(static_cast<std::size_t>(kSoukatuRows) * sizeof(SoukatuGyouRec), 'r');
+    const std::string path = MakeKoujiFilePath(KoujiFileKind::SSK, kJob, 0).string();
+    for (auto _ : state) {
+        int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        if (fd < 0 || ::write(fd, bytes.data(), bytes.size()) != static_cast<ssize_t>(bytes.size())) std::abort();
+        ::close(fd);
+    }
+    PerRow(state);
+}
+BENCHMARK(BM_RawWriteOfTheSameBytes)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+}  // namespace

@@ -1,0 +1,1046 @@
+#include "estimate/soukatu/SoukatuSekisan.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "common/KoujiFile.h"
+#include "common/KoujiJouhou.h"
+#include "common/MessageService.h"
+#include "common/Money.h"
+#include "platform/Cp932.h"
+
+namespace {
+
+constexpr int kKoumokuMax = 1000;
+
+std::string Sj(const char* utf8)
+{
+    return Utf8ToCp932(utf8).value_or(std::string());
+}
+
+GoukeiKingakuRec Zero()
+{
+    return GoukeiKingakuRec{};
+}
+
+// An item row's amounts and labour hours: the per-unit values times the count. (The common
+// routine of the same rule comes with the posting's work; this one keeps the summary's own
+// 128-bit products until then.)
+void ItemRowAmounts(SoukatuGyouRec& row)
+{
+    if (row.kind != kSoukatuKoumoku) return;
+    const std::int64_t count = RowInt16(row, kSoukatuCount);
+    for (int k = 0; k < 4; ++k) row.amount[k] = MulDiv(RowInt64(row, kSoukatuPerUnit + 8 * k), count, 1);
+    row.kousuu = MulDiv(RowInt64(row, kSoukatuPerUnit + 32), count, 1);
+}
+
+void SubtractRow(GoukeiKingakuRec& total, const SoukatuGyouRec& row)
+{
+    for (int k = 0; k < 4; ++k) {
+        const std::int64_t v = row.amount[k];
+        total.amount[k] -= v;
+    }
+}
+
+bool IsGoukei(const SoukatuGyouRec& row, int subKind)
+{
+    return row.kind == kSoukatuGoukei && RowInt32(row, kSoukatuGoukeiType) == subKind;
+}
+
+std::int64_t TruncYen(std::int64_t v)
+{
+    return v / kYen * kYen;
+}
+
+std::string FieldText(const char* p, std::size_t n)
+{
+    return SjisFieldText(p, n);
+}
+
+}  // namespace
+
+GoukeiKingakuRec ApplyKeihiRate(std::int64_t rate, const GoukeiKingakuRec& base, std::int64_t step)
+{
+    GoukeiKingakuRec out;
+    for (int pair = 0; pair < 2; ++pair) {
+        std::int64_t uri = RoundCurrency(MulDiv(base.amount[2 * pair], rate, 1000000), 1);
+        if (step > 0 && uri > step / 2) uri = (uri + step / 2) / step * step;
+        out.amount[2 * pair] = uri;
+        out.amount[2 * pair + 1] = RoundCurrency(MulDiv(base.amount[2 * pair + 1], rate, 1000000), 1);
+    }
+    return out;
+}
+
+SoukatuSekisan::SoukatuSekisan()
+    : rows_(kSoukatuRows), work_(kSoukatuRows), undo_(kSoukatuRows), print_(kSoukatuRows), detail_(kSoukatuRows)
+{
+}
+
+int SoukatuSekisan::SetChokusetsuKoujihiFlag(int flag)
+{
+    if (flag != 0 && flag != 1) return 0;
+    chokusetsu_ = flag;
+    return 1;
+}
+
+void SoukatuSekisan::SetZeiRate(std::int64_t rate)
+{
+    if (rate == zei_.rate) return;
+    zei_.rate = rate;
+    zeiRateChanged_ = true;
+    dirty_ = true;
+}
+
+int SoukatuSekisan::ZeiMode() const
+{
+    return header_ ? header_->zeiMode : 0;
+}
+
+std::int64_t SoukatuSekisan::KeihiStep() const
+{
+    return header_ ? header_->hasuuSettei[2].step : 0;
+}
+
+std::string SoukatuSekisan::GoukeiCaption(int subKind, int zeiMode)
+{
+    switch (subKind) {
+    case kGoukeiChokusetsu: return Sj("直接工事費計");
+    case kGoukeiKeihi: return Sj("経    費    計");
+    case kGoukeiGoukei: return zeiMode == kZeiUchizeikomi ? Sj("合  計 (税込み)") : Sj("合           計");
+    case kGoukeiShoukei: return Sj("小           計");
+    case kGoukeiKei:
+    case kGoukeiKoumokuKei: return Sj("計");
+    case kGoukeiChuukei: return Sj("中           計");
+    default: return {};
+    }
+}
+
+// ----- files -----
+
+bool SoukatuSekisan::Load()
+{
+    grand_ = itemTotal_ = keihiTotal_ = kyoutuu_ = genba_ = ippan_ = subtotal_ = Zero();
+    itemNebikiBase_ = keihiNebikiBase_ = gross_ = Zero();
+    kousuu_ = maeukeAmount_ = 0;
+    ClearSoukatuRows(rows_.data());
+    bool opened = false;
+    if (header_) {
+        CKoujiFile file;
+        const std::string name = FieldText(header_->fileName, sizeof header_->fileName);
+        if (file.Open(KoujiFileKind::SSK, kKoujiRead, name, header_->side)) {
+            opened = true;
+            SoukatuGyouRec rec;
+            while (file.ReadRaw165(&rec)) {
+                const int number = rec.rowNumber;
+                if (number < 1 || number > kSoukatuRows) continue;
+                TerminateSjisField(rec.name, sizeof rec.name);
+                TerminateSjisField(rec.bikou, sizeof rec.bikou);
+                rows_[static_cast<std::size_t>(number - 1)] = rec;
+                if (rec.kind == kSoukatuMaeuke) maeukeAmount_ = rec.amount[0];
+            }
+            file.Close();
+        }
+    }
+    dirty_ = false;
+    undoCount_ = 0;
+    ZeiSettei().Load(zei_);
+    zeiRateChanged_ = false;
+    return opened;
+}
+
+bool SoukatuSekisan::Save()
+{
+    bool ok = true;
+    if (dirty_ && header_) {
+        CKoujiFile file;
+        const std::string name = FieldText(header_->fileName, sizeof header_->fileName);
+        bool written = file.Open(KoujiFileKind::SSK, kKoujiRewrite, name, header_->side);
+        if (written) {
+            for (int r = 1; r <= kSoukatuRows && written; ++r) {
+                SoukatuGyouRec& row = MutableRow(r);
+                if (row.kind == kSoukatuEmpty) continue;
+                row.rowNumber = static_cast<std::int16_t>(r);
+                written = file.WriteRaw165(&row);
+            }
+            const std::string error = file.LastError();
+            written = file.Close() && written;
+            if (!written)
+                ShowMessage("工事総括のファイルに書き込めません。" + (error.empty() ? std::string() : "\n" + error),
+                            kProductCaption, MsgIcon::Error);
+        } else {
+            ShowMessage("工事総括のファイルを開けません。", kProductCaption, MsgIcon::Error);
+        }
+        if (written) dirty_ = false;
+        ok = written;
+    } else if (dirty_) {
+        ok = false;
+    }
+    if (zeiRateChanged_ && ZeiSettei().SaveZeiritsu(zei_.rate)) zeiRateChanged_ = false;
+    return ok;
+}
+
+// ----- rebuilding -----
+
+void SoukatuSekisan::PutTotalRow(std::vector<SoukatuGyouRec>& table, int& n, int subKind) const
+{
+    SoukatuGyouRec& row = table[static_cast<std::size_t>(n)];
+    row = SoukatuGyouRec{};
+    CopySjisField(row.name, GoukeiCaption(subKind, ZeiMode()));
+    row.kind = kSoukatuGoukei;
+    SetRowInt32(row, kSoukatuGoukeiType, subKind);
+    ++n;
+}
+
+void SoukatuSekisan::BuildRows()
+{
+    std::fill(work_.begin(), work_.end(), SoukatuGyouRec{});
+    int n = 0;
+    // 1. Job items and headings of the composition, remarks carried over from the old rows.
+    for (int i = 1; i <= kKoumokuMax && n < kSoukatuRows && kousei_; ++i) {
+        KoujiKouseiRec item;
+        if (!kousei_->GetKoumoku(i, item) || item.kind == kKoujiKouseiEmpty) continue;
+        SoukatuGyouRec& row = work_[static_cast<std::size_t>(n)];
+        row = SoukatuGyouRec{};
+        row.kind = item.kind == kKoujiKouseiKoumoku ? kSoukatuKoumoku : kSoukatuMidashi;
+        SetRowInt32(row, kSoukatuItemKey, item.key);
+        SetRowInt32(row, kSoukatuItemKind, item.kind);
+        const std::string number = FieldText(item.number, sizeof item.number);
+        std::string caption(static_cast<std::size_t>(CountHyphens(number)), ' ');
+        caption += number + " " + FieldText(item.name, sizeof item.name);
+        CopySjisField(row.name, caption);
+        const std::int64_t five[5] = {item.bugakeMitsumori, item.bugakeJikkou, item.resultMitsumori,
+                                      item.resultJikkou, item.kousuu};
+        if (row.kind == kSoukatuMidashi) {
+            for (int k = 0; k < 4; ++k) row.amount[k] = five[k];
+            row.kousuu = five[4];
+        } else {
+            for (int k = 0; k < 5; ++k) SetRowInt64(row, kSoukatuPerUnit + 8 * static_cast<std::size_t>(k), five[k]);
+            SetRowInt16(row, kSoukatuCount, item.soukatuSuuryou);
+            ItemRowAmounts(row);
+        }
+        row.rowNumber = static_cast<std::int16_t>(n + 1);
+        // All 1040 old rows are searched, so items far down keep their remarks too.
+        for (const SoukatuGyouRec& old : rows_) {
+            if (old.kind == row.kind && RowInt32(old, kSoukatuItemKey) == item.key) {
+                std::memcpy(row.bikou, old.bikou, sizeof row.bikou);
+                row.bikou[sizeof row.bikou - 1] = '\0';
+                break;
+            }
+        }
+        ++n;
+    }
+    // 2. Repetition of the items.
+    if (n > 0 && n < kSoukatuRows && kurikaeshi_ && kurikaeshi_->on == 1) {
+        PutTotalRow(work_, n, kGoukeiKoumokuKei);
+        if (n < kSoukatuRows) {
+            SoukatuGyouRec& row = work_[static_cast<std::size_t>(n++)];
+            row = SoukatuGyouRec{};
+            CopySjisField(row.name, FieldText(kurikaeshi_->name, sizeof kurikaeshi_->name));
+            row.kind = kSoukatuKurikaeshi;
+            SetRowInt32(row, kSoukatuRepeatCount, kurikaeshi_->count);
+            CopySjisField(reinterpret_cast<char*>(row.param) + (kSoukatuRepeatUnit - kSoukatuParam), 9,
+                          FieldText(kurikaeshi_->unit, sizeof kurikaeshi_->unit));
+        }
+    }
+    // 3. Direct construction cost.
+    if (chokusetsu_ == 1 && n > 0 && n < kSoukatuRows) PutTotalRow(work_, n, kGoukeiChokusetsu);
+    // 4. Expenses; of the attributes 6 … 9 only the last row of each, after the others.
+    bool anyKeihi = false;
+    KeihiHiroiRec aside[10];
+    bool hasAside[10] = {};
+    auto putKeihi = [&](const KeihiHiroiRec& k) {
+        SoukatuGyouRec& row = work_[static_cast<std::size_t>(n++)];
+        row = SoukatuGyouRec{};
+        CopySjisField(row.name, FieldText(k.master.name, sizeof k.master.name));
+        row.kind = kSoukatuKeihi;
+        SetRowInt32(row, kSoukatuKeihiKey, static_cast<std::int32_t>(k.rowKey));
+        const std::int32_t attribute = k.master.attribute;
+        SetRowInt32(row, kSoukatuKeihiZokusei, attribute);
+        SetRowInt32(row, kSoukatuKeihiBase, k.master.base);
+        SetRowInt64(row, kSoukatuKeihiRate, k.master.rate);
+        if (attribute == 1)
+            for (auto& a : row.amount) a = k.master.amount;
+        anyKeihi = true;
+    };
+    for (int i = 1; i <= kKeihiHiroiRows && n < kSoukatuRows && keihi_; ++i) {
+        KeihiHiroiRec k;
+        if (!keihi_->GetRow(i, k)) continue;
+        const std::int32_t attribute = k.master.attribute;
+        if (attribute >= 6 && attribute <= 9) {
+            aside[attribute] = k;
+            hasAside[attribute] = true;
+            continue;
+        }
+        putKeihi(k);
+    }
+    for (int attribute : {7, 6, 8, 9})
+        if (hasAside[attribute] && n < kSoukatuRows) putKeihi(aside[attribute]);
+    // 5. … 8. Expense total, tax, advance payment, grand total.
+    if (n > 0 && n < kSoukatuRows && anyKeihi) PutTotalRow(work_, n, kGoukeiKeihi);
+    if (n > 0 && n < kSoukatuRows && ZeiMode() == kZeiYou) {
+        if (anyKeihi) PutTotalRow(work_, n, kGoukeiKei);
+        if (n < kSoukatuRows) {
+            SoukatuGyouRec& row = work_[static_cast<std::size_t>(n++)];
+            row = SoukatuGyouRec{};
+            CopySjisField(row.name, FieldText(zei_.name, sizeof zei_.name));
+            row.kind = kSoukatuRitsu;
+            SetRowInt64(row, kSoukatuRate, zei_.rate);
+        }
+    }
+    if (n > 0 && n < kSoukatuRows && maeuke_ && maeuke_->amount > 0) {
+        SoukatuGyouRec& row = work_[static_cast<std::size_t>(n++)];
+        row = SoukatuGyouRec{};
+        CopySjisField(row.name, FieldText(maeuke_->name, sizeof maeuke_->name));
+        row.kind = kSoukatuMaeuke;
+        row.amount[0] = row.amount[2] = maeuke_->amount;
+    }
+    if (n > 0 && n < kSoukatuRows) {
+        PutTotalRow(work_, n, kGoukeiGoukei);
+        if (n < kSoukatuRows) work_[static_cast<std::size_t>(n++)] = SoukatuGyouRec{};
+    }
+    // 9. The user's comments, discounts and subtotals stay at their own row index.
+    for (int i = 0; i < kSoukatuRows && n < kSoukatuRows; ++i) {
+        const SoukatuGyouRec& old = rows_[static_cast<std::size_t>(i)];
+        if (!(old.kind == kSoukatuChuushaku || old.kind == kSoukatuNebiki || IsGoukei(old, kGoukeiShoukei))) continue;
+        if (i < n) {
+            std::copy_backward(work_.begin() + i, work_.begin() + n, work_.begin() + n + 1);
+            work_[static_cast<std::size_t>(i)] = old;
+            ++n;
+        } else {
+            work_[static_cast<std::size_t>(i)] = old;
+            n = i + 1;
+        }
+    }
+    // 10.
+    rows_ = work_;
+    SetRowNumbers();
+    TotalRows();
+    undoCount_ = 0;
+    dirty_ = true;
+}
+
+void SoukatuSekisan::SetRowNumbers()
+{
+    for (int r = 1; r <= kSoukatuRows; ++r) MutableRow(r).rowNumber = static_cast<std::int16_t>(r);
+}
+
+// ----- totalling -----
+
+void SoukatuSekisan::ComputeKeihi(SoukatuGyouRec& row)
+{
+    const std::int32_t attribute = RowInt32(row, kSoukatuKeihiZokusei);
+    const std::int64_t rate = RowInt64(row, kSoukatuKeihiRate);
+    GoukeiKingakuRec result;
+    switch (attribute) {
+    case 2:
+    case 9: result = ApplyKeihiRate(rate, RowInt32(row, kSoukatuKeihiBase) == 4 ? itemTotal_ : grand_, KeihiStep()); break;
+    case 7:
+        result = ApplyKeihiRate(rate, itemTotal_, KeihiStep());
+        kyoutuu_ = result;
+        break;
+    case 6: {
+        GoukeiKingakuRec base = itemTotal_;
+        AddAmounts(base, kyoutuu_);
+        result = ApplyKeihiRate(rate, base, KeihiStep());
+        genba_ = result;
+        break;
+    }
+    case 8: {
+        GoukeiKingakuRec base = itemTotal_;
+        AddAmounts(AddAmounts(base, kyoutuu_), genba_);
+        result = ApplyKeihiRate(rate, base, KeihiStep());
+        ippan_ = result;
+        break;
+    }
+    default: return;  // fixed amounts and the other attributes keep what they hold
+    }
+    for (int k = 0; k < 4; ++k) row.amount[k] = result.amount[k];
+}
+
+void SoukatuSekisan::ComputeGoukei(SoukatuGyouRec& row)
+{
+    GoukeiKingakuRec v;
+    switch (RowInt32(row, kSoukatuGoukeiType)) {
+    case kGoukeiChokusetsu:
+        v = itemTotal_;
+        row.kousuu = kousuu_;
+        break;
+    case kGoukeiKeihi: v = keihiTotal_; break;
+    case kGoukeiGoukei:
+        v = grand_;
+        v.amount[0] -= maeukeAmount_;
+        v.amount[2] -= maeukeAmount_;
+        break;
+    case kGoukeiShoukei: v = subtotal_; break;
+    case kGoukeiKei:
+    case kGoukeiChuukei: v = grand_; break;
+    case kGoukeiKoumokuKei: v = itemTotal_; break;
+    default: v = Zero(); break;
+    }
+    for (int k = 0; k < 4; ++k) row.amount[k] = v.amount[k];
+    subtotal_ = Zero();
+}
+
+void SoukatuSekisan::ComputeNebiki(SoukatuGyouRec& row)
+{
+    const std::int32_t type = RowInt32(row, kSoukatuNebikiType);
+    const std::int32_t method = RowInt32(row, kSoukatuNebikiMethod);
+    for (int pair = 0; pair < 2; ++pair) {
+        const int k = 2 * pair;
+        std::int64_t v = 0;
+        if (method == 1) {
+            v = RowInt64(row, kSoukatuNebikiAmount);
+        } else if (method == 2) {
+            const GoukeiKingakuRec& base = type == kNebikiKoujihi ? itemNebikiBase_
+                                           : type == kNebikiKeihi ? keihiNebikiBase_
+                                                                  : gross_;
+            v = TruncYen(MulDiv(base.amount[k], RowInt64(row, kSoukatuNebikiRate) / 100, 10000));
+        } else if (method == 3) {
+            const GoukeiKingakuRec& base = type == kNebikiKoujihi ? itemTotal_
+                                           : type == kNebikiKeihi ? keihiTotal_
+                                                                  : grand_;
+            const std::int64_t unit = RowInt64(row, kSoukatuNebikiUnit);
+            if (unit >= 10 * kYen && base.amount[k] > unit) v = TruncYen(base.amount[k] % unit);
+        }
+        row.amount[k] = std::max<std::int64_t>(v, 0);
+    }
+}
+
+void SoukatuSekisan::TotalRows()
+{
+    grand_ = itemTotal_ = keihiTotal_ = kyoutuu_ = genba_ = ippan_ = subtotal_ = Zero();
+    itemNebikiBase_ = keihiNebikiBase_ = gross_ = Zero();
+    kousuu_ = maeukeAmount_ = 0;
+    bool zeiRow = false;
+    int lastGoukei = 0;
+    int lastFlowKind = 0;  // the last row of kind 1, 3 or 8
+    for (int r = 1; r <= kSoukatuRows; ++r) {
+        SoukatuGyouRec& row = MutableRow(r);
+        switch (row.kind) {
+        case kSoukatuKoumoku:
+            ItemRowAmounts(row);
+            for (GoukeiKingakuRec* t : {&grand_, &itemTotal_, &subtotal_, &itemNebikiBase_, &gross_}) AddRowAmounts(*t, row);
+            kousuu_ += row.kousuu;
+            lastFlowKind = row.kind;
+            break;
+        case kSoukatuKeihi:
+            if (lastFlowKind == kSoukatuKoumoku || lastFlowKind == kSoukatuKurikaeshi) subtotal_ = Zero();
+            ComputeKeihi(row);
+            for (GoukeiKingakuRec* t : {&grand_, &keihiTotal_, &subtotal_, &keihiNebikiBase_, &gross_}) AddRowAmounts(*t, row);
+            lastFlowKind = row.kind;
+            break;
+        case kSoukatuGoukei:
+            ComputeGoukei(row);
+            if (IsGoukei(row, kGoukeiGoukei)) lastGoukei = r;
+            break;
+        case kSoukatuNebiki: {
+            ComputeNebiki(row);
+            SubtractRow(grand_, row);
+            SubtractRow(subtotal_, row);
+            const std::int32_t type = RowInt32(row, kSoukatuNebikiType);
+            if (type == kNebikiKoujihi) {
+                SubtractRow(itemTotal_, row);
+                itemNebikiBase_ = Zero();
+            } else if (type == kNebikiKeihi) {
+                SubtractRow(keihiTotal_, row);
+                keihiNebikiBase_ = Zero();
+            }
+            break;
+        }
+        case kSoukatuRitsu:
+            ApplyRateRow(grand_, row);
+            AddRowAmounts(grand_, row);
+            zeiRow = true;
+            break;
+        case kSoukatuKurikaeshi: {
+            const std::int64_t count = RowInt32(row, kSoukatuRepeatCount);
+            kousuu_ = MulDiv(kousuu_, count, 1);
+            for (int k = 0; k < 4; ++k) row.amount[k] = MulDiv(itemTotal_.amount[k], count, 1);
+            row.kousuu = kousuu_;
+            TakeRepeatAmounts(grand_, row);
+            for (GoukeiKingakuRec* t : {&itemTotal_, &subtotal_, &itemNebikiBase_, &gross_}) ApplyRepeatRow(*t, row);
+            lastFlowKind = row.kind;
+            break;
+        }
+        case kSoukatuMaeuke: maeukeAmount_ = row.amount[0]; break;
+        default: break;
+        }
+    }
+    if (maeukeAmount_ > 0) {
+        grand_.amount[0] -= maeukeAmount_;
+        grand_.amount[2] -= maeukeAmount_;
+    }
+    if (zeiRow) {
+        if (onZeiMode) onZeiMode(1);
+    } else if (ZeiMode() == kZeiYou) {
+        if (onZeiMode) onZeiMode(0);
+    }
+    if (lastGoukei > 0) CopySjisField(MutableRow(lastGoukei).name, GoukeiCaption(kGoukeiGoukei, ZeiMode()));
+    if (onTotals) onTotals(grand_);
+    dirty_ = true;
+}
+
+// ----- accessors -----
+
+int SoukatuSekisan::GetLastRowIndex() const
+{
+    for (int r = kSoukatuRows; r >= 1; --r)
+        if (Row(r).kind != kSoukatuEmpty) return r - 1;
+    return 0;
+}
+
+int SoukatuSekisan::GetLastPrintRowIndex() const
+{
+    for (int i = kSoukatuRows - 1; i >= 0; --i)
+        if (print_[static_cast<std::size_t>(i)].kind != kSoukatuEmpty) return i;
+    return 0;
+}
+
+void SoukatuSekisan::UpdateKoumokuPair1(std::int32_t key, std::int64_t mitsumori, std::int64_t jikkou,
+                                        std::int64_t kousuu)
+{
+    for (int r = 1; r <= kKoumokuMax; ++r) {
+        SoukatuGyouRec& row = MutableRow(r);
+        if (row.kind != kSoukatuKoumoku || RowInt32(row, kSoukatuItemKey) != key) continue;
+        SetRowInt64(row, kSoukatuPerUnit, mitsumori);
+        SetRowInt64(row, kSoukatuPerUnit + 8, jikkou);
+        SetRowInt64(row, kSoukatuPerUnit + 32, kousuu);
+        break;
+    }
+    TotalRows();
+}
+
+void SoukatuSekisan::UpdateKoumokuPair2(std::int32_t key, std::int64_t mitsumori, std::int64_t jikkou)
+{
+    for (int r = 1; r <= kKoumokuMax; ++r) {
+        SoukatuGyouRec& row = MutableRow(r);
+        if (row.kind != kSoukatuKoumoku || RowInt32(row, kSoukatuItemKey) != key) continue;
+        SetRowInt64(row, kSoukatuPerUnit + 16, mitsumori);
+        SetRowInt64(row, kSoukatuPerUnit + 24, jikkou);
+        break;
+    }
+    TotalRows();
+}
+
+void SoukatuSekisan::UpdateFromKoumoku()
+{
+    for (int i = 1; i <= kKoumokuMax && kousei_; ++i) {
+        KoujiKouseiRec item;
+        if (!kousei_->GetKoumoku(i, item) || item.kind != kKoujiKouseiKoumoku) continue;
+        for (int r = 1; r <= kSoukatuRows; ++r) {
+            SoukatuGyouRec& row = MutableRow(r);
+            if (row.kind != kSoukatuKoumoku || RowInt32(row, kSoukatuItemKey) != item.key) continue;
+            const std::int64_t five[5] = {item.bugakeMitsumori, item.bugakeJikkou, item.resultMitsumori,
+                                          item.resultJikkou, item.kousuu};
+            for (int k = 0; k < 5; ++k) SetRowInt64(row, kSoukatuPerUnit + 8 * static_cast<std::size_t>(k), five[k]);
+            break;
+        }
+    }
+    TotalRows();
+}
+
+void SoukatuSekisan::BuildPrintRows()
+{
+    std::fill(print_.begin(), print_.end(), SoukatuGyouRec{});
+    std::fill(detail_.begin(), detail_.end(), SoukatuGyouRec{});
+    detailCount_ = 0;
+    int group = -1;
+    std::string groupNumber;
+    for (int i = 0; i < kSoukatuRows; ++i) {
+        const SoukatuGyouRec& row = rows_[static_cast<std::size_t>(i)];
+        SoukatuGyouRec& out = print_[static_cast<std::size_t>(i)];
+        if (row.kind == kSoukatuEmpty) continue;
+        if (row.kind == kSoukatuMidashi) {
+            out = row;
+            for (auto& a : out.amount) a = 0;
+            out.kousuu = 0;
+            SetRowInt16(out, kSoukatuCount, 0);
+            group = i;
+            // The group's number: the caption up to its first blank or double-byte character.
+            const std::string caption = FieldText(row.name, sizeof row.name);
+            std::size_t e = 0;
+            while (e < caption.size() && caption[e] != ' ' && !IsSjisLeadByte(static_cast<unsigned char>(caption[e])))
+                ++e;
+            groupNumber = caption.substr(0, e);
+            continue;
+        }
+        if (row.kind == kSoukatuKoumoku && group >= 0 && !groupNumber.empty()) {
+            const std::string caption = FieldText(row.name, sizeof row.name);
+            bool hyphen = false;
+            for (std::size_t j = 0; j < caption.size(); ++j) {
+                if (IsSjisLeadByte(static_cast<unsigned char>(caption[j]))) break;
+                if (caption[j] == '-') {
+                    hyphen = true;
+                    break;
+                }
+            }
+            const std::size_t start = caption.find_first_not_of(' ');
+            if (hyphen && start != std::string::npos && caption.compare(start, groupNumber.size(), groupNumber) == 0) {
+                SoukatuGyouRec& g = print_[static_cast<std::size_t>(group)];
+                for (int k = 0; k < 4; ++k) g.amount[k] += row.amount[k];
+                g.kousuu += row.kousuu;
+                SetRowInt16(g, kSoukatuCount, static_cast<std::int16_t>(RowInt16(g, kSoukatuCount) + 1));
+                g.kind = kSoukatuFolded;
+                detail_[static_cast<std::size_t>(detailCount_++)] = row;
+                continue;
+            }
+        }
+        out = row;
+    }
+}
+
+SoukatuRowView SoukatuSekisan::ViewOf(int r) const
+{
+    SoukatuRowView v;
+    const SoukatuGyouRec& row = Row(r);
+    const int k = keisanFlag_ != 0 ? 2 : 0;
+    const int sub = row.kind == kSoukatuGoukei ? RowInt32(row, kSoukatuGoukeiType) : -1;
+    switch (row.kind) {
+    case kSoukatuKoumoku:
+        v.count = RowInt16(row, kSoukatuCount);
+        v.unit = Sj("式");
+        break;
+    case kSoukatuKeihi:
+        v.count = 1;
+        v.unit = Sj("式");
+        break;
+    case kSoukatuKurikaeshi:
+        v.count = RowInt32(row, kSoukatuRepeatCount);
+        v.unit = FieldText(reinterpret_cast<const char*>(row.param) + (kSoukatuRepeatUnit - kSoukatuParam), 9);
+        break;
+    default: break;
+    }
+    switch (row.kind) {
+    case kSoukatuKoumoku:
+    case kSoukatuKeihi:
+    case kSoukatuGoukei:
+    case kSoukatuRitsu:
+    case kSoukatuKurikaeshi: v.showUri = v.showGen = true; break;
+    case kSoukatuNebiki:
+    case kSoukatuMaeuke: v.showUri = true; break;
+    default: break;
+    }
+    v.uri = row.amount[k];
+    v.gen = row.amount[k + 1];
+    if (row.kind == kSoukatuKoumoku || row.kind == kSoukatuKurikaeshi || sub == kGoukeiChokusetsu ||
+        sub == kGoukeiGoukei) {
+        std::int64_t uri = v.uri;
+        if (sub == kGoukeiGoukei) uri += maeukeAmount_;
+        v.showProfit = true;
+        v.profit = uri - v.gen;
+        v.rate = uri == 0 ? 0 : RoundCurrency(MulDiv(v.profit, 10000, uri) * 100, 2);
+    }
+    if (row.kind == kSoukatuKoumoku || row.kind == kSoukatuKurikaeshi || sub == kGoukeiChokusetsu) {
+        v.showKousuu = true;
+        v.kousuu = row.kousuu;
+    }
+    return v;
+}
+
+// ----- editing -----
+
+bool SoukatuSekisan::CanEditCell(int col, int r) const
+{
+    if (r < 1 || r > kSoukatuRows) return false;
+    const int kind = Row(r).kind;
+    switch (col) {
+    case 1: return true;
+    case 2: return kind == kSoukatuKoumoku || kind == kSoukatuKurikaeshi;
+    case 4: return kind == kSoukatuMaeuke;
+    case 9: return kind != kSoukatuEmpty;
+    default: return false;
+    }
+}
+
+int SoukatuSekisan::RoomFor(int r) const
+{
+    if (r < 1 || r > kSoukatuRows) return 0;
+    if (Row(r).kind == kSoukatuEmpty) return r;
+    for (int e = kSoukatuRows; e > r; --e)
+        if (Row(e).kind == kSoukatuEmpty) return e;
+    return 0;
+}
+
+bool SoukatuSekisan::OpenRowAt(int r)
+{
+    const int e = RoomFor(r);
+    if (e == 0) return false;
+    if (e != r) std::copy_backward(rows_.begin() + (r - 1), rows_.begin() + (e - 1), rows_.begin() + e);
+    MutableRow(r) = SoukatuGyouRec{};
+    SetRowNumbers();
+    return true;
+}
+
+void SoukatuSekisan::RemoveRow(int r)
+{
+    if (r < 1 || r > kSoukatuRows) return;
+    std::copy(rows_.begin() + r, rows_.end(), rows_.begin() + (r - 1));
+    rows_.back() = SoukatuGyouRec{};
+    SetRowNumbers();
+}
+
+bool SoukatuSekisan::InsertBlank(int r)
+{
+    if (!OpenRowAt(r)) return false;
+    dirty_ = true;
+    return true;
+}
+
+bool SoukatuSekisan::InsertTotal(int r, int subKind)
+{
+    if (!OpenRowAt(r)) return false;
+    SoukatuGyouRec& row = MutableRow(r);
+    CopySjisField(row.name, GoukeiCaption(subKind, ZeiMode()));
+    row.kind = kSoukatuGoukei;
+    SetRowInt32(row, kSoukatuGoukeiType, subKind);
+    TotalRows();
+    return true;
+}
+
+bool SoukatuSekisan::InsertComment(int r, std::string_view cp932)
+{
+    if (!OpenRowAt(r)) return false;
+    SoukatuGyouRec& row = MutableRow(r);
+    CopySjisField(row.name, cp932);
+    row.kind = kSoukatuChuushaku;
+    dirty_ = true;
+    return true;
+}
+
+int SoukatuSekisan::AllowedNebikiTypes(int r) const
+{
+    int keihi = 0, items = 0, zentai = 0;
+    bool chokusetsuAbove = false, keihiOrGoukeiAbove = false;
+    for (int i = 1; i < r && i <= kSoukatuRows; ++i) {
+        const SoukatuGyouRec& row = Row(i);
+        if (row.kind == kSoukatuKeihi) ++keihi;
+        if (row.kind == kSoukatuKoumoku || row.kind == kSoukatuMidashi) ++items;
+        if (row.kind == kSoukatuNebiki && RowInt32(row, kSoukatuNebikiType) == kNebikiZentai) ++zentai;
+        if (IsGoukei(row, kGoukeiChokusetsu)) chokusetsuAbove = true;
+        if (IsGoukei(row, kGoukeiKeihi) || IsGoukei(row, kGoukeiGoukei)) keihiOrGoukeiAbove = true;
+    }
+    int allowed = 0;
+    if (items > 0 && keihi == 0 && zentai == 0 && !chokusetsuAbove)
+        allowed |= kAllowKoujihi;
+    else if (keihi > 0 && zentai == 0 && !keihiOrGoukeiAbove)
+        allowed |= kAllowKeihi;
+    if (keihi + items > 0) {
+        bool blocked = false;
+        for (int i = std::max(r, 1); i <= kSoukatuRows && !blocked; ++i) {
+            const SoukatuGyouRec& row = Row(i);
+            if (row.kind == kSoukatuKoumoku || row.kind == kSoukatuMidashi || row.kind == kSoukatuKeihi ||
+                IsGoukei(row, kGoukeiChokusetsu) || IsGoukei(row, kGoukeiKeihi))
+                blocked = true;
+            if (row.kind == kSoukatuNebiki) {
+                const std::int32_t type = RowInt32(row, kSoukatuNebikiType);
+                if (type == kNebikiKoujihi || type == kNebikiKeihi) blocked = true;
+            }
+        }
+        if (!blocked) allowed |= kAllowZentai;
+    }
+    return allowed;
+}
+
+bool SoukatuSekisan::InsertNebiki(int r, std::string_view name, std::int32_t type, std::int32_t method,
+                                  std::int64_t amount, std::int64_t rate, std::int64_t unit)
+{
+    if (!OpenRowAt(r)) return false;
+    MakeNebikiRow(name, type, method, amount, rate, unit, MutableRow(r));
+    MutableRow(r).rowNumber = static_cast<std::int16_t>(r);
+    TotalRows();
+    return true;
+}
+
+void SoukatuSekisan::UpdateNebiki(int r, std::string_view name, std::int32_t method, std::int64_t amount,
+                                  std::int64_t rate, std::int64_t unit)
+{
+    SoukatuGyouRec& row = MutableRow(r);
+    if (row.kind != kSoukatuNebiki) return;
+    CopySjisField(row.name, name);
+    SetRowInt32(row, kSoukatuNebikiMethod, method);
+    SetRowInt64(row, kSoukatuNebikiAmount, amount);
+    SetRowInt64(row, kSoukatuNebikiRate, rate);
+    SetRowInt64(row, kSoukatuNebikiUnit, unit);
+    TotalRows();
+}
+
+int SoukatuSekisan::FindKind(int kind, int from) const
+{
+    for (int r = std::max(from, 1); r <= kSoukatuRows; ++r)
+        if (Row(r).kind == kind) return r;
+    return 0;
+}
+
+int SoukatuSekisan::FindGoukei(int subKind) const
+{
+    for (int r = 1; r <= kSoukatuRows; ++r)
+        if (IsGoukei(Row(r), subKind)) return r;
+    return 0;
+}
+
+int SoukatuSekisan::LastRowOf(const std::function<bool(const SoukatuGyouRec&)>& pred) const
+{
+    for (int r = kSoukatuRows; r >= 1; --r)
+        if (pred(Row(r))) return r;
+    return 0;
+}
+
+bool SoukatuSekisan::ApplyZeiMode(int mode)
+{
+    bool ok = true;
+    const int existing = FindKind(kSoukatuRitsu);
+    if (mode == kZeiYou) {
+        if (existing != 0) {
+            SoukatuGyouRec& row = MutableRow(existing);
+            CopySjisField(row.name, FieldText(zei_.name, sizeof zei_.name));
+            SetRowInt64(row, kSoukatuRate, zei_.rate);
+        } else {
+            int p = LastRowOf([](const SoukatuGyouRec& row) {
+                return row.kind == kSoukatuNebiki && RowInt32(row, kSoukatuNebikiType) == kNebikiZentai &&
+                       RowInt32(row, kSoukatuNebikiMethod) == 3;
+            });
+            if (p == 0) p = FindKind(kSoukatuMaeuke);
+            if (p == 0) p = FindGoukei(kGoukeiGoukei);
+            if (p == 0) {
+                const int last = LastRowOf([](const SoukatuGyouRec& row) {
+                    return row.kind != kSoukatuEmpty && row.kind != kSoukatuChuushaku;
+                });
+                p = last == 0 ? 0 : last + 1;
+            }
+            if (p != 0) {
+                if (p > 1 && Row(p - 1).kind == kSoukatuEmpty) --p;
+                if (p > kSoukatuRows || !OpenRowAt(p)) {
+                    ShowMessage("データがいっぱいで、税を挿入できません");
+                    ok = false;
+                } else {
+                    SoukatuGyouRec& row = MutableRow(p);
+                    CopySjisField(row.name, FieldText(zei_.name, sizeof zei_.name));
+                    row.kind = kSoukatuRitsu;
+                    SetRowInt64(row, kSoukatuRate, zei_.rate);
+                }
+            }
+        }
+    } else if (existing != 0) {
+        RemoveRow(existing);
+    }
+    TotalRows();
+    return ok;
+}
+
+void SoukatuSekisan::ApplyKurikaeshi()
+{
+    if (!kurikaeshi_) return;
+    const int existing = FindKind(kSoukatuKurikaeshi);
+    auto fill = [this](SoukatuGyouRec& row) {
+        CopySjisField(row.name, FieldText(kurikaeshi_->name, sizeof kurikaeshi_->name));
+        row.kind = kSoukatuKurikaeshi;
+        SetRowInt32(row, kSoukatuRepeatCount, kurikaeshi_->count);
+        char* unit = reinterpret_cast<char*>(row.param) + (kSoukatuRepeatUnit - kSoukatuParam);
+        CopySjisField(unit, 9, FieldText(kurikaeshi_->unit, sizeof kurikaeshi_->unit));
+    };
+    if (kurikaeshi_->on != 1) {
+        if (existing != 0) {
+            RemoveRow(existing);
+            if (existing > 1 && IsGoukei(Row(existing - 1), kGoukeiKoumokuKei)) RemoveRow(existing - 1);
+        }
+    } else if (existing != 0) {
+        fill(MutableRow(existing));
+    } else {
+        int kei = LastRowOf([](const SoukatuGyouRec& row) { return IsGoukei(row, kGoukeiKoumokuKei); });
+        if (kei == 0) {
+            const int last = LastRowOf([](const SoukatuGyouRec& row) {
+                return row.kind == kSoukatuKoumoku || row.kind == kSoukatuMidashi;
+            });
+            kei = last + 1;
+            if (kei <= kSoukatuRows && OpenRowAt(kei)) {
+                SoukatuGyouRec& row = MutableRow(kei);
+                CopySjisField(row.name, GoukeiCaption(kGoukeiKoumokuKei, ZeiMode()));
+                row.kind = kSoukatuGoukei;
+                SetRowInt32(row, kSoukatuGoukeiType, kGoukeiKoumokuKei);
+            } else {
+                kei = 0;
+            }
+        }
+        if (kei != 0 && kei < kSoukatuRows && OpenRowAt(kei + 1)) fill(MutableRow(kei + 1));
+    }
+    TotalRows();
+}
+
+void SoukatuSekisan::ApplyMaeukekin(std::string_view name, std::int64_t amount)
+{
+    const int existing = FindKind(kSoukatuMaeuke);
+    if (amount <= 0) {
+        if (existing == 0) return;
+        RemoveRow(existing);
+        if (maeuke_) maeuke_->amount = 0;
+        TotalRows();
+        return;
+    }
+    int r = existing;
+    if (r == 0) {
+        const int zei = FindKind(kSoukatuRitsu);
+        if (zei != 0) {
+            r = zei + 1;
+        } else if (const int goukei = FindGoukei(kGoukeiGoukei); goukei != 0) {
+            r = goukei;
+        } else {
+            const int last = LastRowOf([](const SoukatuGyouRec& row) {
+                return row.kind != kSoukatuEmpty && row.kind != kSoukatuChuushaku;
+            });
+            r = last + 1;
+        }
+        if (r > kSoukatuRows || !OpenRowAt(r)) return;
+    }
+    SoukatuGyouRec& row = MutableRow(r);
+    CopySjisField(row.name, name);
+    row.kind = kSoukatuMaeuke;
+    row.amount[0] = row.amount[2] = amount;
+    row.amount[1] = row.amount[3] = 0;
+    if (maeuke_) {
+        CopySjisField(maeuke_->name, name);
+        maeuke_->amount = amount;
+    }
+    TotalRows();
+}
+
+void SoukatuSekisan::ApplyChokusetsu(int flag)
+{
+    if (SetChokusetsuKoujihiFlag(flag) != 1) return;
+    const int existing = FindGoukei(kGoukeiChokusetsu);
+    if (flag == 1) {
+        if (existing == 0) {
+            const int last = LastRowOf([](const SoukatuGyouRec& row) {
+                return row.kind == kSoukatuKoumoku || row.kind == kSoukatuMidashi || row.kind == kSoukatuKurikaeshi;
+            });
+            if (last != 0 && last < kSoukatuRows && OpenRowAt(last + 1)) {
+                SoukatuGyouRec& row = MutableRow(last + 1);
+                CopySjisField(row.name, GoukeiCaption(kGoukeiChokusetsu, ZeiMode()));
+                row.kind = kSoukatuGoukei;
+                SetRowInt32(row, kSoukatuGoukeiType, kGoukeiChokusetsu);
+            }
+        }
+    } else if (existing != 0) {
+        RemoveRow(existing);
+    }
+    TotalRows();
+}
+
+void SoukatuSekisan::SetCaptionAndRemark(int r, std::string_view caption, std::string_view remark)
+{
+    SoukatuGyouRec& row = MutableRow(r);
+    const std::string old = FieldText(row.name, sizeof row.name);
+    CopySjisField(row.name, caption);
+    CopySjisField(row.bikou, remark);
+    if (row.kind == kSoukatuEmpty) row.kind = kSoukatuChuushaku;
+    const std::string now = FieldText(row.name, sizeof row.name);
+    if ((row.kind == kSoukatuKoumoku || row.kind == kSoukatuMidashi) && now != old && kousei_) {
+        const std::size_t start = now.find_first_not_of(' ');
+        if (start != std::string::npos) kousei_->SetKoumokuName(RowInt32(row, kSoukatuItemKey), now.substr(start));
+    }
+    if (row.kind == kSoukatuKurikaeshi && kurikaeshi_)
+        CopySjisField(kurikaeshi_->name, 31, now.substr(0, SjisFitLength(now, 30)));
+    dirty_ = true;
+}
+
+void SoukatuSekisan::SetRemark(int r, std::string_view remark)
+{
+    CopySjisField(MutableRow(r).bikou, remark);
+    dirty_ = true;
+}
+
+void SoukatuSekisan::SetCount(int r, int count)
+{
+    SoukatuGyouRec& row = MutableRow(r);
+    if (row.kind == kSoukatuKurikaeshi) {
+        SetRowInt32(row, kSoukatuRepeatCount, count);
+        if (kurikaeshi_) kurikaeshi_->count = count;
+    } else if (row.kind == kSoukatuKoumoku) {
+        count = std::clamp(count, 1, 9999);
+        SetRowInt16(row, kSoukatuCount, static_cast<std::int16_t>(count));
+        if (kousei_) kousei_->SetSoukatuSuuryou(RowInt32(row, kSoukatuItemKey), count);
+    } else {
+        return;
+    }
+    TotalRows();
+}
+
+void SoukatuSekisan::SetMaeukeAmount(int r, std::int64_t amount)
+{
+    SoukatuGyouRec& row = MutableRow(r);
+    if (row.kind != kSoukatuMaeuke) return;
+    row.amount[0] = row.amount[2] = amount;
+    if (maeuke_) maeuke_->amount = amount;
+    TotalRows();
+}
+
+bool SoukatuSekisan::HasEmptyOrNot(int a, int b) const
+{
+    for (int r = std::max(a, 1); r <= std::min(b, kSoukatuRows); ++r)
+        if (Row(r).kind != kSoukatuEmpty) return true;
+    return false;
+}
+
+void SoukatuSekisan::DeleteRows(int a, int b)
+{
+    a = std::max(a, 1);
+    b = std::min(b, kSoukatuRows);
+    if (a > b) return;
+    undoCount_ = 0;
+    for (int r = a; r <= b; ++r) {
+        SoukatuGyouRec row = Row(r);
+        row.rowNumber = static_cast<std::int16_t>(r);
+        if (row.kind == kSoukatuMaeuke && maeuke_) maeuke_->amount = 0;
+        if (row.kind == kSoukatuKurikaeshi && kurikaeshi_) kurikaeshi_->on = 0;
+        undo_[static_cast<std::size_t>(undoCount_++)] = row;
+    }
+    const int count = b - a + 1;
+    std::copy(rows_.begin() + b, rows_.end(), rows_.begin() + (a - 1));
+    std::fill(rows_.end() - count, rows_.end(), SoukatuGyouRec{});
+    SetRowNumbers();
+    undoMode_ = 1;
+    TotalRows();
+}
+
+void SoukatuSekisan::ClearRows(int a, int b)
+{
+    a = std::max(a, 1);
+    b = std::min(b, kSoukatuRows);
+    if (a > b) return;
+    undoCount_ = 0;
+    for (int r = a; r <= b; ++r) {
+        SoukatuGyouRec& row = MutableRow(r);
+        SoukatuGyouRec copy = row;
+        copy.rowNumber = static_cast<std::int16_t>(r);
+        if (copy.kind == kSoukatuMaeuke && maeuke_) maeuke_->amount = 0;
+        if (copy.kind == kSoukatuKurikaeshi && kurikaeshi_) kurikaeshi_->on = 0;
+        undo_[static_cast<std::size_t>(undoCount_++)] = copy;
+        row.kind = kSoukatuEmpty;
+    }
+    undoMode_ = 0;
+    TotalRows();
+}
+
+bool SoukatuSekisan::Restore()
+{
+    if (undoCount_ <= 0) return false;
+    const int first = undo_[0].rowNumber;
+    if (undoMode_ == 1 && first >= 1) {
+        // What moves past the end are the empty rows the delete left at the bottom.
+        std::copy_backward(rows_.begin() + (first - 1), rows_.end() - undoCount_, rows_.end());
+    }
+    for (int i = 0; i < undoCount_; ++i) {
+        const SoukatuGyouRec& row = undo_[static_cast<std::size_t>(i)];
+        const int r = row.rowNumber;
+        if (r < 1 || r > kSoukatuRows) continue;
+        MutableRow(r) = row;
+        if (row.kind == kSoukatuMaeuke && maeuke_) {
+            CopySjisField(maeuke_->name, FieldText(row.name, sizeof row.name));
+            maeuke_->amount = row.amount[0];
+        }
+        if (row.kind == kSoukatuKurikaeshi && kurikaeshi_) kurikaeshi_->on = 1;
+    }
+    SetRowNumbers();
+    undoCount_ = 0;
+    TotalRows();
+    return true;
+}

@@ -1,0 +1,325 @@
+#include <QCoreApplication>
+#include <QRadioButton>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include "common/ui/MaeukekinCtrl.h"
+#include "common/ui/MaeukekinDlg.h"
+#include "common/ui/NebikiDlg.h"
+#include "common/ui/PaneButton.h"
+#include "common/ui/SpreadSheet.h"
+#include "estimate/EstimateFixture.h"
+#include "estimate/SekisanJob.h"
+#include "estimate/SoukatuFakes.h"
+#include "estimate/soukatu/ui/KoujiSoukatuPane.h"
+#include "estimate/ui/KoujiKurikaeshiDlg.h"
+#include "estimate/ui/EstimateIds.h"
+#include "settings/KoujihiKeiFile.h"
+#include "support/PackedValue.h"
+#include "support/RecordingMessageService.h"
+#include "support/ScriptedDialogs.h"
+
+using namespace EstimateIds;
+using S = CSoukatuSekisanSheet;
+
+namespace {
+
+constexpr std::int64_t Y = 10000;
+
+class KoujiSoukatuPaneTest : public EstimateTest {
+protected:
+    void SetUp() override
+    {
+        EstimateTest::SetUp();
+        InitKurikaeshi(options.kurikaeshi);
+        InitMaeukekin(options.maeukekin);
+        kousei.Add(2, 100, "1", "電気設備", 0, 0, 0, 0, 0, 0);
+        kousei.Add(1, 101, "1-1", "幹線", 100000 * Y, 80000 * Y, 90000 * Y, 70000 * Y, 25000, 2);
+        kousei.Add(1, 102, "1-2", "照明", 50000 * Y, 40000 * Y, 45000 * Y, 35000 * Y, 10000, 1);
+    }
+    std::unique_ptr<CKoujiSoukatuPane> Open(int side = 0)
+    {
+        MakeJob(side);
+        job.Header() = header;
+        shared.job = &job;
+        shared.options = &options;
+        auto pane = std::make_unique<CKoujiSoukatuPane>(nullptr, shared, &kousei, [this](const SekisanNotify& n) {
+            sent.push_back(n);
+            if (n.code == kNotifyJobTotals) job.SetJobTotals(n.amounts);
+            return std::int64_t{1};
+        });
+        pane->resize(1100, 520);
+        pane->Load();
+        pane->Show(0);
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(pane.get()));
+        return pane;
+    }
+    static void Activate(CKoujiSoukatuPane& p, int col, int row)
+    {
+        p.Sheet()->Grid()->SetCurrentCol(col);
+        p.Sheet()->Grid()->SetCurrentRow(row);
+        p.Sheet()->Grid()->RunAction(CSpreadSheet::ActionActivateCell);
+    }
+    static void SelectRows(CKoujiSoukatuPane& p, int a, int b)
+    {
+        CSpreadSheet* g = p.Sheet()->Grid();
+        g->SetCurrentCol(-1);
+        g->SetCurrentRow(a);
+        g->SetBlockEndCol(-1);
+        g->SetBlockEndRow(b);
+        g->SetBlockMode(true);
+        g->RunAction(CSpreadSheet::ActionSelectBlock);
+        g->SetBlockMode(false);
+    }
+    static bool Visible(CKoujiSoukatuPane& p, int id) { return p.Button(id) && p.Button(id)->isVisible(); }
+    static bool Enabled(CKoujiSoukatuPane& p, int id) { return p.Button(id)->isEnabled(); }
+    static QString Cell(CKoujiSoukatuPane& p, int col, int row) { return p.Sheet()->Grid()->GetCellValue(col, row); }
+    const SoukatuGyouRec& Row(CKoujiSoukatuPane& p, int r) { return p.Sheet()->Model().Row(r); }
+    int Count(int code) const
+    {
+        int n = 0;
+        for (const SekisanNotify& s : sent) n += s.code == code;
+        return n;
+    }
+
+    SekisanJob job;
+    SekisanOptions options;
+    SekisanShared shared;
+    FakeKousei kousei;
+    std::vector<SekisanNotify> sent;
+    RecordingMessageService messages;
+};
+
+}  // namespace
+
+TEST_F(KoujiSoukatuPaneTest, ButtonsByModeAndSideAndTheGrid)
+{
+    auto pane = Open(0);
+    EXPECT_EQ(pane->Button(S::kMaeuke), nullptr) << "an estimate has no 前金設定";
+    EXPECT_EQ(pane->Title(), QStringLiteral("工事総括 - 歩掛計算 ［見積作業中］"));
+    for (int id : {6301, 6302, 500, 503, 513, 6303, 509, 519, 510, 511, 512, 6502}) EXPECT_TRUE(Visible(*pane, id)) << id;
+    EXPECT_FALSE(Visible(*pane, 242));
+    EXPECT_FALSE(Visible(*pane, 501));
+
+    pane->HandleCommand(S::kSekisan);
+    EXPECT_EQ(Cell(*pane, 1, 2), QStringLiteral(" 1-1 幹線"));
+    EXPECT_EQ(Cell(*pane, 2, 2), QStringLiteral("2"));
+    EXPECT_EQ(Cell(*pane, 3, 2), QStringLiteral("式"));
+    EXPECT_EQ(Cell(*pane, 4, 4), QStringLiteral("250000"));
+    EXPECT_EQ(Cell(*pane, 7, 4), QStringLiteral("20.0")) << "profit rate of the direct cost";
+    EXPECT_EQ(Cell(*pane, 8, 4), QStringLiteral("6.000"));
+    EXPECT_EQ(Count(kNotifyJobTotals), 1);
+    EXPECT_EQ(pane->TotalText(0), QStringLiteral("250,000"));
+    EXPECT_EQ(pane->TotalText(1), QStringLiteral("200,000"));
+    pane->ChangeKeisanFlag(1);
+    EXPECT_EQ(Cell(*pane, 4, 4), QStringLiteral("225000"));
+    EXPECT_EQ(pane->Title(), QStringLiteral("工事総括 - 単体計算 ［見積作業中］"));
+    pane->ChangeKeisanFlag(0);
+    QCoreApplication::processEvents();
+    const QString path = QCoreApplication::applicationDirPath() + "/grab_KoujiSoukatuPane.png";
+    EXPECT_TRUE(pane->grab().save(path));
+
+    pane->HandleCommand(CKoujiSoukatuPane::kKeihiToggle);
+    EXPECT_EQ(pane->Mode(), 2);
+    EXPECT_EQ(pane->Button(6502)->Caption(), QStringLiteral("経費入力終了"));
+    EXPECT_TRUE(Visible(*pane, 242));
+    EXPECT_TRUE(Visible(*pane, 501));
+    EXPECT_FALSE(Visible(*pane, 6303));
+    EXPECT_TRUE(Visible(*pane, 500));
+    pane->HandleCommand(CKoujiSoukatuPane::kKeihiToggle);
+    EXPECT_EQ(pane->Mode(), 1);
+    EXPECT_EQ(Val(Row(*pane, 2).kind), kSoukatuKoumoku) << "the rows stay across the switch";
+
+    auto invoice = Open(1);
+    ASSERT_NE(invoice->Button(S::kMaeuke), nullptr);
+    EXPECT_TRUE(Visible(*invoice, S::kMaeuke));
+    EXPECT_EQ(invoice->Title(), QStringLiteral("工事総括 - 歩掛計算 ［請求作業中］"));
+}
+
+TEST_F(KoujiSoukatuPaneTest, EditingLocksTheRowButtonsAndExpenseChangesRebuild)
+{
+    auto pane = Open(0);
+    pane->HandleCommand(S::kSekisan);
+    Activate(*pane, 1, 2);
+    pane->Sheet()->Grid()->SetEditMode(true);
+    ASSERT_TRUE(pane->Sheet()->Grid()->GetEditMode());
+    for (int id : {500, 503, 6303, 509, 510, 511, 512}) EXPECT_FALSE(Enabled(*pane, id)) << id;
+    EXPECT_TRUE(Enabled(*pane, 519));
+    EXPECT_TRUE(Enabled(*pane, 513));
+    pane->Sheet()->Grid()->SetEditMode(false);
+    for (int id : {500, 503, 6303, 509, 510, 511, 512}) EXPECT_TRUE(Enabled(*pane, id)) << id;
+
+    // A cell that may not be edited refuses the edit at once.
+    Activate(*pane, 5, 2);
+    pane->Sheet()->Grid()->SetEditMode(true);
+    EXPECT_FALSE(pane->Sheet()->Grid()->GetEditMode());
+    EXPECT_TRUE(Enabled(*pane, 500));
+
+    // A row put on the expense sheet rebuilds the summary.
+    auto* keihi = dynamic_cast<CSoukatuKeihiStandIn*>(pane->KeihiSheet());
+    ASSERT_NE(keihi, nullptr);
+    FakeKeihi rows;
+    rows.Set(1, "運搬費", 1, 10000 * Y, 0, 0);
+    keihi->SetRow(1, rows.rows[0]);
+    EXPECT_EQ(Val(Row(*pane, 5).kind), kSoukatuKeihi);
+    EXPECT_EQ(Cell(*pane, 1, 5), QStringLiteral("運搬費"));
+    EXPECT_EQ(sent.back().code, kNotifyJobTotals);
+    EXPECT_EQ(sent.back().amounts[0], 260000 * Y);
+    // Saved with the summary, read back on loading.
+    pane->Save();
+    CSoukatuKeihiStandIn other(nullptr);
+    ASSERT_TRUE(other.Load(job.Header()));
+    KeihiHiroiRec back;
+    ASSERT_TRUE(other.GetRow(1, back));
+    EXPECT_EQ(Val(back.master.amount), 10000 * Y);
+}
+
+TEST_F(KoujiSoukatuPaneTest, GoingToAnItem)
+{
+    auto pane = Open(0);
+    pane->HandleCommand(S::kSekisan);
+    Activate(*pane, 4, 3);
+    pane->HandleCommand(CKoujiSoukatuPane::kKoumoku);
+    ASSERT_EQ(sent.back().code, kNotifyOpenItem);
+    EXPECT_EQ(sent.back().key, 102) << "even with no item open before";
+    Activate(*pane, 1, 1);  // a heading
+    const std::size_t before = sent.size();
+    pane->HandleCommand(CKoujiSoukatuPane::kKoumoku);
+    EXPECT_EQ(sent.size(), before) << "no item open, no item row: nothing";
+    pane->Show(101);
+    Activate(*pane, 1, 1);
+    pane->HandleCommand(CKoujiSoukatuPane::kKoumoku);
+    EXPECT_EQ(sent.back().code, kNotifySetMode);
+    EXPECT_EQ(sent.back().value, 2);
+    pane->HandleCommand(CKoujiSoukatuPane::kKousei);
+    EXPECT_EQ(sent.back().value, 1);
+}
+
+TEST_F(KoujiSoukatuPaneTest, DiscountDialogPresetsByPosition)
+{
+    auto pane = Open(0);
+    FakeKeihi rows;
+    rows.Set(1, "運搬費", 1, 10000 * Y, 0, 0);
+    auto* keihi = dynamic_cast<CSoukatuKeihiStandIn*>(pane->KeihiSheet());
+    keihi->SetRow(1, rows.rows[0]);  // rebuilt: items 1-3, 直接工事費計 4, 運搬費 5, 経費計 6, 合計 7
+    ScriptedDialogs dialogs;
+    struct Case {
+        int row;
+        QString name;
+        bool k0, k1, k2;  // which type radios are enabled
+    } cases[] = {
+        {4, QStringLiteral("工事費値引き"), true, false, false},
+        {6, QStringLiteral("経費値引き"), false, true, false},
+        {8, QStringLiteral("値引き"), false, false, true},
+    };
+    for (const Case& c : cases) {
+        dialogs.Answer([&c](QDialog& d) {
+            auto& dlg = dynamic_cast<CNebikiDlg&>(d);
+            EXPECT_EQ(dlg.NameEdit()->text(), c.name);
+            EXPECT_EQ(dlg.KindRadio(0)->isEnabled(), c.k0);
+            EXPECT_EQ(dlg.KindRadio(1)->isEnabled(), c.k1);
+            EXPECT_EQ(dlg.KindRadio(2)->isEnabled(), c.k2);
+            d.reject();
+        });
+        Activate(*pane, 1, c.row);
+        pane->HandleCommand(S::kNebiki);
+    }
+    // OK with an amount inserts the discount at the active row.
+    dialogs.Answer([](QDialog& d) {
+        auto& dlg = dynamic_cast<CNebikiDlg&>(d);
+        dlg.MethodRadio(0)->click();
+        dlg.AmountGrid()->SetCellValue(1, 1, QStringLiteral("5000"));
+        dlg.OnOK();
+    });
+    Activate(*pane, 1, 4);
+    pane->HandleCommand(S::kNebiki);
+    EXPECT_EQ(Val(Row(*pane, 4).kind), kSoukatuNebiki);
+    EXPECT_EQ(RowInt32(Row(*pane, 4), kSoukatuNebikiType), kNebikiKoujihi);
+    EXPECT_EQ(Val(Row(*pane, 5).amount[0]), 245000 * Y) << "the direct cost less the discount";
+    // A cancelled dialog changes nothing.
+    dialogs.Answer(QDialog::Rejected);
+    Activate(*pane, 1, 9);
+    pane->HandleCommand(S::kNebiki);
+    EXPECT_EQ(Val(Row(*pane, 9).kind), 0);
+}
+
+TEST_F(KoujiSoukatuPaneTest, TaxRepetitionAdvanceAndDirectCostDialogs)
+{
+    auto pane = Open(1);
+    pane->HandleCommand(S::kSekisan);  // items 1-3, 直接工事費計 4, 合計 5
+    ScriptedDialogs dialogs;
+    dialogs.Answer([](QDialog& d) {
+        Child<QRadioButton>(&d, 1075)->click();  // 要
+        SetText(d, 1074, QStringLiteral("10"));
+        Press(d, 1);
+    });
+    pane->HandleCommand(S::kZei);
+    EXPECT_EQ(job.Header().zeiMode, kZeiYou);
+    EXPECT_EQ(Val(Row(*pane, 5).kind), kSoukatuRitsu);
+    EXPECT_EQ(Val(Row(*pane, 5).amount[0]), 25000 * Y);
+    EXPECT_TRUE(pane->Sheet()->Model().ZeiRateChanged());
+    int zeiNotes = 0;
+    for (const SekisanNotify& n : sent) zeiNotes += n.code == kNotifyZeiMode && n.value == 1;
+    EXPECT_GE(zeiNotes, 1);
+
+    dialogs.Answer([](QDialog& d) {
+        Child<QRadioButton>(&d, 1143)->click();  // 要
+        SetText(d, 1140, QStringLiteral("上記の繰返し"));
+        dynamic_cast<CKoujiKurikaeshiDlg&>(d).CountCell()->SetCellValue(1, 1, QStringLiteral("2"));
+        Press(d, 1);
+    });
+    pane->HandleCommand(S::kKurikaeshi);
+    EXPECT_EQ(options.kurikaeshi.on, 1);
+    EXPECT_EQ(options.kurikaeshi.count, 2);
+    EXPECT_EQ(Val(Row(*pane, 4).kind), kSoukatuGoukei);
+    EXPECT_EQ(Val(Row(*pane, 5).kind), kSoukatuKurikaeshi);
+    EXPECT_EQ(Val(Row(*pane, 5).amount[0]), 500000 * Y);
+
+    dialogs.Answer([](QDialog& d) {
+        dynamic_cast<CMaeukekinDlg&>(d).AmountControl()->SetAmount(30000 * Y);
+        Press(d, 1);
+    });
+    pane->HandleCommand(S::kMaeuke);
+    EXPECT_EQ(options.maeukekin.amount, 30000 * Y);
+    int advance = 0;
+    for (int r = 1; r <= 12; ++r)
+        if (Row(*pane, r).kind == kSoukatuMaeuke) advance = r;
+    ASSERT_NE(advance, 0);
+    EXPECT_EQ(Val(Row(*pane, advance - 1).kind), kSoukatuRitsu) << "after the tax row";
+
+    dialogs.Answer([](QDialog& d) {
+        Child<QRadioButton>(&d, 1589)->click();  // 無
+        Press(d, 1);
+    });
+    pane->HandleCommand(S::kChokusetsu);
+    EXPECT_EQ(pane->Sheet()->Model().GetChokusetsuKoujihiFlag(), 0);
+    CKoujihiKeiFile file;
+    ASSERT_TRUE(file.Open(0));
+    std::int32_t stored = -1;
+    EXPECT_EQ(file.Read(stored), 1);
+    EXPECT_EQ(stored, 0);
+    for (int r = 1; r <= 12; ++r) EXPECT_FALSE(Row(*pane, r).kind == kSoukatuGoukei && RowInt32(Row(*pane, r), kSoukatuGoukeiType) == 0);
+}
+
+TEST_F(KoujiSoukatuPaneTest, DeleteAsksAndRestoreBringsTheRowsBack)
+{
+    auto pane = Open(0);
+    pane->HandleCommand(S::kSekisan);
+    SelectRows(*pane, 2, 3);
+    messages.QueueAnswer(IDNO);
+    pane->HandleCommand(S::kDelete);
+    ASSERT_EQ(messages.Messages().size(), 1u);
+    EXPECT_EQ(messages.Messages()[0].text, "選択した 2 行目から 3 行目までを削除しますか？");
+    EXPECT_EQ(messages.Messages()[0].caption, "削除の確認");
+    EXPECT_EQ(Val(Row(*pane, 2).kind), kSoukatuKoumoku) << "No keeps the rows";
+
+    SelectRows(*pane, 2, 3);
+    messages.QueueAnswer(IDYES);
+    pane->HandleCommand(S::kDelete);
+    EXPECT_EQ(Val(Row(*pane, 2).kind), kSoukatuGoukei);
+    EXPECT_EQ(Cell(*pane, 1, 2), QStringLiteral("直接工事費計"));
+    pane->HandleCommand(S::kRestore);
+    EXPECT_EQ(Val(Row(*pane, 2).kind), kSoukatuKoumoku);
+    EXPECT_EQ(Cell(*pane, 1, 3), QStringLiteral(" 1-2 照明"));
+    EXPECT_EQ(Val(Row(*pane, 4).amount[0]), 250000 * Y);
+}
