@@ -22,6 +22,7 @@
 #include "common/ui/WindowFrame.h"
 #include "ids/LedgerIds.h"
 #include "ids/ShellIds.h"
+#include "ledger/SeikyuuTenkiSousa.h"
 #include "ledger/ui/CabinetWnd.h"
 #include "ledger/ui/KoujiKensakuDlg.h"
 #include "ledger/ui/ShubetuCombo.h"
@@ -46,6 +47,7 @@ constexpr int kCmdKensakuButton = 245;
 constexpr int kCmdShinki = 32120;
 constexpr int kCmdFukusha = 32106;
 constexpr int kCmdTenki = 32633;
+constexpr int kCmdPopupTenki = 32823;
 constexpr int kCmdMemo = 31133;
 constexpr int kHelpIchiran = 66958;
 constexpr int kHelpSousa = 72572;
@@ -350,6 +352,16 @@ void CSekisanIchiranWnd::OpenSelected()
         OpenInNyuuryoku();
 }
 
+void CSekisanIchiranWnd::PostToInvoice(int index)
+{
+    if (kind_ != kIchiranMitsumori || !HasRowAt(index)) return;
+    // The list is not reloaded: the job shows on the invoice side the next time it is loaded.
+    const std::int64_t key = entries_[static_cast<std::size_t>(index)].key;
+    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    PostJobToInvoice(key);
+    QGuiApplication::restoreOverrideCursor();
+}
+
 void CSekisanIchiranWnd::OnKoujiKensaku()
 {
     CKoujiKensakuDlg dlg(this);
@@ -406,6 +418,10 @@ bool CSekisanIchiranWnd::OnCommand(int id)
         return true;
     case kCmdKensakuButton:
     case kCmdKoujiKensaku: OnKoujiKensaku(); return true;
+    case kCmdTenki:
+    case kCmdPopupTenki:
+        if (IsCommandEnabled(id)) PostToInvoice(paging_.selected);
+        return true;
     case kCmdUsersGuide: OpenHelp(kHelpIchiran); return true;
     case kCmdSousa: OpenHelp(kHelpSousa); return true;
     default: return false;
@@ -422,6 +438,8 @@ bool CSekisanIchiranWnd::IsCommandEnabled(int id) const
     case kCmdSousa: return true;
     case kCmdNyuuryokuIkou: return kind_ != kIchiranSougou && HasRowAt(paging_.selected);
     case kCmdSougouIkou: return kind_ == kIchiranSougou && HasRowAt(paging_.selected);
+    case kCmdTenki:
+    case kCmdPopupTenki: return kind_ == kIchiranMitsumori && HasRowAt(paging_.selected);
     default: return false;  // the job operations are not built yet
     }
 }
