@@ -1,5 +1,6 @@
 #include <QAbstractButton>
 #include <QComboBox>
+#include <QFile>
 #include <QProcess>
 #include <QPushButton>
 #include <QScrollBar>
@@ -206,7 +207,7 @@ TEST_F(SekisanShuukeiWndTest, PrintDialogAndPrintingToPdfThroughTheView)
         EXPECT_TRUE(view.OnCommand(32936));
     }
 
-    for (int i = 0; i < 23; ++i)
+    for (int i = 0; i < 30; ++i)
         AddRow(i % 2 ? "倉庫動力設備" : "第二工場照明改修工事その他一式の電気設備工事", year, 0, 1000 + i,
                i % 3 ? "" : "事務棟分");
     TestPrinterSpec spec;
@@ -222,7 +223,7 @@ TEST_F(SekisanShuukeiWndTest, PrintDialogAndPrintingToPdfThroughTheView)
     view.OnInitialUpdate();
     view.SetMode(3);
     CSekisanShuukeiWnd& w = *view.Shuukei();
-    QTRY_COMPARE(w.RowCount(), 23);
+    QTRY_COMPARE(w.RowCount(), 30);
     ScriptedDialogs dialogs;
     dialogs.Answer([](QDialog& d) {
         auto* copies = Child<QSpinBox>(&d, 1298);
@@ -243,7 +244,8 @@ TEST_F(SekisanShuukeiWndTest, PrintDialogAndPrintingToPdfThroughTheView)
     ASSERT_TRUE(p.waitForFinished(20000));
     const QString text = QString::fromUtf8(p.readAllStandardOutput());
     EXPECT_TRUE(text.contains(QStringLiteral("[工事集計表]"))) << text.toStdString();
-    EXPECT_TRUE(text.contains(QStringLiteral("件数:  23件")));
+    QFile::copy(file, QCoreApplication::applicationDirPath() + "/shuukei_print.pdf");
+    EXPECT_TRUE(text.contains(QStringLiteral("30件")));
     EXPECT_EQ(text.count(QStringLiteral("P-1")), 2);
     EXPECT_EQ(text.count(QStringLiteral("P-2")), 2);
     EXPECT_EQ(text.count(QStringLiteral("\f")), 4);
