@@ -1,0 +1,84 @@
+// Dialog 160 "積算管理情報": the header data of one job (number, year, job name, customer,
+// method, labour rates, ranks, remark and, for a changed job, its dates). It edits the caller's
+// working copy of the job header; the caller writes header and ledger row on OK and throws the
+// copy away on Cancel.
+#pragma once
+
+#include <QDialog>
+#include <array>
+#include <cstdint>
+
+#include "common/ui/ModalDialogs.h"
+#include "customers/TokuisakiDb.h"
+
+struct KoujiJouhouRec;
+class CSpreadSheet;
+class QButtonGroup;
+class QComboBox;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+class QRadioButton;
+class QSpinBox;
+
+// Hides the buttons 1081 and 1082 of the dialog when flag is 1, shows them otherwise.
+void ShowTokuisakiButtons(QWidget* dialog, int flag);
+
+class CSekisanKanriJouhouDlg : public QDialog {
+    Q_OBJECT
+public:
+    CSekisanKanriJouhouDlg();
+    int DoModal() { return RunModal(*this); }
+
+    int mode = 1;                        // 1 new job, 2 changed job
+    KoujiJouhouRec* header = nullptr;    // the caller's working copy
+    int tokuisakiButtons = 1;            // 0 hides 新規得意先 and 既存得意先
+    int x = 0, y = 0;                    // screen position; 0, 0 the default place
+
+    CSpreadSheet* RateGrid(int index) const { return rates_[static_cast<std::size_t>(index)]; }
+    // The rate grids' double-click, as the grid sends it.
+    void OnRateDoubleClick(int index);
+    void OnNewCustomer();
+    void OnExistingCustomer();
+
+public slots:
+    void accept() override;
+
+protected:
+    void showEvent(QShowEvent* e) override;
+    void paintEvent(QPaintEvent* e) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void Init();
+    void Place();
+    void ShowCustomerName(std::int32_t code);
+    void SetRateTexts(const std::array<std::int64_t, 4>& rates);
+    std::array<std::int64_t, 4> RatesFromGrids() const;
+    void FillRatesFromKouchin(int rank);
+    void OnMethod(int index);
+    QPoint CustomerDialogPos() const;
+
+    std::int32_t chosenCode_ = 0;
+    TokuisakiRec newCustomer_{};
+    int newPending_ = 0;
+    int method_ = -1;
+    bool initialised_ = false;
+
+    QLineEdit* number_;
+    QSpinBox* year_;
+    QPlainTextEdit* name_;
+    QLineEdit* customer_;
+    QPushButton* newButton_;
+    QPushButton* existingButton_;
+    QLineEdit* side_;
+    QButtonGroup* methods_;
+    std::array<QRadioButton*, 3> methodButtons_{};
+    std::array<CSpreadSheet*, 4> rates_{};
+    QComboBox* tankaRank_;
+    QComboBox* genkaRank_;
+    QLineEdit* bikou_;
+    std::array<QLineEdit*, 3> sakusei_{};
+    std::array<QLineEdit*, 3> insatsu_{};
+    QList<QWidget*> dateControls_;
+};

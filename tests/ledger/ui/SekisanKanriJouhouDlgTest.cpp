@@ -1,0 +1,157 @@
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QRadioButton>
+#include <QSpinBox>
+
+#include "common/KoujiJouhou.h"
+#include "ledger/SekisanKanriJouhou.h"
+#include "common/ui/SpreadSheet.h"
+#include "ledger/ui/LedgerUiFixture.h"
+#include "ledger/ui/SekisanKanriJouhouDlg.h"
+#include "support/PackedValue.h"
+#include "support/RecordingMessageService.h"
+#include "support/ScriptedDialogs.h"
+
+namespace {
+
+class SekisanKanriJouhouDlgTest : public LedgerUiTest {
+protected:
+    KoujiJouhouRec NewHeader(int side)
+    {
+        KoujiJouhouRec h{};
+        h.side = side;
+        h.keisanHoushiki = -1;
+        h.nendo = 2026;
+        h.ginou.mitsumoriKouchin = 18'000'0000;
+        return h;
+    }
+};
+
+// A new quotation: today's creation date, then each check of OK in turn, then the header takes
+// the fields.
+TEST_F(SekisanKanriJouhouDlgTest, NewJobChecksInOrderAndFillsTheHeader)
+{
+    const int customer = AddCustomer("山田電気");
+    KoujiJouhouRec h = NewHeader(kKoujiSideMitsumori);
+    RecordingMessageService messages;
+    CSekisanKanriJouhouDlg dlg;
+    dlg.header = &h;
+    dlg.show();
+    EXPECT_EQ(dlg.windowTitle(), QStringLiteral("積算管理情報 - 新規"));
+    EXPECT_TRUE(Val(h.mitsumoriSakusei) == TodayPackedDate());
+    EXPECT_FALSE(Child<QLineEdit>(&dlg, 1635)->isVisible());
+    EXPECT_EQ(Child<QLineEdit>(&dlg, 1234)->text(), QStringLiteral("見積"));
+    EXPECT_EQ(dlg.RateGrid(0)->GetText(), QStringLiteral("18000"));
+
+    auto* name = Child<QPlainTextEdit>(&dlg, 1134);
+    // 18 full-width characters and one more byte: refused, naming 18 characters.
+    name->setPlainText(QStringLiteral("第一工場電気設備改修工事第二期分割Ａa\n下段\n三行目"));
+    dlg.accept();
+    ASSERT_EQ(messages.Messages().size(), 1u);
+    EXPECT_EQ(messages.Messages()[0].text, "工事名は、１行は全角 18 文字に制限されています。\n入力しなおしてください。");
+
+    name->setPlainText(QStringLiteral("第一工場電気設備改修\n下段\n三行目"));
+    dlg.accept();
+    EXPECT_EQ(messages.Messages().back().text, "管理番号が空白です。");
+    SetText(dlg, 1135, QStringLiteral("M-0001"));
+    dlg.accept();
+    EXPECT_EQ(messages.Messages().back().text, "得意先を決めてください。");
+    EXPECT_EQ(SjisFieldText(h.mitsumoriNo), "M-0001");  // stored before the failing check
+
+    h.tokuisakiCode = customer;
+    CSekisanKanriJouhouDlg again;
+    again.header = &h;
+    again.show();
+    EXPECT_EQ(Child<QLineEdit>(&again, 1100)->text(), QStringLiteral("山田電気"));
+    again.accept();
+    EXPECT_EQ(messages.Messages().back().text, "計算方式を選択してください。");
+    Child<QRadioButton>(&again, 1161)->click();
+    again.RateGrid(2)->SetCurrentCol(1);
+    again.RateGrid(2)->SetCurrentRow(1);
+    again.RateGrid(2)->SetText(QStringLiteral("1,500"));
+    SetText(again, 1231, QStringLiteral("短い備考"));
+    Child<QComboBox>(&again, 244)->setCurrentIndex(2);
+    Grab(again, "sekisan_kanri_jouhou");
+    again.accept();
+    EXPECT_EQ(again.result(), QDialog::Accepted);
+    EXPECT_EQ(Cp932ToUtf8(SjisFieldText(h.koujiMei1)), "第一工場電気設備改修");
+    EXPECT_EQ(Cp932ToUtf8(SjisFieldText(h.koujiMei2)), "下段");
+    EXPECT_EQ(Val(h.keisanHoushiki), 1);
+    EXPECT_EQ(Val(h.tankaRank), 2);
+    EXPECT_EQ(Val(h.futsuu.mitsumoriKouchin), 15'000'000);
+    EXPECT_EQ(Val(h.ginou.mitsumoriKouchin), 180'000'000);
+    EXPECT_EQ(Val(h.tokuisakiCode), customer);
+    EXPECT_EQ(Cp932ToUtf8(SjisFieldText(h.bikou)), "短い備考");
+}
+
+// A changed job shows its dates and checks them; a combined invoice shows none and keeps its
+// method.
+TEST_F(SekisanKanriJouhouDlgTest, ChangedJobDatesAndTheCombinedInvoice)
+{
+    const int customer = AddCustomer("市役所");
+    KoujiJouhouRec h = NewHeader(kKoujiSideSeikyuu);
+    h.tokuisakiCode = customer;
+    h.keisanHoushiki = 0;
+    CopySjisField(h.seikyuuNo, "S-1");
+    CopySjisField(h.koujiMei1, Sjis("庁舎照明"));
+    h.seikyuuSakusei = JouhouDate(2005, 10, 1);
+    RecordingMessageService messages;
+    CSekisanKanriJouhouDlg dlg;
+    dlg.mode = 2;
+    dlg.header = &h;
+    dlg.show();
+    EXPECT_EQ(dlg.windowTitle(), QStringLiteral("積算管理情報 - 変更"));
+    ASSERT_TRUE(Child<QLineEdit>(&dlg, 1635)->isVisible());
+    EXPECT_EQ(Child<QLineEdit>(&dlg, 1635)->text(), QStringLiteral("2005"));
+    EXPECT_EQ(Child<QLineEdit>(&dlg, 1637)->text(), QStringLiteral("1"));
+    EXPECT_EQ(Child<QLineEdit>(&dlg, 1657)->text(), QString());
+    SetText(dlg, 1657, QStringLiteral("2005"));
+    SetText(dlg, 1659, QStringLiteral("9"));
+    SetText(dlg, 1661, QStringLiteral("30"));
+    dlg.accept();
+    ASSERT_FALSE(messages.Messages().empty());
+    EXPECT_EQ(messages.Messages().back().text, "印刷日が作成日より以前になっています。");
+    SetText(dlg, 1659, QStringLiteral("0"));  // a part 0: accepted without checks
+    dlg.accept();
+    EXPECT_EQ(dlg.result(), QDialog::Accepted);
+    EXPECT_EQ(Val(h.seikyuuSakusei.year), 2005);
+    EXPECT_EQ(Val(h.seikyuuInsatsu.month), 0);
+
+    KoujiJouhouRec g = NewHeader(kKoujiSideSougouSeikyuu);
+    g.keisanHoushiki = 2;
+    CSekisanKanriJouhouDlg sougou;
+    sougou.mode = 2;
+    sougou.header = &g;
+    sougou.tokuisakiButtons = 0;
+    sougou.show();
+    EXPECT_FALSE(Child<QLineEdit>(&sougou, 1635)->isVisible());
+    EXPECT_FALSE(Child<QRadioButton>(&sougou, 1162)->isEnabled());
+    EXPECT_TRUE(Child<QRadioButton>(&sougou, 1163)->isChecked());
+    EXPECT_FALSE(Child<QWidget>(&sougou, 1081)->isVisible());
+    EXPECT_FALSE(Child<QWidget>(&sougou, 1082)->isVisible());
+}
+
+// 複合計算 sets both ranks to 標準 and locks them; 単体計算 unlocks them with 標準 kept.
+TEST_F(SekisanKanriJouhouDlgTest, CompositeMethodLocksTheRanks)
+{
+    KoujiJouhouRec h = NewHeader(kKoujiSideMitsumori);
+    h.tankaRank = 3;
+    h.genkaRank = 7;  // out of range shows 標準
+    CSekisanKanriJouhouDlg dlg;
+    dlg.header = &h;
+    dlg.show();
+    auto* tanka = Child<QComboBox>(&dlg, 244);
+    auto* genka = Child<QComboBox>(&dlg, 246);
+    EXPECT_EQ(tanka->currentIndex(), 3);
+    EXPECT_EQ(genka->currentIndex(), 0);
+    Child<QRadioButton>(&dlg, 1163)->click();
+    EXPECT_EQ(tanka->currentIndex(), 0);
+    EXPECT_FALSE(tanka->isEnabled());
+    EXPECT_FALSE(genka->isEnabled());
+    Child<QRadioButton>(&dlg, 1161)->click();
+    EXPECT_TRUE(tanka->isEnabled());
+    EXPECT_EQ(tanka->currentIndex(), 0);
+}
+
+}  // namespace
