@@ -53,13 +53,14 @@ struct Env {
             r.seikyuuInsatsu = {kYear, 6, 2};
             db.WriteDaityou(r);
         }
-        // The rest copied from it in one statement: every 20th row in the listed year.
+        // The rest copied from it in one statement: every 20th row but the last in the listed year,
+        // so that the year holds exactly 5,000 rows.
         sqlite3* db = nullptr;
         sqlite3_open_v2((Folders::Data() / CSekisanDaityouDb::kFileName).c_str(), &db, SQLITE_OPEN_READWRITE, nullptr);
         const std::string sql =
             "WITH RECURSIVE n(i) AS (SELECT 2 UNION ALL SELECT i + 1 FROM n WHERE i < " + std::to_string(kLedgerRows) +
             ") INSERT INTO \"積算台帳\" SELECT i, \"工事件名１\", \"工事件名２\", \"ファイル名\", \"親引出コード\", "
-            "\"得意先コード\", \"見積番号\", \"請求番号\", CASE WHEN i % 20 = 0 THEN " + std::to_string(kYear) +
+            "\"得意先コード\", \"見積番号\", \"請求番号\", CASE WHEN i % 20 = 0 AND i < " + std::to_string(kLedgerRows) + " THEN " + std::to_string(kYear) +
             " ELSE 2000 + i % 20 END, \"提出金額\", \"請求金額\", \"実行金額\", \"積算形式\", \"見積作成日\", "
             "\"見積印刷日\", \"請求作成日\", \"請求印刷日\", \"総合請求作成日\", \"総合請求印刷日\", \"入金\", "
             "\"Reserved\" FROM n, \"積算台帳\" WHERE \"工事コード\" = 1";

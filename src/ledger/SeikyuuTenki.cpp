@@ -35,6 +35,8 @@ std::int64_t Clamp128(__int128 v)
     return static_cast<std::int64_t>(v);
 }
 
+// The four-amount sums below are private copies, to be unified with the summary-row routines of
+// src/common/SoukatuGyou when both are on main.
 void Add(GoukeiKingakuRec& total, const SoukatuGyouRec& row)
 {
     for (int k = 0; k < 4; ++k) total.amount[k] = WrapAdd(total.amount[k], row.amount[k]);
