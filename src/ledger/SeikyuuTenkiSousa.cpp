@@ -119,7 +119,7 @@ void ResetInvoiceCover(std::string_view fileName)
     WriteKagamiFile(rec, jisha, fileName, 1);
 }
 
-TenkiResult PostJobToInvoice(std::int64_t key)
+TenkiResult PostJobToInvoice(std::int64_t key, CKanriBangouFile* numbers)
 {
     SekisanDaityouRec row;
     std::string name;
@@ -154,10 +154,13 @@ TenkiResult PostJobToInvoice(std::int64_t key)
         row.seikyuuSakusei = today;
         if (!db.WriteDaityou(row)) return TenkiResult::Failed;
         if (newNumber) {
-            CKanriBangouFile numbers;
-            numbers.Load();
-            numbers.SetLastNumber(SjisFieldText(row.seikyuuNo), 1);
-            numbers.Save();
+            CKanriBangouFile own;
+            if (!numbers) {
+                own.Load();
+                numbers = &own;
+            }
+            numbers->SetLastNumber(SjisFieldText(row.seikyuuNo), 1);
+            numbers->Save();
         }
         ResetInvoiceCover(name);
     }

@@ -23,5 +23,9 @@ bool MarkHeaderInvoiceSide(std::string_view fileName, std::string_view number, c
 void ResetInvoiceCover(std::string_view fileName);
 
 enum class TenkiResult { Posted, Declined, Failed };
-// The whole posting of the ledger row `key`, with its questions and messages.
-TenkiResult PostJobToInvoice(std::int64_t key);
+class CKanriBangouFile;
+// The whole posting of the ledger row `key`, with its questions and messages. A quotation number
+// taken over as invoice number is recorded in `numbers` when given (the caller's store of the
+// last numbers, so that it does not later write back an older one), else in a store of its own;
+// either is saved at once.
+TenkiResult PostJobToInvoice(std::int64_t key, CKanriBangouFile* numbers = nullptr);

@@ -28,6 +28,7 @@
 #include "ledger/ui/ShubetuCombo.h"
 #include "platform/Cp932.h"
 #include "platform/JobFileName.h"
+#include "common/KanriBangouFile.h"
 #include "platform/ui/Help.h"
 
 using namespace LedgerIds;
@@ -294,7 +295,15 @@ bool CSekisanIchiranWnd::HasRowAt(int index) const
 
 std::optional<int> CSekisanIchiranWnd::ReadSelectedSide()
 {
-    const IchiranEntry& e = entries_[static_cast<std::size_t>(paging_.selected)];
+    const std::optional<KoujiJouhouRec> header = ReadEntryHeader(paging_.selected);
+    if (!header) return std::nullopt;
+    return header->side;
+}
+
+std::optional<KoujiJouhouRec> CSekisanIchiranWnd::ReadEntryHeader(int index)
+{
+    if (index < 0 || index >= static_cast<int>(entries_.size())) return std::nullopt;
+    const IchiranEntry& e = entries_[static_cast<std::size_t>(index)];
     SekisanDaityouRec row;
     bool ok = false;
     {
@@ -313,7 +322,7 @@ std::optional<int> CSekisanIchiranWnd::ReadSelectedSide()
         ShowMessage(kUnreadable);
         return std::nullopt;
     }
-    return header.side;
+    return header;
 }
 
 void CSekisanIchiranWnd::Open(int workAreaKind, std::int64_t key, int side, int keishiki)
@@ -358,7 +367,7 @@ void CSekisanIchiranWnd::PostToInvoice(int index)
     // The list is not reloaded: the job shows on the invoice side the next time it is loaded.
     const std::int64_t key = entries_[static_cast<std::size_t>(index)].key;
     QGuiApplication::setOverrideCursor(Qt::WaitCursor);
-    PostJobToInvoice(key);
+    PostJobToInvoice(key, &Numbers());
     QGuiApplication::restoreOverrideCursor();
 }
 
@@ -419,12 +428,15 @@ bool CSekisanIchiranWnd::OnCommand(int id)
     case kCmdKensakuButton:
     case kCmdKoujiKensaku: OnKoujiKensaku(); return true;
     case kCmdTenki:
-    case kCmdPopupTenki:
         if (IsCommandEnabled(id)) PostToInvoice(paging_.selected);
+        return true;
+    case kCmdPopupTenki:
+        // The card under the pointer when the context menu opened.
+        if (IsCommandEnabled(id)) PostToInvoice(contextIndex_);
         return true;
     case kCmdUsersGuide: OpenHelp(kHelpIchiran); return true;
     case kCmdSousa: OpenHelp(kHelpSousa); return true;
-    default: return false;
+    default: return OnJobCommand(id);
     }
 }
 
@@ -438,9 +450,8 @@ bool CSekisanIchiranWnd::IsCommandEnabled(int id) const
     case kCmdSousa: return true;
     case kCmdNyuuryokuIkou: return kind_ != kIchiranSougou && HasRowAt(paging_.selected);
     case kCmdSougouIkou: return kind_ == kIchiranSougou && HasRowAt(paging_.selected);
-    case kCmdTenki:
-    case kCmdPopupTenki: return kind_ == kIchiranMitsumori && HasRowAt(paging_.selected);
-    default: return false;  // the job operations are not built yet
+    case kCmdTenki: return kind_ == kIchiranMitsumori && HasRowAt(paging_.selected);
+    default: return IsJobCommandEnabled(id);  // the context menu's posting among them
     }
 }
 
@@ -466,8 +477,10 @@ void CSekisanIchiranWnd::mouseDoubleClickEvent(QMouseEvent* e)
     const int index = IndexAt(e->position().toPoint());
     if (index < 0) return;
     Select(index);
-    if (HasRowAt(index)) OpenSelected();
-    // An empty card starts a new job once the job operations are built.
+    if (HasRowAt(index))
+        OpenSelected();
+    else if (drawer_.key != 0)
+        NewJobOnCard(index);
 }
 
 void CSekisanIchiranWnd::keyPressEvent(QKeyEvent* e)

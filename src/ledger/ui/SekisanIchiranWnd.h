@@ -5,13 +5,17 @@
 
 #include <QWidget>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <vector>
 
 #include "common/ui/MenuSpec.h"
 #include "common/ui/WorkAreaView.h"
 #include "ledger/SekisanDaityouDb.h"
+#include "ledger/KoujiSousa.h"
 #include "ledger/SekisanIchiran.h"
+
+class CKanriBangouFile;
 
 class CPaneButton;
 class CShubetuCombo;
@@ -53,6 +57,17 @@ public:
     bool OnCommand(int id);
     bool IsCommandEnabled(int id) const;
 
+    // The job operations on an entry (the selection or the card of the context menu); x, y place
+    // the information and delete dialogs (0, 0 their default place).
+    int NewJob(SekisanDaityouRec& row, int x, int y);
+    void ChangeJob(int index, int x, int y);
+    void DeleteJob(int index, int x, int y);
+    void CopyJob(int index);
+    void EditMemo(int index);
+    const TransferArea& Transfer() const { return transfer_; }
+    // The context menu of a card ("一覧メニュー" of menu 133).
+    static std::vector<MenuEntry> PopupSpec();
+
 signals:
     void returnRequested();  // 20006
     void openRequested(int workAreaKind, std::int64_t key, WorkAreaHandOver handOver);
@@ -64,6 +79,7 @@ protected:
     void keyPressEvent(QKeyEvent* e) override;
     void focusInEvent(QFocusEvent* e) override;
     void focusOutEvent(QFocusEvent* e) override;
+    void contextMenuEvent(QContextMenuEvent* e) override;
 
 private:
     void PlaceControls();
@@ -75,6 +91,15 @@ private:
     std::optional<int> ReadSelectedSide();
     void Open(int workAreaKind, std::int64_t key, int side, int keishiki);
     void OnKoujiKensaku();
+    bool OnJobCommand(int id);
+    bool IsJobCommandEnabled(int id) const;
+    // The job header of an entry, read after its ledger row; nothing (after the message) when
+    // either cannot be read.
+    std::optional<KoujiJouhouRec> ReadEntryHeader(int index);
+    CKanriBangouFile& Numbers();
+    void NewJobFromCommand();
+    void NewJobOnCard(int index);
+    void RunJobWizard(bool restore, int index);
     QRect ToQRect(const IchiranRect& r) const;
     int IndexAt(const QPoint& pos) const;
 
@@ -91,4 +116,8 @@ private:
     std::vector<CPaneButton*> buttons_;
     QTimer* timer_ = nullptr;
     QRect drawerBox_, yearBox_, kindLabel_;
+    TransferArea transfer_;
+    int contextIndex_ = -1;  // the card of the last context menu and where it opened
+    QPoint contextPos_;
+    std::unique_ptr<CKanriBangouFile> numbers_;  // written back when the window goes
 };

@@ -332,7 +332,7 @@ void CJishaJouhouPane::CreateLogo()
     bool started = false;
     if (command) {
         std::error_code ec;
-        if (command->opensLogo && !std::filesystem::exists(logo, ec))
+        if (command->opensFile && !std::filesystem::exists(logo, ec))
             WriteFileAtomic(logo, CJishaLogo::BlankLogo());
         started = editor_.Start(command->program, command->args);
     }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QDialog>
+#include <cstdint>
 
 #include "common/ui/ModalDialogs.h"
 
@@ -19,6 +20,9 @@ public:
     int Mode() const { return mode_; }
     void SetCategory(int category) { category_ = category; }
     int Category() const { return category_; }
+    // The job of a single-job backup (category 9).
+    void SetJobKey(std::int64_t key) { jobKey_ = key; }
+    std::int64_t JobKey() const { return jobKey_; }
     int FirstPage() const { return firstPage_; }
     void AddPages();
     void SetWizardMode() { wizard_ = true; }
@@ -27,6 +31,7 @@ public:
 private:
     int mode_ = 0;
     int category_ = 0;
+    std::int64_t jobKey_ = 0;
     int firstPage_ = 0;
     bool wizard_ = false;
 };

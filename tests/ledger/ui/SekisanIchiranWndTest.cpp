@@ -1,8 +1,12 @@
 #include <QApplication>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QRadioButton>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
 
+#include "common/Folders.h"
 #include "common/KoujiFile.h"
 #include "common/KoujiJouhou.h"
 #include "common/Money.h"
@@ -11,6 +15,8 @@
 #include "ledger/ui/LedgerUiFixture.h"
 #include "ledger/ui/SekisanIchiranWnd.h"
 #include "support/PackedValue.h"
+#include "support/RecordingMessageService.h"
+#include "support/ScriptedDialogs.h"
 
 using namespace LedgerIds;
 
@@ -107,8 +113,13 @@ TEST_F(SekisanIchiranWndTest, CardsNewestFirstAndOpeningAJob)
     EXPECT_EQ(1, handOver.returnFlag);
     EXPECT_TRUE(messages.Messages().empty());
 
-    // An empty card opens nothing.
-    QTest::mouseDClick(wnd.get(), Qt::LeftButton, {}, CardCentre(*wnd, 5));
+    // An empty card opens nothing: it starts a new job (cancelled here).
+    {
+        ScriptedDialogs dialogs;
+        dialogs.Answer(QDialog::Rejected);
+        QTest::mouseDClick(wnd.get(), Qt::LeftButton, {}, CardCentre(*wnd, 5));
+        EXPECT_EQ(dialogs.Titles().value(0), QStringLiteral("積算管理情報"));
+    }
     EXPECT_EQ(1u, opened.size());
 
     Grab(*wnd, "SekisanIchiranWnd");
@@ -186,4 +197,65 @@ TEST_F(SekisanIchiranWndTest, KeysPagingAndTheYearAtMoreThanAHundredJobs)
     wnd->Activate(1, nullptr);
     EXPECT_EQ(drawer, Val(wnd->Drawer().key));
     EXPECT_EQ(2023, wnd->Year());
+}
+
+// The job operations through the window: a cancelled new job uses no number; a new job in a
+// customer drawer is the first card; a copy asks and lands before its source; deleting asks and
+// removes the card.
+TEST_F(SekisanIchiranWndTest, NewCopyAndDeleteThroughTheWindow)
+{
+    const int customer = AddCustomer("山田電気");
+    const std::int64_t drawer = AddDrawer(AddCabinet("本社"), 0, "山田電気", customer);
+    const std::filesystem::path numbersFile = Folders::Master() / "管理番号.mas";
+    {
+        ScriptedDialogs dialogs;
+        dialogs.Answer(QDialog::Rejected);
+        auto wnd = Open(drawer, 2026);
+        ASSERT_TRUE(wnd->IsCommandEnabled(32120));
+        EXPECT_FALSE(wnd->IsCommandEnabled(kCmdHenkou));
+        wnd->OnCommand(32120);
+    }
+    EXPECT_FALSE(std::filesystem::exists(numbersFile));
+
+    ScriptedDialogs dialogs;
+    RecordingMessageService messages;
+    auto wnd = Open(drawer, 2026);
+    dialogs.Answer([](QDialog& d) {
+        EXPECT_FALSE(Child<QWidget>(&d, 1081)->isVisible());  // the drawer's customer
+        EXPECT_EQ(Child<QLineEdit>(&d, 1100)->text(), QStringLiteral("山田電気"));
+        EXPECT_EQ(Child<QLineEdit>(&d, 1135)->text(), QString());  // no number used yet
+        SetText(d, 1135, QStringLiteral("M-1"));
+        d.findChild<QPlainTextEdit*>(QStringLiteral("1134"))->setPlainText(QStringLiteral("駅前ビル"));
+        Child<QRadioButton>(&d, 1162)->click();
+        Press(d, 1);
+    });
+    wnd->OnCommand(32120);
+    ASSERT_TRUE(wnd->HasRowAt(0));
+    EXPECT_EQ(wnd->Selected(), 0);
+    const IchiranEntry first = wnd->Entries()[0];
+    EXPECT_EQ(Cp932ToUtf8(SjisFieldText(first.kenmei)), "駅前ビル");
+    EXPECT_EQ(SjisFieldText(first.number), "M-1");
+
+    messages.QueueAnswer(IDYES);
+    wnd->OnCommand(32106);
+    ASSERT_EQ(messages.Messages().size(), 1u);
+    EXPECT_EQ(messages.Messages()[0].text, "駅前ビル\nを複写しますか？");
+    EXPECT_EQ(messages.Messages()[0].caption, "複写の確認");
+    ASSERT_TRUE(wnd->HasRowAt(1));
+    EXPECT_NE(wnd->Entries()[0].key, first.key);
+    EXPECT_EQ(wnd->Entries()[1].key, first.key);
+
+    wnd->Select(1);
+    dialogs.Answer([](QDialog& d) {
+        EXPECT_EQ(d.windowTitle(), QStringLiteral("ﾀﾞｲｱﾛｸﾞ"));
+        EXPECT_EQ(Child<QLineEdit>(&d, 1132)->text(), QStringLiteral("歩掛計算"));
+        Press(d, 1);
+    });
+    wnd->OnCommand(kCmdSakujo);
+    EXPECT_FALSE(wnd->HasRowAt(1));
+    wnd->Reload();
+    EXPECT_TRUE(wnd->HasRowAt(0));
+    EXPECT_FALSE(wnd->HasRowAt(1));
+    wnd.reset();
+    EXPECT_TRUE(std::filesystem::exists(numbersFile));  // the number used is kept
 }

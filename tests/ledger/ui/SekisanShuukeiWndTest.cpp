@@ -273,7 +273,7 @@ TEST_F(SekisanShuukeiWndTest, PostingIsOfferedOnTheQuotationListOnly)
     EXPECT_FALSE(list->IsCommandEnabled(32633));
     list->Select(0);
     EXPECT_TRUE(list->IsCommandEnabled(32633));
-    EXPECT_TRUE(list->IsCommandEnabled(32823));
+    EXPECT_FALSE(list->IsCommandEnabled(32823));  // the context menu's: needs a card under the pointer
     list->SetKind(1);
     list->Select(0);
     EXPECT_FALSE(list->IsCommandEnabled(32633));

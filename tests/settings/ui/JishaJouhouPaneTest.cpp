@@ -286,7 +286,7 @@ TEST(LogoEditorCommandTest, RegistryCommandsAreSplitIntoWordsWithThePathAsOneWor
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.value);
-        const auto cmd = LogoEditorFromCommandLine(c.value, logo, "/win");
+        const auto cmd = EditorFromCommandLine(c.value, logo, "/win");
         if (c.words.empty()) {
             EXPECT_FALSE(cmd.has_value());
             continue;
@@ -295,7 +295,7 @@ TEST(LogoEditorCommandTest, RegistryCommandsAreSplitIntoWordsWithThePathAsOneWor
         std::vector<std::string> words{cmd->program.string()};
         words.insert(words.end(), cmd->args.begin(), cmd->args.end());
         EXPECT_EQ(words, c.words);
-        EXPECT_EQ(cmd->opensLogo, c.opensLogo);
+        EXPECT_EQ(cmd->opensFile, c.opensLogo);
     }
 }
 

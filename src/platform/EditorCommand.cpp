@@ -1,4 +1,4 @@
-#include "settings/LogoEditorCommand.h"
+#include "platform/EditorCommand.h"
 
 #include <cstdlib>
 #include <unistd.h>
@@ -29,17 +29,17 @@ std::optional<std::filesystem::path> FindInPath(const std::string& name)
 
 }  // namespace
 
-std::optional<LogoEditorCommand> LogoEditorFromCommandLine(const std::string& value, const std::filesystem::path& logo,
-                                                           const std::string& systemRoot)
+std::optional<EditorCommand> EditorFromCommandLine(const std::string& value, const std::filesystem::path& file,
+                                                   const std::string& systemRoot)
 {
     std::vector<std::string> words = SplitCommandLine(value);
     if (words.empty() || words.front().empty()) return std::nullopt;
-    LogoEditorCommand cmd;
+    EditorCommand cmd;
     for (std::string& w : words) {
         w = ReplacePlaceholder(w, "%systemroot%", systemRoot);
         if (w.find("%1") != std::string::npos) {
-            w = ReplacePlaceholder(w, "%1", logo.string());
-            cmd.opensLogo = true;
+            w = ReplacePlaceholder(w, "%1", file.string());
+            cmd.opensFile = true;
         }
     }
     cmd.program = words.front();
@@ -47,16 +47,15 @@ std::optional<LogoEditorCommand> LogoEditorFromCommandLine(const std::string& va
     return cmd;
 }
 
-std::optional<LogoEditorCommand> FindLogoEditor(const std::filesystem::path& logo)
+std::optional<EditorCommand> FindEditor(std::initializer_list<const char*> keys, const std::filesystem::path& file)
 {
     const char* root = std::getenv("SYSTEMROOT");
     const std::string systemRoot = root && *root ? root : "/";
-    for (const char* key : {kPaintEditCommandKey, kPaintOpenCommandKey}) {
+    for (const char* key : keys) {
         if (const auto value = Registry::GetValue(key, "")) {
-            if (auto cmd = LogoEditorFromCommandLine(*value, logo, systemRoot)) return cmd;
+            if (auto cmd = EditorFromCommandLine(*value, file, systemRoot)) return cmd;
         }
     }
-    if (const auto opener = FindInPath("xdg-open"))
-        return LogoEditorCommand{*opener, {logo.string()}, true};
+    if (const auto opener = FindInPath("xdg-open")) return EditorCommand{*opener, {file.string()}, true};
     return std::nullopt;
 }

@@ -1,0 +1,247 @@
+#include "ledger/KoujiSousa.h"
+
+#include <algorithm>
+#include <cstring>
+#include <fstream>
+#include <system_error>
+
+#include "common/Folders.h"
+#include "common/KanriBangouFile.h"
+#include "common/KoujiFile.h"
+#include "customers/TokuisakiDb.h"
+#include "platform/Cp932.h"
+#include "platform/JobFileName.h"
+#include "settings/HasuuSettei.h"
+#include "settings/HyoujunShokushu.h"
+#include "settings/ZeiSettei.h"
+
+namespace {
+
+template <std::size_t N, std::size_t M>
+void CopyField(char (&to)[N], const char (&from)[M])
+{
+    static_assert(N >= M);
+    std::memset(to, 0, N);
+    std::memcpy(to, from, M);
+    to[N - 1] = '\0';
+}
+
+// The side's two dates from the header into the row (a combined invoice keeps its dates in the
+// header's invoice fields); the other invoice side's dates are cleared for a new row only.
+void SideDatesToRow(const KoujiJouhouRec& h, SekisanDaityouRec& row, bool clearOther)
+{
+    switch (h.side) {
+    case kKoujiSideMitsumori:
+        row.mitsumoriSakusei = h.mitsumoriSakusei;
+        row.mitsumoriInsatsu = h.mitsumoriInsatsu;
+        break;
+    case kKoujiSideSeikyuu:
+        row.seikyuuSakusei = h.seikyuuSakusei;
+        row.seikyuuInsatsu = h.seikyuuInsatsu;
+        if (clearOther) {
+            ClearPackedDate(row.sougouSakusei);
+            ClearPackedDate(row.sougouInsatsu);
+        }
+        break;
+    default:
+        row.sougouSakusei = h.seikyuuSakusei;
+        row.sougouInsatsu = h.seikyuuInsatsu;
+        if (clearOther) {
+            ClearPackedDate(row.seikyuuSakusei);
+            ClearPackedDate(row.seikyuuInsatsu);
+        }
+        break;
+    }
+}
+
+}  // namespace
+
+void MakeJobHeaderDefaults(KoujiJouhouRec& header)
+{
+    std::memset(static_cast<void*>(&header), 0, sizeof header);
+    std::memcpy(header.version, kKoujiJouhouVersion, sizeof header.version);
+}
+
+NewJobStart PrepareNewJobHeader(const CKanriBangouFile& numbers, int kind, int year, const HikidashiRec& drawer)
+{
+    NewJobStart start;
+    KoujiJouhouRec& h = start.header;
+    MakeJobHeaderDefaults(h);
+    const std::string number = numbers.MakeNextNumber(kind == kIchiranMitsumori ? 0 : 1);
+    char* target = kind == kIchiranMitsumori ? h.mitsumoriNo : h.seikyuuNo;
+    std::memcpy(target, number.data(), std::min<std::size_t>(number.size(), 12));
+    h.nendo = year;
+    h.side = kind;
+
+    int rank = 0;
+    if (drawer.type == kHikidashiTokuisaki) {
+        h.tokuisakiCode = drawer.tokuisakiCode;
+        CTokuisakiDb db;
+        if (db.Open(0)) {
+            TokuisakiRec r{};
+            if (db.ReadByCode(drawer.tokuisakiCode, &r) == 1) rank = r.priceRank;
+            db.Close();
+        }
+        start.tokuisakiButtons = 0;
+    }
+    h.tankaRank = static_cast<std::int16_t>(rank);
+    h.genkaRank = static_cast<std::int16_t>(rank);
+    h.tokuisakiRank = rank;
+    const CHyoujunShokushu& trade = HyoujunShokushu();
+    if (trade.IsSet()) {
+        const KouchinRec t = trade.Record();
+        CopyField(h.ginou.shokushu, t.name);
+        h.ginou.mitsumoriKouchin = rank == 1 ? t.rateA : rank == 2 ? t.rateB : rank == 3 ? t.rateC : t.standard;
+        h.ginou.jikkouKouchin = t.actual;
+    }
+    return start;
+}
+
+void FinishNewJobHeader(KoujiJouhouRec& header)
+{
+    MakeJobFileName(header.fileName);
+    (header.side != kKoujiSideMitsumori ? header.seikyuuSakusei : header.mitsumoriSakusei) = TodayPackedDate();
+    ZeiSettei zei;
+    header.zeiMode = zei.IsZeiAri(header.side != kKoujiSideMitsumori ? 1 : 0);
+    HasuuSettei hasuu;
+    HasuuSetteiSet set{};
+    hasuu.Load(set);
+    std::memcpy(&header.hasuuSettei, &set, sizeof set);
+}
+
+SekisanDaityouRec MakeNewJobRow(const KoujiJouhouRec& h, std::int64_t drawerKey)
+{
+    SekisanDaityouRec row;
+    row.hikidashiKey = drawerKey;
+    row.nendo = h.nendo;
+    row.tokuisakiCode = h.tokuisakiCode;
+    CopyField(row.fileName, h.fileName);
+    CopyField(row.mitsumoriNo, h.mitsumoriNo);
+    CopyField(row.seikyuuNo, h.seikyuuNo);
+    CopyField(row.kenmei1, h.koujiMei1);
+    CopyField(row.kenmei2, h.koujiMei2);
+    row.keishiki = h.keisanHoushiki;
+    SideDatesToRow(h, row, true);
+    return row;
+}
+
+int CreateJob(SekisanDaityouRec& row, KoujiJouhouRec& header)
+{
+    CSekisanDaityouDb db;
+    if (!db.Open(1)) return 0;
+    if (!db.WriteDaityou(row)) return 0;
+    header.koujiCode = row.key;
+    if (CKoujiFile::WriteNewHeader(&header)) return 1;
+    db.DeleteDaityou(row.key);  // no row may stay without its header
+    return 0;
+}
+
+void ApplyHeaderToRow(const KoujiJouhouRec& h, SekisanDaityouRec& row)
+{
+    row.tokuisakiCode = h.tokuisakiCode;
+    row.nendo = h.nendo;
+    if (h.side == kKoujiSideMitsumori)
+        CopyField(row.mitsumoriNo, h.mitsumoriNo);
+    else
+        CopyField(row.seikyuuNo, h.seikyuuNo);
+    CopyField(row.kenmei1, h.koujiMei1);
+    CopyField(row.kenmei2, h.koujiMei2);
+    row.keishiki = h.keisanHoushiki;
+    SideDatesToRow(h, row, false);
+}
+
+int WriteChangedJob(const KoujiJouhouRec& header, SekisanDaityouRec* rowOut)
+{
+    CSekisanDaityouDb db;
+    if (!db.Open(1)) return 0;
+    SekisanDaityouRec row;
+    if (!db.ReadDaityou(row, header.koujiCode) || row.key != header.koujiCode) return 0;
+    CKoujiFile::WriteNewHeader(&header);  // reports its own failure; the row still follows
+    ApplyHeaderToRow(header, row);
+    const int written = db.WriteDaityou(row);
+    if (rowOut) *rowOut = row;
+    return written;
+}
+
+int DeleteJobSide(std::int64_t key, int side)
+{
+    CSekisanDaityouDb db;
+    if (!db.Open(1)) return 0;
+    SekisanDaityouRec row;
+    if (!db.ReadDaityou(row, key) || row.key != key) return 0;
+    ClearPackedDate(side == kIchiranMitsumori ? row.mitsumoriSakusei
+                    : side == kIchiranSeikyuu ? row.seikyuuSakusei
+                                              : row.sougouSakusei);
+    if (row.mitsumoriSakusei.year != 0 || row.seikyuuSakusei.year != 0 || row.sougouSakusei.year != 0)
+        return db.UpdateDaityou(row);
+    return db.DeleteDaityou(0);
+}
+
+std::optional<SekisanDaityouRec> CopyJobRow(std::int64_t key, int kind)
+{
+    CSekisanDaityouDb db;
+    if (!db.Open(1)) return std::nullopt;
+    SekisanDaityouRec row;
+    if (!db.ReadDaityou(row, key) || row.key != key) return std::nullopt;
+    const std::string oldName = SjisFieldText(row.fileName);
+    if (!IsValidJobFileName(oldName)) return std::nullopt;
+    row.key = 0;
+    std::memset(row.fileName, 0, sizeof row.fileName);
+    MakeJobFileName(row.fileName);
+    for (PackedDate* d : {&row.mitsumoriSakusei, &row.mitsumoriInsatsu, &row.seikyuuSakusei, &row.seikyuuInsatsu,
+                          &row.sougouSakusei, &row.sougouInsatsu})
+        ClearPackedDate(*d);
+    row.teishutsuKingaku = row.seikyuuKingaku = row.jikkouKingaku = 0;
+    (kind == kIchiranMitsumori ? row.mitsumoriSakusei : kind == kIchiranSeikyuu ? row.seikyuuSakusei : row.sougouSakusei) =
+        TodayPackedDate();
+    if (!db.WriteDaityou(row)) return std::nullopt;
+    db.Close();
+    CKoujiFile::CopyJobFiles(oldName, &row, kind == kIchiranMitsumori ? 0 : 1);
+    return row;
+}
+
+void TransferArea::Put(std::int64_t drawerKey, const IchiranEntry& entry)
+{
+    if (!entries.empty() && source != drawerKey) entries.clear();
+    source = drawerKey;
+    for (const IchiranEntry& e : entries)
+        if (e.key == entry.key) return;
+    entries.push_back(entry);
+}
+
+int TakeOutOfTransferArea(TransferArea& area, std::int64_t drawerKey)
+{
+    int moved = 0;
+    {
+        CSekisanDaityouDb db;
+        if (db.Open(1)) {
+            for (const IchiranEntry& e : area.entries) {
+                SekisanDaityouRec row;
+                if (!db.ReadDaityou(row, e.key) || row.key != e.key) continue;
+                row.hikidashiKey = drawerKey;
+                moved += db.UpdateDaityou(row);
+            }
+        }
+    }
+    area.Cancel();
+    return moved;
+}
+
+std::optional<std::filesystem::path> PrepareMemoFile(std::int64_t key)
+{
+    SekisanDaityouRec row;
+    {
+        CSekisanDaityouDb db;
+        if (!db.Open(0) || !db.ReadDaityou(row, key) || row.key != key) return std::nullopt;
+    }
+    const std::string name = SjisFieldText(row.fileName);
+    if (!IsValidJobFileName(name)) return std::nullopt;
+    const std::filesystem::path path = Folders::Data() / (name + ".DOC");
+    std::error_code ec;
+    if (!std::filesystem::exists(path, ec)) {
+        std::ofstream out(path, std::ios::binary);
+        out << SjisFieldText(row.kenmei1) << "\r\n" << SjisFieldText(row.kenmei2) << "\r\n";
+        if (!out) return std::nullopt;
+    }
+    return path;
+}

@@ -1,0 +1,74 @@
+// The job operations of the estimate list that need no window: a new job's header and ledger
+// row, creating both, a change written back, deleting a job from one side, copying it, the
+// transfer area between drawers, and the memo file.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "common/KoujiJouhou.h"
+#include "common/SekisanDaityouRec.h"
+#include "ledger/SekisanDaityouDb.h"
+#include "ledger/SekisanIchiran.h"
+
+class CKanriBangouFile;
+
+// The whole header zero and the version tag.
+void MakeJobHeaderDefaults(KoujiJouhouRec& header);
+
+// A new job's header before the information dialog: the next document number of the list's
+// kind, the year and side, the customer of a customer drawer with its price rank as both ranks
+// (and whether the dialog hides its customer buttons), and the standard trade's labour row.
+struct NewJobStart {
+    KoujiJouhouRec header{};
+    int tokuisakiButtons = 1;
+};
+NewJobStart PrepareNewJobHeader(const CKanriBangouFile& numbers, int kind, int year, const HikidashiRec& drawer);
+
+// After the dialog's OK: the file name, today's creation date of the side, the tax flag and the
+// rounding steps.
+void FinishNewJobHeader(KoujiJouhouRec& header);
+
+// The ledger row of a new job in the drawer, from its header.
+SekisanDaityouRec MakeNewJobRow(const KoujiJouhouRec& header, std::int64_t drawerKey);
+
+// Writes the row (giving it its key), then the header file with that key. When the header cannot
+// be written the row is deleted again. 1 when both were written.
+int CreateJob(SekisanDaityouRec& row, KoujiJouhouRec& header);
+
+// The fields a change carries from the header into the row (customer, year, the side's number,
+// job names, method and the side's two dates).
+void ApplyHeaderToRow(const KoujiJouhouRec& header, SekisanDaityouRec& row);
+
+// Writes a changed job: the row is read by the header's key first; only when found are the
+// header file and the row rewritten. 1 when the row was written.
+int WriteChangedJob(const KoujiJouhouRec& header, SekisanDaityouRec* rowOut = nullptr);
+
+// Clears the side's creation date; the row stays while another side has a creation year, else it
+// is deleted. 1 when the update or delete succeeded, 0 when the row was not found or failed.
+int DeleteJobSide(std::int64_t key, int side);
+
+// A copy of the row for the list's kind: new key and file name, no dates but today's creation
+// date of the kind, no amounts; the job's files copied under the new name. Nothing when the row
+// cannot be read or written.
+std::optional<SekisanDaityouRec> CopyJobRow(std::int64_t key, int kind);
+
+// The transfer area: jobs taken from one drawer to be put into another.
+struct TransferArea {
+    std::int64_t source = 0;
+    std::vector<IchiranEntry> entries;
+
+    // Jobs of another drawer are dropped first; a job already in the area is not added twice.
+    void Put(std::int64_t drawerKey, const IchiranEntry& entry);
+    bool CanTakeOut(std::int64_t drawerKey) const { return !entries.empty() && drawerKey != source; }
+    void Cancel() { entries.clear(); source = 0; }
+};
+// Moves the area's jobs into the drawer and empties the area; the count of rows rewritten.
+int TakeOutOfTransferArea(TransferArea& area, std::int64_t drawerKey);
+
+// The memo of a job: DATA/<file name>.DOC, created once as text with the two job-name lines.
+// Nothing when the row cannot be read or its file name is not a job file name.
+std::optional<std::filesystem::path> PrepareMemoFile(std::int64_t key);

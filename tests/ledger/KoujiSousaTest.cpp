@@ -1,0 +1,193 @@
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "common/Folders.h"
+#include "common/KanriBangouFile.h"
+#include "common/KoujiFile.h"
+#include "ledger/KoujiSousa.h"
+#include "platform/Cp932.h"
+#include "support/PackedValue.h"
+#include "support/TestEnv.h"
+
+namespace {
+
+class KoujiSousaTest : public DataFolderTest {
+protected:
+    static std::int64_t Drawer()
+    {
+        CSekisanDaityouDb db;
+        EXPECT_TRUE(db.Open(1));
+        CabinetRec c;
+        CopySjisField(c.name, "C");
+        EXPECT_TRUE(db.WriteCabinet(c));
+        HikidashiRec d;
+        d.cabinetKey = c.key;
+        d.type = kHikidashiHanyou;
+        CopySjisField(d.name, "D");
+        EXPECT_TRUE(db.WriteHikidashi(d));
+        return d.key;
+    }
+    // A job made as the list makes it, on the side of `kind`.
+    static SekisanDaityouRec MakeJob(int kind, std::int64_t drawer, CKanriBangouFile& numbers)
+    {
+        HikidashiRec d;
+        d.key = drawer;
+        d.type = kHikidashiHanyou;
+        NewJobStart start = PrepareNewJobHeader(numbers, kind, 2026, d);
+        CopySjisField(start.header.koujiMei1, Utf8ToCp932("庁舎改修").value());
+        start.header.keisanHoushiki = 1;
+        FinishNewJobHeader(start.header);
+        SekisanDaityouRec row = MakeNewJobRow(start.header, drawer);
+        EXPECT_EQ(CreateJob(row, start.header), 1);
+        EXPECT_EQ(Val(start.header.koujiCode), row.key);
+        return row;
+    }
+    static std::optional<SekisanDaityouRec> Row(std::int64_t key)
+    {
+        CSekisanDaityouDb db;
+        SekisanDaityouRec r;
+        if (!db.Open(0) || !db.ReadDaityou(r, key) || r.key != key) return std::nullopt;
+        return r;
+    }
+};
+
+// New jobs per list kind: the number of the kind, the creation date of the side, the header file
+// in the side's folder; a combined-invoice job keeps its dates in the row's combined fields.
+TEST_F(KoujiSousaTest, NewJobsTakeTheirKindsNumberAndDate)
+{
+    const std::int64_t drawer = Drawer();
+    CKanriBangouFile numbers;
+    numbers.SetLastNumber("S-0041", 1);
+    numbers.SetLastNumber("M-0007", 0);
+
+    const SekisanDaityouRec invoice = MakeJob(1, drawer, numbers);
+    EXPECT_EQ(SjisFieldText(invoice.seikyuuNo), "S-0042");
+    EXPECT_TRUE(SjisFieldText(invoice.mitsumoriNo).empty());
+    EXPECT_TRUE(Val(invoice.seikyuuSakusei) == TodayPackedDate());
+    EXPECT_EQ(Val(invoice.mitsumoriSakusei.year), 0);
+    KoujiJouhouRec h{};
+    EXPECT_TRUE(CKoujiFile::ReadHeader(&h, SjisFieldText(invoice.fileName), kKoujiFolderSeikyuu));
+    EXPECT_EQ(Val(h.koujiCode), invoice.key);
+    EXPECT_EQ(Val(h.side), 1);
+
+    const SekisanDaityouRec sougou = MakeJob(2, drawer, numbers);
+    EXPECT_TRUE(Val(sougou.sougouSakusei) == TodayPackedDate());
+    EXPECT_EQ(Val(sougou.seikyuuSakusei.year), 0);
+
+    const SekisanDaityouRec quote = MakeJob(0, drawer, numbers);
+    EXPECT_EQ(SjisFieldText(quote.mitsumoriNo), "M-0008");
+    EXPECT_EQ(Val(quote.keishiki), 1);
+}
+
+// A header that cannot be written leaves no ledger row behind.
+TEST_F(KoujiSousaTest, NewJobWithoutItsHeaderLeavesNoRow)
+{
+    const std::int64_t drawer = Drawer();
+    std::filesystem::remove_all(Folders::Data() / "見積");
+    std::ofstream(Folders::Data() / "見積") << "not a folder";
+    KoujiJouhouRec h;
+    MakeJobHeaderDefaults(h);
+    FinishNewJobHeader(h);
+    SekisanDaityouRec row = MakeNewJobRow(h, drawer);
+    EXPECT_EQ(CreateJob(row, h), 0);
+    ASSERT_NE(row.key, 0);
+    EXPECT_FALSE(Row(row.key));
+}
+
+// Deleting from one side keeps the row while another side has a creation date.
+TEST_F(KoujiSousaTest, DeleteOneSideKeepsTheOthers)
+{
+    const std::int64_t drawer = Drawer();
+    CKanriBangouFile numbers;
+    SekisanDaityouRec row = MakeJob(0, drawer, numbers);
+    {
+        CSekisanDaityouDb db;
+        ASSERT_TRUE(db.Open(1));
+        SekisanDaityouRec r;
+        ASSERT_TRUE(db.ReadDaityou(r, row.key));
+        r.seikyuuSakusei = {2026, 12, 1};
+        ASSERT_TRUE(db.UpdateDaityou(r));
+    }
+    EXPECT_EQ(DeleteJobSide(row.key, 1), 1);
+    ASSERT_TRUE(Row(row.key));
+    EXPECT_EQ(Val(Row(row.key)->seikyuuSakusei.year), 0);
+    EXPECT_EQ(DeleteJobSide(row.key, 0), 1);
+    EXPECT_FALSE(Row(row.key));
+    EXPECT_EQ(DeleteJobSide(row.key, 0), 0);  // gone: nothing to do
+}
+
+// A copy keeps the numbers and names, has no amounts and only today's date of the list's kind,
+// and has its own files.
+TEST_F(KoujiSousaTest, CopyStartsAfresh)
+{
+    const std::int64_t drawer = Drawer();
+    CKanriBangouFile numbers;
+    numbers.SetLastNumber("M-0001", 0);
+    SekisanDaityouRec row = MakeJob(0, drawer, numbers);
+    {
+        CSekisanDaityouDb db;
+        ASSERT_TRUE(db.Open(1));
+        SekisanDaityouRec r;
+        ASSERT_TRUE(db.ReadDaityou(r, row.key));
+        r.teishutsuKingaku = 5;
+        r.mitsumoriInsatsu = {2026, 1, 2};
+        ASSERT_TRUE(db.UpdateDaityou(r));
+    }
+    const std::optional<SekisanDaityouRec> copy = CopyJobRow(row.key, 0);
+    ASSERT_TRUE(copy);
+    EXPECT_NE(copy->key, row.key);
+    EXPECT_NE(SjisFieldText(copy->fileName), SjisFieldText(row.fileName));
+    EXPECT_EQ(SjisFieldText(copy->mitsumoriNo), "M-0002");
+    EXPECT_EQ(Cp932ToUtf8(SjisFieldText(copy->kenmei1)), "庁舎改修");
+    EXPECT_EQ(Val(copy->teishutsuKingaku), 0);
+    EXPECT_EQ(Val(copy->mitsumoriInsatsu.year), 0);
+    EXPECT_TRUE(Val(copy->mitsumoriSakusei) == TodayPackedDate());
+    KoujiJouhouRec h{};
+    ASSERT_TRUE(CKoujiFile::ReadHeader(&h, SjisFieldText(copy->fileName), kKoujiFolderMitsumori));
+    EXPECT_EQ(Val(h.koujiCode), copy->key);
+}
+
+// The transfer area holds jobs of one drawer and moves them into another.
+TEST_F(KoujiSousaTest, TransferAreaMovesJobsOfOneDrawer)
+{
+    const std::int64_t a = Drawer(), b = Drawer(), c = Drawer();
+    CKanriBangouFile numbers;
+    const SekisanDaityouRec j1 = MakeJob(0, a, numbers), j2 = MakeJob(0, b, numbers);
+    TransferArea area;
+    IchiranEntry e1, e2;
+    e1.key = j1.key;
+    e2.key = j2.key;
+    area.Put(a, e1);
+    area.Put(a, e1);
+    EXPECT_EQ(area.entries.size(), 1u);
+    area.Put(b, e2);  // another drawer: only the second stays
+    ASSERT_EQ(area.entries.size(), 1u);
+    EXPECT_EQ(area.entries[0].key, j2.key);
+    EXPECT_FALSE(area.CanTakeOut(b));
+    EXPECT_TRUE(area.CanTakeOut(c));
+    EXPECT_EQ(TakeOutOfTransferArea(area, c), 1);
+    EXPECT_TRUE(area.entries.empty());
+    EXPECT_EQ(Val(Row(j2.key)->hikidashiKey), c);
+    EXPECT_EQ(Val(Row(j1.key)->hikidashiKey), a);
+}
+
+// The memo is made once with the two job-name lines and never overwritten.
+TEST_F(KoujiSousaTest, MemoFileIsCreatedOnce)
+{
+    CKanriBangouFile numbers;
+    const SekisanDaityouRec j = MakeJob(0, Drawer(), numbers);
+    const auto path = PrepareMemoFile(j.key);
+    ASSERT_TRUE(path);
+    EXPECT_EQ(path->filename().string(), SjisFieldText(j.fileName) + ".DOC");
+    std::ifstream in(*path, std::ios::binary);
+    std::string text((std::istreambuf_iterator<char>(in)), {});
+    EXPECT_EQ(text, Utf8ToCp932("庁舎改修").value() + "\r\n\r\n");
+    std::ofstream(*path, std::ios::binary) << "my notes";
+    ASSERT_TRUE(PrepareMemoFile(j.key));
+    std::ifstream again(*path, std::ios::binary);
+    EXPECT_EQ(std::string((std::istreambuf_iterator<char>(again)), {}), "my notes");
+    EXPECT_FALSE(PrepareMemoFile(j.key + 1));
+}
+
+}  // namespace
