@@ -2,6 +2,7 @@
 
 #include <unordered_map>
 
+#include "strings/BugakeStrings.h"
 #include "strings/CustomersStrings.h"
 #include "strings/EstimateStrings.h"
 #include "strings/PrintingStrings.h"
@@ -20,6 +21,7 @@ const std::unordered_map<int, std::string>& Table()
         for (const StringEntry& e : kPrintingStrings) t.emplace(e.id, e.text);
         for (const StringEntry& e : kCustomersStrings) t.emplace(e.id, e.text);
         for (const StringEntry& e : kEstimateStrings) t.emplace(e.id, e.text);
+        for (const StringEntry& e : kBugakeStrings) t.emplace(e.id, e.text);
         return t;
     }();
     return table;

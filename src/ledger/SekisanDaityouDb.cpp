@@ -373,6 +373,21 @@ int CSekisanDaityouDb::ReadDaityou(SekisanDaityouRec& out, std::int64_t key)
     });
 }
 
+int CSekisanDaityouDb::ReadDaityouListFields(SekisanDaityouRec& out)
+{
+    if (!open_) return 0;
+    DaoRecordset& rs = *daityou_;
+    return Guarded(rs, Failure::Silent(), [&] {
+        using F = daityou_field::Field;
+        out.hikidashiKey = Int(rs, F::kHikidashi);
+        out.nendo = static_cast<std::int16_t>(Int(rs, F::kNendo));
+        out.mitsumoriSakusei = GetDate(rs, F::kMitsumoriSakusei);
+        out.seikyuuSakusei = GetDate(rs, F::kSeikyuuSakusei);
+        out.sougouSakusei = GetDate(rs, F::kSougouSakusei);
+        return 1;
+    });
+}
+
 int CSekisanDaityouDb::DeleteDaityou(std::int64_t key)
 {
     if (!open_) return 0;

@@ -55,9 +55,12 @@ int LoadIchiran(std::int64_t drawerKey, int year, int kind, std::vector<IchiranE
     if (ledger.Open(0)) {
         constexpr int kDaityou = CSekisanDaityouDb::kDaityou;
         SekisanDaityouRec row;
-        bool ok = ledger.Seek(kDaityou, 1, drawerKey, 2) != 0 && ledger.ReadDaityou(row, 0) != 0;
+        // Only the fields that decide whether a row is listed are read first: a drawer holds the
+        // jobs of every year, and most rows of a scan are skipped.
+        bool ok = ledger.Seek(kDaityou, 1, drawerKey, 2) != 0 && ledger.ReadDaityouListFields(row) != 0;
         while (ok) {
-            if (row.hikidashiKey == drawerKey && row.nendo == year && IsListedOnKind(row, kind)) {
+            if (row.hikidashiKey != drawerKey) break;  // the index ends the drawer's rows
+            if (row.nendo == year && IsListedOnKind(row, kind) && ledger.ReadDaityou(row, 0)) {
                 std::string name;
                 TokuisakiRec customer{};
                 if (customers.IsOpen() && customers.ReadByCode(row.tokuisakiCode, &customer) == 1)
@@ -69,7 +72,7 @@ int LoadIchiran(std::int64_t drawerKey, int year, int kind, std::vector<IchiranE
                     entries.push_back(e);
                 ++taken;
             }
-            ok = ledger.MoveNext(kDaityou) && !ledger.IsEOF(kDaityou) && ledger.ReadDaityou(row, 0);
+            ok = ledger.MoveNext(kDaityou) && !ledger.IsEOF(kDaityou) && ledger.ReadDaityouListFields(row);
         }
         ledger.Close();
     }

@@ -15,7 +15,9 @@
 #include "platform/ui/Help.h"
 #include "settings/ui/JishaJouhouPane.h"
 #include "settings/ui/KankyouSetteiMenus.h"
+#include "settings/ui/BikouChuushakuPane.h"
 #include "settings/ui/KeihiKoumokuPane.h"
+#include "settings/ui/KoujiKoumokuHoshuPane.h"
 #include "settings/ui/KouchinKanriPane.h"
 #include "settings/ui/ShokiSetteiWnd.h"
 #include "wizards/ui/HokanSagyouSheet.h"
@@ -199,6 +201,24 @@ void CKankyouSetteiView::OpenPane(int id)
         connect(p, &CShokiSetteiWnd::closed, this, notify);
         ops = {[p] { p->Close(); }, [p](bool a) { p->SetActive(a); }, [p](int c) { return p->OnCommand(c); },
                nullptr, nullptr};
+        ok = p->Open(this, id);
+        w = p;
+        break;
+    }
+    case 921: {
+        auto* p = new CKoujiKoumokuHoshuPane();
+        connect(p, &CKoujiKoumokuHoshuPane::closed, this, notify);
+        ops = {[p] { p->Close(); }, [p](bool a) { p->SetActive(a); }, [p](int c) { return p->OnCommand(c); },
+               [p](int c) { return p->IsCommandEnabled(c); }, [p] { p->ApplyEnterAction(); }};
+        ok = p->Open(this, id);
+        w = p;
+        break;
+    }
+    case 924: {
+        auto* p = new CBikouChuushakuPane();
+        connect(p, &CBikouChuushakuPane::closed, this, notify);
+        ops = {[p] { p->Close(); }, [p](bool a) { p->SetActive(a); }, [p](int c) { return p->OnCommand(c); },
+               [p](int c) { return p->IsCommandEnabled(c); }, [p] { p->ApplyEnterAction(); }};
         ok = p->Open(this, id);
         w = p;
         break;
