@@ -208,12 +208,12 @@ void CKoujiFileReader::LoadFukugouZairyouRows(int key, void* rows)
 
 void CKoujiFileReader::LoadKeihiRows(int key, void* rows)
 {
-    static const RowTable t{69, kKeihiRows, kKeihiRowSize, 67, true, false, 0, 8, false, true};
+    static const RowTable t{69, kReaderKeihiRows, kKeihiRowSize, 67, true, false, 0, 8, false, true};
     LoadRows(key, rows, t);
 }
 
 void CKoujiFileReader::LoadKeihiRowsTo(int key, void* rows)
 {
-    static const RowTable t{69, kKeihiRows, kKeihiRowSize, 67, true, false, 4, 4, true, true};
+    static const RowTable t{69, kReaderKeihiRows, kKeihiRowSize, 67, true, false, 4, 4, true, true};
     LoadRows(key, rows, t);
 }

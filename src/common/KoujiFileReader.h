@@ -19,7 +19,7 @@ inline constexpr int kTantaiSekisanRows = 300, kTantaiSekisanRowSize = 212;
 inline constexpr int kBugakeZairyouRows = 1000, kBugakeZairyouRowSize = 377;
 inline constexpr int kTantaiZairyouRows = 200, kTantaiZairyouRowSize = 930;
 inline constexpr int kFukugouZairyouRows = 500, kFukugouZairyouRowSize = 2510;
-inline constexpr int kKeihiRows = 50, kKeihiRowSize = 69;
+inline constexpr int kReaderKeihiRows = 50, kKeihiRowSize = 69;
 
 class CKoujiFileReader {
 public:

@@ -78,6 +78,11 @@ std::string KeihiFileName(int kind)
 
 std::uint32_t NewKeihiId()
 {
+    return NewKeihiId(g_lastKeihiId);
+}
+
+std::uint32_t NewKeihiId(std::uint32_t& lastId)
+{
     const ClockTime t = Clock::NowUtc();
     // Unsigned 32-bit throughout: the stored ids wrap the same way.
     std::uint32_t id = static_cast<std::uint32_t>(t.year);
@@ -87,8 +92,8 @@ std::uint32_t NewKeihiId()
     id = id * 60u + static_cast<std::uint32_t>(t.minute) + 2871424u;
     id = id * 60u + static_cast<std::uint32_t>(t.second);
     id = id * 10u + static_cast<std::uint32_t>(t.millisecond / 100);
-    if (id <= g_lastKeihiId) id = g_lastKeihiId + 1;
-    g_lastKeihiId = id;
+    if (id <= lastId) id = lastId + 1;
+    lastId = id;
     return id;
 }
 

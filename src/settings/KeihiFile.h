@@ -82,6 +82,9 @@ std::string KeihiFileName(int kind);
 
 // A new item id from the UTC clock, above the last id issued in this run.
 std::uint32_t NewKeihiId();
+// The same rule for a caller that keeps its own last id (each expense sheet of the estimate
+// issues its row keys apart from the masters and from the other sheets).
+std::uint32_t NewKeihiId(std::uint32_t& lastId);
 // Tests: forgets the last id issued.
 void ResetLastKeihiId();
 

@@ -129,14 +129,14 @@ TEST_F(KoujiFileReaderTest, RowNumbersOutOfRangeAreSkipped)
     EXPECT_EQ(Row(tzh, 201, 930), std::string(930, '\xEE'));
     for (int row = 1; row < 200; ++row) ASSERT_EQ(tzh[row * 930], 0) << row;
 
-    std::vector<unsigned char> keihi((kKeihiRows + 1) * 69, 0xEE);
+    std::vector<unsigned char> keihi((kReaderKeihiRows + 1) * 69, 0xEE);
     ASSERT_TRUE(reader.Open(KoujiFileKind::BKH, Prefix()));
     reader.LoadKeihiRows(2, keihi.data());
     EXPECT_EQ(Row(keihi, 49, 69), Rec(69, 'm', 67, 50, true));
     EXPECT_EQ(Row(keihi, 50, 69), std::string(69, '\xEE'));
 
     // The composite expense rows are read from the shared .TKH under either kind.
-    std::vector<unsigned char> tkh(kKeihiRows * 69, 0xEE);
+    std::vector<unsigned char> tkh(kReaderKeihiRows * 69, 0xEE);
     ASSERT_TRUE(reader.Open(KoujiFileKind::FukugouTKH, Prefix()));
     reader.LoadKeihiRowsTo(2, tkh.data());
     EXPECT_EQ(Row(tkh, 0, 69), Rec(69, 'f', 67, 1, true));

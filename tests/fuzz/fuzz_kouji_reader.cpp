@@ -26,8 +26,8 @@ const Loader kLoaders[] = {
     {KoujiFileKind::BZH, kBugakeZairyouRows, kBugakeZairyouRowSize, &CKoujiFileReader::LoadBugakeZairyouRows},
     {KoujiFileKind::TZH, kTantaiZairyouRows, kTantaiZairyouRowSize, &CKoujiFileReader::LoadTantaiZairyouRows},
     {KoujiFileKind::FZH, kFukugouZairyouRows, kFukugouZairyouRowSize, &CKoujiFileReader::LoadFukugouZairyouRows},
-    {KoujiFileKind::BKH, kKeihiRows, kKeihiRowSize, &CKoujiFileReader::LoadKeihiRows},
-    {KoujiFileKind::TKH, kKeihiRows, kKeihiRowSize, &CKoujiFileReader::LoadKeihiRowsTo},
+    {KoujiFileKind::BKH, kReaderKeihiRows, kKeihiRowSize, &CKoujiFileReader::LoadKeihiRows},
+    {KoujiFileKind::TKH, kReaderKeihiRows, kKeihiRowSize, &CKoujiFileReader::LoadKeihiRowsTo},
 };
 constexpr int kLoaderCount = static_cast<int>(std::size(kLoaders));
 // After the loaders: .BEX, .KEX, .TEX, .FEX, .KKS and the header.

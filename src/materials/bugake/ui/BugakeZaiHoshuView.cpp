@@ -11,6 +11,7 @@
 #include "materials/bugake/ui/BugakeZaiDaibunruiPane.h"
 #include "materials/bugake/ui/BugakeZaiMenus.h"
 #include "materials/bugake/ui/ShousaiPaneHost.h"
+#include "materials/bugake/ui/ShousaiPaneHostPane.h"
 #include "materials/bugake/ui/ZairyouKubunWnd.h"
 #include "platform/Cp932.h"
 #include "platform/ui/Help.h"
@@ -65,7 +66,7 @@ void RunJob(CBugakeZaiPrinter& printer, const std::string& documentName, QWidget
     RunPrintJob(printer, documentName, mainWindow);
 }
 
-IShousaiPaneHost* MakePlaceholder() { return new CShousaiPanePlaceholder; }
+IShousaiPaneHost* MakeShousaiPane() { return new CShousaiPaneHostPane; }
 
 CBugakeZaiHoshuView::ListPrintRunner& ListPrint()
 {
@@ -89,7 +90,7 @@ CBugakeZaiHoshuView::PrintRunner& Print()
 }
 std::function<IShousaiPaneHost*()>& ShousaiFactory()
 {
-    static std::function<IShousaiPaneHost*()> factory = MakePlaceholder;
+    static std::function<IShousaiPaneHost*()> factory = MakeShousaiPane;
     return factory;
 }
 
@@ -110,7 +111,7 @@ void CBugakeZaiHoshuView::SetTorikomiRunner(TorikomiRunner runner)
 void CBugakeZaiHoshuView::SetPrintRunner(PrintRunner runner) { Print() = runner ? std::move(runner) : RunJob; }
 void CBugakeZaiHoshuView::SetShousaiPaneFactory(std::function<IShousaiPaneHost*()> factory)
 {
-    ShousaiFactory() = factory ? std::move(factory) : MakePlaceholder;
+    ShousaiFactory() = factory ? std::move(factory) : MakeShousaiPane;
 }
 
 CBugakeZaiHoshuView::CBugakeZaiHoshuView(const WorkAreaDoc& doc, QWidget* parent)

@@ -1,0 +1,274 @@
+// The material detail pane's bulk paths over one middle category of 500 materials: loading and
+// saving through its row table, and refilling all 500 grid rows, beside raw SQLite reads and
+// writes of the same rows (all 31 fields, texts to CP932 and back) in the same run. Figures
+// are per material.
+#include <QApplication>
+#include <benchmark/benchmark.h>
+#include <cstdlib>
+#include <sqlite3.h>
+
+#include "common/DaoFieldIo.h"
+#include "common/Folders.h"
+#include "common/ui/SpreadSheet.h"
+#include "materials/bugake/ShousaiRows.h"
+#include "materials/bugake/ui/BugakeZaiShousaiPane.h"
+#include "platform/Cp932.h"
+#include "platform/ui/UiSetup.h"
+
+namespace {
+
+constexpr int kMaterials = 500;
+
+struct Env {
+    std::filesystem::path dir;
+    ZairyouChuubunruiRec middle{};
+    Env()
+    {
+        char tmpl[] = "/tmp/shousaibenchXXXXXX";
+        dir = mkdtemp(tmpl);
+        setenv("HOBARUMITSE_HOME", dir.c_str(), 1);
+        Folders::SetProgramFolder(dir);
+        Folders::CreateWorkFolders();
+        CZairyouDb db;
+        db.Open(1, 1);
+        ZairyouDaibunruiRec major{};
+        major.kubun = 1;
+        CopySjisField(major.name, Utf8ToCp932("電線").value());
+        db.WriteMajor(major);
+        middle.parentKey = major.key;
+        CopySjisField(middle.name, Utf8ToCp932("ＣＶケーブル").value());
+        db.WriteMiddle(middle);
+        const std::string name = Utf8ToCp932("ＣＶケーブル　６００Ｖ").value();
+        dao_field::WriteGroup(db.Database(), [&] {
+            for (int i = 1; i <= kMaterials; ++i) {
+                ZairyouShousaiRec r{};
+                r.parentKey = middle.key;
+                CopySjisField(r.name, name);
+                CopySjisField(r.spec, Utf8ToCp932("３．５ｓｑ－３Ｃ ").value() + std::to_string(i));
+                CopySjisField(r.unit, Utf8ToCp932("ｍ").value());
+                r.listPrice = 20000000 + i;
+                for (int k = 0; k < 4; ++k) {
+                    r.prices[k] = 10000000 + i * 100 + k;
+                    r.costs[k] = 7000000 + i * 100 + k;
+                }
+                for (auto& l : r.labour) l = 1250;
+                for (auto& x : r.rates) x = 50000;
+                r.kubun = static_cast<std::uint8_t>(i % 8);
+                r.row = static_cast<std::int16_t>(i);
+                db.WriteDetail(r);
+            }
+            return true;
+        });
+    }
+    ~Env()
+    {
+        std::error_code ec;
+        std::filesystem::remove_all(dir, ec);
+    }
+};
+
+Env& TheEnv()
+{
+    static Env env;
+    return env;
+}
+
+std::string MasterPath() { return (Folders::Master() / CZairyouDb::kFileNames[1]).string(); }
+
+void BM_RowsLoad(benchmark::State& state)
+{
+    Env& env = TheEnv();
+    CShousaiRows rows;
+    rows.SetTable(1, 1);
+    rows.SetMiddle(env.middle);
+    for (auto _ : state) rows.Load();
+    if (!rows.Holds(kMaterials)) state.SkipWithError("materials missing");
+    state.SetItemsProcessed(state.iterations() * kMaterials);
+}
+BENCHMARK(BM_RowsLoad)->Unit(benchmark::kMicrosecond);
+
+// The same with another connection to both files held open, as the running program has: the
+// load's own open and close then no longer checkpoint the journal of the last connection.
+void BM_RowsLoadBesideAnOpenConnection(benchmark::State& state)
+{
+    Env& env = TheEnv();
+    CZairyouDb held;
+    held.Open(1, 1);
+    CZairyouSymbolDb heldSymbols;
+    heldSymbols.Open();
+    CShousaiRows rows;
+    rows.SetTable(1, 1);
+    rows.SetMiddle(env.middle);
+    for (auto _ : state) rows.Load();
+    if (!rows.Holds(kMaterials)) state.SkipWithError("materials missing");
+    state.SetItemsProcessed(state.iterations() * kMaterials);
+}
+BENCHMARK(BM_RowsLoadBesideAnOpenConnection)->Unit(benchmark::kMicrosecond);
+
+void BM_RowsSave(benchmark::State& state)
+{
+    Env& env = TheEnv();
+    CShousaiRows rows;
+    rows.SetTable(1, 1);
+    rows.SetMiddle(env.middle);
+    rows.Load();
+    for (auto _ : state) {
+        rows.SetChanged();
+        if (rows.Save() != SaveResult::Saved) state.SkipWithError("save failed");
+    }
+    state.SetItemsProcessed(state.iterations() * kMaterials);
+}
+BENCHMARK(BM_RowsSave)->Unit(benchmark::kMicrosecond);
+
+void BM_RowsSaveBesideAnOpenConnection(benchmark::State& state)
+{
+    Env& env = TheEnv();
+    CZairyouDb held;
+    held.Open(1, 1);
+    CShousaiRows rows;
+    rows.SetTable(1, 1);
+    rows.SetMiddle(env.middle);
+    rows.Load();
+    for (auto _ : state) {
+        rows.SetChanged();
+        if (rows.Save() != SaveResult::Saved) state.SkipWithError("save failed");
+    }
+    state.SetItemsProcessed(state.iterations() * kMaterials);
+}
+BENCHMARK(BM_RowsSaveBesideAnOpenConnection)->Unit(benchmark::kMicrosecond);
+
+constexpr const char* kColumns =
+    "\"材料ＩＤ\", \"親中分類ＩＤ\", \"材料品名\", \"規格仕様\", \"単位\", \"標準単価\", \"単価(A)\", \"単価(B)\", "
+    "\"単価(C)\", \"標準原価\", \"原価(A)\", \"原価(B)\", \"原価(C)\", \"標準歩掛\", \"隠蔽歩掛\", \"露出歩掛\", "
+    "\"ﾋﾟｯﾄ歩掛\", \"ﾀﾞｸﾄ歩掛\", \"埋設歩掛\", \"補助歩掛\", \"補給率\", \"付属品率\", \"支持材率\", \"ｺﾈｸｼｮﾝ率\", "
+    "\"加工材率\", \"継手率\", \"接合材率\", \"雑材率\", \"区分\", \"行番号\", \"定価\"";
+
+// The floor of a load: one SELECT of the category's rows into records, texts to CP932.
+void BM_RawSqliteRead(benchmark::State& state)
+{
+    Env& env = TheEnv();
+    sqlite3* db = nullptr;
+    sqlite3_open_v2(MasterPath().c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
+    sqlite3_stmt* st = nullptr;
+    const std::string sql = std::string("SELECT ") + kColumns +
+                            " FROM \"材料詳細\" WHERE \"親中分類ＩＤ\" = ?1 ORDER BY \"親中分類ＩＤ\"";
+    sqlite3_prepare_v2(db, sql.c_str(), -1, &st, nullptr);
+    std::vector<ZairyouShousaiRec> rows(kMaterials);
+    for (auto _ : state) {
+        sqlite3_bind_int64(st, 1, env.middle.key);
+        int n = 0;
+        while (sqlite3_step(st) == SQLITE_ROW) {
+            ZairyouShousaiRec r{};
+            r.key = sqlite3_column_int64(st, 0);
+            r.parentKey = sqlite3_column_int64(st, 1);
+            auto text = [st](int c) {
+                return Utf8ToCp932(reinterpret_cast<const char*>(sqlite3_column_text(st, c))).value_or("");
+            };
+            CopySjisField(r.name, text(2));
+            CopySjisField(r.spec, text(3));
+            CopySjisField(r.unit, text(4));
+            for (int k = 0; k < 4; ++k) r.prices[k] = sqlite3_column_int64(st, 5 + k);
+            for (int k = 0; k < 4; ++k) r.costs[k] = sqlite3_column_int64(st, 9 + k);
+            for (int k = 0; k < 7; ++k) r.labour[k] = sqlite3_column_int64(st, 13 + k);
+            for (int k = 0; k < 8; ++k) r.rates[k] = sqlite3_column_int64(st, 20 + k);
+            r.kubun = static_cast<std::uint8_t>(sqlite3_column_int(st, 28));
+            r.row = static_cast<std::int16_t>(sqlite3_column_int(st, 29));
+            r.listPrice = sqlite3_column_int64(st, 30);
+            if (r.row >= 1 && r.row <= kMaterials) rows[static_cast<std::size_t>(r.row - 1)] = r;
+            ++n;
+        }
+        sqlite3_reset(st);
+        if (n != kMaterials) state.SkipWithError("rows missing");
+    }
+    sqlite3_finalize(st);
+    sqlite3_close(db);
+    state.SetItemsProcessed(state.iterations() * kMaterials);
+}
+BENCHMARK(BM_RawSqliteRead)->Unit(benchmark::kMicrosecond);
+
+// The floor of a save: one transaction updating every field of the same rows by key.
+void BM_RawSqliteWrite(benchmark::State& state)
+{
+    Env& env = TheEnv();
+    CShousaiRows rows;
+    rows.SetTable(1, 1);
+    rows.SetMiddle(env.middle);
+    rows.Load();
+    sqlite3* db = nullptr;
+    sqlite3_open_v2(MasterPath().c_str(), &db, SQLITE_OPEN_READWRITE, nullptr);
+    sqlite3_exec(db, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr);
+    sqlite3_stmt* st = nullptr;
+    sqlite3_prepare_v2(db,
+                       "UPDATE \"材料詳細\" SET \"親中分類ＩＤ\"=?2, \"材料品名\"=?3, \"規格仕様\"=?4, \"単位\"=?5, "
+                       "\"標準単価\"=?6, \"単価(A)\"=?7, \"単価(B)\"=?8, \"単価(C)\"=?9, \"標準原価\"=?10, "
+                       "\"原価(A)\"=?11, \"原価(B)\"=?12, \"原価(C)\"=?13, \"標準歩掛\"=?14, \"隠蔽歩掛\"=?15, "
+                       "\"露出歩掛\"=?16, \"ﾋﾟｯﾄ歩掛\"=?17, \"ﾀﾞｸﾄ歩掛\"=?18, \"埋設歩掛\"=?19, \"補助歩掛\"=?20, "
+                       "\"補給率\"=?21, \"付属品率\"=?22, \"支持材率\"=?23, \"ｺﾈｸｼｮﾝ率\"=?24, \"加工材率\"=?25, "
+                       "\"継手率\"=?26, \"接合材率\"=?27, \"雑材率\"=?28, \"区分\"=?29, \"行番号\"=?30, \"定価\"=?31 "
+                       "WHERE \"材料ＩＤ\"=?1",
+                       -1, &st, nullptr);
+    if (!st) {
+        state.SkipWithError(sqlite3_errmsg(db));
+        sqlite3_close(db);
+        return;
+    }
+    for (auto _ : state) {
+        sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
+        for (const ZairyouShousaiRec& r : rows.Rows()) {
+            if (r.key == 0) continue;
+            sqlite3_bind_int64(st, 1, r.key);
+            sqlite3_bind_int64(st, 2, r.parentKey);
+            const std::string texts[3] = {Cp932ToUtf8(SjisFieldText(r.name)), Cp932ToUtf8(SjisFieldText(r.spec)),
+                                          Cp932ToUtf8(SjisFieldText(r.unit))};
+            for (int k = 0; k < 3; ++k) sqlite3_bind_text(st, 3 + k, texts[k].c_str(), -1, SQLITE_TRANSIENT);
+            for (int k = 0; k < 4; ++k) sqlite3_bind_int64(st, 6 + k, r.prices[k]);
+            for (int k = 0; k < 4; ++k) sqlite3_bind_int64(st, 10 + k, r.costs[k]);
+            for (int k = 0; k < 7; ++k) sqlite3_bind_int64(st, 14 + k, r.labour[k]);
+            for (int k = 0; k < 8; ++k) sqlite3_bind_int64(st, 21 + k, r.rates[k]);
+            sqlite3_bind_int(st, 29, r.kubun);
+            sqlite3_bind_int(st, 30, r.row);
+            sqlite3_bind_int64(st, 31, r.listPrice);
+            if (sqlite3_step(st) != SQLITE_DONE) state.SkipWithError(sqlite3_errmsg(db));
+            sqlite3_reset(st);
+        }
+        sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+    }
+    sqlite3_finalize(st);
+    sqlite3_close(db);
+    state.SetItemsProcessed(state.iterations() * kMaterials);
+}
+BENCHMARK(BM_RawSqliteWrite)->Unit(benchmark::kMicrosecond);
+
+// Timer 10021's work: all 500 rows written into the grid again (29 columns).
+void BM_PaneRefreshAllRows(benchmark::State& state)
+{
+    Env& env = TheEnv();
+    QWidget parent;
+    parent.resize(1100, 720);
+    CBugakeZaiShousaiPane pane;
+    pane.Create(parent.rect(), &parent);
+    pane.SetMaterialTable(1, 1);
+    pane.ShowPane(1, &env.middle);
+    parent.show();
+    QApplication::processEvents();
+    for (auto _ : state) {
+        pane.RefreshAllRows();
+        QApplication::processEvents();
+    }
+    if (pane.Grid()->GetCellValue(1, kMaterials).isEmpty()) state.SkipWithError("rows missing");
+    state.SetItemsProcessed(state.iterations() * kMaterials);
+}
+BENCHMARK(BM_PaneRefreshAllRows)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    InstallFontSubstitutions();
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,650 @@
+#include "estimate/bugake/BugakeHiroiTable.h"
+
+#include <algorithm>
+#include <cstring>
+#include <limits>
+#include <tuple>
+
+#include "common/KoujiFile.h"
+#include "common/KoujiFileReader.h"
+#include "common/KoujiJouhou.h"
+#include "common/Keys.h"
+#include "common/MessageService.h"
+#include "common/Money.h"
+#include "estimate/bugake/HiroiColumns.h"
+#include "materials/bugake/ZairyouDb.h"
+#include "platform/Cp932.h"
+#include "platform/LittleEndian.h"
+
+std::int64_t BugakeHiroiTable::lastKey_ = 0;
+
+namespace {
+
+constexpr const char kTourokuCaption[] = "材料登録";
+// "式" in CP932: a row in this unit merges its prices, not its quantities.
+constexpr const char kShikiUnit[] = "\x8e\xae";
+// The price cells hold at most 999,999,999.9 yen.
+constexpr std::int64_t kPriceLimit = 9999999999000;
+
+std::string SaveError(KoujiFileKind kind, const std::string& fileName, int folderKind)
+{
+    return MakeKoujiFilePath(kind, fileName, folderKind).string() + " の書き込みでエラーしました。";
+}
+
+// base + trunc(base × p / 1,000,000), half away from zero to 0.1 yen; the product is 128-bit and
+// the result stays inside the price cells' range.
+std::int64_t Adjusted(std::int64_t base, std::int64_t percent)
+{
+    __int128 v = static_cast<__int128>(base) + MulDiv(base, percent, 1000000);
+    v = (v < 0 ? v - 500 : v + 500) / 1000 * 1000;
+    if (v > kPriceLimit) v = kPriceLimit;
+    if (v < -kPriceLimit) v = -kPriceLimit;
+    return static_cast<std::int64_t>(v);
+}
+
+// On copies of the row's fields: the row is packed.
+void AdjustOne(std::int64_t& price, std::int64_t& base, std::int64_t& stored, std::int64_t p)
+{
+    if (p != 0) {
+        if (stored == 0) base = price;
+        price = Adjusted(base, p);
+    } else if (stored != 0) {
+        price = base;
+    }
+    stored = p;
+}
+
+// Texts read from another company's files end inside their fields.
+void BoundTexts(BugakeHiroiRec& r)
+{
+    TerminateSjisField(r.hinmei);
+    TerminateSjisField(r.kikaku);
+    TerminateSjisField(r.tani);
+}
+
+bool SameText(const char* a, std::size_t na, const char* b, std::size_t nb)
+{
+    return SjisFieldText(a, na) == SjisFieldText(b, nb);
+}
+
+}  // namespace
+
+BugakeHiroiTable::BugakeHiroiTable() : rows_(kBugakeHiroiRows)
+{
+    undo_.reserve(kBugakeHiroiRows);
+}
+
+void BugakeHiroiTable::SetJob(std::string fileName, int folderKind, const KoujiJouhouRec* header)
+{
+    fileName_ = std::move(fileName);
+    folderKind_ = folderKind;
+    header_ = header;
+}
+
+void BugakeHiroiTable::RebuildResultSheet()
+{
+    if (rebuild_) rebuild_();
+}
+
+void BugakeHiroiTable::Changed(bool rebuild)
+{
+    modified_ = true;
+    if (rebuild) RebuildResultSheet();
+}
+
+int BugakeHiroiTable::FirstEmptyRow() const
+{
+    for (int r = 1; r <= kBugakeHiroiRows; ++r)
+        if (Row(r).rowKey == 0) return r;
+    return 0;
+}
+
+int BugakeHiroiTable::LastUsedRow() const
+{
+    for (int r = kBugakeHiroiRows; r >= 1; --r)
+        if (Row(r).rowKey != 0) return r;
+    return 0;
+}
+
+int BugakeHiroiTable::FindRowByKey(std::int64_t key) const
+{
+    if (key == 0) return 0;
+    for (int r = 1; r <= kBugakeHiroiRows; ++r)
+        if (Row(r).rowKey == key) return r;
+    return 0;
+}
+
+std::int64_t BugakeHiroiTable::NewRowKey()
+{
+    return MakeSheetRowKey(lastKey_);
+}
+
+void BugakeHiroiTable::ClearRow(int row)
+{
+    MutableRow(row) = BugakeHiroiRec{};
+}
+
+// ---------------------------------------------------------------------------------------------
+// Files
+
+void BugakeHiroiTable::Load(std::int32_t itemKey)
+{
+    for (BugakeHiroiRec& r : rows_) r.rowKey = 0;
+    if (itemKey != 0) {
+        CKoujiFile file;
+        if (file.Open(KoujiFileKind::BZH, kKoujiRead, fileName_, folderKind_)) {
+            file.SelectItem(itemKey);
+            BugakeHiroiRec rec;
+            for (int n = 0; n < kBugakeHiroiRows; ++n) {
+                rec = BugakeHiroiRec{};  // CAD mark and supplement start empty
+                if (!file.ReadBugakeZairyouRec(&rec)) break;
+                if (!InRange(rec.rowNumber)) continue;
+                BoundTexts(rec);
+                MutableRow(rec.rowNumber) = rec;
+            }
+            file.Close();
+        }
+    }
+    itemKey_ = itemKey;
+    modified_ = false;
+    if (itemKey == 0) return;
+
+    CKoujiFile ex;
+    if (!ex.Open(KoujiFileKind::HRX, kKoujiRead, fileName_, folderKind_)) return;
+    ex.SelectItem(itemKey);
+    for (int n = 0; n < kBugakeHiroiRows; ++n) {
+        BugakeHiroiExRec rec;
+        if (!ex.ReadHiroidashiRec(&rec)) break;
+        if (!InRange(rec.rowNumber)) continue;
+        BugakeHiroiRec& row = MutableRow(rec.rowNumber);
+        if (row.rowKey == 0 || row.rowKey != rec.rowKey) continue;
+        row.teika = rec.teika;
+        row.shikyuuOptions = rec.shikyuuOptions;
+        std::memcpy(row.shikyuuText, rec.shikyuuText, sizeof row.shikyuuText);
+        TerminateSjisField(row.shikyuuText);
+    }
+    ex.Close();
+}
+
+bool BugakeHiroiTable::Save()
+{
+    if (!modified_ || itemKey_ == 0) return true;
+    bool rowsOk = false;
+    {
+        CKoujiFile file;
+        if (file.Open(KoujiFileKind::BZH, kKoujiUpdate, fileName_, folderKind_)) {
+            file.SelectItem(itemKey_);
+            bool ok = true;
+            for (int r = 1; r <= kBugakeHiroiRows && ok; ++r) {
+                if (Row(r).rowKey == 0) continue;
+                MutableRow(r).rowNumber = r;
+                ok = file.WriteBugakeZairyouRec(&Row(r));
+            }
+            ok = ok && file.CommitItem() == KoujiCommitResult::Ok;
+            rowsOk = file.Close() && ok;
+        }
+    }
+    if (!rowsOk) ShowMessage(SaveError(KoujiFileKind::BZH, fileName_, folderKind_));
+
+    // The supplements are written also when the rows could not be: they stand or fall alone.
+    bool exOk = false;
+    {
+        CKoujiFile file;
+        if (file.Open(KoujiFileKind::HRX, kKoujiUpdate, fileName_, folderKind_)) {
+            file.SelectItem(itemKey_);
+            bool ok = true;
+            for (int r = 1; r <= kBugakeHiroiRows && ok; ++r) {
+                const BugakeHiroiRec& row = Row(r);
+                if (row.rowKey == 0) continue;
+                BugakeHiroiExRec ex;
+                ex.rowKey = row.rowKey;
+                ex.rowNumber = r;
+                ex.teika = row.teika;
+                ex.shikyuuOptions = row.shikyuuOptions;
+                std::memcpy(ex.shikyuuText, row.shikyuuText, sizeof ex.shikyuuText);
+                ok = file.WriteHiroidashiRec(&ex);
+            }
+            ok = ok && file.CommitItem() == KoujiCommitResult::Ok;
+            exOk = file.Close() && ok;
+        }
+    }
+    if (!exOk) ShowMessage(SaveError(KoujiFileKind::HRX, fileName_, folderKind_));
+
+    // Edits stay marked until they are stored, so the next save tries again.
+    if (rowsOk && exOk) modified_ = false;
+    return rowsOk && exOk;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Rows from the material tables and typed rows
+
+void BugakeHiroiTable::SetRowFromMaterial(int row, const ZairyouShousaiRec& m, const ZairyouChuubunruiRec& middle,
+                                          int tableKind, std::int32_t masterPosition)
+{
+    if (!InRange(row)) return;
+    BugakeHiroiRec r{};
+    r.kind = kHiroiZairyou;
+    r.rowKey = NewRowKey();
+    r.sourceKey = m.key;
+    r.sourceTable = tableKind;
+    r.chuubunruiKey = m.parentKey;
+    CopySjisField(r.hinmei, SjisFieldText(m.name));
+    CopySjisField(r.kikaku, SjisFieldText(m.spec));
+    CopySjisField(r.tani, SjisFieldText(m.unit));
+    const int priceRank = header_ ? header_->tankaRank : 0;
+    const int costRank = header_ ? header_->genkaRank : 0;
+    r.uriTanka = m.prices[(priceRank >= 1 && priceRank <= 3) ? priceRank : 0];
+    r.genka = m.costs[(costRank >= 1 && costRank <= 3) ? costRank : 0];
+    r.teika = m.listPrice;
+    for (int i = 0; i < 7; ++i) r.bugake[i] = m.labour[i];
+    for (int i = 0; i < 8; ++i) r.ritsu[i] = m.rates[i];
+    r.zairyouKubun = m.kubun;
+    r.kyoukyuu = kKyoukyuuJikyuu;
+    r.riekiRitsu = middle.profitRate;
+    r.shiireRitsu = middle.purchaseRate;
+    r.masterPosition = masterPosition;
+    r.rowNumber = row;
+    MutableRow(row) = r;
+}
+
+int BugakeHiroiTable::PickMaterial(const ZairyouShousaiRec& material, const ZairyouChuubunruiRec& middle,
+                                   int tableKind, std::int32_t masterPosition, const std::string& fullCaption)
+{
+    const int row = FirstEmptyRow();
+    if (row == 0) {
+        ShowMessage("データが満杯です！", fullCaption);
+        return 0;
+    }
+    SetRowFromMaterial(row, material, middle, tableKind, masterPosition);
+    Changed(true);
+    return row;
+}
+
+std::int32_t BugakeHiroiTable::BrowsePosition(int daiIndex, int chuuIndex, int zaiIndex)
+{
+    return zaiIndex + chuuIndex * 500 + daiIndex * 100000 + 1;
+}
+
+bool BugakeHiroiTable::MakeTypedRow(int row, std::string_view hinmeiCp932)
+{
+    if (!InRange(row) || IsUsed(row)) return false;
+    BugakeHiroiRec r{};
+    r.kind = kHiroiNyuuryoku;
+    CopySjisField(r.hinmei, hinmeiCp932);
+    r.rowKey = NewRowKey();
+    r.rowNumber = row;
+    MutableRow(row) = r;
+    Changed(true);
+    return true;
+}
+
+void BugakeHiroiTable::ReadBackRow(int row, const std::function<std::string(int kind)>& cellText, int editedKind)
+{
+    if (!IsUsed(row)) return;
+    BugakeHiroiRec& r = MutableRow(row);
+    for (int kind = 1; kind <= kHiroiColumnKinds; ++kind) {
+        if (kind == HiroiCol::kKyoukyuu || kind == HiroiCol::kKubun) continue;
+        ApplyHiroiCellText(r, kind, cellText(kind));
+    }
+    // A typed price is the new base of later adjustments.
+    if (editedKind == HiroiCol::kUriTanka) {
+        r.uriBase = 0;
+        r.uriPercent = 0;
+    } else if (editedKind == HiroiCol::kGenka) {
+        r.genkaBase = 0;
+        r.genkaPercent = 0;
+    }
+    Changed(true);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Row commands
+
+void BugakeHiroiTable::ShiftDown(int row, int count)
+{
+    auto first = rows_.begin() + (row - 1);
+    std::rotate(first, rows_.end() - count, rows_.end());
+    for (int i = 0; i < count; ++i) ClearRow(row + i);
+}
+
+void BugakeHiroiTable::ShiftUp(int row, int count)
+{
+    auto first = rows_.begin() + (row - 1);
+    std::rotate(first, first + count, rows_.end());
+    for (int r = kBugakeHiroiRows - count + 1; r <= kBugakeHiroiRows; ++r) ClearRow(r);
+}
+
+bool BugakeHiroiTable::InsertBlank(int row)
+{
+    if (!CanInsert(row)) return false;
+    ShiftDown(row, 1);
+    ClearUndo();
+    Changed(false);
+    return true;
+}
+
+bool BugakeHiroiTable::DeleteRows(int a, int b)
+{
+    if (!InRange(a) || !InRange(b) || a > b) return false;
+    undo_.clear();
+    for (int r = a; r <= b; ++r) undo_.emplace_back(r, Row(r));
+    undoMode_ = 1;
+    ShiftUp(a, b - a + 1);
+    Changed(true);
+    return true;
+}
+
+bool BugakeHiroiTable::EraseRows(int a, int b)
+{
+    if (!InRange(a) || !InRange(b) || a > b) return false;
+    undo_.clear();
+    for (int r = a; r <= b; ++r) {
+        undo_.emplace_back(r, Row(r));
+        ClearRow(r);
+    }
+    undoMode_ = 0;
+    Changed(true);
+    return true;
+}
+
+bool BugakeHiroiTable::Restore()
+{
+    if (undo_.empty()) return false;
+    const int first = undo_.front().first;
+    const int count = static_cast<int>(undo_.size());
+    if (undoMode_ == 1) {
+        // Rows pushed past the end are lost.
+        const int n = std::min(count, kBugakeHiroiRows - first + 1);
+        ShiftDown(first, n);
+    }
+    for (int i = 0; i < count && first + i <= kBugakeHiroiRows; ++i) MutableRow(first + i) = undo_[static_cast<std::size_t>(i)].second;
+    undo_.clear();
+    Changed(true);
+    return true;
+}
+
+bool BugakeHiroiTable::CanCopy(int row) const
+{
+    return row >= 1 && row < kBugakeHiroiRows && IsUsed(row) && (!IsUsed(row + 1) || !IsUsed(kBugakeHiroiRows));
+}
+
+bool BugakeHiroiTable::Copy(int row)
+{
+    if (!CanCopy(row)) return false;
+    if (IsUsed(row + 1)) ShiftDown(row + 1, 1);
+    BugakeHiroiRec copy = Row(row);
+    copy.rowKey = NewRowKey();
+    copy.rowNumber = row + 1;
+    MutableRow(row + 1) = copy;
+    ClearUndo();
+    Changed(true);
+    return true;
+}
+
+bool BugakeHiroiTable::Move(int s, int d)
+{
+    if (!IsUsed(s) || !InRange(d) || s == d) return false;
+    if (IsUsed(d)) {
+        auto src = rows_.begin() + (s - 1);
+        auto dst = rows_.begin() + (d - 1);
+        if (d < s)
+            std::rotate(dst, src, src + 1);  // the rows between move down one
+        else
+            std::rotate(src, src + 1, dst + 1);  // the rows between move up one
+    } else {
+        MutableRow(d) = Row(s);
+        ClearRow(s);
+    }
+    Changed(true);
+    return true;
+}
+
+bool BugakeHiroiTable::Sort()
+{
+    const int last = LastUsedRow();
+    if (last < 2) return false;
+    // The order as one key: empties last, then typed rows, then unit rows (each among themselves
+    // in their order), the rest by source table (unsigned: the composite rows' −1 after 0-4), rows
+    // without a source key after those with one, then by master position.
+    auto key = [](const BugakeHiroiRec& r) {
+        const bool empty = r.rowKey == 0;
+        const bool typed = !empty && r.kind == kHiroiNyuuryoku;
+        const bool unit = !empty && !typed && r.kind == kHiroiTantai;
+        const bool plain = !empty && !typed && !unit;
+        const bool noSource = plain && r.sourceKey == 0;
+        return std::make_tuple(empty, typed, unit, plain ? static_cast<std::uint32_t>(r.sourceTable) : 0u, noSource,
+                               plain && !noSource ? r.masterPosition : 0);
+    };
+    std::stable_sort(rows_.begin(), rows_.begin() + last,
+                     [&](const BugakeHiroiRec& a, const BugakeHiroiRec& b) { return key(a) < key(b); });
+    ClearUndo();
+    Changed(true);
+    return true;
+}
+
+bool BugakeHiroiTable::MergeSameMaterial()
+{
+    auto mergeable = [](const BugakeHiroiRec& r) {
+        return r.rowKey != 0 && (r.kind == kHiroiZairyou || r.kind == kHiroiTantaiBuhin) && r.sourceKey != 0;
+    };
+    bool merged = false;
+    for (int i = 1; i < kBugakeHiroiRows; ++i) {
+        BugakeHiroiRec& a = MutableRow(i);
+        if (!mergeable(a)) continue;
+        for (int j = i + 1; j <= kBugakeHiroiRows; ++j) {
+            BugakeHiroiRec& b = MutableRow(j);
+            if (!mergeable(b) || b.sourceKey != a.sourceKey) continue;
+            if (SjisFieldText(b.tani) != kShikiUnit) {
+                for (int q = 0; q < 6; ++q) a.suuryou[q] += b.suuryou[q];
+            } else {
+                a.uriTanka += b.uriTanka;
+                a.genka += b.genka;
+            }
+            ClearRow(j);
+            merged = true;
+        }
+    }
+    ClearUndo();
+    if (!merged) return false;
+    std::stable_partition(rows_.begin(), rows_.end(), [](const BugakeHiroiRec& r) { return r.rowKey != 0; });
+    Changed(true);
+    return true;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Price adjustment
+
+void BugakeHiroiTable::StartingPercents(int first, int last, std::int64_t& sale, std::int64_t& cost) const
+{
+    sale = cost = 0;
+    if (first <= 0 || last <= 0) {
+        first = 1;
+        last = kBugakeHiroiRows;
+    }
+    for (int r = std::max(first, 1); r <= std::min(last, kBugakeHiroiRows); ++r)
+        if (IsUsed(r)) {
+            sale = Row(r).uriPercent;
+            cost = Row(r).genkaPercent;
+            return;
+        }
+}
+
+bool BugakeHiroiTable::AdjustPrices(std::int64_t salePercent, std::int64_t costPercent, int first, int last)
+{
+    if (first <= 0 || last <= 0) {
+        first = 1;
+        last = kBugakeHiroiRows;
+    }
+    bool changed = false;
+    for (int r = std::max(first, 1); r <= std::min(last, kBugakeHiroiRows); ++r) {
+        if (!IsUsed(r)) continue;
+        BugakeHiroiRec& row = MutableRow(r);
+        std::int64_t price = row.uriTanka, base = row.uriBase, stored = row.uriPercent;
+        AdjustOne(price, base, stored, salePercent);
+        row.uriTanka = price;
+        row.uriBase = base;
+        row.uriPercent = stored;
+        price = row.genka;
+        base = row.genkaBase;
+        stored = row.genkaPercent;
+        AdjustOne(price, base, stored, costPercent);
+        row.genka = price;
+        row.genkaBase = base;
+        row.genkaPercent = stored;
+        changed = true;
+    }
+    if (changed) Changed(true);
+    ClearUndo();
+    return changed;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Registration
+
+HiroiTourokuResult BugakeHiroiTable::RegisterMaterial(int row, int tableKind, int kubun, bool majorSelected,
+                                                      std::int64_t middleKey, int freeMasterRow)
+{
+    ClearUndo();
+    if (!majorSelected || middleKey == 0) {
+        ShowMessage("材料を登録する大分類と中分類を選択してください。", kTourokuCaption);
+        return HiroiTourokuResult::NotSelected;
+    }
+    if (!IsUsed(row)) return HiroiTourokuResult::NotSelected;
+    const BugakeHiroiRec& r = Row(row);
+
+    CZairyouDb db;
+    if (!db.Open(tableKind, kubun)) {
+        // The user learns that nothing was registered.
+        ShowMessage("材料登録に失敗しました。", kTourokuCaption);
+        return HiroiTourokuResult::Failed;
+    }
+    ZairyouShousaiRec found{};
+    bool change = false;
+    if (r.sourceKey != 0 && db.ReadDetail(found, r.sourceKey) && found.key == r.sourceKey) {
+        const bool same = SameText(found.name, sizeof found.name, r.hinmei, sizeof r.hinmei) &&
+                          SameText(found.spec, sizeof found.spec, r.kikaku, sizeof r.kikaku);
+        if (same) {
+            change = true;
+        } else {
+            const std::string question = "品名：" + Cp932ToUtf8(SjisFieldText(r.hinmei)) + "\n規格：" +
+                                         Cp932ToUtf8(SjisFieldText(r.kikaku)) + "\n\n" +
+                                         "上記材料が登録内容と異なっています。\n" +
+                                         "別の材料として、新規に登録しますか？（はい＝新規､いいえ＝変更)";
+            change = ShowMessage(question, kTourokuCaption, MsgIcon::Question, MsgButtons::YesNo) != IDYES;
+        }
+    }
+    const int masterRow = change ? found.row : freeMasterRow;
+    if (masterRow <= 0) {
+        ShowMessage("歩掛材料マスターの登録先が満杯です。", kTourokuCaption);
+        return HiroiTourokuResult::MasterFull;
+    }
+
+    ZairyouShousaiRec m{};
+    m.key = change ? found.key : 0;
+    m.parentKey = middleKey;
+    CopySjisField(m.name, SjisFieldText(r.hinmei));
+    CopySjisField(m.spec, SjisFieldText(r.kikaku));
+    CopySjisField(m.unit, SjisFieldText(r.tani));
+    for (int i = 0; i < 4; ++i) {
+        m.prices[i] = r.uriTanka;
+        m.costs[i] = r.genka;
+    }
+    // The master's list price stays when a material is changed; a new one takes the row's.
+    m.listPrice = change ? found.listPrice : r.teika;
+    for (int i = 0; i < 7; ++i) m.labour[i] = r.bugake[i];
+    for (int i = 0; i < 8; ++i) m.rates[i] = r.ritsu[i];
+    m.kubun = r.zairyouKubun;
+    m.row = static_cast<std::int16_t>(masterRow);
+    const bool ok = db.WriteDetail(m) != 0;
+    db.Close();
+    if (!ok) {
+        ShowMessage("材料登録に失敗しました。", kTourokuCaption);
+        return HiroiTourokuResult::Failed;
+    }
+    ShowMessage("材料登録に成功しました。", kTourokuCaption);
+    if (!change) {
+        BugakeHiroiRec& w = MutableRow(row);
+        w.sourceKey = m.key;
+        w.sourceTable = tableKind;
+        w.chuubunruiKey = middleKey;
+        modified_ = true;
+    }
+    return HiroiTourokuResult::Written;
+}
+
+// ---------------------------------------------------------------------------------------------
+// From the result sheet
+
+int BugakeHiroiTable::SyncNameFromResult(const SekisanKekkaRec& result)
+{
+    if (result.kind != kKekkaZairyou) return 0;
+    const int row = FindRowByKey(GetInt64(result.part + (kKekkaHiroiKey - 162)));
+    if (row == 0) return 0;
+    BugakeHiroiRec& r = MutableRow(row);
+    CopySjisField(r.hinmei, SjisFieldText(result.name));
+    CopySjisField(r.kikaku, SjisFieldText(result.kikaku));
+    CopySjisField(r.tani, SjisFieldText(result.tani));
+    modified_ = true;
+    return row;
+}
+
+int BugakeHiroiTable::SyncPricesFromResult(const SekisanKekkaRec& result)
+{
+    if (result.kind != kKekkaZairyou) return 0;
+    const int row = FindRowByKey(GetInt64(result.part + (kKekkaHiroiKey - 162)));
+    if (row == 0) return 0;
+    BugakeHiroiRec& r = MutableRow(row);
+    r.uriTanka = result.uriTanka;
+    r.genka = result.genTanka;
+    modified_ = true;
+    return row;
+}
+
+int BugakeHiroiTable::SetQuantitiesByKey(std::int64_t rowKey, const std::int64_t (&quantities)[6])
+{
+    const int row = FindRowByKey(rowKey);
+    if (row == 0) return 0;
+    for (int q = 0; q < 6; ++q) MutableRow(row).suuryou[q] = quantities[q];
+    modified_ = true;
+    return row;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Import
+
+int BugakeHiroiTable::ImportFromFileSet(const std::filesystem::path& source, KoujiDirEntry* directory)
+{
+    if (!directory) return 0;
+    CKoujiFileReader rowsFile;
+    if (!rowsFile.Open(KoujiFileKind::BZH, source)) return 1;
+    CKoujiFileReader resultFile;
+    resultFile.Open(KoujiFileKind::BSK, source);
+    if (!rowsFile.LoadDirectory(directory)) return 0;
+
+    std::vector<SekisanKekkaRec> results;
+    if (resultFile.IsOpen()) results.resize(kBugakeSekisanRows);
+    for (int e = 0; e < kKoujiDirEntryCount; ++e) {
+        const KoujiDirEntry& entry = directory[e];
+        if (entry.key == 0 || entry.deleted != 0 || entry.reserved[0] != 0 || entry.reserved[1] != 0 ||
+            entry.reserved[2] != 0)
+            continue;
+        // The loader empties every row first and leaves the in-memory supplement zero.
+        rowsFile.LoadBugakeZairyouRows(entry.key, rows_.data());
+        for (BugakeHiroiRec& r : rows_) BoundTexts(r);
+        if (resultFile.IsOpen()) {
+            resultFile.LoadBugakeSekisanRows(entry.key, results.data());
+            for (BugakeHiroiRec& r : rows_) {
+                if (r.rowKey == 0 || r.uriTanka != 0) continue;
+                for (const SekisanKekkaRec& k : results)
+                    if (k.kind == kKekkaZairyou && GetInt64(k.part + (kKekkaHiroiKey - 162)) == r.rowKey) {
+                        r.uriTanka = k.uriTanka;
+                        break;
+                    }
+            }
+        }
+        modified_ = true;
+        itemKey_ = entry.key;
+        Save();
+    }
+    return 1;
+}

@@ -1,0 +1,889 @@
+#include "estimate/bugake/ui/BugakeHiroidashiSheet.h"
+
+#include <QApplication>
+#include <cstring>
+#include <QComboBox>
+#include <QKeyEvent>
+#include <QPainter>
+#include <QTimer>
+#include <QToolTip>
+
+#include "common/CurrencyText.h"
+#include "common/KubunMeishou.h"
+#include "common/LayoutGlobals.h"
+#include "common/MessageService.h"
+#include "common/OptionSettei.h"
+#include "common/ui/DentakuDlg.h"
+#include "common/ui/GridInput.h"
+#include "common/ui/ModalDialogs.h"
+#include "common/ui/PaneButton.h"
+#include "common/ui/RanNarabiDlg.h"
+#include "common/ui/SjisText.h"
+#include "common/ui/SpreadSheet.h"
+#include "common/ui/TaniSentakuDlg.h"
+#include "common/ui/WindowFrame.h"
+#include "estimate/bugake/HiroiColumns.h"
+#include "estimate/bugake/ui/HiroidashiColorDlg.h"
+#include "estimate/bugake/ui/TankaZougenDlg.h"
+#include "materials/bugake/ZairyouDb.h"
+#include "materials/bugake/ZairyouKensaku.h"
+#include "materials/bugake/ui/ZairyouBrowseList.h"
+#include "materials/bugake/ui/ZairyouKensakuDlg.h"
+#include "materials/bugake/ui/ZairyouKubunDlg.h"
+#include "platform/Cp932.h"
+#include "platform/ui/Help.h"
+#include "settings/ui/ZairyouKyoukyuuDlg.h"
+
+namespace {
+
+constexpr int kStripHeight = 34;
+constexpr int kControlHeight = 26;
+constexpr const char kPickCaption[] = "歩掛材料の拾い出し";
+constexpr ColorRef kCadInk = MakeColorRef(0, 0, 160);
+
+QColor ToQColor(ColorRef c) { return QColor(ColorRefRed(c), ColorRefGreen(c), ColorRefBlue(c)); }
+
+struct ComboItem {
+    const char* text;
+    int value;
+};
+constexpr ComboItem kTables[] = {{"標準", 0}, {"独自", 1}, {"建設物価", 2}, {"旧ネカ", 3}, {"複合単価", 4}};
+constexpr ComboItem kKubuns[] = {{"電気設備", 1}, {"機械設備", 2}, {"建築資材", 3},
+                                 {"土木資材", 4}, {"共通資材", 5}, {"その他", 6}};
+
+bool HasNoKubun(int tableKind) { return tableKind == 0 || tableKind == 3; }
+
+// Commands that end a pending move, abandon an edit, and empty the restore buffer.
+bool EndsMove(int id)
+{
+    switch (id) {
+    case 500: case 32100: case 501: case 502: case 503: case 32103: case 32102: case 242: case 6406:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool AbortsEdit(int id)
+{
+    switch (id) {
+    case 500: case 32100: case 501: case 502: case 503: case 32103: case 32102: case 513: case 32104:
+    case 242: case 32957: case 6425: case 505: case 6406:
+        return true;
+    default:
+        return false;
+    }
+}
+
+}  // namespace
+
+CBugakeHiroidashiSheet::CBugakeHiroidashiSheet(QWidget* parent) : QWidget(parent)
+{
+    setObjectName(QString::number(kSheetId));
+    setFocusPolicy(Qt::StrongFocus);
+    table_.SetRebuild([this] {
+        if (rebuildResult) rebuildResult();
+    });
+
+    grid_ = new CSpreadSheet(this);
+    tableCombo_ = new QComboBox(this);
+    tableCombo_->setObjectName(QString::number(kTableComboId));
+    tableCombo_->setToolTip(QStringLiteral("歩掛材料のリストから選択"));
+    kubunCombo_ = new QComboBox(this);
+    kubunCombo_->setObjectName(QString::number(kKubunComboId));
+    kubunCombo_->setToolTip(QStringLiteral("歩掛材料の区分のリストから選択"));
+    search_ = new CPaneButton(this);
+    for (int i = 0; i < 3; ++i) lists_[i] = new CZairyouBrowseList(this);
+    hide();
+}
+
+CBugakeHiroidashiSheet::~CBugakeHiroidashiSheet()
+{
+    if (!created_) return;
+    HiroiSettings::WriteTableSelection(tableKind_, kubun_);
+    WriteWidths();
+}
+
+bool CBugakeHiroidashiSheet::CreateSheet(const QRect& rect, std::string fileName, int folderKind,
+                                         const KoujiJouhouRec* header)
+{
+    table_.SetJob(std::move(fileName), folderKind, header);
+    createdRect_ = rect;
+    setGeometry(rect);
+
+    columns_ = HiroiSettings::ReadColumnOrder();
+    colour_ = HiroiSettings::ReadColour();
+    if (!grid_->Create(QString(), QRect(), this, kGridId)) {
+        ShowMessage("材料拾い出しスプレッドシートが作成できません。");
+    } else {
+        connect(grid_, &CSpreadSheet::editModeChanged, this, &CBugakeHiroidashiSheet::OnEditMode);
+        connect(grid_, &CSpreadSheet::clicked, this, &CBugakeHiroidashiSheet::OnClick);
+        connect(grid_, &CSpreadSheet::doubleClicked, this, &CBugakeHiroidashiSheet::OnDoubleClick);
+        connect(grid_, &CSpreadSheet::columnWidthChanged, this, &CBugakeHiroidashiSheet::OnColumnWidths);
+        SetUpGrid();
+    }
+
+    search_->Create(QStringLiteral("材料検索"), false, QRect(), this, kSearchId, 0);
+    connect(search_, &CPaneButton::commandIssued, this, [this](int) { OnSearch(); });
+    const int modes[3] = {1, 2, 3};
+    const int ids[3] = {kDaiListId, kChuuListId, kZaiListId};
+    for (int i = 0; i < 3; ++i) lists_[i]->Create(modes[i], QRect(), this, ids[i]);
+    connect(lists_[0], &CZairyouBrowseList::rowClicked, this, [this](qint64 key) { OnDaiClicked(key); });
+    connect(lists_[1], &CZairyouBrowseList::rowClicked, this, [this](qint64 key) { OnChuuClicked(key); });
+    connect(lists_[2], &CZairyouBrowseList::rowClicked, this, [this](qint64 key) { OnMaterialClicked(key); });
+
+    HiroiSettings::ReadTableSelection(tableKind_, kubun_);
+    if (tableKind_ == 3 && !OldNekaTableExists()) tableKind_ = kubun_ = 0;
+    FillDropDowns();
+    connect(tableCombo_, qOverload<int>(&QComboBox::activated), this, &CBugakeHiroidashiSheet::OnTableChanged);
+    connect(kubunCombo_, qOverload<int>(&QComboBox::activated), this, &CBugakeHiroidashiSheet::OnKubunChanged);
+    created_ = true;
+    Layout();
+    return true;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Grid set-up and display
+
+void CBugakeHiroidashiSheet::SetUpGrid()
+{
+    CSpreadSheet& g = *grid_;
+    if (widths_.empty()) {
+        // The stored widths by caption; the table then follows the grid's columns.
+        const std::vector<ColumnWidthRec> stored = HiroiSettings::ReadWidths();
+        widths_.assign(kHiroiColumnKinds, ColumnWidthRec{});
+        for (int c = 1; c <= kHiroiColumnKinds; ++c) {
+            const HiroiColumnSpec& spec = HiroiColumn(columns_[static_cast<std::size_t>(c - 1)].kind);
+            ColumnWidthRec& e = widths_[static_cast<std::size_t>(c - 1)];
+            CopySjisField(e.caption, Utf8ToCp932(spec.header).value_or(""));
+            double w = 0;
+            e.width = FindColumnWidth(w, e.caption, stored.data(), static_cast<int>(stored.size())) && w > 0
+                          ? w
+                          : spec.defaultWidth;
+        }
+    }
+    g.SetRedraw(false);
+    g.SetMaxCols(kHiroiColumnKinds);
+    g.SetMaxRows(kBugakeHiroiRows);
+    g.SetRowHeight(-1, DefaultGridRowHeight);
+    g.SetSelectOptions(6);
+    g.SetFrozenCols(2);
+    g.SetColWidth(0, 5.0);
+    g.SetGrayAreaColor(palette().color(QPalette::Dark));
+    for (int c = 1; c <= kHiroiColumnKinds; ++c) {
+        const HiroiColumnSpec& spec = HiroiColumn(columns_[static_cast<std::size_t>(c - 1)].kind);
+        g.SetCurrentRow(-1);
+        g.SetCurrentCol(c);
+        switch (spec.cell) {
+        case HiroiCellKind::Text:
+            g.SetCellType(CSpreadSheet::TypeText);
+            g.SetMaxTextLength(spec.maxBytes);
+            break;
+        case HiroiCellKind::Number:
+            g.SetCellType(CSpreadSheet::TypeNumber);
+            g.SetDecimalPlaces(spec.decimals);
+            g.SetNumberMin(spec.minValue);
+            g.SetNumberMax(spec.maxValue);
+            g.SetThousandsSeparator(spec.thousands);
+            break;
+        case HiroiCellKind::Static:
+            g.SetCellType(CSpreadSheet::TypeStatic);
+            break;
+        }
+        g.SetHAlign(spec.align);
+        // Headers are matched by their CP932 bytes in the width file.
+        g.SetColWidth(c, widths_[static_cast<std::size_t>(c - 1)].width);
+        g.SetCellValue(c, 0, QString::fromUtf8(spec.header));
+    }
+    ApplyColumnColours();
+    g.SetCurrentRow(0);
+    g.SetCurrentCol(0);
+    g.SetRedraw(true);
+}
+
+void CBugakeHiroidashiSheet::ApplyColumnColours()
+{
+    for (int c = 1; c <= kHiroiColumnKinds; ++c) {
+        grid_->SetCurrentRow(-1);
+        grid_->SetCurrentCol(c);
+        grid_->SetBackColor(ToQColor(columns_[static_cast<std::size_t>(c - 1)].coloured ? colour_ : kHiroiDefaultColour));
+    }
+}
+
+int CBugakeHiroidashiSheet::ColumnOfKind(int kind) const
+{
+    for (int c = 1; c <= kHiroiColumnKinds; ++c)
+        if (columns_[static_cast<std::size_t>(c - 1)].kind == kind) return c;
+    return 0;
+}
+
+int CBugakeHiroidashiSheet::KindOfColumn(int col) const
+{
+    if (col < 1 || col > kHiroiColumnKinds) return 0;
+    return columns_[static_cast<std::size_t>(col - 1)].kind;
+}
+
+void CBugakeHiroidashiSheet::ShowRow(int row)
+{
+    if (!BugakeHiroiTable::InRange(row)) return;
+    const BugakeHiroiRec& r = table_.Row(row);
+    for (int c = 1; c <= kHiroiColumnKinds; ++c)
+        grid_->SetCellValue(c, row, QString::fromStdString(HiroiCellText(r, KindOfColumn(c), displayMode_)));
+    grid_->SetCurrentCol(-1);
+    grid_->SetCurrentRow(row);
+    grid_->SetForeColor(r.rowKey != 0 && r.cadMark ? ToQColor(kCadInk) : QColor(Qt::black));
+}
+
+void CBugakeHiroidashiSheet::ShowAllRows()
+{
+    grid_->SetRedraw(false);
+    for (int r = 1; r <= kBugakeHiroiRows; ++r) ShowRow(r);
+    grid_->SetRedraw(true);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Layout and painting
+
+void CBugakeHiroidashiSheet::Layout()
+{
+    const int w = width();
+    const int h = height();
+    const int gridBottom = h * 60 / 100 + 2;
+    grid_->setGeometry(2, 2, std::max(0, w - 4), std::max(0, gridBottom - 2));
+    stripRect_ = QRect(0, gridBottom, w, kStripHeight);
+    const QFontMetrics fm(font());
+    const int y = gridBottom + (kStripHeight - kControlHeight) / 2;
+    int x = 8 + fm.horizontalAdvance(QStringLiteral("材料表")) + 8;
+    tableCombo_->setGeometry(x, y, 120, kControlHeight);
+    tableCombo_->setMaxVisibleItems(6);
+    x += 120 + 12;
+    x += fm.horizontalAdvance(QStringLiteral("区分")) + 13;
+    kubunCombo_->setGeometry(x, y, 120, kControlHeight);
+    x += 120 + 10;
+    search_->setGeometry(x, y, 78, kControlHeight);
+
+    const int top = gridBottom + kStripHeight;
+    const int listH = std::max(0, h - 2 - top);
+    const int areaW = std::max(0, w - 4);
+    const int narrow = areaW * 28 / 100;
+    lists_[0]->setGeometry(2, top, narrow, listH);
+    lists_[1]->setGeometry(2 + narrow + 5, top, narrow, listH);
+    lists_[2]->setGeometry(2 + 2 * (narrow + 5), top, std::max(0, areaW - 2 * (narrow + 5)), listH);
+}
+
+int CBugakeHiroidashiSheet::GetGridBottom() const
+{
+    return height() - (grid_->geometry().bottom() + 1);
+}
+
+void CBugakeHiroidashiSheet::ShrinkBy(int dy)
+{
+    resize(width(), std::max(0, height() - dy));
+}
+
+void CBugakeHiroidashiSheet::RestoreSize()
+{
+    if (createdRect_.isValid()) resize(createdRect_.size());
+}
+
+void CBugakeHiroidashiSheet::resizeEvent(QResizeEvent* e)
+{
+    QWidget::resizeEvent(e);
+    if (created_) Layout();
+}
+
+void CBugakeHiroidashiSheet::paintEvent(QPaintEvent*)
+{
+    QPainter p(this);
+    p.fillRect(rect(), palette().color(QPalette::Button));
+    QWidget* framed[] = {grid_, lists_[0], lists_[1], lists_[2]};
+    for (QWidget* w : framed) {
+        if (!w->isVisible()) continue;
+        const QRect r = w->geometry().adjusted(-2, -2, 1, 1);
+        DrawSunkenEdge(p, this, r);
+        p.setPen(QColor(128, 128, 128));
+        p.drawRect(w->geometry().adjusted(-1, -1, 0, 0));
+    }
+    p.setPen(palette().color(QPalette::ButtonText));
+    const QFontMetrics fm(font());
+    auto label = [&](QWidget* combo, const QString& text, int gap) {
+        const int x = combo->x() - gap - fm.horizontalAdvance(text);
+        p.drawText(QRect(x, combo->y(), fm.horizontalAdvance(text) + 2, combo->height()), Qt::AlignVCenter, text);
+    };
+    label(tableCombo_, QStringLiteral("材料表"), 8);
+    label(kubunCombo_, QStringLiteral("区分"), 13);
+}
+
+void CBugakeHiroidashiSheet::keyPressEvent(QKeyEvent* e)
+{
+    // Keys that reach the sheet go to the grid.
+    QApplication::sendEvent(grid_->View(), e);
+}
+
+void CBugakeHiroidashiSheet::hideEvent(QHideEvent* e)
+{
+    QWidget::hideEvent(e);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Drop-downs and lists
+
+void CBugakeHiroidashiSheet::FillDropDowns()
+{
+    tableCombo_->clear();
+    for (const ComboItem& t : kTables) {
+        if (t.value == 3 && !OldNekaTableExists()) continue;
+        tableCombo_->addItem(QString::fromUtf8(t.text), t.value);
+    }
+    kubunCombo_->clear();
+    for (const ComboItem& k : kKubuns) kubunCombo_->addItem(QString::fromUtf8(k.text), k.value);
+    tableCombo_->setCurrentIndex(std::max(0, tableCombo_->findData(tableKind_)));
+    kubunCombo_->setCurrentIndex(kubun_ > 0 ? kubunCombo_->findData(kubun_) : -1);
+    kubunCombo_->setEnabled(!HasNoKubun(tableKind_));
+}
+
+void CBugakeHiroidashiSheet::ReloadLists()
+{
+    const int selection[2] = {tableKind_, kubun_};
+    lists_[0]->Load(0, selection);
+    lists_[1]->Clear();
+    lists_[2]->Clear();
+}
+
+void CBugakeHiroidashiSheet::OnTableChanged(int index)
+{
+    const int kind = tableCombo_->itemData(index).toInt();
+    if (HasNoKubun(kind)) kubun_ = 0;
+    else if (HasNoKubun(tableKind_)) kubun_ = 1;
+    tableKind_ = kind;
+    FillDropDowns();
+    ReloadLists();
+    table_.ClearUndo();
+}
+
+void CBugakeHiroidashiSheet::OnKubunChanged(int index)
+{
+    if (HasNoKubun(tableKind_)) return;
+    kubun_ = kubunCombo_->itemData(index).toInt();
+    FillDropDowns();
+    ReloadLists();
+    table_.ClearUndo();
+}
+
+void CBugakeHiroidashiSheet::OnDaiClicked(std::int64_t key)
+{
+    const int selection[2] = {tableKind_, kubun_};
+    lists_[1]->Load(key, selection);
+    lists_[2]->Clear();
+    table_.ClearUndo();
+}
+
+void CBugakeHiroidashiSheet::OnChuuClicked(std::int64_t key)
+{
+    const int selection[2] = {tableKind_, kubun_};
+    lists_[2]->Load(key, selection);
+    table_.ClearUndo();
+}
+
+CZairyouBrowseList* CBugakeHiroidashiSheet::List(int id) const
+{
+    if (id < kDaiListId || id > kZaiListId) return nullptr;
+    return lists_[id - kDaiListId];
+}
+
+void CBugakeHiroidashiSheet::OnMaterialClicked(std::int64_t key)
+{
+    table_.ClearUndo();
+    ZairyouShousaiRec m{};
+    if (!lists_[2]->ReadMaterial(m, key)) return;
+    ZairyouChuubunruiRec middle{};
+    lists_[2]->ReadMiddle(middle, m.parentKey);
+    const std::int32_t position = BugakeHiroiTable::BrowsePosition(
+        lists_[0]->GetSelectedIndex(), lists_[1]->GetSelectedIndex(), lists_[2]->GetSelectedIndex());
+    const int row = table_.PickMaterial(m, middle, lists_[2]->Entries().TableKind(), position, kPickCaption);
+    if (row) ShowRow(row);
+}
+
+void CBugakeHiroidashiSheet::OnSearchPick(const ZairyouPick& pick)
+{
+    const int row = table_.PickMaterial(pick.material, pick.middle, pick.tableKind, pick.position, "");
+    if (row) ShowRow(row);
+}
+
+void CBugakeHiroidashiSheet::OnSearch()
+{
+    CZairyouKensakuDlg dlg(this);
+    dlg.SetTableKind(tableKind_);
+    connect(&dlg, &CZairyouKensakuDlg::zairyouPicked, this, [this](const ZairyouPick& p) { OnSearchPick(p); });
+    dlg.DoModal();
+    grid_->update();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Showing, loading, saving
+
+void CBugakeHiroidashiSheet::ShowSheet(bool show)
+{
+    EndMove();
+    if (show) {
+        setVisible(true);
+        grid_->show();
+        for (CZairyouBrowseList* l : lists_) l->show();
+        if (!listsFilled_) {
+            ReloadLists();
+            listsFilled_ = true;
+        }
+        FillDropDowns();
+        ApplyEnterActionToGrid(*grid_);
+    } else {
+        CommitCellEdit(*grid_);
+        setVisible(false);
+    }
+    table_.ClearUndo();
+}
+
+void CBugakeHiroidashiSheet::Load(std::int32_t key, int fillGrid)
+{
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    table_.Load(key);
+    if (fillGrid == 1) {
+        grid_->SetRedraw(false);
+        grid_->SetCurrentCol(1);
+        grid_->SetCurrentRow(1);
+        grid_->SetBlockMode(true);
+        grid_->SetBlockEndCol(kHiroiColumnKinds);
+        grid_->SetBlockEndRow(kBugakeHiroiRows);
+        grid_->RunAction(CSpreadSheet::ActionClearText);
+        grid_->SetBlockMode(false);
+        ShowAllRows();
+        grid_->SetTopRow(1);
+        grid_->SetLeftCol(3);
+        grid_->SetRedraw(true);
+    }
+    QApplication::restoreOverrideCursor();
+}
+
+void CBugakeHiroidashiSheet::Save()
+{
+    if (table_.Modified()) CommitCellEdit(*grid_);
+    table_.Save();
+}
+
+void CBugakeHiroidashiSheet::SetDisplayMode(int mode)
+{
+    displayMode_ = static_cast<unsigned char>(mode);
+}
+
+void CBugakeHiroidashiSheet::Run(const std::string& operation, int value)
+{
+    if (operation == "ShrinkBy") ShrinkBy(value);
+    else if (operation == "RestoreSize") RestoreSize();
+}
+
+// ---------------------------------------------------------------------------------------------
+// From the result sheet
+
+void CBugakeHiroidashiSheet::SyncNameFromResult(const SekisanKekkaRec& row)
+{
+    ShowRow(table_.SyncNameFromResult(row));
+}
+
+void CBugakeHiroidashiSheet::SyncPricesFromResult(const SekisanKekkaRec& row)
+{
+    ShowRow(table_.SyncPricesFromResult(row));
+}
+
+void CBugakeHiroidashiSheet::SetQuantitiesByKey(std::int64_t rowKey, const std::int64_t (&quantities)[6])
+{
+    ShowRow(table_.SetQuantitiesByKey(rowKey, quantities));
+}
+
+// ---------------------------------------------------------------------------------------------
+// Cell editing
+
+void CBugakeHiroidashiSheet::SendEditState(int state)
+{
+    if (editState) editState(state);
+}
+
+void CBugakeHiroidashiSheet::OnEditMode(int col, int row, int mode, bool changed)
+{
+    if (!BugakeHiroiTable::InRange(row)) return;
+    const int kind = KindOfColumn(col);
+    if (mode == 1) {
+        if (!HiroiCellEditable(table_.Row(row), kind, displayMode_)) {
+            grid_->SetEditMode(false);
+            return;
+        }
+        editing_ = true;
+        SendEditState(0);
+        return;
+    }
+    if (!editing_) return;
+    editing_ = false;
+    if (changed) {
+        if (table_.IsUsed(row)) {
+            table_.ReadBackRow(row, [&](int k) { return grid_->GetCellValue(ColumnOfKind(k), row).toStdString(); },
+                               kind);
+            ShowRow(row);
+        } else if (kind == HiroiCol::kHinmei) {
+            const std::optional<std::string> name = QStringToSjis(grid_->GetCellValue(col, row));
+            if (name && !name->empty() && table_.MakeTypedRow(row, *name)) ShowRow(row);
+        }
+    }
+    SendEditState(1);
+}
+
+void CBugakeHiroidashiSheet::OnDoubleClick(int col, int row)
+{
+    if (!table_.IsUsed(row) || !grid_->IsCellVisible(col, row)) return;
+    const int kind = KindOfColumn(col);
+    const QRect cell = grid_->CellScreenRect(col, row);
+    BugakeHiroiRec& r = table_.MutableRow(row);
+    if (kind == HiroiCol::kTani) {
+        if (!GlobalOptionSettei().IsTaniSelect()) return;
+        CTaniSentakuDlg dlg(this);
+        const QPoint mouse = QCursor::pos();
+        dlg.requestedLeft = mouse.x();
+        dlg.requestedTop = mouse.y();
+        if (RunModal(dlg) == QDialog::Accepted && dlg.PickedName() != SjisFieldText(r.tani)) {
+            CopySjisField(r.tani, dlg.PickedName());
+            ShowRow(row);
+            table_.MarkModified();
+            table_.RebuildResultSheet();
+        }
+        grid_->SetEditMode(false);
+        return;
+    }
+    if (kind == HiroiCol::kKyoukyuu) {
+        auto* dlg = new CZairyouKyoukyuuDlg(this);
+        dlg->kind = r.kyoukyuu;
+        dlg->rec.option = r.shikyuuOptions;
+        std::memcpy(dlg->rec.jiku, r.shikyuuText, sizeof dlg->rec.jiku);
+        dlg->anchor = QPoint(cell.right(), cell.top() + 2);
+        dlg->cell = cell.size();
+        const bool ok = dlg->DoModal() == QDialog::Accepted;
+        const std::uint8_t kindChosen = dlg->kind;
+        const ShikyuuhinKiteiRec chosen = dlg->rec;
+        delete dlg;
+        if (!ok) return;
+        const std::int64_t key = r.rowKey;
+        QTimer::singleShot(10, this, [this, key, kindChosen, chosen] {
+            const int at = table_.FindRowByKey(key);
+            if (!at) return;
+            BugakeHiroiRec& w = table_.MutableRow(at);
+            w.kyoukyuu = kindChosen;
+            if (kindChosen == kKyoukyuuShikyuu) {
+                w.shikyuuOptions = chosen.option;
+                std::memcpy(w.shikyuuText, chosen.jiku, sizeof chosen.jiku);
+                w.shikyuuText[12] = '\0';
+            }
+            ShowRow(at);
+            table_.MarkModified();
+            table_.RebuildResultSheet();
+        });
+        return;
+    }
+    if (kind == HiroiCol::kKubun) {
+        CZairyouKubunDlg dlg(this);
+        dlg.SetMaterialClass(r.zairyouKubun);
+        dlg.SetPosition(cell.left(), cell.bottom() + 1);
+        if (dlg.DoModal() == QDialog::Accepted && dlg.MaterialClass() != r.zairyouKubun) {
+            r.zairyouKubun = dlg.MaterialClass();
+            ShowRow(row);
+            table_.MarkModified();
+            table_.RebuildResultSheet();
+        }
+        return;
+    }
+    if (displayMode_ == kHiroiHideCosts &&
+        (kind == HiroiCol::kGenka || (kind >= HiroiCol::kFirstBugake && kind < HiroiCol::kFirstRitsu)))
+        return;
+    if (kind < 3 || kind > 28 || !GlobalOptionSettei().IsDentakuInput()) return;
+    CDentakuDlg dlg(this);
+    dlg.SetCellRect(cell);
+    dlg.SetStartText(grid_->GetCellValue(col, row));
+    if (dlg.DoModal() != QDialog::Accepted) return;
+    const std::optional<std::int64_t> value = ParseCurrencyText(dlg.ResultText().toStdString());
+    if (!value) return;
+    QTimer::singleShot(10, this, [this, col, row, v = *value] { OnCalculatorValue(col, row, v); });
+}
+
+void CBugakeHiroidashiSheet::OnCalculatorValue(int col, int row, std::int64_t value)
+{
+    const std::optional<std::int64_t> now = ParseCurrencyText(grid_->GetCellValue(col, row).toStdString());
+    if (now && *now == value) return;
+    // The value is written once the calculator's own messages are done (timer 10015).
+    QTimer::singleShot(30, this, [this, col, row, value] {
+        if (!table_.IsUsed(row)) return;
+        grid_->SetCellValue(col, row, QString::fromStdString(CurrencyText(value)));
+        table_.ReadBackRow(row, [&](int k) { return grid_->GetCellValue(ColumnOfKind(k), row).toStdString(); },
+                           KindOfColumn(col));
+        ShowRow(row);
+        setFocus();
+    });
+}
+
+void CBugakeHiroidashiSheet::OnColumnWidths(int c1, int c2)
+{
+    OnColWidthChange(widths_, c1, c2, [this](int c) { return grid_->GetColWidth(c); });
+    WriteWidths();
+}
+
+void CBugakeHiroidashiSheet::WriteWidths()
+{
+    if (widths_.empty()) return;
+    HiroiSettings::WriteWidths(widths_);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Commands
+
+void CBugakeHiroidashiSheet::EndMove()
+{
+    if (cursor_.State() == 1) cursor_.SetSheetCursor(0, *grid_);
+    moveSource_ = 0;
+}
+
+void CBugakeHiroidashiSheet::AbortEdit()
+{
+    if (grid_->GetEditMode()) {
+        editing_ = false;
+        AbortGridInput(*grid_);
+        SendEditState(1);
+    }
+}
+
+int CBugakeHiroidashiSheet::ActiveRow() const
+{
+    const int row = grid_->GetActiveRow();
+    return BugakeHiroiTable::InRange(row) ? row : 0;
+}
+
+bool CBugakeHiroidashiSheet::SelectedRows(int& a, int& b) const
+{
+    if (!grid_->IsBlockSelected() || grid_->GetSelBlockCol() != -1) return false;
+    a = grid_->GetSelBlockRow();
+    b = grid_->GetSelBlockEndRow();
+    if (a > b) std::swap(a, b);
+    return BugakeHiroiTable::InRange(a) && BugakeHiroiTable::InRange(b);
+}
+
+bool CBugakeHiroidashiSheet::IsCommandEnabled(int id) const
+{
+    int a = 0, b = 0;
+    const int row = ActiveRow();
+    switch (id) {
+    case 500: case 32100:
+        return row && grid_->IsCellVisible(grid_->GetActiveCol(), row) && table_.CanInsert(row);
+    case 503: case 32103:
+        return SelectedRows(a, b);
+    case 32102:
+        if (!SelectedRows(a, b)) return false;
+        for (int r = a; r <= b; ++r)
+            if (table_.IsUsed(r)) return true;
+        return false;
+    case 513: case 32104:
+        return table_.UndoCount() > 0;
+    case 502:
+        return table_.CanCopy(row);
+    default:
+        return true;
+    }
+}
+
+void CBugakeHiroidashiSheet::RowsChanged()
+{
+    ShowAllRows();
+}
+
+void CBugakeHiroidashiSheet::Delete()
+{
+    int a = 0, b = 0;
+    if (!SelectedRows(a, b)) return;
+    bool any = false;
+    for (int r = a; r <= b; ++r) any = any || table_.Row(r).kind != 0;
+    if (any) {
+        const std::string text = a == b ? "選択した " + std::to_string(a) + " 行目を削除しますか？"
+                                        : "選択した " + std::to_string(a) + " 行目から " + std::to_string(b) +
+                                              " 行目までを削除しますか？";
+        if (ShowMessage(text, "削除の確認", MsgIcon::Warning, MsgButtons::YesNo) != IDYES) return;
+    }
+    if (table_.DeleteRows(a, b)) RowsChanged();
+}
+
+void CBugakeHiroidashiSheet::Erase()
+{
+    int a = 0, b = 0;
+    if (!IsCommandEnabled(32102) || !SelectedRows(a, b)) return;
+    const std::string text = a == b ? "選択した " + std::to_string(a) + " 行目を消去しますか？"
+                                    : "選択した " + std::to_string(a) + " 行目から " + std::to_string(b) +
+                                          " 行目までを消去しますか？";
+    if (ShowMessage(text, "消去の確認", MsgIcon::Warning, MsgButtons::YesNo) != IDYES) return;
+    if (table_.EraseRows(a, b)) RowsChanged();
+}
+
+bool CBugakeHiroidashiSheet::HandleCommand(int id)
+{
+    if (EndsMove(id) && !(id == 501 && cursor_.State() == 1)) EndMove();
+    if (AbortsEdit(id)) AbortEdit();
+    switch (id) {
+    case 500: case 32100:
+        if (IsCommandEnabled(id) && table_.InsertBlank(ActiveRow())) RowsChanged();
+        return true;
+    case 503: case 32103:
+        Delete();
+        return true;
+    case 32102:
+        Erase();
+        return true;
+    case 513: case 32104:
+        if (table_.Restore()) RowsChanged();
+        return true;
+    case 502: {
+        const int row = ActiveRow();
+        if (!table_.CanCopy(row)) return true;
+        const BugakeHiroiRec& r = table_.Row(row);
+        const std::string text = Cp932ToUtf8(SjisFieldText(r.hinmei)) + "\n" + Cp932ToUtf8(SjisFieldText(r.kikaku)) +
+                                 "\nを複写しますか？";
+        if (ShowMessage(text, "複写の確認", MsgIcon::Question, MsgButtons::YesNo) == IDYES && table_.Copy(row))
+            RowsChanged();
+        return true;
+    }
+    case 501:
+        if (cursor_.State() == 1) {
+            EndMove();
+        } else if (table_.IsUsed(ActiveRow())) {
+            moveSource_ = ActiveRow();
+            cursor_.SetSheetCursor(1, *grid_);
+        }
+        table_.ClearUndo();
+        return true;
+    case 242:
+        if (table_.Sort()) RowsChanged();
+        table_.ClearUndo();
+        return true;
+    case 32957: case 6425:
+        if (table_.MergeSameMaterial()) RowsChanged();
+        return true;
+    case 505:
+        AdjustPrices();
+        return true;
+    case 6407:
+        OnRegister();
+        return true;
+    case 6410:
+        OnSearch();
+        return true;
+    case 31142:
+        OnSheetColour();
+        return true;
+    case 31144:
+        OnColumnOrder();
+        return true;
+    case 32701:
+        grid_->update();
+        update();
+        return true;
+    case 31126:
+        OpenHelp(71545);
+        return true;
+    case 57670:
+        OpenHelp(72579);
+        return true;
+    default:
+        return false;
+    }
+}
+
+void CBugakeHiroidashiSheet::OnClick(int, int row)
+{
+    if (cursor_.State() != 1) return;
+    const int source = moveSource_;
+    EndMove();
+    if (BugakeHiroiTable::InRange(row) && table_.Move(source, row)) RowsChanged();
+}
+
+void CBugakeHiroidashiSheet::AdjustPrices()
+{
+    CTankaZougenDlg dlg(this);
+    if (paneButtonRect) {
+        const QRect b = paneButtonRect(505);
+        if (b.isValid()) dlg.position = QPoint(b.left(), b.bottom() + 2);
+    }
+    // The selected block's rows (the active cell's row when only it is selected).
+    int a = grid_->GetSelBlockRow();
+    int b = grid_->GetSelBlockEndRow();
+    if (a > b) std::swap(a, b);
+    if (!BugakeHiroiTable::InRange(a) || !BugakeHiroiTable::InRange(b)) a = b = 0;
+    dlg.firstRow = a;
+    dlg.lastRow = b;
+    table_.StartingPercents(a, b, dlg.uriPercent, dlg.genPercent);
+    if (dlg.DoModal() == QDialog::Accepted) {
+        const bool range = dlg.result == 1;
+        if (table_.AdjustPrices(dlg.uriPercent, dlg.genPercent, range ? a : 0, range ? b : 0)) RowsChanged();
+    }
+    table_.ClearUndo();
+}
+
+void CBugakeHiroidashiSheet::OnSheetColour()
+{
+    CHiroidashiColorDlg dlg(this);
+    if (colourMenuAnchor) dlg.position = colourMenuAnchor();
+    dlg.colour = colour_;
+    if (dlg.DoModal() != QDialog::Accepted) return;
+    const ColorRef chosen = dlg.colour;
+    QTimer::singleShot(10, this, [this, chosen] {
+        colour_ = chosen;
+        ApplyColumnColours();
+        grid_->update();
+        HiroiSettings::WriteColour(colour_);
+    });
+}
+
+void CBugakeHiroidashiSheet::OnColumnOrder()
+{
+    CRanNarabiDlg dlg(this);
+    dlg.SetEntryCount(kHiroiColumnKinds);
+    for (int c = 1; c <= kHiroiColumnKinds; ++c) {
+        const HiroiColumnEntry& e = columns_[static_cast<std::size_t>(c - 1)];
+        dlg.SetEntry(c, Utf8ToCp932(HiroiColumn(e.kind).header).value_or(""), e.kind, e.coloured);
+    }
+    if (dlg.DoModal() != QDialog::Accepted) return;
+    HiroiColumnTable order{};
+    for (int c = 1; c <= kHiroiColumnKinds; ++c) {
+        int kind = 0;
+        std::uint8_t coloured = 0;
+        if (!dlg.GetEntry(c, kind, coloured)) return;
+        order[static_cast<std::size_t>(c - 1)] = HiroiColumnEntry{kind, coloured};
+    }
+    QTimer::singleShot(100, this, [this, order] {
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        // The widths follow their captions into the new order.
+        std::vector<ColumnWidthRec> old = widths_;
+        columns_ = order;
+        HiroiSettings::WriteColumnOrder(columns_);
+        widths_.clear();
+        grid_->hide();
+        grid_->RunAction(CSpreadSheet::ActionReset);
+        HiroiSettings::WriteWidths(old);
+        SetUpGrid();
+        ShowAllRows();
+        grid_->show();
+        QApplication::restoreOverrideCursor();
+    });
+}
+
+void CBugakeHiroidashiSheet::OnRegister()
+{
+    const int row = ActiveRow();
+    if (!row || !grid_->IsCellVisible(grid_->GetActiveCol(), row)) return;
+    const bool major = lists_[0]->GetSelectedIndex() >= 0 && lists_[0]->GetSelectedKey() != 0;
+    const std::int64_t middle = lists_[1]->GetSelectedIndex() >= 0 ? lists_[1]->GetSelectedKey() : 0;
+    const HiroiTourokuResult result =
+        table_.RegisterMaterial(row, tableKind_, kubun_, major, middle, lists_[2]->FindFirstEmptyRow());
+    if (result == HiroiTourokuResult::Written) {
+        ShowRow(row);
+        lists_[2]->ReloadMaterials();
+    }
+}

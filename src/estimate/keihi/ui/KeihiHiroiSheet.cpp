@@ -1,0 +1,666 @@
+#include "estimate/keihi/ui/KeihiHiroiSheet.h"
+
+#include <QApplication>
+#include <QCursor>
+#include <QKeyEvent>
+#include <QPainter>
+#include <QTableView>
+#include <QTimer>
+#include <algorithm>
+
+#include "common/CurrencyText.h"
+#include "common/KoujiJouhou.h"
+#include "common/LayoutGlobals.h"
+#include "common/MessageService.h"
+#include "common/OptionSettei.h"
+#include "common/ui/DentakuDlg.h"
+#include "common/ui/SjisText.h"
+#include "common/ui/SpreadSheet.h"
+#include "platform/Cp932.h"
+#include "platform/ui/Help.h"
+#include "settings/ui/KeihiDialogs.h"
+#include "settings/ui/KeihiListWnd.h"
+
+namespace {
+
+// Hidden columns: the item sheets keep the row key in column 6; the summary sheet keeps the
+// rest of the record in columns 6 to 11 (origin, key, master id, attribute, base, row number).
+constexpr int kItemCols = 6;
+constexpr int kSummaryCols = 11;
+
+// Commands.
+constexpr int kCmdInsert = 32100, kBtnInsert = 500;
+constexpr int kCmdErase = 32102;
+constexpr int kCmdDelete = 32103, kBtnDelete = 503;
+constexpr int kCmdRestore = 32104, kBtnRestore = 513;
+constexpr int kCmdSort = 242;
+constexpr int kBtnMove = 501;
+constexpr int kCmdRepaint = 32701;
+constexpr int kCmdHelpIndex = 57670;
+
+// Messages with one or two %d marks.
+QString Printf(const char* utf8, int a)
+{
+    QString s = QString::fromUtf8(utf8);
+    return s.replace(s.indexOf(QStringLiteral("%d")), 2, QString::number(a));
+}
+
+QString Printf(const char* utf8, int a, int b)
+{
+    QString s = Printf(utf8, a);
+    return s.replace(s.indexOf(QStringLiteral("%d")), 2, QString::number(b));
+}
+
+}  // namespace
+
+void MoveActiveCellByOption(CSpreadSheet& grid)
+{
+    grid.SetEnterMove(GlobalOptionSettei().GetActiveCellMove());
+}
+
+CKeihiHiroiSheet::CKeihiHiroiSheet(KeihiMember member, QWidget* parent) : QWidget(parent), table_(member)
+{
+    hide();
+}
+
+CKeihiHiroiSheet::~CKeihiHiroiSheet() = default;
+
+bool CKeihiHiroiSheet::CreateSheet(QWidget* parent, const QRect& rect, int id, const KoujiJouhouRec* header)
+{
+    header_ = header;
+    if (parent) setParent(parent);
+    setObjectName(QString::number(id));
+    setGeometry(rect);
+    hide();
+
+    grid_ = new CSpreadSheet(this);
+    if (!grid_->Create(QString(), QRect(0, 0, rect.width(), rect.height() * 60 / 100), this, Member().gridId)) {
+        delete grid_;
+        grid_ = nullptr;
+        ShowMessage("経費拾い出しスプレッドシートが作成できません。");
+        return false;
+    }
+    SetUpGrid();
+    connect(grid_, &CSpreadSheet::editModeChanged, this, &CKeihiHiroiSheet::OnEditMode);
+    connect(grid_, &CSpreadSheet::doubleClicked, this, &CKeihiHiroiSheet::OnDoubleClick);
+    connect(grid_, &CSpreadSheet::clicked, this, &CKeihiHiroiSheet::OnClick);
+
+    LayOut();
+    table_.Clear();
+    return true;
+}
+
+int CKeihiHiroiSheet::GridHeightFor(int h) const
+{
+    int gridHeight = h * 60 / 100;
+    const bool pickUpItem = Member().member == KeihiMember::Fukugou || Member().member == KeihiMember::Tantai;
+    if (pickUpItem && h - gridHeight > 290) gridHeight = h - 287;
+    return gridHeight;
+}
+
+QRect CKeihiHiroiSheet::ListRectFor(int i, int w, int h) const
+{
+    const int top = GridHeightFor(h) + 2, height = std::max(0, h - top), half = w / 2;
+    return i == 0 ? QRect(0, top, half - 1, height) : QRect(half + 1, top, w - half - 1, height);
+}
+
+void CKeihiHiroiSheet::LayOut()
+{
+    if (!grid_) return;
+    // The reduced screen takes its pixels off the grid; the lists keep their places.
+    const int w = width(), h = height() + shrunk_;
+    grid_->setGeometry(0, 0, w, std::max(0, GridHeightFor(h) - shrunk_));
+    for (int i = 0; i < 2; ++i) PlaceList(i, ListRectFor(i, w, h));
+    ApplyColumnWidths();
+}
+
+void CKeihiHiroiSheet::PlaceList(int i, const QRect& rect)
+{
+    CKeihiListWnd*& list = lists_[static_cast<std::size_t>(i)];
+    if (list && list->geometry() == rect) return;
+    if (list && list->geometry().size() == rect.size()) {
+        list->move(rect.topLeft());
+        return;
+    }
+    // A list lays out its insides when it is created: a new size makes it anew (the sheet is
+    // usually sized by its pane after it was created). A shown list reads its master again.
+    const bool shown = list && list->isVisible();
+    delete list;
+    list = new CKeihiListWnd(this);
+    const int ids[2] = {Member().rateListId, Member().amountListId};
+    list->Create(Member().masterKind, i, rect, this, ids[i]);
+    connect(list, &CKeihiListWnd::keihiClicked, this, &CKeihiHiroiSheet::OnListPick);
+    list->Show(shown ? 1 : 0);
+}
+
+void CKeihiHiroiSheet::resizeEvent(QResizeEvent*)
+{
+    LayOut();
+}
+
+void CKeihiHiroiSheet::SetUpGrid()
+{
+    CSpreadSheet& g = *grid_;
+    const int cols = Member().isSummary ? kSummaryCols : kItemCols;
+    g.SetRedraw(false);
+    g.SetMaxRows(kKeihiHiroiRows);
+    g.SetMaxCols(cols);
+    g.SetRowHeight(-1, DefaultGridRowHeight);
+    g.SetScrollBars(3);
+    g.SetColWidth(0, 5.0);
+    g.SetSelectOptions(6);
+    const char* titles[5] = {Member().nameTitle, "経費属性", "固定経費額", "経費率(％)", "経費率の対象"};
+    for (int c = 1; c <= cols; ++c) {
+        g.SetCurrentCol(c);
+        g.SetCurrentRow(-1);
+        switch (c) {
+        case kKeihiColName:
+            g.SetCellType(CSpreadSheet::TypeText);
+            g.SetMaxTextLength(static_cast<int>(kKeihiNameBytes));
+            break;
+        case kKeihiColAmount:
+            g.SetCellType(CSpreadSheet::TypeNumber);
+            g.SetDecimalPlaces(0);
+            g.SetNumberMin(-999999999.0);
+            g.SetNumberMax(999999999.0);
+            g.SetThousandsSeparator(true);
+            g.SetHAlign(1);
+            break;
+        case kKeihiColRate:
+            g.SetCellType(CSpreadSheet::TypeNumber);
+            g.SetDecimalPlaces(1);
+            g.SetNumberMin(0.0);
+            g.SetNumberMax(999.9);
+            g.SetHAlign(1);
+            break;
+        case kKeihiColZokusei:
+        case kKeihiColTaishou: g.SetCellType(CSpreadSheet::TypeStatic); break;
+        default: g.SetCellType(CSpreadSheet::TypeStatic); break;
+        }
+        if (c <= 5) g.SetCellValue(c, 0, QString::fromUtf8(titles[c - 1]));
+        else g.SetColWidth(c, 0.0);
+    }
+    ApplyColumnWidths();
+    g.SetCurrentCol(1);
+    g.SetCurrentRow(1);
+    g.SetRedraw(true);
+}
+
+void CKeihiHiroiSheet::ApplyColumnWidths()
+{
+    static const double kItem[2][5] = {{30.8, 16.9, 11, 11, 21}, {39.06, 21.42, 13.86, 13.86, 30.4}};
+    static const double kSummary[2][5] = {{31, 17, 13, 13, 33}, {34, 19, 15, 15, 35.5}};
+    const bool wide = width() > (Member().wideAbove1000 ? 1000 : 900);
+    const double(&set)[5] = Member().isSummary ? kSummary[wide ? 1 : 0] : kItem[wide ? 1 : 0];
+    for (int c = 1; c <= 5; ++c) grid_->SetColWidth(c, set[c - 1]);
+}
+
+std::string CKeihiHiroiSheet::FileName() const
+{
+    return header_ ? SjisFieldText(header_->fileName) : std::string();
+}
+
+int CKeihiHiroiSheet::FolderKind() const
+{
+    return KeihiFolderKind(header_ ? header_->side : 0);
+}
+
+// --- drawing the rows ------------------------------------------------------------------------
+
+void CKeihiHiroiSheet::ShowRow(int r)
+{
+    if (!grid_) return;
+    CSpreadSheet& g = *grid_;
+    const int cols = Member().isSummary ? kSummaryCols : kItemCols;
+    if (!table_.IsUsed(r)) {
+        for (int c = 1; c <= cols; ++c) g.SetCellValue(c, r, QString());
+        return;
+    }
+    const KeihiHiroiRec& rec = table_.Row(r);
+    const int a = table_.Attribute(r);
+    const bool rated = a != kKeihiNone && a != kKeihiKingaku;
+    g.SetCellValue(kKeihiColName, r, SjisToQString(SjisFieldText(rec.master.name)));
+    g.SetCellValue(kKeihiColZokusei, r, QString::fromStdString(KeihiZokuseiName(a)));
+    g.SetCellValue(kKeihiColAmount, r, a == kKeihiKingaku ? QString::fromStdString(CurrencyText(rec.master.amount)) : QString());
+    g.SetCellValue(kKeihiColRate, r, rated ? QString::fromStdString(CurrencyText(rec.master.rate)) : QString());
+    g.SetCellValue(kKeihiColTaishou, r, rated ? QString::fromStdString(KeihiTaishouName(KeihiBase(rec.master))) : QString());
+    if (!Member().isSummary) {
+        g.SetCellValue(6, r, QString::number(rec.rowKey));
+        return;
+    }
+    g.SetCellValue(6, r, QString::number(rec.origin));
+    g.SetCellValue(7, r, QString::number(rec.rowKey));
+    g.SetCellValue(8, r, QString::number(rec.master.id));
+    g.SetCellValue(9, r, QString::number(a));
+    g.SetCellValue(10, r, QString::number(KeihiBase(rec.master)));
+    g.SetCellValue(11, r, QString::number(r));
+}
+
+void CKeihiHiroiSheet::ShowRows()
+{
+    if (!grid_) return;
+    grid_->SetRedraw(false);
+    for (int r = 1; r <= kKeihiHiroiRows; ++r) ShowRow(r);
+    grid_->SetRedraw(true);
+}
+
+void CKeihiHiroiSheet::Report()
+{
+    emit rowsChanged();
+    if (sink_ && Member().member == KeihiMember::Bugake) sink_->Rebuild();
+}
+
+void CKeihiHiroiSheet::paintEvent(QPaintEvent*)
+{
+    QPainter p(this);
+    p.fillRect(rect(), palette().color(QPalette::Button));
+}
+
+// --- item pane and summary pane calls --------------------------------------------------------
+
+void CKeihiHiroiSheet::ShowSheet(bool show)
+{
+    if (!show) {
+        CommitEdit();
+        EndMove();
+        table_.ForgetSaved();
+        hide();
+        return;
+    }
+    EndMove();
+    table_.ForgetSaved();
+    setVisible(true);
+    if (grid_) grid_->show();
+    for (CKeihiListWnd* l : lists_)
+        if (l) l->Show(1);
+    ApplyEnterAction();
+    raise();
+}
+
+void CKeihiHiroiSheet::Load(std::int32_t key, int fillGrid)
+{
+    if (Member().isSummary) {
+        LoadSummary();
+        return;
+    }
+    EndMove();
+    table_.Load(FileName(), FolderKind(), key);
+    if (fillGrid == 1) ShowRows();
+}
+
+void CKeihiHiroiSheet::Save()
+{
+    if (Member().isSummary) {
+        SaveSummary();
+        return;
+    }
+    CommitEdit();
+    table_.Save(FileName(), FolderKind());
+}
+
+int CKeihiHiroiSheet::ImportFromFileSet(const std::filesystem::path& source, KoujiDirEntry* directory)
+{
+    const int result = table_.ImportFromFileSet(source, directory, FileName(), FolderKind());
+    ShowRows();  // the last item imported stays loaded
+    return result;
+}
+
+void CKeihiHiroiSheet::LoadSummary()
+{
+    EndMove();
+    table_.LoadFlat(FileName(), FolderKind());
+    ShowRows();
+}
+
+bool CKeihiHiroiSheet::SaveSummary()
+{
+    CommitEdit();
+    return table_.SaveFlat(FileName(), FolderKind());
+}
+
+bool CKeihiHiroiSheet::CheckOpen()
+{
+    // The table is part of the sheet: it always exists once the sheet does.
+    return true;
+}
+
+void CKeihiHiroiSheet::Run(const std::string& operation, int value)
+{
+    const KeihiMember m = Member().member;
+    if (operation == "ShrinkBy" && (m == KeihiMember::Fukugou || m == KeihiMember::Tantai)) ShrinkBy(value);
+    else if (operation == "RestoreSize" && m == KeihiMember::Tantai) RestoreSize();
+    else if (operation == "ApplyEnterAction" || operation == "MoveActiveCellByOption") ApplyEnterAction();
+}
+
+int CKeihiHiroiSheet::GridBottom() const
+{
+    return grid_ ? geometry().top() + grid_->geometry().bottom() : geometry().bottom();
+}
+
+void CKeihiHiroiSheet::ApplyEnterAction()
+{
+    if (grid_) MoveActiveCellByOption(*grid_);
+}
+
+void CKeihiHiroiSheet::ShrinkBy(int pixels)
+{
+    if (pixels <= 0) return;
+    shrunk_ += pixels;
+    resize(width(), std::max(0, height() - pixels));
+    LayOut();
+}
+
+void CKeihiHiroiSheet::RestoreSize()
+{
+    if (shrunk_ == 0) return;
+    const int back = shrunk_;
+    shrunk_ = 0;
+    resize(width(), height() + back);
+    LayOut();
+}
+
+// --- grid events -----------------------------------------------------------------------------
+
+void CKeihiHiroiSheet::CommitEdit()
+{
+    // An edit still open is kept, as Enter would keep it.
+    if (!grid_ || !grid_->GetEditMode()) return;
+    if (QWidget* editor = grid_->EditorWidget()) {
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+        QApplication::sendEvent(editor, &press);
+    }
+    if (grid_->GetEditMode()) grid_->SetEditMode(false);
+    EndEditState();
+}
+
+void CKeihiHiroiSheet::EndEditState()
+{
+    // An edit that ended without its end event still tells the owner it is over.
+    if (!editing_) return;
+    editing_ = false;
+    emit editStateChanged(1);
+}
+
+void CKeihiHiroiSheet::BreakEdit()
+{
+    EndMove();
+    if (!grid_ || !grid_->GetEditMode()) return;
+    grid_->SetEditMode(false);
+    EndEditState();
+    ShowMessage("現在の入力を打ち切ります。", "入力モード");
+}
+
+void CKeihiHiroiSheet::EndMove()
+{
+    if (grid_) cursor_.SetSheetCursor(0, *grid_);
+    moveFrom_ = 0;
+}
+
+int CKeihiHiroiSheet::ActiveRow() const
+{
+    const int r = grid_ ? grid_->GetActiveRow() : 0;
+    return CKeihiHiroiTable::InRange(r) ? r : 0;
+}
+
+bool CKeihiHiroiSheet::SelectedRows(int& a, int& b) const
+{
+    // Whole rows only.
+    if (!grid_ || !grid_->IsBlockSelected() || grid_->GetSelBlockCol() != -1) return false;
+    a = grid_->GetSelBlockRow();
+    b = grid_->GetSelBlockEndRow();
+    if (a > b) std::swap(a, b);
+    a = std::max(a, 1);
+    b = std::min(b, kKeihiHiroiRows);
+    return a <= b;
+}
+
+void CKeihiHiroiSheet::OnEditMode(int col, int row, int mode, bool changed)
+{
+    if (mode == 1) {
+        EndMove();
+        const bool allowed = table_.CanEditCell(col, row) && !(col == calcCol_ && row == calcRow_);
+        if (!allowed) {
+            grid_->SetEditMode(false);
+            return;
+        }
+        editing_ = true;
+        emit editStateChanged(0);
+        return;
+    }
+    if (!editing_) return;
+    editing_ = false;
+    if (changed && CKeihiHiroiTable::InRange(row)) {
+        const std::optional<std::string> name = QStringToSjis(grid_->GetCellValue(kKeihiColName, row));
+        if (!name) {
+            ShowMessage("この文字は使用できません。", kProductCaption, MsgIcon::Warning);
+        } else if (table_.ReadBack(row, *name, grid_->GetCellValue(kKeihiColAmount, row).toStdString(),
+                                   grid_->GetCellValue(kKeihiColRate, row).toStdString())) {
+            Report();
+        }
+        ShowRow(row);
+    }
+    emit editStateChanged(1);
+}
+
+void CKeihiHiroiSheet::OnDoubleClick(int col, int row)
+{
+    if (!table_.IsUsed(row)) return;
+    EndMove();
+    switch (col) {
+    case kKeihiColZokusei: ChooseAttribute(row); break;
+    case kKeihiColTaishou: ChooseBase(row); break;
+    case kKeihiColAmount:
+    case kKeihiColRate:
+        if (!table_.CanEditCell(col, row) || !GlobalOptionSettei().IsDentakuInput()) break;
+        // The double-click would start an edit of the cell: it is refused, and the calculator
+        // opens once the event has returned.
+        calcCol_ = col;
+        calcRow_ = row;
+        QTimer::singleShot(0, this, [this, col, row] { OpenCalculator(col, row); });
+        break;
+    default: break;
+    }
+}
+
+void CKeihiHiroiSheet::OnClick(int /*col*/, int row)
+{
+    if (!IsMoving()) return;
+    const int from = moveFrom_;
+    EndMove();
+    if (row >= 1 && row != from && table_.Move(from, row)) {
+        ShowRows();
+        Report();
+    }
+}
+
+void CKeihiHiroiSheet::OnListPick(const KeihiRec& rec)
+{
+    EndMove();
+    const int r = table_.TakeFromList(rec);
+    if (r == 0) {
+        ShowMessage("データが満杯です！", kProductCaption, MsgIcon::Warning);
+        return;
+    }
+    ShowRow(r);
+    Report();
+}
+
+void CKeihiHiroiSheet::ChooseAttribute(int row)
+{
+    if (!table_.CanChooseAttribute(row)) return;
+    CKeihiZokuseiDlg dlg(this);
+    dlg.pos = QCursor::pos();
+    dlg.context = 0;
+    dlg.zokusei = table_.AttributePreset(row);
+    if (dlg.DoModal() != QDialog::Accepted) return;
+    if (!table_.SetAttribute(row, dlg.zokusei)) return;
+    ShowRow(row);
+    Report();
+}
+
+void CKeihiHiroiSheet::ChooseBase(int row)
+{
+    if (!table_.CanChooseBase(row)) return;
+    CKeihiTaishouDlg dlg(this);
+    dlg.pos = QCursor::pos();
+    dlg.context = Member().taishouContext;
+    dlg.base = KeihiBase(table_.Row(row).master);
+    if (dlg.DoModal() != QDialog::Accepted) return;
+    if (!table_.SetBase(row, static_cast<std::uint16_t>(dlg.base))) return;
+    ShowRow(row);
+    Report();
+}
+
+void CKeihiHiroiSheet::OpenCalculator(int col, int row)
+{
+    calcCol_ = calcRow_ = 0;
+    if (!grid_ || !table_.CanEditCell(col, row)) return;
+    CDentakuDlg calc(this);
+    calc.SetCellRect(grid_->CellScreenRect(col, row));
+    calc.SetStartText(grid_->GetCellValue(col, row));
+    const int answer = calc.DoModal();
+    grid_->setFocus();
+    if (answer != QDialog::Accepted) return;
+    const QString before = grid_->GetCellValue(col, row);
+    // Through the cell, so that its limits hold.
+    grid_->SetCellValue(col, row, calc.ResultText());
+    const QString after = grid_->GetCellValue(col, row);
+    if (after == before) return;
+    const std::optional<std::int64_t> v = ParseCurrencyText(after.toStdString());
+    if (v && table_.SetValue(col, row, *v)) Report();
+    ShowRow(row);
+}
+
+// --- commands --------------------------------------------------------------------------------
+
+bool CKeihiHiroiSheet::IsCommandEnabled(int id) const
+{
+    int a = 0, b = 0;
+    switch (id) {
+    case kCmdInsert:
+    case kBtnInsert: {
+        const int c = grid_ ? grid_->GetActiveCol() : 0, r = ActiveRow();
+        return r != 0 && c >= 1 && grid_->IsCellVisible(c, r) && (Member().isSummary || r < kKeihiHiroiRows) &&
+               table_.CanInsert(r);
+    }
+    case kCmdErase: return SelectedRows(a, b) && table_.BlockHasUsed(a, b);
+    case kCmdDelete:
+    case kBtnDelete: return SelectedRows(a, b);
+    case kCmdRestore:
+    case kBtnRestore: return table_.CanRestore();
+    case kCmdSort: return table_.CanSort();
+    case kBtnMove: return IsMoving() || table_.IsUsed(ActiveRow());
+    default: return true;
+    }
+}
+
+bool CKeihiHiroiSheet::HandleCommand(int id)
+{
+    switch (id) {
+    case kCmdInsert:
+    case kBtnInsert: InsertRow(); return true;
+    case kCmdErase: EraseRows(); return true;
+    case kCmdDelete:
+    case kBtnDelete: DeleteRows(); return true;
+    case kCmdRestore:
+    case kBtnRestore: RestoreRows(); return true;
+    case kCmdSort: SortRows(); return true;
+    case kBtnMove: ToggleMove(); return true;
+    case kCmdRepaint:
+        table_.ForgetSaved();
+        update();
+        if (grid_) grid_->View()->viewport()->update();
+        return true;
+    case kCmdHelpIndex:
+        table_.ForgetSaved();
+        OpenHelp(Member().indexHelpContext);
+        return true;
+    default:
+        if (id == Member().helpCommand) {
+            table_.ForgetSaved();
+            OpenHelp(Member().helpContext);
+            return true;
+        }
+        return false;
+    }
+}
+
+void CKeihiHiroiSheet::InsertRow()
+{
+    BreakEdit();
+    table_.ForgetSaved();
+    if (!IsCommandEnabled(kCmdInsert)) return;
+    // The change is not reported: an empty row prices nothing.
+    if (table_.Insert(ActiveRow())) ShowRows();
+}
+
+void CKeihiHiroiSheet::EraseRows()
+{
+    BreakEdit();
+    int a = 0, b = 0;
+    if (!SelectedRows(a, b) || !table_.BlockHasUsed(a, b)) {
+        table_.ForgetSaved();
+        return;
+    }
+    const QString text = a == b ? Printf("選択した %d 行目を消去しますか？", a) : Printf(Member().eraseManyText, a, b);
+    if (ShowMessage(text.toStdString(), "消去の確認", MsgIcon::Warning, MsgButtons::YesNo) != IDYES) {
+        table_.ForgetSaved();
+        return;
+    }
+    table_.Erase(a, b);
+    ShowRows();
+    Report();
+}
+
+void CKeihiHiroiSheet::DeleteRows()
+{
+    BreakEdit();
+    int a = 0, b = 0;
+    if (!SelectedRows(a, b)) {
+        table_.ForgetSaved();
+        return;
+    }
+    if (table_.BlockHasUsed(a, b)) {
+        const QString text = a == b ? Printf("選択した %d 行目を削除しますか？", a)
+                                    : Printf("選択した %d 行目から %d 行目までを削除しますか？", a, b);
+        if (ShowMessage(text.toStdString(), "削除の確認", MsgIcon::Warning, MsgButtons::YesNo) != IDYES) {
+            table_.ForgetSaved();
+            return;
+        }
+    }
+    const bool used = table_.Delete(a, b);
+    grid_->RunAction(CSpreadSheet::ActionDeselectBlock);
+    ShowRows();
+    if (used || Member().reportsDeleteOfEmpty) Report();
+}
+
+void CKeihiHiroiSheet::RestoreRows()
+{
+    EndMove();
+    if (!table_.Restore()) return;
+    ShowRows();
+    Report();
+}
+
+void CKeihiHiroiSheet::SortRows()
+{
+    BreakEdit();
+    if (!table_.Sort()) {
+        table_.ForgetSaved();
+        return;
+    }
+    ShowRows();
+    Report();
+}
+
+void CKeihiHiroiSheet::ToggleMove()
+{
+    const bool wasMoving = IsMoving();
+    BreakEdit();
+    table_.ForgetSaved();
+    if (wasMoving) return;
+    const int r = ActiveRow();
+    if (!table_.IsUsed(r)) return;
+    moveFrom_ = r;
+    if (grid_) cursor_.SetSheetCursor(1, *grid_);
+}

@@ -1,0 +1,156 @@
+// The material detail pane "材料詳細": the materials of one middle category in a grid of 500 rows
+// and 29 columns, with the row commands, the transfer area, the price rules, batch input, the
+// input aids of double and right clicks and the line-symbol column. The rows live in a
+// CShousaiRows; the pane draws them and drives them. The work area's view creates the pane
+// once (constructor, then Create), shows it with a middle category and routes menu 139's
+// commands to it through OnCommand while it is shown.
+#pragma once
+
+#include <QPoint>
+#include <QRect>
+#include <QString>
+#include <QTimer>
+#include <QWidget>
+#include <array>
+#include <map>
+#include <vector>
+
+#include "common/ui/MenuSpec.h"
+#include "common/ui/SheetCursor.h"
+#include "materials/bugake/ColumnWidthFile.h"
+#include "materials/bugake/ShousaiRows.h"
+
+class CPaneButton;
+class CSpreadSheet;
+class QPainter;
+
+class CBugakeZaiShousaiPane : public QWidget {
+    Q_OBJECT
+public:
+    static constexpr int kPaneId = 3004;
+    static constexpr int kGridId = 3007;
+    static constexpr int kMenuId = 139;
+    // Refresh timers.
+    static constexpr int kTimerCellWrite = 10015;
+    static constexpr int kTimerAllRows = 10021;
+    static constexpr int kTimerCosts = 10022;
+    static constexpr int kTimerPrices = 10023;
+
+    explicit CBugakeZaiShousaiPane(QWidget* parent = nullptr);
+    // Writes the column widths.
+    ~CBugakeZaiShousaiPane() override;
+
+    // Builds the pane in `area` of `parent` (98 % × 96 % of it, centred), hidden. 1 when the
+    // grid was made.
+    int Create(const QRect& area, QWidget* parent, int controlId = kPaneId);
+    // Table kind 0-4 and division; a kind of 5 or above is ignored.
+    void SetMaterialTable(int kind, int division);
+    // show 1: shows the pane, loading `middle` when given; show 0: saves and hides.
+    void ShowPane(int show, const ZairyouChuubunruiRec* middle);
+    void SaveRows();
+    void SetActive(int active);
+    int GetSelectedFirstRow() const;
+    int GetSelectedLastRow() const;
+    const std::vector<ZairyouShousaiRec>& GetRows() const { return rows_.Rows(); }
+
+    // Commands of menu 139 and the pane's buttons: true when handled.
+    bool OnCommand(int id);
+    bool IsCommandEnabled(int id) const;
+    static std::vector<MenuEntry> MenuSpec();
+
+    // Grid <-> row table.
+    void ShowRow(int row, const ZairyouShousaiRec& rec);
+    int ReadRowFromGrid(int row, ZairyouShousaiRec& rec) const;
+    int ReadCellValue(int col, int row, std::int64_t& target) const;
+    void WriteCellValue(int col, int row, std::int64_t value);
+    void RefreshAllRows();
+    void RefreshRankColumns(int which);
+    void StartRefreshTimer() { StartTimer(kTimerAllRows); }
+    void StartCellWriteTimer(int col, int row, const QString& text);
+    void LoadSymbols();
+    void EnableEditButtons(int enable);
+
+    // Grid events.
+    void OnEditMode(int col, int row, int mode, bool changed);
+    void OnClick(int col, int row);
+    void OnDblClick(int col, int row);
+    void OnRightClick(int kind, int col, int row, int x, int y);
+    void OnDrawItem(int col, int row, QPainter* painter, const QRect& rect, int flag);
+    void OnColWidthChange(int c1, int c2);
+    // Notification 20122 of the CSV import wizard.
+    void OnCsvRecords(const CsvZairyouRec* records, int count);
+
+    CSpreadSheet* Grid() const { return grid_; }
+    const CShousaiRows& Rows() const { return rows_; }
+    CShousaiRows& Rows() { return rows_; }
+    CPaneButton* Button(int id) const;
+    bool IsMoving() const { return cursor_.State() == 1; }
+    bool IsActive() const { return active_; }
+    int PendingTimer() const { return pendingTimer_; }
+    // Whether a refresh timer (or the calculator's wait before one) has yet to fire.
+    bool TimersActive() const;
+    QRect NameBox() const { return box_; }
+    const std::vector<ColumnWidthRec>& ColumnWidths() const { return widths_; }
+
+signals:
+    // Notification 20010: go to level 1 (major categories) or 2 (middle categories).
+    void levelRequested(int level, int zero);
+
+protected:
+    void paintEvent(QPaintEvent* e) override;
+
+private:
+    void SetUpGrid();
+    void ShowEmptyRow(int row);
+    void ShowKubun(int row, std::uint8_t kubun);
+    void StartTimer(int id);
+    void OnTimer(int id);
+    int ActiveRow() const;
+    bool WholeRowsSelected(int& first, int& last) const;
+    void EndMove();
+    QPoint BelowButton(int id) const;
+    QPoint BelowMenuTitle(const QString& title) const;
+
+    void OnInsertRow();
+    void OnDeleteRows();
+    void OnEraseRows();
+    void OnRestoreRows(const QPoint& at);
+    void OnCopyRow();
+    void OnMoveRow();
+    void OnStoreTransfer();
+    void OnTakeTransfer();
+    void OnCancelTransfer();
+    void RunPercent(bool costs, const QPoint& at);
+    void OnGenkaKaraTanka();
+    void OnTankaKaraGenka();
+    void OnTeikaKaraTanka();
+    void OnUndoCosts();
+    void OnUndoPrices();
+    void OnIkkatsuNyuuryoku(int id);
+    void OnCsvImport();
+
+    void RunUnitPicker(int row);
+    void RunCalculatorFor(int col, int row);
+    void RunKubunPicker(int col, int row);
+    void RunSymbolDialog(int row);
+
+    CShousaiRows rows_;
+    CSpreadSheet* grid_ = nullptr;
+    std::vector<CPaneButton*> buttons_;
+    CSheetCursor cursor_;
+    int moveFrom_ = 0;
+    bool active_ = true;
+    bool created_ = false;
+    int frame_ = 3;
+    int caption_ = 18;
+    QRect box_;
+    std::vector<ColumnWidthRec> widths_;
+    std::map<int, QTimer*> timers_;
+    int pendingTimer_ = 0;
+    // The calculator's result waiting for timer 10015.
+    int writeCol_ = 0, writeRow_ = 0;
+    QString writeText_;
+    bool cellWriteQueued_ = false;
+    // A double-click that opens a picker instead of an edit.
+    int dblCol_ = 0, dblRow_ = 0;
+};
