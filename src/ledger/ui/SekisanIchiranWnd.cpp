@@ -22,6 +22,7 @@
 #include "common/ui/WindowFrame.h"
 #include "ids/LedgerIds.h"
 #include "ids/ShellIds.h"
+#include "ledger/SeikyuuTenkiSousa.h"
 #include "ledger/ui/CabinetWnd.h"
 #include "ledger/ui/KoujiKensakuDlg.h"
 #include "ledger/ui/ShubetuCombo.h"
@@ -47,6 +48,7 @@ constexpr int kCmdKensakuButton = 245;
 constexpr int kCmdShinki = 32120;
 constexpr int kCmdFukusha = 32106;
 constexpr int kCmdTenki = 32633;
+constexpr int kCmdPopupTenki = 32823;
 constexpr int kCmdMemo = 31133;
 constexpr int kHelpIchiran = 66958;
 constexpr int kHelpSousa = 72572;
@@ -359,6 +361,16 @@ void CSekisanIchiranWnd::OpenSelected()
         OpenInNyuuryoku();
 }
 
+void CSekisanIchiranWnd::PostToInvoice(int index)
+{
+    if (kind_ != kIchiranMitsumori || !HasRowAt(index)) return;
+    // The list is not reloaded: the job shows on the invoice side the next time it is loaded.
+    const std::int64_t key = entries_[static_cast<std::size_t>(index)].key;
+    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    PostJobToInvoice(key, &Numbers());
+    QGuiApplication::restoreOverrideCursor();
+}
+
 void CSekisanIchiranWnd::OnKoujiKensaku()
 {
     CKoujiKensakuDlg dlg(this);
@@ -415,6 +427,13 @@ bool CSekisanIchiranWnd::OnCommand(int id)
         return true;
     case kCmdKensakuButton:
     case kCmdKoujiKensaku: OnKoujiKensaku(); return true;
+    case kCmdTenki:
+        if (IsCommandEnabled(id)) PostToInvoice(paging_.selected);
+        return true;
+    case kCmdPopupTenki:
+        // The card under the pointer when the context menu opened.
+        if (IsCommandEnabled(id)) PostToInvoice(contextIndex_);
+        return true;
     case kCmdUsersGuide: OpenHelp(kHelpIchiran); return true;
     case kCmdSousa: OpenHelp(kHelpSousa); return true;
     default: return OnJobCommand(id);
@@ -431,7 +450,8 @@ bool CSekisanIchiranWnd::IsCommandEnabled(int id) const
     case kCmdSousa: return true;
     case kCmdNyuuryokuIkou: return kind_ != kIchiranSougou && HasRowAt(paging_.selected);
     case kCmdSougouIkou: return kind_ == kIchiranSougou && HasRowAt(paging_.selected);
-    default: return IsJobCommandEnabled(id);
+    case kCmdTenki: return kind_ == kIchiranMitsumori && HasRowAt(paging_.selected);
+    default: return IsJobCommandEnabled(id);  // the context menu's posting among them
     }
 }
 

@@ -37,6 +37,8 @@ public:
     // Open the selected job in estimate input (kind 0 or 1) or the combined invoice (kind 2).
     bool OpenInNyuuryoku();
     bool OpenInSougouSeikyuu();
+    // "見積から請求へ転記" of the card at `index` (quotation list only).
+    void PostToInvoice(int index);
 
     const HikidashiRec& Drawer() const { return drawer_; }
     int Year() const { return year_; }

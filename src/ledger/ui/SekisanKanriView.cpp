@@ -11,6 +11,7 @@
 #include "ledger/ui/SekisanIchiranWnd.h"
 #include "ledger/ui/SekisanShuukeiWnd.h"
 #include "platform/ui/Help.h"
+#include "printing/ui/PrintJobRunner.h"
 #include "wizards/ui/HokanSagyouSheet.h"
 
 using namespace LedgerIds;
@@ -35,7 +36,7 @@ void CSekisanKanriView::OnInitialUpdate()
     shuukei_ = new CSekisanShuukeiWnd(this);
     cabinet_->Create(rect());
     list_->Create(rect());
-    shuukei_->setGeometry(rect());
+    shuukei_->Create(this, rect());
     connect(list_, &CSekisanIchiranWnd::openRequested, this,
             [this](int kind, std::int64_t key, WorkAreaHandOver handOver) { emit workAreaRequested(kind, key, handOver); });
     connect(cabinet_, &CCabinetWnd::drawerOpened, this, [this](const HikidashiRec& d) { SetMode(2, &d); });
@@ -53,7 +54,7 @@ void CSekisanKanriView::resizeEvent(QResizeEvent* e)
     if (!cabinet_) return;
     cabinet_->Create(rect());
     list_->Create(rect());
-    shuukei_->setGeometry(rect());
+    shuukei_->Create(this, rect());
 }
 
 void CSekisanKanriView::SetMode(int mode, const HikidashiRec* drawer)
@@ -193,6 +194,7 @@ void CSekisanKanriView::RunNendoWizard(bool restore)
 
 void CSekisanKanriView::OnPrint()
 {
-    // The aggregation window prepares and prints its pages; until it is built there is nothing
-    // to print.
+    // The aggregation window has stored paper, copies and its column table; the job runs its
+    // print hooks on the application's printer without a print dialog.
+    RunPrintJob(shuukei_->Printer(), shuukei_->GetPrintTitle(), window());
 }

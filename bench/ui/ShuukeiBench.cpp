@@ -1,0 +1,252 @@
+// The aggregation window over a ledger of 100,000 rows, 5,000 of them in the listed year: the
+// fill (year-index walk, customer lookups, the grid's 16 columns) beside the model's walk alone
+// and a raw SQLite walk of the same rows; then printing the 5,000-row list to PDF through the
+// form device beside drawing the same pages straight with QPainter. Figures per row and per page.
+#include <QApplication>
+#include <QPageLayout>
+#include <QPainter>
+#include <QPrinter>
+#include <benchmark/benchmark.h>
+#include <cstdlib>
+#include <sqlite3.h>
+
+#include "common/Folders.h"
+#include "ledger/SekisanDaityouDb.h"
+#include "ledger/SekisanShuukei.h"
+#include "ledger/ShuukeiInsatsu.h"
+#include "ledger/ui/SekisanShuukeiWnd.h"
+#include "platform/Cp932.h"
+#include "platform/ui/QtFormDevice.h"
+#include "platform/ui/UiSetup.h"
+#include "printing/PrintJob.h"
+
+namespace {
+
+constexpr int kLedgerRows = 100000;
+constexpr int kYearRows = 5000;
+constexpr int kYear = 2026;
+
+struct Env {
+    std::filesystem::path dir;
+    Env()
+    {
+        char tmpl[] = "/tmp/shuukeibenchXXXXXX";
+        dir = mkdtemp(tmpl);
+        setenv("HOBARUMITSE_HOME", dir.c_str(), 1);
+        Folders::CreateWorkFolders();
+        {
+            // One row through the ledger class gives the stored form of every field.
+            CSekisanDaityouDb db;
+            db.Open(1);
+            SekisanDaityouRec r;
+            CopySjisField(r.kenmei1, Utf8ToCp932("第二工場照明設備改修工事").value());
+            CopySjisField(r.kenmei2, Utf8ToCp932("事務棟分").value());
+            CopySjisField(r.fileName, "1UH419050703R");
+            CopySjisField(r.mitsumoriNo, "M-000123");
+            r.key = 1;
+            r.nendo = kYear;
+            r.teishutsuKingaku = 1234567 * 10000LL;
+            r.seikyuuKingaku = 1234567 * 10000LL;
+            r.mitsumoriSakusei = {kYear, 5, 1};
+            r.mitsumoriInsatsu = {kYear, 5, 2};
+            r.seikyuuSakusei = {kYear, 6, 1};
+            r.seikyuuInsatsu = {kYear, 6, 2};
+            db.WriteDaityou(r);
+        }
+        // The rest copied from it in one statement: every 20th row but the last in the listed year,
+        // so that the year holds exactly 5,000 rows.
+        sqlite3* db = nullptr;
+        sqlite3_open_v2((Folders::Data() / CSekisanDaityouDb::kFileName).c_str(), &db, SQLITE_OPEN_READWRITE, nullptr);
+        const std::string sql =
+            "WITH RECURSIVE n(i) AS (SELECT 2 UNION ALL SELECT i + 1 FROM n WHERE i < " + std::to_string(kLedgerRows) +
+            ") INSERT INTO \"積算台帳\" SELECT i, \"工事件名１\", \"工事件名２\", \"ファイル名\", \"親引出コード\", "
+            "\"得意先コード\", \"見積番号\", \"請求番号\", CASE WHEN i % 20 = 0 AND i < " + std::to_string(kLedgerRows) + " THEN " + std::to_string(kYear) +
+            " ELSE 2000 + i % 20 END, \"提出金額\", \"請求金額\", \"実行金額\", \"積算形式\", \"見積作成日\", "
+            "\"見積印刷日\", \"請求作成日\", \"請求印刷日\", \"総合請求作成日\", \"総合請求印刷日\", \"入金\", "
+            "\"Reserved\" FROM n, \"積算台帳\" WHERE \"工事コード\" = 1";
+        char* error = nullptr;
+        if (sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &error) != SQLITE_OK) {
+            fprintf(stderr, "%s\n", error ? error : "insert failed");
+            std::abort();
+        }
+        sqlite3_close(db);
+    }
+    ~Env()
+    {
+        std::error_code ec;
+        std::filesystem::remove_all(dir, ec);
+    }
+};
+
+Env& TheEnv()
+{
+    static Env env;
+    return env;
+}
+
+void BM_FillShuukeiModel(benchmark::State& state)
+{
+    TheEnv();
+    for (auto _ : state) {
+        const ShuukeiResult r = FillShuukei(kYear, ShuukeiJouken{});
+        if (static_cast<int>(r.rows.size()) != kYearRows) state.SkipWithError("rows missing");
+    }
+    state.SetItemsProcessed(state.iterations() * kYearRows);
+}
+BENCHMARK(BM_FillShuukeiModel)->Unit(benchmark::kMillisecond);
+
+void BM_FillListWindow(benchmark::State& state)
+{
+    TheEnv();
+    QWidget parent;
+    parent.resize(1100, 700);
+    CSekisanShuukeiWnd w(&parent);
+    w.Create(&parent, parent.rect());
+    parent.show();
+    w.show();
+    w.SetYear(kYear);
+    for (auto _ : state) {
+        w.FillList();
+        if (w.RowCount() != kYearRows) state.SkipWithError("rows missing");
+    }
+    state.SetItemsProcessed(state.iterations() * kYearRows);
+}
+BENCHMARK(BM_FillListWindow)->Unit(benchmark::kMillisecond);
+
+// The floor: one SELECT on the year index of the same rows, every column read.
+void BM_RawSqliteYearWalk(benchmark::State& state)
+{
+    TheEnv();
+    sqlite3* db = nullptr;
+    sqlite3_open_v2((Folders::Data() / CSekisanDaityouDb::kFileName).c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
+    sqlite3_stmt* st = nullptr;
+    sqlite3_prepare_v2(db, "SELECT * FROM \"積算台帳\" WHERE \"工事年度\" = ?1 ORDER BY \"工事年度\" DESC", -1, &st,
+                       nullptr);
+    for (auto _ : state) {
+        int rows = 0;
+        std::size_t bytes = 0;
+        sqlite3_bind_int(st, 1, kYear);
+        while (sqlite3_step(st) == SQLITE_ROW) {
+            for (int c = 0; c < sqlite3_column_count(st); ++c) {
+                if (sqlite3_column_type(st, c) == SQLITE_TEXT)
+                    bytes += Utf8ToCp932(reinterpret_cast<const char*>(sqlite3_column_text(st, c))).value_or("").size();
+                else
+                    bytes += static_cast<std::size_t>(sqlite3_column_int64(st, c) & 1);
+            }
+            ++rows;
+        }
+        sqlite3_reset(st);
+        benchmark::DoNotOptimize(bytes);
+        if (rows != kYearRows) state.SkipWithError("rows missing");
+    }
+    sqlite3_finalize(st);
+    sqlite3_close(db);
+    state.SetItemsProcessed(state.iterations() * kYearRows);
+}
+BENCHMARK(BM_RawSqliteYearWalk)->Unit(benchmark::kMillisecond);
+
+std::unique_ptr<QPrinter> PdfPrinter()
+{
+    auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+    printer->setOutputFormat(QPrinter::PdfFormat);
+    printer->setOutputFileName(QString::fromStdString((TheEnv().dir / "bench.pdf").string()));
+    printer->setPageSize(QPageSize(QPageSize::A4));
+    printer->setPageOrientation(QPageLayout::Landscape);
+    printer->setFullPage(true);
+    return printer;
+}
+
+FormDeviceCaps CapsOf(const QPrinter& p)
+{
+    FormDeviceCaps c;
+    c.pixelsPerInchX = c.pixelsPerInchY = p.resolution();
+    const QRect page = p.pageLayout().fullRectPixels(p.resolution());
+    c.physicalWidth = c.printableWidth = page.width();
+    c.physicalHeight = c.printableHeight = page.height();
+    return c;
+}
+
+const std::vector<ShuukeiRow>& PrintRows()
+{
+    static const std::vector<ShuukeiRow> rows = FillShuukei(kYear, ShuukeiJouken{}).rows;
+    return rows;
+}
+
+void BM_PrintPdfFormDevice(benchmark::State& state)
+{
+    TheEnv();
+    const std::vector<ShuukeiRow>& rows = PrintRows();
+    unsigned pages = 0;
+    for (auto _ : state) {
+        auto printer = PdfPrinter();
+        CShuukeiInsatsu owner;
+        owner.SetList(&rows, kYear, 0, 0, Utf8ToCp932("ミトセ電工").value());
+        owner.StartPrint(kShuukeiPaperA4, 1);
+        CPrintInfo info;
+        owner.OnPreparePrinting(info);
+        QPainter painter(printer.get());
+        QtFormDevice device(&painter, CapsOf(*printer));
+        pages = RunPageLoop(owner, device, info, nullptr, [&] { printer->newPage(); });
+        painter.end();
+    }
+    state.SetItemsProcessed(state.iterations() * pages);
+    state.counters["pages"] = pages;
+}
+BENCHMARK(BM_PrintPdfFormDevice)->Unit(benchmark::kMillisecond);
+
+// The floor: the same pages (title, ruled table, the cells' texts, footer) drawn straight with
+// QPainter in millimetre coordinates.
+void BM_PrintPdfStraightQPainter(benchmark::State& state)
+{
+    TheEnv();
+    const std::vector<ShuukeiRow>& rows = PrintRows();
+    const int perPage = 21;
+    const int pages = (static_cast<int>(rows.size()) + perPage - 1) / perPage;
+    const int widths[15] = {93, 640, 640, 150, 230, 230, 260, 260, 260, 0, 0, 0, 0, 0, 0};
+    for (auto _ : state) {
+        auto printer = PdfPrinter();
+        QPainter p(printer.get());
+        const double scale = printer->resolution() / 254.0;  // 0.1 mm to pixels
+        p.scale(scale, scale);
+        QFont body(QStringLiteral("IPAMincho"));
+        body.setPixelSize(35);
+        p.setFont(body);
+        std::size_t next = 0;
+        for (int page = 0; page < pages; ++page) {
+            if (page) printer->newPage();
+            p.drawText(QPointF(1400, 130), QStringLiteral("[工事集計表]"));
+            p.setPen(QPen(Qt::black, 3));
+            p.drawRect(103, 200, 2763, 55 + perPage * 80);
+            p.setPen(QPen(Qt::black, 0));
+            for (int j = 0; j < perPage && next < rows.size(); ++j, ++next) {
+                const int y = 255 + j * 80;
+                p.drawLine(103, y, 2866, y);
+                int x = 103;
+                for (int c = 0; c < 9; ++c) {
+                    const QString text = c == 0 ? QString::number(static_cast<int>(next) + 1)
+                                                : QString::fromStdString(Cp932ToUtf8(rows[next].cell[c - 1]));
+                    p.drawText(QRectF(x + 3, y, widths[c] - 6, 80), Qt::AlignVCenter | Qt::AlignLeft, text);
+                    x += widths[c];
+                }
+            }
+            p.drawText(QPointF(2650, 2000), QStringLiteral("P-%1").arg(page + 1));
+        }
+        p.end();
+    }
+    state.SetItemsProcessed(state.iterations() * pages);
+    state.counters["pages"] = pages;
+}
+BENCHMARK(BM_PrintPdfStraightQPainter)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    InstallFontSubstitutions();
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
