@@ -15,18 +15,25 @@ int CountHyphens(std::string_view text)
     return n;
 }
 
+namespace {
+
+// Stored totals wrap at 64 bits as they always have; unsigned arithmetic keeps that defined.
+std::int64_t WrapAddAmount(std::int64_t a, std::int64_t b)
+{
+    return static_cast<std::int64_t>(static_cast<std::uint64_t>(a) + static_cast<std::uint64_t>(b));
+}
+
+}  // namespace
+
 void AddRowAmounts(GoukeiKingakuRec& total, const SoukatuGyouRec& row)
 {
     if (row.kind == kSoukatuKurikaeshi) return;
-    for (int k = 0; k < 4; ++k) {
-        const std::int64_t v = row.amount[k];
-        total.amount[k] += v;
-    }
+    for (int k = 0; k < 4; ++k) total.amount[k] = WrapAddAmount(total.amount[k], row.amount[k]);
 }
 
 GoukeiKingakuRec& AddAmounts(GoukeiKingakuRec& target, const GoukeiKingakuRec& source)
 {
-    for (int k = 0; k < 4; ++k) target.amount[k] += source.amount[k];
+    for (int k = 0; k < 4; ++k) target.amount[k] = WrapAddAmount(target.amount[k], source.amount[k]);
     return target;
 }
 

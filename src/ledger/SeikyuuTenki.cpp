@@ -5,6 +5,7 @@
 #include <string>
 
 #include "common/GoukeiKingaku.h"
+#include "common/SoukatuGyou.h"
 #include "common/KoujiFile.h"
 #include "common/MessageService.h"
 #include "common/Money.h"
@@ -35,16 +36,13 @@ std::int64_t Clamp128(__int128 v)
     return static_cast<std::int64_t>(v);
 }
 
-// The four-amount sums below are private copies, to be unified with the summary-row routines of
-// src/common/SoukatuGyou when both are on main.
+// Every row's four amounts, repetition rows included (the summary's AddRowAmounts leaves those
+// to TakeRepeatAmounts); the posting's walk adds them where its rules say.
 void Add(GoukeiKingakuRec& total, const SoukatuGyouRec& row)
 {
     for (int k = 0; k < 4; ++k) total.amount[k] = WrapAdd(total.amount[k], row.amount[k]);
 }
-void Add(GoukeiKingakuRec& total, const GoukeiKingakuRec& other)
-{
-    for (int k = 0; k < 4; ++k) total.amount[k] = WrapAdd(total.amount[k], other.amount[k]);
-}
+void Add(GoukeiKingakuRec& total, const GoukeiKingakuRec& other) { AddAmounts(total, other); }
 void Multiply(GoukeiKingakuRec& total, std::int64_t factor)
 {
     for (int k = 0; k < 4; ++k) total.amount[k] = WrapMul(total.amount[k], factor);

@@ -37,10 +37,10 @@ GoukeiKingakuRec Total(std::int64_t a0, std::int64_t a1, std::int64_t a2, std::i
 
 void ExpectTotal(const GoukeiKingakuRec& t, std::int64_t a0, std::int64_t a1, std::int64_t a2, std::int64_t a3)
 {
-    EXPECT_EQ(t.amount[0], a0);
-    EXPECT_EQ(t.amount[1], a1);
-    EXPECT_EQ(t.amount[2], a2);
-    EXPECT_EQ(t.amount[3], a3);
+    EXPECT_EQ(Val(t.amount[0]), a0);
+    EXPECT_EQ(Val(t.amount[1]), a1);
+    EXPECT_EQ(Val(t.amount[2]), a2);
+    EXPECT_EQ(Val(t.amount[3]), a3);
 }
 
 }  // namespace
@@ -87,10 +87,10 @@ TEST(SoukatuGyouTest, RepetitionTakesOrScalesTheTotal)
         SetRowInt32(row, kSoukatuRepeatCount, c.count);
         GoukeiKingakuRec v = Total(100 * Y, -5 * Y, 0, 1);
         ApplyRepeatRow(v, row);
-        EXPECT_EQ(v.amount[0], c.expect0) << c.count;
+        EXPECT_EQ(Val(v.amount[0]), c.expect0) << c.count;
         if (c.kind == kSoukatuKurikaeshi) {
-            EXPECT_EQ(v.amount[1], -5 * Y * c.count);
-            EXPECT_EQ(v.amount[3], c.count);
+            EXPECT_EQ(Val(v.amount[1]), -5 * Y * c.count);
+            EXPECT_EQ(Val(v.amount[3]), c.count);
         }
     }
     // A product beyond 64 bits is held at the end of the range instead of wrapping.
@@ -99,7 +99,7 @@ TEST(SoukatuGyouTest, RepetitionTakesOrScalesTheTotal)
     SetRowInt32(big, kSoukatuRepeatCount, 9999);
     GoukeiKingakuRec huge = Total(std::numeric_limits<std::int64_t>::max() / 2, 0, 0, 0);
     ApplyRepeatRow(huge, big);
-    EXPECT_EQ(huge.amount[0], std::numeric_limits<std::int64_t>::max());
+    EXPECT_EQ(Val(huge.amount[0]), std::numeric_limits<std::int64_t>::max());
 }
 
 TEST(SoukatuGyouTest, RateRowTruncatesTowardZeroToWholeYen)

@@ -99,7 +99,7 @@ protected:
     std::vector<std::int64_t> Keys(int upTo) const
     {
         std::vector<std::int64_t> k;
-        for (int r = 1; r <= upTo; ++r) k.push_back(table.Row(r).rowKey);
+        for (int r = 1; r <= upTo; ++r) k.push_back(static_cast<std::int64_t>(table.Row(r).rowKey));
         return k;
     }
 
@@ -281,7 +281,7 @@ TEST_F(BugakeHiroiTableTest, FullSheetRefusesAPick)
     EXPECT_EQ(messages.Messages()[0].text, "データが満杯です！");
     EXPECT_EQ(messages.Messages()[0].caption, "歩掛材料の拾い出し");
     EXPECT_FALSE(table.Modified());
-    EXPECT_EQ(sink.count, 0);
+    EXPECT_EQ(Val(sink.count), 0);
 }
 
 TEST_F(BugakeHiroiTableTest, RowKeysRiseAndTypedRowsTakeOnlyEmptyRows)
@@ -292,7 +292,7 @@ TEST_F(BugakeHiroiTableTest, RowKeysRiseAndTypedRowsTakeOnlyEmptyRows)
     EXPECT_EQ(Val(table.Row(4).kind), kHiroiNyuuryoku);
     EXPECT_EQ(SjisFieldText(table.Row(4).hinmei), Sjis("手入力の材料"));
     EXPECT_GT(Val(table.Row(5).rowKey), Val(table.Row(4).rowKey));
-    EXPECT_EQ(sink.count, 2);
+    EXPECT_EQ(Val(sink.count), 2);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -352,7 +352,7 @@ TEST_F(BugakeHiroiTableTest, ReadBackKeepsWhatDoesNotParseAndForgetsTheAdjustmen
     EXPECT_LE(name.size(), 32u);
     EXPECT_EQ(Cp932ToUtf8(name), "ケーブル　長い名前がここで切れる");
     EXPECT_TRUE(table.Modified());
-    EXPECT_EQ(sink.count, 1);
+    EXPECT_EQ(Val(sink.count), 1);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -443,7 +443,7 @@ TEST_F(BugakeHiroiTableTest, SortOrdersByTableAndPositionWithCompositeUnitTypedA
     Put(11, UsedRow(9, kHiroiZairyou, 10, 1, 200));
     ASSERT_TRUE(table.Sort());
     EXPECT_EQ(Keys(12), (std::vector<std::int64_t>{8, 5, 7, 9, 4, 3, 2, 1, 6, 0, 0, 0}));
-    EXPECT_EQ(sink.count, 1);
+    EXPECT_EQ(Val(sink.count), 1);
 }
 
 TEST_F(BugakeHiroiTableTest, MergeAddsQuantitiesOrPricesOfTheSameMaterialAndClosesUp)

@@ -113,7 +113,7 @@ protected:
     std::vector<int> Kinds() const
     {
         std::vector<int> kinds;
-        for (int i = 1; i <= table.LastUsedRow(); ++i) kinds.push_back(table.Row(i).kind);
+        for (int i = 1; i <= table.LastUsedRow(); ++i) kinds.push_back(static_cast<int>(table.Row(i).kind));
         return kinds;
     }
     std::string Name(int row) const { return Cp932ToUtf8(SjisFieldText(table.Row(row).name)); }

@@ -51,10 +51,10 @@ TEST_F(BugakeSekisanTest, RebuildLaysOutTheItemInOrderWithHandWorkedAmounts)
     EXPECT_EQ(Uri(10), 57143 * kY);
     EXPECT_EQ(Gen(10), 43452 * kY);
     const BugakeReport r = table.Report();
-    EXPECT_EQ(r.key, 77);
+    EXPECT_EQ(Val(r.key), 77);
     EXPECT_EQ(r.uri, 57143 * kY);
     EXPECT_EQ(r.gen, 43452 * kY);
-    EXPECT_EQ(r.kousuu, 2 * kY);
+    EXPECT_EQ(Val(r.kousuu), 2 * kY);
     EXPECT_TRUE(table.Changed());
 }
 
@@ -103,7 +103,7 @@ TEST_F(BugakeSekisanTest, KeptRowsReturnToTheirPlacesAndRemarksSurviveWhileTheKe
     MakeStandardItem();
     table.BuildRows();
     ASSERT_TRUE(table.InsertChuushaku(5, Sjis("注記")));  // rows from 5 move down
-    ASSERT_TRUE(table.InsertShoukei(12, kGoukeiShoukei));
+    ASSERT_TRUE(table.InsertShoukei(12, kKekkaGoukeiShoukei));
     CopySjisField(table.Row(1).bikou, Sjis("手元"));
     table.BuildRows();
     EXPECT_EQ(Name(5), "注記");
@@ -166,7 +166,7 @@ TEST_F(BugakeSekisanTest, RoundingAdjustmentAndRepetition)
     EXPECT_EQ(Gen(11), 130356 * kY);
     EXPECT_EQ(Val(KekkaInt64(table.Row(11), kKekkaGinouKousuu)), 6 * kY);
     EXPECT_EQ(table.Report().uri, 171429 * kY);
-    EXPECT_EQ(table.Report().kousuu, 6 * kY);
+    EXPECT_EQ(Val(table.Report().kousuu), 6 * kY);
 
     // Repetition switched off and on again on the existing rows: both rows go, then come back
     // after the last content row.
@@ -190,7 +190,7 @@ TEST_F(BugakeSekisanTest, MaterialDiscountPlacesKeiDiscountAndShoukei)
     EXPECT_EQ(table.GetNebikiArea(10), 0);  // on 合計: a total lies at the row
     EXPECT_EQ(table.GetNebikiArea(11), 4);  // below everything: the grand total only
     NebikiRec n{};
-    n.kind = kNebikiZairyou;
+    n.kind = kKekkaNebikiZairyou;
     n.method = 2;
     n.rate = 100000;  // 10 %
     ASSERT_TRUE(table.InsertNebiki(5, Sjis("材料値引き"), n));
@@ -217,7 +217,7 @@ TEST_F(BugakeSekisanTest, RunningSubtotalRestartsAtEachExpenseButNotAfterAFreeRo
     keihi.Expense(1, 602, "交通費", kKeihiKingaku, 0, 0, 30 * kY);
     table.BuildRows();
     ASSERT_EQ(Kinds(), (K{2, 2, 7, 7}));
-    ASSERT_TRUE(table.InsertShoukei(3, kGoukeiShoukei));
+    ASSERT_TRUE(table.InsertShoukei(3, kKekkaGoukeiShoukei));
     EXPECT_EQ(Uri(3), 30 * kY);  // the second expense only
     // A free row between them keeps the subtotal running.
     ASSERT_TRUE(table.InsertBlankRow(2));
@@ -283,9 +283,9 @@ TEST_F(BugakeSekisanTest, FullTableInsertionsDoNothing)
 {
     for (int i = 1; i <= kSekisanKekkaRows; ++i) table.InsertChuushaku(i, "x");
     EXPECT_FALSE(table.InsertBlankRow(5));
-    EXPECT_FALSE(table.InsertShoukei(5, kGoukeiShoukei));
+    EXPECT_FALSE(table.InsertShoukei(5, kKekkaGoukeiShoukei));
     NebikiRec n{};
-    n.kind = kNebikiSougou;
+    n.kind = kKekkaNebikiSougou;
     EXPECT_FALSE(table.InsertNebiki(5, "n", n));
     EXPECT_EQ(Name(5), "x");
 }

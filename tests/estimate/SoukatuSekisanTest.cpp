@@ -134,8 +134,8 @@ TEST_F(SoukatuSekisanTest, JobOfItemsAndExpensesIsBuiltAndTotalledByHand)
     ExpectAmounts(11, 317100, 255664, 286400, 224956);
     ExpectAmounts(12, 15855, 12783, 14320, 11247);  // 5 %, truncated to whole yen
     ExpectAmounts(13, 332955, 268447, 300720, 236203);
-    EXPECT_EQ(reported.amount[0], 332955 * Y);
-    EXPECT_EQ(reported.amount[3], 236203 * Y);
+    EXPECT_EQ(Val(reported.amount[0]), 332955 * Y);
+    EXPECT_EQ(Val(reported.amount[3]), 236203 * Y);
     EXPECT_EQ(zeiReports.back(), 1);
     EXPECT_TRUE(s.Dirty());
 
@@ -144,7 +144,7 @@ TEST_F(SoukatuSekisanTest, JobOfItemsAndExpensesIsBuiltAndTotalledByHand)
     SoukatuRowView v = s.ViewOf(13);
     EXPECT_TRUE(v.showProfit);
     EXPECT_EQ(v.profit, (332955 - 268447) * Y);
-    EXPECT_EQ(v.rate, 194000);  // 19.37… % to 19.4 %
+    EXPECT_EQ(Val(v.rate), 194000);  // 19.37… % to 19.4 %
     s.SetKeisanFlag(1);
     EXPECT_EQ(s.ViewOf(13).uri, 300720 * Y);
     EXPECT_FALSE(s.ViewOf(12).showProfit);
@@ -164,8 +164,8 @@ TEST_F(SoukatuSekisanTest, RateExpenseRoundingStep)
         GoukeiKingakuRec base;
         for (auto& a : base.amount) a = c.items;
         const GoukeiKingakuRec r = ApplyKeihiRate(120000, base, c.step);
-        EXPECT_EQ(r.amount[0], c.expect) << c.items;
-        EXPECT_EQ(r.amount[1], c.items * 12 / 100 / Y * Y) << "実行 takes no step";
+        EXPECT_EQ(Val(r.amount[0]), c.expect) << c.items;
+        EXPECT_EQ(Val(r.amount[1]), c.items * 12 / 100 / Y * Y) << "実行 takes no step";
     }
 }
 
@@ -187,11 +187,11 @@ TEST_F(SoukatuSekisanTest, RepetitionAndAdvancePayment)
     ExpectAmounts(6, 750000, 600000, 675000, 525000);
     ExpectAmounts(7, 100000, 0, 100000, 0);
     ExpectAmounts(8, 650000, 600000, 575000, 525000);
-    EXPECT_EQ(reported.amount[0], 650000 * Y) << "the grand total is the repetition less the advance";
+    EXPECT_EQ(Val(reported.amount[0]), 650000 * Y) << "the grand total is the repetition less the advance";
     const SoukatuRowView v = s.ViewOf(8);
     EXPECT_EQ(v.profit, 150000 * Y) << "the advance is added back for the profit";
-    EXPECT_EQ(v.rate, 200000);
-    EXPECT_EQ(s.ViewOf(5).count, 3);
+    EXPECT_EQ(Val(v.rate), 200000);
+    EXPECT_EQ(Val(s.ViewOf(5).count), 3);
     EXPECT_EQ(s.ViewOf(5).unit, Sjis("回"));
 
     // Advance of 0: the row goes, the block holds 0, 合計 equals the grand total.
@@ -199,7 +199,7 @@ TEST_F(SoukatuSekisanTest, RepetitionAndAdvancePayment)
     EXPECT_EQ(maeukekin.amount, 0);
     EXPECT_EQ(Kinds(8), (std::vector<int>{20, 10, 10, 55, 80, 50, 52, 0}));
     ExpectAmounts(7, 750000, 600000, 675000, 525000);
-    EXPECT_EQ(reported.amount[0], 750000 * Y);
+    EXPECT_EQ(Val(reported.amount[0]), 750000 * Y);
     // A positive advance comes back before the 合計 row.
     s.ApplyMaeukekin(Sjis("前金"), 30000 * Y);
     EXPECT_EQ(Kinds(8), (std::vector<int>{20, 10, 10, 55, 80, 50, 90, 52}));
@@ -276,7 +276,7 @@ TEST_F(SoukatuSekisanTest, TaxRowPlacedAndRemovedByMode)
     s.BuildRows();  // tax mode 0: 合計 at 11
     header.zeiMode = kZeiYou;
     ASSERT_TRUE(s.ApplyZeiMode(kZeiYou));
-    EXPECT_EQ(s.Row(11).kind, kSoukatuRitsu) << "before the 合計 row";
+    EXPECT_EQ(Val(s.Row(11).kind), kSoukatuRitsu) << "before the 合計 row";
     EXPECT_EQ(Sub(12), kGoukeiGoukei);
     ExpectAmounts(11, 15855, 12783, 14320, 11247);
     // Refreshed in place with a new rate.
@@ -284,20 +284,20 @@ TEST_F(SoukatuSekisanTest, TaxRowPlacedAndRemovedByMode)
     zei.rate = 100000;
     s.SetZei(zei);
     ASSERT_TRUE(s.ApplyZeiMode(kZeiYou));
-    EXPECT_EQ(s.Row(11).kind, kSoukatuRitsu);
+    EXPECT_EQ(Val(s.Row(11).kind), kSoukatuRitsu);
     ExpectAmounts(11, 31710, 25566, 28640, 22495);
     // Mode 2 removes it and names the total tax-included.
     header.zeiMode = kZeiUchizeikomi;
     ASSERT_TRUE(s.ApplyZeiMode(kZeiUchizeikomi));
     EXPECT_EQ(Sub(11), kGoukeiGoukei);
     EXPECT_EQ(Name(11), Sjis("合  計 (税込み)"));
-    EXPECT_EQ(s.Row(12).kind, 0);
+    EXPECT_EQ(Val(s.Row(12).kind), 0);
     // With a fraction discount on the whole, the tax goes before it.
     ASSERT_TRUE(s.InsertNebiki(12, Sjis("端数値引き"), kNebikiZentai, 3, 0, 0, 1000 * Y));
     header.zeiMode = kZeiYou;
     ASSERT_TRUE(s.ApplyZeiMode(kZeiYou));
-    EXPECT_EQ(s.Row(12).kind, kSoukatuRitsu);
-    EXPECT_EQ(s.Row(13).kind, kSoukatuNebiki);
+    EXPECT_EQ(Val(s.Row(12).kind), kSoukatuRitsu);
+    EXPECT_EQ(Val(s.Row(13).kind), kSoukatuNebiki);
 
     // A full table has no room: the message, nothing changed.
     ASSERT_TRUE(s.ApplyZeiMode(kZeiFuyou));
@@ -362,10 +362,10 @@ TEST_F(SoukatuSekisanTest, DeleteClearAndRestoreInPlace)
 
     // Clearing the advance row zeroes the block; restoring puts it back.
     const int advance = 11;
-    ASSERT_EQ(s.Row(advance).kind, kSoukatuMaeuke);
+    ASSERT_EQ(Val(s.Row(advance).kind), kSoukatuMaeuke);
     s.ClearRows(advance, advance);
     EXPECT_EQ(maeukekin.amount, 0);
-    EXPECT_EQ(s.Row(advance).kind, 0);
+    EXPECT_EQ(Val(s.Row(advance).kind), 0);
     ASSERT_TRUE(s.Restore());
     EXPECT_EQ(maeukekin.amount, 10 * Y);
     EXPECT_EQ(Kinds(14), kinds);
@@ -374,7 +374,7 @@ TEST_F(SoukatuSekisanTest, DeleteClearAndRestoreInPlace)
     s.DeleteRows(2, 2);
     s.DeleteRows(5, 5);
     ASSERT_TRUE(s.Restore());
-    EXPECT_EQ(s.Row(2).kind, kSoukatuKoumoku);
+    EXPECT_EQ(Val(s.Row(2).kind), kSoukatuKoumoku);
     EXPECT_EQ(RowInt32(s.Row(2), kSoukatuItemKey), 102) << "the first deleted row stays gone";
     s.DeleteRows(2, 2);
     s.ResetUndo();
@@ -402,14 +402,14 @@ TEST_F(SoukatuSekisanTest, CellEditsWriteBack)
     ExpectAmounts(3, 200000, 160000, 180000, 140000);
     ExpectAmounts(5, 800000, 640000, 720000, 560000);
     s.SetCount(5, 3);
-    EXPECT_EQ(kurikaeshi.count, 3);
+    EXPECT_EQ(Val(kurikaeshi.count), 3);
     ExpectAmounts(5, 1200000, 960000, 1080000, 840000);
 
     s.SetCaptionAndRemark(2, Sjis(" 1-1 幹線改"), Sjis("備考"));
     ASSERT_EQ(kousei.names.size(), 1u);
     EXPECT_EQ(kousei.names[0].second, Sjis("1-1 幹線改")) << "leading blanks stay on the summary";
     s.SetCaptionAndRemark(12, Sjis("注記"), "");
-    EXPECT_EQ(s.Row(12).kind, kSoukatuChuushaku);
+    EXPECT_EQ(Val(s.Row(12).kind), kSoukatuChuushaku);
     // The remark follows its item through a rebuild.
     s.BuildRows();
     EXPECT_EQ(SjisFieldText(s.Row(2).bikou), Sjis("備考"));

@@ -91,7 +91,7 @@ TEST_F(KoujiSousaTest, NewJobWithoutItsHeaderLeavesNoRow)
     FinishNewJobHeader(h);
     SekisanDaityouRec row = MakeNewJobRow(h, drawer);
     EXPECT_EQ(CreateJob(row, h), 0);
-    ASSERT_NE(row.key, 0);
+    ASSERT_NE(Val(row.key), 0);
     EXPECT_FALSE(Row(row.key));
 }
 

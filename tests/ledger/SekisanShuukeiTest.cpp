@@ -107,7 +107,7 @@ TEST_F(ShuukeiFillTest, ListsTheYearByEachCriterionWithItsTotals)
             EXPECT_EQ("2024.05.01", row.cell[9]);
             EXPECT_EQ("2024.06.02", row.cell[12]);
             EXPECT_EQ("無", Utf8(row.cell[13]));
-            EXPECT_EQ(row.key, ParseShuukeiKeyText(row.cell[15]));
+            EXPECT_EQ(Val(row.key), ParseShuukeiKeyText(row.cell[15]));
         } else if (k == "B工事") {
             EXPECT_EQ("", row.cell[5]);
             EXPECT_EQ("", row.cell[7]);

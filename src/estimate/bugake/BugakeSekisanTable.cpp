@@ -311,7 +311,8 @@ void CBugakeSekisanTable::MakeMaterialRow(SekisanKekkaRec& r, const BugakeHiroiR
     else if (r.kyoukyuu == kKyoukyuuService)
         CopySjisField(r.bikou, Sjis("サービス品"));
     // The user's remark comes back while the take-off row keeps its key and supply kind.
-    const auto kept = aside.find(h.rowKey);
+    const std::int64_t rowKey = h.rowKey;
+    const auto kept = aside.find(rowKey);
     if (kept != aside.end() && kept->second->kyoukyuu == h.kyoukyuu)
         std::memcpy(r.bikou, kept->second->bikou, sizeof r.bikou);
 }
@@ -431,21 +432,21 @@ void CBugakeSekisanTable::FillTotalRow(SekisanKekkaRec& r, int type)
 {
     SekisanPair v;
     switch (type) {
-    case kGoukeiZairyou:
+    case kKekkaGoukeiZairyou:
         v = totals_.zairyou;
         totals_.zairyouShown = true;
         break;
-    case kGoukeiKeihi:
+    case kKekkaGoukeiKeihi:
         v = totals_.keihi;
         if (!totals_.zairyouShown) Add(v, totals_.zairyou.uri, totals_.zairyou.gen);
         break;
-    case kGoukeiShoukei:
+    case kKekkaGoukeiShoukei:
         v = totals_.running;
         break;
-    case kGoukeiKei:
+    case kKekkaGoukeiKei:
         v = totals_.zaiRun;
         break;
-    case kGoukeiNebikiShoukei:
+    case kKekkaGoukeiNebikiShoukei:
         v = totals_.zaiSub;
         totals_.zaiSub = {};
         break;
@@ -464,13 +465,13 @@ void CBugakeSekisanTable::ComputeDiscount(SekisanKekkaRec& r)
     NebikiRec n;
     std::memcpy(&n, reinterpret_cast<const unsigned char*>(&r) + kKekkaNebikiBlock, sizeof n);
     std::int64_t rateBase = 0, fractionBase = 0;
-    if (n.kind == kNebikiZairyou) {
+    if (n.kind == kKekkaNebikiZairyou) {
         rateBase = totals_.zaiRun.uri;
         fractionBase = totals_.zairyou.uri;
-    } else if (n.kind == kNebikiKeihi) {
+    } else if (n.kind == kKekkaNebikiKeihi) {
         rateBase = totals_.keihiRun;
         fractionBase = totals_.keihi.uri;
-    } else if (n.kind == kNebikiSougou) {
+    } else if (n.kind == kKekkaNebikiSougou) {
         rateBase = totals_.nebikiBase;
         fractionBase = totals_.grand.uri;
     }
@@ -480,11 +481,11 @@ void CBugakeSekisanTable::ComputeDiscount(SekisanKekkaRec& r)
 
 void CBugakeSekisanTable::SubtractNebiki(int type, std::int64_t amount)
 {
-    if (type == kNebikiZairyou) {
+    if (type == kKekkaNebikiZairyou) {
         totals_.zairyou.uri -= amount;
         totals_.zaiRun = {};
         totals_.zaiSub.uri -= amount;
-    } else if (type == kNebikiKeihi) {
+    } else if (type == kKekkaNebikiKeihi) {
         totals_.keihi.uri -= amount;
     }
     totals_.grand.uri -= amount;
@@ -528,7 +529,7 @@ void CBugakeSekisanTable::Accumulate(const SekisanKekkaRec& r)
         break;
     case kKekkaNebiki: {
         const int type = KekkaInt32(r, kKekkaNebikiBlock);
-        if (type == kNebikiZairyou || type == kNebikiKeihi) totals_.nebikiBase -= r.uriKingaku;
+        if (type == kKekkaNebikiZairyou || type == kKekkaNebikiKeihi) totals_.nebikiBase -= r.uriKingaku;
         break;
     }
     case kKekkaKurikaeshi:
@@ -791,7 +792,7 @@ void CBugakeSekisanTable::BuildRows()
     // 4. The material total and an empty row.
     if (n > 0) {
         if (goukei_.zairyouNashi == 0 && room())
-            MakeTotalRow(at(n++), kGoukeiZairyou, SjisFieldText(goukei_.zairyouName));
+            MakeTotalRow(at(n++), kKekkaGoukeiZairyou, SjisFieldText(goukei_.zairyouName));
         if (room()) ++n;
     }
 
@@ -831,17 +832,17 @@ void CBugakeSekisanTable::BuildRows()
 
     // 7. The expense total.
     if (n >= 1 && n <= kSekisanKekkaRows - 1 && goukei_.keihiNashi == 0 && expenseSide)
-        MakeTotalRow(at(n++), kGoukeiKeihi, SjisFieldText(goukei_.keihiName));
+        MakeTotalRow(at(n++), kKekkaGoukeiKeihi, SjisFieldText(goukei_.keihiName));
 
     // 9. The grand total, or the per-unit and repeated totals (8, the rounding adjustment, runs
     // in the totals walk below).
     if (n >= 1 && n <= kSekisanKekkaRows - 2) {
         const std::int32_t count = koumoku_ ? koumoku_->kurikaeshi.count : 0;
         if (count < 1) {
-            MakeTotalRow(at(n++), kGoukeiGoukei, Sjis("合　　　計"));
+            MakeTotalRow(at(n++), kKekkaGoukeiGoukei, Sjis("合　　　計"));
         } else {
             const std::string unit = SjisFieldText(koumoku_->kurikaeshi.unit);
-            MakeTotalRow(at(n++), kGoukeiTani, Sjis("１") + unit + Sjis("当り合計"));
+            MakeTotalRow(at(n++), kKekkaGoukeiTani, Sjis("１") + unit + Sjis("当り合計"));
             SekisanKekkaRec& r = at(n++);
             ClearSekisanRow(r);
             CopySjisField(r.name, SjisFieldText(koumoku_->kurikaeshi.name));
@@ -856,8 +857,8 @@ void CBugakeSekisanTable::BuildRows()
         const int kind = k.rec.kind;
         const int type = kind == kKekkaGoukei ? KekkaInt32(k.rec, kKekkaGoukeiType) : -1;
         const bool keep = kind == kKekkaChuushaku || kind == kKekkaNebiki ||
-                          type == kGoukeiShoukei || type == kGoukeiKei || type == kGoukeiNebikiShoukei ||
-                          type == kGoukeiChuukei;
+                          type == kKekkaGoukeiShoukei || type == kKekkaGoukeiKei || type == kKekkaGoukeiNebikiShoukei ||
+                          type == kKekkaGoukeiChuukei;
         if (!keep) continue;
         SekisanKekkaRec rec = k.rec;
         const int pos = k.row;
@@ -977,7 +978,7 @@ bool CBugakeSekisanTable::InsertShoukei(int row, int type)
 {
     if (row < 1 || row > kSekisanKekkaRows) return false;
     if (!OpenRowAt(row)) return false;
-    MakeTotalRow(Row(row), type, Sjis(type == kGoukeiChuukei ? "中       計" : "小       計"));
+    MakeTotalRow(Row(row), type, Sjis(type == kKekkaGoukeiChuukei ? "中       計" : "小       計"));
     RecomputeTotals();
     return true;
 }
@@ -999,12 +1000,12 @@ int CBugakeSekisanTable::GetNebikiArea(int row) const
             break;
         case kKekkaGoukei: {
             const int t = KekkaInt32(r, kKekkaGoukeiType);
-            if (t == kGoukeiZairyou) materialTotal = true;
-            if (t == kGoukeiKeihi) expenseTotal = true;
+            if (t == kKekkaGoukeiZairyou) materialTotal = true;
+            if (t == kKekkaGoukeiKeihi) expenseTotal = true;
             break;
         }
         case kKekkaNebiki:
-            if (KekkaInt32(r, kKekkaNebikiBlock) == kNebikiSougou) grandDiscount = true;
+            if (KekkaInt32(r, kKekkaNebikiBlock) == kKekkaNebikiSougou) grandDiscount = true;
             break;
         default:
             break;
@@ -1026,7 +1027,7 @@ int CBugakeSekisanTable::GetNebikiArea(int row) const
                 below = true;
                 break;
             case kKekkaNebiki:
-                below = KekkaInt32(r, kKekkaNebikiBlock) != kNebikiSougou;
+                below = KekkaInt32(r, kKekkaNebikiBlock) != kKekkaNebikiSougou;
                 break;
             default:
                 break;
@@ -1056,7 +1057,7 @@ void CBugakeSekisanTable::RewriteNebiki(int row, const std::string& name, const 
 bool CBugakeSekisanTable::InsertNebiki(int row, const std::string& name, const NebikiRec& block)
 {
     if (row < 1 || row > kSekisanKekkaRows) return false;
-    const bool material = block.kind == kNebikiZairyou;
+    const bool material = block.kind == kKekkaNebikiZairyou;
     int need = material ? 3 : 1, empties = 0;
     for (int i = row; i <= kSekisanKekkaRows; ++i)
         if (Empty(Row(i))) ++empties;
@@ -1064,7 +1065,7 @@ bool CBugakeSekisanTable::InsertNebiki(int row, const std::string& name, const N
     int at = row;
     if (material) {
         OpenRowAt(at);
-        MakeTotalRow(Row(at), kGoukeiKei, Sjis("計"));
+        MakeTotalRow(Row(at), kKekkaGoukeiKei, Sjis("計"));
         ++at;
     }
     OpenRowAt(at);
@@ -1072,7 +1073,7 @@ bool CBugakeSekisanTable::InsertNebiki(int row, const std::string& name, const N
     if (material) {
         ++at;
         OpenRowAt(at);
-        MakeTotalRow(Row(at), kGoukeiNebikiShoukei, Sjis("小       計"));
+        MakeTotalRow(Row(at), kKekkaGoukeiNebikiShoukei, Sjis("小       計"));
     }
     RecomputeTotals();
     return true;
@@ -1093,7 +1094,7 @@ int CBugakeSekisanTable::LastContentRowOfKinds(std::initializer_list<int> kinds)
 {
     int last = 0;
     for (int i = 1; i <= kSekisanKekkaRows; ++i)
-        if (std::find(kinds.begin(), kinds.end(), Row(i).kind) != kinds.end()) last = i;
+        if (std::find(kinds.begin(), kinds.end(), static_cast<int>(Row(i).kind)) != kinds.end()) last = i;
     return last;
 }
 
@@ -1108,9 +1109,9 @@ void CBugakeSekisanTable::SetGoukeiRows(const GoukeiSetteiRec& rec)
         std::initializer_list<int> after;
     };
     const Line lines[2] = {
-        {kGoukeiZairyou, rec.zairyouNashi != 0, rec.zairyouName, sizeof rec.zairyouName,
+        {kKekkaGoukeiZairyou, rec.zairyouNashi != 0, rec.zairyouName, sizeof rec.zairyouName,
          {kKekkaZairyou, kKekkaZaiKeihi, kKekkaFuzoku}},
-        {kGoukeiKeihi, rec.keihiNashi != 0, rec.keihiName, sizeof rec.keihiName, {kKekkaKeihi, kKekkaRoumu}},
+        {kKekkaGoukeiKeihi, rec.keihiNashi != 0, rec.keihiName, sizeof rec.keihiName, {kKekkaKeihi, kKekkaRoumu}},
     };
     for (const Line& line : lines) {
         int existing = 0;
@@ -1139,7 +1140,7 @@ void CBugakeSekisanTable::ApplyKurikaeshi()
             kuri = i;
             break;
         }
-        if (r.kind == kKekkaGoukei && KekkaInt32(r, kKekkaGoukeiType) == kGoukeiTani) perUnit = i;
+        if (r.kind == kKekkaGoukei && KekkaInt32(r, kKekkaGoukeiType) == kKekkaGoukeiTani) perUnit = i;
         if (r.kind >= kKekkaZairyou && r.kind <= kKekkaNebiki && r.kind != kKekkaChuushaku) lastContent = i;
     }
     const KurikaeshiBlock block = koumoku_ ? koumoku_->kurikaeshi : KurikaeshiBlock{};
@@ -1163,7 +1164,7 @@ void CBugakeSekisanTable::ApplyKurikaeshi()
             CopySjisField(r.tani, unit);
             r.kind = kKekkaKurikaeshi;
             r.suuryou = KeisanTimes(block.count, kStepYen);
-            if (OpenRowAt(at)) MakeTotalRow(Row(at), kGoukeiTani, perUnitName);
+            if (OpenRowAt(at)) MakeTotalRow(Row(at), kKekkaGoukeiTani, perUnitName);
         }
     }
     RecomputeTotals();

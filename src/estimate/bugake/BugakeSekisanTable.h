@@ -23,19 +23,19 @@
 struct KouchinRec;
 
 // Total types of kind-7 rows (+162).
-inline constexpr int kGoukeiZairyou = 0;   // material total
-inline constexpr int kGoukeiKeihi = 1;     // expense total
-inline constexpr int kGoukeiShoukei = 2;   // 小計
-inline constexpr int kGoukeiTani = 3;      // per-unit total
-inline constexpr int kGoukeiKei = 4;       // 計 before a material discount
-inline constexpr int kGoukeiNebikiShoukei = 5;  // 小計 after a material discount
-inline constexpr int kGoukeiGoukei = 6;    // grand total
-inline constexpr int kGoukeiChuukei = 7;   // 中計
+inline constexpr int kKekkaGoukeiZairyou = 0;   // material total
+inline constexpr int kKekkaGoukeiKeihi = 1;     // expense total
+inline constexpr int kKekkaGoukeiShoukei = 2;   // 小計
+inline constexpr int kKekkaGoukeiTani = 3;      // per-unit total
+inline constexpr int kKekkaGoukeiKei = 4;       // 計 before a material discount
+inline constexpr int kKekkaGoukeiNebikiShoukei = 5;  // 小計 after a material discount
+inline constexpr int kKekkaGoukeiGoukei = 6;    // grand total
+inline constexpr int kKekkaGoukeiChuukei = 7;   // 中計
 
 // Discount types (NebikiRec::kind) the result sheet uses.
-inline constexpr int kNebikiZairyou = 1;
-inline constexpr int kNebikiKeihi = 3;
-inline constexpr int kNebikiSougou = 4;
+inline constexpr int kKekkaNebikiZairyou = 1;
+inline constexpr int kKekkaNebikiKeihi = 3;
+inline constexpr int kKekkaNebikiSougou = 4;
 
 struct SekisanPair {
     std::int64_t uri = 0;

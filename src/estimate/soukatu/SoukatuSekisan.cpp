@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "common/GoukeiKingaku.h"
 #include "common/KoujiFile.h"
 #include "common/KoujiJouhou.h"
 #include "common/MessageService.h"
@@ -23,23 +24,15 @@ GoukeiKingakuRec Zero()
     return GoukeiKingakuRec{};
 }
 
-// An item row's amounts and labour hours: the per-unit values times the count. (The common
-// routine of the same rule comes with the posting's work; this one keeps the summary's own
-// 128-bit products until then.)
+// An item row's amounts and labour hours: the per-unit values times the count, through 128 bits
+// and held at the ends of the range (the posting's RecalcItemRowAmounts keeps the stored low 64
+// bits instead, as the posting always has).
 void ItemRowAmounts(SoukatuGyouRec& row)
 {
     if (row.kind != kSoukatuKoumoku) return;
     const std::int64_t count = RowInt16(row, kSoukatuCount);
     for (int k = 0; k < 4; ++k) row.amount[k] = MulDiv(RowInt64(row, kSoukatuPerUnit + 8 * k), count, 1);
     row.kousuu = MulDiv(RowInt64(row, kSoukatuPerUnit + 32), count, 1);
-}
-
-void SubtractRow(GoukeiKingakuRec& total, const SoukatuGyouRec& row)
-{
-    for (int k = 0; k < 4; ++k) {
-        const std::int64_t v = row.amount[k];
-        total.amount[k] -= v;
-    }
 }
 
 bool IsGoukei(const SoukatuGyouRec& row, int subKind)
@@ -259,7 +252,7 @@ void SoukatuSekisan::BuildRows()
         SetRowInt32(row, kSoukatuKeihiBase, k.master.base);
         SetRowInt64(row, kSoukatuKeihiRate, k.master.rate);
         if (attribute == 1)
-            for (auto& a : row.amount) a = k.master.amount;
+            for (int n = 0; n < 4; ++n) row.amount[n] = k.master.amount;
         anyKeihi = true;
     };
     for (int i = 1; i <= kKeihiHiroiRows && n < kSoukatuRows && keihi_; ++i) {
@@ -435,14 +428,14 @@ void SoukatuSekisan::TotalRows()
             break;
         case kSoukatuNebiki: {
             ComputeNebiki(row);
-            SubtractRow(grand_, row);
-            SubtractRow(subtotal_, row);
+            SubtractRowAmounts(grand_, row);
+            SubtractRowAmounts(subtotal_, row);
             const std::int32_t type = RowInt32(row, kSoukatuNebikiType);
             if (type == kNebikiKoujihi) {
-                SubtractRow(itemTotal_, row);
+                SubtractRowAmounts(itemTotal_, row);
                 itemNebikiBase_ = Zero();
             } else if (type == kNebikiKeihi) {
-                SubtractRow(keihiTotal_, row);
+                SubtractRowAmounts(keihiTotal_, row);
                 keihiNebikiBase_ = Zero();
             }
             break;
@@ -552,7 +545,7 @@ void SoukatuSekisan::BuildPrintRows()
         if (row.kind == kSoukatuEmpty) continue;
         if (row.kind == kSoukatuMidashi) {
             out = row;
-            for (auto& a : out.amount) a = 0;
+            for (int n = 0; n < 4; ++n) out.amount[n] = 0;
             out.kousuu = 0;
             SetRowInt16(out, kSoukatuCount, 0);
             group = i;

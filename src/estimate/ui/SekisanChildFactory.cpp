@@ -1,3 +1,4 @@
+#include "estimate/soukatu/ui/KoujiSoukatuPane.h"
 #include "estimate/ui/KoujiKoumokuPane.h"
 #include "estimate/ui/KoujiKouseiPane.h"
 #include "estimate/ui/SekisanPanes.h"
@@ -8,5 +9,6 @@ SekisanChildFactory EstimateChildFactory()
     SekisanChildFactory f = StandInChildFactory();
     f.kousei = [](QWidget* parent, const SekisanShared& shared) { return MakeKoujiKouseiPane(parent, shared); };
     f.koumoku = [](QWidget* parent, const SekisanShared& shared) { return MakeKoujiKoumokuPane(parent, shared); };
+    f.soukatu = [](QWidget* parent, const SekisanShared& shared) { return MakeKoujiSoukatuPane(parent, shared); };
     return f;
 }

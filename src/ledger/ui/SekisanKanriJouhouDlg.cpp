@@ -263,7 +263,7 @@ void CSekisanKanriJouhouDlg::Init()
         setWindowTitle(QStringLiteral("積算管理情報 - 変更"));
     }
     number_->setText(SjisToQString(SjisFieldText(side == kKoujiSideMitsumori ? h.mitsumoriNo : h.seikyuuNo)));
-    year_->setValue(std::clamp(h.nendo, 0, 9999));
+    year_->setValue(std::clamp(static_cast<int>(h.nendo), 0, 9999));
     if (side != kKoujiSideSougouSeikyuu) {
         const bool quote = side == kKoujiSideMitsumori;
         const JouhouDateTexts s = SplitJouhouDate(quote ? h.mitsumoriSakusei : h.seikyuuSakusei);

@@ -1,5 +1,9 @@
 #include "materials/bugake/ShousaiRows.h"
 
+#include <cstddef>
+
+#include "platform/LittleEndian.h"
+
 #include <algorithm>
 #include <cstring>
 #include <functional>
@@ -20,22 +24,32 @@ bool SameText(const char* a, std::size_t na, const char* b, std::size_t nb)
 
 }  // namespace
 
-std::int64_t* ShousaiValue(ZairyouShousaiRec& rec, int col)
+void* ShousaiValue(ZairyouShousaiRec& rec, int col)
 {
-    if (col == 4) return &rec.listPrice;
+    auto* base = reinterpret_cast<unsigned char*>(&rec);
+    if (col == 4) return base + offsetof(ZairyouShousaiRec, listPrice);
     if (col >= 5 && col <= 12) {
-        const int rank = (col - 5) / 2;
-        return (col - 5) % 2 == 0 ? &rec.prices[rank] : &rec.costs[rank];
+        const std::size_t rank = static_cast<std::size_t>((col - 5) / 2);
+        return base + ((col - 5) % 2 == 0 ? offsetof(ZairyouShousaiRec, prices) : offsetof(ZairyouShousaiRec, costs)) +
+               8 * rank;
     }
-    if (col >= 13 && col <= 19) return &rec.labour[col - 13];
-    if (col >= 20 && col <= 27) return &rec.rates[col - 20];
+    if (col >= 13 && col <= 19) return base + offsetof(ZairyouShousaiRec, labour) + 8 * static_cast<std::size_t>(col - 13);
+    if (col >= 20 && col <= 27) return base + offsetof(ZairyouShousaiRec, rates) + 8 * static_cast<std::size_t>(col - 20);
     return nullptr;
 }
 
 std::int64_t ShousaiValueOf(const ZairyouShousaiRec& rec, int col)
 {
-    const std::int64_t* v = ShousaiValue(const_cast<ZairyouShousaiRec&>(rec), col);
-    return v ? *v : 0;
+    const void* v = ShousaiValue(const_cast<ZairyouShousaiRec&>(rec), col);
+    return v ? GetInt64(v) : 0;
+}
+
+bool SetShousaiValue(ZairyouShousaiRec& rec, int col, std::int64_t value)
+{
+    void* v = ShousaiValue(rec, col);
+    if (!v) return false;
+    PutInt64(v, value);
+    return true;
 }
 
 CShousaiRows::CShousaiRows() : rows_(kRows), symbols_(kRows)
@@ -248,9 +262,7 @@ int CShousaiRows::FillValue(int col, std::int64_t value, int first, int last)
     int set = 0;
     for (int n = std::max(first, 1); n <= std::min(last, kRows); ++n) {
         if (!Holds(n)) continue;
-        std::int64_t* v = ShousaiValue(rows_[n - 1], col);
-        if (!v) return 0;
-        *v = value;
+        if (!SetShousaiValue(rows_[n - 1], col, value)) return 0;
         ++set;
     }
     if (set) changed_ = true;
@@ -541,7 +553,10 @@ bool CShousaiRows::AdjustCostPercent(std::int64_t percent, int first, int last)
         Rec& r = rows_[n - 1];
         CostUndoRec u{r.key, {r.costs[0], r.costs[1], r.costs[2], r.costs[3]}};
         costUndo_.push_back(u);
-        for (std::int64_t& c : r.costs) c += SignedPercentOf(c, percent);
+        for (int k = 0; k < 4; ++k) {
+            const std::int64_t c = r.costs[k];
+            r.costs[k] = c + SignedPercentOf(c, percent);
+        }
         changed_ = true;
     }
     return true;
@@ -557,7 +572,10 @@ bool CShousaiRows::AdjustPricePercent(std::int64_t percent, int first, int last)
         Rec& r = rows_[n - 1];
         PriceUndoRec u{r.key, {r.prices[0], r.prices[1], r.prices[2], r.prices[3]}};
         priceUndo_.push_back(u);
-        for (std::int64_t& p : r.prices) p += SignedPercentOf(p, percent);
+        for (int k = 0; k < 4; ++k) {
+            const std::int64_t p = r.prices[k];
+            r.prices[k] = p + SignedPercentOf(p, percent);
+        }
         changed_ = true;
     }
     return true;
@@ -639,12 +657,10 @@ namespace {
 
 // The record's 16 values in the material's fields: 定価, 標準単価, 単価A-C, 標準原価, 原価A-C,
 // 標準 to 補助歩掛.
-std::int64_t* CsvTarget(ZairyouShousaiRec& r, int i)
+void SetCsvTarget(ZairyouShousaiRec& r, int i, std::int64_t value)
 {
-    if (i == 0) return &r.listPrice;
-    if (i <= 4) return &r.prices[i - 1];
-    if (i <= 8) return &r.costs[i - 5];
-    return &r.labour[i - 9];
+    const int col = i == 0 ? 4 : i <= 4 ? 5 + 2 * (i - 1) : i <= 8 ? 6 + 2 * (i - 5) : 13 + (i - 9);
+    SetShousaiValue(r, col, value);
 }
 
 }  // namespace
@@ -666,7 +682,7 @@ int CShousaiRows::MergeCsv(const CsvZairyouRec* records, int count)
                 continue;
             matched = true;
             for (int i = 0; i < 16; ++i)
-                if (c.values[i] != 0) *CsvTarget(r, i) = c.values[i];
+                if (c.values[i] != 0) SetCsvTarget(r, i, c.values[i]);
             changed_ = true;
         }
         if (matched) continue;
@@ -680,7 +696,7 @@ int CShousaiRows::MergeCsv(const CsvZairyouRec* records, int count)
         CopySjisField(r.name, SjisFieldText(c.name, sizeof c.name));
         CopySjisField(r.spec, SjisFieldText(c.spec, sizeof c.spec));
         CopySjisField(r.unit, SjisFieldText(c.unit, sizeof c.unit));
-        for (int i = 0; i < 16; ++i) *CsvTarget(r, i) = c.values[i];
+        for (int i = 0; i < 16; ++i) SetCsvTarget(r, i, c.values[i]);
         changed_ = true;
         if (!open || !db.WriteDetail(r)) continue;
         rows_[static_cast<std::size_t>(free - 1)] = r;

@@ -45,9 +45,11 @@ inline constexpr const char* kNewMaterialFailedText = "新規材料の登録、�
 inline constexpr const char* kEmptyMaterialNameText = "品名は空白にできません。";
 
 // The field of a value column (4 定価, 5/6 標準単価/標準原価, 7-12 A-C price and cost, 13-19 歩掛,
-// 20-27 rates); nullptr for any other column.
-std::int64_t* ShousaiValue(ZairyouShousaiRec& rec, int col);
+// 20-27 rates), read and written by value (the record is packed); nullptr / 0 / false for any
+// other column.
+void* ShousaiValue(ZairyouShousaiRec& rec, int col);
 std::int64_t ShousaiValueOf(const ZairyouShousaiRec& rec, int col);
+bool SetShousaiValue(ZairyouShousaiRec& rec, int col, std::int64_t value);
 
 // The end of a changed cell edit.
 enum class ShousaiEdit {

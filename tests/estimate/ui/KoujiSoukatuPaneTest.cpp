@@ -181,7 +181,7 @@ TEST_F(KoujiSoukatuPaneTest, GoingToAnItem)
     Activate(*pane, 4, 3);
     pane->HandleCommand(CKoujiSoukatuPane::kKoumoku);
     ASSERT_EQ(sent.back().code, kNotifyOpenItem);
-    EXPECT_EQ(sent.back().key, 102) << "even with no item open before";
+    EXPECT_EQ(Val(sent.back().key), 102) << "even with no item open before";
     Activate(*pane, 1, 1);  // a heading
     const std::size_t before = sent.size();
     pane->HandleCommand(CKoujiSoukatuPane::kKoumoku);
@@ -270,7 +270,7 @@ TEST_F(KoujiSoukatuPaneTest, TaxRepetitionAdvanceAndDirectCostDialogs)
     });
     pane->HandleCommand(S::kKurikaeshi);
     EXPECT_EQ(options.kurikaeshi.on, 1);
-    EXPECT_EQ(options.kurikaeshi.count, 2);
+    EXPECT_EQ(Val(options.kurikaeshi.count), 2);
     EXPECT_EQ(Val(Row(*pane, 4).kind), kSoukatuGoukei);
     EXPECT_EQ(Val(Row(*pane, 5).kind), kSoukatuKurikaeshi);
     EXPECT_EQ(Val(Row(*pane, 5).amount[0]), 500000 * Y);

@@ -242,8 +242,8 @@ TEST_F(SekisanIchiranWndTest, NewCopyAndDeleteThroughTheWindow)
     EXPECT_EQ(messages.Messages()[0].text, "駅前ビル\nを複写しますか？");
     EXPECT_EQ(messages.Messages()[0].caption, "複写の確認");
     ASSERT_TRUE(wnd->HasRowAt(1));
-    EXPECT_NE(wnd->Entries()[0].key, first.key);
-    EXPECT_EQ(wnd->Entries()[1].key, first.key);
+    EXPECT_NE(Val(wnd->Entries()[0].key), Val(first.key));
+    EXPECT_EQ(Val(wnd->Entries()[1].key), Val(first.key));
 
     wnd->Select(1);
     dialogs.Answer([](QDialog& d) {

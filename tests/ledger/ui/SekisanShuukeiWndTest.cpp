@@ -133,7 +133,7 @@ TEST_F(SekisanShuukeiWndTest, ListsAYearSearchesAndChangesYear)
     // Cancel changes nothing; activation goes back to all rows of the kept year.
     dialogs.Answer(QDialog::Rejected);
     w.OnSearch();
-    EXPECT_EQ(w.Jouken().kind, 2);
+    EXPECT_EQ(Val(w.Jouken().kind), 2);
     w.Activate(0);
     w.Activate(1);
     QTRY_COMPARE(w.Jouken().kind, 0);

@@ -337,7 +337,7 @@ TEST_F(ShousaiRowsTest, TransferAreaMovesMaterialsToAnotherMiddleCategoryAfterTh
     EXPECT_EQ(Stored(mids.b.key).size(), 3u);
     ZairyouShousaiRec r{};
     ASSERT_TRUE(StoredDetail(k2, r));
-    EXPECT_EQ(Val(r.parentKey), mids.b.key);
+    EXPECT_EQ(Val(r.parentKey), Val(mids.b.key));
 
     // The active row replaces an entry with its key; a whole-rows store starts afresh.
     EXPECT_EQ(t.StoreTransfer(0, 0, false, 1), 1);
@@ -416,7 +416,7 @@ TEST_F(ShousaiRowsTest, UndoListsAreEmptiedByEveryRowChange)
         std::function<void(CShousaiRows&)> run;
     };
     const Step steps[] = {
-        {"edit", [this](CShousaiRows& t) { t.EndEdit(1, kColName, Typed(t, 1, "x")); }},
+        {"edit", [](CShousaiRows& t) { t.EndEdit(1, kColName, Typed(t, 1, "x")); }},
         {"insert", [](CShousaiRows& t) { t.InsertRow(1); }},
         {"delete", [](CShousaiRows& t) { t.DeleteRows(3, 3); }},
         {"erase", [](CShousaiRows& t) { t.EraseRows(3, 3); }},

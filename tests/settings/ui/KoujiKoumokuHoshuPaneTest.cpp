@@ -5,6 +5,8 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include "support/PackedValue.h"
+
 #include "common/Folders.h"
 #include "common/ui/FukkatsuDlg.h"
 #include "common/ui/SpreadSheet.h"
@@ -131,11 +133,11 @@ TEST_F(KoujiKoumokuHoshuPaneTest, RowCommandsAndSaving)
         return r;
     };
     EXPECT_EQ(Cp932ToUtf8(SjisFieldText(rec(0).name)), "動力設備");
-    EXPECT_EQ(rec(0).row, 1);
-    EXPECT_EQ(rec(2).row, 6);  // 幹線設備 moved up with the rows below
-    EXPECT_EQ(rec(3).list, 1);
-    EXPECT_EQ(rec(4).list, 2);
-    EXPECT_EQ(rec(4).row, 3);
+    EXPECT_EQ(Val(rec(0).row), 1);
+    EXPECT_EQ(Val(rec(2).row), 6);  // 幹線設備 moved up with the rows below
+    EXPECT_EQ(Val(rec(3).list), 1);
+    EXPECT_EQ(Val(rec(4).list), 2);
+    EXPECT_EQ(Val(rec(4).row), 3);
 }
 
 }  // namespace

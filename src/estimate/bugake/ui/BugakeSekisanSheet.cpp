@@ -1,5 +1,9 @@
 #include "estimate/bugake/ui/BugakeSekisanSheet.h"
 
+#include <cstddef>
+
+#include "platform/LittleEndian.h"
+
 #include <QCoreApplication>
 #include <QKeyEvent>
 #include <QPainter>
@@ -372,14 +376,21 @@ void CBugakeSekisanSheet::ReadGridRow(int row)
         }
         if (auto n = ParseCurrencyText(s.toStdString())) v = *n;
     };
-    number(3, r.suuryou);
-    number(5, r.uriTanka);
-    number(6, r.uriKingaku);
-    number(8, r.genTanka);
-    number(9, r.genKingaku);
+    // The row is packed: its fields go through copies.
+    auto field = [&](int col, std::size_t offset) {
+        auto* at = reinterpret_cast<unsigned char*>(&r) + offset;
+        std::int64_t v = GetInt64(at);
+        number(col, v);
+        PutInt64(at, v);
+    };
+    field(3, offsetof(SekisanKekkaRec, suuryou));
+    field(5, offsetof(SekisanKekkaRec, uriTanka));
+    field(6, offsetof(SekisanKekkaRec, uriKingaku));
+    field(8, offsetof(SekisanKekkaRec, genTanka));
+    field(9, offsetof(SekisanKekkaRec, genKingaku));
     if (!table_.CostsHidden()) {
-        number(10, r.rieki);
-        number(11, r.riekiRitsu);
+        field(10, offsetof(SekisanKekkaRec, rieki));
+        field(11, offsetof(SekisanKekkaRec, riekiRitsu));
     }
     if (r.kind == kKekkaChuushaku && !table_.CostsHidden()) {
         std::int64_t g = KekkaInt64(r, kKekkaFreeGinou), f = KekkaInt64(r, kKekkaFreeFutsuu);
@@ -740,8 +751,8 @@ bool CBugakeSekisanSheet::HandleCommand(int id)
     case kCmdRestore:
     case kBtnRestore: RestoreRows(); break;
     case kCmdShoukei:
-    case kBtnShoukei: InsertTotal(kGoukeiShoukei); break;
-    case kBtnChuukei: InsertTotal(kGoukeiChuukei); break;
+    case kBtnShoukei: InsertTotal(kKekkaGoukeiShoukei); break;
+    case kBtnChuukei: InsertTotal(kKekkaGoukeiChuukei); break;
     case kCmdNebiki: InsertNebiki(false); break;
     case kBtnNebiki: InsertNebiki(true); break;
     case kCmdFuzoku: EditFuzokuhinUmu(false); break;
@@ -847,7 +858,7 @@ void CBugakeSekisanSheet::InsertNebiki(bool fromButton)
         const int bits = table_.GetNebikiArea(row);
         dlg.enabledKinds = static_cast<std::uint8_t>(bits);
         NebikiRec preset{};
-        preset.kind = bits == 1 ? kNebikiZairyou : bits == 2 ? kNebikiKeihi : kNebikiSougou;
+        preset.kind = bits == 1 ? kKekkaNebikiZairyou : bits == 2 ? kKekkaNebikiKeihi : kKekkaNebikiSougou;
         dlg.values = preset;
         dlg.name = bits == 1 ? QStringLiteral("材料値引き") : bits == 2 ? QStringLiteral("経費値引き") : QStringLiteral("値引き");
         if (dlg.DoModal() != QDialog::Accepted) return;

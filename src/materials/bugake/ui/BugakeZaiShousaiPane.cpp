@@ -388,7 +388,11 @@ int CBugakeZaiShousaiPane::ReadRowFromGrid(int row, ZairyouShousaiRec& rec) cons
     CopySjisField(rec.name, name);
     CopySjisField(rec.spec, spec);
     CopySjisField(rec.unit, unit);
-    for (int c = kColFirstValue; c <= kColLastValue; ++c) ReadCellValue(c, row, *ShousaiValue(rec, c));
+    for (int c = kColFirstValue; c <= kColLastValue; ++c) {
+        std::int64_t v = ShousaiValueOf(rec, c);
+        ReadCellValue(c, row, v);
+        SetShousaiValue(rec, c, v);
+    }
     return 1;
 }
 
