@@ -249,7 +249,8 @@ void CSekisanIchiranWnd::DeleteJob(int index, int x, int y)
     dlg.y = y;
     dlg.sakuseiBi = QString::fromLatin1(date, 10);
     if (dlg.DoModal() != QDialog::Accepted) return;
-    DeleteJobSide(e.key, kind_);
+    // The card goes only when the ledger really changed (a failure has shown its own message).
+    if (!DeleteJobSide(e.key, kind_)) return;
     entries_.erase(entries_.begin() + index);
     if (entries_.size() < static_cast<std::size_t>(kIchiranMinEntries)) entries_.push_back(IchiranEntry{});
     paging_.count = static_cast<int>(entries_.size());

@@ -51,15 +51,11 @@ QLineEdit* Edit(QWidget* parent, int id)
     return e;
 }
 
-// The CP932 bytes of a typed text; characters outside CP932 are dropped, as the edits cannot
-// store them.
+// The CP932 bytes of a typed text (OK refuses texts outside CP932 first; number cells hold
+// digits).
 std::string Bytes(const QString& text)
 {
-    if (std::optional<std::string> b = QStringToSjis(text)) return *b;
-    QString kept;
-    for (QChar c : text)
-        if (QStringToSjis(QString(c))) kept += c;
-    return QStringToSjis(kept).value_or(std::string());
+    return QStringToSjis(text).value_or(std::string());
 }
 
 template <std::size_t N>
@@ -441,6 +437,13 @@ void CSekisanKanriJouhouDlg::accept()
     KoujiJouhouRec& h = *header;
     const int side = h.side;
 
+    // A character the files cannot hold is refused rather than silently dropped.
+    for (const QString& text : {name_->toPlainText(), number_->text(), bikou_->text()}) {
+        if (!QStringToSjis(text)) {
+            ShowMessage("この文字は使用できません。", kProductCaption, MsgIcon::Warning);
+            return;
+        }
+    }
     // 1. The two lines of the job name; a third line is ignored.
     const QStringList lines = name_->toPlainText().split(QLatin1Char('\n'));
     std::string line1 = Bytes(lines.value(0)), line2 = Bytes(lines.value(1));

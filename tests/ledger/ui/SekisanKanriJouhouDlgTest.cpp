@@ -154,4 +154,23 @@ TEST_F(SekisanKanriJouhouDlgTest, CompositeMethodLocksTheRanks)
     EXPECT_EQ(tanka->currentIndex(), 0);
 }
 
+// A character the files cannot hold is refused with a message, not dropped from the name.
+TEST_F(SekisanKanriJouhouDlgTest, CharactersOutsideTheCodePageAreRefused)
+{
+    KoujiJouhouRec h = NewHeader(kKoujiSideMitsumori);
+    h.tokuisakiCode = AddCustomer("山田電気");
+    h.keisanHoushiki = 0;
+    RecordingMessageService messages;
+    CSekisanKanriJouhouDlg dlg;
+    dlg.header = &h;
+    dlg.show();
+    SetText(dlg, 1135, QStringLiteral("M-9"));
+    Child<QPlainTextEdit>(&dlg, 1134)->setPlainText(QStringLiteral("駅前ビル\U0001F600"));
+    dlg.accept();
+    ASSERT_EQ(messages.Messages().size(), 1u);
+    EXPECT_EQ(messages.Messages()[0].text, "この文字は使用できません。");
+    EXPECT_TRUE(dlg.isVisible());
+    EXPECT_TRUE(SjisFieldText(h.koujiMei1).empty());
+}
+
 }  // namespace
