@@ -16,20 +16,18 @@ const std::array<const char*, 3> kPlacementWords = {"調整", "中央", "敷詰"
 
 std::string UpToControl(const std::string& s) { return std::string(UpToControlByte(s)); }
 
-// Lines as a fixed 92-byte line buffer reads them: at most 91 bytes per piece, a longer line
-// continues as the next piece; each piece ends at its first control character.
+// Whole lines, each ending at its first control character. A 92-byte line buffer would cut a
+// full-length path after its key ("背景ファイル = " is 15 bytes, the path up to 80) and lose the
+// path's tail on the next start; the values are cut to their own limits instead.
 std::vector<std::string> SplitLines(const std::string& text)
 {
     std::vector<std::string> lines;
     size_t i = 0;
     while (i < text.size()) {
-        std::string piece;
-        while (i < text.size() && piece.size() < 91) {
-            const char c = text[i++];
-            piece.push_back(c);
-            if (c == '\n') break;
-        }
-        lines.push_back(UpToControl(piece));
+        size_t end = text.find('\n', i);
+        if (end == std::string::npos) end = text.size();
+        lines.push_back(UpToControl(text.substr(i, end - i)));
+        i = end + 1;
     }
     return lines;
 }

@@ -114,6 +114,18 @@ TEST_F(HaikeiSetteiTest, LimitsCutAtCharacterBoundaries)
     EXPECT_EQ(s.DealerName(), std::string(39, 'a'));  // the double-byte character would pass 40
 }
 
+TEST_F(HaikeiSetteiTest, AFullLengthPathSurvivesSaveAndLoad)
+{
+    const std::string path = "/" + std::string(75, 'p') + ".bmp";  // 80 bytes
+    s.Load();
+    s.SetBackground(path, HaikeiPlacement::Tile);
+    ASSERT_TRUE(s.Save());
+    s.Reset();
+    s.Load();
+    EXPECT_EQ(s.BackgroundPath(), path);
+    EXPECT_EQ(s.Background().placement, HaikeiPlacement::Tile);
+}
+
 // A picture path (or the settings file itself) naming a FIFO or a device: start-up goes on at
 // once with the plain colour instead of blocking or reading without end.
 TEST_F(HaikeiSetteiTest, APicturePathNamingAFifoOrADeviceGivesNoPicture)
