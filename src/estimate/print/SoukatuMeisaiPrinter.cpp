@@ -113,11 +113,11 @@ void CSoukatuMeisaiPrinter::PrintPage(IFormDevice& dc, const CPrintInfo* /*info*
     dc.Save();
     CMeisaiCells cells(dc, FontHeight(textSize));
     cells.SelectBody();
-    if (page.pageType == kPageSoukatuMeisai || page.pageType == kPageGyoushaSoukatu)
+    if (page.pageType == kPageSoukatuMeisai || page.pageType == kPageKoumutenSoukatu)
         DrawTitle(cells, g, copyMark, hideNumber);
     DrawFrame(cells, g, page.tableTop, n);
     if (rows) {
-        const bool gyousha = page.pageType >= kPageGyoushaKagami1 && page.pageType <= kPageGyoushaSoukatu;
+        const bool gyousha = page.pageType >= kPageKoumutenKagami && page.pageType <= kPageKoumutenSoukatu;
         const bool lines147 = page.rowFormat == 1 && !gyousha;
         const int limit = lines147 ? kSougouSoukatsuLines : kSoukatuRows;
         for (int i = 0; i < n; ++i) {
@@ -152,7 +152,7 @@ void CSoukatuMeisaiPrinter::PrintDetailPage(IFormDevice& dc, const CPrintInfo* /
     DrawTitle(cells, g, copyMark, hideNumber);
     DrawFrame(cells, g, page.tableTop, n);
     int line = 0;
-    if (page.pageType == kPageGyoushaShousai && n > 0) {
+    if (page.pageType == kPageKoumutenDetail && n > 0) {
         if (printRows && page.firstRow >= 0 && page.firstRow < kSoukatuRows) {
             const SoukatuGyouRec& group = printRows[page.firstRow];
             const int lineTop = g.top + page.tableTop + kH;

@@ -20,17 +20,6 @@ class CMeisaiCells;
 inline constexpr int kSougouSoukatsuLineSize = 147;
 inline constexpr int kSougouSoukatsuLines = 120;
 
-// Page kinds the summary printer draws.
-inline constexpr int kPageSoukatuKagami1 = 2;        // cover sheet with the first summary rows
-inline constexpr int kPageSoukatuKagami2 = 3;
-inline constexpr int kPageSoukatuZoku = 5;           // continuation of a one-piece form
-inline constexpr int kPageGyoushaKagami1 = 22;       // contractor style: cover sheet with the print table
-inline constexpr int kPageGyoushaKagami2 = 23;
-inline constexpr int kPageGyoushaSoukatu = 24;       // contractor style: first statement page
-inline constexpr int kPageGyoushaZoku = 25;
-inline constexpr int kPageGyoushaShousai = 26;       // detail of one group row, first page
-inline constexpr int kPageGyoushaShousaiZoku = 27;
-
 class CSoukatuMeisaiPrinter {
 public:
     CSoukatuMeisaiPrinter();

@@ -283,11 +283,11 @@ TEST_F(SoukatuMeisaiPrinterTest, TitleBlockAndFooterByPageKind)
     }
     // Continuation pages carry neither; the contractor style's first page has the title only.
     printer.BeginLayout(Request(kPaperA4, 0), 0, &header, 0);
-    for (int kind : {kPageSoukatuZoku, kPageGyoushaSoukatu, kPageGyoushaZoku}) {
+    for (int kind : {kPageSoukatuZoku, kPageKoumutenSoukatu, kPageKoumutenZoku}) {
         RecordingFormDevice dev(Caps(kPaperA4, 0));
         printer.PrintPage(dev, nullptr, nullptr, 0, 0, 0, Page(kind, 1200, 10), 0, 0, 0, 0);
         const auto texts = LoggedTexts(dev);
-        EXPECT_EQ(Find(texts, "[総括明細書]") != nullptr, kind == kPageGyoushaSoukatu) << kind;
+        EXPECT_EQ(Find(texts, "[総括明細書]") != nullptr, kind == kPageKoumutenSoukatu) << kind;
         EXPECT_FALSE(Find(texts, "工No.3")) << kind;
         // The frame spans the entry's rows from the entry's table top.
         EXPECT_EQ(FrameRect(dev), std::to_string(L) + ",-1700," + std::to_string(L + 26800) + "," +
@@ -436,7 +436,7 @@ TEST_F(SoukatuMeisaiPrinterTest, CombinedInvoiceLinesAndContractorPagesReadTheir
     // Contractor-style pages print summary rows whatever the row format says.
     std::vector<SoukatuGyouRec> rows(kSoukatuRows);
     rows[0] = Row(kSoukatuKeihi, "運搬費", fixture::M(2000));
-    page = Page(kPageGyoushaSoukatu, 1750, 29);
+    page = Page(kPageKoumutenSoukatu, 1750, 29);
     page.rowFormat = 1;
     RecordingFormDevice gyousha(Caps(kPaperA4, 0));
     printer.PrintPage(gyousha, nullptr, rows.data(), 0, 0, 0, page, 0, 0, 0, 0);
@@ -454,7 +454,7 @@ TEST_F(SoukatuMeisaiPrinterTest, DetailPagesShowGroupRowThenDetailRowsThatFit)
     detail[2].kind = kSoukatuGoukei;  // only item rows belong to the detail
 
     printer.BeginLayout(Request(kPaperA4, 1), 0, &header, 0);
-    InsatsuPageRec first = Page(kPageGyoushaShousai, 1750, 4, 4, 7);
+    InsatsuPageRec first = Page(kPageKoumutenDetail, 1750, 4, 4, 7);
     first.firstDetailRow = 0;
     first.detailRows = 5;
     RecordingFormDevice dev(Caps(kPaperA4, 1));
@@ -470,7 +470,7 @@ TEST_F(SoukatuMeisaiPrinterTest, DetailPagesShowGroupRowThenDetailRowsThatFit)
     EXPECT_TRUE(Find(texts, "[総括明細書]"));
     EXPECT_TRUE(Find(texts, "工No.7"));
 
-    InsatsuPageRec next = Page(kPageGyoushaShousaiZoku, 1750, 43, 4, 8);
+    InsatsuPageRec next = Page(kPageKoumutenDetail2, 1750, 43, 4, 8);
     next.firstDetailRow = 3;
     next.detailRows = 2;
     RecordingFormDevice cont(Caps(kPaperA4, 1));

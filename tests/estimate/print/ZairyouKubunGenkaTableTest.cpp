@@ -300,7 +300,7 @@ protected:
     static InsatsuPageRec Page(int category, int first, int pageNo)
     {
         InsatsuPageRec p;
-        p.pageType = 20;
+        p.pageType = kPageKubunGenka;
         p.category = category;
         p.firstRow = first;
         p.pageNo = pageNo;

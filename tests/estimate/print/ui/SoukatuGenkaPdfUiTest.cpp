@@ -196,7 +196,7 @@ TEST_F(SoukatuGenkaPdfUiTest, CostTableOnA4AndB4)
     for (int paper : {kPaperA4, kPaperB4}) {
         table.BeginLayout(Request(paper, 0), &header, 0);
         InsatsuPageRec a, other;
-        a.pageType = other.pageType = 20;
+        a.pageType = other.pageType = kPageKubunGenka;
         a.pageNo = 1;
         other.pageNo = 2;
         other.category = 255;
