@@ -20,6 +20,7 @@
 #include "estimate/ui/EstimateIds.h"
 #include "estimate/ui/KoujiKouseiPane.h"
 #include "estimate/ui/KoujiKurikaeshiDlg.h"
+#include "estimate/ui/TankaHikakuDlg.h"
 #include "estimate/ui/SekisanNyuuryokuView.h"
 #include "platform/Cp932.h"
 #include "platform/ui/Help.h"
@@ -772,6 +773,18 @@ void CKoujiKoumokuPane::Kurikaeshi(bool fromMenu)
     kurikaeshiTimer_->start();
 }
 
+void CKoujiKoumokuPane::TankaHikaku()
+{
+    if (!shared_.job) return;
+    const KoujiKousei* kousei = nullptr;
+    if (auto* view = qobject_cast<CSekisanNyuuryokuView*>(parentWidget()))
+        if (auto* pane = dynamic_cast<CKoujiKouseiPane*>(view->Kousei())) kousei = &pane->Model();
+    CTankaHikakuDlg dlg(this);
+    dlg.SetKoujiJouhou(&shared_.job->Header());
+    dlg.SetKousei(kousei);
+    dlg.DoModal();
+}
+
 bool CKoujiKoumokuPane::CommandState(int id, bool& enabled) const
 {
     switch (id) {
@@ -821,9 +834,11 @@ bool CKoujiKoumokuPane::HandleCommand(int id)
     case kMenuKurikaeshi: Kurikaeshi(true); return true;
     case kHelpKoumoku: OpenHelp(72576); return true;
     case kTankaHikaku:
+        // The take-off rows on screen take part in the comparison.
         Sheet(2)->Save();
-        return true;  // the comparison dialog comes with the job reports
-    case kMenuTankaHikaku: return true;
+        TankaHikaku();
+        return true;
+    case kMenuTankaHikaku: TankaHikaku(); return true;
     case kShukushou: SetReduced(!reduced_); return true;
     case kMenuShukushou: SetReduced(true); return true;
     case kMenuZengamen: SetReduced(false); return true;

@@ -141,6 +141,7 @@ private:
     void ApplyOption();
     void Toggle(int command);
     void Kurikaeshi(bool fromMenu);
+    void TankaHikaku();  // dialog 278
     QPoint MenuAnchor(int entry) const;
     void SetReduced(bool on);
     void SetRoundingByte(int which, int value);

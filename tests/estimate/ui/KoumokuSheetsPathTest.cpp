@@ -25,6 +25,7 @@
 #include "estimate/ui/KoujiKoumokuPane.h"
 #include "estimate/ui/KoujiKouseiPane.h"
 #include "estimate/ui/SekisanNyuuryokuView.h"
+#include "estimate/ui/TankaHikakuDlg.h"
 #include "materials/bugake/ZairyouDb.h"
 #include "materials/bugake/ui/ZairyouBrowseList.h"
 #include "platform/Clock.h"
@@ -256,6 +257,17 @@ TEST_F(KoumokuSheetsPathTest, TakeOffAndExpenseRowsReachTheCompositionAndTheSumm
     pane->HandleCommand(kSekisan);
     EXPECT_EQ(pane->BugakeKekka()->Table().Report().uri, 7500 * Y);
     EXPECT_EQ(Val(KouseiRow(*view, 1).bugakeMitsumori), 7500 * Y);
+    // The unit-price comparison (278) finds the take-off row of the item.
+    {
+        ScriptedDialogs dialogs;
+        dialogs.Answer([](QDialog& d) {
+            auto& dlg = static_cast<CTankaHikakuDlg&>(d);
+            dlg.Fill();
+            EXPECT_EQ(dlg.Entries().size(), 1u);
+            d.reject();
+        });
+        pane->HandleCommand(kTankaHikaku);
+    }
     // The view's recomputation of an item from its files gives the same totals back.
     pane->SaveItem();
     KoumokuTotals totals;
