@@ -2,6 +2,8 @@
 
 #include <QGuiApplication>
 #include <QInputMethod>
+#include <QKeyEvent>
+#include <QMenuBar>
 #include <QPainter>
 #include <QTimer>
 #include <cstring>
@@ -11,11 +13,17 @@
 #include "common/ui/WindowFrame.h"
 #include "estimate/KoumokuPaneState.h"
 #include "estimate/SekisanJob.h"
+#include "estimate/SekisanOptions.h"
+#include "estimate/bugake/ui/BugakeHiroidashiSheet.h"
+#include "estimate/bugake/ui/BugakeSekisanSheet.h"
+#include "estimate/keihi/ui/KeihiSheets.h"
 #include "estimate/ui/EstimateIds.h"
 #include "estimate/ui/KoujiKouseiPane.h"
 #include "estimate/ui/KoujiKurikaeshiDlg.h"
+#include "estimate/ui/TankaHikakuDlg.h"
 #include "estimate/ui/SekisanNyuuryokuView.h"
 #include "platform/Cp932.h"
+#include "platform/ui/Help.h"
 
 using namespace KoumokuCmd;
 
@@ -33,6 +41,11 @@ constexpr int kMenuTankaRound = 31131;
 constexpr int kMenuTankaNoRound = 31132;
 constexpr int kMenuShukushou = 31140;
 constexpr int kMenuZengamen = 31141;
+constexpr int kHelpKoumoku = 57670;
+// Menu-bar entries the dialogs open below (0 the first).
+constexpr int kMenuEntryHenshuu = 1;
+constexpr int kMenuEntryHyouji = 2;
+constexpr int kMenuEntrySettei = 3;
 
 class WaitCursor {
 public:
@@ -73,6 +86,18 @@ constexpr ButtonSpec kButtons[] = {
     {"CAD拾出", kCad, false, 0, 64},             {"材料登録", kZairyouTouroku, false, 0, 68},
     {"同材料まとめ", kMatome, false, 0, 92},     {"単価比較", kTankaHikaku, false, 0, 68},
 };
+
+// Commands of the sheets' own menu entries and buttons, whose state the shown sheet decides.
+bool IsSheetCommand(int id)
+{
+    switch (id) {
+    case 500: case 32100: case 501: case 502: case 503: case 32103: case 32102: case 513: case 32104:
+    case 242: case 505: case 509: case 510: case 519: case 6405: case 6407: case 6425: case 32957:
+    case 32764: case 32715: case 32121: case 32787: case 32788: case 32790: case 32791: case 32792:
+        return true;
+    default: return false;
+    }
+}
 
 }  // namespace
 
@@ -138,17 +163,15 @@ void CStandInKoumokuSheet::paintEvent(QPaintEvent*)
 }
 
 CKoujiKoumokuPane::CKoujiKoumokuPane(QWidget* parent, const SekisanShared& shared, NotifySink sink,
-                                     std::function<KoujiKouseiRec*(std::int32_t)> openRecord)
+                                     std::function<KoujiKouseiRec*(std::int32_t)> openRecord, Sheets sheets)
     : QWidget(parent), shared_(shared), sink_(std::move(sink)), openRecord_(std::move(openRecord))
 {
     setObjectName(QString::number(EstimateIds::kKoumokuPane));
+    setFocusPolicy(Qt::StrongFocus);
     WaitCursor wait;
     if (shared_.job) method_ = shared_.job->Header().keisanHoushiki;
     if (method_ != 1 && method_ != 2) method_ = 0;
-    for (const SheetSpec& s : kSheets) {
-        if (s.method != -1 && s.method != method_) continue;
-        sheets_.push_back({s.state, new CStandInKoumokuSheet(QString::fromUtf8(s.name), s.id, this)});
-    }
+    CreateSheets(shared_.job ? sheets : Sheets::StandIns);
     kurikaeshiTimer_ = new QTimer(this);
     kurikaeshiTimer_->setSingleShot(true);
     kurikaeshiTimer_->setInterval(kTimerKurikaeshiMs);
@@ -164,6 +187,178 @@ CKoujiKoumokuPane::CKoujiKoumokuPane(QWidget* parent, const SekisanShared& share
     });
     CreateButtons();
     hide();
+}
+
+void CKoujiKoumokuPane::CreateSheets(Sheets sheets)
+{
+    // Laid out for real by Layout once the pane has its size.
+    const QRect area(1, 60, std::max(width(), 640), std::max(height() - 100, 300));
+    KoujiJouhouRec* header = shared_.job ? &shared_.job->Header() : nullptr;
+    CKeihiHiroiSheet* bugakeKeihi = nullptr;
+    for (const SheetSpec& s : kSheets) {
+        if (s.method != -1 && s.method != method_) continue;
+        IKoumokuSheet* sheet = nullptr;
+        if (sheets == Sheets::Real && header) {
+            switch (s.state) {
+            case 1: {
+                kekka_ = new CBugakeSekisanSheet(this);
+                kekka_->CreateSheet(this, area, s.id, *header);
+                sheet = kekka_;
+                break;
+            }
+            case 2:
+                hiroi_ = new CBugakeHiroidashiSheet(this);
+                hiroi_->CreateSheet(area, shared_.job->FileName(), header->side, header);
+                sheet = hiroi_;
+                break;
+            case 3: case 6: case 9: {
+                CKeihiHiroiSheet* k = s.state == 3   ? static_cast<CKeihiHiroiSheet*>(new CBugakeKeihiSheet(this))
+                                      : s.state == 6 ? static_cast<CKeihiHiroiSheet*>(new CTantaiKeihiSheet(this))
+                                                     : static_cast<CKeihiHiroiSheet*>(new CFukugouKeihiSheet(this));
+                k->CreateSheet(this, area, s.id, header);
+                connect(k, &CKeihiHiroiSheet::editStateChanged, this, &CKoujiKoumokuPane::OnEditState);
+                if (s.state == 3) bugakeKeihi = k;
+                // The unit and composite expense rows feed their own result sheets.
+                if (s.state == 6) connect(k, &CKeihiHiroiSheet::rowsChanged, this, [this] { RebuildTantai(); });
+                if (s.state == 9)
+                    connect(k, &CKeihiHiroiSheet::rowsChanged, this, [this] {
+                        if (IKoumokuSheet* r = Sheet(7)) r->Run("Rebuild");
+                    });
+                sheet = k;
+                break;
+            }
+            default: break;
+            }
+        }
+        if (!sheet) sheet = new CStandInKoumokuSheet(QString::fromUtf8(s.name), s.id, this);
+        sheet->Widget()->hide();
+        sheets_.push_back({s.state, sheet});
+    }
+    if (kekka_ && hiroi_ && bugakeKeihi) WireBugakeSheets(bugakeKeihi);
+}
+
+void CKoujiKoumokuPane::WireBugakeSheets(CKeihiHiroiSheet* keihi)
+{
+    kekka_->SetSourceSheets(hiroi_, &keihi->Table());
+    keihi->SetResultSink(kekka_);
+    hiroi_->rebuildResult = [this] { kekka_->Rebuild(); };
+    hiroi_->editState = [this](int state) { OnEditState(state); };
+    hiroi_->paneButtonRect = [this](int id) {
+        CPaneButton* b = Button(id);
+        return b ? QRect(b->mapToGlobal(QPoint(0, 0)), b->size()) : QRect();
+    };
+    hiroi_->colourMenuAnchor = [this] { return MenuAnchor(kMenuEntryHyouji); };
+    connect(hiroi_, &CBugakeHiroidashiSheet::commandRequested, this, [this](int id) { HandleCommand(id); });
+    if (shared_.options) kekka_->SetViewSettings(&shared_.options->goukei);
+    kekka_->SetViewLink(shared_.shikyuuName ? *shared_.shikyuuName : std::string());
+    kekka_->koumokuOf = openRecord_;
+    kekka_->onTotals = [this](std::int32_t key, std::int64_t uri, std::int64_t gen, std::int64_t kousuu) {
+        OnBugakeTotals(key, uri, gen, kousuu);
+    };
+    kekka_->onNotify = [this](const SekisanNotify& n) {
+        switch (n.code) {
+        case 20012: OnEditState(n.value); break;
+        case EstimateIds::kNotifyFuzoku:
+        case EstimateIds::kNotifyBugakeLastRow:
+        case EstimateIds::kNotifyKousuuChousei: {
+            // The view writes these into the composition; they come from the pane.
+            SekisanNotify out = n;
+            out.id = EstimateIds::kKoumokuPane;
+            if (sink_) sink_(out);
+            break;
+        }
+        default: break;
+        }
+    };
+}
+
+CKeihiHiroiSheet* CKoujiKoumokuPane::KeihiSheet(int state) const
+{
+    return dynamic_cast<CKeihiHiroiSheet*>(Sheet(state));
+}
+
+QPoint CKoujiKoumokuPane::MenuAnchor(int entry) const
+{
+    // One pixel below the left end of a menu-bar entry (0 the first); below the caption when the
+    // pane stands without the main window's menu.
+    const QWidget* top = window();
+    const QMenuBar* bar = top ? top->findChild<QMenuBar*>() : nullptr;
+    if (bar) {
+        const QList<QAction*> actions = bar->actions();
+        if (entry >= 0 && entry < actions.size()) {
+            const QRect r = bar->actionGeometry(actions[entry]);
+            if (r.isValid()) return bar->mapToGlobal(QPoint(r.left(), r.bottom() + 1));
+        }
+    }
+    return mapToGlobal(QPoint(0, CaptionBarHeight(this)));
+}
+
+void CKoujiKoumokuPane::SetAnchors(int command)
+{
+    // The result sheet's dialogs open below the pane's button, or below the menu's 編集 or 設定.
+    if (!kekka_) return;
+    kekka_->settingsAnchor = MenuAnchor(kMenuEntrySettei);
+    kekka_->editAnchor = MenuAnchor(kMenuEntryHenshuu);
+    CPaneButton* b = Button(command);
+    kekka_->buttonAnchor = b ? b->mapToGlobal(QPoint(0, b->height() + 1)) : kekka_->settingsAnchor;
+}
+
+std::vector<MenuEntry> CKoujiKoumokuPane::Menu() const
+{
+    auto C = [](int id, const char* text) { return MenuEntry::Command(id, QString::fromUtf8(text)); };
+    return {
+        C(EstimateIds::kCmdEndWork, "積算入力の終了"),
+        MenuEntry::Popup(QStringLiteral("編集"),
+                         {C(32100, "空白行を挿入"), C(32102, "行を消去"), C(32103, "行を削除"), C(242, "並べ替え"),
+                          C(32764, "小計を挿入"), C(32715, "値引きを挿入"), C(32121, "注釈行を挿入"),
+                          C(32957, "同一材料をまとめる"), C(32104, "消去/削除した行の復活")}),
+        MenuEntry::Popup(QStringLiteral("表示"),
+                         {C(kMenuSoukatu, "工事総括に移行"), C(kMenuModoru, "工事構成に戻る"), MenuEntry::Separator(),
+                          C(kMenuShukushou, "縮小画面"), C(kMenuZengamen, "全画面"), MenuEntry::Separator(),
+                          C(31142, "ｽﾌﾟﾚｯﾄﾞｼｰﾄの色"), C(31144, "欄の並び順の変更"),
+                          C(32701, "ｽﾌﾟﾚｯﾄﾞｼｰﾄの表示修復"), C(kMenuTankaHikaku, "材料単価を比較一覧する")}),
+        MenuEntry::Popup(
+            QStringLiteral("設定"),
+            {C(EstimateIds::kCmdHasuu, "端数処理"), C(kMenuKurikaeshi, "合計の繰返し"),
+             C(EstimateIds::kCmdGoukeiMeishou, "材料計・経費計の行"), C(32790, "労務費の有無"),
+             C(32787, "工数調整"), C(32788, "同上付属品等の有無"), C(32792, "端数調整行の指定"),
+             MenuEntry::Popup(QStringLiteral("数量の四捨五入"),
+                              {C(kMenuSuuryouRound, "小数点以下を四捨五入する"),
+                               C(kMenuSuuryouNoRound, "数量の四捨五入を行わない")}),
+             MenuEntry::Popup(QStringLiteral("単価の四捨五入"),
+                              {C(kMenuTankaRound, "小数点以下を四捨五入する"),
+                               C(kMenuTankaNoRound, "単価の四捨五入を行わない")}),
+             MenuEntry::Popup(QStringLiteral("入力補助"),
+                              {C(EstimateIds::kCmdDentaku, "電卓による数値入力"),
+                               C(EstimateIds::kCmdTaniSelect, "単位マスターから選択"),
+                               C(EstimateIds::kCmdBikouSelect, "注釈・備考マスターから選択")}),
+             MenuEntry::Popup(QStringLiteral("ｱｸﾃｨﾌﾞｾﾙの移動方向"),
+                              {C(32620, "なにもしない"), C(32621, "上のセル"), C(32622, "下のセル"), C(32623, "左のセル"),
+                               C(32624, "右のセル"), C(32625, "次のセル（左から右、上から下）"),
+                               C(32626, "前のセル（右から左、下から上）"), C(32628, "次の行の最初のセル")})}),
+        C(EstimateIds::kCmdPrint, "印刷"),
+        C(EstimateIds::kCmdCsv, "CSV出力"),
+        MenuEntry::Popup(QStringLiteral("ヘルプ"),
+                         {C(EstimateIds::kCmdHelp, "ミトセユーザーズガイド"), C(kHelpKoumoku, "積算入力の操作")}),
+    };
+}
+
+void CKoujiKoumokuPane::RebuildTantai()
+{
+    if (method_ != 1) return;
+    WaitCursor wait;
+    for (const char* op : {"AbortInput", "BuildRows", "PushTotals", "FillGrid", "DiscardSavedRows", "EndMove"})
+        Sheet(4)->Run(op);
+}
+
+void CKoujiKoumokuPane::keyPressEvent(QKeyEvent* e)
+{
+    // Keys typed while the pane has the focus belong to the shown sheet.
+    if (IKoumokuSheet* s = Sheet(state_); s && state_ >= 1 && state_ <= 6 && s->Widget()->isVisible()) {
+        QCoreApplication::sendEvent(s->Widget(), e);
+        return;
+    }
+    QWidget::keyPressEvent(e);
 }
 
 IKoumokuSheet* CKoujiKoumokuPane::Sheet(int state) const
@@ -224,7 +419,9 @@ void CKoujiKoumokuPane::Layout()
     const int labelWidth = 60;
     boxes_[1] = QRect(client.right() - 4 - boxWidth, bottomRow, boxWidth, kButtonHeight);
     boxes_[0] = QRect(boxes_[1].left() - labelWidth - 8 - boxWidth, bottomRow, boxWidth, kButtonHeight);
-    for (const auto& [s, sheet] : sheets_) sheet->Widget()->setGeometry(sheetArea_);
+    // Only the shown sheet is sized: a hidden one gets its size when it is shown, so that a
+    // sheet that rebuilds its children on a resize does so while it can draw them.
+    if (IKoumokuSheet* s = Sheet(state_)) s->Widget()->setGeometry(sheetArea_);
 }
 
 void CKoujiKoumokuPane::resizeEvent(QResizeEvent*)
@@ -299,6 +496,7 @@ void CKoujiKoumokuPane::ApplyOption()
 void CKoujiKoumokuPane::LoadItem(std::int32_t key)
 {
     WaitCursor wait;
+    RefreshJobLinks();
     option_ = shared_.job ? ReadKoumokuOption(shared_.job->FileName(), shared_.job->Side(), key)
                           : KoujiKoumokuOptionRec{};
     ApplyOption();
@@ -321,10 +519,20 @@ void CKoujiKoumokuPane::SaveItem()
     if (shared_.job) WriteKoumokuOption(shared_.job->FileName(), shared_.job->Side(), open_->key, option_);
 }
 
+void CKoujiKoumokuPane::RefreshJobLinks()
+{
+    // The result sheet keeps its own copy of the header: the rounding steps and labour defaults
+    // may have changed in the view since, and so may the supply remark.
+    if (!kekka_ || !shared_.job) return;
+    kekka_->Table().SetHeader(shared_.job->Header());
+    kekka_->SetViewLink(shared_.shikyuuName ? *shared_.shikyuuName : std::string());
+}
+
 void CKoujiKoumokuPane::ClearItem()
 {
     open_ = nullptr;
-    if (IKoumokuSheet* s = Sheet(1)) s->Run("SetKoujiKoumoku 0");
+    if (kekka_) kekka_->SetKoujiKoumoku(nullptr);
+    else if (IKoumokuSheet* s = Sheet(1)) s->Run("SetKoujiKoumoku 0");
     if (IKoumokuSheet* s = Sheet(4)) s->Run("SetDataPtr 0");
 }
 
@@ -333,7 +541,8 @@ void CKoujiKoumokuPane::Show(std::int32_t item)
     KoujiKouseiRec* rec = item && openRecord_ ? openRecord_(item) : nullptr;
     if (rec && rec != open_) {
         open_ = rec;
-        Sheet(1)->Run("SetKoujiKoumoku", rec->key);
+        if (kekka_) kekka_->SetKoujiKoumoku(rec);
+        else Sheet(1)->Run("SetKoujiKoumoku", rec->key);
         for (int s : {4, 7})
             if (IKoumokuSheet* sheet = Sheet(s)) sheet->Run("SetDataPtr", rec->key);
         LoadItem(rec->key);
@@ -438,29 +647,54 @@ void CKoujiKoumokuPane::OnTantaiMerge()
     update();
 }
 
+static_assert(kRoumuBlockSize == kBugakeRoumuBlockSize);
+
 void CKoujiKoumokuPane::GetRoumuBlock(unsigned char block[kRoumuBlockSize]) const
 {
-    // The labour block belongs to the labour-rated result sheet, which comes later.
     std::memset(block, 0, kRoumuBlockSize);
+    if (kekka_) std::memcpy(block, static_cast<const void*>(&kekka_->Table().Roumu()), kRoumuBlockSize);
 }
 
-void CKoujiKoumokuPane::ApplyRoumuSettings(const unsigned char*)
+void CKoujiKoumokuPane::ApplyRoumuSettings(const unsigned char* block)
 {
-    if (IKoumokuSheet* s = Sheet(1)) s->Run("ApplyRoumuSettings");
+    if (kekka_) {
+        // Without a labour row there is nothing to reprice: the rows are built again instead.
+        if (block && kekka_->HasRoumuRow()) kekka_->SetRoumuSettings(block);
+        else if (block) {
+            kekka_->Table().SetRoumuBlock(block);
+            kekka_->Rebuild();
+        }
+    } else if (IKoumokuSheet* s = Sheet(1)) {
+        s->Run("ApplyRoumuSettings");
+    }
 }
 
-bool CKoujiKoumokuPane::RecomputeRounding(std::int32_t key, KoumokuTotals&)
+bool CKoujiKoumokuPane::RecomputeRounding(std::int32_t key, KoumokuTotals& totals)
 {
     option_ = shared_.job ? ReadKoumokuOption(shared_.job->FileName(), shared_.job->Side(), key) : KoujiKoumokuOptionRec{};
     ApplyOption();
     Sheet(2)->Load(key, 0);
-    Sheet(1)->Run("LoadAndTotal", key);
-    return false;  // no totals until the result sheet exists
+    if (!kekka_) {
+        Sheet(1)->Run("LoadAndTotal", key);
+        return false;
+    }
+    RefreshJobLinks();
+    BugakeReport report;
+    kekka_->LoadAndTotal(key, &report);
+    totals = KoumokuTotals{};
+    totals.v[0] = report.uri;
+    totals.v[1] = report.gen;
+    totals.v[2] = report.kousuu;
+    return true;
 }
 
 void CKoujiKoumokuPane::RefreshGoukeiRows(std::int32_t key)
 {
     if (key == 0) return;
+    WaitCursor wait;
+    option_ = shared_.job ? ReadKoumokuOption(shared_.job->FileName(), shared_.job->Side(), key) : KoujiKoumokuOptionRec{};
+    ApplyOption();
+    RefreshJobLinks();
     for (int s : {1, 4, 7}) {
         IKoumokuSheet* sheet = Sheet(s);
         if (!sheet) continue;
@@ -517,15 +751,14 @@ void CKoujiKoumokuPane::SetRoundingByte(int which, int value)
         if (IKoumokuSheet* sheet = Sheet(s)) sheet->SetRounding(which, value, true);
 }
 
-void CKoujiKoumokuPane::Kurikaeshi()
+void CKoujiKoumokuPane::Kurikaeshi(bool fromMenu)
 {
     if (!open_) return;
     CKoujiKurikaeshiDlg dlg(this);
-    if (CPaneButton* b = Button(kKurikaeshi)) {
-        const QPoint at = b->mapToGlobal(QPoint(0, b->height() + 1));
-        dlg.x = at.x();
-        dlg.y = at.y();
-    }
+    CPaneButton* b = Button(kKurikaeshi);
+    const QPoint at = fromMenu || !b ? MenuAnchor(kMenuEntrySettei) : b->mapToGlobal(QPoint(0, b->height() + 1));
+    dlg.x = at.x();
+    dlg.y = at.y();
     dlg.name = SjisFieldText(open_->kurikaeshi.name);
     dlg.unit = SjisFieldText(open_->kurikaeshi.unit);
     dlg.count = open_->kurikaeshi.count;
@@ -540,6 +773,18 @@ void CKoujiKoumokuPane::Kurikaeshi()
     kurikaeshiTimer_->start();
 }
 
+void CKoujiKoumokuPane::TankaHikaku()
+{
+    if (!shared_.job) return;
+    const KoujiKousei* kousei = nullptr;
+    if (auto* view = qobject_cast<CSekisanNyuuryokuView*>(parentWidget()))
+        if (auto* pane = dynamic_cast<CKoujiKouseiPane*>(view->Kousei())) kousei = &pane->Model();
+    CTankaHikakuDlg dlg(this);
+    dlg.SetKoujiJouhou(&shared_.job->Header());
+    dlg.SetKousei(kousei);
+    dlg.DoModal();
+}
+
 bool CKoujiKoumokuPane::CommandState(int id, bool& enabled) const
 {
     switch (id) {
@@ -551,13 +796,22 @@ bool CKoujiKoumokuPane::CommandState(int id, bool& enabled) const
     case kMenuTankaNoRound: enabled = method_ != 2; return true;
     case kMenuShukushou: enabled = !reduced_; return true;
     case kMenuZengamen: enabled = reduced_; return true;
-    default: return false;
+    default: break;
     }
+    // The row commands are the shown sheet's to decide.
+    if (!IsSheetCommand(id)) return false;
+    IKoumokuSheet* s = Sheet(state_);
+    if (s == kekka_ && kekka_) enabled = kekka_->IsCommandEnabled(id);
+    else if (s == hiroi_ && hiroi_) enabled = hiroi_->IsCommandEnabled(id);
+    else if (auto* k = dynamic_cast<CKeihiHiroiSheet*>(s)) enabled = k->IsCommandEnabled(id);
+    else return false;
+    return true;
 }
 
 bool CKoujiKoumokuPane::HandleCommand(int id)
 {
     // The shown sheet first (unit sheets only in unit jobs, composite ones only in composite jobs).
+    SetAnchors(id);
     if (IKoumokuSheet* s = Sheet(state_); s && s->HandleCommand(id)) return true;
     switch (id) {
     case kModoru:
@@ -571,19 +825,20 @@ bool CKoujiKoumokuPane::HandleCommand(int id)
     case kKeihi: Toggle(id); return true;
     case kSekisan:
         if (state_ >= 1 && state_ <= 3) Sheet(1)->Run("Rebuild");
-        else if (method_ == 1 && state_ >= 4 && state_ <= 6) {
-            WaitCursor wait;
-            for (const char* op : {"AbortInput", "BuildRows", "PushTotals", "FillGrid", "DiscardSavedRows", "EndMove"})
-                Sheet(4)->Run(op);
-        } else if (method_ == 2 && (state_ == 7 || state_ == 8))
+        else if (method_ == 1 && state_ >= 4 && state_ <= 6)
+            RebuildTantai();
+        else if (method_ == 2 && (state_ == 7 || state_ == 8))
             Sheet(7)->Run("Rebuild");
         return true;
-    case kKurikaeshi:
-    case kMenuKurikaeshi: Kurikaeshi(); return true;
+    case kKurikaeshi: Kurikaeshi(false); return true;
+    case kMenuKurikaeshi: Kurikaeshi(true); return true;
+    case kHelpKoumoku: OpenHelp(72576); return true;
     case kTankaHikaku:
+        // The take-off rows on screen take part in the comparison.
         Sheet(2)->Save();
-        return true;  // the comparison dialog comes with the job reports
-    case kMenuTankaHikaku: return true;
+        TankaHikaku();
+        return true;
+    case kMenuTankaHikaku: TankaHikaku(); return true;
     case kShukushou: SetReduced(!reduced_); return true;
     case kMenuShukushou: SetReduced(true); return true;
     case kMenuZengamen: SetReduced(false); return true;

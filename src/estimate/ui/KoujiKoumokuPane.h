@@ -1,7 +1,9 @@
 // The job item pane (6006): one job item of the composition on one of the calculation sheets of
 // the job's method, the item-level commands, the two total boxes and the item's options (.KEX).
-// The sheets are reached through IKoumokuSheet; until each sheet lands, a stand-in takes its
-// place and records what the pane asks of it.
+// The sheets are reached through IKoumokuSheet. The labour-rated take-off, expense and result
+// sheets and the unit and composite expense sheets are the real ones; the unit and composite
+// take-off and result sheets are stand-ins that record what the pane asks of them until they
+// exist. Tests of the pane's own rules may ask for stand-ins in every place.
 #pragma once
 
 #include <QWidget>
@@ -14,6 +16,9 @@
 
 class CPaneButton;
 class QTimer;
+class CBugakeHiroidashiSheet;
+class CBugakeSekisanSheet;
+class CKeihiHiroiSheet;
 
 // What the pane asks of a calculation sheet.
 class IKoumokuSheet {
@@ -64,9 +69,11 @@ class CKoujiKoumokuPane : public QWidget, public IKoumokuPane {
     Q_OBJECT
 public:
     using NotifySink = std::function<std::int64_t(const SekisanNotify&)>;
+    enum class Sheets { Real, StandIns };
     // `openRecord` gives the composition's open-item record for a key (null when it has none).
+    // Without a job there is nothing to open the real sheets on: stand-ins are made instead.
     CKoujiKoumokuPane(QWidget* parent, const SekisanShared& shared, NotifySink sink,
-                      std::function<KoujiKouseiRec*(std::int32_t)> openRecord);
+                      std::function<KoujiKouseiRec*(std::int32_t)> openRecord, Sheets sheets = Sheets::Real);
 
     // The main window's height for the reduced screen, and the CAD flag (both the frame's).
     std::function<void(int)> shrinkHeight;
@@ -78,6 +85,7 @@ public:
     bool HandleCommand(int id) override;
     bool CommandState(int id, bool& enabled) const override;
     void SetActive(bool active) override;
+    std::vector<MenuEntry> Menu() const override;
     void Show(std::int32_t item) override;
     void LoadItem(std::int32_t key) override;
     void SaveItem() override;
@@ -104,6 +112,11 @@ public:
     bool Reduced() const { return reduced_; }
     const KoujiKoumokuOptionRec& Option() const { return option_; }
     CStandInKoumokuSheet* StandIn(int state) const;
+    IKoumokuSheet* SheetOf(int state) const { return Sheet(state); }
+    // The real sheets (null where a stand-in or nothing takes the place).
+    CBugakeSekisanSheet* BugakeKekka() const { return kekka_; }
+    CBugakeHiroidashiSheet* BugakeHiroi() const { return hiroi_; }
+    CKeihiHiroiSheet* KeihiSheet(int state) const;
     CPaneButton* Button(int id) const;
     QString Caption() const;
     QString TotalText(int box) const;  // 0 見積合計, 1 実行合計
@@ -112,16 +125,24 @@ protected:
     void paintEvent(QPaintEvent* e) override;
     void resizeEvent(QResizeEvent* e) override;
     void hideEvent(QHideEvent* e) override;
+    void keyPressEvent(QKeyEvent* e) override;
 
 private:
     IKoumokuSheet* Sheet(int state) const;
+    void CreateSheets(Sheets sheets);
+    void WireBugakeSheets(CKeihiHiroiSheet* keihi);
+    void SetAnchors(int command);
+    void RebuildTantai();
+    void RefreshJobLinks();
     void CreateButtons();
     void Layout();
     void SetState(int state);
     void Notify(int code, int value = 0, std::int64_t key = 0, const void* data = nullptr);
     void ApplyOption();
     void Toggle(int command);
-    void Kurikaeshi();
+    void Kurikaeshi(bool fromMenu);
+    void TankaHikaku();  // dialog 278
+    QPoint MenuAnchor(int entry) const;
     void SetReduced(bool on);
     void SetRoundingByte(int which, int value);
 
@@ -141,6 +162,8 @@ private:
     KoujiKoumokuOptionRec option_{};
     KurikaeshiBlock pendingKurikaeshi_{};
     std::vector<std::pair<int, IKoumokuSheet*>> sheets_;  // by state
+    CBugakeSekisanSheet* kekka_ = nullptr;
+    CBugakeHiroidashiSheet* hiroi_ = nullptr;
     std::vector<CPaneButton*> buttons_;
     QTimer* kurikaeshiTimer_ = nullptr;
     QRect sheetArea_;

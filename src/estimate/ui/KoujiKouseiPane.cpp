@@ -18,6 +18,7 @@
 #include "common/ui/WindowFrame.h"
 #include "estimate/SekisanJob.h"
 #include "estimate/ui/EstimateIds.h"
+#include "platform/ui/Help.h"
 #include "estimate/ui/SekisanNyuuryokuView.h"
 #include "platform/Cp932.h"
 
@@ -136,6 +137,23 @@ void CKoujiKouseiPane::Layout()
     const int gridHeight = room / kRowPixels * kRowPixels + 16;
     const int h = std::min(height(), gridTop + gridHeight + 10);
     paneRect_ = QRect((width() - w) / 2, (height() - h) / 2, w, h);
+    // A wide work area keeps the registered names beside the composition, the two centred
+    // together with a gap of a third of what is left over, at most 50 pixels.
+    if (!side_ && width() > 1000 && width() > w + CTourokuKoumokuPane::kWidth) {
+        side_ = new CTourokuKoumokuPane(this);
+        side_->List()->picked = [this](const KoujiKoumokuMeishouRec& rec) { OnRegisteredPicked(rec); };
+        side_->show();
+        if (CPaneButton* b = Button(kTouroku)) b->Enable(false);
+    }
+    if (side_) {
+        const int spare = std::max(0, width() - w - CTourokuKoumokuPane::kWidth);
+        const int gap = std::min(spare / 3, 50);
+        const int left = (width() - (w + gap + CTourokuKoumokuPane::kWidth)) / 2;
+        paneRect_.moveLeft(std::max(0, left));
+        const int sideHeight = height() * 8 / 10;
+        side_->setGeometry(paneRect_.right() + 1 + gap, (height() - sideHeight) / 2, CTourokuKoumokuPane::kWidth,
+                           sideHeight);
+    }
     const int left = paneRect_.left() + 6;
     int x[2] = {left, left};
     for (std::size_t i = 0; i < buttons_.size(); ++i) {
@@ -170,6 +188,7 @@ void CKoujiKouseiPane::keyPressEvent(QKeyEvent* e)
 void CKoujiKouseiPane::SetActive(bool active)
 {
     active_ = active;
+    if (side_) side_->SetActive(active);
     update();
 }
 
@@ -284,6 +303,19 @@ void CKoujiKouseiPane::Relay(const SekisanNotify& n)
     }
 }
 
+void CKoujiKouseiPane::OpenTouroku()
+{
+    if (side_) return;
+    CTourokuKoumokuDlg dlg(this, &tourokuState_);
+    dlg.picked = [this](const KoujiKoumokuMeishouRec& rec) { OnRegisteredPicked(rec); };
+    dlg.DoModal();
+}
+
+void CKoujiKouseiPane::OnRegisteredPicked(const KoujiKoumokuMeishouRec& rec)
+{
+    AddRegisteredName(SjisFieldText(rec.name), rec.list);
+}
+
 void CKoujiKouseiPane::AddRegisteredName(const std::string& cp932Name, int list)
 {
     EndMove();
@@ -322,6 +354,8 @@ void CKoujiKouseiPane::EnableEditButtons(bool on)
 {
     for (int id : {int(kInsert), int(kCopy), int(kMove), int(kDelete)})
         if (CPaneButton* b = Button(id)) b->Enable(on);
+    if (!side_)
+        if (CPaneButton* b = Button(kTouroku)) b->Enable(on);
 }
 
 int CKoujiKouseiPane::ActiveRowInView() const
@@ -353,7 +387,7 @@ bool CKoujiKouseiPane::CommandState(int id, bool& enabled) const
     case kRenketuOut:
     case kHelp:
     case kHelpSekisan: enabled = true; return true;
-    case kTouroku: enabled = true; return true;
+    case kTouroku: enabled = side_ == nullptr; return true;
     case kInsert:
     case kMenuInsert: enabled = row && !model_.IsFull(); return true;
     case kMenuErase:
@@ -387,7 +421,7 @@ bool CKoujiKouseiPane::HandleCommand(int id)
         break;
     case kSoukatu:
     case kMenuSoukatu: Notify(EstimateIds::kNotifySetMode, 3); break;
-    case kTouroku: break;
+    case kTouroku: OpenTouroku(); break;
     case kInsert:
     case kMenuInsert: Insert(); break;
     case kMenuErase: EraseOrDelete(false); break;
@@ -401,7 +435,9 @@ bool CKoujiKouseiPane::HandleCommand(int id)
     case kRepaint: grid_->update(); break;
     case kRenketuIn: Notify(EstimateIds::kNotifyRenketuIn); break;
     case kRenketuOut: Notify(EstimateIds::kNotifyRenketuOut); break;
-    default: break;  // the help file is not part of the system's files
+    case kHelp: OpenHelp(71538); break;
+    case kHelpSekisan: OpenHelp(72576); break;
+    default: break;
     }
     return true;
 }

@@ -8,6 +8,7 @@
 #include "common/ui/SheetCursor.h"
 #include "estimate/KoujiKousei.h"
 #include "estimate/ui/SekisanPanes.h"
+#include "estimate/ui/TourokuKoumokuPicker.h"
 
 class CPaneButton;
 class CSpreadSheet;
@@ -57,6 +58,9 @@ public:
     KoujiKousei& Model() { return model_; }
     CSpreadSheet* Grid() const { return grid_; }
     CPaneButton* Button(int id) const;
+    // The registered-names side pane, when the work area is wide enough for it.
+    CTourokuKoumokuPane* SidePane() const { return side_; }
+    QRect PaneRect() const { return paneRect_; }
     bool MoveMode() const { return cursor_.State() == 1; }
 
 protected:
@@ -86,6 +90,8 @@ private:
     void Restore();
     void StartMove();
     void Copy();
+    void OpenTouroku();
+    void OnRegisteredPicked(const KoujiKoumokuMeishouRec& rec);
 
     KoujiKousei model_;
     SekisanShared shared_;
@@ -99,6 +105,8 @@ private:
     bool loaded_ = false;
     bool active_ = true;
     QRect paneRect_;
+    CTourokuKoumokuPane* side_ = nullptr;
+    TourokuKoumokuState tourokuState_{};  // dialog 217's lists as it last left them
 };
 
 // The pane as the view's composition child.

@@ -5,11 +5,13 @@
 #include <QCoreApplication>
 #include <QInputMethodEvent>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include "common/OptionSettei.h"
 #include "common/ui/NebikiDlg.h"
 #include "common/ui/SpreadSheet.h"
 #include "estimate/BugakeSekisanFixture.h"
@@ -17,6 +19,7 @@
 #include "estimate/bugake/ui/FuzokuhinUmuDlg.h"
 #include "estimate/bugake/ui/HiroidashiSuuryouDlg.h"
 #include "estimate/ui/EstimateIds.h"
+#include "settings/ui/BikouDialogs.h"
 #include "support/PackedValue.h"
 #include "support/ScriptedDialogs.h"
 
@@ -344,3 +347,50 @@ TEST_F(BugakeSekisanSheetTest, QuantityDialogPlacementRoundingAndWriteBack)
 }
 
 }  // namespace
+
+// Picks `text` in a phrase picker whatever its master holds.
+template <class Dlg>
+ScriptedDialogs::Script Pick(const char* text)
+{
+    return [text](QDialog& d) {
+        auto& dlg = static_cast<Dlg&>(d);
+        dlg.List()->addItem(QString::fromUtf8(text));
+        dlg.List()->setCurrentRow(dlg.List()->count() - 1);
+        Press(d, 1);
+    };
+}
+
+TEST_F(BugakeSekisanSheetTest, NoteRowsAndRemarksComeFromThePickers)
+{
+    // A note only with the active cell in column 1; it pushes the used rows below it down.
+    Activate(2, 2);
+    EXPECT_FALSE(sheet->IsCommandEnabled(32121));
+    Activate(1, 2);
+    ASSERT_TRUE(sheet->IsCommandEnabled(32121));
+    ScriptedDialogs dialogs;
+    dialogs.Answer(Pick<CChuushakuDlg>("※既設配管利用"));
+    sheet->HandleCommand(32121);
+    sheet->FlushRefresh();
+    EXPECT_EQ(Val(Row(2).kind), kKekkaChuushaku);
+    EXPECT_EQ(Cell(1, 2), QStringLiteral("※既設配管利用"));
+    EXPECT_EQ(Cell(1, 3), QStringLiteral("電線B"));
+    EXPECT_TRUE(sheet->Table().Changed());
+    // Cancelled: nothing moves.
+    dialogs.Answer(QDialog::Rejected);
+    sheet->HandleCommand(32121);
+    EXPECT_EQ(Cell(1, 3), QStringLiteral("電線B"));
+
+    // A remark from dialog 193 on a used row, cut to 20 bytes on a character boundary; none
+    // for an empty row or with the option off.
+    COptionSettei& options = GlobalOptionSettei();
+    if (!options.IsChuushakuBikouSelect()) options.ToggleChuushakuBikouSelect();
+    dialogs.Answer(Pick<CBikouSentakuDlg>("A地下埋設部分の掘削含む"));
+    emit sheet->Grid()->doubleClicked(7, 1);
+    EXPECT_EQ(Cp932ToUtf8(SjisFieldText(Row(1).bikou)), "A地下埋設部分の掘削");  // 19 bytes: 含 would not fit whole
+    EXPECT_EQ(Cell(7, 1), QStringLiteral("A地下埋設部分の掘削"));
+    const int empty = sheet->Table().LastUsedRow() + 1;
+    emit sheet->Grid()->doubleClicked(7, empty);  // no dialog is queued: none may open
+    options.ToggleChuushakuBikouSelect();
+    emit sheet->Grid()->doubleClicked(7, 1);
+    options.ToggleChuushakuBikouSelect();
+}

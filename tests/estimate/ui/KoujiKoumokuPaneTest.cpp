@@ -43,7 +43,7 @@ protected:
                     kousei.SetKurikaeshi(static_cast<std::int32_t>(n.key), *static_cast<const KurikaeshiBlock*>(n.data));
                 return std::int64_t{1};
             },
-            [this](std::int32_t key) { return kousei.SelectKoumoku(key); });
+            [this](std::int32_t key) { return kousei.SelectKoumoku(key); }, CKoujiKoumokuPane::Sheets::StandIns);
         pane->resize(1000, 560);
         pane->restoreHeight = [this] { ++restored; };
         pane->shrinkHeight = [this](int h) { shrunkBy = h; };

@@ -1,4 +1,8 @@
+#include <QApplication>
 #include <QCoreApplication>
+#include <QInputMethodEvent>
+#include <QListWidget>
+#include <QTableView>
 #include <QRadioButton>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -14,6 +18,7 @@
 #include "estimate/soukatu/ui/KoujiSoukatuPane.h"
 #include "estimate/ui/KoujiKurikaeshiDlg.h"
 #include "estimate/ui/EstimateIds.h"
+#include "settings/KeihiFile.h"
 #include "settings/KoujihiKeiFile.h"
 #include "support/PackedValue.h"
 #include "support/RecordingMessageService.h"
@@ -37,7 +42,8 @@ protected:
         kousei.Add(1, 101, "1-1", "幹線", 100000 * Y, 80000 * Y, 90000 * Y, 70000 * Y, 25000, 2);
         kousei.Add(1, 102, "1-2", "照明", 50000 * Y, 40000 * Y, 45000 * Y, 35000 * Y, 10000, 1);
     }
-    std::unique_ptr<CKoujiSoukatuPane> Open(int side = 0)
+    // The pane with the stand-in expense sheet (rows put in by hand), or with the real one.
+    std::unique_ptr<CKoujiSoukatuPane> Open(int side = 0, bool realKeihi = false)
     {
         MakeJob(side);
         job.Header() = header;
@@ -47,6 +53,8 @@ protected:
             sent.push_back(n);
             if (n.code == kNotifyJobTotals) job.SetJobTotals(n.amounts);
             return std::int64_t{1};
+        }, realKeihi ? CKoujiSoukatuPane::KeihiSheetMaker() : [](QWidget* parent) -> ISoukatuKeihiSheet* {
+            return new CSoukatuKeihiStandIn(parent);
         });
         pane->resize(1100, 520);
         pane->Load();
@@ -322,4 +330,70 @@ TEST_F(KoujiSoukatuPaneTest, DeleteAsksAndRestoreBringsTheRowsBack)
     EXPECT_EQ(Val(Row(*pane, 2).kind), kSoukatuKoumoku);
     EXPECT_EQ(Cell(*pane, 1, 3), QStringLiteral(" 1-2 照明"));
     EXPECT_EQ(Val(Row(*pane, 4).amount[0]), 250000 * Y);
+}
+
+// The summary's expense rows on the real sheet: a typed fixed amount rebuilds the summary, the
+// sheet's own sort and move commands answer in the expense mode, and the rows reach .SKH.
+TEST_F(KoujiSoukatuPaneTest, TheRealExpenseSheetFeedsTheSummaryAndIsSaved)
+{
+    auto pane = Open(0, true);
+    auto* keihi = dynamic_cast<CSoukatuKeihiPaneSheet*>(pane->KeihiSheet());
+    ASSERT_NE(keihi, nullptr);
+    pane->HandleCommand(S::kSekisan);
+    pane->HandleCommand(CKoujiSoukatuPane::kKeihiToggle);
+    ASSERT_EQ(pane->Mode(), 2);
+    ASSERT_TRUE(keihi->isVisible());
+    CSpreadSheet& g = *keihi->Grid();
+    const auto type = [&](int col, int row, const QString& text) {
+        g.SetCurrentCol(col);
+        g.SetCurrentRow(row);
+        g.RunAction(CSpreadSheet::ActionActivateCell);
+        g.SetEditMode(true);
+        ASSERT_TRUE(g.GetEditMode()) << col << "," << row;
+        EXPECT_FALSE(Enabled(*pane, 242)) << "a cell edit locks the row buttons";
+        QInputMethodEvent e;
+        e.setCommitString(text);
+        QApplication::sendEvent(g.EditorWidget(), &e);
+        QTest::keyClick(g.EditorWidget(), Qt::Key_Return);
+        EXPECT_TRUE(Enabled(*pane, 242));
+    };
+    type(1, 1, QStringLiteral("運搬費"));
+    {
+        ScriptedDialogs dialogs;
+        dialogs.Answer([](QDialog& d) {
+            auto* list = d.findChild<QListWidget*>();
+            for (int i = 0; i < list->count(); ++i)
+                if (list->item(i)->data(Qt::UserRole).toInt() == kKeihiKingaku) list->setCurrentRow(i);
+            Press(d, 1);
+        });
+        QWidget* vp = g.View()->viewport();
+        QTest::mouseDClick(vp, Qt::LeftButton, {}, vp->mapFromGlobal(g.CellScreenRect(2, 1).center()));
+    }
+    type(3, 1, QStringLiteral("10000"));
+    // items 1-3, 直接工事費計 4, 運搬費 5: the summary was rebuilt from the sheet.
+    EXPECT_EQ(Val(Row(*pane, 5).kind), kSoukatuKeihi);
+    EXPECT_EQ(Cell(*pane, 1, 5), QStringLiteral("運搬費"));
+    EXPECT_EQ(sent.back().code, kNotifyJobTotals);
+    EXPECT_EQ(sent.back().amounts[0], 260000 * Y);
+
+    // Move (501) and sort (242) are the sheet's in this mode.
+    bool enabled = false;
+    ASSERT_TRUE(pane->CommandState(CKoujiSoukatuPane::kMove, enabled));
+    g.SetCurrentCol(1);
+    g.SetCurrentRow(1);
+    g.RunAction(CSpreadSheet::ActionActivateCell);
+    ASSERT_TRUE(pane->CommandState(CKoujiSoukatuPane::kMove, enabled));
+    EXPECT_TRUE(enabled);
+    pane->HandleCommand(CKoujiSoukatuPane::kMove);
+    EXPECT_TRUE(keihi->IsMoving());
+    pane->HandleCommand(CKoujiSoukatuPane::kSort);
+    EXPECT_FALSE(keihi->IsMoving()) << "sorting ends the move";
+
+    pane->Save();
+    CSoukatuKeihiPaneSheet other(nullptr, &job.Header());
+    ASSERT_TRUE(other.Load(job.Header()));
+    KeihiHiroiRec back;
+    ASSERT_TRUE(other.GetRow(1, back));
+    EXPECT_EQ(Val(back.master.amount), 10000 * Y);
+    EXPECT_EQ(Cp932ToUtf8(SjisFieldText(back.master.name)), "運搬費");
 }

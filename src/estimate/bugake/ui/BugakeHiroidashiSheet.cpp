@@ -478,6 +478,7 @@ void CBugakeHiroidashiSheet::Run(const std::string& operation, int value)
 {
     if (operation == "ShrinkBy") ShrinkBy(value);
     else if (operation == "RestoreSize") RestoreSize();
+    else if (operation == "ApplyEnterAction") ApplyEnterActionToGrid(*grid_);
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -63,7 +63,7 @@ public:
     void SetRounding(int, int, bool) override {}
     bool CheckOpen() override { return true; }
     bool HandleCommand(int id) override;
-    // "ShrinkBy" (value: pixels), "RestoreSize".
+    // "ShrinkBy" (value: pixels), "RestoreSize", "ApplyEnterAction".
     void Run(const std::string& operation, int value = 0) override;
     int GridBottom() const override { return GetGridBottom(); }
 

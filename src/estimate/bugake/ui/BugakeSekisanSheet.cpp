@@ -30,6 +30,7 @@
 #include "estimate/bugake/ui/HiroidashiSuuryouDlg.h"
 #include "estimate/ui/EstimateIds.h"
 #include "platform/Cp932.h"
+#include "settings/ui/BikouDialogs.h"
 #include "settings/ui/HasuuChouseiDlg.h"
 
 namespace {
@@ -480,6 +481,19 @@ void CBugakeSekisanSheet::OnDblClick(int col, int row)
         table_.SetChanged();
         return;
     }
+    if (col == 7 && r.kind != 0 && options.IsChuushakuBikouSelect()) {
+        if (grid_->GetEditMode()) grid_->SetEditMode(false);
+        CBikouSentakuDlg dlg(this);
+        dlg.mode = 0;
+        const QRect cell = grid_->CellScreenRect(col, row);
+        dlg.position = cell.bottomLeft();
+        dlg.cellWidth = cell.width();
+        if (dlg.DoModal() != QDialog::Accepted) return;
+        CopySjisField(table_.Row(row).bikou, dlg.result);  // 20 bytes, cut at a character boundary
+        WriteGridRow(row);
+        table_.SetChanged();
+        return;
+    }
     const bool calcCol = col == 3 || col == 5 || col == 6 ||
                          (!table_.CostsHidden() && (col == 8 || col == 9 || col == 12 || col == 13));
     if (calcCol && options.IsDentakuInput()) {
@@ -716,7 +730,7 @@ bool CBugakeSekisanSheet::IsCommandEnabled(int id) const
     case kBtnChuukei: return row && (table_.Row(row).kind == 0 || table_.HasEmptyRowBelow(row));
     case kCmdNebiki:
     case kBtnNebiki: return row != 0;
-    case kCmdChuushaku: return false;  // the note picker is not part of the system yet
+    case kCmdChuushaku: return row && grid_->GetActiveCol() == 1 && table_.HasEmptyRowBelow(row);
     case kCmdFuzoku:
     case kBtnFuzoku:
     case kCmdKousuu:
@@ -755,6 +769,7 @@ bool CBugakeSekisanSheet::HandleCommand(int id)
     case kBtnChuukei: InsertTotal(kKekkaGoukeiChuukei); break;
     case kCmdNebiki: InsertNebiki(false); break;
     case kBtnNebiki: InsertNebiki(true); break;
+    case kCmdChuushaku: InsertChuushaku(); break;
     case kCmdFuzoku: EditFuzokuhinUmu(false); break;
     case kBtnFuzoku: EditFuzokuhinUmu(true); break;
     case kCmdKousuu: EditKousuuChousei(); break;
@@ -780,6 +795,20 @@ void CBugakeSekisanSheet::InsertBlankRow()
     if (!table_.InsertBlankRow(ActiveRowInView())) return;
     FillGrid(false);
     ShowNotice();
+}
+
+void CBugakeSekisanSheet::InsertChuushaku()
+{
+    const int row = ActiveRowInView();
+    if (!row) return;
+    AbortInput();
+    CChuushakuDlg dlg(this);
+    dlg.mode = 0;
+    dlg.position = editAnchor;
+    if (dlg.DoModal() != QDialog::Accepted || dlg.result.empty()) return;
+    if (!table_.InsertChuushaku(row, dlg.result)) return;
+    table_.ClearRestore();
+    StartRefreshTimer();
 }
 
 void CBugakeSekisanSheet::StartMove()

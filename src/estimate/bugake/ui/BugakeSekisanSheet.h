@@ -120,6 +120,7 @@ private:
     void RestoreRows();
     void InsertTotal(int type);
     void InsertNebiki(bool fromButton);
+    void InsertChuushaku();
     void EditFuzokuhinUmu(bool fromButton);
     void EditKousuuChousei();
     void EditUmu(bool roumu);

@@ -97,7 +97,9 @@ CKoujiSoukatuPane::CKoujiSoukatuPane(QWidget* parent, const SekisanShared& share
     header_ = shared_.job ? &shared_.job->Header() : nullptr;
 
     sheet_ = new CSoukatuSekisanSheet(this, header_, [this](const SekisanNotify& n) { Forward(n); });
-    keihi_ = keihi ? keihi(this) : new CSoukatuKeihiStandIn(this);
+    if (keihi) keihi_ = keihi(this);
+    else if (header_) keihi_ = new CSoukatuKeihiPaneSheet(this, header_);
+    else keihi_ = new CSoukatuKeihiStandIn(this);
     keihi_->notify = [this](int code, int value) {
         if (code == kNotifyEditState) OnEditState(value);
         if (code == kNotifyKeihiChanged) sheet_->BuildRows();

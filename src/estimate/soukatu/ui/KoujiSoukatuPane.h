@@ -26,7 +26,7 @@ public:
     using NotifySink = std::function<std::int64_t(const SekisanNotify&)>;
     using KeihiSheetMaker = std::function<ISoukatuKeihiSheet*(QWidget* parent)>;
     // `kousei` gives the job items; null leaves the summary without items. `keihi` makes the
-    // expense sheet (null: the stand-in).
+    // expense sheet (null: the real sheet on the job, the stand-in without a job).
     CKoujiSoukatuPane(QWidget* parent, const SekisanShared& shared, ISoukatuKouseiSource* kousei, NotifySink sink,
                       KeihiSheetMaker keihi = nullptr);
     ~CKoujiSoukatuPane() override;

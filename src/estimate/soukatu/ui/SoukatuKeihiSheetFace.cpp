@@ -1,10 +1,13 @@
 #include "estimate/soukatu/ui/SoukatuKeihiSheetFace.h"
 
+#include <algorithm>
+
 #include "common/CurrencyText.h"
 #include "common/KoujiFile.h"
 #include "common/KoujiJouhou.h"
 #include "common/ui/SjisText.h"
 #include "common/ui/SpreadSheet.h"
+#include "estimate/soukatu/ui/SoukatuSekisanSheet.h"
 #include "platform/Cp932.h"
 
 CSoukatuKeihiStandIn::CSoukatuKeihiStandIn(QWidget* parent) : QWidget(parent)
@@ -44,7 +47,7 @@ void CSoukatuKeihiStandIn::SetRow(int n, const KeihiHiroiRec& row)
     rows_[n - 1].master.row = static_cast<std::int16_t>(n);
     changed_ = true;
     ShowRows();
-    if (notify) notify(20051, 0);
+    if (notify) notify(kNotifyKeihiChanged, 0);
 }
 
 bool CSoukatuKeihiStandIn::Load(const KoujiJouhouRec& header)
@@ -94,5 +97,39 @@ void CSoukatuKeihiStandIn::ShowRows()
         grid_->SetCellValue(2, n, used ? QString::number(attribute) : QString());
         grid_->SetCellValue(3, n, used && attribute == 1 ? QString::fromStdString(GroupedCurrencyText(r.master.amount)) : QString());
         grid_->SetCellValue(4, n, used && attribute > 1 ? QString::fromStdString(CurrencyText(r.master.rate)) : QString());
+    }
+}
+
+CSoukatuKeihiPaneSheet::CSoukatuKeihiPaneSheet(QWidget* parent, const KoujiJouhouRec* header)
+    : CSoukatuKeihiSheet(parent)
+{
+    CreateSheet(parent, QRect(0, 0, std::max(parent ? parent->width() : 0, 640), 400), kId, header);
+    hide();
+    connect(this, &CKeihiHiroiSheet::editStateChanged, this, [this](int state) {
+        if (notify) notify(kNotifyEditState, state);
+    });
+    connect(this, &CKeihiHiroiSheet::rowsChanged, this, [this] {
+        if (notify) notify(kNotifyKeihiChanged, 0);
+    });
+}
+
+bool CSoukatuKeihiPaneSheet::Load(const KoujiJouhouRec&)
+{
+    LoadSummary();
+    return true;
+}
+
+bool CSoukatuKeihiPaneSheet::Save(const KoujiJouhouRec&)
+{
+    return SaveSummary();
+}
+
+bool CSoukatuKeihiPaneSheet::CommandState(int id, bool& enabled) const
+{
+    switch (id) {
+    case 500: case 32100: case 32102: case 503: case 32103: case 513: case 32104: case 242: case 501:
+        enabled = IsCommandEnabled(id);
+        return true;
+    default: return false;
     }
 }

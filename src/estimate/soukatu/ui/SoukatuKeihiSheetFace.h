@@ -1,11 +1,11 @@
-// What the summary pane needs of the summary expense sheet (6005): the sheet itself is built with
-// the expense sheets; until it is plugged in, a small stand-in below keeps the job's .SKH rows so
-// that the summary can be built from them and nothing is lost on saving.
+// What the summary pane needs of the summary expense sheet (6005): the real sheet on the pane
+// (CSoukatuKeihiPaneSheet), and a small read-only stand-in for tests that put rows in by hand.
 #pragma once
 
 #include <QWidget>
 #include <functional>
 
+#include "estimate/keihi/ui/KeihiSheets.h"
 #include "estimate/soukatu/SoukatuSekisan.h"
 
 class CSpreadSheet;
@@ -52,4 +52,24 @@ private:
     KeihiHiroiRec rows_[kKeihiHiroiRows] = {};
     CSpreadSheet* grid_ = nullptr;
     bool changed_ = false;
+};
+
+// The summary expense sheet as the pane sees it: the job's .SKH rows, picked from the expense
+// lists and typed, each change rebuilding the summary (20051), each cell edit locking the pane's
+// buttons (20012). The sheet reads the file named by the header it was created with.
+class CSoukatuKeihiPaneSheet : public CSoukatuKeihiSheet, public ISoukatuKeihiSheet {
+public:
+    // Created hidden at once in `parent` with the job's header (kept for the sheet's life).
+    CSoukatuKeihiPaneSheet(QWidget* parent, const KoujiJouhouRec* header);
+
+    QWidget* Widget() override { return this; }
+    void ShowSheet(bool show) override { CSoukatuKeihiSheet::ShowSheet(show); }
+    using CKeihiHiroiSheet::Load;
+    using CKeihiHiroiSheet::Save;
+    bool Load(const KoujiJouhouRec& header) override;
+    bool Save(const KoujiJouhouRec& header) override;
+    bool GetRow(int n, KeihiHiroiRec& out) const override { return CSoukatuKeihiSheet::GetRow(n, out); }
+    bool HandleCommand(int id) override { return CSoukatuKeihiSheet::HandleCommand(id); }
+    bool CommandState(int id, bool& enabled) const override;
+    void ApplyCursorMovement() override { ApplyEnterAction(); }
 };

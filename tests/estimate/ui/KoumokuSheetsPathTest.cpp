@@ -1,0 +1,279 @@
+// The estimate input as a user drives it through the real panes: a job opened from the ledger,
+// an item opened from the composition, a material picked and its quantity typed on the take-off
+// sheet, a typed expense row, the result sheet rebuilt each time, the item's totals in the
+// composition row and in the summary; then saved, opened again, the same figures.
+#include <QApplication>
+#include <QCoreApplication>
+#include <QInputMethodEvent>
+#include <QListWidget>
+#include <QTableView>
+#include <QTest>
+#include <gtest/gtest.h>
+#include <memory>
+
+#include "common/KoujiFile.h"
+#include "common/ui/PaneButton.h"
+#include "common/ui/SpreadSheet.h"
+#include "estimate/EstimateFixture.h"
+#include "estimate/KoumokuPaneState.h"
+#include "estimate/bugake/BugakeHiroiTable.h"
+#include "estimate/bugake/ui/BugakeHiroidashiSheet.h"
+#include "estimate/bugake/ui/BugakeSekisanSheet.h"
+#include "estimate/keihi/ui/KeihiSheets.h"
+#include "estimate/soukatu/ui/KoujiSoukatuPane.h"
+#include "estimate/ui/EstimateIds.h"
+#include "estimate/ui/KoujiKoumokuPane.h"
+#include "estimate/ui/KoujiKouseiPane.h"
+#include "estimate/ui/SekisanNyuuryokuView.h"
+#include "estimate/ui/TankaHikakuDlg.h"
+#include "materials/bugake/ZairyouDb.h"
+#include "materials/bugake/ui/ZairyouBrowseList.h"
+#include "platform/Clock.h"
+#include "settings/KeihiFile.h"
+#include "settings/ui/KeihiListWnd.h"
+#include "support/KoujiFixture.h"
+#include "support/PackedValue.h"
+#include "support/ScriptedDialogs.h"
+
+using namespace EstimateIds;
+using namespace KoumokuCmd;
+
+namespace {
+
+constexpr std::int64_t Y = 10000;
+constexpr const char* kJob = "JOB0000000001";
+
+class KoumokuSheetsPathTest : public EstimateTest {
+protected:
+    void SetUp() override
+    {
+        EstimateTest::SetUp();
+        Clock::Freeze(Clock::FromUtc(2026, 12, 14, 5, 6, 7, 890));
+        BugakeHiroiTable::ResetLastKeyForTest();
+        CKeihiHiroiTable::ResetLastKeys();
+    }
+    void TearDown() override
+    {
+        Clock::Unfreeze();
+        EstimateTest::TearDown();
+    }
+    // One major, one middle and one material of 60 yen (cost 9 yen) without labour, so that the
+    // item's total is quantity × price plus its expenses.
+    static void SeedMaterial()
+    {
+        CZairyouDb db;
+        ASSERT_EQ(db.Open(0, 0), 1);
+        ZairyouDaibunruiRec major{};
+        CopySjisField(major.name, Sjis("電線"));
+        major.row = 1;
+        ASSERT_EQ(db.WriteMajor(major), 1);
+        ZairyouChuubunruiRec middle{};
+        middle.parentKey = major.key;
+        CopySjisField(middle.name, Sjis("ＩＶ電線"));
+        middle.row = 1;
+        ASSERT_EQ(db.WriteMiddle(middle), 1);
+        ZairyouShousaiRec m{};
+        m.parentKey = middle.key;
+        CopySjisField(m.name, Sjis("ＩＶ"));
+        CopySjisField(m.spec, "1.6mm");
+        CopySjisField(m.unit, "m");
+        m.prices[0] = 60 * Y;
+        m.costs[0] = 9 * Y;
+        m.row = 1;
+        ASSERT_EQ(db.WriteDetail(m), 1);
+    }
+    std::unique_ptr<CSekisanNyuuryokuView> OpenView(std::int64_t key)
+    {
+        WorkAreaDoc doc;
+        doc.kind = kWorkAreaSekisanNyuuryoku;
+        doc.ledgerKey = key;
+        doc.handOver = {0, 0, 1};
+        auto view = std::make_unique<CSekisanNyuuryokuView>(doc, nullptr, EstimateChildFactory(), nullptr);
+        view->resize(1240, 700);
+        view->show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(view.get()));
+        view->OnInitialUpdate();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return view->Mode() != 0 || !messages.Messages().empty(); }, 5000));
+        return view;
+    }
+    static CKoujiKoumokuPane* OpenItem(CSekisanNyuuryokuView& view, std::int32_t key)
+    {
+        SekisanNotify n = MakeNotify(kKouseiPane, kNotifyOpenItem);
+        n.key = key;
+        view.OnNotify(n);
+        EXPECT_EQ(view.Mode(), 2);
+        return dynamic_cast<CKoujiKoumokuPane*>(view.Koumoku());
+    }
+    static const KoujiKouseiRec& KouseiRow(CSekisanNyuuryokuView& view, int index)
+    {
+        return dynamic_cast<CKoujiKouseiPane*>(view.Kousei())->Model().Row(index);
+    }
+    // The summary's row of an item: its first amount (見積 of the labour-rated pair).
+    static std::int64_t SummaryAmount(CSekisanNyuuryokuView& view, std::int32_t key)
+    {
+        const auto& m = dynamic_cast<CKoujiSoukatuPane*>(view.Soukatu())->Sheet()->Model();
+        for (int r = 1; r <= kSoukatuRows; ++r) {
+            const SoukatuGyouRec& row = m.Row(r);
+            if (row.kind == kSoukatuKoumoku && RowInt32(row, kSoukatuItemKey) == key) return Val(row.amount[0]);
+        }
+        return -1;
+    }
+    static void ClickList(CZairyouBrowseList* list, int index)
+    {
+        const QRect r = list->ListRect();
+        QTest::mouseClick(list, Qt::LeftButton, {}, QPoint(r.left() + 20, r.top() + index * list->RowHeight() + 5));
+    }
+    static void Activate(CSpreadSheet& g, int col, int row)
+    {
+        g.SetCurrentCol(col);
+        g.SetCurrentRow(row);
+        g.RunAction(CSpreadSheet::ActionActivateCell);
+    }
+    // Types into a cell as the input method would, and ends the edit with Enter.
+    static bool TypeInto(CSpreadSheet& g, int col, int row, const QString& text)
+    {
+        Activate(g, col, row);
+        g.SetEditMode(true);
+        if (!g.GetEditMode()) return false;
+        QInputMethodEvent e;
+        e.setCommitString(text);
+        QApplication::sendEvent(g.EditorWidget(), &e);
+        QTest::keyClick(g.EditorWidget(), Qt::Key_Return);
+        return true;
+    }
+    static void DoubleClick(CSpreadSheet& g, int col, int row)
+    {
+        QWidget* vp = g.View()->viewport();
+        QTest::mouseDClick(vp, Qt::LeftButton, {}, vp->mapFromGlobal(g.CellScreenRect(col, row).center()));
+    }
+    static void Grab(QWidget& w, const char* name)
+    {
+        QCoreApplication::processEvents();
+        const QString path = QCoreApplication::applicationDirPath() + "/grab_" + name + ".png";
+        EXPECT_TRUE(w.grab().save(path));
+    }
+};
+
+TEST_F(KoumokuSheetsPathTest, TakeOffAndExpenseRowsReachTheCompositionAndTheSummaryAndSurviveASave)
+{
+    const std::int64_t job = MakeJob(0, 0, kJob);
+    ASSERT_TRUE(fixture::WriteKousei(kJob, 0, {fixture::Koumoku(101, "1", "幹線設備", 1)}));
+    SeedMaterial();
+    {
+        auto view = OpenView(job);
+        ASSERT_EQ(view->Mode(), 1);
+        // The summary gets its item row from its own 積算 (a new job has none yet).
+        view->OnNotify([] {
+            SekisanNotify n = MakeNotify(kKouseiPane, kNotifySetMode, 3);
+            return n;
+        }());
+        ASSERT_EQ(view->Mode(), 3);
+        view->Soukatu()->HandleCommand(CSoukatuSekisanSheet::kSekisan);
+        EXPECT_EQ(SummaryAmount(*view, 101), 0);
+        CKoujiKoumokuPane* pane = OpenItem(*view, 101);
+        ASSERT_NE(pane, nullptr);
+        ASSERT_NE(pane->BugakeKekka(), nullptr);
+        ASSERT_NE(pane->BugakeHiroi(), nullptr);
+        ASSERT_NE(pane->KeihiSheet(3), nullptr);
+        EXPECT_EQ(pane->StandIn(1), nullptr);
+        EXPECT_EQ(pane->State(), 1);
+        EXPECT_TRUE(pane->BugakeKekka()->isVisible());
+
+        // The take-off sheet: a material from the lists, then its quantity typed.
+        pane->HandleCommand(kZairyou);
+        ASSERT_EQ(pane->State(), 2);
+        CBugakeHiroidashiSheet& hiroi = *pane->BugakeHiroi();
+        ASSERT_TRUE(hiroi.isVisible());
+        ClickList(hiroi.List(CBugakeHiroidashiSheet::kDaiListId), 0);
+        ClickList(hiroi.List(CBugakeHiroidashiSheet::kChuuListId), 0);
+        ClickList(hiroi.List(CBugakeHiroidashiSheet::kZaiListId), 0);
+        ASSERT_EQ(Val(hiroi.Table().Row(1).kind), kHiroiZairyou);
+        ASSERT_TRUE(TypeInto(*hiroi.Grid(), hiroi.ColumnOfKind(HiroiCol::kFirstSuuryou), 1, QStringLiteral("100")));
+        EXPECT_TRUE(pane->Button(kSort)->isEnabled());  // the edit has ended: the buttons are back
+        Grab(*pane, "KoumokuPane_hiroidashi");
+
+        // The result sheet was rebuilt from it: 100 m at 60 yen; the total went to the
+        // composition row, the pane's box and the summary.
+        const CBugakeSekisanTable& kekka = pane->BugakeKekka()->Table();
+        EXPECT_EQ(kekka.Report().uri, 6000 * Y);
+        EXPECT_EQ(kekka.Report().gen, 900 * Y);
+        EXPECT_EQ(Val(KouseiRow(*view, 1).bugakeMitsumori), 6000 * Y);
+        EXPECT_EQ(Val(KouseiRow(*view, 1).bugakeJikkou), 900 * Y);
+        EXPECT_EQ(pane->TotalText(0), QStringLiteral("6,000"));
+        EXPECT_EQ(SummaryAmount(*view, 101), 6000 * Y);
+
+        // The expense sheet: a typed row with a fixed amount.
+        pane->HandleCommand(kKeihi);
+        ASSERT_EQ(pane->State(), 3);
+        CKeihiHiroiSheet& keihi = *pane->KeihiSheet(3);
+        ASSERT_TRUE(keihi.isVisible());
+        EXPECT_TRUE(keihi.List(0)->isVisible() && keihi.List(1)->isVisible()) << "the expense lists to pick from";
+        EXPECT_TRUE(keihi.List(0)->updatesEnabled());
+        ASSERT_TRUE(TypeInto(*keihi.Grid(), 1, 1, QStringLiteral("運搬費")));
+        {
+            ScriptedDialogs dialogs;
+            dialogs.Answer([](QDialog& d) {
+                auto* list = d.findChild<QListWidget*>();
+                for (int i = 0; i < list->count(); ++i)
+                    if (list->item(i)->data(Qt::UserRole).toInt() == kKeihiKingaku) list->setCurrentRow(i);
+                Press(d, 1);
+            });
+            DoubleClick(*keihi.Grid(), 2, 1);
+        }
+        ASSERT_TRUE(TypeInto(*keihi.Grid(), 3, 1, QStringLiteral("1500")));
+        Grab(*pane, "KoumokuPane_keihi");
+        EXPECT_EQ(kekka.Report().uri, 7500 * Y);
+        EXPECT_EQ(Val(KouseiRow(*view, 1).bugakeMitsumori), 7500 * Y);
+        EXPECT_EQ(SummaryAmount(*view, 101), 7500 * Y);
+
+        // Back on the result sheet: the material, 材料計, the expense, 合計 in its grid.
+        pane->HandleCommand(kKeihi);
+        ASSERT_EQ(pane->State(), 1);
+        pane->BugakeKekka()->FlushRefresh();
+        EXPECT_EQ(pane->BugakeKekka()->Grid()->GetCellValue(1, 1), QStringLiteral("ＩＶ"));
+        EXPECT_EQ(pane->TotalText(0), QStringLiteral("7,500"));
+        Grab(*pane, "KoumokuPane_kekka");
+
+        // Back to the composition: the job is saved.
+        pane->HandleCommand(kModoru);
+        EXPECT_EQ(view->Mode(), 1);
+    }
+
+    // Opened again: the composition row, the summary and the item's sheets as they were left.
+    auto view = OpenView(job);
+    ASSERT_EQ(view->Mode(), 1);
+    EXPECT_EQ(Val(KouseiRow(*view, 1).bugakeMitsumori), 7500 * Y);
+    EXPECT_EQ(SummaryAmount(*view, 101), 7500 * Y);
+    CKoujiKoumokuPane* pane = OpenItem(*view, 101);
+    ASSERT_NE(pane, nullptr);
+    EXPECT_EQ(Val(pane->BugakeHiroi()->Table().Row(1).kind), kHiroiZairyou);
+    KeihiHiroiRec expense{};
+    ASSERT_TRUE(pane->KeihiSheet(3)->Table().GetRow(1, expense));
+    EXPECT_EQ(Val(expense.master.amount), 1500 * Y);
+    EXPECT_EQ(Val(pane->BugakeKekka()->Table().Row(1).uriKingaku), 6000 * Y);
+    EXPECT_EQ(pane->BugakeKekka()->Grid()->GetCellValue(1, 1), QStringLiteral("ＩＶ"));
+    EXPECT_EQ(pane->TotalText(0), QStringLiteral("7,500"));
+    // 積算 rebuilds from the sheets and comes to the same figure.
+    pane->HandleCommand(kSekisan);
+    EXPECT_EQ(pane->BugakeKekka()->Table().Report().uri, 7500 * Y);
+    EXPECT_EQ(Val(KouseiRow(*view, 1).bugakeMitsumori), 7500 * Y);
+    // The unit-price comparison (278) finds the take-off row of the item.
+    {
+        ScriptedDialogs dialogs;
+        dialogs.Answer([](QDialog& d) {
+            auto& dlg = static_cast<CTankaHikakuDlg&>(d);
+            dlg.Fill();
+            EXPECT_EQ(dlg.Entries().size(), 1u);
+            d.reject();
+        });
+        pane->HandleCommand(kTankaHikaku);
+    }
+    // The view's recomputation of an item from its files gives the same totals back.
+    pane->SaveItem();
+    KoumokuTotals totals;
+    ASSERT_TRUE(pane->RecomputeRounding(101, totals));
+    EXPECT_EQ(totals.v[0], 7500 * Y);
+    EXPECT_EQ(totals.v[1], 2400 * Y);  // the fixed expense costs what it is charged
+}
+
+}  // namespace
