@@ -13,7 +13,7 @@ std::vector<InsatsuPageRec> PlanItemPages(int pageType, std::int32_t key, int ko
     const int L = linesPerPage;
     const int lines = 1 + std::max(rowCount, 0) + (reserveTotalLine ? 1 : 0);
     const int count = (lines + L - 1) / L;
-    const std::size_t nameBytes = SjisFitLength(name.substr(0, name.find('\0')), 35);
+    const std::size_t nameBytes = SjisFitLength(name.substr(0, name.find('\0')), sizeof(InsatsuPageRec::koumokuName) - 1);
     for (int i = 0; i < count; ++i) {
         InsatsuPageRec p;
         p.pageType = pageType;

@@ -7,13 +7,27 @@
 #include <vector>
 
 // Page types.
-inline constexpr int kPageSoukatuMeisai = 4;   // summary statement
-inline constexpr int kPageUchiwake = 6;        // itemised statement
-inline constexpr int kPageZairyouShuukei = 7;  // labour-rated material aggregation
-inline constexpr int kPageZairyouIchiran = 8;  // material list
-inline constexpr int kPageHikakuSoukatu = 9;   // job-summary comparison
-inline constexpr int kPageHikakuKoumoku = 10;  // job-item comparison
-inline constexpr int kPageShousai = 11;        // detailed comparison
+inline constexpr int kPageKagami = 1;            // cover sheet alone
+inline constexpr int kPageKagamiSoukatu = 2;     // cover sheet with the first summary rows
+inline constexpr int kPageKagamiSoukatu2 = 3;    // the same, the other one-piece form
+inline constexpr int kPageSoukatuMeisai = 4;     // summary statement
+inline constexpr int kPageSoukatuZoku = 5;       // summary statement continued below a cover
+inline constexpr int kPageUchiwake = 6;          // itemised statement
+inline constexpr int kPageZairyouShuukei = 7;    // labour-rated material aggregation
+inline constexpr int kPageZairyouIchiran = 8;    // material list
+inline constexpr int kPageHikakuSoukatu = 9;     // job-summary comparison
+inline constexpr int kPageHikakuKoumoku = 10;    // job-item comparison
+inline constexpr int kPageShousai = 11;          // detailed comparison
+inline constexpr int kPageHyoushi = 12;          // cover page
+inline constexpr int kPageFuutouOmote = 13;      // envelope front
+inline constexpr int kPageFuutouUra = 14;        // envelope back
+inline constexpr int kPageKubunGenka = 20;       // material-category cost table
+inline constexpr int kPageKoumutenKagami = 22;   // grouped style: cover with the first print rows
+inline constexpr int kPageKoumutenKagami2 = 23;  // the same, the other one-piece form
+inline constexpr int kPageKoumutenSoukatu = 24;  // grouped style: print-table pages
+inline constexpr int kPageKoumutenZoku = 25;     // grouped style: print table continued below a cover
+inline constexpr int kPageKoumutenDetail = 26;   // grouped style: a group's detail, first page
+inline constexpr int kPageKoumutenDetail2 = 27;  // grouped style: a group's detail, continued
 
 struct InsatsuPageRec {
     std::int32_t pageType = 0;
@@ -21,14 +35,15 @@ struct InsatsuPageRec {
     std::int32_t koumokuNo = 0;    // composition row 1 … 1000
     std::int32_t firstRow = 0;     // 0 on an item's first page
     std::int32_t pageNo = 0;       // from 1
-    std::int32_t pageCount = 0;
+    std::int32_t pageCount = 0;    // material list: its pages
     std::int32_t lastPage = 0;     // 1 on an item's last page
     std::int32_t tableTop = 0;     // 0.01 mm
     std::int32_t rowsOnPage = 0;
     std::int32_t rowFormat = 0;    // 1 combined-summary rows, 0 estimate summary rows
-    std::int32_t reserved = 0;
-    char koumokuName[36] = {};     // the item's 工事項目 (CP932)
-    std::uint8_t spare = 0;
+    std::int32_t category = 0;     // cost table: material category 0 … 7, 255 the other list
+    std::int32_t firstDetailRow = 0;  // a group's detail pages: first row of the detail table
+    std::int32_t detailRows = 0;      // and the detail rows on the page
+    char koumokuName[37] = {};     // the item's 工事項目 (CP932, at most 36 bytes)
     std::int32_t pageInItem = 0;   // from 1
 };
 
