@@ -111,6 +111,8 @@ CSekisanPreviewWnd::CSekisanPreviewWnd(QWidget* parent)
     });
 }
 
+CSekisanPreviewWnd::~CSekisanPreviewWnd() { CInsatsuPreviewWnd::Show(0, nullptr); }
+
 void CSekisanPreviewWnd::Show(bool show)
 {
     if (show)

@@ -47,6 +47,8 @@ private:
 class CSekisanPreviewWnd : public CInsatsuPreviewWnd, public IPreviewWnd, private IPrintOwner {
 public:
     explicit CSekisanPreviewWnd(QWidget* parent);
+    // Ends a running preview while this object, its own print owner, is still whole.
+    ~CSekisanPreviewWnd() override;
 
     QWidget* Widget() override { return this; }
     bool HandleCommand(int id) override { return OnCommand(id); }

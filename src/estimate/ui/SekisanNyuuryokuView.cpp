@@ -93,6 +93,11 @@ CSekisanNyuuryokuView::CSekisanNyuuryokuView(const WorkAreaDoc& doc, QWidget* pa
 CSekisanNyuuryokuView::~CSekisanNyuuryokuView()
 {
     if (open_) SaveAll();
+    // The preview outlives the print state it draws from (children go after the members).
+    if (preview_) {
+        preview_->Show(false);
+        preview_->SetPrintOwner(nullptr);
+    }
 }
 
 std::vector<MenuEntry> CSekisanNyuuryokuView::MenuSpec() const

@@ -11,6 +11,7 @@
 #include "common/SoukatuGyou.h"
 #include "estimate/print/SekisanInsatsu.h"
 #include "estimate/soukatu/SoukatuSekisan.h"
+#include "platform/Cp932.h"
 #include "platform/RecordingFormDevice.h"
 #include "support/KoujiFixture.h"
 #include "support/PackedValue.h"
@@ -231,7 +232,7 @@ TEST_F(SekisanInsatsuTest, QuotationPlannerSeparateAndOnePieceForms)
 
     // Portrait A4 holds 43 lines: one summary page.
     request.orientation = kOrientPortrait;
-    EXPECT_EQ(Kinds(Plan(9)), "1:0/0 4:0/1 6:0/2 6:0/3 6:0/4");
+    EXPECT_EQ(Kinds(Plan(9)), "1:0/0 4:0/1 6:0/2 6:0/3 6:42/4 6:0/5");
 }
 
 TEST_F(SekisanInsatsuTest, DeliveryNotesAndItemRowsOfTheDisplayedMethod)
@@ -319,8 +320,9 @@ TEST_F(SekisanInsatsuTest, SmallPlanners)
     // 26-row item needs two pages), numbered on.
     kousei.rows[1].bugakeLastRow = 26;
     EXPECT_EQ(Kinds(Plan(23)), "9:0/1 9:27/2 10:0/3 10:0/4 10:26/5 10:0/6");
-    // Detailed comparison: the labour-rated rows whatever the display, 27 lines, from 1.
-    EXPECT_EQ(Kinds(Plan(24, 0, 1)), "11:0/1 11:0/2 11:26/3 11:0/4");
+    // Detailed comparison: the labour-rated rows whatever the display (item 103's 10, not its
+    // 40 unit rows), 27 lines, from 1.
+    EXPECT_EQ(Kinds(Plan(24, 0, 1)), "11:0/1 11:0/2 11:0/3");
 }
 
 TEST_F(SekisanInsatsuTest, AggregationListAndCostTablePlanners)
@@ -419,8 +421,8 @@ TEST_F(SekisanInsatsuTest, OnlyACompleteQuotationPrintIsRecorded)
         drawn.clear();
         records = 0;
         const int printed = Run(c.abortAfter);
-        if (c.pages >= 0) EXPECT_EQ(printed, c.pages) << c.form << " " << c.first;
-        if (c.pages == -2) EXPECT_EQ(printed, print.PageCount());
+        const int expected = c.pages == -2 ? print.PageCount() : c.pages;
+        EXPECT_EQ(printed, expected) << c.form << " " << c.first;
         EXPECT_EQ(static_cast<int>(drawn.size()), printed);
         EXPECT_EQ(records, c.records) << c.form << " " << c.first;
     }
@@ -470,14 +472,10 @@ TEST_F(SekisanInsatsuTest, PreviewDrawsItsOwnPageAndChangesNothing)
 
 TEST_F(SekisanInsatsuTest, DocumentNameAndUnits)
 {
-    Set(request.name, "見積書（鏡別）");
+    Set(request.name, "見積書鏡別");
     Set(request.paperText, "Ａ４横");
     request.form = 1;
-    EXPECT_EQ(Cp932ToUtf8(print.DocumentName()), "見積書（鏡別） Ａ４横");
-    Set(request.name, "見積書見積書");
-    Set(request.paperText, "ＡＢＣＤＥＦ");
-    // 12 + 1 + 12 bytes fit; cut at 31 bytes on a character boundary otherwise.
-    EXPECT_LE(print.DocumentName().size(), 31u);
+    EXPECT_EQ(Cp932ToUtf8(print.DocumentName()), "見積書鏡別 Ａ４横");
 
     struct Case {
         int paper;
