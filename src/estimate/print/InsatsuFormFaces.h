@@ -5,7 +5,9 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
+#include <string_view>
 
 #include "common/SoukatuGyouRec.h"
 #include "printing/InsatsuPageRec.h"
@@ -48,6 +50,8 @@ public:
 class IKubunGenkaFace {
 public:
     virtual ~IKubunGenkaFace() = default;
+    // What the window side shows while the table gathers (text in UTF-8), and takes down after.
+    virtual void SetProgress(std::function<void(std::string_view)> begin, std::function<void()> end) = 0;
     virtual int Aggregate(const InsatsuShuukeiSource& source) = 0;
     virtual void BeginLayout(const InsatsuShijiRec& request, const KoujiJouhouRec* header, int company) = 0;
     virtual int GetLineCount(int category) const = 0;
@@ -127,6 +131,11 @@ template <class T>
 class KubunGenkaAdapter final : public IKubunGenkaFace {
 public:
     T& Table() { return t_; }
+    void SetProgress(std::function<void(std::string_view)> begin, std::function<void()> end) override
+    {
+        t_.onProgressBegin = std::move(begin);
+        t_.onProgressEnd = std::move(end);
+    }
     int Aggregate(const InsatsuShuukeiSource& s) override
     {
         return t_.Aggregate(s.kousei, s.soukatu, s.fileName.c_str(), s.side);

@@ -5,21 +5,12 @@
 
 #include "common/KoujiJouhou.h"
 #include "common/SoukatuGyou.h"
+#include "estimate/print/SoukatuMeisaiPrinter.h"
+#include "estimate/print/ZairyouKubunGenkaTable.h"
 #include "estimate/soukatu/SoukatuSekisan.h"
 #include "platform/Cp932.h"
 #include "printing/GentenHoseiFile.h"
 #include "settings/JishaJouhou.h"
-
-// The summary statement printer and the cost table are separate classes of this folder; the
-// loop takes them through their faces as soon as they are part of the build.
-#if __has_include("estimate/print/SoukatuMeisaiPrinter.h")
-#include "estimate/print/SoukatuMeisaiPrinter.h"
-#define HB_HAS_SOUKATU_MEISAI_PRINTER 1
-#endif
-#if __has_include("estimate/print/ZairyouKubunGenkaTable.h")
-#include "estimate/print/ZairyouKubunGenkaTable.h"
-#define HB_HAS_ZAIRYOU_KUBUN_GENKA 1
-#endif
 
 namespace {
 
@@ -34,15 +25,10 @@ constexpr int kOtherCategory = 255;
 
 bool IsSeparateForm(FormId f) { return f == 1 || f == 3 || f == 9 || f == 11 || f == 25 || f == 27; }
 
-// The cover sheet draws through its own PrintPage once the form has one.
-template <class K>
-void PrintKagami(K& k, IFormDevice& dc, const CPrintInfo& info, int noAmounts, int noNumber, int copyMark, int dx,
-                 int dy)
+void PrintKagami(const CKagamiForm& k, IFormDevice& dc, const CPrintInfo& info, int noAmounts, int noNumber,
+                 int copyMark, int dx, int dy)
 {
-    if constexpr (requires { k.PrintPage(dc, info, noAmounts, noNumber, copyMark, dx, dy); })
-        k.PrintPage(dc, info, noAmounts, noNumber, copyMark, dx, dy);
-    else if constexpr (requires { k.PrintPage(dc, &info, noAmounts, noNumber, copyMark, dx, dy); })
-        k.PrintPage(dc, &info, noAmounts, noNumber, copyMark, dx, dy);
+    k.PrintPage(dc, info, noAmounts != 0, noNumber != 0, copyMark != 0, dx, dy);
 }
 
 }  // namespace
@@ -67,12 +53,8 @@ bool RecordsQuotation(FormId f) { return (f >= 1 && f <= 4) || (f >= 9 && f <= 1
 CSekisanInsatsu::CSekisanInsatsu()
 {
     pages_.reserve(100);
-#ifdef HB_HAS_SOUKATU_MEISAI_PRINTER
     soukatuPrinter_ = std::make_unique<SoukatuMeisaiAdapter<CSoukatuMeisaiPrinter>>();
-#endif
-#ifdef HB_HAS_ZAIRYOU_KUBUN_GENKA
     kubun_ = std::make_unique<KubunGenkaAdapter<CZairyouKubunGenkaTable>>();
-#endif
 }
 
 CSekisanInsatsu::~CSekisanInsatsu() = default;
@@ -121,7 +103,7 @@ void CSekisanInsatsu::BindForms(InsatsuPlanner planner)
     switch (planner) {
     case InsatsuPlanner::Mitsumori:
     case InsatsuPlanner::Nouhin:
-        kagami_.Bind(r, mode, job_.header, job_.customer, job_.cover, company);
+        kagami_.Bind(r, mode, job_.header, nullptr, job_.customer, job_.cover, company);
         if (soukatuPrinter_) soukatuPrinter_->BeginLayout(r, mode, job_.header, company);
         uchiwake_.Bind(r, mode, job_.side, job_.header, job_.kousei, company);
         break;

@@ -71,6 +71,7 @@ public:
     void SetZairyouShuukei(std::unique_ptr<IZairyouShuukeiFace> f) { shuukei_ = std::move(f); }
     void SetZairyouIchiran(std::unique_ptr<IZairyouIchiranFace> f) { ichiran_ = std::move(f); }
     ISoukatuMeisaiFace* SoukatuPrinter() const { return soukatuPrinter_.get(); }
+    IKubunGenkaFace* KubunGenka() const { return kubun_.get(); }
     CKagamiForm& Kagami() { return kagami_; }
     CUchiwakeMeisaiForm& Uchiwake() { return uchiwake_; }
 

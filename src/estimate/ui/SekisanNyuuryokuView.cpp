@@ -24,6 +24,7 @@
 #include "printing/ui/InsatsuPrinter.h"
 #include "printing/ui/PrintJobRunner.h"
 #include "settings/JishaJouhou.h"
+#include "settings/ui/ShinchokuDlg.h"
 #include "platform/JobFileName.h"
 #include "platform/ui/Help.h"
 #include "settings/KouchinDb.h"
@@ -88,6 +89,18 @@ CSekisanNyuuryokuView::CSekisanNyuuryokuView(const WorkAreaDoc& doc, QWidget* pa
     print_->onRecord = [this](std::int64_t total, std::int64_t cost, PackedDate date) {
         job_.RecordPrintedQuotation(total, cost, date);
     };
+    if (IKubunGenkaFace* kubun = print_->KubunGenka()) {
+        kubun->SetProgress(
+            [this](std::string_view text) {
+                QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+                progress_ = std::make_unique<CShinchokuDlg>(this);
+                progress_->ShowText(QString::fromUtf8(text.data(), static_cast<int>(text.size())));
+            },
+            [this] {
+                progress_.reset();
+                QGuiApplication::restoreOverrideCursor();
+            });
+    }
 }
 
 CSekisanNyuuryokuView::~CSekisanNyuuryokuView()

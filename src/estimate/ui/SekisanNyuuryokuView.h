@@ -19,6 +19,7 @@
 class CKoujiNaviWnd;
 class CHasuuShoriDlg;
 class CSekisanInsatsu;
+class CShinchokuDlg;
 class IKoumokuSource;
 class SoukatuSekisan;
 struct InsatsuShijiRec;
@@ -109,6 +110,7 @@ private:
     std::unique_ptr<CSekisanInsatsu> print_;
     std::unique_ptr<IKoumokuSource> kouseiSource_;
     std::unique_ptr<SoukatuSekisan> emptySoukatu_;
+    std::unique_ptr<CShinchokuDlg> progress_;  // the cost table's gathering box
     int mode_ = 0;
     int printReturnMode_ = 1;
     std::int32_t reopenKey_ = 0;

@@ -72,6 +72,7 @@ class FakeKubunGenka : public IKubunGenkaFace {
 public:
     std::map<int, int> lines;
     int Aggregate(const InsatsuShuukeiSource&) override { return 1; }
+    void SetProgress(std::function<void(std::string_view)>, std::function<void()>) override {}
     void BeginLayout(const InsatsuShijiRec&, const KoujiJouhouRec*, int) override {}
     int GetLineCount(int c) const override
     {
@@ -518,10 +519,14 @@ struct NamedPrinter {
     }
 };
 struct NamedTable {
+    std::function<void(std::string_view)> onProgressBegin;
+    std::function<void()> onProgressEnd;
     std::string aggregated;
-    int Aggregate(const IKoumokuSource*, const SoukatuGyouRec*, const char* fileName, int side)
+    int Aggregate(const IKoumokuSource*, const SoukatuGyouRec*, std::string_view fileName, int side)
     {
+        if (onProgressBegin) onProgressBegin("gathering");
         aggregated = std::string(fileName) + "/" + std::to_string(side);
+        if (onProgressEnd) onProgressEnd();
         return 1;
     }
     void BeginLayout(const InsatsuShijiRec&, const KoujiJouhouRec*, int) {}
@@ -545,11 +550,14 @@ TEST(SekisanInsatsuFaces, AdaptersForwardToTheClassesOwnMethods)
     printer.PrintPage(dc, nullptr, nullptr, 0, 0, 0, InsatsuPageRec{}, 0, 0, 0, 0);
     printer.PrintDetailPage(dc, nullptr, nullptr, nullptr, 0, 0, 0, InsatsuPageRec{}, 0, 0, 0, 0);
     KubunGenkaAdapter<NamedTable> table;
+    std::string shown;
+    table.SetProgress([&](std::string_view text) { shown = text; }, [&] { shown += " done"; });
     InsatsuShuukeiSource source;
     source.fileName = "0A1B2C3D4E5F6";
     source.side = 1;
     EXPECT_EQ(table.Aggregate(source), 1);
     EXPECT_EQ(table.Table().aggregated, "0A1B2C3D4E5F6/1");
+    EXPECT_EQ(shown, "gathering done");
     EXPECT_EQ(table.GetLinesPerPage(kPaperA4), 40);
     table.PrintPage(dc, nullptr, 0, 0, InsatsuPageRec{}, 0, 0, 0, 0);
     EXPECT_EQ(dc.Calls().size(), 3u);
