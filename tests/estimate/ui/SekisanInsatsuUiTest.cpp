@@ -35,33 +35,6 @@ int PdfPages(const QString& file)
     return m.hasMatch() ? m.captured(1).toInt() : -1;
 }
 
-// A summary printer that rules each page's table as its page entry says.
-class FramePrinter : public ISoukatuMeisaiFace {
-public:
-    void BeginLayout(const InsatsuShijiRec& r, int, const KoujiJouhouRec*, int) override
-    {
-        lines = GetUchiwakeLinesPerPage(r.paper, r.orientation);
-        bottom = (lines + 1) * 580 + 1750;
-    }
-    int GetTableTop() const override { return 1750; }
-    int AlignRowY(int y) const override
-    {
-        const int c = bottom + 180;
-        return c - 580 * ((c - y) / 580);
-    }
-    int RowsLeft(int y) const override { return (bottom + 180 - y) / 580 - 1; }
-    void PrintPage(IFormDevice& dc, const CPrintInfo*, const SoukatuGyouRec*, int, int, int, const InsatsuPageRec& p,
-                   int, int, int, int) override
-    {
-        dc.FrameRect({1000, -p.tableTop, 20000, -(p.tableTop + (p.rowsOnPage + 1) * 580)});
-    }
-    void PrintDetailPage(IFormDevice&, const CPrintInfo*, const SoukatuGyouRec*, const SoukatuGyouRec*, int, int, int,
-                         const InsatsuPageRec&, int, int, int, int) override
-    {
-    }
-    int lines = 0, bottom = 0;
-};
-
 class SekisanInsatsuUiTest : public EstimateTest {
 protected:
     void SetUp() override
@@ -234,7 +207,6 @@ TEST_F(SekisanInsatsuUiTest, QuotationWithSummaryAndItemsToPdfHasThePlannedPages
         Set(row.name, "注記");
     }
     CSekisanInsatsu print;
-    print.SetSoukatuPrinter(std::make_unique<FramePrinter>());
     SekisanInsatsuJob j;
     j.header = &job.header;
     j.kousei = &kousei;
@@ -255,6 +227,13 @@ TEST_F(SekisanInsatsuUiTest, QuotationWithSummaryAndItemsToPdfHasThePlannedPages
         EXPECT_GE(print.PageCount(), 3 + 6);
         EXPECT_EQ(static_cast<int>(printed), print.PageCount()) << form;
         EXPECT_EQ(PdfPages(spec.outputFile), print.PageCount()) << form;
+        // The one-piece quotation's first page, for the eye.
+        if (form == 2) {
+            const QString base = QCoreApplication::applicationDirPath() + "/grab_sekisan_quotation";
+            QProcess::execute(QStringLiteral("pdftoppm"), {QStringLiteral("-png"), QStringLiteral("-r"), QStringLiteral("50"),
+                                                           QStringLiteral("-f"), QStringLiteral("1"), QStringLiteral("-l"),
+                                                           QStringLiteral("2"), spec.outputFile, base});
+        }
     }
 }
 
