@@ -499,15 +499,15 @@ TEST_F(SoukatuSekisanTest, PrintRowsFoldItemsUnderTheirHeading)
     EXPECT_EQ(Val(p[0].amount[0]), 200 * Y);
     EXPECT_EQ(Val(p[0].amount[3]), 140 * Y);
     EXPECT_EQ(Val(p[0].kousuu), 20000);
-    EXPECT_EQ(Val(p[1].kind), 0);
-    EXPECT_EQ(Val(p[2].kind), 0);
-    EXPECT_EQ(Val(p[3].kind), kSoukatuFolded);
-    EXPECT_EQ(RowInt16(p[3], kSoukatuCount), 1);
-    EXPECT_EQ(Val(p[5].kind), kSoukatuKoumoku) << "an item without a hyphen stays a row";
-    EXPECT_EQ(Val(p[6].kind), kSoukatuGoukei);
+    // The folded items leave no gap: the next group follows at once.
+    EXPECT_EQ(Val(p[1].kind), kSoukatuFolded);
+    EXPECT_EQ(RowInt16(p[1], kSoukatuCount), 1);
+    EXPECT_EQ(Val(p[2].kind), kSoukatuKoumoku) << "an item without a hyphen stays a row";
+    EXPECT_EQ(Val(p[3].kind), kSoukatuGoukei);
+    EXPECT_EQ(Val(p[4].kind), 0);
     ASSERT_EQ(s.DetailCount(), 3);
     EXPECT_EQ(RowInt32(d[0], kSoukatuItemKey), 101);
     EXPECT_EQ(RowInt32(d[2], kSoukatuItemKey), 201);
-    EXPECT_EQ(s.GetLastPrintRowIndex(), 6);
+    EXPECT_EQ(s.GetLastPrintRowIndex(), 3);
     EXPECT_EQ(Val(s.Row(2).kind), kSoukatuKoumoku) << "the summary itself is untouched";
 }

@@ -20,6 +20,8 @@ class CMeisaiCells;
 inline constexpr int kSougouSoukatsuLineSize = 147;
 inline constexpr int kSougouSoukatsuLines = 120;
 
+// Page kinds: printing/InsatsuPageRec.h.
+
 class CSoukatuMeisaiPrinter {
 public:
     CSoukatuMeisaiPrinter();

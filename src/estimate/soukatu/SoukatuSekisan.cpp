@@ -539,16 +539,22 @@ void SoukatuSekisan::BuildPrintRows()
     detailCount_ = 0;
     int group = -1;
     std::string groupNumber;
+    // Folded items leave the print table, so the rows after them close up: the grouped statement
+    // is paged on what it prints.
+    int n = 0;
     for (int i = 0; i < kSoukatuRows; ++i) {
         const SoukatuGyouRec& row = rows_[static_cast<std::size_t>(i)];
-        SoukatuGyouRec& out = print_[static_cast<std::size_t>(i)];
-        if (row.kind == kSoukatuEmpty) continue;
+        if (row.kind == kSoukatuEmpty) {
+            ++n;
+            continue;
+        }
         if (row.kind == kSoukatuMidashi) {
+            SoukatuGyouRec& out = print_[static_cast<std::size_t>(n)];
             out = row;
-            for (int n = 0; n < 4; ++n) out.amount[n] = 0;
+            for (int k = 0; k < 4; ++k) out.amount[k] = 0;
             out.kousuu = 0;
             SetRowInt16(out, kSoukatuCount, 0);
-            group = i;
+            group = n++;
             // The group's number: the caption up to its first blank or double-byte character.
             const std::string caption = FieldText(row.name, sizeof row.name);
             std::size_t e = 0;
@@ -578,7 +584,7 @@ void SoukatuSekisan::BuildPrintRows()
                 continue;
             }
         }
-        out = row;
+        print_[static_cast<std::size_t>(n++)] = row;
     }
 }
 

@@ -11,10 +11,20 @@
 #include "common/OptionSettei.h"
 #include "common/ui/ModalDialogs.h"
 #include "common/ui/SjisText.h"
+#include "estimate/print/SekisanInsatsu.h"
+#include "estimate/soukatu/SoukatuSekisan.h"
+#include "estimate/soukatu/ui/KoujiSoukatuPane.h"
 #include "estimate/ui/EstimateIds.h"
 #include "estimate/ui/GoukeiMeishouDlg.h"
+#include "estimate/ui/KoujiKouseiPane.h"
 #include "estimate/ui/KoujiNaviWnd.h"
 #include "estimate/ui/SekisanStandIns.h"
+#include "printing/KoumokuSource.h"
+#include "printing/ui/InsatsuHaniDlg.h"
+#include "printing/ui/InsatsuPrinter.h"
+#include "printing/ui/PrintJobRunner.h"
+#include "settings/JishaJouhou.h"
+#include "settings/ui/ShinchokuDlg.h"
 #include "platform/JobFileName.h"
 #include "platform/ui/Help.h"
 #include "settings/KouchinDb.h"
@@ -38,6 +48,26 @@ public:
 
 enum Recompute { kRecomputeRounding, kRecomputeGoukei, kRecomputeFukugou };
 
+// A composition pane seen through its interface only (stand-ins): items with key, kind and name.
+class KouseiPaneSource : public IKoumokuSource {
+public:
+    explicit KouseiPaneSource(const IKouseiPane* pane) : pane_(pane) {}
+    int GetKoumoku(int n, KoujiKouseiRec* rec) const override
+    {
+        if (n < 1 || n > kKoujiKouseiRows) return 0;
+        const KoumokuInfo info = pane_->GetKoumoku(n);
+        *rec = KoujiKouseiRec{};
+        if (info.kind == 0) return 0;
+        rec->key = info.key;
+        rec->kind = info.kind;
+        CopySjisField(rec->name, info.name);
+        return 1;
+    }
+
+private:
+    const IKouseiPane* pane_;
+};
+
 }  // namespace
 
 CSekisanNyuuryokuView::CSekisanNyuuryokuView(const WorkAreaDoc& doc, QWidget* parent)
@@ -48,7 +78,7 @@ CSekisanNyuuryokuView::CSekisanNyuuryokuView(const WorkAreaDoc& doc, QWidget* pa
 CSekisanNyuuryokuView::CSekisanNyuuryokuView(const WorkAreaDoc& doc, QWidget* parent, SekisanChildFactory factory,
                                              ISekisanOptionSources* sources)
     : WorkAreaView(kTemplate, parent), doc_(doc), factory_(std::move(factory)),
-      sources_(sources ? sources : &DefaultSekisanOptionSources())
+      sources_(sources ? sources : &DefaultSekisanOptionSources()), print_(std::make_unique<CSekisanInsatsu>())
 {
     shared_.job = &job_;
     shared_.options = &options_;
@@ -56,11 +86,31 @@ CSekisanNyuuryokuView::CSekisanNyuuryokuView(const WorkAreaDoc& doc, QWidget* pa
     shared_.zei = &zei_;
     shared_.shikyuuName = &shikyuu_;
     zei_ = DefaultZeiSettei();
+    print_->onRecord = [this](std::int64_t total, std::int64_t cost, PackedDate date) {
+        job_.RecordPrintedQuotation(total, cost, date);
+    };
+    if (IKubunGenkaFace* kubun = print_->KubunGenka()) {
+        kubun->SetProgress(
+            [this](std::string_view text) {
+                QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+                progress_ = std::make_unique<CShinchokuDlg>(this);
+                progress_->ShowText(QString::fromUtf8(text.data(), static_cast<int>(text.size())));
+            },
+            [this] {
+                progress_.reset();
+                QGuiApplication::restoreOverrideCursor();
+            });
+    }
 }
 
 CSekisanNyuuryokuView::~CSekisanNyuuryokuView()
 {
     if (open_) SaveAll();
+    // The preview outlives the print state it draws from (children go after the members).
+    if (preview_) {
+        preview_->Show(false);
+        preview_->SetPrintOwner(nullptr);
+    }
 }
 
 std::vector<MenuEntry> CSekisanNyuuryokuView::MenuSpec() const
@@ -199,6 +249,11 @@ void CSekisanNyuuryokuView::CreateChildren()
     preview_ = factory_.preview(this, shared_);
     for (ISekisanChild* c : std::initializer_list<ISekisanChild*>{kousei_, soukatu_, koumoku_, insatsu_, preview_})
         c->Widget()->hide();
+    const SekisanNotifier notifier = [this](const SekisanNotify& n) { return OnNotify(n); };
+    insatsu_->SetNotifier(notifier);
+    insatsu_->SetKoumokuSource(KouseiSource());
+    preview_->SetNotifier(notifier);
+    preview_->SetPrintOwner(print_.get());
     LayoutChildren();
 }
 
@@ -274,14 +329,16 @@ bool CSekisanNyuuryokuView::OnCommand(int id)
     switch (id) {
     case kCmdEndWork: OnEndWork(); return true;
     case kCmdPrint:
-        if (!open_ || mode_ == 4 || mode_ == 5) return true;
+        if (!open_) return true;
         SaveAll();
-        printReturnMode_ = mode_;
-        SetMode(4);
+        if (mode_ != 4 && mode_ != 5) SetPrintMode(1);
         return true;
     case kCmdEndPrint:
-        if (mode_ == 4 || mode_ == 5) SetMode(printReturnMode_);
+        if (mode_ == 4 || mode_ == 5) SetPrintMode(0);
         return true;
+    case kCmdPrinterSetup: CInsatsuPrinter::App().RunSetupDialog(this); return true;
+    case kCmdLayout:
+    case kCmdLayoutEnd: OnLayoutCommand(id); return true;
     case kCmdHasuu: OnHasuu(); return true;
     case kCmdDentaku: opt.ToggleDentakuInput(); return true;
     case kCmdTaniSelect: opt.ToggleTaniSelect(); return true;
@@ -325,7 +382,9 @@ bool CSekisanNyuuryokuView::IsCommandEnabled(int id) const
     case kCmdRenketuOut:
     case kCmdRenketuIn: return mode_ == 1;
     case kCmdHasuu: return true;
-    case kCmdEndPrint: return mode_ == 4 || mode_ == 5;
+    case kCmdEndPrint:
+    case kCmdLayout:
+    case kCmdLayoutEnd: return mode_ == 4 || mode_ == 5;
     default: return WorkAreaView::IsCommandEnabled(id);
     }
 }
@@ -378,6 +437,33 @@ std::int64_t CSekisanNyuuryokuView::OnNotify(const SekisanNotify& n)
     case kNotifyPreviewEnd:
         if (mode_ == 5) SetMode(4);
         return 1;
+    case kNotifyPrint: {
+        InsatsuShijiRec* request = n.id == kInsatsuWnd ? insatsu_->Request() : print_->Request();
+        OnPrintRequest(request);
+        return 1;
+    }
+    case kNotifyPreview:
+        OnPreviewRequest(insatsu_->Request());
+        return 1;
+    case kNotifyLayoutSaved:
+        if (mode_ == 5 && preview_->IsForm(static_cast<int>(n.amounts[0]), static_cast<int>(n.amounts[1]))) {
+            FillPrintJob();
+            print_->BuildPageList();
+            preview_->Redraw();
+        }
+        return 1;
+    case kNotifyGentenHosei: {
+        const InsatsuShijiRec* r = print_->Request();
+        if (r && r->form == n.amounts[0] && r->paper == n.amounts[1])
+            print_->SetGentenHosei(static_cast<int>(n.amounts[2]), static_cast<int>(n.amounts[3]));
+        return 1;
+    }
+    case kNotifyShuukei:
+    case kNotifyIchiran:
+    case kNotifyKubunGenka:
+        FillPrintJob();
+        return print_->Aggregate(n.code);
+    case kNotifyPageCount: return print_->PageCount();
     case kNotifyJobDataChanged:
         if (n.key == job_.Key()) {
             job_.MarkHeaderChanged();
@@ -578,4 +664,87 @@ void CSekisanNyuuryokuView::OnEndWork()
     SaveAll();
     koumoku_->RestoreHeight();
     emit workAreaRequested(kWorkAreaSekisanKanri, doc_.handOver.returnFlag, doc_.handOver);
+}
+
+const IKoumokuSource* CSekisanNyuuryokuView::KouseiSource()
+{
+    if (!kouseiSource_ && kousei_) {
+        if (auto* pane = dynamic_cast<CKoujiKouseiPane*>(kousei_))
+            kouseiSource_ = std::make_unique<KoujiKouseiSource>(pane->Model());
+        else
+            kouseiSource_ = std::make_unique<KouseiPaneSource>(kousei_);
+    }
+    return kouseiSource_.get();
+}
+
+SoukatuSekisan* CSekisanNyuuryokuView::SoukatuModel()
+{
+    if (auto* pane = dynamic_cast<CKoujiSoukatuPane*>(soukatu_); pane && pane->Sheet()) return &pane->Sheet()->Model();
+    // A summary pane without rows to print (stand-ins) prints an empty summary.
+    if (!emptySoukatu_) emptySoukatu_ = std::make_unique<SoukatuSekisan>();
+    return emptySoukatu_.get();
+}
+
+void CSekisanNyuuryokuView::FillPrintJob()
+{
+    SekisanInsatsuJob job;
+    job.header = &job_.Header();
+    job.customer = &customer_;
+    job.cover = insatsu_ ? insatsu_->Cover() : nullptr;
+    job.kousei = KouseiSource();
+    job.soukatu = SoukatuModel();
+    job.lookupKeyValue = [this](std::int32_t key) { return insatsu_ ? insatsu_->LookupKeyValue(key) : 0; };
+    job.displayMode = navi_ ? navi_->DisplayMode() : 0;
+    job.side = job_.Header().side;
+    job.jishaIndex = insatsu_ ? insatsu_->GetJishaIndex() : 0;
+    job.koumutenKeishiki = KoumutenKeishiki();
+    job.textSize = GlobalOptionSettei().GetFormTextSize();
+    print_->SetJob(job);
+}
+
+void CSekisanNyuuryokuView::SetPrintMode(int on)
+{
+    if (!insatsu_ || !open_) return;
+    if (on) {
+        navi_->setEnabled(false);
+        if (insatsu_->FullSize()) navi_->hide();
+        insatsu_->ClearSelection();
+        printReturnMode_ = mode_;
+        SetMode(4);
+        return;
+    }
+    navi_->show();
+    navi_->setEnabled(true);
+    print_->FreeWork();
+    SetMode(printReturnMode_);
+}
+
+void CSekisanNyuuryokuView::OnPreviewRequest(InsatsuShijiRec* request)
+{
+    if (mode_ != 4 || !request) return;
+    print_->SetRequest(request);
+    print_->ReadGentenHosei();
+    FillPrintJob();
+    const KoujiJouhouRec& h = job_.Header();
+    preview_->SetRequest(request, std::string(h.koujiMei1, strnlen(h.koujiMei1, sizeof h.koujiMei1)));
+    SetMode(5);
+    // Without a printer the preview does not open: back to the print window.
+    if (mode_ == 5 && preview_->Widget()->isHidden()) SetMode(4);
+}
+
+void CSekisanNyuuryokuView::OnPrintRequest(InsatsuShijiRec* request)
+{
+    if (!request || (mode_ != 4 && mode_ != 5)) return;
+    print_->SetRequest(request);
+    if (!RunInsatsuHaniDlg(request, this)) return;
+    print_->ReadGentenHosei();
+    FillPrintJob();
+    RunPrintJob(*print_, print_->DocumentName(), window());
+}
+
+void CSekisanNyuuryokuView::OnLayoutCommand(int id)
+{
+    if (mode_ != 4 && mode_ != 5) return;
+    // The layout editor is not part of this program yet: it can never be created.
+    if (id == kCmdLayout) ShowMessage("レイアウトエディタを作成できません！", "ミトセエラー", MsgIcon::Error);
 }

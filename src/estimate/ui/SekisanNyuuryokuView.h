@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "common/WorkAreaKinds.h"
@@ -17,6 +18,11 @@
 
 class CKoujiNaviWnd;
 class CHasuuShoriDlg;
+class CSekisanInsatsu;
+class CShinchokuDlg;
+class IKoumokuSource;
+class SoukatuSekisan;
+struct InsatsuShijiRec;
 
 class CSekisanNyuuryokuView : public WorkAreaView {
     Q_OBJECT
@@ -49,6 +55,12 @@ public:
     // Command 32763 of the item pane: the total-line names of the job.
     void RunGoukeiMeishouDlg(const QPoint& at);
 
+    // Printing: mode 4 on or off, the print window's preview and print requests.
+    void SetPrintMode(int on);
+    void OnPreviewRequest(InsatsuShijiRec* request);
+    void OnPrintRequest(InsatsuShijiRec* request);
+    CSekisanInsatsu& Printing() { return *print_; }
+
     int Mode() const { return mode_; }
     SekisanJob& Job() { return job_; }
     SekisanOptions& Options() { return options_; }
@@ -74,6 +86,11 @@ private:
     void RecomputeFukugouAll();
     void RefreshNaviItem();
     void MergeEstimate(SekisanNotify& notify);
+    void OnLayoutCommand(int id);
+    // What the page plans read of the open job, taken afresh for every print and preview.
+    void FillPrintJob();
+    const IKoumokuSource* KouseiSource();
+    SoukatuSekisan* SoukatuModel();
 
     WorkAreaDoc doc_;
     SekisanChildFactory factory_;
@@ -90,6 +107,10 @@ private:
     IKoumokuPane* koumoku_ = nullptr;
     IInsatsuWnd* insatsu_ = nullptr;
     IPreviewWnd* preview_ = nullptr;
+    std::unique_ptr<CSekisanInsatsu> print_;
+    std::unique_ptr<IKoumokuSource> kouseiSource_;
+    std::unique_ptr<SoukatuSekisan> emptySoukatu_;
+    std::unique_ptr<CShinchokuDlg> progress_;  // the cost table's gathering box
     int mode_ = 0;
     int printReturnMode_ = 1;
     std::int32_t reopenKey_ = 0;

@@ -17,6 +17,10 @@ struct SekisanOptions;
 struct TokuisakiRec;
 struct ZeiSetteiRec;
 struct KouchinRec;
+struct KagamiRec;
+struct InsatsuShijiRec;
+class IKoumokuSource;
+class IPrintOwner;
 
 // One WM_NOTIFY of a child: the sender's id, the code, and the values that travel with it.
 struct SekisanNotify {
@@ -130,17 +134,40 @@ public:
     virtual void ApplyCursorMovement() = 0;
 };
 
+// Where a print window sends its notifications (20033, 20034, 20080, 20081, 20087, 20096,
+// 20097-20099); the result goes back to it.
+using SekisanNotifier = std::function<std::int64_t(const SekisanNotify&)>;
+
 // Print window (2301) and preview window (2302).
 class IInsatsuWnd : public ISekisanChild {
 public:
     virtual void Show(bool show, int displayMode) = 0;
     virtual void SetJishaIndex(int index) = 0;
     virtual int GetJishaIndex() const = 0;
+    virtual void SetNotifier(SekisanNotifier /*notifier*/) {}
+    // The composition the window lists for the itemised statements (20112).
+    virtual void SetKoumokuSource(const IKoumokuSource* /*source*/) {}
+    virtual void ClearSelection() {}
+    // The request the window built for its last 印刷開始 or ﾌﾟﾚﾋﾞｭｰ (the window owns it).
+    virtual InsatsuShijiRec* Request() { return nullptr; }
+    // The window's value for a job item: non-zero when chosen for the itemised statement.
+    virtual int LookupKeyValue(std::int32_t /*key*/) const { return 0; }
+    // The cover items, whose date the cover forms print.
+    virtual const KagamiRec* Cover() const { return nullptr; }
+    // 1 when the window covers the navigator's strip.
+    virtual int FullSize() const { return 0; }
 };
 
 class IPreviewWnd : public ISekisanChild {
 public:
     virtual void Show(bool show) = 0;
+    virtual void SetNotifier(SekisanNotifier /*notifier*/) {}
+    // The pages are drawn by the owner.
+    virtual void SetPrintOwner(IPrintOwner* /*owner*/) {}
+    // The request and the job name shown by the next Show(true).
+    virtual void SetRequest(InsatsuShijiRec* /*request*/, const std::string& /*jobName*/) {}
+    virtual bool IsForm(int /*form*/, int /*paper*/) const { return false; }
+    virtual void Redraw() {}
 };
 
 // Makes the children; the default makes the stand-ins.

@@ -1,0 +1,240 @@
+// Printing from the estimate input: the print commands and modes with the real print and
+// preview windows, dialog 203 before the loop, the layout editor's message, and a quotation with
+// summary and items printed to PDF through the application's printer, page for page as planned.
+#include <QCoreApplication>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include "estimate/EstimateFixture.h"
+#include "estimate/print/SekisanInsatsu.h"
+#include "estimate/soukatu/SoukatuSekisan.h"
+#include "estimate/ui/EstimateIds.h"
+#include "estimate/ui/KoujiNaviWnd.h"
+#include "estimate/ui/SekisanInsatsuWnd.h"
+#include "estimate/ui/SekisanNyuuryokuView.h"
+#include "estimate/ui/SekisanStandIns.h"
+#include "printing/InsatsuWndModel.h"
+#include "printing/ui/InsatsuPrinter.h"
+#include "printing/ui/PrintJobRunner.h"
+#include "support/KoujiFixture.h"
+#include "support/PackedValue.h"
+#include "support/ScriptedDialogs.h"
+
+using namespace EstimateIds;
+
+namespace {
+
+int PdfPages(const QString& file)
+{
+    QProcess p;
+    p.start(QStringLiteral("pdfinfo"), {file});
+    p.waitForFinished(10000);
+    const auto m = QRegularExpression(QStringLiteral("Pages:\\s+(\\d+)")).match(QString::fromUtf8(p.readAllStandardOutput()));
+    return m.hasMatch() ? m.captured(1).toInt() : -1;
+}
+
+class SekisanInsatsuUiTest : public EstimateTest {
+protected:
+    void SetUp() override
+    {
+        EstimateTest::SetUp();
+        CInsatsuWnd::SetDesktopWidthForTest(1280);
+        spec.outputFile = QString::fromStdString((dataFolder() / "out.pdf").string());
+        CInsatsuPrinter::App().SetTestPrinter(spec);
+    }
+    void TearDown() override
+    {
+        CInsatsuPrinter::App().SetTestPrinter(std::nullopt);
+        CInsatsuWnd::SetDesktopWidthForTest(0);
+        ResetShoshikiTables();
+        EstimateTest::TearDown();
+    }
+    std::unique_ptr<CSekisanNyuuryokuView> OpenView(std::int64_t key)
+    {
+        WorkAreaDoc doc;
+        doc.kind = kWorkAreaSekisanNyuuryoku;
+        doc.ledgerKey = key;
+        doc.handOver = {0, 0, 1};
+        SekisanChildFactory f = StandInChildFactory();
+        f.insatsu = [](QWidget* parent, const SekisanShared& shared) { return MakeSekisanInsatsuWnd(parent, shared); };
+        f.preview = [](QWidget* parent, const SekisanShared& shared) { return MakeSekisanPreviewWnd(parent, shared); };
+        auto view = std::make_unique<CSekisanNyuuryokuView>(doc, nullptr, f, nullptr);
+        view->resize(1280, 860);
+        view->show();
+        view->OnInitialUpdate();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return view->Mode() != 0; }, 5000));
+        auto& rows = dynamic_cast<StandInKouseiPane*>(view->Kousei())->rows;
+        rows[1] = {101, 1, Sjis("幹線設備"), 0, 0};
+        rows[2] = {102, 2, Sjis("見出し"), 0, 0};
+        rows[3] = {103, 1, Sjis("動力設備"), 0, 0};
+        return view;
+    }
+    static CSekisanInsatsuWnd* Window(CSekisanNyuuryokuView& v) { return dynamic_cast<CSekisanInsatsuWnd*>(v.Insatsu()); }
+
+    TestPrinterSpec spec;
+};
+
+TEST_F(SekisanInsatsuUiTest, PrintModeSavesFirstAndComesBack)
+{
+    auto view = OpenView(MakeJob());
+    auto* kousei = dynamic_cast<StandInKouseiPane*>(view->Kousei());
+    kousei->calls.clear();
+    // The layout editor answers only in the print modes.
+    view->OnCommand(kCmdLayout);
+    EXPECT_TRUE(messages.Messages().empty());
+
+    view->OnCommand(kCmdPrint);
+    EXPECT_EQ(kousei->Count("Save"), 1);
+    EXPECT_EQ(view->Mode(), 4);
+    EXPECT_FALSE(view->Navi()->isEnabled());
+    ASSERT_NE(Window(*view), nullptr);
+    EXPECT_FALSE(Window(*view)->isHidden());
+    EXPECT_TRUE(view->IsCommandEnabled(kCmdEndPrint));
+    // 32827 again in mode 4 saves but stays.
+    view->OnCommand(kCmdPrint);
+    EXPECT_EQ(view->Mode(), 4);
+
+    view->OnCommand(kCmdLayout);
+    ASSERT_EQ(messages.Messages().size(), 1u);
+    EXPECT_EQ(messages.Messages()[0].text, "レイアウトエディタを作成できません！");
+    EXPECT_EQ(messages.Messages()[0].caption, "ミトセエラー");
+    EXPECT_EQ(view->Mode(), 4);
+
+    const QString grab = QCoreApplication::applicationDirPath() + "/grab_sekisan_insatsu.png";
+    EXPECT_TRUE(view->grab().save(grab));
+
+    // 印刷終了 of the window (20034) goes back to the composition.
+    Window(*view)->OnCommand(kIdShuuryou);
+    EXPECT_EQ(view->Mode(), 1);
+    EXPECT_TRUE(view->Navi()->isEnabled());
+    EXPECT_TRUE(Window(*view)->isHidden());
+    view->OnCommand(kCmdPrint);
+    view->OnCommand(kCmdEndPrint);
+    EXPECT_EQ(view->Mode(), 1);
+}
+
+TEST_F(SekisanInsatsuUiTest, CancelledRangeDialogPrintsNothingAndOkPrintsTheList)
+{
+    auto view = OpenView(MakeJob());
+    view->OnCommand(kCmdPrint);
+    CSekisanInsatsuWnd* w = Window(*view);
+    w->SelectFormat(0);  // the quotation with its separate cover sheet
+    ASSERT_EQ(Val(w->Model().SelectedEntry()->form), 1);
+    const PackedDate before = view->Job().Header().mitsumoriInsatsu;
+    {
+        ScriptedDialogs dialogs;
+        dialogs.Answer(QDialog::Rejected);
+        w->OnCommand(kIdKaishi);
+    }
+    EXPECT_FALSE(std::filesystem::exists(dataFolder() / "out.pdf"));
+    EXPECT_FALSE(view->Job().HeaderChanged());
+    {
+        ScriptedDialogs dialogs;
+        dialogs.Answer([](QDialog& d) { Press(d, 1); });
+        w->OnCommand(kIdKaishi);
+    }
+    ASSERT_TRUE(std::filesystem::exists(dataFolder() / "out.pdf"));
+    // The cover sheet, one summary page (no rows), one page for each of the two items.
+    EXPECT_EQ(view->Printing().PageCount(), 4);
+    EXPECT_EQ(PdfPages(spec.outputFile), 4);
+    EXPECT_TRUE(view->Job().HeaderChanged());
+    EXPECT_EQ(view->Job().Header().mitsumoriInsatsu, before);
+    EXPECT_EQ(view->Mode(), 4);
+}
+
+TEST_F(SekisanInsatsuUiTest, PreviewShowsThePlannedPagesAndTakesItsOriginCorrection)
+{
+    auto view = OpenView(MakeJob());
+    view->OnCommand(kCmdPrint);
+    CSekisanInsatsuWnd* w = Window(*view);
+    w->SelectFormat(0);
+    w->OnCommand(kIdPreview);
+    ASSERT_EQ(view->Mode(), 5);
+    auto* preview = dynamic_cast<CSekisanPreviewWnd*>(view->Preview());
+    ASSERT_NE(preview, nullptr);
+    EXPECT_FALSE(preview->isHidden());
+    EXPECT_TRUE(w->isHidden());
+    EXPECT_EQ(preview->PageCount(), 4u);
+    EXPECT_EQ(view->OnNotify(MakeNotify(kPreviewWnd, kNotifyPageCount)), 4);
+    const QString grab = QCoreApplication::applicationDirPath() + "/grab_sekisan_preview.png";
+    EXPECT_TRUE(view->grab().save(grab));
+
+    // A correction for the form and paper shown replaces the view's; another form's does not.
+    const InsatsuShijiRec* r = view->Printing().Request();
+    ASSERT_NE(r, nullptr);
+    SekisanNotify n = MakeNotify(kPreviewWnd, kNotifyGentenHosei);
+    n.amounts[0] = r->form;
+    n.amounts[1] = r->paper;
+    n.amounts[2] = 120;
+    n.amounts[3] = -80;
+    view->OnNotify(n);
+    n.amounts[0] = 7;
+    n.amounts[2] = 999;
+    view->OnNotify(n);
+    EXPECT_EQ(view->Printing().GentenX(), 120);
+    EXPECT_EQ(view->Printing().GentenY(), -80);
+
+    view->OnNotify(MakeNotify(kPreviewWnd, kNotifyPreviewEnd));
+    EXPECT_EQ(view->Mode(), 4);
+    EXPECT_TRUE(preview->isHidden());
+    w->OnCommand(kIdPreview);
+    ASSERT_EQ(view->Mode(), 5);
+    view->OnCommand(kCmdEndPrint);
+    EXPECT_EQ(view->Mode(), 1);
+    EXPECT_TRUE(view->Navi()->isEnabled());
+}
+
+TEST_F(SekisanInsatsuUiTest, QuotationWithSummaryAndItemsToPdfHasThePlannedPages)
+{
+    using namespace fixture;
+    const SampleJob job = WriteSampleJob("0A1B2C3D4E5F6", 0, 3, 40);
+    struct Source : IKoumokuSource {
+        std::vector<KoujiKouseiRec> rows;
+        int GetKoumoku(int n, KoujiKouseiRec* rec) const override
+        {
+            if (n < 1 || n > static_cast<int>(rows.size())) return 0;
+            *rec = rows[static_cast<std::size_t>(n - 1)];
+            return 1;
+        }
+    } kousei;
+    kousei.rows = job.kousei;
+    SoukatuSekisan soukatu;
+    for (int r = 1; r <= 60; ++r) {
+        SoukatuGyouRec& row = soukatu.MutableRow(r);
+        row.kind = kSoukatuChuushaku;
+        Set(row.name, "注記");
+    }
+    CSekisanInsatsu print;
+    SekisanInsatsuJob j;
+    j.header = &job.header;
+    j.kousei = &kousei;
+    j.soukatu = &soukatu;
+    print.SetJob(j);
+    InsatsuShijiRec request;
+    Set(request.name, "見積書");
+    request.paper = kPaperA4;
+    request.orientation = kOrientLandscape;
+    request.copies = 1;
+    for (int form : {1, 2}) {
+        request.form = form;
+        print.SetRequest(&request);
+        std::filesystem::remove(dataFolder() / "out.pdf");
+        unsigned printed = 0;
+        ASSERT_EQ(RunPrintJob(print, print.DocumentName(), nullptr, &printed), PrintJobResult::Printed);
+        // 60 summary rows and three items of 40 rows on A4 landscape.
+        EXPECT_GE(print.PageCount(), 3 + 6);
+        EXPECT_EQ(static_cast<int>(printed), print.PageCount()) << form;
+        EXPECT_EQ(PdfPages(spec.outputFile), print.PageCount()) << form;
+        // The one-piece quotation's first page, for the eye.
+        if (form == 2) {
+            const QString base = QCoreApplication::applicationDirPath() + "/grab_sekisan_quotation";
+            QProcess::execute(QStringLiteral("pdftoppm"), {QStringLiteral("-png"), QStringLiteral("-r"), QStringLiteral("50"),
+                                                           QStringLiteral("-f"), QStringLiteral("1"), QStringLiteral("-l"),
+                                                           QStringLiteral("2"), spec.outputFile, base});
+        }
+    }
+}
+
+}  // namespace
