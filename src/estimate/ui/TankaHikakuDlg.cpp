@@ -82,9 +82,22 @@ void CTankaHikakuDlg::SetUpGrid()
     g.SetRowHeight(-1, DefaultGridRowHeight);
     g.SetGrayAreaColor(QApplication::palette().color(QPalette::Dark));
     for (int c = 1; c <= kColumns; ++c) {
+        g.SetCellValue(c, 0, QString::fromUtf8(kColumnTable[c - 1].caption));
+        g.SetColWidth(c, kColumnTable[c - 1].width);
+    }
+    ApplyColumnFormats();
+    g.SetCurrentCol(0);
+    g.SetCurrentRow(0);
+    g.RunAction(CSpreadSheet::ActionActivateCell);
+    g.SetRedraw(true);
+}
+
+void CTankaHikakuDlg::ApplyColumnFormats()
+{
+    // Rows added later do not take a column's format: applied again after the grid grows.
+    CSpreadSheet& g = *grid_;
+    for (int c = 1; c <= kColumns; ++c) {
         const Column& col = kColumnTable[c - 1];
-        g.SetCellValue(c, 0, QString::fromUtf8(col.caption));
-        g.SetColWidth(c, col.width);
         g.SetCurrentCol(c);
         g.SetCurrentRow(-1);
         g.SetCellType(col.type);
@@ -104,10 +117,6 @@ void CTankaHikakuDlg::SetUpGrid()
             g.SetMaxTextLength(36);
         }
     }
-    g.SetCurrentCol(0);
-    g.SetCurrentRow(0);
-    g.RunAction(CSpreadSheet::ActionActivateCell);
-    g.SetRedraw(true);
 }
 
 void CTankaHikakuDlg::resizeEvent(QResizeEvent* e)
@@ -136,7 +145,10 @@ void CTankaHikakuDlg::Fill()
     placed_ = PlaceTankaHikaku(entries_);
     CSpreadSheet& g = *grid_;
     g.SetRedraw(false);
-    if (g.GetMaxRows() < static_cast<int>(entries_.size())) g.SetMaxRows(static_cast<int>(entries_.size()));
+    if (g.GetMaxRows() < static_cast<int>(entries_.size())) {
+        g.SetMaxRows(static_cast<int>(entries_.size()));
+        ApplyColumnFormats();
+    }
     for (std::size_t i = 0; i < entries_.size(); ++i) {
         const TankaHikakuRec& e = entries_[i];
         const int r = placed_[i];

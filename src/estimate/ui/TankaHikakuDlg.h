@@ -38,6 +38,7 @@ protected:
 
 private:
     void SetUpGrid();
+    void ApplyColumnFormats();
 
     const KoujiJouhouRec* header_ = nullptr;
     const KoujiKousei* kousei_ = nullptr;
