@@ -232,7 +232,9 @@ TEST_F(KagamiPrintTest, EachKindPrintsItsTextAtItsItem)
         Bind(f.form);
         Print();
         EXPECT_EQ(LogHas(dev, "下記の通り"), *f.lead != 0);
-        if (*f.lead) EXPECT_EQ(Drawn(dev, f.lead).size(), 1u);
+        if (*f.lead) {
+            EXPECT_EQ(Drawn(dev, f.lead).size(), 1u);
+        }
         EXPECT_EQ(LogHas(dev, "何卒ご用命"), f.closing);
     }
 }
