@@ -548,6 +548,8 @@ TEST_F(KagamiPrintTest, FrameHiddenItemsAndTheBottom)
 
     // A hidden item is neither printed nor counted by the bottom.
     Bind(2);  // 鏡一体 B5: the seal box (8044 + 1700) is the lowest
+    EXPECT_TRUE(sheet.HasFrame());  // no layout file: the flag stays as it was
+    sheet.SetFrame(false);
     EXPECT_EQ(sheet.GetBottom(), 8044 + 1700);
     Edit(27, -1, 8044, 5400, 1700);
     EXPECT_EQ(sheet.GetBottom(), 8720 + 370);
