@@ -1,5 +1,8 @@
 #include "common/ui/DialogPlacement.h"
 
+#include <QAction>
+#include <QMenuBar>
+
 #include <QPointer>
 #include <QWidget>
 
@@ -24,4 +27,18 @@ void PlaceDialogAt(QWidget* dialog, const QPoint& requested)
         if (pos.y() + size.height() > area.bottom() + 1) pos.setY(area.bottom() + 1 - size.height());
     }
     dialog->move(pos);
+}
+
+QPoint BelowMenuBarEntry(const QWidget* widget, int entry, const QPoint& fallback)
+{
+    const QWidget* top = widget ? widget->window() : nullptr;
+    const QMenuBar* bar = top ? top->findChild<QMenuBar*>() : nullptr;
+    if (bar) {
+        const QList<QAction*> actions = bar->actions();
+        if (entry >= 0 && entry < actions.size()) {
+            const QRect r = bar->actionGeometry(actions[entry]);
+            if (r.isValid()) return bar->mapToGlobal(QPoint(r.left(), r.bottom() + 1));
+        }
+    }
+    return fallback;
 }

@@ -13,3 +13,8 @@ QWidget* DialogBoundsWindow();
 // Moves `dialog` so that its top-left corner is at `requested` (global pixels), pulled left or
 // up to stay inside the bounds window. A null requested position keeps the dialog where it is.
 void PlaceDialogAt(QWidget* dialog, const QPoint& requested);
+
+// One pixel below the left end of entry `entry` (0 the first) of the menu bar of `widget`'s main
+// window, in global pixels: where dialogs opened from that menu stand. `fallback` when there is no
+// such entry (a pane shown without the main window in tests).
+QPoint BelowMenuBarEntry(const QWidget* widget, int entry, const QPoint& fallback);

@@ -8,6 +8,7 @@
 #include <QTimer>
 #include <cstring>
 
+#include "common/ui/DialogPlacement.h"
 #include "common/ui/PaneButton.h"
 #include "common/ui/SjisText.h"
 #include "common/ui/WindowFrame.h"
@@ -279,18 +280,8 @@ CKeihiHiroiSheet* CKoujiKoumokuPane::KeihiSheet(int state) const
 
 QPoint CKoujiKoumokuPane::MenuAnchor(int entry) const
 {
-    // One pixel below the left end of a menu-bar entry (0 the first); below the caption when the
-    // pane stands without the main window's menu.
-    const QWidget* top = window();
-    const QMenuBar* bar = top ? top->findChild<QMenuBar*>() : nullptr;
-    if (bar) {
-        const QList<QAction*> actions = bar->actions();
-        if (entry >= 0 && entry < actions.size()) {
-            const QRect r = bar->actionGeometry(actions[entry]);
-            if (r.isValid()) return bar->mapToGlobal(QPoint(r.left(), r.bottom() + 1));
-        }
-    }
-    return mapToGlobal(QPoint(0, CaptionBarHeight(this)));
+    // Below the caption when the pane stands without the main window's menu.
+    return BelowMenuBarEntry(this, entry, mapToGlobal(QPoint(0, CaptionBarHeight(this))));
 }
 
 void CKoujiKoumokuPane::SetAnchors(int command)

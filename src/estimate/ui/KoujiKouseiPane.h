@@ -56,6 +56,7 @@ public:
     int Reload();
 
     KoujiKousei& Model() { return model_; }
+    const KoujiKouseiRec* KouseiRows() const override { return &model_.Row(1); }
     CSpreadSheet* Grid() const { return grid_; }
     CPaneButton* Button(int id) const;
     // The registered-names side pane, when the work area is wide enough for it.

@@ -9,8 +9,10 @@
 
 #include "common/MessageService.h"
 #include "common/OptionSettei.h"
+#include "common/ui/DialogPlacement.h"
 #include "common/ui/ModalDialogs.h"
 #include "common/ui/SjisText.h"
+#include "estimate/csv/ui/SekisanCsvOutput.h"
 #include "estimate/print/SekisanInsatsu.h"
 #include "estimate/soukatu/SoukatuSekisan.h"
 #include "estimate/soukatu/ui/KoujiSoukatuPane.h"
@@ -354,6 +356,7 @@ bool CSekisanNyuuryokuView::OnCommand(int id)
     case kCmdRenketuIn: return true;  // the import wizard comes with the transfer work
     case kCmdHelp: OpenHelp(kHelpContext); return true;
     case kCmdFileSave: return true;
+    case kCmdCsv: OnCsv(); return true;
     case kCmdGoukeiMeishou:
         if (mode_ != 2) return false;
         RunGoukeiMeishouDlg(mapToGlobal(QPoint(0, 0)));
@@ -529,6 +532,20 @@ void CSekisanNyuuryokuView::RefreshNaviItem()
 {
     KoumokuInfo info = kousei_->CurrentKoumoku();
     if (info.key != 0) navi_->SetItem(info);
+}
+
+void CSekisanNyuuryokuView::OnCsv()
+{
+    if (!open_) return;
+    // Dialog 234 stands below the menu bar's sixth entry; the open item is saved only on OK.
+    const QPoint at = BelowMenuBarEntry(this, 5, mapToGlobal(QPoint(0, 1)));
+    OnCsvOutput(
+        this, job_.Header(), at, [this] { if (mode_ == 2) koumoku_->SaveItem(); },
+        [this] {
+            return MakeSekisanCsvJob(job_.Header(), job_.Side(), customer_, navi_->DisplayMode(),
+                                     soukatu_ ? soukatu_->SoukatuRows() : nullptr,
+                                     kousei_ ? kousei_->KouseiRows() : nullptr);
+        });
 }
 
 void CSekisanNyuuryokuView::OnHasuu()

@@ -82,6 +82,7 @@ private:
     void LayoutChildren();
     void OnEndWork();
     void OnHasuu();
+    void OnCsv();
     void RecomputeAll(int what, const KouchinRec* table, int rows);
     void RecomputeFukugouAll();
     void RefreshNaviItem();

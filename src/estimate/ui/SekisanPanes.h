@@ -18,6 +18,8 @@ struct TokuisakiRec;
 struct ZeiSetteiRec;
 struct KouchinRec;
 struct KagamiRec;
+struct KoujiKouseiRec;
+struct SoukatuGyouRec;
 struct InsatsuShijiRec;
 class IKoumokuSource;
 class IPrintOwner;
@@ -109,6 +111,8 @@ public:
     virtual void SetItemTotals(std::int32_t key, int pair, const std::int64_t* totals, int count) = 0;
     virtual void Relay(const SekisanNotify& notify) = 0;
     virtual void ApplyCursorMovement() = 0;
+    // The 1040 summary rows for the CSV output (null: none held).
+    virtual const SoukatuGyouRec* SoukatuRows() const { return nullptr; }
 };
 
 // Item pane (6006).

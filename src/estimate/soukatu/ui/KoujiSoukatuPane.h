@@ -51,6 +51,7 @@ public:
     void SetMode(int mode);
     QString Title() const;
     CSoukatuSekisanSheet* Sheet() const { return sheet_; }
+    const SoukatuGyouRec* SoukatuRows() const override { return sheet_->Model().GetRows(); }
     ISoukatuKeihiSheet* KeihiSheet() const { return keihi_; }
     CPaneButton* Button(int id) const;
     // The two total boxes (pane pixels) and the texts they show.
