@@ -79,7 +79,7 @@ void CCadZairyouTaiouWnd::paintEvent(QPaintEvent*)
     DrawSunkenEdge(p, this, body);
     p.setPen(palette().color(QPalette::Text));
     p.drawText(body.adjusted(16, 16, -16, -16), Qt::AlignCenter | Qt::TextWordWrap,
-               QStringLiteral("ここには、ＣＡＤのシンボル（コード・名称・規格）と、関連付けた歩掛材料・単体材料・"
-                              "複合材料の名称と規格が、グループとサブグループごとに一覧されます。\n\n"
+               QStringLiteral("ここには、ＣＡＤのシンボル（コード・名称・規格）と、関連付けた\n"
+                              "歩掛材料・単体材料・複合材料の名称と規格が、グループとサブグループごとに一覧されます。\n\n"
                               "この対応表の編集は、まだ用意されていません。"));
 }

@@ -208,6 +208,7 @@ TEST_F(InsatsuWndUiTest, CoverItemsEditedInPlaceAndThroughThePickers)
     Commit(name, QStringLiteral("第三期"));
     QTest::keyClick(name, Qt::Key_Return, Qt::ShiftModifier);  // no third line
     EXPECT_EQ(name->Text(), QStringLiteral("体育館改修\r\n第三期"));
+    Grab(*w, "insatsu-wnd-name-edit.png");
     QTest::keyClick(name, Qt::Key_Return);
     EXPECT_EQ(w->NameEdit(), nullptr);
     EXPECT_EQ(SjisFieldText(header.koujiMei1), Sj("体育館改修"));
