@@ -33,6 +33,8 @@ inline constexpr StringEntry kShellStrings[] = {
     {306, "単位保守"},
     {307, "工賃管理"},
     {308, "ＣＡＤ材料"},
+    // the CAD-material mapping window's close button
+    {107, "CAD材料対応表を閉じる"},
     // task-button tooltips (id = button id)
     {901, "主に見積書/請求書を作成する作業を行ないます。（歩掛計算）"},
     {902, "単発の見積書/請求書を作成する作業を行ないます。（一灯計算）"},

@@ -41,6 +41,9 @@ public:
 signals:
     // The view put up another menu (a pane switched); the frame rebuilds the menu bar.
     void menuChanged();
+    // What the frame's title shows may have changed (the companion CAD found after its folder was
+    // set); the frame sets the title again from the work area's name.
+    void titleChanged();
     // Asks the application to close this work area and open another one (the ledger opening a
     // job, estimate input returning to the ledger). `param` as the application's OpenWorkArea
     // takes it; the hand-over values reach the new view's document.

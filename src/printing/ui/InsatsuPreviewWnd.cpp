@@ -4,7 +4,6 @@
 #include <QBitmap>
 #include <QFontMetrics>
 #include <QImage>
-#include <QMenuBar>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScreen>
@@ -21,6 +20,7 @@
 #include "platform/ui/Help.h"
 #include "platform/ui/QtFormDevice.h"
 #include "printing/ui/GentenHoseiDlg.h"
+#include "printing/ui/InsatsuMenuSpec.h"
 #include "printing/ui/InsatsuPrinter.h"
 #include "printing/ui/ShoshikiThumbnail.h"
 
@@ -379,15 +379,7 @@ bool CInsatsuPreviewWnd::OnCommand(int id)
 QPoint CInsatsuPreviewWnd::GentenMenuPoint() const
 {
     // Below the menu bar's fourth item ("原点補正").
-    const QWidget* top = window();
-    if (const auto* bar = top ? top->findChild<QMenuBar*>() : nullptr) {
-        const QList<QAction*> actions = bar->actions();
-        if (actions.size() >= 4) {
-            const QRect r = bar->actionGeometry(actions[3]);
-            if (r.isValid()) return bar->mapToGlobal(r.bottomLeft());
-        }
-    }
-    return mapToGlobal(QPoint(0, captionHeight_));
+    return MenuBarItemBottomLeft(this, 3, mapToGlobal(QPoint(0, captionHeight_)));
 }
 
 void CInsatsuPreviewWnd::OnGentenHosei()
@@ -419,19 +411,8 @@ const std::vector<InsatsuMenuEntry>& CInsatsuPreviewWnd::MenuEntries() const
     return menuId_ == kMenuInsatsu ? InsatsuMenu222() : none;
 }
 
-namespace {
-std::vector<MenuEntry> ToMenuSpec(const std::vector<InsatsuMenuEntry>& entries)
-{
-    std::vector<MenuEntry> out;
-    for (const InsatsuMenuEntry& e : entries) {
-        const QString text = QString::fromUtf8(e.text.c_str());
-        out.push_back(e.id ? MenuEntry::Command(e.id, text) : MenuEntry::Popup(text, ToMenuSpec(e.items)));
-    }
-    return out;
-}
-}  // namespace
 
-std::vector<MenuEntry> CInsatsuPreviewWnd::MenuSpec() const { return ToMenuSpec(MenuEntries()); }
+std::vector<MenuEntry> CInsatsuPreviewWnd::MenuSpec() const { return InsatsuMenuSpec(MenuEntries()); }
 
 void CInsatsuPreviewWnd::SetActive(bool active)
 {

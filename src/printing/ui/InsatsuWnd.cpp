@@ -16,7 +16,9 @@
 #include <tuple>
 
 #include "common/OptionSettei.h"
+#include "common/MessageService.h"
 #include "common/ui/InplaceEdit.h"
+#include "common/ui/InplaceMultiEdit.h"
 #include "common/ui/PaneButton.h"
 #include "common/ui/SjisText.h"
 #include "common/ui/WindowFrame.h"
@@ -24,6 +26,7 @@
 #include "platform/ui/Help.h"
 #include "platform/ui/Ime.h"
 #include "printing/ui/GentenHoseiDlg.h"
+#include "printing/ui/InsatsuMenuSpec.h"
 #include "printing/ui/InsatsuPrinter.h"
 #include "printing/ui/KagamiHonbunDlg.h"
 #include "printing/ui/KagamiKoumokuDlg.h"
@@ -193,6 +196,7 @@ int CInsatsuWnd::Show(int show, int calcFlag, TokuisakiRec* customer)
             SyncControls();
             QWidget::show();
             raise();
+            SetMainMenu();
         } else {
             hide();
         }
@@ -266,6 +270,17 @@ QPoint CInsatsuWnd::BelowButton(int id) const
     return b ? mapToGlobal(QPoint(b->x(), b->geometry().bottom() + 1)) : QPoint();
 }
 
+void CInsatsuWnd::SetMainMenu()
+{
+    menuSet_ = true;
+    emit menuChanged();
+}
+
+std::vector<MenuEntry> CInsatsuWnd::MenuSpec() const
+{
+    return menuSet_ ? InsatsuMenuSpec(InsatsuMenu222()) : std::vector<MenuEntry>{};
+}
+
 bool CInsatsuWnd::OnCommand(int id)
 {
     switch (id) {
@@ -316,7 +331,8 @@ void CInsatsuWnd::OnOrigin(bool fromMenu)
     if (!model_.CanOriginCorrect(fromMenu)) return;
     const InsatsuShoshikiRec* e = model_.SelectedEntry();
     CGentenHoseiDlg dlg(this);
-    const QPoint at = fromMenu ? mapToGlobal(QPoint(0, 0)) : BelowButton(kIdGenten);
+    // From the menu: below its fourth item, "原点補正".
+    const QPoint at = fromMenu ? MenuBarItemBottomLeft(this, 3, mapToGlobal(QPoint(0, 0))) : BelowButton(kIdGenten);
     dlg.SetPosition(at.x(), at.y());
     dlg.SetForm(e->form);
     dlg.SetPaper(model_.PaperInEffect());
@@ -329,6 +345,7 @@ void CInsatsuWnd::OnOrigin(bool fromMenu)
 void CInsatsuWnd::CloseEdit()
 {
     if (edit_) edit_->Destroy();
+    if (nameEdit_) nameEdit_->Destroy();
 }
 
 void CInsatsuWnd::mousePressEvent(QMouseEvent* event)
@@ -368,11 +385,24 @@ void CInsatsuWnd::BeginItemEdit(int cell)
     CloseEdit();
     const KagamiEditSpec spec = model_.BeginItemEdit(cell);
     if (spec.id == 0) return;
+    const QRect c = KagamiCellRect(cell);
+    if (spec.id == kIdEditJobName) {
+        // Both lines of the job name in one edit, Ctrl+Enter between them.
+        nameEdit_ = new CInplaceMultiEdit(this);
+        connect(nameEdit_, &CInplaceMultiEdit::editEnded, this, &CInsatsuWnd::OnEditEnded);
+        const int h = std::min(c.height(), layout_.charH * 2 + 4);
+        nameEdit_->Create(QRect(c.left() + 2, c.top() + (c.height() - h) / 2, c.width() - 3, h), this, spec.id);
+        SetWndFont(nameEdit_, font_.get());
+        nameEdit_->SetText(SjisToQString(spec.text));
+        nameEdit_->SetLimits(spec.limitBytes, 2);
+        editCell_ = cell;
+        SetImeOpen(nameEdit_, spec.imeOpen ? 1 : 0);
+        return;
+    }
     // A fresh edit each time, so its byte limit is the cell's alone.
     edit_ = new CInplaceEdit(this);
     connect(edit_, &CInplaceEdit::editEnded, this, &CInsatsuWnd::OnEditEnded);
-    const QRect c = KagamiCellRect(cell);
-    const int h = std::min(c.height(), layout_.charH * (cell == 9 ? 2 : 1) + 4);
+    const int h = std::min(c.height(), layout_.charH + 4);
     edit_->Create(QRect(c.left() + 2, c.top() + (c.height() - h) / 2, c.width() - 3, h), this, spec.id);
     SetWndFont(edit_, font_.get());
     edit_->setAlignment(spec.rightAligned ? Qt::AlignRight | Qt::AlignVCenter : Qt::AlignLeft | Qt::AlignVCenter);
@@ -384,12 +414,17 @@ void CInsatsuWnd::BeginItemEdit(int cell)
 
 void CInsatsuWnd::OnEditEnded(int id, bool cancelled)
 {
-    if (!edit_) return;
-    const std::string text = QStringToSjis(edit_->text()).value_or(std::string());
-    edit_->hide();
-    edit_->deleteLater();
+    if (!edit_ && !nameEdit_) return;
+    const QString typed = nameEdit_ ? nameEdit_->Text() : edit_->text();
+    QWidget* ended = nameEdit_ ? static_cast<QWidget*>(nameEdit_) : static_cast<QWidget*>(edit_);
+    ended->hide();
+    ended->deleteLater();
     edit_ = nullptr;
-    model_.OnInplaceEditEnd(id, text, cancelled);
+    nameEdit_ = nullptr;
+    const std::optional<std::string> text = QStringToSjis(typed);
+    // A character the files cannot hold is refused rather than dropped with the rest of the text.
+    if (!cancelled && !text) ShowMessage("この文字は使用できません。", kProductCaption, MsgIcon::Warning);
+    model_.OnInplaceEditEnd(id, text.value_or(std::string()), cancelled || !text);
     if (editCell_ >= 0) update(KagamiCellRect(editCell_).adjusted(-2, -2, 2, 2));
     editCell_ = -1;
 }
@@ -420,7 +455,7 @@ void CInsatsuWnd::PickDescription(int cell)
 
 void CInsatsuWnd::OnDateToggle()
 {
-    if (edit_) {
+    if (edit_ || nameEdit_) {
         CloseEdit();
         QThread::msleep(100);
     }

@@ -8,10 +8,12 @@
 #include <map>
 #include <memory>
 
+#include "common/ui/MenuSpec.h"
 #include "printing/InsatsuWndModel.h"
 
 class CPaneButton;
 class CInplaceEdit;
+class CInplaceMultiEdit;
 class QAbstractButton;
 class QComboBox;
 class QFont;
@@ -37,6 +39,11 @@ public:
     void SetJishaIndex(int index) { model_.SetJishaIndex(index); }
     int LookupKeyValue(int key) const { return model_.LookupKeyValue(key); }
     int RestoreJobName() { return model_.RestoreJobName(); }
+    // Makes menu 222 the frame's menu: `menuChanged` asks the owning view, whose MenuSpec shows
+    // this window's while it is shown. Show(1) installs it.
+    void SetMainMenu();
+    bool IsMainMenuSet() const { return menuSet_; }
+    std::vector<MenuEntry> MenuSpec() const;
     // Buttons and menu 222 commands (31112, 31119, 32903, 57670); false for the owner's.
     bool OnCommand(int id);
     bool IsCommandChecked(int id) const;
@@ -53,7 +60,10 @@ public:
     QRect KagamiCellRect(int cell) const;
     CPaneButton* Button(int id) const;
     QAbstractButton* OptionButton(int id) const;
+    // The open one-line in-place edit (year, month, day, addressee), or null.
     CInplaceEdit* Edit() const { return edit_; }
+    // The open two-line edit of the job name (2344), or null.
+    CInplaceMultiEdit* NameEdit() const { return nameEdit_; }
     QScrollBar* ScrollBar() const { return scroll_; }
     QComboBox* JishaCombo() const { return combo_; }
     // Ends an open in-place edit as the window does before its commands.
@@ -62,6 +72,10 @@ public:
     QString CellToolTip(int cell) const;
 
     void OnItemClick(const QPoint& point);
+
+signals:
+    // The window installed its menu (222); the owning view rebuilds the frame's menu bar.
+    void menuChanged();
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -96,6 +110,8 @@ private:
     QComboBox* combo_ = nullptr;
     QScrollBar* scroll_ = nullptr;
     CInplaceEdit* edit_ = nullptr;
+    CInplaceMultiEdit* nameEdit_ = nullptr;
+    bool menuSet_ = false;
     int editCell_ = -1;
     int framedCell_ = -1;
 };

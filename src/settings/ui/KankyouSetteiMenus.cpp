@@ -14,12 +14,21 @@ std::vector<MenuEntry> KankyouSetteiMenu(int menuId)
                 M::Popup(QStringLiteral("保管/復元↓"), {M::Command(32702, QStringLiteral("環境設定の保管")),
                                                          M::Command(32703, QStringLiteral("環境設定の復元"))}),
                 help, brk};
+    // The CAD-material window edits groups and subgroups rather than moving rows.
+    const M edit = menuId == 132
+                       ? M::Popup(QStringLiteral("編集↓"),
+                                  {M::Command(1394, QStringLiteral("グループの登録")),
+                                   M::Command(1395, QStringLiteral("サブグループの登録")), M::Separator(),
+                                   M::Command(32104, QStringLiteral("削除行の復活"))})
+                       : M::Popup(QStringLiteral("編集↓"),
+                                  {M::Command(32100, QStringLiteral("空白行を挿入")),
+                                   M::Command(32103, QStringLiteral("行を削除")),
+                                   M::Command(32102, QStringLiteral("行を消去")),
+                                   M::Command(32105, QStringLiteral("移動")), M::Separator(),
+                                   M::Command(32104, QStringLiteral("削除/消去行の復活"))});
     return {
         close,
-        M::Popup(QStringLiteral("編集↓"),
-                 {M::Command(32100, QStringLiteral("空白行を挿入")), M::Command(32103, QStringLiteral("行を削除")),
-                  M::Command(32102, QStringLiteral("行を消去")), M::Command(32105, QStringLiteral("移動")),
-                  M::Separator(), M::Command(32104, QStringLiteral("削除/消去行の復活"))}),
+        edit,
         M::Popup(QStringLiteral("表示↓"), {M::Command(32701, QStringLiteral("ｽﾌﾟﾚｯﾄﾞｼｰﾄの表示修復"))}),
         M::Popup(QStringLiteral("設定↓"),
                  {M::Popup(QStringLiteral("入力補助"), {M::Command(32611, QStringLiteral("電卓による数値入力")),

@@ -1,16 +1,13 @@
 #include "settings/ui/KankyouSetteiView.h"
 
 #include <QEvent>
-#include <QPainter>
 
 #include "cad/CadKankyou.h"
+#include "cad/ui/CadZairyouTaiouWnd.h"
 #include "common/OptionSettei.h"
-#include "common/StringTable.h"
 #include "common/TaniHyou.h"
-#include "common/ui/PaneButton.h"
 #include "common/ui/ShoriButton.h"
 #include "common/ui/TaniHoshuWnd.h"
-#include "common/ui/WindowFrame.h"
 #include "ids/ShellIds.h"
 #include "platform/ui/Help.h"
 #include "settings/ui/JishaJouhouPane.h"
@@ -25,56 +22,6 @@
 namespace {
 
 constexpr int kCategoryKankyouSettei = 4;
-
-// Stands in for a pane whose own window is not built yet: caption, frame and "O K", following
-// the pane contract (closed when its window goes).
-class StandInPane : public QWidget {
-public:
-    bool Open(QWidget* view, int id, const QString& caption)
-    {
-        setParent(view);
-        setObjectName(QString::number(id));
-        setWindowTitle(caption);
-        caption_ = CaptionBarHeight(this);
-        const int w = 360, h = caption_ + 90;
-        setGeometry((view->width() - w) / 2, (view->height() - h) / 2, w, h);
-        auto* ok = new CPaneButton(this);
-        ok->Create(QStringLiteral("O K"), false, QRect((w - 74) / 2, h - 32, 74, 26), this, 2000, 2000);
-        connect(ok, &CPaneButton::commandIssued, this, [this](int) { Close(); });
-        show();
-        raise();
-        return true;
-    }
-    void Close()
-    {
-        if (closing_) return;
-        closing_ = true;
-        hide();
-        if (onClosed) onClosed();
-        deleteLater();
-    }
-    void SetActive(bool active)
-    {
-        active_ = active;
-        update();
-    }
-    std::function<void()> onClosed;
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter p(this);
-        p.fillRect(rect(), palette().color(QPalette::Button));
-        DrawRaisedEdge(p, this, rect());
-        DrawWindowCaption(p, this, QRect(3, 3, width() - 6, caption_), windowTitle(), active_);
-        p.drawText(QRect(0, caption_ + 10, width(), 30), Qt::AlignCenter, QStringLiteral("準備中です。"));
-    }
-
-private:
-    int caption_ = 18;
-    bool active_ = true;
-    bool closing_ = false;
-};
 
 int MenuOfPane(int id)
 {
@@ -120,7 +67,12 @@ CShoriButton* CKankyouSetteiView::Button(int id) const
     return id >= kFirstButton && id <= kLastButton ? buttons_[id - kFirstButton] : nullptr;
 }
 
-void CKankyouSetteiView::OnInitialUpdate() { LayoutButtons(); }
+void CKankyouSetteiView::OnInitialUpdate()
+{
+    LayoutButtons();
+    openPane_ = 0;
+    marked_ = -1;
+}
 
 void CKankyouSetteiView::LayoutButtons()
 {
@@ -143,9 +95,33 @@ void CKankyouSetteiView::LayoutButtons()
         connect(b, &CShoriButton::pressed, this, &CKankyouSetteiView::OnButtonPressed);
         connect(b, &CShoriButton::commandRequested, this, &CKankyouSetteiView::OpenPane);
         buttons_[i] = b;
+        // Made while the CAD window covers the view: hidden like the others.
+        if (openPane_ == 928 && pane_) b->hide();
     }
-    openPane_ = 0;
-    marked_ = -1;
+}
+
+void CKankyouSetteiView::OnCadFolderSaved()
+{
+    emit titleChanged();
+    // A pane stays open here (the initial-settings window is still closing), so only the
+    // missing button is made.
+    if (TheCadKankyou().Found()) LayoutButtons();
+}
+
+void CKankyouSetteiView::OnActivateView(bool active)
+{
+    if (pane_ && ops_.setActive) ops_.setActive(active);
+}
+
+void CKankyouSetteiView::ShowButtonsOf(int id)
+{
+    for (int i = kFirstButton; i <= kLastButton; ++i) {
+        if (id != 928 && i != id) continue;
+        if (CShoriButton* b = Button(i)) {
+            b->show();
+            b->update();
+        }
+    }
 }
 
 void CKankyouSetteiView::OnButtonPressed(int id)
@@ -167,10 +143,7 @@ void CKankyouSetteiView::ClosePane()
     PaneOps ops = ops_;
     if (ops.close) ops.close();
     // The pane's closed notification has shown the button; make sure of it when it did not come.
-    if (CShoriButton* b = Button(id)) {
-        b->show();
-        b->update();
-    }
+    ShowButtonsOf(id);
     openPane_ = 0;
     pane_ = nullptr;
     ops_ = {};
@@ -199,6 +172,7 @@ void CKankyouSetteiView::OpenPane(int id)
     case 923: {
         auto* p = new CShokiSetteiWnd();
         connect(p, &CShokiSetteiWnd::closed, this, notify);
+        connect(p, &CShokiSetteiWnd::cadFolderSaved, this, &CKankyouSetteiView::OnCadFolderSaved);
         ops = {[p] { p->Close(); }, [p](bool a) { p->SetActive(a); }, [p](int c) { return p->OnCommand(c); },
                nullptr, nullptr};
         ok = p->Open(this, id);
@@ -251,14 +225,16 @@ void CKankyouSetteiView::OpenPane(int id)
         w = p;
         break;
     }
-    default: {
-        auto* p = new StandInPane();
-        p->onClosed = notify;
-        ops = {[p] { p->Close(); }, [p](bool a) { p->SetActive(a); }, nullptr, nullptr, nullptr};
-        ok = p->Open(this, id, QString::fromStdString(ResString(300 + (id - 920))));
+    case 928: {
+        auto* p = new CCadZairyouTaiouWnd();
+        connect(p, &CCadZairyouTaiouWnd::closed, this, notify);
+        ops = {[p] { p->Close(); }, [p](bool a) { p->SetActive(a); }, [p](int c) { return p->OnCommand(c); },
+               [p](int c) { return p->IsCommandEnabled(c); }, [p] { p->ApplyCellMoveOption(); }};
+        ok = p->Open(this, id);
         w = p;
         break;
     }
+    default: return;
     }
     if (!ok) {
         delete w;
@@ -267,17 +243,17 @@ void CKankyouSetteiView::OpenPane(int id)
     pane_ = w;
     ops_ = std::move(ops);
     openPane_ = id;
-    if (CShoriButton* b = Button(id)) b->hide();
+    for (int i = kFirstButton; i <= kLastButton; ++i)
+        if (CShoriButton* b = Button(i); b && (i == id || id == 928)) b->hide();
     emit menuChanged();
+    // The new pane becomes the active child of the work area.
+    OnActivateView(true);
 }
 
 void CKankyouSetteiView::OnPaneClosed(int id)
 {
     if (destroying_) return;
-    if (CShoriButton* b = Button(id)) {
-        b->show();
-        b->update();
-    }
+    ShowButtonsOf(id);
     if (id == openPane_) {
         openPane_ = 0;
         pane_ = nullptr;
@@ -357,6 +333,6 @@ void CKankyouSetteiView::RunHokanFukugen(bool restore)
 
 void CKankyouSetteiView::changeEvent(QEvent* e)
 {
-    if (e->type() == QEvent::ActivationChange && pane_ && ops_.setActive) ops_.setActive(isActiveWindow());
+    if (e->type() == QEvent::ActivationChange) OnActivateView(isActiveWindow());
     WorkAreaView::changeEvent(e);
 }

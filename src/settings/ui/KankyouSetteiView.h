@@ -1,6 +1,7 @@
 // The environment settings work area: eight task buttons, each opening one maintenance pane in
 // the view; one pane at a time, its button hidden while it is open. Commands go to the open pane
-// first. Backup and restore of the settings run only while no pane is open.
+// first. Backup and restore of the settings run only while no pane is open. The CAD-material
+// window (928) covers the view, so all buttons hide while it is open.
 #pragma once
 
 #include <QFont>
@@ -32,6 +33,8 @@ public:
     static int ButtonPointSize(int width);
     static int ButtonWeight(int width);
 
+    // Creates the buttons that do not exist yet (928 only while the CAD is found) at their
+    // places; the initial update also forgets the open pane and the mark.
     void LayoutButtons();
     // Closes the open pane (if any), then opens pane `id`.
     void OpenPane(int id);
@@ -40,6 +43,11 @@ public:
     CShoriButton* Button(int id) const;
     int MarkedButton() const { return marked_; }
     const QFont& ButtonFont() const { return font_; }
+    // The work area's frame was activated or deactivated: the open pane follows, and takes the
+    // focus when activated.
+    void OnActivateView(bool active);
+    // Notification 20119 from the initial-settings window: the CAD folder was saved.
+    void OnCadFolderSaved();
 
 protected:
     void changeEvent(QEvent* e) override;
@@ -53,6 +61,8 @@ private:
         std::function<void()> applyMove;
     };
     void ClosePane();
+    // Shows again what opening pane `id` hid: its button, or all of them for the CAD window.
+    void ShowButtonsOf(int id);
     void OnPaneClosed(int id);
     void OnButtonPressed(int id);
     void RunHokanFukugen(bool restore);

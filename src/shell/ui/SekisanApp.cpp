@@ -145,6 +145,12 @@ void CSekisanApp::OpenWorkArea(int kind, std::optional<std::int64_t> param)
                 OpenWorkArea(next, nextParam);
             }, Qt::QueuedConnection);
     connect(view, &WorkAreaView::closeRequested, this, &CSekisanApp::CloseWorkArea, Qt::QueuedConnection);
+    // A pane opened or closed inside the view: its menu replaces the view's. Queued, since the
+    // change may come from a command of the very menu that is rebuilt.
+    connect(view, &WorkAreaView::menuChanged, mainFrame_.get(), &CMainFrame::UpdateMenu, Qt::QueuedConnection);
+    connect(view, &WorkAreaView::titleChanged, this, [this, kind] {
+        if (mainFrame_) mainFrame_->SetAppTitle(QString::fromStdString(ResString(WorkAreaTemplateId(kind))));
+    });
     auto* frame = new CChildFrame(view);
     workAreaFrame_ = frame;
     mainFrame_->AddChildFrame(frame);

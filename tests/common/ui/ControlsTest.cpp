@@ -1,4 +1,6 @@
+#include <QApplication>
 #include <QElapsedTimer>
+#include <QInputMethodEvent>
 #include <QLineEdit>
 #include <QSignalSpy>
 #include <QTableView>
@@ -9,6 +11,7 @@
 #include "common/ui/DentakuDlg.h"
 #include "common/ui/EnterEdit.h"
 #include "common/ui/InplaceEdit.h"
+#include "common/ui/InplaceMultiEdit.h"
 #include "common/ui/KubunSlctCtrl.h"
 #include "common/ui/MaeukekinCtrl.h"
 #include "common/ui/PaneButton.h"
@@ -125,6 +128,55 @@ TEST(EditControlsTest, InplaceEditEndsWithItsNotificationAndEscCancels)
         EXPECT_EQ(textAtEnd, "新名称");  // still readable when the owner hears of it
         EXPECT_FALSE(edit.isVisible());
     }
+}
+
+TEST(EditControlsTest, MultiLineInplaceEditKeepsItsByteAndLineLimits)
+{
+    QWidget owner;
+    owner.resize(300, 100);
+    owner.show();
+    const auto commit = [](QWidget* w, const QString& text) {
+        QInputMethodEvent e;
+        e.setCommitString(text);
+        QApplication::sendEvent(w, &e);
+    };
+    // 10 bytes and 2 lines; a line break counts as the two bytes CR LF.
+    struct Case {
+        const char* start;
+        const char* typed;  // committed at the end; "\n" stands for Ctrl+Enter
+        const char* result;
+    } cases[] = {
+        {"", "あいうえお", "あいうえお"},               // exactly 10
+        {"あいうえお", "か", "あいうえお"},             // 12: refused
+        {"あいうえお", "\n", "あいうえお"},             // 10 + 2: refused
+        {"あいうえ", "\n", "あいうえ\r\n"},             // 8 + 2 fits
+        {"あ\r\nい", "\n", "あ\r\nい"},                // a third line: refused
+        {"あいうえおかき", "ABC", "あいうえおかき"},     // given over the limit: no growth …
+    };
+    for (const Case& c : cases) {
+        CInplaceMultiEdit edit;
+        ASSERT_TRUE(edit.Create(QRect(5, 5, 200, 40), &owner, 2344));
+        edit.SetText(QString::fromUtf8(c.start));
+        edit.SetLimits(10, 2);
+        const QString typed = QString::fromUtf8(c.typed);
+        if (typed == "\n")
+            QTest::keyClick(&edit, Qt::Key_Return, Qt::ControlModifier);
+        else
+            commit(&edit, typed);
+        EXPECT_EQ(edit.Text(), QString::fromUtf8(c.result)) << c.start << " + " << c.typed;
+    }
+    // … but shortening it is kept; Enter ends the edit with the lines joined by CR LF.
+    CInplaceMultiEdit edit;
+    ASSERT_TRUE(edit.Create(QRect(5, 5, 200, 40), &owner, 2344));
+    edit.SetText(QStringLiteral("あいうえおかき"));
+    edit.SetLimits(10, 2);
+    QTest::keyClick(&edit, Qt::Key_Backspace);
+    EXPECT_EQ(edit.Text(), QStringLiteral("あいうえおか"));
+    QSignalSpy ended(&edit, &CInplaceMultiEdit::editEnded);
+    QTest::keyClick(&edit, Qt::Key_Return);
+    ASSERT_EQ(ended.size(), 1);
+    EXPECT_EQ(ended[0], (QList<QVariant>{2344, false}));
+    EXPECT_FALSE(edit.isVisible());
 }
 
 TEST(EditControlsTest, EnterEditReportsEnterAndKeepsOtherKeys)

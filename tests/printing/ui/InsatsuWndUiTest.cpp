@@ -10,10 +10,14 @@
 #include <QDir>
 #include <QInputMethodEvent>
 #include <QLineEdit>
+#include <QMainWindow>
+#include <QMenuBar>
+#include <QSignalSpy>
 #include <QTest>
 
 #include "common/OptionSettei.h"
 #include "common/ui/InplaceEdit.h"
+#include "common/ui/InplaceMultiEdit.h"
 #include "common/ui/PaneButton.h"
 #include "platform/Clock.h"
 #include "platform/Cp932.h"
@@ -189,16 +193,50 @@ TEST_F(InsatsuWndUiTest, CoverItemsEditedInPlaceAndThroughThePickers)
     for (int i = 0; i < 3; ++i) QTest::mouseClick(w.get(), Qt::LeftButton, {}, w->KagamiCellRect(7).center());
     EXPECT_EQ(SjisFieldText(w->Model().Kagami().honorific), Sj("御中"));
 
-    // The job name typed through the input method; Enter ends it and tells the owner.
+    // The job name's two lines in one edit, typed through the input method with Ctrl+Enter
+    // between them; Enter ends it, both lines reach the header and the owner hears of it.
     QTest::mouseClick(w.get(), Qt::LeftButton, {}, w->KagamiCellRect(9).center());
-    ASSERT_NE(w->Edit(), nullptr);
-    EXPECT_EQ(w->Edit()->objectName(), QStringLiteral("2344"));
-    w->Edit()->selectAll();
-    QTest::keyClick(w->Edit(), Qt::Key_Backspace);
-    Commit(w->Edit(), QStringLiteral("体育館改修"));
-    QTest::keyClick(w->Edit(), Qt::Key_Return);
+    CInplaceMultiEdit* name = w->NameEdit();
+    ASSERT_NE(name, nullptr);
+    EXPECT_EQ(w->Edit(), nullptr);
+    EXPECT_EQ(name->objectName(), QStringLiteral("2344"));
+    EXPECT_EQ(name->Text(), QStringLiteral("市民会館照明改修工事\r\n第二期"));
+    name->selectAll();
+    QTest::keyClick(name, Qt::Key_Backspace);
+    Commit(name, QStringLiteral("体育館改修"));
+    QTest::keyClick(name, Qt::Key_Return, Qt::ControlModifier);
+    Commit(name, QStringLiteral("第三期"));
+    QTest::keyClick(name, Qt::Key_Return, Qt::ShiftModifier);  // no third line
+    EXPECT_EQ(name->Text(), QStringLiteral("体育館改修\r\n第三期"));
+    Grab(*w, "insatsu-wnd-name-edit.png");
+    QTest::keyClick(name, Qt::Key_Return);
+    EXPECT_EQ(w->NameEdit(), nullptr);
     EXPECT_EQ(SjisFieldText(header.koujiMei1), Sj("体育館改修"));
+    EXPECT_EQ(SjisFieldText(header.koujiMei2), Sj("第三期"));
     EXPECT_EQ(owner.log.back(), "20087 77");
+
+    // An emptied first line: RestoreJobName puts the one before back; Esc changes nothing.
+    QTest::mouseClick(w.get(), Qt::LeftButton, {}, w->KagamiCellRect(9).center());
+    w->NameEdit()->SetText(QStringLiteral("\r\n第四期"));
+    QTest::keyClick(w->NameEdit(), Qt::Key_Return);
+    EXPECT_EQ(SjisFieldText(header.koujiMei1), "");
+    EXPECT_EQ(w->RestoreJobName(), 1);
+    EXPECT_EQ(SjisFieldText(header.koujiMei1), Sj("体育館改修"));
+    QTest::mouseClick(w.get(), Qt::LeftButton, {}, w->KagamiCellRect(9).center());
+    w->NameEdit()->SetText(QStringLiteral("別件"));
+    QTest::keyClick(w->NameEdit(), Qt::Key_Escape);
+    EXPECT_EQ(SjisFieldText(header.koujiMei1), Sj("体育館改修"));
+    EXPECT_EQ(SjisFieldText(header.koujiMei2), Sj("第四期"));
+
+    // A character outside the code page is refused, not dropped with the rest of the name.
+    const std::size_t before = owner.log.size();
+    QTest::mouseClick(w.get(), Qt::LeftButton, {}, w->KagamiCellRect(9).center());
+    Commit(w->NameEdit(), QString::fromUtf8("\xF0\x9F\x8F\xA0"));
+    QTest::keyClick(w->NameEdit(), Qt::Key_Return);
+    ASSERT_FALSE(messages.Messages().empty());
+    EXPECT_EQ(messages.Messages().back().text, "この文字は使用できません。");
+    EXPECT_EQ(SjisFieldText(header.koujiMei1), Sj("体育館改修"));
+    EXPECT_EQ(owner.log.size(), before);
 
     // An addressee edit left unchanged writes nothing; Esc on the year changes nothing.
     QTest::mouseClick(w.get(), Qt::LeftButton, {}, w->KagamiCellRect(6).center());
@@ -234,6 +272,55 @@ TEST_F(InsatsuWndUiTest, CoverItemsEditedInPlaceAndThroughThePickers)
     int jisha = -1;
     ASSERT_TRUE(ReadKagamiFile(&rec, &jisha, "K0077", 0));
     EXPECT_EQ(SjisFieldText(rec.lines[1].title), Sj("支払条件"));
+}
+
+TEST_F(InsatsuWndUiTest, ShowInstallsMenu222AndTheOriginDialogOpensBelowItsItem)
+{
+    CInsatsuWnd::SetDesktopWidthForTest(1280);
+    QMainWindow frame;
+    frame.setGeometry(0, 0, 1000, 700);
+    frame.setCentralWidget(new QWidget);
+    auto w = std::make_unique<CInsatsuWnd>();
+    w->SetOwner(&owner);
+    ASSERT_TRUE(w->Create(frame.centralWidget(), QRect(0, 0, 990, 660), 2301, &header));
+    EXPECT_TRUE(w->MenuSpec().empty());
+    QSignalSpy menu(w.get(), &CInsatsuWnd::menuChanged);
+    w->Show(1, 0, &customer);
+    EXPECT_EQ(menu.count(), 1);
+    const std::vector<MenuEntry> spec = w->MenuSpec();
+    ASSERT_EQ(spec.size(), 8u);
+    EXPECT_EQ(spec[3].id, 31112);
+    EXPECT_EQ(spec[3].text, QStringLiteral("原点補正"));
+    EXPECT_EQ(spec[6].items[1].id, 57670);
+    // What the frame does with the owning view's menu.
+    for (const MenuEntry& e : spec) frame.menuBar()->addAction(e.text);
+    frame.show();
+    QApplication::processEvents();
+
+    ScriptedDialogs dialogs;
+    QPoint at;
+    const auto where = [&at](QDialog& d) {
+        at = d.pos();
+        d.reject();
+    };
+    dialogs.Answer(where);
+    dialogs.Answer(where);
+    // Nothing selected: the message, no dialog.
+    w->OnCommand(31112);
+    ASSERT_FALSE(messages.Messages().empty());
+    EXPECT_EQ(messages.Messages().back().caption, "原点補正エラー");
+    EXPECT_TRUE(dialogs.Titles().isEmpty());
+
+    ClickFormat(*w, 0);
+    w->OnCommand(31112);
+    const QRect item = frame.menuBar()->actionGeometry(frame.menuBar()->actions()[3]);
+    EXPECT_EQ(at, frame.menuBar()->mapToGlobal(item.bottomLeft()));
+    // The button opens it below its own left edge.
+    QTest::mouseClick(w->Button(kIdGenten), Qt::LeftButton);
+    QTest::qWait(30);
+    const CPaneButton* b = w->Button(kIdGenten);
+    EXPECT_EQ(at, w->mapToGlobal(QPoint(b->x(), b->geometry().bottom() + 1)));
+    EXPECT_EQ(dialogs.Titles().size(), 2);
 }
 
 TEST_F(InsatsuWndUiTest, NarrowDesktopFillsTheAreaAndScrollsTheGrid)

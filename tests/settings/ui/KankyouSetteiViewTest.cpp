@@ -1,12 +1,16 @@
 #include <QApplication>
 #include <QRadioButton>
+#include <QSignalSpy>
+#include <fstream>
 #include <QTest>
 #include <gtest/gtest.h>
 
 #include "cad/CadKankyou.h"
+#include "cad/ui/CadZairyouTaiouWnd.h"
 #include "common/ui/PaneButton.h"
 #include "common/ui/ShoriButton.h"
 #include "common/ui/WindowFrame.h"
+#include "platform/Cp932.h"
 #include "platform/FileIo.h"
 #include "settings/ui/HasuuSetteiPane.h"
 #include "settings/ui/KankyouSetteiView.h"
@@ -27,7 +31,23 @@ protected:
         TheCadKankyou().Reset();
         ASSERT_TRUE(WriteFileAtomic(zeiFile(), kZei));
     }
+    void TearDown() override
+    {
+        TheCadKankyou().Reset();
+        DataFolderTest::TearDown();
+    }
     std::filesystem::path zeiFile() const { return dataFolder() / "税設定.inf"; }
+    // What the CAD pane's save does: a folder holding the CAD program written as the CAD folder,
+    // and the CAD looked for again.
+    void SetCadFolder()
+    {
+        const auto cad = dataFolder() / "cad";
+        std::filesystem::create_directories(cad);
+        std::ofstream(cad / "main") << "x";
+        ASSERT_TRUE(WriteFileAtomic(dataFolder() / "CAD環境.inf", *Utf8ToCp932(cad.string())));
+        TheCadKankyou().Load();
+        ASSERT_TRUE(TheCadKankyou().Found());
+    }
     std::unique_ptr<CKankyouSetteiView> Open(int w = 800, int h = 600)
     {
         WorkAreaDoc doc;
@@ -190,6 +210,79 @@ TEST_F(KankyouSetteiViewTest, OpeningAnotherPaneClosesTheInitialSettingsSavingTh
     EXPECT_EQ(view->OpenPaneId(), 922);
     EXPECT_TRUE(view->Button(923)->isVisible());
     EXPECT_FALSE(view->Button(922)->isVisible());
+}
+
+TEST_F(KankyouSetteiViewTest, SavedCadFolderAddsTheCadButtonAndAsksForTheTitle)
+{
+    auto view = Open(900, 640);
+    QSignalSpy title(view.get(), &WorkAreaView::titleChanged);
+    view->OpenPane(923);
+    CShokiSetteiWnd* w = Shoki(*view);
+    ASSERT_NE(w, nullptr);
+
+    // Saved without the CAD there: the title is set again, no eighth button.
+    emit w->cadFolderSaved();
+    EXPECT_EQ(title.count(), 1);
+    EXPECT_EQ(view->Button(928), nullptr);
+
+    SetCadFolder();
+    emit w->cadFolderSaved();
+    EXPECT_EQ(title.count(), 2);
+    ASSERT_NE(view->Button(928), nullptr);
+    EXPECT_TRUE(view->Button(928)->isVisible());
+    EXPECT_EQ(view->Button(928)->geometry(), QRect(view->Button(927)->geometry().right() + 1 + 36, 
+                                                   view->Button(927)->geometry().top(), 126, 64));
+    // The window that sent it is still the open pane, and closes as usual.
+    EXPECT_EQ(view->OpenPaneId(), 923);
+    EXPECT_FALSE(view->Button(923)->isVisible());
+    EXPECT_TRUE(view->OnCommand(2000));
+    QApplication::processEvents();
+    EXPECT_EQ(view->OpenPaneId(), 0);
+    for (int id = 921; id <= 928; ++id) EXPECT_TRUE(view->Button(id)->isVisible()) << id;
+    Grab(*view, "grab_kankyou_settei_with_cad.png");
+}
+
+TEST_F(KankyouSetteiViewTest, CadWindowCoversTheViewAndItsButtonsComeBack)
+{
+    SetCadFolder();
+    auto view = Open(900, 640);
+    ASSERT_NE(view->Button(928), nullptr);
+
+    view->OpenPane(928);
+    auto* cad = qobject_cast<CCadZairyouTaiouWnd*>(view->Pane());
+    ASSERT_NE(cad, nullptr);
+    EXPECT_EQ(cad->geometry(), QRect(0, 0, 898, 638));
+    EXPECT_EQ(cad->windowTitle(), QString::fromUtf8("ＣＡＤ材料対応表"));
+    EXPECT_TRUE(cad->IsActive());
+    for (int id = 921; id <= 928; ++id) EXPECT_FALSE(view->Button(id)->isVisible()) << id;
+    EXPECT_EQ(view->MenuSpec()[1].items[0].id, 1394);  // menu 132
+    EXPECT_FALSE(view->IsCommandEnabled(32702));
+    EXPECT_FALSE(view->IsCommandEnabled(1394));
+    Grab(*view, "grab_cad_zairyou_taiou.png");
+
+    // Deactivating the work area's frame reaches the window.
+    view->OnActivateView(false);
+    EXPECT_FALSE(cad->IsActive());
+    view->OnActivateView(true);
+    EXPECT_TRUE(cad->IsActive());
+
+    // Another pane closes it first: every button back but the new pane's.
+    view->OpenPane(921);
+    QApplication::processEvents();
+    EXPECT_EQ(view->OpenPaneId(), 921);
+    for (int id = 922; id <= 928; ++id) EXPECT_TRUE(view->Button(id)->isVisible()) << id;
+    EXPECT_FALSE(view->Button(921)->isVisible());
+
+    // Its own close button (2160) reports 20008: no pane open, the view's own menu.
+    view->OpenPane(928);
+    QSignalSpy menu(view.get(), &WorkAreaView::menuChanged);
+    QTest::mouseClick(qobject_cast<CCadZairyouTaiouWnd*>(view->Pane())->CloseButton(), Qt::LeftButton);
+    QTest::qWait(30);
+    EXPECT_EQ(view->OpenPaneId(), 0);
+    EXPECT_EQ(view->Pane(), nullptr);
+    EXPECT_GE(menu.count(), 1);
+    EXPECT_EQ(view->MenuSpec()[1].text, QString::fromUtf8("保管/復元↓"));
+    for (int id = 921; id <= 928; ++id) EXPECT_TRUE(view->Button(id)->isVisible()) << id;
 }
 
 }  // namespace

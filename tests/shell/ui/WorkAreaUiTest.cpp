@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QApplication>
+#include <QMenuBar>
 #include <QPointer>
 #include <fstream>
 
@@ -12,6 +14,8 @@
 #include "shell/ui/MainMenuView.h"
 #include "common/ui/ShoriButton.h"
 #include "common/ui/WorkAreaView.h"
+#include "settings/ui/KankyouSetteiView.h"
+#include "settings/ui/ShokiSetteiWnd.h"
 #include "ShellFixture.h"
 
 namespace {
@@ -107,6 +111,41 @@ TEST_F(WorkAreaUiTest, TitleNamesTheCadWhenItWasFound)
     EXPECT_EQ(app->MainFrame()->windowTitle(), QStringLiteral("ミトセ with ＣＡＤ - メインメニュー"));
     app->OpenWorkArea(1);
     EXPECT_EQ(app->MainFrame()->windowTitle(), QStringLiteral("ミトセ with ＣＡＤ - 積算管理"));
+}
+
+TEST_F(WorkAreaUiTest, EnvironmentSettingsPutUpTheirPanesMenusAndTheCadTitle)
+{
+    Start();
+    app->OpenWorkArea(kWorkAreaKankyouSettei);
+    auto* view = qobject_cast<CKankyouSetteiView*>(app->WorkAreaFrame()->View());
+    ASSERT_NE(view, nullptr);
+    CMainFrame* frame = app->MainFrame();
+    auto barTexts = [frame] {
+        QStringList texts;
+        for (QAction* a : frame->menuBar()->actions()) texts << a->text();
+        return texts;
+    };
+    EXPECT_EQ(barTexts().value(1), QStringLiteral("保管/復元↓"));
+    // A grid pane's menu replaces the view's on the menu bar, and leaves with the pane.
+    view->OpenPane(925);
+    QApplication::processEvents();
+    EXPECT_EQ(barTexts().value(1), QStringLiteral("編集↓"));
+    view->OpenPane(923);
+    QApplication::processEvents();
+    EXPECT_EQ(barTexts().value(1), QStringLiteral("保管/復元↓"));
+
+    // The initial-settings window saved a CAD folder that holds the CAD: the title names the
+    // CAD and the eighth button is there.
+    const auto cad = dataFolder() / "cad";
+    std::filesystem::create_directories(cad);
+    std::ofstream(cad / "main") << "x";
+    ASSERT_TRUE(WriteFileAtomic(dataFolder() / "CAD環境.inf", *Utf8ToCp932(cad.string())));
+    TheCadKankyou().Load();
+    EXPECT_EQ(frame->windowTitle(), QStringLiteral("ミトセ - 環境設定"));
+    emit qobject_cast<CShokiSetteiWnd*>(view->Pane())->cadFolderSaved();
+    EXPECT_EQ(frame->windowTitle(), QStringLiteral("ミトセ with ＣＡＤ - 環境設定"));
+    ASSERT_NE(view->Button(928), nullptr);
+    EXPECT_TRUE(view->Button(928)->isVisible());
 }
 
 TEST_F(WorkAreaUiTest, PressAndReleaseOpensAfterTheButtonIsDrawnReleased)
