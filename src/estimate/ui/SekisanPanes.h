@@ -97,6 +97,8 @@ public:
     // The rows' own reports (repetition, accessories, last rows, labour-hours adjustment).
     virtual void Relay(const SekisanNotify& notify) = 0;
     virtual void ApplyCursorMovement() = 0;
+    // Rows 1 … 1000 for the CSV output (null: none held).
+    virtual const KoujiKouseiRec* KouseiRows() const { return nullptr; }
 };
 
 // Summary pane (6003).
