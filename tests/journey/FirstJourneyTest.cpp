@@ -10,6 +10,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollBar>
 #include <QTableView>
 #include <QTest>
 #include <QWizard>
@@ -425,6 +426,11 @@ void FirstJourney::Step4_LabourRatedMaterials()
     Timed("4 materials", "CSV import (with the scripted wizard)", [&] { Click(detail->Button(521)); });
     ASSERT_TRUE(WaitUntil([&] { return detail->Grid()->GetCellValue(1, 3) == c.name; }, 5000))
         << "row 3 after the import: " << detail->Grid()->GetCellValue(1, 3).toStdString();
+    // Back to the first column, so the grab shows names and prices.
+    detail->Grid()->SetCurrentCol(1);
+    detail->Grid()->SetCurrentRow(1);
+    detail->Grid()->RunAction(CSpreadSheet::ActionActivateCell);
+    detail->Grid()->View()->horizontalScrollBar()->setValue(0);
     Grab("4a-materials");
     ASSERT_NO_FATAL_FAILURE(CloseWorkArea());
 
@@ -516,9 +522,25 @@ void FirstJourney::Step5_LedgerAndJob()
     const IchiranEntry shown = list->Entries()[0];
     EXPECT_EQ(SjisFieldText(shown.kenmei), Sjis(kJobName));
     EXPECT_EQ(SjisFieldText(shown.number), Sjis(kJobNumber));
+
+    // Its dates: made on the first of this month, printed today (entered through 変更).
+    const PackedDate today = TodayPackedDate();
+    const PackedDate made{today.year, today.month, 1};
+    dialogs.Answer([&](QDialog& d) {
+        const struct {
+            int id, value;
+        } dates[] = {{1635, made.year}, {1636, made.month}, {1637, made.day},
+                     {1657, today.year}, {1659, today.month}, {1661, today.day}};
+        for (const auto& f : dates) SetText(d, f.id, QString::number(f.value));
+        Press(d, 1);
+    });
+    const IchiranRect card = list->Layout().CardRect(0);
+    ClickAt(list, QPoint((card.left + card.right) / 2, (card.top + card.bottom) / 2));
+    ASSERT_EQ(list->Selected(), 0);
+    Timed("5 ledger", "変更 (dates) → card", [&] { MenuCommand(32110); });
     Grab("5d-job-listed");
 
-    // The ledger row and the job's header on disk, dated today.
+    // The ledger row and the job's header on disk, with the dates entered.
     CSekisanDaityouDb db;
     ASSERT_TRUE(db.Open(0));
     SekisanDaityouRec row;
@@ -526,13 +548,15 @@ void FirstJourney::Step5_LedgerAndJob()
     db.Close();
     EXPECT_EQ(SjisFieldText(row.kenmei1), Sjis(kJobName));
     EXPECT_EQ(Val(row.tokuisakiCode), customerCode_);
-    EXPECT_TRUE(Val(row.mitsumoriSakusei) == TodayPackedDate());
+    auto same = [](PackedDate a, PackedDate b) { return a.year == b.year && a.month == b.month && a.day == b.day; };
+    EXPECT_TRUE(same(Val(row.mitsumoriSakusei), made));
     KoujiJouhouRec header{};
     ASSERT_TRUE(CKoujiFile::ReadHeader(&header, SjisFieldText(row.fileName), kKoujiFolderMitsumori));
     EXPECT_EQ(SjisFieldText(header.koujiMei1), Sjis(kJobName));
     EXPECT_EQ(SjisFieldText(header.mitsumoriNo), Sjis(kJobNumber));
     EXPECT_EQ(Val(header.tokuisakiCode), customerCode_);
-    EXPECT_TRUE(Val(header.mitsumoriSakusei) == TodayPackedDate());
+    EXPECT_TRUE(same(Val(header.mitsumoriSakusei), made));
+    EXPECT_TRUE(same(Val(header.mitsumoriInsatsu), today));
     ExpectNoMessages("ledger");
 }
 
