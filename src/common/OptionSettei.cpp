@@ -162,3 +162,12 @@ COptionSettei& GlobalOptionSettei()
     (void)quiet;
     return options;
 }
+
+int GetUnderlinePenWidth()
+{
+    switch (GlobalOptionSettei().GetUnderlineWidth()) {
+    case 1: return 25;
+    case 2: return 35;
+    default: return 1;
+    }
+}

@@ -74,3 +74,7 @@ private:
 // The one options object of the run (read on first use). It does not write itself when
 // destroyed: the shell calls WriteFile at the end of a run whose start-up completed.
 COptionSettei& GlobalOptionSettei();
+
+// The pen width of printed underlines for the option "下線", in 0.01 mm: 細線 1, 中太線 25,
+// 太線 35.
+int GetUnderlinePenWidth();

@@ -90,6 +90,13 @@ public:
 
     // Pen width in logical units; 0 is the thinnest line the device draws.
     virtual void SelectPen(FormPenStyle style, int width) = 0;
+    // A coloured pen (0xRRGGBB), for what only the preview shows; a device without colour draws
+    // it black.
+    virtual void SelectColorPen(FormPenStyle style, int width, std::uint32_t rgb)
+    {
+        (void)rgb;
+        SelectPen(style, width);
+    }
     virtual void Line(int x1, int y1, int x2, int y2) = 0;
     // The outline in the current pen; the inside stays as it is.
     virtual void FrameRect(const FormRect& r) = 0;

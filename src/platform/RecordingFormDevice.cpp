@@ -1,5 +1,7 @@
 #include "platform/RecordingFormDevice.h"
 
+#include <cstdio>
+
 #include "platform/Cp932.h"
 
 namespace {
@@ -69,6 +71,14 @@ void RecordingFormDevice::SelectPen(FormPenStyle style, int width)
     state_.penWidth = width;
     calls_.push_back(std::string("SelectPen ") + (style == FormPenStyle::Solid ? "solid" : "dot") + " " +
                      std::to_string(width));
+}
+
+void RecordingFormDevice::SelectColorPen(FormPenStyle style, int width, std::uint32_t rgb)
+{
+    SelectPen(style, width);
+    char hex[8];
+    std::snprintf(hex, sizeof hex, "%06x", static_cast<unsigned>(rgb & 0xFFFFFF));
+    calls_.back() += std::string(" rgb=") + hex;
 }
 
 void RecordingFormDevice::Line(int x1, int y1, int x2, int y2)

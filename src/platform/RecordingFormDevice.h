@@ -28,6 +28,8 @@ public:
                  const int* advances = nullptr) override;
 
     void SelectPen(FormPenStyle style, int width) override;
+    // Logged as "SelectPen solid 0 rgb=c00000".
+    void SelectColorPen(FormPenStyle style, int width, std::uint32_t rgb) override;
     void Line(int x1, int y1, int x2, int y2) override;
     void FrameRect(const FormRect& r) override;
     void FillWhite(const FormRect& r) override;

@@ -261,21 +261,38 @@ const LayoutItemRec* CHyoushiForm::DefaultItems() { return gDefaults; }
 
 FormPoint CHyoushiForm::GetPrintOrigin(const IFormDevice& device, int dx, int dy)
 {
+    return CKagamiForm::GetPrintOrigin(device, dx, dy);
+}
+
+FormPoint CHyoushiForm::PageOrigin(const IFormDevice& device, int dx, int dy)
+{
+    // The printable area's own offset moves the layout either way: the origin is not held at 0.
     const FormDeviceCaps caps = device.GetCaps();
     const FormPoint offset = device.GetPrintingOffset();
-    const int ox = caps.pixelsPerInchX > 0 ? offset.x * 2540 / caps.pixelsPerInchX : 0;
-    const int oy = caps.pixelsPerInchY > 0 ? offset.y * 2540 / caps.pixelsPerInchY : 0;
-    return {dx + (ox < 650 ? 650 - ox : 0), dy + (oy < 500 ? 500 - oy : 0)};
+    return {dx + 650 - (caps.pixelsPerInchX > 0 ? offset.x * 2540 / caps.pixelsPerInchX : 0),
+            dy + 500 - (caps.pixelsPerInchY > 0 ? offset.y * 2540 / caps.pixelsPerInchY : 0)};
+}
+
+void CHyoushiForm::DrawItemOutlines(IFormDevice& device, const CPrintInfo& info, int dx, int dy) const
+{
+    if (!info.preview || !items_) return;
+    const FormPoint o = PageOrigin(device, dx, dy);
+    device.Save();
+    device.SelectColorPen(FormPenStyle::Solid, 0, 0xC00000);
+    for (int slot = 0; slot < kHyoushiItemCount; ++slot) {
+        const LayoutItemRec it = items_[slot];
+        if (it.kind == 0) continue;
+        const int x = o.x + it.x, y = o.y + it.y;
+        device.FrameRect({x, -y, x + it.length, -(y + it.fontHeight)});
+    }
+    device.Restore();
 }
 
 void CHyoushiForm::PrintPage(IFormDevice& device, const CPrintInfo& /*info*/, int dx, int dy) const
 {
     if (!items_) return;
-    // The printable area's own offset moves the layout either way: the origin is not held at 0.
-    const FormDeviceCaps caps = device.GetCaps();
-    const FormPoint offset = device.GetPrintingOffset();
-    const int ox = dx + 650 - (caps.pixelsPerInchX > 0 ? offset.x * 2540 / caps.pixelsPerInchX : 0);
-    const int oy = dy + 500 - (caps.pixelsPerInchY > 0 ? offset.y * 2540 / caps.pixelsPerInchY : 0);
+    const FormPoint origin = PageOrigin(device, dx, dy);
+    const int ox = origin.x, oy = origin.y;
     JishaJouhouRec blank;
     CJishaJouhou::Clear(blank);
     const JishaJouhouRec& rec = company_ ? *company_ : blank;

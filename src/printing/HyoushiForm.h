@@ -41,7 +41,11 @@ public:
     // Draws the page from the origin (6.5 mm, 5 mm from the paper's edges, not held at 0) moved
     // by (dx, dy); nothing when never bound.
     void PrintPage(IFormDevice& device, const CPrintInfo& info, int dx, int dy) const;
+    // The layout editor's origin: the cover sheet's, held at 0.
     static FormPoint GetPrintOrigin(const IFormDevice& device, int dx, int dy);
+    // The layout editor's preview: every item's box in dark red, from the page's origin.
+    // Nothing outside preview.
+    void DrawItemOutlines(IFormDevice& device, const CPrintInfo& info, int dx, int dy) const;
 
     static const char* GetItemName(int kind);
     LayoutItemRec* GetItems() { return items_.get(); }
@@ -56,6 +60,7 @@ public:
 
 private:
     const CJishaLogo& Logo() const;
+    static FormPoint PageOrigin(const IFormDevice& device, int dx, int dy);
 
     FormId form_ = 0;
     std::unique_ptr<LayoutItemRec[]> items_;

@@ -26,7 +26,9 @@ struct InsatsuPageRec {
     std::int32_t tableTop = 0;     // 0.01 mm
     std::int32_t rowsOnPage = 0;
     std::int32_t rowFormat = 0;    // 1 combined-summary rows, 0 estimate summary rows
-    std::int32_t reserved = 0;
+    std::int32_t category = 0;     // cost table: material category 0–7, 255 the others
+    std::int32_t firstDetailRow = 0;  // grouped statement detail pages: first detail row
+    std::int32_t detailRows = 0;      // and how many of them the page shows
     char koumokuName[36] = {};     // the item's 工事項目 (CP932)
     std::uint8_t spare = 0;
     std::int32_t pageInItem = 0;   // from 1

@@ -3,12 +3,19 @@
 #include <algorithm>
 #include <cstring>
 
+#include "common/CurrencyText.h"
 #include "common/Folders.h"
+#include "common/InsatsuFont.h"
 #include "common/KoujiJouhou.h"
+#include "common/OptionSettei.h"
+#include "customers/TokuisakiDb.h"
+#include "oneoff/TanpyouJouhou.h"
 #include "platform/Cp932.h"
 #include "platform/FileIo.h"
+#include "printing/KagamiRec.h"
 #include "settings/JishaJouhou.h"
 #include "settings/JishaLogo.h"
+#include "settings/ZeiSettei.h"
 
 namespace {
 
@@ -349,19 +356,25 @@ CKagamiForm::~CKagamiForm() = default;
 const JishaJouhouRec& CKagamiForm::Company() const { return TheJishaJouhou().Rec(company_); }
 const CJishaLogo& CKagamiForm::Logo() const { return TheJishaJouhou().Logo(company_); }
 
-void CKagamiForm::Bind(const InsatsuShijiRec& request, int methodPair,
-                       const KoujiJouhouRec* jobHeader, const TokuisakiRec* customer,
-                       const KagamiRec* cover, int company)
+void CKagamiForm::Bind(const InsatsuShijiRec& request, int methodPair, const KoujiJouhouRec* jobHeader,
+                       const TanpyouJouhouRec* oneOff, const TokuisakiRec* customer, const KagamiRec* cover,
+                       int company)
 {
     cover_ = cover;
     customer_ = customer;
     company_ = company == 1 ? 1 : 0;
+    // Only the headers of this binding are kept: an earlier one may be gone by now.
+    jobHeader_ = jobHeader;
+    oneOff_ = jobHeader ? nullptr : oneOff;
     if (jobHeader) {
-        jobHeader_ = jobHeader;
         total_ = methodPair ? jobHeader->mitsumoriGoukei2 : jobHeader->mitsumoriGoukei1;
         cost_ = methodPair ? jobHeader->jikkouGoukei2 : jobHeader->jikkouGoukei1;
         // A combined invoice stores 2 as its side: every non-zero side is the invoice's.
         printDate_ = jobHeader->side != 0 ? jobHeader->seikyuuInsatsu : jobHeader->mitsumoriInsatsu;
+    } else if (oneOff) {
+        total_ = oneOff->goukei;
+        cost_ = oneOff->jikkouGoukei;
+        printDate_ = oneOff->side != 0 ? oneOff->seikyuuInsatsu : oneOff->mitsumoriInsatsu;
     }
     form_ = request.form;
     paper_ = request.paper;
@@ -549,8 +562,8 @@ const char* CKagamiForm::GetItemName(int kind)
 
 bool CKagamiForm::IsTaxIncluded() const
 {
-    if (!jobHeader_) return false;
-    return jobHeader_->zeiMode == 1 || jobHeader_->zeiMode == 2;
+    const std::int32_t mode = jobHeader_ ? jobHeader_->zeiMode : oneOff_ ? oneOff_->zeiMode : 0;
+    return mode == 1 || mode == 2;
 }
 
 int CKagamiForm::GetBottom() const
@@ -624,4 +637,318 @@ bool CKagamiForm::InsertDefaultItem(int kind)
         return true;
     }
     return false;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Printing
+
+namespace {
+
+// `count` lines from (x, y) to (x + length, y), each 70 below the last, in the pen the underline
+// option asks for. y is the distance below the top.
+void DrawUnderline(IFormDevice& device, int count, int x, int y, int length)
+{
+    device.SelectPen(FormPenStyle::Solid, GetUnderlinePenWidth());
+    for (int i = 0; i < count; ++i) device.Line(x, -(y + 70 * i), x + length, -(y + 70 * i));
+}
+
+// The characters of a CP932 text, a double-byte character whole.
+std::vector<std::string> SjisChars(std::string_view text)
+{
+    std::vector<std::string> out;
+    for (std::size_t i = 0; i < text.size();) {
+        const std::size_t n =
+            IsSjisLeadByte(static_cast<unsigned char>(text[i])) && i + 1 < text.size() ? 2 : 1;
+        out.emplace_back(text.substr(i, n));
+        i += n;
+    }
+    return out;
+}
+
+// A fixed text field read for printing, cut at `maxBytes` at a character boundary.
+std::string FieldText(const char* field, std::size_t size, std::size_t maxBytes)
+{
+    std::string text = SjisFieldText(field, size);
+    text.resize(SjisFitLength(text, maxBytes));
+    return text;
+}
+
+// Selects the item's font; one that cannot be made leaves the current font.
+void SelectItemFont(IFormDevice& device, int style, int height, int width)
+{
+    CInsatsuFont font;
+    if (font.CreateFormFont(style, height, width, 0, 0, 0)) device.SelectFont(font.ToFormFont());
+}
+
+}  // namespace
+
+FormPoint CKagamiForm::GetPrintOrigin(const IFormDevice& device, int dx, int dy)
+{
+    const FormDeviceCaps caps = device.GetCaps();
+    const FormPoint offset = device.GetPrintingOffset();
+    const int ox = caps.pixelsPerInchX > 0 ? offset.x * 2540 / caps.pixelsPerInchX : 0;
+    const int oy = caps.pixelsPerInchY > 0 ? offset.y * 2540 / caps.pixelsPerInchY : 0;
+    return {dx + (ox < 650 ? 650 - ox : 0), dy + (oy < 500 ? 500 - oy : 0)};
+}
+
+void CKagamiForm::PrintPage(IFormDevice& device, const CPrintInfo& /*info*/, bool noAmount, bool noNumber,
+                            bool copy, int dx, int dy) const
+{
+    const FormPoint o = GetPrintOrigin(device, dx, dy);
+    for (int slot = 0; slot < kKagamiItemCount; ++slot) {
+        const LayoutItemRec it = items_[slot];
+        // Descriptions are placed after everything else, closing up over empty entries.
+        if (it.kind == 0 || it.x < 0 || (it.kind >= 11 && it.kind <= 16)) continue;
+        device.Save();
+        if (it.kind != 28) SelectItemFont(device, it.fontStyle, it.fontHeight, it.fontWidth);
+        DrawItem(device, it, o.x + it.x, o.y + it.y, noAmount, noNumber, copy);
+        device.Restore();
+    }
+    if (frameFlag_ != 0 && frameRect_.right > frameRect_.left) {
+        device.Save();
+        device.SelectPen(FormPenStyle::Solid, 25);
+        device.FrameRect({frameRect_.left + o.x, -(frameRect_.top + o.y), frameRect_.right + o.x,
+                          -(frameRect_.bottom + o.y)});
+        device.Restore();
+    }
+    DrawDescriptions(device, o);
+}
+
+void CKagamiForm::DrawItem(IFormDevice& device, const LayoutItemRec& it, int X, int Y, bool noAmount,
+                           bool noNumber, bool copy) const
+{
+    const JishaJouhouRec& company = Company();
+    auto field = [&company](int f) { return JishaFieldText(company, f); };
+    auto text = [&device, X, Y](const std::string& s) {
+        if (!s.empty()) device.TextOut(X, -Y, s);
+    };
+    const bool quotation = form_ >= 1 && form_ <= 4;
+    const bool invoice = form_ >= 9 && form_ <= 12;
+    const bool delivery = form_ >= 25 && form_ <= 28;
+    switch (it.kind) {
+    case 1: {
+        if (noNumber) break;
+        std::string number;
+        if (jobHeader_)
+            number = jobHeader_->side != 0 ? SjisFieldText(jobHeader_->seikyuuNo) : SjisFieldText(jobHeader_->mitsumoriNo);
+        else if (oneOff_)
+            number = oneOff_->side != 0 ? SjisFieldText(oneOff_->seikyuuNo) : SjisFieldText(oneOff_->mitsumoriNo);
+        text("No." + number);
+        break;
+    }
+    case 2: DrawDate(device, X, Y); break;
+    case 3: DrawTitle(device, it, X, Y, copy); break;
+    case 4: DrawCustomer(device, it, X, Y); break;
+    case 5:
+    case 6: DrawJobName(device, it.kind, X, Y); break;
+    case 7:
+        // The combined invoice has no lead sentence.
+        if (quotation) text(SjisLine("下記の通り、御見積申し上げます。"));
+        else if (invoice) text(SjisLine("下記の通り、御請求申し上げます。"));
+        else if (delivery) text(SjisLine("下記の通り、納品申し上げます。"));
+        break;
+    case 8:
+        if (quotation) text(SjisLine("何卒ご用命頂きますよう、お願い申し上げます。"));
+        break;
+    case 9: DrawTotal(device, it, X, Y, noAmount); break;
+    case 10: {
+        ZeiSetteiRec zei = DefaultZeiSettei();
+        ZeiSettei().Load(zei);
+        const std::string name = SjisFieldText(zei.name);
+        text(SjisLine("上記の金額には、") + name +
+             SjisLine(IsTaxIncluded() ? "が含まれています。" : "は含まれておりません。"));
+        break;
+    }
+    case 17: Logo().DrawScaled(device, X, Y, it.length, it.fontHeight); break;
+    case 18: text(field(0)); break;
+    case 19: text(field(1)); break;
+    case 20: text(field(12)); break;
+    case 21: text(field(2)); break;
+    case 22: text(field(3)); break;
+    case 23: text(field(7) + " " + field(8)); break;
+    case 24: text(field(9) + " " + field(10)); break;
+    case 25: text(field(4)); break;
+    case 26: text(field(5)); break;
+    case 27: text(field(6)); break;
+    case 28: DrawSealBox(device, it, X, Y); break;
+    default: break;
+    }
+}
+
+void CKagamiForm::DrawDate(IFormDevice& device, int X, int Y) const
+{
+    if (!cover_) return;
+    std::string year = SjisFieldText(cover_->year);
+    const std::string month = SjisFieldText(cover_->month);
+    const std::string day = SjisFieldText(cover_->day);
+    const int D = device.GetTextExtent("1234567890").cx / 10;
+    int P = X;
+    if (!year.empty() && IsSjisLeadByte(static_cast<unsigned char>(year[0]))) {
+        // An era name of two characters, then its year in two digit widths.
+        const std::string era = year.substr(0, 4);
+        device.TextOut(P, -Y, era);
+        P += device.GetTextExtent(era).cx + 2 * D;
+        year.erase(0, era.size());
+    } else {
+        P += 4 * D;
+    }
+    // Each number ends at the end of its field, its unit right after it.
+    const std::string y = year + SjisLine("年");
+    const int yearAt = P + 50 - device.GetTextExtent(year).cx;
+    device.TextOut(yearAt, -Y, y);
+    const int Q = yearAt + device.GetTextExtent(y).cx + 50;
+    const std::string m = month + SjisLine("月");
+    const int monthAt = Q + 2 * D - device.GetTextExtent(month).cx;
+    device.TextOut(monthAt, -Y, m);
+    const int R = monthAt + device.GetTextExtent(m).cx + 50;
+    device.TextOut(R + 2 * D - device.GetTextExtent(day).cx, -Y, day + SjisLine("日"));
+}
+
+void CKagamiForm::DrawTitle(IFormDevice& device, const LayoutItemRec& it, int X, int Y, bool copy) const
+{
+    const bool invoice = form_ >= 9 && form_ <= 16;
+    const bool delivery = form_ >= 25 && form_ <= 28;
+    const std::string title = SjisLine(invoice ? "御請求書" : delivery ? "納品書" : "御見積書");
+    const int W = device.GetTextExtent(title).cx;
+    const int L = it.length;
+    const std::vector<std::string> chars = SjisChars(title);
+    const int n = static_cast<int>(chars.size());
+    if (W < L && n > 1) {
+        // Spread so that the last character ends at the item's right edge.
+        for (int k = 0; k < n; ++k)
+            device.TextOut(X + k * (L - W / n) / (n - 1), -Y, chars[static_cast<std::size_t>(k)]);
+    } else {
+        device.TextOut(X, -Y, title);
+    }
+    if (copy) device.TextOut((W < L ? X + L : X + W) + 200, -Y, SjisLine("（控）"));
+    DrawUnderline(device, 2, X - 200, Y + it.fontHeight, L + 400);
+}
+
+void CKagamiForm::DrawCustomer(IFormDevice& device, const LayoutItemRec& it, int X, int Y) const
+{
+    std::string text = customer_ ? SjisFieldText(customer_->name) : std::string();
+    text += " ";
+    if (cover_) text += SjisFieldText(cover_->honorific);
+    FormSize size = device.GetTextExtent(text);
+    if (it.length > 0 && it.length < size.cx) {
+        // Narrowed to fit the item; the underline follows the narrowed text.
+        const std::int64_t w = std::int64_t{it.fontHeight} * it.length / (2 * std::int64_t{size.cx});
+        SelectItemFont(device, it.fontStyle, it.fontHeight, static_cast<int>(std::max<std::int64_t>(w, 1)));
+        size = device.GetTextExtent(text);
+    }
+    device.TextOut(X, -Y, text);
+    DrawUnderline(device, 1, X - 70, Y + size.cy, size.cx + 200);
+}
+
+void CKagamiForm::DrawJobName(IFormDevice& device, int kind, int X, int Y) const
+{
+    const std::string label = (cover_ ? SjisFieldText(cover_->nameLabel) : std::string()) + " ";
+    std::string name1, name2;
+    if (jobHeader_) {
+        name1 = FieldText(jobHeader_->koujiMei1, sizeof jobHeader_->koujiMei1, 36);
+        name2 = FieldText(jobHeader_->koujiMei2, sizeof jobHeader_->koujiMei2, 36);
+    } else if (oneOff_) {
+        name1 = FieldText(oneOff_->kenmei, sizeof oneOff_->kenmei, 36);
+    }
+    const FormSize labelSize = device.GetTextExtent(label);
+    if (kind == 5) {
+        device.TextOut(X, -Y, label);
+        if (!name1.empty()) device.TextOut(X + labelSize.cx, -Y, name1);
+    } else {
+        // Under name 1, without a label; nothing at all when there is no second line.
+        if (name2.empty()) return;
+        device.TextOut(X + labelSize.cx, -Y, name2);
+    }
+    // Both lines of a job underlined equally long.
+    const int wider = std::max(device.GetTextExtent(name1).cx, device.GetTextExtent(name2).cx);
+    DrawUnderline(device, 1, X - 70, Y + labelSize.cy, labelSize.cx + wider + 270);
+}
+
+void CKagamiForm::DrawTotal(IFormDevice& device, const LayoutItemRec& it, int X, int Y, bool noAmount) const
+{
+    std::string text = SjisLine("合計金額") + " " + kYenSignByte;
+    if (!noAmount) text += GroupedCurrencyText(total_) + ".-";
+    device.TextOut(X, -Y, text);
+    const FormSize size = device.GetTextExtent(text);
+    int taxWidth = 0;
+    if (IsTaxIncluded()) {
+        device.Save();
+        SelectItemFont(device, it.fontStyle, it.fontHeight, it.fontHeight / 4);
+        const std::string zei = SjisLine("（税込み）");
+        device.TextOut(X + size.cx, -Y, zei);
+        taxWidth = device.GetTextExtent(zei).cx;
+        device.Restore();
+    }
+    DrawUnderline(device, 1, X - 70, Y + size.cy, (noAmount ? it.length : size.cx) + 200 + taxWidth);
+}
+
+void CKagamiForm::DrawDescriptions(IFormDevice& device, FormPoint o) const
+{
+    if (!cover_) return;
+    int slot = 0;
+    for (int entry = 0; entry < 6; ++entry) {
+        const std::string title = SjisFieldText(cover_->lines[entry].title);
+        const std::string body = SjisFieldText(cover_->lines[entry].body);
+        if (title.empty() && body.empty()) continue;  // empty entries close up
+        // The next shown description item; a hidden one (x < 0) takes no entry, so none is lost
+        // on it.
+        while (slot < kKagamiItemCount &&
+               !(items_[slot].kind >= 11 && items_[slot].kind <= 16 && items_[slot].x >= 0))
+            ++slot;
+        if (slot >= kKagamiItemCount) return;
+        const LayoutItemRec it = items_[slot++];
+        const int X = o.x + it.x, Y = o.y + it.y;
+        device.Save();
+        SelectItemFont(device, it.fontStyle, it.fontHeight, it.fontWidth);
+        const FormSize kanji = device.GetTextExtent(SjisLine("漢字"));
+        const int K = kanji.cx / 2;
+        // The title spaced out to fill six kanji widths.
+        const std::vector<std::string> chars = SjisChars(title);
+        const int n = static_cast<int>(chars.size());
+        const int gap = n > 1 ? std::max(0, (6 * K - device.GetTextExtent(title).cx) / (n - 1)) : 0;
+        int P = X;
+        for (const std::string& c : chars) {
+            device.TextOut(P, -Y, c);
+            P += device.GetTextExtent(c).cx + gap;
+        }
+        if (!body.empty()) device.TextOut(X + 7 * K, -Y, body);
+        if (noDescriptionUnderline_ == 0) DrawUnderline(device, 1, X - 100, Y + kanji.cy, it.length + 200);
+        device.Restore();
+    }
+}
+
+void CKagamiForm::DrawSealBox(IFormDevice& device, const LayoutItemRec& it, int X, int Y) const
+{
+    const int L = it.length, H = it.fontHeight;
+    device.SelectPen(FormPenStyle::Solid, GetUnderlinePenWidth());
+    device.FrameRect({X, -Y, X + L, -(Y + H)});
+    // Cells about as wide as 90 % of the box height, two to five of them.
+    const int dividers = H <= 100 ? 2 : std::clamp(L / (H * 9 / 10) - 1, 0, 4);
+    const int cell = L / (dividers + 1);
+    for (int k = 1; k <= dividers; ++k) device.Line(X + k * cell, -Y, X + k * cell, -(Y + H));
+    if (printTitles_ == 0) return;
+    const int T = std::min(H / 5, 500);
+    device.Line(X, -(Y + T), X + L, -(Y + T));
+    SelectItemFont(device, it.fontStyle, T * 85 / 100, 0);
+    for (int k = 0; k <= dividers && k < kSealCellCount; ++k) {
+        const std::string title = SealTitle(k);
+        if (title.empty()) continue;
+        const FormSize size = device.GetTextExtent(title);
+        device.TextOut(X + k * cell + (cell - size.cx) / 2, -((2 * Y + T - size.cy) / 2 + size.cx / 50), title);
+    }
+}
+
+void CKagamiForm::DrawItemOutlines(IFormDevice& device, const CPrintInfo& info, int dx, int dy) const
+{
+    if (!info.preview) return;
+    const FormPoint o = GetPrintOrigin(device, dx, dy);
+    device.Save();
+    device.SelectColorPen(FormPenStyle::Solid, 0, 0xC00000);
+    for (int slot = 0; slot < kKagamiItemCount; ++slot) {
+        const LayoutItemRec it = items_[slot];
+        if (it.kind == 0) continue;
+        const int x = o.x + it.x, y = o.y + it.y;
+        device.FrameRect({x, -y, x + it.length, -(y + it.fontHeight)});
+    }
+    device.Restore();
 }

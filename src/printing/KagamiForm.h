@@ -11,12 +11,14 @@
 #include "printing/InsatsuShoshiki.h"
 #include "printing/LayoutEditItem.h"
 #include "printing/LayoutItem.h"
+#include "printing/PrintJob.h"
 #include <vector>
 
 struct KagamiRec;
 struct KoujiJouhouRec;
 struct TokuisakiRec;
 struct JishaJouhouRec;
+struct TanpyouJouhouRec;
 class CJishaLogo;
 
 inline constexpr int kKagamiItemCount = 28;
@@ -43,12 +45,26 @@ public:
     CKagamiForm();
     virtual ~CKagamiForm();
 
-    // Binds one document. `jobHeader` (may be null) gives the number, job name and amounts; the
-    // method pair (+186/+194) is used when `methodPair` is non-zero, else the labour-rated pair.
-    // Company index 1 is the second company, anything else the first. Loads the layout and the
-    // seal options.
+    // Binds one document: a job (`jobHeader`) or else a one-off document (`oneOff`); either may
+    // be null. A job's amounts are its method pair (+186/+194) when `methodPair` is non-zero,
+    // else its labour-rated pair; with neither header the amounts stay as last bound. Company
+    // index 1 is the second company, anything else the first. Loads the layout and the seal
+    // options.
     void Bind(const InsatsuShijiRec& request, int methodPair, const KoujiJouhouRec* jobHeader,
-              const TokuisakiRec* customer, const KagamiRec* cover, int company);
+              const TanpyouJouhouRec* oneOff, const TokuisakiRec* customer, const KagamiRec* cover,
+              int company);
+
+    // Draws one page. The owner has set 0.01 mm units. `noAmount` and `noNumber` are the
+    // request's options, `copy` is set on the extra file copy ("（控）"), (dx, dy) the origin
+    // correction of the form and paper.
+    void PrintPage(IFormDevice& device, const CPrintInfo& info, bool noAmount, bool noNumber, bool copy,
+                   int dx, int dy) const;
+    // The layout editor's preview: every item's box in dark red, from the page's origin.
+    // Nothing outside preview.
+    void DrawItemOutlines(IFormDevice& device, const CPrintInfo& info, int dx, int dy) const;
+    // The origin of layout coordinates: 6.5 mm from the paper's left and 5 mm from its top,
+    // held at 0 where the printable area starts further in, plus the correction.
+    static FormPoint GetPrintOrigin(const IFormDevice& device, int dx, int dy);
 
     // The variant's defaults for B5 or A4 from the bound company's texts and logo; nothing is
     // written for another paper.
@@ -66,7 +82,7 @@ public:
 
     // The item name of kind 1 to 28 (CP932); null for any other kind.
     static const char* GetItemName(int kind);
-    // Carries tax when the bound header's tax mode is 1 or 2.
+    // Carries tax when the bound job's, or else the one-off document's, tax mode is 1 or 2.
     bool IsTaxIncluded() const;
     // The lowest edge (y + font height) of the printed items; 0 when none is printed.
     int GetBottom() const;
@@ -97,7 +113,8 @@ public:
     int CompanyIndex() const { return company_; }
 
     // The bound document's sale total and the cost of the same pair (yen x 10,000), and the
-    // print date of the header's side (zero when no header is bound).
+    // print date of the header's side (as last bound when no header is bound). Owners stamp
+    // and record what the cover sheet printed from these.
     std::int64_t Total() const { return total_; }
     std::int64_t Cost() const { return cost_; }
     PackedDate PrintDate() const { return printDate_; }
@@ -118,6 +135,15 @@ public:
 private:
     const JishaJouhouRec& Company() const;
     const CJishaLogo& Logo() const;
+    void DrawItem(IFormDevice& device, const LayoutItemRec& it, int X, int Y, bool noAmount, bool noNumber,
+                  bool copy) const;
+    void DrawDate(IFormDevice& device, int X, int Y) const;
+    void DrawTitle(IFormDevice& device, const LayoutItemRec& it, int X, int Y, bool copy) const;
+    void DrawCustomer(IFormDevice& device, const LayoutItemRec& it, int X, int Y) const;
+    void DrawJobName(IFormDevice& device, int kind, int X, int Y) const;
+    void DrawTotal(IFormDevice& device, const LayoutItemRec& it, int X, int Y, bool noAmount) const;
+    void DrawDescriptions(IFormDevice& device, FormPoint origin) const;
+    void DrawSealBox(IFormDevice& device, const LayoutItemRec& it, int X, int Y) const;
 
     std::int64_t total_ = 0;
     std::int64_t cost_ = 0;
@@ -126,6 +152,7 @@ private:
     const KagamiRec* cover_ = nullptr;
     const TokuisakiRec* customer_ = nullptr;
     const KoujiJouhouRec* jobHeader_ = nullptr;
+    const TanpyouJouhouRec* oneOff_ = nullptr;
     int company_ = 0;
     FormId form_ = 0;
     std::int16_t paper_ = 0;

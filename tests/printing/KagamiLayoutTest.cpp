@@ -224,7 +224,7 @@ TEST_F(KagamiLayoutTest, LogoRowComesFromTheBoundCompanysLogo)
     InsatsuShijiRec req;
     req.form = 4;
     req.paper = kPaperA4;
-    form.Bind(req, 0, nullptr, nullptr, nullptr, 1);
+    form.Bind(req, 0, nullptr, nullptr, nullptr, nullptr, 1);
     EXPECT_EQ(Val(form.Items()[16].length), 3000);
     EXPECT_EQ(Val(form.Items()[16].y), 3200 - 1000);
     EXPECT_EQ(Val(form.Items()[16].x), 11800 + (8000 - 3000) / 2);
@@ -395,19 +395,19 @@ TEST_F(KagamiLayoutTest, BindTakesTheAmountPairAndThePrintDateOfTheSide)
     req.form = 9;
     req.paper = kPaperB5;
     CKagamiForm form;
-    form.Bind(req, 0, &job, nullptr, nullptr, 0);
+    form.Bind(req, 0, &job, nullptr, nullptr, nullptr, 0);
     EXPECT_EQ(form.Total(), 11);
     EXPECT_EQ(form.Cost(), 12);
     EXPECT_EQ(Val(form.PrintDate().month), 3);
     job.side = 2;  // a combined invoice stores 2: the invoice's date
-    form.Bind(req, 1, &job, nullptr, nullptr, 0);
+    form.Bind(req, 1, &job, nullptr, nullptr, nullptr, 0);
     EXPECT_EQ(form.Total(), 21);
     EXPECT_EQ(form.Cost(), 22);
     EXPECT_EQ(Val(form.PrintDate().month), 5);
     EXPECT_EQ(form.Form(), 9);
     EXPECT_EQ(Val(form.Items()[0].x), 19996);
     // Without a header the amounts stay.
-    form.Bind(req, 0, nullptr, nullptr, nullptr, 0);
+    form.Bind(req, 0, nullptr, nullptr, nullptr, nullptr, 0);
     EXPECT_EQ(form.Total(), 21);
 }
 
@@ -417,7 +417,7 @@ TEST_F(KagamiLayoutTest, EditorHooksChangeOnlyTheWorkingItemsUntilSaved)
     req.form = 2;
     req.paper = kPaperB5;
     CKagamiForm form;
-    form.Bind(req, 0, nullptr, nullptr, nullptr, 0);
+    form.Bind(req, 0, nullptr, nullptr, nullptr, nullptr, 0);
     EXPECT_EQ(form.GetBottom(), 8044 + 1700);  // the seal box is the lowest item
 
     // Slot 9 (kind 9) takes the edit; a kind that does not match its slot or a slot out of range
@@ -489,7 +489,7 @@ TEST_F(KagamiLayoutTest, TaxIsIncludedForTaxModesOneAndTwo)
     EXPECT_FALSE(form.IsTaxIncluded());
     for (const auto& [mode, taxed] : {std::pair{0, false}, {1, true}, {2, true}, {3, false}}) {
         job.zeiMode = mode;
-        form.Bind(req, 0, &job, nullptr, nullptr, 0);
+        form.Bind(req, 0, &job, nullptr, nullptr, nullptr, 0);
         EXPECT_EQ(form.IsTaxIncluded(), taxed) << mode;
     }
 }

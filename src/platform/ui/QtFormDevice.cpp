@@ -120,6 +120,13 @@ void QtFormDevice::SelectPen(FormPenStyle style, int width)
     state_.pen = pen;
 }
 
+void QtFormDevice::SelectColorPen(FormPenStyle style, int width, std::uint32_t rgb)
+{
+    SelectPen(style, width);
+    state_.pen.setColor(QColor(static_cast<int>((rgb >> 16) & 0xFF), static_cast<int>((rgb >> 8) & 0xFF),
+                               static_cast<int>(rgb & 0xFF)));
+}
+
 void QtFormDevice::Line(int x1, int y1, int x2, int y2)
 {
     painter_->save();

@@ -29,6 +29,7 @@ public:
                  const int* advances = nullptr) override;
 
     void SelectPen(FormPenStyle style, int width) override;
+    void SelectColorPen(FormPenStyle style, int width, std::uint32_t rgb) override;
     void Line(int x1, int y1, int x2, int y2) override;
     void FrameRect(const FormRect& r) override;
     void FillWhite(const FormRect& r) override;

@@ -1,0 +1,41 @@
+#include "estimate/csv/ui/SekisanCsvOutput.h"
+
+#include <QApplication>
+#include <QPoint>
+
+#include "common/KoujiJouhou.h"
+#include "common/ui/SjisText.h"
+#include "customers/TokuisakiDb.h"
+#include "platform/Cp932.h"
+#include "settings/JishaJouhou.h"
+#include "wizards/ui/CsvShuturyokuDlg.h"
+
+SekisanCsvJob MakeSekisanCsvJob(const KoujiJouhouRec& header, int side, const TokuisakiRec& customer,
+                                int displayMode, const SoukatuGyouRec* soukatu, const KoujiKouseiRec* kousei)
+{
+    SekisanCsvJob job;
+    job.header = &header;
+    job.side = side;
+    job.customerName = SjisFieldText(customer.name);
+    job.jishaName = SjisFieldText(TheJishaJouhou().Rec(0).jishaMei);
+    job.displayMode = displayMode;
+    job.soukatu = soukatu;
+    job.kousei = kousei;
+    return job;
+}
+
+bool OnCsvOutput(QWidget* parent, const KoujiJouhouRec& header, const QPoint& at,
+                 const std::function<void()>& beforeWrite, const std::function<SekisanCsvJob()>& gather)
+{
+    CCsvShuturyokuDlg dlg(parent);
+    dlg.SetJobName(SjisToQString(SjisFieldText(header.koujiMei1)));
+    dlg.SetFileName(SjisToQString(SjisFieldText(header.fileName)));
+    dlg.SetPosition(at);
+    if (dlg.DoModal() != QDialog::Accepted) return false;
+    if (beforeWrite) beforeWrite();
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const SekisanCsvJob job = gather ? gather() : SekisanCsvJob{};
+    const bool ok = CSekisanCsv(job).WriteCsv(dlg.Folder().toStdString());
+    QApplication::restoreOverrideCursor();
+    return ok;
+}

@@ -1,0 +1,105 @@
+// The summary statement (総括明細書): a ruled six-column table of the job summary, one printed
+// line per summary row, with a title block on the first page and a footer line. The owner plans
+// the pages; this printer draws one page from one page entry, in 0.01 mm with y upward.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string_view>
+
+#include "common/SoukatuGyouRec.h"
+#include "printing/InsatsuPageRec.h"
+#include "printing/InsatsuShoshiki.h"
+#include "printing/PrintJob.h"
+#include "printing/UchiwakeMeisaiForm.h"
+
+struct KoujiJouhouRec;
+class CMeisaiCells;
+
+// The combined invoice's summary lines (147 bytes), read by offset.
+inline constexpr int kSougouSoukatsuLineSize = 147;
+inline constexpr int kSougouSoukatsuLines = 120;
+
+// Page kinds the summary printer draws.
+inline constexpr int kPageSoukatuKagami1 = 2;        // cover sheet with the first summary rows
+inline constexpr int kPageSoukatuKagami2 = 3;
+inline constexpr int kPageSoukatuZoku = 5;           // continuation of a one-piece form
+inline constexpr int kPageGyoushaKagami1 = 22;       // contractor style: cover sheet with the print table
+inline constexpr int kPageGyoushaKagami2 = 23;
+inline constexpr int kPageGyoushaSoukatu = 24;       // contractor style: first statement page
+inline constexpr int kPageGyoushaZoku = 25;
+inline constexpr int kPageGyoushaShousai = 26;       // detail of one group row, first page
+inline constexpr int kPageGyoushaShousaiZoku = 27;
+
+class CSoukatuMeisaiPrinter {
+public:
+    CSoukatuMeisaiPrinter();
+    virtual ~CSoukatuMeisaiPrinter();
+    CSoukatuMeisaiPrinter(const CSoukatuMeisaiPrinter&) = delete;
+    CSoukatuMeisaiPrinter& operator=(const CSoukatuMeisaiPrinter&) = delete;
+
+    // Binds a print run: columns from the request's paper, orientation and 備考 option, and the
+    // page geometry. A non-zero `keisanFlag` prints the second amount pair. The header belongs to
+    // the caller and outlives the run; company 1 is the second own company.
+    void BeginLayout(const InsatsuShijiRec& request, int keisanFlag, const KoujiJouhouRec* header, int company);
+
+    // Top of the table body, 0.01 mm below the page top.
+    int GetTableTop() const { return bodyTop_; }
+    // The row line of the page grid at or below y.
+    int AlignRowY(int y) const;
+    // How many rows fit below a table whose top is at y.
+    int RowsLeft(int y) const;
+
+    // One page. `rows` are summary rows (SoukatuGyouRec, 1040) or, with the entry's row format 1
+    // outside the contractor-style kinds, the combined invoice's 147-byte lines (120); null draws
+    // title, frame and headings only (the layout canvas).
+    void PrintPage(IFormDevice& dc, const CPrintInfo* info, const void* rows, int hideAmounts, int hideRemarks,
+                   int copyMark, const InsatsuPageRec& page, int dx, int dy, int textSize, int hideNumber);
+    // One page of a group row's detail (kinds 26 and 27): the group row from the print table on
+    // the first page, then the detail rows the entry names.
+    void PrintDetailPage(IFormDevice& dc, const CPrintInfo* info, const SoukatuGyouRec* printRows,
+                         const SoukatuGyouRec* detailRows, int hideAmounts, int hideRemarks, int copyMark,
+                         const InsatsuPageRec& page, int dx, int dy, int textSize, int hideNumber);
+
+    // What BeginLayout set.
+    const std::array<MeisaiColumn, 6>& Columns() const { return columns_; }
+    int TableWidth() const { return width_; }
+    int LinesPerPage() const { return lines_; }
+    int TitleY() const { return titleY_; }
+    int BottomY() const { return bottom_; }
+    int PortraitShift() const { return portraitShift_; }
+
+    static constexpr int kRowPitch = 580;
+
+private:
+    struct Geometry {
+        int left = 0;
+        int top = 0;
+    };
+    Geometry Place(const IFormDevice& dc, int dx, int dy, bool portraitShift) const;
+    void DrawTitle(CMeisaiCells& cells, const Geometry& g, int copyMark, int hideNumber) const;
+    void DrawFrame(CMeisaiCells& cells, const Geometry& g, int tableTop, int rows) const;
+    void DrawFooter(CMeisaiCells& cells, const Geometry& g, int pageNo) const;
+    void DrawSummaryRow(CMeisaiCells& cells, const Geometry& g, int lineTop, const SoukatuGyouRec& row,
+                        bool hideAmounts, bool hideRemarks) const;
+    void DrawLine147(CMeisaiCells& cells, const Geometry& g, int lineTop, const unsigned char* line,
+                     bool hideAmounts, bool hideRemarks) const;
+    void DrawCaption(CMeisaiCells& cells, const Geometry& g, int lineTop, std::string_view text, bool total) const;
+    void DrawRemark(CMeisaiCells& cells, const Geometry& g, int lineTop, std::string_view text) const;
+    void DrawCount(CMeisaiCells& cells, const Geometry& g, int lineTop, std::string_view text) const;
+    void DrawUnit(CMeisaiCells& cells, const Geometry& g, int lineTop, std::string_view unit) const;
+    void DrawAmount(CMeisaiCells& cells, const Geometry& g, int lineTop, std::int64_t amount, int mark) const;
+    int X(const Geometry& g, int col) const { return g.left + columns_[static_cast<std::size_t>(col)].start; }
+    int Wd(int col) const { return columns_[static_cast<std::size_t>(col)].width; }
+
+    int keisanFlag_ = 0;
+    const KoujiJouhouRec* header_ = nullptr;
+    int company_ = 0;
+    int width_ = 0;
+    int titleY_ = 0;
+    int bodyTop_ = 0;
+    int bottom_ = 0;
+    int lines_ = 0;
+    int portraitShift_ = 0;
+    std::array<MeisaiColumn, 6> columns_{};
+};
