@@ -327,8 +327,8 @@ void FirstJourney::Step3_CustomerMaster()
     TokuisakiBunruiRec table[kTokuisakiBunruiSlots];
     db.LoadBunruiTable(table);
     std::string className;
-    for (const auto& b : table)
-        if (b.code > 0 && b.code == stored.bunrui) className = SjisFieldText(b.name);
+    for (int i = 0; i < kTokuisakiBunruiSlots; ++i)
+        if (Val(table[i].code) > 0 && Val(table[i].code) == Val(stored.bunrui)) className = SjisFieldText(table[i].name);
     EXPECT_EQ(className, Sjis(kCustomerClass));
     ExpectNoMessages("customer master");
 }

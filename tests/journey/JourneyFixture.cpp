@@ -100,7 +100,9 @@ void JourneyTest::StartProgram()
     ASSERT_TRUE(WaitUntil([] { return std::filesystem::exists(StandardMaterialTablePath()); }))
         << "the standard material table was not built";
     ASSERT_TRUE(WaitUntil([this] { return app->MainMenuView() && app->MainMenuView()->isVisible(); }));
-    if (JourneyMode::Xvfb()) ASSERT_TRUE(QTest::qWaitForWindowExposed(app->MainFrame()));
+    if (JourneyMode::Xvfb()) {
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(app->MainFrame()));
+    }
     QTest::qWait(50);
 }
 
