@@ -18,7 +18,13 @@
 
 namespace {
 constexpr const char* kIdProperty = "commandId";
+
+bool IsFrameCommand(int id)
+{
+    return id == ShellIds::kCmdFileSave || id == ShellIds::kCmdBreak || id == ShellIds::kCmdCloseWorkArea ||
+           id == ShellIds::kCmdAppAbout || id == ShellIds::kCmdAppExit;
 }
+}  // namespace
 
 CMainFrame::CMainFrame()
 {
@@ -46,11 +52,20 @@ void CMainFrame::SetAppTitle(const QString& name)
     setWindowTitle(app + QStringLiteral(" - ") + name);
 }
 
-void CMainFrame::AddChildFrame(CChildFrame* frame) { client_->addWidget(frame); }
+void CMainFrame::AddChildFrame(CChildFrame* frame)
+{
+    client_->addWidget(frame);
+    // A view whose commands change with what it shows (the ledger's cabinet, list and
+    // aggregation; a settings pane opened) says so; the menu bar follows while it is in front.
+    if (WorkAreaView* view = frame->View())
+        connect(view, &WorkAreaView::menuChanged, this, [this, frame] {
+            if (ActiveChild() == frame) UpdateMenu();
+        });
+}
 
 void CMainFrame::ActivateChild(CChildFrame* frame)
 {
-    if (client_->indexOf(frame) < 0) client_->addWidget(frame);
+    if (client_->indexOf(frame) < 0) AddChildFrame(frame);
     client_->setCurrentWidget(frame);
     frame->show();
     if (frame->View()) frame->View()->setFocus();
@@ -109,7 +124,9 @@ void CMainFrame::UpdateCommandStates()
     CChildFrame* frame = ActiveChild();
     for (QAction* a : menuActions_) {
         const int id = a->property(kIdProperty).toInt();
-        a->setEnabled(!frame || frame->IsCommandEnabled(id));
+        // The frame answers its own commands before any view (OnCommand), so no view can
+        // disable them: leaving the work area and the break screen stay reachable.
+        a->setEnabled(IsFrameCommand(id) || !frame || frame->IsCommandEnabled(id));
         const int check = frame && frame->View() ? frame->View()->CommandCheckState(id) : -1;
         a->setCheckable(check >= 0);
         if (check >= 0) a->setChecked(check == 1);

@@ -219,6 +219,70 @@ TEST_F(WorkAreaUiTest, CommandsRouteByIdToTheActiveView)
     EXPECT_EQ(view->received, (std::vector<int>{31001, 31001, 31003}));
 }
 
+// A view whose commands depend on what it shows (as the ledger's cabinet and list do).
+class TwoModeView : public WorkAreaView {
+public:
+    TwoModeView() : WorkAreaView(122) {}
+    std::vector<MenuEntry> MenuSpec() const override
+    {
+        return {MenuEntry::Command(ShellIds::kCmdCloseWorkArea, QStringLiteral("終了")),
+                MenuEntry::Command(mode == 1 ? 32101 : 32120, QStringLiteral("命令"))};
+    }
+    void SetMode(int m)
+    {
+        mode = m;
+        emit menuChanged();
+    }
+    int mode = 1;
+};
+
+TEST_F(WorkAreaUiTest, TheMenuBarFollowsAViewThatChangesItsCommands)
+{
+    CMainFrame frame;
+    auto* view = new TwoModeView;
+    auto* front = new CChildFrame(view);
+    frame.AddChildFrame(front);
+    frame.ActivateChild(front);
+    ASSERT_TRUE(frame.FindAction(32101));
+    view->SetMode(2);
+    EXPECT_FALSE(frame.FindAction(32101));
+    ASSERT_TRUE(frame.FindAction(32120));
+    frame.FindAction(32120)->trigger();  // the new command works
+
+    // A view behind another one does not rebuild the bar of the one in front.
+    auto* other = new RoutingView;
+    auto* otherFrame = new CChildFrame(other);
+    frame.ActivateChild(otherFrame);
+    view->SetMode(1);
+    EXPECT_TRUE(frame.FindAction(31001));
+    EXPECT_FALSE(frame.FindAction(32101));
+    frame.ActivateChild(front);
+    EXPECT_TRUE(frame.FindAction(32101));
+}
+
+// A view that disables whatever it does not know (as the ledger's list does).
+class StrictView : public TwoModeView {
+public:
+    bool IsCommandEnabled(int) const override { return false; }
+};
+
+TEST_F(WorkAreaUiTest, TheFramesOwnCommandsStayEnabledWhateverTheViewSays)
+{
+    Start();
+    app->OpenWorkArea(8);
+    CMainFrame* frame = app->MainFrame();
+    auto* view = new StrictView;
+    auto* child = new CChildFrame(view);
+    frame->ActivateChild(child);
+    ASSERT_TRUE(frame->FindAction(ShellIds::kCmdCloseWorkArea));
+    EXPECT_TRUE(frame->FindAction(ShellIds::kCmdCloseWorkArea)->isEnabled());
+    EXPECT_FALSE(frame->FindAction(32101)->isEnabled());
+    frame->ActivateChild(app->WorkAreaFrame());
+    delete child;
+    frame->FindAction(ShellIds::kCmdCloseWorkArea)->trigger();
+    EXPECT_EQ(app->OpenKind(), 0);
+}
+
 TEST_F(WorkAreaUiTest, CtrlSIsSwallowedEverywhere)
 {
     Start();

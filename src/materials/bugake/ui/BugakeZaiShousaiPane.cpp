@@ -23,6 +23,7 @@
 #include "common/ui/TaniSentakuDlg.h"
 #include "common/ui/TankaChouseiDlg.h"
 #include "common/ui/WindowFrame.h"
+#include "materials/bugake/ui/BugakeZaiMenus.h"
 #include "materials/bugake/ui/CsvZairyouTorikomiSheet.h"
 #include "materials/bugake/ui/GenkaKaraTankaDlg.h"
 #include "materials/bugake/ui/IkkatsuNyuuryokuDlg.h"
@@ -128,7 +129,7 @@ std::vector<MenuEntry> CBugakeZaiShousaiPane::MenuSpec()
         batch.push_back(M::Command(id, QString::fromUtf8(BatchTitle(id))));
     batch.push_back(M::Separator());
     batch.push_back(M::Command(kBatchKubun, QStringLiteral("材料区分")));
-    return {
+    const std::vector<MenuEntry> own = {
         M::Popup(QStringLiteral("編集↓"),
                  {M::Command(kMenuInsert, QStringLiteral("空白行を挿入")), M::Command(kMenuDelete, QStringLiteral("行を削除")),
                   M::Command(kMenuErase, QStringLiteral("行を消去")), M::Command(kMenuCopy, QStringLiteral("複写")),
@@ -152,6 +153,21 @@ std::vector<MenuEntry> CBugakeZaiShousaiPane::MenuSpec()
         M::Popup(QStringLiteral("ヘルプ↓"), {M::Command(kHelpGuide, QStringLiteral("ミトセユーザーズガイド")),
                                             M::Command(kHelpScreen, QStringLiteral("歩掛材料の保守の操作"))}),
     };
+    // This menu is the work area's whole menu while the pane is shown, so the view's own
+    // commands (close, settings, list printing, backups, break) stay around the pane's popups:
+    // the pane's replace the view's of the same title, price and batch follow 表示↓.
+    std::vector<MenuEntry> menu = BugakeZaiMenu(kBugakeMenuDetail);
+    for (const MenuEntry& e : own) {
+        auto same = std::find_if(menu.begin(), menu.end(), [&](const MenuEntry& m) { return m.IsPopup() && m.text == e.text; });
+        if (same != menu.end()) {
+            *same = e;
+            continue;
+        }
+        auto settings = std::find_if(menu.begin(), menu.end(),
+                                     [](const MenuEntry& m) { return m.IsPopup() && m.text == QStringLiteral("設定↓"); });
+        menu.insert(settings, e);
+    }
+    return menu;
 }
 
 // --- creation ---------------------------------------------------------------------------------

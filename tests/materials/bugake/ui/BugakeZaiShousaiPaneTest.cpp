@@ -117,6 +117,22 @@ protected:
     CSpreadSheet* grid = nullptr;
 };
 
+// The pane's menu becomes the main window's whole menu: the work area's own commands must stay
+// in it, or the user cannot leave the work area (900) while materials are shown.
+TEST(ShousaiPaneMenu, KeepsTheWorkAreasCommandsAroundThePanesPopups)
+{
+    const std::vector<MenuEntry> menu = CBugakeZaiShousaiPane::MenuSpec();
+    QStringList titles;
+    for (const MenuEntry& e : menu) titles << (e.IsPopup() ? e.text : QString::number(e.id));
+    EXPECT_EQ(titles, (QStringList{"900", "編集↓", "表示↓", "単価調整↓", "一括入力↓", "設定↓", "32704", "外部材料",
+                                   "保管/復元↓", "ヘルプ↓", "32000"}));
+    // The pane's own popups are the ones shown (its edit menu with the transfer commands).
+    const MenuEntry& edit = menu[1];
+    EXPECT_EQ(edit.items.front().id, 32100);
+    EXPECT_EQ(edit.items.back().id, 32632);
+    EXPECT_EQ(menu[3].items.front().text, QStringLiteral("原価を％で増減"));
+}
+
 TEST_F(ShousaiPaneTest, ShowsTheMiddleCategoryAndAsksTheViewForLevels)
 {
     Open({1, 2, 4});
