@@ -15,6 +15,7 @@
 #include "common/ui/PaneButton.h"
 #include "common/ui/SjisText.h"
 #include "common/ui/SpreadSheet.h"
+#include "common/ui/WaitCursor.h"
 #include "common/ui/WindowFrame.h"
 #include "customers/ui/TankaRankDlg.h"
 #include "customers/ui/TokuisakiBunruiSentakuDlg.h"
@@ -71,12 +72,6 @@ std::string CellSjis(const CSpreadSheet* grid, int col, int row)
 {
     return QStringToSjis(grid->GetCellValue(col, row)).value_or(std::string());
 }
-
-class WaitCursor {
-public:
-    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
-};
 
 }  // namespace
 

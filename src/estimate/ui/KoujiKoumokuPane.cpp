@@ -11,6 +11,7 @@
 #include "common/ui/DialogPlacement.h"
 #include "common/ui/PaneButton.h"
 #include "common/ui/SjisText.h"
+#include "common/ui/WaitCursor.h"
 #include "common/ui/WindowFrame.h"
 #include "estimate/KoumokuPaneState.h"
 #include "estimate/SekisanJob.h"
@@ -47,12 +48,6 @@ constexpr int kHelpKoumoku = 57670;
 constexpr int kMenuEntryHenshuu = 1;
 constexpr int kMenuEntryHyouji = 2;
 constexpr int kMenuEntrySettei = 3;
-
-class WaitCursor {
-public:
-    WaitCursor() { QGuiApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { QGuiApplication::restoreOverrideCursor(); }
-};
 
 struct SheetSpec {
     int state, id, method;  // method -1: every job

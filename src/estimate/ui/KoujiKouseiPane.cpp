@@ -15,6 +15,7 @@
 #include "common/ui/PaneButton.h"
 #include "common/ui/SjisText.h"
 #include "common/ui/SpreadSheet.h"
+#include "common/ui/WaitCursor.h"
 #include "common/ui/WindowFrame.h"
 #include "estimate/SekisanJob.h"
 #include "estimate/ui/EstimateIds.h"
@@ -28,12 +29,6 @@ constexpr int kGridId = 6013;
 constexpr int kPaneWidth = 464;
 constexpr int kButtonHeight = 24;
 constexpr int kRowPixels = 23;
-
-class WaitCursor {
-public:
-    WaitCursor() { QGuiApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { QGuiApplication::restoreOverrideCursor(); }
-};
 
 struct ButtonSpec {
     const char* caption;

@@ -6,22 +6,9 @@
 #include "estimate/ui/EstimateIds.h"
 #include "printing/InsatsuMenu.h"
 #include "printing/KoumokuSource.h"
+#include "printing/ui/InsatsuMenuSpec.h"
 
 using namespace EstimateIds;
-
-namespace {
-
-std::vector<MenuEntry> ToMenu(const std::vector<InsatsuMenuEntry>& entries)
-{
-    std::vector<MenuEntry> out;
-    for (const InsatsuMenuEntry& e : entries) {
-        const QString text = QString::fromUtf8(e.text.c_str());
-        out.push_back(e.id ? MenuEntry::Command(e.id, text) : MenuEntry::Popup(text, ToMenu(e.items)));
-    }
-    return out;
-}
-
-}  // namespace
 
 CSekisanInsatsuWnd::CSekisanInsatsuWnd(QWidget* parent, const SekisanShared& shared) : shared_(shared)
 {
@@ -39,7 +26,7 @@ bool CSekisanInsatsuWnd::CommandState(int id, bool& enabled) const
     return false;
 }
 
-std::vector<MenuEntry> CSekisanInsatsuWnd::Menu() const { return ToMenu(InsatsuMenu222()); }
+std::vector<MenuEntry> CSekisanInsatsuWnd::Menu() const { return InsatsuMenuSpec(InsatsuMenu222()); }
 
 void CSekisanInsatsuWnd::Show(bool show, int displayMode)
 {

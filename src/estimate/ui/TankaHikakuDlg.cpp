@@ -12,6 +12,7 @@
 #include "common/ui/ModalDialogs.h"
 #include "common/ui/SjisText.h"
 #include "common/ui/SpreadSheet.h"
+#include "common/ui/WaitCursor.h"
 #include "platform/Cp932.h"
 
 namespace {
@@ -33,14 +34,6 @@ const Column kColumnTable[CTankaHikakuDlg::kColumns] = {
     {"数量", CSpreadSheet::TypeNumber, 11.0, 1},     {"単位", CSpreadSheet::TypeStatic, 9.0, 1},
     {"項目番号", CSpreadSheet::TypeStatic, 11.0, 0}, {"工事項目", CSpreadSheet::TypeStatic, 41.7, 0},
     {"拾出し行", CSpreadSheet::TypeInteger, 9.0, 1},
-};
-
-class WaitCursor {
-public:
-    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
-    WaitCursor(const WaitCursor&) = delete;
-    WaitCursor& operator=(const WaitCursor&) = delete;
 };
 
 QString Text(const char* field, std::size_t size) { return SjisToQString(SjisFieldText(field, size)); }

@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "common/ui/DialogPlacement.h"
 #include "common/ui/PaneButton.h"
 #include "common/ui/WindowFrame.h"
 #include "ids/PrintingIds.h"
@@ -379,7 +380,7 @@ bool CInsatsuPreviewWnd::OnCommand(int id)
 QPoint CInsatsuPreviewWnd::GentenMenuPoint() const
 {
     // Below the menu bar's fourth item ("原点補正").
-    return MenuBarItemBottomLeft(this, 3, mapToGlobal(QPoint(0, captionHeight_)));
+    return BelowMenuBarEntry(this, 3, mapToGlobal(QPoint(0, captionHeight_)));
 }
 
 void CInsatsuPreviewWnd::OnGentenHosei()

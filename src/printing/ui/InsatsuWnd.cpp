@@ -17,6 +17,7 @@
 
 #include "common/OptionSettei.h"
 #include "common/MessageService.h"
+#include "common/ui/DialogPlacement.h"
 #include "common/ui/InplaceEdit.h"
 #include "common/ui/InplaceMultiEdit.h"
 #include "common/ui/PaneButton.h"
@@ -332,7 +333,7 @@ void CInsatsuWnd::OnOrigin(bool fromMenu)
     const InsatsuShoshikiRec* e = model_.SelectedEntry();
     CGentenHoseiDlg dlg(this);
     // From the menu: below its fourth item, "原点補正".
-    const QPoint at = fromMenu ? MenuBarItemBottomLeft(this, 3, mapToGlobal(QPoint(0, 0))) : BelowButton(kIdGenten);
+    const QPoint at = fromMenu ? BelowMenuBarEntry(this, 3, mapToGlobal(QPoint(0, 0))) : BelowButton(kIdGenten);
     dlg.SetPosition(at.x(), at.y());
     dlg.SetForm(e->form);
     dlg.SetPaper(model_.PaperInEffect());

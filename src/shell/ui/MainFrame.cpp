@@ -57,10 +57,11 @@ void CMainFrame::AddChildFrame(CChildFrame* frame)
     client_->addWidget(frame);
     // A view whose commands change with what it shows (the ledger's cabinet, list and
     // aggregation; a settings pane opened) says so; the menu bar follows while it is in front.
+    // Queued, since the change may come from a command of the very menu that is rebuilt.
     if (WorkAreaView* view = frame->View())
         connect(view, &WorkAreaView::menuChanged, this, [this, frame] {
             if (ActiveChild() == frame) UpdateMenu();
-        });
+        }, Qt::QueuedConnection);
 }
 
 void CMainFrame::ActivateChild(CChildFrame* frame)

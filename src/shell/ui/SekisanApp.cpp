@@ -20,16 +20,11 @@
 #include "shell/ui/MainMenuView.h"
 #include "shell/ui/VersionDlg.h"
 #include "shell/ui/WorkAreaFactory.h"
+#include "common/ui/WaitCursor.h"
 #include "common/ui/WorkAreaView.h"
 #include "common/ui/ModalDialogs.h"
 
 namespace {
-
-class WaitCursor {
-public:
-    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
-};
 
 bool GridControlUsable()
 {
@@ -145,9 +140,6 @@ void CSekisanApp::OpenWorkArea(int kind, std::optional<std::int64_t> param)
                 OpenWorkArea(next, nextParam);
             }, Qt::QueuedConnection);
     connect(view, &WorkAreaView::closeRequested, this, &CSekisanApp::CloseWorkArea, Qt::QueuedConnection);
-    // A pane opened or closed inside the view: its menu replaces the view's. Queued, since the
-    // change may come from a command of the very menu that is rebuilt.
-    connect(view, &WorkAreaView::menuChanged, mainFrame_.get(), &CMainFrame::UpdateMenu, Qt::QueuedConnection);
     connect(view, &WorkAreaView::titleChanged, this, [this, kind] {
         if (mainFrame_) mainFrame_->SetAppTitle(QString::fromStdString(ResString(WorkAreaTemplateId(kind))));
     });

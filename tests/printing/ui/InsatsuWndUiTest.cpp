@@ -314,7 +314,7 @@ TEST_F(InsatsuWndUiTest, ShowInstallsMenu222AndTheOriginDialogOpensBelowItsItem)
     ClickFormat(*w, 0);
     w->OnCommand(31112);
     const QRect item = frame.menuBar()->actionGeometry(frame.menuBar()->actions()[3]);
-    EXPECT_EQ(at, frame.menuBar()->mapToGlobal(item.bottomLeft()));
+    EXPECT_EQ(at, frame.menuBar()->mapToGlobal(item.bottomLeft() + QPoint(0, 1)));
     // The button opens it below its own left edge.
     QTest::mouseClick(w->Button(kIdGenten), Qt::LeftButton);
     QTest::qWait(30);

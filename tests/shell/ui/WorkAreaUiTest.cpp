@@ -245,6 +245,7 @@ TEST_F(WorkAreaUiTest, TheMenuBarFollowsAViewThatChangesItsCommands)
     frame.ActivateChild(front);
     ASSERT_TRUE(frame.FindAction(32101));
     view->SetMode(2);
+    QCoreApplication::processEvents();  // the bar is rebuilt after the command that changed it
     EXPECT_FALSE(frame.FindAction(32101));
     ASSERT_TRUE(frame.FindAction(32120));
     frame.FindAction(32120)->trigger();  // the new command works
@@ -254,6 +255,7 @@ TEST_F(WorkAreaUiTest, TheMenuBarFollowsAViewThatChangesItsCommands)
     auto* otherFrame = new CChildFrame(other);
     frame.ActivateChild(otherFrame);
     view->SetMode(1);
+    QCoreApplication::processEvents();
     EXPECT_TRUE(frame.FindAction(31001));
     EXPECT_FALSE(frame.FindAction(32101));
     frame.ActivateChild(front);

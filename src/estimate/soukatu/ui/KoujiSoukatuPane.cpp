@@ -9,6 +9,7 @@
 #include "common/KoujiJouhou.h"
 #include "common/ui/PaneButton.h"
 #include "common/ui/SpreadSheet.h"
+#include "common/ui/WaitCursor.h"
 #include "common/ui/WindowFrame.h"
 #include "estimate/SekisanJob.h"
 #include "estimate/SekisanOptions.h"
@@ -57,12 +58,6 @@ constexpr int kEditLocked[] = {CSoukatuSekisanSheet::kInsert,   CSoukatuSekisanS
                                CSoukatuSekisanSheet::kNebiki,   CSoukatuSekisanSheet::kZei,
                                CSoukatuSekisanSheet::kKurikaeshi, CKoujiSoukatuPane::kSort,
                                CKoujiSoukatuPane::kMove};
-
-class WaitCursor {
-public:
-    WaitCursor() { QGuiApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { QGuiApplication::restoreOverrideCursor(); }
-};
 
 // The composition pane as the summary's source of job items.
 class KouseiPaneSource : public ISoukatuKouseiSource {

@@ -20,6 +20,7 @@
 #include "common/ui/NebikiDlg.h"
 #include "common/ui/SjisText.h"
 #include "common/ui/SpreadSheet.h"
+#include "common/ui/WaitCursor.h"
 #include "common/ui/WindowFrame.h"
 #include "estimate/ui/EstimateIds.h"
 #include "estimate/ui/KoujiKurikaeshiDlg.h"
@@ -33,12 +34,6 @@
 namespace {
 
 constexpr int kCols = 9;
-
-class WaitCursor {
-public:
-    WaitCursor() { QGuiApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { QGuiApplication::restoreOverrideCursor(); }
-};
 
 QColor KindColor(int kind)
 {

@@ -12,6 +12,7 @@
 #include "common/ui/DialogUnits.h"
 #include "common/ui/ModalDialogs.h"
 #include "common/ui/SjisText.h"
+#include "common/ui/WaitCursor.h"
 #include "platform/ui/Ime.h"
 
 namespace {
@@ -23,12 +24,6 @@ QRect Du(int x, int y, int w, int h)
     const DialogUnits& u = kDialogUnits;
     return QRect(u.X(x), u.Y(y), u.X(w), u.Y(h));
 }
-
-class WaitCursor {
-public:
-    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
-};
 
 }  // namespace
 
