@@ -18,6 +18,7 @@
 #include "settings/ui/HasuuShoriDlg.h"
 #include "support/PackedValue.h"
 #include "support/ScriptedDialogs.h"
+#include "wizards/ui/CsvShuturyokuDlg.h"
 
 using namespace EstimateIds;
 
@@ -420,3 +421,27 @@ TEST_F(KoujiNaviTest, Grab)
 }
 
 }  // namespace
+
+TEST_F(SekisanViewTest, CsvOutputWritesTheJobIntoTheChosenFolderOnlyOnOk)
+{
+    auto view = OpenView(MakeJob(0, 1, "JOBCSV0000001"));
+    const std::filesystem::path out = dataFolder() / "csv";
+    std::filesystem::create_directories(out);
+    {
+        ScriptedDialogs dialogs;
+        dialogs.Answer(QDialog::Rejected);
+        EXPECT_TRUE(view->OnCommand(kCmdCsv));
+    }
+    EXPECT_FALSE(std::filesystem::exists(out / "JOBCSV0000001.CSV"));
+    ScriptedDialogs dialogs;
+    dialogs.Answer([&](QDialog& d) {
+        auto& dlg = static_cast<CCsvShuturyokuDlg&>(d);
+        dlg.ShowFolder(QString::fromStdString(out.string()));
+        Press(dlg, 1);
+    });
+    EXPECT_TRUE(view->OnCommand(kCmdCsv));
+    const auto bytes = ReadWholeFile(out / "JOBCSV0000001.CSV");
+    ASSERT_TRUE(bytes.has_value());
+    EXPECT_NE(bytes->find(Sjis("本社ビル電気設備工事")), std::string::npos);
+    EXPECT_TRUE(messages.Messages().empty());
+}
