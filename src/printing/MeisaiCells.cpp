@@ -8,6 +8,7 @@
 
 #include "common/CurrencyText.h"
 #include "common/InsatsuFont.h"
+#include "common/KoujiJouhou.h"
 #include "common/Money.h"
 #include "common/SjisChars.h"
 #include "platform/Cp932.h"
@@ -230,4 +231,35 @@ void CMeisaiCells::Symbol(const std::uint8_t* bits128, int left, int top, int si
 {
     if (!bits128) return;
     dev_.DrawFigure32(bits128, {left, -top, left + side, -(top + side)});
+}
+
+void CMeisaiCells::StatementHeading(int left, int width, int titleTop, int nameBottom, const std::string& title,
+                                    int copyMark, int hideNumber, const KoujiJouhouRec* header)
+{
+    CInsatsuFont wide;
+    wide.CreateFormFont(0, height_, height_, 0, 0, 0);
+    dev_.SelectFont(wide.ToFormFont());
+    const int tw = dev_.GetTextExtent(title).cx;
+    const int tx = left + (width - tw) / 2;
+    dev_.SetTextAlign(kTextLeft | kTextTop);
+    dev_.TextOut(tx, -titleTop, title);
+    if (copyMark) dev_.TextOut(tx + tw + 100, -titleTop, Cp("（控）"));
+    SelectBody();
+    if (!header) return;
+    const std::string_view name1 = MeisaiField(header->koujiMei1, sizeof header->koujiMei1);
+    const std::string_view name2 = MeisaiField(header->koujiMei2, sizeof header->koujiMei2);
+    if (!name2.empty()) {
+        const int h2 = TextHeight(name2);
+        Text(left + 200, nameBottom - h2, name2);
+        Text(left + 200, nameBottom - h2 - 30 - TextHeight(name1), name1);
+    } else {
+        Text(left + 200, nameBottom - TextHeight(name1), name1);
+    }
+    if (!hideNumber) {
+        // The header's side counts as the invoice side whenever it is not 0.
+        const std::string number =
+            "No." + std::string(header->side != 0 ? MeisaiField(header->seikyuuNo, sizeof header->seikyuuNo)
+                                                  : MeisaiField(header->mitsumoriNo, sizeof header->mitsumoriNo));
+        Text(left + width - 500, nameBottom - TextHeight(number), number, kTextRight);
+    }
 }

@@ -86,6 +86,8 @@ std::uint8_t RecByte(const Rec& rec, std::size_t offset)
 // A text field of a record up to its NUL, within its width.
 std::string_view MeisaiField(const char* field, std::size_t size);
 
+struct KoujiJouhouRec;
+
 class CMeisaiCells {
 public:
     // The body font (mincho of height h) and the condensed fonts (width h/4 and h*75/200) are
@@ -128,6 +130,13 @@ public:
 
     // The amount with its mark, right-aligned at xRight.
     void Amount(int xRight, int top, std::int64_t value, int mark);
+
+    // A statement's heading: the title (CP932) centred over the table width in the square font at
+    // `titleTop` with "（控）" behind it on the file copy; then, when a header is given, the job
+    // name lines standing on `nameBottom` from left + 200 and "No." with the invoice number (side
+    // not 0) or the quotation number right-aligned at the table's right end less 500.
+    void StatementHeading(int left, int width, int titleTop, int nameBottom, const std::string& title, int copyMark,
+                          int hideNumber, const KoujiJouhouRec* header);
 
     // The 32 x 32 figure inverted into the square (left, top distance, side).
     void Symbol(const std::uint8_t* bits128, int left, int top, int side);

@@ -180,35 +180,8 @@ void CUchiwakeMeisaiForm::PrintPage(IFormDevice& dc, const CPrintInfo* /*info*/,
 
 void CUchiwakeMeisaiForm::DrawHeader(CMeisaiCells& cells, const PageGeometry& g, int copyMark, int hideNumber)
 {
-    IFormDevice& dc = cells.Device();
-    const int H = cells.FontHeight();
-    CInsatsuFont wide;
-    wide.CreateFormFont(0, H, H, 0, 0, 0);
-    dc.SelectFont(wide.ToFormFont());
-    const std::string& title = Cp("[内訳明細書]");
-    const int tw = dc.GetTextExtent(title).cx;
-    const int tx = g.left + (width_ - tw) / 2;
-    dc.SetTextAlign(kTextLeft | kTextTop);
-    dc.TextOut(tx, -(g.top + titleOffset_), title);
-    if (copyMark) dc.TextOut(tx + tw + 100, -(g.top + titleOffset_), Cp("（控）"));
-    cells.SelectBody();
-    if (!header_) return;
-    const int lowBottom = g.top + tableTop_ - 70;
-    const std::string_view name1 = F(header_->koujiMei1);
-    const std::string_view name2 = F(header_->koujiMei2);
-    if (!name2.empty()) {
-        const int h2 = cells.TextHeight(name2);
-        cells.Text(g.left + 200, lowBottom - h2, name2);
-        cells.Text(g.left + 200, lowBottom - h2 - 30 - cells.TextHeight(name1), name1);
-    } else {
-        cells.Text(g.left + 200, lowBottom - cells.TextHeight(name1), name1);
-    }
-    if (!hideNumber) {
-        // The header's side counts as the invoice side whenever it is not 0.
-        const std::string number =
-            "No." + std::string(header_->side != 0 ? F(header_->seikyuuNo) : F(header_->mitsumoriNo));
-        cells.Text(g.left + width_ - 500, lowBottom - cells.TextHeight(number), number, kTextRight);
-    }
+    cells.StatementHeading(g.left, width_, g.top + titleOffset_, g.top + tableTop_ - 70, Cp("[内訳明細書]"),
+                           copyMark, hideNumber, header_);
 }
 
 void CUchiwakeMeisaiForm::DrawGrid(CMeisaiCells& cells, const PageGeometry& g)
