@@ -23,7 +23,7 @@ std::vector<InsatsuPageRec> PlanItemPages(int pageType, std::int32_t key, int ko
         p.pageNo = firstPageNo + i;
         p.lastPage = i == count - 1 ? 1 : 0;
         p.pageInItem = i + 1;
-        std::memcpy(p.koumokuName, name.data(), nameBytes);
+        if (nameBytes > 0) std::memcpy(p.koumokuName, name.data(), nameBytes);  // an empty view may hold null
         pages.push_back(p);
     }
     return pages;

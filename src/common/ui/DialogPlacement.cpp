@@ -31,6 +31,11 @@ void PlaceDialogAt(QWidget* dialog, const QPoint& requested)
 
 QPoint BelowMenuBarEntry(const QWidget* widget, int entry, const QPoint& fallback)
 {
+    return FindBelowMenuBarEntry(widget, entry).value_or(fallback);
+}
+
+std::optional<QPoint> FindBelowMenuBarEntry(const QWidget* widget, int entry)
+{
     const QWidget* top = widget ? widget->window() : nullptr;
     const QMenuBar* bar = top ? top->findChild<QMenuBar*>() : nullptr;
     if (bar) {
@@ -40,5 +45,5 @@ QPoint BelowMenuBarEntry(const QWidget* widget, int entry, const QPoint& fallbac
             if (r.isValid()) return bar->mapToGlobal(QPoint(r.left(), r.bottom() + 1));
         }
     }
-    return fallback;
+    return std::nullopt;
 }

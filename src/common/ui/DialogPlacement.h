@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QPoint>
+#include <optional>
 
 class QWidget;
 
@@ -18,3 +19,5 @@ void PlaceDialogAt(QWidget* dialog, const QPoint& requested);
 // window, in global pixels: where dialogs opened from that menu stand. `fallback` when there is no
 // such entry (a pane shown without the main window in tests).
 QPoint BelowMenuBarEntry(const QWidget* widget, int entry, const QPoint& fallback);
+// The same without a fallback: nothing when there is no such entry.
+std::optional<QPoint> FindBelowMenuBarEntry(const QWidget* widget, int entry);

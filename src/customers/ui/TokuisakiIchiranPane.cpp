@@ -11,6 +11,7 @@
 #include "common/LayoutGlobals.h"
 #include "common/MessageService.h"
 #include "common/OptionSettei.h"
+#include "common/ui/DialogPlacement.h"
 #include "common/ui/FukkatsuDlg.h"
 #include "common/ui/PaneButton.h"
 #include "common/ui/SjisText.h"
@@ -476,16 +477,7 @@ bool CTokuisakiIchiranPane::OnCommand(int id)
 
 QPoint CTokuisakiIchiranPane::BelowMenuItem(int index) const
 {
-    if (const QWidget* top = window()) {
-        if (const auto* bar = top->findChild<QMenuBar*>()) {
-            const QList<QAction*> actions = bar->actions();
-            if (index >= 0 && index < actions.size()) {
-                const QRect r = bar->actionGeometry(actions[index]);
-                if (r.isValid()) return bar->mapToGlobal(QPoint(r.left(), r.bottom() + 1));
-            }
-        }
-    }
-    return mapToGlobal(QPoint(0, CaptionBarHeight(this)));
+    return BelowMenuBarEntry(this, index, mapToGlobal(QPoint(0, CaptionBarHeight(this))));
 }
 
 void CTokuisakiIchiranPane::AbandonEdit()

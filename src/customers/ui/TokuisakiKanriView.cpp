@@ -5,6 +5,7 @@
 
 #include "common/MessageService.h"
 #include "common/OptionSettei.h"
+#include "common/ui/DialogPlacement.h"
 #include "customers/ui/TokuisakiIchiranPane.h"
 #include "platform/Cp932.h"
 #include "platform/ui/Help.h"
@@ -195,15 +196,7 @@ bool CTokuisakiKanriView::OnCommand(int id)
 void CTokuisakiKanriView::OnListPrintDialog()
 {
     IchiranInsatsuPresets req;
-    QPoint at = mapToGlobal(QPoint(0, 0));
-    if (const auto* bar = window() ? window()->findChild<QMenuBar*>() : nullptr) {
-        const QList<QAction*> actions = bar->actions();
-        if (actions.size() > kMenuPrint) {
-            const QRect r = bar->actionGeometry(actions[kMenuPrint]);
-            at = bar->mapToGlobal(QPoint(r.left(), r.bottom() + 1));
-        }
-    }
-    req.topLeft = at;
+    req.topLeft = BelowMenuBarEntry(this, kMenuPrint, mapToGlobal(QPoint(0, 0)));
     req.presetRange = 0;
     req.presetPaper = 0;
     req.allEnabled = true;

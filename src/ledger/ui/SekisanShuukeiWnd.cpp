@@ -10,6 +10,7 @@
 #include "common/CurrencyText.h"
 #include "common/LayoutGlobals.h"
 #include "common/MessageService.h"
+#include "common/ui/DialogPlacement.h"
 #include "common/ui/GridInput.h"
 #include "common/ui/NyuukinDlg.h"
 #include "common/ui/PaneButton.h"
@@ -314,13 +315,7 @@ void CSekisanShuukeiWnd::OnPrintCommand()
 {
     CShuukeiInsatuDlg dlg(this);
     dlg.rowCount = RowCount();
-    if (QMenuBar* bar = window()->findChild<QMenuBar*>()) {
-        const QList<QAction*> actions = bar->actions();
-        if (actions.size() >= 3) {
-            const QRect item = bar->actionGeometry(actions[2]);
-            dlg.position = bar->mapToGlobal(QPoint(item.left(), item.bottom() + 1));
-        }
-    }
+    dlg.position = BelowMenuBarEntry(this, 2, dlg.position);
     if (dlg.DoModal() != QDialog::Accepted) return;
     StartPrint(CShuukeiInsatuDlg::PaperCode(dlg.paper), dlg.copies);
 }

@@ -17,6 +17,7 @@
 #include "common/MessageService.h"
 #include "common/OptionSettei.h"
 #include "common/ui/DentakuDlg.h"
+#include "common/ui/DialogPlacement.h"
 #include "common/ui/FukkatsuDlg.h"
 #include "common/ui/PaneButton.h"
 #include "common/ui/SjisText.h"
@@ -472,12 +473,8 @@ bool CKeihiKoumokuPane::OnCommand(int id)
     }
     case 32104: {
         // Below the second item of the main window's menu bar.
-        QPoint at = Button(513)->mapToGlobal(QPoint(0, Button(513)->height()));
-        if (auto* bar = window()->findChild<QMenuBar*>(); bar && bar->actions().size() >= 2) {
-            const QRect item = bar->actionGeometry(bar->actions().at(1));
-            at = bar->mapToGlobal(QPoint(item.left(), item.bottom() + 2));
-        }
-        RestoreRows(at);
+        const std::optional<QPoint> below = FindBelowMenuBarEntry(this, 1);
+        RestoreRows(below ? *below + QPoint(0, 1) : Button(513)->mapToGlobal(QPoint(0, Button(513)->height())));
         return true;
     }
     case 2000: OnOk(); return true;

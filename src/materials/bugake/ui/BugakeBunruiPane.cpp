@@ -10,6 +10,7 @@
 #include "common/LayoutGlobals.h"
 #include "common/MessageService.h"
 #include "common/OptionSettei.h"
+#include "common/ui/DialogPlacement.h"
 #include "common/ui/FukkatsuDlg.h"
 #include "common/ui/GridInput.h"
 #include "common/ui/PaneButton.h"
@@ -479,12 +480,8 @@ void BugakeBunruiPane<Level>::RestoreRows(bool fromButton)
         dlg.SetRow(SjisToQString(SjisFieldText(removed[static_cast<std::size_t>(n - 1 - i)].name)), i);
     if (fromButton) {
         if (CPaneButton* b = Button(kRestore)) dlg.requestedPos = b->mapToGlobal(QPoint(0, b->height()));
-    } else if (const QMenuBar* bar = static_cast<QWidget*>(this->window())->findChild<QMenuBar*>()) {
-        const QList<QAction*> actions = bar->actions();
-        if (actions.size() >= 2) {
-            const QRect r = bar->actionGeometry(actions[1]);
-            if (r.isValid()) dlg.requestedPos = bar->mapToGlobal(QPoint(r.left(), r.bottom() + 1 + 1));
-        }
+    } else if (const std::optional<QPoint> below = FindBelowMenuBarEntry(this, 1)) {
+        dlg.requestedPos = *below + QPoint(0, 1);
     }
     if (dlg.DoModal() != QDialog::Accepted) return;
     std::vector<int> marked;

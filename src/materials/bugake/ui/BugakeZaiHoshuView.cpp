@@ -6,6 +6,7 @@
 #include <QTimer>
 
 #include "common/OptionSettei.h"
+#include "common/ui/DialogPlacement.h"
 #include "materials/bugake/ZairyouKubunFile.h"
 #include "materials/bugake/ui/BugakeZaiChuubunruiPane.h"
 #include "materials/bugake/ui/BugakeZaiDaibunruiPane.h"
@@ -324,14 +325,9 @@ void CBugakeZaiHoshuView::OnHokan(bool restore)
 void CBugakeZaiHoshuView::OnListPrintDialog()
 {
     ListPrintPresets presets;
-    presets.topLeft = mapToGlobal(QPoint(0, 0));
-    if (const auto* bar = window() ? window()->findChild<QMenuBar*>() : nullptr) {
-        const QList<QAction*> actions = bar->actions();
-        if (actions.size() > kListPrintMenuItem) {
-            const QRect r = bar->actionGeometry(actions[kListPrintMenuItem]);
-            presets.topLeft = bar->mapToGlobal(QPoint(r.left(), r.bottom() + 1 + 1));
-        }
-    }
+    // One pixel further down than the menu's own dialogs.
+    const std::optional<QPoint> below = FindBelowMenuBarEntry(this, kListPrintMenuItem);
+    presets.topLeft = below ? *below + QPoint(0, 1) : mapToGlobal(QPoint(0, 0));
     if (level_ == 2) presets.selectionOffered = middle_->HasRowSelection();
     else if (level_ == 3) presets.selectionOffered = detail_->HasRowSelection();
     const std::optional<IchiranInsatsuRequest> choice = ListPrint()(this, presets);
