@@ -20,6 +20,7 @@
 #include "printing/KagamiRec.h"
 #include "printing/ui/InsatsuPrinter.h"
 #include "settings/JishaJouhou.h"
+#include "support/FormPdf.h"
 #include "support/TestEnv.h"
 
 namespace {
@@ -28,17 +29,6 @@ template <std::size_t N>
 void Put(char (&field)[N], const char* utf8)
 {
     CopySjisField(field, Utf8ToCp932(utf8).value());
-}
-
-// pdftotext's pages, blanks removed (spread titles come out with blanks between characters).
-QStringList PdfPages(const QString& file)
-{
-    QProcess p;
-    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), file, QStringLiteral("-")});
-    p.waitForFinished(30000);
-    QStringList pages = QString::fromUtf8(p.readAllStandardOutput()).remove(QChar(' ')).split(QChar('\f'));
-    if (!pages.isEmpty() && pages.last().trimmed().isEmpty()) pages.removeLast();
-    return pages;
 }
 
 using DrawPage = std::function<void(IFormDevice&, FormId)>;
@@ -90,46 +80,17 @@ protected:
     QStringList Print(const QString& name, int paper, int orientation, const std::vector<FormId>& forms,
                       const DrawPage& draw)
     {
-        TestPrinterSpec spec;
-        spec.outputFile = QString::fromStdString((dataFolder() / (name.toStdString() + ".pdf")).string());
-        CInsatsuPrinter& app = CInsatsuPrinter::App();
-        app.SetTestPrinter(spec);
-        EXPECT_TRUE(app.SetPaper(paper, orientation));
-        QPrinter* printer = app.Printer();
-        QPainter painter;
-        EXPECT_TRUE(painter.begin(printer));
-        QtFormDevice device(&painter, app.Caps());
-        for (std::size_t i = 0; i < forms.size(); ++i) {
-            if (i) printer->newPage();
-            device.SetMappingMode(MappingModeOf(paper));
-            draw(device, forms[i]);
-        }
-        painter.end();
-        return PdfPages(spec.outputFile);
+        const QString pdf = QString::fromStdString((dataFolder() / (name.toStdString() + ".pdf")).string());
+        EXPECT_TRUE(formpdf::PrintPages(pdf, paper, orientation, forms.size(),
+                                        [&](IFormDevice& dc, std::size_t i) { draw(dc, forms[i]); }));
+        return formpdf::PdfPages(pdf);
     }
 
     // One page drawn into an image at 100 dpi.
     void Grab(const QString& name, int paper, int orientation, FormId form, const DrawPage& draw)
     {
-        CInsatsuPrinter& app = CInsatsuPrinter::App();
-        TestPrinterSpec spec;
-        spec.outputFile = QString::fromStdString((dataFolder() / "grab.pdf").string());
-        app.SetTestPrinter(spec);
-        app.SetPaper(paper, orientation);
-        const FormDeviceCaps caps = app.Caps();
-        const double scale = 100.0 / caps.pixelsPerInchX;
-        QImage img(static_cast<int>(caps.physicalWidth * scale), static_cast<int>(caps.physicalHeight * scale),
-                   QImage::Format_RGB32);
-        img.fill(Qt::white);
-        QPainter p(&img);
-        p.setRenderHint(QPainter::Antialiasing);
-        QtFormDevice device(&p, caps, scale, scale);
-        device.SetMappingMode(MappingModeOf(paper));
-        draw(device, form);
-        p.end();
-        const QString folder = QCoreApplication::applicationDirPath() + QStringLiteral("/screenshots");
-        QDir().mkpath(folder);
-        img.save(folder + "/" + name + ".png");
+        formpdf::GrabPage(name, QString::fromStdString((dataFolder() / "grab.pdf").string()), paper, orientation,
+                          [&](IFormDevice& dc) { draw(dc, form); });
     }
 
     DrawPage Sheet(int paper, int orientation, bool copy = false)

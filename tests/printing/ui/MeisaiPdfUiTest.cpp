@@ -20,6 +20,7 @@
 #include "printing/UchiwakeMeisaiForm.h"
 #include "printing/ui/InsatsuPrinter.h"
 #include "settings/JishaJouhou.h"
+#include "support/FormPdf.h"
 #include "support/KoujiFixture.h"
 #include "support/TestEnv.h"
 
@@ -47,15 +48,6 @@ private:
     std::vector<KoujiKouseiRec> rows_;
 };
 
-QString PdfText(const QString& file)
-{
-    QProcess p;
-    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), file, QStringLiteral("-")});
-    p.waitForFinished(30000);
-    // Spread captions and the double-wide title come out with blanks between their characters.
-    return QString::fromUtf8(p.readAllStandardOutput()).remove(QChar(' '));
-}
-
 // One print run: each page drawn by `draw` with the device in the paper's units.
 using DrawPage = std::function<void(IFormDevice&, const InsatsuPageRec&)>;
 
@@ -77,46 +69,17 @@ protected:
     QString Print(const QString& name, int paper, int orientation, const std::vector<InsatsuPageRec>& pages,
                   const DrawPage& draw)
     {
-        TestPrinterSpec spec;
-        spec.outputFile = QString::fromStdString((dataFolder() / (name.toStdString() + ".pdf")).string());
-        CInsatsuPrinter& app = CInsatsuPrinter::App();
-        app.SetTestPrinter(spec);
-        EXPECT_TRUE(app.SetPaper(paper, orientation));
-        QPrinter* printer = app.Printer();
-        QPainter painter;
-        EXPECT_TRUE(painter.begin(printer));
-        QtFormDevice device(&painter, app.Caps());
-        for (std::size_t i = 0; i < pages.size(); ++i) {
-            if (i) printer->newPage();
-            device.SetMappingMode(MappingModeOf(paper));
-            draw(device, pages[i]);
-        }
-        painter.end();
-        return PdfText(spec.outputFile);
+        const QString pdf = QString::fromStdString((dataFolder() / (name.toStdString() + ".pdf")).string());
+        EXPECT_TRUE(formpdf::PrintPages(pdf, paper, orientation, pages.size(),
+                                        [&](IFormDevice& dc, std::size_t i) { draw(dc, pages[i]); }));
+        return formpdf::PdfText(pdf);
     }
 
     // The first page drawn into an image at 100 dpi (A4 landscape 1169 x 827).
     void Grab(const QString& name, int paper, int orientation, const InsatsuPageRec& page, const DrawPage& draw)
     {
-        CInsatsuPrinter& app = CInsatsuPrinter::App();
-        TestPrinterSpec spec;
-        spec.outputFile = QString::fromStdString((dataFolder() / "grab.pdf").string());
-        app.SetTestPrinter(spec);
-        app.SetPaper(paper, orientation);
-        const FormDeviceCaps caps = app.Caps();
-        const double scale = 100.0 / caps.pixelsPerInchX;
-        QImage img(static_cast<int>(caps.physicalWidth * scale), static_cast<int>(caps.physicalHeight * scale),
-                   QImage::Format_RGB32);
-        img.fill(Qt::white);
-        QPainter p(&img);
-        p.setRenderHint(QPainter::Antialiasing);
-        QtFormDevice device(&p, caps, scale, scale);
-        device.SetMappingMode(MappingModeOf(paper));
-        draw(device, page);
-        p.end();
-        const QString folder = QCoreApplication::applicationDirPath() + QStringLiteral("/screenshots");
-        QDir().mkpath(folder);
-        img.save(folder + "/meisai-" + name + ".png");
+        formpdf::GrabPage("meisai-" + name, QString::fromStdString((dataFolder() / "grab.pdf").string()), paper,
+                          orientation, [&](IFormDevice& dc) { draw(dc, page); });
     }
 
     static InsatsuShijiRec Request(int form, int paper, int orientation)

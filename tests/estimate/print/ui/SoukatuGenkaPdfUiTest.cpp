@@ -19,6 +19,7 @@
 #include "platform/ui/QtFormDevice.h"
 #include "printing/ui/InsatsuPrinter.h"
 #include "settings/JishaJouhou.h"
+#include "support/FormPdf.h"
 #include "support/KoujiFixture.h"
 #include "support/TestEnv.h"
 
@@ -27,14 +28,6 @@ using namespace fixture;
 namespace {
 
 constexpr const char* kJob = "0A1B2C3D4E5F6";
-
-QString PdfText(const QString& file)
-{
-    QProcess p;
-    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), file, QStringLiteral("-")});
-    p.waitForFinished(30000);
-    return QString::fromUtf8(p.readAllStandardOutput()).remove(QChar(' '));
-}
 
 using Draw = std::function<void(IFormDevice&, const InsatsuPageRec&)>;
 
@@ -90,45 +83,16 @@ protected:
     QString Print(const QString& name, int paper, int orientation, const std::vector<InsatsuPageRec>& pages,
                   const Draw& draw)
     {
-        TestPrinterSpec spec;
-        spec.outputFile = QString::fromStdString((dataFolder() / (name.toStdString() + ".pdf")).string());
-        CInsatsuPrinter& app = CInsatsuPrinter::App();
-        app.SetTestPrinter(spec);
-        EXPECT_TRUE(app.SetPaper(paper, orientation));
-        QPrinter* printer = app.Printer();
-        QPainter painter;
-        EXPECT_TRUE(painter.begin(printer));
-        QtFormDevice device(&painter, app.Caps());
-        for (std::size_t i = 0; i < pages.size(); ++i) {
-            if (i) printer->newPage();
-            device.SetMappingMode(MappingModeOf(paper));
-            draw(device, pages[i]);
-        }
-        painter.end();
-        return PdfText(spec.outputFile);
+        const QString pdf = QString::fromStdString((dataFolder() / (name.toStdString() + ".pdf")).string());
+        EXPECT_TRUE(formpdf::PrintPages(pdf, paper, orientation, pages.size(),
+                                        [&](IFormDevice& dc, std::size_t i) { draw(dc, pages[i]); }));
+        return formpdf::PdfText(pdf);
     }
 
     void Grab(const QString& name, int paper, int orientation, const InsatsuPageRec& page, const Draw& draw)
     {
-        CInsatsuPrinter& app = CInsatsuPrinter::App();
-        TestPrinterSpec spec;
-        spec.outputFile = QString::fromStdString((dataFolder() / "grab.pdf").string());
-        app.SetTestPrinter(spec);
-        app.SetPaper(paper, orientation);
-        const FormDeviceCaps caps = app.Caps();
-        const double scale = 100.0 / caps.pixelsPerInchX;
-        QImage img(static_cast<int>(caps.physicalWidth * scale), static_cast<int>(caps.physicalHeight * scale),
-                   QImage::Format_RGB32);
-        img.fill(Qt::white);
-        QPainter p(&img);
-        p.setRenderHint(QPainter::Antialiasing);
-        QtFormDevice device(&p, caps, scale, scale);
-        device.SetMappingMode(MappingModeOf(paper));
-        draw(device, page);
-        p.end();
-        const QString folder = QCoreApplication::applicationDirPath() + QStringLiteral("/screenshots");
-        QDir().mkpath(folder);
-        img.save(folder + "/" + name + ".png");
+        formpdf::GrabPage(name, QString::fromStdString((dataFolder() / "grab.pdf").string()), paper, orientation,
+                          [&](IFormDevice& dc) { draw(dc, page); });
     }
 
     static InsatsuShijiRec Request(int paper, int orientation)
