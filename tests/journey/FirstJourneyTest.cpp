@@ -8,7 +8,9 @@
 #include <QListWidget>
 #include <QLocale>
 #include <QPlainTextEdit>
+#include <QProcess>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QRadioButton>
 #include <QScrollBar>
 #include <QTableView>
@@ -22,11 +24,30 @@
 #include "common/Folders.h"
 #include "common/KoujiFile.h"
 #include "common/KoujiJouhou.h"
+#include "common/WorkAreaKinds.h"
 #include "common/Keys.h"
 #include "common/ui/PaneButton.h"
 #include "common/ui/ShoriButton.h"
 #include "common/ui/SpreadSheet.h"
 #include "customers/TokuisakiDb.h"
+#include "common/SekisanKekkaRec.h"
+#include "common/SoukatuGyou.h"
+#include "estimate/KoumokuPaneState.h"
+#include "estimate/bugake/HiroiColumns.h"
+#include "estimate/bugake/SekisanKekkaRow.h"
+#include "estimate/bugake/ui/BugakeHiroidashiSheet.h"
+#include "estimate/bugake/ui/BugakeSekisanSheet.h"
+#include "estimate/keihi/ui/KeihiSheets.h"
+#include "estimate/soukatu/SoukatuSekisan.h"
+#include "estimate/soukatu/ui/KoujiSoukatuPane.h"
+#include "estimate/soukatu/ui/SoukatuSekisanSheet.h"
+#include "estimate/ui/KoujiKoumokuPane.h"
+#include "estimate/ui/KoujiKouseiPane.h"
+#include "estimate/ui/KoujiNaviWnd.h"
+#include "estimate/ui/SekisanNyuuryokuView.h"
+#include "materials/bugake/ui/ZairyouBrowseList.h"
+#include "settings/ui/KeihiListWnd.h"
+#include "settings/ui/KouchinSetteiDlg.h"
 #include "customers/ui/TokuisakiIchiranPane.h"
 #include "customers/ui/TokuisakiKanriView.h"
 #include "customers/ui/TokuisakiListCtrl.h"
@@ -36,6 +57,14 @@
 #include "ledger/ui/CabinetWnd.h"
 #include "ledger/ui/SekisanIchiranWnd.h"
 #include "ledger/ui/SekisanKanriView.h"
+#include "ledger/ui/ShubetuCombo.h"
+#include "ids/PrintingIds.h"
+#include "estimate/ui/EstimateIds.h"
+#include "estimate/ui/SekisanInsatsuWnd.h"
+#include "printing/InsatsuWndModel.h"
+#include "printing/ui/InsatsuPrinter.h"
+#include "support/FormPdf.h"
+#include "common/ui/SjisText.h"
 #include "materials/bugake/CsvZairyou.h"
 #include "materials/bugake/ZairyouDb.h"
 #include "materials/bugake/ui/BugakeZaiChuubunruiPane.h"
@@ -117,6 +146,71 @@ const QString kDrawer = QStringLiteral("令和８年度");
 const QString kJobNumber = QStringLiteral("M-0001");
 const QString kJobName = QStringLiteral("中部ビル照明設備改修工事");
 
+
+// Two job items: the first with three take-off rows, a 雑材消耗品 row at a rate of the
+// materials and labour at the rate typed in the labour dialog; the second with two rows.
+struct TakeOff {
+    int material;  // index into kMaterials
+    int quantity;  // whole units
+};
+struct JobItem {
+    QString name;
+    std::vector<TakeOff> rows;
+    int zatsuzaiPercent;  // 0: no expense row
+};
+const JobItem kItems[] = {
+    {QStringLiteral("照明器具配線"), {{0, 120}, {1, 85}, {2, 30}}, 5},
+    {QStringLiteral("コンセント設備"), {{1, 150}, {2, 12}}, 0},
+};
+constexpr std::int64_t kLabourRateYen = 18000;  // 見積工賃 per worker-day
+const QString kGenba = QStringLiteral("現場経費");
+constexpr int kGenbaPercent = 8;                // the summary's site expense, of the items
+
+// Half away from zero, for positive figures: n / d to a whole number.
+std::int64_t RoundDiv(std::int64_t n, std::int64_t d) { return (2 * n + d) / (2 * d); }
+
+// An item's figures in whole yen, by the rules of the result sheet: each material quantity ×
+// price; the 雑材 row rate × the material total; labour = Σ quantity × factor × rate, to 100 yen
+// (above half a step, half up); the item total raised to the next 1,000 yen, the rise going to
+// the 雑材 row (an item without one keeps its total).
+struct ItemFigures {
+    std::int64_t materials = 0, zatsuzai = 0, labourThousandths = 0, labour = 0, total = 0;
+};
+ItemFigures FiguresOf(const JobItem& item)
+{
+    ItemFigures f;
+    for (const TakeOff& t : item.rows) {
+        f.materials += t.quantity * kMaterials[t.material].priceYen;
+        f.labourThousandths += t.quantity * kMaterials[t.material].factorThousandths;
+    }
+    f.zatsuzai = RoundDiv(f.materials * item.zatsuzaiPercent, 100);
+    const std::int64_t labour = RoundDiv(f.labourThousandths * kLabourRateYen, 1000);
+    f.labour = labour > 50 ? (labour + 50) / 100 * 100 : labour;
+    f.total = f.materials + f.zatsuzai + f.labour;
+    if (item.zatsuzaiPercent != 0 && f.total > 1000 && f.total % 1000 != 0) {
+        const std::int64_t rise = 1000 - f.total % 1000;
+        f.zatsuzai += rise;
+        f.total += rise;
+    }
+    return f;
+}
+// The summary: the items, the site expense on them (the expense rounding left off), 計, the
+// tax on 計 cut to whole yen, 合計.
+struct SummaryFigures {
+    std::int64_t items = 0, genba = 0, kei = 0, tax = 0, total = 0;
+};
+SummaryFigures Summary()
+{
+    SummaryFigures s;
+    for (const JobItem& item : kItems) s.items += FiguresOf(item).total;
+    s.genba = RoundDiv(s.items * kGenbaPercent, 100);
+    s.kei = s.items + s.genba;
+    s.tax = s.kei * kTaxPercent / 100;
+    s.total = s.kei + s.tax;
+    return s;
+}
+QString Grouped(std::int64_t yen) { return QLocale(QLocale::English).toString(qlonglong(yen)); }
+
 // Every material of a middle category, in row order.
 std::vector<ZairyouShousaiRec> MaterialsOf(std::int64_t middle)
 {
@@ -133,6 +227,58 @@ std::vector<ZairyouShousaiRec> MaterialsOf(std::int64_t middle)
     return out;
 }
 
+// What a PDF holds, as the poppler tools read it.
+struct PdfFacts {
+    QString info, fonts, text;
+    int pages = -1;
+};
+PdfFacts ReadPdf(const QString& file)
+{
+    auto run = [](const QString& tool, const QStringList& args) {
+        QProcess p;
+        p.start(tool, args);
+        p.waitForFinished(30000);
+        return QString::fromUtf8(p.readAllStandardOutput());
+    };
+    PdfFacts f;
+    f.info = run(QStringLiteral("pdfinfo"), {file});
+    f.fonts = run(QStringLiteral("pdffonts"), {file});
+    f.text = formpdf::PdfText(file);
+    const auto m = QRegularExpression(QStringLiteral("Pages:\\s+(\\d+)")).match(f.info);
+    if (m.hasMatch()) f.pages = m.captured(1).toInt();
+    return f;
+}
+
+// Every font of the file embedded, and among them the Japanese ones the text was drawn in.
+void ExpectJapaneseFontsEmbedded(const PdfFacts& pdf)
+{
+    const QStringList lines = pdf.fonts.split(QChar('\n'), Qt::SkipEmptyParts);
+    ASSERT_GT(lines.size(), 2) << pdf.fonts.toStdString();
+    int japanese = 0;
+    for (qsizetype i = 2; i < lines.size(); ++i) {  // after the heading and its rule
+        const QString& line = lines[i];
+        // name type encoding emb sub uni object ID: the columns after the type are fixed words.
+        const QStringList cols = line.simplified().split(QChar(' '));
+        ASSERT_GE(cols.size(), 7) << line.toStdString();
+        EXPECT_EQ(cols[cols.size() - 5], QStringLiteral("yes")) << "not embedded: " << line.toStdString();
+        if (line.contains(QRegularExpression(QStringLiteral("CJK|Gothic|Mincho|IPA|JP|Takao|VL"), QRegularExpression::CaseInsensitiveOption)))
+            ++japanese;
+    }
+    EXPECT_GT(japanese, 0) << pdf.fonts.toStdString();
+}
+
+// The printed quotation or invoice: paper, pages, fonts, and the texts and the total.
+void CheckPrintedDocument(const QString& file, int pages, const char* paper)
+{
+    const PdfFacts pdf = ReadPdf(file);
+    EXPECT_EQ(pdf.pages, pages) << pdf.info.toStdString();
+    EXPECT_TRUE(pdf.info.contains(QString::fromUtf8(paper))) << pdf.info.toStdString();
+    ASSERT_NO_FATAL_FAILURE(ExpectJapaneseFontsEmbedded(pdf));
+    for (const QString& text : {kCustomerName, kJobName, kItems[0].name, kItems[1].name})
+        EXPECT_TRUE(pdf.text.contains(text)) << text.toStdString() << " not in:\n" << pdf.text.toStdString();
+    EXPECT_TRUE(pdf.text.contains(Grouped(Summary().total))) << "total " << Grouped(Summary().total).toStdString();
+}
+
 class FirstJourney : public JourneyTest {
 protected:
     void Step1_StartOnAnEmptyDataFolder();
@@ -141,6 +287,28 @@ protected:
     void Step4_LabourRatedMaterials();
     void Step5_LedgerAndJob();
     void Step5_SecondStartFindsEverything();
+    void Step6_EstimateInput();
+    void Step7_SaveCloseReopen();
+
+    // From the main menu: the ledger, the drawer, the job's card double-clicked; the estimate
+    // input with its composition.
+    CSekisanNyuuryokuView* OpenJobFromLedger(const std::string& step, int side = 0);
+    void ShowSide(CSekisanIchiranWnd* list, int side);
+    QString PrintThroughPreview(const std::string& step, const std::string& fileName, int format);
+    void LeaveEstimateInput(const std::string& step);
+    void Step8_PrintQuotation();
+    void Step9_PostToInvoice();
+    void Step10_RestartFindsEverything();
+    int printedPages_ = 0;
+    // The summary's rows as the test reads them: item amounts by name, the expense, the tax and
+    // the grand total (見積 of the labour-rated pair).
+    struct SummaryRows {
+        std::vector<std::pair<std::string, std::int64_t>> items;
+        std::int64_t genba = -1, tax = -1, total = -1;
+    };
+    static SummaryRows ReadSummary(CKoujiSoukatuPane* pane);
+    void CheckSummary(CKoujiSoukatuPane* pane);
+    void CheckItem(CKoujiKoumokuPane* pane, const JobItem& item);
 
     template <class T>
     T* View() const
@@ -602,7 +770,429 @@ void FirstJourney::Step5_SecondStartFindsEverything()
     ExpectNoMessages("second start");
 }
 
-TEST_F(FirstJourney, FromAnEmptyDataFolderToAListedJob)
+CSekisanNyuuryokuView* FirstJourney::OpenJobFromLedger(const std::string& step, int side)
+{
+    OpenFromMainMenu(901, 1);
+    auto* ledger = View<CSekisanKanriView>();
+    if (!ledger) return nullptr;
+    CCabinetWnd* cabinet = ledger->Cabinet();
+    WaitUntil([&] { return cabinet->isVisible(); });
+    auto centre = [](const CabinetRect& r) { return QPoint((r.left + r.right) / 2, (r.top + r.bottom) / 2); };
+    DoubleClickAt(cabinet, centre(cabinet->Geometry().SlotRect(1)));
+    if (!WaitUntil([&] { return ledger->Mode() == 2; })) return nullptr;
+    CSekisanIchiranWnd* list = ledger->List();
+    ShowSide(list, side);
+    if (!list->HasRowAt(0) || list->Kind() != side) return nullptr;
+    const IchiranRect card = list->Layout().CardRect(0);
+    const QPoint at((card.left + card.right) / 2, (card.top + card.bottom) / 2);
+    ClickAt(list, at);
+    Timed(step, "card double-click → estimate input", [&] { DoubleClickAt(list, at); },
+          [&] { return app->OpenKind() == kWorkAreaSekisanNyuuryoku && View<CSekisanNyuuryokuView>() &&
+                       View<CSekisanNyuuryokuView>()->Mode() == 1; });
+    return View<CSekisanNyuuryokuView>();
+}
+
+FirstJourney::SummaryRows FirstJourney::ReadSummary(CKoujiSoukatuPane* pane)
+{
+    SummaryRows out;
+    const SoukatuSekisan& m = pane->Sheet()->Model();
+    for (int r = 1; r <= kSoukatuRows; ++r) {
+        const SoukatuGyouRec& row = m.Row(r);
+        const std::int64_t yen = Val(row.amount[0]) / kScale;
+        if (row.kind == kSoukatuKoumoku) out.items.emplace_back(SjisFieldText(row.name), yen);
+        else if (row.kind == kSoukatuKeihi) out.genba = yen;
+        else if (row.kind == kSoukatuRitsu) out.tax = yen;
+        else if (row.kind == kSoukatuGoukei && RowInt32(row, kSoukatuGoukeiType) == kGoukeiGoukei) out.total = yen;
+    }
+    return out;
+}
+
+void FirstJourney::CheckSummary(CKoujiSoukatuPane* pane)
+{
+    const SummaryFigures want = Summary();
+    const SummaryRows got = ReadSummary(pane);
+    ASSERT_EQ(got.items.size(), std::size(kItems));
+    for (std::size_t i = 0; i < std::size(kItems); ++i) {
+        // The caption is the item's number and name.
+        EXPECT_NE(got.items[i].first.find(Sjis(kItems[i].name)), std::string::npos) << i;
+        EXPECT_EQ(got.items[i].second, FiguresOf(kItems[i]).total) << SjisToQString(got.items[i].first).toStdString();
+    }
+    EXPECT_EQ(got.genba, want.genba);
+    EXPECT_EQ(got.tax, want.tax);
+    EXPECT_EQ(got.total, want.total);
+}
+
+void FirstJourney::CheckItem(CKoujiKoumokuPane* pane, const JobItem& item)
+{
+    SCOPED_TRACE(item.name.toStdString());
+    const ItemFigures want = FiguresOf(item);
+    const CBugakeSekisanTable& kekka = pane->BugakeKekka()->Table();
+    std::int64_t materials = 0, zatsuzai = -1, labour = -1, hours = -1;
+    int materialRows = 0;
+    for (int r = 1; r <= kSekisanKekkaRows; ++r) {
+        const SekisanKekkaRec& row = kekka.Row(r);
+        const std::int64_t yen = Val(row.uriKingaku) / kScale;
+        if (row.kind == kKekkaZairyou) {
+            const TakeOff& t = item.rows[static_cast<std::size_t>(materialRows++)];
+            EXPECT_EQ(SjisFieldText(row.kikaku), Sjis(kMaterials[t.material].spec));
+            EXPECT_EQ(Val(row.suuryou), t.quantity * kScale);
+            EXPECT_EQ(yen, t.quantity * kMaterials[t.material].priceYen);
+            materials += yen;
+        } else if (row.kind == kKekkaZaiKeihi) {
+            zatsuzai = yen;
+        } else if (row.kind == kKekkaRoumu) {
+            labour = yen;
+            hours = KekkaInt64(row, kKekkaRoumuKousuu);
+        }
+    }
+    EXPECT_EQ(materialRows, int(item.rows.size()));
+    EXPECT_EQ(materials, want.materials);
+    EXPECT_EQ(zatsuzai, item.zatsuzaiPercent ? want.zatsuzai : -1);
+    EXPECT_EQ(hours, want.labourThousandths * kScale / 1000);
+    EXPECT_EQ(labour, want.labour);
+    EXPECT_EQ(kekka.Report().uri / kScale, want.total);
+    EXPECT_EQ(pane->TotalText(0), Grouped(want.total));
+}
+
+// 6. The job in the estimate input: two items typed into the composition, their take-offs,
+// the expense and labour, and the summary with its site expense and the tax.
+void FirstJourney::Step6_EstimateInput()
+{
+    using namespace KoumokuCmd;
+    CSekisanNyuuryokuView* view = OpenJobFromLedger("6 estimate");
+    ASSERT_NE(view, nullptr);
+    auto* kousei = dynamic_cast<CKoujiKouseiPane*>(view->Kousei());
+    ASSERT_NE(kousei, nullptr);
+    Grab("6a-composition-empty");
+
+    for (int i = 0; i < int(std::size(kItems)); ++i)
+        ASSERT_NO_FATAL_FAILURE(TypeInCell("6 estimate", kousei->Grid(), 2, i + 1, kItems[i].name));
+    for (int i = 0; i < int(std::size(kItems)); ++i)
+        ASSERT_EQ(Val(kousei->Model().Row(i + 1).kind), kKoujiKouseiKoumoku) << i;
+
+    for (int i = 0; i < int(std::size(kItems)); ++i) {
+        const JobItem& item = kItems[i];
+        SCOPED_TRACE(item.name.toStdString());
+        kousei->Grid()->SetCurrentCol(2);
+        kousei->Grid()->SetCurrentRow(i + 1);
+        kousei->Grid()->RunAction(CSpreadSheet::ActionActivateCell);
+        Timed("6 estimate", "開く item " + std::to_string(i + 1), [&] { Click(kousei->Button(CKoujiKouseiPane::kOpenItem)); },
+              [&] { return view->Mode() == 2; });
+        ASSERT_EQ(view->Mode(), 2);
+        auto* pane = dynamic_cast<CKoujiKoumokuPane*>(view->Koumoku());
+        ASSERT_NE(pane, nullptr);
+        ASSERT_NE(pane->BugakeKekka(), nullptr);
+
+        // The labour rate of the item through the navigator's 工賃設定.
+        CKoujiNaviWnd* navi = view->Navi();
+        ASSERT_TRUE(navi->KouchinButton()->isVisible());
+        dialogs.Answer([&](QDialog& d) {
+            auto* dlg = qobject_cast<CKouchinSetteiDlg*>(&d);
+            ASSERT_NE(dlg, nullptr);
+            CSpreadSheet* g = dlg->RowsGrid();
+            g->SetCurrentCol(1);
+            g->SetCurrentRow(1);
+            g->RunAction(CSpreadSheet::ActionActivateCell);
+            g->SetEditMode(true);
+            ASSERT_TRUE(g->GetEditMode());
+            auto* edit = qobject_cast<QLineEdit*>(g->EditorWidget());
+            ASSERT_NE(edit, nullptr);
+            edit->selectAll();
+            QTest::keyClicks(edit, QString::number(kLabourRateYen));
+            QTest::keyClick(edit, Qt::Key_Return);
+            if (i == 0) Grab("6b-labour-rate", &d);
+            Press(d, 1);
+        });
+        Timed("6 estimate", "工賃設定 (scripted dialog)", [&] { Click(navi->KouchinButton()); });
+        ASSERT_TRUE(WaitUntil([&] {
+            KouchinSetteiRec b{};
+            std::memcpy(&b, navi->RoumuBlock(), sizeof b);
+            return Val(b.ginouQuoted) == kLabourRateYen * kScale;
+        }, 5000));
+
+        // The take-off sheet on the own table: each material from the lists, its quantity typed.
+        Timed("6 estimate", "材料 → take-off", [&] { Click(pane->Button(kZairyou)); }, [&] { return pane->State() == 2; });
+        ASSERT_EQ(pane->State(), 2);
+        CBugakeHiroidashiSheet& hiroi = *pane->BugakeHiroi();
+        QComboBox* tables = hiroi.TableCombo();
+        const int own = tables->findData(1);
+        ASSERT_GE(own, 0);
+        if (tables->currentIndex() != own) {
+            tables->setCurrentIndex(own);
+            emit tables->activated(own);
+        }
+        ASSERT_EQ(hiroi.TableKind(), 1);
+        auto clickList = [&](int id, int index) {
+            CZairyouBrowseList* list = hiroi.List(id);
+            const QRect r = list->ListRect();
+            ClickAt(list, QPoint(r.left() + 20, r.top() + index * list->RowHeight() + list->RowHeight() / 2));
+        };
+        clickList(CBugakeHiroidashiSheet::kDaiListId, 0);
+        clickList(CBugakeHiroidashiSheet::kChuuListId, 0);
+        const int quantityCol = hiroi.ColumnOfKind(HiroiCol::kHyoujunSuuryou);  // 標準数量, priced by 標準歩掛
+        for (std::size_t k = 0; k < item.rows.size(); ++k) {
+            const TakeOff& t = item.rows[k];
+            const int row = int(k) + 1;
+            Timed("6 estimate", "material click", [&] { clickList(CBugakeHiroidashiSheet::kZaiListId, t.material); },
+                  [&] { return Val(hiroi.Table().Row(row).kind) == kHiroiZairyou; });
+            ASSERT_EQ(Val(hiroi.Table().Row(row).kind), kHiroiZairyou) << "row " << row;
+            EXPECT_EQ(SjisFieldText(hiroi.Table().Row(row).kikaku), Sjis(kMaterials[t.material].spec));
+            ASSERT_NO_FATAL_FAILURE(TypeInCell("6 estimate", hiroi.Grid(), quantityCol, row, QString::number(t.quantity)));
+        }
+        if (i == 0) Grab("6c-take-off");
+
+        // The 雑材消耗品 row from the expense list, its rate typed.
+        if (item.zatsuzaiPercent != 0) {
+            Timed("6 estimate", "経費 → expenses", [&] { Click(pane->Button(kKeihi)); }, [&] { return pane->State() == 3; });
+            ASSERT_EQ(pane->State(), 3);
+            CKeihiHiroiSheet& keihi = *pane->KeihiSheet(3);
+            CKeihiListWnd* rates = keihi.List(0);
+            int entry = -1;
+            for (int e = 0; e < rates->EntryCount(); ++e)
+                if (SjisFieldText(rates->Entries()[std::size_t(e)].name) == Sjis("雑材消耗品")) entry = e;
+            ASSERT_GE(entry, 0);
+            const QRect r = rates->ListRect();
+            Timed("6 estimate", "expense click", [&] {
+                ClickAt(rates, QPoint(r.left() + 20, r.top() + (entry - rates->FirstVisibleRow()) * rates->RowHeight() + rates->RowHeight() / 2));
+            });
+            ASSERT_NO_FATAL_FAILURE(TypeInCell("6 estimate", keihi.Grid(), 4, 1, QString::number(item.zatsuzaiPercent)));
+            if (i == 0) Grab("6d-expense");
+            Timed("6 estimate", "経費 → result", [&] { Click(pane->Button(kKeihi)); }, [&] { return pane->State() == 1; });
+        } else {
+            Timed("6 estimate", "材料 → result", [&] { Click(pane->Button(kZairyou)); }, [&] { return pane->State() == 1; });
+        }
+        ASSERT_EQ(pane->State(), 1);
+        pane->BugakeKekka()->FlushRefresh();
+        ASSERT_NO_FATAL_FAILURE(CheckItem(pane, item));
+        if (i == 0) Grab("6e-result");
+        Timed("6 estimate", "戻る → composition", [&] { Click(pane->Button(kModoru)); }, [&] { return view->Mode() == 1; });
+        ASSERT_EQ(view->Mode(), 1);
+        EXPECT_EQ(Val(kousei->Model().Row(i + 1).bugakeMitsumori), FiguresOf(item).total * kScale);
+    }
+
+    // The summary: 積算 takes the items; the site expense from its expense list, its rate typed.
+    Timed("6 estimate", "総括", [&] { Click(kousei->Button(CKoujiKouseiPane::kSoukatu)); }, [&] { return view->Mode() == 3; });
+    ASSERT_EQ(view->Mode(), 3);
+    auto* soukatu = dynamic_cast<CKoujiSoukatuPane*>(view->Soukatu());
+    ASSERT_NE(soukatu, nullptr);
+    Timed("6 estimate", "積算 (summary)", [&] { Click(soukatu->Button(CSoukatuSekisanSheet::kSekisan)); });
+    Timed("6 estimate", "経費入力開始", [&] { Click(soukatu->Button(CKoujiSoukatuPane::kKeihiToggle)); },
+          [&] { return soukatu->KeihiSheet()->Widget()->isVisible(); });
+    auto* keihi = dynamic_cast<CKeihiHiroiSheet*>(soukatu->KeihiSheet());
+    ASSERT_NE(keihi, nullptr);
+    CKeihiListWnd* rates = keihi->List(0);
+    int entry = -1;
+    for (int e = 0; e < rates->EntryCount(); ++e)
+        if (SjisFieldText(rates->Entries()[std::size_t(e)].name) == Sjis(kGenba)) entry = e;
+    ASSERT_GE(entry, 0);
+    const QRect r = rates->ListRect();
+    Timed("6 estimate", "expense click (summary)", [&] {
+        ClickAt(rates, QPoint(r.left() + 20, r.top() + (entry - rates->FirstVisibleRow()) * rates->RowHeight() + rates->RowHeight() / 2));
+    });
+    ASSERT_NO_FATAL_FAILURE(TypeInCell("6 estimate", keihi->Grid(), 4, 1, QString::number(kGenbaPercent)));
+    Grab("6f-summary-expense");
+    Timed("6 estimate", "経費入力終了", [&] { Click(soukatu->Button(CKoujiSoukatuPane::kKeihiToggle)); },
+          [&] { return !soukatu->KeihiSheet()->Widget()->isVisible(); });
+    Timed("6 estimate", "積算 (summary)", [&] { Click(soukatu->Button(CSoukatuSekisanSheet::kSekisan)); });
+    ASSERT_NO_FATAL_FAILURE(CheckSummary(soukatu));
+    EXPECT_EQ(soukatu->TotalText(0), Grouped(Summary().total));
+    Grab("6g-summary");
+    ExpectNoMessages("estimate input");
+}
+
+// 7. Saved and closed with the work area, opened again: every text and figure as it was.
+void FirstJourney::Step7_SaveCloseReopen()
+{
+    using namespace KoumokuCmd;
+    // The estimate input saves as it closes and hands back to the ledger it came from.
+    Timed("7 reopen", "close the estimate input", [&] { MenuCommand(ShellIds::kCmdCloseWorkArea); },
+          [&] { return app->OpenKind() != kWorkAreaSekisanNyuuryoku; });
+    if (app->OpenKind() != 0) ASSERT_NO_FATAL_FAILURE(CloseWorkArea());
+    CSekisanNyuuryokuView* view = OpenJobFromLedger("7 reopen");
+    ASSERT_NE(view, nullptr);
+    auto* kousei = dynamic_cast<CKoujiKouseiPane*>(view->Kousei());
+    for (int i = 0; i < int(std::size(kItems)); ++i) {
+        EXPECT_EQ(kousei->Grid()->GetCellValue(2, i + 1), kItems[i].name);
+        EXPECT_EQ(Val(kousei->Model().Row(i + 1).bugakeMitsumori), FiguresOf(kItems[i]).total * kScale);
+    }
+    for (int i = 0; i < int(std::size(kItems)); ++i) {
+        kousei->Grid()->SetCurrentCol(2);
+        kousei->Grid()->SetCurrentRow(i + 1);
+        kousei->Grid()->RunAction(CSpreadSheet::ActionActivateCell);
+        Click(kousei->Button(CKoujiKouseiPane::kOpenItem));
+        ASSERT_TRUE(WaitUntil([&] { return view->Mode() == 2; }));
+        auto* pane = dynamic_cast<CKoujiKoumokuPane*>(view->Koumoku());
+        ASSERT_NE(pane, nullptr);
+        ASSERT_NO_FATAL_FAILURE(CheckItem(pane, kItems[i]));
+        Click(pane->Button(kModoru));
+        ASSERT_TRUE(WaitUntil([&] { return view->Mode() == 1; }));
+    }
+    Click(kousei->Button(CKoujiKouseiPane::kSoukatu));
+    ASSERT_TRUE(WaitUntil([&] { return view->Mode() == 3; }));
+    ASSERT_NO_FATAL_FAILURE(CheckSummary(dynamic_cast<CKoujiSoukatuPane*>(view->Soukatu())));
+    Grab("7-reopened-summary");
+    ExpectNoMessages("reopen");
+}
+
+// The running estimate input in print mode, one document of the format list printed through
+// the preview to the test printer's PDF; back to the composition afterwards.
+QString FirstJourney::PrintThroughPreview(const std::string& step, const std::string& fileName, int format)
+{
+    CSekisanNyuuryokuView* view = View<CSekisanNyuuryokuView>();
+    if (!view) return {};
+    const QString pdf = QString::fromStdString((Home().parent_path() / fileName).string());
+    std::filesystem::remove(pdf.toStdString());
+    TestPrinterSpec spec;
+    spec.outputFile = pdf;
+    CInsatsuPrinter::App().SetTestPrinter(spec);
+
+    Timed(step, "印刷 → print window", [&] { MenuCommand(EstimateIds::kCmdPrint); }, [&] { return view->Mode() == 4; });
+    auto* w = dynamic_cast<CSekisanInsatsuWnd*>(view->Insatsu());
+    if (!w || view->Mode() != 4) return {};
+    const QRect cell = w->FormatCellRect(format);
+    Timed(step, "format click", [&] { ClickAt(w, w->mapFromGlobal(cell.center())); });
+    Grab(step.substr(0, 1) + "a-print-window");
+    Timed(step, "ﾌﾟﾚﾋﾞｭｰ", [&] { Click(w->Button(kIdPreview)); }, [&] { return view->Mode() == 5; });
+    auto* preview = dynamic_cast<CSekisanPreviewWnd*>(view->Preview());
+    if (!preview || view->Mode() != 5) return {};
+    Grab(step.substr(0, 1) + "b-preview");
+    dialogs.Answer([](QDialog& d) { Press(d, 1); });  // the page range: all pages
+    Timed(step, "印刷開始 → PDF written", [&] { Click(preview->Button(PrintingIds::kBtnPrintStart)); },
+          [&] { return std::filesystem::exists(pdf.toStdString()) && std::filesystem::file_size(pdf.toStdString()) > 0; });
+    printedPages_ = static_cast<int>(preview->PageCount());
+    CInsatsuPrinter::App().SetTestPrinter(std::nullopt);
+    return pdf;
+}
+
+// 8. The quotation with its cover sheet, through the preview, to PDF.
+void FirstJourney::Step8_PrintQuotation()
+{
+    const QString pdf = PrintThroughPreview("8 quotation", "見積書.pdf", 0);
+    ASSERT_FALSE(pdf.isEmpty());
+    // The cover sheet, the summary statement and one statement page for each item.
+    EXPECT_EQ(printedPages_, 2 + int(std::size(kItems)));
+    ASSERT_NO_FATAL_FAILURE(CheckPrintedDocument(pdf, 2 + int(std::size(kItems)), "(A4)"));
+    ExpectNoMessages("quotation");
+}
+
+// Leaves print mode and the estimate input (saving); back in the ledger's list.
+void FirstJourney::LeaveEstimateInput(const std::string& step)
+{
+    CSekisanNyuuryokuView* view = View<CSekisanNyuuryokuView>();
+    ASSERT_NE(view, nullptr);
+    if (view->Mode() >= 4) {
+        Timed(step, "印刷終了", [&] { MenuCommand(EstimateIds::kCmdEndPrint); }, [&] { return view->Mode() < 4; });
+        ASSERT_LT(view->Mode(), 4);
+    }
+    Timed(step, "close the estimate input", [&] { MenuCommand(ShellIds::kCmdCloseWorkArea); },
+          [&] { return app->OpenKind() != kWorkAreaSekisanNyuuryoku; });
+    ASSERT_NE(app->OpenKind(), kWorkAreaSekisanNyuuryoku);
+}
+
+// The ledger's list switched to a side (0 quotations, 1 invoices) as the user picks it in the
+// kind drop-down.
+void FirstJourney::ShowSide(CSekisanIchiranWnd* list, int side)
+{
+    auto* combo = list->findChild<CShubetuCombo*>();
+    ASSERT_NE(combo, nullptr);
+    const int index = combo->findData(side);
+    ASSERT_GE(index, 0);
+    if (combo->currentIndex() != index) {
+        combo->showPopup();
+        combo->setCurrentIndex(index);
+        emit combo->activated(index);
+        combo->hidePopup();
+    }
+    ASSERT_TRUE(WaitUntil([&] { return list->Kind() == side && list->HasRowAt(0); }, 5000));
+}
+
+// 9. Posting to the invoice side: the invoice list shows the job with the same total; the
+// invoice printed to PDF.
+void FirstJourney::Step9_PostToInvoice()
+{
+    ASSERT_NO_FATAL_FAILURE(LeaveEstimateInput("9 invoice"));
+    if (app->OpenKind() == 0) ASSERT_NO_FATAL_FAILURE(OpenFromMainMenu(901, 1));
+    auto* ledger = View<CSekisanKanriView>();
+    ASSERT_NE(ledger, nullptr);
+    if (ledger->Mode() != 2) {
+        CCabinetWnd* cabinet = ledger->Cabinet();
+        const CabinetRect slot = cabinet->Geometry().SlotRect(1);
+        DoubleClickAt(cabinet, QPoint((slot.left + slot.right) / 2, (slot.top + slot.bottom) / 2));
+        ASSERT_TRUE(WaitUntil([&] { return ledger->Mode() == 2; }));
+    }
+    CSekisanIchiranWnd* list = ledger->List();
+    // The quotation's card carries the printed total.
+    EXPECT_EQ(Val(list->Entries()[0].amount), Summary().total * kScale);
+    const IchiranRect card = list->Layout().CardRect(0);
+    const QPoint at((card.left + card.right) / 2, (card.top + card.bottom) / 2);
+    ClickAt(list, at);
+    Timed("9 invoice", "見積から請求に転記", [&] { MenuCommand(32633); });  // 見積から請求に転記
+    ASSERT_EQ(messages.Messages().size(), 1u);
+    EXPECT_EQ(messages.Messages()[0].text, kJobName.toStdString() + " を\n見積から請求へ転記しました。");
+    messages.Clear();
+
+    ASSERT_NO_FATAL_FAILURE(ShowSide(list, 1));
+    EXPECT_EQ(SjisFieldText(list->Entries()[0].kenmei), Sjis(kJobName));
+    EXPECT_EQ(Val(list->Entries()[0].amount), Summary().total * kScale);
+    Grab("9a-invoice-list");
+    ClickAt(list, at);
+    Timed("9 invoice", "card double-click → invoice input", [&] { DoubleClickAt(list, at); },
+          [&] { return app->OpenKind() == kWorkAreaSekisanNyuuryoku && View<CSekisanNyuuryokuView>() &&
+                       View<CSekisanNyuuryokuView>()->Mode() == 1; });
+    CSekisanNyuuryokuView* view = View<CSekisanNyuuryokuView>();
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(Val(view->Job().Header().side), 1);
+    const QString pdf = PrintThroughPreview("9 invoice", "請求書.pdf", 0);
+    ASSERT_FALSE(pdf.isEmpty());
+    EXPECT_EQ(printedPages_, 2 + int(std::size(kItems)));
+    ASSERT_NO_FATAL_FAILURE(CheckPrintedDocument(pdf, 2 + int(std::size(kItems)), "(A4)"));
+    ExpectNoMessages("invoice");
+}
+
+// 10. Back to the main menu, the program ended and started again: the ledger with the job on
+// both sides, the job's items and totals, the masters.
+void FirstJourney::Step10_RestartFindsEverything()
+{
+    ASSERT_NO_FATAL_FAILURE(LeaveEstimateInput("10 restart"));
+    if (app->OpenKind() != 0) ASSERT_NO_FATAL_FAILURE(CloseWorkArea());
+    EndProgram();
+    ASSERT_NO_FATAL_FAILURE(StartProgram());
+
+    // The ledger: the job on both sides with the same total; opened from the invoice list,
+    // its items and summary as they were.
+    CSekisanNyuuryokuView* view = OpenJobFromLedger("10 restart", 1);
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(Val(view->Job().Header().side), 1);
+    auto* kousei = dynamic_cast<CKoujiKouseiPane*>(view->Kousei());
+    for (int i = 0; i < int(std::size(kItems)); ++i) {
+        EXPECT_EQ(kousei->Grid()->GetCellValue(2, i + 1), kItems[i].name);
+        EXPECT_EQ(Val(kousei->Model().Row(i + 1).bugakeMitsumori), FiguresOf(kItems[i]).total * kScale);
+    }
+    Click(kousei->Button(CKoujiKouseiPane::kSoukatu));
+    ASSERT_TRUE(WaitUntil([&] { return view->Mode() == 3; }));
+    ASSERT_NO_FATAL_FAILURE(CheckSummary(dynamic_cast<CKoujiSoukatuPane*>(view->Soukatu())));
+    ASSERT_NO_FATAL_FAILURE(LeaveEstimateInput("10 restart"));
+    auto* ledger = View<CSekisanKanriView>();
+    ASSERT_NE(ledger, nullptr);
+    for (int side : {1, 0}) {
+        ASSERT_NO_FATAL_FAILURE(ShowSide(ledger->List(), side));
+        EXPECT_EQ(SjisFieldText(ledger->List()->Entries()[0].kenmei), Sjis(kJobName)) << side;
+        EXPECT_EQ(Val(ledger->List()->Entries()[0].amount), Summary().total * kScale) << side;
+    }
+    ASSERT_NO_FATAL_FAILURE(CloseWorkArea());
+    Grab("10-after-restart");
+
+    ASSERT_NO_FATAL_FAILURE(OpenFromMainMenu(906, 8));
+    auto* customers = View<CTokuisakiKanriView>();
+    ASSERT_NE(customers, nullptr);
+    EXPECT_EQ(customers->Pane()->GetTotalCount(), 1);
+    ASSERT_NO_FATAL_FAILURE(CloseWorkArea());
+    EXPECT_EQ(MaterialsOf(middleKey_).size(), 3u);
+    EXPECT_EQ(SjisFieldText(TheJishaJouhou().Rec(0).jishaMei), Sjis(kCompany.name));
+    ExpectNoMessages("restart");
+}
+
+TEST_F(FirstJourney, FromAnEmptyDataFolderToAPrintedQuotationAndInvoice)
 {
     {
         SCOPED_TRACE("1 start");
@@ -624,6 +1214,26 @@ TEST_F(FirstJourney, FromAnEmptyDataFolderToAListedJob)
         SCOPED_TRACE("5 ledger");
         ASSERT_NO_FATAL_FAILURE(Step5_LedgerAndJob());
         ASSERT_NO_FATAL_FAILURE(Step5_SecondStartFindsEverything());
+    }
+    {
+        SCOPED_TRACE("6 estimate input");
+        ASSERT_NO_FATAL_FAILURE(Step6_EstimateInput());
+    }
+    {
+        SCOPED_TRACE("7 save, close, reopen");
+        ASSERT_NO_FATAL_FAILURE(Step7_SaveCloseReopen());
+    }
+    {
+        SCOPED_TRACE("8 quotation to PDF");
+        ASSERT_NO_FATAL_FAILURE(Step8_PrintQuotation());
+    }
+    {
+        SCOPED_TRACE("9 posting and the invoice");
+        ASSERT_NO_FATAL_FAILURE(Step9_PostToInvoice());
+    }
+    {
+        SCOPED_TRACE("10 end and start again");
+        ASSERT_NO_FATAL_FAILURE(Step10_RestartFindsEverything());
     }
 }
 

@@ -13,6 +13,7 @@
 #include "common/ui/WindowFrame.h"
 #include "estimate/ui/EstimateIds.h"
 #include "platform/Cp932.h"
+#include "settings/ui/KouchinSetteiDlg.h"
 
 namespace {
 
@@ -61,6 +62,18 @@ CKoujiNaviWnd::CKoujiNaviWnd(QWidget* parent, int parentWidth, int method) : QWi
     kouchin_->SetFont(&font_);
     kouchin_->hide();
     connect(kouchin_, &CPaneButton::commandIssued, this, [this] { OnKouchinSettei(); });
+    // The item's labour block is the labour settings dialog's record, byte for byte.
+    static_assert(sizeof(KouchinSetteiRec) == kRoumuBlockSize);
+    kouchinDialog = [this](unsigned char block[kRoumuBlockSize], QPoint at) {
+        KouchinSetteiRec rec;
+        std::memcpy(&rec, block, sizeof rec);
+        CKouchinSetteiDlg dlg(this);
+        dlg.SetBlock(rec);
+        dlg.SetPosition(at.x(), at.y());
+        if (dlg.DoModal() != QDialog::Accepted) return false;
+        std::memcpy(block, &dlg.Block(), sizeof rec);
+        return true;
+    };
     Relayout();
 }
 

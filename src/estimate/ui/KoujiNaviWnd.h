@@ -21,9 +21,10 @@ class CKoujiNaviWnd : public QWidget {
 public:
     CKoujiNaviWnd(QWidget* parent, int parentWidth, int method);
 
-    // The labour settings dialog of the open item (dialog 177) and the composite labour-rate
-    // dialog (275), given the button's lower-left corner on the screen: true for OK. They belong
-    // to other screens; until those are in, nothing is shown and the answer is Cancel.
+    // The labour settings dialog of the open item (dialog 177, run by default) and the composite
+    // labour-rate dialog (275), given the button's lower-left corner on the screen: true for OK.
+    // The composite one belongs to another screen; until it is in, nothing is shown and the
+    // answer is Cancel.
     std::function<bool(unsigned char block[kRoumuBlockSize], QPoint at)> kouchinDialog;
     std::function<bool(QPoint at)> fukugouKouchinDialog;
 

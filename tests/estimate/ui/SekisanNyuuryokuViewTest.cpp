@@ -16,6 +16,9 @@
 #include "estimate/ui/SekisanStandIns.h"
 #include "platform/FileIo.h"
 #include "settings/ui/HasuuShoriDlg.h"
+#include "settings/ui/KouchinSetteiDlg.h"
+#include "common/CurrencyText.h"
+#include "common/ui/SpreadSheet.h"
 #include "support/PackedValue.h"
 #include "support/ScriptedDialogs.h"
 #include "wizards/ui/CsvShuturyokuDlg.h"
@@ -398,6 +401,50 @@ TEST_F(KoujiNaviTest, LabourDialogWithoutChangeSendsNothing)
     navi.SetItemFlag('A');
     navi.SetItemLabour(navi.RoumuBlock());
     EXPECT_FALSE(navi.KouchinButton()->isEnabled());
+}
+
+// The button runs the labour settings dialog on the item's block: a quoted rate typed there comes
+// back in the block the view is sent; Cancel sends nothing.
+TEST_F(KoujiNaviTest, LabourButtonRunsTheLabourDialogOnTheItemsBlock)
+{
+    QWidget parent;
+    parent.resize(1200, 600);
+    parent.show();
+    CKoujiNaviWnd navi(&parent, 1200, 0);
+    KouchinSetteiRec block{};
+    block.ginouQuoted = 150000000;
+    navi.SetItem({101, 1, Sjis("幹線設備"), 0, 0});
+    navi.SetItemLabour(reinterpret_cast<const unsigned char*>(&block));
+    QSignalSpy sent(&navi, &CKoujiNaviWnd::roumuChanged);
+    ScriptedDialogs dialogs;
+
+    std::int64_t shown = -1;
+    dialogs.Answer([&](QDialog& d) {
+        auto* dlg = qobject_cast<CKouchinSetteiDlg*>(&d);
+        ASSERT_NE(dlg, nullptr);
+        shown = ParseCurrencyText(dlg->RowsGrid()->GetCellValue(1, 1).toStdString()).value_or(-1);
+        d.reject();
+    });
+    navi.OnKouchinSettei();
+    EXPECT_EQ(shown, 150000000);
+    QTest::qWait(30);
+    EXPECT_EQ(sent.count(), 0);
+
+    dialogs.Answer([&](QDialog& d) {
+        CSpreadSheet* g = qobject_cast<CKouchinSetteiDlg*>(&d)->RowsGrid();
+        g->SetCurrentCol(1);
+        g->SetCurrentRow(1);
+        g->SetEditMode(true);
+        ASSERT_TRUE(g->GetEditMode());
+        QTest::keyClicks(g->EditorWidget(), QStringLiteral("18000"));
+        QTest::keyClick(g->EditorWidget(), Qt::Key_Return);
+        Press(d, 1);
+    });
+    navi.OnKouchinSettei();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return sent.count() == 1; }, 5000));
+    KouchinSetteiRec after{};
+    std::memcpy(&after, navi.RoumuBlock(), sizeof after);
+    EXPECT_EQ(Val(after.ginouQuoted), 180000000);
 }
 
 TEST_F(KoujiNaviTest, Grab)
