@@ -10,7 +10,7 @@ PKGS=(
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-ipafont-gothic fonts-ipafont-mincho
   xdg-utils
-  poppler-utils
+  poppler-utils fontconfig
   # CI's checking builds: the sanitizer build and the fuzz targets (libFuzzer's runtime).
   clang libclang-rt-dev
   # The window test runs the program under a virtual display with a window manager and reads

@@ -98,7 +98,28 @@ TEST_F(SoukatuSekisanTest, EmptyJobBuildsAnEmptyTable)
     s.BuildRows();
     EXPECT_EQ(s.GetLastRowIndex(), 0);
     for (int r = 1; r <= kSoukatuRows; ++r) ASSERT_EQ(Val(s.Row(r).kind), 0) << r;
-    EXPECT_EQ(zeiReports, std::vector<int>{0}) << "mode 1 without a tax row reports 0";
+    // Nothing built yet: the job keeps its tax mode for the first build with items.
+    EXPECT_TRUE(zeiReports.empty());
+}
+
+TEST_F(SoukatuSekisanTest, TaxModeTurnsOffOnlyWhenABuiltSummaryHasNoTaxRow)
+{
+    header.zeiMode = kZeiYou;
+    // Item totals reaching a summary that was never built total it: the mode stays.
+    s.TotalRows();
+    EXPECT_TRUE(zeiReports.empty());
+    MakeJobItems();
+    s.BuildRows();
+    EXPECT_EQ(zeiReports, std::vector<int>{1});
+    int tax = 0;
+    for (int r = 1; r <= kSoukatuRows; ++r)
+        if (s.Row(r).kind == kSoukatuRitsu) tax = r;
+    ASSERT_GT(tax, 0) << "the first build places the tax row";
+    // The user deletes the tax row: the mode goes to 0.
+    s.MutableRow(tax) = SoukatuGyouRec{};
+    zeiReports.clear();
+    s.TotalRows();
+    EXPECT_EQ(zeiReports, std::vector<int>{0});
 }
 
 TEST_F(SoukatuSekisanTest, JobOfItemsAndExpensesIsBuiltAndTotalledByHand)

@@ -254,6 +254,16 @@ void ExpectJapaneseFontsEmbedded(const PdfFacts& pdf)
 {
     const QStringList lines = pdf.fonts.split(QChar('\n'), Qt::SkipEmptyParts);
     ASSERT_GT(lines.size(), 2) << pdf.fonts.toStdString();
+    // The faces fontconfig knows for Japanese, without their blanks.
+    QStringList japaneseFaces;
+    {
+        QProcess p;
+        p.start(QStringLiteral("fc-list"), {QStringLiteral(":lang=ja"), QStringLiteral("family")});
+        p.waitForFinished(30000);
+        for (const QString& f : QString::fromUtf8(p.readAllStandardOutput()).split(QRegularExpression(QStringLiteral("[,\n]")), Qt::SkipEmptyParts))
+            if (f.trimmed().size() > 2) japaneseFaces << f.trimmed().remove(QChar(' '));
+    }
+    ASSERT_FALSE(japaneseFaces.isEmpty()) << "no Japanese font installed";
     int japanese = 0;
     for (qsizetype i = 2; i < lines.size(); ++i) {  // after the heading and its rule
         const QString& line = lines[i];
@@ -261,8 +271,13 @@ void ExpectJapaneseFontsEmbedded(const PdfFacts& pdf)
         const QStringList cols = line.simplified().split(QChar(' '));
         ASSERT_GE(cols.size(), 7) << line.toStdString();
         EXPECT_EQ(cols[cols.size() - 5], QStringLiteral("yes")) << "not embedded: " << line.toStdString();
-        if (line.contains(QRegularExpression(QStringLiteral("CJK|Gothic|Mincho|IPA|JP|Takao|VL"), QRegularExpression::CaseInsensitiveOption)))
-            ++japanese;
+        // A subset's name is its face's PostScript name behind a tag: "ABCDEF+IPAGothic".
+        const QString face = cols[0].section(QChar('+'), -1);
+        for (const QString& family : japaneseFaces)
+            if (face.startsWith(family)) {
+                ++japanese;
+                break;
+            }
     }
     EXPECT_GT(japanese, 0) << pdf.fonts.toStdString();
 }
@@ -850,7 +865,11 @@ void FirstJourney::CheckItem(CKoujiKoumokuPane* pane, const JobItem& item)
     EXPECT_EQ(zatsuzai, item.zatsuzaiPercent ? want.zatsuzai : -1);
     EXPECT_EQ(hours, want.labourThousandths * kScale / 1000);
     EXPECT_EQ(labour, want.labour);
-    EXPECT_EQ(kekka.Report().uri / kScale, want.total);
+    std::int64_t total = -1;  // the sheet's 合計 row
+    for (int r = 1; r <= kSekisanKekkaRows; ++r)
+        if (kekka.Row(r).kind == kKekkaGoukei && KekkaInt32(kekka.Row(r), kKekkaGoukeiType) == kKekkaGoukeiGoukei)
+            total = Val(kekka.Row(r).uriKingaku) / kScale;
+    EXPECT_EQ(total, want.total);
     EXPECT_EQ(pane->TotalText(0), Grouped(want.total));
 }
 
@@ -1005,9 +1024,11 @@ void FirstJourney::Step7_SaveCloseReopen()
 {
     using namespace KoumokuCmd;
     // The estimate input saves as it closes and hands back to the ledger it came from.
-    Timed("7 reopen", "close the estimate input", [&] { MenuCommand(ShellIds::kCmdCloseWorkArea); },
+    Timed("7 reopen", "積算入力の終了", [&] { MenuCommand(EstimateIds::kCmdEndWork); },
           [&] { return app->OpenKind() != kWorkAreaSekisanNyuuryoku; });
-    if (app->OpenKind() != 0) ASSERT_NO_FATAL_FAILURE(CloseWorkArea());
+    if (app->OpenKind() != 0) {
+        ASSERT_NO_FATAL_FAILURE(CloseWorkArea());
+    }
     CSekisanNyuuryokuView* view = OpenJobFromLedger("7 reopen");
     ASSERT_NE(view, nullptr);
     auto* kousei = dynamic_cast<CKoujiKouseiPane*>(view->Kousei());
@@ -1039,7 +1060,10 @@ void FirstJourney::Step7_SaveCloseReopen()
 QString FirstJourney::PrintThroughPreview(const std::string& step, const std::string& fileName, int format)
 {
     CSekisanNyuuryokuView* view = View<CSekisanNyuuryokuView>();
-    if (!view) return {};
+    if (!view) {
+        ADD_FAILURE() << "no estimate input";
+        return {};
+    }
     const QString pdf = QString::fromStdString((Home().parent_path() / fileName).string());
     std::filesystem::remove(pdf.toStdString());
     TestPrinterSpec spec;
@@ -1048,13 +1072,19 @@ QString FirstJourney::PrintThroughPreview(const std::string& step, const std::st
 
     Timed(step, "印刷 → print window", [&] { MenuCommand(EstimateIds::kCmdPrint); }, [&] { return view->Mode() == 4; });
     auto* w = dynamic_cast<CSekisanInsatsuWnd*>(view->Insatsu());
-    if (!w || view->Mode() != 4) return {};
+    if (!w || view->Mode() != 4) {
+        ADD_FAILURE() << "no print window, mode " << view->Mode();
+        return {};
+    }
     const QRect cell = w->FormatCellRect(format);
     Timed(step, "format click", [&] { ClickAt(w, w->mapFromGlobal(cell.center())); });
     Grab(step.substr(0, 1) + "a-print-window");
     Timed(step, "ﾌﾟﾚﾋﾞｭｰ", [&] { Click(w->Button(kIdPreview)); }, [&] { return view->Mode() == 5; });
     auto* preview = dynamic_cast<CSekisanPreviewWnd*>(view->Preview());
-    if (!preview || view->Mode() != 5) return {};
+    if (!preview || view->Mode() != 5) {
+        ADD_FAILURE() << "no preview, mode " << view->Mode();
+        return {};
+    }
     Grab(step.substr(0, 1) + "b-preview");
     dialogs.Answer([](QDialog& d) { Press(d, 1); });  // the page range: all pages
     Timed(step, "印刷開始 → PDF written", [&] { Click(preview->Button(PrintingIds::kBtnPrintStart)); },
@@ -1084,7 +1114,7 @@ void FirstJourney::LeaveEstimateInput(const std::string& step)
         Timed(step, "印刷終了", [&] { MenuCommand(EstimateIds::kCmdEndPrint); }, [&] { return view->Mode() < 4; });
         ASSERT_LT(view->Mode(), 4);
     }
-    Timed(step, "close the estimate input", [&] { MenuCommand(ShellIds::kCmdCloseWorkArea); },
+    Timed(step, "積算入力の終了", [&] { MenuCommand(EstimateIds::kCmdEndWork); },
           [&] { return app->OpenKind() != kWorkAreaSekisanNyuuryoku; });
     ASSERT_NE(app->OpenKind(), kWorkAreaSekisanNyuuryoku);
 }
@@ -1111,7 +1141,9 @@ void FirstJourney::ShowSide(CSekisanIchiranWnd* list, int side)
 void FirstJourney::Step9_PostToInvoice()
 {
     ASSERT_NO_FATAL_FAILURE(LeaveEstimateInput("9 invoice"));
-    if (app->OpenKind() == 0) ASSERT_NO_FATAL_FAILURE(OpenFromMainMenu(901, 1));
+    if (app->OpenKind() == 0) {
+        ASSERT_NO_FATAL_FAILURE(OpenFromMainMenu(901, 1));
+    }
     auto* ledger = View<CSekisanKanriView>();
     ASSERT_NE(ledger, nullptr);
     if (ledger->Mode() != 2) {
@@ -1154,7 +1186,9 @@ void FirstJourney::Step9_PostToInvoice()
 void FirstJourney::Step10_RestartFindsEverything()
 {
     ASSERT_NO_FATAL_FAILURE(LeaveEstimateInput("10 restart"));
-    if (app->OpenKind() != 0) ASSERT_NO_FATAL_FAILURE(CloseWorkArea());
+    if (app->OpenKind() != 0) {
+        ASSERT_NO_FATAL_FAILURE(CloseWorkArea());
+    }
     EndProgram();
     ASSERT_NO_FATAL_FAILURE(StartProgram());
 

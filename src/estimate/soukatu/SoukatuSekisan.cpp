@@ -463,9 +463,13 @@ void SoukatuSekisan::TotalRows()
         grand_.amount[0] -= maeukeAmount_;
         grand_.amount[2] -= maeukeAmount_;
     }
+    // A summary with no rows yet (a new job before its first 積算) says nothing about the tax:
+    // taken as "the tax row was removed", it would turn the job's tax off before the first
+    // build could place the row.
+    const bool built = GetLastRowIndex() > 0 || Row(1).kind != kSoukatuEmpty;
     if (zeiRow) {
         if (onZeiMode) onZeiMode(1);
-    } else if (ZeiMode() == kZeiYou) {
+    } else if (ZeiMode() == kZeiYou && built) {
         if (onZeiMode) onZeiMode(0);
     }
     if (lastGoukei > 0) CopySjisField(MutableRow(lastGoukei).name, GoukeiCaption(kGoukeiGoukei, ZeiMode()));
