@@ -1077,7 +1077,8 @@ QString FirstJourney::PrintThroughPreview(const std::string& step, const std::st
         return {};
     }
     const QRect cell = w->FormatCellRect(format);
-    Timed(step, "format click", [&] { ClickAt(w, w->mapFromGlobal(cell.center())); });
+    Timed(step, "format click", [&] { ClickAt(w, cell.center()); });
+    if (w->Model().Selected() != format) ADD_FAILURE() << "format " << format << " not selected";
     Grab(step.substr(0, 1) + "a-print-window");
     Timed(step, "ﾌﾟﾚﾋﾞｭｰ", [&] { Click(w->Button(kIdPreview)); }, [&] { return view->Mode() == 5; });
     auto* preview = dynamic_cast<CSekisanPreviewWnd*>(view->Preview());
@@ -1091,6 +1092,11 @@ QString FirstJourney::PrintThroughPreview(const std::string& step, const std::st
           [&] { return std::filesystem::exists(pdf.toStdString()) && std::filesystem::file_size(pdf.toStdString()) > 0; });
     printedPages_ = static_cast<int>(preview->PageCount());
     CInsatsuPrinter::App().SetTestPrinter(std::nullopt);
+    // A printer that writes a file says where it went.
+    if (messages.Messages().size() != 1 ||
+        messages.Messages()[0].text != "印刷結果を「" + pdf.toStdString() + "」に保存しました。")
+        ADD_FAILURE() << "not the one message naming the file";
+    messages.Clear();
     return pdf;
 }
 
@@ -1110,8 +1116,17 @@ void FirstJourney::LeaveEstimateInput(const std::string& step)
 {
     CSekisanNyuuryokuView* view = View<CSekisanNyuuryokuView>();
     ASSERT_NE(view, nullptr);
-    if (view->Mode() >= 4) {
-        Timed(step, "印刷終了", [&] { MenuCommand(EstimateIds::kCmdEndPrint); }, [&] { return view->Mode() < 4; });
+    if (view->Mode() == 5) {
+        auto* preview = dynamic_cast<CSekisanPreviewWnd*>(view->Preview());
+        ASSERT_NE(preview, nullptr);
+        Timed(step, "ﾌﾟﾚﾋﾞｭｰ終了", [&] { Click(preview->Button(PrintingIds::kBtnPreviewEnd)); },
+              [&] { return view->Mode() == 4; });
+        ASSERT_EQ(view->Mode(), 4);
+    }
+    if (view->Mode() == 4) {
+        auto* w = dynamic_cast<CSekisanInsatsuWnd*>(view->Insatsu());
+        ASSERT_NE(w, nullptr);
+        Timed(step, "印刷終了", [&] { Click(w->Button(kIdShuuryou)); }, [&] { return view->Mode() < 4; });
         ASSERT_LT(view->Mode(), 4);
     }
     Timed(step, "積算入力の終了", [&] { MenuCommand(EstimateIds::kCmdEndWork); },
