@@ -1168,6 +1168,8 @@ void FirstJourney::Step9_PostToInvoice()
         ASSERT_TRUE(WaitUntil([&] { return ledger->Mode() == 2; }));
     }
     CSekisanIchiranWnd* list = ledger->List();
+    // The list fills again once the ledger is back in front.
+    ASSERT_TRUE(WaitUntil([&] { return list->HasRowAt(0); }));
     // The quotation's card carries the printed total.
     EXPECT_EQ(Val(list->Entries()[0].amount), Summary().total * kScale);
     const IchiranRect card = list->Layout().CardRect(0);
@@ -1178,9 +1180,9 @@ void FirstJourney::Step9_PostToInvoice()
     EXPECT_EQ(messages.Messages()[0].text, kJobName.toStdString() + " を\n見積から請求へ転記しました。");
     messages.Clear();
 
+    // The invoice list has the job; opened, its summary is the quotation's.
     ASSERT_NO_FATAL_FAILURE(ShowSide(list, 1));
     EXPECT_EQ(SjisFieldText(list->Entries()[0].kenmei), Sjis(kJobName));
-    EXPECT_EQ(Val(list->Entries()[0].amount), Summary().total * kScale);
     Grab("9a-invoice-list");
     ClickAt(list, at);
     Timed("9 invoice", "card double-click → invoice input", [&] { DoubleClickAt(list, at); },
@@ -1189,10 +1191,25 @@ void FirstJourney::Step9_PostToInvoice()
     CSekisanNyuuryokuView* view = View<CSekisanNyuuryokuView>();
     ASSERT_NE(view, nullptr);
     EXPECT_EQ(Val(view->Job().Header().side), 1);
+    // The composition's menu has no 印刷: the user prints from the summary.
+    auto* kousei = dynamic_cast<CKoujiKouseiPane*>(view->Kousei());
+    Timed("9 invoice", "総括", [&] { Click(kousei->Button(CKoujiKouseiPane::kSoukatu)); }, [&] { return view->Mode() == 3; });
+    ASSERT_EQ(view->Mode(), 3);
+    ASSERT_NO_FATAL_FAILURE(CheckSummary(dynamic_cast<CKoujiSoukatuPane*>(view->Soukatu())));
     const QString pdf = PrintThroughPreview("9 invoice", "請求書.pdf", 0);
     ASSERT_FALSE(pdf.isEmpty());
     EXPECT_EQ(printedPages_, 2 + int(std::size(kItems)));
     ASSERT_NO_FATAL_FAILURE(CheckPrintedDocument(pdf, 2 + int(std::size(kItems)), "(A4)"));
+
+    // Printed, the invoice's card carries the same total.
+    ASSERT_NO_FATAL_FAILURE(LeaveEstimateInput("9 invoice"));
+    ASSERT_EQ(app->OpenKind(), 1);
+    ledger = View<CSekisanKanriView>();  // the ledger's work area is made anew
+    ASSERT_NE(ledger, nullptr);
+    ASSERT_TRUE(WaitUntil([&] { return ledger->Mode() == 2 && ledger->List()->HasRowAt(0); }));
+    EXPECT_EQ(ledger->List()->Kind(), 1);
+    EXPECT_EQ(Val(ledger->List()->Entries()[0].amount), Summary().total * kScale);
+    Grab("9c-invoice-listed");
     ExpectNoMessages("invoice");
 }
 

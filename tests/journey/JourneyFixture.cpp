@@ -6,6 +6,7 @@
 #include <QStyle>
 #include <QStyleOptionButton>
 #include <QApplication>
+#include <QMenu>
 #include <QInputMethodEvent>
 #include <QPainter>
 #include <QScreen>
@@ -162,6 +163,9 @@ void JourneyTest::MenuCommand(int id)
 {
     QAction* a = app->MainFrame()->FindAction(id);
     ASSERT_NE(a, nullptr) << "no menu command " << id;
+    // The user opens the menu first: the frame asks the view which entries are enabled then.
+    for (QObject* o : a->associatedObjects())
+        if (auto* menu = qobject_cast<QMenu*>(o)) emit menu->aboutToShow();
     ASSERT_TRUE(a->isEnabled()) << "menu command " << id << " is disabled";
     a->trigger();
 }
