@@ -1217,11 +1217,11 @@ void FirstJourney::Step9_PostToInvoice()
 // both sides, the job's items and totals, the masters.
 void FirstJourney::Step10_RestartFindsEverything()
 {
-    ASSERT_NO_FATAL_FAILURE(LeaveEstimateInput("10 restart"));
     if (app->OpenKind() != 0) {
         ASSERT_NO_FATAL_FAILURE(CloseWorkArea());
     }
-    EndProgram();
+    Timed("10 restart", "ミトセの終了", [&] { EndProgram(); });
+    ASSERT_EQ(app, nullptr);
     ASSERT_NO_FATAL_FAILURE(StartProgram());
 
     // The ledger: the job on both sides with the same total; opened from the invoice list,
