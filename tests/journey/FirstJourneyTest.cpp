@@ -163,6 +163,7 @@ const JobItem kItems[] = {
     {QStringLiteral("コンセント設備"), {{1, 150}, {2, 12}}, 0},
 };
 constexpr std::int64_t kLabourRateYen = 18000;  // 見積工賃 per worker-day
+const QString kLabourName = QStringLiteral("電工");
 const QString kGenba = QStringLiteral("現場経費");
 constexpr int kGenbaPercent = 8;                // the summary's site expense, of the items
 
@@ -856,6 +857,7 @@ void FirstJourney::CheckItem(CKoujiKoumokuPane* pane, const JobItem& item)
         } else if (row.kind == kKekkaZaiKeihi) {
             zatsuzai = yen;
         } else if (row.kind == kKekkaRoumu) {
+            EXPECT_EQ(SjisFieldText(row.name), Sjis(kLabourName));
             labour = yen;
             hours = KekkaInt64(row, kKekkaRoumuKousuu);
         }
@@ -919,6 +921,13 @@ void FirstJourney::Step6_EstimateInput()
             edit->selectAll();
             QTest::keyClicks(edit, QString::number(kLabourRateYen));
             QTest::keyClick(edit, Qt::Key_Return);
+            // Its 集計名称 names the labour row of the result sheet.
+            g->SetCurrentCol(3);
+            g->SetCurrentRow(1);
+            g->RunAction(CSpreadSheet::ActionActivateCell);
+            g->SetEditMode(true);
+            ASSERT_TRUE(g->GetEditMode());
+            Commit(g->EditorWidget(), kLabourName);
             if (i == 0) Grab("6b-labour-rate", &d);
             Press(d, 1);
         });
@@ -1079,14 +1088,14 @@ QString FirstJourney::PrintThroughPreview(const std::string& step, const std::st
     const QRect cell = w->FormatCellRect(format);
     Timed(step, "format click", [&] { ClickAt(w, cell.center()); });
     if (w->Model().Selected() != format) ADD_FAILURE() << "format " << format << " not selected";
-    Grab(step.substr(0, 1) + "a-print-window");
+    Grab(step.substr(0, 1) + "b-print-window");
     Timed(step, "ﾌﾟﾚﾋﾞｭｰ", [&] { Click(w->Button(kIdPreview)); }, [&] { return view->Mode() == 5; });
     auto* preview = dynamic_cast<CSekisanPreviewWnd*>(view->Preview());
     if (!preview || view->Mode() != 5) {
         ADD_FAILURE() << "no preview, mode " << view->Mode();
         return {};
     }
-    Grab(step.substr(0, 1) + "b-preview");
+    Grab(step.substr(0, 1) + "c-preview");
     dialogs.Answer([](QDialog& d) { Press(d, 1); });  // the page range: all pages
     Timed(step, "印刷開始 → PDF written", [&] { Click(preview->Button(PrintingIds::kBtnPrintStart)); },
           [&] { return std::filesystem::exists(pdf.toStdString()) && std::filesystem::file_size(pdf.toStdString()) > 0; });
@@ -1209,7 +1218,7 @@ void FirstJourney::Step9_PostToInvoice()
     ASSERT_TRUE(WaitUntil([&] { return ledger->Mode() == 2 && ledger->List()->HasRowAt(0); }));
     EXPECT_EQ(ledger->List()->Kind(), 1);
     EXPECT_EQ(Val(ledger->List()->Entries()[0].amount), Summary().total * kScale);
-    Grab("9c-invoice-listed");
+    Grab("9d-invoice-listed");
     ExpectNoMessages("invoice");
 }
 
