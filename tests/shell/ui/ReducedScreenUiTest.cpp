@@ -10,6 +10,7 @@
 #include "common/KoujiFile.h"
 #include "common/KoujiJouhou.h"
 #include "common/ui/PaneButton.h"
+#include "common/ui/SpreadSheet.h"
 #include "estimate/KoumokuPaneState.h"
 #include "estimate/bugake/ui/BugakeHiroidashiSheet.h"
 #include "estimate/ui/EstimateIds.h"
@@ -87,6 +88,7 @@ TEST_F(ReducedScreenUiTest, TheMainWindowIsLowerWhileReducedAndFullAgainAfter)
     const int paneHeight = pane->height();
     const int h = pane->BugakeHiroi()->GetGridBottom();
     ASSERT_GT(h, 0);
+    const QRect grid = pane->BugakeHiroi()->Grid()->geometry();
 
     // 画面縮小: the window and the pane h lower, the bottom row moved up with the pane.
     pane->HandleCommand(kShukushou);
@@ -96,6 +98,9 @@ TEST_F(ReducedScreenUiTest, TheMainWindowIsLowerWhileReducedAndFullAgainAfter)
     EXPECT_EQ(frame->frameGeometry().width(), full.width());
     QApplication::processEvents();
     EXPECT_EQ(pane->height(), paneHeight - h);
+    // The take-off sheet keeps its grid whole; what lay below it is cut off.
+    EXPECT_EQ(pane->BugakeHiroi()->Grid()->geometry(), grid);
+    EXPECT_EQ(pane->BugakeHiroi()->GetGridBottom(), 0);
     EXPECT_EQ(pane->Button(kShukushou)->geometry().bottom(), pane->height() - 4);
     const QString path = QCoreApplication::applicationDirPath() + "/grab_KoumokuPane_shukushou.png";
     EXPECT_TRUE(pane->grab().save(path));
@@ -114,6 +119,7 @@ TEST_F(ReducedScreenUiTest, TheMainWindowIsLowerWhileReducedAndFullAgainAfter)
     ASSERT_TRUE(WaitUntil([&] { return frame->frameGeometry() == full; }));
     QApplication::processEvents();
     EXPECT_EQ(pane->height(), paneHeight);
+    EXPECT_EQ(pane->BugakeHiroi()->GetGridBottom(), h);
 
     // Ending the estimate input while reduced: full size again.
     pane->HandleCommand(kShukushou);
