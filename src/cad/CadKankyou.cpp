@@ -51,6 +51,11 @@ bool CCadKankyou::HasCadProgram(const std::filesystem::path& folder)
     return false;
 }
 
+bool CCadKankyou::IsCadFound() const
+{
+    return !cadFolder_.empty() && HasCadProgram(Utf8Path(cadFolder_));
+}
+
 void CCadKankyou::Load()
 {
     found_ = 0;

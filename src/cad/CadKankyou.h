@@ -17,7 +17,10 @@ public:
     // True when `folder` holds the CAD program ("main.exe", or "main" on this system).
     static bool HasCadProgram(const std::filesystem::path& folder);
 
+    // The start-up result (or the last Load).
     bool Found() const { return found_ != 0; }
+    // Whether the CAD folder still holds the CAD program, tested now.
+    bool IsCadFound() const;
     const std::string& CadFolder() const { return cadFolder_; }  // UTF-8
 
     // For tests: back to the state before start-up.

@@ -204,6 +204,49 @@ int KoujiKousei::Load()
     return result;
 }
 
+bool ReadKouseiSlots(const std::function<int(KoujiKouseiRec&)>& next, std::vector<KoujiKouseiRec>& byRow)
+{
+    byRow.assign(kKoujiKouseiRows, KoujiKouseiRec{});
+    for (int i = 0; i < kKoujiKouseiRows; ++i) {
+        KoujiKouseiRec rec;
+        const int got = next(rec);
+        if (got < 0) {
+            byRow.assign(kKoujiKouseiRows, KoujiKouseiRec{});
+            return false;
+        }
+        if (got == 0) break;
+        if (rec.key == 0 || rec.rowNumber < 1 || rec.rowNumber > kKoujiKouseiRows) continue;
+        // Another company's file: its texts are bounded as a load of the job's own bounds them.
+        TerminateSjisField(rec.number);
+        TerminateSjisField(rec.name);
+        TerminateSjisField(rec.mark);
+        TerminateSjisField(rec.kurikaeshi.name);
+        TerminateSjisField(rec.kurikaeshi.unit);
+        byRow[static_cast<std::size_t>(rec.rowNumber - 1)] = rec;
+    }
+    return true;
+}
+
+int KoujiKousei::MergeRows(const std::vector<KoujiKouseiRec>& byRow)
+{
+    int last = kKoujiKouseiRows;
+    while (last > 0 && IsEmpty(last)) --last;
+    int written = 0;
+    for (const KoujiKouseiRec& rec : byRow) {
+        if (last >= kKoujiKouseiRows) break;
+        if (rec.key == 0) continue;
+        int row = 1;
+        while (row <= last && Row(row).key != rec.key) ++row;
+        if (row > last) row = ++last;
+        SetRow(row, rec);
+        // The open item kept while the composition is shown is the row as it now stands.
+        if (row == openRow_) open_ = rec;
+        ++written;
+    }
+    if (written > 0) changed_ = true;
+    return written;
+}
+
 int KoujiKousei::Save()
 {
     if (!changed_) return 1;

@@ -6,6 +6,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -100,6 +101,12 @@ extern const std::array<KoumokuCopyKind, 10> kKoumokuCopyKinds;
 // settings and rounding adjustments are not copied: the copy starts from their defaults).
 void CopyKoumokuData(std::string_view fileName, int folderKind, std::int32_t oldKey, std::int32_t newKey);
 
+// Another job's composition for the link import: `next` reads one record (1), reports the end of
+// the file (0) or a failed read (-1). Records with a key and a row number 1 … 1000 go to the place
+// of their row (index row - 1); at most 1000 records are read. False after a failed read, and
+// then nothing of the file is to be merged.
+bool ReadKouseiSlots(const std::function<int(KoujiKouseiRec&)>& next, std::vector<KoujiKouseiRec>& byRow);
+
 class KoujiKousei {
 public:
     KoujiKousei();
@@ -163,6 +170,10 @@ public:
     bool Copy(int s);
     // A registered name (list 0 job item, 1 大区分, 2 小区分) into the first empty row; the row or 0.
     int AddRegistered(std::string_view name, int list);
+    // The link import's rows, in row order: over the first row 1 … L (L the last non-empty row)
+    // that holds the same key, else into row L + 1, until row 1000 is used. Rows keep their
+    // number texts (no renumbering). The rows written; the changed flag is set when any was.
+    int MergeRows(const std::vector<KoujiKouseiRec>& byRow);
 
     // Values of the open item and from the sheets and the summary.
     bool OnBugakeTotals(std::int32_t key, std::int64_t mitsumori, std::int64_t jikkou, std::int64_t kousuu);

@@ -430,3 +430,93 @@ TEST_F(KoujiKouseiTest, ItemOptionsReadZeroWhenMissing)
 }
 
 }  // namespace
+
+namespace {
+
+// A scripted source composition for the link import: the records in file order, then the end
+// (or a failed read after them).
+struct ScriptedSource {
+    std::vector<KoujiKouseiRec> records;
+    bool failsAtEnd = false;
+    std::size_t next = 0;
+    int operator()(KoujiKouseiRec& rec)
+    {
+        if (next < records.size()) {
+            rec = records[next++];
+            return 1;
+        }
+        return failsAtEnd ? -1 : 0;
+    }
+};
+
+KoujiKouseiRec SourceRow(std::int32_t key, int row, const char* number = "9")
+{
+    KoujiKouseiRec rec = NewKouseiRow(kKoujiKouseiKoumoku, key, "s" + std::to_string(key));
+    CopySjisField(rec.number, number);
+    rec.rowNumber = static_cast<std::int16_t>(row);
+    return rec;
+}
+
+}  // namespace
+
+TEST_F(KoujiKouseiTest, MergeTable)
+{
+    const struct {
+        const char* kinds;                  // the open composition (Fill)
+        std::vector<KoujiKouseiRec> source;  // in file order
+        int shownRows;
+        const char* keys;  // rows 1 … shownRows after the merge
+        int written;
+    } cases[] = {
+        // Into an empty composition: rows 1, 2, 3 in source row order, whatever their numbers.
+        {"", {SourceRow(9, 40), SourceRow(7, 5), SourceRow(8, 900)}, 4, "7 9 8 .", 3},
+        // A key already in rows 1 … L is written over its first row; others go after L, which
+        // counts empty rows in between.
+        {"DK.K", {SourceRow(102, 1), SourceRow(55, 2)}, 6, "101 102 . 104 55 .", 2},
+        // Key 0 and row numbers outside 1 … 1000 are passed over; a later record of a row wins.
+        {"K", {SourceRow(0, 1), SourceRow(60, 0), SourceRow(61, 1001), SourceRow(62, 2), SourceRow(63, 2)}, 3,
+         "101 63 .", 1},
+    };
+    for (const auto& c : cases) {
+        kousei = KoujiKousei();
+        Fill(c.kinds);
+        ScriptedSource source{c.source};
+        std::vector<KoujiKouseiRec> byRow;
+        ASSERT_TRUE(ReadKouseiSlots(std::ref(source), byRow));
+        EXPECT_EQ(kousei.MergeRows(byRow), c.written) << c.kinds;
+        EXPECT_EQ(Keys(c.shownRows), c.keys) << c.kinds;
+        EXPECT_EQ(kousei.Changed(), c.written > 0) << c.kinds;
+    }
+    // The source keeps its number texts: no renumbering.
+    kousei = KoujiKousei();
+    Fill("D");
+    ScriptedSource one{{SourceRow(7, 1, "5-3")}};
+    std::vector<KoujiKouseiRec> byRow;
+    ASSERT_TRUE(ReadKouseiSlots(std::ref(one), byRow));
+    kousei.MergeRows(byRow);
+    EXPECT_EQ(Numbers(2), "1 5-3");
+}
+
+TEST_F(KoujiKouseiTest, MergeStopsAtTheLastRowAndAFailedReadMergesNothing)
+{
+    // Last used row 995: the first five new keys fill 996 … 1000, and the merge stops there,
+    // even for a later record whose key is already held.
+    for (int r = 1; r <= 995; ++r) kousei.SetRow(r, NewKouseiRow(kKoujiKouseiKoumoku, 1000 + r, "x"));
+    std::vector<KoujiKouseiRec> source;
+    for (int i = 1; i <= 6; ++i) source.push_back(SourceRow(50 + i, i));
+    source.push_back(SourceRow(1001, 7));  // held by row 1, but not looked at
+    ScriptedSource full{source};
+    std::vector<KoujiKouseiRec> byRow;
+    ASSERT_TRUE(ReadKouseiSlots(std::ref(full), byRow));
+    EXPECT_EQ(kousei.MergeRows(byRow), 5);
+    EXPECT_EQ(Val(kousei.Row(996).key), 51);
+    EXPECT_EQ(Val(kousei.Row(1000).key), 55);
+    EXPECT_EQ(SjisFieldText(kousei.Row(1).name), "x");
+
+    // A read that fails after two good records: no slot is kept, so nothing is merged.
+    KoujiKousei empty;
+    ScriptedSource damaged{{SourceRow(1, 1), SourceRow(2, 2)}, true};
+    ASSERT_FALSE(ReadKouseiSlots(std::ref(damaged), byRow));
+    EXPECT_EQ(empty.MergeRows(byRow), 0);
+    EXPECT_FALSE(empty.Changed());
+}

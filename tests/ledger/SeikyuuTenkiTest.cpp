@@ -17,6 +17,7 @@
 #include "ledger/SekisanDaityouDb.h"
 #include "ledger/SeikyuuTenki.h"
 #include "ledger/SeikyuuTenkiSousa.h"
+#include "estimate/soukatu/SoukatuSekisan.h"
 #include "platform/Clock.h"
 #include "platform/Cp932.h"
 #include "platform/LittleEndian.h"
@@ -275,6 +276,58 @@ TEST(SeikyuuTenkiRecalc, SecondAmountsAdvanceCaptionsAndTaxFlag)
     EXPECT_EQ(Sjis("合  計 (税込み)"), std::string(t.Row(4).name));
     EXPECT_TRUE(t.HeaderChanged());
     EXPECT_TRUE(t.SummaryChanged());
+}
+
+// The invoice side recomputes a posted summary with its own walk; the quotation's summary has
+// another. A posted job must come out at the quotation's figures, row by row and in total, or
+// the invoice would bill a different amount than was quoted.
+TEST(SeikyuuTenkiRecalc, PostedSummaryComesOutAsTheQuotationsSummary)
+{
+    const struct {
+        const char* name;
+        std::vector<RowSpec> rows;
+        std::int64_t step;
+        int zeiMode;
+    } cases[] = {
+        {"items, chained expenses, totals, tax",
+         {Item(123457, 2), Item(9870), Total(0), Expense(7, 83000), Expense(6, 45000), Expense(8, 120000),
+          Expense(1, 0, 0, 5000), Total(1), Total(2), Tax(100000), Total(4)},
+         1000000, kZeiYou},
+        {"repetition, discounts of every kind, advance",
+         {Item(250001, 3), Item(777), Repeat(4), Total(0), Expense(2, 50000, 4), Expense(9, 30000), Discount(2, 2, 0, 35000, 0),
+          Discount(3, 1, 1234, 0, 0), Discount(4, 3, 0, 0, 1000), Total(3), Advance(50000), Total(2), Tax(80000), Total(6)},
+         100000, kZeiYou},
+        {"sections, expenses between items, tax included",
+         {Item(1000), Expense(2, 100000), Item(5555, 7), Expense(1, 0, 0, 300), Total(3), Total(5), Item(12),
+          Repeat(2), Total(2)},
+         0, kZeiUchizeikomi},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        KoujiJouhouRec h;
+        h.hasuuSettei[2].step = c.step;
+        h.zeiMode = c.zeiMode;
+
+        CSeikyuuTenki posted;
+        posted.SetHeader(h);
+        Load(posted, c.rows);
+        posted.RecalcSummary();
+
+        KoujiJouhouRec quoteHeader = h;
+        SoukatuSekisan quote;
+        quote.SetJobHeader(&quoteHeader);
+        for (std::size_t i = 0; i < c.rows.size(); ++i) quote.MutableRow(static_cast<int>(i) + 1) = ToRec(c.rows[i]);
+        quote.TotalRows();
+
+        for (std::size_t i = 0; i < c.rows.size(); ++i) {
+            const int n = static_cast<int>(i) + 1;
+            for (int k = 0; k < 4; ++k)
+                EXPECT_EQ(Amount(quote.Row(n), k), Amount(posted.Row(n), k)) << "row " << n << " amount " << k + 1;
+            EXPECT_EQ(Val(quote.Row(n).kousuu), Val(posted.Row(n).kousuu)) << "row " << n;
+        }
+        for (int k = 0; k < 4; ++k) EXPECT_EQ(Val(quote.GrandTotal().amount[k]), Val(posted.GrandTotal().amount[k])) << k;
+        EXPECT_NE(0, Val(posted.GrandTotal().amount[0]));
+    }
 }
 
 // ---- InsertTaxRow: where the row goes ----------------------------------------------------------

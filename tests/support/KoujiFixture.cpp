@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "common/Money.h"
+#include "estimate/keihi/KeihiHiroiRec.h"
 #include "platform/Cp932.h"
 #include "platform/LittleEndian.h"
 
@@ -201,6 +202,41 @@ SampleJob WriteSampleJob(std::string_view fileName, int method, int items, int r
     }
     WriteKousei(fileName, 0, job.kousei);
     return job;
+}
+
+KoujiJouhouRec WriteRenketuSource(std::string_view fileName)
+{
+    constexpr int kWork = 4;
+    KoujiJouhouRec h = Header(fileName, 0, "他社見積", "", "T-0001", "");
+    h.side = kWork;
+    WriteHeader(h);
+    KoujiKouseiRec heading = Koumoku(700, "1", "電気設備", 1);
+    heading.kind = kKoujiKouseiDai;
+    WriteKousei(fileName, kWork, {heading, Koumoku(701, "1-1", "幹線設備（改）", 3), Koumoku(703, "2", "照明設備", 7)});
+    for (std::int32_t key : {701, 702, 703}) {
+        const std::string k = std::to_string(key);
+        WriteItem(KoujiFileKind::BZH, fileName, kWork, key, std::vector<BugakeHiroiRec>{Hiroi(1, key * 10, "拾 " + k)},
+                  353);
+        KeihiHiroiRec keihi{};
+        keihi.origin = 1;
+        keihi.rowKey = static_cast<std::uint32_t>(key * 10 + 1);
+        keihi.master.id = static_cast<std::uint32_t>(key);
+        SetText(keihi.master.name, sizeof keihi.master.name, "経 " + k);
+        keihi.master.attribute = 1;
+        keihi.master.amount = M(1000);
+        keihi.master.row = 1;
+        WriteItem(KoujiFileKind::BKH, fileName, kWork, key, std::vector<KeihiHiroiRec>{keihi});
+        WriteItem(KoujiFileKind::BSK, fileName, kWork, key,
+                  std::vector<SekisanKekkaRec>{Kekka(1, kKekkaChuushaku, "結 " + k)});
+        KoujiKoumokuOptionRec option{};
+        option.suuryouRounding = 1;
+        option.tankaRounding = 1;
+        option.displayMode = 'A';
+        WriteItem(KoujiFileKind::KEX, fileName, kWork, key, std::vector<KoujiKoumokuOptionRec>{option});
+    }
+    const int deleted[] = {702};
+    CKoujiFile::MarkItemsDeleted(deleted, 1, fileName, kWork);
+    return h;
 }
 
 }  // namespace fixture

@@ -67,4 +67,12 @@ struct SampleJob {
 };
 SampleJob WriteSampleJob(std::string_view fileName, int method, int items, int rowsPerItem);
 
+// Another company's estimate as the link import finds it, in WORK (folder kind 4): a labour-rated
+// job whose composition holds a heading (key 700) at row 1, item 701 "幹線設備（改）" numbered
+// "1-1" at row 3 and item 703 "照明設備" numbered "2" at row 7. Items 701, 702 and 703 each have
+// one take-off row, one expense row, one result row (a note) and an options record {1, 1, 'A'};
+// item 702 is deleted in every kind. Every row's name is "<kind> <key>" ("拾 701", "経 701",
+// "結 701"). Returns the source's header.
+KoujiJouhouRec WriteRenketuSource(std::string_view fileName);
+
 }  // namespace fixture

@@ -8,7 +8,11 @@
 #include <QTimer>
 #include <cstring>
 
+#include "cad/CadKankyou.h"
+#include "common/KoujiFileReader.h"
+#include "common/MessageService.h"
 #include "common/ui/DialogPlacement.h"
+#include "common/ui/MainWindowHeight.h"
 #include "common/ui/PaneButton.h"
 #include "common/ui/SjisText.h"
 #include "common/ui/WaitCursor.h"
@@ -181,8 +185,22 @@ CKoujiKoumokuPane::CKoujiKoumokuPane(QWidget* parent, const SekisanShared& share
                 if (IKoumokuSheet* s = Sheet(4)) s->Run("ApplyKurikaeshi");
         }
     });
+    cadFound_ = TheCadKankyou().Found();
     CreateButtons();
     hide();
+}
+
+CKoujiKoumokuPane::~CKoujiKoumokuPane()
+{
+    // The work area closing with the reduced screen on leaves the main window at full height.
+    if (reduced_)
+        if (IMainWindowHeight* frame = MainWindowHeight()) frame->RestoreHeight();
+}
+
+bool CKoujiKoumokuPane::CadStillFound() const
+{
+    // The CAD folder may have been emptied since start-up: the button follows it.
+    return cadFound_ && TheCadKankyou().IsCadFound();
 }
 
 void CKoujiKoumokuPane::CreateSheets(Sheets sheets)
@@ -387,9 +405,10 @@ void CKoujiKoumokuPane::Layout()
 {
     const int caption = CaptionBarHeight(this);
     const QRect client = rect();
-    const int bottomRow = client.bottom() - 2 - kButtonHeight - reducedBy_;
+    // The reduced screen makes the pane itself lower: the bottom row and the boxes move up with it.
+    const int bottomRow = client.bottom() - 2 - kButtonHeight;
     sheetArea_ = QRect(client.left() + 1, client.top() + caption + 32, client.width() - 2,
-                       std::max(0, client.height() - caption - 32 - 31 - reducedBy_));
+                       std::max(0, client.height() - caption - 32 - 31));
     int x[2] = {client.left() + 4, client.left() + 4};
     for (const ButtonSpec& s : kButtons) {
         CPaneButton* b = Button(s.id);
@@ -556,8 +575,8 @@ void CKoujiKoumokuPane::SetState(int state)
     Layout();
     if (CPaneButton* b = Button(kSort)) b->SetTooltipId(KoumokuTooltip(kSort, state));
     if (IKoumokuSheet* s = Sheet(state)) s->ShowSheet(true);
-    if (CPaneButton* b = Button(kCad)) b->Enable(KoumokuButtonEnabled(kCad, state, method_, cadFound_, false));
-    if (CPaneButton* b = Button(kCopy)) b->Enable(KoumokuButtonEnabled(kCopy, state, method_, cadFound_, editing_));
+    if (CPaneButton* b = Button(kCad)) b->Enable(KoumokuButtonEnabled(kCad, state, method_, CadStillFound(), false));
+    if (CPaneButton* b = Button(kCopy)) b->Enable(KoumokuButtonEnabled(kCopy, state, method_, false, editing_));
     if (CPaneButton* b = Button(kZairyou))
         b->SetCaption(QString::fromStdString(KoumokuZairyouCaption(state)), KoumokuTooltip(kZairyou, state));
     if (CPaneButton* b = Button(kKeihi)) b->SetCaption(QString::fromStdString(KoumokuKeihiCaption(state)), kKeihi);
@@ -619,7 +638,7 @@ void CKoujiKoumokuPane::OnEditState(int state)
         case kSekisan: case kShoukei: case kChuukei: case kNebiki: case kKurikaeshi: case kFuzoku: case kInsert:
         case kDelete: case kRestore: case kCopy: case kSort: case kMove: case kZairyouTouroku: case kTankaChousei:
         case kMatome: case kCad:
-            b->Enable(KoumokuButtonEnabled(id, state_, method_, cadFound_, editing_));
+            b->Enable(KoumokuButtonEnabled(id, state_, method_, id == kCad && CadStillFound(), editing_));
             break;
         default: break;
         }
@@ -706,14 +725,21 @@ void CKoujiKoumokuPane::SetReduced(bool on)
 {
     if (on == reduced_) return;
     reduced_ = on;
+    IMainWindowHeight* frame = MainWindowHeight();
+    // The pane's new height is taken before the main window changes: the view may lay the pane
+    // out again at once while the window is resized, or only later under a window manager.
     if (on) {
         reducedBy_ = Sheet(2)->GridBottom();
-        if (shrinkHeight) shrinkHeight(reducedBy_);
+        const int target = std::max(0, height() - reducedBy_);
+        if (frame) frame->ShrinkHeight(reducedBy_);
         for (const auto& [s, sheet] : sheets_) sheet->Run("ShrinkBy", reducedBy_);
+        resize(width(), target);
     } else {
+        const int target = height() + reducedBy_;
         reducedBy_ = 0;
-        if (restoreHeight) restoreHeight();
+        if (frame) frame->RestoreHeight();
         for (const auto& [s, sheet] : sheets_) sheet->Run("RestoreSize");
+        resize(width(), target);
     }
     if (CPaneButton* b = Button(kShukushou)) b->SetCaption(on ? QStringLiteral("画面拡大") : QStringLiteral("画面縮小"), kShukushou);
     Layout();
@@ -728,6 +754,57 @@ void CKoujiKoumokuPane::RestoreHeight()
 void CKoujiKoumokuPane::ApplyCursorMovement()
 {
     for (const auto& [s, sheet] : sheets_) sheet->Run("ApplyEnterAction");
+}
+
+int CKoujiKoumokuPane::ImportSheet(int state, const RenketuSource& source, KoujiDirEntry* directory)
+{
+    IKoumokuSheet* sheet = Sheet(state);
+    if (!sheet) return 0;
+    if (sheet == hiroi_ && hiroi_) return hiroi_->Table().ImportFromFileSet(source.path, directory);
+    if (sheet == kekka_ && kekka_) return kekka_->ImportFromFileSet(source.path, *source.header);
+    if (auto* keihi = dynamic_cast<CKeihiHiroiSheet*>(sheet)) return keihi->ImportFromFileSet(source.path, directory);
+    // A sheet not built yet has nothing of the source to take.
+    sheet->Run("ImportFromFileSet");
+    return 1;
+}
+
+void CKoujiKoumokuPane::ImportOptions(const RenketuSource& source)
+{
+    if (!shared_.job) return;
+    CKoujiFileReader kex;
+    if (!kex.Open(KoujiFileKind::KEX, source.path)) return;  // a source without options gives none
+    std::vector<KoujiDirEntry> directory(kKoujiDirEntryCount);
+    // A directory read short keeps what came; the keys past it are 0.
+    kex.LoadDirectory(directory.data());
+    for (const KoujiDirEntry& entry : directory) {
+        const std::int32_t key = entry.key;
+        if (key == 0 || entry.deleted != 0 || entry.reserved[0] != 0 || entry.reserved[1] != 0 ||
+            entry.reserved[2] != 0)
+            continue;
+        KoujiKoumokuOptionRec rec;
+        if (kex.ReadRec64(key, &rec)) WriteKoumokuOption(shared_.job->FileName(), shared_.job->Side(), key, rec);
+    }
+}
+
+int CKoujiKoumokuPane::ImportFromFileSet(const RenketuSource& source)
+{
+    if (!source.header) return 0;
+    WaitCursor wait;
+    // The import runs only while the composition is shown: no item is open on the sheets, whose
+    // last imported rows are read again when an item is opened.
+    RefreshJobLinks();
+    std::vector<KoujiDirEntry> directory(kKoujiDirEntryCount);
+    const int hiroi = ImportSheet(2, source, directory.data());
+    const int keihi = ImportSheet(3, source, directory.data());
+    const int kekka = ImportSheet(1, source, directory.data());
+    // Only the open job's method takes part: a unit source's unit sheets stay out of a
+    // labour-rated job.
+    if (method_ == 1)
+        for (int s : {5, 6, 4}) ImportSheet(s, source, directory.data());
+    if (method_ == 2)
+        for (int s : {8, 9, 7}) ImportSheet(s, source, directory.data());
+    ImportOptions(source);
+    return hiroi == 1 && keihi == 1 && kekka == 1 ? 1 : 0;
 }
 
 void CKoujiKoumokuPane::SetRoundingByte(int which, int value)
@@ -825,6 +902,11 @@ bool CKoujiKoumokuPane::HandleCommand(int id)
         TankaHikaku();
         return true;
     case kMenuTankaHikaku: TankaHikaku(); return true;
+    case kCad:
+        // Taking materials off a drawing belongs to the CAD link, which this version lacks.
+        ShowMessage("図面からの材料の拾い出しは、この版ではまだ使用できません。", "CAD拾出", MsgIcon::Information,
+                    MsgButtons::Ok);
+        return true;
     case kShukushou: SetReduced(!reduced_); return true;
     case kMenuShukushou: SetReduced(true); return true;
     case kMenuZengamen: SetReduced(false); return true;

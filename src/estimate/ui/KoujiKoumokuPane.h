@@ -19,6 +19,7 @@ class QTimer;
 class CBugakeHiroidashiSheet;
 class CBugakeSekisanSheet;
 class CKeihiHiroiSheet;
+struct KoujiDirEntry;
 
 // What the pane asks of a calculation sheet.
 class IKoumokuSheet {
@@ -75,10 +76,7 @@ public:
     CKoujiKoumokuPane(QWidget* parent, const SekisanShared& shared, NotifySink sink,
                       std::function<KoujiKouseiRec*(std::int32_t)> openRecord, Sheets sheets = Sheets::Real);
 
-    // The main window's height for the reduced screen, and the CAD flag (both the frame's).
-    std::function<void(int)> shrinkHeight;
-    std::function<void()> restoreHeight;
-    void SetCadFound(bool found) { cadFound_ = found; }
+    ~CKoujiKoumokuPane() override;
 
     // IKoumokuPane
     QWidget* Widget() override { return this; }
@@ -101,6 +99,7 @@ public:
     bool RecomputeFukugou(std::int32_t key, const KouchinRec* table, int rows, KoumokuTotals& totals) override;
     void RestoreHeight() override;
     void ApplyCursorMovement() override;
+    int ImportFromFileSet(const RenketuSource& source) override;
 
     // From the sheets.
     void OnBugakeTotals(std::int32_t key, std::int64_t mitsumori, std::int64_t jikkou, std::int64_t kousuu);
@@ -145,6 +144,9 @@ private:
     QPoint MenuAnchor(int entry) const;
     void SetReduced(bool on);
     void SetRoundingByte(int which, int value);
+    bool CadStillFound() const;
+    int ImportSheet(int state, const RenketuSource& source, KoujiDirEntry* directory);
+    void ImportOptions(const RenketuSource& source);
 
     SekisanShared shared_;
     NotifySink sink_;
@@ -156,7 +158,7 @@ private:
     bool active_ = true;
     bool editing_ = false;
     bool reduced_ = false;
-    bool cadFound_ = false;
+    bool cadFound_ = false;  // at start-up: the CAD拾出 button exists only then
     int reducedBy_ = 0;
     KoujiKouseiRec* open_ = nullptr;
     KoujiKoumokuOptionRec option_{};

@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "common/KoujiFile.h"
+#include "common/KoujiFileReader.h"
 #include "common/LayoutGlobals.h"
 #include "common/MessageService.h"
 #include "common/ui/GridInput.h"
@@ -234,6 +235,26 @@ void CKoujiKouseiPane::Show(std::int32_t)
     ApplyCursorMovement();
     show();
     grid_->setFocus();
+}
+
+int CKoujiKouseiPane::MergeFromFileSet(const RenketuSource& source)
+{
+    CKoujiFileReader reader;
+    if (!reader.Open(KoujiFileKind::KKS, source.path)) return 0;
+    std::vector<KoujiKouseiRec> byRow;
+    const bool read = ReadKouseiSlots(
+        [&reader](KoujiKouseiRec& rec) {
+            if (reader.ReadKouseiRec(&rec)) return 1;
+            return reader.Failed() ? -1 : 0;  // a short last record is the end of the file
+        },
+        byRow);
+    if (!read) return 0;
+    // The rows on screen are the ones merged into (the composition loads on its first showing).
+    if (!loaded_) Reload();
+    EndMove();
+    model_.ClearUndo();
+    if (model_.MergeRows(byRow) > 0) Changed();
+    return 1;
 }
 
 void CKoujiKouseiPane::ApplyCursorMovement()

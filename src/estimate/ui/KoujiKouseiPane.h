@@ -45,6 +45,7 @@ public:
     void SetItemTotals(std::int32_t key, int pair, const std::int64_t* totals, int count) override;
     void Relay(const SekisanNotify& notify) override;
     void ApplyCursorMovement() override;
+    int MergeFromFileSet(const RenketuSource& source) override;
 
     // A registered name (20030): list 0 job item, 1 大区分, 2 小区分.
     void AddRegisteredName(const std::string& cp932Name, int list);

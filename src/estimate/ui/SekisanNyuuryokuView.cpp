@@ -7,6 +7,7 @@
 #include <cstring>
 #include <memory>
 
+#include "common/KoujiFileReader.h"
 #include "common/MessageService.h"
 #include "common/OptionSettei.h"
 #include "common/ui/DialogPlacement.h"
@@ -488,11 +489,7 @@ std::int64_t CSekisanNyuuryokuView::OnNotify(const SekisanNotify& n)
     case kNotifyRenketuOut:
         if (mode_ == 1) OnCommand(kCmdRenketuOut);
         return 1;
-    case kNotifyMerge: {
-        SekisanNotify copy = n;
-        MergeEstimate(copy);
-        return 0;
-    }
+    case kNotifyMerge: return MergeEstimate(n);
     case kNotifySaveAll: {
         BusyCursor busy;
         SaveAll();
@@ -502,16 +499,23 @@ std::int64_t CSekisanNyuuryokuView::OnNotify(const SekisanNotify& n)
     }
 }
 
-void CSekisanNyuuryokuView::MergeEstimate(SekisanNotify& notify)
+int CSekisanNyuuryokuView::MergeEstimate(const SekisanNotify& notify)
 {
     // The path names another company's estimate without its extension. It is kept whole (a
-    // cut path could name some other file), and its last part must be a job file name whose
-    // header exists; the merge itself comes with the link import, until then nothing is taken.
-    const std::filesystem::path path = std::filesystem::path(notify.path);
-    const std::string name = path.filename().string();
-    if (!IsValidJobFileName(name)) return;
-    std::error_code ec;
-    if (!std::filesystem::is_regular_file(std::filesystem::path(notify.path + ".KJH"), ec)) return;
+    // cut path could name some other file), and its last part must be a job file name before
+    // any file of it is opened. It runs only while the composition is shown, so that no item is
+    // open on the sheets it uses.
+    if (mode_ != 1) return 0;
+    RenketuSource source;
+    source.path = std::filesystem::path(notify.path);
+    if (!IsValidJobFileName(source.path.filename().string())) return 0;
+    KoujiJouhouRec header{};
+    CKoujiFileReader reader;
+    if (!reader.ReadHeaderFile(source.path, &header)) return 0;
+    source.header = &header;
+    const int result = koumoku_->ImportFromFileSet(source);
+    if (result != 1) return result;
+    return kousei_->MergeFromFileSet(source);
 }
 
 void CSekisanNyuuryokuView::OnItemBugakeTotals(std::int32_t key, const std::int64_t totals[3])

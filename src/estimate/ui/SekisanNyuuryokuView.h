@@ -86,7 +86,8 @@ private:
     void RecomputeAll(int what, const KouchinRec* table, int rows);
     void RecomputeFukugouAll();
     void RefreshNaviItem();
-    void MergeEstimate(SekisanNotify& notify);
+    // 20116: the link import of another company's estimate; the last half's result.
+    int MergeEstimate(const SekisanNotify& notify);
     void OnLayoutCommand(int id);
     // What the page plans read of the open job, taken afresh for every print and preview.
     void FillPrintJob();

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
@@ -19,6 +20,7 @@ struct ZeiSetteiRec;
 struct KouchinRec;
 struct KagamiRec;
 struct KoujiKouseiRec;
+struct KoujiJouhouRec;
 struct SoukatuGyouRec;
 struct InsatsuShijiRec;
 class IKoumokuSource;
@@ -80,6 +82,14 @@ public:
     virtual std::vector<MenuEntry> Menu() const { return {}; }
 };
 
+// The link import's source as the view hands it to both halves: another company's estimate,
+// its job files named by folder and file name without extension, and its job header, from which
+// the result sheet takes the source's labour settings.
+struct RenketuSource {
+    std::filesystem::path path;
+    const KoujiJouhouRec* header = nullptr;
+};
+
 // Composition pane (6002).
 class IKouseiPane : public ISekisanChild {
 public:
@@ -97,6 +107,8 @@ public:
     // The rows' own reports (repetition, accessories, last rows, labour-hours adjustment).
     virtual void Relay(const SekisanNotify& notify) = 0;
     virtual void ApplyCursorMovement() = 0;
+    // The link import's composition half: 1 when the source's .KKS was read to its end.
+    virtual int MergeFromFileSet(const RenketuSource& /*source*/) { return 0; }
     // Rows 1 … 1000 for the CSV output (null: none held).
     virtual const KoujiKouseiRec* KouseiRows() const { return nullptr; }
 };
@@ -138,6 +150,9 @@ public:
     virtual bool RecomputeFukugou(std::int32_t key, const KouchinRec* table, int rows, KoumokuTotals& totals) = 0;
     virtual void RestoreHeight() = 0;
     virtual void ApplyCursorMovement() = 0;
+    // The link import's sheet half: 1 when the labour-rated take-off, expense and result sheets
+    // each imported without failure.
+    virtual int ImportFromFileSet(const RenketuSource& /*source*/) { return 0; }
 };
 
 // Where a print window sends its notifications (20033, 20034, 20080, 20081, 20087, 20096,

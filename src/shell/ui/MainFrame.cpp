@@ -37,11 +37,13 @@ CMainFrame::CMainFrame()
     menuBar()->setNativeMenuBar(false);
     AddAccelerators();
     SetDialogBoundsWindow(client_);
+    InstallMainWindowHeight(this);
 }
 
 CMainFrame::~CMainFrame()
 {
     if (DialogBoundsWindow() == client_) SetDialogBoundsWindow(nullptr);
+    if (MainWindowHeight() == this) InstallMainWindowHeight(nullptr);
 }
 
 void CMainFrame::SetAppTitle(const QString& name)

@@ -6,6 +6,7 @@
 #include <QPointer>
 #include <vector>
 
+#include "common/ui/MainWindowHeight.h"
 #include "common/ui/MenuSpec.h"
 
 class CChildFrame;
@@ -13,7 +14,7 @@ class QStackedWidget;
 class QAction;
 class QScreen;
 
-class CMainFrame : public QMainWindow {
+class CMainFrame : public QMainWindow, public IMainWindowHeight {
     Q_OBJECT
 public:
     CMainFrame();
@@ -46,9 +47,10 @@ public:
     // changes; estimate input shrinks and restores the height.
     void PlaceOnScreen();
     QSize FullSize() const { return fullSize_; }
-    bool IsShrunk() const;
-    void ShrinkHeight(int pixels);
-    void RestoreHeight();
+    // The estimate input reaches these through MainWindowHeight(), which the frame installs.
+    bool IsShrunk() const override;
+    void ShrinkHeight(int pixels) override;
+    void RestoreHeight() override;
 
     // The break screen (32000).
     void OnBreak();

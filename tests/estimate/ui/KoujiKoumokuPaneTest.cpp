@@ -4,7 +4,12 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+
+#include "cad/CadKankyou.h"
 #include "common/KoujiFile.h"
+#include "common/ui/MainWindowHeight.h"
 #include "common/ui/PaneButton.h"
 #include "common/ui/SpreadSheet.h"
 #include "estimate/EstimateFixture.h"
@@ -13,6 +18,7 @@
 #include "estimate/ui/EstimateIds.h"
 #include "estimate/ui/KoujiKoumokuPane.h"
 #include "estimate/ui/KoujiKurikaeshiDlg.h"
+#include "platform/FileIo.h"
 #include "support/PackedValue.h"
 #include "support/ScriptedDialogs.h"
 
@@ -21,8 +27,41 @@ using namespace KoumokuCmd;
 
 namespace {
 
+// Records what the pane asks of the main window.
+struct RecordingWindowHeight : IMainWindowHeight {
+    void ShrinkHeight(int pixels) override { shrunkBy = pixels; }
+    void RestoreHeight() override { ++restored; }
+    bool IsShrunk() const override { return shrunkBy > 0; }
+    int shrunkBy = 0;
+    int restored = 0;
+};
+
 class KoujiKoumokuPaneTest : public EstimateTest {
 protected:
+    void SetUp() override
+    {
+        EstimateTest::SetUp();
+        InstallMainWindowHeight(&window);
+        TheCadKankyou().Reset();
+    }
+    void TearDown() override
+    {
+        pane.reset();
+        InstallMainWindowHeight(nullptr);
+        TheCadKankyou().Reset();
+        EstimateTest::TearDown();
+    }
+    // A CAD folder holding the CAD program, found as at start-up.
+    std::filesystem::path FindCad()
+    {
+        const auto cad = dataFolder() / "cad";
+        std::filesystem::create_directories(cad);
+        std::ofstream(cad / "main") << "x";
+        EXPECT_TRUE(WriteFileAtomic(dataFolder() / "CAD環境.inf", *Utf8ToCp932(cad.string())));
+        TheCadKankyou().Load();
+        EXPECT_TRUE(TheCadKankyou().Found());
+        return cad;
+    }
     void Make(int method)
     {
         MakeJob(0, method);
@@ -45,8 +84,6 @@ protected:
             },
             [this](std::int32_t key) { return kousei.SelectKoumoku(key); }, CKoujiKoumokuPane::Sheets::StandIns);
         pane->resize(1000, 560);
-        pane->restoreHeight = [this] { ++restored; };
-        pane->shrinkHeight = [this](int h) { shrunkBy = h; };
     }
     std::vector<std::string>& Calls(int state) { return pane->StandIn(state)->calls; }
 
@@ -55,8 +92,7 @@ protected:
     KoujiKousei kousei;
     std::unique_ptr<CKoujiKoumokuPane> pane;
     std::vector<int> sent;
-    int restored = 0;
-    int shrunkBy = 0;
+    RecordingWindowHeight window;
 };
 
 TEST_F(KoujiKoumokuPaneTest, TogglesSaveTheJobFirstAndSwitchSheets)
@@ -147,11 +183,46 @@ TEST_F(KoujiKoumokuPaneTest, OptionsAreWrittenOnLeavingAndEditsLockTheButtons)
     // The reduced screen is given back when the pane is left.
     pane->HandleCommand(kShukushou);
     EXPECT_TRUE(pane->Reduced());
-    EXPECT_EQ(shrunkBy, 120);
+    EXPECT_EQ(window.shrunkBy, 120);
+    EXPECT_EQ(pane->height(), 560 - 120);
     EXPECT_EQ(pane->Button(kShukushou)->Caption(), QStringLiteral("画面拡大"));
     pane->hide();
     EXPECT_FALSE(pane->Reduced());
-    EXPECT_EQ(restored, 1);
+    EXPECT_EQ(window.restored, 1);
+    EXPECT_EQ(pane->height(), 560);
+}
+
+TEST_F(KoujiKoumokuPaneTest, CadButtonExistsOnlyWithTheCadFoundAndFollowsTheState)
+{
+    // Not found at start-up: no button.
+    Make(0);
+    EXPECT_EQ(pane->Button(kCad), nullptr);
+
+    const std::filesystem::path cad = FindCad();
+    const struct {
+        int method, family, state;
+        bool enabled;
+    } cases[] = {{0, 0, 2, true}, {1, 0, 2, false}, {1, 1, 5, true}, {2, 0, 2, false}, {2, 2, 8, true}};
+    for (const auto& c : cases) {
+        Make(c.method);
+        pane->SetFamily(c.family);
+        pane->Show(501);
+        pane->HandleCommand(kZairyou);
+        ASSERT_EQ(pane->State(), c.state) << c.method;
+        ASSERT_NE(pane->Button(kCad), nullptr);
+        EXPECT_EQ(pane->Button(kCad)->isEnabled(), c.enabled) << c.method << " " << c.state;
+    }
+
+    // The CAD program gone since start-up: the button stays but is disabled on the next showing.
+    Make(0);
+    pane->Show(501);
+    pane->HandleCommand(kZairyou);
+    EXPECT_TRUE(pane->Button(kCad)->isEnabled());
+    std::filesystem::remove(cad / "main");
+    pane->HandleCommand(kZairyou);
+    pane->HandleCommand(kZairyou);
+    ASSERT_EQ(pane->State(), 2);
+    EXPECT_FALSE(pane->Button(kCad)->isEnabled());
 }
 
 TEST_F(KoujiKoumokuPaneTest, RepetitionGoesThroughDialog202)

@@ -247,7 +247,9 @@ void CBugakeHiroidashiSheet::ShowAllRows()
 void CBugakeHiroidashiSheet::Layout()
 {
     const int w = width();
-    const int h = height();
+    // The reduced screen only makes the window lower: the children keep their places, so the
+    // part below the grid is cut off rather than the grid squeezed.
+    const int h = height() + shrunk_;
     const int gridBottom = h * 60 / 100 + 2;
     grid_->setGeometry(2, 2, std::max(0, w - 4), std::max(0, gridBottom - 2));
     stripRect_ = QRect(0, gridBottom, w, kStripHeight);
@@ -278,12 +280,16 @@ int CBugakeHiroidashiSheet::GetGridBottom() const
 
 void CBugakeHiroidashiSheet::ShrinkBy(int dy)
 {
+    if (dy <= 0) return;
+    shrunk_ += dy;
     resize(width(), std::max(0, height() - dy));
 }
 
 void CBugakeHiroidashiSheet::RestoreSize()
 {
+    shrunk_ = 0;
     if (createdRect_.isValid()) resize(createdRect_.size());
+    if (created_) Layout();
 }
 
 void CBugakeHiroidashiSheet::resizeEvent(QResizeEvent* e)

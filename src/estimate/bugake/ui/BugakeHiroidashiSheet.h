@@ -162,5 +162,6 @@ private:
     HiroiColumnTable columns_{};
     std::vector<ColumnWidthRec> widths_;
     QRect createdRect_;
+    int shrunk_ = 0;  // pixels the reduced screen cut off the bottom (strip and lists)
     QRect stripRect_;
 };
