@@ -607,7 +607,9 @@ void FirstJourney::Step4_LabourRatedMaterials()
     detail->Grid()->SetCurrentCol(1);
     detail->Grid()->SetCurrentRow(3);
     detail->Grid()->RunAction(CSpreadSheet::ActionActivateCell);
-    Timed("4 materials", "CSV import (with the scripted wizard)", [&] { Click(detail->Button(521)); });
+    // The pane button issues its command a moment after the release: wait for the imported row.
+    Timed("4 materials", "CSV import (with the scripted wizard)", [&] { Click(detail->Button(521)); },
+          [&] { return detail->Grid()->GetCellValue(1, 3) == c.name; });
     ASSERT_TRUE(WaitUntil([&] { return detail->Grid()->GetCellValue(1, 3) == c.name; }, 5000))
         << "row 3 after the import: " << detail->Grid()->GetCellValue(1, 3).toStdString();
     // Back to the first column, so the grab shows names and prices.
@@ -931,12 +933,13 @@ void FirstJourney::Step6_EstimateInput()
             if (i == 0) Grab("6b-labour-rate", &d);
             Press(d, 1);
         });
-        Timed("6 estimate", "工賃設定 (scripted dialog)", [&] { Click(navi->KouchinButton()); });
-        ASSERT_TRUE(WaitUntil([&] {
+        auto rateTaken = [&] {
             KouchinSetteiRec b{};
             std::memcpy(&b, navi->RoumuBlock(), sizeof b);
             return Val(b.ginouQuoted) == kLabourRateYen * kScale;
-        }, 5000));
+        };
+        Timed("6 estimate", "工賃設定 (scripted dialog)", [&] { Click(navi->KouchinButton()); }, rateTaken);
+        ASSERT_TRUE(rateTaken());
 
         // The take-off sheet on the own table: each material from the lists, its quantity typed.
         Timed("6 estimate", "材料 → take-off", [&] { Click(pane->Button(kZairyou)); }, [&] { return pane->State() == 2; });
@@ -1003,7 +1006,8 @@ void FirstJourney::Step6_EstimateInput()
     ASSERT_EQ(view->Mode(), 3);
     auto* soukatu = dynamic_cast<CKoujiSoukatuPane*>(view->Soukatu());
     ASSERT_NE(soukatu, nullptr);
-    Timed("6 estimate", "積算 (summary)", [&] { Click(soukatu->Button(CSoukatuSekisanSheet::kSekisan)); });
+    Timed("6 estimate", "積算 (summary)", [&] { Click(soukatu->Button(CSoukatuSekisanSheet::kSekisan)); },
+          [&] { return ReadSummary(soukatu).items.size() == std::size(kItems); });
     Timed("6 estimate", "経費入力開始", [&] { Click(soukatu->Button(CKoujiSoukatuPane::kKeihiToggle)); },
           [&] { return soukatu->KeihiSheet()->Widget()->isVisible(); });
     auto* keihi = dynamic_cast<CKeihiHiroiSheet*>(soukatu->KeihiSheet());
@@ -1021,7 +1025,8 @@ void FirstJourney::Step6_EstimateInput()
     Grab("6f-summary-expense");
     Timed("6 estimate", "経費入力終了", [&] { Click(soukatu->Button(CKoujiSoukatuPane::kKeihiToggle)); },
           [&] { return !soukatu->KeihiSheet()->Widget()->isVisible(); });
-    Timed("6 estimate", "積算 (summary)", [&] { Click(soukatu->Button(CSoukatuSekisanSheet::kSekisan)); });
+    Timed("6 estimate", "積算 (summary)", [&] { Click(soukatu->Button(CSoukatuSekisanSheet::kSekisan)); },
+          [&] { return ReadSummary(soukatu).genba == Summary().genba; });
     ASSERT_NO_FATAL_FAILURE(CheckSummary(soukatu));
     EXPECT_EQ(soukatu->TotalText(0), Grouped(Summary().total));
     Grab("6g-summary");
