@@ -344,6 +344,7 @@ std::vector<MenuEntry> CKoujiKoumokuPane::Menu() const
         C(EstimateIds::kCmdCsv, "CSV出力"),
         MenuEntry::Popup(QStringLiteral("ヘルプ"),
                          {C(EstimateIds::kCmdHelp, "ミトセユーザーズガイド"), C(kHelpKoumoku, "積算入力の操作")}),
+        C(32000, "ブレーク"),
     };
 }
 

@@ -460,7 +460,11 @@ bool CKoujiKouseiPane::HandleCommand(int id)
 
 std::vector<MenuEntry> CKoujiKouseiPane::Menu() const
 {
+    // The work area's own commands (end, rounding, input aids, printing, CSV, break) stand beside
+    // the pane's, as on the item and summary screens: the composition is where a job opens.
+    auto C = [](int id, const char* text) { return MenuEntry::Command(id, QString::fromUtf8(text)); };
     return {
+        C(EstimateIds::kCmdEndWork, "積算入力の終了"),
         MenuEntry::Popup(QStringLiteral("編集"),
                          {MenuEntry::Command(kMenuOpenItem, QStringLiteral("工事項目を開く")),
                           MenuEntry::Command(kMenuSoukatu, QStringLiteral("工事総括に移行")),
@@ -472,9 +476,23 @@ std::vector<MenuEntry> CKoujiKouseiPane::Menu() const
                           MenuEntry::Command(kMenuCopy, QStringLiteral("工事項目の複写")),
                           MenuEntry::Separator(),
                           MenuEntry::Command(kRepaint, QStringLiteral("ｽﾌﾟﾚｯﾄﾞｼｰﾄの表示修復"))}),
+        MenuEntry::Popup(
+            QStringLiteral("設定"),
+            {C(EstimateIds::kCmdHasuu, "端数処理"),
+             MenuEntry::Popup(QStringLiteral("入力補助"),
+                              {C(EstimateIds::kCmdDentaku, "電卓による数値入力"),
+                               C(EstimateIds::kCmdTaniSelect, "単位マスターから選択"),
+                               C(EstimateIds::kCmdBikouSelect, "注釈・備考マスターから選択")}),
+             MenuEntry::Popup(QStringLiteral("ｱｸﾃｨﾌﾞｾﾙの移動方向"),
+                              {C(32620, "なにもしない"), C(32621, "上のセル"), C(32622, "下のセル"), C(32623, "左のセル"),
+                               C(32624, "右のセル"), C(32625, "次のセル（左から右、上から下）"),
+                               C(32626, "前のセル（右から左、下から上）"), C(32628, "次の行の最初のセル")})}),
+        C(EstimateIds::kCmdPrint, "印刷"),
+        C(EstimateIds::kCmdCsv, "CSV出力"),
         MenuEntry::Popup(QStringLiteral("ヘルプ"),
                          {MenuEntry::Command(kHelp, QStringLiteral("ミトセユーザーズガイド")),
                           MenuEntry::Command(kHelpSekisan, QStringLiteral("積算入力の操作"))}),
+        C(32000, "ブレーク"),
     };
 }
 

@@ -9,6 +9,7 @@
 #include <QTableView>
 #include <QTest>
 #include <gtest/gtest.h>
+#include <functional>
 #include <memory>
 
 #include "common/KoujiFile.h"
@@ -242,10 +243,30 @@ TEST_F(KoumokuSheetsPathTest, TakeOffAndExpenseRowsReachTheCompositionAndTheSumm
     // Opened again: the composition row, the summary and the item's sheets as they were left.
     auto view = OpenView(job);
     ASSERT_EQ(view->Mode(), 1);
+    // Every screen of the estimate input offers the work area's own commands: ending, printing,
+    // CSV and the break (the composition, where a job opens, once offered only its edits).
+    const auto hasCommand = [](const std::vector<MenuEntry>& menu, int id) {
+        const std::function<bool(const std::vector<MenuEntry>&)> walk = [&](const std::vector<MenuEntry>& m) {
+            for (const MenuEntry& e : m)
+                if (e.id == id || walk(e.items)) return true;
+            return false;
+        };
+        return walk(menu);
+    };
+    const auto expectWorkAreaCommands = [&](const char* screen) {
+        SCOPED_TRACE(screen);
+        const std::vector<MenuEntry> menu = view->MenuSpec();
+        for (int id : {EstimateIds::kCmdEndWork, EstimateIds::kCmdPrint, EstimateIds::kCmdCsv, EstimateIds::kCmdHasuu, 32000}) {
+            EXPECT_TRUE(hasCommand(menu, id)) << id;
+            EXPECT_TRUE(view->IsCommandEnabled(id)) << id;
+        }
+    };
+    expectWorkAreaCommands("composition");
     EXPECT_EQ(Val(KouseiRow(*view, 1).bugakeMitsumori), 7500 * Y);
     EXPECT_EQ(SummaryAmount(*view, 101), 7500 * Y);
     CKoujiKoumokuPane* pane = OpenItem(*view, 101);
     ASSERT_NE(pane, nullptr);
+    expectWorkAreaCommands("item");
     EXPECT_EQ(Val(pane->BugakeHiroi()->Table().Row(1).kind), kHiroiZairyou);
     KeihiHiroiRec expense{};
     ASSERT_TRUE(pane->KeihiSheet(3)->Table().GetRow(1, expense));
