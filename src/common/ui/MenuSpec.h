@@ -19,3 +19,8 @@ struct MenuEntry {
     bool IsSeparator() const { return id == 0 && text.isEmpty(); }
     bool IsPopup() const { return id == 0 && !text.isEmpty(); }
 };
+
+// The two settings popups every work area with grids offers: the input aids (calculator, unit
+// and remark pickers, 32611–32613) and where the active cell moves after Enter (32620–32628).
+MenuEntry InputAidsPopup();
+MenuEntry ActiveCellMovePopup();

@@ -30,16 +30,8 @@ std::vector<MenuEntry> BugakeZaiMenu(int menuId)
                   M::Command(31003, QStringLiteral("材料詳細に移行")), M::Separator(),
                   M::Command(32701, QStringLiteral("ｽﾌﾟﾚｯﾄﾞｼｰﾄの表示修復"))}),
         M::Popup(QStringLiteral("設定↓"),
-                 {M::Popup(QStringLiteral("入力補助"), {M::Command(32611, QStringLiteral("電卓による数値入力")),
-                                                        M::Command(32612, QStringLiteral("単位マスターから選択")),
-                                                        M::Command(32613, QStringLiteral("注釈・備考マスターから選択"))}),
-                  M::Popup(QStringLiteral("ｱｸﾃｨﾌﾞｾﾙの移動方向"),
-                           {M::Command(32620, QStringLiteral("なにもしない")), M::Command(32621, QStringLiteral("上のセル")),
-                            M::Command(32622, QStringLiteral("下のセル")), M::Command(32623, QStringLiteral("左のセル")),
-                            M::Command(32624, QStringLiteral("右のセル")),
-                            M::Command(32625, QStringLiteral("次のセル（左から右、上から下）")),
-                            M::Command(32626, QStringLiteral("前のセル（右から左、下から上）")),
-                            M::Command(32628, QStringLiteral("次の行の最初のセル"))})}),
+                 {InputAidsPopup(),
+                  ActiveCellMovePopup()}),
     };
     // The list printing is the fifth entry where a list can be printed: the list-print dialog
     // opens below it.
