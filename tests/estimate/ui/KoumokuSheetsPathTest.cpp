@@ -26,6 +26,7 @@
 #include "estimate/ui/KoujiKoumokuPane.h"
 #include "estimate/ui/KoujiKouseiPane.h"
 #include "estimate/ui/SekisanNyuuryokuView.h"
+#include "estimate/ui/RealSekisanView.h"
 #include "estimate/ui/TankaHikakuDlg.h"
 #include "materials/bugake/ZairyouDb.h"
 #include "materials/bugake/ui/ZairyouBrowseList.h"
@@ -83,20 +84,7 @@ protected:
         m.row = 1;
         ASSERT_EQ(db.WriteDetail(m), 1);
     }
-    std::unique_ptr<CSekisanNyuuryokuView> OpenView(std::int64_t key)
-    {
-        WorkAreaDoc doc;
-        doc.kind = kWorkAreaSekisanNyuuryoku;
-        doc.ledgerKey = key;
-        doc.handOver = {0, 0, 1};
-        auto view = std::make_unique<CSekisanNyuuryokuView>(doc, nullptr, EstimateChildFactory(), nullptr);
-        view->resize(1240, 700);
-        view->show();
-        EXPECT_TRUE(QTest::qWaitForWindowExposed(view.get()));
-        view->OnInitialUpdate();
-        EXPECT_TRUE(QTest::qWaitFor([&] { return view->Mode() != 0 || !messages.Messages().empty(); }, 5000));
-        return view;
-    }
+    std::unique_ptr<CSekisanNyuuryokuView> OpenView(std::int64_t key) { return OpenRealSekisanView(key, messages); }
     static CKoujiKoumokuPane* OpenItem(CSekisanNyuuryokuView& view, std::int32_t key)
     {
         SekisanNotify n = MakeNotify(kKouseiPane, kNotifyOpenItem);

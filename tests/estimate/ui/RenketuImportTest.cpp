@@ -15,6 +15,7 @@
 #include "estimate/ui/EstimateIds.h"
 #include "estimate/ui/KoujiKouseiPane.h"
 #include "estimate/ui/SekisanNyuuryokuView.h"
+#include "estimate/ui/RealSekisanView.h"
 #include "support/KoujiFixture.h"
 #include "support/PackedValue.h"
 
@@ -27,20 +28,7 @@ constexpr const char* kSource = "SRC0000000001";
 
 class RenketuImportTest : public EstimateTest {
 protected:
-    std::unique_ptr<CSekisanNyuuryokuView> OpenView(std::int64_t key)
-    {
-        WorkAreaDoc doc;
-        doc.kind = kWorkAreaSekisanNyuuryoku;
-        doc.ledgerKey = key;
-        doc.handOver = {0, 0, 1};
-        auto view = std::make_unique<CSekisanNyuuryokuView>(doc, nullptr, EstimateChildFactory(), nullptr);
-        view->resize(1240, 700);
-        view->show();
-        EXPECT_TRUE(QTest::qWaitForWindowExposed(view.get()));
-        view->OnInitialUpdate();
-        EXPECT_TRUE(QTest::qWaitFor([&] { return view->Mode() != 0 || !messages.Messages().empty(); }, 5000));
-        return view;
-    }
+    std::unique_ptr<CSekisanNyuuryokuView> OpenView(std::int64_t key) { return OpenRealSekisanView(key, messages); }
     static std::int64_t Merge(CSekisanNyuuryokuView& view, const std::string& path)
     {
         SekisanNotify n = MakeNotify(kKouseiPane, kNotifyMerge);

@@ -1,0 +1,28 @@
+// The estimate input on a job with the running program's panes and sheets, shown and opened as
+// the ledger opens it (side 0, return to the ledger); waits until the job is open or a message
+// says why not.
+#pragma once
+
+#include <QTest>
+#include <gtest/gtest.h>
+#include <memory>
+
+#include "common/WorkAreaKinds.h"
+#include "estimate/ui/SekisanNyuuryokuView.h"
+#include "estimate/ui/SekisanPanes.h"
+#include "support/RecordingMessageService.h"
+
+inline std::unique_ptr<CSekisanNyuuryokuView> OpenRealSekisanView(std::int64_t key, const RecordingMessageService& messages)
+{
+    WorkAreaDoc doc;
+    doc.kind = kWorkAreaSekisanNyuuryoku;
+    doc.ledgerKey = key;
+    doc.handOver = {0, 0, 1};
+    auto view = std::make_unique<CSekisanNyuuryokuView>(doc, nullptr, EstimateChildFactory(), nullptr);
+    view->resize(1240, 700);
+    view->show();
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(view.get()));
+    view->OnInitialUpdate();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return view->Mode() != 0 || !messages.Messages().empty(); }, 5000));
+    return view;
+}
