@@ -177,6 +177,21 @@ void KoujiKousei::SetRow(int row, const KoujiKouseiRec& rec)
     rows_[static_cast<std::size_t>(row - 1)] = rec;
 }
 
+namespace {
+// A stored composition row is kept when it has a key and a row number of the table; its texts
+// are cut at their field widths.
+bool TakeStoredRow(KoujiKouseiRec& rec)
+{
+    if (rec.key == 0 || rec.rowNumber < 1 || rec.rowNumber > kKoujiKouseiRows) return false;
+    TerminateSjisField(rec.number);
+    TerminateSjisField(rec.name);
+    TerminateSjisField(rec.mark);
+    TerminateSjisField(rec.kurikaeshi.name);
+    TerminateSjisField(rec.kurikaeshi.unit);
+    return true;
+}
+}  // namespace
+
 int KoujiKousei::Load()
 {
     std::fill(rows_.begin(), rows_.end(), KoujiKouseiRec{});
@@ -192,12 +207,7 @@ int KoujiKousei::Load()
             break;
         }
         if (got < static_cast<int>(sizeof rec)) break;  // a short read is the end of the file
-        if (rec.key == 0 || rec.rowNumber < 1 || rec.rowNumber > kKoujiKouseiRows) continue;
-        TerminateSjisField(rec.number);
-        TerminateSjisField(rec.name);
-        TerminateSjisField(rec.mark);
-        TerminateSjisField(rec.kurikaeshi.name);
-        TerminateSjisField(rec.kurikaeshi.unit);
+        if (!TakeStoredRow(rec)) continue;
         SetRow(rec.rowNumber, rec);
     }
     file.Close();
@@ -215,13 +225,8 @@ bool ReadKouseiSlots(const std::function<int(KoujiKouseiRec&)>& next, std::vecto
             return false;
         }
         if (got == 0) break;
-        if (rec.key == 0 || rec.rowNumber < 1 || rec.rowNumber > kKoujiKouseiRows) continue;
-        // Another company's file: its texts are bounded as a load of the job's own bounds them.
-        TerminateSjisField(rec.number);
-        TerminateSjisField(rec.name);
-        TerminateSjisField(rec.mark);
-        TerminateSjisField(rec.kurikaeshi.name);
-        TerminateSjisField(rec.kurikaeshi.unit);
+        // Another company's file: its rows are taken and bounded as a load of the job's own.
+        if (!TakeStoredRow(rec)) continue;
         byRow[static_cast<std::size_t>(rec.rowNumber - 1)] = rec;
     }
     return true;
