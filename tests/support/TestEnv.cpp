@@ -77,14 +77,21 @@ std::string BytesToHex(std::string_view bytes)
 
 std::map<std::string, std::string> FolderSnapshot(const std::filesystem::path& folder)
 {
+    // A program may still be writing there (a journal comes and goes): what vanishes while the
+    // folder is walked is simply not in the snapshot, so two snapshots differ rather than throw.
     std::map<std::string, std::string> out;
-    for (const auto& e : std::filesystem::recursive_directory_iterator(folder)) {
-        std::string value = std::to_string(e.last_write_time().time_since_epoch().count());
-        if (e.is_regular_file()) {
-            std::ifstream in(e.path(), std::ios::binary);
+    std::error_code ec;
+    for (std::filesystem::recursive_directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+        std::error_code timeError;
+        const auto written = it->last_write_time(timeError);
+        if (timeError) continue;
+        std::string value = std::to_string(written.time_since_epoch().count());
+        if (it->is_regular_file(timeError)) {
+            std::ifstream in(it->path(), std::ios::binary);
+            if (!in) continue;
             value += ":" + std::string(std::istreambuf_iterator<char>(in), {});
         }
-        out[std::filesystem::relative(e.path(), folder).string()] = value;
+        out[std::filesystem::relative(it->path(), folder).string()] = value;
     }
     return out;
 }

@@ -94,13 +94,15 @@ protected:
         return std::filesystem::exists(home / "MASTER" / "標準材料表2.mdb");
     }
 
-    TempDir config_, cache_;
+    // Data folders outlive the programs started on them (TearDown stops those first).
+    TempDir config_, cache_, office_, other_;
     std::deque<ChildProcess> started_;  // references to them stay valid
 };
 
 TEST_F(ProgramTest, OneProgramPerDataFolder)
 {
-    TempDir office, other;
+    const TempDir& office = office_;
+    const TempDir& other = other_;
     ChildProcess& first = Start(office.path());
     ASSERT_TRUE(WaitFor([&] { return MainMenuUp(office.path()); }));
     EXPECT_FALSE(InstanceLock(office.path()).TryAcquire());
@@ -198,7 +200,7 @@ TEST_F(ProgramTest, TheWholeFrameFitsTheDesktopUnderAWindowManager)
     }));
     const QRect available(0, 0, 1024, 728);
 
-    TempDir office;
+    const TempDir& office = office_;
     setenv("QT_QPA_PLATFORM", "xcb", 1);
     Start(office.path());
     setenv("QT_QPA_PLATFORM", "offscreen", 1);
