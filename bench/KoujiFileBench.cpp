@@ -1,7 +1,9 @@
 // A job of 1000 items with a chain of records in every directory kind: saved through the job
 // file store and read back, beside a raw copy of the same bytes (one write and one read per file).
 // Saved anew, saved again over itself in the stored order and in a shuffled order, and one item
-// saved again alone. Reported per job item; compare each with BM_RawWriteAndReadOfTheSameBytes.
+// saved again alone. Reported per job item. Compare a new job with BM_RawWriteAndReadOfTheSameBytes/0
+// (fresh files, their removal not timed) and a job saved again with .../1 as well (a plain save
+// over the old files: truncated and written, which on ext4 also starts their write-out at close).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -175,7 +177,8 @@ void BM_SaveOneItemOfAStoredJob(benchmark::State& state)
 }
 BENCHMARK(BM_SaveOneItemOfAStoredJob)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// The same bytes, one plain write and one plain read per file: what the disk allows.
+// The same bytes, one plain write and one plain read per file: what the disk allows. Into fresh
+// files (0, the old ones removed with the timer paused) or over the old files (1).
 void BM_RawWriteAndReadOfTheSameBytes(benchmark::State& state)
 {
     Folder folder;
@@ -190,10 +193,13 @@ void BM_RawWriteAndReadOfTheSameBytes(benchmark::State& state)
         total += contents.back().size();
     }
     std::string back;
+    const bool overwrite = state.range(0) != 0;
     for (auto _ : state) {
-        state.PauseTiming();
-        for (const auto& p : paths) std::filesystem::remove(p);
-        state.ResumeTiming();
+        if (!overwrite) {
+            state.PauseTiming();
+            for (const auto& p : paths) std::filesystem::remove(p);
+            state.ResumeTiming();
+        }
         for (std::size_t i = 0; i < paths.size(); ++i) {
             int fd = ::open(paths[i].c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
             if (fd < 0 || ::write(fd, contents[i].data(), contents[i].size()) !=
@@ -212,6 +218,6 @@ void BM_RawWriteAndReadOfTheSameBytes(benchmark::State& state)
     state.counters["job_bytes"] = static_cast<double>(total);
     PerItem(state);
 }
-BENCHMARK(BM_RawWriteAndReadOfTheSameBytes)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_RawWriteAndReadOfTheSameBytes)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
