@@ -29,7 +29,7 @@ struct Ledger {
         std::string tmpl = (std::filesystem::temp_directory_path() / "hbkensakuXXXXXX").string();
         if (!mkdtemp(tmpl.data())) std::abort();
         root = tmpl;
-        Folders::SetProgramFolder(root);
+        Folders::SetHome(root);
         Folders::CreateWorkFolders();
         CTokuisakiDb customers;
         if (customers.Open(1) != 1) std::abort();
@@ -65,8 +65,10 @@ struct Ledger {
         sqlite3_prepare_v2(h,
                            "INSERT INTO \"積算台帳\" (\"工事コード\", \"工事件名１\", \"工事件名２\", \"ファイル名\", "
                            "\"親引出コード\", \"得意先コード\", \"工事年度\", \"提出金額\", \"請求金額\", \"実行金額\", "
-                           "\"積算形式\", \"見積作成日\", \"入金\", \"Reserved\") "
-                           "VALUES (?, ?, '', '1UH419050703R', ?, ?, ?, 0, 0, 0, 1, '2024/05/01', 0, zeroblob(16))",
+                           "\"積算形式\", \"見積作成日\", \"見積番号\", \"請求番号\", \"見積印刷日\", \"請求作成日\", "
+                           "\"請求印刷日\", \"総合請求作成日\", \"総合請求印刷日\", \"入金\", \"Reserved\") "
+                           "VALUES (?, ?, '', '1UH419050703R', ?, ?, ?, 0, 0, 0, 1, '2024/05/01', '', '', '', '', '', "
+                           "'', '', 0, zeroblob(16))",
                            -1, &st, nullptr);
         for (int i = 0; i < kRows; ++i) {
             const std::string name = "JOB " + std::to_string(i);

@@ -20,7 +20,7 @@ struct Folder {
         std::string tmpl = (std::filesystem::temp_directory_path() / "hbledgerXXXXXX").string();
         if (!mkdtemp(tmpl.data())) std::abort();
         root = tmpl;
-        Folders::SetProgramFolder(root);
+        Folders::SetHome(root);
         Folders::CreateWorkFolders();
     }
     ~Folder()

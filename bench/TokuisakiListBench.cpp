@@ -45,7 +45,7 @@ struct Env {
     {
         char tmpl[] = "/tmp/custbenchXXXXXX";
         dir = mkdtemp(tmpl);
-        Folders::SetProgramFolder(dir);
+        Folders::SetHome(dir);
         Folders::CreateWorkFolders();
         CTokuisakiDb db;
         db.Open(1);

@@ -29,7 +29,7 @@ struct Env {
         char tmpl[] = "/tmp/bugakebenchXXXXXX";
         dir = mkdtemp(tmpl);
         setenv("HOBARUMITSE_HOME", dir.c_str(), 1);
-        Folders::SetProgramFolder(dir);
+        Folders::SetHome(dir);
         Folders::CreateWorkFolders();
         CZairyouDb db;
         db.Open(1, 1);

@@ -35,7 +35,7 @@ struct Env {
         char tmpl[] = "/tmp/panebenchXXXXXX";
         dir = mkdtemp(tmpl);
         setenv("HOBARUMITSE_HOME", dir.c_str(), 1);
-        Folders::SetProgramFolder(dir);
+        Folders::SetHome(dir);
         Folders::CreateWorkFolders();
         const std::string name = Utf8ToCp932("株式会社ミトセ電設工業").value();
         CTokuisakiDb db;
