@@ -173,15 +173,16 @@ bool KoujiChain::Load(BinaryFile& file, int key)
 bool KoujiChain::ReadNext(BinaryFile& file, void* buffer, int size)
 {
     if (size < 0 || !ValidLink(cursor_) || !Mark(cursor_)) return false;
-    std::size_t need = 4 + static_cast<std::size_t>(size);
-    if (scratch_.size() < need) scratch_.resize(need);
-    if (file.ReadAt(SlotOffset(cursor_), scratch_.data(), need) != need) {
+    // The link and the payload straight from the cache: no copy in between.
+    const std::int64_t at = SlotOffset(cursor_);
+    unsigned char b[4];
+    if (at + 4 + size > file.Length() || file.ReadAt(at, b, 4) != 4 ||
+        file.ReadAt(at + 4, buffer, static_cast<std::size_t>(size)) != static_cast<std::size_t>(size)) {
         cursor_ = 0;
         return false;
     }
-    std::int32_t link = GetInt32(scratch_.data());
+    std::int32_t link = GetInt32(b);
     cursor_ = ValidLink(link) && !IsMarked(link) ? link : 0;
-    std::memcpy(buffer, scratch_.data() + 4, static_cast<std::size_t>(size));
     return true;
 }
 
@@ -248,6 +249,8 @@ bool KoujiChain::WriteNext(BinaryFile& file, const void* buffer, int size)
     // A reused record keeps its link to the old chain's next record until the next write links it
     // (to the same record when that one is reused too) or the commit ends the chain there: bytes
     // saved again unchanged are then the file's own, and the store writes none of them.
+    // Link and payload in one write: a reused record's link is often unchanged, and two writes
+    // would leave it out of the changed range, splitting the range at every record.
     std::size_t need = 4 + static_cast<std::size_t>(size);
     if (scratch_.size() < need) scratch_.resize(need);
     PutInt32(scratch_.data(), link);
