@@ -5,6 +5,7 @@
 
 #include "common/KoujiJouhou.h"
 #include "common/SoukatuGyou.h"
+#include "estimate/print/FuutouFace.h"
 #include "estimate/print/SoukatuMeisaiPrinter.h"
 #include "estimate/print/ZairyouKubunGenkaTable.h"
 #include "estimate/soukatu/SoukatuSekisan.h"
@@ -55,6 +56,7 @@ CSekisanInsatsu::CSekisanInsatsu()
     pages_.reserve(100);
     soukatuPrinter_ = std::make_unique<SoukatuMeisaiAdapter<CSoukatuMeisaiPrinter>>();
     kubun_ = std::make_unique<KubunGenkaAdapter<CZairyouKubunGenkaTable>>();
+    fuutou_ = std::make_unique<CFuutouFace>();
 }
 
 CSekisanInsatsu::~CSekisanInsatsu() = default;
