@@ -1,6 +1,6 @@
-// The envelope printed to PDF for a fixture job (both sides of each form on its envelope), read
-// back with pdftotext, and drawn into images for the eye (build/screenshots/fuutou-*.png, the
-// envelope's edge dotted on its carrier sheet).
+// The envelope printed to PDF for a fixture job (both sides of each form on its envelope,
+// build/fuutou-<form>.pdf), read back with pdftotext, and drawn into images for the eye
+// (build/screenshots/fuutou-*.png, the envelope's edge dotted on its carrier sheet).
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -109,8 +109,8 @@ TEST_F(FuutouPdfUiTest, BothSidesOfEachFormOnItsEnvelope)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.form);
         const int orientation = c.form == 30 ? kOrientLandscape : kOrientPortrait;
-        const QString pdf =
-            QString::fromStdString((dataFolder() / ("fuutou-" + std::to_string(c.form) + ".pdf")).string());
+        // Kept beside the test programs for the eye.
+        const QString pdf = QCoreApplication::applicationDirPath() + QStringLiteral("/fuutou-%1.pdf").arg(c.form);
         ASSERT_TRUE(formpdf::PrintPages(pdf, c.paper, orientation, 2, [&](IFormDevice& dc, std::size_t i) {
             DrawSide(dc, c.form, c.paper, i == 0 ? 13 : 14, false);
         }));
