@@ -419,6 +419,11 @@ TEST_F(FuutouFormTest, NameIsNarrowedToItsBoxAndCentredInForm32)
     calls = Draw(form, 13, true);
     EXPECT_TRUE(Has(calls, Text(Val(it[0].x) + (15000 - 9 * 529) / 2, Val(it[0].y), "山田 御中")));
     EXPECT_EQ(form.GetItemStates()[0].right - form.GetItemStates()[0].left, 15000);
+
+    // A box far too small still narrows: the proportional width would come out 0, the face's own.
+    it[0].length = 10;
+    calls = Draw(form, 13, true);
+    EXPECT_TRUE(Has(calls, "SelectFont ＭＳ 明朝 h=1058 w=1 weight=400"));
 }
 
 TEST_F(FuutouFormTest, LayoutFileOverridesTheFrontWhenSound)
