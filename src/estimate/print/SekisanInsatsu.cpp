@@ -6,6 +6,7 @@
 #include "common/KoujiJouhou.h"
 #include "common/SoukatuGyou.h"
 #include "estimate/print/SoukatuMeisaiPrinter.h"
+#include "estimate/print/ZairyouFormAdapters.h"
 #include "estimate/print/ZairyouKubunGenkaTable.h"
 #include "estimate/soukatu/SoukatuSekisan.h"
 #include "platform/Cp932.h"
@@ -55,6 +56,8 @@ CSekisanInsatsu::CSekisanInsatsu()
     pages_.reserve(100);
     soukatuPrinter_ = std::make_unique<SoukatuMeisaiAdapter<CSoukatuMeisaiPrinter>>();
     kubun_ = std::make_unique<KubunGenkaAdapter<CZairyouKubunGenkaTable>>();
+    shuukei_ = std::make_unique<ZairyouShuukeiAdapter>(*this);
+    ichiran_ = std::make_unique<ZairyouIchiranAdapter>(*this);
 }
 
 CSekisanInsatsu::~CSekisanInsatsu() = default;
