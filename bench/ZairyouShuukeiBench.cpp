@@ -60,7 +60,7 @@ struct Job {
     {
         CZairyouDb db;
         if (!db.Open(0, 0)) std::abort();
-        WriteGroup(db.Database(), [&] {
+        const bool written = dao_field::WriteGroup(db.Database(), [&] {
             for (int c = 0; c < kCategories; ++c) {
                 ZairyouDaibunruiRec major{};
                 major.key = 1000 + c;
@@ -69,17 +69,19 @@ struct Job {
                 ZairyouChuubunruiRec middle{};
                 middle.key = 2000 + c;
                 middle.parentKey = 1000 + c;
-                db.WriteMajor(major);
-                db.WriteMiddle(middle);
+                CopySjisField(middle.name, "middle");
+                if (!db.WriteMajor(major) || !db.WriteMiddle(middle)) return false;
                 for (int m = 0; m < 10; ++m) {
                     ZairyouShousaiRec d{};
                     d.key = 10000 + c * 10 + m;
                     d.parentKey = 2000 + c;
-                    db.WriteDetail(d);
+                    CopySjisField(d.name, "detail");
+                    if (!db.WriteDetail(d)) return false;
                 }
             }
             return true;
         });
+        if (!written) std::abort();
         db.Close();
         CKoujiFile bzh, bsk;
         if (!bzh.Open(KoujiFileKind::BZH, kKoujiUpdate, kJob, 0) || !bsk.Open(KoujiFileKind::BSK, kKoujiUpdate, kJob, 0))

@@ -274,7 +274,7 @@ TEST(ZairyouIchiranPages, RowAndColumnBlocks)
         {37, 10, "0/0/3"},
         {38, 10, "0/0/1 44/0/3"},  // the second row block shows only the summary lines
         {37, 11, "0/0/2 0/10/3"},
-        {82, 21, "0/0/0 0/10/0 0/20/1 44/0/2 44/10/2 44/20/3"},
+        {81, 21, "0/0/0 0/10/0 0/20/1 44/0/2 44/10/2 44/20/3"},
     };
     for (const Case& c : cases) {
         std::string got;

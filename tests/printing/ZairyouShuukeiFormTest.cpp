@@ -84,8 +84,9 @@ protected:
     }
 
     // Item 101: cables (one from a service take-off row), supplied terminals beside bought ones,
-    // a priced free line, a plain note and an expense. Item 102 (count 3): a total line of 2
-    // after its cable, a box of odd quantity. A heading row that is not an item.
+    // a priced free line, a plain note and an expense. Item 102 (count 3): a cable and a box of
+    // odd quantity, a total line of 2, then a cable the total line does not reach. A heading row
+    // that is not an item.
     void WriteJob()
     {
         SekisanKekkaRec free = Kekka(8, kKekkaChuushaku, "雑工事", "", "式", M(1), M(3000), M(3000), M(2000),
@@ -107,13 +108,14 @@ protected:
                 Kekka(7, kKekkaKeihi, "運搬費", "", "式", M(1), 0, M(2000)),
                 free,
             }));
-        SekisanKekkaRec odd = Material(3, "ボックス", M(0.333), M(31.5), M(10), 22);
+        SekisanKekkaRec odd = Material(2, "ボックス", M(0.333), M(31.5), M(10), 22);
         odd.uriKingaku = M(10.5);
         ASSERT_TRUE(WriteItemFiles(102, {Takeoff(1, 21, kKyoukyuuJikyuu), Takeoff(2, 22, kKyoukyuuJikyuu)},
                                    {
                                        Material(1, "ケーブル", M(2), M(100), M(80), 21, M(0.1)),
-                                       Kekka(2, kKekkaKurikaeshi, "上記合計", "", "式", M(2), 0, M(1000)),
                                        odd,
+                                       Kekka(3, kKekkaKurikaeshi, "上記合計", "", "式", M(2), 0, M(1000)),
+                                       Material(4, "ケーブル", M(1), M(120), M(80), 21),
                                    }));
         source.rows.push_back(Koumoku(101, "1", "幹線設備", 1));
         source.rows.push_back(Koumoku(102, "2", "電灯設備", 2));
@@ -180,7 +182,7 @@ TEST_F(ZairyouShuukeiFormTest, MergesScalesSortsAndTotals)
     EXPECT_EQ(progress, (std::vector<std::string>{"歩掛材料を集計中...", "end"}));
 
     // ケーブル 80/100: item 101's 10 + 5 (service joins self-supplied), item 102's 2 × 2 × 3 = 12,
-    // all × 6; ケーブル 80/120 apart; ボックス; the free line; 端子 bought, then 端子 supplied.
+    // all × 6; ケーブル 80/120 apart; ボックス; the free line; the two 端子 in the order met.
     ASSERT_EQ(form.GetCount(), 6);
     std::vector<std::string> order;
     for (int i = 0; i < form.GetCount(); ++i) order.push_back(Name(form.GetRow(i)));
@@ -195,7 +197,7 @@ TEST_F(ZairyouShuukeiFormTest, MergesScalesSortsAndTotals)
     EXPECT_EQ(Val(cable->ginouKousuu), (M(1.2345) + M(0.6)) * 6);
     EXPECT_EQ(Val(cable->futsuuKousuu), M(0.5) * 6);
     EXPECT_EQ(Val(form.GetRow(1)->uriTanka), M(120));
-    EXPECT_EQ(Val(form.GetRow(1)->suuryou), M(6));
+    EXPECT_EQ(Val(form.GetRow(1)->suuryou), M(4 * 6));  // after the total line: not doubled
 
     // 0.333 × 2 = 0.666 rounds to 0.67 and 10.5 × 2 = 21 yen; × 3 × 6.
     const ZairyouShuukeiRec* box = form.GetRow(2);
@@ -208,8 +210,8 @@ TEST_F(ZairyouShuukeiFormTest, MergesScalesSortsAndTotals)
     EXPECT_EQ(Val(free->futsuuKousuu), M(1.5));
 
     // The supplied terminals keep quantity and prices, no amounts, and stay apart.
-    const ZairyouShuukeiRec* bought = form.GetRow(4);
-    const ZairyouShuukeiRec* supplied = form.GetRow(5);
+    const ZairyouShuukeiRec* supplied = form.GetRow(4);
+    const ZairyouShuukeiRec* bought = form.GetRow(5);
     EXPECT_EQ(Val(bought->kyoukyuu), 0);
     EXPECT_EQ(Val(bought->suuryou), M(36));
     EXPECT_EQ(Val(bought->genKingaku), M(240 * 6));
@@ -285,15 +287,15 @@ TEST_F(ZairyouShuukeiFormTest, OnePageOnTheRecordingDevice)
     EXPECT_EQ(cable[6], "2,700");
     EXPECT_EQ(cable[7], "1.834");
     EXPECT_EQ(cable[8], "0.500");
-    auto supplied = line(5);
+    auto supplied = line(4);
     EXPECT_EQ(supplied[4], "0");
     EXPECT_EQ(supplied[9], "支給品");
-    EXPECT_EQ(line(4).count(9), 0u);
+    EXPECT_EQ(line(5).count(9), 0u);
     // The total on the page's last line; nothing between.
     EXPECT_TRUE(line(6).empty());
-    EXPECT_EQ(form.TotalGenka(), M(2160 + 80 + 21 + 2000 + 240));
+    EXPECT_EQ(form.TotalGenka(), M(2160 + 320 + 21 + 2000 + 240));
     auto total = line(28);
-    EXPECT_EQ(total[4], "\\4,501");
+    EXPECT_EQ(total[4], "\\4,741");
     EXPECT_TRUE(total[0].find("合") != std::string::npos);
     EXPECT_TRUE(LogHas(dc, "[材料集計表]"));
     EXPECT_TRUE(LogHas(dc, "（控）"));
@@ -330,7 +332,7 @@ TEST_F(ZairyouShuukeiFormTest, TotalLineAtThePageBoundary)
     for (const int count : {28, 29}) {
         std::vector<SekisanKekkaRec> rows;
         for (int i = 0; i < count; ++i) {
-            char name[16];
+            char name[32];
             std::snprintf(name, sizeof name, "材料%02d", i);
             rows.push_back(Material(i + 1, name, M(1), M(10), M(8), 0));
         }
@@ -364,7 +366,7 @@ TEST_F(ZairyouShuukeiFormTest, TotalLineAtThePageBoundary)
         };
         const std::size_t lastFrom = ends.size() == 1 ? 0 : ends[0];
         EXPECT_TRUE(has(lastFrom, ends.back(), "合計")) << count;
-        EXPECT_EQ(has(lastFrom, ends.back(), "材料"), count == 28) << count;
+        EXPECT_EQ(has(lastFrom, ends.back(), "\"材料"), count == 28) << count;
         if (count == 29) {
             EXPECT_FALSE(has(0, ends[0], "合計"));
             EXPECT_TRUE(has(0, ends[0], "材料28"));

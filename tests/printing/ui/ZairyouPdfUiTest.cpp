@@ -81,10 +81,12 @@ protected:
             ZairyouChuubunruiRec middle{};
             middle.key = 910 + m;
             middle.parentKey = 900 + m;
+            Set(middle.name, "一般");
             ASSERT_EQ(db.WriteMiddle(middle), 1);
             ZairyouShousaiRec detail{};
             detail.key = 920 + m;
             detail.parentKey = 910 + m;
+            Set(detail.name, materials[m][0]);
             ASSERT_EQ(db.WriteDetail(detail), 1);
         }
         db.Close();
