@@ -76,31 +76,46 @@ bool CZairyouIchiranForm::FindDaibunruiKey(const SekisanKekkaRec& row, std::int6
     const std::int64_t hiroiKey = RecInt64(row, kKekkaHiroiKey);
     if (hiroiKey == 0) return false;
     const BugakeHiroiRec* h = nullptr;
-    for (int i = 0; i < kBugakeHiroiRows && !h; ++i)
+    for (int i = 0; i < hiroiCount_ && !h; ++i)
         if (hiroi_[i].rowKey != 0 && hiroi_[i].rowKey == hiroiKey) h = &hiroi_[i];
     if (!h) return false;
     const int kind = h->sourceTable;
     if (kind < 0 || kind > 3) return false;
+    // The tables do not change while the job is walked: each material is looked up once.
+    const auto cached = found_[static_cast<std::size_t>(kind)].find(h->sourceKey);
+    if (cached != found_[static_cast<std::size_t>(kind)].end()) {
+        if (cached->second == 0) return false;
+        *key = cached->second;
+        *tableKind = kind;
+        return true;
+    }
+    const std::int64_t majorKey = LookUpDaibunrui(kind, h->sourceKey);
+    found_[static_cast<std::size_t>(kind)].emplace(h->sourceKey, majorKey);
+    if (majorKey == 0) return false;
+    *key = majorKey;
+    *tableKind = kind;
+    return true;
+}
+
+std::int64_t CZairyouIchiranForm::LookUpDaibunrui(int kind, std::int64_t materialKey)
+{
     CZairyouDb& db = *dbs_[kind];
     if (db.GetKubun() < 0) {
         // A table that is not there is not made by printing: its materials count as others.
         std::error_code ec;
-        if (!std::filesystem::exists(Folders::Master() / CZairyouDb::kFileNames[kind], ec)) return false;
-        if (!db.Open(kind, 0)) return false;
+        if (!std::filesystem::exists(Folders::Master() / CZairyouDb::kFileNames[kind], ec)) return 0;
+        if (!db.Open(kind, 0)) return 0;
     }
     // Key 0 would read whatever row the table stands on.
     ZairyouShousaiRec detail{};
     ZairyouChuubunruiRec middle{};
     ZairyouDaibunruiRec major{};
-    const std::int64_t materialKey = h->sourceKey;
-    if (materialKey == 0 || !db.ReadDetail(detail, materialKey)) return false;
+    if (materialKey == 0 || !db.ReadDetail(detail, materialKey)) return 0;
     const std::int64_t middleKey = detail.parentKey;
-    if (middleKey == 0 || !db.ReadMiddle(middle, middleKey)) return false;
+    if (middleKey == 0 || !db.ReadMiddle(middle, middleKey)) return 0;
     const std::int64_t majorKey = middle.parentKey;
-    if (majorKey == 0 || !db.ReadMajor(major, majorKey)) return false;
-    *key = major.key;
-    *tableKind = kind;
-    return true;
+    if (majorKey == 0 || !db.ReadMajor(major, majorKey)) return 0;
+    return major.key;
 }
 
 void CZairyouIchiranForm::AddKingaku(std::size_t first, int type, std::int64_t key, int tableKind,
@@ -163,27 +178,26 @@ void CZairyouIchiranForm::MergeKoumoku(std::size_t first)
     }
 }
 
-void CZairyouIchiranForm::CollectKoumoku(const KoujiKouseiRec& item, std::string_view fileName, int folderKind)
+void CZairyouIchiranForm::CollectKoumoku(const KoujiKouseiRec& item, CKoujiFile* bzh, CKoujiFile* bsk)
 {
     IchiranRetsuRec column;
     CopyCut(column.name, sizeof column.name, item.name, sizeof item.name, 36);
     const std::size_t first = amounts_.size();
     column.first = static_cast<std::int32_t>(first);
 
-    for (int i = 0; i < kBugakeHiroiRows; ++i) hiroi_[i].rowKey = 0;
+    // Slots past the rows read keep key 0 and match no result row.
     item_ = {};
-    CKoujiFile bzh;
-    if (bzh.Open(KoujiFileKind::BZH, kKoujiRead, fileName, folderKind)) {
-        bzh.SelectItem(item.key);
+    int read = 0;
+    if (bzh) {
+        bzh->SelectItem(item.key);
         BugakeHiroiRec rec;
-        for (int i = 0; i < kBugakeHiroiRows && bzh.ReadBugakeZairyouRec(&rec); ++i) hiroi_[i] = rec;
-        bzh.Close();
+        for (; read < kBugakeHiroiRows && bzh->ReadBugakeZairyouRec(&rec); ++read) hiroi_[read] = rec;
     }
-    CKoujiFile bsk;
-    if (bsk.Open(KoujiFileKind::BSK, kKoujiRead, fileName, folderKind)) {
-        bsk.SelectItem(item.key);
+    hiroiCount_ = read;
+    if (bsk) {
+        bsk->SelectItem(item.key);
         SekisanKekkaRec row;
-        for (int reads = 0; reads < kSekisanKekkaRows && bsk.ReadBugakeSekisanRec(&row); ++reads) {
+        for (int reads = 0; reads < kSekisanKekkaRows && bsk->ReadBugakeSekisanRec(&row); ++reads) {
             switch (row.kind) {
             case kKekkaZairyou: {
                 const int source = RecInt32(row, kKekkaHiroiKind);
@@ -219,7 +233,6 @@ void CZairyouIchiranForm::CollectKoumoku(const KoujiKouseiRec& item, std::string
             default: break;
             }
         }
-        bsk.Close();
     }
     MergeKoumoku(first);
     item_[4].uri = item.bugakeMitsumori;
@@ -306,11 +319,18 @@ int CZairyouIchiranForm::Aggregate(const IKoumokuSource* kousei, const SoukatuGy
         if (amounts_.capacity() == 0) amounts_.reserve(2000);
         if (columns_.capacity() == 0) columns_.reserve(100);
         grand_ = {};
+        for (auto& f : found_) f.clear();
+        // Each file is opened once for the whole job; a file that does not open gives no rows.
+        CKoujiFile bzh, bsk;
+        const bool haveBzh = kousei && bzh.Open(KoujiFileKind::BZH, kKoujiRead, fileName, folderKind);
+        const bool haveBsk = kousei && bsk.Open(KoujiFileKind::BSK, kKoujiRead, fileName, folderKind);
         for (int n = 1; kousei && n <= kKoujiKouseiRows; ++n) {
             KoujiKouseiRec item;
             if (kousei->GetKoumoku(n, &item) != 1 || item.key == 0 || item.kind != kKoujiKouseiKoumoku) continue;
-            CollectKoumoku(item, fileName, folderKind);
+            CollectKoumoku(item, haveBzh ? &bzh : nullptr, haveBsk ? &bsk : nullptr);
         }
+        if (haveBzh) bzh.Close();
+        if (haveBsk) bsk.Close();
         ApplyKurikaeshi(rows);
         SortGyou();
     } catch (const std::bad_alloc&) {
@@ -323,6 +343,7 @@ int CZairyouIchiranForm::Aggregate(const IKoumokuSource* kousei, const SoukatuGy
     }
     CloseTables();
     hiroi_.reset();
+    for (auto& f : found_) f.clear();
     if (onProgressEnd) onProgressEnd();
     return result;
 }

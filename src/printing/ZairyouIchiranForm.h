@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "common/BugakeHiroiRec.h"
@@ -23,6 +24,7 @@
 struct KoujiJouhouRec;
 struct TokuisakiRec;
 class CZairyouDb;
+class CKoujiFile;
 
 // Row types.
 inline constexpr std::int32_t kIchiranDaibunrui = 0;
@@ -108,8 +110,10 @@ public:
 
 private:
     using SummarySet = std::array<IchiranKingakuRec, kIchiranSummaryLines>;
-    void CollectKoumoku(const KoujiKouseiRec& item, std::string_view fileName, int folderKind);
+    void CollectKoumoku(const KoujiKouseiRec& item, CKoujiFile* bzh, CKoujiFile* bsk);
     bool FindDaibunruiKey(const SekisanKekkaRec& row, std::int64_t* key, int* tableKind);
+    // The major category of a material through its middle category; 0 when any read fails.
+    std::int64_t LookUpDaibunrui(int tableKind, std::int64_t materialKey);
     void AddKingaku(std::size_t first, int type, std::int64_t key, int tableKind, const SekisanKekkaRec& row);
     void MergeKoumoku(std::size_t first);
     void ApplyKurikaeshi(const SoukatuGyouRec* rows);
@@ -118,6 +122,9 @@ private:
 
     std::unique_ptr<CZairyouDb> dbs_[4];
     std::unique_ptr<BugakeHiroiRec[]> hiroi_;  // only during Aggregate
+    int hiroiCount_ = 0;                       // take-off rows read for the item
+    // Material key to major category key (0: not found) per table, during Aggregate.
+    std::array<std::unordered_map<std::int64_t, std::int64_t>, 4> found_;
 
     std::vector<IchiranGyouRec> rows_;
     std::vector<IchiranKingakuRec> amounts_;

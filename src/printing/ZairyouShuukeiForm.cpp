@@ -8,6 +8,7 @@
 #include <new>
 #include <numeric>
 #include <string>
+#include <unordered_map>
 
 #include "common/InsatsuFont.h"
 #include "common/KoujiFile.h"
@@ -57,6 +58,20 @@ std::string HoursText(std::int64_t value)
     std::snprintf(buf, sizeof buf, "%s%llu.%03u", negative && v >= 10 ? "-" : "",
                   static_cast<unsigned long long>(v / 10000), static_cast<unsigned>(v % 10000 / 10));
     return buf;
+}
+
+// The bytes that decide whether two rows are one: name, 規格, unit, both prices, supply kind.
+std::string GroupKey(const ZairyouShuukeiRec& r)
+{
+    std::string k;
+    k.reserve(100);
+    k.append(F(r.name)).push_back('\0');
+    k.append(F(r.kikaku)).push_back('\0');
+    k.append(F(r.tani)).push_back('\0');
+    const std::int64_t v[2] = {r.genTanka, r.uriTanka};
+    k.append(reinterpret_cast<const char*>(v), sizeof v);
+    k.push_back(static_cast<char>(r.kyoukyuu));
+    return k;
 }
 
 bool SameMaterial(const ZairyouShuukeiRec& a, const ZairyouShuukeiRec& b)
@@ -136,7 +151,7 @@ void CZairyouShuukeiForm::AddRow(const SekisanKekkaRec& row, const BugakeHiroiRe
     if (material) {
         const std::int64_t key = RecInt64(row, kKekkaHiroiKey);
         // Empty take-off slots have key 0: a row without a take-off key matches none of them.
-        for (int i = 0; key != 0 && i < kBugakeHiroiRows; ++i)
+        for (int i = 0; key != 0 && i < hiroiCount_; ++i)
             if (hiroi[i].rowKey == key) r.kyoukyuu = hiroi[i].kyoukyuu;
         // A service item is counted with the self-supplied goods.
         if (r.kyoukyuu == kKyoukyuuService) r.kyoukyuu = kKyoukyuuJikyuu;
@@ -167,30 +182,28 @@ void CZairyouShuukeiForm::MultiplyAll(std::vector<ZairyouShuukeiRec>& list, std:
     }
 }
 
-void CZairyouShuukeiForm::CollectKoumoku(const KoujiKouseiRec& item, std::string_view fileName, int folderKind,
+void CZairyouShuukeiForm::CollectKoumoku(const KoujiKouseiRec& item, CKoujiFile* bzh, CKoujiFile* bsk,
                                          BugakeHiroiRec* hiroi)
 {
-    for (int i = 0; i < kBugakeHiroiRows; ++i) hiroi[i].rowKey = 0;
-    CKoujiFile bzh;
-    if (bzh.Open(KoujiFileKind::BZH, kKoujiRead, fileName, folderKind)) {
-        bzh.SelectItem(item.key);
+    // Slots past the rows read keep key 0 and match no result row.
+    int read = 0;
+    if (bzh) {
+        bzh->SelectItem(item.key);
         BugakeHiroiRec rec;
-        for (int i = 0; i < kBugakeHiroiRows && bzh.ReadBugakeZairyouRec(&rec); ++i) hiroi[i] = rec;
-        bzh.Close();
+        for (; read < kBugakeHiroiRows && bzh->ReadBugakeZairyouRec(&rec); ++read) hiroi[read] = rec;
     }
+    hiroiCount_ = read;
     item_.clear();
-    CKoujiFile bsk;
-    if (bsk.Open(KoujiFileKind::BSK, kKoujiRead, fileName, folderKind)) {
-        bsk.SelectItem(item.key);
+    if (bsk) {
+        bsk->SelectItem(item.key);
         SekisanKekkaRec row;
-        for (int reads = 0; reads < kSekisanKekkaRows && bsk.ReadBugakeSekisanRec(&row); ++reads) {
+        for (int reads = 0; reads < kSekisanKekkaRows && bsk->ReadBugakeSekisanRec(&row); ++reads) {
             const int kind = row.kind;
             if (kind == kKekkaZairyou || (kind == kKekkaChuushaku && RecInt32(row, kKekkaFreeFlag) == 1))
                 AddRow(row, hiroi);
             else if (kind == kKekkaKurikaeshi)
                 ApplyGoukeiSuuryou(row.suuryou);
         }
-        bsk.Close();
     }
     const int count = item.soukatuSuuryou;
     if (count > 1) MultiplyAll(item_, count);
@@ -229,12 +242,26 @@ int CZairyouShuukeiForm::Aggregate(const IKoumokuSource* kousei, const SoukatuGy
         rows_.clear();
         item_.clear();
         index_.clear();
+        // Each file is opened once for the whole job; a file that does not open gives no rows.
+        CKoujiFile bzh, bsk;
+        const bool haveBzh = kousei && bzh.Open(KoujiFileKind::BZH, kKoujiRead, fileName, folderKind);
+        const bool haveBsk = kousei && bsk.Open(KoujiFileKind::BSK, kKoujiRead, fileName, folderKind);
+        std::unordered_map<std::string, std::size_t> index;
         for (int n = 1; kousei && n <= kKoujiKouseiRows; ++n) {
             KoujiKouseiRec item;
             if (kousei->GetKoumoku(n, &item) != 1 || item.key == 0 || item.kind != kKoujiKouseiKoumoku) continue;
-            CollectKoumoku(item, fileName, folderKind, hiroi.get());
-            for (const ZairyouShuukeiRec& r : item_) MergeInto(rows_, r);
+            CollectKoumoku(item, haveBzh ? &bzh : nullptr, haveBsk ? &bsk : nullptr, hiroi.get());
+            // Job rows found through their grouping key (Compare's fields and the supply kind).
+            for (const ZairyouShuukeiRec& r : item_) {
+                const auto [it, added] = index.try_emplace(GroupKey(r), rows_.size());
+                if (added)
+                    rows_.push_back(r);
+                else
+                    AddInto(rows_[it->second], r);
+            }
         }
+        if (haveBzh) bzh.Close();
+        if (haveBsk) bsk.Close();
         // Several repetition rows multiply one after the other.
         for (int i = 0; rows && i < kSoukatuRows; ++i) {
             if (rows[i].kind != kSoukatuKurikaeshi) continue;

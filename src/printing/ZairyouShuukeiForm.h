@@ -20,6 +20,7 @@
 
 struct KoujiJouhouRec;
 class CMeisaiCells;
+class CKoujiFile;
 
 #pragma pack(push, 1)
 struct ZairyouShuukeiRec {
@@ -81,8 +82,7 @@ public:
     int RowsPerPage() const { return rowsPerPage_; }
 
 private:
-    void CollectKoumoku(const KoujiKouseiRec& item, std::string_view fileName, int folderKind,
-                        BugakeHiroiRec* hiroi);
+    void CollectKoumoku(const KoujiKouseiRec& item, CKoujiFile* bzh, CKoujiFile* bsk, BugakeHiroiRec* hiroi);
     void AddRow(const SekisanKekkaRec& row, const BugakeHiroiRec* hiroi);
     static void MergeInto(std::vector<ZairyouShuukeiRec>& list, const ZairyouShuukeiRec& r);
     void ApplyGoukeiSuuryou(std::int64_t q);
@@ -98,7 +98,8 @@ private:
     std::vector<ZairyouShuukeiRec> rows_;   // job rows
     std::vector<ZairyouShuukeiRec> item_;   // rows of the job item being collected
     std::vector<int> index_;                // printing order
-    std::array<std::int64_t, 4> totals_{};  // cost amount, sale amount, skilled, ordinary hours
+    std::array<std::int64_t, 4> totals_{};
+    int hiroiCount_ = 0;  // take-off rows read for the item being collected  // cost amount, sale amount, skilled, ordinary hours
 
     const KoujiJouhouRec* header_ = nullptr;
     int company_ = 0;

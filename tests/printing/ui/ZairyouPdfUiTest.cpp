@@ -50,6 +50,8 @@ protected:
         DataFolderTest::SetUp();
         SetJishaField(TheJishaJouhou().Rec(0), 11, Utf8ToCp932("見本電設株式会社").value());
         header = Header(kJob, 0, "本社ビル改修工事", "電灯設備", "M-12", "S-34");
+        header.mitsumoriGoukei1 = M(4850000);
+        header.jikkouGoukei1 = M(3620000);
         Set(customer.name, "見本建設株式会社");
         summary.resize(kSoukatuRows);
         WriteJob();
@@ -222,6 +224,7 @@ TEST_F(ZairyouPdfUiTest, MaterialListOnA3)
     EXPECT_TRUE(text.contains(QStringLiteral("上記×２棟")));
     EXPECT_TRUE(text.contains(QStringLiteral("小計")));
     EXPECT_TRUE(text.contains(QStringLiteral("合計")));
+    EXPECT_TRUE(text.contains(QStringLiteral("¥4,850,000.-")));
     formpdf::GrabPage(QStringLiteral("zairyou-ichiran"), QString::fromStdString((dataFolder() / "grab.pdf").string()),
                       kPaperA3, kOrientLandscape, [&](IFormDevice& dc) { draw(dc, pages[0]); });
 }
