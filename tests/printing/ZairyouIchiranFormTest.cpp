@@ -13,6 +13,7 @@
 #include "common/Money.h"
 #include "common/SoukatuGyou.h"
 #include "customers/TokuisakiDb.h"
+#include "estimate/print/SekisanInsatsu.h"
 #include "materials/bugake/ZairyouDb.h"
 #include "platform/Cp932.h"
 #include "platform/LittleEndian.h"
@@ -261,6 +262,35 @@ TEST_F(ZairyouIchiranFormTest, EmptyJobAndMissingTables)
     EXPECT_TRUE(form.Columns().empty());
     ASSERT_EQ(form.Paginate(), 1);
     EXPECT_EQ(Val(form.Pages()[0].flags), 3);
+}
+
+// The estimate's print state has the form installed: 20098 gathers, the planner pages it and the
+// loop draws its pages.
+TEST_F(ZairyouIchiranFormTest, InstalledInTheEstimatePrintState)
+{
+    WriteJob();
+    CSekisanInsatsu print;
+    SekisanInsatsuJob job;
+    job.header = &header;
+    job.customer = &customer;
+    job.kousei = &source;
+    print.SetJob(job);
+    InsatsuShijiRec request;
+    request.form = 22;
+    request.paper = kPaperA3;
+    request.orientation = kOrientLandscape;
+    request.copies = 1;
+    print.SetRequest(&request);
+    ASSERT_EQ(print.Aggregate(20098), 1);
+    RecordingFormDevice dc;
+    CPrintInfo info;
+    ASSERT_TRUE(print.OnPreparePrinting(info));
+    EXPECT_EQ(print.PageCount(), 1);
+    EXPECT_EQ(RunPageLoop(print, dc, info, [](unsigned) { return true; }, [] {}), 1u);
+    EXPECT_TRUE(LogHas(dc, "\"決          定\""));
+    EXPECT_TRUE(LogHas(dc, "\"配管類\""));
+    EXPECT_TRUE(LogHas(dc, "\"1\""));  // page number
+    print.FreeWork();
 }
 
 TEST(ZairyouIchiranPages, RowAndColumnBlocks)
