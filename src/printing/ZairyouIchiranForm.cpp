@@ -82,15 +82,16 @@ bool CZairyouIchiranForm::FindDaibunruiKey(const SekisanKekkaRec& row, std::int6
     const int kind = h->sourceTable;
     if (kind < 0 || kind > 3) return false;
     // The tables do not change while the job is walked: each material is looked up once.
-    const auto cached = found_[static_cast<std::size_t>(kind)].find(h->sourceKey);
+    const std::int64_t materialKey = h->sourceKey;  // a copy: the take-off record is packed
+    const auto cached = found_[static_cast<std::size_t>(kind)].find(materialKey);
     if (cached != found_[static_cast<std::size_t>(kind)].end()) {
         if (cached->second == 0) return false;
         *key = cached->second;
         *tableKind = kind;
         return true;
     }
-    const std::int64_t majorKey = LookUpDaibunrui(kind, h->sourceKey);
-    found_[static_cast<std::size_t>(kind)].emplace(h->sourceKey, majorKey);
+    const std::int64_t majorKey = LookUpDaibunrui(kind, materialKey);
+    found_[static_cast<std::size_t>(kind)].emplace(materialKey, majorKey);
     if (majorKey == 0) return false;
     *key = majorKey;
     *tableKind = kind;
