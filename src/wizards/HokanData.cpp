@@ -263,14 +263,15 @@ bool CSekisanDataCopy::RestoreOne(SekisanDaityouRec row, CSekisanDaityouDb& db, 
     }
 
     HikidashiRec drawer;
-    if (!db.FindHikidashi(row.hikidashiKey, drawer)) {
-        const auto known = drawerMap_.find(row.hikidashiKey);
+    const std::int64_t oldDrawer = row.hikidashiKey;  // a copy: the row's field is packed
+    if (!db.FindHikidashi(oldDrawer, drawer)) {
+        const auto known = drawerMap_.find(oldDrawer);
         if (known != drawerMap_.end()) {
             row.hikidashiKey = known->second;
         } else {
             std::int64_t chosen = 0;
             if (!chooseDrawer || !chooseDrawer(row, db, chosen)) return false;
-            drawerMap_[row.hikidashiKey] = chosen;
+            drawerMap_[oldDrawer] = chosen;
             row.hikidashiKey = chosen;
         }
     }
