@@ -1,5 +1,6 @@
 #include "wizards/HokanSagyou.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <fcntl.h>
@@ -449,7 +450,10 @@ CFileSetCopy::Result CFileSetCopy::Restore()
     }
 
     // Then each is put in place whole. A database in use takes the copy through the engine, so
-    // that its open connections and its journal stay consistent.
+    // that its open connections and its journal stay consistent. Databases go first: they are
+    // what can still be refused (another program writing), and the renames of plain files after
+    // them hardly fail.
+    std::stable_partition(staged.begin(), staged.end(), [](const Staged& s) { return !s.plain; });
     for (auto& s : staged) {
         bool ok = false;
         std::error_code ec;
