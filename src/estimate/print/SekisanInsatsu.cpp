@@ -7,6 +7,7 @@
 #include "common/SoukatuGyou.h"
 #include "estimate/print/FuutouFace.h"
 #include "estimate/print/SoukatuMeisaiPrinter.h"
+#include "estimate/print/ZairyouFormAdapters.h"
 #include "estimate/print/ZairyouKubunGenkaTable.h"
 #include "estimate/soukatu/SoukatuSekisan.h"
 #include "platform/Cp932.h"
@@ -57,6 +58,8 @@ CSekisanInsatsu::CSekisanInsatsu()
     soukatuPrinter_ = std::make_unique<SoukatuMeisaiAdapter<CSoukatuMeisaiPrinter>>();
     kubun_ = std::make_unique<KubunGenkaAdapter<CZairyouKubunGenkaTable>>();
     fuutou_ = std::make_unique<CFuutouFace>();
+    shuukei_ = std::make_unique<ZairyouShuukeiAdapter>(*this);
+    ichiran_ = std::make_unique<ZairyouIchiranAdapter>(*this);
 }
 
 CSekisanInsatsu::~CSekisanInsatsu() = default;

@@ -1,22 +1,499 @@
 #include "wizards/ui/HokanSagyouSheet.h"
 
+#include <QApplication>
+#include <QComboBox>
+#include <QFrame>
+#include <QGridLayout>
+#include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QStackedWidget>
 #include <QVBoxLayout>
 
 #include "common/ui/DialogButtons.h"
+#include "common/ui/SjisText.h"
+#include "ledger/ui/FukugenHikidashiDlg.h"
+#include "wizards/HokanData.h"
+#include "wizards/HokanSagyou.h"
+
+namespace {
+
+QString Q(const std::string& utf8) { return QString::fromStdString(utf8); }
+
+QLabel* StatusLine(QWidget* page)
+{
+    auto* label = new QLabel(page);
+    label->setObjectName(QStringLiteral("1359"));
+    label->setWordWrap(true);
+    label->setMinimumHeight(36);
+    label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    return label;
+}
+
+QLineEdit* ReadOnlyEdit(QWidget* page, int id)
+{
+    auto* edit = new QLineEdit(page);
+    edit->setObjectName(QString::number(id));
+    edit->setReadOnly(true);
+    return edit;
+}
+
+}  // namespace
+
+void SetStatusText(QWidget* page, const QString& text)
+{
+    if (auto* label = page->findChild<QLabel*>(QStringLiteral("1359"))) {
+        label->setText(text);
+        label->repaint();
+    }
+}
+
+// --- the sheet ---------------------------------------------------------------------------------
 
 CHokanSagyouSheet::CHokanSagyouSheet(const QString& caption, QWidget* parent, int firstPage)
-    : QDialog(parent), firstPage_(firstPage)
+    : QDialog(parent), caption_(caption), firstPage_(firstPage)
 {
     setWindowTitle(caption);
 }
 
+CHokanSagyouSheet::~CHokanSagyouSheet() = default;
+
 void CHokanSagyouSheet::AddPages()
 {
-    if (layout()) return;
+    if (stack_) return;
+    // No Help button: the sheet never makes one.
+    stack_ = new QStackedWidget(this);
+    drivePage_ = new CHokanDrivePage(*this);
+    stack_->addWidget(drivePage_);
+    if (HokanSagyou::IsDataCategory(category_))
+        copyPage_ = new CCopySekisanPage(*this);
+    else
+        copyPage_ = new CCopyFilesPage(*this);
+    stack_->addWidget(copyPage_);
+
+    auto* line = new QFrame(this);
+    line->setFrameShape(QFrame::HLine);
+    line->setFrameShadow(QFrame::Sunken);
+
+    auto makeButton = [this](const QString& text, int id) {
+        auto* b = new QPushButton(text, this);
+        b->setObjectName(QString::number(id));
+        b->setAutoDefault(false);
+        return b;
+    };
+    back_ = makeButton(QStringLiteral("< 戻る(&B)"), kWizBack);
+    next_ = makeButton(QStringLiteral("次へ(&N) >"), kWizNext);
+    finish_ = makeButton(QStringLiteral("完了"), kWizFinish);
+    cancel_ = makeButton(QStringLiteral("キャンセル"), 2);
+    connect(back_, &QPushButton::clicked, this, &CHokanSagyouSheet::OnBack);
+    connect(next_, &QPushButton::clicked, this, &CHokanSagyouSheet::OnNext);
+    connect(finish_, &QPushButton::clicked, this, &QDialog::accept);
+    connect(cancel_, &QPushButton::clicked, this, &QDialog::reject);
+
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    buttons->setSpacing(0);
+    buttons->addWidget(back_);
+    buttons->addWidget(next_);
+    buttons->addWidget(finish_);
+    buttons->addSpacing(8);
+    buttons->addWidget(cancel_);
+
     auto* layout = new QVBoxLayout(this);
-    layout->addWidget(new QLabel(mode_ == kFukugen ? QStringLiteral("復元の手順はまだ用意されていません。")
-                                                   : QStringLiteral("保管の手順はまだ用意されていません。"),
-                                 this));
-    layout->addLayout(MakeDialogButtons(this, QString(), QStringLiteral("閉じる")).layout);
+    layout->addWidget(stack_, 1);
+    layout->addWidget(line);
+    layout->addLayout(buttons);
+    resize(440, 300);
+}
+
+int CHokanSagyouSheet::DoModal()
+{
+    AddPages();
+    OnInitDialog();
+    return RunModal(*this);
+}
+
+void CHokanSagyouSheet::OnInitDialog()
+{
+    folder_ = HokanSagyou::DefaultFolder(category_);
+    resolved_.clear();
+    year_ = 0;
+    drivePage_->OnInitDialog();
+    GoTo(0);
+    setWindowTitle(caption_);
+}
+
+int CHokanSagyouSheet::CurrentPage() const { return stack_ ? stack_->currentIndex() : -1; }
+
+void CHokanSagyouSheet::SetWizardButtons(bool back, bool next, bool finish)
+{
+    const bool last = CurrentPage() == 1;
+    back_->setEnabled(back);
+    next_->setVisible(!last);
+    next_->setEnabled(next);
+    finish_->setVisible(last);
+    finish_->setEnabled(finish);
+}
+
+void CHokanSagyouSheet::GoTo(int page)
+{
+    stack_->setCurrentIndex(page);
+    if (page == 0) {
+        drivePage_->OnSetActive();
+    } else if (auto* files = qobject_cast<CCopyFilesPage*>(copyPage_)) {
+        files->OnSetActive();
+    } else if (auto* data = qobject_cast<CCopySekisanPage*>(copyPage_)) {
+        data->OnSetActive();
+    }
+}
+
+void CHokanSagyouSheet::OnBack()
+{
+    if (CurrentPage() == 1) GoTo(0);
+}
+
+void CHokanSagyouSheet::OnNext()
+{
+    if (CurrentPage() == 0 && drivePage_->OnWizardNext()) GoTo(1);
+}
+
+// --- the drive page ------------------------------------------------------------------------------
+
+CHokanDrivePage::CHokanDrivePage(CHokanSagyouSheet& sheet) : QWidget(&sheet), sheet_(sheet)
+{
+    status_ = StatusLine(this);
+    drives_box_ = new QComboBox(this);
+    drives_box_->setObjectName(QStringLiteral("1353"));
+    prompt_ = new QLabel(this);
+    prompt_->setObjectName(QStringLiteral("1355"));
+    prompt_->setWordWrap(true);
+    prompt_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    prompt_->setMinimumHeight(48);
+    year_ = new QSpinBox(this);
+    year_->setObjectName(QStringLiteral("1232"));
+    year_->setRange(1900, 9999);
+    yearLabel_ = new QLabel(QStringLiteral("年度"), this);
+    yearLabel_->setObjectName(QStringLiteral("1361"));
+
+    auto* yearRow = new QHBoxLayout;
+    yearRow->addWidget(year_);
+    yearRow->addWidget(yearLabel_);
+    yearRow->addStretch(1);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(status_);
+    layout->addWidget(drives_box_);
+    layout->addLayout(yearRow);
+    layout->addWidget(prompt_);
+    layout->addStretch(1);
+
+    connect(drives_box_, &QComboBox::activated, this, &CHokanDrivePage::OnDriveChange);
+}
+
+void CHokanDrivePage::OnInitDialog()
+{
+    const bool backup = sheet_.Mode() == HokanSagyou::kHokan;
+    status_->setText(backup ? QStringLiteral("保管先のドライブを選択してください。")
+                            : QStringLiteral("復元するドライブを選択してください。"));
+    drives_ = DriveTable::Drives();
+    drives_box_->clear();
+    for (const auto& entry : HokanSagyou::DriveEntries(drives_, sheet_.Category()))
+        drives_box_->addItem(Q(entry.text), QChar(entry.letter));
+    drives_box_->setCurrentIndex(-1);
+    letter_ = 0;
+    prompt_->hide();
+    const bool yearly = HokanSagyou::IsYearCategory(sheet_.Category());
+    year_->setValue(HokanSagyou::DefaultFiscalYear());
+    year_->setVisible(yearly);
+    yearLabel_->setVisible(yearly);
+    defaultFolder_ = sheet_.Folder();
+}
+
+void CHokanDrivePage::OnSetActive() { sheet_.SetWizardButtons(false, letter_ != 0, false); }
+
+void CHokanDrivePage::OnDriveChange(int index)
+{
+    if (index < 0) return;
+    letter_ = static_cast<char>(drives_box_->itemData(index).toChar().toLatin1());
+    const auto drive = DriveTable::Find(drives_, letter_);
+    const std::string prompt = drive ? HokanSagyou::InsertPrompt(*drive, sheet_.Mode()) : std::string();
+    prompt_->setText(Q(prompt));
+    prompt_->setVisible(!prompt.empty());
+    sheet_.SetWizardButtons(false, true, false);
+}
+
+bool CHokanDrivePage::OnWizardNext()
+{
+    HokanSagyou::DriveChoice choice;
+    choice.mode = sheet_.Mode();
+    choice.category = sheet_.Category();
+    choice.letter = letter_;
+    choice.year = year_->value();
+    choice.defaultFolder = defaultFolder_;
+    if (!HokanSagyou::LeaveDrivePage(drives_, choice, sheet_.Folder(), sheet_.ResolvedFolder())) return false;
+    if (HokanSagyou::IsYearCategory(choice.category)) sheet_.OnSetYear(choice.year);
+    return true;
+}
+
+// --- the file-set page -----------------------------------------------------------------------------
+
+CCopyFilesPage::CCopyFilesPage(CHokanSagyouSheet& sheet) : QWidget(&sheet), sheet_(sheet)
+{
+    status_ = StatusLine(this);
+    status_->setText(QStringLiteral("ファイルをコピーしています。"));
+    progress_ = new QProgressBar(this);
+    progress_->setObjectName(QStringLiteral("1354"));
+    progress_->setRange(0, 100);
+    progress_->setTextVisible(false);
+    folder_ = ReadOnlyEdit(this, 1356);
+    file_ = ReadOnlyEdit(this, 1357);
+    start_ = new QPushButton(QStringLiteral("開  始"), this);
+    start_->setObjectName(QStringLiteral("1358"));
+    start_->setAutoDefault(false);
+
+    auto* grid = new QGridLayout;
+    grid->addWidget(new QLabel(QStringLiteral("保管先"), this), 0, 0);
+    grid->addWidget(folder_, 0, 1);
+    grid->addWidget(new QLabel(QStringLiteral("ファイル"), this), 1, 0);
+    grid->addWidget(file_, 1, 1);
+    auto* startRow = new QHBoxLayout;
+    startRow->addStretch(1);
+    startRow->addWidget(start_);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(status_);
+    layout->addLayout(grid);
+    layout->addWidget(progress_);
+    layout->addLayout(startRow);
+    layout->addStretch(1);
+
+    connect(start_, &QPushButton::clicked, this, &CCopyFilesPage::OnStart);
+}
+
+void CCopyFilesPage::OnSetActive()
+{
+    sheet_.SetWizardButtons(true, false, false);
+    const bool backup = sheet_.Mode() == HokanSagyou::kHokan;
+    status_->setText(backup ? QStringLiteral("保管先にファイルをコピーします。「保管開始」ボタンをクリック")
+                            : QStringLiteral("保管しておいたファイルから復元します。現在のデータは上書きされます。"));
+    start_->setText(backup ? QStringLiteral("保管開始") : QStringLiteral("復元開始"));
+    folder_->setText(Q(sheet_.Folder()));
+    file_->clear();
+    progress_->setValue(0);
+    // One run per sheet: once started, the button stays off even after Back and Next.
+    start_->setEnabled(!done_);
+}
+
+void CCopyFilesPage::OnStart()
+{
+    if (done_) return;
+    start_->setEnabled(false);
+    done_ = true;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    HokanSagyou::CFileSetCopy copy(sheet_.Category(), sheet_.ResolvedFolder());
+    copy.onProgress = [this](int position) { progress_->setValue(position); };
+    copy.onFile = [this](const std::string& name) {
+        file_->setText(Q(name));
+        file_->repaint();
+    };
+    copy.ComputeTotalSize(sheet_.Mode());
+    using Result = HokanSagyou::CFileSetCopy::Result;
+    if (sheet_.Mode() == HokanSagyou::kHokan) {
+        const Result result = copy.Backup();
+        if (result == Result::Failed) {
+            SetStatusText(this, QStringLiteral("ファイルのコピーに失敗しました。"));
+        } else if (result == Result::NothingCopied) {
+            SetStatusText(this, QStringLiteral("１個のファイルも保管できません。"));
+        } else {
+            SetStatusText(this, QStringLiteral("保管を完了しました。"));
+            sheet_.SetWizardButtons(false, false, true);
+        }
+    } else {
+        if (copy.Restore() == Result::Failed) {
+            // Nothing was put in place: the data in use is as it was.
+            SetStatusText(this, QStringLiteral("ファイルの復元に失敗しました。"));
+        } else {
+            SetStatusText(this, QStringLiteral("復元を完了しました。"));
+            sheet_.SetWizardButtons(false, false, true);
+        }
+    }
+    QApplication::restoreOverrideCursor();
+}
+
+// --- the data page --------------------------------------------------------------------------------
+
+CCopySekisanPage::CCopySekisanPage(CHokanSagyouSheet& sheet) : QWidget(&sheet), sheet_(sheet)
+{
+    status_ = StatusLine(this);
+    progress_ = new QProgressBar(this);
+    progress_->setObjectName(QStringLiteral("1354"));
+    progress_->setRange(0, 100);
+    progress_->setTextVisible(false);
+    folder_ = ReadOnlyEdit(this, 1356);
+    name_ = ReadOnlyEdit(this, 1362);
+    start_ = new QPushButton(QStringLiteral("開  始"), this);
+    start_->setObjectName(QStringLiteral("1358"));
+    start_->setAutoDefault(false);
+
+    auto* grid = new QGridLayout;
+    grid->addWidget(new QLabel(QStringLiteral("保管先"), this), 0, 0);
+    grid->addWidget(folder_, 0, 1);
+    grid->addWidget(new QLabel(QStringLiteral("工事名"), this), 1, 0);
+    grid->addWidget(name_, 1, 1);
+    auto* startRow = new QHBoxLayout;
+    startRow->addStretch(1);
+    startRow->addWidget(start_);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(status_);
+    layout->addLayout(grid);
+    layout->addWidget(progress_);
+    layout->addLayout(startRow);
+    layout->addStretch(1);
+
+    connect(start_, &QPushButton::clicked, this, &CCopySekisanPage::OnStart);
+}
+
+CCopySekisanPage::~CCopySekisanPage() = default;
+
+// Jobs are built; one-off documents (categories 8 and 10) are not yet.
+bool CCopySekisanPage::Built() const { return sheet_.Category() == 6 || sheet_.Category() == 9; }
+
+void CCopySekisanPage::OnSetActive()
+{
+    sheet_.SetWizardButtons(true, false, false);
+    folder_->setText(Q(sheet_.Folder()));
+    name_->clear();
+    progress_->setValue(0);
+    if (!Built()) {
+        start_->setEnabled(false);
+        SetStatusText(this, QStringLiteral("単票データの保管と復元は、まだ用意されていません。"));
+        return;
+    }
+    const bool firstActivation = !copy_;
+    copy_ = std::make_unique<HokanSagyou::CSekisanDataCopy>(sheet_.Category(), sheet_.ResolvedFolder(), sheet_.Year());
+    const bool single = sheet_.Category() == 9;
+    if (sheet_.Mode() == HokanSagyou::kHokan) {
+        start_->setText(QStringLiteral("保管開始"));
+        if (firstActivation) start_->setEnabled(true);
+        if (!single) {
+            SetStatusText(this, QStringLiteral("保管先に年度別の積算データをコピーします。"));
+        } else if (copy_->LoadJob(sheet_.JobKey())) {
+            name_->setText(SjisToQString(copy_->Row().kenmei1));
+            SetStatusText(this, QStringLiteral("下記工事名のファイルをコピーします。"));
+        }
+        return;
+    }
+    start_->setText(QStringLiteral("復元開始"));
+    if (firstActivation) start_->setEnabled(true);
+    SetStatusText(this, QStringLiteral("保管しておいたデータから復元します。"));
+    if (!single) return;
+    backups_ = copy_->CountBackups();
+    if (backups_ == 0) {
+        SetStatusText(this, QStringLiteral("このディスクには、工事案件が一件も保管されていません。"));
+        start_->setEnabled(false);
+    } else if (backups_ > 1) {
+        SetStatusText(this, QStringLiteral("このディスクには、複数の工事案件が保管されています。"));
+        start_->setEnabled(true);
+    } else {
+        const auto rows = copy_->ReadBackups(1);
+        if (!rows.empty()) {
+            copy_->SetRow(rows.front());
+            name_->setText(SjisToQString(rows.front().kenmei1));
+            SetStatusText(this, QStringLiteral("下記工事名のファイルをコピーします。"));
+        }
+        start_->setEnabled(true);
+    }
+}
+
+bool CCopySekisanPage::PickJobBackup()
+{
+    const auto rows = copy_->ReadBackups(backups_);
+    std::vector<CFukugenKoujiDlg::Entry> entries;
+    for (const auto& row : rows) entries.push_back({SjisToQString(row.kenmei1), row.key});
+    CFukugenKoujiDlg dlg(std::move(entries), this);
+    if (dlg.DoModal() != QDialog::Accepted) return false;
+    for (const auto& row : rows) {
+        if (row.key != dlg.ChosenKey()) continue;
+        copy_->SetRow(row);
+        name_->setText(SjisToQString(row.kenmei1));
+        return true;
+    }
+    return false;
+}
+
+void CCopySekisanPage::OnStart()
+{
+    if (!copy_) return;
+    start_->setEnabled(false);
+    const bool backup = sheet_.Mode() == HokanSagyou::kHokan;
+    if (!backup && sheet_.Category() == 9 && backups_ > 1 && !PickJobBackup()) return;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    copy_->onProgress = [this](int position) { progress_->setValue(position); };
+    copy_->onName = [this](const std::string& name) {
+        name_->setText(SjisToQString(name));
+        name_->repaint();
+    };
+    copy_->onStatus = [this](const std::string& text) { SetStatusText(this, Q(text)); };
+    copy_->chooseDrawer = [](const SekisanDaityouRec& row, CSekisanDaityouDb& db, std::int64_t& drawer) {
+        QApplication::restoreOverrideCursor();
+        CFukugenHikidashiDlg dlg;
+        dlg.jobName = SjisToQString(row.kenmei1);
+        dlg.db = &db;
+        const bool chosen = dlg.DoModal() == QDialog::Accepted;
+        if (chosen) drawer = dlg.hikidashiCode;
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        return chosen;
+    };
+    bool ok = false;
+    if (backup)
+        ok = sheet_.Category() == 9 ? copy_->BackupJob() : copy_->BackupJobsByYear();
+    else
+        ok = sheet_.Category() == 9 ? copy_->RestoreJob() : copy_->RestoreJobsByYear();
+    QApplication::restoreOverrideCursor();
+    if (ok) {
+        SetStatusText(this, backup ? QStringLiteral("保管に成功しました。") : QStringLiteral("復元に成功しました。"));
+        sheet_.SetWizardButtons(false, false, true);
+    } else {
+        SetStatusText(this, backup ? QStringLiteral("保管するファイルがありません。")
+                                   : QStringLiteral("復元できなかったデータファイルがあります。"));
+    }
+}
+
+// --- dialog 226 ----------------------------------------------------------------------------------------
+
+CFukugenKoujiDlg::CFukugenKoujiDlg(std::vector<Entry> entries, QWidget* parent)
+    : QDialog(parent), entries_(std::move(entries))
+{
+    setWindowTitle(QStringLiteral("復元する工事案件の選択"));
+    list_ = new QListWidget(this);
+    list_->setObjectName(QStringLiteral("1510"));
+    for (std::size_t i = 0; i < entries_.size(); ++i) {
+        auto* item = new QListWidgetItem(entries_[i].name, list_);
+        item->setData(Qt::UserRole, static_cast<int>(i));
+    }
+    list_->sortItems();
+    list_->setCurrentRow(-1);
+    auto buttons = MakeDialogButtons(this, QStringLiteral("OK"), QStringLiteral("ｷｬﾝｾﾙ"));
+    ok_ = buttons.ok;
+    ok_->setEnabled(false);
+    connect(list_, &QListWidget::itemSelectionChanged, this,
+            [this] { ok_->setEnabled(!list_->selectedItems().isEmpty()); });
+    connect(list_, &QListWidget::itemDoubleClicked, this, [this] { accept(); });
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(new QLabel(QStringLiteral("複数の工事案件が保管されています。"), this));
+    layout->addWidget(new QLabel(QStringLiteral("下のリスト中から、復元する工事案件を指定してください。"), this));
+    layout->addWidget(list_, 1);
+    layout->addLayout(buttons.layout);
+}
+
+void CFukugenKoujiDlg::accept()
+{
+    const auto selected = list_->selectedItems();
+    if (selected.isEmpty()) return;
+    const int index = selected.front()->data(Qt::UserRole).toInt();
+    if (index < 0 || static_cast<std::size_t>(index) >= entries_.size()) return;
+    chosen_ = entries_[static_cast<std::size_t>(index)].key;
+    QDialog::accept();
 }

@@ -1,12 +1,126 @@
-// The backup and restore wizard, as its callers use it: a caption, the mode (1 backup,
-// 2 restore) and the data category; AddPages, then a modal run. Until its pages are built it
-// is an empty sheet that says so and closes, run through RunModal so tests script its result.
+// The backup and restore wizard: the drive page (where the copy goes or comes from), then the
+// copying page of the category. Callers set caption, mode, category (and a job key for a
+// single-job backup), call AddPages and run it; the run ends Accepted when the user closed it with
+// Finish after a successful copy. Run through RunModal so tests script it.
 #pragma once
 
 #include <QDialog>
+#include <QWidget>
 #include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
 
 #include "common/ui/ModalDialogs.h"
+#include "platform/DriveTable.h"
+
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QProgressBar;
+class QPushButton;
+class QSpinBox;
+class QStackedWidget;
+class CHokanSagyouSheet;
+
+// Wizard buttons, numbered as the sheet's own.
+inline constexpr int kWizBack = 12323;
+inline constexpr int kWizNext = 12324;
+inline constexpr int kWizFinish = 12325;
+
+// Dialog 400: the drive and, for the yearly categories, the fiscal year.
+class CHokanDrivePage : public QWidget {
+    Q_OBJECT
+public:
+    explicit CHokanDrivePage(CHokanSagyouSheet& sheet);
+    void OnInitDialog();
+    void OnSetActive();
+    bool OnWizardNext();
+    char DriveLetter() const { return letter_; }
+
+private:
+    void OnDriveChange(int index);
+
+    CHokanSagyouSheet& sheet_;
+    std::vector<Drive> drives_;
+    std::string defaultFolder_;
+    char letter_ = 0;
+    QLabel* status_;
+    QComboBox* drives_box_;
+    QLabel* prompt_;
+    QSpinBox* year_;
+    QLabel* yearLabel_;
+};
+
+// Dialog 399: the file set of the category copied to the destination or back.
+class CCopyFilesPage : public QWidget {
+    Q_OBJECT
+public:
+    explicit CCopyFilesPage(CHokanSagyouSheet& sheet);
+    void OnSetActive();
+    void OnStart();
+
+private:
+    CHokanSagyouSheet& sheet_;
+    bool done_ = false;
+    QLabel* status_;
+    QProgressBar* progress_;
+    QLineEdit* folder_;
+    QLineEdit* file_;
+    QPushButton* start_;
+};
+
+namespace HokanSagyou {
+class CSekisanDataCopy;
+}
+
+// Dialog 398: the jobs of a fiscal year or one job, with their ledger rows. One-off documents
+// are not part of the system yet: for them the page says so and offers Back and Cancel only.
+class CCopySekisanPage : public QWidget {
+    Q_OBJECT
+public:
+    explicit CCopySekisanPage(CHokanSagyouSheet& sheet);
+    ~CCopySekisanPage() override;
+    void OnSetActive();
+    void OnStart();
+
+private:
+    bool Built() const;
+    bool PickJobBackup();
+
+    CHokanSagyouSheet& sheet_;
+    std::unique_ptr<HokanSagyou::CSekisanDataCopy> copy_;
+    int backups_ = 0;
+    QLabel* status_;
+    QProgressBar* progress_;
+    QLineEdit* folder_;
+    QLineEdit* name_;
+    QPushButton* start_;
+};
+
+// Dialog 226 "復元する工事案件の選択": several jobs are kept at the destination; the user picks
+// the one to restore.
+class CFukugenKoujiDlg : public QDialog {
+    Q_OBJECT
+public:
+    struct Entry {
+        QString name;  // at most 40 bytes of the job's name
+        std::int64_t key = 0;
+    };
+    explicit CFukugenKoujiDlg(std::vector<Entry> entries, QWidget* parent = nullptr);
+    int DoModal() { return RunModal(*this); }
+    std::int64_t ChosenKey() const { return chosen_; }
+
+    void accept() override;
+
+private:
+    std::vector<Entry> entries_;
+    std::int64_t chosen_ = 0;
+    QListWidget* list_;
+    QPushButton* ok_;
+};
 
 class CHokanSagyouSheet : public QDialog {
     Q_OBJECT
@@ -14,7 +128,8 @@ public:
     enum Mode { kHokan = 1, kFukugen = 2 };
 
     CHokanSagyouSheet(const QString& caption, QWidget* parent = nullptr, int firstPage = 0);
-    int DoModal() { return RunModal(*this); }
+    ~CHokanSagyouSheet() override;
+    int DoModal();
 
     void SetMode(int mode) { mode_ = mode; }
     int Mode() const { return mode_; }
@@ -28,10 +143,42 @@ public:
     void SetWizardMode() { wizard_ = true; }
     bool IsWizardMode() const { return wizard_; }
 
+    // Shared by the pages: the destination as the user reads it ("D:\ミトセ保管\…") and the
+    // folder it is on this machine; the fiscal year the drive page passed on.
+    std::string& Folder() { return folder_; }
+    std::filesystem::path& ResolvedFolder() { return resolved_; }
+    void OnSetYear(int year) { year_ = year; }
+    int Year() const { return year_; }
+
+    // The wizard buttons: Back, Next (first page) or Finish (last page), each enabled or not.
+    void SetWizardButtons(bool back, bool next, bool finish);
+    int CurrentPage() const;
+
 private:
+    void OnInitDialog();
+    void GoTo(int page);
+    void OnBack();
+    void OnNext();
+
+    QString caption_;
     int mode_ = 0;
     int category_ = 0;
     std::int64_t jobKey_ = 0;
     int firstPage_ = 0;
     bool wizard_ = false;
+    int year_ = 0;
+    std::string folder_;
+    std::filesystem::path resolved_;
+
+    QStackedWidget* stack_ = nullptr;
+    CHokanDrivePage* drivePage_ = nullptr;
+    QWidget* copyPage_ = nullptr;
+    QPushButton* back_ = nullptr;
+    QPushButton* next_ = nullptr;
+    QPushButton* finish_ = nullptr;
+    QPushButton* cancel_ = nullptr;
 };
+
+// Sets a page's status line (control 1359) and paints it at once, so that it shows before a long
+// copy.
+void SetStatusText(QWidget* page, const QString& text);

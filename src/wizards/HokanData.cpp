@@ -1,0 +1,342 @@
+#include "wizards/HokanData.h"
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+#include <fcntl.h>
+#include <memory>
+#include <sys/stat.h>
+#include <system_error>
+#include <unistd.h>
+
+#include "common/Folders.h"
+#include "common/KoujiFile.h"
+#include "common/KoujiJouhou.h"
+#include "common/MessageService.h"
+#include "ledger/HokanListDb.h"
+#include "ledger/SekisanDaityouDb.h"
+#include "platform/FileIo.h"
+#include "platform/JobFileName.h"
+#include "wizards/HokanSagyou.h"
+
+namespace fs = std::filesystem;
+
+namespace HokanSagyou {
+
+namespace {
+
+constexpr const char* kSides[2] = {"見積", "請求"};
+constexpr int kSeekEqual = 2;
+
+bool ValidDate(const PackedDate& d) { return d.month >= 1 && d.month <= 12 && d.day >= 1 && d.day <= 31; }
+
+template <std::size_t N>
+void Bound(char (&text)[N])
+{
+    text[N - 1] = '\0';
+}
+
+std::string Text(const char* text, std::size_t size) { return std::string(text, strnlen(text, size)); }
+
+std::string Name(const SekisanDaityouRec& row) { return Text(row.fileName, sizeof row.fileName); }
+std::string Kenmei(const SekisanDaityouRec& row) { return Text(row.kenmei1, sizeof row.kenmei1); }
+
+struct Fd {
+    int fd = -1;
+    ~Fd()
+    {
+        if (fd >= 0) ::close(fd);
+    }
+};
+
+// Copies a regular file (a link in its place refused) into a replacement of `to`.
+bool CopyAside(const fs::path& from, ReplacementFile& to, const fs::path& target,
+               const std::function<void(std::uint64_t)>& advance)
+{
+    Fd in;
+    in.fd = ::open(from.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+    struct stat st {};
+    if (in.fd < 0 || ::fstat(in.fd, &st) != 0 || !S_ISREG(st.st_mode)) return false;
+    if (!to.Create(target, ReplacementMode(target))) return false;
+    std::array<char, 4096> buffer{};
+    for (;;) {
+        const ssize_t got = ::read(in.fd, buffer.data(), buffer.size());
+        if (got < 0) return false;
+        if (got == 0) return true;
+        ssize_t written = 0;
+        while (written < got) {
+            const ssize_t w = ::write(to.Fd(), buffer.data() + written, static_cast<std::size_t>(got - written));
+            if (w <= 0) return false;
+            written += w;
+        }
+        advance(static_cast<std::uint64_t>(got));
+    }
+}
+
+std::uint64_t SizeOf(const std::vector<fs::path>& files)
+{
+    std::uint64_t total = 0;
+    for (const auto& f : files) {
+        std::error_code ec;
+        const auto size = fs::file_size(f, ec);
+        if (!ec) total += size;
+    }
+    return total;
+}
+
+}  // namespace
+
+bool HasCreationDate(const SekisanDaityouRec& row)
+{
+    const PackedDate dates[] = {row.mitsumoriSakusei, row.seikyuuSakusei, row.sougouSakusei};
+    return std::any_of(std::begin(dates), std::end(dates), ValidDate);
+}
+
+bool CheckRow(SekisanDaityouRec& row)
+{
+    Bound(row.fileName);
+    Bound(row.mitsumoriNo);
+    Bound(row.seikyuuNo);
+    Bound(row.kenmei1);
+    Bound(row.kenmei2);
+    return IsValidJobFileName(Name(row));
+}
+
+std::vector<fs::path> JobFiles(const fs::path& folder, const std::string& name)
+{
+    std::vector<fs::path> files;
+    if (!IsValidJobFileName(name)) return files;
+    const std::string prefix = name + ".";
+    std::error_code ec;
+    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+        const std::string file = it->path().filename().string();
+        if (file.size() <= prefix.size() || file.compare(0, prefix.size(), prefix) != 0) continue;
+        std::error_code typeEc;
+        if (!it->is_symlink(typeEc) && it->is_regular_file(typeEc)) files.push_back(it->path());
+    }
+    std::sort(files.begin(), files.end());
+    return files;
+}
+
+CSekisanDataCopy::CSekisanDataCopy(int category, fs::path folder, int year)
+    : category_(category), folder_(std::move(folder)), year_(year)
+{
+}
+
+fs::path CSekisanDataCopy::LiveSide(int side) const { return side == 0 ? Folders::Mitsumori() : Folders::Seikyuu(); }
+fs::path CSekisanDataCopy::KeptSide(int side) const { return folder_ / kSides[side]; }
+
+void CSekisanDataCopy::Advance(std::uint64_t bytes)
+{
+    done_ += bytes * 100;
+    if (total_ != 0 && onProgress) onProgress(static_cast<int>(std::min<std::uint64_t>(done_ / total_, 100)));
+}
+
+bool CSekisanDataCopy::LoadJob(std::int64_t key)
+{
+    loaded_ = false;
+    CSekisanDaityouDb db;
+    if (!db.Open(0)) return false;
+    SekisanDaityouRec row{};
+    loaded_ = db.ReadDaityou(row, key) && CheckRow(row);
+    if (loaded_) row_ = row;
+    return loaded_;
+}
+
+int CSekisanDataCopy::CountBackups() const
+{
+    int count = 0;
+    std::error_code ec;
+    for (fs::directory_iterator it(folder_, ec), end; !ec && it != end; it.increment(ec)) {
+        std::error_code typeEc;
+        if (it->path().extension() == ".HDR" && !it->is_symlink(typeEc) && it->is_regular_file(typeEc)) ++count;
+    }
+    return count;
+}
+
+std::vector<SekisanDaityouRec> CSekisanDataCopy::ReadBackups(int limit) const
+{
+    std::vector<SekisanDaityouRec> rows;
+    std::error_code ec;
+    for (fs::directory_iterator it(folder_, ec), end; !ec && it != end && static_cast<int>(rows.size()) < limit;
+         it.increment(ec)) {
+        if (it->path().extension() != ".HDR") continue;
+        std::error_code typeEc;
+        if (it->is_symlink(typeEc)) continue;
+        const auto bytes = ReadWholeFile(it->path(), 4096);
+        if (!bytes || bytes->size() != sizeof(SekisanDaityouRec)) continue;  // only whole rows
+        SekisanDaityouRec row;
+        std::memcpy(&row, bytes->data(), sizeof row);
+        if (CheckRow(row)) rows.push_back(row);
+    }
+    return rows;
+}
+
+bool CSekisanDataCopy::BackupFiles(const std::string& name)
+{
+    const auto advance = [this](std::uint64_t n) { Advance(n); };
+    for (int side = 0; side < 2; ++side) {
+        if (!MakeDirs(KeptSide(side))) return false;
+        for (const auto& file : JobFiles(LiveSide(side), name)) {
+            ReplacementFile copy;
+            if (!CopyAside(file, copy, KeptSide(side) / file.filename(), advance) || !copy.Commit(true)) {
+                ShowMessage(kCopyErrorMessage);
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
+bool CSekisanDataCopy::BackupJobsByYear()
+{
+    CHokanListDb list;
+    if (!list.Open(folder_)) return false;
+    CSekisanDaityouDb db;
+    if (!db.Open(0)) return false;
+    if (onStatus) onStatus("ファイルを検索中...");
+    std::vector<SekisanDaityouRec> rows;
+    if (db.Seek(CSekisanDaityouDb::kDaityou, 3, year_, kSeekEqual)) {
+        for (; !db.IsEOF(CSekisanDaityouDb::kDaityou); db.MoveNext(CSekisanDaityouDb::kDaityou)) {
+            SekisanDaityouRec row{};
+            if (!db.ReadDaityou(row, 0)) continue;
+            if (row.nendo != year_) break;
+            if (HasCreationDate(row) && CheckRow(row)) rows.push_back(row);
+        }
+    }
+    db.Close();
+    total_ = done_ = 0;
+    for (const auto& row : rows)
+        for (int side = 0; side < 2; ++side) total_ += SizeOf(JobFiles(LiveSide(side), Name(row)));
+    if (onProgress) onProgress(0);
+    if (onStatus && !rows.empty()) onStatus("保管中...");
+    int archived = 0;
+    for (const auto& row : rows) {
+        if (onName) onName(Kenmei(row));
+        if (!BackupFiles(Name(row))) return false;
+        if (!list.WriteKouji(row)) return false;
+        ++archived;
+    }
+    return archived > 0;
+}
+
+bool CSekisanDataCopy::BackupJob()
+{
+    if (!loaded_) return false;
+    total_ = sizeof(SekisanDaityouRec);
+    done_ = 0;
+    for (int side = 0; side < 2; ++side) total_ += SizeOf(JobFiles(LiveSide(side), Name(row_)));
+    if (onStatus) onStatus("保管中...");
+    if (!WriteFileAtomic(folder_ / (Name(row_) + ".HDR"), &row_, sizeof row_)) return false;
+    Advance(sizeof(SekisanDaityouRec));
+    return BackupFiles(Name(row_));
+}
+
+// One job put back whole: its kept files are read aside, its drawer settled, and only then are
+// the files put in place (the job's live files the backup lacks removed) and its row written.
+bool CSekisanDataCopy::RestoreOne(SekisanDaityouRec row, CSekisanDaityouDb& db, bool adoptHeaderKey)
+{
+    if (!CheckRow(row)) return false;
+    const std::string name = Name(row);
+    if (onName) onName(Kenmei(row));
+    const auto advance = [this](std::uint64_t n) { Advance(n); };
+    std::vector<std::unique_ptr<ReplacementFile>> staged;
+    std::vector<fs::path> keptNames[2];
+    for (int side = 0; side < 2; ++side) {
+        std::error_code ec;
+        // A link among the kept files is refused outright: the job is not restored.
+        for (fs::directory_iterator it(KeptSide(side), ec), end; !ec && it != end; it.increment(ec)) {
+            const std::string file = it->path().filename().string();
+            std::error_code typeEc;
+            if (file.rfind(name + ".", 0) == 0 && it->is_symlink(typeEc)) return false;
+        }
+        if (!MakeDirs(LiveSide(side))) return false;
+        for (const auto& file : JobFiles(KeptSide(side), name)) {
+            auto copy = std::make_unique<ReplacementFile>();
+            if (!CopyAside(file, *copy, LiveSide(side) / file.filename(), advance)) {
+                ShowMessage(kCopyErrorMessage);
+                return false;
+            }
+            keptNames[side].push_back(file.filename());
+            staged.push_back(std::move(copy));
+        }
+    }
+
+    HikidashiRec drawer;
+    const std::int64_t oldDrawer = row.hikidashiKey;  // a copy: the row's field is packed
+    if (!db.FindHikidashi(oldDrawer, drawer)) {
+        const auto known = drawerMap_.find(oldDrawer);
+        if (known != drawerMap_.end()) {
+            row.hikidashiKey = known->second;
+        } else {
+            std::int64_t chosen = 0;
+            if (!chooseDrawer || !chooseDrawer(row, db, chosen)) return false;
+            drawerMap_[oldDrawer] = chosen;
+            row.hikidashiKey = chosen;
+        }
+    }
+
+    for (auto& copy : staged)
+        if (!copy->Commit(true)) return false;
+    for (int side = 0; side < 2; ++side) {
+        for (const auto& live : JobFiles(LiveSide(side), name)) {
+            const auto& kept = keptNames[side];
+            if (std::find(kept.begin(), kept.end(), live.filename()) != kept.end()) continue;
+            std::error_code ec;
+            fs::remove(live, ec);
+        }
+    }
+    if (adoptHeaderKey) {
+        KoujiJouhouRec header;
+        if (CKoujiFile::ReadHeader(&header, name, kKoujiSideMitsumori) ||
+            CKoujiFile::ReadHeader(&header, name, kKoujiSideSeikyuu)) {
+            if (Text(header.fileName, sizeof header.fileName) == name && header.koujiCode != row.key)
+                row.key = header.koujiCode;
+        }
+    }
+    return db.WriteDaityou(row) != 0;
+}
+
+bool CSekisanDataCopy::RestoreJobsByYear()
+{
+    CSekisanDaityouDb db;
+    if (!db.Open(1)) return false;
+    CHokanListDb list;
+    if (!list.Open(folder_)) return false;
+    if (onStatus) onStatus(std::to_string(year_) + "年度の保管データを検索中...");
+    std::vector<SekisanDaityouRec> rows;
+    if (!list.Seek(2, year_, kSeekEqual)) return false;
+    for (; !list.IsEOF(); list.MoveNext()) {
+        SekisanDaityouRec row{};
+        if (!list.ReadKouji(row) || row.nendo != year_) break;
+        rows.push_back(row);
+    }
+    list.Close();
+    if (rows.empty()) return false;
+    total_ = done_ = 0;
+    for (auto row : rows)
+        if (CheckRow(row))
+            for (int side = 0; side < 2; ++side) total_ += SizeOf(JobFiles(KeptSide(side), Name(row)));
+    if (onProgress) onProgress(0);
+    drawerMap_.clear();
+    for (const auto& row : rows)
+        if (!RestoreOne(row, db, true)) return false;
+    return true;
+}
+
+bool CSekisanDataCopy::RestoreJob()
+{
+    if (!loaded_) return false;
+    CSekisanDaityouDb db;
+    if (!db.Open(1)) return false;
+    total_ = sizeof(SekisanDaityouRec);
+    done_ = 0;
+    SekisanDaityouRec row = row_;
+    if (!CheckRow(row)) return false;
+    for (int side = 0; side < 2; ++side) total_ += SizeOf(JobFiles(KeptSide(side), Name(row)));
+    drawerMap_.clear();
+    Advance(sizeof(SekisanDaityouRec));
+    return RestoreOne(row, db, false);
+}
+
+}  // namespace HokanSagyou

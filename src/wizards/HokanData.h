@@ -1,0 +1,76 @@
+// Jobs copied to a backup destination and back with their ledger rows: all jobs of a fiscal year
+// (an archive list at the destination) or one job (its row in a .HDR file). Every name that comes
+// back from a destination is checked before a path is built from it, a job's files are chosen by
+// listing with the exact "<name>." prefix, and a job is restored whole: its files are written
+// aside and put in place only when all of them were read and its drawer is known.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "common/SekisanDaityouRec.h"
+
+class CSekisanDaityouDb;
+
+namespace HokanSagyou {
+
+// True when one of the three creation dates has a month 1-12 and a day 1-31.
+bool HasCreationDate(const SekisanDaityouRec& row);
+
+// Makes a row read from outside safe to use: texts NUL-bounded. False when its file name is not a
+// job file name.
+bool CheckRow(SekisanDaityouRec& row);
+
+// The regular files of job `name` directly in `folder`, by listing ("<name>." and any extension).
+std::vector<std::filesystem::path> JobFiles(const std::filesystem::path& folder, const std::string& name);
+
+class CSekisanDataCopy {
+public:
+    // category 6 (all jobs of `year`) or 9 (one job).
+    CSekisanDataCopy(int category, std::filesystem::path folder, int year);
+
+    std::function<void(int)> onProgress;
+    std::function<void(const std::string&)> onName;    // the job in hand (its 工事件名１)
+    std::function<void(const std::string&)> onStatus;  // a status line during the run
+    // A restored job's drawer is gone: the drawer chosen for it, or false to stop the restore.
+    std::function<bool(const SekisanDaityouRec& row, CSekisanDaityouDb& db, std::int64_t& drawer)> chooseDrawer;
+
+    // One job: its ledger row by key (backup), or the backups kept at the destination (restore).
+    bool LoadJob(std::int64_t key);
+    int CountBackups() const;
+    std::vector<SekisanDaityouRec> ReadBackups(int limit) const;
+    void SetRow(const SekisanDaityouRec& row)
+    {
+        row_ = row;
+        loaded_ = true;
+    }
+    bool Loaded() const { return loaded_; }
+    const SekisanDaityouRec& Row() const { return row_; }
+
+    bool BackupJobsByYear();
+    bool RestoreJobsByYear();
+    bool BackupJob();
+    bool RestoreJob();
+
+private:
+    std::filesystem::path LiveSide(int side) const;
+    std::filesystem::path KeptSide(int side) const;
+    bool BackupFiles(const std::string& name);
+    bool RestoreOne(SekisanDaityouRec row, CSekisanDaityouDb& db, bool adoptHeaderKey);
+    void Advance(std::uint64_t bytes);
+
+    int category_;
+    std::filesystem::path folder_;
+    int year_;
+    SekisanDaityouRec row_{};
+    bool loaded_ = false;
+    std::map<std::int64_t, std::int64_t> drawerMap_;  // old drawer -> chosen drawer, per run
+    std::uint64_t total_ = 0;
+    std::uint64_t done_ = 0;  // bytes × 100
+};
+
+}  // namespace HokanSagyou

@@ -1,0 +1,486 @@
+#include "wizards/HokanSagyou.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdio>
+#include <fcntl.h>
+#include <sqlite3.h>
+#include <sys/stat.h>
+#include <system_error>
+#include <unistd.h>
+
+#include "common/Folders.h"
+#include "common/MessageService.h"
+#include "platform/Clock.h"
+#include "platform/FileIo.h"
+#include "wizards/BukkaTaiouDb.h"
+
+namespace fs = std::filesystem;
+
+namespace HokanSagyou {
+
+namespace {
+
+constexpr std::array<const char*, 12> kFolderNames = {
+    "",         "歩掛材料", "単体材料", "得意先",   "環境設定", "積算管理",
+    "積算データ", "単票管理", "単票データ", "工事案件", "単票案件", "複合材料",
+};
+
+constexpr const char* kRoot = "ミトセ保管";
+
+bool IsReadableFolder(const fs::path& folder)
+{
+    std::error_code ec;
+    return fs::is_directory(folder, ec) && ::access(folder.c_str(), R_OK | X_OK) == 0;
+}
+
+std::string Format(const char* pattern, char letter)
+{
+    std::string text(pattern);
+    const auto at = text.find("%c");
+    if (at != std::string::npos) text.replace(at, 2, std::string(1, letter));
+    return text;
+}
+
+// The price-book folder of the data folder: an existing folder whose name matches without regard
+// to case, else the usual name.
+fs::path PriceBookFolder()
+{
+    const fs::path home = Folders::Home();
+    const std::string wanted = CBukkaTaiouDb::kFolderName;
+    std::error_code ec;
+    for (fs::directory_iterator it(home, ec), end; !ec && it != end; it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        if (name.size() != wanted.size()) continue;
+        bool same = true;
+        for (std::size_t i = 0; i < name.size() && same; ++i) {
+            const char a = name[i] >= 'a' && name[i] <= 'z' ? static_cast<char>(name[i] - 32) : name[i];
+            same = a == wanted[i];
+        }
+        std::error_code dirEc;
+        if (same && it->is_directory(dirEc)) return it->path();
+    }
+    return home / wanted;
+}
+
+bool IsDatabaseName(const std::string& name)
+{
+    return name.size() > 4 && name.compare(name.size() - 4, 4, ".mdb") == 0;
+}
+
+// --- the engine's own copy of a database ------------------------------------------------------
+
+struct Sqlite {
+    sqlite3* db = nullptr;
+    ~Sqlite() { Close(); }
+    bool Open(const fs::path& path, int flags)
+    {
+        Close();
+        if (sqlite3_open_v2(path.c_str(), &db, flags | SQLITE_OPEN_NOFOLLOW, nullptr) != SQLITE_OK) {
+            Close();
+            return false;
+        }
+        sqlite3_busy_timeout(db, 2000);
+        return true;
+    }
+    void Close()
+    {
+        if (db) sqlite3_close_v2(db);
+        db = nullptr;
+    }
+    bool Exec(const char* sql) { return sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == SQLITE_OK; }
+    // True when the engine finds the whole file sound.
+    bool Whole()
+    {
+        sqlite3_stmt* stmt = nullptr;
+        if (sqlite3_prepare_v2(db, "PRAGMA quick_check", -1, &stmt, nullptr) != SQLITE_OK) return false;
+        bool ok = sqlite3_step(stmt) == SQLITE_ROW;
+        if (ok) {
+            const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0));
+            ok = text && std::string(text) == "ok" && sqlite3_step(stmt) == SQLITE_DONE;
+        }
+        sqlite3_finalize(stmt);
+        return ok;
+    }
+};
+
+bool EngineCopy(sqlite3* from, sqlite3* to)
+{
+    sqlite3_backup* backup = sqlite3_backup_init(to, "main", from, "main");
+    if (!backup) return false;
+    const int rc = sqlite3_backup_step(backup, -1);
+    sqlite3_backup_finish(backup);
+    return rc == SQLITE_DONE;
+}
+
+void RemoveFile(const fs::path& path)
+{
+    std::error_code ec;
+    fs::remove(path, ec);
+    for (const char* suffix : {"-journal", "-wal", "-shm"}) fs::remove(fs::path(path.string() + suffix), ec);
+}
+
+// Copies the database `from` into a new file `to` (replaced when there), in rollback-journal form
+// so the copy opens on read-only media, and checks it whole.
+bool CopyDatabaseTo(const fs::path& from, int fromFlags, const fs::path& to)
+{
+    RemoveFile(to);
+    Sqlite source;
+    Sqlite target;
+    bool ok = source.Open(from, fromFlags) &&
+              target.Open(to, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE) && EngineCopy(source.db, target.db);
+    target.Close();
+    ok = ok && target.Open(to, SQLITE_OPEN_READWRITE) && target.Exec("PRAGMA journal_mode=DELETE") &&
+         target.Whole();
+    target.Close();
+    if (!ok) RemoveFile(to);
+    return ok;
+}
+
+// A database being restored is staged in the work folder, so that a restore that fails leaves
+// the folders of the data in use untouched.
+fs::path StagedName(const fs::path& live)
+{
+    return Folders::Work() / ("." + live.filename().string() + ".hokan");
+}
+
+}  // namespace
+
+std::string CategoryFolderName(int category)
+{
+    if (category < kFirstCategory || category > kLastCategory) return {};
+    return kFolderNames[static_cast<std::size_t>(category)];
+}
+
+bool IsDataCategory(int category) { return IsYearCategory(category) || IsSingleCategory(category); }
+bool IsYearCategory(int category) { return category == 6 || category == 8; }
+bool IsSingleCategory(int category) { return category == 9 || category == 10; }
+
+std::string DefaultFolder(int category)
+{
+    const std::string name = CategoryFolderName(category);
+    if (name.empty()) return {};
+    std::string folder = "C:\\";
+    folder.append(kRoot).append("\\").append(name);
+    return folder;
+}
+
+int DefaultFiscalYear()
+{
+    const ClockTime now = Clock::NowUtc();
+    return now.month <= 3 ? now.year - 1 : now.year;
+}
+
+bool MakeDirs(const fs::path& folder)
+{
+    if (IsReadableFolder(folder) && ::access(folder.c_str(), W_OK) == 0) return true;
+    fs::path current;
+    for (const auto& part : folder) {
+        current /= part;
+        std::error_code ec;
+        if (fs::is_directory(current, ec)) continue;
+        if (!fs::create_directory(current, ec) || ec) return false;
+    }
+    return IsReadableFolder(folder);
+}
+
+std::vector<DriveEntry> DriveEntries(const std::vector<Drive>& drives, int category)
+{
+    std::vector<DriveEntry> entries;
+    for (const auto& drive : drives) {
+        const char* suffix = nullptr;
+        switch (drive.type) {
+        case DriveType::Removable:
+            if (drive.letter == 'A' || drive.letter == 'B') {
+                if (IsSingleCategory(category)) suffix = " (フロッピーディスク)";
+            } else {
+                suffix = " (MO 又は取出可能ディスク)";
+            }
+            break;
+        case DriveType::Fixed: suffix = " (ハードディスク)"; break;
+        case DriveType::Network: suffix = " (ネットワークドライブ)"; break;
+        case DriveType::CdRom: break;
+        }
+        if (!suffix) continue;
+        entries.push_back({drive.letter, std::string(1, drive.letter) + ":\\" + suffix});
+    }
+    return entries;
+}
+
+std::string InsertPrompt(const Drive& drive, int mode)
+{
+    if (drive.type != DriveType::Removable) return {};
+    const bool backup = mode == kHokan;
+    const std::string letter(1, drive.letter);
+    if (drive.letter == 'A')
+        return std::string(backup ? "初期化済みのフロッピーディスクを " : "ファイルが保管されているフロッピーディスクを") +
+               letter + ": ドライブに挿入して、" + "「次へ」をクリックしてください。";
+    return std::string(backup ? "初期化済みのＭＯディスクを " : "ファイルが保管されているＭＯディスクを") + letter +
+           ": ドライブに挿入して、" + "しばらくＭＯディスクが認識されるまで待ってから、" +
+           "「次へ」をクリックしてください。";
+}
+
+bool LeaveDrivePage(const std::vector<Drive>& drives, const DriveChoice& choice, std::string& folder,
+                    fs::path& resolved)
+{
+    if (choice.defaultFolder.empty() || choice.letter == 0) return false;
+    std::string text = choice.defaultFolder;
+    text[0] = choice.letter;
+    if (IsYearCategory(choice.category)) text += "\\" + std::to_string(choice.year) + "年度";
+    const auto path = DriveTable::Resolve(drives, text);
+    const bool backup = choice.mode == kHokan;
+    bool ok = false;
+    if (IsYearCategory(choice.category)) {
+        if (backup) {
+            ok = path && MakeDirs(*path / "見積") && MakeDirs(*path / "請求");
+        } else {
+            ok = path && IsReadableFolder(*path / "見積") && IsReadableFolder(*path / "請求");
+            if (!ok) ShowMessage(Format("ドライブ %c: には積算データを保管したディレクトリが存在しません。", choice.letter));
+        }
+    } else if (IsSingleCategory(choice.category)) {
+        if (backup) {
+            ok = path && MakeDirs(*path / "見積") && MakeDirs(*path / "請求");
+            if (!ok && choice.letter == 'A')
+                ShowMessage("フロッピーディスクがセットされていないか、または初期化されていません。", "保管エラー",
+                            MsgIcon::Error);
+        } else {
+            ok = path && (IsReadableFolder(*path / "見積") || IsReadableFolder(*path / "請求"));
+            if (!ok) ShowMessage(Format("ドライブ %c: には工事案件を保管したディレクトリが存在しません。", choice.letter));
+        }
+    } else if (backup) {
+        ok = path && MakeDirs(*path);
+        if (!ok) ShowMessage(Format("ドライブ %c: に保管ディレクトリを作成できませんでした。", choice.letter));
+    } else {
+        ok = path && IsReadableFolder(*path);
+        if (!ok) ShowMessage(Format("ドライブ %c: には保管ディレクトリが存在しません。", choice.letter));
+    }
+    if (!ok) return false;
+    folder = text;
+    resolved = *path;
+    return true;
+}
+
+std::vector<SetFile> FileSet(int category)
+{
+    const fs::path master = Folders::Master();
+    const fs::path home = Folders::Home();
+    std::vector<std::pair<fs::path, std::string>> files;
+    auto add = [&files](const fs::path& folder, std::initializer_list<const char*> names) {
+        for (const char* name : names) files.emplace_back(folder / name, name);
+    };
+    switch (category) {
+    case 1:
+        add(master, {"標準材料表2.mdb", "独自材料表2.mdb", "建設物価2.mdb", "旧ネカ材料表2.mdb", "材料シンボル.mdb"});
+        add(home, {"材料区分.INF"});
+        add(PriceBookFolder(), {"建設物価分類.chk", "物価対応表.mdb"});
+        break;
+    case 2: add(master, {"単体表.mdb"}); break;
+    case 3: add(master, {"得意先.mdb", "ﾊｶﾞｷﾚｲｱｳﾄ.HLO", "ｼｰﾙﾚｲｱｳﾄ.TLO", "ｼｰﾙｽﾍﾟｯｸ.TSP"}); break;
+    case 4:
+        add(master, {"工事項目.mas"});
+        add(home, {"自社情報.inf", "自社ロゴ.bmp", "自社ロゴ２.bmp"});
+        add(master, {"歩掛経費.mas", "単体経費.mas", "複合経費.mas", "総括経費.mas", "工賃表.mas"});
+        add(home, {"税設定.inf", "端数設定.inf"});
+        add(master, {"注釈.mas", "備考.mas", "CAD材料対応表.mdb", "単位表.mas"});
+        break;
+    case 5: add(Folders::Data(), {"積算管理台帳.mdb", "CABINET.INF"}); break;
+    case 7: add(Folders::Tanpatu(), {"単票管理台帳.mdb"}); break;
+    case 11: add(master, {"複合材料表.mdb", "複合その他.mas", "複合合計.mas", "複合付属雑材.mas"}); break;
+    default: break;
+    }
+    std::vector<SetFile> set;
+    for (auto& [live, name] : files) set.push_back({live, name, IsDatabaseName(name)});
+    return set;
+}
+
+bool GetSetFile(int category, int index, fs::path& path)
+{
+    const auto set = FileSet(category);
+    if (index < 0 || static_cast<std::size_t>(index) >= set.size()) return false;
+    path = set[static_cast<std::size_t>(index)].live;
+    return true;
+}
+
+// --- the copy ----------------------------------------------------------------------------------
+
+CFileSetCopy::CFileSetCopy(int category, fs::path folder) : category_(category), folder_(std::move(folder)) {}
+
+std::uint64_t CFileSetCopy::ComputeTotalSize(int mode)
+{
+    total_ = 0;
+    done_ = 0;
+    for (const auto& file : FileSet(category_)) {
+        const fs::path path = mode == kHokan ? file.live : folder_ / file.name;
+        std::error_code ec;
+        const auto status = mode == kHokan ? fs::status(path, ec) : fs::symlink_status(path, ec);
+        if (ec || !fs::is_regular_file(status)) continue;
+        const auto size = fs::file_size(path, ec);
+        if (!ec) total_ += size;
+    }
+    if (onProgress) onProgress(0);
+    return total_;
+}
+
+void CFileSetCopy::Advance(std::uint64_t bytes)
+{
+    done_ += bytes * 100;
+    if (total_ != 0 && onProgress) onProgress(static_cast<int>(std::min<std::uint64_t>(done_ / total_, 100)));
+}
+
+namespace {
+
+// Copies the open file `fd` block by block into the replacement, reporting each block.
+bool CopyBlocks(int fd, ReplacementFile& target, const std::function<void(std::uint64_t)>& advance)
+{
+    std::array<char, 4096> buffer{};
+    for (;;) {
+        const ssize_t got = ::read(fd, buffer.data(), buffer.size());
+        if (got < 0) return false;
+        if (got == 0) return true;
+        ssize_t written = 0;
+        while (written < got) {
+            const ssize_t w = ::write(target.Fd(), buffer.data() + written, static_cast<std::size_t>(got - written));
+            if (w <= 0) return false;
+            written += w;
+        }
+        advance(static_cast<std::uint64_t>(got));
+    }
+}
+
+struct Fd {
+    int fd = -1;
+    ~Fd()
+    {
+        if (fd >= 0) ::close(fd);
+    }
+};
+
+// Opens a plain file to read; with `noLinks` a link in its place is refused.
+bool OpenPlain(const fs::path& path, bool noLinks, Fd& fd)
+{
+    fd.fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | (noLinks ? O_NOFOLLOW : 0));
+    struct stat st {};
+    return fd.fd >= 0 && ::fstat(fd.fd, &st) == 0 && S_ISREG(st.st_mode);
+}
+
+}  // namespace
+
+CFileSetCopy::Result CFileSetCopy::Backup()
+{
+    copied_ = 0;
+    failedName_.clear();
+    const auto advance = [this](std::uint64_t n) { Advance(n); };
+    for (const auto& file : FileSet(category_)) {
+        std::error_code ec;
+        if (!fs::is_regular_file(fs::status(file.live, ec))) continue;  // a missing file is skipped
+        if (onFile) onFile(file.name);
+        const fs::path target = folder_ / file.name;
+        bool ok = false;
+        if (file.database) {
+            const fs::path temp = folder_ / ("." + file.name + ".hokan");
+            ok = CopyDatabaseTo(file.live, SQLITE_OPEN_READWRITE, temp);
+            if (ok) {
+                fs::rename(temp, target, ec);
+                ok = !ec;
+                if (!ok) RemoveFile(temp);
+            }
+            if (ok) Advance(fs::file_size(file.live, ec));
+            if (!ok) ShowMessage(kCopyErrorMessage);
+        } else {
+            Fd source;
+            ReplacementFile replacement;
+            ok = OpenPlain(file.live, false, source) && replacement.Create(target, 0644) &&
+                 CopyBlocks(source.fd, replacement, advance) && replacement.Commit(true);
+            if (!ok) ShowMessage(kCopyErrorMessage);
+        }
+        if (!ok) {
+            failedName_ = file.name;
+            return Result::Failed;
+        }
+        ++copied_;
+    }
+    return copied_ == 0 ? Result::NothingCopied : Result::Done;
+}
+
+CFileSetCopy::Result CFileSetCopy::Restore()
+{
+    copied_ = 0;
+    failedName_.clear();
+    const auto advance = [this](std::uint64_t n) { Advance(n); };
+    struct Staged {
+        SetFile file;
+        std::unique_ptr<ReplacementFile> plain;  // plain files: the new content, not yet named
+        fs::path database;                       // databases: the checked copy beside the live one
+    };
+    std::vector<Staged> staged;
+    auto abandon = [&staged] {
+        for (auto& s : staged)
+            if (!s.database.empty()) RemoveFile(s.database);
+        staged.clear();
+    };
+
+    // First every copy is written aside and checked; nothing in use changes yet.
+    for (const auto& file : FileSet(category_)) {
+        const fs::path source = folder_ / file.name;
+        std::error_code ec;
+        const auto status = fs::symlink_status(source, ec);
+        if (ec || !fs::exists(status)) continue;  // no copy of this file: skipped
+        if (onFile) onFile(file.name);
+        bool ok = fs::is_regular_file(status) && MakeDirs(file.live.parent_path());
+        Staged s{file, nullptr, {}};
+        if (ok && file.database) {
+            s.database = StagedName(file.live);
+            ok = MakeDirs(s.database.parent_path()) && CopyDatabaseTo(source, SQLITE_OPEN_READONLY, s.database);
+            if (!ok) s.database.clear();
+            if (ok) Advance(fs::file_size(source, ec));
+            if (!ok) ShowMessage(kCopyErrorMessage);
+        } else if (ok) {
+            Fd in;
+            s.plain = std::make_unique<ReplacementFile>();
+            ok = OpenPlain(source, true, in) && s.plain->Create(file.live, ReplacementMode(file.live)) &&
+                 CopyBlocks(in.fd, *s.plain, advance);
+            if (!ok) ShowMessage(kCopyErrorMessage);
+        }
+        if (!ok) {
+            failedName_ = file.name;
+            abandon();
+            return Result::Failed;
+        }
+        staged.push_back(std::move(s));
+    }
+
+    // Then each is put in place whole. A database in use takes the copy through the engine, so
+    // that its open connections and its journal stay consistent. Databases go first: they are
+    // what can still be refused (another program writing), and the renames of plain files after
+    // them hardly fail.
+    std::stable_partition(staged.begin(), staged.end(), [](const Staged& s) { return !s.plain; });
+    for (auto& s : staged) {
+        bool ok = false;
+        std::error_code ec;
+        if (s.plain) {
+            ok = s.plain->Commit(true);
+        } else if (fs::is_regular_file(fs::symlink_status(s.file.live, ec))) {
+            Sqlite from;
+            Sqlite to;
+            ok = from.Open(s.database, SQLITE_OPEN_READONLY) && to.Open(s.file.live, SQLITE_OPEN_READWRITE) &&
+                 EngineCopy(from.db, to.db);
+            from.Close();
+            RemoveFile(s.database);
+        } else {
+            RemoveFile(s.file.live);  // a link or a leftover journal in its place
+            fs::rename(s.database, s.file.live, ec);
+            ok = !ec;
+            if (!ok) RemoveFile(s.database);
+        }
+        s.database.clear();
+        if (!ok) {
+            failedName_ = s.file.name;
+            abandon();
+            return Result::Failed;
+        }
+        ++copied_;
+    }
+    return Result::Done;
+}
+
+}  // namespace HokanSagyou
