@@ -281,7 +281,13 @@ TEST_F(ZairyouIchiranFormTest, InstalledInTheEstimatePrintState)
     request.orientation = kOrientLandscape;
     request.copies = 1;
     print.SetRequest(&request);
+    // The window side is told when the gathering starts and ends (it shows the wait popup).
+    std::string said;
+    int ended = 0;
+    print.ZairyouIchiran()->SetProgress([&](std::string_view text) { said = text; }, [&] { ++ended; });
     ASSERT_EQ(print.Aggregate(20098), 1);
+    EXPECT_EQ(said, "材料一覧の集計中...");
+    EXPECT_EQ(ended, 1);
     RecordingFormDevice dc;
     CPrintInfo info;
     ASSERT_TRUE(print.OnPreparePrinting(info));

@@ -75,6 +75,8 @@ public:
 class IZairyouShuukeiFace {
 public:
     virtual ~IZairyouShuukeiFace() = default;
+    // What the window side shows while the rows gather (text in UTF-8), and takes down after.
+    virtual void SetProgress(std::function<void(std::string_view)> begin, std::function<void()> end) = 0;
     virtual int Aggregate(const InsatsuShuukeiSource& source) = 0;
     virtual void Bind(const InsatsuShijiRec& request, const KoujiJouhouRec* header, int company) = 0;
     virtual int GetCount() const = 0;
@@ -87,6 +89,7 @@ public:
 class IZairyouIchiranFace {
 public:
     virtual ~IZairyouIchiranFace() = default;
+    virtual void SetProgress(std::function<void(std::string_view)> begin, std::function<void()> end) = 0;
     virtual int Aggregate(const InsatsuShuukeiSource& source) = 0;
     virtual void Bind(const InsatsuShijiRec& request, const KoujiJouhouRec* header, const TokuisakiRec* customer,
                       int company) = 0;

@@ -72,6 +72,8 @@ public:
     void SetZairyouIchiran(std::unique_ptr<IZairyouIchiranFace> f) { ichiran_ = std::move(f); }
     ISoukatuMeisaiFace* SoukatuPrinter() const { return soukatuPrinter_.get(); }
     IKubunGenkaFace* KubunGenka() const { return kubun_.get(); }
+    IZairyouShuukeiFace* ZairyouShuukei() const { return shuukei_.get(); }
+    IZairyouIchiranFace* ZairyouIchiran() const { return ichiran_.get(); }
     CKagamiForm& Kagami() { return kagami_; }
     CUchiwakeMeisaiForm& Uchiwake() { return uchiwake_; }
 

@@ -3,7 +3,9 @@
 // text size are read from the print state when a page is drawn.
 #pragma once
 
+#include <functional>
 #include <string_view>
+#include <utility>
 
 #include "estimate/print/InsatsuFormFaces.h"
 #include "estimate/print/SekisanInsatsu.h"
@@ -14,6 +16,11 @@ class ZairyouShuukeiAdapter final : public IZairyouShuukeiFace {
 public:
     explicit ZairyouShuukeiAdapter(const CSekisanInsatsu& owner) : owner_(owner) {}
     CZairyouShuukeiForm& Form() { return f_; }
+    void SetProgress(std::function<void(std::string_view)> begin, std::function<void()> end) override
+    {
+        f_.onProgressBegin = std::move(begin);
+        f_.onProgressEnd = std::move(end);
+    }
     int Aggregate(const InsatsuShuukeiSource& s) override
     {
         return f_.Aggregate(s.kousei, s.soukatu, s.fileName, s.side);
@@ -44,6 +51,11 @@ class ZairyouIchiranAdapter final : public IZairyouIchiranFace {
 public:
     explicit ZairyouIchiranAdapter(const CSekisanInsatsu& owner) : owner_(owner) {}
     CZairyouIchiranForm& Form() { return f_; }
+    void SetProgress(std::function<void(std::string_view)> begin, std::function<void()> end) override
+    {
+        f_.onProgressBegin = std::move(begin);
+        f_.onProgressEnd = std::move(end);
+    }
     int Aggregate(const InsatsuShuukeiSource& s) override
     {
         return f_.Aggregate(s.kousei, s.soukatu, s.fileName, s.side);

@@ -92,18 +92,19 @@ CSekisanNyuuryokuView::CSekisanNyuuryokuView(const WorkAreaDoc& doc, QWidget* pa
     print_->onRecord = [this](std::int64_t total, std::int64_t cost, PackedDate date) {
         job_.RecordPrintedQuotation(total, cost, date);
     };
-    if (IKubunGenkaFace* kubun = print_->KubunGenka()) {
-        kubun->SetProgress(
-            [this](std::string_view text) {
-                QGuiApplication::setOverrideCursor(Qt::WaitCursor);
-                progress_ = std::make_unique<CShinchokuDlg>(this);
-                progress_->ShowText(QString::fromUtf8(text.data(), static_cast<int>(text.size())));
-            },
-            [this] {
-                progress_.reset();
-                QGuiApplication::restoreOverrideCursor();
-            });
-    }
+    // The gatherings before printing say what they do while the user waits.
+    const auto begin = [this](std::string_view text) {
+        QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+        progress_ = std::make_unique<CShinchokuDlg>(this);
+        progress_->ShowText(QString::fromUtf8(text.data(), static_cast<int>(text.size())));
+    };
+    const auto end = [this] {
+        progress_.reset();
+        QGuiApplication::restoreOverrideCursor();
+    };
+    if (IKubunGenkaFace* kubun = print_->KubunGenka()) kubun->SetProgress(begin, end);
+    if (IZairyouShuukeiFace* shuukei = print_->ZairyouShuukei()) shuukei->SetProgress(begin, end);
+    if (IZairyouIchiranFace* ichiran = print_->ZairyouIchiran()) ichiran->SetProgress(begin, end);
 }
 
 CSekisanNyuuryokuView::~CSekisanNyuuryokuView()

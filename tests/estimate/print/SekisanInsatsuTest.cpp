@@ -87,6 +87,7 @@ public:
 class FakeShuukei : public IZairyouShuukeiFace {
 public:
     int count = 0;
+    void SetProgress(std::function<void(std::string_view)>, std::function<void()>) override {}
     int Aggregate(const InsatsuShuukeiSource&) override { return 1; }
     void Bind(const InsatsuShijiRec&, const KoujiJouhouRec*, int) override {}
     int GetCount() const override { return count; }
@@ -97,6 +98,7 @@ public:
 
 class FakeIchiran : public IZairyouIchiranFace {
 public:
+    void SetProgress(std::function<void(std::string_view)>, std::function<void()>) override {}
     int Aggregate(const InsatsuShuukeiSource&) override { return 1; }
     void Bind(const InsatsuShijiRec&, const KoujiJouhouRec*, const TokuisakiRec*, int) override {}
     int Paginate() override { return 3; }
