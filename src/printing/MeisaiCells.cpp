@@ -1,5 +1,7 @@
 #include "printing/MeisaiCells.h"
 
+#include <cstdio>
+
 #include <algorithm>
 #include <cstring>
 #include <limits>
@@ -54,6 +56,23 @@ std::string MeisaiHoursText(std::int64_t value)
     if (dot == std::string::npos) return s + ".000";
     while (s.size() - dot - 1 < 3) s.push_back('0');
     return s;
+}
+
+std::string MeisaiHoursThreeDecimals(std::int64_t value)
+{
+    const bool negative = value < 0;
+    const std::uint64_t v = negative ? 0 - static_cast<std::uint64_t>(value) : static_cast<std::uint64_t>(value);
+    char buf[40];
+    std::snprintf(buf, sizeof buf, "%s%llu.%03u", negative && v >= 10 ? "-" : "",
+                  static_cast<unsigned long long>(v / 10000), static_cast<unsigned>(v % 10000 / 10));
+    return buf;
+}
+
+std::int64_t MeisaiSum(std::int64_t a, std::int64_t b)
+{
+    std::int64_t out = 0;
+    if (!__builtin_add_overflow(a, b, &out)) return out;
+    return b > 0 ? std::numeric_limits<std::int64_t>::max() : std::numeric_limits<std::int64_t>::min();
 }
 
 std::string MeisaiRateTwoDecimals(std::int64_t value)

@@ -30,6 +30,11 @@ std::string MeisaiAmountText(std::int64_t value);
 std::string MeisaiMarkText(int mark);
 // Hours and labour factors: at least three decimals (2.5 h gives "2.500").
 std::string MeisaiHoursText(std::int64_t value);
+// Hours on the aggregation forms: exactly three decimals, the fourth dropped ("0.000" for 0 and
+// for what rounds down to it, without a sign).
+std::string MeisaiHoursThreeDecimals(std::int64_t value);
+// a + b held inside the 64-bit range (totals of many rows).
+std::int64_t MeisaiSum(std::int64_t a, std::int64_t b);
 // Supply rates: exactly two decimals when the value has fewer ("5" gives "5.00", "2.5" "2.50").
 std::string MeisaiRateTwoDecimals(std::int64_t value);
 // The profit rate of a sale and cost pair, "25.4%"; "0.0%" for a sale of 0. Ten-thousandths

@@ -17,13 +17,6 @@
 
 namespace {
 
-std::int64_t Add(std::int64_t a, std::int64_t b)
-{
-    std::int64_t out = 0;
-    if (!__builtin_add_overflow(a, b, &out)) return out;
-    return b > 0 ? std::numeric_limits<std::int64_t>::max() : std::numeric_limits<std::int64_t>::min();
-}
-
 // Copies at most `max` bytes of a NUL-terminated CP932 field, never splitting a character.
 void CopyCut(char* to, std::size_t toSize, const char* from, std::size_t fromSize, std::size_t max)
 {
@@ -40,8 +33,8 @@ void CopyCut(char* to, std::size_t toSize, const char* from, std::size_t fromSiz
 
 void AddTo(IchiranKingakuRec& to, std::int64_t uri, std::int64_t gen)
 {
-    to.uri = Add(to.uri, uri);
-    to.gen = Add(to.gen, gen);
+    to.uri = MeisaiSum(to.uri, uri);
+    to.gen = MeisaiSum(to.gen, gen);
 }
 
 }  // namespace
@@ -153,8 +146,8 @@ void CZairyouIchiranForm::MergeKoumoku(std::size_t first)
             break;
         }
         if (found) {
-            found->uriTotal = Add(found->uriTotal, a.uri);
-            found->genTotal = Add(found->genTotal, a.gen);
+            found->uriTotal = MeisaiSum(found->uriTotal, a.uri);
+            found->genTotal = MeisaiSum(found->genTotal, a.gen);
             continue;
         }
         IchiranGyouRec r;

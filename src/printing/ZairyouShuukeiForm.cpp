@@ -35,29 +35,11 @@ std::string_view F(const char (&field)[N])
     return MeisaiField(field, N);
 }
 
-std::int64_t Add(std::int64_t a, std::int64_t b)
-{
-    std::int64_t out = 0;
-    if (!__builtin_add_overflow(a, b, &out)) return out;
-    return b > 0 ? std::numeric_limits<std::int64_t>::max() : std::numeric_limits<std::int64_t>::min();
-}
-
 template <std::size_t N>
 void CopyText(char (&to)[N], const char* from)
 {
     std::memcpy(to, from, N);
     to[N - 1] = '\0';
-}
-
-// Hours to three decimals, the fourth dropped (0 gives "0.000").
-std::string HoursText(std::int64_t value)
-{
-    const bool negative = value < 0;
-    const std::uint64_t v = negative ? 0 - static_cast<std::uint64_t>(value) : static_cast<std::uint64_t>(value);
-    char buf[40];
-    std::snprintf(buf, sizeof buf, "%s%llu.%03u", negative && v >= 10 ? "-" : "",
-                  static_cast<unsigned long long>(v / 10000), static_cast<unsigned>(v % 10000 / 10));
-    return buf;
 }
 
 // The bytes that decide whether two rows are one: name, 規格, unit, both prices, supply kind.
@@ -81,12 +63,12 @@ bool SameMaterial(const ZairyouShuukeiRec& a, const ZairyouShuukeiRec& b)
 
 void AddInto(ZairyouShuukeiRec& to, const ZairyouShuukeiRec& r)
 {
-    to.suuryou = Add(to.suuryou, r.suuryou);
-    to.ginouKousuu = Add(to.ginouKousuu, r.ginouKousuu);
-    to.futsuuKousuu = Add(to.futsuuKousuu, r.futsuuKousuu);
+    to.suuryou = MeisaiSum(to.suuryou, r.suuryou);
+    to.ginouKousuu = MeisaiSum(to.ginouKousuu, r.ginouKousuu);
+    to.futsuuKousuu = MeisaiSum(to.futsuuKousuu, r.futsuuKousuu);
     if (r.kyoukyuu != kKyoukyuuShikyuu) {
-        to.uriKingaku = Add(to.uriKingaku, r.uriKingaku);
-        to.genKingaku = Add(to.genKingaku, r.genKingaku);
+        to.uriKingaku = MeisaiSum(to.uriKingaku, r.uriKingaku);
+        to.genKingaku = MeisaiSum(to.genKingaku, r.genKingaku);
     }
 }
 
@@ -222,10 +204,10 @@ void CZairyouShuukeiForm::SumTotals()
 {
     totals_ = {};
     for (const ZairyouShuukeiRec& r : rows_) {
-        totals_[0] = Add(totals_[0], r.genKingaku);
-        totals_[1] = Add(totals_[1], r.uriKingaku);
-        totals_[2] = Add(totals_[2], r.ginouKousuu);
-        totals_[3] = Add(totals_[3], r.futsuuKousuu);
+        totals_[0] = MeisaiSum(totals_[0], r.genKingaku);
+        totals_[1] = MeisaiSum(totals_[1], r.uriKingaku);
+        totals_[2] = MeisaiSum(totals_[2], r.ginouKousuu);
+        totals_[3] = MeisaiSum(totals_[3], r.futsuuKousuu);
     }
 }
 
@@ -422,8 +404,8 @@ void CZairyouShuukeiForm::DrawRow(CMeisaiCells& cells, int x0, int y0, int line,
         price(kUriTanka, r.uriTanka);
         right(kUriKingaku, MeisaiAmountText(r.uriKingaku));
     }
-    right(kGinou, HoursText(r.ginouKousuu));
-    right(kFutsuu, HoursText(r.futsuuKousuu));
+    right(kGinou, MeisaiHoursThreeDecimals(r.ginouKousuu));
+    right(kFutsuu, MeisaiHoursThreeDecimals(r.futsuuKousuu));
     if (!noRemarks && r.kyoukyuu == kKyoukyuuShikyuu) cells.Text(X(kBikou) + m, top, Cp("支給品"));
 }
 
@@ -439,6 +421,6 @@ void CZairyouShuukeiForm::DrawTotal(CMeisaiCells& cells, int x0, int y0, int lin
         cells.Amount(X(kGenKingaku) + W(kGenKingaku) - m, top, totals_[0], kMarkTotal);
         cells.Amount(X(kUriKingaku) + W(kUriKingaku) - m, top, totals_[1], kMarkTotal);
     }
-    cells.Text(X(kGinou) + W(kGinou) - m, top, HoursText(totals_[2]), kTextRight);
-    cells.Text(X(kFutsuu) + W(kFutsuu) - m, top, HoursText(totals_[3]), kTextRight);
+    cells.Text(X(kGinou) + W(kGinou) - m, top, MeisaiHoursThreeDecimals(totals_[2]), kTextRight);
+    cells.Text(X(kFutsuu) + W(kFutsuu) - m, top, MeisaiHoursThreeDecimals(totals_[3]), kTextRight);
 }

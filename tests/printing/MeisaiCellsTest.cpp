@@ -27,6 +27,10 @@ TEST(MeisaiCellsTest, TextsOfNumbers)
         {MeisaiHoursText(M(2.5)), "2.500"},
         {MeisaiHoursText(0), "0.000"},
         {MeisaiHoursText(M(1.2345)), "1.2345"},
+        {MeisaiHoursThreeDecimals(M(1.2345)), "1.234"},  // the fourth decimal dropped
+        {MeisaiHoursThreeDecimals(M(-1.2345)), "-1.234"},
+        {MeisaiHoursThreeDecimals(-5), "0.000"},  // no sign on a shown zero
+        {MeisaiHoursThreeDecimals(0), "0.000"},
         {MeisaiRateTwoDecimals(M(5)), "5.00"},
         {MeisaiRateTwoDecimals(M(2.5)), "2.50"},
         {MeisaiRateTwoDecimals(M(1.125)), "1.125"},
@@ -44,6 +48,9 @@ TEST(MeisaiCellsTest, TextsOfNumbers)
     EXPECT_EQ(MeisaiExtendedAmount(M(3), M(1234.5)), M(3704));
     EXPECT_EQ(MeisaiExtendedAmount(M(0.5), M(3)), M(2));
     EXPECT_EQ(MeisaiProfit(INT64_MIN, 1), INT64_MIN);  // held inside the range
+    EXPECT_EQ(MeisaiSum(INT64_MAX, 1), INT64_MAX);
+    EXPECT_EQ(MeisaiSum(INT64_MIN, -1), INT64_MIN);
+    EXPECT_EQ(MeisaiSum(M(2), M(-3)), M(-1));
 }
 
 TEST(MeisaiCellsTest, CondensedFontChoice)

@@ -32,30 +32,11 @@ std::string_view F(const char (&field)[N])
     return MeisaiField(field, N);
 }
 
-// Sums held inside the 64-bit range.
-std::int64_t Add(std::int64_t a, std::int64_t b)
-{
-    std::int64_t out = 0;
-    if (!__builtin_add_overflow(a, b, &out)) return out;
-    return b > 0 ? std::numeric_limits<std::int64_t>::max() : std::numeric_limits<std::int64_t>::min();
-}
-
 template <std::size_t N>
 void CopyText(char (&to)[N], const char* from)
 {
     std::memcpy(to, from, N);
     to[N - 1] = '\0';
-}
-
-// Hours to three decimals, the fourth dropped.
-std::string HoursText(std::int64_t value)
-{
-    const bool negative = value < 0;
-    const std::uint64_t v = negative ? 0 - static_cast<std::uint64_t>(value) : static_cast<std::uint64_t>(value);
-    char buf[40];
-    std::snprintf(buf, sizeof buf, "%s%llu.%03u", negative ? "-" : "", static_cast<unsigned long long>(v / 10000),
-                  static_cast<unsigned>(v % 10000 / 10));
-    return buf;
 }
 
 }  // namespace
@@ -116,12 +97,12 @@ void CZairyouKubunGenkaTable::MergeInto(std::vector<GenkaLineRec>& list, const G
         if (CompareLines(e, line) != 0) continue;
         // Only the first equal line is a candidate; a different supply kind makes a line of its own.
         if (e.kyoukyuu != line.kyoukyuu) break;
-        e.suuryou = Add(e.suuryou, line.suuryou);
-        e.ginouKousuu = Add(e.ginouKousuu, line.ginouKousuu);
-        e.futsuuKousuu = Add(e.futsuuKousuu, line.futsuuKousuu);
+        e.suuryou = MeisaiSum(e.suuryou, line.suuryou);
+        e.ginouKousuu = MeisaiSum(e.ginouKousuu, line.ginouKousuu);
+        e.futsuuKousuu = MeisaiSum(e.futsuuKousuu, line.futsuuKousuu);
         if (line.kyoukyuu != kKyoukyuuShikyuu) {
-            e.uriKingaku = Add(e.uriKingaku, line.uriKingaku);
-            e.genKingaku = Add(e.genKingaku, line.genKingaku);
+            e.uriKingaku = MeisaiSum(e.uriKingaku, line.uriKingaku);
+            e.genKingaku = MeisaiSum(e.genKingaku, line.genKingaku);
         }
         return;
     }
@@ -242,8 +223,8 @@ int CZairyouKubunGenkaTable::Aggregate(const IKoumokuSource* kousei, const Souka
             total.zairyouKubun = c < static_cast<std::size_t>(kZairyouKubunCount) ? static_cast<std::uint8_t>(c)
                                                                                    : kGenkaNoCategory;
             for (const GenkaLineRec& l : list) {
-                total.uriKingaku = Add(total.uriKingaku, l.uriKingaku);
-                total.genKingaku = Add(total.genKingaku, l.genKingaku);
+                total.uriKingaku = MeisaiSum(total.uriKingaku, l.uriKingaku);
+                total.genKingaku = MeisaiSum(total.genKingaku, l.genKingaku);
             }
             list.push_back(total);
         }
@@ -418,8 +399,8 @@ void CZairyouKubunGenkaTable::DrawLine(CMeisaiCells& cells, const Geometry& g, i
         price(kGenTanka, line.genTanka);
         right(kGenKingaku, MeisaiAmountText(line.genKingaku));
     }
-    right(kGinou, HoursText(line.ginouKousuu));
-    right(kFutsuu, HoursText(line.futsuuKousuu));
+    right(kGinou, MeisaiHoursThreeDecimals(line.ginouKousuu));
+    right(kFutsuu, MeisaiHoursThreeDecimals(line.futsuuKousuu));
 }
 
 void CZairyouKubunGenkaTable::DrawFrame(CMeisaiCells& cells, const Geometry& g) const

@@ -42,6 +42,47 @@ QLineEdit* ReadOnlyEdit(QWidget* page, int id)
     return edit;
 }
 
+// The two copy pages: status line, the target folder and one more read-only line, the progress bar
+// and the start button.
+struct CopyPageWidgets {
+    QLabel* status;
+    QProgressBar* progress;
+    QLineEdit* folder;
+    QLineEdit* second;
+    QPushButton* start;
+};
+
+CopyPageWidgets BuildCopyPage(QWidget* page, const QString& secondLabel, int secondId)
+{
+    CopyPageWidgets w{};
+    w.status = StatusLine(page);
+    w.progress = new QProgressBar(page);
+    w.progress->setObjectName(QStringLiteral("1354"));
+    w.progress->setRange(0, 100);
+    w.progress->setTextVisible(false);
+    w.folder = ReadOnlyEdit(page, 1356);
+    w.second = ReadOnlyEdit(page, secondId);
+    w.start = new QPushButton(QStringLiteral("開  始"), page);
+    w.start->setObjectName(QStringLiteral("1358"));
+    w.start->setAutoDefault(false);
+
+    auto* grid = new QGridLayout;
+    grid->addWidget(new QLabel(QStringLiteral("保管先"), page), 0, 0);
+    grid->addWidget(w.folder, 0, 1);
+    grid->addWidget(new QLabel(secondLabel, page), 1, 0);
+    grid->addWidget(w.second, 1, 1);
+    auto* startRow = new QHBoxLayout;
+    startRow->addStretch(1);
+    startRow->addWidget(w.start);
+    auto* layout = new QVBoxLayout(page);
+    layout->addWidget(w.status);
+    layout->addLayout(grid);
+    layout->addWidget(w.progress);
+    layout->addLayout(startRow);
+    layout->addStretch(1);
+    return w;
+}
+
 }  // namespace
 
 void SetStatusText(QWidget* page, const QString& text)
@@ -242,33 +283,13 @@ bool CHokanDrivePage::OnWizardNext()
 
 CCopyFilesPage::CCopyFilesPage(CHokanSagyouSheet& sheet) : QWidget(&sheet), sheet_(sheet)
 {
-    status_ = StatusLine(this);
+    const CopyPageWidgets w = BuildCopyPage(this, QStringLiteral("ファイル"), 1357);
+    status_ = w.status;
+    progress_ = w.progress;
+    folder_ = w.folder;
+    file_ = w.second;
+    start_ = w.start;
     status_->setText(QStringLiteral("ファイルをコピーしています。"));
-    progress_ = new QProgressBar(this);
-    progress_->setObjectName(QStringLiteral("1354"));
-    progress_->setRange(0, 100);
-    progress_->setTextVisible(false);
-    folder_ = ReadOnlyEdit(this, 1356);
-    file_ = ReadOnlyEdit(this, 1357);
-    start_ = new QPushButton(QStringLiteral("開  始"), this);
-    start_->setObjectName(QStringLiteral("1358"));
-    start_->setAutoDefault(false);
-
-    auto* grid = new QGridLayout;
-    grid->addWidget(new QLabel(QStringLiteral("保管先"), this), 0, 0);
-    grid->addWidget(folder_, 0, 1);
-    grid->addWidget(new QLabel(QStringLiteral("ファイル"), this), 1, 0);
-    grid->addWidget(file_, 1, 1);
-    auto* startRow = new QHBoxLayout;
-    startRow->addStretch(1);
-    startRow->addWidget(start_);
-    auto* layout = new QVBoxLayout(this);
-    layout->addWidget(status_);
-    layout->addLayout(grid);
-    layout->addWidget(progress_);
-    layout->addLayout(startRow);
-    layout->addStretch(1);
-
     connect(start_, &QPushButton::clicked, this, &CCopyFilesPage::OnStart);
 }
 
@@ -326,32 +347,12 @@ void CCopyFilesPage::OnStart()
 
 CCopySekisanPage::CCopySekisanPage(CHokanSagyouSheet& sheet) : QWidget(&sheet), sheet_(sheet)
 {
-    status_ = StatusLine(this);
-    progress_ = new QProgressBar(this);
-    progress_->setObjectName(QStringLiteral("1354"));
-    progress_->setRange(0, 100);
-    progress_->setTextVisible(false);
-    folder_ = ReadOnlyEdit(this, 1356);
-    name_ = ReadOnlyEdit(this, 1362);
-    start_ = new QPushButton(QStringLiteral("開  始"), this);
-    start_->setObjectName(QStringLiteral("1358"));
-    start_->setAutoDefault(false);
-
-    auto* grid = new QGridLayout;
-    grid->addWidget(new QLabel(QStringLiteral("保管先"), this), 0, 0);
-    grid->addWidget(folder_, 0, 1);
-    grid->addWidget(new QLabel(QStringLiteral("工事名"), this), 1, 0);
-    grid->addWidget(name_, 1, 1);
-    auto* startRow = new QHBoxLayout;
-    startRow->addStretch(1);
-    startRow->addWidget(start_);
-    auto* layout = new QVBoxLayout(this);
-    layout->addWidget(status_);
-    layout->addLayout(grid);
-    layout->addWidget(progress_);
-    layout->addLayout(startRow);
-    layout->addStretch(1);
-
+    const CopyPageWidgets w = BuildCopyPage(this, QStringLiteral("工事名"), 1362);
+    status_ = w.status;
+    progress_ = w.progress;
+    folder_ = w.folder;
+    name_ = w.second;
+    start_ = w.start;
     connect(start_, &QPushButton::clicked, this, &CCopySekisanPage::OnStart);
 }
 
