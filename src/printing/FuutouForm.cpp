@@ -15,6 +15,21 @@
 
 namespace {
 
+// The box of a text drawn across from the item's corner: its own length when it has one, else the
+// text's width (which then becomes its length).
+void PlaceHorizontalText(FuutouItemState& st, const LayoutItemRec& it, int textWidth)
+{
+    st.left = it.x;
+    st.top = it.y;
+    if (it.length > 0) {
+        st.right = it.x + it.length;
+    } else {
+        st.right = it.x + textWidth;
+        st.length = textWidth;
+    }
+    st.bottom = it.y + it.fontHeight;
+}
+
 LayoutItemRec gDefaults[kFuutouItemCount] = {};
 
 // A layout file is 488 bytes; anything much larger is not one.
@@ -382,16 +397,7 @@ void CFuutouForm::DrawCustomerText(IFormDevice& device, const LayoutItemRec& it,
         DrawVerticalText(device, it, text, st);
         return;
     }
-    const int cx = device.GetTextExtent(text).cx;
-    st.left = it.x;
-    st.top = it.y;
-    if (it.length > 0) {
-        st.right = it.x + it.length;
-    } else {
-        st.right = it.x + cx;
-        st.length = cx;
-    }
-    st.bottom = it.y + it.fontHeight;
+    PlaceHorizontalText(st, it, device.GetTextExtent(text).cx);
     TextOutClipped(device, it.x, it.y, text);
 }
 
@@ -492,16 +498,7 @@ void CFuutouForm::DrawOwnItem(IFormDevice& device, const LayoutItemRec& it, Fuut
         DrawVerticalText(device, it, text, st);
         return;
     }
-    const int cx = device.GetTextExtent(text).cx;
-    st.left = it.x;
-    st.top = it.y;
-    if (it.length > 0) {
-        st.right = it.x + it.length;
-    } else {
-        st.right = it.x + cx;
-        st.length = cx;
-    }
-    st.bottom = it.y + it.fontHeight;
+    PlaceHorizontalText(st, it, device.GetTextExtent(text).cx);
     ClampItemRect(st);
     TextOutClipped(device, it.x, it.y, text);
 }
