@@ -1,4 +1,4 @@
-// String table of the print subsystem: tooltips of the preview's buttons.
+// String table of the print subsystem: tooltips of the preview's and the address windows' buttons.
 #pragma once
 
 #include "strings/StringEntry.h"
@@ -10,4 +10,7 @@ inline constexpr StringEntry kPrintingStrings[] = {
     {2185, "前のページに戻る"},
     {2178, "拡大して表示"},
     {2179, "縮小して表示"},
+    {2227, "宛先を削除する"},
+    {2228, "はがきを印刷する"},
+    {2303, "元の画面に戻る"},
 };

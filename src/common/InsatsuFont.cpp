@@ -26,3 +26,9 @@ FormFont CInsatsuFont::ToFormFont() const
     f.orientation = orientation;
     return f;
 }
+
+void SelectItemFont(IFormDevice& device, int style, int height, int width)
+{
+    CInsatsuFont font;
+    if (font.CreateFormFont(style, height, width, 0, 0, 0)) device.SelectFont(font.ToFormFont());
+}

@@ -32,3 +32,7 @@ public:
 private:
     bool created_ = false;
 };
+
+// Selects an item's font (style, height, width as in the layout files) on the device; a font that
+// cannot be made leaves the current one.
+void SelectItemFont(IFormDevice& device, int style, int height, int width);

@@ -92,12 +92,6 @@ void TextOutClipped(IFormDevice& device, int x, int y, std::string_view text, co
     if (x >= 0 && y >= 0 && !text.empty()) device.TextOut(x, -y, text, clip);
 }
 
-void SelectItemFont(IFormDevice& device, int style, int height, int width)
-{
-    CInsatsuFont font;
-    if (font.CreateFormFont(style, height, width, 0, 0, 0)) device.SelectFont(font.ToFormFont());
-}
-
 std::int32_t Limit(std::int32_t v, std::int32_t lo, std::int32_t hi) { return v < lo ? lo : v > hi ? hi : v; }
 
 // A stored item keeps its kind (an unknown kind draws nothing) and has its numbers brought into range.

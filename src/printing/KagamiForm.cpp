@@ -673,13 +673,6 @@ std::string FieldText(const char* field, std::size_t size, std::size_t maxBytes)
     return text;
 }
 
-// Selects the item's font; one that cannot be made leaves the current font.
-void SelectItemFont(IFormDevice& device, int style, int height, int width)
-{
-    CInsatsuFont font;
-    if (font.CreateFormFont(style, height, width, 0, 0, 0)) device.SelectFont(font.ToFormFont());
-}
-
 }  // namespace
 
 FormPoint CKagamiForm::GetPrintOrigin(const IFormDevice& device, int dx, int dy)

@@ -10,6 +10,8 @@
 #include "platform/Cp932.h"
 #include "platform/ui/Help.h"
 #include "printing/InsatsuShoshiki.h"
+#include "customers/ui/TokuisakiSentakuDlg.h"
+#include "printing/ui/HagakiInsatsuWnd.h"
 #include "printing/ui/IchiranInsatsuDlg.h"
 #include "printing/ui/InsatsuPrinter.h"
 #include "printing/ui/PrintJobRunner.h"
@@ -83,6 +85,15 @@ CTokuisakiKanriView::~CTokuisakiKanriView() = default;
 std::vector<MenuEntry> CTokuisakiKanriView::MenuSpec() const
 {
     using E = MenuEntry;
+    if (mode_ == 3)
+        return {
+            E::Command(kCmdPrintEnd, QStringLiteral("印刷の終了")),
+            E::Command(kCmdPrinterSetup, QStringLiteral("プリンタの設定")),
+            E::Command(kCmdLayout1, QStringLiteral("レイアウト編集")),
+            E::Popup(QStringLiteral("ヘルプ↓"), {E::Command(31130, QStringLiteral("ミトセユーザーズガイド")),
+                                                  E::Command(57670, QStringLiteral("はがき印刷の操作"))}),
+            E::Command(32000, QStringLiteral("ブレーク")),
+        };
     return {
         E::Command(kCmdClose, QStringLiteral("得意先管理の終了")),
         E::Popup(QStringLiteral("編集↓"), {E::Command(32100, QStringLiteral("空白行を挿入")),
@@ -112,43 +123,60 @@ void CTokuisakiKanriView::OnInitialUpdate()
     pane_ = new CTokuisakiIchiranPane(this);
     pane_->Create(CTokuisakiIchiranPane::kId, rect(), this);
     connect(pane_, &CTokuisakiIchiranPane::menuRequested, this, &WorkAreaView::menuChanged);
+    hagaki_ = new CHagakiInsatsuWnd(this);
+    hagaki_->Create(rect());
+    hagaki_->SetPicker([this](QPoint at, TokuisakiRec& chosen) { return PickCustomer(at, chosen); });
+    connect(hagaki_, &CHagakiInsatsuWnd::printRequested, this, &CTokuisakiKanriView::OnHagakiPrint);
+    connect(hagaki_, &CHagakiInsatsuWnd::closeRequested, this, [this] { SwitchMode(1, false); });
     SwitchMode(1, true);
 }
 
 void CTokuisakiKanriView::resizeEvent(QResizeEvent*)
 {
     if (pane_) pane_->setGeometry(rect().adjusted(0, 0, -2, -2));
+    if (hagaki_) hagaki_->Create(rect());
 }
 
 void CTokuisakiKanriView::changeEvent(QEvent* e)
 {
     if (e->type() == QEvent::ActivationChange && pane_) pane_->SetActive(isActiveWindow());
+    if (e->type() == QEvent::ActivationChange && hagaki_) hagaki_->SetActive(isActiveWindow());
     WorkAreaView::changeEvent(e);
 }
 
 void CTokuisakiKanriView::SwitchMode(int mode, bool reload)
 {
     if (mode == mode_) return;
-    // Only the list exists: modes 2 and 3 come with the print windows.
-    if (mode != 1) return;
+    // The label window (mode 2) is not made yet.
+    if (mode != 1 && !(mode == 3 && hagaki_)) return;
     mode_ = mode;
-    pane_->Show(true, reload);
+    if (mode == 3) {
+        pane_->Show(false, false);
+        hagaki_->Show(true);
+    } else {
+        if (hagaki_) hagaki_->Show(false);
+        pane_->Show(true, reload);
+    }
+    emit menuChanged();
 }
 
 bool CTokuisakiKanriView::IsCommandEnabled(int id) const
 {
     switch (id) {
     case kCmdListPrint: return mode_ == 1 && pane_ && pane_->GetShownCount() > 0 && static_cast<bool>(InsatsuRunner());
+    case kCmdPostcards: return mode_ == 1 && hagaki_;
+    case kCmdPrintEnd:
+    case kCmdPrinterSetup: return mode_ == 3;
     case kCmdLabels:
-    case kCmdPostcards:
     case kCmdLayout1:
     case kCmdLayout2:
-    case kCmdLayoutEnd: return false;  // the print windows do not exist yet
+    case kCmdLayoutEnd: return false;  // the label window and the layout editor do not exist yet
     case kCmdBackup:
     case kCmdRestore: return mode_ == 1;
     default: break;
     }
     if (mode_ == 1 && pane_) return pane_->IsCommandEnabled(id);
+    if (mode_ == 3 && hagaki_ && hagaki_->IsCommandEnabled(id)) return true;
     return WorkAreaView::IsCommandEnabled(id);
 }
 
@@ -162,6 +190,7 @@ bool CTokuisakiKanriView::OnCommand(int id)
 {
     // The active child first.
     if (mode_ == 1 && pane_ && id != kCmdHelp && pane_->OnCommand(id)) return true;
+    if (mode_ == 3 && hagaki_ && hagaki_->OnCommand(id)) return true;
     if (id >= kCmdMoveFirst && id <= kCmdMoveLast) {
         GlobalOptionSettei().SetActiveCellMoveByCommand(static_cast<unsigned>(id));
         if (pane_) pane_->ApplyEnterMove();
@@ -171,13 +200,18 @@ bool CTokuisakiKanriView::OnCommand(int id)
     case kCmdListPrint:
         if (IsCommandEnabled(id)) OnListPrintDialog();
         return true;
-    case kCmdLabels:
     case kCmdPostcards:
+        if (mode_ == 1) SwitchMode(3, false);
+        return true;
+    case kCmdLabels:
     case kCmdLayout1:
     case kCmdLayout2:
     case kCmdLayoutEnd: return true;
     case kCmdPrintEnd: SwitchMode(1, false); return true;
-    case kCmdPrinterSetup: CInsatsuPrinter::App().RunSetupDialog(window()); return true;
+    case kCmdPrinterSetup:
+        CInsatsuPrinter::App().RunSetupDialog(window());
+        if (mode_ == 3 && hagaki_) hagaki_->OnPrinterChanged();
+        return true;
     case kCmdBackup:
     case kCmdRestore:
         if (mode_ == 1) OnHokanFukugen(id == kCmdRestore);
@@ -223,4 +257,22 @@ void CTokuisakiKanriView::OnHokanFukugen(bool restore)
     if (WizardRunner()) WizardRunner()(this, caption, restore ? 2 : 1, 3);
     // Whatever the wizard did, a restore reads the classes and the list again.
     if (restore && pane_) pane_->Reload();
+}
+
+void CTokuisakiKanriView::OnHagakiPrint()
+{
+    if (mode_ != 3 || !hagaki_) return;
+    RunPrintJob(*hagaki_, Utf8ToCp932("はがき").value(), window());
+}
+
+bool CTokuisakiKanriView::PickCustomer(QPoint globalPos, TokuisakiRec& chosen)
+{
+    // The picker itself stays inside the main window's client area.
+    CTokuisakiSentakuDlg dlg;
+    dlg.requestedLeft = globalPos.x();
+    dlg.requestedTop = globalPos.y();
+    dlg.owner = [this](int n, TokuisakiRec* rec) { return RequestCustomer(n, rec); };
+    if (dlg.DoModal() != QDialog::Accepted || dlg.ChosenCode() == 0) return false;
+    chosen = dlg.Result();
+    return true;
 }

@@ -2,8 +2,8 @@
 // menu to it, runs the list printout, answers the pickers of the print windows from the pane's
 // grid, and starts the backup and restore of all customers.
 //
-// The label and postcard print windows (modes 2 and 3) and their layout editor are not made
-// yet: until they exist the view makes none, and the commands that would switch to them stay off.
+// The postcard window (mode 3) takes the view's place while postcards are printed; the label
+// window (mode 2) and the layout editor are not made yet, and their commands stay off.
 #pragma once
 
 #include <functional>
@@ -15,6 +15,7 @@
 #include "printing/IchiranInsatsu.h"
 
 class CTokuisakiIchiranPane;
+class CHagakiInsatsuWnd;
 
 // The list-print dialog's presets from its owner; the job chosen comes back as the dialog's
 // request (range, copies, paper, orientation).
@@ -46,6 +47,7 @@ public:
 
     int Mode() const { return mode_; }
     CTokuisakiIchiranPane* Pane() const { return pane_; }
+    CHagakiInsatsuWnd* HagakiWnd() const { return hagaki_; }
 
     // Notification 20100 of the list-print dialog: sets up the job and prints it (mode 1).
     void OnListPrint(int range, int copies, int paper, int orientation);
@@ -67,8 +69,12 @@ private:
     void SwitchMode(int mode, bool reload);
     void OnListPrintDialog();
     void OnHokanFukugen(bool restore);
+    void OnHagakiPrint();
+    // The customer picker of the address windows, at a screen point, over the view's list.
+    bool PickCustomer(QPoint globalPos, TokuisakiRec& chosen);
 
     WorkAreaDoc doc_;
     int mode_ = 0;
     CTokuisakiIchiranPane* pane_ = nullptr;
+    CHagakiInsatsuWnd* hagaki_ = nullptr;
 };
