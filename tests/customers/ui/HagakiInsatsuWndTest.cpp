@@ -2,6 +2,7 @@
 // the list with the honorific of the moment, deleting a row, zooming the preview, and a print
 // run to PDF (one page per list row). Grabs: grab_hagaki_*.png beside the test binary.
 #include <QApplication>
+#include <QFile>
 #include <QMouseEvent>
 #include <QProcess>
 #include <gtest/gtest.h>
@@ -127,7 +128,8 @@ TEST_F(HagakiInsatsuWndTest, PicksAddresseesPrintsOnePagePerRowAndGoesBack)
     EXPECT_EQ(wnd->Model().Selected(), 2);
     ASSERT_TRUE(wnd->OnCommand(CHagakiInsatsuWnd::kCmdDelete));
     EXPECT_FALSE(list.IsFilled(2));
-    Click(wnd, RowPoint(wnd, 0));
+    Click(wnd, RowPoint(wnd, 1));
+    EXPECT_EQ(wnd->Model().Selected(), 1);
     QApplication::processEvents();
     Grab(*view, "hagaki_window");
 
@@ -162,6 +164,34 @@ TEST_F(HagakiInsatsuWndTest, PicksAddresseesPrintsOnePagePerRowAndGoesBack)
     EXPECT_FALSE(wnd->Model().CanPrint());
     ASSERT_TRUE(view->OnCommand(32828));
     EXPECT_EQ(view->Mode(), 1);
+}
+
+TEST_F(HagakiInsatsuWndTest, APrinterWithoutPostcardsIsToldSoAndStillPrints)
+{
+    TestPrinterSpec spec;
+    spec.outputFile = pdf;
+    spec.papers = {QPageSize::A4};
+    CInsatsuPrinter::App().SetTestPrinter(spec);
+    auto view = Open();
+    ASSERT_TRUE(view->OnCommand(32779));
+    ASSERT_EQ(messages.Messages().size(), 1u);
+    EXPECT_EQ(messages.Messages()[0].caption, "印刷準備エラー");
+    EXPECT_EQ(messages.Messages()[0].text,
+              "用紙をはがきに設定できません。\nﾌﾟﾘﾝﾀの設定で用紙のサイズを、はがきにセットしてください。");
+    CHagakiInsatsuWnd* wnd = view->HagakiWnd();
+    // 印刷開始 without a filled row does nothing.
+    ASSERT_TRUE(wnd->OnCommand(CHagakiInsatsuWnd::kCmdPrintStart));
+    EXPECT_FALSE(QFile::exists(pdf));
+    Pick(wnd, 0, 1);
+    ASSERT_TRUE(wnd->OnCommand(CHagakiInsatsuWnd::kCmdPrintStart));
+    // Told again at printing, and the run goes on.
+    ASSERT_GE(messages.Messages().size(), 2u);
+    EXPECT_EQ(messages.Messages()[1].caption, "印刷準備エラー");
+    QProcess p;
+    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-f"), QStringLiteral("1"), QStringLiteral("-l"),
+                                          QStringLiteral("1"), pdf, QStringLiteral("-")});
+    ASSERT_TRUE(p.waitForFinished(30000));
+    EXPECT_TRUE(QString::fromUtf8(p.readAllStandardOutput()).contains(QStringLiteral("山")));
 }
 
 }  // namespace
