@@ -23,6 +23,9 @@ std::int32_t Narrow(std::int64_t v, std::int32_t limit)
 
 std::string Sj(const char* utf8) { return Utf8ToCp932(utf8).value_or(std::string()); }
 
+// An outline's coordinate as the preview device takes it (by value: the items are packed).
+int ClampCoord(int v) { return v < 32767 ? v : 32767; }
+
 // The column's width: twice a given font width, else the font height.
 int ColumnWidth(const AtenaItemRec& it) { return it.fontWidth != 0 ? 2 * it.fontWidth : it.fontHeight; }
 
@@ -267,9 +270,7 @@ void CHagakiInsatsu::DrawItemOutlines(IFormDevice& device, const CPrintInfo* inf
     device.SelectColorPen(FormPenStyle::Solid, 0, 0xC00000);
     for (const AtenaItemRec& it : items_) {
         if (it.kind == 0) continue;
-        const int l = std::min(it.left, 32767), t = std::min(it.top, 32767);
-        const int r = std::min(it.right, 32767), b = std::min(it.bottom, 32767);
-        device.FrameRect({l, -t, r, -b});
+        device.FrameRect({ClampCoord(it.left), -ClampCoord(it.top), ClampCoord(it.right), -ClampCoord(it.bottom)});
     }
     device.Restore();
 }

@@ -243,7 +243,8 @@ void CHagakiInsatsuWnd::paintEvent(QPaintEvent*)
     for (int i = 0; i <= visibleRows_; ++i) {
         const int row = listBar_->value() + i;
         if (row >= kAtenaRowCount) break;
-        const QRect r(rows.left(), rows.top() + i * rowHeight_, rows.width(), rowHeight_);
+        // Rows start at the list's top, as clicks are counted.
+        const QRect r(rows.left(), list_.top() + i * rowHeight_, rows.width(), rowHeight_);
         p.setPen(QColor(192, 192, 192));
         p.drawLine(r.bottomLeft(), r.bottomRight());
         if (model_.List().IsFilled(row)) {
