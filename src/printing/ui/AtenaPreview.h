@@ -1,6 +1,6 @@
 // What the postcard and address-label windows share on screen: the preview pane (the printer's
 // page fitted into the pane, zoomed 1, 1.5 or 2 times, drawn by the window's form) and the
-// honorific box with its label.
+// honorific box with its label, and the customer picking their owner provides.
 #pragma once
 
 #include <QWidget>
@@ -10,6 +10,11 @@
 #include "printing/PrintJob.h"
 
 class QScrollBar;
+struct TokuisakiRec;
+
+// Picks a customer for an address row, the picker placed at a screen point; false when none was
+// chosen.
+using AtenaCustomerPicker = std::function<bool(QPoint globalPos, TokuisakiRec& chosen)>;
 
 class CAtenaPreview : public QWidget {
     Q_OBJECT

@@ -64,7 +64,6 @@ void CHagakiInsatsuWnd::Create(const QRect& area)
     } else {
         setGeometry(area.adjusted(0, 0, -2, -2));
     }
-    model_.SetPaper(kHagakiPaper);
     Layout();
 }
 

@@ -9,13 +9,10 @@
 
 #include "printing/HagakiInsatsu.h"
 #include "printing/PrintJob.h"
+#include "printing/ui/AtenaPreview.h"
 
-class CAtenaPreview;
 class CPaneButton;
 class QScrollBar;
-
-// Picks a customer for a row, the picker placed at a screen point; false when none was chosen.
-using AtenaCustomerPicker = std::function<bool(QPoint globalPos, TokuisakiRec& chosen)>;
 
 class CHagakiInsatsuWnd : public QWidget, public IPrintOwner {
     Q_OBJECT
