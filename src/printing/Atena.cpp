@@ -6,27 +6,21 @@
 #include "customers/TokuisakiDb.h"
 #include "platform/Cp932.h"
 #include "platform/FileIo.h"
+#include "printing/LayoutLimits.h"
 
 namespace {
 
-// A layout file holds a few hundred bytes; anything much larger is not one.
-constexpr std::size_t kLayoutFileLimit = 64 * 1024;
-constexpr std::int32_t kPlaceLimit = 1000000;  // 10 m
-constexpr std::int32_t kFontLimit = 100000;    // 1 m
-
-std::int32_t Limit(std::int32_t v, std::int32_t lo, std::int32_t hi) { return v < lo ? lo : v > hi ? hi : v; }
-
 void Sanitise(AtenaItemRec& it)
 {
-    it.x = Limit(it.x, -kPlaceLimit, kPlaceLimit);
-    it.y = Limit(it.y, -kPlaceLimit, kPlaceLimit);
-    it.length = Limit(it.length, -kPlaceLimit, kPlaceLimit);
-    it.fontHeight = Limit(it.fontHeight, -kFontLimit, kFontLimit);
-    it.fontWidth = Limit(it.fontWidth, -kFontLimit, kFontLimit);
-    it.left = Limit(it.left, -kPlaceLimit, kPlaceLimit);
-    it.top = Limit(it.top, -kPlaceLimit, kPlaceLimit);
-    it.right = Limit(it.right, -kPlaceLimit, kPlaceLimit);
-    it.bottom = Limit(it.bottom, -kPlaceLimit, kPlaceLimit);
+    it.x = LayoutPlace(it.x);
+    it.y = LayoutPlace(it.y);
+    it.length = LayoutPlace(it.length);
+    it.fontHeight = LayoutFont(it.fontHeight);
+    it.fontWidth = LayoutFont(it.fontWidth);
+    it.left = LayoutPlace(it.left);
+    it.top = LayoutPlace(it.top);
+    it.right = LayoutPlace(it.right);
+    it.bottom = LayoutPlace(it.bottom);
 }
 
 template <std::size_t N, std::size_t M>

@@ -10,6 +10,7 @@
 #include "platform/Cp932.h"
 #include "platform/FileIo.h"
 #include "printing/KagamiRec.h"
+#include "printing/LayoutLimits.h"
 #include "settings/JishaJouhou.h"
 #include "settings/JishaLogo.h"
 
@@ -32,12 +33,6 @@ void PlaceHorizontalText(FuutouItemState& st, const LayoutItemRec& it, int textW
 
 LayoutItemRec gDefaults[kFuutouItemCount] = {};
 
-// A layout file is 488 bytes; anything much larger is not one.
-constexpr std::size_t kLayoutFileLimit = 64 * 1024;
-// What a stored item may hold: positions and sizes within 10 m and fonts within 1 m keep every
-// sum and product of the drawing and the editor inside 32 bits.
-constexpr std::int32_t kPlaceLimit = 1000000;
-constexpr std::int32_t kFontLimit = 100000;
 
 std::string Sj(const char* utf8) { return Utf8ToCp932(utf8).value_or(std::string()); }
 
@@ -92,21 +87,14 @@ void TextOutClipped(IFormDevice& device, int x, int y, std::string_view text, co
     if (x >= 0 && y >= 0 && !text.empty()) device.TextOut(x, -y, text, clip);
 }
 
-std::int32_t Limit(std::int32_t v, std::int32_t lo, std::int32_t hi) { return v < lo ? lo : v > hi ? hi : v; }
-
 // A stored item keeps its kind (an unknown kind draws nothing) and has its numbers brought into range.
 void Sanitise(LayoutItemRec& it)
 {
-    it.x = Limit(it.x, -kPlaceLimit, kPlaceLimit);
-    it.y = Limit(it.y, -kPlaceLimit, kPlaceLimit);
-    it.length = Limit(it.length, -kPlaceLimit, kPlaceLimit);
-    it.fontHeight = Limit(it.fontHeight, -kFontLimit, kFontLimit);
-    it.fontWidth = Limit(it.fontWidth, -kFontLimit, kFontLimit);
-}
-
-std::int32_t Narrow(std::int64_t v, std::int32_t limit)
-{
-    return static_cast<std::int32_t>(std::clamp<std::int64_t>(v, -limit, limit));
+    it.x = LayoutPlace(it.x);
+    it.y = LayoutPlace(it.y);
+    it.length = LayoutPlace(it.length);
+    it.fontHeight = LayoutFont(it.fontHeight);
+    it.fontWidth = LayoutFont(it.fontWidth);
 }
 
 std::int32_t GetI32(const char* p)
@@ -231,8 +219,8 @@ void CFuutouForm::LoadLayout(FormId form, int paper, LayoutItemRec* front, Layou
         front[slot] = rec;
     }
     if (offset && at + 8 <= bytes->size()) {
-        offset->x = Limit(GetI32(bytes->data() + at), -kPlaceLimit, kPlaceLimit);
-        offset->y = Limit(GetI32(bytes->data() + at + 4), -kPlaceLimit, kPlaceLimit);
+        offset->x = LayoutPlace(GetI32(bytes->data() + at));
+        offset->y = LayoutPlace(GetI32(bytes->data() + at + 4));
     }
 }
 
@@ -598,11 +586,11 @@ bool CFuutouForm::ApplyEditedItems(LayoutEditItem* items, int count)
             }
             break;
         }
-        it.x = Narrow(x, kPlaceLimit);
-        it.y = Narrow(y, kPlaceLimit);
-        it.length = Narrow(length, kPlaceLimit);
-        it.fontHeight = Narrow(height, kFontLimit);
-        it.fontWidth = Narrow(fw, kFontLimit);
+        it.x = LayoutPlace(x);
+        it.y = LayoutPlace(y);
+        it.length = LayoutPlace(length);
+        it.fontHeight = LayoutFont(height);
+        it.fontWidth = LayoutFont(fw);
         it.fontStyle = e.style;
         CopyFields(st, it);
         e.x = it.x;

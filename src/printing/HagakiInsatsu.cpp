@@ -9,17 +9,11 @@
 #include "platform/Cp932.h"
 #include "platform/FileIo.h"
 #include "printing/InsatsuShoshiki.h"
+#include "printing/LayoutLimits.h"
 #include "settings/JishaJouhou.h"
 
 namespace {
 
-constexpr std::int32_t kPlaceLimit = 1000000;
-constexpr std::int32_t kFontLimit = 100000;
-
-std::int32_t Narrow(std::int64_t v, std::int32_t limit)
-{
-    return static_cast<std::int32_t>(std::clamp<std::int64_t>(v, -limit, limit));
-}
 
 std::string Sj(const char* utf8) { return Utf8ToCp932(utf8).value_or(std::string()); }
 
@@ -248,14 +242,14 @@ bool CHagakiInsatsu::ApplyEditedItems(const LayoutEditItem* items, int count)
         AtenaItemRec& it = items_[e.index];
         if (it.kind != e.kind) continue;
         const std::int64_t l = e.drawnRect[0], t = e.drawnRect[1], r = e.drawnRect[2], b = e.drawnRect[3];
-        it.x = Narrow(l + offset_.x, kPlaceLimit);
-        it.y = Narrow(t + offset_.y, kPlaceLimit);
+        it.x = LayoutPlace(l + offset_.x);
+        it.y = LayoutPlace(t + offset_.y);
         if (e.kind == 1 || e.kind == 6) {
-            it.length = Narrow(r - l, kPlaceLimit);
-            it.fontHeight = Narrow(b - t, kFontLimit);
+            it.length = LayoutPlace(r - l);
+            it.fontHeight = LayoutFont(b - t);
         } else {
-            it.length = Narrow(b - t, kPlaceLimit);
-            it.fontHeight = Narrow(r - l, kFontLimit);
+            it.length = LayoutPlace(b - t);
+            it.fontHeight = LayoutFont(r - l);
             it.fontStyle = e.style;
         }
         taken = true;
