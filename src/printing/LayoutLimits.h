@@ -1,25 +1,22 @@
-// The bounds every stored print layout is read within: a layout file holds a
-// few hundred bytes, and positions and font sizes stay far inside what the
-// drawing's 32-bit arithmetic can add and multiply, whatever a damaged file
-// says.
+// The bounds every stored print layout is read within: a layout file holds a few hundred bytes,
+// and positions and font sizes stay far inside what the drawing's 32-bit arithmetic can add and
+// multiply, whatever a damaged file says.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 
 inline constexpr std::size_t kLayoutFileLimit = 64 * 1024;
-inline constexpr std::int32_t kLayoutPlaceLimit = 1000000; // 10 m in 0.01 mm
-inline constexpr std::int32_t kLayoutFontLimit = 100000;   // 1 m
+inline constexpr std::int32_t kLayoutPlaceLimit = 1000000;  // 10 m in 0.01 mm
+inline constexpr std::int32_t kLayoutFontLimit = 100000;    // 1 m
 
-// A position or length, and a font size, brought into range (also from a wider
-// sum the editor made).
-inline std::int32_t LayoutPlace(std::int64_t v) {
-  return static_cast<std::int32_t>(v < -kLayoutPlaceLimit  ? -kLayoutPlaceLimit
-                                   : v > kLayoutPlaceLimit ? kLayoutPlaceLimit
-                                                           : v);
+// A position or length, and a font size, brought into range (also from a wider sum the editor made).
+inline std::int32_t LayoutPlace(std::int64_t v)
+{
+    return static_cast<std::int32_t>(std::clamp<std::int64_t>(v, -kLayoutPlaceLimit, kLayoutPlaceLimit));
 }
-inline std::int32_t LayoutFont(std::int64_t v) {
-  return static_cast<std::int32_t>(v < -kLayoutFontLimit  ? -kLayoutFontLimit
-                                   : v > kLayoutFontLimit ? kLayoutFontLimit
-                                                          : v);
+inline std::int32_t LayoutFont(std::int64_t v)
+{
+    return static_cast<std::int32_t>(std::clamp<std::int64_t>(v, -kLayoutFontLimit, kLayoutFontLimit));
 }
