@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -90,6 +91,14 @@ std::uint8_t RecByte(const Rec& rec, std::size_t offset)
 
 // A text field of a record up to its NUL, within its width.
 std::string_view MeisaiField(const char* field, std::size_t size);
+// A text field copied from a row into a list line of the same width, its last byte made the end.
+template <std::size_t N, std::size_t M>
+void MeisaiCopyText(char (&to)[N], const char (&from)[M])
+{
+    static_assert(M >= N, "the source field is narrower than the line's");
+    std::memcpy(to, from, N);
+    to[N - 1] = '\0';
+}
 
 struct KoujiJouhouRec;
 

@@ -35,13 +35,6 @@ std::string_view F(const char (&field)[N])
     return MeisaiField(field, N);
 }
 
-template <std::size_t N>
-void CopyText(char (&to)[N], const char* from)
-{
-    std::memcpy(to, from, N);
-    to[N - 1] = '\0';
-}
-
 // The bytes that decide whether two rows are one: name, 規格, unit, both prices, supply kind.
 std::string GroupKey(const ZairyouShuukeiRec& r)
 {
@@ -119,9 +112,9 @@ void CZairyouShuukeiForm::MergeInto(std::vector<ZairyouShuukeiRec>& list, const 
 void CZairyouShuukeiForm::AddRow(const SekisanKekkaRec& row, const BugakeHiroiRec* hiroi)
 {
     ZairyouShuukeiRec r;
-    CopyText(r.name, row.name);
-    CopyText(r.kikaku, row.kikaku);
-    CopyText(r.tani, row.tani);
+    MeisaiCopyText(r.name, row.name);
+    MeisaiCopyText(r.kikaku, row.kikaku);
+    MeisaiCopyText(r.tani, row.tani);
     r.suuryou = row.suuryou;
     r.uriTanka = row.uriTanka;
     r.uriKingaku = row.uriKingaku;

@@ -32,13 +32,6 @@ std::string_view F(const char (&field)[N])
     return MeisaiField(field, N);
 }
 
-template <std::size_t N>
-void CopyText(char (&to)[N], const char* from)
-{
-    std::memcpy(to, from, N);
-    to[N - 1] = '\0';
-}
-
 }  // namespace
 
 CZairyouKubunGenkaTable::CZairyouKubunGenkaTable() = default;
@@ -113,9 +106,9 @@ void CZairyouKubunGenkaTable::AddResultRow(const SekisanKekkaRec& row, const Bug
 {
     GenkaLineRec l;
     l.lineKind = kGenkaLineWork;
-    CopyText(l.name, row.name);
-    CopyText(l.kikaku, row.kikaku);
-    CopyText(l.tani, row.tani);
+    MeisaiCopyText(l.name, row.name);
+    MeisaiCopyText(l.kikaku, row.kikaku);
+    MeisaiCopyText(l.tani, row.tani);
     l.suuryou = row.suuryou;
     l.uriTanka = row.uriTanka;
     l.uriKingaku = row.uriKingaku;
