@@ -3,7 +3,7 @@
 set -euo pipefail
 cd "$(dirname "$0")"
 export LC_ALL=C.UTF-8
-./scripts/install-deps.sh
+./scripts/install-deps.sh --tests
 ./scripts/build.sh
 cd build
 ctest --output-on-failure -j "$(nproc)" --timeout 300

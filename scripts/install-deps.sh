@@ -1,25 +1,36 @@
 #!/usr/bin/env bash
-# Installs the Debian packages that building, testing and running need; only what is missing.
+# Installs the Debian packages that building and running need; with --tests also what the tests,
+# benchmarks and checking builds need. Only what is missing is installed.
 set -euo pipefail
 
+# Building and running the program.
 PKGS=(
   build-essential cmake ninja-build ccache pkg-config
-  qt6-base-dev qt6-base-dev-tools libqt6printsupport6 qt6-qpa-plugins qt6-translations-l10n
+  qt6-base-dev qt6-base-dev-tools libqt6printsupport6 qt6-qpa-plugins qt6-wayland
+  qt6-translations-l10n
   libgl-dev libxkbcommon-dev
   libsqlite3-dev liblhasa-dev libsodium-dev
-  libgtest-dev libgmock-dev libbenchmark-dev
   fonts-ipafont-gothic fonts-ipafont-mincho
   xdg-utils
+)
+# The tests: test frameworks, PDF readers, the checking builds (clang's sanitizers and libFuzzer's
+# runtime), and the window tests' virtual display with a window manager and its x11 tools.
+TEST_PKGS=(
+  libgtest-dev libgmock-dev libbenchmark-dev
   poppler-utils fontconfig
-  # CI's checking builds: the sanitizer build and the fuzz targets (libFuzzer's runtime).
   clang libclang-rt-dev
-  # The window test runs the program under a virtual display with a window manager and reads
-  # the frame back (xwininfo, xprop, xwd); it is skipped where they are missing.
   xvfb openbox x11-utils x11-apps
+  desktop-file-utils
 )
 
+kind=run
+if [ "${1:-}" = --tests ]; then
+  kind=tests
+  PKGS+=("${TEST_PKGS[@]}")
+fi
+
 # A start with nothing changed since the last check asks nothing at all.
-STAMP="$(dirname "$0")/../build/.deps-ok"
+STAMP="$(dirname "$0")/../build/.deps-ok-$kind"
 if [ -f "$STAMP" ] && [ "$STAMP" -nt /var/lib/dpkg/status ] && [ "$STAMP" -nt "$0" ]; then
   exit 0
 fi
@@ -27,9 +38,11 @@ fi
 SUDO=""
 if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
 
-# One query for all of them: a start with everything installed adds next to nothing.
+# One query for all of them. dpkg-query exits non-zero when it knows none of a package (one never
+# installed): that is the answer "missing", not a failure, so its status is not taken.
 missing=()
-installed=" $(dpkg-query -W -f='${Package}:${Status}\n' "${PKGS[@]}" 2>/dev/null | sed -n 's/:install ok installed$//p' | tr '\n' ' ') "
+listing="$(dpkg-query -W -f='${Package}:${Status}\n' "${PKGS[@]}" 2>/dev/null || true)"
+installed=" $(printf '%s\n' "$listing" | sed -n 's/:install ok installed$//p' | tr '\n' ' ') "
 for p in "${PKGS[@]}"; do
   case "$installed" in *" $p "*) ;; *) missing+=("$p") ;; esac
 done
@@ -39,6 +52,17 @@ if [ ${#missing[@]} -eq 0 ]; then
   exit 0
 fi
 
+fail() {
+  echo "install-deps: $1" >&2
+  echo "install-deps: the packages still missing: ${missing[*]}" >&2
+  exit 1
+}
+
 echo "Installing: ${missing[*]}"
-$SUDO apt-get -o DPkg::Lock::Timeout=600 update -qq
-DEBIAN_FRONTEND=noninteractive $SUDO apt-get -o DPkg::Lock::Timeout=600 install -y -qq --no-install-recommends "${missing[@]}"
+if [ -n "$SUDO" ] && ! command -v sudo >/dev/null 2>&1; then
+  fail "installing needs root, and sudo is not here: run this script as root once"
+fi
+$SUDO apt-get -o DPkg::Lock::Timeout=600 update -qq || fail "apt-get update failed (see above)"
+DEBIAN_FRONTEND=noninteractive $SUDO apt-get -o DPkg::Lock::Timeout=600 install -y -qq \
+  --no-install-recommends "${missing[@]}" || fail "apt-get install failed (see above)"
+echo "Installed: ${missing[*]}"
