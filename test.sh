@@ -6,4 +6,4 @@ export LC_ALL=C.UTF-8
 ./scripts/install-deps.sh --tests
 ./scripts/build.sh
 cd build
-ctest --output-on-failure -j "$(nproc)" --timeout 300
+ctest --output-on-failure --no-tests=error -j "$(nproc)" --timeout 300
