@@ -148,9 +148,20 @@ bool CStandInKoumokuSheet::HandleCommand(int id)
     }
 }
 
-void CStandInKoumokuSheet::Run(const std::string& operation, int value)
+void CStandInKoumokuSheet::Record(const std::string& operation, int value)
 {
     calls.push_back(value ? operation + " " + std::to_string(value) : operation);
+}
+
+void CStandInKoumokuSheet::SetItem(std::int32_t key)
+{
+    Record("SetItem", key);
+}
+
+void CStandInKoumokuSheet::RebuildRows()
+{
+    for (const char* step : {"AbortInput", "BuildRows", "PushTotals", "FillGrid", "DiscardSavedRows", "EndMove"})
+        Record(step);
 }
 
 void CStandInKoumokuSheet::paintEvent(QPaintEvent*)
@@ -178,11 +189,11 @@ CKoujiKoumokuPane::CKoujiKoumokuPane(QWidget* parent, const SekisanShared& share
     connect(kurikaeshiTimer_, &QTimer::timeout, this, [this] {
         // The repetition reaches the result sheets once dialog 202 has gone.
         if (method_ == 2) {
-            if (IKoumokuSheet* s = Sheet(7)) s->Run("ApplyKurikaeshi");
+            if (IKoumokuSheet* s = Sheet(7)) s->ApplyKurikaeshi();
         } else {
-            if (IKoumokuSheet* s = Sheet(1)) s->Run("ApplyKurikaeshi");
+            if (IKoumokuSheet* s = Sheet(1)) s->ApplyKurikaeshi();
             if (method_ == 1)
-                if (IKoumokuSheet* s = Sheet(4)) s->Run("ApplyKurikaeshi");
+                if (IKoumokuSheet* s = Sheet(4)) s->ApplyKurikaeshi();
         }
     });
     cadFound_ = TheCadKankyou().Found();
@@ -236,7 +247,7 @@ void CKoujiKoumokuPane::CreateSheets(Sheets sheets)
                 if (s.state == 6) connect(k, &CKeihiHiroiSheet::rowsChanged, this, [this] { RebuildTantai(); });
                 if (s.state == 9)
                     connect(k, &CKeihiHiroiSheet::rowsChanged, this, [this] {
-                        if (IKoumokuSheet* r = Sheet(7)) r->Run("Rebuild");
+                        if (IKoumokuSheet* r = Sheet(7)) r->Rebuild();
                     });
                 sheet = k;
                 break;
@@ -346,8 +357,7 @@ void CKoujiKoumokuPane::RebuildTantai()
 {
     if (method_ != 1) return;
     WaitCursor wait;
-    for (const char* op : {"AbortInput", "BuildRows", "PushTotals", "FillGrid", "DiscardSavedRows", "EndMove"})
-        Sheet(4)->Run(op);
+    Sheet(4)->RebuildRows();
 }
 
 void CKoujiKoumokuPane::keyPressEvent(QKeyEvent* e)
@@ -532,8 +542,8 @@ void CKoujiKoumokuPane::ClearItem()
 {
     open_ = nullptr;
     if (kekka_) kekka_->SetKoujiKoumoku(nullptr);
-    else if (IKoumokuSheet* s = Sheet(1)) s->Run("SetKoujiKoumoku 0");
-    if (IKoumokuSheet* s = Sheet(4)) s->Run("SetDataPtr 0");
+    else if (IKoumokuSheet* s = Sheet(1)) s->SetItem(0);
+    if (IKoumokuSheet* s = Sheet(4)) s->SetItem(0);
 }
 
 void CKoujiKoumokuPane::Show(std::int32_t item)
@@ -542,9 +552,9 @@ void CKoujiKoumokuPane::Show(std::int32_t item)
     if (rec && rec != open_) {
         open_ = rec;
         if (kekka_) kekka_->SetKoujiKoumoku(rec);
-        else Sheet(1)->Run("SetKoujiKoumoku", rec->key);
+        else Sheet(1)->SetItem(rec->key);
         for (int s : {4, 7})
-            if (IKoumokuSheet* sheet = Sheet(s)) sheet->Run("SetDataPtr", rec->key);
+            if (IKoumokuSheet* sheet = Sheet(s)) sheet->SetItem(rec->key);
         LoadItem(rec->key);
         show();
         shown_ = true;
@@ -642,8 +652,8 @@ void CKoujiKoumokuPane::OnEditState(int state)
 
 void CKoujiKoumokuPane::OnTantaiMerge()
 {
-    if (IKoumokuSheet* s = Sheet(2)) s->Run("MergeTantaiRows");
-    if (IKoumokuSheet* s = Sheet(1)) s->Run("Recalc");
+    if (IKoumokuSheet* s = Sheet(2)) s->MergeTantaiRows();
+    if (IKoumokuSheet* s = Sheet(1)) s->Recalc();
     update();
 }
 
@@ -665,7 +675,7 @@ void CKoujiKoumokuPane::ApplyRoumuSettings(const unsigned char* block)
             kekka_->Rebuild();
         }
     } else if (IKoumokuSheet* s = Sheet(1)) {
-        s->Run("ApplyRoumuSettings");
+        s->ApplyRoumuSettings();
     }
 }
 
@@ -675,7 +685,7 @@ bool CKoujiKoumokuPane::RecomputeRounding(std::int32_t key, KoumokuTotals& total
     ApplyOption();
     Sheet(2)->Load(key, 0);
     if (!kekka_) {
-        Sheet(1)->Run("LoadAndTotal", key);
+        Sheet(1)->LoadAndTotal(key);
         return false;
     }
     RefreshJobLinks();
@@ -699,7 +709,7 @@ void CKoujiKoumokuPane::RefreshGoukeiRows(std::int32_t key)
         IKoumokuSheet* sheet = Sheet(s);
         if (!sheet) continue;
         sheet->Load(key, 0);
-        sheet->Run("SetGoukeiRows");
+        sheet->SetGoukeiRows();
         sheet->Save();
     }
 }
@@ -709,8 +719,8 @@ bool CKoujiKoumokuPane::RecomputeFukugou(std::int32_t key, const KouchinRec*, in
     if (method_ != 2) return false;
     Sheet(7)->Load(key, 0);
     Sheet(8)->Load(key, 0);
-    Sheet(8)->Run("ApplyKouchin");
-    Sheet(7)->Run("RefreshPricesAndTotal");
+    Sheet(8)->ApplyKouchin();
+    Sheet(7)->RefreshPricesAndTotal();
     Sheet(7)->Save();
     Sheet(8)->Save();
     return false;
@@ -727,13 +737,13 @@ void CKoujiKoumokuPane::SetReduced(bool on)
         reducedBy_ = Sheet(2)->GridBottom();
         const int target = std::max(0, height() - reducedBy_);
         if (frame) frame->ShrinkHeight(reducedBy_);
-        for (const auto& [s, sheet] : sheets_) sheet->Run("ShrinkBy", reducedBy_);
+        for (const auto& [s, sheet] : sheets_) sheet->ShrinkBy(reducedBy_);
         resize(width(), target);
     } else {
         const int target = height() + reducedBy_;
         reducedBy_ = 0;
         if (frame) frame->RestoreHeight();
-        for (const auto& [s, sheet] : sheets_) sheet->Run("RestoreSize");
+        for (const auto& [s, sheet] : sheets_) sheet->RestoreSize();
         resize(width(), target);
     }
     if (CPaneButton* b = Button(kShukushou)) b->SetCaption(on ? QStringLiteral("画面拡大") : QStringLiteral("画面縮小"), kShukushou);
@@ -748,7 +758,7 @@ void CKoujiKoumokuPane::RestoreHeight()
 
 void CKoujiKoumokuPane::ApplyCursorMovement()
 {
-    for (const auto& [s, sheet] : sheets_) sheet->Run("ApplyEnterAction");
+    for (const auto& [s, sheet] : sheets_) sheet->ApplyEnterAction();
 }
 
 int CKoujiKoumokuPane::ImportSheet(int state, const RenketuSource& source, KoujiDirEntry* directory)
@@ -759,7 +769,7 @@ int CKoujiKoumokuPane::ImportSheet(int state, const RenketuSource& source, Kouji
     if (sheet == kekka_ && kekka_) return kekka_->ImportFromFileSet(source.path, *source.header);
     if (auto* keihi = dynamic_cast<CKeihiHiroiSheet*>(sheet)) return keihi->ImportFromFileSet(source.path, directory);
     // A sheet not built yet has nothing of the source to take.
-    sheet->Run("ImportFromFileSet");
+    sheet->ImportFromFileSet();
     return 1;
 }
 
@@ -882,11 +892,11 @@ bool CKoujiKoumokuPane::HandleCommand(int id)
     case kZairyou:
     case kKeihi: Toggle(id); return true;
     case kSekisan:
-        if (state_ >= 1 && state_ <= 3) Sheet(1)->Run("Rebuild");
+        if (state_ >= 1 && state_ <= 3) Sheet(1)->Rebuild();
         else if (method_ == 1 && state_ >= 4 && state_ <= 6)
             RebuildTantai();
         else if (method_ == 2 && (state_ == 7 || state_ == 8))
-            Sheet(7)->Run("Rebuild");
+            Sheet(7)->Rebuild();
         return true;
     case kKurikaeshi: Kurikaeshi(false); return true;
     case kMenuKurikaeshi: Kurikaeshi(true); return true;

@@ -480,11 +480,9 @@ void CBugakeHiroidashiSheet::SetDisplayMode(int mode)
     displayMode_ = static_cast<unsigned char>(mode);
 }
 
-void CBugakeHiroidashiSheet::Run(const std::string& operation, int value)
+void CBugakeHiroidashiSheet::ApplyEnterAction()
 {
-    if (operation == "ShrinkBy") ShrinkBy(value);
-    else if (operation == "RestoreSize") RestoreSize();
-    else if (operation == "ApplyEnterAction") ApplyEnterActionToGrid(*grid_);
+    ApplyEnterActionToGrid(*grid_);
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -673,18 +673,9 @@ void CBugakeSekisanSheet::ShrinkBy(int pixels)
 
 void CBugakeSekisanSheet::RestoreSize() { setGeometry(created_); }
 
-void CBugakeSekisanSheet::Run(const std::string& operation, int value)
+void CBugakeSekisanSheet::ApplyEnterAction()
 {
-    if (operation == "Rebuild") Rebuild();
-    else if (operation == "Recalc") Recalc();
-    else if (operation == "ApplyKurikaeshi") ApplyKurikaeshi();
-    else if (operation == "ShrinkBy") ShrinkBy(value);
-    else if (operation == "RestoreSize") RestoreSize();
-    else if (operation == "ApplyEnterAction") { if (grid_) ApplyEnterActionToGrid(*grid_); }
-    else if (operation == "SetKoujiKoumoku") SetKoujiKoumoku(koumokuOf && value ? koumokuOf(value) : nullptr);
-    else if (operation == "SetKoujiKoumoku 0") SetKoujiKoumoku(nullptr);
-    else if (operation == "LoadAndTotal") LoadAndTotal(value, nullptr);
-    else if (operation == "SetGoukeiRows") { if (viewGoukei_) SetGoukeiRows(*viewGoukei_); }
+    if (grid_) ApplyEnterActionToGrid(*grid_);
 }
 
 // -------------------------------------------------------------------------------- commands
