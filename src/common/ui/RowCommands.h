@@ -72,7 +72,8 @@ public:
         std::function<QWidget*()> dialogParent;
     };
 
-    explicit CRowCommands(IRowTable& table, Hooks hooks = {});
+    explicit CRowCommands(IRowTable& table) : table_(table) {}
+    CRowCommands(IRowTable& table, Hooks hooks);
     void SetHooks(Hooks hooks) { hooks_ = std::move(hooks); }
     void SetGrid(CSpreadSheet* grid) { grid_ = grid; }
 
