@@ -36,6 +36,12 @@ enum class NameEdit {
 
 enum class SaveResult { NothingToSave, Saved, NotOpened, PartlyFailed };
 
+// Puts back the listed removed rows (indices into `removed`, taken newest first, each once)
+// through `putBack`; a restored row leaves the list. The first that finds no room stops the rest
+// with kRestoreFailedText (false); those stay listed.
+template <class Rec, class PutBack>
+bool RestoreRemovedRows(std::vector<Rec>& removed, std::vector<int> indices, PutBack putBack);
+
 template <class Level>
 class CategoryRows {
 public:

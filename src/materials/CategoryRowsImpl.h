@@ -9,6 +9,23 @@
 #include "materials/CategoryRows.h"
 #include "platform/Cp932.h"
 
+template <class Rec, class PutBack>
+bool RestoreRemovedRows(std::vector<Rec>& removed, std::vector<int> indices, PutBack putBack)
+{
+    // Newest first: the highest list index first.
+    std::sort(indices.begin(), indices.end(), std::greater<>());
+    indices.erase(std::unique(indices.begin(), indices.end()), indices.end());
+    for (int i : indices) {
+        if (i < 0 || i >= static_cast<int>(removed.size())) continue;
+        if (!putBack(removed[static_cast<std::size_t>(i)])) {
+            ShowMessage(kRestoreFailedText);
+            return false;
+        }
+        removed.erase(removed.begin() + i);
+    }
+    return true;
+}
+
 template <class Level>
 CategoryRows<Level>::CategoryRows() : rows_(kRows)
 {
@@ -301,18 +318,7 @@ template <class Level>
 bool CategoryRows<Level>::Restore(std::vector<int> indices)
 {
     if (!CanRestore()) return false;
-    // Newest first: the highest list index first.
-    std::sort(indices.begin(), indices.end(), std::greater<>());
-    indices.erase(std::unique(indices.begin(), indices.end()), indices.end());
-    for (int i : indices) {
-        if (i < 0 || i >= static_cast<int>(removed_.size())) continue;
-        if (!PutBack(removed_[i])) {
-            ShowMessage(kRestoreFailedText);
-            return false;
-        }
-        removed_.erase(removed_.begin() + i);
-    }
-    return true;
+    return RestoreRemovedRows(removed_, std::move(indices), [this](const Rec& r) { return PutBack(r); });
 }
 
 template <class Level>

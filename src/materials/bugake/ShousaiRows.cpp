@@ -10,6 +10,7 @@
 
 #include "common/MessageService.h"
 #include "common/Money.h"
+#include "materials/CategoryRowsImpl.h"
 #include "platform/Cp932.h"
 #include "platform/dao/DaoException.h"
 
@@ -400,19 +401,7 @@ bool CShousaiRows::PutBack(const Rec& rec)
 bool CShousaiRows::Restore(std::vector<int> indices)
 {
     ClearUndo();
-    // Newest first: the highest list index first.
-    std::sort(indices.begin(), indices.end(), std::greater<>());
-    indices.erase(std::unique(indices.begin(), indices.end()), indices.end());
-    bool ok = true;
-    for (int i : indices) {
-        if (i < 0 || i >= static_cast<int>(removed_.size())) continue;
-        if (!PutBack(removed_[static_cast<std::size_t>(i)])) {
-            ShowMessage(kRestoreFailedText);
-            ok = false;
-            break;
-        }
-        removed_.erase(removed_.begin() + i);
-    }
+    const bool ok = RestoreRemovedRows(removed_, std::move(indices), [this](const Rec& r) { return PutBack(r); });
     LoadSymbols();
     return ok;
 }
