@@ -14,7 +14,7 @@
 #include "platform/ui/QtFormDevice.h"
 #include "platform/ui/UiSetup.h"
 #include "printing/MeisaiCells.h"
-#include "printing/UchiwakeMeisaiForm.h"
+#include "estimate/print/UchiwakeMeisaiForm.h"
 #include "printing/ui/InsatsuPrinter.h"
 #include "../../tests/support/KoujiFixture.cpp"
 

@@ -5,7 +5,7 @@
 #include "printing/IchiranInsatsu.h"
 #include "printing/InsatsuHani.h"
 #include "printing/InsatsuShoshiki.h"
-#include "printing/KoumokuCheckEntry.h"
+#include "estimate/print/KoumokuCheckEntry.h"
 #include "support/PackedValue.h"
 
 TEST(PrintChoicesTest, PageRanges)

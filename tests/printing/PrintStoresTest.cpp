@@ -8,8 +8,8 @@
 #include "platform/FileIo.h"
 #include "printing/GentenHoseiFile.h"
 #include "printing/InsatsuShoshiki.h"
-#include "printing/KagamiRec.h"
-#include "printing/ShoshikiNaiyouFile.h"
+#include "common/KagamiRec.h"
+#include "estimate/print/ShoshikiNaiyouFile.h"
 #include "support/PackedValue.h"
 #include "support/TestEnv.h"
 

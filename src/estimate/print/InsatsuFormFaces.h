@@ -12,7 +12,7 @@
 #include "common/SoukatuGyouRec.h"
 #include "printing/InsatsuPageRec.h"
 #include "printing/InsatsuShoshiki.h"
-#include "printing/KoumokuSource.h"
+#include "estimate/print/KoumokuSource.h"
 #include "printing/PrintJob.h"
 
 struct KoujiJouhouRec;

@@ -9,6 +9,7 @@
 #include "common/SoukatuGyou.h"
 #include "platform/LittleEndian.h"
 #include "printing/MeisaiCells.h"
+#include "estimate/print/MeisaiCompany.h"
 
 namespace {
 

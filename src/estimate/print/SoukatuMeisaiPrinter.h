@@ -11,7 +11,7 @@
 #include "printing/InsatsuPageRec.h"
 #include "printing/InsatsuShoshiki.h"
 #include "printing/PrintJob.h"
-#include "printing/UchiwakeMeisaiForm.h"
+#include "estimate/print/UchiwakeMeisaiForm.h"
 
 struct KoujiJouhouRec;
 class CMeisaiCells;

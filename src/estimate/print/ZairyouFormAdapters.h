@@ -9,8 +9,8 @@
 
 #include "estimate/print/InsatsuFormFaces.h"
 #include "estimate/print/SekisanInsatsu.h"
-#include "printing/ZairyouIchiranForm.h"
-#include "printing/ZairyouShuukeiForm.h"
+#include "estimate/print/ZairyouIchiranForm.h"
+#include "estimate/print/ZairyouShuukeiForm.h"
 
 class ZairyouShuukeiAdapter final : public IZairyouShuukeiFace {
 public:

@@ -17,6 +17,7 @@
 #include "common/SoukatuGyou.h"
 #include "estimate/KoujiKousei.h"
 #include "printing/MeisaiCells.h"
+#include "estimate/print/MeisaiCompany.h"
 
 namespace {
 

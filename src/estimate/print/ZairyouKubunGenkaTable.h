@@ -16,9 +16,9 @@
 #include "common/SoukatuGyouRec.h"
 #include "printing/InsatsuPageRec.h"
 #include "printing/InsatsuShoshiki.h"
-#include "printing/KoumokuSource.h"
+#include "estimate/print/KoumokuSource.h"
 #include "printing/PrintJob.h"
-#include "printing/UchiwakeMeisaiForm.h"
+#include "estimate/print/UchiwakeMeisaiForm.h"
 
 struct KoujiJouhouRec;
 class CMeisaiCells;
