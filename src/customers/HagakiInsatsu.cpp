@@ -60,7 +60,7 @@ void CHagakiInsatsu::LoadLayout()
     layoutLoaded_ = true;
 }
 
-bool CHagakiInsatsu::SaveLayout() const { return WriteAtenaLayout(LayoutPath(), items_, kHagakiItemCount); }
+bool CHagakiInsatsu::SaveLayout(const InsatsuShijiRec& /*request*/) const { return WriteAtenaLayout(LayoutPath(), items_, kHagakiItemCount); }
 
 void CHagakiInsatsu::ClearList()
 {
@@ -232,7 +232,7 @@ void CHagakiInsatsu::BindForEditor(const TokuisakiRec& sample)
     LoadLayout();
 }
 
-bool CHagakiInsatsu::ApplyEditedItems(const LayoutEditItem* items, int count)
+bool CHagakiInsatsu::ApplyEditedItems(LayoutEditItem* items, int count)
 {
     if (!items) return false;
     bool taken = false;
@@ -257,7 +257,7 @@ bool CHagakiInsatsu::ApplyEditedItems(const LayoutEditItem* items, int count)
     return taken;
 }
 
-void CHagakiInsatsu::DrawItemOutlines(IFormDevice& device, const CPrintInfo* info) const
+void CHagakiInsatsu::DrawItemOutlines(IFormDevice& device, const CPrintInfo* info, FormPoint /*shift*/) const
 {
     if (!info || !info->preview) return;
     device.Save();
@@ -302,11 +302,11 @@ bool CHagakiInsatsu::InsertDefaultItem(int kind)
     return inserted;
 }
 
-bool CHagakiInsatsu::RemoveItem(const LayoutEditItem& item)
+bool CHagakiInsatsu::RemoveItem(int kind)
 {
-    if (item.kind == 0) return false;
+    if (kind == 0) return false;
     for (AtenaItemRec& it : items_) {
-        if (it.kind != item.kind) continue;
+        if (it.kind != kind) continue;
         const AtenaItemRec empty = EmptyAtenaItem();
         it.kind = empty.kind;
         it.x = empty.x;

@@ -10,6 +10,7 @@
 #include "platform/FormDevice.h"
 #include "customers/Atena.h"
 #include "printing/LayoutEditItem.h"
+#include "printing/LayoutForm.h"
 #include "printing/PrintJob.h"
 
 struct JishaJouhouRec;
@@ -19,7 +20,7 @@ inline constexpr int kHagakiItemCount = 9;
 // The paper code postcards need, until the printer setup says otherwise.
 inline constexpr int kHagakiPaper = 43;
 
-class CHagakiInsatsu {
+class CHagakiInsatsu : public ILayoutForm {
 public:
     CHagakiInsatsu();
 
@@ -28,8 +29,9 @@ public:
     static std::filesystem::path LayoutPath();  // MASTER/ﾊｶﾞｷﾚｲｱｳﾄ.HLO
     // Defaults, then the file over them where it is sound.
     void LoadLayout();
-    void ReloadLayout() { LoadLayout(); }
-    bool SaveLayout() const;
+    // The postcard keeps one layout whatever the request.
+    void ReloadLayout(const InsatsuShijiRec& /*request*/) override { LoadLayout(); }
+    bool SaveLayout(const InsatsuShijiRec& request) const override;
     bool IsLayoutLoaded() const { return layoutLoaded_; }
 
     // The list is emptied at every showing of the window.
@@ -62,12 +64,13 @@ public:
     void BindForEditor(const TokuisakiRec& sample);
     const AtenaItemRec* GetItemStates() const { return items_; }
     AtenaItemRec* Items() { return items_; }
-    bool ApplyEditedItems(const LayoutEditItem* items, int count);
-    void DrawItemOutlines(IFormDevice& device, const CPrintInfo* info) const;
+    bool ApplyEditedItems(LayoutEditItem* items, int count) override;
+    // The rectangles of the last drawing: no shift is added.
+    void DrawItemOutlines(IFormDevice& device, const CPrintInfo* info, FormPoint shift) const override;
     static const char* GetItemName(int kind);  // CP932; null for other kinds
-    std::vector<LayoutItemListEntry> GetItemList() const;
-    bool InsertDefaultItem(int kind);
-    bool RemoveItem(const LayoutEditItem& item);
+    std::vector<LayoutItemListEntry> GetItemList() const override;
+    bool InsertDefaultItem(int kind) override;
+    bool RemoveItem(int kind) override;
     FormPoint PhysicalOffset() const { return offset_; }
 
 private:

@@ -126,7 +126,7 @@ TEST_F(HagakiInsatsuTest, LayoutFileIsTakenOnlyWhenSoundAndEachItemOnlyWhole)
 
     // Written back whole: 44 and the nine items, 400 bytes, read again as they were.
     hagaki.Items()[8].x = 777;
-    ASSERT_TRUE(hagaki.SaveLayout());
+    ASSERT_TRUE(hagaki.SaveLayout(InsatsuShijiRec{}));
     const auto bytes = ReadWholeFile(CHagakiInsatsu::LayoutPath(), 1000);
     ASSERT_TRUE(bytes);
     EXPECT_EQ(bytes->size(), 400u);
@@ -301,6 +301,7 @@ TEST_F(HagakiInsatsuTest, EditorHooksMoveRemoveAndRestoreItems)
 {
     const TokuisakiRec sample = Customer(1, "見本");
     hagaki.BindForEditor(sample);
+    ILayoutForm& face = hagaki;  // as the layout editor drives it
     EXPECT_EQ(hagaki.Selected(), 0);
     EXPECT_TRUE(hagaki.List().IsFilled(0));
 
@@ -317,7 +318,7 @@ TEST_F(HagakiInsatsuTest, EditorHooksMoveRemoveAndRestoreItems)
     std::memcpy(edits[1].drawnRect, r1, sizeof r1);
     edits[2].kind = 2;  // slot 4 holds another kind: left alone
     edits[2].index = 4;
-    ASSERT_TRUE(hagaki.ApplyEditedItems(edits, 3));
+    ASSERT_TRUE(face.ApplyEditedItems(edits, 3));
     const AtenaItemRec& code = hagaki.Items()[0];
     EXPECT_EQ(Val(code.x), 100);
     EXPECT_EQ(Val(code.length), 3000);
@@ -327,17 +328,17 @@ TEST_F(HagakiInsatsuTest, EditorHooksMoveRemoveAndRestoreItems)
     EXPECT_EQ(Val(name.fontHeight), 500);
     EXPECT_EQ(Val(name.fontStyle), 1);
     EXPECT_EQ(Val(hagaki.Items()[4].x), 3961);
-    EXPECT_FALSE(hagaki.ApplyEditedItems(edits + 2, 1));
+    EXPECT_FALSE(face.ApplyEditedItems(edits + 2, 1));
 
     LayoutEditItem remove;
     remove.kind = 5;
-    ASSERT_TRUE(hagaki.RemoveItem(remove));
-    EXPECT_FALSE(hagaki.RemoveItem(remove));
-    EXPECT_TRUE(hagaki.GetItemList()[4].absent);
-    EXPECT_FALSE(hagaki.GetItemList()[3].absent);
-    EXPECT_EQ(std::string(hagaki.GetItemList()[4].name), Sj("部署名"));
-    ASSERT_TRUE(hagaki.InsertDefaultItem(5));
-    EXPECT_FALSE(hagaki.InsertDefaultItem(5));
+    ASSERT_TRUE(face.RemoveItem(remove.kind));
+    EXPECT_FALSE(face.RemoveItem(remove.kind));
+    EXPECT_TRUE(face.GetItemList()[4].absent);
+    EXPECT_FALSE(face.GetItemList()[3].absent);
+    EXPECT_EQ(std::string(face.GetItemList()[4].name), Sj("部署名"));
+    ASSERT_TRUE(face.InsertDefaultItem(5));
+    EXPECT_FALSE(face.InsertDefaultItem(5));
     EXPECT_EQ(Val(hagaki.Items()[4].x), 3961);
     EXPECT_EQ(CHagakiInsatsu::GetItemName(10), nullptr);
 
@@ -349,10 +350,10 @@ TEST_F(HagakiInsatsuTest, EditorHooksMoveRemoveAndRestoreItems)
     first.bottom = 600;
     RecordingFormDevice dc;
     CPrintInfo info;
-    hagaki.DrawItemOutlines(dc, &info);
+    hagaki.DrawItemOutlines(dc, &info, {});
     EXPECT_TRUE(dc.Calls().empty());
     info.preview = true;
-    hagaki.DrawItemOutlines(dc, &info);
+    hagaki.DrawItemOutlines(dc, &info, {});
     EXPECT_TRUE(Has(dc.Calls(), "FrameRect 100,-200,32767,-600"));
 }
 

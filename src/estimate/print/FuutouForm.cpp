@@ -224,7 +224,7 @@ void CFuutouForm::LoadLayout(FormId form, int paper, LayoutItemRec* front, Layou
     }
 }
 
-void CFuutouForm::ReloadLayout()
+void CFuutouForm::ReloadLayout(const InsatsuShijiRec& /*request*/)
 {
     if (!front_) return;
     LoadLayout(form_, paper_, front_.get(), back_.get(), &offset_);
@@ -604,7 +604,7 @@ bool CFuutouForm::ApplyEditedItems(LayoutEditItem* items, int count)
     return taken;
 }
 
-void CFuutouForm::DrawItemOutlines(IFormDevice& device, const CPrintInfo* info) const
+void CFuutouForm::DrawItemOutlines(IFormDevice& device, const CPrintInfo* info, FormPoint /*shift*/) const
 {
     if (!info || !info->preview) return;
     device.Save();
@@ -652,11 +652,11 @@ bool CFuutouForm::InsertDefaultItem(int kind)
     return false;
 }
 
-bool CFuutouForm::RemoveItem(const LayoutEditItem& item)
+bool CFuutouForm::RemoveItem(int kind)
 {
-    if (item.kind == 0) return false;
+    if (kind == 0) return false;
     for (int slot = 0; front_ && slot < kFuutouItemCount; ++slot) {
-        if (front_[slot].kind != item.kind) continue;
+        if (front_[slot].kind != kind) continue;
         front_[slot] = LayoutItemRec{0, -1, -1, 0, 0, 0, 0};
         states_[slot].kind = 0;
         return true;

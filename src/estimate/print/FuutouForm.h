@@ -15,6 +15,7 @@
 
 #include "printing/InsatsuShoshiki.h"
 #include "printing/LayoutEditItem.h"
+#include "printing/LayoutForm.h"
 #include "printing/LayoutItem.h"
 #include "printing/PrintJob.h"
 
@@ -42,10 +43,10 @@ struct FuutouItemState {
     std::int32_t bottom = 0;
 };
 
-class CFuutouForm {
+class CFuutouForm : public ILayoutForm {
 public:
     CFuutouForm();
-    virtual ~CFuutouForm();
+    ~CFuutouForm() override;
     CFuutouForm(const CFuutouForm&) = delete;
     CFuutouForm& operator=(const CFuutouForm&) = delete;
 
@@ -62,10 +63,11 @@ public:
 
     // Defaults of the form and envelope, then the .FLO over the front when it is sound.
     void LoadLayout(FormId form, int paper, LayoutItemRec* front, LayoutItemRec* back, FormPoint* offset);
-    void ReloadLayout();
+    // The bound form and envelope read again (the request is not needed).
+    void ReloadLayout(const InsatsuShijiRec& request) override;
     // Writes the front and the computed offset for the request's paper; false for another form
     // than the bound one or when the file cannot be written.
-    bool SaveLayout(const InsatsuShijiRec& request) const;
+    bool SaveLayout(const InsatsuShijiRec& request) const override;
     static bool WriteFuutouLayout(FormId form, int paper, const LayoutItemRec* items, FormPoint offset);
     // MASTER/封筒縦横角３.FLO and the like; false for a form that is no envelope.
     static bool MakeFuutouLayoutPath(std::filesystem::path& out, FormId form, int paper);
@@ -83,14 +85,15 @@ public:
     void SetDefaultTateItems(int paper, LayoutItemRec* items) const;
     void SetDefaultTateBackItems(int paper, LayoutItemRec* items) const;
 
-    // Layout editor hooks.
-    bool ApplyEditedItems(LayoutEditItem* items, int count);
-    void DrawItemOutlines(IFormDevice& device, const CPrintInfo* info) const;
+    // Layout editor hooks. The outlines are the rectangles of the last drawing, the sheet offset
+    // in them: no shift is added.
+    bool ApplyEditedItems(LayoutEditItem* items, int count) override;
+    void DrawItemOutlines(IFormDevice& device, const CPrintInfo* info, FormPoint shift) const override;
     const FuutouItemState* GetItemStates() const { return states_; }
     static const char* GetItemName(int kind);  // CP932; null for other kinds
-    std::vector<LayoutItemListEntry> GetItemList() const;
-    bool InsertDefaultItem(int kind);
-    bool RemoveItem(const LayoutEditItem& item);
+    std::vector<LayoutItemListEntry> GetItemList() const override;
+    bool InsertDefaultItem(int kind) override;
+    bool RemoveItem(int kind) override;
 
     LayoutItemRec* FrontItems() { return front_.get(); }
     const LayoutItemRec* FrontItems() const { return front_.get(); }

@@ -134,9 +134,16 @@ void CGenkaHikakuForm::LoadItemRows(const InsatsuPageRec& page)
 // ---- page ----
 
 void CGenkaHikakuForm::PrintPage(IFormDevice& dc, const CPrintInfo* /*info*/, const SoukatuGyouRec* soukatu,
-                                 int hideAmounts, int noRemarks, int printSymbols, int copyMark,
-                                 const InsatsuPageRec& page, int dx, int dy, int textSize, int hideNumber)
+                                 const InsatsuPageRec& page, const PageOptions& opt)
 {
+    const int hideAmounts = opt.noAmounts;
+    const int noRemarks = opt.noRemarks;
+    const int printSymbols = opt.symbols;
+    const int copyMark = opt.copyMark;
+    int dx = opt.dx;
+    int dy = opt.dy;
+    const int textSize = opt.textSize;
+    const int hideNumber = opt.noNumber;
     Geo g;
     if (dc.GetMappingMode() == MappingMode::LoMetric) {
         g.u = 254;

@@ -35,9 +35,8 @@ public:
     static int GetRowsPerPage(int paper);
 
     // `soukatu`: the job summary's 1040 rows (type 9 pages); may be null.
-    void PrintPage(IFormDevice& dc, const CPrintInfo* info, const SoukatuGyouRec* soukatu, int hideAmounts,
-                   int noRemarks, int printSymbols, int copyMark, const InsatsuPageRec& page, int dx, int dy,
-                   int textSize, int hideNumber);
+    void PrintPage(IFormDevice& dc, const CPrintInfo* info, const SoukatuGyouRec* soukatu, const InsatsuPageRec& page,
+                   const PageOptions& opt);
 
     void FreeBuffers();
     void LoadItemRows(const InsatsuPageRec& page);

@@ -86,10 +86,15 @@ const BugakeHiroiRec* CGenkaShousaiForm::FindHiroiRow(std::int64_t key) const
 }
 
 void CGenkaShousaiForm::PrintPage(IFormDevice& dc, const CPrintInfo* /*info*/, const SoukatuGyouRec* /*soukatu*/,
-                                  int hideAmounts, int /*noRemarks*/, int /*printSymbols*/, int copyMark,
-                                  int statementFooter, const InsatsuPageRec& page, int dx, int dy, int textSize,
-                                  int hideNumber)
+                                  const InsatsuPageRec& page, const PageOptions& opt)
 {
+    const int hideAmounts = opt.noAmounts;
+    const int copyMark = opt.copyMark;
+    const int statementFooter = opt.statementFooter;
+    const int dx = opt.dx;
+    const int dy = opt.dy;
+    const int textSize = opt.textSize;
+    const int hideNumber = opt.noNumber;
     const MeisaiOrigin o = PlaceMeisaiTable(dc, width_, 254, 50);
     Geo g;
     g.left = o.left + dx / 10;

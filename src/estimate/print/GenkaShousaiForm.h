@@ -35,9 +35,8 @@ public:
     static int GetRowsPerPage(int /*paper*/) { return 27; }
 
     // Pages of another type get the header, grid and footer only.
-    void PrintPage(IFormDevice& dc, const CPrintInfo* info, const SoukatuGyouRec* soukatu, int hideAmounts,
-                   int noRemarks, int printSymbols, int copyMark, int statementFooter, const InsatsuPageRec& page,
-                   int dx, int dy, int textSize, int hideNumber);
+    void PrintPage(IFormDevice& dc, const CPrintInfo* info, const SoukatuGyouRec* soukatu, const InsatsuPageRec& page,
+                   const PageOptions& opt);
 
     void FreeBuffers();
     void LoadItemRows(const InsatsuPageRec& page);

@@ -13,33 +13,26 @@
 
 namespace {
 
-constexpr int kCentred = -1000000;
-constexpr int kLogo = -2000000;
-
-struct DefaultRow {
-    int kind, x, y, length, height;
-};
-
 // [0 横 B5, 1 横 A4, 2 縦 B5, 3 縦 A4]
-constexpr DefaultRow kDefaultRows[4][kHyoushiItemCount] = {
-    {{1, 9239, 3100, 5922, 846}, {2, 1150, 6100, 22100, 776}, {3, kLogo, 0, 0, 0},
-     {11, kCentred, 11300, 0, 388}, {12, kCentred, 11750, 0, 388}, {4, kCentred, 12200, 0, 705},
-     {5, kCentred, 12967, 0, 388}, {6, 12174, 13447, 1426, 317}, {7, 13750, 13417, 8000, 388},
+constexpr LayoutDefaultRow kDefaultRows[4][kHyoushiItemCount] = {
+    {{1, 9239, 3100, 5922, 846}, {2, 1150, 6100, 22100, 776}, {3, kDefaultLogo, 0, 0, 0},
+     {11, kDefaultCentred, 11300, 0, 388}, {12, kDefaultCentred, 11750, 0, 388}, {4, kDefaultCentred, 12200, 0, 705},
+     {5, kDefaultCentred, 12967, 0, 388}, {6, 12174, 13447, 1426, 317}, {7, 13750, 13417, 8000, 388},
      {8, 13750, 13867, 8000, 388}, {9, 13750, 14317, 8000, 388}, {10, 13750, 14767, 8000, 388},
      {13, 13750, 15217, 8000, 388}},
-    {{1, 11239, 3800, 5922, 846}, {2, 1150, 6800, 26100, 776}, {3, kLogo, 0, 0, 0},
-     {11, kCentred, 14100, 0, 388}, {12, kCentred, 14550, 0, 388}, {4, kCentred, 15000, 0, 705},
-     {5, kCentred, 15767, 0, 388}, {6, 16174, 16247, 1426, 317}, {7, 17750, 16217, 8000, 388},
+    {{1, 11239, 3800, 5922, 846}, {2, 1150, 6800, 26100, 776}, {3, kDefaultLogo, 0, 0, 0},
+     {11, kDefaultCentred, 14100, 0, 388}, {12, kDefaultCentred, 14550, 0, 388}, {4, kDefaultCentred, 15000, 0, 705},
+     {5, kDefaultCentred, 15767, 0, 388}, {6, 16174, 16247, 1426, 317}, {7, 17750, 16217, 8000, 388},
      {8, 17750, 16667, 8000, 388}, {9, 17750, 17117, 8000, 388}, {10, 17750, 17567, 8000, 388},
      {13, 17750, 18017, 8000, 388}},
-    {{1, 5489, 4800, 5922, 846}, {2, 1150, 7800, 14600, 776}, {3, kLogo, 0, 0, 0},
-     {11, kCentred, 15700, 0, 388}, {12, kCentred, 16200, 0, 388}, {4, kCentred, 16700, 0, 705},
-     {5, kCentred, 17517, 0, 388}, {6, 2874, 18047, 1426, 317}, {7, 4450, 18017, 8000, 388},
+    {{1, 5489, 4800, 5922, 846}, {2, 1150, 7800, 14600, 776}, {3, kDefaultLogo, 0, 0, 0},
+     {11, kDefaultCentred, 15700, 0, 388}, {12, kDefaultCentred, 16200, 0, 388}, {4, kDefaultCentred, 16700, 0, 705},
+     {5, kDefaultCentred, 17517, 0, 388}, {6, 2874, 18047, 1426, 317}, {7, 4450, 18017, 8000, 388},
      {8, 4450, 18517, 8000, 388}, {9, 4450, 19017, 8000, 388}, {10, 4450, 19517, 8000, 388},
      {13, 4450, 20017, 8000, 388}},
-    {{1, 6889, 5500, 5922, 846}, {2, 1150, 9000, 17400, 776}, {3, kLogo, 0, 0, 0},
-     {11, kCentred, 19700, 0, 388}, {12, kCentred, 20200, 0, 388}, {4, kCentred, 20700, 0, 705},
-     {5, kCentred, 21517, 0, 388}, {6, 4274, 22047, 1426, 317}, {7, 5850, 22017, 8000, 388},
+    {{1, 6889, 5500, 5922, 846}, {2, 1150, 9000, 17400, 776}, {3, kDefaultLogo, 0, 0, 0},
+     {11, kDefaultCentred, 19700, 0, 388}, {12, kDefaultCentred, 20200, 0, 388}, {4, kDefaultCentred, 20700, 0, 705},
+     {5, kDefaultCentred, 21517, 0, 388}, {6, 4274, 22047, 1426, 317}, {7, 5850, 22017, 8000, 388},
      {8, 5850, 22517, 8000, 388}, {9, 5850, 23017, 8000, 388}, {10, 5850, 23517, 8000, 388},
      {13, 5850, 24017, 8000, 388}},
 };
@@ -121,12 +114,12 @@ void CHyoushiForm::BuildDefaultItems(FormId form, int paper, LayoutItemRec* item
         return static_cast<int>(strnlen(JishaField(rec, field), JishaFieldSize(field)));
     };
     for (int slot = 0; slot < kHyoushiItemCount; ++slot) {
-        const DefaultRow& row = kDefaultRows[t][slot];
+        const LayoutDefaultRow& row = kDefaultRows[t][slot];
         LayoutItemRec item;
         item.kind = row.kind;
         item.y = row.y;
         item.fontHeight = row.height;
-        if (row.x == kLogo) {
+        if (row.x == kDefaultLogo) {
             int pw = 0, ph = 0;
             Logo().GetSize(pw, ph);
             item.length = 10 * pw;
@@ -134,7 +127,7 @@ void CHyoushiForm::BuildDefaultItems(FormId form, int paper, LayoutItemRec* item
             item.fontWidth = pw;
             item.x = boxLeft + (8000 - 10 * pw) / 2;
             item.y = base - 10 * ph - 200;
-        } else if (row.x == kCentred) {
+        } else if (row.x == kDefaultCentred) {
             if (row.kind == 5) {  // 代表者名: room for seven more bytes, even when empty
                 item.length = (textLength(1) + 7) * row.height / 2;
                 item.x = boxLeft + (8000 - item.length) / 2;
@@ -207,7 +200,7 @@ const char* CHyoushiForm::GetItemName(int kind)
     return names[kind - 1].c_str();
 }
 
-bool CHyoushiForm::ApplyEditedItems(const LayoutEditItem* edits, int count)
+bool CHyoushiForm::ApplyEditedItems(LayoutEditItem* edits, int count)
 {
     if (!items_) return false;
     bool taken = false;
@@ -273,25 +266,16 @@ FormPoint CHyoushiForm::PageOrigin(const IFormDevice& device, int dx, int dy)
             dy + 500 - (caps.pixelsPerInchY > 0 ? offset.y * 2540 / caps.pixelsPerInchY : 0)};
 }
 
-void CHyoushiForm::DrawItemOutlines(IFormDevice& device, const CPrintInfo& info, int dx, int dy) const
+void CHyoushiForm::DrawItemOutlines(IFormDevice& device, const CPrintInfo* info, FormPoint shift) const
 {
-    if (!info.preview || !items_) return;
-    const FormPoint o = PageOrigin(device, dx, dy);
-    device.Save();
-    device.SelectColorPen(FormPenStyle::Solid, 0, 0xC00000);
-    for (int slot = 0; slot < kHyoushiItemCount; ++slot) {
-        const LayoutItemRec it = items_[slot];
-        if (it.kind == 0) continue;
-        const int x = o.x + it.x, y = o.y + it.y;
-        device.FrameRect({x, -y, x + it.length, -(y + it.fontHeight)});
-    }
-    device.Restore();
+    if (!info || !info->preview || !items_) return;
+    FrameLayoutItems(device, items_.get(), kHyoushiItemCount, PageOrigin(device, shift.x, shift.y));
 }
 
-void CHyoushiForm::PrintPage(IFormDevice& device, const CPrintInfo& /*info*/, int dx, int dy) const
+void CHyoushiForm::PrintPage(IFormDevice& device, const CPrintInfo& /*info*/, const PageOptions& opt) const
 {
     if (!items_) return;
-    const FormPoint origin = PageOrigin(device, dx, dy);
+    const FormPoint origin = PageOrigin(device, opt.dx, opt.dy);
     const int ox = origin.x, oy = origin.y;
     JishaJouhouRec blank;
     CJishaJouhou::Clear(blank);

@@ -7,9 +7,11 @@
 #include <memory>
 #include <vector>
 
+#include "printing/InsatsuPageRec.h"
 #include "printing/InsatsuShoshiki.h"
 #include "estimate/print/KagamiForm.h"
 #include "printing/LayoutEditItem.h"
+#include "printing/LayoutForm.h"
 #include "printing/LayoutItem.h"
 #include "printing/PrintJob.h"
 
@@ -19,10 +21,10 @@ inline constexpr int kHyoushiItemCount = 13;
 // defined page, so no layout file either).
 bool MakeHyoushiLayoutPath(std::filesystem::path& out, FormId form, int paper);
 
-class CHyoushiForm {
+class CHyoushiForm : public ILayoutForm {
 public:
     CHyoushiForm();
-    virtual ~CHyoushiForm();
+    ~CHyoushiForm() override;
 
     // `company` is the record chosen for the document (first or second company); its own logo
     // is used.
@@ -35,24 +37,23 @@ public:
     // Nothing without the item array; else defaults, no-frame flag 0, then the .HLO over them.
     void LoadLayout(FormId form, int paper, LayoutItemRec* items, std::int32_t* noFrame);
     static bool WriteLayout(FormId form, int paper, const LayoutItemRec* items, std::int32_t noFrame);
-    bool SaveLayout(const InsatsuShijiRec& request) const;
-    void ReloadLayout(const InsatsuShijiRec& request);
+    bool SaveLayout(const InsatsuShijiRec& request) const override;
+    void ReloadLayout(const InsatsuShijiRec& request) override;
 
     // Draws the page from the origin (6.5 mm, 5 mm from the paper's edges, not held at 0) moved
-    // by (dx, dy); nothing when never bound.
-    void PrintPage(IFormDevice& device, const CPrintInfo& info, int dx, int dy) const;
+    // by the options' origin correction; nothing when never bound.
+    void PrintPage(IFormDevice& device, const CPrintInfo& info, const PageOptions& opt) const;
     // The layout editor's origin: the cover sheet's, held at 0.
     static FormPoint GetPrintOrigin(const IFormDevice& device, int dx, int dy);
     // The layout editor's preview: every item's box in dark red, from the page's origin.
-    // Nothing outside preview.
-    void DrawItemOutlines(IFormDevice& device, const CPrintInfo& info, int dx, int dy) const;
+    void DrawItemOutlines(IFormDevice& device, const CPrintInfo* info, FormPoint shift) const override;
 
     static const char* GetItemName(int kind);
     LayoutItemRec* GetItems() { return items_.get(); }
-    bool ApplyEditedItems(const LayoutEditItem* items, int count);
-    bool RemoveItem(int kind);
-    std::vector<LayoutItemListEntry> GetItemList() const;
-    bool InsertDefaultItem(int kind);
+    bool ApplyEditedItems(LayoutEditItem* items, int count) override;
+    bool RemoveItem(int kind) override;
+    std::vector<LayoutItemListEntry> GetItemList() const override;
+    bool InsertDefaultItem(int kind) override;
     void SetFrame(bool on) { noFrame_ = on ? 0 : 1; }
     bool HasFrame() const { return noFrame_ == 0; }
     const KagamiFrame& FrameRect() const { return frameRect_; }

@@ -19,13 +19,6 @@
 
 namespace {
 
-constexpr int kCentred = -1000000;  // x and length computed from the company text
-constexpr int kLogo = -2000000;     // the logo row
-
-struct DefaultRow {
-    int kind, x, y, length, height;
-};
-
 struct CompanyBox {
     int left, width, logoBase, hideBelow;  // hideBelow 0: the logo is never hidden
 };
@@ -41,7 +34,7 @@ constexpr CompanyBox kBoxes[4][2] = {
 };
 
 // The defaults of each variant on B5 and A4: {kind, x, y, length, height} per slot.
-constexpr DefaultRow kDefaultRows[4][2][kKagamiItemCount] = {
+constexpr LayoutDefaultRow kDefaultRows[4][2][kKagamiItemCount] = {
     {  // 鏡分離
         {
             {1, 19996, 1400, 3404, 370},
@@ -60,11 +53,11 @@ constexpr DefaultRow kDefaultRows[4][2][kKagamiItemCount] = {
             {14, 1400, 13100, 9435, 370},
             {15, 1400, 13800, 9435, 370},
             {16, 1400, 14500, 9435, 370},
-            {17, kLogo, kLogo, kLogo, kLogo},
-            {25, kCentred, 8300, kCentred, 370},
-            {26, kCentred, 8850, kCentred, 370},
-            {18, kCentred, 9400, kCentred, 635},
-            {19, kCentred, 10196, kCentred, 370},
+            {17, kDefaultLogo, kDefaultLogo, kDefaultLogo, kDefaultLogo},
+            {25, kDefaultCentred, 8300, kDefaultCentred, 370},
+            {26, kDefaultCentred, 8850, kDefaultCentred, 370},
+            {18, kDefaultCentred, 9400, kDefaultCentred, 635},
+            {19, kDefaultCentred, 10196, kDefaultCentred, 370},
             {20, 13982, 10796, 1268, 317},
             {21, 15400, 10746, 8000, 370},
             {22, 15400, 11296, 8000, 370},
@@ -90,11 +83,11 @@ constexpr DefaultRow kDefaultRows[4][2][kKagamiItemCount] = {
             {14, 1800, 15350, 9700, 388},
             {15, 1800, 16100, 9700, 388},
             {16, 1800, 16850, 9700, 388},
-            {17, kLogo, kLogo, kLogo, kLogo},
-            {25, kCentred, 10300, kCentred, 388},
-            {26, kCentred, 10850, kCentred, 388},
-            {18, kCentred, 11400, kCentred, 635},
-            {19, kCentred, 12196, kCentred, 388},
+            {17, kDefaultLogo, kDefaultLogo, kDefaultLogo, kDefaultLogo},
+            {25, kDefaultCentred, 10300, kDefaultCentred, 388},
+            {26, kDefaultCentred, 10850, kDefaultCentred, 388},
+            {18, kDefaultCentred, 11400, kDefaultCentred, 635},
+            {19, kDefaultCentred, 12196, kDefaultCentred, 388},
             {20, 17182, 12796, 1268, 317},
             {21, 18600, 12746, 8000, 388},
             {22, 18600, 13296, 8000, 388},
@@ -122,11 +115,11 @@ constexpr DefaultRow kDefaultRows[4][2][kKagamiItemCount] = {
             {14, 1400, 7820, 9435, 370},
             {15, 1400, 8270, 9435, 370},
             {16, 1400, 8720, 9435, 370},
-            {17, kLogo, kLogo, kLogo, kLogo},
-            {25, kCentred, 3800, kCentred, 370},
-            {26, kCentred, 4250, kCentred, 370},
-            {18, kCentred, 4700, kCentred, 564},
-            {19, kCentred, 5344, kCentred, 370},
+            {17, kDefaultLogo, kDefaultLogo, kDefaultLogo, kDefaultLogo},
+            {25, kDefaultCentred, 3800, kDefaultCentred, 370},
+            {26, kDefaultCentred, 4250, kDefaultCentred, 370},
+            {18, kDefaultCentred, 4700, kDefaultCentred, 564},
+            {19, kDefaultCentred, 5344, kDefaultCentred, 370},
             {20, 14482, 5844, 1268, 317},
             {21, 15900, 5794, 8000, 370},
             {22, 15900, 6244, 8000, 370},
@@ -152,11 +145,11 @@ constexpr DefaultRow kDefaultRows[4][2][kKagamiItemCount] = {
             {14, 1800, 8584, 9700, 388},
             {15, 1800, 9072, 9700, 388},
             {16, 1800, 9560, 9700, 388},
-            {17, kLogo, kLogo, kLogo, kLogo},
-            {25, kCentred, 3400, kCentred, 388},
-            {26, kCentred, 3888, kCentred, 388},
-            {18, kCentred, 4623, kCentred, 635},
-            {19, kCentred, 5358, kCentred, 388},
+            {17, kDefaultLogo, kDefaultLogo, kDefaultLogo, kDefaultLogo},
+            {25, kDefaultCentred, 3400, kDefaultCentred, 388},
+            {26, kDefaultCentred, 3888, kDefaultCentred, 388},
+            {18, kDefaultCentred, 4623, kDefaultCentred, 635},
+            {19, kDefaultCentred, 5358, kDefaultCentred, 388},
             {20, 17182, 5958, 1268, 317},
             {21, 18600, 5908, 8000, 388},
             {22, 18600, 6458, 8000, 388},
@@ -184,11 +177,11 @@ constexpr DefaultRow kDefaultRows[4][2][kKagamiItemCount] = {
             {14, 1700, 15302, 8976, 352},
             {15, 1700, 15734, 8976, 352},
             {16, 1700, 16166, 8976, 352},
-            {17, kLogo, kLogo, kLogo, kLogo},
-            {25, kCentred, 16800, kCentred, 352},
-            {26, kCentred, 17232, kCentred, 352},
-            {18, kCentred, 17664, kCentred, 564},
-            {19, kCentred, 18308, kCentred, 352},
+            {17, kDefaultLogo, kDefaultLogo, kDefaultLogo, kDefaultLogo},
+            {25, kDefaultCentred, 16800, kDefaultCentred, 352},
+            {26, kDefaultCentred, 17232, kDefaultCentred, 352},
+            {18, kDefaultCentred, 17664, kDefaultCentred, 564},
+            {19, kDefaultCentred, 18308, kDefaultCentred, 352},
             {20, 8282, 18790, 1268, 317},
             {21, 9700, 18740, 7000, 352},
             {22, 9700, 19172, 7000, 352},
@@ -214,11 +207,11 @@ constexpr DefaultRow kDefaultRows[4][2][kKagamiItemCount] = {
             {14, 2200, 18376, 9250, 370},
             {15, 2200, 18846, 9250, 370},
             {16, 2200, 19316, 9250, 370},
-            {17, kLogo, kLogo, kLogo, kLogo},
-            {25, kCentred, 19300, kCentred, 370},
-            {26, kCentred, 19770, kCentred, 370},
-            {18, kCentred, 20505, kCentred, 635},
-            {19, kCentred, 21240, kCentred, 370},
+            {17, kDefaultLogo, kDefaultLogo, kDefaultLogo, kDefaultLogo},
+            {25, kDefaultCentred, 19300, kDefaultCentred, 370},
+            {26, kDefaultCentred, 19770, kDefaultCentred, 370},
+            {18, kDefaultCentred, 20505, kDefaultCentred, 635},
+            {19, kDefaultCentred, 21240, kDefaultCentred, 370},
             {20, 10382, 21840, 1268, 317},
             {21, 11800, 21790, 8000, 370},
             {22, 11800, 22340, 8000, 370},
@@ -246,11 +239,11 @@ constexpr DefaultRow kDefaultRows[4][2][kKagamiItemCount] = {
             {14, 700, 7712, 8976, 352},
             {15, 700, 8144, 8976, 352},
             {16, 700, 8576, 8976, 352},
-            {17, kLogo, kLogo, kLogo, kLogo},
-            {25, kCentred, 3800, kCentred, 352},
-            {26, kCentred, 4232, kCentred, 352},
-            {18, kCentred, 4664, kCentred, 564},
-            {19, kCentred, 5308, kCentred, 352},
+            {17, kDefaultLogo, kDefaultLogo, kDefaultLogo, kDefaultLogo},
+            {25, kDefaultCentred, 3800, kDefaultCentred, 352},
+            {26, kDefaultCentred, 4232, kDefaultCentred, 352},
+            {18, kDefaultCentred, 4664, kDefaultCentred, 564},
+            {19, kDefaultCentred, 5308, kDefaultCentred, 352},
             {20, 8282, 5790, 1268, 317},
             {21, 9700, 5740, 7000, 352},
             {22, 9700, 6172, 7000, 352},
@@ -276,11 +269,11 @@ constexpr DefaultRow kDefaultRows[4][2][kKagamiItemCount] = {
             {14, 1200, 8476, 9250, 370},
             {15, 1200, 8946, 9250, 370},
             {16, 1200, 9416, 9250, 370},
-            {17, kLogo, kLogo, kLogo, kLogo},
-            {25, kCentred, 3400, kCentred, 370},
-            {26, kCentred, 3870, kCentred, 370},
-            {18, kCentred, 4605, kCentred, 635},
-            {19, kCentred, 5340, kCentred, 370},
+            {17, kDefaultLogo, kDefaultLogo, kDefaultLogo, kDefaultLogo},
+            {25, kDefaultCentred, 3400, kDefaultCentred, 370},
+            {26, kDefaultCentred, 3870, kDefaultCentred, 370},
+            {18, kDefaultCentred, 4605, kDefaultCentred, 635},
+            {19, kDefaultCentred, 5340, kDefaultCentred, 370},
             {20, 10382, 5940, 1268, 317},
             {21, 11800, 5890, 8000, 370},
             {22, 11800, 6440, 8000, 370},
@@ -392,12 +385,12 @@ void CKagamiForm::BuildDefaultItems(FormId form, int paper, LayoutItemRec* items
     const CompanyBox& box = kBoxes[variant][p];
     const JishaJouhouRec& company = Company();
     for (int slot = 0; slot < kKagamiItemCount; ++slot) {
-        const DefaultRow& row = kDefaultRows[variant][p][slot];
+        const LayoutDefaultRow& row = kDefaultRows[variant][p][slot];
         LayoutItemRec item;
         item.kind = row.kind;
         item.y = row.y;
         item.fontHeight = row.height;
-        if (row.x == kLogo) {
+        if (row.x == kDefaultLogo) {
             int w = 0, h = 0;
             Logo().GetSize(w, h);
             item.length = 10 * w;
@@ -405,7 +398,7 @@ void CKagamiForm::BuildDefaultItems(FormId form, int paper, LayoutItemRec* items
             item.fontWidth = w;
             item.x = box.left + (box.width - 10 * w) / 2;
             item.y = box.logoBase - 10 * h;
-        } else if (row.x == kCentred) {
+        } else if (row.x == kDefaultCentred) {
             const int field = CenteredField(slot);
             const int n = static_cast<int>(strnlen(JishaField(company, field), JishaFieldSize(field)));
             const int h = row.height;
@@ -588,7 +581,7 @@ void CKagamiForm::ReloadLayout(const InsatsuShijiRec& request)
     LoadSealOptions();
 }
 
-bool CKagamiForm::ApplyEditedItems(const LayoutEditItem* items, int count)
+bool CKagamiForm::ApplyEditedItems(LayoutEditItem* items, int count)
 {
     bool taken = false;
     for (int i = 0; items && i < count; ++i) {
@@ -684,10 +677,10 @@ FormPoint CKagamiForm::GetPrintOrigin(const IFormDevice& device, int dx, int dy)
     return {dx + (ox < 650 ? 650 - ox : 0), dy + (oy < 500 ? 500 - oy : 0)};
 }
 
-void CKagamiForm::PrintPage(IFormDevice& device, const CPrintInfo& /*info*/, bool noAmount, bool noNumber,
-                            bool copy, int dx, int dy) const
+void CKagamiForm::PrintPage(IFormDevice& device, const CPrintInfo& /*info*/, const PageOptions& opt) const
 {
-    const FormPoint o = GetPrintOrigin(device, dx, dy);
+    const bool noAmount = opt.noAmounts != 0, noNumber = opt.noNumber != 0, copy = opt.copyMark != 0;
+    const FormPoint o = GetPrintOrigin(device, opt.dx, opt.dy);
     for (int slot = 0; slot < kKagamiItemCount; ++slot) {
         const LayoutItemRec it = items_[slot];
         // Descriptions are placed after everything else, closing up over empty entries.
@@ -931,17 +924,8 @@ void CKagamiForm::DrawSealBox(IFormDevice& device, const LayoutItemRec& it, int 
     }
 }
 
-void CKagamiForm::DrawItemOutlines(IFormDevice& device, const CPrintInfo& info, int dx, int dy) const
+void CKagamiForm::DrawItemOutlines(IFormDevice& device, const CPrintInfo* info, FormPoint shift) const
 {
-    if (!info.preview) return;
-    const FormPoint o = GetPrintOrigin(device, dx, dy);
-    device.Save();
-    device.SelectColorPen(FormPenStyle::Solid, 0, 0xC00000);
-    for (int slot = 0; slot < kKagamiItemCount; ++slot) {
-        const LayoutItemRec it = items_[slot];
-        if (it.kind == 0) continue;
-        const int x = o.x + it.x, y = o.y + it.y;
-        device.FrameRect({x, -y, x + it.length, -(y + it.fontHeight)});
-    }
-    device.Restore();
+    if (!info || !info->preview) return;
+    FrameLayoutItems(device, items_, kKagamiItemCount, GetPrintOrigin(device, shift.x, shift.y));
 }

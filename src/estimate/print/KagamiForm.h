@@ -8,8 +8,10 @@
 #include <string>
 
 #include "common/Keys.h"
+#include "printing/InsatsuPageRec.h"
 #include "printing/InsatsuShoshiki.h"
 #include "printing/LayoutEditItem.h"
+#include "printing/LayoutForm.h"
 #include "printing/LayoutItem.h"
 #include "printing/PrintJob.h"
 #include <vector>
@@ -40,10 +42,10 @@ struct KagamiFrame {
     std::int32_t left = 0, top = 0, right = 0, bottom = 0;
 };
 
-class CKagamiForm {
+class CKagamiForm : public ILayoutForm {
 public:
     CKagamiForm();
-    virtual ~CKagamiForm();
+    ~CKagamiForm() override;
 
     // Binds one document: a job (`jobHeader`) or else a one-off document (`oneOff`); either may
     // be null. A job's amounts are its method pair (+186/+194) when `methodPair` is non-zero,
@@ -54,14 +56,11 @@ public:
               const TanpyouJouhouRec* oneOff, const TokuisakiRec* customer, const KagamiRec* cover,
               int company);
 
-    // Draws one page. The owner has set 0.01 mm units. `noAmount` and `noNumber` are the
-    // request's options, `copy` is set on the extra file copy ("（控）"), (dx, dy) the origin
-    // correction of the form and paper.
-    void PrintPage(IFormDevice& device, const CPrintInfo& info, bool noAmount, bool noNumber, bool copy,
-                   int dx, int dy) const;
+    // Draws one page. The owner has set 0.01 mm units. Of the options it reads the blank amounts,
+    // the left-out job number, the copy mark ("（控）") and the origin correction.
+    void PrintPage(IFormDevice& device, const CPrintInfo& info, const PageOptions& opt) const;
     // The layout editor's preview: every item's box in dark red, from the page's origin.
-    // Nothing outside preview.
-    void DrawItemOutlines(IFormDevice& device, const CPrintInfo& info, int dx, int dy) const;
+    void DrawItemOutlines(IFormDevice& device, const CPrintInfo* info, FormPoint shift) const override;
     // The origin of layout coordinates: 6.5 mm from the paper's left and 5 mm from its top,
     // held at 0 where the printable area starts further in, plus the correction.
     static FormPoint GetPrintOrigin(const IFormDevice& device, int dx, int dy);
@@ -87,16 +86,16 @@ public:
     // The lowest edge (y + font height) of the printed items; 0 when none is printed.
     int GetBottom() const;
     // Writes the working layout and the seal options, only for the bound form and paper.
-    bool SaveLayout(const InsatsuShijiRec& request) const;
+    bool SaveLayout(const InsatsuShijiRec& request) const override;
     // The editor's revert: the request's layout and the seal options read again.
-    void ReloadLayout(const InsatsuShijiRec& request);
+    void ReloadLayout(const InsatsuShijiRec& request) override;
 
     // Editor hooks: they change the working items and flags only.
     LayoutItemRec* GetItems() { return items_; }
-    bool ApplyEditedItems(const LayoutEditItem* items, int count);
-    bool RemoveItem(int kind);
-    std::vector<LayoutItemListEntry> GetItemList() const;
-    bool InsertDefaultItem(int kind);
+    bool ApplyEditedItems(LayoutEditItem* items, int count) override;
+    bool RemoveItem(int kind) override;
+    std::vector<LayoutItemListEntry> GetItemList() const override;
+    bool InsertDefaultItem(int kind) override;
     void SetFrame(bool on) { frameFlag_ = on ? 1 : 0; }
     bool HasFrame() const { return frameFlag_ != 0; }
 

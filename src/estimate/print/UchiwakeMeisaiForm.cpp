@@ -158,10 +158,18 @@ const HiroiKyoukyuuRec* CUchiwakeMeisaiForm::FindKyoukyuu(std::int64_t key) cons
 
 // ---- page ----
 
-void CUchiwakeMeisaiForm::PrintPage(IFormDevice& dc, const CPrintInfo* /*info*/, int hideAmounts, int noRemarks,
-                                    int printSymbols, int copyMark, int statementFooter, const InsatsuPageRec& page,
-                                    int dx, int dy, int textSize, int hideNumber)
+void CUchiwakeMeisaiForm::PrintPage(IFormDevice& dc, const CPrintInfo* /*info*/, const InsatsuPageRec& page,
+                                    const PageOptions& opt)
 {
+    const int hideAmounts = opt.noAmounts;
+    const int noRemarks = opt.noRemarks;
+    const int printSymbols = opt.symbols;
+    const int copyMark = opt.copyMark;
+    const int statementFooter = opt.statementFooter;
+    const int dx = opt.dx;
+    const int dy = opt.dy;
+    const int textSize = opt.textSize;
+    const int hideNumber = opt.noNumber;
     // A paper without geometry (not B5 or A4) has no table to draw.
     if (lines_ <= 0 || width_ <= 0) return;
     const MeisaiOrigin o = PlaceMeisaiTable(dc, width_, 2540, 500);

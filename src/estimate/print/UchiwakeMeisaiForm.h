@@ -40,9 +40,7 @@ public:
     void Bind(const InsatsuShijiRec& request, int method, int side, const KoujiJouhouRec* header,
               const IKoumokuSource* koumoku, int company);
 
-    void PrintPage(IFormDevice& dc, const CPrintInfo* info, int hideAmounts, int noRemarks, int printSymbols,
-                   int copyMark, int statementFooter, const InsatsuPageRec& page, int dx, int dy, int textSize,
-                   int hideNumber);
+    void PrintPage(IFormDevice& dc, const CPrintInfo* info, const InsatsuPageRec& page, const PageOptions& opt);
 
     void FreeBuffers();
 

@@ -95,8 +95,7 @@ public:
     // last row block keeps its lines 37 … 43 free for the summary lines.
     static std::vector<IchiranPageRec> PlanPages(int rows, int columns);
     // One page: the entry's first row is the index of the page in the page table.
-    void PrintPage(IFormDevice& dc, const CPrintInfo* info, int noAmounts, int copyMark, const InsatsuPageRec& page,
-                   int dx, int dy, int textSize, int noNumber);
+    void PrintPage(IFormDevice& dc, const CPrintInfo* info, const InsatsuPageRec& page, const PageOptions& opt);
 
     const std::vector<IchiranGyouRec>& Rows() const { return rows_; }
     const std::vector<IchiranKingakuRec>& Amounts() const { return amounts_; }

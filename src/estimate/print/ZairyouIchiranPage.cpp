@@ -112,9 +112,14 @@ std::size_t FittingPart(IFormDevice& dc, std::string_view t, int room)
 
 }  // namespace
 
-void CZairyouIchiranForm::PrintPage(IFormDevice& dc, const CPrintInfo* /*info*/, int noAmounts, int /*copyMark*/,
-                                    const InsatsuPageRec& page, int dx, int dy, int textSize, int noNumber)
+void CZairyouIchiranForm::PrintPage(IFormDevice& dc, const CPrintInfo* /*info*/, const InsatsuPageRec& page,
+                                    const PageOptions& opt)
 {
+    const int noAmounts = opt.noAmounts;
+    const int dx = opt.dx;
+    const int dy = opt.dy;
+    const int textSize = opt.textSize;
+    const int noNumber = opt.noNumber;
     const int index = page.firstRow;
     if (index < 0 || index >= static_cast<int>(pages_.size())) return;
     const IchiranPageRec entry = pages_[static_cast<std::size_t>(index)];

@@ -286,10 +286,16 @@ void CZairyouShuukeiForm::Bind(const InsatsuShijiRec& request, const KoujiJouhou
     if (rowsPerPage_ == 0) width_ = 0;
 }
 
-void CZairyouShuukeiForm::PrintPage(IFormDevice& dc, const CPrintInfo* /*info*/, int noAmounts, int noRemarks,
-                                    int copyMark, const InsatsuPageRec& page, int dx, int dy, int textSize,
-                                    int noNumber)
+void CZairyouShuukeiForm::PrintPage(IFormDevice& dc, const CPrintInfo* /*info*/, const InsatsuPageRec& page,
+                                    const PageOptions& opt)
 {
+    const int noAmounts = opt.noAmounts;
+    const int noRemarks = opt.noRemarks;
+    const int copyMark = opt.copyMark;
+    const int dx = opt.dx;
+    const int dy = opt.dy;
+    const int textSize = opt.textSize;
+    const int noNumber = opt.noNumber;
     if (rowsPerPage_ <= 0 || width_ <= 0) return;
     dc.Save();
     dc.SetMappingMode(lo_ ? MappingMode::LoMetric : MappingMode::HiMetric);

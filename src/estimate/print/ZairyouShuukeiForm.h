@@ -68,8 +68,7 @@ public:
     void Bind(const InsatsuShijiRec& request, const KoujiJouhouRec* header, int company);
     // 37 for B4, 29 for A4, 0 for every other paper.
     static int GetRowsPerPage(int paper);
-    void PrintPage(IFormDevice& dc, const CPrintInfo* info, int noAmounts, int noRemarks, int copyMark,
-                   const InsatsuPageRec& page, int dx, int dy, int textSize, int noNumber);
+    void PrintPage(IFormDevice& dc, const CPrintInfo* info, const InsatsuPageRec& page, const PageOptions& opt);
     void FreeWork();
 
     // What Bind set (page units).

@@ -391,12 +391,12 @@ TEST_F(FuutouFormTest, VerticalEnvelopeStacksCharactersAndBoxesThePostcode)
     RecordingFormDevice dc;
     CPrintInfo info;
     info.preview = true;
-    form.DrawItemOutlines(dc, &info);
+    form.DrawItemOutlines(dc, &info, {});
     EXPECT_EQ(Count(dc.Calls(), "FrameRect"), 14);
     EXPECT_TRUE(Has(dc.Calls(), "SelectPen solid 0 rgb=c00000"));
     info.preview = false;
     RecordingFormDevice printed;
-    form.DrawItemOutlines(printed, &info);
+    form.DrawItemOutlines(printed, &info, {});
     EXPECT_TRUE(printed.Calls().empty());
 }
 
@@ -544,18 +544,19 @@ TEST_F(FuutouFormTest, EditorHooks)
     EXPECT_FALSE(form.ApplyEditedItems(&company, 1));
 
     // Remove, list and insert again from the defaults.
+    ILayoutForm& face = form;  // as the layout editor drives it
     LayoutEditItem logo;
     logo.kind = 7;
-    ASSERT_TRUE(form.RemoveItem(logo));
+    ASSERT_TRUE(face.RemoveItem(logo.kind));
     EXPECT_EQ(Val(form.FrontItems()[16].kind), 0);
     EXPECT_EQ(Val(form.FrontItems()[16].x), -1);
-    EXPECT_FALSE(form.RemoveItem(logo));
-    const std::vector<LayoutItemListEntry> list = form.GetItemList();
+    EXPECT_FALSE(face.RemoveItem(logo.kind));
+    const std::vector<LayoutItemListEntry> list = face.GetItemList();
     ASSERT_EQ(list.size(), 17u);
     EXPECT_TRUE(list[6].absent);
     EXPECT_FALSE(list[7].absent);
-    ASSERT_TRUE(form.InsertDefaultItem(7));
+    ASSERT_TRUE(face.InsertDefaultItem(7));
     EXPECT_EQ(Items(form.FrontItems() + 16, 1), Items(CFuutouForm::DefaultItems() + 16, 1));
     EXPECT_EQ(form.GetItemStates()[16].kind, 7);
-    EXPECT_FALSE(form.InsertDefaultItem(7));
+    EXPECT_FALSE(face.InsertDefaultItem(7));
 }

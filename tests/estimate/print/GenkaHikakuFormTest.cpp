@@ -144,7 +144,7 @@ TEST_F(GenkaHikakuFormTest, GeometryAndColumnsByPaperAndPageType)
     CGenkaHikakuForm b5;
     b5.Bind(Request(kPaperB5), &header, &item, 0, 0, 0);
     RecordingFormDevice dev(Landscape(kPaperA4));
-    b5.PrintPage(dev, nullptr, nullptr, 0, 0, 0, 0, ItemPage(), 0, 0, 0, 0);
+    b5.PrintPage(dev, nullptr, nullptr, ItemPage(), PageOptions{});
     EXPECT_TRUE(dev.Calls().empty());
 }
 
@@ -156,7 +156,7 @@ TEST_F(GenkaHikakuFormTest, B4PageInTenthsOfAMillimetre)
     dev.SetMappingMode(MappingMode::LoMetric);
     InsatsuPageRec page = ItemPage();
     page.pageType = kPageHikakuSoukatu;
-    form.PrintPage(dev, nullptr, nullptr, 0, 0, 0, 1, page, 100, 200, 0, 0);
+    form.PrintPage(dev, nullptr, nullptr, page, PageOptions{.copyMark = 1, .dx = 100, .dy = 200});
     // 8598 px = 3639 units: left (3639 - 3380) / 2 = 129 + 10; top 50 + 20.
     EXPECT_TRUE(LogHas(dev, "SelectPen solid 3"));
     EXPECT_TRUE(LogHas(dev, "FrameRect 139,-230,3519,-2389"));
@@ -207,7 +207,7 @@ TEST_F(GenkaHikakuFormTest, JobSummaryRowsByKind)
     page.pageType = kPageHikakuSoukatu;
     page.firstRow = 100;
     page.pageNo = 1;
-    form.PrintPage(dev, nullptr, rows.data(), 0, 0, 0, 0, page, 0, 0, 0, 0);
+    form.PrintPage(dev, nullptr, rows.data(), page, PageOptions{});
     const int left = (29700 - 28200) / 2;
     for (std::size_t i = 0; i < std::size(cases); ++i)
         EXPECT_EQ(Cols(Line(dev, form, static_cast<int>(i), left, 500, 2540)), cases[i].cols) << i;
@@ -228,7 +228,7 @@ TEST_F(GenkaHikakuFormTest, JobSummaryRowsByKind)
 
     // Without amounts: hours stay, amounts and profit go; without remarks the column is gone.
     RecordingFormDevice hidden(Landscape(kPaperA4));
-    form.PrintPage(hidden, nullptr, rows.data(), 1, 1, 0, 0, page, 0, 0, 0, 0);
+    form.PrintPage(hidden, nullptr, rows.data(), page, PageOptions{.noAmounts = 1, .noRemarks = 1});
     // The wider name column makes the table 28400 wide: (29701 - 28400) / 2.
     EXPECT_EQ(Cols(Line(hidden, form, 0, 650, 500, 2540)), "0,1,2,6");
 }
@@ -261,7 +261,7 @@ TEST_F(GenkaHikakuFormTest, LabourRatedRowsByKindAndTheItemTotal)
     CGenkaHikakuForm form;
     form.Bind(Request(kPaperA4), &header, &item, 0, 0, 0);
     RecordingFormDevice dev(Landscape(kPaperA4));
-    form.PrintPage(dev, nullptr, nullptr, 0, 0, 0, 0, ItemPage(), 0, 0, 0, 0);
+    form.PrintPage(dev, nullptr, nullptr, ItemPage(), PageOptions{});
     const int left = (29700 - 28200) / 2;
     auto line = [&](int l) { return Line(dev, form, l, left, 500, 2540); };
     EXPECT_EQ(line(0).at(0), "3 動力設備");
@@ -290,12 +290,12 @@ TEST_F(GenkaHikakuFormTest, LabourRatedRowsByKindAndTheItemTotal)
 
     // Without amounts: prices and budgets go, hours and profit stay; the total keeps its caption.
     RecordingFormDevice hidden(Landscape(kPaperA4));
-    form.PrintPage(hidden, nullptr, nullptr, 1, 0, 0, 0, ItemPage(), 0, 0, 0, 0);
+    form.PrintPage(hidden, nullptr, nullptr, ItemPage(), PageOptions{.noAmounts = 1});
     EXPECT_EQ(Cols(Line(hidden, form, 1, left, 500, 2540)), "0,1,2,7,8,9,10");
     EXPECT_EQ(Cols(Line(hidden, form, 26, left, 500, 2540)), "0");
     // Not the last page: no total, and the last line holds a row.
     RecordingFormDevice middle(Landscape(kPaperA4));
-    form.PrintPage(middle, nullptr, nullptr, 0, 0, 0, 0, ItemPage(false), 0, 0, 0, 0);
+    form.PrintPage(middle, nullptr, nullptr, ItemPage(false), PageOptions{});
     EXPECT_FALSE(LogHas(middle, "\"合計\""));
 }
 
@@ -312,7 +312,7 @@ TEST_F(GenkaHikakuFormTest, UnitAndCompositeJobsPrintTheirOwnResultRows)
     CGenkaHikakuForm unit;
     unit.Bind(Request(kPaperA4), &header, &item, 1, 0, 0);
     RecordingFormDevice dev(Landscape(kPaperA4));
-    unit.PrintPage(dev, nullptr, nullptr, 0, 0, 0, 0, ItemPage(), 0, 0, 0, 0);
+    unit.PrintPage(dev, nullptr, nullptr, ItemPage(), PageOptions{});
     const int left = (29700 - 28200) / 2;
     const std::string expected[] = {"0,1,2,3,4,5,6,9,10", "0,1,2,4,6,9,10", "0", "0,4,6,9,10", "0,4,6"};
     for (int i = 0; i < 5; ++i) EXPECT_EQ(Cols(Line(dev, unit, i + 1, left, 500, 2540)), expected[i]) << i;
@@ -329,7 +329,7 @@ TEST_F(GenkaHikakuFormTest, UnitAndCompositeJobsPrintTheirOwnResultRows)
     CGenkaHikakuForm composite;
     composite.Bind(Request(kPaperA4), &header, &item, 2, 0, 0);
     RecordingFormDevice cdev(Landscape(kPaperA4));
-    composite.PrintPage(cdev, nullptr, nullptr, 0, 0, 0, 0, ItemPage(), 0, 0, 0, 0);
+    composite.PrintPage(cdev, nullptr, nullptr, ItemPage(), PageOptions{});
     EXPECT_EQ(Cols(Line(cdev, composite, 1, left, 500, 2540)), "0,1,2,3,4,5,6,9,10");
     EXPECT_EQ(Line(cdev, composite, 1, left, 500, 2540).at(0), "L-1|分電盤");
     EXPECT_EQ(Cols(Line(cdev, composite, 2, left, 500, 2540)), "0,4,6,9,10");

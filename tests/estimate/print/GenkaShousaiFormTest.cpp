@@ -134,7 +134,7 @@ TEST_F(GenkaShousaiFormTest, ColumnsGeometryAndHeadings)
 
     RecordingFormDevice dev(A3());
     dev.SetMappingMode(MappingMode::LoMetric);
-    form.PrintPage(dev, nullptr, nullptr, 0, 0, 0, 1, 0, Page(kPageHikakuKoumoku), 0, 0, 0, 0);
+    form.PrintPage(dev, nullptr, nullptr, Page(kPageHikakuKoumoku), PageOptions{.copyMark = 1});
     // Another page type: header, grid and footer only.
     EXPECT_TRUE(LogHas(dev, "FrameRect 144,-260,4054,-2780"));
     EXPECT_TRUE(LogHas(dev, "SelectPen solid 3"));
@@ -152,7 +152,7 @@ TEST_F(GenkaShousaiFormTest, ColumnsGeometryAndHeadings)
     // Footer 0: "工No." 20 mm left of the right edge.
     EXPECT_TRUE(LogHas(dev, "TextOut 3854,-" + std::to_string(2780 + (45 - 37) / 2) + " align=0 \"工No.7\""));
     RecordingFormDevice dev2(A3());
-    form.PrintPage(dev2, nullptr, nullptr, 0, 0, 0, 0, 1, Page(kPageHikakuKoumoku), 0, 0, 0, 0);
+    form.PrintPage(dev2, nullptr, nullptr, Page(kPageHikakuKoumoku), PageOptions{.statementFooter = 1});
     EXPECT_TRUE(LogHas(dev2, "TextOut 3874,-2784 align=2 \"弱電\""));
     EXPECT_TRUE(LogHas(dev2, "TextOut 3874,-2784 align=0 \":No.2\""));
 }
@@ -165,7 +165,7 @@ TEST_F(GenkaShousaiFormTest, RowsOnHalfLinesWithTheirTakeOffDetail)
     form.Bind(req, &header, &item, 0, 0, 0);
     RecordingFormDevice dev(A3());
     dev.SetMappingMode(MappingMode::LoMetric);
-    form.PrintPage(dev, nullptr, nullptr, 0, 0, 0, 0, 0, Page(), 0, 0, 0, 0);
+    form.PrintPage(dev, nullptr, nullptr, Page(), PageOptions{});
     EXPECT_EQ(Line(dev, form, 0).at(0), "2 弱電設備");
     // Row 1 on line 1: top 440, middle 485; upper texts top 485 - 2 - 37, lower 485 + 2.
     const int x2 = kLeft + 1260 + 200 - 5;
@@ -196,7 +196,7 @@ TEST_F(GenkaShousaiFormTest, RowsOnHalfLinesWithTheirTakeOffDetail)
 
     // Without amounts: unit prices and budgets go, profit stays.
     RecordingFormDevice hidden(A3());
-    form.PrintPage(hidden, nullptr, nullptr, 1, 0, 0, 0, 0, Page(), 0, 0, 0, 0);
+    form.PrintPage(hidden, nullptr, nullptr, Page(), PageOptions{.noAmounts = 1});
     EXPECT_EQ(Cols(Line(hidden, form, 1)), "0,1,2,3,4,5,6,7,8,9,12,13,14");
 }
 
@@ -213,7 +213,7 @@ TEST_F(GenkaShousaiFormTest, SixtyRowsMakeThreePagesAndAMissingJobPrintsNoRows)
     req.paper = kPaperA3;
     form.Bind(req, &other, &item, 0, 0, 0);
     RecordingFormDevice dev(A3());
-    form.PrintPage(dev, nullptr, nullptr, 0, 0, 0, 0, 0, Page(), 0, 0, 0, 0);
+    form.PrintPage(dev, nullptr, nullptr, Page(), PageOptions{});
     EXPECT_TRUE(LogHas(dev, "FrameRect"));
     EXPECT_FALSE(LogHas(dev, "同軸"));
     EXPECT_TRUE(LogHas(dev, "\"工No.7\""));

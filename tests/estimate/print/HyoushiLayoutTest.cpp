@@ -176,11 +176,12 @@ TEST_F(HyoushiLayoutTest, LayoutFileRoundTripsAndOddFilesKeepDefaults)
 TEST_F(HyoushiLayoutTest, EditorHooksAndFreedItems)
 {
     CHyoushiForm form;
-    EXPECT_FALSE(form.RemoveItem(3));  // never bound: no items
+    ILayoutForm& face = form;  // as the layout editor drives it
+    EXPECT_FALSE(face.RemoveItem(3));  // never bound: no items
     form.Bind(Request(8, kPaperB5), nullptr, nullptr, nullptr);
-    EXPECT_TRUE(form.RemoveItem(3));
+    EXPECT_TRUE(face.RemoveItem(3));
     EXPECT_EQ(Val(form.GetItems()[2].x), -1);
-    const auto list = form.GetItemList();
+    const auto list = face.GetItemList();
     ASSERT_EQ(list.size(), 13u);
     const int order[13] = {1, 2, 3, 4, 5, 6, 9, 10, 7, 8, 11, 12, 13};
     for (int i = 0; i < 13; ++i) {
@@ -189,8 +190,8 @@ TEST_F(HyoushiLayoutTest, EditorHooksAndFreedItems)
     }
     EXPECT_EQ(std::string(list[0].name), Utf8ToCp932("表紙タイトル").value());
     EXPECT_EQ(CHyoushiForm::GetItemName(14), nullptr);
-    EXPECT_FALSE(form.InsertDefaultItem(1));
-    EXPECT_TRUE(form.InsertDefaultItem(3));
+    EXPECT_FALSE(face.InsertDefaultItem(1));
+    EXPECT_TRUE(face.InsertDefaultItem(3));
     EXPECT_EQ(Val(form.GetItems()[2].x), 4450 + (8000 - 1280) / 2);
 
     form.FreeItems();
@@ -230,7 +231,7 @@ TEST_F(HyoushiLayoutTest, PrintPagePlacesTitleCustomerCompanyAndFrame)
     CHyoushiForm form;
     CPrintInfo info;
     RecordingFormDevice device;  // no printing offset
-    form.PrintPage(device, info, 0, 0);
+    form.PrintPage(device, info, PageOptions{});
     EXPECT_TRUE(device.Calls().empty());  // never bound
 
     form.Bind(Request(7, kPaperB5), &customer, &cover, &first);
@@ -243,7 +244,7 @@ TEST_F(HyoushiLayoutTest, PrintPagePlacesTitleCustomerCompanyAndFrame)
     // The layout canvas's origin, unlike the page's, stays at the correction there.
     EXPECT_EQ(CHyoushiForm::GetPrintOrigin(device, 5, 7).x, 5);
     EXPECT_EQ(CHyoushiForm::GetPrintOrigin(device, 5, 7).y, oy);
-    form.PrintPage(device, info, 5, 7);
+    form.PrintPage(device, info, PageOptions{.dx = 5, .dy = 7});
     const auto& calls = device.Calls();
 
     // Title: 8 bytes at 423 each (846 / 2) = 3384 wide; each byte advances (5922 - 846) / 6.
@@ -283,7 +284,7 @@ TEST_F(HyoushiLayoutTest, PrintPagePlacesTitleCustomerCompanyAndFrame)
     std::memset(customer.name, 'W', 60);
     form.SetFrame(false);
     device.Clear();
-    form.PrintPage(device, info, 0, 0);
+    form.PrintPage(device, info, PageOptions{});
     const int w = 22100 * 776 / (2 * 63 * 388);  // 63 bytes at the natural width 388
     EXPECT_TRUE(Has(device.Calls(), "SelectFont ＭＳ 明朝 h=776 w=" + std::to_string(w) + " weight=400"));
     for (const auto& c : device.Calls()) EXPECT_EQ(c.rfind("FrameRect", 0), std::string::npos);

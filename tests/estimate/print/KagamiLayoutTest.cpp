@@ -419,6 +419,7 @@ TEST_F(KagamiLayoutTest, EditorHooksChangeOnlyTheWorkingItemsUntilSaved)
     CKagamiForm form;
     form.Bind(req, 0, nullptr, nullptr, nullptr, nullptr, 0);
     EXPECT_EQ(form.GetBottom(), 8044 + 1700);  // the seal box is the lowest item
+    ILayoutForm& face = form;  // as the layout editor drives it
 
     // Slot 9 (kind 9) takes the edit; a kind that does not match its slot or a slot out of range
     // is passed over.
@@ -427,8 +428,8 @@ TEST_F(KagamiLayoutTest, EditorHooksChangeOnlyTheWorkingItemsUntilSaved)
     edits[0].length = 444, edits[0].style = 1, edits[0].width = 55;
     edits[1].index = 9, edits[1].kind = 3, edits[1].x = 999;
     edits[2].index = 28, edits[2].kind = 28, edits[2].x = 999;
-    EXPECT_TRUE(form.ApplyEditedItems(edits, 3));
-    EXPECT_FALSE(form.ApplyEditedItems(edits + 1, 2));
+    EXPECT_TRUE(face.ApplyEditedItems(edits, 3));
+    EXPECT_FALSE(face.ApplyEditedItems(edits + 1, 2));
     const LayoutItemRec& nine = form.GetItems()[8];
     EXPECT_EQ(Val(nine.x), 111);
     EXPECT_EQ(Val(nine.y), 222);
@@ -438,11 +439,11 @@ TEST_F(KagamiLayoutTest, EditorHooksChangeOnlyTheWorkingItemsUntilSaved)
     EXPECT_EQ(Val(nine.fontWidth), 55);
     EXPECT_EQ(Val(form.GetItems()[9].x), 1700);
 
-    EXPECT_TRUE(form.RemoveItem(28));
-    EXPECT_FALSE(form.RemoveItem(28));
+    EXPECT_TRUE(face.RemoveItem(28));
+    EXPECT_FALSE(face.RemoveItem(28));
     EXPECT_EQ(Val(form.GetItems()[27].x), -1);
     EXPECT_EQ(form.GetBottom(), 8720 + 370);  // description 6 is now the lowest
-    const auto list = form.GetItemList();
+    const auto list = face.GetItemList();
     ASSERT_EQ(list.size(), 28u);
     EXPECT_EQ(list[17].kind, 25);
     EXPECT_EQ(std::string(list[17].name), Sj("業務内容１"));
@@ -452,8 +453,8 @@ TEST_F(KagamiLayoutTest, EditorHooksChangeOnlyTheWorkingItemsUntilSaved)
     EXPECT_EQ(CKagamiForm::GetItemName(29), nullptr);
     EXPECT_EQ(std::string(CKagamiForm::GetItemName(24)), Sj("ＦＡＸ"));
 
-    EXPECT_FALSE(form.InsertDefaultItem(9));  // slot in use
-    EXPECT_TRUE(form.InsertDefaultItem(28));
+    EXPECT_FALSE(face.InsertDefaultItem(9));  // slot in use
+    EXPECT_TRUE(face.InsertDefaultItem(28));
     EXPECT_EQ(Val(form.GetItems()[27].x), 17200);
     form.SetFrame(true);
     form.SetPrintSealTitles(true);
@@ -471,7 +472,7 @@ TEST_F(KagamiLayoutTest, EditorHooksChangeOnlyTheWorkingItemsUntilSaved)
     EXPECT_TRUE(CKagamiForm::HasSavedMarker(2, kPaperB5));
 
     // Revert after further edits: back to what was saved.
-    form.RemoveItem(9);
+    face.RemoveItem(9);
     form.SetFrame(false);
     form.ReloadLayout(req);
     EXPECT_EQ(Val(form.GetItems()[8].x), 111);

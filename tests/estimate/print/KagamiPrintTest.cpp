@@ -117,7 +117,7 @@ protected:
     void Print(bool noAmount = false, bool noNumber = false, bool copy = false)
     {
         dev.Clear();
-        sheet.PrintPage(dev, info, noAmount, noNumber, copy, 0, 0);
+        sheet.PrintPage(dev, info, PageOptions{.noAmounts = noAmount, .noNumber = noNumber, .copyMark = copy});
     }
     // Moves and sizes the item of `slot` (0-based) as the layout editor would.
     void Edit(int slot, int x, int y, int length, int height, int width = 0)
@@ -161,7 +161,7 @@ TEST_F(KagamiPrintTest, OriginComesFromThePrinterOffsetHeldAtZeroPlusTheCorrecti
         EXPECT_EQ(o.x, c.x);
         EXPECT_EQ(o.y, c.y);
         dev.Clear();
-        sheet.PrintPage(dev, info, false, false, false, c.dx, c.dy);
+        sheet.PrintPage(dev, info, PageOptions{.dx = c.dx, .dy = c.dy});
         const auto number = Drawn(dev, "No.Q-0012");
         ASSERT_EQ(number.size(), 1u);
         EXPECT_EQ(number[0].x, c.x + 19996);
@@ -564,11 +564,11 @@ TEST_F(KagamiPrintTest, OutlinesOnlyInPreview)
 {
     Bind(1);
     dev.Clear();
-    sheet.DrawItemOutlines(dev, info, 0, 0);
+    sheet.DrawItemOutlines(dev, &info, {0, 0});
     EXPECT_TRUE(dev.Calls().empty());
     info.preview = true;
     sheet.RemoveItem(5);
-    sheet.DrawItemOutlines(dev, info, 10, 20);
+    sheet.DrawItemOutlines(dev, &info, {10, 20});
     int boxes = 0;
     for (const std::string& c : dev.Calls()) boxes += c.rfind("FrameRect ", 0) == 0;
     EXPECT_EQ(boxes, 27);
@@ -582,10 +582,10 @@ TEST_F(KagamiPrintTest, OutlinesOnlyInPreview)
     page.Bind(Request(7), &customer, &cover, &TheJishaJouhou().Rec(0));
     dev.Clear();
     info.preview = false;
-    page.DrawItemOutlines(dev, info, 0, 0);
+    page.DrawItemOutlines(dev, &info, {0, 0});
     EXPECT_TRUE(dev.Calls().empty());
     info.preview = true;
-    page.DrawItemOutlines(dev, info, 0, 0);
+    page.DrawItemOutlines(dev, &info, {0, 0});
     boxes = 0;
     for (const std::string& c : dev.Calls()) boxes += c.rfind("FrameRect ", 0) == 0;
     EXPECT_EQ(boxes, kHyoushiItemCount);

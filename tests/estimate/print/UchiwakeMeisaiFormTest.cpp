@@ -195,7 +195,7 @@ TEST_F(UchiwakeMeisaiFormTest, PlacementHeaderGridAndFooterOnA4Portrait)
     form.Bind(Request(kPaperA4, 1), 0, 0, &header, &source, 1);
     RecordingFormDevice dev(Caps(kPaperA4, 1));
     InsatsuPageRec page = FirstPage();
-    form.PrintPage(dev, nullptr, 0, 0, 0, 1, 0, page, 30, -20, 0, 0);
+    form.PrintPage(dev, nullptr, page, PageOptions{.copyMark = 1, .dx = 30, .dy = -20});
     // 4961 px = 21001 units: (21001 - 18400) / 2 = 1300, + 400 portrait shift + dx 30.
     const int left = 1730;
     const int top = 480;  // 500 - 20
@@ -234,7 +234,7 @@ TEST_F(UchiwakeMeisaiFormTest, PlacementHeaderGridAndFooterOnA4Portrait)
     // page within the item; "No.を印刷しない" drops the number, not the title; no name 2.
     header = Header(kJob, 0, "本社ビル改修工事", "", "M-12", "S-34", 1);
     RecordingFormDevice dev2(Caps(kPaperA4, 1));
-    form.PrintPage(dev2, nullptr, 0, 0, 0, 0, 1, page, 0, 0, 0, 1);
+    form.PrintPage(dev2, nullptr, page, PageOptions{.noNumber = 1, .statementFooter = 1});
     EXPECT_TRUE(LogHas(dev2, "TextOut 18300,"));
     EXPECT_TRUE(LogHas(dev2, "align=2 \"幹線設備\""));
     EXPECT_TRUE(LogHas(dev2, "\":No.1\""));
@@ -245,7 +245,7 @@ TEST_F(UchiwakeMeisaiFormTest, PlacementHeaderGridAndFooterOnA4Portrait)
                                  " align=0 \"本社ビル改修工事\""));
     // Invoice side: the 請求番号.
     RecordingFormDevice dev3(Caps(kPaperA4, 1));
-    form.PrintPage(dev3, nullptr, 0, 0, 0, 0, 0, page, 0, 0, 1, 0);
+    form.PrintPage(dev3, nullptr, page, PageOptions{.textSize = 1});
     EXPECT_TRUE(LogHas(dev3, "\"No.S-34\""));
     EXPECT_TRUE(LogHas(dev3, "SelectFont ＭＳ 明朝 h=423 w=0"));  // 12 pt with 帳票の文字サイズ 大
 }
@@ -259,7 +259,7 @@ TEST_F(UchiwakeMeisaiFormTest, TableIsPulledInsideThePrintableWidth)
     caps.printableWidth = 6000;   // 25400
     caps.physicalOffsetY = 600;   // beyond 5 mm: top margin 0
     RecordingFormDevice dev(caps);
-    form.PrintPage(dev, nullptr, 0, 0, 0, 0, 0, FirstPage(), 0, 0, 0, 0);
+    form.PrintPage(dev, nullptr, FirstPage(), PageOptions{});
     EXPECT_TRUE(LogHas(dev, "FrameRect " + std::to_string(25400 - 26800) + ",-1750,"));
 }
 
@@ -290,7 +290,7 @@ TEST_F(UchiwakeMeisaiFormTest, LabourRatedRowsPrintTheColumnsOfTheirKind)
     CUchiwakeMeisaiForm form;
     form.Bind(Request(kPaperA4, 0), kMethodBugake, 0, &header, &source, 0);
     RecordingFormDevice dev(Caps(kPaperA4, 0));
-    form.PrintPage(dev, nullptr, 0, 0, 0, 0, 0, FirstPage(), 0, 0, 0, 0);
+    form.PrintPage(dev, nullptr, FirstPage(), PageOptions{});
 
     // Line 0 is the item heading: number, one blank, name, at indent 0.
     EXPECT_EQ(Line(dev, form, 0), (std::map<int, std::string>{{0, "1-2 幹線設備"}}));
@@ -323,7 +323,7 @@ TEST_F(UchiwakeMeisaiFormTest, LabourRatedRowsPrintTheColumnsOfTheirKind)
 
     // Without amounts the price and amount columns stay empty on every row; their headings stay.
     RecordingFormDevice hidden(Caps(kPaperA4, 0));
-    form.PrintPage(hidden, nullptr, 1, 1, 0, 0, 0, FirstPage(), 0, 0, 0, 0);
+    form.PrintPage(hidden, nullptr, FirstPage(), PageOptions{.noAmounts = 1, .noRemarks = 1});
     for (int line = 1; line <= 12; ++line) {
         const auto cells = Line(hidden, form, line);
         EXPECT_FALSE(cells.count(3) || cells.count(4)) << line;
@@ -373,7 +373,7 @@ TEST_F(UchiwakeMeisaiFormTest, SuppliedGoodsPrintWhatTheirOptionWordAsks)
     CUchiwakeMeisaiForm form;
     form.Bind(Request(kPaperA4, 0), kMethodBugake, 0, &header, &source, 0);
     RecordingFormDevice dev(Caps(kPaperA4, 0));
-    form.PrintPage(dev, nullptr, 0, 0, 0, 0, 0, FirstPage(), 0, 0, 0, 0);
+    form.PrintPage(dev, nullptr, FirstPage(), PageOptions{});
     for (int i = 0; i < static_cast<int>(std::size(cases)); ++i) {
         const auto cells = Line(dev, form, i + 1);
         auto at = [&](int c) { return cells.count(c) ? cells.at(c) : std::string(); };
@@ -400,7 +400,7 @@ TEST_F(UchiwakeMeisaiFormTest, LongTextsTakeTheNarrowOrMediumFontAndCaptionsSpre
     CUchiwakeMeisaiForm form;
     form.Bind(Request(kPaperB5, 1), kMethodBugake, 0, &header, &source, 0);
     RecordingFormDevice dev(Caps(kPaperB5, 1));
-    form.PrintPage(dev, nullptr, 0, 0, 0, 0, 0, FirstPage(), 0, 0, 0, 0);
+    form.PrintPage(dev, nullptr, FirstPage(), PageOptions{});
     const auto texts = LoggedTexts(dev);
     auto find = [&](const std::string& t) {
         for (const LoggedText& l : texts)
@@ -446,7 +446,7 @@ TEST_F(UchiwakeMeisaiFormTest, UnitRowsWithSymbolsAndCompositeRowsByKind)
     FakeSymbols* fake = symbols.get();
     form.SetSymbolSource(std::move(symbols));
     RecordingFormDevice dev(Caps(kPaperA4, 0));
-    form.PrintPage(dev, nullptr, 0, 0, 1, 0, 0, FirstPage(), 0, 0, 0, 0);
+    form.PrintPage(dev, nullptr, FirstPage(), PageOptions{.symbols = 1});
     EXPECT_EQ(fake->openCalls, 1);
     EXPECT_EQ(form.SymbolFigures()[0], 0xF0);
     const std::string kinds[] = {"01234", "0124", "0124", "0", "04", "04", "01234"};
@@ -466,7 +466,7 @@ TEST_F(UchiwakeMeisaiFormTest, UnitRowsWithSymbolsAndCompositeRowsByKind)
     failing->opens = false;
     form.SetSymbolSource(std::move(failing));
     RecordingFormDevice dev2(Caps(kPaperA4, 0));
-    form.PrintPage(dev2, nullptr, 0, 0, 1, 0, 0, FirstPage(), 0, 0, 0, 0);
+    form.PrintPage(dev2, nullptr, FirstPage(), PageOptions{.symbols = 1});
     EXPECT_EQ(form.SymbolFigures()[0], 0);
     EXPECT_TRUE(LogHas(dev2, "\"コンセント\""));
 
@@ -484,7 +484,7 @@ TEST_F(UchiwakeMeisaiFormTest, UnitRowsWithSymbolsAndCompositeRowsByKind)
     CUchiwakeMeisaiForm composite;
     composite.Bind(Request(kPaperA4, 0), kMethodFukugou, 0, &header, &source, 0);
     RecordingFormDevice dev3(Caps(kPaperA4, 0));
-    composite.PrintPage(dev3, nullptr, 0, 0, 0, 0, 0, FirstPage(), 0, 0, 0, 0);
+    composite.PrintPage(dev3, nullptr, FirstPage(), PageOptions{});
     const std::string ckinds[] = {"01234", "0", "04", "04", "01234", "0124"};
     for (int i = 0; i < 6; ++i) EXPECT_EQ(Columns(Line(dev3, composite, i + 1)), ckinds[i]) << i;
     EXPECT_EQ(Line(dev3, composite, 1).at(4), "*10,000");
@@ -505,20 +505,20 @@ TEST_F(UchiwakeMeisaiFormTest, PagesOfAnItemFollowTheFirstRowAndReadTheFilesOnce
     CUchiwakeMeisaiForm form;
     form.Bind(Request(kPaperA4, 1), kMethodBugake, 0, &header, &source, 0);
     RecordingFormDevice first(Caps(kPaperA4, 1));
-    form.PrintPage(first, nullptr, 0, 0, 0, 0, 0, plan[0], 0, 0, 0, 0);
+    form.PrintPage(first, nullptr, plan[0], PageOptions{});
     EXPECT_EQ(Line(first, form, 42).at(0), "行42");
     EXPECT_FALSE(LogHas(first, "\"行43\""));
     // The second page of the same item comes from the tables, not the files.
     std::filesystem::remove(MakeKoujiFilePath(KoujiFileKind::BSK, kJob, 0));
     RecordingFormDevice second(Caps(kPaperA4, 1));
-    form.PrintPage(second, nullptr, 0, 0, 0, 0, 0, plan[1], 0, 0, 0, 0);
+    form.PrintPage(second, nullptr, plan[1], PageOptions{});
     EXPECT_EQ(Line(second, form, 0).at(0), "行43");
     EXPECT_EQ(Line(second, form, 42).at(0), "行85");
     // A page whose first row is past the item's rows prints an empty table.
     InsatsuPageRec past = plan[2];
     past.firstRow = 1200;
     RecordingFormDevice empty(Caps(kPaperA4, 1));
-    form.PrintPage(empty, nullptr, 0, 0, 0, 0, 0, past, 0, 0, 0, 0);
+    form.PrintPage(empty, nullptr, past, PageOptions{});
     EXPECT_FALSE(LogHas(empty, "\"行"));
     EXPECT_TRUE(LogHas(empty, "FrameRect"));
 }
@@ -529,7 +529,7 @@ TEST_F(UchiwakeMeisaiFormTest, BadInputGivesFrameHeadingsAndFooterWithoutRows)
     CUchiwakeMeisaiForm form;
     form.Bind(Request(kPaperB5, 0), kMethodBugake, 0, &header, &source, 0);
     RecordingFormDevice dev(Caps(kPaperB5, 0));
-    form.PrintPage(dev, nullptr, 0, 0, 0, 0, 0, FirstPage(), 0, 0, 0, 0);
+    form.PrintPage(dev, nullptr, FirstPage(), PageOptions{});
     EXPECT_TRUE(LogHas(dev, "FrameRect"));
     EXPECT_TRUE(LogHas(dev, "\"名称／規格\""));
     EXPECT_TRUE(LogHas(dev, "\"工No.3\""));
@@ -539,23 +539,23 @@ TEST_F(UchiwakeMeisaiFormTest, BadInputGivesFrameHeadingsAndFooterWithoutRows)
     // An item that is not a job item gives no heading line; nor does a missing source.
     source.rows[0].kind = kKoujiKouseiDai;
     RecordingFormDevice heading(Caps(kPaperB5, 0));
-    form.PrintPage(heading, nullptr, 0, 0, 0, 0, 0, FirstPage(), 0, 0, 0, 0);
+    form.PrintPage(heading, nullptr, FirstPage(), PageOptions{});
     EXPECT_FALSE(LogHas(heading, "幹線設備\""));
     CUchiwakeMeisaiForm noSource;
     noSource.Bind(Request(kPaperB5, 0), kMethodBugake, 0, &header, nullptr, 0);
     RecordingFormDevice none(Caps(kPaperB5, 0));
-    noSource.PrintPage(none, nullptr, 0, 0, 0, 0, 0, FirstPage(), 0, 0, 0, 0);
+    noSource.PrintPage(none, nullptr, FirstPage(), PageOptions{});
     EXPECT_TRUE(LogHas(none, "FrameRect"));
 
     // A paper without geometry draws nothing; freed tables print no rows.
     CUchiwakeMeisaiForm b4;
     b4.Bind(Request(kPaperB4, 0), kMethodBugake, 0, &header, &source, 0);
     RecordingFormDevice b4dev(Caps(kPaperA4, 0));
-    b4.PrintPage(b4dev, nullptr, 0, 0, 0, 0, 0, FirstPage(), 0, 0, 0, 0);
+    b4.PrintPage(b4dev, nullptr, FirstPage(), PageOptions{});
     EXPECT_TRUE(b4dev.Calls().empty());
     form.FreeBuffers();
     RecordingFormDevice freed(Caps(kPaperB5, 0));
-    form.PrintPage(freed, nullptr, 0, 0, 0, 0, 0, FirstPage(), 0, 0, 0, 0);
+    form.PrintPage(freed, nullptr, FirstPage(), PageOptions{});
     EXPECT_TRUE(LogHas(freed, "FrameRect"));
 }
 

@@ -334,7 +334,7 @@ TEST_F(ZairyouIchiranFormTest, OnePageOnTheRecordingDevice)
     page.pageCount = 1;
 
     RecordingFormDevice dc;
-    form.PrintPage(dc, nullptr, 0, 0, page, 0, 0, 0, 0);
+    form.PrintPage(dc, nullptr, page, PageOptions{});
     dc.SetMappingMode(MappingMode::LoMetric);
     const MeisaiOrigin o = PlaceMeisaiTable(dc, 3945, 254, 50);
     const auto texts = LoggedTexts(dc);
@@ -370,7 +370,7 @@ TEST_F(ZairyouIchiranFormTest, OnePageOnTheRecordingDevice)
     // Without amounts: labels and headings only; the invoice side's number.
     header.side = 1;
     RecordingFormDevice bare;
-    form.PrintPage(bare, nullptr, 1, 0, page, 0, 0, 0, 0);
+    form.PrintPage(bare, nullptr, page, PageOptions{.noAmounts = 1});
     const auto bareTexts = LoggedTexts(bare);
     const int top = 364 + 5 * 254 / 5 + o.top;
     EXPECT_EQ(TextsInBand(bareTexts, top, top + 50, starts), (Cells{{0, "電線類"}}));

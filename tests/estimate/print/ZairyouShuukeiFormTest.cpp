@@ -264,7 +264,7 @@ TEST_F(ZairyouShuukeiFormTest, OnePageOnTheRecordingDevice)
     page.lastPage = 1;
 
     RecordingFormDevice dc;
-    form.PrintPage(dc, nullptr, 0, 0, 1, page, 0, 0, 0, 0);
+    form.PrintPage(dc, nullptr, page, PageOptions{.copyMark = 1});
     const auto texts = LoggedTexts(dc);
     const MeisaiOrigin o = PlaceMeisaiTable(dc, 27500, 2540, 500);
     std::vector<int> starts;
@@ -306,7 +306,7 @@ TEST_F(ZairyouShuukeiFormTest, OnePageOnTheRecordingDevice)
 
     // Without amounts, remarks and number: quantities and hours stay.
     RecordingFormDevice bare;
-    form.PrintPage(bare, nullptr, 1, 1, 0, page, 0, 0, 0, 1);
+    form.PrintPage(bare, nullptr, page, PageOptions{.noAmounts = 1, .noRemarks = 1, .noNumber = 1});
     const auto bareTexts = LoggedTexts(bare);
     const int top = o.top + 1600 + 580;
     const auto row = TextsInBand(bareTexts, top, top + 580, starts);

@@ -100,7 +100,7 @@ protected:
             sheet.Bind(Request(form, paper, orientation), 0, &job, nullptr, &customer, &cover, 0);
             sheet.SetFrame(true);
             CPrintInfo info;
-            sheet.PrintPage(dc, info, false, false, copy, 0, 0);
+            sheet.PrintPage(dc, info, PageOptions{.copyMark = copy});
         };
     }
     DrawPage Page(int paper, int orientation)
@@ -109,7 +109,7 @@ protected:
             CHyoushiForm page;
             page.Bind(Request(form, paper, orientation), &customer, &cover, &TheJishaJouhou().Rec(0));
             CPrintInfo info;
-            page.PrintPage(dc, info, 0, 0);
+            page.PrintPage(dc, info, PageOptions{});
         };
     }
 

@@ -112,7 +112,7 @@ TEST_F(MeisaiPdfUiTest, EveryFormOnEveryPaperItAllows)
                 }
                 const QString text = Print(QStringLiteral("uchiwake-%1-%2-%3").arg(method).arg(paper).arg(orientation),
                                            paper, orientation, pages, [&](IFormDevice& dc, const InsatsuPageRec& p) {
-                                               form.PrintPage(dc, nullptr, 0, 0, 1, 0, 0, p, 0, 0, 0, 0);
+                                               form.PrintPage(dc, nullptr, p, PageOptions{.symbols = 1});
                                            });
                 SCOPED_TRACE(text.left(600).toStdString());
                 EXPECT_TRUE(text.contains(QStringLiteral("[内訳明細書]")));
@@ -151,7 +151,7 @@ TEST_F(MeisaiPdfUiTest, EveryFormOnEveryPaperItAllows)
             }
             const QString text = Print(QStringLiteral("hikaku-%1-%2").arg(method).arg(paper), paper, 0, pages,
                                        [&](IFormDevice& dc, const InsatsuPageRec& p) {
-                                           form.PrintPage(dc, nullptr, soukatu.data(), 0, 0, 0, 0, p, 0, 0, 0, 0);
+                                           form.PrintPage(dc, nullptr, soukatu.data(), p, PageOptions{});
                                        });
             SCOPED_TRACE(text.left(600).toStdString());
             EXPECT_TRUE(text.contains(QStringLiteral("[見積")) && text.contains(QStringLiteral("原価比較表]")));
@@ -179,7 +179,7 @@ TEST_F(MeisaiPdfUiTest, EveryFormOnEveryPaperItAllows)
     ASSERT_EQ(pages.size(), 6u);
     const QString text = Print(QStringLiteral("shousai"), kPaperA3, 0, pages,
                                [&](IFormDevice& dc, const InsatsuPageRec& p) {
-                                   form.PrintPage(dc, nullptr, nullptr, 0, 0, 0, 0, 0, p, 0, 0, 0, 0);
+                                   form.PrintPage(dc, nullptr, nullptr, p, PageOptions{});
                                });
     EXPECT_TRUE(text.contains(QStringLiteral("[見積")) && text.contains(QStringLiteral("原価比較表]")));
     EXPECT_TRUE(text.contains(QStringLiteral("標準歩掛")));
@@ -198,16 +198,16 @@ TEST_F(MeisaiPdfUiTest, OnePageOfEachFormForTheEye)
     CUchiwakeMeisaiForm uchiwake;
     uchiwake.Bind(Request(5, kPaperA4, 0), 0, 0, &job.header, &source, 0);
     Grab(QStringLiteral("uchiwake"), kPaperA4, 0, first(kPageUchiwake, 29, false),
-         [&](IFormDevice& dc, const InsatsuPageRec& p) { uchiwake.PrintPage(dc, nullptr, 0, 0, 0, 1, 1, p, 0, 0, 0, 0); });
+         [&](IFormDevice& dc, const InsatsuPageRec& p) { uchiwake.PrintPage(dc, nullptr, p, PageOptions{.statementFooter = 1, .copyMark = 1}); });
     CGenkaHikakuForm hikaku;
     hikaku.Bind(Request(23, kPaperB4, 0), &job.header, &source, 0, 0, 0);
     InsatsuPageRec hp = first(kPageHikakuKoumoku, 33, true);
     Grab(QStringLiteral("hikaku"), kPaperB4, 0, hp,
-         [&](IFormDevice& dc, const InsatsuPageRec& p) { hikaku.PrintPage(dc, nullptr, nullptr, 0, 0, 0, 0, p, 0, 0, 0, 0); });
+         [&](IFormDevice& dc, const InsatsuPageRec& p) { hikaku.PrintPage(dc, nullptr, nullptr, p, PageOptions{}); });
     CGenkaShousaiForm shousai;
     shousai.Bind(Request(24, kPaperA3, 0), &job.header, &source, 0, 0, 0);
     Grab(QStringLiteral("shousai"), kPaperA3, 0, first(kPageShousai, 27, false), [&](IFormDevice& dc, const InsatsuPageRec& p) {
-        shousai.PrintPage(dc, nullptr, nullptr, 0, 0, 0, 0, 0, p, 0, 0, 0, 0);
+        shousai.PrintPage(dc, nullptr, nullptr, p, PageOptions{});
     });
     const QString folder = QCoreApplication::applicationDirPath() + QStringLiteral("/screenshots");
     EXPECT_TRUE(QFile::exists(folder + "/meisai-uchiwake.png"));

@@ -175,7 +175,7 @@ TEST_F(ZairyouPdfUiTest, MaterialAggregationOnA4AndB4)
             pages.push_back(p);
         }
         const Draw draw = [&](IFormDevice& dc, const InsatsuPageRec& p) {
-            form.PrintPage(dc, nullptr, 0, 0, 0, p, 0, 0, 0, 0);
+            form.PrintPage(dc, nullptr, p, PageOptions{});
         };
         const QString name = paper == kPaperA4 ? QStringLiteral("zairyou_shuukei.pdf")
                                                : QStringLiteral("zairyou_shuukei_b4.pdf");
@@ -213,7 +213,7 @@ TEST_F(ZairyouPdfUiTest, MaterialListOnA3)
         pages.push_back(p);
     }
     const Draw draw = [&](IFormDevice& dc, const InsatsuPageRec& p) {
-        form.PrintPage(dc, nullptr, 0, 0, p, 0, 0, 0, 0);
+        form.PrintPage(dc, nullptr, p, PageOptions{});
     };
     const QString text = Print(QStringLiteral("zairyou_ichiran.pdf"), kPaperA3, pages, draw);
     SCOPED_TRACE(text.toStdString());
