@@ -5,7 +5,10 @@
 #include "common/Folders.h"
 #include "platform/Cp932.h"
 #include "platform/FileIo.h"
+#include "printing/InsatsuShoshiki.h"
 #include "common/KagamiNaiyouFile.h"
+#include "common/KagamiRec.h"
+#include "common/KoujiFile.h"
 #include "common/KagamiRireki.h"
 #include "support/TestEnv.h"
 
@@ -152,4 +155,57 @@ TEST_F(KagamiStoresTest, HistoriesByNameAndTheirFirstTwentyLines)
     Put(CKagamiRireki::Path(KagamiRirekiKind::Koumoku, 0, 3), Sj("工事場所") + "\n");
     EXPECT_TRUE(CKagamiRireki::ReadLastTitle(0, 3, &title));
     EXPECT_EQ(title, Sj("工事場所"));
+}
+
+TEST_F(KagamiStoresTest, CoverRecordThroughTheJobStore)
+{
+    KagamiRec rec;
+    CopySjisField(rec.year, std::string("2026"));
+    CopySjisField(rec.month, std::string("12"));
+    CopySjisField(rec.day, std::string("14"));
+    CopySjisField(rec.honorific, Sj("御中"));
+    CopySjisField(rec.nameLabel, Sj("工事名"));
+    CopySjisField(rec.lines[0].title, Sj("件名"));
+    CopySjisField(rec.lines[5].body, Sj("テスト"));
+    ASSERT_TRUE(WriteKagamiFile(rec, 1, "JOB1", kDocMitsumori));
+
+    std::string expected(329, '\0');
+    auto at = [&](std::size_t offset, const std::string& hex) {
+        const std::string b = HexToBytes(hex);
+        expected.replace(offset, b.size(), b);
+    };
+    at(0, "32303236");        // year "2026"
+    at(7, "3132");            // month
+    at(10, "3134");           // day
+    at(13, "8ce49286");       // 御中
+    at(18, "8d488e9696bc");   // 工事名
+    at(25, "8c8f96bc");       // title 1 件名
+    at(38 + 50 * 5, "836583588367");  // body 6 テスト
+    at(325, "01000000");      // own company 2
+    EXPECT_EQ(BytesToHex(ReadWholeFile(Folders::Mitsumori() / "JOB1.KGM").value()), BytesToHex(expected));
+
+    // The invoice side keeps .SKM in DATA/請求.
+    ASSERT_TRUE(WriteKagamiFile(rec, 0, "JOB1", kDocSougouSeikyuu));
+    EXPECT_TRUE(std::filesystem::exists(Folders::Seikyuu() / "JOB1.SKM"));
+
+    KagamiRec back;
+    int index = 0;
+    ASSERT_TRUE(ReadKagamiFile(&back, &index, "JOB1", kDocMitsumori));
+    EXPECT_EQ(index, 1);
+    EXPECT_EQ(SjisFieldText(back.lines[5].body), Sj("テスト"));
+
+    // 325 bytes without the index keep the index; unterminated texts from elsewhere are bounded.
+    std::string foreign(325, 'A');
+    Put(Folders::Mitsumori() / "JOB2.KGM", foreign);
+    index = 1;
+    ASSERT_TRUE(ReadKagamiFile(&back, &index, "JOB2", kDocMitsumori));
+    EXPECT_EQ(index, 1);
+    EXPECT_EQ(SjisFieldText(back.year), "AAAAAA");
+    EXPECT_EQ(SjisFieldText(back.lines[0].body).size(), 36u);
+
+    // A short record is no record: nothing changes.
+    Put(Folders::Mitsumori() / "JOB3.KGM", std::string(100, 'B'));
+    EXPECT_FALSE(ReadKagamiFile(&back, &index, "JOB3", kDocMitsumori));
+    EXPECT_EQ(SjisFieldText(back.year), "AAAAAA");
+    EXPECT_FALSE(ReadKagamiFile(&back, &index, "NONE", kDocMitsumori));
 }
