@@ -16,9 +16,9 @@
 #include "platform/Cp932.h"
 #include "platform/FileIo.h"
 #include "platform/JobFileName.h"
-#include "printing/KagamiNaiyouFile.h"
-#include "printing/KagamiRec.h"
-#include "printing/KagamiRireki.h"
+#include "common/KagamiNaiyouFile.h"
+#include "common/KagamiRec.h"
+#include "common/KagamiRireki.h"
 
 namespace fs = std::filesystem;
 

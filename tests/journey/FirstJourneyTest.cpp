@@ -61,7 +61,7 @@
 #include "ids/PrintingIds.h"
 #include "estimate/ui/EstimateIds.h"
 #include "estimate/ui/SekisanInsatsuWnd.h"
-#include "printing/InsatsuWndModel.h"
+#include "estimate/print/InsatsuWndModel.h"
 #include "printing/ui/InsatsuPrinter.h"
 #include "support/FormPdf.h"
 #include "common/ui/SjisText.h"

@@ -21,7 +21,7 @@
 #include "platform/Clock.h"
 #include "platform/Cp932.h"
 #include "platform/LittleEndian.h"
-#include "printing/KagamiRireki.h"
+#include "common/KagamiRireki.h"
 #include "settings/ZeiSettei.h"
 #include "support/PackedValue.h"
 #include "support/TestEnv.h"

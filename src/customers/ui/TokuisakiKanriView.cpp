@@ -11,7 +11,7 @@
 #include "platform/ui/Help.h"
 #include "printing/InsatsuShoshiki.h"
 #include "customers/ui/TokuisakiSentakuDlg.h"
-#include "printing/ui/HagakiInsatsuWnd.h"
+#include "customers/ui/HagakiInsatsuWnd.h"
 #include "printing/ui/IchiranInsatsuDlg.h"
 #include "printing/ui/InsatsuPrinter.h"
 #include "printing/ui/PrintJobRunner.h"

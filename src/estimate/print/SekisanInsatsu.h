@@ -13,11 +13,11 @@
 
 #include "common/Keys.h"
 #include "estimate/print/InsatsuFormFaces.h"
-#include "printing/GenkaHikakuForm.h"
-#include "printing/GenkaShousaiForm.h"
-#include "printing/HyoushiForm.h"
-#include "printing/KagamiForm.h"
-#include "printing/UchiwakeMeisaiForm.h"
+#include "estimate/print/GenkaHikakuForm.h"
+#include "estimate/print/GenkaShousaiForm.h"
+#include "estimate/print/HyoushiForm.h"
+#include "estimate/print/KagamiForm.h"
+#include "estimate/print/UchiwakeMeisaiForm.h"
 
 class SoukatuSekisan;
 struct KagamiRec;

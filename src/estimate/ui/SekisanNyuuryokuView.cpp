@@ -22,7 +22,7 @@
 #include "estimate/ui/KoujiKouseiPane.h"
 #include "estimate/ui/KoujiNaviWnd.h"
 #include "estimate/ui/SekisanStandIns.h"
-#include "printing/KoumokuSource.h"
+#include "estimate/print/KoumokuSource.h"
 #include "printing/ui/InsatsuHaniDlg.h"
 #include "printing/ui/InsatsuPrinter.h"
 #include "printing/ui/PrintJobRunner.h"

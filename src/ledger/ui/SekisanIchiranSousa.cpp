@@ -19,7 +19,7 @@
 #include "platform/Cp932.h"
 #include "platform/EditorCommand.h"
 #include "platform/Spawn.h"
-#include "wizards/ui/HokanSagyouSheet.h"
+#include "common/ui/BackupWizard.h"
 
 using namespace LedgerIds;
 
@@ -292,12 +292,8 @@ void CSekisanIchiranWnd::EditMemo(int index)
 
 void CSekisanIchiranWnd::RunJobWizard(bool restore, int index)
 {
-    CHokanSagyouSheet sheet(restore ? QStringLiteral("工事案件の復元") : QStringLiteral("工事案件の保管"));
-    sheet.SetMode(restore ? CHokanSagyouSheet::kFukugen : CHokanSagyouSheet::kHokan);
-    sheet.SetCategory(kCategoryKouji);
-    if (!restore) sheet.SetJobKey(entries_[static_cast<std::size_t>(index)].key);
-    sheet.AddPages();
-    sheet.SetWizardMode();
-    const int result = sheet.DoModal();
+    const std::int64_t key = restore ? 0 : entries_[static_cast<std::size_t>(index)].key;
+    const int result = RunBackupWizard(
+        nullptr, {restore ? QStringLiteral("工事案件の復元") : QStringLiteral("工事案件の保管"), restore, kCategoryKouji, key});
     if (restore && result == QDialog::Accepted) Reload();
 }

@@ -17,7 +17,7 @@
 #include "settings/ui/KoujiKoumokuHoshuPane.h"
 #include "settings/ui/KouchinKanriPane.h"
 #include "settings/ui/ShokiSetteiWnd.h"
-#include "wizards/ui/HokanSagyouSheet.h"
+#include "common/ui/BackupWizard.h"
 
 namespace {
 
@@ -318,12 +318,8 @@ int CKankyouSetteiView::CommandCheckState(int id) const
 
 void CKankyouSetteiView::RunHokanFukugen(bool restore)
 {
-    CHokanSagyouSheet sheet(restore ? QStringLiteral("環境設定の復元") : QStringLiteral("環境設定の保管"));
-    sheet.SetMode(restore ? CHokanSagyouSheet::kFukugen : CHokanSagyouSheet::kHokan);
-    sheet.SetCategory(kCategoryKankyouSettei);
-    sheet.AddPages();
-    sheet.SetWizardMode();
-    sheet.DoModal();
+    RunBackupWizard(nullptr, {restore ? QStringLiteral("環境設定の復元") : QStringLiteral("環境設定の保管"), restore,
+                              kCategoryKankyouSettei});
     // Whatever the wizard did, the restored files are read again.
     if (restore) {
         CJishaJouhouPane::ReloadJishaJouhou();

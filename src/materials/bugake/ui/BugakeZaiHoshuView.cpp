@@ -19,7 +19,7 @@
 #include "printing/ui/IchiranInsatsuDlg.h"
 #include "printing/ui/PrintJobRunner.h"
 #include "settings/JishaJouhou.h"
-#include "wizards/ui/HokanSagyouSheet.h"
+#include "common/ui/BackupWizard.h"
 
 namespace {
 
@@ -51,12 +51,7 @@ std::optional<IchiranInsatsuRequest> RunListPrintDlg(QWidget* owner, const CBuga
 
 bool RunHokanSheet(QWidget* owner, const QString& caption, int mode, int category)
 {
-    CHokanSagyouSheet sheet(caption, owner);
-    sheet.SetMode(mode);
-    sheet.SetCategory(category);
-    sheet.AddPages();
-    sheet.SetWizardMode();
-    return sheet.DoModal() == QDialog::Accepted;
+    return RunBackupWizard(owner, {caption, mode == 2, category}) == QDialog::Accepted;
 }
 
 // The price-book import wizard is not part of the system yet: nothing is imported.
