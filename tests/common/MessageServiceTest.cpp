@@ -62,9 +62,11 @@ TEST(FailureLogTest, WarningsAndErrorsAreLoggedWithTheirTimeAndTheLogRotates)
         ASSERT_TRUE(WriteFileAtomic(log, std::string(old) + full));
         ShowMessage("次", "ミトセ", MsgIcon::Error);
     }
-    EXPECT_EQ(ReadWholeFile(log).value_or("").find("次"), 33u);  // a fresh log with one entry
-    EXPECT_EQ(ReadWholeFile(log.string() + ".1").value_or("").substr(0, 5), "third");
-    EXPECT_EQ(ReadWholeFile(log.string() + ".2").value_or("").substr(0, 6), "second");
+    const std::string fresh = ReadWholeFile(log).value_or("");
+    EXPECT_EQ(fresh.substr(19), " エラー [ミトセ] 次\n");  // a fresh log with one entry
+    const std::size_t limit = 2 * FailureLog::kRotateBytes;
+    EXPECT_EQ(ReadWholeFile(log.string() + ".1", limit).value_or("").substr(0, 5), "third");
+    EXPECT_EQ(ReadWholeFile(log.string() + ".2", limit).value_or("").substr(0, 6), "second");
     EXPECT_FALSE(std::filesystem::exists(log.string() + ".3"));
 }
 

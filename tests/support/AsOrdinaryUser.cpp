@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <grp.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -29,6 +30,18 @@ OrdinaryUserRun RunAsOrdinaryUser()
     } cleanup{tmp};
     if (::chown(tmp.c_str(), kNobody, kNogroup) != 0)
         return {OrdinaryUserRun::CannotDrop, false, "cannot hand a temporary folder to nobody"};
+    // The leak checker's suppressions (sanitizer build) may lie on the same closed path: the child
+    // reads a copy.
+    std::string lsan = std::getenv("LSAN_OPTIONS") ? std::getenv("LSAN_OPTIONS") : "";
+    if (const auto at = lsan.find("suppressions="); at != std::string::npos) {
+        const auto start = at + std::string("suppressions=").size();
+        const auto end = lsan.find(':', start);
+        const std::filesystem::path from = lsan.substr(start, end == std::string::npos ? std::string::npos : end - start);
+        const std::filesystem::path copy = tmp / "lsan.supp";
+        std::error_code ec;
+        std::filesystem::copy_file(from, copy, ec);
+        if (!ec && ::chmod(copy.c_str(), 0644) == 0) lsan.replace(start, from.string().size(), copy.string());
+    }
     const int exe = ::open("/proc/self/exe", O_RDONLY | O_CLOEXEC);
     if (exe < 0) return {OrdinaryUserRun::CannotDrop, false, "cannot open the test program"};
 
@@ -45,6 +58,7 @@ OrdinaryUserRun RunAsOrdinaryUser()
         ::close(fds[1]);
         if (::setgroups(0, nullptr) != 0 || ::setgid(kNogroup) != 0 || ::setuid(kNobody) != 0) _exit(77);
         ::setenv("TMPDIR", tmp.c_str(), 1);
+        if (!lsan.empty()) ::setenv("LSAN_OPTIONS", lsan.c_str(), 1);
         ::setenv("HOME", tmp.c_str(), 1);
         ::unsetenv("XDG_RUNTIME_DIR");
         char arg0[] = "test";

@@ -48,6 +48,17 @@ protected:
         QApplication::processEvents();
         return view;
     }
+    // Whole rows first to last selected, as a drag over the row headers does.
+    static void SelectRows(CSpreadSheet& grid, int first, int last)
+    {
+        grid.SetCurrentCol(-1);
+        grid.SetCurrentRow(first);
+        grid.SetBlockEndCol(-1);
+        grid.SetBlockEndRow(last);
+        grid.SetBlockMode(true);
+        grid.RunAction(CSpreadSheet::ActionSelectBlock);
+        grid.SetBlockMode(false);
+    }
     static std::string Name(const CTokuisakiIchiranPane& pane, int row)
     {
         TokuisakiRec r;
@@ -165,14 +176,7 @@ TEST_F(TokuisakiKanriViewTest, DeletingAskedRowsAndRestoringThemThroughTheButton
     }
     auto view = Open();
     CTokuisakiIchiranPane* pane = view->Pane();
-    CSpreadSheet* grid = pane->Grid();
-    grid->SetCurrentCol(-1);
-    grid->SetCurrentRow(2);
-    grid->SetBlockEndCol(-1);
-    grid->SetBlockEndRow(4);
-    grid->SetBlockMode(true);
-    grid->RunAction(CSpreadSheet::ActionSelectBlock);
-    grid->SetBlockMode(false);
+    SelectRows(*pane->Grid(), 2, 4);
     ASSERT_TRUE(pane->IsCommandEnabled(503));
     messages.QueueAnswer(IDYES);
     ASSERT_TRUE(pane->OnCommand(503));
@@ -211,14 +215,7 @@ TEST_F(TokuisakiKanriViewTest, CountersFollowNewDeletedAndRestoredCustomers)
     EXPECT_EQ(pane->GetTotalCount(), 1);
     EXPECT_EQ(pane->GetShownCount(), 1);
 
-    CSpreadSheet* grid = pane->Grid();
-    grid->SetCurrentCol(-1);
-    grid->SetCurrentRow(1);
-    grid->SetBlockEndCol(-1);
-    grid->SetBlockEndRow(1);
-    grid->SetBlockMode(true);
-    grid->RunAction(CSpreadSheet::ActionSelectBlock);
-    grid->SetBlockMode(false);
+    SelectRows(*pane->Grid(), 1, 1);
     messages.QueueAnswer(IDYES);
     ASSERT_TRUE(pane->OnCommand(503));
     EXPECT_EQ(pane->GetTotalCount(), 0);

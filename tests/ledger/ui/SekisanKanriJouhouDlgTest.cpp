@@ -209,6 +209,13 @@ protected:
         return h;
     }
     static void Ok(QDialog& dlg) { QTest::mouseClick(Child<QPushButton>(&dlg, 1), Qt::LeftButton); }
+    // The dialog on the header, shown and active as the ledger opens it.
+    static void Open(CSekisanKanriJouhouDlg& dlg, KoujiJouhouRec& h)
+    {
+        dlg.header = &h;
+        dlg.show();
+        QApplication::setActiveWindow(&dlg);
+    }
 };
 
 // The proposed number is replaced by what is typed; a number another quotation already has is
@@ -218,9 +225,7 @@ TEST_F(JobNumberAndNameTest, ADuplicateNumberIsAskedAboutAndTypingReplacesThePro
     KoujiJouhouRec h = Ready();
     RecordingMessageService messages;
     CSekisanKanriJouhouDlg dlg;
-    dlg.header = &h;
-    dlg.show();
-    QApplication::setActiveWindow(&dlg);
+    Open(dlg, h);
     Child<QPlainTextEdit>(&dlg, 1134)->setPlainText(QStringLiteral("倉庫動力設備\n"));
     auto* number = Child<QLineEdit>(&dlg, 1135);
     ASSERT_TRUE(number->hasFocus());
@@ -243,8 +248,7 @@ TEST_F(JobNumberAndNameTest, ADuplicateNumberIsAskedAboutAndTypingReplacesThePro
 
     KoujiJouhouRec again = Ready();
     CSekisanKanriJouhouDlg second;
-    second.header = &again;
-    second.show();
+    Open(second, again);
     Child<QPlainTextEdit>(&second, 1134)->setPlainText(QStringLiteral("倉庫動力設備\n"));
     QTest::keyClicks(Child<QLineEdit>(&second, 1135), QStringLiteral("2026-001"));
     messages.QueueAnswer(IDYES);
@@ -261,9 +265,7 @@ TEST_F(JobNumberAndNameTest, AClickIntoTheEmptyNameTypesIntoTheFirstLine)
     KoujiJouhouRec h = Ready();
     RecordingMessageService messages;
     CSekisanKanriJouhouDlg dlg;
-    dlg.header = &h;
-    dlg.show();
-    QApplication::setActiveWindow(&dlg);
+    Open(dlg, h);
     auto* name = Child<QPlainTextEdit>(&dlg, 1134);
     QWidget* lines = name->viewport();
     QTest::mouseClick(lines, Qt::LeftButton, {}, QPoint(40, lines->height() - 4));
