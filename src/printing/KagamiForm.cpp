@@ -756,7 +756,13 @@ void CKagamiForm::DrawItem(IFormDevice& device, const LayoutItemRec& it, int X, 
     case 17: Logo().DrawScaled(device, X, Y, it.length, it.fontHeight); break;
     case 18: text(field(0)); break;
     case 19: text(field(1)); break;
-    case 20: text(JishaPostalLine(company)); break;
+    case 20: {
+        // The mark goes before the code's own place: the address follows the code closely.
+        const std::string code = field(12), line = JishaPostalLine(company);
+        if (!code.empty())
+            device.TextOut(X - (device.GetTextExtent(line).cx - device.GetTextExtent(code).cx), -Y, line);
+        break;
+    }
     case 21: text(field(2)); break;
     case 22: text(field(3)); break;
     case 23: text(JishaTelLine(company)); break;

@@ -16,6 +16,7 @@
 #include "customers/ui/CustomerUiFixture.h"
 #include "support/PackedValue.h"
 #include "support/ScriptedDialogs.h"
+#include "support/TypeText.h"
 
 namespace {
 
@@ -206,8 +207,8 @@ TEST_F(TokuisakiKanriViewTest, CountersFollowNewDeletedAndRestoredCustomers)
     ASSERT_EQ(pane->GetTotalCount(), 0);
     ScriptedDialogs dialogs;
     dialogs.Answer([](QDialog& d) {
-        QTest::keyClicks(d.findChild<QLineEdit*>(QStringLiteral("1116")), QStringLiteral("ア電気"));
-        QTest::keyClicks(d.findChild<QLineEdit*>(QStringLiteral("1125")), QStringLiteral("ｱﾃﾞﾝｷ"));
+        CommitText(d.findChild<QLineEdit*>(QStringLiteral("1116")), QStringLiteral("ア電気"));
+        CommitText(d.findChild<QLineEdit*>(QStringLiteral("1125")), QStringLiteral("ｱﾃﾞﾝｷ"));
         QTest::mouseClick(d.findChild<QPushButton*>(QStringLiteral("1")), Qt::LeftButton);
     });
     ASSERT_TRUE(view->OnCommand(32776));

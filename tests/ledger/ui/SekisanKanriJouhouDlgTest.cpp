@@ -9,6 +9,7 @@
 
 #include "common/KoujiJouhou.h"
 #include "ledger/SekisanDaityouDb.h"
+#include "common/Keys.h"
 #include "ledger/SekisanKanriJouhou.h"
 #include "common/ui/SpreadSheet.h"
 #include "ledger/ui/LedgerUiFixture.h"
@@ -16,6 +17,7 @@
 #include "support/PackedValue.h"
 #include "support/RecordingMessageService.h"
 #include "support/ScriptedDialogs.h"
+#include "support/TypeText.h"
 
 namespace {
 
@@ -188,15 +190,28 @@ protected:
         SekisanKanriJouhouDlgTest::SetUp();
         CSekisanDaityouDb db;
         ASSERT_TRUE(db.Open(1));
+        CabinetRec cabinet;
+        CopySjisField(cabinet.name, "C");
+        ASSERT_TRUE(db.WriteCabinet(cabinet));
+        HikidashiRec drawer;
+        drawer.cabinetKey = cabinet.key;
+        drawer.type = kHikidashiHanyou;
+        CopySjisField(drawer.name, "D");
+        ASSERT_TRUE(db.WriteHikidashi(drawer));
         SekisanDaityouRec quote{};
+        quote.hikidashiKey = drawer.key;
+        MakeJobFileName(quote.fileName);
         CopySjisField(quote.mitsumoriNo, "2026-001");
         quote.mitsumoriSakusei = {2026, 1, 5};
         quote.nendo = 2026;
-        ASSERT_TRUE(db.WriteDaityou(quote));
-        SekisanDaityouRec invoice{};
+        ASSERT_TRUE(db.WriteDaityou(quote)) << (messages.Messages().empty() ? "" : messages.Messages().back().text);
+        SekisanDaityouRec invoice = quote;
+        invoice.key = 0;
+        MakeJobFileName(invoice.fileName);
+        CopySjisField(invoice.mitsumoriNo, "");
         CopySjisField(invoice.seikyuuNo, "2026-002");
+        invoice.mitsumoriSakusei = {};
         invoice.seikyuuSakusei = {2026, 1, 6};
-        invoice.nendo = 2026;
         ASSERT_TRUE(db.WriteDaityou(invoice));
     }
     // A new quotation, ready but for its number and name.
@@ -270,12 +285,12 @@ TEST_F(JobNumberAndNameTest, AClickIntoTheEmptyNameTypesIntoTheFirstLine)
     QWidget* lines = name->viewport();
     QTest::mouseClick(lines, Qt::LeftButton, {}, QPoint(40, lines->height() - 4));
     ASSERT_TRUE(name->hasFocus());
-    QTest::keyClicks(name, QStringLiteral("倉庫動力設備"));
+    CommitText(name, QStringLiteral("倉庫動力設備"));
     EXPECT_EQ(name->toPlainText(), QStringLiteral("倉庫動力設備\n"));
     // With a first line, a click goes where it lands.
     QTest::keyClick(name, Qt::Key_Tab);
     QTest::mouseClick(lines, Qt::LeftButton, {}, QPoint(40, lines->height() - 4));
-    QTest::keyClicks(name, QStringLiteral("第二期"));
+    CommitText(name, QStringLiteral("第二期"));
     EXPECT_EQ(name->toPlainText(), QStringLiteral("倉庫動力設備\n第二期"));
     Grab(dlg, "sekisan_kanri_jouhou_two_lines");
     Ok(dlg);

@@ -21,6 +21,7 @@
 #include "printing/ui/PrintJobRunner.h"
 #include "support/PackedValue.h"
 #include "support/ScriptedDialogs.h"
+#include "support/TypeText.h"
 #include "support/TestEnv.h"
 
 namespace {
@@ -223,7 +224,7 @@ TEST_F(PrintJobRunnerUiTest, APdfJobAsksForItsFileAndReplacesAFileOnlyWhenToldTo
             auto* edit = d.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
             ASSERT_NE(edit, nullptr);
             edit->selectAll();
-            if (!name.isEmpty()) QTest::keyClicks(edit, name);
+            if (!name.isEmpty()) CommitText(edit, name);
             QTest::keyClick(edit, Qt::Key_Return);
         };
     };
