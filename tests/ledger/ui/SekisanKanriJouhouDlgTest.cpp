@@ -9,7 +9,8 @@
 
 #include "common/KoujiJouhou.h"
 #include "ledger/SekisanDaityouDb.h"
-#include "common/Keys.h"
+#include <tuple>
+
 #include "ledger/SekisanKanriJouhou.h"
 #include "common/ui/SpreadSheet.h"
 #include "ledger/ui/LedgerUiFixture.h"
@@ -188,31 +189,20 @@ protected:
     void SetUp() override
     {
         SekisanKanriJouhouDlgTest::SetUp();
+        // A quotation numbered 2026-001 and an invoice numbered 2026-002.
+        const std::int64_t drawer = AddDrawer(AddCabinet("C"), 0, "D");
+        const std::int64_t quote = AddJob(drawer, "既存", 2026, {2026, 1, 5}, {});
+        const std::int64_t invoice = AddJob(drawer, "既存", 2026, {}, {2026, 1, 6});
         CSekisanDaityouDb db;
         ASSERT_TRUE(db.Open(1));
-        CabinetRec cabinet;
-        CopySjisField(cabinet.name, "C");
-        ASSERT_TRUE(db.WriteCabinet(cabinet));
-        HikidashiRec drawer;
-        drawer.cabinetKey = cabinet.key;
-        drawer.type = kHikidashiHanyou;
-        CopySjisField(drawer.name, "D");
-        ASSERT_TRUE(db.WriteHikidashi(drawer));
-        SekisanDaityouRec quote{};
-        quote.hikidashiKey = drawer.key;
-        MakeJobFileName(quote.fileName);
-        CopySjisField(quote.mitsumoriNo, "2026-001");
-        quote.mitsumoriSakusei = {2026, 1, 5};
-        quote.nendo = 2026;
-        ASSERT_TRUE(db.WriteDaityou(quote)) << (messages.Messages().empty() ? "" : messages.Messages().back().text);
-        SekisanDaityouRec invoice = quote;
-        invoice.key = 0;
-        MakeJobFileName(invoice.fileName);
-        CopySjisField(invoice.mitsumoriNo, "");
-        CopySjisField(invoice.seikyuuNo, "2026-002");
-        invoice.mitsumoriSakusei = {};
-        invoice.seikyuuSakusei = {2026, 1, 6};
-        ASSERT_TRUE(db.WriteDaityou(invoice));
+        for (const auto& [key, quoteNumber, invoiceNumber] :
+             {std::tuple{quote, "2026-001", ""}, std::tuple{invoice, "", "2026-002"}}) {
+            SekisanDaityouRec r;
+            ASSERT_TRUE(db.ReadDaityou(r, key));
+            CopySjisField(r.mitsumoriNo, quoteNumber);
+            CopySjisField(r.seikyuuNo, invoiceNumber);
+            ASSERT_TRUE(db.UpdateDaityou(r));
+        }
     }
     // A new quotation, ready but for its number and name.
     KoujiJouhouRec Ready()
