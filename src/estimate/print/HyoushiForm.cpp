@@ -6,6 +6,7 @@
 #include "common/InsatsuFont.h"
 #include "customers/TokuisakiDb.h"
 #include "common/KagamiRec.h"
+#include "estimate/print/JishaLines.h"
 #include "platform/Cp932.h"
 #include "platform/FileIo.h"
 #include "settings/JishaJouhou.h"
@@ -328,12 +329,12 @@ void CHyoushiForm::PrintPage(IFormDevice& device, const CPrintInfo& /*info*/, co
             Logo().DrawScaled(device, X, Y, it.length, it.fontHeight);
             break;
         case 6: {
-            const std::string postal = field(12);
+            const std::string postal = JishaPostalLine(rec);
             if (!postal.empty()) device.TextOut(X, -Y, postal);
             break;
         }
-        case 9: device.TextOut(X, -Y, field(7) + " " + field(8)); break;
-        case 10: device.TextOut(X, -Y, field(9) + " " + field(10)); break;
+        case 9: device.TextOut(X, -Y, JishaTelLine(rec)); break;
+        case 10: device.TextOut(X, -Y, JishaFaxLine(rec)); break;
         default: {
             const int f = it.kind == 4 ? 0 : it.kind == 5 ? 1 : it.kind == 7 ? 2 : it.kind == 8 ? 3
                         : it.kind == 11 ? 4 : it.kind == 12 ? 5 : it.kind == 13 ? 6 : -1;

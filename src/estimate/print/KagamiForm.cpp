@@ -13,6 +13,7 @@
 #include "platform/Cp932.h"
 #include "platform/FileIo.h"
 #include "common/KagamiRec.h"
+#include "estimate/print/JishaLines.h"
 #include "settings/JishaJouhou.h"
 #include "settings/JishaLogo.h"
 #include "settings/ZeiSettei.h"
@@ -748,11 +749,17 @@ void CKagamiForm::DrawItem(IFormDevice& device, const LayoutItemRec& it, int X, 
     case 17: Logo().DrawScaled(device, X, Y, it.length, it.fontHeight); break;
     case 18: text(field(0)); break;
     case 19: text(field(1)); break;
-    case 20: text(field(12)); break;
+    case 20: {
+        // The mark goes before the code's own place: the address follows the code closely.
+        const std::string code = field(12), line = JishaPostalLine(company);
+        if (!code.empty())
+            device.TextOut(X - (device.GetTextExtent(line).cx - device.GetTextExtent(code).cx), -Y, line);
+        break;
+    }
     case 21: text(field(2)); break;
     case 22: text(field(3)); break;
-    case 23: text(field(7) + " " + field(8)); break;
-    case 24: text(field(9) + " " + field(10)); break;
+    case 23: text(JishaTelLine(company)); break;
+    case 24: text(JishaFaxLine(company)); break;
     case 25: text(field(4)); break;
     case 26: text(field(5)); break;
     case 27: text(field(6)); break;

@@ -452,6 +452,22 @@ std::string CSekisanInsatsu::DocumentName() const
     return CutDocumentName(name, 31);
 }
 
+std::string CSekisanInsatsu::FileTitle() const
+{
+    std::string title;
+    const auto add = [&title](const std::string& part) {
+        if (part.empty()) return;
+        if (!title.empty()) title += ' ';
+        title += part;
+    };
+    if (const KoujiJouhouRec* h = job_.header) {
+        add(SjisFieldText(h->side == kKoujiSideMitsumori ? h->mitsumoriNo : h->seikyuuNo));
+        add(SjisFieldText(h->koujiMei1));
+    }
+    if (request_) add(std::string(request_->name, strnlen(request_->name, sizeof request_->name)));
+    return title;
+}
+
 int CSekisanInsatsu::Copies() const { return request_ ? std::max(1, static_cast<int>(request_->copies)) : 1; }
 
 int CSekisanInsatsu::RangeFirst() const

@@ -105,6 +105,9 @@ public:
     // The print job's name: the format name, a blank and the request's text after it, cut to
     // 31 bytes at a character boundary (CP932).
     std::string DocumentName() const;
+    // The name proposed for the job's PDF file: the side's number, the first line of the job
+    // name and the format name, blank-separated, the empty ones left out (CP932).
+    std::string FileTitle() const;
 
     // The print loop. Paper and orientation go into the print info; an empty page list prepares
     // no job, so nothing at all reaches the printer.

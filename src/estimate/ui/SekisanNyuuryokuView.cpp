@@ -28,6 +28,7 @@
 #include "printing/ui/PrintJobRunner.h"
 #include "settings/JishaJouhou.h"
 #include "settings/ui/ShinchokuDlg.h"
+#include "platform/Cp932.h"
 #include "platform/JobFileName.h"
 #include "platform/ui/Help.h"
 #include "settings/KouchinDb.h"
@@ -761,7 +762,8 @@ void CSekisanNyuuryokuView::OnPrintRequest(InsatsuShijiRec* request)
     if (!RunInsatsuHaniDlg(request, this)) return;
     print_->ReadGentenHosei();
     FillPrintJob();
-    RunPrintJob(*print_, print_->DocumentName(), window());
+    RunPrintJob(*print_, print_->DocumentName(), window(), nullptr,
+                QString::fromStdString(Cp932ToUtf8(print_->FileTitle())));
 }
 
 void CSekisanNyuuryokuView::OnLayoutCommand(int id)

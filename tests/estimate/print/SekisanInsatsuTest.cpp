@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "common/KoujiJouhou.h"
 #include "common/SoukatuGyou.h"
 #include "estimate/print/SekisanInsatsu.h"
 #include "estimate/soukatu/SoukatuSekisan.h"
@@ -479,6 +480,21 @@ TEST_F(SekisanInsatsuTest, DocumentNameAndUnits)
     Set(request.paperText, "Ａ４横");
     request.form = 1;
     EXPECT_EQ(Cp932ToUtf8(print.DocumentName()), "見積書鏡別 Ａ４横");
+    {
+        // The PDF file's name: the side's number, the job's name and the format, no empty part.
+        const SekisanInsatsuJob before = print.Job();
+        KoujiJouhouRec h{};
+        CopySjisField(h.mitsumoriNo, "2026-001");
+        CopySjisField(h.seikyuuNo, "");
+        CopySjisField(h.koujiMei1, Utf8ToCp932("倉庫動力設備").value());
+        SekisanInsatsuJob job = before;
+        job.header = &h;
+        print.SetJob(job);
+        EXPECT_EQ(Cp932ToUtf8(print.FileTitle()), "2026-001 倉庫動力設備 見積書鏡別");
+        h.side = kKoujiSideSeikyuu;
+        EXPECT_EQ(Cp932ToUtf8(print.FileTitle()), "倉庫動力設備 見積書鏡別");
+        print.SetJob(before);
+    }
 
     struct Case {
         int paper;

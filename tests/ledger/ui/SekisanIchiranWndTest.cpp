@@ -6,6 +6,8 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include <set>
+
 #include "common/Folders.h"
 #include "common/KoujiFile.h"
 #include "common/KoujiJouhou.h"
@@ -245,14 +247,23 @@ TEST_F(SekisanIchiranWndTest, NewCopyAndDeleteThroughTheWindow)
     EXPECT_NE(Val(wnd->Entries()[0].key), Val(first.key));
     EXPECT_EQ(Val(wnd->Entries()[1].key), Val(first.key));
 
+    // Deleting the original takes its files along; the copy's stay.
+    auto jobFiles = [] {
+        std::set<std::string> names;
+        for (const auto& f : std::filesystem::directory_iterator(Folders::Mitsumori()))
+            names.insert(f.path().stem().string());
+        return names;
+    };
+    ASSERT_EQ(jobFiles().size(), 2u);
     wnd->Select(1);
     dialogs.Answer([](QDialog& d) {
-        EXPECT_EQ(d.windowTitle(), QStringLiteral("ﾀﾞｲｱﾛｸﾞ"));
+        EXPECT_EQ(d.windowTitle(), QStringLiteral("削除の確認"));
         EXPECT_EQ(Child<QLineEdit>(&d, 1132)->text(), QStringLiteral("歩掛計算"));
         Press(d, 1);
     });
     wnd->OnCommand(kCmdSakujo);
     EXPECT_FALSE(wnd->HasRowAt(1));
+    EXPECT_EQ(jobFiles().size(), 1u);
     wnd->Reload();
     EXPECT_TRUE(wnd->HasRowAt(0));
     EXPECT_FALSE(wnd->HasRowAt(1));

@@ -18,6 +18,8 @@
 
 #include "platform/InstanceLock.h"
 #include "platform/Spawn.h"
+#include "shell/ProgramInfo.h"
+#include "support/Environment.h"
 #include "support/TestEnv.h"
 
 namespace {
@@ -80,12 +82,12 @@ protected:
         unsetenv("HOBARUMITSE_HOME");
     }
 
-    ChildProcess& Start(const std::filesystem::path& home)
+    ChildProcess& Start(const std::filesystem::path& home, const std::filesystem::path& program = BuiltFolder() / "Hobarumitse")
     {
         setenv("HOBARUMITSE_HOME", home.c_str(), 1);
         started_.emplace_back();
         std::string error;
-        EXPECT_TRUE(started_.back().Start(BuiltFolder() / "Hobarumitse", {}, {}, &error)) << error;
+        EXPECT_TRUE(started_.back().Start(program, {}, {}, &error)) << error;
         return started_.back();
     }
     // The main menu is up once its start-up check had the converter build the material table.
@@ -130,6 +132,42 @@ TEST_F(ProgramTest, OneProgramPerDataFolder)
     EXPECT_FALSE(first.Poll());
 }
 
+// Installed into a prefix of its own, the program answers --version and --help without a window
+// or a data folder, finds the programs it starts in libexec (the material-table converter builds
+// the table before the main menu comes up), and the desktop finds its entry and icons.
+TEST_F(ProgramTest, InstalledProgramStartsAndFindsTheProgramsItStarts)
+{
+    TempDir prefix;
+    const auto installLog = Output({"cmake", "--install", BuiltFolder().string(), "--prefix", prefix.path().string()});
+    ASSERT_TRUE(installLog.has_value());
+    const auto bin = prefix.path() / "bin" / "Hobarumitse";
+    const auto helpers = prefix.path() / "libexec" / "hobarumitse";
+    for (const auto& p : {bin, helpers / "ShizaiHenkoki", helpers / "LogoPainter"}) EXPECT_TRUE(std::filesystem::exists(p)) << p;
+    EXPECT_FALSE(std::filesystem::exists(prefix.path() / "bin" / "ShizaiHenkoki"));  // not beside the program
+    const auto share = prefix.path() / "share";
+    for (const char* icon : {"16x16/apps/hobarumitse.png", "48x48/apps/hobarumitse.png", "256x256/apps/hobarumitse.png",
+                             "scalable/apps/hobarumitse.svg"})
+        EXPECT_TRUE(std::filesystem::exists(share / "icons" / "hicolor" / icon)) << icon;
+    EXPECT_TRUE(std::filesystem::exists(share / "doc" / "hobarumitse" / "guide" / "index.html"));
+
+    const auto desktop = share / "applications" / "hobarumitse.desktop";
+    EXPECT_TRUE(Output({"desktop-file-validate", desktop.string()}).has_value());
+    std::ifstream entry(desktop);
+    std::stringstream entryText;
+    entryText << entry.rdbuf();
+    EXPECT_NE(entryText.str().find("Exec=" + bin.string() + "\n"), std::string::npos) << entryText.str();
+
+    EXPECT_EQ(Output({bin.string(), "--version"}).value_or("?"), std::string("Hobarumitse ") + ProgramVersion() + "\n");
+    const std::string help = Output({bin.string(), "--help"}).value_or("");
+    EXPECT_NE(help.find("--version"), std::string::npos);
+    EXPECT_NE(help.find("hobarumitse.log"), std::string::npos);
+
+    const TempDir& office = office_;
+    ChildProcess& program = Start(office.path(), bin);
+    EXPECT_TRUE(WaitFor([&] { return MainMenuUp(office.path()); }));
+    EXPECT_FALSE(program.Poll());
+}
+
 // An XWD screen dump (as xwd writes it: 24 or 32 bits a pixel, packed, true colour) as an image.
 QImage ReadXwd(const std::string& d)
 {
@@ -170,7 +208,7 @@ int Field(const std::string& text, const std::string& label)
 TEST_F(ProgramTest, TheWholeFrameFitsTheDesktopUnderAWindowManager)
 {
     for (const char* tool : {"Xvfb", "openbox", "xwininfo", "xprop", "xwd"})
-        if (!InPath(tool)) GTEST_SKIP() << "no " << tool << " here (scripts/install-deps.sh installs it)";
+        if (!InPath(tool)) HB_SKIP_OUTSIDE_CI(std::string("no ") + tool + " here (./test.sh installs it)");
     int display = 90;
     // A display with neither a socket nor a lock file (a server killed earlier may leave either).
     while (display < 200 && (std::filesystem::exists("/tmp/.X11-unix/X" + std::to_string(display)) ||
@@ -182,7 +220,7 @@ TEST_F(ProgramTest, TheWholeFrameFitsTheDesktopUnderAWindowManager)
     setenv("DISPLAY", name.c_str(), 1);
     // Ready when it answers, not when its socket appears.
     if (!WaitFor([] { return Output({"xprop", "-root"}).has_value(); }, 20000))
-        GTEST_SKIP() << "the virtual display did not start";
+        HB_SKIP_OUTSIDE_CI("the virtual display did not start");
 
     // A window manager that keeps a 40-pixel strip at the bottom for a panel.
     TempDir wm;

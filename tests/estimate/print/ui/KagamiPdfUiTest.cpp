@@ -45,6 +45,9 @@ protected:
         SetJishaField(c, 2, Utf8ToCp932("東京都千代田区一丁目").value());
         SetJishaField(c, 7, "03-1234");
         SetJishaField(c, 8, "5678");
+        SetJishaField(c, 9, "03-1234");
+        SetJishaField(c, 10, "5679");
+        SetJishaField(c, 12, "100-0001");
         Put(job.mitsumoriNo, "Q-0012");
         Put(job.seikyuuNo, "S-0034");
         Put(job.koujiMei1, "見本ビル新築工事");
@@ -147,7 +150,10 @@ TEST_F(KagamiPdfUiTest, CoverSheetsAndCoverPagesOnB5AndA4)
                 EXPECT_TRUE(text.contains(QStringLiteral("消費税が含まれています。")));
                 EXPECT_TRUE(text.contains(QStringLiteral("契約後三十日")));
                 EXPECT_TRUE(text.contains(QStringLiteral("見本電設株式会社")));
-                EXPECT_TRUE(text.contains(QStringLiteral("03-12345678")));
+                // Labelled, so the two numbers are not taken for one.
+                EXPECT_TRUE(text.contains(QStringLiteral("TEL03-12345678")));
+                EXPECT_TRUE(text.contains(QStringLiteral("FAX03-12345679")));
+                EXPECT_TRUE(text.contains(QStringLiteral("〒100-0001")));
                 EXPECT_TRUE(text.contains(QStringLiteral("年")) && text.contains(QStringLiteral("2026")));
                 EXPECT_EQ(text.contains(QStringLiteral("下記の通り")), form < 13 || form > 16);
             }
@@ -162,6 +168,9 @@ TEST_F(KagamiPdfUiTest, CoverSheetsAndCoverPagesOnB5AndA4)
                 EXPECT_TRUE(text.contains(i == 0 ? QStringLiteral("御見積書") : QStringLiteral("御請求書")));
                 EXPECT_TRUE(text.contains(QStringLiteral("山田建設株式会社御中")));
                 EXPECT_TRUE(text.contains(QStringLiteral("見本電設株式会社")));
+                EXPECT_TRUE(text.contains(QStringLiteral("TEL03-12345678")));
+                EXPECT_TRUE(text.contains(QStringLiteral("FAX03-12345679")));
+                EXPECT_TRUE(text.contains(QStringLiteral("〒100-0001")));
             }
         }
     }
