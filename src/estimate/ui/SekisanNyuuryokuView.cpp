@@ -350,12 +350,7 @@ bool CSekisanNyuuryokuView::OnCommand(int id)
     case kCmdSmallText:
     case kCmdLargeText: opt.SetFormTextSize(id == kCmdLargeText ? 1 : 0); return true;
     case kCmdRenketuOut:
-        if (mode_ != 1) return true;
-        // The export wizard comes with the transfer work; what it copies is saved first.
-        SaveItemSummaryKousei();
-        job_.SaveJobHeader();
-        return true;
-    case kCmdRenketuIn: return true;  // the import wizard comes with the transfer work
+    case kCmdRenketuIn: return true;  // disabled until the transfer wizards are part of the program
     case kCmdHelp: OpenHelp(kHelpContext); return true;
     case kCmdFileSave: return true;
     case kCmdCsv: OnCsv(); return true;
@@ -384,12 +379,13 @@ bool CSekisanNyuuryokuView::IsCommandEnabled(int id) const
         if (child->CommandState(id, enabled)) return enabled;
     }
     switch (id) {
+    // The transfer wizards and the layout editor are not part of the program yet.
     case kCmdRenketuOut:
-    case kCmdRenketuIn: return mode_ == 1;
+    case kCmdRenketuIn:
+    case kCmdLayoutEnd: return false;
     case kCmdHasuu: return true;
     case kCmdEndPrint:
-    case kCmdLayout:
-    case kCmdLayoutEnd: return mode_ == 4 || mode_ == 5;
+    case kCmdLayout: return mode_ == 4 || mode_ == 5;
     default: return WorkAreaView::IsCommandEnabled(id);
     }
 }
