@@ -248,12 +248,8 @@ QPoint CCabinetWnd::BelowMenuItem(const QString& title) const
 
 void CCabinetWnd::RunWizard(bool restore)
 {
-    CHokanSagyouSheet sheet(restore ? QStringLiteral("キャビネットの復元") : QStringLiteral("キャビネットの保管"));
-    sheet.SetMode(restore ? CHokanSagyouSheet::kFukugen : CHokanSagyouSheet::kHokan);
-    sheet.SetCategory(kCategoryCabinet);
-    sheet.AddPages();
-    sheet.SetWizardMode();
-    sheet.DoModal();
+    RunHokanWizard(nullptr, restore ? QStringLiteral("キャビネットの復元") : QStringLiteral("キャビネットの保管"),
+                   restore ? CHokanSagyouSheet::kFukugen : CHokanSagyouSheet::kHokan, kCategoryCabinet);
     if (!restore) return;
     const std::int64_t key = model_.Cabinet().key;
     model_.Clear();

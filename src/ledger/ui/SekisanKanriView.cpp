@@ -184,12 +184,8 @@ void CSekisanKanriView::OnKoujiKensaku()
 
 void CSekisanKanriView::RunNendoWizard(bool restore)
 {
-    CHokanSagyouSheet sheet(restore ? QStringLiteral("年度別積算データの復元") : QStringLiteral("年度別積算データの保管"));
-    sheet.SetMode(restore ? CHokanSagyouSheet::kFukugen : CHokanSagyouSheet::kHokan);
-    sheet.SetCategory(kCategoryNendo);
-    sheet.AddPages();
-    sheet.SetWizardMode();
-    sheet.DoModal();
+    RunHokanWizard(nullptr, restore ? QStringLiteral("年度別積算データの復元") : QStringLiteral("年度別積算データの保管"),
+                   restore ? CHokanSagyouSheet::kFukugen : CHokanSagyouSheet::kHokan, kCategoryNendo);
 }
 
 void CSekisanKanriView::OnPrint()

@@ -304,12 +304,8 @@ bool CKankyouSetteiView::IsCommandEnabled(int id) const
 
 void CKankyouSetteiView::RunHokanFukugen(bool restore)
 {
-    CHokanSagyouSheet sheet(restore ? QStringLiteral("環境設定の復元") : QStringLiteral("環境設定の保管"));
-    sheet.SetMode(restore ? CHokanSagyouSheet::kFukugen : CHokanSagyouSheet::kHokan);
-    sheet.SetCategory(kCategoryKankyouSettei);
-    sheet.AddPages();
-    sheet.SetWizardMode();
-    sheet.DoModal();
+    RunHokanWizard(nullptr, restore ? QStringLiteral("環境設定の復元") : QStringLiteral("環境設定の保管"),
+                   restore ? CHokanSagyouSheet::kFukugen : CHokanSagyouSheet::kHokan, kCategoryKankyouSettei);
     // Whatever the wizard did, the restored files are read again.
     if (restore) {
         CJishaJouhouPane::ReloadJishaJouhou();

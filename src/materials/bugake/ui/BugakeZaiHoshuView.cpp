@@ -51,12 +51,7 @@ std::optional<IchiranInsatsuRequest> RunListPrintDlg(QWidget* owner, const CBuga
 
 bool RunHokanSheet(QWidget* owner, const QString& caption, int mode, int category)
 {
-    CHokanSagyouSheet sheet(caption, owner);
-    sheet.SetMode(mode);
-    sheet.SetCategory(category);
-    sheet.AddPages();
-    sheet.SetWizardMode();
-    return sheet.DoModal() == QDialog::Accepted;
+    return RunHokanWizard(owner, caption, mode, category) == QDialog::Accepted;
 }
 
 void RunJob(CBugakeZaiPrinter& printer, const std::string& documentName, QWidget* mainWindow)
