@@ -356,7 +356,7 @@ bool CSekisanNyuuryokuView::OnCommand(int id)
     case kCmdCsv: OnCsv(); return true;
     case kCmdGoukeiMeishou:
         if (mode_ != 2) return false;
-        RunGoukeiMeishouDlg(mapToGlobal(QPoint(0, 0)));
+        RunGoukeiMeishouDlg(CommandDialogPos(this, 3));
         return true;
     default: break;
     }
@@ -539,7 +539,7 @@ void CSekisanNyuuryokuView::OnCsv()
 {
     if (!open_) return;
     // Dialog 234 stands below the menu bar's sixth entry; the open item is saved only on OK.
-    const QPoint at = BelowMenuBarEntry(this, 5, mapToGlobal(QPoint(0, 1)));
+    const QPoint at = CommandDialogPos(this, 5);
     OnCsvOutput(
         this, job_.Header(), at, [this] { if (mode_ == 2) koumoku_->SaveItem(); },
         [this] {
@@ -554,7 +554,8 @@ void CSekisanNyuuryokuView::OnHasuu()
     if (!open_) return;
     CHasuuShoriDlg dlg(this);
     dlg.set = job_.Header().hasuuSettei;
-    const QPoint at = mapToGlobal(QPoint(0, 1));
+    // Under the fourth menu-bar entry.
+    const QPoint at = CommandDialogPos(this, 3);
     dlg.x = at.x();
     dlg.y = at.y();
     if (RunModal(dlg) != QDialog::Accepted) return;
