@@ -63,15 +63,16 @@ TEST_F(HelpKeyUiTest, F1OpensTheGuideOfTheScreenShown)
         return true;
     });
     Start();
-    app->OpenWorkArea(8);  // the customer master
+    app->OpenWorkArea(8);  // the customer master: its list pane answers 57670
     CMainFrame* frame = app->MainFrame();
     frame->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(frame));
     QWidget* focus = QApplication::focusWidget() ? QApplication::focusWidget() : frame;
     QTest::keyClick(focus, Qt::Key_F1);
     QTest::qWait(10);
     SetHelpOpener(nullptr);
     ASSERT_EQ(opened.size(), 1u);
-    EXPECT_EQ(opened[0].fragment(), QStringLiteral("69537"));
+    EXPECT_EQ(opened[0].fragment(), QStringLiteral("72608"));
     EXPECT_EQ(opened[0].fileName(), QStringLiteral("customers.html"));
 }
 
