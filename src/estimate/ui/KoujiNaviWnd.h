@@ -46,6 +46,8 @@ public:
     CPaneButton* KouchinButton() const { return kouchin_; }
     std::string JobName() const { return jobName_; }
     std::int32_t ItemKey() const { return itemKey_; }
+    // The job total the total box shows (the unit or composite one in display modes 1 and 2).
+    std::int64_t JobTotal() const { return displayMode_ == 0 ? jobBugake_ : jobResult_; }
     const unsigned char* RoumuBlock() const { return roumu_; }
     // The text a total is drawn with.
     static QString TotalText(std::int64_t value);

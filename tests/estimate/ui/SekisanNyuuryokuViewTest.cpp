@@ -9,6 +9,7 @@
 #include "common/ui/PaneButton.h"
 #include "estimate/EstimateFixture.h"
 #include "estimate/GoukeiMeishouFile.h"
+#include "common/OptionSettei.h"
 #include "estimate/ui/EstimateIds.h"
 #include "estimate/ui/GoukeiMeishouDlg.h"
 #include "estimate/ui/KoujiNaviWnd.h"
@@ -177,6 +178,26 @@ TEST_F(SekisanViewTest, CommandsWhoseWorkIsMissingStayDisabledAndDoNothing)
         view->OnNotify(MakeNotify(kKouseiPane, kNotifyRenketuIn));
     }
     EXPECT_EQ(Kousei(*view)->Count("Save"), 0);
+}
+
+TEST_F(SekisanViewTest, TextSizeAndInputAidEntriesCarryTheirCheckMarks)
+{
+    auto view = OpenView(MakeJob());
+    COptionSettei& opt = GlobalOptionSettei();
+    const int size = opt.GetFormTextSize();
+    view->OnCommand(kCmdLargeText);
+    EXPECT_EQ(view->CommandCheckState(kCmdLargeText), 1);
+    EXPECT_EQ(view->CommandCheckState(kCmdSmallText), 0);
+    view->OnCommand(kCmdSmallText);
+    EXPECT_EQ(view->CommandCheckState(kCmdLargeText), 0);
+    EXPECT_EQ(view->CommandCheckState(kCmdSmallText), 1);
+    const int aid = opt.IsDentakuInput();
+    view->OnCommand(kCmdDentaku);
+    EXPECT_EQ(view->CommandCheckState(kCmdDentaku), aid == 1 ? 0 : 1);
+    view->OnCommand(kCmdDentaku);
+    EXPECT_EQ(view->CommandCheckState(kCmdDentaku), aid);
+    EXPECT_EQ(view->CommandCheckState(kCmdHasuu), -1);  // no mark on a plain command
+    opt.SetFormTextSize(size);
 }
 
 TEST_F(SekisanViewTest, CompositeRecomputationOnlyForCompositeJobsShowingAnItem)
