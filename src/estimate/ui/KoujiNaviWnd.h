@@ -23,8 +23,8 @@ public:
 
     // The labour settings dialog of the open item (dialog 177, run by default) and the composite
     // labour-rate dialog (275), given the button's lower-left corner on the screen: true for OK.
-    // The composite one belongs to another screen; until it is in, nothing is shown and the
-    // answer is Cancel.
+    // The composite one belongs to another screen; until it is set the button is disabled in the
+    // composite display.
     std::function<bool(unsigned char block[kRoumuBlockSize], QPoint at)> kouchinDialog;
     std::function<bool(QPoint at)> fukugouKouchinDialog;
 
