@@ -25,6 +25,7 @@
 #include "estimate/ui/EstimateIds.h"
 #include "estimate/ui/KoujiKoumokuPane.h"
 #include "estimate/ui/KoujiKouseiPane.h"
+#include "estimate/ui/KoujiNaviWnd.h"
 #include "estimate/ui/SekisanNyuuryokuView.h"
 #include "estimate/ui/RealSekisanView.h"
 #include "estimate/ui/TankaHikakuDlg.h"
