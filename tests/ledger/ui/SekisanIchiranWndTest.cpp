@@ -290,6 +290,7 @@ TEST_F(SekisanIchiranWndTest, JobDialogsStandUnderTheirMenuEntryOrButton)
     dialogs.Answer([](QDialog& d) {
         SetText(d, 1135, QStringLiteral("M-9"));
         d.findChild<QPlainTextEdit*>(QStringLiteral("1134"))->setPlainText(QStringLiteral("倉庫"));
+        Child<QRadioButton>(&d, 1162)->click();
         Press(d, 1);
     });
     wnd->OnCommand(32120);
