@@ -1,13 +1,13 @@
 #include "estimate/KoujiKousei.h"
 
 #include <algorithm>
-#include <chrono>
 #include <cstring>
 #include <new>
 
 #include "common/KoujiFile.h"
 #include "common/MessageService.h"
 #include "common/SoukatuGyou.h"
+#include "platform/Clock.h"
 #include "platform/Cp932.h"
 
 std::uint32_t KoujiKousei::lastKey_ = 0;
@@ -64,20 +64,8 @@ int KouseiLevel(const char* number, std::size_t size)
 
 KouseiClock KouseiClockNow()
 {
-    using namespace std::chrono;
-    const auto now = system_clock::now();
-    const auto days = floor<std::chrono::days>(now);
-    const year_month_day ymd{days};
-    const hh_mm_ss hms{floor<milliseconds>(now - days)};
-    KouseiClock c;
-    c.year = static_cast<int>(ymd.year());
-    c.month = static_cast<int>(static_cast<unsigned>(ymd.month()));
-    c.day = static_cast<int>(static_cast<unsigned>(ymd.day()));
-    c.hour = static_cast<int>(hms.hours().count());
-    c.minute = static_cast<int>(hms.minutes().count());
-    c.second = static_cast<int>(hms.seconds().count());
-    c.milliseconds = static_cast<int>(hms.subseconds().count());
-    return c;
+    const ClockTime t = Clock::NowUtc();
+    return KouseiClock{t.year, t.month, t.day, t.hour, t.minute, t.second, t.millisecond};
 }
 
 std::uint32_t KouseiKeyFromClock(const KouseiClock& c)

@@ -7,6 +7,7 @@
 #include "common/KoujiFile.h"
 #include "estimate/EstimateFixture.h"
 #include "estimate/KoujiKousei.h"
+#include "platform/Clock.h"
 #include "platform/FileIo.h"
 #include "support/PackedValue.h"
 
@@ -236,6 +237,15 @@ TEST_F(KoujiKouseiTest, KeysFollowTheClockAndSkipTakenOnes)
     KouseiClock earlier = t;
     earlier.year = 2020;
     EXPECT_EQ(static_cast<std::uint32_t>(kousei.NewKoumokuKey(earlier)), k + 5);  // never back
+}
+
+TEST_F(KoujiKouseiTest, NewKeysComeFromTheProgramClock)
+{
+    Clock::Freeze(Clock::FromUtc(2024, 4, 1, 9, 30, 15, 0));
+    const std::uint64_t wide = ((((((2024ull * 12 + 4) * 31 + 1) * 24 + 9) * 60 + 30) * 60 + 15) * 100) + 0 + 48674816;
+    const auto key = static_cast<std::uint32_t>(kousei.NewKoumokuKey());
+    Clock::Unfreeze();
+    EXPECT_EQ(key, static_cast<std::uint32_t>(wide));
 }
 
 TEST_F(KoujiKouseiTest, DeleteAndRestoreMarkTheItemsInTheJobFiles)

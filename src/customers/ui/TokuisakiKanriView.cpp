@@ -180,12 +180,6 @@ bool CTokuisakiKanriView::IsCommandEnabled(int id) const
     return WorkAreaView::IsCommandEnabled(id);
 }
 
-int CTokuisakiKanriView::CommandCheckState(int id) const
-{
-    if (id < kCmdMoveFirst || id > kCmdMoveLast) return -1;
-    return GlobalOptionSettei().IsActiveCellMoveCommand(static_cast<unsigned>(id)) ? 1 : 0;
-}
-
 bool CTokuisakiKanriView::OnCommand(int id)
 {
     // The active child first.

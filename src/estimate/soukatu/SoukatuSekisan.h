@@ -128,6 +128,8 @@ public:
     void UpdateKoumokuPair1(std::int32_t key, std::int64_t mitsumori, std::int64_t jikkou, std::int64_t kousuu);
     void UpdateKoumokuPair2(std::int32_t key, std::int64_t mitsumori, std::int64_t jikkou);
     void UpdateFromKoumoku();
+    // Whether the summary has any row (it was built at least once).
+    bool Built() const;
 
     // The grouped statement's tables.
     void BuildPrintRows();
@@ -191,6 +193,7 @@ public:
     static std::string GoukeiCaption(int subKind, int zeiMode);
 
 private:
+    void BuildIfNeverBuilt();
     int ZeiMode() const;
     std::int64_t KeihiStep() const;
     void PutTotalRow(std::vector<SoukatuGyouRec>& table, int& n, int subKind) const;

@@ -351,18 +351,13 @@ bool CSekisanNyuuryokuView::OnCommand(int id)
     case kCmdSmallText:
     case kCmdLargeText: opt.SetFormTextSize(id == kCmdLargeText ? 1 : 0); return true;
     case kCmdRenketuOut:
-        if (mode_ != 1) return true;
-        // The export wizard comes with the transfer work; what it copies is saved first.
-        SaveItemSummaryKousei();
-        job_.SaveJobHeader();
-        return true;
-    case kCmdRenketuIn: return true;  // the import wizard comes with the transfer work
+    case kCmdRenketuIn: return true;  // disabled until the transfer wizards are part of the program
     case kCmdHelp: OpenHelp(kHelpContext); return true;
     case kCmdFileSave: return true;
     case kCmdCsv: OnCsv(); return true;
     case kCmdGoukeiMeishou:
         if (mode_ != 2) return false;
-        RunGoukeiMeishouDlg(mapToGlobal(QPoint(0, 0)));
+        RunGoukeiMeishouDlg(CommandDialogPos(this, 3));
         return true;
     default: break;
     }
@@ -385,12 +380,13 @@ bool CSekisanNyuuryokuView::IsCommandEnabled(int id) const
         if (child->CommandState(id, enabled)) return enabled;
     }
     switch (id) {
+    // The transfer wizards and the layout editor are not part of the program yet.
     case kCmdRenketuOut:
-    case kCmdRenketuIn: return mode_ == 1;
+    case kCmdRenketuIn:
+    case kCmdLayoutEnd: return false;
     case kCmdHasuu: return true;
     case kCmdEndPrint:
-    case kCmdLayout:
-    case kCmdLayoutEnd: return mode_ == 4 || mode_ == 5;
+    case kCmdLayout: return mode_ == 4 || mode_ == 5;
     default: return WorkAreaView::IsCommandEnabled(id);
     }
 }
@@ -544,7 +540,7 @@ void CSekisanNyuuryokuView::OnCsv()
 {
     if (!open_) return;
     // Dialog 234 stands below the menu bar's sixth entry; the open item is saved only on OK.
-    const QPoint at = BelowMenuBarEntry(this, 5, mapToGlobal(QPoint(0, 1)));
+    const QPoint at = CommandDialogPos(this, 5);
     OnCsvOutput(
         this, job_.Header(), at, [this] { if (mode_ == 2) koumoku_->SaveItem(); },
         [this] {
@@ -559,7 +555,8 @@ void CSekisanNyuuryokuView::OnHasuu()
     if (!open_) return;
     CHasuuShoriDlg dlg(this);
     dlg.set = job_.Header().hasuuSettei;
-    const QPoint at = mapToGlobal(QPoint(0, 1));
+    // Under the fourth menu-bar entry.
+    const QPoint at = CommandDialogPos(this, 3);
     dlg.x = at.x();
     dlg.y = at.y();
     if (RunModal(dlg) != QDialog::Accepted) return;

@@ -302,20 +302,6 @@ bool CKankyouSetteiView::IsCommandEnabled(int id) const
     return WorkAreaView::IsCommandEnabled(id);
 }
 
-int CKankyouSetteiView::CommandCheckState(int id) const
-{
-    const COptionSettei& options = GlobalOptionSettei();
-    switch (id) {
-    case 32611: return options.IsDentakuInput() == 1 ? 1 : 0;
-    case 32612: return options.IsTaniSelect() == 1 ? 1 : 0;
-    case 32613: return options.IsChuushakuBikouSelect() == 1 ? 1 : 0;
-    default: break;
-    }
-    if (id >= 32620 && id <= 32628 && id != 32627)
-        return options.IsActiveCellMoveCommand(static_cast<unsigned>(id)) ? 1 : 0;
-    return -1;
-}
-
 void CKankyouSetteiView::RunHokanFukugen(bool restore)
 {
     RunBackupWizard(nullptr, {restore ? QStringLiteral("環境設定の復元") : QStringLiteral("環境設定の保管"), restore,

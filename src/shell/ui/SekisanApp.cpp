@@ -23,6 +23,8 @@
 #include "common/ui/WaitCursor.h"
 #include "common/ui/WorkAreaView.h"
 #include "common/ui/ModalDialogs.h"
+#include "customers/ui/TokuisakiKanriView.h"
+#include "wizards/ui/HokanSagyouSheet.h"
 
 namespace {
 
@@ -41,6 +43,9 @@ CSekisanApp::CSekisanApp()
       lock_(Folders::Home())
 {
     SetWorkAreaBackgroundPainter(PaintBackground);
+    // The customer master saves and restores every customer with the backup wizard, which its
+    // subsystem does not reach by itself.
+    CTokuisakiKanriView::SetHokanFukugenRunner(RunHokanWizard);
     SetHelpFailureReporter([](const QUrl& page) {
         ShowMessage(HelpFailureText(page).toStdString(), kProductCaption, MsgIcon::Information);
     });

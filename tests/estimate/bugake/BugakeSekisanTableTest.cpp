@@ -56,6 +56,21 @@ TEST_F(BugakeSekisanTest, RebuildLaysOutTheItemInOrderWithHandWorkedAmounts)
     EXPECT_EQ(r.gen, 43452 * kY);
     EXPECT_EQ(Val(r.kousuu), 2 * kY);
     EXPECT_TRUE(table.Changed());
+
+    // Saved and loaded again: the report is the same at once, before any recompute.
+    int last = 0;
+    std::string error;
+    ASSERT_TRUE(table.Save(last, error)) << error;
+    CBugakeSekisanTable again;
+    again.SetStandardTrade(nullptr);
+    again.SetHeader(header);
+    again.Load(77);
+    const BugakeReport loaded = again.Report();
+    EXPECT_EQ(Val(loaded.key), 77);
+    EXPECT_EQ(loaded.uri, 57143 * kY);
+    EXPECT_EQ(loaded.gen, 43452 * kY);
+    EXPECT_EQ(Val(loaded.kousuu), 2 * kY);
+    EXPECT_FALSE(again.Changed());
 }
 
 TEST_F(BugakeSekisanTest, RebuildLayoutEdgeCases)
@@ -353,6 +368,21 @@ TEST_F(BugakeSekisanTest, BskRecordsMatchTheLayoutAndKeepTheCarriedBytes)
     EXPECT_EQ(Val(again.Row(4).carried), 0x1234);
     EXPECT_EQ(Val(again.Row(2).kind), kKekkaChuushaku);
     EXPECT_FALSE(again.Changed());
+}
+
+TEST_F(BugakeSekisanTest, LabourRowsOfAJobWithoutTradeNamesTakeTheFixedTradesNames)
+{
+    // A fresh data folder: no standard trade, and the job's header carries no labour names.
+    KoujiJouhouRec bare = header;
+    std::memset(bare.ginou.shokushu, 0, sizeof bare.ginou.shokushu);
+    std::memset(bare.futsuu.shokushu, 0, sizeof bare.futsuu.shokushu);
+    table.SetStandardTrade(nullptr);
+    table.ResetRoumuDefaults(bare, true);
+    EXPECT_EQ(SjisFieldText(table.Roumu().ginouName), Sjis("技能者"));
+    EXPECT_EQ(SjisFieldText(table.Roumu().futsuuName), Sjis("普通作業員"));
+    // Names the header does carry stay.
+    table.ResetRoumuDefaults(header, true);
+    EXPECT_EQ(SjisFieldText(table.Roumu().ginouName), SjisFieldText(header.ginou.shokushu));
 }
 
 TEST_F(BugakeSekisanTest, BexDefaultsFromTheHeaderAndFromTheStandardTrade)

@@ -122,6 +122,23 @@ TEST_F(SoukatuSekisanTest, TaxModeTurnsOffOnlyWhenABuiltSummaryHasNoTaxRow)
     EXPECT_EQ(zeiReports, std::vector<int>{0});
 }
 
+TEST_F(SoukatuSekisanTest, ItemTotalsOfANewJobReachTheJobTotalBeforeTheFirstBuild)
+{
+    // A new job: one item entered in the composition, the summary never built or opened.
+    kousei.Add(1, 101, "1", "幹線", 0, 0, 0, 0, 0, 1);
+    kousei.rows[0].bugakeMitsumori = 120000 * Y;
+    kousei.rows[0].bugakeJikkou = 90000 * Y;
+    s.UpdateKoumokuPair1(101, 120000 * Y, 90000 * Y, 0);
+    ASSERT_GT(totalsReports, 0);
+    EXPECT_EQ(Val(reported.amount[0]), 120000 * Y);
+    EXPECT_EQ(Val(reported.amount[1]), 90000 * Y);
+    EXPECT_TRUE(s.Built());
+    // A second item later reaches the built summary only through its next build, as before.
+    kousei.Add(1, 102, "2", "照明", 10000 * Y, 0, 0, 0, 0, 1);
+    s.UpdateKoumokuPair1(102, 10000 * Y, 0, 0);
+    EXPECT_EQ(Val(reported.amount[0]), 120000 * Y);
+}
+
 TEST_F(SoukatuSekisanTest, JobOfItemsAndExpensesIsBuiltAndTotalledByHand)
 {
     MakeJobItems();

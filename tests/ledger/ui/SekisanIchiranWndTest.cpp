@@ -1,5 +1,6 @@
 #include <QApplication>
 #include <QLineEdit>
+#include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QRadioButton>
 #include <QScrollBar>
@@ -269,4 +270,61 @@ TEST_F(SekisanIchiranWndTest, NewCopyAndDeleteThroughTheWindow)
     EXPECT_FALSE(wnd->HasRowAt(1));
     wnd.reset();
     EXPECT_TRUE(std::filesystem::exists(numbersFile));  // the number used is kept
+}
+
+// Change and delete open under 編集↓ when chosen from the menu bar and under the button when the
+// button is clicked; a new job from the menu opens under 新規積算.
+TEST_F(SekisanIchiranWndTest, JobDialogsStandUnderTheirMenuEntryOrButton)
+{
+    const std::int64_t drawer = AddDrawer(AddCabinet("本社"), 0, "一般", 0);
+    auto* bar = new QMenuBar(&host);
+    for (const char* entry : {"積算管理の終了", "編集↓", "表示↓", "新規積算"}) bar->addAction(QString::fromUtf8(entry));
+    bar->setGeometry(0, 0, host.width(), 24);
+    bar->show();
+    ScriptedDialogs dialogs;
+    auto wnd = Open(drawer, 2026);
+    wnd->move(0, 30);
+    auto below = [&](int entry) {
+        const QRect r = bar->actionGeometry(bar->actions()[entry]);
+        return bar->mapToGlobal(QPoint(r.left(), r.bottom() + 1));
+    };
+    QPoint shown;
+    auto record = [&shown](QDialog& d) {
+        shown = d.pos();
+        d.done(QDialog::Rejected);
+    };
+    dialogs.Answer(record);
+    wnd->OnCommand(32120);
+    EXPECT_EQ(shown, below(3));
+
+    // A job to change and delete.
+    dialogs.Answer([](QDialog& d) {
+        SetText(d, 1135, QStringLiteral("M-9"));
+        d.findChild<QPlainTextEdit*>(QStringLiteral("1134"))->setPlainText(QStringLiteral("倉庫"));
+        Child<QRadioButton>(&d, 1162)->click();
+        Press(d, 1);
+    });
+    wnd->OnCommand(32120);
+    ASSERT_TRUE(wnd->HasRowAt(0));
+    wnd->Select(0);
+
+    const struct {
+        int id;
+        const char* button;
+    } commands[] = {{kCmdHenkou, "1436"}, {kCmdSakujo, "1437"}};
+    for (const auto& [id, name] : commands) {
+        shown = {};
+        dialogs.Answer(record);
+        wnd->OnCommand(id);
+        EXPECT_EQ(shown, below(1)) << id;
+
+        auto* button = wnd->findChild<QWidget*>(QString::fromLatin1(name));
+        ASSERT_TRUE(button && button->isVisible()) << id;
+        shown = {};
+        dialogs.Answer(record);
+        QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(5, 5));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return dialogs.Pending() == 0; }, 2000)) << id;
+        EXPECT_EQ(shown, button->mapToGlobal(QPoint(0, button->height()))) << id;
+    }
+    EXPECT_TRUE(wnd->HasRowAt(0));  // nothing was deleted
 }

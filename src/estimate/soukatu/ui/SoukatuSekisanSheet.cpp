@@ -24,6 +24,7 @@
 #include "common/ui/WindowFrame.h"
 #include "estimate/ui/EstimateIds.h"
 #include "estimate/ui/KoujiKurikaeshiDlg.h"
+#include "platform/ui/Help.h"
 #include "platform/Cp932.h"
 #include "platform/ui/Ime.h"
 #include "settings/KoujihiKeiFile.h"
@@ -412,7 +413,9 @@ bool CSoukatuSekisanSheet::HandleCommand(int id)
         grid_->update();
         grid_->View()->viewport()->update();
         break;
-    default: break;  // help: the help file is not part of the system's files
+    case kHelpGuide: OpenHelp(72584); break;
+    case kHelpSoukatu: OpenHelp(72585); break;
+    default: break;
     }
     return true;
 }
