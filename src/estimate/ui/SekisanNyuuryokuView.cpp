@@ -22,6 +22,7 @@
 #include "estimate/ui/KoujiKouseiPane.h"
 #include "estimate/ui/KoujiNaviWnd.h"
 #include "estimate/ui/SekisanStandIns.h"
+#include "ledger/KoujiUnit.h"
 #include "printing/KoumokuSource.h"
 #include "printing/ui/InsatsuHaniDlg.h"
 #include "printing/ui/InsatsuPrinter.h"
@@ -671,10 +672,15 @@ bool CSekisanNyuuryokuView::SaveOptions()
 void CSekisanNyuuryokuView::SaveAll()
 {
     if (!open_) return;
-    SaveItemSummaryKousei();
     job_.SetSide(doc_.handOver.side);
+    // The job's files and its ledger row are saved as one: a kill leaves the job as it was
+    // before the save or as after it.
+    CKoujiUnit unit;
+    job_.BeginSaveUnit(unit);
+    SaveItemSummaryKousei();
     job_.SaveJobHeader();
     SaveOptions();
+    unit.Commit();
 }
 
 void CSekisanNyuuryokuView::OnEndWork()
