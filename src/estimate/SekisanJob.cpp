@@ -4,7 +4,6 @@
 
 #include "common/KoujiFile.h"
 #include "common/MessageService.h"
-#include "ledger/KoujiUnit.h"
 #include "ledger/SekisanDaityouDb.h"
 #include "platform/Cp932.h"
 
@@ -114,10 +113,4 @@ void SekisanJob::SetZeiMode(int mode)
 {
     header_.zeiMode = mode;
     headerChanged_ = true;
-}
-
-bool SekisanJob::BeginSaveUnit(CKoujiUnit& unit) const
-{
-    if (header_.koujiCode == 0 || FileName().empty()) return false;
-    return unit.Begin(KoujiUnitKind::Save, FileName(), header_.koujiCode, {side_ == 0 ? 0 : 1});
 }

@@ -8,8 +8,6 @@
 #include "common/KoujiJouhou.h"
 #include "common/SekisanDaityouRec.h"
 
-class CKoujiUnit;
-
 class SekisanJob {
 public:
     // The ledger key and the side (0 quotation, 1 invoice) the ledger opened the job with.
@@ -30,9 +28,6 @@ public:
     // Writes the job names and the printed amounts into the ledger row when their flags are set.
     // The flags stay set: a later save writes the same values again.
     bool UpdateDaityouRow();
-    // Opens `unit` over the job's files on its side and its ledger row, so that a save made inside
-    // it is kept whole or not at all (a save begun within another unit already is covered by it).
-    bool BeginSaveUnit(CKoujiUnit& unit) const;
     // A quotation-type form was printed through its last page with these totals and this date.
     void RecordPrintedQuotation(std::int64_t printedTotal, std::int64_t jikkouTotal, PackedDate date);
 

@@ -1,6 +1,7 @@
 #include "ledger/KoujiUnit.h"
 
 #include <cstring>
+#include <optional>
 
 #include "common/Folders.h"
 #include "common/KoujiFile.h"
@@ -71,6 +72,24 @@ bool PutRowBack(const UnitPayload& p, CSekisanDaityouDb* given)
     return !there || db->DeleteDaityou(p.key) == 1;
 }
 
+const char* KindText(std::uint8_t kind);
+
+// Rolls back the unit of one record, row first; the line that says so, or nothing when it could
+// not be put back (the record then stays for another try).
+std::optional<std::string> RecoverRecord(const fs::path& record)
+{
+    UnitPayload p;
+    auto payload = FileUnit::ReadPayload(record);
+    const bool known = payload && Unpack(*payload, p);
+    if (known && !PutRowBack(p, nullptr)) return std::nullopt;
+    if (!FileUnit::RollBackRecord(record)) return std::nullopt;
+    const std::string name = record.filename().string();
+    std::string job = known && p.hadRow ? Cp932ToUtf8(SjisFieldText(p.row.kenmei1)) : std::string();
+    if (job.empty()) job = name.substr(1, name.size() - 1 - std::strlen(kUnitSuffix));
+    const char* kind = KindText(known ? p.kind : 1);
+    return "「" + job + "」の" + kind + "は完了していなかったため、" + kind + "前の状態に戻しました。";
+}
+
 const char* KindText(std::uint8_t kind)
 {
     switch (static_cast<KoujiUnitKind>(kind)) {
@@ -96,6 +115,13 @@ bool CKoujiUnit::Begin(KoujiUnitKind kind, std::string_view fileName, std::int64
                        const std::vector<int>& folderKinds, CSekisanDaityouDb* db)
 {
     if (!IsValidJobFileName(fileName)) return false;
+    // Inside a unit of the job already (an item's save within the whole save): that one covers it.
+    for (int folderKind : folderKinds)
+        if (FileUnit::Covering(KoujiFolder(folderKind) / (std::string(fileName) + ".KJH"))) return false;
+    // What a killed unit of the job left (the start has put back all of them; this is for a
+    // record that appeared since) goes back first, row and files.
+    std::error_code exists;
+    if (fs::exists(KoujiUnitRecord(fileName), exists) && !RecoverRecord(KoujiUnitRecord(fileName))) return false;
     UnitPayload p;
     p.kind = static_cast<std::uint8_t>(kind);
     p.key = key;
@@ -139,17 +165,8 @@ std::vector<std::string> RecoverKoujiUnits()
             name.compare(name.size() - std::strlen(kUnitSuffix), std::strlen(kUnitSuffix), kUnitSuffix) == 0)
             records.push_back(it->path());
     }
-    for (const fs::path& record : records) {
-        UnitPayload p;
-        auto payload = FileUnit::ReadPayload(record);
-        const bool known = payload && Unpack(*payload, p);
-        if (known && !PutRowBack(p, nullptr)) continue;  // kept for the next start
-        if (!FileUnit::RollBackRecord(record)) continue;
-        std::string job = known && p.hadRow ? Cp932ToUtf8(SjisFieldText(p.row.kenmei1)) : std::string();
-        if (job.empty()) job = record.filename().string().substr(1, record.filename().string().size() - 1 - std::strlen(kUnitSuffix));
-        lines.push_back("「" + job + "」の" + KindText(known ? p.kind : 1) + "は完了していなかったため、" +
-                        KindText(known ? p.kind : 1) + "前の状態に戻しました。");
-    }
+    for (const fs::path& record : records)
+        if (auto line = RecoverRecord(record)) lines.push_back(std::move(*line));
     FileUnit::RemoveLeftovers(KoujiFolder(kKoujiFolderMitsumori));
     FileUnit::RemoveLeftovers(KoujiFolder(kKoujiFolderSeikyuu));
     return lines;

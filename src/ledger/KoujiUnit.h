@@ -26,6 +26,12 @@ public:
     // when the record could not be written or another unit is open.
     bool Begin(KoujiUnitKind kind, std::string_view fileName, std::int64_t key, const std::vector<int>& folderKinds,
                CSekisanDaityouDb* db = nullptr);
+    // A save of the estimate input: the job's files on its side (0 quotation, else invoice) and
+    // its ledger row. A save begun within another unit of the job is covered by that one.
+    bool BeginSave(std::string_view fileName, std::int64_t key, int side)
+    {
+        return key != 0 && Begin(KoujiUnitKind::Save, fileName, key, {side == 0 ? 0 : 1});
+    }
     // A unit still open when it goes is rolled back, row and files.
     ~CKoujiUnit();
     bool Commit() { return group_.Commit(); }

@@ -1,4 +1,5 @@
 #include "platform/Cp932.h"
+#include "platform/Cp932Repair.h"
 
 #include <cerrno>
 #include <cstring>

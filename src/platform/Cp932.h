@@ -16,11 +16,6 @@ inline bool IsSjisLeadByte(unsigned char c)
 // CP932 bytes to UTF-8. Bytes that do not decode become U+FFFD and decoding goes on.
 std::string Cp932ToUtf8(std::string_view cp932);
 
-// The text with every byte that does not decode as CP932 (a lead byte without a valid trail, an
-// unassigned code, a byte that is no character) replaced by '?': what the database and the
-// screen make of it anyway, so that text taken in from outside is stored as it is shown.
-std::string ReplaceInvalidCp932(std::string_view cp932);
-
 // UTF-8 to CP932. Returns nothing when a character has no CP932 code (or the UTF-8 is
 // malformed); `badOffset`, when given, receives the byte offset of the first bad character.
 std::optional<std::string> Utf8ToCp932(std::string_view utf8, std::size_t* badOffset = nullptr);

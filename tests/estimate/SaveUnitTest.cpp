@@ -27,7 +27,7 @@ bool SaveGeneration(std::int64_t key, int gen)
     job.SetSide(0);
     if (!job.ReadJobHeader()) return false;
     CKoujiUnit unit;
-    if (!job.BeginSaveUnit(unit)) return false;
+    if (!unit.BeginSave(kName, job.Header().koujiCode, 0)) return false;
     bool ok = true;
     for (KoujiFileKind kind : kItemKinds) {
         const int size = KoujiRecordSize(kind);
@@ -145,7 +145,7 @@ TEST_F(SaveUnitTest, AFailedSaveInsideTheUnitIsRolledBackWholeWithTheLedgerRow)
         job.SetKey(key);
         ASSERT_TRUE(job.ReadJobHeader());
         CKoujiUnit unit;
-        ASSERT_TRUE(job.BeginSaveUnit(unit));
+        ASSERT_TRUE(unit.BeginSave(kName, job.Header().koujiCode, 0));
         int gen = 8;
         CKoujiFile f;
         ASSERT_TRUE(f.Open(KoujiFileKind::OPT, kKoujiRewrite, kName, 0));

@@ -6,6 +6,7 @@
 #include "FuzzSupport.h"
 #include "materials/bugake/CsvZairyou.h"
 #include "platform/Cp932.h"
+#include "platform/Cp932Repair.h"
 
 namespace {
 

@@ -514,7 +514,7 @@ void CKoujiKoumokuPane::SaveItem()
     WaitCursor wait;
     // The item's files are saved as one (inside the job's whole save, that one covers them).
     CKoujiUnit unit;
-    if (shared_.job) shared_.job->BeginSaveUnit(unit);
+    if (shared_.job) unit.BeginSave(shared_.job->FileName(), shared_.job->Header().koujiCode, shared_.job->Side());
     for (int s : {2, 3, 1}) Sheet(s)->Save();
     if (method_ == 2)
         for (int s : {7, 8, 9}) Sheet(s)->Save();

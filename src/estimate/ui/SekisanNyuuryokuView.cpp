@@ -676,7 +676,7 @@ void CSekisanNyuuryokuView::SaveAll()
     // The job's files and its ledger row are saved as one: a kill leaves the job as it was
     // before the save or as after it.
     CKoujiUnit unit;
-    job_.BeginSaveUnit(unit);
+    unit.BeginSave(job_.FileName(), job_.Header().koujiCode, job_.Side());
     SaveItemSummaryKousei();
     job_.SaveJobHeader();
     SaveOptions();

@@ -8,6 +8,7 @@
 
 #include "common/CurrencyText.h"
 #include "platform/Cp932.h"
+#include "platform/Cp932Repair.h"
 
 std::vector<std::string> SplitCsvLine(std::string_view line, std::size_t maxFields)
 {

@@ -672,8 +672,8 @@ int CShousaiRows::MergeCsv(const CsvZairyouRec* records, int count)
     CZairyouDb db;
     const bool open = OpenDb(db) != 0;
     int added = 0;
-    // The whole file is merged as one write group: a failed write (or a kill) leaves the master
-    // without any of it, and the pane's rows as they were.
+    // The new rows are written as one write group: a failed write (or a kill) leaves the master
+    // without any of them, and the pane's rows as they were.
     const std::vector<Rec> savedRows = rows_;
     const std::vector<ZairyouSymbolRec> savedSymbols = symbols_;
     const bool savedChanged = changed_;

@@ -178,8 +178,7 @@ public:
 
     // The wizard's records: every row with equal 品名, 規格 and 単位 takes the non-zero values;
     // a record matching none becomes a new material in the first empty row (written at once);
-    // with no empty row it is dropped. Returns the records that made new rows. The new rows are
-    // written as one write group: when one fails, none is kept and the rows stay as they were.
+    // with no empty row it is dropped. Returns the records that made new rows.
     int MergeCsv(const CsvZairyouRec* records, int count);
 
 private:
