@@ -44,13 +44,13 @@ protected:
         ASSERT_TRUE(WriteFileAtomic(P("JOB.SSK"), "old summary"));
         ASSERT_TRUE(WriteFileAtomic(P("OTHER.KKS"), "other"));
     }
-    void ExpectOld()
+    void ExpectOld(const char* other = "not covered")
     {
         EXPECT_EQ(Read("JOB.BSK"), std::string(100, 'o'));
         EXPECT_EQ(Read("JOB.KKS"), "old composition");
         EXPECT_EQ(Read("JOB.SSK"), "old summary");
         EXPECT_FALSE(fs::exists(P("JOB.OPT")));
-        EXPECT_EQ(Read("OTHER.KKS"), "not covered");  // outside the unit
+        EXPECT_EQ(Read("OTHER.KKS"), other);  // outside the unit
         for (const auto& e : fs::directory_iterator(dir.path()))
             EXPECT_NE(e.path().filename().string()[0], '.') << e.path();
     }
@@ -124,7 +124,7 @@ TEST_F(FileUnitTest, AFailedSaveInsideAUnitUndoesOnlyItself)
     }
     EXPECT_EQ(Read("JOB.BSK"), "first" + std::string(95, 'o'));
     ASSERT_TRUE(unit.RollBack());
-    ExpectOld();
+    ExpectOld("other");
 }
 
 // A refused open, a read error or a full disk anywhere in a save in place leaves the file as

@@ -333,9 +333,9 @@ TEST_F(HokanDataTest, HostileBackupsAreRefusedAndChangeNothing)
     const auto restore = [&](const std::function<void(SekisanDaityouRec&)>& edit = {}) {
         HokanSagyou::CSekisanDataCopy r(9, kept(), 0);
         SekisanDaityouRec row = r.ReadBackups(1).at(0);
+        messages.Clear();
         if (edit) edit(row);
         r.SetRow(row);
-        messages.Clear();
         return r.RestoreJob();
     };
     struct Case {
@@ -373,8 +373,10 @@ TEST_F(HokanDataTest, HostileBackupsAreRefusedAndChangeNothing)
     // Another job's key: asked, and declined changes nothing.
     const SekisanDaityouRec other = Job("0000000000H02", "別工事", 2024, kCreated);
     const auto withOther = DataSnapshot(dataFolder());
-    messages.QueueAnswer(IDNO);
-    EXPECT_FALSE(restore([&](SekisanDaityouRec& r) { r.key = other.key; }));
+    EXPECT_FALSE(restore([&](SekisanDaityouRec& r) {
+        r.key = other.key;
+        messages.QueueAnswer(IDNO);
+    }));
     ASSERT_EQ(messages.Messages().size(), 1u);
     EXPECT_EQ(messages.Messages()[0].buttons, MsgButtons::YesNo);
     EXPECT_EQ(DataSnapshot(dataFolder()), withOther);
