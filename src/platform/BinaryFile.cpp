@@ -113,6 +113,13 @@ bool PlayBack(int journal, int file, std::int64_t from = 0, std::int64_t truncat
         at = end + 16;
     }
     if (batches.empty()) return truncateTo < 0 || ::ftruncate(file, truncateTo) == 0;
+    // Every batch is checked before the first byte goes back: a damaged one leaves the file alone.
+    struct Entry {
+        std::int64_t offset;
+        const char* bytes;
+        std::size_t size;
+    };
+    std::vector<Entry> entries;  // in the order they go back: the latest batch first, within it the last range first
     for (auto b = batches.rbegin(); b != batches.rend(); ++b) {
         const char* p = j.data() + b->first;
         const std::size_t size = b->second;
@@ -122,7 +129,7 @@ bool PlayBack(int journal, int file, std::int64_t from = 0, std::int64_t truncat
             return false;
         }
         std::size_t data = 8 + 16 * static_cast<std::size_t>(count);
-        std::vector<std::pair<std::int64_t, std::size_t>> entries;  // offset in the file, in the batch
+        const std::size_t first = entries.size();
         for (std::int64_t i = 0; i < count; ++i) {
             std::int64_t offset = GetInt(p + 8 + 16 * i), len = GetInt(p + 16 + 16 * i);
             if (offset < 0 || len < 0 || static_cast<std::uint64_t>(len) > size - data || offset > oldSize ||
@@ -130,15 +137,13 @@ bool PlayBack(int journal, int file, std::int64_t from = 0, std::int64_t truncat
                 errno = EINVAL;
                 return false;
             }
-            entries.emplace_back(offset, data);
+            entries.push_back({offset, p + data, static_cast<std::size_t>(len)});
             data += static_cast<std::size_t>(len);
         }
-        for (std::int64_t i = count - 1; i >= 0; --i) {
-            std::size_t len = static_cast<std::size_t>(GetInt(p + 16 + 16 * i));
-            if (!PwriteAll(file, p + entries[static_cast<std::size_t>(i)].second, len, entries[static_cast<std::size_t>(i)].first))
-                return false;
-        }
+        std::reverse(entries.begin() + static_cast<std::ptrdiff_t>(first), entries.end());
     }
+    for (const Entry& e : entries)
+        if (!PwriteAll(file, e.bytes, e.size, e.offset)) return false;
     return ::ftruncate(file, truncateTo >= 0 ? truncateTo : oldSize) == 0;
 }
 
