@@ -1,4 +1,5 @@
 #include "common/KoujiFile.h"
+#include "common/KoujiFileSet.h"
 
 #include <algorithm>
 #include <cctype>

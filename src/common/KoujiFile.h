@@ -8,9 +8,7 @@
 
 #include <cstdint>
 #include <filesystem>
-#include <string>
 #include <string_view>
-#include <vector>
 
 #include "common/KoujiChain.h"
 #include "platform/BinaryFile.h"
@@ -70,22 +68,6 @@ std::filesystem::path KoujiFolder(int folderKind);
 // The path of a job's file of that kind; empty when the file name is not a valid job file name
 // (so no path is ever built from one).
 std::filesystem::path MakeKoujiFilePath(KoujiFileKind kind, std::string_view fileName, int folderKind);
-
-// An entry of a job folder whose name begins with "<name>.", as listed: what it is and its size.
-struct KoujiFileEntry {
-    std::string name;
-    bool regular = false;  // a plain file (a link, FIFO, folder or device is not)
-    std::uint64_t size = 0;
-};
-// Every entry of `folder` named "<name>." and something (never chosen by a pattern), sorted.
-std::vector<KoujiFileEntry> ListKoujiFiles(const std::filesystem::path& folder, std::string_view name);
-
-// Why an entry of a job may not be copied (posting, backup, restore), or None.
-enum class KoujiCopyRefusal { None, NotAFile, BadName, TooLarge };
-KoujiCopyRefusal CheckKoujiCopy(const KoujiFileEntry& entry);
-// The largest file of the extension (".BZH" …) the program makes: its records' size times the
-// rows a job can hold; a generous bound for an extension of no kind.
-std::uint64_t KoujiFileSizeLimit(std::string_view extension);
 
 class CKoujiFile {
 public:

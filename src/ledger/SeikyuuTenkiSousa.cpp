@@ -8,6 +8,7 @@
 #include "common/Folders.h"
 #include "common/KanriBangouFile.h"
 #include "common/KoujiFile.h"
+#include "common/KoujiFileSet.h"
 #include "common/KoujiJouhou.h"
 #include "common/MessageService.h"
 #include "ledger/CabinetModel.h"

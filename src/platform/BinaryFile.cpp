@@ -149,7 +149,7 @@ bool PlayBack(int journal, int file, std::int64_t from = 0, std::int64_t truncat
 
 }  // namespace
 
-bool BinaryFile::PlayJournal(const std::filesystem::path& journalPath, const std::filesystem::path& path)
+bool PlayJournalOnto(const std::filesystem::path& journalPath, const std::filesystem::path& path)
 {
     int journal = ::open(journalPath.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
     if (journal < 0) return errno == ENOENT;
@@ -227,8 +227,6 @@ bool BinaryFile::Open(const std::filesystem::path& path, Access access)
     size_ = diskSize_ = 0;
     create_ = false;
     path_ = path;
-    journalPath_ = JournalPath(path);
-    groupJournal_ = noJournal_ = false;
     // A save killed in its middle is undone first, so the file reads back as before it.
     if (!RecoverJournal(path)) {
         if (errno == EBADMSG) {
@@ -295,14 +293,6 @@ bool BinaryFile::Open(const std::filesystem::path& path, Access access)
         return false;
     }
     ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
-    if (access != Access::Read) {
-        // Within a unit of several files, the unit keeps the journal until it ends.
-        if (FileUnit* group = FileUnit::Covering(path)) {
-            groupJournal_ = true;
-            journalPath_ = group->JournalFor(path);
-            noJournal_ = journalPath_.empty();
-        }
-    }
     fd_ = fd;
     size_ = diskSize_ = st.st_size;
     readable_ = true;
@@ -330,7 +320,7 @@ bool BinaryFile::Close()
         if (failed_ || !Flush()) {
             ok = false;
             RollBack();
-        } else if (journal_ >= 0 && !groupJournal_ && ::unlink(journalPath_.c_str()) != 0) {
+        } else if (journal_ >= 0 && !FileUnit::Covering(path_) && ::unlink(JournalPath(path_).c_str()) != 0) {
             Fail(errno);
             ok = false;
             RollBack();
@@ -433,28 +423,34 @@ void BinaryFile::CloseJournal()
 bool BinaryFile::RollBack()
 {
     if (journal_ < 0) return true;
-    if (groupJournal_) {
+    if (FileUnit* unit = FileUnit::Covering(path_)) {
         // Only this save's batches: the unit's earlier saves of the file stay.
-        if (!PlayBack(journal_, fd_, sessionStart_, sessionOldSize_)) return false;
-        return ::ftruncate(journal_, sessionStart_) == 0;
+        const FileUnit::Session session = unit->SessionOf(path_);
+        if (!PlayBack(journal_, fd_, session.start, session.oldSize)) return false;
+        return ::ftruncate(journal_, session.start) == 0;
     }
     if (!PlayBack(journal_, fd_)) return false;
-    ::unlink(journalPath_.c_str());
+    ::unlink(JournalPath(path_).c_str());
     return true;
 }
 
 bool BinaryFile::WriteJournal(const std::vector<Range>& ranges)
 {
     std::string head;
-    if (noJournal_) return true;
-    if (journal_ < 0 && groupJournal_) {
+    // Within a unit of several files, the unit keeps the journal until it ends, and needs none
+    // for a file it keeps whole already (created or replaced within it).
+    FileUnit* unit = FileUnit::Covering(path_);
+    const std::filesystem::path journalPath = unit ? unit->JournalFor(path_) : JournalPath(path_);
+    if (journalPath.empty()) return true;
+    if (journal_ < 0 && unit) {
         struct stat st{};
         if (::fstat(fd_, &st) != 0) {
             Fail(errno);
             return false;
         }
-        sessionOldSize_ = st.st_size;
-        int fd = ::open(journalPath_.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
+        FileUnit::Session& session = unit->SessionOf(path_);
+        session.oldSize = st.st_size;
+        int fd = ::open(journalPath.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
         struct stat js{};
         if (fd < 0 || ::fstat(fd, &js) != 0) {
             Fail(errno);
@@ -472,12 +468,12 @@ bool BinaryFile::WriteJournal(const std::vector<Range>& ranges)
             }
             journal_ = fd;
             journalOldSize_ = GetInt(h + 8);
-            journalEnd_ = sessionStart_ = js.st_size;
+            journalEnd_ = session.start = js.st_size;
         } else {
             journal_ = fd;
-            journalOldSize_ = sessionOldSize_;
+            journalOldSize_ = session.oldSize;
             journalEnd_ = 0;
-            sessionStart_ = kJournalHead;
+            session.start = kJournalHead;
             head.append(kJournalMagic, sizeof kJournalMagic);
             PutInt(head, journalOldSize_);
         }
@@ -489,11 +485,11 @@ bool BinaryFile::WriteJournal(const std::vector<Range>& ranges)
             return false;
         }
         journalOldSize_ = st.st_size;
-        int fd = ::open(journalPath_.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+        int fd = ::open(journalPath.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
         if (fd < 0 && errno == EEXIST) {
             // A save through another handle is under way (deleted marks set meanwhile): its
             // journal covers the file (a kill of that save may take these few bytes back with it).
-            int live = ::open(journalPath_.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+            int live = ::open(journalPath.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
             bool held = live >= 0 && ::flock(live, LOCK_SH | LOCK_NB) != 0 && errno == EWOULDBLOCK;
             if (live >= 0) ::close(live);
             if (held) return true;

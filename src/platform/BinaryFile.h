@@ -8,7 +8,7 @@
 // journal left by a killed or failed save is played back (old bytes written back, old length
 // restored) by the next Open of the file, whatever its access. A file still to be created is
 // written aside and put in place whole on Close. Files are never written or created through a
-// link. Within a unit of several files (FileUnit) the unit keeps the journal until it ends.
+// link.
 #pragma once
 
 #include <cstddef>
@@ -75,8 +75,6 @@ public:
     // a journal is there and could not be played back.
     static std::filesystem::path JournalPath(const std::filesystem::path& path);
     static bool RecoverJournal(const std::filesystem::path& path);
-    // Plays the journal at `journal` back onto `path` (a unit's rollback); the journal stays.
-    static bool PlayJournal(const std::filesystem::path& journal, const std::filesystem::path& path);
 
 private:
     struct Block {
@@ -112,11 +110,6 @@ private:
     int journal_ = -1;        // the journal of this save, from the first move of blocks out on
     std::int64_t journalEnd_ = 0;
     std::int64_t journalOldSize_ = 0;  // the file's length before this save
-    std::filesystem::path journalPath_;
-    bool groupJournal_ = false;  // the journal belongs to a unit of several files (FileUnit)
-    bool noJournal_ = false;     // the unit keeps the old file whole: no journal needed
-    std::int64_t sessionStart_ = 0;    // where this save's batches begin in a unit's journal
-    std::int64_t sessionOldSize_ = 0;  // the file's length before this save, within a unit
     bool buffered_ = false;
     bool readable_ = false;
     bool writable_ = false;

@@ -115,7 +115,7 @@ bool PutBack(const fs::path& folder, const std::string& name, const KeptFile& k)
     const fs::path old = Beside(file, kOldSuffix);
     const fs::path created = Beside(file, kNewSuffix);
     // The journal was written against the file the old name keeps when it was replaced later.
-    if (k.journal && !BinaryFile::PlayJournal(journal, k.old ? old : file)) return false;
+    if (k.journal && !PlayJournalOnto(journal, k.old ? old : file)) return false;
     if (k.old) {
         if (::rename(old.c_str(), file.c_str()) != 0) return false;
     } else if (k.created) {
@@ -180,6 +180,7 @@ void FileUnit::Finish()
     if (active == this) active = nullptr;
     kept_.clear();
     journals_.clear();
+    sessions_.clear();
 }
 
 bool FileUnit::Commit()

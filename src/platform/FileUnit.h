@@ -10,12 +10,18 @@
 // killed process, not a power loss: nothing is synced.
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
+#include <map>
 #include <optional>
 #include <set>
 #include <string>
 #include <string_view>
 #include <vector>
+
+// Plays the save journal at `journal` back onto `path` (the file layer's play-back, for a unit's
+// rollback); the journal stays.
+bool PlayJournalOnto(const std::filesystem::path& journal, const std::filesystem::path& path);
 
 class FileUnit {
 public:
@@ -54,6 +60,14 @@ public:
     // (the file was created or replaced within the unit, which keeps its old state already).
     std::filesystem::path JournalFor(const std::filesystem::path& path);
 
+    // A save in place of a covered file under way: where its batches begin in the unit's journal
+    // and the file's length before it (so that a failed save undoes only itself).
+    struct Session {
+        std::int64_t start = 0;
+        std::int64_t oldSize = 0;
+    };
+    Session& SessionOf(const std::filesystem::path& path) { return sessions_[path.string()]; }
+
     // The payload of the record at `record`, or nothing when there is none or it is unreadable.
     static std::optional<std::string> ReadPayload(const std::filesystem::path& record);
     // Rolls back the files of the unit whose record is at `record` and removes the record (an
@@ -73,4 +87,5 @@ private:
     std::vector<Member> members_;
     std::set<std::string> kept_;      // paths whose old content or created mark is kept
     std::set<std::string> journals_;  // journals in use
+    std::map<std::string, Session> sessions_;
 };

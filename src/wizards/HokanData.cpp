@@ -11,6 +11,7 @@
 
 #include "common/Folders.h"
 #include "common/KoujiFile.h"
+#include "common/KoujiFileSet.h"
 #include "common/KoujiJouhou.h"
 #include "common/MessageService.h"
 #include "ledger/HokanListDb.h"
