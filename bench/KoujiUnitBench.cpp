@@ -103,12 +103,24 @@ void BM_JobSave(benchmark::State& state)
     if (!Save(key, ++gen)) state.SkipWithError("save failed");
     for (auto _ : state) {
         CKoujiUnit unit;
-        if (asUnit && !unit.Begin(KoujiUnitKind::Save, kJob, key, {0})) state.SkipWithError("unit failed");
+        if (asUnit && !unit.BeginSave(kJob, key, 0)) state.SkipWithError("unit failed");
         if (!Save(key, ++gen)) state.SkipWithError("save failed");
         if (asUnit && !unit.Commit()) state.SkipWithError("commit failed");
     }
     state.SetItemsProcessed(state.iterations() * kItems);
 }
 BENCHMARK(BM_JobSave)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// The unit's own cost, without a save inside: its record, the ledger row it keeps, its end.
+void BM_UnitAlone(benchmark::State& state)
+{
+    Folder folder;
+    const std::int64_t key = MakeJob();
+    for (auto _ : state) {
+        CKoujiUnit unit;
+        if (!unit.BeginSave(kJob, key, 0) || !unit.Commit()) state.SkipWithError("unit failed");
+    }
+}
+BENCHMARK(BM_UnitAlone)->Unit(benchmark::kMillisecond);
 
 }  // namespace
