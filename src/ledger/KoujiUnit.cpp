@@ -165,10 +165,16 @@ std::vector<std::string> RecoverKoujiUnits()
             name.compare(name.size() - std::strlen(kUnitSuffix), std::strlen(kUnitSuffix), kUnitSuffix) == 0)
             records.push_back(it->path());
     }
-    for (const fs::path& record : records)
+    bool all = true;
+    for (const fs::path& record : records) {
         if (auto line = RecoverRecord(record)) lines.push_back(std::move(*line));
-    FileUnit::RemoveLeftovers(KoujiFolder(kKoujiFolderMitsumori));
-    FileUnit::RemoveLeftovers(KoujiFolder(kKoujiFolderSeikyuu));
+        else all = false;
+    }
+    // What finished units left goes, unless a unit still waits to be put back (its old contents).
+    if (all) {
+        FileUnit::RemoveLeftovers(KoujiFolder(kKoujiFolderMitsumori));
+        FileUnit::RemoveLeftovers(KoujiFolder(kKoujiFolderSeikyuu));
+    }
     return lines;
 }
 
