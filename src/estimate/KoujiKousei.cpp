@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <filesystem>
 #include <new>
 
 #include "common/KoujiFile.h"
@@ -184,22 +185,34 @@ int KoujiKousei::Load()
 {
     std::fill(rows_.begin(), rows_.end(), KoujiKouseiRec{});
     changed_ = false;
+    unreadable_ = false;
     CKoujiFile file;
-    if (!file.Open(KoujiFileKind::KKS, kKoujiRead, fileName_, folderKind_)) return 0;
-    int result = 1;
+    const auto unreadable = [&] {
+        unreadable_ = true;
+        ShowMessage(kKouseiUnreadable);
+        return 0;
+    };
+    if (!file.Open(KoujiFileKind::KKS, kKoujiRead, fileName_, folderKind_)) {
+        // A job without a composition yet has no file; anything else in its place is no empty one.
+        const std::filesystem::path path = MakeKoujiFilePath(KoujiFileKind::KKS, fileName_, folderKind_);
+        std::error_code ec;
+        if (!path.empty() && std::filesystem::symlink_status(path, ec).type() != std::filesystem::file_type::not_found)
+            return unreadable();
+        return 0;
+    }
     for (int i = 0; i < kKoujiKouseiRows; ++i) {
         KoujiKouseiRec rec;
         const int got = file.ReadKouseiRec(&rec);
         if (file.Failed()) {
-            result = 0;
-            break;
+            file.Close();
+            return unreadable();
         }
         if (got < static_cast<int>(sizeof rec)) break;  // a short read is the end of the file
         if (!TakeStoredRow(rec)) continue;
         SetRow(rec.rowNumber, rec);
     }
     file.Close();
-    return result;
+    return 1;
 }
 
 bool ReadKouseiSlots(const std::function<int(KoujiKouseiRec&)>& next, std::vector<KoujiKouseiRec>& byRow)
@@ -243,6 +256,7 @@ int KoujiKousei::MergeRows(const std::vector<KoujiKouseiRec>& byRow)
 int KoujiKousei::Save()
 {
     if (!changed_) return 1;
+    if (unreadable_) return 0;
     CKoujiFile file;
     // Rewrite mode writes a new file that replaces the old one on Close: a failure keeps the old.
     if (!file.Open(KoujiFileKind::KKS, kKoujiRewrite, fileName_, folderKind_)) return 0;

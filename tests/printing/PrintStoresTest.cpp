@@ -139,6 +139,10 @@ TEST_F(PrintStoresTest, CorrectionFileReplacesTheFirstMatchAndDropsAPartialTail)
                                     "16000000 0800 0a000000 00000000")));
     EXPECT_EQ(Val(CGentenHoseiFile::Read(22, kPaperA3).horizontal), 10);
     EXPECT_EQ(Val(CGentenHoseiFile::Read(5, kPaperB5).vertical), 300);
+    // A stored correction far outside any page is read within the layouts' bounds.
+    ASSERT_TRUE(CGentenHoseiFile::Write(5, kPaperB5, 0x7FFFFFFF, -0x7FFFFFFF - 1));
+    EXPECT_EQ(Val(CGentenHoseiFile::Read(5, kPaperB5).horizontal), 1000000);
+    EXPECT_EQ(Val(CGentenHoseiFile::Read(5, kPaperB5).vertical), -1000000);
 }
 
 TEST_F(PrintStoresTest, PaperChoiceRewritesTheFileOnlyAfterAChange)

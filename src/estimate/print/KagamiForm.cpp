@@ -1,5 +1,7 @@
 #include "estimate/print/KagamiForm.h"
 
+#include "printing/LayoutLimits.h"
+
 #include <algorithm>
 #include <cstring>
 
@@ -673,9 +675,12 @@ FormPoint CKagamiForm::GetPrintOrigin(const IFormDevice& device, int dx, int dy)
 {
     const FormDeviceCaps caps = device.GetCaps();
     const FormPoint offset = device.GetPrintingOffset();
-    const int ox = caps.pixelsPerInchX > 0 ? offset.x * 2540 / caps.pixelsPerInchX : 0;
-    const int oy = caps.pixelsPerInchY > 0 ? offset.y * 2540 / caps.pixelsPerInchY : 0;
-    return {dx + (ox < 650 ? 650 - ox : 0), dy + (oy < 500 ? 500 - oy : 0)};
+    const std::int64_t ox = caps.pixelsPerInchX > 0 ? std::int64_t{offset.x} * 2540 / caps.pixelsPerInchX : 0;
+    const std::int64_t oy = caps.pixelsPerInchY > 0 ? std::int64_t{offset.y} * 2540 / caps.pixelsPerInchY : 0;
+    // In 64 bits and brought into the layouts' bounds: a correction or offset from a damaged
+    // file never overflows the sum.
+    return {LayoutPlace(std::int64_t{dx} + (ox < 650 ? 650 - ox : 0)),
+            LayoutPlace(std::int64_t{dy} + (oy < 500 ? 500 - oy : 0))};
 }
 
 void CKagamiForm::PrintPage(IFormDevice& device, const CPrintInfo& /*info*/, const PageOptions& opt) const

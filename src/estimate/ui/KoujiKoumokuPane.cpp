@@ -10,6 +10,7 @@
 
 #include "cad/CadKankyou.h"
 #include "common/KoujiFileReader.h"
+#include "ledger/KoujiUnit.h"
 #include "common/MessageService.h"
 #include "common/ui/DialogPlacement.h"
 #include "common/ui/MainWindowHeight.h"
@@ -521,12 +522,16 @@ void CKoujiKoumokuPane::SaveItem()
 {
     if (!open_) return;
     WaitCursor wait;
+    // The item's files are saved as one (inside the job's whole save, that one covers them).
+    CKoujiUnit unit;
+    if (shared_.job) unit.BeginSave(shared_.job->FileName(), shared_.job->Header().koujiCode, shared_.job->Side());
     for (int s : {2, 3, 1}) Sheet(s)->Save();
     if (method_ == 2)
         for (int s : {7, 8, 9}) Sheet(s)->Save();
     if (method_ == 1)
         for (int s : {5, 6, 4}) Sheet(s)->Save();
     if (shared_.job) WriteKoumokuOption(shared_.job->FileName(), shared_.job->Side(), open_->key, option_);
+    unit.Commit();
 }
 
 void CKoujiKoumokuPane::RefreshJobLinks()

@@ -23,6 +23,7 @@
 #include "estimate/ui/KoujiNaviWnd.h"
 #include "estimate/ui/SekisanStandIns.h"
 #include "estimate/print/KoumokuSource.h"
+#include "ledger/KoujiUnit.h"
 #include "printing/ui/InsatsuHaniDlg.h"
 #include "printing/ui/InsatsuPrinter.h"
 #include "printing/ui/PrintJobRunner.h"
@@ -669,10 +670,15 @@ bool CSekisanNyuuryokuView::SaveOptions()
 void CSekisanNyuuryokuView::SaveAll()
 {
     if (!open_) return;
-    SaveItemSummaryKousei();
     job_.SetSide(doc_.handOver.side);
+    // The job's files and its ledger row are saved as one: a kill leaves the job as it was
+    // before the save or as after it.
+    CKoujiUnit unit;
+    unit.BeginSave(job_.FileName(), job_.Header().koujiCode, job_.Side());
+    SaveItemSummaryKousei();
     job_.SaveJobHeader();
     SaveOptions();
+    unit.Commit();
 }
 
 void CSekisanNyuuryokuView::OnEndWork()

@@ -7,6 +7,7 @@
 #include <QTableView>
 
 #include "common/Folders.h"
+#include "ledger/KoujiUnit.h"
 #include "common/LayoutGlobals.h"
 #include "common/MessageService.h"
 #include "common/StringTable.h"
@@ -77,11 +78,20 @@ bool CSekisanApp::InitInstance()
     s.checkDataFolder = CheckDataFolder;
     s.acquireInstanceLock = [this] { return lock_.TryAcquire(); };
     s.applyLayout = [] { ApplyOsLayoutAdjustments(GetWindowsKind()); };
-    s.createWorkFolders = [] { Folders::CreateWorkFolders(); };
+    s.createWorkFolders = [this] {
+        Folders::CreateWorkFolders();
+        // A save, posting or restore that a killed program left half done is undone first.
+        unitsPutBack_ = RecoverKoujiUnits();
+    };
     s.loadGlobalSettings = [this] { LoadGlobalSettings(loaders_); };
     s.registerDocTemplates = [this] { DocTemplates(&templateCount_); };
     s.createMainFrame = [this] { return CreateMainFrame(); };
-    s.openMainMenu = [this] { OpenMainMenu(); };
+    s.openMainMenu = [this] {
+        OpenMainMenu();
+        if (!unitsPutBack_.empty())
+            ShowMessage(KoujiUnitRecoveryMessage(unitsPutBack_), kProductCaption, MsgIcon::Information);
+        unitsPutBack_.clear();
+    };
     return sequence_.Run(s);
 }
 

@@ -149,6 +149,8 @@ TEST_F(KagamiPrintTest, OriginComesFromThePrinterOffsetHeldAtZeroPlusTheCorrecti
         {59, 47, 0, 0, 650 - 59 * 2540 / 600, 500 - 47 * 2540 / 600},  // 249, 198 of 0.01 mm
         {236, 120, 30, -20, 30, -20},  // a margin wider than 6.5 mm / 5 mm holds the origin at 0
         {59, 0, -100, 200, 650 - 249 - 100, 700},
+        // A correction from a damaged file: the sum stays in the layouts' bounds, no overflow.
+        {-2147483647, 0, 2147483647, -2147483647, 1000000, -1000000},
     };
     Bind(1);
     for (const auto& c : cases) {
