@@ -27,7 +27,7 @@
 #include "oneoff/TanpyouDaityouDb.h"
 #include "oneoff/TanpyouHokanListDb.h"
 #include "platform/Cp932.h"
-#include "printing/FuutouForm.h"
+#include "estimate/print/FuutouForm.h"
 #include "printing/GentenHoseiFile.h"
 #include "settings/HasuuSettei.h"
 #include "settings/KouchinDb.h"

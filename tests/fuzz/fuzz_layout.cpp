@@ -9,9 +9,9 @@
 #include "common/Folders.h"
 #include "common/KoujiFile.h"
 #include "estimate/KoujiKousei.h"
-#include "printing/FuutouForm.h"
+#include "estimate/print/FuutouForm.h"
 #include "printing/GentenHoseiFile.h"
-#include "printing/KagamiForm.h"
+#include "estimate/print/KagamiForm.h"
 #include "printing/LayoutLimits.h"
 #include "platform/RecordingFormDevice.h"
 
