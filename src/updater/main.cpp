@@ -1,0 +1,28 @@
+// The updater `update`: installs an update from its own folder (a medium or a folder holding
+// the update files) into an installed copy of the program.
+#include <QApplication>
+
+#include "common/Folders.h"
+#include "common/ui/MessageBoxService.h"
+#include "platform/ui/UiSetup.h"
+#include "updater/ui/MainFrame.h"
+
+int main(int argc, char** argv)
+{
+    InstallFontSubstitutions();
+    QApplication app(argc, argv);
+    InstallQtTranslations(app);
+    QApplication::setApplicationName(QStringLiteral("update"));
+
+    MessageBoxService messageBoxes;
+    SetMessageService(&messageBoxes);
+    int exitCode = 0;
+    {
+        // The program folder is the folder of the running updater: the update's files lie beside it.
+        Updater::CMainFrame frame(Folders::Program());
+        frame.show();
+        exitCode = QApplication::exec();
+    }
+    SetMessageService(nullptr);
+    return exitCode;
+}
