@@ -14,6 +14,7 @@ extern "C" {
 
 #include "platform/Cp932.h"
 #include "platform/FileIo.h"
+#include "updater/UpdatePaths.h"
 
 namespace fs = std::filesystem;
 
@@ -195,7 +196,7 @@ bool ExtractLzhArchive(const fs::path& archive, const fs::path& target, std::str
         fs::path out = root;
         const std::size_t folders = isDir ? parts.size() : parts.size() - 1;
         for (std::size_t i = 0; i < folders; ++i) {
-            out /= fs::path(parts[i]);
+            out = FindNoCase(out, parts[i]).value_or(out / fs::path(parts[i]));
             const auto st = fs::symlink_status(out, ec);
             if (st.type() == fs::file_type::not_found) {
                 if (!fs::create_directory(out, ec) && ec) return fail(out.string() + " を作成できません。");
@@ -204,7 +205,8 @@ bool ExtractLzhArchive(const fs::path& archive, const fs::path& target, std::str
             }
         }
         if (isDir) continue;
-        out /= fs::path(parts.back());
+        // A file of the same name in another case is the one replaced.
+        out = FindNoCase(out, parts.back()).value_or(out / fs::path(parts.back()));
 
         ReplacementFile file;
         std::string error;

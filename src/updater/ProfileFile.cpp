@@ -2,6 +2,7 @@
 
 #include "platform/Cp932.h"
 #include "platform/FileIo.h"
+#include "updater/UpdatePaths.h"
 
 namespace {
 
@@ -16,16 +17,6 @@ std::string_view Trim(std::string_view s)
     while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
     while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r')) s.remove_suffix(1);
     return s;
-}
-
-bool SameName(std::string_view a, std::string_view b)
-{
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        auto lower = [](unsigned char c) { return (c >= 'A' && c <= 'Z') ? c - 'A' + 'a' : c; };
-        if (lower(static_cast<unsigned char>(a[i])) != lower(static_cast<unsigned char>(b[i]))) return false;
-    }
-    return true;
 }
 
 Line NextLine(std::string_view content, std::size_t pos)
@@ -67,7 +58,7 @@ Found Find(std::string_view content, std::string_view section, std::string_view 
         const std::string_view text = content.substr(l.begin, l.end - l.begin);
         if (auto name = SectionName(text)) {
             if (inSection) break;  // the first section of the name is the one used
-            inSection = SameName(*name, section);
+            inSection = EqualsNoCase(*name, section);
             if (inSection) {
                 f.section = true;
                 f.sectionEnd = l.next;
@@ -78,7 +69,7 @@ Found Find(std::string_view content, std::string_view section, std::string_view 
         if (!Trim(text).empty()) f.sectionEnd = l.next;
         const std::size_t eq = text.find('=');
         if (eq == std::string_view::npos) continue;
-        if (!f.key && SameName(Trim(text.substr(0, eq)), key)) {
+        if (!f.key && EqualsNoCase(Trim(text.substr(0, eq)), key)) {
             f.key = true;
             f.keyLine = l;
             f.valueBegin = l.begin + eq + 1;

@@ -8,19 +8,14 @@
 
 namespace fs = std::filesystem;
 
-namespace {
-
-bool SameAscii(const std::string& a, const char* b)
+bool EqualsNoCase(std::string_view a, std::string_view b)
 {
-    std::size_t i = 0;
-    for (; i < a.size() && b[i]; ++i) {
-        auto lower = [](unsigned char c) { return (c >= 'A' && c <= 'Z') ? c - 'A' + 'a' : c; };
+    if (a.size() != b.size()) return false;
+    auto lower = [](unsigned char c) { return (c >= 'A' && c <= 'Z') ? c - 'A' + 'a' : c; };
+    for (std::size_t i = 0; i < a.size(); ++i)
         if (lower(static_cast<unsigned char>(a[i])) != lower(static_cast<unsigned char>(b[i]))) return false;
-    }
-    return i == a.size() && b[i] == '\0';
+    return true;
 }
-
-}  // namespace
 
 std::optional<fs::path> ResolveInstalledPath(const std::string& utf8, const fs::path& base)
 {
@@ -61,6 +56,15 @@ bool IsDataSubPath(const std::string& cp932SubPath)
     if (!SplitRelativeScriptPath(cp932SubPath, &parts) || parts.empty()) return false;
     const std::string first = Cp932ToUtf8(parts.front());
     for (const char* name : {"DATA", "MASTER", "TANPATU", "WORK", "図面"})
-        if (SameAscii(first, name)) return true;
+        if (EqualsNoCase(first, name)) return true;
     return false;
+}
+
+std::optional<fs::path> FindNoCase(const fs::path& folder, const std::string& name)
+{
+    std::error_code ec;
+    if (fs::exists(fs::symlink_status(folder / fs::path(name), ec))) return folder / fs::path(name);
+    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec))
+        if (EqualsNoCase(it->path().filename().string(), name)) return it->path();
+    return std::nullopt;
 }

@@ -21,16 +21,6 @@ namespace {
 constexpr const char* kErrorCaption = "エラー";
 constexpr const char* kConfirmCaption = "確認";
 
-bool SameNoCase(const std::string& a, const std::string& b)
-{
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        auto lower = [](unsigned char c) { return (c >= 'A' && c <= 'Z') ? c - 'A' + 'a' : c; };
-        if (lower(static_cast<unsigned char>(a[i])) != lower(static_cast<unsigned char>(b[i]))) return false;
-    }
-    return true;
-}
-
 std::string Cp932(const char* utf8) { return Utf8ToCp932(utf8).value_or(std::string()); }
 
 // A plain file name of the script (no folder part), as UTF-8, or nothing.
@@ -74,15 +64,6 @@ std::string Format(const char* pattern, const std::string& arg)
 
 }  // namespace
 
-std::optional<fs::path> FindNoCase(const fs::path& folder, const std::string& name)
-{
-    std::error_code ec;
-    if (fs::exists(fs::symlink_status(folder / fs::path(name), ec))) return folder / fs::path(name);
-    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec))
-        if (SameNoCase(it->path().filename().string(), name)) return it->path();
-    return std::nullopt;
-}
-
 void MakeDirIfMissing(const fs::path& folder)
 {
     std::error_code ec;
@@ -123,7 +104,7 @@ bool CUpdateProcedure::CheckMainProgram(const fs::path& folder)
 
 int CUpdateProcedure::GetSystemNumber(const fs::path& iniFile, const std::string& iniName) const
 {
-    if (SameNoCase(iniName, "TRIMBEL1.INI"))
+    if (EqualsNoCase(iniName, "TRIMBEL1.INI"))
         return DecimalValue(GetProfileText(iniFile, "SYSTEM", "MAKER", "1", 100)) == 1 ? 0 : 99;
     const std::string title = GetProfileText(iniFile, "SYSTEM", "TITLE", "", 100);
     for (int i = 0; i < kSystemKeywordCount; ++i)
@@ -244,7 +225,7 @@ int CUpdateProcedure::RunUpdate(const std::string& installFolderText)
             continue;
         }
         const std::string fileName = source.filename().string();
-        if (fileName.size() >= 8 && SameNoCase(fileName.substr(0, 8), "master21")) master21 = true;
+        if (fileName.size() >= 8 && EqualsNoCase(fileName.substr(0, 8), "master21")) master21 = true;
         const fs::path dest = FindNoCase(*target, fileName).value_or(*target / fs::path(fileName));
         if (!CopyFileAtomic(source, dest)) {
             ShowMessage(Format("%sの更新に失敗しました。", dest.string()), kConfirmCaption);

@@ -44,9 +44,5 @@ private:
 // Creates the folder (one level) when missing; a failure shows in the next step.
 void MakeDirIfMissing(const std::filesystem::path& folder);
 
-// The entry of `folder` whose name equals `name` without regard to ASCII case (the exact name
-// first), or nothing.
-std::optional<std::filesystem::path> FindNoCase(const std::filesystem::path& folder, const std::string& name);
-
 // The program's own name in an install folder.
 inline constexpr const char* kMainProgramName = "Hobarumitse";

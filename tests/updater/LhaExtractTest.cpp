@@ -36,3 +36,18 @@ TEST_F(LhaExtractTest, HostileNamesRefuseTheWholeArchive)
         EXPECT_EQ(FolderSnapshot(dir.path() / "in"), before) << name;
     }
 }
+
+TEST_F(LhaExtractTest, ReplacesTheFileOfTheSameNameInAnotherCase)
+{
+    TempDir dir;
+    const fs::path target = dir.path() / "out";
+    fs::create_directories(target / "Sub");
+    WriteFileAtomic(target / "VERSION.TXT", "old");
+    WriteFileAtomic(target / "Sub" / "A.DAT", "old");
+    WriteLzh(dir.path() / "a.lzh", {{"version.txt", "new"}, {"SUB\\a.dat", "new"}});
+    std::string message;
+    ASSERT_TRUE(ExtractLzhArchive(dir.path() / "a.lzh", target, &message)) << message;
+    EXPECT_EQ(ReadWholeFile(target / "VERSION.TXT").value_or(""), "new");
+    EXPECT_EQ(ReadWholeFile(target / "Sub" / "A.DAT").value_or(""), "new");
+    EXPECT_EQ(FolderSnapshot(target).size(), 3u);
+}

@@ -45,6 +45,7 @@ QPlainTextEdit* Notes(QWidget* parent, const std::string& cp932)
     e->setObjectName(QString::number(kCtlNotes));
     e->setReadOnly(true);
     e->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    e->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     e->setPlainText(Sjis(cp932));
     return e;
 }
