@@ -14,6 +14,7 @@ extern "C" {
 
 #include "platform/Cp932.h"
 #include "platform/FileIo.h"
+#include "updater/UpdateInfo.h"
 #include "updater/UpdatePaths.h"
 
 namespace fs = std::filesystem;
@@ -101,37 +102,12 @@ struct StreamDeleter {
 
 bool SplitArchiveEntryName(const std::string& cp932Name, std::vector<std::string>* utf8Parts)
 {
+    // The same rule as the script's paths: relative, no drive, no ".." part.
+    std::vector<std::string> parts;
     utf8Parts->clear();
-    if (cp932Name.empty()) return false;
-    if (cp932Name[0] == '/' || cp932Name[0] == '\\') return false;
-    if (cp932Name.size() >= 2 && cp932Name[1] == ':') return false;
-    std::string part;
-    auto flush = [&]() {
-        if (part == "..") return false;
-        if (!part.empty() && part != ".") {
-            const std::string u = Cp932ToUtf8(part);
-            if (u.find(':') != std::string::npos) return false;
-            utf8Parts->push_back(u);
-        }
-        part.clear();
-        return true;
-    };
-    for (std::size_t i = 0; i < cp932Name.size(); ++i) {
-        const auto c = static_cast<unsigned char>(cp932Name[i]);
-        if (c == 0) return false;
-        if (IsSjisLeadByte(c) && i + 1 < cp932Name.size()) {
-            part += cp932Name.substr(i, 2);
-            ++i;
-            continue;
-        }
-        if (c == '/' || c == '\\') {
-            if (!flush()) return false;
-            continue;
-        }
-        part += static_cast<char>(c);
-    }
-    if (!flush()) return false;
-    return !utf8Parts->empty();
+    if (!SplitRelativeScriptPath(cp932Name, &parts) || parts.empty()) return false;
+    for (const auto& p : parts) utf8Parts->push_back(Cp932ToUtf8(p));
+    return true;
 }
 
 namespace {

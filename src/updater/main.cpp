@@ -2,10 +2,9 @@
 // the update files) into an installed copy of the program.
 #include <QApplication>
 
-#include "common/Folders.h"
 #include "common/ui/MessageBoxService.h"
 #include "platform/ui/UiSetup.h"
-#include "updater/ui/MainFrame.h"
+#include "updater/ui/UpDateApp.h"
 
 int main(int argc, char** argv)
 {
@@ -18,10 +17,8 @@ int main(int argc, char** argv)
     SetMessageService(&messageBoxes);
     int exitCode = 0;
     {
-        // The program folder is the folder of the running updater: the update's files lie beside it.
-        Updater::CMainFrame frame(Folders::Program());
-        frame.show();
-        exitCode = QApplication::exec();
+        CUpDateApp theApp;
+        if (theApp.InitInstance()) exitCode = QApplication::exec();
     }
     SetMessageService(nullptr);
     return exitCode;
