@@ -6,10 +6,10 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 
 #include "common/Folders.h"
 #include "platform/Cp932.h"
-#include "platform/FileIo.h"
 #include "updater/ProfileFile.h"
 #include "updater/UpdatePaths.h"
 
@@ -17,8 +17,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// Material files hold tens of thousands of 185-byte records; far larger is not one.
-constexpr std::size_t kMaterialFileLimit = std::size_t{512} << 20;
 constexpr std::size_t kMaxListedFiles = 1000;
 constexpr std::size_t kNewRecordLength = 185;
 constexpr std::size_t kSizeByte = 66;
@@ -39,19 +37,10 @@ bool MaskMatches(std::string_view mask, std::string_view name)
     return MaskMatches(mask.substr(1), name.substr(1));
 }
 
-bool WriteAll(int fd, const std::string& data)
-{
-    for (std::size_t done = 0; done < data.size();) {
-        const ssize_t w = ::write(fd, data.data() + done, data.size() - done);
-        if (w <= 0) return false;
-        done += static_cast<std::size_t>(w);
-    }
-    return true;
-}
-
 using LineConverter = std::string_view (*)(std::string_view, std::string&);
 
-// Rewrites one material file line by line through "temp.mst" beside it.
+// Rewrites one material file line by line through "temp.mst" beside it, streaming (material
+// files run to tens of megabytes).
 bool ConvertFile(const fs::path& file, LineConverter convert)
 {
     // Opened for reading and writing first, as the conversion must be able to replace it.
@@ -61,32 +50,37 @@ bool ConvertFile(const fs::path& file, LineConverter convert)
     const bool regular = ::fstat(probe, &st) == 0 && S_ISREG(st.st_mode);
     ::close(probe);
     if (!regular) return false;
-    const std::optional<std::string> content = ReadWholeFile(file, kMaterialFileLimit);
-    if (!content) return false;
-
-    std::string out;
-    out.reserve(content->size() + content->size() / 64);
-    std::string scratch;
-    const std::string_view text(*content);
-    for (std::size_t pos = 0; pos < text.size();) {
-        std::size_t end = text.find('\n', pos);
-        const std::size_t next = end == std::string_view::npos ? text.size() : end + 1;
-        if (end == std::string_view::npos) end = text.size();
-        std::string_view line = text.substr(pos, end - pos);
-        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-        const std::string_view converted = convert(line, scratch);
-        out.append(converted);
-        out.append("\r\n");
-        pos = next;
-    }
+    std::FILE* in = std::fopen(file.c_str(), "rbe");
+    if (!in) return false;
 
     const fs::path temp = file.parent_path() / "temp.mst";
     std::error_code ec;
     if (fs::symlink_status(temp, ec).type() == fs::file_type::symlink) fs::remove(temp, ec);
     const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, st.st_mode & 07777);
-    if (fd < 0) return false;
-    bool ok = WriteAll(fd, out) && ::fsync(fd) == 0;
-    ok = (::close(fd) == 0) && ok;
+    std::FILE* out = fd < 0 ? nullptr : ::fdopen(fd, "wb");
+    if (!out) {
+        if (fd >= 0) ::close(fd);
+        std::fclose(in);
+        return false;
+    }
+    std::setvbuf(out, nullptr, _IOFBF, 1 << 20);
+    bool ok = true;
+    char* buffer = nullptr;
+    std::size_t capacity = 0;
+    std::string scratch;
+    for (ssize_t n; ok && (n = ::getline(&buffer, &capacity, in)) > 0;) {
+        std::string_view line(buffer, static_cast<std::size_t>(n));
+        if (line.back() == '\n') line.remove_suffix(1);
+        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+        const std::string_view converted = convert(line, scratch);
+        ok = std::fwrite(converted.data(), 1, converted.size(), out) == converted.size() &&
+             std::fwrite("\r\n", 1, 2, out) == 2;
+    }
+    ok = ok && !std::ferror(in);
+    std::free(buffer);
+    std::fclose(in);
+    ok = ok && std::fflush(out) == 0 && ::fsync(::fileno(out)) == 0;
+    ok = (std::fclose(out) == 0) && ok;
     if (!ok || std::rename(temp.c_str(), file.c_str()) != 0) {
         fs::remove(temp, ec);
         return false;
