@@ -348,12 +348,14 @@ void FirstJourney::TypeInCell(const std::string& step, CSpreadSheet* grid, int c
     // Typed as the user types: the first key (or the input method's text) opens the cell's edit
     // and goes into it.
     grid->View()->setFocus();
-    QWidget* to = QApplication::focusWidget();
-    ASSERT_NE(to, nullptr);
+    ASSERT_NE(QApplication::focusWidget(), nullptr);
     bool ascii = true;
     for (QChar c : text) ascii = ascii && c.unicode() < 0x80;
-    if (ascii) QTest::keyClicks(to, text);
-    else Commit(to, text, false);
+    if (ascii) {
+        for (QChar c : text) QTest::keyClick(QApplication::focusWidget(), c.toLatin1());
+    } else {
+        Commit(QApplication::focusWidget(), text, false);
+    }
     auto* edit = qobject_cast<QLineEdit*>(grid->EditorWidget());
     ASSERT_TRUE(grid->GetEditMode() && edit) << "cell " << col << "," << row << " refused the edit";
     EXPECT_EQ(edit->text(), text) << "cell " << col << "," << row;

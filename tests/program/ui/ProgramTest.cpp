@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QImage>
+#include <QPoint>
 #include <QRect>
 #include <chrono>
 #include <cstdio>
@@ -22,6 +23,12 @@
 #include "support/TestEnv.h"
 
 namespace {
+
+// Where things are in the program's window on the test's desktop (1024x768, a 40-pixel panel
+// strip): the menu bar's height and the first major category cell of the material categories,
+// from the client area's top left.
+constexpr int kMenuBarHeight = 24;
+const QPoint kFirstMajorCell(80, 120);
 
 std::filesystem::path BuiltFolder() { return std::filesystem::read_symlink("/proc/self/exe").parent_path(); }
 

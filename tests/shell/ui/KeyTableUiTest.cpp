@@ -17,14 +17,20 @@
 #include "common/WorkAreaKinds.h"
 #include "common/ui/WorkAreaView.h"
 #include "estimate/KoumokuPaneState.h"
+#include "estimate/ui/EstimateIds.h"
 #include "estimate/ui/KoujiKoumokuPane.h"
 #include "estimate/ui/SekisanNyuuryokuView.h"
 #include "estimate/ui/SekisanPanes.h"
 #include "estimate/soukatu/ui/KoujiSoukatuPane.h"
+#include "materials/bugake/ZairyouDb.h"
+#include "materials/bugake/ui/BugakeZaiChuubunruiPane.h"
+#include "materials/bugake/ui/BugakeZaiDaibunruiPane.h"
 #include "materials/bugake/ui/BugakeZaiHoshuView.h"
 #include "settings/ui/KankyouSetteiView.h"
 #include "shell/ui/ChildFrame.h"
 #include "shell/ui/MainFrame.h"
+
+using namespace EstimateIds;
 
 namespace {
 
@@ -32,6 +38,7 @@ namespace {
 struct Screen {
     const char* name;
     int kind;
+    bool typed;  // holds a grid or a text field from the start (some make their edits on a click)
     // Brings the work area's view to the screen; false when it could not.
     std::function<bool(WorkAreaView&)> reach;
 };
@@ -84,36 +91,60 @@ bool SettingsPane(WorkAreaView& v, int id)
 }
 
 const Screen kScreens[] = {
-    {"Ledger", kWorkAreaSekisanKanri, nullptr},
-    {"EstimateComposition", kWorkAreaSekisanNyuuryoku, nullptr},
-    {"EstimateItemResult", kWorkAreaSekisanNyuuryoku, [](WorkAreaView& v) { return OpenItem(v, 0); }},
-    {"EstimateItemTakeOff", kWorkAreaSekisanNyuuryoku, [](WorkAreaView& v) { return OpenItem(v, KoumokuCmd::kZairyou); }},
-    {"EstimateItemExpenses", kWorkAreaSekisanNyuuryoku, [](WorkAreaView& v) { return OpenItem(v, KoumokuCmd::kKeihi); }},
-    {"EstimateSummary", kWorkAreaSekisanNyuuryoku, [](WorkAreaView& v) { return OpenSummary(v, false); }},
-    {"EstimateSummaryExpenses", kWorkAreaSekisanNyuuryoku, [](WorkAreaView& v) { return OpenSummary(v, true); }},
-    {"OneOffDocuments", kWorkAreaTanpyouKanri, nullptr},
-    {"CompositeMaterials", kWorkAreaFukugouZaiHoshu, nullptr},
-    {"MaterialMajorCategories", kWorkAreaBugakeZaiHoshu, [](WorkAreaView& v) { return MaterialLevel(v, 1); }},
-    {"MaterialMiddleCategories", kWorkAreaBugakeZaiHoshu, [](WorkAreaView& v) { return MaterialLevel(v, 2); }},
-    {"MaterialDetails", kWorkAreaBugakeZaiHoshu, [](WorkAreaView& v) { return MaterialLevel(v, 3); }},
-    {"UnitMaterials", kWorkAreaTantaiZaiHoshu, nullptr},
-    {"Customers", kWorkAreaTokuisakiKanri, nullptr},
-    {"SettingsCompany", kWorkAreaKankyouSettei, [](WorkAreaView& v) { return SettingsPane(v, 921); }},
-    {"SettingsNames", kWorkAreaKankyouSettei, [](WorkAreaView& v) { return SettingsPane(v, 922); }},
-    {"SettingsInitial", kWorkAreaKankyouSettei, [](WorkAreaView& v) { return SettingsPane(v, 923); }},
-    {"SettingsLabour", kWorkAreaKankyouSettei, [](WorkAreaView& v) { return SettingsPane(v, 924); }},
-    {"SettingsExpenses", kWorkAreaKankyouSettei, [](WorkAreaView& v) { return SettingsPane(v, 925); }},
-    {"SettingsItems", kWorkAreaKankyouSettei, [](WorkAreaView& v) { return SettingsPane(v, 926); }},
-    {"SettingsNotes", kWorkAreaKankyouSettei, [](WorkAreaView& v) { return SettingsPane(v, 927); }},
-    {"SettingsOther", kWorkAreaKankyouSettei, [](WorkAreaView& v) { return SettingsPane(v, 928); }},
+    {"Ledger", kWorkAreaSekisanKanri, false, nullptr},
+    {"EstimateComposition", kWorkAreaSekisanNyuuryoku, true, nullptr},
+    {"EstimateItemResult", kWorkAreaSekisanNyuuryoku, true, [](WorkAreaView& v) { return OpenItem(v, 0); }},
+    {"EstimateItemTakeOff", kWorkAreaSekisanNyuuryoku, true, [](WorkAreaView& v) { return OpenItem(v, KoumokuCmd::kZairyou); }},
+    {"EstimateItemExpenses", kWorkAreaSekisanNyuuryoku, true, [](WorkAreaView& v) { return OpenItem(v, KoumokuCmd::kKeihi); }},
+    {"EstimateSummary", kWorkAreaSekisanNyuuryoku, true, [](WorkAreaView& v) { return OpenSummary(v, false); }},
+    {"EstimateSummaryExpenses", kWorkAreaSekisanNyuuryoku, true, [](WorkAreaView& v) { return OpenSummary(v, true); }},
+    {"OneOffDocuments", kWorkAreaTanpyouKanri, false, nullptr},
+    {"CompositeMaterials", kWorkAreaFukugouZaiHoshu, false, nullptr},
+    {"MaterialMajorCategories", kWorkAreaBugakeZaiHoshu, true, [](WorkAreaView& v) { return MaterialLevel(v, 1); }},
+    {"MaterialMiddleCategories", kWorkAreaBugakeZaiHoshu, true, [](WorkAreaView& v) { return MaterialLevel(v, 2); }},
+    {"MaterialDetails", kWorkAreaBugakeZaiHoshu, true, [](WorkAreaView& v) { return MaterialLevel(v, 3); }},
+    {"UnitMaterials", kWorkAreaTantaiZaiHoshu, false, nullptr},
+    {"Customers", kWorkAreaTokuisakiKanri, true, nullptr},
+    {"SettingsPane921", kWorkAreaKankyouSettei, true, [](WorkAreaView& v) { return SettingsPane(v, 921); }},
+    {"SettingsPane922", kWorkAreaKankyouSettei, false, [](WorkAreaView& v) { return SettingsPane(v, 922); }},
+    {"SettingsPane923", kWorkAreaKankyouSettei, false, [](WorkAreaView& v) { return SettingsPane(v, 923); }},
+    {"SettingsPane924", kWorkAreaKankyouSettei, true, [](WorkAreaView& v) { return SettingsPane(v, 924); }},
+    {"SettingsPane925", kWorkAreaKankyouSettei, true, [](WorkAreaView& v) { return SettingsPane(v, 925); }},
+    {"SettingsPane926", kWorkAreaKankyouSettei, false, [](WorkAreaView& v) { return SettingsPane(v, 926); }},
+    {"SettingsPane927", kWorkAreaKankyouSettei, true, [](WorkAreaView& v) { return SettingsPane(v, 927); }},
+    {"SettingsPane928", kWorkAreaKankyouSettei, false, [](WorkAreaView& v) { return SettingsPane(v, 928); }},
 };
 
 class KeyTableUiTest : public ShellUiTest, public ::testing::WithParamInterface<Screen> {
 protected:
+    // One major category, one middle category and one material in the standard table.
+    static void SeedMaterials()
+    {
+        CZairyouDb db;
+        ASSERT_EQ(db.Open(0, 0), 1);
+        ZairyouDaibunruiRec major{};
+        CopySjisField(major.name, "Densen");
+        major.row = 1;
+        ASSERT_EQ(db.WriteMajor(major), 1);
+        ZairyouChuubunruiRec middle{};
+        middle.parentKey = major.key;
+        CopySjisField(middle.name, "IV");
+        middle.row = 1;
+        ASSERT_EQ(db.WriteMiddle(middle), 1);
+        ZairyouShousaiRec m{};
+        m.parentKey = middle.key;
+        CopySjisField(m.name, "IV");
+        CopySjisField(m.spec, "1.6mm");
+        CopySjisField(m.unit, "m");
+        m.prices[0] = 600000;
+        m.row = 1;
+        ASSERT_EQ(db.WriteDetail(m), 1);
+    }
     // Opens the screen's work area as its caller would (the estimate input on the small job)
     // and brings it to the screen; the work area's frame, or nullptr.
     CChildFrame* OpenScreen(const Screen& s)
     {
+        if (s.kind == kWorkAreaBugakeZaiHoshu) SeedMaterials();
         Start();
         if (!app) return nullptr;
         app->MainFrame()->resize(1280, 800);
@@ -130,10 +161,13 @@ protected:
         CChildFrame* frame = app->WorkAreaFrame();
         EXPECT_TRUE(frame) << s.name;
         if (!frame) return nullptr;
-        if (auto* estimate = Estimate(*frame->View()))
+        if (auto* estimate = Estimate(*frame->View())) {
             EXPECT_TRUE(WaitUntil([&] { return estimate->Mode() != 0; })) << "the job opens";
+        }
         QTest::qWait(20);
-        if (s.reach) EXPECT_TRUE(s.reach(*frame->View())) << s.name;
+        if (s.reach) {
+            EXPECT_TRUE(s.reach(*frame->View())) << s.name;
+        }
         QTest::qWait(10);
         return app->WorkAreaFrame();
     }
@@ -153,10 +187,23 @@ TEST_P(KeyTableUiTest, EveryKeyOnEveryCellAndFieldLeavesTheProgramRunning)
     keyprobe::NothingBlocks nothingBlocks;
     QPointer<CChildFrame> frame = OpenScreen(s);
     ASSERT_TRUE(frame);
-    const keyprobe::Targets t = keyprobe::Collect(frame->View());
-    ASSERT_FALSE(t.grids.empty() && t.fields.empty()) << s.name << ": nothing that takes keys";
     const auto alive = [&] { return !frame.isNull() && app->WorkAreaFrame() == frame; };
-    keyprobe::ProbeAll(app->MainFrame(), frame->View(), alive);
+    // The keys on each grid and field of the work area and of the windows it opened beside the
+    // main window; then wherever the focus is left.
+    std::vector<QWidget*> roots{frame->View()};
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->isVisible() && w != app->MainFrame()) roots.push_back(w);
+    int targets = 0;
+    for (QWidget* root : roots) {
+        const keyprobe::Targets t = keyprobe::Collect(root);
+        targets += static_cast<int>(t.grids.size() + t.fields.size());
+        if (alive()) keyprobe::ProbeAll(app->MainFrame(), root, alive);
+    }
+    EXPECT_TRUE(targets > 0 || !s.typed) << s.name << ": no grid or field found";
+    for (const keyprobe::Key& k : keyprobe::TableKeys()) {
+        if (!alive()) break;
+        keyprobe::Deliver(app->MainFrame(), k.key, k.mods);
+    }
     // The screen's buttons, each once: the dialogs behind them take the keys.
     if (alive()) keyprobe::ClickEachButton(frame->View(), alive);
 

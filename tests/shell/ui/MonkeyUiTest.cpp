@@ -14,6 +14,7 @@
 #include "ShellFixture.h"
 #include "SmallJob.h"
 #include "common/WorkAreaKinds.h"
+#include "common/ui/WorkAreaView.h"
 #include "shell/ui/ChildFrame.h"
 #include "shell/ui/MainFrame.h"
 

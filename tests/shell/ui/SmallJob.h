@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "ledger/SekisanDaityouDb.h"
+#include "platform/Cp932.h"
 #include "support/KoujiFixture.h"
 
 inline std::int64_t MakeSmallJob()

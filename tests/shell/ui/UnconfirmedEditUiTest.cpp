@@ -42,7 +42,8 @@ protected:
     static void TypeWithoutEnter(CSpreadSheet& g, int col, int row, const char* text)
     {
         keyprobe::SelectCell(g, col, row);
-        QTest::keyClicks(QApplication::focusWidget(), QString::fromLatin1(text));
+        // Each key to the focus: the first opens the cell's editor, which takes the rest.
+        for (const char* c = text; *c; ++c) QTest::keyClick(QApplication::focusWidget(), *c);
         ASSERT_TRUE(g.GetEditMode());
     }
     void Menu(int id)
