@@ -348,13 +348,14 @@ void FirstJourney::TypeInCell(const std::string& step, CSpreadSheet* grid, int c
     // Typed as the user types: the first key (or the input method's text) opens the cell's edit
     // and goes into it.
     grid->View()->setFocus();
-    ASSERT_NE(QApplication::focusWidget(), nullptr);
+    // The widget with the focus: the cell's editor once open, else the grid's cells.
+    const auto focus = [grid]() -> QWidget* { return grid->EditorWidget() ? grid->EditorWidget() : grid->View(); };
     bool ascii = true;
     for (QChar c : text) ascii = ascii && c.unicode() < 0x80;
     if (ascii) {
-        for (QChar c : text) QTest::keyClick(QApplication::focusWidget(), c.toLatin1());
+        for (QChar c : text) QTest::keyClick(focus(), c.toLatin1());
     } else {
-        Commit(QApplication::focusWidget(), text, false);
+        Commit(focus(), text, false);
     }
     auto* edit = qobject_cast<QLineEdit*>(grid->EditorWidget());
     ASSERT_TRUE(grid->GetEditMode() && edit) << "cell " << col << "," << row << " refused the edit";
@@ -1089,8 +1090,8 @@ void FirstJourney::Step7_SaveCloseReopen()
             grid->SetCurrentRow(row);
             grid->RunAction(CSpreadSheet::ActionActivateCell);
             grid->View()->setFocus();
-            QTest::keyClick(QApplication::focusWidget(), key, mods);
-            if (grid->GetEditMode()) QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+            QTest::keyClick(grid->View(), key, mods);
+            if (QWidget* editor = grid->EditorWidget()) QTest::keyClick(editor, Qt::Key_Escape);
             ASSERT_EQ(view->Mode(), 3);
         }
     }

@@ -18,17 +18,16 @@
 #include <unistd.h>
 
 #include "platform/InstanceLock.h"
-#include "shell/TaskButtonLayout.h"
 #include "platform/Spawn.h"
 #include "support/TestEnv.h"
 
 namespace {
 
 // Where things are in the program's window on the test's desktop (1024x768, a 40-pixel panel
-// strip): the menu bar's height and the first major category cell of the material categories,
-// from the client area's top left.
-constexpr int kMenuBarHeight = 24;
-const QPoint kFirstMajorCell(80, 120);
+// strip), from the client area's top left: the main menu's 歩掛材料 button and the first major
+// category cell of the material categories.
+const QPoint kMaterialsButton(510, 475);
+const QPoint kFirstMajorCell(489, 184);
 
 std::filesystem::path BuiltFolder() { return std::filesystem::read_symlink("/proc/self/exe").parent_path(); }
 
@@ -296,11 +295,7 @@ TEST_F(ProgramTest, OrdinaryKeysInTheMaterialCategoriesLeaveTheProgramRunning)
         std::this_thread::sleep_for(std::chrono::milliseconds(300));
     };
 
-    // The task button 歩掛材料保守, laid out over the main menu below the menu bar.
-    const int menuBar = kMenuBarHeight;
-    const TaskButtonLayout layout = ComputeTaskButtonLayout({0, 0, w, h - menuBar});
-    const LayoutRect& b = layout.rects[static_cast<std::size_t>(TaskButtonSlot(903))];
-    click(x + (b.left + b.right) / 2, y + menuBar + (b.top + b.bottom) / 2);
+    click(x + kMaterialsButton.x(), y + kMaterialsButton.y());
     ASSERT_TRUE(WaitFor([&] { return title().find("歩掛材料保守") != std::string::npos; }, 20000)) << title();
 
     // The first major category cell.

@@ -254,10 +254,15 @@ inline void Monkey(QWidget* window, const std::function<QWidget*()>& root, std::
             // A click (now and then a double click) on a widget of the work area.
             QList<QWidget*> all = area->findChildren<QWidget*>();
             all.append(area);
-            QList<QWidget*> shown;
-            for (QWidget* w : all)
-                if (w->isVisible() && w->width() > 0 && w->height() > 0) shown.append(w);
+            QList<QWidget*> shown, cells;
+            for (QWidget* w : all) {
+                if (!w->isVisible() || w->width() <= 0 || w->height() <= 0) continue;
+                shown.append(w);
+                if (auto* v = qobject_cast<QTableView*>(w->parentWidget()); v && v->viewport() == w) cells.append(w);
+            }
             if (shown.isEmpty()) continue;
+            // Half the clicks land on a grid's cells, where most keys are typed.
+            if (!cells.isEmpty() && pick(2) == 0) shown = cells;
             QWidget* w = shown[pick(static_cast<int>(shown.size()))];
             const QPoint at(pick(w->width()), pick(w->height()));
             QPointer<QWidget> guard(w);
