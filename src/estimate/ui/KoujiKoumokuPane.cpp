@@ -18,6 +18,7 @@
 #include "common/ui/SjisText.h"
 #include "common/ui/WaitCursor.h"
 #include "common/ui/WindowFrame.h"
+#include "common/ui/KeyForward.h"
 #include "estimate/KoumokuPaneState.h"
 #include "estimate/SekisanJob.h"
 #include "estimate/SekisanOptions.h"
@@ -364,10 +365,8 @@ void CKoujiKoumokuPane::RebuildTantai()
 void CKoujiKoumokuPane::keyPressEvent(QKeyEvent* e)
 {
     // Keys typed while the pane has the focus belong to the shown sheet.
-    if (IKoumokuSheet* s = Sheet(state_); s && state_ >= 1 && state_ <= 6 && s->Widget()->isVisible()) {
-        QCoreApplication::sendEvent(s->Widget(), e);
-        return;
-    }
+    if (IKoumokuSheet* s = Sheet(state_); s && state_ >= 1 && state_ <= 6 && s->Widget()->isVisible())
+        if (OfferKeyToChild(this, s->Widget(), e)) return;
     QWidget::keyPressEvent(e);
 }
 

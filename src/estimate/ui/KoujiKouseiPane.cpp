@@ -18,6 +18,7 @@
 #include "common/ui/SpreadSheet.h"
 #include "common/ui/WaitCursor.h"
 #include "common/ui/WindowFrame.h"
+#include "common/ui/KeyForward.h"
 #include "estimate/SekisanJob.h"
 #include "estimate/ui/EstimateIds.h"
 #include "platform/ui/Help.h"
@@ -182,7 +183,7 @@ void CKoujiKouseiPane::paintEvent(QPaintEvent*)
 
 void CKoujiKouseiPane::keyPressEvent(QKeyEvent* e)
 {
-    QCoreApplication::sendEvent(grid_->View(), e);
+    if (!OfferKeyToChild(this, grid_->View(), e)) QWidget::keyPressEvent(e);
 }
 
 void CKoujiKouseiPane::SetActive(bool active)

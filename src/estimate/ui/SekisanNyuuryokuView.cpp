@@ -11,6 +11,7 @@
 #include "common/MessageService.h"
 #include "common/OptionSettei.h"
 #include "common/ui/DialogPlacement.h"
+#include "common/ui/GridInput.h"
 #include "common/ui/ModalDialogs.h"
 #include "common/ui/SjisText.h"
 #include "estimate/csv/ui/SekisanCsvOutput.h"
@@ -284,6 +285,7 @@ void CSekisanNyuuryokuView::resizeEvent(QResizeEvent* event)
 void CSekisanNyuuryokuView::SetMode(int mode, std::int32_t item)
 {
     if (mode == mode_ || !open_) return;
+    CommitGridEdits(this);
     if (mode_ == 2) koumoku_->SaveItem();
     switch (mode) {
     case 1:
@@ -670,6 +672,7 @@ bool CSekisanNyuuryokuView::SaveOptions()
 void CSekisanNyuuryokuView::SaveAll()
 {
     if (!open_) return;
+    CommitGridEdits(this);
     job_.SetSide(doc_.handOver.side);
     // The job's files and its ledger row are saved as one: a kill leaves the job as it was
     // before the save or as after it.

@@ -21,8 +21,10 @@
 #include "common/ui/RowCommands.h"
 #include "common/ui/PaneButton.h"
 #include "common/ui/SjisText.h"
+#include "common/ui/GridInput.h"
 #include "common/ui/SpreadSheet.h"
 #include "common/ui/WindowFrame.h"
+#include "common/ui/KeyForward.h"
 #include "platform/ui/Help.h"
 #include "platform/ui/Ime.h"
 #include "settings/ui/KeihiDialogs.h"
@@ -562,13 +564,8 @@ void CKeihiKoumokuPane::RestoreRows(const QPoint& at)
 void CKeihiKoumokuPane::TakeOverEdits()
 {
     // An edit still open is kept, as Enter would keep it.
-    for (CSpreadSheet* g : grids_) {
-        if (!g || !g->GetEditMode()) continue;
-        if (QWidget* editor = g->EditorWidget()) {
-            QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
-            QApplication::sendEvent(editor, &press);
-        }
-    }
+    for (CSpreadSheet* g : grids_)
+        if (g) CommitCellEdit(*g);
 }
 
 void CKeihiKoumokuPane::Close()
@@ -639,5 +636,5 @@ void CKeihiKoumokuPane::mousePressEvent(QMouseEvent* e)
 
 void CKeihiKoumokuPane::keyPressEvent(QKeyEvent* e)
 {
-    if (CurrentGrid() && CurrentGrid()->View()) QApplication::sendEvent(CurrentGrid()->View(), e);
+    if (!OfferKeyToChild(this, CurrentGrid() ? CurrentGrid()->View() : nullptr, e)) QWidget::keyPressEvent(e);
 }

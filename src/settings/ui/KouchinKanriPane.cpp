@@ -22,6 +22,7 @@
 #include "common/ui/SjisText.h"
 #include "common/ui/SpreadSheet.h"
 #include "common/ui/WindowFrame.h"
+#include "common/ui/KeyForward.h"
 #include "platform/ui/Help.h"
 #include "platform/ui/Ime.h"
 #include "settings/HyoujunShokushu.h"
@@ -522,8 +523,7 @@ void CKouchinKanriPane::keyPressEvent(QKeyEvent* e)
 {
     // Keys go on to the grid's cells.
     if (QWidget* cells = grid_ ? grid_->focusProxy() : nullptr) {
-        QApplication::sendEvent(cells, e);
-        return;
+        if (OfferKeyToChild(this, cells, e)) return;
     }
     QWidget::keyPressEvent(e);
 }

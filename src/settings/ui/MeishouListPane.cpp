@@ -15,8 +15,10 @@
 #include "common/ui/RowCommands.h"
 #include "common/ui/PaneButton.h"
 #include "common/ui/SjisText.h"
+#include "common/ui/GridInput.h"
 #include "common/ui/SpreadSheet.h"
 #include "common/ui/WindowFrame.h"
+#include "common/ui/KeyForward.h"
 #include "platform/ui/Help.h"
 #include "platform/ui/Ime.h"
 
@@ -357,13 +359,7 @@ void CMeishouListPane::RestoreRows(const QPoint& at)
 void CMeishouListPane::TakeOverEdits()
 {
     // An edit still open is kept, as Enter would keep it.
-    for (CSpreadSheet* g : grids_) {
-        if (!g->GetEditMode()) continue;
-        if (QWidget* editor = g->EditorWidget()) {
-            QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
-            QApplication::sendEvent(editor, &press);
-        }
-    }
+    for (CSpreadSheet* g : grids_) CommitCellEdit(*g);
 }
 
 void CMeishouListPane::Close()
@@ -431,5 +427,5 @@ void CMeishouListPane::mousePressEvent(QMouseEvent* e)
 
 void CMeishouListPane::keyPressEvent(QKeyEvent* e)
 {
-    if (CurrentGrid() && CurrentGrid()->View()) QApplication::sendEvent(CurrentGrid()->View(), e);
+    if (!OfferKeyToChild(this, CurrentGrid() ? CurrentGrid()->View() : nullptr, e)) QWidget::keyPressEvent(e);
 }

@@ -21,6 +21,7 @@
 #include "shell/ui/MainMenuView.h"
 #include "shell/ui/VersionDlg.h"
 #include "shell/ui/WorkAreaFactory.h"
+#include "common/ui/GridInput.h"
 #include "common/ui/WaitCursor.h"
 #include "common/ui/WorkAreaView.h"
 #include "common/ui/ModalDialogs.h"
@@ -102,6 +103,7 @@ int CSekisanApp::ExitInstance(int exitCode)
     s.writeStandardTrade = [] { HyoujunShokushu().Save(); };
     s.writeAtExit = atExit_;
     s.releaseInstanceLock = [this] { lock_.Release(); };
+    if (workAreaFrame_) CommitGridEdits(workAreaFrame_);
     sequence_.Shutdown(s);
     mainFrame_.reset();
     return exitCode;
@@ -137,6 +139,7 @@ void CSekisanApp::OpenWorkArea(int kind, std::optional<std::int64_t> param)
     if (openKind_ != 0 || workAreaFrame_) {
         openKind_ = 0;
         CChildFrame* old = workAreaFrame_;
+        CommitGridEdits(old);  // a value typed and not yet confirmed is kept
         workAreaFrame_ = nullptr;
         delete old;  // its view's closing code may open another work area
         if (openKind_ != 0) return;
@@ -171,6 +174,7 @@ void CSekisanApp::CloseWorkArea()
 {
     if (workAreaFrame_) {
         CChildFrame* old = workAreaFrame_;
+        CommitGridEdits(old);
         workAreaFrame_ = nullptr;
         openKind_ = 0;
         delete old;

@@ -25,6 +25,7 @@
 #include "common/ui/TaniSentakuDlg.h"
 #include "common/ui/UmuDlg.h"
 #include "common/ui/WindowFrame.h"
+#include "common/ui/KeyForward.h"
 #include "estimate/bugake/BugakeKeisan.h"
 #include "estimate/bugake/ui/FuzokuhinUmuDlg.h"
 #include "estimate/bugake/ui/HiroidashiSuuryouDlg.h"
@@ -186,7 +187,10 @@ void CBugakeSekisanSheet::paintEvent(QPaintEvent*)
     p.restore();
 }
 
-void CBugakeSekisanSheet::keyPressEvent(QKeyEvent* e) { QCoreApplication::sendEvent(grid_->View(), e); }
+void CBugakeSekisanSheet::keyPressEvent(QKeyEvent* e)
+{
+    if (!OfferKeyToChild(this, grid_->View(), e)) QWidget::keyPressEvent(e);
+}
 
 void CBugakeSekisanSheet::SetSourceSheets(IBugakeHiroiSource* hiroi, IKeihiHiroiSource* keihi)
 {

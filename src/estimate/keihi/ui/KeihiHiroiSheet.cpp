@@ -15,6 +15,7 @@
 #include "common/OptionSettei.h"
 #include "common/ui/DentakuDlg.h"
 #include "common/ui/SjisText.h"
+#include "common/ui/GridInput.h"
 #include "common/ui/SpreadSheet.h"
 #include "platform/Cp932.h"
 #include "platform/ui/Help.h"
@@ -359,10 +360,7 @@ void CKeihiHiroiSheet::CommitEdit()
 {
     // An edit still open is kept, as Enter would keep it.
     if (!grid_ || !grid_->GetEditMode()) return;
-    if (QWidget* editor = grid_->EditorWidget()) {
-        QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
-        QApplication::sendEvent(editor, &press);
-    }
+    CommitCellEdit(*grid_);
     if (grid_->GetEditMode()) grid_->SetEditMode(false);
     EndEditState();
 }

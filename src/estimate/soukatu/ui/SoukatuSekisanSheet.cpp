@@ -22,6 +22,7 @@
 #include "common/ui/SpreadSheet.h"
 #include "common/ui/WaitCursor.h"
 #include "common/ui/WindowFrame.h"
+#include "common/ui/KeyForward.h"
 #include "estimate/ui/EstimateIds.h"
 #include "estimate/ui/KoujiKurikaeshiDlg.h"
 #include "platform/ui/Help.h"
@@ -176,7 +177,7 @@ void CSoukatuSekisanSheet::paintEvent(QPaintEvent*)
 
 void CSoukatuSekisanSheet::keyPressEvent(QKeyEvent* e)
 {
-    if (grid_) QCoreApplication::sendEvent(grid_->View(), e);
+    if (!OfferKeyToChild(this, grid_ ? grid_->View() : nullptr, e)) QWidget::keyPressEvent(e);
 }
 
 void CSoukatuSekisanSheet::Notify(int code, int value, std::int64_t key)

@@ -16,6 +16,7 @@
 #include "common/ui/SjisText.h"
 #include "common/ui/SpreadSheet.h"
 #include "common/ui/WindowFrame.h"
+#include "common/ui/KeyForward.h"
 #include "platform/Cp932.h"
 #include "platform/ui/Help.h"
 
@@ -411,10 +412,7 @@ template <class Level>
 void BugakeBunruiPane<Level>::keyPressEvent(QKeyEvent* e)
 {
     // Keys go on to the grid's cells.
-    if (QWidget* cells = grid_ ? grid_->focusProxy() : nullptr) {
-        QApplication::sendEvent(cells, e);
-        return;
-    }
+    if (OfferKeyToChild(this, grid_ ? grid_->focusProxy() : nullptr, e)) return;
     QWidget::keyPressEvent(e);
 }
 
