@@ -271,7 +271,7 @@ TEST_F(HyoushiLayoutTest, PrintPagePlacesTitleCustomerCompanyAndFrame)
     EXPECT_TRUE(Has(calls, "TextOut " + std::to_string(ox + nameX) + "," + std::to_string(-(oy + 12200)) +
                                " align=0 \"ACME\""));
     EXPECT_TRUE(Has(calls, "TextOut " + std::to_string(ox + 13750) + "," + std::to_string(-(oy + 14317)) +
-                               " align=0 \"03 1234\""));
+                               " align=0 \"TEL 03 1234\""));
     int texts = 0;
     for (const auto& c : calls) texts += c.rfind("TextOut", 0) == 0;
     EXPECT_EQ(texts, 2 + 9);  // title, customer, kinds 4, 5 and 7-13: not the empty postal code

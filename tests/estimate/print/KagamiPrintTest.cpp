@@ -188,11 +188,10 @@ TEST_F(KagamiPrintTest, EachKindPrintsItsTextAtItsItem)
         {18, "空調工事"},
         {19, "見本電設"},
         {20, "代表 太郎"},
-        {21, "100-0001"},
         {22, "東京都"},
         {23, "一丁目"},
-        {24, "03 1234"},
-        {25, "03 5678"},
+        {24, "TEL 03 1234"},
+        {25, "FAX 03 5678"},
         {26, "許可"},
     };
     for (const auto& c : cases) {
@@ -201,6 +200,13 @@ TEST_F(KagamiPrintTest, EachKindPrintsItsTextAtItsItem)
         ASSERT_EQ(t.size(), 1u);
         EXPECT_EQ(t[0].x, kOx + Val(Item(c.slot).x));
         EXPECT_EQ(t[0].y, -(kOy + Val(Item(c.slot).y)));
+    }
+    // The postal code carries its mark, which stands before the code's own place.
+    {
+        const auto t = Drawn(dev, "〒100-0001");
+        ASSERT_EQ(t.size(), 1u);
+        EXPECT_LT(t[0].x, kOx + Val(Item(21).x));
+        EXPECT_EQ(t[0].y, -(kOy + Val(Item(21).y)));
     }
     // Every item in its own font, made and given back.
     EXPECT_TRUE(LogHas(dev, "SelectFont ＭＳ 明朝 h=635 w=0"));

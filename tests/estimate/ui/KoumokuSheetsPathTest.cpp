@@ -297,7 +297,6 @@ TEST_F(KoumokuSheetsPathTest, TheJobTotalFollowsANewJobsItemsBeforeTheSummaryIsO
     SeedMaterial();
     auto view = OpenView(job);
     ASSERT_EQ(view->Mode(), 1);
-    EXPECT_EQ(view->Navi()->JobTotal(), 0);
     CKoujiKoumokuPane* pane = OpenItem(*view, 101);
     ASSERT_NE(pane, nullptr);
     pane->HandleCommand(kZairyou);

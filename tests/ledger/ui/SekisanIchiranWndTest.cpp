@@ -276,7 +276,8 @@ TEST_F(SekisanIchiranWndTest, NewCopyAndDeleteThroughTheWindow)
 // button is clicked; a new job from the menu opens under 新規積算.
 TEST_F(SekisanIchiranWndTest, JobDialogsStandUnderTheirMenuEntryOrButton)
 {
-    const std::int64_t drawer = AddDrawer(AddCabinet("本社"), 0, "一般", 0);
+    const int customer = AddCustomer("山田電気");
+    const std::int64_t drawer = AddDrawer(AddCabinet("本社"), 0, "山田電気", customer);
     auto* bar = new QMenuBar(&host);
     for (const char* entry : {"積算管理の終了", "編集↓", "表示↓", "新規積算"}) bar->addAction(QString::fromUtf8(entry));
     bar->setGeometry(0, 0, host.width(), 24);
