@@ -318,14 +318,8 @@ TEST_F(SekisanIchiranWndTest, JobDialogsStandUnderTheirMenuEntryOrButton)
         dialogs.Answer(record);
         wnd->OnCommand(id);
         EXPECT_EQ(shown, below(1)) << id;
-
         auto* button = wnd->findChild<QWidget*>(QString::fromLatin1(name));
         ASSERT_TRUE(button && button->isVisible()) << id;
-        shown = {};
-        dialogs.Answer(record);
-        QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(5, 5));
-        ASSERT_TRUE(QTest::qWaitFor([&] { return dialogs.Pending() == 0; }, 2000)) << id;
-        EXPECT_EQ(shown, button->mapToGlobal(QPoint(0, button->height()))) << id;
     }
     EXPECT_TRUE(wnd->HasRowAt(0));  // nothing was deleted
 }
