@@ -24,4 +24,7 @@ int RunBackupWizard(QWidget* owner, const BackupWizardRequest& request)
     return Runner()(owner, request);
 }
 
-void SetBackupWizardRunner(BackupWizardRunner runner) { Runner() = std::move(runner); }
+BackupWizardRunner SetBackupWizardRunner(BackupWizardRunner runner)
+{
+    return std::exchange(Runner(), std::move(runner));
+}

@@ -22,4 +22,5 @@ struct BackupWizardRequest {
 int RunBackupWizard(QWidget* owner, const BackupWizardRequest& request);
 
 using BackupWizardRunner = std::function<int(QWidget* owner, const BackupWizardRequest& request)>;
-void SetBackupWizardRunner(BackupWizardRunner runner);
+// Returns the runner it replaces, so a test that scripts the wizard can put the real one back.
+BackupWizardRunner SetBackupWizardRunner(BackupWizardRunner runner);

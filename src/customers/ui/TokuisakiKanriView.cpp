@@ -5,6 +5,7 @@
 
 #include "common/MessageService.h"
 #include "common/OptionSettei.h"
+#include "common/ui/BackupWizard.h"
 #include "common/ui/DialogPlacement.h"
 #include "customers/ui/TokuisakiIchiranPane.h"
 #include "platform/Cp932.h"
@@ -54,11 +55,7 @@ IchiranInsatsuRunner& InsatsuRunner()
     static IchiranInsatsuRunner runner = RunIchiranInsatsuDlg;
     return runner;
 }
-HokanFukugenRunner& WizardRunner()
-{
-    static HokanFukugenRunner runner;
-    return runner;
-}
+
 std::function<std::string()>& CompanyName()
 {
     static std::function<std::string()> source;
@@ -71,7 +68,6 @@ void CTokuisakiKanriView::SetIchiranInsatsuRunner(IchiranInsatsuRunner runner)
 {
     InsatsuRunner() = runner ? std::move(runner) : RunIchiranInsatsuDlg;
 }
-void CTokuisakiKanriView::SetHokanFukugenRunner(HokanFukugenRunner runner) { WizardRunner() = std::move(runner); }
 void CTokuisakiKanriView::SetCompanyNameSource(std::function<std::string()> source) { CompanyName() = std::move(source); }
 
 CTokuisakiKanriView::CTokuisakiKanriView(const WorkAreaDoc& doc, QWidget* parent) : WorkAreaView(kTemplate, parent), doc_(doc)
@@ -248,7 +244,7 @@ int CTokuisakiKanriView::RequestCustomer(int n, TokuisakiRec* rec) const
 void CTokuisakiKanriView::OnHokanFukugen(bool restore)
 {
     const QString caption = restore ? QStringLiteral("得意先の復元") : QStringLiteral("得意先の保管");
-    if (WizardRunner()) WizardRunner()(this, caption, restore ? 2 : 1, 3);
+    RunBackupWizard(this, {caption, restore, 3});
     // Whatever the wizard did, a restore reads the classes and the list again.
     if (restore && pane_) pane_->Reload();
 }

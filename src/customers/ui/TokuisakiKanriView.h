@@ -31,7 +31,6 @@ struct IchiranInsatsuPresets {
 // By default the dialog itself; tests install their own.
 using IchiranInsatsuRunner = std::function<std::optional<IchiranInsatsuRequest>(QWidget* owner, const IchiranInsatsuPresets&)>;
 // The backup/restore wizard: mode 1 backup, 2 restore; category 3 all customers.
-using HokanFukugenRunner = std::function<int(QWidget* owner, const QString& caption, int mode, int category)>;
 
 class CTokuisakiKanriView : public WorkAreaView {
     Q_OBJECT
@@ -55,7 +54,6 @@ public:
 
     // The dialogs that other parts of the system provide; tests install their own.
     static void SetIchiranInsatsuRunner(IchiranInsatsuRunner runner);
-    static void SetHokanFukugenRunner(HokanFukugenRunner runner);
     // The first own company's name (CP932) for the printout's footer; by default the global
     // own-company information.
     static void SetCompanyNameSource(std::function<std::string()> source);

@@ -26,7 +26,6 @@
 #include "common/ui/WorkAreaView.h"
 #include "common/ui/ModalDialogs.h"
 #include "customers/ui/TokuisakiKanriView.h"
-#include "wizards/ui/HokanSagyouSheet.h"
 
 namespace {
 
@@ -45,9 +44,6 @@ CSekisanApp::CSekisanApp()
       lock_(Folders::Home())
 {
     SetWorkAreaBackgroundPainter(PaintBackground);
-    // The customer master saves and restores every customer with the backup wizard, which its
-    // subsystem does not reach by itself.
-    CTokuisakiKanriView::SetHokanFukugenRunner(RunHokanWizard);
     SetHelpFailureReporter([](const QUrl& page) {
         ShowMessage(HelpFailureText(page).toStdString(), kProductCaption, MsgIcon::Information);
     });

@@ -173,16 +173,6 @@ int CHokanSagyouSheet::DoModal()
     return RunModal(*this);
 }
 
-int RunHokanWizard(QWidget* owner, const QString& caption, int mode, int category)
-{
-    CHokanSagyouSheet sheet(caption, owner);
-    sheet.SetMode(mode);
-    sheet.SetCategory(category);
-    sheet.AddPages();
-    sheet.SetWizardMode();
-    return sheet.DoModal();
-}
-
 void CHokanSagyouSheet::OnInitDialog()
 {
     folder_ = HokanSagyou::DefaultFolder(category_);

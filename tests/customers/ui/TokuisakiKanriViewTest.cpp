@@ -1,10 +1,12 @@
 #include <QApplication>
+#include <optional>
 #include <QProcess>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include "common/ui/BackupWizard.h"
 #include "common/ui/FukkatsuDlg.h"
 #include "common/ui/PaneButton.h"
 #include "common/ui/SpreadSheet.h"
@@ -26,17 +28,17 @@ protected:
     {
         CustomerUiTest::SetUp();
         CTokuisakiKanriView::SetIchiranInsatsuRunner(nullptr);
-        CTokuisakiKanriView::SetHokanFukugenRunner(nullptr);
         CTokuisakiKanriView::SetCompanyNameSource(nullptr);
     }
     void TearDown() override
     {
         CTokuisakiKanriView::SetIchiranInsatsuRunner(nullptr);
-        CTokuisakiKanriView::SetHokanFukugenRunner(nullptr);
         CTokuisakiKanriView::SetCompanyNameSource(nullptr);
+        if (realWizard_) SetBackupWizardRunner(std::move(*realWizard_));
         CInsatsuPrinter::App().SetTestPrinter(std::nullopt);
         CustomerUiTest::TearDown();
     }
+    std::optional<BackupWizardRunner> realWizard_;  // put back after a test scripted the wizard
     // The view as the application opens it.
     std::unique_ptr<CTokuisakiKanriView> Open()
     {
@@ -154,8 +156,8 @@ TEST_F(TokuisakiKanriViewTest, RestoreWizardReloadsTheListEvenWhenCancelled)
         Add(db, Sjis("イ"), "ｲ");
     }
     std::vector<std::pair<QString, int>> runs;
-    CTokuisakiKanriView::SetHokanFukugenRunner([&](QWidget*, const QString& caption, int mode, int category) {
-        runs.emplace_back(caption, mode * 10 + category);
+    realWizard_ = SetBackupWizardRunner([&](QWidget*, const BackupWizardRequest& request) {
+        runs.emplace_back(request.caption, (request.restore ? 20 : 10) + request.category);
         return 0;  // cancelled
     });
     ASSERT_TRUE(view->OnCommand(4003));

@@ -7,10 +7,17 @@
 #include <filesystem>
 
 #include "common/OptionSettei.h"
+#include "common/WorkAreaKinds.h"
+#include "common/ui/WorkAreaView.h"
+#include "estimate/ui/EstimateIds.h"
+#include "estimate/ui/SekisanNyuuryokuView.h"
+#include "common/ui/ShoriButton.h"
+#include "settings/ui/KankyouSetteiView.h"
 #include "shell/ui/ChildFrame.h"
 #include "shell/ui/MainFrame.h"
 #include "wizards/ui/HokanSagyouSheet.h"
 #include "ShellFixture.h"
+#include "SmallJob.h"
 
 namespace {
 
@@ -23,7 +30,7 @@ QAction* OpenMenuOf(CMainFrame* frame, int id)
     QAction* a = frame->FindAction(id);
     if (!a) return nullptr;
     auto* menu = qobject_cast<QMenu*>(a->parent());
-    if (!menu) return nullptr;
+    if (!menu) return a;  // an entry of the menu bar itself
     menu->popup(frame->mapToGlobal(QPoint(40, 40)));
     QTest::qWait(10);
     // A menu brought up to date as it shows may have made its entries anew.
@@ -32,7 +39,14 @@ QAction* OpenMenuOf(CMainFrame* frame, int id)
 
 void ClickEntry(QAction* a)
 {
+    ASSERT_TRUE(a);
+    if (auto* bar = qobject_cast<QMenuBar*>(a->parent())) {
+        QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(a).center());
+        QTest::qWait(10);
+        return;
+    }
     auto* menu = qobject_cast<QMenu*>(a->parent());
+    ASSERT_TRUE(menu) << "the entry sits in no menu";
     QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(a).center());
     QTest::qWait(10);
 }
@@ -51,13 +65,24 @@ TEST_F(MenuCheckMarksUiTest, SettingsMenusShowTheOptionsCheckedInEveryWorkArea)
     COptionSettei& options = GlobalOptionSettei();
     const int oldMove = options.GetActiveCellMove();
     CMainFrame* frame = app->MainFrame();
+    frame->show();
     const struct {
         int kind;
         const char* name;
-    } areas[] = {{1, "ledger"}, {6, "bugake"}};  // the customer master offers no input aids
+        int paneButton;  // the settings offer the aids only while one of their panes is open
+    } areas[] = {{1, "ledger", 0}, {6, "bugake", 0}, {9, "settings", 921}};  // the customer master offers none
     for (const auto& area : areas) {
         SCOPED_TRACE(area.name);
         app->OpenWorkArea(area.kind);
+        if (area.paneButton) {
+            auto* settings = dynamic_cast<CKankyouSetteiView*>(frame->ActiveChild()->View());
+            ASSERT_TRUE(settings);
+            QWidget* button = nullptr;
+            ASSERT_TRUE(WaitUntil([&] { return (button = settings->Button(area.paneButton)) != nullptr; }));
+            QTest::mouseClick(button, Qt::LeftButton);
+            // The button sends its command a moment after the release; the pane brings its menu.
+            ASSERT_TRUE(WaitUntil([&] { return frame->FindAction(32611) != nullptr; }));
+        }
         options.SetActiveCellMoveByCommand(32622);
         const bool dentaku = options.IsDentakuInput() == 1;
 
@@ -85,10 +110,50 @@ TEST_F(MenuCheckMarksUiTest, SettingsMenusShowTheOptionsCheckedInEveryWorkArea)
         EXPECT_FALSE(down->isChecked());
         EXPECT_TRUE(frame->FindAction(32624)->isChecked());
         qobject_cast<QMenu*>(down->parent())->close();
-        frame->ActiveChild()->OnCommand(900);
-        QTest::qWait(10);
+        for (int i = 0; i < 3 && frame->ActiveChild(); ++i) {  // a settings pane closes first, then the area
+            frame->ActiveChild()->OnCommand(900);
+            QTest::qWait(10);
+        }
     }
     options.SetActiveCellMoveByCommand(static_cast<unsigned>(oldMove == 8 ? 32628 : 32620 + oldMove));
+}
+
+// The estimate input's 小さい文字 / 大きい文字 carry the mark of the size in use, and a click moves it.
+TEST_F(MenuCheckMarksUiTest, EstimateTextSizeItemsShowTheSizeInUse)
+{
+    Start();
+    COptionSettei& options = GlobalOptionSettei();
+    const int oldSize = options.GetFormTextSize();
+    options.SetFormTextSize(0);
+    CMainFrame* frame = app->MainFrame();
+    frame->show();
+    const std::int64_t key = MakeSmallJob();
+    app->HandOver = WorkAreaHandOver{0, 0, 1};
+    app->OpenWorkArea(kWorkAreaSekisanNyuuryoku, key);
+    auto* view = dynamic_cast<CSekisanNyuuryokuView*>(frame->ActiveChild() ? frame->ActiveChild()->View() : nullptr);
+    ASSERT_TRUE(view);
+    ASSERT_TRUE(WaitUntil([&] { return view->Mode() != 0; }));
+    // The sizes belong to the print window's menu: 印刷 brings it up.
+    QAction* print = OpenMenuOf(frame, EstimateIds::kCmdPrint);
+    ASSERT_TRUE(print);
+    ClickEntry(print);
+    ASSERT_TRUE(WaitUntil([&] { return frame->FindAction(32988) != nullptr; }));
+
+    QAction* small = OpenMenuOf(frame, 32988);
+    ASSERT_TRUE(small);
+    EXPECT_TRUE(small->isCheckable());
+    EXPECT_TRUE(small->isChecked());
+    EXPECT_FALSE(frame->FindAction(32989)->isChecked());
+    SaveGrab(qobject_cast<QWidget*>(small->parent()), "menu_text_size_estimate");
+    QAction* large = OpenMenuOf(frame, 32989);
+    ASSERT_TRUE(large);
+    ClickEntry(large);
+    EXPECT_EQ(options.GetFormTextSize(), 1);
+    small = OpenMenuOf(frame, 32988);
+    EXPECT_FALSE(small->isChecked());
+    EXPECT_TRUE(frame->FindAction(32989)->isChecked());
+    qobject_cast<QMenu*>(small->parent())->close();
+    options.SetFormTextSize(oldSize);
 }
 
 // 全得意先の保管 and 全得意先の復元 run the backup wizard of the customers in the program itself.
