@@ -6,7 +6,7 @@
 
 #include "common/BugakeHiroiRec.h"
 #include "common/KoujiFile.h"
-#include "estimate/KoujiKousei.h"
+#include "common/KoujiKouseiRec.h"
 #include "platform/Cp932.h"
 
 namespace {

@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "customers/TokuisakiDb.h"
+#include "common/TokuisakiRec.h"
 #include "printing/FuutouForm.h"
 #include "printing/KagamiRec.h"
 #include "settings/JishaJouhou.h"

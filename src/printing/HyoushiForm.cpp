@@ -4,10 +4,10 @@
 
 #include "common/Folders.h"
 #include "common/InsatsuFont.h"
-#include "customers/TokuisakiDb.h"
-#include "printing/KagamiRec.h"
+#include "common/TokuisakiRec.h"
 #include "platform/Cp932.h"
 #include "platform/FileIo.h"
+#include "printing/KagamiRec.h"
 #include "settings/JishaJouhou.h"
 #include "settings/JishaLogo.h"
 

@@ -8,9 +8,9 @@
 
 #include "common/Folders.h"
 #include "common/KoujiFile.h"
+#include "common/KoujiKouseiRec.h"
 #include "common/Money.h"
 #include "common/SoukatuGyou.h"
-#include "estimate/KoujiKousei.h"
 #include "materials/bugake/ZairyouDb.h"
 #include "platform/Cp932.h"
 #include "printing/MeisaiCells.h"

@@ -13,9 +13,9 @@
 #include "common/InsatsuFont.h"
 #include "common/KoujiFile.h"
 #include "common/KoujiJouhou.h"
+#include "common/KoujiKouseiRec.h"
 #include "common/Money.h"
 #include "common/SoukatuGyou.h"
-#include "estimate/KoujiKousei.h"
 #include "printing/MeisaiCells.h"
 
 namespace {

@@ -11,11 +11,11 @@
 #include "common/InsatsuFont.h"
 #include "common/KoujiFile.h"
 #include "common/KoujiJouhou.h"
+#include "common/KoujiKouseiRec.h"
 #include "common/KubunMeishou.h"
 #include "common/Money.h"
 #include "common/SjisChars.h"
 #include "common/SoukatuGyou.h"
-#include "estimate/KoujiKousei.h"
 #include "printing/MeisaiCells.h"
 
 namespace {

@@ -12,8 +12,8 @@
 #include <string_view>
 #include <vector>
 
+#include "common/KoujiKouseiRec.h"
 #include "common/SoukatuGyou.h"
-#include "estimate/KoujiKousei.h"
 #include "estimate/SekisanOptions.h"
 #include "estimate/keihi/KeihiHiroiRec.h"
 #include "settings/ZeiSettei.h"

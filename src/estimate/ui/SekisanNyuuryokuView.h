@@ -8,9 +8,9 @@
 #include <memory>
 #include <string>
 
+#include "common/TokuisakiRec.h"
 #include "common/WorkAreaKinds.h"
 #include "common/ui/WorkAreaView.h"
-#include "customers/TokuisakiDb.h"
 #include "estimate/SekisanJob.h"
 #include "estimate/SekisanOptions.h"
 #include "estimate/ui/SekisanPanes.h"
