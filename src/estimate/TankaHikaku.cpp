@@ -6,7 +6,7 @@
 
 #include "common/BugakeHiroiRec.h"
 #include "common/KoujiFile.h"
-#include "common/KoujiKouseiRec.h"
+#include "estimate/KoujiKousei.h"
 #include "platform/Cp932.h"
 
 namespace {

@@ -102,6 +102,7 @@ private:
     SekisanOptions options_;
     TokuisakiRec customer_{};
     ZeiSetteiRec zei_{};
+    std::int64_t zeiDefaultRate_ = 0;  // the installation's rate as read when the job opened
     std::string shikyuu_;
     CKoujiNaviWnd* navi_ = nullptr;
     IKouseiPane* kousei_ = nullptr;
