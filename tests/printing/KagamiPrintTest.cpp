@@ -215,6 +215,11 @@ TEST_F(KagamiPrintTest, EachKindPrintsItsTextAtItsItem)
     job.zeiMode = 2;
     Print();
     EXPECT_EQ(Drawn(dev, "上記の金額には、消費税が含まれています。").size(), 1u);
+    // The open document's own tax name, as its owner hands it over.
+    sheet.SetZeiName(Sj("地方消費税"));
+    Print();
+    EXPECT_EQ(Drawn(dev, "上記の金額には、地方消費税が含まれています。").size(), 1u);
+    sheet.SetZeiName(Sj("消費税"));
 
     // Sentences by document: invoices, delivery notes, and none for the combined invoice.
     const struct {
