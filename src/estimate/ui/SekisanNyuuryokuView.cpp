@@ -13,6 +13,7 @@
 #include "common/ui/DialogPlacement.h"
 #include "common/ui/ModalDialogs.h"
 #include "common/ui/SjisText.h"
+#include "customers/TokuisakiDb.h"
 #include "estimate/csv/ui/SekisanCsvOutput.h"
 #include "estimate/print/SekisanInsatsu.h"
 #include "estimate/soukatu/SoukatuSekisan.h"
