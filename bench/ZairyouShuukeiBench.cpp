@@ -16,8 +16,8 @@
 #include "materials/bugake/ZairyouDb.h"
 #include "platform/Cp932.h"
 #include "platform/LittleEndian.h"
-#include "printing/ZairyouIchiranForm.h"
-#include "printing/ZairyouShuukeiForm.h"
+#include "estimate/print/ZairyouIchiranForm.h"
+#include "estimate/print/ZairyouShuukeiForm.h"
 
 namespace {
 

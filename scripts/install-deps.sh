@@ -29,8 +29,9 @@ if [ "${1:-}" = --tests ]; then
   PKGS+=("${TEST_PKGS[@]}")
 fi
 
-# A start with nothing changed since the last check asks nothing at all.
-STAMP="$(dirname "$0")/../build/.deps-ok-$kind"
+# A start with nothing changed since the last check asks nothing at all. $HB_DEPS_STAMP: another
+# place for the stamp (the script's own test keeps away from the checkout's).
+STAMP="${HB_DEPS_STAMP:-$(dirname "$0")/../build/.deps-ok-$kind}"
 if [ -f "$STAMP" ] && [ "$STAMP" -nt /var/lib/dpkg/status ] && [ "$STAMP" -nt "$0" ]; then
   exit 0
 fi

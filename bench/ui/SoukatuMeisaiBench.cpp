@@ -99,7 +99,7 @@ void BM_FormDeviceToPdf(benchmark::State& state)
         for (std::size_t i = 0; i < env.pages.size(); ++i) {
             if (i) qp->newPage();
             device.SetMappingMode(MappingMode::HiMetric);
-            printer.PrintPage(device, nullptr, env.rows.data(), 0, 0, 0, env.pages[i], 0, 0, 0, 0);
+            printer.PrintPage(device, nullptr, env.rows.data(), env.pages[i], PageOptions{});
         }
         painter.end();
     }

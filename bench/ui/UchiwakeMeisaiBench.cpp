@@ -14,7 +14,7 @@
 #include "platform/ui/QtFormDevice.h"
 #include "platform/ui/UiSetup.h"
 #include "printing/MeisaiCells.h"
-#include "printing/UchiwakeMeisaiForm.h"
+#include "estimate/print/UchiwakeMeisaiForm.h"
 #include "printing/ui/InsatsuPrinter.h"
 #include "../../tests/support/KoujiFixture.cpp"
 
@@ -89,7 +89,7 @@ void BM_FormDeviceToPdf(benchmark::State& state)
         for (std::size_t i = 0; i < env.pages.size(); ++i) {
             if (i) printer->newPage();
             device.SetMappingMode(MappingMode::HiMetric);
-            form.PrintPage(device, nullptr, 0, 0, 0, 0, 0, env.pages[i], 0, 0, 0, 0);
+            form.PrintPage(device, nullptr, env.pages[i], PageOptions{});
         }
         painter.end();
     }

@@ -2,10 +2,14 @@
 """Draws the program's icons (no outside artwork): run once, the PNGs are kept in the tree.
 
 120.png, the program icon: a blueprint sheet with a yellow lightning bolt and a red pipe bend,
-for the electrical and mechanical contractors who use the program.
+for the electrical and mechanical contractors who use the program. The same picture, drawn at
+each size, and as an SVG of the same shapes, makes the desktop's icons (../desktop/icons).
 """
+import os
 import struct
 import zlib
+
+BOLT = [(26, 4), (12, 27), (22, 27), (17, 44), (36, 19), (25, 19), (31, 4)]
 
 
 def png(path, w, h, pixels):
@@ -34,8 +38,7 @@ def inside_polygon(x, y, poly):
 def icon(size):
     s = size / 48.0
     px = []
-    bolt = [(26, 4), (12, 27), (22, 27), (17, 44), (36, 19), (25, 19), (31, 4)]
-    bolt = [(x * s, y * s) for x, y in bolt]
+    bolt = [(x * s, y * s) for x, y in BOLT]
     for y in range(size):
         for x in range(size):
             fx, fy = x + 0.5, y + 0.5
@@ -59,5 +62,26 @@ def icon(size):
     return px
 
 
-for n in (48,):
-    png("120.png", n, n, icon(n))
+def svg():
+    grid = "".join(f'<path d="M{v} 0V48M0 {v}H48"/>' for v in range(6, 48, 6))
+    bolt = " ".join(f"{x},{y}" for x, y in BOLT)
+    return ('<svg xmlns="http://www.w3.org/2000/svg" width="48" height="48" viewBox="0 0 48 48">\n'
+            '<clipPath id="sheet"><rect width="48" height="48" rx="7"/></clipPath>\n'
+            '<g clip-path="url(#sheet)">\n'
+            '<rect width="48" height="48" fill="#184696"/>\n'
+            f'<g stroke="#4678c8" stroke-width="1" transform="translate(0.5 0.5)">{grid}</g>\n'
+            '<circle cx="48" cy="48" r="16" fill="none" stroke="#c83c32" stroke-width="6"/>\n'
+            f'<polygon points="{bolt}" fill="#ffd728"/>\n'
+            '</g>\n</svg>\n')
+
+
+here = os.path.dirname(os.path.abspath(__file__))
+png(os.path.join(here, "120.png"), 48, 48, icon(48))
+hicolor = os.path.join(here, "..", "desktop", "icons", "hicolor")
+for n in (16, 24, 32, 48, 64, 128, 256):
+    folder = os.path.join(hicolor, f"{n}x{n}", "apps")
+    os.makedirs(folder, exist_ok=True)
+    png(os.path.join(folder, "hobarumitse.png"), n, n, icon(n))
+os.makedirs(os.path.join(hicolor, "scalable", "apps"), exist_ok=True)
+with open(os.path.join(hicolor, "scalable", "apps", "hobarumitse.svg"), "w") as f:
+    f.write(svg())

@@ -1,4 +1,5 @@
 #include "common/Folders.h"
+#include "common/UserFolders.h"
 
 #include <cerrno>
 #include <cstdlib>
@@ -33,14 +34,6 @@ std::filesystem::path StartFolder()
 // A relative $HOBARUMITSE_HOME means the same folder however often the program changes folder.
 const std::filesystem::path g_startFolder = StartFolder();
 
-std::filesystem::path UserHome()
-{
-    const char* home = std::getenv("HOME");
-    if (home && *home == '/') return home;
-    if (const passwd* pw = ::getpwuid(::getuid()); pw && pw->pw_dir && *pw->pw_dir == '/')
-        return pw->pw_dir;
-    return "/";
-}
 
 bool Writable(const std::filesystem::path& p, bool folder)
 {
@@ -61,9 +54,25 @@ std::filesystem::path ExecutableFolder()
 
 namespace Folders {
 
+std::filesystem::path UserHome()
+{
+    const char* home = std::getenv("HOME");
+    if (home && *home == '/') return home;
+    if (const passwd* pw = ::getpwuid(::getuid()); pw && pw->pw_dir && *pw->pw_dir == '/')
+        return pw->pw_dir;
+    return "/";
+}
+
 std::filesystem::path Program()
 {
-    if (g_program.empty()) g_program = ExecutableFolder();
+    // An installed program (bin/) finds the programs it starts in its libexec/hobarumitse; a
+    // built one, beside itself.
+    if (g_program.empty()) {
+        g_program = ExecutableFolder();
+        std::error_code ec;
+        if (const auto installed = g_program / HB_HELPERS_FROM_BIN; std::filesystem::is_directory(installed, ec))
+            g_program = installed.lexically_normal();
+    }
     return g_program;
 }
 

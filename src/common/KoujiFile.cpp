@@ -1,6 +1,8 @@
 #include "common/KoujiFile.h"
+#include "common/KoujiFileSet.h"
 
 #include <algorithm>
+#include <cctype>
 #include <bit>
 #include <cstring>
 #include <limits>
@@ -102,6 +104,68 @@ std::filesystem::path MakeKoujiFilePath(KoujiFileKind kind, std::string_view fil
 {
     if (!IsKoujiKind(static_cast<int>(kind)) || !IsValidJobFileName(fileName)) return {};
     return KoujiFolder(folderKind) / (std::string(fileName) + KoujiFileExtension(kind, folderKind));
+}
+
+std::vector<KoujiFileEntry> ListKoujiFiles(const std::filesystem::path& folder, std::string_view name)
+{
+    std::vector<KoujiFileEntry> out;
+    if (!IsValidJobFileName(name)) return out;
+    const std::string prefix = std::string(name) + ".";
+    std::error_code ec;
+    for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+        std::string file = it->path().filename().string();
+        if (file.size() <= prefix.size() || file.compare(0, prefix.size(), prefix) != 0) continue;
+        KoujiFileEntry e;
+        std::error_code sec;
+        const auto st = it->symlink_status(sec);
+        e.regular = !sec && std::filesystem::is_regular_file(st);
+        if (e.regular) e.size = it->file_size(sec);
+        e.name = std::move(file);
+        out.push_back(std::move(e));
+    }
+    std::sort(out.begin(), out.end(), [](const KoujiFileEntry& a, const KoujiFileEntry& b) { return a.name < b.name; });
+    return out;
+}
+
+KoujiCopyRefusal CheckKoujiCopy(const KoujiFileEntry& entry)
+{
+    for (unsigned char c : entry.name)
+        if (c < 0x20 || c == 0x7F) return KoujiCopyRefusal::BadName;
+    if (!entry.regular) return KoujiCopyRefusal::NotAFile;
+    const std::size_t dot = entry.name.find('.');
+    if (entry.size > KoujiFileSizeLimit(dot == std::string::npos ? std::string_view() : std::string_view(entry.name).substr(dot)))
+        return KoujiCopyRefusal::TooLarge;
+    return KoujiCopyRefusal::None;
+}
+
+std::uint64_t KoujiFileSizeLimit(std::string_view extension)
+{
+    // Rows per job item: the take-off sheet 1000, the unit pick-up 200, the composite pick-up 500;
+    // flat files hold at most 1000 rows of their record.
+    constexpr std::uint64_t kItems = kKoujiDirEntryCount;
+    constexpr std::uint64_t kFlatRows = 1000;
+    for (int k = 1; k <= kKoujiKindCount; ++k) {
+        const KindInfo& info = kKinds[k];
+        const std::string_view ext = info.extension;
+        const bool same = ext.size() == extension.size() &&
+                          std::equal(ext.begin(), ext.end(), extension.begin(), [](char a, char b) {
+                              return std::toupper(static_cast<unsigned char>(a)) == std::toupper(static_cast<unsigned char>(b));
+                          });
+        if (!same && !(k == static_cast<int>(KoujiFileKind::KGM) && (extension == ".SKM" || extension == ".skm"))) continue;
+        const std::uint64_t payload = static_cast<std::uint64_t>(info.payload);
+        switch (info.shape) {
+        case Shape::Whole: return payload;
+        case Shape::Flat: return kFlatRows * (payload + 4);
+        case Shape::Blocks: return std::uint64_t{1} << 20;
+        case Shape::Directory: {
+            std::uint64_t rows = 1000;
+            if (k == static_cast<int>(KoujiFileKind::TZH)) rows = 200;
+            if (k == static_cast<int>(KoujiFileKind::FZH)) rows = 500;
+            return kKoujiDirHeadSize + kItems * (rows + 1) * (payload + 4);
+        }
+        }
+    }
+    return std::uint64_t{64} << 20;
 }
 
 // ---------------------------------------------------------------------------------------------

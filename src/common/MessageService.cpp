@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "common/FailureLog.h"
+
 namespace {
 
 class FallbackService : public IMessageService {
@@ -37,6 +39,8 @@ int ShowMessage(const std::string& text, const std::string& caption, MsgIcon ico
                 MsgButtons buttons, int defaultButton)
 {
     MessageRequest r{text, caption, icon, buttons, defaultButton};
+    if (icon == MsgIcon::Error || icon == MsgIcon::Warning)
+        FailureLog::Append(icon == MsgIcon::Error ? "エラー" : "警告", caption, text);
     return CurrentMessageService()->Show(r);
 }
 

@@ -89,6 +89,9 @@ int CTokuisakiIchiran::AddNew(ITokuisakiRows& rows, TokuisakiRec& rec)
     // Asked again: the row is the first free one at the time of the write.
     const int row = FirstFreeRow(rows);
     if (row > 0) rows.SetRow(row, rec);
+    // The counters follow the list at once, not at the next start.
+    ++total_;
+    if (row > 0) ++shown_;
     return row;
 }
 
@@ -116,6 +119,8 @@ void CTokuisakiIchiran::DeleteRows(ITokuisakiRows& rows, int first, int last)
         db.Close();
         // Only a customer the database really marked can be restored later.
         if (!gone) continue;
+        --total_;
+        --shown_;
         TokuisakiSakujoRec entry{};
         entry.code = rec.code;
         std::memcpy(entry.name, rec.name, sizeof entry.name);
@@ -141,7 +146,9 @@ void CTokuisakiIchiran::Restore(ITokuisakiRows& rows, const std::vector<bool>& m
                 db.Close();
             }
         }
+        if (ok) ++total_;
         if (!ok || entry.row < 1 || entry.row > rows.RowCount()) continue;
+        ++shown_;
         TokuisakiRec taken;
         if (rows.ReadRow(entry.row, &taken)) rows.InsertBlankRow(entry.row);
         rows.SetRow(entry.row, rec);

@@ -1,13 +1,14 @@
 #include "estimate/KoujiKousei.h"
 
 #include <algorithm>
-#include <chrono>
 #include <cstring>
+#include <filesystem>
 #include <new>
 
 #include "common/KoujiFile.h"
 #include "common/MessageService.h"
 #include "common/SoukatuGyou.h"
+#include "platform/Clock.h"
 #include "platform/Cp932.h"
 
 std::uint32_t KoujiKousei::lastKey_ = 0;
@@ -64,20 +65,8 @@ int KouseiLevel(const char* number, std::size_t size)
 
 KouseiClock KouseiClockNow()
 {
-    using namespace std::chrono;
-    const auto now = system_clock::now();
-    const auto days = floor<std::chrono::days>(now);
-    const year_month_day ymd{days};
-    const hh_mm_ss hms{floor<milliseconds>(now - days)};
-    KouseiClock c;
-    c.year = static_cast<int>(ymd.year());
-    c.month = static_cast<int>(static_cast<unsigned>(ymd.month()));
-    c.day = static_cast<int>(static_cast<unsigned>(ymd.day()));
-    c.hour = static_cast<int>(hms.hours().count());
-    c.minute = static_cast<int>(hms.minutes().count());
-    c.second = static_cast<int>(hms.seconds().count());
-    c.milliseconds = static_cast<int>(hms.subseconds().count());
-    return c;
+    const ClockTime t = Clock::NowUtc();
+    return KouseiClock{t.year, t.month, t.day, t.hour, t.minute, t.second, t.millisecond};
 }
 
 std::uint32_t KouseiKeyFromClock(const KouseiClock& c)
@@ -196,22 +185,34 @@ int KoujiKousei::Load()
 {
     std::fill(rows_.begin(), rows_.end(), KoujiKouseiRec{});
     changed_ = false;
+    unreadable_ = false;
     CKoujiFile file;
-    if (!file.Open(KoujiFileKind::KKS, kKoujiRead, fileName_, folderKind_)) return 0;
-    int result = 1;
+    const auto unreadable = [&] {
+        unreadable_ = true;
+        ShowMessage(kKouseiUnreadable);
+        return 0;
+    };
+    if (!file.Open(KoujiFileKind::KKS, kKoujiRead, fileName_, folderKind_)) {
+        // A job without a composition yet has no file; anything else in its place is no empty one.
+        const std::filesystem::path path = MakeKoujiFilePath(KoujiFileKind::KKS, fileName_, folderKind_);
+        std::error_code ec;
+        if (!path.empty() && std::filesystem::symlink_status(path, ec).type() != std::filesystem::file_type::not_found)
+            return unreadable();
+        return 0;
+    }
     for (int i = 0; i < kKoujiKouseiRows; ++i) {
         KoujiKouseiRec rec;
         const int got = file.ReadKouseiRec(&rec);
         if (file.Failed()) {
-            result = 0;
-            break;
+            file.Close();
+            return unreadable();
         }
         if (got < static_cast<int>(sizeof rec)) break;  // a short read is the end of the file
         if (!TakeStoredRow(rec)) continue;
         SetRow(rec.rowNumber, rec);
     }
     file.Close();
-    return result;
+    return 1;
 }
 
 bool ReadKouseiSlots(const std::function<int(KoujiKouseiRec&)>& next, std::vector<KoujiKouseiRec>& byRow)
@@ -255,6 +256,7 @@ int KoujiKousei::MergeRows(const std::vector<KoujiKouseiRec>& byRow)
 int KoujiKousei::Save()
 {
     if (!changed_) return 1;
+    if (unreadable_) return 0;
     CKoujiFile file;
     // Rewrite mode writes a new file that replaces the old one on Close: a failure keeps the old.
     if (!file.Open(KoujiFileKind::KKS, kKoujiRewrite, fileName_, folderKind_)) return 0;

@@ -66,6 +66,9 @@ void CopyKoumokuData(std::string_view fileName, int folderKind, std::int32_t old
 // then nothing of the file is to be merged.
 bool ReadKouseiSlots(const std::function<int(KoujiKouseiRec&)>& next, std::vector<KoujiKouseiRec>& byRow);
 
+inline constexpr const char* kKouseiUnreadable =
+    "工事構成のファイルを読み込めませんでした。\n元のファイルを残すため、工事構成は保存しません。";
+
 class KoujiKousei {
 public:
     KoujiKousei();
@@ -76,11 +79,14 @@ public:
     int FolderKind() const { return folderKind_; }
 
     // Reads .KKS: records with a key and a row number 1 … 1000 go into their rows; a short read
-    // ends the file. 0 when the file cannot be opened or a read fails (rows read stay).
+    // ends the file. 0 when the file cannot be opened or a read fails (rows read stay). A file
+    // that is there but cannot be read (a FIFO, a dangling link, a read error) is said so
+    // (kKouseiUnreadable) and is never saved over.
     int Load();
     // Rewrites .KKS from the rows when anything changed (1 at once otherwise); the changed flag
-    // stays set.
+    // stays set. 0 without writing when the loaded file could not be read.
     int Save();
+    bool Unreadable() const { return unreadable_; }
 
     // Rows 1 … 1000.
     const KoujiKouseiRec& Row(int row) const { return rows_[static_cast<std::size_t>(row - 1)]; }
@@ -158,6 +164,7 @@ private:
     std::vector<KoujiKouseiRec> undo_;
     int undoMode_ = 0;
     bool changed_ = false;
+    bool unreadable_ = false;  // the file is there but could not be read: never saved over
     KoujiKouseiRec open_{};
     int openRow_ = 0;
     std::string fileName_;

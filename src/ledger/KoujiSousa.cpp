@@ -163,6 +163,24 @@ int WriteChangedJob(const KoujiJouhouRec& header, SekisanDaityouRec* rowOut)
     return written;
 }
 
+bool JobNumberInUse(std::string_view number, int side, std::int64_t exceptKey)
+{
+    CSekisanDaityouDb db;
+    if (!db.Open(0)) return false;
+    constexpr int kDaityou = CSekisanDaityouDb::kDaityou;
+    SekisanDaityouRec row;
+    bool ok = db.Seek(kDaityou, 3, 9999, 3) && db.ReadDaityou(row, 0);  // every row, by year
+    for (; ok; ok = db.MoveNext(kDaityou) && !db.IsEOF(kDaityou) && db.ReadDaityou(row, 0)) {
+        if (row.key == exceptKey) continue;
+        const PackedDate& created = side == kIchiranMitsumori ? row.mitsumoriSakusei
+                                    : side == kIchiranSeikyuu ? row.seikyuuSakusei
+                                                              : row.sougouSakusei;
+        if (created.year == 0) continue;
+        if (SjisFieldText(side == kIchiranMitsumori ? row.mitsumoriNo : row.seikyuuNo) == number) return true;
+    }
+    return false;
+}
+
 int DeleteJobSide(std::int64_t key, int side)
 {
     CSekisanDaityouDb db;
@@ -172,9 +190,18 @@ int DeleteJobSide(std::int64_t key, int side)
     ClearPackedDate(side == kIchiranMitsumori ? row.mitsumoriSakusei
                     : side == kIchiranSeikyuu ? row.seikyuuSakusei
                                               : row.sougouSakusei);
-    if (row.mitsumoriSakusei.year != 0 || row.seikyuuSakusei.year != 0 || row.sougouSakusei.year != 0)
-        return db.UpdateDaityou(row);
-    return db.DeleteDaityou(0);
+    const int done = row.mitsumoriSakusei.year != 0 || row.seikyuuSakusei.year != 0 || row.sougouSakusei.year != 0
+                         ? db.UpdateDaityou(row)
+                         : db.DeleteDaityou(0);
+    db.Close();
+    // The side's files go with it, so that nothing of a deleted job is left behind; the two invoice
+    // sides share one folder, whose files stay while the other still has the job.
+    if (done) {
+        const std::string name = SjisFieldText(row.fileName);
+        if (side == kIchiranMitsumori) CKoujiFile::DeleteJobFiles(name, 0);
+        else if (row.seikyuuSakusei.year == 0 && row.sougouSakusei.year == 0) CKoujiFile::DeleteJobFiles(name, 1);
+    }
+    return done;
 }
 
 std::optional<SekisanDaityouRec> CopyJobRow(std::int64_t key, int kind)

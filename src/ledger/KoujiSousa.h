@@ -47,8 +47,13 @@ void ApplyHeaderToRow(const KoujiJouhouRec& header, SekisanDaityouRec& row);
 // header file and the row rewritten. 1 when the row was written.
 int WriteChangedJob(const KoujiJouhouRec& header, SekisanDaityouRec* rowOut = nullptr);
 
+// Whether a job other than `exceptKey` on the same side (one with a creation date of that side:
+// 0 quotation, 1 invoice, 2 combined invoice) already has `number` (CP932 bytes) as its number.
+bool JobNumberInUse(std::string_view number, int side, std::int64_t exceptKey);
+
 // Clears the side's creation date; the row stays while another side has a creation year, else it
-// is deleted. 1 when the update or delete succeeded, 0 when the row was not found or failed.
+// is deleted, and the side's files go with it (the invoice folder's once neither invoice side
+// has the job). 1 when the update or delete succeeded, 0 when the row was not found or failed.
 int DeleteJobSide(std::int64_t key, int side);
 
 // A copy of the row for the list's kind: new key and file name, no dates but today's creation

@@ -8,17 +8,19 @@
 #include "common/Folders.h"
 #include "common/KanriBangouFile.h"
 #include "common/KoujiFile.h"
+#include "common/KoujiFileSet.h"
 #include "common/KoujiJouhou.h"
 #include "common/MessageService.h"
 #include "ledger/CabinetModel.h"
+#include "ledger/KoujiUnit.h"
 #include "ledger/SekisanDaityouDb.h"
 #include "ledger/SeikyuuTenki.h"
 #include "platform/Cp932.h"
 #include "platform/FileIo.h"
 #include "platform/JobFileName.h"
-#include "printing/KagamiNaiyouFile.h"
-#include "printing/KagamiRec.h"
-#include "printing/KagamiRireki.h"
+#include "common/KagamiNaiyouFile.h"
+#include "common/KagamiRec.h"
+#include "common/KagamiRireki.h"
 
 namespace fs = std::filesystem;
 
@@ -28,36 +30,11 @@ constexpr const char* kCopyFailed = "全部または一部のファイルのコ�
 constexpr const char* kHeaderUnreadable = "転記した工事情報を読み込み出来ません。";
 constexpr const char* kRowUnreadable = "工事情報が正しく読み取れないので開くことができません！";
 
-// The entries of a folder named exactly "<name>." and something, folders left out. A job's
-// files are chosen by this listing, never by a pattern.
-std::vector<std::string> ListJobFiles(const fs::path& folder, std::string_view name)
-{
-    std::vector<std::string> out;
-    const std::string prefix = std::string(name) + ".";
-    std::error_code ec;
-    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
-        std::string file = it->path().filename().string();
-        if (file.size() <= prefix.size() || file.compare(0, prefix.size(), prefix) != 0) continue;
-        std::error_code sec;
-        if (fs::is_directory(it->symlink_status(sec)) || sec) continue;
-        out.push_back(std::move(file));
-    }
-    return out;
-}
-
-void RemoveAll(const std::vector<fs::path>& paths)
-{
-    for (const fs::path& p : paths) {
-        std::error_code ec;
-        fs::remove(p, ec);
-    }
-}
-
 }  // namespace
 
 bool HasInvoiceFiles(std::string_view fileName)
 {
-    return IsValidJobFileName(fileName) && !ListJobFiles(Folders::Seikyuu(), fileName).empty();
+    return !ListKoujiFiles(Folders::Seikyuu(), fileName).empty();
 }
 
 int CopyJobFilesToInvoice(std::string_view fileName)
@@ -65,29 +42,29 @@ int CopyJobFilesToInvoice(std::string_view fileName)
     if (!IsValidJobFileName(fileName)) return 0;
     const fs::path from = Folders::Mitsumori();
     const fs::path to = Folders::Seikyuu();
-    const std::vector<std::string> files = ListJobFiles(from, fileName);
+    const std::vector<KoujiFileEntry> files = ListKoujiFiles(from, fileName);
     if (files.empty()) return 0;
+    // A link, FIFO or folder among them, a file larger than its kind can be or a name with
+    // control bytes: nothing is copied.
+    for (const KoujiFileEntry& file : files)
+        if (CheckKoujiCopy(file) != KoujiCopyRefusal::None) return 0;
     std::error_code ec;
     fs::create_directories(to, ec);
 
-    // Every file first goes to a hidden name beside its target; only a complete set replaces
-    // the invoice side's files. A link in the source's place is refused, not followed.
-    std::vector<fs::path> temps;
-    for (const std::string& file : files) {
-        const fs::path temp = to / ("." + file + ".tenki");
-        temps.push_back(temp);
-        if (!CopyFileAtomic(from / file, temp)) {
-            RemoveAll(temps);
+    // The copies replace the invoice side's files as one unit: the posting's own when it runs
+    // one, else a unit of the copy alone, so a failed or killed copy leaves DATA/請求 as it was.
+    // A link in the source's place is refused, not followed.
+    CKoujiUnit own;
+    if (!FileUnit::Covering(to / files.front().name) &&
+        !own.Begin(KoujiUnitKind::Posting, fileName, 0, {kKoujiFolderSeikyuu}))
+        return 0;
+    for (const KoujiFileEntry& file : files) {
+        if (!CopyFileAtomic(from / file.name, to / file.name)) {
+            own.RollBack();
             return 0;
         }
     }
-    for (std::size_t i = 0; i < files.size(); ++i) {
-        fs::rename(temps[i], to / files[i], ec);
-        if (ec) {
-            RemoveAll(std::vector<fs::path>(temps.begin() + static_cast<std::ptrdiff_t>(i), temps.end()));
-            return 0;
-        }
-    }
+    if (own.IsOpen() && !own.Commit()) return 0;
     return 1;
 }
 
@@ -123,6 +100,7 @@ TenkiResult PostJobToInvoice(std::int64_t key, CKanriBangouFile* numbers)
 {
     SekisanDaityouRec row;
     std::string name;
+    CKoujiUnit unit;
     {
         CSekisanDaityouDb db;
         if (!db.Open(1)) return TenkiResult::Failed;
@@ -141,7 +119,14 @@ TenkiResult PostJobToInvoice(std::int64_t key, CKanriBangouFile* numbers)
             if (ShowMessage(text, kProductCaption, MsgIcon::Question, MsgButtons::YesNo) != IDYES)
                 return TenkiResult::Declined;
         }
+        // The copies, the header, the row, the cover and the summary as one unit: a failure or a
+        // kill on the way leaves the invoice side and the row as they were.
+        if (!unit.Begin(KoujiUnitKind::Posting, name, key, {kKoujiFolderSeikyuu}, &db)) {
+            ShowMessage(kCopyFailed);
+            return TenkiResult::Failed;
+        }
         if (!CopyJobFilesToInvoice(name)) {
+            unit.RollBack(&db);
             ShowMessage(kCopyFailed);
             return TenkiResult::Failed;
         }
@@ -150,9 +135,15 @@ TenkiResult PostJobToInvoice(std::int64_t key, CKanriBangouFile* numbers)
         const PackedDate today = TodayPackedDate();
         // A header that cannot be marked stops the posting: the row, the cover and the summary
         // stay as they were.
-        if (!MarkHeaderInvoiceSide(name, SjisFieldText(row.seikyuuNo), today)) return TenkiResult::Failed;
+        if (!MarkHeaderInvoiceSide(name, SjisFieldText(row.seikyuuNo), today)) {
+            unit.RollBack(&db);
+            return TenkiResult::Failed;
+        }
         row.seikyuuSakusei = today;
-        if (!db.WriteDaityou(row)) return TenkiResult::Failed;
+        if (!db.WriteDaityou(row)) {
+            unit.RollBack(&db);
+            return TenkiResult::Failed;
+        }
         if (newNumber) {
             CKanriBangouFile own;
             if (!numbers) {
@@ -166,6 +157,7 @@ TenkiResult PostJobToInvoice(std::int64_t key, CKanriBangouFile* numbers)
     }
     CSeikyuuTenki tenki;
     tenki.Run(row);
+    unit.Commit();
     ShowMessage(Cp932ToUtf8(SjisFieldText(row.kenmei1)) + " を\n見積から請求へ転記しました。");
     return TenkiResult::Posted;
 }

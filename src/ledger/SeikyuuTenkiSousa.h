@@ -10,8 +10,8 @@
 #include "common/Keys.h"
 
 // 1 when at least one "<name>." file was found in DATA/見積 and every one was copied to
-// DATA/請求 (replacing the same names there), else 0. The copies are made under temporary names
-// and put in place only when all of them succeeded, so a failed copy leaves DATA/請求 as it was.
+// DATA/請求 (replacing the same names there), else 0. The copies are one unit (see KoujiUnit.h),
+// so a failed or killed copy leaves DATA/請求 as it was.
 int CopyJobFilesToInvoice(std::string_view fileName);
 // Whether DATA/請求 holds any "<name>." file.
 bool HasInvoiceFiles(std::string_view fileName);

@@ -170,7 +170,11 @@ int CSekisanDaityouDb::Open(int writable)
 {
     if (open_) return 1;
     const std::filesystem::path path = Folders::Data() / kFileName;
-    if (!std::filesystem::exists(path) && !Create(path.string())) return 0;
+    missing_ = !std::filesystem::exists(path);
+    // Only a writer makes the file: a read of a folder that has no ledger yet finds nothing.
+    if (missing_ && writable != 1) return 0;
+    if (missing_ && !Create(path.string())) return 0;
+    missing_ = false;
     open_ = Guarded(nullptr, "積算管理データベースをオープンできません。", [&] {
         db_ = std::make_unique<DaoDatabase>();
         db_->Open(path, DaoOpenMode::Shared, writable != 1);

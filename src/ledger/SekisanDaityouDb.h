@@ -66,6 +66,8 @@ public:
     int Open(int writable);
     void Close();
     bool IsOpen() const { return open_; }
+    // The last Open was a read of a ledger database that does not exist (it was not created).
+    bool Missing() const { return missing_; }
     bool WasCreated() const { return created_; }
 
     int Seek(int table, int index, std::int64_t key, int op);
@@ -96,6 +98,7 @@ private:
     DaoRecordset* TableSet(int table) const;
 
     bool open_ = false;
+    bool missing_ = false;
     bool created_ = false;
     std::unique_ptr<DaoDatabase> db_;
     std::unique_ptr<DaoRecordset> cabinet_;

@@ -10,6 +10,9 @@
 #include <sys/uio.h>
 #include <unistd.h>
 
+#include "platform/FileFaults.h"
+#include "platform/FileUnit.h"
+
 namespace {
 
 // Block memory is kept for the next file of the thread: jobs open many files one after another.
@@ -65,6 +68,7 @@ bool PreadAll(int fd, char* p, std::size_t size, std::int64_t offset)
 
 bool PwriteAll(int fd, const char* p, std::size_t size, std::int64_t offset)
 {
+    if (size > 0 && FileFaultHit(FileOp::Write)) return false;
     for (std::size_t done = 0; done < size;) {
         ssize_t n = ::pwrite(fd, p + done, size - done, offset + static_cast<std::int64_t>(done));
         if (n < 0 && errno == EINTR) continue;
@@ -77,10 +81,12 @@ bool PwriteAll(int fd, const char* p, std::size_t size, std::int64_t offset)
 // Puts the old bytes of the complete batches back (the latest batch first, so the oldest bytes
 // win) and the old length. A journal without a complete batch leaves the file alone. False
 // (errno set) when the journal is not one or the file could not be written.
-bool PlayBack(int journal, int file)
+bool PlayBack(int journal, int file, std::int64_t from = 0, std::int64_t truncateTo = -1)
 {
     struct stat st{};
     if (::fstat(journal, &st) != 0) return false;
+    struct stat fileSt{};
+    if (::fstat(file, &fileSt) != 0) return false;
     std::string j(static_cast<std::size_t>(st.st_size), '\0');
     if (!PreadAll(journal, j.data(), j.size(), 0)) return false;
     if (j.size() < kJournalHead) return true;
@@ -89,6 +95,12 @@ bool PlayBack(int journal, int file)
         return false;
     }
     const std::int64_t oldSize = GetInt(j.data() + 8);
+    // A save only ever grows its file: a journal that claims a longer old file, or old bytes
+    // beyond the old length, is not this file's and would grow it without bound.
+    if (oldSize < 0 || oldSize > fileSt.st_size) {
+        errno = EINVAL;
+        return false;
+    }
     std::vector<std::pair<std::size_t, std::size_t>> batches;
     for (std::size_t at = kJournalHead; at + 8 <= j.size();) {
         std::int64_t len = GetInt(j.data() + at);
@@ -97,10 +109,17 @@ bool PlayBack(int journal, int file)
         if (j.size() - end < 16 || GetInt(j.data() + end) != len ||
             std::memcmp(j.data() + end + 8, kBatchEnd, sizeof kBatchEnd) != 0)
             break;
-        batches.emplace_back(at + 8, static_cast<std::size_t>(len));
+        if (static_cast<std::int64_t>(at) >= from) batches.emplace_back(at + 8, static_cast<std::size_t>(len));
         at = end + 16;
     }
-    if (batches.empty()) return true;
+    if (batches.empty()) return truncateTo < 0 || ::ftruncate(file, truncateTo) == 0;
+    // Every batch is checked before the first byte goes back: a damaged one leaves the file alone.
+    struct Entry {
+        std::int64_t offset;
+        const char* bytes;
+        std::size_t size;
+    };
+    std::vector<Entry> entries;  // in the order they go back: the latest batch first, within it the last range first
     for (auto b = batches.rbegin(); b != batches.rend(); ++b) {
         const char* p = j.data() + b->first;
         const std::size_t size = b->second;
@@ -110,26 +129,39 @@ bool PlayBack(int journal, int file)
             return false;
         }
         std::size_t data = 8 + 16 * static_cast<std::size_t>(count);
-        std::vector<std::pair<std::int64_t, std::size_t>> entries;  // offset in the file, in the batch
+        const std::size_t first = entries.size();
         for (std::int64_t i = 0; i < count; ++i) {
             std::int64_t offset = GetInt(p + 8 + 16 * i), len = GetInt(p + 16 + 16 * i);
-            if (offset < 0 || len < 0 || static_cast<std::uint64_t>(len) > size - data) {
+            if (offset < 0 || len < 0 || static_cast<std::uint64_t>(len) > size - data || offset > oldSize ||
+                len > oldSize - offset) {
                 errno = EINVAL;
                 return false;
             }
-            entries.emplace_back(offset, data);
+            entries.push_back({offset, p + data, static_cast<std::size_t>(len)});
             data += static_cast<std::size_t>(len);
         }
-        for (std::int64_t i = count - 1; i >= 0; --i) {
-            std::size_t len = static_cast<std::size_t>(GetInt(p + 16 + 16 * i));
-            if (!PwriteAll(file, p + entries[static_cast<std::size_t>(i)].second, len, entries[static_cast<std::size_t>(i)].first))
-                return false;
-        }
+        std::reverse(entries.begin() + static_cast<std::ptrdiff_t>(first), entries.end());
     }
-    return ::ftruncate(file, oldSize) == 0;
+    for (const Entry& e : entries)
+        if (!PwriteAll(file, e.bytes, e.size, e.offset)) return false;
+    return ::ftruncate(file, truncateTo >= 0 ? truncateTo : oldSize) == 0;
 }
 
 }  // namespace
+
+bool PlayJournalOnto(const std::filesystem::path& journalPath, const std::filesystem::path& path)
+{
+    int journal = ::open(journalPath.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (journal < 0) return errno == ENOENT;
+    int file = ::open(path.c_str(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    struct stat st{};
+    bool ok;
+    if (file >= 0 && ::fstat(file, &st) == 0 && S_ISREG(st.st_mode)) ok = PlayBack(journal, file);
+    else ok = file < 0 && errno == ENOENT;  // the file is gone: nothing to put back
+    if (file >= 0) ::close(file);
+    ::close(journal);
+    return ok;
+}
 
 std::filesystem::path BinaryFile::JournalPath(const std::filesystem::path& path)
 {
@@ -153,12 +185,20 @@ bool BinaryFile::RecoverJournal(const std::filesystem::path& path)
     }
     bool ok = true;
     int file = ::open(path.c_str(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-    if (file >= 0 && ::fstat(file, &st) == 0 && S_ISREG(st.st_mode)) ok = PlayBack(journal, file);
-    else ok = file < 0 && errno == ENOENT;  // the file is gone: nothing to put back
+    bool damaged = false;
+    if (file >= 0 && ::fstat(file, &st) == 0 && S_ISREG(st.st_mode)) {
+        ok = PlayBack(journal, file);
+        damaged = !ok && errno == EINVAL;
+    } else {
+        ok = file < 0 && errno == ENOENT;  // the file is gone: nothing to put back
+    }
     if (file >= 0) ::close(file);
     // Removed only once played back: a journal removed earlier would leave the file half saved.
     if (ok) ::unlink(jp.c_str());
+    // One that cannot be read is set aside, so that it blocks no later save; the caller says so.
+    if (damaged) ::rename(jp.c_str(), (jp.string() + ".damaged").c_str());
     ::close(journal);
+    if (damaged) errno = EBADMSG;
     return ok;
 }
 
@@ -188,9 +228,17 @@ bool BinaryFile::Open(const std::filesystem::path& path, Access access)
     create_ = false;
     path_ = path;
     // A save killed in its middle is undone first, so the file reads back as before it.
-    if (!RecoverJournal(path) && access != Access::Read && access != Access::Rewrite) {
-        Fail(EBUSY);
-        return false;
+    if (!RecoverJournal(path)) {
+        if (errno == EBADMSG) {
+            failed_ = true;
+            error_ = "the file's save journal could not be read; it was set aside as " +
+                     JournalPath(path).filename().string() + ".damaged";
+            return false;
+        }
+        if (access != Access::Read && access != Access::Rewrite) {
+            Fail(EBUSY);
+            return false;
+        }
     }
 
     if (access == Access::Rewrite || access == Access::RewriteKeep) {
@@ -224,7 +272,7 @@ bool BinaryFile::Open(const std::filesystem::path& path, Access access)
     // follows a link (O_NOFOLLOW refuses one, dangling or not).
     int flags = O_CLOEXEC | O_NONBLOCK | O_NOCTTY;
     flags |= access == Access::Read ? O_RDONLY : O_RDWR | O_NOFOLLOW;
-    int fd = ::open(path.c_str(), flags);
+    int fd = FileFaultHit(FileOp::Open) ? -1 : ::open(path.c_str(), flags);
     if (fd < 0) {
         int err = errno;
         struct stat st{};
@@ -272,7 +320,7 @@ bool BinaryFile::Close()
         if (failed_ || !Flush()) {
             ok = false;
             RollBack();
-        } else if (journal_ >= 0 && ::unlink(JournalPath(path_).c_str()) != 0) {
+        } else if (journal_ >= 0 && !FileUnit::Covering(path_) && ::unlink(JournalPath(path_).c_str()) != 0) {
             Fail(errno);
             ok = false;
             RollBack();
@@ -375,6 +423,12 @@ void BinaryFile::CloseJournal()
 bool BinaryFile::RollBack()
 {
     if (journal_ < 0) return true;
+    if (FileUnit* unit = FileUnit::Covering(path_)) {
+        // Only this save's batches: the unit's earlier saves of the file stay.
+        const FileUnit::Session session = unit->SessionOf(path_);
+        if (!PlayBack(journal_, fd_, session.start, session.oldSize)) return false;
+        return ::ftruncate(journal_, session.start) == 0;
+    }
     if (!PlayBack(journal_, fd_)) return false;
     ::unlink(JournalPath(path_).c_str());
     return true;
@@ -383,6 +437,47 @@ bool BinaryFile::RollBack()
 bool BinaryFile::WriteJournal(const std::vector<Range>& ranges)
 {
     std::string head;
+    // Within a unit of several files, the unit keeps the journal until it ends, and needs none
+    // for a file it keeps whole already (created or replaced within it).
+    FileUnit* unit = FileUnit::Covering(path_);
+    const std::filesystem::path journalPath = unit ? unit->JournalFor(path_) : JournalPath(path_);
+    if (journalPath.empty()) return true;
+    if (journal_ < 0 && unit) {
+        struct stat st{};
+        if (::fstat(fd_, &st) != 0) {
+            Fail(errno);
+            return false;
+        }
+        FileUnit::Session& session = unit->SessionOf(path_);
+        session.oldSize = st.st_size;
+        int fd = ::open(journalPath.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
+        struct stat js{};
+        if (fd < 0 || ::fstat(fd, &js) != 0) {
+            Fail(errno);
+            if (fd >= 0) ::close(fd);
+            return false;
+        }
+        if (js.st_size >= static_cast<off_t>(kJournalHead)) {
+            // An earlier save of the file within the unit: its batches go on, and the old length
+            // stays the one the file had when the unit began.
+            char h[kJournalHead];
+            if (!PreadAll(fd, h, sizeof h, 0)) {
+                Fail(errno);
+                ::close(fd);
+                return false;
+            }
+            journal_ = fd;
+            journalOldSize_ = GetInt(h + 8);
+            journalEnd_ = session.start = js.st_size;
+        } else {
+            journal_ = fd;
+            journalOldSize_ = session.oldSize;
+            journalEnd_ = 0;
+            session.start = kJournalHead;
+            head.append(kJournalMagic, sizeof kJournalMagic);
+            PutInt(head, journalOldSize_);
+        }
+    }
     if (journal_ < 0) {
         struct stat st{};
         if (::fstat(fd_, &st) != 0) {
@@ -390,11 +485,11 @@ bool BinaryFile::WriteJournal(const std::vector<Range>& ranges)
             return false;
         }
         journalOldSize_ = st.st_size;
-        int fd = ::open(JournalPath(path_).c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+        int fd = ::open(journalPath.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
         if (fd < 0 && errno == EEXIST) {
             // A save through another handle is under way (deleted marks set meanwhile): its
             // journal covers the file (a kill of that save may take these few bytes back with it).
-            int live = ::open(JournalPath(path_).c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+            int live = ::open(journalPath.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
             bool held = live >= 0 && ::flock(live, LOCK_SH | LOCK_NB) != 0 && errno == EWOULDBLOCK;
             if (live >= 0) ::close(live);
             if (held) return true;
@@ -475,7 +570,7 @@ bool BinaryFile::WriteRanges(int fd, const std::vector<Range>& ranges)
         std::int64_t offset = ranges[i].offset;
         std::size_t k = 0;
         while (k < iov.size()) {
-            ssize_t n = ::pwritev(fd, iov.data() + k, static_cast<int>(iov.size() - k), offset);
+            ssize_t n = FileFaultHit(FileOp::Write) ? -1 : ::pwritev(fd, iov.data() + k, static_cast<int>(iov.size() - k), offset);
             if (n < 0) {
                 if (errno == EINTR) continue;
                 Fail(errno);
@@ -547,7 +642,7 @@ BinaryFile::Block* BinaryFile::LoadBlock(std::int64_t index)
     std::size_t done = 0;
     std::size_t want = start < diskSize_ ? static_cast<std::size_t>(std::min(kBlockSize, diskSize_ - start)) : 0;
     while (done < want) {
-        ssize_t n = ::pread(fd, block.data.get() + done, want - done, start + static_cast<std::int64_t>(done));
+        ssize_t n = FileFaultHit(FileOp::Read) ? -1 : ::pread(fd, block.data.get() + done, want - done, start + static_cast<std::int64_t>(done));
         if (n < 0) {
             if (errno == EINTR) continue;
             Fail(errno);

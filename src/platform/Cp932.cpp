@@ -1,4 +1,5 @@
 #include "platform/Cp932.h"
+#include "platform/Cp932Repair.h"
 
 #include <cerrno>
 #include <cstring>
@@ -208,4 +209,25 @@ std::size_t Utf8FitCp932(std::string_view utf8, std::size_t maxBytes)
         i += n;
     }
     return i;
+}
+
+std::string ReplaceInvalidCp932(std::string_view cp932)
+{
+    static constexpr std::string_view kBad = "\xEF\xBF\xBD";  // U+FFFD
+    if (Cp932ToUtf8(cp932).find(kBad) == std::string::npos) return std::string(cp932);
+    // Character by character: one that decodes keeps its bytes, a bad byte becomes '?'.
+    std::string out;
+    for (std::size_t i = 0; i < cp932.size();) {
+        const unsigned char c = static_cast<unsigned char>(cp932[i]);
+        const std::size_t len = IsSjisLeadByte(c) && i + 1 < cp932.size() ? 2 : 1;
+        const std::string_view ch = cp932.substr(i, len);
+        if (Cp932ToUtf8(ch).find(kBad) == std::string::npos) {
+            out.append(ch);
+            i += len;
+        } else {
+            out.push_back('?');
+            ++i;  // the byte after a bad lead byte is tried on its own
+        }
+    }
+    return out;
 }

@@ -14,6 +14,9 @@
 #include <unistd.h>
 #include <vector>
 
+#include "platform/FileFaults.h"
+#include "platform/FileUnit.h"
+
 namespace {
 
 std::string ErrnoText(const char* what, int err)
@@ -35,9 +38,13 @@ std::filesystem::path FolderOf(const std::filesystem::path& path)
 constexpr char kTempAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
 constexpr std::size_t kTempSuffix = 6;
 
-// ".<name>.tmpXXXXXX", as mkstemp makes them.
+// ".<name>.tmpXXXXXX", as mkstemp makes them; also ".<name>.tenki", the copies an earlier
+// posting to the invoice side made before putting them in place.
 bool IsTemporaryName(std::string_view name)
 {
+    constexpr std::string_view kTenki = ".tenki";
+    if (name.size() > 1 + kTenki.size() && name[0] == '.' && name.substr(name.size() - kTenki.size()) == kTenki)
+        return true;
     if (name.size() < 2 + 4 + kTempSuffix || name[0] != '.') return false;
     std::string_view tail = name.substr(name.size() - 4 - kTempSuffix);
     if (tail.substr(0, 4) != ".tmp") return false;
@@ -74,6 +81,7 @@ void CleanFolderOnce(const std::filesystem::path& folder)
 bool WriteAll(int fd, const char* p, std::size_t size)
 {
     while (size > 0) {
+        if (FileFaultHit(FileOp::Write)) return false;
         ssize_t n = ::write(fd, p, size);
         if (n < 0) {
             if (errno == EINTR) continue;
@@ -97,7 +105,7 @@ std::optional<std::string> ReadWholeFile(const std::filesystem::path& path, std:
         return std::nullopt;
     };
     // Non-blocking for the open itself: a FIFO must not hang the program.
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    int fd = FileFaultHit(FileOp::Open) ? -1 : ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
     if (fd < 0) return fail(errno == ENOENT || errno == ENOTDIR ? ReadResult::Missing : ReadResult::Failed);
     struct stat st{};
     if (::fstat(fd, &st) != 0) {
@@ -118,7 +126,7 @@ std::optional<std::string> ReadWholeFile(const std::filesystem::path& path, std:
     for (;;) {
         // One byte more than the limit tells a file that grew while it was read.
         if (have == out.size()) out.resize(std::min(limit + 1, std::max<std::size_t>(have * 2, 4096)));
-        ssize_t n = ::read(fd, out.data() + have, out.size() - have);
+        ssize_t n = FileFaultHit(FileOp::Read) ? -1 : ::read(fd, out.data() + have, out.size() - have);
         if (n < 0) {
             if (errno == EINTR) continue;
             ::close(fd);
@@ -236,6 +244,12 @@ bool ReplacementFile::Commit(bool sync, std::string* error)
         Abandon();
         return false;
     }
+    // Within a unit of several files, the old file is kept until the unit ends.
+    if (FileUnit* group = FileUnit::Covering(path_); group && !group->KeepOld(path_)) {
+        SetError(error, "rename", errno);
+        Abandon();
+        return false;
+    }
     if (::rename(tempName_.c_str(), path_.c_str()) != 0) {
         SetError(error, "rename", errno);
         Abandon();
@@ -295,6 +309,7 @@ bool CopyFileRange(int fromFd, int toFd, std::int64_t offset, std::int64_t lengt
 {
     loff_t in = offset, out = offset;
     std::int64_t left = length;
+    if (left > 0 && (FileFaultHit(FileOp::Read) || FileFaultHit(FileOp::Write))) return false;
     while (left > 0) {
         ssize_t n = ::copy_file_range(fromFd, &in, toFd, &out, static_cast<std::size_t>(left), 0);
         if (n > 0) {

@@ -1,5 +1,7 @@
 #include "printing/GentenHoseiFile.h"
 
+#include "printing/LayoutLimits.h"
+
 #include <bit>
 #include <cstring>
 
@@ -29,7 +31,10 @@ GentenHosei CGentenHoseiFile::Read(FormId form, int paper)
     const std::size_t count = bytes->size() / sizeof(GentenHoseiRec);
     for (std::size_t i = 0; i < count; ++i) {
         const GentenHoseiRec r = RecordAt(*bytes, i);
-        if (r.form == form && r.paper == static_cast<std::int16_t>(paper)) return {r.horizontal, r.vertical};
+        // Kept within the layouts' bounds whatever the file says, so adding it to a position
+        // never overflows.
+        if (r.form == form && r.paper == static_cast<std::int16_t>(paper))
+            return {LayoutPlace(r.horizontal), LayoutPlace(r.vertical)};
     }
     return {};
 }

@@ -47,6 +47,20 @@ struct InsatsuPageRec {
     std::int32_t pageInItem = 0;   // from 1
 };
 
+// How a page is drawn, the same for every form of a document: the request's switches, the copy
+// mark of the run's extra file copy and the job's text size. Each form reads the options it has.
+struct PageOptions {
+    int noAmounts = 0;        // amounts left blank
+    int noRemarks = 0;        // the remarks column left out
+    int noNumber = 0;         // the job number left out
+    int symbols = 0;          // the statement's row symbols printed
+    int statementFooter = 0;  // the statement's footer choice
+    int copyMark = 0;         // 1 on the extra file copy ("（控）")
+    int textSize = 0;         // the job's text size
+    int dx = 0;               // origin correction of the form and paper, 0.01 mm
+    int dy = 0;
+};
+
 // The pages of one item whose `rowCount` rows print `linesPerPage` to a page: the first page holds
 // the heading line and linesPerPage - 1 rows, each further page linesPerPage rows (first rows
 // L - 1, 2L - 1, …). With `reserveTotalLine` the last page keeps its last line free for the item's

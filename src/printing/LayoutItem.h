@@ -17,3 +17,12 @@ struct LayoutItemRec {
 };
 #pragma pack(pop)
 static_assert(sizeof(LayoutItemRec) == 28);
+
+// One row of a form's built-in layout table: {kind, x, y, length, height}. An x of
+// kDefaultCentred or kDefaultLogo marks a row whose place follows from the bound company's text or
+// logo, worked out by the form.
+struct LayoutDefaultRow {
+    int kind, x, y, length, height;
+};
+inline constexpr int kDefaultCentred = -1000000;
+inline constexpr int kDefaultLogo = -2000000;

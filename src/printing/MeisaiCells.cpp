@@ -14,7 +14,6 @@
 #include "common/Money.h"
 #include "common/SjisChars.h"
 #include "platform/Cp932.h"
-#include "settings/JishaJouhou.h"
 
 const std::string& MeisaiCp(const char* utf8)
 {
@@ -128,11 +127,6 @@ MeisaiOrigin PlaceMeisaiTable(const IFormDevice& device, int tableWidth, int uni
     const int offY = uy(c.physicalOffsetY);
     o.top = offY < topLimit ? topLimit - offY : 0;
     return o;
-}
-
-std::string MeisaiCompanyPrintName(int company)
-{
-    return JishaFieldText(TheJishaJouhou().Rec(company == 1 ? 1 : 0), 11);
 }
 
 std::string_view MeisaiField(const char* field, std::size_t size)

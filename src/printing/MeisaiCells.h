@@ -61,9 +61,6 @@ struct MeisaiOrigin {
 };
 MeisaiOrigin PlaceMeisaiTable(const IFormDevice& device, int tableWidth, int unitsPerInch, int topLimit);
 
-// The own company's print name (印刷名称) of company 0 or 1 (CP932).
-std::string MeisaiCompanyPrintName(int company);
-
 // A fixed text of the forms in CP932, converted once.
 const std::string& MeisaiCp(const char* utf8);
 

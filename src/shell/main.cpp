@@ -2,19 +2,28 @@
 // screen, then the application object's start-up, the event loop and its shut-down.
 #include <QApplication>
 #include <QIcon>
+#include <cstdio>
 
 #include "common/OptionSettei.h"
 #include "common/ui/MessageBoxService.h"
 #include "platform/ui/UiSetup.h"
+#include "shell/ProgramInfo.h"
 #include "shell/StartupSequence.h"
 #include "shell/ui/SekisanApp.h"
 
 int main(int argc, char** argv)
 {
+    // Answered before anything else: no display, no data folder.
+    if (const auto answer = CommandLineAnswer(std::vector<std::string>(argv, argv + argc))) {
+        std::fputs(answer->c_str(), stdout);
+        return 0;
+    }
     InstallFontSubstitutions();
     QApplication app(argc, argv);
     InstallQtTranslations(app);
     QApplication::setApplicationName(QStringLiteral("hobarumitse"));
+    // The desktop matches the window to its entry (hobarumitse.desktop) by this name.
+    QGuiApplication::setDesktopFileName(QStringLiteral("hobarumitse"));
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/120.png")));
 
     MessageBoxService messageBoxes;

@@ -11,11 +11,16 @@
 
 #include "common/Folders.h"
 #include "common/KoujiFile.h"
+#include "common/KoujiFileSet.h"
 #include "common/KoujiJouhou.h"
 #include "common/MessageService.h"
 #include "ledger/HokanListDb.h"
+#include "ledger/KoujiUnit.h"
 #include "ledger/SekisanDaityouDb.h"
+#include "platform/Cp932.h"
+#include "platform/FileFaults.h"
 #include "platform/FileIo.h"
+#include "platform/FileUnit.h"
 #include "platform/JobFileName.h"
 #include "wizards/HokanSagyou.h"
 
@@ -60,12 +65,12 @@ bool CopyAside(const fs::path& from, ReplacementFile& to, const fs::path& target
     if (!to.Create(target, ReplacementMode(target))) return false;
     std::array<char, 4096> buffer{};
     for (;;) {
-        const ssize_t got = ::read(in.fd, buffer.data(), buffer.size());
+        const ssize_t got = FileFaultHit(FileOp::Read) ? -1 : ::read(in.fd, buffer.data(), buffer.size());
         if (got < 0) return false;
         if (got == 0) return true;
         ssize_t written = 0;
         while (written < got) {
-            const ssize_t w = ::write(to.Fd(), buffer.data() + written, static_cast<std::size_t>(got - written));
+            const ssize_t w = FileFaultHit(FileOp::Write) ? -1 : ::write(to.Fd(), buffer.data() + written, static_cast<std::size_t>(got - written));
             if (w <= 0) return false;
             written += w;
         }
@@ -82,6 +87,32 @@ std::uint64_t SizeOf(const std::vector<fs::path>& files)
         if (!ec) total += size;
     }
     return total;
+}
+
+// The first entry of job `name` in `folder` that may not be copied, with the message that says
+// why; empty when every one may.
+std::string RefuseJobEntries(const fs::path& folder, const std::string& name, bool restoring)
+{
+    for (const KoujiFileEntry& e : ListKoujiFiles(folder, name)) {
+        switch (CheckKoujiCopy(e)) {
+        case KoujiCopyRefusal::None: break;
+        case KoujiCopyRefusal::NotAFile:
+            return "「" + e.name + (restoring ? "」は通常のファイルではないため、この工事は復元できません。"
+                                              : "」は通常のファイルではないため、この工事は保管できません。");
+        case KoujiCopyRefusal::BadName:
+            return restoring ? "ファイル名に使えない文字を含むファイルがあるため、この工事は復元できません。"
+                             : "ファイル名に使えない文字を含むファイルがあるため、この工事は保管できません。";
+        case KoujiCopyRefusal::TooLarge: return kCopyErrorMessage;
+        }
+    }
+    return {};
+}
+
+// The unit record of a job at a backup destination: a backup cut short there is rolled back
+// before the destination is written or read again.
+fs::path KeptUnitRecord(const fs::path& folder, const std::string& name)
+{
+    return folder / ("." + name + ".unit");
 }
 
 }  // namespace
@@ -105,16 +136,8 @@ bool CheckRow(SekisanDaityouRec& row)
 std::vector<fs::path> JobFiles(const fs::path& folder, const std::string& name)
 {
     std::vector<fs::path> files;
-    if (!IsValidJobFileName(name)) return files;
-    const std::string prefix = name + ".";
-    std::error_code ec;
-    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
-        const std::string file = it->path().filename().string();
-        if (file.size() <= prefix.size() || file.compare(0, prefix.size(), prefix) != 0) continue;
-        std::error_code typeEc;
-        if (!it->is_symlink(typeEc) && it->is_regular_file(typeEc)) files.push_back(it->path());
-    }
-    std::sort(files.begin(), files.end());
+    for (const KoujiFileEntry& e : ListKoujiFiles(folder, name))
+        if (e.regular) files.push_back(folder / e.name);
     return files;
 }
 
@@ -174,18 +197,48 @@ std::vector<SekisanDaityouRec> CSekisanDataCopy::ReadBackups(int limit) const
 
 bool CSekisanDataCopy::BackupFiles(const std::string& name)
 {
+    // Checked before anything is written: a link, FIFO or folder among the job's files, a file
+    // larger than its kind can be or a name with control bytes leaves the destination alone.
+    for (int side = 0; side < 2; ++side) {
+        const std::string refusal = RefuseJobEntries(LiveSide(side), name, false);
+        if (!refusal.empty()) {
+            ShowMessage(refusal);
+            return false;
+        }
+    }
+    for (int side = 0; side < 2; ++side)
+        if (!MakeDirs(KeptSide(side))) return false;
+    // The job's kept files (and its .HDR) are replaced as one unit: a failed or killed backup
+    // leaves the older backup of the job whole.
+    FileUnit unit;
+    if (!unit.Begin(KeptUnitRecord(folder_, name),
+                    {{KeptSide(0), name + "."}, {KeptSide(1), name + "."}, {folder_, name + "."}}, {})) {
+        ShowMessage(kCopyErrorMessage);
+        return false;
+    }
+    if (pendingHeader_ && !WriteFileAtomic(folder_ / (name + ".HDR"), &row_, sizeof row_)) {
+        ShowMessage(kCopyErrorMessage);
+        return false;
+    }
     const auto advance = [this](std::uint64_t n) { Advance(n); };
     for (int side = 0; side < 2; ++side) {
-        if (!MakeDirs(KeptSide(side))) return false;
+        std::vector<fs::path> kept;
         for (const auto& file : JobFiles(LiveSide(side), name)) {
             ReplacementFile copy;
             if (!CopyAside(file, copy, KeptSide(side) / file.filename(), advance) || !copy.Commit(true)) {
                 ShowMessage(kCopyErrorMessage);
                 return false;
             }
+            kept.push_back(file.filename());
         }
+        // Files of an older backup of the job that it no longer has would mix two backups.
+        for (const auto& old : JobFiles(KeptSide(side), name))
+            if (std::find(kept.begin(), kept.end(), old.filename()) == kept.end() && !unit.Remove(old)) {
+                ShowMessage(kCopyErrorMessage);
+                return false;
+            }
     }
-    return true;
+    return unit.Commit();
 }
 
 bool CSekisanDataCopy::BackupJobsByYear()
@@ -227,29 +280,40 @@ bool CSekisanDataCopy::BackupJob()
     done_ = 0;
     for (int side = 0; side < 2; ++side) total_ += SizeOf(JobFiles(LiveSide(side), Name(row_)));
     if (onStatus) onStatus("保管中...");
-    if (!WriteFileAtomic(folder_ / (Name(row_) + ".HDR"), &row_, sizeof row_)) return false;
     Advance(sizeof(SekisanDaityouRec));
-    return BackupFiles(Name(row_));
+    pendingHeader_ = true;
+    const bool ok = BackupFiles(Name(row_));
+    pendingHeader_ = false;
+    return ok;
 }
 
-// One job put back whole: its kept files are read aside, its drawer settled, and only then are
-// the files put in place (the job's live files the backup lacks removed) and its row written.
+// One job put back whole: its kept files are checked and read aside, its drawer and its row
+// settled, and only then, as one unit, is the row written (a row the ledger refuses stops here
+// with nothing changed), the files put in place and the job's live files the backup lacks
+// removed. A kill on the way is rolled back at the next start.
 bool CSekisanDataCopy::RestoreOne(SekisanDaityouRec row, CSekisanDaityouDb& db, bool adoptHeaderKey)
 {
     if (!CheckRow(row)) return false;
     const std::string name = Name(row);
     if (onName) onName(Kenmei(row));
+    // A backup of the job cut short at the destination is put back to the one before it.
+    if (!FileUnit::RollBackRecord(KeptUnitRecord(folder_, name))) {
+        ShowMessage(kCopyErrorMessage);
+        return false;
+    }
+    // Any entry named like a job file that is not a plain file (a link, a FIFO, a folder), a
+    // file larger than its kind can be, a name with control bytes: the job is not restored.
+    for (int side = 0; side < 2; ++side) {
+        const std::string refusal = RefuseJobEntries(KeptSide(side), name, true);
+        if (!refusal.empty()) {
+            ShowMessage(refusal);
+            return false;
+        }
+    }
     const auto advance = [this](std::uint64_t n) { Advance(n); };
     std::vector<std::unique_ptr<ReplacementFile>> staged;
     std::vector<fs::path> keptNames[2];
     for (int side = 0; side < 2; ++side) {
-        std::error_code ec;
-        // A link among the kept files is refused outright: the job is not restored.
-        for (fs::directory_iterator it(KeptSide(side), ec), end; !ec && it != end; it.increment(ec)) {
-            const std::string file = it->path().filename().string();
-            std::error_code typeEc;
-            if (file.rfind(name + ".", 0) == 0 && it->is_symlink(typeEc)) return false;
-        }
         if (!MakeDirs(LiveSide(side))) return false;
         for (const auto& file : JobFiles(KeptSide(side), name)) {
             auto copy = std::make_unique<ReplacementFile>();
@@ -275,26 +339,59 @@ bool CSekisanDataCopy::RestoreOne(SekisanDaityouRec row, CSekisanDaityouDb& db, 
             row.hikidashiKey = chosen;
         }
     }
+    if (adoptHeaderKey) {
+        // The kept header's key, when it is the header of this job.
+        const auto bytes = ReadWholeFile(KeptSide(0) / (name + ".KJH"), 4096);
+        const auto other = bytes ? bytes : ReadWholeFile(KeptSide(1) / (name + ".KJH"), 4096);
+        if (other && other->size() >= sizeof(KoujiJouhouRec)) {
+            KoujiJouhouRec header;
+            std::memcpy(&header, other->data(), sizeof header);
+            if (Text(header.fileName, sizeof header.fileName) == name && header.koujiCode != row.key && header.koujiCode != 0)
+                row.key = header.koujiCode;
+        }
+    }
+    // A ledger row of the same key that names another job's files: overwriting it would orphan
+    // that job, so only when the user says so.
+    SekisanDaityouRec local{};
+    if (row.key != 0 && db.ReadDaityou(local, row.key) == 1 && local.key == row.key) {
+        TerminateSjisField(local.fileName);
+        if (SjisFieldText(local.fileName) != name) {
+            const std::string text = "台帳の工事「" + Cp932ToUtf8(SjisFieldText(local.kenmei1)) +
+                                     "」は保管データの工事「" + Cp932ToUtf8(Kenmei(row)) +
+                                     "」と同じコードで、別のファイルを使っています。\n上書きしますか？";
+            if (ShowMessage(text, kProductCaption, MsgIcon::Question, MsgButtons::YesNo) != IDYES) return false;
+        }
+    }
 
-    for (auto& copy : staged)
-        if (!copy->Commit(true)) return false;
+    CKoujiUnit unit;
+    if (!unit.Begin(KoujiUnitKind::Restore, name, row.key, {kKoujiFolderMitsumori, kKoujiFolderSeikyuu}, &db)) {
+        ShowMessage(kCopyErrorMessage);
+        return false;
+    }
+    // The row first: one the ledger cannot take (its message shown) leaves the job as it was.
+    if (db.WriteDaityou(row) == 0) {
+        unit.RollBack(&db);
+        return false;
+    }
+    for (auto& copy : staged) {
+        if (!copy->Commit(true)) {
+            unit.RollBack(&db);
+            ShowMessage(kCopyErrorMessage);
+            return false;
+        }
+    }
     for (int side = 0; side < 2; ++side) {
         for (const auto& live : JobFiles(LiveSide(side), name)) {
             const auto& kept = keptNames[side];
             if (std::find(kept.begin(), kept.end(), live.filename()) != kept.end()) continue;
-            std::error_code ec;
-            fs::remove(live, ec);
+            if (!unit.Group().Remove(live)) {
+                unit.RollBack(&db);
+                ShowMessage(kCopyErrorMessage);
+                return false;
+            }
         }
     }
-    if (adoptHeaderKey) {
-        KoujiJouhouRec header;
-        if (CKoujiFile::ReadHeader(&header, name, kKoujiSideMitsumori) ||
-            CKoujiFile::ReadHeader(&header, name, kKoujiSideSeikyuu)) {
-            if (Text(header.fileName, sizeof header.fileName) == name && header.koujiCode != row.key)
-                row.key = header.koujiCode;
-        }
-    }
-    return db.WriteDaityou(row) != 0;
+    return unit.Commit();
 }
 
 bool CSekisanDataCopy::RestoreJobsByYear()

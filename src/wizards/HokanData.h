@@ -68,6 +68,7 @@ private:
     int year_;
     SekisanDaityouRec row_{};
     bool loaded_ = false;
+    bool pendingHeader_ = false;  // BackupFiles writes row_ as the job's .HDR too
     std::map<std::int64_t, std::int64_t> drawerMap_;  // old drawer -> chosen drawer, per run
     std::uint64_t total_ = 0;
     std::uint64_t done_ = 0;  // bytes × 100

@@ -10,6 +10,8 @@
 #include <unistd.h>
 
 #include "common/Folders.h"
+#include "support/AsOrdinaryUser.h"
+#include "support/Environment.h"
 #include "support/TestEnv.h"
 
 TEST(FoldersTest, ProgramFolderIsTheExecutablesOwn)
@@ -49,26 +51,9 @@ TEST(FoldersTest, WithoutProcTheFolderIsStillTheExecutablesNotTheCurrentOne)
     int ws = 0;
     ASSERT_EQ(waitpid(pid, &ws, 0), pid);
     ASSERT_TRUE(WIFEXITED(ws));
-    if (WEXITSTATUS(ws) == 2) GTEST_SKIP() << "no private mount namespace here";
+    if (WEXITSTATUS(ws) == 2) HB_SKIP_OUTSIDE_CI("no private mount namespace here");
     EXPECT_EQ(WEXITSTATUS(ws), 0) << "the program folder became another folder";
 }
-
-namespace {
-// Sets (or, with nullptr, unsets) an environment variable for the life of the object.
-class ScopedEnv {
-public:
-    ScopedEnv(const char* name, const char* value) : name_(name)
-    {
-        if (const char* old = std::getenv(name)) old_ = old;
-        value ? setenv(name, value, 1) : unsetenv(name);
-    }
-    ~ScopedEnv() { old_ ? setenv(name_, old_->c_str(), 1) : unsetenv(name_); }
-
-private:
-    const char* name_;
-    std::optional<std::string> old_;
-};
-}  // namespace
 
 TEST(FoldersTest, DataFolderComesFromTheEnvironmentNeverFromTheProgram)
 {
@@ -157,7 +142,7 @@ TEST(FoldersTest, NineFoldersAreCreatedInTheDataFolder)
 
 TEST(FoldersTest, FirstUnwritableNamesWhatCannotBeWritten)
 {
-    if (geteuid() == 0) GTEST_SKIP() << "root writes everything; the start-up test covers root by another user";
+    HB_RUN_AS_ORDINARY_USER();  // root writes everything
     TempDir root;
     ScopedEnv h("HOBARUMITSE_HOME", root.path().c_str());
     Folders::CreateWorkFolders();

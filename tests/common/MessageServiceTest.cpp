@@ -1,6 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <ctime>
+
+#include "common/FailureLog.h"
+#include "platform/Clock.h"
+#include "platform/FileIo.h"
 #include "support/RecordingMessageService.h"
+#include "support/Environment.h"
+#include "support/TestEnv.h"
 
 TEST(MessageServiceTest, RecorderAnswersFromItsScriptThenWithTheFirstButton)
 {
@@ -25,4 +32,49 @@ TEST(MessageServiceTest, RecorderAnswersFromItsScriptThenWithTheFirstButton)
     EXPECT_EQ(first.buttons, MsgButtons::YesNo);
     EXPECT_EQ(seen[1].caption, "ミトセ");
     EXPECT_EQ(FirstButtonAnswer(MsgButtons::RetryCancel), IDRETRY);
+}
+
+// Failures shown are also kept in the log, with their time; notices and questions are not.
+// At 1 MB the log moves aside, and only two old ones are kept.
+TEST(FailureLogTest, WarningsAndErrorsAreLoggedWithTheirTimeAndTheLogRotates)
+{
+    TempDir state;
+    ScopedEnv env("XDG_STATE_HOME", state.path().c_str());
+    const auto log = state.path() / "hobarumitse" / "hobarumitse.log";
+    EXPECT_EQ(FailureLog::Path(), log);
+    Clock::Freeze(Clock::FromUtc(2026, 4, 1, 9, 30, 5));
+    ScopedEnv tz("TZ", "UTC");
+    tzset();
+    RecordingMessageService recorder;
+    ShowMessage("保存しました。", "ミトセ", MsgIcon::Information);
+    ShowMessage("削除しますか？", "削除の確認", MsgIcon::Question, MsgButtons::YesNo);
+    ShowMessage("ファイル「a.KJH」に書き込めません。\n空き容量を確かめてください。", "ミトセ", MsgIcon::Error);
+    ShowMessage("データベースが壊れています。", "得意先", MsgIcon::Warning);
+    Clock::Unfreeze();
+    EXPECT_EQ(recorder.Messages().size(), 4u);  // shown as before
+    EXPECT_EQ(ReadWholeFile(log).value_or(""),
+              "2026-04-01 09:30:05 エラー [ミトセ] ファイル「a.KJH」に書き込めません。\n"
+              "    空き容量を確かめてください。\n"
+              "2026-04-01 09:30:05 警告 [得意先] データベースが壊れています。\n");
+
+    const std::string full(FailureLog::kRotateBytes, 'x');
+    for (const char* old : {"first", "second", "third"}) {
+        ASSERT_TRUE(WriteFileAtomic(log, std::string(old) + full));
+        ShowMessage("次", "ミトセ", MsgIcon::Error);
+    }
+    const std::string fresh = ReadWholeFile(log).value_or("");
+    EXPECT_EQ(fresh.substr(19), " エラー [ミトセ] 次\n");  // a fresh log with one entry
+    const std::size_t limit = 2 * FailureLog::kRotateBytes;
+    EXPECT_EQ(ReadWholeFile(log.string() + ".1", limit).value_or("").substr(0, 5), "third");
+    EXPECT_EQ(ReadWholeFile(log.string() + ".2", limit).value_or("").substr(0, 6), "second");
+    EXPECT_FALSE(std::filesystem::exists(log.string() + ".3"));
+}
+
+// A log that cannot be written costs nothing: the message is shown all the same.
+TEST(FailureLogTest, AnUnwritableLogDoesNotStopTheMessage)
+{
+    ScopedEnv env("XDG_STATE_HOME", "/dev/null/state");
+    RecordingMessageService recorder;
+    EXPECT_EQ(ShowMessage("書き込めません。", "ミトセ", MsgIcon::Error), IDOK);
+    EXPECT_EQ(recorder.Messages().size(), 1u);
 }

@@ -1,4 +1,6 @@
 #include <gtest/gtest.h>
+#include <functional>
+#include <sys/stat.h>
 
 #include <cstring>
 
@@ -7,6 +9,8 @@
 #include "common/KoujiFile.h"
 #include "estimate/EstimateFixture.h"
 #include "estimate/KoujiKousei.h"
+#include "platform/Clock.h"
+#include "platform/FileFaults.h"
 #include "platform/FileIo.h"
 #include "support/PackedValue.h"
 
@@ -176,6 +180,59 @@ TEST_F(KoujiKouseiTest, MissingFileLoadsEmpty)
     EXPECT_TRUE(kousei.IsEmpty(1));
 }
 
+// A composition that is there but cannot be read opened empty and the next save replaced it:
+// now it is said, and a save leaves the file in place.
+TEST_F(KoujiKouseiTest, AnUnreadableCompositionIsSaidAndNeverSavedOver)
+{
+    const auto path = JobPath(".KKS");
+    const struct {
+        const char* what;
+        std::function<void()> plant;
+    } cases[] = {
+        {"fifo", [&] { ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0); }},
+        {"dangling link", [&] { std::filesystem::create_symlink(path.string() + ".gone", path); }},
+        {"folder", [&] { std::filesystem::create_directory(path); }},
+    };
+    for (const auto& c : cases) {
+        c.plant();
+        messages.Clear();
+        EXPECT_EQ(kousei.Load(), 0) << c.what;
+        EXPECT_TRUE(kousei.Unreadable()) << c.what;
+        ASSERT_EQ(messages.Messages().size(), 1u) << c.what;
+        EXPECT_EQ(messages.Messages()[0].text, kKouseiUnreadable);
+        kousei.SetRow(1, NewKouseiRow(kKoujiKouseiDai, 1, "a"));
+        kousei.MarkChanged();
+        EXPECT_EQ(kousei.Save(), 0) << c.what;
+        const auto type = std::filesystem::symlink_status(path).type();
+        EXPECT_NE(type, std::filesystem::file_type::regular) << c.what;
+        std::filesystem::remove(path);
+    }
+    // Refused permission and a read error (the file layer's seam: the tests run as root).
+    const std::string stored(166, 'z');
+    for (FileOp op : {FileOp::Open, FileOp::Read}) {
+        ASSERT_TRUE(WriteFileAtomic(path, stored));
+        InjectFileFault(op, 1, op == FileOp::Open ? EACCES : EIO);
+        messages.Clear();
+        EXPECT_EQ(kousei.Load(), 0);
+        ClearFileFaults();
+        EXPECT_TRUE(kousei.Unreadable());
+        EXPECT_EQ(messages.Messages().size(), 1u);
+        kousei.SetRow(1, NewKouseiRow(kKoujiKouseiDai, 1, "a"));
+        kousei.MarkChanged();
+        EXPECT_EQ(kousei.Save(), 0);
+        EXPECT_EQ(Bytes(path), stored);
+        std::filesystem::remove(path);
+    }
+    // A missing file is a new job's: no message, and the save writes it.
+    messages.Clear();
+    EXPECT_EQ(kousei.Load(), 0);
+    EXPECT_FALSE(kousei.Unreadable());
+    EXPECT_TRUE(messages.Messages().empty());
+    kousei.SetRow(1, NewKouseiRow(kKoujiKouseiDai, 1, "a"));
+    kousei.MarkChanged();
+    EXPECT_EQ(kousei.Save(), 1);
+}
+
 TEST_F(KoujiKouseiTest, RenumberingTable)
 {
     const struct {
@@ -236,6 +293,15 @@ TEST_F(KoujiKouseiTest, KeysFollowTheClockAndSkipTakenOnes)
     KouseiClock earlier = t;
     earlier.year = 2020;
     EXPECT_EQ(static_cast<std::uint32_t>(kousei.NewKoumokuKey(earlier)), k + 5);  // never back
+}
+
+TEST_F(KoujiKouseiTest, NewKeysComeFromTheProgramClock)
+{
+    Clock::Freeze(Clock::FromUtc(2024, 4, 1, 9, 30, 15, 0));
+    const std::uint64_t wide = ((((((2024ull * 12 + 4) * 31 + 1) * 24 + 9) * 60 + 30) * 60 + 15) * 100) + 0 + 48674816;
+    const auto key = static_cast<std::uint32_t>(kousei.NewKoumokuKey());
+    Clock::Unfreeze();
+    EXPECT_EQ(key, static_cast<std::uint32_t>(wide));
 }
 
 TEST_F(KoujiKouseiTest, DeleteAndRestoreMarkTheItemsInTheJobFiles)

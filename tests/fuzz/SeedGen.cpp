@@ -16,6 +16,7 @@
 #include "common/SekisanDaityouRec.h"
 #include "common/TaniHyou.h"
 #include "customers/TokuisakiDb.h"
+#include "estimate/KoujiKousei.h"
 #include "customers/TokuisakiOptionDb.h"
 #include "ledger/HokanListDb.h"
 #include "ledger/SekisanDaityouDb.h"
@@ -26,6 +27,8 @@
 #include "oneoff/TanpyouDaityouDb.h"
 #include "oneoff/TanpyouHokanListDb.h"
 #include "platform/Cp932.h"
+#include "estimate/print/FuutouForm.h"
+#include "printing/GentenHoseiFile.h"
 #include "settings/HasuuSettei.h"
 #include "settings/KouchinDb.h"
 #include "settings/ZeiSettei.h"
@@ -321,6 +324,59 @@ void DatabaseSeeds()
     }
 }
 
+// The new readers' seeds: a journal, a CSV file, layouts, a composition, a kept job.
+void UnitSeeds()
+{
+    {
+        std::string j("\x02\x00HBJNL\0\0\1", 10);  // a file of 128 bytes and its journal
+        const auto put = [&](std::int64_t v) { j.append(reinterpret_cast<const char*>(&v), 8); };
+        put(128);
+        put(8 + 16 + 4);
+        put(1);
+        put(8);
+        put(4);
+        j += "oldb";
+        put(8 + 16 + 4);
+        j += "HBJNLEND";
+        seeds["journal"].push_back(j);
+    }
+    seeds["csv_import"].push_back(Sjis("品名,規格,単位,定価\r\n電線,VVF 2.0-2C,m,\"1,200\"\r\n") + "\x92(,x,y,3\n");
+    {
+        LayoutItemRec items[kFuutouItemCount] = {};
+        items[0] = {1, 1000, 2000, 5000, 1, 350, 0};
+        CFuutouForm::WriteFuutouLayout(30, kPaperA4, items, FormPoint{10, -20});
+        std::filesystem::path path;
+        CFuutouForm::MakeFuutouLayoutPath(path, 30, kPaperA4);
+        Add("layout", 0, fuzz::ReadBytes(path));
+        CGentenHoseiFile::Write(1, kPaperA4, 150, -20);
+        CGentenHoseiFile::Write(5, kPaperB5, 0x7FFFFFFF, 3);
+        Add("layout", 1, fuzz::ReadBytes(CGentenHoseiFile::Path()));
+        KoujiKouseiRec rec{};
+        rec.kind = 1;
+        rec.key = 7;
+        rec.rowNumber = 3;
+        CopySjisField(rec.name, Sjis("幹線設備"));
+        Add("layout", 2, std::string(reinterpret_cast<const char*>(&rec), sizeof rec));
+    }
+    {
+        SekisanDaityouRec row{};
+        row.key = 1;
+        row.hikidashiKey = 1;
+        CopySjisField(row.fileName, "0000000000F01");
+        CopySjisField(row.kenmei1, Sjis("復元"));
+        std::string in(reinterpret_cast<const char*>(&row), sizeof row);
+        const auto file = [&](unsigned char pick, std::string_view bytes) {
+            in.push_back(static_cast<char>(pick));
+            in.push_back(static_cast<char>(bytes.size() & 0xFF));
+            in.push_back(static_cast<char>(bytes.size() >> 8));
+            in.append(bytes);
+        };
+        file(1, "kept composition");
+        file(0x86, "kept cover");
+        seeds["restore"].push_back(in);
+    }
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -335,6 +391,7 @@ int main(int argc, char** argv)
     SettingsSeeds(scratch);
     JobSeeds();
     DatabaseSeeds();
+    UnitSeeds();
     const std::filesystem::path out = argv[1];
     for (const auto& [target, list] : seeds) {
         std::filesystem::create_directories(out / target);

@@ -61,7 +61,7 @@
 #include "ids/PrintingIds.h"
 #include "estimate/ui/EstimateIds.h"
 #include "estimate/ui/SekisanInsatsuWnd.h"
-#include "printing/InsatsuWndModel.h"
+#include "estimate/print/InsatsuWndModel.h"
 #include "printing/ui/InsatsuPrinter.h"
 #include "support/FormPdf.h"
 #include "common/ui/SjisText.h"
@@ -345,15 +345,21 @@ void FirstJourney::TypeInCell(const std::string& step, CSpreadSheet* grid, int c
     grid->SetCurrentCol(col);
     grid->SetCurrentRow(row);
     grid->RunAction(CSpreadSheet::ActionActivateCell);
+    // Typed as the user types: the first key (or the input method's text) opens the cell's edit
+    // and goes into it.
     grid->View()->setFocus();
-    grid->SetEditMode(true);
-    auto* edit = qobject_cast<QLineEdit*>(grid->EditorWidget());
-    ASSERT_TRUE(grid->GetEditMode() && edit) << "cell " << col << "," << row << " refused the edit";
-    edit->clear();
+    // The widget with the focus: the cell's editor once open, else the grid's cells.
+    const auto focus = [grid]() -> QWidget* { return grid->EditorWidget() ? grid->EditorWidget() : grid->View(); };
     bool ascii = true;
     for (QChar c : text) ascii = ascii && c.unicode() < 0x80;
-    if (ascii) QTest::keyClicks(edit, text);
-    else Commit(edit, text, false);
+    if (ascii) {
+        for (QChar c : text) QTest::keyClick(focus(), c.toLatin1());
+    } else {
+        Commit(focus(), text, false);
+    }
+    auto* edit = qobject_cast<QLineEdit*>(grid->EditorWidget());
+    ASSERT_TRUE(grid->GetEditMode() && edit) << "cell " << col << "," << row << " refused the edit";
+    EXPECT_EQ(edit->text(), text) << "cell " << col << "," << row;
     Timed(step, "cell " + std::to_string(col) + "," + std::to_string(row), [&] { QTest::keyClick(edit, Qt::Key_Return); });
 }
 
@@ -1064,9 +1070,33 @@ void FirstJourney::Step7_SaveCloseReopen()
     }
     Click(kousei->Button(CKoujiKouseiPane::kSoukatu));
     ASSERT_TRUE(WaitUntil([&] { return view->Mode() == 3; }));
-    ASSERT_NO_FATAL_FAILURE(CheckSummary(dynamic_cast<CKoujiSoukatuPane*>(view->Soukatu())));
+    auto* soukatu = dynamic_cast<CKoujiSoukatuPane*>(view->Soukatu());
+    ASSERT_NO_FATAL_FAILURE(CheckSummary(soukatu));
     Grab("7-reopened-summary");
     ExpectNoMessages("reopen");
+
+    // The keys a user presses anywhere, on an empty row of the summary and on its first row: the
+    // program goes on, the summary as it was.
+    CSpreadSheet* grid = soukatu->Sheet()->Grid();
+    const std::pair<Qt::Key, Qt::KeyboardModifiers> keys[] = {{Qt::Key_C, Qt::ControlModifier},
+                                                             {Qt::Key_Escape, Qt::NoModifier},
+                                                             {Qt::Key_F5, Qt::NoModifier},
+                                                             {Qt::Key_Delete, Qt::NoModifier},
+                                                             {Qt::Key_V, Qt::ControlModifier}};
+    for (int row : {40, 1}) {
+        for (const auto& [key, mods] : keys) {
+            if (row == 1 && (key == Qt::Key_Delete || key == Qt::Key_V)) continue;  // they would change it
+            grid->SetCurrentCol(1);
+            grid->SetCurrentRow(row);
+            grid->RunAction(CSpreadSheet::ActionActivateCell);
+            grid->View()->setFocus();
+            QTest::keyClick(grid->View(), key, mods);
+            if (QWidget* editor = grid->EditorWidget()) QTest::keyClick(editor, Qt::Key_Escape);
+            ASSERT_EQ(view->Mode(), 3);
+        }
+    }
+    messages.Clear();
+    ASSERT_NO_FATAL_FAILURE(CheckSummary(soukatu));
 }
 
 // The running estimate input in print mode, one document of the format list printed through

@@ -95,7 +95,8 @@ TEST_F(KoujiSousaTest, NewJobWithoutItsHeaderLeavesNoRow)
     EXPECT_FALSE(Row(row.key));
 }
 
-// Deleting from one side keeps the row while another side has a creation date.
+// Deleting from one side keeps the row while another side has a creation date; the side's files
+// go with it (the invoice folder's only once neither invoice side has the job).
 TEST_F(KoujiSousaTest, DeleteOneSideKeepsTheOthers)
 {
     const std::int64_t drawer = Drawer();
@@ -107,13 +108,31 @@ TEST_F(KoujiSousaTest, DeleteOneSideKeepsTheOthers)
         SekisanDaityouRec r;
         ASSERT_TRUE(db.ReadDaityou(r, row.key));
         r.seikyuuSakusei = {2026, 12, 1};
+        r.sougouSakusei = {2026, 12, 2};
         ASSERT_TRUE(db.UpdateDaityou(r));
     }
+    const std::string name = SjisFieldText(row.fileName);
+    const auto quote = Folders::Mitsumori() / (name + ".KJH");
+    const auto invoice = Folders::Seikyuu() / (name + ".KJH");
+    const auto invoiceItems = Folders::Seikyuu() / (name + ".K01");
+    const auto otherJob = Folders::Mitsumori() / (name + "X.KJH");
+    ASSERT_TRUE(std::filesystem::exists(quote));
+    std::filesystem::copy_file(quote, invoice);
+    std::ofstream(invoiceItems) << "x";
+    std::ofstream(otherJob) << "x";
+
     EXPECT_EQ(DeleteJobSide(row.key, 1), 1);
     ASSERT_TRUE(Row(row.key));
     EXPECT_EQ(Val(Row(row.key)->seikyuuSakusei.year), 0);
+    EXPECT_TRUE(std::filesystem::exists(invoice));  // the combined invoice still has it
+    EXPECT_EQ(DeleteJobSide(row.key, 2), 1);
+    EXPECT_FALSE(std::filesystem::exists(invoice));
+    EXPECT_FALSE(std::filesystem::exists(invoiceItems));
+    EXPECT_TRUE(std::filesystem::exists(quote));
     EXPECT_EQ(DeleteJobSide(row.key, 0), 1);
     EXPECT_FALSE(Row(row.key));
+    EXPECT_FALSE(std::filesystem::exists(quote));
+    EXPECT_TRUE(std::filesystem::exists(otherJob));
     EXPECT_EQ(DeleteJobSide(row.key, 0), 0);  // gone: nothing to do
 }
 

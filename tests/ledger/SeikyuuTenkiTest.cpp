@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 #include <initializer_list>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -20,9 +21,12 @@
 #include "estimate/soukatu/SoukatuSekisan.h"
 #include "platform/Clock.h"
 #include "platform/Cp932.h"
+#include "platform/FileIo.h"
 #include "platform/LittleEndian.h"
-#include "printing/KagamiRireki.h"
+#include "common/KagamiRireki.h"
 #include "settings/ZeiSettei.h"
+#include "ledger/KoujiUnit.h"
+#include "support/KillLoop.h"
 #include "support/PackedValue.h"
 #include "support/TestEnv.h"
 
@@ -655,4 +659,80 @@ TEST_F(SeikyuuTenkiPostTest, APostedJobRecomputesTheSameOnTheSummarysPathAndTheP
     EXPECT_EQ(Val(summary.GrandTotal().amount[0]), Val(header.mitsumoriGoukei1));
     EXPECT_EQ(Val(summary.GrandTotal().amount[3]), Val(header.jikkouGoukei2));
     EXPECT_EQ(50000 * Y, summary.MaeukeAmount());
+}
+
+// A posting killed at any moment leaves the invoice side as one posting made it (each posting
+// copies a quotation of its own generation), never files of two; no copy is left aside.
+TEST_F(SeikyuuTenkiPostTest, APostingKilledAnywhereLeavesOnePostingsFiles)
+{
+    const std::int64_t key = AddJob();
+    messages.SetFallbackAnswer(IDYES);
+    const fs::path m = Folders::Mitsumori();
+    constexpr int kTag = 100;  // inside the header's name texts, which the posting keeps
+    const auto quotation = [&](int gen) {
+        std::string header = HeaderBytes("M-0007", "", 0);
+        PutInt32(header.data() + kTag, gen);
+        std::string tag(4, '\0');
+        PutInt32(tag.data(), gen);
+        WriteFileAtomic(m / (std::string(kName) + ".KJH"), header);
+        WriteFileAtomic(m / (std::string(kName) + ".BZH"), tag + std::string(70000, 'b'));
+        WriteFileAtomic(m / (std::string(kName) + ".KKS"), tag + std::string(166 * 50, 'k'));
+    };
+    const auto generations = [&] {
+        std::set<std::int64_t> gens;
+        const std::string h = ReadFile(Invoice(".KJH"));
+        gens.insert(h.size() == 380 ? GetInt32(h.data() + kTag) : -1);
+        for (const char* ext : {".BZH", ".KKS"}) {
+            const std::string b = ReadFile(Invoice(ext));
+            gens.insert(b.size() >= 4 ? GetInt32(b.data()) : -1);
+        }
+        return gens;
+    };
+    quotation(0);
+    ASSERT_EQ(TenkiResult::Posted, PostJobToInvoice(key));
+    ASSERT_EQ(generations(), std::set<std::int64_t>{0});
+    const int took = MicrosOf([&] {
+        quotation(0);
+        PostJobToInvoice(key);
+    });
+    int mixed = 0;
+    std::set<std::int64_t> seen;
+    KillAtRandom(KillCount(), 5 * took + 5000,
+                 [&](int gen) {
+                     quotation(gen);
+                     PostJobToInvoice(key);
+                 },
+                 [&](int) {
+                     RecoverKoujiUnits();
+                     const auto gens = generations();
+                     if (gens.size() != 1) ++mixed;
+                     else seen.insert(*gens.begin());
+                     const SekisanDaityouRec row = ReadRow(key);
+                     EXPECT_EQ(std::string("M-0007"), std::string(row.seikyuuNo));
+                 });
+    EXPECT_EQ(mixed, 0);
+    RecordProperty("postings_seen", static_cast<int>(seen.size()));  // depends on the load: not asserted
+    // Copies an older posting left aside go with the other temporaries at the next save there.
+    WriteFile(Folders::Seikyuu() / ("." + std::string(kName) + ".BZH.tenki"), "stale");
+    RemoveStaleTemporaries(Folders::Seikyuu());
+    for (const auto& e : fs::directory_iterator(Folders::Seikyuu()))
+        EXPECT_NE(e.path().filename().string()[0], '.') << e.path();
+}
+
+// A posting whose header cannot be marked is undone whole: the invoice side keeps the earlier
+// posting's files and the ledger row its earlier date.
+TEST_F(SeikyuuTenkiPostTest, APostingThatFailsHalfWayIsUndoneWhole)
+{
+    const std::int64_t key = AddJob();
+    WriteFile(Invoice(".BZH"), "earlier invoice");
+    const auto before = FolderSnapshot(Folders::Seikyuu());
+    // The quotation's header is of another version: copied, then refused when marked.
+    std::string h = HeaderBytes("M-0007", "", 0);
+    std::memcpy(h.data() + 376, "J011", 4);
+    WriteFile(Folders::Mitsumori() / (std::string(kName) + ".KJH"), h);
+    messages.QueueAnswer(IDYES);
+    EXPECT_EQ(TenkiResult::Failed, PostJobToInvoice(key));
+    EXPECT_EQ(before, FolderSnapshot(Folders::Seikyuu()));
+    EXPECT_FALSE(IsValidLedgerDate(ReadRow(key).seikyuuSakusei));
+    EXPECT_FALSE(fs::exists(KoujiUnitRecord(kName)));
 }

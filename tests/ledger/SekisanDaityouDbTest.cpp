@@ -80,6 +80,14 @@ TEST_F(SekisanDaityouDbTest, CreatesTheFileOnFirstOpenAndFindsItAfterwards)
 {
     ASSERT_FALSE(std::filesystem::exists(DbPath()));
     {
+        // A read of a folder without a ledger creates nothing: it finds nothing and says so.
+        CSekisanDaityouDb reader;
+        EXPECT_EQ(reader.Open(0), 0);
+        EXPECT_TRUE(reader.Missing());
+        EXPECT_FALSE(reader.IsOpen());
+        EXPECT_FALSE(std::filesystem::exists(DbPath()));
+    }
+    {
         CSekisanDaityouDb db;
         ASSERT_EQ(db.Open(1), 1);
         EXPECT_TRUE(db.WasCreated());

@@ -1,11 +1,10 @@
-// The choices the print dialogs hand on: the page range of a print request, the list print
-// request and its masks, and the row geometry of the item check list.
+// The choices the print dialogs hand on: the page range of a print request, and the list print
+// request and its masks.
 #include <gtest/gtest.h>
 
 #include "printing/IchiranInsatsu.h"
 #include "printing/InsatsuHani.h"
 #include "printing/InsatsuShoshiki.h"
-#include "printing/KoumokuCheckEntry.h"
 #include "support/PackedValue.h"
 
 TEST(PrintChoicesTest, PageRanges)
@@ -64,35 +63,4 @@ TEST(PrintChoicesTest, ListPrintRequestAndMasks)
     EXPECT_EQ(IchiranRangeBit(2), 0);
     EXPECT_EQ(IchiranPaperBit(2), 4);
     EXPECT_EQ(IchiranPaperBit(7), 8);  // any other value: Ａ４縦
-}
-
-TEST(PrintChoicesTest, CheckListRowsAndMarks)
-{
-    // Whole rows of about 23 pixels fill the height, less the line under the last row.
-    struct Case {
-        int height, rowHeight, visible;
-    } cases[] = {{231, 23, 10}, {241, 24, 10}, {24, 23, 1}, {10, 9, 1}};
-    for (const Case& c : cases) {
-        const KoumokuCheckListGeometry g = MakeKoumokuCheckListGeometry(c.height);
-        EXPECT_EQ(g.rowHeight, c.rowHeight) << c.height;
-        EXPECT_EQ(g.visibleRows, c.visible) << c.height;
-    }
-    const KoumokuCheckListGeometry g = MakeKoumokuCheckListGeometry(231);
-    EXPECT_EQ(KoumokuCheckRowAt(g, 1), 0);
-    EXPECT_EQ(KoumokuCheckRowAt(g, 23), -1);   // on a row line
-    EXPECT_EQ(KoumokuCheckRowAt(g, 24), 1);
-    EXPECT_EQ(KoumokuCheckRowAt(g, 229), 9);
-    EXPECT_EQ(KoumokuCheckRowAt(g, 231), -1);  // below the last whole row
-
-    KoumokuCheckEntry entries[3];
-    entries[0].kind = 1;
-    entries[1].kind = 2;
-    EXPECT_TRUE(ToggleKoumokuMark(entries, 3, 0));
-    EXPECT_EQ(entries[0].mark, 1);
-    EXPECT_TRUE(ToggleKoumokuMark(entries, 3, 0));
-    EXPECT_EQ(entries[0].mark, 0);
-    EXPECT_FALSE(ToggleKoumokuMark(entries, 3, 1));  // another kind of line
-    EXPECT_FALSE(ToggleKoumokuMark(entries, 3, 2));  // an empty entry
-    EXPECT_FALSE(ToggleKoumokuMark(entries, 3, 3));  // past the table
-    EXPECT_EQ(entries[1].mark, 0);
 }

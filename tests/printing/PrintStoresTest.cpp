@@ -1,5 +1,5 @@
-// The format tables and the three print stores: bytes written from known values (hex from the
-// record layouts) and odd files read back.
+// The format tables, the paper choices and the origin corrections: bytes written from known
+// values (hex from the record layouts) and odd files read back.
 #include <gtest/gtest.h>
 
 #include "common/Folders.h"
@@ -8,8 +8,6 @@
 #include "platform/FileIo.h"
 #include "printing/GentenHoseiFile.h"
 #include "printing/InsatsuShoshiki.h"
-#include "printing/KagamiRec.h"
-#include "printing/ShoshikiNaiyouFile.h"
 #include "support/PackedValue.h"
 #include "support/TestEnv.h"
 
@@ -118,58 +116,6 @@ TEST_F(PrintStoresTest, OddPaperFilesChangeOnlyMatchingWholeRecords)
     EXPECT_EQ(Val(ShoshikiTable(kDocSougouSeikyuu)[0].chosenPaper), kPaperA4);
 }
 
-TEST_F(PrintStoresTest, OptionsFileBytesAndPositions)
-{
-    InsatsuShijiRec r;
-    r.noAmounts = 1;
-    r.noDate = 1;  // never stored: the print window always sends 0
-    r.noNumber = 1;
-    r.noDescriptionUnderline = 1;
-    ASSERT_TRUE(CShoshikiNaiyouFile::Write(&r, 0));
-    const std::string expected = HexToBytes(
-        "8be08a7a82c882b53d31 0d0a"      // 金額なし=1
-        "93fa957482c882b53d30 0d0a"      // 日付なし=0
-        "94f58d6c82c882b53d30 0d0a"      // 備考なし=0
-        "8d5482a682a082e83d30 0d0a"      // 控えあり=0
-        "94d48d8682c882b53d31 0d0a"      // 番号なし=1
-        "83568393837b838b82a082e83d30 0d0a"  // シンボルあり=0
-        "8ddd928682c882b53d30 0d0a"      // 在中なし=0
-        "8ea98ed097a03d30 0d0a"          // 自社裏=0
-        "89ba90fc82c882b53d31 0d0a"      // 下線なし=1
-        "4e6f82c882b53d31 0d0a");        // Noなし=1
-    EXPECT_EQ(BytesToHex(ReadWholeFile(dataFolder() / "書式内容.txt").value()), BytesToHex(expected));
-    EXPECT_EQ(MakeShoshikiNaiyouPath(1), dataFolder() / "請求書式内容.txt");
-
-    struct Case {
-        const char* text;
-        int noAmounts, noDate, noRemarks, noNumber, noUnderline;
-    } cases[] = {
-        // keys are not compared; the first line goes to no amounts whatever its key
-        {"X=1\nY=0\nZ=1\n", 1, 0, 1, 0, 0},
-        // an empty second line gives 0; a line without a final digit gives 0
-        {"a=1\r\n\r\nb=x\r\n", 1, 0, 0, 0, 0},
-        // lines 5 and 10 disagree: line 10 wins
-        {"0\n0\n0\n0\n1\n0\n0\n0\n1\n0\n", 0, 0, 0, 0, 1},
-        {"0\n0\n0\n0\n0\n0\n0\n0\n0\n1", 0, 0, 0, 1, 0},
-    };
-    for (const Case& c : cases) {
-        Put(dataFolder() / "請求書式内容.txt", c.text);
-        InsatsuShijiRec in;
-        in.noRemarks = 7;  // every read field is overwritten
-        EXPECT_EQ(CShoshikiNaiyouFile::Read(&in, 1), 1) << c.text;
-        EXPECT_EQ(Val(in.noAmounts), Val(c.noAmounts)) << c.text;
-        EXPECT_EQ(Val(in.noDate), Val(c.noDate)) << c.text;
-        EXPECT_EQ(Val(in.noRemarks), Val(c.noRemarks)) << c.text;
-        EXPECT_EQ(Val(in.noNumber), Val(c.noNumber)) << c.text;
-        EXPECT_EQ(Val(in.noDescriptionUnderline), Val(c.noUnderline)) << c.text;
-    }
-    std::filesystem::remove(dataFolder() / "請求書式内容.txt");
-    InsatsuShijiRec untouched;
-    untouched.symbols = 1;
-    EXPECT_EQ(CShoshikiNaiyouFile::Read(&untouched, 1), 0);
-    EXPECT_EQ(Val(untouched.symbols), 1);
-}
-
 TEST_F(PrintStoresTest, CorrectionFileReplacesTheFirstMatchAndDropsAPartialTail)
 {
     const auto path = dataFolder() / "MASTER" / "原点補正.DAT";
@@ -193,59 +139,10 @@ TEST_F(PrintStoresTest, CorrectionFileReplacesTheFirstMatchAndDropsAPartialTail)
                                     "16000000 0800 0a000000 00000000")));
     EXPECT_EQ(Val(CGentenHoseiFile::Read(22, kPaperA3).horizontal), 10);
     EXPECT_EQ(Val(CGentenHoseiFile::Read(5, kPaperB5).vertical), 300);
-}
-
-TEST_F(PrintStoresTest, CoverRecordThroughTheJobStore)
-{
-    KagamiRec rec;
-    CopySjisField(rec.year, std::string("2026"));
-    CopySjisField(rec.month, std::string("12"));
-    CopySjisField(rec.day, std::string("14"));
-    CopySjisField(rec.honorific, Sj("御中"));
-    CopySjisField(rec.nameLabel, Sj("工事名"));
-    CopySjisField(rec.lines[0].title, Sj("件名"));
-    CopySjisField(rec.lines[5].body, Sj("テスト"));
-    ASSERT_TRUE(WriteKagamiFile(rec, 1, "JOB1", kDocMitsumori));
-
-    std::string expected(329, '\0');
-    auto at = [&](std::size_t offset, const std::string& hex) {
-        const std::string b = HexToBytes(hex);
-        expected.replace(offset, b.size(), b);
-    };
-    at(0, "32303236");        // year "2026"
-    at(7, "3132");            // month
-    at(10, "3134");           // day
-    at(13, "8ce49286");       // 御中
-    at(18, "8d488e9696bc");   // 工事名
-    at(25, "8c8f96bc");       // title 1 件名
-    at(38 + 50 * 5, "836583588367");  // body 6 テスト
-    at(325, "01000000");      // own company 2
-    EXPECT_EQ(BytesToHex(ReadWholeFile(Folders::Mitsumori() / "JOB1.KGM").value()), BytesToHex(expected));
-
-    // The invoice side keeps .SKM in DATA/請求.
-    ASSERT_TRUE(WriteKagamiFile(rec, 0, "JOB1", kDocSougouSeikyuu));
-    EXPECT_TRUE(std::filesystem::exists(Folders::Seikyuu() / "JOB1.SKM"));
-
-    KagamiRec back;
-    int index = 0;
-    ASSERT_TRUE(ReadKagamiFile(&back, &index, "JOB1", kDocMitsumori));
-    EXPECT_EQ(index, 1);
-    EXPECT_EQ(SjisFieldText(back.lines[5].body), Sj("テスト"));
-
-    // 325 bytes without the index keep the index; unterminated texts from elsewhere are bounded.
-    std::string foreign(325, 'A');
-    Put(Folders::Mitsumori() / "JOB2.KGM", foreign);
-    index = 1;
-    ASSERT_TRUE(ReadKagamiFile(&back, &index, "JOB2", kDocMitsumori));
-    EXPECT_EQ(index, 1);
-    EXPECT_EQ(SjisFieldText(back.year), "AAAAAA");
-    EXPECT_EQ(SjisFieldText(back.lines[0].body).size(), 36u);
-
-    // A short record is no record: nothing changes.
-    Put(Folders::Mitsumori() / "JOB3.KGM", std::string(100, 'B'));
-    EXPECT_FALSE(ReadKagamiFile(&back, &index, "JOB3", kDocMitsumori));
-    EXPECT_EQ(SjisFieldText(back.year), "AAAAAA");
-    EXPECT_FALSE(ReadKagamiFile(&back, &index, "NONE", kDocMitsumori));
+    // A stored correction far outside any page is read within the layouts' bounds.
+    ASSERT_TRUE(CGentenHoseiFile::Write(5, kPaperB5, 0x7FFFFFFF, -0x7FFFFFFF - 1));
+    EXPECT_EQ(Val(CGentenHoseiFile::Read(5, kPaperB5).horizontal), 1000000);
+    EXPECT_EQ(Val(CGentenHoseiFile::Read(5, kPaperB5).vertical), -1000000);
 }
 
 TEST_F(PrintStoresTest, PaperChoiceRewritesTheFileOnlyAfterAChange)

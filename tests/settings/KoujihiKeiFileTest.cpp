@@ -5,6 +5,7 @@
 #include "settings/KoujihiKeiFile.h"
 #include "settings/ShikyuuhinKitei.h"
 #include "support/PackedValue.h"
+#include "support/AsOrdinaryUser.h"
 #include "support/TestEnv.h"
 
 namespace {
@@ -39,13 +40,10 @@ TEST_F(SmallSettingsFileTest, DirectCostTotalIsFourLittleEndianBytes)
 
 TEST_F(SmallSettingsFileTest, DirectCostTotalWriteFailureReturnsZeroAndKeepsTheOldFile)
 {
+    HB_RUN_AS_ORDINARY_USER();  // root writes everything
     const auto master = dataFolder() / "MASTER";
     ASSERT_TRUE(WriteFileAtomic(master / "工事費計設定.mas", HexToBytes("01000000")));
     std::filesystem::permissions(master, std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
-    if (::access(master.c_str(), W_OK) == 0) {  // root writes anyway
-        std::filesystem::permissions(master, std::filesystem::perms::owner_all);
-        GTEST_SKIP() << "running as root";
-    }
     CKoujihiKeiFile file;
     EXPECT_EQ(file.Write(0), 0);
     std::filesystem::permissions(master, std::filesystem::perms::owner_all);

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "common/LayoutGlobals.h"
+#include "shell/ProgramInfo.h"
 #include "shell/RequiredComponents.h"
 #include "shell/StartupSequence.h"
 #include "support/TestEnv.h"
@@ -133,3 +134,21 @@ TEST(LayoutGlobals, OldSystemsGetTheTightLayout)
 }
 
 }  // namespace
+
+// --version and --help are answered before anything starts; any other argument starts the
+// program as usual. The version is the build's, the one the version dialog shows.
+TEST(CommandLineAnswerTest, VersionAndHelpAreAnsweredOtherArgumentsStart)
+{
+    const std::string version = std::string("Hobarumitse ") + ProgramVersion() + "\n";
+    EXPECT_NE(std::string(ProgramVersion()).find('.'), std::string::npos);
+    EXPECT_EQ(CommandLineAnswer({"Hobarumitse", "--version"}), version);
+    EXPECT_EQ(CommandLineAnswer({"Hobarumitse", "-platform", "offscreen", "-v"}), version);
+    for (const char* help : {"--help", "-h"}) {
+        const auto text = CommandLineAnswer({"Hobarumitse", help});
+        ASSERT_TRUE(text);
+        EXPECT_EQ(text->rfind("使い方: Hobarumitse", 0), 0u);
+        EXPECT_NE(text->find(ProgramVersion()), std::string::npos);
+    }
+    EXPECT_EQ(CommandLineAnswer({"Hobarumitse"}), std::nullopt);
+    EXPECT_EQ(CommandLineAnswer({"Hobarumitse", "-platform", "xcb"}), std::nullopt);
+}

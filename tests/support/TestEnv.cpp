@@ -26,6 +26,7 @@ void DataFolderTest::SetUp()
     program_ = std::make_unique<TempDir>();
     config_ = std::make_unique<TempDir>();
     setenv("XDG_CONFIG_HOME", config_->path().c_str(), 1);
+    setenv("XDG_STATE_HOME", (config_->path() / "state").c_str(), 1);
     setenv("HOBARUMITSE_HOME", root_->path().c_str(), 1);
     Folders::SetHome({});
     Folders::SetProgramFolder(program_->path());

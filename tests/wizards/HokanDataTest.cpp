@@ -1,13 +1,19 @@
 #include <cstring>
 #include <fstream>
+#include <functional>
+#include <set>
+#include <sys/stat.h>
 #include <gtest/gtest.h>
 
 #include "common/Folders.h"
 #include "common/KoujiJouhou.h"
 #include "ledger/HokanListDb.h"
+#include "ledger/KoujiUnit.h"
 #include "ledger/SekisanDaityouDb.h"
 #include "platform/Cp932.h"
+#include "platform/FileFaults.h"
 #include "platform/FileIo.h"
+#include "support/KillLoop.h"
 #include "support/KoujiFixture.h"
 #include "support/PackedValue.h"
 #include "support/TestEnv.h"
@@ -234,4 +240,173 @@ TEST_F(HokanDataTest, HostileBackupRowsAreRefused)
     const auto rows = fukugen.ReadBackups(7);
     ASSERT_EQ(rows.size(), 1u);  // the 16-character name, bounded, is a valid one
     EXPECT_EQ(Cp932ToUtf8(rows[0].fileName), std::string(16, 'A'));
+}
+
+namespace {
+
+// The backup a live job came from, by the tags its files and row carry: "A", "B", or "mixed".
+std::string LiveBackup(std::int64_t key, const std::string& name)
+{
+    std::set<std::string> tags;
+    const std::string kks = Read(Folders::Mitsumori() / (name + ".KKS"));
+    tags.insert(kks.substr(0, 1));
+    const std::string skm = Read(Folders::Seikyuu() / (name + ".SKM"));
+    tags.insert(skm.substr(0, 1));
+    // Only backup B has an options file.
+    tags.insert(fs::exists(Folders::Mitsumori() / (name + ".OPT")) ? "B" : "A");
+    CSekisanDaityouDb db;
+    SekisanDaityouRec row{};
+    if (db.Open(0) && db.ReadDaityou(row, key)) tags.insert(std::string(row.kenmei1));
+    return tags.size() == 1 ? *tags.begin() : "mixed";
+}
+
+}  // namespace
+
+// A restore killed at any moment leaves the job as one backup or the other, files and row, and
+// the next start says that it put one back.
+TEST_F(HokanDataTest, ARestoreKilledAnywhereLeavesOneBackupsJob)
+{
+    const std::string name = "0000000000K01";
+    SekisanDaityouRec job = Job(name.c_str(), "A", 2024, kCreated);
+    const std::int64_t key = Val(job.key);
+    const auto setLive = [&](char tag) {
+        Write(Folders::Mitsumori() / (name + ".KKS"), std::string(1, tag) + std::string(80000, 'k'));
+        Write(Folders::Seikyuu() / (name + ".SKM"), std::string(1, tag) + std::string(5000, 's'));
+        if (tag == 'B') Write(Folders::Mitsumori() / (name + ".OPT"), "B options");
+        CSekisanDaityouDb db;
+        ASSERT_TRUE(db.Open(1));
+        CopySjisField(job.kenmei1, std::string(1, tag));
+        ASSERT_TRUE(db.WriteDaityou(job));
+    };
+    TempDir otherKept;
+    setLive('A');
+    {
+        HokanSagyou::CSekisanDataCopy a(9, kept(), 0);
+        ASSERT_TRUE(a.LoadJob(key));
+        ASSERT_TRUE(a.BackupJob());
+    }
+    setLive('B');
+    {
+        HokanSagyou::CSekisanDataCopy b(9, otherKept.path(), 0);
+        ASSERT_TRUE(b.LoadJob(key));
+        ASSERT_TRUE(b.BackupJob());
+    }
+    const auto restore = [&](int gen) {
+        HokanSagyou::CSekisanDataCopy r(9, gen % 2 ? kept() : otherKept.path(), 0);
+        r.SetRow(r.ReadBackups(1).at(0));
+        return r.RestoreJob();
+    };
+    ASSERT_TRUE(restore(1));
+    ASSERT_EQ(LiveBackup(key, name), "A");
+    const int took = MicrosOf([&] { restore(2); });
+    ASSERT_EQ(LiveBackup(key, name), "B");
+    int mixed = 0, putBack = 0;
+    std::set<std::string> seen;
+    KillAtRandom(KillCount(), 5 * took + 5000, [&](int gen) { restore(gen); },
+                 [&](int) {
+                     putBack += !RecoverKoujiUnits().empty();
+                     const std::string from = LiveBackup(key, name);
+                     if (from == "mixed") ++mixed;
+                     seen.insert(from);
+                 });
+    EXPECT_EQ(mixed, 0);
+    // Where the kills fell depends on the machine's load: recorded, not asserted.
+    RecordProperty("backups_seen", static_cast<int>(seen.size()));
+    RecordProperty("restores_put_back", putBack);
+}
+
+// Backups that are not what they seem are refused with a message, and the live job stays as it
+// was: entries named like job files that are not plain files, a row the ledger cannot take, a
+// file larger than its kind can be, a name with control bytes, and a row whose key is another
+// job's (unless the user says to overwrite).
+TEST_F(HokanDataTest, HostileBackupsAreRefusedAndChangeNothing)
+{
+    const std::string name = "0000000000H01";
+    const SekisanDaityouRec job = Job(name.c_str(), "工事", 2024, kCreated);
+    {
+        HokanSagyou::CSekisanDataCopy hokan(9, kept(), 0);
+        ASSERT_TRUE(hokan.LoadJob(Val(job.key)));
+        ASSERT_TRUE(hokan.BackupJob());
+    }
+    Write(Folders::Mitsumori() / (name + ".KKS"), "live");
+    Write(Folders::Mitsumori() / (name + ".BZH"), "live only");
+    const auto before = DataSnapshot(dataFolder());
+    const auto restore = [&](const std::function<void(SekisanDaityouRec&)>& edit = {}) {
+        HokanSagyou::CSekisanDataCopy r(9, kept(), 0);
+        SekisanDaityouRec row = r.ReadBackups(1).at(0);
+        messages.Clear();
+        if (edit) edit(row);
+        r.SetRow(row);
+        return r.RestoreJob();
+    };
+    struct Case {
+        const char* what;
+        std::function<void()> plant, remove;
+        std::function<void(SekisanDaityouRec&)> edit;
+        const char* message;
+    };
+    const fs::path keptM = kept() / "見積";
+    const std::vector<Case> cases = {
+        {"fifo", [&] { ::mkfifo((keptM / (name + ".BZH")).c_str(), 0600); }, [&] { fs::remove(keptM / (name + ".BZH")); },
+         {}, "は通常のファイルではないため、この工事は復元できません。"},
+        {"folder", [&] { fs::create_directory(keptM / (name + ".BZH")); }, [&] { fs::remove(keptM / (name + ".BZH")); },
+         {}, "は通常のファイルではないため、この工事は復元できません。"},
+        {"too large", [&] { fs::resize_file(keptM / (name + ".KKS"), std::uint64_t{1} << 31); },
+         [&] { fs::resize_file(keptM / (name + ".KKS"), 22); }, {}, "ファイルのコピー中、エラーがありました"},
+        {"control bytes", [&] { Write(keptM / (name + ".K\nS"), "x"); }, [&] { fs::remove(keptM / (name + ".K\nS")); },
+         {}, "ファイル名に使えない文字"},
+        {"row refused", [] {}, [] {}, [](SekisanDaityouRec& r) { std::memset(r.kenmei1, 0, sizeof r.kenmei1); }, ""},
+        {"read error", [] {}, [] { ClearFileFaults(); }, [](SekisanDaityouRec&) { InjectFileFault(FileOp::Read, 1, EIO); },
+         "ファイルのコピー中、エラーがありました"},
+        {"disk full", [] {}, [] { ClearFileFaults(); }, [](SekisanDaityouRec&) { InjectFileFault(FileOp::Write, 1, ENOSPC); },
+         "ファイルのコピー中、エラーがありました"},
+    };
+    for (const Case& c : cases) {
+        c.plant();
+        EXPECT_FALSE(restore(c.edit)) << c.what;
+        c.remove();
+        EXPECT_EQ(DataSnapshot(dataFolder()), before) << c.what;
+        ASSERT_FALSE(messages.Messages().empty()) << c.what;
+        EXPECT_NE(messages.Messages().back().text.find(c.message), std::string::npos) << c.what << ": "
+                                                                                    << messages.Messages().back().text;
+    }
+
+    // Another job's key: asked, and declined changes nothing.
+    const SekisanDaityouRec other = Job("0000000000H02", "別工事", 2024, kCreated);
+    const auto withOther = DataSnapshot(dataFolder());
+    EXPECT_FALSE(restore([&](SekisanDaityouRec& r) {
+        r.key = other.key;
+        messages.QueueAnswer(IDNO);
+    }));
+    ASSERT_EQ(messages.Messages().size(), 1u);
+    EXPECT_EQ(messages.Messages()[0].buttons, MsgButtons::YesNo);
+    EXPECT_EQ(DataSnapshot(dataFolder()), withOther);
+    // The same key naming the same file is overwritten without a question, as before.
+    EXPECT_TRUE(restore());
+    EXPECT_TRUE(messages.Messages().empty());
+    EXPECT_EQ(Read(Folders::Mitsumori() / (name + ".KKS")), "items of " + name);
+    EXPECT_FALSE(fs::exists(Folders::Mitsumori() / (name + ".BZH")));
+}
+
+// The backup side: a job file that is a link or a FIFO is named in a message and nothing of the
+// job is kept, not even its row.
+TEST_F(HokanDataTest, ABackupOfAJobWithALinkOrFifoKeepsNothing)
+{
+    const std::string name = "0000000000L01";
+    const SekisanDaityouRec job = Job(name.c_str(), "工事", 2024, kCreated);
+    for (int fifo = 0; fifo < 2; ++fifo) {
+        const fs::path odd = Folders::Seikyuu() / (name + ".ODD");
+        if (fifo) ::mkfifo(odd.c_str(), 0600);
+        else fs::create_symlink("/etc/passwd", odd);
+        TempDir dest;
+        HokanSagyou::CSekisanDataCopy hokan(9, dest.path(), 0);
+        ASSERT_TRUE(hokan.LoadJob(Val(job.key)));
+        messages.Clear();
+        EXPECT_FALSE(hokan.BackupJob());
+        ASSERT_EQ(messages.Messages().size(), 1u);
+        EXPECT_NE(messages.Messages()[0].text.find(name + ".ODD"), std::string::npos);
+        EXPECT_FALSE(fs::exists(dest.path() / (name + ".HDR")));
+        EXPECT_FALSE(fs::exists(dest.path() / "見積" / (name + ".KKS")));
+        fs::remove(odd);
+    }
 }

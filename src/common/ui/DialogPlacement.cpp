@@ -8,6 +8,7 @@
 
 namespace {
 QPointer<QWidget> g_bounds;
+QPointer<QWidget> g_commandButton;
 }
 
 void SetDialogBoundsWindow(QWidget* mainWindow) { g_bounds = mainWindow; }
@@ -46,4 +47,21 @@ std::optional<QPoint> FindBelowMenuBarEntry(const QWidget* widget, int entry)
         }
     }
     return std::nullopt;
+}
+
+CommandButtonScope::CommandButtonScope(const QWidget* button) : previous_(g_commandButton)
+{
+    g_commandButton = const_cast<QWidget*>(button);
+}
+
+// The previous button may have gone meanwhile: the guarded pointer then reads null.
+CommandButtonScope::~CommandButtonScope() { g_commandButton = previous_; }
+
+const QWidget* CurrentCommandButton() { return g_commandButton.data(); }
+
+QPoint CommandDialogPos(const QWidget* widget, int menuEntry)
+{
+    if (const QWidget* b = g_commandButton.data(); b && b->isVisible())
+        return b->mapToGlobal(QPoint(0, b->height()));
+    return FindBelowMenuBarEntry(widget, menuEntry).value_or(QPoint());
 }

@@ -3,9 +3,10 @@
 #pragma once
 
 #include <QPoint>
+#include <QPointer>
+#include <QWidget>
 #include <optional>
 
-class QWidget;
 
 // The main window whose client area bounds the dialogs; set once by the main frame.
 void SetDialogBoundsWindow(QWidget* mainWindow);
@@ -21,3 +22,22 @@ void PlaceDialogAt(QWidget* dialog, const QPoint& requested);
 QPoint BelowMenuBarEntry(const QWidget* widget, int entry, const QPoint& fallback);
 // The same without a fallback: nothing when there is no such entry.
 std::optional<QPoint> FindBelowMenuBarEntry(const QWidget* widget, int entry);
+
+// The pane button whose command is being carried out, for the time of its handling (set by the
+// button); null when the command came from the menu bar or a key.
+class CommandButtonScope {
+public:
+    explicit CommandButtonScope(const QWidget* button);
+    ~CommandButtonScope();
+    CommandButtonScope(const CommandButtonScope&) = delete;
+    CommandButtonScope& operator=(const CommandButtonScope&) = delete;
+
+private:
+    QPointer<QWidget> previous_;
+};
+const QWidget* CurrentCommandButton();
+
+// Where a dialog opened by a command stands: at the lower-left corner of the pane button that
+// sent the command, else one pixel below entry `menuEntry` of the menu bar (the entry whose menu
+// holds the command). A null point (the dialog's default place) when neither exists.
+QPoint CommandDialogPos(const QWidget* widget, int menuEntry);

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QPointer>
 
 #include "common/MessageService.h"
 #include "common/OptionSettei.h"
@@ -26,4 +27,15 @@ void CommitCellEdit(CSpreadSheet& grid)
 void ApplyEnterActionToGrid(CSpreadSheet& grid)
 {
     grid.SetEnterMove(GlobalOptionSettei().GetActiveCellMove());
+}
+
+void CommitGridEdits(QWidget* scope)
+{
+    if (!scope) return;
+    // A pane's handler of the ended edit may rebuild what it shows: grids are held by pointer
+    // guards.
+    QList<QPointer<CSpreadSheet>> grids;
+    for (CSpreadSheet* grid : scope->findChildren<CSpreadSheet*>()) grids.append(grid);
+    for (const QPointer<CSpreadSheet>& grid : grids)
+        if (grid) CommitCellEdit(*grid);
 }

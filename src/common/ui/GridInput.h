@@ -3,6 +3,7 @@
 #pragma once
 
 class CSpreadSheet;
+class QWidget;
 
 // A cell edit in progress is dropped (not kept) and the user is told "現在の入力を打ち切ります。"
 // (caption "入力モード"); without an edit nothing happens.
@@ -12,3 +13,6 @@ void AbortGridInput(CSpreadSheet& grid);
 void CommitCellEdit(CSpreadSheet& grid);
 // The grid's movement after Enter becomes the global option's.
 void ApplyEnterActionToGrid(CSpreadSheet& grid);
+// Every grid below `scope` with an edit in progress ends it as Enter would: what the user typed
+// is kept before a work area closes, saves, prints or shows another pane.
+void CommitGridEdits(QWidget* scope);

@@ -6,6 +6,7 @@
 
 #include "common/LayoutGlobals.h"
 #include "common/StringTable.h"
+#include "common/ui/DialogPlacement.h"
 
 CPaneButton::CPaneButton(QWidget* parent) : QWidget(parent)
 {
@@ -13,7 +14,11 @@ CPaneButton::CPaneButton(QWidget* parent) : QWidget(parent)
     setCursor(Qt::ArrowCursor);
     timer_.setSingleShot(true);
     timer_.setInterval(10);
-    connect(&timer_, &QTimer::timeout, this, [this] { emit commandIssued(commandId_); });
+    connect(&timer_, &QTimer::timeout, this, [this] {
+        // Dialogs the command opens stand below this button.
+        CommandButtonScope origin(this);
+        emit commandIssued(commandId_);
+    });
 }
 
 bool CPaneButton::Create(const QString& caption, bool redCaption, const QRect& rect, QWidget* parent, int commandId,

@@ -17,6 +17,8 @@
 #include <cmath>
 
 #include "common/LayoutGlobals.h"
+#include "common/MessageService.h"
+#include "common/NumberText.h"
 #include "common/ui/SjisText.h"
 
 namespace {
@@ -38,6 +40,16 @@ bool Editable(SheetCellType t)
 {
     return t == SheetCellType::Text || t == SheetCellType::Number || t == SheetCellType::Integer ||
            t == SheetCellType::Date;
+}
+
+// A typed text that is no number at all (letters in a price) is refused with a word, the cell
+// keeping its value; a number out of the cell's range is refused as before, without one.
+void TellNotANumber(SheetCellType type, const std::string& typed)
+{
+    if (type != SheetCellType::Number && type != SheetCellType::Integer) return;
+    if (ReadTypedNumber(typed)) return;
+    ShowMessage(type == SheetCellType::Integer ? "整数を入力してください。" : "数値を入力してください。",
+                kProductCaption, MsgIcon::Warning);
 }
 
 // The in-cell editor: text cells keep to their CP932 byte limit, cut at a character boundary,
@@ -131,7 +143,11 @@ public:
         if (role != Qt::EditRole || !i.isValid()) return false;
         const int col = i.column() + 1, row = i.row() + 1;
         const std::string before(s_->cells_.Text(col, row));
-        if (!s_->cells_.SetText(col, row, Utf8(v.toString()))) return false;
+        const std::string typed = Utf8(v.toString());
+        if (!s_->cells_.SetText(col, row, typed)) {
+            TellNotANumber(s_->cells_.Format(col, row).type, typed);
+            return false;
+        }
         const bool changed = before != s_->cells_.Text(col, row);
         s_->EditorStored(changed);
         if (changed) emit dataChanged(i, i);
@@ -201,10 +217,22 @@ protected:
 
     bool edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) override
     {
-        // Cells of frozen columns are edited in the overlay that shows them.
+        // Cells of frozen columns are edited in the overlay that shows them, the others in the
+        // main view.
         if (!frozen_ && other && other->isVisible() && index.isValid() && index.column() < s_->frozenCols_)
             return other->edit(index, trigger, event);
+        if (frozen_ && other && index.isValid() && index.column() >= s_->frozenCols_)
+            return other->edit(index, trigger, event);
         return QTableView::edit(index, trigger, event);
+    }
+
+    QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override
+    {
+        // Tab out of a frozen column goes on through the columns beyond it, which the overlay
+        // hides: the main view knows them all.
+        if (frozen_ && other && (action == MoveNext || action == MovePrevious))
+            return other->moveCursor(action, modifiers);
+        return QTableView::moveCursor(action, modifiers);
     }
 
     void keyPressEvent(QKeyEvent* e) override

@@ -2,6 +2,7 @@
 
 #include <QPainter>
 
+#include "common/OptionSettei.h"
 #include "common/StringTable.h"
 #include "ids/ShellIds.h"
 
@@ -24,6 +25,22 @@ WorkAreaView::WorkAreaView(int templateId, QWidget* parent)
 bool WorkAreaView::OnCommand(int) { return false; }
 
 bool WorkAreaView::IsCommandEnabled(int) const { return true; }
+
+int WorkAreaView::CommandCheckState(int id) const
+{
+    const COptionSettei& options = GlobalOptionSettei();
+    switch (id) {
+    case 32611: return options.IsDentakuInput() == 1 ? 1 : 0;
+    case 32612: return options.IsTaniSelect() == 1 ? 1 : 0;
+    case 32613: return options.IsChuushakuBikouSelect() == 1 ? 1 : 0;
+    case 32988: return options.GetFormTextSize() == 0 ? 1 : 0;  // 小さい文字
+    case 32989: return options.GetFormTextSize() == 1 ? 1 : 0;  // 大きい文字
+    default: break;
+    }
+    if (id >= 32620 && id <= 32628 && id != 32627)
+        return options.IsActiveCellMoveCommand(static_cast<unsigned>(id)) ? 1 : 0;
+    return -1;
+}
 
 void WorkAreaView::paintEvent(QPaintEvent*)
 {

@@ -33,8 +33,10 @@ public:
     virtual bool OnCommand(int id);
     // Whether a command is available now; asked when a menu opens.
     virtual bool IsCommandEnabled(int id) const;
-    // The check mark of a command's menu entry: -1 none, 0 unchecked, 1 checked.
-    virtual int CommandCheckState(int /*id*/) const { return -1; }
+    // The check mark of a command's menu entry: -1 none, 0 unchecked, 1 checked. The options
+    // every work area shares (input aids, active-cell movement, form text size) are answered
+    // here from the global options; a view adds the marks of its own commands.
+    virtual int CommandCheckState(int id) const;
     // The first update after the frame showed the view.
     virtual void OnInitialUpdate() {}
 

@@ -9,6 +9,7 @@
 #include "common/MessageService.h"
 #include "common/ui/PaneButton.h"
 #include "common/ui/SjisText.h"
+#include "common/ui/GridInput.h"
 #include "common/ui/SpreadSheet.h"
 #include "common/ui/WindowFrame.h"
 #include "customers/ui/TokuisakiUi.h"
@@ -221,12 +222,7 @@ void CTokuisakiBunruiTourokuDlg::OnCommand(int id)
 void CTokuisakiBunruiTourokuDlg::OnClose()
 {
     // An open cell edit is taken over as Enter would.
-    if (grid_->GetEditMode()) {
-        if (QWidget* editor = grid_->EditorWidget()) {
-            QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
-            QApplication::sendEvent(editor, &press);
-        }
-    }
+    CommitCellEdit(*grid_);
     if (!changed_) {
         reject();
         return;

@@ -507,6 +507,7 @@ void CTokuisakiIchiranPane::OnNew()
     dlg.requestedTop = at.y();
     if (dlg.DoModal() != QDialog::Accepted) return;
     const int row = list_.AddNew(*this, work_);
+    update(totalBox_.united(shownBox_));
     if (row == 0) return;
     grid_->SetCurrentCol(1);
     grid_->SetCurrentRow(row);
@@ -533,6 +534,7 @@ void CTokuisakiIchiranPane::OnDelete()
         const std::string question = CTokuisakiIchiran::DeleteQuestion(*this, first, last);
         if (question.empty() || ShowMessage(question, "削除の確認", MsgIcon::Warning, MsgButtons::YesNo) == IDYES)
             list_.DeleteRows(*this, first, last);
+        update(totalBox_.united(shownBox_));
     }
     grid_->RunAction(CSpreadSheet::ActionDeselectBlock);
 }
@@ -553,6 +555,7 @@ void CTokuisakiIchiranPane::OnRestore(const QPoint& at)
     grid_->SetRedraw(false);
     list_.Restore(*this, marked);
     grid_->SetRedraw(true);
+    update(totalBox_.united(shownBox_));
 }
 
 void CTokuisakiIchiranPane::OnChange()

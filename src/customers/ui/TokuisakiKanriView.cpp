@@ -11,7 +11,7 @@
 #include "platform/ui/Help.h"
 #include "printing/InsatsuShoshiki.h"
 #include "customers/ui/TokuisakiSentakuDlg.h"
-#include "printing/ui/HagakiInsatsuWnd.h"
+#include "customers/ui/HagakiInsatsuWnd.h"
 #include "printing/ui/IchiranInsatsuDlg.h"
 #include "printing/ui/InsatsuPrinter.h"
 #include "printing/ui/PrintJobRunner.h"
@@ -178,12 +178,6 @@ bool CTokuisakiKanriView::IsCommandEnabled(int id) const
     if (mode_ == 1 && pane_) return pane_->IsCommandEnabled(id);
     if (mode_ == 3 && hagaki_ && hagaki_->IsCommandEnabled(id)) return true;
     return WorkAreaView::IsCommandEnabled(id);
-}
-
-int CTokuisakiKanriView::CommandCheckState(int id) const
-{
-    if (id < kCmdMoveFirst || id > kCmdMoveLast) return -1;
-    return GlobalOptionSettei().IsActiveCellMoveCommand(static_cast<unsigned>(id)) ? 1 : 0;
 }
 
 bool CTokuisakiKanriView::OnCommand(int id)

@@ -42,7 +42,6 @@ public:
     std::vector<MenuEntry> MenuSpec() const override;
     bool OnCommand(int id) override;
     bool IsCommandEnabled(int id) const override;
-    int CommandCheckState(int id) const override;
     void OnInitialUpdate() override;
 
     int Mode() const { return mode_; }

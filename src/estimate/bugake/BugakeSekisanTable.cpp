@@ -88,14 +88,18 @@ void CBugakeSekisanTable::ResetRoumuDefaults(const KoujiJouhouRec& header, bool 
         CopySjisField(roumu_.shokushuText, SjisFieldText(s.totalName));
         CopySjisField(roumu_.ginouName, SjisFieldText(s.name));
     } else {
-        CopySjisField(roumu_.ginouName, SjisFieldText(header.ginou.shokushu));
+        // A job made before any trade was chosen (a fresh data folder) has no names: the rows
+        // take the names of the fixed trades 1 and 2 rather than stay blank.
+        const std::string name = SjisFieldText(header.ginou.shokushu);
+        CopySjisField(roumu_.ginouName, name.empty() ? Sjis("技能者") : name);
         roumu_.ginouUri = header.ginou.mitsumoriKouchin;
         roumu_.ginouGen = header.ginou.jikkouKouchin;
         roumu_.shokushuKey = 1;
         CopySjisField(roumu_.shokushuText, Sjis("技能者"));
     }
     roumu_.rank = rank;
-    CopySjisField(roumu_.futsuuName, SjisFieldText(header.futsuu.shokushu));
+    const std::string futsuu = SjisFieldText(header.futsuu.shokushu);
+    CopySjisField(roumu_.futsuuName, futsuu.empty() ? Sjis("普通作業員") : futsuu);
     roumu_.futsuuUri = header.futsuu.mitsumoriKouchin;
     roumu_.futsuuGen = header.futsuu.jikkouKouchin;
 }
@@ -126,6 +130,17 @@ void CBugakeSekisanTable::Load(std::int32_t key)
             file.Close();
         }
     }
+    // The totals of the rows as they were saved (hours from the material rows), so that the
+    // item's figures are right before anything is recomputed.
+    std::int64_t ginou = 0, futsuu = 0;
+    for (const SekisanKekkaRec& r : rows_) {
+        if (r.kind != kKekkaZairyou) continue;
+        ginou += KekkaInt64(r, kKekkaGinouKousuu);
+        futsuu += KekkaInt64(r, kKekkaFutsuuKousuu);
+    }
+    totals_.ginou = ginou;
+    totals_.futsuu = futsuu;
+    Walk(false);
     key_ = key;
     changed_ = false;
 }

@@ -13,7 +13,7 @@
 #include "platform/FileIo.h"
 #include "platform/JobFileName.h"
 #include "platform/LittleEndian.h"
-#include "printing/MeisaiRows.h"
+#include "estimate/print/MeisaiRows.h"
 
 namespace {
 

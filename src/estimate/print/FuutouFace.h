@@ -3,7 +3,7 @@
 #pragma once
 
 #include "estimate/print/InsatsuFormFaces.h"
-#include "printing/FuutouForm.h"
+#include "estimate/print/FuutouForm.h"
 #include "settings/JishaJouhou.h"
 
 class CFuutouFace final : public IFuutouFace {

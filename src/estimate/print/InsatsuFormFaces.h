@@ -12,7 +12,7 @@
 #include "common/SoukatuGyouRec.h"
 #include "printing/InsatsuPageRec.h"
 #include "printing/InsatsuShoshiki.h"
-#include "printing/KoumokuSource.h"
+#include "estimate/print/KoumokuSource.h"
 #include "printing/PrintJob.h"
 
 struct KoujiJouhouRec;
@@ -38,12 +38,11 @@ public:
     virtual int GetTableTop() const = 0;
     virtual int AlignRowY(int y) const = 0;
     virtual int RowsLeft(int y) const = 0;
-    virtual void PrintPage(IFormDevice& dc, const CPrintInfo* info, const SoukatuGyouRec* rows, int hideAmounts,
-                           int hideRemarks, int copyMark, const InsatsuPageRec& page, int dx, int dy, int textSize,
-                           int hideNumber) = 0;
+    virtual void PrintPage(IFormDevice& dc, const CPrintInfo* info, const SoukatuGyouRec* rows,
+                           const InsatsuPageRec& page, const PageOptions& opt) = 0;
     virtual void PrintDetailPage(IFormDevice& dc, const CPrintInfo* info, const SoukatuGyouRec* printRows,
-                                 const SoukatuGyouRec* detailRows, int hideAmounts, int hideRemarks, int copyMark,
-                                 const InsatsuPageRec& page, int dx, int dy, int textSize, int hideNumber) = 0;
+                                 const SoukatuGyouRec* detailRows, const InsatsuPageRec& page,
+                                 const PageOptions& opt) = 0;
 };
 
 // The material-category cost table: categories 0 … 7 and the other list (255).
@@ -56,8 +55,8 @@ public:
     virtual void BeginLayout(const InsatsuShijiRec& request, const KoujiJouhouRec* header, int company) = 0;
     virtual int GetLineCount(int category) const = 0;
     virtual int GetLinesPerPage(int paper) const = 0;
-    virtual void PrintPage(IFormDevice& dc, const CPrintInfo* info, int hideAmounts, int copyMark,
-                           const InsatsuPageRec& page, int dx, int dy, int textSize, int hideNumber) = 0;
+    virtual void PrintPage(IFormDevice& dc, const CPrintInfo* info, const InsatsuPageRec& page,
+                           const PageOptions& opt) = 0;
     virtual void FreeWork() = 0;
 };
 
@@ -81,7 +80,8 @@ public:
     virtual void Bind(const InsatsuShijiRec& request, const KoujiJouhouRec* header, int company) = 0;
     virtual int GetCount() const = 0;
     virtual int GetRowsPerPage(int paper) const = 0;
-    virtual void PrintPage(IFormDevice& dc, const CPrintInfo* info, const InsatsuPageRec& page, int copyMark) = 0;
+    virtual void PrintPage(IFormDevice& dc, const CPrintInfo* info, const InsatsuPageRec& page,
+                           const PageOptions& opt) = 0;
     virtual void FreeWork() = 0;
 };
 
@@ -95,7 +95,8 @@ public:
                       int company) = 0;
     // The number of pages.
     virtual int Paginate() = 0;
-    virtual void PrintPage(IFormDevice& dc, const CPrintInfo* info, const InsatsuPageRec& page, int copyMark) = 0;
+    virtual void PrintPage(IFormDevice& dc, const CPrintInfo* info, const InsatsuPageRec& page,
+                           const PageOptions& opt) = 0;
     virtual void FreeWork() = 0;
 };
 
@@ -111,18 +112,15 @@ public:
     int GetTableTop() const override { return p_.GetTableTop(); }
     int AlignRowY(int y) const override { return p_.AlignRowY(y); }
     int RowsLeft(int y) const override { return p_.RowsLeft(y); }
-    void PrintPage(IFormDevice& dc, const CPrintInfo* info, const SoukatuGyouRec* rows, int hideAmounts,
-                   int hideRemarks, int copyMark, const InsatsuPageRec& page, int dx, int dy, int textSize,
-                   int hideNumber) override
+    void PrintPage(IFormDevice& dc, const CPrintInfo* info, const SoukatuGyouRec* rows, const InsatsuPageRec& page,
+                   const PageOptions& opt) override
     {
-        p_.PrintPage(dc, info, rows, hideAmounts, hideRemarks, copyMark, page, dx, dy, textSize, hideNumber);
+        p_.PrintPage(dc, info, rows, page, opt);
     }
     void PrintDetailPage(IFormDevice& dc, const CPrintInfo* info, const SoukatuGyouRec* printRows,
-                         const SoukatuGyouRec* detailRows, int hideAmounts, int hideRemarks, int copyMark,
-                         const InsatsuPageRec& page, int dx, int dy, int textSize, int hideNumber) override
+                         const SoukatuGyouRec* detailRows, const InsatsuPageRec& page, const PageOptions& opt) override
     {
-        p_.PrintDetailPage(dc, info, printRows, detailRows, hideAmounts, hideRemarks, copyMark, page, dx, dy,
-                           textSize, hideNumber);
+        p_.PrintDetailPage(dc, info, printRows, detailRows, page, opt);
     }
 
 private:
@@ -149,10 +147,9 @@ public:
     }
     int GetLineCount(int category) const override { return t_.GetLineCount(category); }
     int GetLinesPerPage(int paper) const override { return t_.GetLinesPerPage(paper); }
-    void PrintPage(IFormDevice& dc, const CPrintInfo* info, int hideAmounts, int copyMark, const InsatsuPageRec& page,
-                   int dx, int dy, int textSize, int hideNumber) override
+    void PrintPage(IFormDevice& dc, const CPrintInfo* info, const InsatsuPageRec& page, const PageOptions& opt) override
     {
-        t_.PrintPage(dc, info, hideAmounts, copyMark, page, dx, dy, textSize, hideNumber);
+        t_.PrintPage(dc, info, page, opt);
     }
     void FreeWork() override { t_.FreeWork(); }
 

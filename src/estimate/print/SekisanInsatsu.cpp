@@ -28,12 +28,6 @@ constexpr int kOtherCategory = 255;
 
 bool IsSeparateForm(FormId f) { return f == 1 || f == 3 || f == 9 || f == 11 || f == 25 || f == 27; }
 
-void PrintKagami(const CKagamiForm& k, IFormDevice& dc, const CPrintInfo& info, int noAmounts, int noNumber,
-                 int copyMark, int dx, int dy)
-{
-    k.PrintPage(dc, info, noAmounts != 0, noNumber != 0, copyMark != 0, dx, dy);
-}
-
 }  // namespace
 
 InsatsuPlanner PlannerOf(FormId f)
@@ -59,8 +53,8 @@ CSekisanInsatsu::CSekisanInsatsu()
     soukatuPrinter_ = std::make_unique<SoukatuMeisaiAdapter<CSoukatuMeisaiPrinter>>();
     kubun_ = std::make_unique<KubunGenkaAdapter<CZairyouKubunGenkaTable>>();
     fuutou_ = std::make_unique<CFuutouFace>();
-    shuukei_ = std::make_unique<ZairyouShuukeiAdapter>(*this);
-    ichiran_ = std::make_unique<ZairyouIchiranAdapter>(*this);
+    shuukei_ = std::make_unique<ZairyouShuukeiAdapter>();
+    ichiran_ = std::make_unique<ZairyouIchiranAdapter>();
 }
 
 CSekisanInsatsu::~CSekisanInsatsu() = default;
@@ -460,6 +454,22 @@ std::string CSekisanInsatsu::DocumentName() const
     return CutDocumentName(name, 31);
 }
 
+std::string CSekisanInsatsu::FileTitle() const
+{
+    std::string title;
+    const auto add = [&title](const std::string& part) {
+        if (part.empty()) return;
+        if (!title.empty()) title += ' ';
+        title += part;
+    };
+    if (const KoujiJouhouRec* h = job_.header) {
+        add(SjisFieldText(h->side == kKoujiSideMitsumori ? h->mitsumoriNo : h->seikyuuNo));
+        add(SjisFieldText(h->koujiMei1));
+    }
+    if (request_) add(std::string(request_->name, strnlen(request_->name, sizeof request_->name)));
+    return title;
+}
+
 int CSekisanInsatsu::Copies() const { return request_ ? std::max(1, static_cast<int>(request_->copies)) : 1; }
 
 int CSekisanInsatsu::RangeFirst() const
@@ -543,61 +553,55 @@ void CSekisanInsatsu::PrintPage(IFormDevice& device, CPrintInfo& info)
 void CSekisanInsatsu::DrawEntry(IFormDevice& dc, CPrintInfo& info, const InsatsuPageRec& page, int copyMark)
 {
     const InsatsuShijiRec& r = *request_;
-    const int textSize = job_.textSize;
+    PageOptions opt;
+    opt.noAmounts = r.noAmounts;
+    opt.noRemarks = r.noRemarks;
+    opt.noNumber = r.noNumber;
+    opt.symbols = r.symbols;
+    opt.statementFooter = r.statementFooter;
+    opt.copyMark = copyMark;
+    opt.textSize = job_.textSize;
+    opt.dx = dx_;
+    opt.dy = dy_;
     switch (page.pageType) {
-    case kPageKagami: PrintKagami(kagami_, dc, info, r.noAmounts, r.noNumber, copyMark, dx_, dy_); break;
+    case kPageKagami: kagami_.PrintPage(dc, info, opt); break;
     case kPageKagamiSoukatu:
     case kPageKagamiSoukatu2:
-        PrintKagami(kagami_, dc, info, r.noAmounts, r.noNumber, copyMark, dx_, dy_);
+        kagami_.PrintPage(dc, info, opt);
         [[fallthrough]];
     case kPageSoukatuMeisai:
     case kPageSoukatuZoku:
-        if (soukatuPrinter_)
-            soukatuPrinter_->PrintPage(dc, &info, SummaryRows(), r.noAmounts, r.noRemarks, copyMark, page, dx_, dy_,
-                                       textSize, r.noNumber);
+        if (soukatuPrinter_) soukatuPrinter_->PrintPage(dc, &info, SummaryRows(), page, opt);
         break;
     case kPageKoumutenKagami:
     case kPageKoumutenKagami2:
-        PrintKagami(kagami_, dc, info, r.noAmounts, r.noNumber, copyMark, dx_, dy_);
+        kagami_.PrintPage(dc, info, opt);
         [[fallthrough]];
     case kPageKoumutenSoukatu:
     case kPageKoumutenZoku:
-        if (soukatuPrinter_)
-            soukatuPrinter_->PrintPage(dc, &info, PrintRows(), r.noAmounts, r.noRemarks, copyMark, page, dx_, dy_,
-                                       textSize, r.noNumber);
+        if (soukatuPrinter_) soukatuPrinter_->PrintPage(dc, &info, PrintRows(), page, opt);
         break;
     case kPageKoumutenDetail:
     case kPageKoumutenDetail2:
-        if (soukatuPrinter_)
-            soukatuPrinter_->PrintDetailPage(dc, &info, PrintRows(), DetailRows(), r.noAmounts, r.noRemarks,
-                                             copyMark, page, dx_, dy_, textSize, r.noNumber);
+        if (soukatuPrinter_) soukatuPrinter_->PrintDetailPage(dc, &info, PrintRows(), DetailRows(), page, opt);
         break;
-    case kPageUchiwake:
-        uchiwake_.PrintPage(dc, &info, r.noAmounts, r.noRemarks, r.symbols, copyMark, r.statementFooter, page, dx_,
-                            dy_, textSize, r.noNumber);
-        break;
+    case kPageUchiwake: uchiwake_.PrintPage(dc, &info, page, opt); break;
     case kPageZairyouShuukei:
-        if (shuukei_) shuukei_->PrintPage(dc, &info, page, copyMark);
+        if (shuukei_) shuukei_->PrintPage(dc, &info, page, opt);
         break;
     case kPageZairyouIchiran:
-        if (ichiran_) ichiran_->PrintPage(dc, &info, page, copyMark);
+        if (ichiran_) ichiran_->PrintPage(dc, &info, page, opt);
         break;
     case kPageHikakuSoukatu:
-    case kPageHikakuKoumoku:
-        hikaku_.PrintPage(dc, &info, SummaryRows(), r.noAmounts, r.noRemarks, r.symbols, copyMark, page, dx_, dy_,
-                          textSize, r.noNumber);
-        break;
-    case kPageShousai:
-        shousai_.PrintPage(dc, &info, SummaryRows(), r.noAmounts, r.noRemarks, r.symbols, copyMark, r.statementFooter,
-                           page, dx_, dy_, textSize, r.noNumber);
-        break;
-    case kPageHyoushi: hyoushi_.PrintPage(dc, info, dx_, dy_); break;
+    case kPageHikakuKoumoku: hikaku_.PrintPage(dc, &info, SummaryRows(), page, opt); break;
+    case kPageShousai: shousai_.PrintPage(dc, &info, SummaryRows(), page, opt); break;
+    case kPageHyoushi: hyoushi_.PrintPage(dc, info, opt); break;
     case kPageFuutouOmote:
     case kPageFuutouUra:
         if (fuutou_) fuutou_->PrintPage(dc, &info, page.pageType);
         break;
     case kPageKubunGenka:
-        if (kubun_) kubun_->PrintPage(dc, &info, r.noAmounts, copyMark, page, dx_, dy_, textSize, r.noNumber);
+        if (kubun_) kubun_->PrintPage(dc, &info, page, opt);
         break;
     default: break;
     }

@@ -13,11 +13,11 @@
 
 #include "common/Keys.h"
 #include "estimate/print/InsatsuFormFaces.h"
-#include "printing/GenkaHikakuForm.h"
-#include "printing/GenkaShousaiForm.h"
-#include "printing/HyoushiForm.h"
-#include "printing/KagamiForm.h"
-#include "printing/UchiwakeMeisaiForm.h"
+#include "estimate/print/GenkaHikakuForm.h"
+#include "estimate/print/GenkaShousaiForm.h"
+#include "estimate/print/HyoushiForm.h"
+#include "estimate/print/KagamiForm.h"
+#include "estimate/print/UchiwakeMeisaiForm.h"
 
 class SoukatuSekisan;
 struct KagamiRec;
@@ -107,6 +107,9 @@ public:
     // The print job's name: the format name, a blank and the request's text after it, cut to
     // 31 bytes at a character boundary (CP932).
     std::string DocumentName() const;
+    // The name proposed for the job's PDF file: the side's number, the first line of the job
+    // name and the format name, blank-separated, the empty ones left out (CP932).
+    std::string FileTitle() const;
 
     // The print loop. Paper and orientation go into the print info; an empty page list prepares
     // no job, so nothing at all reaches the printer.

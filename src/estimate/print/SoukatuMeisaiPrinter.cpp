@@ -9,6 +9,7 @@
 #include "common/SoukatuGyou.h"
 #include "platform/LittleEndian.h"
 #include "printing/MeisaiCells.h"
+#include "estimate/print/MeisaiCompany.h"
 
 namespace {
 
@@ -102,10 +103,16 @@ CSoukatuMeisaiPrinter::Geometry CSoukatuMeisaiPrinter::Place(const IFormDevice& 
     return g;
 }
 
-void CSoukatuMeisaiPrinter::PrintPage(IFormDevice& dc, const CPrintInfo* /*info*/, const void* rows, int hideAmounts,
-                                      int hideRemarks, int copyMark, const InsatsuPageRec& page, int dx, int dy,
-                                      int textSize, int hideNumber)
+void CSoukatuMeisaiPrinter::PrintPage(IFormDevice& dc, const CPrintInfo* /*info*/, const void* rows,
+                                      const InsatsuPageRec& page, const PageOptions& opt)
 {
+    const int hideAmounts = opt.noAmounts;
+    const int hideRemarks = opt.noRemarks;
+    const int copyMark = opt.copyMark;
+    const int dx = opt.dx;
+    const int dy = opt.dy;
+    const int textSize = opt.textSize;
+    const int hideNumber = opt.noNumber;
     // A paper without geometry has no table to draw.
     if (lines_ <= 0 || width_ <= 0) return;
     const Geometry g = Place(dc, dx, dy, true);
@@ -140,9 +147,15 @@ void CSoukatuMeisaiPrinter::PrintPage(IFormDevice& dc, const CPrintInfo* /*info*
 
 void CSoukatuMeisaiPrinter::PrintDetailPage(IFormDevice& dc, const CPrintInfo* /*info*/,
                                             const SoukatuGyouRec* printRows, const SoukatuGyouRec* detailRows,
-                                            int hideAmounts, int hideRemarks, int copyMark,
-                                            const InsatsuPageRec& page, int dx, int dy, int textSize, int hideNumber)
+                                            const InsatsuPageRec& page, const PageOptions& opt)
 {
+    const int hideAmounts = opt.noAmounts;
+    const int hideRemarks = opt.noRemarks;
+    const int copyMark = opt.copyMark;
+    const int dx = opt.dx;
+    const int dy = opt.dy;
+    const int textSize = opt.textSize;
+    const int hideNumber = opt.noNumber;
     if (lines_ <= 0 || width_ <= 0) return;
     const Geometry g = Place(dc, dx, dy, false);
     const int n = std::clamp(page.rowsOnPage, 0, kSoukatuRows);

@@ -11,7 +11,7 @@
 #include "printing/InsatsuPageRec.h"
 #include "printing/InsatsuShoshiki.h"
 #include "printing/PrintJob.h"
-#include "printing/UchiwakeMeisaiForm.h"
+#include "estimate/print/UchiwakeMeisaiForm.h"
 
 struct KoujiJouhouRec;
 class CMeisaiCells;
@@ -44,13 +44,12 @@ public:
     // One page. `rows` are summary rows (SoukatuGyouRec, 1040) or, with the entry's row format 1
     // outside the contractor-style kinds, the combined invoice's 147-byte lines (120); null draws
     // title, frame and headings only (the layout canvas).
-    void PrintPage(IFormDevice& dc, const CPrintInfo* info, const void* rows, int hideAmounts, int hideRemarks,
-                   int copyMark, const InsatsuPageRec& page, int dx, int dy, int textSize, int hideNumber);
+    void PrintPage(IFormDevice& dc, const CPrintInfo* info, const void* rows, const InsatsuPageRec& page,
+                   const PageOptions& opt);
     // One page of a group row's detail (kinds 26 and 27): the group row from the print table on
     // the first page, then the detail rows the entry names.
     void PrintDetailPage(IFormDevice& dc, const CPrintInfo* info, const SoukatuGyouRec* printRows,
-                         const SoukatuGyouRec* detailRows, int hideAmounts, int hideRemarks, int copyMark,
-                         const InsatsuPageRec& page, int dx, int dy, int textSize, int hideNumber);
+                         const SoukatuGyouRec* detailRows, const InsatsuPageRec& page, const PageOptions& opt);
 
     // What BeginLayout set.
     const std::array<MeisaiColumn, 6>& Columns() const { return columns_; }

@@ -18,6 +18,7 @@
 #include "common/SjisChars.h"
 #include "common/SoukatuGyou.h"
 #include "printing/MeisaiCells.h"
+#include "estimate/print/MeisaiCompany.h"
 
 namespace {
 
@@ -276,9 +277,15 @@ void CZairyouKubunGenkaTable::BeginLayout(const InsatsuShijiRec& request, const 
     width_ = start;
 }
 
-void CZairyouKubunGenkaTable::PrintPage(IFormDevice& dc, const CPrintInfo* /*info*/, int hideAmounts, int copyMark,
-                                        const InsatsuPageRec& page, int dx, int dy, int textSize, int hideNumber)
+void CZairyouKubunGenkaTable::PrintPage(IFormDevice& dc, const CPrintInfo* /*info*/, const InsatsuPageRec& page,
+                                        const PageOptions& opt)
 {
+    const int hideAmounts = opt.noAmounts;
+    const int copyMark = opt.copyMark;
+    const int dx = opt.dx;
+    const int dy = opt.dy;
+    const int textSize = opt.textSize;
+    const int hideNumber = opt.noNumber;
     if (lines_ <= 0 || width_ <= 0) return;
     const bool lo = mode_ == MappingMode::LoMetric;
     dc.Save();

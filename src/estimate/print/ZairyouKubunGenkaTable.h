@@ -16,9 +16,9 @@
 #include "common/SoukatuGyouRec.h"
 #include "printing/InsatsuPageRec.h"
 #include "printing/InsatsuShoshiki.h"
-#include "printing/KoumokuSource.h"
+#include "estimate/print/KoumokuSource.h"
 #include "printing/PrintJob.h"
-#include "printing/UchiwakeMeisaiForm.h"
+#include "estimate/print/UchiwakeMeisaiForm.h"
 
 struct KoujiJouhouRec;
 class CMeisaiCells;
@@ -80,8 +80,7 @@ public:
     // 36 for B4, 30 for A4, 0 for other papers.
     static int GetLinesPerPage(int paper);
     // One page of the entry's category, lines from the entry's first row.
-    void PrintPage(IFormDevice& dc, const CPrintInfo* info, int hideAmounts, int copyMark, const InsatsuPageRec& page,
-                   int dx, int dy, int textSize, int hideNumber);
+    void PrintPage(IFormDevice& dc, const CPrintInfo* info, const InsatsuPageRec& page, const PageOptions& opt);
     void FreeWork();
 
     // What BeginLayout set.

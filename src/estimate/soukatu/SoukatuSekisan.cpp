@@ -276,7 +276,7 @@ void SoukatuSekisan::TotalRows()
     // A summary with no rows yet (a new job before its first 積算) says nothing about the tax:
     // taken as "the tax row was removed", it would turn the job's tax off before the first
     // build could place the row.
-    const bool built = GetLastRowIndex() > 0 || Row(1).kind != kSoukatuEmpty;
+    const bool built = Built();
     if (totals.zeiRow) {
         if (onZeiMode) onZeiMode(1);
     } else if (ZeiMode() == kZeiYou && built) {
@@ -307,6 +307,7 @@ int SoukatuSekisan::GetLastPrintRowIndex() const
 void SoukatuSekisan::UpdateKoumokuPair1(std::int32_t key, std::int64_t mitsumori, std::int64_t jikkou,
                                         std::int64_t kousuu)
 {
+    BuildIfNeverBuilt();
     for (int r = 1; r <= kKoumokuMax; ++r) {
         SoukatuGyouRec& row = MutableRow(r);
         if (row.kind != kSoukatuKoumoku || RowInt32(row, kSoukatuItemKey) != key) continue;
@@ -320,6 +321,7 @@ void SoukatuSekisan::UpdateKoumokuPair1(std::int32_t key, std::int64_t mitsumori
 
 void SoukatuSekisan::UpdateKoumokuPair2(std::int32_t key, std::int64_t mitsumori, std::int64_t jikkou)
 {
+    BuildIfNeverBuilt();
     for (int r = 1; r <= kKoumokuMax; ++r) {
         SoukatuGyouRec& row = MutableRow(r);
         if (row.kind != kSoukatuKoumoku || RowInt32(row, kSoukatuItemKey) != key) continue;
@@ -328,6 +330,18 @@ void SoukatuSekisan::UpdateKoumokuPair2(std::int32_t key, std::int64_t mitsumori
         break;
     }
     TotalRows();
+}
+
+bool SoukatuSekisan::Built() const
+{
+    return GetLastRowIndex() > 0 || Row(1).kind != kSoukatuEmpty;
+}
+
+void SoukatuSekisan::BuildIfNeverBuilt()
+{
+    // A new job's summary has no rows until its first build: its items' totals would reach no
+    // row and the job total would stay 0 while the items are entered.
+    if (!Built() && kousei_) BuildRows();
 }
 
 void SoukatuSekisan::UpdateFromKoumoku()

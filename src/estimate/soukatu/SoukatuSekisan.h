@@ -114,6 +114,8 @@ public:
     void UpdateKoumokuPair1(std::int32_t key, std::int64_t mitsumori, std::int64_t jikkou, std::int64_t kousuu);
     void UpdateKoumokuPair2(std::int32_t key, std::int64_t mitsumori, std::int64_t jikkou);
     void UpdateFromKoumoku();
+    // Whether the summary has any row (it was built at least once).
+    bool Built() const;
 
     // The grouped statement's tables.
     void BuildPrintRows();
@@ -178,6 +180,7 @@ public:
 
 private:
     ZeiSetteiRec& ZeiRef() { return jobZei_ ? *jobZei_ : ownZei_; }
+    void BuildIfNeverBuilt();
     int ZeiMode() const;
     void PutTotalRow(std::vector<SoukatuGyouRec>& table, int& n, int subKind) const;
     int FindKind(int kind, int from = 1) const;

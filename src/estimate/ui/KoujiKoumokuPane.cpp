@@ -10,6 +10,7 @@
 
 #include "cad/CadKankyou.h"
 #include "common/KoujiFileReader.h"
+#include "ledger/KoujiUnit.h"
 #include "common/MessageService.h"
 #include "common/ui/DialogPlacement.h"
 #include "common/ui/MainWindowHeight.h"
@@ -17,6 +18,7 @@
 #include "common/ui/SjisText.h"
 #include "common/ui/WaitCursor.h"
 #include "common/ui/WindowFrame.h"
+#include "common/ui/KeyForward.h"
 #include "estimate/KoumokuPaneState.h"
 #include "estimate/SekisanJob.h"
 #include "estimate/SekisanOptions.h"
@@ -148,9 +150,20 @@ bool CStandInKoumokuSheet::HandleCommand(int id)
     }
 }
 
-void CStandInKoumokuSheet::Run(const std::string& operation, int value)
+void CStandInKoumokuSheet::Record(const std::string& operation, int value)
 {
     calls.push_back(value ? operation + " " + std::to_string(value) : operation);
+}
+
+void CStandInKoumokuSheet::SetItem(std::int32_t key)
+{
+    Record("SetItem", key);
+}
+
+void CStandInKoumokuSheet::RebuildRows()
+{
+    for (const char* step : {"AbortInput", "BuildRows", "PushTotals", "FillGrid", "DiscardSavedRows", "EndMove"})
+        Record(step);
 }
 
 void CStandInKoumokuSheet::paintEvent(QPaintEvent*)
@@ -178,11 +191,11 @@ CKoujiKoumokuPane::CKoujiKoumokuPane(QWidget* parent, const SekisanShared& share
     connect(kurikaeshiTimer_, &QTimer::timeout, this, [this] {
         // The repetition reaches the result sheets once dialog 202 has gone.
         if (method_ == 2) {
-            if (IKoumokuSheet* s = Sheet(7)) s->Run("ApplyKurikaeshi");
+            if (IKoumokuSheet* s = Sheet(7)) s->ApplyKurikaeshi();
         } else {
-            if (IKoumokuSheet* s = Sheet(1)) s->Run("ApplyKurikaeshi");
+            if (IKoumokuSheet* s = Sheet(1)) s->ApplyKurikaeshi();
             if (method_ == 1)
-                if (IKoumokuSheet* s = Sheet(4)) s->Run("ApplyKurikaeshi");
+                if (IKoumokuSheet* s = Sheet(4)) s->ApplyKurikaeshi();
         }
     });
     cadFound_ = TheCadKankyou().Found();
@@ -236,7 +249,7 @@ void CKoujiKoumokuPane::CreateSheets(Sheets sheets)
                 if (s.state == 6) connect(k, &CKeihiHiroiSheet::rowsChanged, this, [this] { RebuildTantai(); });
                 if (s.state == 9)
                     connect(k, &CKeihiHiroiSheet::rowsChanged, this, [this] {
-                        if (IKoumokuSheet* r = Sheet(7)) r->Run("Rebuild");
+                        if (IKoumokuSheet* r = Sheet(7)) r->Rebuild();
                     });
                 sheet = k;
                 break;
@@ -346,17 +359,14 @@ void CKoujiKoumokuPane::RebuildTantai()
 {
     if (method_ != 1) return;
     WaitCursor wait;
-    for (const char* op : {"AbortInput", "BuildRows", "PushTotals", "FillGrid", "DiscardSavedRows", "EndMove"})
-        Sheet(4)->Run(op);
+    Sheet(4)->RebuildRows();
 }
 
 void CKoujiKoumokuPane::keyPressEvent(QKeyEvent* e)
 {
     // Keys typed while the pane has the focus belong to the shown sheet.
-    if (IKoumokuSheet* s = Sheet(state_); s && state_ >= 1 && state_ <= 6 && s->Widget()->isVisible()) {
-        QCoreApplication::sendEvent(s->Widget(), e);
-        return;
-    }
+    if (IKoumokuSheet* s = Sheet(state_); s && state_ >= 1 && state_ <= 6 && s->Widget()->isVisible())
+        if (OfferKeyToChild(this, s->Widget(), e)) return;
     QWidget::keyPressEvent(e);
 }
 
@@ -511,12 +521,16 @@ void CKoujiKoumokuPane::SaveItem()
 {
     if (!open_) return;
     WaitCursor wait;
+    // The item's files are saved as one (inside the job's whole save, that one covers them).
+    CKoujiUnit unit;
+    if (shared_.job) unit.BeginSave(shared_.job->FileName(), shared_.job->Header().koujiCode, shared_.job->Side());
     for (int s : {2, 3, 1}) Sheet(s)->Save();
     if (method_ == 2)
         for (int s : {7, 8, 9}) Sheet(s)->Save();
     if (method_ == 1)
         for (int s : {5, 6, 4}) Sheet(s)->Save();
     if (shared_.job) WriteKoumokuOption(shared_.job->FileName(), shared_.job->Side(), open_->key, option_);
+    unit.Commit();
 }
 
 void CKoujiKoumokuPane::RefreshJobLinks()
@@ -532,8 +546,8 @@ void CKoujiKoumokuPane::ClearItem()
 {
     open_ = nullptr;
     if (kekka_) kekka_->SetKoujiKoumoku(nullptr);
-    else if (IKoumokuSheet* s = Sheet(1)) s->Run("SetKoujiKoumoku 0");
-    if (IKoumokuSheet* s = Sheet(4)) s->Run("SetDataPtr 0");
+    else if (IKoumokuSheet* s = Sheet(1)) s->SetItem(0);
+    if (IKoumokuSheet* s = Sheet(4)) s->SetItem(0);
 }
 
 void CKoujiKoumokuPane::Show(std::int32_t item)
@@ -542,9 +556,9 @@ void CKoujiKoumokuPane::Show(std::int32_t item)
     if (rec && rec != open_) {
         open_ = rec;
         if (kekka_) kekka_->SetKoujiKoumoku(rec);
-        else Sheet(1)->Run("SetKoujiKoumoku", rec->key);
+        else Sheet(1)->SetItem(rec->key);
         for (int s : {4, 7})
-            if (IKoumokuSheet* sheet = Sheet(s)) sheet->Run("SetDataPtr", rec->key);
+            if (IKoumokuSheet* sheet = Sheet(s)) sheet->SetItem(rec->key);
         LoadItem(rec->key);
         show();
         shown_ = true;
@@ -642,8 +656,8 @@ void CKoujiKoumokuPane::OnEditState(int state)
 
 void CKoujiKoumokuPane::OnTantaiMerge()
 {
-    if (IKoumokuSheet* s = Sheet(2)) s->Run("MergeTantaiRows");
-    if (IKoumokuSheet* s = Sheet(1)) s->Run("Recalc");
+    if (IKoumokuSheet* s = Sheet(2)) s->MergeTantaiRows();
+    if (IKoumokuSheet* s = Sheet(1)) s->Recalc();
     update();
 }
 
@@ -665,7 +679,7 @@ void CKoujiKoumokuPane::ApplyRoumuSettings(const unsigned char* block)
             kekka_->Rebuild();
         }
     } else if (IKoumokuSheet* s = Sheet(1)) {
-        s->Run("ApplyRoumuSettings");
+        s->ApplyRoumuSettings();
     }
 }
 
@@ -675,7 +689,7 @@ bool CKoujiKoumokuPane::RecomputeRounding(std::int32_t key, KoumokuTotals& total
     ApplyOption();
     Sheet(2)->Load(key, 0);
     if (!kekka_) {
-        Sheet(1)->Run("LoadAndTotal", key);
+        Sheet(1)->LoadAndTotal(key);
         return false;
     }
     RefreshJobLinks();
@@ -699,7 +713,7 @@ void CKoujiKoumokuPane::RefreshGoukeiRows(std::int32_t key)
         IKoumokuSheet* sheet = Sheet(s);
         if (!sheet) continue;
         sheet->Load(key, 0);
-        sheet->Run("SetGoukeiRows");
+        sheet->SetGoukeiRows();
         sheet->Save();
     }
 }
@@ -709,8 +723,8 @@ bool CKoujiKoumokuPane::RecomputeFukugou(std::int32_t key, const KouchinRec*, in
     if (method_ != 2) return false;
     Sheet(7)->Load(key, 0);
     Sheet(8)->Load(key, 0);
-    Sheet(8)->Run("ApplyKouchin");
-    Sheet(7)->Run("RefreshPricesAndTotal");
+    Sheet(8)->ApplyKouchin();
+    Sheet(7)->RefreshPricesAndTotal();
     Sheet(7)->Save();
     Sheet(8)->Save();
     return false;
@@ -727,13 +741,13 @@ void CKoujiKoumokuPane::SetReduced(bool on)
         reducedBy_ = Sheet(2)->GridBottom();
         const int target = std::max(0, height() - reducedBy_);
         if (frame) frame->ShrinkHeight(reducedBy_);
-        for (const auto& [s, sheet] : sheets_) sheet->Run("ShrinkBy", reducedBy_);
+        for (const auto& [s, sheet] : sheets_) sheet->ShrinkBy(reducedBy_);
         resize(width(), target);
     } else {
         const int target = height() + reducedBy_;
         reducedBy_ = 0;
         if (frame) frame->RestoreHeight();
-        for (const auto& [s, sheet] : sheets_) sheet->Run("RestoreSize");
+        for (const auto& [s, sheet] : sheets_) sheet->RestoreSize();
         resize(width(), target);
     }
     if (CPaneButton* b = Button(kShukushou)) b->SetCaption(on ? QStringLiteral("画面拡大") : QStringLiteral("画面縮小"), kShukushou);
@@ -748,7 +762,7 @@ void CKoujiKoumokuPane::RestoreHeight()
 
 void CKoujiKoumokuPane::ApplyCursorMovement()
 {
-    for (const auto& [s, sheet] : sheets_) sheet->Run("ApplyEnterAction");
+    for (const auto& [s, sheet] : sheets_) sheet->ApplyEnterAction();
 }
 
 int CKoujiKoumokuPane::ImportSheet(int state, const RenketuSource& source, KoujiDirEntry* directory)
@@ -759,7 +773,7 @@ int CKoujiKoumokuPane::ImportSheet(int state, const RenketuSource& source, Kouji
     if (sheet == kekka_ && kekka_) return kekka_->ImportFromFileSet(source.path, *source.header);
     if (auto* keihi = dynamic_cast<CKeihiHiroiSheet*>(sheet)) return keihi->ImportFromFileSet(source.path, directory);
     // A sheet not built yet has nothing of the source to take.
-    sheet->Run("ImportFromFileSet");
+    sheet->ImportFromFileSet();
     return 1;
 }
 
@@ -882,11 +896,11 @@ bool CKoujiKoumokuPane::HandleCommand(int id)
     case kZairyou:
     case kKeihi: Toggle(id); return true;
     case kSekisan:
-        if (state_ >= 1 && state_ <= 3) Sheet(1)->Run("Rebuild");
+        if (state_ >= 1 && state_ <= 3) Sheet(1)->Rebuild();
         else if (method_ == 1 && state_ >= 4 && state_ <= 6)
             RebuildTantai();
         else if (method_ == 2 && (state_ == 7 || state_ == 8))
-            Sheet(7)->Run("Rebuild");
+            Sheet(7)->Rebuild();
         return true;
     case kKurikaeshi: Kurikaeshi(false); return true;
     case kMenuKurikaeshi: Kurikaeshi(true); return true;

@@ -21,7 +21,8 @@ class CBugakeSekisanSheet;
 class CKeihiHiroiSheet;
 struct KoujiDirEntry;
 
-// What the pane asks of a calculation sheet.
+// What the pane asks of a calculation sheet. The operations a sheet has no use for do nothing:
+// a take-off sheet has no rows to rebuild, an expense sheet no repetition.
 class IKoumokuSheet {
 public:
     virtual ~IKoumokuSheet() = default;
@@ -36,9 +37,32 @@ public:
     virtual bool CheckOpen() = 0;
     // A command offered to the shown sheet; true when it took it.
     virtual bool HandleCommand(int id) = 0;
-    // The sheet operations the pane calls by name (Rebuild, ApplyKurikaeshi, ShrinkBy …).
-    virtual void Run(const std::string& operation, int value = 0) = 0;
     virtual int GridBottom() const = 0;
+
+    // The open item: its key, 0 for none.
+    virtual void SetItem(std::int32_t /*key*/) {}
+    // Totals an item that is not on screen.
+    virtual void LoadAndTotal(std::int32_t /*key*/) {}
+    // The result rows built again from the take-off and expense rows.
+    virtual void Rebuild() {}
+    // The unit take-off rows rebuilt from the master: input abandoned, rows, totals, grid.
+    virtual void RebuildRows() {}
+    virtual void Recalc() {}
+    virtual void ApplyKurikaeshi() {}
+    virtual void ApplyRoumuSettings() {}
+    // The view's total-row settings applied to the loaded rows.
+    virtual void SetGoukeiRows() {}
+    virtual void MergeTantaiRows() {}
+    virtual void ApplyKouchin() {}
+    virtual void RefreshPricesAndTotal() {}
+    // Link import by a sheet that takes nothing of the source.
+    virtual void ImportFromFileSet() {}
+
+    // The reduced screen: the sheet shrinks by `pixels` and grows back.
+    virtual void ShrinkBy(int /*pixels*/) {}
+    virtual void RestoreSize() {}
+    // The cursor-movement option after Enter, applied to the grid.
+    virtual void ApplyEnterAction() {}
 };
 
 // A stand-in sheet: shows its name and records the calls.
@@ -53,8 +77,22 @@ public:
     void SetRounding(int which, int value, bool changed) override;
     bool CheckOpen() override;
     bool HandleCommand(int id) override;
-    void Run(const std::string& operation, int value) override;
     int GridBottom() const override { return 120; }
+    void SetItem(std::int32_t key) override;
+    void LoadAndTotal(std::int32_t key) override { Record("LoadAndTotal", key); }
+    void Rebuild() override { Record("Rebuild"); }
+    void RebuildRows() override;
+    void Recalc() override { Record("Recalc"); }
+    void ApplyKurikaeshi() override { Record("ApplyKurikaeshi"); }
+    void ApplyRoumuSettings() override { Record("ApplyRoumuSettings"); }
+    void SetGoukeiRows() override { Record("SetGoukeiRows"); }
+    void MergeTantaiRows() override { Record("MergeTantaiRows"); }
+    void ApplyKouchin() override { Record("ApplyKouchin"); }
+    void RefreshPricesAndTotal() override { Record("RefreshPricesAndTotal"); }
+    void ImportFromFileSet() override { Record("ImportFromFileSet"); }
+    void ShrinkBy(int pixels) override { Record("ShrinkBy", pixels); }
+    void RestoreSize() override { Record("RestoreSize"); }
+    void ApplyEnterAction() override { Record("ApplyEnterAction"); }
 
     std::vector<std::string> calls;
     bool opens = true;
@@ -63,6 +101,8 @@ protected:
     void paintEvent(QPaintEvent*) override;
 
 private:
+    void Record(const std::string& operation, int value = 0);
+
     QString name_;
 };
 

@@ -18,6 +18,7 @@
 #include "common/ui/SpreadSheet.h"
 #include "common/ui/WaitCursor.h"
 #include "common/ui/WindowFrame.h"
+#include "common/ui/KeyForward.h"
 #include "estimate/SekisanJob.h"
 #include "estimate/ui/EstimateIds.h"
 #include "platform/ui/Help.h"
@@ -79,6 +80,10 @@ CKoujiKouseiPane::CKoujiKouseiPane(QWidget* parent, const SekisanShared& shared,
         connect(b, &CPaneButton::commandIssued, this, [this](int id) { HandleCommand(id); });
         buttons_.push_back(b);
     }
+    // The transfer to and from another company comes with its own work: until then its two
+    // buttons stay disabled rather than do nothing.
+    for (int id : {int(kRenketuIn), int(kRenketuOut)})
+        if (CPaneButton* b = Button(id)) b->Enable(false);
     // The registered-names dialog comes with its own work; until then the button does nothing.
     SetUpGrid();
     Layout();
@@ -178,7 +183,7 @@ void CKoujiKouseiPane::paintEvent(QPaintEvent*)
 
 void CKoujiKouseiPane::keyPressEvent(QKeyEvent* e)
 {
-    QCoreApplication::sendEvent(grid_->View(), e);
+    if (!OfferKeyToChild(this, grid_->View(), e)) QWidget::keyPressEvent(e);
 }
 
 void CKoujiKouseiPane::SetActive(bool active)
@@ -398,9 +403,9 @@ bool CKoujiKouseiPane::CommandState(int id, bool& enabled) const
     case kMenuOpenItem: enabled = row && model_.Row(row).kind == kKoujiKouseiKoumoku; return true;
     case kSoukatu:
     case kMenuSoukatu:
-    case kRepaint:
     case kRenketuIn:
-    case kRenketuOut:
+    case kRenketuOut: enabled = false; return true;
+    case kRepaint:
     case kHelp:
     case kHelpSekisan: enabled = true; return true;
     case kTouroku: enabled = side_ == nullptr; return true;
@@ -426,6 +431,7 @@ bool CKoujiKouseiPane::HandleCommand(int id)
 {
     bool enabled = false;
     if (!CommandState(id, enabled)) return false;
+    if (!enabled && (id == kRenketuIn || id == kRenketuOut)) return true;
     if (id != kMove) {
         // Every other command ends a pending move first.
         EndMove();

@@ -149,7 +149,6 @@ void CKoujiNaviWnd::SetItemFlag(unsigned char displayByte)
 void CKoujiNaviWnd::SetItemLabour(const unsigned char block[kRoumuBlockSize])
 {
     kouchinEnabled_ = displayByte_ != 'A';
-    kouchin_->Enable(kouchinEnabled_);
     labourDisplay_ = displayMode_ == 0 ? 1 : displayMode_ == 2 ? 2 : 0;
     std::memcpy(roumu_, block, kRoumuBlockSize);
     SetLabourDisplay(labourDisplay_);
@@ -160,6 +159,9 @@ void CKoujiNaviWnd::SetLabourDisplay(int state)
     if (state < 0 || state > 2) return;
     labourDisplay_ = state;
     kouchin_->setVisible(state != 0);
+    // The composite labour settings come with the composite work: until their dialog is part of
+    // the program the button stays disabled there.
+    kouchin_->Enable(kouchinEnabled_ && (state != 2 || fukugouKouchinDialog));
     update();
 }
 

@@ -23,8 +23,8 @@ public:
 
     // The labour settings dialog of the open item (dialog 177, run by default) and the composite
     // labour-rate dialog (275), given the button's lower-left corner on the screen: true for OK.
-    // The composite one belongs to another screen; until it is in, nothing is shown and the
-    // answer is Cancel.
+    // The composite one belongs to another screen; until it is set the button is disabled in the
+    // composite display.
     std::function<bool(unsigned char block[kRoumuBlockSize], QPoint at)> kouchinDialog;
     std::function<bool(QPoint at)> fukugouKouchinDialog;
 
@@ -46,6 +46,8 @@ public:
     CPaneButton* KouchinButton() const { return kouchin_; }
     std::string JobName() const { return jobName_; }
     std::int32_t ItemKey() const { return itemKey_; }
+    // The job total the total box shows (the unit or composite one in display modes 1 and 2).
+    std::int64_t JobTotal() const { return displayMode_ == 0 ? jobBugake_ : jobResult_; }
     const unsigned char* RoumuBlock() const { return roumu_; }
     // The text a total is drawn with.
     static QString TotalText(std::int64_t value);

@@ -5,7 +5,7 @@
 #include "estimate/SekisanJob.h"
 #include "estimate/ui/EstimateIds.h"
 #include "printing/InsatsuMenu.h"
-#include "printing/KoumokuSource.h"
+#include "estimate/print/KoumokuSource.h"
 #include "printing/ui/InsatsuMenuSpec.h"
 
 using namespace EstimateIds;

@@ -3,9 +3,9 @@
 #pragma once
 
 #include "estimate/ui/SekisanPanes.h"
-#include "printing/InsatsuWndModel.h"
+#include "estimate/print/InsatsuWndModel.h"
 #include "printing/ui/InsatsuPreviewWnd.h"
-#include "printing/ui/InsatsuWnd.h"
+#include "estimate/print/ui/InsatsuWnd.h"
 
 class CSekisanInsatsuWnd : public CInsatsuWnd, public IInsatsuWnd, private IInsatsuWndParent, private IKoujiKouseiSource {
 public:

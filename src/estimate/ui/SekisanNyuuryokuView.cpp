@@ -11,6 +11,7 @@
 #include "common/MessageService.h"
 #include "common/OptionSettei.h"
 #include "common/ui/DialogPlacement.h"
+#include "common/ui/GridInput.h"
 #include "common/ui/ModalDialogs.h"
 #include "common/ui/SjisText.h"
 #include "customers/TokuisakiDb.h"
@@ -23,12 +24,14 @@
 #include "estimate/ui/KoujiKouseiPane.h"
 #include "estimate/ui/KoujiNaviWnd.h"
 #include "estimate/ui/SekisanStandIns.h"
-#include "printing/KoumokuSource.h"
+#include "estimate/print/KoumokuSource.h"
+#include "ledger/KoujiUnit.h"
 #include "printing/ui/InsatsuHaniDlg.h"
 #include "printing/ui/InsatsuPrinter.h"
 #include "printing/ui/PrintJobRunner.h"
 #include "settings/JishaJouhou.h"
 #include "settings/ui/ShinchokuDlg.h"
+#include "platform/Cp932.h"
 #include "platform/JobFileName.h"
 #include "platform/ui/Help.h"
 #include "settings/KouchinDb.h"
@@ -286,6 +289,7 @@ void CSekisanNyuuryokuView::resizeEvent(QResizeEvent* event)
 void CSekisanNyuuryokuView::SetMode(int mode, std::int32_t item)
 {
     if (mode == mode_ || !open_) return;
+    CommitGridEdits(this);
     if (mode_ == 2) koumoku_->SaveItem();
     switch (mode) {
     case 1:
@@ -354,18 +358,13 @@ bool CSekisanNyuuryokuView::OnCommand(int id)
     case kCmdSmallText:
     case kCmdLargeText: opt.SetFormTextSize(id == kCmdLargeText ? 1 : 0); return true;
     case kCmdRenketuOut:
-        if (mode_ != 1) return true;
-        // The export wizard comes with the transfer work; what it copies is saved first.
-        SaveItemSummaryKousei();
-        job_.SaveJobHeader();
-        return true;
-    case kCmdRenketuIn: return true;  // the import wizard comes with the transfer work
+    case kCmdRenketuIn: return true;  // disabled until the transfer wizards are part of the program
     case kCmdHelp: OpenHelp(kHelpContext); return true;
     case kCmdFileSave: return true;
     case kCmdCsv: OnCsv(); return true;
     case kCmdGoukeiMeishou:
         if (mode_ != 2) return false;
-        RunGoukeiMeishouDlg(mapToGlobal(QPoint(0, 0)));
+        RunGoukeiMeishouDlg(CommandDialogPos(this, 3));
         return true;
     default: break;
     }
@@ -388,12 +387,13 @@ bool CSekisanNyuuryokuView::IsCommandEnabled(int id) const
         if (child->CommandState(id, enabled)) return enabled;
     }
     switch (id) {
+    // The transfer wizards and the layout editor are not part of the program yet.
     case kCmdRenketuOut:
-    case kCmdRenketuIn: return mode_ == 1;
+    case kCmdRenketuIn:
+    case kCmdLayoutEnd: return false;
     case kCmdHasuu: return true;
     case kCmdEndPrint:
-    case kCmdLayout:
-    case kCmdLayoutEnd: return mode_ == 4 || mode_ == 5;
+    case kCmdLayout: return mode_ == 4 || mode_ == 5;
     default: return WorkAreaView::IsCommandEnabled(id);
     }
 }
@@ -547,7 +547,7 @@ void CSekisanNyuuryokuView::OnCsv()
 {
     if (!open_) return;
     // Dialog 234 stands below the menu bar's sixth entry; the open item is saved only on OK.
-    const QPoint at = BelowMenuBarEntry(this, 5, mapToGlobal(QPoint(0, 1)));
+    const QPoint at = CommandDialogPos(this, 5);
     OnCsvOutput(
         this, job_.Header(), at, [this] { if (mode_ == 2) koumoku_->SaveItem(); },
         [this] {
@@ -562,7 +562,8 @@ void CSekisanNyuuryokuView::OnHasuu()
     if (!open_) return;
     CHasuuShoriDlg dlg(this);
     dlg.set = job_.Header().hasuuSettei;
-    const QPoint at = mapToGlobal(QPoint(0, 1));
+    // Under the fourth menu-bar entry.
+    const QPoint at = CommandDialogPos(this, 3);
     dlg.x = at.x();
     dlg.y = at.y();
     if (RunModal(dlg) != QDialog::Accepted) return;
@@ -677,10 +678,16 @@ bool CSekisanNyuuryokuView::SaveOptions()
 void CSekisanNyuuryokuView::SaveAll()
 {
     if (!open_) return;
-    SaveItemSummaryKousei();
+    CommitGridEdits(this);
     job_.SetSide(doc_.handOver.side);
+    // The job's files and its ledger row are saved as one: a kill leaves the job as it was
+    // before the save or as after it.
+    CKoujiUnit unit;
+    unit.BeginSave(job_.FileName(), job_.Header().koujiCode, job_.Side());
+    SaveItemSummaryKousei();
     job_.SaveJobHeader();
     SaveOptions();
+    unit.Commit();
 }
 
 void CSekisanNyuuryokuView::OnEndWork()
@@ -768,7 +775,8 @@ void CSekisanNyuuryokuView::OnPrintRequest(InsatsuShijiRec* request)
     if (!RunInsatsuHaniDlg(request, this)) return;
     print_->ReadGentenHosei();
     FillPrintJob();
-    RunPrintJob(*print_, print_->DocumentName(), window());
+    RunPrintJob(*print_, print_->DocumentName(), window(), nullptr,
+                QString::fromStdString(Cp932ToUtf8(print_->FileTitle())));
 }
 
 void CSekisanNyuuryokuView::OnLayoutCommand(int id)

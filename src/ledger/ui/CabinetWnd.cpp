@@ -24,7 +24,7 @@
 #include "platform/Cp932.h"
 #include "platform/ui/Help.h"
 #include "platform/ui/Ime.h"
-#include "wizards/ui/HokanSagyouSheet.h"
+#include "common/ui/BackupWizard.h"
 
 using namespace LedgerIds;
 
@@ -248,12 +248,8 @@ QPoint CCabinetWnd::BelowMenuItem(const QString& title) const
 
 void CCabinetWnd::RunWizard(bool restore)
 {
-    CHokanSagyouSheet sheet(restore ? QStringLiteral("キャビネットの復元") : QStringLiteral("キャビネットの保管"));
-    sheet.SetMode(restore ? CHokanSagyouSheet::kFukugen : CHokanSagyouSheet::kHokan);
-    sheet.SetCategory(kCategoryCabinet);
-    sheet.AddPages();
-    sheet.SetWizardMode();
-    sheet.DoModal();
+    RunBackupWizard(nullptr, {restore ? QStringLiteral("キャビネットの復元") : QStringLiteral("キャビネットの保管"), restore,
+                              kCategoryCabinet});
     if (!restore) return;
     const std::int64_t key = model_.Cabinet().key;
     model_.Clear();

@@ -9,6 +9,7 @@
 #include "common/KanriBangouFile.h"
 #include "common/KoujiJouhou.h"
 #include "common/MessageService.h"
+#include "common/ui/DialogPlacement.h"
 #include "common/ui/SjisText.h"
 #include "customers/TokuisakiDb.h"
 #include "ids/LedgerIds.h"
@@ -19,7 +20,7 @@
 #include "platform/Cp932.h"
 #include "platform/EditorCommand.h"
 #include "platform/Spawn.h"
-#include "wizards/ui/HokanSagyouSheet.h"
+#include "common/ui/BackupWizard.h"
 
 using namespace LedgerIds;
 
@@ -103,13 +104,20 @@ bool CSekisanIchiranWnd::OnJobCommand(int id)
         if (IsJobCommandEnabled(id)) NewJobFromCommand();
         return true;
     case kCmdHenkou:
-        if (HasRowAt(selected)) ChangeJob(selected, 0, 0);
+        // From 編集↓ (the second menu-bar entry) or below the button.
+        if (HasRowAt(selected)) {
+            const QPoint pos = CommandDialogPos(this, 1);
+            ChangeJob(selected, pos.x(), pos.y());
+        }
         return true;
     case kCmdPopupHenkou:
         if (HasRowAt(context)) ChangeJob(context, at.x(), at.y());
         return true;
     case kCmdSakujo:
-        if (HasRowAt(selected)) DeleteJob(selected, 0, 0);
+        if (HasRowAt(selected)) {
+            const QPoint pos = CommandDialogPos(this, 1);
+            DeleteJob(selected, pos.x(), pos.y());
+        }
         return true;
     case kCmdPopupSakujo:
         if (HasRowAt(context)) DeleteJob(context, at.x(), at.y());
@@ -203,7 +211,10 @@ int CSekisanIchiranWnd::NewJob(SekisanDaityouRec& row, int x, int y)
 void CSekisanIchiranWnd::NewJobFromCommand()
 {
     SekisanDaityouRec row;
-    if (!NewJob(row, 0, 0)) return;
+    // From the menu under 新規積算, the fourth menu-bar entry; the button's dialog stands at its
+    // default place.
+    const QPoint pos = CurrentCommandButton() ? QPoint() : CommandDialogPos(this, 3);
+    if (!NewJob(row, pos.x(), pos.y())) return;
     Reload();
     Select(0);  // the new job is the newest
 }
@@ -292,12 +303,8 @@ void CSekisanIchiranWnd::EditMemo(int index)
 
 void CSekisanIchiranWnd::RunJobWizard(bool restore, int index)
 {
-    CHokanSagyouSheet sheet(restore ? QStringLiteral("工事案件の復元") : QStringLiteral("工事案件の保管"));
-    sheet.SetMode(restore ? CHokanSagyouSheet::kFukugen : CHokanSagyouSheet::kHokan);
-    sheet.SetCategory(kCategoryKouji);
-    if (!restore) sheet.SetJobKey(entries_[static_cast<std::size_t>(index)].key);
-    sheet.AddPages();
-    sheet.SetWizardMode();
-    const int result = sheet.DoModal();
+    const std::int64_t key = restore ? 0 : entries_[static_cast<std::size_t>(index)].key;
+    const int result = RunBackupWizard(
+        nullptr, {restore ? QStringLiteral("工事案件の復元") : QStringLiteral("工事案件の保管"), restore, kCategoryKouji, key});
     if (restore && result == QDialog::Accepted) Reload();
 }

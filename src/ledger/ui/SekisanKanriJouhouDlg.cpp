@@ -10,7 +10,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
-#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpressionValidator>
@@ -26,10 +25,12 @@
 #include "common/ui/DialogPlacement.h"
 #include "common/ui/SjisText.h"
 #include "common/ui/SpreadSheet.h"
+#include "common/ui/TwoLineEdit.h"
 #include "common/ui/WindowFrame.h"
 #include "customers/TokuisakiDb.h"
 #include "customers/ui/TokuisakiDlg.h"
 #include "customers/ui/TokuisakiSentakuDlg.h"
+#include "ledger/KoujiSousa.h"
 #include "ledger/SekisanKanriJouhou.h"
 #include "platform/Cp932.h"
 #include "platform/ui/Ime.h"
@@ -97,11 +98,8 @@ CSekisanKanriJouhouDlg::CSekisanKanriJouhouDlg() : QDialog(nullptr)
     ++row;
 
     grid->addWidget(Label(this, "工事名"), row, 0, Qt::AlignTop);
-    name_ = new QPlainTextEdit(this);
+    name_ = new CTwoLineEdit(this);
     name_->setObjectName(QStringLiteral("1134"));
-    name_->setLineWrapMode(QPlainTextEdit::NoWrap);
-    name_->setTabChangesFocus(true);
-    name_->setFixedHeight(name_->fontMetrics().lineSpacing() * 2 + 14);
     name_->installEventFilter(this);
     grid->addWidget(name_, row, 1, 1, 3);
     ++row;
@@ -284,6 +282,9 @@ void CSekisanKanriJouhouDlg::Init()
     bikou_->setText(SjisToQString(SjisFieldText(h.bikou)));
     SetImeOpen(this, 0);
     number_->setFocus();
+    // The number proposed is taken or replaced whole: typing does not append to it.
+    number_->selectAll();
+    originalNumber_ = number_->text();
 }
 
 void CSekisanKanriJouhouDlg::Place()
@@ -489,6 +490,17 @@ void CSekisanKanriJouhouDlg::accept()
     if (line1.empty()) {
         ShowMessage("工事名（上段）が空白です。");
         return;
+    }
+    // A number another job of the side already has is kept only when the user says so (two
+    // cards with one number are otherwise easily mistaken for each other).
+    if ((mode == 1 || number_->text() != originalNumber_) && JobNumberInUse(number, side, h.koujiCode)) {
+        const std::string question = "管理番号「" + Cp932ToUtf8(number) +
+                                     "」は、既に別の積算で使われています。\nこのまま登録しますか？";
+        if (ShowMessage(question, kProductCaption, MsgIcon::Warning, MsgButtons::YesNo, IDNO) != IDYES) {
+            number_->setFocus();
+            number_->selectAll();
+            return;
+        }
     }
     // 6. The customer; a new one is added to the master only now.
     if (chosenCode_ != 0) {

@@ -16,7 +16,7 @@ class CSpreadSheet;
 class QButtonGroup;
 class QComboBox;
 class QLineEdit;
-class QPlainTextEdit;
+class CTwoLineEdit;
 class QPushButton;
 class QRadioButton;
 class QSpinBox;
@@ -67,7 +67,8 @@ private:
 
     QLineEdit* number_;
     QSpinBox* year_;
-    QPlainTextEdit* name_;
+    CTwoLineEdit* name_;
+    QString originalNumber_;
     QLineEdit* customer_;
     QPushButton* newButton_;
     QPushButton* existingButton_;

@@ -12,7 +12,7 @@
 #include "ledger/ui/SekisanShuukeiWnd.h"
 #include "platform/ui/Help.h"
 #include "printing/ui/PrintJobRunner.h"
-#include "wizards/ui/HokanSagyouSheet.h"
+#include "common/ui/BackupWizard.h"
 
 using namespace LedgerIds;
 
@@ -184,12 +184,8 @@ void CSekisanKanriView::OnKoujiKensaku()
 
 void CSekisanKanriView::RunNendoWizard(bool restore)
 {
-    CHokanSagyouSheet sheet(restore ? QStringLiteral("年度別積算データの復元") : QStringLiteral("年度別積算データの保管"));
-    sheet.SetMode(restore ? CHokanSagyouSheet::kFukugen : CHokanSagyouSheet::kHokan);
-    sheet.SetCategory(kCategoryNendo);
-    sheet.AddPages();
-    sheet.SetWizardMode();
-    sheet.DoModal();
+    RunBackupWizard(nullptr, {restore ? QStringLiteral("年度別積算データの復元") : QStringLiteral("年度別積算データの保管"),
+                              restore, kCategoryNendo});
 }
 
 void CSekisanKanriView::OnPrint()

@@ -11,6 +11,7 @@
 #include "common/ui/DialogButtons.h"
 #include "common/ui/DialogPlacement.h"
 #include "common/ui/SjisText.h"
+#include "common/ui/TwoLineEdit.h"
 #include "ledger/SekisanIchiran.h"
 #include "platform/Cp932.h"
 
@@ -29,13 +30,12 @@ QLineEdit* Shown(QWidget* parent, int id)
 CSekisanSakujoDlg::CSekisanSakujoDlg() : QDialog(nullptr)
 {
     setObjectName(QStringLiteral("161"));
-    setWindowTitle(QStringLiteral("ﾀﾞｲｱﾛｸﾞ"));
+    setWindowTitle(QStringLiteral("削除の確認"));  // the caption of the system's other delete confirmations
     auto* layout = new QVBoxLayout(this);
     auto* form = new QFormLayout;
-    auto* name = new QPlainTextEdit(this);
+    auto* name = new CTwoLineEdit(this);
     name->setObjectName(QStringLiteral("1133"));
     name->setReadOnly(true);
-    name->setFixedHeight(name->fontMetrics().lineSpacing() * 2 + 14);
     form->addRow(QStringLiteral("工事名"), name);
     form->addRow(QStringLiteral("管理番号"), Shown(this, 1135));
     form->addRow(QStringLiteral("年度"), Shown(this, 1130));

@@ -1,7 +1,8 @@
 #include "materials/bugake/CategoryRows.h"
 
+#include "materials/CategoryRowsImpl.h"
+
 #include <algorithm>
-#include <type_traits>
 
 #include "common/DaoFieldIo.h"
 #include "common/MessageService.h"
@@ -13,30 +14,6 @@ namespace {
 constexpr int kEqual = 2;
 constexpr std::size_t kMaxMiddlesPerMajor = 200;
 constexpr std::size_t kMaxDetailsPerMiddle = 500;
-
-template <class Level>
-constexpr bool kMajor = std::is_same_v<Level, MajorLevel>;
-
-template <class Level>
-int ReadRec(CZairyouDb& db, typename Level::Rec& rec)
-{
-    if constexpr (kMajor<Level>) return db.ReadMajor(rec, 0);
-    else return db.ReadMiddle(rec, 0);
-}
-
-template <class Level>
-int WriteRec(CZairyouDb& db, typename Level::Rec& rec)
-{
-    if constexpr (kMajor<Level>) return db.WriteMajor(rec);
-    else return db.WriteMiddle(rec);
-}
-
-template <class Level>
-int DeleteRec(CZairyouDb& db, std::int64_t key)
-{
-    if constexpr (kMajor<Level>) return db.DeleteMajor(key);
-    else return db.DeleteMiddle(key);
-}
 
 }  // namespace
 
@@ -105,466 +82,54 @@ bool CopyMiddles(CZairyouDb& src, std::int64_t from, CZairyouDb& dst, std::int64
     return ok;
 }
 
-template <class Level>
-CategoryRows<Level>::CategoryRows() : rows_(kRows)
+bool MajorLevel::SeekOwner(Db& db, std::int64_t division)
 {
+    return db.Seek(0, 2, division, kEqual) != 0;
+}
+
+bool MiddleLevel::SeekOwner(Db& db, std::int64_t major)
+{
+    return db.Seek(1, 1, major, kEqual) != 0;
+}
+
+bool MajorLevel::CopyChildren(Db& db, std::int64_t from, std::int64_t to)
+{
+    return CopyMiddles(db, from, db, to, nullptr);
+}
+
+bool MajorLevel::CopyChildren(Db& src, std::int64_t from, Db& dst, std::int64_t to, CZairyouSymbolDb* symbols)
+{
+    return CopyMiddles(src, from, dst, to, symbols);
+}
+
+bool MiddleLevel::CopyChildren(Db& db, std::int64_t from, std::int64_t to)
+{
+    return CopyDetails(db, from, db, to, nullptr);
+}
+
+bool MiddleLevel::CopyChildren(Db& src, std::int64_t from, Db& dst, std::int64_t to, CZairyouSymbolDb* symbols)
+{
+    return CopyDetails(src, from, dst, to, symbols);
 }
 
 template <class Level>
-void CategoryRows<Level>::SetTable(int kind, int division)
+ZairyouTakeOut<Level>::ZairyouTakeOut() : symbols_(std::make_unique<CZairyouSymbolDb>())
 {
-    if (kind < 0 || kind >= CZairyouDb::kTableKinds) return;
-    kind_ = kind;
-    division_ = division;
+    haveSymbols_ = symbols_->Open() != 0;
 }
 
 template <class Level>
-int CategoryRows<Level>::OpenDb(CZairyouDb& db) const
-{
-    if (kind_ < 0 || kind_ >= CZairyouDb::kTableKinds) return 0;
-    return db.Open(kind_, division_);
-}
+ZairyouTakeOut<Level>::~ZairyouTakeOut() = default;
 
 template <class Level>
-const typename CategoryRows<Level>::Rec& CategoryRows<Level>::Entry(int row) const
+bool ZairyouTakeOut<Level>::Copy(int sourceKind, std::int64_t from, CZairyouDb& db, std::int64_t to)
 {
-    static const Rec kNone{};
-    return (row >= 1 && row <= kRows) ? rows_[row - 1] : kNone;
+    CZairyouDb source;
+    if (source.Open(sourceKind, 0) == 0) return true;
+    return Level::CopyChildren(source, from, db, to, haveSymbols_ ? symbols_.get() : nullptr);
 }
 
-template <class Level>
-void CategoryRows<Level>::SetEntry(int row, const Rec& rec)
-{
-    if (!Holds(row)) return;
-    Rec r = rec;
-    r.key = rows_[row - 1].key;
-    rows_[row - 1] = r;
-    modified_ = true;
-}
-
-template <class Level>
-bool CategoryRows<Level>::HasStoredRows() const
-{
-    return AnyStored(1, kRows);
-}
-
-template <class Level>
-bool CategoryRows<Level>::AnyStored(int first, int last) const
-{
-    for (int n = std::max(first, 1); n <= std::min(last, kRows); ++n)
-        if (Holds(n)) return true;
-    return false;
-}
-
-template <class Level>
-int CategoryRows<Level>::Load()
-{
-    std::fill(rows_.begin(), rows_.end(), Rec{});
-    removed_.clear();
-    modified_ = false;
-    CZairyouDb db;
-    if (!OpenDb(db)) return 0;
-    constexpr int table = kMajor<Level> ? 0 : 1;
-    const std::int64_t owner = kMajor<Level> ? std::int64_t{division_} : parent_;
-    if (!kMajor<Level> && owner == 0) return 1;
-    int placed = 0;
-    if (db.Seek(table, kMajor<Level> ? 2 : 1, owner, kEqual)) {
-        while (placed < kRows && !db.IsEOF(table)) {
-            Rec r{};
-            if (!ReadRec<Level>(db, r)) break;
-            if constexpr (kMajor<Level>) {
-                if (r.kubun != division_) break;
-            } else {
-                if (r.parentKey != parent_) break;
-            }
-            if (r.key != 0 && r.row >= 1 && r.row <= kRows) {
-                rows_[r.row - 1] = r;
-                ++placed;
-            }
-            if (db.MoveNext(table)) break;
-        }
-    }
-    return 1;
-}
-
-template <class Level>
-SaveResult CategoryRows<Level>::Save()
-{
-    if (!modified_) return SaveResult::NothingToSave;
-    CZairyouDb db;
-    if (!OpenDb(db)) {
-        ShowMessage(kSaveFailedText);
-        return SaveResult::NotOpened;
-    }
-    bool failed = false;
-    for (int n = 1; n <= kRows; ++n) {
-        Rec& r = rows_[n - 1];
-        if (r.key == 0) continue;
-        r.row = static_cast<std::int16_t>(n);
-        if (!WriteRec<Level>(db, r)) failed = true;
-    }
-    std::vector<Rec> kept;
-    for (const Rec& r : removed_)
-        if (!DeleteRec<Level>(db, r.key)) kept.push_back(r);
-    removed_ = std::move(kept);
-    if (!removed_.empty()) failed = true;
-    if (failed) {
-        ShowMessage(kSavePartlyFailedText);
-        return SaveResult::PartlyFailed;
-    }
-    modified_ = false;
-    return SaveResult::Saved;
-}
-
-template <class Level>
-NameEdit CategoryRows<Level>::SetName(int row, std::string_view cp932)
-{
-    if (row < 1 || row > kRows) return NameEdit::Unchanged;
-    Rec copy = rows_[row - 1];
-    CopySjisField(copy.name, cp932);
-    if (copy.name[0] == '\0') {
-        ShowMessage(Level::kEmptyNameText);
-        return NameEdit::EmptyRefused;
-    }
-    if (copy.key != 0) {
-        if (SjisFieldText(copy.name, sizeof copy.name) ==
-            SjisFieldText(rows_[row - 1].name, sizeof copy.name))
-            return NameEdit::Unchanged;
-        rows_[row - 1] = copy;
-        modified_ = true;
-        return NameEdit::Renamed;
-    }
-    copy.row = static_cast<std::int16_t>(row);
-    CZairyouDb db;
-    if (!OpenDb(db)) return NameEdit::NotWritten;
-    if constexpr (kMajor<Level>) {
-        copy.kubun = static_cast<std::int16_t>(db.GetKubun());
-    } else {
-        copy.parentKey = parent_;
-        copy.profitRate = 0;
-        copy.purchaseRate = 0;
-    }
-    if (!WriteRec<Level>(db, copy)) return NameEdit::NotWritten;
-    rows_[row - 1] = copy;
-    modified_ = true;
-    return NameEdit::Added;
-}
-
-template <class Level>
-int CategoryRows<Level>::LastEmptyAfter(int row) const
-{
-    for (int e = kRows; e > row; --e)
-        if (rows_[e - 1].key == 0) return e;
-    return 0;
-}
-
-// Entries from..to-1 move to from+1..to (entry `to` is overwritten); entry `from` becomes empty.
-template <class Level>
-void CategoryRows<Level>::ShiftDown(int from, int to)
-{
-    for (int n = to; n > from; --n) rows_[n - 1] = rows_[n - 2];
-    Empty(from);
-}
-
-template <class Level>
-bool CategoryRows<Level>::CanInsertRow(int row) const
-{
-    return row >= 1 && row < kRows && LastEmptyAfter(row) != 0;
-}
-
-template <class Level>
-bool CategoryRows<Level>::InsertRow(int row)
-{
-    if (!CanInsertRow(row)) return false;
-    ShiftDown(row, LastEmptyAfter(row));
-    modified_ = true;
-    return true;
-}
-
-template <class Level>
-bool CategoryRows<Level>::CanCopyRow(int row) const
-{
-    if (!Holds(row) || row >= kRows) return false;
-    for (int n = row + Level::kCopyFirstFreeOffset; n <= kRows; ++n)
-        if (rows_[n - 1].key == 0) return true;
-    return false;
-}
-
-template <class Level>
-bool CategoryRows<Level>::StoreRemoved(CZairyouDb& db, int first, int last)
-{
-    bool any = false;
-    for (int n = std::min(last, kRows); n >= std::max(first, 1); --n) {
-        if (!Holds(n)) continue;
-        Rec r = rows_[n - 1];
-        r.row = static_cast<std::int16_t>(n);
-        removed_.push_back(r);
-        r.row = 0;
-        WriteRec<Level>(db, r);
-        Empty(n);
-        any = true;
-    }
-    if (any) modified_ = true;
-    return any;
-}
-
-template <class Level>
-int CategoryRows<Level>::EraseRows(int first, int last)
-{
-    if (first > last) std::swap(first, last);
-    if (!AnyStored(first, last)) return 0;
-    CZairyouDb db;
-    if (!OpenDb(db)) return 0;
-    StoreRemoved(db, first, last);
-    return 1;
-}
-
-template <class Level>
-int CategoryRows<Level>::DeleteRows(int first, int last)
-{
-    if (first > last) std::swap(first, last);
-    first = std::max(first, 1);
-    last = std::min(last, kRows);
-    if (first > last) return 0;
-    if (AnyStored(first, last)) {
-        CZairyouDb db;
-        if (!OpenDb(db)) return 0;
-        StoreRemoved(db, first, last);
-    }
-    const int k = last - first + 1;
-    for (int n = first; n <= kRows; ++n)
-        rows_[n - 1] = (n + k <= kRows) ? rows_[n + k - 1] : Rec{};
-    modified_ = true;
-    return 1;
-}
-
-template <class Level>
-bool CategoryRows<Level>::CopyRow(int row)
-{
-    if (!CanCopyRow(row)) return false;
-    const int target = row + 1;
-    if (Holds(target)) {
-        if (row >= kRows - 1) return false;
-        const int e = LastEmptyAfter(target);
-        if (e == 0) return false;
-        ShiftDown(target, e);
-        modified_ = true;  // the rows moved even when the copy fails below
-    }
-    Rec copy = rows_[row - 1];
-    const std::int64_t sourceKey = copy.key;
-    copy.key = 0;
-    copy.row = static_cast<std::int16_t>(target);
-    CZairyouDb db;
-    if (!OpenDb(db)) return false;
-    const bool written = dao_field::WriteGroup(db.Database(), [&] {
-        if (!WriteRec<Level>(db, copy)) return false;
-        if constexpr (kMajor<Level>) return CopyMiddles(db, sourceKey, db, copy.key, nullptr);
-        else return CopyDetails(db, sourceKey, db, copy.key, nullptr);
-    });
-    if (!written) return false;
-    rows_[target - 1] = copy;
-    modified_ = true;
-    return true;
-}
-
-template <class Level>
-bool CategoryRows<Level>::MoveRow(int from, int to)
-{
-    if (!Holds(from) || to < 1 || to > kRows || to == from) return false;
-    const Rec moving = rows_[from - 1];
-    if (!Holds(to)) {
-        Empty(from);
-    } else if (to > from) {
-        for (int n = from; n < to; ++n) rows_[n - 1] = rows_[n];
-    } else {
-        for (int n = from; n > to; --n) rows_[n - 1] = rows_[n - 2];
-    }
-    rows_[to - 1] = moving;
-    modified_ = true;
-    return true;
-}
-
-template <class Level>
-bool CategoryRows<Level>::CanRestore() const
-{
-    // The standard table's erased rows go with the next save.
-    if (kMajor<Level> && kind_ == 0) return false;
-    return !removed_.empty();
-}
-
-template <class Level>
-bool CategoryRows<Level>::PutBack(const Rec& rec)
-{
-    const int n = rec.row;
-    if (n < 1 || n > kRows) return false;
-    if (Holds(n)) {
-        const int e = LastEmptyAfter(n);
-        if (e == 0) return false;
-        ShiftDown(n, e);
-    }
-    rows_[n - 1] = rec;
-    modified_ = true;
-    return true;
-}
-
-template <class Level>
-bool CategoryRows<Level>::Restore(std::vector<int> indices)
-{
-    if (!CanRestore()) return false;
-    // Newest first: the highest list index first.
-    std::sort(indices.begin(), indices.end(), std::greater<>());
-    indices.erase(std::unique(indices.begin(), indices.end()), indices.end());
-    for (int i : indices) {
-        if (i < 0 || i >= static_cast<int>(removed_.size())) continue;
-        if (!PutBack(removed_[i])) {
-            ShowMessage(kRestoreFailedText);
-            return false;
-        }
-        removed_.erase(removed_.begin() + i);
-    }
-    return true;
-}
-
-template <class Level>
-bool CategoryRows<Level>::CanStoreCopyArea(int activeRow) const
-{
-    const bool kindOk = kMajor<Level> ? (kind_ == 0 || kind_ == 2) : kind_ == 0;
-    return kindOk && copyArea_.size() < kCopyAreaCapacity && Holds(activeRow);
-}
-
-template <class Level>
-bool CategoryRows<Level>::CanTakeOutCopyArea() const
-{
-    return (kind_ == 1 || kind_ == 4) && !copyArea_.empty();
-}
-
-template <class Level>
-int CategoryRows<Level>::StoreCopyArea(int first, int last)
-{
-    const bool kindOk = kMajor<Level> ? (kind_ == 0 || kind_ == 2) : kind_ == 0;
-    if (!kindOk || copyArea_.size() >= kCopyAreaCapacity) return 0;
-    if (first == 0 && last == 0) {
-        first = 1;
-        last = kRows;
-    }
-    if (first > last) std::swap(first, last);
-    int stored = 0;
-    for (int n = std::max(first, 1); n <= std::min(last, kRows); ++n) {
-        if (!Holds(n)) continue;
-        const Rec& r = rows_[n - 1];
-        auto same = std::find_if(copyArea_.begin(), copyArea_.end(), [&](const CopyEntry& c) {
-            return c.rec.key == r.key && c.sourceKind == kind_;
-        });
-        if (same != copyArea_.end()) {
-            same->rec = r;
-        } else if (copyArea_.size() < kCopyAreaCapacity) {
-            copyArea_.push_back({r, kind_});
-        } else {
-            continue;
-        }
-        ++stored;
-    }
-    return stored;
-}
-
-template <class Level>
-int CategoryRows<Level>::TakeOutCopyArea()
-{
-    if (!CanTakeOutCopyArea()) return 0;
-    CZairyouDb db;
-    if (!OpenDb(db)) {
-        copyArea_.clear();
-        return 0;
-    }
-    CZairyouSymbolDb symbols;
-    const bool haveSymbols = symbols.Open() != 0;
-    int placed = 0;
-    int next = 1;
-    for (const CopyEntry& entry : copyArea_) {
-        while (next <= kRows && Holds(next)) ++next;
-        if (next > kRows) break;
-        Rec fresh = entry.rec;
-        fresh.key = 0;
-        fresh.row = static_cast<std::int16_t>(next);
-        if constexpr (kMajor<Level>) fresh.kubun = static_cast<std::int16_t>(db.GetKubun());
-        else fresh.parentKey = parent_;
-        // Each entry with everything under it is one transaction in the target table.
-        CZairyouDb source;
-        const bool sourceOpen = source.Open(entry.sourceKind, 0) != 0;
-        const bool written = dao_field::WriteGroup(db.Database(), [&] {
-            if (!WriteRec<Level>(db, fresh)) return false;
-            if (!sourceOpen) return true;
-            CZairyouSymbolDb* sym = haveSymbols ? &symbols : nullptr;
-            if constexpr (kMajor<Level>) return CopyMiddles(source, entry.rec.key, db, fresh.key, sym);
-            else return CopyDetails(source, entry.rec.key, db, fresh.key, sym);
-        });
-        if (!written) continue;  // the next entry tries the same row
-        rows_[next - 1] = fresh;
-        modified_ = true;
-        ++placed;
-        ++next;
-    }
-    copyArea_.clear();
-    return placed;
-}
-
-template <class Level>
-int CategoryRows<Level>::StoreTransfer(int first, int last, bool wholeRows, int activeRow)
-{
-    if (transferParent_ != parent_ || transferKind_ != kind_) {
-        transfer_.clear();
-        transferParent_ = parent_;
-        transferKind_ = kind_;
-    }
-    if (wholeRows) {
-        transfer_.clear();
-        if (first > last) std::swap(first, last);
-        for (int n = std::max(first, 1); n <= std::min(last, kRows); ++n)
-            if (Holds(n) && transfer_.size() < static_cast<std::size_t>(kRows))
-                transfer_.push_back(rows_[n - 1]);
-        return static_cast<int>(transfer_.size());
-    }
-    if (!Holds(activeRow) || transfer_.size() >= static_cast<std::size_t>(kRows)) return 0;
-    const Rec& r = rows_[activeRow - 1];
-    auto same = std::find_if(transfer_.begin(), transfer_.end(),
-                             [&](const Rec& t) { return t.key == r.key; });
-    if (same != transfer_.end()) *same = r;
-    else transfer_.push_back(r);
-    return 1;
-}
-
-template <class Level>
-bool CategoryRows<Level>::CanTakeOutTransfer() const
-{
-    return !transfer_.empty() && transferParent_ != 0 && transferParent_ != parent_ &&
-           transferKind_ == kind_;
-}
-
-template <class Level>
-int CategoryRows<Level>::TakeOutTransfer()
-{
-    if (!CanTakeOutTransfer()) return 0;
-    int placed = 0;
-    int next = 1;
-    for (Rec r : transfer_) {
-        while (next <= kRows && Holds(next)) ++next;
-        if (next > kRows) break;
-        if constexpr (!kMajor<Level>) r.parentKey = parent_;
-        rows_[next - 1] = r;
-        modified_ = true;
-        ++placed;
-    }
-    CancelTransfer();
-    return placed;
-}
-
-template <class Level>
-void CategoryRows<Level>::CancelTransfer()
-{
-    transfer_.clear();
-    transferParent_ = 0;
-    transferKind_ = -1;
-}
-
+template class ZairyouTakeOut<MajorLevel>;
+template class ZairyouTakeOut<MiddleLevel>;
 template class CategoryRows<MajorLevel>;
 template class CategoryRows<MiddleLevel>;

@@ -1,160 +1,98 @@
-// The row table behind the major- and middle-category panes of the labour-rated material
-// master: one category per grid row, the row's number stored as 行番号 by each save. New
-// categories are written at once (to get their keys); erased and deleted ones are written with
-// 行番号 0 at once and removed, with everything under them, by the next save. The same class
-// serves both levels; the level type says what a row is and what lies under it.
+// The labour-rated material master's category levels: the major categories of a division and
+// the middle categories of a major category, in the table of one of five kinds.
 #pragma once
 
 #include <cstdint>
-#include <string>
-#include <string_view>
+#include <memory>
 #include <vector>
 
+#include "materials/CategoryRows.h"
 #include "materials/bugake/ZairyouDb.h"
 
 class CZairyouSymbolDb;
 
-struct MajorLevel {
+// Copies what lies under an entry of another table kind, with its line symbols (the symbol table
+// opened once for a whole take-out).
+template <class Level>
+class ZairyouTakeOut {
+public:
+    ZairyouTakeOut();
+    ~ZairyouTakeOut();
+    ZairyouTakeOut(const ZairyouTakeOut&) = delete;
+    ZairyouTakeOut& operator=(const ZairyouTakeOut&) = delete;
+    // Copies the children of `from` in table `sourceKind` under `to` in `db`. Without the
+    // source table there is nothing to copy (true).
+    bool Copy(int sourceKind, std::int64_t from, CZairyouDb& db, std::int64_t to);
+
+private:
+    std::unique_ptr<CZairyouSymbolDb> symbols_;
+    bool haveSymbols_ = false;
+};
+
+// What both levels share: the five tables, what is stored, restored and copied between them.
+struct ZairyouLevelBase {
+    using Db = CZairyouDb;
+    static constexpr int kTableKinds = CZairyouDb::kTableKinds;
+    static int Open(Db& db, int kind, int division) { return db.Open(kind, division); }
+    static DaoDatabase& Connection(Db& db) { return db.Database(); }
+};
+
+struct MajorLevel : ZairyouLevelBase {
     using Rec = ZairyouDaibunruiRec;
     static constexpr int kRows = 500;
     // The copy command wants an empty row anywhere below the copied one.
     static constexpr int kCopyFirstFreeOffset = 1;
     static constexpr const char* kEmptyNameText = "大分類名称は空白にできません。";
+    static constexpr bool kOwnedByDivision = true;
+    using TakeOut = ZairyouTakeOut<MajorLevel>;
+
+    static bool SeekOwner(Db& db, std::int64_t division);
+    static bool AtEnd(Db& db) { return db.IsEOF(0) != 0; }
+    static int Next(Db& db) { return db.MoveNext(0); }
+    static int ReadCurrent(Db& db, Rec& r) { return db.ReadMajor(r, 0); }
+    static std::int64_t Owner(const Rec& r) { return r.kubun; }
+    static void Adopt(Rec& r, Db& db, std::int64_t) { r.kubun = static_cast<std::int16_t>(db.GetKubun()); }
+    static void ClearNew(Rec&) {}
+    static void Reparent(Rec&, std::int64_t) {}
+    static int Write(Db& db, Rec& r) { return db.WriteMajor(r); }
+    static int Delete(Db& db, std::int64_t key) { return db.DeleteMajor(key); }
+    static bool CopyChildren(Db& db, std::int64_t from, std::int64_t to);
+    static bool CopyChildren(Db& src, std::int64_t from, Db& dst, std::int64_t to, CZairyouSymbolDb* symbols);
+    // The standard table's erased rows go with the next save.
+    static bool CanRestore(int kind) { return kind != 0; }
+    static bool CopyAreaSource(int kind) { return kind == 0 || kind == 2; }
+    static bool CopyAreaTarget(int kind) { return kind == 1 || kind == 4; }
 };
 
-struct MiddleLevel {
+struct MiddleLevel : ZairyouLevelBase {
     using Rec = ZairyouChuubunruiRec;
     static constexpr int kRows = 200;
     // The copy command wants an empty row two or more below the copied one.
     static constexpr int kCopyFirstFreeOffset = 2;
     static constexpr const char* kEmptyNameText = "中分類名称は空白にできません。";
-};
+    static constexpr bool kOwnedByDivision = false;
+    using TakeOut = ZairyouTakeOut<MiddleLevel>;
 
-inline constexpr const char* kRestoreFailedText = "一部／全部が復活できません。";
-inline constexpr const char* kSaveFailedText = "変更を保存できませんでした。";
-inline constexpr const char* kSavePartlyFailedText =
-    "変更の一部を保存できませんでした。次の保存でもう一度書き込みます。";
-
-// Outcome of ending a name edit.
-enum class NameEdit {
-    Unchanged,    // same name, or row outside the table
-    Renamed,      // a stored row took the new name (written by the next save)
-    Added,        // a new row was written at once and holds its key
-    EmptyRefused, // empty name: the entry keeps its stored name (the caller puts it back)
-    NotWritten,   // a new row could not be written: it stays empty
-};
-
-enum class SaveResult { NothingToSave, Saved, NotOpened, PartlyFailed };
-
-template <class Level>
-class CategoryRows {
-public:
-    using Rec = typename Level::Rec;
-    static constexpr int kRows = Level::kRows;
-
-    // One entry of the inter-table copy area: the table it was taken from, read again at take-out.
-    struct CopyEntry {
-        Rec rec;
-        int sourceKind;
-    };
-
-    CategoryRows();
-
-    // Table kind 0-4 and division (材料区分); kinds of 5 and above are ignored.
-    void SetTable(int kind, int division);
-    // The major category whose middle categories the table holds (middle level only).
-    void SetParent(std::int64_t majorKey) { parent_ = majorKey; }
-    int TableKind() const { return kind_; }
-    int Division() const { return division_; }
-    std::int64_t Parent() const { return parent_; }
-
-    // Empties the table and reads the stored rows by 行番号 (rows 0, beyond the table, of another
-    // division or parent are skipped). Clears the modified flag and the deleted-rows list.
-    // 0 when the database does not open (its message has been shown).
-    int Load();
-    // Writes every entry with its row as 行番号, then removes the deleted rows with everything
-    // under them. On failure says so and keeps the modified flag (and the rows not removed), so
-    // that the next save tries again.
-    SaveResult Save();
-
-    bool IsModified() const { return modified_; }
-    void SetModified() { modified_ = true; }
-    bool Holds(int row) const { return row >= 1 && row <= kRows && rows_[row - 1].key != 0; }
-    // Row 1..kRows; a row outside gives an empty record.
-    const Rec& Entry(int row) const;
-    // Replaces the fields of a stored row (the pane's percentage cells); sets the modified flag.
-    void SetEntry(int row, const Rec& rec);
-    bool HasStoredRows() const;
-
-    // The end of a name edit (CP932 text, cut to 30 bytes at a character boundary).
-    NameEdit SetName(int row, std::string_view cp932);
-
-    bool CanInsertRow(int row) const;
-    bool CanCopyRow(int row) const;
-    bool CanMoveRow(int row) const { return Holds(row); }
-    bool AnyStored(int first, int last) const;
-    bool CanRestore() const;
-
-    // Blank row at `row`; the rows down to the last empty one move one down.
-    bool InsertRow(int row);
-    // Rows first..last holding a category go to the deleted-rows list and are stored with
-    // 行番号 0; erase leaves their rows empty, delete closes the table up. 0 when the
-    // database does not open.
-    int EraseRows(int first, int last);
-    int DeleteRows(int first, int last);
-    // Copies the row below itself (pushing rows down to the next empty one when the next row is
-    // taken) with everything under it, under new keys and without line symbols, in one
-    // transaction. True when the copy was written.
-    bool CopyRow(int row);
-    // Moves the row `from` to `to`: onto an empty row it just moves; onto a taken row the rows in
-    // between shift by one. Nothing on `to` outside the table or equal to `from`.
-    bool MoveRow(int from, int to);
-
-    // The deleted-rows list, oldest first; 行番号 is the row each came from.
-    const std::vector<Rec>& Removed() const { return removed_; }
-    // Puts back the listed entries (indices into Removed()), as the restore dialog marks them,
-    // newest first. Stops with kRestoreFailedText when one finds no room; those left stay listed.
-    bool Restore(std::vector<int> indices);
-
-    // Inter-table copy area: stored from the standard table (majors also from kind 2), taken out
-    // into kinds 1 and 4 with everything under each entry and its line symbols. Rows 0,0 store
-    // the whole table.
-    bool CanStoreCopyArea(int activeRow) const;
-    bool CanTakeOutCopyArea() const;
-    int StoreCopyArea(int first, int last);
-    // Places the entries into the empty rows from the top; the area is emptied in any case.
-    // Returns the number placed.
-    int TakeOutCopyArea();
-    void CancelCopyArea() { copyArea_.clear(); }
-    const std::vector<CopyEntry>& CopyArea() const { return copyArea_; }
-
-    // Transfer area (middle level): moves rows to another major category of the same table.
-    int StoreTransfer(int first, int last, bool wholeRows, int activeRow);
-    bool CanTakeOutTransfer() const;
-    int TakeOutTransfer();
-    void CancelTransfer();
-    const std::vector<Rec>& TransferArea() const { return transfer_; }
-
-    static constexpr std::size_t kCopyAreaCapacity = kRows;
-
-private:
-    int OpenDb(CZairyouDb& db) const;
-    bool StoreRemoved(CZairyouDb& db, int first, int last);
-    void ShiftDown(int from, int to);
-    int LastEmptyAfter(int row) const;
-    void Empty(int row) { rows_[row - 1] = Rec{}; }
-    bool PutBack(const Rec& rec);
-
-    int kind_ = 0xFFFF;
-    int division_ = 0xFFFF;
-    std::int64_t parent_ = 0;
-    bool modified_ = false;
-    std::vector<Rec> rows_;
-    std::vector<Rec> removed_;
-    std::vector<CopyEntry> copyArea_;
-    std::vector<Rec> transfer_;
-    std::int64_t transferParent_ = 0;
-    int transferKind_ = -1;
+    static bool SeekOwner(Db& db, std::int64_t major);
+    static bool AtEnd(Db& db) { return db.IsEOF(1) != 0; }
+    static int Next(Db& db) { return db.MoveNext(1); }
+    static int ReadCurrent(Db& db, Rec& r) { return db.ReadMiddle(r, 0); }
+    static std::int64_t Owner(const Rec& r) { return r.parentKey; }
+    static void Adopt(Rec& r, Db&, std::int64_t major) { r.parentKey = major; }
+    // A new middle category starts without rates.
+    static void ClearNew(Rec& r)
+    {
+        r.profitRate = 0;
+        r.purchaseRate = 0;
+    }
+    static void Reparent(Rec& r, std::int64_t major) { r.parentKey = major; }
+    static int Write(Db& db, Rec& r) { return db.WriteMiddle(r); }
+    static int Delete(Db& db, std::int64_t key) { return db.DeleteMiddle(key); }
+    static bool CopyChildren(Db& db, std::int64_t from, std::int64_t to);
+    static bool CopyChildren(Db& src, std::int64_t from, Db& dst, std::int64_t to, CZairyouSymbolDb* symbols);
+    static bool CanRestore(int) { return true; }
+    static bool CopyAreaSource(int kind) { return kind == 0; }
+    static bool CopyAreaTarget(int kind) { return kind == 1 || kind == 4; }
 };
 
 using MajorRows = CategoryRows<MajorLevel>;

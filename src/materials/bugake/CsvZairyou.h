@@ -27,6 +27,9 @@ inline constexpr int kCsvTargetCount = 19;     // 品名, 規格, 単位 and the
 inline constexpr int kCsvMaxFields = 50;       // fields of a line the import reads
 inline constexpr int kCsvMaxRecords = 500;     // records of one import
 inline constexpr int kCsvHeadingBytes = 19;    // a column heading as a target box shows it
+// A longer line is no material line and is passed over; reading a file stops after the limit.
+inline constexpr std::size_t kCsvLineLimit = 65536;
+inline constexpr std::uint64_t kCsvFileLimit = std::uint64_t{64} << 20;
 
 // The assigned CSV column (0-based) of each target; -1: none.
 using CsvColumnAssignment = std::array<int, kCsvTargetCount>;
@@ -46,11 +49,13 @@ std::vector<std::string> SplitCsvLine(std::string_view line, std::size_t maxFiel
 bool ConvertCsvLine(const std::vector<std::string>& fields, const CsvColumnAssignment& columns,
                     CsvZairyouRec& out);
 
-// The first line of a file (without its line break); nothing when the file does not open.
+// The first line of a file (without its line break); nothing when the file does not open or is
+// not a regular file (a FIFO is refused, never waited on).
 std::optional<std::string> ReadCsvFirstLine(const std::filesystem::path& path);
 
 // Imports a file: every line split into at most 50 fields and converted; lines that do not
-// convert are skipped; reading stops at 500 records. Nothing when the file does not open.
+// convert are skipped; reading stops at 500 records (and after kCsvFileLimit bytes). Nothing
+// when the file does not open or is not a regular file. Texts that are no CP932 are made so.
 std::optional<std::vector<CsvZairyouRec>> ImportCsvZairyou(const std::filesystem::path& path,
                                                           const CsvColumnAssignment& columns);
 

@@ -8,8 +8,10 @@
 #include <cstring>
 #include <functional>
 
+#include "common/DaoFieldIo.h"
 #include "common/MessageService.h"
 #include "common/Money.h"
+#include "materials/CategoryRowsImpl.h"
 #include "platform/Cp932.h"
 #include "platform/dao/DaoException.h"
 
@@ -400,19 +402,7 @@ bool CShousaiRows::PutBack(const Rec& rec)
 bool CShousaiRows::Restore(std::vector<int> indices)
 {
     ClearUndo();
-    // Newest first: the highest list index first.
-    std::sort(indices.begin(), indices.end(), std::greater<>());
-    indices.erase(std::unique(indices.begin(), indices.end()), indices.end());
-    bool ok = true;
-    for (int i : indices) {
-        if (i < 0 || i >= static_cast<int>(removed_.size())) continue;
-        if (!PutBack(removed_[static_cast<std::size_t>(i)])) {
-            ShowMessage(kRestoreFailedText);
-            ok = false;
-            break;
-        }
-        removed_.erase(removed_.begin() + i);
-    }
+    const bool ok = RestoreRemovedRows(removed_, std::move(indices), [this](const Rec& r) { return PutBack(r); });
     LoadSymbols();
     return ok;
 }
@@ -671,37 +661,53 @@ int CShousaiRows::MergeCsv(const CsvZairyouRec* records, int count)
     CZairyouDb db;
     const bool open = OpenDb(db) != 0;
     int added = 0;
-    for (int k = 0; k < count; ++k) {
-        const CsvZairyouRec& c = records[k];
-        bool matched = false;
-        for (Rec& r : rows_) {
-            if (r.key == 0) continue;
-            if (!SameText(r.name, sizeof r.name, c.name, sizeof c.name) ||
-                !SameText(r.spec, sizeof r.spec, c.spec, sizeof c.spec) ||
-                !SameText(r.unit, sizeof r.unit, c.unit, sizeof c.unit))
-                continue;
-            matched = true;
-            for (int i = 0; i < 16; ++i)
-                if (c.values[i] != 0) SetCsvTarget(r, i, c.values[i]);
+    // The new rows are written as one write group: a failed write (or a kill) leaves the master
+    // without any of them, and the pane's rows as they were.
+    const std::vector<Rec> savedRows = rows_;
+    const std::vector<ZairyouSymbolRec> savedSymbols = symbols_;
+    const bool savedChanged = changed_;
+    const auto merge = [&] {
+        for (int k = 0; k < count; ++k) {
+            const CsvZairyouRec& c = records[k];
+            bool matched = false;
+            for (Rec& r : rows_) {
+                if (r.key == 0) continue;
+                if (!SameText(r.name, sizeof r.name, c.name, sizeof c.name) ||
+                    !SameText(r.spec, sizeof r.spec, c.spec, sizeof c.spec) ||
+                    !SameText(r.unit, sizeof r.unit, c.unit, sizeof c.unit))
+                    continue;
+                matched = true;
+                for (int i = 0; i < 16; ++i)
+                    if (c.values[i] != 0) SetCsvTarget(r, i, c.values[i]);
+                changed_ = true;
+            }
+            if (matched) continue;
+            int free = 0;
+            for (int n = 1; n <= kRows && !free; ++n)
+                if (!Holds(n)) free = n;
+            if (!free) continue;  // the pane is full: the record is dropped
+            Rec r{};
+            r.parentKey = middle_.key;
+            r.row = static_cast<std::int16_t>(free);
+            CopySjisField(r.name, SjisFieldText(c.name, sizeof c.name));
+            CopySjisField(r.spec, SjisFieldText(c.spec, sizeof c.spec));
+            CopySjisField(r.unit, SjisFieldText(c.unit, sizeof c.unit));
+            for (int i = 0; i < 16; ++i) SetCsvTarget(r, i, c.values[i]);
             changed_ = true;
+            if (!open) continue;
+            if (!db.WriteDetail(r)) return false;
+            rows_[static_cast<std::size_t>(free - 1)] = r;
+            symbols_[static_cast<std::size_t>(free - 1)] = ZairyouSymbolRec{};
+            ++added;
         }
-        if (matched) continue;
-        int free = 0;
-        for (int n = 1; n <= kRows && !free; ++n)
-            if (!Holds(n)) free = n;
-        if (!free) continue;  // the pane is full: the record is dropped
-        Rec r{};
-        r.parentKey = middle_.key;
-        r.row = static_cast<std::int16_t>(free);
-        CopySjisField(r.name, SjisFieldText(c.name, sizeof c.name));
-        CopySjisField(r.spec, SjisFieldText(c.spec, sizeof c.spec));
-        CopySjisField(r.unit, SjisFieldText(c.unit, sizeof c.unit));
-        for (int i = 0; i < 16; ++i) SetCsvTarget(r, i, c.values[i]);
-        changed_ = true;
-        if (!open || !db.WriteDetail(r)) continue;
-        rows_[static_cast<std::size_t>(free - 1)] = r;
-        symbols_[static_cast<std::size_t>(free - 1)] = ZairyouSymbolRec{};
-        ++added;
+        return true;
+    };
+    const bool merged = open ? dao_field::WriteGroup(db.Database(), merge) : merge();
+    if (!merged) {
+        rows_ = savedRows;
+        symbols_ = savedSymbols;
+        changed_ = savedChanged;
+        return 0;
     }
     return added;
 }

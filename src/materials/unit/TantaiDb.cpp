@@ -147,11 +147,16 @@ void CTantaiDb::Create(const std::string& path)
     }
 }
 
-int CTantaiDb::Open(int /*mode: reading or writing, opened alike*/)
+int CTantaiDb::Open(int mode)
 {
     if (open_) return 1;
     const std::filesystem::path path = Folders::Master() / kFileName;
-    if (!std::filesystem::exists(path)) Create(path.string());
+    missing_ = !std::filesystem::exists(path);
+    // Only a writer (mode 1) makes the file: a reader of a master that does not exist yet (the
+    // forms reading symbols) finds nothing. Both modes open the file alike.
+    if (missing_ && mode != 1) return 0;
+    if (missing_) Create(path.string());
+    missing_ = false;
     const std::string failure = "単体材料マスターをオープンできません。\n";
     bool opened = Guarded(nullptr, Failure::AroundEngine(failure, ""), [&] {
         db_ = std::make_unique<DaoDatabase>();

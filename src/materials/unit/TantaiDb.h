@@ -111,6 +111,8 @@ public:
     int Open(int mode);
     void Close();
     bool IsOpen() const { return open_; }
+    // The last Open was a read of a master that does not exist (it was not created).
+    bool Missing() const { return missing_; }
 
     // A seek that fails in the engine finds nothing; a failed move leaves the table at its end.
     int Seek(int table, int index, std::int64_t key, int op);
@@ -147,6 +149,7 @@ private:
     DaoRecordset* TableSet(int table) const;
 
     bool open_ = false;
+    bool missing_ = false;
     std::unique_ptr<DaoDatabase> db_;
     std::unique_ptr<DaoRecordset> bunya_;
     std::unique_ptr<DaoRecordset> group_;

@@ -65,15 +65,32 @@ bool ExtractGuide(const QString& dir)
 
 }  // namespace
 
+QString GuidePage(int context)
+{
+    // contexts.txt names the page of each context ("context page" a line); a page of its own
+    // number serves a context the list does not name.
+    QFile map(QStringLiteral(":/help/contexts.txt"));
+    if (map.open(QIODevice::ReadOnly | QIODevice::Text)) {
+        const QString key = QString::number(context);
+        while (!map.atEnd()) {
+            const QStringList parts = QString::fromUtf8(map.readLine()).simplified().split(QLatin1Char(' '));
+            if (parts.size() == 2 && parts[0] == key && QFile::exists(QStringLiteral(":/help/") + parts[1]))
+                return parts[1];
+        }
+    }
+    const QString own = QStringLiteral("%1.html").arg(context);
+    return QFile::exists(QStringLiteral(":/help/") + own) ? own : QString();
+}
+
 QUrl HelpUrl(int context)
 {
     const QString dir =
         QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation) +
         QStringLiteral("/hobarumitse/help");
     ExtractGuide(dir);
-    const QString page = QStringLiteral("%1.html").arg(context);
+    const QString page = GuidePage(context);
     QUrl url;
-    if (QFile::exists(QStringLiteral(":/help/") + page)) {
+    if (!page.isEmpty()) {
         url = QUrl::fromLocalFile(dir + QLatin1Char('/') + page);
         url.setFragment(QString::number(context));
     } else {

@@ -9,6 +9,8 @@
 // Writes the guide to the user's cache folder (when not there yet or changed) and returns the
 // address of the page of `context` at its anchor; the guide's index for an unknown context.
 QUrl HelpUrl(int context);
+// The guide's page (a file name in the guide) that holds `context`; empty when none does.
+QString GuidePage(int context);
 
 // Opens the guide at `context` in the desktop's browser (xdg-open). False when it could not
 // be started; when no program took the page, the failure reporter is told, then or later.

@@ -53,10 +53,25 @@ void QtFormDevice::SelectFont(const FormFont& font)
     state_.qfont = f;
 }
 
+namespace {
+
+// The text as it is printed: the byte 0x5C before an amount is the money sign, printed as the yen
+// sign. Measured the same way, so that what follows an amount starts after it.
+QString PrintedText(std::string_view cp932)
+{
+    QString text = QString::fromUtf8(Cp932ToUtf8(cp932).c_str());
+    for (qsizetype i = 0; i + 1 < text.size(); ++i)
+        if (text[i] == QLatin1Char('\\') && (text[i + 1].isDigit() || text[i + 1] == QLatin1Char('-')))
+            text[i] = QChar(0x00A5);
+    return text;
+}
+
+}  // namespace
+
 FormSize QtFormDevice::GetTextExtent(std::string_view cp932)
 {
     const QFontMetricsF fm(state_.qfont, painter_->device());
-    const double w = fm.horizontalAdvance(QString::fromUtf8(Cp932ToUtf8(cp932).c_str()));
+    const double w = fm.horizontalAdvance(PrintedText(cp932));
     return {static_cast<int>(std::lround(w / PxPerUnitX())), static_cast<int>(std::lround(fm.height() / PxPerUnitY()))};
 }
 
@@ -67,11 +82,7 @@ void QtFormDevice::TextOut(int x, int y, std::string_view cp932, const FormRect*
     painter_->setPen(Qt::black);
     if (clip) painter_->setClipRect(MapRect(*clip), Qt::IntersectClip);
     const QFontMetricsF fm(state_.qfont, painter_->device());
-    QString text = QString::fromUtf8(Cp932ToUtf8(cp932).c_str());
-    // The byte 0x5C before an amount is the money sign: printed as the yen sign.
-    for (qsizetype i = 0; i + 1 < text.size(); ++i)
-        if (text[i] == QLatin1Char('\\') && (text[i + 1].isDigit() || text[i + 1] == QLatin1Char('-')))
-            text[i] = QChar(0x00A5);
+    const QString text = PrintedText(cp932);
     double width = 0;
     if (advances) {
         for (std::size_t i = 0; i < cp932.size(); ++i) width += advances[i] * PxPerUnitX();

@@ -1,12 +1,16 @@
 #include "printing/ui/InsatsuPrinter.h"
 
 #include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QStandardPaths>
 #include <cmath>
 
+#include "common/MessageService.h"
+#include "common/ui/ModalDialogs.h"
 #include "printing/InsatsuShoshiki.h"
 
 CInsatsuPrinter& CInsatsuPrinter::App()
@@ -46,7 +50,7 @@ void CInsatsuPrinter::Make()
     printer_->setOutputFormat(QPrinter::PdfFormat);
     printer_->setPageMargins(QMarginsF(), QPageLayout::Millimeter);
     pdf_ = true;
-    SetDocumentName(QStringLiteral("ミトセ"));
+    printer_->setOutputFileName(ProposedPdfPath(QStringLiteral("ミトセ")));
 }
 
 bool CInsatsuPrinter::IsAvailable() { return Printer() != nullptr; }
@@ -137,17 +141,48 @@ int CInsatsuPrinter::Orientation()
 
 void CInsatsuPrinter::SetDocumentName(const QString& name)
 {
-    if (!Printer()) return;
-    printer_->setDocName(name);
-    if (!pdf_ || test_) return;
-    QString file = name;
+    if (Printer()) printer_->setDocName(name);
+}
+
+QString CInsatsuPrinter::ProposedPdfPath(const QString& title) const
+{
+    QString file = title.simplified();
     // The name comes from the job: never a path of its own.
     file.replace(QLatin1Char('/'), QLatin1Char('_')).replace(QLatin1Char('\\'), QLatin1Char('_'));
-    if (file.isEmpty() || file == QStringLiteral(".") || file == QStringLiteral("..")) file = QStringLiteral("ミトセ");
-    QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (file.isEmpty() || file.startsWith(QLatin1Char('.'))) file = QStringLiteral("ミトセ");
+    QString folder = test_ && !test_->documentsFolder.isEmpty()
+                         ? test_->documentsFolder
+                         : QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
     if (folder.isEmpty()) folder = QDir::homePath();
-    QDir().mkpath(folder);
-    printer_->setOutputFileName(QDir(folder).filePath(file + QStringLiteral(".pdf")));
+    return QDir(folder).filePath(file + QStringLiteral(".pdf"));
+}
+
+bool CInsatsuPrinter::ChooseOutputFile(const QString& title, QWidget* parent)
+{
+    if (!IsPdf() || (test_ && !test_->askFile)) return true;
+    QString proposed = ProposedPdfPath(title);
+    QDir().mkpath(QFileInfo(proposed).absolutePath());
+    for (;;) {
+        QFileDialog dialog(parent, QStringLiteral("PDFファイルに印刷"), proposed, QStringLiteral("PDF (*.pdf)"));
+        dialog.setObjectName(QStringLiteral("PdfFileDialog"));
+        dialog.setAcceptMode(QFileDialog::AcceptSave);
+        dialog.setDefaultSuffix(QStringLiteral("pdf"));
+        // Our own question below, the same on every desktop; the dialog runs as the others do.
+        dialog.setOptions(QFileDialog::DontConfirmOverwrite | QFileDialog::DontUseNativeDialog);
+        dialog.selectFile(QFileInfo(proposed).fileName());
+        if (RunModal(dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return false;
+        const QString file = dialog.selectedFiles().constFirst();
+        if (QFileInfo::exists(file)) {
+            const std::string question = "「" + QDir::toNativeSeparators(file).toStdString() +
+                                         "」は既にあります。\n置き換えますか？";
+            if (ShowMessage(question, kProductCaption, MsgIcon::Warning, MsgButtons::YesNo, IDNO) != IDYES) {
+                proposed = file;  // another name, in the same place
+                continue;
+            }
+        }
+        printer_->setOutputFileName(file);
+        return true;
+    }
 }
 
 FormDeviceCaps CInsatsuPrinter::Caps()
@@ -175,11 +210,10 @@ void CInsatsuPrinter::RunSetupDialog(QWidget* parent)
     if (test_) return;
     QPrinter* printer = Printer();
     if (!printer) return;
+    // The system's printers and a PDF file ("print to file"): each job then asks for its file.
     QPrintDialog dialog(printer, parent);
-    dialog.setOption(QAbstractPrintDialog::PrintToFile, false);
     dialog.setWindowTitle(QStringLiteral("プリンタの設定"));
-    if (dialog.exec() == QDialog::Accepted && printer->outputFormat() == QPrinter::NativeFormat) {
-        chosen_ = printer->printerName();
-        pdf_ = false;
-    }
+    if (dialog.exec() != QDialog::Accepted) return;
+    pdf_ = printer->outputFormat() != QPrinter::NativeFormat;
+    chosen_ = pdf_ ? QString() : printer->printerName();
 }

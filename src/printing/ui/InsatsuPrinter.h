@@ -1,6 +1,7 @@
-// The application's printer: the one chosen with "プリンタの設定", else the system default, else
-// a PDF printer that writes each job to a file named after the document in the user's documents
-// folder. Paper and orientation are set per run from paper codes and read back; the forms read
+// The application's printer: the one chosen with "プリンタの設定" (a printer of the system, or a
+// PDF file), else the system default, else a PDF printer. A PDF printer asks for each job's file,
+// proposing the job's own name in the user's documents folder, and replaces a file only when the
+// user says so. Paper and orientation are set per run from paper codes and read back; the forms read
 // its capabilities. Tests put in a printer of their own (none, without A3, refusing a paper,
 // with given offsets and resolution), which writes PDF to a file the test names.
 #pragma once
@@ -26,6 +27,8 @@ struct TestPrinterSpec {
     int resolution = 300;                                   // pixels per inch
     QPoint offset;                                          // unprintable margin, printer pixels
     QString outputFile;                                     // the PDF it writes
+    bool askFile = false;                                   // asks for the file as without a printer
+    QString documentsFolder;                                // where askFile proposes it
 };
 
 class CInsatsuPrinter {
@@ -49,8 +52,14 @@ public:
     QPageSize::PageSizeId PageSizeId();
     int Orientation();  // 0 横, 1 縦
 
-    // The PDF printer writes the next job to <documents>/<name>.pdf (separators replaced).
+    // The job's name for the printer's queue.
     void SetDocumentName(const QString& name);
+
+    // A PDF printer: asks for the next job's file, proposing <documents>/<title>.pdf (separators
+    // replaced); a file that exists is replaced only after a Yes. False when the user cancelled.
+    // Any other printer: true at once.
+    bool ChooseOutputFile(const QString& title, QWidget* parent);
+    QString ProposedPdfPath(const QString& title) const;
 
     FormDeviceCaps Caps();
 

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QPainter>
 #include <QPrinter>
+#include <QString>
 #include <atomic>
 
 #include "common/MessageService.h"
@@ -34,7 +35,7 @@ private:
 }  // namespace
 
 PrintJobResult RunPrintJob(IPrintOwner& owner, std::string_view documentName, QWidget* mainWindow,
-                           unsigned* pagesPrinted)
+                           unsigned* pagesPrinted, const QString& fileTitle)
 {
     if (pagesPrinted) *pagesPrinted = 0;
     CPrintInfo info;
@@ -49,6 +50,7 @@ PrintJobResult RunPrintJob(IPrintOwner& owner, std::string_view documentName, QW
     }
     const QString name = QString::fromUtf8(Cp932ToUtf8(CutDocumentName(documentName)).c_str());
     app.SetDocumentName(name);
+    if (!app.ChooseOutputFile(fileTitle.isEmpty() ? name : fileTitle, mainWindow)) return PrintJobResult::Cancelled;
 
     QPainter painter;
     if (!painter.begin(printer)) {

@@ -3,6 +3,7 @@
 // document, printer, port and page, and ｷｬﾝｾﾙ ends the job before the next page.
 #pragma once
 
+#include <QString>
 #include <string_view>
 
 #include "printing/PrintJob.h"
@@ -12,6 +13,8 @@ class QWidget;
 enum class PrintJobResult { Printed, Cancelled, NotPrepared, CannotStart };
 
 // `documentName` is CP932 (cut at 31 bytes, at a character boundary). "印刷ｼﾞｮﾌﾞを開始できませんでした。"
-// is shown when there is no printer, it refuses the paper, or the job does not start.
+// is shown when there is no printer, it refuses the paper, or the job does not start. A PDF
+// printer asks for the file first, proposing `fileTitle` (UTF-8 text: the job's number, name and
+// document; empty: the document name) as its name; a cancel there is Cancelled.
 PrintJobResult RunPrintJob(IPrintOwner& owner, std::string_view documentName, QWidget* mainWindow,
-                           unsigned* pagesPrinted = nullptr);
+                           unsigned* pagesPrinted = nullptr, const QString& fileTitle = {});

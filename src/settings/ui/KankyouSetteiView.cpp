@@ -17,7 +17,7 @@
 #include "settings/ui/KoujiKoumokuHoshuPane.h"
 #include "settings/ui/KouchinKanriPane.h"
 #include "settings/ui/ShokiSetteiWnd.h"
-#include "wizards/ui/HokanSagyouSheet.h"
+#include "common/ui/BackupWizard.h"
 
 namespace {
 
@@ -302,28 +302,10 @@ bool CKankyouSetteiView::IsCommandEnabled(int id) const
     return WorkAreaView::IsCommandEnabled(id);
 }
 
-int CKankyouSetteiView::CommandCheckState(int id) const
-{
-    const COptionSettei& options = GlobalOptionSettei();
-    switch (id) {
-    case 32611: return options.IsDentakuInput() == 1 ? 1 : 0;
-    case 32612: return options.IsTaniSelect() == 1 ? 1 : 0;
-    case 32613: return options.IsChuushakuBikouSelect() == 1 ? 1 : 0;
-    default: break;
-    }
-    if (id >= 32620 && id <= 32628 && id != 32627)
-        return options.IsActiveCellMoveCommand(static_cast<unsigned>(id)) ? 1 : 0;
-    return -1;
-}
-
 void CKankyouSetteiView::RunHokanFukugen(bool restore)
 {
-    CHokanSagyouSheet sheet(restore ? QStringLiteral("環境設定の復元") : QStringLiteral("環境設定の保管"));
-    sheet.SetMode(restore ? CHokanSagyouSheet::kFukugen : CHokanSagyouSheet::kHokan);
-    sheet.SetCategory(kCategoryKankyouSettei);
-    sheet.AddPages();
-    sheet.SetWizardMode();
-    sheet.DoModal();
+    RunBackupWizard(nullptr, {restore ? QStringLiteral("環境設定の復元") : QStringLiteral("環境設定の保管"), restore,
+                              kCategoryKankyouSettei});
     // Whatever the wizard did, the restored files are read again.
     if (restore) {
         CJishaJouhouPane::ReloadJishaJouhou();

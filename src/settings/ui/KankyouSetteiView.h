@@ -25,7 +25,6 @@ public:
     std::vector<MenuEntry> MenuSpec() const override;
     bool OnCommand(int id) override;
     bool IsCommandEnabled(int id) const override;
-    int CommandCheckState(int id) const override;
     void OnInitialUpdate() override;
 
     // The buttons' font for a client width: the point size (0 = the font's default) and the

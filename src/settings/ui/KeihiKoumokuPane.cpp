@@ -18,11 +18,13 @@
 #include "common/OptionSettei.h"
 #include "common/ui/DentakuDlg.h"
 #include "common/ui/DialogPlacement.h"
-#include "common/ui/FukkatsuDlg.h"
+#include "common/ui/RowCommands.h"
 #include "common/ui/PaneButton.h"
 #include "common/ui/SjisText.h"
+#include "common/ui/GridInput.h"
 #include "common/ui/SpreadSheet.h"
 #include "common/ui/WindowFrame.h"
+#include "common/ui/KeyForward.h"
 #include "platform/ui/Help.h"
 #include "platform/ui/Ime.h"
 #include "settings/ui/KeihiDialogs.h"
@@ -548,16 +550,11 @@ void CKeihiKoumokuPane::RestoreRows(const QPoint& at)
     CKeihiKoumokuRows& rows = CurrentRows();
     const auto& list = rows.RestoreList();
     if (list.empty()) return;
-    const int n = static_cast<int>(list.size());
-    CFukkatsuDlg dlg(this);
-    dlg.requestedPos = at;
-    dlg.SetRowCount(n);
-    for (int i = 0; i < n; ++i) dlg.SetRow(NameOf(list[static_cast<std::size_t>(n - 1 - i)]), i);
-    if (dlg.DoModal() != QDialog::Accepted) return;
-    std::vector<int> marked;
-    for (int i = 0; i < n; ++i)
-        if (dlg.IsRowMarked(i)) marked.push_back(n - 1 - i);
-    const int refused = rows.Restore(marked);
+    const std::optional<std::vector<int>> marked = AskRestoreRows(
+        this, static_cast<int>(list.size()),
+        [&](int index, int) { return NameOf(list[static_cast<std::size_t>(index)]); }, -1, 1, at);
+    if (!marked) return;
+    const int refused = rows.Restore(*marked);
     ShowRows(tab_);
     if (refused > 0) ShowMessage("一部／全部が復活できません。", kProductCaption, MsgIcon::Warning);
 }
@@ -567,13 +564,8 @@ void CKeihiKoumokuPane::RestoreRows(const QPoint& at)
 void CKeihiKoumokuPane::TakeOverEdits()
 {
     // An edit still open is kept, as Enter would keep it.
-    for (CSpreadSheet* g : grids_) {
-        if (!g || !g->GetEditMode()) continue;
-        if (QWidget* editor = g->EditorWidget()) {
-            QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
-            QApplication::sendEvent(editor, &press);
-        }
-    }
+    for (CSpreadSheet* g : grids_)
+        if (g) CommitCellEdit(*g);
 }
 
 void CKeihiKoumokuPane::Close()
@@ -644,5 +636,5 @@ void CKeihiKoumokuPane::mousePressEvent(QMouseEvent* e)
 
 void CKeihiKoumokuPane::keyPressEvent(QKeyEvent* e)
 {
-    if (CurrentGrid() && CurrentGrid()->View()) QApplication::sendEvent(CurrentGrid()->View(), e);
+    if (!OfferKeyToChild(this, CurrentGrid() ? CurrentGrid()->View() : nullptr, e)) QWidget::keyPressEvent(e);
 }

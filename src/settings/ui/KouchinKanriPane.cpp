@@ -16,12 +16,13 @@
 #include "common/Money.h"
 #include "common/OptionSettei.h"
 #include "common/ui/DentakuDlg.h"
-#include "common/ui/FukkatsuDlg.h"
+#include "common/ui/RowCommands.h"
 #include "common/ui/GridInput.h"
 #include "common/ui/PaneButton.h"
 #include "common/ui/SjisText.h"
 #include "common/ui/SpreadSheet.h"
 #include "common/ui/WindowFrame.h"
+#include "common/ui/KeyForward.h"
 #include "platform/ui/Help.h"
 #include "platform/ui/Ime.h"
 #include "settings/HyoujunShokushu.h"
@@ -436,25 +437,21 @@ void CKouchinKanriPane::RestoreRows()
 {
     const std::vector<KouchinRec>& deleted = table_.Deleted();
     if (deleted.empty()) return;
-    const int n = static_cast<int>(deleted.size());
-    CFukkatsuDlg dlg(window());
-    dlg.SetRowCount(n);
-    // The last taken out first.
-    for (int i = 0; i < n; ++i)
-        dlg.SetRow(SjisToQString(SjisFieldText(deleted[static_cast<std::size_t>(n - 1 - i)].name)), i);
     // Below the second item of the main window's menu bar.
+    QPoint at;
     if (const QMenuBar* bar = window()->findChild<QMenuBar*>()) {
         const QList<QAction*> actions = bar->actions();
         if (actions.size() >= 2) {
             const QRect r = bar->actionGeometry(actions[1]);
-            if (r.isValid()) dlg.requestedPos = bar->mapToGlobal(QPoint(r.left(), r.bottom() + 1 + 1));
+            if (r.isValid()) at = bar->mapToGlobal(QPoint(r.left(), r.bottom() + 1 + 1));
         }
     }
-    if (dlg.DoModal() != QDialog::Accepted) return;
-    std::vector<int> marked;
-    for (int i = 0; i < n; ++i)
-        if (dlg.IsRowMarked(i)) marked.push_back(n - 1 - i);
-    const int refused = table_.Restore(marked);
+    const std::optional<std::vector<int>> marked = AskRestoreRows(
+        window(), static_cast<int>(deleted.size()),
+        [&](int index, int) { return SjisToQString(SjisFieldText(deleted[static_cast<std::size_t>(index)].name)); },
+        -1, 1, at);
+    if (!marked) return;
+    const int refused = table_.Restore(*marked);
     FillGrid();
     if (refused > 0) ShowMessage(kKouchinRestoreRefusedText);
 }
@@ -526,8 +523,7 @@ void CKouchinKanriPane::keyPressEvent(QKeyEvent* e)
 {
     // Keys go on to the grid's cells.
     if (QWidget* cells = grid_ ? grid_->focusProxy() : nullptr) {
-        QApplication::sendEvent(cells, e);
-        return;
+        if (OfferKeyToChild(this, cells, e)) return;
     }
     QWidget::keyPressEvent(e);
 }

@@ -12,11 +12,13 @@
 #include "common/LayoutGlobals.h"
 #include "common/MessageService.h"
 #include "common/OptionSettei.h"
-#include "common/ui/FukkatsuDlg.h"
+#include "common/ui/RowCommands.h"
 #include "common/ui/PaneButton.h"
 #include "common/ui/SjisText.h"
+#include "common/ui/GridInput.h"
 #include "common/ui/SpreadSheet.h"
 #include "common/ui/WindowFrame.h"
+#include "common/ui/KeyForward.h"
 #include "platform/ui/Help.h"
 #include "platform/ui/Ime.h"
 
@@ -345,16 +347,11 @@ void CMeishouListPane::RestoreRows(const QPoint& at)
     CMeishouLists& lists = ListsOf(tab_);
     const auto& list = lists.DeletedRows(ListOf(tab_));
     if (list.empty()) return;
-    const int n = static_cast<int>(list.size());
-    CFukkatsuDlg dlg(this);
-    dlg.requestedPos = at;
-    dlg.SetRowCount(n);
-    for (int i = 0; i < n; ++i) dlg.SetRow(SjisToQString(list[static_cast<std::size_t>(n - 1 - i)].name), i);
-    if (dlg.DoModal() != QDialog::Accepted) return;
-    std::vector<int> marked;
-    for (int i = 0; i < n; ++i)
-        if (dlg.IsRowMarked(i)) marked.push_back(n - 1 - i);
-    const int refused = lists.Restore(ListOf(tab_), marked);
+    const std::optional<std::vector<int>> marked = AskRestoreRows(
+        this, static_cast<int>(list.size()),
+        [&](int index, int) { return SjisToQString(list[static_cast<std::size_t>(index)].name); }, -1, 1, at);
+    if (!marked) return;
+    const int refused = lists.Restore(ListOf(tab_), *marked);
     ShowRows(tab_);
     if (refused > 0) ShowMessage("一部／全部が復活できません。", kProductCaption, MsgIcon::Warning);
 }
@@ -362,13 +359,7 @@ void CMeishouListPane::RestoreRows(const QPoint& at)
 void CMeishouListPane::TakeOverEdits()
 {
     // An edit still open is kept, as Enter would keep it.
-    for (CSpreadSheet* g : grids_) {
-        if (!g->GetEditMode()) continue;
-        if (QWidget* editor = g->EditorWidget()) {
-            QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
-            QApplication::sendEvent(editor, &press);
-        }
-    }
+    for (CSpreadSheet* g : grids_) CommitCellEdit(*g);
 }
 
 void CMeishouListPane::Close()
@@ -436,5 +427,5 @@ void CMeishouListPane::mousePressEvent(QMouseEvent* e)
 
 void CMeishouListPane::keyPressEvent(QKeyEvent* e)
 {
-    if (CurrentGrid() && CurrentGrid()->View()) QApplication::sendEvent(CurrentGrid()->View(), e);
+    if (!OfferKeyToChild(this, CurrentGrid() ? CurrentGrid()->View() : nullptr, e)) QWidget::keyPressEvent(e);
 }

@@ -163,6 +163,8 @@ void CMainFrame::AddAccelerators()
          {QKeySequence(Qt::CTRL | Qt::Key_V), QKeySequence(Qt::SHIFT | Qt::Key_Insert)}},
         {ShellIds::kCmdNextPane, {QKeySequence(Qt::Key_F6), {}}},
         {ShellIds::kCmdPrevPane, {QKeySequence(Qt::SHIFT | Qt::Key_F6), {}}},
+        // F1 opens the guide at the screen shown, as its help menu's "…の操作" entry does.
+        {ShellIds::kCmdHelpIndex, {QKeySequence(Qt::Key_F1), {}}},
     };
     for (const auto& row : table) {
         QAction* a = MakeAction(row.id, QString(), this);

@@ -7,6 +7,7 @@
 #include <QTableView>
 
 #include "common/Folders.h"
+#include "ledger/KoujiUnit.h"
 #include "common/LayoutGlobals.h"
 #include "common/MessageService.h"
 #include "common/StringTable.h"
@@ -20,9 +21,12 @@
 #include "shell/ui/MainMenuView.h"
 #include "shell/ui/VersionDlg.h"
 #include "shell/ui/WorkAreaFactory.h"
+#include "common/ui/GridInput.h"
 #include "common/ui/WaitCursor.h"
 #include "common/ui/WorkAreaView.h"
 #include "common/ui/ModalDialogs.h"
+#include "customers/ui/TokuisakiKanriView.h"
+#include "wizards/ui/HokanSagyouSheet.h"
 
 namespace {
 
@@ -41,6 +45,9 @@ CSekisanApp::CSekisanApp()
       lock_(Folders::Home())
 {
     SetWorkAreaBackgroundPainter(PaintBackground);
+    // The customer master saves and restores every customer with the backup wizard, which its
+    // subsystem does not reach by itself.
+    CTokuisakiKanriView::SetHokanFukugenRunner(RunHokanWizard);
     SetHelpFailureReporter([](const QUrl& page) {
         ShowMessage(HelpFailureText(page).toStdString(), kProductCaption, MsgIcon::Information);
     });
@@ -72,11 +79,20 @@ bool CSekisanApp::InitInstance()
     s.checkDataFolder = CheckDataFolder;
     s.acquireInstanceLock = [this] { return lock_.TryAcquire(); };
     s.applyLayout = [] { ApplyOsLayoutAdjustments(GetWindowsKind()); };
-    s.createWorkFolders = [] { Folders::CreateWorkFolders(); };
+    s.createWorkFolders = [this] {
+        Folders::CreateWorkFolders();
+        // A save, posting or restore that a killed program left half done is undone first.
+        unitsPutBack_ = RecoverKoujiUnits();
+    };
     s.loadGlobalSettings = [this] { LoadGlobalSettings(loaders_); };
     s.registerDocTemplates = [this] { DocTemplates(&templateCount_); };
     s.createMainFrame = [this] { return CreateMainFrame(); };
-    s.openMainMenu = [this] { OpenMainMenu(); };
+    s.openMainMenu = [this] {
+        OpenMainMenu();
+        if (!unitsPutBack_.empty())
+            ShowMessage(KoujiUnitRecoveryMessage(unitsPutBack_), kProductCaption, MsgIcon::Information);
+        unitsPutBack_.clear();
+    };
     return sequence_.Run(s);
 }
 
@@ -87,6 +103,7 @@ int CSekisanApp::ExitInstance(int exitCode)
     s.writeStandardTrade = [] { HyoujunShokushu().Save(); };
     s.writeAtExit = atExit_;
     s.releaseInstanceLock = [this] { lock_.Release(); };
+    if (workAreaFrame_) CommitGridEdits(workAreaFrame_);
     sequence_.Shutdown(s);
     mainFrame_.reset();
     return exitCode;
@@ -122,6 +139,7 @@ void CSekisanApp::OpenWorkArea(int kind, std::optional<std::int64_t> param)
     if (openKind_ != 0 || workAreaFrame_) {
         openKind_ = 0;
         CChildFrame* old = workAreaFrame_;
+        CommitGridEdits(old);  // a value typed and not yet confirmed is kept
         workAreaFrame_ = nullptr;
         delete old;  // its view's closing code may open another work area
         if (openKind_ != 0) return;
@@ -156,6 +174,7 @@ void CSekisanApp::CloseWorkArea()
 {
     if (workAreaFrame_) {
         CChildFrame* old = workAreaFrame_;
+        CommitGridEdits(old);
         workAreaFrame_ = nullptr;
         openKind_ = 0;
         delete old;

@@ -6,6 +6,8 @@
 #include <QPointer>
 #include <array>
 #include <functional>
+#include <string>
+#include <vector>
 #include <memory>
 #include <optional>
 
@@ -67,6 +69,7 @@ private:
     std::function<bool()> databaseCheck_;
     InstanceLock lock_;  // on the data folder, named when the object is made
     std::function<void()> atExit_;
+    std::vector<std::string> unitsPutBack_;  // jobs whose unfinished save, posting or restore the start undid
     std::unique_ptr<CMainFrame> mainFrame_;
     QPointer<CChildFrame> mainMenuFrame_;
     QPointer<CMainMenuView> mainMenuView_;

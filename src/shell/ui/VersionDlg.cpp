@@ -6,6 +6,7 @@
 
 #include "common/ui/DialogButtons.h"
 #include "ids/ShellIds.h"
+#include "shell/ProgramInfo.h"
 
 CVersionDlg::CVersionDlg(QWidget* parent) : QDialog(parent)
 {
@@ -16,7 +17,7 @@ CVersionDlg::CVersionDlg(QWidget* parent) : QDialog(parent)
     auto* icon = new QLabel(this);
     icon->setPixmap(QPixmap(QStringLiteral(":/icons/120.png")));
     row->addWidget(icon);
-    auto* text = new QLabel(QStringLiteral("ＺＶミトセ Version 1.62"), this);
+    auto* text = new QLabel(QStringLiteral("ＺＶミトセ Version ") + QString::fromUtf8(ProgramVersion()), this);
     text->setObjectName(QString::number(ShellIds::kCtlVersionText));
     row->addWidget(text, 1);
     layout->addLayout(row);

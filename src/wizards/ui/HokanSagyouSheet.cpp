@@ -14,6 +14,7 @@
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
+#include "common/ui/BackupWizard.h"
 #include "common/ui/DialogButtons.h"
 #include "common/ui/SjisText.h"
 #include "ledger/ui/FukugenHikidashiDlg.h"
@@ -151,11 +152,35 @@ void CHokanSagyouSheet::AddPages()
     resize(440, 300);
 }
 
+// The wizard behind RunBackupWizard, installed when the program's code is loaded.
+[[maybe_unused]] const bool kInstalled = [] {
+    SetBackupWizardRunner([](QWidget* owner, const BackupWizardRequest& request) {
+        CHokanSagyouSheet sheet(request.caption, owner);
+        sheet.SetMode(request.restore ? CHokanSagyouSheet::kFukugen : CHokanSagyouSheet::kHokan);
+        sheet.SetCategory(request.category);
+        sheet.SetJobKey(request.jobKey);
+        sheet.AddPages();
+        sheet.SetWizardMode();
+        return sheet.DoModal();
+    });
+    return true;
+}();
+
 int CHokanSagyouSheet::DoModal()
 {
     AddPages();
     OnInitDialog();
     return RunModal(*this);
+}
+
+int RunHokanWizard(QWidget* owner, const QString& caption, int mode, int category)
+{
+    CHokanSagyouSheet sheet(caption, owner);
+    sheet.SetMode(mode);
+    sheet.SetCategory(category);
+    sheet.AddPages();
+    sheet.SetWizardMode();
+    return sheet.DoModal();
 }
 
 void CHokanSagyouSheet::OnInitDialog()

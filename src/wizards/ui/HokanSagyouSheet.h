@@ -182,3 +182,7 @@ private:
 // Sets a page's status line (control 1359) and paints it at once, so that it shows before a long
 // copy.
 void SetStatusText(QWidget* page, const QString& text);
+
+// Runs the backup (mode 1) or restore (mode 2) wizard of one category as a wizard under `owner`;
+// the dialog's result.
+int RunHokanWizard(QWidget* owner, const QString& caption, int mode, int category);

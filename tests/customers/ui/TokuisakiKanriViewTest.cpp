@@ -1,6 +1,8 @@
 #include <QApplication>
 #include <QProcess>
+#include <QLineEdit>
 #include <QPushButton>
+#include <QTest>
 #include <gtest/gtest.h>
 
 #include "common/ui/FukkatsuDlg.h"
@@ -14,6 +16,7 @@
 #include "customers/ui/CustomerUiFixture.h"
 #include "support/PackedValue.h"
 #include "support/ScriptedDialogs.h"
+#include "support/TypeText.h"
 
 namespace {
 
@@ -45,6 +48,17 @@ protected:
         view->OnInitialUpdate();
         QApplication::processEvents();
         return view;
+    }
+    // Whole rows first to last selected, as a drag over the row headers does.
+    static void SelectRows(CSpreadSheet& grid, int first, int last)
+    {
+        grid.SetCurrentCol(-1);
+        grid.SetCurrentRow(first);
+        grid.SetBlockEndCol(-1);
+        grid.SetBlockEndRow(last);
+        grid.SetBlockMode(true);
+        grid.RunAction(CSpreadSheet::ActionSelectBlock);
+        grid.SetBlockMode(false);
     }
     static std::string Name(const CTokuisakiIchiranPane& pane, int row)
     {
@@ -163,14 +177,7 @@ TEST_F(TokuisakiKanriViewTest, DeletingAskedRowsAndRestoringThemThroughTheButton
     }
     auto view = Open();
     CTokuisakiIchiranPane* pane = view->Pane();
-    CSpreadSheet* grid = pane->Grid();
-    grid->SetCurrentCol(-1);
-    grid->SetCurrentRow(2);
-    grid->SetBlockEndCol(-1);
-    grid->SetBlockEndRow(4);
-    grid->SetBlockMode(true);
-    grid->RunAction(CSpreadSheet::ActionSelectBlock);
-    grid->SetBlockMode(false);
+    SelectRows(*pane->Grid(), 2, 4);
     ASSERT_TRUE(pane->IsCommandEnabled(503));
     messages.QueueAnswer(IDYES);
     ASSERT_TRUE(pane->OnCommand(503));
@@ -189,6 +196,40 @@ TEST_F(TokuisakiKanriViewTest, DeletingAskedRowsAndRestoringThemThroughTheButton
     ASSERT_TRUE(pane->OnCommand(513));
     EXPECT_EQ(Name(*pane, 2), Sjis("イ"));
     EXPECT_FALSE(view->IsCommandEnabled(32104));
+}
+
+// The two counters follow each new, deleted and restored customer at once, from the very first
+// customer of an empty master (not only at the next start).
+TEST_F(TokuisakiKanriViewTest, CountersFollowNewDeletedAndRestoredCustomers)
+{
+    auto view = Open();
+    CTokuisakiIchiranPane* pane = view->Pane();
+    ASSERT_EQ(pane->GetTotalCount(), 0);
+    ScriptedDialogs dialogs;
+    dialogs.Answer([](QDialog& d) {
+        CommitText(d.findChild<QLineEdit*>(QStringLiteral("1116")), QStringLiteral("ア電気"));
+        CommitText(d.findChild<QLineEdit*>(QStringLiteral("1125")), QStringLiteral("ｱﾃﾞﾝｷ"));
+        QTest::mouseClick(d.findChild<QPushButton*>(QStringLiteral("1")), Qt::LeftButton);
+    });
+    ASSERT_TRUE(view->OnCommand(32776));
+    EXPECT_EQ(Name(*pane, 1), Sjis("ア電気"));
+    EXPECT_EQ(pane->GetTotalCount(), 1);
+    EXPECT_EQ(pane->GetShownCount(), 1);
+
+    SelectRows(*pane->Grid(), 1, 1);
+    messages.QueueAnswer(IDYES);
+    ASSERT_TRUE(pane->OnCommand(503));
+    EXPECT_EQ(pane->GetTotalCount(), 0);
+    EXPECT_EQ(pane->GetShownCount(), 0);
+    dialogs.Answer([](QDialog& d) {
+        auto& dlg = static_cast<CFukkatsuDlg&>(d);
+        emit dlg.Grid()->clicked(1, 1);
+        dlg.OkButton()->click();
+    });
+    ASSERT_TRUE(pane->OnCommand(513));
+    EXPECT_EQ(Name(*pane, 1), Sjis("ア電気"));
+    EXPECT_EQ(pane->GetTotalCount(), 1);
+    EXPECT_EQ(pane->GetShownCount(), 1);
 }
 
 TEST_F(TokuisakiKanriViewTest, TheListPrintsToAPdfWithTitleAndNames)

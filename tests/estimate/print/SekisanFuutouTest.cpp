@@ -11,7 +11,7 @@
 #include "estimate/print/SekisanInsatsu.h"
 #include "platform/Cp932.h"
 #include "platform/RecordingFormDevice.h"
-#include "printing/KagamiRec.h"
+#include "common/KagamiRec.h"
 #include "settings/JishaJouhou.h"
 #include "support/TestEnv.h"
 

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "common/KoujiJouhou.h"
 #include "common/SoukatuGyou.h"
 #include "estimate/print/SekisanInsatsu.h"
 #include "estimate/soukatu/SoukatuSekisan.h"
@@ -54,15 +55,15 @@ public:
         return c - 580 * ((c - y) / 580);
     }
     int RowsLeft(int y) const override { return (bottom + 580 - y - 400) / 580 - 1; }
-    void PrintPage(IFormDevice&, const CPrintInfo*, const SoukatuGyouRec* rows, int, int, int copyMark,
-                   const InsatsuPageRec& p, int, int, int, int) override
+    void PrintPage(IFormDevice&, const CPrintInfo*, const SoukatuGyouRec* rows, const InsatsuPageRec& p,
+                   const PageOptions& opt) override
     {
         if (log)
             log->push_back("summary " + std::to_string(p.pageType) + " " + std::to_string(p.firstRow) +
-                           (rows ? "" : " no rows") + (copyMark ? " copy" : ""));
+                           (rows ? "" : " no rows") + (opt.copyMark ? " copy" : ""));
     }
-    void PrintDetailPage(IFormDevice&, const CPrintInfo*, const SoukatuGyouRec*, const SoukatuGyouRec*, int, int, int,
-                         const InsatsuPageRec& p, int, int, int, int) override
+    void PrintDetailPage(IFormDevice&, const CPrintInfo*, const SoukatuGyouRec*, const SoukatuGyouRec*,
+                         const InsatsuPageRec& p, const PageOptions&) override
     {
         if (log) log->push_back("detail " + std::to_string(p.firstDetailRow));
     }
@@ -80,7 +81,7 @@ public:
         return it == lines.end() ? 0 : it->second;
     }
     int GetLinesPerPage(int paper) const override { return paper == kPaperB4 ? 36 : paper == kPaperA4 ? 30 : 0; }
-    void PrintPage(IFormDevice&, const CPrintInfo*, int, int, const InsatsuPageRec&, int, int, int, int) override {}
+    void PrintPage(IFormDevice&, const CPrintInfo*, const InsatsuPageRec&, const PageOptions&) override {}
     void FreeWork() override {}
 };
 
@@ -92,7 +93,7 @@ public:
     void Bind(const InsatsuShijiRec&, const KoujiJouhouRec*, int) override {}
     int GetCount() const override { return count; }
     int GetRowsPerPage(int paper) const override { return paper == kPaperB4 ? 37 : paper == kPaperA4 ? 29 : 0; }
-    void PrintPage(IFormDevice&, const CPrintInfo*, const InsatsuPageRec&, int) override {}
+    void PrintPage(IFormDevice&, const CPrintInfo*, const InsatsuPageRec&, const PageOptions&) override {}
     void FreeWork() override {}
 };
 
@@ -102,7 +103,7 @@ public:
     int Aggregate(const InsatsuShuukeiSource&) override { return 1; }
     void Bind(const InsatsuShijiRec&, const KoujiJouhouRec*, const TokuisakiRec*, int) override {}
     int Paginate() override { return 3; }
-    void PrintPage(IFormDevice&, const CPrintInfo*, const InsatsuPageRec&, int) override {}
+    void PrintPage(IFormDevice&, const CPrintInfo*, const InsatsuPageRec&, const PageOptions&) override {}
     void FreeWork() override {}
 };
 
@@ -479,6 +480,21 @@ TEST_F(SekisanInsatsuTest, DocumentNameAndUnits)
     Set(request.paperText, "Ａ４横");
     request.form = 1;
     EXPECT_EQ(Cp932ToUtf8(print.DocumentName()), "見積書鏡別 Ａ４横");
+    {
+        // The PDF file's name: the side's number, the job's name and the format, no empty part.
+        const SekisanInsatsuJob before = print.Job();
+        KoujiJouhouRec h{};
+        CopySjisField(h.mitsumoriNo, "2026-001");
+        CopySjisField(h.seikyuuNo, "");
+        CopySjisField(h.koujiMei1, Utf8ToCp932("倉庫動力設備").value());
+        SekisanInsatsuJob job = before;
+        job.header = &h;
+        print.SetJob(job);
+        EXPECT_EQ(Cp932ToUtf8(print.FileTitle()), "2026-001 倉庫動力設備 見積書鏡別");
+        h.side = kKoujiSideSeikyuu;
+        EXPECT_EQ(Cp932ToUtf8(print.FileTitle()), "倉庫動力設備 見積書鏡別");
+        print.SetJob(before);
+    }
 
     struct Case {
         int paper;
@@ -509,13 +525,12 @@ struct NamedPrinter {
     int GetTableTop() const { return 1750; }
     int AlignRowY(int y) const { return y + 1; }
     int RowsLeft(int y) const { return y / 580; }
-    void PrintPage(IFormDevice& dc, const CPrintInfo*, const SoukatuGyouRec*, int, int, int, const InsatsuPageRec&, int,
-                   int, int, int)
+    void PrintPage(IFormDevice& dc, const CPrintInfo*, const SoukatuGyouRec*, const InsatsuPageRec&, const PageOptions&)
     {
         dc.Line(0, 0, 1, 1);
     }
-    void PrintDetailPage(IFormDevice& dc, const CPrintInfo*, const SoukatuGyouRec*, const SoukatuGyouRec*, int, int,
-                         int, const InsatsuPageRec&, int, int, int, int)
+    void PrintDetailPage(IFormDevice& dc, const CPrintInfo*, const SoukatuGyouRec*, const SoukatuGyouRec*,
+                         const InsatsuPageRec&, const PageOptions&)
     {
         dc.Line(0, 0, 2, 2);
     }
@@ -534,7 +549,7 @@ struct NamedTable {
     void BeginLayout(const InsatsuShijiRec&, const KoujiJouhouRec*, int) {}
     int GetLineCount(int category) const { return category; }
     int GetLinesPerPage(int paper) const { return paper * 10; }
-    void PrintPage(IFormDevice& dc, const CPrintInfo*, int, int, const InsatsuPageRec&, int, int, int, int)
+    void PrintPage(IFormDevice& dc, const CPrintInfo*, const InsatsuPageRec&, const PageOptions&)
     {
         dc.Line(0, 0, 3, 3);
     }
@@ -549,8 +564,8 @@ TEST(SekisanInsatsuFaces, AdaptersForwardToTheClassesOwnMethods)
     EXPECT_EQ(printer.AlignRowY(100), 101);
     EXPECT_EQ(printer.RowsLeft(1160), 2);
     RecordingFormDevice dc;
-    printer.PrintPage(dc, nullptr, nullptr, 0, 0, 0, InsatsuPageRec{}, 0, 0, 0, 0);
-    printer.PrintDetailPage(dc, nullptr, nullptr, nullptr, 0, 0, 0, InsatsuPageRec{}, 0, 0, 0, 0);
+    printer.PrintPage(dc, nullptr, nullptr, InsatsuPageRec{}, PageOptions{});
+    printer.PrintDetailPage(dc, nullptr, nullptr, nullptr, InsatsuPageRec{}, PageOptions{});
     KubunGenkaAdapter<NamedTable> table;
     std::string shown;
     table.SetProgress([&](std::string_view text) { shown = text; }, [&] { shown += " done"; });
@@ -561,7 +576,7 @@ TEST(SekisanInsatsuFaces, AdaptersForwardToTheClassesOwnMethods)
     EXPECT_EQ(table.Table().aggregated, "0A1B2C3D4E5F6/1");
     EXPECT_EQ(shown, "gathering done");
     EXPECT_EQ(table.GetLinesPerPage(kPaperA4), 40);
-    table.PrintPage(dc, nullptr, 0, 0, InsatsuPageRec{}, 0, 0, 0, 0);
+    table.PrintPage(dc, nullptr, InsatsuPageRec{}, PageOptions{});
     EXPECT_EQ(dc.Calls().size(), 3u);
 }
 

@@ -156,7 +156,7 @@ TEST_F(SoukatuMeisaiPrinterTest, ColumnsGridAndHeadingsByPaperOrientationAndRema
 
         // The layout canvas's call: no rows, a full page.
         RecordingFormDevice dev(Caps(c.paper, c.orient));
-        printer.PrintPage(dev, nullptr, nullptr, 0, 0, 0, Page(kPageSoukatuMeisai, c.bodyTop, c.lines), 0, 0, 0, 0);
+        printer.PrintPage(dev, nullptr, nullptr, Page(kPageSoukatuMeisai, c.bodyTop, c.lines), PageOptions{});
         const int left = (dev.GetCaps().physicalWidth - width) / 2 + c.shift;
         EXPECT_EQ(FrameRect(dev), std::to_string(left) + "," + std::to_string(-(500 + c.bodyTop)) + "," +
                                       std::to_string(left + width) + "," +
@@ -197,7 +197,7 @@ TEST_F(SoukatuMeisaiPrinterTest, RowGridAlignsBelowAndCountsRowsLeft)
     // Papers without a table: nothing is drawn.
     printer.BeginLayout(Request(kPaperB4, 0), 0, &header, 0);
     RecordingFormDevice dev(Caps(kPaperA4, 0));
-    printer.PrintPage(dev, nullptr, nullptr, 0, 0, 0, Page(kPageSoukatuMeisai, 1750, 20), 0, 0, 0, 0);
+    printer.PrintPage(dev, nullptr, nullptr, Page(kPageSoukatuMeisai, 1750, 20), PageOptions{});
     EXPECT_TRUE(dev.Calls().empty());
 }
 
@@ -217,7 +217,7 @@ TEST_F(SoukatuMeisaiPrinterTest, PlacementFollowsPrinterOffsetsAndCorrections)
     };
     for (const Case& c : cases) {
         RecordingFormDevice dev(Caps(kPaperA4, 1, c.offX, c.offY, c.printable));
-        printer.PrintPage(dev, nullptr, nullptr, 0, 0, 0, page, c.dx, c.dy, 0, 0);
+        printer.PrintPage(dev, nullptr, nullptr, page, PageOptions{.dx = c.dx, .dy = c.dy});
         EXPECT_EQ(FrameRect(dev), std::to_string(c.left) + "," + std::to_string(-(c.top + 1750)) + "," +
                                       std::to_string(c.left + 18500) + "," +
                                       std::to_string(-(c.top + 1750 + 44 * kH)))
@@ -225,7 +225,7 @@ TEST_F(SoukatuMeisaiPrinterTest, PlacementFollowsPrinterOffsetsAndCorrections)
     }
     // Text size 1 takes the 12 pt font; the condensed fonts are a quarter and three eighths wide.
     RecordingFormDevice dev(Caps(kPaperA4, 1));
-    printer.PrintPage(dev, nullptr, nullptr, 0, 0, 0, page, 0, 0, 1, 0);
+    printer.PrintPage(dev, nullptr, nullptr, page, PageOptions{.textSize = 1});
     EXPECT_TRUE(LogHas(dev, "h=423 w=0"));
     EXPECT_TRUE(LogHas(dev, "h=423 w=423"));  // the title's square font
 }
@@ -236,7 +236,7 @@ TEST_F(SoukatuMeisaiPrinterTest, TitleBlockAndFooterByPageKind)
     const int L = (29700 - 26800) / 2;
     {
         RecordingFormDevice dev(Caps(kPaperA4, 0));
-        printer.PrintPage(dev, nullptr, nullptr, 0, 0, 1, Page(kPageSoukatuMeisai, 1750, 29, 0, 3), 0, 0, 0, 0);
+        printer.PrintPage(dev, nullptr, nullptr, Page(kPageSoukatuMeisai, 1750, 29, 0, 3), PageOptions{.copyMark = 1});
         const auto texts = LoggedTexts(dev);
         const LoggedText* title = Find(texts, "[総括明細書]");
         ASSERT_TRUE(title);
@@ -271,21 +271,21 @@ TEST_F(SoukatuMeisaiPrinterTest, TitleBlockAndFooterByPageKind)
         KoujiJouhouRec invoice = Header("0A1B2C3D4E5F6", 0, "本社ビル改修工事", "", "M-12", "S-34", 1);
         printer.BeginLayout(Request(kPaperA4, 0), 0, &invoice, 1);
         RecordingFormDevice dev(Caps(kPaperA4, 0));
-        printer.PrintPage(dev, nullptr, nullptr, 0, 0, 0, Page(kPageSoukatuMeisai, 1750, 29), 0, 0, 0, 0);
+        printer.PrintPage(dev, nullptr, nullptr, Page(kPageSoukatuMeisai, 1750, 29), PageOptions{});
         const auto texts = LoggedTexts(dev);
         ASSERT_TRUE(Find(texts, "No.S-34"));
         EXPECT_EQ(Find(texts, "本社ビル改修工事")->y, -(500 + 1750 - 70 - kBody));
         EXPECT_TRUE(Find(texts, "第二電設"));
         EXPECT_FALSE(Find(texts, "（控）"));
         RecordingFormDevice hidden(Caps(kPaperA4, 0));
-        printer.PrintPage(hidden, nullptr, nullptr, 0, 0, 0, Page(kPageSoukatuMeisai, 1750, 29), 0, 0, 0, 1);
+        printer.PrintPage(hidden, nullptr, nullptr, Page(kPageSoukatuMeisai, 1750, 29), PageOptions{.noNumber = 1});
         EXPECT_FALSE(Find(LoggedTexts(hidden), "No.S-34"));
     }
     // Continuation pages carry neither; the contractor style's first page has the title only.
     printer.BeginLayout(Request(kPaperA4, 0), 0, &header, 0);
     for (int kind : {kPageSoukatuZoku, kPageKoumutenSoukatu, kPageKoumutenZoku}) {
         RecordingFormDevice dev(Caps(kPaperA4, 0));
-        printer.PrintPage(dev, nullptr, nullptr, 0, 0, 0, Page(kind, 1200, 10), 0, 0, 0, 0);
+        printer.PrintPage(dev, nullptr, nullptr, Page(kind, 1200, 10), PageOptions{});
         const auto texts = LoggedTexts(dev);
         EXPECT_EQ(Find(texts, "[総括明細書]") != nullptr, kind == kPageKoumutenSoukatu) << kind;
         EXPECT_FALSE(Find(texts, "工No.3")) << kind;
@@ -318,7 +318,7 @@ TEST_F(SoukatuMeisaiPrinterTest, SummaryRowCellsByKind)
     printer.BeginLayout(Request(kPaperA4, 0), 0, &header, 0);
     const InsatsuPageRec page = Page(kPageSoukatuMeisai, 1750, 29);
     RecordingFormDevice dev(Caps(kPaperA4, 0));
-    printer.PrintPage(dev, nullptr, rows.data(), 0, 0, 0, page, 0, 0, 0, 0);
+    printer.PrintPage(dev, nullptr, rows.data(), page, PageOptions{});
     using Cells = std::map<int, std::string>;
     EXPECT_EQ(Line(dev, 1750, 0), (Cells{{0, "1 幹線設備"}, {1, "3"}, {2, "式"}, {4, "150,000"}, {5, "別途"}}));
     EXPECT_EQ(Line(dev, 1750, 1), (Cells{{0, "運搬費"}, {1, "1"}, {2, "式"}, {4, "2,000"}}));
@@ -362,10 +362,10 @@ TEST_F(SoukatuMeisaiPrinterTest, SummaryRowCellsByKind)
     // 単価 column stays empty whatever is asked.
     printer.BeginLayout(Request(kPaperA4, 0), 1, &header, 0);
     RecordingFormDevice pair2(Caps(kPaperA4, 0));
-    printer.PrintPage(pair2, nullptr, rows.data(), 0, 0, 0, page, 0, 0, 0, 0);
+    printer.PrintPage(pair2, nullptr, rows.data(), page, PageOptions{});
     EXPECT_EQ(Line(pair2, 1750, 0)[4], "99,999");
     RecordingFormDevice hidden(Caps(kPaperA4, 0));
-    printer.PrintPage(hidden, nullptr, rows.data(), 1, 1, 0, page, 0, 0, 0, 0);
+    printer.PrintPage(hidden, nullptr, rows.data(), page, PageOptions{.noAmounts = 1, .noRemarks = 1});
     for (int line = 0; line < 12; ++line) {
         const auto cells = Line(hidden, 1750, line);
         EXPECT_EQ(cells.count(4), 0u) << line;
@@ -385,14 +385,14 @@ TEST_F(SoukatuMeisaiPrinterTest, RemarksOptionDropsColumnAndLongTextsCondense)
     rows[2] = Row(kSoukatuKoumoku, "3 弱電", fixture::M(10), "あいうえおかきくけこ");
     printer.BeginLayout(Request(kPaperB5, 0, true), 0, &header, 0);
     RecordingFormDevice dev(Caps(kPaperB5, 0));
-    printer.PrintPage(dev, nullptr, rows.data(), 0, 0, 0, Page(kPageSoukatuMeisai, 1550, 24), 0, 0, 0, 0);
+    printer.PrintPage(dev, nullptr, rows.data(), Page(kPageSoukatuMeisai, 1550, 24), PageOptions{});
     EXPECT_EQ(printer.Columns()[0].width, 14500);
     EXPECT_FALSE(Find(LoggedTexts(dev), "別途"));
     EXPECT_FALSE(Find(LoggedTexts(dev), "備考"));
 
     printer.BeginLayout(Request(kPaperB5, 1), 0, &header, 0);
     RecordingFormDevice narrow(Caps(kPaperB5, 1));
-    printer.PrintPage(narrow, nullptr, rows.data(), 0, 0, 0, Page(kPageSoukatuMeisai, 1750, 36), 0, 0, 0, 0);
+    printer.PrintPage(narrow, nullptr, rows.data(), Page(kPageSoukatuMeisai, 1750, 36), PageOptions{});
     const auto texts = LoggedTexts(narrow);
     ASSERT_TRUE(Find(texts, "別途") && Find(texts, "あいうえおかきく") && Find(texts, "あいうえおかきくけこ"));
     EXPECT_EQ(Find(texts, "別途")->fontWidth, 0);
@@ -421,7 +421,7 @@ TEST_F(SoukatuMeisaiPrinterTest, CombinedInvoiceLinesAndContractorPagesReadTheir
     InsatsuPageRec page = Page(kPageSoukatuMeisai, 1750, 29);
     page.rowFormat = 1;
     RecordingFormDevice dev(Caps(kPaperA4, 0));
-    printer.PrintPage(dev, nullptr, lines.data(), 0, 0, 0, page, 0, 0, 0, 0);
+    printer.PrintPage(dev, nullptr, lines.data(), page, PageOptions{});
     using Cells = std::map<int, std::string>;
     EXPECT_EQ(Line(dev, 1750, 0), (Cells{{0, "本社ビル改修工事"}, {1, "1"}, {2, "式"}, {4, "120,000"}, {5, "4月分"}}));
     EXPECT_EQ(Line(dev, 1750, 1), (Cells{{0, "合  計"}, {4, "\\120,000"}}));
@@ -430,7 +430,7 @@ TEST_F(SoukatuMeisaiPrinterTest, CombinedInvoiceLinesAndContractorPagesReadTheir
     // Past the 120 lines nothing is read.
     page.firstRow = 118;
     RecordingFormDevice tail(Caps(kPaperA4, 0));
-    printer.PrintPage(tail, nullptr, lines.data(), 0, 0, 0, page, 0, 0, 0, 0);
+    printer.PrintPage(tail, nullptr, lines.data(), page, PageOptions{});
     for (int line = 2; line < 29; ++line) EXPECT_TRUE(Line(tail, 1750, line).empty());
 
     // Contractor-style pages print summary rows whatever the row format says.
@@ -439,7 +439,7 @@ TEST_F(SoukatuMeisaiPrinterTest, CombinedInvoiceLinesAndContractorPagesReadTheir
     page = Page(kPageKoumutenSoukatu, 1750, 29);
     page.rowFormat = 1;
     RecordingFormDevice gyousha(Caps(kPaperA4, 0));
-    printer.PrintPage(gyousha, nullptr, rows.data(), 0, 0, 0, page, 0, 0, 0, 0);
+    printer.PrintPage(gyousha, nullptr, rows.data(), page, PageOptions{});
     EXPECT_EQ(Line(gyousha, 1750, 0), (Cells{{0, "運搬費"}, {1, "1"}, {2, "式"}, {4, "2,000"}}));
 }
 
@@ -458,7 +458,7 @@ TEST_F(SoukatuMeisaiPrinterTest, DetailPagesShowGroupRowThenDetailRowsThatFit)
     first.firstDetailRow = 0;
     first.detailRows = 5;
     RecordingFormDevice dev(Caps(kPaperA4, 1));
-    printer.PrintDetailPage(dev, nullptr, print.data(), detail.data(), 0, 0, 0, first, 0, 0, 0, 0);
+    printer.PrintDetailPage(dev, nullptr, print.data(), detail.data(), first, PageOptions{});
     EXPECT_EQ(FrameLeft(dev), 1250);  // no portrait shift on detail pages
     using Cells = std::map<int, std::string>;
     EXPECT_EQ(Line(dev, 1750, 0), (Cells{{0, "A 電灯設備"}, {5, "まとめ"}}));
@@ -474,7 +474,7 @@ TEST_F(SoukatuMeisaiPrinterTest, DetailPagesShowGroupRowThenDetailRowsThatFit)
     next.firstDetailRow = 3;
     next.detailRows = 2;
     RecordingFormDevice cont(Caps(kPaperA4, 1));
-    printer.PrintDetailPage(cont, nullptr, print.data(), detail.data(), 1, 1, 0, next, 0, 0, 0, 0);
+    printer.PrintDetailPage(cont, nullptr, print.data(), detail.data(), next, PageOptions{.noAmounts = 1, .noRemarks = 1});
     EXPECT_EQ(Line(cont, 1750, 0), (Cells{{0, "A-4 照明"}, {1, "1"}, {2, "式"}}));
     EXPECT_EQ(Line(cont, 1750, 1), (Cells{{0, "A-5 照明"}, {1, "1"}, {2, "式"}}));
     EXPECT_TRUE(Line(cont, 1750, 2).empty());

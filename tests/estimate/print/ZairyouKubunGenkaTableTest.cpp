@@ -349,7 +349,7 @@ TEST_F(ZairyouKubunGenkaPageTest, A4PagesTitleCellsFooterAndPaging)
     const int L = (29700 - 28200) / 2 + 30;
     const int T = 400 + 20;
     RecordingFormDevice dev(caps);
-    table.PrintPage(dev, nullptr, 0, 1, Page(0, 0, 1), 30, 20, 0, 0);
+    table.PrintPage(dev, nullptr, Page(0, 0, 1), PageOptions{.copyMark = 1, .dx = 30, .dy = 20});
     EXPECT_TRUE(LogHas(dev, "SetMappingMode HiMetric"));
     EXPECT_TRUE(LogHas(dev, "FrameRect " + std::to_string(L) + "," + std::to_string(-(T + 1000)) + "," +
                                 std::to_string(L + 28200) + "," + std::to_string(-(T + 18980))));
@@ -397,19 +397,19 @@ TEST_F(ZairyouKubunGenkaPageTest, A4PagesTitleCellsFooterAndPaging)
     // Page 2 starts with the line after page 1's last; the total closes the list; amounts hidden
     // leave the hours.
     RecordingFormDevice second(caps);
-    table.PrintPage(second, nullptr, 1, 0, Page(0, 30, 2), 30, 20, 0, 1);
+    table.PrintPage(second, nullptr, Page(0, 30, 2), PageOptions{.noAmounts = 1, .noNumber = 1, .dx = 30, .dy = 20});
     EXPECT_EQ(Row(second, L, T, 0), (Cells{{0, "Ａ材"}, {1, "材料30|2C"}, {2, "2"}, {3, "m"}, {8, "1.234"}, {9, "0.500"}}));
     EXPECT_EQ(Row(second, L, T, 4), (Cells{{1, "合    計"}}));
     EXPECT_TRUE(Row(second, L, T, 5).empty());
     EXPECT_FALSE(Find(LoggedTexts(second), "No.M-12"));
     EXPECT_FALSE(Find(LoggedTexts(second), "（控）"));
     RecordingFormDevice shown(caps);
-    table.PrintPage(shown, nullptr, 0, 0, Page(0, 30, 2), 30, 20, 0, 0);
+    table.PrintPage(shown, nullptr, Page(0, 30, 2), PageOptions{.dx = 30, .dy = 20});
     EXPECT_EQ(Row(shown, L, T, 4), (Cells{{1, "合    計"}, {5, "\\83,950,556"}, {7, "\\68,000"}}));
 
     // Materials without a category print "他".
     RecordingFormDevice other(caps);
-    table.PrintPage(other, nullptr, 0, 0, Page(255, 0, 3), 30, 20, 0, 0);
+    table.PrintPage(other, nullptr, Page(255, 0, 3), PageOptions{.dx = 30, .dy = 20});
     EXPECT_EQ(Row(other, L, T, 0)[0], "他");
     EXPECT_EQ(Row(other, L, T, 0)[1], "雑品|2C");
 }
@@ -429,7 +429,7 @@ TEST_F(ZairyouKubunGenkaPageTest, B4PagesInTenthsOfMillimetres)
     const int L = (3640 - 3380) / 2 + 3;  // the correction arrives in 0.01 mm
     const int T = 50 + 2;
     RecordingFormDevice dev(caps);
-    table.PrintPage(dev, nullptr, 0, 0, Page(0, 36, 2), 30, 20, 0, 0);
+    table.PrintPage(dev, nullptr, Page(0, 36, 2), PageOptions{.dx = 30, .dy = 20});
     EXPECT_TRUE(LogHas(dev, "SetMappingMode LoMetric"));
     EXPECT_TRUE(LogHas(dev, "SelectPen solid 3"));
     EXPECT_TRUE(LogHas(dev, "FrameRect " + std::to_string(L) + "," + std::to_string(-(T + 160)) + "," +

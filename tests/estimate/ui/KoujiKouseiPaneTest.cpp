@@ -106,6 +106,24 @@ TEST_F(KoujiKouseiPaneTest, ShowsTheStoredRowsAndOpensOnlyJobItems)
     EXPECT_TRUE(p->grab().save(path));
 }
 
+// The transfer to another company is not part of the program: its two buttons are disabled and
+// a click on them sends nothing.
+TEST_F(KoujiKouseiPaneTest, TransferButtonsAreDisabledAndSendNothing)
+{
+    auto p = Open("K");
+    for (int id : {int(CKoujiKouseiPane::kRenketuIn), int(CKoujiKouseiPane::kRenketuOut)}) {
+        ASSERT_TRUE(p->Button(id));
+        EXPECT_FALSE(p->Button(id)->isEnabled()) << id;
+        QTest::mouseClick(p->Button(id), Qt::LeftButton, {}, QPoint(5, 5));
+        QTest::qWait(30);
+        bool enabled = true;
+        ASSERT_TRUE(p->CommandState(id, enabled));
+        EXPECT_FALSE(enabled);
+        p->HandleCommand(id);
+    }
+    EXPECT_EQ(Count(kNotifyRenketuIn) + Count(kNotifyRenketuOut), 0);
+}
+
 TEST_F(KoujiKouseiPaneTest, DeleteAsksWithTheRangeAndRestoreBringsTheRowsBack)
 {
     auto p = Open("DKKK.");

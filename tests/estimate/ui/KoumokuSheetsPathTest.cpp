@@ -27,6 +27,7 @@
 #include "estimate/ui/EstimateIds.h"
 #include "estimate/ui/KoujiKoumokuPane.h"
 #include "estimate/ui/KoujiKouseiPane.h"
+#include "estimate/ui/KoujiNaviWnd.h"
 #include "estimate/ui/SekisanNyuuryokuView.h"
 #include "estimate/ui/RealSekisanView.h"
 #include "estimate/ui/TankaHikakuDlg.h"
@@ -322,4 +323,25 @@ TEST_F(KoumokuSheetsPathTest, ARateChangedOnTheSummaryBecomesTheDefaultWhenTheJo
     ZeiSetteiRec saved = DefaultZeiSettei();
     ZeiSettei().Load(saved);
     EXPECT_EQ(Val(saved.rate), 100000);
+}
+
+// A new job whose summary was never opened: the navigator's 工事合計 follows the item's figures
+// as they are entered.
+TEST_F(KoumokuSheetsPathTest, TheJobTotalFollowsANewJobsItemsBeforeTheSummaryIsOpened)
+{
+    const std::int64_t job = MakeJob(0, 0, kJob);
+    ASSERT_TRUE(fixture::WriteKousei(kJob, 0, {fixture::Koumoku(101, "1", "幹線設備", 1)}));
+    SeedMaterial();
+    auto view = OpenView(job);
+    ASSERT_EQ(view->Mode(), 1);
+    CKoujiKoumokuPane* pane = OpenItem(*view, 101);
+    ASSERT_NE(pane, nullptr);
+    pane->HandleCommand(kZairyou);
+    CBugakeHiroidashiSheet& hiroi = *pane->BugakeHiroi();
+    ClickList(hiroi.List(CBugakeHiroidashiSheet::kDaiListId), 0);
+    ClickList(hiroi.List(CBugakeHiroidashiSheet::kChuuListId), 0);
+    ClickList(hiroi.List(CBugakeHiroidashiSheet::kZaiListId), 0);
+    ASSERT_TRUE(TypeInto(*hiroi.Grid(), hiroi.ColumnOfKind(HiroiCol::kFirstSuuryou), 1, QStringLiteral("100")));
+    EXPECT_EQ(Val(view->Navi()->JobTotal()), 6000 * Y);
+    Grab(*view, "navigator_job_total");
 }

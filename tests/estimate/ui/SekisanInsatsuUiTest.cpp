@@ -15,7 +15,7 @@
 #include "estimate/ui/SekisanInsatsuWnd.h"
 #include "estimate/ui/SekisanNyuuryokuView.h"
 #include "estimate/ui/SekisanStandIns.h"
-#include "printing/InsatsuWndModel.h"
+#include "estimate/print/InsatsuWndModel.h"
 #include "printing/ui/InsatsuPrinter.h"
 #include "printing/ui/PrintJobRunner.h"
 #include "support/KoujiFixture.h"

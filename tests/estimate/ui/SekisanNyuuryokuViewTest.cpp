@@ -9,6 +9,7 @@
 #include "common/ui/PaneButton.h"
 #include "estimate/EstimateFixture.h"
 #include "estimate/GoukeiMeishouFile.h"
+#include "common/OptionSettei.h"
 #include "estimate/ui/EstimateIds.h"
 #include "estimate/ui/GoukeiMeishouDlg.h"
 #include "estimate/ui/KoujiNaviWnd.h"
@@ -162,23 +163,41 @@ TEST_F(SekisanViewTest, ModesSwitchOnceAndTheItemIsSavedWhenLeft)
     EXPECT_FALSE(item->isVisible());
 }
 
-TEST_F(SekisanViewTest, LinkCommandsWorkOnlyInTheComposition)
+TEST_F(SekisanViewTest, CommandsWhoseWorkIsMissingStayDisabledAndDoNothing)
+{
+    // The transfer wizards and the layout editor are not part of the program: their commands
+    // are disabled in every mode, and the composition's buttons reach nothing either.
+    auto view = OpenView(MakeJob());
+    for (int mode : {1, 3}) {
+        SekisanNotify to = MakeNotify(kKouseiPane, kNotifySetMode);
+        to.value = mode;
+        view->OnNotify(to);
+        for (int id : {kCmdRenketuOut, kCmdRenketuIn, kCmdLayoutEnd}) EXPECT_FALSE(view->IsCommandEnabled(id)) << id;
+        EXPECT_TRUE(view->IsCommandEnabled(kCmdHasuu));
+        view->OnNotify(MakeNotify(kKouseiPane, kNotifyRenketuOut));
+        view->OnNotify(MakeNotify(kKouseiPane, kNotifyRenketuIn));
+    }
+    EXPECT_EQ(Kousei(*view)->Count("Save"), 0);
+}
+
+TEST_F(SekisanViewTest, TextSizeAndInputAidEntriesCarryTheirCheckMarks)
 {
     auto view = OpenView(MakeJob());
-    EXPECT_TRUE(view->IsCommandEnabled(kCmdRenketuOut));
-    EXPECT_TRUE(view->IsCommandEnabled(kCmdRenketuIn));
-    view->OnNotify(MakeNotify(kKouseiPane, kNotifyRenketuOut));
-    EXPECT_EQ(Kousei(*view)->Count("Save"), 1);  // the export saves what it copies
-
-    SekisanNotify toSummary = MakeNotify(kKouseiPane, kNotifySetMode);
-    toSummary.value = 3;
-    view->OnNotify(toSummary);
-    EXPECT_FALSE(view->IsCommandEnabled(kCmdRenketuOut));
-    EXPECT_FALSE(view->IsCommandEnabled(kCmdRenketuIn));
-    EXPECT_TRUE(view->IsCommandEnabled(kCmdHasuu));
-    view->OnNotify(MakeNotify(kKouseiPane, kNotifyRenketuOut));
-    view->OnNotify(MakeNotify(kKouseiPane, kNotifyRenketuIn));
-    EXPECT_EQ(Kousei(*view)->Count("Save"), 1);
+    COptionSettei& opt = GlobalOptionSettei();
+    const int size = opt.GetFormTextSize();
+    view->OnCommand(kCmdLargeText);
+    EXPECT_EQ(view->CommandCheckState(kCmdLargeText), 1);
+    EXPECT_EQ(view->CommandCheckState(kCmdSmallText), 0);
+    view->OnCommand(kCmdSmallText);
+    EXPECT_EQ(view->CommandCheckState(kCmdLargeText), 0);
+    EXPECT_EQ(view->CommandCheckState(kCmdSmallText), 1);
+    const int aid = opt.IsDentakuInput();
+    view->OnCommand(kCmdDentaku);
+    EXPECT_EQ(view->CommandCheckState(kCmdDentaku), aid == 1 ? 0 : 1);
+    view->OnCommand(kCmdDentaku);
+    EXPECT_EQ(view->CommandCheckState(kCmdDentaku), aid);
+    EXPECT_EQ(view->CommandCheckState(kCmdHasuu), -1);  // no mark on a plain command
+    opt.SetFormTextSize(size);
 }
 
 TEST_F(SekisanViewTest, CompositeRecomputationOnlyForCompositeJobsShowingAnItem)
@@ -401,6 +420,27 @@ TEST_F(KoujiNaviTest, LabourDialogWithoutChangeSendsNothing)
     navi.SetItemFlag('A');
     navi.SetItemLabour(navi.RoumuBlock());
     EXPECT_FALSE(navi.KouchinButton()->isEnabled());
+}
+
+TEST_F(KoujiNaviTest, CompositeLabourButtonIsOffUntilItsDialogExists)
+{
+    QWidget parent;
+    parent.resize(1200, 600);
+    CKoujiNaviWnd navi(&parent, 1200, 2);
+    navi.OnKirikae();
+    ASSERT_EQ(navi.DisplayMode(), 2);
+    unsigned char block[kRoumuBlockSize] = {};
+    navi.SetItem({101, 1, Sjis("幹線設備"), 0, 0});
+    navi.SetItemLabour(block);
+    EXPECT_TRUE(navi.KouchinButton()->isVisibleTo(&parent));
+    EXPECT_FALSE(navi.KouchinButton()->isEnabled());
+    navi.fukugouKouchinDialog = [](QPoint) { return false; };
+    navi.SetItemLabour(block);
+    EXPECT_TRUE(navi.KouchinButton()->isEnabled());
+    navi.OnKirikae();  // back to the labour-rated display: the labour dialog is always there
+    navi.fukugouKouchinDialog = nullptr;
+    navi.SetItemLabour(block);
+    EXPECT_TRUE(navi.KouchinButton()->isEnabled());
 }
 
 // The button runs the labour settings dialog on the item's block: a quoted rate typed there comes

@@ -1,10 +1,13 @@
 #include <QApplication>
 #include <QLineEdit>
+#include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QRadioButton>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
+
+#include <set>
 
 #include "common/Folders.h"
 #include "common/KoujiFile.h"
@@ -245,17 +248,78 @@ TEST_F(SekisanIchiranWndTest, NewCopyAndDeleteThroughTheWindow)
     EXPECT_NE(Val(wnd->Entries()[0].key), Val(first.key));
     EXPECT_EQ(Val(wnd->Entries()[1].key), Val(first.key));
 
+    // Deleting the original takes its files along; the copy's stay.
+    auto jobFiles = [] {
+        std::set<std::string> names;
+        for (const auto& f : std::filesystem::directory_iterator(Folders::Mitsumori()))
+            names.insert(f.path().stem().string());
+        return names;
+    };
+    ASSERT_EQ(jobFiles().size(), 2u);
     wnd->Select(1);
     dialogs.Answer([](QDialog& d) {
-        EXPECT_EQ(d.windowTitle(), QStringLiteral("ﾀﾞｲｱﾛｸﾞ"));
+        EXPECT_EQ(d.windowTitle(), QStringLiteral("削除の確認"));
         EXPECT_EQ(Child<QLineEdit>(&d, 1132)->text(), QStringLiteral("歩掛計算"));
         Press(d, 1);
     });
     wnd->OnCommand(kCmdSakujo);
     EXPECT_FALSE(wnd->HasRowAt(1));
+    EXPECT_EQ(jobFiles().size(), 1u);
     wnd->Reload();
     EXPECT_TRUE(wnd->HasRowAt(0));
     EXPECT_FALSE(wnd->HasRowAt(1));
     wnd.reset();
     EXPECT_TRUE(std::filesystem::exists(numbersFile));  // the number used is kept
+}
+
+// Change and delete open under 編集↓ when chosen from the menu bar and under the button when the
+// button is clicked; a new job from the menu opens under 新規積算.
+TEST_F(SekisanIchiranWndTest, JobDialogsStandUnderTheirMenuEntryOrButton)
+{
+    const int customer = AddCustomer("山田電気");
+    const std::int64_t drawer = AddDrawer(AddCabinet("本社"), 0, "山田電気", customer);
+    auto* bar = new QMenuBar(&host);
+    for (const char* entry : {"積算管理の終了", "編集↓", "表示↓", "新規積算"}) bar->addAction(QString::fromUtf8(entry));
+    bar->setGeometry(0, 0, host.width(), 24);
+    bar->show();
+    ScriptedDialogs dialogs;
+    auto wnd = Open(drawer, 2026);
+    wnd->move(0, 30);
+    auto below = [&](int entry) {
+        const QRect r = bar->actionGeometry(bar->actions()[entry]);
+        return bar->mapToGlobal(QPoint(r.left(), r.bottom() + 1));
+    };
+    QPoint shown;
+    auto record = [&shown](QDialog& d) {
+        shown = d.pos();
+        d.done(QDialog::Rejected);
+    };
+    dialogs.Answer(record);
+    wnd->OnCommand(32120);
+    EXPECT_EQ(shown, below(3));
+
+    // A job to change and delete.
+    dialogs.Answer([](QDialog& d) {
+        SetText(d, 1135, QStringLiteral("M-9"));
+        d.findChild<QPlainTextEdit*>(QStringLiteral("1134"))->setPlainText(QStringLiteral("倉庫"));
+        Child<QRadioButton>(&d, 1162)->click();
+        Press(d, 1);
+    });
+    wnd->OnCommand(32120);
+    ASSERT_TRUE(wnd->HasRowAt(0));
+    wnd->Select(0);
+
+    const struct {
+        int id;
+        const char* button;
+    } commands[] = {{kCmdHenkou, "1436"}, {kCmdSakujo, "1437"}};
+    for (const auto& [id, name] : commands) {
+        shown = {};
+        dialogs.Answer(record);
+        wnd->OnCommand(id);
+        EXPECT_EQ(shown, below(1)) << id;
+        auto* button = wnd->findChild<QWidget*>(QString::fromLatin1(name));
+        ASSERT_TRUE(button && button->isVisible()) << id;
+    }
+    EXPECT_TRUE(wnd->HasRowAt(0));  // nothing was deleted
 }

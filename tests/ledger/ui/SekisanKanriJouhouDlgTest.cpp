@@ -1,10 +1,16 @@
+#include <QApplication>
 #include <QComboBox>
+#include <QPushButton>
+#include <QTest>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QRadioButton>
 #include <QSpinBox>
 
 #include "common/KoujiJouhou.h"
+#include "ledger/SekisanDaityouDb.h"
+#include <tuple>
+
 #include "ledger/SekisanKanriJouhou.h"
 #include "common/ui/SpreadSheet.h"
 #include "ledger/ui/LedgerUiFixture.h"
@@ -12,6 +18,7 @@
 #include "support/PackedValue.h"
 #include "support/RecordingMessageService.h"
 #include "support/ScriptedDialogs.h"
+#include "support/TypeText.h"
 
 namespace {
 
@@ -171,6 +178,116 @@ TEST_F(SekisanKanriJouhouDlgTest, CharactersOutsideTheCodePageAreRefused)
     EXPECT_EQ(messages.Messages()[0].text, "この文字は使用できません。");
     EXPECT_TRUE(dlg.isVisible());
     EXPECT_TRUE(SjisFieldText(h.koujiMei1).empty());
+}
+
+}  // namespace
+
+namespace {
+
+class JobNumberAndNameTest : public SekisanKanriJouhouDlgTest {
+protected:
+    void SetUp() override
+    {
+        SekisanKanriJouhouDlgTest::SetUp();
+        // A quotation numbered 2026-001 and an invoice numbered 2026-002.
+        const std::int64_t drawer = AddDrawer(AddCabinet("C"), 0, "D");
+        const std::int64_t quote = AddJob(drawer, "既存", 2026, {2026, 1, 5}, {});
+        const std::int64_t invoice = AddJob(drawer, "既存", 2026, {}, {2026, 1, 6});
+        CSekisanDaityouDb db;
+        ASSERT_TRUE(db.Open(1));
+        for (const auto& [key, quoteNumber, invoiceNumber] :
+             {std::tuple{quote, "2026-001", ""}, std::tuple{invoice, "", "2026-002"}}) {
+            SekisanDaityouRec r;
+            ASSERT_TRUE(db.ReadDaityou(r, key));
+            CopySjisField(r.mitsumoriNo, quoteNumber);
+            CopySjisField(r.seikyuuNo, invoiceNumber);
+            ASSERT_TRUE(db.UpdateDaityou(r));
+        }
+    }
+    // A new quotation, ready but for its number and name.
+    KoujiJouhouRec Ready()
+    {
+        KoujiJouhouRec h = NewHeader(kKoujiSideMitsumori);
+        h.tokuisakiCode = AddCustomer("山田電気");
+        h.keisanHoushiki = 0;
+        CopySjisField(h.mitsumoriNo, "2026-003");  // the next number, proposed
+        return h;
+    }
+    static void Ok(QDialog& dlg) { QTest::mouseClick(Child<QPushButton>(&dlg, 1), Qt::LeftButton); }
+    // The dialog on the header, shown and active as the ledger opens it.
+    static void Open(CSekisanKanriJouhouDlg& dlg, KoujiJouhouRec& h)
+    {
+        dlg.header = &h;
+        dlg.show();
+        QApplication::setActiveWindow(&dlg);
+    }
+};
+
+// The proposed number is replaced by what is typed; a number another quotation already has is
+// kept only when the user says so (an invoice's number is another side's and asks nothing).
+TEST_F(JobNumberAndNameTest, ADuplicateNumberIsAskedAboutAndTypingReplacesTheProposedNumber)
+{
+    KoujiJouhouRec h = Ready();
+    RecordingMessageService messages;
+    CSekisanKanriJouhouDlg dlg;
+    Open(dlg, h);
+    Child<QPlainTextEdit>(&dlg, 1134)->setPlainText(QStringLiteral("倉庫動力設備\n"));
+    auto* number = Child<QLineEdit>(&dlg, 1135);
+    ASSERT_TRUE(number->hasFocus());
+    QTest::keyClicks(number, QStringLiteral("2026-001"));
+    EXPECT_EQ(number->text(), QStringLiteral("2026-001"));
+
+    messages.QueueAnswer(IDNO);
+    Ok(dlg);
+    ASSERT_EQ(messages.Messages().size(), 1u);
+    EXPECT_EQ(messages.Messages()[0].text, "管理番号「2026-001」は、既に別の積算で使われています。\nこのまま登録しますか？");
+    EXPECT_EQ(messages.Messages()[0].buttons, MsgButtons::YesNo);
+    EXPECT_NE(dlg.result(), QDialog::Accepted);
+    EXPECT_EQ(number->selectedText(), QStringLiteral("2026-001"));  // ready to be typed over
+
+    QTest::keyClicks(number, QStringLiteral("2026-002"));
+    Ok(dlg);
+    EXPECT_EQ(messages.Messages().size(), 1u);
+    EXPECT_EQ(dlg.result(), QDialog::Accepted);
+    EXPECT_EQ(SjisFieldText(h.mitsumoriNo), "2026-002");
+
+    KoujiJouhouRec again = Ready();
+    CSekisanKanriJouhouDlg second;
+    Open(second, again);
+    Child<QPlainTextEdit>(&second, 1134)->setPlainText(QStringLiteral("倉庫動力設備\n"));
+    QTest::keyClicks(Child<QLineEdit>(&second, 1135), QStringLiteral("2026-001"));
+    messages.QueueAnswer(IDYES);
+    Ok(second);
+    EXPECT_EQ(messages.Messages().size(), 2u);
+    EXPECT_EQ(second.result(), QDialog::Accepted);
+    EXPECT_EQ(SjisFieldText(again.mitsumoriNo), "2026-001");
+}
+
+// The name's two lines are drawn as two; a click anywhere into the empty field types into the
+// first line, as does entering it by Tab.
+TEST_F(JobNumberAndNameTest, AClickIntoTheEmptyNameTypesIntoTheFirstLine)
+{
+    KoujiJouhouRec h = Ready();
+    RecordingMessageService messages;
+    CSekisanKanriJouhouDlg dlg;
+    Open(dlg, h);
+    auto* name = Child<QPlainTextEdit>(&dlg, 1134);
+    QWidget* lines = name->viewport();
+    QTest::mouseClick(lines, Qt::LeftButton, {}, QPoint(40, lines->height() - 4));
+    ASSERT_TRUE(name->hasFocus());
+    CommitText(name, QStringLiteral("倉庫動力設備"));
+    EXPECT_EQ(name->toPlainText(), QStringLiteral("倉庫動力設備\n"));
+    // With a first line, a click goes where it lands.
+    QTest::keyClick(name, Qt::Key_Tab);
+    QTest::mouseClick(lines, Qt::LeftButton, {}, QPoint(40, lines->height() - 4));
+    CommitText(name, QStringLiteral("第二期"));
+    EXPECT_EQ(name->toPlainText(), QStringLiteral("倉庫動力設備\n第二期"));
+    Grab(dlg, "sekisan_kanri_jouhou_two_lines");
+    Ok(dlg);
+    EXPECT_TRUE(messages.Messages().empty());
+    EXPECT_EQ(dlg.result(), QDialog::Accepted);
+    EXPECT_EQ(Cp932ToUtf8(SjisFieldText(h.koujiMei1)), "倉庫動力設備");
+    EXPECT_EQ(Cp932ToUtf8(SjisFieldText(h.koujiMei2)), "第二期");
 }
 
 }  // namespace

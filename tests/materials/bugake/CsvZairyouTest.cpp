@@ -1,5 +1,6 @@
 #include <fstream>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include "materials/bugake/CsvZairyou.h"
 #include "platform/Cp932.h"
@@ -133,6 +134,32 @@ TEST_F(CsvImportTest, HeadingsLimitsAndUnreachableColumns)
 
     EXPECT_FALSE(ImportCsvZairyou(dataFolder() / "none.csv", texts));
     EXPECT_FALSE(ReadCsvFirstLine(dataFolder() / "none.csv"));
+}
+
+// Files that are not what they seem: a FIFO is refused at once (it used to hang the program), a
+// line far longer than any material line is passed over without being held whole, and texts
+// that are no CP932 come in as the database will store them.
+TEST_F(CsvImportTest, FifosHugeLinesAndBytesThatAreNoText)
+{
+    CsvColumnAssignment texts = None();
+    texts[0] = 0, texts[1] = 1, texts[2] = 2;
+    const auto fifo = dataFolder() / "pipe.csv";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    EXPECT_FALSE(ReadCsvFirstLine(fifo));
+    EXPECT_FALSE(ImportCsvZairyou(fifo, texts));
+    EXPECT_FALSE(ImportCsvZairyou(dataFolder(), texts));  // a folder
+
+    const std::string huge(kCsvLineLimit * 3, 'x');
+    auto records = ImportCsvZairyou(Write("a,b,c\n" + huge + "\nd,e,f"), texts).value();
+    ASSERT_EQ(records.size(), 2u);
+    EXPECT_EQ(SjisFieldText(records[1].name), "d");
+
+    // 0x92 0x28: a lead byte whose next byte cannot be its trail; 0x85 0x40: unassigned; 0xFF.
+    records = ImportCsvZairyou(Write(std::string("\x92(") + "," + Sj("電線") + "\x85\x40,\xFF\n"), texts).value();
+    ASSERT_EQ(records.size(), 1u);
+    EXPECT_EQ(SjisFieldText(records[0].name), "?(");
+    EXPECT_EQ(SjisFieldText(records[0].spec), Sj("電線") + "?@");
+    EXPECT_EQ(SjisFieldText(records[0].unit), "?");
 }
 
 TEST(CsvPath, QualifiesByCaseSensitiveSubstring)

@@ -92,6 +92,20 @@ protected:
     CTantaiDb db;
 };
 
+TEST_F(DataFolderTest, TantaiDbReadOfAMissingMasterCreatesNothing)
+{
+    const auto path = Folders::Master() / CTantaiDb::kFileName;
+    ASSERT_FALSE(std::filesystem::exists(path));
+    CTantaiDb reader;
+    EXPECT_EQ(reader.Open(0), 0);
+    EXPECT_TRUE(reader.Missing());
+    EXPECT_FALSE(std::filesystem::exists(path));
+    CTantaiDb writer;
+    EXPECT_EQ(writer.Open(1), 1);
+    EXPECT_FALSE(writer.Missing());
+    EXPECT_TRUE(std::filesystem::exists(path));
+}
+
 TEST_F(TantaiDbTest, CreatedOnFirstOpenAndOpenedAfterwards)
 {
     EXPECT_TRUE(std::filesystem::exists(Folders::Master() / CTantaiDb::kFileName));

@@ -1,6 +1,10 @@
 // Print jobs through the runner: a PDF of the test owner on every paper (pdfinfo reads back
 // sizes and orientations), the progress dialog, Cancel, and jobs that cannot start.
 #include <QApplication>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QLineEdit>
 #include <QLabel>
 #include <QProcess>
 #include <QPushButton>
@@ -8,6 +12,7 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QWidget>
+#include <algorithm>
 #include <gtest/gtest.h>
 
 #include "common/ui/InsatsuChuuDlg.h"
@@ -15,6 +20,8 @@
 #include "printing/ui/InsatsuPrinter.h"
 #include "printing/ui/PrintJobRunner.h"
 #include "support/PackedValue.h"
+#include "support/ScriptedDialogs.h"
+#include "support/TypeText.h"
 #include "support/TestEnv.h"
 
 namespace {
@@ -198,4 +205,72 @@ TEST_F(PrintJobRunnerUiTest, CapabilitiesFollowThePaperOffsetsAndResolution)
     caps = p.Caps();
     EXPECT_NEAR(caps.physicalWidth, 148 / 25.4 * 600, 2);
     EXPECT_EQ(p.Orientation(), 0);
+}
+
+// Without a printer the job asks for its PDF file: the job's own name in the documents folder is
+// proposed, and a file that is already there is replaced only after a Yes (a No asks again).
+TEST_F(PrintJobRunnerUiTest, APdfJobAsksForItsFileAndReplacesAFileOnlyWhenToldTo)
+{
+    TestPrinterSpec s = spec;
+    s.askFile = true;
+    s.documentsFolder = QString::fromStdString((dataFolder() / "文書").string());
+    UsePrinter(s);
+    const QString title = QStringLiteral("2026-001 倉庫動力設備 見積書");
+    const QString proposed = s.documentsFolder + QStringLiteral("/") + title + QStringLiteral(".pdf");
+    const QString other = s.documentsFolder + QStringLiteral("/別名.pdf");
+    ScriptedDialogs dialogs;
+    const auto enter = [](const QString& name) {
+        return [name](QDialog& d) {
+            auto* edit = d.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+            ASSERT_NE(edit, nullptr);
+            edit->selectAll();
+            if (!name.isEmpty()) CommitText(edit, name);
+            QTest::keyClick(edit, Qt::Key_Return);
+        };
+    };
+    // The first print takes the proposal as it stands.
+    QString shown;
+    dialogs.Answer([&](QDialog& d) {
+        shown = static_cast<QFileDialog&>(d).selectedFiles().value(0);
+        enter({})(d);
+    });
+    PageTestOwner owner;
+    EXPECT_EQ(RunPrintJob(owner, "TEST", &mainWindow, nullptr, title), PrintJobResult::Printed);
+    EXPECT_EQ(shown, proposed);
+    ASSERT_TRUE(QFileInfo::exists(proposed));
+    const qint64 size = QFileInfo(proposed).size();
+    {
+        QFile mark(proposed);
+        ASSERT_TRUE(mark.open(QIODevice::Append));
+        mark.write("kept");
+    }
+
+    // Again: the file is there. No → asked again, another name is taken; the first file is kept.
+    messages.QueueAnswer(IDNO);
+    dialogs.Answer(enter({}));
+    dialogs.Answer(enter(QStringLiteral("別名")));
+    PageTestOwner second;
+    EXPECT_EQ(RunPrintJob(second, "TEST", &mainWindow, nullptr, title), PrintJobResult::Printed);
+    EXPECT_EQ(QFileInfo(proposed).size(), size + 4);
+    EXPECT_TRUE(QFileInfo::exists(other));
+    const auto asked = std::find_if(messages.Messages().begin(), messages.Messages().end(), [](const MessageRequest& m) {
+        return m.text.find("は既にあります。\n置き換えますか？") != std::string::npos;
+    });
+    ASSERT_NE(asked, messages.Messages().end());
+    EXPECT_EQ(asked->buttons, MsgButtons::YesNo);
+
+    // Yes replaces it; a cancel prints nothing.
+    messages.QueueAnswer(IDYES);
+    dialogs.Answer(enter({}));
+    PageTestOwner third;
+    EXPECT_EQ(RunPrintJob(third, "TEST", &mainWindow, nullptr, title), PrintJobResult::Printed);
+    {
+        QFile replaced(proposed);
+        ASSERT_TRUE(replaced.open(QIODevice::ReadOnly));
+        EXPECT_FALSE(replaced.readAll().endsWith("kept"));
+    }
+    dialogs.Answer(QDialog::Rejected);
+    PageTestOwner fourth;
+    EXPECT_EQ(RunPrintJob(fourth, "TEST", &mainWindow, nullptr, title), PrintJobResult::Cancelled);
+    EXPECT_EQ(Val(fourth.printCalls), 0u);
 }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QImage>
+#include <QPoint>
 #include <QRect>
 #include <chrono>
 #include <cstdio>
@@ -18,9 +19,17 @@
 
 #include "platform/InstanceLock.h"
 #include "platform/Spawn.h"
+#include "shell/ProgramInfo.h"
+#include "support/Environment.h"
 #include "support/TestEnv.h"
 
 namespace {
+
+// Where things are in the program's window on the test's desktop (1024x768, a 40-pixel panel
+// strip), from the client area's top left: the main menu's 歩掛材料 button and the first major
+// category cell of the material categories.
+const QPoint kMaterialsButton(510, 475);
+const QPoint kFirstMajorCell(489, 184);
 
 std::filesystem::path BuiltFolder() { return std::filesystem::read_symlink("/proc/self/exe").parent_path(); }
 
@@ -80,12 +89,12 @@ protected:
         unsetenv("HOBARUMITSE_HOME");
     }
 
-    ChildProcess& Start(const std::filesystem::path& home)
+    ChildProcess& Start(const std::filesystem::path& home, const std::filesystem::path& program = BuiltFolder() / "Hobarumitse")
     {
         setenv("HOBARUMITSE_HOME", home.c_str(), 1);
         started_.emplace_back();
         std::string error;
-        EXPECT_TRUE(started_.back().Start(BuiltFolder() / "Hobarumitse", {}, {}, &error)) << error;
+        EXPECT_TRUE(started_.back().Start(program, {}, {}, &error)) << error;
         return started_.back();
     }
     // The main menu is up once its start-up check had the converter build the material table.
@@ -94,8 +103,54 @@ protected:
         return std::filesystem::exists(home / "MASTER" / "標準材料表2.mdb");
     }
 
+    // A virtual display of 1024x768 under a window manager that keeps a 40-pixel strip at the
+    // bottom for a panel; DISPLAY points at it. False when the display did not start.
+    bool StartDesktop()
+    {
+        int display = 90;
+        // A display with neither a socket nor a lock file (a server killed earlier may leave either).
+        while (display < 200 && (std::filesystem::exists("/tmp/.X11-unix/X" + std::to_string(display)) ||
+                                 std::filesystem::exists("/tmp/.X" + std::to_string(display) + "-lock")))
+            ++display;
+        const std::string name = ":" + std::to_string(display);
+        started_.emplace_back();
+        EXPECT_TRUE(started_.back().Start("Xvfb", {name, "-screen", "0", "1024x768x24", "-nolisten", "tcp"}));
+        setenv("DISPLAY", name.c_str(), 1);
+        // Ready when it answers, not when its socket appears.
+        if (!WaitFor([] { return Output({"xprop", "-root"}).has_value(); }, 20000)) return false;
+        {
+            std::ofstream rc(wm_.path() / "rc.xml");
+            rc << "<?xml version=\"1.0\"?>\n<openbox_config xmlns=\"http://openbox.org/3.4/rc\">"
+                  "<margins><top>0</top><bottom>40</bottom><left>0</left><right>0</right></margins>"
+                  "<theme><name>Clearlooks</name><titleLayout>NLIMC</titleLayout></theme></openbox_config>\n";
+        }
+        started_.emplace_back();
+        EXPECT_TRUE(started_.back().Start("openbox", {"--config-file", (wm_.path() / "rc.xml").string()}));
+        return WaitFor([] {
+            const auto area = Output({"xprop", "-root", "_NET_WORKAREA"});
+            return area && area->find("0, 0, 1024, 728") != std::string::npos;
+        });
+    }
+    // The program started on the desktop (as a user starts it there).
+    ChildProcess& StartOnDesktop(const std::filesystem::path& home)
+    {
+        setenv("QT_QPA_PLATFORM", "xcb", 1);
+        ChildProcess& p = Start(home);
+        setenv("QT_QPA_PLATFORM", "offscreen", 1);
+        return p;
+    }
+    // The id of the program's window (the first client the window manager lists), or "".
+    static std::string ClientWindow()
+    {
+        const auto clients = Output({"xprop", "-root", "_NET_CLIENT_LIST"});
+        if (!clients) return {};
+        const auto hash = clients->find("# ");
+        if (hash == std::string::npos) return {};
+        return clients->substr(hash + 2, clients->find_first_of(",\n", hash + 2) - hash - 2);
+    }
+
     // Data folders outlive the programs started on them (TearDown stops those first).
-    TempDir config_, cache_, office_, other_;
+    TempDir config_, cache_, office_, other_, wm_;
     std::deque<ChildProcess> started_;  // references to them stay valid
 };
 
@@ -128,6 +183,42 @@ TEST_F(ProgramTest, OneProgramPerDataFolder)
     EXPECT_TRUE(WaitFor([&] { return MainMenuUp(other.path()); }));
     EXPECT_FALSE(beside.Poll());
     EXPECT_FALSE(first.Poll());
+}
+
+// Installed into a prefix of its own, the program answers --version and --help without a window
+// or a data folder, finds the programs it starts in libexec (the material-table converter builds
+// the table before the main menu comes up), and the desktop finds its entry and icons.
+TEST_F(ProgramTest, InstalledProgramStartsAndFindsTheProgramsItStarts)
+{
+    TempDir prefix;
+    const auto installLog = Output({"cmake", "--install", BuiltFolder().string(), "--prefix", prefix.path().string()});
+    ASSERT_TRUE(installLog.has_value());
+    const auto bin = prefix.path() / "bin" / "Hobarumitse";
+    const auto helpers = prefix.path() / "libexec" / "hobarumitse";
+    for (const auto& p : {bin, helpers / "ShizaiHenkoki", helpers / "LogoPainter"}) EXPECT_TRUE(std::filesystem::exists(p)) << p;
+    EXPECT_FALSE(std::filesystem::exists(prefix.path() / "bin" / "ShizaiHenkoki"));  // not beside the program
+    const auto share = prefix.path() / "share";
+    for (const char* icon : {"16x16/apps/hobarumitse.png", "48x48/apps/hobarumitse.png", "256x256/apps/hobarumitse.png",
+                             "scalable/apps/hobarumitse.svg"})
+        EXPECT_TRUE(std::filesystem::exists(share / "icons" / "hicolor" / icon)) << icon;
+    EXPECT_TRUE(std::filesystem::exists(share / "doc" / "hobarumitse" / "guide" / "index.html"));
+
+    const auto desktop = share / "applications" / "hobarumitse.desktop";
+    EXPECT_TRUE(Output({"desktop-file-validate", desktop.string()}).has_value());
+    std::ifstream entry(desktop);
+    std::stringstream entryText;
+    entryText << entry.rdbuf();
+    EXPECT_NE(entryText.str().find("Exec=" + bin.string() + "\n"), std::string::npos) << entryText.str();
+
+    EXPECT_EQ(Output({bin.string(), "--version"}).value_or("?"), std::string("Hobarumitse ") + ProgramVersion() + "\n");
+    const std::string help = Output({bin.string(), "--help"}).value_or("");
+    EXPECT_NE(help.find("--version"), std::string::npos);
+    EXPECT_NE(help.find("hobarumitse.log"), std::string::npos);
+
+    const TempDir& office = office_;
+    ChildProcess& program = Start(office.path(), bin);
+    EXPECT_TRUE(WaitFor([&] { return MainMenuUp(office.path()); }));
+    EXPECT_FALSE(program.Poll());
 }
 
 // An XWD screen dump (as xwd writes it: 24 or 32 bits a pixel, packed, true colour) as an image.
@@ -170,53 +261,20 @@ int Field(const std::string& text, const std::string& label)
 TEST_F(ProgramTest, TheWholeFrameFitsTheDesktopUnderAWindowManager)
 {
     for (const char* tool : {"Xvfb", "openbox", "xwininfo", "xprop", "xwd"})
-        if (!InPath(tool)) GTEST_SKIP() << "no " << tool << " here (scripts/install-deps.sh installs it)";
-    int display = 90;
-    // A display with neither a socket nor a lock file (a server killed earlier may leave either).
-    while (display < 200 && (std::filesystem::exists("/tmp/.X11-unix/X" + std::to_string(display)) ||
-                             std::filesystem::exists("/tmp/.X" + std::to_string(display) + "-lock")))
-        ++display;
-    const std::string name = ":" + std::to_string(display);
-    started_.emplace_back();
-    ASSERT_TRUE(started_.back().Start("Xvfb", {name, "-screen", "0", "1024x768x24", "-nolisten", "tcp"}));
-    setenv("DISPLAY", name.c_str(), 1);
-    // Ready when it answers, not when its socket appears.
-    if (!WaitFor([] { return Output({"xprop", "-root"}).has_value(); }, 20000))
-        GTEST_SKIP() << "the virtual display did not start";
-
-    // A window manager that keeps a 40-pixel strip at the bottom for a panel.
-    TempDir wm;
-    {
-        std::ofstream rc(wm.path() / "rc.xml");
-        rc << "<?xml version=\"1.0\"?>\n<openbox_config xmlns=\"http://openbox.org/3.4/rc\">"
-              "<margins><top>0</top><bottom>40</bottom><left>0</left><right>0</right></margins>"
-              "<theme><name>Clearlooks</name><titleLayout>NLIMC</titleLayout></theme></openbox_config>\n";
-    }
-    started_.emplace_back();
-    ASSERT_TRUE(started_.back().Start("openbox", {"--config-file", (wm.path() / "rc.xml").string()}));
-    ASSERT_TRUE(WaitFor([] {
-        const auto area = Output({"xprop", "-root", "_NET_WORKAREA"});
-        return area && area->find("0, 0, 1024, 728") != std::string::npos;
-    }));
+        if (!InPath(tool)) HB_SKIP_OUTSIDE_CI(std::string("no ") + tool + " here (./test.sh installs it)");
+    if (!StartDesktop()) HB_SKIP_OUTSIDE_CI("the virtual display did not start");
     const QRect available(0, 0, 1024, 728);
 
     const TempDir& office = office_;
-    setenv("QT_QPA_PLATFORM", "xcb", 1);
-    Start(office.path());
-    setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    StartOnDesktop(office.path());
     ASSERT_TRUE(WaitFor([&] { return MainMenuUp(office.path()); }));
 
     // The frame: the client window grown by the frame extents the window manager reports.
     std::string id;
     QRect frame;
     auto readFrame = [&] {
-        if (id.empty()) {
-            const auto clients = Output({"xprop", "-root", "_NET_CLIENT_LIST"});
-            if (!clients) return false;
-            const auto hash = clients->find("# ");
-            if (hash == std::string::npos) return false;
-            id = clients->substr(hash + 2, clients->find_first_of(",\n", hash + 2) - hash - 2);
-        }
+        if (id.empty()) id = ClientWindow();
+        if (id.empty()) return false;
         const auto info = Output({"xwininfo", "-id", id});
         const auto extents = Output({"xprop", "-id", id, "_NET_FRAME_EXTENTS"});
         if (!info || !extents || extents->find(" = ") == std::string::npos) return false;
@@ -243,6 +301,56 @@ TEST_F(ProgramTest, TheWholeFrameFitsTheDesktopUnderAWindowManager)
     EXPECT_TRUE(available.contains(frame));
     EXPECT_EQ(frame.topLeft(), available.topLeft());
     EXPECT_EQ(frame.size(), available.size());  // the whole available area, no more
+    unsetenv("DISPLAY");
+}
+
+// The keys a user presses everywhere, sent by the window system to the program's window: in the
+// material categories (a major category cell selected) the program keeps running.
+TEST_F(ProgramTest, OrdinaryKeysInTheMaterialCategoriesLeaveTheProgramRunning)
+{
+    for (const char* tool : {"Xvfb", "openbox", "xwininfo", "xprop", "xdotool", "xwd"})
+        ASSERT_TRUE(InPath(tool)) << "no " << tool << " here (scripts/install-deps.sh installs it)";
+    ASSERT_TRUE(StartDesktop());
+    const TempDir& office = office_;
+    ChildProcess& program = StartOnDesktop(office.path());
+    ASSERT_TRUE(WaitFor([&] { return MainMenuUp(office.path()); }));
+    std::string id;
+    ASSERT_TRUE(WaitFor([&] { return !(id = ClientWindow()).empty(); }, 20000));
+    const auto title = [&] { return Output({"xprop", "-id", id, "_NET_WM_NAME"}).value_or(""); };
+    // The client area on the screen.
+    int x = 0, y = 0, w = 0, h = 0;
+    ASSERT_TRUE(WaitFor([&] {
+        const auto info = Output({"xwininfo", "-id", id});
+        if (!info) return false;
+        x = Field(*info, "Absolute upper-left X:");
+        y = Field(*info, "Absolute upper-left Y:");
+        w = Field(*info, "Width:");
+        h = Field(*info, "Height:");
+        return w > 800 && h > 600;
+    }, 20000));
+    const auto click = [&](int cx, int cy) {
+        ASSERT_TRUE(Output({"xdotool", "mousemove", std::to_string(cx), std::to_string(cy), "click", "1"}));
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    };
+
+    click(x + kMaterialsButton.x(), y + kMaterialsButton.y());
+    ASSERT_TRUE(WaitFor([&] { return title().find("歩掛材料保守") != std::string::npos; }, 20000)) << title();
+
+    // The first major category cell.
+    click(x + kFirstMajorCell.x(), y + kFirstMajorCell.y());
+    for (const char* key : {"ctrl+c", "ctrl+v", "Escape", "Delete", "F5", "ctrl+x", "Tab", "Return", "Down", "5"}) {
+        ASSERT_TRUE(Output({"xdotool", "key", key}));
+        std::this_thread::sleep_for(std::chrono::milliseconds(400));
+        ASSERT_FALSE(program.Poll()) << "the program ended at " << key;
+        ASSERT_NE(title().find("歩掛材料保守"), std::string::npos) << "after " << key;
+    }
+    TempDir dump;
+    const auto xwd = dump.path() / "screen.xwd";
+    ASSERT_TRUE(Output({"xwd", "-root", "-silent", "-out", xwd.string()}));
+    std::ifstream in(xwd, std::ios::binary);
+    ReadXwd(std::string(std::istreambuf_iterator<char>(in), {}))
+        .save(QString::fromStdString((BuiltFolder() / "ProgramKeysInMaterialCategories.png").string()));
+    EXPECT_FALSE(program.Poll());
     unsetenv("DISPLAY");
 }
 

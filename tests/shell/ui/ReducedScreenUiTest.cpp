@@ -24,13 +24,12 @@
 #include "shell/ui/MainFrame.h"
 #include "support/KoujiFixture.h"
 #include "ShellFixture.h"
+#include "SmallJob.h"
 
 using namespace EstimateIds;
 using namespace KoumokuCmd;
 
 namespace {
-
-constexpr const char* kJob = "JOB0000000001";
 
 class ReducedScreenUiTest : public ShellUiTest {
 protected:
@@ -41,22 +40,6 @@ protected:
         std::filesystem::create_directories(cad);
         std::ofstream(cad / "main") << "x";
         ASSERT_TRUE(WriteFileAtomic(dataFolder() / "CAD環境.inf", *Utf8ToCp932(cad.string())));
-    }
-    // A labour-rated job with one item (key 101) in the ledger; its ledger key.
-    std::int64_t MakeJob()
-    {
-        SekisanDaityouRec row{};
-        CopySjisField(row.fileName, kJob);
-        fixture::Set(row.kenmei1, "本社ビル電気設備工事");
-        CSekisanDaityouDb db;
-        EXPECT_EQ(db.Open(1), 1);
-        EXPECT_EQ(db.WriteDaityou(row), 1);
-        db.Close();
-        KoujiJouhouRec h = fixture::Header(kJob, 0, "本社ビル電気設備工事", "", "M-1", "");
-        h.koujiCode = row.key;
-        EXPECT_TRUE(fixture::WriteHeader(h));
-        EXPECT_TRUE(fixture::WriteKousei(kJob, 0, {fixture::Koumoku(101, "1", "幹線設備", 1)}));
-        return row.key;
     }
     // Opens the estimate input on the job and item 101 on its take-off sheet.
     CKoujiKoumokuPane* OpenItem(std::int64_t key)
@@ -78,7 +61,7 @@ protected:
 TEST_F(ReducedScreenUiTest, TheMainWindowIsLowerWhileReducedAndFullAgainAfter)
 {
     PlaceCad();
-    const std::int64_t key = MakeJob();
+    const std::int64_t key = MakeSmallJob();
     Start();
     CMainFrame* frame = app->MainFrame();
     ASSERT_TRUE(WaitUntil([&] { return frame->frameGeometry() == frame->screen()->availableGeometry(); }));

@@ -17,6 +17,7 @@
 #include "shell/ui/MainMenuView.h"
 #include "common/ui/ShoriButton.h"
 #include "ShellFixture.h"
+#include "support/AsOrdinaryUser.h"
 
 namespace {
 
@@ -98,7 +99,7 @@ TEST_F(StartupUiTest, SecondInstanceEndsSilently)
 
 TEST_F(StartupUiTest, UnwritableDataFolderIsSaidAndNothingChanges)
 {
-    if (geteuid() == 0) GTEST_SKIP() << "root writes everything; the program test covers it as another user";
+    HB_RUN_AS_ORDINARY_USER();  // root writes everything
     std::ofstream(dataFolder() / "背景.inf") << "x";
     std::filesystem::permissions(dataFolder() / "背景.inf", std::filesystem::perms::owner_read);
     app = std::make_unique<CSekisanApp>();

@@ -22,6 +22,7 @@
 #include "common/ui/SpreadSheet.h"
 #include "common/ui/TaniSentakuDlg.h"
 #include "common/ui/WindowFrame.h"
+#include "common/ui/KeyForward.h"
 #include "estimate/bugake/HiroiColumns.h"
 #include "estimate/bugake/ui/HiroidashiColorDlg.h"
 #include "estimate/bugake/ui/TankaZougenDlg.h"
@@ -323,7 +324,7 @@ void CBugakeHiroidashiSheet::paintEvent(QPaintEvent*)
 void CBugakeHiroidashiSheet::keyPressEvent(QKeyEvent* e)
 {
     // Keys that reach the sheet go to the grid.
-    QApplication::sendEvent(grid_->View(), e);
+    if (!OfferKeyToChild(this, grid_->View(), e)) QWidget::keyPressEvent(e);
 }
 
 void CBugakeHiroidashiSheet::hideEvent(QHideEvent* e)
@@ -480,11 +481,9 @@ void CBugakeHiroidashiSheet::SetDisplayMode(int mode)
     displayMode_ = static_cast<unsigned char>(mode);
 }
 
-void CBugakeHiroidashiSheet::Run(const std::string& operation, int value)
+void CBugakeHiroidashiSheet::ApplyEnterAction()
 {
-    if (operation == "ShrinkBy") ShrinkBy(value);
-    else if (operation == "RestoreSize") RestoreSize();
-    else if (operation == "ApplyEnterAction") ApplyEnterActionToGrid(*grid_);
+    ApplyEnterActionToGrid(*grid_);
 }
 
 // ---------------------------------------------------------------------------------------------

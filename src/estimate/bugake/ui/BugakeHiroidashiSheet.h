@@ -63,9 +63,10 @@ public:
     void SetRounding(int, int, bool) override {}
     bool CheckOpen() override { return true; }
     bool HandleCommand(int id) override;
-    // "ShrinkBy" (value: pixels), "RestoreSize", "ApplyEnterAction".
-    void Run(const std::string& operation, int value = 0) override;
     int GridBottom() const override { return GetGridBottom(); }
+    void ShrinkBy(int dy) override;
+    void RestoreSize() override;
+    void ApplyEnterAction() override;
 
     // IBugakeHiroiSource
     const BugakeHiroiRec* GetRows() const override { return table_.Rows(); }
@@ -77,8 +78,6 @@ public:
     bool IsCommandEnabled(int id) const;
 
     int GetGridBottom() const;
-    void ShrinkBy(int dy);
-    void RestoreSize();
 
     // The parts, for the pane and for tests.
     BugakeHiroiTable& Table() { return table_; }

@@ -25,6 +25,7 @@
 #include "common/ui/TaniSentakuDlg.h"
 #include "common/ui/UmuDlg.h"
 #include "common/ui/WindowFrame.h"
+#include "common/ui/KeyForward.h"
 #include "estimate/bugake/BugakeKeisan.h"
 #include "estimate/bugake/ui/FuzokuhinUmuDlg.h"
 #include "estimate/bugake/ui/HiroidashiSuuryouDlg.h"
@@ -186,7 +187,10 @@ void CBugakeSekisanSheet::paintEvent(QPaintEvent*)
     p.restore();
 }
 
-void CBugakeSekisanSheet::keyPressEvent(QKeyEvent* e) { QCoreApplication::sendEvent(grid_->View(), e); }
+void CBugakeSekisanSheet::keyPressEvent(QKeyEvent* e)
+{
+    if (!OfferKeyToChild(this, grid_->View(), e)) QWidget::keyPressEvent(e);
+}
 
 void CBugakeSekisanSheet::SetSourceSheets(IBugakeHiroiSource* hiroi, IKeihiHiroiSource* keihi)
 {
@@ -673,18 +677,9 @@ void CBugakeSekisanSheet::ShrinkBy(int pixels)
 
 void CBugakeSekisanSheet::RestoreSize() { setGeometry(created_); }
 
-void CBugakeSekisanSheet::Run(const std::string& operation, int value)
+void CBugakeSekisanSheet::ApplyEnterAction()
 {
-    if (operation == "Rebuild") Rebuild();
-    else if (operation == "Recalc") Recalc();
-    else if (operation == "ApplyKurikaeshi") ApplyKurikaeshi();
-    else if (operation == "ShrinkBy") ShrinkBy(value);
-    else if (operation == "RestoreSize") RestoreSize();
-    else if (operation == "ApplyEnterAction") { if (grid_) ApplyEnterActionToGrid(*grid_); }
-    else if (operation == "SetKoujiKoumoku") SetKoujiKoumoku(koumokuOf && value ? koumokuOf(value) : nullptr);
-    else if (operation == "SetKoujiKoumoku 0") SetKoujiKoumoku(nullptr);
-    else if (operation == "LoadAndTotal") LoadAndTotal(value, nullptr);
-    else if (operation == "SetGoukeiRows") { if (viewGoukei_) SetGoukeiRows(*viewGoukei_); }
+    if (grid_) ApplyEnterActionToGrid(*grid_);
 }
 
 // -------------------------------------------------------------------------------- commands

@@ -30,7 +30,7 @@ public:
     int CreateSheet(QWidget* parent, const QRect& rect, int id, const KoujiJouhouRec& header);
     void SetSourceSheets(IBugakeHiroiSource* hiroi, IKeihiHiroiSource* keihi);
     void SetViewLink(const std::string& shikyuuRemark) { table_.SetViewLink(shikyuuRemark); }
-    // Keeps the view's copy too: Run("SetGoukeiRows") applies it as it stands then.
+    // Keeps the view's copy too: SetGoukeiRows() applies it as it stands then.
     void SetViewSettings(const GoukeiSetteiRec* rec)
     {
         table_.SetViewSettings(rec);
@@ -40,18 +40,23 @@ public:
     void SetSuuryouRounding(std::uint8_t v) { table_.SetSuuryouRounding(v); }
     void SetTankaRounding(std::uint8_t v) { table_.SetTankaRounding(v); }
     void Rebuild() override;
-    void Recalc();
+    void Recalc() override;
     // Totals an item that is not on screen; false when it could not be saved.
     bool LoadAndTotal(std::int32_t key, BugakeReport* out);
+    void LoadAndTotal(std::int32_t key) override { LoadAndTotal(key, nullptr); }
     void SetRoumuSettings(const unsigned char block[kBugakeRoumuBlockSize]);
     bool HasRoumuRow() const { return table_.HasRoumuRow(); }
     void SetGoukeiRows(const GoukeiSetteiRec& rec);
-    void ApplyKurikaeshi();
+    void SetGoukeiRows() override
+    {
+        if (viewGoukei_) SetGoukeiRows(*viewGoukei_);
+    }
+    void ApplyKurikaeshi() override;
     void OnSuuryouRounding(std::uint8_t v);
     void OnTankaRounding(std::uint8_t v);
     int ImportFromFileSet(const std::filesystem::path& source, const KoujiJouhouRec& defaults);
-    void ShrinkBy(int pixels);
-    void RestoreSize();
+    void ShrinkBy(int pixels) override;
+    void RestoreSize() override;
     void ReportTotals();
 
     // IKoumokuSheet
@@ -63,8 +68,9 @@ public:
     void SetRounding(int which, int value, bool changed) override;
     bool CheckOpen() override { return true; }
     bool HandleCommand(int id) override;
-    void Run(const std::string& operation, int value = 0) override;
     int GridBottom() const override;
+    void SetItem(std::int32_t key) override { SetKoujiKoumoku(koumokuOf && key ? koumokuOf(key) : nullptr); }
+    void ApplyEnterAction() override;
     bool IsCommandEnabled(int id) const;
 
     // Wiring by the pane: the totals report (CKoujiKoumokuPane::OnBugakeTotals), the WM_NOTIFY

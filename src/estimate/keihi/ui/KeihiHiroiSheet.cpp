@@ -15,6 +15,7 @@
 #include "common/OptionSettei.h"
 #include "common/ui/DentakuDlg.h"
 #include "common/ui/SjisText.h"
+#include "common/ui/GridInput.h"
 #include "common/ui/SpreadSheet.h"
 #include "platform/Cp932.h"
 #include "platform/ui/Help.h"
@@ -324,14 +325,6 @@ bool CKeihiHiroiSheet::CheckOpen()
     return true;
 }
 
-void CKeihiHiroiSheet::Run(const std::string& operation, int value)
-{
-    const KeihiMember m = Member().member;
-    if (operation == "ShrinkBy" && (m == KeihiMember::Fukugou || m == KeihiMember::Tantai)) ShrinkBy(value);
-    else if (operation == "RestoreSize" && m == KeihiMember::Tantai) RestoreSize();
-    else if (operation == "ApplyEnterAction" || operation == "MoveActiveCellByOption") ApplyEnterAction();
-}
-
 int CKeihiHiroiSheet::GridBottom() const
 {
     return grid_ ? geometry().top() + grid_->geometry().bottom() : geometry().bottom();
@@ -344,6 +337,8 @@ void CKeihiHiroiSheet::ApplyEnterAction()
 
 void CKeihiHiroiSheet::ShrinkBy(int pixels)
 {
+    const KeihiMember m = Member().member;
+    if (m != KeihiMember::Fukugou && m != KeihiMember::Tantai) return;
     if (pixels <= 0) return;
     shrunk_ += pixels;
     resize(width(), std::max(0, height() - pixels));
@@ -352,7 +347,7 @@ void CKeihiHiroiSheet::ShrinkBy(int pixels)
 
 void CKeihiHiroiSheet::RestoreSize()
 {
-    if (shrunk_ == 0) return;
+    if (Member().member != KeihiMember::Tantai || shrunk_ == 0) return;
     const int back = shrunk_;
     shrunk_ = 0;
     resize(width(), height() + back);
@@ -365,10 +360,7 @@ void CKeihiHiroiSheet::CommitEdit()
 {
     // An edit still open is kept, as Enter would keep it.
     if (!grid_ || !grid_->GetEditMode()) return;
-    if (QWidget* editor = grid_->EditorWidget()) {
-        QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
-        QApplication::sendEvent(editor, &press);
-    }
+    CommitCellEdit(*grid_);
     if (grid_->GetEditMode()) grid_->SetEditMode(false);
     EndEditState();
 }

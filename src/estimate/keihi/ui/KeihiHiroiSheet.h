@@ -50,8 +50,6 @@ public:
     void SetRounding(int, int, bool) override {}
     bool CheckOpen() override;
     bool HandleCommand(int id) override;
-    // "ShrinkBy" (pixels) and "RestoreSize" where the member has them, "ApplyEnterAction".
-    void Run(const std::string& operation, int value = 0) override;
     int GridBottom() const override;
     bool IsCommandEnabled(int id) const;
 
@@ -64,9 +62,10 @@ public:
     bool SaveSummary();
     bool GetRow(int n, KeihiHiroiRec& out) const { return table_.GetRow(n, out); }
 
-    void ApplyEnterAction();
-    void ShrinkBy(int pixels);
-    void RestoreSize();
+    void ApplyEnterAction() override;
+    // The composite and unit sheets shrink with the reduced screen; only the unit one grows back.
+    void ShrinkBy(int pixels) override;
+    void RestoreSize() override;
     bool IsMoving() const { return moveFrom_ != 0; }
     // A master row clicked in one of the lists.
     void OnListPick(const KeihiRec& rec);

@@ -11,6 +11,7 @@
 #include "common/ui/SpreadSheet.h"
 #include "common/ui/WaitCursor.h"
 #include "common/ui/WindowFrame.h"
+#include "common/ui/KeyForward.h"
 #include "estimate/SekisanJob.h"
 #include "estimate/SekisanOptions.h"
 #include "estimate/ui/EstimateIds.h"
@@ -236,7 +237,7 @@ void CKoujiSoukatuPane::paintEvent(QPaintEvent*)
 void CKoujiSoukatuPane::keyPressEvent(QKeyEvent* e)
 {
     QWidget* child = mode_ == 1 ? static_cast<QWidget*>(sheet_) : keihi_->Widget();
-    QCoreApplication::sendEvent(child, e);
+    if (!OfferKeyToChild(this, child, e)) QWidget::keyPressEvent(e);
 }
 
 void CKoujiSoukatuPane::ShowButtons()

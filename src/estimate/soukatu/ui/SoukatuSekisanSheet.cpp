@@ -22,8 +22,10 @@
 #include "common/ui/SpreadSheet.h"
 #include "common/ui/WaitCursor.h"
 #include "common/ui/WindowFrame.h"
+#include "common/ui/KeyForward.h"
 #include "estimate/ui/EstimateIds.h"
 #include "estimate/ui/KoujiKurikaeshiDlg.h"
+#include "platform/ui/Help.h"
 #include "platform/Cp932.h"
 #include "platform/ui/Ime.h"
 #include "settings/KoujihiKeiFile.h"
@@ -175,7 +177,7 @@ void CSoukatuSekisanSheet::paintEvent(QPaintEvent*)
 
 void CSoukatuSekisanSheet::keyPressEvent(QKeyEvent* e)
 {
-    if (grid_) QCoreApplication::sendEvent(grid_->View(), e);
+    if (!OfferKeyToChild(this, grid_ ? grid_->View() : nullptr, e)) QWidget::keyPressEvent(e);
 }
 
 void CSoukatuSekisanSheet::Notify(int code, int value, std::int64_t key)
@@ -412,7 +414,9 @@ bool CSoukatuSekisanSheet::HandleCommand(int id)
         grid_->update();
         grid_->View()->viewport()->update();
         break;
-    default: break;  // help: the help file is not part of the system's files
+    case kHelpGuide: OpenHelp(72584); break;
+    case kHelpSoukatu: OpenHelp(72585); break;
+    default: break;
     }
     return true;
 }

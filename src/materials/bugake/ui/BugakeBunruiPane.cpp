@@ -11,12 +11,12 @@
 #include "common/MessageService.h"
 #include "common/OptionSettei.h"
 #include "common/ui/DialogPlacement.h"
-#include "common/ui/FukkatsuDlg.h"
 #include "common/ui/GridInput.h"
 #include "common/ui/PaneButton.h"
 #include "common/ui/SjisText.h"
 #include "common/ui/SpreadSheet.h"
 #include "common/ui/WindowFrame.h"
+#include "common/ui/KeyForward.h"
 #include "platform/Cp932.h"
 #include "platform/ui/Help.h"
 
@@ -30,16 +30,36 @@ enum Command {
 };
 constexpr const char* kUnusableCharacter = "この文字は使用できません。";
 
-std::string RowsQuestion(int first, int last, const char* verb)
-{
-    if (first == last) return "選択した " + std::to_string(first) + " 行目を" + verb + "しますか？";
-    return "選択した " + std::to_string(first) + " 行目から " + std::to_string(last) + " 行目までを" + verb + "しますか？";
-}
-
 }  // namespace
 
 template <class Level>
-BugakeBunruiPane<Level>::BugakeBunruiPane() = default;
+BugakeBunruiPane<Level>::BugakeBunruiPane() : commands_(table_)
+{
+}
+
+template <class Level>
+CRowCommands::Hooks BugakeBunruiPane<Level>::CommandHooks()
+{
+    CRowCommands::Hooks h;
+    h.abortEdit = [this] { AbortEdit(); };
+    h.changed = [this](CRowCommands::Change, int, int) { FillGrid(); };
+    h.deleteCaption = std::string(LevelName()) + "の削除";
+    h.eraseCaption = std::string(LevelName()) + "の消去";
+    h.copyQuestion = [this](int row) {
+        return Cp932ToUtf8(SjisFieldText(rows_.Entry(row).name)) + "\nを複写しますか？";
+    };
+    h.restoreKind = RestoreKind();
+    h.dialogParent = [this] { return window(); };
+    h.restoreAt = [this](bool fromButton) {
+        if (fromButton) {
+            if (CPaneButton* b = Button(kRestore)) return b->mapToGlobal(QPoint(0, b->height()));
+        } else if (const std::optional<QPoint> below = FindBelowMenuBarEntry(this, 1)) {
+            return *below + QPoint(0, 1);
+        }
+        return QPoint();
+    };
+    return h;
+}
 
 template <class Level>
 bool BugakeBunruiPane<Level>::Create(int id, QWidget* parent, const QRect& area)
@@ -91,7 +111,9 @@ bool BugakeBunruiPane<Level>::Create(int id, QWidget* parent, const QRect& area)
     g.RunAction(CSpreadSheet::ActionActivateCell);
     connect(grid_, &CSpreadSheet::editModeChanged, this,
             [this](int col, int row, int mode, bool changed) { OnEditMode(col, row, mode, changed); });
-    connect(grid_, &CSpreadSheet::clicked, this, [this](int col, int row) { OnClick(col, row); });
+    connect(grid_, &CSpreadSheet::clicked, this, [this](int, int row) { commands_.Drop(row); });
+    commands_.SetGrid(grid_);
+    commands_.SetHooks(CommandHooks());
     connect(grid_, &CSpreadSheet::doubleClicked, this, [this](int col, int row) { OnDoubleClick(col, row); });
     connect(grid_, &CSpreadSheet::rightClicked, this,
             [this](int kind, int col, int row, int, int) { OnRightClick(kind, col, row); });
@@ -212,31 +234,6 @@ void BugakeBunruiPane<Level>::HideCommon()
 }
 
 template <class Level>
-int BugakeBunruiPane<Level>::ActiveRow() const
-{
-    const int row = grid_ ? grid_->GetActiveRow() : 0;
-    return row >= 1 && row <= kRows ? row : 0;
-}
-
-template <class Level>
-bool BugakeBunruiPane<Level>::ActiveCellInView() const
-{
-    const int row = ActiveRow();
-    return row != 0 && grid_->IsCellVisible(std::max(1, grid_->GetActiveCol()), row);
-}
-
-template <class Level>
-bool BugakeBunruiPane<Level>::SelectedRows(int& first, int& last) const
-{
-    if (!grid_ || !grid_->IsBlockSelected() || grid_->GetSelBlockCol() != -1) return false;
-    first = std::min(grid_->GetSelBlockRow(), grid_->GetSelBlockEndRow());
-    last = std::max(grid_->GetSelBlockRow(), grid_->GetSelBlockEndRow());
-    first = std::max(first, 1);
-    last = std::min(last, kRows);
-    return first <= last;
-}
-
-template <class Level>
 int BugakeBunruiPane<Level>::GetSelectedFirstRow() const
 {
     if (!grid_ || !grid_->IsBlockSelected()) return 0;
@@ -255,13 +252,6 @@ bool BugakeBunruiPane<Level>::HasRowSelection() const
 {
     int a = 0, b = 0;
     return SelectedRows(a, b) && GetSelectedFirstRow() >= 1 && GetSelectedLastRow() <= kRows;
-}
-
-template <class Level>
-void BugakeBunruiPane<Level>::EndMove()
-{
-    if (cursor_.State() == 1 && grid_) cursor_.SetSheetCursor(0, *grid_);
-    moveFrom_ = 0;
 }
 
 template <class Level>
@@ -307,51 +297,40 @@ void BugakeBunruiPane<Level>::EndNameEdit(int row)
     }
 }
 
-template <class Level>
-void BugakeBunruiPane<Level>::OnClick(int /*col*/, int row)
-{
-    if (cursor_.State() != 1) return;
-    const int from = moveFrom_;
-    EndMove();
-    if (rows_.MoveRow(from, row)) FillGrid();
-}
-
 // --- commands ---------------------------------------------------------------------------------
 
 template <class Level>
 bool BugakeBunruiPane<Level>::CanInsertRow() const
 {
-    return created_ && ActiveCellInView() && rows_.CanInsertRow(ActiveRow());
+    return created_ && commands_.CanInsert();
 }
 
 template <class Level>
 bool BugakeBunruiPane<Level>::CanDeleteRows() const
 {
-    int a = 0, b = 0;
-    return created_ && SelectedRows(a, b);
+    return created_ && commands_.CanDelete();
 }
 
 template <class Level>
 bool BugakeBunruiPane<Level>::CanCopyRow() const
 {
-    return created_ && ActiveCellInView() && rows_.CanCopyRow(ActiveRow());
+    return created_ && commands_.CanCopy();
 }
 
 template <class Level>
 bool BugakeBunruiPane<Level>::IsCommandEnabled(int id) const
 {
     if (!created_) return false;
-    int a = 0, b = 0;
     switch (id) {
     case kInsert:
     case kMenuInsert: return CanInsertRow();
     case kDelete:
     case kMenuDelete: return CanDeleteRows();
-    case kMenuErase: return SelectedRows(a, b) && rows_.AnyStored(a, b);
+    case kMenuErase: return commands_.CanErase();
     case kCopy:
     case kMenuCopy: return CanCopyRow();
     case kMove:
-    case kMenuMove: return IsMoving() || (ActiveCellInView() && rows_.CanMoveRow(ActiveRow()));
+    case kMenuMove: return IsMoving() || commands_.CanMove();
     case kRestore:
     case kMenuRestore: return rows_.CanRestore();
     case kStoreCopyArea: return ActiveCellInView() && rows_.CanStoreCopyArea(ActiveRow());
@@ -370,16 +349,16 @@ bool BugakeBunruiPane<Level>::OnCommand(int id)
     if (!created_) return false;
     switch (id) {
     case kInsert:
-    case kMenuInsert: InsertRow(); return true;
-    case kMenuErase: EraseRows(); return true;
+    case kMenuInsert: commands_.Insert(); return true;
+    case kMenuErase: commands_.Erase(); return true;
     case kDelete:
-    case kMenuDelete: DeleteRows(); return true;
+    case kMenuDelete: commands_.Delete(); return true;
     case kCopy:
-    case kMenuCopy: CopyRow(); return true;
+    case kMenuCopy: commands_.Copy(); return true;
     case kMove:
-    case kMenuMove: ToggleMove(); return true;
+    case kMenuMove: commands_.ToggleMove(); return true;
     case kRestore:
-    case kMenuRestore: RestoreRows(id == kRestore); return true;
+    case kMenuRestore: commands_.Restore(id == kRestore); return true;
     case kStoreCopyArea: StoreCopyArea(); return true;
     case kTakeOutCopyArea: TakeOutCopyArea(); return true;
     case kCancelCopyArea: rows_.CancelCopyArea(); return true;
@@ -391,104 +370,6 @@ bool BugakeBunruiPane<Level>::OnCommand(int id)
     case kHelpScreen: OpenHelp(ScreenHelp()); return true;
     default: return false;
     }
-}
-
-template <class Level>
-void BugakeBunruiPane<Level>::InsertRow()
-{
-    EndMove();
-    if (!CanInsertRow()) return;
-    AbortEdit();
-    if (rows_.InsertRow(ActiveRow())) FillGrid();
-}
-
-template <class Level>
-void BugakeBunruiPane<Level>::EraseRows()
-{
-    EndMove();
-    int a = 0, b = 0;
-    if (!SelectedRows(a, b) || !rows_.AnyStored(a, b)) return;
-    const std::string caption = std::string(LevelName()) + "の消去";
-    if (ShowMessage(RowsQuestion(a, b, "消去"), caption, MsgIcon::Warning, MsgButtons::YesNo) == IDYES) {
-        AbortEdit();
-        if (rows_.EraseRows(a, b)) FillGrid();
-    }
-    grid_->RunAction(CSpreadSheet::ActionDeselectBlock);
-}
-
-template <class Level>
-void BugakeBunruiPane<Level>::DeleteRows()
-{
-    EndMove();
-    int a = 0, b = 0;
-    if (!SelectedRows(a, b)) return;
-    if (rows_.AnyStored(a, b)) {
-        const std::string caption = std::string(LevelName()) + "の削除";
-        if (ShowMessage(RowsQuestion(a, b, "削除"), caption, MsgIcon::Warning, MsgButtons::YesNo) != IDYES) {
-            grid_->RunAction(CSpreadSheet::ActionDeselectBlock);
-            return;
-        }
-    }
-    AbortEdit();
-    if (rows_.DeleteRows(a, b)) FillGrid();
-    grid_->RunAction(CSpreadSheet::ActionDeselectBlock);
-}
-
-template <class Level>
-void BugakeBunruiPane<Level>::CopyRow()
-{
-    EndMove();
-    if (!CanCopyRow()) return;
-    AbortEdit();
-    const int row = ActiveRow();
-    const std::string name = Cp932ToUtf8(SjisFieldText(rows_.Entry(row).name));
-    if (ShowMessage(name + "\nを複写しますか？", "複写の確認", MsgIcon::Warning, MsgButtons::YesNo) != IDYES) return;
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    rows_.CopyRow(row);
-    // Rows may have moved down even when the copy itself was not written.
-    FillGrid();
-    QApplication::restoreOverrideCursor();
-}
-
-template <class Level>
-void BugakeBunruiPane<Level>::ToggleMove()
-{
-    if (IsMoving()) {
-        EndMove();
-        return;
-    }
-    AbortEdit();
-    const int row = ActiveRow();
-    if (!ActiveCellInView() || !rows_.CanMoveRow(row)) return;
-    moveFrom_ = row;
-    cursor_.SetSheetCursor(1, *grid_);
-}
-
-template <class Level>
-void BugakeBunruiPane<Level>::RestoreRows(bool fromButton)
-{
-    EndMove();
-    if (!rows_.CanRestore()) return;
-    AbortEdit();
-    const std::vector<Rec>& removed = rows_.Removed();
-    const int n = static_cast<int>(removed.size());
-    CFukkatsuDlg dlg(window());
-    dlg.SetKind(RestoreKind());
-    dlg.SetRowCount(n);
-    // Newest first.
-    for (int i = 0; i < n; ++i)
-        dlg.SetRow(SjisToQString(SjisFieldText(removed[static_cast<std::size_t>(n - 1 - i)].name)), i);
-    if (fromButton) {
-        if (CPaneButton* b = Button(kRestore)) dlg.requestedPos = b->mapToGlobal(QPoint(0, b->height()));
-    } else if (const std::optional<QPoint> below = FindBelowMenuBarEntry(this, 1)) {
-        dlg.requestedPos = *below + QPoint(0, 1);
-    }
-    if (dlg.DoModal() != QDialog::Accepted) return;
-    std::vector<int> marked;
-    for (int i = 0; i < n; ++i)
-        if (dlg.IsRowMarked(i)) marked.push_back(n - 1 - i);
-    rows_.Restore(marked);
-    FillGrid();
 }
 
 template <class Level>
@@ -531,10 +412,7 @@ template <class Level>
 void BugakeBunruiPane<Level>::keyPressEvent(QKeyEvent* e)
 {
     // Keys go on to the grid's cells.
-    if (QWidget* cells = grid_ ? grid_->focusProxy() : nullptr) {
-        QApplication::sendEvent(cells, e);
-        return;
-    }
+    if (OfferKeyToChild(this, grid_ ? grid_->focusProxy() : nullptr, e)) return;
     QWidget::keyPressEvent(e);
 }
 

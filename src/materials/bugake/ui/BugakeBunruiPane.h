@@ -10,8 +10,9 @@
 #include <vector>
 
 #include "common/ui/MenuSpec.h"
-#include "common/ui/SheetCursor.h"
+#include "common/ui/RowCommands.h"
 #include "materials/bugake/CategoryRows.h"
+#include "materials/ui/CategoryRowTable.h"
 
 class CPaneButton;
 class CSpreadSheet;
@@ -81,7 +82,7 @@ public:
 
     CSpreadSheet* Grid() const { return grid_; }
     CPaneButton* Button(int id) const;
-    bool IsMoving() const { return cursor_.State() == 1; }
+    bool IsMoving() const { return commands_.IsMoving(); }
     bool IsModified() const { return rows_.IsModified(); }
     int CaptionHeight() const { return caption_; }
     int FrameWidth() const { return frame_; }
@@ -117,10 +118,10 @@ protected:
     CPaneButton* AddButton(int id, const char* caption, bool red, const QRect& r);
     void Load();
     void FillGrid();
-    int ActiveRow() const;
-    bool ActiveCellInView() const;
-    bool SelectedRows(int& first, int& last) const;
-    void EndMove();
+    int ActiveRow() const { return commands_.ActiveRow(); }
+    bool ActiveCellInView() const { return commands_.ActiveCellInView(); }
+    bool SelectedRows(int& first, int& last) const { return commands_.SelectedRows(first, last); }
+    void EndMove() { commands_.EndMove(); }
     void EnableRowButtons(bool on);
     // The end of a name edit in column 1 (put back or cleared as the table says).
     void EndNameEdit(int row);
@@ -128,20 +129,14 @@ protected:
     void ShowCommon();
     void HideCommon();
 
-    void InsertRow();
-    void EraseRows();
-    void DeleteRows();
-    void CopyRow();
-    void ToggleMove();
-    void RestoreRows(bool fromButton);
     void StoreCopyArea();
     void TakeOutCopyArea();
 
     Rows rows_;
+    CategoryRowTable<Level> table_{rows_};
+    CRowCommands commands_;
     CSpreadSheet* grid_ = nullptr;
     std::vector<CPaneButton*> buttons_;
-    CSheetCursor cursor_;
-    int moveFrom_ = 0;
     bool active_ = false;
     bool created_ = false;
     int frame_ = 3;
@@ -149,8 +144,8 @@ protected:
     int gridId_ = 0;
 
 private:
+    CRowCommands::Hooks CommandHooks();
     void OnEditMode(int col, int row, int mode, bool changed);
-    void OnClick(int col, int row);
 };
 
 extern template class BugakeBunruiPane<MajorLevel>;

@@ -19,7 +19,7 @@
 #include "printing/ui/IchiranInsatsuDlg.h"
 #include "printing/ui/PrintJobRunner.h"
 #include "settings/JishaJouhou.h"
-#include "wizards/ui/HokanSagyouSheet.h"
+#include "common/ui/BackupWizard.h"
 
 namespace {
 
@@ -51,16 +51,8 @@ std::optional<IchiranInsatsuRequest> RunListPrintDlg(QWidget* owner, const CBuga
 
 bool RunHokanSheet(QWidget* owner, const QString& caption, int mode, int category)
 {
-    CHokanSagyouSheet sheet(caption, owner);
-    sheet.SetMode(mode);
-    sheet.SetCategory(category);
-    sheet.AddPages();
-    sheet.SetWizardMode();
-    return sheet.DoModal() == QDialog::Accepted;
+    return RunBackupWizard(owner, {caption, mode == 2, category}) == QDialog::Accepted;
 }
-
-// The price-book import wizard is not part of the system yet: nothing is imported.
-bool RunNoTorikomi(QWidget*, const QString&) { return false; }
 
 void RunJob(CBugakeZaiPrinter& printer, const std::string& documentName, QWidget* mainWindow)
 {
@@ -81,7 +73,9 @@ CBugakeZaiHoshuView::HokanRunner& Hokan()
 }
 CBugakeZaiHoshuView::TorikomiRunner& Torikomi()
 {
-    static CBugakeZaiHoshuView::TorikomiRunner runner = RunNoTorikomi;
+    // The price-book import wizard is not part of the program yet: without a runner the command
+    // stays disabled.
+    static CBugakeZaiHoshuView::TorikomiRunner runner;
     return runner;
 }
 CBugakeZaiHoshuView::PrintRunner& Print()
@@ -107,7 +101,7 @@ void CBugakeZaiHoshuView::SetListPrintRunner(ListPrintRunner runner)
 void CBugakeZaiHoshuView::SetHokanRunner(HokanRunner runner) { Hokan() = runner ? std::move(runner) : RunHokanSheet; }
 void CBugakeZaiHoshuView::SetTorikomiRunner(TorikomiRunner runner)
 {
-    Torikomi() = runner ? std::move(runner) : RunNoTorikomi;
+    Torikomi() = std::move(runner);
 }
 void CBugakeZaiHoshuView::SetPrintRunner(PrintRunner runner) { Print() = runner ? std::move(runner) : RunJob; }
 void CBugakeZaiHoshuView::SetShousaiPaneFactory(std::function<IShousaiPaneHost*()> factory)
@@ -236,7 +230,7 @@ bool CBugakeZaiHoshuView::IsCommandEnabled(int id) const
     switch (id) {
     case kCmdClose:
     case kCmdBreak: return WorkAreaView::IsCommandEnabled(id);
-    case kCmdTorikomi: return level_ == 1 && bar_ && bar_->TableKind() == 2;
+    case kCmdTorikomi: return Torikomi() && level_ == 1 && bar_ && bar_->TableKind() == 2;
     case kCmdHokan:
     case kCmdFukugen:
     case kCmdListPrint:
@@ -252,20 +246,6 @@ bool CBugakeZaiHoshuView::IsCommandEnabled(int id) const
     case 3: return detail_->IsCommandEnabled(id);
     default: return id == kCmdHelp;
     }
-}
-
-int CBugakeZaiHoshuView::CommandCheckState(int id) const
-{
-    const COptionSettei& options = GlobalOptionSettei();
-    switch (id) {
-    case kCmdDentaku: return options.IsDentakuInput() ? 1 : 0;
-    case kCmdTani: return options.IsTaniSelect() ? 1 : 0;
-    case kCmdChuushaku: return options.IsChuushakuBikouSelect() ? 1 : 0;
-    default: break;
-    }
-    if (id >= kCmdMoveFirst && id <= kCmdMoveLast)
-        return options.IsActiveCellMoveCommand(static_cast<unsigned>(id)) ? 1 : 0;
-    return -1;
 }
 
 bool CBugakeZaiHoshuView::OnCommand(int id)

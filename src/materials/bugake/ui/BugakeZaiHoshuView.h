@@ -43,7 +43,6 @@ public:
     std::vector<MenuEntry> MenuSpec() const override;
     bool OnCommand(int id) override;
     bool IsCommandEnabled(int id) const override;
-    int CommandCheckState(int id) const override;
     // Makes the selector bar; the panes follow 5 ms later.
     void OnInitialUpdate() override;
 

@@ -14,7 +14,6 @@
 #include "common/MessageService.h"
 #include "common/OptionSettei.h"
 #include "common/ui/DentakuDlg.h"
-#include "common/ui/FukkatsuNiretsuDlg.h"
 #include "common/ui/GridInput.h"
 #include "common/ui/ModalDialogs.h"
 #include "common/ui/PaneButton.h"
@@ -225,6 +224,9 @@ int CBugakeZaiShousaiPane::Create(const QRect& area, QWidget* parent, int contro
     SetUpGrid();
     connect(grid_, &CSpreadSheet::editModeChanged, this, &CBugakeZaiShousaiPane::OnEditMode);
     connect(grid_, &CSpreadSheet::clicked, this, &CBugakeZaiShousaiPane::OnClick);
+    commands_.SetGrid(grid_);
+    commands_.SetHooks(CommandHooks());
+    commands_.eraseDeselects = false;
     connect(grid_, &CSpreadSheet::doubleClicked, this, &CBugakeZaiShousaiPane::OnDblClick);
     connect(grid_, &CSpreadSheet::rightClicked, this, &CBugakeZaiShousaiPane::OnRightClick);
     connect(grid_, &CSpreadSheet::drawOwnerCell, this, &CBugakeZaiShousaiPane::OnDrawItem);
@@ -500,29 +502,6 @@ void CBugakeZaiShousaiPane::LoadSymbols()
     if (grid_) grid_->update();
 }
 
-int CBugakeZaiShousaiPane::ActiveRow() const
-{
-    const int row = grid_->GetActiveRow();
-    return row >= 1 && row <= kShousaiRows ? row : 0;
-}
-
-bool CBugakeZaiShousaiPane::WholeRowsSelected(int& first, int& last) const
-{
-    if (!grid_->IsBlockSelected() || grid_->GetSelBlockCol() != -1) return false;
-    first = grid_->GetSelBlockRow();
-    last = grid_->GetSelBlockEndRow();
-    if (first > last) std::swap(first, last);
-    first = std::max(first, 1);
-    last = std::min(last, kShousaiRows);
-    return first <= last;
-}
-
-void CBugakeZaiShousaiPane::EndMove()
-{
-    if (cursor_.State() == 1 && grid_) cursor_.SetSheetCursor(0, *grid_);
-    moveFrom_ = 0;
-}
-
 // --- grid events ------------------------------------------------------------------------------
 
 void CBugakeZaiShousaiPane::OnEditMode(int col, int row, int mode, bool changed)
@@ -567,14 +546,7 @@ void CBugakeZaiShousaiPane::OnEditMode(int col, int row, int mode, bool changed)
 
 void CBugakeZaiShousaiPane::OnClick(int /*col*/, int row)
 {
-    if (cursor_.State() != 1) return;
-    const int from = moveFrom_;
-    EndMove();
-    const bool moved = rows_.MoveRow(from, row);  // empties the undo lists in every case
-    if (moved) {
-        RefreshAllRows();
-        grid_->update();
-    }
+    commands_.Drop(row);
 }
 
 void CBugakeZaiShousaiPane::OnDblClick(int col, int row)
@@ -729,16 +701,16 @@ bool CBugakeZaiShousaiPane::IsCommandEnabled(int id) const
     const bool activeInView = active != 0 && grid_->IsCellVisible(std::max(1, grid_->GetActiveCol()), active);
     switch (id) {
     case kInsert:
-    case kMenuInsert: return activeInView && grid_->GetActiveCol() > 0 && rows_.CanInsertRow(active);
+    case kMenuInsert: return grid_->GetActiveCol() > 0 && commands_.CanInsert();
     case kDelete:
-    case kMenuDelete: return WholeRowsSelected(a, b);
-    case kMenuErase: return WholeRowsSelected(a, b) && rows_.AnyFilled(a, b);
+    case kMenuDelete: return commands_.CanDelete();
+    case kMenuErase: return commands_.CanErase();
     case kCopy:
-    case kMenuCopy: return activeInView && rows_.CanCopyRow(active);
+    case kMenuCopy: return commands_.CanCopy();
     case kMove:
-    case kMenuMove: return !IsMoving() && activeInView && rows_.Holds(active);
+    case kMenuMove: return !IsMoving() && commands_.CanMove();
     case kRestore:
-    case kMenuRestore: return !rows_.Removed().empty();
+    case kMenuRestore: return commands_.CanRestore();
     case kStoreTransfer: return WholeRowsSelected(a, b) || (activeInView && grid_->GetActiveCol() > 0);
     case kTakeTransfer: return rows_.CanTakeTransfer();
     case kCancelTransfer: return rows_.CanCancelTransfer();
@@ -762,17 +734,18 @@ bool CBugakeZaiShousaiPane::OnCommand(int id)
     case kToMiddle: emit levelRequested(2, 0); return true;
     case kBackToMajor:
     case kToMajor: emit levelRequested(1, 0); return true;
+    // Every row command but the move first abandons an open cell edit.
     case kInsert:
-    case kMenuInsert: OnInsertRow(); return true;
+    case kMenuInsert: AbortGridInput(*grid_); commands_.Insert(); return true;
     case kDelete:
-    case kMenuDelete: OnDeleteRows(); return true;
-    case kMenuErase: OnEraseRows(); return true;
+    case kMenuDelete: AbortGridInput(*grid_); commands_.Delete(); return true;
+    case kMenuErase: AbortGridInput(*grid_); commands_.Erase(); return true;
     case kCopy:
-    case kMenuCopy: OnCopyRow(); return true;
+    case kMenuCopy: AbortGridInput(*grid_); commands_.Copy(); return true;
     case kMove:
-    case kMenuMove: OnMoveRow(); return true;
-    case kRestore: OnRestoreRows(BelowButton(kRestore)); return true;
-    case kMenuRestore: OnRestoreRows(BelowMenuTitle(QStringLiteral("編集↓"))); return true;
+    case kMenuMove: commands_.ToggleMove(); return true;
+    case kRestore: AbortGridInput(*grid_); commands_.Restore(true); return true;
+    case kMenuRestore: AbortGridInput(*grid_); commands_.Restore(false); return true;
     case kStoreTransfer: OnStoreTransfer(); return true;
     case kTakeTransfer: OnTakeTransfer(); return true;
     case kCancelTransfer: OnCancelTransfer(); return true;
@@ -818,104 +791,56 @@ QPoint CBugakeZaiShousaiPane::BelowMenuTitle(const QString& title) const
     return {};
 }
 
-void CBugakeZaiShousaiPane::OnInsertRow()
+CRowCommands::Hooks CBugakeZaiShousaiPane::CommandHooks()
 {
-    AbortGridInput(*grid_);
-    EndMove();
-    const int a = ActiveRow();
-    if (!rows_.InsertRow(a)) return;
-    RefreshAllRows();
-    grid_->update();
+    CRowCommands::Hooks h;
+    h.abortEdit = [this] { AbortGridInput(*grid_); };
+    h.changed = [this](CRowCommands::Change c, int first, int last) { OnRowsChanged(c, first, last); };
+    h.deleteCaption = "材料詳細の削除";
+    h.eraseCaption = "消去の確認";
+    h.copyQuestion = [this](int row) {
+        return Cp932ToUtf8(SjisFieldText(rows_.Row(row).name)) + "\n" +
+               Cp932ToUtf8(SjisFieldText(rows_.Row(row).spec)) + "\nを複写しますか？";
+    };
+    h.restoreColumns = 2;
+    h.restoreAt = [this](bool fromButton) {
+        return fromButton ? BelowButton(kRestore) : BelowMenuTitle(QStringLiteral("編集↓"));
+    };
+    h.dialogParent = [this] { return this; };
+    return h;
 }
 
-void CBugakeZaiShousaiPane::OnDeleteRows()
+void CBugakeZaiShousaiPane::OnRowsChanged(CRowCommands::Change change, int, int)
 {
-    AbortGridInput(*grid_);
-    EndMove();
-    int a = 0, b = 0;
-    if (!WholeRowsSelected(a, b)) return;
-    bool go = true;
-    if (rows_.AnyFilled(a, b)) {
-        const std::string text = a == b ? "選択した " + std::to_string(a) + " 行目を削除しますか？"
-                                        : "選択した " + std::to_string(a) + " 行目から " + std::to_string(b) +
-                                              " 行目までを削除しますか？";
-        go = ShowMessage(text, "材料詳細の削除", MsgIcon::Warning, MsgButtons::YesNo) == IDYES;
-    }
-    if (go) {
-        rows_.DeleteRows(a, b);
+    switch (change) {
+    case CRowCommands::Change::Erased:
+        grid_->SetRedraw(false);
+        for (int n : table_.erased) ShowEmptyRow(n);
+        grid_->SetRedraw(true);
+        return;
+    case CRowCommands::Change::Restored:
+        grid_->update();
+        StartRefreshTimer();
+        return;
+    default:
         RefreshAllRows();
         grid_->update();
-    }
-    grid_->RunAction(CSpreadSheet::ActionDeselectBlock);
-}
-
-void CBugakeZaiShousaiPane::OnEraseRows()
-{
-    AbortGridInput(*grid_);
-    EndMove();
-    int a = 0, b = 0;
-    if (!WholeRowsSelected(a, b)) return;
-    const std::string text = a == b ? "選択した " + std::to_string(a) + " 行目を消去しますか？"
-                                    : "選択した " + std::to_string(a) + " 行目から " + std::to_string(b) +
-                                          " 行目までを消去しますか？";
-    if (ShowMessage(text, "消去の確認", MsgIcon::Warning, MsgButtons::YesNo) != IDYES) {
-        rows_.ClearUndo();
         return;
     }
-    grid_->SetRedraw(false);
-    for (int n = a; n <= b; ++n)
-        if (rows_.Holds(n)) ShowEmptyRow(n);
-    rows_.EraseRows(a, b);
-    grid_->SetRedraw(true);
 }
 
-void CBugakeZaiShousaiPane::OnRestoreRows(const QPoint& at)
+void CBugakeZaiShousaiPane::RowTable::EraseRows(int first, int last)
 {
-    AbortGridInput(*grid_);
-    EndMove();
-    const std::vector<ZairyouShousaiRec>& removed = rows_.Removed();
-    const int n = static_cast<int>(removed.size());
-    if (n == 0) return;
-    CFukkatsuNiretsuDlg dlg(this);
-    dlg.SetRowCount(n);
-    for (int i = 0; i < n; ++i) {
-        const ZairyouShousaiRec& r = removed[static_cast<std::size_t>(n - 1 - i)];
-        dlg.SetRow(SjisToQString(SjisFieldText(r.name)), SjisToQString(SjisFieldText(r.spec)), i);
-    }
-    if (!at.isNull()) dlg.requestedPos = at;
-    if (dlg.DoModal() != QDialog::Accepted) return;
-    std::vector<int> marked;
-    for (int i = 0; i < n; ++i)
-        if (dlg.IsRowMarked(i)) marked.push_back(n - 1 - i);
-    rows_.Restore(marked);
-    grid_->update();
-    StartRefreshTimer();
+    erased.clear();
+    for (int n = std::min(first, last); n <= std::max(first, last); ++n)
+        if (rows_.Holds(n)) erased.push_back(n);
+    rows_.EraseRows(first, last);
 }
 
-void CBugakeZaiShousaiPane::OnCopyRow()
+QString CBugakeZaiShousaiPane::RowTable::RemovedText(int index, int column) const
 {
-    AbortGridInput(*grid_);
-    EndMove();
-    const int r = ActiveRow();
-    if (!rows_.CanCopyRow(r)) return;
-    const std::string text = Cp932ToUtf8(SjisFieldText(rows_.Row(r).name)) + "\n" +
-                             Cp932ToUtf8(SjisFieldText(rows_.Row(r).spec)) + "\nを複写しますか？";
-    if (ShowMessage(text, "複写の確認", MsgIcon::Warning, MsgButtons::YesNo) != IDYES) return;
-    if (!rows_.CopyRow(r)) return;
-    RefreshAllRows();
-    grid_->update();
-}
-
-void CBugakeZaiShousaiPane::OnMoveRow()
-{
-    if (IsMoving()) {
-        EndMove();
-        return;
-    }
-    if (!IsCommandEnabled(kMove)) return;
-    AbortGridInput(*grid_);
-    moveFrom_ = ActiveRow();
-    cursor_.SetSheetCursor(1, *grid_);
+    const ZairyouShousaiRec& r = rows_.Removed()[static_cast<std::size_t>(index)];
+    return SjisToQString(column == 0 ? SjisFieldText(r.name) : SjisFieldText(r.spec));
 }
 
 void CBugakeZaiShousaiPane::OnStoreTransfer()

@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "common/ui/MenuSpec.h"
-#include "common/ui/SheetCursor.h"
+#include "common/ui/RowCommands.h"
 #include "materials/bugake/ColumnWidthFile.h"
 #include "materials/bugake/ShousaiRows.h"
 
@@ -72,6 +72,7 @@ public:
 
     // Grid events.
     void OnEditMode(int col, int row, int mode, bool changed);
+    // In move mode a click moves the row there.
     void OnClick(int col, int row);
     void OnDblClick(int col, int row);
     void OnRightClick(int kind, int col, int row, int x, int y);
@@ -84,7 +85,7 @@ public:
     const CShousaiRows& Rows() const { return rows_; }
     CShousaiRows& Rows() { return rows_; }
     CPaneButton* Button(int id) const;
-    bool IsMoving() const { return cursor_.State() == 1; }
+    bool IsMoving() const { return commands_.IsMoving(); }
     bool IsActive() const { return active_; }
     int PendingTimer() const { return pendingTimer_; }
     // Whether a refresh timer (or the calculator's wait before one) has yet to fire.
@@ -105,18 +106,14 @@ private:
     void ShowKubun(int row, std::uint8_t kubun);
     void StartTimer(int id);
     void OnTimer(int id);
-    int ActiveRow() const;
-    bool WholeRowsSelected(int& first, int& last) const;
-    void EndMove();
+    int ActiveRow() const { return commands_.ActiveRow(); }
+    bool WholeRowsSelected(int& first, int& last) const { return commands_.SelectedRows(first, last); }
+    void EndMove() { commands_.EndMove(); }
+    CRowCommands::Hooks CommandHooks();
+    void OnRowsChanged(CRowCommands::Change change, int first, int last);
     QPoint BelowButton(int id) const;
     QPoint BelowMenuTitle(const QString& title) const;
 
-    void OnInsertRow();
-    void OnDeleteRows();
-    void OnEraseRows();
-    void OnRestoreRows(const QPoint& at);
-    void OnCopyRow();
-    void OnMoveRow();
     void OnStoreTransfer();
     void OnTakeTransfer();
     void OnCancelTransfer();
@@ -134,11 +131,37 @@ private:
     void RunKubunPicker(int col, int row);
     void RunSymbolDialog(int row);
 
+    // The material rows as the row commands see them.
+    class RowTable final : public IRowTable {
+    public:
+        explicit RowTable(CShousaiRows& rows) : rows_(rows) {}
+        int RowCount() const override { return kShousaiRows; }
+        bool Holds(int row) const override { return rows_.Holds(row); }
+        bool AnyStored(int first, int last) const override { return rows_.AnyFilled(first, last); }
+        bool CanInsertRow(int row) const override { return rows_.CanInsertRow(row); }
+        bool InsertRow(int row) override { return rows_.InsertRow(row) != 0; }
+        bool CanCopyRow(int row) const override { return rows_.CanCopyRow(row); }
+        bool CopyRow(int row) override { return rows_.CopyRow(row) != 0; }
+        bool MoveRow(int from, int to) override { return rows_.MoveRow(from, to); }
+        void EraseRows(int first, int last) override;
+        void DeleteRows(int first, int last) override { rows_.DeleteRows(first, last); }
+        bool CanRestore() const override { return !rows_.Removed().empty(); }
+        int RemovedCount() const override { return static_cast<int>(rows_.Removed().size()); }
+        QString RemovedText(int index, int column) const override;
+        void Restore(std::vector<int> indices) override { rows_.Restore(std::move(indices)); }
+        void EraseDeclined() override { rows_.ClearUndo(); }
+        // The rows the last erase emptied.
+        std::vector<int> erased;
+
+    private:
+        CShousaiRows& rows_;
+    };
+
     CShousaiRows rows_;
+    RowTable table_{rows_};
+    CRowCommands commands_{table_};
     CSpreadSheet* grid_ = nullptr;
     std::vector<CPaneButton*> buttons_;
-    CSheetCursor cursor_;
-    int moveFrom_ = 0;
     bool active_ = true;
     bool created_ = false;
     int frame_ = 3;

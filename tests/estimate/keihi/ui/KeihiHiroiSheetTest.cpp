@@ -348,10 +348,10 @@ TEST_F(KeihiHiroiSheetTest, GridHeightAndTheReducedScreenByMember)
         ASSERT_TRUE(sheet->CreateSheet(mainWindow.get(), QRect(0, 0, 700, c.height), 6010, &header));
         EXPECT_EQ(Grid().height(), c.grid);
         EXPECT_EQ(sheet->List(0)->geometry().top(), c.grid + 2);
-        sheet->Run("ShrinkBy", 100);
+        sheet->ShrinkBy(100);
         EXPECT_EQ(sheet->height(), c.shrinks ? c.height - 100 : c.height);
         EXPECT_EQ(Grid().height(), c.shrinks ? c.grid - 100 : c.grid);
-        sheet->Run("RestoreSize");
+        sheet->RestoreSize();
         EXPECT_EQ(sheet->height(), c.shrinks && !c.restores ? c.height - 100 : c.height);
         EXPECT_TRUE(sheet->CheckOpen());
     }

@@ -119,7 +119,7 @@ TEST_F(SoukatuGenkaPdfUiTest, SummaryStatementOnEveryPaper)
             page.rowsOnPage = printer.LinesPerPage();
             page.pageNo = 1;
             const Draw draw = [&](IFormDevice& dc, const InsatsuPageRec& p) {
-                printer.PrintPage(dc, nullptr, rows.data(), 0, 0, 1, p, 0, 0, 0, 0);
+                printer.PrintPage(dc, nullptr, rows.data(), p, PageOptions{.copyMark = 1});
             };
             const QString text =
                 Print(QStringLiteral("soukatu-%1-%2").arg(paper).arg(orientation), paper, orientation, {page}, draw);
@@ -165,7 +165,7 @@ TEST_F(SoukatuGenkaPdfUiTest, CostTableOnA4AndB4)
         other.pageNo = 2;
         other.category = 255;
         const Draw draw = [&](IFormDevice& dc, const InsatsuPageRec& p) {
-            table.PrintPage(dc, nullptr, 0, 0, p, 0, 0, 0, 0);
+            table.PrintPage(dc, nullptr, p, PageOptions{});
         };
         const QString text = Print(QStringLiteral("genka-%1").arg(paper), paper, 0, {a, other}, draw);
         SCOPED_TRACE(text.toStdString());

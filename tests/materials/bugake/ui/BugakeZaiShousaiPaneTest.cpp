@@ -562,3 +562,62 @@ TEST_F(ShousaiPaneTest, ColumnWidthsSurviveThePane)
 }
 
 }  // namespace
+
+namespace {
+
+// Tab goes through every column of the row, from the frozen 品名 and 規格 on to 単位 and the
+// prices, the typed text kept in each; shift+Tab comes back the same way.
+TEST_F(ShousaiPaneTest, TabWalksEveryEditableColumnOfTheRow)
+{
+    Open({1});
+    view.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&view));
+    Activate(kColName, 1);
+    grid->View()->setFocus();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_F2);
+    ASSERT_TRUE(grid->GetEditMode());
+    for (int col = kColSpec; col <= kColFirstValue + 2; ++col) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        EXPECT_EQ(grid->GetActiveRow(), 1) << "to column " << col;
+        EXPECT_EQ(grid->GetActiveCol(), col);
+        EXPECT_TRUE(grid->GetEditMode()) << "an edit opens on column " << col;
+    }
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_7);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+    EXPECT_EQ(grid->GetActiveCol(), kColFirstValue + 1);
+    EXPECT_EQ(Cell(kColFirstValue + 2, 1), "7.0") << "the value typed before shift+Tab is kept";
+    for (int col = kColFirstValue; col >= kColName; --col) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+        EXPECT_EQ(grid->GetActiveCol(), col);
+        EXPECT_EQ(grid->GetActiveRow(), 1);
+    }
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    EXPECT_FALSE(grid->GetEditMode());
+    EXPECT_EQ(Cell(kColName, 1), "M1");
+}
+
+// Letters typed into a price are refused with one message: the cell and the stored price keep
+// their value.
+TEST_F(ShousaiPaneTest, LettersTypedIntoAPriceAreRefused)
+{
+    Open({1});
+    const QString before = Cell(kColFirstValue + 1, 1);
+    ASSERT_FALSE(before.isEmpty());
+    const std::int64_t stored = Val(pane->Rows().Row(1).prices[0]);
+    for (const QString& typed : {QStringLiteral("abc"), QStringLiteral("１２ｘ"), QStringLiteral("12a")}) {
+        SCOPED_TRACE(typed.toStdString());
+        messages.Clear();
+        ASSERT_TRUE(Type(kColFirstValue + 1, 1, typed));
+        ASSERT_EQ(messages.Messages().size(), 1u);
+        EXPECT_EQ(messages.Messages()[0].text, "数値を入力してください。");
+        EXPECT_EQ(Cell(kColFirstValue + 1, 1), before);
+        EXPECT_EQ(Val(pane->Rows().Row(1).prices[0]), stored);
+    }
+    messages.Clear();
+    ASSERT_TRUE(Type(kColFirstValue + 1, 1, "12"));
+    EXPECT_TRUE(messages.Messages().empty()) << "a number is taken";
+    EXPECT_EQ(Cell(kColFirstValue + 1, 1), "12.0");
+}
+
+}  // namespace

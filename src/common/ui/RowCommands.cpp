@@ -1,0 +1,189 @@
+#include "common/ui/RowCommands.h"
+
+#include <algorithm>
+#include <memory>
+
+#include "common/MessageService.h"
+#include "common/ui/FukkatsuNiretsuDlg.h"
+#include "common/ui/SpreadSheet.h"
+#include "common/ui/WaitCursor.h"
+
+std::string SelectedRowsQuestion(int first, int last, const char* verb)
+{
+    if (first == last) return "選択した " + std::to_string(first) + " 行目を" + verb + "しますか？";
+    return "選択した " + std::to_string(first) + " 行目から " + std::to_string(last) + " 行目までを" + verb +
+           "しますか？";
+}
+
+std::optional<std::vector<int>> AskRestoreRows(QWidget* parent, int count,
+                                               const std::function<QString(int index, int column)>& text, int kind,
+                                               int columns, const QPoint& at)
+{
+    const int n = count;
+    CFukkatsuNiretsuDlg* two = nullptr;
+    std::unique_ptr<CFukkatsuDlg> owned;
+    if (columns == 2) owned.reset(two = new CFukkatsuNiretsuDlg(parent));
+    else owned = std::make_unique<CFukkatsuDlg>(parent);
+    CFukkatsuDlg& dlg = *owned;
+    dlg.SetKind(kind);
+    dlg.SetRowCount(n);
+    // Newest first.
+    for (int i = 0; i < n; ++i) {
+        const int index = n - 1 - i;
+        if (two) two->SetRow(text(index, 0), text(index, 1), i);
+        else dlg.SetRow(text(index, 0), i);
+    }
+    if (!at.isNull()) dlg.requestedPos = at;
+    if (dlg.DoModal() != QDialog::Accepted) return std::nullopt;
+    std::vector<int> marked;
+    for (int i = 0; i < n; ++i)
+        if (dlg.IsRowMarked(i)) marked.push_back(n - 1 - i);
+    return marked;
+}
+
+CRowCommands::CRowCommands(IRowTable& table, Hooks hooks) : table_(table), hooks_(std::move(hooks)) {}
+
+int CRowCommands::ActiveRow() const
+{
+    const int row = grid_ ? grid_->GetActiveRow() : 0;
+    return row >= 1 && row <= table_.RowCount() ? row : 0;
+}
+
+bool CRowCommands::ActiveCellInView() const
+{
+    const int row = ActiveRow();
+    return row != 0 && grid_->IsCellVisible(std::max(1, grid_->GetActiveCol()), row);
+}
+
+bool CRowCommands::SelectedRows(int& first, int& last) const
+{
+    if (!grid_ || !grid_->IsBlockSelected() || grid_->GetSelBlockCol() != -1) return false;
+    first = std::min(grid_->GetSelBlockRow(), grid_->GetSelBlockEndRow());
+    last = std::max(grid_->GetSelBlockRow(), grid_->GetSelBlockEndRow());
+    first = std::max(first, 1);
+    last = std::min(last, table_.RowCount());
+    return first <= last;
+}
+
+bool CRowCommands::CanDelete() const
+{
+    int a = 0, b = 0;
+    return SelectedRows(a, b);
+}
+
+bool CRowCommands::CanErase() const
+{
+    int a = 0, b = 0;
+    return SelectedRows(a, b) && table_.AnyStored(a, b);
+}
+
+void CRowCommands::AbortEdit()
+{
+    if (hooks_.abortEdit) hooks_.abortEdit();
+}
+
+void CRowCommands::Changed(Change c, int first, int last)
+{
+    if (hooks_.changed) hooks_.changed(c, first, last);
+}
+
+void CRowCommands::Deselect()
+{
+    if (grid_) grid_->RunAction(CSpreadSheet::ActionDeselectBlock);
+}
+
+void CRowCommands::EndMove()
+{
+    if (cursor_.State() == 1 && grid_) cursor_.SetSheetCursor(0, *grid_);
+    moveFrom_ = 0;
+}
+
+void CRowCommands::Insert()
+{
+    EndMove();
+    if (!CanInsert()) return;
+    AbortEdit();
+    const int row = ActiveRow();
+    if (table_.InsertRow(row)) Changed(Change::Inserted, row, table_.RowCount());
+}
+
+void CRowCommands::Delete()
+{
+    EndMove();
+    int a = 0, b = 0;
+    if (!SelectedRows(a, b)) return;
+    if (table_.AnyStored(a, b) &&
+        ShowMessage(SelectedRowsQuestion(a, b, "削除"), hooks_.deleteCaption, MsgIcon::Warning, MsgButtons::YesNo) !=
+            IDYES) {
+        Deselect();
+        return;
+    }
+    AbortEdit();
+    table_.DeleteRows(a, b);
+    Changed(Change::Deleted, a, table_.RowCount());
+    Deselect();
+}
+
+void CRowCommands::Erase()
+{
+    EndMove();
+    int a = 0, b = 0;
+    if (!SelectedRows(a, b) || !table_.AnyStored(a, b)) return;
+    if (ShowMessage(SelectedRowsQuestion(a, b, "消去"), hooks_.eraseCaption, MsgIcon::Warning, MsgButtons::YesNo) ==
+        IDYES) {
+        AbortEdit();
+        table_.EraseRows(a, b);
+        Changed(Change::Erased, a, b);
+    } else {
+        table_.EraseDeclined();
+    }
+    if (eraseDeselects) Deselect();
+}
+
+void CRowCommands::Copy()
+{
+    EndMove();
+    if (!CanCopy()) return;
+    AbortEdit();
+    const int row = ActiveRow();
+    const std::string question = hooks_.copyQuestion ? hooks_.copyQuestion(row) : std::string("を複写しますか？");
+    if (ShowMessage(question, "複写の確認", MsgIcon::Warning, MsgButtons::YesNo) != IDYES) return;
+    WaitCursor wait;
+    if (table_.CopyRow(row)) Changed(Change::Copied, row, table_.RowCount());
+}
+
+void CRowCommands::ToggleMove()
+{
+    if (IsMoving()) {
+        EndMove();
+        return;
+    }
+    if (!CanMove()) return;
+    AbortEdit();
+    moveFrom_ = ActiveRow();
+    cursor_.SetSheetCursor(1, *grid_);
+}
+
+bool CRowCommands::Drop(int row)
+{
+    if (!IsMoving()) return false;
+    const int from = moveFrom_;
+    EndMove();
+    if (table_.MoveRow(from, row)) Changed(Change::Moved, std::min(from, row), std::max(from, row));
+    return true;
+}
+
+void CRowCommands::Restore(bool fromButton)
+{
+    EndMove();
+    if (!table_.CanRestore()) return;
+    AbortEdit();
+    const QPoint at = hooks_.restoreAt ? hooks_.restoreAt(fromButton) : QPoint();
+    const std::optional<std::vector<int>> marked = AskRestoreRows(
+        hooks_.dialogParent ? hooks_.dialogParent() : nullptr, table_.RemovedCount(),
+        [this](int index, int column) { return table_.RemovedText(index, column); }, hooks_.restoreKind,
+        hooks_.restoreColumns, at);
+    if (!marked) return;
+    table_.Restore(*marked);
+    Changed(Change::Restored, 1, table_.RowCount());
+}

@@ -1,0 +1,281 @@
+#include "customers/ui/HagakiInsatsuWnd.h"
+
+#include <QGuiApplication>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QScreen>
+#include <QScrollBar>
+#include <algorithm>
+
+#include "common/MessageService.h"
+#include "common/TokuisakiRec.h"
+#include "common/ui/PaneButton.h"
+#include "common/ui/SjisText.h"
+#include "common/ui/WindowFrame.h"
+#include "platform/Cp932.h"
+#include "platform/ui/Help.h"
+#include "printing/InsatsuShoshiki.h"
+#include "customers/ui/AtenaPreview.h"
+#include "printing/ui/InsatsuPrinter.h"
+
+namespace {
+
+constexpr int kEdge = 2;
+constexpr int kButtonHeight = 26;
+const int kButtonIds[5] = {CHagakiInsatsuWnd::kCmdPrintEnd, CHagakiInsatsuWnd::kCmdPrintStart,
+                           CHagakiInsatsuWnd::kCmdDelete, CHagakiInsatsuWnd::kCmdZoomIn,
+                           CHagakiInsatsuWnd::kCmdZoomOut};
+
+}  // namespace
+
+CHagakiInsatsuWnd::CHagakiInsatsuWnd(QWidget* parent) : QWidget(parent)
+{
+    hide();
+    const QString captions[5] = {QStringLiteral("印刷終了"), QStringLiteral("印刷開始"), QStringLiteral("削除"),
+                                 QStringLiteral("拡  大"), QStringLiteral("縮  小")};
+    const int tooltips[5] = {2303, 2228, 2227, 2178, 2179};
+    for (int i = 0; i < 5; ++i) {
+        buttons_[i] = new CPaneButton(this);
+        buttons_[i]->Create(captions[i], i == 2, QRect(0, 0, 74, kButtonHeight), this, kButtonIds[i], tooltips[i]);
+        connect(buttons_[i], &CPaneButton::commandIssued, this, [this](int id) { OnCommand(id); });
+    }
+    listBar_ = new QScrollBar(Qt::Vertical, this);
+    connect(listBar_, &QScrollBar::valueChanged, this, [this] { update(list_.adjusted(-2, -2, 2, 2)); });
+    preview_ = new CAtenaPreview(this);
+    preview_->SetDrawer([this](IFormDevice& device, CPrintInfo& info) { model_.PrintPage(device, &info); });
+    connect(preview_, &CAtenaPreview::zoomChanged, this, [this] { Refresh(); });
+}
+
+CHagakiInsatsuWnd::~CHagakiInsatsuWnd() = default;
+
+CPaneButton* CHagakiInsatsuWnd::Button(int id) const
+{
+    for (int i = 0; i < 5; ++i)
+        if (kButtonIds[i] == id) return buttons_[i];
+    return nullptr;
+}
+
+void CHagakiInsatsuWnd::Create(const QRect& area)
+{
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    if (screen && screen->geometry().width() > 1024) {
+        const int w = area.width() * 8 / 10, h = area.height() * 8 / 10;
+        setGeometry(area.left() + (area.width() - w) / 2, area.top() + (area.height() - h) / 2, w, h);
+    } else {
+        setGeometry(area.adjusted(0, 0, -2, -2));
+    }
+    Layout();
+}
+
+void CHagakiInsatsuWnd::Layout()
+{
+    const QRect client = rect().adjusted(kEdge, kEdge, -kEdge, -kEdge);
+    top_ = client.top() + CaptionBarHeight(this) + 1;
+    rowHeight_ = client.width() >= 800 ? 26 : 24;
+    const int mid = client.left() + client.width() / 2;
+    const int by = top_ + 2;
+    int x = client.left() + 4;
+    buttons_[0]->setGeometry(x, by, 74, kButtonHeight);
+    buttons_[1]->setGeometry(x + 74, by, 74, kButtonHeight);
+    buttons_[2]->setGeometry(x + 148 + 5, by, 42, kButtonHeight);
+    keishouBox_ = QRect(buttons_[2]->geometry().right() + 1 + 40, by, 42, kButtonHeight);
+    const int zoomX = std::max(mid + 3, keishouBox_.right() + 1 + 5);
+    buttons_[3]->setGeometry(zoomX, by, 74, kButtonHeight);
+    buttons_[4]->setGeometry(zoomX + 74, by, 74, kButtonHeight);
+    const int areaTop = top_ + 64, areaBottom = client.bottom() - 4;
+    list_ = QRect(QPoint(client.left() + 4, areaTop), QPoint(mid - 4, areaBottom));
+    previewArea_ = QRect(QPoint(mid + 4, areaTop), QPoint(client.right() - 4, areaBottom));
+    visibleRows_ = std::max(1, (list_.height() - 4) / rowHeight_);
+    listBar_->setGeometry(list_.right() - 2 - 16 + 1, list_.top() + 2, 16, list_.height() - 4);
+    listBar_->setRange(0, std::max(0, kAtenaRowCount - visibleRows_));
+    listBar_->setPageStep(visibleRows_);
+    preview_->setGeometry(previewArea_);
+}
+
+void CHagakiInsatsuWnd::resizeEvent(QResizeEvent*) { Layout(); }
+
+void CHagakiInsatsuWnd::Show(bool on)
+{
+    if (!on) {
+        hide();
+        return;
+    }
+    model_.ClearList();
+    listBar_->setValue(0);
+    if (!model_.IsLayoutLoaded()) model_.LoadLayout();
+    CheckPaper();
+    preview_->SetCaps(CInsatsuPrinter::App().Caps());
+    show();
+    raise();
+    Refresh();
+}
+
+void CHagakiInsatsuWnd::LoadLayout()
+{
+    model_.LoadLayout();
+    Refresh();
+}
+
+void CHagakiInsatsuWnd::OnPrinterChanged()
+{
+    CheckPaper();
+    preview_->SetCaps(CInsatsuPrinter::App().Caps());
+    Refresh();
+}
+
+void CHagakiInsatsuWnd::SetActive(bool active)
+{
+    active_ = active;
+    update(0, 0, width(), top_);
+}
+
+bool CHagakiInsatsuWnd::CheckPaper() const
+{
+    CInsatsuPrinter& printer = CInsatsuPrinter::App();
+    if (printer.IsAvailable() && printer.SetPaper(kPaperHagaki, kOrientPortrait)) return true;
+    ShowMessage("用紙をはがきに設定できません。\nﾌﾟﾘﾝﾀの設定で用紙のサイズを、はがきにセットしてください。",
+                "印刷準備エラー", MsgIcon::None, MsgButtons::Ok);
+    return false;
+}
+
+void CHagakiInsatsuWnd::Refresh()
+{
+    buttons_[1]->Enable(model_.CanPrint());
+    buttons_[3]->Enable(preview_->Zoom() < 2);
+    buttons_[4]->Enable(preview_->Zoom() > 0);
+    update();
+    preview_->update();
+}
+
+bool CHagakiInsatsuWnd::IsCommandEnabled(int id) const
+{
+    switch (id) {
+    case kCmdPrintStart: return model_.CanPrint();
+    case kCmdZoomIn: return preview_->Zoom() < 2;
+    case kCmdZoomOut: return preview_->Zoom() > 0;
+    case kCmdPrintEnd:
+    case kCmdDelete:
+    case 31130:
+    case 57670: return true;
+    default: return false;
+    }
+}
+
+bool CHagakiInsatsuWnd::OnCommand(int id)
+{
+    switch (id) {
+    case kCmdPrintEnd: emit closeRequested(); return true;
+    case kCmdPrintStart:
+        if (model_.CanPrint()) emit printRequested();
+        return true;
+    case kCmdDelete: {
+        const int row = model_.Selected();
+        // Only a row the user can see.
+        if (row >= listBar_->value() && row < listBar_->value() + visibleRows_ && model_.List().Delete(row)) Refresh();
+        return true;
+    }
+    case kCmdZoomIn: preview_->SetZoom(preview_->Zoom() + 1); return true;
+    case kCmdZoomOut: preview_->SetZoom(preview_->Zoom() - 1); return true;
+    case 31130: OpenHelp(72611); return true;
+    case 57670: OpenHelp(72612); return true;
+    default: return false;
+    }
+}
+
+void CHagakiInsatsuWnd::mousePressEvent(QMouseEvent* e)
+{
+    const QPoint at = e->position().toPoint();
+    if (keishouBox_.contains(at)) {
+        model_.CycleKeishou();
+        update(keishouBox_);
+        return;
+    }
+    if (list_.contains(at) && !listBar_->geometry().contains(at)) ClickList(at);
+}
+
+void CHagakiInsatsuWnd::wheelEvent(QWheelEvent* e)
+{
+    if (!list_.contains(e->position().toPoint())) return;
+    listBar_->setValue(listBar_->value() + (e->angleDelta().y() > 0 ? -1 : 1));
+}
+
+void CHagakiInsatsuWnd::ClickList(const QPoint& at)
+{
+    const int dy = at.y() - list_.top();
+    if (dy % rowHeight_ == 0) return;  // on a row boundary
+    const int row = listBar_->value() + dy / rowHeight_;
+    if (row < 0 || row >= kAtenaRowCount) return;
+    if (row != model_.Selected()) {
+        model_.Select(row);
+        Refresh();
+    }
+    if (model_.List().IsFilled(row) || !picker_) return;
+    TokuisakiRec chosen{};
+    if (!picker_(mapToGlobal(at), chosen)) return;
+    model_.FillRow(row, chosen);
+    Refresh();
+}
+
+void CHagakiInsatsuWnd::paintEvent(QPaintEvent*)
+{
+    QPainter p(this);
+    p.fillRect(rect(), palette().color(QPalette::Button));
+    DrawRaisedEdge(p, this, rect());
+    const QRect client = rect().adjusted(kEdge, kEdge, -kEdge, -kEdge);
+    DrawWindowCaption(p, this, QRect(client.left(), client.top(), client.width(), CaptionBarHeight(this)),
+                      QStringLiteral("はがき印刷"), active_);
+    DrawKeishouBox(p, this, keishouBox_, SjisToQString(KeishouText(model_.Keishou())));
+
+    p.setPen(palette().color(QPalette::WindowText));
+    const int titleTop = top_ + 2 + kButtonHeight;
+    p.drawText(QRect(list_.left(), titleTop, list_.width(), list_.top() - titleTop), Qt::AlignCenter,
+               QStringLiteral("宛先リスト"));
+    p.drawText(QRect(previewArea_.left(), titleTop, previewArea_.width(), previewArea_.top() - titleTop),
+               Qt::AlignCenter, QStringLiteral("プレビュー"));
+
+    // The rows: white, the name and its honorific, grey lines between rows, a frame on the selection.
+    const QRect rows(list_.left() + 2, list_.top() + 2, list_.width() - 4 - 16, list_.height() - 4);
+    p.fillRect(rows, Qt::white);
+    p.save();
+    p.setClipRect(rows);
+    const QFontMetrics fm(font());
+    for (int i = 0; i <= visibleRows_; ++i) {
+        const int row = listBar_->value() + i;
+        if (row >= kAtenaRowCount) break;
+        // Rows start at the list's top, as clicks are counted.
+        const QRect r(rows.left(), list_.top() + i * rowHeight_, rows.width(), rowHeight_);
+        p.setPen(QColor(192, 192, 192));
+        p.drawLine(r.bottomLeft(), r.bottomRight());
+        if (model_.List().IsFilled(row)) {
+            const AtenaRec& rec = model_.List().Row(row);
+            const QString name = SjisToQString(SjisFieldText(rec.name));
+            p.setPen(Qt::black);
+            p.drawText(r.adjusted(3, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter, name);
+            p.drawText(r.adjusted(3 + fm.horizontalAdvance(name) + 8, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter,
+                       SjisToQString(SjisFieldText(rec.honorific)));
+        }
+        if (row == model_.Selected()) {
+            p.setPen(Qt::black);
+            p.setBrush(Qt::NoBrush);
+            p.drawRect(r.adjusted(0, 0, -1, -1));
+        }
+    }
+    p.restore();
+    DrawSunkenEdge(p, this, list_);
+}
+
+bool CHagakiInsatsuWnd::OnPreparePrinting(CPrintInfo& info)
+{
+    model_.OnPreparePrinting(info);
+    // A printer that refuses postcards is told so, and prints on its own paper.
+    if (!CheckPaper()) info.paperCode = 0;
+    info.minPage = 1;
+    info.maxPage = kAtenaRowCount;
+    return true;
+}
+
+void CHagakiInsatsuWnd::OnBeginPrinting(IFormDevice&, CPrintInfo&) { model_.OnBeginPrinting(); }
+
+void CHagakiInsatsuWnd::OnPrepareDC(IFormDevice& device, CPrintInfo&) { device.SetMappingMode(MappingMode::HiMetric); }
+
+void CHagakiInsatsuWnd::OnPrint(IFormDevice& device, CPrintInfo& info) { model_.PrintPage(device, &info); }

@@ -1,0 +1,186 @@
+#include "ledger/KoujiUnit.h"
+
+#include <cstring>
+#include <optional>
+
+#include "common/Folders.h"
+#include "common/KoujiFile.h"
+#include "ledger/SekisanDaityouDb.h"
+#include "platform/Cp932.h"
+#include "platform/JobFileName.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr const char* kUnitSuffix = ".unit";
+
+// The payload: the kind, the key, whether the row was there, the row as it was.
+struct UnitPayload {
+    std::uint8_t kind = 0;
+    std::int64_t key = 0;
+    std::uint8_t hadRow = 0;
+    SekisanDaityouRec row{};
+};
+
+std::string Pack(const UnitPayload& p)
+{
+    std::string out;
+    out.push_back(static_cast<char>(p.kind));
+    out.append(reinterpret_cast<const char*>(&p.key), sizeof p.key);
+    out.push_back(static_cast<char>(p.hadRow));
+    out.append(reinterpret_cast<const char*>(&p.row), sizeof p.row);
+    return out;
+}
+
+bool Unpack(std::string_view in, UnitPayload& p)
+{
+    if (in.size() != 1 + sizeof p.key + 1 + sizeof p.row) return false;
+    p.kind = static_cast<std::uint8_t>(in[0]);
+    std::memcpy(&p.key, in.data() + 1, sizeof p.key);
+    p.hadRow = static_cast<std::uint8_t>(in[1 + sizeof p.key]);
+    std::memcpy(&p.row, in.data() + 2 + sizeof p.key, sizeof p.row);
+    TerminateSjisField(p.row.kenmei1);
+    return true;
+}
+
+bool ReadRow(CSekisanDaityouDb& db, std::int64_t key, SekisanDaityouRec& row)
+{
+    SekisanDaityouRec found{};
+    if (db.ReadDaityou(found, key) != 1 || found.key != key) return false;
+    row = found;
+    return true;
+}
+
+// The row back as the payload keeps it.
+bool PutRowBack(const UnitPayload& p, CSekisanDaityouDb* given)
+{
+    if (p.key == 0) return true;
+    CSekisanDaityouDb own;
+    CSekisanDaityouDb* db = given;
+    if (!db) {
+        if (own.Open(1) != 1) return false;
+        db = &own;
+    }
+    SekisanDaityouRec now{};
+    const bool there = ReadRow(*db, p.key, now);
+    if (p.hadRow) {
+        SekisanDaityouRec row = p.row;
+        if (there && std::memcmp(&now, &row, sizeof row) == 0) return true;
+        return db->WriteDaityou(row) == 1;
+    }
+    return !there || db->DeleteDaityou(p.key) == 1;
+}
+
+const char* KindText(std::uint8_t kind);
+
+// Rolls back the unit of one record, row first; the line that says so, or nothing when it could
+// not be put back (the record then stays for another try).
+std::optional<std::string> RecoverRecord(const fs::path& record)
+{
+    UnitPayload p;
+    auto payload = FileUnit::ReadPayload(record);
+    const bool known = payload && Unpack(*payload, p);
+    if (known && !PutRowBack(p, nullptr)) return std::nullopt;
+    if (!FileUnit::RollBackRecord(record)) return std::nullopt;
+    const std::string name = record.filename().string();
+    std::string job = known && p.hadRow ? Cp932ToUtf8(SjisFieldText(p.row.kenmei1)) : std::string();
+    if (job.empty()) job = name.substr(1, name.size() - 1 - std::strlen(kUnitSuffix));
+    const char* kind = KindText(known ? p.kind : 1);
+    return "「" + job + "」の" + kind + "は完了していなかったため、" + kind + "前の状態に戻しました。";
+}
+
+const char* KindText(std::uint8_t kind)
+{
+    switch (static_cast<KoujiUnitKind>(kind)) {
+    case KoujiUnitKind::Posting: return "請求への転記";
+    case KoujiUnitKind::Restore: return "復元";
+    default: return "保存";
+    }
+}
+
+}  // namespace
+
+fs::path KoujiUnitRecord(std::string_view fileName)
+{
+    return Folders::Data() / ("." + std::string(fileName) + kUnitSuffix);
+}
+
+CKoujiUnit::~CKoujiUnit()
+{
+    if (IsOpen()) RollBack();
+}
+
+bool CKoujiUnit::Begin(KoujiUnitKind kind, std::string_view fileName, std::int64_t key,
+                       const std::vector<int>& folderKinds, CSekisanDaityouDb* db)
+{
+    if (!IsValidJobFileName(fileName)) return false;
+    // Inside a unit of the job already (an item's save within the whole save): that one covers it.
+    for (int folderKind : folderKinds)
+        if (FileUnit::Covering(KoujiFolder(folderKind) / (std::string(fileName) + ".KJH"))) return false;
+    // What a killed unit of the job left (the start has put back all of them; this is for a
+    // record that appeared since) goes back first, row and files.
+    std::error_code exists;
+    if (fs::exists(KoujiUnitRecord(fileName), exists) && !RecoverRecord(KoujiUnitRecord(fileName))) return false;
+    UnitPayload p;
+    p.kind = static_cast<std::uint8_t>(kind);
+    p.key = key;
+    if (key != 0) {
+        CSekisanDaityouDb own;
+        CSekisanDaityouDb* use = db;
+        if (!use) {
+            if (own.Open(0) != 1) return false;
+            use = &own;
+        }
+        p.hadRow = ReadRow(*use, key, p.row) ? 1 : 0;
+    }
+    std::vector<FileUnit::Member> members;
+    for (int folderKind : folderKinds) members.push_back({KoujiFolder(folderKind), std::string(fileName) + "."});
+    std::error_code ec;
+    fs::create_directories(Folders::Data(), ec);
+    return group_.Begin(KoujiUnitRecord(fileName), std::move(members), Pack(p));
+}
+
+bool CKoujiUnit::RollBack(CSekisanDaityouDb* db)
+{
+    if (!group_.IsOpen()) return true;
+    const fs::path record = group_.Record();
+    UnitPayload p;
+    auto payload = FileUnit::ReadPayload(record);
+    const bool known = payload && Unpack(*payload, p);
+    // The row first, while the record still says what it was; then the files, which end the unit.
+    bool ok = !known || PutRowBack(p, db);
+    return group_.RollBack() && ok;
+}
+
+std::vector<std::string> RecoverKoujiUnits()
+{
+    std::vector<std::string> lines;
+    const fs::path data = Folders::Data();
+    std::vector<fs::path> records;
+    std::error_code ec;
+    for (fs::directory_iterator it(data, ec), end; !ec && it != end; it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        if (name.size() > 1 + std::strlen(kUnitSuffix) && name[0] == '.' &&
+            name.compare(name.size() - std::strlen(kUnitSuffix), std::strlen(kUnitSuffix), kUnitSuffix) == 0)
+            records.push_back(it->path());
+    }
+    bool all = true;
+    for (const fs::path& record : records) {
+        if (auto line = RecoverRecord(record)) lines.push_back(std::move(*line));
+        else all = false;
+    }
+    // What finished units left goes, unless a unit still waits to be put back (its old contents).
+    if (all) {
+        FileUnit::RemoveLeftovers(KoujiFolder(kKoujiFolderMitsumori));
+        FileUnit::RemoveLeftovers(KoujiFolder(kKoujiFolderSeikyuu));
+    }
+    return lines;
+}
+
+std::string KoujiUnitRecoveryMessage(const std::vector<std::string>& lines)
+{
+    std::string text;
+    for (const std::string& line : lines) text += line + "\n";
+    return text;
+}

@@ -1,0 +1,35 @@
+#include "platform/FileFaults.h"
+
+#include <cerrno>
+
+namespace {
+
+struct Fault {
+    int left = 0;  // operations until the failing one; 0: none armed
+    int err = 0;
+};
+Fault faults[3];
+bool armed = false;
+
+}  // namespace
+
+void InjectFileFault(FileOp op, int nth, int err)
+{
+    faults[static_cast<int>(op)] = {nth, err};
+    armed = true;
+}
+
+void ClearFileFaults()
+{
+    for (Fault& f : faults) f = {};
+    armed = false;
+}
+
+bool FileFaultHit(FileOp op)
+{
+    if (!armed) return false;
+    Fault& f = faults[static_cast<int>(op)];
+    if (f.left <= 0 || --f.left > 0) return false;
+    errno = f.err;
+    return true;
+}

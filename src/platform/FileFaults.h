@@ -1,0 +1,14 @@
+// A seam for tests: a chosen open, read or write of the file layer fails with a chosen error, as
+// a refused permission, a read error or a full disk would, also where the tests run as root
+// (which no permission stops). Nothing is armed in the program.
+#pragma once
+
+enum class FileOp { Open, Read, Write };
+
+// The `nth` operation of the kind from now on (1 = the next) fails with `err`; the others go
+// through. Arming again replaces the kind's fault.
+void InjectFileFault(FileOp op, int nth, int err);
+void ClearFileFaults();
+
+// Asked by the file layer before each operation: true, with errno set, when this one fails.
+bool FileFaultHit(FileOp op);

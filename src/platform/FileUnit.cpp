@@ -1,0 +1,287 @@
+#include "platform/FileUnit.h"
+
+#include <cerrno>
+#include <cstdint>
+#include <cstring>
+#include <fcntl.h>
+#include <map>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "platform/BinaryFile.h"
+#include "platform/FileIo.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+FileUnit* active = nullptr;
+
+constexpr char kRecordMagic[8] = {'H', 'B', 'U', 'N', 'I', 'T', '0', '1'};
+constexpr const char* kJournalSuffix = ".gjnl";
+constexpr const char* kOldSuffix = ".gold";
+constexpr const char* kNewSuffix = ".gnew";
+
+fs::path Beside(const fs::path& path, const char* suffix)
+{
+    return path.parent_path() / ("." + path.filename().string() + suffix);
+}
+
+bool Exists(const fs::path& path)
+{
+    struct stat st{};
+    return ::lstat(path.c_str(), &st) == 0;
+}
+
+void PutText(std::string& out, std::string_view text)
+{
+    const std::uint32_t n = static_cast<std::uint32_t>(text.size());
+    out.append(reinterpret_cast<const char*>(&n), sizeof n);
+    out.append(text);
+}
+
+bool GetText(std::string_view& in, std::string& out)
+{
+    std::uint32_t n;
+    if (in.size() < sizeof n) return false;
+    std::memcpy(&n, in.data(), sizeof n);
+    in.remove_prefix(sizeof n);
+    if (n > in.size()) return false;
+    out.assign(in.substr(0, n));
+    in.remove_prefix(n);
+    return true;
+}
+
+struct Parsed {
+    std::vector<FileUnit::Member> members;
+    std::string payload;
+};
+
+std::optional<Parsed> ParseRecord(const fs::path& record)
+{
+    auto bytes = ReadWholeFile(record);
+    if (!bytes || bytes->size() < sizeof kRecordMagic + 4 ||
+        std::memcmp(bytes->data(), kRecordMagic, sizeof kRecordMagic) != 0)
+        return std::nullopt;
+    std::string_view in(*bytes);
+    in.remove_prefix(sizeof kRecordMagic);
+    std::uint32_t count;
+    std::memcpy(&count, in.data(), sizeof count);
+    in.remove_prefix(sizeof count);
+    if (count > 16) return std::nullopt;
+    Parsed p;
+    for (std::uint32_t i = 0; i < count; ++i) {
+        std::string folder, prefix;
+        if (!GetText(in, folder) || !GetText(in, prefix) || prefix.empty() || prefix.find('/') != std::string::npos)
+            return std::nullopt;
+        p.members.push_back({Utf8Path(folder), prefix});
+    }
+    if (!GetText(in, p.payload) || !in.empty()) return std::nullopt;
+    return p;
+}
+
+// The files of `folder` that a unit kept something for: name -> which of journal, old, new.
+struct KeptFile {
+    bool journal = false, old = false, created = false;
+};
+
+std::map<std::string, KeptFile> KeptFiles(const fs::path& folder, std::string_view prefix)
+{
+    std::map<std::string, KeptFile> out;
+    std::error_code ec;
+    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        if (name.size() < 2 || name[0] != '.') continue;
+        for (const char* suffix : {kJournalSuffix, kOldSuffix, kNewSuffix}) {
+            const std::size_t s = std::strlen(suffix);
+            if (name.size() <= s + 1 || name.compare(name.size() - s, s, suffix) != 0) continue;
+            std::string file = name.substr(1, name.size() - 1 - s);
+            if (!prefix.empty() && file.compare(0, prefix.size(), prefix) != 0) break;
+            KeptFile& k = out[file];
+            if (suffix == kJournalSuffix) k.journal = true;
+            else if (suffix == kOldSuffix) k.old = true;
+            else k.created = true;
+            break;
+        }
+    }
+    return out;
+}
+
+// One file back as the unit found it. Each step may run again after a kill in its middle.
+bool PutBack(const fs::path& folder, const std::string& name, const KeptFile& k)
+{
+    const fs::path file = folder / name;
+    const fs::path journal = Beside(file, kJournalSuffix);
+    const fs::path old = Beside(file, kOldSuffix);
+    const fs::path created = Beside(file, kNewSuffix);
+    // The journal was written against the file the old name keeps when it was replaced later.
+    if (k.journal && !PlayJournalOnto(journal, k.old ? old : file)) return false;
+    if (k.old) {
+        if (::rename(old.c_str(), file.c_str()) != 0) return false;
+    } else if (k.created) {
+        if (::unlink(file.c_str()) != 0 && errno != ENOENT) return false;
+    }
+    if (k.journal) ::unlink(journal.c_str());
+    if (k.created) ::unlink(created.c_str());
+    return true;
+}
+
+}  // namespace
+
+FileUnit::~FileUnit()
+{
+    if (open_) RollBack();
+}
+
+bool FileUnit::Begin(const fs::path& record, std::vector<Member> members, std::string_view payload,
+                       std::string* error)
+{
+    if (open_ || active) {
+        if (error) *error = "another unit is open";
+        return false;
+    }
+    std::string bytes(kRecordMagic, sizeof kRecordMagic);
+    const std::uint32_t count = static_cast<std::uint32_t>(members.size());
+    bytes.append(reinterpret_cast<const char*>(&count), sizeof count);
+    for (const Member& m : members) {
+        PutText(bytes, m.folder.string());
+        PutText(bytes, m.prefix);
+    }
+    PutText(bytes, payload);
+    // What an earlier unit of the same record left is rolled back first.
+    if (Exists(record) && !RollBackRecord(record)) {
+        if (error) *error = "an unfinished unit could not be rolled back";
+        return false;
+    }
+    ReplacementFile file;
+    if (!file.Create(record, 0600, error)) return false;
+    for (const char *p = bytes.data(), *end = p + bytes.size(); p < end;) {
+        ssize_t n = ::write(file.Fd(), p, static_cast<std::size_t>(end - p));
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            if (error) *error = std::strerror(errno);
+            return false;
+        }
+        p += n;
+    }
+    if (!file.Commit(false, error)) return false;
+    record_ = record;
+    members_ = std::move(members);
+    kept_.clear();
+    journals_.clear();
+    open_ = true;
+    active = this;
+    return true;
+}
+
+void FileUnit::Finish()
+{
+    open_ = false;
+    if (active == this) active = nullptr;
+    kept_.clear();
+    journals_.clear();
+    sessions_.clear();
+}
+
+bool FileUnit::Commit()
+{
+    if (!open_) return false;
+    if (::unlink(record_.c_str()) != 0 && errno != ENOENT) return false;
+    // Committed: what was kept for a rollback goes.
+    for (const std::string& j : journals_) ::unlink(j.c_str());
+    for (const std::string& k : kept_) {
+        ::unlink(Beside(Utf8Path(k), kOldSuffix).c_str());
+        ::unlink(Beside(Utf8Path(k), kNewSuffix).c_str());
+    }
+    Finish();
+    return true;
+}
+
+bool FileUnit::RollBack()
+{
+    if (!open_) return true;
+    Finish();
+    return RollBackRecord(record_);
+}
+
+bool FileUnit::Covers(const fs::path& path) const
+{
+    const std::string name = path.filename().string();
+    const fs::path folder = path.parent_path();
+    for (const Member& m : members_)
+        if (name.size() > m.prefix.size() && name.compare(0, m.prefix.size(), m.prefix) == 0 && folder == m.folder)
+            return true;
+    return false;
+}
+
+FileUnit* FileUnit::Covering(const fs::path& path)
+{
+    return active && active->open_ && active->Covers(path) ? active : nullptr;
+}
+
+bool FileUnit::KeepOld(const fs::path& path)
+{
+    if (!kept_.insert(path.string()).second) return true;
+    const fs::path old = Beside(path, kOldSuffix);
+    ::unlink(old.c_str());
+    bool ok;
+    if (Exists(path)) {
+        ok = ::link(path.c_str(), old.c_str()) == 0;
+    } else {
+        int fd = ::open(Beside(path, kNewSuffix).c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0600);
+        ok = fd >= 0;
+        if (fd >= 0) ::close(fd);
+    }
+    if (!ok) kept_.erase(path.string());
+    return ok;
+}
+
+bool FileUnit::Remove(const fs::path& path)
+{
+    if (!KeepOld(path)) return false;
+    return ::unlink(path.c_str()) == 0 || errno == ENOENT;
+}
+
+fs::path FileUnit::JournalFor(const fs::path& path)
+{
+    if (kept_.count(path.string())) return {};
+    fs::path journal = Beside(path, kJournalSuffix);
+    journals_.insert(journal.string());
+    return journal;
+}
+
+std::optional<std::string> FileUnit::ReadPayload(const fs::path& record)
+{
+    auto parsed = ParseRecord(record);
+    if (!parsed) return std::nullopt;
+    return std::move(parsed->payload);
+}
+
+bool FileUnit::RollBackRecord(const fs::path& record)
+{
+    auto parsed = ParseRecord(record);
+    if (!parsed) {
+        if (!Exists(record)) return true;
+        // A record cut short was written before anything changed.
+        std::error_code ec;
+        fs::rename(record, fs::path(record.string() + ".damaged"), ec);
+        return !ec;
+    }
+    bool ok = true;
+    for (const Member& m : parsed->members)
+        for (const auto& [name, kept] : KeptFiles(m.folder, m.prefix))
+            if (!PutBack(m.folder, name, kept)) ok = false;
+    if (ok) ::unlink(record.c_str());
+    return ok;
+}
+
+void FileUnit::RemoveLeftovers(const fs::path& folder)
+{
+    if (active) return;
+    for (const auto& [name, kept] : KeptFiles(folder, {})) {
+        const fs::path file = folder / name;
+        if (kept.journal) ::unlink(Beside(file, kJournalSuffix).c_str());
+        if (kept.old) ::unlink(Beside(file, kOldSuffix).c_str());
+        if (kept.created) ::unlink(Beside(file, kNewSuffix).c_str());
+    }
+}

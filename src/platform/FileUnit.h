@@ -1,0 +1,91 @@
+// Changes to several files made as one unit: after a kill at any moment the files read as before
+// the unit or as after it, never some of each. Begin writes a record naming what the unit covers
+// (per folder, the files whose names begin with a prefix) and a payload of the caller's; while
+// the unit is open, a covered file changed in place keeps its rollback journal (".<file>.gjnl")
+// until the unit ends, a covered file replaced whole or removed keeps its old content under
+// ".<file>.gold" (a second name of the old file, nothing copied), and a covered file created is
+// marked by an empty ".<file>.gnew". Removing the record is the commit; what the unit kept is
+// removed after it. A unit whose record outlived its process is rolled back by RollBackRecord
+// (the program does so at its next start). Like the single-file saves, this holds against a
+// killed process, not a power loss: nothing is synced.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <map>
+#include <optional>
+#include <set>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// Plays the save journal at `journal` back onto `path` (the file layer's play-back, for a unit's
+// rollback); the journal stays.
+bool PlayJournalOnto(const std::filesystem::path& journal, const std::filesystem::path& path);
+
+class FileUnit {
+public:
+    struct Member {
+        std::filesystem::path folder;
+        std::string prefix;  // "<job name>." for a job's files
+    };
+
+    FileUnit() = default;
+    // A unit still open is rolled back.
+    ~FileUnit();
+    FileUnit(const FileUnit&) = delete;
+    FileUnit& operator=(const FileUnit&) = delete;
+
+    // Writes the record at `record` and opens the unit (one per process at a time). False, with
+    // nothing changed, when the record cannot be written or another unit is open.
+    bool Begin(const std::filesystem::path& record, std::vector<Member> members, std::string_view payload,
+               std::string* error = nullptr);
+    // Keeps every change; false when the record could not be removed (then the unit stays open
+    // and rolls back when it ends).
+    bool Commit();
+    // Puts every covered file back as it was at Begin and removes the record.
+    bool RollBack();
+    bool IsOpen() const { return open_; }
+    const std::filesystem::path& Record() const { return record_; }
+
+    // The open unit that covers `path`, or null.
+    static FileUnit* Covering(const std::filesystem::path& path);
+
+    // Called by the file layer. Before a covered file is replaced whole or removed: keeps its old
+    // content, or marks it created when missing (once per unit and file).
+    bool KeepOld(const std::filesystem::path& path);
+    // Removes a covered file within the unit (its old content kept).
+    bool Remove(const std::filesystem::path& path);
+    // The journal that a change in place of a covered file appends to; empty when it needs none
+    // (the file was created or replaced within the unit, which keeps its old state already).
+    std::filesystem::path JournalFor(const std::filesystem::path& path);
+
+    // A save in place of a covered file under way: where its batches begin in the unit's journal
+    // and the file's length before it (so that a failed save undoes only itself).
+    struct Session {
+        std::int64_t start = 0;
+        std::int64_t oldSize = 0;
+    };
+    Session& SessionOf(const std::filesystem::path& path) { return sessions_[path.string()]; }
+
+    // The payload of the record at `record`, or nothing when there is none or it is unreadable.
+    static std::optional<std::string> ReadPayload(const std::filesystem::path& record);
+    // Rolls back the files of the unit whose record is at `record` and removes the record (an
+    // unreadable record is set aside as "<record>.damaged"). False when something could not be
+    // put back (the record is then kept for another try).
+    static bool RollBackRecord(const std::filesystem::path& record);
+    // Removes what finished units left behind in `folder` (journals, old contents, marks). Only
+    // when no unit is open there, as at the start of the program.
+    static void RemoveLeftovers(const std::filesystem::path& folder);
+
+private:
+    bool Covers(const std::filesystem::path& path) const;
+    void Finish();
+
+    bool open_ = false;
+    std::filesystem::path record_;
+    std::vector<Member> members_;
+    std::set<std::string> kept_;      // paths whose old content or created mark is kept
+    std::set<std::string> journals_;  // journals in use
+    std::map<std::string, Session> sessions_;
+};

@@ -1,0 +1,165 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <set>
+#include <vector>
+
+#include "common/Folders.h"
+#include "estimate/EstimateFixture.h"
+#include "estimate/SekisanJob.h"
+#include "ledger/KoujiUnit.h"
+#include "platform/BinaryFile.h"
+#include "support/KillLoop.h"
+
+namespace {
+
+constexpr const char* kName = "JOB0000000001";
+constexpr KoujiFileKind kItemKinds[] = {KoujiFileKind::BSK, KoujiFileKind::BZH, KoujiFileKind::HRX,
+                                        KoujiFileKind::KEX};
+constexpr int kItems = 3;
+constexpr int kRows = 40;  // enough for each save to move blocks out in its middle
+
+// One save of the estimate input, every file and the ledger row carrying `gen`.
+bool SaveGeneration(std::int64_t key, int gen)
+{
+    SekisanJob job;
+    job.SetKey(key);
+    job.SetSide(0);
+    if (!job.ReadJobHeader()) return false;
+    CKoujiUnit unit;
+    if (!unit.BeginSave(kName, job.Header().koujiCode, 0)) return false;
+    bool ok = true;
+    for (KoujiFileKind kind : kItemKinds) {
+        const int size = KoujiRecordSize(kind);
+        std::vector<char> rec(static_cast<std::size_t>(size), static_cast<char>(gen));
+        std::memcpy(rec.data(), &gen, sizeof gen);
+        CKoujiFile f;
+        ok = ok && f.Open(kind, kKoujiUpdate, kName, 0);
+        for (int item = 1; ok && item <= kItems; ++item) {
+            f.SelectItem(item);
+            for (int r = 0; r < kRows; ++r) ok = ok && f.WriteRecord(rec.data(), size);
+            ok = ok && f.CommitItem() == KoujiCommitResult::Ok;
+        }
+        ok = f.Close() && ok;
+    }
+    for (KoujiFileKind kind : {KoujiFileKind::KKS, KoujiFileKind::SSK}) {
+        const int size = KoujiRecordSize(kind);
+        std::vector<char> rec(static_cast<std::size_t>(size), 0);
+        std::memcpy(rec.data(), &gen, sizeof gen);
+        CKoujiFile f;
+        ok = ok && f.Open(kind, kKoujiRewrite, kName, 0);
+        for (int r = 0; ok && r < kRows; ++r) ok = kind == KoujiFileKind::KKS ? f.WriteKouseiRec(rec.data()) : f.WriteRaw165(rec.data());
+        ok = f.Close() && ok;
+    }
+    {
+        CKoujiFile f;
+        ok = ok && f.Open(KoujiFileKind::OPT, kKoujiRewrite, kName, 0) && f.WriteSizedBlock(&gen, sizeof gen);
+        ok = f.Close() && ok;
+    }
+    const std::int64_t totals[4] = {gen, gen, gen, gen};
+    job.SetJobTotals(totals);
+    job.RecordPrintedQuotation(gen, gen, PackedDate{});
+    ok = job.SaveJobHeader() && ok;
+    return unit.Commit() && ok;
+}
+
+// The generation each part of the job carries; -1 for a part missing.
+std::set<std::int64_t> Generations(std::int64_t key)
+{
+    std::set<std::int64_t> gens;
+    for (KoujiFileKind kind : kItemKinds) {
+        CKoujiFile f;
+        std::vector<char> rec(static_cast<std::size_t>(KoujiRecordSize(kind)));
+        for (int item = 1; item <= kItems; ++item) {
+            if (!f.Open(kind, kKoujiRead, kName, 0)) {
+                gens.insert(-1);
+                continue;
+            }
+            f.SelectItem(item);
+            for (int r = 0; r < kRows; ++r) {
+                int gen = -1;
+                if (f.ReadRecord(rec.data(), static_cast<int>(rec.size()))) std::memcpy(&gen, rec.data(), sizeof gen);
+                gens.insert(gen);
+            }
+        }
+    }
+    for (KoujiFileKind kind : {KoujiFileKind::KKS, KoujiFileKind::SSK}) {
+        CKoujiFile f;
+        std::vector<char> rec(static_cast<std::size_t>(KoujiRecordSize(kind)));
+        int count = 0;
+        if (f.Open(kind, kKoujiRead, kName, 0))
+            while (kind == KoujiFileKind::KKS ? f.ReadKouseiRec(rec.data()) == 166 : f.ReadRaw165(rec.data())) {
+                int gen;
+                std::memcpy(&gen, rec.data(), sizeof gen);
+                gens.insert(gen);
+                ++count;
+            }
+        if (count != kRows) gens.insert(-1);
+    }
+    {
+        CKoujiFile f;
+        int gen = -1;
+        if (!f.Open(KoujiFileKind::OPT, kKoujiRead, kName, 0) || !f.ReadSizedBlock(&gen, sizeof gen)) gen = -1;
+        gens.insert(gen);
+    }
+    KoujiJouhouRec header{};
+    gens.insert(CKoujiFile::ReadHeader(&header, kName, 0) ? static_cast<std::int64_t>(header.jikkouGoukei2) : -1);
+    SekisanDaityouRec row{};
+    CSekisanDaityouDb db;
+    gens.insert(db.Open(0) == 1 && db.ReadDaityou(row, key) == 1 ? static_cast<std::int64_t>(row.teishutsuKingaku) : -1);
+    return gens;
+}
+
+class SaveUnitTest : public EstimateTest {};
+
+TEST_F(SaveUnitTest, ASaveKilledAnywhereLeavesTheJobAsBeforeOrAsAfter)
+{
+    const std::int64_t key = MakeJob();
+    BinaryFile::SetCacheBlockLimit(1);
+    ASSERT_TRUE(SaveGeneration(key, 0));
+    ASSERT_EQ(Generations(key), std::set<std::int64_t>{0});
+    int torn = 0;
+    std::set<std::int64_t> seen;
+    const int took = MicrosOf([&] { SaveGeneration(key, 0); });
+    KillAtRandom(KillCount(), 5 * took + 5000, [&](int gen) { SaveGeneration(key, gen); },
+                 [&](int) {
+                     RecoverKoujiUnits();
+                     const auto gens = Generations(key);
+                     if (gens.size() != 1) ++torn;
+                     else seen.insert(*gens.begin());
+                 });
+    BinaryFile::SetCacheBlockLimit(0);
+    EXPECT_EQ(torn, 0);
+    RecordProperty("saves_seen", static_cast<int>(seen.size()));  // depends on the load: not asserted
+    // Nothing of the units stays behind.
+    for (const auto& e : std::filesystem::directory_iterator(Folders::Mitsumori()))
+        EXPECT_EQ(e.path().filename().string().find(".g"), std::string::npos) << e.path();
+}
+
+TEST_F(SaveUnitTest, AFailedSaveInsideTheUnitIsRolledBackWholeWithTheLedgerRow)
+{
+    const std::int64_t key = MakeJob();
+    ASSERT_TRUE(SaveGeneration(key, 7));
+    {
+        SekisanJob job;
+        job.SetKey(key);
+        ASSERT_TRUE(job.ReadJobHeader());
+        CKoujiUnit unit;
+        ASSERT_TRUE(unit.BeginSave(kName, job.Header().koujiCode, 0));
+        int gen = 8;
+        CKoujiFile f;
+        ASSERT_TRUE(f.Open(KoujiFileKind::OPT, kKoujiRewrite, kName, 0));
+        ASSERT_TRUE(f.WriteSizedBlock(&gen, sizeof gen));
+        ASSERT_TRUE(f.Close());
+        const std::int64_t totals[4] = {8, 8, 8, 8};
+        job.SetJobTotals(totals);
+        job.RecordPrintedQuotation(8, 8, PackedDate{});
+        ASSERT_TRUE(job.SaveJobHeader());
+        EXPECT_EQ(Generations(key).count(8), 1u);
+        // The unit ends without its commit.
+    }
+    EXPECT_EQ(Generations(key), std::set<std::int64_t>{7});
+    EXPECT_FALSE(std::filesystem::exists(KoujiUnitRecord(kName)));
+}
+
+}  // namespace

@@ -1,0 +1,209 @@
+#include "platform/FileUnit.h"
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "platform/BinaryFile.h"
+#include "platform/FileFaults.h"
+#include "platform/FileIo.h"
+#include "support/TestEnv.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class FileUnitTest : public ::testing::Test {
+protected:
+    fs::path P(const char* name) const { return dir.path() / name; }
+    std::string Read(const char* name) const { return ReadWholeFile(P(name)).value_or("<missing>"); }
+    // Changes of every kind a unit covers: in place over two saves, replaced, created, removed.
+    void ChangeEverything()
+    {
+        for (int pass = 0; pass < 2; ++pass) {
+            BinaryFile f;
+            ASSERT_TRUE(f.Open(P("JOB.BSK"), BinaryFile::Access::ReadWrite));
+            ASSERT_TRUE(f.WriteAt(pass * 3, "NEW", 3));
+            ASSERT_TRUE(f.WriteAt(5000 + pass, "grown", 5));
+            ASSERT_TRUE(f.Close());
+        }
+        ASSERT_TRUE(WriteFileAtomic(P("JOB.KKS"), "new composition"));
+        {
+            BinaryFile f;  // changed in place after it was replaced: no journal needed
+            ASSERT_TRUE(f.Open(P("JOB.KKS"), BinaryFile::Access::ReadWrite));
+            ASSERT_TRUE(f.WriteAt(0, "N", 1));
+            ASSERT_TRUE(f.Close());
+        }
+        ASSERT_TRUE(WriteFileAtomic(P("JOB.OPT"), "created"));
+        ASSERT_TRUE(unit.Remove(P("JOB.SSK")));
+        ASSERT_TRUE(WriteFileAtomic(P("OTHER.KKS"), "not covered"));
+    }
+    void PlantJob()
+    {
+        ASSERT_TRUE(WriteFileAtomic(P("JOB.BSK"), std::string(100, 'o')));
+        ASSERT_TRUE(WriteFileAtomic(P("JOB.KKS"), "old composition"));
+        ASSERT_TRUE(WriteFileAtomic(P("JOB.SSK"), "old summary"));
+        ASSERT_TRUE(WriteFileAtomic(P("OTHER.KKS"), "other"));
+    }
+    void ExpectOld(const char* other = "not covered")
+    {
+        EXPECT_EQ(Read("JOB.BSK"), std::string(100, 'o'));
+        EXPECT_EQ(Read("JOB.KKS"), "old composition");
+        EXPECT_EQ(Read("JOB.SSK"), "old summary");
+        EXPECT_FALSE(fs::exists(P("JOB.OPT")));
+        EXPECT_EQ(Read("OTHER.KKS"), other);  // outside the unit
+        for (const auto& e : fs::directory_iterator(dir.path()))
+            EXPECT_NE(e.path().filename().string()[0], '.') << e.path();
+    }
+    TempDir dir;
+    FileUnit unit;
+};
+
+TEST_F(FileUnitTest, ACommittedUnitKeepsEveryChangeAndNothingBeside)
+{
+    PlantJob();
+    ASSERT_TRUE(unit.Begin(P(".JOB.unit"), {{dir.path(), "JOB."}}, "payload"));
+    EXPECT_FALSE(FileUnit().Begin(P(".X.unit"), {}, {}));  // one unit at a time
+    EXPECT_EQ(FileUnit::ReadPayload(P(".JOB.unit")), "payload");
+    ChangeEverything();
+    ASSERT_TRUE(unit.Commit());
+    std::string bsk = "NEWNEW" + std::string(94, 'o') + std::string(4900, '\0') + "ggrown";
+    EXPECT_EQ(Read("JOB.BSK"), bsk);
+    EXPECT_EQ(Read("JOB.KKS"), "New composition");
+    EXPECT_EQ(Read("JOB.OPT"), "created");
+    EXPECT_FALSE(fs::exists(P("JOB.SSK")));
+    for (const auto& e : fs::directory_iterator(dir.path()))
+        EXPECT_NE(e.path().filename().string()[0], '.') << e.path();
+}
+
+TEST_F(FileUnitTest, AnUnfinishedUnitIsRolledBackWholeOnceOrTwice)
+{
+    PlantJob();
+    ASSERT_TRUE(unit.Begin(P(".JOB.unit"), {{dir.path(), "JOB."}}, {}));
+    ChangeEverything();
+    ASSERT_TRUE(unit.RollBack());
+    ExpectOld();
+
+    // A process that ends without its commit: the record stays, and its rollback may itself be
+    // cut short and run again.
+    pid_t pid = ::fork();
+    if (pid == 0) {
+        FileUnit child;
+        if (!child.Begin(P(".JOB.unit"), {{dir.path(), "JOB."}}, {})) ::_exit(1);
+        ChangeEverything();
+        ::_exit(0);
+    }
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    EXPECT_EQ(Read("JOB.OPT"), "created");
+    ASSERT_TRUE(fs::exists(P(".JOB.unit")));
+    ASSERT_TRUE(FileUnit::RollBackRecord(P(".JOB.unit")));
+    ASSERT_TRUE(FileUnit::RollBackRecord(P(".JOB.unit")));  // nothing left: nothing done
+    ExpectOld();
+}
+
+// A failed save inside a unit undoes only itself: the unit's earlier save of the file stays.
+TEST_F(FileUnitTest, AFailedSaveInsideAUnitUndoesOnlyItself)
+{
+    PlantJob();
+    ASSERT_TRUE(unit.Begin(P(".JOB.unit"), {{dir.path(), "JOB."}}, {}));
+    {
+        BinaryFile f;
+        ASSERT_TRUE(f.Open(P("JOB.BSK"), BinaryFile::Access::ReadWrite));
+        ASSERT_TRUE(f.WriteAt(0, "first", 5));
+        ASSERT_TRUE(f.Close());
+    }
+    {
+        BinaryFile f;
+        ASSERT_TRUE(f.Open(P("JOB.BSK"), BinaryFile::Access::ReadWrite));
+        ASSERT_TRUE(f.WriteAt(2, "SECOND", 6));
+        ASSERT_TRUE(f.WriteAt(400, "x", 1));
+        ASSERT_TRUE(f.Flush());
+        ASSERT_FALSE(f.WriteAt(-1, "y", 1));  // the save fails: Close undoes it
+        EXPECT_FALSE(f.Close());
+    }
+    EXPECT_EQ(Read("JOB.BSK"), "first" + std::string(95, 'o'));
+    ASSERT_TRUE(unit.RollBack());
+    ExpectOld("other");
+}
+
+// A refused open, a read error or a full disk anywhere in a save in place leaves the file as
+// it was (the file layer's seam: the tests run as root, which no permission stops).
+TEST(BinaryFileFaultTest, FailuresOfTheDiskLeaveTheFileAsItWas)
+{
+    TempDir dir;
+    const fs::path path = dir.path() / "f.bin";
+    const std::string old(200000, 'o');
+    const struct {
+        FileOp op;
+        int nth, err;
+    } cases[] = {{FileOp::Open, 1, EACCES}, {FileOp::Read, 1, EIO}, {FileOp::Read, 2, EIO},
+                 {FileOp::Write, 1, ENOSPC}, {FileOp::Write, 2, ENOSPC}, {FileOp::Write, 3, ENOSPC}};
+    for (const auto& c : cases) {
+        ASSERT_TRUE(WriteFileAtomic(path, old));
+        BinaryFile::SetCacheBlockLimit(1);
+        InjectFileFault(c.op, c.nth, c.err);
+        BinaryFile f;
+        bool ok = f.Open(path, BinaryFile::Access::ReadWrite);
+        for (std::int64_t at = 0; ok && at < 200000; at += 70000) ok = f.WriteAt(at, "new", 3);
+        ok = f.Close() && ok;
+        ClearFileFaults();
+        BinaryFile::SetCacheBlockLimit(0);
+        EXPECT_FALSE(ok) << static_cast<int>(c.op) << " " << c.nth;
+        EXPECT_EQ(ReadWholeFile(path).value_or(""), old) << static_cast<int>(c.op) << " " << c.nth;
+        EXPECT_FALSE(fs::exists(BinaryFile::JournalPath(path)));
+    }
+    // A whole-file write on a full disk keeps the old file.
+    InjectFileFault(FileOp::Write, 1, ENOSPC);
+    std::string error;
+    EXPECT_FALSE(WriteFileAtomic(path, "new content", &error));
+    ClearFileFaults();
+    EXPECT_NE(error.find("space"), std::string::npos) << error;
+    EXPECT_EQ(ReadWholeFile(path).value_or(""), old);
+}
+
+// A journal that claims more than its file holds is not played: it would grow the file without
+// bound. It is set aside with a text that says so, and the next open goes on.
+TEST(BinaryFileJournalTest, AJournalBeyondItsFileIsSetAsideNotPlayed)
+{
+    TempDir dir;
+    const fs::path path = dir.path() / "f.bin";
+    ASSERT_TRUE(WriteFileAtomic(path, std::string(64, 'a')));
+    const auto journal = [](std::int64_t oldSize, std::int64_t offset, std::int64_t len) {
+        std::string j("HBJNL\0\0\1", 8);
+        const auto put = [&](std::int64_t v) { j.append(reinterpret_cast<const char*>(&v), 8); };
+        put(oldSize);
+        const std::int64_t payload = 8 + 16 + len;
+        put(payload);
+        put(1);
+        put(offset);
+        put(len);
+        j.append(static_cast<std::size_t>(len), 'z');
+        put(payload);
+        j.append("HBJNLEND", 8);
+        return j;
+    };
+    struct Case {
+        std::int64_t oldSize, offset, len;
+    } cases[] = {{std::int64_t{1} << 40, 0, 4}, {64, 62, 4}, {64, std::int64_t{1} << 40, 4}, {-1, 0, 4}};
+    for (const Case& c : cases) {
+        ASSERT_TRUE(WriteFileAtomic(BinaryFile::JournalPath(path), journal(c.oldSize, c.offset, c.len)));
+        BinaryFile f;
+        EXPECT_FALSE(f.Open(path, BinaryFile::Access::ReadWrite)) << c.oldSize << " " << c.offset;
+        EXPECT_NE(f.LastError().find("journal"), std::string::npos) << f.LastError();
+        EXPECT_FALSE(fs::exists(BinaryFile::JournalPath(path)));
+        EXPECT_TRUE(fs::exists(BinaryFile::JournalPath(path).string() + ".damaged"));
+        EXPECT_EQ(fs::file_size(path), 64u);
+        EXPECT_TRUE(f.Open(path, BinaryFile::Access::ReadWrite));
+        f.Close();
+        fs::remove(BinaryFile::JournalPath(path).string() + ".damaged");
+    }
+    // A sound journal is still played back.
+    ASSERT_TRUE(WriteFileAtomic(BinaryFile::JournalPath(path), journal(32, 2, 4)));
+    BinaryFile f;
+    ASSERT_TRUE(f.Open(path, BinaryFile::Access::Read));
+    f.Close();
+    EXPECT_EQ(*ReadWholeFile(path), "aazzzz" + std::string(26, 'a'));
+}
+
+}  // namespace

@@ -1,0 +1,85 @@
+#include "support/AsOrdinaryUser.h"
+
+#include <fcntl.h>
+#include <filesystem>
+#include <grp.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+constexpr uid_t kNobody = 65534;
+constexpr gid_t kNogroup = 65534;
+}  // namespace
+
+OrdinaryUserRun RunAsOrdinaryUser()
+{
+    if (::geteuid() != 0) return {OrdinaryUserRun::ThisIsTheUser, false, ""};
+    const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
+    const std::string filter = std::string("--gtest_filter=") + test->test_suite_name() + "." + test->name();
+
+    // A temporary folder the child can write, and the test program opened here: the folders on
+    // its path (a checkout under /root) may be closed to nobody.
+    std::string tmpl = (std::filesystem::temp_directory_path() / "hbuserXXXXXX").string();
+    if (!::mkdtemp(tmpl.data())) return {OrdinaryUserRun::CannotDrop, false, "no temporary folder"};
+    const std::filesystem::path tmp = tmpl;
+    struct Cleanup {
+        std::filesystem::path p;
+        ~Cleanup() { std::error_code ec; std::filesystem::remove_all(p, ec); }
+    } cleanup{tmp};
+    if (::chown(tmp.c_str(), kNobody, kNogroup) != 0)
+        return {OrdinaryUserRun::CannotDrop, false, "cannot hand a temporary folder to nobody"};
+    // The leak checker's suppressions (sanitizer build) may lie on the same closed path: the child
+    // reads a copy.
+    std::string lsan = std::getenv("LSAN_OPTIONS") ? std::getenv("LSAN_OPTIONS") : "";
+    if (const auto at = lsan.find("suppressions="); at != std::string::npos) {
+        const auto start = at + std::string("suppressions=").size();
+        const auto end = lsan.find(':', start);
+        const std::filesystem::path from = lsan.substr(start, end == std::string::npos ? std::string::npos : end - start);
+        const std::filesystem::path copy = tmp / "lsan.supp";
+        std::error_code ec;
+        std::filesystem::copy_file(from, copy, ec);
+        if (!ec && ::chmod(copy.c_str(), 0644) == 0) lsan.replace(start, from.string().size(), copy.string());
+    }
+    const int exe = ::open("/proc/self/exe", O_RDONLY | O_CLOEXEC);
+    if (exe < 0) return {OrdinaryUserRun::CannotDrop, false, "cannot open the test program"};
+
+    int fds[2];
+    if (::pipe(fds) != 0) {
+        ::close(exe);
+        return {OrdinaryUserRun::CannotDrop, false, "no pipe"};
+    }
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        ::dup2(fds[1], 1);
+        ::dup2(fds[1], 2);
+        ::close(fds[0]);
+        ::close(fds[1]);
+        if (::setgroups(0, nullptr) != 0 || ::setgid(kNogroup) != 0 || ::setuid(kNobody) != 0) _exit(77);
+        ::setenv("TMPDIR", tmp.c_str(), 1);
+        if (!lsan.empty()) ::setenv("LSAN_OPTIONS", lsan.c_str(), 1);
+        ::setenv("HOME", tmp.c_str(), 1);
+        ::unsetenv("XDG_RUNTIME_DIR");
+        char arg0[] = "test";
+        std::string f = filter;
+        char* argv[] = {arg0, f.data(), nullptr};
+        ::fexecve(exe, argv, environ);
+        _exit(78);
+    }
+    ::close(exe);
+    ::close(fds[1]);
+    std::string out;
+    char buf[4096];
+    for (ssize_t n; (n = ::read(fds[0], buf, sizeof buf)) > 0;) out.append(buf, static_cast<std::size_t>(n));
+    ::close(fds[0]);
+    int ws = 0;
+    ::waitpid(pid, &ws, 0);
+    if (WIFEXITED(ws) && WEXITSTATUS(ws) == 77)
+        return {OrdinaryUserRun::CannotDrop, false,
+                "running as root, and this root cannot become the user nobody: run this test as an ordinary user"};
+    if (WIFEXITED(ws) && WEXITSTATUS(ws) == 78) return {OrdinaryUserRun::CannotDrop, false, "the user nobody cannot start the test program"};
+    // The child skipping is no pass: it would mean the test never ran.
+    const bool ran = out.find("[  PASSED  ] 1 test") != std::string::npos && out.find("[  SKIPPED ]") == std::string::npos;
+    return {OrdinaryUserRun::Ran, WIFEXITED(ws) && WEXITSTATUS(ws) == 0 && ran, out};
+}

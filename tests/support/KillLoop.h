@@ -1,0 +1,18 @@
+// Kill tests: a child process runs an operation over and over and is killed at a random moment,
+// many times; after each kill the test puts things in order as the next start would and checks
+// that what the operation touches is whole. HB_KILL_COUNT sets the kills per path (CI runs few).
+#pragma once
+
+#include <functional>
+
+// The kills per path: HB_KILL_COUNT when set, else `ciDefault`.
+int KillCount(int ciDefault = 30);
+
+// How long `work` takes here, in microseconds (to spread the kills over an operation).
+int MicrosOf(const std::function<void()>& work);
+
+// `count` times: forks a child that calls `work(generation)` for generation 1, 2, … until it is
+// killed (SIGKILL) after a random delay of up to `maxDelayMicros`, then calls `afterKill(round)`
+// in this process. The child never returns into the test.
+void KillAtRandom(int count, int maxDelayMicros, const std::function<void(int generation)>& work,
+                  const std::function<void(int round)>& afterKill);
