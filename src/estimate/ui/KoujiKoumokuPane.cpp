@@ -494,12 +494,12 @@ void CKoujiKoumokuPane::SetActive(bool active)
     update();
 }
 
-void CKoujiKoumokuPane::Notify(int code, int value, std::int64_t key, const void* data)
+void CKoujiKoumokuPane::Notify(int code, int value, std::int64_t key, const KurikaeshiBlock* kurikaeshi)
 {
     if (!sink_) return;
     SekisanNotify n = MakeNotify(EstimateIds::kKoumokuPane, code, value);
     n.key = key;
-    n.data = data;
+    n.kurikaeshi = kurikaeshi;
     sink_(n);
 }
 

@@ -176,7 +176,7 @@ private:
     void CreateButtons();
     void Layout();
     void SetState(int state);
-    void Notify(int code, int value = 0, std::int64_t key = 0, const void* data = nullptr);
+    void Notify(int code, int value = 0, std::int64_t key = 0, const KurikaeshiBlock* kurikaeshi = nullptr);
     void ApplyOption();
     void Toggle(int command);
     void Kurikaeshi(bool fromMenu);

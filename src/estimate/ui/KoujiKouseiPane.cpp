@@ -311,10 +311,10 @@ void CKoujiKouseiPane::Relay(const SekisanNotify& n)
     const auto key = static_cast<std::int32_t>(n.key);
     switch (n.code) {
     case kNotifyKurikaeshi:
-        if (n.data) model_.SetKurikaeshi(key, *static_cast<const KurikaeshiBlock*>(n.data));
+        if (n.kurikaeshi) model_.SetKurikaeshi(key, *n.kurikaeshi);
         break;
     case kNotifyFuzoku:
-        if (n.data) model_.SetFuzokuFlags(key, static_cast<const std::uint8_t*>(n.data));
+        if (n.fuzoku) model_.SetFuzokuFlags(key, n.fuzoku);
         break;
     case kNotifyKousuuChousei: model_.SetKousuuChousei(key, n.amounts[0]); break;
     case kNotifyBugakeLastRow: model_.SetBugakeLastRow(key, n.value); break;

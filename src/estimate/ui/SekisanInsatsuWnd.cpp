@@ -33,23 +33,22 @@ void CSekisanInsatsuWnd::Show(bool show, int displayMode)
     CInsatsuWnd::Show(show ? 1 : 0, displayMode, shared_.customer);
 }
 
-std::int64_t CSekisanInsatsuWnd::Notify(int code, const void* data, std::int64_t key)
+std::int64_t CSekisanInsatsuWnd::Notify(int code, std::int64_t key)
 {
     if (!notifier_) return 0;
     SekisanNotify n = MakeNotify(kInsatsuWnd, code);
-    n.data = data;
     n.key = key;
     return notifier_(n);
 }
 
-void CSekisanInsatsuWnd::OnPrintRequest(InsatsuShijiRec* request) { Notify(kNotifyPrint, request); }
-void CSekisanInsatsuWnd::OnPreviewRequest(InsatsuShijiRec* request) { Notify(kNotifyPreview, request); }
+void CSekisanInsatsuWnd::OnPrintRequest(InsatsuShijiRec*) { Notify(kNotifyPrint); }
+void CSekisanInsatsuWnd::OnPreviewRequest(InsatsuShijiRec*) { Notify(kNotifyPreview); }
 void CSekisanInsatsuWnd::OnPrintEnd() { Notify(kNotifyPrintEnd); }
 
 void CSekisanInsatsuWnd::OnJobNameEdited(std::int32_t low, std::int32_t high)
 {
     const std::uint64_t key = static_cast<std::uint32_t>(low) | (static_cast<std::uint64_t>(static_cast<std::uint32_t>(high)) << 32);
-    Notify(kNotifyJobDataChanged, nullptr, static_cast<std::int64_t>(key));
+    Notify(kNotifyJobDataChanged, static_cast<std::int64_t>(key));
 }
 
 int CSekisanInsatsuWnd::OnPrepare(int code) { return static_cast<int>(Notify(code)); }
@@ -78,11 +77,9 @@ bool CSekisanInsatsuWnd::GetKoumoku(int row, KoumokuCheckEntry* out) const
 CSekisanPreviewWnd::CSekisanPreviewWnd(QWidget* parent)
 {
     Create(this, parent, parent ? parent->rect() : QRect(), kPreviewWnd);
-    connect(this, &CInsatsuPreviewWnd::printRequested, this, [this](InsatsuShijiRec* request) {
-        if (!notifier_) return;
-        SekisanNotify n = MakeNotify(kPreviewWnd, kNotifyPrint);
-        n.data = request;
-        notifier_(n);
+    connect(this, &CInsatsuPreviewWnd::printRequested, this, [this](InsatsuShijiRec*) {
+        // The view takes the request from the preview (Request()).
+        if (notifier_) notifier_(MakeNotify(kPreviewWnd, kNotifyPrint));
     });
     connect(this, &CInsatsuPreviewWnd::previewClosed, this, [this] {
         if (notifier_) notifier_(MakeNotify(kPreviewWnd, kNotifyPreviewEnd));

@@ -37,7 +37,7 @@ private:
     int OnPrepare(int code) override;
     int OnKoumokuRequest(const IKoujiKouseiSource** source) override;
     bool GetKoumoku(int row, KoumokuCheckEntry* out) const override;
-    std::int64_t Notify(int code, const void* data = nullptr, std::int64_t key = 0);
+    std::int64_t Notify(int code, std::int64_t key = 0);
 
     SekisanShared shared_;
     SekisanNotifier notifier_;

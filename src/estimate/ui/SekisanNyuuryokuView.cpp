@@ -172,7 +172,7 @@ void CSekisanNyuuryokuView::OnInitialUpdate()
     });
     connect(navi_, &CKoujiNaviWnd::roumuChanged, this, [this](const unsigned char* block) {
         SekisanNotify n = MakeNotify(kNavi, kNotifyRoumu);
-        n.data = block;
+        n.roumu = block;
         OnNotify(n);
     });
     connect(navi_, &CKoujiNaviWnd::fukugouKouchinChanged, this, [this] {
@@ -214,7 +214,7 @@ bool CSekisanNyuuryokuView::OpenJob()
         });
         connect(navi_, &CKoujiNaviWnd::roumuChanged, this, [this](const unsigned char* block) {
             SekisanNotify n = MakeNotify(kNavi, kNotifyRoumu);
-            n.data = block;
+            n.roumu = block;
             OnNotify(n);
         });
         connect(navi_, &CKoujiNaviWnd::fukugouKouchinChanged, this, [this] {
@@ -410,7 +410,7 @@ std::int64_t CSekisanNyuuryokuView::OnNotify(const SekisanNotify& n)
         navi_->SetDisplayMode(n.value);
         return 1;
     case kNotifyRoumu:
-        if (mode_ == 2 && n.data) koumoku_->ApplyRoumuSettings(static_cast<const unsigned char*>(n.data));
+        if (mode_ == 2 && n.roumu) koumoku_->ApplyRoumuSettings(n.roumu);
         return 1;
     case kNotifyFukugouKouchin:
         RecomputeFukugouAll();
@@ -481,7 +481,7 @@ std::int64_t CSekisanNyuuryokuView::OnNotify(const SekisanNotify& n)
         }
         return 1;
     case kNotifyGoukeiSettei: {
-        auto* rec = static_cast<const GoukeiSetteiRec*>(n.data);
+        const GoukeiSetteiRec* rec = n.goukei;
         if (!rec || SameGoukeiSettei(*rec, options_.goukei)) return 1;
         SetGoukeiSettei(rec);
         RecomputeAll(kRecomputeGoukei, nullptr, 0);
@@ -656,7 +656,7 @@ void CSekisanNyuuryokuView::RunGoukeiMeishouDlg(const QPoint& at)
     block.zairyouNashi = dlg.zairyouSwitch == 1 ? 1 : 0;
     block.keihiNashi = dlg.keihiSwitch == 1 ? 1 : 0;
     SekisanNotify n = MakeNotify(kKoumokuPane, kNotifyGoukeiSettei);
-    n.data = &block;
+    n.goukei = &block;
     OnNotify(n);
 }
 

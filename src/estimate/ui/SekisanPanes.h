@@ -23,6 +23,8 @@ struct KoujiKouseiRec;
 struct KoujiJouhouRec;
 struct SoukatuGyouRec;
 struct InsatsuShijiRec;
+struct KurikaeshiBlock;
+struct GoukeiSetteiRec;
 class IKoumokuSource;
 class IPrintOwner;
 
@@ -33,7 +35,11 @@ struct SekisanNotify {
     std::int64_t key = 0;          // a job-item or job key
     int value = 0;                 // a mode, a flag, a row number
     std::int64_t amounts[4] = {};  // totals, in the order the sender reports them
-    const void* data = nullptr;    // a record the sender owns (labour block, total-line settings)
+    // The records that travel with some codes, owned by the sender; each code carries its own.
+    const KurikaeshiBlock* kurikaeshi = nullptr;  // kNotifyKurikaeshi: the item's repetition
+    const std::uint8_t* fuzoku = nullptr;         // kNotifyFuzoku: the item's seven accessory switches
+    const unsigned char* roumu = nullptr;         // kNotifyRoumu: the labour block (kRoumuBlockSize)
+    const GoukeiSetteiRec* goukei = nullptr;      // kNotifyGoukeiSettei: the total-row names
     std::string path;              // the link import's estimate
 };
 

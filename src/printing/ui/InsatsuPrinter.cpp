@@ -213,7 +213,7 @@ void CInsatsuPrinter::RunSetupDialog(QWidget* parent)
     // The system's printers and a PDF file ("print to file"): each job then asks for its file.
     QPrintDialog dialog(printer, parent);
     dialog.setWindowTitle(QStringLiteral("プリンタの設定"));
-    if (dialog.exec() != QDialog::Accepted) return;
+    if (RunModal(dialog) != QDialog::Accepted) return;
     pdf_ = printer->outputFormat() != QPrinter::NativeFormat;
     chosen_ = pdf_ ? QString() : printer->printerName();
 }

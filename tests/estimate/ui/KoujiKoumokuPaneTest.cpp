@@ -78,8 +78,8 @@ protected:
             nullptr, shared,
             [this](const SekisanNotify& n) {
                 sent.push_back(n.code);
-                if (n.code == kNotifyKurikaeshi && n.data)
-                    kousei.SetKurikaeshi(static_cast<std::int32_t>(n.key), *static_cast<const KurikaeshiBlock*>(n.data));
+                if (n.code == kNotifyKurikaeshi && n.kurikaeshi)
+                    kousei.SetKurikaeshi(static_cast<std::int32_t>(n.key), *n.kurikaeshi);
                 return std::int64_t{1};
             },
             [this](std::int32_t key) { return kousei.SelectKoumoku(key); }, CKoujiKoumokuPane::Sheets::StandIns);

@@ -174,12 +174,12 @@ void CSekisanSheet::SetDisplayMode(int mode) { table_.SetDisplayMode(static_cast
 
 int CSekisanSheet::GridBottom() const { return grid_ ? grid_->geometry().bottom() : 0; }
 
-void CSekisanSheet::Notify(int code, int value, const void* data, std::int64_t amount)
+void CSekisanSheet::Notify(int code, int value, std::int64_t amount, const std::uint8_t* fuzoku)
 {
     if (!onNotify) return;
     SekisanNotify n = MakeNotify(Method().kekkaSheetId, code, value);
     n.key = table_.ItemKey();
-    n.data = data;
+    n.fuzoku = fuzoku;
     n.amounts[0] = amount;
     onNotify(n);
 }
@@ -880,7 +880,7 @@ void CSekisanSheet::EditFuzokuhinUmu(bool fromButton)
     if (dlg.DoModal() != QDialog::Accepted) return;
     if (std::memcmp(dlg.switches, item->fuzoku, sizeof dlg.switches) == 0) return;
     std::memcpy(item->fuzoku, dlg.switches, sizeof dlg.switches);
-    Notify(EstimateIds::kNotifyFuzoku, 0, item->fuzoku);
+    Notify(EstimateIds::kNotifyFuzoku, 0, 0, item->fuzoku);
     table_.BuildRows();
     ReportTotals();
     StartRefreshTimer();
@@ -896,7 +896,7 @@ void CSekisanSheet::EditKousuuChousei()
     dlg.SetPosition(settingsAnchor);
     dlg.SetPercent(item->kousuuChousei);
     if (dlg.DoModal() != QDialog::Accepted || dlg.Percent() == item->kousuuChousei) return;
-    Notify(EstimateIds::kNotifyKousuuChousei, 0, nullptr, dlg.Percent());
+    Notify(EstimateIds::kNotifyKousuuChousei, 0, dlg.Percent());
     item->kousuuChousei = dlg.Percent();
     table_.RecomputeLabourHours();
     table_.RecomputeTotals();

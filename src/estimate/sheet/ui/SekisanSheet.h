@@ -101,7 +101,7 @@ protected:
 private:
     void SetUpGrid();
     void Layout();
-    void Notify(int code, int value, const void* data = nullptr, std::int64_t amount = 0);
+    void Notify(int code, int value, std::int64_t amount = 0, const std::uint8_t* fuzoku = nullptr);
     void StartRefreshTimer();
     void ShowNotice();
     void EndMove();

@@ -72,7 +72,6 @@ CSoukatuSekisanSheet::CSoukatuSekisanSheet(QWidget* parent, KoujiJouhouRec* head
     model_.onTotals = [this](const GoukeiKingakuRec& g) {
         SekisanNotify n = MakeNotify(kId, EstimateIds::kNotifyJobTotals);
         for (int k = 0; k < 4; ++k) n.amounts[k] = g.amount[k];
-        n.data = &model_.GrandTotal();
         if (sink_) sink_(n);
     };
     model_.onZeiMode = [this](int mode) { Notify(EstimateIds::kNotifyZeiMode, mode); };

@@ -90,7 +90,7 @@ std::function<IShousaiPaneHost*()>& ShousaiFactory()
 }
 
 // Stands for "reload" where a level is shown without a record of its own.
-const ZairyouDaibunruiRec kReloadMarker{};
+constexpr ZaiLevelRecord kReload{nullptr, nullptr, true};
 
 }  // namespace
 
@@ -152,13 +152,15 @@ void CBugakeZaiHoshuView::CreatePanes()
     SetAllTables(bar_->TableKind(), bar_->Kubun());
 
     connect(major_, &CBugakeZaiDaibunruiPane::levelRequested, this,
-            [this](int level, const ZairyouDaibunruiRec* rec) { OnLevelRequest(level, rec); });
+            [this](int level, const ZairyouDaibunruiRec* rec) { OnLevelRequest(level, {rec, nullptr, rec != nullptr}); });
     connect(middle_, &CBugakeZaiChuubunruiPane::levelRequested, this,
-            [this](int level, const ZairyouChuubunruiRec* rec) { OnLevelRequest(level, rec); });
-    detail_->levelRequested = [this](int level, const ZairyouChuubunruiRec* rec) { OnLevelRequest(level, rec); };
+            [this](int level, const ZairyouChuubunruiRec* rec) { OnLevelRequest(level, {nullptr, rec, rec != nullptr}); });
+    detail_->levelRequested = [this](int level, const ZairyouChuubunruiRec* rec) {
+        OnLevelRequest(level, {nullptr, rec, rec != nullptr});
+    };
 
     level_ = 0;
-    ShowLevel(1, &kReloadMarker);
+    ShowLevel(1, kReload);
     bar_->EnableCombos(true);
     QApplication::restoreOverrideCursor();
 }
@@ -177,13 +179,13 @@ void CBugakeZaiHoshuView::SaveAll()
     if (detail_) detail_->SaveRows();
 }
 
-void CBugakeZaiHoshuView::ShowLevel(int level, const void* record)
+void CBugakeZaiHoshuView::ShowLevel(int level, const ZaiLevelRecord& record)
 {
     if (!major_ || level < 1 || level > 3) return;
     switch (level) {
-    case 1: major_->ShowPane(true, record != nullptr); break;
-    case 2: middle_->ShowPane(true, static_cast<const ZairyouDaibunruiRec*>(record)); break;
-    default: detail_->ShowPane(true, static_cast<const ZairyouChuubunruiRec*>(record)); break;
+    case 1: major_->ShowPane(true, record.reload); break;
+    case 2: middle_->ShowPane(true, record.major); break;
+    default: detail_->ShowPane(true, record.middle); break;
     }
     if (level != level_) {
         // Hiding saves the pane.
@@ -198,7 +200,7 @@ void CBugakeZaiHoshuView::ShowLevel(int level, const void* record)
     emit menuChanged();
 }
 
-void CBugakeZaiHoshuView::OnLevelRequest(int level, const void* record)
+void CBugakeZaiHoshuView::OnLevelRequest(int level, const ZaiLevelRecord& record)
 {
     if (level < 1 || level > 3 || level == level_) return;
     ShowLevel(level, record);
@@ -211,7 +213,7 @@ void CBugakeZaiHoshuView::OnSelectionChanged(int tableKind, int division)
     SaveAll();
     SetAllTables(tableKind, division);
     if (level_ == 1) major_->Reload();
-    else ShowLevel(1, &kReloadMarker);
+    else ShowLevel(1, kReload);
     QApplication::restoreOverrideCursor();
 }
 
@@ -299,7 +301,7 @@ void CBugakeZaiHoshuView::OnHokan(bool restore)
             kMaterialCategory);
     if (!restore || !major_) return;
     if (level_ == 1) major_->Reload();
-    else ShowLevel(1, &kReloadMarker);
+    else ShowLevel(1, kReload);
 }
 
 void CBugakeZaiHoshuView::OnListPrintDialog()

@@ -17,6 +17,16 @@ class CBugakeZaiChuubunruiPane;
 class CBugakeZaiDaibunruiPane;
 class CZairyouKubunWnd;
 class IShousaiPaneHost;
+struct ZairyouChuubunruiRec;
+struct ZairyouDaibunruiRec;
+
+// What a level opens with: the major category a middle level opens under, the middle category a
+// detail level opens under, or (the major level) whether its rows are read again.
+struct ZaiLevelRecord {
+    const ZairyouDaibunruiRec* major = nullptr;
+    const ZairyouChuubunruiRec* middle = nullptr;
+    bool reload = false;
+};
 
 class CBugakeZaiHoshuView : public WorkAreaView {
     Q_OBJECT
@@ -50,9 +60,9 @@ public:
     int Level() const { return level_; }
     // Shows `level` (a non-null record reloads: the major categories, the middle categories
     // of that major category, the materials of that middle category); hiding the old saves it.
-    void ShowLevel(int level, const void* record);
+    void ShowLevel(int level, const ZaiLevelRecord& record);
     // A pane's level request (20010): another level is shown; the level shown is ignored.
-    void OnLevelRequest(int level, const void* record);
+    void OnLevelRequest(int level, const ZaiLevelRecord& record);
     // The selector bar's change (20011).
     void OnSelectionChanged(int tableKind, int division);
     // Notification 20100 of the list-print dialog.

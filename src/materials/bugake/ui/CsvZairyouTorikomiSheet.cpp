@@ -59,8 +59,9 @@ bool CCsvFileSanshouPage::isComplete() const
 void CCsvFileSanshouPage::Browse()
 {
     // The extension is matched whatever its case.
-    const QString file = QFileDialog::getOpenFileName(this, QString(), QString(), QStringLiteral("csv(*.[cC][sS][vV])"));
-    if (!file.isEmpty()) edit_->setText(file);
+    QFileDialog dlg(this, QString(), QString(), QStringLiteral("csv(*.[cC][sS][vV])"));
+    dlg.setFileMode(QFileDialog::ExistingFile);
+    if (RunModal(dlg) == QDialog::Accepted && !dlg.selectedFiles().isEmpty()) edit_->setText(dlg.selectedFiles().first());
 }
 
 bool CCsvFileSanshouPage::validatePage()

@@ -413,7 +413,7 @@ TEST_F(BugakeZaiTest, LevelsFollowThePanesAndLeavingSavesEveryLevel)
     EXPECT_EQ(view->Level(), 2);
     EXPECT_FALSE(view->MajorPane()->isVisible());
     EXPECT_EQ(view->MiddlePane()->Grid()->GetCellValue(1, 1), QStringLiteral("VE"));
-    view->OnLevelRequest(2, nullptr);
+    view->OnLevelRequest(2, {});
     EXPECT_EQ(view->MiddlePane()->Grid()->GetCellValue(1, 1), QStringLiteral("VE"));
     EXPECT_FALSE(view->IsCommandEnabled(31010));
     // An unsaved rename is written when the work area closes.
