@@ -5,7 +5,9 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QInputMethodEvent>
+#include <QLineEdit>
 #include <QListWidget>
+#include <QRadioButton>
 #include <QTableView>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -17,9 +19,9 @@
 #include "common/ui/SpreadSheet.h"
 #include "estimate/EstimateFixture.h"
 #include "estimate/KoumokuPaneState.h"
-#include "estimate/bugake/BugakeHiroiTable.h"
-#include "estimate/bugake/ui/BugakeHiroidashiSheet.h"
-#include "estimate/bugake/ui/BugakeSekisanSheet.h"
+#include "estimate/sheet/HiroiTable.h"
+#include "estimate/sheet/ui/HiroidashiSheet.h"
+#include "estimate/sheet/ui/SekisanSheet.h"
 #include "estimate/keihi/ui/KeihiSheets.h"
 #include "estimate/soukatu/ui/KoujiSoukatuPane.h"
 #include "estimate/ui/EstimateIds.h"
@@ -33,6 +35,7 @@
 #include "materials/bugake/ui/ZairyouBrowseList.h"
 #include "platform/Clock.h"
 #include "settings/KeihiFile.h"
+#include "settings/ZeiSettei.h"
 #include "settings/ui/KeihiListWnd.h"
 #include "support/KoujiFixture.h"
 #include "support/PackedValue.h"
@@ -52,7 +55,7 @@ protected:
     {
         EstimateTest::SetUp();
         Clock::Freeze(Clock::FromUtc(2026, 12, 14, 5, 6, 7, 890));
-        BugakeHiroiTable::ResetLastKeyForTest();
+        CHiroiTable::ResetLastKeyForTest();
         CKeihiHiroiTable::ResetLastKeys();
     }
     void TearDown() override
@@ -172,11 +175,11 @@ TEST_F(KoumokuSheetsPathTest, TakeOffAndExpenseRowsReachTheCompositionAndTheSumm
         // The take-off sheet: a material from the lists, then its quantity typed.
         pane->HandleCommand(kZairyou);
         ASSERT_EQ(pane->State(), 2);
-        CBugakeHiroidashiSheet& hiroi = *pane->BugakeHiroi();
+        CHiroidashiSheet& hiroi = *pane->BugakeHiroi();
         ASSERT_TRUE(hiroi.isVisible());
-        ClickList(hiroi.List(CBugakeHiroidashiSheet::kDaiListId), 0);
-        ClickList(hiroi.List(CBugakeHiroidashiSheet::kChuuListId), 0);
-        ClickList(hiroi.List(CBugakeHiroidashiSheet::kZaiListId), 0);
+        ClickList(hiroi.List(CHiroidashiSheet::kDaiListId), 0);
+        ClickList(hiroi.List(CHiroidashiSheet::kChuuListId), 0);
+        ClickList(hiroi.List(CHiroidashiSheet::kZaiListId), 0);
         ASSERT_EQ(Val(hiroi.Table().Row(1).kind), kHiroiZairyou);
         ASSERT_TRUE(TypeInto(*hiroi.Grid(), hiroi.ColumnOfKind(HiroiCol::kFirstSuuryou), 1, QStringLiteral("100")));
         EXPECT_TRUE(pane->Button(kSort)->isEnabled());  // the edit has ended: the buttons are back
@@ -184,7 +187,7 @@ TEST_F(KoumokuSheetsPathTest, TakeOffAndExpenseRowsReachTheCompositionAndTheSumm
 
         // The result sheet was rebuilt from it: 100 m at 60 yen; the total went to the
         // composition row, the pane's box and the summary.
-        const CBugakeSekisanTable& kekka = pane->BugakeKekka()->Table();
+        const CSekisanTable& kekka = pane->BugakeKekka()->Table();
         EXPECT_EQ(kekka.Report().uri, 6000 * Y);
         EXPECT_EQ(kekka.Report().gen, 900 * Y);
         EXPECT_EQ(Val(KouseiRow(*view, 1).bugakeMitsumori), 6000 * Y);
@@ -288,6 +291,40 @@ TEST_F(KoumokuSheetsPathTest, TakeOffAndExpenseRowsReachTheCompositionAndTheSumm
 
 }  // namespace
 
+// The job's tax settings are read when the job opens: the summary's tax dialog shows and changes
+// that copy, and saving the job makes a changed rate the default rate of new documents.
+TEST_F(KoumokuSheetsPathTest, ARateChangedOnTheSummaryBecomesTheDefaultWhenTheJobIsSaved)
+{
+    ZeiSetteiRec installed = DefaultZeiSettei();
+    installed.rate = 80000;
+    ASSERT_TRUE(ZeiSettei().Save(installed));
+    const std::int64_t job = MakeJob(0, 0, kJob);
+    ASSERT_TRUE(fixture::WriteKousei(kJob, 0, {fixture::Koumoku(101, "1", "幹線設備", 1)}));
+    {
+        auto view = OpenView(job);
+        ASSERT_EQ(view->Mode(), 1);
+        view->OnNotify(MakeNotify(kKouseiPane, kNotifySetMode, 3));
+        ASSERT_EQ(view->Mode(), 3);
+        view->Soukatu()->HandleCommand(CSoukatuSekisanSheet::kSekisan);
+        QString shown;
+        ScriptedDialogs dialogs;
+        dialogs.Answer([&](QDialog& d) {
+            shown = Child<QLineEdit>(&d, 1074)->text();
+            Child<QRadioButton>(&d, 1075)->click();  // 要
+            SetText(d, 1074, QStringLiteral("10"));
+            Press(d, 1);
+        });
+        view->Soukatu()->HandleCommand(CSoukatuSekisanSheet::kZei);
+        EXPECT_EQ(shown.toDouble(), 8.0) << shown.toStdString();
+        ZeiSetteiRec unsaved = DefaultZeiSettei();
+        ZeiSettei().Load(unsaved);
+        EXPECT_EQ(Val(unsaved.rate), 80000) << "not before the job is saved";
+    }
+    ZeiSetteiRec saved = DefaultZeiSettei();
+    ZeiSettei().Load(saved);
+    EXPECT_EQ(Val(saved.rate), 100000);
+}
+
 // A new job whose summary was never opened: the navigator's 工事合計 follows the item's figures
 // as they are entered.
 TEST_F(KoumokuSheetsPathTest, TheJobTotalFollowsANewJobsItemsBeforeTheSummaryIsOpened)
@@ -300,10 +337,10 @@ TEST_F(KoumokuSheetsPathTest, TheJobTotalFollowsANewJobsItemsBeforeTheSummaryIsO
     CKoujiKoumokuPane* pane = OpenItem(*view, 101);
     ASSERT_NE(pane, nullptr);
     pane->HandleCommand(kZairyou);
-    CBugakeHiroidashiSheet& hiroi = *pane->BugakeHiroi();
-    ClickList(hiroi.List(CBugakeHiroidashiSheet::kDaiListId), 0);
-    ClickList(hiroi.List(CBugakeHiroidashiSheet::kChuuListId), 0);
-    ClickList(hiroi.List(CBugakeHiroidashiSheet::kZaiListId), 0);
+    CHiroidashiSheet& hiroi = *pane->BugakeHiroi();
+    ClickList(hiroi.List(CHiroidashiSheet::kDaiListId), 0);
+    ClickList(hiroi.List(CHiroidashiSheet::kChuuListId), 0);
+    ClickList(hiroi.List(CHiroidashiSheet::kZaiListId), 0);
     ASSERT_TRUE(TypeInto(*hiroi.Grid(), hiroi.ColumnOfKind(HiroiCol::kFirstSuuryou), 1, QStringLiteral("100")));
     EXPECT_EQ(Val(view->Navi()->JobTotal()), 6000 * Y);
     Grab(*view, "navigator_job_total");
