@@ -141,7 +141,8 @@ TEST_F(FukugouSetteiDlgTest, OtherCostEditsCreateItemsWithTheirDefaults)
         ASSERT_TRUE(Type(dlg.Grid(), 1, 9, QStringLiteral("産廃処分")));
         ASSERT_TRUE(Type(dlg.Grid(), 3, 9, "0.05"));
         ASSERT_TRUE(Type(dlg.Grid(), 3, 1, "abc"));  // not money: the rate stays
-        QTest::qWait(80);
+        // Until the redraw timer has fired, however loaded the machine.
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !Cell(dlg, 5, 9).isEmpty() && Cell(dlg, 3, 1) != "abc"; }, 5000));
         EXPECT_EQ(Cell(dlg, 5, 9), QStringLiteral("当該行までの合計×率"));
         EXPECT_EQ(Cell(dlg, 4, 9), QStringLiteral("その他"));
         EXPECT_EQ(Cell(dlg, 3, 1), QStringLiteral("0.08"));
@@ -151,7 +152,7 @@ TEST_F(FukugouSetteiDlgTest, OtherCostEditsCreateItemsWithTheirDefaults)
             SelectCode(d, 2003);
         });
         DoubleClickCell(dlg.Grid(), 4, 9);
-        QTest::qWait(80);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return Cell(dlg, 4, 9) == QStringLiteral("運搬費"); }, 5000));
         EXPECT_EQ(Cell(dlg, 4, 9), QStringLiteral("運搬費"));
         Grab(&dlg, "fukugou_256");
     }
@@ -209,7 +210,7 @@ TEST_F(FukugouSetteiDlgTest, TotalDialogInsertDeleteMoveAndPickers)
     Press(dlg, 501);
     QTest::mouseClick(v->viewport(), Qt::LeftButton, {}, v->visualRect(v->model()->index(8, 0)).center());
     EXPECT_EQ(names(), "-56m41--1-----------");
-    QTest::qWait(80);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return Cell(dlg, 1, 1).isEmpty(); }, 5000));
     EXPECT_EQ(Cell(dlg, 1, 1), QString());
     EXPECT_EQ(Cell(dlg, 1, 9), QStringLiteral("計"));
 
@@ -225,7 +226,7 @@ TEST_F(FukugouSetteiDlgTest, TotalDialogInsertDeleteMoveAndPickers)
         SelectCode(d, 1010);
     });
     DoubleClickCell(dlg.Grid(), 3, 2);
-    QTest::qWait(80);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return Cell(dlg, 3, 2) == QStringLiteral("材料合計"); }, 5000));
     EXPECT_EQ(Cell(dlg, 2, 2), QStringLiteral("10000の位で四捨五入"));
     EXPECT_EQ(Cell(dlg, 3, 2), QStringLiteral("材料合計"));
     Grab(&dlg, "fukugou_258");
@@ -244,7 +245,7 @@ TEST_F(FukugouSetteiDlgTest, RateColumnWithCalculatorInput)
         calc.OnCommand(kDentakuSet);
     });
     DoubleClickCell(dlg.Grid(), 3, 1);
-    QTest::qWait(80);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return Cell(dlg, 3, 1) == QStringLiteral("0.25"); }, 5000));
     EXPECT_EQ(Cell(dlg, 3, 1), QStringLiteral("0.25"));
     EXPECT_EQ(Val(dlg.Items()[0].rate), 2500);
 }
