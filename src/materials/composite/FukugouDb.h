@@ -166,6 +166,9 @@ public:
     int DeleteMajor(std::int64_t key);
     int DeleteDetail(std::int64_t key);
 
+    // The open connection, for callers that group the writes of one user action.
+    DaoDatabase& Database() { return *db_; }
+
     static std::int64_t NewKey();
     static void Create(const std::string& path);
 
