@@ -5,7 +5,9 @@
 #include "common/GoukeiKingaku.h"
 #include "common/KoujiFile.h"
 #include "common/Money.h"
+#include "common/MessageService.h"
 #include "common/SoukatuGyou.h"
+#include "platform/JobFileName.h"
 #include "platform/Cp932.h"
 
 namespace {
@@ -85,18 +87,11 @@ std::string LastGoukeiName(int zeiMode)
     return zeiMode == 2 ? Sj("合  計 (税込み)") : Sj("合           計");
 }
 
-SeikyuuKoujiLines::SeikyuuKoujiLines() : lines_(kSeikyuuLines) {}
-
-void SeikyuuKoujiLines::Clear()
-{
-    for (SoukatuGyouRec& l : lines_) l = SoukatuGyouRec{};
-}
+SeikyuuKoujiLines::SeikyuuKoujiLines() = default;
 
 int SeikyuuKoujiLines::LastLine() const
 {
-    for (int n = kSeikyuuLines; n >= 1; --n)
-        if (Line(n).kind != kSoukatuEmpty) return n;
-    return 0;
+    return lines_.LastUsed();
 }
 
 bool SeikyuuKoujiLines::Load(std::string_view fileName, std::int32_t key)
@@ -279,24 +274,26 @@ void SeikyuuKoujiLines::ComputeTaxRow(SoukatuGyouRec& line)
     ApplyRateRow(grand_, line);
 }
 
+const GoukeiKingakuRec* SeikyuuKoujiLines::TotalSource(int subKind) const
+{
+    switch (subKind) {
+    case kSeikyuuChokusetsuKei:
+    case kSeikyuuKoujiKei: return &direct_;
+    case kSeikyuuKeihiKei: return &expense_;
+    case kSeikyuuGoukei:
+    case kSeikyuuKei: return &grand_;
+    case kSeikyuuShoukei: return &subtotal_;
+    case kSeikyuuChuukei: return &middle_;
+    default: return nullptr;
+    }
+}
+
 void SeikyuuKoujiLines::ComputeTotalRow(SoukatuGyouRec& line)
 {
-    switch (RowInt32(line, kSoukatuGoukeiType)) {
-    case kSeikyuuChokusetsuKei:
-        SetAmounts(line, direct_);
-        line.kousuu = kousuu_;
-        break;
-    case kSeikyuuKeihiKei: SetAmounts(line, expense_); break;
-    case kSeikyuuGoukei:
-    case kSeikyuuKei: SetAmounts(line, grand_); break;
-    case kSeikyuuShoukei: SetAmounts(line, subtotal_); break;
-    case kSeikyuuKoujiKei: SetAmounts(line, direct_); break;
-    case kSeikyuuChuukei:
-        SetAmounts(line, middle_);
-        middle_ = Zero();
-        break;
-    default: break;
-    }
+    const int subKind = RowInt32(line, kSoukatuGoukeiType);
+    if (const GoukeiKingakuRec* source = TotalSource(subKind)) SetAmounts(line, *source);
+    if (subKind == kSeikyuuChokusetsuKei) line.kousuu = kousuu_;
+    if (subKind == kSeikyuuChuukei) middle_ = Zero();
     subtotal_ = Zero();
 }
 
@@ -314,15 +311,131 @@ void SeikyuuKoujiLines::MakeTotalRow(int subKind, SoukatuGyouRec& line) const
     line.kind = kSoukatuGoukei;
     SetRowInt32(line, kSoukatuGoukeiType, subKind);
     CopySjisField(line.name, GoukeiLineName(subKind));
-    switch (subKind) {
-    case kSeikyuuChokusetsuKei:
-        SetAmounts(line, direct_);
-        line.kousuu = kousuu_;
-        break;
-    case kSeikyuuKeihiKei: SetAmounts(line, expense_); break;
-    case kSeikyuuGoukei:
-    case kSeikyuuKei: SetAmounts(line, grand_); break;
-    case kSeikyuuKoujiKei: SetAmounts(line, direct_); break;
-    default: break;  // 小計 and 中計 are filled by the next pass
+    // 小計 and 中計 are filled by the next pass.
+    if (subKind == kSeikyuuShoukei || subKind == kSeikyuuChuukei) return;
+    if (const GoukeiKingakuRec* source = TotalSource(subKind)) SetAmounts(line, *source);
+    if (subKind == kSeikyuuChokusetsuKei) line.kousuu = kousuu_;
+}
+
+bool SeikyuuKoujiLines::InsertTotal(int line, int subKind)
+{
+    if (!lines_.MakeRoom(line)) return false;
+    MakeTotalRow(subKind, Line(line));
+    lines_.ClearRestore();
+    return true;
+}
+
+bool SeikyuuKoujiLines::InsertDiscount(int line, std::string_view name, int base, int mode, std::int64_t amount,
+                                       std::int64_t rate, std::int64_t unit)
+{
+    if (!lines_.MakeRoom(line)) return false;
+    MakeNebikiRow(name, base, mode, amount, rate, unit, Line(line));
+    lines_.ClearRestore();
+    return true;
+}
+
+bool SeikyuuKoujiLines::InsertNote(int line, std::string_view text)
+{
+    if (!lines_.MakeRoom(line)) return false;
+    SoukatuGyouRec& l = Line(line);
+    l = SoukatuGyouRec{};
+    l.kind = kSoukatuChuushaku;
+    CopySjisField(l.name, text);
+    lines_.ClearRestore();
+    return true;
+}
+
+int SeikyuuKoujiLines::OfferedDiscounts(int line) const
+{
+    int items = 0, expenses = 0;
+    bool zentai = false, chokusetsuKei = false, keihiOrGoukei = false;
+    for (int n = 1; n < line && n <= kSeikyuuLines; ++n) {
+        const SoukatuGyouRec& l = Line(n);
+        if (l.kind == kSoukatuKoumoku || l.kind == kSoukatuMidashi) ++items;
+        if (l.kind == kSoukatuKeihi) ++expenses;
+        if (l.kind == kSoukatuNebiki && RowInt32(l, kSoukatuNebikiType) == kNebikiBaseZentai) zentai = true;
+        if (l.kind == kSoukatuGoukei) {
+            const int sub = RowInt32(l, kSoukatuGoukeiType);
+            if (sub == kSeikyuuChokusetsuKei) chokusetsuKei = true;
+            if (sub == kSeikyuuKeihiKei || sub == kSeikyuuGoukei) keihiOrGoukei = true;
+        }
     }
+    if (!items && !expenses) return 0;
+    int bits = 0;
+    if (items && !expenses && !zentai && !chokusetsuKei) bits |= kOfferLineKoujihi;
+    if (expenses && !zentai && !keihiOrGoukei) bits |= kOfferLineKeihi;
+    bool below = false;
+    for (int n = std::max(line, 1); n <= kSeikyuuLines && !below; ++n) {
+        const SoukatuGyouRec& l = Line(n);
+        const int sub = RowInt32(l, kSoukatuGoukeiType);
+        below = l.kind == kSoukatuKoumoku || l.kind == kSoukatuMidashi || l.kind == kSoukatuKeihi ||
+                (l.kind == kSoukatuGoukei && (sub == kSeikyuuChokusetsuKei || sub == kSeikyuuKeihiKei)) ||
+                (l.kind == kSoukatuNebiki && RowInt32(l, kSoukatuNebikiType) != kNebikiBaseZentai);
+    }
+    if (!below) bits |= kOfferLineZentai;
+    return bits;
+}
+
+bool SeikyuuKoujiLines::ApplyTaxSetting(int mode, std::string_view taxName, std::int64_t rate)
+{
+    int tax = 0, hasuu = 0, goukei = 0, lastUsed = 0;
+    for (int n = 1; n <= kSeikyuuLines; ++n) {
+        const SoukatuGyouRec& l = Line(n);
+        if (l.kind == kSoukatuRitsu) tax = n;
+        if (l.kind == kSoukatuNebiki && RowInt32(l, kSoukatuNebikiType) == kNebikiBaseZentai &&
+            RowInt32(l, kSoukatuNebikiMethod) == kNebikiHasuu)
+            hasuu = n;
+        if (l.kind == kSoukatuGoukei && RowInt32(l, kSoukatuGoukeiType) == kSeikyuuGoukei) goukei = n;
+        if (l.kind != kSoukatuEmpty && l.kind != kSoukatuChuushaku) lastUsed = n;
+    }
+    lines_.ClearRestore();
+    if (mode == 1 && tax) {
+        CopySjisField(Line(tax).name, taxName);
+        SetRowInt64(Line(tax), kSoukatuRate, rate);
+        return true;
+    }
+    if (mode != 1) {
+        if (tax) lines_.RemoveRow(tax);
+        return true;
+    }
+    int place = hasuu ? hasuu : goukei ? goukei : lastUsed ? lastUsed + 1 : 0;
+    if (place > 1 && lines_.IsEmpty(place - 1)) --place;
+    if (!Table::InRange(place)) return true;
+    if (!lines_.MakeRoom(place)) {
+        ShowMessage(kSeikyuuTaxFull);
+        return false;
+    }
+    SoukatuGyouRec& t = Line(place);
+    t = SoukatuGyouRec{};
+    CopySjisField(t.name, taxName);
+    t.kind = kSoukatuRitsu;
+    SetRowInt64(t, kSoukatuRate, rate);
+    return true;
+}
+
+bool SeikyuuKoujiLines::RetakeFromEstimate(std::string_view estimateFileName)
+{
+    CKoujiFile ssk;
+    std::vector<SoukatuGyouRec> read;
+    bool ok = IsValidJobFileName(estimateFileName) &&
+              ssk.Open(KoujiFileKind::SSK, kKoujiRead, estimateFileName, kKoujiFolderMitsumori);
+    if (ok) {
+        SoukatuGyouRec rec;
+        while (ssk.ReadRaw165(&rec)) read.push_back(rec);
+        ok = !ssk.Failed();
+        ssk.Close();
+    }
+    if (!ok) {
+        ShowMessage(kSeikyuuEstimateUnreadable, kProductCaption, MsgIcon::Warning);
+        return false;
+    }
+    Clear();
+    lines_.ClearRestore();
+    for (SoukatuGyouRec& rec : read) {
+        if (rec.rowNumber < 1 || rec.rowNumber > kSeikyuuLines) continue;
+        TerminateSjisField(rec.name);
+        TerminateSjisField(rec.bikou);
+        Line(rec.rowNumber) = rec;
+    }
+    return true;
 }

@@ -10,9 +10,17 @@
 #include <string_view>
 #include <vector>
 
+#include "combined_invoice/LineTable.h"
 #include "common/SoukatuGyouRec.h"
 
 inline constexpr int kSeikyuuLines = kSoukatuRows;  // 1040
+
+// Bits of the discounts offered at a line.
+inline constexpr int kOfferLineKoujihi = 1, kOfferLineKeihi = 2, kOfferLineZentai = 4;
+
+inline constexpr const char* kSeikyuuTaxFull = "データがいっぱいで、税を挿入できません";
+inline constexpr const char* kSeikyuuEstimateUnreadable =
+    "工事見積の総括を読み込めませんでした。\n請求工事の内容はそのまま残ります。";
 
 // Expense attributes (parameter B of an expense line) that the pass computes.
 enum SeikyuuKeihiZokusei {
@@ -65,12 +73,15 @@ public:
     void SetRoundingUnit(std::int64_t unit) { unit_ = unit; }
     void SetZeiMode(int mode) { zeiMode_ = mode; }
 
-    // Lines 1 … 1040.
-    SoukatuGyouRec& Line(int n) { return lines_[static_cast<std::size_t>(n - 1)]; }
-    const SoukatuGyouRec& Line(int n) const { return lines_[static_cast<std::size_t>(n - 1)]; }
-    SoukatuGyouRec* Lines() { return lines_.data(); }
-    const SoukatuGyouRec* Lines() const { return lines_.data(); }
-    void Clear();
+    // Lines 1 … 1040, with the row commands both line panes share.
+    using Table = LineTable<SoukatuGyouRec, kSeikyuuLines>;
+    Table& Rows() { return lines_; }
+    const Table& Rows() const { return lines_; }
+    SoukatuGyouRec& Line(int n) { return lines_.Row(n); }
+    const SoukatuGyouRec& Line(int n) const { return lines_.Row(n); }
+    SoukatuGyouRec* Lines() { return lines_.Rows(); }
+    const SoukatuGyouRec* Lines() const { return lines_.Rows(); }
+    void Clear() { lines_.Clear(); }
     // The highest line number that holds a line; 0 when none.
     int LastLine() const;
 
@@ -99,14 +110,30 @@ public:
     // and 6 stay zero until the next pass).
     void MakeTotalRow(int subKind, SoukatuGyouRec& line) const;
 
+    // Line commands; each returns whether the lines changed (no room: false, nothing moved).
+    bool InsertTotal(int line, int subKind);
+    bool InsertDiscount(int line, std::string_view name, int base, int mode, std::int64_t amount, std::int64_t rate,
+                        std::int64_t unit);
+    bool InsertNote(int line, std::string_view text);
+    // Bits kOfferLine* of the discounts a new discount at `line` may take.
+    int OfferedDiscounts(int line) const;
+    // Places, refreshes (mode 1) or removes (any other mode) the tax line with the tax's name
+    // (CP932) and rate; false with the message when no line was free for it.
+    bool ApplyTaxSetting(int mode, std::string_view taxName, std::int64_t rate);
+    // The lines taken again from the estimate's summary (.SSK): read first, and only a summary
+    // that was read replaces the lines; otherwise says so and keeps them.
+    bool RetakeFromEstimate(std::string_view estimateFileName);
+
     // Sale and cost of the pair in use.
     std::int64_t Sale(const GoukeiKingakuRec& t) const { return t.amount[UsesMethodPair() ? 2 : 0]; }
     std::int64_t Cost(const GoukeiKingakuRec& t) const { return t.amount[UsesMethodPair() ? 3 : 1]; }
 
 private:
     void ResetAccumulators();
+    // The accumulator a total line of the sub-kind shows; null for an unknown sub-kind.
+    const GoukeiKingakuRec* TotalSource(int subKind) const;
 
-    std::vector<SoukatuGyouRec> lines_;
+    Table lines_;
     int method_ = 0;
     std::int64_t unit_ = 0;
     int zeiMode_ = 0;

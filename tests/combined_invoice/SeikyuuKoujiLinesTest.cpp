@@ -366,3 +366,128 @@ TEST_F(SeikyuuKoujiFileTest, ReadsTheItemSkippingLinesOutOfRange)
 }
 
 }  // namespace
+
+namespace {
+
+SoukatuGyouRec Note(int id)
+{
+    SoukatuGyouRec r;
+    r.kind = kSoukatuChuushaku;
+    r.kousuu = id;  // a mark to follow the line
+    return r;
+}
+
+std::vector<int> Marks(const SeikyuuKoujiLines& l, int from, int to)
+{
+    std::vector<int> out;
+    for (int n = from; n <= to; ++n) out.push_back(l.Line(n).kind ? static_cast<int>(l.Line(n).kousuu) : 0);
+    return out;
+}
+
+TEST(SeikyuuKoujiLineCommands, DeleteEraseRestoreAndInsert)
+{
+    SeikyuuKoujiLines l;
+    for (int n = 1; n <= 9; ++n) l.Line(n) = Note(n);
+    l.Rows().DeleteRows(5, 7);
+    EXPECT_EQ(Marks(l, 4, 7), (std::vector<int>{4, 8, 9, 0}));
+    ASSERT_TRUE(l.Rows().Restore());
+    EXPECT_EQ(Marks(l, 4, 10), (std::vector<int>{4, 5, 6, 7, 8, 9, 0}));
+    EXPECT_FALSE(l.Rows().CanRestore());
+    l.Rows().EraseRows(5, 7);
+    EXPECT_EQ(Marks(l, 4, 8), (std::vector<int>{4, 0, 0, 0, 8}));
+    ASSERT_TRUE(l.Rows().Restore());
+    EXPECT_EQ(Marks(l, 4, 10), (std::vector<int>{4, 5, 6, 7, 8, 9, 0}));
+    // A command between the two forgets what could be restored.
+    l.Rows().EraseRows(5, 5);
+    EXPECT_TRUE(l.InsertTotal(2, kSeikyuuShoukei));
+    EXPECT_FALSE(l.Rows().CanRestore());
+    EXPECT_EQ(l.Line(2).kind, kSoukatuGoukei);
+    EXPECT_EQ(Marks(l, 3, 4), (std::vector<int>{2, 3}));
+    // No room below: nothing moves.
+    for (int n = 1; n <= kSeikyuuLines; ++n) l.Line(n) = Note(n);
+    EXPECT_FALSE(l.InsertNote(1040, "x"));
+    EXPECT_FALSE(l.Rows().PushDown(3));
+    EXPECT_EQ(l.Line(3).kousuu, 3);
+}
+
+TEST(SeikyuuKoujiLineCommands, OfferedDiscounts)
+{
+    struct Case {
+        const char* what;
+        std::vector<SoukatuGyouRec> lines;
+        int at;
+        int bits;
+    } cases[] = {
+        {"nothing above", {Item(1, 1)}, 1, 0},
+        {"items above, more below", {Item(1, 1), SoukatuGyouRec{}, Item(1, 1)}, 2, kOfferLineKoujihi},
+        {"items above, none below", {Item(1, 1)}, 2, kOfferLineKoujihi | kOfferLineZentai},
+        {"items and expenses", {Item(1, 1), Expense(1, 0, 0)}, 3, kOfferLineKeihi | kOfferLineZentai},
+        {"after 直接工事費計", {Item(1, 1), Total(0)}, 3, kOfferLineZentai},
+        {"after 経費計", {Item(1, 1), Expense(1, 0, 0), Total(1)}, 4, kOfferLineZentai},
+        {"after a whole discount", {Item(1, 1), Discount(4, 1, 1, 0, 0)}, 3, kOfferLineZentai},
+        {"item discount below", {Item(1, 1), SoukatuGyouRec{}, Discount(2, 1, 1, 0, 0)}, 2, kOfferLineKoujihi},
+    };
+    for (const Case& c : cases) {
+        SeikyuuKoujiLines l;
+        for (std::size_t i = 0; i < c.lines.size(); ++i) l.Line(static_cast<int>(i + 1)) = c.lines[i];
+        EXPECT_EQ(l.OfferedDiscounts(c.at), c.bits) << c.what;
+    }
+}
+
+class SeikyuuKoujiTaxTest : public DataFolderTest {};
+
+TEST_F(SeikyuuKoujiTaxTest, TaxLinePlacedRefreshedAndRemoved)
+{
+    SeikyuuKoujiLines l;
+    for (int n = 1; n <= 18; ++n) l.Line(n) = Item(Y(1), 0);
+    l.Line(20) = Total(2);
+    ASSERT_TRUE(l.ApplyTaxSetting(1, "T", 100000));
+    EXPECT_EQ(l.Line(19).kind, kSoukatuRitsu);  // the empty line above 合計
+    EXPECT_EQ(RowInt64(l.Line(19), kSoukatuRate), 100000);
+    ASSERT_TRUE(l.ApplyTaxSetting(1, "U", 80000));
+    EXPECT_EQ(RowInt64(l.Line(19), kSoukatuRate), 80000);
+    EXPECT_EQ(SjisFieldText(l.Line(19).name), "U");
+    ASSERT_TRUE(l.ApplyTaxSetting(2, "U", 80000));
+    EXPECT_EQ(l.Line(19).kind, kSoukatuGoukei);
+
+    l.Line(19) = Item(Y(1), 0);
+    l.Line(20) = Total(2);
+    ASSERT_TRUE(l.ApplyTaxSetting(1, "T", 100000));
+    EXPECT_EQ(l.Line(20).kind, kSoukatuRitsu);
+    EXPECT_EQ(l.Line(21).kind, kSoukatuGoukei);
+    l.Recalculate();
+    EXPECT_EQ(l.Line(20).amount[0], Y(1) * 19 / 10 / kYen * kYen);
+
+    // No free line: said so, nothing changed.
+    SeikyuuKoujiLines full;
+    for (int n = 1; n <= kSeikyuuLines; ++n) full.Line(n) = Item(1, 1);
+    EXPECT_FALSE(full.ApplyTaxSetting(1, "T", 1));
+    ASSERT_EQ(messages.Messages().size(), 1u);
+    EXPECT_EQ(messages.Messages()[0].text, kSeikyuuTaxFull);
+}
+
+TEST_F(SeikyuuKoujiTaxTest, RetakeReadsFirstAndKeepsTheLinesWhenItCannot)
+{
+    SeikyuuKoujiLines l;
+    l.Line(3) = Note(3);
+    EXPECT_FALSE(l.RetakeFromEstimate("NOSUCHESTIMATE"));
+    EXPECT_FALSE(l.RetakeFromEstimate("../x"));
+    EXPECT_EQ(l.Line(3).kousuu, 3);
+    ASSERT_EQ(messages.Messages().size(), 2u);
+    EXPECT_EQ(messages.Messages()[0].text, kSeikyuuEstimateUnreadable);
+
+    CKoujiFile ssk;
+    ASSERT_TRUE(ssk.Open(KoujiFileKind::SSK, kKoujiRewrite, "EST0000000001", kKoujiFolderMitsumori));
+    for (int n : {7, 0, 1041}) {
+        SoukatuGyouRec r = Item(Y(n), 0);
+        r.rowNumber = static_cast<std::int16_t>(n);
+        ASSERT_TRUE(ssk.WriteRaw165(&r));
+    }
+    ASSERT_TRUE(ssk.Close());
+    ASSERT_TRUE(l.RetakeFromEstimate("EST0000000001"));
+    EXPECT_EQ(l.Line(3).kind, kSoukatuEmpty);
+    EXPECT_EQ(l.Line(7).amount[0], Y(7));
+    EXPECT_EQ(l.LastLine(), 7);
+}
+
+}  // namespace
