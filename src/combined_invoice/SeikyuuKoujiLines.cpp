@@ -19,13 +19,6 @@ std::int64_t Clamp(__int128 v)
     return v < lo ? lo : v > hi ? hi : static_cast<std::int64_t>(v);
 }
 
-// v rounded half up to whole yen, by truncating divisions (a negative amount rounds toward zero
-// from .5 down).
-std::int64_t HalfUpYen(std::int64_t v)
-{
-    return Clamp((static_cast<__int128>(v) + 5000) / kYen * kYen);
-}
-
 std::int64_t TruncYen(std::int64_t v)
 {
     return v / kYen * kYen;
@@ -207,12 +200,8 @@ void SeikyuuKoujiLines::AddRunningTotal(const SoukatuGyouRec& line)
 void SeikyuuKoujiLines::ApplyRateToAmountPair(GoukeiKingakuRec& result, std::int64_t rate,
                                               const GoukeiKingakuRec& base) const
 {
-    for (int pair = 0; pair < 2; ++pair) {
-        std::int64_t v = HalfUpYen(MulDiv(base.amount[2 * pair], rate, 1000000));
-        if (unit_ > 0 && v > unit_ / 2) v = Clamp((static_cast<__int128>(v) + unit_ / 2) / unit_ * unit_);
-        result.amount[2 * pair] = v;
-        result.amount[2 * pair + 1] = HalfUpYen(MulDiv(base.amount[2 * pair + 1], rate, 1000000));
-    }
+    // The summary's rate expenses round the same way; one routine serves both.
+    result = ApplyKeihiRate(rate, base, unit_);
 }
 
 void SeikyuuKoujiLines::ComputeExpenseRow(SoukatuGyouRec& line)

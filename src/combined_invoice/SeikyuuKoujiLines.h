@@ -99,8 +99,8 @@ public:
     // The steps of the pass; each changes only the given line and the accumulators it names.
     void AddRunningTotal(const SoukatuGyouRec& line);
     void ComputeExpenseRow(SoukatuGyouRec& line);
-    // For each pair: sale = base sale × rate, half up to whole yen, then to the rounding unit when
-    // above half of it; cost the same without the unit.
+    // For each pair: sale = base sale × rate to whole yen, then to the rounding unit when above
+    // half of it; cost the same without the unit (the summary's ApplyKeihiRate).
     void ApplyRateToAmountPair(GoukeiKingakuRec& result, std::int64_t rate, const GoukeiKingakuRec& base) const;
     void ComputeDiscountRow(SoukatuGyouRec& line);
     void ComputeTaxRow(SoukatuGyouRec& line);

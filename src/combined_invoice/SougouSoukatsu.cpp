@@ -110,9 +110,16 @@ void SougouSoukatsu::ComputeDiscountRow(SougouSoukatsuRec& row) const
 
 void SougouSoukatsu::ComputeTaxRow(SougouSoukatsuRec& row) const
 {
-    const std::int64_t rate = SoukatsuTaxRate(row);
-    row.sale = TruncYen(MulDiv(grandSale_, rate, 1000000));
-    row.cost = TruncYen(MulDiv(grandCost_, rate, 1000000));
+    // The tax as every summary takes it (ApplyRateRow), on the grand total's one pair.
+    SoukatuGyouRec tax;
+    tax.kind = kSoukatuRitsu;
+    SetRowInt64(tax, kSoukatuRate, SoukatsuTaxRate(row));
+    GoukeiKingakuRec grand;
+    grand.amount[0] = grand.amount[2] = grandSale_;
+    grand.amount[1] = grand.amount[3] = grandCost_;
+    ApplyRateRow(grand, tax);
+    row.sale = tax.amount[0];
+    row.cost = tax.amount[1];
 }
 
 SougouSoukatsuResult SougouSoukatsu::Recalculate()

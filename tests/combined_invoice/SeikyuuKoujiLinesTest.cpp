@@ -9,6 +9,7 @@
 
 #include "combined_invoice/SeikyuuKoujiLines.h"
 #include "common/KoujiFile.h"
+#include "common/Money.h"
 #include "common/SoukatuGyou.h"
 #include "platform/Cp932.h"
 #include "support/TestEnv.h"
@@ -133,7 +134,7 @@ TEST(SeikyuuKoujiLines, RateExpenseRoundsToYenThenToTheUnit)
         {Y(100000), 25000, Y(100), Y(2500), Y(2500)},
         {Y(101000), 25000, Y(100), Y(2500), Y(2525)},   // the unit rounds the sale alone
         {Y(101000), 25000, Y(1000), Y(3000), Y(2525)},
-        {-Y(1234), 25000, 0, -Y(30), -Y(30)},           // truncating divisions: -30.85 + 0.5 → -30
+        {-Y(1234), 25000, 0, -Y(31), -Y(31)},           // -30.85: away from zero
     };
     for (const Case& c : cases) {
         SeikyuuKoujiLines lines;
@@ -460,8 +461,10 @@ TEST_F(SeikyuuKoujiTaxTest, TaxLinePlacedRefreshedAndRemoved)
 
     // No free line: said so, nothing changed.
     SeikyuuKoujiLines full;
-    for (int n = 1; n <= kSeikyuuLines; ++n) full.Line(n) = Item(1, 1);
+    for (int n = 1; n < kSeikyuuLines; ++n) full.Line(n) = Item(1, 1);
+    full.Line(kSeikyuuLines) = Total(2);
     EXPECT_FALSE(full.ApplyTaxSetting(1, "T", 1));
+    EXPECT_EQ(full.Line(kSeikyuuLines).kind, kSoukatuGoukei);
     ASSERT_EQ(messages.Messages().size(), 1u);
     EXPECT_EQ(messages.Messages()[0].text, kSeikyuuTaxFull);
 }

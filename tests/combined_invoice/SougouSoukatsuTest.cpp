@@ -249,13 +249,13 @@ TEST_F(SougouSoukatsuTest, SesBytesAndLoading)
     hex += " 10 27 00 00 00 00 00 00  02 00 00 00 00 00 00 00  03 00 00 00 00 00 00 00";
     hex += " 07 00  05 00 00 00  04 00 00 00  03 00 00 00";
     hex += " 05 00 00 00 00 00 00 00  06 00 00 00 00 00 00 00  07 00 00 00 00 00 00 00";
-    std::ifstream in(KoujiFolder(kKoujiFolderSeikyuu) / (std::string(kInvoice) + ".SES"), std::ios::binary);
+    const std::filesystem::path ses = MakeKoujiFilePath(KoujiFileKind::SES, kInvoice, kKoujiFolderSeikyuu);
+    std::ifstream in(ses, std::ios::binary);
     const std::string bytes{std::istreambuf_iterator<char>(in), {}};
     EXPECT_EQ(BytesToHex(bytes), BytesToHex(HexToBytes(hex)));
 
     {
-        std::ofstream out(KoujiFolder(kKoujiFolderSeikyuu) / (std::string(kInvoice) + ".SES"),
-                          std::ios::binary | std::ios::app);
+        std::ofstream out(ses, std::ios::binary | std::ios::app);
         SougouSoukatsuRec bad = r;
         bad.rowNumber = 121;
         out.write(reinterpret_cast<const char*>(&bad), sizeof bad);
