@@ -1,6 +1,7 @@
 // The composition pane and dialog 337 as a user meets them (buttons and cells clicked through the
 // event loop, questions answered by script), and the navigator.
 #include <QCoreApplication>
+#include <QSignalSpy>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -92,8 +93,13 @@ protected:
     static void Click(CPaneButton* b)
     {
         ASSERT_NE(b, nullptr);
+        // The button sends its command 10 ms after the release: wait for it, however busy the
+        // machine (the pane's own handler runs before the spy's).
+        QSignalSpy sent(b, &CPaneButton::commandIssued);
         QTest::mouseClick(b, Qt::LeftButton, {}, QPoint(5, 5));
-        QTest::qWait(30);  // the button sends its command 10 ms after the release
+        if (sent.isEmpty()) {
+            EXPECT_TRUE(sent.wait(10000));
+        }
     }
     static void ClickCell(CSpreadSheet* g, int col, int row)
     {
