@@ -1,0 +1,43 @@
+// Ids of the combined invoice's windows, commands and notifications.
+#pragma once
+
+namespace SougouIds {
+
+// Child windows.
+inline constexpr int kNavi = 6015;
+inline constexpr int kKouseiPane = 6016;
+inline constexpr int kKouseiGrid = 6017;
+
+// Constituent jobs pane: buttons and menu 124.
+inline constexpr int kOpenJob = 6018;
+inline constexpr int kMenuOpenJob = 32885;
+inline constexpr int kToSoukatsu = 6019;
+inline constexpr int kInsert = 500;
+inline constexpr int kMove = 501;
+inline constexpr int kDelete = 503;
+inline constexpr int kMenuErase = 32102;
+inline constexpr int kRestore = 513;
+inline constexpr int kMenuRestore = 32104;
+inline constexpr int kToridashi = 6020;
+inline constexpr int kRepaint = 32701;
+inline constexpr int kHelpGuide = 31128;
+inline constexpr int kHelpSougou = 57670;
+// The view's and the application's entries of menu 124.
+inline constexpr int kCmdEnd = 32882;
+inline constexpr int kCmdToSummary = 32773;
+inline constexpr int kCmdPrint = 32886;
+inline constexpr int kCmdCsv = 31113;
+inline constexpr int kCmdBreak = 32000;
+
+// Dialog 337 and its controls.
+inline constexpr int kDlgToridashi = 337;
+inline constexpr int kToridashiCustomer = 6023;
+inline constexpr int kToridashiGrid = 1528;
+
+// Notifications: dialog 337 to the pane, the pane to the view.
+inline constexpr int kNotifyTakeEstimate = 20101;
+inline constexpr int kNotifyRowsChanged = 20102;
+inline constexpr int kNotifySetMode = 20103;
+inline constexpr int kNotifyJobTotals = 20108;
+
+}  // namespace SougouIds

@@ -1,0 +1,276 @@
+// The combined summary: its rebuild from the composition (discounts and notes kept), the pass,
+// discounts, the tax row's placing and removal, the offered discounts and the .SES bytes.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "combined_invoice/SougouKousei.h"
+#include "combined_invoice/SougouSoukatsu.h"
+#include "common/KoujiFile.h"
+#include "platform/Cp932.h"
+#include "support/TestEnv.h"
+
+namespace {
+
+constexpr std::int64_t Y(std::int64_t yen) { return yen * 10000; }
+constexpr const char* kInvoice = "SOUGOUSEIKYUU";
+
+std::string U(const char* field, std::size_t n)
+{
+    return Cp932ToUtf8(SjisFieldText(field, n));
+}
+
+SougouKouseiRec Job(std::int32_t key, std::int64_t sale, const char* number = "1", const char* name = "A")
+{
+    SougouKouseiRec r;
+    r.kind = kSougouKouji;
+    r.lineKey = key;
+    r.sale = sale;
+    r.cost = sale / 2;
+    r.kousuu = 10000;
+    CopySjisField(r.number, number);
+    CopySjisField(r.name1, Utf8ToCp932(name).value());
+    return r;
+}
+
+SougouSoukatsuRec Note(const char* text)
+{
+    SougouSoukatsuRec r;
+    r.kind = kSoukatsuNote;
+    CopySjisField(r.name, text);
+    return r;
+}
+
+class SougouSoukatsuTest : public DataFolderTest {
+protected:
+    void SetUp() override
+    {
+        DataFolderTest::SetUp();
+        s.SetInvoice(kInvoice);
+        s.SetTax(Utf8ToCp932("消費税").value(), 50000);
+    }
+    // Kinds of rows 1 … n as a string: J job, O other, N note, T 計, G 合計, D discount, X tax, . empty.
+    std::string Kinds(int n) const
+    {
+        std::string out;
+        for (int r = 1; r <= n; ++r) {
+            const SougouSoukatsuRec& x = s.Row(r);
+            const char* k = ".JONTDX";
+            char c = k[x.kind];
+            if (x.kind == kSoukatsuTotal) c = x.paramA == kSoukatsuGoukei ? 'G' : 'T';
+            out += c;
+        }
+        return out;
+    }
+    SougouSoukatsu s;
+    SougouKousei k;
+};
+
+TEST_F(SougouSoukatsuTest, RebuildWithTaxKeepsNotesAndDiscounts)
+{
+    k.SetRow(1, Job(11, Y(100000)));
+    k.SetRow(2, Job(12, Y(50000)));
+    s.SetZeiMode(1);
+    s.Rebuild(k);
+    EXPECT_EQ(Kinds(7), "JJTXG..");
+    EXPECT_EQ(s.Row(3).sale, Y(150000));
+    EXPECT_EQ(s.Row(4).sale, Y(7500));
+    EXPECT_EQ(s.Row(4).cost, Y(3750));
+    EXPECT_EQ(s.Row(5).sale, Y(157500));
+    EXPECT_EQ(U(s.Row(4).name, 48), "消費税");
+
+    // The user's rows: a discount under the jobs, one before 合計, notes at the end.
+    s.InsertDiscount(3, "d1", kSoukatsuBaseKoujihi, 1, Y(1000), 0, 0);   // above 計
+    s.InsertDiscount(6, "d2", kSoukatsuBaseZentai, 1, Y(500), 0, 0);     // between tax and 合計
+    s.Rows().Row(9) = Note("n1");
+    s.Rows().Row(10) = Note("n2");
+    ASSERT_EQ(Kinds(10), "JJDTXDG.NN");
+    k.SetRow(3, Job(13, Y(10000)));
+    const SougouSoukatsuResult r = s.Rebuild(k);
+    EXPECT_EQ(Kinds(11), "JJJDTXDG.NN");
+    EXPECT_EQ(U(s.Row(10).name, 48), "n1");
+    EXPECT_EQ(s.Row(5).sale, Y(159000));           // 計 after the first discount
+    EXPECT_EQ(s.Row(6).sale, Y(7950));
+    EXPECT_EQ(s.Row(8).sale, Y(159000 + 7950 - 500));
+    EXPECT_EQ(r.sale, Y(166450));
+    EXPECT_EQ(r.zeiState, 1);
+}
+
+TEST_F(SougouSoukatsuTest, RebuildOfAFullCompositionAndIndentedNames)
+{
+    for (int row = 1; row <= 100; ++row) k.SetRow(row, Job(row, Y(1)));
+    for (int i = 1; i <= 20; ++i) s.Rows().Row(i) = Note("n");
+    s.SetZeiMode(1);
+    s.Rebuild(k);
+    EXPECT_EQ(Kinds(120).substr(100), "TXG.NNNNNNNNNNNNNNNN");
+
+    SougouKousei small;
+    SougouKouseiRec other;
+    other.kind = kSougouMidashi;
+    other.lineKey = 9;
+    CopySjisField(other.number, "2");
+    CopySjisField(other.name1, "H");
+    small.SetRow(1, other);
+    SougouKouseiRec job = Job(10, Y(5), "2-1-3", "電灯");
+    CopySjisField(job.name2, "B");
+    CopySjisField(job.bikou, std::string(30, 'r'));
+    small.SetRow(2, job);
+    s.SetZeiMode(0);
+    s.Rebuild(small);
+    EXPECT_EQ(Kinds(5), "OJG.N");
+    EXPECT_EQ(U(s.Row(1).name, 48), "2 H");
+    EXPECT_EQ(U(s.Row(2).name, 48), "  2-1-3 電灯B");
+    EXPECT_EQ(SjisFieldText(s.Row(2).bikou).size(), 30u);
+    EXPECT_EQ(s.Row(2).paramA, 10);
+    EXPECT_EQ(s.Row(3).sale, Y(5));
+}
+
+TEST_F(SougouSoukatsuTest, DiscountsAndTheirBases)
+{
+    k.SetRow(1, Job(11, Y(100000)));
+    k.SetRow(2, Job(12, Y(50000)));
+    s.Rebuild(k);
+    ASSERT_EQ(Kinds(3), "JJG");
+    struct Case {
+        int base, mode;
+        std::int64_t amount, rate, unit, sale;
+    } cases[] = {
+        {kSoukatsuBaseKoujihi, 2, 0, 100000, 0, Y(15000)},
+        {kSoukatsuBaseZentai, 1, Y(-5), 0, 0, 0},
+        {kSoukatsuBaseZentai, 3, 0, 0, Y(1000), 0},
+        {kSoukatsuBaseZentai, 3, 0, 0, Y(7000), Y(3000)},
+        {kSoukatsuBaseZentai, 3, 0, 0, Y(5), 0},
+    };
+    for (const Case& c : cases) {
+        SougouSoukatsu t;
+        t.Rebuild(k);
+        ASSERT_TRUE(t.InsertDiscount(3, "d", c.base, c.mode, c.amount, c.rate, c.unit));
+        EXPECT_EQ(t.Row(3).sale, c.sale) << c.base << " " << c.mode;
+        EXPECT_EQ(t.Row(3).cost, 0);
+        EXPECT_EQ(t.Row(4).sale, Y(150000) - c.sale);
+        EXPECT_EQ(t.Row(4).cost, Y(75000));  // 実行合計 never lowered
+    }
+    // A percentage of the whole is taken from the running total above the discount row.
+    ASSERT_TRUE(s.InsertDiscount(3, "d", kSoukatsuBaseKoujihi, 1, Y(50000), 0, 0));
+    ASSERT_TRUE(s.InsertDiscount(4, "d", kSoukatsuBaseZentai, 2, 0, 100000, 0));
+    EXPECT_EQ(s.Row(4).sale, Y(10000));
+}
+
+TEST_F(SougouSoukatsuTest, OfferedDiscounts)
+{
+    k.SetRow(1, Job(11, Y(100)));
+    k.SetRow(2, Job(12, Y(100)));
+    s.Rebuild(k);  // J J G .
+    EXPECT_EQ(s.OfferedDiscounts(1), 0);
+    EXPECT_EQ(s.OfferedDiscounts(2), kOfferKoujihi);
+    EXPECT_EQ(s.OfferedDiscounts(3), kOfferKoujihi | kOfferZentai);
+    s.InsertDiscount(3, "d", kSoukatsuBaseZentai, 1, 1, 0, 0);
+    EXPECT_EQ(s.OfferedDiscounts(4), kOfferZentai);
+    EXPECT_EQ(s.OfferedDiscounts(3), kOfferKoujihi | kOfferZentai);
+}
+
+TEST_F(SougouSoukatsuTest, TaxRowPlacedRefreshedAndRemoved)
+{
+    k.SetRow(1, Job(11, Y(100000)));
+    s.Rebuild(k);  // J G .
+    s.SetZeiMode(1);
+    ASSERT_TRUE(s.ApplyTaxSetting(1));
+    // 合計 was occupied with an empty row below: a 計 row, then the tax, then 合計.
+    EXPECT_EQ(Kinds(5), "JTXG.");
+    EXPECT_EQ(s.Row(4).sale, Y(105000));
+    s.SetTax(Utf8ToCp932("消費税").value(), 100000);
+    ASSERT_TRUE(s.ApplyTaxSetting(1));
+    EXPECT_EQ(s.Row(3).sale, Y(10000));
+    s.SetZeiMode(2);
+    ASSERT_TRUE(s.ApplyTaxSetting(2));
+    EXPECT_EQ(Kinds(3), "JG.");  // the 計 above the tax went with it
+    EXPECT_EQ(U(s.Row(2).name, 48), "合  計 (税込み)");
+
+    // An empty row above 合計 takes the tax.
+    SougouSoukatsu t;
+    t.SetTax("T", 50000);
+    t.Rebuild(k);
+    t.SetZeiMode(1);
+    t.Rows().Row(3) = t.Rows().Row(2);
+    t.Rows().Row(2) = SougouSoukatsuRec{};
+    ASSERT_TRUE(t.ApplyTaxSetting(1));
+    EXPECT_EQ(t.Row(2).kind, kSoukatsuTax);
+    EXPECT_EQ(t.Row(3).paramA, kSoukatsuGoukei);
+
+    // No room left: said so, nothing but the 計 placed.
+    SougouSoukatsu full;
+    full.SetTax("T", 50000);
+    for (int r = 1; r <= kSoukatsuRows; ++r) full.Rows().Row(r) = r == 1 ? SougouSoukatsuRec{} : Note("n");
+    SougouSoukatsuRec job;
+    job.kind = kSoukatsuJob;
+    full.Rows().Row(2) = job;
+    EXPECT_FALSE(full.ApplyTaxSetting(1));
+    ASSERT_EQ(messages.Messages().size(), 1u);
+    EXPECT_EQ(messages.Messages()[0].text, kSoukatsuTaxFull);
+}
+
+TEST_F(SougouSoukatsuTest, JobTotalsFollowTheirJob)
+{
+    k.SetRow(1, Job(11, Y(100)));
+    k.SetRow(2, Job(12, Y(100)));
+    s.Rebuild(k);
+    EXPECT_TRUE(s.UpdateJobRow(12, Y(300), Y(20), 5));
+    EXPECT_EQ(s.Row(3).sale, Y(400));
+    EXPECT_FALSE(s.UpdateJobRow(99, 1, 1, 1));
+}
+
+TEST_F(SougouSoukatsuTest, SesBytesAndLoading)
+{
+    SougouSoukatsuRec r;
+    CopySjisField(r.name, "AB");
+    CopySjisField(r.bikou, "C");
+    r.sale = Y(1);
+    r.cost = 2;
+    r.kousuu = 3;
+    r.kind = kSoukatsuDiscount;
+    r.paramA = 4;
+    r.paramB = 3;
+    r.amount = 5;
+    r.rate = 6;
+    r.unit = 7;
+    s.Rows().Row(7) = r;
+    s.MarkChanged();
+    ASSERT_TRUE(s.Save());
+    std::string hex = "41 42";
+    auto zeros = [&hex](int n) {
+        for (int i = 0; i < n; ++i) hex += " 00";
+    };
+    zeros(46);
+    hex += " 43";
+    zeros(36);
+    hex += " 10 27 00 00 00 00 00 00  02 00 00 00 00 00 00 00  03 00 00 00 00 00 00 00";
+    hex += " 07 00  05 00 00 00  04 00 00 00  03 00 00 00";
+    hex += " 05 00 00 00 00 00 00 00  06 00 00 00 00 00 00 00  07 00 00 00 00 00 00 00";
+    const std::filesystem::path ses = MakeKoujiFilePath(KoujiFileKind::SES, kInvoice, kKoujiFolderSeikyuu);
+    std::ifstream in(ses, std::ios::binary);
+    const std::string bytes{std::istreambuf_iterator<char>(in), {}};
+    EXPECT_EQ(BytesToHex(bytes), BytesToHex(HexToBytes(hex)));
+
+    {
+        std::ofstream out(ses, std::ios::binary | std::ios::app);
+        SougouSoukatsuRec bad = r;
+        bad.rowNumber = 121;
+        out.write(reinterpret_cast<const char*>(&bad), sizeof bad);
+        bad.rowNumber = 0;
+        out.write(reinterpret_cast<const char*>(&bad), sizeof bad);
+    }
+    SougouSoukatsu again;
+    again.SetInvoice(kInvoice);
+    ASSERT_TRUE(again.Load());
+    EXPECT_EQ(again.Rows().LastUsed(), 7);
+    EXPECT_EQ(again.Row(7).unit, 7);
+    EXPECT_FALSE(again.Changed());
+    SougouSoukatsu none;
+    none.SetInvoice("NOSUCH");
+    EXPECT_FALSE(none.Load());
+}
+
+}  // namespace
