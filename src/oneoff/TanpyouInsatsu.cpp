@@ -4,6 +4,7 @@
 
 #include "estimate/print/UchiwakeMeisaiForm.h"
 #include "printing/GentenHoseiFile.h"
+#include "printing/PageListRun.h"
 #include "settings/JishaJouhou.h"
 
 namespace {
@@ -173,31 +174,15 @@ void CTanpyouInsatsu::OnPrint(IFormDevice& device, CPrintInfo& info)
 {
     if (!request_) return;
     device.SetMappingMode(Mapping());
-    if (info.preview) {
-        // The preview's own page; nothing of the run changes.
-        const int page = static_cast<int>(info.currentPage);
-        if (page >= 1 && page <= PageCount()) DrawEntry(device, info, pages_[static_cast<std::size_t>(page - 1)], 0);
-        return;
-    }
-    const int current = run_.Current();
-    if (run_.InRange(*request_, current, PageCount()))
-        DrawEntry(device, info, pages_[static_cast<std::size_t>(current - 1)], run_.CopyMark(*request_));
-    run_.Advance(*request_, PageCount());
+    PrintListPage(run_, *request_, PageCount(), info, [&](std::size_t index, int copyMark) {
+        DrawEntry(device, info, pages_[index], copyMark);
+    });
 }
 
 void CTanpyouInsatsu::DrawEntry(IFormDevice& dc, CPrintInfo& info, const TanpyouPageRec& page, int copyMark)
 {
     const InsatsuShijiRec& r = *request_;
-    PageOptions opt;
-    opt.noAmounts = r.noAmounts;
-    opt.noRemarks = r.noRemarks;
-    opt.noNumber = r.noNumber;
-    opt.symbols = r.symbols;
-    opt.statementFooter = r.statementFooter;
-    opt.copyMark = copyMark;
-    opt.textSize = job_.textSize;
-    opt.dx = dx_;
-    opt.dy = dy_;
+    const PageOptions opt = RequestPageOptions(r, copyMark, job_.textSize, dx_, dy_);
     switch (page.kind) {
     case kPageKagami: kagami_.PrintPage(dc, info, opt); break;
     case kPageKagamiSoukatu:

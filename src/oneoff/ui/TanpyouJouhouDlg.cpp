@@ -1,6 +1,5 @@
 #include "oneoff/ui/TanpyouJouhouDlg.h"
 
-#include <QApplication>
 #include <QComboBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -17,8 +16,7 @@
 #include "common/ui/DialogButtons.h"
 #include "common/ui/DialogPlacement.h"
 #include "common/ui/SjisText.h"
-#include "customers/ui/TokuisakiDlg.h"
-#include "customers/ui/TokuisakiSentakuDlg.h"
+#include "customers/ui/TokuisakiChoice.h"
 #include "ledger/SekisanKanriJouhou.h"
 #include "ledger/ui/SekisanKanriJouhouDlg.h"
 #include "oneoff/TanpyouJouhou.h"
@@ -162,13 +160,9 @@ CTanpyouJouhouDlg::CTanpyouJouhouDlg(QWidget* parent) : QDialog(parent)
 int CTanpyouJouhouDlg::GetCustomerName(std::int32_t code, std::string* out)
 {
     out->clear();
-    CTokuisakiDb db;
-    if (!db.Open(0)) return 0;
-    TokuisakiRec r{};
-    const bool found = db.ReadByCode(code, &r) == 1;
-    db.Close();
-    if (!found) return 0;
-    *out = SjisFieldText(r.name);
+    const QString name = TokuisakiChoice::Name(code);
+    if (name.isEmpty()) return 0;
+    *out = QStringToSjis(name).value_or(std::string());
     return 1;
 }
 
@@ -211,8 +205,8 @@ void CTanpyouJouhouDlg::Init()
     insatsu_[1]->setText(QString::fromLatin1(text + 5, 2));
     insatsu_[2]->setText(QString::fromLatin1(text + 8, 2));
     kenmei_->setText(SjisToQString(SjisFieldText(h.kenmei)));
-    chosenCode_ = h.tokuisakiCode;
-    ShowCustomerName(chosenCode_);
+    customerChoice_.code = h.tokuisakiCode;
+    ShowCustomerName(customerChoice_.code);
     if (mode == 1 && tokuisakiButtons == 0) ShowTokuisakiButtons(this, 1);
     tankaRank_->setCurrentIndex(Rank(h.tankaRank));
     genkaRank_->setCurrentIndex(Rank(h.genkaRank));
@@ -225,12 +219,7 @@ void CTanpyouJouhouDlg::Init()
     number_->selectAll();
 }
 
-void CTanpyouJouhouDlg::ShowCustomerName(std::int32_t code)
-{
-    std::string name;
-    if (code != 0) GetCustomerName(code, &name);
-    customer_->setText(SjisToQString(name));
-}
+void CTanpyouJouhouDlg::ShowCustomerName(std::int32_t code) { customer_->setText(TokuisakiChoice::Name(code)); }
 
 void CTanpyouJouhouDlg::StoreNumber()
 {
@@ -247,46 +236,21 @@ QPoint CTanpyouJouhouDlg::CustomerDialogPos() const
 
 void CTanpyouJouhouDlg::OnNewCustomer()
 {
-    newPending_ = 0;
-    chosenCode_ = 0;
-    newCustomer_ = TokuisakiRec{};
-    TokuisakiBunruiRec bunrui[kTokuisakiBunruiSlots]{};
-    {
-        CTokuisakiDb db;
-        if (db.Open(0)) {
-            db.LoadBunruiTable(bunrui);
-            db.Close();
-        }
-    }
-    CTokuisakiDlg dlg(this);
-    dlg.record = &newCustomer_;
-    dlg.bunruiTable = bunrui;
-    const QPoint pos = CustomerDialogPos();
-    dlg.requestedLeft = pos.x();
-    dlg.requestedTop = pos.y();
-    if (dlg.DoModal() == QDialog::Accepted) {
-        customer_->setText(SjisToQString(SjisFieldText(newCustomer_.name)));
-        newPending_ = 1;
+    customerChoice_.code = 0;
+    if (customerChoice_.RunNew(this, CustomerDialogPos())) {
+        customer_->setText(SjisToQString(SjisFieldText(customerChoice_.Pending().name)));
     } else {
-        chosenCode_ = header ? header->tokuisakiCode : 0;
-        ShowCustomerName(chosenCode_);
+        customerChoice_.code = header ? header->tokuisakiCode : 0;
+        ShowCustomerName(customerChoice_.code);
     }
 }
 
 void CTanpyouJouhouDlg::OnExistingCustomer()
 {
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    CTokuisakiSentakuDlg dlg(this);
-    QApplication::restoreOverrideCursor();
-    const QPoint pos = CustomerDialogPos();
-    dlg.requestedLeft = pos.x();
-    dlg.requestedTop = pos.y();
-    if (dlg.DoModal() != QDialog::Accepted || dlg.Result().code == 0) return;
-    const TokuisakiRec& chosen = dlg.Result();
-    chosenCode_ = chosen.code;
-    newPending_ = 0;
-    customer_->setText(SjisToQString(SjisFieldText(chosen.name)));
-    const int rank = Rank(chosen.priceRank);
+    const std::optional<TokuisakiRec> chosen = customerChoice_.RunExisting(this, CustomerDialogPos());
+    if (!chosen) return;
+    customer_->setText(SjisToQString(SjisFieldText(chosen->name)));
+    const int rank = Rank(chosen->priceRank);
     if (header) {
         header->tankaRank = static_cast<std::uint16_t>(rank);
         header->genkaRank = static_cast<std::uint16_t>(rank);
@@ -341,23 +305,12 @@ void CTanpyouJouhouDlg::accept()
     }
     CopySjisField(h.kenmei, kenmei);
     // 7. The customer; a new one is added to the master only now.
-    if (chosenCode_ != 0) {
-        h.tokuisakiCode = chosenCode_;
-    } else if (newPending_) {
-        CTokuisakiDb db;
-        if (db.Open(1)) {
-            db.Write(&newCustomer_);  // reports its own failure and leaves the code 0
-            db.Close();
-        }
-        h.tokuisakiCode = newCustomer_.code;
-        if (newCustomer_.code != 0) {
-            chosenCode_ = newCustomer_.code;  // stored once: a later refusal must not add it twice
-            newPending_ = 0;
-        }
-    } else {
+    const std::optional<std::int32_t> customer = customerChoice_.Commit();
+    if (!customer) {
         ShowMessage("得意先を決めてください。");
         return;
     }
+    h.tokuisakiCode = *customer;
     // 8. The ranks, then OK.
     if (tankaRank_->currentIndex() >= 0) h.tankaRank = static_cast<std::uint16_t>(tankaRank_->currentIndex());
     if (genkaRank_->currentIndex() >= 0) h.genkaRank = static_cast<std::uint16_t>(genkaRank_->currentIndex());

@@ -9,7 +9,7 @@
 #include <cstdint>
 
 #include "common/ui/ModalDialogs.h"
-#include "customers/TokuisakiDb.h"
+#include "customers/ui/TokuisakiChoice.h"
 
 struct TanpyouJouhouRec;
 class QComboBox;
@@ -47,9 +47,7 @@ private:
     void StoreNumber();
     QPoint CustomerDialogPos() const;
 
-    std::int32_t chosenCode_ = 0;
-    TokuisakiRec newCustomer_{};
-    int newPending_ = 0;
+    TokuisakiChoice customerChoice_;
     bool initialised_ = false;
 
     QLineEdit* number_;

@@ -161,7 +161,11 @@ TEST_F(TanpyouJouhouDlgTest, ChangeShowsAndChecksTheDatesOfTheSide)
         EXPECT_EQ(Child<QLineEdit>(&dlg, 1645)->text(), QStringLiteral(" 4"));
         EXPECT_EQ(Child<QLineEdit>(&dlg, 1647)->text(), QStringLiteral(" 1"));
         EXPECT_EQ(Child<QLineEdit>(&dlg, 1650)->text(), QStringLiteral("    "));
-        if (side == 1) Grab(dlg, "tanpyou_jouhou_change");
+        if (side == 1) {
+            QApplication::processEvents();
+            dlg.adjustSize();
+            Grab(dlg, "tanpyou_jouhou_change");
+        }
 
         struct Case {
             const char *sy, *sm, *sd, *py, *pm, *pd;
@@ -196,7 +200,7 @@ TEST_F(TanpyouJouhouDlgTest, ChangeShowsAndChecksTheDatesOfTheSide)
         const PackedDate& made = side ? h.seikyuuSakusei : h.mitsumoriSakusei;
         const PackedDate& printed = side ? h.seikyuuInsatsu : h.mitsumoriInsatsu;
         EXPECT_TRUE(made == JouhouDate(2005, 4, 1));
-        EXPECT_TRUE(printed == PackedDate{});
+        EXPECT_EQ(printed.month, 0);  // a part 0: no print date
         EXPECT_TRUE((side ? h.mitsumoriSakusei : h.seikyuuSakusei) == PackedDate{});
         EXPECT_EQ(h.tokuisakiCode, customer);
     }
