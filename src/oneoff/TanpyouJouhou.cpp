@@ -3,10 +3,8 @@
 #include <cstring>
 #include <string>
 
-#include "common/Folders.h"
+#include "oneoff/TanpyouFile.h"
 #include "platform/Cp932.h"
-#include "platform/FileIo.h"
-#include "platform/JobFileName.h"
 
 void TerminateTanpyouJouhou(TanpyouJouhouRec& rec)
 {
@@ -18,15 +16,5 @@ void TerminateTanpyouJouhou(TanpyouJouhouRec& rec)
 
 bool ReadTanpyouJouhou(TanpyouJouhouRec& out, std::string_view fileName, int side)
 {
-    if (!IsValidJobFileName(fileName)) return false;
-    const std::filesystem::path path =
-        (side == 0 ? Folders::TanpatuMitsumori() : Folders::TanpatuSeikyuu()) / (std::string(fileName) + ".TJH");
-    const auto bytes = ReadWholeFile(path, 4096);
-    if (!bytes || bytes->size() < sizeof(TanpyouJouhouRec)) return false;
-    TanpyouJouhouRec rec;
-    std::memcpy(&rec, bytes->data(), sizeof rec);
-    if (std::memcmp(rec.version, "T008", 4) != 0) return false;
-    TerminateTanpyouJouhou(rec);
-    out = rec;
-    return true;
+    return CTanpyouFile::ReadJouhou(&out, std::string(fileName).c_str(), side, 0) == 1;
 }

@@ -50,3 +50,43 @@ unsigned RunPageLoop(IPrintOwner& owner, IFormDevice& device, CPrintInfo& info,
 
 // The document name of a job, cut to `maxBytes` CP932 bytes at a character boundary.
 std::string CutDocumentName(std::string_view cp932, std::size_t maxBytes = 31);
+
+struct InsatsuShijiRec;
+
+// How a work area's print loop walks its page list: the request's copies (plus the office copy
+// when its flag is set), each over the page range (or the whole list), and whether the whole list
+// came out without a range. The owners that print from a page list share it.
+class PrintCopyRun {
+public:
+    // Copy 1 at the range's first page.
+    void Begin(const InsatsuShijiRec& request);
+    // Whether the loop goes on: a copy left and the current page inside the range and the list
+    // (a range outside the list would print blank sheets for ever).
+    bool Continue(const InsatsuShijiRec& request, int pageCount) const;
+    // 1 while the extra office copy ("（控）") runs.
+    int CopyMark(const InsatsuShijiRec& request) const;
+    bool InRange(const InsatsuShijiRec& request, int page, int pageCount) const;
+    // After a page: the next page, or the range's first page of the next copy.
+    void Advance(const InsatsuShijiRec& request, int pageCount);
+
+    int Copy() const { return copy_; }
+    int Current() const { return current_; }
+    // Set when the last page of the list printed and no range was asked for.
+    bool Finished() const { return finished_; }
+
+private:
+    static int Copies(const InsatsuShijiRec& request);
+    static int RangeFirst(const InsatsuShijiRec& request);
+    static int RangeLast(const InsatsuShijiRec& request, int pageCount);
+
+    int copy_ = 1;
+    int current_ = 1;
+    bool finished_ = false;
+};
+
+// The print job's name of a request: the format name, a blank and the request's second name,
+// cut to 31 bytes at a character boundary (CP932).
+std::string RequestDocumentName(const InsatsuShijiRec& request);
+// The request's paper and orientation onto the run: portrait for a non-zero orientation, the
+// printer paper of the request's paper (envelopes on the listed ordinary size), and no dialog.
+void SetRequestPaper(CPrintInfo& info, const InsatsuShijiRec& request);

@@ -12,6 +12,7 @@
 #include "estimate/soukatu/SoukatuSekisan.h"
 #include "platform/Cp932.h"
 #include "printing/GentenHoseiFile.h"
+#include "printing/PageListRun.h"
 #include "settings/JishaJouhou.h"
 #include "settings/ZeiSettei.h"
 
@@ -445,14 +446,7 @@ void CSekisanInsatsu::FreeWork()
     if (kubun_) kubun_->FreeWork();
 }
 
-std::string CSekisanInsatsu::DocumentName() const
-{
-    if (!request_) return {};
-    std::string name(request_->name, strnlen(request_->name, sizeof request_->name));
-    name += ' ';
-    name.append(request_->paperText, strnlen(request_->paperText, sizeof request_->paperText));
-    return CutDocumentName(name, 31);
-}
+std::string CSekisanInsatsu::DocumentName() const { return request_ ? RequestDocumentName(*request_) : std::string(); }
 
 std::string CSekisanInsatsu::FileTitle() const
 {
@@ -470,35 +464,10 @@ std::string CSekisanInsatsu::FileTitle() const
     return title;
 }
 
-int CSekisanInsatsu::Copies() const { return request_ ? std::max(1, static_cast<int>(request_->copies)) : 1; }
-
-int CSekisanInsatsu::RangeFirst() const
-{
-    return request_ && request_->pageRange != 0 ? std::max(1, static_cast<int>(request_->firstPage)) : 1;
-}
-
-int CSekisanInsatsu::RangeLast() const
-{
-    return request_ && request_->pageRange != 0 ? static_cast<int>(request_->lastPage) : PageCount();
-}
-
-bool CSekisanInsatsu::InRange(int page) const
-{
-    return page >= RangeFirst() && page <= RangeLast() && page >= 1 && page <= PageCount();
-}
-
 bool CSekisanInsatsu::OnPreparePrinting(CPrintInfo& info)
 {
     if (!request_) return false;
-    info.directPrinting = true;
-    info.orientation = request_->orientation == kOrientPortrait ? kOrientPortrait : kOrientLandscape;
-    switch (PrinterPaperOf(request_->paper)) {
-    case PrinterPaper::B5: info.paperCode = kPaperB5; break;
-    case PrinterPaper::B4: info.paperCode = kPaperB4; break;
-    case PrinterPaper::A4: info.paperCode = kPaperA4; break;
-    case PrinterPaper::A3: info.paperCode = kPaperA3; break;
-    case PrinterPaper::None: info.paperCode = 0; break;
-    }
+    SetRequestPaper(info, *request_);
     BuildPageList();
     info.minPage = 1;
     if (info.preview) {
@@ -511,10 +480,10 @@ bool CSekisanInsatsu::OnPreparePrinting(CPrintInfo& info)
 
 void CSekisanInsatsu::OnBeginPrinting(IFormDevice& device, CPrintInfo& info)
 {
-    copy_ = 1;
-    current_ = RangeFirst();
-    finished_ = false;
-    if (request_) device.SetMappingMode(MappingModeOf(request_->paper));
+    if (request_) {
+        run_.Begin(*request_);
+        device.SetMappingMode(MappingModeOf(request_->paper));
+    }
     (void)info;
 }
 
@@ -522,9 +491,7 @@ void CSekisanInsatsu::OnPrepareDC(IFormDevice& device, CPrintInfo& info)
 {
     if (request_) device.SetMappingMode(MappingModeOf(request_->paper));
     if (info.preview) return;
-    const int passes = Copies() + (request_ && request_->fileCopy != 0 ? 1 : 0);
-    // A range outside the list would print blank sheets for ever: it prints nothing.
-    info.continuePrinting = !pages_.empty() && copy_ <= passes && InRange(current_);
+    info.continuePrinting = request_ && run_.Continue(*request_, PageCount());
 }
 
 void CSekisanInsatsu::OnPrint(IFormDevice& device, CPrintInfo& info) { PrintPage(device, info); }
@@ -533,36 +500,15 @@ void CSekisanInsatsu::PrintPage(IFormDevice& device, CPrintInfo& info)
 {
     if (!request_) return;
     device.SetMappingMode(MappingModeOf(request_->paper));
-    if (info.preview) {
-        // The preview's own page, all pages in range; nothing of the run changes.
-        const int page = static_cast<int>(info.currentPage);
-        if (page >= 1 && page <= PageCount()) DrawEntry(device, info, pages_[static_cast<std::size_t>(page - 1)], 0);
-        return;
-    }
-    const int copyMark = request_->fileCopy != 0 && copy_ == Copies() + 1 ? 1 : 0;
-    if (InRange(current_)) DrawEntry(device, info, pages_[static_cast<std::size_t>(current_ - 1)], copyMark);
-    ++current_;
-    const bool passedList = current_ > PageCount();
-    if (passedList && request_->pageRange == 0) finished_ = true;
-    if (passedList || current_ > RangeLast()) {
-        current_ = RangeFirst();
-        ++copy_;
-    }
+    PrintListPage(run_, *request_, PageCount(), info, [&](std::size_t index, int copyMark) {
+        DrawEntry(device, info, pages_[index], copyMark);
+    });
 }
 
 void CSekisanInsatsu::DrawEntry(IFormDevice& dc, CPrintInfo& info, const InsatsuPageRec& page, int copyMark)
 {
     const InsatsuShijiRec& r = *request_;
-    PageOptions opt;
-    opt.noAmounts = r.noAmounts;
-    opt.noRemarks = r.noRemarks;
-    opt.noNumber = r.noNumber;
-    opt.symbols = r.symbols;
-    opt.statementFooter = r.statementFooter;
-    opt.copyMark = copyMark;
-    opt.textSize = job_.textSize;
-    opt.dx = dx_;
-    opt.dy = dy_;
+    const PageOptions opt = RequestPageOptions(r, copyMark, job_.textSize, dx_, dy_);
     switch (page.pageType) {
     case kPageKagami: kagami_.PrintPage(dc, info, opt); break;
     case kPageKagamiSoukatu:
@@ -617,6 +563,6 @@ void CSekisanInsatsu::OnEndPrinting(IFormDevice& device, CPrintInfo& info)
     hikaku_.FreeBuffers();
     shousai_.FreeBuffers();
     if (info.preview || !request_) return;
-    if (RecordsQuotation(request_->form) && finished_ && onRecord)
+    if (RecordsQuotation(request_->form) && run_.Finished() && onRecord)
         onRecord(kagami_.Total(), kagami_.Cost(), kagami_.PrintDate());
 }

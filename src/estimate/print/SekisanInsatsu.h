@@ -128,9 +128,9 @@ public:
     // Every page drawn, with the entry and the copy mark (tests and the progress of a run).
     std::function<void(const InsatsuPageRec& page, int copyMark)> onPageDrawn;
 
-    int CopyCounter() const { return copy_; }
-    int CurrentPage() const { return current_; }
-    bool Finished() const { return finished_; }
+    int CopyCounter() const { return run_.Copy(); }
+    int CurrentPage() const { return run_.Current(); }
+    bool Finished() const { return run_.Finished(); }
 
 private:
     void BindForms(InsatsuPlanner planner);
@@ -145,10 +145,6 @@ private:
     template <class F>
     void ForEachItem(F&& f) const;
     bool FindItem(std::int32_t key, KoujiKouseiRec* rec, int* index) const;
-    int Copies() const;
-    bool InRange(int page) const;
-    int RangeFirst() const;
-    int RangeLast() const;
     void DrawEntry(IFormDevice& device, CPrintInfo& info, const InsatsuPageRec& page, int copyMark);
     const SoukatuGyouRec* SummaryRows() const;
     const SoukatuGyouRec* PrintRows() const;
@@ -158,9 +154,7 @@ private:
     InsatsuShijiRec* request_ = nullptr;
     std::vector<InsatsuPageRec> pages_;
     int dx_ = 0, dy_ = 0;
-    int copy_ = 1;
-    int current_ = 1;
-    bool finished_ = false;
+    PrintCopyRun run_;
 
     CKagamiForm kagami_;
     CUchiwakeMeisaiForm uchiwake_;

@@ -28,8 +28,7 @@
 #include "common/ui/TwoLineEdit.h"
 #include "common/ui/WindowFrame.h"
 #include "customers/TokuisakiDb.h"
-#include "customers/ui/TokuisakiDlg.h"
-#include "customers/ui/TokuisakiSentakuDlg.h"
+#include "customers/ui/TokuisakiChoice.h"
 #include "ledger/KoujiSousa.h"
 #include "ledger/SekisanKanriJouhou.h"
 #include "platform/Cp932.h"
@@ -272,8 +271,8 @@ void CSekisanKanriJouhouDlg::Init()
     }
     name_->setPlainText(SjisToQString(SjisFieldText(h.koujiMei1)) + QLatin1Char('\n') +
                         SjisToQString(SjisFieldText(h.koujiMei2)));
-    chosenCode_ = h.tokuisakiCode;
-    ShowCustomerName(chosenCode_);
+    customerChoice_.code = h.tokuisakiCode;
+    ShowCustomerName(customerChoice_.code);
     if (tokuisakiButtons == 0) ShowTokuisakiButtons(this, 1);
     tankaRank_->setCurrentIndex(Rank(h.tankaRank));
     genkaRank_->setCurrentIndex(Rank(h.genkaRank));
@@ -311,19 +310,7 @@ void CSekisanKanriJouhouDlg::Place()
     move(p);
 }
 
-void CSekisanKanriJouhouDlg::ShowCustomerName(std::int32_t code)
-{
-    QString name;
-    if (code != 0) {
-        CTokuisakiDb db;
-        if (db.Open(0)) {
-            TokuisakiRec r{};
-            if (db.ReadByCode(code, &r) == 1) name = SjisToQString(SjisFieldText(r.name));
-            db.Close();
-        }
-    }
-    customer_->setText(name);
-}
+void CSekisanKanriJouhouDlg::ShowCustomerName(std::int32_t code) { customer_->setText(TokuisakiChoice::Name(code)); }
 
 void CSekisanKanriJouhouDlg::SetRateTexts(const std::array<std::int64_t, 4>& rates)
 {
@@ -384,46 +371,21 @@ QPoint CSekisanKanriJouhouDlg::CustomerDialogPos() const
 
 void CSekisanKanriJouhouDlg::OnNewCustomer()
 {
-    newPending_ = 0;
-    newCustomer_ = TokuisakiRec{};
-    TokuisakiBunruiRec bunrui[kTokuisakiBunruiSlots]{};
-    {
-        CTokuisakiDb db;
-        if (db.Open(0)) {
-            db.LoadBunruiTable(bunrui);
-            db.Close();
-        }
-    }
-    CTokuisakiDlg dlg(this);
-    dlg.record = &newCustomer_;
-    dlg.bunruiTable = bunrui;
-    const QPoint pos = CustomerDialogPos();
-    dlg.requestedLeft = pos.x();
-    dlg.requestedTop = pos.y();
-    if (dlg.DoModal() == QDialog::Accepted) {
-        chosenCode_ = 0;
-        customer_->setText(SjisToQString(SjisFieldText(newCustomer_.name)));
-        FillRatesFromKouchin(newCustomer_.priceRank);
-        newPending_ = 1;
+    if (customerChoice_.RunNew(this, CustomerDialogPos())) {
+        customer_->setText(SjisToQString(SjisFieldText(customerChoice_.Pending().name)));
+        FillRatesFromKouchin(customerChoice_.Pending().priceRank);
     } else {
-        chosenCode_ = header ? header->tokuisakiCode : 0;
-        ShowCustomerName(chosenCode_);
+        customerChoice_.code = header ? header->tokuisakiCode : 0;
+        ShowCustomerName(customerChoice_.code);
     }
 }
 
 void CSekisanKanriJouhouDlg::OnExistingCustomer()
 {
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    CTokuisakiSentakuDlg dlg(this);
-    QApplication::restoreOverrideCursor();
-    const QPoint pos = CustomerDialogPos();
-    dlg.requestedLeft = pos.x();
-    dlg.requestedTop = pos.y();
-    if (dlg.DoModal() != QDialog::Accepted || dlg.Result().code == 0) return;
-    const TokuisakiRec chosen = dlg.Result();
-    chosenCode_ = chosen.code;
-    customer_->setText(SjisToQString(SjisFieldText(chosen.name)));
-    const int rank = Rank(chosen.priceRank);
+    const std::optional<TokuisakiRec> chosen = customerChoice_.RunExisting(this, CustomerDialogPos());
+    if (!chosen) return;
+    customer_->setText(SjisToQString(SjisFieldText(chosen->name)));
+    const int rank = Rank(chosen->priceRank);
     if (header) {
         header->tankaRank = static_cast<std::int16_t>(rank);
         header->genkaRank = static_cast<std::int16_t>(rank);
@@ -503,23 +465,12 @@ void CSekisanKanriJouhouDlg::accept()
         }
     }
     // 6. The customer; a new one is added to the master only now.
-    if (chosenCode_ != 0) {
-        h.tokuisakiCode = chosenCode_;
-    } else if (newPending_) {
-        CTokuisakiDb db;
-        if (db.Open(1)) {
-            db.Write(&newCustomer_);  // reports its own failure and leaves the code 0
-            db.Close();
-        }
-        h.tokuisakiCode = newCustomer_.code;
-        if (newCustomer_.code != 0) {
-            chosenCode_ = newCustomer_.code;  // stored once: a later refusal must not add it twice
-            newPending_ = 0;
-        }
-    } else {
+    const std::optional<std::int32_t> customer = customerChoice_.Commit();
+    if (!customer) {
         ShowMessage("得意先を決めてください。");
         return;
     }
+    h.tokuisakiCode = *customer;
     // 7. The method.
     if (methods_->checkedId() < 0) {
         ShowMessage("計算方式を選択してください。");

@@ -10,6 +10,7 @@
 
 #include "common/TokuisakiRec.h"
 #include "common/ui/ModalDialogs.h"
+#include "customers/ui/TokuisakiChoice.h"
 
 struct KoujiJouhouRec;
 class CSpreadSheet;
@@ -59,9 +60,7 @@ private:
     void OnMethod(int index);
     QPoint CustomerDialogPos() const;
 
-    std::int32_t chosenCode_ = 0;
-    TokuisakiRec newCustomer_{};
-    int newPending_ = 0;
+    TokuisakiChoice customerChoice_;
     int method_ = -1;
     bool initialised_ = false;
 

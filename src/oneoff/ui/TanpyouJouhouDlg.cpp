@@ -1,0 +1,318 @@
+#include "oneoff/ui/TanpyouJouhouDlg.h"
+
+#include <QComboBox>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRegularExpressionValidator>
+#include <QSpinBox>
+#include <QVBoxLayout>
+#include <cstring>
+
+#include "common/CardText.h"
+#include "common/MessageService.h"
+#include "common/ui/DialogButtons.h"
+#include "common/ui/DialogPlacement.h"
+#include "common/ui/SjisText.h"
+#include "customers/ui/TokuisakiChoice.h"
+#include "ledger/SekisanKanriJouhou.h"
+#include "ledger/ui/SekisanKanriJouhouDlg.h"
+#include "oneoff/TanpyouJouhou.h"
+#include "platform/Cp932.h"
+#include "platform/ui/Ime.h"
+
+namespace {
+
+constexpr int kNumberBytes = 12;
+constexpr int kKenmeiBytes = 36;
+constexpr int kInvoiceSide = 1;
+
+QLabel* Label(QWidget* parent, const char* text, int id = 0)
+{
+    auto* l = new QLabel(QString::fromUtf8(text), parent);
+    if (id) l->setObjectName(QString::number(id));
+    return l;
+}
+
+QLineEdit* Edit(QWidget* parent, int id)
+{
+    auto* e = new QLineEdit(parent);
+    e->setObjectName(QString::number(id));
+    return e;
+}
+
+// The CP932 bytes of a typed text, cut at a character boundary (OK refuses texts outside CP932).
+std::string Bytes(const QString& text, std::size_t maxBytes)
+{
+    std::string s = QStringToSjis(text).value_or(std::string());
+    s.resize(SjisFitLength(s, maxBytes));
+    return s;
+}
+
+int Rank(int value) { return value >= 0 && value <= 3 ? value : 0; }
+
+}  // namespace
+
+CTanpyouJouhouDlg::CTanpyouJouhouDlg(QWidget* parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("347"));
+    setWindowTitle(QStringLiteral("単票情報"));
+    QFont f(QStringLiteral("ＭＳ Ｐゴシック"));
+    f.setPointSize(11);
+    setFont(f);
+    auto* layout = new QVBoxLayout(this);
+    auto* grid = new QGridLayout;
+    layout->addLayout(grid);
+    int row = 0;
+
+    grid->addWidget(Label(this, "管理番号"), row, 0);
+    number_ = Edit(this, 1135);
+    LimitSjisBytes(number_, kNumberBytes);
+    grid->addWidget(number_, row, 1);
+    grid->addWidget(Label(this, "年度"), row, 2);
+    year_ = new QSpinBox(this);
+    year_->setObjectName(QStringLiteral("1233"));
+    if (auto* edit = year_->findChild<QLineEdit*>()) edit->setObjectName(QStringLiteral("1232"));
+    year_->setRange(1900, 9999);
+    grid->addWidget(year_, row, 3);
+    ++row;
+
+    grid->addWidget(Label(this, "件名"), row, 0);
+    kenmei_ = Edit(this, 1246);
+    LimitSjisBytes(kenmei_, kKenmeiBytes);
+    grid->addWidget(kenmei_, row, 1, 1, 3);
+    ++row;
+
+    grid->addWidget(Label(this, "得意先"), row, 0);
+    customer_ = Edit(this, 1100);
+    customer_->setReadOnly(true);
+    grid->addWidget(customer_, row, 1, 1, 3);
+    ++row;
+    auto* buttons = new QHBoxLayout;
+    newButton_ = new QPushButton(QStringLiteral("新規得意先"), this);
+    newButton_->setObjectName(QStringLiteral("1081"));
+    newButton_->setToolTip(QStringLiteral("新しい得意先を登録"));
+    newButton_->setAutoDefault(false);
+    existingButton_ = new QPushButton(QStringLiteral("既存得意先"), this);
+    existingButton_->setObjectName(QStringLiteral("1082"));
+    existingButton_->setToolTip(QStringLiteral("登録すみの得意先から選択"));
+    existingButton_->setAutoDefault(false);
+    buttons->addStretch();
+    buttons->addWidget(newButton_);
+    buttons->addWidget(existingButton_);
+    grid->addLayout(buttons, row, 1, 1, 3);
+    ++row;
+
+    grid->addWidget(Label(this, "種別"), row, 0);
+    side_ = Edit(this, 1247);
+    side_->setReadOnly(true);
+    grid->addWidget(side_, row, 1);
+    ++row;
+
+    grid->addWidget(Label(this, "単価ﾗﾝｸ"), row, 0);
+    tankaRank_ = new QComboBox(this);
+    tankaRank_->setObjectName(QStringLiteral("244"));
+    tankaRank_->addItems({QStringLiteral("標準"), QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C")});
+    tankaRank_->setToolTip(QStringLiteral("単価ランクは､材料の単価に連動"));
+    grid->addWidget(tankaRank_, row, 1);
+    grid->addWidget(Label(this, "原価ﾗﾝｸ"), row, 2);
+    genkaRank_ = new QComboBox(this);
+    genkaRank_->setObjectName(QStringLiteral("246"));
+    genkaRank_->addItems({QStringLiteral("標準"), QStringLiteral("Ａ"), QStringLiteral("Ｂ"), QStringLiteral("Ｃ")});
+    grid->addWidget(genkaRank_, row, 3);
+    ++row;
+
+    // The two date rows of the side, shown only when a document is changed.
+    auto* digits = new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9 ]*")), this);
+    auto dateRow = [&](int labelId, const char* caption, const std::array<int, 6>& ids, std::array<QLineEdit*, 3>& edits) {
+        auto* h = new QHBoxLayout;
+        QLabel* label = Label(this, caption, labelId);
+        grid->addWidget(label, row, 0);
+        dateControls_ << label;
+        const char* units[3] = {"年", "月", "日"};
+        for (int k = 0; k < 3; ++k) {
+            QLineEdit* e = Edit(this, ids[static_cast<std::size_t>(k * 2)]);
+            e->setValidator(digits);
+            e->setMaxLength(k == 0 ? 4 : 2);
+            e->setFixedWidth(k == 0 ? 52 : 32);
+            QLabel* unit = Label(this, units[k], ids[static_cast<std::size_t>(k * 2 + 1)]);
+            h->addWidget(e);
+            h->addWidget(unit);
+            dateControls_ << e << unit;
+            edits[static_cast<std::size_t>(k)] = e;
+        }
+        h->addStretch();
+        grid->addLayout(h, row, 1, 1, 3);
+        ++row;
+    };
+    dateRow(1642, "作成日", {1643, 1644, 1645, 1646, 1647, 1648}, sakusei_);
+    dateRow(1649, "印刷日", {1650, 1651, 1654, 1652, 1655, 1653}, insatsu_);
+    for (QWidget* w : dateControls_) w->setVisible(false);
+
+    layout->addLayout(MakeDialogButtons(this, QStringLiteral("OK"), QStringLiteral("ｷｬﾝｾﾙ")).layout);
+    connect(newButton_, &QPushButton::clicked, this, &CTanpyouJouhouDlg::OnNewCustomer);
+    connect(existingButton_, &QPushButton::clicked, this, &CTanpyouJouhouDlg::OnExistingCustomer);
+    connect(number_, &QLineEdit::editingFinished, this, &CTanpyouJouhouDlg::StoreNumber);
+}
+
+int CTanpyouJouhouDlg::GetCustomerName(std::int32_t code, std::string* out)
+{
+    out->clear();
+    const QString name = TokuisakiChoice::Name(code);
+    if (name.isEmpty()) return 0;
+    *out = QStringToSjis(name).value_or(std::string());
+    return 1;
+}
+
+void CTanpyouJouhouDlg::showEvent(QShowEvent* e)
+{
+    QDialog::showEvent(e);
+    if (initialised_ || !header) return;
+    initialised_ = true;
+    Init();
+}
+
+void CTanpyouJouhouDlg::hideEvent(QHideEvent* e)
+{
+    SetImeOpen(this, 0);
+    QDialog::hideEvent(e);
+}
+
+void CTanpyouJouhouDlg::Init()
+{
+    TanpyouJouhouRec& h = *header;
+    const bool invoice = h.side == kInvoiceSide;
+    side_->setText(invoice ? QStringLiteral("請求書") : QStringLiteral("見積書"));
+    if (mode == 1) {
+        (invoice ? h.seikyuuSakusei : h.mitsumoriSakusei) = TodayPackedDate();
+        setWindowTitle(QStringLiteral("単票情報 - 新規"));
+    } else {
+        for (QWidget* w : dateControls_) w->setVisible(true);
+        setWindowTitle(QStringLiteral("単票情報 - 変更"));
+    }
+    number_->setText(SjisToQString(SjisFieldText(invoice ? h.seikyuuNo : h.mitsumoriNo)));
+    year_->setValue(static_cast<std::uint16_t>(h.nendo & 0xFFFF));
+    // The dates keep their leading blanks, as the padded form splits them.
+    char text[11];
+    FormatPackedDatePadded(invoice ? h.seikyuuSakusei : h.mitsumoriSakusei, text);
+    sakusei_[0]->setText(QString::fromLatin1(text, 4));
+    sakusei_[1]->setText(QString::fromLatin1(text + 5, 2));
+    sakusei_[2]->setText(QString::fromLatin1(text + 8, 2));
+    FormatPackedDatePadded(invoice ? h.seikyuuInsatsu : h.mitsumoriInsatsu, text);
+    insatsu_[0]->setText(QString::fromLatin1(text, 4));
+    insatsu_[1]->setText(QString::fromLatin1(text + 5, 2));
+    insatsu_[2]->setText(QString::fromLatin1(text + 8, 2));
+    kenmei_->setText(SjisToQString(SjisFieldText(h.kenmei)));
+    customerChoice_.code = h.tokuisakiCode;
+    ShowCustomerName(customerChoice_.code);
+    if (mode == 1 && tokuisakiButtons == 0) ShowTokuisakiButtons(this, 1);
+    tankaRank_->setCurrentIndex(Rank(h.tankaRank));
+    genkaRank_->setCurrentIndex(Rank(h.genkaRank));
+    if (x != 0 && y != 0) {
+        adjustSize();
+        PlaceDialogAt(this, QPoint(x, y));
+    }
+    SetImeOpen(this, 0);
+    number_->setFocus();
+    number_->selectAll();
+}
+
+void CTanpyouJouhouDlg::ShowCustomerName(std::int32_t code) { customer_->setText(TokuisakiChoice::Name(code)); }
+
+void CTanpyouJouhouDlg::StoreNumber()
+{
+    if (!header) return;
+    CopySjisField(header->side == kInvoiceSide ? header->seikyuuNo : header->mitsumoriNo,
+                  Bytes(number_->text(), kNumberBytes));
+}
+
+QPoint CTanpyouJouhouDlg::CustomerDialogPos() const
+{
+    const QPoint bottomLeft = customer_->mapToGlobal(QPoint(0, customer_->height()));
+    return {bottomLeft.x() - 10, bottomLeft.y() + 4};
+}
+
+void CTanpyouJouhouDlg::OnNewCustomer()
+{
+    customerChoice_.code = 0;
+    if (customerChoice_.RunNew(this, CustomerDialogPos())) {
+        customer_->setText(SjisToQString(SjisFieldText(customerChoice_.Pending().name)));
+    } else {
+        customerChoice_.code = header ? header->tokuisakiCode : 0;
+        ShowCustomerName(customerChoice_.code);
+    }
+}
+
+void CTanpyouJouhouDlg::OnExistingCustomer()
+{
+    const std::optional<TokuisakiRec> chosen = customerChoice_.RunExisting(this, CustomerDialogPos());
+    if (!chosen) return;
+    customer_->setText(SjisToQString(SjisFieldText(chosen->name)));
+    const int rank = Rank(chosen->priceRank);
+    if (header) {
+        header->tankaRank = static_cast<std::uint16_t>(rank);
+        header->genkaRank = static_cast<std::uint16_t>(rank);
+    }
+    tankaRank_->setCurrentIndex(rank);
+    genkaRank_->setCurrentIndex(rank);
+}
+
+void CTanpyouJouhouDlg::accept()
+{
+    if (!header) return;
+    TanpyouJouhouRec& h = *header;
+    const bool invoice = h.side == kInvoiceSide;
+    // A character the files cannot hold is refused rather than silently dropped.
+    for (const QString& text : {number_->text(), kenmei_->text()}) {
+        if (!QStringToSjis(text)) {
+            ShowMessage("この文字は使用できません。", kProductCaption, MsgIcon::Warning);
+            return;
+        }
+    }
+    // 1. The number of the side.
+    const std::string number = Bytes(number_->text(), kNumberBytes);
+    if (number.empty()) {
+        ShowMessage("管理番号が空白です。");
+        return;
+    }
+    CopySjisField(invoice ? h.seikyuuNo : h.mitsumoriNo, number);
+    // 2. The fiscal year.
+    h.nendo = year_->value();
+    // 3, 4. The dates of the side, checked when changing.
+    int v[6];
+    for (int i = 0; i < 3; ++i) {
+        v[i] = ReadJouhouInt(Bytes(sakusei_[static_cast<std::size_t>(i)]->text(), 4));
+        v[3 + i] = ReadJouhouInt(Bytes(insatsu_[static_cast<std::size_t>(i)]->text(), 4));
+    }
+    if (mode == 2) {
+        switch (CheckJouhouDates(v[0], v[1], v[2], v[3], v[4], v[5])) {
+        case JouhouDateCheck::SakuseiBad: ShowMessage("作成日が正しくありません。"); return;
+        case JouhouDateCheck::InsatsuBad: ShowMessage("印刷日が正しくありません。"); return;
+        case JouhouDateCheck::InsatsuBeforeSakusei: ShowMessage("印刷日が作成日より以前になっています。"); return;
+        case JouhouDateCheck::Ok: break;
+        }
+    }
+    // 5. The dates stored.
+    (invoice ? h.seikyuuSakusei : h.mitsumoriSakusei) = JouhouDate(v[0], v[1], v[2]);
+    (invoice ? h.seikyuuInsatsu : h.mitsumoriInsatsu) = JouhouDate(v[3], v[4], v[5]);
+    // 6. The title.
+    const std::string kenmei = Bytes(kenmei_->text(), kKenmeiBytes);
+    if (kenmei.empty()) {
+        ShowMessage("件名が空白です。");
+        return;
+    }
+    CopySjisField(h.kenmei, kenmei);
+    // 7. The customer; a new one is added to the master only now.
+    const std::optional<std::int32_t> customer = customerChoice_.Commit();
+    if (!customer) {
+        ShowMessage("得意先を決めてください。");
+        return;
+    }
+    h.tokuisakiCode = *customer;
+    // 8. The ranks, then OK.
+    if (tankaRank_->currentIndex() >= 0) h.tankaRank = static_cast<std::uint16_t>(tankaRank_->currentIndex());
+    if (genkaRank_->currentIndex() >= 0) h.genkaRank = static_cast<std::uint16_t>(genkaRank_->currentIndex());
+    QDialog::accept();
+}

@@ -1,0 +1,16 @@
+#include "printing/PageListRun.h"
+
+PageOptions RequestPageOptions(const InsatsuShijiRec& r, int copyMark, int textSize, int dx, int dy)
+{
+    PageOptions opt;
+    opt.noAmounts = r.noAmounts;
+    opt.noRemarks = r.noRemarks;
+    opt.noNumber = r.noNumber;
+    opt.symbols = r.symbols;
+    opt.statementFooter = r.statementFooter;
+    opt.copyMark = copyMark;
+    opt.textSize = textSize;
+    opt.dx = dx;
+    opt.dy = dy;
+    return opt;
+}
