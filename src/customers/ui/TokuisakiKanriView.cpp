@@ -11,7 +11,9 @@
 #include "platform/ui/Help.h"
 #include "printing/InsatsuShoshiki.h"
 #include "customers/ui/TokuisakiSentakuDlg.h"
+#include "customers/AtenaLayoutBinding.h"
 #include "customers/ui/HagakiInsatsuWnd.h"
+#include "printing/ui/LayoutHenshuuWnd.h"
 #include "printing/ui/IchiranInsatsuDlg.h"
 #include "printing/ui/InsatsuPrinter.h"
 #include "printing/ui/PrintJobRunner.h"
@@ -85,6 +87,7 @@ CTokuisakiKanriView::~CTokuisakiKanriView() = default;
 std::vector<MenuEntry> CTokuisakiKanriView::MenuSpec() const
 {
     using E = MenuEntry;
+    if (EditorShown()) return CLayoutHenshuuWnd::MenuSpec();
     if (mode_ == 3)
         return {
             E::Command(kCmdPrintEnd, QStringLiteral("印刷の終了")),
@@ -135,12 +138,14 @@ void CTokuisakiKanriView::resizeEvent(QResizeEvent*)
 {
     if (pane_) pane_->setGeometry(rect().adjusted(0, 0, -2, -2));
     if (hagaki_) hagaki_->Create(rect());
+    if (layout_) layout_->Create(rect());
 }
 
 void CTokuisakiKanriView::changeEvent(QEvent* e)
 {
     if (e->type() == QEvent::ActivationChange && pane_) pane_->SetActive(isActiveWindow());
     if (e->type() == QEvent::ActivationChange && hagaki_) hagaki_->SetActive(isActiveWindow());
+    if (e->type() == QEvent::ActivationChange && layout_) layout_->SetActive(isActiveWindow());
     WorkAreaView::changeEvent(e);
 }
 
@@ -160,17 +165,25 @@ void CTokuisakiKanriView::SwitchMode(int mode, bool reload)
     emit menuChanged();
 }
 
+bool CTokuisakiKanriView::EditorShown() const { return layout_ && layout_->IsShown(); }
+
 bool CTokuisakiKanriView::IsCommandEnabled(int id) const
 {
+    if (EditorShown()) {
+        bool enabled = false;
+        int check = -1;
+        if (layout_->CommandState(id, enabled, check)) return enabled;
+        if (id == kCmdLayoutEnd) return true;
+    }
     switch (id) {
     case kCmdListPrint: return mode_ == 1 && pane_ && pane_->GetShownCount() > 0 && static_cast<bool>(InsatsuRunner());
     case kCmdPostcards: return mode_ == 1 && hagaki_;
     case kCmdPrintEnd:
     case kCmdPrinterSetup: return mode_ == 3;
+    case kCmdLayout1: return mode_ == 3 && !EditorShown();
     case kCmdLabels:
-    case kCmdLayout1:
-    case kCmdLayout2:
-    case kCmdLayoutEnd: return false;  // the label window and the layout editor do not exist yet
+    case kCmdLayout2: return false;  // the label window does not exist yet
+    case kCmdLayoutEnd: return false;
     case kCmdBackup:
     case kCmdRestore: return mode_ == 1;
     default: break;
@@ -182,9 +195,10 @@ bool CTokuisakiKanriView::IsCommandEnabled(int id) const
 
 bool CTokuisakiKanriView::OnCommand(int id)
 {
-    // The active child first.
+    // The active child first: the layout editor while it is shown.
+    if (EditorShown() && layout_->OnCommand(id)) return true;
     if (mode_ == 1 && pane_ && id != kCmdHelp && pane_->OnCommand(id)) return true;
-    if (mode_ == 3 && hagaki_ && hagaki_->OnCommand(id)) return true;
+    if (mode_ == 3 && hagaki_ && !EditorShown() && hagaki_->OnCommand(id)) return true;
     if (id >= kCmdMoveFirst && id <= kCmdMoveLast) {
         GlobalOptionSettei().SetActiveCellMoveByCommand(static_cast<unsigned>(id));
         if (pane_) pane_->ApplyEnterMove();
@@ -197,10 +211,14 @@ bool CTokuisakiKanriView::OnCommand(int id)
     case kCmdPostcards:
         if (mode_ == 1) SwitchMode(3, false);
         return true;
-    case kCmdLabels:
     case kCmdLayout1:
-    case kCmdLayout2:
-    case kCmdLayoutEnd: return true;
+        if (mode_ == 3) OpenLayoutEditor();
+        return true;
+    case kCmdLayoutEnd:
+        CloseLayoutEditor();
+        return true;
+    case kCmdLabels:
+    case kCmdLayout2: return true;
     case kCmdPrintEnd: SwitchMode(1, false); return true;
     case kCmdPrinterSetup:
         CInsatsuPrinter::App().RunSetupDialog(window());
@@ -251,6 +269,49 @@ void CTokuisakiKanriView::OnHokanFukugen(bool restore)
     if (WizardRunner()) WizardRunner()(this, caption, restore ? 2 : 1, 3);
     // Whatever the wizard did, a restore reads the classes and the list again.
     if (restore && pane_) pane_->Reload();
+}
+
+int CTokuisakiKanriView::CommandCheckState(int id) const
+{
+    if (EditorShown()) {
+        bool enabled = false;
+        int check = -1;
+        if (layout_->CommandState(id, enabled, check)) return check;
+    }
+    return WorkAreaView::CommandCheckState(id);
+}
+
+void CTokuisakiKanriView::OpenLayoutEditor()
+{
+    if (mode_ != 2 && mode_ != 3) return;
+    if (!layout_) {
+        auto* editor = new CLayoutHenshuuWnd(MakeAtenaLayoutBinding, this);
+        if (!editor->Create(rect())) {
+            delete editor;
+            ShowMessage("レイアウトエディタを作成できません！", "ミトセエラー", MsgIcon::Error);
+            return;
+        }
+        layout_ = editor;
+        // A saved layout: the window on show reads it again.
+        connect(layout_, &CLayoutHenshuuWnd::layoutSaved, this, [this](int, int) {
+            if (mode_ == 3 && hagaki_) hagaki_->LoadLayout();
+        });
+    }
+    layout_->Show(1, mode_ == 2 ? 2 : 1);
+    pane_->Show(false, false);
+    if (hagaki_) hagaki_->hide();
+    emit menuChanged();
+}
+
+void CTokuisakiKanriView::CloseLayoutEditor()
+{
+    if ((mode_ != 2 && mode_ != 3) || !EditorShown()) return;
+    layout_->Show(0, 0);
+    if (mode_ == 3 && hagaki_) {
+        hagaki_->show();
+        hagaki_->update();
+    }
+    emit menuChanged();
 }
 
 void CTokuisakiKanriView::OnHagakiPrint()
