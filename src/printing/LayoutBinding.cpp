@@ -39,6 +39,17 @@ void MakeLayoutSampleData(LayoutSampleData& sample, const ClockTime& today)
     j.mitsumoriGoukei2 = 11'111'111'100 * kYen;
     j.jikkouGoukei2 = 22'222'222'200 * kYen;
 
+    TokuisakiRec& t = sample.customer;
+    std::memset(&t, 0, sizeof t);
+    t.code = 1;
+    Put(t.name, "得意先名称得意先名称得意先名称得意先");
+    Put(t.department, "部署名部署名部署名部署名部署名");
+    Put(t.address1, "住所１住所１住所１住所１住所１住所１");
+    Put(t.address2, "住所２住所２住所２住所２住所２住所２");
+    Put(t.postalCode, "135-0061");
+    Put(t.phone, "012-345-6789");
+    Put(t.fax, "012-345-6789");
+
     KagamiRec& c = sample.cover;
     Put(c.year, EraYearText(today.year, today.month).c_str());
     Put(c.month, std::to_string(today.month).c_str());

@@ -10,6 +10,7 @@
 
 #include "common/KagamiRec.h"
 #include "common/KoujiJouhou.h"
+#include "common/TokuisakiRec.h"
 #include "platform/FormDevice.h"
 #include "printing/LayoutCatalogue.h"
 #include "printing/LayoutForm.h"
@@ -17,13 +18,15 @@
 
 struct ClockTime;
 
-// The values every layout is shown with: a quotation of a sample job with its cover record.
+// The values every layout is shown with: a quotation of a sample job with its cover record,
+// addressed to a sample customer.
 struct LayoutSampleData {
     KoujiJouhouRec job{};
     KagamiRec cover{};
+    TokuisakiRec customer{};
 };
-// Fills the sample job header and cover record; the cover's date is `today` in its era (the
-// Western year before the eras).
+// Fills the sample job header, cover record and customer; the cover's date is `today` in its era
+// (the Western year before the eras).
 void MakeLayoutSampleData(LayoutSampleData& sample, const ClockTime& today);
 
 class ILayoutBinding {

@@ -197,6 +197,11 @@ TEST(LayoutSampleTest, SampleJobAndCoverRecord)
     EXPECT_EQ(s.job.side, 0);
     EXPECT_EQ(bytes[376], 0);  // no version mark
 
+    EXPECT_EQ(s.customer.code, 1);
+    EXPECT_EQ(Text(s.customer.name, sizeof s.customer.name), "得意先名称得意先名称得意先名称得意先");
+    EXPECT_EQ(Text(s.customer.postalCode, sizeof s.customer.postalCode), "135-0061");
+    EXPECT_EQ(Text(s.customer.fax, sizeof s.customer.fax), "012-345-6789");
+
     EXPECT_EQ(Text(s.cover.month, sizeof s.cover.month), "4");
     EXPECT_EQ(Text(s.cover.day, sizeof s.cover.day), "5");
     EXPECT_EQ(Text(s.cover.honorific, sizeof s.cover.honorific), "御中");

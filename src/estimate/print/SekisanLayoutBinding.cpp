@@ -1,7 +1,5 @@
 #include "estimate/print/SekisanLayoutBinding.h"
 
-#include "customers/AtenaLayoutBinding.h"
-#include "customers/TokuisakiDb.h"
 #include "estimate/print/FuutouForm.h"
 #include "estimate/print/HyoushiForm.h"
 #include "estimate/print/KagamiForm.h"
@@ -22,8 +20,7 @@ public:
     {
         request_ = request;
         sample_ = sample;
-        MakeSampleTokuisaki(customer_);
-        form_.Bind(request_, 0, &sample_.job, nullptr, &customer_, &sample_.cover, 0);
+        form_.Bind(request_, 0, &sample_.job, nullptr, &sample_.customer, &sample_.cover, 0);
         Recompute();
         return true;
     }
@@ -53,7 +50,6 @@ public:
 private:
     InsatsuShijiRec request_{};
     LayoutSampleData sample_{};
-    TokuisakiRec customer_{};
     CKagamiForm form_;
     CSoukatuMeisaiPrinter summary_;
     InsatsuPageRec page_{};
@@ -64,8 +60,7 @@ public:
     bool Bind(const InsatsuShijiRec& request, LayoutId, const LayoutSampleData& sample) override
     {
         sample_ = sample;
-        MakeSampleTokuisaki(customer_);
-        form_.Bind(request, &customer_, &sample_.cover, &TheJishaJouhou().Rec(0));
+        form_.Bind(request, &sample_.customer, &sample_.cover, &TheJishaJouhou().Rec(0));
         return form_.HasItems();
     }
     ILayoutForm& Form() override { return form_; }
@@ -74,7 +69,6 @@ public:
 
 private:
     LayoutSampleData sample_{};
-    TokuisakiRec customer_{};
     CHyoushiForm form_;
 };
 
@@ -83,8 +77,7 @@ public:
     bool Bind(const InsatsuShijiRec& request, LayoutId, const LayoutSampleData& sample) override
     {
         sample_ = sample;
-        MakeSampleTokuisaki(customer_);
-        form_.Bind(request, sample_.job.side, &customer_, &sample_.cover, &TheJishaJouhou().Rec(0));
+        form_.Bind(request, sample_.job.side, &sample_.customer, &sample_.cover, &TheJishaJouhou().Rec(0));
         return form_.IsBound();
     }
     ILayoutForm& Form() override { return form_; }
@@ -92,7 +85,6 @@ public:
 
 private:
     LayoutSampleData sample_{};
-    TokuisakiRec customer_{};
     CFuutouForm form_;
 };
 

@@ -389,9 +389,7 @@ bool CSekisanNyuuryokuView::OnCommand(int id)
 bool CSekisanNyuuryokuView::IsCommandEnabled(int id) const
 {
     if (layout_ && layout_->IsShown()) {
-        bool enabled = false;
-        int check = -1;
-        if (layout_->CommandState(id, enabled, check)) return enabled;
+        if (const std::optional<bool> enabled = layout_->EnabledState(id)) return *enabled;
         if (id == kCmdLayoutEnd) return true;
     }
     if (ISekisanChild* child = ChildOfMode()) {
@@ -830,9 +828,7 @@ void CSekisanNyuuryokuView::OnLayoutCommand(int id)
 int CSekisanNyuuryokuView::CommandCheckState(int id) const
 {
     if (layout_ && layout_->IsShown()) {
-        bool enabled = false;
-        int check = -1;
-        if (layout_->CommandState(id, enabled, check)) return check;
+        if (const std::optional<int> check = layout_->CheckState(id)) return *check;
     }
     return WorkAreaView::CommandCheckState(id);
 }

@@ -287,6 +287,22 @@ bool CLayoutHenshuuWnd::CommandState(int id, bool& enabled, int& check) const
     return false;
 }
 
+std::optional<bool> CLayoutHenshuuWnd::EnabledState(int id) const
+{
+    bool enabled = false;
+    int check = -1;
+    if (!CommandState(id, enabled, check)) return std::nullopt;
+    return enabled;
+}
+
+std::optional<int> CLayoutHenshuuWnd::CheckState(int id) const
+{
+    bool enabled = false;
+    int check = -1;
+    if (!CommandState(id, enabled, check)) return std::nullopt;
+    return check;
+}
+
 void CLayoutHenshuuWnd::TakeLayout(LayoutId id, int picture, const QString& label)
 {
     layoutId_ = id;

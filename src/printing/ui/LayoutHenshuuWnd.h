@@ -8,6 +8,7 @@
 #include <QDialog>
 #include <QString>
 #include <QWidget>
+#include <optional>
 #include <vector>
 
 #include "common/ui/MenuSpec.h"
@@ -73,6 +74,9 @@ public:
     // The commands the editor answers (the owner keeps レイアウト終了): false for others.
     bool OnCommand(int id);
     bool CommandState(int id, bool& enabled, int& check) const;
+    // The same for the owners' menu queries: nothing for a command the editor leaves to them.
+    std::optional<bool> EnabledState(int id) const;
+    std::optional<int> CheckState(int id) const;
 
     CLayoutCanvas* Canvas() const { return canvas_; }
     CPaneButton* Button(int id) const;
