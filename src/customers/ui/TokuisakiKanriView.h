@@ -16,6 +16,7 @@
 
 class CTokuisakiIchiranPane;
 class CHagakiInsatsuWnd;
+class CTakkuShiiruWnd;
 class CLayoutHenshuuWnd;
 
 // The list-print dialog's presets from its owner; the job chosen comes back as the dialog's
@@ -49,6 +50,7 @@ public:
     int Mode() const { return mode_; }
     CTokuisakiIchiranPane* Pane() const { return pane_; }
     CHagakiInsatsuWnd* HagakiWnd() const { return hagaki_; }
+    CTakkuShiiruWnd* TakkuWnd() const { return takku_; }
     // The layout editor, made at the first レイアウト編集; null before.
     CLayoutHenshuuWnd* LayoutEditor() const { return layout_; }
 
@@ -73,6 +75,7 @@ private:
     void OnListPrintDialog();
     void OnHokanFukugen(bool restore);
     void OnHagakiPrint();
+    void OnTakkuPrint();
     void OpenLayoutEditor();
     void CloseLayoutEditor();
     bool EditorShown() const;
@@ -83,5 +86,6 @@ private:
     int mode_ = 0;
     CTokuisakiIchiranPane* pane_ = nullptr;
     CHagakiInsatsuWnd* hagaki_ = nullptr;
+    CTakkuShiiruWnd* takku_ = nullptr;
     CLayoutHenshuuWnd* layout_ = nullptr;
 };

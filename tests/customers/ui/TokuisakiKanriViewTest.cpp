@@ -96,11 +96,11 @@ TEST_F(TokuisakiKanriViewTest, OpeningListsLiveCustomersByReadingWithBothCounter
     EXPECT_EQ(pane->Grid()->GetCellValue(12, 1), QStringLiteral("標   準"));
     EXPECT_EQ(pane->Button(508)->toolTip(), QStringLiteral("ﾌﾘｶﾞﾅと分類を設定して、得意先を抽出する"));
 
-    // List printing needs a shown customer; the label window is not there.
+    // List printing needs a shown customer; labels and postcards open from the list.
     EXPECT_TRUE(view->IsCommandEnabled(32777));
     EXPECT_TRUE(view->IsCommandEnabled(4003));
     EXPECT_TRUE(view->IsCommandEnabled(4004));
-    EXPECT_FALSE(view->IsCommandEnabled(32778));
+    EXPECT_TRUE(view->IsCommandEnabled(32778));
     EXPECT_TRUE(view->IsCommandEnabled(32779));
     EXPECT_FALSE(view->IsCommandEnabled(32104));  // nothing deleted yet
     Grab(*view, "tokuisaki_kanri");

@@ -125,7 +125,7 @@ protected:
 TEST_F(LayoutHenshuuWndUiTest, EveryLayoutOpensAndDrawsItsFormWithTheSampleData)
 {
     const LayoutId ids[] = {32641, 32642, 32643, 32644, 32645, 32646, 32647, 32648, 32651, 32652, 32653,
-                            32654, 32661, 32662, 32663, 32664, 32665, 32666, 32667, 32668, 32670};
+                            32654, 32661, 32662, 32663, 32664, 32665, 32666, 32667, 32668, 32670, 32672, 32673};
     for (LayoutId id : ids) {
         SCOPED_TRACE(id);
         ASSERT_EQ(Canvas().SelectLayout(id), 1);
