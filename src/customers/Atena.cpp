@@ -58,6 +58,13 @@ bool AtenaList::Fill(int row, const TokuisakiRec& customer, int keishou)
     return true;
 }
 
+bool AtenaList::Empty(int row)
+{
+    if (row < 0 || row >= kAtenaRowCount) return false;
+    rows_[static_cast<std::size_t>(row)].code = 0;
+    return true;
+}
+
 bool AtenaList::Delete(int row)
 {
     if (row < 0 || row >= kAtenaRowCount) return false;

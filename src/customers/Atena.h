@@ -55,6 +55,8 @@ public:
     void Clear();
     // Zeroes the row and fills it from the customer with the honorific; false for a row outside 0 … 99.
     bool Fill(int row, const TokuisakiRec& customer, int keishou);
+    // Empties the row in place (the others stay); false for a row outside the list.
+    bool Empty(int row);
     // Rows after `row` move up one place and the last row becomes empty; false for a row outside the list.
     bool Delete(int row);
     bool AnyFilled() const;

@@ -87,9 +87,18 @@ void CHagakiInsatsu::PrintPage(IFormDevice& device, CPrintInfo* info)
         if (list_.IsFilled(selected_)) DrawAddress(device, list_.Row(selected_));
         return;
     }
-    if (list_.IsFilled(counter_)) DrawAddress(device, list_.Row(counter_));
-    ++counter_;
+    while (counter_ < kAtenaRowCount && !list_.IsFilled(counter_)) ++counter_;
+    if (counter_ < kAtenaRowCount) DrawAddress(device, list_.Row(counter_++));
+    while (counter_ < kAtenaRowCount && !list_.IsFilled(counter_)) ++counter_;
     if (counter_ >= kAtenaRowCount && info) info->continuePrinting = false;
+}
+
+int CHagakiInsatsu::FilledCount() const
+{
+    int n = 0;
+    for (int row = 0; row < kAtenaRowCount; ++row)
+        if (list_.IsFilled(row)) ++n;
+    return n;
 }
 
 std::string CHagakiInsatsu::OwnText(int kind) const
@@ -98,8 +107,8 @@ std::string CHagakiInsatsu::OwnText(int kind) const
     switch (kind) {
     case 6: {
         const std::string code = JishaFieldText(c, 12);
-        // A sample code, so that the sender's boxes show where the digits go.
-        return code.empty() ? std::string("1350061") : code;
+        // In the layout editor a sample code shows where the digits go; a real card prints none.
+        return code.empty() && editorSample_ ? std::string("1350061") : code;
     }
     case 7: return JishaFieldText(c, 2);
     case 8: return JishaFieldText(c, 3);
@@ -229,6 +238,7 @@ void CHagakiInsatsu::BindForEditor(const TokuisakiRec& sample)
 {
     list_.Fill(0, sample, keishou_);
     selected_ = 0;
+    editorSample_ = true;
     LoadLayout();
 }
 

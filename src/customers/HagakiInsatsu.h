@@ -46,6 +46,7 @@ public:
     // Fills a row from the customer with the current honorific.
     bool FillRow(int row, const TokuisakiRec& customer) { return list_.Fill(row, customer, keishou_); }
     bool CanPrint() const { return list_.AnyFilled(); }
+    int FilledCount() const;
 
     // The own company's texts; null takes company 1 of the settings.
     void SetCompany(const JishaJouhouRec* company) { company_ = company; }
@@ -55,8 +56,8 @@ public:
     // Portrait postcard, straight to the printer; the paper stays for the caller to check.
     void OnPreparePrinting(CPrintInfo& info) const;
     void OnBeginPrinting() { counter_ = 0; }
-    // Preview: the selected row. Printing: the row of the counter (an empty row an empty page),
-    // and the run ends after row 99.
+    // Preview: the selected row. Printing: the next filled row from the counter, in list order;
+    // the run ends after the last filled row.
     void PrintPage(IFormDevice& device, CPrintInfo* info);
     void DrawAddress(IFormDevice& device, const AtenaRec& row);
 
@@ -89,6 +90,7 @@ private:
     int keishou_ = 0;
     bool layoutLoaded_ = false;
     int counter_ = 0;
+    bool editorSample_ = false;  // bound for the layout editor: sample texts where empty
     int paper_ = kHagakiPaper;
     FormPoint offset_;
     const JishaJouhouRec* company_ = nullptr;

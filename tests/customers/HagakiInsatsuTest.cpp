@@ -2,6 +2,7 @@
 // (on the recording device) and the print run over the list, and the layout editor's hooks.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -200,9 +201,13 @@ TEST_F(HagakiInsatsuTest, PostalCodesGoIntoTheirBoxes)
     EXPECT_EQ(Val(code.right), 8720 + 338);
     EXPECT_EQ(Val(code.bottom), 1500 + 423);
 
-    // No own postal code: the sample in the sender's boxes, 4 mm pitch, 5 mm after the third digit.
+    // No own postal code: the sender's boxes stay empty; the layout editor's binding shows the
+    // sample there, 4 mm pitch, 5 mm after the third digit.
     const int own[] = {650, 1050, 1450, 1950, 2350, 2750, 3150};
-    for (int i = 0; i < 7; ++i) EXPECT_TRUE(Has(calls, Text(own[i], 13000, std::string(1, digits[i])))) << i;
+    for (int i = 0; i < 7; ++i) EXPECT_FALSE(Has(calls, Text(own[i], 13000, std::string(1, digits[i])))) << i;
+    hagaki.BindForEditor(customer);
+    const std::vector<std::string> sample = Preview();
+    for (int i = 0; i < 7; ++i) EXPECT_TRUE(Has(sample, Text(own[i], 13000, std::string(1, digits[i])))) << i;
     SetJishaField(company, 12, "100-0001");
     EXPECT_TRUE(Has(Preview(), Text(650, 13000, "1")));
     EXPECT_TRUE(Has(Preview(), Text(1450, 13000, "0")));
@@ -268,27 +273,54 @@ TEST_F(HagakiInsatsuTest, ItemsArePlacedFromThePrintableArea)
     for (const std::string& c : Preview()) EXPECT_EQ(c.find("見"), std::string::npos) << c;
 }
 
-TEST_F(HagakiInsatsuTest, PrintRunGivesOnePagePerRowAndEndsAfterTheLastRow)
+TEST_F(HagakiInsatsuTest, PrintRunGivesOnePagePerFilledRowInListOrder)
 {
     hagaki.LoadLayout();
     hagaki.FillRow(0, customer);
     hagaki.FillRow(5, Customer(9, "川口設備"));
+    hagaki.FillRow(7, Customer(11, "森田工業"));
+    EXPECT_EQ(hagaki.FilledCount(), 3);
     CPrintInfo info;
     hagaki.OnPreparePrinting(info);
     EXPECT_EQ(info.paperCode, kPaperHagaki);
     EXPECT_EQ(info.orientation, kOrientPortrait);
     EXPECT_TRUE(info.directPrinting);
     hagaki.OnBeginPrinting();
-    std::vector<int> drawn;
+    std::vector<std::string> first;
     int pages = 0;
     while (info.continuePrinting && pages < 200) {
         RecordingFormDevice dc;
         hagaki.PrintPage(dc, &info);
         ++pages;
-        if (CountTexts(dc.Calls()) > 0) drawn.push_back(pages);
+        // The name column's first character, page by page.
+        for (const std::string& c : dc.Calls())
+            for (const char* name : {"山", "川", "森"})
+                if (c == Text(4754, 3500, name)) first.push_back(name);
     }
-    EXPECT_EQ(pages, 100);
-    EXPECT_EQ(drawn, (std::vector<int>{1, 6}));
+    // No blank postcard for the empty rows between them.
+    EXPECT_EQ(pages, 3);
+    EXPECT_EQ(first, (std::vector<std::string>{"山", "川", "森"}));
+
+    // Without an own postal code a real postcard prints no sender digits; the layout editor's
+    // binding still shows the sample code in their boxes.
+    auto senderDigits = [](const std::vector<std::string>& calls) {
+        int n = 0;
+        for (const std::string& c : calls) {
+            int x = 0, y = 0;
+            if (std::sscanf(c.c_str(), "TextOut %d,%d", &x, &y) == 2 && y <= -12000) ++n;
+        }
+        return n;
+    };
+    hagaki.OnBeginPrinting();
+    RecordingFormDevice card;
+    hagaki.PrintPage(card, &info);
+    EXPECT_EQ(senderDigits(card.Calls()), 0);
+    hagaki.BindForEditor(customer);
+    CPrintInfo preview;
+    preview.preview = true;
+    RecordingFormDevice editor;
+    hagaki.PrintPage(editor, &preview);
+    EXPECT_EQ(senderDigits(editor.Calls()), 7);
 
     // The preview shows only the selected row, and nothing for an empty one.
     hagaki.Select(5);

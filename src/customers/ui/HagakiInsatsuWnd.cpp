@@ -270,8 +270,9 @@ bool CHagakiInsatsuWnd::OnPreparePrinting(CPrintInfo& info)
     model_.OnPreparePrinting(info);
     // A printer that refuses postcards is told so, and prints on its own paper.
     if (!CheckPaper()) info.paperCode = 0;
+    // One postcard per filled row: an empty row feeds no blank card.
     info.minPage = 1;
-    info.maxPage = kAtenaRowCount;
+    info.maxPage = static_cast<unsigned>(std::max(1, model_.FilledCount()));
     return true;
 }
 

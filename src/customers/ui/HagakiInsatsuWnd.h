@@ -44,13 +44,13 @@ public:
     CPaneButton* Button(int id) const;
     CAtenaPreview* Preview() const { return preview_; }
 
-    // Print owner: portrait postcards, one page per list row.
+    // Print owner: portrait postcards, one page per filled list row.
     bool OnPreparePrinting(CPrintInfo& info) override;
     void OnBeginPrinting(IFormDevice& device, CPrintInfo& info) override;
     void OnPrepareDC(IFormDevice& device, CPrintInfo& info) override;
     void OnPrint(IFormDevice& device, CPrintInfo& info) override;
     void OnEndPrinting(IFormDevice&, CPrintInfo&) override {}
-    unsigned GetPageCount() const override { return kAtenaRowCount; }
+    unsigned GetPageCount() const override { return static_cast<unsigned>(model_.FilledCount()); }
 
 signals:
     void printRequested();  // 印刷開始 with a filled row

@@ -12,7 +12,10 @@
 #include "platform/ui/Help.h"
 #include "printing/InsatsuShoshiki.h"
 #include "customers/ui/TokuisakiSentakuDlg.h"
+#include "customers/AtenaLayoutBinding.h"
 #include "customers/ui/HagakiInsatsuWnd.h"
+#include "customers/ui/TakkuShiiruWnd.h"
+#include "printing/ui/LayoutHenshuuWnd.h"
 #include "printing/ui/IchiranInsatsuDlg.h"
 #include "printing/ui/InsatsuPrinter.h"
 #include "printing/ui/PrintJobRunner.h"
@@ -81,6 +84,8 @@ CTokuisakiKanriView::~CTokuisakiKanriView() = default;
 std::vector<MenuEntry> CTokuisakiKanriView::MenuSpec() const
 {
     using E = MenuEntry;
+    if (EditorShown()) return CLayoutHenshuuWnd::MenuSpec();
+    if (mode_ == 2) return CTakkuShiiruWnd::MenuSpec();
     if (mode_ == 3)
         return {
             E::Command(kCmdPrintEnd, QStringLiteral("印刷の終了")),
@@ -124,6 +129,11 @@ void CTokuisakiKanriView::OnInitialUpdate()
     hagaki_->SetPicker([this](QPoint at, TokuisakiRec& chosen) { return PickCustomer(at, chosen); });
     connect(hagaki_, &CHagakiInsatsuWnd::printRequested, this, &CTokuisakiKanriView::OnHagakiPrint);
     connect(hagaki_, &CHagakiInsatsuWnd::closeRequested, this, [this] { SwitchMode(1, false); });
+    takku_ = new CTakkuShiiruWnd(this);
+    takku_->Create(rect());
+    takku_->SetPicker([this](QPoint at, TokuisakiRec& chosen) { return PickCustomer(at, chosen); });
+    connect(takku_, &CTakkuShiiruWnd::printRequested, this, &CTokuisakiKanriView::OnTakkuPrint);
+    connect(takku_, &CTakkuShiiruWnd::closeRequested, this, [this] { SwitchMode(1, false); });
     SwitchMode(1, true);
 }
 
@@ -131,56 +141,68 @@ void CTokuisakiKanriView::resizeEvent(QResizeEvent*)
 {
     if (pane_) pane_->setGeometry(rect().adjusted(0, 0, -2, -2));
     if (hagaki_) hagaki_->Create(rect());
+    if (takku_) takku_->Create(rect());
+    if (layout_) layout_->Create(rect());
 }
 
 void CTokuisakiKanriView::changeEvent(QEvent* e)
 {
     if (e->type() == QEvent::ActivationChange && pane_) pane_->SetActive(isActiveWindow());
     if (e->type() == QEvent::ActivationChange && hagaki_) hagaki_->SetActive(isActiveWindow());
+    if (e->type() == QEvent::ActivationChange && takku_) takku_->SetActive(isActiveWindow());
+    if (e->type() == QEvent::ActivationChange && layout_) layout_->SetActive(isActiveWindow());
     WorkAreaView::changeEvent(e);
 }
 
 void CTokuisakiKanriView::SwitchMode(int mode, bool reload)
 {
     if (mode == mode_) return;
-    // The label window (mode 2) is not made yet.
-    if (mode != 1 && !(mode == 3 && hagaki_)) return;
+    if (mode != 1 && !(mode == 3 && hagaki_) && !(mode == 2 && takku_)) return;
+    const int previous = mode_;
     mode_ = mode;
-    if (mode == 3) {
-        pane_->Show(false, false);
-        hagaki_->Show(true);
-    } else {
-        if (hagaki_) hagaki_->Show(false);
-        pane_->Show(true, reload);
-    }
+    if (mode == 1) pane_->Show(true, reload);
+    else if (mode == 2) takku_->Show(true);
+    else hagaki_->Show(true);
+    if (previous == 1) pane_->Show(false, false);
+    else if (previous == 2 && takku_) takku_->Show(false);
+    else if (previous == 3 && hagaki_) hagaki_->Show(false);
     emit menuChanged();
 }
 
+bool CTokuisakiKanriView::EditorShown() const { return layout_ && layout_->IsShown(); }
+
 bool CTokuisakiKanriView::IsCommandEnabled(int id) const
 {
+    if (EditorShown()) {
+        if (const std::optional<bool> enabled = layout_->EnabledState(id)) return *enabled;
+        if (id == kCmdLayoutEnd) return true;
+    }
     switch (id) {
     case kCmdListPrint: return mode_ == 1 && pane_ && pane_->GetShownCount() > 0 && static_cast<bool>(InsatsuRunner());
     case kCmdPostcards: return mode_ == 1 && hagaki_;
+    case kCmdLabels: return mode_ == 1 && takku_;
     case kCmdPrintEnd:
-    case kCmdPrinterSetup: return mode_ == 3;
-    case kCmdLabels:
-    case kCmdLayout1:
-    case kCmdLayout2:
-    case kCmdLayoutEnd: return false;  // the label window and the layout editor do not exist yet
+    case kCmdPrinterSetup: return mode_ == 2 || mode_ == 3;
+    case kCmdLayout1: return mode_ == 3 && !EditorShown();
+    case kCmdLayout2: return mode_ == 2 && !EditorShown();
+    case kCmdLayoutEnd: return false;
     case kCmdBackup:
     case kCmdRestore: return mode_ == 1;
     default: break;
     }
     if (mode_ == 1 && pane_) return pane_->IsCommandEnabled(id);
     if (mode_ == 3 && hagaki_ && hagaki_->IsCommandEnabled(id)) return true;
+    if (mode_ == 2 && takku_ && takku_->IsCommandEnabled(id)) return true;
     return WorkAreaView::IsCommandEnabled(id);
 }
 
 bool CTokuisakiKanriView::OnCommand(int id)
 {
-    // The active child first.
+    // The active child first: the layout editor while it is shown.
+    if (EditorShown() && layout_->OnCommand(id)) return true;
     if (mode_ == 1 && pane_ && id != kCmdHelp && pane_->OnCommand(id)) return true;
-    if (mode_ == 3 && hagaki_ && hagaki_->OnCommand(id)) return true;
+    if (mode_ == 3 && hagaki_ && !EditorShown() && hagaki_->OnCommand(id)) return true;
+    if (mode_ == 2 && takku_ && !EditorShown() && takku_->OnCommand(id)) return true;
     if (id >= kCmdMoveFirst && id <= kCmdMoveLast) {
         GlobalOptionSettei().SetActiveCellMoveByCommand(static_cast<unsigned>(id));
         if (pane_) pane_->ApplyEnterMove();
@@ -194,9 +216,18 @@ bool CTokuisakiKanriView::OnCommand(int id)
         if (mode_ == 1) SwitchMode(3, false);
         return true;
     case kCmdLabels:
+        if (mode_ == 1) SwitchMode(2, false);
+        return true;
     case kCmdLayout1:
+        if (mode_ == 3) OpenLayoutEditor();
+        return true;
     case kCmdLayout2:
-    case kCmdLayoutEnd: return true;
+        if (mode_ == 2) OpenLayoutEditor();
+        return true;
+    case kCmdLayoutEnd:
+        CloseLayoutEditor();
+        return true;
+
     case kCmdPrintEnd: SwitchMode(1, false); return true;
     case kCmdPrinterSetup:
         CInsatsuPrinter::App().RunSetupDialog(window());
@@ -247,6 +278,59 @@ void CTokuisakiKanriView::OnHokanFukugen(bool restore)
     RunBackupWizard(this, {caption, restore, 3});
     // Whatever the wizard did, a restore reads the classes and the list again.
     if (restore && pane_) pane_->Reload();
+}
+
+int CTokuisakiKanriView::CommandCheckState(int id) const
+{
+    if (EditorShown()) {
+        if (const std::optional<int> check = layout_->CheckState(id)) return *check;
+    }
+    return WorkAreaView::CommandCheckState(id);
+}
+
+void CTokuisakiKanriView::OpenLayoutEditor()
+{
+    if (mode_ != 2 && mode_ != 3) return;
+    if (!layout_) {
+        auto* editor = new CLayoutHenshuuWnd(MakeAtenaLayoutBinding, this);
+        if (!editor->Create(rect())) {
+            delete editor;
+            ShowMessage("レイアウトエディタを作成できません！", "ミトセエラー", MsgIcon::Error);
+            return;
+        }
+        layout_ = editor;
+        // A saved layout: the window on show reads it again.
+        connect(layout_, &CLayoutHenshuuWnd::layoutSaved, this, [this](int, int) {
+            if (mode_ == 3 && hagaki_) hagaki_->LoadLayout();
+            if (mode_ == 2 && takku_) takku_->LoadLayout();
+        });
+    }
+    layout_->Show(1, mode_ == 2 ? 2 : 1);
+    pane_->Show(false, false);
+    if (hagaki_) hagaki_->hide();
+    if (takku_) takku_->hide();
+    emit menuChanged();
+}
+
+void CTokuisakiKanriView::CloseLayoutEditor()
+{
+    if ((mode_ != 2 && mode_ != 3) || !EditorShown()) return;
+    layout_->Show(0, 0);
+    if (mode_ == 3 && hagaki_) {
+        hagaki_->show();
+        hagaki_->update();
+    }
+    if (mode_ == 2 && takku_) {
+        takku_->show();
+        takku_->update();
+    }
+    emit menuChanged();
+}
+
+void CTokuisakiKanriView::OnTakkuPrint()
+{
+    if (mode_ != 2 || !takku_) return;
+    RunPrintJob(*takku_, Utf8ToCp932("得意先タックシール").value(), window());
 }
 
 void CTokuisakiKanriView::OnHagakiPrint()

@@ -16,6 +16,8 @@
 
 class CTokuisakiIchiranPane;
 class CHagakiInsatsuWnd;
+class CTakkuShiiruWnd;
+class CLayoutHenshuuWnd;
 
 // The list-print dialog's presets from its owner; the job chosen comes back as the dialog's
 // request (range, copies, paper, orientation).
@@ -41,11 +43,15 @@ public:
     std::vector<MenuEntry> MenuSpec() const override;
     bool OnCommand(int id) override;
     bool IsCommandEnabled(int id) const override;
+    int CommandCheckState(int id) const override;
     void OnInitialUpdate() override;
 
     int Mode() const { return mode_; }
     CTokuisakiIchiranPane* Pane() const { return pane_; }
     CHagakiInsatsuWnd* HagakiWnd() const { return hagaki_; }
+    CTakkuShiiruWnd* TakkuWnd() const { return takku_; }
+    // The layout editor, made at the first レイアウト編集; null before.
+    CLayoutHenshuuWnd* LayoutEditor() const { return layout_; }
 
     // Notification 20100 of the list-print dialog: sets up the job and prints it (mode 1).
     void OnListPrint(int range, int copies, int paper, int orientation);
@@ -67,6 +73,10 @@ private:
     void OnListPrintDialog();
     void OnHokanFukugen(bool restore);
     void OnHagakiPrint();
+    void OnTakkuPrint();
+    void OpenLayoutEditor();
+    void CloseLayoutEditor();
+    bool EditorShown() const;
     // The customer picker of the address windows, at a screen point, over the view's list.
     bool PickCustomer(QPoint globalPos, TokuisakiRec& chosen);
 
@@ -74,4 +84,6 @@ private:
     int mode_ = 0;
     CTokuisakiIchiranPane* pane_ = nullptr;
     CHagakiInsatsuWnd* hagaki_ = nullptr;
+    CTakkuShiiruWnd* takku_ = nullptr;
+    CLayoutHenshuuWnd* layout_ = nullptr;
 };

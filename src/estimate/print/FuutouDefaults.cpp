@@ -1,5 +1,5 @@
 // The envelope's built-in layouts: not a fixed table but positions that follow from the envelope
-// size, the byte lengths of some bound texts and the first company's logo size. Each slot starts
+// size, the byte lengths of some bound texts and the bound company's logo size. Each slot starts
 // from the previous slot's x and y, so the rows below read as moves from the slot before.
 #include <algorithm>
 #include <cstring>
@@ -61,12 +61,11 @@ struct Builder {
     }
 };
 
-void LogoSize(int& w, int& h)
+void LogoSize(const CJishaLogo& logo, int& w, int& h)
 {
-    // Always the first company's logo, whichever company is bound.
     w = 128;
     h = 128;
-    TheJishaJouhou().Logo(0).GetSize(w, h);
+    logo.GetSize(w, h);
 }
 
 }  // namespace
@@ -86,7 +85,7 @@ void CFuutouForm::SetDefaultYokoItems(FormId form, int paper, LayoutItemRec* ite
     const int Ld = customer_ ? FieldLength(customer_->department) : 0;
     const int Lh = cover_ ? FieldLength(cover_->honorific) : 0;
     int lw = 0, lh = 0;
-    LogoSize(lw, lh);
+    LogoSize(Logo(), lw, lh);
 
     Builder b(items, 423);
     LayoutItemRec& c = b.cur;
@@ -217,7 +216,7 @@ void CFuutouForm::SetDefaultYokoBackItems(FormId form, int paper, LayoutItemRec*
     const int L1 = company_ ? FieldLength(company_->gyoumu1) : 0;
     const int L2 = company_ ? FieldLength(company_->gyoumu2) : 0;
     int lw = 0, lh = 0;
-    LogoSize(lw, lh);
+    LogoSize(Logo(), lw, lh);
     const int B = W - (e == kKaku3 ? 11760 : 14760);
     // Form 30 uses a 6984 wide column from B, form 32 one from the middle of the envelope.
     const int left = f30 ? B : W / 2;
@@ -287,7 +286,7 @@ void CFuutouForm::SetDefaultTateItems(int paper, LayoutItemRec* items) const
     const int Lc = company_ ? FieldLength(company_->jishaMei) : 0;
     const int f = e == kChou3 ? 388 : 423;
     int lw = 0, lh = 0;
-    LogoSize(lw, lh);
+    LogoSize(Logo(), lw, lh);
 
     Builder b(items, 423);
     LayoutItemRec& c = b.cur;
@@ -377,7 +376,7 @@ void CFuutouForm::SetDefaultTateBackItems(int paper, LayoutItemRec* items) const
     const int Lc = company_ ? FieldLength(company_->jishaMei) : 0;
     const int A = std::min(H - 9260, H / 2);
     int lw = 0, lh = 0;
-    LogoSize(lw, lh);
+    LogoSize(Logo(), lw, lh);
 
     Builder b(items, 388);
     LayoutItemRec& c = b.cur;

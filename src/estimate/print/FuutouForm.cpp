@@ -463,6 +463,12 @@ void CFuutouForm::DrawZaichu(IFormDevice& device, const LayoutItemRec& it, Fuuto
     }
 }
 
+const CJishaLogo& CFuutouForm::Logo() const
+{
+    CJishaJouhou& jouhou = TheJishaJouhou();
+    return jouhou.Logo(company_ == &jouhou.Rec(1) ? 1 : 0);
+}
+
 void CFuutouForm::DrawOwnItem(IFormDevice& device, const LayoutItemRec& it, FuutouItemState& st)
 {
     CopyFields(st, it);
@@ -471,8 +477,7 @@ void CFuutouForm::DrawOwnItem(IFormDevice& device, const LayoutItemRec& it, Fuut
         st.top = it.y;
         st.right = it.x + it.length;
         st.bottom = it.y + it.fontHeight;
-        // Always the first company's logo, whichever company is bound.
-        TheJishaJouhou().Logo(0).DrawScaled(device, it.x, it.y, it.length, it.fontHeight);
+        Logo().DrawScaled(device, it.x, it.y, it.length, it.fontHeight);
         return;
     }
     const std::string text = CompanyText(it.kind);

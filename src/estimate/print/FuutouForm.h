@@ -21,6 +21,7 @@
 
 struct KagamiRec;
 struct TokuisakiRec;
+class CJishaLogo;
 struct JishaJouhouRec;
 
 inline constexpr int kFuutouItemCount = 17;
@@ -79,7 +80,7 @@ public:
     // Where the envelope lies on its carrier sheet (0.01 mm), added to every item when printing.
     static FormPoint GetSheetOffset(FormId form, int paper);
 
-    // The built-in item sets (slots 0 … 16) of the bound texts and the first company's logo.
+    // The built-in item sets (slots 0 … 16) of the bound texts and the bound company's logo.
     void SetDefaultYokoItems(FormId form, int paper, LayoutItemRec* items) const;
     void SetDefaultYokoBackItems(FormId form, int paper, LayoutItemRec* items) const;
     void SetDefaultTateItems(int paper, LayoutItemRec* items) const;
@@ -105,6 +106,8 @@ public:
     static const LayoutItemRec* DefaultItems();
 
 private:
+    // The bound company's own logo (the second company's record has the second logo).
+    const CJishaLogo& Logo() const;
     void PrintFront(IFormDevice& device, bool preview);
     void PrintBack(IFormDevice& device, bool preview);
     void DrawName(IFormDevice& device, const LayoutItemRec& it, FuutouItemState& st);

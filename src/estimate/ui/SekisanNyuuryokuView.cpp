@@ -25,9 +25,11 @@
 #include "estimate/ui/KoujiNaviWnd.h"
 #include "estimate/ui/SekisanStandIns.h"
 #include "estimate/print/KoumokuSource.h"
+#include "estimate/print/SekisanLayoutBinding.h"
 #include "ledger/KoujiUnit.h"
 #include "printing/ui/InsatsuHaniDlg.h"
 #include "printing/ui/InsatsuPrinter.h"
+#include "printing/ui/LayoutHenshuuWnd.h"
 #include "printing/ui/PrintJobRunner.h"
 #include "settings/JishaJouhou.h"
 #include "settings/ui/ShinchokuDlg.h"
@@ -124,6 +126,7 @@ CSekisanNyuuryokuView::~CSekisanNyuuryokuView()
 
 std::vector<MenuEntry> CSekisanNyuuryokuView::MenuSpec() const
 {
+    if (layout_ && layout_->IsShown()) return CLayoutHenshuuWnd::MenuSpec();
     if (ISekisanChild* child = ChildOfMode()) {
         std::vector<MenuEntry> menu = child->Menu();
         if (!menu.empty()) return menu;
@@ -283,6 +286,7 @@ void CSekisanNyuuryokuView::LayoutChildren()
 void CSekisanNyuuryokuView::resizeEvent(QResizeEvent* event)
 {
     LayoutChildren();
+    if (layout_) layout_->Create(rect());
     WorkAreaView::resizeEvent(event);
 }
 
@@ -336,6 +340,8 @@ void CSekisanNyuuryokuView::SetMode(int mode, std::int32_t item)
 
 bool CSekisanNyuuryokuView::OnCommand(int id)
 {
+    // While the layout editor is shown, its commands go to it first.
+    if (layout_ && layout_->IsShown() && layout_->OnCommand(id)) return true;
     if (ISekisanChild* child = ChildOfMode(); child && child->HandleCommand(id)) return true;
     COptionSettei& opt = GlobalOptionSettei();
     switch (id) {
@@ -382,12 +388,16 @@ bool CSekisanNyuuryokuView::OnCommand(int id)
 
 bool CSekisanNyuuryokuView::IsCommandEnabled(int id) const
 {
+    if (layout_ && layout_->IsShown()) {
+        if (const std::optional<bool> enabled = layout_->EnabledState(id)) return *enabled;
+        if (id == kCmdLayoutEnd) return true;
+    }
     if (ISekisanChild* child = ChildOfMode()) {
         bool enabled = true;
         if (child->CommandState(id, enabled)) return enabled;
     }
     switch (id) {
-    // The transfer wizards and the layout editor are not part of the program yet.
+    // The transfer wizards are not part of the program yet; レイアウト終了 needs the editor shown.
     case kCmdRenketuOut:
     case kCmdRenketuIn:
     case kCmdLayoutEnd: return false;
@@ -749,6 +759,8 @@ void CSekisanNyuuryokuView::SetPrintMode(int on)
         SetMode(4);
         return;
     }
+    // Leaving printing leaves the editor too, offering a changed layout for saving.
+    if (layout_ && layout_->IsShown()) layout_->Show(0, 0);
     navi_->show();
     navi_->setEnabled(true);
     print_->FreeWork();
@@ -782,6 +794,41 @@ void CSekisanNyuuryokuView::OnPrintRequest(InsatsuShijiRec* request)
 void CSekisanNyuuryokuView::OnLayoutCommand(int id)
 {
     if (mode_ != 4 && mode_ != 5) return;
-    // The layout editor is not part of this program yet: it can never be created.
-    if (id == kCmdLayout) ShowMessage("レイアウトエディタを作成できません！", "ミトセエラー", MsgIcon::Error);
+    if (id == kCmdLayout) {
+        if (!layout_) {
+            auto* editor = new CLayoutHenshuuWnd(MakeSekisanLayoutBinding, this);
+            if (!editor->Create(rect())) {
+                delete editor;
+                ShowMessage("レイアウトエディタを作成できません！", "ミトセエラー", MsgIcon::Error);
+                return;
+            }
+            layout_ = editor;
+            connect(layout_, &CLayoutHenshuuWnd::layoutSaved, this, [this](int form, int paper) {
+                SekisanNotify n = MakeNotify(CLayoutHenshuuWnd::kId, kNotifyLayoutSaved);
+                n.amounts[0] = form;
+                n.amounts[1] = paper;
+                OnNotify(n);
+            });
+        }
+        layout_->Show(1, 0);
+        insatsu_->Widget()->hide();
+        preview_->Widget()->hide();
+        navi_->hide();
+        emit menuChanged();
+        return;
+    }
+    if (!layout_ || !layout_->IsShown()) return;
+    layout_->Show(0, 0);
+    if (mode_ == 4) insatsu_->Widget()->show();
+    else preview_->Widget()->show();
+    if (!insatsu_->FullSize()) navi_->show();
+    emit menuChanged();
+}
+
+int CSekisanNyuuryokuView::CommandCheckState(int id) const
+{
+    if (layout_ && layout_->IsShown()) {
+        if (const std::optional<int> check = layout_->CheckState(id)) return *check;
+    }
+    return WorkAreaView::CommandCheckState(id);
 }

@@ -17,6 +17,7 @@
 #include "settings/ZeiSettei.h"
 
 class CKoujiNaviWnd;
+class CLayoutHenshuuWnd;
 class CHasuuShoriDlg;
 class CSekisanInsatsu;
 class CShinchokuDlg;
@@ -36,6 +37,7 @@ public:
     std::vector<MenuEntry> MenuSpec() const override;
     bool OnCommand(int id) override;
     bool IsCommandEnabled(int id) const override;
+    int CommandCheckState(int id) const override;
     // Creates the navigator and opens the job once the view is shown.
     void OnInitialUpdate() override;
 
@@ -72,6 +74,8 @@ public:
     IKoumokuPane* Koumoku() const { return koumoku_; }
     IInsatsuWnd* Insatsu() const { return insatsu_; }
     IPreviewWnd* Preview() const { return preview_; }
+    // The layout editor, made at the first レイアウト編集; null before.
+    CLayoutHenshuuWnd* LayoutEditor() const { return layout_; }
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -110,6 +114,7 @@ private:
     IKoumokuPane* koumoku_ = nullptr;
     IInsatsuWnd* insatsu_ = nullptr;
     IPreviewWnd* preview_ = nullptr;
+    CLayoutHenshuuWnd* layout_ = nullptr;
     std::unique_ptr<CSekisanInsatsu> print_;
     std::unique_ptr<IKoumokuSource> kouseiSource_;
     std::unique_ptr<SoukatuSekisan> emptySoukatu_;

@@ -144,16 +144,17 @@ TEST_F(HagakiInsatsuWndTest, PicksAddresseesPrintsOnePagePerRowAndGoesBack)
     EXPECT_EQ(wnd->Preview()->Zoom(), 0);
     EXPECT_FALSE(wnd->Button(CHagakiInsatsuWnd::kCmdZoomOut)->isEnabled());
 
-    // 印刷開始: a page per row, the two filled rows on pages 1 and 2, the run ending after row 99.
+    // 印刷開始: a page per filled row, the two filled rows on pages 1 and 2 and nothing after.
     ASSERT_TRUE(wnd->OnCommand(CHagakiInsatsuWnd::kCmdPrintStart));
     QProcess p;
     p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
     ASSERT_TRUE(p.waitForFinished(30000));
     const QStringList pages = QString::fromUtf8(p.readAllStandardOutput()).remove(QChar(' ')).split(QChar('\f'));
-    ASSERT_GE(pages.size(), 100);
+    ASSERT_GE(pages.size(), 2);
     EXPECT_TRUE(pages[0].contains(QStringLiteral("川"))) << pages[0].toStdString();
     EXPECT_TRUE(pages[1].contains(QStringLiteral("山"))) << pages[1].toStdString();
-    EXPECT_TRUE(pages[2].trimmed().isEmpty()) << pages[2].toStdString();
+    for (int i = 2; i < pages.size(); ++i) EXPECT_TRUE(pages[i].trimmed().isEmpty()) << "only the form feed after page 2";
+    EXPECT_LE(pages.size(), 3);
 
     // Back to the list; showing postcards again starts with an empty list.
     ASSERT_TRUE(wnd->OnCommand(CHagakiInsatsuWnd::kCmdPrintEnd));

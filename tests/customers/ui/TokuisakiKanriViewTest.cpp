@@ -13,6 +13,10 @@
 #include "customers/TokuisakiList.h"
 #include "customers/ui/TokuisakiIchiranPane.h"
 #include "customers/ui/TokuisakiKanriView.h"
+#include "customers/HagakiInsatsu.h"
+#include "customers/ui/HagakiInsatsuWnd.h"
+#include "printing/ui/LayoutCanvas.h"
+#include "printing/ui/LayoutHenshuuWnd.h"
 #include "ids/PrintingIds.h"
 #include "printing/ui/InsatsuPrinter.h"
 #include "customers/ui/CustomerUiFixture.h"
@@ -94,11 +98,11 @@ TEST_F(TokuisakiKanriViewTest, OpeningListsLiveCustomersByReadingWithBothCounter
     EXPECT_EQ(pane->Grid()->GetCellValue(12, 1), QStringLiteral("標   準"));
     EXPECT_EQ(pane->Button(508)->toolTip(), QStringLiteral("ﾌﾘｶﾞﾅと分類を設定して、得意先を抽出する"));
 
-    // List printing needs a shown customer; the label window is not there.
+    // List printing needs a shown customer; labels and postcards open from the list.
     EXPECT_TRUE(view->IsCommandEnabled(32777));
     EXPECT_TRUE(view->IsCommandEnabled(4003));
     EXPECT_TRUE(view->IsCommandEnabled(4004));
-    EXPECT_FALSE(view->IsCommandEnabled(32778));
+    EXPECT_TRUE(view->IsCommandEnabled(32778));
     EXPECT_TRUE(view->IsCommandEnabled(32779));
     EXPECT_FALSE(view->IsCommandEnabled(32104));  // nothing deleted yet
     Grab(*view, "tokuisaki_kanri");
@@ -271,3 +275,53 @@ TEST_F(TokuisakiKanriViewTest, TheListPrintsToAPdfWithTitleAndNames)
 }
 
 }  // namespace
+
+TEST_F(TokuisakiKanriViewTest, PostcardLayoutEditorOpensOverThePostcardWindowAndItsSaveIsReadBack)
+{
+    TestPrinterSpec spec;
+    spec.outputFile = QString::fromStdString((dataFolder() / "out.pdf").string());
+    CInsatsuPrinter::App().SetTestPrinter(spec);
+    auto view = Open();
+    EXPECT_FALSE(view->IsCommandEnabled(32670));  // the list: no editor
+    view->OnCommand(32779);
+    ASSERT_EQ(view->Mode(), 3);
+    EXPECT_TRUE(view->IsCommandEnabled(32670));
+    view->OnCommand(32670);
+    ASSERT_NE(view->LayoutEditor(), nullptr);
+    EXPECT_TRUE(view->LayoutEditor()->isVisible());
+    EXPECT_TRUE(view->HagakiWnd()->isHidden());
+    EXPECT_EQ(view->MenuSpec().front().text, QStringLiteral("レイアウト終了"));
+    // Only はがき among the kind buttons; it opens the postcard layout.
+    EXPECT_TRUE(view->LayoutEditor()->Button(2197)->isVisible());
+    EXPECT_FALSE(view->LayoutEditor()->Button(2194)->isVisible());
+    CPaneButton* hagaki = view->LayoutEditor()->Button(2197);
+    QTest::mouseClick(hagaki, Qt::LeftButton, Qt::NoModifier, hagaki->rect().center());
+    QTest::qWait(30);
+    CLayoutCanvas* canvas = view->LayoutEditor()->Canvas();
+    ASSERT_TRUE(canvas->IsBound());
+    EXPECT_EQ(canvas->CurrentLayout(), 32670);
+
+    // An item moved in the editor and saved: the postcard window prints with it.
+    auto& form = dynamic_cast<CHagakiInsatsu&>(canvas->Binding()->Form());
+    const AtenaItemRec& it = form.GetItemStates()[3];
+    LayoutEditItem e;
+    e.kind = it.kind;
+    e.index = 3;
+    e.drawnRect[0] = it.left + 500;
+    e.drawnRect[1] = it.top;
+    e.drawnRect[2] = it.right + 500;
+    e.drawnRect[3] = it.bottom;
+    canvas->ApplyItemRects(&e, 1);
+    ASSERT_TRUE(canvas->IsChanged());
+    const int movedX = form.GetItemStates()[3].x;
+    EXPECT_TRUE(view->IsCommandEnabled(32724));
+    view->OnCommand(32724);
+    EXPECT_FALSE(canvas->IsChanged());
+    EXPECT_EQ(view->HagakiWnd()->Model().GetItemStates()[3].x, movedX);
+
+    view->OnCommand(32785);
+    EXPECT_FALSE(view->LayoutEditor()->isVisible());
+    EXPECT_FALSE(view->HagakiWnd()->isHidden());
+    EXPECT_EQ(view->Mode(), 3);
+    EXPECT_TRUE(messages.Messages().empty());
+}

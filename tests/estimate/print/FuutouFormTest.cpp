@@ -265,9 +265,11 @@ TEST_F(FuutouFormTest, HorizontalDefaultsFollowTheBoundTexts)
     EXPECT_EQ(Val(it[13].x), 26700 - 9614);
     EXPECT_EQ(Val(it[13].length), 7614);
 
-    // The first company's logo sets the box, also when the second company is bound.
-    ASSERT_TRUE(WriteFileAtomic(CJishaLogo::FilePath(0), Bitmap24(100, 50)));
-    TheJishaJouhou().Logo(0).Load(0);
+    // The bound company's logo sets the box: the second company's when it is bound.
+    ASSERT_TRUE(WriteFileAtomic(CJishaLogo::FilePath(1), Bitmap24(100, 50)));
+    TheJishaJouhou().Logo(1).Load(1);
+    form.Bind(Request(30, kPaperKaku2), 0, &customer, &cover, &TheJishaJouhou().Rec(0));
+    EXPECT_EQ(Val(it[16].length), 1280);  // the first company has none: the built-in size
     form.Bind(Request(30, kPaperKaku2), 0, &customer, &cover, &TheJishaJouhou().Rec(1));
     EXPECT_EQ(Val(it[16].length), 1000);
     EXPECT_EQ(Val(it[16].fontHeight), 500);
@@ -278,6 +280,12 @@ TEST_F(FuutouFormTest, HorizontalDefaultsFollowTheBoundTexts)
     EXPECT_EQ(Val(back[10].length), 1000);
     EXPECT_EQ(Val(back[0].y), 23000 - 4388);
     EXPECT_EQ(Val(back[0].x), 32200 - 14760);
+    // And the second company's logo is the one drawn.
+    RecordingFormDevice dc;
+    form.PrintPage(dc, nullptr, 13);
+    bool drawn = false;
+    for (const std::string& c : dc.Calls()) drawn = drawn || c.rfind("DrawPicture", 0) == 0;
+    EXPECT_TRUE(drawn);
 }
 
 TEST_F(FuutouFormTest, FrontDrawsEveryItemFromItsSourceMovedByTheSheetOffset)

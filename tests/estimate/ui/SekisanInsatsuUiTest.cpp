@@ -1,7 +1,8 @@
 // Printing from the estimate input: the print commands and modes with the real print and
-// preview windows, dialog 203 before the loop, the layout editor's message, and a quotation with
+// preview windows, dialog 203 before the loop, the layout editor over the print window, and a quotation with
 // summary and items printed to PDF through the application's printer, page for page as planned.
 #include <QCoreApplication>
+#include <QDir>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTest>
@@ -17,6 +18,7 @@
 #include "estimate/ui/SekisanStandIns.h"
 #include "estimate/print/InsatsuWndModel.h"
 #include "printing/ui/InsatsuPrinter.h"
+#include "printing/ui/LayoutHenshuuWnd.h"
 #include "printing/ui/PrintJobRunner.h"
 #include "support/KoujiFixture.h"
 #include "support/PackedValue.h"
@@ -96,10 +98,26 @@ TEST_F(SekisanInsatsuUiTest, PrintModeSavesFirstAndComesBack)
     view->OnCommand(kCmdPrint);
     EXPECT_EQ(view->Mode(), 4);
 
+    // レイアウト編集 lays the editor over the view in place of the print window; レイアウト終了
+    // brings the window back.
+    EXPECT_TRUE(view->IsCommandEnabled(kCmdLayout));
     view->OnCommand(kCmdLayout);
-    ASSERT_EQ(messages.Messages().size(), 1u);
-    EXPECT_EQ(messages.Messages()[0].text, "レイアウトエディタを作成できません！");
-    EXPECT_EQ(messages.Messages()[0].caption, "ミトセエラー");
+    EXPECT_TRUE(messages.Messages().empty());
+    ASSERT_NE(view->LayoutEditor(), nullptr);
+    EXPECT_TRUE(view->LayoutEditor()->isVisible());
+    EXPECT_EQ(view->LayoutEditor()->geometry(), view->rect().adjusted(0, 0, -2, -2));
+    EXPECT_TRUE(Window(*view)->isHidden());
+    EXPECT_EQ(view->MenuSpec().front().text, QStringLiteral("レイアウト終了"));
+    EXPECT_TRUE(view->IsCommandEnabled(kCmdLayoutEnd));
+    EXPECT_FALSE(view->IsCommandEnabled(32724));
+    const QString shots = QCoreApplication::applicationDirPath() + "/screenshots";
+    QDir().mkpath(shots);
+    view->grab().save(shots + "/layout-over-estimate.png");
+    view->OnCommand(kCmdLayoutEnd);
+    EXPECT_FALSE(view->LayoutEditor()->isVisible());
+    EXPECT_FALSE(Window(*view)->isHidden());
+    EXPECT_FALSE(view->IsCommandEnabled(kCmdLayoutEnd));
+    EXPECT_TRUE(messages.Messages().empty());
     EXPECT_EQ(view->Mode(), 4);
 
     const QString grab = QCoreApplication::applicationDirPath() + "/grab_sekisan_insatsu.png";

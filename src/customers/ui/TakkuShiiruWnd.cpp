@@ -1,0 +1,383 @@
+#include "customers/ui/TakkuShiiruWnd.h"
+
+#include <QGridLayout>
+#include <QGuiApplication>
+#include <QIntValidator>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QRadioButton>
+#include <QScreen>
+#include <algorithm>
+
+#include "common/MessageService.h"
+#include "common/TokuisakiRec.h"
+#include "common/ui/DialogButtons.h"
+#include "common/ui/DialogPlacement.h"
+#include "common/ui/ModalDialogs.h"
+#include "common/ui/PaneButton.h"
+#include "common/ui/SjisText.h"
+#include "common/ui/WindowFrame.h"
+#include "platform/Cp932.h"
+#include "platform/ui/Help.h"
+#include "printing/InsatsuShoshiki.h"
+#include "printing/ui/InsatsuPrinter.h"
+
+namespace {
+
+constexpr int kEdge = 2;
+constexpr int kButtonHeight = 26;
+const int kButtonIds[5] = {CTakkuShiiruWnd::kCmdPrintEnd, CTakkuShiiruWnd::kCmdPrintStart, CTakkuShiiruWnd::kCmdDelete,
+                           CTakkuShiiruWnd::kCmdZoomIn, CTakkuShiiruWnd::kCmdZoomOut};
+// Menu 364's "サイズと余白": dialog 366 stands below it.
+constexpr int kMenuSize = 3;
+
+}  // namespace
+
+// ----------------------------------------------------------------------------------------------
+// Dialog 366
+
+CTakkuShiiruSizeDlg::CTakkuShiiruSizeDlg(const TakkuShiiruSpecRec& spec, QWidget* parent) : QDialog(parent), spec_(spec)
+{
+    setWindowTitle(QStringLiteral("タックシールのサイズと余白"));
+    auto* grid = new QGridLayout(this);
+    struct Field {
+        int id;
+        const char* label;
+        std::int32_t value;
+    };
+    const Field fields[5] = {{kIdTop, "上辺余白", spec.top},      {kIdLeft, "左辺余白", spec.left},
+                             {kIdGap, "中央余白", spec.gap},      {kIdHeight, "シール高", spec.height},
+                             {kIdWidth, "シール幅", spec.width}};
+    for (int i = 0; i < 5; ++i) {
+        grid->addWidget(new QLabel(QString::fromUtf8(fields[i].label), this), i, 0);
+        edits_[i] = new QLineEdit(QString::number(fields[i].value), this);
+        edits_[i]->setObjectName(QString::number(fields[i].id));
+        edits_[i]->setAlignment(Qt::AlignRight);
+        // Digits only: the field refuses anything else as it is typed.
+        edits_[i]->setValidator(new QIntValidator(0, 999999999, edits_[i]));
+        grid->addWidget(edits_[i], i, 1);
+    }
+    grid->addWidget(new QLabel(QStringLiteral("＊0.01mm 単位"), this), 0, 2);
+    grid->addLayout(MakeDialogButtons(this).layout, 5, 0, 1, 3);
+}
+
+void CTakkuShiiruSizeDlg::accept()
+{
+    std::int32_t values[5] = {};
+    for (int i = 0; i < 5; ++i) {
+        bool ok = false;
+        values[i] = edits_[i]->text().trimmed().toInt(&ok);
+        if (!ok || values[i] < 0) {
+            ShowMessage("整数を入力してください。", kProductCaption, MsgIcon::Warning);
+            edits_[i]->setFocus();
+            edits_[i]->selectAll();
+            return;
+        }
+    }
+    spec_.top = values[0];
+    spec_.left = values[1];
+    spec_.gap = values[2];
+    spec_.height = values[3];
+    spec_.width = values[4];
+    QDialog::accept();
+}
+
+// ----------------------------------------------------------------------------------------------
+// The window
+
+CTakkuShiiruWnd::CTakkuShiiruWnd(QWidget* parent) : QWidget(parent)
+{
+    setObjectName(QString::number(kId));
+    hide();
+    const QString captions[5] = {QStringLiteral("印刷終了"), QStringLiteral("印刷開始"), QStringLiteral("削除"),
+                                 QStringLiteral("拡  大"), QStringLiteral("縮  小")};
+    const int tooltips[5] = {2303, 2229, 2227, 0, 0};
+    for (int i = 0; i < 5; ++i) {
+        buttons_[i] = new CPaneButton(this);
+        buttons_[i]->Create(captions[i], i == 2, QRect(0, 0, 74, kButtonHeight), this, kButtonIds[i], tooltips[i]);
+        connect(buttons_[i], &CPaneButton::commandIssued, this, [this](int id) { OnCommand(id); });
+    }
+    sheet6_ = new QRadioButton(QStringLiteral("縦６×横２"), this);
+    sheet6_->setObjectName(QString::number(kIdSheet6));
+    sheet7_ = new QRadioButton(QStringLiteral("縦７×横２"), this);
+    sheet7_->setObjectName(QString::number(kIdSheet7));
+    sheet6_->setChecked(true);
+    connect(sheet6_, &QRadioButton::clicked, this, [this] { SetSheet(6); });
+    connect(sheet7_, &QRadioButton::clicked, this, [this] { SetSheet(7); });
+    preview_ = new CAtenaPreview(this);
+    preview_->SetDrawer([this](IFormDevice& device, CPrintInfo& info) { model_.PrintPage(device, &info); });
+    connect(preview_, &CAtenaPreview::zoomChanged, this, [this] { Refresh(); });
+    model_.LoadLayout();
+    CTakkuShiiru::LoadSpec();
+    model_.SetRows(6);
+}
+
+CTakkuShiiruWnd::~CTakkuShiiruWnd() = default;
+
+CPaneButton* CTakkuShiiruWnd::Button(int id) const
+{
+    for (int i = 0; i < 5; ++i)
+        if (kButtonIds[i] == id) return buttons_[i];
+    return nullptr;
+}
+
+void CTakkuShiiruWnd::Create(const QRect& area)
+{
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    if (screen && screen->geometry().width() > 1024) {
+        const int w = area.width() * 8 / 10, h = area.height() * 8 / 10;
+        setGeometry(area.left() + (area.width() - w) / 2, area.top() + (area.height() - h) / 2, w, h);
+    } else {
+        setGeometry(area.adjusted(0, 0, -2, -2));
+    }
+    Layout();
+}
+
+void CTakkuShiiruWnd::Layout()
+{
+    const QRect client = rect().adjusted(kEdge, kEdge, -kEdge, -kEdge);
+    top_ = client.top() + CaptionBarHeight(this) + 1;
+    const int mid = client.left() + client.width() / 2;
+    const int by = top_ + 2;
+    const int x = client.left() + 4;
+    buttons_[0]->setGeometry(x, by, 74, kButtonHeight);
+    buttons_[1]->setGeometry(x + 74, by, 74, kButtonHeight);
+    buttons_[2]->setGeometry(x + 148 + 5, by, 42, kButtonHeight);
+    keishouBox_ = QRect(buttons_[2]->geometry().right() + 1 + 40, by, 42, kButtonHeight);
+    const int zoomX = std::max(mid + 3, keishouBox_.right() + 1 + 5);
+    buttons_[3]->setGeometry(zoomX, by, 74, kButtonHeight);
+    buttons_[4]->setGeometry(zoomX + 74, by, 74, kButtonHeight);
+    sheet6_->setGeometry(client.left() + 129, top_ + 36, 108, 24);
+    sheet7_->setGeometry(client.left() + 239, top_ + 36, 108, 24);
+    area_ = QRect(QPoint(client.left() + 4, top_ + 64), QPoint(mid - 3, client.bottom() - 4));
+    previewArea_ = QRect(QPoint(mid + 3, top_ + 64), QPoint(client.right() - 4, client.bottom() - 4));
+    preview_->setGeometry(previewArea_);
+    const int rows = model_.Rows();
+    cellW_ = std::max(1, (area_.width() - 6) / 2);
+    cellH_ = std::max(1, (area_.height() - 6) / rows);
+    const int w = cellW_ * 2, h = cellH_ * rows;
+    grid_ = QRect(area_.left() + (area_.width() - w) / 2, area_.top() + (area_.height() - h) / 2, w, h);
+}
+
+void CTakkuShiiruWnd::resizeEvent(QResizeEvent*) { Layout(); }
+
+void CTakkuShiiruWnd::Show(bool on)
+{
+    if (!on) {
+        hide();
+        return;
+    }
+    model_.ClearList();
+    CInsatsuPrinter& printer = CInsatsuPrinter::App();
+    if (printer.IsAvailable()) printer.SetPaper(kPaperTackSeal, kOrientPortrait);
+    preview_->SetCaps(printer.Caps());
+    show();
+    raise();
+    Refresh();
+}
+
+void CTakkuShiiruWnd::LoadLayout()
+{
+    model_.LoadLayout();
+    Refresh();
+}
+
+void CTakkuShiiruWnd::SetActive(bool active)
+{
+    active_ = active;
+    update(0, 0, width(), top_);
+}
+
+std::vector<MenuEntry> CTakkuShiiruWnd::MenuSpec()
+{
+    using E = MenuEntry;
+    return {
+        E::Command(32828, QStringLiteral("印刷の終了")),
+        E::Command(57606, QStringLiteral("プリンタの設定")),
+        E::Command(32671, QStringLiteral("レイアウト編集")),
+        E::Command(kCmdSize, QStringLiteral("サイズと余白")),
+        E::Popup(QStringLiteral("ヘルプ↓"), {E::Command(kCmdHelpGuide, QStringLiteral("ミトセユーザーズガイド")),
+                                              E::Command(kCmdHelpLabels, QStringLiteral("シール印刷の操作"))}),
+        E::Command(32000, QStringLiteral("ブレーク")),
+    };
+}
+
+void CTakkuShiiruWnd::Refresh()
+{
+    buttons_[1]->Enable(model_.CanPrint());
+    buttons_[3]->Enable(preview_->Zoom() < 2);
+    buttons_[4]->Enable(preview_->Zoom() > 0);
+    update();
+    preview_->update();
+}
+
+void CTakkuShiiruWnd::SetSheet(int rows)
+{
+    sheet6_->setChecked(rows == 6);
+    sheet7_->setChecked(rows == 7);
+    if (rows == model_.Rows()) return;
+    model_.SetRows(rows);
+    Layout();
+    Refresh();
+}
+
+bool CTakkuShiiruWnd::IsCommandEnabled(int id) const
+{
+    switch (id) {
+    case kCmdPrintStart: return model_.CanPrint();
+    case kCmdZoomIn: return preview_->Zoom() < 2;
+    case kCmdZoomOut: return preview_->Zoom() > 0;
+    case kCmdPrintEnd:
+    case kCmdDelete:
+    case kCmdSize:
+    case kCmdHelpGuide:
+    case kCmdHelpLabels: return true;
+    default: return false;
+    }
+}
+
+bool CTakkuShiiruWnd::OnCommand(int id)
+{
+    switch (id) {
+    case kCmdPrintEnd: emit closeRequested(); return true;
+    case kCmdPrintStart:
+        if (model_.CanPrint()) emit printRequested();
+        return true;
+    case kCmdDelete:
+        if (model_.EmptyCell(model_.Selected())) Refresh();
+        return true;
+    case kCmdZoomIn: preview_->SetZoom(preview_->Zoom() + 1); return true;
+    case kCmdZoomOut: preview_->SetZoom(preview_->Zoom() - 1); return true;
+    case kIdSheet6: SetSheet(6); return true;
+    case kIdSheet7: SetSheet(7); return true;
+    case kCmdSize: OnSizeAndMargins(); return true;
+    case kCmdHelpGuide: OpenHelp(72609); return true;
+    case kCmdHelpLabels: OpenHelp(72610); return true;
+    default: return false;
+    }
+}
+
+void CTakkuShiiruWnd::OnSizeAndMargins()
+{
+    CTakkuShiiruSizeDlg dlg(model_.Spec(), this);
+    PlaceDialogAt(&dlg, BelowMenuBarEntry(this, kMenuSize, QPoint()));
+    if (RunModal(dlg) != QDialog::Accepted) return;
+    switch (model_.ApplySpec(dlg.Spec())) {
+    case CTakkuShiiru::SpecResult::Unchanged: return;
+    case CTakkuShiiru::SpecResult::Saved: preview_->update(); return;
+    case CTakkuShiiru::SpecResult::NotSaved:
+        ShowMessage("タックシールのサイズと余白を保存できませんでした。", "ミトセエラー", MsgIcon::Error);
+        return;
+    }
+}
+
+QRect CTakkuShiiruWnd::CellRect(int cell) const
+{
+    if (cell < 0 || cell >= model_.CellCount()) return {};
+    const int r = cell / 2, c = cell % 2;
+    return QRect(grid_.left() + c * cellW_ + 1, grid_.top() + r * cellH_ + 1, cellW_ - 1, cellH_ - 1);
+}
+
+void CTakkuShiiruWnd::mousePressEvent(QMouseEvent* e)
+{
+    const QPoint at = e->position().toPoint();
+    if (keishouBox_.contains(at)) {
+        model_.CycleKeishou();
+        update(keishouBox_);
+        return;
+    }
+    if (grid_.contains(at)) ClickSheet(at);
+}
+
+void CTakkuShiiruWnd::ClickSheet(const QPoint& at)
+{
+    const int dx = at.x() - grid_.left(), dy = at.y() - grid_.top();
+    // A click on a line hits nothing.
+    if (dx % cellW_ == 0 || dy % cellH_ == 0) return;
+    const int cell = (dy / cellH_) * 2 + dx / cellW_;
+    if (cell < 0 || cell >= model_.CellCount()) return;
+    if (cell != model_.Selected()) {
+        model_.Select(cell);
+        Refresh();
+    }
+    if (model_.IsFilled(cell) || !picker_) return;
+    TokuisakiRec chosen{};
+    if (!picker_(mapToGlobal(at), chosen)) return;
+    model_.FillCell(cell, chosen);
+    Refresh();
+}
+
+void CTakkuShiiruWnd::DrawCell(QPainter& p, const QRect& cell, const AtenaRec& row) const
+{
+    const QRect in = cell.adjusted(2, 2, -2, -2);
+    p.fillRect(in, Qt::white);
+    if (row.code == 0) return;
+    p.save();
+    p.setClipRect(in);
+    p.setPen(Qt::black);
+    const QFontMetrics fm = p.fontMetrics();
+    p.drawText(in, Qt::AlignLeft | Qt::AlignTop, SjisToQString(SjisFieldText(row.address1)));
+    p.drawText(in, Qt::AlignRight | Qt::AlignBottom, SjisToQString(SjisFieldText(row.honorific)));
+    const QString name = SjisToQString(SjisFieldText(row.name));
+    if (fm.horizontalAdvance(name) <= in.width()) {
+        p.drawText(in, Qt::AlignCenter, name);
+    } else {
+        // Broken character by character, never inside a character.
+        QStringList lines(QString{});
+        for (const QChar ch : name) {
+            if (!lines.last().isEmpty() && fm.horizontalAdvance(lines.last() + ch) > in.width() - 1) lines << QString{};
+            lines.last() += ch;
+        }
+        const int h = fm.height() * static_cast<int>(lines.size());
+        int y = in.top() + (in.height() - h) / 2;
+        for (const QString& line : lines) {
+            p.drawText(QRect(in.left() + 1, y, in.width() - 1, fm.height()), Qt::AlignLeft | Qt::AlignVCenter, line);
+            y += fm.height();
+        }
+    }
+    p.restore();
+}
+
+void CTakkuShiiruWnd::paintEvent(QPaintEvent*)
+{
+    QPainter p(this);
+    p.fillRect(rect(), palette().color(QPalette::Button));
+    DrawRaisedEdge(p, this, rect());
+    const QRect client = rect().adjusted(kEdge, kEdge, -kEdge, -kEdge);
+    DrawWindowCaption(p, this, QRect(client.left(), client.top(), client.width(), CaptionBarHeight(this)),
+                      QStringLiteral("タックシール印刷"), active_);
+    DrawKeishouBox(p, this, keishouBox_, SjisToQString(KeishouText(model_.Keishou())));
+    p.setPen(palette().color(QPalette::WindowText));
+    const QRect radio = sheet6_->geometry();
+    p.drawText(QRect(0, radio.top(), radio.left() - 3, radio.height()), Qt::AlignRight | Qt::AlignVCenter,
+               QStringLiteral("シールの枠数："));
+
+    // The sheet: white, ruled in black, the cells of the current kind.
+    p.fillRect(area_, Qt::white);
+    DrawSunkenEdge(p, this, area_.adjusted(-2, -2, 2, 2));
+    // A small window draws its cells in a 10-point gothic face.
+    const int quarter = ((area_.height() - 6) / 7 - 2) / 4;
+    if (quarter < QFontMetrics(font()).boundingRect(QStringLiteral("宛先")).height()) {
+        QFont small(QStringLiteral("標準ゴシック"));
+        small.setPointSize(10);
+        p.setFont(small);
+    }
+    for (int cell = 0; cell < model_.CellCount(); ++cell) DrawCell(p, CellRect(cell), model_.Cell(cell));
+    p.setPen(Qt::black);
+    const int rows = model_.Rows();
+    for (int c = 0; c <= 2; ++c) p.drawLine(grid_.left() + c * cellW_, grid_.top(), grid_.left() + c * cellW_, grid_.top() + rows * cellH_);
+    for (int r = 0; r <= rows; ++r) p.drawLine(grid_.left(), grid_.top() + r * cellH_, grid_.left() + 2 * cellW_, grid_.top() + r * cellH_);
+    if (model_.Selected() >= 0) p.drawRect(CellRect(model_.Selected()).adjusted(0, 0, -1, -1));
+}
+
+bool CTakkuShiiruWnd::OnPreparePrinting(CPrintInfo& info)
+{
+    model_.OnPreparePrinting(info);
+    return true;
+}
+
+void CTakkuShiiruWnd::OnPrepareDC(IFormDevice& device, CPrintInfo&) { device.SetMappingMode(MappingMode::HiMetric); }
+
+void CTakkuShiiruWnd::OnPrint(IFormDevice& device, CPrintInfo& info) { model_.PrintPage(device, &info); }

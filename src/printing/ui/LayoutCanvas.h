@@ -1,0 +1,113 @@
+// The layout editor's editing surface: one layout at a time, its form bound to the sample data,
+// drawn as the form prints it on the application's printer, scaled onto the screen (whole page,
+// twice or three times that), with a dotted centre cross and red item outlines. It keeps the
+// changed flag, writes the layout through the form on 変更結果を保存 or when the user agrees on
+// leaving, and reads it back on 変更前に戻す.
+#pragma once
+
+#include <QAbstractScrollArea>
+#include <QDialog>
+#include <map>
+#include <memory>
+
+#include "printing/InsatsuShoshiki.h"
+#include "printing/LayoutBinding.h"
+#include "printing/LayoutGeometry.h"
+
+// Dialog 205: "レイアウトが変更されています。保存しますか？" — 保存実行 (OK) or 保存しない.
+class CLayoutHozonKakuninDlg : public QDialog {
+    Q_OBJECT
+public:
+    explicit CLayoutHozonKakuninDlg(QWidget* parent = nullptr);
+};
+
+class CLayoutCanvas : public QAbstractScrollArea {
+    Q_OBJECT
+public:
+    static constexpr int kId = 59648;
+    static constexpr int kCmdZoomWhole = 2191, kCmdZoom2 = 2192, kCmdZoom3 = 2193;
+    static constexpr int kCmdSave = 32724, kCmdRevert = 32725;
+    static constexpr int kCmdOutlinesOn = 32745, kCmdOutlinesOff = 32746;
+    static constexpr int kCmdLineThin = 31135, kCmdLineMedium = 31136, kCmdLineThick = 31137;
+
+    explicit CLayoutCanvas(LayoutBindingFactory factory, QWidget* parent = nullptr);
+    ~CLayoutCanvas() override;
+
+    // The first call fills the sample data.
+    void Init();
+    // 0 when `id` is the current layout; else releases the current one (asking to save it when
+    // changed) and opens `id`: 1 when it is bound.
+    int SelectLayout(LayoutId id);
+    // Releases the layout (asking to save it when changed); nothing is current afterwards.
+    void Close();
+
+    // Enable state and check mark (-1 none) of the canvas's commands; false for other ids.
+    bool CommandState(int id, bool& enabled, int& check) const;
+    bool IsCommandEnabled(int id) const;
+    // The canvas's commands; false for other ids.
+    bool OnCommand(int id);
+
+    // Takes edited items back into the bound form; a taken change marks the layout changed.
+    void ApplyItemRects(LayoutEditItem* items, int count);
+    // Writes a changed layout; on failure says so and keeps it changed.
+    bool SaveLayout();
+    void RevertLayout();
+
+    bool IsBound() const { return bound_; }
+    bool IsChanged() const { return changed_; }
+    void SetChanged() { if (bound_) changed_ = true; }
+    LayoutId CurrentLayout() const { return layoutId_; }
+    int Zoom() const { return zoom_; }
+    int HandleSize() const { return 6 + zoom_; }
+    bool OutlinesShown() const { return outlines_; }
+    const InsatsuShijiRec& Request() const { return request_; }
+    ILayoutBinding* Binding() const { return bound_ ? binding_ : nullptr; }
+    const LayoutSampleData& Sample() const { return sample_; }
+    const FormDeviceCaps& PrinterCaps() const { return caps_; }
+
+    // The page on the canvas (viewport pixels, scrolling applied) and the conversions.
+    QRect PageRect() const;
+    LayoutConversion Conversion() const;
+    // The origin of item coordinates, 0.01 mm (cover sheet and cover page), else (0, 0).
+    FormPoint GetPageOrigin() const;
+    // The printable area's corner in viewport pixels.
+    QPoint GetPageScreenOffset() const;
+
+signals:
+    // A layout was written (the owner reloads its copy of that form and paper).
+    void layoutSaved(int form, int paper);
+    void zoomChanged();
+
+protected:
+    void paintEvent(QPaintEvent* e) override;
+    void resizeEvent(QResizeEvent* e) override;
+    void scrollContentsBy(int dx, int dy) override;
+
+private:
+    bool OpenLayout(LayoutId id);
+    bool SetupPrinterPaper();
+    void Release();
+    void SetZoom(int zoom);
+    void Place();
+    void SetBar(Qt::Orientation o, int range, int page);
+    ILayoutBinding* BindingOf(int kind);
+    QPoint ScrollPos() const;
+
+    LayoutBindingFactory factory_;
+    std::map<int, std::unique_ptr<ILayoutBinding>> bindings_;
+    ILayoutBinding* binding_ = nullptr;
+    LayoutId layoutId_ = 0;
+    bool bound_ = false;
+    bool changed_ = false;
+    bool initialised_ = false;
+    bool outlines_ = true;
+    int zoom_ = 0;
+    InsatsuShijiRec request_{};
+    LayoutSampleData sample_{};
+    FormDeviceCaps caps_{};
+    int pageWidth_ = 0;  // printer pixels
+    int pageHeight_ = 0;
+    LayoutPageMetrics metrics_{};
+    bool metricsValid_ = false;
+    LayoutPagePlacement placement_{};
+};
