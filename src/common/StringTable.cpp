@@ -8,6 +8,7 @@
 #include "strings/PrintingStrings.h"
 #include "strings/SettingsStrings.h"
 #include "strings/ShellStrings.h"
+#include "strings/TantaiStrings.h"
 
 namespace {
 
@@ -22,6 +23,7 @@ const std::unordered_map<int, std::string>& Table()
         for (const StringEntry& e : kCustomersStrings) t.emplace(e.id, e.text);
         for (const StringEntry& e : kEstimateStrings) t.emplace(e.id, e.text);
         for (const StringEntry& e : kBugakeStrings) t.emplace(e.id, e.text);
+        for (const StringEntry& e : kTantaiStrings) t.emplace(e.id, e.text);
         return t;
     }();
     return table;

@@ -4,7 +4,10 @@
 #include <QMouseEvent>
 #include <QPainter>
 
+#include <QLineEdit>
+
 #include "common/ui/WindowFrame.h"
+#include "platform/ui/Ime.h"
 
 namespace {
 
@@ -84,14 +87,22 @@ void CSymbolEdit::SetFigure(unsigned char* figure, int width, int height)
     update();
 }
 
+void CSymbolEdit::SetLayoutSize(int columns, int rows)
+{
+    layoutColumns_ = std::max(1, columns);
+    layoutRows_ = std::max(1, rows);
+    Layout();
+    update();
+}
+
 void CSymbolEdit::resizeEvent(QResizeEvent*) { Layout(); }
 
 void CSymbolEdit::Layout()
 {
-    // Cells keep the size of a 48 × 60 layout, so a smaller figure is drawn smaller and centred.
+    // Cells keep the size of the layout, so a smaller figure is drawn smaller and centred.
     const QRect inside = rect().adjusted(2, 2, -2, -2);
-    cellWidth_ = std::max(1, inside.width() / 48);
-    cellHeight_ = std::max(1, inside.height() / 60);
+    cellWidth_ = std::max(1, inside.width() / layoutColumns_);
+    cellHeight_ = std::max(1, inside.height() / layoutRows_);
     gridLeft_ = inside.left() + (inside.width() - cellWidth_ * width_ - 1) / 2;
     gridTop_ = inside.top() + (inside.height() - cellHeight_ * height_ - 1) / 2;
 }
@@ -167,4 +178,26 @@ void CSymbolEdit::mouseMoveEvent(QMouseEvent* e)
         }
     }
     QWidget::mouseMoveEvent(e);
+}
+
+// ---------------------------------------------------------------------------------------------
+
+namespace {
+
+class ImeOnFocus : public QObject {
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject* watched, QEvent* e) override
+    {
+        if (e->type() == QEvent::FocusIn)
+            if (auto* w = qobject_cast<QWidget*>(watched)) SetImeOpen(w, 1);
+        return false;
+    }
+};
+
+}  // namespace
+
+void OpenImeOnFocus(QLineEdit* edit)
+{
+    if (edit) edit->installEventFilter(new ImeOnFocus(edit));
 }
