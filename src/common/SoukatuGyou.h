@@ -5,8 +5,11 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <string_view>
+#include <vector>
 
+#include "common/KoujiJouhou.h"
 #include "common/SoukatuGyouRec.h"
 
 // The number of '-' in the text up to its NUL: the nesting depth of an item number ("1-2-3"
@@ -33,6 +36,50 @@ SoukatuGyouRec* ClearSoukatuRows(SoukatuGyouRec* rows);
 // summary is totalled.
 void MakeNebikiRow(std::string_view name, std::int32_t type, std::int32_t method, std::int64_t amount,
                    std::int64_t rate, std::int64_t unit, SoukatuGyouRec& out);
+
+// Rate expense on a base, both pairs: 見積 = base × rate / 1,000,000 to whole yen (half away
+// from zero), then, when `step` is above zero and the result above half of it, half up to the
+// step; 実行 the same without the step. 128-bit products, results held inside the 64-bit range.
+GoukeiKingakuRec ApplyKeihiRate(std::int64_t rate, const GoukeiKingakuRec& base, std::int64_t step);
+
+// The caption of a new total row of the sub-kind (CP932); the grand total says when its prices
+// include the tax (tax mode 2).
+std::string SoukatuGoukeiCaption(int subKind, int zeiMode);
+
+// One tax row as the pass met it: its rate, the running total it was taken on and the tax.
+struct SoukatuZeiBase {
+    int row = 0;  // 1 … 1040
+    std::int64_t rate = 0;
+    GoukeiKingakuRec base, zei;
+};
+
+// What a summary pass uses beyond the rows and the job header. A combined invoice that taxes
+// several jobs per rate sets `zeiBases` and `zeiInRows` false: every tax row's base is then
+// collected instead of taxed in place.
+struct SoukatuRecomputeOptions {
+    std::vector<SoukatuZeiBase>* zeiBases = nullptr;  // appended to, one entry per tax row
+    bool zeiInRows = true;  // false: tax rows get 0 and add nothing to the running total
+};
+
+// What a summary pass leaves besides the rows.
+struct SoukatuTotals {
+    GoukeiKingakuRec grand;     // 総合計, a positive advance payment taken off 見積 of each pair
+    std::int64_t advance = 0;   // the (last) advance row's amount
+    std::int64_t kousuu = 0;    // labour hours of the items, repetitions applied
+    bool zeiRow = false;        // a tax row was met
+    int lastGoukeiRow = 0;      // the last 合計 row (1 … 1040), 0 when none
+};
+
+// The one totalling pass over the 1040 summary rows (the summary, the posting, and every
+// document that totals a summary, call it). Row by row, top to bottom: item rows get per-unit ×
+// count; rate expenses (attributes 2 and 9 on the grand total or, base 4, the items; 7, 6, 8
+// chained on the items) round to the header's rate-expense step; total rows take their running
+// total and start a new section; discounts (fixed, percentage, remainder below a unit) come off;
+// a tax row takes rate × the grand total so far, truncated to whole yen; a repetition row
+// multiplies the items; the advance row is remembered. Products are held inside the 64-bit
+// range, sums wrap as stored totals always have. Captions and the header are left alone.
+SoukatuTotals RecomputeSummary(SoukatuGyouRec* rows, const KoujiJouhouRec& header,
+                               const SoukatuRecomputeOptions& options = {});
 
 // Kind-dependent fields, read and written by value (never through references to packed bytes).
 inline std::int32_t RowInt32(const SoukatuGyouRec& row, std::size_t offset);

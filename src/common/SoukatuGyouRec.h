@@ -41,6 +41,20 @@ inline constexpr std::size_t kSoukatuRate = 115;           // kind 7: int64 perc
 inline constexpr std::size_t kSoukatuRepeatCount = 115;    // kind 8: int32
 inline constexpr std::size_t kSoukatuRepeatUnit = 119;     // kind 8: char[9]
 
+// Total-row sub-kinds (+115 of a kind-5 row).
+enum SoukatuGoukeiType {
+    kGoukeiChokusetsu = 0,  // 直接工事費計
+    kGoukeiKeihi = 1,       // 経費計
+    kGoukeiGoukei = 2,      // 合計
+    kGoukeiShoukei = 3,     // 小計
+    kGoukeiKei = 4,         // 計 (running total)
+    kGoukeiKoumokuKei = 5,  // 計 (item total)
+    kGoukeiChuukei = 6,     // 中計
+};
+
+// Discount types (+115 of a kind-6 row).
+enum SoukatuNebikiType { kNebikiKoujihi = 2, kNebikiKeihi = 3, kNebikiZentai = 4 };
+
 #pragma pack(push, 1)
 struct SoukatuGyouRec {
     char name[48] = {};            // +0   名称, at most 47 bytes

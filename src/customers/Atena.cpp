@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "customers/TokuisakiDb.h"
+#include "common/TokuisakiRec.h"
 #include "platform/Cp932.h"
 #include "platform/FileIo.h"
 #include "printing/LayoutLimits.h"

@@ -5,7 +5,7 @@
 
 #include "common/Folders.h"
 #include "common/InsatsuFont.h"
-#include "customers/TokuisakiDb.h"
+#include "common/TokuisakiRec.h"
 #include "platform/Cp932.h"
 #include "platform/FileIo.h"
 #include "printing/InsatsuShoshiki.h"

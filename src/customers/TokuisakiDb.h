@@ -4,33 +4,17 @@
 
 #include <cstdint>
 
+#include "common/TokuisakiRec.h"
 #include "platform/dao/DaoDatabase.h"
 #include "platform/dao/DaoRecordset.h"
 #include "platform/dao/DaoValue.h"
 
 #pragma pack(push, 1)
-struct TokuisakiRec {
-    std::int32_t code;        // 得意先コード; 0 for a customer not yet stored
-    char name[61];            // 得意先名称
-    char department[37];      // 部署
-    char reading[37];         // 呼び方 (half-width katakana)
-    char address1[37];        // 住所１
-    char address2[37];        // 住所２
-    char postalCode[11];      // 郵便番号
-    char phone[21];           // 電話
-    char fax[21];             // FAX
-    std::int32_t closingDay;  // 締め日 (stored as 16 bits)
-    std::int32_t paymentDay;  // 支払日 (stored as 16 bits)
-    std::int32_t bunrui;      // 分類: a class code
-    std::int32_t priceRank;   // 単価ランク 0 standard, 1 A, 2 B, 3 C (stored as 16 bits)
-};
-
 struct TokuisakiBunruiRec {
     std::int32_t code;  // 分類コード; 0 marks an empty slot
     char name[13];      // 分類名称
 };
 #pragma pack(pop)
-static_assert(sizeof(TokuisakiRec) == 282);
 static_assert(sizeof(TokuisakiBunruiRec) == 17);
 
 inline constexpr int kTokuisakiBunruiSlots = 20;

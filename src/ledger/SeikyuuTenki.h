@@ -28,7 +28,8 @@ public:
     // Puts the tax row in (or renews an existing one) and recomputes. False when nothing
     // changed (no row in use, no room: the latter with its message).
     bool InsertTaxRow();
-    // Recomputes every row's amounts and the totals; marks header and summary changed.
+    // Recomputes every row's amounts and the totals (the summary's own pass), sets the header's
+    // tax flag by the tax row and its four totals; marks header and summary changed.
     void RecalcSummary();
 
     // The pieces Run uses, open for the estimate sheets and tests.
@@ -51,21 +52,9 @@ public:
     bool SummaryChanged() const { return summaryChanged_; }
 
 private:
-    void ClearTotals();
-    // The amounts of a rate expense row on a base, stepped on amounts 1 and 3.
-    void RateExpense(SoukatuGyouRec& row, const GoukeiKingakuRec& base, std::int64_t rate) const;
-
     KoujiJouhouRec header_{};
     std::vector<SoukatuGyouRec> rows_;
-    GoukeiKingakuRec grand_{};       // 総合計
-    GoukeiKingakuRec koumoku_{};     // job items
-    GoukeiKingakuRec keihi_{};       // expenses
-    GoukeiKingakuRec section_{};     // since the last total row
-    GoukeiKingakuRec koumokuBase_{}; // base of a job-item discount
-    GoukeiKingakuRec keihiBase_{};   // base of an expense discount
-    GoukeiKingakuRec all_{};         // items and expenses
-    GoukeiKingakuRec chained_[3]{};  // the three chained rate expenses
-    std::int64_t kousuu_ = 0;        // amount-5 accumulator
+    GoukeiKingakuRec grand_{};  // 総合計 of the last recompute
     std::int64_t advance_ = 0;
     ZeiSetteiRec zei_{};
     bool headerChanged_ = false;

@@ -3,6 +3,7 @@
 #include <cstring>
 #include <limits>
 #include <string>
+#include <vector>
 
 #include "common/SjisChars.h"
 #include "common/SoukatuGyou.h"
@@ -187,4 +188,41 @@ TEST(SoukatuGyouTest, DiscountRowBytesFollowTheLayout)
     MakeNebikiRow(longName, 2, 1, 0, 0, 0, row);
     EXPECT_EQ(std::strlen(row.name), 46u);
     EXPECT_EQ(row.name[47], 0);
+}
+
+// The options a document that taxes several jobs per rate uses: each tax row's base and tax are
+// collected, and with the tax kept out of the rows the grand total is before tax.
+TEST(SoukatuGyouTest, RecomputeCollectsTheTaxBasesAndCanLeaveTheTaxOutOfTheRows)
+{
+    std::vector<SoukatuGyouRec> rows(kSoukatuRows);
+    rows[0] = RowOf(kSoukatuKeihi, 1000 * Y, 800 * Y, 1000 * Y, 800 * Y);  // a fixed expense
+    rows[1].kind = kSoukatuRitsu;
+    SetRowInt64(rows[1], kSoukatuRate, 100000);  // 10 %
+    rows[2].kind = kSoukatuGoukei;
+    SetRowInt32(rows[2], kSoukatuGoukeiType, kGoukeiGoukei);
+    const KoujiJouhouRec header{};
+
+    std::vector<SoukatuZeiBase> bases;
+    SoukatuRecomputeOptions inRows;
+    inRows.zeiBases = &bases;
+    std::vector<SoukatuGyouRec> taxed = rows;
+    const SoukatuTotals a = RecomputeSummary(taxed.data(), header, inRows);
+    EXPECT_TRUE(a.zeiRow);
+    EXPECT_EQ(a.lastGoukeiRow, 3);
+    ExpectTotal(a.grand, 1100 * Y, 880 * Y, 1100 * Y, 880 * Y);
+    ASSERT_EQ(bases.size(), 1u);
+    EXPECT_EQ(bases[0].row, 2);
+    EXPECT_EQ(bases[0].rate, 100000);
+    ExpectTotal(bases[0].base, 1000 * Y, 800 * Y, 1000 * Y, 800 * Y);
+    ExpectTotal(bases[0].zei, 100 * Y, 80 * Y, 100 * Y, 80 * Y);
+
+    bases.clear();
+    SoukatuRecomputeOptions collected = inRows;
+    collected.zeiInRows = false;
+    const SoukatuTotals b = RecomputeSummary(rows.data(), header, collected);
+    ExpectTotal(b.grand, 1000 * Y, 800 * Y, 1000 * Y, 800 * Y);
+    EXPECT_EQ(Val(rows[1].amount[0]), 0);
+    EXPECT_EQ(Val(rows[2].amount[0]), 1000 * Y);
+    ASSERT_EQ(bases.size(), 1u);
+    ExpectTotal(bases[0].zei, 100 * Y, 80 * Y, 100 * Y, 80 * Y);
 }

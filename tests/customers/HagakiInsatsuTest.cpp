@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "common/Folders.h"
-#include "customers/TokuisakiDb.h"
+#include "common/TokuisakiRec.h"
 #include "platform/Cp932.h"
 #include "platform/FileIo.h"
 #include "platform/RecordingFormDevice.h"

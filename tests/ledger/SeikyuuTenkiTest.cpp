@@ -305,6 +305,8 @@ TEST(SeikyuuTenkiRecalc, PostedSummaryComesOutAsTheQuotationsSummary)
          {Item(1000), Expense(2, 100000), Item(5555, 7), Expense(1, 0, 0, 300), Total(3), Total(5), Item(12),
           Repeat(2), Total(2)},
          0, kZeiUchizeikomi},
+        // Only a positive advance comes off: the 合計 row and the grand total agree.
+        {"a negative advance", {Item(1000), Advance(-300), Total(2)}, 0, kZeiFuyou},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -606,6 +608,57 @@ TEST_F(SeikyuuTenkiPostTest, BadNamesAndDamagedSummaries)
     t.Run(row);
     ASSERT_EQ(1u, messages.Messages().size());
     EXPECT_EQ("転記した工事情報を読み込み出来ません。", messages.Messages()[0].text);
+}
+
+// A posted job totalled both ways, from its files: the summary's path (the estimate's summary
+// opening the invoice-side job) and the posting's path give the same rows and the same totals,
+// and the header the posting wrote carries that grand total.
+TEST_F(SeikyuuTenkiPostTest, APostedJobRecomputesTheSameOnTheSummarysPathAndThePostingsPath)
+{
+    const std::int64_t key = AddJob();
+    const std::vector<RowSpec> rows = {Item(123457, 2), Item(9870), Repeat(3), Total(0), Expense(7, 83000),
+                                       Expense(6, 45000), Expense(8, 120000), Expense(2, 50000, 4),
+                                       Expense(1, 0, 0, 5000), Total(1), Discount(2, 2, 0, 35000, 0),
+                                       Discount(4, 3, 0, 0, 1000), Total(3), Advance(50000), Total(2)};
+    std::string ssk;
+    for (std::size_t i = 0; i < rows.size(); ++i) ssk += RowBytes(rows[i], static_cast<int>(i) + 1);
+    WriteFile(Folders::Mitsumori() / (std::string(kName) + ".SSK"), ssk);
+    ASSERT_EQ(TenkiResult::Posted, PostJobToInvoice(key));
+
+    KoujiJouhouRec header;
+    ASSERT_TRUE(CKoujiFile::ReadHeader(&header, kName, kKoujiFolderSeikyuu));
+    ASSERT_EQ(kZeiYou, Val(header.zeiMode));
+
+    CSeikyuuTenki posting;
+    posting.SetHeader(header);
+    ASSERT_TRUE(posting.LoadSummary(kName, kKoujiFolderSeikyuu));
+    posting.RecalcSummary();
+
+    KoujiJouhouRec summaryHeader = header;
+    SoukatuSekisan summary;
+    summary.SetJobHeader(&summaryHeader);
+    ASSERT_TRUE(summary.Load());
+    summary.TotalRows();
+
+    int taxRows = 0;
+    for (int n = 1; n <= kSoukatuRows; ++n) {
+        const SoukatuGyouRec& a = summary.Row(n);
+        const SoukatuGyouRec& b = posting.Row(n);
+        ASSERT_EQ(Val(a.kind), Val(b.kind)) << "row " << n;
+        taxRows += a.kind == kSoukatuRitsu;
+        for (int k = 0; k < 4; ++k) EXPECT_EQ(Amount(a, k), Amount(b, k)) << "row " << n << " amount " << k + 1;
+        EXPECT_EQ(Val(a.kousuu), Val(b.kousuu)) << "row " << n;
+        EXPECT_EQ(std::string(a.name), std::string(b.name)) << "row " << n;
+        EXPECT_EQ(0, std::memcmp(a.param, b.param, sizeof a.param)) << "row " << n;
+    }
+    EXPECT_EQ(1, taxRows);
+    for (int k = 0; k < 4; ++k) {
+        EXPECT_EQ(Val(summary.GrandTotal().amount[k]), Val(posting.GrandTotal().amount[k])) << k;
+        EXPECT_NE(0, Val(summary.GrandTotal().amount[k])) << k;
+    }
+    EXPECT_EQ(Val(summary.GrandTotal().amount[0]), Val(header.mitsumoriGoukei1));
+    EXPECT_EQ(Val(summary.GrandTotal().amount[3]), Val(header.jikkouGoukei2));
+    EXPECT_EQ(50000 * Y, summary.MaeukeAmount());
 }
 
 // A posting killed at any moment leaves the invoice side as one posting made it (each posting

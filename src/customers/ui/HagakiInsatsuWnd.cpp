@@ -8,10 +8,10 @@
 #include <algorithm>
 
 #include "common/MessageService.h"
+#include "common/TokuisakiRec.h"
 #include "common/ui/PaneButton.h"
 #include "common/ui/SjisText.h"
 #include "common/ui/WindowFrame.h"
-#include "customers/TokuisakiDb.h"
 #include "platform/Cp932.h"
 #include "platform/ui/Help.h"
 #include "printing/InsatsuShoshiki.h"

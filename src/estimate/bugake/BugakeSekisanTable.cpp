@@ -4,6 +4,7 @@
 #include <cstring>
 #include <unordered_map>
 
+#include "common/BugakeKekkaFile.h"
 #include "common/KoujiFile.h"
 #include "estimate/bugake/BugakeSekisanImport.h"
 #include "estimate/bugake/BugakeKeisan.h"
@@ -113,17 +114,7 @@ void CBugakeSekisanTable::Load(std::int32_t key)
     for (SekisanKekkaRec& r : rows_) ClearSekisanRow(r);
     restore_.clear();
     const std::string fileName = SjisFieldText(header_.fileName);
-    if (key != 0) {
-        CKoujiFile file;
-        if (file.Open(KoujiFileKind::BSK, kKoujiRead, fileName, header_.side)) {
-            file.SelectItem(key);
-            SekisanKekkaRec rec;
-            while (file.ReadBugakeSekisanRec(&rec)) {
-                if (rec.rowNumber >= 1 && rec.rowNumber <= kSekisanKekkaRows) rows_[rec.rowNumber - 1] = rec;
-            }
-            file.Close();
-        }
-    }
+    if (key != 0) LoadBugakeKekkaTable(fileName, header_.side, key, rows_.data());
     ResetRoumuDefaults(header_, true);
     if (key != 0) {
         CKoujiFile file;

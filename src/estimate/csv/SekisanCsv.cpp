@@ -5,9 +5,9 @@
 
 #include "common/CurrencyText.h"
 #include "common/KoujiJouhou.h"
+#include "common/KoujiKouseiRec.h"
 #include "common/MessageService.h"
 #include "common/SoukatuGyouRec.h"
-#include "estimate/KoujiKousei.h"
 #include "platform/Clock.h"
 #include "platform/Cp932.h"
 #include "platform/FileIo.h"

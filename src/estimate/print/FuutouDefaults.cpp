@@ -4,9 +4,9 @@
 #include <algorithm>
 #include <cstring>
 
-#include "customers/TokuisakiDb.h"
-#include "estimate/print/FuutouForm.h"
 #include "common/KagamiRec.h"
+#include "common/TokuisakiRec.h"
+#include "estimate/print/FuutouForm.h"
 #include "settings/JishaJouhou.h"
 #include "settings/JishaLogo.h"
 

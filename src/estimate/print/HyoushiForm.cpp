@@ -4,8 +4,8 @@
 
 #include "common/Folders.h"
 #include "common/InsatsuFont.h"
-#include "customers/TokuisakiDb.h"
 #include "common/KagamiRec.h"
+#include "common/TokuisakiRec.h"
 #include "estimate/print/JishaLines.h"
 #include "platform/Cp932.h"
 #include "platform/FileIo.h"

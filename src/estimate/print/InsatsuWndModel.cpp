@@ -6,6 +6,7 @@
 #include "common/Era.h"
 #include "common/MessageService.h"
 #include "common/OptionSettei.h"
+#include "customers/TokuisakiDb.h"
 #include "platform/Clock.h"
 #include "platform/Cp932.h"
 #include "common/KagamiNaiyouFile.h"

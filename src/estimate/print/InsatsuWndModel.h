@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "common/KoujiJouhou.h"
-#include "customers/TokuisakiDb.h"
+#include "common/TokuisakiRec.h"
 #include "printing/InsatsuShoshiki.h"
 #include "common/KagamiRec.h"
 #include "estimate/print/KoumokuCheckEntry.h"

@@ -10,15 +10,14 @@
 #include "common/InsatsuFont.h"
 #include "common/KoujiJouhou.h"
 #include "common/OptionSettei.h"
-#include "customers/TokuisakiDb.h"
-#include "oneoff/TanpyouJouhou.h"
+#include "common/TanpyouJouhouRec.h"
+#include "common/TokuisakiRec.h"
 #include "platform/Cp932.h"
 #include "platform/FileIo.h"
 #include "common/KagamiRec.h"
 #include "estimate/print/JishaLines.h"
 #include "settings/JishaJouhou.h"
 #include "settings/JishaLogo.h"
-#include "settings/ZeiSettei.h"
 
 namespace {
 
@@ -346,7 +345,7 @@ bool MakeKagamiMarkerPath(std::filesystem::path& out, FormId form, int paper)
 
 void MakeHankoOptionPath(std::filesystem::path& out) { out = Folders::Master() / "はんこオプション.DAT"; }
 
-CKagamiForm::CKagamiForm() = default;
+CKagamiForm::CKagamiForm() : zeiName_(Utf8ToCp932("消費税").value_or(std::string())) {}
 CKagamiForm::~CKagamiForm() = default;
 
 const JishaJouhouRec& CKagamiForm::Company() const { return TheJishaJouhou().Rec(company_); }
@@ -744,9 +743,7 @@ void CKagamiForm::DrawItem(IFormDevice& device, const LayoutItemRec& it, int X, 
         break;
     case 9: DrawTotal(device, it, X, Y, noAmount); break;
     case 10: {
-        ZeiSetteiRec zei = DefaultZeiSettei();
-        ZeiSettei().Load(zei);
-        const std::string name = SjisFieldText(zei.name);
+        const std::string name = zeiName_;
         text(SjisLine("上記の金額には、") + name +
              SjisLine(IsTaxIncluded() ? "が含まれています。" : "は含まれておりません。"));
         break;

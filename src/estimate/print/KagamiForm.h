@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <string>
+#include <utility>
 
 #include "common/Keys.h"
 #include "printing/InsatsuPageRec.h"
@@ -83,6 +84,9 @@ public:
     static const char* GetItemName(int kind);
     // Carries tax when the bound job's, or else the one-off document's, tax mode is 1 or 2.
     bool IsTaxIncluded() const;
+    // The document's tax name (CP932) for the tax sentence; the owner passes the open
+    // document's own, and until then it is the default name "消費税".
+    void SetZeiName(std::string cp932) { zeiName_ = std::move(cp932); }
     // The lowest edge (y + font height) of the printed items; 0 when none is printed.
     int GetBottom() const;
     // Writes the working layout and the seal options, only for the bound form and paper.
@@ -153,6 +157,7 @@ private:
     const KoujiJouhouRec* jobHeader_ = nullptr;
     const TanpyouJouhouRec* oneOff_ = nullptr;
     int company_ = 0;
+    std::string zeiName_;
     FormId form_ = 0;
     std::int16_t paper_ = 0;
     std::int16_t orientation_ = 0;

@@ -3,6 +3,7 @@
 #include <cstring>
 #include <string>
 
+#include "common/BugakeKekkaFile.h"
 #include "common/KoujiFile.h"
 #include "common/KoujiJouhou.h"
 #include "materials/unit/TantaiDb.h"
@@ -39,7 +40,7 @@ bool OpenItem(CKoujiFile& file, KoujiFileKind kind, const KoujiJouhouRec* header
 
 template <typename Rec, typename ReadFn>
 void LoadSlots(KoujiFileKind kind, const KoujiJouhouRec* header, int side, std::int32_t key, Rec* table, int rows,
-               bool anyKind, ReadFn read)
+               ReadFn read)
 {
     if (!table) return;
     for (int i = 0; i < rows; ++i) table[i].kind = 0;
@@ -49,7 +50,7 @@ void LoadSlots(KoujiFileKind kind, const KoujiJouhouRec* header, int side, std::
     for (int reads = 0; reads < rows && read(file, &rec); ++reads) {
         const int n = rec.rowNumber;
         const int k = rec.kind;
-        if (n < 1 || n > rows || (!anyKind && k == 0)) continue;
+        if (n < 1 || n > rows || k == 0) continue;
         table[n - 1] = rec;
     }
     file.Close();
@@ -61,19 +62,19 @@ std::unique_ptr<ISymbolFigureSource> MakeTantaiSymbolSource() { return std::make
 
 void LoadBugakeKekkaRows(const KoujiJouhouRec* header, int side, std::int32_t key, SekisanKekkaRec* rows)
 {
-    LoadSlots(KoujiFileKind::BSK, header, side, key, rows, kSekisanKekkaRows, true,
-              [](CKoujiFile& f, SekisanKekkaRec* r) { return f.ReadBugakeSekisanRec(r); });
+    const std::string name = header ? std::string(MeisaiField(header->fileName, sizeof header->fileName)) : std::string();
+    LoadBugakeKekkaTable(name, side, header ? key : 0, rows);
 }
 
 void LoadFukugouKekkaRows(const KoujiJouhouRec* header, int side, std::int32_t key, SekisanKekkaRec* rows)
 {
-    LoadSlots(KoujiFileKind::FSK, header, side, key, rows, kFukugouKekkaRows, false,
+    LoadSlots(KoujiFileKind::FSK, header, side, key, rows, kFukugouKekkaRows,
               [](CKoujiFile& f, SekisanKekkaRec* r) { return f.ReadBugakeSekisanRec(r); });
 }
 
 void LoadTantaiKekkaRows(const KoujiJouhouRec* header, int side, std::int32_t key, TantaiKekkaRec* rows)
 {
-    LoadSlots(KoujiFileKind::TSK, header, side, key, rows, kTantaiKekkaRows, false,
+    LoadSlots(KoujiFileKind::TSK, header, side, key, rows, kTantaiKekkaRows,
               [](CKoujiFile& f, TantaiKekkaRec* r) { return f.ReadTantaiSekisanRec(r); });
 }
 

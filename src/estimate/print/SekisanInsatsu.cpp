@@ -13,6 +13,7 @@
 #include "platform/Cp932.h"
 #include "printing/GentenHoseiFile.h"
 #include "settings/JishaJouhou.h"
+#include "settings/ZeiSettei.h"
 
 namespace {
 
@@ -103,6 +104,7 @@ void CSekisanInsatsu::BindForms(InsatsuPlanner planner)
     case InsatsuPlanner::Mitsumori:
     case InsatsuPlanner::Nouhin:
         kagami_.Bind(r, mode, job_.header, nullptr, job_.customer, job_.cover, company);
+        if (job_.zei) kagami_.SetZeiName(SjisFieldText(job_.zei->name));
         if (soukatuPrinter_) soukatuPrinter_->BeginLayout(r, mode, job_.header, company);
         uchiwake_.Bind(r, mode, job_.side, job_.header, job_.kousei, company);
         break;

@@ -21,11 +21,13 @@
 
 class SoukatuSekisan;
 struct KagamiRec;
+struct ZeiSetteiRec;
 
 // What the planners read of the open job; the view fills it in before every print and preview.
 struct SekisanInsatsuJob {
     const KoujiJouhouRec* header = nullptr;
     const TokuisakiRec* customer = nullptr;
+    const ZeiSetteiRec* zei = nullptr;        // the job's tax settings (its tax name)
     const KagamiRec* cover = nullptr;         // the print window's cover items (its date text)
     const IKoumokuSource* kousei = nullptr;   // the composition
     SoukatuSekisan* soukatu = nullptr;        // summary rows, print table and detail table

@@ -7,10 +7,11 @@
 #include <new>
 
 #include "common/Folders.h"
+#include "common/BugakeKekkaFile.h"
 #include "common/KoujiFile.h"
+#include "common/KoujiKouseiRec.h"
 #include "common/Money.h"
 #include "common/SoukatuGyou.h"
-#include "estimate/KoujiKousei.h"
 #include "materials/bugake/ZairyouDb.h"
 #include "platform/Cp932.h"
 #include "printing/MeisaiCells.h"
@@ -172,7 +173,7 @@ void CZairyouIchiranForm::MergeKoumoku(std::size_t first)
     }
 }
 
-void CZairyouIchiranForm::CollectKoumoku(const KoujiKouseiRec& item, CKoujiFile* bzh, CKoujiFile* bsk)
+void CZairyouIchiranForm::CollectKoumoku(const KoujiKouseiRec& item, CKoujiFile* bzh, CBugakeKekkaFile* bsk)
 {
     IchiranRetsuRec column;
     CopyCut(column.name, sizeof column.name, item.name, sizeof item.name, 36);
@@ -189,31 +190,33 @@ void CZairyouIchiranForm::CollectKoumoku(const KoujiKouseiRec& item, CKoujiFile*
     }
     hiroiCount_ = read;
     if (bsk) {
-        bsk->SelectItem(item.key);
-        SekisanKekkaRec row;
-        for (int reads = 0; reads < kSekisanKekkaRows && bsk->ReadBugakeSekisanRec(&row); ++reads) {
-            switch (row.kind) {
-            case kKekkaZairyou: {
-                const int source = RecInt32(row, kKekkaHiroiKind);
-                std::int64_t key = 0;
-                int tableKind = 0;
-                if (source == kHiroiZairyou || source == kHiroiTantaiBuhin) {
-                    if (FindDaibunruiKey(row, &key, &tableKind))
-                        AddKingaku(first, kIchiranDaibunrui, key, tableKind, row);
-                    else
+        bsk->ForEachRow(
+            item.key,
+            [&](const SekisanKekkaRec& row) {
+                switch (row.kind) {
+                case kKekkaZairyou: {
+                    const int source = RecInt32(row, kKekkaHiroiKind);
+                    std::int64_t key = 0;
+                    int tableKind = 0;
+                    if (source == kHiroiZairyou || source == kHiroiTantaiBuhin) {
+                        if (FindDaibunruiKey(row, &key, &tableKind))
+                            AddKingaku(first, kIchiranDaibunrui, key, tableKind, row);
+                        else
+                            AddKingaku(first, kIchiranSonota, 0, -1, row);
+                    } else if (source == kHiroiNyuuryoku || source == kHiroiTantai) {
                         AddKingaku(first, kIchiranSonota, 0, -1, row);
-                } else if (source == kHiroiNyuuryoku || source == kHiroiTantai) {
-                    AddKingaku(first, kIchiranSonota, 0, -1, row);
+                    }
+                    break;
                 }
-                break;
-            }
-            case kKekkaKeihi: AddTo(item_[1], row.uriKingaku, row.genKingaku); break;
-            case kKekkaRoumu: AddTo(item_[2], row.uriKingaku, row.genKingaku); break;
-            case kKekkaZaiKeihi:
-            case kKekkaFuzoku: AddTo(item_[0], row.uriKingaku, row.genKingaku); break;
-            case kKekkaNebiki: AddTo(item_[3], row.uriKingaku, row.genKingaku); break;
-            case kKekkaKurikaeshi: {
-                const std::int64_t q = row.suuryou;
+                case kKekkaKeihi: AddTo(item_[1], row.uriKingaku, row.genKingaku); break;
+                case kKekkaRoumu: AddTo(item_[2], row.uriKingaku, row.genKingaku); break;
+                case kKekkaZaiKeihi:
+                case kKekkaFuzoku: AddTo(item_[0], row.uriKingaku, row.genKingaku); break;
+                case kKekkaNebiki: AddTo(item_[3], row.uriKingaku, row.genKingaku); break;
+                default: break;
+                }
+            },
+            [&](std::int64_t q) {
                 for (std::size_t i = first; i < amounts_.size(); ++i) {
                     amounts_[i].uri = MulDiv(amounts_[i].uri, q, kYen);
                     amounts_[i].gen = MulDiv(amounts_[i].gen, q, kYen);
@@ -222,11 +225,7 @@ void CZairyouIchiranForm::CollectKoumoku(const KoujiKouseiRec& item, CKoujiFile*
                     item_[static_cast<std::size_t>(e)].uri = MulDiv(item_[static_cast<std::size_t>(e)].uri, q, kYen);
                     item_[static_cast<std::size_t>(e)].gen = MulDiv(item_[static_cast<std::size_t>(e)].gen, q, kYen);
                 }
-                break;
-            }
-            default: break;
-            }
-        }
+            });
     }
     MergeKoumoku(first);
     item_[4].uri = item.bugakeMitsumori;
@@ -315,9 +314,10 @@ int CZairyouIchiranForm::Aggregate(const IKoumokuSource* kousei, const SoukatuGy
         grand_ = {};
         for (auto& f : found_) f.clear();
         // Each file is opened once for the whole job; a file that does not open gives no rows.
-        CKoujiFile bzh, bsk;
+        CKoujiFile bzh;
+        CBugakeKekkaFile bsk;
         const bool haveBzh = kousei && bzh.Open(KoujiFileKind::BZH, kKoujiRead, fileName, folderKind);
-        const bool haveBsk = kousei && bsk.Open(KoujiFileKind::BSK, kKoujiRead, fileName, folderKind);
+        const bool haveBsk = kousei && bsk.Open(fileName, folderKind);
         for (int n = 1; kousei && n <= kKoujiKouseiRows; ++n) {
             KoujiKouseiRec item;
             if (kousei->GetKoumoku(n, &item) != 1 || item.key == 0 || item.kind != kKoujiKouseiKoumoku) continue;

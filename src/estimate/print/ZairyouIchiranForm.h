@@ -24,6 +24,7 @@
 struct KoujiJouhouRec;
 struct TokuisakiRec;
 class CZairyouDb;
+class CBugakeKekkaFile;
 class CKoujiFile;
 
 // Row types.
@@ -109,7 +110,7 @@ public:
 
 private:
     using SummarySet = std::array<IchiranKingakuRec, kIchiranSummaryLines>;
-    void CollectKoumoku(const KoujiKouseiRec& item, CKoujiFile* bzh, CKoujiFile* bsk);
+    void CollectKoumoku(const KoujiKouseiRec& item, CKoujiFile* bzh, CBugakeKekkaFile* bsk);
     bool FindDaibunruiKey(const SekisanKekkaRec& row, std::int64_t* key, int* tableKind);
     // The major category of a material through its middle category; 0 when any read fails.
     std::int64_t LookUpDaibunrui(int tableKind, std::int64_t materialKey);

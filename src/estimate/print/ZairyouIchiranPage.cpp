@@ -5,7 +5,7 @@
 
 #include "common/InsatsuFont.h"
 #include "common/KoujiJouhou.h"
-#include "customers/TokuisakiDb.h"
+#include "common/TokuisakiRec.h"
 #include "platform/Cp932.h"
 #include "printing/MeisaiCells.h"
 #include "estimate/print/ZairyouIchiranForm.h"

@@ -9,13 +9,14 @@
 #include <string>
 
 #include "common/InsatsuFont.h"
+#include "common/BugakeKekkaFile.h"
 #include "common/KoujiFile.h"
 #include "common/KoujiJouhou.h"
+#include "common/KoujiKouseiRec.h"
 #include "common/KubunMeishou.h"
 #include "common/Money.h"
 #include "common/SjisChars.h"
 #include "common/SoukatuGyou.h"
-#include "estimate/KoujiKousei.h"
 #include "printing/MeisaiCells.h"
 #include "estimate/print/MeisaiCompany.h"
 
@@ -173,17 +174,16 @@ int CZairyouKubunGenkaTable::Aggregate(const IKoumokuSource* kousei, const Souka
                 bzh.Close();
             }
             work_.clear();
-            CKoujiFile bsk;
-            if (bsk.Open(KoujiFileKind::BSK, kKoujiRead, fileName, folderKind)) {
-                bsk.SelectItem(item.key);
-                SekisanKekkaRec row;
-                for (int reads = 0; reads < kSekisanKekkaRows && bsk.ReadBugakeSekisanRec(&row); ++reads) {
-                    const int kind = row.kind;
-                    if (kind == kKekkaZairyou || (kind == kKekkaChuushaku && RecInt32(row, kKekkaFreeFlag) == 1))
-                        AddResultRow(row, hiroi.get());
-                    else if (kind == kKekkaKurikaeshi)
-                        Multiply(work_, row.suuryou);
-                }
+            CBugakeKekkaFile bsk;
+            if (bsk.Open(fileName, folderKind)) {
+                bsk.ForEachRow(
+                    item.key,
+                    [&](const SekisanKekkaRec& row) {
+                        const int kind = row.kind;
+                        if (kind == kKekkaZairyou || (kind == kKekkaChuushaku && RecInt32(row, kKekkaFreeFlag) == 1))
+                            AddResultRow(row, hiroi.get());
+                    },
+                    [this](std::int64_t q) { Multiply(work_, q); });
                 bsk.Close();
             }
             const int quantity = item.soukatuSuuryou;

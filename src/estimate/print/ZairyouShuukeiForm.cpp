@@ -11,11 +11,12 @@
 #include <unordered_map>
 
 #include "common/InsatsuFont.h"
+#include "common/BugakeKekkaFile.h"
 #include "common/KoujiFile.h"
 #include "common/KoujiJouhou.h"
+#include "common/KoujiKouseiRec.h"
 #include "common/Money.h"
 #include "common/SoukatuGyou.h"
-#include "estimate/KoujiKousei.h"
 #include "printing/MeisaiCells.h"
 #include "estimate/print/MeisaiCompany.h"
 
@@ -158,7 +159,7 @@ void CZairyouShuukeiForm::MultiplyAll(std::vector<ZairyouShuukeiRec>& list, std:
     }
 }
 
-void CZairyouShuukeiForm::CollectKoumoku(const KoujiKouseiRec& item, CKoujiFile* bzh, CKoujiFile* bsk,
+void CZairyouShuukeiForm::CollectKoumoku(const KoujiKouseiRec& item, CKoujiFile* bzh, CBugakeKekkaFile* bsk,
                                          BugakeHiroiRec* hiroi)
 {
     // Slots past the rows read keep key 0 and match no result row.
@@ -171,15 +172,14 @@ void CZairyouShuukeiForm::CollectKoumoku(const KoujiKouseiRec& item, CKoujiFile*
     hiroiCount_ = read;
     item_.clear();
     if (bsk) {
-        bsk->SelectItem(item.key);
-        SekisanKekkaRec row;
-        for (int reads = 0; reads < kSekisanKekkaRows && bsk->ReadBugakeSekisanRec(&row); ++reads) {
-            const int kind = row.kind;
-            if (kind == kKekkaZairyou || (kind == kKekkaChuushaku && RecInt32(row, kKekkaFreeFlag) == 1))
-                AddRow(row, hiroi);
-            else if (kind == kKekkaKurikaeshi)
-                ApplyGoukeiSuuryou(row.suuryou);
-        }
+        bsk->ForEachRow(
+            item.key,
+            [&](const SekisanKekkaRec& row) {
+                const int kind = row.kind;
+                if (kind == kKekkaZairyou || (kind == kKekkaChuushaku && RecInt32(row, kKekkaFreeFlag) == 1))
+                    AddRow(row, hiroi);
+            },
+            [this](std::int64_t q) { ApplyGoukeiSuuryou(q); });
     }
     const int count = item.soukatuSuuryou;
     if (count > 1) MultiplyAll(item_, count);
@@ -219,9 +219,10 @@ int CZairyouShuukeiForm::Aggregate(const IKoumokuSource* kousei, const SoukatuGy
         item_.clear();
         index_.clear();
         // Each file is opened once for the whole job; a file that does not open gives no rows.
-        CKoujiFile bzh, bsk;
+        CKoujiFile bzh;
+        CBugakeKekkaFile bsk;
         const bool haveBzh = kousei && bzh.Open(KoujiFileKind::BZH, kKoujiRead, fileName, folderKind);
-        const bool haveBsk = kousei && bsk.Open(KoujiFileKind::BSK, kKoujiRead, fileName, folderKind);
+        const bool haveBsk = kousei && bsk.Open(fileName, folderKind);
         std::unordered_map<std::string, std::size_t> index;
         for (int n = 1; kousei && n <= kKoujiKouseiRows; ++n) {
             KoujiKouseiRec item;

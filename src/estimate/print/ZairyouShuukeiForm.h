@@ -20,6 +20,7 @@
 
 struct KoujiJouhouRec;
 class CMeisaiCells;
+class CBugakeKekkaFile;
 class CKoujiFile;
 
 #pragma pack(push, 1)
@@ -81,7 +82,7 @@ public:
     int RowsPerPage() const { return rowsPerPage_; }
 
 private:
-    void CollectKoumoku(const KoujiKouseiRec& item, CKoujiFile* bzh, CKoujiFile* bsk, BugakeHiroiRec* hiroi);
+    void CollectKoumoku(const KoujiKouseiRec& item, CKoujiFile* bzh, CBugakeKekkaFile* bsk, BugakeHiroiRec* hiroi);
     void AddRow(const SekisanKekkaRec& row, const BugakeHiroiRec* hiroi);
     static void MergeInto(std::vector<ZairyouShuukeiRec>& list, const ZairyouShuukeiRec& r);
     void ApplyGoukeiSuuryou(std::int64_t q);

@@ -19,30 +19,9 @@ std::string Sj(const char* utf8)
     return Utf8ToCp932(utf8).value_or(std::string());
 }
 
-GoukeiKingakuRec Zero()
-{
-    return GoukeiKingakuRec{};
-}
-
-// An item row's amounts and labour hours: the per-unit values times the count, through 128 bits
-// and held at the ends of the range (the posting's RecalcItemRowAmounts keeps the stored low 64
-// bits instead, as the posting always has).
-void ItemRowAmounts(SoukatuGyouRec& row)
-{
-    if (row.kind != kSoukatuKoumoku) return;
-    const std::int64_t count = RowInt16(row, kSoukatuCount);
-    for (int k = 0; k < 4; ++k) row.amount[k] = MulDiv(RowInt64(row, kSoukatuPerUnit + 8 * k), count, 1);
-    row.kousuu = MulDiv(RowInt64(row, kSoukatuPerUnit + 32), count, 1);
-}
-
 bool IsGoukei(const SoukatuGyouRec& row, int subKind)
 {
     return row.kind == kSoukatuGoukei && RowInt32(row, kSoukatuGoukeiType) == subKind;
-}
-
-std::int64_t TruncYen(std::int64_t v)
-{
-    return v / kYen * kYen;
 }
 
 std::string FieldText(const char* p, std::size_t n)
@@ -51,18 +30,6 @@ std::string FieldText(const char* p, std::size_t n)
 }
 
 }  // namespace
-
-GoukeiKingakuRec ApplyKeihiRate(std::int64_t rate, const GoukeiKingakuRec& base, std::int64_t step)
-{
-    GoukeiKingakuRec out;
-    for (int pair = 0; pair < 2; ++pair) {
-        std::int64_t uri = RoundCurrency(MulDiv(base.amount[2 * pair], rate, 1000000), 1);
-        if (step > 0 && uri > step / 2) uri = (uri + step / 2) / step * step;
-        out.amount[2 * pair] = uri;
-        out.amount[2 * pair + 1] = RoundCurrency(MulDiv(base.amount[2 * pair + 1], rate, 1000000), 1);
-    }
-    return out;
-}
 
 SoukatuSekisan::SoukatuSekisan()
     : rows_(kSoukatuRows), work_(kSoukatuRows), undo_(kSoukatuRows), print_(kSoukatuRows), detail_(kSoukatuRows)
@@ -78,8 +45,8 @@ int SoukatuSekisan::SetChokusetsuKoujihiFlag(int flag)
 
 void SoukatuSekisan::SetZeiRate(std::int64_t rate)
 {
-    if (rate == zei_.rate) return;
-    zei_.rate = rate;
+    if (rate == Zei().rate) return;
+    ZeiRef().rate = rate;
     zeiRateChanged_ = true;
     dirty_ = true;
 }
@@ -89,32 +56,17 @@ int SoukatuSekisan::ZeiMode() const
     return header_ ? header_->zeiMode : 0;
 }
 
-std::int64_t SoukatuSekisan::KeihiStep() const
-{
-    return header_ ? header_->hasuuSettei[2].step : 0;
-}
-
 std::string SoukatuSekisan::GoukeiCaption(int subKind, int zeiMode)
 {
-    switch (subKind) {
-    case kGoukeiChokusetsu: return Sj("直接工事費計");
-    case kGoukeiKeihi: return Sj("経    費    計");
-    case kGoukeiGoukei: return zeiMode == kZeiUchizeikomi ? Sj("合  計 (税込み)") : Sj("合           計");
-    case kGoukeiShoukei: return Sj("小           計");
-    case kGoukeiKei:
-    case kGoukeiKoumokuKei: return Sj("計");
-    case kGoukeiChuukei: return Sj("中           計");
-    default: return {};
-    }
+    return SoukatuGoukeiCaption(subKind, zeiMode);
 }
 
 // ----- files -----
 
 bool SoukatuSekisan::Load()
 {
-    grand_ = itemTotal_ = keihiTotal_ = kyoutuu_ = genba_ = ippan_ = subtotal_ = Zero();
-    itemNebikiBase_ = keihiNebikiBase_ = gross_ = Zero();
-    kousuu_ = maeukeAmount_ = 0;
+    grand_ = GoukeiKingakuRec{};
+    maeukeAmount_ = 0;
     ClearSoukatuRows(rows_.data());
     bool opened = false;
     if (header_) {
@@ -136,7 +88,6 @@ bool SoukatuSekisan::Load()
     }
     dirty_ = false;
     undoCount_ = 0;
-    ZeiSettei().Load(zei_);
     zeiRateChanged_ = false;
     return opened;
 }
@@ -168,7 +119,6 @@ bool SoukatuSekisan::Save()
     } else if (dirty_) {
         ok = false;
     }
-    if (zeiRateChanged_ && ZeiSettei().SaveZeiritsu(zei_.rate)) zeiRateChanged_ = false;
     return ok;
 }
 
@@ -209,7 +159,6 @@ void SoukatuSekisan::BuildRows()
         } else {
             for (int k = 0; k < 5; ++k) SetRowInt64(row, kSoukatuPerUnit + 8 * static_cast<std::size_t>(k), five[k]);
             SetRowInt16(row, kSoukatuCount, item.soukatuSuuryou);
-            ItemRowAmounts(row);
         }
         row.rowNumber = static_cast<std::int16_t>(n + 1);
         // All 1040 old rows are searched, so items far down keep their remarks too.
@@ -275,9 +224,9 @@ void SoukatuSekisan::BuildRows()
         if (n < kSoukatuRows) {
             SoukatuGyouRec& row = work_[static_cast<std::size_t>(n++)];
             row = SoukatuGyouRec{};
-            CopySjisField(row.name, FieldText(zei_.name, sizeof zei_.name));
+            CopySjisField(row.name, FieldText(Zei().name, sizeof Zei().name));
             row.kind = kSoukatuRitsu;
-            SetRowInt64(row, kSoukatuRate, zei_.rate);
+            SetRowInt64(row, kSoukatuRate, Zei().rate);
         }
     }
     if (n > 0 && n < kSoukatuRows && maeuke_ && maeuke_->amount > 0) {
@@ -319,160 +268,22 @@ void SoukatuSekisan::SetRowNumbers()
 
 // ----- totalling -----
 
-void SoukatuSekisan::ComputeKeihi(SoukatuGyouRec& row)
-{
-    const std::int32_t attribute = RowInt32(row, kSoukatuKeihiZokusei);
-    const std::int64_t rate = RowInt64(row, kSoukatuKeihiRate);
-    GoukeiKingakuRec result;
-    switch (attribute) {
-    case 2:
-    case 9: result = ApplyKeihiRate(rate, RowInt32(row, kSoukatuKeihiBase) == 4 ? itemTotal_ : grand_, KeihiStep()); break;
-    case 7:
-        result = ApplyKeihiRate(rate, itemTotal_, KeihiStep());
-        kyoutuu_ = result;
-        break;
-    case 6: {
-        GoukeiKingakuRec base = itemTotal_;
-        AddAmounts(base, kyoutuu_);
-        result = ApplyKeihiRate(rate, base, KeihiStep());
-        genba_ = result;
-        break;
-    }
-    case 8: {
-        GoukeiKingakuRec base = itemTotal_;
-        AddAmounts(AddAmounts(base, kyoutuu_), genba_);
-        result = ApplyKeihiRate(rate, base, KeihiStep());
-        ippan_ = result;
-        break;
-    }
-    default: return;  // fixed amounts and the other attributes keep what they hold
-    }
-    for (int k = 0; k < 4; ++k) row.amount[k] = result.amount[k];
-}
-
-void SoukatuSekisan::ComputeGoukei(SoukatuGyouRec& row)
-{
-    GoukeiKingakuRec v;
-    switch (RowInt32(row, kSoukatuGoukeiType)) {
-    case kGoukeiChokusetsu:
-        v = itemTotal_;
-        row.kousuu = kousuu_;
-        break;
-    case kGoukeiKeihi: v = keihiTotal_; break;
-    case kGoukeiGoukei:
-        v = grand_;
-        v.amount[0] -= maeukeAmount_;
-        v.amount[2] -= maeukeAmount_;
-        break;
-    case kGoukeiShoukei: v = subtotal_; break;
-    case kGoukeiKei:
-    case kGoukeiChuukei: v = grand_; break;
-    case kGoukeiKoumokuKei: v = itemTotal_; break;
-    default: v = Zero(); break;
-    }
-    for (int k = 0; k < 4; ++k) row.amount[k] = v.amount[k];
-    subtotal_ = Zero();
-}
-
-void SoukatuSekisan::ComputeNebiki(SoukatuGyouRec& row)
-{
-    const std::int32_t type = RowInt32(row, kSoukatuNebikiType);
-    const std::int32_t method = RowInt32(row, kSoukatuNebikiMethod);
-    for (int pair = 0; pair < 2; ++pair) {
-        const int k = 2 * pair;
-        std::int64_t v = 0;
-        if (method == 1) {
-            v = RowInt64(row, kSoukatuNebikiAmount);
-        } else if (method == 2) {
-            const GoukeiKingakuRec& base = type == kNebikiKoujihi ? itemNebikiBase_
-                                           : type == kNebikiKeihi ? keihiNebikiBase_
-                                                                  : gross_;
-            v = TruncYen(MulDiv(base.amount[k], RowInt64(row, kSoukatuNebikiRate) / 100, 10000));
-        } else if (method == 3) {
-            const GoukeiKingakuRec& base = type == kNebikiKoujihi ? itemTotal_
-                                           : type == kNebikiKeihi ? keihiTotal_
-                                                                  : grand_;
-            const std::int64_t unit = RowInt64(row, kSoukatuNebikiUnit);
-            if (unit >= 10 * kYen && base.amount[k] > unit) v = TruncYen(base.amount[k] % unit);
-        }
-        row.amount[k] = std::max<std::int64_t>(v, 0);
-    }
-}
-
 void SoukatuSekisan::TotalRows()
 {
-    grand_ = itemTotal_ = keihiTotal_ = kyoutuu_ = genba_ = ippan_ = subtotal_ = Zero();
-    itemNebikiBase_ = keihiNebikiBase_ = gross_ = Zero();
-    kousuu_ = maeukeAmount_ = 0;
-    bool zeiRow = false;
-    int lastGoukei = 0;
-    int lastFlowKind = 0;  // the last row of kind 1, 3 or 8
-    for (int r = 1; r <= kSoukatuRows; ++r) {
-        SoukatuGyouRec& row = MutableRow(r);
-        switch (row.kind) {
-        case kSoukatuKoumoku:
-            ItemRowAmounts(row);
-            for (GoukeiKingakuRec* t : {&grand_, &itemTotal_, &subtotal_, &itemNebikiBase_, &gross_}) AddRowAmounts(*t, row);
-            kousuu_ += row.kousuu;
-            lastFlowKind = row.kind;
-            break;
-        case kSoukatuKeihi:
-            if (lastFlowKind == kSoukatuKoumoku || lastFlowKind == kSoukatuKurikaeshi) subtotal_ = Zero();
-            ComputeKeihi(row);
-            for (GoukeiKingakuRec* t : {&grand_, &keihiTotal_, &subtotal_, &keihiNebikiBase_, &gross_}) AddRowAmounts(*t, row);
-            lastFlowKind = row.kind;
-            break;
-        case kSoukatuGoukei:
-            ComputeGoukei(row);
-            if (IsGoukei(row, kGoukeiGoukei)) lastGoukei = r;
-            break;
-        case kSoukatuNebiki: {
-            ComputeNebiki(row);
-            SubtractRowAmounts(grand_, row);
-            SubtractRowAmounts(subtotal_, row);
-            const std::int32_t type = RowInt32(row, kSoukatuNebikiType);
-            if (type == kNebikiKoujihi) {
-                SubtractRowAmounts(itemTotal_, row);
-                itemNebikiBase_ = Zero();
-            } else if (type == kNebikiKeihi) {
-                SubtractRowAmounts(keihiTotal_, row);
-                keihiNebikiBase_ = Zero();
-            }
-            break;
-        }
-        case kSoukatuRitsu:
-            ApplyRateRow(grand_, row);
-            AddRowAmounts(grand_, row);
-            zeiRow = true;
-            break;
-        case kSoukatuKurikaeshi: {
-            const std::int64_t count = RowInt32(row, kSoukatuRepeatCount);
-            kousuu_ = MulDiv(kousuu_, count, 1);
-            for (int k = 0; k < 4; ++k) row.amount[k] = MulDiv(itemTotal_.amount[k], count, 1);
-            row.kousuu = kousuu_;
-            TakeRepeatAmounts(grand_, row);
-            for (GoukeiKingakuRec* t : {&itemTotal_, &subtotal_, &itemNebikiBase_, &gross_}) ApplyRepeatRow(*t, row);
-            lastFlowKind = row.kind;
-            break;
-        }
-        case kSoukatuMaeuke: maeukeAmount_ = row.amount[0]; break;
-        default: break;
-        }
-    }
-    if (maeukeAmount_ > 0) {
-        grand_.amount[0] -= maeukeAmount_;
-        grand_.amount[2] -= maeukeAmount_;
-    }
+    const SoukatuTotals totals = RecomputeSummary(rows_.data(), header_ ? *header_ : KoujiJouhouRec{});
+    grand_ = totals.grand;
+    maeukeAmount_ = totals.advance;
     // A summary with no rows yet (a new job before its first 積算) says nothing about the tax:
     // taken as "the tax row was removed", it would turn the job's tax off before the first
     // build could place the row.
     const bool built = Built();
-    if (zeiRow) {
+    if (totals.zeiRow) {
         if (onZeiMode) onZeiMode(1);
     } else if (ZeiMode() == kZeiYou && built) {
         if (onZeiMode) onZeiMode(0);
     }
-    if (lastGoukei > 0) CopySjisField(MutableRow(lastGoukei).name, GoukeiCaption(kGoukeiGoukei, ZeiMode()));
+    if (totals.lastGoukeiRow > 0)
+        CopySjisField(MutableRow(totals.lastGoukeiRow).name, GoukeiCaption(kGoukeiGoukei, ZeiMode()));
     if (onTotals) onTotals(grand_);
     dirty_ = true;
 }
@@ -809,8 +620,8 @@ bool SoukatuSekisan::ApplyZeiMode(int mode)
     if (mode == kZeiYou) {
         if (existing != 0) {
             SoukatuGyouRec& row = MutableRow(existing);
-            CopySjisField(row.name, FieldText(zei_.name, sizeof zei_.name));
-            SetRowInt64(row, kSoukatuRate, zei_.rate);
+            CopySjisField(row.name, FieldText(Zei().name, sizeof Zei().name));
+            SetRowInt64(row, kSoukatuRate, Zei().rate);
         } else {
             int p = LastRowOf([](const SoukatuGyouRec& row) {
                 return row.kind == kSoukatuNebiki && RowInt32(row, kSoukatuNebikiType) == kNebikiZentai &&
@@ -831,9 +642,9 @@ bool SoukatuSekisan::ApplyZeiMode(int mode)
                     ok = false;
                 } else {
                     SoukatuGyouRec& row = MutableRow(p);
-                    CopySjisField(row.name, FieldText(zei_.name, sizeof zei_.name));
+                    CopySjisField(row.name, FieldText(Zei().name, sizeof Zei().name));
                     row.kind = kSoukatuRitsu;
-                    SetRowInt64(row, kSoukatuRate, zei_.rate);
+                    SetRowInt64(row, kSoukatuRate, Zei().rate);
                 }
             }
         }

@@ -12,8 +12,8 @@
 #include <string_view>
 #include <vector>
 
+#include "common/KoujiKouseiRec.h"
 #include "common/SoukatuGyou.h"
-#include "estimate/KoujiKousei.h"
 #include "estimate/SekisanOptions.h"
 #include "estimate/keihi/KeihiHiroiRec.h"
 #include "settings/ZeiSettei.h"
@@ -39,27 +39,10 @@ public:
     virtual bool GetRow(int n, KeihiHiroiRec& out) const = 0;
 };
 
-// Total-row sub-kinds (+115 of a kind-5 row).
-enum SoukatuGoukeiType {
-    kGoukeiChokusetsu = 0,  // 直接工事費計
-    kGoukeiKeihi = 1,       // 経費計
-    kGoukeiGoukei = 2,      // 合計
-    kGoukeiShoukei = 3,     // 小計
-    kGoukeiKei = 4,         // 計 (running total)
-    kGoukeiKoumokuKei = 5,  // 計 (item total)
-    kGoukeiChuukei = 6,     // 中計
-};
-
-// Discount types (+115 of a kind-6 row) and the bits of the allowed set.
-enum SoukatuNebikiType { kNebikiKoujihi = 2, kNebikiKeihi = 3, kNebikiZentai = 4 };
+// The bits of the allowed discount types.
 inline constexpr int kAllowKoujihi = 1;
 inline constexpr int kAllowKeihi = 2;
 inline constexpr int kAllowZentai = 4;
-
-// Rate expense on a base, both pairs: 見積 = base × rate / 1,000,000 to whole yen (half away
-// from zero), then, when `step` is above zero and the result above half of it, half up to the
-// step; 実行 the same without the step. 128-bit products.
-GoukeiKingakuRec ApplyKeihiRate(std::int64_t rate, const GoukeiKingakuRec& base, std::int64_t step);
 
 // What one row shows in the grid for the pair in view.
 struct SoukatuRowView {
@@ -92,19 +75,22 @@ public:
     // 1 when taken; values other than 0 and 1 are refused (0).
     int SetChokusetsuKoujihiFlag(int flag);
 
-    // The job's tax name and rate; SetZeiRate marks the rate changed (saved as the default on Save).
-    const ZeiSetteiRec& Zei() const { return zei_; }
-    void SetZei(const ZeiSetteiRec& zei) { zei_ = zei; }
+    // The job's tax name and rate: the open job's copy (read once when the job opened, and
+    // written back as the default rate by the job's owner when it saves) once bound, else the
+    // summary's own. SetZeiRate changes it and marks the rate changed.
+    void BindZei(ZeiSetteiRec* jobZei) { jobZei_ = jobZei; }
+    const ZeiSetteiRec& Zei() const { return jobZei_ ? *jobZei_ : ownZei_; }
+    void SetZei(const ZeiSetteiRec& zei) { ZeiRef() = zei; }
     void SetZeiRate(std::int64_t rate);
     bool ZeiRateChanged() const { return zeiRateChanged_; }
 
     // .SSK of the header's job and side. Load: rows whose number is 1 … 1040 go to their row,
-    // others are dropped; no totalling; then the tax setting is read. False when the file did
-    // not open (the summary is empty then).
+    // others are dropped; no totalling. False when the file did not open (the summary is empty
+    // then).
     bool Load();
     // Rewrites .SSK (only the non-empty rows, each with its number) when dirty, through the
-    // store's temporary-file write; dirty is cleared only when the file was written. Then a
-    // changed tax rate becomes the default rate. False when the write failed (message shown).
+    // store's temporary-file write; dirty is cleared only when the file was written. False when
+    // the write failed (message shown).
     bool Save();
     bool Dirty() const { return dirty_; }
     void SetDirty() { dirty_ = true; }
@@ -193,13 +179,10 @@ public:
     static std::string GoukeiCaption(int subKind, int zeiMode);
 
 private:
+    ZeiSetteiRec& ZeiRef() { return jobZei_ ? *jobZei_ : ownZei_; }
     void BuildIfNeverBuilt();
     int ZeiMode() const;
-    std::int64_t KeihiStep() const;
     void PutTotalRow(std::vector<SoukatuGyouRec>& table, int& n, int subKind) const;
-    void ComputeKeihi(SoukatuGyouRec& row);
-    void ComputeGoukei(SoukatuGyouRec& row);
-    void ComputeNebiki(SoukatuGyouRec& row);
     int FindKind(int kind, int from = 1) const;
     int FindGoukei(int subKind) const;
     int LastRowOf(const std::function<bool(const SoukatuGyouRec&)>& pred) const;
@@ -215,11 +198,10 @@ private:
     int chokusetsu_ = 1;
     bool dirty_ = false;
     bool zeiRateChanged_ = false;
-    ZeiSetteiRec zei_ = DefaultZeiSettei();
-    // Accumulators of the totalling pass.
-    GoukeiKingakuRec grand_, itemTotal_, keihiTotal_, kyoutuu_, genba_, ippan_, subtotal_, itemNebikiBase_,
-        keihiNebikiBase_, gross_;
-    std::int64_t kousuu_ = 0;
+    ZeiSetteiRec* jobZei_ = nullptr;
+    ZeiSetteiRec ownZei_ = DefaultZeiSettei();
+    // What the last totalling pass left.
+    GoukeiKingakuRec grand_;
     std::int64_t maeukeAmount_ = 0;
     int undoCount_ = 0;
     int undoMode_ = 0;

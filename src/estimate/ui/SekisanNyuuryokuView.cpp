@@ -14,6 +14,7 @@
 #include "common/ui/GridInput.h"
 #include "common/ui/ModalDialogs.h"
 #include "common/ui/SjisText.h"
+#include "customers/TokuisakiDb.h"
 #include "estimate/csv/ui/SekisanCsvOutput.h"
 #include "estimate/print/SekisanInsatsu.h"
 #include "estimate/soukatu/SoukatuSekisan.h"
@@ -92,6 +93,7 @@ CSekisanNyuuryokuView::CSekisanNyuuryokuView(const WorkAreaDoc& doc, QWidget* pa
     shared_.zei = &zei_;
     shared_.shikyuuName = &shikyuu_;
     zei_ = DefaultZeiSettei();
+    zeiDefaultRate_ = zei_.rate;
     print_->onRecord = [this](std::int64_t total, std::int64_t cost, PackedDate date) {
         job_.RecordPrintedQuotation(total, cost, date);
     };
@@ -231,7 +233,9 @@ bool CSekisanNyuuryokuView::OpenJob()
         }
     }
     LoadSekisanOptions(options_, job_.FileName(), job_.Side(), header.tokuisakiCode, *sources_);
+    // The job's tax settings, read once here and handed to the panes with the job.
     ZeiSettei().Load(zei_);
+    zeiDefaultRate_ = zei_.rate;
     shikyuu_ = Utf8ToCp932("支給品").value_or(std::string());
     std::string kind5 = sources_->ReadShikyuuKind();
     if (!kind5.empty()) shikyuu_ = kind5.substr(0, SjisFitLength(kind5, 20));
@@ -661,6 +665,8 @@ void CSekisanNyuuryokuView::SaveItemSummaryKousei()
     koumoku_->SaveItem();
     soukatu_->Save();
     kousei_->Save();
+    // A rate changed on the summary becomes the default rate of new documents.
+    if (zei_.rate != zeiDefaultRate_ && ZeiSettei().SaveZeiritsu(zei_.rate)) zeiDefaultRate_ = zei_.rate;
 }
 
 bool CSekisanNyuuryokuView::SaveOptions()
@@ -719,6 +725,7 @@ void CSekisanNyuuryokuView::FillPrintJob()
     SekisanInsatsuJob job;
     job.header = &job_.Header();
     job.customer = &customer_;
+    job.zei = &zei_;
     job.cover = insatsu_ ? insatsu_->Cover() : nullptr;
     job.kousei = KouseiSource();
     job.soukatu = SoukatuModel();

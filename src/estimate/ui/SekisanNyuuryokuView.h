@@ -8,9 +8,9 @@
 #include <memory>
 #include <string>
 
+#include "common/TokuisakiRec.h"
 #include "common/WorkAreaKinds.h"
 #include "common/ui/WorkAreaView.h"
-#include "customers/TokuisakiDb.h"
 #include "estimate/SekisanJob.h"
 #include "estimate/SekisanOptions.h"
 #include "estimate/ui/SekisanPanes.h"
@@ -102,6 +102,7 @@ private:
     SekisanOptions options_;
     TokuisakiRec customer_{};
     ZeiSetteiRec zei_{};
+    std::int64_t zeiDefaultRate_ = 0;  // the installation's rate as read when the job opened
     std::string shikyuu_;
     CKoujiNaviWnd* navi_ = nullptr;
     IKouseiPane* kousei_ = nullptr;

@@ -4,8 +4,8 @@
 
 #include <QDialog>
 
+#include "common/TokuisakiRec.h"
 #include "common/ui/ModalDialogs.h"
-#include "customers/TokuisakiDb.h"
 #include "ledger/SekisanDaityouDb.h"
 
 class QLabel;

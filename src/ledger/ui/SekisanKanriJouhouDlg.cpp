@@ -27,6 +27,7 @@
 #include "common/ui/SpreadSheet.h"
 #include "common/ui/TwoLineEdit.h"
 #include "common/ui/WindowFrame.h"
+#include "customers/TokuisakiDb.h"
 #include "customers/ui/TokuisakiDlg.h"
 #include "customers/ui/TokuisakiSentakuDlg.h"
 #include "ledger/KoujiSousa.h"

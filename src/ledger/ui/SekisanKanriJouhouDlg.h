@@ -8,8 +8,8 @@
 #include <array>
 #include <cstdint>
 
+#include "common/TokuisakiRec.h"
 #include "common/ui/ModalDialogs.h"
-#include "customers/TokuisakiDb.h"
 
 struct KoujiJouhouRec;
 class CSpreadSheet;

@@ -201,7 +201,7 @@ TEST_F(HyoushiLayoutTest, EditorHooksAndFreedItems)
     EXPECT_EQ(Val(form.GetItems()[0].x), 5489);
 }
 
-#include "customers/TokuisakiDb.h"
+#include "common/TokuisakiRec.h"
 #include "platform/RecordingFormDevice.h"
 #include "common/KagamiRec.h"
 

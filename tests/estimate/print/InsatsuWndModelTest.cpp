@@ -6,6 +6,7 @@
 
 #include "common/Folders.h"
 #include "common/OptionSettei.h"
+#include "customers/TokuisakiDb.h"
 #include "platform/Clock.h"
 #include "platform/Cp932.h"
 #include "platform/FileIo.h"

@@ -8,17 +8,17 @@
 #include <cstring>
 
 #include "common/Folders.h"
+#include "common/KagamiRec.h"
 #include "common/KoujiJouhou.h"
 #include "common/OptionSettei.h"
-#include "customers/TokuisakiDb.h"
+#include "common/TokuisakiRec.h"
+#include "estimate/print/HyoushiForm.h"
+#include "estimate/print/KagamiForm.h"
 #include "oneoff/TanpyouJouhou.h"
 #include "platform/Cp932.h"
 #include "platform/FileIo.h"
 #include "platform/RecordingFormDevice.h"
 #include "printing/MeisaiLog.h"
-#include "estimate/print/HyoushiForm.h"
-#include "estimate/print/KagamiForm.h"
-#include "common/KagamiRec.h"
 #include "settings/JishaJouhou.h"
 #include "support/PackedValue.h"
 #include "support/TestEnv.h"
@@ -223,6 +223,11 @@ TEST_F(KagamiPrintTest, EachKindPrintsItsTextAtItsItem)
     job.zeiMode = 2;
     Print();
     EXPECT_EQ(Drawn(dev, "上記の金額には、消費税が含まれています。").size(), 1u);
+    // The open document's own tax name, as its owner hands it over.
+    sheet.SetZeiName(Sj("地方消費税"));
+    Print();
+    EXPECT_EQ(Drawn(dev, "上記の金額には、地方消費税が含まれています。").size(), 1u);
+    sheet.SetZeiName(Sj("消費税"));
 
     // Sentences by document: invoices, delivery notes, and none for the combined invoice.
     const struct {

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "common/Folders.h"
-#include "customers/TokuisakiDb.h"
+#include "common/TokuisakiRec.h"
 #include "estimate/print/SekisanInsatsu.h"
 #include "platform/Cp932.h"
 #include "platform/RecordingFormDevice.h"

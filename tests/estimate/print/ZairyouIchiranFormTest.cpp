@@ -12,7 +12,7 @@
 #include "common/Folders.h"
 #include "common/Money.h"
 #include "common/SoukatuGyou.h"
-#include "customers/TokuisakiDb.h"
+#include "common/TokuisakiRec.h"
 #include "estimate/print/SekisanInsatsu.h"
 #include "materials/bugake/ZairyouDb.h"
 #include "platform/Cp932.h"

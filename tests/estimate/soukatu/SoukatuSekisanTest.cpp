@@ -10,6 +10,7 @@
 #include "common/KoujiFile.h"
 #include "common/SoukatuGyou.h"
 #include "estimate/soukatu/SoukatuSekisan.h"
+#include "settings/ZeiSettei.h"
 #include "support/PackedValue.h"
 #include "support/RecordingMessageService.h"
 
@@ -548,4 +549,27 @@ TEST_F(SoukatuSekisanTest, PrintRowsFoldItemsUnderTheirHeading)
     EXPECT_EQ(RowInt32(d[2], kSoukatuItemKey), 201);
     EXPECT_EQ(s.GetLastPrintRowIndex(), 3);
     EXPECT_EQ(Val(s.Row(2).kind), kSoukatuKoumoku) << "the summary itself is untouched";
+}
+
+// The tax settings belong to the open job: the summary reads and changes the job's copy, and
+// leaves the installation's defaults (税設定.inf) to the job's owner.
+TEST_F(SoukatuSekisanTest, TheTaxRateIsTheJobsCopyAndTheSummaryLeavesTheDefaultsAlone)
+{
+    ZeiSetteiRec installed = DefaultZeiSettei();
+    installed.rate = 30000;
+    ASSERT_TRUE(ZeiSettei().Save(installed));
+    ZeiSetteiRec job = DefaultZeiSettei();
+    job.rate = 80000;
+    s.BindZei(&job);
+    MakeJob();
+    s.Load();
+    EXPECT_EQ(Val(s.Zei().rate), 80000) << "loading the summary does not read the defaults again";
+
+    s.SetZeiRate(100000);
+    EXPECT_EQ(Val(job.rate), 100000);
+    EXPECT_TRUE(s.ZeiRateChanged());
+    ASSERT_TRUE(s.Save());
+    ZeiSetteiRec onDisk = DefaultZeiSettei();
+    ZeiSettei().Load(onDisk);
+    EXPECT_EQ(Val(onDisk.rate), 30000);
 }

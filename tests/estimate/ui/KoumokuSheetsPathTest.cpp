@@ -5,7 +5,9 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QInputMethodEvent>
+#include <QLineEdit>
 #include <QListWidget>
+#include <QRadioButton>
 #include <QTableView>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -33,6 +35,7 @@
 #include "materials/bugake/ui/ZairyouBrowseList.h"
 #include "platform/Clock.h"
 #include "settings/KeihiFile.h"
+#include "settings/ZeiSettei.h"
 #include "settings/ui/KeihiListWnd.h"
 #include "support/KoujiFixture.h"
 #include "support/PackedValue.h"
@@ -287,6 +290,40 @@ TEST_F(KoumokuSheetsPathTest, TakeOffAndExpenseRowsReachTheCompositionAndTheSumm
 }
 
 }  // namespace
+
+// The job's tax settings are read when the job opens: the summary's tax dialog shows and changes
+// that copy, and saving the job makes a changed rate the default rate of new documents.
+TEST_F(KoumokuSheetsPathTest, ARateChangedOnTheSummaryBecomesTheDefaultWhenTheJobIsSaved)
+{
+    ZeiSetteiRec installed = DefaultZeiSettei();
+    installed.rate = 80000;
+    ASSERT_TRUE(ZeiSettei().Save(installed));
+    const std::int64_t job = MakeJob(0, 0, kJob);
+    ASSERT_TRUE(fixture::WriteKousei(kJob, 0, {fixture::Koumoku(101, "1", "幹線設備", 1)}));
+    {
+        auto view = OpenView(job);
+        ASSERT_EQ(view->Mode(), 1);
+        view->OnNotify(MakeNotify(kKouseiPane, kNotifySetMode, 3));
+        ASSERT_EQ(view->Mode(), 3);
+        view->Soukatu()->HandleCommand(CSoukatuSekisanSheet::kSekisan);
+        QString shown;
+        ScriptedDialogs dialogs;
+        dialogs.Answer([&](QDialog& d) {
+            shown = Child<QLineEdit>(&d, 1074)->text();
+            Child<QRadioButton>(&d, 1075)->click();  // 要
+            SetText(d, 1074, QStringLiteral("10"));
+            Press(d, 1);
+        });
+        view->Soukatu()->HandleCommand(CSoukatuSekisanSheet::kZei);
+        EXPECT_EQ(shown.toDouble(), 8.0) << shown.toStdString();
+        ZeiSetteiRec unsaved = DefaultZeiSettei();
+        ZeiSettei().Load(unsaved);
+        EXPECT_EQ(Val(unsaved.rate), 80000) << "not before the job is saved";
+    }
+    ZeiSetteiRec saved = DefaultZeiSettei();
+    ZeiSettei().Load(saved);
+    EXPECT_EQ(Val(saved.rate), 100000);
+}
 
 // A new job whose summary was never opened: the navigator's 工事合計 follows the item's figures
 // as they are entered.

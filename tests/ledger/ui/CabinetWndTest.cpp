@@ -6,6 +6,7 @@
 #include <QTest>
 
 #include "common/ui/InplaceEdit.h"
+#include "customers/TokuisakiDb.h"
 #include "ids/LedgerIds.h"
 #include "ledger/CabinetModel.h"
 #include "ledger/ui/CabinetWnd.h"

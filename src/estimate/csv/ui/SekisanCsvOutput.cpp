@@ -4,8 +4,8 @@
 #include <QPoint>
 
 #include "common/KoujiJouhou.h"
+#include "common/TokuisakiRec.h"
 #include "common/ui/SjisText.h"
-#include "customers/TokuisakiDb.h"
 #include "platform/Cp932.h"
 #include "settings/JishaJouhou.h"
 #include "wizards/ui/CsvShuturyokuDlg.h"

@@ -104,6 +104,7 @@ CKoujiSoukatuPane::CKoujiSoukatuPane(QWidget* parent, const SekisanShared& share
     SoukatuSekisan& m = sheet_->Model();
     m.SetKouseiSource(kousei);
     m.SetKeihiSource(keihi_);
+    m.BindZei(shared_.zei);
     if (shared_.options) {
         m.SetKurikaeshi(&shared_.options->kurikaeshi);
         m.SetMaeukekin(&shared_.options->maeukekin);

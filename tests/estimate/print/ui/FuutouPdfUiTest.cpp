@@ -6,7 +6,7 @@
 #include <cstring>
 #include <string>
 
-#include "customers/TokuisakiDb.h"
+#include "common/TokuisakiRec.h"
 #include "platform/Cp932.h"
 #include "platform/FileIo.h"
 #include "estimate/print/FuutouForm.h"

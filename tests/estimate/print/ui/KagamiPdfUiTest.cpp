@@ -12,7 +12,7 @@
 #include <functional>
 
 #include "common/KoujiJouhou.h"
-#include "customers/TokuisakiDb.h"
+#include "common/TokuisakiRec.h"
 #include "platform/Cp932.h"
 #include "platform/ui/QtFormDevice.h"
 #include "estimate/print/HyoushiForm.h"

@@ -11,7 +11,7 @@
 
 #include "common/Money.h"
 #include "common/SoukatuGyou.h"
-#include "customers/TokuisakiDb.h"
+#include "common/TokuisakiRec.h"
 #include "materials/bugake/ZairyouDb.h"
 #include "platform/Cp932.h"
 #include "platform/LittleEndian.h"
