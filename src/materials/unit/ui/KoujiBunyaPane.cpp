@@ -64,12 +64,8 @@ CRowCommands::Hooks CKoujiBunyaPane::CommandHooks()
 bool CKoujiBunyaPane::Create(int id, QWidget* parent, const QRect& area)
 {
     if (!parent || created_) return false;
-    setParent(parent);
-    setObjectName(QString::number(id));
-    setWindowTitle(QStringLiteral("工事分野"));
+    SetUpWindow(id, parent, QStringLiteral("工事分野"));
     setFocusPolicy(Qt::StrongFocus);
-    setAttribute(Qt::WA_OpaquePaintEvent);
-    caption_ = CaptionBarHeight(this);
 
     const int L = frame_, T = frame_, C = caption_;
     AddButton(kOpenButton, "単体ｸﾞﾙｰﾌﾟに進む", false, QRect(L + 3, T + C + 2, 120, 26));
@@ -135,22 +131,6 @@ void CKoujiBunyaPane::FitTo(const QRect& area)
     grid_->setGeometry(r.left(), r.top(), r.width(), std::max(0, winH - frame_ - 2 - r.top()));
 }
 
-CPaneButton* CKoujiBunyaPane::AddButton(int id, const char* caption, bool red, const QRect& r)
-{
-    auto* button = new CPaneButton(this);
-    button->Create(QString::fromUtf8(caption), red, r, this, id, id);
-    connect(button, &CPaneButton::commandIssued, this, [this](int cmd) { OnCommand(cmd); });
-    buttons_.push_back(button);
-    return button;
-}
-
-CPaneButton* CKoujiBunyaPane::Button(int id) const
-{
-    for (CPaneButton* b : buttons_)
-        if (b->CommandId() == id) return b;
-    return nullptr;
-}
-
 void CKoujiBunyaPane::Show(bool show)
 {
     if (!created_) return;
@@ -192,8 +172,7 @@ bool CKoujiBunyaPane::Save()
 
 void CKoujiBunyaPane::SetActive(bool active)
 {
-    active_ = active;
-    update(QRect(0, 0, width(), frame_ + caption_));
+    SetCaptionActive(active);
     if (active && isVisible() && grid_) grid_->setFocus();
 }
 
@@ -327,9 +306,7 @@ std::vector<MenuEntry> CKoujiBunyaPane::MenuSpec() const { return TantaiZaiMenu(
 void CKoujiBunyaPane::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
-    p.fillRect(rect(), palette().color(QPalette::Button));
-    DrawRaisedEdge(p, this, rect());
-    DrawWindowCaption(p, this, QRect(frame_, frame_, width() - 2 * frame_, caption_), windowTitle(), active_);
+    PaintFrame(p);
     if (grid_) DrawSunkenEdge(p, this, grid_->geometry().adjusted(-2, -2, 2, 2));
 }
 

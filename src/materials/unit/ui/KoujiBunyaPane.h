@@ -11,11 +11,12 @@
 #include "common/ui/RowCommands.h"
 #include "materials/ui/CategoryRowTable.h"
 #include "materials/unit/TantaiRows.h"
+#include "materials/unit/ui/TantaiPane.h"
 
 class CPaneButton;
 class CSpreadSheet;
 
-class CKoujiBunyaPane : public QWidget {
+class CKoujiBunyaPane : public CTantaiPane {
     Q_OBJECT
 public:
     static constexpr int kId = 3101;
@@ -42,7 +43,7 @@ public:
     // Asks the view for the groups of the active row's work field.
     void GoToGroups();
 
-    bool OnCommand(int id);
+    bool OnCommand(int id) override;
     bool IsCommandEnabled(int id) const;
     std::vector<MenuEntry> MenuSpec() const;
 
@@ -52,7 +53,6 @@ public:
     // The work field last handed to the view.
     const KoujiBunyaRec& Current() const { return handOver_; }
     CSpreadSheet* Grid() const { return grid_; }
-    CPaneButton* Button(int id) const;
     bool IsMoving() const { return commands_.IsMoving(); }
 
 signals:
@@ -70,17 +70,12 @@ private:
     void FillRow(int row);
     void FillGrid();
     void EnableRowButtons(bool on);
-    CPaneButton* AddButton(int id, const char* caption, bool red, const QRect& r);
 
     KoujiBunyaRows rows_;
     CategoryRowTable<KoujiBunyaLevel> table_{rows_};
     CRowCommands commands_;
     CSpreadSheet* grid_ = nullptr;
-    std::vector<CPaneButton*> buttons_;
     KoujiBunyaRec handOver_{};
     bool created_ = false;
     bool loaded_ = false;
-    bool active_ = false;
-    int frame_ = 3;
-    int caption_ = 18;
 };

@@ -138,12 +138,8 @@ CTantaiGroupPane::CTantaiGroupPane()
 bool CTantaiGroupPane::Create(int id, QWidget* parent, const QRect& area)
 {
     if (!parent || created_) return false;
-    setParent(parent);
-    setObjectName(QString::number(id));
-    setWindowTitle(QStringLiteral("単体グループ"));
+    SetUpWindow(id, parent, QStringLiteral("単体グループ"));
     setFocusPolicy(Qt::NoFocus);
-    setAttribute(Qt::WA_OpaquePaintEvent);
-    caption_ = CaptionBarHeight(this);
     const int L = frame_, T = frame_ + caption_;
 
     AddButton(kToSymbols, "単体ｼﾝﾎﾞﾙに進む", false, QRect(L + 3, T + 2, 120, 26));
@@ -223,22 +219,6 @@ int CTantaiGroupPane::HitTest(const QPoint& p) const
     return grid_.HitTest(p.x(), p.y(), firstRow_);
 }
 
-CPaneButton* CTantaiGroupPane::AddButton(int id, const char* caption, bool red, const QRect& r)
-{
-    auto* button = new CPaneButton(this);
-    button->Create(QString::fromUtf8(caption), red, r, this, id, id);
-    connect(button, &CPaneButton::commandIssued, this, [this](int cmd) { OnCommand(cmd); });
-    buttons_.push_back(button);
-    return button;
-}
-
-CPaneButton* CTantaiGroupPane::Button(int id) const
-{
-    for (CPaneButton* b : buttons_)
-        if (b->CommandId() == id) return b;
-    return nullptr;
-}
-
 void CTantaiGroupPane::Show(bool show, const KoujiBunyaRec* bunya)
 {
     if (!created_) return;
@@ -278,8 +258,7 @@ bool CTantaiGroupPane::Save()
 
 void CTantaiGroupPane::SetActive(bool active)
 {
-    active_ = active;
-    update(QRect(0, 0, width(), frame_ + caption_));
+    SetCaptionActive(active);
     if (active && isVisible() && palette_) palette_->setFocus();
 }
 
@@ -544,9 +523,7 @@ std::vector<MenuEntry> CTantaiGroupPane::MenuSpec() const { return TantaiZaiMenu
 void CTantaiGroupPane::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
-    p.fillRect(rect(), palette().color(QPalette::Button));
-    DrawRaisedEdge(p, this, rect());
-    DrawWindowCaption(p, this, QRect(frame_, frame_, width() - 2 * frame_, caption_), windowTitle(), active_);
+    PaintFrame(p);
     // The work field: its label and a white sunken box with the name.
     const int L = frame_, T = frame_ + caption_;
     p.setPen(palette().color(QPalette::ButtonText));

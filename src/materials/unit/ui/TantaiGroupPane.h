@@ -13,6 +13,7 @@
 #include "common/ui/SheetCursor.h"
 #include "materials/unit/SlotGrid.h"
 #include "materials/unit/TantaiRows.h"
+#include "materials/unit/ui/TantaiPane.h"
 
 class CPaneButton;
 class QScrollBar;
@@ -35,7 +36,7 @@ private:
     CTantaiGroupPane& pane_;
 };
 
-class CTantaiGroupPane : public QWidget {
+class CTantaiGroupPane : public CTantaiPane {
     Q_OBJECT
 public:
     static constexpr int kId = 3102;
@@ -69,7 +70,7 @@ public:
     // Whether the view has a symbol pane to open (until then the way down stays closed).
     void SetSymbolsAvailable(bool on) { symbolsAvailable_ = on; }
 
-    bool OnCommand(int id);
+    bool OnCommand(int id) override;
     bool IsCommandEnabled(int id) const;
     std::vector<MenuEntry> MenuSpec() const;
 
@@ -80,7 +81,6 @@ public:
     bool SlotInView(int slot) const;
     QWidget* Palette() const { return palette_; }
     QScrollBar* ScrollBar() const { return scroll_; }
-    CPaneButton* Button(int id) const;
     bool IsMoving() const { return moveFrom_ >= 0; }
     // The slot under a point of the palette, or -1.
     int HitTest(const QPoint& p) const;
@@ -113,7 +113,6 @@ private:
     void Copy();
     void Restore(bool fromButton);
     void TakeOutTransfer();
-    CPaneButton* AddButton(int id, const char* caption, bool red, const QRect& r);
     QRect PaletteRect() const;
 
     TantaiGroupRows rows_;
@@ -122,15 +121,11 @@ private:
     SlotGrid grid_{kSlots, kCellWidth, kCellHeight, 1};
     CTantaiGroupPalette* palette_ = nullptr;
     QScrollBar* scroll_ = nullptr;
-    std::vector<CPaneButton*> buttons_;
     CSheetCursor cursor_;
     int selected_ = -1;
     int firstRow_ = 0;
     int moveFrom_ = -1;
     bool created_ = false;
-    bool active_ = false;
     bool symbolsAvailable_ = false;
-    int frame_ = 3;
-    int caption_ = 18;
     int top_ = 0;  // the palette's top in the pane
 };
