@@ -98,5 +98,17 @@ bool TantaiGroupLevel::CopyChildren(Db& db, std::int64_t from, std::int64_t to)
     return CopyGroupSymbols(db, from, to);
 }
 
+bool TantaiSymbolLevel::CopyChildren(Db& db, std::int64_t from, std::int64_t to)
+{
+    TantaiSymbolRec copy;
+    TantaiShousaiRec detail;
+    if (!db.ReadDetail(detail, from)) return true;  // a symbol without a detail
+    if (!db.ReadSymbol(copy, to)) return false;
+    detail.key = to;
+    detail.groupKey = copy.groupKey;
+    return db.WriteDetail(detail) != 0;
+}
+
 template class CategoryRows<KoujiBunyaLevel>;
 template class CategoryRows<TantaiGroupLevel>;
+template class CategoryRows<TantaiSymbolLevel>;

@@ -77,8 +77,34 @@ struct TantaiGroupLevel : TantaiLevelBase {
     static bool CopyChildren(Db& db, std::int64_t from, std::int64_t to);
 };
 
+struct TantaiSymbolLevel : TantaiLevelBase {
+    using Rec = TantaiSymbolRec;
+    static constexpr int kRows = 200;
+    static constexpr bool kOwnedByDivision = false;
+
+    static int RowOf(const Rec& r) { return r.frame + 1; }
+    static void SetRowOf(Rec& r, int row) { r.frame = static_cast<std::int16_t>(row - 1); }
+    static bool SeekOwner(Db& db, std::int64_t group) { return db.Seek(CTantaiDb::kSymbol, 1, group, 2) != 0; }
+    static bool AtEnd(Db& db) { return db.IsEOF(CTantaiDb::kSymbol) != 0; }
+    static int Next(Db& db)
+    {
+        db.MoveNext(CTantaiDb::kSymbol);
+        return 0;
+    }
+    static int ReadCurrent(Db& db, Rec& r) { return db.ReadSymbol(r, 0); }
+    static std::int64_t Owner(const Rec& r) { return r.groupKey; }
+    static void Adopt(Rec& r, Db&, std::int64_t group) { r.groupKey = group; }
+    static void Reparent(Rec& r, std::int64_t group) { r.groupKey = group; }
+    static int Write(Db& db, Rec& r) { return db.WriteSymbol(r); }
+    // The detail stays until its group goes.
+    static int Delete(Db& db, std::int64_t key) { return db.DeleteSymbol(key); }
+    // The unit detail of symbol `from`, under the new symbol's key and group.
+    static bool CopyChildren(Db& db, std::int64_t from, std::int64_t to);
+};
+
 using KoujiBunyaRows = CategoryRows<KoujiBunyaLevel>;
 using TantaiGroupRows = CategoryRows<TantaiGroupLevel>;
+using TantaiSymbolRows = CategoryRows<TantaiSymbolLevel>;
 
 inline constexpr const char* kCopyMemoryText = "複写作業のためのメモリが確保できません！";
 

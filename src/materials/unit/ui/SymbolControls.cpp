@@ -18,6 +18,22 @@ const QColor kDarkGrey(128, 128, 128);
 
 // ---------------------------------------------------------------------------------------------
 
+QImage FigureImage(const unsigned char* figure, int width, int height)
+{
+    QImage image(width, height, QImage::Format_RGB32);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            image.setPixel(x, y, SymbolBit(figure, width, x, y) ? qRgb(0, 0, 0) : qRgb(255, 255, 255));
+    return image;
+}
+
+void DrawFigure(QPainter& painter, const QPoint& at, const unsigned char* figure, int width, int height)
+{
+    painter.drawImage(at, FigureImage(figure, width, height));
+}
+
+// ---------------------------------------------------------------------------------------------
+
 CSymbolDisplay::CSymbolDisplay(QWidget* parent) : QWidget(parent) {}
 
 void CSymbolDisplay::SetFigure(const unsigned char* figure, int width, int height)
@@ -43,10 +59,7 @@ void CSymbolDisplay::Render()
         screen_ = QImage();
         return;
     }
-    screen_ = QImage(width_, height_, QImage::Format_RGB32);
-    for (int y = 0; y < height_; ++y)
-        for (int x = 0; x < width_; ++x)
-            screen_.setPixel(x, y, SymbolBit(figure_, width_, x, y) ? qRgb(0, 0, 0) : qRgb(255, 255, 255));
+    screen_ = FigureImage(figure_, width_, height_);
 }
 
 void CSymbolDisplay::DrawPixel(int x, int y, int on)

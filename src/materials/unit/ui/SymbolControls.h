@@ -7,6 +7,8 @@
 #include <QImage>
 #include <QWidget>
 
+class QPainter;
+
 class CSymbolDisplay : public QWidget {
     Q_OBJECT
 public:
@@ -88,6 +90,10 @@ inline bool SymbolBit(const unsigned char* figure, int width, int x, int y)
     const int stride = (width + 7) / 8;
     return (figure[y * stride + x / 8] >> (7 - x % 8)) & 1;
 }
+
+// A figure as a picture (black on white), and drawn at `at`.
+QImage FigureImage(const unsigned char* figure, int width, int height);
+void DrawFigure(QPainter& painter, const QPoint& at, const unsigned char* figure, int width, int height);
 
 class QLineEdit;
 // Opens Japanese input whenever `edit` takes the focus (the name edits of the figure dialogs).

@@ -248,7 +248,8 @@ void CTantaiZaiHoshuView::OnListPrintDialog()
 {
     if (shown_ == 0) return;
     ListPrintPresets presets;
-    const int entry = TantaiListPrintMenuIndex(shown_ == 2 ? kTantaiMenuGroup : kTantaiMenuKoujiBunya);
+    const int menu = shown_ == 2 ? kTantaiMenuGroup : shown_ == 3 ? kTantaiMenuSymbol : kTantaiMenuKoujiBunya;
+    const int entry = TantaiListPrintMenuIndex(menu);
     const std::optional<QPoint> below = FindBelowMenuBarEntry(this, entry);
     presets.topLeft = below ? *below + QPoint(0, 1) : mapToGlobal(QPoint(0, 0));
     presets.selectionOffered = HasPaneSelection();
