@@ -257,7 +257,7 @@ TEST_F(TantaiZaiTest, WorkFieldsTypedOpenedAndTheViewSwitchesPanes)
     EXPECT_FALSE(view->IsCommandEnabled(32973));
     EXPECT_FALSE(view->IsCommandEnabled(32975));
     EXPECT_TRUE(view->IsCommandEnabled(31104));
-    // The symbols are not open to go to yet.
+    // No group chosen: nothing to open.
     EXPECT_FALSE(view->IsCommandEnabled(32713));
     // A request for the pane shown changes nothing.
     view->ShowPane(2, nullptr);
