@@ -11,7 +11,7 @@
 
 #include "common/Folders.h"
 #include "common/KoujiFile.h"
-#include "estimate/bugake/BugakeSekisanTable.h"
+#include "estimate/sheet/SekisanTable.h"
 #include "platform/Cp932.h"
 
 namespace {
@@ -36,7 +36,7 @@ struct Folder {
     std::filesystem::path root;
 };
 
-class Hiroi : public IBugakeHiroiSource {
+class Hiroi : public IHiroiSource {
 public:
     Hiroi() : rows(kBugakeHiroiRows)
     {
@@ -107,7 +107,7 @@ struct Item {
     Hiroi hiroi;
     Keihi keihi;
     KoujiKouseiRec koumoku{};
-    CBugakeSekisanTable table;
+    CSekisanTable table{BugakeMethod()};
 };
 
 void BM_Rebuild(benchmark::State& state)

@@ -10,8 +10,8 @@
 #include "common/Folders.h"
 #include "common/KoujiFile.h"
 #include "common/KoujiJouhou.h"
-#include "estimate/bugake/BugakeHiroiTable.h"
-#include "estimate/bugake/ui/BugakeHiroidashiSheet.h"
+#include "estimate/sheet/HiroiTable.h"
+#include "estimate/sheet/ui/HiroidashiSheet.h"
 #include "platform/Cp932.h"
 #include "platform/FileIo.h"
 #include "platform/ui/UiSetup.h"
@@ -30,13 +30,13 @@ struct Folder {
         Folders::SetHome(root);
         Folders::CreateWorkFolders();
         // A full item: every row a material with texts, quantities, prices, factors and rates.
-        BugakeHiroiTable t;
+        CHiroiTable t{BugakeMethod()};
         t.SetJob(kJob, 0, nullptr);
         t.Load(kItem);
         for (int r = 1; r <= kBugakeHiroiRows; ++r) {
             BugakeHiroiRec& row = t.MutableRow(r);
             row.kind = kHiroiZairyou;
-            row.rowKey = BugakeHiroiTable::NewRowKey();
+            row.rowKey = CHiroiTable::NewRowKey();
             row.sourceKey = 5000 + r;
             CopySjisField(row.hinmei, Utf8ToCp932("ケーブル " + std::to_string(r)).value());
             CopySjisField(row.kikaku, "CVT 22sq-3C");
@@ -69,7 +69,7 @@ void PerRow(benchmark::State& state)
 void BM_LoadIntoGrid(benchmark::State& state)
 {
     Folder folder;
-    CBugakeHiroidashiSheet sheet;
+    CHiroidashiSheet sheet{BugakeMethod()};
     sheet.CreateSheet(QRect(0, 0, 1000, 640), kJob, 0, nullptr);
     for (auto _ : state) sheet.Load(kItem, 1);
     if (sheet.Table().LastUsedRow() != kBugakeHiroiRows) std::abort();
@@ -80,7 +80,7 @@ BENCHMARK(BM_LoadIntoGrid)->Unit(benchmark::kMillisecond)->UseRealTime();
 void BM_SaveFromSheet(benchmark::State& state)
 {
     Folder folder;
-    CBugakeHiroidashiSheet sheet;
+    CHiroidashiSheet sheet{BugakeMethod()};
     sheet.CreateSheet(QRect(0, 0, 1000, 640), kJob, 0, nullptr);
     sheet.Load(kItem, 1);
     for (auto _ : state) {

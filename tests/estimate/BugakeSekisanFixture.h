@@ -6,12 +6,12 @@
 #include <vector>
 
 #include "estimate/EstimateFixture.h"
-#include "estimate/bugake/BugakeSekisanTable.h"
+#include "estimate/sheet/SekisanTable.h"
 #include "settings/KouchinDb.h"
 
 inline constexpr std::int64_t kY = 10000;
 
-class FakeHiroiSource : public IBugakeHiroiSource {
+class FakeHiroiSource : public IHiroiSource {
 public:
     FakeHiroiSource() : rows(kBugakeHiroiRows) {}
     const BugakeHiroiRec* GetRows() const override { return rows.data(); }
@@ -137,5 +137,5 @@ protected:
     FakeHiroiSource hiroi;
     FakeKeihiSource keihi;
     KoujiKouseiRec koumoku{};
-    CBugakeSekisanTable table;
+    CSekisanTable table{BugakeMethod()};
 };

@@ -35,8 +35,8 @@
 #include "estimate/KoumokuPaneState.h"
 #include "estimate/bugake/HiroiColumns.h"
 #include "estimate/bugake/SekisanKekkaRow.h"
-#include "estimate/bugake/ui/BugakeHiroidashiSheet.h"
-#include "estimate/bugake/ui/BugakeSekisanSheet.h"
+#include "estimate/sheet/ui/HiroidashiSheet.h"
+#include "estimate/sheet/ui/SekisanSheet.h"
 #include "estimate/keihi/ui/KeihiSheets.h"
 #include "estimate/soukatu/SoukatuSekisan.h"
 #include "estimate/soukatu/ui/KoujiSoukatuPane.h"
@@ -850,7 +850,7 @@ void FirstJourney::CheckItem(CKoujiKoumokuPane* pane, const JobItem& item)
 {
     SCOPED_TRACE(item.name.toStdString());
     const ItemFigures want = FiguresOf(item);
-    const CBugakeSekisanTable& kekka = pane->BugakeKekka()->Table();
+    const CSekisanTable& kekka = pane->BugakeKekka()->Table();
     std::int64_t materials = 0, zatsuzai = -1, labour = -1, hours = -1;
     int materialRows = 0;
     for (int r = 1; r <= kSekisanKekkaRows; ++r) {
@@ -950,7 +950,7 @@ void FirstJourney::Step6_EstimateInput()
         // The take-off sheet on the own table: each material from the lists, its quantity typed.
         Timed("6 estimate", "材料 → take-off", [&] { Click(pane->Button(kZairyou)); }, [&] { return pane->State() == 2; });
         ASSERT_EQ(pane->State(), 2);
-        CBugakeHiroidashiSheet& hiroi = *pane->BugakeHiroi();
+        CHiroidashiSheet& hiroi = *pane->BugakeHiroi();
         QComboBox* tables = hiroi.TableCombo();
         const int own = tables->findData(1);
         ASSERT_GE(own, 0);
@@ -964,13 +964,13 @@ void FirstJourney::Step6_EstimateInput()
             const QRect r = list->ListRect();
             ClickAt(list, QPoint(r.left() + 20, r.top() + index * list->RowHeight() + list->RowHeight() / 2));
         };
-        clickList(CBugakeHiroidashiSheet::kDaiListId, 0);
-        clickList(CBugakeHiroidashiSheet::kChuuListId, 0);
+        clickList(CHiroidashiSheet::kDaiListId, 0);
+        clickList(CHiroidashiSheet::kChuuListId, 0);
         const int quantityCol = hiroi.ColumnOfKind(HiroiCol::kHyoujunSuuryou);  // 標準数量, priced by 標準歩掛
         for (std::size_t k = 0; k < item.rows.size(); ++k) {
             const TakeOff& t = item.rows[k];
             const int row = int(k) + 1;
-            Timed("6 estimate", "material click", [&] { clickList(CBugakeHiroidashiSheet::kZaiListId, t.material); },
+            Timed("6 estimate", "material click", [&] { clickList(CHiroidashiSheet::kZaiListId, t.material); },
                   [&] { return Val(hiroi.Table().Row(row).kind) == kHiroiZairyou; });
             ASSERT_EQ(Val(hiroi.Table().Row(row).kind), kHiroiZairyou) << "row " << row;
             EXPECT_EQ(SjisFieldText(hiroi.Table().Row(row).kikaku), Sjis(kMaterials[t.material].spec));

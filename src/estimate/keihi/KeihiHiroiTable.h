@@ -11,7 +11,7 @@
 #include <string_view>
 #include <vector>
 
-#include "estimate/bugake/BugakeSheetLinks.h"
+#include "estimate/sheet/SheetLinks.h"
 #include "estimate/keihi/KeihiHiroiRec.h"
 #include "estimate/keihi/KeihiSheetMember.h"
 

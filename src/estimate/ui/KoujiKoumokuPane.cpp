@@ -22,9 +22,9 @@
 #include "estimate/KoumokuPaneState.h"
 #include "estimate/SekisanJob.h"
 #include "estimate/SekisanOptions.h"
-#include "estimate/bugake/ui/BugakeHiroidashiSheet.h"
-#include "estimate/bugake/ui/BugakeSekisanSheet.h"
 #include "estimate/keihi/ui/KeihiSheets.h"
+#include "estimate/sheet/ui/HiroidashiSheet.h"
+#include "estimate/sheet/ui/SekisanSheet.h"
 #include "estimate/ui/EstimateIds.h"
 #include "estimate/ui/KoujiKouseiPane.h"
 #include "estimate/ui/KoujiKurikaeshiDlg.h"
@@ -225,19 +225,30 @@ void CKoujiKoumokuPane::CreateSheets(Sheets sheets)
     for (const SheetSpec& s : kSheets) {
         if (s.method != -1 && s.method != method_) continue;
         IKoumokuSheet* sheet = nullptr;
+        // States 1-3 are the labour-rated sheets, 4-6 the unit and 7-9 the composite ones, each
+        // group a result, a take-off and an expense sheet. The result and take-off sheets are one
+        // design for every method that has an adapter; the others keep their stand-ins.
+        const auto sheetMethod = static_cast<SekisanMethodKind>((s.state - 1) / 3);
+        const SekisanMethod* adapter = SekisanMethodOf(sheetMethod);
+        const bool bugake = sheetMethod == SekisanMethodKind::Bugake;
         if (sheets == Sheets::Real && header) {
             switch (s.state) {
-            case 1: {
-                kekka_ = new CBugakeSekisanSheet(this);
-                kekka_->CreateSheet(this, area, s.id, *header);
-                sheet = kekka_;
+            case 1: case 4: case 7: {
+                if (!adapter) break;
+                auto* k = new CSekisanSheet(*adapter, this);
+                k->CreateSheet(this, area, s.id, *header);
+                if (bugake) kekka_ = k;
+                sheet = k;
                 break;
             }
-            case 2:
-                hiroi_ = new CBugakeHiroidashiSheet(this);
-                hiroi_->CreateSheet(area, shared_.job->FileName(), header->side, header);
-                sheet = hiroi_;
+            case 2: case 5: case 8: {
+                if (!adapter) break;
+                auto* h = new CHiroidashiSheet(*adapter, this);
+                h->CreateSheet(area, shared_.job->FileName(), header->side, header);
+                if (bugake) hiroi_ = h;
+                sheet = h;
                 break;
+            }
             case 3: case 6: case 9: {
                 CKeihiHiroiSheet* k = s.state == 3   ? static_cast<CKeihiHiroiSheet*>(new CBugakeKeihiSheet(this))
                                       : s.state == 6 ? static_cast<CKeihiHiroiSheet*>(new CTantaiKeihiSheet(this))
@@ -275,7 +286,7 @@ void CKoujiKoumokuPane::WireBugakeSheets(CKeihiHiroiSheet* keihi)
         return b ? QRect(b->mapToGlobal(QPoint(0, 0)), b->size()) : QRect();
     };
     hiroi_->colourMenuAnchor = [this] { return MenuAnchor(kMenuEntryHyouji); };
-    connect(hiroi_, &CBugakeHiroidashiSheet::commandRequested, this, [this](int id) { HandleCommand(id); });
+    connect(hiroi_, &CHiroidashiSheet::commandRequested, this, [this](int id) { HandleCommand(id); });
     if (shared_.options) kekka_->SetViewSettings(&shared_.options->goukei);
     kekka_->SetViewLink(shared_.shikyuuName ? *shared_.shikyuuName : std::string());
     kekka_->koumokuOf = openRecord_;
@@ -693,7 +704,7 @@ bool CKoujiKoumokuPane::RecomputeRounding(std::int32_t key, KoumokuTotals& total
         return false;
     }
     RefreshJobLinks();
-    BugakeReport report;
+    SekisanReport report;
     kekka_->LoadAndTotal(key, &report);
     totals = KoumokuTotals{};
     totals.v[0] = report.uri;

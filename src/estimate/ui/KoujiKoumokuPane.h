@@ -1,9 +1,9 @@
 // The job item pane (6006): one job item of the composition on one of the calculation sheets of
 // the job's method, the item-level commands, the two total boxes and the item's options (.KEX).
-// The sheets are reached through IKoumokuSheet. The labour-rated take-off, expense and result
-// sheets and the unit and composite expense sheets are the real ones; the unit and composite
-// take-off and result sheets are stand-ins that record what the pane asks of them until they
-// exist. Tests of the pane's own rules may ask for stand-ins in every place.
+// The sheets are reached through IKoumokuSheet. The take-off and result sheets are one design
+// for every calculation method with an adapter (SekisanMethod: so far the labour-rated one), the
+// expense sheets one design for every method; the unit and composite take-off and result sheets
+// are stand-ins that record what the pane asks of them until their adapters exist. Tests of the pane's own rules may ask for stand-ins in every place.
 #pragma once
 
 #include <QWidget>
@@ -16,8 +16,8 @@
 
 class CPaneButton;
 class QTimer;
-class CBugakeHiroidashiSheet;
-class CBugakeSekisanSheet;
+class CHiroidashiSheet;
+class CSekisanSheet;
 class CKeihiHiroiSheet;
 struct KoujiDirEntry;
 
@@ -153,8 +153,8 @@ public:
     CStandInKoumokuSheet* StandIn(int state) const;
     IKoumokuSheet* SheetOf(int state) const { return Sheet(state); }
     // The real sheets (null where a stand-in or nothing takes the place).
-    CBugakeSekisanSheet* BugakeKekka() const { return kekka_; }
-    CBugakeHiroidashiSheet* BugakeHiroi() const { return hiroi_; }
+    CSekisanSheet* BugakeKekka() const { return kekka_; }
+    CHiroidashiSheet* BugakeHiroi() const { return hiroi_; }
     CKeihiHiroiSheet* KeihiSheet(int state) const;
     CPaneButton* Button(int id) const;
     QString Caption() const;
@@ -204,8 +204,8 @@ private:
     KoujiKoumokuOptionRec option_{};
     KurikaeshiBlock pendingKurikaeshi_{};
     std::vector<std::pair<int, IKoumokuSheet*>> sheets_;  // by state
-    CBugakeSekisanSheet* kekka_ = nullptr;
-    CBugakeHiroidashiSheet* hiroi_ = nullptr;
+    CSekisanSheet* kekka_ = nullptr;
+    CHiroidashiSheet* hiroi_ = nullptr;
     std::vector<CPaneButton*> buttons_;
     QTimer* kurikaeshiTimer_ = nullptr;
     QRect sheetArea_;

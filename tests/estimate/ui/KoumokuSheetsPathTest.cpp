@@ -19,9 +19,9 @@
 #include "common/ui/SpreadSheet.h"
 #include "estimate/EstimateFixture.h"
 #include "estimate/KoumokuPaneState.h"
-#include "estimate/bugake/BugakeHiroiTable.h"
-#include "estimate/bugake/ui/BugakeHiroidashiSheet.h"
-#include "estimate/bugake/ui/BugakeSekisanSheet.h"
+#include "estimate/sheet/HiroiTable.h"
+#include "estimate/sheet/ui/HiroidashiSheet.h"
+#include "estimate/sheet/ui/SekisanSheet.h"
 #include "estimate/keihi/ui/KeihiSheets.h"
 #include "estimate/soukatu/ui/KoujiSoukatuPane.h"
 #include "estimate/ui/EstimateIds.h"
@@ -55,7 +55,7 @@ protected:
     {
         EstimateTest::SetUp();
         Clock::Freeze(Clock::FromUtc(2026, 12, 14, 5, 6, 7, 890));
-        BugakeHiroiTable::ResetLastKeyForTest();
+        CHiroiTable::ResetLastKeyForTest();
         CKeihiHiroiTable::ResetLastKeys();
     }
     void TearDown() override
@@ -175,11 +175,11 @@ TEST_F(KoumokuSheetsPathTest, TakeOffAndExpenseRowsReachTheCompositionAndTheSumm
         // The take-off sheet: a material from the lists, then its quantity typed.
         pane->HandleCommand(kZairyou);
         ASSERT_EQ(pane->State(), 2);
-        CBugakeHiroidashiSheet& hiroi = *pane->BugakeHiroi();
+        CHiroidashiSheet& hiroi = *pane->BugakeHiroi();
         ASSERT_TRUE(hiroi.isVisible());
-        ClickList(hiroi.List(CBugakeHiroidashiSheet::kDaiListId), 0);
-        ClickList(hiroi.List(CBugakeHiroidashiSheet::kChuuListId), 0);
-        ClickList(hiroi.List(CBugakeHiroidashiSheet::kZaiListId), 0);
+        ClickList(hiroi.List(CHiroidashiSheet::kDaiListId), 0);
+        ClickList(hiroi.List(CHiroidashiSheet::kChuuListId), 0);
+        ClickList(hiroi.List(CHiroidashiSheet::kZaiListId), 0);
         ASSERT_EQ(Val(hiroi.Table().Row(1).kind), kHiroiZairyou);
         ASSERT_TRUE(TypeInto(*hiroi.Grid(), hiroi.ColumnOfKind(HiroiCol::kFirstSuuryou), 1, QStringLiteral("100")));
         EXPECT_TRUE(pane->Button(kSort)->isEnabled());  // the edit has ended: the buttons are back
@@ -187,7 +187,7 @@ TEST_F(KoumokuSheetsPathTest, TakeOffAndExpenseRowsReachTheCompositionAndTheSumm
 
         // The result sheet was rebuilt from it: 100 m at 60 yen; the total went to the
         // composition row, the pane's box and the summary.
-        const CBugakeSekisanTable& kekka = pane->BugakeKekka()->Table();
+        const CSekisanTable& kekka = pane->BugakeKekka()->Table();
         EXPECT_EQ(kekka.Report().uri, 6000 * Y);
         EXPECT_EQ(kekka.Report().gen, 900 * Y);
         EXPECT_EQ(Val(KouseiRow(*view, 1).bugakeMitsumori), 6000 * Y);
@@ -337,10 +337,10 @@ TEST_F(KoumokuSheetsPathTest, TheJobTotalFollowsANewJobsItemsBeforeTheSummaryIsO
     CKoujiKoumokuPane* pane = OpenItem(*view, 101);
     ASSERT_NE(pane, nullptr);
     pane->HandleCommand(kZairyou);
-    CBugakeHiroidashiSheet& hiroi = *pane->BugakeHiroi();
-    ClickList(hiroi.List(CBugakeHiroidashiSheet::kDaiListId), 0);
-    ClickList(hiroi.List(CBugakeHiroidashiSheet::kChuuListId), 0);
-    ClickList(hiroi.List(CBugakeHiroidashiSheet::kZaiListId), 0);
+    CHiroidashiSheet& hiroi = *pane->BugakeHiroi();
+    ClickList(hiroi.List(CHiroidashiSheet::kDaiListId), 0);
+    ClickList(hiroi.List(CHiroidashiSheet::kChuuListId), 0);
+    ClickList(hiroi.List(CHiroidashiSheet::kZaiListId), 0);
     ASSERT_TRUE(TypeInto(*hiroi.Grid(), hiroi.ColumnOfKind(HiroiCol::kFirstSuuryou), 1, QStringLiteral("100")));
     EXPECT_EQ(Val(view->Navi()->JobTotal()), 6000 * Y);
     Grab(*view, "navigator_job_total");

@@ -12,7 +12,7 @@
 #include "common/ui/PaneButton.h"
 #include "common/ui/SpreadSheet.h"
 #include "estimate/KoumokuPaneState.h"
-#include "estimate/bugake/ui/BugakeHiroidashiSheet.h"
+#include "estimate/sheet/ui/HiroidashiSheet.h"
 #include "estimate/ui/EstimateIds.h"
 #include "estimate/ui/KoujiKoumokuPane.h"
 #include "estimate/ui/SekisanNyuuryokuView.h"

@@ -37,7 +37,7 @@ public:
     CKeihiListWnd* List(int i) const { return lists_[static_cast<std::size_t>(i)]; }
 
     // The labour-rated sheet's change reports rebuild the item's result sheet.
-    void SetResultSink(IBugakeResultSink* sink) { sink_ = sink; }
+    void SetResultSink(IResultSink* sink) { sink_ = sink; }
     const IKeihiHiroiSource* Source() const { return &table_; }
     const KeihiHiroiRec* GetKeihiRows() const { return table_.GetKeihiRows(); }
 
@@ -115,7 +115,7 @@ private:
 
     CKeihiHiroiTable table_;
     const KoujiJouhouRec* header_ = nullptr;
-    IBugakeResultSink* sink_ = nullptr;
+    IResultSink* sink_ = nullptr;
     CSpreadSheet* grid_ = nullptr;
     std::array<CKeihiListWnd*, 2> lists_{};
     CSheetCursor cursor_;

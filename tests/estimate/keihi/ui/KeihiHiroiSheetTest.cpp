@@ -27,7 +27,7 @@ namespace {
 
 constexpr const char* kJob = "JOB0000000001";
 
-class RecordingSink : public IBugakeResultSink {
+class RecordingSink : public IResultSink {
 public:
     void Rebuild() override { ++rebuilds; }
     int rebuilds = 0;

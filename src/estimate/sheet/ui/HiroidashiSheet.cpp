@@ -1,4 +1,4 @@
-#include "estimate/bugake/ui/BugakeHiroidashiSheet.h"
+#include "estimate/sheet/ui/HiroidashiSheet.h"
 
 #include <QApplication>
 #include <cstring>
@@ -39,7 +39,6 @@ namespace {
 
 constexpr int kStripHeight = 34;
 constexpr int kControlHeight = 26;
-constexpr const char kPickCaption[] = "歩掛材料の拾い出し";
 constexpr ColorRef kCadInk = MakeColorRef(0, 0, 160);
 
 QColor ToQColor(ColorRef c) { return QColor(ColorRefRed(c), ColorRefGreen(c), ColorRefBlue(c)); }
@@ -78,9 +77,9 @@ bool AbortsEdit(int id)
 
 }  // namespace
 
-CBugakeHiroidashiSheet::CBugakeHiroidashiSheet(QWidget* parent) : QWidget(parent)
+CHiroidashiSheet::CHiroidashiSheet(const SekisanMethod& method, QWidget* parent) : QWidget(parent), table_(method)
 {
-    setObjectName(QString::number(kSheetId));
+    setObjectName(QString::number(method.hiroiSheetId));
     setFocusPolicy(Qt::StrongFocus);
     table_.SetRebuild([this] {
         if (rebuildResult) rebuildResult();
@@ -89,23 +88,23 @@ CBugakeHiroidashiSheet::CBugakeHiroidashiSheet(QWidget* parent) : QWidget(parent
     grid_ = new CSpreadSheet(this);
     tableCombo_ = new QComboBox(this);
     tableCombo_->setObjectName(QString::number(kTableComboId));
-    tableCombo_->setToolTip(QStringLiteral("歩掛材料のリストから選択"));
+    tableCombo_->setToolTip(QString::fromUtf8(method.masterName) + QStringLiteral("のリストから選択"));
     kubunCombo_ = new QComboBox(this);
     kubunCombo_->setObjectName(QString::number(kKubunComboId));
-    kubunCombo_->setToolTip(QStringLiteral("歩掛材料の区分のリストから選択"));
+    kubunCombo_->setToolTip(QString::fromUtf8(method.masterName) + QStringLiteral("の区分のリストから選択"));
     search_ = new CPaneButton(this);
     for (int i = 0; i < 3; ++i) lists_[i] = new CZairyouBrowseList(this);
     hide();
 }
 
-CBugakeHiroidashiSheet::~CBugakeHiroidashiSheet()
+CHiroidashiSheet::~CHiroidashiSheet()
 {
     if (!created_) return;
     HiroiSettings::WriteTableSelection(tableKind_, kubun_);
     WriteWidths();
 }
 
-bool CBugakeHiroidashiSheet::CreateSheet(const QRect& rect, std::string fileName, int folderKind,
+bool CHiroidashiSheet::CreateSheet(const QRect& rect, std::string fileName, int folderKind,
                                          const KoujiJouhouRec* header)
 {
     table_.SetJob(std::move(fileName), folderKind, header);
@@ -114,13 +113,13 @@ bool CBugakeHiroidashiSheet::CreateSheet(const QRect& rect, std::string fileName
 
     columns_ = HiroiSettings::ReadColumnOrder();
     colour_ = HiroiSettings::ReadColour();
-    if (!grid_->Create(QString(), QRect(), this, kGridId)) {
-        ShowMessage("材料拾い出しスプレッドシートが作成できません。");
+    if (!grid_->Create(QString(), QRect(), this, table_.Method().hiroiGridId)) {
+        ShowMessage(table_.Method().hiroiGridError);
     } else {
-        connect(grid_, &CSpreadSheet::editModeChanged, this, &CBugakeHiroidashiSheet::OnEditMode);
-        connect(grid_, &CSpreadSheet::clicked, this, &CBugakeHiroidashiSheet::OnClick);
-        connect(grid_, &CSpreadSheet::doubleClicked, this, &CBugakeHiroidashiSheet::OnDoubleClick);
-        connect(grid_, &CSpreadSheet::columnWidthChanged, this, &CBugakeHiroidashiSheet::OnColumnWidths);
+        connect(grid_, &CSpreadSheet::editModeChanged, this, &CHiroidashiSheet::OnEditMode);
+        connect(grid_, &CSpreadSheet::clicked, this, &CHiroidashiSheet::OnClick);
+        connect(grid_, &CSpreadSheet::doubleClicked, this, &CHiroidashiSheet::OnDoubleClick);
+        connect(grid_, &CSpreadSheet::columnWidthChanged, this, &CHiroidashiSheet::OnColumnWidths);
         SetUpGrid();
     }
 
@@ -136,8 +135,8 @@ bool CBugakeHiroidashiSheet::CreateSheet(const QRect& rect, std::string fileName
     HiroiSettings::ReadTableSelection(tableKind_, kubun_);
     if (tableKind_ == 3 && !OldNekaTableExists()) tableKind_ = kubun_ = 0;
     FillDropDowns();
-    connect(tableCombo_, qOverload<int>(&QComboBox::activated), this, &CBugakeHiroidashiSheet::OnTableChanged);
-    connect(kubunCombo_, qOverload<int>(&QComboBox::activated), this, &CBugakeHiroidashiSheet::OnKubunChanged);
+    connect(tableCombo_, qOverload<int>(&QComboBox::activated), this, &CHiroidashiSheet::OnTableChanged);
+    connect(kubunCombo_, qOverload<int>(&QComboBox::activated), this, &CHiroidashiSheet::OnKubunChanged);
     created_ = true;
     Layout();
     return true;
@@ -146,7 +145,7 @@ bool CBugakeHiroidashiSheet::CreateSheet(const QRect& rect, std::string fileName
 // ---------------------------------------------------------------------------------------------
 // Grid set-up and display
 
-void CBugakeHiroidashiSheet::SetUpGrid()
+void CHiroidashiSheet::SetUpGrid()
 {
     CSpreadSheet& g = *grid_;
     if (widths_.empty()) {
@@ -202,7 +201,7 @@ void CBugakeHiroidashiSheet::SetUpGrid()
     g.SetRedraw(true);
 }
 
-void CBugakeHiroidashiSheet::ApplyColumnColours()
+void CHiroidashiSheet::ApplyColumnColours()
 {
     for (int c = 1; c <= kHiroiColumnKinds; ++c) {
         grid_->SetCurrentRow(-1);
@@ -211,22 +210,22 @@ void CBugakeHiroidashiSheet::ApplyColumnColours()
     }
 }
 
-int CBugakeHiroidashiSheet::ColumnOfKind(int kind) const
+int CHiroidashiSheet::ColumnOfKind(int kind) const
 {
     for (int c = 1; c <= kHiroiColumnKinds; ++c)
         if (columns_[static_cast<std::size_t>(c - 1)].kind == kind) return c;
     return 0;
 }
 
-int CBugakeHiroidashiSheet::KindOfColumn(int col) const
+int CHiroidashiSheet::KindOfColumn(int col) const
 {
     if (col < 1 || col > kHiroiColumnKinds) return 0;
     return columns_[static_cast<std::size_t>(col - 1)].kind;
 }
 
-void CBugakeHiroidashiSheet::ShowRow(int row)
+void CHiroidashiSheet::ShowRow(int row)
 {
-    if (!BugakeHiroiTable::InRange(row)) return;
+    if (!CHiroiTable::InRange(row)) return;
     const BugakeHiroiRec& r = table_.Row(row);
     for (int c = 1; c <= kHiroiColumnKinds; ++c)
         grid_->SetCellValue(c, row, QString::fromStdString(HiroiCellText(r, KindOfColumn(c), displayMode_)));
@@ -235,7 +234,7 @@ void CBugakeHiroidashiSheet::ShowRow(int row)
     grid_->SetForeColor(r.rowKey != 0 && r.cadMark ? ToQColor(kCadInk) : QColor(Qt::black));
 }
 
-void CBugakeHiroidashiSheet::ShowAllRows()
+void CHiroidashiSheet::ShowAllRows()
 {
     grid_->SetRedraw(false);
     for (int r = 1; r <= kBugakeHiroiRows; ++r) ShowRow(r);
@@ -245,7 +244,7 @@ void CBugakeHiroidashiSheet::ShowAllRows()
 // ---------------------------------------------------------------------------------------------
 // Layout and painting
 
-void CBugakeHiroidashiSheet::Layout()
+void CHiroidashiSheet::Layout()
 {
     const int w = width();
     // The reduced screen only makes the window lower: the children keep their places, so the
@@ -274,32 +273,32 @@ void CBugakeHiroidashiSheet::Layout()
     lists_[2]->setGeometry(2 + 2 * (narrow + 5), top, std::max(0, areaW - 2 * (narrow + 5)), listH);
 }
 
-int CBugakeHiroidashiSheet::GetGridBottom() const
+int CHiroidashiSheet::GetGridBottom() const
 {
     return height() - (grid_->geometry().bottom() + 1);
 }
 
-void CBugakeHiroidashiSheet::ShrinkBy(int dy)
+void CHiroidashiSheet::ShrinkBy(int dy)
 {
     if (dy <= 0) return;
     shrunk_ += dy;
     resize(width(), std::max(0, height() - dy));
 }
 
-void CBugakeHiroidashiSheet::RestoreSize()
+void CHiroidashiSheet::RestoreSize()
 {
     shrunk_ = 0;
     if (createdRect_.isValid()) resize(createdRect_.size());
     if (created_) Layout();
 }
 
-void CBugakeHiroidashiSheet::resizeEvent(QResizeEvent* e)
+void CHiroidashiSheet::resizeEvent(QResizeEvent* e)
 {
     QWidget::resizeEvent(e);
     if (created_) Layout();
 }
 
-void CBugakeHiroidashiSheet::paintEvent(QPaintEvent*)
+void CHiroidashiSheet::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
     p.fillRect(rect(), palette().color(QPalette::Button));
@@ -321,13 +320,13 @@ void CBugakeHiroidashiSheet::paintEvent(QPaintEvent*)
     label(kubunCombo_, QStringLiteral("区分"), 13);
 }
 
-void CBugakeHiroidashiSheet::keyPressEvent(QKeyEvent* e)
+void CHiroidashiSheet::keyPressEvent(QKeyEvent* e)
 {
     // Keys that reach the sheet go to the grid.
     if (!OfferKeyToChild(this, grid_->View(), e)) QWidget::keyPressEvent(e);
 }
 
-void CBugakeHiroidashiSheet::hideEvent(QHideEvent* e)
+void CHiroidashiSheet::hideEvent(QHideEvent* e)
 {
     QWidget::hideEvent(e);
 }
@@ -335,7 +334,7 @@ void CBugakeHiroidashiSheet::hideEvent(QHideEvent* e)
 // ---------------------------------------------------------------------------------------------
 // Drop-downs and lists
 
-void CBugakeHiroidashiSheet::FillDropDowns()
+void CHiroidashiSheet::FillDropDowns()
 {
     tableCombo_->clear();
     for (const ComboItem& t : kTables) {
@@ -349,7 +348,7 @@ void CBugakeHiroidashiSheet::FillDropDowns()
     kubunCombo_->setEnabled(!HasNoKubun(tableKind_));
 }
 
-void CBugakeHiroidashiSheet::ReloadLists()
+void CHiroidashiSheet::ReloadLists()
 {
     const int selection[2] = {tableKind_, kubun_};
     lists_[0]->Load(0, selection);
@@ -357,7 +356,7 @@ void CBugakeHiroidashiSheet::ReloadLists()
     lists_[2]->Clear();
 }
 
-void CBugakeHiroidashiSheet::OnTableChanged(int index)
+void CHiroidashiSheet::OnTableChanged(int index)
 {
     const int kind = tableCombo_->itemData(index).toInt();
     if (HasNoKubun(kind)) kubun_ = 0;
@@ -368,7 +367,7 @@ void CBugakeHiroidashiSheet::OnTableChanged(int index)
     table_.ClearUndo();
 }
 
-void CBugakeHiroidashiSheet::OnKubunChanged(int index)
+void CHiroidashiSheet::OnKubunChanged(int index)
 {
     if (HasNoKubun(tableKind_)) return;
     kubun_ = kubunCombo_->itemData(index).toInt();
@@ -377,7 +376,7 @@ void CBugakeHiroidashiSheet::OnKubunChanged(int index)
     table_.ClearUndo();
 }
 
-void CBugakeHiroidashiSheet::OnDaiClicked(std::int64_t key)
+void CHiroidashiSheet::OnDaiClicked(std::int64_t key)
 {
     const int selection[2] = {tableKind_, kubun_};
     lists_[1]->Load(key, selection);
@@ -385,39 +384,39 @@ void CBugakeHiroidashiSheet::OnDaiClicked(std::int64_t key)
     table_.ClearUndo();
 }
 
-void CBugakeHiroidashiSheet::OnChuuClicked(std::int64_t key)
+void CHiroidashiSheet::OnChuuClicked(std::int64_t key)
 {
     const int selection[2] = {tableKind_, kubun_};
     lists_[2]->Load(key, selection);
     table_.ClearUndo();
 }
 
-CZairyouBrowseList* CBugakeHiroidashiSheet::List(int id) const
+CZairyouBrowseList* CHiroidashiSheet::List(int id) const
 {
     if (id < kDaiListId || id > kZaiListId) return nullptr;
     return lists_[id - kDaiListId];
 }
 
-void CBugakeHiroidashiSheet::OnMaterialClicked(std::int64_t key)
+void CHiroidashiSheet::OnMaterialClicked(std::int64_t key)
 {
     table_.ClearUndo();
     ZairyouShousaiRec m{};
     if (!lists_[2]->ReadMaterial(m, key)) return;
     ZairyouChuubunruiRec middle{};
     lists_[2]->ReadMiddle(middle, m.parentKey);
-    const std::int32_t position = BugakeHiroiTable::BrowsePosition(
+    const std::int32_t position = CHiroiTable::BrowsePosition(
         lists_[0]->GetSelectedIndex(), lists_[1]->GetSelectedIndex(), lists_[2]->GetSelectedIndex());
-    const int row = table_.PickMaterial(m, middle, lists_[2]->Entries().TableKind(), position, kPickCaption);
+    const int row = table_.PickMaterial(m, middle, lists_[2]->Entries().TableKind(), position, table_.Method().hiroiCaption);
     if (row) ShowRow(row);
 }
 
-void CBugakeHiroidashiSheet::OnSearchPick(const ZairyouPick& pick)
+void CHiroidashiSheet::OnSearchPick(const ZairyouPick& pick)
 {
     const int row = table_.PickMaterial(pick.material, pick.middle, pick.tableKind, pick.position, "");
     if (row) ShowRow(row);
 }
 
-void CBugakeHiroidashiSheet::OnSearch()
+void CHiroidashiSheet::OnSearch()
 {
     CZairyouKensakuDlg dlg(this);
     dlg.SetTableKind(tableKind_);
@@ -429,7 +428,7 @@ void CBugakeHiroidashiSheet::OnSearch()
 // ---------------------------------------------------------------------------------------------
 // Showing, loading, saving
 
-void CBugakeHiroidashiSheet::ShowSheet(bool show)
+void CHiroidashiSheet::ShowSheet(bool show)
 {
     EndMove();
     if (show) {
@@ -449,7 +448,7 @@ void CBugakeHiroidashiSheet::ShowSheet(bool show)
     table_.ClearUndo();
 }
 
-void CBugakeHiroidashiSheet::Load(std::int32_t key, int fillGrid)
+void CHiroidashiSheet::Load(std::int32_t key, int fillGrid)
 {
     QApplication::setOverrideCursor(Qt::WaitCursor);
     table_.Load(key);
@@ -470,18 +469,18 @@ void CBugakeHiroidashiSheet::Load(std::int32_t key, int fillGrid)
     QApplication::restoreOverrideCursor();
 }
 
-void CBugakeHiroidashiSheet::Save()
+void CHiroidashiSheet::Save()
 {
     if (table_.Modified()) CommitCellEdit(*grid_);
     table_.Save();
 }
 
-void CBugakeHiroidashiSheet::SetDisplayMode(int mode)
+void CHiroidashiSheet::SetDisplayMode(int mode)
 {
     displayMode_ = static_cast<unsigned char>(mode);
 }
 
-void CBugakeHiroidashiSheet::ApplyEnterAction()
+void CHiroidashiSheet::ApplyEnterAction()
 {
     ApplyEnterActionToGrid(*grid_);
 }
@@ -489,17 +488,17 @@ void CBugakeHiroidashiSheet::ApplyEnterAction()
 // ---------------------------------------------------------------------------------------------
 // From the result sheet
 
-void CBugakeHiroidashiSheet::SyncNameFromResult(const SekisanKekkaRec& row)
+void CHiroidashiSheet::SyncNameFromResult(const SekisanKekkaRec& row)
 {
     ShowRow(table_.SyncNameFromResult(row));
 }
 
-void CBugakeHiroidashiSheet::SyncPricesFromResult(const SekisanKekkaRec& row)
+void CHiroidashiSheet::SyncPricesFromResult(const SekisanKekkaRec& row)
 {
     ShowRow(table_.SyncPricesFromResult(row));
 }
 
-void CBugakeHiroidashiSheet::SetQuantitiesByKey(std::int64_t rowKey, const std::int64_t (&quantities)[6])
+void CHiroidashiSheet::SetQuantitiesByKey(std::int64_t rowKey, const std::int64_t (&quantities)[6])
 {
     ShowRow(table_.SetQuantitiesByKey(rowKey, quantities));
 }
@@ -507,14 +506,14 @@ void CBugakeHiroidashiSheet::SetQuantitiesByKey(std::int64_t rowKey, const std::
 // ---------------------------------------------------------------------------------------------
 // Cell editing
 
-void CBugakeHiroidashiSheet::SendEditState(int state)
+void CHiroidashiSheet::SendEditState(int state)
 {
     if (editState) editState(state);
 }
 
-void CBugakeHiroidashiSheet::OnEditMode(int col, int row, int mode, bool changed)
+void CHiroidashiSheet::OnEditMode(int col, int row, int mode, bool changed)
 {
-    if (!BugakeHiroiTable::InRange(row)) return;
+    if (!CHiroiTable::InRange(row)) return;
     const int kind = KindOfColumn(col);
     if (mode == 1) {
         if (!HiroiCellEditable(table_.Row(row), kind, displayMode_)) {
@@ -540,7 +539,7 @@ void CBugakeHiroidashiSheet::OnEditMode(int col, int row, int mode, bool changed
     SendEditState(1);
 }
 
-void CBugakeHiroidashiSheet::OnDoubleClick(int col, int row)
+void CHiroidashiSheet::OnDoubleClick(int col, int row)
 {
     if (!table_.IsUsed(row) || !grid_->IsCellVisible(col, row)) return;
     const int kind = KindOfColumn(col);
@@ -615,7 +614,7 @@ void CBugakeHiroidashiSheet::OnDoubleClick(int col, int row)
     QTimer::singleShot(10, this, [this, col, row, v = *value] { OnCalculatorValue(col, row, v); });
 }
 
-void CBugakeHiroidashiSheet::OnCalculatorValue(int col, int row, std::int64_t value)
+void CHiroidashiSheet::OnCalculatorValue(int col, int row, std::int64_t value)
 {
     const std::optional<std::int64_t> now = ParseCurrencyText(grid_->GetCellValue(col, row).toStdString());
     if (now && *now == value) return;
@@ -630,13 +629,13 @@ void CBugakeHiroidashiSheet::OnCalculatorValue(int col, int row, std::int64_t va
     });
 }
 
-void CBugakeHiroidashiSheet::OnColumnWidths(int c1, int c2)
+void CHiroidashiSheet::OnColumnWidths(int c1, int c2)
 {
     OnColWidthChange(widths_, c1, c2, [this](int c) { return grid_->GetColWidth(c); });
     WriteWidths();
 }
 
-void CBugakeHiroidashiSheet::WriteWidths()
+void CHiroidashiSheet::WriteWidths()
 {
     if (widths_.empty()) return;
     HiroiSettings::WriteWidths(widths_);
@@ -645,13 +644,13 @@ void CBugakeHiroidashiSheet::WriteWidths()
 // ---------------------------------------------------------------------------------------------
 // Commands
 
-void CBugakeHiroidashiSheet::EndMove()
+void CHiroidashiSheet::EndMove()
 {
     if (cursor_.State() == 1) cursor_.SetSheetCursor(0, *grid_);
     moveSource_ = 0;
 }
 
-void CBugakeHiroidashiSheet::AbortEdit()
+void CHiroidashiSheet::AbortEdit()
 {
     if (grid_->GetEditMode()) {
         editing_ = false;
@@ -660,22 +659,22 @@ void CBugakeHiroidashiSheet::AbortEdit()
     }
 }
 
-int CBugakeHiroidashiSheet::ActiveRow() const
+int CHiroidashiSheet::ActiveRow() const
 {
     const int row = grid_->GetActiveRow();
-    return BugakeHiroiTable::InRange(row) ? row : 0;
+    return CHiroiTable::InRange(row) ? row : 0;
 }
 
-bool CBugakeHiroidashiSheet::SelectedRows(int& a, int& b) const
+bool CHiroidashiSheet::SelectedRows(int& a, int& b) const
 {
     if (!grid_->IsBlockSelected() || grid_->GetSelBlockCol() != -1) return false;
     a = grid_->GetSelBlockRow();
     b = grid_->GetSelBlockEndRow();
     if (a > b) std::swap(a, b);
-    return BugakeHiroiTable::InRange(a) && BugakeHiroiTable::InRange(b);
+    return CHiroiTable::InRange(a) && CHiroiTable::InRange(b);
 }
 
-bool CBugakeHiroidashiSheet::IsCommandEnabled(int id) const
+bool CHiroidashiSheet::IsCommandEnabled(int id) const
 {
     int a = 0, b = 0;
     const int row = ActiveRow();
@@ -698,12 +697,12 @@ bool CBugakeHiroidashiSheet::IsCommandEnabled(int id) const
     }
 }
 
-void CBugakeHiroidashiSheet::RowsChanged()
+void CHiroidashiSheet::RowsChanged()
 {
     ShowAllRows();
 }
 
-void CBugakeHiroidashiSheet::Delete()
+void CHiroidashiSheet::Delete()
 {
     int a = 0, b = 0;
     if (!SelectedRows(a, b)) return;
@@ -718,7 +717,7 @@ void CBugakeHiroidashiSheet::Delete()
     if (table_.DeleteRows(a, b)) RowsChanged();
 }
 
-void CBugakeHiroidashiSheet::Erase()
+void CHiroidashiSheet::Erase()
 {
     int a = 0, b = 0;
     if (!IsCommandEnabled(32102) || !SelectedRows(a, b)) return;
@@ -729,7 +728,7 @@ void CBugakeHiroidashiSheet::Erase()
     if (table_.EraseRows(a, b)) RowsChanged();
 }
 
-bool CBugakeHiroidashiSheet::HandleCommand(int id)
+bool CHiroidashiSheet::HandleCommand(int id)
 {
     if (EndsMove(id) && !(id == 501 && cursor_.State() == 1)) EndMove();
     if (AbortsEdit(id)) AbortEdit();
@@ -802,15 +801,15 @@ bool CBugakeHiroidashiSheet::HandleCommand(int id)
     }
 }
 
-void CBugakeHiroidashiSheet::OnClick(int, int row)
+void CHiroidashiSheet::OnClick(int, int row)
 {
     if (cursor_.State() != 1) return;
     const int source = moveSource_;
     EndMove();
-    if (BugakeHiroiTable::InRange(row) && table_.Move(source, row)) RowsChanged();
+    if (CHiroiTable::InRange(row) && table_.Move(source, row)) RowsChanged();
 }
 
-void CBugakeHiroidashiSheet::AdjustPrices()
+void CHiroidashiSheet::AdjustPrices()
 {
     CTankaZougenDlg dlg(this);
     if (paneButtonRect) {
@@ -821,7 +820,7 @@ void CBugakeHiroidashiSheet::AdjustPrices()
     int a = grid_->GetSelBlockRow();
     int b = grid_->GetSelBlockEndRow();
     if (a > b) std::swap(a, b);
-    if (!BugakeHiroiTable::InRange(a) || !BugakeHiroiTable::InRange(b)) a = b = 0;
+    if (!CHiroiTable::InRange(a) || !CHiroiTable::InRange(b)) a = b = 0;
     dlg.firstRow = a;
     dlg.lastRow = b;
     table_.StartingPercents(a, b, dlg.uriPercent, dlg.genPercent);
@@ -832,7 +831,7 @@ void CBugakeHiroidashiSheet::AdjustPrices()
     table_.ClearUndo();
 }
 
-void CBugakeHiroidashiSheet::OnSheetColour()
+void CHiroidashiSheet::OnSheetColour()
 {
     CHiroidashiColorDlg dlg(this);
     if (colourMenuAnchor) dlg.position = colourMenuAnchor();
@@ -847,7 +846,7 @@ void CBugakeHiroidashiSheet::OnSheetColour()
     });
 }
 
-void CBugakeHiroidashiSheet::OnColumnOrder()
+void CHiroidashiSheet::OnColumnOrder()
 {
     CRanNarabiDlg dlg(this);
     dlg.SetEntryCount(kHiroiColumnKinds);
@@ -880,7 +879,7 @@ void CBugakeHiroidashiSheet::OnColumnOrder()
     });
 }
 
-void CBugakeHiroidashiSheet::OnRegister()
+void CHiroidashiSheet::OnRegister()
 {
     const int row = ActiveRow();
     if (!row || !grid_->IsCellVisible(grid_->GetActiveCol(), row)) return;

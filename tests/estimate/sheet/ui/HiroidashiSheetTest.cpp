@@ -11,7 +11,7 @@
 #include "common/KoujiJouhou.h"
 #include "common/ui/SpreadSheet.h"
 #include "estimate/bugake/HiroiSettings.h"
-#include "estimate/bugake/ui/BugakeHiroidashiSheet.h"
+#include "estimate/sheet/ui/HiroidashiSheet.h"
 #include "estimate/bugake/ui/HiroidashiColorDlg.h"
 #include "estimate/bugake/ui/TankaZougenDlg.h"
 #include "materials/bugake/ZairyouDb.h"
@@ -38,7 +38,7 @@ protected:
     void SetUp() override
     {
         DataFolderTest::SetUp();
-        BugakeHiroiTable::ResetLastKeyForTest();
+        CHiroiTable::ResetLastKeyForTest();
         header.tankaRank = 1;  // rank A
         header.genkaRank = 2;  // rank B
     }
@@ -72,9 +72,9 @@ protected:
             ASSERT_EQ(db.WriteDetail(m), 1);
         }
     }
-    std::unique_ptr<CBugakeHiroidashiSheet> Make()
+    std::unique_ptr<CHiroidashiSheet> Make()
     {
-        auto s = std::make_unique<CBugakeHiroidashiSheet>();
+        auto s = std::make_unique<CHiroidashiSheet>(BugakeMethod());
         s->CreateSheet(QRect(0, 0, 1000, 640), "JOB0000000001", kKoujiFolderMitsumori, &header);
         s->rebuildResult = [this] { ++rebuilds; };
         s->editState = [this](int state) { edits.push_back(state); };

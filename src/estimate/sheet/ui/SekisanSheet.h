@@ -1,7 +1,8 @@
-// The labour-rated result sheet (6007): the grid of result rows (6408) over CBugakeSekisanTable,
-// its cell editing, double-click aids, row commands, settings switches and the warning strip.
+// The result sheet of a job item, for the calculation method its adapter names (SekisanMethod; the
+// labour-rated one is 6007 with grid 6408): the grid of result rows over CSekisanTable in the
+// adapter's columns, its cell editing, double-click aids, row commands, settings switches and the warning strip.
 // The job item pane reaches it through IKoumokuSheet; the take-off and expense sheets through
-// IBugakeResultSink.
+// IResultSink.
 #pragma once
 
 #include <QWidget>
@@ -9,26 +10,23 @@
 #include <string>
 
 #include "common/ui/SheetCursor.h"
-#include "estimate/bugake/BugakeSekisanTable.h"
+#include "estimate/sheet/SekisanTable.h"
 #include "estimate/ui/KoujiKoumokuPane.h"
 #include "estimate/ui/SekisanPanes.h"
 
 class CSpreadSheet;
 class QTimer;
 
-class CBugakeSekisanSheet : public QWidget, public IKoumokuSheet, public IBugakeResultSink {
+class CSekisanSheet : public QWidget, public IKoumokuSheet, public IResultSink {
     Q_OBJECT
 public:
-    static constexpr int kSheetId = 6007;
-    static constexpr int kGridId = 6408;
-    static constexpr int kCols = 13;
-
-    explicit CBugakeSekisanSheet(QWidget* parent = nullptr);
-    ~CBugakeSekisanSheet() override;
+    explicit CSekisanSheet(const SekisanMethod& method, QWidget* parent = nullptr);
+    const SekisanMethod& Method() const { return table_.Method(); }
+    ~CSekisanSheet() override;
 
     // The pane's calls, in its order.
     int CreateSheet(QWidget* parent, const QRect& rect, int id, const KoujiJouhouRec& header);
-    void SetSourceSheets(IBugakeHiroiSource* hiroi, IKeihiHiroiSource* keihi);
+    void SetSourceSheets(IHiroiSource* hiroi, IKeihiHiroiSource* keihi);
     void SetViewLink(const std::string& shikyuuRemark) { table_.SetViewLink(shikyuuRemark); }
     // Keeps the view's copy too: SetGoukeiRows() applies it as it stands then.
     void SetViewSettings(const GoukeiSetteiRec* rec)
@@ -42,7 +40,7 @@ public:
     void Rebuild() override;
     void Recalc() override;
     // Totals an item that is not on screen; false when it could not be saved.
-    bool LoadAndTotal(std::int32_t key, BugakeReport* out);
+    bool LoadAndTotal(std::int32_t key, SekisanReport* out);
     void LoadAndTotal(std::int32_t key) override { LoadAndTotal(key, nullptr); }
     void SetRoumuSettings(const unsigned char block[kBugakeRoumuBlockSize]);
     bool HasRoumuRow() const { return table_.HasRoumuRow(); }
@@ -82,8 +80,8 @@ public:
     std::function<KoujiKouseiRec*(std::int32_t)> koumokuOf;
     QPoint settingsAnchor, editAnchor, buttonAnchor;
 
-    CBugakeSekisanTable& Table() { return table_; }
-    const CBugakeSekisanTable& Table() const { return table_; }
+    CSekisanTable& Table() { return table_; }
+    const CSekisanTable& Table() const { return table_; }
     CSpreadSheet* Grid() const { return grid_; }
     bool NoticeShown() const { return noticeShown_; }
     QRect NoticeRect() const { return notice_; }
@@ -132,7 +130,7 @@ private:
     void EditUmu(bool roumu);
     void EditHasuuChousei();
 
-    CBugakeSekisanTable table_;
+    CSekisanTable table_;
     CSpreadSheet* grid_ = nullptr;
     QTimer* refresh_ = nullptr;
     CSheetCursor cursor_;

@@ -1,11 +1,12 @@
-// The labour-rated take-off sheet ("歩掛材料の拾い出し") of a job item: the row table's grid (6409,
+// The take-off sheet of a job item, for the calculation method its adapter names (SekisanMethod;
+// the labour-rated one: "歩掛材料の拾い出し", 6009): the row table's grid (the labour-rated 6409,
 // 1000 rows × 29 columns in the user's column order), the strip with the material-table and
 // division drop-downs (2164, 2165) and "材料検索" (6410), and the three material browse lists
-// (1103-1105) from which rows are picked. The rows and their commands live in BugakeHiroiTable;
+// (1103-1105) from which rows are picked. The rows and their commands live in CHiroiTable;
 // this window draws them and routes the grid's events, the lists' clicks and the commands to it.
 //
 // The item pane hosts it through IKoumokuSheet; the result sheet reaches it through
-// IBugakeHiroiSource. The pane wires `rebuildResult` to its result sheet's Rebuild and
+// IHiroiSource. The pane wires `rebuildResult` to its result sheet's Rebuild and
 // `editState` to its 20012 handler.
 #pragma once
 
@@ -17,8 +18,8 @@
 
 #include "common/ColorRef.h"
 #include "common/ui/SheetCursor.h"
-#include "estimate/bugake/BugakeHiroiTable.h"
-#include "estimate/bugake/BugakeSheetLinks.h"
+#include "estimate/sheet/HiroiTable.h"
+#include "estimate/sheet/SheetLinks.h"
 #include "estimate/bugake/HiroiSettings.h"
 #include "estimate/ui/KoujiKoumokuPane.h"
 
@@ -28,11 +29,9 @@ class CZairyouBrowseList;
 class QComboBox;
 struct ZairyouPick;
 
-class CBugakeHiroidashiSheet : public QWidget, public IKoumokuSheet, public IBugakeHiroiSource {
+class CHiroidashiSheet : public QWidget, public IKoumokuSheet, public IHiroiSource {
     Q_OBJECT
 public:
-    static constexpr int kSheetId = 6009;
-    static constexpr int kGridId = 6409;
     static constexpr int kTableComboId = 2164;
     static constexpr int kKubunComboId = 2165;
     static constexpr int kSearchId = 6410;
@@ -40,9 +39,9 @@ public:
     static constexpr int kChuuListId = 1104;
     static constexpr int kZaiListId = 1105;
 
-    explicit CBugakeHiroidashiSheet(QWidget* parent = nullptr);
+    explicit CHiroidashiSheet(const SekisanMethod& method, QWidget* parent = nullptr);
     // Writes 材料表選択.inf and 材料欄幅.inf.
-    ~CBugakeHiroidashiSheet() override;
+    ~CHiroidashiSheet() override;
 
     // Lays the window out at `rect` of its parent for the job (header for the ranks, null for
     // the standard prices). Reads the column order, colour, widths and table selection first.
@@ -68,7 +67,7 @@ public:
     void RestoreSize() override;
     void ApplyEnterAction() override;
 
-    // IBugakeHiroiSource
+    // IHiroiSource
     const BugakeHiroiRec* GetRows() const override { return table_.Rows(); }
     void SyncNameFromResult(const SekisanKekkaRec& row) override;
     void SyncPricesFromResult(const SekisanKekkaRec& row) override;
@@ -80,7 +79,7 @@ public:
     int GetGridBottom() const;
 
     // The parts, for the pane and for tests.
-    BugakeHiroiTable& Table() { return table_; }
+    CHiroiTable& Table() { return table_; }
     CSpreadSheet* Grid() const { return grid_; }
     CZairyouBrowseList* List(int id) const;
     QComboBox* TableCombo() const { return tableCombo_; }
@@ -143,7 +142,7 @@ private:
     void WriteWidths();
     void SendEditState(int state);
 
-    BugakeHiroiTable table_;
+    CHiroiTable table_;
     CSpreadSheet* grid_ = nullptr;
     QComboBox* tableCombo_ = nullptr;
     QComboBox* kubunCombo_ = nullptr;

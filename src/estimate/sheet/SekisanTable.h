@@ -1,7 +1,7 @@
-// The rows of a labour-rated result sheet and everything done to them that needs no window: the
+// The rows of a job item's result sheet and everything done to them that needs no window: the
 // rebuild from the take-off and expense rows, the totals walk, the row commands with their restore
-// buffer, the labour settings, and the item's files (.BSK rows, .BEX labour settings). The sheet
-// widget (ui/BugakeSekisanSheet) draws the table and drives it.
+// buffer, the labour settings, and the item's files (the method's result rows and labour
+// settings, through its adapter). The sheet widget (ui/SekisanSheet) draws the table and drives it.
 #pragma once
 
 #include <array>
@@ -17,7 +17,8 @@
 #include "common/SekisanKekkaRec.h"
 #include "estimate/KoujiKousei.h"
 #include "estimate/SekisanOptions.h"
-#include "estimate/bugake/BugakeSheetLinks.h"
+#include "estimate/sheet/SekisanMethod.h"
+#include "estimate/sheet/SheetLinks.h"
 #include "estimate/bugake/SekisanKekkaRow.h"
 
 struct KouchinRec;
@@ -42,7 +43,7 @@ struct SekisanPair {
     std::int64_t gen = 0;
 };
 
-struct BugakeSekisanTotals {
+struct SekisanTotals {
     SekisanPair grand, zairyou, roumu, keihi, running;
     SekisanPair zaiRun, zaiSub;         // materials since the last material discount; its 小計
     std::int64_t keihiRun = 0;          // sale only
@@ -54,22 +55,24 @@ struct BugakeSekisanTotals {
 };
 
 // What the sheet reports to the pane.
-struct BugakeReport {
+struct SekisanReport {
     std::int32_t key = 0;
     std::int64_t uri = 0;
     std::int64_t gen = 0;
     std::int64_t kousuu = 0;  // skilled + ordinary hours
 };
 
-class CBugakeSekisanTable {
+class CSekisanTable {
 public:
-    CBugakeSekisanTable();
+    explicit CSekisanTable(const SekisanMethod& method);
+
+    const SekisanMethod& Method() const { return *method_; }
 
     // Set-up, in the pane's order.
     void SetHeader(const KoujiJouhouRec& header) { header_ = header; }
     const KoujiJouhouRec& Header() const { return header_; }
-    void SetSourceSheets(IBugakeHiroiSource* hiroi, IKeihiHiroiSource* keihi);
-    IBugakeHiroiSource* HiroiSource() const { return hiroi_; }
+    void SetSourceSheets(IHiroiSource* hiroi, IKeihiHiroiSource* keihi);
+    IHiroiSource* HiroiSource() const { return hiroi_; }
     // The remark of supplied-material rows (CP932); empty gives "支給品".
     void SetViewLink(const std::string& shikyuuRemark) { shikyuuRemark_ = shikyuuRemark; }
     void SetViewSettings(const GoukeiSetteiRec* rec);
@@ -113,8 +116,8 @@ public:
     // Rows 1 … 1100.
     const SekisanKekkaRec& Row(int row) const { return rows_[static_cast<std::size_t>(row - 1)]; }
     SekisanKekkaRec& Row(int row) { return rows_[static_cast<std::size_t>(row - 1)]; }
-    const BugakeSekisanTotals& Totals() const { return totals_; }
-    BugakeReport Report() const;
+    const SekisanTotals& Totals() const { return totals_; }
+    SekisanReport Report() const;
     // The last non-empty row (0 when none).
     int LastUsedRow() const;
 
@@ -190,16 +193,17 @@ private:
     void RemoveRow(int row);
     int LastContentRowOfKinds(std::initializer_list<int> kinds) const;
 
+    const SekisanMethod* method_;
     KoujiJouhouRec header_{};
     KoujiKouseiRec* koumoku_ = nullptr;
-    IBugakeHiroiSource* hiroi_ = nullptr;
+    IHiroiSource* hiroi_ = nullptr;
     IKeihiHiroiSource* keihiSource_ = nullptr;
     const KouchinRec* standard_ = nullptr;
     std::vector<SekisanKekkaRec> rows_;
     std::vector<Kept> restore_;
     std::vector<Kept> aside_;
     bool restoreInserts_ = false;  // deleted rows (restore inserts) or erased rows (overwrites)
-    BugakeSekisanTotals totals_;
+    SekisanTotals totals_;
     BugakeRoumuRec roumu_{};
     GoukeiSetteiRec goukei_{};
     std::string shikyuuRemark_;

@@ -15,7 +15,7 @@
 #include "common/ui/NebikiDlg.h"
 #include "common/ui/SpreadSheet.h"
 #include "estimate/BugakeSekisanFixture.h"
-#include "estimate/bugake/ui/BugakeSekisanSheet.h"
+#include "estimate/sheet/ui/SekisanSheet.h"
 #include "estimate/bugake/ui/FuzokuhinUmuDlg.h"
 #include "estimate/bugake/ui/HiroidashiSuuryouDlg.h"
 #include "estimate/ui/EstimateIds.h"
@@ -47,7 +47,7 @@ protected:
         keihi.Expense(2, 503, "運搬費", kKeihiKingaku, 0, 0, 3000 * kY);
         InitGoukeiSettei(goukei);
 
-        sheet = std::make_unique<CBugakeSekisanSheet>();
+        sheet = std::make_unique<CSekisanSheet>(BugakeMethod());
         sheet->Table().SetStandardTrade(nullptr);
         sheet->CreateSheet(nullptr, QRect(0, 0, 1240, 520), 6007, header);
         sheet->onTotals = [this](std::int32_t key, std::int64_t uri, std::int64_t gen, std::int64_t hours) {
@@ -105,8 +105,8 @@ protected:
     FakeKeihiSource keihi;
     KoujiKouseiRec koumoku{};
     GoukeiSetteiRec goukei{};
-    std::unique_ptr<CBugakeSekisanSheet> sheet;
-    std::vector<BugakeReport> reports;
+    std::unique_ptr<CSekisanSheet> sheet;
+    std::vector<SekisanReport> reports;
     std::vector<int> notes;
 };
 

@@ -1,4 +1,4 @@
-#include "estimate/bugake/ui/BugakeSekisanSheet.h"
+#include "estimate/sheet/ui/SekisanSheet.h"
 
 #include <cstddef>
 
@@ -46,33 +46,6 @@ enum : int {
     kBtnRestore = 513, kBtnChuukei = 519, kBtnFuzoku = 6405,
 };
 
-struct ColSpec {
-    const char* caption;
-    double width, wideWidth;
-    int type;       // 1 text, 2 number
-    int bytes;      // text width
-    int decimals;
-    double min, max;
-    bool thousands;
-    int align;      // 0 left, 1 right
-};
-
-constexpr ColSpec kColumns[13] = {
-    {"名     称", 27.0, 30.0, 1, 32, 0, 0, 0, false, 0},
-    {"規    格", 27.0, 30.0, 1, 36, 0, 0, 0, false, 0},
-    {"積算数量", 11.0, 11.0, 2, 0, 2, -999999999.99, 999999999.99, false, 1},
-    {"単位", 7.0, 7.0, 1, 8, 0, 0, 0, false, 1},
-    {"売 単 価", 11.0, 12.6, 2, 0, 1, 0, 999999999.9, true, 1},
-    {"売 金 額", 15.0, 16.6, 2, 0, 0, -9999999999.0, 9999999999.0, true, 1},
-    {"備    考", 11.0, 11.0, 1, 20, 0, 0, 0, false, 0},
-    {"原 単 価", 11.0, 12.6, 2, 0, 1, 0, 999999999.9, true, 1},
-    {"原 金 額", 15.0, 16.6, 2, 0, 0, -9999999999.0, 9999999999.0, true, 1},
-    {"利益金額", 15.0, 16.6, 2, 0, 0, -9999999999.0, 9999999999.0, true, 1},
-    {"利益率(％)", 11.0, 11.0, 2, 0, 1, -99999999.9, 99999999.9, false, 1},
-    {"技能工数", 11.0, 11.0, 2, 0, 3, 0, 999999.999, true, 1},
-    {"普通工数", 11.0, 11.0, 2, 0, 3, 0, 999999.999, true, 1},
-};
-
 QColor KindColor(int kind)
 {
     switch (kind) {
@@ -98,9 +71,9 @@ QString Text(const char* field, std::size_t size) { return SjisToQString(SjisFie
 
 }  // namespace
 
-CBugakeSekisanSheet::CBugakeSekisanSheet(QWidget* parent) : QWidget(parent)
+CSekisanSheet::CSekisanSheet(const SekisanMethod& method, QWidget* parent) : QWidget(parent), table_(method)
 {
-    setObjectName(QString::number(kSheetId));
+    setObjectName(QString::number(method.kekkaSheetId));
     refresh_ = new QTimer(this);
     refresh_->setSingleShot(true);
     refresh_->setInterval(50);
@@ -110,9 +83,9 @@ CBugakeSekisanSheet::CBugakeSekisanSheet(QWidget* parent) : QWidget(parent)
     });
 }
 
-CBugakeSekisanSheet::~CBugakeSekisanSheet() = default;
+CSekisanSheet::~CSekisanSheet() = default;
 
-int CBugakeSekisanSheet::CreateSheet(QWidget* parent, const QRect& rect, int id, const KoujiJouhouRec& header)
+int CSekisanSheet::CreateSheet(QWidget* parent, const QRect& rect, int id, const KoujiJouhouRec& header)
 {
     if (parent) setParent(parent);
     setObjectName(QString::number(id));
@@ -120,29 +93,29 @@ int CBugakeSekisanSheet::CreateSheet(QWidget* parent, const QRect& rect, int id,
     setGeometry(rect);
     created_ = rect;
     grid_ = new CSpreadSheet(this);
-    if (!grid_->Create(QString(), QRect(), this, kGridId)) {
-        ShowMessage("歩掛積算スプレッドシートが作成できません。");
+    if (!grid_->Create(QString(), QRect(), this, Method().kekkaGridId)) {
+        ShowMessage(Method().kekkaGridError);
         return 0;
     }
-    connect(grid_, &CSpreadSheet::clicked, this, &CBugakeSekisanSheet::OnClick);
-    connect(grid_, &CSpreadSheet::doubleClicked, this, &CBugakeSekisanSheet::OnDblClick);
-    connect(grid_, &CSpreadSheet::editModeChanged, this, &CBugakeSekisanSheet::OnEditMode);
+    connect(grid_, &CSpreadSheet::clicked, this, &CSekisanSheet::OnClick);
+    connect(grid_, &CSpreadSheet::doubleClicked, this, &CSekisanSheet::OnDblClick);
+    connect(grid_, &CSpreadSheet::editModeChanged, this, &CSekisanSheet::OnEditMode);
     SetUpGrid();
     Layout();
     return 0;
 }
 
-void CBugakeSekisanSheet::SetUpGrid()
+void CSekisanSheet::SetUpGrid()
 {
     CSpreadSheet& g = *grid_;
-    g.SetMaxCols(kCols);
+    g.SetMaxCols(Method().columnCount);
     g.SetMaxRows(kSekisanKekkaRows);
     g.SetFrozenCols(2);
     g.SetSelectOptions(6);
     g.SetColWidth(0, 5.0);
     const bool wide = width() > 1000;
-    for (int c = 1; c <= kCols; ++c) {
-        const ColSpec& s = kColumns[c - 1];
+    for (int c = 1; c <= Method().columnCount; ++c) {
+        const SekisanColumn& s = Method().columns[c - 1];
         g.SetCurrentCol(c);
         g.SetCurrentRow(-1);
         if (s.type == 1) {
@@ -163,16 +136,16 @@ void CBugakeSekisanSheet::SetUpGrid()
     g.SetCurrentCol(0);
 }
 
-void CBugakeSekisanSheet::Layout()
+void CSekisanSheet::Layout()
 {
     if (!grid_) return;
     grid_->setGeometry(2, 2, std::max(0, width() - 4), std::max(0, height() - 2 - 31));
     notice_ = QRect(6, height() - 26 + 2, std::max(0, width() - 12), 20);
 }
 
-void CBugakeSekisanSheet::resizeEvent(QResizeEvent*) { Layout(); }
+void CSekisanSheet::resizeEvent(QResizeEvent*) { Layout(); }
 
-void CBugakeSekisanSheet::paintEvent(QPaintEvent*)
+void CSekisanSheet::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
     p.fillRect(rect(), palette().button());
@@ -187,47 +160,47 @@ void CBugakeSekisanSheet::paintEvent(QPaintEvent*)
     p.restore();
 }
 
-void CBugakeSekisanSheet::keyPressEvent(QKeyEvent* e)
+void CSekisanSheet::keyPressEvent(QKeyEvent* e)
 {
     if (!OfferKeyToChild(this, grid_->View(), e)) QWidget::keyPressEvent(e);
 }
 
-void CBugakeSekisanSheet::SetSourceSheets(IBugakeHiroiSource* hiroi, IKeihiHiroiSource* keihi)
+void CSekisanSheet::SetSourceSheets(IHiroiSource* hiroi, IKeihiHiroiSource* keihi)
 {
     table_.SetSourceSheets(hiroi, keihi);
 }
 
-void CBugakeSekisanSheet::SetDisplayMode(int mode) { table_.SetDisplayMode(static_cast<std::uint8_t>(mode)); }
+void CSekisanSheet::SetDisplayMode(int mode) { table_.SetDisplayMode(static_cast<std::uint8_t>(mode)); }
 
-int CBugakeSekisanSheet::GridBottom() const { return grid_ ? grid_->geometry().bottom() : 0; }
+int CSekisanSheet::GridBottom() const { return grid_ ? grid_->geometry().bottom() : 0; }
 
-void CBugakeSekisanSheet::Notify(int code, int value, const void* data, std::int64_t amount)
+void CSekisanSheet::Notify(int code, int value, const void* data, std::int64_t amount)
 {
     if (!onNotify) return;
-    SekisanNotify n = MakeNotify(kSheetId, code, value);
+    SekisanNotify n = MakeNotify(Method().kekkaSheetId, code, value);
     n.key = table_.ItemKey();
     n.data = data;
     n.amounts[0] = amount;
     onNotify(n);
 }
 
-void CBugakeSekisanSheet::ReportTotals()
+void CSekisanSheet::ReportTotals()
 {
-    const BugakeReport r = table_.Report();
+    const SekisanReport r = table_.Report();
     table_.SetChanged();
     if (onTotals) onTotals(r.key, r.uri, r.gen, r.kousuu);
 }
 
-void CBugakeSekisanSheet::StartRefreshTimer() { refresh_->start(); }
+void CSekisanSheet::StartRefreshTimer() { refresh_->start(); }
 
-void CBugakeSekisanSheet::FlushRefresh()
+void CSekisanSheet::FlushRefresh()
 {
     if (!refresh_->isActive()) return;
     refresh_->stop();
     FillGrid(false);
 }
 
-void CBugakeSekisanSheet::ShowNotice()
+void CSekisanSheet::ShowNotice()
 {
     if (noticeShown_) return;
     noticeShown_ = true;
@@ -236,7 +209,7 @@ void CBugakeSekisanSheet::ShowNotice()
 
 // ---------------------------------------------------------------------------------------- grid
 
-void CBugakeSekisanSheet::WriteGridRow(int row)
+void CSekisanSheet::WriteGridRow(int row)
 {
     CSpreadSheet& g = *grid_;
     const SekisanKekkaRec& r = table_.Row(row);
@@ -244,7 +217,7 @@ void CBugakeSekisanSheet::WriteGridRow(int row)
     g.SetCurrentRow(row);
     g.SetCurrentCol(-1);
     g.SetForeColor(KindColor(r.kind));
-    for (int c = 1; c <= kCols; ++c) g.SetCellValue(c, row, QString());
+    for (int c = 1; c <= Method().columnCount; ++c) g.SetCellValue(c, row, QString());
     g.SetCurrentCol(1);
     g.SetHAlign(r.kind == kKekkaGoukei ? 2 : 0);
     if (r.kind == 0) return;
@@ -319,7 +292,7 @@ void CBugakeSekisanSheet::WriteGridRow(int row)
     }
 }
 
-void CBugakeSekisanSheet::FillGrid(bool scrollTop)
+void CSekisanSheet::FillGrid(bool scrollTop)
 {
     if (!grid_) return;
     grid_->SetRedraw(false);
@@ -332,9 +305,9 @@ void CBugakeSekisanSheet::FillGrid(bool scrollTop)
     grid_->SetRedraw(true);
 }
 
-bool CBugakeSekisanSheet::CanEdit(int col, int row) const
+bool CSekisanSheet::CanEdit(int col, int row) const
 {
-    if (row < 1 || row > kSekisanKekkaRows || col < 1 || col > kCols) return false;
+    if (row < 1 || row > kSekisanKekkaRows || col < 1 || col > Method().columnCount) return false;
     if (table_.CostsHidden() && col >= 8) return false;
     const SekisanKekkaRec& r = table_.Row(row);
     const bool material = r.kind == kKekkaZairyou && KekkaInt64(r, kKekkaHiroiKey) != 0;
@@ -362,7 +335,7 @@ bool CBugakeSekisanSheet::CanEdit(int col, int row) const
     }
 }
 
-void CBugakeSekisanSheet::ReadGridRow(int row)
+void CSekisanSheet::ReadGridRow(int row)
 {
     SekisanKekkaRec& r = table_.Row(row);
     auto text = [&](int col, char* field, std::size_t size) {
@@ -407,14 +380,14 @@ void CBugakeSekisanSheet::ReadGridRow(int row)
 }
 
 // A material row's amounts and the accessories again, then all totals, reported and shown.
-void CBugakeSekisanSheet::AfterAmountsChanged()
+void CSekisanSheet::AfterAmountsChanged()
 {
     table_.RecomputeTotals();
     ReportTotals();
     StartRefreshTimer();
 }
 
-void CBugakeSekisanSheet::OnEditMode(int col, int row, int mode, bool changed)
+void CSekisanSheet::OnEditMode(int col, int row, int mode, bool changed)
 {
     if (mode == 1) {
         if (!CanEdit(col, row)) {
@@ -439,7 +412,7 @@ void CBugakeSekisanSheet::OnEditMode(int col, int row, int mode, bool changed)
             const int hiroiKind = KekkaInt32(r, kKekkaHiroiKind);
             if (col != 7 && r.kind == kKekkaZairyou && KekkaInt64(r, kKekkaHiroiKey) != 0 && hiroiKind >= 1 &&
                 hiroiKind <= 4 && table_.HiroiRowOf(r))
-                if (IBugakeHiroiSource* src = table_.HiroiSource()) src->SyncNameFromResult(r);
+                if (IHiroiSource* src = table_.HiroiSource()) src->SyncNameFromResult(r);
         } else {
             if (r.kind == kKekkaZairyou && (col == 3 || col == 5 || col == 8)) {
                 table_.RecomputeRow(row);
@@ -454,7 +427,7 @@ void CBugakeSekisanSheet::OnEditMode(int col, int row, int mode, bool changed)
     Notify(20012, 1);
 }
 
-void CBugakeSekisanSheet::OnClick(int, int row)
+void CSekisanSheet::OnClick(int, int row)
 {
     if (moveFrom_ == 0 || row < 1 || row > kSekisanKekkaRows || row == moveFrom_) return;
     const int from = moveFrom_;
@@ -466,7 +439,7 @@ void CBugakeSekisanSheet::OnClick(int, int row)
     }
 }
 
-void CBugakeSekisanSheet::OnDblClick(int col, int row)
+void CSekisanSheet::OnDblClick(int col, int row)
 {
     if (row < 1 || row > kSekisanKekkaRows || col < 1) return;
     const SekisanKekkaRec& r = table_.Row(row);
@@ -509,7 +482,7 @@ void CBugakeSekisanSheet::OnDblClick(int col, int row)
     }
 }
 
-void CBugakeSekisanSheet::EditWithDentaku(int col, int row)
+void CSekisanSheet::EditWithDentaku(int col, int row)
 {
     CDentakuDlg calc(this);
     calc.SetCellRect(grid_->CellScreenRect(col, row));
@@ -526,17 +499,17 @@ void CBugakeSekisanSheet::EditWithDentaku(int col, int row)
         table_.RecomputeRow(row);
         table_.RefreshFromHiroidashi();
         if (col == 5 || col == 8)
-            if (IBugakeHiroiSource* src = table_.HiroiSource()) src->SyncPricesFromResult(r);
+            if (IHiroiSource* src = table_.HiroiSource()) src->SyncPricesFromResult(r);
     }
     if (r.kind == kKekkaChuushaku) SetKekkaInt32(r, kKekkaFreeFlag, 1);
     AfterAmountsChanged();
     if (r.kind == kKekkaKeihi) ShowNotice();
 }
 
-void CBugakeSekisanSheet::EditHiroidashiSuuryou(int row)
+void CSekisanSheet::EditHiroidashiSuuryou(int row)
 {
     const BugakeHiroiRec* h = table_.HiroiRowOf(table_.Row(row));
-    IBugakeHiroiSource* src = table_.HiroiSource();
+    IHiroiSource* src = table_.HiroiSource();
     if (!h || !src) return;  // the take-off row is gone
     CHiroidashiSuuryouDlg dlg(this);
     std::memcpy(dlg.quantities, h->suuryou, sizeof dlg.quantities);
@@ -550,7 +523,7 @@ void CBugakeSekisanSheet::EditHiroidashiSuuryou(int row)
 
 // ------------------------------------------------------------------------------- pane's calls
 
-void CBugakeSekisanSheet::Load(std::int32_t key, int fillGrid)
+void CSekisanSheet::Load(std::int32_t key, int fillGrid)
 {
     if (fillGrid && grid_) {
         grid_->SetRedraw(false);
@@ -566,7 +539,7 @@ void CBugakeSekisanSheet::Load(std::int32_t key, int fillGrid)
     update();
 }
 
-void CBugakeSekisanSheet::ShowSheet(bool show)
+void CSekisanSheet::ShowSheet(bool show)
 {
     if (!show && grid_) CommitCellEdit(*grid_);
     table_.ClearRestore();
@@ -575,7 +548,7 @@ void CBugakeSekisanSheet::ShowSheet(bool show)
     if (show && grid_) ApplyEnterActionToGrid(*grid_);
 }
 
-void CBugakeSekisanSheet::Save()
+void CSekisanSheet::Save()
 {
     if (grid_) CommitCellEdit(*grid_);
     int last = 0;
@@ -586,12 +559,12 @@ void CBugakeSekisanSheet::Save()
     if (wroteRows && !table_.Changed()) Notify(EstimateIds::kNotifyBugakeLastRow, last);
 }
 
-void CBugakeSekisanSheet::AbortInput()
+void CSekisanSheet::AbortInput()
 {
     if (grid_) AbortGridInput(*grid_);
 }
 
-void CBugakeSekisanSheet::Rebuild()
+void CSekisanSheet::Rebuild()
 {
     AbortInput();
     EndMove();
@@ -600,14 +573,14 @@ void CBugakeSekisanSheet::Rebuild()
     FillGrid(false);
 }
 
-void CBugakeSekisanSheet::Recalc()
+void CSekisanSheet::Recalc()
 {
     table_.BuildRows();
     ReportTotals();
     if (loadedWithGrid_) FillGrid(true);
 }
 
-bool CBugakeSekisanSheet::LoadAndTotal(std::int32_t key, BugakeReport* out)
+bool CSekisanSheet::LoadAndTotal(std::int32_t key, SekisanReport* out)
 {
     table_.Load(key);
     loadedWithGrid_ = false;
@@ -619,7 +592,7 @@ bool CBugakeSekisanSheet::LoadAndTotal(std::int32_t key, BugakeReport* out)
     return table_.Save(last, error);
 }
 
-void CBugakeSekisanSheet::SetRoumuSettings(const unsigned char block[kBugakeRoumuBlockSize])
+void CSekisanSheet::SetRoumuSettings(const unsigned char block[kBugakeRoumuBlockSize])
 {
     table_.SetRoumuBlock(block);
     table_.RecomputeTotals();
@@ -627,14 +600,14 @@ void CBugakeSekisanSheet::SetRoumuSettings(const unsigned char block[kBugakeRoum
     ReportTotals();
 }
 
-void CBugakeSekisanSheet::SetGoukeiRows(const GoukeiSetteiRec& rec)
+void CSekisanSheet::SetGoukeiRows(const GoukeiSetteiRec& rec)
 {
     table_.SetGoukeiRows(rec);
     ReportTotals();
     FillGrid(false);
 }
 
-void CBugakeSekisanSheet::ApplyKurikaeshi()
+void CSekisanSheet::ApplyKurikaeshi()
 {
     table_.ApplyKurikaeshi();
     FillGrid(false);
@@ -642,7 +615,7 @@ void CBugakeSekisanSheet::ApplyKurikaeshi()
     ReportTotals();
 }
 
-void CBugakeSekisanSheet::OnSuuryouRounding(std::uint8_t v)
+void CSekisanSheet::OnSuuryouRounding(std::uint8_t v)
 {
     table_.SetSuuryouRounding(v);
     table_.BuildRows();
@@ -650,7 +623,7 @@ void CBugakeSekisanSheet::OnSuuryouRounding(std::uint8_t v)
     StartRefreshTimer();
 }
 
-void CBugakeSekisanSheet::OnTankaRounding(std::uint8_t v)
+void CSekisanSheet::OnTankaRounding(std::uint8_t v)
 {
     table_.SetTankaRounding(v);
     table_.BuildRows();
@@ -658,33 +631,33 @@ void CBugakeSekisanSheet::OnTankaRounding(std::uint8_t v)
     StartRefreshTimer();
 }
 
-void CBugakeSekisanSheet::SetRounding(int which, int value, bool changed)
+void CSekisanSheet::SetRounding(int which, int value, bool changed)
 {
     const auto v = static_cast<std::uint8_t>(value);
     if (which == 0) changed ? OnSuuryouRounding(v) : table_.SetSuuryouRounding(v);
     else changed ? OnTankaRounding(v) : table_.SetTankaRounding(v);
 }
 
-int CBugakeSekisanSheet::ImportFromFileSet(const std::filesystem::path& source, const KoujiJouhouRec& defaults)
+int CSekisanSheet::ImportFromFileSet(const std::filesystem::path& source, const KoujiJouhouRec& defaults)
 {
     return table_.ImportFromFileSet(source, defaults);
 }
 
-void CBugakeSekisanSheet::ShrinkBy(int pixels)
+void CSekisanSheet::ShrinkBy(int pixels)
 {
     setGeometry(created_.adjusted(0, 0, 0, -pixels));
 }
 
-void CBugakeSekisanSheet::RestoreSize() { setGeometry(created_); }
+void CSekisanSheet::RestoreSize() { setGeometry(created_); }
 
-void CBugakeSekisanSheet::ApplyEnterAction()
+void CSekisanSheet::ApplyEnterAction()
 {
     if (grid_) ApplyEnterActionToGrid(*grid_);
 }
 
 // -------------------------------------------------------------------------------- commands
 
-int CBugakeSekisanSheet::ActiveRowInView() const
+int CSekisanSheet::ActiveRowInView() const
 {
     if (!grid_ || !isVisible()) return 0;
     const int col = grid_->GetActiveCol(), row = grid_->GetActiveRow();
@@ -692,7 +665,7 @@ int CBugakeSekisanSheet::ActiveRowInView() const
     return grid_->IsCellVisible(col, row) ? row : 0;
 }
 
-bool CBugakeSekisanSheet::SelectedRows(int& a, int& b) const
+bool CSekisanSheet::SelectedRows(int& a, int& b) const
 {
     if (!grid_->IsBlockSelected() || grid_->GetSelBlockCol() != -1) return false;
     a = std::max(1, grid_->GetSelBlockRow());
@@ -700,14 +673,14 @@ bool CBugakeSekisanSheet::SelectedRows(int& a, int& b) const
     return a <= b;
 }
 
-bool CBugakeSekisanSheet::AnyNonEmpty(int a, int b) const
+bool CSekisanSheet::AnyNonEmpty(int a, int b) const
 {
     for (int i = a; i <= b; ++i)
         if (table_.Row(i).kind != 0) return true;
     return false;
 }
 
-bool CBugakeSekisanSheet::IsCommandEnabled(int id) const
+bool CSekisanSheet::IsCommandEnabled(int id) const
 {
     const int row = ActiveRowInView();
     int a = 0, b = 0;
@@ -737,7 +710,7 @@ bool CBugakeSekisanSheet::IsCommandEnabled(int id) const
     }
 }
 
-bool CBugakeSekisanSheet::HandleCommand(int id)
+bool CSekisanSheet::HandleCommand(int id)
 {
     switch (id) {
     case kCmdBlank: case kBtnInsert: case kBtnMove: case kCmdDelete: case kBtnDelete: case kCmdErase:
@@ -777,13 +750,13 @@ bool CBugakeSekisanSheet::HandleCommand(int id)
     return true;
 }
 
-void CBugakeSekisanSheet::EndMove()
+void CSekisanSheet::EndMove()
 {
     if (moveFrom_ != 0 && grid_) cursor_.SetSheetCursor(0, *grid_);
     moveFrom_ = 0;
 }
 
-void CBugakeSekisanSheet::InsertBlankRow()
+void CSekisanSheet::InsertBlankRow()
 {
     AbortInput();
     table_.ClearRestore();
@@ -792,7 +765,7 @@ void CBugakeSekisanSheet::InsertBlankRow()
     ShowNotice();
 }
 
-void CBugakeSekisanSheet::InsertChuushaku()
+void CSekisanSheet::InsertChuushaku()
 {
     const int row = ActiveRowInView();
     if (!row) return;
@@ -806,7 +779,7 @@ void CBugakeSekisanSheet::InsertChuushaku()
     StartRefreshTimer();
 }
 
-void CBugakeSekisanSheet::StartMove()
+void CSekisanSheet::StartMove()
 {
     if (moveFrom_ != 0) {
         EndMove();
@@ -819,7 +792,7 @@ void CBugakeSekisanSheet::StartMove()
     moveFrom_ = row;
 }
 
-void CBugakeSekisanSheet::DeleteOrErase(bool erase)
+void CSekisanSheet::DeleteOrErase(bool erase)
 {
     int a = 0, b = 0;
     if (!SelectedRows(a, b)) return;
@@ -845,7 +818,7 @@ void CBugakeSekisanSheet::DeleteOrErase(bool erase)
     FillGrid(false);
 }
 
-void CBugakeSekisanSheet::RestoreRows()
+void CSekisanSheet::RestoreRows()
 {
     AbortInput();
     if (!table_.RestoreRows()) return;
@@ -853,7 +826,7 @@ void CBugakeSekisanSheet::RestoreRows()
     FillGrid(false);
 }
 
-void CBugakeSekisanSheet::InsertTotal(int type)
+void CSekisanSheet::InsertTotal(int type)
 {
     AbortInput();
     table_.ClearRestore();
@@ -863,7 +836,7 @@ void CBugakeSekisanSheet::InsertTotal(int type)
     FillGrid(false);
 }
 
-void CBugakeSekisanSheet::InsertNebiki(bool fromButton)
+void CSekisanSheet::InsertNebiki(bool fromButton)
 {
     AbortInput();
     table_.ClearRestore();
@@ -895,7 +868,7 @@ void CBugakeSekisanSheet::InsertNebiki(bool fromButton)
     StartRefreshTimer();
 }
 
-void CBugakeSekisanSheet::EditFuzokuhinUmu(bool fromButton)
+void CSekisanSheet::EditFuzokuhinUmu(bool fromButton)
 {
     AbortInput();
     table_.ClearRestore();
@@ -913,7 +886,7 @@ void CBugakeSekisanSheet::EditFuzokuhinUmu(bool fromButton)
     StartRefreshTimer();
 }
 
-void CBugakeSekisanSheet::EditKousuuChousei()
+void CSekisanSheet::EditKousuuChousei()
 {
     AbortInput();
     table_.ClearRestore();
@@ -931,7 +904,7 @@ void CBugakeSekisanSheet::EditKousuuChousei()
     StartRefreshTimer();
 }
 
-void CBugakeSekisanSheet::EditUmu(bool roumu)
+void CSekisanSheet::EditUmu(bool roumu)
 {
     AbortInput();
     table_.ClearRestore();
@@ -957,7 +930,7 @@ void CBugakeSekisanSheet::EditUmu(bool roumu)
     StartRefreshTimer();
 }
 
-void CBugakeSekisanSheet::EditHasuuChousei()
+void CSekisanSheet::EditHasuuChousei()
 {
     AbortInput();
     table_.ClearRestore();

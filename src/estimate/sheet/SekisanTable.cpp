@@ -1,12 +1,10 @@
-#include "estimate/bugake/BugakeSekisanTable.h"
+#include "estimate/sheet/SekisanTable.h"
 
 #include <algorithm>
 #include <cstring>
 #include <unordered_map>
 
-#include "common/BugakeKekkaFile.h"
 #include "common/KoujiFile.h"
-#include "estimate/bugake/BugakeSekisanImport.h"
 #include "estimate/bugake/BugakeKeisan.h"
 #include "platform/Cp932.h"
 #include "settings/HyoujunShokushu.h"
@@ -55,7 +53,7 @@ bool RoumuRecordInRange(const BugakeRoumuRec& rec)
     return rate >= 0 && rate <= 9999999999LL;
 }
 
-CBugakeSekisanTable::CBugakeSekisanTable() : rows_(kSekisanKekkaRows)
+CSekisanTable::CSekisanTable(const SekisanMethod& method) : method_(&method), rows_(kSekisanKekkaRows)
 {
     std::memset(static_cast<void*>(&goukei_), 0, sizeof goukei_);
     goukei_.zairyouNashi = 1;
@@ -63,20 +61,20 @@ CBugakeSekisanTable::CBugakeSekisanTable() : rows_(kSekisanKekkaRows)
     standard_ = &HyoujunShokushu().Record();
 }
 
-void CBugakeSekisanTable::SetSourceSheets(IBugakeHiroiSource* hiroi, IKeihiHiroiSource* keihi)
+void CSekisanTable::SetSourceSheets(IHiroiSource* hiroi, IKeihiHiroiSource* keihi)
 {
     hiroi_ = hiroi;
     keihiSource_ = keihi;
 }
 
-void CBugakeSekisanTable::SetViewSettings(const GoukeiSetteiRec* rec)
+void CSekisanTable::SetViewSettings(const GoukeiSetteiRec* rec)
 {
     if (rec) goukei_ = *rec;
 }
 
 // ---------------------------------------------------------------------------------------- files
 
-void CBugakeSekisanTable::ResetRoumuDefaults(const KoujiJouhouRec& header, bool useStandard)
+void CSekisanTable::ResetRoumuDefaults(const KoujiJouhouRec& header, bool useStandard)
 {
     std::memset(static_cast<void*>(&roumu_), 0, sizeof roumu_);
     const std::int32_t rank = header.tokuisakiRank;
@@ -104,24 +102,24 @@ void CBugakeSekisanTable::ResetRoumuDefaults(const KoujiJouhouRec& header, bool 
     roumu_.futsuuGen = header.futsuu.jikkouKouchin;
 }
 
-void CBugakeSekisanTable::SetRoumuBlock(const unsigned char block[kBugakeRoumuBlockSize])
+void CSekisanTable::SetRoumuBlock(const unsigned char block[kBugakeRoumuBlockSize])
 {
     std::memcpy(static_cast<void*>(&roumu_), block, kBugakeRoumuBlockSize);
 }
 
-void CBugakeSekisanTable::Load(std::int32_t key)
+void CSekisanTable::Load(std::int32_t key)
 {
     for (SekisanKekkaRec& r : rows_) ClearSekisanRow(r);
     restore_.clear();
     const std::string fileName = SjisFieldText(header_.fileName);
-    if (key != 0) LoadBugakeKekkaTable(fileName, header_.side, key, rows_.data());
+    if (key != 0) method_->loadKekkaTable(fileName, header_.side, key, rows_.data());
     ResetRoumuDefaults(header_, true);
     if (key != 0) {
         CKoujiFile file;
-        if (file.Open(KoujiFileKind::BEX, kKoujiRead, fileName, header_.side)) {
+        if (file.Open(method_->settingsFile, kKoujiRead, fileName, header_.side)) {
             file.SelectItem(key);
             BugakeRoumuRec rec;
-            if (file.ReadRec129(&rec) && RoumuRecordInRange(rec)) {
+            if (method_->readSettings(file, rec) && RoumuRecordInRange(rec)) {
                 std::memcpy(static_cast<void*>(&roumu_), &rec, kBugakeRoumuBlockSize);
                 roumu_.noRoumu = rec.noRoumu;
                 roumu_.ignoreHokyuu = rec.ignoreHokyuu;
@@ -145,7 +143,7 @@ void CBugakeSekisanTable::Load(std::int32_t key)
     changed_ = false;
 }
 
-bool CBugakeSekisanTable::Save(int& lastRow, std::string& error)
+bool CSekisanTable::Save(int& lastRow, std::string& error)
 {
     lastRow = 0;
     error.clear();
@@ -153,7 +151,7 @@ bool CBugakeSekisanTable::Save(int& lastRow, std::string& error)
     bool ok = true;
     if (changed_ && key_ != 0) {
         CKoujiFile file;
-        if (!file.Open(KoujiFileKind::BSK, kKoujiUpdate, fileName, header_.side)) {
+        if (!file.Open(method_->kekkaFile, kKoujiUpdate, fileName, header_.side)) {
             error = "積算結果ファイルを開けません。";
             ok = false;
         } else {
@@ -164,7 +162,7 @@ bool CBugakeSekisanTable::Save(int& lastRow, std::string& error)
                 if (Empty(rows_[i])) continue;
                 SekisanKekkaRec rec = rows_[i];
                 rec.rowNumber = static_cast<std::int16_t>(i + 1);
-                written = file.WriteBugakeSekisanRec(&rec);
+                written = method_->writeKekka(file, rec);
                 last = i + 1;
             }
             written = file.CommitItem() == KoujiCommitResult::Ok && written;
@@ -182,10 +180,10 @@ bool CBugakeSekisanTable::Save(int& lastRow, std::string& error)
     if (key_ != 0) {
         CKoujiFile file;
         const BugakeRoumuRec rec = MakeRoumuFileRecord(roumu_);
-        bool written = file.Open(KoujiFileKind::BEX, kKoujiUpdate, fileName, header_.side);
+        bool written = file.Open(method_->settingsFile, kKoujiUpdate, fileName, header_.side);
         if (written) {
             file.SelectItem(key_);
-            written = file.WriteRec129(&rec);
+            written = method_->writeSettings(file, rec);
             written = file.CommitItem() == KoujiCommitResult::Ok && written;
             written = file.Close() && written;
         }
@@ -197,9 +195,9 @@ bool CBugakeSekisanTable::Save(int& lastRow, std::string& error)
     return ok;
 }
 
-int CBugakeSekisanTable::ImportFromFileSet(const std::filesystem::path& source, const KoujiJouhouRec& defaults)
+int CSekisanTable::ImportFromFileSet(const std::filesystem::path& source, const KoujiJouhouRec& defaults)
 {
-    const bool read = ReadBugakeSekisanItems(source, [&](const BugakeSekisanImportItem& item) {
+    const bool read = ReadSekisanItems(*method_, source, [&](const SekisanImportItem& item) {
         rows_ = item.rows;
         key_ = item.key;
         changed_ = true;
@@ -221,14 +219,14 @@ int CBugakeSekisanTable::ImportFromFileSet(const std::filesystem::path& source, 
 
 // ------------------------------------------------------------------------------------- queries
 
-bool CBugakeSekisanTable::HasRoumuRow() const
+bool CSekisanTable::HasRoumuRow() const
 {
     return std::any_of(rows_.begin(), rows_.end(), [](const SekisanKekkaRec& r) { return r.kind == kKekkaRoumu; });
 }
 
-BugakeReport CBugakeSekisanTable::Report() const
+SekisanReport CSekisanTable::Report() const
 {
-    BugakeReport r;
+    SekisanReport r;
     r.key = key_;
     r.uri = totals_.grand.uri;
     r.gen = totals_.grand.gen;
@@ -236,14 +234,14 @@ BugakeReport CBugakeSekisanTable::Report() const
     return r;
 }
 
-int CBugakeSekisanTable::LastUsedRow() const
+int CSekisanTable::LastUsedRow() const
 {
     for (int i = kSekisanKekkaRows; i >= 1; --i)
         if (!Empty(Row(i))) return i;
     return 0;
 }
 
-const BugakeHiroiRec* CBugakeSekisanTable::HiroiRowOf(const SekisanKekkaRec& row) const
+const BugakeHiroiRec* CSekisanTable::HiroiRowOf(const SekisanKekkaRec& row) const
 {
     if (!hiroi_ || row.kind != kKekkaZairyou) return nullptr;
     const std::int64_t key = KekkaInt64(row, kKekkaHiroiKey);
@@ -254,7 +252,7 @@ const BugakeHiroiRec* CBugakeSekisanTable::HiroiRowOf(const SekisanKekkaRec& row
     return nullptr;
 }
 
-std::int64_t CBugakeSekisanTable::HasuuStep(int item) const
+std::int64_t CSekisanTable::HasuuStep(int item) const
 {
     const HasuuSetteiRec& h = header_.hasuuSettei[static_cast<std::size_t>(item)];
     if (h.mode == 0) return 0;
@@ -263,14 +261,14 @@ std::int64_t CBugakeSekisanTable::HasuuStep(int item) const
 
 // ------------------------------------------------------------------------------------ the rows
 
-void CBugakeSekisanTable::SetProfit(SekisanKekkaRec& r)
+void CSekisanTable::SetProfit(SekisanKekkaRec& r)
 {
     r.rieki = r.uriKingaku - r.genKingaku;
     if (r.kind == kKekkaZairyou && r.kyoukyuu == kKyoukyuuService) r.rieki = -r.genKingaku;
     r.riekiRitsu = KeisanProfitRate(r.rieki, r.uriKingaku);
 }
 
-void CBugakeSekisanTable::RecomputeRow(int row)
+void CSekisanTable::RecomputeRow(int row)
 {
     SekisanKekkaRec& r = Row(row);
     if (r.kind == kKekkaZairyou) {
@@ -289,7 +287,7 @@ void CBugakeSekisanTable::RecomputeRow(int row)
     }
 }
 
-void CBugakeSekisanTable::MakeMaterialRow(SekisanKekkaRec& r, const BugakeHiroiRec& h, const RemarkIndex& aside)
+void CSekisanTable::MakeMaterialRow(SekisanKekkaRec& r, const BugakeHiroiRec& h, const RemarkIndex& aside)
 {
     ClearSekisanRow(r);
     CopySjisField(r.name, SjisFieldText(h.hinmei));
@@ -323,7 +321,7 @@ void CBugakeSekisanTable::MakeMaterialRow(SekisanKekkaRec& r, const BugakeHiroiR
         std::memcpy(r.bikou, kept->second->bikou, sizeof r.bikou);
 }
 
-void CBugakeSekisanTable::AddAccessoryAmounts(const SekisanKekkaRec& r, const BugakeHiroiRec& h)
+void CSekisanTable::AddAccessoryAmounts(const SekisanKekkaRec& r, const BugakeHiroiRec& h)
 {
     const std::int64_t sa = KeisanAmount(r.suuryou, r.uriTanka);
     const std::int64_t ca = KeisanAmount(r.suuryou, r.genTanka);
@@ -333,7 +331,7 @@ void CBugakeSekisanTable::AddAccessoryAmounts(const SekisanKekkaRec& r, const Bu
     }
 }
 
-void CBugakeSekisanTable::MakeAccessoryRow(SekisanKekkaRec& r, int cls)
+void CSekisanTable::MakeAccessoryRow(SekisanKekkaRec& r, int cls)
 {
     ClearSekisanRow(r);
     CopySjisField(r.name, Sjis(kFuzokuNames[cls]));
@@ -346,7 +344,7 @@ void CBugakeSekisanTable::MakeAccessoryRow(SekisanKekkaRec& r, int cls)
     r.genKingaku = acc.gen;
 }
 
-void CBugakeSekisanTable::MakeExpenseRow(SekisanKekkaRec& r, const KeihiHiroiRec& k)
+void CSekisanTable::MakeExpenseRow(SekisanKekkaRec& r, const KeihiHiroiRec& k)
 {
     ClearSekisanRow(r);
     const int attribute = KeihiAttribute(k.master);
@@ -365,7 +363,7 @@ void CBugakeSekisanTable::MakeExpenseRow(SekisanKekkaRec& r, const KeihiHiroiRec
     }
 }
 
-void CBugakeSekisanTable::ComputeExpenseAmount(SekisanKekkaRec& r)
+void CSekisanTable::ComputeExpenseAmount(SekisanKekkaRec& r)
 {
     const int attribute = KekkaInt32(r, kKekkaKeihiZokusei);
     if (attribute == kKeihiKingaku) return;
@@ -403,7 +401,7 @@ void CBugakeSekisanTable::ComputeExpenseAmount(SekisanKekkaRec& r)
     SetProfit(r);
 }
 
-void CBugakeSekisanTable::MakeRoumuRow(SekisanKekkaRec& r, int cls)
+void CSekisanTable::MakeRoumuRow(SekisanKekkaRec& r, int cls)
 {
     ClearSekisanRow(r);
     CopySjisField(r.name, SjisFieldText(cls == 0 ? roumu_.ginouName : roumu_.futsuuName));
@@ -414,7 +412,7 @@ void CBugakeSekisanTable::MakeRoumuRow(SekisanKekkaRec& r, int cls)
     ComputeRoumuRow(r);
 }
 
-void CBugakeSekisanTable::ComputeRoumuRow(SekisanKekkaRec& r)
+void CSekisanTable::ComputeRoumuRow(SekisanKekkaRec& r)
 {
     const int cls = KekkaInt32(r, kKekkaRoumuClass);
     const std::int64_t hours = cls == 0 ? totals_.ginou : totals_.futsuu;
@@ -426,7 +424,7 @@ void CBugakeSekisanTable::ComputeRoumuRow(SekisanKekkaRec& r)
     SetProfit(r);
 }
 
-void CBugakeSekisanTable::MakeTotalRow(SekisanKekkaRec& r, int type, const std::string& name)
+void CSekisanTable::MakeTotalRow(SekisanKekkaRec& r, int type, const std::string& name)
 {
     ClearSekisanRow(r);
     CopySjisField(r.name, name);
@@ -434,7 +432,7 @@ void CBugakeSekisanTable::MakeTotalRow(SekisanKekkaRec& r, int type, const std::
     SetKekkaInt32(r, kKekkaGoukeiType, type);
 }
 
-void CBugakeSekisanTable::FillTotalRow(SekisanKekkaRec& r, int type)
+void CSekisanTable::FillTotalRow(SekisanKekkaRec& r, int type)
 {
     SekisanPair v;
     switch (type) {
@@ -466,7 +464,7 @@ void CBugakeSekisanTable::FillTotalRow(SekisanKekkaRec& r, int type)
     totals_.running = {};
 }
 
-void CBugakeSekisanTable::ComputeDiscount(SekisanKekkaRec& r)
+void CSekisanTable::ComputeDiscount(SekisanKekkaRec& r)
 {
     NebikiRec n;
     std::memcpy(&n, reinterpret_cast<const unsigned char*>(&r) + kKekkaNebikiBlock, sizeof n);
@@ -485,7 +483,7 @@ void CBugakeSekisanTable::ComputeDiscount(SekisanKekkaRec& r)
     r.genKingaku = 0;
 }
 
-void CBugakeSekisanTable::SubtractNebiki(int type, std::int64_t amount)
+void CSekisanTable::SubtractNebiki(int type, std::int64_t amount)
 {
     if (type == kKekkaNebikiZairyou) {
         totals_.zairyou.uri -= amount;
@@ -498,7 +496,7 @@ void CBugakeSekisanTable::SubtractNebiki(int type, std::int64_t amount)
     totals_.running.uri -= amount;
 }
 
-void CBugakeSekisanTable::AddToTotal(const SekisanKekkaRec& r, bool kubun)
+void CSekisanTable::AddToTotal(const SekisanKekkaRec& r, bool kubun)
 {
     // The sale amount of supplied and free-given goods counts nowhere; their cost always does.
     const bool saleCounts = !(r.kind == kKekkaZairyou && r.kyoukyuu != kKyoukyuuJikyuu);
@@ -509,7 +507,7 @@ void CBugakeSekisanTable::AddToTotal(const SekisanKekkaRec& r, bool kubun)
     if (kubun) Add(totals_.kubun[r.zairyouKubun & 7u], uri, r.genKingaku);
 }
 
-void CBugakeSekisanTable::Accumulate(const SekisanKekkaRec& r)
+void CSekisanTable::Accumulate(const SekisanKekkaRec& r)
 {
     switch (r.kind) {
     case kKekkaZairyou:
@@ -548,7 +546,7 @@ void CBugakeSekisanTable::Accumulate(const SekisanKekkaRec& r)
     }
 }
 
-void CBugakeSekisanTable::ComputeKurikaeshiRow(SekisanKekkaRec& r)
+void CSekisanTable::ComputeKurikaeshiRow(SekisanKekkaRec& r)
 {
     const std::int64_t n = koumoku_ ? koumoku_->kurikaeshi.count : r.suuryou / kStepYen;
     r.suuryou = KeisanTimes(n, kStepYen);
@@ -561,9 +559,9 @@ void CBugakeSekisanTable::ComputeKurikaeshiRow(SekisanKekkaRec& r)
     SetProfit(r);
 }
 
-void CBugakeSekisanTable::ClearTotals() { totals_ = BugakeSekisanTotals{}; }
+void CSekisanTable::ClearTotals() { totals_ = SekisanTotals{}; }
 
-void CBugakeSekisanTable::AdjustHasuu()
+void CSekisanTable::AdjustHasuu()
 {
     const std::int64_t d = KeisanHasuuRise(totals_.grand.uri, HasuuStep(0));
     if (d == 0) return;
@@ -592,7 +590,7 @@ void CBugakeSekisanTable::AdjustHasuu()
 
 // recompute: the full walk (step by step from the rows' quantities, prices and rates). Otherwise
 // the stored amounts are totalled again up to the repeated-total row, the hour totals kept.
-void CBugakeSekisanTable::Walk(bool recompute)
+void CSekisanTable::Walk(bool recompute)
 {
     const std::int64_t ginou = totals_.ginou, futsuu = totals_.futsuu;
     ClearTotals();
@@ -671,13 +669,13 @@ void CBugakeSekisanTable::Walk(bool recompute)
     if (recompute && !sawKurikaeshi) AdjustHasuu();
 }
 
-void CBugakeSekisanTable::RecomputeTotals()
+void CSekisanTable::RecomputeTotals()
 {
     Walk(true);
     changed_ = true;
 }
 
-void CBugakeSekisanTable::RefreshFromHiroidashi()
+void CSekisanTable::RefreshFromHiroidashi()
 {
     for (SekisanPair& p : totals_.fuzoku) p = {};
     if (!hiroi_) return;
@@ -710,7 +708,7 @@ void CBugakeSekisanTable::RefreshFromHiroidashi()
     }
 }
 
-void CBugakeSekisanTable::RecomputeLabourHours()
+void CSekisanTable::RecomputeLabourHours()
 {
     const std::int64_t adjustment = koumoku_ ? koumoku_->kousuuChousei : 0;
     for (SekisanKekkaRec& r : rows_) {
@@ -722,7 +720,7 @@ void CBugakeSekisanTable::RecomputeLabourHours()
     }
 }
 
-void CBugakeSekisanTable::RecomputeQuantity(int row)
+void CSekisanTable::RecomputeQuantity(int row)
 {
     SekisanKekkaRec& r = Row(row);
     if (const BugakeHiroiRec* h = HiroiRowOf(r))
@@ -731,7 +729,7 @@ void CBugakeSekisanTable::RecomputeQuantity(int row)
 
 // --------------------------------------------------------------------------------- the rebuild
 
-void CBugakeSekisanTable::BuildRows()
+void CSekisanTable::BuildRows()
 {
     // 1. Set aside what the user placed; empty the table.
     std::vector<Kept>& aside = aside_;  // kept between rebuilds for its capacity
@@ -884,14 +882,14 @@ void CBugakeSekisanTable::BuildRows()
 
 // -------------------------------------------------------------------------------- row commands
 
-bool CBugakeSekisanTable::HasEmptyRowBelow(int row) const
+bool CSekisanTable::HasEmptyRowBelow(int row) const
 {
     for (int i = kSekisanKekkaRows; i > row; --i)
         if (Empty(Row(i))) return true;
     return false;
 }
 
-bool CBugakeSekisanTable::InsertBlankRow(int row)
+bool CSekisanTable::InsertBlankRow(int row)
 {
     if (row < 1 || row > kSekisanKekkaRows) return false;
     int e = 0;
@@ -904,20 +902,20 @@ bool CBugakeSekisanTable::InsertBlankRow(int row)
     return true;
 }
 
-bool CBugakeSekisanTable::OpenRowAt(int row)
+bool CSekisanTable::OpenRowAt(int row)
 {
     if (row < 1 || row > kSekisanKekkaRows) return false;
     if (Empty(Row(row))) return true;
     return InsertBlankRow(row);
 }
 
-void CBugakeSekisanTable::RemoveRow(int row)
+void CSekisanTable::RemoveRow(int row)
 {
     for (int i = row; i < kSekisanKekkaRows; ++i) Row(i) = Row(i + 1);
     ClearSekisanRow(Row(kSekisanKekkaRows));
 }
 
-bool CBugakeSekisanTable::DeleteRows(int a, int b)
+bool CSekisanTable::DeleteRows(int a, int b)
 {
     if (a < 1 || b > kSekisanKekkaRows || a > b) return false;
     restore_.clear();
@@ -933,7 +931,7 @@ bool CBugakeSekisanTable::DeleteRows(int a, int b)
     return true;
 }
 
-bool CBugakeSekisanTable::EraseRows(int a, int b)
+bool CSekisanTable::EraseRows(int a, int b)
 {
     if (a < 1 || b > kSekisanKekkaRows || a > b) return false;
     restore_.clear();
@@ -947,7 +945,7 @@ bool CBugakeSekisanTable::EraseRows(int a, int b)
     return true;
 }
 
-bool CBugakeSekisanTable::RestoreRows()
+bool CSekisanTable::RestoreRows()
 {
     if (restore_.empty()) return false;
     const int first = restore_.front().row;
@@ -961,7 +959,7 @@ bool CBugakeSekisanTable::RestoreRows()
     return true;
 }
 
-bool CBugakeSekisanTable::MoveRow(int from, int to)
+bool CSekisanTable::MoveRow(int from, int to)
 {
     if (from < 1 || to < 1 || from > kSekisanKekkaRows || to > kSekisanKekkaRows || from == to) return false;
     const SekisanKekkaRec moved = Row(from);
@@ -980,7 +978,7 @@ bool CBugakeSekisanTable::MoveRow(int from, int to)
     return true;
 }
 
-bool CBugakeSekisanTable::InsertShoukei(int row, int type)
+bool CSekisanTable::InsertShoukei(int row, int type)
 {
     if (row < 1 || row > kSekisanKekkaRows) return false;
     if (!OpenRowAt(row)) return false;
@@ -989,7 +987,7 @@ bool CBugakeSekisanTable::InsertShoukei(int row, int type)
     return true;
 }
 
-int CBugakeSekisanTable::GetNebikiArea(int row) const
+int CSekisanTable::GetNebikiArea(int row) const
 {
     bool material = false, expense = false, materialTotal = false, expenseTotal = false, grandDiscount = false;
     for (int i = 1; i < row && i <= kSekisanKekkaRows; ++i) {
@@ -1044,14 +1042,14 @@ int CBugakeSekisanTable::GetNebikiArea(int row) const
     return bits;
 }
 
-NebikiRec CBugakeSekisanTable::NebikiOf(int row) const
+NebikiRec CSekisanTable::NebikiOf(int row) const
 {
     NebikiRec n;
     std::memcpy(&n, reinterpret_cast<const unsigned char*>(&Row(row)) + kKekkaNebikiBlock, sizeof n);
     return n;
 }
 
-void CBugakeSekisanTable::RewriteNebiki(int row, const std::string& name, const NebikiRec& block)
+void CSekisanTable::RewriteNebiki(int row, const std::string& name, const NebikiRec& block)
 {
     SekisanKekkaRec& r = Row(row);
     ClearSekisanRow(r);
@@ -1060,7 +1058,7 @@ void CBugakeSekisanTable::RewriteNebiki(int row, const std::string& name, const 
     std::memcpy(reinterpret_cast<unsigned char*>(&r) + kKekkaNebikiBlock, &block, sizeof block);
 }
 
-bool CBugakeSekisanTable::InsertNebiki(int row, const std::string& name, const NebikiRec& block)
+bool CSekisanTable::InsertNebiki(int row, const std::string& name, const NebikiRec& block)
 {
     if (row < 1 || row > kSekisanKekkaRows) return false;
     const bool material = block.kind == kKekkaNebikiZairyou;
@@ -1085,7 +1083,7 @@ bool CBugakeSekisanTable::InsertNebiki(int row, const std::string& name, const N
     return true;
 }
 
-bool CBugakeSekisanTable::InsertChuushaku(int row, const std::string& text)
+bool CSekisanTable::InsertChuushaku(int row, const std::string& text)
 {
     if (!OpenRowAt(row)) return false;
     SekisanKekkaRec& r = Row(row);
@@ -1096,7 +1094,7 @@ bool CBugakeSekisanTable::InsertChuushaku(int row, const std::string& text)
     return true;
 }
 
-int CBugakeSekisanTable::LastContentRowOfKinds(std::initializer_list<int> kinds) const
+int CSekisanTable::LastContentRowOfKinds(std::initializer_list<int> kinds) const
 {
     int last = 0;
     for (int i = 1; i <= kSekisanKekkaRows; ++i)
@@ -1104,7 +1102,7 @@ int CBugakeSekisanTable::LastContentRowOfKinds(std::initializer_list<int> kinds)
     return last;
 }
 
-void CBugakeSekisanTable::SetGoukeiRows(const GoukeiSetteiRec& rec)
+void CSekisanTable::SetGoukeiRows(const GoukeiSetteiRec& rec)
 {
     goukei_ = rec;
     struct Line {
@@ -1137,7 +1135,7 @@ void CBugakeSekisanTable::SetGoukeiRows(const GoukeiSetteiRec& rec)
     RecomputeTotals();
 }
 
-void CBugakeSekisanTable::ApplyKurikaeshi()
+void CSekisanTable::ApplyKurikaeshi()
 {
     int kuri = 0, perUnit = 0, lastContent = 0;
     for (int i = 1; i <= kSekisanKekkaRows; ++i) {

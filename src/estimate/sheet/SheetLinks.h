@@ -11,9 +11,9 @@
 #include "estimate/keihi/KeihiHiroiRec.h"
 
 // The take-off sheet, as the result sheet sees it.
-class IBugakeHiroiSource {
+class IHiroiSource {
 public:
-    virtual ~IBugakeHiroiSource() = default;
+    virtual ~IHiroiSource() = default;
     // The 1000-row table (kBugakeHiroiRows), slots in sheet order, empty slots with key 0.
     virtual const BugakeHiroiRec* GetRows() const = 0;
     // For a material result row (kind 1): the take-off row with the result row's take-off key takes
@@ -33,8 +33,8 @@ public:
 };
 
 // The result sheet, as the take-off and expense sheets see it.
-class IBugakeResultSink {
+class IResultSink {
 public:
-    virtual ~IBugakeResultSink() = default;
+    virtual ~IResultSink() = default;
     virtual void Rebuild() = 0;
 };

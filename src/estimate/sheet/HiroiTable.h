@@ -1,9 +1,9 @@
-// The rows of the labour-rated take-off sheet of one job item, without a window: load and save
-// through the job file store (.BZH rows and their .HRX supplements), picks from the material
+// The rows of the take-off sheet of one job item, without a window: load and save through the job
+// file store (the method's rows and their supplements), picks from the material
 // tables priced by the job's ranks, typed rows, the row commands with their restore buffer,
 // sorting, merging rows of the same material, price adjustment, registration of a row in a
 // material table, the result sheet's write-backs and the import from another job's files.
-// The window (ui/BugakeHiroidashiSheet) draws the rows and drives these operations.
+// The window (ui/HiroidashiSheet) draws the rows and drives these operations.
 #pragma once
 
 #include <cstdint>
@@ -15,23 +15,18 @@
 
 #include "common/BugakeHiroiRec.h"
 #include "common/SekisanKekkaRec.h"
+#include "estimate/sheet/SekisanMethod.h"
 
 struct KoujiJouhouRec;
 struct KoujiDirEntry;
 struct ZairyouShousaiRec;
 struct ZairyouChuubunruiRec;
 
-// Registration of a row as a material (command 6407): how it ended.
-enum class HiroiTourokuResult {
-    NotSelected,  // no 大分類 or 中分類 selected
-    MasterFull,   // no free row in the material list
-    Written,      // the material was written
-    Failed,       // the table did not open or the write failed
-};
-
-class BugakeHiroiTable {
+class CHiroiTable {
 public:
-    BugakeHiroiTable();
+    explicit CHiroiTable(const SekisanMethod& method);
+
+    const SekisanMethod& Method() const { return *method_; }
 
     // The job: its file name and folder kind for the job files, and its header for the ranks
     // (null: standard price and cost).
@@ -139,6 +134,7 @@ private:
     void ShiftUp(int row, int count);    // rows after row+count-1 move up, empties come in
     void Changed(bool rebuild);
 
+    const SekisanMethod* method_;
     std::vector<BugakeHiroiRec> rows_;
     std::vector<std::pair<int, BugakeHiroiRec>> undo_;
     int undoMode_ = 0;

@@ -1,4 +1,4 @@
-#include "estimate/bugake/BugakeHiroiTable.h"
+#include "estimate/sheet/HiroiTable.h"
 
 #include <algorithm>
 #include <cstring>
@@ -16,7 +16,7 @@
 #include "platform/Cp932.h"
 #include "platform/LittleEndian.h"
 
-std::int64_t BugakeHiroiTable::lastKey_ = 0;
+std::int64_t CHiroiTable::lastKey_ = 0;
 
 namespace {
 
@@ -62,51 +62,46 @@ void BoundTexts(BugakeHiroiRec& r)
     TerminateSjisField(r.tani);
 }
 
-bool SameText(const char* a, std::size_t na, const char* b, std::size_t nb)
-{
-    return SjisFieldText(a, na) == SjisFieldText(b, nb);
-}
-
 }  // namespace
 
-BugakeHiroiTable::BugakeHiroiTable() : rows_(kBugakeHiroiRows)
+CHiroiTable::CHiroiTable(const SekisanMethod& method) : method_(&method), rows_(kBugakeHiroiRows)
 {
     undo_.reserve(kBugakeHiroiRows);
 }
 
-void BugakeHiroiTable::SetJob(std::string fileName, int folderKind, const KoujiJouhouRec* header)
+void CHiroiTable::SetJob(std::string fileName, int folderKind, const KoujiJouhouRec* header)
 {
     fileName_ = std::move(fileName);
     folderKind_ = folderKind;
     header_ = header;
 }
 
-void BugakeHiroiTable::RebuildResultSheet()
+void CHiroiTable::RebuildResultSheet()
 {
     if (rebuild_) rebuild_();
 }
 
-void BugakeHiroiTable::Changed(bool rebuild)
+void CHiroiTable::Changed(bool rebuild)
 {
     modified_ = true;
     if (rebuild) RebuildResultSheet();
 }
 
-int BugakeHiroiTable::FirstEmptyRow() const
+int CHiroiTable::FirstEmptyRow() const
 {
     for (int r = 1; r <= kBugakeHiroiRows; ++r)
         if (Row(r).rowKey == 0) return r;
     return 0;
 }
 
-int BugakeHiroiTable::LastUsedRow() const
+int CHiroiTable::LastUsedRow() const
 {
     for (int r = kBugakeHiroiRows; r >= 1; --r)
         if (Row(r).rowKey != 0) return r;
     return 0;
 }
 
-int BugakeHiroiTable::FindRowByKey(std::int64_t key) const
+int CHiroiTable::FindRowByKey(std::int64_t key) const
 {
     if (key == 0) return 0;
     for (int r = 1; r <= kBugakeHiroiRows; ++r)
@@ -114,12 +109,12 @@ int BugakeHiroiTable::FindRowByKey(std::int64_t key) const
     return 0;
 }
 
-std::int64_t BugakeHiroiTable::NewRowKey()
+std::int64_t CHiroiTable::NewRowKey()
 {
     return MakeSheetRowKey(lastKey_);
 }
 
-void BugakeHiroiTable::ClearRow(int row)
+void CHiroiTable::ClearRow(int row)
 {
     MutableRow(row) = BugakeHiroiRec{};
 }
@@ -127,17 +122,17 @@ void BugakeHiroiTable::ClearRow(int row)
 // ---------------------------------------------------------------------------------------------
 // Files
 
-void BugakeHiroiTable::Load(std::int32_t itemKey)
+void CHiroiTable::Load(std::int32_t itemKey)
 {
     for (BugakeHiroiRec& r : rows_) r.rowKey = 0;
     if (itemKey != 0) {
         CKoujiFile file;
-        if (file.Open(KoujiFileKind::BZH, kKoujiRead, fileName_, folderKind_)) {
+        if (file.Open(method_->hiroiFile, kKoujiRead, fileName_, folderKind_)) {
             file.SelectItem(itemKey);
             BugakeHiroiRec rec;
             for (int n = 0; n < kBugakeHiroiRows; ++n) {
                 rec = BugakeHiroiRec{};  // CAD mark and supplement start empty
-                if (!file.ReadBugakeZairyouRec(&rec)) break;
+                if (!method_->readHiroi(file, rec)) break;
                 if (!InRange(rec.rowNumber)) continue;
                 BoundTexts(rec);
                 MutableRow(rec.rowNumber) = rec;
@@ -150,7 +145,7 @@ void BugakeHiroiTable::Load(std::int32_t itemKey)
     if (itemKey == 0) return;
 
     CKoujiFile ex;
-    if (!ex.Open(KoujiFileKind::HRX, kKoujiRead, fileName_, folderKind_)) return;
+    if (!ex.Open(method_->hiroiExFile, kKoujiRead, fileName_, folderKind_)) return;
     ex.SelectItem(itemKey);
     for (int n = 0; n < kBugakeHiroiRows; ++n) {
         BugakeHiroiExRec rec;
@@ -166,31 +161,31 @@ void BugakeHiroiTable::Load(std::int32_t itemKey)
     ex.Close();
 }
 
-bool BugakeHiroiTable::Save()
+bool CHiroiTable::Save()
 {
     if (!modified_ || itemKey_ == 0) return true;
     bool rowsOk = false;
     {
         CKoujiFile file;
-        if (file.Open(KoujiFileKind::BZH, kKoujiUpdate, fileName_, folderKind_)) {
+        if (file.Open(method_->hiroiFile, kKoujiUpdate, fileName_, folderKind_)) {
             file.SelectItem(itemKey_);
             bool ok = true;
             for (int r = 1; r <= kBugakeHiroiRows && ok; ++r) {
                 if (Row(r).rowKey == 0) continue;
                 MutableRow(r).rowNumber = r;
-                ok = file.WriteBugakeZairyouRec(&Row(r));
+                ok = method_->writeHiroi(file, Row(r));
             }
             ok = ok && file.CommitItem() == KoujiCommitResult::Ok;
             rowsOk = file.Close() && ok;
         }
     }
-    if (!rowsOk) ShowMessage(SaveError(KoujiFileKind::BZH, fileName_, folderKind_));
+    if (!rowsOk) ShowMessage(SaveError(method_->hiroiFile, fileName_, folderKind_));
 
     // The supplements are written also when the rows could not be: they stand or fall alone.
     bool exOk = false;
     {
         CKoujiFile file;
-        if (file.Open(KoujiFileKind::HRX, kKoujiUpdate, fileName_, folderKind_)) {
+        if (file.Open(method_->hiroiExFile, kKoujiUpdate, fileName_, folderKind_)) {
             file.SelectItem(itemKey_);
             bool ok = true;
             for (int r = 1; r <= kBugakeHiroiRows && ok; ++r) {
@@ -208,7 +203,7 @@ bool BugakeHiroiTable::Save()
             exOk = file.Close() && ok;
         }
     }
-    if (!exOk) ShowMessage(SaveError(KoujiFileKind::HRX, fileName_, folderKind_));
+    if (!exOk) ShowMessage(SaveError(method_->hiroiExFile, fileName_, folderKind_));
 
     // Edits stay marked until they are stored, so the next save tries again.
     if (rowsOk && exOk) modified_ = false;
@@ -218,7 +213,7 @@ bool BugakeHiroiTable::Save()
 // ---------------------------------------------------------------------------------------------
 // Rows from the material tables and typed rows
 
-void BugakeHiroiTable::SetRowFromMaterial(int row, const ZairyouShousaiRec& m, const ZairyouChuubunruiRec& middle,
+void CHiroiTable::SetRowFromMaterial(int row, const ZairyouShousaiRec& m, const ZairyouChuubunruiRec& middle,
                                           int tableKind, std::int32_t masterPosition)
 {
     if (!InRange(row)) return;
@@ -247,7 +242,7 @@ void BugakeHiroiTable::SetRowFromMaterial(int row, const ZairyouShousaiRec& m, c
     MutableRow(row) = r;
 }
 
-int BugakeHiroiTable::PickMaterial(const ZairyouShousaiRec& material, const ZairyouChuubunruiRec& middle,
+int CHiroiTable::PickMaterial(const ZairyouShousaiRec& material, const ZairyouChuubunruiRec& middle,
                                    int tableKind, std::int32_t masterPosition, const std::string& fullCaption)
 {
     const int row = FirstEmptyRow();
@@ -260,12 +255,12 @@ int BugakeHiroiTable::PickMaterial(const ZairyouShousaiRec& material, const Zair
     return row;
 }
 
-std::int32_t BugakeHiroiTable::BrowsePosition(int daiIndex, int chuuIndex, int zaiIndex)
+std::int32_t CHiroiTable::BrowsePosition(int daiIndex, int chuuIndex, int zaiIndex)
 {
     return zaiIndex + chuuIndex * 500 + daiIndex * 100000 + 1;
 }
 
-bool BugakeHiroiTable::MakeTypedRow(int row, std::string_view hinmeiCp932)
+bool CHiroiTable::MakeTypedRow(int row, std::string_view hinmeiCp932)
 {
     if (!InRange(row) || IsUsed(row)) return false;
     BugakeHiroiRec r{};
@@ -278,7 +273,7 @@ bool BugakeHiroiTable::MakeTypedRow(int row, std::string_view hinmeiCp932)
     return true;
 }
 
-void BugakeHiroiTable::ReadBackRow(int row, const std::function<std::string(int kind)>& cellText, int editedKind)
+void CHiroiTable::ReadBackRow(int row, const std::function<std::string(int kind)>& cellText, int editedKind)
 {
     if (!IsUsed(row)) return;
     BugakeHiroiRec& r = MutableRow(row);
@@ -300,21 +295,21 @@ void BugakeHiroiTable::ReadBackRow(int row, const std::function<std::string(int 
 // ---------------------------------------------------------------------------------------------
 // Row commands
 
-void BugakeHiroiTable::ShiftDown(int row, int count)
+void CHiroiTable::ShiftDown(int row, int count)
 {
     auto first = rows_.begin() + (row - 1);
     std::rotate(first, rows_.end() - count, rows_.end());
     for (int i = 0; i < count; ++i) ClearRow(row + i);
 }
 
-void BugakeHiroiTable::ShiftUp(int row, int count)
+void CHiroiTable::ShiftUp(int row, int count)
 {
     auto first = rows_.begin() + (row - 1);
     std::rotate(first, first + count, rows_.end());
     for (int r = kBugakeHiroiRows - count + 1; r <= kBugakeHiroiRows; ++r) ClearRow(r);
 }
 
-bool BugakeHiroiTable::InsertBlank(int row)
+bool CHiroiTable::InsertBlank(int row)
 {
     if (!CanInsert(row)) return false;
     ShiftDown(row, 1);
@@ -323,7 +318,7 @@ bool BugakeHiroiTable::InsertBlank(int row)
     return true;
 }
 
-bool BugakeHiroiTable::DeleteRows(int a, int b)
+bool CHiroiTable::DeleteRows(int a, int b)
 {
     if (!InRange(a) || !InRange(b) || a > b) return false;
     undo_.clear();
@@ -334,7 +329,7 @@ bool BugakeHiroiTable::DeleteRows(int a, int b)
     return true;
 }
 
-bool BugakeHiroiTable::EraseRows(int a, int b)
+bool CHiroiTable::EraseRows(int a, int b)
 {
     if (!InRange(a) || !InRange(b) || a > b) return false;
     undo_.clear();
@@ -347,7 +342,7 @@ bool BugakeHiroiTable::EraseRows(int a, int b)
     return true;
 }
 
-bool BugakeHiroiTable::Restore()
+bool CHiroiTable::Restore()
 {
     if (undo_.empty()) return false;
     const int first = undo_.front().first;
@@ -363,12 +358,12 @@ bool BugakeHiroiTable::Restore()
     return true;
 }
 
-bool BugakeHiroiTable::CanCopy(int row) const
+bool CHiroiTable::CanCopy(int row) const
 {
     return row >= 1 && row < kBugakeHiroiRows && IsUsed(row) && (!IsUsed(row + 1) || !IsUsed(kBugakeHiroiRows));
 }
 
-bool BugakeHiroiTable::Copy(int row)
+bool CHiroiTable::Copy(int row)
 {
     if (!CanCopy(row)) return false;
     if (IsUsed(row + 1)) ShiftDown(row + 1, 1);
@@ -381,7 +376,7 @@ bool BugakeHiroiTable::Copy(int row)
     return true;
 }
 
-bool BugakeHiroiTable::Move(int s, int d)
+bool CHiroiTable::Move(int s, int d)
 {
     if (!IsUsed(s) || !InRange(d) || s == d) return false;
     if (IsUsed(d)) {
@@ -399,7 +394,7 @@ bool BugakeHiroiTable::Move(int s, int d)
     return true;
 }
 
-bool BugakeHiroiTable::Sort()
+bool CHiroiTable::Sort()
 {
     const int last = LastUsedRow();
     if (last < 2) return false;
@@ -422,7 +417,7 @@ bool BugakeHiroiTable::Sort()
     return true;
 }
 
-bool BugakeHiroiTable::MergeSameMaterial()
+bool CHiroiTable::MergeSameMaterial()
 {
     auto mergeable = [](const BugakeHiroiRec& r) {
         return r.rowKey != 0 && (r.kind == kHiroiZairyou || r.kind == kHiroiTantaiBuhin) && r.sourceKey != 0;
@@ -454,7 +449,7 @@ bool BugakeHiroiTable::MergeSameMaterial()
 // ---------------------------------------------------------------------------------------------
 // Price adjustment
 
-void BugakeHiroiTable::StartingPercents(int first, int last, std::int64_t& sale, std::int64_t& cost) const
+void CHiroiTable::StartingPercents(int first, int last, std::int64_t& sale, std::int64_t& cost) const
 {
     sale = cost = 0;
     if (first <= 0 || last <= 0) {
@@ -469,7 +464,7 @@ void BugakeHiroiTable::StartingPercents(int first, int last, std::int64_t& sale,
         }
 }
 
-bool BugakeHiroiTable::AdjustPrices(std::int64_t salePercent, std::int64_t costPercent, int first, int last)
+bool CHiroiTable::AdjustPrices(std::int64_t salePercent, std::int64_t costPercent, int first, int last)
 {
     if (first <= 0 || last <= 0) {
         first = 1;
@@ -501,7 +496,7 @@ bool BugakeHiroiTable::AdjustPrices(std::int64_t salePercent, std::int64_t costP
 // ---------------------------------------------------------------------------------------------
 // Registration
 
-HiroiTourokuResult BugakeHiroiTable::RegisterMaterial(int row, int tableKind, int kubun, bool majorSelected,
+HiroiTourokuResult CHiroiTable::RegisterMaterial(int row, int tableKind, int kubun, bool majorSelected,
                                                       std::int64_t middleKey, int freeMasterRow)
 {
     ClearUndo();
@@ -510,72 +505,24 @@ HiroiTourokuResult BugakeHiroiTable::RegisterMaterial(int row, int tableKind, in
         return HiroiTourokuResult::NotSelected;
     }
     if (!IsUsed(row)) return HiroiTourokuResult::NotSelected;
-    const BugakeHiroiRec& r = Row(row);
-
-    CZairyouDb db;
-    if (!db.Open(tableKind, kubun)) {
-        // The user learns that nothing was registered.
-        ShowMessage("材料登録に失敗しました。", kTourokuCaption);
-        return HiroiTourokuResult::Failed;
-    }
-    ZairyouShousaiRec found{};
-    bool change = false;
-    if (r.sourceKey != 0 && db.ReadDetail(found, r.sourceKey) && found.key == r.sourceKey) {
-        const bool same = SameText(found.name, sizeof found.name, r.hinmei, sizeof r.hinmei) &&
-                          SameText(found.spec, sizeof found.spec, r.kikaku, sizeof r.kikaku);
-        if (same) {
-            change = true;
-        } else {
-            const std::string question = "品名：" + Cp932ToUtf8(SjisFieldText(r.hinmei)) + "\n規格：" +
-                                         Cp932ToUtf8(SjisFieldText(r.kikaku)) + "\n\n" +
-                                         "上記材料が登録内容と異なっています。\n" +
-                                         "別の材料として、新規に登録しますか？（はい＝新規､いいえ＝変更)";
-            change = ShowMessage(question, kTourokuCaption, MsgIcon::Question, MsgButtons::YesNo) != IDYES;
-        }
-    }
-    const int masterRow = change ? found.row : freeMasterRow;
-    if (masterRow <= 0) {
-        ShowMessage("歩掛材料マスターの登録先が満杯です。", kTourokuCaption);
-        return HiroiTourokuResult::MasterFull;
-    }
-
-    ZairyouShousaiRec m{};
-    m.key = change ? found.key : 0;
-    m.parentKey = middleKey;
-    CopySjisField(m.name, SjisFieldText(r.hinmei));
-    CopySjisField(m.spec, SjisFieldText(r.kikaku));
-    CopySjisField(m.unit, SjisFieldText(r.tani));
-    for (int i = 0; i < 4; ++i) {
-        m.prices[i] = r.uriTanka;
-        m.costs[i] = r.genka;
-    }
-    // The master's list price stays when a material is changed; a new one takes the row's.
-    m.listPrice = change ? found.listPrice : r.teika;
-    for (int i = 0; i < 7; ++i) m.labour[i] = r.bugake[i];
-    for (int i = 0; i < 8; ++i) m.rates[i] = r.ritsu[i];
-    m.kubun = r.zairyouKubun;
-    m.row = static_cast<std::int16_t>(masterRow);
-    const bool ok = db.WriteDetail(m) != 0;
-    db.Close();
-    if (!ok) {
-        ShowMessage("材料登録に失敗しました。", kTourokuCaption);
-        return HiroiTourokuResult::Failed;
-    }
-    ShowMessage("材料登録に成功しました。", kTourokuCaption);
-    if (!change) {
+    std::int64_t newKey = 0;
+    const HiroiTourokuResult result =
+        method_->registerRow(Row(row), tableKind, kubun, middleKey, freeMasterRow, newKey);
+    if (result != HiroiTourokuResult::Written) return result;
+    if (newKey != 0) {
         BugakeHiroiRec& w = MutableRow(row);
-        w.sourceKey = m.key;
+        w.sourceKey = newKey;
         w.sourceTable = tableKind;
         w.chuubunruiKey = middleKey;
         modified_ = true;
     }
-    return HiroiTourokuResult::Written;
+    return result;
 }
 
 // ---------------------------------------------------------------------------------------------
 // From the result sheet
 
-int BugakeHiroiTable::SyncNameFromResult(const SekisanKekkaRec& result)
+int CHiroiTable::SyncNameFromResult(const SekisanKekkaRec& result)
 {
     if (result.kind != kKekkaZairyou) return 0;
     const int row = FindRowByKey(GetInt64(result.part + (kKekkaHiroiKey - 162)));
@@ -588,7 +535,7 @@ int BugakeHiroiTable::SyncNameFromResult(const SekisanKekkaRec& result)
     return row;
 }
 
-int BugakeHiroiTable::SyncPricesFromResult(const SekisanKekkaRec& result)
+int CHiroiTable::SyncPricesFromResult(const SekisanKekkaRec& result)
 {
     if (result.kind != kKekkaZairyou) return 0;
     const int row = FindRowByKey(GetInt64(result.part + (kKekkaHiroiKey - 162)));
@@ -600,7 +547,7 @@ int BugakeHiroiTable::SyncPricesFromResult(const SekisanKekkaRec& result)
     return row;
 }
 
-int BugakeHiroiTable::SetQuantitiesByKey(std::int64_t rowKey, const std::int64_t (&quantities)[6])
+int CHiroiTable::SetQuantitiesByKey(std::int64_t rowKey, const std::int64_t (&quantities)[6])
 {
     const int row = FindRowByKey(rowKey);
     if (row == 0) return 0;
@@ -612,13 +559,13 @@ int BugakeHiroiTable::SetQuantitiesByKey(std::int64_t rowKey, const std::int64_t
 // ---------------------------------------------------------------------------------------------
 // Import
 
-int BugakeHiroiTable::ImportFromFileSet(const std::filesystem::path& source, KoujiDirEntry* directory)
+int CHiroiTable::ImportFromFileSet(const std::filesystem::path& source, KoujiDirEntry* directory)
 {
     if (!directory) return 0;
     CKoujiFileReader rowsFile;
-    if (!rowsFile.Open(KoujiFileKind::BZH, source)) return 1;
+    if (!rowsFile.Open(method_->hiroiFile, source)) return 1;
     CKoujiFileReader resultFile;
-    resultFile.Open(KoujiFileKind::BSK, source);
+    resultFile.Open(method_->kekkaFile, source);
     if (!rowsFile.LoadDirectory(directory)) return 0;
 
     std::vector<SekisanKekkaRec> results;
@@ -629,10 +576,10 @@ int BugakeHiroiTable::ImportFromFileSet(const std::filesystem::path& source, Kou
             entry.reserved[2] != 0)
             continue;
         // The loader empties every row first and leaves the in-memory supplement zero.
-        rowsFile.LoadBugakeZairyouRows(entry.key, rows_.data());
+        method_->loadHiroiItem(rowsFile, entry.key, rows_.data());
         for (BugakeHiroiRec& r : rows_) BoundTexts(r);
         if (resultFile.IsOpen()) {
-            resultFile.LoadBugakeSekisanRows(entry.key, results.data());
+            method_->loadKekkaItem(resultFile, entry.key, results.data());
             for (BugakeHiroiRec& r : rows_) {
                 if (r.rowKey == 0 || r.uriTanka != 0) continue;
                 for (const SekisanKekkaRec& k : results)

@@ -50,7 +50,7 @@ TEST_F(BugakeSekisanTest, RebuildLaysOutTheItemInOrderWithHandWorkedAmounts)
     EXPECT_EQ(Uri(9), 45195 * kY);
     EXPECT_EQ(Uri(10), 57143 * kY);
     EXPECT_EQ(Gen(10), 43452 * kY);
-    const BugakeReport r = table.Report();
+    const SekisanReport r = table.Report();
     EXPECT_EQ(Val(r.key), 77);
     EXPECT_EQ(r.uri, 57143 * kY);
     EXPECT_EQ(r.gen, 43452 * kY);
@@ -61,11 +61,11 @@ TEST_F(BugakeSekisanTest, RebuildLaysOutTheItemInOrderWithHandWorkedAmounts)
     int last = 0;
     std::string error;
     ASSERT_TRUE(table.Save(last, error)) << error;
-    CBugakeSekisanTable again;
+    CSekisanTable again{BugakeMethod()};
     again.SetStandardTrade(nullptr);
     again.SetHeader(header);
     again.Load(77);
-    const BugakeReport loaded = again.Report();
+    const SekisanReport loaded = again.Report();
     EXPECT_EQ(Val(loaded.key), 77);
     EXPECT_EQ(loaded.uri, 57143 * kY);
     EXPECT_EQ(loaded.gen, 43452 * kY);
@@ -360,7 +360,7 @@ TEST_F(BugakeSekisanTest, BskRecordsMatchTheLayoutAndKeepTheCarriedBytes)
                                       {190, "02 01 34 12"}})));
 
     // Loaded back at their row numbers; the carried bytes as read.
-    CBugakeSekisanTable again;
+    CSekisanTable again{BugakeMethod()};
     again.SetStandardTrade(nullptr);
     again.SetHeader(header);
     again.Load(77);
@@ -502,7 +502,7 @@ TEST_F(BugakeSekisanTest, ImportChecksTheOtherCompanysLabourRecord)
 
     EXPECT_EQ(table.ImportFromFileSet(KoujiFolder(0) / "SRC0000000001", header), 1);
     for (int key : {5, 6}) {
-        CBugakeSekisanTable t;
+        CSekisanTable t{BugakeMethod()};
         t.SetStandardTrade(nullptr);
         t.SetHeader(header);
         t.Load(key);

@@ -11,7 +11,7 @@
 #include "common/Folders.h"
 #include "common/KoujiFile.h"
 #include "common/KoujiJouhou.h"
-#include "estimate/bugake/BugakeHiroiTable.h"
+#include "estimate/sheet/HiroiTable.h"
 #include "estimate/bugake/HiroiColumns.h"
 #include "materials/bugake/ZairyouDb.h"
 #include "platform/Cp932.h"
@@ -86,7 +86,7 @@ protected:
     void SetUp() override
     {
         DataFolderTest::SetUp();
-        BugakeHiroiTable::ResetLastKeyForTest();
+        CHiroiTable::ResetLastKeyForTest();
         header.tankaRank = 0;
         table.SetJob(kJob, kKoujiFolderMitsumori, &header);
         table.SetRebuild([this] { ++sink.count; });
@@ -105,7 +105,7 @@ protected:
 
     KoujiJouhouRec header{};
     CountingSink sink;
-    BugakeHiroiTable table;
+    CHiroiTable table{BugakeMethod()};
 };
 
 // ---------------------------------------------------------------------------------------------
@@ -170,7 +170,7 @@ TEST_F(BugakeHiroiTableTest, SaveWritesRowsAtTheirPlacesAndLoadPutsThemBackWithT
     EXPECT_EQ(BytesToHex(hrx.substr(12008 + 39 + 4, 35)),
               BytesToHex(Le(0x99, 8) + Le(7, 4) + std::string(8 + 2 + 13, '\0')));
 
-    BugakeHiroiTable back;
+    CHiroiTable back{BugakeMethod()};
     back.SetJob(kJob, kKoujiFolderMitsumori, nullptr);
     back.Load(42);
     EXPECT_EQ(back.FirstEmptyRow(), 1);
@@ -247,7 +247,7 @@ TEST_F(BugakeHiroiTableTest, PickTakesThePricesOfTheJobsRanksIntoTheFirstEmptyRo
         header.genkaRank = static_cast<std::int16_t>(c.costRank);
         table.Load(0);
         Put(1, UsedRow(5));
-        const int row = table.PickMaterial(Material(8, "電線"), middle, 2, BugakeHiroiTable::BrowsePosition(2, 3, 4), "");
+        const int row = table.PickMaterial(Material(8, "電線"), middle, 2, CHiroiTable::BrowsePosition(2, 3, 4), "");
         ASSERT_EQ(row, 2);
         const BugakeHiroiRec& r = table.Row(2);
         EXPECT_EQ(Val(r.uriTanka), c.price) << c.priceRank;
@@ -267,7 +267,7 @@ TEST_F(BugakeHiroiTableTest, PickTakesThePricesOfTheJobsRanksIntoTheFirstEmptyRo
         EXPECT_NE(Val(r.rowKey), 0);
     }
     // Without a job header the standard price and cost.
-    BugakeHiroiTable bare;
+    CHiroiTable bare{BugakeMethod()};
     bare.PickMaterial(Material(8, "電線"), middle, 0, 1, "");
     EXPECT_EQ(Val(bare.Row(1).uriTanka), 1000000);
     EXPECT_EQ(Val(bare.Row(1).genka), 100000);
@@ -709,7 +709,7 @@ TEST_F(BugakeHiroiTableTest, ImportTakesLiveItemsBoundsTextsAndPricesFromTheResu
     EXPECT_EQ(table.ImportFromFileSet(Folders::Work() / "MISSING000001", dir.data()), 1);
     EXPECT_EQ(table.ImportFromFileSet(Folders::Work() / kSource, dir.data()), 1);
 
-    BugakeHiroiTable back;
+    CHiroiTable back{BugakeMethod()};
     back.SetJob(kJob, kKoujiFolderMitsumori, nullptr);
     back.Load(11);
     EXPECT_EQ(Val(back.Row(2).rowKey), 0xAA);
