@@ -79,7 +79,24 @@ inline constexpr int kCmbKagamiKoumoku = 1216;
 inline constexpr int kCmbKagamiHonbun = 1217;
 
 // ---- format thumbnails (64 x 64) ---------------------------------------------------------------
-inline constexpr int kThumbnailIds[] = {404, 405, 406, 408, 409, 410, 411, 412, 413, 414, 416, 417, 418, 419};
+inline constexpr int kThumbYokoSideBySide = 404;  // landscape, title block and table side by side
+inline constexpr int kThumbYokoOne = 405;         // landscape, one piece
+inline constexpr int kThumbTateOne = 406;         // portrait, one piece
+inline constexpr int kThumbYokoMeisai = 408;      // landscape statement
+inline constexpr int kThumbTateMeisai = 409;      // portrait statement
+inline constexpr int kThumbHyoushiYoko = 410;     // cover pages
+inline constexpr int kThumbHyoushiTate = 411;
+inline constexpr int kThumbFuutouTate = 412;      // envelope, vertical writing
+inline constexpr int kThumbFuutouYoko = 413;      // landscape envelope, horizontal writing
+inline constexpr int kThumbFuutouYokoTate = 414;  // portrait envelope, horizontal writing
+inline constexpr int kThumbHagaki = 416;          // postcard
+inline constexpr int kThumbLabel = 417;           // label sheet
+inline constexpr int kThumbA3List = 418;          // A3 material list
+inline constexpr int kThumbTateBlocks = 419;      // portrait, separate blocks
+inline constexpr int kThumbnailIds[] = {kThumbYokoSideBySide, kThumbYokoOne, kThumbTateOne, kThumbYokoMeisai,
+                                        kThumbTateMeisai, kThumbHyoushiYoko, kThumbHyoushiTate, kThumbFuutouTate,
+                                        kThumbFuutouYoko, kThumbFuutouYokoTate, kThumbHagaki, kThumbLabel,
+                                        kThumbA3List, kThumbTateBlocks};
 
 // ---- help contexts -----------------------------------------------------------------------------
 inline constexpr int kHelpPreviewGuide = 72587;

@@ -37,6 +37,19 @@ inline constexpr int kCad = 6406;
 inline constexpr int kZairyouTouroku = 6407;
 inline constexpr int kMatome = 6425;
 inline constexpr int kTankaHikaku = 6426;
+// Menu entries of the sheets.
+inline constexpr int kMenuChuushaku = 32121;   // "注釈行の挿入"
+inline constexpr int kMenuNebiki = 32715;      // "値引行の挿入"
+inline constexpr int kMenuShoukei = 32764;     // "小計行の挿入"
+inline constexpr int kMenuKousuu = 32787;      // "工数調整"
+inline constexpr int kMenuFuzoku = 32788;      // "付属品の有無"
+inline constexpr int kMenuRoumuUmu = 32790;    // "労務費の有無"
+inline constexpr int kMenuHokyuuUmu = 32791;   // "補給品の無視"
+inline constexpr int kMenuHasuuGyou = 32792;   // "端数調整行"
+inline constexpr int kMenuMatome = 32957;      // "同一材料のまとめ"
+inline constexpr int kMenuSheetColour = 31142; // the take-off sheet's colours
+inline constexpr int kMenuColumnOrder = 31144; // the take-off sheet's column order
+inline constexpr int kHelpSheet = 31126;       // the shown sheet's own guide page
 }  // namespace KoumokuCmd
 
 // The sheet an opening shows: the unit or composite result when the family is the job's own.

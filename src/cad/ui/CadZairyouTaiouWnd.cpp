@@ -4,6 +4,7 @@
 
 #include "common/ui/PaneButton.h"
 #include "common/ui/WindowFrame.h"
+#include "ids/CommandIds.h"
 #include "platform/ui/Help.h"
 
 namespace {
@@ -55,11 +56,11 @@ bool CCadZairyouTaiouWnd::OnCommand(int id)
 {
     switch (id) {
     case kCloseButton: Close(); return true;
-    case 31121: OpenHelp(72546); return true;
-    case 57670: OpenHelp(72556); return true;
-    case 1394:
-    case 1395:
-    case 32104: return true;
+    case CommandIds::kCmdHelpGuide: OpenHelp(72546); return true;
+    case CommandIds::kCmdHelpIndex: OpenHelp(72556); return true;
+    case CommandIds::kCmdCadTaiouAdd:
+    case CommandIds::kCmdCadTaiouRemove:
+    case CommandIds::kCmdRestore: return true;
     default: return false;
     }
 }

@@ -36,13 +36,13 @@ bool PlainLeftButton(const QMouseEvent* e)
 int ShoriButtonCaptionId(int id)
 {
     switch (id) {
-    case 901: return 101;
-    case 902: return 102;
-    case 903: return 103;
-    case 904: return 104;
-    case 905: return 108;
-    case 906: return 105;
-    case 907: return 106;
+    case ShellIds::kCmdTaskSekisanKanri: return 101;
+    case ShellIds::kCmdTaskTanpatu: return 102;
+    case ShellIds::kCmdTaskBugakeZai: return 103;
+    case ShellIds::kCmdTaskTantaiZai: return 104;
+    case ShellIds::kCmdTaskFukugouZai: return 108;
+    case ShellIds::kCmdTaskTokuisaki: return 105;
+    case ShellIds::kCmdTaskKankyou: return 106;
     default: return (id >= 921 && id <= 928) ? id - 921 + 301 : 0;
     }
 }

@@ -14,6 +14,7 @@
 #include "common/ui/PaneButton.h"
 #include "common/ui/WindowFrame.h"
 #include "common/ui/SjisText.h"
+#include "ids/CommandIds.h"
 #include "platform/ui/Help.h"
 #include "platform/ui/Ime.h"
 #include "common/LayoutGlobals.h"
@@ -305,10 +306,10 @@ void CTaniHoshuWnd::OnOk()
 bool CTaniHoshuWnd::OnCommand(int id)
 {
     switch (id) {
-    case 2000: OnOk(); return true;
-    case 2001: OnCancel(); return true;
-    case 31121: OpenHelp(72544); return true;  // the user's guide at the unit window
-    case 57670: OpenHelp(72552); return true;  // how to work the screen
+    case CommandIds::kBtnOk: OnOk(); return true;
+    case CommandIds::kBtnCancel: OnCancel(); return true;
+    case CommandIds::kCmdHelpGuide: OpenHelp(72544); return true;  // the user's guide at the unit window
+    case CommandIds::kCmdHelpIndex: OpenHelp(72552); return true;  // how to work the screen
     default: return false;
     }
 }

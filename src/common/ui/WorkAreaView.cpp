@@ -4,6 +4,7 @@
 
 #include "common/OptionSettei.h"
 #include "common/StringTable.h"
+#include "ids/CommandIds.h"
 #include "ids/ShellIds.h"
 
 namespace {
@@ -30,11 +31,11 @@ int WorkAreaView::CommandCheckState(int id) const
 {
     const COptionSettei& options = GlobalOptionSettei();
     switch (id) {
-    case 32611: return options.IsDentakuInput() == 1 ? 1 : 0;
-    case 32612: return options.IsTaniSelect() == 1 ? 1 : 0;
-    case 32613: return options.IsChuushakuBikouSelect() == 1 ? 1 : 0;
-    case 32988: return options.GetFormTextSize() == 0 ? 1 : 0;  // 小さい文字
-    case 32989: return options.GetFormTextSize() == 1 ? 1 : 0;  // 大きい文字
+    case CommandIds::kCmdDentaku: return options.IsDentakuInput() == 1 ? 1 : 0;
+    case CommandIds::kCmdTaniSelect: return options.IsTaniSelect() == 1 ? 1 : 0;
+    case CommandIds::kCmdBikouSelect: return options.IsChuushakuBikouSelect() == 1 ? 1 : 0;
+    case CommandIds::kCmdSmallText: return options.GetFormTextSize() == 0 ? 1 : 0;  // 小さい文字
+    case CommandIds::kCmdLargeText: return options.GetFormTextSize() == 1 ? 1 : 0;  // 大きい文字
     default: break;
     }
     if (id >= 32620 && id <= 32628 && id != 32627)

@@ -12,6 +12,7 @@
 #include "common/ui/PaneButton.h"
 #include "common/ui/SjisText.h"
 #include "common/ui/WindowFrame.h"
+#include "ids/CommandIds.h"
 #include "platform/Cp932.h"
 #include "platform/ui/Help.h"
 #include "printing/InsatsuShoshiki.h"
@@ -155,8 +156,8 @@ bool CHagakiInsatsuWnd::IsCommandEnabled(int id) const
     case kCmdZoomOut: return preview_->Zoom() > 0;
     case kCmdPrintEnd:
     case kCmdDelete:
-    case 31130:
-    case 57670: return true;
+    case CommandIds::kCmdHagakiHelp:
+    case CommandIds::kCmdHelpIndex: return true;
     default: return false;
     }
 }
@@ -176,8 +177,8 @@ bool CHagakiInsatsuWnd::OnCommand(int id)
     }
     case kCmdZoomIn: preview_->SetZoom(preview_->Zoom() + 1); return true;
     case kCmdZoomOut: preview_->SetZoom(preview_->Zoom() - 1); return true;
-    case 31130: OpenHelp(72611); return true;
-    case 57670: OpenHelp(72612); return true;
+    case CommandIds::kCmdHagakiHelp: OpenHelp(72611); return true;
+    case CommandIds::kCmdHelpIndex: OpenHelp(72612); return true;
     default: return false;
     }
 }

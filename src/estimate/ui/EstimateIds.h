@@ -39,6 +39,7 @@ inline constexpr int kCmdFileSave = 57603;
 inline constexpr int kCmdGoukeiMeishou = 32763;
 
 // Notification codes.
+inline constexpr int kNotifyEditState = 20012;  // a sheet's edit started (0) or ended (1)
 inline constexpr int kNotifyKirikae = 20013;
 inline constexpr int kNotifyUnitSheet = 20014;
 inline constexpr int kNotifyRoumu = 20016;

@@ -10,6 +10,7 @@
 
 #include "cad/CadKankyou.h"
 #include "common/KoujiFileReader.h"
+#include "ids/CommandIds.h"
 #include "ledger/KoujiUnit.h"
 #include "common/MessageService.h"
 #include "common/ui/DialogPlacement.h"
@@ -93,9 +94,9 @@ constexpr ButtonSpec kButtons[] = {
 bool IsSheetCommand(int id)
 {
     switch (id) {
-    case 500: case 32100: case 501: case 502: case 503: case 32103: case 32102: case 513: case 32104:
-    case 242: case 505: case 509: case 510: case 519: case 6405: case 6407: case 6425: case 32957:
-    case 32764: case 32715: case 32121: case 32787: case 32788: case 32790: case 32791: case 32792:
+    case KoumokuCmd::kInsert: case CommandIds::kCmdInsertBlank: case KoumokuCmd::kMove: case KoumokuCmd::kCopy: case KoumokuCmd::kDelete: case CommandIds::kCmdDelete: case CommandIds::kCmdErase: case KoumokuCmd::kRestore: case CommandIds::kCmdRestore:
+    case KoumokuCmd::kSort: case KoumokuCmd::kTankaChousei: case KoumokuCmd::kShoukei: case KoumokuCmd::kNebiki: case KoumokuCmd::kChuukei: case KoumokuCmd::kFuzoku: case KoumokuCmd::kZairyouTouroku: case KoumokuCmd::kMatome: case KoumokuCmd::kMenuMatome:
+    case KoumokuCmd::kMenuShoukei: case KoumokuCmd::kMenuNebiki: case KoumokuCmd::kMenuChuushaku: case KoumokuCmd::kMenuKousuu: case KoumokuCmd::kMenuFuzoku: case KoumokuCmd::kMenuRoumuUmu: case KoumokuCmd::kMenuHokyuuUmu: case KoumokuCmd::kMenuHasuuGyou:
         return true;
     default: return false;
     }
@@ -295,7 +296,7 @@ void CKoujiKoumokuPane::WireBugakeSheets(CKeihiHiroiSheet* keihi)
     };
     kekka_->onNotify = [this](const SekisanNotify& n) {
         switch (n.code) {
-        case 20012: OnEditState(n.value); break;
+        case EstimateIds::kNotifyEditState: OnEditState(n.value); break;
         case EstimateIds::kNotifyFuzoku:
         case EstimateIds::kNotifyBugakeLastRow:
         case EstimateIds::kNotifyKousuuChousei: {

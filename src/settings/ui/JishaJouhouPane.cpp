@@ -15,6 +15,8 @@
 #include "common/ui/PaneButton.h"
 #include "common/ui/SjisText.h"
 #include "common/ui/WindowFrame.h"
+#include "ids/CommandIds.h"
+#include "ids/SettingsIds.h"
 #include "platform/FileIo.h"
 #include "platform/ui/Help.h"
 #include "platform/ui/Ime.h"
@@ -72,10 +74,10 @@ QRect CJishaJouhouPane::TabClickRect(int tab) const { return Client(8 + 98 * tab
 CPaneButton* CJishaJouhouPane::Button(int id) const
 {
     switch (id) {
-    case 2000: return buttons_[0];
-    case 2001: return buttons_[1];
-    case 2100: return buttons_[2];
-    case 2101: return buttons_[3];
+    case CommandIds::kBtnOk: return buttons_[0];
+    case CommandIds::kBtnCancel: return buttons_[1];
+    case SettingsIds::kBtnLogoCreate: return buttons_[2];
+    case SettingsIds::kBtnLogoFile: return buttons_[3];
     default: return nullptr;
     }
 }
@@ -151,12 +153,12 @@ void CJishaJouhouPane::ReloadJishaJouhou() { TheJishaJouhou().Load(); }
 bool CJishaJouhouPane::OnCommand(int id)
 {
     switch (id) {
-    case 2000: OnOk(); return true;
-    case 2001: OnCancel(); return true;
-    case 2100: CreateLogo(); return true;
-    case 2101: BrowseLogo(); return true;
-    case 31121: OpenHelp(72541); return true;
-    case 57670: OpenHelp(72547); return true;
+    case CommandIds::kBtnOk: OnOk(); return true;
+    case CommandIds::kBtnCancel: OnCancel(); return true;
+    case SettingsIds::kBtnLogoCreate: CreateLogo(); return true;
+    case SettingsIds::kBtnLogoFile: BrowseLogo(); return true;
+    case CommandIds::kCmdHelpGuide: OpenHelp(72541); return true;
+    case CommandIds::kCmdHelpIndex: OpenHelp(72547); return true;
     default: return false;
     }
 }

@@ -8,6 +8,8 @@
 #include "common/TaniHyou.h"
 #include "common/ui/ShoriButton.h"
 #include "common/ui/TaniHoshuWnd.h"
+#include "ids/CommandIds.h"
+#include "ids/SettingsIds.h"
 #include "ids/ShellIds.h"
 #include "platform/ui/Help.h"
 #include "settings/ui/JishaJouhouPane.h"
@@ -26,11 +28,11 @@ constexpr int kCategoryKankyouSettei = 4;
 int MenuOfPane(int id)
 {
     switch (id) {
-    case 921:
-    case 924:
-    case 925: return 130;
-    case 927: return 131;
-    case 928: return 132;
+    case SettingsIds::kBtnKoujiKoumoku:
+    case SettingsIds::kBtnBikouChuushaku:
+    case SettingsIds::kBtnKeihiKoumoku: return 130;
+    case SettingsIds::kBtnKouchin: return 131;
+    case SettingsIds::kBtnCadZairyou: return 132;
     default: return 129;
     }
 }
@@ -160,7 +162,7 @@ void CKankyouSetteiView::OpenPane(int id)
     bool ok = false;
     auto notify = [this, id] { OnPaneClosed(id); };
     switch (id) {
-    case 922: {
+    case SettingsIds::kBtnJishaJouhou: {
         auto* p = new CJishaJouhouPane();
         connect(p, &CJishaJouhouPane::closed, this, notify);
         ops = {[p] { p->Close(); }, [p](bool a) { p->SetActive(a); }, [p](int c) { return p->OnCommand(c); },
@@ -169,7 +171,7 @@ void CKankyouSetteiView::OpenPane(int id)
         w = p;
         break;
     }
-    case 923: {
+    case SettingsIds::kBtnShokiSettei: {
         auto* p = new CShokiSetteiWnd();
         connect(p, &CShokiSetteiWnd::closed, this, notify);
         connect(p, &CShokiSetteiWnd::cadFolderSaved, this, &CKankyouSetteiView::OnCadFolderSaved);
@@ -179,7 +181,7 @@ void CKankyouSetteiView::OpenPane(int id)
         w = p;
         break;
     }
-    case 921: {
+    case SettingsIds::kBtnKoujiKoumoku: {
         auto* p = new CKoujiKoumokuHoshuPane();
         connect(p, &CKoujiKoumokuHoshuPane::closed, this, notify);
         ops = {[p] { p->Close(); }, [p](bool a) { p->SetActive(a); }, [p](int c) { return p->OnCommand(c); },
@@ -188,7 +190,7 @@ void CKankyouSetteiView::OpenPane(int id)
         w = p;
         break;
     }
-    case 924: {
+    case SettingsIds::kBtnBikouChuushaku: {
         auto* p = new CBikouChuushakuPane();
         connect(p, &CBikouChuushakuPane::closed, this, notify);
         ops = {[p] { p->Close(); }, [p](bool a) { p->SetActive(a); }, [p](int c) { return p->OnCommand(c); },
@@ -197,7 +199,7 @@ void CKankyouSetteiView::OpenPane(int id)
         w = p;
         break;
     }
-    case 925: {
+    case SettingsIds::kBtnKeihiKoumoku: {
         auto* p = new CKeihiKoumokuPane();
         connect(p, &CKeihiKoumokuPane::closed, this, notify);
         ops = {[p] { p->Close(); }, [p](bool a) { p->SetActive(a); }, [p](int c) { return p->OnCommand(c); },
@@ -206,7 +208,7 @@ void CKankyouSetteiView::OpenPane(int id)
         w = p;
         break;
     }
-    case 926: {
+    case SettingsIds::kBtnTani: {
         auto* p = new CTaniHoshuWnd();
         connect(p, &CTaniHoshuWnd::closed, this, notify);
         // The unit window's own rule: its destruction stores a changed working copy.
@@ -216,7 +218,7 @@ void CKankyouSetteiView::OpenPane(int id)
         w = p;
         break;
     }
-    case 927: {
+    case SettingsIds::kBtnKouchin: {
         auto* p = new CKouchinKanriPane();
         connect(p, &CKouchinKanriPane::closed, this, notify);
         ops = {[p] { p->Close(); }, [p](bool a) { p->SetActive(a); }, [p](int c) { return p->OnCommand(c); },
@@ -225,7 +227,7 @@ void CKankyouSetteiView::OpenPane(int id)
         w = p;
         break;
     }
-    case 928: {
+    case SettingsIds::kBtnCadZairyou: {
         auto* p = new CCadZairyouTaiouWnd();
         connect(p, &CCadZairyouTaiouWnd::closed, this, notify);
         ops = {[p] { p->Close(); }, [p](bool a) { p->SetActive(a); }, [p](int c) { return p->OnCommand(c); },
@@ -276,15 +278,15 @@ bool CKankyouSetteiView::OnCommand(int id)
     }
     COptionSettei& options = GlobalOptionSettei();
     switch (id) {
-    case 32611: options.ToggleDentakuInput(); return true;
-    case 32612: options.ToggleTaniSelect(); return true;
-    case 32613: options.ToggleChuushakuBikouSelect(); return true;
-    case 32702:
-    case 32703:
+    case CommandIds::kCmdDentaku: options.ToggleDentakuInput(); return true;
+    case CommandIds::kCmdTaniSelect: options.ToggleTaniSelect(); return true;
+    case CommandIds::kCmdBikouSelect: options.ToggleChuushakuBikouSelect(); return true;
+    case SettingsIds::kCmdHokan:
+    case SettingsIds::kCmdFukugen:
         if (!openPane_) RunHokanFukugen(id == 32703);
         return true;
-    case 31121: OpenHelp(72539); return true;
-    case 57670: OpenHelp(72540); return true;
+    case CommandIds::kCmdHelpGuide: OpenHelp(72539); return true;
+    case CommandIds::kCmdHelpIndex: OpenHelp(72540); return true;
     default: break;
     }
     if (id >= 32620 && id <= 32628 && id != 32627) {

@@ -25,6 +25,7 @@
 #include "common/ui/SpreadSheet.h"
 #include "common/ui/WindowFrame.h"
 #include "common/ui/KeyForward.h"
+#include "ids/CommandIds.h"
 #include "platform/ui/Help.h"
 #include "platform/ui/Ime.h"
 #include "settings/ui/KeihiDialogs.h"
@@ -445,14 +446,14 @@ bool CKeihiKoumokuPane::IsCommandEnabled(int id) const
 {
     const CKeihiKoumokuRows& rows = Rows(tab_);
     switch (id) {
-    case 500:
-    case 32100: return ActiveIsVisibleCell() && rows.CanInsert(ActiveRow());
-    case 501:
-    case 32105:
-    case 32102: return rows.IsItem(ActiveRow());
-    case 503:
-    case 32103: return ActiveIsVisibleCell();
-    case 32104: return !rows.RestoreList().empty();
+    case CommandIds::kBtnInsert:
+    case CommandIds::kCmdInsertBlank: return ActiveIsVisibleCell() && rows.CanInsert(ActiveRow());
+    case CommandIds::kBtnMove:
+    case CommandIds::kCmdMove:
+    case CommandIds::kCmdErase: return rows.IsItem(ActiveRow());
+    case CommandIds::kBtnDelete:
+    case CommandIds::kCmdDelete: return ActiveIsVisibleCell();
+    case CommandIds::kCmdRestore: return !rows.RestoreList().empty();
     default: return true;
     }
 }
@@ -460,30 +461,30 @@ bool CKeihiKoumokuPane::IsCommandEnabled(int id) const
 bool CKeihiKoumokuPane::OnCommand(int id)
 {
     switch (id) {
-    case 500:
-    case 32100: InsertRow(); return true;
-    case 501:
-    case 32105: ToggleMove(); return true;
-    case 502: CopyRow(); return true;
-    case 503:
-    case 32103: DeleteRows(false); return true;
-    case 32102: DeleteRows(true); return true;
-    case 513: {
+    case CommandIds::kBtnInsert:
+    case CommandIds::kCmdInsertBlank: InsertRow(); return true;
+    case CommandIds::kBtnMove:
+    case CommandIds::kCmdMove: ToggleMove(); return true;
+    case CommandIds::kBtnCopy: CopyRow(); return true;
+    case CommandIds::kBtnDelete:
+    case CommandIds::kCmdDelete: DeleteRows(false); return true;
+    case CommandIds::kCmdErase: DeleteRows(true); return true;
+    case CommandIds::kBtnRestore: {
         const CPaneButton* b = Button(513);
         RestoreRows(b->mapToGlobal(QPoint(0, b->height())));
         return true;
     }
-    case 32104: {
+    case CommandIds::kCmdRestore: {
         // Below the second item of the main window's menu bar.
         const std::optional<QPoint> below = FindBelowMenuBarEntry(this, 1);
         RestoreRows(below ? *below + QPoint(0, 1) : Button(513)->mapToGlobal(QPoint(0, Button(513)->height())));
         return true;
     }
-    case 2000: OnOk(); return true;
-    case 2001: OnCancel(); return true;
-    case 32701: CurrentGrid()->update(); CurrentGrid()->View()->viewport()->update(); return true;
-    case 31121: OpenHelp(72543); return true;
-    case 57670: OpenHelp(72551); return true;
+    case CommandIds::kBtnOk: OnOk(); return true;
+    case CommandIds::kBtnCancel: OnCancel(); return true;
+    case CommandIds::kCmdRepaint: CurrentGrid()->update(); CurrentGrid()->View()->viewport()->update(); return true;
+    case CommandIds::kCmdHelpGuide: OpenHelp(72543); return true;
+    case CommandIds::kCmdHelpIndex: OpenHelp(72551); return true;
     default: return false;
     }
 }

@@ -19,6 +19,7 @@
 #include "common/ui/SpreadSheet.h"
 #include "common/ui/WindowFrame.h"
 #include "common/ui/KeyForward.h"
+#include "ids/CommandIds.h"
 #include "platform/ui/Help.h"
 #include "platform/ui/Ime.h"
 
@@ -249,15 +250,15 @@ bool CMeishouListPane::IsCommandEnabled(int id) const
     const CMeishouLists& lists = ListsOf(tab_);
     const int list = ListOf(tab_);
     switch (id) {
-    case 500:
-    case 32100: return ActiveIsVisibleCell() && lists.CanInsert(list, ActiveRow());
-    case 501:
-    case 32105:
-    case 32102: return ActiveRow() != 0 && !lists.IsEmpty(list, ActiveRow());
-    case 503:
-    case 32103: return ActiveIsVisibleCell();
-    case 513:
-    case 32104: return !lists.DeletedRows(list).empty();
+    case CommandIds::kBtnInsert:
+    case CommandIds::kCmdInsertBlank: return ActiveIsVisibleCell() && lists.CanInsert(list, ActiveRow());
+    case CommandIds::kBtnMove:
+    case CommandIds::kCmdMove:
+    case CommandIds::kCmdErase: return ActiveRow() != 0 && !lists.IsEmpty(list, ActiveRow());
+    case CommandIds::kBtnDelete:
+    case CommandIds::kCmdDelete: return ActiveIsVisibleCell();
+    case CommandIds::kBtnRestore:
+    case CommandIds::kCmdRestore: return !lists.DeletedRows(list).empty();
     default: return true;
     }
 }
@@ -265,19 +266,19 @@ bool CMeishouListPane::IsCommandEnabled(int id) const
 bool CMeishouListPane::OnCommand(int id)
 {
     switch (id) {
-    case 500:
-    case 32100: InsertRow(); return true;
-    case 501:
-    case 32105: ToggleMove(); return true;
-    case 503:
-    case 32103: EndMove(); DeleteRows(false); return true;
-    case 32102: EndMove(); DeleteRows(true); return true;
-    case 513: {
+    case CommandIds::kBtnInsert:
+    case CommandIds::kCmdInsertBlank: InsertRow(); return true;
+    case CommandIds::kBtnMove:
+    case CommandIds::kCmdMove: ToggleMove(); return true;
+    case CommandIds::kBtnDelete:
+    case CommandIds::kCmdDelete: EndMove(); DeleteRows(false); return true;
+    case CommandIds::kCmdErase: EndMove(); DeleteRows(true); return true;
+    case CommandIds::kBtnRestore: {
         const CPaneButton* b = Button(513);
         RestoreRows(b->mapToGlobal(QPoint(0, b->height())));
         return true;
     }
-    case 32104: {
+    case CommandIds::kCmdRestore: {
         QPoint at = Button(513)->mapToGlobal(QPoint(0, Button(513)->height()));
         if (auto* bar = window()->findChild<QMenuBar*>(); bar && bar->actions().size() >= 2) {
             const QRect item = bar->actionGeometry(bar->actions().at(1));
@@ -286,17 +287,17 @@ bool CMeishouListPane::OnCommand(int id)
         RestoreRows(at);
         return true;
     }
-    case 2000:
+    case CommandIds::kBtnOk:
         BeforeOk();
         Close();
         return true;
-    case 2001: OnCancel(); return true;
-    case 32701:
+    case CommandIds::kBtnCancel: OnCancel(); return true;
+    case CommandIds::kCmdRepaint:
         CurrentGrid()->update();
         CurrentGrid()->View()->viewport()->update();
         return true;
-    case 31121: OpenHelp(spec_.helpGuide); return true;
-    case 57670: OpenHelp(spec_.helpSousa); return true;
+    case CommandIds::kCmdHelpGuide: OpenHelp(spec_.helpGuide); return true;
+    case CommandIds::kCmdHelpIndex: OpenHelp(spec_.helpSousa); return true;
     default: return false;
     }
 }

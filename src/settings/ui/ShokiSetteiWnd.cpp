@@ -8,6 +8,7 @@
 #include "common/LayoutGlobals.h"
 #include "common/ui/PaneButton.h"
 #include "common/ui/WindowFrame.h"
+#include "ids/CommandIds.h"
 #include "platform/ui/Help.h"
 #include "platform/ui/Ime.h"
 #include "settings/ui/HasuuSetteiPane.h"
@@ -99,10 +100,10 @@ void CShokiSetteiWnd::SetActive(bool active)
 bool CShokiSetteiWnd::OnCommand(int id)
 {
     switch (id) {
-    case 2000: OnOk(); return true;
-    case 2001: OnCancel(); return true;
-    case 31121: OpenHelp(72542); return true;
-    case 57670: OpenHelp(72548); return true;
+    case CommandIds::kBtnOk: OnOk(); return true;
+    case CommandIds::kBtnCancel: OnCancel(); return true;
+    case CommandIds::kCmdHelpGuide: OpenHelp(72542); return true;
+    case CommandIds::kCmdHelpIndex: OpenHelp(72548); return true;
     default: return false;
     }
 }

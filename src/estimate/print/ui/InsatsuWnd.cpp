@@ -23,6 +23,8 @@
 #include "common/ui/PaneButton.h"
 #include "common/ui/SjisText.h"
 #include "common/ui/WindowFrame.h"
+#include "ids/CommandIds.h"
+#include "ids/PrintingIds.h"
 #include "platform/Cp932.h"
 #include "platform/ui/Help.h"
 #include "platform/ui/Ime.h"
@@ -300,16 +302,16 @@ bool CInsatsuWnd::OnCommand(int id)
     case kIdGenten:
         OnOrigin(false);
         return true;
-    case 31112:
+    case PrintingIds::kCmdGentenHosei:
         OnOrigin(true);
         return true;
-    case 31119:
+    case PrintingIds::kCmdKoumutenKeishiki:
         KoumutenKeishiki() = KoumutenKeishiki() == 1 ? 0 : 1;
         return true;
-    case 32903:
+    case PrintingIds::kCmdUsersGuide:
         OpenHelp(model_.DocKind() == 2 ? 72597 : 67837);
         return true;
-    case 57670:
+    case CommandIds::kCmdHelpIndex:
         OpenHelp(72588);
         return true;
     default:

@@ -23,9 +23,11 @@
 #include "common/ui/TaniSentakuDlg.h"
 #include "common/ui/WindowFrame.h"
 #include "common/ui/KeyForward.h"
+#include "estimate/KoumokuPaneState.h"
 #include "estimate/bugake/HiroiColumns.h"
 #include "estimate/bugake/ui/HiroidashiColorDlg.h"
 #include "estimate/bugake/ui/TankaZougenDlg.h"
+#include "ids/CommandIds.h"
 #include "materials/bugake/ZairyouDb.h"
 #include "materials/bugake/ZairyouKensaku.h"
 #include "materials/bugake/ui/ZairyouBrowseList.h"
@@ -57,7 +59,7 @@ bool HasNoKubun(int tableKind) { return tableKind == 0 || tableKind == 3; }
 bool EndsMove(int id)
 {
     switch (id) {
-    case 500: case 32100: case 501: case 502: case 503: case 32103: case 32102: case 242: case 6406:
+    case KoumokuCmd::kInsert: case CommandIds::kCmdInsertBlank: case KoumokuCmd::kMove: case KoumokuCmd::kCopy: case KoumokuCmd::kDelete: case CommandIds::kCmdDelete: case CommandIds::kCmdErase: case KoumokuCmd::kSort: case KoumokuCmd::kCad:
         return true;
     default:
         return false;
@@ -67,8 +69,8 @@ bool EndsMove(int id)
 bool AbortsEdit(int id)
 {
     switch (id) {
-    case 500: case 32100: case 501: case 502: case 503: case 32103: case 32102: case 513: case 32104:
-    case 242: case 32957: case 6425: case 505: case 6406:
+    case KoumokuCmd::kInsert: case CommandIds::kCmdInsertBlank: case KoumokuCmd::kMove: case KoumokuCmd::kCopy: case KoumokuCmd::kDelete: case CommandIds::kCmdDelete: case CommandIds::kCmdErase: case KoumokuCmd::kRestore: case CommandIds::kCmdRestore:
+    case KoumokuCmd::kSort: case KoumokuCmd::kMenuMatome: case KoumokuCmd::kMatome: case KoumokuCmd::kTankaChousei: case KoumokuCmd::kCad:
         return true;
     default:
         return false;
@@ -679,18 +681,18 @@ bool CHiroidashiSheet::IsCommandEnabled(int id) const
     int a = 0, b = 0;
     const int row = ActiveRow();
     switch (id) {
-    case 500: case 32100:
+    case KoumokuCmd::kInsert: case CommandIds::kCmdInsertBlank:
         return row && grid_->IsCellVisible(grid_->GetActiveCol(), row) && table_.CanInsert(row);
-    case 503: case 32103:
+    case KoumokuCmd::kDelete: case CommandIds::kCmdDelete:
         return SelectedRows(a, b);
-    case 32102:
+    case CommandIds::kCmdErase:
         if (!SelectedRows(a, b)) return false;
         for (int r = a; r <= b; ++r)
             if (table_.IsUsed(r)) return true;
         return false;
-    case 513: case 32104:
+    case KoumokuCmd::kRestore: case CommandIds::kCmdRestore:
         return table_.UndoCount() > 0;
-    case 502:
+    case KoumokuCmd::kCopy:
         return table_.CanCopy(row);
     default:
         return true;
@@ -733,19 +735,19 @@ bool CHiroidashiSheet::HandleCommand(int id)
     if (EndsMove(id) && !(id == 501 && cursor_.State() == 1)) EndMove();
     if (AbortsEdit(id)) AbortEdit();
     switch (id) {
-    case 500: case 32100:
+    case KoumokuCmd::kInsert: case CommandIds::kCmdInsertBlank:
         if (IsCommandEnabled(id) && table_.InsertBlank(ActiveRow())) RowsChanged();
         return true;
-    case 503: case 32103:
+    case KoumokuCmd::kDelete: case CommandIds::kCmdDelete:
         Delete();
         return true;
-    case 32102:
+    case CommandIds::kCmdErase:
         Erase();
         return true;
-    case 513: case 32104:
+    case KoumokuCmd::kRestore: case CommandIds::kCmdRestore:
         if (table_.Restore()) RowsChanged();
         return true;
-    case 502: {
+    case KoumokuCmd::kCopy: {
         const int row = ActiveRow();
         if (!table_.CanCopy(row)) return true;
         const BugakeHiroiRec& r = table_.Row(row);
@@ -755,7 +757,7 @@ bool CHiroidashiSheet::HandleCommand(int id)
             RowsChanged();
         return true;
     }
-    case 501:
+    case KoumokuCmd::kMove:
         if (cursor_.State() == 1) {
             EndMove();
         } else if (table_.IsUsed(ActiveRow())) {
@@ -764,36 +766,36 @@ bool CHiroidashiSheet::HandleCommand(int id)
         }
         table_.ClearUndo();
         return true;
-    case 242:
+    case KoumokuCmd::kSort:
         if (table_.Sort()) RowsChanged();
         table_.ClearUndo();
         return true;
-    case 32957: case 6425:
+    case KoumokuCmd::kMenuMatome: case KoumokuCmd::kMatome:
         if (table_.MergeSameMaterial()) RowsChanged();
         return true;
-    case 505:
+    case KoumokuCmd::kTankaChousei:
         AdjustPrices();
         return true;
-    case 6407:
+    case KoumokuCmd::kZairyouTouroku:
         OnRegister();
         return true;
-    case 6410:
+    case kSearchId:
         OnSearch();
         return true;
-    case 31142:
+    case KoumokuCmd::kMenuSheetColour:
         OnSheetColour();
         return true;
-    case 31144:
+    case KoumokuCmd::kMenuColumnOrder:
         OnColumnOrder();
         return true;
-    case 32701:
+    case CommandIds::kCmdRepaint:
         grid_->update();
         update();
         return true;
-    case 31126:
+    case KoumokuCmd::kHelpSheet:
         OpenHelp(71545);
         return true;
-    case 57670:
+    case CommandIds::kCmdHelpIndex:
         OpenHelp(72579);
         return true;
     default:

@@ -8,6 +8,7 @@
 #include "common/ui/SjisText.h"
 #include "common/ui/SpreadSheet.h"
 #include "estimate/soukatu/ui/SoukatuSekisanSheet.h"
+#include "ids/CommandIds.h"
 #include "platform/Cp932.h"
 
 CSoukatuKeihiStandIn::CSoukatuKeihiStandIn(QWidget* parent) : QWidget(parent)
@@ -127,7 +128,7 @@ bool CSoukatuKeihiPaneSheet::Save(const KoujiJouhouRec&)
 bool CSoukatuKeihiPaneSheet::CommandState(int id, bool& enabled) const
 {
     switch (id) {
-    case 500: case 32100: case 32102: case 503: case 32103: case 513: case 32104: case 242: case 501:
+    case CommandIds::kBtnInsert: case CommandIds::kCmdInsertBlank: case CommandIds::kCmdErase: case CommandIds::kBtnDelete: case CommandIds::kCmdDelete: case CommandIds::kBtnRestore: case CommandIds::kCmdRestore: case CommandIds::kCmdSort: case CommandIds::kBtnMove:
         enabled = IsCommandEnabled(id);
         return true;
     default: return false;
