@@ -9,6 +9,7 @@
 #include "strings/SettingsStrings.h"
 #include "strings/ShellStrings.h"
 #include "strings/SougouSeikyuuStrings.h"
+#include "strings/TantaiStrings.h"
 
 namespace {
 
@@ -24,6 +25,7 @@ const std::unordered_map<int, std::string>& Table()
         for (const StringEntry& e : kEstimateStrings) t.emplace(e.id, e.text);
         for (const StringEntry& e : kBugakeStrings) t.emplace(e.id, e.text);
         for (const StringEntry& e : kSougouSeikyuuStrings) t.emplace(e.id, e.text);
+        for (const StringEntry& e : kTantaiStrings) t.emplace(e.id, e.text);
         return t;
     }();
     return table;

@@ -13,6 +13,11 @@
 //   CopyChildren(db, from, to) (within one table);
 //   CanRestore(kind), CopyAreaSource(kind), CopyAreaTarget(kind) and TakeOut, which copies
 //   what lies under an entry of another table kind: TakeOut(), Copy(sourceKind, from, db, to).
+// and may provide (the defaults in brackets):
+//   RowOf(rec), SetRowOf(rec, row) [the record's 1-based `row`], for records that keep their
+//   place in another field; kMarkRemovedAtOnce [true]: erased and deleted rows are written with
+//   行番号 0 at once, else nothing is written before the save. kEmptyNameText may be a nullptr_t (an
+//   empty name is refused without a message).
 #pragma once
 
 #include <cstdint>
@@ -84,6 +89,9 @@ public:
 
     // The end of a name edit (CP932 text, cut to 30 bytes at a character boundary).
     NameEdit SetName(int row, std::string_view cp932);
+    // Writes a new row at once into the empty row `row` (the record as the caller filled it,
+    // its owner and place set here); false when the row is taken or the write failed.
+    bool AddEntry(int row, Rec rec);
 
     bool CanInsertRow(int row) const;
     bool CanCopyRow(int row) const;
@@ -135,7 +143,9 @@ public:
 private:
     using Db = typename Level::Db;
     int OpenDb(Db& db) const;
-    bool StoreRemoved(Db& db, int first, int last);
+    // Moves the stored rows of first..last to the removed list (marking them in `db` when the
+    // level wants that and `db` is given).
+    bool StoreRemoved(Db* db, int first, int last);
     void ShiftDown(int from, int to);
     int LastEmptyAfter(int row) const;
     void Empty(int row) { rows_[row - 1] = Rec{}; }

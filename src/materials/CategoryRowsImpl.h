@@ -3,11 +3,36 @@
 
 #include <algorithm>
 #include <functional>
+#include <type_traits>
 
 #include "common/DaoFieldIo.h"
 #include "common/MessageService.h"
 #include "materials/CategoryRows.h"
 #include "platform/Cp932.h"
+
+namespace category_rows {
+
+// A record's 1-based row and its setting, where the level keeps the place in a field of its own.
+template <class Level, class Rec>
+int RowOf(const Rec& r)
+{
+    if constexpr (requires { Level::RowOf(r); }) return Level::RowOf(r);
+    else return r.row;
+}
+template <class Level, class Rec>
+void SetRowOf(Rec& r, int row)
+{
+    if constexpr (requires { Level::SetRowOf(r, row); }) Level::SetRowOf(r, row);
+    else r.row = static_cast<std::int16_t>(row);
+}
+template <class Level>
+constexpr bool MarksRemovedAtOnce()
+{
+    if constexpr (requires { Level::kMarkRemovedAtOnce; }) return Level::kMarkRemovedAtOnce;
+    else return true;
+}
+
+}  // namespace category_rows
 
 template <class Rec, class PutBack>
 bool RestoreRemovedRows(std::vector<Rec>& removed, std::vector<int> indices, PutBack putBack)
@@ -92,8 +117,9 @@ int CategoryRows<Level>::Load()
         while (placed < kRows && !Level::AtEnd(db)) {
             Rec r{};
             if (!Level::ReadCurrent(db, r) || Level::Owner(r) != owner) break;
-            if (r.key != 0 && r.row >= 1 && r.row <= kRows) {
-                rows_[r.row - 1] = r;
+            const int row = category_rows::RowOf<Level>(r);
+            if (r.key != 0 && row >= 1 && row <= kRows) {
+                rows_[row - 1] = r;
                 ++placed;
             }
             if (Level::Next(db)) break;
@@ -115,7 +141,7 @@ SaveResult CategoryRows<Level>::Save()
     for (int n = 1; n <= kRows; ++n) {
         Rec& r = rows_[n - 1];
         if (r.key == 0) continue;
-        r.row = static_cast<std::int16_t>(n);
+        category_rows::SetRowOf<Level>(r, n);
         if (!Level::Write(db, r)) failed = true;
     }
     std::vector<Rec> kept;
@@ -138,7 +164,8 @@ NameEdit CategoryRows<Level>::SetName(int row, std::string_view cp932)
     Rec copy = rows_[row - 1];
     CopySjisField(copy.name, cp932);
     if (copy.name[0] == '\0') {
-        ShowMessage(Level::kEmptyNameText);
+        if constexpr (!std::is_null_pointer_v<std::remove_cv_t<decltype(Level::kEmptyNameText)>>)
+            ShowMessage(Level::kEmptyNameText);
         return NameEdit::EmptyRefused;
     }
     if (copy.key != 0) {
@@ -149,15 +176,23 @@ NameEdit CategoryRows<Level>::SetName(int row, std::string_view cp932)
         modified_ = true;
         return NameEdit::Renamed;
     }
-    copy.row = static_cast<std::int16_t>(row);
-    Db db;
-    if (!OpenDb(db)) return NameEdit::NotWritten;
-    Level::Adopt(copy, db, parent_);
     Level::ClearNew(copy);
-    if (!Level::Write(db, copy)) return NameEdit::NotWritten;
-    rows_[row - 1] = copy;
+    return AddEntry(row, copy) ? NameEdit::Added : NameEdit::NotWritten;
+}
+
+template <class Level>
+bool CategoryRows<Level>::AddEntry(int row, Rec rec)
+{
+    if (row < 1 || row > kRows || Holds(row)) return false;
+    rec.key = 0;
+    category_rows::SetRowOf<Level>(rec, row);
+    Db db;
+    if (!OpenDb(db)) return false;
+    Level::Adopt(rec, db, parent_);
+    if (!Level::Write(db, rec)) return false;
+    rows_[row - 1] = rec;
     modified_ = true;
-    return NameEdit::Added;
+    return true;
 }
 
 template <class Level>
@@ -201,16 +236,18 @@ bool CategoryRows<Level>::CanCopyRow(int row) const
 }
 
 template <class Level>
-bool CategoryRows<Level>::StoreRemoved(Db& db, int first, int last)
+bool CategoryRows<Level>::StoreRemoved(Db* db, int first, int last)
 {
     bool any = false;
     for (int n = std::min(last, kRows); n >= std::max(first, 1); --n) {
         if (!Holds(n)) continue;
         Rec r = rows_[n - 1];
-        r.row = static_cast<std::int16_t>(n);
+        category_rows::SetRowOf<Level>(r, n);
         removed_.push_back(r);
-        r.row = 0;
-        Level::Write(db, r);
+        if (db != nullptr) {
+            category_rows::SetRowOf<Level>(r, 0);
+            Level::Write(*db, r);
+        }
         Empty(n);
         any = true;
     }
@@ -223,10 +260,15 @@ int CategoryRows<Level>::EraseRows(int first, int last)
 {
     if (first > last) std::swap(first, last);
     if (!AnyStored(first, last)) return 0;
-    Db db;
-    if (!OpenDb(db)) return 0;
-    StoreRemoved(db, first, last);
-    return 1;
+    if constexpr (!category_rows::MarksRemovedAtOnce<Level>()) {
+        StoreRemoved(nullptr, first, last);
+        return 1;
+    } else {
+        Db db;
+        if (!OpenDb(db)) return 0;
+        StoreRemoved(&db, first, last);
+        return 1;
+    }
 }
 
 template <class Level>
@@ -237,9 +279,13 @@ int CategoryRows<Level>::DeleteRows(int first, int last)
     last = std::min(last, kRows);
     if (first > last) return 0;
     if (AnyStored(first, last)) {
-        Db db;
-        if (!OpenDb(db)) return 0;
-        StoreRemoved(db, first, last);
+        if constexpr (!category_rows::MarksRemovedAtOnce<Level>()) {
+            StoreRemoved(nullptr, first, last);
+        } else {
+            Db db;
+            if (!OpenDb(db)) return 0;
+            StoreRemoved(&db, first, last);
+        }
     }
     const int k = last - first + 1;
     for (int n = first; n <= kRows; ++n)
@@ -263,7 +309,7 @@ bool CategoryRows<Level>::CopyRow(int row)
     Rec copy = rows_[row - 1];
     const std::int64_t sourceKey = copy.key;
     copy.key = 0;
-    copy.row = static_cast<std::int16_t>(target);
+    category_rows::SetRowOf<Level>(copy, target);
     Db db;
     if (!OpenDb(db)) return false;
     const bool written = dao_field::WriteGroup(Level::Connection(db), [&] {
@@ -302,7 +348,7 @@ bool CategoryRows<Level>::CanRestore() const
 template <class Level>
 bool CategoryRows<Level>::PutBack(const Rec& rec)
 {
-    const int n = rec.row;
+    const int n = category_rows::RowOf<Level>(rec);
     if (n < 1 || n > kRows) return false;
     if (Holds(n)) {
         const int e = LastEmptyAfter(n);
@@ -378,7 +424,7 @@ int CategoryRows<Level>::TakeOutCopyArea()
         if (next > kRows) break;
         Rec fresh = entry.rec;
         fresh.key = 0;
-        fresh.row = static_cast<std::int16_t>(next);
+        category_rows::SetRowOf<Level>(fresh, next);
         Level::Adopt(fresh, db, parent_);
         // Each entry with everything under it is one transaction in the target table.
         const bool written = dao_field::WriteGroup(Level::Connection(db), [&] {

@@ -111,6 +111,8 @@ public:
     int Open(int mode);
     void Close();
     bool IsOpen() const { return open_; }
+    // The open connection (for a write group spanning several calls); only while open.
+    DaoDatabase& Database() { return *db_; }
     // The last Open was a read of a master that does not exist (it was not created).
     bool Missing() const { return missing_; }
 

@@ -20,6 +20,7 @@ constexpr int kSentContexts[] = {
     67837, 72597, 72588, 72587, 72605, 72589,                  // printing and preview
     69537, 72607, 72608, 72611, 72612,                         // customers, postcards
     72557, 72559, 72560, 72561, 72562, 72563, 72564,           // labour-rated materials
+    68637, 72565, 68638, 72566,                                // unit materials
     72539, 72540, 72541, 72547, 72542, 72548, 72543, 72551,    // environment settings
     72544, 72552, 72545, 72553, 72549, 72550, 72554, 72555,
     72546, 72556,                                              // CAD materials

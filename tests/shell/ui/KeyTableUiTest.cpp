@@ -26,6 +26,9 @@
 #include "materials/bugake/ui/BugakeZaiChuubunruiPane.h"
 #include "materials/bugake/ui/BugakeZaiDaibunruiPane.h"
 #include "materials/bugake/ui/BugakeZaiHoshuView.h"
+#include "materials/unit/TantaiDb.h"
+#include "materials/unit/ui/KoujiBunyaPane.h"
+#include "materials/unit/ui/TantaiZaiHoshuView.h"
 #include "settings/ui/KankyouSetteiView.h"
 #include "shell/ui/ChildFrame.h"
 #include "shell/ui/MainFrame.h"
@@ -82,6 +85,15 @@ bool MaterialLevel(WorkAreaView& v, int level)
     return view->Level() == level;
 }
 
+// Opens the groups of the first work field through its button.
+bool UnitGroups(WorkAreaView& v)
+{
+    auto* view = dynamic_cast<CTantaiZaiHoshuView*>(&v);
+    if (!view || !view->KoujiBunyaPane()) return false;
+    view->KoujiBunyaPane()->GoToGroups();
+    return view->ShownPane() == 2;
+}
+
 bool SettingsPane(WorkAreaView& v, int id)
 {
     auto* view = dynamic_cast<CKankyouSetteiView*>(&v);
@@ -103,7 +115,8 @@ const Screen kScreens[] = {
     {"MaterialMajorCategories", kWorkAreaBugakeZaiHoshu, true, [](WorkAreaView& v) { return MaterialLevel(v, 1); }},
     {"MaterialMiddleCategories", kWorkAreaBugakeZaiHoshu, true, [](WorkAreaView& v) { return MaterialLevel(v, 2); }},
     {"MaterialDetails", kWorkAreaBugakeZaiHoshu, true, [](WorkAreaView& v) { return MaterialLevel(v, 3); }},
-    {"UnitMaterials", kWorkAreaTantaiZaiHoshu, false, nullptr},
+    {"UnitMaterials", kWorkAreaTantaiZaiHoshu, true, nullptr},
+    {"UnitMaterialGroups", kWorkAreaTantaiZaiHoshu, false, UnitGroups},
     {"Customers", kWorkAreaTokuisakiKanri, true, nullptr},
     {"SettingsPane921", kWorkAreaKankyouSettei, true, [](WorkAreaView& v) { return SettingsPane(v, 921); }},
     {"SettingsPane922", kWorkAreaKankyouSettei, false, [](WorkAreaView& v) { return SettingsPane(v, 922); }},
@@ -140,11 +153,27 @@ protected:
         m.row = 1;
         ASSERT_EQ(db.WriteDetail(m), 1);
     }
+    // One work field with one group.
+    static void SeedUnitMaterials()
+    {
+        CTantaiDb db;
+        ASSERT_EQ(db.Open(1), 1);
+        KoujiBunyaRec field;
+        CopySjisField(field.name, "Dentou");
+        field.row = 1;
+        ASSERT_EQ(db.WriteKoujiBunya(field), 1);
+        TantaiGroupRec group;
+        group.bunyaKey = field.key;
+        CopySjisField(group.name, "Shoumei");
+        group.figure[0] = 0xF0;
+        ASSERT_EQ(db.WriteGroup(group), 1);
+    }
     // Opens the screen's work area as its caller would (the estimate input on the small job)
     // and brings it to the screen; the work area's frame, or nullptr.
     CChildFrame* OpenScreen(const Screen& s)
     {
         if (s.kind == kWorkAreaBugakeZaiHoshu) SeedMaterials();
+        if (s.kind == kWorkAreaTantaiZaiHoshu) SeedUnitMaterials();
         Start();
         if (!app) return nullptr;
         app->MainFrame()->resize(1280, 800);

@@ -46,6 +46,8 @@ CZairyouSymbolDlg::CZairyouSymbolDlg(QWidget* parent) : QDialog(parent)
     editor_ = new CSymbolEdit(this);
     editor_->setObjectName(QString::number(kCtlEditor));
     editor_->setGeometry(Du(65, 45, 89, 95));
+    // Its figures are at most 32 × 32: the cells are laid out for that size.
+    editor_->SetLayoutSize(32, 32);
     display_ = new CSymbolDisplay(this);
     display_->setObjectName(QString::number(kCtlDisplayFigure));
     display_->setGeometry(Du(36, 45, 14, 14));

@@ -4,7 +4,10 @@
 #include <QMouseEvent>
 #include <QPainter>
 
+#include <QLineEdit>
+
 #include "common/ui/WindowFrame.h"
+#include "platform/ui/Ime.h"
 
 namespace {
 
@@ -12,6 +15,22 @@ const QColor kLightGrey(192, 192, 192);
 const QColor kDarkGrey(128, 128, 128);
 
 }  // namespace
+
+// ---------------------------------------------------------------------------------------------
+
+QImage FigureImage(const unsigned char* figure, int width, int height)
+{
+    QImage image(width, height, QImage::Format_RGB32);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            image.setPixel(x, y, SymbolBit(figure, width, x, y) ? qRgb(0, 0, 0) : qRgb(255, 255, 255));
+    return image;
+}
+
+void DrawFigure(QPainter& painter, const QPoint& at, const unsigned char* figure, int width, int height)
+{
+    painter.drawImage(at, FigureImage(figure, width, height));
+}
 
 // ---------------------------------------------------------------------------------------------
 
@@ -40,10 +59,7 @@ void CSymbolDisplay::Render()
         screen_ = QImage();
         return;
     }
-    screen_ = QImage(width_, height_, QImage::Format_RGB32);
-    for (int y = 0; y < height_; ++y)
-        for (int x = 0; x < width_; ++x)
-            screen_.setPixel(x, y, SymbolBit(figure_, width_, x, y) ? qRgb(0, 0, 0) : qRgb(255, 255, 255));
+    screen_ = FigureImage(figure_, width_, height_);
 }
 
 void CSymbolDisplay::DrawPixel(int x, int y, int on)
@@ -84,14 +100,22 @@ void CSymbolEdit::SetFigure(unsigned char* figure, int width, int height)
     update();
 }
 
+void CSymbolEdit::SetLayoutSize(int columns, int rows)
+{
+    layoutColumns_ = std::max(1, columns);
+    layoutRows_ = std::max(1, rows);
+    Layout();
+    update();
+}
+
 void CSymbolEdit::resizeEvent(QResizeEvent*) { Layout(); }
 
 void CSymbolEdit::Layout()
 {
-    // Cells keep the size of a 48 × 60 layout, so a smaller figure is drawn smaller and centred.
+    // Cells keep the size of the layout, so a smaller figure is drawn smaller and centred.
     const QRect inside = rect().adjusted(2, 2, -2, -2);
-    cellWidth_ = std::max(1, inside.width() / 48);
-    cellHeight_ = std::max(1, inside.height() / 60);
+    cellWidth_ = std::max(1, inside.width() / layoutColumns_);
+    cellHeight_ = std::max(1, inside.height() / layoutRows_);
     gridLeft_ = inside.left() + (inside.width() - cellWidth_ * width_ - 1) / 2;
     gridTop_ = inside.top() + (inside.height() - cellHeight_ * height_ - 1) / 2;
 }
@@ -167,4 +191,26 @@ void CSymbolEdit::mouseMoveEvent(QMouseEvent* e)
         }
     }
     QWidget::mouseMoveEvent(e);
+}
+
+// ---------------------------------------------------------------------------------------------
+
+namespace {
+
+class ImeOnFocus : public QObject {
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject* watched, QEvent* e) override
+    {
+        if (e->type() == QEvent::FocusIn)
+            if (auto* w = qobject_cast<QWidget*>(watched)) SetImeOpen(w, 1);
+        return false;
+    }
+};
+
+}  // namespace
+
+void OpenImeOnFocus(QLineEdit* edit)
+{
+    if (edit) edit->installEventFilter(new ImeOnFocus(edit));
 }

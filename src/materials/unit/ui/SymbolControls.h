@@ -7,6 +7,8 @@
 #include <QImage>
 #include <QWidget>
 
+class QPainter;
+
 class CSymbolDisplay : public QWidget {
     Q_OBJECT
 public:
@@ -44,6 +46,11 @@ public:
 
     void SetFigure(unsigned char* figure, int width, int height);
     unsigned char* Figure() const { return figure_; }
+    // The figure size the cells are laid out for (48 × 60 unless set): every figure is drawn
+    // with the cells of that size, a smaller one centred.
+    void SetLayoutSize(int columns, int rows);
+    int LayoutColumns() const { return layoutColumns_; }
+    int LayoutRows() const { return layoutRows_; }
     int FigureWidth() const { return width_; }
     int FigureHeight() const { return height_; }
     // The grid as last laid out: left, top, cell width and height.
@@ -73,6 +80,8 @@ private:
     int gridTop_ = 0;
     int cellWidth_ = 1;
     int cellHeight_ = 1;
+    int layoutColumns_ = 48;
+    int layoutRows_ = 60;
 };
 
 // Whether pixel (x, y) of a figure `width` pixels wide is set.
@@ -81,3 +90,11 @@ inline bool SymbolBit(const unsigned char* figure, int width, int x, int y)
     const int stride = (width + 7) / 8;
     return (figure[y * stride + x / 8] >> (7 - x % 8)) & 1;
 }
+
+// A figure as a picture (black on white), and drawn at `at`.
+QImage FigureImage(const unsigned char* figure, int width, int height);
+void DrawFigure(QPainter& painter, const QPoint& at, const unsigned char* figure, int width, int height);
+
+class QLineEdit;
+// Opens Japanese input whenever `edit` takes the focus (the name edits of the figure dialogs).
+void OpenImeOnFocus(QLineEdit* edit);
