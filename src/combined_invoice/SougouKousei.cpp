@@ -36,7 +36,8 @@ bool GatherKeys(const std::vector<SougouKouseiRec>& recs, std::vector<int>& keys
         keys.clear();
         keys.reserve(recs.size());
         for (const SougouKouseiRec& r : recs)
-            if (r.kind == kSougouKouji && r.lineKey != 0) keys.push_back(r.lineKey);
+            // By value: push_back takes a reference, and the packed member may sit misaligned.
+            if (const std::int32_t key = r.lineKey; r.kind == kSougouKouji && key != 0) keys.push_back(key);
         return true;
     } catch (const std::bad_alloc&) {
         return false;

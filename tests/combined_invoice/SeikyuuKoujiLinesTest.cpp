@@ -1,6 +1,7 @@
 // The invoice lines' pass on small line tables: each row kind, the expense attributes and rate
 // bases, discounts, tax, totals, repetition, advance, names, profit rate and the grids' limits;
 // and the .SEI item as lines are read back.
+#include "support/PackedValue.h"
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -35,7 +36,7 @@ SoukatuGyouRec Expense(int attribute, int base, std::int64_t rate, std::int64_t 
     SetRowInt32(r, kSoukatuKeihiZokusei, attribute);
     SetRowInt32(r, kSoukatuKeihiBase, base);
     SetRowInt64(r, kSoukatuKeihiRate, rate);
-    for (std::int64_t& a : r.amount) a = stored;
+    for (std::size_t k = 0; k < sizeof(r.amount) / sizeof(r.amount[0]); ++k) r.amount[k] = stored;
     return r;
 }
 
@@ -104,24 +105,24 @@ TEST(SeikyuuKoujiLines, ItemLineAmountsFollowTheCount)
     for (int k = 0; k < 5; ++k) SetRowInt64(r, kSoukatuPerUnit + 8 * k, Y(100 + k));
     SetRowInt16(r, kSoukatuCount, 0);
     RecalcInvoiceLineAmounts(r);
-    for (std::int64_t a : r.amount) EXPECT_EQ(a, 0);
-    EXPECT_EQ(r.kousuu, 0);
+    for (std::size_t k = 0; k < sizeof(r.amount) / sizeof(r.amount[0]); ++k) EXPECT_EQ(Val(r.amount[k]), 0);
+    EXPECT_EQ(Val(r.kousuu), 0);
     SetRowInt16(r, kSoukatuCount, 3);
     RecalcInvoiceLineAmounts(r);
-    EXPECT_EQ(r.amount[0], Y(300));
-    EXPECT_EQ(r.amount[3], Y(309));
-    EXPECT_EQ(r.kousuu, Y(312));
+    EXPECT_EQ(Val(r.amount[0]), Y(300));
+    EXPECT_EQ(Val(r.amount[3]), Y(309));
+    EXPECT_EQ(Val(r.kousuu), Y(312));
     // At the grid's limits the product is held at the range's end, never wrapped.
     SetRowInt64(r, kSoukatuPerUnit, std::numeric_limits<std::int64_t>::max() / 2);
     SetRowInt16(r, kSoukatuCount, 9999);
     RecalcInvoiceLineAmounts(r);
-    EXPECT_EQ(r.amount[0], std::numeric_limits<std::int64_t>::max());
+    EXPECT_EQ(Val(r.amount[0]), std::numeric_limits<std::int64_t>::max());
     // Other kinds are left alone.
     SoukatuGyouRec note;
     note.kind = kSoukatuChuushaku;
     note.amount[0] = 5;
     RecalcInvoiceLineAmounts(note);
-    EXPECT_EQ(note.amount[0], 5);
+    EXPECT_EQ(Val(note.amount[0]), 5);
 }
 
 TEST(SeikyuuKoujiLines, RateExpenseRoundsToYenThenToTheUnit)
@@ -143,10 +144,10 @@ TEST(SeikyuuKoujiLines, RateExpenseRoundsToYenThenToTheUnit)
         base.amount[0] = base.amount[2] = c.base;
         base.amount[1] = base.amount[3] = c.base;
         lines.ApplyRateToAmountPair(out, c.rate, base);
-        EXPECT_EQ(out.amount[0], c.sale) << c.base << " " << c.unit;
-        EXPECT_EQ(out.amount[2], c.sale);
-        EXPECT_EQ(out.amount[1], c.cost);
-        EXPECT_EQ(out.amount[3], c.cost);
+        EXPECT_EQ(Val(out.amount[0]), Val(c.sale)) << c.base << " " << c.unit;
+        EXPECT_EQ(Val(out.amount[2]), Val(c.sale));
+        EXPECT_EQ(Val(out.amount[1]), Val(c.cost));
+        EXPECT_EQ(Val(out.amount[3]), Val(c.cost));
     }
 }
 
@@ -164,14 +165,14 @@ TEST(SeikyuuKoujiLines, ExpenseAttributesAndRateBases)
             Expense(8, 0, ten),   // 一般管理費等 of 10,000 + 1,000 + 1,100: 1,210
             Expense(4, 0, ten, Y(7))});
     const std::int64_t sales[] = {10000, 1000, 1000, 1200, 1000, 1420, 1000, 1100, 1210, 7};
-    for (int n = 1; n <= 10; ++n) EXPECT_EQ(p[n].amount[0], Y(sales[n - 1])) << n;
-    EXPECT_EQ(p[2].amount[1], Y(1000));
-    EXPECT_EQ(p[3].amount[1], Y(800));  // the cost pair from the cost base
-    EXPECT_EQ(p.result.grand.amount[0], Y(18937));
+    for (int n = 1; n <= 10; ++n) EXPECT_EQ(Val(p[n].amount[0]), Y(sales[n - 1])) << n;
+    EXPECT_EQ(Val(p[2].amount[1]), Y(1000));
+    EXPECT_EQ(Val(p[3].amount[1]), Y(800));  // the cost pair from the cost base
+    EXPECT_EQ(Val(p.result.grand.amount[0]), Y(18937));
 
     // 現場経費 with no 共通仮設費 above it is a rate of the direct-work total alone.
     Pass q({Item(Y(10000), 0), Expense(6, 0, ten)});
-    EXPECT_EQ(q[2].amount[0], Y(1000));
+    EXPECT_EQ(Val(q[2].amount[0]), Y(1000));
 }
 
 TEST(SeikyuuKoujiLines, DiscountModesOnTheirBases)
@@ -198,34 +199,34 @@ TEST(SeikyuuKoujiLines, DiscountModesOnTheirBases)
     };
     for (const Case& c : cases) {
         Pass p(c.lines);
-        EXPECT_EQ(p[c.line].amount[0], c.sale) << c.what;
-        EXPECT_EQ(p[c.line].amount[2], c.sale) << c.what;
+        EXPECT_EQ(Val(p[c.line].amount[0]), Val(c.sale)) << c.what;
+        EXPECT_EQ(Val(p[c.line].amount[2]), Val(c.sale)) << c.what;
     }
     // A 工事費 discount lowers the direct-work total; the costs stay as stored.
     SoukatuGyouRec d = Discount(2, 1, Y(300), 0, 0);
     d.amount[1] = Y(7);
     Pass p({Item(Y(10000), Y(9000)), d, Total(0), Total(1)});
-    EXPECT_EQ(p[3].amount[0], Y(9700));
-    EXPECT_EQ(p[3].amount[1], Y(8993));
-    EXPECT_EQ(p.result.grand.amount[0], Y(9700));
+    EXPECT_EQ(Val(p[3].amount[0]), Y(9700));
+    EXPECT_EQ(Val(p[3].amount[1]), Y(8993));
+    EXPECT_EQ(Val(p.result.grand.amount[0]), Y(9700));
 }
 
 TEST(SeikyuuKoujiLines, TaxLines)
 {
     const std::int64_t ten = 100000;
     Pass top({Tax(ten), Item(Y(10000), Y(5000))});
-    for (std::int64_t a : top[1].amount) EXPECT_EQ(a, 0);
+    for (std::size_t k = 0; k < sizeof(top[1].amount) / sizeof(top[1].amount[0]); ++k) EXPECT_EQ(Val(top[1].amount[k]), 0);
     EXPECT_FALSE(Pass({Item(1, 1)}).result.hasTaxLine);
 
     Pass twice({Item(Y(10000), Y(5000)), Tax(ten), Tax(ten)});
-    EXPECT_EQ(twice[2].amount[0], Y(1000));
-    EXPECT_EQ(twice[2].amount[1], Y(500));
-    EXPECT_EQ(twice[3].amount[0], Y(1100));  // includes the first
-    EXPECT_EQ(twice.result.grand.amount[0], Y(12100));
+    EXPECT_EQ(Val(twice[2].amount[0]), Y(1000));
+    EXPECT_EQ(Val(twice[2].amount[1]), Y(500));
+    EXPECT_EQ(Val(twice[3].amount[0]), Y(1100));  // includes the first
+    EXPECT_EQ(Val(twice.result.grand.amount[0]), Y(12100));
     EXPECT_TRUE(twice.result.hasTaxLine);
     // Truncated to whole yen.
     Pass odd({Item(Y(999), 0), Tax(ten)});
-    EXPECT_EQ(odd[2].amount[0], Y(99));
+    EXPECT_EQ(Val(odd[2].amount[0]), Y(99));
 }
 
 TEST(SeikyuuKoujiLines, TotalSubKinds)
@@ -242,23 +243,23 @@ TEST(SeikyuuKoujiLines, TotalSubKinds)
             Item(Y(50), 0), Total(6),        // 12: 50
             Total(2)});                      // 13: running 3,150
     const std::int64_t expect[] = {0, 0, 3000, 0, 100, 3000, 100, 3100, 3000, 3100, 0, 50, 3150};
-    for (int n : {3, 5, 6, 7, 8, 9, 10, 12, 13}) EXPECT_EQ(p[n].amount[0], Y(expect[n - 1])) << n;
-    EXPECT_EQ(p[6].kousuu, 50000);
+    for (int n : {3, 5, 6, 7, 8, 9, 10, 12, 13}) EXPECT_EQ(Val(p[n].amount[0]), Y(expect[n - 1])) << n;
+    EXPECT_EQ(Val(p[6].kousuu), 50000);
     EXPECT_EQ(Name(p[13]), "合           計");
 
     // An expense right after items restarts the subtotal; after expenses it does not.
     Pass s({Item(Y(1000), 0), Expense(1, 0, 0, Y(10)), Expense(1, 0, 0, Y(20)), Total(3)});
-    EXPECT_EQ(s[4].amount[0], Y(30));
+    EXPECT_EQ(Val(s[4].amount[0]), Y(30));
 
     // Fresh lines from MakeTotalRow: names and the accumulators of the last pass.
     SoukatuGyouRec fresh;
     p.lines.MakeTotalRow(0, fresh);
     EXPECT_EQ(Name(fresh), "直接工事費計");
-    EXPECT_EQ(fresh.amount[0], Y(3050));
-    EXPECT_EQ(fresh.kousuu, 50000);
+    EXPECT_EQ(Val(fresh.amount[0]), Y(3050));
+    EXPECT_EQ(Val(fresh.kousuu), 50000);
     p.lines.MakeTotalRow(6, fresh);
     EXPECT_EQ(Name(fresh), "中           計");
-    EXPECT_EQ(fresh.amount[0], 0);
+    EXPECT_EQ(Val(fresh.amount[0]), 0);
     p.lines.MakeTotalRow(1, fresh);
     EXPECT_EQ(Name(fresh), "経    費    計");
 }
@@ -267,12 +268,12 @@ TEST(SeikyuuKoujiLines, RepetitionReplacesTheGrandTotal)
 {
     Pass p({Item(Y(6000), Y(3000), 10000), Item(Y(4000), Y(2000), 5000), Expense(1, 0, 0, Y(900)), Repeat(3),
             Total(2)});
-    EXPECT_EQ(p[4].amount[0], Y(30000));
-    EXPECT_EQ(p[4].amount[1], Y(15000));
-    EXPECT_EQ(p[4].kousuu, 45000);
-    EXPECT_EQ(p[5].amount[0], Y(30000));
-    EXPECT_EQ(p.result.grand.amount[0], Y(30000));
-    EXPECT_EQ(p.result.kousuu, 45000);
+    EXPECT_EQ(Val(p[4].amount[0]), Y(30000));
+    EXPECT_EQ(Val(p[4].amount[1]), Y(15000));
+    EXPECT_EQ(Val(p[4].kousuu), 45000);
+    EXPECT_EQ(Val(p[5].amount[0]), Y(30000));
+    EXPECT_EQ(Val(p.result.grand.amount[0]), Y(30000));
+    EXPECT_EQ(Val(p.result.kousuu), 45000);
 }
 
 TEST(SeikyuuKoujiLines, AdvanceLowersOnlyTheSales)
@@ -280,10 +281,10 @@ TEST(SeikyuuKoujiLines, AdvanceLowersOnlyTheSales)
     EXPECT_EQ(Pass({Item(Y(100000), Y(60000)), Advance(0)}).result.grand.amount[0], Y(100000));
     EXPECT_EQ(Pass({Item(Y(100000), Y(60000)), Advance(-Y(5))}).result.grand.amount[0], Y(100000));
     Pass p({Item(Y(100000), Y(60000)), Advance(Y(50000))});
-    EXPECT_EQ(p.result.grand.amount[0], Y(50000));
-    EXPECT_EQ(p.result.grand.amount[2], Y(50000));
-    EXPECT_EQ(p.result.grand.amount[1], Y(60000));
-    EXPECT_EQ(p.result.grand.amount[3], Y(60000));
+    EXPECT_EQ(Val(p.result.grand.amount[0]), Y(50000));
+    EXPECT_EQ(Val(p.result.grand.amount[2]), Y(50000));
+    EXPECT_EQ(Val(p.result.grand.amount[1]), Y(60000));
+    EXPECT_EQ(Val(p.result.grand.amount[3]), Y(60000));
 }
 
 TEST(SeikyuuKoujiLines, LastGoukeiNamedByTaxMode)
@@ -311,9 +312,9 @@ TEST(SeikyuuKoujiLines, InputsAtTheLimitsDoNotOverflow)
     const std::int64_t big = Y(999999999999);  // the largest amount a cell takes
     Pass p({Item(big, big, big), Expense(2, 4, Y(999)), Discount(4, 2, 0, Y(999), 0), Tax(Y(999)), Repeat(9999),
             Discount(4, 3, 0, 0, Y(999999999)), Total(2)}, Y(10000));
-    EXPECT_GT(p[2].amount[0], 0);
-    EXPECT_EQ(p[5].amount[0], std::numeric_limits<std::int64_t>::max());
-    EXPECT_EQ(p[5].kousuu, std::numeric_limits<std::int64_t>::max());
+    EXPECT_GT(Val(p[2].amount[0]), 0);
+    EXPECT_EQ(Val(p[5].amount[0]), std::numeric_limits<std::int64_t>::max());
+    EXPECT_EQ(Val(p[5].kousuu), std::numeric_limits<std::int64_t>::max());
 }
 
 TEST(SeikyuuKoujiLines, PairInUseFollowsTheMethod)
@@ -348,21 +349,21 @@ TEST_F(SeikyuuKoujiFileTest, ReadsTheItemSkippingLinesOutOfRange)
 
     SeikyuuKoujiLines lines;
     ASSERT_TRUE(lines.Load("SOUGOU0000001", 77));
-    EXPECT_EQ(lines.Line(3).amount[0], Y(3));
-    EXPECT_EQ(lines.Line(1040).amount[0], Y(1040));
+    EXPECT_EQ(Val(lines.Line(3).amount[0]), Y(3));
+    EXPECT_EQ(Val(lines.Line(1040).amount[0]), Y(1040));
     EXPECT_EQ(lines.LastLine(), 1040);
     int used = 0;
     for (int n = 1; n <= kSeikyuuLines; ++n) used += lines.Line(n).kind != kSoukatuEmpty;
     EXPECT_EQ(used, 2);
-    EXPECT_EQ(lines.Line(3).name[47], '\0');
+    EXPECT_EQ(Val(lines.Line(3).name[47]), '\0');
 
     // Written back: the non-empty lines alone, in order, numbers stamped.
     lines.Line(5) = Item(Y(5), 0);
     ASSERT_TRUE(lines.Save("SOUGOU0000001", 77));
     SeikyuuKoujiLines again;
     ASSERT_TRUE(again.Load("SOUGOU0000001", 77));
-    EXPECT_EQ(again.Line(5).amount[0], Y(5));
-    EXPECT_EQ(again.Line(5).rowNumber, 5);
+    EXPECT_EQ(Val(again.Line(5).amount[0]), Y(5));
+    EXPECT_EQ(Val(again.Line(5).rowNumber), 5);
     EXPECT_FALSE(again.Load("SOUGOU0000002", 77));
 }
 
@@ -402,13 +403,13 @@ TEST(SeikyuuKoujiLineCommands, DeleteEraseRestoreAndInsert)
     l.Rows().EraseRows(5, 5);
     EXPECT_TRUE(l.InsertTotal(2, kSeikyuuShoukei));
     EXPECT_FALSE(l.Rows().CanRestore());
-    EXPECT_EQ(l.Line(2).kind, kSoukatuGoukei);
+    EXPECT_EQ(Val(l.Line(2).kind), kSoukatuGoukei);
     EXPECT_EQ(Marks(l, 3, 4), (std::vector<int>{2, 3}));
     // No room below: nothing moves.
     for (int n = 1; n <= kSeikyuuLines; ++n) l.Line(n) = Note(n);
     EXPECT_FALSE(l.InsertNote(1040, "x"));
     EXPECT_FALSE(l.Rows().PushDown(3));
-    EXPECT_EQ(l.Line(3).kousuu, 3);
+    EXPECT_EQ(Val(l.Line(3).kousuu), 3);
 }
 
 TEST(SeikyuuKoujiLineCommands, OfferedDiscounts)
@@ -431,7 +432,7 @@ TEST(SeikyuuKoujiLineCommands, OfferedDiscounts)
     for (const Case& c : cases) {
         SeikyuuKoujiLines l;
         for (std::size_t i = 0; i < c.lines.size(); ++i) l.Line(static_cast<int>(i + 1)) = c.lines[i];
-        EXPECT_EQ(l.OfferedDiscounts(c.at), c.bits) << c.what;
+        EXPECT_EQ(l.OfferedDiscounts(c.at), Val(c.bits)) << c.what;
     }
 }
 
@@ -443,30 +444,30 @@ TEST_F(SeikyuuKoujiTaxTest, TaxLinePlacedRefreshedAndRemoved)
     for (int n = 1; n <= 18; ++n) l.Line(n) = Item(Y(1), 0);
     l.Line(20) = Total(2);
     ASSERT_TRUE(l.ApplyTaxSetting(1, "T", 100000));
-    EXPECT_EQ(l.Line(19).kind, kSoukatuRitsu);  // the empty line above 合計
+    EXPECT_EQ(Val(l.Line(19).kind), kSoukatuRitsu);  // the empty line above 合計
     EXPECT_EQ(RowInt64(l.Line(19), kSoukatuRate), 100000);
     ASSERT_TRUE(l.ApplyTaxSetting(1, "U", 80000));
     EXPECT_EQ(RowInt64(l.Line(19), kSoukatuRate), 80000);
     EXPECT_EQ(SjisFieldText(l.Line(19).name), "U");
     ASSERT_TRUE(l.ApplyTaxSetting(2, "U", 80000));
-    EXPECT_EQ(l.Line(19).kind, kSoukatuGoukei);
+    EXPECT_EQ(Val(l.Line(19).kind), kSoukatuGoukei);
 
     l.Line(19) = Item(Y(1), 0);
     l.Line(20) = Total(2);
     ASSERT_TRUE(l.ApplyTaxSetting(1, "T", 100000));
-    EXPECT_EQ(l.Line(20).kind, kSoukatuRitsu);
-    EXPECT_EQ(l.Line(21).kind, kSoukatuGoukei);
+    EXPECT_EQ(Val(l.Line(20).kind), kSoukatuRitsu);
+    EXPECT_EQ(Val(l.Line(21).kind), kSoukatuGoukei);
     l.Recalculate();
-    EXPECT_EQ(l.Line(20).amount[0], Y(1) * 19 / 10 / kYen * kYen);
+    EXPECT_EQ(Val(l.Line(20).amount[0]), Y(1) * 19 / 10 / kYen * kYen);
 
     // No free line: said so, nothing changed.
     SeikyuuKoujiLines full;
     for (int n = 1; n < kSeikyuuLines; ++n) full.Line(n) = Item(1, 1);
     full.Line(kSeikyuuLines) = Total(2);
     EXPECT_FALSE(full.ApplyTaxSetting(1, "T", 1));
-    EXPECT_EQ(full.Line(kSeikyuuLines).kind, kSoukatuGoukei);
+    EXPECT_EQ(Val(full.Line(kSeikyuuLines).kind), kSoukatuGoukei);
     ASSERT_EQ(messages.Messages().size(), 1u);
-    EXPECT_EQ(messages.Messages()[0].text, kSeikyuuTaxFull);
+    EXPECT_EQ(Val(messages.Messages()[0].text), kSeikyuuTaxFull);
 }
 
 TEST_F(SeikyuuKoujiTaxTest, RetakeReadsFirstAndKeepsTheLinesWhenItCannot)
@@ -475,9 +476,9 @@ TEST_F(SeikyuuKoujiTaxTest, RetakeReadsFirstAndKeepsTheLinesWhenItCannot)
     l.Line(3) = Note(3);
     EXPECT_FALSE(l.RetakeFromEstimate("NOSUCHESTIMATE"));
     EXPECT_FALSE(l.RetakeFromEstimate("../x"));
-    EXPECT_EQ(l.Line(3).kousuu, 3);
+    EXPECT_EQ(Val(l.Line(3).kousuu), 3);
     ASSERT_EQ(messages.Messages().size(), 2u);
-    EXPECT_EQ(messages.Messages()[0].text, kSeikyuuEstimateUnreadable);
+    EXPECT_EQ(Val(messages.Messages()[0].text), kSeikyuuEstimateUnreadable);
 
     CKoujiFile ssk;
     ASSERT_TRUE(ssk.Open(KoujiFileKind::SSK, kKoujiRewrite, "EST0000000001", kKoujiFolderMitsumori));
@@ -488,8 +489,8 @@ TEST_F(SeikyuuKoujiTaxTest, RetakeReadsFirstAndKeepsTheLinesWhenItCannot)
     }
     ASSERT_TRUE(ssk.Close());
     ASSERT_TRUE(l.RetakeFromEstimate("EST0000000001"));
-    EXPECT_EQ(l.Line(3).kind, kSoukatuEmpty);
-    EXPECT_EQ(l.Line(7).amount[0], Y(7));
+    EXPECT_EQ(Val(l.Line(3).kind), kSoukatuEmpty);
+    EXPECT_EQ(Val(l.Line(7).amount[0]), Y(7));
     EXPECT_EQ(l.LastLine(), 7);
 }
 

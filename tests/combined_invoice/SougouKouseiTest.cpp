@@ -1,6 +1,7 @@
 // The composition of a combined invoice: the .SKO bytes, numbering, the estimate list from a
 // fixture ledger, the take-in with its .SEI item, the row commands with the deleted marks, the
 // line keys, and a failed save.
+#include "support/PackedValue.h"
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -184,8 +185,8 @@ TEST_F(SougouKouseiTest, LoadingSkipsBadRows)
     int used = 0;
     for (int row = 1; row <= kSougouKouseiRows; ++row) used += !kousei.IsEmpty(row);
     EXPECT_EQ(used, 1);
-    EXPECT_EQ(kousei.Row(3).lineKey, 11);
-    EXPECT_EQ(kousei.Row(3).name1[36], '\0');
+    EXPECT_EQ(Val(kousei.Row(3).lineKey), 11);
+    EXPECT_EQ(Val(kousei.Row(3).name1[36]), '\0');
 
     SougouKousei missing;
     missing.SetInvoice("NOSUCHINVOICE", 0);
@@ -211,7 +212,7 @@ TEST_F(SougouKouseiTest, Numbering)
             if (r.kind) k.SetRow(static_cast<int>(i + 1), r);
         }
         k.Renumber();
-        for (std::size_t i = 0; i < c.numbers.size(); ++i) EXPECT_EQ(Number(k, static_cast<int>(i + 1)), c.numbers[i]) << i;
+        for (std::size_t i = 0; i < c.numbers.size(); ++i) EXPECT_EQ(Number(k, static_cast<int>(i + 1)), Val(c.numbers[i])) << i;
     }
     SougouKousei full;
     for (int row = 1; row <= kSougouKouseiRows; ++row) full.SetRow(row, Job(row));
@@ -230,8 +231,8 @@ TEST_F(SougouKouseiTest, EstimateListOffersTheCustomersEstimatesOfTheMethodOldes
     Estimate("EST0000000006", 106, 7, 0, {2021, 1, 1}, {}, "../../x");  // a name that fails the check
     const std::vector<KoujiJouhouRec> list = LoadEstimateList(7, 0);
     ASSERT_EQ(list.size(), 2u);
-    EXPECT_EQ(list[0].koujiCode, 102);
-    EXPECT_EQ(list[1].koujiCode, 101);
+    EXPECT_EQ(Val(list[0].koujiCode), 102);
+    EXPECT_EQ(Val(list[1].koujiCode), 101);
     EXPECT_EQ(LoadEstimateList(7, 1).size(), 1u);
 }
 
@@ -256,14 +257,14 @@ TEST_F(SougouKouseiTest, TakeInCopiesTheSummaryAndPicksThePairByMethod)
 
     EXPECT_EQ(kousei.TakeIn(est, 0), 1);
     const SougouKouseiRec& r = kousei.Row(1);
-    EXPECT_EQ(r.kind, kSougouKouji);
-    EXPECT_NE(r.lineKey, 0);
-    EXPECT_EQ(r.lineCount, 9);
-    EXPECT_EQ(r.kousuu, 60000);
-    EXPECT_EQ(r.sale, Y(100));
-    EXPECT_EQ(r.cost, Y(80));
-    EXPECT_EQ(r.koujiCode, 101);
-    EXPECT_EQ(r.zeiMode, 1);
+    EXPECT_EQ(Val(r.kind), kSougouKouji);
+    EXPECT_NE(Val(r.lineKey), 0);
+    EXPECT_EQ(Val(r.lineCount), 9);
+    EXPECT_EQ(Val(r.kousuu), 60000);
+    EXPECT_EQ(Val(r.sale), Y(100));
+    EXPECT_EQ(Val(r.cost), Y(80));
+    EXPECT_EQ(Val(r.koujiCode), 101);
+    EXPECT_EQ(Val(r.zeiMode), 1);
     EXPECT_EQ(Cp932ToUtf8(SjisFieldText(r.name1)), "工事EST0000000001");
     EXPECT_EQ(SjisFieldText(r.fileName), "EST0000000001");
     EXPECT_EQ(Number(kousei, 1), "1");
@@ -271,23 +272,23 @@ TEST_F(SougouKouseiTest, TakeInCopiesTheSummaryAndPicksThePairByMethod)
 
     SeikyuuKoujiLines lines;
     ASSERT_TRUE(lines.Load(kInvoice, r.lineKey));
-    EXPECT_EQ(lines.Line(7).amount[0], Y(7));
-    EXPECT_EQ(lines.Line(9).kind, kSoukatuChuushaku);
+    EXPECT_EQ(Val(lines.Line(7).amount[0]), Y(7));
+    EXPECT_EQ(Val(lines.Line(9).kind), kSoukatuChuushaku);
     EXPECT_EQ(lines.LastLine(), 9);
 
     // Again: refused with its message, nothing added.
     EXPECT_EQ(kousei.TakeIn(est, 0), 0);
     ASSERT_EQ(messages.Messages().size(), 1u);
-    EXPECT_EQ(messages.Messages()[0].text, kKouseiAlreadyIn);
+    EXPECT_EQ(Val(messages.Messages()[0].text), kKouseiAlreadyIn);
     EXPECT_TRUE(kousei.IsEmpty(2));
 
     // A combined invoice of another method takes the method pair.
     SougouKousei other;
     other.SetInvoice("OTHERINVOICE1", 2);
     EXPECT_EQ(other.TakeIn(Estimate("EST0000000002", 102, 7, 2, {2024, 6, 1}), 0), 1);
-    EXPECT_EQ(other.Row(1).sale, Y(200));
-    EXPECT_EQ(other.Row(1).cost, Y(160));
-    EXPECT_EQ(other.Row(1).lineCount, 0);  // no summary: an empty item
+    EXPECT_EQ(Val(other.Row(1).sale), Y(200));
+    EXPECT_EQ(Val(other.Row(1).cost), Y(160));
+    EXPECT_EQ(Val(other.Row(1).lineCount), 0);  // no summary: an empty item
 }
 
 TEST_F(SougouKouseiTest, TargetRowsOfTakeIn)
@@ -311,8 +312,8 @@ TEST_F(SougouKouseiTest, TwoTakeInsInOneTenthOfASecondGetTwoKeys)
     const KoujiJouhouRec b = Estimate("EST0000000002", 102, 7, 0, {2024, 6, 1});
     kousei.TakeIn(a, 0);
     kousei.TakeIn(b, 0);
-    EXPECT_NE(kousei.Row(1).lineKey, kousei.Row(2).lineKey);
-    EXPECT_NE(kousei.Row(2).lineKey, 0);
+    EXPECT_NE(Val(kousei.Row(1).lineKey), Val(kousei.Row(2).lineKey));
+    EXPECT_NE(Val(kousei.Row(2).lineKey), 0);
     // The format: tenths of a second since 1999 with months of 31 days, low 32 bits.
     ClockTime t;
     t.year = 1999;
@@ -332,21 +333,21 @@ TEST_F(SougouKouseiTest, MoveInsertAndTheRowLimit)
     for (int row = 1; row <= 5; ++row) kousei.SetRow(row, Job(row));
     EXPECT_TRUE(kousei.MoveRow(2, 5));
     std::vector<int> order;
-    for (int row = 1; row <= 5; ++row) order.push_back(kousei.Row(row).lineKey);
+    for (int row = 1; row <= 5; ++row) order.push_back(Val(kousei.Row(row).lineKey));
     EXPECT_EQ(order, (std::vector<int>{1, 3, 4, 5, 2}));
     EXPECT_TRUE(kousei.MoveRow(5, 1));  // upward: the rows between move down
     order.clear();
-    for (int row = 1; row <= 5; ++row) order.push_back(kousei.Row(row).lineKey);
+    for (int row = 1; row <= 5; ++row) order.push_back(Val(kousei.Row(row).lineKey));
     EXPECT_EQ(order, (std::vector<int>{2, 1, 3, 4, 5}));
     EXPECT_TRUE(kousei.MoveRow(1, 9));  // into an empty row
     EXPECT_TRUE(kousei.IsEmpty(1));
-    EXPECT_EQ(kousei.Row(9).lineKey, 2);
+    EXPECT_EQ(Val(kousei.Row(9).lineKey), 2);
     EXPECT_EQ(Number(kousei, 9), "5");
     EXPECT_FALSE(kousei.MoveRow(1, 3));  // an empty source
 
     EXPECT_TRUE(kousei.InsertBlank(2));
     EXPECT_TRUE(kousei.IsEmpty(2));
-    EXPECT_EQ(kousei.Row(3).lineKey, 1);
+    EXPECT_EQ(Val(kousei.Row(3).lineKey), 1);
     kousei.SetRow(100, Job(100));
     EXPECT_FALSE(kousei.CanInsert());
     EXPECT_FALSE(kousei.InsertBlank(2));
@@ -363,16 +364,16 @@ TEST_F(SougouKouseiTest, DeleteEraseAndRestoreWithTheDeletedMarks)
     }
     const std::int32_t k2 = kousei.Row(2).lineKey, k3 = kousei.Row(3).lineKey, k4 = kousei.Row(4).lineKey;
     ASSERT_TRUE(kousei.DeleteRows(2, 3));
-    EXPECT_EQ(kousei.Row(2).lineKey, k4);
+    EXPECT_EQ(Val(kousei.Row(2).lineKey), k4);
     EXPECT_TRUE(kousei.IsEmpty(3));
     EXPECT_TRUE(Marked(k2));
     EXPECT_TRUE(Marked(k3));
     EXPECT_FALSE(Marked(k4));
     ASSERT_TRUE(kousei.CanRestore());
     ASSERT_TRUE(kousei.Restore());
-    EXPECT_EQ(kousei.Row(2).lineKey, k2);
-    EXPECT_EQ(kousei.Row(3).lineKey, k3);
-    EXPECT_EQ(kousei.Row(4).lineKey, k4);
+    EXPECT_EQ(Val(kousei.Row(2).lineKey), k2);
+    EXPECT_EQ(Val(kousei.Row(3).lineKey), k3);
+    EXPECT_EQ(Val(kousei.Row(4).lineKey), k4);
     EXPECT_FALSE(Marked(k2));
     EXPECT_FALSE(Marked(k3));
     EXPECT_FALSE(kousei.CanRestore());
@@ -387,9 +388,9 @@ TEST_F(SougouKouseiTest, DeleteEraseAndRestoreWithTheDeletedMarks)
     EXPECT_TRUE(Marked(k3));
     EXPECT_EQ(Number(kousei, 1), "1");
     ASSERT_TRUE(kousei.Restore());
-    EXPECT_EQ(kousei.Row(3).lineKey, k3);
-    EXPECT_EQ(kousei.Row(4).lineKey, k4);
-    EXPECT_EQ(kousei.Row(5).kind, kSougouEmpty);
+    EXPECT_EQ(Val(kousei.Row(3).lineKey), k3);
+    EXPECT_EQ(Val(kousei.Row(4).lineKey), k4);
+    EXPECT_EQ(Val(kousei.Row(5).kind), kSougouEmpty);
     EXPECT_FALSE(Marked(k4));
 
     // Any other command forgets what could be restored.
@@ -411,14 +412,14 @@ TEST_F(SougouKouseiTest, OpenJobAndItsTotals)
     t.amount[2] = 3;
     t.amount[3] = 4;
     EXPECT_TRUE(kousei.UpdateJobTotals(t, 5));
-    EXPECT_EQ(kousei.Row(3).sale, 1);
-    EXPECT_EQ(kousei.Row(3).cost, 2);
-    EXPECT_EQ(kousei.Row(3).kousuu, 5);
+    EXPECT_EQ(Val(kousei.Row(3).sale), 1);
+    EXPECT_EQ(Val(kousei.Row(3).cost), 2);
+    EXPECT_EQ(Val(kousei.Row(3).kousuu), 5);
     EXPECT_TRUE(kousei.SetJobTaxMode(33, 2));
-    EXPECT_EQ(kousei.Row(3).zeiMode, 2);
+    EXPECT_EQ(Val(kousei.Row(3).zeiMode), 2);
     EXPECT_FALSE(kousei.SetJobTaxMode(34, 1));
     EXPECT_TRUE(kousei.SetJobAmounts(33, 3, 7, 8));
-    EXPECT_EQ(kousei.OpenJobRecord()->sale, 7);
+    EXPECT_EQ(Val(kousei.OpenJobRecord()->sale), 7);
     EXPECT_FALSE(kousei.SetJobAmounts(33, 4, 7, 8));
 }
 
@@ -431,8 +432,8 @@ TEST_F(SougouKouseiTest, FailedSaveSaysSoAndKeepsTheChanges)
     EXPECT_FALSE(kousei.Save());
     EXPECT_TRUE(kousei.Changed());
     ASSERT_EQ(messages.Messages().size(), 1u);
-    EXPECT_EQ(messages.Messages()[0].text, kKouseiNotSaved);
-    EXPECT_EQ(kousei.Row(1).lineKey, 1);
+    EXPECT_EQ(Val(messages.Messages()[0].text), kKouseiNotSaved);
+    EXPECT_EQ(Val(kousei.Row(1).lineKey), 1);
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 // The combined summary: its rebuild from the composition (discounts and notes kept), the pass,
 // discounts, the tax row's placing and removal, the offered discounts and the .SES bytes.
+#include "support/PackedValue.h"
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -76,10 +77,10 @@ TEST_F(SougouSoukatsuTest, RebuildWithTaxKeepsNotesAndDiscounts)
     s.SetZeiMode(1);
     s.Rebuild(k);
     EXPECT_EQ(Kinds(7), "JJTXG..");
-    EXPECT_EQ(s.Row(3).sale, Y(150000));
-    EXPECT_EQ(s.Row(4).sale, Y(7500));
-    EXPECT_EQ(s.Row(4).cost, Y(3750));
-    EXPECT_EQ(s.Row(5).sale, Y(157500));
+    EXPECT_EQ(Val(s.Row(3).sale), Y(150000));
+    EXPECT_EQ(Val(s.Row(4).sale), Y(7500));
+    EXPECT_EQ(Val(s.Row(4).cost), Y(3750));
+    EXPECT_EQ(Val(s.Row(5).sale), Y(157500));
     EXPECT_EQ(U(s.Row(4).name, 48), "消費税");
 
     // The user's rows: a discount under the jobs, one before 合計, notes at the end.
@@ -92,11 +93,11 @@ TEST_F(SougouSoukatsuTest, RebuildWithTaxKeepsNotesAndDiscounts)
     const SougouSoukatsuResult r = s.Rebuild(k);
     EXPECT_EQ(Kinds(11), "JJJDTXDG.NN");
     EXPECT_EQ(U(s.Row(10).name, 48), "n1");
-    EXPECT_EQ(s.Row(5).sale, Y(159000));           // 計 after the first discount
-    EXPECT_EQ(s.Row(6).sale, Y(7950));
-    EXPECT_EQ(s.Row(8).sale, Y(159000 + 7950 - 500));
-    EXPECT_EQ(r.sale, Y(166450));
-    EXPECT_EQ(r.zeiState, 1);
+    EXPECT_EQ(Val(s.Row(5).sale), Y(159000));           // 計 after the first discount
+    EXPECT_EQ(Val(s.Row(6).sale), Y(7950));
+    EXPECT_EQ(Val(s.Row(8).sale), Y(159000 + 7950 - 500));
+    EXPECT_EQ(Val(r.sale), Y(166450));
+    EXPECT_EQ(Val(r.zeiState), 1);
 }
 
 TEST_F(SougouSoukatsuTest, RebuildOfAFullCompositionAndIndentedNames)
@@ -124,8 +125,8 @@ TEST_F(SougouSoukatsuTest, RebuildOfAFullCompositionAndIndentedNames)
     EXPECT_EQ(U(s.Row(1).name, 48), "2 H");
     EXPECT_EQ(U(s.Row(2).name, 48), "  2-1-3 電灯B");
     EXPECT_EQ(SjisFieldText(s.Row(2).bikou).size(), 30u);
-    EXPECT_EQ(s.Row(2).paramA, 10);
-    EXPECT_EQ(s.Row(3).sale, Y(5));
+    EXPECT_EQ(Val(s.Row(2).paramA), 10);
+    EXPECT_EQ(Val(s.Row(3).sale), Y(5));
 }
 
 TEST_F(SougouSoukatsuTest, DiscountsAndTheirBases)
@@ -148,15 +149,15 @@ TEST_F(SougouSoukatsuTest, DiscountsAndTheirBases)
         SougouSoukatsu t;
         t.Rebuild(k);
         ASSERT_TRUE(t.InsertDiscount(3, "d", c.base, c.mode, c.amount, c.rate, c.unit));
-        EXPECT_EQ(t.Row(3).sale, c.sale) << c.base << " " << c.mode;
-        EXPECT_EQ(t.Row(3).cost, 0);
-        EXPECT_EQ(t.Row(4).sale, Y(150000) - c.sale);
-        EXPECT_EQ(t.Row(4).cost, Y(75000));  // 実行合計 never lowered
+        EXPECT_EQ(Val(t.Row(3).sale), Val(c.sale)) << c.base << " " << c.mode;
+        EXPECT_EQ(Val(t.Row(3).cost), 0);
+        EXPECT_EQ(Val(t.Row(4).sale), Y(150000) - c.sale);
+        EXPECT_EQ(Val(t.Row(4).cost), Y(75000));  // 実行合計 never lowered
     }
     // A percentage of the whole is taken from the running total above the discount row.
     ASSERT_TRUE(s.InsertDiscount(3, "d", kSoukatsuBaseKoujihi, 1, Y(50000), 0, 0));
     ASSERT_TRUE(s.InsertDiscount(4, "d", kSoukatsuBaseZentai, 2, 0, 100000, 0));
-    EXPECT_EQ(s.Row(4).sale, Y(10000));
+    EXPECT_EQ(Val(s.Row(4).sale), Y(10000));
 }
 
 TEST_F(SougouSoukatsuTest, OfferedDiscounts)
@@ -180,10 +181,10 @@ TEST_F(SougouSoukatsuTest, TaxRowPlacedRefreshedAndRemoved)
     ASSERT_TRUE(s.ApplyTaxSetting(1));
     // 合計 was occupied with an empty row below: a 計 row, then the tax, then 合計.
     EXPECT_EQ(Kinds(5), "JTXG.");
-    EXPECT_EQ(s.Row(4).sale, Y(105000));
+    EXPECT_EQ(Val(s.Row(4).sale), Y(105000));
     s.SetTax(Utf8ToCp932("消費税").value(), 100000);
     ASSERT_TRUE(s.ApplyTaxSetting(1));
-    EXPECT_EQ(s.Row(3).sale, Y(10000));
+    EXPECT_EQ(Val(s.Row(3).sale), Y(10000));
     s.SetZeiMode(2);
     ASSERT_TRUE(s.ApplyTaxSetting(2));
     EXPECT_EQ(Kinds(3), "JG.");  // the 計 above the tax went with it
@@ -197,8 +198,8 @@ TEST_F(SougouSoukatsuTest, TaxRowPlacedRefreshedAndRemoved)
     t.Rows().Row(3) = t.Rows().Row(2);
     t.Rows().Row(2) = SougouSoukatsuRec{};
     ASSERT_TRUE(t.ApplyTaxSetting(1));
-    EXPECT_EQ(t.Row(2).kind, kSoukatsuTax);
-    EXPECT_EQ(t.Row(3).paramA, kSoukatsuGoukei);
+    EXPECT_EQ(Val(t.Row(2).kind), kSoukatsuTax);
+    EXPECT_EQ(Val(t.Row(3).paramA), kSoukatsuGoukei);
 
     // No room left: said so, nothing but the 計 placed.
     SougouSoukatsu full;
@@ -209,7 +210,7 @@ TEST_F(SougouSoukatsuTest, TaxRowPlacedRefreshedAndRemoved)
     full.Rows().Row(2) = job;
     EXPECT_FALSE(full.ApplyTaxSetting(1));
     ASSERT_EQ(messages.Messages().size(), 1u);
-    EXPECT_EQ(messages.Messages()[0].text, kSoukatsuTaxFull);
+    EXPECT_EQ(Val(messages.Messages()[0].text), kSoukatsuTaxFull);
 }
 
 TEST_F(SougouSoukatsuTest, JobTotalsFollowTheirJob)
@@ -218,7 +219,7 @@ TEST_F(SougouSoukatsuTest, JobTotalsFollowTheirJob)
     k.SetRow(2, Job(12, Y(100)));
     s.Rebuild(k);
     EXPECT_TRUE(s.UpdateJobRow(12, Y(300), Y(20), 5));
-    EXPECT_EQ(s.Row(3).sale, Y(400));
+    EXPECT_EQ(Val(s.Row(3).sale), Y(400));
     EXPECT_FALSE(s.UpdateJobRow(99, 1, 1, 1));
 }
 
@@ -266,7 +267,7 @@ TEST_F(SougouSoukatsuTest, SesBytesAndLoading)
     again.SetInvoice(kInvoice);
     ASSERT_TRUE(again.Load());
     EXPECT_EQ(again.Rows().LastUsed(), 7);
-    EXPECT_EQ(again.Row(7).unit, 7);
+    EXPECT_EQ(Val(again.Row(7).unit), 7);
     EXPECT_FALSE(again.Changed());
     SougouSoukatsu none;
     none.SetInvoice("NOSUCH");

@@ -1,6 +1,7 @@
 // The address labels: both item sets and specs with their files (byte for byte, defaults for
 // missing, foreign and partial files), the sheet drawn on the recording device at its origins,
 // the 6-row sheet keeping the seventh row aside, dialog 366's spec save, and the editor hooks.
+#include "support/PackedValue.h"
 #include <gtest/gtest.h>
 #include <cstring>
 #include <filesystem>
@@ -86,9 +87,9 @@ TEST_F(TakkuShiiruTest, LayoutFileRoundTripsByteForByteAndKeepsDefaultsWhereItHa
     file.replace(4 + 5 * 44 + 4 * 44, 44, Item(5, 2100, 2100, 4000, 300));  // 縦７, slot 4
     ASSERT_TRUE(WriteFileAtomic(CTakkuShiiru::LayoutPath(), file));
     labels.LoadLayout();
-    EXPECT_EQ(labels.GetItemStates()[3].x, 300);
+    EXPECT_EQ(Val(labels.GetItemStates()[3].x), 300);
     labels.SetRows(7);
-    EXPECT_EQ(labels.GetItemStates()[4].x, 2100);
+    EXPECT_EQ(Val(labels.GetItemStates()[4].x), 2100);
     EXPECT_TRUE(labels.SaveLayout({}));
     EXPECT_EQ(ReadAll(CTakkuShiiru::LayoutPath()), file);
 
@@ -96,11 +97,11 @@ TEST_F(TakkuShiiruTest, LayoutFileRoundTripsByteForByteAndKeepsDefaultsWhereItHa
     ASSERT_TRUE(WriteFileAtomic(CTakkuShiiru::LayoutPath(), Le32(40) + file.substr(4)));
     labels.LoadLayout();
     labels.SetRows(6);
-    EXPECT_EQ(labels.GetItemStates()[3].x, 200);
+    EXPECT_EQ(Val(labels.GetItemStates()[3].x), 200);
     ASSERT_TRUE(WriteFileAtomic(CTakkuShiiru::LayoutPath(), file.substr(0, 4 + 4 * 44 + 20)));
     labels.LoadLayout();
-    EXPECT_EQ(labels.GetItemStates()[3].x, 300);   // whole
-    EXPECT_EQ(labels.GetItemStates()[4].x, 2000);  // cut: the default
+    EXPECT_EQ(Val(labels.GetItemStates()[3].x), 300);   // whole
+    EXPECT_EQ(Val(labels.GetItemStates()[4].x), 2000);  // cut: the default
 }
 
 TEST_F(TakkuShiiruTest, SpecFileRoundTripsAndDialogSavesOnlyAChangeOfTheCurrentKind)
@@ -119,16 +120,16 @@ TEST_F(TakkuShiiruTest, SpecFileRoundTripsAndDialogSavesOnlyAChangeOfTheCurrentK
                                Le32(3620) + Le32(2000) + Le32(2030) + Le32(500);
     EXPECT_EQ(ReadAll(CTakkuShiiru::SpecPath()), expect);
     CTakkuShiiru::LoadSpec();
-    EXPECT_EQ(CTakkuShiiru::SharedSpec(7).gap, 500);
+    EXPECT_EQ(Val(CTakkuShiiru::SharedSpec(7).gap), 500);
 
     // A foreign first int32 keeps the defaults; a partial file its whole spec only.
     ASSERT_TRUE(WriteFileAtomic(CTakkuShiiru::SpecPath(), Le32(21) + expect.substr(4)));
     CTakkuShiiru::LoadSpec();
-    EXPECT_EQ(CTakkuShiiru::SharedSpec(7).gap, 380);
+    EXPECT_EQ(Val(CTakkuShiiru::SharedSpec(7).gap), 380);
     ASSERT_TRUE(WriteFileAtomic(CTakkuShiiru::SpecPath(), Le32(20) + Le32(9000) + Le32(4000) + Le32(0) + Le32(0) + Le32(0) + Le32(1)));
     CTakkuShiiru::LoadSpec();
-    EXPECT_EQ(CTakkuShiiru::SharedSpec(6).width, 9000);
-    EXPECT_EQ(CTakkuShiiru::SharedSpec(7).width, 8380);
+    EXPECT_EQ(Val(CTakkuShiiru::SharedSpec(6).width), 9000);
+    EXPECT_EQ(Val(CTakkuShiiru::SharedSpec(7).width), 8380);
 
     // A write that fails keeps the working spec and says so to the caller.
     std::filesystem::remove(CTakkuShiiru::SpecPath());
@@ -138,8 +139,8 @@ TEST_F(TakkuShiiruTest, SpecFileRoundTripsAndDialogSavesOnlyAChangeOfTheCurrentK
     s = labels.Spec();
     s.top = 100;
     EXPECT_EQ(labels.ApplySpec(s), CTakkuShiiru::SpecResult::NotSaved);
-    EXPECT_EQ(labels.Spec().top, 2120);
-    EXPECT_EQ(CTakkuShiiru::SharedSpec(6).top, 2120);
+    EXPECT_EQ(Val(labels.Spec().top), 2120);
+    EXPECT_EQ(Val(CTakkuShiiru::SharedSpec(6).top), 2120);
 }
 
 TEST_F(TakkuShiiruTest, SheetDrawsEachFilledLabelAtItsOriginOnOnePage)
@@ -148,8 +149,8 @@ TEST_F(TakkuShiiruTest, SheetDrawsEachFilledLabelAtItsOriginOnOnePage)
     labels.FillCell(3, Customer(2, "川口"));
     CPrintInfo info;
     labels.OnPreparePrinting(info);
-    EXPECT_EQ(info.paperCode, kPaperTackSeal);
-    EXPECT_EQ(info.orientation, kOrientPortrait);
+    EXPECT_EQ(Val(info.paperCode), kPaperTackSeal);
+    EXPECT_EQ(Val(info.orientation), kOrientPortrait);
     EXPECT_TRUE(info.directPrinting);
     FormDeviceCaps caps = RecordingFormDevice::DefaultCaps();
     caps.physicalOffsetX = 60;  // 2.54 mm at 600 dpi
@@ -177,13 +178,13 @@ TEST_F(TakkuShiiruTest, SheetDrawsEachFilledLabelAtItsOriginOnOnePage)
     EXPECT_TRUE(has(x0 + 200 + (8000 - w) / 2, y0 + 1906, "山田 御中"));
     EXPECT_EQ(t.size(), 2u * 5u);  // every item of each filled label
     // The item's box is its drawn rectangle: the last label drawn.
-    EXPECT_EQ(labels.GetItemStates()[0].left, 10500 - 254 + 500);
+    EXPECT_EQ(Val(labels.GetItemStates()[0].left), 10500 - 254 + 500);
 
     // 縦７: the second column at 20.3 + 83.8 + 3.8 = 107.9 mm.
     labels.SetRows(7);
     RecordingFormDevice seven(caps);
     labels.PrintPage(seven, &info);
-    EXPECT_EQ(labels.GetItemStates()[0].left, 10790 - 254 + 500);
+    EXPECT_EQ(Val(labels.GetItemStates()[0].left), 10790 - 254 + 500);
 }
 
 TEST_F(TakkuShiiruTest, SixRowSheetKeepsTheSeventhRowAsideAndDeleteLeavesTheOthers)
@@ -231,7 +232,7 @@ TEST_F(TakkuShiiruTest, EditorHooksBindTheKindMoveRemoveAndInsertItems)
     }
     EXPECT_EQ(dotted, 1);
     EXPECT_EQ(red, 1);
-    EXPECT_EQ(labels.FirstLabelOrigin().x, 1860);
+    EXPECT_EQ(Val(labels.FirstLabelOrigin().x), 1860);
 
     const AtenaItemRec before = labels.GetItemStates()[1];
     LayoutEditItem e;
@@ -242,10 +243,10 @@ TEST_F(TakkuShiiruTest, EditorHooksBindTheKindMoveRemoveAndInsertItems)
     e.drawnRect[2] = before.right + 300 + 1000;
     e.drawnRect[3] = before.bottom + 100;
     EXPECT_TRUE(labels.ApplyEditedItems(&e, 1));
-    EXPECT_EQ(labels.GetItemStates()[1].x, before.x + 300);
-    EXPECT_EQ(labels.GetItemStates()[1].y, before.y + 100);
-    EXPECT_EQ(labels.GetItemStates()[1].length, before.length + 1000);
-    EXPECT_EQ(e.x, before.x + 300);
+    EXPECT_EQ(Val(labels.GetItemStates()[1].x), before.x + 300);
+    EXPECT_EQ(Val(labels.GetItemStates()[1].y), before.y + 100);
+    EXPECT_EQ(Val(labels.GetItemStates()[1].length), before.length + 1000);
+    EXPECT_EQ(Val(e.x), before.x + 300);
     // Another kind in the slot: nothing taken.
     e.kind = 3;
     EXPECT_FALSE(labels.ApplyEditedItems(&e, 1));
@@ -255,7 +256,7 @@ TEST_F(TakkuShiiruTest, EditorHooksBindTheKindMoveRemoveAndInsertItems)
     EXPECT_TRUE(face.GetItemList()[3].absent);
     EXPECT_FALSE(face.RemoveItem(4));
     EXPECT_TRUE(face.InsertDefaultItem(4));
-    EXPECT_EQ(labels.GetItemStates()[3].y, 1906);
+    EXPECT_EQ(Val(labels.GetItemStates()[3].y), 1906);
     EXPECT_FALSE(face.InsertDefaultItem(4));
     EXPECT_STREQ(CTakkuShiiru::GetItemName(4), Sj("得意先名").c_str());
 }

@@ -170,7 +170,7 @@ TEST_F(TanpyouDaityouDbTest, SlipsAndFoldersOfOneMillisecondNeverOverwriteEachOt
     ASSERT_EQ(db.WriteSlip(&a), 1);
     ASSERT_EQ(db.WriteSlip(&b), 1);
     EXPECT_EQ(Val(a.key), old.key + 1);
-    EXPECT_EQ(b.key, old.key + 2);
+    EXPECT_EQ(Val(b.key), old.key + 2);
     TanpyouDaityouRec back;
     ASSERT_EQ(db.ReadSlip(&back, old.key), 1);
     EXPECT_EQ(SjisFieldText(back.kenmei), Sjis("既存"));
@@ -232,7 +232,7 @@ TEST_F(TanpyouDaityouDbTest, CurrentRowOperations)
     ASSERT_EQ(db.SetNyuukin(1), 1);
     TanpyouDaityouRec r;
     ASSERT_EQ(db.ReadSlip(&r, 10), 1);
-    EXPECT_EQ(r.nyuukin, 1);
+    EXPECT_EQ(Val(r.nyuukin), 1);
 
     ASSERT_EQ(db.Seek(1, 0, 20, 2), 1);
     TanpyouDaityouRec c = MakeSlip("", 2003);  // 件名 always written here
@@ -291,14 +291,14 @@ TEST_F(TanpyouHokanListDbTest, CreatedAtTheDestinationAndOneRowPerDocument)
     back.nyuukin = 9;
     ASSERT_EQ(list.ReadSlip(back), 1);
     EXPECT_EQ(Val(back.jikkouKingaku), 90000);
-    EXPECT_EQ(back.nyuukin, 9);  // not kept in the list
+    EXPECT_EQ(Val(back.nyuukin), 9);  // not kept in the list
     back.nyuukin = r.nyuukin;
     EXPECT_EQ(0, std::memcmp(&back, &r, sizeof r));
     EXPECT_EQ(SjisFieldText(back.kenmei).size(), 36u);
 
     ASSERT_EQ(list.Seek(0, 556, 2), 1);
     ASSERT_EQ(list.ReadSlip(back), 1);
-    EXPECT_EQ(back.mitsumoriSakusei, PackedDate{});
+    EXPECT_EQ(Val(back.mitsumoriSakusei), PackedDate{});
     EXPECT_EQ(list.Seek(3, 0, 2), 0);
     EXPECT_TRUE(messages.Messages().empty());
 }
@@ -360,6 +360,6 @@ TEST_F(TanpyouHokanListDbTest, AnUncreatableDestinationSaysSo)
     CTanpyouHokanListDb list;
     EXPECT_EQ(list.Open(missing), 0);
     ASSERT_EQ(messages.Messages().size(), 1u);
-    EXPECT_EQ(messages.Messages()[0].text,
+    EXPECT_EQ(Val(messages.Messages()[0].text),
               (missing / CTanpyouHokanListDb::kFileName).string() + " を作成できません");
 }

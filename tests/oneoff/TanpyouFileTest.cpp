@@ -1,6 +1,7 @@
 // The file set of one-off documents: the header byte for byte, its reads (tag, short and missing
 // files, nothing created), the record store's modes and kinds, the set operations in a folder of
 // look-alike names, refused names, and the invoice cover reset.
+#include "support/PackedValue.h"
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -106,7 +107,7 @@ TEST_F(TanpyouFileTest, HeaderReadsRefuseWithoutCreating)
     EXPECT_TRUE(messages.Messages().empty());
     EXPECT_EQ(CTanpyouFile::ReadJouhou(&out, kName, 0, 1), 0);
     ASSERT_EQ(messages.Messages().size(), 1u);
-    EXPECT_EQ(messages.Messages()[0].text, "単票情報のバージョンが違います。T007 T008\n" + path.string());
+    EXPECT_EQ(Val(messages.Messages()[0].text), "単票情報のバージョンが違います。T007 T008\n" + path.string());
     // Texts without their NUL are bounded in their width.
     h = Header(0);
     std::memset(h.kenmei, 'A', sizeof h.kenmei);

@@ -2,6 +2,7 @@
 // (separate cover, one-piece forms under the cover bottom, cover page, envelopes, totals list,
 // forms without pages) over paper and orientation, and the loop's copies, office copy, range,
 // preview pages and the print result handed over only after a whole list.
+#include "support/PackedValue.h"
 #include <gtest/gtest.h>
 
 #include <string>
@@ -116,9 +117,9 @@ TEST_F(TanpyouInsatsuTest, SeparateCoverSheetPagesByPaperAndOrientation)
         request.paper = static_cast<std::int16_t>(c.paper);
         request.orientation = static_cast<std::int16_t>(c.orientation);
         SetLastRow(c.lastRow);
-        for (int form : {1, 3, 9, 11, 25, 27}) EXPECT_EQ(PlanOf(form), c.plan) << form << " " << c.lastRow;
+        for (int form : {1, 3, 9, 11, 25, 27}) EXPECT_EQ(PlanOf(form), Val(c.plan)) << form << " " << c.lastRow;
     }
-    EXPECT_EQ(print.Pages()[1].tableTop, printer.top);
+    EXPECT_EQ(Val(print.Pages()[1].tableTop), Val(printer.top));
 }
 
 TEST_F(TanpyouInsatsuTest, OnePieceFormsStartBelowTheCoverSheet)
@@ -134,11 +135,11 @@ TEST_F(TanpyouInsatsuTest, OnePieceFormsStartBelowTheCoverSheet)
     const std::string first = ":0/1/" + std::to_string(n1);
     SetLastRow(n1 - 2);
     EXPECT_EQ(PlanOf(2), "2" + first + "!");
-    EXPECT_EQ(print.Pages()[0].tableTop, y + 10);
+    EXPECT_EQ(Val(print.Pages()[0].tableTop), y + 10);
     EXPECT_EQ(PlanOf(4), "3" + first + "!");
     SetLastRow(n1 - 1);
     EXPECT_EQ(PlanOf(10), "2" + first + " 17:" + std::to_string(n1 - 1) + "/2/30!");
-    EXPECT_EQ(print.Pages()[1].tableTop, 1210);
+    EXPECT_EQ(Val(print.Pages()[1].tableTop), 1210);
     SetLastRow(n1 - 1 + n2 - 1);
     EXPECT_EQ(PlanOf(26), "3" + first + " 17:" + std::to_string(n1 - 1) + "/2/30 17:" + std::to_string(n1 + n2 - 2) +
                               "/3/30!");
@@ -169,7 +170,7 @@ TEST_F(TanpyouInsatsuTest, CoverPageEnvelopesTotalsListAndFormsWithoutPages)
     for (const Case& c : cases) {
         request.paper = static_cast<std::int16_t>(c.paper);
         shuukei.count = c.count;
-        EXPECT_EQ(PlanOf(36), c.plan) << c.paper << " " << c.count;
+        EXPECT_EQ(PlanOf(36), Val(c.plan)) << c.paper << " " << c.count;
     }
     request.paper = kPaperA4;
     for (int form : {5, 6, 13, 14, 15, 16, 17, 18, 21, 22, 23, 24, 29, 33, 34, 35, 0, 99}) EXPECT_EQ(PlanOf(form), "") << form;
@@ -185,8 +186,8 @@ TEST_F(TanpyouInsatsuTest, CopiesOfficeCopyRangeAndThePrintResult)
     int results = 0;
     print.onPrintResult = [&](std::int64_t sale, std::int64_t cost, PackedDate) {
         ++results;
-        EXPECT_EQ(sale, header.goukei);
-        EXPECT_EQ(cost, header.jikkouGoukei);
+        EXPECT_EQ(sale, Val(header.goukei));
+        EXPECT_EQ(cost, Val(header.jikkouGoukei));
     };
     // Form 1 with 5 pages: the cover and four statement pages.
     SetLastRow(3 * 28 + 1);
@@ -216,9 +217,9 @@ TEST_F(TanpyouInsatsuTest, CopiesOfficeCopyRangeAndThePrintResult)
         request.fileCopy = c.office;
         drawn.clear();
         results = 0;
-        EXPECT_EQ(Run(c.abortAfter), c.pages) << c.first << " " << c.copies;
-        EXPECT_EQ(static_cast<int>(drawn.size()), c.pages);
-        EXPECT_EQ(results, c.results) << c.first << " " << c.copies;
+        EXPECT_EQ(Run(c.abortAfter), Val(c.pages)) << c.first << " " << c.copies;
+        EXPECT_EQ(static_cast<int>(drawn.size()), Val(c.pages));
+        EXPECT_EQ(results, Val(c.results)) << c.first << " " << c.copies;
     }
     // The range's pages once per copy; the office copy marks its second pass only.
     request.pageRange = 1;
@@ -235,7 +236,7 @@ TEST_F(TanpyouInsatsuTest, CopiesOfficeCopyRangeAndThePrintResult)
     drawn.clear();
     Run();
     ASSERT_EQ(drawn.size(), 10u);
-    for (std::size_t i = 0; i < drawn.size(); ++i) EXPECT_EQ(drawn[i].second, i >= 5 ? 1 : 0) << i;
+    for (std::size_t i = 0; i < drawn.size(); ++i) EXPECT_EQ(Val(drawn[i].second), i >= 5 ? 1 : 0) << i;
     EXPECT_EQ(printer.log.back(), "16:84 copy");
     // Cover pages and envelopes hand over nothing.
     for (int form : {7, 25, 30}) {
@@ -256,7 +257,7 @@ TEST_F(TanpyouInsatsuTest, PreviewDrawsItsPageAndChangesNothing)
     CPrintInfo info;
     info.preview = true;
     ASSERT_TRUE(print.OnPreparePrinting(info));
-    EXPECT_EQ(info.maxPage, 4u);
+    EXPECT_EQ(Val(info.maxPage), 4u);
     RecordingFormDevice dc;
     print.OnBeginPrinting(dc, info);
     for (unsigned page : {2u, 2u, 4u}) {
@@ -265,7 +266,7 @@ TEST_F(TanpyouInsatsuTest, PreviewDrawsItsPageAndChangesNothing)
         EXPECT_TRUE(info.continuePrinting);
         print.OnPrint(dc, info);
     }
-    EXPECT_EQ(printer.log, (std::vector<std::string>{"16:0", "16:0", "16:56"}));
+    EXPECT_EQ(Val(printer.log), (std::vector<std::string>{"16:0", "16:0", "16:56"}));
     EXPECT_EQ(print.CurrentPage(), 3);
     EXPECT_EQ(print.CopyCounter(), 1);
     int results = 0;
@@ -301,11 +302,11 @@ TEST_F(TanpyouInsatsuTest, PaperOrientationUnitsAndDocumentName)
         request.form = c.form;
         CPrintInfo info;
         print.OnPreparePrinting(info);
-        EXPECT_EQ(info.paperCode, c.printerPaper) << c.paper;
-        EXPECT_EQ(info.orientation, c.printerOrientation) << c.paper;
+        EXPECT_EQ(Val(info.paperCode), Val(c.printerPaper)) << c.paper;
+        EXPECT_EQ(Val(info.orientation), Val(c.printerOrientation)) << c.paper;
         RecordingFormDevice dc;
         print.OnBeginPrinting(dc, info);
-        EXPECT_EQ(dc.GetMappingMode(), c.mode) << c.paper << " " << c.form;
+        EXPECT_EQ(dc.GetMappingMode(), Val(c.mode)) << c.paper << " " << c.form;
     }
 }
 

@@ -1,5 +1,6 @@
 // The layout editor's model: the layout table and catalogue geometry, the canvas's page metrics,
 // placements and conversions, and the sample data with its era date.
+#include "support/PackedValue.h"
 #include <cstring>
 #include <gtest/gtest.h>
 
@@ -40,10 +41,10 @@ TEST(LayoutCatalogueTest, TableOfTheTwentyThreeLayouts)
         InsatsuShijiRec r;
         r.noAmounts = 1;
         ASSERT_TRUE(LayoutIdToRequest(c.id, r));
-        EXPECT_EQ(r.form, c.form);
-        EXPECT_EQ(r.paper, c.paper);
-        EXPECT_EQ(r.orientation, c.orientation);
-        EXPECT_EQ(r.noAmounts, 0);  // cleared first
+        EXPECT_EQ(Val(r.form), Val(c.form));
+        EXPECT_EQ(Val(r.paper), Val(c.paper));
+        EXPECT_EQ(Val(r.orientation), Val(c.orientation));
+        EXPECT_EQ(Val(r.noAmounts), 0);  // cleared first
         EXPECT_STREQ(FindLayoutId(c.id)->label, c.label);
         EXPECT_STREQ(GetLayoutPaperName(c.id), c.paperName);
     }
@@ -51,14 +52,14 @@ TEST(LayoutCatalogueTest, TableOfTheTwentyThreeLayouts)
         InsatsuShijiRec r;
         r.form = 5;
         EXPECT_FALSE(LayoutIdToRequest(bad, r)) << bad;
-        EXPECT_EQ(r.form, 0);
+        EXPECT_EQ(Val(r.form), 0);
         EXPECT_STREQ(GetLayoutPaperName(bad), "");
     }
     EXPECT_EQ(LayoutCatalogue(kLayoutKagami).size(), 8u);
     EXPECT_EQ(LayoutCatalogue(kLayoutHyoushi).size(), 4u);
     EXPECT_EQ(LayoutCatalogue(kLayoutFuutou).size(), 8u);
     EXPECT_EQ(LayoutCatalogue(kLayoutTakku).size(), 2u);
-    EXPECT_EQ(LayoutCatalogue(kLayoutTakku)[0]->id, 32672);
+    EXPECT_EQ(Val(LayoutCatalogue(kLayoutTakku)[0]->id), 32672);
 }
 
 TEST(LayoutCatalogueTest, EntryGeometryAndHitTestWithEdgesExcluded)
@@ -72,14 +73,14 @@ TEST(LayoutCatalogueTest, EntryGeometryAndHitTestWithEdgesExcluded)
     const std::vector<LayoutMenuEntry> e = LayoutMenuEntries(kLayoutKagami, 510);
     ASSERT_EQ(e.size(), 8u);
     // Entry 3: second column, second row.
-    EXPECT_EQ(e[3].pictureRect.left, 262);
-    EXPECT_EQ(e[3].pictureRect.top, 78);
-    EXPECT_EQ(e[3].pictureRect.right, 326);
-    EXPECT_EQ(e[3].labelRect.left, 333);
-    EXPECT_EQ(e[3].labelRect.top, 97);
-    EXPECT_EQ(e[3].labelRect.right, 503);
-    EXPECT_EQ(e[3].labelRect.bottom, 123);
-    EXPECT_EQ(e[3].layoutId, 32644);
+    EXPECT_EQ(Val(e[3].pictureRect.left), 262);
+    EXPECT_EQ(Val(e[3].pictureRect.top), 78);
+    EXPECT_EQ(Val(e[3].pictureRect.right), 326);
+    EXPECT_EQ(Val(e[3].labelRect.left), 333);
+    EXPECT_EQ(Val(e[3].labelRect.top), 97);
+    EXPECT_EQ(Val(e[3].labelRect.right), 503);
+    EXPECT_EQ(Val(e[3].labelRect.bottom), 123);
+    EXPECT_EQ(Val(e[3].layoutId), 32644);
     EXPECT_EQ(LayoutMenuHitTest(e, 300, 100), 3);
     EXPECT_EQ(LayoutMenuHitTest(e, 400, 110), 3);
     EXPECT_EQ(LayoutMenuHitTest(e, 262, 100), -1);  // on the picture's edge
@@ -97,9 +98,9 @@ TEST(LayoutGeometryTest, ConversionsRoundEdgesAsTheirSideWants)
     };
     for (const Case& k : {Case{150, 2, 2}, Case{149, 1, 2}, Case{120, 1, 2}, Case{119, 1, 1}, Case{100, 1, 1},
                           Case{0, 0, 0}}) {
-        EXPECT_EQ(c.MmToScreenX(k.mm, false), k.nearest) << k.mm;
-        EXPECT_EQ(c.MmToScreenX(k.mm, true), k.up) << k.mm;
-        EXPECT_EQ(c.MmToScreenY(k.mm, false), k.nearest) << k.mm;
+        EXPECT_EQ(c.MmToScreenX(k.mm, false), Val(k.nearest)) << k.mm;
+        EXPECT_EQ(c.MmToScreenX(k.mm, true), Val(k.up)) << k.mm;
+        EXPECT_EQ(c.MmToScreenY(k.mm, false), Val(k.nearest)) << k.mm;
     }
     EXPECT_EQ(c.ScreenToMmX(3), 300);
     // The products of a large page pass 32 bits on the way.
@@ -132,35 +133,35 @@ TEST(LayoutGeometryTest, WholePageFitsTheLongerSideToTheClientHeight)
 {
     // A4 landscape at 600 dpi on a 96-dpi screen: 1122 x 793 at 100 %.
     const LayoutPageMetrics land = ComputePageMetrics({7016, 4961, 600, 600, 96, 96}, 584);
-    EXPECT_EQ(land.screenWidth, 1122);
-    EXPECT_EQ(land.screenHeight, 793);
-    EXPECT_EQ(land.whole.num, 584);
-    EXPECT_EQ(land.whole.den, 1122);
+    EXPECT_EQ(Val(land.screenWidth), 1122);
+    EXPECT_EQ(Val(land.screenHeight), 793);
+    EXPECT_EQ(Val(land.whole.num), 584);
+    EXPECT_EQ(Val(land.whole.den), 1122);
     const LayoutPagePlacement whole = ComputePageRect(land, 0, 984, 584, 16, 16);
     EXPECT_EQ(whole.page.Width(), 584);  // the width equals the client height
-    EXPECT_EQ(whole.hRange, -1);
-    EXPECT_EQ(whole.vRange, -1);
-    EXPECT_EQ(whole.page.left, 8 + (984 - 584) / 2);
+    EXPECT_EQ(Val(whole.hRange), -1);
+    EXPECT_EQ(Val(whole.vRange), -1);
+    EXPECT_EQ(Val(whole.page.left), 8 + (984 - 584) / 2);
 
     // ２倍: neither direction fits a 1000 x 600 canvas.
     const LayoutPagePlacement two = ComputePageRect(land, 1, 984, 584, 16, 16);
     EXPECT_EQ(two.page.Width(), 1168);
-    EXPECT_EQ(two.hRange, 1168 + 16 - 984);
-    EXPECT_EQ(two.vRange, two.page.Height() + 16 - 584);
-    EXPECT_EQ(two.page.left, 8);
+    EXPECT_EQ(Val(two.hRange), 1168 + 16 - 984);
+    EXPECT_EQ(Val(two.vRange), two.page.Height() + 16 - 584);
+    EXPECT_EQ(Val(two.page.left), 8);
 
     // Portrait at ２倍 in a wide canvas: no horizontal bar, the page centred across.
     const LayoutPageMetrics port = ComputePageMetrics({4961, 7016, 600, 600, 96, 96}, 784);
-    EXPECT_EQ(port.whole.num, 784);
-    EXPECT_EQ(port.whole.den, 1122);
+    EXPECT_EQ(Val(port.whole.num), 784);
+    EXPECT_EQ(Val(port.whole.den), 1122);
     const LayoutPagePlacement tall = ComputePageRect(port, 1, 1384, 784, 16, 16);
-    EXPECT_EQ(tall.hRange, -1);
-    EXPECT_EQ(tall.vRange, tall.page.Height() + 16 - 800);
-    EXPECT_EQ(tall.page.left, 8 + (1384 - tall.page.Width()) / 2);
+    EXPECT_EQ(Val(tall.hRange), -1);
+    EXPECT_EQ(Val(tall.vRange), tall.page.Height() + 16 - 800);
+    EXPECT_EQ(Val(tall.page.left), 8 + (1384 - tall.page.Width()) / 2);
     // ３倍 is three times the whole-page scale.
     const LayoutPagePlacement three = ComputePageRect(port, 2, 1384, 784, 16, 16);
-    EXPECT_EQ(three.scale.num, 3 * 784);
-    EXPECT_GT(three.hRange, 0);
+    EXPECT_EQ(Val(three.scale.num), 3 * 784);
+    EXPECT_GT(Val(three.hRange), 0);
 }
 
 TEST(LayoutGeometryTest, EnvelopeLayoutsShowTheEnvelopeItself)
@@ -192,12 +193,12 @@ TEST(LayoutSampleTest, SampleJobAndCoverRecord)
     std::memcpy(&nendo, bytes + 55, 4);
     EXPECT_EQ(nendo, 2002);
     EXPECT_EQ(Text(s.job.koujiMei1, sizeof s.job.koujiMei1), "工事名１工事名１工事名１工事名１工事");
-    EXPECT_EQ(s.job.mitsumoriGoukei1, 999'999'999'000'000);
-    EXPECT_EQ(s.job.jikkouGoukei2, 222'222'222'000'000);
-    EXPECT_EQ(s.job.side, 0);
+    EXPECT_EQ(Val(s.job.mitsumoriGoukei1), 999'999'999'000'000);
+    EXPECT_EQ(Val(s.job.jikkouGoukei2), 222'222'222'000'000);
+    EXPECT_EQ(Val(s.job.side), 0);
     EXPECT_EQ(bytes[376], 0);  // no version mark
 
-    EXPECT_EQ(s.customer.code, 1);
+    EXPECT_EQ(Val(s.customer.code), 1);
     EXPECT_EQ(Text(s.customer.name, sizeof s.customer.name), "得意先名称得意先名称得意先名称得意先");
     EXPECT_EQ(Text(s.customer.postalCode, sizeof s.customer.postalCode), "135-0061");
     EXPECT_EQ(Text(s.customer.fax, sizeof s.customer.fax), "012-345-6789");
@@ -218,6 +219,6 @@ TEST(LayoutSampleTest, SampleJobAndCoverRecord)
         today.year = c.year;
         today.month = c.month;
         MakeLayoutSampleData(s, today);
-        EXPECT_EQ(Text(s.cover.year, sizeof s.cover.year), c.text) << c.year << "-" << c.month;
+        EXPECT_EQ(Text(s.cover.year, sizeof s.cover.year), Val(c.text)) << c.year << "-" << c.month;
     }
 }

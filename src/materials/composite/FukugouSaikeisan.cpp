@@ -25,10 +25,13 @@ CFukugouSaikeisan::~CFukugouSaikeisan()
 
 void CFukugouSaikeisan::DeriveMissingPriceCost(ZairyouShousaiRec& material, const ZairyouChuubunruiRec& middle)
 {
-    std::int64_t& price = material.prices[0];
-    std::int64_t& cost = material.costs[0];
+    // Copies, not references: the record is packed and its members may sit misaligned.
+    std::int64_t price = material.prices[0];
+    std::int64_t cost = material.costs[0];
     if (price == 0) price = cost + RoundDerived(cost, middle.profitRate);
     if (cost == 0) cost = RoundDerived(price, middle.purchaseRate);
+    material.prices[0] = price;
+    material.costs[0] = cost;
 }
 
 bool CFukugouSaikeisan::FindMaterial(int tableKind, std::int64_t key, ZairyouShousaiRec& material,

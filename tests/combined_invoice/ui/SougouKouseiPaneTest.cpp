@@ -1,5 +1,6 @@
 // The composition pane and dialog 337 as a user meets them (buttons and cells clicked through the
 // event loop, questions answered by script), and the navigator.
+#include "support/PackedValue.h"
 #include <QCoreApplication>
 #include <QSignalSpy>
 #include <QTest>
@@ -174,15 +175,15 @@ TEST_F(SougouKouseiPaneTest, TakesEstimatesInThroughTheDialogAndOpensAJob)
     EXPECT_EQ(Cell(*p, 5, 2), QStringLiteral("内税込"));
     SougouKouseiRec rec;
     ASSERT_EQ(p->GetRow(1, &rec), 1);
-    EXPECT_EQ(rec.lineCount, 4);
-    EXPECT_EQ(rec.kousuu, 20000);
-    EXPECT_EQ(rec.sale, Y(101000));
+    EXPECT_EQ(Val(rec.lineCount), 4);
+    EXPECT_EQ(Val(rec.kousuu), 20000);
+    EXPECT_EQ(Val(rec.sale), Y(101000));
     EXPECT_EQ(Cell(*p, 13, 1), QStringLiteral("101"));  // the hidden job code
 
     // The same estimate again: refused with its message.
     TakeIn(*p, {2});
     ASSERT_EQ(messages.Messages().size(), 1u);
-    EXPECT_EQ(messages.Messages()[0].text, "同じ工事見積が既に入っています。");
+    EXPECT_EQ(Val(messages.Messages()[0].text), "同じ工事見積が既に入っています。");
     EXPECT_EQ(changes, 2);
 
     // Double-clicking an empty row takes into that row; the dialog stands where it was left.
@@ -195,14 +196,14 @@ TEST_F(SougouKouseiPaneTest, TakesEstimatesInThroughTheDialogAndOpensAJob)
     DoubleClickCell(p->Grid(), 2, 5);
     EXPECT_EQ(Cell(*p, 2, 5), QStringLiteral("弱電設備工事"));
     EXPECT_EQ(Cell(*p, 1, 5), QStringLiteral("3"));
-    EXPECT_EQ(p->DialogState().activeRow, 3);
+    EXPECT_EQ(Val(p->DialogState().activeRow), 3);
 
     // 工事を開く on a job row opens its lines; 請求総括に移行 asks for the summary.
     ClickCell(p->Grid(), 2, 2);
     Click(p->Button(kOpenJob));
     ASSERT_EQ(modes.size(), 1u);
     EXPECT_EQ(modes[0], 3);
-    EXPECT_EQ(openedKey, p->Model().Row(2).lineKey);
+    EXPECT_EQ(openedKey, Val(p->Model().Row(2).lineKey));
     ClickCell(p->Grid(), 2, 3);  // an empty row opens nothing
     Click(p->Button(kOpenJob));
     EXPECT_EQ(modes.size(), 1u);
@@ -221,15 +222,15 @@ TEST_F(SougouKouseiPaneTest, DeleteEraseAndRestoreAskFirstAndKeepTheLines)
     messages.QueueAnswer(IDNO);
     Click(p->Button(kDelete));
     ASSERT_EQ(messages.Messages().size(), 1u);
-    EXPECT_EQ(messages.Messages()[0].text, "選択した 2 行目から 3 行目までを削除しますか？");
-    EXPECT_EQ(messages.Messages()[0].caption, "削除の確認");
+    EXPECT_EQ(Val(messages.Messages()[0].text), "選択した 2 行目から 3 行目までを削除しますか？");
+    EXPECT_EQ(Val(messages.Messages()[0].caption), "削除の確認");
     EXPECT_EQ(Cell(*p, 2, 2), QStringLiteral("動力設備工事"));
     EXPECT_FALSE(Marked(k2));
 
     SelectRows(*p, 2, 2);
     messages.QueueAnswer(IDYES);
     Click(p->Button(kDelete));
-    EXPECT_EQ(messages.Messages().back().text, "選択した 2 行目を削除しますか？");
+    EXPECT_EQ(Val(messages.Messages().back().text), "選択した 2 行目を削除しますか？");
     EXPECT_EQ(Cell(*p, 2, 2), QStringLiteral("弱電設備工事"));
     EXPECT_EQ(Cell(*p, 1, 2), QStringLiteral("2"));
     EXPECT_TRUE(Marked(k2));
@@ -244,8 +245,8 @@ TEST_F(SougouKouseiPaneTest, DeleteEraseAndRestoreAskFirstAndKeepTheLines)
     SelectRows(*p, 3, 3);
     messages.QueueAnswer(IDYES);
     p->HandleCommand(kMenuErase);
-    EXPECT_EQ(messages.Messages().back().text, "選択した 3 行を消去しますか？");
-    EXPECT_EQ(messages.Messages().back().caption, "消去の確認");
+    EXPECT_EQ(Val(messages.Messages().back().text), "選択した 3 行を消去しますか？");
+    EXPECT_EQ(Val(messages.Messages().back().caption), "消去の確認");
     EXPECT_EQ(Cell(*p, 2, 3), QString());
     EXPECT_TRUE(Marked(k3));
     p->HandleCommand(kMenuRestore);
@@ -311,13 +312,13 @@ TEST(SougouNaviTest, AmountsAndMethod)
     SougouNaviTextWidths t{40, 50, 150, 60};
     const SougouNaviLayout wide = ComputeSougouNaviLayout(t, 800, 60, 25);
     const SougouNaviLayout narrow = ComputeSougouNaviLayout(t, 600, 60, 25);
-    EXPECT_EQ(wide.name.left, 46);
+    EXPECT_EQ(Val(wide.name.left), 46);
     EXPECT_EQ(wide.name.Width(), 6 * 40 + 14 - 4);
     EXPECT_EQ(narrow.name.Width(), wide.name.Width() - 5);
-    EXPECT_EQ(wide.total.left, wide.name.right + 50 + 9 + 2);
-    EXPECT_EQ(wide.itemName.left, wide.name.left);
-    EXPECT_GT(wide.itemName.top, wide.name.bottom);
-    EXPECT_EQ(wide.method.top, wide.total.top);
+    EXPECT_EQ(Val(wide.total.left), wide.name.right + 50 + 9 + 2);
+    EXPECT_EQ(Val(wide.itemName.left), Val(wide.name.left));
+    EXPECT_GT(Val(wide.itemName.top), Val(wide.name.bottom));
+    EXPECT_EQ(Val(wide.method.top), Val(wide.total.top));
     EXPECT_EQ(wide.method.Width(), 60 + 10 - 4);
 }
 

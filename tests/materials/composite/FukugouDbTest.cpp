@@ -246,8 +246,8 @@ TEST_F(FukugouDbTest, DeletingAMajorTakesItsMiddlesAndCompositesOnly)
     EXPECT_EQ(db.DeleteMajor(major), 0);
     EXPECT_EQ(db.DeleteDetail(c1), 0);
     ASSERT_EQ(messages.Messages().size(), 2u);
-    EXPECT_EQ(messages.Messages()[0].text, "複合大分類を削除できませんでした。");
-    EXPECT_EQ(messages.Messages()[1].text, "複合材料詳細を削除できませんでした。");
+    EXPECT_EQ(Val(messages.Messages()[0].text), "複合大分類を削除できませんでした。");
+    EXPECT_EQ(Val(messages.Messages()[1].text), "複合材料詳細を削除できませんでした。");
 }
 
 TEST_F(FukugouDbTest, SeeksOutsideTheIndexTableAndBlankNames)
@@ -276,7 +276,7 @@ TEST_F(FukugouDbEngineTest, AnEngineThatCannotStartIsReportedOnCreationAndOpen)
         EXPECT_EQ(db.Open(1), 0);
     }
     ASSERT_EQ(messages.Messages().size(), 2u);
-    EXPECT_EQ(messages.Messages()[0].text,
+    EXPECT_EQ(Val(messages.Messages()[0].text),
               "複合材料マスターを作成できません。\nデータベースエンジンがインストールされていません。");
     EXPECT_EQ(messages.Messages()[1].text.rfind("複合材料マスターをオープンできません。\n", 0), 0u);
     EXPECT_EQ(db.Open(1), 1);

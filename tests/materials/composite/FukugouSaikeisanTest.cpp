@@ -145,8 +145,8 @@ TEST(FukugouSaikeisanDerive, MissingPriceOrCost)
         mid.profitRate = c.profit;
         mid.purchaseRate = c.purchase;
         CFukugouSaikeisan::DeriveMissingPriceCost(m, mid);
-        EXPECT_EQ(Val(m.prices[0]), c.wantPrice) << c.price << "/" << c.cost;
-        EXPECT_EQ(Val(m.costs[0]), c.wantCost) << c.price << "/" << c.cost;
+        EXPECT_EQ(Val(m.prices[0]), Val(c.wantPrice)) << c.price << "/" << c.cost;
+        EXPECT_EQ(Val(m.costs[0]), Val(c.wantCost)) << c.price << "/" << c.cost;
     }
 }
 
@@ -174,8 +174,8 @@ TEST_F(FukugouSaikeisanTest, EachRowFromItsOwnTable)
     CFukugouSaikeisan run;
     const auto result = run.RecalculateAll([&](const FukugouShousaiRec& r) { seen.push_back(r.name); });
     EXPECT_TRUE(result.opened);
-    EXPECT_EQ(result.total, 5);
-    EXPECT_EQ(result.updated, 3);
+    EXPECT_EQ(Val(result.total), 5);
+    EXPECT_EQ(Val(result.updated), 3);
     EXPECT_EQ(seen, (std::vector<std::string>{"X", "Y", "Z", "W", "V"}));  // keys grow with time
 
     const FukugouShousaiRec rx = Read(x);
@@ -203,14 +203,14 @@ TEST_F(FukugouSaikeisanTest, EmptyMasterAndMasterThatDoesNotOpen)
 {
     auto result = CFukugouSaikeisan().RecalculateAll();
     EXPECT_TRUE(result.opened);
-    EXPECT_EQ(result.total, 0);
-    EXPECT_EQ(result.updated, 0);
+    EXPECT_EQ(Val(result.total), 0);
+    EXPECT_EQ(Val(result.updated), 0);
 
     std::filesystem::remove(Folders::Master() / CFukugouDb::kFileName);
     std::ofstream(Folders::Master() / CFukugouDb::kFileName) << std::string(4096, 'x');
     messages.Clear();
     result = CFukugouSaikeisan().RecalculateAll();
     EXPECT_FALSE(result.opened);
-    EXPECT_EQ(result.total, 0);
+    EXPECT_EQ(Val(result.total), 0);
     EXPECT_FALSE(messages.Messages().empty());
 }

@@ -161,5 +161,5 @@ TEST(FukugouSetteiNames, CodesAndTheirNames)
         {ShishaGonyuuName(0), ""},
         {ShishaGonyuuName(3007), ""},
     };
-    for (const auto& c : cases) EXPECT_EQ(c.got, c.want);
+    for (const auto& c : cases) EXPECT_EQ(Val(c.got), Val(c.want));
 }

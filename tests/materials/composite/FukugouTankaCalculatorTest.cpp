@@ -171,11 +171,11 @@ TEST(FukugouTankaCalculator, TableOfCases)
         c.build(rows);
         std::int64_t price = -1, cost = -1;
         CFukugouTankaCalculator().Compute(rows.r, &price, &cost);
-        EXPECT_EQ(price, c.price) << c.name;
-        EXPECT_EQ(cost, c.cost) << c.name;
+        EXPECT_EQ(price, Val(c.price)) << c.name;
+        EXPECT_EQ(cost, Val(c.cost)) << c.name;
         if (c.line) {
-            EXPECT_EQ(Val(rows[c.line].quoteAmount), c.quote) << c.name;
-            EXPECT_EQ(Val(rows[c.line].actualAmount), c.actual) << c.name;
+            EXPECT_EQ(Val(rows[c.line].quoteAmount), Val(c.quote)) << c.name;
+            EXPECT_EQ(Val(rows[c.line].actualAmount), Val(c.actual)) << c.name;
         }
     }
 }

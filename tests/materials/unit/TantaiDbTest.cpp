@@ -1,3 +1,4 @@
+#include "support/PackedValue.h"
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -238,11 +239,11 @@ TEST_F(TantaiDbTest, ZeroKeyAddsAndTheSameRecordThenUpdates)
     CopySjisField(b.name, "B");
     ASSERT_EQ(db.WriteKoujiBunya(a), 1);
     ASSERT_EQ(db.WriteKoujiBunya(b), 1);
-    EXPECT_GT(b.key, a.key);  // same millisecond: still two keys
+    EXPECT_GT(Val(b.key), Val(a.key));  // same millisecond: still two keys
     const std::int64_t key = a.key;
     CopySjisField(a.name, "A2");
     ASSERT_EQ(db.WriteKoujiBunya(a), 1);
-    EXPECT_EQ(a.key, key);
+    EXPECT_EQ(Val(a.key), key);
     std::vector<std::string> names;
     KoujiBunyaRec r;
     for (bool ok = db.Seek(0, 0, 0, 3); ok && !db.IsEOF(0); db.MoveNext(0)) {
@@ -343,14 +344,14 @@ TEST_F(TantaiDbTest, ACopyWhoseSecondRowFailsLeavesNoHalfCopy)
     TantaiGroupRec copy;
     ASSERT_EQ(db.ReadGroup(copy, g1), 1);
     EXPECT_EQ(db.CopyGroup(copy), 0);
-    EXPECT_EQ(copy.key, 0);
+    EXPECT_EQ(Val(copy.key), 0);
     EXPECT_EQ(Children(CTantaiDb::kGroup, bunya), std::vector<std::int64_t>{g1}) << "the group row is undone too";
     ASSERT_FALSE(messages.Messages().empty());
-    EXPECT_EQ(messages.Messages().back().text, dao_field::kGroupRolledBackText);
+    EXPECT_EQ(Val(messages.Messages().back().text), dao_field::kGroupRolledBackText);
 
     const std::int64_t original = s.key;
     EXPECT_EQ(db.CopySymbol(s), 0);
-    EXPECT_EQ(s.key, 0);
+    EXPECT_EQ(Val(s.key), 0);
     EXPECT_EQ(Children(CTantaiDb::kSymbol, g1), std::vector<std::int64_t>{original});
 }
 
@@ -362,7 +363,7 @@ TEST_F(TantaiDbTest, CopiesCarryTheCompositionNamesAndTheDetail)
     TantaiGroupRec plain;
     ASSERT_EQ(db.ReadGroup(plain, g2), 1);
     ASSERT_EQ(db.CopyGroup(plain), 1);  // no 単体構成 row: the group alone
-    EXPECT_NE(plain.key, g2);
+    EXPECT_NE(Val(plain.key), g2);
     TantaiKouseiRec kr;
     EXPECT_EQ(db.ReadKousei(kr, plain.key), 0);
 
@@ -374,7 +375,7 @@ TEST_F(TantaiDbTest, CopiesCarryTheCompositionNamesAndTheDetail)
     ASSERT_EQ(db.ReadGroup(copy, g1), 1);
     ASSERT_EQ(db.CopyGroup(copy), 1);
     ASSERT_EQ(db.ReadKousei(kr, copy.key), 1);
-    EXPECT_EQ(kr.key, copy.key);
+    EXPECT_EQ(Val(kr.key), Val(copy.key));
     EXPECT_EQ(SjisFieldText(kr.categoryNames[3]), Sjis("配線器具・部材"));
 
     TantaiSymbolRec s = AddSymbolWithDetail(g1, "S1");
@@ -386,18 +387,18 @@ TEST_F(TantaiDbTest, CopiesCarryTheCompositionNamesAndTheDetail)
     ASSERT_EQ(db.CopySymbol(s), 1);
     TantaiShousaiRec cd;
     ASSERT_EQ(db.ReadDetail(cd, s.key), 1);
-    EXPECT_EQ(cd.groupKey, g2);
-    EXPECT_EQ(cd.standardPrice, 5550000);
+    EXPECT_EQ(Val(cd.groupKey), g2);
+    EXPECT_EQ(Val(cd.standardPrice), 5550000);
 
     ASSERT_EQ(db.MoveDetail(s.key, g1), 1);
     ASSERT_EQ(db.ReadDetail(cd, s.key), 1);
-    EXPECT_EQ(cd.groupKey, g1);
+    EXPECT_EQ(Val(cd.groupKey), g1);
     EXPECT_EQ(db.MoveDetail(12345, g1), 0);
 
     KoujiBunyaRec b;
     ASSERT_EQ(db.ReadKoujiBunya(b, bunya), 1);
     ASSERT_EQ(db.CopyKoujiBunya(b), 1);
-    EXPECT_NE(b.key, bunya);
+    EXPECT_NE(Val(b.key), bunya);
     EXPECT_TRUE(messages.Messages().empty());
 }
 
@@ -417,7 +418,7 @@ TEST_F(TantaiDbTest, DetailWithAnUnknownKeyIsAddedUnderThatKey)
     d.key = 777;
     d.groupKey = g;
     ASSERT_EQ(db.WriteDetail(d), 1);
-    EXPECT_EQ(d.key, 777);
+    EXPECT_EQ(Val(d.key), 777);
     CopySjisField(d.unit, "m");
     ASSERT_EQ(db.WriteDetail(d), 1);
     TantaiShousaiRec back;
@@ -444,8 +445,8 @@ TEST_F(TantaiDbTest, LongerStoredNamesAreCutAtACharacterBoundary)
     KoujiBunyaRec r;
     ASSERT_EQ(db.ReadKoujiBunya(r, bunya), 1);
     EXPECT_EQ(SjisFieldText(r.name), "A" + Sjis("あいうえおかきくけこさしすせ"));
-    EXPECT_EQ(r.name[29], '\0');
-    EXPECT_EQ(r.name[30], '\0');
+    EXPECT_EQ(Val(r.name[29]), '\0');
+    EXPECT_EQ(Val(r.name[30]), '\0');
 }
 
 class TantaiDbEngineTest : public DataFolderTest {};
@@ -458,7 +459,7 @@ TEST_F(TantaiDbEngineTest, AnEngineThatCannotStartIsReportedOnCreationAndOpen)
         EXPECT_EQ(db.Open(1), 0);
     }
     ASSERT_EQ(messages.Messages().size(), 2u);
-    EXPECT_EQ(messages.Messages()[0].text,
+    EXPECT_EQ(Val(messages.Messages()[0].text),
               "単体マスターを作成できません。\nデータベースエンジンがインストールされていません。");
     EXPECT_EQ(messages.Messages()[1].text.rfind("単体材料マスターをオープンできません。\n", 0), 0u);
     EXPECT_FALSE(db.IsOpen());

@@ -1,3 +1,4 @@
+#include "support/PackedValue.h"
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -62,19 +63,19 @@ protected:
 TEST_F(TantaiPriceCommandsTest, CostPercentChangeRoundsOnTheMagnitudeAndUndoes)
 {
     ASSERT_TRUE(commands.AdjustCostPercent(keys, 105000));  // +10.5 %
-    EXPECT_EQ(Detail(0).cost, Yen(123456 + 12963));
-    EXPECT_EQ(Detail(1).cost, Yen(99.5 + 10.4));
-    EXPECT_EQ(Detail(2).cost, 0);
+    EXPECT_EQ(Val(Detail(0).cost), Yen(123456 + 12963));
+    EXPECT_EQ(Val(Detail(1).cost), Yen(99.5 + 10.4));
+    EXPECT_EQ(Val(Detail(2).cost), 0);
     EXPECT_EQ(commands.CostUndo().size(), 3u);  // the symbol without a detail has no entry
     EXPECT_FALSE(commands.CanUndoPrice());
     ASSERT_TRUE(commands.UndoCost());
-    EXPECT_EQ(Detail(0).cost, Yen(123456));
-    EXPECT_EQ(Detail(1).cost, Yen(99.5));
+    EXPECT_EQ(Val(Detail(0).cost), Yen(123456));
+    EXPECT_EQ(Val(Detail(1).cost), Yen(99.5));
     EXPECT_FALSE(commands.CanUndoCost());
 
     ASSERT_TRUE(commands.AdjustCostPercent(keys, -105000));
-    EXPECT_EQ(Detail(0).cost, Yen(123456 - 12963));
-    EXPECT_EQ(Detail(1).cost, Yen(89.1));
+    EXPECT_EQ(Val(Detail(0).cost), Yen(123456 - 12963));
+    EXPECT_EQ(Val(Detail(1).cost), Yen(89.1));
     // 0 % changes nothing and keeps the undo list of the last change.
     EXPECT_FALSE(commands.AdjustCostPercent(keys, 0));
     EXPECT_TRUE(commands.CanUndoCost());
@@ -84,39 +85,39 @@ TEST_F(TantaiPriceCommandsTest, PricePercentChangeTouchesTheFourPrices)
 {
     ASSERT_TRUE(commands.AdjustPricePercent(keys, -100000));  // -10 %
     const TantaiShousaiRec d = Detail(0);
-    EXPECT_EQ(d.standardPrice, Yen(135000));
-    EXPECT_EQ(d.priceA, Yen(270000));
-    EXPECT_EQ(d.priceB, Yen(-135000));  // a negative price moves by its own magnitude
-    EXPECT_EQ(d.priceC, 0);
-    EXPECT_EQ(Detail(1).standardPrice, Yen(108));
+    EXPECT_EQ(Val(d.standardPrice), Yen(135000));
+    EXPECT_EQ(Val(d.priceA), Yen(270000));
+    EXPECT_EQ(Val(d.priceB), Yen(-135000));  // a negative price moves by its own magnitude
+    EXPECT_EQ(Val(d.priceC), 0);
+    EXPECT_EQ(Val(Detail(1).standardPrice), Yen(108));
     ASSERT_TRUE(commands.UndoPrice());
-    EXPECT_EQ(Detail(0).priceA, Yen(300000));
-    EXPECT_EQ(Detail(0).priceB, Yen(-150000));
+    EXPECT_EQ(Val(Detail(0).priceA), Yen(300000));
+    EXPECT_EQ(Val(Detail(0).priceB), Yen(-150000));
 }
 
 TEST_F(TantaiPriceCommandsTest, PricesFromTheCostSkipUnitsWithoutACostAndRanksWithoutARate)
 {
     ASSERT_TRUE(commands.PricesFromCost(keys, {200000, 0, 0, 0}));
-    EXPECT_EQ(Detail(0).standardPrice, Yen(123456 + 24691));  // 20 % rounded to whole yen
-    EXPECT_EQ(Detail(0).priceA, Yen(300000));  // rate 0 keeps the price
-    EXPECT_EQ(Detail(1).standardPrice, Yen(119.4));
-    EXPECT_EQ(Detail(2).standardPrice, Yen(1500));  // 原価 0: left alone, no undo entry
+    EXPECT_EQ(Val(Detail(0).standardPrice), Yen(123456 + 24691));  // 20 % rounded to whole yen
+    EXPECT_EQ(Val(Detail(0).priceA), Yen(300000));  // rate 0 keeps the price
+    EXPECT_EQ(Val(Detail(1).standardPrice), Yen(119.4));
+    EXPECT_EQ(Val(Detail(2).standardPrice), Yen(1500));  // 原価 0: left alone, no undo entry
     EXPECT_EQ(commands.PriceUndo().size(), 2u);
     ASSERT_TRUE(commands.UndoPrice());
-    EXPECT_EQ(Detail(0).standardPrice, Yen(150000));
+    EXPECT_EQ(Val(Detail(0).standardPrice), Yen(150000));
 }
 
 TEST_F(TantaiPriceCommandsTest, CostFromTheStandardPriceOnlyBetweenZeroAndAHundredPercent)
 {
     EXPECT_FALSE(commands.CostFromPrice(keys, 1000000));
     EXPECT_FALSE(commands.CostFromPrice(keys, 0));
-    EXPECT_EQ(Detail(0).cost, Yen(123456));
+    EXPECT_EQ(Val(Detail(0).cost), Yen(123456));
     ASSERT_TRUE(commands.CostFromPrice(keys, 600000));  // 60 %
-    EXPECT_EQ(Detail(0).cost, Yen(90000));
-    EXPECT_EQ(Detail(2).cost, Yen(900));
+    EXPECT_EQ(Val(Detail(0).cost), Yen(90000));
+    EXPECT_EQ(Val(Detail(2).cost), Yen(900));
     EXPECT_EQ(commands.CostUndo().size(), 3u);
     ASSERT_TRUE(commands.UndoCost());
-    EXPECT_EQ(Detail(2).cost, 0);
+    EXPECT_EQ(Val(Detail(2).cost), 0);
 }
 
 }  // namespace

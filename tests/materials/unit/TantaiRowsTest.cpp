@@ -1,3 +1,4 @@
+#include "support/PackedValue.h"
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -145,21 +146,21 @@ TEST_F(TantaiRowsTest, DeletingRowsThreeToFiveClosesTheGapAndRestoringPutsRowsBa
     for (int i = 1; i <= 8; ++i) keys.push_back(AddBunya(("分野" + std::to_string(i)).c_str(), i));
     KoujiBunyaRows rows = LoadedBunya();
     rows.DeleteRows(3, 5);
-    EXPECT_EQ(rows.Entry(3).key, keys[5]);
-    EXPECT_EQ(rows.Entry(5).key, keys[7]);
+    EXPECT_EQ(Val(rows.Entry(3).key), keys[5]);
+    EXPECT_EQ(Val(rows.Entry(5).key), keys[7]);
     EXPECT_FALSE(rows.Holds(6));
     ASSERT_EQ(rows.Removed().size(), 3u);
     // Newest first is row 3; restoring it pushes rows 3..5 down into the empty row 6.
     EXPECT_TRUE(rows.Restore({2}));
-    EXPECT_EQ(rows.Entry(3).key, keys[2]);
-    EXPECT_EQ(rows.Entry(4).key, keys[5]);
-    EXPECT_EQ(rows.Entry(6).key, keys[7]);
+    EXPECT_EQ(Val(rows.Entry(3).key), keys[2]);
+    EXPECT_EQ(Val(rows.Entry(4).key), keys[5]);
+    EXPECT_EQ(Val(rows.Entry(6).key), keys[7]);
 
     // Erase empties the row in place; restoring before the save keeps the work field.
     rows.EraseRows(1, 1);
     EXPECT_FALSE(rows.Holds(1));
     EXPECT_TRUE(rows.Restore({2}));
-    EXPECT_EQ(rows.Entry(1).key, keys[0]);
+    EXPECT_EQ(Val(rows.Entry(1).key), keys[0]);
     EXPECT_EQ(rows.Save(), SaveResult::Saved);
     EXPECT_EQ(StoredRow(keys[0]), 1);
     EXPECT_EQ(StoredRow(keys[3]), -1);  // still deleted
@@ -177,7 +178,7 @@ TEST_F(TantaiRowsTest, RestoreIntoAFullTableFailsWithItsMessage)
     EXPECT_TRUE(rows.InsertRow(1));  // takes the only empty row
     EXPECT_FALSE(rows.Restore({0}));
     ASSERT_EQ(messages.Messages().size(), 1u);
-    EXPECT_EQ(messages.Messages()[0].text, "一部／全部が復活できません。");
+    EXPECT_EQ(Val(messages.Messages()[0].text), "一部／全部が復活できません。");
     EXPECT_EQ(rows.Removed().size(), 1u);
 }
 
@@ -191,8 +192,8 @@ TEST_F(TantaiRowsTest, CopyingAWorkFieldCopiesItsGroupsSymbolsAndDetailsUnderNew
     ASSERT_TRUE(rows.CopyRow(1));
     // The copy sits in row 2, the old row 2 moved to row 3.
     const KoujiBunyaRec copy = rows.Entry(2);
-    ASSERT_NE(copy.key, 0);
-    EXPECT_NE(copy.key, a);
+    ASSERT_NE(Val(copy.key), 0);
+    EXPECT_NE(Val(copy.key), a);
     EXPECT_EQ(SjisFieldText(copy.name), Sjis("電灯"));
     EXPECT_EQ(StoredRow(copy.key), 2);  // written at once
 
@@ -202,11 +203,11 @@ TEST_F(TantaiRowsTest, CopyingAWorkFieldCopiesItsGroupsSymbolsAndDetailsUnderNew
     ASSERT_EQ(groups.size(), 2u);
     const TantaiGroupRec* lighting = nullptr;
     for (const TantaiGroupRec& g : groups) {
-        EXPECT_NE(g.key, g1);
+        EXPECT_NE(Val(g.key), g1);
         if (g.slot == 0) lighting = &g;
     }
     ASSERT_NE(lighting, nullptr);
-    EXPECT_EQ(lighting->figure[0], 0x80);
+    EXPECT_EQ(Val(lighting->figure[0]), 0x80);
     TantaiKouseiRec k;
     ASSERT_EQ(db.ReadKousei(k, lighting->key), 1);
     EXPECT_EQ(SjisFieldText(k.categoryNames[0]), Sjis("電線"));
@@ -215,8 +216,8 @@ TEST_F(TantaiRowsTest, CopyingAWorkFieldCopiesItsGroupsSymbolsAndDetailsUnderNew
     for (const TantaiSymbolRec& s : symbols) {
         TantaiShousaiRec d;
         ASSERT_EQ(db.ReadDetail(d, s.key), 1);
-        EXPECT_EQ(d.groupKey, lighting->key);
-        EXPECT_EQ(d.cost, 1000 * (s.frame + 1));
+        EXPECT_EQ(Val(d.groupKey), Val(lighting->key));
+        EXPECT_EQ(Val(d.cost), 1000 * (s.frame + 1));
     }
     // The source is untouched.
     EXPECT_EQ(ReadSymbolsOf(db, g1).size(), 3u);
@@ -233,16 +234,16 @@ TEST_F(TantaiRowsTest, GroupSlotsKeepTheirPlaceAsSlotNumbers)
     rows.SetTable(0, 0);
     rows.SetParent(a);
     ASSERT_EQ(rows.Load(), 1);
-    EXPECT_EQ(rows.Entry(1).key, g0);  // slot 0 is row 1
-    EXPECT_EQ(rows.Entry(4).key, g3);
+    EXPECT_EQ(Val(rows.Entry(1).key), g0);  // slot 0 is row 1
+    EXPECT_EQ(Val(rows.Entry(4).key), g3);
 
     // Delete of an empty slot (slot 2) closes the gap; erase leaves the slot empty.
     EXPECT_EQ(rows.DeleteRows(3, 3), 1);
-    EXPECT_EQ(rows.Entry(3).key, g3);
+    EXPECT_EQ(Val(rows.Entry(3).key), g3);
     EXPECT_TRUE(rows.Removed().empty());
     rows.EraseRows(2, 2);
     ASSERT_EQ(rows.Removed().size(), 1u);
-    EXPECT_EQ(rows.Removed()[0].slot, 1);
+    EXPECT_EQ(Val(rows.Removed()[0].slot), 1);
     EXPECT_TRUE(GroupExists(g1));  // nothing written before the save
 
     // A new group is written at once in its slot.
@@ -255,8 +256,8 @@ TEST_F(TantaiRowsTest, GroupSlotsKeepTheirPlaceAsSlotNumbers)
         db.Open(0);
         TantaiGroupRec stored;
         ASSERT_EQ(db.ReadGroup(stored, g9), 1);
-        EXPECT_EQ(stored.slot, 9);
-        EXPECT_EQ(stored.bunyaKey, a);
+        EXPECT_EQ(Val(stored.slot), 9);
+        EXPECT_EQ(Val(stored.bunyaKey), a);
     }
     EXPECT_FALSE(rows.AddEntry(10, fresh));  // taken
 
@@ -277,14 +278,14 @@ TEST_F(TantaiRowsTest, GroupSlotsKeepTheirPlaceAsSlotNumbers)
     ASSERT_EQ(rows.Load(), 1);
     ASSERT_TRUE(rows.CanTakeOutTransfer());
     EXPECT_EQ(rows.TakeOutTransfer(), 1);
-    EXPECT_EQ(rows.Entry(1).key, g3);
+    EXPECT_EQ(Val(rows.Entry(1).key), g3);
     EXPECT_EQ(rows.Save(), SaveResult::Saved);
     CTantaiDb db;
     db.Open(0);
     TantaiGroupRec moved;
     ASSERT_EQ(db.ReadGroup(moved, g3), 1);
-    EXPECT_EQ(moved.bunyaKey, b);
-    EXPECT_EQ(moved.slot, 0);
+    EXPECT_EQ(Val(moved.bunyaKey), b);
+    EXPECT_EQ(Val(moved.slot), 0);
 }
 
 TEST_F(TantaiRowsTest, CopyingAGroupCopiesItsCompositionNamesAndSymbols)
@@ -298,13 +299,13 @@ TEST_F(TantaiRowsTest, CopyingAGroupCopiesItsCompositionNamesAndSymbols)
     ASSERT_EQ(rows.Load(), 1);
     ASSERT_TRUE(rows.CopyRow(1));
     const TantaiGroupRec copy = rows.Entry(2);
-    EXPECT_NE(copy.key, g0);
-    EXPECT_EQ(rows.Entry(3).slot, 1);  // 器具 pushed on one slot (its number follows at the save)
+    EXPECT_NE(Val(copy.key), g0);
+    EXPECT_EQ(Val(rows.Entry(3).slot), 1);  // 器具 pushed on one slot (its number follows at the save)
     CTantaiDb db;
     ASSERT_EQ(db.Open(0), 1);
     TantaiGroupRec stored;
     ASSERT_EQ(db.ReadGroup(stored, copy.key), 1);
-    EXPECT_EQ(stored.slot, 1);
+    EXPECT_EQ(Val(stored.slot), 1);
     TantaiKouseiRec k;
     EXPECT_EQ(db.ReadKousei(k, copy.key), 1);
     EXPECT_EQ(ReadSymbolsOf(db, copy.key).size(), 4u);
@@ -318,8 +319,8 @@ TEST(SlotGridTest, ColumnsHitsAndArrowMovesForSeveralWidths)
     for (const Case& c : {Case{100, 1, 100}, Case{27 + 247, 1, 100}, Case{27 + 3 * 247 + 10, 3, 34},
                           Case{27 + 10 * 247, 10, 10}, Case{27 + 7 * 247, 7, 15}}) {
         SlotGrid g{100, 247, 91, SlotGrid::ColumnsFor(c.viewWidth, 27, 247)};
-        EXPECT_EQ(g.columns, c.columns) << c.viewWidth;
-        EXPECT_EQ(g.Rows(), c.rows) << c.viewWidth;
+        EXPECT_EQ(Val(g.columns), Val(c.columns)) << c.viewWidth;
+        EXPECT_EQ(g.Rows(), Val(c.rows)) << c.viewWidth;
         // Edges: left from column 0, right from the last column, up from row 0 stay put.
         EXPECT_EQ(g.Step(0, -1, 0), -1);
         EXPECT_EQ(g.Step(g.columns - 1, 1, 0), c.columns == 1 ? -1 : -1);

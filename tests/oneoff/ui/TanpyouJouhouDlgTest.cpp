@@ -1,5 +1,6 @@
 // Dialog 347 driven as a user does, on both sides and in both modes: each refusal of OK in its
 // order, the dates shown and stored, an existing customer setting both ranks, and grabs.
+#include "support/PackedValue.h"
 #include <QApplication>
 #include <QComboBox>
 #include <QCoreApplication>
@@ -79,16 +80,16 @@ TEST_F(TanpyouJouhouDlgTest, NewDocumentRefusesInOrderThenFillsTheHeader)
 
         ClickOk(dlg);
         ASSERT_EQ(messages.Messages().size(), 1u);
-        EXPECT_EQ(messages.Messages().back().text, "管理番号が空白です。");
+        EXPECT_EQ(Val(messages.Messages().back().text), "管理番号が空白です。");
         Type(dlg, 1135, QStringLiteral("T-0001234567890"));  // cut at 12 bytes by the edit
         EXPECT_EQ(Child<QLineEdit>(&dlg, 1135)->text(), QStringLiteral("T-0001234567"));
         ClickOk(dlg);
-        EXPECT_EQ(messages.Messages().back().text, "件名が空白です。");
+        EXPECT_EQ(Val(messages.Messages().back().text), "件名が空白です。");
         EXPECT_EQ(SjisFieldText(side ? h.seikyuuNo : h.mitsumoriNo), "T-0001234567");
         EXPECT_EQ(SjisFieldText(side ? h.mitsumoriNo : h.seikyuuNo), "");
         Type(dlg, 1246, QStringLiteral("倉庫照明改修"));
         ClickOk(dlg);
-        EXPECT_EQ(messages.Messages().back().text, "得意先を決めてください。");
+        EXPECT_EQ(Val(messages.Messages().back().text), "得意先を決めてください。");
         EXPECT_TRUE(dlg.isVisible());
 
         // An existing customer of rank B sets both lists before OK.
@@ -119,10 +120,10 @@ TEST_F(TanpyouJouhouDlgTest, NewDocumentRefusesInOrderThenFillsTheHeader)
         ClickOk(dlg);
         EXPECT_EQ(dlg.result(), QDialog::Accepted);
         EXPECT_EQ(Cp932ToUtf8(SjisFieldText(h.kenmei)), "倉庫照明改修");
-        EXPECT_EQ(h.tokuisakiCode, customer);
-        EXPECT_EQ(h.nendo, 2026);
-        EXPECT_EQ(h.tankaRank, 2);
-        EXPECT_EQ(h.genkaRank, 3);
+        EXPECT_EQ(Val(h.tokuisakiCode), customer);
+        EXPECT_EQ(Val(h.nendo), 2026);
+        EXPECT_EQ(Val(h.tankaRank), 2);
+        EXPECT_EQ(Val(h.genkaRank), 3);
         EXPECT_TRUE((side ? h.seikyuuSakusei : h.mitsumoriSakusei) == TodayPackedDate());
     }
     // Without the customer-button flag the buttons are hidden.
@@ -190,7 +191,7 @@ TEST_F(TanpyouJouhouDlgTest, ChangeShowsAndChecksTheDatesOfTheSide)
             ClickOk(dlg);
             if (c.message) {
                 ASSERT_EQ(messages.Messages().size(), before + 1) << c.message;
-                EXPECT_EQ(messages.Messages().back().text, c.message);
+                EXPECT_EQ(Val(messages.Messages().back().text), Val(c.message));
                 EXPECT_TRUE(dlg.isVisible());
             } else {
                 EXPECT_EQ(messages.Messages().size(), before);
@@ -200,9 +201,9 @@ TEST_F(TanpyouJouhouDlgTest, ChangeShowsAndChecksTheDatesOfTheSide)
         const PackedDate& made = side ? h.seikyuuSakusei : h.mitsumoriSakusei;
         const PackedDate& printed = side ? h.seikyuuInsatsu : h.mitsumoriInsatsu;
         EXPECT_TRUE(made == JouhouDate(2005, 4, 1));
-        EXPECT_EQ(printed.month, 0);  // a part 0: no print date
+        EXPECT_EQ(Val(printed.month), 0);  // a part 0: no print date
         EXPECT_TRUE((side ? h.mitsumoriSakusei : h.seikyuuSakusei) == PackedDate{});
-        EXPECT_EQ(h.tokuisakiCode, customer);
+        EXPECT_EQ(Val(h.tokuisakiCode), customer);
     }
     // A later print date is stored.
     TanpyouJouhouRec h;

@@ -2,6 +2,7 @@
 // notification leads to (and nothing outside its mode), commands offered to the mode's window
 // first, the relays between the windows, leaving print mode, the totals bar's width rules, the
 // print request with its range dialog, and a grab of every mode.
+#include "support/PackedValue.h"
 #include <QCoreApplication>
 #include <QTest>
 #include <filesystem>
@@ -118,8 +119,8 @@ TEST_F(TanpyouKanriViewTest, StartsInManagerModeWithItsMenu)
     EXPECT_TRUE(Goukei(*view)->isHidden());
     const std::vector<MenuEntry> menu = view->MenuSpec();
     ASSERT_FALSE(menu.empty());
-    EXPECT_EQ(menu[0].id, 900);
-    EXPECT_EQ(menu[0].text, QStringLiteral("単発帳票管理の終了"));
+    EXPECT_EQ(Val(menu[0].id), 900);
+    EXPECT_EQ(Val(menu[0].text), QStringLiteral("単発帳票管理の終了"));
     // The manager pane covers the view.
     EXPECT_EQ(Kanri(*view)->geometry(), view->rect());
 }
@@ -163,7 +164,7 @@ TEST_F(TanpyouKanriViewTest, CommandsAndNotificationsSwitchModesOnlyFromTheirMod
             n.request = &request;
             EXPECT_EQ(view->OnNotify(n), 1) << s.what;
         }
-        EXPECT_EQ(view->Mode(), s.mode) << s.what;
+        EXPECT_EQ(view->Mode(), Val(s.mode)) << s.what;
     }
     // Each switch showed the new window and hid the old one; the input sheet saved on leaving.
     EXPECT_EQ(Nyuuryoku(*view)->Count("ShowDocument 1 row 4242"), 1);
@@ -199,7 +200,7 @@ TEST_F(TanpyouKanriViewTest, CommandsReachTheModesWindowFirstAndEnableByMode)
     };
     const auto check = [&](int mode) {
         for (const Enabled& e : table)
-            EXPECT_EQ(view->IsCommandEnabled(e.id), e.inMode[mode - 1]) << e.id << " in mode " << mode;
+            EXPECT_EQ(view->IsCommandEnabled(e.id), Val(e.inMode[mode - 1])) << e.id << " in mode " << mode;
     };
     check(1);
     view->OnCommand(32920);
@@ -253,7 +254,7 @@ TEST_F(TanpyouKanriViewTest, RelaysBetweenTheWindows)
     auto view = MakeView();
     const TanpyouDaityouRec row = MakeDocument(1);
     Open(*view, row, 1);
-    EXPECT_EQ(Nyuuryoku(*view)->side, 1);
+    EXPECT_EQ(Val(Nyuuryoku(*view)->side), 1);
     StandInTanpyouGoukeiBar* bar = Goukei(*view);
     TanpyouNotify totals = N(kTanpyouNotifyTotals);
     totals.amounts[0] = 120000;
@@ -282,7 +283,7 @@ TEST_F(TanpyouKanriViewTest, RelaysBetweenTheWindows)
     Insatsu(*view)->jobNameChanged = true;
     view->OnCommand(32897);
     EXPECT_EQ(view->Mode(), 3);
-    EXPECT_EQ(Nyuuryoku(*view)->jisha, 1);
+    EXPECT_EQ(Val(Nyuuryoku(*view)->jisha), 1);
     EXPECT_EQ(Nyuuryoku(*view)->Count("MarkHeaderChanged"), 2);
     EXPECT_EQ(bar->Count("SetTitle 4242"), 2);
     // The print window shows the sheet's company next time.
@@ -291,8 +292,8 @@ TEST_F(TanpyouKanriViewTest, RelaysBetweenTheWindows)
     // The layout editor cannot be made: the box, and the mode stays.
     view->OnCommand(32899);
     ASSERT_EQ(messages.Messages().size(), 1u);
-    EXPECT_EQ(messages.Messages()[0].text, "レイアウトエディタを作成できません！");
-    EXPECT_EQ(messages.Messages()[0].caption, "ミトセエラー");
+    EXPECT_EQ(Val(messages.Messages()[0].text), "レイアウトエディタを作成できません！");
+    EXPECT_EQ(Val(messages.Messages()[0].caption), "ミトセエラー");
     EXPECT_EQ(view->Mode(), 4);
 }
 
@@ -322,9 +323,9 @@ TEST_F(TanpyouKanriViewTest, TotalsBarFollowsTheWidthRules)
         EXPECT_EQ(Goukei(*view)->geometry(), QRect(0, 0, c.width, h));
         EXPECT_EQ(Nyuuryoku(*view)->geometry(), QRect(0, h, c.width, 600 - h));
         view->OnCommand(32898);
-        EXPECT_EQ(!Goukei(*view)->isHidden(), c.barInPrint) << c.width;
+        EXPECT_EQ(!Goukei(*view)->isHidden(), Val(c.barInPrint)) << c.width;
         EXPECT_EQ(Insatsu(*view)->geometry(), QRect(0, c.printTop, c.width - 1, 600 - c.printTop - 1)) << c.width;
-        EXPECT_EQ(view->Preview()->geometry().top(), c.previewTop) << c.width;
+        EXPECT_EQ(view->Preview()->geometry().top(), Val(c.previewTop)) << c.width;
         view->OnCommand(32897);
         EXPECT_FALSE(Goukei(*view)->isHidden()) << c.width;
         view->OnCommand(32896);

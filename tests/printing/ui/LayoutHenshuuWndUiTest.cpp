@@ -3,6 +3,7 @@
 // hover, choice, the open layout chosen again); the zoom buttons; save with its notification,
 // revert, the save question on leaving, a failing save; the outlines; no printer and a refused
 // paper. Grabs go to build/screenshots/layout-*.png.
+#include "support/PackedValue.h"
 #include <QCoreApplication>
 #include <QDir>
 #include <QScrollBar>
@@ -131,9 +132,9 @@ TEST_F(LayoutHenshuuWndUiTest, EveryLayoutOpensAndDrawsItsFormWithTheSampleData)
         ASSERT_EQ(Canvas().SelectLayout(id), 1);
         EXPECT_TRUE(Canvas().IsBound());
         const Census c = Count(Canvas());
-        EXPECT_GT(c.dark, 300) << "the form drew its texts";
-        EXPECT_GT(c.red, 50) << "the item outlines";
-        EXPECT_GT(c.workspace, 1000) << "the page stands on the workspace";
+        EXPECT_GT(Val(c.dark), 300) << "the form drew its texts";
+        EXPECT_GT(Val(c.red), 50) << "the item outlines";
+        EXPECT_GT(Val(c.workspace), 1000) << "the page stands on the workspace";
     }
     EXPECT_TRUE(messages.Messages().empty());
     // An envelope shows the envelope (角２ portrait: 240 x 332 mm), not its B4 carrier.
@@ -292,7 +293,7 @@ TEST_F(LayoutHenshuuWndUiTest, SaveWritesTheFileAndTellsTheOwner)
     fresh.LoadLayout(1, kPaperA4, items, nullptr);
     int i = 0;
     while (items[i].kind == 0 || items[i].x < 0) ++i;
-    EXPECT_EQ(items[i].x, x + 500);
+    EXPECT_EQ(Val(items[i].x), x + 500);
     EXPECT_TRUE(messages.Messages().empty());
 }
 
@@ -350,7 +351,7 @@ TEST_F(LayoutHenshuuWndUiTest, FailingSaveKeepsTheChangeAndSaysSo)
     MoveFirstKagamiItem(100);
     frame->OnCommand(32724);
     ASSERT_EQ(messages.Messages().size(), 1u);
-    EXPECT_EQ(messages.Messages()[0].text, "レイアウトを保存できませんでした。");
+    EXPECT_EQ(Val(messages.Messages()[0].text), "レイアウトを保存できませんでした。");
     EXPECT_TRUE(Canvas().IsChanged());
     EXPECT_EQ(saved.count(), 0);
     // Leaving still asks.
@@ -397,7 +398,7 @@ TEST_F(LayoutHenshuuWndUiTest, NoPrinterBindsNothingAndARefusedPaperShowsThePrin
     EXPECT_FALSE(Canvas().IsBound());
     EXPECT_TRUE(messages.Messages().empty());
     const Census c = Count(Canvas());
-    EXPECT_EQ(c.workspace, Canvas().viewport()->width() * Canvas().viewport()->height());
+    EXPECT_EQ(Val(c.workspace), Canvas().viewport()->width() * Canvas().viewport()->height());
     EXPECT_FALSE(frame->Button(2192)->isEnabled());
 
     TestPrinterSpec noB5 = spec;
@@ -405,7 +406,7 @@ TEST_F(LayoutHenshuuWndUiTest, NoPrinterBindsNothingAndARefusedPaperShowsThePrin
     CInsatsuPrinter::App().SetTestPrinter(noB5);
     ASSERT_EQ(Canvas().SelectLayout(32654), 1);
     ASSERT_EQ(messages.Messages().size(), 1u);
-    EXPECT_EQ(messages.Messages()[0].text,
+    EXPECT_EQ(Val(messages.Messages()[0].text),
               "用紙のサイズを正しく設定できません。\nプリンタに設定されている用紙を使います。");
     EXPECT_GT(Count(Canvas()).dark, 300);
 }

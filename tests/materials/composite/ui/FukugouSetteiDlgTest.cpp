@@ -190,8 +190,8 @@ TEST_F(FukugouSetteiDlgTest, TotalDialogInsertDeleteMoveAndPickers)
     SelectLines(dlg.Grid(), 2, 4);
     Press(dlg, 503);
     ASSERT_EQ(messages.Messages().size(), 1u);
-    EXPECT_EQ(messages.Messages()[0].text, "選択した 2 行目から 4 行目までを削除しますか？");
-    EXPECT_EQ(messages.Messages()[0].caption, "その他の削除");
+    EXPECT_EQ(Val(messages.Messages()[0].text), "選択した 2 行目から 4 行目までを削除しますか？");
+    EXPECT_EQ(Val(messages.Messages()[0].caption), "その他の削除");
     EXPECT_EQ(names(), "1456m1--------------");
     // Empty lines go without a question.
     SelectLines(dlg.Grid(), 10, 12);

@@ -1,3 +1,4 @@
+#include "support/PackedValue.h"
 #include <QApplication>
 #include <QLineEdit>
 #include <QPushButton>
@@ -124,7 +125,7 @@ TEST_F(TantaiSymbolPaneTest, FramesFollowTheWidthAndTheArrowsStopAtTheEdges)
     for (const Case& c : {Case{150, 1, nullptr}, Case{900, 3, "symbols_3columns"}, Case{1400, 5, "symbols_5columns"}}) {
         auto view = OpenSymbols(0, c.width);
         CTantaiSymbolPane* pane = view->SymbolPane();
-        EXPECT_EQ(pane->Grid().columns, c.columns) << c.width;
+        EXPECT_EQ(Val(pane->Grid().columns), Val(c.columns)) << c.width;
         EXPECT_EQ(pane->Grid().Rows(), (200 + c.columns - 1) / c.columns);
         QWidget* palette = pane->Palette();
         QTest::mouseClick(palette, Qt::LeftButton, {}, FrameCenter(pane, 0));
@@ -165,7 +166,7 @@ TEST_F(TantaiSymbolPaneTest, EditCommandsWriteNewAndCopiesAtOnceTheRestAtTheSave
     QTest::mouseDClick(palette, Qt::LeftButton, {}, FrameCenter(pane, 4));
     const std::int64_t c = pane->Rows().Entry(5).key;
     ASSERT_NE(c, 0);
-    EXPECT_EQ(Stored(c).frame, 4);
+    EXPECT_EQ(Val(Stored(c).frame), 4);
 
     // Copy of A: written at once with its detail, B pushed on to frame 2 (stored at the save).
     QTest::mouseClick(palette, Qt::LeftButton, {}, FrameCenter(pane, 0));
@@ -174,17 +175,17 @@ TEST_F(TantaiSymbolPaneTest, EditCommandsWriteNewAndCopiesAtOnceTheRestAtTheSave
     const std::int64_t copy = pane->Rows().Entry(2).key;
     ASSERT_NE(copy, 0);
     EXPECT_NE(copy, a);
-    EXPECT_EQ(Detail(copy).cost, 100 * 10000);
-    EXPECT_EQ(pane->Rows().Entry(3).key, b);
-    EXPECT_EQ(Stored(b).frame, 1);
+    EXPECT_EQ(Val(Detail(copy).cost), 100 * 10000);
+    EXPECT_EQ(Val(pane->Rows().Entry(3).key), b);
+    EXPECT_EQ(Val(Stored(b).frame), 1);
 
     // Delete of A asks; nothing leaves the database before the save.
     messages.Clear();
     messages.QueueAnswer(IDYES);
     Click(pane->Button(610));
     ASSERT_EQ(messages.Messages().size(), 1u);
-    EXPECT_EQ(messages.Messages()[0].caption, "単体ｼﾝﾎﾞﾙの削除");
-    EXPECT_EQ(Stored(a).key, a);
+    EXPECT_EQ(Val(messages.Messages()[0].caption), "単体ｼﾝﾎﾞﾙの削除");
+    EXPECT_EQ(Val(Stored(a).key), a);
     // Restore puts it back into frame 0, pushing the copy on.
     dialogs.Answer([](QDialog& d) {
         auto* dlg = qobject_cast<CFukkatsuDlg*>(&d);
@@ -193,17 +194,17 @@ TEST_F(TantaiSymbolPaneTest, EditCommandsWriteNewAndCopiesAtOnceTheRestAtTheSave
         Press(d, 1);
     });
     Click(pane->Button(513));
-    EXPECT_EQ(pane->Rows().Entry(1).key, a);
-    EXPECT_EQ(pane->Rows().Entry(2).key, copy);
+    EXPECT_EQ(Val(pane->Rows().Entry(1).key), a);
+    EXPECT_EQ(Val(pane->Rows().Entry(2).key), copy);
     // Erase B (frame 2) and leave: the save deletes it and keeps its detail.
     QTest::mouseClick(palette, Qt::LeftButton, {}, FrameCenter(pane, 2));
     messages.QueueAnswer(IDYES);
     pane->OnCommand(32102);
     Click(pane->Button(3124));
     EXPECT_EQ(view->ShownPane(), 2);
-    EXPECT_EQ(Stored(b).key, 0);
-    EXPECT_EQ(Detail(b).key, b);
-    EXPECT_EQ(Stored(copy).frame, 1);
+    EXPECT_EQ(Val(Stored(b).key), 0);
+    EXPECT_EQ(Val(Detail(b).key), b);
+    EXPECT_EQ(Val(Stored(copy).frame), 1);
 }
 
 TEST_F(TantaiSymbolPaneTest, TransferMovesDetailsAtOnceAndTheSymbolsAtTheSave)
@@ -218,11 +219,11 @@ TEST_F(TantaiSymbolPaneTest, TransferMovesDetailsAtOnceAndTheSymbolsAtTheSave)
     view->ShowPane(3, &groups[1]);
     ASSERT_TRUE(pane->IsCommandEnabled(32631));
     pane->OnCommand(32631);
-    EXPECT_EQ(pane->Rows().Entry(1).key, a);
-    EXPECT_EQ(Detail(a).groupKey, groups[1].key);  // at once
-    EXPECT_EQ(Stored(a).groupKey, groups[0].key);  // at the save
+    EXPECT_EQ(Val(pane->Rows().Entry(1).key), a);
+    EXPECT_EQ(Val(Detail(a).groupKey), Val(groups[1].key));  // at once
+    EXPECT_EQ(Val(Stored(a).groupKey), Val(groups[0].key));  // at the save
     view->ShowPane(2, nullptr);
-    EXPECT_EQ(Stored(a).groupKey, groups[1].key);
+    EXPECT_EQ(Val(Stored(a).groupKey), Val(groups[1].key));
 }
 
 TEST_F(TantaiSymbolPaneTest, PriceCommandsThroughTheirDialogsAndTheUndoListsLifetime)
@@ -240,14 +241,14 @@ TEST_F(TantaiSymbolPaneTest, PriceCommandsThroughTheirDialogsAndTheUndoListsLife
         dlg->ExecuteButton()->click();
     });
     Click(pane->Button(504));
-    EXPECT_EQ(Detail(a).cost, 900 * 10000);
+    EXPECT_EQ(Val(Detail(a).cost), 900 * 10000);
     EXPECT_TRUE(pane->IsCommandEnabled(32770));
     // Hidden and shown again without a group (back from the detail): the undo stays.
     pane->Show(false, nullptr);
     pane->Show(true, nullptr);
     EXPECT_TRUE(pane->IsCommandEnabled(32770));
     pane->OnCommand(32770);
-    EXPECT_EQ(Detail(a).cost, 1000 * 10000);
+    EXPECT_EQ(Val(Detail(a).cost), 1000 * 10000);
     EXPECT_FALSE(pane->IsCommandEnabled(32770));
     // A cancelled dialog changes nothing; a new group empties the lists.
     dialogs.Answer(QDialog::Rejected);
@@ -260,7 +261,7 @@ TEST_F(TantaiSymbolPaneTest, PriceCommandsThroughTheirDialogsAndTheUndoListsLife
         dlg->ExecuteButton()->click();
     });
     pane->OnCommand(32767);
-    EXPECT_EQ(Detail(a).standardPrice, 2100 * 10000);
+    EXPECT_EQ(Val(Detail(a).standardPrice), 2100 * 10000);
     EXPECT_TRUE(pane->IsCommandEnabled(32771));
     view->ShowPane(2, nullptr);
     view->ShowPane(3, &groups[0]);

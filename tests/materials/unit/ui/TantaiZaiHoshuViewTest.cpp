@@ -1,3 +1,4 @@
+#include "support/PackedValue.h"
 #include <QApplication>
 #include <QHeaderView>
 #include <QLineEdit>
@@ -114,7 +115,7 @@ TEST_F(TantaiZaiTest, SymbolDialogSwitchesTargetsAndDrawsIntoTheEditedDisplay)
     auto* editor = Child<CSymbolEdit>(&dlg, 1212);
     ASSERT_NE(editor, nullptr);
     EXPECT_EQ(dlg.windowTitle(), QStringLiteral("単体シンボル - 新規"));
-    EXPECT_EQ(editor->Figure(), rec.figure);
+    EXPECT_EQ(editor->Figure(), Val(rec.figure));
     const int cell = editor->CellRect(0, 0).width();
 
     struct Target {
@@ -126,14 +127,14 @@ TEST_F(TantaiZaiTest, SymbolDialogSwitchesTargetsAndDrawsIntoTheEditedDisplay)
     for (const Target& t : targets) {
         QTest::mouseClick(Child<QRadioButton>(&dlg, t.radio), Qt::LeftButton);
         EXPECT_EQ(dlg.EditedFigure(), t.radio - 1110);
-        EXPECT_EQ(editor->Figure(), t.figure);
-        EXPECT_EQ(editor->FigureWidth(), t.width);
+        EXPECT_EQ(editor->Figure(), Val(t.figure));
+        EXPECT_EQ(editor->FigureWidth(), Val(t.width));
         // The same cells for every figure, the smaller ones centred.
         EXPECT_EQ(editor->CellRect(0, 0).width(), cell);
         EXPECT_NEAR(editor->CellRect(0, 0).left() + cell * t.width / 2, editor->width() / 2, cell);
         // A press sets the buffer's bit and draws the pixel into the edited display only.
         QTest::mouseClick(editor, Qt::LeftButton, {}, editor->CellRect(1, 0).center());
-        EXPECT_EQ(t.figure[0], 0x40);
+        EXPECT_EQ(Val(t.figure[0]), 0x40);
         auto* display = Child<CSymbolDisplay>(&dlg, t.display);
         const QImage shot = display->grab().toImage();
         EXPECT_EQ(shot.pixel(display->Origin() + QPoint(1, 0)), qRgb(0, 0, 0)) << t.display;
@@ -162,8 +163,8 @@ TEST_F(TantaiZaiTest, SymbolDialogSwitchesTargetsAndDrawsIntoTheEditedDisplay)
     CTantaiSymbolDlg second(named);
     EXPECT_EQ(second.DoModal(), QDialog::Accepted);
     ASSERT_EQ(messages.Messages().size(), 1u);
-    EXPECT_EQ(messages.Messages()[0].text, "シンボル名が空白です！");
-    EXPECT_EQ(messages.Messages()[0].caption, "単体シンボル入力");
+    EXPECT_EQ(Val(messages.Messages()[0].text), "シンボル名が空白です！");
+    EXPECT_EQ(Val(messages.Messages()[0].caption), "単体シンボル入力");
     EXPECT_EQ(SjisFieldText(named.name), Sjis("埋込コンセント"));
 }
 
@@ -186,9 +187,9 @@ TEST_F(TantaiZaiTest, GroupDialogRefusesABlankNameAndDrawsIntoTheRecord)
     CTantaiGroupDlg dlg(rec);
     EXPECT_EQ(dlg.DoModal(), QDialog::Accepted);
     ASSERT_EQ(messages.Messages().size(), 1u);
-    EXPECT_EQ(messages.Messages()[0].text, "グループ名が空白です！");
-    EXPECT_EQ(messages.Messages()[0].caption, "単体グループ入力");
-    EXPECT_EQ(rec.figure[6], 0x80);
+    EXPECT_EQ(Val(messages.Messages()[0].text), "グループ名が空白です！");
+    EXPECT_EQ(Val(messages.Messages()[0].caption), "単体グループ入力");
+    EXPECT_EQ(Val(rec.figure[6]), 0x80);
     EXPECT_EQ(SjisFieldText(rec.name), Sjis("照明器具"));
 }
 
@@ -228,7 +229,7 @@ TEST_F(TantaiZaiTest, WorkFieldsTypedOpenedAndTheViewSwitchesPanes)
 
     // A new name is stored at once; a blank one clears its cell and stores nothing.
     ASSERT_TRUE(Type(grid, 3, QStringLiteral("動力")));
-    ASSERT_NE(pane->Rows().Entry(3).key, 0);
+    ASSERT_NE(Val(pane->Rows().Entry(3).key), 0);
     {
         CTantaiDb db;
         db.Open(0);
@@ -252,8 +253,8 @@ TEST_F(TantaiZaiTest, WorkFieldsTypedOpenedAndTheViewSwitchesPanes)
     CTantaiGroupPane* groups = view->GroupPane();
     EXPECT_TRUE(groups->isVisible());
     EXPECT_FALSE(pane->isVisible());
-    EXPECT_EQ(groups->KoujiBunya().key, stored);
-    EXPECT_NE(groups->Rows().Entry(1).key, 0);
+    EXPECT_EQ(Val(groups->KoujiBunya().key), stored);
+    EXPECT_NE(Val(groups->Rows().Entry(1).key), 0);
     EXPECT_FALSE(view->IsCommandEnabled(32973));
     EXPECT_FALSE(view->IsCommandEnabled(32975));
     EXPECT_TRUE(view->IsCommandEnabled(31104));
@@ -300,7 +301,7 @@ TEST_F(TantaiZaiTest, BackupAndRestoreRunTheWizardOnTheUnitMaster)
     });
     view->OnCommand(31104);
     EXPECT_EQ(dialogs, 1);
-    EXPECT_EQ(view->LastRequest().kind, 0);
+    EXPECT_EQ(Val(view->LastRequest().kind), 0);
 }
 
 TEST_F(TantaiZaiTest, GroupsAreMadeChangedMovedAndTransferred)
@@ -333,15 +334,15 @@ TEST_F(TantaiZaiTest, GroupsAreMadeChangedMovedAndTransferred)
         Press(d, 1);
     });
     QTest::mouseDClick(palette, Qt::LeftButton, {}, slotCenter(2));
-    ASSERT_NE(pane->Rows().Entry(3).key, 0);
+    ASSERT_NE(Val(pane->Rows().Entry(3).key), 0);
     const std::int64_t outlet = pane->Rows().Entry(3).key;
     {
         CTantaiDb db;
         db.Open(0);
         TantaiGroupRec g;
         ASSERT_EQ(db.ReadGroup(g, outlet), 1);
-        EXPECT_EQ(g.slot, 2);
-        EXPECT_EQ(g.bunyaKey, a);
+        EXPECT_EQ(Val(g.slot), 2);
+        EXPECT_EQ(Val(g.bunyaKey), a);
     }
     EXPECT_EQ(pane->GetSelectedSlot(), 2);
 
@@ -359,7 +360,7 @@ TEST_F(TantaiZaiTest, GroupsAreMadeChangedMovedAndTransferred)
     EXPECT_TRUE(pane->IsMoving());
     QTest::mouseClick(palette, Qt::LeftButton, {}, slotCenter(5));
     EXPECT_FALSE(pane->IsMoving());
-    EXPECT_EQ(pane->Rows().Entry(6).key, lighting);
+    EXPECT_EQ(Val(pane->Rows().Entry(6).key), lighting);
     EXPECT_FALSE(pane->Rows().Holds(1));
 
     // Store 照明 in the transfer area; taking out into its own work field is off.
@@ -375,7 +376,7 @@ TEST_F(TantaiZaiTest, GroupsAreMadeChangedMovedAndTransferred)
         db.ReadGroup(g, outlet);
         EXPECT_EQ(SjisFieldText(g.name), Sjis("コンセント類"));
         db.ReadGroup(g, lighting);
-        EXPECT_EQ(g.slot, 5);
+        EXPECT_EQ(Val(g.slot), 5);
     }
     // In the other work field the area is taken out into its first empty slot.
     KoujiBunyaRec other;
@@ -387,14 +388,14 @@ TEST_F(TantaiZaiTest, GroupsAreMadeChangedMovedAndTransferred)
     view->ShowPane(2, &other);
     ASSERT_TRUE(pane->IsCommandEnabled(32631));
     pane->OnCommand(32631);
-    EXPECT_EQ(pane->Rows().Entry(1).key, lighting);
+    EXPECT_EQ(Val(pane->Rows().Entry(1).key), lighting);
     view->ShowPane(1, nullptr);
     CTantaiDb db;
     db.Open(0);
     TantaiGroupRec g;
     ASSERT_EQ(db.ReadGroup(g, lighting), 1);
-    EXPECT_EQ(g.bunyaKey, b);
-    EXPECT_EQ(g.slot, 0);
+    EXPECT_EQ(Val(g.bunyaKey), b);
+    EXPECT_EQ(Val(g.slot), 0);
 }
 
 TEST_F(TantaiZaiTest, GroupCopyDeleteAndRestoreThroughTheButtons)
@@ -416,8 +417,8 @@ TEST_F(TantaiZaiTest, GroupCopyDeleteAndRestoreThroughTheButtons)
     messages.QueueAnswer(IDYES);
     Click(pane->Button(603));
     ASSERT_EQ(messages.Messages().size(), 1u);
-    EXPECT_EQ(messages.Messages()[0].caption, "複写の確認");
-    EXPECT_EQ(messages.Messages()[0].text, Cp932ToUtf8(Sjis("照明")) + "\nを複写しますか？");
+    EXPECT_EQ(Val(messages.Messages()[0].caption), "複写の確認");
+    EXPECT_EQ(Val(messages.Messages()[0].text), Cp932ToUtf8(Sjis("照明")) + "\nを複写しますか？");
     ASSERT_TRUE(pane->Rows().Holds(2));
     EXPECT_EQ(SjisFieldText(pane->Rows().Entry(2).name), Sjis("照明"));
     EXPECT_EQ(SjisFieldText(pane->Rows().Entry(3).name), Sjis("器具"));
@@ -427,7 +428,7 @@ TEST_F(TantaiZaiTest, GroupCopyDeleteAndRestoreThroughTheButtons)
     messages.QueueAnswer(IDYES);
     Click(pane->Button(605));
     ASSERT_EQ(messages.Messages().size(), 1u);
-    EXPECT_EQ(messages.Messages()[0].caption, "単体ｸﾞﾙｰﾌﾟの削除");
+    EXPECT_EQ(Val(messages.Messages()[0].caption), "単体ｸﾞﾙｰﾌﾟの削除");
     EXPECT_EQ(SjisFieldText(pane->Rows().Entry(2).name), Sjis("器具"));
     ScriptedDialogs dialogs;
     dialogs.Answer([](QDialog& d) {
@@ -461,7 +462,7 @@ TEST_F(TantaiZaiTest, PaletteColumnsAndArrowKeysForSeveralWidths)
         auto view = OpenView(c.width, 600);
         view->ShowPane(2, &field);
         CTantaiGroupPane* pane = view->GroupPane();
-        EXPECT_EQ(pane->Grid().columns, c.columns) << c.width;
+        EXPECT_EQ(Val(pane->Grid().columns), Val(c.columns)) << c.width;
         EXPECT_EQ(pane->width(), c.columns * 247 + pane->ScrollBar()->width() + 11);
         QWidget* palette = pane->Palette();
         QTest::mouseClick(palette, Qt::LeftButton, {}, QPoint(10, 10));
