@@ -28,9 +28,14 @@ public:
     void DeleteRows(int first, int last) override { rows_.DeleteRows(first, last); }
     bool CanRestore() const override { return rows_.CanRestore(); }
     int RemovedCount() const override { return static_cast<int>(rows_.Removed().size()); }
-    QString RemovedText(int index, int) const override
+    // The name, and (second column) the specification where the level's rows have one.
+    QString RemovedText(int index, int column) const override
     {
-        return SjisToQString(SjisFieldText(rows_.Removed()[static_cast<std::size_t>(index)].name));
+        const auto& r = rows_.Removed()[static_cast<std::size_t>(index)];
+        if constexpr (requires { r.spec; }) {
+            if (column == 1) return SjisToQString(SjisFieldText(r.spec));
+        }
+        return SjisToQString(SjisFieldText(r.name));
     }
     void Restore(std::vector<int> indices) override { rows_.Restore(std::move(indices)); }
 

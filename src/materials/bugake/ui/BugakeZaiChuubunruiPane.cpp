@@ -17,7 +17,6 @@ namespace {
 
 enum Command {
     kMenuBack = 31001, kMenuOpen = 31003,
-    kStoreTransfer = 32630, kTakeOutTransfer = 32631, kCancelTransfer = 32632,
 };
 // 999.9 % as the cells hold it.
 constexpr std::int64_t kRateMax = 9999000;
@@ -30,12 +29,7 @@ CBugakeZaiChuubunruiPane::CBugakeZaiChuubunruiPane() { gridId_ = kGridId; }
 
 void CBugakeZaiChuubunruiPane::CreateTopRow(int left, int top)
 {
-    const int w = fontMetrics().horizontalAdvance(QStringLiteral("大分類"));
-    labelRight_ = left + w + 1;
-    box_ = QRect(QPoint(left + w + 6, top), QPoint(left + w + 256 - 1, top + 26 - 1)).adjusted(2, 2, -2, -2);
-    const int x = box_.right() + 1 + 7;
-    AddButton(kOpenButton, "材料詳細に進む", false, QRect(x, top, 124, 26));
-    AddButton(kBackButton, "大分類に戻る", false, QRect(x + 124, top, 124, 26));
+    CreateParentRow(left, top, "大分類", kOpenButton, "材料詳細に進む", kBackButton, "大分類に戻る");
 }
 
 void CBugakeZaiChuubunruiPane::SetUpColumns()
@@ -195,35 +189,15 @@ void CBugakeZaiChuubunruiPane::OpenActive()
     emit levelRequested(3, &handOver_);
 }
 
-void CBugakeZaiChuubunruiPane::StoreTransfer()
-{
-    int a = 0, b = 0;
-    const bool whole = SelectedRows(a, b);
-    if (!whole && !ActiveCellInView()) return;
-    rows_.StoreTransfer(a, b, whole, ActiveRow());
-}
-
-void CBugakeZaiChuubunruiPane::TakeOutTransfer()
-{
-    if (!rows_.CanTakeOutTransfer()) return;
-    AbortEdit();
-    rows_.TakeOutTransfer();
-    FillGrid();
-}
-
 bool CBugakeZaiChuubunruiPane::IsCommandEnabled(int id) const
 {
     if (!created_) return false;
-    int a = 0, b = 0;
     switch (id) {
     case kBackButton:
     case kMenuBack: return true;
     case kOpenButton:
     case kMenuOpen: return rows_.Holds(ActiveRow());
-    case kStoreTransfer: return SelectedRows(a, b) || ActiveCellInView();
-    case kTakeOutTransfer: return rows_.CanTakeOutTransfer();
-    case kCancelTransfer: return !rows_.TransferArea().empty();
-    default: return BugakeBunruiPane::IsCommandEnabled(id);
+    default: return CategoryPane::IsCommandEnabled(id);
     }
 }
 
@@ -235,10 +209,7 @@ bool CBugakeZaiChuubunruiPane::OnCommand(int id)
     case kMenuBack: emit levelRequested(1, nullptr); return true;
     case kOpenButton:
     case kMenuOpen: OpenActive(); return true;
-    case kStoreTransfer: StoreTransfer(); return true;
-    case kTakeOutTransfer: TakeOutTransfer(); return true;
-    case kCancelTransfer: rows_.CancelTransfer(); return true;
-    default: return BugakeBunruiPane::OnCommand(id);
+    default: return CategoryPane::OnCommand(id);
     }
 }
 
@@ -246,17 +217,5 @@ std::vector<MenuEntry> CBugakeZaiChuubunruiPane::MenuSpec() const { return Bugak
 
 void CBugakeZaiChuubunruiPane::PaintExtras(QPainter& p)
 {
-    DrawSunkenEdge(p, this, box_.adjusted(-2, -2, 2, 2));
-    p.fillRect(box_, Qt::white);
-    const QFontMetrics fm(font());
-    const int textY = box_.top() + (box_.height() - LayoutHeightAdjust - fm.height()) / 2 + fm.ascent();
-    const QString label = QStringLiteral("大分類");
-    p.setPen(palette().color(QPalette::ButtonText));
-    p.drawText(box_.left() - 2 - 5 - fm.horizontalAdvance(label), textY, label);
-    if (major_.key == 0) return;
-    p.save();
-    p.setClipRect(box_);
-    p.setPen(Qt::black);
-    p.drawText(box_.left() + 2, textY, SjisToQString(SjisFieldText(major_.name)));
-    p.restore();
+    PaintParentBox(p, "大分類", major_.key == 0 ? std::string() : SjisFieldText(major_.name));
 }

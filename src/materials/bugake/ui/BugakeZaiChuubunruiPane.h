@@ -9,7 +9,7 @@
 
 #include "materials/bugake/ui/BugakeBunruiPane.h"
 
-class CBugakeZaiChuubunruiPane : public BugakeBunruiPane<MiddleLevel> {
+class CBugakeZaiChuubunruiPane : public CategoryPane<MiddleLevel> {
     Q_OBJECT
 public:
     static constexpr int kId = 3003;
@@ -59,12 +59,8 @@ private:
     // (also for a value the cell cannot hold).
     std::optional<std::int64_t> RunCalculator(int col, int row, const QString& text);
     void SetRate(int col, int row, std::int64_t value);
-    void StoreTransfer();
-    void TakeOutTransfer();
 
     ZairyouDaibunruiRec major_{};
     ZairyouChuubunruiRec handOver_{};
-    QRect box_;
-    int labelRight_ = 0;
     int calcCol_ = 0, calcRow_ = 0;  // a double-click that opens the calculator instead of an edit
 };

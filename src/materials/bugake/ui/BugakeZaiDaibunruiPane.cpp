@@ -97,7 +97,7 @@ void CBugakeZaiDaibunruiPane::OpenActive()
 bool CBugakeZaiDaibunruiPane::IsCommandEnabled(int id) const
 {
     if (id == kOpenButton || id == kMenuOpen) return created_ && ActiveCellInView() && rows_.Holds(ActiveRow());
-    return BugakeBunruiPane::IsCommandEnabled(id);
+    return CategoryPane::IsCommandEnabled(id);
 }
 
 bool CBugakeZaiDaibunruiPane::OnCommand(int id)
@@ -106,7 +106,7 @@ bool CBugakeZaiDaibunruiPane::OnCommand(int id)
         if (IsCommandEnabled(id)) OpenActive();
         return true;
     }
-    return BugakeBunruiPane::OnCommand(id);
+    return CategoryPane::OnCommand(id);
 }
 
 std::vector<MenuEntry> CBugakeZaiDaibunruiPane::MenuSpec() const { return BugakeZaiMenu(kBugakeMenuMajor); }

@@ -5,7 +5,7 @@
 
 #include "materials/bugake/ui/BugakeBunruiPane.h"
 
-class CBugakeZaiDaibunruiPane : public BugakeBunruiPane<MajorLevel> {
+class CBugakeZaiDaibunruiPane : public CategoryPane<MajorLevel> {
     Q_OBJECT
 public:
     static constexpr int kId = 3002;

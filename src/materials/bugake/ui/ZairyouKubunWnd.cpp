@@ -37,23 +37,14 @@ QString CZairyouKubunWnd::GetKubunName(int division) { return QString::fromStdSt
 bool CZairyouKubunWnd::Create(QWidget* parent, int id)
 {
     if (!parent || table_) return false;
-    setParent(parent);
-    setObjectName(QString::number(id));
-    const int frame = 3;
-    const bool narrow = parent->width() <= 1000;
-    fontSize_ = narrow ? 110 : 120;
-    const int inner = narrow ? 26 : 31;
-    setGeometry(0, 0, parent->width() - 3, inner + 2 * frame);
-    font_ = QFont(QStringLiteral("標準ゴシック"));
-    font_.setPointSizeF(fontSize_ / 10.0);
-    setFont(font_);
-
+    const KubunBarLayout layout = SetUpKubunBar(this, parent, id);
+    font_ = layout.font;
+    fontSize_ = layout.fontSize;
     const QFontMetrics fm(font_);
     const int a = style()->pixelMetric(QStyle::PM_ScrollBarExtent);
     const int w = fm.horizontalAdvance(QStringLiteral("材料表"));
     const int w2 = fm.horizontalAdvance(QStringLiteral("区分"));
-    const int top = frame + (inner < 27 ? 2 : 3);
-    const int comboH = inner - 2 * (inner < 27 ? 2 : 3) + 1;
+    const int frame = 3, top = layout.top, comboH = layout.comboHeight;
 
     table_ = new CZairyouKubunCombo(this);
     table_->setObjectName(QString::number(kTableCombo));
@@ -144,25 +135,45 @@ void CZairyouKubunWnd::OnKubunClosed()
 
 void CZairyouKubunWnd::paintEvent(QPaintEvent*)
 {
-    QPainter p(this);
-    p.fillRect(rect(), palette().color(QPalette::Button));
+    PaintKubunBar(this, font_, {{QStringLiteral("材料表"), table_}, {QStringLiteral("区分"), kubunCombo_}});
+}
+
+KubunBarLayout SetUpKubunBar(QWidget* bar, QWidget* parent, int id)
+{
+    bar->setParent(parent);
+    bar->setObjectName(QString::number(id));
+    const int frame = 3;
+    const bool narrow = parent->width() <= 1000;
+    KubunBarLayout layout;
+    layout.fontSize = narrow ? 110 : 120;
+    const int inner = narrow ? 26 : 31;
+    bar->setGeometry(0, 0, parent->width() - 3, inner + 2 * frame);
+    layout.font = QFont(QStringLiteral("標準ゴシック"));
+    layout.font.setPointSizeF(layout.fontSize / 10.0);
+    bar->setFont(layout.font);
+    layout.top = frame + (inner < 27 ? 2 : 3);
+    layout.comboHeight = inner - 2 * (inner < 27 ? 2 : 3) + 1;
+    return layout;
+}
+
+void PaintKubunBar(QWidget* bar, const QFont& font, std::initializer_list<std::pair<QString, const QWidget*>> labels)
+{
+    QPainter p(bar);
+    const int w = bar->width(), h = bar->height();
+    p.fillRect(bar->rect(), bar->palette().color(QPalette::Button));
     // The bar's dialog frame.
-    p.setPen(palette().color(QPalette::Light));
-    p.drawLine(0, 0, width() - 1, 0);
-    p.drawLine(0, 0, 0, height() - 1);
-    p.setPen(palette().color(QPalette::Dark));
-    p.drawLine(0, height() - 1, width() - 1, height() - 1);
-    p.drawLine(width() - 1, 0, width() - 1, height() - 1);
-    if (!table_) return;
-    p.setFont(font_);
+    p.setPen(bar->palette().color(QPalette::Light));
+    p.drawLine(0, 0, w - 1, 0);
+    p.drawLine(0, 0, 0, h - 1);
+    p.setPen(bar->palette().color(QPalette::Dark));
+    p.drawLine(0, h - 1, w - 1, h - 1);
+    p.drawLine(w - 1, 0, w - 1, h - 1);
+    p.setFont(font);
     p.setPen(Qt::black);
-    const QFontMetrics fm(font_);
-    auto label = [&](const QString& text, const QWidget* combo) {
+    const QFontMetrics fm(font);
+    for (const auto& [text, combo] : labels) {
+        if (!combo) continue;
         const QRect g = combo->geometry();
-        const int x = g.left() - 3 - fm.horizontalAdvance(text);
-        const int y = g.top() + (g.height() - fm.height()) / 2 + fm.ascent();
-        p.drawText(x, y, text);
-    };
-    label(QStringLiteral("材料表"), table_);
-    label(QStringLiteral("区分"), kubunCombo_);
+        p.drawText(g.left() - 3 - fm.horizontalAdvance(text), g.top() + (g.height() - fm.height()) / 2 + fm.ascent(), text);
+    }
 }

@@ -7,6 +7,8 @@
 #include <QComboBox>
 #include <QFont>
 #include <QWidget>
+#include <initializer_list>
+#include <utility>
 
 class CZairyouKubunCombo : public QComboBox {
     Q_OBJECT
@@ -23,6 +25,19 @@ signals:
 private:
     bool open_ = false;
 };
+
+// What the material masters' selector bars share: the bar across `parent` (less 3 pixels) with
+// the font and inner height its width calls for (11 points and 26 pixels up to 1000 pixels, else
+// 12 and 31), and its painting: the dialog frame and each label right-aligned 3 pixels left of
+// its combo box.
+struct KubunBarLayout {
+    QFont font;
+    int fontSize = 110;  // tenths of a point
+    int top = 0;         // the combo boxes' top and height
+    int comboHeight = 0;
+};
+KubunBarLayout SetUpKubunBar(QWidget* bar, QWidget* parent, int id);
+void PaintKubunBar(QWidget* bar, const QFont& font, std::initializer_list<std::pair<QString, const QWidget*>> labels);
 
 class CZairyouKubunWnd : public QWidget {
     Q_OBJECT
