@@ -86,7 +86,7 @@ void DropCopies()
         while (!db.IsEOF(CFukugouDb::kDaibunrui)) {
             FukugouDaibunruiRec r{};
             if (!db.ReadMajor(r, 0) || r.division != 1) break;
-            if (r.key != TheEnv().major) keys.push_back(r.key);
+            if (r.key != TheEnv().major) keys.push_back(std::int64_t{r.key});
             db.MoveNext(CFukugouDb::kDaibunrui);
         }
     }

@@ -93,7 +93,7 @@ bool CFukugouZaiChuubunruiPane::IsCommandEnabled(int id) const
     case kBackButton:
     case kMenuBack: return true;
     case kOpenButton:
-    case kMenuOpen: return detailAvailable_ && rows_.Holds(ActiveRow());
+    case kMenuOpen: return rows_.Holds(ActiveRow());
     default: return CategoryPane::IsCommandEnabled(id);
     }
 }

@@ -19,8 +19,6 @@ public:
     // Shows the pane, loading the middle categories of `major` when given (null shows the rows
     // held), or saves and hides it (`major` unused).
     void Show(bool show, const FukugouDaibunruiRec* major);
-    // Whether the composites of a middle category can be opened (pane 3 is there).
-    void SetDetailAvailable(bool on) { detailAvailable_ = on; }
 
     bool IsWholeRowSelection() const { return HasRowSelection(); }
 
@@ -57,5 +55,4 @@ private:
 
     FukugouDaibunruiRec major_{};
     FukugouChuubunruiRec handOver_{};
-    bool detailAvailable_ = false;
 };

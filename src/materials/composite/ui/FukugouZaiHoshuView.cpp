@@ -132,7 +132,6 @@ void CFukugouZaiHoshuView::CreatePanes()
     major_->SetKubun(bar_->Kubun());
     middle_ = new CFukugouZaiChuubunruiPane;
     middle_->Create(CFukugouZaiChuubunruiPane::kId, this, area);
-    middle_->SetDetailAvailable(true);
     detail_ = new CFukugouZaiShousaiPane;
     detail_->Create(CFukugouZaiShousaiPane::kId, this, area);
     detail_->SetKouseiAvailable(false);
