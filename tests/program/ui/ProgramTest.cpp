@@ -17,10 +17,13 @@
 #include <thread>
 #include <unistd.h>
 
+#include "ledger/SekisanDaityouDb.h"
+#include "platform/Cp932.h"
 #include "platform/InstanceLock.h"
 #include "platform/Spawn.h"
 #include "shell/ProgramInfo.h"
 #include "support/Environment.h"
+#include "support/KoujiFixture.h"
 #include "support/TestEnv.h"
 
 namespace {
@@ -30,6 +33,13 @@ namespace {
 // category cell of the material categories.
 const QPoint kMaterialsButton(510, 475);
 const QPoint kFirstMajorCell(489, 184);
+// The main menu's 積算管理 button, the first drawer of the cabinet, the first card of the job
+// list, the composition's 工事総括を開く button and the summary's first 名称 cell.
+const QPoint kLedgerButton(145, 404);
+const QPoint kFirstDrawer(198, 172);
+const QPoint kFirstCard(206, 187);
+const QPoint kSummaryButton(240, 124);
+const QPoint kFirstSummaryCell(194, 170);
 
 std::filesystem::path BuiltFolder() { return std::filesystem::read_symlink("/proc/self/exe").parent_path(); }
 
@@ -350,6 +360,90 @@ TEST_F(ProgramTest, OrdinaryKeysInTheMaterialCategoriesLeaveTheProgramRunning)
     std::ifstream in(xwd, std::ios::binary);
     ReadXwd(std::string(std::istreambuf_iterator<char>(in), {}))
         .save(QString::fromStdString((BuiltFolder() / "ProgramKeysInMaterialCategories.png").string()));
+    EXPECT_FALSE(program.Poll());
+    unsetenv("DISPLAY");
+}
+
+// The same keys in 工事総括 of a job opened from the ledger as a user opens it: the main menu's
+// 積算管理, the cabinet's drawer, the job's card, the composition's 工事総括 button.
+TEST_F(ProgramTest, OrdinaryKeysInTheJobSummaryLeaveTheProgramRunning)
+{
+    for (const char* tool : {"Xvfb", "openbox", "xwininfo", "xprop", "xdotool", "xwd"})
+        ASSERT_TRUE(InPath(tool)) << "no " << tool << " here (scripts/install-deps.sh installs it)";
+    ASSERT_TRUE(StartDesktop());
+    const TempDir& office = office_;
+    ChildProcess& program = StartOnDesktop(office.path());
+    ASSERT_TRUE(WaitFor([&] { return MainMenuUp(office.path()); }));
+    // A cabinet with one drawer holding one job of this fiscal year, with one item.
+    {
+        CSekisanDaityouDb db;
+        ASSERT_TRUE(db.Open(1));
+        CabinetRec cabinet;
+        CopySjisField(cabinet.name, Utf8ToCp932("本社").value());
+        ASSERT_TRUE(db.WriteCabinet(cabinet));
+        HikidashiRec drawer;
+        drawer.cabinetKey = cabinet.key;
+        drawer.position = 0;
+        drawer.type = 2;
+        CopySjisField(drawer.name, Utf8ToCp932("一般").value());
+        ASSERT_TRUE(db.WriteHikidashi(drawer));
+        SekisanDaityouRec row{};
+        constexpr const char* kJob = "JOB0000000001";
+        CopySjisField(row.fileName, kJob);
+        fixture::Set(row.kenmei1, "本社ビル電気設備工事");
+        row.hikidashiKey = drawer.key;
+        row.nendo = 2026;
+        row.mitsumoriSakusei = PackedDate{2026, 12, 1};
+        ASSERT_TRUE(db.WriteDaityou(row));
+        KoujiJouhouRec header = fixture::Header(kJob, 0, "本社ビル電気設備工事", "", "M-1", "");
+        header.koujiCode = row.key;
+        ASSERT_TRUE(fixture::WriteHeader(header));
+        ASSERT_TRUE(fixture::WriteKousei(kJob, 0, {fixture::Koumoku(101, "1", "幹線設備", 1)}));
+    }
+    std::string id;
+    ASSERT_TRUE(WaitFor([&] { return !(id = ClientWindow()).empty(); }, 20000));
+    const auto title = [&] { return Output({"xprop", "-id", id, "_NET_WM_NAME"}).value_or(""); };
+    int x = 0, y = 0, w = 0, h = 0;
+    ASSERT_TRUE(WaitFor([&] {
+        const auto info = Output({"xwininfo", "-id", id});
+        if (!info) return false;
+        x = Field(*info, "Absolute upper-left X:");
+        y = Field(*info, "Absolute upper-left Y:");
+        w = Field(*info, "Width:");
+        h = Field(*info, "Height:");
+        return w > 800 && h > 600;
+    }, 20000));
+    const auto click = [&](QPoint at, int times = 1) {
+        ASSERT_TRUE(Output({"xdotool", "mousemove", std::to_string(x + at.x()), std::to_string(y + at.y()), "click",
+                            "--repeat", std::to_string(times), "--delay", "80", "1"}));
+        std::this_thread::sleep_for(std::chrono::milliseconds(600));
+    };
+    click(kLedgerButton);
+    ASSERT_TRUE(WaitFor([&] { return title().find("積算管理") != std::string::npos; }, 20000)) << title();
+    // The cabinet comes up a moment after the work area; a double-click on the drawer lists its jobs.
+    std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+    click(kFirstDrawer, 2);
+    std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+    click(kFirstCard);
+    click(kFirstCard, 2);
+    ASSERT_TRUE(WaitFor([&] { return title().find("積算入力") != std::string::npos; }, 20000)) << title();
+    std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+    click(kSummaryButton);
+    std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+
+    click(kFirstSummaryCell);
+    for (const char* key : {"ctrl+c", "ctrl+v", "Escape", "Delete", "F5", "ctrl+x", "Tab", "Return", "Down", "5"}) {
+        ASSERT_TRUE(Output({"xdotool", "key", key}));
+        std::this_thread::sleep_for(std::chrono::milliseconds(400));
+        ASSERT_FALSE(program.Poll()) << "the program ended at " << key;
+        ASSERT_NE(title().find("積算入力"), std::string::npos) << "after " << key;
+    }
+    TempDir dump;
+    const auto xwd = dump.path() / "screen.xwd";
+    ASSERT_TRUE(Output({"xwd", "-root", "-silent", "-out", xwd.string()}));
+    std::ifstream in(xwd, std::ios::binary);
+    ReadXwd(std::string(std::istreambuf_iterator<char>(in), {}))
+        .save(QString::fromStdString((BuiltFolder() / "ProgramKeysInJobSummary.png").string()));
     EXPECT_FALSE(program.Poll());
     unsetenv("DISPLAY");
 }
