@@ -6,6 +6,28 @@
 
 namespace {
 
+std::vector<LayoutTableEntry> TableOf(const AtenaItemRec* items, int count)
+{
+    std::vector<LayoutTableEntry> table;
+    for (int i = 0; items && i < count; ++i) {
+        const AtenaItemRec& it = items[i];
+        LayoutTableEntry e;
+        e.kind = it.kind;
+        e.x = it.x;
+        e.y = it.y;
+        e.length = it.length;
+        e.style = it.fontStyle;
+        e.fontHeight = it.fontHeight;
+        e.fontWidth = it.fontWidth;
+        e.rect[0] = it.left;
+        e.rect[1] = it.top;
+        e.rect[2] = it.right;
+        e.rect[3] = it.bottom;
+        table.push_back(e);
+    }
+    return table;
+}
+
 class CHagakiLayoutBinding : public ILayoutBinding {
 public:
     bool Bind(const InsatsuShijiRec&, LayoutId, const LayoutSampleData& sample) override
@@ -16,6 +38,8 @@ public:
     }
     ILayoutForm& Form() override { return form_; }
     void DrawPage(IFormDevice& device, CPrintInfo& info) override { form_.PrintPage(device, &info); }
+    std::vector<LayoutTableEntry> ItemTable() override { return TableOf(form_.GetItemStates(), kHagakiItemCount); }
+    const char* ItemName(int kind) const override { return CHagakiInsatsu::GetItemName(kind); }
 
 private:
     CHagakiInsatsu form_;
@@ -34,6 +58,10 @@ public:
         form_.PrintPage(device, &info);
         form_.DrawSheetOutline(device, &info);
     }
+    std::vector<LayoutTableEntry> ItemTable() override { return TableOf(form_.GetItemStates(), kTakkuItemCount); }
+    const char* ItemName(int kind) const override { return CTakkuShiiru::GetItemName(kind); }
+    // The label takes a detail edit by its own values, not by the drawn rectangle.
+    bool ApplyDetail(LayoutEditItem& slot) override { return form_.ApplyEditedItem(slot); }
 
 private:
     CTakkuShiiru form_;
