@@ -2,6 +2,7 @@
 
 #include "customers/HagakiInsatsu.h"
 #include "customers/TakkuShiiru.h"
+#include "printing/LayoutTableRecords.h"
 #include "settings/JishaJouhou.h"
 
 namespace {
@@ -9,22 +10,7 @@ namespace {
 std::vector<LayoutTableEntry> TableOf(const AtenaItemRec* items, int count)
 {
     std::vector<LayoutTableEntry> table;
-    for (int i = 0; items && i < count; ++i) {
-        const AtenaItemRec& it = items[i];
-        LayoutTableEntry e;
-        e.kind = it.kind;
-        e.x = it.x;
-        e.y = it.y;
-        e.length = it.length;
-        e.style = it.fontStyle;
-        e.fontHeight = it.fontHeight;
-        e.fontWidth = it.fontWidth;
-        e.rect[0] = it.left;
-        e.rect[1] = it.top;
-        e.rect[2] = it.right;
-        e.rect[3] = it.bottom;
-        table.push_back(e);
-    }
+    for (int i = 0; items && i < count; ++i) table.push_back(DrawnTableEntryOf(items[i]));
     return table;
 }
 

@@ -4,6 +4,7 @@
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
+#include <iterator>
 
 namespace {
 
@@ -442,11 +443,11 @@ LayoutScreenRect TrackerDragRect(const LayoutScreenRect& start, int h, int dx, i
 
 std::string FormatLayoutMm(int value)
 {
-    char digits[24];
-    std::snprintf(digits, sizeof digits, "%.3d", value);
-    std::string s = digits;
-    s.insert(s.size() - 2, ".");
-    return s;
+    // The same as printing "%.3d" and putting a point before the last two digits.
+    const long long a = std::llabs(static_cast<long long>(value));
+    char text[32];
+    std::snprintf(text, sizeof text, "%s%lld.%02lld", value < 0 ? "-" : "", a / 100, a % 100);
+    return text;
 }
 
 std::optional<int> ParseLayoutMm(const std::string& text)

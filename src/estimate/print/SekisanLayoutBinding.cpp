@@ -5,6 +5,7 @@
 #include "estimate/print/KagamiForm.h"
 #include "estimate/print/SoukatuMeisaiPrinter.h"
 #include "printing/InsatsuPageRec.h"
+#include "printing/LayoutTableRecords.h"
 #include "settings/JishaJouhou.h"
 
 namespace {
@@ -12,23 +13,10 @@ namespace {
 // The gap between the cover sheet's lowest item and the summary below it, 0.01 mm.
 constexpr int kBelowKagami = 150;
 
-LayoutTableEntry EntryOf(const LayoutItemRec& it)
-{
-    LayoutTableEntry e;
-    e.kind = it.kind;
-    e.x = it.x;
-    e.y = it.y;
-    e.length = it.length;
-    e.style = it.fontStyle;
-    e.fontHeight = it.fontHeight;
-    e.fontWidth = it.fontWidth;
-    return e;
-}
-
 std::vector<LayoutTableEntry> TableOf(const LayoutItemRec* items, int count)
 {
     std::vector<LayoutTableEntry> table;
-    for (int i = 0; items && i < count; ++i) table.push_back(EntryOf(items[i]));
+    for (int i = 0; items && i < count; ++i) table.push_back(TableEntryOf(items[i]));
     return table;
 }
 
@@ -127,22 +115,7 @@ public:
     {
         std::vector<LayoutTableEntry> table;
         const FuutouItemState* st = form_.GetItemStates();
-        for (int i = 0; i < kFuutouItemCount; ++i) {
-            const FuutouItemState& s = st[i];
-            LayoutTableEntry e;
-            e.kind = s.kind;
-            e.x = s.x;
-            e.y = s.y;
-            e.length = s.length;
-            e.style = s.fontStyle;
-            e.fontHeight = s.fontHeight;
-            e.fontWidth = s.fontWidth;
-            e.rect[0] = s.left;
-            e.rect[1] = s.top;
-            e.rect[2] = s.right;
-            e.rect[3] = s.bottom;
-            table.push_back(e);
-        }
+        for (int i = 0; i < kFuutouItemCount; ++i) table.push_back(DrawnTableEntryOf(st[i]));
         return table;
     }
     const char* ItemName(int kind) const override { return CFuutouForm::GetItemName(kind); }

@@ -29,6 +29,23 @@ const QFont& DialogFont()
 QString FromCp932(const std::string& s) { return QString::fromStdString(Cp932ToUtf8(s)); }
 std::string ToCp932(const QString& s) { return Utf8ToCp932(s.toStdString()).value_or(std::string()); }
 
+// "OK" (1, default) and "ｷｬﾝｾﾙ" (2) at the right of a row.
+QHBoxLayout* OkCancelRow(QDialog* d)
+{
+    auto* row = new QHBoxLayout;
+    auto* ok = new QPushButton(QStringLiteral("OK"), d);
+    ok->setObjectName(QStringLiteral("1"));
+    ok->setDefault(true);
+    auto* cancel = new QPushButton(QStringLiteral("ｷｬﾝｾﾙ"), d);
+    cancel->setObjectName(QStringLiteral("2"));
+    row->addStretch();
+    row->addWidget(ok);
+    row->addWidget(cancel);
+    QObject::connect(ok, &QPushButton::clicked, d, &QDialog::accept);
+    QObject::connect(cancel, &QPushButton::clicked, d, &QDialog::reject);
+    return row;
+}
+
 }  // namespace
 
 // ----------------------------------------------------------------------------------------------
@@ -114,18 +131,7 @@ CLayoutShousaiDlg::CLayoutShousaiDlg(QWidget* parent) : QDialog(parent)
     lower->addWidget(steps);
     box->addLayout(lower);
 
-    auto* buttons = new QHBoxLayout;
-    auto* ok = new QPushButton(QStringLiteral("OK"), this);
-    ok->setObjectName(QStringLiteral("1"));
-    ok->setDefault(true);
-    auto* cancel = new QPushButton(QStringLiteral("ｷｬﾝｾﾙ"), this);
-    cancel->setObjectName(QStringLiteral("2"));
-    buttons->addStretch();
-    buttons->addWidget(ok);
-    buttons->addWidget(cancel);
-    box->addLayout(buttons);
-    connect(ok, &QPushButton::clicked, this, &QDialog::accept);
-    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+    box->addLayout(OkCancelRow(this));
 }
 
 void CLayoutShousaiDlg::Init()
@@ -291,19 +297,8 @@ CHankoYakushokuDlg::CHankoYakushokuDlg(QWidget* owner) : QDialog(owner)
         grid->addWidget(edits_[i], 1, i);
     }
     box->addLayout(grid);
-    auto* buttons = new QHBoxLayout;
-    auto* ok = new QPushButton(QStringLiteral("OK"), this);
-    ok->setObjectName(QStringLiteral("1"));
-    ok->setDefault(true);
-    auto* cancel = new QPushButton(QStringLiteral("ｷｬﾝｾﾙ"), this);
-    cancel->setObjectName(QStringLiteral("2"));
-    buttons->addStretch();
-    buttons->addWidget(ok);
-    buttons->addWidget(cancel);
-    box->addLayout(buttons);
+    box->addLayout(OkCancelRow(this));
     connect(print_, &QCheckBox::clicked, this, &CHankoYakushokuDlg::EnableTitles);
-    connect(ok, &QPushButton::clicked, this, &QDialog::accept);
-    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
 }
 
 void CHankoYakushokuDlg::SetTitles(const LayoutSealTitles& t)

@@ -1,6 +1,8 @@
 #include "printing/ui/LayoutTracker.h"
 
 #include <QBitmap>
+#include <QRegion>
+#include <algorithm>
 #include <QBrush>
 #include <QPainter>
 #include <QWidget>

@@ -8,6 +8,8 @@
 #include <QCheckBox>
 #include <QDir>
 #include <QMenu>
+#include <QPushButton>
+#include <QToolButton>
 #include <QTimer>
 #include <QTest>
 #include <filesystem>
@@ -396,7 +398,7 @@ namespace {
 struct SavedLayoutCase {
     LayoutId id;
     const char* file;     // in MASTER
-    int slots;            // records written
+    int records;          // records written
     const char* trailer;  // hex after the records
 };
 
@@ -464,7 +466,7 @@ TEST_F(LayoutCanvasEditUiTest, EachFormsLayoutFileIsWrittenByteForByte)
         canvas->OnCommand(32724);
         EXPECT_FALSE(canvas->IsChanged());
         std::string hex = atena ? "2c000000" : "1c000000";
-        for (int s = 0; s < c.slots; ++s) {
+        for (int s = 0; s < c.records; ++s) {
             hex += kLayoutRecordHex;
             if (atena) hex += kAtenaTailHex;
         }
