@@ -62,6 +62,9 @@ CLayoutCanvas::CLayoutCanvas(LayoutBindingFactory factory, QWidget* parent)
     viewport()->setAutoFillBackground(false);
     viewport()->setMouseTracking(true);
     setFocusPolicy(Qt::ClickFocus);
+    // The canvas opens its own menu on the right button's release.
+    setContextMenuPolicy(Qt::PreventContextMenu);
+    viewport()->setContextMenuPolicy(Qt::PreventContextMenu);
     tracker_.handleSize = HandleSize();
     multi_.handleSize = HandleSize();
 }
@@ -747,6 +750,15 @@ void CLayoutCanvas::mouseMoveEvent(QMouseEvent* e)
 void CLayoutCanvas::mouseReleaseEvent(QMouseEvent* e)
 {
     const QPoint pt = e->position().toPoint();
+    if (e->button() == Qt::RightButton) {
+        // The context menu comes with the right button's release: none during a drag, nor for
+        // the right press that ended one.
+        const bool swallow = swallowContext_ || drag_ != Drag::None || (e->buttons() & Qt::LeftButton);
+        swallowContext_ = false;
+        if (!swallow && bound_ && binding_) ShowContextMenu(pt, e->globalPosition().toPoint());
+        e->accept();
+        return;
+    }
     if (drag_ == Drag::None || e->button() != Qt::LeftButton) {
         QAbstractScrollArea::mouseReleaseEvent(e);
         return;
@@ -799,19 +811,8 @@ void CLayoutCanvas::SetCursorAt(const QPoint& pt)
     viewport()->unsetCursor();
 }
 
-void CLayoutCanvas::contextMenuEvent(QContextMenuEvent* e)
+void CLayoutCanvas::ShowContextMenu(const QPoint& pt, const QPoint& global)
 {
-    // None during a drag, nor for the right press that ended one.
-    if (swallowContext_ || drag_ != Drag::None || (QGuiApplication::mouseButtons() & Qt::LeftButton)) {
-        swallowContext_ = false;
-        e->accept();
-        return;
-    }
-    if (!bound_ || !binding_) {
-        QAbstractScrollArea::contextMenuEvent(e);
-        return;
-    }
-    const QPoint pt = e->pos();
     QMenu menu(this);
     static const std::pair<int, const char*> kEntries[] = {
         {kCmdLayoutDetail, "詳細設定"}, {kCmdLayoutInsert, "挿入"}, {kCmdLayoutDelete, "削除"}, {kCmdSealOption, "オプション"}};
@@ -821,6 +822,6 @@ void CLayoutCanvas::contextMenuEvent(QContextMenuEvent* e)
         a->setData(id);
         a->setEnabled(ContextEntryEnabled(id, pt));
     }
-    QAction* chosen = menu.exec(e->globalPos());
+    QAction* chosen = menu.exec(global);
     if (chosen) OnCommand(chosen->data().toInt());
 }

@@ -109,7 +109,6 @@ protected:
     void mouseReleaseEvent(QMouseEvent* e) override;
     void mouseDoubleClickEvent(QMouseEvent* e) override;
     void keyPressEvent(QKeyEvent* e) override;
-    void contextMenuEvent(QContextMenuEvent* e) override;
 
 private:
     bool OpenLayout(LayoutId id);
@@ -130,6 +129,7 @@ private:
     void Delete();
     bool ApplyToSelection(int command);
     void Edited();
+    void ShowContextMenu(const QPoint& pt, const QPoint& global);
 
     LayoutBindingFactory factory_;
     std::map<int, std::unique_ptr<ILayoutBinding>> bindings_;

@@ -482,6 +482,6 @@ TEST_F(LayoutCanvasEditUiTest, EachFormsLayoutFileIsWrittenByteForByte)
             EXPECT_EQ(canvas->Binding()->Frame(), c.id == 32641 ? 1 : 0);
         }
     }
-    EXPECT_EQ(BytesToHex(FileBytes(Folders::Master() / Utf8Path("鏡分離A4.XOF"))), "0000");
+    EXPECT_EQ(BytesToHex(FileBytes(Folders::Master() / Utf8Path("鏡分離A4.XOF"))), BytesToHex(HexToBytes("0000")));
     EXPECT_TRUE(messages.Messages().empty());
 }
