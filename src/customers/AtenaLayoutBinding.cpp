@@ -2,9 +2,17 @@
 
 #include "customers/HagakiInsatsu.h"
 #include "customers/TakkuShiiru.h"
+#include "printing/LayoutTableRecords.h"
 #include "settings/JishaJouhou.h"
 
 namespace {
+
+std::vector<LayoutTableEntry> TableOf(const AtenaItemRec* items, int count)
+{
+    std::vector<LayoutTableEntry> table;
+    for (int i = 0; items && i < count; ++i) table.push_back(DrawnTableEntryOf(items[i]));
+    return table;
+}
 
 class CHagakiLayoutBinding : public ILayoutBinding {
 public:
@@ -16,6 +24,8 @@ public:
     }
     ILayoutForm& Form() override { return form_; }
     void DrawPage(IFormDevice& device, CPrintInfo& info) override { form_.PrintPage(device, &info); }
+    std::vector<LayoutTableEntry> ItemTable() override { return TableOf(form_.GetItemStates(), kHagakiItemCount); }
+    const char* ItemName(int kind) const override { return CHagakiInsatsu::GetItemName(kind); }
 
 private:
     CHagakiInsatsu form_;
@@ -34,6 +44,10 @@ public:
         form_.PrintPage(device, &info);
         form_.DrawSheetOutline(device, &info);
     }
+    std::vector<LayoutTableEntry> ItemTable() override { return TableOf(form_.GetItemStates(), kTakkuItemCount); }
+    const char* ItemName(int kind) const override { return CTakkuShiiru::GetItemName(kind); }
+    // The label takes a detail edit by its own values, not by the drawn rectangle.
+    bool ApplyDetail(LayoutEditItem& slot) override { return form_.ApplyEditedItem(slot); }
 
 private:
     CTakkuShiiru form_;

@@ -7,16 +7,25 @@
 
 #include <functional>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "common/KagamiRec.h"
 #include "common/KoujiJouhou.h"
 #include "common/TokuisakiRec.h"
 #include "platform/FormDevice.h"
 #include "printing/LayoutCatalogue.h"
+#include "printing/LayoutEditing.h"
 #include "printing/LayoutForm.h"
 #include "printing/PrintJob.h"
 
 struct ClockTime;
+
+// The seal-box titles of a cover sheet: whether they print, and the five titles (CP932).
+struct LayoutSealTitles {
+    bool print = false;
+    std::string titles[5];
+};
 
 // The values every layout is shown with: a quotation of a sample job with its cover record,
 // addressed to a sample customer.
@@ -49,6 +58,28 @@ public:
     // After items were taken back, reverted, inserted or removed: what depends on the layout
     // (the cover sheet's summary rows) is computed again.
     virtual void Recompute() {}
+
+    // The editor's view of the form's item table, in slot order (layout items of the cover sheet
+    // and cover page, address items with their drawn rectangles of the others).
+    virtual std::vector<LayoutTableEntry> ItemTable() { return {}; }
+    // The item name of a kind (CP932); null for none.
+    virtual const char* ItemName(int kind) const
+    {
+        (void)kind;
+        return nullptr;
+    }
+    // The detail dialog's values taken back for one item; true when the form took them.
+    virtual bool ApplyDetail(LayoutEditItem& slot) { return Form().ApplyEditedItems(&slot, 1); }
+    // The page frame of the cover sheet and cover page: -1 where the layout has none to choose.
+    virtual int Frame() const { return -1; }
+    virtual void SetFrame(bool on) { (void)on; }
+    // The cover sheet's seal titles; false for the other forms.
+    virtual bool SealTitles(LayoutSealTitles& out) const
+    {
+        (void)out;
+        return false;
+    }
+    virtual void SetSealTitles(const LayoutSealTitles& titles) { (void)titles; }
 };
 
 // The binding of a layout family (LayoutKind); null for a family the owner does not edit.

@@ -1,6 +1,12 @@
 #include "printing/ui/LayoutCanvas.h"
 
+#include <QContextMenuEvent>
+#include <QGuiApplication>
+#include <cstring>
 #include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QMouseEvent>
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
@@ -10,12 +16,15 @@
 
 #include "common/MessageService.h"
 #include "common/OptionSettei.h"
+#include "common/ui/DialogPlacement.h"
 #include "common/ui/ModalDialogs.h"
 #include "common/ui/WaitCursor.h"
 #include "platform/Clock.h"
 #include "platform/RecordingFormDevice.h"
 #include "platform/ui/QtFormDevice.h"
+#include "platform/Cp932.h"
 #include "printing/ui/InsatsuPrinter.h"
+#include "printing/ui/LayoutItemDlgs.h"
 
 namespace {
 
@@ -52,6 +61,12 @@ CLayoutCanvas::CLayoutCanvas(LayoutBindingFactory factory, QWidget* parent)
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     viewport()->setAutoFillBackground(false);
     viewport()->setMouseTracking(true);
+    setFocusPolicy(Qt::ClickFocus);
+    // The canvas opens its own menu on the right button's release.
+    setContextMenuPolicy(Qt::PreventContextMenu);
+    viewport()->setContextMenuPolicy(Qt::PreventContextMenu);
+    tracker_.handleSize = HandleSize();
+    multi_.handleSize = HandleSize();
 }
 
 CLayoutCanvas::~CLayoutCanvas()
@@ -132,6 +147,8 @@ bool CLayoutCanvas::SetupPrinterPaper()
 
 void CLayoutCanvas::Release()
 {
+    CancelDrag();
+    ClearSelection();
     if (bound_ && changed_) {
         CLayoutHozonKakuninDlg dlg(this);
         if (RunModal(dlg) == QDialog::Accepted) SaveLayout();
@@ -160,6 +177,7 @@ void CLayoutCanvas::RevertLayout()
     binding_->Form().ReloadLayout(request_);
     binding_->Recompute();
     changed_ = false;
+    ClearSelection();
 }
 
 void CLayoutCanvas::ApplyItemRects(LayoutEditItem* items, int count)
@@ -171,28 +189,27 @@ void CLayoutCanvas::ApplyItemRects(LayoutEditItem* items, int count)
     viewport()->update();
 }
 
+LayoutEditState CLayoutCanvas::EditState() const
+{
+    LayoutEditState st;
+    st.bound = bound_;
+    st.layoutId = layoutId_;
+    st.zoom = zoom_;
+    st.changed = changed_;
+    st.single = tracker_.style != 0;
+    st.multiCount = multi_.count;
+    st.outlines = outlines_;
+    if (binding_) {
+        st.hyoushiFrame = binding_->Frame() == 1;
+        st.kagamiFrame = st.hyoushiFrame;
+    }
+    st.underlineWidth = GlobalOptionSettei().GetUnderlineWidth();
+    return st;
+}
+
 bool CLayoutCanvas::CommandState(int id, bool& enabled, int& check) const
 {
-    check = -1;
-    switch (id) {
-    case kCmdZoomWhole:
-    case kCmdZoom2:
-    case kCmdZoom3: enabled = bound_ && zoom_ != id - kCmdZoomWhole; return true;
-    case kCmdSave:
-    case kCmdRevert: enabled = bound_ && changed_; return true;
-    case kCmdOutlinesOn:
-    case kCmdOutlinesOff:
-        enabled = true;
-        check = outlines_ == (id == kCmdOutlinesOn) ? 1 : 0;
-        return true;
-    case kCmdLineThin:
-    case kCmdLineMedium:
-    case kCmdLineThick:
-        enabled = true;
-        check = GlobalOptionSettei().GetUnderlineWidth() == id - kCmdLineThin ? 1 : 0;
-        return true;
-    default: return false;
-    }
+    return LayoutCommandState(id, EditState(), enabled, check);
 }
 
 bool CLayoutCanvas::IsCommandEnabled(int id) const
@@ -219,6 +236,33 @@ bool CLayoutCanvas::OnCommand(int id)
             viewport()->update();
         }
         return true;
+    case kCmdLayoutDetail:
+        if (bound_ && tracker_.style) ShowDetailDialog(QPoint());
+        return true;
+    case kCmdLayoutInsert:
+        if (bound_) Insert();
+        return true;
+    case kCmdLayoutDelete:
+        if (bound_ && tracker_.style) Delete();
+        return true;
+    case kCmdHyoushiFrameOn:
+    case kCmdHyoushiFrameOff:
+    case kCmdKagamiFrameOn:
+    case kCmdKagamiFrameOff: {
+        const int family = id <= kCmdHyoushiFrameOff ? kLayoutHyoushi : kLayoutKagami;
+        if (!bound_ || !binding_ || LayoutKindOf(layoutId_) != family) return true;
+        binding_->SetFrame(id == kCmdHyoushiFrameOn || id == kCmdKagamiFrameOn);
+        Edited();
+        return true;
+    }
+    case kCmdSealTitles:
+        // Just below the menu bar's fourth entry, オプション↓.
+        if (bound_ && LayoutKindOf(layoutId_) == kLayoutKagami) ShowSealTitlesDialog(BelowMenuBarEntry(this, 3, QPoint()));
+        return true;
+    case kCmdSealOption:
+        if (bound_ && tracker_.style && LayoutKindOf(layoutId_) == kLayoutKagami && single_.kind == 28)
+            ShowSealTitlesDialog(QPoint());
+        return true;
     case kCmdOutlinesOn:
     case kCmdOutlinesOff: {
         const bool on = id == kCmdOutlinesOn;
@@ -235,14 +279,22 @@ bool CLayoutCanvas::OnCommand(int id)
         GlobalOptionSettei().SetUnderlineWidth(id - kCmdLineThin);
         viewport()->update();
         return true;
-    default: return false;
+    default: break;
     }
+    if (id >= kCmdAlignLeft && id <= kCmdSpaceHorizontal) {
+        if (bound_ && ApplyToSelection(id)) Edited();
+        return true;
+    }
+    return false;
 }
 
 void CLayoutCanvas::SetZoom(int zoom)
 {
     if (zoom == zoom_) return;
     zoom_ = zoom;
+    // The selection frames grow with the zoom.
+    tracker_.handleSize = HandleSize();
+    multi_.handleSize = HandleSize();
     if (zoom == 0) {
         setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -388,4 +440,388 @@ void CLayoutCanvas::paintEvent(QPaintEvent*)
     binding_->DrawPage(device, info);
     if (outlines_) binding_->Form().DrawItemOutlines(device, &info, FormPoint{});
     p.restore();
+
+    // The selection over the page: the frames follow the items' new places.
+    if (drag_ == Drag::None) RefreshSelection();
+    if (drag_ != Drag::Single) tracker_.Draw(p);
+    multi_.Draw(p);
+    switch (drag_) {
+    case Drag::Single: tracker_.DrawDrag(p); break;
+    case Drag::Band: band_.DrawDrag(p); break;
+    case Drag::Multi: multi_.DrawDrag(p); break;
+    case Drag::None: break;
+    }
+}
+
+// ----------------------------------------------------------------------------------------------
+// Editing
+
+LayoutScreenMap CLayoutCanvas::ScreenMap() const
+{
+    LayoutScreenMap m;
+    m.conv = Conversion();
+    m.origin = GetPageOrigin();
+    const QPoint off = GetPageScreenOffset();
+    m.offsetX = off.x();
+    m.offsetY = off.y();
+    return m;
+}
+
+bool CLayoutCanvas::PickItem(const QPoint& pt, LayoutEditItem& out)
+{
+    if (!binding_) return false;
+    return PickLayoutItem(binding_->ItemTable(), layoutId_, ScreenMap(), pt.x(), pt.y(), out);
+}
+
+int CLayoutCanvas::SelectInRect(const LayoutScreenRect& band)
+{
+    if (!binding_) return 0;
+    multi_.Clear();
+    multiItems_ = SelectLayoutItemsInRect(binding_->ItemTable(), layoutId_, ScreenMap(), band);
+    multi_.handleSize = HandleSize();
+    return static_cast<int>(multiItems_.size());
+}
+
+void CLayoutCanvas::SelectSingle()
+{
+    tracker_.rect = {single_.screenRect[0], single_.screenRect[1], single_.screenRect[2], single_.screenRect[3]};
+    tracker_.style = kTrackHandlesOutside | kTrackHatchedBorder;
+    tracker_.handleSize = HandleSize();
+    viewport()->update();
+}
+
+void CLayoutCanvas::ClearSingle()
+{
+    if (tracker_.style == 0) return;
+    viewport()->update();
+    tracker_.style = 0;
+    tracker_.rect = {};
+}
+
+void CLayoutCanvas::ClearSelection()
+{
+    ClearSingle();
+    single_ = LayoutEditItem{};
+    multi_.Clear();
+    multiItems_.clear();
+}
+
+void CLayoutCanvas::RefreshSelection()
+{
+    if (!binding_ || (tracker_.style == 0 && multi_.count == 0)) return;
+    const std::vector<LayoutTableEntry> table = binding_->ItemTable();
+    const LayoutScreenMap map = ScreenMap();
+    const bool address = IsAddressLayout(layoutId_);
+    // Takes an item's current values and frame from the form's table.
+    auto follow = [&](LayoutEditItem& e, bool asBand) {
+        if (e.index < 0 || e.index >= static_cast<int>(table.size())) return;
+        const LayoutTableEntry& t = table[static_cast<std::size_t>(e.index)];
+        if (t.kind == 0 || t.kind != e.kind) return;
+        const LayoutScreenRect r = EntryScreenRect(t, address, map);
+        e.x = asBand && address ? t.rect[0] : t.x;
+        e.y = asBand && address ? t.rect[1] : t.y;
+        e.length = asBand && address ? t.rect[2] - t.rect[0] : t.length;
+        e.height = asBand && address ? t.rect[3] - t.rect[1] : t.fontHeight;
+        e.style = t.style;
+        e.width = t.fontWidth;
+        for (int k = 0; k < 4; ++k) e.drawnRect[k] = t.rect[k];
+        e.screenRect[0] = r.left + map.offsetX;
+        e.screenRect[1] = r.top + map.offsetY;
+        e.screenRect[2] = r.right + map.offsetX;
+        e.screenRect[3] = r.bottom + map.offsetY;
+    };
+    if (tracker_.style) {
+        follow(single_, false);
+        tracker_.rect = {single_.screenRect[0], single_.screenRect[1], single_.screenRect[2], single_.screenRect[3]};
+    }
+    for (int i = 0; i < multi_.count; ++i) follow(multiItems_[static_cast<std::size_t>(i)], true);
+}
+
+void CLayoutCanvas::ApplySingleTrack(const LayoutScreenRect& was)
+{
+    if (!binding_) return;
+    if (!ApplySingleTrackTo(single_, IsAddressLayout(layoutId_), was, tracker_.rect, ScreenMap())) return;
+    const LayoutScreenRect& r = tracker_.rect;
+    single_.screenRect[0] = r.left;
+    single_.screenRect[1] = r.top;
+    single_.screenRect[2] = r.right;
+    single_.screenRect[3] = r.bottom;
+    ApplyItemRects(&single_, 1);
+}
+
+void CLayoutCanvas::ApplyMultiMove()
+{
+    if (!binding_ || multi_.count <= 0) return;
+    ApplyMultiMoveTo(multiItems_.data(), multi_.count, Conversion());
+    ApplyItemRects(multiItems_.data(), multi_.count);
+    changed_ = true;
+}
+
+void CLayoutCanvas::Edited()
+{
+    changed_ = true;
+    viewport()->update();
+}
+
+bool CLayoutCanvas::ApplyToSelection(int command)
+{
+    const int count = multi_.count;
+    LayoutEditItem* items = multiItems_.data();
+    const bool address = IsAddressLayout(layoutId_);
+    bool changed = false;
+    if (command >= kCmdAlignLeft && command <= kCmdAlignBottom) {
+        if (count < 2) return false;
+        changed = AlignLayoutItems(items, count, address, command);
+    } else if (command >= kCmdSizeLengthMin && command <= kCmdSizeBothMax) {
+        if (count < 2) return false;
+        changed = EqualSizeLayoutItems(items, count, address, command);
+    } else {
+        if (count < 3) return false;
+        changed = EqualSpaceLayoutItems(items, count, address, command);
+    }
+    if (changed) ApplyItemRects(items, count);
+    return changed;
+}
+
+void CLayoutCanvas::Insert()
+{
+    if (!binding_) return;
+    const std::vector<LayoutItemListEntry> list = binding_->Form().GetItemList();
+    if (list.empty()) return;
+    std::vector<InsertItemEntry> candidates;
+    for (const LayoutItemListEntry& l : list)
+        candidates.push_back({l.kind, l.name ? Cp932ToUtf8(l.name) : std::string(),
+                              static_cast<std::int16_t>(l.absent ? kInsertFree : 0)});
+    CLayoutSounyuuDlg dlg(candidates, this);
+    if (dlg.DoModal() != QDialog::Accepted) return;
+    bool any = false;
+    for (const InsertItemEntry& c : candidates)
+        if (c.flags & kInsertChosen) any = binding_->Form().InsertDefaultItem(c.kind) || any;
+    if (!any) return;
+    binding_->Recompute();
+    Edited();
+}
+
+void CLayoutCanvas::Delete()
+{
+    if (!binding_) return;
+    if (binding_->Form().RemoveItem(single_.kind)) {
+        binding_->Recompute();
+        changed_ = true;
+    }
+    // The selection goes even when the form kept the item.
+    single_.layoutId = 0;
+    single_.kind = 0;
+    ClearSingle();
+    viewport()->update();
+}
+
+void CLayoutCanvas::ShowDetailDialog(const QPoint& global)
+{
+    if (!binding_ || tracker_.style == 0) return;
+    CLayoutShousaiDlg dlg(this);
+    dlg.SetItem(single_);
+    if (const char* name = binding_->ItemName(single_.kind)) dlg.SetItemName(QString::fromStdString(Cp932ToUtf8(name)));
+    const int kind = LayoutKindOf(layoutId_);
+    dlg.SetAddressMode(kind == kLayoutFuutou || kind == kLayoutHagaki);
+    dlg.SetWantedPos(global);
+    if (dlg.DoModal() != QDialog::Accepted) return;
+    const LayoutEditItem e = dlg.Item();
+    if (std::memcmp(&e, &single_, sizeof e) == 0) return;
+    single_ = e;
+    binding_->ApplyDetail(single_);
+    binding_->Recompute();
+    Edited();
+}
+
+void CLayoutCanvas::ShowSealTitlesDialog(const QPoint& global)
+{
+    LayoutSealTitles titles;
+    if (!binding_ || !binding_->SealTitles(titles)) return;
+    CHankoYakushokuDlg dlg(this);
+    dlg.SetTitles(titles);
+    dlg.SetWantedPos(global);
+    if (dlg.DoModal() != QDialog::Accepted) return;
+    binding_->SetSealTitles(dlg.Titles());
+    Edited();
+}
+
+bool CLayoutCanvas::ContextEntryEnabled(int id, const QPoint& pt) const
+{
+    const bool onSingle = tracker_.style != 0 && tracker_.HitTest(pt) != -1;
+    switch (id) {
+    case kCmdLayoutDetail:
+    case kCmdLayoutDelete: return onSingle;
+    case kCmdSealOption: return onSingle && LayoutKindOf(layoutId_) == kLayoutKagami && single_.kind == 28;
+    case kCmdLayoutInsert: return true;
+    default: return false;
+    }
+}
+
+void CLayoutCanvas::StartSingleDrag(const QPoint& pt)
+{
+    dragWas_ = tracker_.rect;
+    if (tracker_.Track(viewport(), pt, false)) drag_ = Drag::Single;
+}
+
+void CLayoutCanvas::CancelDrag()
+{
+    switch (drag_) {
+    case Drag::Single: tracker_.Cancel(); break;
+    case Drag::Band: band_.Cancel(); break;
+    case Drag::Multi: multi_.Cancel(); break;
+    case Drag::None: return;
+    }
+    drag_ = Drag::None;
+    viewport()->update();
+}
+
+void CLayoutCanvas::mousePressEvent(QMouseEvent* e)
+{
+    const QPoint pt = e->position().toPoint();
+    if (drag_ != Drag::None) {
+        // The right button ends a drag and applies nothing; its context menu is swallowed.
+        if (e->button() == Qt::RightButton) {
+            CancelDrag();
+            swallowContext_ = true;
+        }
+        e->accept();
+        return;
+    }
+    if (!bound_ || !binding_) {
+        QAbstractScrollArea::mousePressEvent(e);
+        return;
+    }
+    if (e->button() == Qt::RightButton) {
+        // On the selection it stays for the context menu; on another item that item is selected.
+        if ((multi_.count && multi_.HitTest(pt)) || (tracker_.style && tracker_.HitTest(pt) != -1)) return;
+        LayoutEditItem it;
+        if (PickItem(pt, it)) {
+            if (multi_.Clear()) viewport()->update();
+            single_ = it;
+            SelectSingle();
+        }
+        QAbstractScrollArea::mousePressEvent(e);
+        return;
+    }
+    if (e->button() != Qt::LeftButton) {
+        QAbstractScrollArea::mousePressEvent(e);
+        return;
+    }
+    setFocus(Qt::MouseFocusReason);
+    if (multi_.count && multi_.HitTest(pt)) {
+        if (multi_.Track(viewport(), pt)) drag_ = Drag::Multi;
+        viewport()->update();
+        return;
+    }
+    if (multi_.Clear()) viewport()->update();
+    if (tracker_.style && tracker_.HitTest(pt) != -1) {
+        StartSingleDrag(pt);
+        return;
+    }
+    LayoutEditItem it;
+    if (PickItem(pt, it)) {
+        single_ = it;
+        SelectSingle();
+        // Pressing on an item and dragging moves it in one gesture.
+        if (tracker_.HitTest(pt) != -1) StartSingleDrag(pt);
+        return;
+    }
+    ClearSingle();
+    band_ = CLayoutTracker();
+    if (band_.TrackRubberBand(viewport(), pt, true)) drag_ = Drag::Band;
+}
+
+void CLayoutCanvas::mouseMoveEvent(QMouseEvent* e)
+{
+    const QPoint pt = e->position().toPoint();
+    switch (drag_) {
+    case Drag::Single: tracker_.MoveTo(pt); break;
+    case Drag::Band: band_.MoveTo(pt); break;
+    case Drag::Multi: multi_.MoveTo(pt); break;
+    case Drag::None:
+        SetCursorAt(pt);
+        QAbstractScrollArea::mouseMoveEvent(e);
+        return;
+    }
+    viewport()->update();
+}
+
+void CLayoutCanvas::mouseReleaseEvent(QMouseEvent* e)
+{
+    const QPoint pt = e->position().toPoint();
+    if (e->button() == Qt::RightButton) {
+        // The context menu comes with the right button's release: none during a drag, nor for
+        // the right press that ended one.
+        const bool swallow = swallowContext_ || drag_ != Drag::None || (e->buttons() & Qt::LeftButton);
+        swallowContext_ = false;
+        if (!swallow && bound_ && binding_) ShowContextMenu(pt, e->globalPosition().toPoint());
+        e->accept();
+        return;
+    }
+    if (drag_ == Drag::None || e->button() != Qt::LeftButton) {
+        QAbstractScrollArea::mouseReleaseEvent(e);
+        return;
+    }
+    const Drag drag = drag_;
+    drag_ = Drag::None;
+    switch (drag) {
+    case Drag::Single:
+        if (tracker_.Finish(pt)) ApplySingleTrack(dragWas_);
+        break;
+    case Drag::Multi:
+        if (multi_.Finish(pt)) ApplyMultiMove();
+        break;
+    case Drag::Band:
+        if (band_.Finish(pt)) {
+            const int n = SelectInRect(band_.rect);
+            if (n > 0) multi_.Select(n, multiItems_.data());
+        }
+        break;
+    case Drag::None: break;
+    }
+    viewport()->update();
+}
+
+void CLayoutCanvas::mouseDoubleClickEvent(QMouseEvent* e)
+{
+    const QPoint pt = e->position().toPoint();
+    CancelDrag();
+    if (bound_ && e->button() == Qt::LeftButton && tracker_.style && tracker_.HitTest(pt) != -1) {
+        ShowDetailDialog(viewport()->mapToGlobal(pt));
+        return;
+    }
+    QAbstractScrollArea::mouseDoubleClickEvent(e);
+}
+
+void CLayoutCanvas::keyPressEvent(QKeyEvent* e)
+{
+    if (drag_ != Drag::None) {
+        // Only Esc counts during a drag; it puts everything back.
+        if (e->key() == Qt::Key_Escape) CancelDrag();
+        e->accept();
+        return;
+    }
+    QAbstractScrollArea::keyPressEvent(e);
+}
+
+void CLayoutCanvas::SetCursorAt(const QPoint& pt)
+{
+    if (bound_ && (tracker_.SetCursor(viewport(), pt) || multi_.SetCursor(viewport(), pt))) return;
+    viewport()->unsetCursor();
+}
+
+void CLayoutCanvas::ShowContextMenu(const QPoint& pt, const QPoint& global)
+{
+    QMenu menu(this);
+    static const std::pair<int, const char*> kEntries[] = {
+        {kCmdLayoutDetail, "詳細設定"}, {kCmdLayoutInsert, "挿入"}, {kCmdLayoutDelete, "削除"}, {kCmdSealOption, "オプション"}};
+    for (const auto& [id, text] : kEntries) {
+        QAction* a = menu.addAction(QString::fromUtf8(text));
+        a->setObjectName(QString::number(id));
+        a->setData(id);
+        a->setEnabled(ContextEntryEnabled(id, pt));
+    }
+    QAction* chosen = menu.exec(global);
+    if (chosen) OnCommand(chosen->data().toInt());
 }

@@ -12,7 +12,9 @@
 
 #include "printing/InsatsuShoshiki.h"
 #include "printing/LayoutBinding.h"
+#include "printing/LayoutEditing.h"
 #include "printing/LayoutGeometry.h"
+#include "printing/ui/LayoutTracker.h"
 
 // Dialog 205: "レイアウトが変更されています。保存しますか？" — 保存実行 (OK) or 保存しない.
 class CLayoutHozonKakuninDlg : public QDialog {
@@ -68,6 +70,26 @@ public:
     // The page on the canvas (viewport pixels, scrolling applied) and the conversions.
     QRect PageRect() const;
     LayoutConversion Conversion() const;
+    // Editing: the selection, and the drags turned into 0.01 mm.
+    bool PickItem(const QPoint& pt, LayoutEditItem& out);
+    int SelectInRect(const LayoutScreenRect& band);
+    void SelectSingle();
+    void ClearSingle();
+    void ApplySingleTrack(const LayoutScreenRect& was);
+    void ApplyMultiMove();
+    // Dialog 164 beside `global` (a null point: its default place) and dialog 211 at `global`.
+    void ShowDetailDialog(const QPoint& global);
+    void ShowSealTitlesDialog(const QPoint& global);
+    bool HasSingleSelection() const { return tracker_.style != 0; }
+    const LayoutEditItem& SingleItem() const { return single_; }
+    const CLayoutTracker& SingleTracker() const { return tracker_; }
+    const CMultiRectTracker& MultiTracker() const { return multi_; }
+    int MultiCount() const { return multi_.count; }
+    const LayoutEditItem* MultiItems() const { return multi_.items; }
+    LayoutScreenMap ScreenMap() const;
+    // The context menu's entries (32720, 32723, 32722, 32751) as enabled for a click at `pt`.
+    bool ContextEntryEnabled(int id, const QPoint& pt) const;
+
     // The origin of item coordinates, 0.01 mm (cover sheet and cover page), else (0, 0).
     FormPoint GetPageOrigin() const;
     // The printable area's corner in viewport pixels.
@@ -82,6 +104,11 @@ protected:
     void paintEvent(QPaintEvent* e) override;
     void resizeEvent(QResizeEvent* e) override;
     void scrollContentsBy(int dx, int dy) override;
+    void mousePressEvent(QMouseEvent* e) override;
+    void mouseMoveEvent(QMouseEvent* e) override;
+    void mouseReleaseEvent(QMouseEvent* e) override;
+    void mouseDoubleClickEvent(QMouseEvent* e) override;
+    void keyPressEvent(QKeyEvent* e) override;
 
 private:
     bool OpenLayout(LayoutId id);
@@ -92,6 +119,17 @@ private:
     void SetBar(Qt::Orientation o, int range, int page);
     ILayoutBinding* BindingOf(int kind);
     QPoint ScrollPos() const;
+    LayoutEditState EditState() const;
+    void ClearSelection();
+    void RefreshSelection();
+    void StartSingleDrag(const QPoint& pt);
+    void CancelDrag();
+    void SetCursorAt(const QPoint& pt);
+    void Insert();
+    void Delete();
+    bool ApplyToSelection(int command);
+    void Edited();
+    void ShowContextMenu(const QPoint& pt, const QPoint& global);
 
     LayoutBindingFactory factory_;
     std::map<int, std::unique_ptr<ILayoutBinding>> bindings_;
@@ -110,4 +148,16 @@ private:
     LayoutPageMetrics metrics_{};
     bool metricsValid_ = false;
     LayoutPagePlacement placement_{};
+
+    // The single selection's slot and tracker (style 0: none), the multiple selection.
+    LayoutEditItem single_{};
+    CLayoutTracker tracker_;
+    CMultiRectTracker multi_;
+    std::vector<LayoutEditItem> multiItems_;
+    enum class Drag { None, Single, Band, Multi };
+    Drag drag_ = Drag::None;
+    CLayoutTracker band_;
+    LayoutScreenRect dragWas_{};
+    // A right press that cancelled a drag brings no context menu.
+    bool swallowContext_ = false;
 };

@@ -275,7 +275,7 @@ bool CLayoutHenshuuWnd::CommandState(int id, bool& enabled, int& check) const
 {
     check = -1;
     if (IsBoundCommand(id)) {
-        // Commands the canvas does not answer yet stay disabled.
+        // Commands the canvas does not answer stay disabled.
         enabled = canvas_->IsBound() && canvas_->CommandState(id, enabled, check) && enabled;
         return true;
     }

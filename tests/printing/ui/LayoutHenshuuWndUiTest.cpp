@@ -379,9 +379,11 @@ TEST_F(LayoutHenshuuWndUiTest, OutlinesToggleAcrossLayouts)
     EXPECT_EQ(Count(Canvas()).red, 0);
     frame->OnCommand(32745);
     EXPECT_GT(Count(Canvas()).red, 50);
-    // The editing commands of a bound canvas not answered here stay disabled; unbound, all are.
+    // Bound without a selection: 詳細設定 is disabled, 挿入 enabled; unbound, both are disabled.
     frame->CommandState(32720, enabled, check);
     EXPECT_FALSE(enabled);
+    frame->CommandState(32723, enabled, check);
+    EXPECT_TRUE(enabled);
     frame->CloseCanvas();
     frame->CommandState(32724, enabled, check);
     EXPECT_FALSE(enabled);
