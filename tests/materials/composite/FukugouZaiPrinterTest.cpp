@@ -148,7 +148,10 @@ TEST_F(FukugouZaiPrinterTest, RowTypesPrintTheirColumns)
     const auto& calls = dev.Calls();
     std::vector<std::string> texts;
     for (const std::string& c : calls)
-        if (c.rfind("TextOut", 0) == 0) texts.push_back(c.substr(c.find('"')));
+        if (c.rfind("TextOut", 0) == 0) {
+            const std::size_t q = c.find('"');
+            texts.push_back(c.substr(q, c.find('"', q + 1) - q + 1));
+        }
     auto count = [&](const char* t) { return std::count(texts.begin(), texts.end(), std::string("\"") + t + "\""); };
     // The composite line: ".0" added; composition amounts ".00"; quantities as they are.
     EXPECT_EQ(count("1,500.0"), 1);

@@ -213,7 +213,7 @@ TEST_F(TantaiShousaiDataTest, CompositionRowCommandsMoveTheRowsWithTheirMaterial
         EXPECT_EQ(Keys(d), c.expected) << c.what;
         // Every row shows the material of its own key.
         for (int r = 0; r < 5; ++r)
-            if (d.Holds(r)) EXPECT_TRUE(d.Shown(r)) << c.what << " row " << r;
+            EXPECT_TRUE(!d.Holds(r) || d.Shown(r)) << c.what << " row " << r;
     }
     // Categories and compositions keep their own rows.
     TantaiShousaiData d = filled();

@@ -221,12 +221,13 @@ TEST_F(TantaiZaiPrinterTest, SymbolPaneListNarrowsLongNamesAndKeepsTheBlockOnThe
     ASSERT_EQ(printer.Setup(Request(2, kPaperA4, 1, 0, 7), nullptr, groups, symbols), 1);
     // A printer with a wide bottom margin: the block moves up to stay printable.
     FormDeviceCaps caps = Landscape(false);
-    caps.printableHeight = 4961 - 600;  // 1 inch less
+    caps.printableHeight = 4961 - 300;  // half an inch less
     RecordingFormDevice dev(caps);
     Run(dev);
     const auto& calls = dev.Calls();
     EXPECT_FALSE(std::any_of(calls.begin(), calls.end(), [](const std::string& c) { return c.find("工事分野") != std::string::npos; }));
-    const int printH = (4961 - 600) * 254 / 600, top = printH - (28 * 60 + 180);
+    const int printH = (4961 - 300) * 254 / 600, top = printH - (28 * 60 + 180);
+    ASSERT_GT(top, 0);
     EXPECT_TRUE(Has(calls, "TextOut 1485," + std::to_string(-top) + " align=6 \"[単体材料一覧表]\""));
     // Lines 1 and 2 in slot order; the long name narrowed to (580 - 10) * 37 / (2 * 32 * 18).
     EXPECT_EQ(Texts(calls, "\"G-3\"").size(), 1u);

@@ -169,7 +169,7 @@ TEST_F(TantaiShousaiPaneTest, TransfersFillTheUnitRowAndBothCompositionsAndAreSt
     ClickCell(pane->UnitGrid(), 1, 1);
     EXPECT_EQ(pane->Target(), 1);
     pane->UnitGrid()->View()->setFocus();
-    QTest::keyClick(pane->UnitGrid()->View(), Qt::Key_F2);
+    QTest::keyClicks(pane->UnitGrid()->View(), "a");
     QApplication::processEvents();
     ASSERT_EQ(messages.Messages().size(), 2u);
     EXPECT_EQ(messages.Messages()[1].text, "最初に歩掛材料を選択してください。");
@@ -274,7 +274,6 @@ TEST_F(TantaiShousaiPaneTest, CompositionRowCommandsCategoryNamesAndTheSymbolDia
 
     // The symbol box opens dialog 163; a new name is written at once and the symbol pane shows it.
     dialogs.Answer([](QDialog& d) {
-        d.resize(d.sizeHint());
         Grab(&d, "shousai_symbol_dialog");
         SetText(d, CTantaiSymbolDlg::kCtlName, QStringLiteral("２口"));
         Press(d, 1);
