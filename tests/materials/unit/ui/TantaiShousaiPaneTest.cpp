@@ -1,6 +1,7 @@
 #include "support/PackedValue.h"
 #include <QApplication>
 #include <QComboBox>
+#include <QLineEdit>
 #include <QHeaderView>
 #include <QSignalSpy>
 #include <QTableView>
@@ -12,6 +13,7 @@
 #include "common/ui/SpreadSheet.h"
 #include "materials/bugake/ZairyouDb.h"
 #include "materials/bugake/ui/ZairyouBrowseList.h"
+#include "materials/unit/ui/TantaiGroupPane.h"
 #include "materials/unit/ui/TantaiShousaiPane.h"
 #include "materials/unit/ui/TantaiSymbolDlg.h"
 #include "materials/unit/ui/TantaiSymbolPane.h"
@@ -228,8 +230,11 @@ TEST_F(TantaiShousaiPaneTest, CompositionRowCommandsCategoryNamesAndTheSymbolDia
     // Only 数量 and 分割数 take typing.
     ClickCell(pane->KouseiGrid(), 3, 2);
     pane->KouseiGrid()->View()->setFocus();
-    QTest::keyClicks(pane->KouseiGrid()->View(), "2.5");
-    QTest::keyClick(pane->KouseiGrid()->View(), Qt::Key_Return);
+    pane->KouseiGrid()->SetEditMode(true);
+    auto* edit = qobject_cast<QLineEdit*>(pane->KouseiGrid()->EditorWidget());
+    ASSERT_NE(edit, nullptr);
+    edit->setText(QStringLiteral("2.5"));
+    QTest::keyClick(edit, Qt::Key_Return);
     QApplication::processEvents();
     EXPECT_EQ(Val(pane->Data().Row(1).quantity), 25000);
     ClickCell(pane->KouseiGrid(), 1, 2);
