@@ -94,7 +94,10 @@ TEST_F(FukugouListPrintTest, MiddleCategoriesPrintToPdf)
         printer.SetCompanyName(Sj("ミトセ電設"));
         printer.Paginate();
         formpdf::GrabPage(paper == kPaperA4 ? "fukugou_list_a4" : "fukugou_list_b4", file, paper, kOrientPortrait,
-                          [&](IFormDevice& dev) { printer.PrintPage(dev, 1); });
+                          [&](IFormDevice& dev) {
+                              dev.SetMappingMode(MappingMode::LoMetric);
+                              printer.PrintPage(dev, 1);
+                          });
     }
 }
 

@@ -339,7 +339,10 @@ TEST_F(TantaiShousaiPaneTest, ListPrintOfTheSymbolPaneGoesToPdf)
         printer.SetCompanyName(Sj("ミトセ電設"));
         printer.Paginate();
         formpdf::GrabPage(paper == kPaperA4 ? "unit_list_a4" : "unit_list_b4", file, paper, kOrientLandscape,
-                          [&](IFormDevice& dev) { printer.PrintPage(dev, 1); });
+                          [&](IFormDevice& dev) {
+                              dev.SetMappingMode(MappingMode::LoMetric);
+                              printer.PrintPage(dev, 1);
+                          });
     }
 }
 
