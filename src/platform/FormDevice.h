@@ -104,6 +104,9 @@ public:
     // A 32 x 32 one-bit figure (4 bytes a row, top row first, leftmost pixel in the high bit)
     // stretched into the rectangle, inverted: set bits print black, clear bits white.
     virtual void DrawFigure32(const std::uint8_t* bits128, const FormRect& r) = 0;
+    // A one-bit figure of any size laid out the same way (width / 8 bytes a row, width a
+    // multiple of 8), stretched into the rectangle.
+    virtual void DrawFigure(const std::uint8_t* bits, int width, int height, const FormRect& r) = 0;
     // A picture (the bytes of an image file) scaled into the rectangle; nothing when it does not
     // decode.
     virtual void DrawPicture(std::string_view imageBytes, const FormRect& r) = 0;

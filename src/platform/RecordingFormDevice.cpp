@@ -93,6 +93,10 @@ void RecordingFormDevice::DrawFigure32(const std::uint8_t*, const FormRect& r)
 {
     calls_.push_back("DrawFigure32 " + Rect(r));
 }
+void RecordingFormDevice::DrawFigure(const std::uint8_t*, int width, int height, const FormRect& r)
+{
+    calls_.push_back("DrawFigure " + std::to_string(width) + "x" + std::to_string(height) + " " + Rect(r));
+}
 void RecordingFormDevice::DrawPicture(std::string_view imageBytes, const FormRect& r)
 {
     calls_.push_back("DrawPicture " + Rect(r) + " bytes=" + std::to_string(imageBytes.size()));

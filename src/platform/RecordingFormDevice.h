@@ -34,6 +34,8 @@ public:
     void FrameRect(const FormRect& r) override;
     void FillWhite(const FormRect& r) override;
     void DrawFigure32(const std::uint8_t* bits128, const FormRect& r) override;
+    // Logged as "DrawFigure 48x60 left,top,right,bottom".
+    void DrawFigure(const std::uint8_t* bits, int width, int height, const FormRect& r) override;
     void DrawPicture(std::string_view imageBytes, const FormRect& r) override;
     void Save() override;
     void Restore() override;

@@ -113,7 +113,7 @@ void CRowCommands::Delete()
     int a = 0, b = 0;
     if (!SelectedRows(a, b)) return;
     if (table_.AnyStored(a, b) &&
-        ShowMessage(SelectedRowsQuestion(a, b, "削除"), hooks_.deleteCaption, MsgIcon::Warning, MsgButtons::YesNo) !=
+        ShowMessage(SelectedRowsQuestion(a, b, "削除") + hooks_.deleteNote, hooks_.deleteCaption, MsgIcon::Warning, MsgButtons::YesNo) !=
             IDYES) {
         Deselect();
         return;
@@ -129,7 +129,7 @@ void CRowCommands::Erase()
     EndMove();
     int a = 0, b = 0;
     if (!SelectedRows(a, b) || !table_.AnyStored(a, b)) return;
-    if (ShowMessage(SelectedRowsQuestion(a, b, "消去"), hooks_.eraseCaption, MsgIcon::Warning, MsgButtons::YesNo) ==
+    if (ShowMessage(SelectedRowsQuestion(a, b, "消去") + hooks_.eraseNote, hooks_.eraseCaption, MsgIcon::Warning, MsgButtons::YesNo) ==
         IDYES) {
         AbortEdit();
         table_.EraseRows(a, b);

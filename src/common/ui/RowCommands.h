@@ -63,6 +63,9 @@ public:
         std::function<void(Change, int first, int last)> changed;
         std::string deleteCaption;
         std::string eraseCaption;
+        // Added after the delete and erase questions ("\n削除を実行すると、…"); none by default.
+        std::string deleteNote;
+        std::string eraseNote;
         // The copy question for a row (its names, then "を複写しますか？").
         std::function<std::string(int row)> copyQuestion;
         // The restore dialog: the caption kind, the text columns, where it opens.

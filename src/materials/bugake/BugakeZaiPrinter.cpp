@@ -9,6 +9,7 @@
 #include "materials/bugake/CategoryRows.h"
 #include "platform/Clock.h"
 #include "platform/Cp932.h"
+#include "printing/IchiranCells.h"
 #include "printing/InsatsuShoshiki.h"
 
 namespace {
@@ -55,7 +56,7 @@ std::string CBugakeZaiPrinter::FactorText(std::int64_t value)
     return buf;
 }
 
-std::string CBugakeZaiPrinter::PriceText(std::int64_t value) { return GroupedCurrencyText(value); }
+std::string CBugakeZaiPrinter::PriceText(std::int64_t value) { return FormatAmountText(value); }
 
 std::string CBugakeZaiPrinter::ClassText(int kubun)
 {
@@ -278,19 +279,20 @@ void CBugakeZaiPrinter::DrawRow(IFormDevice& device, const BugakeZaiPageGeometry
         }
     }
     device.SelectFont(rowFont);
-    device.SetTextAlign(kTextRight | kTextTop);
-    device.TextOut(cellRight(1) - 5, -oneLineY, SjisFieldText(rec.unit));
+    DrawRightText(device, SjisFieldText(rec.unit), cellLeft(1), top, cellRight(1), top + g.rowHeight);
 
     // Whole amounts stand left by ".0" so that they line up with one-decimal ones.
     const int pointShift = device.GetTextExtent(".0").cx;
     for (int k = 0; k < 4; ++k) {
         const int c = 2 + k;
-        const std::string price = PriceText(rec.prices[k]);
-        const std::string cost = PriceText(rec.costs[k]);
-        auto x = [&](const std::string& t) { return cellRight(c) - 5 - (t.find('.') == std::string::npos ? pointShift : 0); };
-        device.TextOut(x(price), -twoLineY, price);
-        device.TextOut(x(cost), -(twoLineY + kFontHeight + kLineGap), cost);
+        auto draw = [&](const std::string& t, int lineTop) {
+            const int right = cellRight(c) - (t.find('.') == std::string::npos ? pointShift : 0);
+            DrawRightText(device, t, cellLeft(c), lineTop, right, lineTop + kFontHeight);
+        };
+        draw(PriceText(rec.prices[k]), twoLineY);
+        draw(PriceText(rec.costs[k]), twoLineY + kFontHeight + kLineGap);
     }
+    device.SetTextAlign(kTextRight | kTextTop);
     if (!b4) return;
     for (int k = 0; k < 7; ++k) device.TextOut(cellRight(6 + k) - 5, -oneLineY, FactorText(rec.labour[k]));
     for (int k = 0; k < 8; ++k) device.TextOut(cellRight(13 + k) - 5, -oneLineY, FactorText(rec.rates[k]));

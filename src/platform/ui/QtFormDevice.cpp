@@ -157,13 +157,18 @@ void QtFormDevice::FrameRect(const FormRect& r)
 
 void QtFormDevice::FillWhite(const FormRect& r) { painter_->fillRect(MapRect(r), Qt::white); }
 
-void QtFormDevice::DrawFigure32(const std::uint8_t* bits128, const FormRect& r)
+void QtFormDevice::DrawFigure32(const std::uint8_t* bits128, const FormRect& r) { DrawFigure(bits128, 32, 32, r); }
+
+void QtFormDevice::DrawFigure(const std::uint8_t* bits, int width, int height, const FormRect& r)
 {
-    QImage img(32, 32, QImage::Format_Mono);
+    if (width <= 0 || height <= 0 || width % 8 != 0) return;
+    QImage img(width, height, QImage::Format_Mono);
     img.setColorCount(2);
     img.setColor(0, qRgb(255, 255, 255));
     img.setColor(1, qRgb(0, 0, 0));
-    for (int row = 0; row < 32; ++row) std::memcpy(img.scanLine(row), bits128 + row * 4, 4);
+    const int bytes = width / 8;
+    for (int row = 0; row < height; ++row)
+        std::memcpy(img.scanLine(row), bits + static_cast<std::ptrdiff_t>(row) * bytes, static_cast<std::size_t>(bytes));
     painter_->drawImage(MapRect(r), img);
 }
 

@@ -230,8 +230,9 @@ TEST_F(BugakeZaiPrinterTest, DetailRowsOnB4WithAlignedPricesAndNoClassFor9)
     const auto cost = Texts(calls, "\"1,000\"");
     ASSERT_EQ(price.size(), 1u);
     ASSERT_EQ(cost.size(), 1u);
-    EXPECT_EQ(price[0].find("TextOut " + std::to_string(priceRight) + ","), 0u) << price[0];
-    EXPECT_EQ(cost[0].find("TextOut " + std::to_string(priceRight - 26) + ","), 0u) << cost[0];
+    // Drawn from their left ends: 13 units a byte.
+    EXPECT_EQ(price[0].find("TextOut " + std::to_string(priceRight - 11 * 13) + ","), 0u) << price[0];
+    EXPECT_EQ(cost[0].find("TextOut " + std::to_string(priceRight - 26 - 5 * 13) + ","), 0u) << cost[0];
     EXPECT_EQ(Texts(calls, "\"0.050\"").size(), 1u);
     // Class 9 prints nothing, class 1 "Ｂ材".
     std::size_t classes = 0;

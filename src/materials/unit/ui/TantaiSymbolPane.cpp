@@ -125,11 +125,19 @@ bool CTantaiSymbolPane::SaveSymbols()
     return r == SaveResult::Saved || r == SaveResult::NothingToSave;
 }
 
-void CTantaiSymbolPane::UpdateSlot(int frame, const TantaiSymbolRec& rec)
+void CTantaiSymbolPane::UpdateSymbol(const TantaiSymbolRec& rec)
 {
-    if (!Holds(frame)) return;
-    rows_.SetEntry(frame + 1, rec);
-    Repaint();
+    for (int f = 0; f < kSlots; ++f) {
+        if (!Holds(f) || rows_.Entry(f + 1).key != rec.key) continue;
+        TantaiSymbolRec updated = rows_.Entry(f + 1);
+        std::memcpy(updated.name, rec.name, sizeof updated.name);
+        std::memcpy(updated.figure, rec.figure, sizeof updated.figure);
+        std::memcpy(updated.lineFigure, rec.lineFigure, sizeof updated.lineFigure);
+        std::memcpy(updated.printFigure, rec.printFigure, sizeof updated.printFigure);
+        rows_.SetEntry(f + 1, updated);
+        Repaint();
+        return;
+    }
 }
 
 void CTantaiSymbolPane::PaintSlot(QPainter& p, int slot, const QRect& cell) const
@@ -171,7 +179,7 @@ void CTantaiSymbolPane::OnDrop(int from, int to)
 
 void CTantaiSymbolPane::GoToDetail()
 {
-    if (!detailAvailable_ || !Holds(selected_)) return;
+    if (!Holds(selected_)) return;
     emit paneRequested(4, &rows_.Entry(selected_ + 1));
 }
 
@@ -362,7 +370,7 @@ bool CTantaiSymbolPane::IsCommandEnabled(int id) const
     case kTakeOutTransfer: return rows_.CanTakeOutTransfer();
     case kCancelTransfer: return !rows_.TransferArea().empty();
     case kToDetail:
-    case kMenuToDetail: return detailAvailable_ && Holds(selected_);
+    case kMenuToDetail: return Holds(selected_);
     case kUndoCost: return prices_.CanUndoCost();
     case kUndoPrice: return prices_.CanUndoPrice();
     case kNew:

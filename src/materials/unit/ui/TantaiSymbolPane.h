@@ -34,10 +34,9 @@ public:
     const TantaiGroupRec& Group() const { return group_; }
     const TantaiSymbolRows& Rows() const { return rows_; }
     const TantaiPriceCommands& PriceCommands() const { return prices_; }
-    // Whether the view has a detail pane to open (until then the way down stays closed).
-    void SetDetailAvailable(bool on) { detailAvailable_ = on; }
-    // Puts a symbol changed elsewhere (the detail pane's dialog) back into its frame.
-    void UpdateSlot(int frame, const TantaiSymbolRec& rec);
+    // Puts a symbol changed and written elsewhere (the detail pane's dialog) back into the
+    // frame that holds its key.
+    void UpdateSymbol(const TantaiSymbolRec& rec);
 
     bool OnCommand(int id) override;
     bool IsCommandEnabled(int id) const;
@@ -80,5 +79,4 @@ private:
     TantaiGroupRec group_{};
     TantaiPriceCommands prices_;
     bool created_ = false;
-    bool detailAvailable_ = false;
 };

@@ -16,6 +16,7 @@
 #include "printing/ui/IchiranInsatsuDlg.h"
 #include "platform/Cp932.h"
 #include "printing/ui/PrintJobRunner.h"
+#include "settings/JishaJouhou.h"
 
 namespace {
 
@@ -114,6 +115,7 @@ void CTantaiZaiHoshuView::CreatePanes()
     connect(group_, &CTantaiGroupPane::paneRequested, this, request);
     connect(symbol_, &CTantaiSymbolPane::paneRequested, this, request);
     connect(shousai_, &CTantaiShousaiPane::paneRequested, this, request);
+    connect(shousai_, &CTantaiShousaiPane::symbolChanged, symbol_, &CTantaiSymbolPane::UpdateSymbol);
     shown_ = 0;
     ShowPane(1, nullptr);
 }
@@ -281,7 +283,10 @@ void CTantaiZaiHoshuView::OnListPrintRequest(int range, int copies, int paper)
         r.groupSlot = symbol_->Group().slot;
     }
     request_ = r;
-    if (printer_.Setup(r, group_->KoujiBunya(), groups, symbol_->GetSymbolSlots())) PrintList();
+    const KoujiBunyaRec& bunya = group_->KoujiBunya();
+    if (!printer_.Setup(r, bunya.key != 0 ? &bunya : nullptr, groups, symbol_->GetSymbolSlots())) return;
+    printer_.SetCompanyName(SjisFieldText(TheJishaJouhou().Rec(0).insatsuMeishou));
+    PrintList();
 }
 
 void CTantaiZaiHoshuView::PrintList()

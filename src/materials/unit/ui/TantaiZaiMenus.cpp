@@ -5,8 +5,12 @@ std::vector<MenuEntry> TantaiZaiMenu(int menuId)
     using M = MenuEntry;
     const bool group = menuId == kTantaiMenuGroup;
     const bool symbol = menuId == kTantaiMenuSymbol;
+    const bool shousai = menuId == kTantaiMenuShousai;
     std::vector<MenuEntry> edit;
-    if (symbol) {
+    if (shousai) {
+        edit = {M::Command(32100, QStringLiteral("空白行を挿入")), M::Command(32103, QStringLiteral("行を削除")),
+                M::Command(32102, QStringLiteral("行を消去"))};
+    } else if (symbol) {
         edit = {M::Command(32100, QStringLiteral("空白枠を挿入")), M::Command(32103, QStringLiteral("単体シンボルを削除")),
                 M::Command(32102, QStringLiteral("単体シンボルを消去")), M::Command(32110, QStringLiteral("変更")),
                 M::Command(32106, QStringLiteral("複写")), M::Command(32105, QStringLiteral("移動")),
@@ -36,6 +40,13 @@ std::vector<MenuEntry> TantaiZaiMenu(int menuId)
                   M::Separator(), M::Command(32701, QStringLiteral("ｽﾌﾟﾚｯﾄﾞｼｰﾄの表示修復"))}),
         M::Popup(QStringLiteral("設定↓"), {InputAidsPopup(), ActiveCellMovePopup()}),
     };
+    if (shousai) {
+        // The unit detail has no list print and no backup.
+        menu.push_back(M::Popup(QStringLiteral("ヘルプ↓"), {M::Command(31125, QStringLiteral("ミトセユーザーズガイド")),
+                                                            M::Command(57670, QStringLiteral("単体材料の保守の操作"))}));
+        menu.push_back(M::Command(32000, QStringLiteral("ブレーク")));
+        return menu;
+    }
     if (group) menu.push_back(M::Command(32761, QStringLiteral("新規作成")));
     if (symbol) menu.push_back(M::Command(32762, QStringLiteral("新規作成")));
     menu.push_back(M::Command(31104, QStringLiteral("一覧印刷")));
