@@ -52,6 +52,16 @@ struct TantaiHiroiRec {
 };
 #pragma pack(pop)
 
+// The composition of a 施工方法: 0 埋込, any other value 露出.
+inline TantaiHiroiKouseiRec* SekouKousei(TantaiHiroiRec& row, int sekou)
+{
+    return sekou == kSekouUmekomi ? row.umekomi : row.roshutsu;
+}
+inline const TantaiHiroiKouseiRec* SekouKousei(const TantaiHiroiRec& row, int sekou)
+{
+    return sekou == kSekouUmekomi ? row.umekomi : row.roshutsu;
+}
+
 static_assert(sizeof(TantaiHiroiKouseiRec) == 36);
 static_assert(offsetof(TantaiHiroiKouseiRec, santei) == 20);
 static_assert(sizeof(TantaiHiroiRec) == 930);

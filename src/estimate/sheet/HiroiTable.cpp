@@ -13,6 +13,7 @@
 #include "common/Money.h"
 #include "estimate/bugake/HiroiColumns.h"
 #include "materials/bugake/ZairyouDb.h"
+#include "materials/unit/TantaiDb.h"
 #include "platform/Cp932.h"
 #include "platform/LittleEndian.h"
 
@@ -330,6 +331,147 @@ bool CHiroiTable::MergeSameMaterial()
     std::stable_partition(rows_.begin(), rows_.end(), [](const BugakeHiroiRec& r) { return r.rowKey != 0; });
     Changed(true);
     return true;
+}
+
+// ---------------------------------------------------------------------------------------------
+// The unit merge
+
+namespace {
+
+// The quantity column of a 施工方法: 埋込 concealed, 露出 exposed, anything else standard.
+int SekouColumn(int sekou)
+{
+    return sekou == kSekouUmekomi ? 1 : sekou == kSekouRoshutsu ? 2 : 0;
+}
+
+// A material found in one of the labour-rated tables, with its middle category and the position
+// its table gives it.
+struct FoundMaterial {
+    ZairyouShousaiRec material{};
+    ZairyouChuubunruiRec middle{};
+    std::int32_t position = 0;
+};
+
+bool FindMaterial(CZairyouDb* tables, const bool* open, std::int64_t key, FoundMaterial& out)
+{
+    for (int t = 0; t < 2; ++t) {
+        if (!open[t] || !tables[t].ReadDetail(out.material, key)) continue;
+        ZairyouDaibunruiRec major{};
+        out.middle = ZairyouChuubunruiRec{};
+        const int middleRow = tables[t].ReadMiddle(out.middle, out.material.parentKey) ? out.middle.row : 0;
+        const int majorRow = middleRow && tables[t].ReadMajor(major, out.middle.parentKey) ? major.row : 0;
+        out.position = out.material.row + middleRow * 500 + majorRow * 100000 + 1;
+        return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+void CHiroiTable::MergeTantaiRows(const TantaiHiroiRec* unitRows)
+{
+    if (!unitRows) return;
+    const int priceRank = header_ ? header_->tankaRank : 0;
+    const int costRank = header_ ? header_->genkaRank : 0;
+    auto rank = [](int r) { return r >= 1 && r <= 3 ? r : 0; };
+    // The key of the row of that kind and source that a generated row replaces.
+    auto keyOf = [this](int kind, std::int64_t source, int& at) {
+        at = 0;
+        for (int r = 1; r <= kBugakeHiroiRows; ++r)
+            if (Row(r).kind == kind && Row(r).sourceKey == source && Row(r).rowKey != 0) {
+                at = r;
+                return static_cast<std::int64_t>(Row(r).rowKey);
+            }
+        return NewRowKey();
+    };
+    std::vector<BugakeHiroiRec> merged;
+    merged.reserve(kBugakeHiroiRows);
+    bool missing = false;
+    {
+        CZairyouDb tables[2];
+        const bool open[2] = {tables[0].Open(0, 0) != 0, tables[1].Open(1, 0) != 0};
+        CTantaiDb unit;
+        const bool unitOpen = unit.Open(0) != 0;
+        for (int u = 0; unitOpen && u < kTantaiHiroiRows && merged.size() < kBugakeHiroiRows; ++u) {
+            const TantaiHiroiRec& pick = unitRows[u];
+            if (pick.rowKey == 0) continue;
+            const int column = SekouColumn(pick.sekou);
+            if (pick.free == 0) {
+                const TantaiHiroiKouseiRec* block = SekouKousei(pick, pick.sekou);
+                for (int i = 0; i < kTantaiHiroiKousei && merged.size() < kBugakeHiroiRows; ++i) {
+                    const std::int64_t material = block[i].materialKey;
+                    if (material == 0) continue;
+                    const std::int64_t quantity = block[i].santei + block[i].hosei;
+                    auto same = std::find_if(merged.begin(), merged.end(), [&](const BugakeHiroiRec& r) {
+                        return r.kind == kHiroiTantaiBuhin && r.sourceKey == material;
+                    });
+                    if (same != merged.end()) {
+                        same->suuryou[column] += quantity;
+                        continue;
+                    }
+                    FoundMaterial f;
+                    if (!FindMaterial(tables, open, material, f)) {
+                        missing = true;
+                        continue;
+                    }
+                    const ZairyouShousaiRec& m = f.material;
+                    BugakeHiroiRec r{};
+                    r.kind = kHiroiTantaiBuhin;
+                    int at = 0;
+                    r.rowKey = keyOf(kHiroiTantaiBuhin, material, at);
+                    r.sourceKey = material;
+                    r.sourceTable = 0;
+                    CopySjisField(r.hinmei, SjisFieldText(m.name));
+                    CopySjisField(r.kikaku, SjisFieldText(m.spec));
+                    CopySjisField(r.tani, SjisFieldText(m.unit));
+                    r.suuryou[column] = quantity;
+                    r.uriTanka = m.prices[rank(priceRank)];
+                    r.genka = m.costs[rank(costRank)];
+                    for (int k = 0; k < 7; ++k) r.bugake[k] = m.labour[k];
+                    for (int k = 0; k < 8; ++k) r.ritsu[k] = m.rates[k];
+                    r.chuubunruiKey = m.parentKey;
+                    r.zairyouKubun = m.kubun;
+                    r.riekiRitsu = f.middle.profitRate;
+                    r.shiireRitsu = f.middle.purchaseRate;
+                    r.masterPosition = f.position;
+                    merged.push_back(r);
+                }
+            } else {
+                BugakeHiroiRec r{};
+                r.kind = kHiroiTantai;
+                int at = 0;
+                r.rowKey = keyOf(kHiroiTantai, pick.rowKey, at);
+                r.sourceKey = pick.rowKey;
+                r.sourceTable = -1;
+                std::memcpy(r.hinmei, pick.name, sizeof pick.name);
+                std::memcpy(r.kikaku, pick.kikaku, sizeof pick.kikaku);
+                std::memcpy(r.tani, pick.tani, sizeof pick.tani);
+                r.suuryou[column] = pick.suuryou;
+                r.uriTanka = pick.uriTanka;
+                r.genka = pick.genka;
+                if (at) {
+                    // What the user set on the row it replaces stays.
+                    const BugakeHiroiRec& old = Row(at);
+                    std::memcpy(r.bugake, old.bugake, sizeof r.bugake);
+                    std::memcpy(r.ritsu, old.ritsu, sizeof r.ritsu);
+                    r.zairyouKubun = old.zairyouKubun;
+                    r.kyoukyuu = old.kyoukyuu;
+                } else {
+                    r.zairyouKubun = pick.kubun;
+                    r.kyoukyuu = pick.kyoukyuu;
+                }
+                merged.push_back(r);
+            }
+        }
+    }
+    for (int r = 1; r <= kBugakeHiroiRows && merged.size() < kBugakeHiroiRows; ++r)
+        if (Row(r).rowKey != 0 && (Row(r).kind == kHiroiZairyou || Row(r).kind == kHiroiNyuuryoku))
+            merged.push_back(Row(r));
+    ClearAll();
+    for (std::size_t i = 0; i < merged.size(); ++i) rows_[i] = merged[i];
+    ClearUndo();
+    Changed(true);
+    if (missing) ShowMessage("単体の拾い出しデータに、歩掛材料マスターに\n存在しない材料コードが見つかりました");
 }
 
 // ---------------------------------------------------------------------------------------------

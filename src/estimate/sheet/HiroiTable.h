@@ -15,6 +15,7 @@
 
 #include "common/BugakeHiroiRec.h"
 #include "common/SekisanKekkaRec.h"
+#include "common/TantaiHiroiRec.h"
 #include "estimate/sheet/SekisanMethod.h"
 #include "estimate/sheet/SheetRows.h"
 
@@ -92,6 +93,16 @@ public:
     bool AdjustPrices(std::int64_t salePercent, std::int64_t costPercent, int first, int last);
     // The percentages the dialog starts with: those of the first used row of the range.
     void StartingPercents(int first, int last, std::int64_t& sale, std::int64_t& cost) const;
+
+    // The unit merge: the pick-up rows (kTantaiHiroiRows) become the take-off rows. Each unit row's
+    // components of its 施工方法 (算定数量 + 補正数量) are summed per material into one unit
+    // component row (kind 3), in the concealed column for 埋込 and the exposed one for 露出; a free
+    // row becomes a unit row (kind 4) keeping the labour factors, rates, class and supply of the
+    // kind-4 row it replaces; the sheet's own rows of kinds 1 and 2 follow, up to 1000 rows.
+    // Generated rows keep the keys of the rows of their kind and source they replace. A material
+    // is taken from table 0 when it is there, else from table 1; one in neither is reported once.
+    // Without the unit master only the sheet's own rows stay. Marks modified and rebuilds.
+    void MergeTantaiRows(const TantaiHiroiRec* unitRows);
 
     // Registration (6407) of `row` into the material table `tableKind`/`kubun` under the middle
     // category `middleKey` (0: none selected; `majorSelected` false: no 大分類). `freeMasterRow`

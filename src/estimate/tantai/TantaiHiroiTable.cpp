@@ -45,16 +45,6 @@ void RecomputeSantei(TantaiHiroiRec& row)
         }
 }
 
-TantaiHiroiKouseiRec* SekouKousei(TantaiHiroiRec& row, int sekou)
-{
-    return sekou == kSekouRoshutsu ? row.roshutsu : row.umekomi;
-}
-
-const TantaiHiroiKouseiRec* SekouKousei(const TantaiHiroiRec& row, int sekou)
-{
-    return sekou == kSekouRoshutsu ? row.roshutsu : row.umekomi;
-}
-
 void CTantaiHiroiTable::SetJob(std::string fileName, int folderKind)
 {
     fileName_ = std::move(fileName);

@@ -22,9 +22,6 @@ struct KoujiDirEntry;
 std::int64_t TantaiSanteiSuuryou(std::int64_t perUnit, std::int16_t bunkatsu, std::int64_t suuryou);
 // Every used entry of both compositions of the row, for its 拾出数量.
 void RecomputeSantei(TantaiHiroiRec& row);
-// The composition of the row's 施工方法 (0 埋込, else 露出).
-TantaiHiroiKouseiRec* SekouKousei(TantaiHiroiRec& row, int sekou);
-const TantaiHiroiKouseiRec* SekouKousei(const TantaiHiroiRec& row, int sekou);
 
 class CTantaiHiroiTable : public CSheetRows<TantaiHiroiRec, kTantaiHiroiRows> {
 public:

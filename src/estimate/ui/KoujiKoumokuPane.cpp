@@ -224,6 +224,7 @@ void CKoujiKoumokuPane::CreateSheets(Sheets sheets)
     const QRect area(1, 60, std::max(width(), 640), std::max(height() - 100, 300));
     KoujiJouhouRec* header = shared_.job ? &shared_.job->Header() : nullptr;
     CKeihiHiroiSheet* bugakeKeihi = nullptr;
+    CTantaiHiroidashiSheet* tantaiHiroi = nullptr;
     for (const SheetSpec& s : kSheets) {
         if (s.method != -1 && s.method != method_) continue;
         IKoumokuSheet* sheet = nullptr;
@@ -246,6 +247,7 @@ void CKoujiKoumokuPane::CreateSheets(Sheets sheets)
             case 5: {
                 // The unit pick-up sheet: its own rows, master and palettes.
                 auto* t = new CTantaiHiroidashiSheet(this);
+                tantaiHiroi = t;
                 t->CreateSheet(area, *header, shared_.job->FileName());
                 t->rebuild = [this] { RebuildTantai(); };
                 t->mergeRows = [this] { OnTantaiMerge(); };
@@ -289,6 +291,8 @@ void CKoujiKoumokuPane::CreateSheets(Sheets sheets)
         sheets_.push_back({s.state, sheet});
     }
     if (kekka_ && hiroi_ && bugakeKeihi) WireBugakeSheets(bugakeKeihi);
+    // A unit item is priced through the labour-rated take-off: its pick-up rows are merged there.
+    if (hiroi_ && tantaiHiroi) hiroi_->tantaiRows = [tantaiHiroi] { return tantaiHiroi->GetRows(); };
 }
 
 void CKoujiKoumokuPane::WireBugakeSheets(CKeihiHiroiSheet* keihi)
@@ -387,6 +391,8 @@ void CKoujiKoumokuPane::RebuildTantai()
     if (method_ != 1) return;
     WaitCursor wait;
     Sheet(4)->RebuildRows();
+    // The pick-up rows reach the labour-rated take-off, whose result follows them.
+    if (IKoumokuSheet* s = Sheet(2)) s->MergeTantaiRows();
 }
 
 void CKoujiKoumokuPane::keyPressEvent(QKeyEvent* e)

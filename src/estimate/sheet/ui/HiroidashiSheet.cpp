@@ -487,6 +487,14 @@ void CHiroidashiSheet::ApplyEnterAction()
     ApplyEnterActionToGrid(*grid_);
 }
 
+void CHiroidashiSheet::MergeTantaiRows()
+{
+    if (!tantaiRows) return;
+    table_.MergeTantaiRows(tantaiRows());
+    ShowAllRows();
+    grid_->SetTopRow(1);
+}
+
 // ---------------------------------------------------------------------------------------------
 // From the result sheet
 
