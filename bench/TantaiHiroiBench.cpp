@@ -9,6 +9,7 @@
 #include <string>
 #include <unistd.h>
 
+#include "BenchDataFolder.h"
 #include "common/Folders.h"
 #include "common/KoujiFile.h"
 #include "estimate/tantai/TantaiHiroiTable.h"
@@ -18,23 +19,6 @@ namespace {
 
 constexpr int kItems = 1000;
 constexpr const char* kJob = "0BENCH0000002";
-
-struct Folder {
-    Folder()
-    {
-        std::string tmpl = (std::filesystem::temp_directory_path() / "hbbenchXXXXXX").string();
-        if (!mkdtemp(tmpl.data())) std::abort();
-        root = tmpl;
-        Folders::SetHome(root);
-        Folders::CreateWorkFolders();
-    }
-    ~Folder()
-    {
-        std::error_code ec;
-        std::filesystem::remove_all(root, ec);
-    }
-    std::filesystem::path root;
-};
 
 std::filesystem::path TzhPath() { return MakeKoujiFilePath(KoujiFileKind::TZH, kJob, 0); }
 
@@ -71,7 +55,7 @@ void PerItem(benchmark::State& state)
 
 void BM_TantaiHiroiSaveAndLoadEveryItem(benchmark::State& state)
 {
-    Folder folder;
+    BenchDataFolder folder;
     CTantaiHiroiTable t;
     t.SetJob(kJob, 0);
     std::int64_t checksum = 0;
@@ -89,7 +73,7 @@ BENCHMARK(BM_TantaiHiroiSaveAndLoadEveryItem)->Unit(benchmark::kMillisecond)->Us
 // The file the sheet wrote, one plain write and one plain read.
 void BM_RawWriteAndReadOfTheSameTzhBytes(benchmark::State& state)
 {
-    Folder folder;
+    BenchDataFolder folder;
     CTantaiHiroiTable t;
     t.SetJob(kJob, 0);
     std::int64_t checksum = 0;

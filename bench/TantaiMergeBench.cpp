@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "BenchDataFolder.h"
 #include "common/Folders.h"
 #include "estimate/sheet/HiroiTable.h"
 #include "materials/bugake/ZairyouDb.h"
@@ -23,11 +24,6 @@ constexpr int kEntries = kTantaiHiroiRows * kTantaiHiroiKousei;
 struct Fixture {
     Fixture()
     {
-        std::string tmpl = (std::filesystem::temp_directory_path() / "hbbenchXXXXXX").string();
-        if (!mkdtemp(tmpl.data())) std::abort();
-        root = tmpl;
-        Folders::SetHome(root);
-        Folders::CreateWorkFolders();
         CTantaiDb unit;
         if (!unit.Open(1)) std::abort();
         unit.Close();
@@ -61,12 +57,7 @@ struct Fixture {
             }
         }
     }
-    ~Fixture()
-    {
-        std::error_code ec;
-        std::filesystem::remove_all(root, ec);
-    }
-    std::filesystem::path root;
+    BenchDataFolder folder;  // first: the master files are made in it
     std::vector<std::int64_t> keys;
     std::int64_t majorKey = 0, middleKey = 0;
     std::vector<TantaiHiroiRec> rows;

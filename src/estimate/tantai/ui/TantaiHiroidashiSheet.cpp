@@ -19,6 +19,7 @@
 #include "common/ui/RowCommands.h"
 #include "common/ui/SjisText.h"
 #include "common/ui/SpreadSheet.h"
+#include "estimate/sheet/ui/SheetGrid.h"
 #include "common/ui/TaniSentakuDlg.h"
 #include "common/ui/WaitCursor.h"
 #include "common/ui/WindowFrame.h"
@@ -41,16 +42,7 @@ constexpr int kRows = kTantaiHiroiRows;
 // Columns.
 enum : int { kColKigou = 1, kColName, kColKikaku, kColSuuryou, kColTani, kColUri, kColGenka, kColSekou, kColKubun, kColKyoukyuu };
 
-struct ColumnSpec {
-    const char* caption;
-    double width, wideWidth;
-    int type;
-    int bytes, decimals;
-    double min, max;
-    bool thousands;
-    int align;
-};
-constexpr ColumnSpec kColumnSpecs[CTantaiHiroidashiSheet::kColumns] = {
+constexpr SheetGridColumn kColumnSpecs[CTantaiHiroidashiSheet::kColumns] = {
     {"記号", 5, 5, CSpreadSheet::TypeOwnerDrawn, 0, 0, 0, 0, false, 0},
     {"単体名称", 25, 33, CSpreadSheet::TypeText, 32, 0, 0, 0, false, 0},
     {"規  格", 25, 33, CSpreadSheet::TypeText, 36, 0, 0, 0, false, 0},
@@ -62,28 +54,6 @@ constexpr ColumnSpec kColumnSpecs[CTantaiHiroidashiSheet::kColumns] = {
     {"区分", 7, 7, CSpreadSheet::TypeStatic, 0, 0, 0, 0, false, 2},
     {"供給", 11, 11, CSpreadSheet::TypeStatic, 0, 0, 0, 0, false, 2},
 };
-
-// Commands that end a pending move, and those that abandon an open edit first.
-bool EndsMove(int id)
-{
-    switch (id) {
-    case KoumokuCmd::kInsert: case CommandIds::kCmdInsertBlank: case KoumokuCmd::kCopy: case KoumokuCmd::kDelete:
-    case CommandIds::kCmdDelete: case CommandIds::kCmdErase: case KoumokuCmd::kSort: case KoumokuCmd::kCad:
-        return true;
-    default: return false;
-    }
-}
-
-bool AbortsEdit(int id)
-{
-    switch (id) {
-    case KoumokuCmd::kInsert: case CommandIds::kCmdInsertBlank: case KoumokuCmd::kMove: case KoumokuCmd::kCopy:
-    case KoumokuCmd::kDelete: case CommandIds::kCmdDelete: case CommandIds::kCmdErase: case KoumokuCmd::kRestore:
-    case CommandIds::kCmdRestore: case KoumokuCmd::kSort: case KoumokuCmd::kTankaChousei:
-        return true;
-    default: return false;
-    }
-}
 
 QString Utf(const std::string& cp932) { return QString::fromStdString(Cp932ToUtf8(cp932)); }
 
@@ -137,22 +107,11 @@ void CTantaiHiroidashiSheet::SetUpGrid()
     g.SetFrozenCols(3);
     g.SetColWidth(0, 5.0);
     g.SetGrayAreaColor(palette().color(QPalette::Dark));
+    SetUpSheetColumns(g, kColumnSpecs, kColumns, wide);
+    g.SetCurrentRow(-1);
     for (int c = 1; c <= kColumns; ++c) {
-        const ColumnSpec& s = kColumnSpecs[c - 1];
-        g.SetCurrentRow(-1);
         g.SetCurrentCol(c);
-        g.SetCellType(s.type);
-        if (s.type == CSpreadSheet::TypeText) g.SetMaxTextLength(s.bytes);
-        if (s.type == CSpreadSheet::TypeNumber) {
-            g.SetDecimalPlaces(s.decimals);
-            g.SetNumberMin(s.min);
-            g.SetNumberMax(s.max);
-            g.SetThousandsSeparator(s.thousands);
-        }
-        g.SetHAlign(s.align);
         g.SetBackColor(kPaleCyan);
-        g.SetColWidth(c, wide ? s.wideWidth : s.width);
-        g.SetCellValue(c, 0, QString::fromUtf8(s.caption));
     }
     g.SetCurrentRow(0);
     g.SetCurrentCol(0);
@@ -526,17 +485,12 @@ void CTantaiHiroidashiSheet::AbortEdit()
 
 int CTantaiHiroidashiSheet::ActiveRow() const
 {
-    const int row = grid_->GetActiveRow();
-    return CTantaiHiroiTable::InRange(row) ? row : 0;
+    return ActiveSheetRow(*grid_, kTantaiHiroiRows);
 }
 
 bool CTantaiHiroidashiSheet::SelectedRows(int& a, int& b) const
 {
-    if (!grid_->IsBlockSelected() || grid_->GetSelBlockCol() != -1) return false;
-    a = grid_->GetSelBlockRow();
-    b = grid_->GetSelBlockEndRow();
-    if (a > b) std::swap(a, b);
-    return CTantaiHiroiTable::InRange(a) && CTantaiHiroiTable::InRange(b);
+    return SelectedSheetRows(*grid_, kTantaiHiroiRows, a, b);
 }
 
 bool CTantaiHiroidashiSheet::IsCommandEnabled(int id) const
@@ -585,8 +539,8 @@ void CTantaiHiroidashiSheet::Erase()
 
 bool CTantaiHiroidashiSheet::HandleCommand(int id)
 {
-    if (EndsMove(id)) EndMove();
-    if (AbortsEdit(id)) AbortEdit();
+    if (SheetCommandEndsMove(id) && !(id == KoumokuCmd::kMove && MovePending())) EndMove();
+    if (SheetCommandAbortsEdit(id)) AbortEdit();
     switch (id) {
     case KoumokuCmd::kInsert: case CommandIds::kCmdInsertBlank:
         if (IsCommandEnabled(id) && table_.InsertBlank(ActiveRow())) Changed();

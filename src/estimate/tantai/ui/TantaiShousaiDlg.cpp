@@ -21,6 +21,7 @@
 #include "common/ui/PaneButton.h"
 #include "common/ui/SpreadSheet.h"
 #include "common/ui/WindowFrame.h"
+#include "estimate/sheet/ui/SheetGrid.h"
 #include "estimate/tantai/TantaiHiroiTable.h"
 #include "materials/unit/ui/SymbolControls.h"
 #include "platform/Cp932.h"
@@ -45,58 +46,28 @@ std::string KubunName(int kubun)
     return name;
 }
 
-struct Column {
-    const char* caption;
-    double width, wideWidth;
-    int type;  // CSpreadSheet cell type
-    int bytes, decimals;
-    double min, max;
-    int align;  // 0 left, 1 right, 2 centre
+constexpr SheetGridColumn kUnitColumns[] = {
+    {"名  称", 25, 31, CSpreadSheet::TypeStatic, 32, 0, 0, 0, false, 0},
+    {"規  格", 25, 31, CSpreadSheet::TypeStatic, 36, 0, 0, 0, false, 0},
+    {"拾出数量", 11, 14.1, CSpreadSheet::TypeNumber, 0, 2, -99999999.99, 99999999.99, true, 1},
+    {"単位", 7, 7, CSpreadSheet::TypeStatic, 8, 0, 0, 0, false, 1},
+    {"売単価", 13, 16.1, CSpreadSheet::TypeNumber, 0, 1, 0, 999999999.9, true, 1},
+    {"原  価", 13, 16.1, CSpreadSheet::TypeNumber, 0, 1, 0, 999999999.9, true, 1},
+    {"区分", 7, 7, CSpreadSheet::TypeStatic, 0, 0, 0, 0, false, 2},
 };
 
-void SetUpColumns(CSpreadSheet& g, const Column* cols, int count, bool wide)
-{
-    for (int c = 1; c <= count; ++c) {
-        const Column& s = cols[c - 1];
-        g.SetCurrentRow(-1);
-        g.SetCurrentCol(c);
-        g.SetCellType(s.type);
-        if (s.type == CSpreadSheet::TypeText) g.SetMaxTextLength(s.bytes);
-        if (s.type == CSpreadSheet::TypeNumber) {
-            g.SetDecimalPlaces(s.decimals);
-            g.SetNumberMin(s.min);
-            g.SetNumberMax(s.max);
-            g.SetThousandsSeparator(true);
-        }
-        if (s.type == CSpreadSheet::TypeButton) g.SetButtonText(QStringLiteral("↓"));
-        g.SetHAlign(s.align);
-        g.SetColWidth(c, wide ? s.wideWidth : s.width);
-        g.SetCellValue(c, 0, QString::fromUtf8(s.caption));
-    }
-}
-
-constexpr Column kUnitColumns[] = {
-    {"名  称", 25, 31, CSpreadSheet::TypeStatic, 32, 0, 0, 0, 0},
-    {"規  格", 25, 31, CSpreadSheet::TypeStatic, 36, 0, 0, 0, 0},
-    {"拾出数量", 11, 14.1, CSpreadSheet::TypeNumber, 0, 2, -99999999.99, 99999999.99, 1},
-    {"単位", 7, 7, CSpreadSheet::TypeStatic, 8, 0, 0, 0, 1},
-    {"売単価", 13, 16.1, CSpreadSheet::TypeNumber, 0, 1, 0, 999999999.9, 1},
-    {"原  価", 13, 16.1, CSpreadSheet::TypeNumber, 0, 1, 0, 999999999.9, 1},
-    {"区分", 7, 7, CSpreadSheet::TypeStatic, 0, 0, 0, 0, 2},
-};
-
-constexpr Column kKouseiColumns[] = {
-    {"単体構成", 15, 15, CSpreadSheet::TypeStatic, 16, 0, 0, 0, 0},
-    {" ", 3, 3, CSpreadSheet::TypeButton, 0, 0, 0, 0, 2},
-    {"品  名", 21, 21.5, CSpreadSheet::TypeStatic, 32, 0, 0, 0, 0},
-    {"規  格", 21, 21.5, CSpreadSheet::TypeStatic, 36, 0, 0, 0, 0},
-    {"算定数量", 9, 9.5, CSpreadSheet::TypeStatic, 0, 2, 0, 0, 1},
-    {"補正数量", 9, 9.5, CSpreadSheet::TypeNumber, 0, 2, -999999.99, 999999.99, 1},
-    {"単位", 7, 7, CSpreadSheet::TypeStatic, 8, 0, 0, 0, 1},
-    {"原  価", 13, 13, CSpreadSheet::TypeStatic, 0, 1, 0, 0, 1},
-    {"単  価", 13, 13, CSpreadSheet::TypeStatic, 0, 1, 0, 0, 1},
-    {"隠蔽歩掛", 10, 10, CSpreadSheet::TypeStatic, 0, 3, 0, 0, 1},
-    {"露出歩掛", 10, 10, CSpreadSheet::TypeStatic, 0, 3, 0, 0, 1},
+constexpr SheetGridColumn kKouseiColumns[] = {
+    {"単体構成", 15, 15, CSpreadSheet::TypeStatic, 16, 0, 0, 0, false, 0},
+    {" ", 3, 3, CSpreadSheet::TypeButton, 0, 0, 0, 0, false, 2},
+    {"品  名", 21, 21.5, CSpreadSheet::TypeStatic, 32, 0, 0, 0, false, 0},
+    {"規  格", 21, 21.5, CSpreadSheet::TypeStatic, 36, 0, 0, 0, false, 0},
+    {"算定数量", 9, 9.5, CSpreadSheet::TypeStatic, 0, 2, 0, 0, false, 1},
+    {"補正数量", 9, 9.5, CSpreadSheet::TypeNumber, 0, 2, -999999.99, 999999.99, true, 1},
+    {"単位", 7, 7, CSpreadSheet::TypeStatic, 8, 0, 0, 0, false, 1},
+    {"原  価", 13, 13, CSpreadSheet::TypeStatic, 0, 1, 0, 0, false, 1},
+    {"単  価", 13, 13, CSpreadSheet::TypeStatic, 0, 1, 0, 0, false, 1},
+    {"隠蔽歩掛", 10, 10, CSpreadSheet::TypeStatic, 0, 3, 0, 0, false, 1},
+    {"露出歩掛", 10, 10, CSpreadSheet::TypeStatic, 0, 3, 0, 0, false, 1},
 };
 
 // A static cell's number with its decimals and thousands separators.
@@ -157,7 +128,7 @@ void CTantaiShousaiDlg::Build()
     u.SetFrozenCols(2);
     u.SetColWidth(0, 3);
     u.SetRowHeight(-1, DefaultGridRowHeight);
-    SetUpColumns(u, kUnitColumns, 7, wide);
+    SetUpSheetColumns(u, kUnitColumns, 7, wide);
     u.SetRedraw(true);
     connect(unitGrid_, &CSpreadSheet::editModeChanged, this, &CTantaiShousaiDlg::OnUnitEdit);
     connect(unitGrid_, &CSpreadSheet::doubleClicked, this, &CTantaiShousaiDlg::OnUnitDoubleClick);
@@ -171,7 +142,7 @@ void CTantaiShousaiDlg::Build()
     k.SetFrozenCols(4);
     k.SetColWidth(0, 3);
     k.SetRowHeight(-1, DefaultGridRowHeight);
-    SetUpColumns(k, kKouseiColumns, 11, wide);
+    SetUpSheetColumns(k, kKouseiColumns, 11, wide);
     k.SetRedraw(true);
     connect(kouseiGrid_, &CSpreadSheet::editModeChanged, this, &CTantaiShousaiDlg::OnKouseiEdit);
     connect(kouseiGrid_, &CSpreadSheet::doubleClicked, this, &CTantaiShousaiDlg::OnKouseiDoubleClick);
