@@ -270,8 +270,7 @@ TEST_F(TantaiHiroiTableTest, RowCommandsAndTheRestoreBuffer)
     EXPECT_EQ(Keys(8), std::vector<std::int64_t>({1, 2, 3, 4, 5, 6, 7, 8}));
     // Any other change in between ends the chance.
     ASSERT_TRUE(table.EraseRows(1, 1));
-    table.SetSekou(2, 1);
-    table.Sort();
+    table.AdjustPrices(0, 0, 0, 0);
     EXPECT_EQ(table.UndoCount(), 0);
     table.MutableRow(1) = Used(1);
 

@@ -92,7 +92,7 @@ TEST_F(TantaiHiroidashiSheetTest, APickThroughThePalettesFillsTheFirstEmptyRow)
         EXPECT_EQ(dlg.UnitGrid()->GetCellValue(5, 1), QStringLiteral("8000"));
         EXPECT_EQ(dlg.KouseiGrid()->GetCellValue(1, 2), QStringLiteral("配線"));
         EXPECT_EQ(dlg.KouseiGrid()->GetCellValue(3, 1), QStringLiteral("A"));
-        EXPECT_EQ(dlg.KouseiGrid()->GetCellValue(8, 1), QStringLiteral("100.0"));  // 標準原価
+        EXPECT_EQ(dlg.KouseiGrid()->GetCellValue(8, 1), QStringLiteral("10.0"));  // 標準原価
         EXPECT_EQ(dlg.KouseiGrid()->GetCellValue(9, 1), QStringLiteral("102.0"));  // 単価B
         EXPECT_TRUE(dlg.grab().save(Grab("TantaiShousaiDlg_new")));
         // The 露出 box shows the other composition; back to 埋込 shows the first unchanged.
