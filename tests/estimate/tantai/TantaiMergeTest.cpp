@@ -110,8 +110,11 @@ TEST_F(TantaiMergeTest, AMaterialInBothTablesIsMergedOnceFromTableZero)
     {
         CZairyouDb db;
         ASSERT_EQ(db.Open(1, 1), 1);
+        ZairyouShousaiRec c{};
+        ASSERT_EQ(db.ReadDetail(c, seed.c), 1);
         ZairyouShousaiRec twin{};
         twin.key = seed.a;
+        twin.parentKey = c.parentKey;
         CopySjisField(twin.name, "TWIN");
         twin.prices[0] = 1;
         ASSERT_EQ(db.WriteDetail(twin), 1);
