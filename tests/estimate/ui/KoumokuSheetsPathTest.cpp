@@ -374,6 +374,8 @@ TEST_F(KoumokuSheetsPathTest, AUnitItemPicksFromThePalettesAndItsRowsReachTheLab
         auto* ok = d.findChild<CPaneButton*>(QString::number(CTantaiShousaiDlg::kOkId));
         ASSERT_NE(ok, nullptr);
         QTest::mouseClick(ok, Qt::LeftButton, {}, ok->rect().center());
+        // The button sends its command just after the release.
+        for (int i = 0; i < 300 && d.isVisible(); ++i) QTest::qWait(10);
     });
     CFigurePalette* symbols = panel->Symbols();
     QTest::mouseClick(symbols, Qt::LeftButton, {},

@@ -409,8 +409,13 @@ int CTantaiKouseiSentakuDlg::DoModal()
         setWindowTitle(windowTitle() + QStringLiteral(" - [") + QString::fromStdString(Cp932ToUtf8(categoryName)) +
                        QStringLiteral("]"));
     Fill();
-    if (position.x() > 0 || position.y() > 0) PlaceDialogAt(this, position);
     return RunModal(*this);
+}
+
+void CTantaiKouseiSentakuDlg::showEvent(QShowEvent* e)
+{
+    if (position.x() > 0 || position.y() > 0) PlaceDialogAt(this, position);
+    QDialog::showEvent(e);
 }
 
 void CTantaiKouseiSentakuDlg::OnClick(int col, int row)
@@ -445,8 +450,13 @@ CSekouHouhouDlg::CSekouHouhouDlg(QWidget* parent) : QDialog(parent)
 int CSekouHouhouDlg::DoModal()
 {
     list_->setCurrentRow(method == kSekouRoshutsu ? 1 : 0);
-    if (position.x() != 0 && position.y() != 0) PlaceDialogAt(this, position);
     return RunModal(*this);
+}
+
+void CSekouHouhouDlg::showEvent(QShowEvent* e)
+{
+    if (position.x() != 0 && position.y() != 0) PlaceDialogAt(this, position);
+    QDialog::showEvent(e);
 }
 
 void CSekouHouhouDlg::accept()

@@ -84,6 +84,9 @@ public:
     int DoModal();
     CSpreadSheet* Grid() const { return grid_; }
 
+protected:
+    void showEvent(QShowEvent* e) override;
+
 private:
     void Fill();
     void OnClick(int col, int row);
@@ -105,6 +108,10 @@ public:
     int DoModal();
     void accept() override;
     QListWidget* List() const { return list_; }
+
+protected:
+    // Placed once its frame is known, pulled inside the main window.
+    void showEvent(QShowEvent* e) override;
 
 private:
     QListWidget* list_ = nullptr;

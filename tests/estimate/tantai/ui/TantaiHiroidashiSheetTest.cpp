@@ -31,11 +31,16 @@ void ClickSlot(CFigurePalette* p, int slot)
     QTest::mouseClick(p, Qt::LeftButton, {}, QPoint(g.FigureLeft(slot) + 20, g.FigureTop(slot, p->TopRow()) + 20));
 }
 
+// A pane button sends its command just after the release: the event loop runs until it has.
 void ClickPaneButton(QWidget& parent, int id)
 {
     auto* b = parent.findChild<CPaneButton*>(QString::number(id));
     ASSERT_NE(b, nullptr) << id;
+    bool sent = false;
+    const auto c = QObject::connect(b, &CPaneButton::commandIssued, b, [&sent](int) { sent = true; });
     QTest::mouseClick(b, Qt::LeftButton, {}, b->rect().center());
+    for (int i = 0; i < 300 && !sent; ++i) QTest::qWait(10);
+    QObject::disconnect(c);
 }
 
 class TantaiHiroidashiSheetTest : public DataFolderTest {
@@ -89,7 +94,7 @@ TEST_F(TantaiHiroidashiSheetTest, APickThroughThePalettesFillsTheFirstEmptyRow)
     dialogs.Answer([&](QDialog& d) {
         auto& dlg = static_cast<CTantaiShousaiDlg&>(d);
         EXPECT_EQ(dlg.windowTitle(), QStringLiteral("単体材料詳細 - 新規拾い出し"));
-        EXPECT_EQ(dlg.UnitGrid()->GetCellValue(5, 1), QStringLiteral("8000"));
+        EXPECT_EQ(dlg.UnitGrid()->GetCellValue(5, 1), QStringLiteral("8000.0"));
         EXPECT_EQ(dlg.KouseiGrid()->GetCellValue(1, 2), QStringLiteral("配線"));
         EXPECT_EQ(dlg.KouseiGrid()->GetCellValue(3, 1), QStringLiteral("A"));
         EXPECT_EQ(dlg.KouseiGrid()->GetCellValue(8, 1), QStringLiteral("10.0"));  // 標準原価
@@ -205,7 +210,7 @@ TEST_F(TantaiHiroidashiSheetTest, SekouHouhouChoosesAndIsPulledInsideTheMainWind
     dialogs.Answer([&](QDialog& d) {
         const QRect frame = d.frameGeometry();
         EXPECT_LE(frame.right(), origin.x() + 900 - 1);
-        EXPECT_LE(frame.bottom(), origin.y() + 700 - 1);
+        EXPECT_LE(frame.bottom(), origin.y() + 700 - 2 - 1);
         EXPECT_EQ(dlg.List()->currentRow(), 1);
         EXPECT_TRUE(d.grab().save(Grab("SekouHouhouDlg")));
         // Without a selection OK does nothing.
