@@ -209,7 +209,7 @@ bool FileUnit::Covers(const fs::path& path) const
     const std::string name = path.filename().string();
     const fs::path folder = path.parent_path();
     for (const Member& m : members_)
-        if (name.size() > m.prefix.size() && name.compare(0, m.prefix.size(), m.prefix) == 0 && folder == m.folder)
+        if (name.size() >= m.prefix.size() && name.compare(0, m.prefix.size(), m.prefix) == 0 && folder == m.folder)
             return true;
     return false;
 }
@@ -241,6 +241,31 @@ bool FileUnit::Remove(const fs::path& path)
     if (!KeepOld(path)) return false;
     return ::unlink(path.c_str()) == 0 || errno == ENOENT;
 }
+
+bool FileUnit::KeepCopy(const fs::path& path, const std::function<bool(const fs::path& old)>& write)
+{
+    if (!Exists(path)) return KeepOld(path);
+    if (kept_.count(path.string())) return true;
+    // Written under another name first: a copy cut short must never stand as the old content.
+    const fs::path old = Beside(path, kOldSuffix);
+    const fs::path part = Beside(path, ".gpart");
+    ::unlink(old.c_str());
+    if (!write(part) || ::rename(part.c_str(), old.c_str()) != 0) {
+        ::unlink(part.c_str());
+        return false;
+    }
+    kept_.insert(path.string());
+    return true;
+}
+
+void FileUnit::DropKept(const fs::path& path)
+{
+    if (!kept_.erase(path.string())) return;
+    ::unlink(Beside(path, kOldSuffix).c_str());
+    ::unlink(Beside(path, kNewSuffix).c_str());
+}
+
+fs::path FileUnit::OldContentPath(const fs::path& path) { return Beside(path, kOldSuffix); }
 
 fs::path FileUnit::JournalFor(const fs::path& path)
 {
@@ -284,4 +309,10 @@ void FileUnit::RemoveLeftovers(const fs::path& folder)
         if (kept.old) ::unlink(Beside(file, kOldSuffix).c_str());
         if (kept.created) ::unlink(Beside(file, kNewSuffix).c_str());
     }
+}
+
+void FileUnit::RemoveLeftoversOf(const fs::path& path)
+{
+    if (active) return;
+    for (const char* suffix : {kJournalSuffix, kOldSuffix, kNewSuffix, ".gpart"}) ::unlink(Beside(path, suffix).c_str());
 }

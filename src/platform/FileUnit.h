@@ -12,6 +12,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <optional>
 #include <set>
@@ -27,7 +28,7 @@ class FileUnit {
 public:
     struct Member {
         std::filesystem::path folder;
-        std::string prefix;  // "<job name>." for a job's files
+        std::string prefix;  // "<job name>." for a job's files; a whole name covers that file
     };
 
     FileUnit() = default;
@@ -56,6 +57,15 @@ public:
     bool KeepOld(const std::filesystem::path& path);
     // Removes a covered file within the unit (its old content kept).
     bool Remove(const std::filesystem::path& path);
+    // Before a covered file is changed in place by a writer outside the file layer (a database
+    // through its engine): `write` puts a whole copy of its present content at the path it is
+    // given, which the unit then keeps as the file's old content (once per unit and file).
+    bool KeepCopy(const std::filesystem::path& path,
+                  const std::function<bool(const std::filesystem::path& old)>& write);
+    // The caller has put a covered file back itself: what the unit kept of it goes.
+    void DropKept(const std::filesystem::path& path);
+    // Where a unit keeps the old content of `path`.
+    static std::filesystem::path OldContentPath(const std::filesystem::path& path);
     // The journal that a change in place of a covered file appends to; empty when it needs none
     // (the file was created or replaced within the unit, which keeps its old state already).
     std::filesystem::path JournalFor(const std::filesystem::path& path);
@@ -77,6 +87,8 @@ public:
     // Removes what finished units left behind in `folder` (journals, old contents, marks). Only
     // when no unit is open there, as at the start of the program.
     static void RemoveLeftovers(const std::filesystem::path& folder);
+    // The same for one file.
+    static void RemoveLeftoversOf(const std::filesystem::path& path);
 
 private:
     bool Covers(const std::filesystem::path& path) const;

@@ -13,6 +13,7 @@
 #include "common/MessageService.h"
 #include "platform/Clock.h"
 #include "platform/FileIo.h"
+#include "platform/FileUnit.h"
 #include "wizards/BukkaTaiouDb.h"
 
 namespace fs = std::filesystem;
@@ -449,38 +450,106 @@ CFileSetCopy::Result CFileSetCopy::Restore()
         staged.push_back(std::move(s));
     }
 
-    // Then each is put in place whole. A database in use takes the copy through the engine, so
-    // that its open connections and its journal stay consistent. Databases go first: they are
-    // what can still be refused (another program writing), and the renames of plain files after
-    // them hardly fail.
+    if (staged.empty()) return Result::Done;
+
+    // Then each is put in place whole, all of them as one unit: a failure on the way puts back
+    // what was already replaced, and a kill is put back at the next start (the record names the
+    // category). A database in use takes the copy through the engine, so that its open
+    // connections and its journal stay consistent; its present content is first copied aside
+    // through the engine too, as the unit's old content. Databases go first: they are what can
+    // still be refused (another program writing), and the renames of plain files after them
+    // hardly fail.
     std::stable_partition(staged.begin(), staged.end(), [](const Staged& s) { return !s.plain; });
+    std::vector<FileUnit::Member> members;
+    for (const auto& s : staged) members.push_back({s.file.live.parent_path(), s.file.live.filename().string()});
+    FileUnit unit;
+    std::vector<fs::path> engineCopied;
+    const auto fail = [&](const std::string& name) {
+        failedName_ = name;
+        // Databases in use go back the way they came, through the engine; the unit then puts
+        // back the rest.
+        for (auto it = engineCopied.rbegin(); it != engineCopied.rend(); ++it) {
+            Sqlite from;
+            Sqlite to;
+            if (from.Open(FileUnit::OldContentPath(*it), SQLITE_OPEN_READONLY) &&
+                to.Open(*it, SQLITE_OPEN_READWRITE) && EngineCopy(from.db, to.db)) {
+                from.Close();
+                unit.DropKept(*it);
+            }
+        }
+        unit.RollBack();
+        abandon();
+        ShowMessage(kCopyErrorMessage);
+        return Result::Failed;
+    };
+    if (!unit.Begin(FileSetRestoreRecord(category_), std::move(members), std::to_string(category_)))
+        return fail(staged.front().file.name);
     for (auto& s : staged) {
         bool ok = false;
         std::error_code ec;
+        const fs::path& live = s.file.live;
         if (s.plain) {
-            ok = s.plain->Commit(true);
-        } else if (fs::is_regular_file(fs::symlink_status(s.file.live, ec))) {
-            Sqlite from;
-            Sqlite to;
-            ok = from.Open(s.database, SQLITE_OPEN_READONLY) && to.Open(s.file.live, SQLITE_OPEN_READWRITE) &&
-                 EngineCopy(from.db, to.db);
-            from.Close();
+            ok = s.plain->Commit(true);  // the file layer keeps the old content for the unit
+        } else if (fs::is_regular_file(fs::symlink_status(live, ec))) {
+            ok = unit.KeepCopy(live, [&live](const fs::path& old) {
+                return CopyDatabaseTo(live, SQLITE_OPEN_READONLY, old);
+            });
+            if (ok) {
+                engineCopied.push_back(live);
+                Sqlite from;
+                Sqlite to;
+                ok = from.Open(s.database, SQLITE_OPEN_READONLY) && to.Open(live, SQLITE_OPEN_READWRITE) &&
+                     EngineCopy(from.db, to.db);
+                from.Close();
+            }
             RemoveFile(s.database);
         } else {
-            RemoveFile(s.file.live);  // a link or a leftover journal in its place
-            fs::rename(s.database, s.file.live, ec);
-            ok = !ec;
+            ok = unit.KeepOld(live);  // a link or a leftover journal in its place, or nothing
+            if (ok) {
+                RemoveFile(live);
+                fs::rename(s.database, live, ec);
+                ok = !ec;
+            }
             if (!ok) RemoveFile(s.database);
         }
         s.database.clear();
-        if (!ok) {
-            failedName_ = s.file.name;
-            abandon();
-            return Result::Failed;
-        }
+        if (!ok) return fail(s.file.name);
         ++copied_;
     }
+    if (!unit.Commit()) return fail(staged.back().file.name);
     return Result::Done;
+}
+
+fs::path FileSetRestoreRecord(int category)
+{
+    return Folders::Data() / (".hokan-" + std::to_string(category) + ".restore");
+}
+
+std::vector<std::string> RecoverFileSetRestores()
+{
+    std::vector<std::string> lines;
+    for (int category = kFirstCategory; category <= kLastCategory; ++category) {
+        const fs::path record = FileSetRestoreRecord(category);
+        const auto set = FileSet(category);
+        std::error_code ec;
+        if (!fs::exists(fs::symlink_status(record, ec))) {
+            // What a finished restore left when killed after its end.
+            for (const auto& file : set) {
+                RemoveFile(FileUnit::OldContentPath(file.live));  // with a journal of its own copy
+                FileUnit::RemoveLeftoversOf(file.live);
+            }
+            continue;
+        }
+        // A database whose old content is kept goes back without what the engine wrote beside
+        // it since (a write-ahead log of the restored content would be played onto the old).
+        for (const auto& file : set)
+            if (file.database && fs::exists(fs::symlink_status(FileUnit::OldContentPath(file.live), ec)))
+                for (const char* suffix : {"-journal", "-wal", "-shm"})
+                    fs::remove(fs::path(file.live.string() + suffix), ec);
+        if (FileUnit::RollBackRecord(record))
+            lines.push_back("「" + CategoryFolderName(category) + "」の復元は完了していなかったため、復元前の状態に戻しました。");
+    }
+    return lines;
 }
 
 }  // namespace HokanSagyou

@@ -93,8 +93,9 @@ public:
     // the run (the copies made before it stay, the one that failed leaves the earlier copy).
     Result Backup();
     // Every copy found is first written aside next to the file it replaces and checked (a
-    // database must be whole); only when all are ready are they put in place. A failure before
-    // that leaves every live file as it was. Copies that are links or not plain files are refused.
+    // database must be whole); only when all are ready are they put in place, as one unit. A
+    // failure leaves every live file as it was; a kill is put back by RecoverFileSetRestores.
+    // Copies that are links or not plain files are refused.
     Result Restore();
 
     int FilesCopied() const { return copied_; }
@@ -110,6 +111,12 @@ private:
     int copied_ = 0;
     std::string failedName_;
 };
+
+// The record of a category's restore while it puts files in place.
+std::filesystem::path FileSetRestoreRecord(int category);
+// At the start: puts back the files of every restore a killed program left half done, and
+// returns one line per category put back for the message that says so.
+std::vector<std::string> RecoverFileSetRestores();
 
 // The messages of the copy, as the page shows them.
 inline constexpr const char* kCopyErrorMessage = "ファイルのコピー中、エラーがありました";

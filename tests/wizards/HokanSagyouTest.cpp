@@ -1,4 +1,5 @@
 #include <fstream>
+#include <set>
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
@@ -6,6 +7,7 @@
 #include "platform/Clock.h"
 #include "platform/DriveTable.h"
 #include "platform/FileIo.h"
+#include "support/KillLoop.h"
 #include "support/TestEnv.h"
 #include "wizards/HokanSagyou.h"
 
@@ -318,4 +320,94 @@ TEST_F(HokanTest, LinksInTheBackupFolderAreNeverFollowed)
     fs::create_symlink(outside.path() / "other.mdb", backup() / "複合材料表.mdb");
     EXPECT_EQ(HokanSagyou::CFileSetCopy(11, backup()).Restore(), HokanSagyou::CFileSetCopy::Result::Failed);
     EXPECT_EQ(DbRows(Folders::Master() / "複合材料表.mdb"), std::vector<std::string>{"mine"});
+}
+
+// A restore that fails while it puts the set in place (a database already replaced, then a file
+// that cannot be) puts everything back: the database through the engine, so that a connection
+// open during the restore still reads the live rows; nothing of the unit is left behind.
+TEST_F(HokanTest, RestoreThatFailsWhilePuttingFilesInPlacePutsBackWhatItReplaced)
+{
+    MakeDb(Folders::Master() / "複合材料表.mdb", {"live"});
+    Write(Folders::Master() / "複合その他.mas", "live other");
+    MakeDb(backup() / "複合材料表.mdb", {"kept"});
+    Write(backup() / "複合その他.mas", "kept other");
+    Write(backup() / "複合合計.mas", "kept total");
+    // The live name of one file is taken by a folder: its copy cannot be put there.
+    fs::create_directories(Folders::Master() / "複合合計.mas" / "inside");
+
+    sqlite3* open = nullptr;
+    ASSERT_EQ(sqlite3_open((Folders::Master() / "複合材料表.mdb").c_str(), &open), SQLITE_OK);
+    sqlite3_exec(open, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr);
+    HokanSagyou::CFileSetCopy fukugen(11, backup());
+    EXPECT_EQ(fukugen.Restore(), HokanSagyou::CFileSetCopy::Result::Failed);
+    EXPECT_EQ(fukugen.FailedName(), "複合合計.mas");
+    std::string seen;
+    sqlite3_exec(
+        open, "SELECT v FROM t",
+        [](void* out, int, char** v, char**) {
+            *static_cast<std::string*>(out) += v[0];
+            return 0;
+        },
+        &seen, nullptr);
+    sqlite3_close(open);
+    EXPECT_EQ(seen, "live");
+    EXPECT_EQ(DbRows(Folders::Master() / "複合材料表.mdb"), std::vector<std::string>{"live"});
+    EXPECT_EQ(Read(Folders::Master() / "複合その他.mas"), "live other");
+    for (const auto& entry : fs::directory_iterator(Folders::Master()))
+        EXPECT_NE(entry.path().filename().string()[0], '.') << entry.path();
+    EXPECT_FALSE(fs::exists(HokanSagyou::FileSetRestoreRecord(11)));
+    EXPECT_TRUE(HokanSagyou::RecoverFileSetRestores().empty());
+    ASSERT_EQ(messages.Messages().size(), 1u);
+    EXPECT_EQ(messages.Messages()[0].text, HokanSagyou::kCopyErrorMessage);
+}
+
+// A restore killed at any moment leaves the set as one backup or the other, never some files of
+// each, once the next start has put back what it left; the start says so.
+TEST_F(HokanTest, ARestoreKilledAnywhereLeavesOneBackupsSet)
+{
+    const auto setLive = [](const std::string& tag) {
+        MakeDb(Folders::Master() / "複合材料表.mdb", {tag, std::string(4000, 'r')});
+        Write(Folders::Master() / "複合その他.mas", tag + std::string(60000, 'o'));
+        Write(Folders::Master() / "複合合計.mas", tag + std::string(20000, 't'));
+        Write(Folders::Master() / "複合付属雑材.mas", tag + std::string(20000, 'z'));
+    };
+    std::string lastSeen;
+    const auto liveSet = [&lastSeen] {
+        std::set<char> tags;
+        const auto rows = DbRows(Folders::Master() / "複合材料表.mdb");
+        lastSeen = rows.empty() ? "none" : rows.front();
+        for (const char* name : {"複合その他.mas", "複合合計.mas", "複合付属雑材.mas"})
+            lastSeen += Read(Folders::Master() / name).substr(0, 1);
+        tags.insert(lastSeen.begin(), lastSeen.end());
+        return tags.size() == 1 ? std::string(1, *tags.begin()) : std::string("mixed");
+    };
+    TempDir other;
+    setLive("A");
+    ASSERT_EQ(HokanSagyou::CFileSetCopy(11, backup()).Backup(), HokanSagyou::CFileSetCopy::Result::Done);
+    setLive("B");
+    ASSERT_EQ(HokanSagyou::CFileSetCopy(11, other.path()).Backup(), HokanSagyou::CFileSetCopy::Result::Done);
+    const auto restore = [&](int gen) {
+        HokanSagyou::CFileSetCopy(11, gen % 2 ? backup() : other.path()).Restore();
+    };
+    restore(1);
+    ASSERT_EQ(liveSet(), "A");
+    const int took = MicrosOf([&] { restore(2); });
+    ASSERT_EQ(liveSet(), "B");
+    int mixed = 0, putBack = 0;
+    KillAtRandom(KillCount(), 5 * took + 5000, [&](int gen) { restore(gen); },
+                 [&](int) {
+                     const auto lines = HokanSagyou::RecoverFileSetRestores();
+                     if (!lines.empty()) {
+                         ++putBack;
+                         EXPECT_EQ(lines.front(), "「複合材料」の復元は完了していなかったため、復元前の状態に戻しました。");
+                     }
+                     if (liveSet() == "mixed") {
+                         ++mixed;
+                         ADD_FAILURE() << "database, other, total, sundries: " << lastSeen;
+                     }
+                 });
+    EXPECT_EQ(mixed, 0);
+    EXPECT_FALSE(fs::exists(HokanSagyou::FileSetRestoreRecord(11)));
+    // Where the kills fell depends on the machine's load: recorded, not asserted.
+    RecordProperty("restores_put_back", putBack);
 }

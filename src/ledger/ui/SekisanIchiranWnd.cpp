@@ -226,6 +226,7 @@ void CSekisanIchiranWnd::Activate(int showFlag, const HikidashiRec* drawer)
 
 void CSekisanIchiranWnd::Reload()
 {
+    timer_->stop();  // a load the activation still has pending would only clear the selection
     QGuiApplication::setOverrideCursor(Qt::WaitCursor);
     const int count = drawer_.key != 0 ? LoadIchiran(drawer_.key, year_, kind_, entries_) : 0;
     (void)count;

@@ -8,6 +8,7 @@
 
 #include "common/Folders.h"
 #include "ledger/KoujiUnit.h"
+#include "wizards/HokanSagyou.h"
 #include "common/LayoutGlobals.h"
 #include "common/MessageService.h"
 #include "common/StringTable.h"
@@ -79,6 +80,7 @@ bool CSekisanApp::InitInstance()
         Folders::CreateWorkFolders();
         // A save, posting or restore that a killed program left half done is undone first.
         unitsPutBack_ = RecoverKoujiUnits();
+        for (auto& line : HokanSagyou::RecoverFileSetRestores()) unitsPutBack_.push_back(std::move(line));
     };
     s.loadGlobalSettings = [this] { LoadGlobalSettings(loaders_); };
     s.registerDocTemplates = [this] { DocTemplates(&templateCount_); };

@@ -320,6 +320,13 @@ TEST_F(SekisanIchiranWndTest, JobDialogsStandUnderTheirMenuEntryOrButton)
         EXPECT_EQ(shown, below(1)) << id;
         auto* button = wnd->findChild<QWidget*>(QString::fromLatin1(name));
         ASSERT_TRUE(button && button->isVisible()) << id;
+        // The button's own click: the dialog stands below the button.
+        shown = {};
+        dialogs.Answer(record);
+        QTest::mouseClick(button, Qt::LeftButton, Qt::NoModifier, QPoint(10, 10));
+        // The button issues its command a moment after the release.
+        for (int i = 0; i < 200 && shown.isNull(); ++i) QTest::qWait(10);
+        EXPECT_EQ(shown, button->mapToGlobal(QPoint(0, button->height()))) << id;
     }
     EXPECT_TRUE(wnd->HasRowAt(0));  // nothing was deleted
 }

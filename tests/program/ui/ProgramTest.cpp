@@ -17,10 +17,13 @@
 #include <thread>
 #include <unistd.h>
 
+#include "ledger/SekisanDaityouDb.h"
+#include "platform/Cp932.h"
 #include "platform/InstanceLock.h"
 #include "platform/Spawn.h"
 #include "shell/ProgramInfo.h"
 #include "support/Environment.h"
+#include "support/KoujiFixture.h"
 #include "support/TestEnv.h"
 
 namespace {
@@ -30,6 +33,13 @@ namespace {
 // category cell of the material categories.
 const QPoint kMaterialsButton(510, 475);
 const QPoint kFirstMajorCell(489, 184);
+// The main menu's 積算管理 button, the first drawer of the cabinet, the first card of the job
+// list, the composition's 工事総括を開く button and the summary's first 名称 cell.
+const QPoint kLedgerButton(145, 404);
+const QPoint kFirstDrawer(198, 172);
+const QPoint kFirstCard(206, 187);
+const QPoint kSummaryButton(240, 124);
+const QPoint kFirstSummaryCell(194, 170);
 
 std::filesystem::path BuiltFolder() { return std::filesystem::read_symlink("/proc/self/exe").parent_path(); }
 
@@ -71,6 +81,16 @@ std::optional<std::string> Output(const std::vector<std::string>& args)
 }
 
 bool InPath(const char* program) { return Output({"sh", "-c", std::string("command -v ") + program}).has_value(); }
+
+// The id of the program's window (the first client the window manager lists), or "".
+std::string ClientWindow()
+{
+    const auto clients = Output({"xprop", "-root", "_NET_CLIENT_LIST"});
+    if (!clients) return {};
+    const auto hash = clients->find("# ");
+    if (hash == std::string::npos) return {};
+    return clients->substr(hash + 2, clients->find_first_of(",\n", hash + 2) - hash - 2);
+}
 
 class ProgramTest : public ::testing::Test {
 protected:
@@ -139,14 +159,18 @@ protected:
         setenv("QT_QPA_PLATFORM", "offscreen", 1);
         return p;
     }
-    // The id of the program's window (the first client the window manager lists), or "".
-    static std::string ClientWindow()
+    // The program on the office's data folder, started on a desktop with its tools, once its
+    // main menu is up; null when something did not come.
+    ChildProcess* ProgramOnDesktop()
     {
-        const auto clients = Output({"xprop", "-root", "_NET_CLIENT_LIST"});
-        if (!clients) return {};
-        const auto hash = clients->find("# ");
-        if (hash == std::string::npos) return {};
-        return clients->substr(hash + 2, clients->find_first_of(",\n", hash + 2) - hash - 2);
+        for (const char* tool : {"Xvfb", "openbox", "xwininfo", "xprop", "xdotool", "xwd"})
+            if (!InPath(tool)) {
+                ADD_FAILURE() << "no " << tool << " here (scripts/install-deps.sh installs it)";
+                return nullptr;
+            }
+        if (!StartDesktop()) return nullptr;
+        ChildProcess& program = StartOnDesktop(office_.path());
+        return WaitFor([&] { return MainMenuUp(office_.path()); }) ? &program : nullptr;
     }
 
     // Data folders outlive the programs started on them (TearDown stops those first).
@@ -304,52 +328,127 @@ TEST_F(ProgramTest, TheWholeFrameFitsTheDesktopUnderAWindowManager)
     unsetenv("DISPLAY");
 }
 
-// The keys a user presses everywhere, sent by the window system to the program's window: in the
-// material categories (a major category cell selected) the program keeps running.
-TEST_F(ProgramTest, OrdinaryKeysInTheMaterialCategoriesLeaveTheProgramRunning)
-{
-    for (const char* tool : {"Xvfb", "openbox", "xwininfo", "xprop", "xdotool", "xwd"})
-        ASSERT_TRUE(InPath(tool)) << "no " << tool << " here (scripts/install-deps.sh installs it)";
-    ASSERT_TRUE(StartDesktop());
-    const TempDir& office = office_;
-    ChildProcess& program = StartOnDesktop(office.path());
-    ASSERT_TRUE(WaitFor([&] { return MainMenuUp(office.path()); }));
+// The program's window on the test's desktop, driven through the window system.
+struct ProgramWindow {
     std::string id;
-    ASSERT_TRUE(WaitFor([&] { return !(id = ClientWindow()).empty(); }, 20000));
-    const auto title = [&] { return Output({"xprop", "-id", id, "_NET_WM_NAME"}).value_or(""); };
-    // The client area on the screen.
-    int x = 0, y = 0, w = 0, h = 0;
-    ASSERT_TRUE(WaitFor([&] {
-        const auto info = Output({"xwininfo", "-id", id});
-        if (!info) return false;
-        x = Field(*info, "Absolute upper-left X:");
-        y = Field(*info, "Absolute upper-left Y:");
-        w = Field(*info, "Width:");
-        h = Field(*info, "Height:");
-        return w > 800 && h > 600;
-    }, 20000));
-    const auto click = [&](int cx, int cy) {
-        ASSERT_TRUE(Output({"xdotool", "mousemove", std::to_string(cx), std::to_string(cy), "click", "1"}));
-        std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    };
+    int x = 0, y = 0;  // the client area's top left on the screen
 
-    click(x + kMaterialsButton.x(), y + kMaterialsButton.y());
-    ASSERT_TRUE(WaitFor([&] { return title().find("歩掛材料保守") != std::string::npos; }, 20000)) << title();
-
-    // The first major category cell.
-    click(x + kFirstMajorCell.x(), y + kFirstMajorCell.y());
-    for (const char* key : {"ctrl+c", "ctrl+v", "Escape", "Delete", "F5", "ctrl+x", "Tab", "Return", "Down", "5"}) {
-        ASSERT_TRUE(Output({"xdotool", "key", key}));
-        std::this_thread::sleep_for(std::chrono::milliseconds(400));
-        ASSERT_FALSE(program.Poll()) << "the program ended at " << key;
-        ASSERT_NE(title().find("歩掛材料保守"), std::string::npos) << "after " << key;
+    // Waits for the window and its client area; false when it does not come.
+    bool Find()
+    {
+        if (!WaitFor([&] { return !(id = ClientWindow()).empty(); }, 20000)) return false;
+        return WaitFor([&] {
+            const auto info = Output({"xwininfo", "-id", id});
+            if (!info) return false;
+            x = Field(*info, "Absolute upper-left X:");
+            y = Field(*info, "Absolute upper-left Y:");
+            return Field(*info, "Width:") > 800 && Field(*info, "Height:") > 600;
+        }, 20000);
     }
+    std::string Title() const { return Output({"xprop", "-id", id, "_NET_WM_NAME"}).value_or(""); }
+    bool TitleHas(const char* text) const
+    {
+        return WaitFor([&] { return Title().find(text) != std::string::npos; }, 20000);
+    }
+    // Clicks (`times` in a row) at a point of the client area.
+    void Click(QPoint at, int times = 1) const
+    {
+        EXPECT_TRUE(Output({"xdotool", "mousemove", std::to_string(x + at.x()), std::to_string(y + at.y()), "click",
+                            "--repeat", std::to_string(times), "--delay", "80", "1"}));
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    }
+    // The keys a user presses everywhere, one by one: after each the program still runs and its
+    // title still names the work area.
+    void PressOrdinaryKeys(ChildProcess& program, const char* workArea) const
+    {
+        for (const char* key : {"ctrl+c", "ctrl+v", "Escape", "Delete", "F5", "ctrl+x", "Tab", "Return", "Down", "5"}) {
+            ASSERT_TRUE(Output({"xdotool", "key", key}));
+            std::this_thread::sleep_for(std::chrono::milliseconds(400));
+            ASSERT_FALSE(program.Poll()) << "the program ended at " << key;
+            ASSERT_NE(Title().find(workArea), std::string::npos) << "after " << key;
+        }
+    }
+};
+
+// The whole screen, saved beside the test binary for looking at.
+void SaveScreen(const char* file)
+{
     TempDir dump;
     const auto xwd = dump.path() / "screen.xwd";
     ASSERT_TRUE(Output({"xwd", "-root", "-silent", "-out", xwd.string()}));
     std::ifstream in(xwd, std::ios::binary);
-    ReadXwd(std::string(std::istreambuf_iterator<char>(in), {}))
-        .save(QString::fromStdString((BuiltFolder() / "ProgramKeysInMaterialCategories.png").string()));
+    ReadXwd(std::string(std::istreambuf_iterator<char>(in), {})).save(QString::fromStdString((BuiltFolder() / file).string()));
+}
+
+// The keys a user presses everywhere, sent by the window system to the program's window: in the
+// material categories (a major category cell selected) the program keeps running.
+TEST_F(ProgramTest, OrdinaryKeysInTheMaterialCategoriesLeaveTheProgramRunning)
+{
+    ChildProcess* started = ProgramOnDesktop();
+    ASSERT_TRUE(started);
+    ChildProcess& program = *started;
+    ProgramWindow window;
+    ASSERT_TRUE(window.Find());
+    window.Click(kMaterialsButton);
+    ASSERT_TRUE(window.TitleHas("歩掛材料保守")) << window.Title();
+    // The first major category cell.
+    window.Click(kFirstMajorCell);
+    window.PressOrdinaryKeys(program, "歩掛材料保守");
+    SaveScreen("ProgramKeysInMaterialCategories.png");
+    EXPECT_FALSE(program.Poll());
+    unsetenv("DISPLAY");
+}
+
+// The same keys in 工事総括 of a job opened from the ledger as a user opens it: the main menu's
+// 積算管理, the cabinet's drawer, the job's card, the composition's 工事総括 button.
+TEST_F(ProgramTest, OrdinaryKeysInTheJobSummaryLeaveTheProgramRunning)
+{
+    ChildProcess* started = ProgramOnDesktop();
+    ASSERT_TRUE(started);
+    ChildProcess& program = *started;
+    // A cabinet with one drawer holding one job of this fiscal year, with one item.
+    {
+        CSekisanDaityouDb db;
+        ASSERT_TRUE(db.Open(1));
+        CabinetRec cabinet;
+        CopySjisField(cabinet.name, Utf8ToCp932("本社").value());
+        ASSERT_TRUE(db.WriteCabinet(cabinet));
+        HikidashiRec drawer;
+        drawer.cabinetKey = cabinet.key;
+        drawer.position = 0;
+        drawer.type = 2;
+        CopySjisField(drawer.name, Utf8ToCp932("一般").value());
+        ASSERT_TRUE(db.WriteHikidashi(drawer));
+        SekisanDaityouRec row{};
+        constexpr const char* kJob = "JOB0000000001";
+        CopySjisField(row.fileName, kJob);
+        fixture::Set(row.kenmei1, "本社ビル電気設備工事");
+        row.hikidashiKey = drawer.key;
+        row.nendo = 2026;
+        row.mitsumoriSakusei = PackedDate{2026, 12, 1};
+        ASSERT_TRUE(db.WriteDaityou(row));
+        KoujiJouhouRec header = fixture::Header(kJob, 0, "本社ビル電気設備工事", "", "M-1", "");
+        header.koujiCode = row.key;
+        ASSERT_TRUE(fixture::WriteHeader(header));
+        ASSERT_TRUE(fixture::WriteKousei(kJob, 0, {fixture::Koumoku(101, "1", "幹線設備", 1)}));
+    }
+    ProgramWindow window;
+    ASSERT_TRUE(window.Find());
+    window.Click(kLedgerButton);
+    ASSERT_TRUE(window.TitleHas("積算管理")) << window.Title();
+    // The cabinet comes up a moment after the work area; a double-click on the drawer lists its jobs.
+    std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+    window.Click(kFirstDrawer, 2);
+    std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+    window.Click(kFirstCard);
+    window.Click(kFirstCard, 2);
+    ASSERT_TRUE(window.TitleHas("積算入力")) << window.Title();
+    std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+    window.Click(kSummaryButton);
+    std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+    window.Click(kFirstSummaryCell);
+    window.PressOrdinaryKeys(program, "積算入力");
+    SaveScreen("ProgramKeysInJobSummary.png");
     EXPECT_FALSE(program.Poll());
     unsetenv("DISPLAY");
 }

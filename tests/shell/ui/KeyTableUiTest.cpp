@@ -4,6 +4,7 @@
 // editable cell and in each field, and dialogs opened on the way take them too. A key may do
 // what its grid says or nothing; the program is still there afterwards. Each button of the
 // screen is then clicked once, and the dialogs it opens take the keys too.
+#include <QAbstractButton>
 #include <QPointer>
 #include <QSet>
 #include <QTest>
@@ -102,6 +103,48 @@ bool SettingsPane(WorkAreaView& v, int id)
     return view->OpenPaneId() == id;
 }
 
+bool HasField(QWidget* root) { return !keyprobe::Collect(root).fields.empty() || !keyprobe::Collect(root).grids.empty(); }
+
+// Panes whose fields are one edit shown where the user clicks (or double-clicks): clicked all
+// over, never on a button, until an edit is shown. From the bottom up: tabs, which would change
+// the page, stand at the top.
+bool SettingsPaneWithClickedField(WorkAreaView& v, int id)
+{
+    if (!SettingsPane(v, id)) return false;
+    // The pane, not its hidden button of the same number.
+    QWidget* pane = nullptr;
+    for (QWidget* w : v.findChildren<QWidget*>(QString::number(id)))
+        if (w->isVisible() && !qobject_cast<QAbstractButton*>(w) && !w->inherits("CShoriButton")) pane = w;
+    if (!pane) {
+        ADD_FAILURE() << "no pane " << id;
+        return false;
+    }
+    for (int y = pane->height() - 8; y > 0 && !HasField(pane); y -= 12) {
+        for (int x = 8; x < pane->width() && !HasField(pane); x += 24) {
+            QWidget* under = pane->childAt(QPoint(x, y));
+            if (under && (qobject_cast<QAbstractButton*>(under) || under->inherits("CPaneButton") ||
+                          under->inherits("CShoriButton")))
+                continue;
+            QTest::mouseClick(pane, Qt::LeftButton, Qt::NoModifier, QPoint(x, y));
+            if (!HasField(pane)) QTest::mouseDClick(pane, Qt::LeftButton, Qt::NoModifier, QPoint(x, y));
+            if (!pane->isVisible()) return false;
+        }
+    }
+    return HasField(pane);
+}
+
+// The initial settings: the tax page's rate field, chosen with Down and opened with Enter.
+bool InitialSettingsField(WorkAreaView& v)
+{
+    if (!SettingsPane(v, 923)) return false;
+    QWidget* tax = v.findChild<QWidget*>(QStringLiteral("1411"));
+    if (!tax || !tax->isVisible()) return false;
+    tax->setFocus(Qt::MouseFocusReason);
+    QTest::keyClick(tax, Qt::Key_Down);
+    QTest::keyClick(tax, Qt::Key_Return);
+    return HasField(tax);
+}
+
 const Screen kScreens[] = {
     {"Ledger", kWorkAreaSekisanKanri, false, nullptr},
     {"EstimateComposition", kWorkAreaSekisanNyuuryoku, true, nullptr},
@@ -119,11 +162,11 @@ const Screen kScreens[] = {
     {"UnitMaterialGroups", kWorkAreaTantaiZaiHoshu, false, UnitGroups},
     {"Customers", kWorkAreaTokuisakiKanri, true, nullptr},
     {"SettingsPane921", kWorkAreaKankyouSettei, true, [](WorkAreaView& v) { return SettingsPane(v, 921); }},
-    {"SettingsPane922", kWorkAreaKankyouSettei, false, [](WorkAreaView& v) { return SettingsPane(v, 922); }},
-    {"SettingsPane923", kWorkAreaKankyouSettei, false, [](WorkAreaView& v) { return SettingsPane(v, 923); }},
+    {"SettingsPane922", kWorkAreaKankyouSettei, true, [](WorkAreaView& v) { return SettingsPaneWithClickedField(v, 922); }},
+    {"SettingsPane923", kWorkAreaKankyouSettei, true, InitialSettingsField},
     {"SettingsPane924", kWorkAreaKankyouSettei, true, [](WorkAreaView& v) { return SettingsPane(v, 924); }},
     {"SettingsPane925", kWorkAreaKankyouSettei, true, [](WorkAreaView& v) { return SettingsPane(v, 925); }},
-    {"SettingsPane926", kWorkAreaKankyouSettei, false, [](WorkAreaView& v) { return SettingsPane(v, 926); }},
+    {"SettingsPane926", kWorkAreaKankyouSettei, true, [](WorkAreaView& v) { return SettingsPaneWithClickedField(v, 926); }},
     {"SettingsPane927", kWorkAreaKankyouSettei, true, [](WorkAreaView& v) { return SettingsPane(v, 927); }},
     {"SettingsPane928", kWorkAreaKankyouSettei, false, [](WorkAreaView& v) { return SettingsPane(v, 928); }},
 };
