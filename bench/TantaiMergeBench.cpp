@@ -15,6 +15,7 @@
 #include "estimate/sheet/HiroiTable.h"
 #include "materials/bugake/ZairyouDb.h"
 #include "materials/unit/TantaiDb.h"
+#include "platform/Cp932.h"
 
 namespace {
 
@@ -30,10 +31,12 @@ struct Fixture {
         CZairyouDb db;
         if (!db.Open(0, 1)) std::abort();
         ZairyouDaibunruiRec major{};
+        CopySjisField(major.name, "M");
         major.row = 1;
         if (!db.WriteMajor(major)) std::abort();
         ZairyouChuubunruiRec middle{};
         middle.parentKey = major.key;
+        CopySjisField(middle.name, "N");
         middle.row = 1;
         if (!db.WriteMiddle(middle)) std::abort();
         majorKey = major.key;
@@ -41,6 +44,7 @@ struct Fixture {
         for (int i = 0; i < kMaterials; ++i) {
             ZairyouShousaiRec m{};
             m.parentKey = middle.key;
+            CopySjisField(m.name, "X");
             m.prices[0] = i;
             m.row = static_cast<std::int16_t>(i % 500);
             if (!db.WriteDetail(m)) std::abort();
