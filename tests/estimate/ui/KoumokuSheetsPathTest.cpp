@@ -358,6 +358,8 @@ TEST_F(KoumokuSheetsPathTest, AUnitItemPicksFromThePalettesAndItsRowsReachTheLab
     auto view = OpenView(job);
     CKoujiKoumokuPane* pane = OpenItem(*view, 101);
     ASSERT_NE(pane, nullptr);
+    pane->OnFamilyChanged(1);  // the unit family of the navigator
+    ASSERT_EQ(pane->State(), 4);
     pane->HandleCommand(kZairyou);
     ASSERT_EQ(pane->State(), 5);
     auto* sheet = dynamic_cast<CTantaiHiroidashiSheet*>(pane->SheetOf(5));
