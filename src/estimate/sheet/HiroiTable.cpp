@@ -13,6 +13,7 @@
 #include "common/Money.h"
 #include "estimate/bugake/HiroiColumns.h"
 #include "materials/bugake/ZairyouDb.h"
+#include "materials/unit/TantaiDb.h"
 #include "platform/Cp932.h"
 #include "platform/LittleEndian.h"
 
@@ -23,36 +24,6 @@ namespace {
 constexpr const char kTourokuCaption[] = "材料登録";
 // "式" in CP932: a row in this unit merges its prices, not its quantities.
 constexpr const char kShikiUnit[] = "\x8e\xae";
-// The price cells hold at most 999,999,999.9 yen.
-constexpr std::int64_t kPriceLimit = 9999999999000;
-
-std::string SaveError(KoujiFileKind kind, const std::string& fileName, int folderKind)
-{
-    return MakeKoujiFilePath(kind, fileName, folderKind).string() + " の書き込みでエラーしました。";
-}
-
-// base + trunc(base × p / 1,000,000), half away from zero to 0.1 yen; the product is 128-bit and
-// the result stays inside the price cells' range.
-std::int64_t Adjusted(std::int64_t base, std::int64_t percent)
-{
-    __int128 v = static_cast<__int128>(base) + MulDiv(base, percent, 1000000);
-    v = (v < 0 ? v - 500 : v + 500) / 1000 * 1000;
-    if (v > kPriceLimit) v = kPriceLimit;
-    if (v < -kPriceLimit) v = -kPriceLimit;
-    return static_cast<std::int64_t>(v);
-}
-
-// On copies of the row's fields: the row is packed.
-void AdjustOne(std::int64_t& price, std::int64_t& base, std::int64_t& stored, std::int64_t p)
-{
-    if (p != 0) {
-        if (stored == 0) base = price;
-        price = Adjusted(base, p);
-    } else if (stored != 0) {
-        price = base;
-    }
-    stored = p;
-}
 
 // Texts read from another company's files end inside their fields.
 void BoundTexts(BugakeHiroiRec& r)
@@ -64,10 +35,7 @@ void BoundTexts(BugakeHiroiRec& r)
 
 }  // namespace
 
-CHiroiTable::CHiroiTable(const SekisanMethod& method) : method_(&method), rows_(kBugakeHiroiRows)
-{
-    undo_.reserve(kBugakeHiroiRows);
-}
+CHiroiTable::CHiroiTable(const SekisanMethod& method) : method_(&method) {}
 
 void CHiroiTable::SetJob(std::string fileName, int folderKind, const KoujiJouhouRec* header)
 {
@@ -87,37 +55,11 @@ void CHiroiTable::Changed(bool rebuild)
     if (rebuild) RebuildResultSheet();
 }
 
-int CHiroiTable::FirstEmptyRow() const
-{
-    for (int r = 1; r <= kBugakeHiroiRows; ++r)
-        if (Row(r).rowKey == 0) return r;
-    return 0;
-}
-
-int CHiroiTable::LastUsedRow() const
-{
-    for (int r = kBugakeHiroiRows; r >= 1; --r)
-        if (Row(r).rowKey != 0) return r;
-    return 0;
-}
-
-int CHiroiTable::FindRowByKey(std::int64_t key) const
-{
-    if (key == 0) return 0;
-    for (int r = 1; r <= kBugakeHiroiRows; ++r)
-        if (Row(r).rowKey == key) return r;
-    return 0;
-}
-
 std::int64_t CHiroiTable::NewRowKey()
 {
     return MakeSheetRowKey(lastKey_);
 }
 
-void CHiroiTable::ClearRow(int row)
-{
-    MutableRow(row) = BugakeHiroiRec{};
-}
 
 // ---------------------------------------------------------------------------------------------
 // Files
@@ -179,7 +121,7 @@ bool CHiroiTable::Save()
             rowsOk = file.Close() && ok;
         }
     }
-    if (!rowsOk) ShowMessage(SaveError(method_->hiroiFile, fileName_, folderKind_));
+    if (!rowsOk) ShowMessage(SheetSaveError(method_->hiroiFile, fileName_, folderKind_));
 
     // The supplements are written also when the rows could not be: they stand or fall alone.
     bool exOk = false;
@@ -203,7 +145,7 @@ bool CHiroiTable::Save()
             exOk = file.Close() && ok;
         }
     }
-    if (!exOk) ShowMessage(SaveError(method_->hiroiExFile, fileName_, folderKind_));
+    if (!exOk) ShowMessage(SheetSaveError(method_->hiroiExFile, fileName_, folderKind_));
 
     // Edits stay marked until they are stored, so the next save tries again.
     if (rowsOk && exOk) modified_ = false;
@@ -295,24 +237,9 @@ void CHiroiTable::ReadBackRow(int row, const std::function<std::string(int kind)
 // ---------------------------------------------------------------------------------------------
 // Row commands
 
-void CHiroiTable::ShiftDown(int row, int count)
-{
-    auto first = rows_.begin() + (row - 1);
-    std::rotate(first, rows_.end() - count, rows_.end());
-    for (int i = 0; i < count; ++i) ClearRow(row + i);
-}
-
-void CHiroiTable::ShiftUp(int row, int count)
-{
-    auto first = rows_.begin() + (row - 1);
-    std::rotate(first, first + count, rows_.end());
-    for (int r = kBugakeHiroiRows - count + 1; r <= kBugakeHiroiRows; ++r) ClearRow(r);
-}
-
 bool CHiroiTable::InsertBlank(int row)
 {
-    if (!CanInsert(row)) return false;
-    ShiftDown(row, 1);
+    if (!InsertAt(row)) return false;
     ClearUndo();
     Changed(false);
     return true;
@@ -320,57 +247,28 @@ bool CHiroiTable::InsertBlank(int row)
 
 bool CHiroiTable::DeleteRows(int a, int b)
 {
-    if (!InRange(a) || !InRange(b) || a > b) return false;
-    undo_.clear();
-    for (int r = a; r <= b; ++r) undo_.emplace_back(r, Row(r));
-    undoMode_ = 1;
-    ShiftUp(a, b - a + 1);
+    if (!DeleteAt(a, b)) return false;
     Changed(true);
     return true;
 }
 
 bool CHiroiTable::EraseRows(int a, int b)
 {
-    if (!InRange(a) || !InRange(b) || a > b) return false;
-    undo_.clear();
-    for (int r = a; r <= b; ++r) {
-        undo_.emplace_back(r, Row(r));
-        ClearRow(r);
-    }
-    undoMode_ = 0;
+    if (!EraseAt(a, b)) return false;
     Changed(true);
     return true;
 }
 
 bool CHiroiTable::Restore()
 {
-    if (undo_.empty()) return false;
-    const int first = undo_.front().first;
-    const int count = static_cast<int>(undo_.size());
-    if (undoMode_ == 1) {
-        // Rows pushed past the end are lost.
-        const int n = std::min(count, kBugakeHiroiRows - first + 1);
-        ShiftDown(first, n);
-    }
-    for (int i = 0; i < count && first + i <= kBugakeHiroiRows; ++i) MutableRow(first + i) = undo_[static_cast<std::size_t>(i)].second;
-    undo_.clear();
+    if (!RestoreRows()) return false;
     Changed(true);
     return true;
 }
 
-bool CHiroiTable::CanCopy(int row) const
-{
-    return row >= 1 && row < kBugakeHiroiRows && IsUsed(row) && (!IsUsed(row + 1) || !IsUsed(kBugakeHiroiRows));
-}
-
 bool CHiroiTable::Copy(int row)
 {
-    if (!CanCopy(row)) return false;
-    if (IsUsed(row + 1)) ShiftDown(row + 1, 1);
-    BugakeHiroiRec copy = Row(row);
-    copy.rowKey = NewRowKey();
-    copy.rowNumber = row + 1;
-    MutableRow(row + 1) = copy;
+    if (!CanCopy(row) || !CopyAt(row, NewRowKey())) return false;
     ClearUndo();
     Changed(true);
     return true;
@@ -378,18 +276,7 @@ bool CHiroiTable::Copy(int row)
 
 bool CHiroiTable::Move(int s, int d)
 {
-    if (!IsUsed(s) || !InRange(d) || s == d) return false;
-    if (IsUsed(d)) {
-        auto src = rows_.begin() + (s - 1);
-        auto dst = rows_.begin() + (d - 1);
-        if (d < s)
-            std::rotate(dst, src, src + 1);  // the rows between move down one
-        else
-            std::rotate(src, src + 1, dst + 1);  // the rows between move up one
-    } else {
-        MutableRow(d) = Row(s);
-        ClearRow(s);
-    }
+    if (!MoveTo(s, d)) return false;
     Changed(true);
     return true;
 }
@@ -447,6 +334,147 @@ bool CHiroiTable::MergeSameMaterial()
 }
 
 // ---------------------------------------------------------------------------------------------
+// The unit merge
+
+namespace {
+
+// The quantity column of a 施工方法: 埋込 concealed, 露出 exposed, anything else standard.
+int SekouColumn(int sekou)
+{
+    return sekou == kSekouUmekomi ? 1 : sekou == kSekouRoshutsu ? 2 : 0;
+}
+
+// A material found in one of the labour-rated tables, with its middle category and the position
+// its table gives it.
+struct FoundMaterial {
+    ZairyouShousaiRec material{};
+    ZairyouChuubunruiRec middle{};
+    std::int32_t position = 0;
+};
+
+bool FindMaterial(CZairyouDb* tables, const bool* open, std::int64_t key, FoundMaterial& out)
+{
+    for (int t = 0; t < 2; ++t) {
+        if (!open[t] || !tables[t].ReadDetail(out.material, key)) continue;
+        ZairyouDaibunruiRec major{};
+        out.middle = ZairyouChuubunruiRec{};
+        const int middleRow = tables[t].ReadMiddle(out.middle, out.material.parentKey) ? out.middle.row : 0;
+        const int majorRow = middleRow && tables[t].ReadMajor(major, out.middle.parentKey) ? major.row : 0;
+        out.position = out.material.row + middleRow * 500 + majorRow * 100000 + 1;
+        return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+void CHiroiTable::MergeTantaiRows(const TantaiHiroiRec* unitRows)
+{
+    if (!unitRows) return;
+    const int priceRank = header_ ? header_->tankaRank : 0;
+    const int costRank = header_ ? header_->genkaRank : 0;
+    auto rank = [](int r) { return r >= 1 && r <= 3 ? r : 0; };
+    // The key of the row of that kind and source that a generated row replaces.
+    auto keyOf = [this](int kind, std::int64_t source, int& at) {
+        at = 0;
+        for (int r = 1; r <= kBugakeHiroiRows; ++r)
+            if (Row(r).kind == kind && Row(r).sourceKey == source && Row(r).rowKey != 0) {
+                at = r;
+                return static_cast<std::int64_t>(Row(r).rowKey);
+            }
+        return NewRowKey();
+    };
+    std::vector<BugakeHiroiRec> merged;
+    merged.reserve(kBugakeHiroiRows);
+    bool missing = false;
+    {
+        CZairyouDb tables[2];
+        const bool open[2] = {tables[0].Open(0, 0) != 0, tables[1].Open(1, 0) != 0};
+        CTantaiDb unit;
+        const bool unitOpen = unit.Open(0) != 0;
+        for (int u = 0; unitOpen && u < kTantaiHiroiRows && merged.size() < kBugakeHiroiRows; ++u) {
+            const TantaiHiroiRec& pick = unitRows[u];
+            if (pick.rowKey == 0) continue;
+            const int column = SekouColumn(pick.sekou);
+            if (pick.free == 0) {
+                const TantaiHiroiKouseiRec* block = SekouKousei(pick, pick.sekou);
+                for (int i = 0; i < kTantaiHiroiKousei && merged.size() < kBugakeHiroiRows; ++i) {
+                    const std::int64_t material = block[i].materialKey;
+                    if (material == 0) continue;
+                    const std::int64_t quantity = block[i].santei + block[i].hosei;
+                    auto same = std::find_if(merged.begin(), merged.end(), [&](const BugakeHiroiRec& r) {
+                        return r.kind == kHiroiTantaiBuhin && r.sourceKey == material;
+                    });
+                    if (same != merged.end()) {
+                        same->suuryou[column] += quantity;
+                        continue;
+                    }
+                    FoundMaterial f;
+                    if (!FindMaterial(tables, open, material, f)) {
+                        missing = true;
+                        continue;
+                    }
+                    const ZairyouShousaiRec& m = f.material;
+                    BugakeHiroiRec r{};
+                    r.kind = kHiroiTantaiBuhin;
+                    int at = 0;
+                    r.rowKey = keyOf(kHiroiTantaiBuhin, material, at);
+                    r.sourceKey = material;
+                    r.sourceTable = 0;
+                    CopySjisField(r.hinmei, SjisFieldText(m.name));
+                    CopySjisField(r.kikaku, SjisFieldText(m.spec));
+                    CopySjisField(r.tani, SjisFieldText(m.unit));
+                    r.suuryou[column] = quantity;
+                    r.uriTanka = m.prices[rank(priceRank)];
+                    r.genka = m.costs[rank(costRank)];
+                    for (int k = 0; k < 7; ++k) r.bugake[k] = m.labour[k];
+                    for (int k = 0; k < 8; ++k) r.ritsu[k] = m.rates[k];
+                    r.chuubunruiKey = m.parentKey;
+                    r.zairyouKubun = m.kubun;
+                    r.riekiRitsu = f.middle.profitRate;
+                    r.shiireRitsu = f.middle.purchaseRate;
+                    r.masterPosition = f.position;
+                    merged.push_back(r);
+                }
+            } else {
+                BugakeHiroiRec r{};
+                r.kind = kHiroiTantai;
+                int at = 0;
+                r.rowKey = keyOf(kHiroiTantai, pick.rowKey, at);
+                r.sourceKey = pick.rowKey;
+                r.sourceTable = -1;
+                std::memcpy(r.hinmei, pick.name, sizeof pick.name);
+                std::memcpy(r.kikaku, pick.kikaku, sizeof pick.kikaku);
+                std::memcpy(r.tani, pick.tani, sizeof pick.tani);
+                r.suuryou[column] = pick.suuryou;
+                r.uriTanka = pick.uriTanka;
+                r.genka = pick.genka;
+                if (at) {
+                    // What the user set on the row it replaces stays.
+                    const BugakeHiroiRec& old = Row(at);
+                    std::memcpy(r.bugake, old.bugake, sizeof r.bugake);
+                    std::memcpy(r.ritsu, old.ritsu, sizeof r.ritsu);
+                    r.zairyouKubun = old.zairyouKubun;
+                    r.kyoukyuu = old.kyoukyuu;
+                } else {
+                    r.zairyouKubun = pick.kubun;
+                    r.kyoukyuu = pick.kyoukyuu;
+                }
+                merged.push_back(r);
+            }
+        }
+    }
+    for (int r = 1; r <= kBugakeHiroiRows && merged.size() < kBugakeHiroiRows; ++r)
+        if (Row(r).rowKey != 0 && (Row(r).kind == kHiroiZairyou || Row(r).kind == kHiroiNyuuryoku))
+            merged.push_back(Row(r));
+    ClearAll();
+    for (std::size_t i = 0; i < merged.size(); ++i) rows_[i] = merged[i];
+    ClearUndo();
+    Changed(true);
+    if (missing) ShowMessage("単体の拾い出しデータに、歩掛材料マスターに\n存在しない材料コードが見つかりました");
+}
+
+// ---------------------------------------------------------------------------------------------
 // Price adjustment
 
 void CHiroiTable::StartingPercents(int first, int last, std::int64_t& sale, std::int64_t& cost) const
@@ -473,19 +501,7 @@ bool CHiroiTable::AdjustPrices(std::int64_t salePercent, std::int64_t costPercen
     bool changed = false;
     for (int r = std::max(first, 1); r <= std::min(last, kBugakeHiroiRows); ++r) {
         if (!IsUsed(r)) continue;
-        BugakeHiroiRec& row = MutableRow(r);
-        std::int64_t price = row.uriTanka, base = row.uriBase, stored = row.uriPercent;
-        AdjustOne(price, base, stored, salePercent);
-        row.uriTanka = price;
-        row.uriBase = base;
-        row.uriPercent = stored;
-        price = row.genka;
-        base = row.genkaBase;
-        stored = row.genkaPercent;
-        AdjustOne(price, base, stored, costPercent);
-        row.genka = price;
-        row.genkaBase = base;
-        row.genkaPercent = stored;
+        sheet_price::AdjustRow(MutableRow(r), salePercent, costPercent);
         changed = true;
     }
     if (changed) Changed(true);

@@ -15,14 +15,16 @@
 
 #include "common/BugakeHiroiRec.h"
 #include "common/SekisanKekkaRec.h"
+#include "common/TantaiHiroiRec.h"
 #include "estimate/sheet/SekisanMethod.h"
+#include "estimate/sheet/SheetRows.h"
 
 struct KoujiJouhouRec;
 struct KoujiDirEntry;
 struct ZairyouShousaiRec;
 struct ZairyouChuubunruiRec;
 
-class CHiroiTable {
+class CHiroiTable : public CSheetRows<BugakeHiroiRec, kBugakeHiroiRows> {
 public:
     explicit CHiroiTable(const SekisanMethod& method);
 
@@ -38,18 +40,7 @@ public:
     void SetRebuild(std::function<void()> rebuild) { rebuild_ = std::move(rebuild); }
     void RebuildResultSheet();
 
-    // Rows 1 … 1000.
-    static bool InRange(int row) { return row >= 1 && row <= kBugakeHiroiRows; }
-    const BugakeHiroiRec& Row(int row) const { return rows_[static_cast<std::size_t>(row - 1)]; }
-    BugakeHiroiRec& MutableRow(int row) { return rows_[static_cast<std::size_t>(row - 1)]; }
-    const BugakeHiroiRec* Rows() const { return rows_.data(); }
-    bool IsUsed(int row) const { return InRange(row) && Row(row).rowKey != 0; }
-    // The lowest empty row, 0 when all are used.
-    int FirstEmptyRow() const;
-    // The highest used row, 0 when none.
-    int LastUsedRow() const;
-    // The row holding the key, 0 when none (key 0 is never found).
-    int FindRowByKey(std::int64_t key) const;
+    // Rows 1 … 1000 (CSheetRows).
 
     std::int32_t ItemKey() const { return itemKey_; }
     bool Modified() const { return modified_; }
@@ -87,28 +78,31 @@ public:
 
     // Row commands. Each returns true when rows changed (marked modified; rebuilt where the
     // command rebuilds). The restore buffer follows each command's rule.
-    bool CanInsert(int row) const { return InRange(row) && !IsUsed(kBugakeHiroiRows); }
     bool InsertBlank(int row);
     bool DeleteRows(int a, int b);
     bool EraseRows(int a, int b);
     bool Restore();
-    bool CanCopy(int row) const;
     bool Copy(int row);
     // Moves the used row s to the place of row d (the 501 click).
     bool Move(int s, int d);
     bool Sort();
     bool MergeSameMaterial();
 
-    // The restore buffer: the rows of the last delete (mode 1) or erase (mode 0) with their places.
-    int UndoCount() const { return static_cast<int>(undo_.size()); }
-    int UndoMode() const { return undoMode_; }
-    void ClearUndo() { undo_.clear(); }
-
     // Command 505 on rows first … last (all rows when 0): percentages × 10,000. Every adjustment
     // starts from the base; 0 % gives the base back. Returns whether a row changed.
     bool AdjustPrices(std::int64_t salePercent, std::int64_t costPercent, int first, int last);
     // The percentages the dialog starts with: those of the first used row of the range.
     void StartingPercents(int first, int last, std::int64_t& sale, std::int64_t& cost) const;
+
+    // The unit merge: the pick-up rows (kTantaiHiroiRows) become the take-off rows. Each unit row's
+    // components of its 施工方法 (算定数量 + 補正数量) are summed per material into one unit
+    // component row (kind 3), in the concealed column for 埋込 and the exposed one for 露出; a free
+    // row becomes a unit row (kind 4) keeping the labour factors, rates, class and supply of the
+    // kind-4 row it replaces; the sheet's own rows of kinds 1 and 2 follow, up to 1000 rows.
+    // Generated rows keep the keys of the rows of their kind and source they replace. A material
+    // is taken from table 0 when it is there, else from table 1; one in neither is reported once.
+    // Without the unit master only the sheet's own rows stay. Marks modified and rebuilds.
+    void MergeTantaiRows(const TantaiHiroiRec* unitRows);
 
     // Registration (6407) of `row` into the material table `tableKind`/`kubun` under the middle
     // category `middleKey` (0: none selected; `majorSelected` false: no 大分類). `freeMasterRow`
@@ -129,15 +123,9 @@ public:
     int ImportFromFileSet(const std::filesystem::path& source, KoujiDirEntry* directory);
 
 private:
-    void ClearRow(int row);
-    void ShiftDown(int row, int count);  // rows from `row` move down, the end drops
-    void ShiftUp(int row, int count);    // rows after row+count-1 move up, empties come in
     void Changed(bool rebuild);
 
     const SekisanMethod* method_;
-    std::vector<BugakeHiroiRec> rows_;
-    std::vector<std::pair<int, BugakeHiroiRec>> undo_;
-    int undoMode_ = 0;
     std::string fileName_;
     int folderKind_ = 0;
     const KoujiJouhouRec* header_ = nullptr;

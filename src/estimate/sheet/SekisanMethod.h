@@ -4,7 +4,10 @@
 // once here, as KeihiSheetMember tells the four expense sheets apart: the ids and texts, the job
 // files, the result grid's columns, and a small record adapter between the rows a method stores and
 // the rows the sheets work on. The labour-rated method is the first adapter; a method without one
-// keeps stand-in sheets in the item pane.
+// keeps stand-in sheets in the item pane. The unit method's pick-up sheet is a sheet of its own
+// (tantai/ui/TantaiHiroidashiSheet: palettes instead of browse lists, a row of 930 bytes) on the
+// row slots and price adjustment every take-off table shares (sheet/SheetRows.h); its rows are
+// priced through the labour-rated take-off by the unit merge (CHiroiTable::MergeTantaiRows).
 #pragma once
 
 #include <cstdint>

@@ -26,6 +26,7 @@
 #include "estimate/keihi/ui/KeihiSheets.h"
 #include "estimate/sheet/ui/HiroidashiSheet.h"
 #include "estimate/sheet/ui/SekisanSheet.h"
+#include "estimate/tantai/ui/TantaiHiroidashiSheet.h"
 #include "estimate/ui/EstimateIds.h"
 #include "estimate/ui/KoujiKouseiPane.h"
 #include "estimate/ui/KoujiKurikaeshiDlg.h"
@@ -223,6 +224,7 @@ void CKoujiKoumokuPane::CreateSheets(Sheets sheets)
     const QRect area(1, 60, std::max(width(), 640), std::max(height() - 100, 300));
     KoujiJouhouRec* header = shared_.job ? &shared_.job->Header() : nullptr;
     CKeihiHiroiSheet* bugakeKeihi = nullptr;
+    CTantaiHiroidashiSheet* tantaiHiroi = nullptr;
     for (const SheetSpec& s : kSheets) {
         if (s.method != -1 && s.method != method_) continue;
         IKoumokuSheet* sheet = nullptr;
@@ -242,7 +244,22 @@ void CKoujiKoumokuPane::CreateSheets(Sheets sheets)
                 sheet = k;
                 break;
             }
-            case 2: case 5: case 8: {
+            case 5: {
+                // The unit pick-up sheet: its own rows, master and palettes.
+                auto* t = new CTantaiHiroidashiSheet(this);
+                tantaiHiroi = t;
+                t->CreateSheet(area, *header, shared_.job->FileName());
+                t->rebuild = [this] { RebuildTantai(); };
+                t->mergeRows = [this] { OnTantaiMerge(); };
+                t->editState = [this](int state) { OnEditState(state); };
+                t->paneButtonRect = [this](int id) {
+                    CPaneButton* b = Button(id);
+                    return b ? QRect(b->mapToGlobal(QPoint(0, 0)), b->size()) : QRect();
+                };
+                sheet = t;
+                break;
+            }
+            case 2: case 8: {
                 if (!adapter) break;
                 auto* h = new CHiroidashiSheet(*adapter, this);
                 h->CreateSheet(area, shared_.job->FileName(), header->side, header);
@@ -274,6 +291,8 @@ void CKoujiKoumokuPane::CreateSheets(Sheets sheets)
         sheets_.push_back({s.state, sheet});
     }
     if (kekka_ && hiroi_ && bugakeKeihi) WireBugakeSheets(bugakeKeihi);
+    // A unit item is priced through the labour-rated take-off: its pick-up rows are merged there.
+    if (hiroi_ && tantaiHiroi) hiroi_->tantaiRows = [tantaiHiroi] { return tantaiHiroi->GetRows(); };
 }
 
 void CKoujiKoumokuPane::WireBugakeSheets(CKeihiHiroiSheet* keihi)
@@ -372,6 +391,8 @@ void CKoujiKoumokuPane::RebuildTantai()
     if (method_ != 1) return;
     WaitCursor wait;
     Sheet(4)->RebuildRows();
+    // The pick-up rows reach the labour-rated take-off, whose result follows them.
+    if (IKoumokuSheet* s = Sheet(2)) s->MergeTantaiRows();
 }
 
 void CKoujiKoumokuPane::keyPressEvent(QKeyEvent* e)
@@ -784,6 +805,7 @@ int CKoujiKoumokuPane::ImportSheet(int state, const RenketuSource& source, Kouji
     if (sheet == hiroi_ && hiroi_) return hiroi_->Table().ImportFromFileSet(source.path, directory);
     if (sheet == kekka_ && kekka_) return kekka_->ImportFromFileSet(source.path, *source.header);
     if (auto* keihi = dynamic_cast<CKeihiHiroiSheet*>(sheet)) return keihi->ImportFromFileSet(source.path, directory);
+    if (auto* tantai = dynamic_cast<CTantaiHiroidashiSheet*>(sheet)) return tantai->ImportFromFileSet(source.path, directory);
     // A sheet not built yet has nothing of the source to take.
     sheet->ImportFromFileSet();
     return 1;
@@ -888,6 +910,7 @@ bool CKoujiKoumokuPane::CommandState(int id, bool& enabled) const
     if (s == kekka_ && kekka_) enabled = kekka_->IsCommandEnabled(id);
     else if (s == hiroi_ && hiroi_) enabled = hiroi_->IsCommandEnabled(id);
     else if (auto* k = dynamic_cast<CKeihiHiroiSheet*>(s)) enabled = k->IsCommandEnabled(id);
+    else if (auto* t = dynamic_cast<CTantaiHiroidashiSheet*>(s)) enabled = t->IsCommandEnabled(id);
     else return false;
     return true;
 }

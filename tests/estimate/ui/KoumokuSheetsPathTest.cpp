@@ -24,6 +24,10 @@
 #include "estimate/sheet/ui/SekisanSheet.h"
 #include "estimate/keihi/ui/KeihiSheets.h"
 #include "estimate/soukatu/ui/KoujiSoukatuPane.h"
+#include "estimate/tantai/TantaiFixture.h"
+#include "estimate/tantai/ui/TantaiHiroidashiSheet.h"
+#include "estimate/tantai/ui/TantaiPalettes.h"
+#include "estimate/tantai/ui/TantaiShousaiDlg.h"
 #include "estimate/ui/EstimateIds.h"
 #include "estimate/ui/KoujiKoumokuPane.h"
 #include "estimate/ui/KoujiKouseiPane.h"
@@ -344,4 +348,51 @@ TEST_F(KoumokuSheetsPathTest, TheJobTotalFollowsANewJobsItemsBeforeTheSummaryIsO
     ASSERT_TRUE(TypeInto(*hiroi.Grid(), hiroi.ColumnOfKind(HiroiCol::kFirstSuuryou), 1, QStringLiteral("100")));
     EXPECT_EQ(Val(view->Navi()->JobTotal()), 6000 * Y);
     Grab(*view, "navigator_job_total");
+}
+
+TEST_F(KoumokuSheetsPathTest, AUnitItemPicksFromThePalettesAndItsRowsReachTheLabourRatedTakeOff)
+{
+    const std::int64_t job = MakeJob(0, 1, kJob);
+    ASSERT_TRUE(fixture::WriteKousei(kJob, 0, {fixture::Koumoku(101, "1", "電灯設備", 1)}));
+    const TantaiSeed seed = SeedTantaiMaster();
+    auto view = OpenView(job);
+    CKoujiKoumokuPane* pane = OpenItem(*view, 101);
+    ASSERT_NE(pane, nullptr);
+    pane->OnFamilyChanged(1);  // the unit family of the navigator
+    ASSERT_EQ(pane->State(), 4);
+    pane->HandleCommand(kZairyou);
+    ASSERT_EQ(pane->State(), 5);
+    auto* sheet = dynamic_cast<CTantaiHiroidashiSheet*>(pane->SheetOf(5));
+    ASSERT_NE(sheet, nullptr);  // the real pick-up sheet, no stand-in
+    ASSERT_TRUE(sheet->isVisible());
+    CKoujiBunyaSlctWnd* panel = sheet->Selector();
+    ASSERT_TRUE(panel->isVisible());
+    CFigurePalette* groups = panel->Groups();
+    QTest::mouseClick(groups, Qt::LeftButton, {},
+                      QPoint(groups->Geometry().FigureLeft(0) + 20, groups->Geometry().FigureTop(0, 0) + 20));
+    ASSERT_EQ(panel->Mode(), 1);
+    ScriptedDialogs dialogs;
+    dialogs.Answer([](QDialog& d) {
+        auto* ok = d.findChild<CPaneButton*>(QString::number(CTantaiShousaiDlg::kOkId));
+        ASSERT_NE(ok, nullptr);
+        QTest::mouseClick(ok, Qt::LeftButton, {}, ok->rect().center());
+        // The button sends its command just after the release.
+        for (int i = 0; i < 300 && d.isVisible(); ++i) QTest::qWait(10);
+    });
+    CFigurePalette* symbols = panel->Symbols();
+    QTest::mouseClick(symbols, Qt::LeftButton, {},
+                      QPoint(symbols->Geometry().FigureLeft(3) + 20, symbols->Geometry().FigureTop(3, 0) + 20));
+    ASSERT_TRUE(sheet->Table().IsUsed(1));
+    Grab(*pane, "KoumokuPane_TantaiHiroidashi");
+    // The pick reached the labour-rated take-off as its component materials.
+    const CHiroiTable& take = pane->BugakeHiroi()->Table();
+    ASSERT_EQ(Val(take.Row(1).kind), kHiroiTantaiBuhin);
+    EXPECT_EQ(Val(take.Row(1).sourceKey), seed.a);
+    EXPECT_EQ(Val(take.Row(1).suuryou[1]), Y);
+    // Saved with the item and read back.
+    pane->SaveItem();
+    CTantaiHiroiTable back;
+    back.SetJob(kJob, 0);
+    back.Load(101);
+    EXPECT_EQ(Val(back.Row(1).tantaiKey), seed.symbol);
 }

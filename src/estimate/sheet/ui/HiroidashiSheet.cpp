@@ -20,6 +20,7 @@
 #include "common/ui/RanNarabiDlg.h"
 #include "common/ui/SjisText.h"
 #include "common/ui/SpreadSheet.h"
+#include "estimate/sheet/ui/SheetGrid.h"
 #include "common/ui/TaniSentakuDlg.h"
 #include "common/ui/WindowFrame.h"
 #include "common/ui/KeyForward.h"
@@ -54,28 +55,6 @@ constexpr ComboItem kKubuns[] = {{"電気設備", 1}, {"機械設備", 2}, {"建
                                  {"土木資材", 4}, {"共通資材", 5}, {"その他", 6}};
 
 bool HasNoKubun(int tableKind) { return tableKind == 0 || tableKind == 3; }
-
-// Commands that end a pending move, abandon an edit, and empty the restore buffer.
-bool EndsMove(int id)
-{
-    switch (id) {
-    case KoumokuCmd::kInsert: case CommandIds::kCmdInsertBlank: case KoumokuCmd::kMove: case KoumokuCmd::kCopy: case KoumokuCmd::kDelete: case CommandIds::kCmdDelete: case CommandIds::kCmdErase: case KoumokuCmd::kSort: case KoumokuCmd::kCad:
-        return true;
-    default:
-        return false;
-    }
-}
-
-bool AbortsEdit(int id)
-{
-    switch (id) {
-    case KoumokuCmd::kInsert: case CommandIds::kCmdInsertBlank: case KoumokuCmd::kMove: case KoumokuCmd::kCopy: case KoumokuCmd::kDelete: case CommandIds::kCmdDelete: case CommandIds::kCmdErase: case KoumokuCmd::kRestore: case CommandIds::kCmdRestore:
-    case KoumokuCmd::kSort: case KoumokuCmd::kMenuMatome: case KoumokuCmd::kMatome: case KoumokuCmd::kTankaChousei: case KoumokuCmd::kCad:
-        return true;
-    default:
-        return false;
-    }
-}
 
 }  // namespace
 
@@ -487,6 +466,14 @@ void CHiroidashiSheet::ApplyEnterAction()
     ApplyEnterActionToGrid(*grid_);
 }
 
+void CHiroidashiSheet::MergeTantaiRows()
+{
+    if (!tantaiRows) return;
+    table_.MergeTantaiRows(tantaiRows());
+    ShowAllRows();
+    grid_->SetTopRow(1);
+}
+
 // ---------------------------------------------------------------------------------------------
 // From the result sheet
 
@@ -663,17 +650,12 @@ void CHiroidashiSheet::AbortEdit()
 
 int CHiroidashiSheet::ActiveRow() const
 {
-    const int row = grid_->GetActiveRow();
-    return CHiroiTable::InRange(row) ? row : 0;
+    return ActiveSheetRow(*grid_, kBugakeHiroiRows);
 }
 
 bool CHiroidashiSheet::SelectedRows(int& a, int& b) const
 {
-    if (!grid_->IsBlockSelected() || grid_->GetSelBlockCol() != -1) return false;
-    a = grid_->GetSelBlockRow();
-    b = grid_->GetSelBlockEndRow();
-    if (a > b) std::swap(a, b);
-    return CHiroiTable::InRange(a) && CHiroiTable::InRange(b);
+    return SelectedSheetRows(*grid_, kBugakeHiroiRows, a, b);
 }
 
 bool CHiroidashiSheet::IsCommandEnabled(int id) const
@@ -732,8 +714,8 @@ void CHiroidashiSheet::Erase()
 
 bool CHiroidashiSheet::HandleCommand(int id)
 {
-    if (EndsMove(id) && !(id == 501 && cursor_.State() == 1)) EndMove();
-    if (AbortsEdit(id)) AbortEdit();
+    if (SheetCommandEndsMove(id) && !(id == KoumokuCmd::kMove && cursor_.State() == 1)) EndMove();
+    if (SheetCommandAbortsEdit(id)) AbortEdit();
     switch (id) {
     case KoumokuCmd::kInsert: case CommandIds::kCmdInsertBlank:
         if (IsCommandEnabled(id) && table_.InsertBlank(ActiveRow())) RowsChanged();

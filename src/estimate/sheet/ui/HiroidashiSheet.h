@@ -52,6 +52,8 @@ public:
     std::function<void(int state)> editState;   // 20012: 0 an edit started, 1 it ended
     std::function<QRect(int commandId)> paneButtonRect;  // a pane button in global pixels (505)
     std::function<QPoint()> colourMenuAnchor;   // below-left of the "表示" menu item, global
+    // A unit job's pick-up rows (kTantaiHiroiRows), merged into these rows (empty: none).
+    std::function<const TantaiHiroiRec*()> tantaiRows;
 
     // IKoumokuSheet
     QWidget* Widget() override { return this; }
@@ -66,6 +68,7 @@ public:
     void ShrinkBy(int dy) override;
     void RestoreSize() override;
     void ApplyEnterAction() override;
+    void MergeTantaiRows() override;
 
     // IHiroiSource
     const BugakeHiroiRec* GetRows() const override { return table_.Rows(); }

@@ -1,0 +1,225 @@
+// The row slots of a take-off or pick-up sheet, whatever record the method stores: a fixed
+// table of N records (row 1 … N, key 0 an empty slot), the searches every sheet needs, and the
+// row commands (insert, delete, erase, restore, copy, move) with their restore buffer. The
+// tables of the methods (CHiroiTable, CTantaiHiroiTable) keep their own files, picks and sort
+// order and call these for the moves of whole records.
+//
+// Rec needs `rowKey` (int64, 0 empty) and `rowNumber` (int32); the records may be packed, so
+// fields are read by value only.
+#pragma once
+
+#include <algorithm>
+#include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "common/KoujiFile.h"
+#include "common/Money.h"
+
+// The message of a rows file that could not be written.
+inline std::string SheetSaveError(KoujiFileKind kind, const std::string& fileName, int folderKind)
+{
+    return MakeKoujiFilePath(kind, fileName, folderKind).string() + " の書き込みでエラーしました。";
+}
+
+template <class Rec, int N>
+class CSheetRows {
+public:
+    static constexpr int kRows = N;
+
+    CSheetRows() : rows_(N) { undo_.reserve(N); }
+
+    static bool InRange(int row) { return row >= 1 && row <= N; }
+    const Rec& Row(int row) const { return rows_[static_cast<std::size_t>(row - 1)]; }
+    Rec& MutableRow(int row) { return rows_[static_cast<std::size_t>(row - 1)]; }
+    const Rec* Rows() const { return rows_.data(); }
+    bool IsUsed(int row) const { return InRange(row) && Row(row).rowKey != 0; }
+
+    // The lowest empty row, 0 when all are used.
+    int FirstEmptyRow() const
+    {
+        for (int r = 1; r <= N; ++r)
+            if (Row(r).rowKey == 0) return r;
+        return 0;
+    }
+    // The highest used row, 0 when none.
+    int LastUsedRow() const
+    {
+        for (int r = N; r >= 1; --r)
+            if (Row(r).rowKey != 0) return r;
+        return 0;
+    }
+    // The row holding the key, 0 when none (key 0 is never found).
+    int FindRowByKey(std::int64_t key) const
+    {
+        if (key == 0) return 0;
+        for (int r = 1; r <= N; ++r)
+            if (Row(r).rowKey == key) return r;
+        return 0;
+    }
+    bool AnyUsed(int a, int b) const
+    {
+        for (int r = std::max(a, 1); r <= std::min(b, N); ++r)
+            if (IsUsed(r)) return true;
+        return false;
+    }
+
+    // The restore buffer: the rows of the last delete (mode 1) or erase (mode 0) with their places.
+    int UndoCount() const { return static_cast<int>(undo_.size()); }
+    int UndoMode() const { return undoMode_; }
+    void ClearUndo() { undo_.clear(); }
+
+    bool CanInsert(int row) const { return InRange(row) && !IsUsed(N); }
+    bool CanCopy(int row) const { return row >= 1 && row < N && IsUsed(row) && (!IsUsed(row + 1) || !IsUsed(N)); }
+
+protected:
+    void ClearRow(int row) { MutableRow(row) = Rec{}; }
+    void ClearAll()
+    {
+        for (Rec& r : rows_) r = Rec{};
+    }
+
+    // The rows from `row` move down `count` places; the end drops.
+    void ShiftDown(int row, int count)
+    {
+        auto first = rows_.begin() + (row - 1);
+        std::rotate(first, rows_.end() - count, rows_.end());
+        for (int i = 0; i < count; ++i) ClearRow(row + i);
+    }
+    // The rows after row + count − 1 move up; empty rows come in at the end.
+    void ShiftUp(int row, int count)
+    {
+        auto first = rows_.begin() + (row - 1);
+        std::rotate(first, first + count, rows_.end());
+        for (int r = N - count + 1; r <= N; ++r) ClearRow(r);
+    }
+
+    // The commands' moves of records; each false when it cannot apply. The callers mark their
+    // table changed and empty the restore buffer where their command says so.
+    bool InsertAt(int row)
+    {
+        if (!CanInsert(row)) return false;
+        ShiftDown(row, 1);
+        return true;
+    }
+    bool DeleteAt(int a, int b)
+    {
+        if (!InRange(a) || !InRange(b) || a > b) return false;
+        Remember(a, b, 1);
+        ShiftUp(a, b - a + 1);
+        return true;
+    }
+    bool EraseAt(int a, int b)
+    {
+        if (!InRange(a) || !InRange(b) || a > b) return false;
+        Remember(a, b, 0);
+        for (int r = a; r <= b; ++r) ClearRow(r);
+        return true;
+    }
+    bool RestoreRows()
+    {
+        if (undo_.empty()) return false;
+        const int first = undo_.front().first;
+        const int count = static_cast<int>(undo_.size());
+        // Rows pushed past the end are lost.
+        if (undoMode_ == 1) ShiftDown(first, std::min(count, N - first + 1));
+        for (int i = 0; i < count && first + i <= N; ++i) MutableRow(first + i) = undo_[static_cast<std::size_t>(i)].second;
+        undo_.clear();
+        return true;
+    }
+    // The copy of `row` below it under `newKey` (the rows below move down when the next is used).
+    bool CopyAt(int row, std::int64_t newKey)
+    {
+        if (!CanCopy(row)) return false;
+        if (IsUsed(row + 1)) ShiftDown(row + 1, 1);
+        Rec copy = Row(row);
+        copy.rowKey = newKey;
+        copy.rowNumber = row + 1;
+        MutableRow(row + 1) = copy;
+        return true;
+    }
+    // The used row s onto d: an empty d takes it, else the rows between close up toward s.
+    bool MoveTo(int s, int d)
+    {
+        if (!IsUsed(s) || !InRange(d) || s == d) return false;
+        if (IsUsed(d)) {
+            auto src = rows_.begin() + (s - 1);
+            auto dst = rows_.begin() + (d - 1);
+            if (d < s)
+                std::rotate(dst, src, src + 1);
+            else
+                std::rotate(src, src + 1, dst + 1);
+        } else {
+            MutableRow(d) = Row(s);
+            ClearRow(s);
+        }
+        return true;
+    }
+
+    std::vector<Rec> rows_;
+
+private:
+    void Remember(int a, int b, int mode)
+    {
+        undo_.clear();
+        for (int r = a; r <= b; ++r) {
+            Rec copy = Row(r);
+            copy.rowNumber = r;
+            undo_.emplace_back(r, copy);
+        }
+        undoMode_ = mode;
+    }
+
+    std::vector<std::pair<int, Rec>> undo_;
+    int undoMode_ = 0;
+};
+
+// The price adjustment of a sheet row (command 505), on any record with uriTanka, uriBase,
+// uriPercent and genka, genkaBase, genkaPercent. Every adjustment starts from the base saved
+// when the first one was made; 0 % gives the base back. Percentages × 10,000.
+namespace sheet_price {
+
+// The price cells hold at most 999,999,999.9 yen.
+inline constexpr std::int64_t kPriceLimit = 9999999999000;
+
+// base + trunc(base × p / 1,000,000), half away from zero to 0.1 yen; the product is 128-bit and
+// the result stays inside the price cells' range.
+inline std::int64_t Adjusted(std::int64_t base, std::int64_t percent)
+{
+    __int128 v = static_cast<__int128>(base) + MulDiv(base, percent, 1000000);
+    v = (v < 0 ? v - 500 : v + 500) / 1000 * 1000;
+    v = std::clamp<__int128>(v, -kPriceLimit, kPriceLimit);
+    return static_cast<std::int64_t>(v);
+}
+
+inline void AdjustOne(std::int64_t& price, std::int64_t& base, std::int64_t& stored, std::int64_t p)
+{
+    if (p != 0) {
+        if (stored == 0) base = price;
+        price = Adjusted(base, p);
+    } else if (stored != 0) {
+        price = base;
+    }
+    stored = p;
+}
+
+// On copies of the row's fields: the row may be packed.
+template <class Rec>
+void AdjustRow(Rec& row, std::int64_t salePercent, std::int64_t costPercent)
+{
+    std::int64_t price = row.uriTanka, base = row.uriBase, stored = row.uriPercent;
+    AdjustOne(price, base, stored, salePercent);
+    row.uriTanka = price;
+    row.uriBase = base;
+    row.uriPercent = stored;
+    price = row.genka;
+    base = row.genkaBase;
+    stored = row.genkaPercent;
+    AdjustOne(price, base, stored, costPercent);
+    row.genka = price;
+    row.genkaBase = base;
+    row.genkaPercent = stored;
+}
+
+}  // namespace sheet_price

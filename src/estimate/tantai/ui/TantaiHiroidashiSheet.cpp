@@ -1,0 +1,617 @@
+#include "estimate/tantai/ui/TantaiHiroidashiSheet.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QPainter>
+#include <QScreen>
+#include <QTableView>
+#include <QTimer>
+
+#include "common/CurrencyText.h"
+#include "common/KubunMeishou.h"
+#include "common/LayoutGlobals.h"
+#include "common/MessageService.h"
+#include "common/OptionSettei.h"
+#include "common/ui/DentakuDlg.h"
+#include "common/ui/GridInput.h"
+#include "common/ui/KeyForward.h"
+#include "common/ui/ModalDialogs.h"
+#include "common/ui/RowCommands.h"
+#include "common/ui/SjisText.h"
+#include "common/ui/SpreadSheet.h"
+#include "estimate/sheet/ui/SheetGrid.h"
+#include "common/ui/TaniSentakuDlg.h"
+#include "common/ui/WaitCursor.h"
+#include "common/ui/WindowFrame.h"
+#include "estimate/KoumokuPaneState.h"
+#include "estimate/bugake/ui/TankaZougenDlg.h"
+#include "estimate/tantai/ui/TantaiPalettes.h"
+#include "estimate/tantai/ui/TantaiShousaiDlg.h"
+#include "ids/CommandIds.h"
+#include "materials/bugake/ui/ZairyouKubunDlg.h"
+#include "platform/Cp932.h"
+#include "platform/ui/Help.h"
+#include "settings/ui/ZairyouKyoukyuuDlg.h"
+
+namespace {
+
+const QColor kCadInk(0, 0, 160);
+const QColor kPaleCyan(220, 255, 255);
+constexpr int kRows = kTantaiHiroiRows;
+
+// Columns.
+enum : int { kColKigou = 1, kColName, kColKikaku, kColSuuryou, kColTani, kColUri, kColGenka, kColSekou, kColKubun, kColKyoukyuu };
+
+constexpr SheetGridColumn kColumnSpecs[CTantaiHiroidashiSheet::kColumns] = {
+    {"記号", 5, 5, CSpreadSheet::TypeOwnerDrawn, 0, 0, 0, 0, false, 0},
+    {"単体名称", 25, 33, CSpreadSheet::TypeText, 32, 0, 0, 0, false, 0},
+    {"規  格", 25, 33, CSpreadSheet::TypeText, 36, 0, 0, 0, false, 0},
+    {"拾出数量", 11, 13.6, CSpreadSheet::TypeNumber, 0, 2, -999999999.99, 999999999.99, false, 1},
+    {"単位", 7, 9, CSpreadSheet::TypeText, 8, 0, 0, 0, false, 1},
+    {"売単価", 13, 15, CSpreadSheet::TypeNumber, 0, 1, 0, 999999999.9, true, 1},
+    {"原価", 13, 15, CSpreadSheet::TypeNumber, 0, 1, 0, 999999999.9, true, 1},
+    {"施工方法", 11, 11, CSpreadSheet::TypeStatic, 0, 0, 0, 0, false, 2},
+    {"区分", 7, 7, CSpreadSheet::TypeStatic, 0, 0, 0, 0, false, 2},
+    {"供給", 11, 11, CSpreadSheet::TypeStatic, 0, 0, 0, 0, false, 2},
+};
+
+QString Utf(const std::string& cp932) { return QString::fromStdString(Cp932ToUtf8(cp932)); }
+
+}  // namespace
+
+CTantaiHiroidashiSheet::CTantaiHiroidashiSheet(QWidget* parent) : QWidget(parent)
+{
+    setObjectName(QString::number(kSheetId));
+    setFocusPolicy(Qt::StrongFocus);
+    table_.SetRebuild([this] {
+        if (rebuild) rebuild();
+    });
+    grid_ = new CSpreadSheet(this);
+    selector_ = new CKoujiBunyaSlctWnd(this);
+    hide();
+}
+
+bool CTantaiHiroidashiSheet::CreateSheet(const QRect& rect, const KoujiJouhouRec& header, std::string fileName)
+{
+    header_ = header;
+    table_.SetJob(std::move(fileName), header.side);
+    createdRect_ = rect;
+    setGeometry(rect);
+    if (!grid_->Create(QString(), QRect(), this, kGridId)) {
+        ShowMessage("材料拾い出しスプレッドシートが作成できません。");
+    } else {
+        gridMade_ = true;
+        connect(grid_, &CSpreadSheet::editModeChanged, this, &CTantaiHiroidashiSheet::OnEditMode);
+        connect(grid_, &CSpreadSheet::clicked, this, &CTantaiHiroidashiSheet::OnClick);
+        connect(grid_, &CSpreadSheet::doubleClicked, this, &CTantaiHiroidashiSheet::OnDoubleClick);
+        connect(grid_, &CSpreadSheet::drawOwnerCell, this, &CTantaiHiroidashiSheet::OnDrawCell);
+        SetUpGrid();
+    }
+    selector_->Create(QRect(), this, CKoujiBunyaSlctWnd::kId);
+    connect(selector_, &CKoujiBunyaSlctWnd::symbolClicked, this, [this](qint64 key) { OnPick(key); });
+    created_ = true;
+    Layout();
+    return true;
+}
+
+void CTantaiHiroidashiSheet::SetUpGrid()
+{
+    CSpreadSheet& g = *grid_;
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    const bool wide = screen && screen->geometry().width() >= 1000;
+    g.SetRedraw(false);
+    g.SetMaxCols(kColumns);
+    g.SetMaxRows(kRows);
+    g.SetRowHeight(-1, DefaultGridRowHeight);
+    g.SetSelectOptions(6);
+    g.SetFrozenCols(3);
+    g.SetColWidth(0, 5.0);
+    g.SetGrayAreaColor(palette().color(QPalette::Dark));
+    SetUpSheetColumns(g, kColumnSpecs, kColumns, wide);
+    g.SetCurrentRow(-1);
+    for (int c = 1; c <= kColumns; ++c) {
+        g.SetCurrentCol(c);
+        g.SetBackColor(kPaleCyan);
+    }
+    g.SetCurrentRow(0);
+    g.SetCurrentCol(0);
+    g.SetRedraw(true);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Display
+
+void CTantaiHiroidashiSheet::ShowRow(int row)
+{
+    if (!CTantaiHiroiTable::InRange(row) || !gridMade_) return;
+    const TantaiHiroiRec& r = table_.Row(row);
+    const bool used = r.rowKey != 0;
+    std::string kubun, kyoukyuu;
+    if (used) {
+        CKubunMeishou names;
+        names.GetZairyouKubunName(r.kubun, kubun);
+        names.GetKyoukyuuKubunName(r.kyoukyuu, kyoukyuu);
+    }
+    const QString texts[kColumns] = {
+        QString(),
+        used ? Utf(SjisFieldText(r.name)) : QString(),
+        used ? Utf(SjisFieldText(r.kikaku)) : QString(),
+        used ? QString::fromStdString(CurrencyText(r.suuryou)) : QString(),
+        used ? Utf(SjisFieldText(r.tani)) : QString(),
+        used ? QString::fromStdString(CurrencyText(r.uriTanka)) : QString(),
+        used ? QString::fromStdString(CurrencyText(r.genka)) : QString(),
+        used ? (r.sekou == kSekouRoshutsu ? QStringLiteral("露出") : QStringLiteral("埋込")) : QString(),
+        QString::fromStdString(kubun),
+        QString::fromStdString(kyoukyuu),
+    };
+    for (int c = kColName; c <= kColKyoukyuu; ++c) grid_->SetCellValue(c, row, texts[c - 1]);
+    grid_->SetCurrentCol(-1);
+    grid_->SetCurrentRow(row);
+    grid_->SetForeColor(used && r.cad ? kCadInk : QColor(Qt::black));
+    grid_->SetCellFlag(kColKigou, row, used && r.tantaiKey != 0 ? 1 : 0);
+}
+
+void CTantaiHiroidashiSheet::ShowAllRows()
+{
+    if (!gridMade_) return;
+    grid_->SetRedraw(false);
+    for (int r = 1; r <= kRows; ++r) ShowRow(r);
+    grid_->SetRedraw(true);
+}
+
+void CTantaiHiroidashiSheet::OnDrawCell(int col, int row, QPainter* painter, const QRect& rect, int)
+{
+    if (col != kColKigou || !table_.IsUsed(row)) return;
+    const TantaiHiroiRec& r = table_.Row(row);
+    if (r.tantaiKey == 0) return;
+    // The figure's set bits black on the cell's colour, centred, cut to the cell.
+    const int w = std::min(16, rect.width()), h = std::min(16, rect.height());
+    const int x0 = rect.left() + (rect.width() - w) / 2, y0 = rect.top() + (rect.height() - h) / 2;
+    painter->save();
+    painter->setPen(Qt::black);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const std::uint8_t byte = r.figure[y * 2 + x / 8];
+            if ((byte >> (7 - x % 8)) & 1) painter->drawPoint(x0 + x, y0 + y);
+        }
+    painter->restore();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Layout
+
+void CTantaiHiroidashiSheet::Layout()
+{
+    const int w = width();
+    // The reduced screen makes the window lower; the selector keeps its place and is cut off.
+    const int h = height() + shrunk_;
+    int gridBottom = h * 60 / 100 + 2;
+    if (h - gridBottom > 290) gridBottom = h - 287;
+    grid_->setGeometry(2, 2, std::max(0, w - 4), std::max(0, gridBottom - 2 - shrunk_));
+    selector_->setGeometry(2, gridBottom + 6, std::max(0, w - 4), std::max(0, h - 2 - gridBottom - 6));
+}
+
+int CTantaiHiroidashiSheet::GridBottom() const
+{
+    return height() - (grid_->geometry().bottom() + 1);
+}
+
+void CTantaiHiroidashiSheet::ShrinkBy(int dy)
+{
+    if (dy <= 0) return;
+    shrunk_ += dy;
+    resize(width(), std::max(0, height() - dy));
+}
+
+void CTantaiHiroidashiSheet::RestoreSize()
+{
+    shrunk_ = 0;
+    if (createdRect_.isValid()) resize(createdRect_.size());
+    if (created_) Layout();
+}
+
+void CTantaiHiroidashiSheet::resizeEvent(QResizeEvent* e)
+{
+    QWidget::resizeEvent(e);
+    if (created_) Layout();
+}
+
+void CTantaiHiroidashiSheet::paintEvent(QPaintEvent*)
+{
+    QPainter p(this);
+    p.fillRect(rect(), palette().color(QPalette::Button));
+    if (grid_->isVisible()) DrawSunkenEdge(p, this, grid_->geometry().adjusted(-2, -2, 1, 1));
+}
+
+void CTantaiHiroidashiSheet::keyPressEvent(QKeyEvent* e)
+{
+    // Keys that reach the sheet go to the grid.
+    if (!OfferKeyToChild(this, grid_->View(), e)) QWidget::keyPressEvent(e);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Showing, loading, saving
+
+void CTantaiHiroidashiSheet::ShowSheet(bool show)
+{
+    EndMove();
+    if (show) {
+        setVisible(true);
+        grid_->show();
+        ApplyEnterActionToGrid(*grid_);
+    } else {
+        CommitCellEdit(*grid_);
+        setVisible(false);
+    }
+    selector_->ShowPanel(show);
+    selector_->setEnabled(true);
+    table_.ClearUndo();
+}
+
+void CTantaiHiroidashiSheet::Load(std::int32_t key, int fillGrid)
+{
+    if (key == 0) return;
+    WaitCursor wait;
+    if (fillGrid == 1 && gridMade_) {
+        grid_->SetRedraw(false);
+        grid_->SetTopRow(1);
+        grid_->SetLeftCol(4);
+        grid_->SetCurrentCol(0);
+        grid_->SetCurrentRow(0);
+    }
+    table_.Load(key);
+    if (fillGrid == 1 && gridMade_) {
+        ShowAllRows();
+        grid_->SetRedraw(true);
+    }
+}
+
+void CTantaiHiroidashiSheet::Save()
+{
+    if (gridMade_) CommitCellEdit(*grid_);
+    table_.Save();
+}
+
+void CTantaiHiroidashiSheet::ApplyEnterAction()
+{
+    ApplyEnterActionToGrid(*grid_);
+}
+
+int CTantaiHiroidashiSheet::ImportFromFileSet(const std::filesystem::path& source, KoujiDirEntry* directory)
+{
+    const int result = table_.ImportFromFileSet(source, directory);
+    ShowAllRows();
+    return result;
+}
+
+// ---------------------------------------------------------------------------------------------
+// From the result sheet
+
+void CTantaiHiroidashiSheet::SetQuantityFromResult(std::int64_t rowKey, std::int64_t quantity)
+{
+    const int row = table_.SetQuantityFromResult(rowKey, quantity);
+    if (!row) return;
+    ShowRow(row);
+    if (mergeRows) mergeRows();
+}
+
+void CTantaiHiroidashiSheet::UpdateNamesFromResult(const TantaiKekkaRec& result)
+{
+    ShowRow(table_.UpdateNamesFromResult(result));
+}
+
+// ---------------------------------------------------------------------------------------------
+// Picks and dialog 194
+
+void CTantaiHiroidashiSheet::OnPick(std::int64_t key)
+{
+    EndMove();
+    if (key == 0) return;
+    if (table_.FirstEmptyRow() == 0) {
+        ShowMessage("単体拾い出しテーブルが満杯です", "単体材料の拾い出し", MsgIcon::Error, MsgButtons::Ok);
+        return;
+    }
+    table_.ClearUndo();
+    CTantaiShousaiDlg dlg(this);
+    dlg.tantaiKey = key;
+    dlg.header = header_;
+    if (dlg.DoModal() != QDialog::Accepted) return;
+    ShowRow(table_.StorePick(dlg.row));
+}
+
+void CTantaiHiroidashiSheet::ChangeRow(int row)
+{
+    if (!table_.IsUsed(row) || table_.Row(row).free != 0) return;
+    CTantaiShousaiDlg dlg(this);
+    dlg.tantaiKey = table_.Row(row).tantaiKey;
+    dlg.header = header_;
+    dlg.row = table_.Row(row);
+    if (dlg.DoModal() == QDialog::Accepted && table_.ReplaceRow(row, dlg.row)) ShowRow(row);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Cell editing and input aids
+
+void CTantaiHiroidashiSheet::SendEditState(int state)
+{
+    if (editState) editState(state);
+}
+
+void CTantaiHiroidashiSheet::OnEditMode(int col, int row, int mode, bool changed)
+{
+    if (!CTantaiHiroiTable::InRange(row)) return;
+    if (mode == 1) {
+        const bool ok = table_.IsUsed(row) ? col >= kColName && col <= kColGenka : col == kColName;
+        if (!ok) {
+            grid_->SetEditMode(false);
+            return;
+        }
+        editing_ = true;
+        SendEditState(0);
+        return;
+    }
+    if (!editing_) return;
+    editing_ = false;
+    if (changed) {
+        const QString text = grid_->GetCellValue(col, row);
+        if (table_.IsUsed(row)) {
+            const std::optional<std::string> cp932 = QStringToSjis(text);
+            const std::optional<std::int64_t> value = ParseCurrencyText(text.toStdString());
+            switch (col) {
+            case kColName: if (cp932) table_.SetName(row, *cp932); break;
+            case kColKikaku: if (cp932) table_.SetKikaku(row, *cp932); break;
+            case kColTani: if (cp932) table_.SetTani(row, *cp932); break;
+            // A number that does not parse keeps the value.
+            case kColSuuryou: if (value) table_.SetSuuryou(row, *value); break;
+            case kColUri: if (value) table_.SetUriTanka(row, *value, false); break;
+            case kColGenka: if (value) table_.SetGenka(row, *value, false); break;
+            default: break;
+            }
+            ShowRow(row);
+        } else if (col == kColName) {
+            const std::optional<std::string> name = QStringToSjis(text);
+            if (name && !name->empty() && table_.MakeFreeRow(row, *name)) ShowRow(row);
+        }
+    }
+    SendEditState(1);
+    table_.ClearUndo();
+}
+
+void CTantaiHiroidashiSheet::OnDoubleClick(int col, int row)
+{
+    if (!table_.IsUsed(row)) return;
+    table_.ClearUndo();
+    if (col == 0) {
+        ChangeRow(row);
+        return;
+    }
+    if (!grid_->IsCellVisible(col, row)) return;
+    const QRect cell = grid_->CellScreenRect(col, row);
+    const TantaiHiroiRec r = table_.Row(row);
+    switch (col) {
+    case kColSuuryou: case kColUri: case kColGenka: {
+        if (!GlobalOptionSettei().IsDentakuInput()) return;
+        CDentakuDlg dlg(this);
+        dlg.SetCellRect(cell);
+        dlg.SetStartText(grid_->GetCellValue(col, row));
+        if (dlg.DoModal() != QDialog::Accepted) return;
+        const std::optional<std::int64_t> value = ParseCurrencyText(dlg.ResultText().toStdString());
+        const std::optional<std::int64_t> now = ParseCurrencyText(grid_->GetCellValue(col, row).toStdString());
+        if (!value || (now && *now == *value)) return;
+        // Applied once the calculator's own messages are done (timer 10015).
+        const std::int64_t key = r.rowKey;
+        QTimer::singleShot(30, this, [this, col, key, v = *value] {
+            const int at = table_.FindRowByKey(key);
+            if (at) ApplyCalculator(col, at, v);
+            setFocus();
+        });
+        return;
+    }
+    case kColTani: {
+        if (!GlobalOptionSettei().IsTaniSelect()) return;
+        CTaniSentakuDlg dlg(this);
+        const QPoint mouse = QCursor::pos();
+        dlg.requestedLeft = mouse.x();
+        dlg.requestedTop = mouse.y();
+        if (RunModal(dlg) == QDialog::Accepted && dlg.PickedName() != SjisFieldText(r.tani)) {
+            table_.SetTani(row, dlg.PickedName());
+            ShowRow(row);
+        }
+        grid_->SetEditMode(false);
+        return;
+    }
+    case kColSekou: {
+        CSekouHouhouDlg dlg(this);
+        dlg.position = QPoint(cell.left() - 1, cell.bottom() + 2);
+        dlg.method = r.sekou;
+        if (dlg.DoModal() == QDialog::Accepted && dlg.method != r.sekou) {
+            table_.SetSekou(row, dlg.method);
+            ShowRow(row);
+        }
+        return;
+    }
+    case kColKubun: {
+        if (r.free == 0) return;
+        CZairyouKubunDlg dlg(this);
+        dlg.SetMaterialClass(r.kubun);
+        dlg.SetPosition(cell.left() - 1, cell.bottom() + 3);
+        if (dlg.DoModal() == QDialog::Accepted && dlg.MaterialClass() != r.kubun) {
+            table_.SetKubun(row, dlg.MaterialClass());
+            ShowRow(row);
+        }
+        return;
+    }
+    case kColKyoukyuu: {
+        CZairyouKyoukyuuDlg dlg(this);
+        dlg.kind = r.kyoukyuu;
+        dlg.anchor = QPoint(cell.left() - 1, cell.bottom() + 3);
+        dlg.cell = cell.size();
+        if (dlg.DoModal() == QDialog::Accepted && dlg.kind != r.kyoukyuu) {
+            table_.SetKyoukyuu(row, dlg.kind);
+            ShowRow(row);
+        }
+        return;
+    }
+    default: return;
+    }
+}
+
+void CTantaiHiroidashiSheet::ApplyCalculator(int col, int row, std::int64_t value)
+{
+    // The calculator keeps the price adjustment (only typing a price forgets it).
+    if (col == kColSuuryou) table_.SetSuuryou(row, value);
+    else if (col == kColUri) table_.SetUriTanka(row, value, true);
+    else if (col == kColGenka) table_.SetGenka(row, value, true);
+    ShowRow(row);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Commands
+
+void CTantaiHiroidashiSheet::EndMove()
+{
+    if (cursor_.State() == 1) cursor_.SetSheetCursor(0, *grid_);
+    moveSource_ = 0;
+}
+
+void CTantaiHiroidashiSheet::AbortEdit()
+{
+    if (grid_->GetEditMode()) {
+        editing_ = false;
+        AbortGridInput(*grid_);
+        SendEditState(1);
+    }
+}
+
+int CTantaiHiroidashiSheet::ActiveRow() const
+{
+    return ActiveSheetRow(*grid_, kTantaiHiroiRows);
+}
+
+bool CTantaiHiroidashiSheet::SelectedRows(int& a, int& b) const
+{
+    return SelectedSheetRows(*grid_, kTantaiHiroiRows, a, b);
+}
+
+bool CTantaiHiroidashiSheet::IsCommandEnabled(int id) const
+{
+    int a = 0, b = 0;
+    const int row = ActiveRow();
+    const bool inView = row && grid_->GetActiveCol() >= 1 && grid_->IsCellVisible(grid_->GetActiveCol(), row);
+    switch (id) {
+    case KoumokuCmd::kInsert: case CommandIds::kCmdInsertBlank: return inView && table_.CanInsert(row);
+    case KoumokuCmd::kDelete: case CommandIds::kCmdDelete: return SelectedRows(a, b);
+    case CommandIds::kCmdErase: return SelectedRows(a, b) && table_.AnyUsed(a, b);
+    case KoumokuCmd::kRestore: case CommandIds::kCmdRestore: return table_.UndoCount() > 0;
+    case KoumokuCmd::kCopy: return inView && table_.CanCopy(row);
+    case KoumokuCmd::kMove: return MovePending() || (inView && row < kRows && table_.IsUsed(row));
+    default: return true;
+    }
+}
+
+void CTantaiHiroidashiSheet::Changed()
+{
+    ShowAllRows();
+}
+
+void CTantaiHiroidashiSheet::Delete()
+{
+    int a = 0, b = 0;
+    if (!SelectedRows(a, b)) return;
+    if (table_.AnyUsed(a, b) &&
+        ShowMessage(SelectedRowsQuestion(a, b, "削除"), "削除の確認", MsgIcon::Warning, MsgButtons::YesNo) != IDYES) {
+        grid_->RunAction(CSpreadSheet::ActionDeselectBlock);
+        return;
+    }
+    if (table_.DeleteRows(a, b)) Changed();
+    grid_->RunAction(CSpreadSheet::ActionDeselectBlock);
+}
+
+void CTantaiHiroidashiSheet::Erase()
+{
+    int a = 0, b = 0;
+    if (!SelectedRows(a, b) || !table_.AnyUsed(a, b)) return;
+    if (ShowMessage(SelectedRowsQuestion(a, b, "消去"), "消去の確認", MsgIcon::Warning, MsgButtons::YesNo) == IDYES &&
+        table_.EraseRows(a, b))
+        Changed();
+    grid_->RunAction(CSpreadSheet::ActionDeselectBlock);
+}
+
+bool CTantaiHiroidashiSheet::HandleCommand(int id)
+{
+    if (SheetCommandEndsMove(id) && !(id == KoumokuCmd::kMove && MovePending())) EndMove();
+    if (SheetCommandAbortsEdit(id)) AbortEdit();
+    switch (id) {
+    case KoumokuCmd::kInsert: case CommandIds::kCmdInsertBlank:
+        if (IsCommandEnabled(id) && table_.InsertBlank(ActiveRow())) Changed();
+        table_.ClearUndo();
+        return true;
+    case KoumokuCmd::kDelete: case CommandIds::kCmdDelete: Delete(); return true;
+    case CommandIds::kCmdErase: Erase(); return true;
+    case KoumokuCmd::kRestore: case CommandIds::kCmdRestore:
+        if (table_.Restore()) Changed();
+        return true;
+    case KoumokuCmd::kCopy: {
+        const int row = ActiveRow();
+        table_.ClearUndo();
+        if (!IsCommandEnabled(id)) return true;
+        const TantaiHiroiRec& r = table_.Row(row);
+        const std::string text = Cp932ToUtf8(SjisFieldText(r.name)) + "\n" + Cp932ToUtf8(SjisFieldText(r.kikaku)) +
+                                 "\nを複写しますか？";
+        if (ShowMessage(text, "複写の確認", MsgIcon::Warning, MsgButtons::YesNo) == IDYES && table_.Copy(row)) Changed();
+        return true;
+    }
+    case KoumokuCmd::kMove:
+        table_.ClearUndo();
+        if (MovePending()) {
+            EndMove();
+        } else if (IsCommandEnabled(id)) {
+            moveSource_ = ActiveRow();
+            cursor_.SetSheetCursor(1, *grid_);
+        }
+        return true;
+    case KoumokuCmd::kSort:
+        if (table_.Sort()) Changed();
+        return true;
+    case KoumokuCmd::kTankaChousei: AdjustPrices(); return true;
+    case CommandIds::kCmdRepaint:
+        grid_->update();
+        update();
+        return true;
+    case KoumokuCmd::kHelpSheet: OpenHelp(71547); return true;
+    case CommandIds::kCmdHelpIndex: OpenHelp(72580); return true;
+    default: return false;
+    }
+}
+
+void CTantaiHiroidashiSheet::OnClick(int, int row)
+{
+    if (!MovePending()) return;
+    const int source = moveSource_;
+    EndMove();
+    table_.ClearUndo();
+    if (CTantaiHiroiTable::InRange(row) && table_.Move(source, row)) Changed();
+}
+
+void CTantaiHiroidashiSheet::AdjustPrices()
+{
+    table_.ClearUndo();
+    CTankaZougenDlg dlg(this);
+    if (paneButtonRect) {
+        const QRect b = paneButtonRect(KoumokuCmd::kTankaChousei);
+        if (b.isValid()) dlg.position = QPoint(b.left(), b.bottom() + 2);
+    }
+    int a = 0, b = 0;
+    if (!SelectedRows(a, b)) {
+        a = grid_->GetSelBlockRow();
+        b = grid_->GetSelBlockEndRow();
+        if (a > b) std::swap(a, b);
+        if (!CTantaiHiroiTable::InRange(a) || !CTantaiHiroiTable::InRange(b)) a = b = 0;
+    }
+    dlg.firstRow = a;
+    dlg.lastRow = b;
+    table_.StartingPercents(a, b, dlg.uriPercent, dlg.genPercent);
+    if (dlg.DoModal() != QDialog::Accepted) return;
+    const bool range = dlg.result == 1;
+    if (table_.AdjustPrices(dlg.uriPercent, dlg.genPercent, range ? a : 0, range ? b : 0)) Changed();
+}
