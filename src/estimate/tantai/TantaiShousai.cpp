@@ -83,7 +83,7 @@ int LoadTantaiRecord(std::int64_t key, TantaiShousaiRec& out)
     return read;
 }
 
-const ZairyouShousaiRec& TantaiShousaiData::Material(int method, int category, int choice) const
+const ZairyouShousaiRec& TantaiPickUnit::Material(int method, int category, int choice) const
 {
     static const ZairyouShousaiRec kNone{};
     if (cache.empty() || method < 0 || method > 1 || category < 0 || category >= kTantaiKouseiCategories ||
@@ -92,15 +92,15 @@ const ZairyouShousaiRec& TantaiShousaiData::Material(int method, int category, i
     return cache[CacheIndex(method, category, choice)];
 }
 
-const TantaiKouseiZaiRec& TantaiShousaiData::MasterRow(int method, int category, int choice) const
+const TantaiKouseiZaiRec& TantaiPickUnit::MasterRow(int method, int category, int choice) const
 {
     const TantaiKouseiZaiRec* block = method == 1 ? detail.roshutsu : detail.umekomi;
     return block[category * kChoices + choice];
 }
 
-void LoadTantaiShousai(std::int64_t key, TantaiShousaiData& out)
+void LoadTantaiShousai(std::int64_t key, TantaiPickUnit& out)
 {
-    out = TantaiShousaiData{};
+    out = TantaiPickUnit{};
     out.cache.assign(2 * kTantaiKouseiCategories * kChoices, ZairyouShousaiRec{});
     if (key == 0) return;
     {
@@ -146,7 +146,7 @@ void TakeMasterRow(TantaiHiroiKouseiRec& e, const TantaiKouseiZaiRec& master, in
 
 }  // namespace
 
-TantaiHiroiRec NewTantaiPick(const TantaiShousaiData& unit, int priceRank)
+TantaiHiroiRec NewTantaiPick(const TantaiPickUnit& unit, int priceRank)
 {
     const TantaiShousaiRec& d = unit.detail;
     TantaiHiroiRec row;
@@ -175,7 +175,7 @@ TantaiHiroiRec NewTantaiPick(const TantaiShousaiData& unit, int priceRank)
     return row;
 }
 
-void ChooseKousei(TantaiHiroiRec& row, const TantaiShousaiData& unit, int method, int category, int choice)
+void ChooseKousei(TantaiHiroiRec& row, const TantaiPickUnit& unit, int method, int category, int choice)
 {
     if (category < 0 || category >= kTantaiKouseiCategories || choice < 0 || choice > kChoices) return;
     TantaiHiroiKouseiRec& e = SekouKousei(row, method)[category];

@@ -32,7 +32,7 @@ std::vector<TantaiSymbolRec> LoadSymbolSlots(std::int64_t groupKey, TantaiGroupR
 int LoadTantaiRecord(std::int64_t key, TantaiShousaiRec& out);
 
 // One unit as dialog 194 shows it.
-struct TantaiShousaiData {
+struct TantaiPickUnit {
     TantaiSymbolRec symbol{};
     TantaiKouseiRec kousei{};   // the category names of the unit's group
     TantaiShousaiRec detail{};
@@ -47,15 +47,15 @@ struct TantaiShousaiData {
 // Reads the unit of `key` (0 reads nothing) in one opening of the unit master, its materials
 // from table kind 0, else kind 1, and takes the 区分 of the labour-rated material the unit
 // stands for. A master that does not open leaves an empty unit.
-void LoadTantaiShousai(std::int64_t key, TantaiShousaiData& out);
+void LoadTantaiShousai(std::int64_t key, TantaiPickUnit& out);
 
 // A new pick-up row from the unit: prices by the job's price rank (0 標準, 1 A, 2 B, 3 C), both
 // compositions with the first master row of each category, 拾出数量 1, 埋込.
-TantaiHiroiRec NewTantaiPick(const TantaiShousaiData& unit, int priceRank);
+TantaiHiroiRec NewTantaiPick(const TantaiPickUnit& unit, int priceRank);
 // Dialog 195's answer for category `category` of composition `method`: master row choice − 1
 // (1 … 5), or 0 to take the category out of use. An empty master row or a material missing
 // from the tables cannot be chosen (nothing changes).
-void ChooseKousei(TantaiHiroiRec& row, const TantaiShousaiData& unit, int method, int category, int choice);
+void ChooseKousei(TantaiHiroiRec& row, const TantaiPickUnit& unit, int method, int category, int choice);
 // The rank's price and cost of a labour-rated material (ranks 0 … 3; others the standard).
 std::int64_t RankPrice(const ZairyouShousaiRec& m, int rank);
 std::int64_t RankCost(const ZairyouShousaiRec& m, int rank);

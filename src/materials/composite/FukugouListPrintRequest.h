@@ -7,14 +7,14 @@
 
 struct FukugouListPrintRequest {
     std::int32_t reserved = 0;
-    std::string kubunName;          // the current division's name (UTF-8)
+    std::string divisionName;       // the current division's name (CP932); empty: none
     std::int32_t kind = 0;          // 1 the middle categories of a major category, 2 the composites of a middle category
     std::int32_t range = 0;         // 1 the selected rows, 0 all rows
-    std::int16_t paper = 0;         // 2 B4, 4 A4
-    std::int16_t orientation = 0;   // 0 横, 1 縦
-    std::int32_t copies = 0;
-    std::int32_t firstRow = 0;
-    std::int32_t lastRow = 0;       // not below firstRow
+    std::int16_t paper = 4;         // 2 B4, 4 A4
+    std::int16_t orientation = 1;   // 0 横, 1 縦
+    std::int32_t copies = 1;
+    std::int32_t firstRow = 1;      // 1-based rows of the pane's table
+    std::int32_t lastRow = 300;     // not below firstRow
 };
 
 // The rows to print: the selection (swapped when reversed) for range 1, else the whole list of

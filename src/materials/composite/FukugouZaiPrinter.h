@@ -11,20 +11,9 @@
 #include <vector>
 
 #include "materials/composite/FukugouDb.h"
+#include "materials/composite/FukugouListPrintRequest.h"
 #include "printing/PrintJob.h"
 
-// What the composite view hands over. In memory only.
-struct FukugouListPrintRequest {
-    std::int32_t reserved = 0;
-    std::string divisionName;   // CP932; empty: none
-    std::int32_t kind = 0;      // 1 the middle categories of the major category, 2 the composites of one
-    std::int32_t range = 0;     // 0 all, 1 the selection
-    std::int16_t paper = 4;     // 4 A4, 2 B4
-    std::int16_t orientation = 1;  // 0 横, 1 縦
-    std::int32_t copies = 1;
-    std::int32_t firstRow = 1;  // 1-based rows of the pane's table
-    std::int32_t lastRow = 300;
-};
 
 struct FukugouPrintColumn {
     int offset;  // from the table's left edge, 0.1 mm

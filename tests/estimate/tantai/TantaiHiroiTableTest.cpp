@@ -98,7 +98,7 @@ TEST(TantaiSanteiTest, WholeGroupsOfTheDivisionCount)
 TEST_F(TantaiHiroiTableTest, PickFromTheMasterTakesRankPriceFirstRowsAndTheUnitsMaterialClass)
 {
     const TantaiSeed seed = SeedTantaiMaster();
-    TantaiShousaiData unit;
+    TantaiPickUnit unit;
     LoadTantaiShousai(seed.symbol, unit);
     ASSERT_EQ(unit.detail.key, seed.symbol);
     EXPECT_EQ(SjisFieldText(unit.kousei.categoryNames[1]), SeedSjis("配線"));
@@ -172,7 +172,7 @@ TEST_F(TantaiHiroiTableTest, PickFromTheMasterTakesRankPriceFirstRowsAndTheUnits
 
 TEST_F(TantaiHiroiTableTest, AMasterThatDoesNotOpenGivesAnEmptyUnit)
 {
-    TantaiShousaiData unit;
+    TantaiPickUnit unit;
     LoadTantaiShousai(12345, unit);
     const TantaiHiroiRec r = NewTantaiPick(unit, 1);
     EXPECT_EQ(Val(r.uriTanka), 0);

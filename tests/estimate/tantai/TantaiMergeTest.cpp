@@ -47,7 +47,7 @@ protected:
     }
 
     TantaiSeed seed;
-    TantaiShousaiData unit;
+    TantaiPickUnit unit;
     KoujiJouhouRec header{};
     CHiroiTable take{BugakeMethod()};
     std::vector<TantaiHiroiRec> picks = std::vector<TantaiHiroiRec>(kTantaiHiroiRows);

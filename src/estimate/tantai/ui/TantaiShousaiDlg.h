@@ -39,7 +39,7 @@ public:
     // The parts, for tests.
     CSpreadSheet* UnitGrid() const { return unitGrid_; }
     CSpreadSheet* KouseiGrid() const { return kouseiGrid_; }
-    const TantaiShousaiData& Unit() const { return unit_; }
+    const TantaiPickUnit& Unit() const { return unit_; }
     // The 施工方法 boxes in dialog pixels (0 埋込, 1 露出).
     QRect SekouBox(int sekou) const;
     // The category's button cell, as dialog 195 is opened from it.
@@ -59,7 +59,7 @@ private:
     void OnKouseiDoubleClick(int col, int row);
     void StoreUnitValue(int col, std::int64_t value);
 
-    TantaiShousaiData unit_;
+    TantaiPickUnit unit_;
     CSpreadSheet* unitGrid_ = nullptr;
     CSpreadSheet* kouseiGrid_ = nullptr;
     CPaneButton* ok_ = nullptr;

@@ -5,9 +5,11 @@
 #include <QTimer>
 
 #include "common/OptionSettei.h"
+#include "platform/Cp932.h"
 #include "common/ui/BackupWizard.h"
 #include "common/ui/DialogPlacement.h"
 #include "materials/composite/ui/FukugouKubunWnd.h"
+#include "materials/composite/ui/FukugouListPrint.h"
 #include "materials/composite/ui/FukugouSaikeisanDlg.h"
 #include "materials/composite/ui/FukugouZaiChuubunruiPane.h"
 #include "materials/composite/ui/FukugouZaiDaibunruiPane.h"
@@ -58,10 +60,27 @@ CFukugouZaiHoshuView::ListPrintRunner& ListPrint()
     static CFukugouZaiHoshuView::ListPrintRunner runner = RunListPrintDlg;
     return runner;
 }
+// The list printout "[複合材料一覧表]" from what the panes hold.
+bool PrintFukugouList(const FukugouListPrintRequest& request, const CFukugouZaiHoshuView::ListPrintData& data,
+                      QWidget* mainWindow)
+{
+    static CFukugouZaiPrinter printer;
+    std::vector<FukugouChuubunruiRec> middles(CFukugouZaiPrinter::kMiddles);
+    if (request.kind == 1 && data.middles) {
+        for (int r = 1; r <= CFukugouZaiPrinter::kMiddles; ++r) middles[static_cast<std::size_t>(r - 1)] = data.middles->Entry(r);
+    } else {
+        middles[0] = data.middle;
+    }
+    std::vector<FukugouShousaiHeadRec> composites(CFukugouZaiPrinter::kItems);
+    if (data.composites)
+        for (int r = 1; r <= CFukugouZaiPrinter::kItems; ++r) composites[static_cast<std::size_t>(r - 1)] = data.composites->Entry(r);
+    return RunFukugouListPrint(printer, request, data.division, &data.major, middles.data(), composites.data(),
+                               mainWindow);
+}
+
 CFukugouZaiHoshuView::ListPrinter& Printer()
 {
-    // The composite list printer is not part of the program yet: without it 一覧印刷 stays disabled.
-    static CFukugouZaiHoshuView::ListPrinter printer;
+    static CFukugouZaiHoshuView::ListPrinter printer = PrintFukugouList;
     return printer;
 }
 CFukugouZaiHoshuView::HokanRunner& Hokan()
@@ -81,7 +100,10 @@ void CFukugouZaiHoshuView::SetListPrintRunner(ListPrintRunner runner)
 {
     ListPrint() = runner ? std::move(runner) : RunListPrintDlg;
 }
-void CFukugouZaiHoshuView::SetListPrinter(ListPrinter printer) { Printer() = std::move(printer); }
+void CFukugouZaiHoshuView::SetListPrinter(ListPrinter printer)
+{
+    Printer() = printer ? std::move(printer) : PrintFukugouList;
+}
 void CFukugouZaiHoshuView::SetHokanRunner(HokanRunner runner) { Hokan() = runner ? std::move(runner) : RunHokanSheet; }
 void CFukugouZaiHoshuView::SetSaikeisanRunner(SaikeisanRunner runner)
 {
@@ -221,7 +243,7 @@ bool CFukugouZaiHoshuView::IsCommandEnabled(int id) const
     case kCmdDentaku:
     case kCmdTani:
     case kCmdChuushaku: return true;
-    case kCmdListPrint: return static_cast<bool>(Printer());
+    case kCmdListPrint: return current_ == 2 || current_ == 3;  // the panes whose menu offers it
     default: break;
     }
     if (id >= kCmdMoveFirst && id <= kCmdMoveLast) return true;
@@ -319,13 +341,14 @@ void CFukugouZaiHoshuView::OnListPrintRequest(int range, int copies, int paper, 
     request_ = r;
     // A range without a stored row prints nothing, silently.
     if (!stored) return;
-    request_.kubunName = bar_->GetCurrentKubunName().toStdString();
+    request_.divisionName = Utf8ToCp932(bar_->GetCurrentKubunName().toStdString()).value_or(std::string());
     ListPrintData data;
     data.division = bar_->Kubun();
     data.major = middle_->Major();
     data.middles = &middle_->GetRows();
     data.middle = detail_->Middle();
-    if (Printer()) Printer()(request_, data, window());
+    data.composites = &detail_->GetRows();
+    Printer()(request_, data, window());
 }
 
 void CFukugouZaiHoshuView::changeEvent(QEvent* e)

@@ -44,10 +44,10 @@ public:
         int division = 0;
         FukugouDaibunruiRec major{};
         const FukugouMiddleRows* middles = nullptr;
+        const FukugouDetailRows* composites = nullptr;  // pane 3's rows (kind 2)
         FukugouChuubunruiRec middle{};
     };
-    // Prints a list; false when it did not start (its message has been shown). Until the list
-    // printer is installed 一覧印刷 stays disabled.
+    // Prints a list; false when it did not start (its message has been shown).
     using ListPrinter = std::function<bool(const FukugouListPrintRequest&, const ListPrintData&, QWidget* mainWindow)>;
     using HokanRunner = std::function<bool(QWidget* owner, const QString& caption, int mode, int category)>;
     using SaikeisanRunner = std::function<void(QWidget* parent)>;

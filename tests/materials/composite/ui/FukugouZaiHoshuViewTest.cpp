@@ -360,7 +360,7 @@ TEST_F(FukugouZaiTest, ListPrintOffersTheSelectionAndPrintsTheRangeInOrder)
     const std::int64_t a = AddMajor(1, "電灯", 1);
     for (int n = 1; n <= 6; ++n) AddMiddle(a, ("m" + std::to_string(n)).c_str(), n);
     auto view = OpenView();
-    // Without the list printer the command stays off.
+    // The major categories have no list to print.
     EXPECT_FALSE(view->IsCommandEnabled(32704));
     std::vector<FukugouListPrintRequest> printed;
     CFukugouZaiHoshuView::SetListPrinter(
@@ -393,7 +393,7 @@ TEST_F(FukugouZaiTest, ListPrintOffersTheSelectionAndPrintsTheRangeInOrder)
     EXPECT_EQ(printed[0].lastRow, 5);
     EXPECT_EQ(printed[0].copies, 2);
     EXPECT_EQ(printed[0].paper, 4);
-    EXPECT_EQ(printed[0].kubunName, "電気設備");
+    EXPECT_EQ(printed[0].divisionName, Sjis("電気設備"));
     // A block of single cells offers only the whole list.
     grid->View()->selectionModel()->clearSelection();
     Activate(grid, 1, 3);
