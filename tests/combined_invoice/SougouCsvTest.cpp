@@ -156,7 +156,7 @@ TEST_F(SougouCsvTest, FileFollowsTheLineFormats)
 
     // Written under the invoice's file name.
     ASSERT_TRUE(WriteSougouCsv(dataFolder(), Job()));
-    EXPECT_EQ(ReadWholeFile(dataFolder() / (std::string(kInvoice) + ".CSV")).value_or(std::string()), want);
+    EXPECT_EQ(ReadWholeFile(dataFolder() / "SOUGOU0000001.CSV").value_or(std::string()), want);
 }
 
 TEST_F(SougouCsvTest, AJobWithoutLinesKeepsItsHeadingsAndAFolderThatCannotTakeTheFileIsSaid)

@@ -1,7 +1,6 @@
 #include "combined_invoice/ui/SeikyuuKoujiPane.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <cstring>
 
 #include "combined_invoice/SougouKousei.h"
@@ -364,20 +363,7 @@ void CSeikyuuKoujiPane::DeleteOrErase(bool deleting)
 {
     int a = 0, b = 0;
     if (!SelectedRows(a, b)) return;
-    if (lines_.Rows().AnyUsed(a, b)) {
-        char text[128];
-        if (a == b)
-            std::snprintf(text, sizeof text, deleting ? "選択した %d 行目を削除しますか？" : "選択した %d 行目を消去しますか？", a);
-        else
-            std::snprintf(text, sizeof text,
-                          deleting ? "選択した %d 行目から %d 行目までを削除しますか？"
-                                   : "選択した %d 行目から %d 行目までを消去しますか？",
-                          a, b);
-        if (ShowMessage(text, deleting ? "削除の確認" : "消去の確認", MsgIcon::Warning, MsgButtons::YesNo) != IDYES) {
-            grid_->RunAction(CSpreadSheet::ActionDeselectBlock);
-            return;
-        }
-    }
+    if (!ConfirmRows(deleting, lines_.Rows().AnyUsed(a, b), a, b)) return;
     if (deleting) lines_.Rows().DeleteRows(a, b);
     else lines_.Rows().EraseRows(a, b);
     Changed(true);

@@ -10,7 +10,9 @@
 #include "common/ui/DialogPlacement.h"
 #include "common/ui/GridInput.h"
 #include "common/ui/KeyForward.h"
+#include "common/MessageService.h"
 #include "common/ui/PaneButton.h"
+#include "common/ui/RowCommands.h"
 #include "common/ui/SpreadSheet.h"
 #include "common/ui/WindowFrame.h"
 
@@ -184,6 +186,16 @@ bool CSougouLinePane::SelectedRows(int& first, int& last) const
     first = std::max(1, grid_->GetSelBlockRow());
     last = std::min(rows_, grid_->GetSelBlockEndRow());
     return first <= last;
+}
+
+bool CSougouLinePane::ConfirmRows(bool deleting, bool anyUsed, int first, int last)
+{
+    if (!anyUsed) return true;
+    const std::string question = SelectedRowsQuestion(first, last, deleting ? "削除" : "消去");
+    if (ShowMessage(question, deleting ? "削除の確認" : "消去の確認", MsgIcon::Warning, MsgButtons::YesNo) == IDYES)
+        return true;
+    grid_->RunAction(CSpreadSheet::ActionDeselectBlock);
+    return false;
 }
 
 void CSougouLinePane::EnableEditButtons(bool enabled)

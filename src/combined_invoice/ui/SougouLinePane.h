@@ -56,6 +56,9 @@ protected:
     int ActiveRowInView() const;
     // The whole rows selected (all columns), limited to 1 … rows.
     bool SelectedRows(int& first, int& last) const;
+    // The user's yes to deleting or clearing rows first … last when any of them holds something
+    // ("削除の確認" or "消去の確認"); on no the selection is cancelled.
+    bool ConfirmRows(bool deleting, bool anyUsed, int first, int last);
     // The buttons that an open cell edit disables.
     void SetEditButtons(const std::vector<int>& ids) { editButtons_ = ids; }
     void EnableEditButtons(bool enabled);

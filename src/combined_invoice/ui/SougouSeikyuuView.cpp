@@ -11,6 +11,7 @@
 #include "combined_invoice/ui/SougouKouseiPane.h"
 #include "combined_invoice/ui/SougouNaviWnd.h"
 #include "combined_invoice/ui/SougouSoukatsuPane.h"
+#include "common/HasuuChange.h"
 #include "common/MessageService.h"
 #include "common/OptionSettei.h"
 #include "common/ui/DialogPlacement.h"
@@ -193,7 +194,7 @@ void CSougouSeikyuuView::SetViewMode(int mode, const SougouKouseiRec* record)
 {
     if (!open_ || mode == mode_ || mode < 1 || mode > 3) return;
     CommitGridEdits(this);
-    if (mode_ == 3) seikyuu_->SaveLines();
+    // Hiding the invoice-lines pane saves its lines.
     const int old = mode_;
     ShowChild(mode, true, record);
     if (old) ShowChild(old, false, nullptr);
@@ -230,14 +231,7 @@ void CSougouSeikyuuView::OnRounding()
     dlg.x = at.x();
     dlg.y = at.y() + 1;
     if (RunModal(dlg) != QDialog::Accepted) return;
-    bool changed = false;
-    for (int i = 0; i < 4; ++i) {
-        if (std::memcmp(&dlg.set[i], &job_.Header().hasuuSettei[i], sizeof dlg.set[i]) != 0) {
-            job_.Header().hasuuSettei[i] = dlg.set[i];
-            changed = true;
-        }
-    }
-    if (!changed) return;
+    if (!TakeChangedHasuu(job_.Header().hasuuSettei, dlg.set)) return;
     job_.MarkHeaderChanged();
     RecalcAllJobs();
 }

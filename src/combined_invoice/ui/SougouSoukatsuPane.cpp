@@ -1,6 +1,5 @@
 #include "combined_invoice/ui/SougouSoukatsuPane.h"
 
-#include <cstdio>
 #include <cstring>
 
 #include "combined_invoice/SeikyuuKoujiLines.h"
@@ -340,20 +339,7 @@ void CSougouSoukatsuPane::DeleteOrErase(bool deleting)
 {
     int a = 0, b = 0;
     if (!SelectedRows(a, b)) return;
-    if (model_.Rows().AnyUsed(a, b)) {
-        char text[128];
-        if (a == b)
-            std::snprintf(text, sizeof text, deleting ? "選択した %d 行目を削除しますか？" : "選択した %d 行目を消去しますか？", a);
-        else
-            std::snprintf(text, sizeof text,
-                          deleting ? "選択した %d 行目から %d 行目までを削除しますか？"
-                                   : "選択した %d 行目から %d 行目までを消去しますか？",
-                          a, b);
-        if (ShowMessage(text, deleting ? "削除の確認" : "消去の確認", MsgIcon::Warning, MsgButtons::YesNo) != IDYES) {
-            grid_->RunAction(CSpreadSheet::ActionDeselectBlock);
-            return;
-        }
-    }
+    if (!ConfirmRows(deleting, model_.Rows().AnyUsed(a, b), a, b)) return;
     if (deleting) model_.Rows().DeleteRows(a, b);
     else model_.Rows().EraseRows(a, b);
     Sync();

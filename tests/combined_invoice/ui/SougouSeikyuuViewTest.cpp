@@ -463,7 +463,7 @@ TEST_F(SougouSeikyuuViewTest, RoundingRecomputesEveryJobOnlyWhenAStepChanged)
 
     // Rate expenses to 100 yen: 1,234 becomes 1,200 in both jobs and in the summary.
     dialogs.Answer([](QDialog& d) {
-        static_cast<CHasuuShoriDlg&>(d).Button(2, 1)->click();
+        static_cast<CHasuuShoriDlg&>(d).Button(2, 2)->click();
         Press(d, 1);
     });
     v->OnCommand(kCmdHasuu);
@@ -522,7 +522,7 @@ TEST_F(SougouSeikyuuViewTest, AFailedSaveAsksBeforeClosing)
     v->OnCommand(kCmdToSummary);
     Type(v->Soukatsu()->Grid(), 1, 8, QStringLiteral("備考行"));
     // A folder where the .SES belongs: the summary cannot be written.
-    const std::filesystem::path ses = KoujiFolder(kKoujiFolderSeikyuu) / (std::string(kInvoice) + ".SES");
+    const std::filesystem::path ses = KoujiFolder(kKoujiFolderSeikyuu) / "SOUGOUSEIKYUU.SES";
     std::filesystem::remove(ses);
     std::filesystem::create_directories(ses / "x");
     messages.QueueAnswer(IDOK);
