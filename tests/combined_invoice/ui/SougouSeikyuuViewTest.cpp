@@ -245,9 +245,9 @@ TEST_F(SougouSeikyuuViewTest, OpensOnTheCompositionAndSwitchesPanesByTheirButton
     ASSERT_EQ(v->Mode(), 2);
     CSpreadSheet* s = v->Soukatsu()->Grid();
     EXPECT_EQ(s->GetCellValue(1, 1), QStringLiteral("1 電灯設備工事"));
-    EXPECT_EQ(s->GetCellValue(4, 1), QStringLiteral("13,579"));  // 12,345 and 10 % of it
+    EXPECT_EQ(s->GetCellValue(4, 1), QStringLiteral("13579"));  // 12,345 and 10 % of it
     EXPECT_EQ(s->GetCellValue(1, 3).trimmed(), QStringLiteral("合           計"));
-    EXPECT_EQ(s->GetCellValue(4, 3), QStringLiteral("27,158"));
+    EXPECT_EQ(s->GetCellValue(4, 3), QStringLiteral("27158"));
     EXPECT_FALSE(v->IsCommandEnabled(kCmdToSummary));
 
     // The row header of a job row opens its lines (20036).
@@ -259,7 +259,7 @@ TEST_F(SougouSeikyuuViewTest, OpensOnTheCompositionAndSwitchesPanesByTheirButton
     EXPECT_EQ(p->Grid()->GetCellValue(1, 1), QStringLiteral("動力設備"));
     EXPECT_EQ(p->Grid()->GetCellValue(2, 1), QStringLiteral("1"));
     EXPECT_EQ(p->Grid()->GetCellValue(3, 1), QStringLiteral("式"));
-    EXPECT_EQ(p->Grid()->GetCellValue(4, 2), QStringLiteral("1,234"));
+    EXPECT_EQ(p->Grid()->GetCellValue(4, 2), QStringLiteral("1234"));
     EXPECT_EQ(p->TotalText(0), QStringLiteral("13,579"));
     EXPECT_EQ(Val(v->Navi()->ItemKey()), keys[1]);
 
@@ -289,8 +289,8 @@ TEST_F(SougouSeikyuuViewTest, LinesAreEditedByColumnAndKind)
 
     // A count recomputes the item, the expense, the job's boxes, its composition row and the summary.
     Type(g, 2, 1, QStringLiteral("3"));
-    EXPECT_EQ(g->GetCellValue(4, 1), QStringLiteral("37,035"));
-    EXPECT_EQ(g->GetCellValue(4, 2), QStringLiteral("3,703"));
+    EXPECT_EQ(g->GetCellValue(4, 1), QStringLiteral("37035"));
+    EXPECT_EQ(g->GetCellValue(4, 2), QStringLiteral("3703"));
     EXPECT_EQ(p->TotalText(0), QStringLiteral("40,738"));
     SougouKouseiRec job;
     ASSERT_EQ(v->Kousei()->GetRow(1, &job), 1);
@@ -299,12 +299,12 @@ TEST_F(SougouSeikyuuViewTest, LinesAreEditedByColumnAndKind)
     EXPECT_EQ(Val(v->Job().Header().mitsumoriGoukei1), Y(40738 + 13579));
     // A sale typed into the item stays until its count changes again.
     Type(g, 4, 1, QStringLiteral("50000"));
-    EXPECT_EQ(g->GetCellValue(4, 1), QStringLiteral("50,000"));
-    EXPECT_EQ(g->GetCellValue(4, 2), QStringLiteral("5,000"));
+    EXPECT_EQ(g->GetCellValue(4, 1), QStringLiteral("50000"));
+    EXPECT_EQ(g->GetCellValue(4, 2), QStringLiteral("5000"));
 
     // A name typed into an empty line makes a note line in the note colour.
     Type(g, 1, 5, QStringLiteral("別途工事"));
-    EXPECT_EQ(p->Model().Line(5).kind, kSoukatuChuushaku);
+    EXPECT_EQ(Val(p->Model().Line(5).kind), kSoukatuChuushaku);
     EXPECT_EQ(g->GetCellValue(1, 5), QStringLiteral("別途工事"));
 
     // Which cells open for editing, by column and kind.
@@ -326,7 +326,7 @@ TEST_F(SougouSeikyuuViewTest, LinesAreEditedByColumnAndKind)
     v->SetViewMode(1);
     SeikyuuKoujiLines saved;
     ASSERT_TRUE(saved.Load(kInvoice, keys[0]));
-    EXPECT_EQ(saved.Line(5).kind, kSoukatuChuushaku);
+    EXPECT_EQ(Val(saved.Line(5).kind), kSoukatuChuushaku);
     EXPECT_EQ(Val(saved.Line(1).amount[0]), Y(50000));
 }
 
@@ -374,7 +374,7 @@ TEST_F(SougouSeikyuuViewTest, LineCommandsAskFirstAndRestoreRightAway)
     Activate(g, 1, 2);
     Click(p->Button(kShoukei));
     EXPECT_EQ(g->GetCellValue(1, 2).trimmed(), QStringLiteral("小           計"));
-    EXPECT_EQ(g->GetCellValue(4, 2), QStringLiteral("12,345"));
+    EXPECT_EQ(g->GetCellValue(4, 2), QStringLiteral("12345"));
     Activate(g, 1, 1);
     Click(p->Button(kNebiki));
     EXPECT_EQ(dialogs.Titles().size(), 0);
@@ -390,8 +390,8 @@ TEST_F(SougouSeikyuuViewTest, LineCommandsAskFirstAndRestoreRightAway)
     });
     Activate(g, 1, 4);
     Click(p->Button(kNebiki));
-    EXPECT_EQ(p->Model().Line(4).kind, kSoukatuNebiki);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return g->GetCellValue(4, 4) == QStringLiteral("1,000"); }, 2000));
+    EXPECT_EQ(Val(p->Model().Line(4).kind), kSoukatuNebiki);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return g->GetCellValue(4, 4) == QStringLiteral("1000"); }, 2000));
 
     // The tax dialog: 要 puts the tax line above the 合計 and marks the job 税あり.
     dialogs.Answer([](QDialog& d) {
@@ -399,9 +399,9 @@ TEST_F(SougouSeikyuuViewTest, LineCommandsAskFirstAndRestoreRightAway)
         Press(d, 1);
     });
     Click(p->Button(kZei));
-    EXPECT_EQ(p->Model().Line(3).kind, kSoukatuRitsu);
-    EXPECT_EQ(p->Model().Line(4).kind, kSoukatuGoukei);
-    EXPECT_EQ(p->Model().Line(5).kind, kSoukatuNebiki);
+    EXPECT_EQ(Val(p->Model().Line(3).kind), kSoukatuRitsu);
+    EXPECT_EQ(Val(p->Model().Line(4).kind), kSoukatuGoukei);
+    EXPECT_EQ(Val(p->Model().Line(5).kind), kSoukatuNebiki);
     SougouKouseiRec job;
     ASSERT_EQ(v->Kousei()->GetRow(1, &job), 1);
     EXPECT_EQ(Val(job.zeiMode), 1);
@@ -420,8 +420,8 @@ TEST_F(SougouSeikyuuViewTest, SummaryTaxAndItsDiscounts)
     });
     Click(s->Button(kZei));
     // job, job, 計, tax 5 %, 合計.
-    EXPECT_EQ(s->Model().Row(3).kind, kSoukatsuTotal);
-    EXPECT_EQ(s->Model().Row(4).kind, kSoukatsuTax);
+    EXPECT_EQ(Val(s->Model().Row(3).kind), kSoukatsuTotal);
+    EXPECT_EQ(Val(s->Model().Row(4).kind), kSoukatsuTax);
     EXPECT_EQ(Val(s->Model().Row(4).sale), Y(1357));
     EXPECT_EQ(Val(s->Model().Row(5).sale), Y(27158 + 1357));
     EXPECT_EQ(v->Job().Header().zeiMode, 1);
@@ -436,7 +436,7 @@ TEST_F(SougouSeikyuuViewTest, SummaryTaxAndItsDiscounts)
     });
     Activate(s->Grid(), 1, 6);
     s->HandleCommand(kMenuNebiki);
-    EXPECT_EQ(s->Model().Row(6).kind, kSoukatsuDiscount);
+    EXPECT_EQ(Val(s->Model().Row(6).kind), kSoukatsuDiscount);
     EXPECT_EQ(Val(s->Model().Row(6).sale), Y(515));
     EXPECT_TRUE(QTest::qWaitFor([&] { return s->Grid()->GetCellValue(4, 6) == QStringLiteral("515"); }, 2000));
     Grab(*v, "SougouSeikyuuView_mode2");
@@ -446,7 +446,7 @@ TEST_F(SougouSeikyuuViewTest, SummaryTaxAndItsDiscounts)
     SougouSoukatsu saved;
     saved.SetInvoice(kInvoice);
     ASSERT_TRUE(saved.Load());
-    EXPECT_EQ(saved.Row(6).kind, kSoukatsuDiscount);
+    EXPECT_EQ(Val(saved.Row(6).kind), kSoukatsuDiscount);
     KoujiJouhouRec h;
     ASSERT_TRUE(CKoujiFile::ReadHeader(&h, kInvoice, kKoujiFolderSeikyuu));
     EXPECT_EQ(Val(h.zeiMode), 1);
@@ -478,7 +478,7 @@ TEST_F(SougouSeikyuuViewTest, RoundingRecomputesEveryJobOnlyWhenAStepChanged)
     ASSERT_TRUE(other.Load(kInvoice, keys[1]));
     EXPECT_EQ(Val(other.Line(2).amount[0]), Y(1200));
     // The shown job comes back with its new lines.
-    EXPECT_TRUE(QTest::qWaitFor([&] { return v->Seikyuu()->Grid()->GetCellValue(4, 2) == QStringLiteral("1,200"); },
+    EXPECT_TRUE(QTest::qWaitFor([&] { return v->Seikyuu()->Grid()->GetCellValue(4, 2) == QStringLiteral("1200"); },
                                 2000));
 }
 
