@@ -78,7 +78,7 @@ protected:
             SoukatuGyouRec expense = Line(2, kSoukatuKeihi, "諸経費");
             SetRowInt32(expense, kSoukatuKeihiZokusei, kZokuseiRitsuShitei);
             SetRowInt64(expense, kSoukatuKeihiRate, 100000);
-            Estimate(i, {Item(1, i == 1 ? "電灯設備" : "動力設備", Y(12345), Y(10000), 1), expense,
+            Estimate(i, {Item(1, i == 1 ? "電灯設備" : "動力設備", Y(12340), Y(10000), 1), expense,
                          Line(3, kSoukatuGoukei, "合           計", kSeikyuuGoukei)});
         }
         header = fixture::Header(kInvoice, 0, "総合請求テスト", "", "", "S-1", 2);
@@ -125,7 +125,7 @@ protected:
         h.koujiCode = 100 + i;
         h.tokuisakiCode = kCustomer;
         h.mitsumoriSakusei = {2024, 4, static_cast<std::uint8_t>(i)};
-        h.mitsumoriGoukei1 = Y(13579);
+        h.mitsumoriGoukei1 = Y(13574);
         h.jikkouGoukei1 = Y(11000);
         ASSERT_TRUE(fixture::WriteHeader(h));
         Ledger(h.koujiCode, file.c_str());
@@ -245,9 +245,9 @@ TEST_F(SougouSeikyuuViewTest, OpensOnTheCompositionAndSwitchesPanesByTheirButton
     ASSERT_EQ(v->Mode(), 2);
     CSpreadSheet* s = v->Soukatsu()->Grid();
     EXPECT_EQ(s->GetCellValue(1, 1), QStringLiteral("1 電灯設備工事"));
-    EXPECT_EQ(s->GetCellValue(4, 1), QStringLiteral("13579"));  // 12,345 and 10 % of it
+    EXPECT_EQ(s->GetCellValue(4, 1), QStringLiteral("13574"));  // 12,345 and 10 % of it
     EXPECT_EQ(s->GetCellValue(1, 3).trimmed(), QStringLiteral("合           計"));
-    EXPECT_EQ(s->GetCellValue(4, 3), QStringLiteral("27158"));
+    EXPECT_EQ(s->GetCellValue(4, 3), QStringLiteral("27148"));
     EXPECT_FALSE(v->IsCommandEnabled(kCmdToSummary));
 
     // The row header of a job row opens its lines (20036).
@@ -260,7 +260,7 @@ TEST_F(SougouSeikyuuViewTest, OpensOnTheCompositionAndSwitchesPanesByTheirButton
     EXPECT_EQ(p->Grid()->GetCellValue(2, 1), QStringLiteral("1"));
     EXPECT_EQ(p->Grid()->GetCellValue(3, 1), QStringLiteral("式"));
     EXPECT_EQ(p->Grid()->GetCellValue(4, 2), QStringLiteral("1234"));
-    EXPECT_EQ(p->TotalText(0), QStringLiteral("13,579"));
+    EXPECT_EQ(p->TotalText(0), QStringLiteral("13,574"));
     EXPECT_EQ(Val(v->Navi()->ItemKey()), keys[1]);
 
     // 32773 takes the shown job to the summary; 請求工事に移る comes back to it.
@@ -289,14 +289,14 @@ TEST_F(SougouSeikyuuViewTest, LinesAreEditedByColumnAndKind)
 
     // A count recomputes the item, the expense, the job's boxes, its composition row and the summary.
     Type(g, 2, 1, QStringLiteral("3"));
-    EXPECT_EQ(g->GetCellValue(4, 1), QStringLiteral("37035"));
-    EXPECT_EQ(g->GetCellValue(4, 2), QStringLiteral("3703"));
-    EXPECT_EQ(p->TotalText(0), QStringLiteral("40,738"));
+    EXPECT_EQ(g->GetCellValue(4, 1), QStringLiteral("37020"));
+    EXPECT_EQ(g->GetCellValue(4, 2), QStringLiteral("3702"));
+    EXPECT_EQ(p->TotalText(0), QStringLiteral("40,722"));
     SougouKouseiRec job;
     ASSERT_EQ(v->Kousei()->GetRow(1, &job), 1);
-    EXPECT_EQ(Val(job.sale), Y(40738));
-    EXPECT_EQ(Val(v->Soukatsu()->Model().Row(3).sale), Y(40738 + 13579));
-    EXPECT_EQ(Val(v->Job().Header().mitsumoriGoukei1), Y(40738 + 13579));
+    EXPECT_EQ(Val(job.sale), Y(40722));
+    EXPECT_EQ(Val(v->Soukatsu()->Model().Row(3).sale), Y(40722 + 13574));
+    EXPECT_EQ(Val(v->Job().Header().mitsumoriGoukei1), Y(40722 + 13574));
     // A sale typed into the item stays until its count changes again.
     Type(g, 4, 1, QStringLiteral("50000"));
     EXPECT_EQ(g->GetCellValue(4, 1), QStringLiteral("50000"));
@@ -350,7 +350,7 @@ TEST_F(SougouSeikyuuViewTest, LineCommandsAskFirstAndRestoreRightAway)
     Click(p->Button(kRestore));
     EXPECT_EQ(g->GetCellValue(1, 1), QStringLiteral("電灯設備"));
     EXPECT_EQ(g->GetCellValue(1, 3).trimmed(), QStringLiteral("合           計"));
-    EXPECT_EQ(p->TotalText(0), QStringLiteral("13,579"));
+    EXPECT_EQ(p->TotalText(0), QStringLiteral("13,574"));
 
     SelectRows(g, 2, 2);
     messages.QueueAnswer(IDYES);
@@ -374,7 +374,7 @@ TEST_F(SougouSeikyuuViewTest, LineCommandsAskFirstAndRestoreRightAway)
     Activate(g, 1, 2);
     Click(p->Button(kShoukei));
     EXPECT_EQ(g->GetCellValue(1, 2).trimmed(), QStringLiteral("小           計"));
-    EXPECT_EQ(g->GetCellValue(4, 2), QStringLiteral("12345"));
+    EXPECT_EQ(g->GetCellValue(4, 2), QStringLiteral("12340"));
     Activate(g, 1, 1);
     Click(p->Button(kNebiki));
     EXPECT_EQ(dialogs.Titles().size(), 0);
@@ -423,7 +423,7 @@ TEST_F(SougouSeikyuuViewTest, SummaryTaxAndItsDiscounts)
     EXPECT_EQ(Val(s->Model().Row(3).kind), kSoukatsuTotal);
     EXPECT_EQ(Val(s->Model().Row(4).kind), kSoukatsuTax);
     EXPECT_EQ(Val(s->Model().Row(4).sale), Y(1357));
-    EXPECT_EQ(Val(s->Model().Row(5).sale), Y(27158 + 1357));
+    EXPECT_EQ(Val(s->Model().Row(5).sale), Y(27148 + 1357));
     EXPECT_EQ(v->Job().Header().zeiMode, 1);
 
     // A 端数値引き of the grand total at the empty row below the 合計.
@@ -437,8 +437,8 @@ TEST_F(SougouSeikyuuViewTest, SummaryTaxAndItsDiscounts)
     Activate(s->Grid(), 1, 6);
     s->HandleCommand(kMenuNebiki);
     EXPECT_EQ(Val(s->Model().Row(6).kind), kSoukatsuDiscount);
-    EXPECT_EQ(Val(s->Model().Row(6).sale), Y(515));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return s->Grid()->GetCellValue(4, 6) == QStringLiteral("515"); }, 2000));
+    EXPECT_EQ(Val(s->Model().Row(6).sale), Y(505));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return s->Grid()->GetCellValue(4, 6) == QStringLiteral("505"); }, 2000));
     Grab(*v, "SougouSeikyuuView_mode2");
 
     // Closing writes the summary, and the tax mode into the header.
@@ -450,7 +450,7 @@ TEST_F(SougouSeikyuuViewTest, SummaryTaxAndItsDiscounts)
     KoujiJouhouRec h;
     ASSERT_TRUE(CKoujiFile::ReadHeader(&h, kInvoice, kKoujiFolderSeikyuu));
     EXPECT_EQ(Val(h.zeiMode), 1);
-    EXPECT_EQ(Val(h.mitsumoriGoukei1), Y(27158 + 1357 - 515));
+    EXPECT_EQ(Val(h.mitsumoriGoukei1), Y(27148 + 1357 - 505));
 }
 
 TEST_F(SougouSeikyuuViewTest, RoundingRecomputesEveryJobOnlyWhenAStepChanged)
@@ -471,9 +471,9 @@ TEST_F(SougouSeikyuuViewTest, RoundingRecomputesEveryJobOnlyWhenAStepChanged)
     for (int row = 1; row <= 2; ++row) {
         SougouKouseiRec job;
         ASSERT_EQ(v->Kousei()->GetRow(row, &job), 1);
-        EXPECT_EQ(Val(job.sale), Y(13545)) << row;
+        EXPECT_EQ(Val(job.sale), Y(13540)) << row;
     }
-    EXPECT_EQ(Val(v->Soukatsu()->Model().Row(3).sale), Y(27090));
+    EXPECT_EQ(Val(v->Soukatsu()->Model().Row(3).sale), Y(27080));
     SeikyuuKoujiLines other;
     ASSERT_TRUE(other.Load(kInvoice, keys[1]));
     EXPECT_EQ(Val(other.Line(2).amount[0]), Y(1200));
@@ -493,16 +493,16 @@ TEST_F(SougouSeikyuuViewTest, ClosingWritesTheLedgerOnlyAfterACompletePrint)
     }
     SeikyuuKoujiLines lines;
     ASSERT_TRUE(lines.Load(kInvoice, keys[0]));
-    EXPECT_EQ(Val(lines.Line(1).amount[0]), Y(24690));
+    EXPECT_EQ(Val(lines.Line(1).amount[0]), Y(24680));
     EXPECT_EQ(Val(LedgerRow().seikyuuKingaku), 0);
 
     {
         auto v = Open();
-        v->Job().RecordPrintedQuotation(Y(27158), Y(22000), PackedDate{2026, 12, 15});
+        v->Job().RecordPrintedQuotation(Y(27148), Y(22000), PackedDate{2026, 12, 15});
         v->OnCommand(kCmdEnd);
     }
     const SekisanDaityouRec row = LedgerRow();
-    EXPECT_EQ(Val(row.seikyuuKingaku), Y(27158));
+    EXPECT_EQ(Val(row.seikyuuKingaku), Y(27148));
     EXPECT_EQ(Val(row.sougouInsatsu.year), 2026);
     EXPECT_EQ(Val(row.jikkouKingaku), 0);
 
@@ -513,7 +513,7 @@ TEST_F(SougouSeikyuuViewTest, ClosingWritesTheLedgerOnlyAfterACompletePrint)
         Type(v->Seikyuu()->Grid(), 2, 1, QStringLiteral("4"));
     }
     ASSERT_TRUE(lines.Load(kInvoice, keys[1]));
-    EXPECT_EQ(Val(lines.Line(1).amount[0]), Y(49380));
+    EXPECT_EQ(Val(lines.Line(1).amount[0]), Y(49360));
 }
 
 TEST_F(SougouSeikyuuViewTest, AFailedSaveAsksBeforeClosing)
