@@ -9,7 +9,7 @@
 
 void SekisanJob::ClearFlags()
 {
-    headerChanged_ = namesChanged_ = mitsumoriChanged_ = seikyuuChanged_ = false;
+    headerChanged_ = namesChanged_ = mitsumoriChanged_ = seikyuuChanged_ = sougouChanged_ = false;
 }
 
 std::string SekisanJob::FileName() const
@@ -59,7 +59,7 @@ bool SekisanJob::SaveJobHeader()
 
 bool SekisanJob::UpdateDaityouRow()
 {
-    if (!namesChanged_ && !mitsumoriChanged_ && !seikyuuChanged_) return true;
+    if (!namesChanged_ && !mitsumoriChanged_ && !seikyuuChanged_ && !sougouChanged_) return true;
     CSekisanDaityouDb db;
     if (db.Open(1) != 1) return false;
     SekisanDaityouRec row;
@@ -81,6 +81,12 @@ bool SekisanJob::UpdateDaityouRow()
         row.jikkouKingaku = jikkouTotal_;
         row.seikyuuInsatsu = header_.seikyuuInsatsu;
     }
+    // A combined invoice keeps its print date at the invoice's place in its header; its row takes
+    // only the billed amount and that date.
+    if (sougouChanged_) {
+        row.seikyuuKingaku = printedTotal_;
+        row.sougouInsatsu = header_.seikyuuInsatsu;
+    }
     bool ok = db.WriteDaityou(row) == 1;
     db.Close();
     return ok;
@@ -94,6 +100,9 @@ void SekisanJob::RecordPrintedQuotation(std::int64_t printedTotal, std::int64_t 
     } else if (header_.side == kKoujiSideSeikyuu) {
         header_.seikyuuInsatsu = date;
         seikyuuChanged_ = true;
+    } else if (header_.side == kKoujiSideSougouSeikyuu) {
+        header_.seikyuuInsatsu = date;
+        sougouChanged_ = true;
     }
     headerChanged_ = true;
     printedTotal_ = printedTotal;

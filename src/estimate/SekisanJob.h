@@ -42,6 +42,7 @@ public:
     bool NamesChanged() const { return namesChanged_; }
     bool MitsumoriAmountsChanged() const { return mitsumoriChanged_; }
     bool SeikyuuAmountsChanged() const { return seikyuuChanged_; }
+    bool SougouAmountsChanged() const { return sougouChanged_; }
 
     // The four job totals the summary reports (pair 1 見積/実行, pair 2 見積/実行).
     void SetJobTotals(const std::int64_t totals[4]);
@@ -58,6 +59,7 @@ private:
     bool namesChanged_ = false;
     bool mitsumoriChanged_ = false;
     bool seikyuuChanged_ = false;
+    bool sougouChanged_ = false;
     std::int64_t printedTotal_ = 0;
     std::int64_t jikkouTotal_ = 0;
 };

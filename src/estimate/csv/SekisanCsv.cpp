@@ -3,6 +3,7 @@
 #include <cstring>
 #include <vector>
 
+#include "common/CsvText.h"
 #include "common/CurrencyText.h"
 #include "common/KoujiJouhou.h"
 #include "common/KoujiKouseiRec.h"
@@ -75,34 +76,18 @@ const std::string& ColumnLine()
 
 }  // namespace
 
-std::string CsvQuoted(std::string_view cp932)
-{
-    // A CP932 trail byte is never 0x22, so doubling byte by byte cannot split a character.
-    std::string s = "\"";
-    for (char c : cp932) {
-        if (c == '"') s += '"';
-        s += c;
-    }
-    s += '"';
-    return s;
-}
-
 std::filesystem::path CSekisanCsv::CsvPath(const std::filesystem::path& folder) const
 {
-    if (!job_.header) return {};
-    const std::string name = Field(job_.header->fileName);
-    if (!IsValidJobFileName(name) || folder.empty()) return {};
-    return folder / (name + ".CSV");
+    return job_.header ? CsvFilePath(folder, *job_.header) : std::filesystem::path();
 }
 
 bool CSekisanCsv::WriteCsv(const std::filesystem::path& folder) const
 {
-    const std::filesystem::path path = CsvPath(folder);
-    if (path.empty() || !WriteFileAtomic(path, Build())) {
+    if (!job_.header) {
         ShowMessage(kCsvCreateFailure, kCsvErrorCaption);
         return false;
     }
-    return true;
+    return WriteCsvFile(folder, *job_.header, Build());
 }
 
 std::string CSekisanCsv::Build() const
@@ -118,20 +103,8 @@ void CSekisanCsv::WriteHead(std::string& out) const
 {
     const KoujiJouhouRec empty{};
     const KoujiJouhouRec& h = job_.header ? *job_.header : empty;
-    out += CsvQuoted(Field(h.koujiMei1) + " " + Field(h.koujiMei2));
-    out += ',';
     const std::int64_t total = job_.displayMode == 1 || job_.displayMode == 2 ? h.mitsumoriGoukei2 : h.mitsumoriGoukei1;
-    out += CsvQuoted(Sj("合計") + CurrencyText(total));
-    out += kCrLf;
-    // A date the user reads: the local one.
-    const ClockTime now = Clock::NowLocal();
-    out += CsvQuoted(std::to_string(now.year) + "." + std::to_string(now.month) + "." + std::to_string(now.day));
-    out += kCrLf;
-    out += CsvQuoted(Sj("提出先:") + job_.customerName);
-    out += ',';
-    out += CsvQuoted(Sj("作成元:") + job_.jishaName);
-    out += kCrLf;
-    out += kCrLf;
+    WriteCsvHead(out, h, total, job_.customerName, job_.jishaName);
 }
 
 void CSekisanCsv::WriteCsvSummary(std::string& out, int displayMode) const

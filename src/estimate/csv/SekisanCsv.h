@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "common/CsvText.h"
 #include "common/SekisanKekkaRec.h"
 #include "common/TantaiKekkaRec.h"
 
@@ -26,9 +27,6 @@ struct SekisanCsvJob {
     const KoujiKouseiRec* kousei = nullptr;   // composition rows 1 … 1000 (null: no items)
 };
 
-inline constexpr const char* kCsvCreateFailure =
-    "CSVファイルを作成できません。\n書き込み禁止か、ディスクが挿入されていません。";
-inline constexpr const char* kCsvErrorCaption = "CSVファイルエラー";
 
 class CSekisanCsv {
 public:
@@ -59,6 +57,3 @@ public:
 private:
     SekisanCsvJob job_;
 };
-
-// A CSV cell's text between double quotes, inner quotes doubled.
-std::string CsvQuoted(std::string_view cp932);

@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "common/KoujiFileReader.h"
+#include "common/HasuuChange.h"
 #include "common/MessageService.h"
 #include "common/OptionSettei.h"
 #include "common/ui/DialogPlacement.h"
@@ -577,14 +578,7 @@ void CSekisanNyuuryokuView::OnHasuu()
     dlg.x = at.x();
     dlg.y = at.y();
     if (RunModal(dlg) != QDialog::Accepted) return;
-    bool changed = false;
-    for (int i = 0; i < 4; ++i) {
-        if (std::memcmp(&dlg.set[i], &job_.Header().hasuuSettei[i], sizeof dlg.set[i]) != 0) {
-            job_.Header().hasuuSettei[i] = dlg.set[i];
-            changed = true;
-        }
-    }
-    if (!changed) return;
+    if (!TakeChangedHasuu(job_.Header().hasuuSettei, dlg.set)) return;
     // The summary's totals report that follows marks the header changed; the new steps are
     // part of the header whatever the summary reports.
     job_.MarkHeaderChanged();

@@ -24,8 +24,9 @@ SekisanCsvJob MakeSekisanCsvJob(const KoujiJouhouRec& header, int side, const To
     return job;
 }
 
-bool OnCsvOutput(QWidget* parent, const KoujiJouhouRec& header, const QPoint& at,
-                 const std::function<void()>& beforeWrite, const std::function<SekisanCsvJob()>& gather)
+bool RunCsvOutputDialog(QWidget* parent, const KoujiJouhouRec& header, const QPoint& at,
+                        const std::function<void()>& beforeWrite,
+                        const std::function<bool(const std::filesystem::path& folder)>& write)
 {
     CCsvShuturyokuDlg dlg(parent);
     dlg.SetJobName(SjisToQString(SjisFieldText(header.koujiMei1)));
@@ -34,8 +35,16 @@ bool OnCsvOutput(QWidget* parent, const KoujiJouhouRec& header, const QPoint& at
     if (dlg.DoModal() != QDialog::Accepted) return false;
     if (beforeWrite) beforeWrite();
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    const SekisanCsvJob job = gather ? gather() : SekisanCsvJob{};
-    const bool ok = CSekisanCsv(job).WriteCsv(dlg.Folder().toStdString());
+    const bool ok = write && write(std::filesystem::path(dlg.Folder().toStdString()));
     QApplication::restoreOverrideCursor();
     return ok;
+}
+
+bool OnCsvOutput(QWidget* parent, const KoujiJouhouRec& header, const QPoint& at,
+                 const std::function<void()>& beforeWrite, const std::function<SekisanCsvJob()>& gather)
+{
+    return RunCsvOutputDialog(parent, header, at, beforeWrite, [&gather](const std::filesystem::path& folder) {
+        const SekisanCsvJob job = gather ? gather() : SekisanCsvJob{};
+        return CSekisanCsv(job).WriteCsv(folder);
+    });
 }

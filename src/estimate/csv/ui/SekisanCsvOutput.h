@@ -1,6 +1,7 @@
 // Command 31113 "CSV出力" of the estimate input: dialog 234 for the folder, then the file.
 #pragma once
 
+#include <filesystem>
 #include <functional>
 
 #include "estimate/csv/SekisanCsv.h"
@@ -21,3 +22,8 @@ SekisanCsvJob MakeSekisanCsvJob(const KoujiJouhouRec& header, int side, const To
 // file was written.
 bool OnCsvOutput(QWidget* parent, const KoujiJouhouRec& header, const QPoint& at,
                  const std::function<void()>& beforeWrite, const std::function<SekisanCsvJob()>& gather);
+// The same dialog for any CSV output: on OK `beforeWrite`, then `write` with the chosen folder
+// under a wait cursor; its answer is the result.
+bool RunCsvOutputDialog(QWidget* parent, const KoujiJouhouRec& header, const QPoint& at,
+                        const std::function<void()>& beforeWrite,
+                        const std::function<bool(const std::filesystem::path& folder)>& write);

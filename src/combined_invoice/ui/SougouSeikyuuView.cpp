@@ -1,0 +1,387 @@
+#include "combined_invoice/ui/SougouSeikyuuView.h"
+
+#include <QGuiApplication>
+#include <QResizeEvent>
+#include <QTimer>
+#include <cstring>
+
+#include "combined_invoice/SougouCsv.h"
+#include "combined_invoice/ui/SeikyuuKoujiPane.h"
+#include "combined_invoice/ui/SougouIds.h"
+#include "combined_invoice/ui/SougouKouseiPane.h"
+#include "combined_invoice/ui/SougouNaviWnd.h"
+#include "combined_invoice/ui/SougouSoukatsuPane.h"
+#include "common/HasuuChange.h"
+#include "common/MessageService.h"
+#include "common/OptionSettei.h"
+#include "common/ui/DialogPlacement.h"
+#include "common/ui/GridInput.h"
+#include "common/ui/ModalDialogs.h"
+#include "common/ui/SjisText.h"
+#include "common/ui/WaitCursor.h"
+#include "customers/TokuisakiDb.h"
+#include "estimate/csv/ui/SekisanCsvOutput.h"
+#include "settings/JishaJouhou.h"
+#include "platform/ui/Help.h"
+#include "settings/ui/HasuuShoriDlg.h"
+
+using namespace SougouIds;
+
+namespace {
+
+constexpr int kTemplate = 124;
+constexpr int kTitleBytes = 256;
+
+}  // namespace
+
+CSougouSeikyuuView::CSougouSeikyuuView(const WorkAreaDoc& doc, QWidget* parent)
+    : WorkAreaView(kTemplate, parent), doc_(doc)
+{
+    setPaintsBackground(false);
+}
+
+CSougouSeikyuuView::~CSougouSeikyuuView()
+{
+    // Another work area opened or the program ending: nothing typed is lost.
+    if (open_ && !ended_) SaveAll();
+}
+
+std::vector<MenuEntry> CSougouSeikyuuView::MenuSpec() const
+{
+    switch (mode_) {
+    case 2: return soukatsu_->Menu();
+    case 3: return seikyuu_->Menu();
+    case 1: return kousei_->Menu();
+    default: return PlainWorkAreaMenu(kTemplate);
+    }
+}
+
+QWidget* CSougouSeikyuuView::ChildOfMode(int mode) const
+{
+    switch (mode) {
+    case 1: return kousei_;
+    case 2: return soukatsu_;
+    case 3: return seikyuu_;
+    default: return nullptr;
+    }
+}
+
+void CSougouSeikyuuView::OnInitialUpdate()
+{
+    if (navi_) return;
+    navi_ = new CSougouNaviWnd(this, width(), doc_.handOver.rowValue);
+    navi_->show();
+    navi_->setEnabled(false);
+    // The invoice is read after the frame has shown the view.
+    QTimer::singleShot(5, this, [this] { OpenJob(); });
+}
+
+bool CSougouSeikyuuView::OpenJob()
+{
+    if (tried_ || !navi_) return open_;
+    tried_ = true;
+    WaitCursor wait;
+    job_.SetKey(doc_.ledgerKey);
+    job_.SetSide(kKoujiSideSougouSeikyuu);
+    // The ledger row's file name may come from a restored archive: the job store reads only a
+    // name that passes the job-file-name check, so a bad one is an unreadable job.
+    if (!job_.ReadJobHeader()) {
+        ShowMessage(kSougouOpenFailure, kProductCaption);
+        emit closeRequested();
+        return false;
+    }
+    KoujiJouhouRec& header = job_.Header();
+    if (header.side == kKoujiSideSougouSeikyuu) {
+        const QString suffix = QStringLiteral(" ［請求作業中］");
+        setWindowTitle(FitSjisBytes(QStringLiteral("総合請求") + suffix, kTitleBytes - 1));
+        if (window() != this)
+            window()->setWindowTitle(FitSjisBytes(window()->windowTitle() + suffix, kTitleBytes - 1));
+    }
+    navi_->SetHeader(header);
+    customer_ = TokuisakiRec{};
+    if (header.tokuisakiCode != 0) {
+        CTokuisakiDb db;
+        if (db.Open(0) == 1) {
+            if (db.ReadByCode(header.tokuisakiCode, &customer_) != 1) customer_ = TokuisakiRec{};
+            db.Close();
+        }
+    }
+    CreateChildren();
+    open_ = true;
+    SetViewMode(1);
+    navi_->setEnabled(true);
+    return true;
+}
+
+void CSougouSeikyuuView::CreateChildren()
+{
+    KoujiJouhouRec* header = &job_.Header();
+    const int method = navi_->MethodPair() ? 1 : 0;
+    kousei_ = new CSougouKouseiPane(this, header, header->tokuisakiCode, SjisFieldText(customer_.name));
+    kousei_->hide();
+    soukatsu_ = new CSougouSoukatsuPane(this, header);
+    soukatsu_->SetKouseiPane(kousei_);
+    soukatsu_->SetDataPtr(method);
+    soukatsu_->LoadRows();
+    seikyuu_ = new CSeikyuuKoujiPane(this, header);
+    seikyuu_->SetCalcMethod(method);
+
+    // 20102, 20103 and 20108 of the composition.
+    connect(kousei_, &CSougouKouseiPane::rowsChanged, this, [this] { soukatsu_->Rebuild(); });
+    connect(kousei_, &CSougouKouseiPane::modeRequested, this,
+            [this](int mode, const SougouKouseiRec* job) { SetViewMode(mode, job); });
+    connect(kousei_, &CSougouKouseiPane::jobTotalsChanged, this,
+            [this](const SougouKouseiRec& job) { soukatsu_->UpdateJobRow(job); });
+    // 20103, 20036, 20104 and 20105 of the summary.
+    connect(soukatsu_, &CSougouSoukatsuPane::modeRequested, this,
+            [this](int mode, const SougouKouseiRec* job) { SetViewMode(mode, job); });
+    connect(soukatsu_, &CSougouSoukatsuPane::jobRequested, this, [this](std::int32_t key) {
+        if (const SougouKouseiRec* job = kousei_->FindJobByKey(key)) SetViewMode(3, job);
+    });
+    connect(soukatsu_, &CSougouSoukatsuPane::totalsChanged, this, [this](std::int64_t sale, std::int64_t cost) {
+        UpdateHeaderTotals(sale, cost);
+        navi_->SetTotal(sale, cost);
+    });
+    connect(soukatsu_, &CSougouSoukatsuPane::taxStateChanged, this, [this](int mode) { SetHeaderTaxMode(mode); });
+    // 20103, 20106, 20109, 20110 and 20111 of the invoice lines.
+    connect(seikyuu_, &CSeikyuuKoujiPane::modeRequested, this,
+            [this](int mode, const SougouKouseiRec* job) { SetViewMode(mode, job); });
+    connect(seikyuu_, &CSeikyuuKoujiPane::jobTotalsChanged, this,
+            [this](const GoukeiKingakuRec& total, std::int64_t kousuu) {
+                kousei_->UpdateJobTotals(total, kousuu);
+                navi_->SetItemTotal(total);
+            });
+    connect(seikyuu_, &CSeikyuuKoujiPane::jobTaxModeChanged, this,
+            [this](std::int32_t key, int mode) { kousei_->SetJobTaxMode(key, mode); });
+    seikyuu_->getTaxSetting = [this](ZeiSetteiRec& zei) { return soukatsu_->GetTaxSetting(zei); };
+    seikyuu_->setTaxRate = [this](const ZeiSetteiRec& zei) { soukatsu_->SetTaxRate(zei.rate); };
+    LayoutChildren();
+}
+
+void CSougouSeikyuuView::LayoutChildren()
+{
+    if (!navi_) return;
+    navi_->resize(std::max(0, width() - 2), navi_->height());
+    const QRect work = rect().adjusted(0, navi_->height(), 0, 0);
+    for (QWidget* pane : {static_cast<QWidget*>(kousei_), static_cast<QWidget*>(soukatsu_),
+                          static_cast<QWidget*>(seikyuu_)})
+        if (pane) pane->setGeometry(work);
+}
+
+void CSougouSeikyuuView::resizeEvent(QResizeEvent*)
+{
+    LayoutChildren();
+}
+
+void CSougouSeikyuuView::ShowChild(int mode, bool show, const SougouKouseiRec* record)
+{
+    switch (mode) {
+    case 1: kousei_->Show(show); break;
+    case 2: soukatsu_->Show(show, show ? record : nullptr); break;
+    case 3:
+        seikyuu_->Show(show, show ? record : nullptr);
+        if (show) {
+            if (const SougouKouseiRec* job = record ? record : seikyuu_->ShownJob()) navi_->SetItem(*job);
+        } else {
+            navi_->ClearItem();
+        }
+        break;
+    default: break;
+    }
+}
+
+void CSougouSeikyuuView::SetViewMode(int mode, const SougouKouseiRec* record)
+{
+    if (!open_ || mode == mode_ || mode < 1 || mode > 3) return;
+    CommitGridEdits(this);
+    // Hiding the invoice-lines pane saves its lines.
+    const int old = mode_;
+    ShowChild(mode, true, record);
+    if (old) ShowChild(old, false, nullptr);
+    mode_ = mode;
+    if (QWidget* child = ChildOfMode(mode)) child->setFocus();
+    emit menuChanged();
+}
+
+void CSougouSeikyuuView::UpdateHeaderTotals(std::int64_t sale, std::int64_t cost)
+{
+    KoujiJouhouRec& h = job_.Header();
+    if (h.keisanHoushiki != 0) {
+        h.mitsumoriGoukei2 = sale;
+        h.jikkouGoukei2 = cost;
+    } else {
+        h.mitsumoriGoukei1 = sale;
+        h.jikkouGoukei1 = cost;
+    }
+    job_.MarkHeaderChanged();
+}
+
+void CSougouSeikyuuView::SetHeaderTaxMode(int mode)
+{
+    job_.Header().zeiMode = mode;
+    job_.MarkHeaderChanged();
+}
+
+void CSougouSeikyuuView::OnRounding()
+{
+    if (!open_) return;
+    CHasuuShoriDlg dlg(this);
+    dlg.set = job_.Header().hasuuSettei;
+    const QPoint at = CommandDialogPos(this, 3);
+    dlg.x = at.x();
+    dlg.y = at.y() + 1;
+    if (RunModal(dlg) != QDialog::Accepted) return;
+    if (!TakeChangedHasuu(job_.Header().hasuuSettei, dlg.set)) return;
+    job_.MarkHeaderChanged();
+    RecalcAllJobs();
+}
+
+void CSougouSeikyuuView::RecalcAllJobs()
+{
+    WaitCursor wait;
+    std::int32_t shown = 0;
+    if (mode_ == 3) {
+        shown = seikyuu_->GetShownKey();
+        seikyuu_->SaveLines();
+    }
+    for (int row = 1; row <= kSougouKouseiRows; ++row) {
+        SougouKouseiRec job;
+        if (kousei_->GetRow(row, &job) != 1 || job.kind != kSougouKouji || job.lineKey == 0) continue;
+        std::int64_t sale = 0, cost = 0;
+        seikyuu_->RecalcJob(job.lineKey, sale, cost);
+        kousei_->SetJobAmounts(job.lineKey, row, sale, cost);
+    }
+    soukatsu_->UpdateAllJobRows();
+    if (mode_ == 3) {
+        // The shown job's lines come back once the recomputation is over (timer 10011).
+        reloadKey_ = shown;
+        QTimer::singleShot(50, this, [this] {
+            if (seikyuu_) seikyuu_->ReloadJob(reloadKey_);
+        });
+        if (const SougouKouseiRec* job = seikyuu_->ShownJob()) navi_->SetItem(*job);
+    }
+}
+
+bool CSougouSeikyuuView::SaveAll()
+{
+    if (!open_) return true;
+    CommitGridEdits(this);
+    bool ok = seikyuu_->SaveLines();
+    ok = soukatsu_->SaveRows() && ok;
+    ok = kousei_->SaveRows() && ok;
+    ok = job_.SaveJobHeader() && ok;
+    return ok;
+}
+
+void CSougouSeikyuuView::OnEnd()
+{
+    if (!open_) {
+        emit closeRequested();
+        return;
+    }
+    bool saved = true;
+    {
+        WaitCursor wait;
+        saved = SaveAll();
+    }
+    if (!saved && ShowMessage(kSougouEndUnsaved, kProductCaption, MsgIcon::Question, MsgButtons::YesNo) != IDYES)
+        return;
+    ended_ = true;
+    emit workAreaRequested(kWorkAreaSekisanKanri, doc_.handOver.returnFlag, doc_.handOver);
+}
+
+bool CSougouSeikyuuView::OnCommand(int id)
+{
+    if (!open_) {
+        if (id == kCmdEnd) {
+            emit closeRequested();
+            return true;
+        }
+        return WorkAreaView::OnCommand(id);
+    }
+    switch (mode_) {
+    case 1:
+        if (kousei_->HandleCommand(id)) return true;
+        break;
+    case 2:
+        if (soukatsu_->HandleCommand(id)) return true;
+        break;
+    case 3:
+        if (seikyuu_->HandleCommand(id)) return true;
+        break;
+    default: break;
+    }
+    COptionSettei& opt = GlobalOptionSettei();
+    switch (id) {
+    case kCmdEnd: OnEnd(); return true;
+    case kCmdToSummary:
+        if (mode_ == 1) SetViewMode(2);
+        else if (mode_ == 3) SetViewMode(2, seikyuu_->ShownJob());
+        return true;
+    case kCmdDentaku: opt.ToggleDentakuInput(); return true;
+    case kCmdTaniSelect: opt.ToggleTaniSelect(); return true;
+    case kCmdBikouSelect: opt.ToggleChuushakuBikouSelect(); return true;
+    case kCmdHasuu: OnRounding(); return true;
+    case kCmdCsv: OnCsvOutput(); return true;
+    case kCmdSave: return true;
+    case kHelpGuide: OpenHelp(72592); return true;
+    default: break;
+    }
+    if (id >= kCmdMoveFirst && id <= kCmdMoveLast) {
+        opt.SetActiveCellMoveByCommand(static_cast<unsigned>(id));
+        kousei_->ApplyCursorMovement();
+        soukatsu_->ApplyCursorMovement();
+        seikyuu_->ApplyCursorMovement();
+        return true;
+    }
+    return WorkAreaView::OnCommand(id);
+}
+
+bool CSougouSeikyuuView::IsCommandEnabled(int id) const
+{
+    if (!open_) return id == kCmdEnd;
+    bool enabled = true;
+    switch (mode_) {
+    case 1:
+        if (kousei_->CommandState(id, enabled)) return enabled;
+        break;
+    case 2:
+        if (soukatsu_->CommandState(id, enabled)) return enabled;
+        break;
+    case 3:
+        if (seikyuu_->CommandState(id, enabled)) return enabled;
+        break;
+    default: break;
+    }
+    switch (id) {
+    case kCmdToSummary: return mode_ == 1 || mode_ == 3;
+    // The printout is not part of the work area yet.
+    case kCmdPrint:
+    case kMenuOpenJob: return false;
+    default: return WorkAreaView::IsCommandEnabled(id);
+    }
+}
+
+void CSougouSeikyuuView::OnCsvOutput()
+{
+    // Dialog 234 stands below the menu bar's sixth entry; the shown job's lines are saved first
+    // so that the file holds them.
+    const KoujiJouhouRec& header = job_.Header();
+    RunCsvOutputDialog(
+        this, header, CommandDialogPos(this, 5), [this] { if (mode_ == 3) seikyuu_->SaveLines(); },
+        [this, &header](const std::filesystem::path& folder) {
+            SougouCsvJob job;
+            job.header = &header;
+            job.customerName = SjisFieldText(customer_.name);
+            job.jishaName = SjisFieldText(TheJishaJouhou().Rec(0).jishaMei);
+            job.methodPair = navi_->MethodPair();
+            job.summary = soukatsu_->GetRows();
+            job.kousei = &kousei_->Model();
+            return WriteSougouCsv(folder, job);
+        });
+}
+
+int CSougouSeikyuuView::CommandCheckState(int id) const
+{
+    return WorkAreaView::CommandCheckState(id);
+}

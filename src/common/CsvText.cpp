@@ -1,0 +1,57 @@
+#include "common/CsvText.h"
+
+#include "common/CurrencyText.h"
+#include "common/KoujiJouhou.h"
+#include "common/MessageService.h"
+#include "platform/Clock.h"
+#include "platform/Cp932.h"
+#include "platform/FileIo.h"
+#include "platform/JobFileName.h"
+
+std::string CsvQuoted(std::string_view cp932)
+{
+    // A CP932 trail byte is never 0x22, so doubling byte by byte cannot split a character.
+    std::string s = "\"";
+    for (char c : cp932) {
+        if (c == '"') s += '"';
+        s += c;
+    }
+    s += '"';
+    return s;
+}
+
+void WriteCsvHead(std::string& out, const KoujiJouhouRec& h, std::int64_t total, std::string_view customerName,
+                  std::string_view jishaName)
+{
+    const auto sj = [](std::string_view utf8) { return Utf8ToCp932(utf8).value_or(std::string()); };
+    out += CsvQuoted(SjisFieldText(h.koujiMei1) + " " + SjisFieldText(h.koujiMei2));
+    out += ',';
+    out += CsvQuoted(sj("合計") + CurrencyText(total));
+    out += kCsvCrLf;
+    // A date the user reads: the local one.
+    const ClockTime now = Clock::NowLocal();
+    out += CsvQuoted(std::to_string(now.year) + "." + std::to_string(now.month) + "." + std::to_string(now.day));
+    out += kCsvCrLf;
+    out += CsvQuoted(sj("提出先:") + std::string(customerName));
+    out += ',';
+    out += CsvQuoted(sj("作成元:") + std::string(jishaName));
+    out += kCsvCrLf;
+    out += kCsvCrLf;
+}
+
+std::filesystem::path CsvFilePath(const std::filesystem::path& folder, const KoujiJouhouRec& header)
+{
+    const std::string name = SjisFieldText(header.fileName);
+    if (!IsValidJobFileName(name) || folder.empty()) return {};
+    return folder / (name + ".CSV");
+}
+
+bool WriteCsvFile(const std::filesystem::path& folder, const KoujiJouhouRec& header, const std::string& bytes)
+{
+    const std::filesystem::path path = CsvFilePath(folder, header);
+    if (path.empty() || !WriteFileAtomic(path, bytes)) {
+        ShowMessage(kCsvCreateFailure, kCsvErrorCaption);
+        return false;
+    }
+    return true;
+}

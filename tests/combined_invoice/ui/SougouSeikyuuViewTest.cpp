@@ -1,0 +1,548 @@
+// The combined invoice work area as a user meets it: a generated invoice of two jobs opened as the
+// ledger opens it, the panes switched by their buttons, the invoice lines and the summary edited
+// through the grid and the line commands (questions and dialogs answered by script), the rounding
+// command, and the closing that writes everything back.
+#include "support/PackedValue.h"
+#include <QAbstractButton>
+#include <QHeaderView>
+#include <QTableView>
+#include <QLineEdit>
+#include <QCoreApplication>
+#include <QRadioButton>
+#include <QSignalSpy>
+#include <QTest>
+#include <filesystem>
+#include <gtest/gtest.h>
+
+#include "combined_invoice/SeikyuuKoujiLines.h"
+#include "combined_invoice/SougouKousei.h"
+#include "combined_invoice/SougouSoukatsu.h"
+#include "combined_invoice/ui/SeikyuuKoujiPane.h"
+#include "combined_invoice/ui/SougouIds.h"
+#include "combined_invoice/ui/SougouKouseiPane.h"
+#include "combined_invoice/ui/SougouNaviWnd.h"
+#include "combined_invoice/ui/SougouSeikyuuView.h"
+#include "combined_invoice/ui/SougouSoukatsuPane.h"
+#include "common/KoujiFile.h"
+#include "common/SoukatuGyou.h"
+#include "common/ui/NebikiDlg.h"
+#include "common/ui/PaneButton.h"
+#include "common/ui/SpreadSheet.h"
+#include "ledger/SekisanDaityouDb.h"
+#include "platform/Cp932.h"
+#include "settings/ui/HasuuShoriDlg.h"
+#include "support/KoujiFixture.h"
+#include "support/ScriptedDialogs.h"
+#include "support/TestEnv.h"
+
+using namespace SougouIds;
+
+namespace {
+
+constexpr std::int64_t Y(std::int64_t yen) { return yen * 10000; }
+constexpr const char* kInvoice = "SOUGOUSEIKYUU";
+constexpr std::int64_t kInvoiceKey = 900;
+constexpr int kCustomer = 7;
+
+// An item line of an estimate's summary: `count` times a per-unit sale and cost.
+SoukatuGyouRec Item(int row, const char* name, std::int64_t sale, std::int64_t cost, int count)
+{
+    SoukatuGyouRec l;
+    l.rowNumber = static_cast<std::int16_t>(row);
+    l.kind = kSoukatuKoumoku;
+    fixture::Set(l.name, name);
+    SetRowInt64(l, kSoukatuPerUnit, sale);
+    SetRowInt64(l, kSoukatuPerUnit + 8, cost);
+    SetRowInt16(l, kSoukatuCount, static_cast<std::int16_t>(count));
+    RecalcInvoiceLineAmounts(l);
+    return l;
+}
+
+SoukatuGyouRec Line(int row, int kind, const char* name, int param = 0)
+{
+    SoukatuGyouRec l;
+    l.rowNumber = static_cast<std::int16_t>(row);
+    l.kind = kind;
+    fixture::Set(l.name, name);
+    SetRowInt32(l, kSoukatuParam, param);
+    return l;
+}
+
+class SougouSeikyuuViewTest : public DataFolderTest {
+protected:
+    void SetUp() override
+    {
+        DataFolderTest::SetUp();
+        // Two estimates of the customer: an item, a 10 % rate expense on it and the 合計.
+        for (int i = 1; i <= 2; ++i) {
+            SoukatuGyouRec expense = Line(2, kSoukatuKeihi, "諸経費");
+            SetRowInt32(expense, kSoukatuKeihiZokusei, kZokuseiRitsuShitei);
+            SetRowInt64(expense, kSoukatuKeihiRate, 100000);
+            Estimate(i, {Item(1, i == 1 ? "電灯設備" : "動力設備", Y(12340), Y(10000), 1), expense,
+                         Line(3, kSoukatuGoukei, "合           計", kSeikyuuGoukei)});
+        }
+        header = fixture::Header(kInvoice, 0, "総合請求テスト", "", "", "S-1", 2);
+        header.koujiCode = kInvoiceKey;
+        header.tokuisakiCode = kCustomer;
+        ASSERT_TRUE(fixture::WriteHeader(header));
+        Ledger(kInvoiceKey, kInvoice);
+        SougouKousei kousei;
+        kousei.SetInvoice(kInvoice, 0);
+        for (const KoujiJouhouRec& e : estimates) ASSERT_NE(kousei.TakeIn(e, 0), 0);
+        ASSERT_TRUE(kousei.Save());
+        SougouSoukatsu soukatsu;
+        soukatsu.SetInvoice(kInvoice);
+        soukatsu.Rebuild(kousei);
+        ASSERT_TRUE(soukatsu.Save());
+        keys[0] = kousei.Row(1).lineKey;
+        keys[1] = kousei.Row(2).lineKey;
+        // The pass of each job as the estimate left it.
+        for (std::int32_t key : keys) {
+            SeikyuuKoujiLines lines;
+            ASSERT_TRUE(lines.Load(kInvoice, key));
+            lines.Recalculate();
+            ASSERT_TRUE(lines.Save(kInvoice, key));
+        }
+    }
+
+    void Ledger(std::int64_t key, const char* file)
+    {
+        CSekisanDaityouDb db;
+        ASSERT_TRUE(db.Open(1));
+        SekisanDaityouRec row;
+        row.key = key;
+        CopySjisField(row.fileName, file);
+        row.tokuisakiCode = kCustomer;
+        CopySjisField(row.kenmei1, "x");
+        ASSERT_TRUE(db.WriteDaityou(row));
+        db.Close();
+    }
+
+    void Estimate(int i, const std::vector<SoukatuGyouRec>& summary)
+    {
+        const std::string file = "EST000000000" + std::to_string(i);
+        KoujiJouhouRec h = fixture::Header(file, 0, i == 1 ? "電灯設備工事" : "動力設備工事", "", "M", "");
+        h.koujiCode = 100 + i;
+        h.tokuisakiCode = kCustomer;
+        h.mitsumoriSakusei = {2024, 4, static_cast<std::uint8_t>(i)};
+        h.mitsumoriGoukei1 = Y(13574);
+        h.jikkouGoukei1 = Y(11000);
+        ASSERT_TRUE(fixture::WriteHeader(h));
+        Ledger(h.koujiCode, file.c_str());
+        CKoujiFile ssk;
+        ASSERT_TRUE(ssk.Open(KoujiFileKind::SSK, kKoujiRewrite, file, kKoujiFolderMitsumori));
+        for (const SoukatuGyouRec& r : summary) ASSERT_TRUE(ssk.WriteRaw165(&r));
+        ASSERT_TRUE(ssk.Close());
+        estimates.push_back(h);
+    }
+
+    std::unique_ptr<CSougouSeikyuuView> Open(std::int64_t key = kInvoiceKey)
+    {
+        WorkAreaDoc doc;
+        doc.kind = kWorkAreaSougouSeikyuu;
+        doc.ledgerKey = key;
+        doc.handOver = {2, 0, 1};
+        auto view = std::make_unique<CSougouSeikyuuView>(doc);
+        QObject::connect(view.get(), &WorkAreaView::workAreaRequested,
+                         [this](int kind, std::optional<std::int64_t>, WorkAreaHandOver) { requested.push_back(kind); });
+        QObject::connect(view.get(), &WorkAreaView::closeRequested, [this] { ++closes; });
+        view->resize(1240, 760);
+        view->show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(view.get()));
+        view->OnInitialUpdate();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return view->Mode() != 0 || !messages.Messages().empty(); }, 5000));
+        return view;
+    }
+
+    static void Click(CPaneButton* b)
+    {
+        ASSERT_NE(b, nullptr);
+        QSignalSpy sent(b, &CPaneButton::commandIssued);
+        QTest::mouseClick(b, Qt::LeftButton, {}, QPoint(5, 5));
+        if (sent.isEmpty()) {
+            EXPECT_TRUE(sent.wait(10000));
+        }
+    }
+    static void DoubleClickCell(CSpreadSheet* g, int col, int row)
+    {
+        QWidget* vp = g->View()->viewport();
+        QTest::mouseDClick(vp, Qt::LeftButton, {}, vp->mapFromGlobal(g->CellScreenRect(col, row).center()));
+    }
+    static void DoubleClickRowHeader(CSpreadSheet* g, int row)
+    {
+        QWidget* vp = g->View()->verticalHeader()->viewport();
+        const QRect cell = g->CellScreenRect(1, row);
+        QTest::mouseDClick(vp, Qt::LeftButton, {}, vp->mapFromGlobal(QPoint(cell.left() - 10, cell.center().y())));
+    }
+    static void Activate(CSpreadSheet* g, int col, int row)
+    {
+        g->SetCurrentCol(col);
+        g->SetCurrentRow(row);
+        g->RunAction(CSpreadSheet::ActionActivateCell);
+    }
+    // Types into a cell as a user does: the edit opens, the text is committed, Enter ends it.
+    static void Type(CSpreadSheet* g, int col, int row, const QString& text)
+    {
+        Activate(g, col, row);
+        g->SetEditMode(true);
+        ASSERT_TRUE(g->GetEditMode());
+        QWidget* editor = g->EditorWidget();
+        ASSERT_NE(editor, nullptr);
+        QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
+        QInputMethodEvent e;
+        e.setCommitString(text);
+        QApplication::sendEvent(editor, &e);
+        QTest::keyClick(editor, Qt::Key_Return);
+    }
+    static void SelectRows(CSpreadSheet* g, int a, int b)
+    {
+        g->SetCurrentCol(-1);
+        g->SetCurrentRow(a);
+        g->SetBlockEndCol(-1);
+        g->SetBlockEndRow(b);
+        g->SetBlockMode(true);
+        g->RunAction(CSpreadSheet::ActionSelectBlock);
+        g->SetBlockMode(false);
+    }
+    void Grab(QWidget& w, const char* name)
+    {
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(w.grab().save(QCoreApplication::applicationDirPath() + "/grab_" + name + ".png"));
+    }
+    // The job `i` (0 or 1) shown in the invoice-lines pane.
+    void OpenJob(CSougouSeikyuuView& v, int i)
+    {
+        v.SetViewMode(3, v.Kousei()->FindJobByKey(keys[i]));
+        ASSERT_EQ(v.Mode(), 3);
+    }
+    SekisanDaityouRec LedgerRow()
+    {
+        CSekisanDaityouDb db;
+        SekisanDaityouRec row;
+        EXPECT_TRUE(db.Open(0));
+        EXPECT_EQ(db.ReadDaityou(row, kInvoiceKey), 1);
+        db.Close();
+        return row;
+    }
+
+    KoujiJouhouRec header;
+    std::vector<KoujiJouhouRec> estimates;
+    std::int32_t keys[2] = {};
+    ScriptedDialogs dialogs;
+    std::vector<int> requested;
+    int closes = 0;
+};
+
+TEST_F(SougouSeikyuuViewTest, OpensOnTheCompositionAndSwitchesPanesByTheirButtons)
+{
+    auto v = Open();
+    ASSERT_EQ(v->Mode(), 1);
+    EXPECT_TRUE(v->windowTitle().endsWith(QStringLiteral(" ［請求作業中］")));
+    EXPECT_EQ(v->Kousei()->Grid()->GetCellValue(2, 2), QStringLiteral("動力設備工事"));
+    Grab(*v, "SougouSeikyuuView_mode1");
+
+    Click(v->Kousei()->Button(kToSoukatsu));
+    ASSERT_EQ(v->Mode(), 2);
+    CSpreadSheet* s = v->Soukatsu()->Grid();
+    EXPECT_EQ(s->GetCellValue(1, 1), QStringLiteral("1 電灯設備工事"));
+    EXPECT_EQ(s->GetCellValue(4, 1), QStringLiteral("13574"));  // 12,345 and 10 % of it
+    EXPECT_EQ(s->GetCellValue(1, 3).trimmed(), QStringLiteral("合           計"));
+    EXPECT_EQ(s->GetCellValue(4, 3), QStringLiteral("27148"));
+    EXPECT_FALSE(v->IsCommandEnabled(kCmdToSummary));
+
+    // The row header of a job row opens its lines (20036).
+    DoubleClickRowHeader(s, 2);
+    ASSERT_EQ(v->Mode(), 3);
+    CSeikyuuKoujiPane* p = v->Seikyuu();
+    EXPECT_EQ(p->GetShownKey(), keys[1]);
+    EXPECT_TRUE(p->windowTitle().startsWith(QStringLiteral("請求工事 - [2 動力設備工事")));
+    EXPECT_EQ(p->Grid()->GetCellValue(1, 1), QStringLiteral("動力設備"));
+    EXPECT_EQ(p->Grid()->GetCellValue(2, 1), QStringLiteral("1"));
+    EXPECT_EQ(p->Grid()->GetCellValue(3, 1), QStringLiteral("式"));
+    EXPECT_EQ(p->Grid()->GetCellValue(4, 2), QStringLiteral("1234"));
+    EXPECT_EQ(p->TotalText(0), QStringLiteral("13,574"));
+    EXPECT_EQ(Val(v->Navi()->ItemKey()), keys[1]);
+
+    // 32773 takes the shown job to the summary; 請求工事に移る comes back to it.
+    ASSERT_TRUE(v->IsCommandEnabled(kCmdToSummary));
+    v->OnCommand(kCmdToSummary);
+    ASSERT_EQ(v->Mode(), 2);
+    EXPECT_EQ(v->Navi()->ItemKey(), 0);
+    Click(v->Soukatsu()->Button(kToSeikyuu));
+    ASSERT_EQ(v->Mode(), 3);
+    EXPECT_EQ(p->GetShownKey(), keys[1]);
+    Click(p->Button(kToKousei));
+    EXPECT_EQ(v->Mode(), 1);
+
+    // 32882 goes back to the ledger.
+    v->OnCommand(kCmdEnd);
+    ASSERT_EQ(requested.size(), 1u);
+    EXPECT_EQ(requested[0], kWorkAreaSekisanKanri);
+}
+
+TEST_F(SougouSeikyuuViewTest, LinesAreEditedByColumnAndKind)
+{
+    auto v = Open();
+    OpenJob(*v, 0);
+    CSeikyuuKoujiPane* p = v->Seikyuu();
+    CSpreadSheet* g = p->Grid();
+
+    // A count recomputes the item, the expense, the job's boxes, its composition row and the summary.
+    Type(g, 2, 1, QStringLiteral("3"));
+    EXPECT_EQ(g->GetCellValue(4, 1), QStringLiteral("37020"));
+    EXPECT_EQ(g->GetCellValue(4, 2), QStringLiteral("3702"));
+    EXPECT_EQ(p->TotalText(0), QStringLiteral("40,722"));
+    SougouKouseiRec job;
+    ASSERT_EQ(v->Kousei()->GetRow(1, &job), 1);
+    EXPECT_EQ(Val(job.sale), Y(40722));
+    EXPECT_EQ(Val(v->Soukatsu()->Model().Row(3).sale), Y(40722 + 13574));
+    EXPECT_EQ(Val(v->Job().Header().mitsumoriGoukei1), Y(40722 + 13574));
+    // A sale typed into the item stays until its count changes again.
+    Type(g, 4, 1, QStringLiteral("50000"));
+    EXPECT_EQ(g->GetCellValue(4, 1), QStringLiteral("50000"));
+    EXPECT_EQ(g->GetCellValue(4, 2), QStringLiteral("5000"));
+
+    // A name typed into an empty line makes a note line in the note colour.
+    Type(g, 1, 5, QStringLiteral("別途工事"));
+    EXPECT_EQ(Val(p->Model().Line(5).kind), kSoukatuChuushaku);
+    EXPECT_EQ(g->GetCellValue(1, 5), QStringLiteral("別途工事"));
+
+    // Which cells open for editing, by column and kind.
+    const struct {
+        int col, row;
+        bool editable;
+    } cases[] = {
+        {1, 3, true},  {9, 1, true},  {9, 6, false}, {2, 1, true},  {2, 2, false}, {3, 1, false},
+        {4, 1, true},  {4, 2, false}, {4, 3, false}, {5, 1, true},  {5, 5, false}, {6, 1, false},
+    };
+    for (const auto& c : cases) {
+        Activate(g, c.col, c.row);
+        g->SetEditMode(true);
+        EXPECT_EQ(g->GetEditMode(), c.editable) << c.col << "," << c.row;
+        if (g->GetEditMode()) QTest::keyClick(g->EditorWidget(), Qt::Key_Escape);
+    }
+    EXPECT_TRUE(p->Changed());
+    // Leaving the pane writes the lines.
+    v->SetViewMode(1);
+    SeikyuuKoujiLines saved;
+    ASSERT_TRUE(saved.Load(kInvoice, keys[0]));
+    EXPECT_EQ(Val(saved.Line(5).kind), kSoukatuChuushaku);
+    EXPECT_EQ(Val(saved.Line(1).amount[0]), Y(50000));
+}
+
+TEST_F(SougouSeikyuuViewTest, LineCommandsAskFirstAndRestoreRightAway)
+{
+    auto v = Open();
+    OpenJob(*v, 0);
+    CSeikyuuKoujiPane* p = v->Seikyuu();
+    CSpreadSheet* g = p->Grid();
+
+    SelectRows(g, 1, 2);
+    messages.QueueAnswer(IDNO);
+    Click(p->Button(kDelete));
+    EXPECT_EQ(Val(messages.Messages().back().text), "選択した 1 行目から 2 行目までを削除しますか？");
+    EXPECT_EQ(g->GetCellValue(1, 1), QStringLiteral("電灯設備"));
+    SelectRows(g, 1, 2);
+    messages.QueueAnswer(IDYES);
+    Click(p->Button(kDelete));
+    EXPECT_EQ(g->GetCellValue(1, 1).trimmed(), QStringLiteral("合           計"));
+    EXPECT_EQ(p->TotalText(0), QStringLiteral("0"));
+    Click(p->Button(kRestore));
+    EXPECT_EQ(g->GetCellValue(1, 1), QStringLiteral("電灯設備"));
+    EXPECT_EQ(g->GetCellValue(1, 3).trimmed(), QStringLiteral("合           計"));
+    EXPECT_EQ(p->TotalText(0), QStringLiteral("13,574"));
+
+    SelectRows(g, 2, 2);
+    messages.QueueAnswer(IDYES);
+    p->HandleCommand(kMenuErase);
+    EXPECT_EQ(Val(messages.Messages().back().text), "選択した 2 行目を消去しますか？");
+    EXPECT_EQ(Val(messages.Messages().back().caption), "消去の確認");
+    EXPECT_EQ(g->GetCellValue(1, 2), QString());
+    // Any edit between the two makes 復活 unavailable.
+    Type(g, 9, 1, QStringLiteral("備考"));
+    bool enabled = true;
+    p->CommandState(kRestore, enabled);
+    EXPECT_FALSE(enabled);
+
+    // Empty lines are deleted without a question.
+    const std::size_t asked = messages.Messages().size();
+    SelectRows(g, 10, 12);
+    Click(p->Button(kDelete));
+    EXPECT_EQ(messages.Messages().size(), asked);
+
+    // 小計 on an empty line; 値引 on line 1 (no discount there) opens nothing.
+    Activate(g, 1, 2);
+    Click(p->Button(kShoukei));
+    EXPECT_EQ(g->GetCellValue(1, 2).trimmed(), QStringLiteral("小           計"));
+    EXPECT_EQ(g->GetCellValue(4, 2), QStringLiteral("12340"));
+    Activate(g, 1, 1);
+    Click(p->Button(kNebiki));
+    EXPECT_EQ(dialogs.Titles().size(), 0);
+
+    // A discount of 1,000 yen on line 4: named by the one base offered, cost 0.
+    dialogs.Answer([](QDialog& d) {
+        auto* dlg = static_cast<CNebikiDlg*>(&d);
+        EXPECT_EQ(dlg->NameEdit()->text(), QStringLiteral("値引き"));
+        dlg->KindRadio(2)->click();
+        dlg->MethodRadio(0)->click();
+        dlg->AmountGrid()->SetCellValue(1, 1, QStringLiteral("1000"));
+        dlg->OnOK();
+    });
+    Activate(g, 1, 4);
+    Click(p->Button(kNebiki));
+    EXPECT_EQ(Val(p->Model().Line(4).kind), kSoukatuNebiki);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return g->GetCellValue(4, 4) == QStringLiteral("1000"); }, 2000));
+
+    // The tax dialog: 要 puts the tax line above the 合計 and marks the job 税あり.
+    dialogs.Answer([](QDialog& d) {
+        Child<QRadioButton>(&d, 1075)->click();
+        Press(d, 1);
+    });
+    Click(p->Button(kZei));
+    EXPECT_EQ(Val(p->Model().Line(3).kind), kSoukatuRitsu);
+    EXPECT_EQ(Val(p->Model().Line(4).kind), kSoukatuGoukei);
+    EXPECT_EQ(Val(p->Model().Line(5).kind), kSoukatuNebiki);
+    SougouKouseiRec job;
+    ASSERT_EQ(v->Kousei()->GetRow(1, &job), 1);
+    EXPECT_EQ(Val(job.zeiMode), 1);
+    Grab(*v, "SougouSeikyuuView_mode3");
+}
+
+TEST_F(SougouSeikyuuViewTest, SummaryTaxAndItsDiscounts)
+{
+    auto v = Open();
+    v->OnCommand(kCmdToSummary);
+    ASSERT_EQ(v->Mode(), 2);
+    CSougouSoukatsuPane* s = v->Soukatsu();
+    dialogs.Answer([](QDialog& d) {
+        Child<QRadioButton>(&d, 1075)->click();
+        Press(d, 1);
+    });
+    Click(s->Button(kZei));
+    // job, job, 計, tax 5 %, 合計.
+    EXPECT_EQ(Val(s->Model().Row(3).kind), kSoukatsuTotal);
+    EXPECT_EQ(Val(s->Model().Row(4).kind), kSoukatsuTax);
+    EXPECT_EQ(Val(s->Model().Row(4).sale), Y(1357));
+    EXPECT_EQ(Val(s->Model().Row(5).sale), Y(27148 + 1357));
+    EXPECT_EQ(v->Job().Header().zeiMode, 1);
+
+    // A 端数値引き of the grand total at the empty row below the 合計.
+    dialogs.Answer([](QDialog& d) {
+        auto* dlg = static_cast<CNebikiDlg*>(&d);
+        dlg->KindRadio(2)->click();
+        dlg->MethodRadio(2)->click();
+        dlg->UnitGrid()->SetCellValue(1, 1, QStringLiteral("1000"));
+        dlg->OnOK();
+    });
+    Activate(s->Grid(), 1, 6);
+    s->HandleCommand(kMenuNebiki);
+    EXPECT_EQ(Val(s->Model().Row(6).kind), kSoukatsuDiscount);
+    EXPECT_EQ(Val(s->Model().Row(6).sale), Y(505));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return s->Grid()->GetCellValue(4, 6) == QStringLiteral("505"); }, 2000));
+    Grab(*v, "SougouSeikyuuView_mode2");
+
+    // Closing writes the summary, and the tax mode into the header.
+    v->OnCommand(kCmdEnd);
+    SougouSoukatsu saved;
+    saved.SetInvoice(kInvoice);
+    ASSERT_TRUE(saved.Load());
+    EXPECT_EQ(Val(saved.Row(6).kind), kSoukatsuDiscount);
+    KoujiJouhouRec h;
+    ASSERT_TRUE(CKoujiFile::ReadHeader(&h, kInvoice, kKoujiFolderSeikyuu));
+    EXPECT_EQ(Val(h.zeiMode), 1);
+    EXPECT_EQ(Val(h.mitsumoriGoukei1), Y(27148 + 1357 - 505));
+}
+
+TEST_F(SougouSeikyuuViewTest, RoundingRecomputesEveryJobOnlyWhenAStepChanged)
+{
+    auto v = Open();
+    OpenJob(*v, 0);
+    dialogs.Answer([](QDialog& d) { Press(d, 1); });
+    v->OnCommand(kCmdHasuu);
+    EXPECT_FALSE(v->Job().HeaderChanged());
+
+    // Rate expenses to 100 yen: 1,234 becomes 1,200 in both jobs and in the summary.
+    dialogs.Answer([](QDialog& d) {
+        static_cast<CHasuuShoriDlg&>(d).Button(2, 2)->click();
+        Press(d, 1);
+    });
+    v->OnCommand(kCmdHasuu);
+    EXPECT_TRUE(v->Job().HeaderChanged());
+    for (int row = 1; row <= 2; ++row) {
+        SougouKouseiRec job;
+        ASSERT_EQ(v->Kousei()->GetRow(row, &job), 1);
+        EXPECT_EQ(Val(job.sale), Y(13540)) << row;
+    }
+    EXPECT_EQ(Val(v->Soukatsu()->Model().Row(3).sale), Y(27080));
+    SeikyuuKoujiLines other;
+    ASSERT_TRUE(other.Load(kInvoice, keys[1]));
+    EXPECT_EQ(Val(other.Line(2).amount[0]), Y(1200));
+    // The shown job comes back with its new lines.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return v->Seikyuu()->Grid()->GetCellValue(4, 2) == QStringLiteral("1200"); },
+                                2000));
+}
+
+TEST_F(SougouSeikyuuViewTest, ClosingWritesTheLedgerOnlyAfterACompletePrint)
+{
+    {
+        auto v = Open();
+        OpenJob(*v, 0);
+        Type(v->Seikyuu()->Grid(), 2, 1, QStringLiteral("2"));
+        v->OnCommand(kCmdEnd);
+        ASSERT_EQ(requested.size(), 1u);
+    }
+    SeikyuuKoujiLines lines;
+    ASSERT_TRUE(lines.Load(kInvoice, keys[0]));
+    EXPECT_EQ(Val(lines.Line(1).amount[0]), Y(24680));
+    EXPECT_EQ(Val(LedgerRow().seikyuuKingaku), 0);
+
+    {
+        auto v = Open();
+        v->Job().RecordPrintedQuotation(Y(27148), Y(22000), PackedDate{2026, 12, 15});
+        v->OnCommand(kCmdEnd);
+    }
+    const SekisanDaityouRec row = LedgerRow();
+    EXPECT_EQ(Val(row.seikyuuKingaku), Y(27148));
+    EXPECT_EQ(Val(row.sougouInsatsu.year), 2026);
+    EXPECT_EQ(Val(row.jikkouKingaku), 0);
+
+    // Another work area opened over it: the lines are saved all the same.
+    {
+        auto v = Open();
+        OpenJob(*v, 1);
+        Type(v->Seikyuu()->Grid(), 2, 1, QStringLiteral("4"));
+    }
+    ASSERT_TRUE(lines.Load(kInvoice, keys[1]));
+    EXPECT_EQ(Val(lines.Line(1).amount[0]), Y(49360));
+}
+
+TEST_F(SougouSeikyuuViewTest, AFailedSaveAsksBeforeClosing)
+{
+    auto v = Open();
+    v->OnCommand(kCmdToSummary);
+    Type(v->Soukatsu()->Grid(), 1, 8, QStringLiteral("備考行"));
+    // A folder where the .SES belongs: the summary cannot be written.
+    const std::filesystem::path ses = KoujiFolder(kKoujiFolderSeikyuu) / "SOUGOUSEIKYUU.SES";
+    std::filesystem::remove(ses);
+    std::filesystem::create_directories(ses / "x");
+    messages.QueueAnswer(IDOK);
+    messages.QueueAnswer(IDNO);
+    v->OnCommand(kCmdEnd);
+    ASSERT_GE(messages.Messages().size(), 2u);
+    EXPECT_EQ(Val(messages.Messages().back().text), kSougouEndUnsaved);
+    EXPECT_TRUE(requested.empty());
+    EXPECT_TRUE(v->Soukatsu()->Changed());
+    EXPECT_EQ(v->Soukatsu()->Grid()->GetCellValue(1, 8), QStringLiteral("備考行"));
+}
+
+TEST_F(SougouSeikyuuViewTest, AMissingHeaderStopsTheOpening)
+{
+    Ledger(901, "NOSUCHFILE");
+    auto v = Open(901);
+    ASSERT_FALSE(messages.Messages().empty());
+    EXPECT_EQ(Val(messages.Messages().back().text), kSougouOpenFailure);
+    EXPECT_EQ(closes, 1);
+    EXPECT_EQ(v->Kousei(), nullptr);
+}
+
+}  // namespace
