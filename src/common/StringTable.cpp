@@ -5,6 +5,7 @@
 #include "strings/BugakeStrings.h"
 #include "strings/CustomersStrings.h"
 #include "strings/EstimateStrings.h"
+#include "strings/OneoffStrings.h"
 #include "strings/PrintingStrings.h"
 #include "strings/SettingsStrings.h"
 #include "strings/ShellStrings.h"
@@ -26,6 +27,7 @@ const std::unordered_map<int, std::string>& Table()
         for (const StringEntry& e : kBugakeStrings) t.emplace(e.id, e.text);
         for (const StringEntry& e : kSougouSeikyuuStrings) t.emplace(e.id, e.text);
         for (const StringEntry& e : kTantaiStrings) t.emplace(e.id, e.text);
+        for (const StringEntry& e : kOneoffStrings) t.emplace(e.id, e.text);
         return t;
     }();
     return table;

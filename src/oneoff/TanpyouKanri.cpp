@@ -5,6 +5,7 @@
 
 #include "common/Folders.h"
 #include "customers/TokuisakiDb.h"
+#include "ledger/SekisanIchiran.h"
 #include "oneoff/TanpyouFile.h"
 #include "platform/Cp932.h"
 #include "platform/FileIo.h"
@@ -24,21 +25,21 @@ std::filesystem::path NendoPath() { return Folders::Home() / kNendoFile; }
 
 bool ReadTanpyouNendo(int* year)
 {
-    const auto bytes = ReadWholeFile(NendoPath(), 16);
-    if (!bytes || bytes->size() != 4) return false;
-    std::int32_t v = 0;
-    std::memcpy(&v, bytes->data(), 4);
-    *year = v;
+    // Only a file of exactly the year's 4 bytes; anything else is not this file.
+    std::error_code ec;
+    if (std::filesystem::file_size(NendoPath(), ec) != 4 || ec) return false;
+    const std::optional<int> stored = ReadNendoFile(NendoPath());
+    if (!stored) return false;
+    *year = *stored;
     return true;
 }
 
 bool WriteTanpyouNendo(int year)
 {
-    const std::int32_t v = year;
-    return WriteFileAtomic(NendoPath(), &v, sizeof v);
+    return WriteNendoFile(NendoPath(), year);
 }
 
-std::vector<TanpyouFolderRec> LoadTanpyouLedgers()
+std::vector<TanpyouFolderRec> LoadTanpyouLedgers(bool newestFirst)
 {
     std::vector<TanpyouFolderRec> out;
     CTanpyouDaityouDb db;
@@ -51,7 +52,7 @@ std::vector<TanpyouFolderRec> LoadTanpyouLedgers()
         }
     }
     db.Close();
-    std::reverse(out.begin(), out.end());
+    if (newestFirst) std::reverse(out.begin(), out.end());
     return out;
 }
 
@@ -153,19 +154,24 @@ void InitTanpyouJouhou(TanpyouJouhouRec* header)
     std::memcpy(header->version, "T008", 4);
 }
 
+void TakeSlipNamesAndDates(TanpyouDaityouRec* r, const TanpyouJouhouRec& h)
+{
+    std::memcpy(r->fileName, h.fileName, sizeof r->fileName);
+    std::memcpy(r->mitsumoriNo, h.mitsumoriNo, sizeof r->mitsumoriNo);
+    std::memcpy(r->seikyuuNo, h.seikyuuNo, sizeof r->seikyuuNo);
+    r->mitsumoriSakusei = h.mitsumoriSakusei;
+    r->mitsumoriInsatsu = h.mitsumoriInsatsu;
+    r->seikyuuSakusei = h.seikyuuSakusei;
+    r->seikyuuInsatsu = h.seikyuuInsatsu;
+}
+
 TanpyouDaityouRec SlipRowOfHeader(const TanpyouJouhouRec& h, std::int64_t folderKey)
 {
     TanpyouDaityouRec r;
     std::memcpy(r.kenmei, h.kenmei, sizeof r.kenmei);
-    std::memcpy(r.fileName, h.fileName, sizeof r.fileName);
-    std::memcpy(r.mitsumoriNo, h.mitsumoriNo, sizeof r.mitsumoriNo);
-    std::memcpy(r.seikyuuNo, h.seikyuuNo, sizeof r.seikyuuNo);
+    TakeSlipNamesAndDates(&r, h);
     r.tokuisakiCode = h.tokuisakiCode;
     r.nendo = h.nendo;
-    r.mitsumoriSakusei = h.mitsumoriSakusei;
-    r.mitsumoriInsatsu = h.mitsumoriInsatsu;
-    r.seikyuuSakusei = h.seikyuuSakusei;
-    r.seikyuuInsatsu = h.seikyuuInsatsu;
     r.folderKey = folderKey;
     return r;
 }

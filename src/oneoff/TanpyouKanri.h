@@ -21,8 +21,9 @@ struct TanpyouKanriEntry {
 bool ReadTanpyouNendo(int* year);
 bool WriteTanpyouNendo(int year);
 
-// Every ledger, the row stored last first. Empty when the database does not open.
-std::vector<TanpyouFolderRec> LoadTanpyouLedgers();
+// Every ledger in the table's stored order, or the row stored last first. Empty when the
+// database does not open.
+std::vector<TanpyouFolderRec> LoadTanpyouLedgers(bool newestFirst);
 // The documents of ledger `folderKey` of fiscal year `nendo` present on `side` (its creation
 // date's year set), with their customers' names, newest (largest key) first.
 std::vector<TanpyouKanriEntry> LoadTanpyouSlips(std::int64_t folderKey, int nendo, int side);
@@ -49,6 +50,8 @@ TanpyouKanriRect TanpyouKanriPaneRect(int parentWidth, int parentHeight);
 
 // A new header: all zero with the tag.
 void InitTanpyouJouhou(TanpyouJouhouRec* header);
+// The row takes the header's base name, both numbers and the four dates.
+void TakeSlipNamesAndDates(TanpyouDaityouRec* row, const TanpyouJouhouRec& header);
 // The ledger row of a header (key 0, amounts 0, in ledger `folderKey`).
 TanpyouDaityouRec SlipRowOfHeader(const TanpyouJouhouRec& header, std::int64_t folderKey);
 

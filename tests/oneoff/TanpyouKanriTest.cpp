@@ -78,10 +78,10 @@ TEST_F(TanpyouKanriTest, YearFileHoldsExactlyFourBytes)
 
 TEST_F(TanpyouKanriTest, LedgersNewestFirstAndSlipsFilteredNamedAndOrdered)
 {
-    EXPECT_TRUE(LoadTanpyouLedgers().empty());
+    EXPECT_TRUE(LoadTanpyouLedgers(true).empty());
     const std::int64_t a = AddLedger("台帳Ａ");
     const std::int64_t b = AddLedger("台帳Ｂ");
-    const auto ledgers = LoadTanpyouLedgers();
+    const auto ledgers = LoadTanpyouLedgers(true);
     ASSERT_EQ(ledgers.size(), 2u);
     EXPECT_EQ(ledgers[0].key, b);
     EXPECT_EQ(ledgers[1].key, a);

@@ -16,8 +16,12 @@ void RunMemoEditor(QWidget* waiting, const std::filesystem::path& memo, std::str
 {
     std::optional<EditorCommand> editor = FindEditor({kWordpadOpenKey}, memo);
     if (!editor || !editor->opensFile) return;  // a registered command needs its "%1"
+    // The path ends the command: what followed "%1" is dropped.
+    const std::string path = memo.string();
     for (std::size_t i = 0; i < editor->args.size(); ++i) {
-        if (editor->args[i].find(memo.string()) != std::string::npos) {
+        const std::size_t at = editor->args[i].find(path);
+        if (at != std::string::npos) {
+            editor->args[i].resize(at + path.size());
             editor->args.resize(i + 1);
             break;
         }

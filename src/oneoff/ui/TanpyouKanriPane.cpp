@@ -11,6 +11,7 @@
 
 #include "common/CardText.h"
 #include "common/MessageService.h"
+#include "common/StringTable.h"
 #include "common/ui/DialogPlacement.h"
 #include "common/ui/MemoEditor.h"
 #include "common/ui/PaneButton.h"
@@ -133,10 +134,10 @@ CTanpyouKanriPane::CTanpyouKanriPane(QWidget* parent) : QWidget(parent)
     yearBuddy_->hide();
     spin_ = new CUpDownCtrl(yearBuddy_, this);
     spin_->setObjectName(QStringLiteral("1431"));
-    spin_->setToolTip(QStringLiteral("積算年度を増減"));
+    spin_->setToolTip(QString::fromStdString(ResString(1431)));
     sideCombo_ = new CShubetuCombo(this);
     sideCombo_->Create(1, QRect(0, 0, 80, 22), this, 1442);
-    sideCombo_->setToolTip(QStringLiteral("種別（見積、請求）をリストから選択"));
+    sideCombo_->setToolTip(QString::fromStdString(ResString(1442)));
     ledgerBar_ = new QScrollBar(Qt::Vertical, this);
     ledgerBar_->setObjectName(QStringLiteral("5020"));
     slipBar_ = new QScrollBar(Qt::Vertical, this);
@@ -506,7 +507,7 @@ bool CTanpyouKanriPane::SlipHasKey(int index) const
 
 void CTanpyouKanriPane::LoadLedgers()
 {
-    const std::vector<TanpyouFolderRec> loaded = LoadTanpyouLedgers();
+    const std::vector<TanpyouFolderRec> loaded = LoadTanpyouLedgers(true);
     ledgers_ = loaded;
     ledgerCount_ = static_cast<int>(loaded.size());
     if (ledgers_.size() < kLedgerSlots) ledgers_.resize(kLedgerSlots);
@@ -703,7 +704,7 @@ bool CTanpyouKanriPane::HandleCommand(int id)
     case kCmdDeleteLedger: DeleteLedger(selLedger_); break;
     case kCmdNewSlip: {
         TanpyouDaityouRec row;
-        if (NewSlip(&row, CurrentCommandButton() ? CommandDialogPos(this, kMenuNew) : newAt) == 1) ReloadSlips();
+        if (NewSlip(&row, newAt) == 1) ReloadSlips();
         break;
     }
     case kCmdChangeSlip: ChangeSlip(selSlip_, editAt); break;
@@ -875,13 +876,7 @@ void CTanpyouKanriPane::CopySlip(int index)
     h.mitsumoriSakusei = h.mitsumoriInsatsu = h.seikyuuSakusei = h.seikyuuInsatsu = PackedDate{};
     (side_ == 0 ? h.mitsumoriSakusei : h.seikyuuSakusei) = TodayPackedDate();
     CopySjisField(side_ == 0 ? h.mitsumoriNo : h.seikyuuNo, bangou_.MakeNextNumber(side_));
-    std::memcpy(r.fileName, h.fileName, sizeof r.fileName);
-    std::memcpy(r.mitsumoriNo, h.mitsumoriNo, sizeof r.mitsumoriNo);
-    std::memcpy(r.seikyuuNo, h.seikyuuNo, sizeof r.seikyuuNo);
-    r.mitsumoriSakusei = h.mitsumoriSakusei;
-    r.mitsumoriInsatsu = h.mitsumoriInsatsu;
-    r.seikyuuSakusei = h.seikyuuSakusei;
-    r.seikyuuInsatsu = h.seikyuuInsatsu;
+    TakeSlipNamesAndDates(&r, h);
     CTanpyouFile::CopySet(oldName.c_str(), SjisFieldText(h.fileName).c_str(), side_);
     if (RegisterTanpyouSlip(&r, &h) == 1) {
         slips_.insert(slips_.begin() + index, e);

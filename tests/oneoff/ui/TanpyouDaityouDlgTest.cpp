@@ -52,7 +52,7 @@ TEST_F(TanpyouDaityouDlgTest, ListScrollsOverAtLeastAHundredRows)
         const int v = list->VisibleRows();
         EXPECT_EQ(list->Count(), n);
         EXPECT_EQ(list->ScrollBar()->minimum(), 0);
-        EXPECT_EQ(list->ScrollBar()->maximum(), (n == 0 ? 99 : 149) - v) << n;
+        EXPECT_EQ(list->ScrollBar()->maximum(), (n == 0 ? 100 : 150) - v) << n;  // the last row reaches the last full row
         if (n == 0) {
             // An empty row does nothing; OK stays disabled and does nothing.
             QTest::mouseClick(list, Qt::LeftButton, {}, list->RowRect(0).center());
@@ -64,7 +64,7 @@ TEST_F(TanpyouDaityouDlgTest, ListScrollsOverAtLeastAHundredRows)
         }
         // The last ledger scrolls into the bottom row.
         list->ScrollBar()->setValue(list->ScrollBar()->maximum());
-        EXPECT_EQ(list->TopIndex() + v - 1, 149);
+        EXPECT_EQ(list->TopEntry() + v - 1, 149);
         std::vector<std::int64_t> clicked;
         QObject::connect(list, &CTanpyouDaityouListCtrl::ledgerClicked,
                          [&](const TanpyouFolderRec& rec) { clicked.push_back(rec.key); });

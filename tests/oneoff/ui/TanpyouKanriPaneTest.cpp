@@ -457,7 +457,7 @@ TEST_F(TanpyouKanriPaneTest, NewLedgerResetsTheLists)
         EXPECT_TRUE(pane->HandleCommand(32913));
     }
     EXPECT_EQ(Cp932ToUtf8(SjisFieldText(pane->CurrentLedger().name)), "改名");
-    EXPECT_EQ(Cp932ToUtf8(SjisFieldText(LoadTanpyouLedgers()[0].name)), "改名");
+    EXPECT_EQ(Cp932ToUtf8(SjisFieldText(LoadTanpyouLedgers(true)[0].name)), "改名");
 }
 
 }  // namespace
