@@ -12,6 +12,7 @@
 #include "oneoff/TanpyouKanri.h"
 #include "platform/Cp932.h"
 #include "platform/FileIo.h"
+#include "support/TanpyouFixture.h"
 #include "support/TestEnv.h"
 
 namespace fs = std::filesystem;
@@ -22,15 +23,6 @@ std::string Sjis(const char* utf8) { return Utf8ToCp932(utf8).value(); }
 
 class TanpyouKanriTest : public DataFolderTest {
 protected:
-    static std::int64_t AddLedger(const char* name)
-    {
-        CTanpyouDaityouDb db;
-        EXPECT_EQ(db.Open(1), 1);
-        TanpyouFolderRec f;
-        CopySjisField(f.name, Sjis(name));
-        EXPECT_EQ(db.WriteFolder(&f), 1);
-        return f.key;
-    }
     static TanpyouDaityouRec AddSlip(std::int64_t folder, std::int64_t key, int year, bool quote, bool invoice,
                                      int customer = 0, const char* file = "0A1B2C3D4E5F6")
     {
@@ -47,15 +39,6 @@ protected:
         if (invoice) r.seikyuuSakusei = {static_cast<std::uint16_t>(year), 6, 1};
         EXPECT_EQ(db.WriteSlip(&r), 1);
         return r;
-    }
-    static bool RowExists(std::int64_t key, TanpyouDaityouRec* out = nullptr)
-    {
-        CTanpyouDaityouDb db;
-        EXPECT_EQ(db.Open(0), 1);
-        TanpyouDaityouRec r;
-        const bool found = db.ReadSlip(&r, key) == 1 && r.key == key;
-        if (found && out) *out = r;
-        return found;
     }
 };
 
@@ -79,8 +62,8 @@ TEST_F(TanpyouKanriTest, YearFileHoldsExactlyFourBytes)
 TEST_F(TanpyouKanriTest, LedgersNewestFirstAndSlipsFilteredNamedAndOrdered)
 {
     EXPECT_TRUE(LoadTanpyouLedgers(true).empty());
-    const std::int64_t a = AddLedger("台帳Ａ");
-    const std::int64_t b = AddLedger("台帳Ｂ");
+    const std::int64_t a = AddTanpyouLedger("台帳Ａ");
+    const std::int64_t b = AddTanpyouLedger("台帳Ｂ");
     const auto ledgers = LoadTanpyouLedgers(true);
     ASSERT_EQ(ledgers.size(), 2u);
     EXPECT_EQ(ledgers[0].key, b);
@@ -169,7 +152,7 @@ TEST_F(TanpyouKanriTest, LayoutAcrossThe810PixelRule)
 
 TEST_F(TanpyouKanriTest, RegisterUpdateAndRemoveSides)
 {
-    const std::int64_t ledger = AddLedger("台帳");
+    const std::int64_t ledger = AddTanpyouLedger("台帳");
     TanpyouJouhouRec h;
     InitTanpyouJouhou(&h);
     CopySjisField(h.fileName, "0A1B2C3D4E5F6");
@@ -190,7 +173,7 @@ TEST_F(TanpyouKanriTest, RegisterUpdateAndRemoveSides)
     fs::create_directory(Folders::TanpatuMitsumori() / "1B2C3D4E5F6G7.TJH");
     TanpyouDaityouRec badRow = SlipRowOfHeader(bad, ledger);
     EXPECT_EQ(RegisterTanpyouSlip(&badRow, &bad), 0);
-    EXPECT_FALSE(RowExists(badRow.key));
+    EXPECT_FALSE(TanpyouRowExists(badRow.key));
     messages.Clear();
 
     // Both sides, then one removed at a time.
@@ -198,11 +181,11 @@ TEST_F(TanpyouKanriTest, RegisterUpdateAndRemoveSides)
     ASSERT_EQ(UpdateTanpyouSlip(&row, &h), 1);
     ASSERT_EQ(RemoveTanpyouSlipSide(row.key, 0), 1);
     TanpyouDaityouRec now;
-    ASSERT_TRUE(RowExists(row.key, &now));
+    ASSERT_TRUE(TanpyouRowExists(row.key, &now));
     EXPECT_EQ(now.mitsumoriSakusei.year, 0);
     EXPECT_EQ(now.seikyuuSakusei.year, 2024);
     ASSERT_EQ(RemoveTanpyouSlipSide(row.key, 1), 1);
-    EXPECT_FALSE(RowExists(row.key));
+    EXPECT_FALSE(TanpyouRowExists(row.key));
     // The document's files stay.
     EXPECT_TRUE(fs::exists(Folders::TanpatuMitsumori() / "0A1B2C3D4E5F6.TJH"));
     EXPECT_EQ(RemoveTanpyouSlipSide(row.key, 0), 0);
@@ -210,8 +193,8 @@ TEST_F(TanpyouKanriTest, RegisterUpdateAndRemoveSides)
 
 TEST_F(TanpyouKanriTest, LedgerDeletionRemovesItsFilesButNotMemosAndMoveKeepsFiles)
 {
-    const std::int64_t a = AddLedger("A");
-    const std::int64_t b = AddLedger("B");
+    const std::int64_t a = AddTanpyouLedger("A");
+    const std::int64_t b = AddTanpyouLedger("B");
     AddSlip(a, 10, 2024, true, true, 0, "AAAAAAAAAAAA1");
     AddSlip(a, 11, 2024, true, false, 0, "AAAAAAAAAAAA2");
     AddSlip(b, 20, 2024, true, false, 0, "BBBBBBBBBBBB1");
@@ -225,13 +208,13 @@ TEST_F(TanpyouKanriTest, LedgerDeletionRemovesItsFilesButNotMemosAndMoveKeepsFil
 
     ASSERT_TRUE(MoveTanpyouSlips({20, 999}, a));
     TanpyouDaityouRec moved;
-    ASSERT_TRUE(RowExists(20, &moved));
+    ASSERT_TRUE(TanpyouRowExists(20, &moved));
     EXPECT_EQ(moved.folderKey, a);
     ASSERT_TRUE(MoveTanpyouSlips({20}, b));
 
     DeleteTanpyouLedgerSlips(a);
-    for (std::int64_t key : {10, 11, 12}) EXPECT_FALSE(RowExists(key)) << key;
-    EXPECT_TRUE(RowExists(20));
+    for (std::int64_t key : {10, 11, 12}) EXPECT_FALSE(TanpyouRowExists(key)) << key;
+    EXPECT_TRUE(TanpyouRowExists(20));
     for (const fs::path& folder : {Folders::TanpatuMitsumori(), Folders::TanpatuSeikyuu()}) {
         EXPECT_FALSE(fs::exists(folder / "AAAAAAAAAAAA1.TJH"));
         EXPECT_FALSE(fs::exists(folder / "AAAAAAAAAAAA2.TJH"));

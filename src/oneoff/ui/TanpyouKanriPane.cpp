@@ -262,6 +262,8 @@ void CTanpyouKanriPane::PlaceButtons()
 
 void CTanpyouKanriPane::SetScrollRanges()
 {
+    // Before the first layout there are no columns yet; the layout sets the ranges.
+    if (layout_.ledgerColumns <= 0 || layout_.slipColumns <= 0) return;
     const auto range = [](int count, int columns, int rows) { return count < 2 ? 0 : std::max(0, (count - 1) / columns - rows + 1); };
     const QSignalBlocker a(ledgerBar_), b(slipBar_);
     ledgerBar_->setRange(0, ledgers_.size() < 2 ? 0 : static_cast<int>(ledgers_.size() - 1) / layout_.ledgerColumns);
@@ -290,6 +292,7 @@ void CTanpyouKanriPane::paintEvent(QPaintEvent*)
     const auto rect = [](const TanpyouKanriRect& r) { return QRect(QPoint(r.left, r.top), QPoint(r.right - 1, r.bottom - 1)); };
     p.fillRect(this->rect(), palette().color(QPalette::Button));
     DrawRaisedEdge(p, this, this->rect());
+    if (layout_.ledgerColumns <= 0 || layout_.slipColumns <= 0) return;
     const QRect ledgers = rect(layout_.ledgers), slips = rect(layout_.slips), name = rect(layout_.name),
                 year = rect(layout_.year);
     const QFontMetrics fm(font());

@@ -64,7 +64,7 @@ TEST_F(TanpyouDaityouDlgTest, ListScrollsOverAtLeastAHundredRows)
         }
         // The last ledger scrolls into the bottom row.
         list->ScrollBar()->setValue(list->ScrollBar()->maximum());
-        EXPECT_EQ(list->TopEntry() + v - 1, 149);
+        EXPECT_EQ(list->TopIndex() + v - 1, 149);
         std::vector<std::int64_t> clicked;
         QObject::connect(list, &CTanpyouDaityouListCtrl::ledgerClicked,
                          [&](const TanpyouFolderRec& rec) { clicked.push_back(rec.key); });

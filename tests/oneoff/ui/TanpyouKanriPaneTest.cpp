@@ -29,6 +29,7 @@
 #include "platform/Registry.h"
 #include "printing/ui/UpDownCtrl.h"
 #include "support/ScriptedDialogs.h"
+#include "support/TanpyouFixture.h"
 #include "support/TestEnv.h"
 
 namespace fs = std::filesystem;
@@ -43,15 +44,6 @@ protected:
     {
         DataFolderTest::SetUp();
         WriteTanpyouNendo(2024);
-    }
-    static std::int64_t AddLedger(const char* name)
-    {
-        CTanpyouDaityouDb db;
-        EXPECT_EQ(db.Open(1), 1);
-        TanpyouFolderRec f;
-        CopySjisField(f.name, Sjis(name));
-        EXPECT_EQ(db.WriteFolder(&f), 1);
-        return f.key;
     }
     // A document on `side` with its header file.
     static TanpyouDaityouRec AddDocument(std::int64_t ledger, const char* file, const char* title, bool quote, bool invoice)
@@ -113,27 +105,24 @@ protected:
         const QString path = QCoreApplication::applicationDirPath() + "/grab_" + QString::fromStdString(name) + ".png";
         EXPECT_TRUE(w.grab().save(path));
     }
-    static bool RowExists(std::int64_t key, TanpyouDaityouRec* out = nullptr)
-    {
-        CTanpyouDaityouDb db;
-        EXPECT_EQ(db.Open(0), 1);
-        TanpyouDaityouRec r;
-        const bool found = db.ReadSlip(&r, key) == 1 && r.key == key;
-        if (found && out) *out = r;
-        return found;
-    }
 };
 
 TEST_F(TanpyouKanriPaneTest, LedgersNewestFirstAndCardsOfTheYearAndSide)
 {
-    const std::int64_t a = AddLedger("本社");
-    const std::int64_t b = AddLedger("支店");
+    const std::int64_t a = AddTanpyouLedger("本社");
+    const std::int64_t b = AddTanpyouLedger("支店");
     const TanpyouDaityouRec d1 = AddDocument(a, "0000000000001", "照明", true, false);
     const TanpyouDaityouRec d2 = AddDocument(a, "0000000000002", "動力", true, true);
     auto pane = MakePane();
     EXPECT_EQ(pane->Nendo(), 2024);  // from 単票年度.ini
     ASSERT_EQ(pane->LedgerCount(), 2);
     EXPECT_EQ(pane->Ledgers()[0].key, b);
+    // Tooltips from the string table; the search is not there yet.
+    EXPECT_EQ(pane->Button(5011)->toolTip(), QStringLiteral("新しい単票台帳を作成"));
+    EXPECT_EQ(pane->Button(1610)->toolTip(), QStringLiteral("請求に転記する見積案件をクリックしてから、このボタンをクリック"));
+    EXPECT_EQ(pane->Spin()->toolTip(), QStringLiteral("積算年度を増減"));
+    EXPECT_TRUE(pane->Button(245)->toolTip().isEmpty());
+    EXPECT_FALSE(pane->Button(245)->isEnabled());
     // Nothing chosen: only 新規台帳 works.
     EXPECT_TRUE(pane->Button(5011)->isEnabled());
     for (int id : {5012, 5013, 5014, 5015, 5016, 5017, 1554}) EXPECT_FALSE(pane->Button(id)->isEnabled()) << id;
@@ -169,7 +158,7 @@ TEST_F(TanpyouKanriPaneTest, LedgersNewestFirstAndCardsOfTheYearAndSide)
 
 TEST_F(TanpyouKanriPaneTest, LayoutAcrossWidths)
 {
-    AddLedger("本社");
+    AddTanpyouLedger("本社");
     for (int width : {760, 880, 1000, 1300}) {
         auto pane = MakePane(width, 600);
         const TanpyouKanriLayout& l = pane->Layout();
@@ -187,7 +176,7 @@ TEST_F(TanpyouKanriPaneTest, LayoutAcrossWidths)
 
 TEST_F(TanpyouKanriPaneTest, TheViewShowsThePaneByThe1100PixelRule)
 {
-    AddLedger("本社");
+    AddTanpyouLedger("本社");
     for (int width : {1000, 1200}) {
         WorkAreaDoc doc;
         doc.kind = kWorkAreaTanpyouKanri;
@@ -206,7 +195,7 @@ TEST_F(TanpyouKanriPaneTest, TheViewShowsThePaneByThe1100PixelRule)
 
 TEST_F(TanpyouKanriPaneTest, NewDocumentCancelAndFailure)
 {
-    const std::int64_t a = AddLedger("本社");
+    const std::int64_t a = AddTanpyouLedger("本社");
     auto pane = MakePane();
     Click(*pane, LedgerPoint(*pane, 0));
     const auto before = FolderSnapshot(Folders::Tanpatu());
@@ -279,7 +268,7 @@ TEST_F(TanpyouKanriPaneTest, NewDocumentCancelAndFailure)
 
 TEST_F(TanpyouKanriPaneTest, CopyDeletePostAndLedgerDeletion)
 {
-    const std::int64_t a = AddLedger("本社");
+    const std::int64_t a = AddTanpyouLedger("本社");
     const TanpyouDaityouRec d1 = AddDocument(a, "0000000000001", "照明", true, false);
     ASSERT_TRUE(WriteFileAtomic(Folders::TanpatuMitsumori() / "0000000000001.TKE", "rows"));
     auto pane = MakePane();
@@ -310,7 +299,7 @@ TEST_F(TanpyouKanriPaneTest, CopyDeletePostAndLedgerDeletion)
     EXPECT_EQ(messages.Messages()[1].text, "照明 を\n見積から請求へ転記しました。");
     EXPECT_EQ(ReadWholeFile(Folders::TanpatuSeikyuu() / "0000000000001.TKE").value_or(""), "rows");
     TanpyouDaityouRec posted;
-    ASSERT_TRUE(RowExists(d1.key, &posted));
+    ASSERT_TRUE(TanpyouRowExists(d1.key, &posted));
     EXPECT_TRUE(posted.seikyuuSakusei == TodayPackedDate());
     EXPECT_EQ(SjisFieldText(posted.seikyuuNo), "M-1");
     TanpyouJouhouRec invoice;
@@ -324,7 +313,7 @@ TEST_F(TanpyouKanriPaneTest, CopyDeletePostAndLedgerDeletion)
         EXPECT_TRUE(pane->HandleCommand(32917));
     }
     EXPECT_EQ(Keys(*pane), (std::vector<std::int64_t>{copy.key}));
-    EXPECT_TRUE(RowExists(d1.key));
+    EXPECT_TRUE(TanpyouRowExists(d1.key));
     pane->SetSide(1);
     Click(*pane, CardPoint(*pane, 0));
     {
@@ -332,7 +321,7 @@ TEST_F(TanpyouKanriPaneTest, CopyDeletePostAndLedgerDeletion)
         dialogs.Answer([](QDialog& d) { Press(d, 1); });
         EXPECT_TRUE(pane->HandleCommand(32917));
     }
-    EXPECT_FALSE(RowExists(d1.key));
+    EXPECT_FALSE(TanpyouRowExists(d1.key));
     EXPECT_TRUE(fs::exists(Folders::TanpatuSeikyuu() / "0000000000001.TJH"));  // files stay
 
     // Deleting the ledger removes its documents' files on both sides, never the memo.
@@ -343,15 +332,15 @@ TEST_F(TanpyouKanriPaneTest, CopyDeletePostAndLedgerDeletion)
         EXPECT_TRUE(pane->HandleCommand(32914));
     }
     EXPECT_EQ(pane->LedgerCount(), 0);
-    EXPECT_FALSE(RowExists(copy.key));
+    EXPECT_FALSE(TanpyouRowExists(copy.key));
     EXPECT_FALSE(fs::exists(Folders::TanpatuMitsumori() / (SjisFieldText(copy.fileName) + ".TKE")));
     EXPECT_TRUE(fs::exists(Folders::Tanpatu() / (SjisFieldText(copy.fileName) + ".DOC")));
 }
 
 TEST_F(TanpyouKanriPaneTest, TransferAreaAndOpening)
 {
-    const std::int64_t a = AddLedger("A");
-    const std::int64_t b = AddLedger("B");
+    const std::int64_t a = AddTanpyouLedger("A");
+    const std::int64_t b = AddTanpyouLedger("B");
     const TanpyouDaityouRec d1 = AddDocument(a, "0000000000001", "一", true, false);
     const TanpyouDaityouRec d2 = AddDocument(b, "0000000000002", "二", true, false);
     auto pane = MakePane();
@@ -407,7 +396,7 @@ TEST_F(TanpyouKanriPaneTest, MemoEditorGetsThePathAsOneArgument)
     fs::permissions(editor, fs::perms::owner_all);
     ASSERT_TRUE(Registry::SetValue("HKEY_CLASSES_ROOT\\Wordpad.Document.1\\shell\\open\\command", "",
                                    "\"" + editor.string() + "\" \"%1\" /dropped"));
-    const std::int64_t a = AddLedger("A");
+    const std::int64_t a = AddTanpyouLedger("A");
     AddDocument(a, "0000000000001", "件名メモ", true, false);
     auto pane = MakePane();
     Click(*pane, LedgerPoint(*pane, 0));
@@ -427,7 +416,7 @@ TEST_F(TanpyouKanriPaneTest, MemoEditorGetsThePathAsOneArgument)
 
 TEST_F(TanpyouKanriPaneTest, NewLedgerResetsTheLists)
 {
-    const std::int64_t a = AddLedger("A");
+    const std::int64_t a = AddTanpyouLedger("A");
     AddDocument(a, "0000000000001", "一", true, false);
     auto pane = MakePane();
     Click(*pane, LedgerPoint(*pane, 0));
