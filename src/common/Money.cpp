@@ -58,3 +58,18 @@ std::int64_t MulDiv(std::int64_t a, std::int64_t b, std::int64_t c)
     if (c == 0) return 0;
     return Clamp64(static_cast<i128>(a) * b / c);
 }
+
+std::int64_t YenOfProduct(std::int64_t a, std::int64_t b)
+{
+    return RoundCurrency(MulDiv(a, b, kYen), 1);
+}
+
+std::int64_t YenOfRate(std::int64_t value, std::int64_t rate)
+{
+    return RoundCurrency(MulDiv(value, rate, 1000000), 1);
+}
+
+std::int64_t TaxOfRate(std::int64_t value, std::int64_t rate)
+{
+    return MulDiv(value, rate, 1000000) / kYen * kYen;
+}

@@ -22,3 +22,12 @@ std::int64_t SignedPercentOf(std::int64_t value, std::int64_t percent);
 // a x b / c with a 128-bit product, truncating toward zero; the result is clamped to the 64-bit
 // range. c == 0 gives 0.
 std::int64_t MulDiv(std::int64_t a, std::int64_t b, std::int64_t c);
+
+// Products on the money scale, computed through 128 bits so that values at the grids' limits
+// never overflow.
+// yen(a x b): a product of two scaled values (quantity x price), half away from zero to 1 yen.
+std::int64_t YenOfProduct(std::int64_t a, std::int64_t b);
+// yenOfRate(value x rate): a scaled value times a percentage, half away from zero to 1 yen.
+std::int64_t YenOfRate(std::int64_t value, std::int64_t rate);
+// taxOf(value x rate): as YenOfRate, but truncated toward zero to 1 yen (tax is never raised).
+std::int64_t TaxOfRate(std::int64_t value, std::int64_t rate);

@@ -6,6 +6,7 @@
 #include "strings/CustomersStrings.h"
 #include "strings/EstimateStrings.h"
 #include "strings/FukugouStrings.h"
+#include "strings/OneoffStrings.h"
 #include "strings/PrintingStrings.h"
 #include "strings/SettingsStrings.h"
 #include "strings/ShellStrings.h"
@@ -28,6 +29,7 @@ const std::unordered_map<int, std::string>& Table()
         for (const StringEntry& e : kSougouSeikyuuStrings) t.emplace(e.id, e.text);
         for (const StringEntry& e : kTantaiStrings) t.emplace(e.id, e.text);
         for (const StringEntry& e : kFukugouStrings) t.emplace(e.id, e.text);
+        for (const StringEntry& e : kOneoffStrings) t.emplace(e.id, e.text);
         return t;
     }();
     return table;

@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "common/Folders.h"
+#include "platform/FileFaults.h"
 #include "common/KagamiNaiyouFile.h"
 #include "common/KagamiRec.h"
 #include "common/KagamiRireki.h"
@@ -131,7 +132,7 @@ int CTanpyouFile::Write(const void* buffer, std::size_t count)
     const auto* p = static_cast<const char*>(buffer);
     std::size_t done = 0;
     while (done < count) {
-        const ssize_t n = ::write(fd_, p + done, count - done);
+        const ssize_t n = FileFaultHit(FileOp::Write) ? -1 : ::write(fd_, p + done, count - done);
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0) {
             // A mode-2 file that missed bytes must not replace the old one.

@@ -10,6 +10,7 @@
 #include "common/KoujiJouhou.h"
 #include "common/MessageService.h"
 #include "common/ui/DialogPlacement.h"
+#include "common/ui/MemoEditor.h"
 #include "common/ui/SjisText.h"
 #include "customers/TokuisakiDb.h"
 #include "ids/LedgerIds.h"
@@ -18,8 +19,6 @@
 #include "ledger/ui/SekisanKanriJouhouDlg.h"
 #include "ledger/ui/SekisanSakujoDlg.h"
 #include "platform/Cp932.h"
-#include "platform/EditorCommand.h"
-#include "platform/Spawn.h"
 #include "common/ui/BackupWizard.h"
 
 using namespace LedgerIds;
@@ -40,7 +39,6 @@ constexpr int kCmdKoujiHokan = 31105;
 constexpr int kCmdKoujiFukugen = 31106;
 constexpr int kCategoryKouji = 9;
 
-constexpr const char* kWordpadOpenKey = "HKEY_CLASSES_ROOT\\Wordpad.Document.1\\shell\\open\\command";
 
 std::string CustomerName(std::int32_t code)
 {
@@ -294,11 +292,7 @@ void CSekisanIchiranWnd::EditMemo(int index)
 {
     const std::optional<std::filesystem::path> memo = PrepareMemoFile(entries_[static_cast<std::size_t>(index)].key);
     if (!memo) return;
-    const std::optional<EditorCommand> editor = FindEditor({kWordpadOpenKey}, *memo);
-    if (!editor || !editor->opensFile) return;  // a registered command needs its "%1"
-    setEnabled(false);  // the list waits for the editor
-    RunAndWait(editor->program, editor->args);
-    setEnabled(true);
+    RunMemoEditor(this, *memo);
 }
 
 void CSekisanIchiranWnd::RunJobWizard(bool restore, int index)

@@ -76,6 +76,39 @@ void ShowTokuisakiButtons(QWidget* dialog, int flag)
         if (auto* w = dialog->findChild<QWidget*>(QString::fromLatin1(id))) w->setVisible(flag != 1);
 }
 
+bool CheckJouhouTexts(std::initializer_list<QString> texts)
+{
+    // A character the files cannot hold is refused rather than silently dropped.
+    for (const QString& text : texts) {
+        if (!QStringToSjis(text)) {
+            ShowMessage("この文字は使用できません。", kProductCaption, MsgIcon::Warning);
+            return false;
+        }
+    }
+    return true;
+}
+
+bool TakeJouhouDates(const std::array<QLineEdit*, 3>& sakusei, const std::array<QLineEdit*, 3>& insatsu, bool check,
+                     PackedDate* made, PackedDate* printed)
+{
+    int v[6];
+    for (std::size_t i = 0; i < 3; ++i) {
+        v[i] = ReadJouhouInt(Bytes(sakusei[i]->text()));
+        v[3 + i] = ReadJouhouInt(Bytes(insatsu[i]->text()));
+    }
+    if (check) {
+        switch (CheckJouhouDates(v[0], v[1], v[2], v[3], v[4], v[5])) {
+        case JouhouDateCheck::SakuseiBad: ShowMessage("作成日が正しくありません。"); return false;
+        case JouhouDateCheck::InsatsuBad: ShowMessage("印刷日が正しくありません。"); return false;
+        case JouhouDateCheck::InsatsuBeforeSakusei: ShowMessage("印刷日が作成日より以前になっています。"); return false;
+        case JouhouDateCheck::Ok: break;
+        }
+    }
+    *made = JouhouDate(v[0], v[1], v[2]);
+    *printed = JouhouDate(v[3], v[4], v[5]);
+    return true;
+}
+
 CSekisanKanriJouhouDlg::CSekisanKanriJouhouDlg() : QDialog(nullptr)
 {
     setObjectName(QStringLiteral("160"));
@@ -401,13 +434,7 @@ void CSekisanKanriJouhouDlg::accept()
     KoujiJouhouRec& h = *header;
     const int side = h.side;
 
-    // A character the files cannot hold is refused rather than silently dropped.
-    for (const QString& text : {name_->toPlainText(), number_->text(), bikou_->text()}) {
-        if (!QStringToSjis(text)) {
-            ShowMessage("この文字は使用できません。", kProductCaption, MsgIcon::Warning);
-            return;
-        }
-    }
+    if (!CheckJouhouTexts({name_->toPlainText(), number_->text(), bikou_->text()})) return;
     // 1. The two lines of the job name; a third line is ignored.
     const QStringList lines = name_->toPlainText().split(QLatin1Char('\n'));
     std::string line1 = Bytes(lines.value(0)), line2 = Bytes(lines.value(1));
@@ -429,22 +456,10 @@ void CSekisanKanriJouhouDlg::accept()
     h.nendo = year_->value();
     // 4. The dates of the side.
     if (side != kKoujiSideSougouSeikyuu) {
-        int v[6];
-        for (int i = 0; i < 3; ++i) {
-            v[i] = ReadJouhouInt(Bytes(sakusei_[static_cast<std::size_t>(i)]->text()));
-            v[3 + i] = ReadJouhouInt(Bytes(insatsu_[static_cast<std::size_t>(i)]->text()));
-        }
-        if (mode == 2) {
-            switch (CheckJouhouDates(v[0], v[1], v[2], v[3], v[4], v[5])) {
-            case JouhouDateCheck::SakuseiBad: ShowMessage("作成日が正しくありません。"); return;
-            case JouhouDateCheck::InsatsuBad: ShowMessage("印刷日が正しくありません。"); return;
-            case JouhouDateCheck::InsatsuBeforeSakusei: ShowMessage("印刷日が作成日より以前になっています。"); return;
-            case JouhouDateCheck::Ok: break;
-            }
-        }
         const bool quote = side == kKoujiSideMitsumori;
-        (quote ? h.mitsumoriSakusei : h.seikyuuSakusei) = JouhouDate(v[0], v[1], v[2]);
-        (quote ? h.mitsumoriInsatsu : h.seikyuuInsatsu) = JouhouDate(v[3], v[4], v[5]);
+        if (!TakeJouhouDates(sakusei_, insatsu_, mode == 2, quote ? &h.mitsumoriSakusei : &h.seikyuuSakusei,
+                             quote ? &h.mitsumoriInsatsu : &h.seikyuuInsatsu))
+            return;
     }
     // 5. The job name.
     Store(h.koujiMei1, line1);

@@ -7,7 +7,9 @@
 #include <QDialog>
 #include <array>
 #include <cstdint>
+#include <initializer_list>
 
+#include "common/Keys.h"
 #include "common/TokuisakiRec.h"
 #include "common/ui/ModalDialogs.h"
 #include "customers/ui/TokuisakiChoice.h"
@@ -24,6 +26,14 @@ class QSpinBox;
 
 // Hides the buttons 1081 and 1082 of the dialog when flag is 1, shows them otherwise.
 void ShowTokuisakiButtons(QWidget* dialog, int flag);
+
+// The checks OK of this dialog shares with the one-off information dialog.
+// False, after the box "この文字は使用できません。", when a text holds a character the files cannot.
+bool CheckJouhouTexts(std::initializer_list<QString> texts);
+// The side's typed dates (year, month and day edits). When `check` (changing a job) a bad date is
+// refused with its box and the result is false; otherwise both dates are stored.
+bool TakeJouhouDates(const std::array<QLineEdit*, 3>& sakusei, const std::array<QLineEdit*, 3>& insatsu, bool check,
+                     PackedDate* made, PackedDate* printed);
 
 class CSekisanKanriJouhouDlg : public QDialog {
     Q_OBJECT

@@ -3,6 +3,7 @@
 // can take the place of their stand-ins one at a time.
 #pragma once
 
+#include <QRect>
 #include <cstdint>
 #include <functional>
 #include <vector>
@@ -71,6 +72,8 @@ class ITanpyouKanriPane : public ITanpyouChild {
 public:
     virtual void Show(bool show) = 0;
     virtual void UpdateCurrentSlip(const TanpyouDaityouRec& row) = 0;
+    // Where the pane stands in a view of that area.
+    virtual QRect AreaIn(const QRect& view) const { return view; }
 };
 
 // Totals window (5002): also the source of the totals list's pages.
@@ -133,3 +136,5 @@ struct TanpyouChildFactory {
     std::function<ITanpyouPrinterFace*()> printer;
 };
 TanpyouChildFactory TanpyouStandInFactory();
+// The windows of the running program: those built so far, stand-ins for the rest.
+TanpyouChildFactory TanpyouDefaultFactory();

@@ -17,7 +17,6 @@
 #include "common/ui/DialogPlacement.h"
 #include "common/ui/SjisText.h"
 #include "customers/ui/TokuisakiChoice.h"
-#include "ledger/SekisanKanriJouhou.h"
 #include "ledger/ui/SekisanKanriJouhouDlg.h"
 #include "oneoff/TanpyouJouhou.h"
 #include "platform/Cp932.h"
@@ -264,13 +263,7 @@ void CTanpyouJouhouDlg::accept()
     if (!header) return;
     TanpyouJouhouRec& h = *header;
     const bool invoice = h.side == kInvoiceSide;
-    // A character the files cannot hold is refused rather than silently dropped.
-    for (const QString& text : {number_->text(), kenmei_->text()}) {
-        if (!QStringToSjis(text)) {
-            ShowMessage("この文字は使用できません。", kProductCaption, MsgIcon::Warning);
-            return;
-        }
-    }
+    if (!CheckJouhouTexts({number_->text(), kenmei_->text()})) return;
     // 1. The number of the side.
     const std::string number = Bytes(number_->text(), kNumberBytes);
     if (number.empty()) {
@@ -280,23 +273,10 @@ void CTanpyouJouhouDlg::accept()
     CopySjisField(invoice ? h.seikyuuNo : h.mitsumoriNo, number);
     // 2. The fiscal year.
     h.nendo = year_->value();
-    // 3, 4. The dates of the side, checked when changing.
-    int v[6];
-    for (int i = 0; i < 3; ++i) {
-        v[i] = ReadJouhouInt(Bytes(sakusei_[static_cast<std::size_t>(i)]->text(), 4));
-        v[3 + i] = ReadJouhouInt(Bytes(insatsu_[static_cast<std::size_t>(i)]->text(), 4));
-    }
-    if (mode == 2) {
-        switch (CheckJouhouDates(v[0], v[1], v[2], v[3], v[4], v[5])) {
-        case JouhouDateCheck::SakuseiBad: ShowMessage("作成日が正しくありません。"); return;
-        case JouhouDateCheck::InsatsuBad: ShowMessage("印刷日が正しくありません。"); return;
-        case JouhouDateCheck::InsatsuBeforeSakusei: ShowMessage("印刷日が作成日より以前になっています。"); return;
-        case JouhouDateCheck::Ok: break;
-        }
-    }
-    // 5. The dates stored.
-    (invoice ? h.seikyuuSakusei : h.mitsumoriSakusei) = JouhouDate(v[0], v[1], v[2]);
-    (invoice ? h.seikyuuInsatsu : h.mitsumoriInsatsu) = JouhouDate(v[3], v[4], v[5]);
+    // 3 to 5. The dates of the side, checked when changing, then stored.
+    if (!TakeJouhouDates(sakusei_, insatsu_, mode == 2, invoice ? &h.seikyuuSakusei : &h.mitsumoriSakusei,
+                         invoice ? &h.seikyuuInsatsu : &h.mitsumoriInsatsu))
+        return;
     // 6. The title.
     const std::string kenmei = Bytes(kenmei_->text(), kKenmeiBytes);
     if (kenmei.empty()) {

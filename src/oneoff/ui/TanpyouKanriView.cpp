@@ -6,7 +6,6 @@
 #include "common/MessageService.h"
 #include "common/OptionSettei.h"
 #include "oneoff/TanpyouJouhou.h"
-#include "oneoff/ui/TanpyouStandIns.h"
 #include "platform/Cp932.h"
 #include "platform/ui/Help.h"
 #include "printing/ui/InsatsuPreviewWnd.h"
@@ -45,7 +44,7 @@ enum Command {
 }  // namespace
 
 CTanpyouKanriView::CTanpyouKanriView(const WorkAreaDoc& doc, QWidget* parent)
-    : CTanpyouKanriView(doc, parent, TanpyouStandInFactory())
+    : CTanpyouKanriView(doc, parent, TanpyouDefaultFactory())
 {
 }
 
@@ -121,7 +120,7 @@ void CTanpyouKanriView::LayoutChildren()
     if (!created_) return;
     const QRect r = rect();
     const int h = goukei_->Widget()->height();
-    kanri_->Widget()->setGeometry(r);
+    kanri_->Widget()->setGeometry(kanri_->AreaIn(r));
     shuukei_->Widget()->setGeometry(r);
     goukei_->Widget()->setGeometry(0, 0, r.width(), h);
     nyuuryoku_->Widget()->setGeometry(r.adjusted(0, h, 0, 0));

@@ -1,0 +1,68 @@
+// The one-off manager without its window: the fiscal year kept in 単票年度.ini, the ledger and
+// document lists as the pane loads them, the pane's layout, and the ledger and document operations
+// on the ledger database and the file sets.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "oneoff/TanpyouDaityouDb.h"
+#include "oneoff/TanpyouJouhou.h"
+
+// A document card: the ledger row and its customer's name.
+struct TanpyouKanriEntry {
+    TanpyouDaityouRec row;
+    char customerName[61] = {};
+};
+
+// 単票年度.ini in the data folder: exactly the 4 bytes of the year. False (and `year` untouched)
+// for a missing file or one of another size.
+bool ReadTanpyouNendo(int* year);
+bool WriteTanpyouNendo(int year);
+
+// Every ledger in the table's stored order, or the row stored last first. Empty when the
+// database does not open.
+std::vector<TanpyouFolderRec> LoadTanpyouLedgers(bool newestFirst);
+// The documents of ledger `folderKey` of fiscal year `nendo` present on `side` (its creation
+// date's year set), with their customers' names, newest (largest key) first.
+std::vector<TanpyouKanriEntry> LoadTanpyouSlips(std::int64_t folderKey, int nendo, int side);
+
+// The name of a ledger cell on two lines: the first ends with the character at which the byte
+// count first passes 9 (a double-byte character is never split), the second holds the rest.
+void SplitLedgerName(std::string_view name, std::string* first, std::string* second);
+
+// The pane's layout for a client of w x h with scroll bars s wide.
+struct TanpyouKanriRect {
+    int left = 0, top = 0, right = 0, bottom = 0;
+    bool operator==(const TanpyouKanriRect&) const = default;
+};
+struct TanpyouKanriLayout {
+    int ledgerColumns = 0, ledgerRows = 0, ledgerCellWidth = 0, ledgerCellHeight = 0;
+    int slipColumns = 0, slipRows = 0, slipCellWidth = 0, slipCellHeight = 0;
+    TanpyouKanriRect ledgers, slips, name, year, side;
+};
+TanpyouKanriLayout CalcTanpyouKanriLayout(int w, int h, int s);
+
+// The pane's window in its parent: 97 % from 1100 pixels on, else the parent less 2, centred and
+// one pixel up and left.
+TanpyouKanriRect TanpyouKanriPaneRect(int parentWidth, int parentHeight);
+
+// A new header: all zero with the tag.
+void InitTanpyouJouhou(TanpyouJouhouRec* header);
+// The row takes the header's base name, both numbers and the four dates.
+void TakeSlipNamesAndDates(TanpyouDaityouRec* row, const TanpyouJouhouRec& header);
+// The ledger row of a header (key 0, amounts 0, in ledger `folderKey`).
+TanpyouDaityouRec SlipRowOfHeader(const TanpyouJouhouRec& header, std::int64_t folderKey);
+
+// Adds the row (new key into row and header) and writes the header; a header that cannot be
+// written takes the row out again. 1 on success.
+int RegisterTanpyouSlip(TanpyouDaityouRec* row, TanpyouJouhouRec* header);
+// Rewrites the row and, only when that worked, the header. 1 on success.
+int UpdateTanpyouSlip(TanpyouDaityouRec* row, const TanpyouJouhouRec* header);
+// Clears the creation date of `side`; the row is rewritten while a side remains, else deleted.
+int RemoveTanpyouSlipSide(std::int64_t key, int side);
+// Deletes every document row of ledger `folderKey` with the file sets it names (memos stay).
+void DeleteTanpyouLedgerSlips(std::int64_t folderKey);
+// Moves the rows of `keys` into ledger `folderKey`. False when the database did not open.
+bool MoveTanpyouSlips(const std::vector<std::int64_t>& keys, std::int64_t folderKey);

@@ -1,0 +1,10 @@
+#include "oneoff/ui/TanpyouChildren.h"
+#include "oneoff/ui/TanpyouKanriPane.h"
+#include "oneoff/ui/TanpyouStandIns.h"
+
+TanpyouChildFactory TanpyouDefaultFactory()
+{
+    TanpyouChildFactory f = TanpyouStandInFactory();
+    f.kanri = [](QWidget* parent) { return new CTanpyouKanriPane(parent); };
+    return f;
+}
