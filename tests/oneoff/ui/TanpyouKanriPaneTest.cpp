@@ -206,14 +206,12 @@ TEST_F(TanpyouKanriPaneTest, NewDocumentCancelAndFailure)
     }
     EXPECT_EQ(FolderSnapshot(Folders::Tanpatu()), before);
     EXPECT_EQ(pane->Bangou().LastNumber(0), "");
-    int customer = 0;
     {
         CTokuisakiDb db;
         ASSERT_TRUE(db.Open(1));
         TokuisakiRec r{};
         CopySjisField(r.name, Sjis("山田電気"));
         ASSERT_EQ(db.Write(&r), 1);
-        customer = r.code;
     }
     // The number store proposes Q-100 after Q-099.
     pane->Bangou().SetLastNumber("Q-099", 0);
@@ -252,7 +250,12 @@ TEST_F(TanpyouKanriPaneTest, NewDocumentCancelAndFailure)
         ScriptedDialogs dialogs;
         dialogs.Answer([&](QDialog& d) {
             SetText(d, 1246, QStringLiteral("書けない"));
-            dynamic_cast<CTanpyouJouhouDlg&>(d).header->tokuisakiCode = customer;
+            dialogs.Answer([&](QDialog& picker) {
+                CTokuisakiListCtrl* list = dynamic_cast<CTokuisakiSentakuDlg&>(picker).List();
+                QTest::mouseClick(list, Qt::LeftButton, {}, list->RowRect(0).center());
+                Press(picker, 1);
+            });
+            Press(d, 1082);
             Press(d, 1);
         });
         TanpyouDaityouRec failed;
@@ -387,6 +390,7 @@ TEST_F(TanpyouKanriPaneTest, MemoEditorGetsThePathAsOneArgument)
     fs::create_directories(home);
     Folders::SetHome(home);
     Folders::CreateWorkFolders();
+    WriteTanpyouNendo(2024);  // the year of the documents, in this home too
     const fs::path editor = programFolder() / "editor.sh";
     const fs::path record = programFolder() / "args.txt";
     {
