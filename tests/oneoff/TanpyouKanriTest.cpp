@@ -14,6 +14,7 @@
 #include "platform/FileIo.h"
 #include "support/TanpyouFixture.h"
 #include "support/TestEnv.h"
+#include "support/PackedValue.h"
 
 namespace fs = std::filesystem;
 
@@ -66,8 +67,8 @@ TEST_F(TanpyouKanriTest, LedgersNewestFirstAndSlipsFilteredNamedAndOrdered)
     const std::int64_t b = AddTanpyouLedger("台帳Ｂ");
     const auto ledgers = LoadTanpyouLedgers(true);
     ASSERT_EQ(ledgers.size(), 2u);
-    EXPECT_EQ(ledgers[0].key, b);
-    EXPECT_EQ(ledgers[1].key, a);
+    EXPECT_EQ(Val(ledgers[0].key), b);
+    EXPECT_EQ(Val(ledgers[1].key), a);
 
     int customer = 0;
     {
@@ -85,7 +86,7 @@ TEST_F(TanpyouKanriTest, LedgersNewestFirstAndSlipsFilteredNamedAndOrdered)
     AddSlip(b, 500, 2024, true, false);   // another ledger
     const auto keys = [](const std::vector<TanpyouKanriEntry>& v) {
         std::vector<std::int64_t> out;
-        for (const auto& e : v) out.push_back(e.row.key);
+        for (const auto& e : v) out.push_back(Val(e.row.key));
         return out;
     };
     const auto quotes = LoadTanpyouSlips(a, 2024, 0);
@@ -161,11 +162,11 @@ TEST_F(TanpyouKanriTest, RegisterUpdateAndRemoveSides)
     h.mitsumoriSakusei = {2024, 4, 1};
     TanpyouDaityouRec row = SlipRowOfHeader(h, ledger);
     ASSERT_EQ(RegisterTanpyouSlip(&row, &h), 1);
-    EXPECT_NE(row.key, 0);
-    EXPECT_EQ(h.tanpyouCode, row.key);
+    EXPECT_NE(Val(row.key), 0);
+    EXPECT_EQ(Val(h.tanpyouCode), Val(row.key));
     TanpyouJouhouRec back;
     ASSERT_EQ(CTanpyouFile::ReadJouhou(&back, "0A1B2C3D4E5F6", 0, 1), 1);
-    EXPECT_EQ(back.tanpyouCode, row.key);
+    EXPECT_EQ(Val(back.tanpyouCode), Val(row.key));
 
     // A header that cannot be written takes its row out again.
     TanpyouJouhouRec bad = h;
@@ -209,7 +210,7 @@ TEST_F(TanpyouKanriTest, LedgerDeletionRemovesItsFilesButNotMemosAndMoveKeepsFil
     ASSERT_TRUE(MoveTanpyouSlips({20, 999}, a));
     TanpyouDaityouRec moved;
     ASSERT_TRUE(TanpyouRowExists(20, &moved));
-    EXPECT_EQ(moved.folderKey, a);
+    EXPECT_EQ(Val(moved.folderKey), a);
     ASSERT_TRUE(MoveTanpyouSlips({20}, b));
 
     DeleteTanpyouLedgerSlips(a);

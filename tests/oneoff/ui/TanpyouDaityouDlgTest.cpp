@@ -15,6 +15,7 @@
 #include "platform/Cp932.h"
 #include "support/ScriptedDialogs.h"
 #include "support/TestEnv.h"
+#include "support/PackedValue.h"
 
 namespace {
 
@@ -67,7 +68,7 @@ TEST_F(TanpyouDaityouDlgTest, ListScrollsOverAtLeastAHundredRows)
         EXPECT_EQ(list->TopIndex() + v - 1, 149);
         std::vector<std::int64_t> clicked;
         QObject::connect(list, &CTanpyouDaityouListCtrl::ledgerClicked,
-                         [&](const TanpyouFolderRec& rec) { clicked.push_back(rec.key); });
+                         [&](const TanpyouFolderRec& rec) { clicked.push_back(Val(rec.key)); });
         QTest::mouseClick(list, Qt::LeftButton, {}, list->RowRect(v - 1).center());
         EXPECT_EQ(clicked, (std::vector<std::int64_t>{150}));
         // A second click on the selected ledger tells the host again.
@@ -78,7 +79,7 @@ TEST_F(TanpyouDaityouDlgTest, ListScrollsOverAtLeastAHundredRows)
         // Double-clicking it closes the dialog with OK.
         QTest::mouseDClick(list, Qt::LeftButton, {}, list->RowRect(v - 1).center());
         EXPECT_EQ(dlg.result(), QDialog::Accepted);
-        EXPECT_EQ(dlg.Picked().key, 150);
+        EXPECT_EQ(Val(dlg.Picked().key), 150);
         EXPECT_EQ(SjisFieldText(dlg.Picked().name), "LEDGER 150");
     }
 }

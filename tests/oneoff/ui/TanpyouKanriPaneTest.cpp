@@ -31,6 +31,7 @@
 #include "support/ScriptedDialogs.h"
 #include "support/TanpyouFixture.h"
 #include "support/TestEnv.h"
+#include "support/PackedValue.h"
 
 namespace fs = std::filesystem;
 
@@ -91,7 +92,7 @@ protected:
     {
         std::vector<std::int64_t> out;
         for (const auto& e : p.Slips())
-            if (e.row.key != 0) out.push_back(e.row.key);
+            if (e.row.key != 0) out.push_back(Val(e.row.key));
         return out;
     }
     static bool Enabled(CTanpyouKanriPane& p, int id)
@@ -116,7 +117,7 @@ TEST_F(TanpyouKanriPaneTest, LedgersNewestFirstAndCardsOfTheYearAndSide)
     auto pane = MakePane();
     EXPECT_EQ(pane->Nendo(), 2024);  // from 単票年度.ini
     ASSERT_EQ(pane->LedgerCount(), 2);
-    EXPECT_EQ(pane->Ledgers()[0].key, b);
+    EXPECT_EQ(Val(pane->Ledgers()[0].key), b);
     // Tooltips from the string table; the search is not there yet.
     EXPECT_EQ(pane->Button(5011)->toolTip(), QStringLiteral("新しい単票台帳を作成"));
     EXPECT_EQ(pane->Button(1610)->toolTip(), QStringLiteral("請求に転記する見積案件をクリックしてから、このボタンをクリック"));
@@ -128,7 +129,7 @@ TEST_F(TanpyouKanriPaneTest, LedgersNewestFirstAndCardsOfTheYearAndSide)
     for (int id : {5012, 5013, 5014, 5015, 5016, 5017, 1554}) EXPECT_FALSE(pane->Button(id)->isEnabled()) << id;
     EXPECT_FALSE(Enabled(*pane, 32912));
     Click(*pane, LedgerPoint(*pane, 1));
-    EXPECT_EQ(pane->CurrentLedger().key, a);
+    EXPECT_EQ(Val(pane->CurrentLedger().key), a);
     EXPECT_EQ(Keys(*pane), (std::vector<std::int64_t>{d2.key, d1.key}));
     EXPECT_TRUE(pane->Button(5014)->isEnabled());
     EXPECT_FALSE(pane->Button(5015)->isEnabled());
@@ -232,13 +233,13 @@ TEST_F(TanpyouKanriPaneTest, NewDocumentCancelAndFailure)
         });
         ASSERT_EQ(pane->NewSlip(&made, QPoint()), 1);
     }
-    EXPECT_NE(made.key, 0);
-    EXPECT_EQ(made.folderKey, a);
+    EXPECT_NE(Val(made.key), 0);
+    EXPECT_EQ(Val(made.folderKey), a);
     EXPECT_EQ(SjisFieldText(made.mitsumoriNo), "Q-100");
     EXPECT_EQ(pane->Bangou().LastNumber(0), "Q-100");
     TanpyouJouhouRec h;
     ASSERT_EQ(CTanpyouFile::ReadJouhou(&h, made.fileName, 0, 1), 1);
-    EXPECT_EQ(h.tanpyouCode, made.key);
+    EXPECT_EQ(Val(h.tanpyouCode), Val(made.key));
     EXPECT_TRUE(h.mitsumoriSakusei == TodayPackedDate());
 
     // A header that cannot be written leaves no row, but the number is used (the quotation
@@ -286,7 +287,7 @@ TEST_F(TanpyouKanriPaneTest, CopyDeletePostAndLedgerDeletion)
     EXPECT_EQ(messages.Messages()[0].caption, "複写の確認");
     std::vector<std::int64_t> keys = Keys(*pane);
     ASSERT_EQ(keys.size(), 2u);
-    EXPECT_EQ(keys[1], d1.key);
+    EXPECT_EQ(keys[1], Val(d1.key));
     const TanpyouDaityouRec copy = pane->Slips()[0].row;
     EXPECT_NE(SjisFieldText(copy.fileName), "0000000000001");
     EXPECT_EQ(copy.mitsumoriKingaku, 0);
@@ -307,7 +308,7 @@ TEST_F(TanpyouKanriPaneTest, CopyDeletePostAndLedgerDeletion)
     EXPECT_EQ(SjisFieldText(posted.seikyuuNo), "M-1");
     TanpyouJouhouRec invoice;
     ASSERT_EQ(CTanpyouFile::ReadJouhou(&invoice, "0000000000001", 1, 1), 1);
-    EXPECT_EQ(invoice.side, 1);
+    EXPECT_EQ(Val(invoice.side), 1);
 
     // Delete on the quotation side keeps the row for the invoice side, then the invoice side.
     {
@@ -358,7 +359,7 @@ TEST_F(TanpyouKanriPaneTest, TransferAreaAndOpening)
     Click(*pane, CardPoint(*pane, 0));
     pane->HandleCommand(32630);
     ASSERT_EQ(pane->TransferArea().size(), 1u);
-    EXPECT_EQ(pane->TransferArea()[0].row.key, d2.key);
+    EXPECT_EQ(Val(pane->TransferArea()[0].row.key), Val(d2.key));
     Click(*pane, LedgerPoint(*pane, 1));
     EXPECT_TRUE(Enabled(*pane, 32631));
     EXPECT_TRUE(pane->HandleCommand(32631));
@@ -368,7 +369,7 @@ TEST_F(TanpyouKanriPaneTest, TransferAreaAndOpening)
     // Opening sends 20092 with the card's row and the side.
     std::vector<std::int64_t> opened;
     pane->SetNotifier([&](const TanpyouNotify& n) {
-        if (n.code == kTanpyouNotifyOpen && n.row) opened.push_back(n.row->key);
+        if (n.code == kTanpyouNotifyOpen && n.row) opened.push_back(Val(n.row->key));
         return std::int64_t{1};
     });
     QTest::mouseDClick(pane.get(), Qt::LeftButton, {}, CardPoint(*pane, 1));
@@ -435,7 +436,7 @@ TEST_F(TanpyouKanriPaneTest, NewLedgerResetsTheLists)
     }
     ASSERT_EQ(pane->LedgerCount(), 2);
     EXPECT_EQ(Cp932ToUtf8(SjisFieldText(pane->Ledgers()[0].name)), "新台帳");
-    EXPECT_EQ(pane->CurrentLedger().key, 0);
+    EXPECT_EQ(Val(pane->CurrentLedger().key), 0);
     EXPECT_EQ(pane->SelectedLedger(), -1);
     EXPECT_EQ(pane->Side(), 0);
     EXPECT_TRUE(Keys(*pane).empty());
