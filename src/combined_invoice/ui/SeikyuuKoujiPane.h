@@ -74,7 +74,7 @@ private:
     void Retake();
     void OnEditMode(int col, int row, int mode, bool changed);
     void OnDoubleClick(int col, int row);
-    // The value typed or calculated into a cell of a line (count, sale, cost), as the Part's edits take it.
+    // The value typed or calculated into a cell of a line (count, sale, cost), as an edit takes it.
     void TakeValue(int col, int row, std::int64_t value);
     bool CanEdit(int col, int row) const;
 

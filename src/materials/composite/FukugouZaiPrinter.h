@@ -1,6 +1,6 @@
 // The composite material list printout "[複合材料一覧表]": for each middle category to print, a
 // header (division, major and middle category, date) over one block per composite: its name,
-// specification, unit, price and cost, then its composition rows with quantities, prices and
+// 規格, unit, price and cost, then its composition rows with quantities, prices and
 // amounts, on A4 or B4 in 0.1 mm. Every middle category starts a page and a block is never split
 // across pages. The pages are planned when printing begins and a page is drawn from its number,
 // so a preview may draw the same page twice; each copy restarts at P-1.

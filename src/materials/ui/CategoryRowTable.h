@@ -28,7 +28,7 @@ public:
     void DeleteRows(int first, int last) override { rows_.DeleteRows(first, last); }
     bool CanRestore() const override { return rows_.CanRestore(); }
     int RemovedCount() const override { return static_cast<int>(rows_.Removed().size()); }
-    // The name, and (second column) the specification where the level's rows have one.
+    // The name, and (second column) the 規格 where the level's rows have one.
     QString RemovedText(int index, int column) const override
     {
         const auto& r = rows_.Removed()[static_cast<std::size_t>(index)];

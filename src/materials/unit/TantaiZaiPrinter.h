@@ -1,6 +1,6 @@
 // The unit material list printout "[単体材料一覧表]": for each group to print, a header with the
 // group's figure and name, the work field and the date over a ruled table of the group's
-// symbols (their two figures, name, specification, unit, cost and four prices), on A4 or B4
+// symbols (their two figures, name, 規格, unit, cost and four prices), on A4 or B4
 // landscape in 0.1 mm. Every group starts a page; a group with more symbols than lines goes on
 // under the same header. The pages are counted when printing begins and a page is drawn from
 // its number, so a preview may draw the same page twice; each copy restarts at P-1.

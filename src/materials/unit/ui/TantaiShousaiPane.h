@@ -1,5 +1,5 @@
 // Pane 4 "単体詳細" of the unit material master: the unit behind one symbol (its row of name,
-// specification, unit, cost and prices), the symbol's figure and name, the unit's two
+// 規格, unit, cost and prices), the symbol's figure and name, the unit's two
 // compositions (埋込, 露出) of ten named categories of five rows, and a browser of the
 // labour-rated material tables whose materials are taken over (転記) into the unit row or into
 // a composition row. The unit is written when the pane is left; the category names and a

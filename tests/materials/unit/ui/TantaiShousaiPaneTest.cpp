@@ -248,7 +248,7 @@ TEST_F(TantaiShousaiPaneTest, CompositionRowCommandsCategoryNamesAndTheSymbolDia
     ClickCell(pane->KouseiGrid(), 1, 3);
     EXPECT_EQ(pane->KouseiGrid()->GetCellValue(1, 3), QStringLiteral("ＶＶＦケーブル1"));
     EXPECT_EQ(pane->KouseiGrid()->GetCellValue(1, 1), QStringLiteral("ＶＶＦケーブル2"));
-    // Delete row 1 (asked, with the caption of the Part's note) moves the rest up.
+    // Delete row 1 (asked, the question ending with its warning that it cannot be undone) moves the rest up.
     QTableView* v = pane->KouseiGrid()->View();
     QTest::mouseClick(v->verticalHeader()->viewport(), Qt::LeftButton, {},
                       QPoint(5, v->verticalHeader()->sectionViewportPosition(0) + 5));
