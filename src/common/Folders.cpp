@@ -126,10 +126,12 @@ std::optional<std::filesystem::path> FirstUnwritable()
 {
     const std::filesystem::path home = Home();
     if (!Writable(home, true)) return home;
-    const std::filesystem::path nine[] = {Data(),    Master(),    Tanpatu(),          Work(),          Zumen(),
-                                          Mitsumori(), Seikyuu(), TanpatuMitsumori(), TanpatuSeikyuu()};
-    std::error_code ec;
-    // The top and the nine folders only: the user's drawings may hold deep trees of their own.
+    // The folders whose own files the program writes as a whole (masters, settings, ledgers): a
+    // few dozen entries. The documents' folders (thousands of job files, the user's drawings) are
+    // checked as folders only; a document that cannot be written says so when it is saved.
+    const std::filesystem::path withFiles[] = {Data(), Master(), Tanpatu()};
+    const std::filesystem::path foldersOnly[] = {Work(), Zumen(), Mitsumori(), Seikyuu(), TanpatuMitsumori(),
+                                                 TanpatuSeikyuu()};
     auto check = [](const std::filesystem::path& folder) -> std::optional<std::filesystem::path> {
         std::error_code ec2;
         for (std::filesystem::directory_iterator it(folder, ec2), end; !ec2 && it != end; it.increment(ec2)) {
@@ -144,9 +146,13 @@ std::optional<std::filesystem::path> FirstUnwritable()
         return std::nullopt;
     };
     if (auto bad = check(home)) return bad;
-    for (const auto& f : nine) {
+    std::error_code ec;
+    for (const auto& f : withFiles) {
         if (!std::filesystem::is_directory(f, ec)) continue;
         if (auto bad = check(f)) return bad;
+    }
+    for (const auto& f : foldersOnly) {
+        if (std::filesystem::is_directory(f, ec) && !Writable(f, true)) return f;
     }
     return std::nullopt;
 }

@@ -41,8 +41,10 @@ bool CreateHome();
 void CreateWorkFolders();
 
 // The first thing in the data folder that this user cannot write: the folder itself, a file or
-// folder at its top, or a file or folder directly inside one of the nine folders. Empty when
-// everything can be written. A program that cannot write there would lose every change at exit.
+// folder at its top or directly inside DATA, MASTER or TANPATU, or one of the documents'
+// folders (見積, 請求, WORK, 図面) itself. Empty when everything can be written. A program that
+// cannot write there would lose every change at exit. The documents inside those folders are
+// not visited: a large data folder holds tens of thousands of them.
 std::optional<std::filesystem::path> FirstUnwritable();
 
 }  // namespace Folders

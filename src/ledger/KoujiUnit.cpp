@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <optional>
+#include <unistd.h>
 
 #include "common/Folders.h"
 #include "common/KoujiFile.h"
@@ -158,22 +159,29 @@ std::vector<std::string> RecoverKoujiUnits()
     std::vector<std::string> lines;
     const fs::path data = Folders::Data();
     std::vector<fs::path> records;
+    std::vector<fs::path> marks;
+    const std::string markSuffix = std::string(kUnitSuffix) + FileUnit::LeftoverMark("").string();
+    auto endsWith = [](const std::string& name, const std::string& suffix) {
+        return name.size() > 1 + suffix.size() && name[0] == '.' &&
+               name.compare(name.size() - suffix.size(), suffix.size(), suffix) == 0;
+    };
     std::error_code ec;
     for (fs::directory_iterator it(data, ec), end; !ec && it != end; it.increment(ec)) {
         const std::string name = it->path().filename().string();
-        if (name.size() > 1 + std::strlen(kUnitSuffix) && name[0] == '.' &&
-            name.compare(name.size() - std::strlen(kUnitSuffix), std::strlen(kUnitSuffix), kUnitSuffix) == 0)
-            records.push_back(it->path());
+        if (endsWith(name, kUnitSuffix)) records.push_back(it->path());
+        else if (endsWith(name, markSuffix)) marks.push_back(it->path());
     }
     bool all = true;
     for (const fs::path& record : records) {
         if (auto line = RecoverRecord(record)) lines.push_back(std::move(*line));
         else all = false;
     }
-    // What finished units left goes, unless a unit still waits to be put back (its old contents).
-    if (all) {
+    // What units left goes, unless a unit still waits to be put back (its old contents). The job
+    // folders hold thousands of files: they are gone through only when a unit was cut short.
+    if (all && (!records.empty() || !marks.empty())) {
         FileUnit::RemoveLeftovers(KoujiFolder(kKoujiFolderMitsumori));
         FileUnit::RemoveLeftovers(KoujiFolder(kKoujiFolderSeikyuu));
+        for (const fs::path& mark : marks) ::unlink(mark.c_str());
     }
     return lines;
 }

@@ -186,6 +186,15 @@ void FileUnit::Finish()
 bool FileUnit::Commit()
 {
     if (!open_) return false;
+    // The mark says "a unit is clearing up" until the last kept file is gone: a start after a
+    // kill in between looks for leftovers only then, not through every file at every start.
+    const fs::path mark = LeftoverMark(record_);
+    const bool marked = !kept_.empty() || !journals_.empty();
+    if (marked) {
+        const int fd = ::open(mark.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
+        if (fd < 0) return false;
+        ::close(fd);
+    }
     if (::unlink(record_.c_str()) != 0 && errno != ENOENT) return false;
     // Committed: what was kept for a rollback goes.
     for (const std::string& j : journals_) ::unlink(j.c_str());
@@ -193,6 +202,7 @@ bool FileUnit::Commit()
         ::unlink(Beside(Utf8Path(k), kOldSuffix).c_str());
         ::unlink(Beside(Utf8Path(k), kNewSuffix).c_str());
     }
+    if (marked) ::unlink(mark.c_str());
     Finish();
     return true;
 }
@@ -266,6 +276,8 @@ void FileUnit::DropKept(const fs::path& path)
 }
 
 fs::path FileUnit::OldContentPath(const fs::path& path) { return Beside(path, kOldSuffix); }
+
+fs::path FileUnit::LeftoverMark(const fs::path& record) { return fs::path(record.string() + ".left"); }
 
 fs::path FileUnit::JournalFor(const fs::path& path)
 {

@@ -84,6 +84,9 @@ public:
     // unreadable record is set aside as "<record>.damaged"). False when something could not be
     // put back (the record is then kept for another try).
     static bool RollBackRecord(const std::filesystem::path& record);
+    // Present beside a unit's record while a commit clears what the unit kept: found at a start,
+    // the commit was killed in between and `RemoveLeftovers` has something to do.
+    static std::filesystem::path LeftoverMark(const std::filesystem::path& record);
     // Removes what finished units left behind in `folder` (journals, old contents, marks). Only
     // when no unit is open there, as at the start of the program.
     static void RemoveLeftovers(const std::filesystem::path& folder);

@@ -166,6 +166,11 @@ TEST(FoldersTest, FirstUnwritableNamesWhatCannotBeWritten)
         EXPECT_EQ(Folders::FirstUnwritable(), c.path);
         std::filesystem::permissions(c.path, old);
     }
+    // A document is not visited at start (a large data folder holds tens of thousands): its own
+    // save reports it.
+    std::ofstream(Folders::Mitsumori() / "J0001.KJH") << "x";
+    std::filesystem::permissions(Folders::Mitsumori() / "J0001.KJH", perms::owner_read);
+    EXPECT_EQ(Folders::FirstUnwritable(), std::nullopt);
     // Deeper than the nine folders' own entries is the user's own business.
     std::filesystem::permissions(Folders::Zumen() / "a" / "b", perms::owner_read | perms::owner_exec);
     EXPECT_EQ(Folders::FirstUnwritable(), std::nullopt);

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <fstream>
 #include <set>
 #include <vector>
 
@@ -9,6 +10,7 @@
 #include "estimate/SekisanJob.h"
 #include "ledger/KoujiUnit.h"
 #include "platform/BinaryFile.h"
+#include "platform/FileUnit.h"
 #include "support/KillLoop.h"
 
 namespace {
@@ -160,6 +162,26 @@ TEST_F(SaveUnitTest, AFailedSaveInsideTheUnitIsRolledBackWholeWithTheLedgerRow)
     }
     EXPECT_EQ(Generations(key), std::set<std::int64_t>{7});
     EXPECT_FALSE(std::filesystem::exists(KoujiUnitRecord(kName)));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(SaveUnitTest, LeftoversAreClearedAtStartOnlyWhenACommitWasCutShort)
+{
+    MakeJob();
+    const auto stray = Folders::Mitsumori() / ("." + std::string(kName) + ".KKS.gold");
+    std::ofstream(stray) << "old";
+    // No unit was cut short: the job folders (thousands of files) are not gone through.
+    EXPECT_TRUE(RecoverKoujiUnits().empty());
+    EXPECT_TRUE(std::filesystem::exists(stray));
+    // A commit killed after its record went and before what it kept was removed leaves its mark.
+    const auto mark = FileUnit::LeftoverMark(KoujiUnitRecord(kName));
+    std::ofstream(mark).flush();
+    EXPECT_TRUE(RecoverKoujiUnits().empty());
+    EXPECT_FALSE(std::filesystem::exists(stray));
+    EXPECT_FALSE(std::filesystem::exists(mark));
 }
 
 }  // namespace

@@ -1,0 +1,147 @@
+// Start-up to the painted main menu: the program's own start (data-folder check, instance lock,
+// settings, the main frame and its menu) on a data folder holding 5,000 jobs (40,000 job files)
+// and on an empty one, beside a bare window with a menu bar and the main menu's seven buttons.
+// Shut-down is outside the timing. Each run prints its ratio to the bare window, the large
+// folder also its ratio to the empty one.
+#include <QApplication>
+#include <QMainWindow>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QVBoxLayout>
+#include <benchmark/benchmark.h>
+#include <chrono>
+#include <cstdlib>
+#include <fstream>
+#include <memory>
+
+#include "../BenchDataFolder.h"
+#include "cad/CadKankyou.h"
+#include "common/Folders.h"
+#include "common/MessageService.h"
+#include "shell/HaikeiSettei.h"
+#include "shell/ui/MainFrame.h"
+#include "shell/ui/SekisanApp.h"
+#include "platform/ui/UiSetup.h"
+
+namespace {
+
+constexpr int kJobs = 5000;
+constexpr int kFilesPerJob = 8;
+
+// Messages would otherwise wait for a click.
+struct SilentMessages : IMessageService {
+    int Show(const MessageRequest&) override { return 1; }
+};
+
+double g_bareSeconds = 0;
+double g_emptySeconds = 0;
+
+void FillWithJobs()
+{
+    static const char* const kExt[kFilesPerJob] = {".KJH", ".KKS", ".SSK", ".KEX", ".BSK", ".BZH", ".BEX", ".KEH"};
+    for (int j = 0; j < kJobs; ++j) {
+        const auto folder = j % 2 ? Folders::Seikyuu() : Folders::Mitsumori();
+        const std::string name = "J" + std::to_string(100000 + j);
+        for (const char* ext : kExt) std::ofstream(folder / (name + ext)) << "x";
+    }
+}
+
+double StartOnce(benchmark::State& state)
+{
+    TheHaikeiSettei().Reset();
+    TheCadKankyou().Reset();
+    const auto t0 = std::chrono::steady_clock::now();
+    auto app = std::make_unique<CSekisanApp>();
+    if (!app->InitInstance() || !app->MainFrame()) {
+        state.SkipWithError("the program did not start");
+        return 0;
+    }
+    QApplication::processEvents();
+    app->MainFrame()->repaint();
+    const double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    state.PauseTiming();
+    app->ExitInstance();
+    app.reset();
+    state.ResumeTiming();
+    return s;
+}
+
+// Made once for all repetitions (40,000 files take a while), removed at exit.
+const std::filesystem::path& DataFolder(bool withJobs)
+{
+    static BenchDataFolder empty;
+    static BenchDataFolder jobs;
+    static bool filled = false;
+    if (withJobs && !filled) {
+        Folders::SetHome(jobs.root);
+        FillWithJobs();
+        filled = true;
+    }
+    return withJobs ? jobs.root : empty.root;
+}
+
+void RunStart(benchmark::State& state, bool withJobs)
+{
+    static BenchDataFolder runtime;  // the lock's and the cache's folders
+    Folders::SetHome(DataFolder(withJobs));
+    setenv("XDG_RUNTIME_DIR", runtime.root.c_str(), 1);
+    setenv("XDG_CACHE_HOME", runtime.root.c_str(), 1);
+    SilentMessages silent;
+    SetMessageService(&silent);
+    double total = 0;
+    for (auto _ : state) total += StartOnce(state);
+    SetMessageService(nullptr);
+    Folders::SetHome({});
+    if (state.iterations() == 0) return;
+    const double mean = total / state.iterations();
+    // In one process the bare window skips what both programs pay at a real start (loading Qt,
+    // fonts, the platform): the ratio to the empty folder is the one a large folder must hold.
+    if (g_bareSeconds > 0) state.counters["ratio_to_bare"] = mean / g_bareSeconds;
+    if (!withJobs) g_emptySeconds = mean;
+    else if (g_emptySeconds > 0) state.counters["ratio_to_empty_folder"] = mean / g_emptySeconds;
+}
+
+void BM_BareWindow(benchmark::State& state)
+{
+    double total = 0;
+    for (auto _ : state) {
+        const auto t0 = std::chrono::steady_clock::now();
+        auto w = std::make_unique<QMainWindow>();
+        w->menuBar()->addMenu(QStringLiteral("ファイル(&F)"))->addAction(QStringLiteral("終了(&X)"));
+        w->menuBar()->addMenu(QStringLiteral("ヘルプ(&H)"))->addAction(QStringLiteral("バージョン情報(&A)"));
+        auto* central = new QWidget;
+        auto* layout = new QVBoxLayout(central);
+        for (const char* c : {"積算管理", "単発帳票", "歩掛材料", "単体材料", "複合材料", "得意先管理", "環境設定"})
+            layout->addWidget(new QPushButton(QString::fromUtf8(c)));
+        w->setCentralWidget(central);
+        w->showMaximized();
+        QApplication::processEvents();
+        w->repaint();
+        total += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+        state.PauseTiming();
+        w.reset();
+        QApplication::processEvents();
+        state.ResumeTiming();
+    }
+    if (state.iterations() > 0) g_bareSeconds = total / state.iterations();
+}
+BENCHMARK(BM_BareWindow)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
+void BM_StartEmptyFolder(benchmark::State& state) { RunStart(state, false); }
+BENCHMARK(BM_StartEmptyFolder)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
+void BM_StartWith5000Jobs(benchmark::State& state) { RunStart(state, true); }
+BENCHMARK(BM_StartWith5000Jobs)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    InstallFontSubstitutions();
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
