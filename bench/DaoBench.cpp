@@ -8,6 +8,7 @@
 #include <cstring>
 #include <sqlite3.h>
 
+#include "BenchScale.h"
 #include "common/DaoFieldIo.h"
 #include "common/Folders.h"
 #include "materials/bugake/ZairyouDb.h"
@@ -16,7 +17,7 @@
 
 namespace {
 
-constexpr int kRows = 100000;
+const int kRows = BenchScale(100000, 5000);
 constexpr int kMiddles = 100;
 constexpr int kFields = 31;
 
@@ -295,7 +296,7 @@ void BM_LayerWalkEdit(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * n);
 }
 
-constexpr int kUpdates = 10000;
+const int kUpdates = BenchScale(10000, 1000);
 constexpr std::int64_t kFirstKey = 10000000;  // Material(i).key
 
 // A file of kRows materials, shared by the update benchmarks (each iteration changes prices).

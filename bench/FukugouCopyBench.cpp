@@ -3,9 +3,11 @@
 // composition rows under new keys, one transaction), per composite, beside the same rows read
 // and inserted with raw SQLite statements in one transaction, in the same run.
 #include <benchmark/benchmark.h>
+#include <cstdlib>
 #include <cstring>
 #include <sqlite3.h>
 
+#include "BenchScale.h"
 #include "common/DaoFieldIo.h"
 #include "common/Folders.h"
 #include "materials/composite/FukugouCategoryRows.h"
@@ -14,9 +16,9 @@
 
 namespace {
 
-constexpr int kMiddles = 200;
+const int kMiddles = BenchScale(200, 20);
 constexpr int kPerMiddle = 300;
-constexpr int kComposites = kMiddles * kPerMiddle;
+const int kComposites = kMiddles * kPerMiddle;
 constexpr int kDetailFields = 9;
 
 struct Env {

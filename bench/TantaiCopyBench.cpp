@@ -5,6 +5,7 @@
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
+#include "BenchScale.h"
 #include "common/Folders.h"
 #include "materials/unit/TantaiRows.h"
 #include "platform/Cp932.h"
@@ -12,9 +13,9 @@
 
 namespace {
 
-constexpr int kGroups = 100;
+const int kGroups = BenchScale(100, 10);
 constexpr int kPerGroup = 200;
-constexpr int kSymbols = kGroups * kPerGroup;
+const int kSymbols = kGroups * kPerGroup;
 
 struct Env {
     std::filesystem::path dir;

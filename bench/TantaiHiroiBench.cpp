@@ -9,6 +9,7 @@
 #include <string>
 #include <unistd.h>
 
+#include "BenchScale.h"
 #include "BenchDataFolder.h"
 #include "common/Folders.h"
 #include "common/KoujiFile.h"
@@ -17,7 +18,7 @@
 
 namespace {
 
-constexpr int kItems = 1000;
+const int kItems = BenchScale(1000, 50);
 constexpr const char* kJob = "0BENCH0000002";
 
 std::filesystem::path TzhPath() { return MakeKoujiFilePath(KoujiFileKind::TZH, kJob, 0); }

@@ -14,6 +14,7 @@
 #include <fstream>
 #include <memory>
 
+#include "../BenchScale.h"
 #include "../BenchDataFolder.h"
 #include "cad/CadKankyou.h"
 #include "common/Folders.h"
@@ -25,7 +26,7 @@
 
 namespace {
 
-constexpr int kJobs = 5000;
+const int kJobs = BenchScale(5000, 500);
 constexpr int kFilesPerJob = 8;
 
 // Messages would otherwise wait for a click.
