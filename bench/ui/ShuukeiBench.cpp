@@ -10,7 +10,10 @@
 #include <cstdlib>
 #include <sqlite3.h>
 
+#include "common/DaoFieldIo.h"
 #include "common/Folders.h"
+#include "common/Keys.h"
+#include "customers/TokuisakiDb.h"
 #include "ledger/SekisanDaityouDb.h"
 #include "ledger/SekisanShuukei.h"
 #include "ledger/ShuukeiInsatsu.h"
@@ -25,6 +28,7 @@ namespace {
 constexpr int kLedgerRows = 100000;
 constexpr int kYearRows = 5000;
 constexpr int kYear = 2026;
+constexpr int kCustomers = 2000;
 
 struct Env {
     std::filesystem::path dir;
@@ -34,6 +38,19 @@ struct Env {
         dir = mkdtemp(tmpl);
         setenv("HOBARUMITSE_HOME", dir.c_str(), 1);
         Folders::CreateWorkFolders();
+        {
+            CTokuisakiDb customers;
+            if (customers.Open(1) != 1) std::abort();
+            dao_field::WriteGroup(customers.Database(), [&] {
+                for (int i = 0; i < kCustomers; ++i) {
+                    TokuisakiRec c{};
+                    CopySjisField(c.name, Utf8ToCp932("得意先 " + std::to_string(i)).value());
+                    c.bunrui = 1 + i % 3;
+                    if (customers.Write(&c) != 1) std::abort();
+                }
+                return true;
+            });
+        }
         {
             // One row through the ledger class gives the stored form of every field.
             CSekisanDaityouDb db;
@@ -63,7 +80,8 @@ struct Env {
             "\"得意先コード\", \"見積番号\", \"請求番号\", CASE WHEN i % 20 = 0 AND i < " + std::to_string(kLedgerRows) + " THEN " + std::to_string(kYear) +
             " ELSE 2000 + i % 20 END, \"提出金額\", \"請求金額\", \"実行金額\", \"積算形式\", \"見積作成日\", "
             "\"見積印刷日\", \"請求作成日\", \"請求印刷日\", \"総合請求作成日\", \"総合請求印刷日\", \"入金\", "
-            "\"Reserved\" FROM n, \"積算台帳\" WHERE \"工事コード\" = 1";
+            "\"Reserved\" FROM n, \"積算台帳\" WHERE \"工事コード\" = 1; "
+            "UPDATE \"積算台帳\" SET \"得意先コード\" = 1 + rowid % " + std::to_string(kCustomers);
         char* error = nullptr;
         if (sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &error) != SQLITE_OK) {
             fprintf(stderr, "%s\n", error ? error : "insert failed");
@@ -113,15 +131,33 @@ void BM_FillListWindow(benchmark::State& state)
 }
 BENCHMARK(BM_FillListWindow)->Unit(benchmark::kMillisecond);
 
-// The floor: one SELECT on the year index of the same rows, every column read.
+// The floor: one SELECT on the year index of the same rows, every column read and its texts in
+// CP932, each row's customer read by its key (name and class), amounts and dates made into the
+// list's texts.
 void BM_RawSqliteYearWalk(benchmark::State& state)
 {
     TheEnv();
     sqlite3* db = nullptr;
     sqlite3_open_v2((Folders::Data() / CSekisanDaityouDb::kFileName).c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
+    sqlite3* master = nullptr;
+    sqlite3_open_v2((Folders::Master() / CTokuisakiDb::kFileName).c_str(), &master, SQLITE_OPEN_READONLY, nullptr);
     sqlite3_stmt* st = nullptr;
     sqlite3_prepare_v2(db, "SELECT * FROM \"積算台帳\" WHERE \"工事年度\" = ?1 ORDER BY \"工事年度\" DESC", -1, &st,
                        nullptr);
+    sqlite3_stmt* customer = nullptr;
+    sqlite3_prepare_v2(master, "SELECT \"得意先名称\", \"分類\" FROM \"得意先テーブル\" WHERE \"得意先コード\" = ?1", -1,
+                       &customer, nullptr);
+    if (!st || !customer) {
+        state.SkipWithError(sqlite3_errmsg(st ? master : db));
+        return;
+    }
+    int codeColumn = -1, amountColumn = -1, dateColumn = -1;
+    for (int c = 0; c < sqlite3_column_count(st); ++c) {
+        const std::string name = sqlite3_column_name(st, c);
+        if (name == "得意先コード") codeColumn = c;
+        if (name == "提出金額") amountColumn = c;
+        if (name == "見積作成日") dateColumn = c;
+    }
     for (auto _ : state) {
         int rows = 0;
         std::size_t bytes = 0;
@@ -133,13 +169,26 @@ void BM_RawSqliteYearWalk(benchmark::State& state)
                 else
                     bytes += static_cast<std::size_t>(sqlite3_column_int64(st, c) & 1);
             }
+            sqlite3_bind_int64(customer, 1, sqlite3_column_int64(st, codeColumn));
+            if (sqlite3_step(customer) == SQLITE_ROW)
+                bytes += Utf8ToCp932(reinterpret_cast<const char*>(sqlite3_column_text(customer, 0))).value_or("").size() +
+                         static_cast<std::size_t>(sqlite3_column_int(customer, 1));
+            sqlite3_reset(customer);
+            // Three amounts and four dates per row, as the list shows them.
+            const std::int64_t amount = sqlite3_column_int64(st, amountColumn);
+            for (int k = 0; k < 3; ++k) bytes += ShuukeiAmountText(amount + k).size();
+            const char* dateText = reinterpret_cast<const char*>(sqlite3_column_text(st, dateColumn));
+            const PackedDate date = ParsePackedDate(dateText ? dateText : "");
+            for (int k = 0; k < 4; ++k) bytes += ShuukeiDateText(date).size();
             ++rows;
         }
         sqlite3_reset(st);
         benchmark::DoNotOptimize(bytes);
         if (rows != kYearRows) state.SkipWithError("rows missing");
     }
+    sqlite3_finalize(customer);
     sqlite3_finalize(st);
+    sqlite3_close(master);
     sqlite3_close(db);
     state.SetItemsProcessed(state.iterations() * kYearRows);
 }

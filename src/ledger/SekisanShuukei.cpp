@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <unordered_map>
 
 #include "common/CurrencyText.h"
 #include "common/Money.h"
@@ -99,12 +100,19 @@ ShuukeiResult FillShuukei(int year, const ShuukeiJouken& jouken, int maxRows)
     if (!db.Open(0)) return result;
     result.ledgerOpened = true;
     SekisanDaityouRec row;
+    std::unordered_map<std::int32_t, TokuisakiRec> seen;
     bool ok = db.Seek(CSekisanDaityouDb::kDaityou, 3, year, 2) && db.ReadDaityou(row, 0);
     while (ok && row.nendo == year) {
         if (IsShuukeiDateSet(row.mitsumoriSakusei) || IsShuukeiDateSet(row.seikyuuSakusei) ||
             IsShuukeiDateSet(row.sougouSakusei)) {
-            TokuisakiRec customer{};
-            if (customers.IsOpen() && customers.ReadByCode(row.tokuisakiCode, &customer) != 1) customer = TokuisakiRec{};
+            // A year lists many jobs of few customers: each customer is read once per fill.
+            auto cached = seen.find(row.tokuisakiCode);
+            if (cached == seen.end()) {
+                TokuisakiRec c{};
+                if (customers.IsOpen() && customers.ReadByCode(row.tokuisakiCode, &c) != 1) c = TokuisakiRec{};
+                cached = seen.emplace(row.tokuisakiCode, c).first;
+            }
+            const TokuisakiRec& customer = cached->second;
             if (MatchesCriterion(jouken, row, customer)) {
                 ++result.matched;
                 if (static_cast<int>(result.rows.size()) < maxRows) {
