@@ -14,6 +14,7 @@
 #include "common/ui/SpreadSheet.h"
 #include "materials/bugake/ZairyouDb.h"
 #include "materials/bugake/ui/ZairyouBrowseList.h"
+#include "materials/bugake/ui/ZairyouKensakuDlg.h"
 #include "materials/composite/FukugouDb.h"
 #include "materials/composite/ui/FukugouKouseiEditor.h"
 #include "materials/composite/ui/FukugouPickerDlg.h"
@@ -483,7 +484,41 @@ TEST_F(FukugouKouseiTest, PickersTableChoiceFullCompositeAndDesignatedRow)
     ASSERT_TRUE(QTest::qWaitFor([&] { return e->Composite().rows[3].DesignatedRow() == 2; }, 2000));
     EXPECT_EQ(SjisFieldText(e->Composite().rows[3].remark), Sjis("2行目の単価×率"));
 
-    // Full: the message, nothing changed.
+    // The material search: a picked material whose 標準単価 is missing gets it from its cost and
+    // the middle category's 利益率 (400 yen at 25 %).
+    ZairyouPick pick{};
+    CopySjisField(pick.material.name, "S");
+    pick.material.key = 99;
+    pick.material.costs[0] = 400 * Y;
+    pick.middle.profitRate = 25 * Y;
+    pick.tableKind = 1;
+    auto searchPicks = [&pick](QDialog& d) {
+        EXPECT_EQ(d.objectName(), "530");
+        emit static_cast<CZairyouKensakuDlg&>(d).zairyouPicked(pick);
+        d.reject();
+    };
+    dialogs.Answer(searchPicks);
+    ClickTab(e, 0);
+    Click(Find<CPaneButton>(e, 6410));
+    ASSERT_EQ(Val(e->Composite().rows[4].type), kKouseiShuyouZairyou);
+    EXPECT_EQ(e->Composite().rows[4].MaterialPrice(), 500 * Y);
+    EXPECT_EQ(e->Composite().rows[4].MaterialTableKind(), 1);
+    // 登録・変更 opens each settings dialog.
+    QStringList opened;
+    for (int i = 0; i < 3; ++i)
+        dialogs.Answer([&opened](QDialog& d) {
+            opened << d.objectName();
+            d.reject();
+        });
+    ClickTab(e, 1);
+    Click(Find<CPaneButton>(e, 3313));
+    ClickTab(e, 3);
+    Click(Find<CPaneButton>(e, 3314));
+    ClickTab(e, 4);
+    Click(Find<CPaneButton>(e, 3317));
+    EXPECT_EQ(opened, (QStringList{"253", "256", "258"}));
+
+    // Full: the message, nothing changed; from the search, nothing said.
     for (int i = 4; i < kFukugouKouseiRows; ++i) {
         e->Composite().rows[i].type = kKouseiSonota;
         CopySjisField(e->Composite().rows[i].name, "o");
@@ -494,6 +529,12 @@ TEST_F(FukugouKouseiTest, PickersTableChoiceFullCompositeAndDesignatedRow)
     ASSERT_FALSE(messages.Messages().empty());
     EXPECT_EQ(messages.Messages().back().text, "データが満杯です！");
     EXPECT_EQ(messages.Messages().back().caption, "複合材料の構成");
+    messages.Clear();
+    dialogs.Answer(searchPicks);
+    ClickTab(e, 0);
+    Click(Find<CPaneButton>(e, 6410));
+    EXPECT_TRUE(messages.Messages().empty());
+    EXPECT_EQ(Val(e->Composite().rows[14].type), kKouseiSonota);
 }
 
 TEST_F(FukugouKouseiTest, RegistrationDialogNewCancelledAndFailed)
