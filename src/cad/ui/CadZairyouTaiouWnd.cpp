@@ -370,7 +370,8 @@ void CCadZairyouTaiouWnd::RefreshGrid()
     CSpreadSheet& g = *grid_;
     g.SetRedraw(false);
     for (int row = 1; row <= kCadTaiouRows; ++row)
-        for (int c = 1; c <= 9; ++c) g.SetCellValue(c, row, QString());
+        for (int c = 1; c <= 9; ++c)
+            if (!g.GetCellValue(c, row).isEmpty()) g.SetCellValue(c, row, QString());
     g.SetTopRow(1);
     g.SetLeftCol(g.GetFrozenCols() + 1);
     bool anyTantai = false, anyFukugou = false;

@@ -12,6 +12,7 @@
 #include "cad/ui/CadGroupDlg.h"
 #include "cad/ui/CadZairyouTaiouWnd.h"
 #include "common/ui/PaneButton.h"
+#include "estimate/tantai/ui/TantaiPalettes.h"
 #include "common/ui/SpreadSheet.h"
 #include "materials/bugake/ZairyouDb.h"
 #include "materials/bugake/ui/ZairyouBrowseList.h"
@@ -413,10 +414,22 @@ TEST_F(CadZairyouTaiouWndTest, PanelsFollowTheColumnAndAssignmentsWriteTheirKind
             }
         }
     }
+    // The unit selector of the unit pick-up, as the program hands it in.
+    CadTantaiServices real;
+    real.makePanel = [](QWidget* parent, const QRect& rect, std::function<void(qint64)> picked) {
+        auto* sel = new CKoujiBunyaSlctWnd(parent);
+        sel->Create(rect, parent, CKoujiBunyaSlctWnd::kId);
+        QObject::connect(sel, &CKoujiBunyaSlctWnd::symbolClicked, sel, [picked](qint64 key) { picked(key); });
+        return CadTantaiServices::Panel{sel, [sel](bool show) { sel->ShowPanel(show); }};
+    };
+    CCadZairyouTaiouWnd::SetTantaiServices(real);
     CCadZairyouTaiouWnd* w = Open();
     CSpreadSheet* g = w->Grid();
     ClickCell(g, 7, 1);
     EXPECT_EQ(w->Panel(), 1);
+    ASSERT_NE(w->TantaiPanel(), nullptr);
+    EXPECT_TRUE(w->TantaiPanel()->isVisible());
+    Grab(w, "cad_taiou_panel1");
     ClickCell(g, 2, 1);
     EXPECT_EQ(w->Panel(), 1);
     ClickCell(g, 9, 1);
