@@ -20,47 +20,12 @@
 #include "platform/Cp932.h"
 #include "support/PackedValue.h"
 #include "support/ScriptedDialogs.h"
+#include "support/SheetTyping.h"
 #include "support/TestEnv.h"
 
 namespace {
 
 std::string Sjis(const char* utf8) { return Utf8ToCp932(utf8).value(); }
-
-void Activate(CSpreadSheet* grid, int col, int row)
-{
-    grid->SetCurrentCol(col);
-    grid->SetCurrentRow(row);
-    grid->RunAction(CSpreadSheet::ActionActivateCell);
-}
-
-// Types into a cell and ends the edit with Enter; false when the edit was refused.
-bool Type(CSpreadSheet* grid, int col, int row, const QString& text)
-{
-    Activate(grid, col, row);
-    grid->View()->setFocus();
-    grid->SetEditMode(true);
-    auto* edit = qobject_cast<QLineEdit*>(grid->EditorWidget());
-    if (!grid->GetEditMode() || !edit) return false;
-    edit->setText(text);
-    QTest::keyClick(edit, Qt::Key_Return);
-    return true;
-}
-
-void SelectRows(CSpreadSheet* grid, int first, int last)
-{
-    QHeaderView* rows = grid->View()->verticalHeader();
-    auto at = [rows](int r) { return QPoint(5, rows->sectionViewportPosition(r - 1) + 5); };
-    QTest::mouseClick(rows->viewport(), Qt::LeftButton, {}, at(first));
-    QTest::mouseClick(rows->viewport(), Qt::LeftButton, Qt::ShiftModifier, at(last));
-}
-
-void Click(CPaneButton* b)
-{
-    ASSERT_NE(b, nullptr);
-    QSignalSpy issued(b, &CPaneButton::commandIssued);
-    QTest::mouseClick(b, Qt::LeftButton, {}, b->rect().center());
-    ASSERT_TRUE(issued.count() == 1 || issued.wait(2000));
-}
 
 void ClickCell(CSpreadSheet* grid, int col, int row)
 {
@@ -227,7 +192,7 @@ TEST_F(CadZairyouTaiouWndTest, OpensOnTheFirstSubgroupWithRowsInCodeOrderAndClos
     EXPECT_EQ(w->SubGroupList()->currentIndex(), -1);
     EXPECT_EQ(g->GetCellValue(1, 1), QString());
 
-    Click(w->CloseButton());
+    ClickPaneButton(w->CloseButton());
     ASSERT_EQ(closed.count(), 1);
     EXPECT_EQ(closed.at(0).at(0).toInt(), 928);
 }
@@ -244,7 +209,7 @@ TEST_F(CadZairyouTaiouWndTest, CodesNamesAndTheirChecks)
                    {"12AB", "シンボルコードは数字でなければなりません。"}};
     for (const auto& r : refused) {
         messages.Clear();
-        ASSERT_TRUE(Type(g, 1, 5, QString::fromUtf8(r.code)));
+        ASSERT_TRUE(TypeIntoCell(g, 1, 5, QString::fromUtf8(r.code)));
         ASSERT_FALSE(messages.Messages().empty());
         EXPECT_EQ(messages.Messages().back().text, r.message);
         EXPECT_EQ(messages.Messages().back().caption, "コードチェック");
@@ -254,29 +219,29 @@ TEST_F(CadZairyouTaiouWndTest, CodesNamesAndTheirChecks)
 
     // A name needs a code first.
     messages.Clear();
-    EXPECT_FALSE(Type(g, 2, 5, "x"));
+    EXPECT_FALSE(TypeIntoCell(g, 2, 5, "x"));
     EXPECT_TRUE(Said("最初にシンボルコードを入力してください。"));
-    EXPECT_FALSE(Type(g, 4, 1, "x"));
+    EXPECT_FALSE(TypeIntoCell(g, 4, 1, "x"));
 
     // A new code: a new CAD材料ＩＤ, kept when the code changes.
-    ASSERT_TRUE(Type(g, 1, 5, "4321"));
+    ASSERT_TRUE(TypeIntoCell(g, 1, 5, "4321"));
     const std::int64_t id = Val(w->Rows().At(5).cadKey);
     ASSERT_NE(id, 0);
-    ASSERT_TRUE(Type(g, 2, 5, QStringLiteral("照明器具")));
-    ASSERT_TRUE(Type(g, 1, 5, "4322"));
+    ASSERT_TRUE(TypeIntoCell(g, 2, 5, QStringLiteral("照明器具")));
+    ASSERT_TRUE(TypeIntoCell(g, 1, 5, "4322"));
     EXPECT_EQ(Val(w->Rows().At(5).cadKey), id);
     const auto stored = Stored(10001);
     ASSERT_EQ(stored.count(id), 1u);
     EXPECT_STREQ(stored.at(id).code, "4322        ");
     EXPECT_EQ(SjisFieldText(stored.at(id).name), Sjis("照明器具"));
     // A refused code on a used row shows its code again.
-    ASSERT_TRUE(Type(g, 1, 5, "43x"));
+    ASSERT_TRUE(TypeIntoCell(g, 1, 5, "43x"));
     EXPECT_EQ(g->GetCellValue(1, 5), "4322");
 
     // No subgroup chosen: no edit at all.
     emit w->GroupList()->activated(0);
     messages.Clear();
-    EXPECT_FALSE(Type(g, 1, 1, "123"));
+    EXPECT_FALSE(TypeIntoCell(g, 1, 1, "123"));
     EXPECT_TRUE(Said("ｻﾌﾞｸﾞﾙｰﾌﾟが選択されていません。"));
 }
 
@@ -287,15 +252,15 @@ TEST_F(CadZairyouTaiouWndTest, InsertDeleteAndRestoreMoveTheSlotsAndWriteTheData
     for (int i = 0; i < 10; ++i) AddRow(10001, std::to_string(100 + i).c_str(), 100 + i);
     CCadZairyouTaiouWnd* w = Open();
     CSpreadSheet* g = w->Grid();
-    Activate(g, 1, 3);
-    Click(w->Button(500));
+    ActivateCell(g, 1, 3);
+    ClickPaneButton(w->Button(500));
     EXPECT_EQ(g->GetCellValue(1, 3), QString());
     EXPECT_EQ(g->GetCellValue(1, 4), "102");
     EXPECT_EQ(g->GetCellValue(1, 11), "109");
     EXPECT_EQ(Stored(10001).size(), 10u);  // insert writes nothing
 
     // Cells instead of rows: only the selection goes.
-    Activate(g, 2, 2);
+    ActivateCell(g, 2, 2);
     g->SetBlockMode(true);
     g->SetCurrentCol(1);
     g->SetCurrentRow(2);
@@ -303,14 +268,14 @@ TEST_F(CadZairyouTaiouWndTest, InsertDeleteAndRestoreMoveTheSlotsAndWriteTheData
     g->SetBlockEndRow(4);
     g->RunAction(CSpreadSheet::ActionSelectBlock);
     const std::size_t asked = messages.Messages().size();
-    Click(w->Button(503));
+    ClickPaneButton(w->Button(503));
     EXPECT_EQ(messages.Messages().size(), asked);
     EXPECT_EQ(g->GetCellValue(1, 2), "101");
 
     // Rows 4 to 6 (102, 103, 104), asked with the range.
-    SelectRows(g, 4, 6);
+    SelectGridRows(g, 4, 6);
     messages.QueueAnswer(IDYES);
-    Click(w->Button(503));
+    ClickPaneButton(w->Button(503));
     EXPECT_EQ(messages.Messages().back().text, "選択した 4 行目から 6 行目までを削除しますか？");
     EXPECT_EQ(messages.Messages().back().caption, "削除の確認");
     EXPECT_EQ(g->GetCellValue(1, 4), "105");
@@ -335,13 +300,13 @@ TEST_F(CadZairyouTaiouWndTest, GroupDialogGivesCodesAndTheWindowDeletesVanishedG
         EXPECT_EQ(d.objectName(), "148");
         CSpreadSheet* g = dlg.Grid();
         EXPECT_EQ(g->GetCellValue(2, 1), QStringLiteral("電灯"));
-        EXPECT_FALSE(Type(g, 1, 1, "9"));  // the hidden code column
-        Activate(g, 2, 1);
+        EXPECT_FALSE(TypeIntoCell(g, 1, 1, "9"));  // the hidden code column
+        ActivateCell(g, 2, 1);
         messages.QueueAnswer(IDYES);
-        Click(Child<CPaneButton>(&d, 503));
+        ClickPaneButton(Child<CPaneButton>(&d, 503));
         EXPECT_EQ(messages.Messages().back().caption, "削除確認");
         EXPECT_EQ(g->GetCellValue(2, 1), QStringLiteral("空調"));
-        Click(Child<CPaneButton>(&d, 2160));
+        ClickPaneButton(Child<CPaneButton>(&d, 2160));
     });
     w->OnCommand(1394);
     EXPECT_EQ(w->GroupList()->count(), 1);
@@ -349,10 +314,10 @@ TEST_F(CadZairyouTaiouWndTest, GroupDialogGivesCodesAndTheWindowDeletesVanishedG
     // A name in row 4 takes the freed code 1, and the slot number is its 行番号.
     dialogs.Answer([](QDialog& d) {
         CSpreadSheet* g = static_cast<CCadGroupDlg&>(d).Grid();
-        ASSERT_TRUE(Type(g, 2, 4, QStringLiteral("動力")));
+        ASSERT_TRUE(TypeIntoCell(g, 2, 4, QStringLiteral("動力")));
         EXPECT_EQ(g->GetCellValue(1, 4), "1");
         Grab(&d, "cad_group_dlg");
-        Click(Child<CPaneButton>(&d, 2160));
+        ClickPaneButton(Child<CPaneButton>(&d, 2160));
     });
     w->OnCommand(1394);
     EXPECT_EQ(w->GroupList()->count(), 2);
@@ -375,10 +340,10 @@ TEST_F(CadZairyouTaiouWndTest, GroupDialogGivesCodesAndTheWindowDeletesVanishedG
     EXPECT_EQ(w->GroupList()->count(), 2);
     dialogs.Answer([](QDialog& d) {
         auto& dlg = static_cast<CCadSubGroupDlg&>(d);
-        ASSERT_TRUE(Type(dlg.Grid(), 2, 1, "sub"));
+        ASSERT_TRUE(TypeIntoCell(dlg.Grid(), 2, 1, "sub"));
         EXPECT_EQ(dlg.Grid()->GetCellValue(1, 1), "30001");
         Grab(&d, "cad_subgroup_dlg");
-        Click(Child<CPaneButton>(&d, 2160));
+        ClickPaneButton(Child<CPaneButton>(&d, 2160));
     });
     w->OnCommand(1395);
     EXPECT_EQ(w->SubGroupList()->count(), 1);
@@ -456,16 +421,16 @@ TEST_F(CadZairyouTaiouWndTest, PanelsFollowTheColumnAndAssignmentsWriteTheirKind
     click(majors, 0);
     click(middles, 1);
     // Wrong column: the message, nothing written.
-    Activate(g, 2, 2);
+    ActivateCell(g, 2, 2);
     messages.Clear();
     click(materials, 6);
     EXPECT_TRUE(Said("歩掛材料名称か歩掛材料規格のセルをアクティブにしてください。"));
     // An empty row is refused.
-    Activate(g, 4, 8);
+    ActivateCell(g, 4, 8);
     w->AssignBugakeMaterial(materialKey);
     EXPECT_TRUE(Said("空白行には、歩掛材料を対応させられません。"));
     // Row 2 (code 120, CAD材料ＩＤ 11).
-    Activate(g, 5, 2);
+    ActivateCell(g, 5, 2);
     w->AssignBugakeMaterial(materialKey);
     EXPECT_EQ(g->GetCellValue(4, 2), QStringLiteral("材料"));
     const CadZairyouTaiouRec stored = Stored(10001).at(11);
@@ -483,7 +448,7 @@ TEST_F(CadZairyouTaiouWndTest, PanelsFollowTheColumnAndAssignmentsWriteTheirKind
         return key == 5 ? 1 : 0;
     };
     CCadZairyouTaiouWnd::SetTantaiServices(services);
-    Activate(g, 6, 2);
+    ActivateCell(g, 6, 2);
     w->AssignTantaiMaterial(5);
     EXPECT_TRUE(Said("単体詳細の名称と規格が入力されていません。"));
     w->AssignTantaiMaterial(6);

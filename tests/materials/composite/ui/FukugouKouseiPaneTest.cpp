@@ -31,48 +31,13 @@
 #include "settings/KouchinDb.h"
 #include "support/PackedValue.h"
 #include "support/ScriptedDialogs.h"
+#include "support/SheetTyping.h"
 #include "support/TestEnv.h"
 
 namespace {
 
 constexpr std::int64_t Y = 10000;
 std::string Sjis(const char* utf8) { return Utf8ToCp932(utf8).value(); }
-
-void Activate(CSpreadSheet* grid, int col, int row)
-{
-    grid->SetCurrentCol(col);
-    grid->SetCurrentRow(row);
-    grid->RunAction(CSpreadSheet::ActionActivateCell);
-}
-
-// Types `text` into a cell and ends the edit with Enter; false when the cell refused the edit.
-bool Type(CSpreadSheet* grid, int col, int row, const QString& text)
-{
-    Activate(grid, col, row);
-    grid->View()->setFocus();
-    grid->SetEditMode(true);
-    auto* edit = qobject_cast<QLineEdit*>(grid->EditorWidget());
-    if (!grid->GetEditMode() || !edit) return false;
-    edit->setText(text);
-    QTest::keyClick(edit, Qt::Key_Return);
-    return true;
-}
-
-void SelectRows(CSpreadSheet* grid, int first, int last)
-{
-    QHeaderView* rows = grid->View()->verticalHeader();
-    auto at = [rows](int r) { return QPoint(5, rows->sectionViewportPosition(r - 1) + 5); };
-    QTest::mouseClick(rows->viewport(), Qt::LeftButton, {}, at(first));
-    QTest::mouseClick(rows->viewport(), Qt::LeftButton, Qt::ShiftModifier, at(last));
-}
-
-void Click(CPaneButton* b)
-{
-    ASSERT_NE(b, nullptr);
-    QSignalSpy issued(b, &CPaneButton::commandIssued);
-    QTest::mouseClick(b, Qt::LeftButton, {}, b->rect().center());
-    ASSERT_TRUE(issued.count() == 1 || issued.wait(2000));
-}
 
 // A click on entry `index` (0-based, from the top) of a self-drawn or browser list.
 template <class List>
@@ -227,15 +192,15 @@ TEST_F(FukugouKouseiTest, ACompositeTypedInPane3IsComposedFromEveryTabAndItsPric
     view->show();
     view->OnInitialUpdate();
     ASSERT_TRUE(QTest::qWaitFor([&] { return view->CurrentPane() == 1; }, 2000));
-    Activate(view->MajorPane()->Grid(), 1, 1);
+    ActivateCell(view->MajorPane()->Grid(), 1, 1);
     view->OnCommand(31002);
-    Activate(view->MiddlePane()->Grid(), 1, 1);
+    ActivateCell(view->MiddlePane()->Grid(), 1, 1);
     view->OnCommand(31003);
     CFukugouZaiShousaiPane* detail = view->DetailPane();
-    ASSERT_TRUE(Type(detail->Grid(), 1, 1, QStringLiteral("器具取付")));
-    Activate(detail->Grid(), 1, 1);
+    ASSERT_TRUE(TypeIntoCell(detail->Grid(), 1, 1, QStringLiteral("器具取付")));
+    ActivateCell(detail->Grid(), 1, 1);
     ASSERT_TRUE(view->IsCommandEnabled(31004));
-    Click(detail->Button(3014));
+    ClickPaneButton(detail->Button(3014));
     ASSERT_EQ(view->CurrentPane(), 4);
     auto* pane = view->findChild<CFukugouZaiKouseiPane*>("3205");
     ASSERT_NE(pane, nullptr);
@@ -282,12 +247,12 @@ TEST_F(FukugouKouseiTest, ACompositeTypedInPane3IsComposedFromEveryTabAndItsPric
     EXPECT_EQ(Number(e->HeaderGrid()->GetCellValue(4, 1)), 1226.0);
 
     // A quantity typed recomputes at once.
-    ASSERT_TRUE(Type(e->Grid(), 4, 1, QStringLiteral("2")));
+    ASSERT_TRUE(TypeIntoCell(e->Grid(), 4, 1, QStringLiteral("2")));
     EXPECT_EQ(changed.count(), 6);
     EXPECT_EQ(Val(e->Composite().price), (2000 + 20 + 200 + 16) * Y);
 
     // Back in pane 3 the row shows the new price, and the composite was written.
-    Click(pane->Button(3310));
+    ClickPaneButton(pane->Button(3310));
     ASSERT_EQ(view->CurrentPane(), 3);
     EXPECT_EQ(Number(detail->Grid()->GetCellValue(4, 1)), 2236.0);
     const FukugouShousaiRec stored = Read(key);
@@ -314,8 +279,8 @@ TEST_F(FukugouKouseiTest, EditRulesByTypeAndColumnAndTheHeader)
     QSignalSpy changed(pane, &CFukugouZaiKouseiPane::compositeChanged);
 
     // An empty row takes only its name, and becomes a free material.
-    EXPECT_FALSE(Type(e->Grid(), 2, 1, "s"));
-    ASSERT_TRUE(Type(e->Grid(), 1, 1, QStringLiteral("ケーブル")));
+    EXPECT_FALSE(TypeIntoCell(e->Grid(), 2, 1, "s"));
+    ASSERT_TRUE(TypeIntoCell(e->Grid(), 1, 1, QStringLiteral("ケーブル")));
     EXPECT_EQ(Val(e->Composite().rows[0].type), kKouseiShuyouZairyou);
     EXPECT_EQ(changed.count(), 1);
     const struct {
@@ -325,7 +290,7 @@ TEST_F(FukugouKouseiTest, EditRulesByTypeAndColumnAndTheHeader)
                  {1, 8, false}, {1, 9, true}, {2, 1, true}, {2, 2, false}, {2, 4, false}, {2, 5, false},
                  {2, 9, true}};
     for (const auto& c : cases) {
-        Activate(e->Grid(), c.col, c.row);
+        ActivateCell(e->Grid(), c.col, c.row);
         e->Grid()->View()->setFocus();
         e->Grid()->SetEditMode(true);
         EXPECT_EQ(e->Grid()->GetEditMode(), c.takes) << c.row << "," << c.col;
@@ -335,25 +300,25 @@ TEST_F(FukugouKouseiTest, EditRulesByTypeAndColumnAndTheHeader)
         }
     }
     EXPECT_TRUE(pane->Button(500)->isEnabled());
-    ASSERT_TRUE(Type(e->Grid(), 5, 1, QStringLiteral("120")));
-    ASSERT_TRUE(Type(e->Grid(), 4, 1, QStringLiteral("3")));
+    ASSERT_TRUE(TypeIntoCell(e->Grid(), 5, 1, QStringLiteral("120")));
+    ASSERT_TRUE(TypeIntoCell(e->Grid(), 4, 1, QStringLiteral("3")));
     EXPECT_EQ(e->Composite().rows[0].MaterialPrice(), 120 * Y);
     EXPECT_EQ(Val(e->Composite().rows[0].quantity), 3 * Y);
     EXPECT_EQ(Val(e->Composite().price), 360 * Y);
     // Not a number: nothing changes.
-    ASSERT_TRUE(Type(e->Grid(), 4, 1, QStringLiteral("abc")));
+    ASSERT_TRUE(TypeIntoCell(e->Grid(), 4, 1, QStringLiteral("abc")));
     EXPECT_EQ(Val(e->Composite().rows[0].quantity), 3 * Y);
     EXPECT_EQ(e->Grid()->GetCellValue(4, 1), QStringLiteral("3"));
     // A remark of 30 characters keeps 20 bytes.
-    ASSERT_TRUE(Type(e->Grid(), 9, 1, QString(30, 'r')));
+    ASSERT_TRUE(TypeIntoCell(e->Grid(), 9, 1, QString(30, 'r')));
     EXPECT_EQ(SjisFieldText(e->Composite().rows[0].remark), std::string(20, 'r'));
 
     // Header: columns 1 to 3 only; a change is reported without a recomputation.
     const int before = static_cast<int>(changed.count());
-    ASSERT_TRUE(Type(e->HeaderGrid(), 1, 1, QStringLiteral("新しい名前")));
+    ASSERT_TRUE(TypeIntoCell(e->HeaderGrid(), 1, 1, QStringLiteral("新しい名前")));
     EXPECT_EQ(SjisFieldText(e->Composite().name), Sjis("新しい名前"));
     EXPECT_EQ(changed.count(), before + 1);
-    EXPECT_FALSE(Type(e->HeaderGrid(), 4, 1, "1"));
+    EXPECT_FALSE(TypeIntoCell(e->HeaderGrid(), 4, 1, "1"));
 }
 
 TEST_F(FukugouKouseiTest, RowCommandsAskWithTheirCaptionsAndRecompute)
@@ -372,30 +337,30 @@ TEST_F(FukugouKouseiTest, RowCommandsAskWithTheirCaptionsAndRecompute)
         return s;
     };
     // Delete rows 2 and 3 (asked); erase row 1 (asked, kept on No).
-    SelectRows(e->Grid(), 2, 3);
+    SelectGridRows(e->Grid(), 2, 3);
     messages.QueueAnswer(IDYES);
-    Click(pane->Button(503));
+    ClickPaneButton(pane->Button(503));
     EXPECT_EQ(messages.Messages().back().text, "選択した 2 行目から 3 行目までを削除しますか？");
     EXPECT_EQ(messages.Messages().back().caption, "複合材料の要素の削除");
     EXPECT_EQ(layout(), "ADE............");
     EXPECT_EQ(Val(e->Composite().price), (1 + 4 + 5) * Y);
-    SelectRows(e->Grid(), 1, 1);
+    SelectGridRows(e->Grid(), 1, 1);
     ASSERT_TRUE(pane->IsCommandEnabled(32102));
     messages.QueueAnswer(IDNO);
     pane->OnCommand(32102);
     EXPECT_EQ(messages.Messages().back().caption, "複合材料の要素の消去");
     EXPECT_EQ(layout(), "ADE............");
     // Empty rows are deleted without a question.
-    SelectRows(e->Grid(), 10, 11);
+    SelectGridRows(e->Grid(), 10, 11);
     const std::size_t asked = messages.Messages().size();
-    Click(pane->Button(503));
+    ClickPaneButton(pane->Button(503));
     EXPECT_EQ(messages.Messages().size(), asked);
     // Insert above row 2, then move row 4 onto row 1.
-    Activate(e->Grid(), 1, 2);
-    Click(pane->Button(500));
+    ActivateCell(e->Grid(), 1, 2);
+    ClickPaneButton(pane->Button(500));
     EXPECT_EQ(layout(), "A.DE...........");
-    Activate(e->Grid(), 1, 4);
-    Click(pane->Button(501));
+    ActivateCell(e->Grid(), 1, 4);
+    ClickPaneButton(pane->Button(501));
     EXPECT_TRUE(pane->Editor()->IsMoving());
     QTest::mouseClick(e->Grid()->View()->viewport(), Qt::LeftButton, {},
                       e->Grid()->View()->visualRect(e->Grid()->View()->model()->index(0, 1)).center());
@@ -426,7 +391,7 @@ TEST_F(FukugouKouseiTest, WrittenOncePerLoadAndNeverWhenUnread)
     EXPECT_EQ(SjisFieldText(Read(key).name), "elsewhere");
     // A new load is written again when left.
     pane->Show(true, &head);
-    ASSERT_TRUE(Type(pane->Editor()->Grid(), 4, 1, QStringLiteral("7")));
+    ASSERT_TRUE(TypeIntoCell(pane->Editor()->Grid(), 4, 1, QStringLiteral("7")));
     pane->Show(false, nullptr);
     EXPECT_EQ(Val(Read(key).rows[0].quantity), 7 * Y);
 
@@ -434,7 +399,7 @@ TEST_F(FukugouKouseiTest, WrittenOncePerLoadAndNeverWhenUnread)
     head.key = 424242;
     pane->Show(true, &head);
     EXPECT_EQ(pane->CurrentKey(), 0);
-    ASSERT_TRUE(Type(pane->Editor()->Grid(), 1, 1, "x"));
+    ASSERT_TRUE(TypeIntoCell(pane->Editor()->Grid(), 1, 1, "x"));
     pane->Show(false, nullptr);
     CFukugouDb db;
     ASSERT_EQ(db.Open(0), 1);
@@ -499,7 +464,7 @@ TEST_F(FukugouKouseiTest, PickersTableChoiceFullCompositeAndDesignatedRow)
     };
     dialogs.Answer(searchPicks);
     ClickTab(e, 0);
-    Click(Find<CPaneButton>(e, 6410));
+    ClickPaneButton(Find<CPaneButton>(e, 6410));
     ASSERT_EQ(Val(e->Composite().rows[4].type), kKouseiShuyouZairyou);
     EXPECT_EQ(e->Composite().rows[4].MaterialPrice(), 500 * Y);
     EXPECT_EQ(e->Composite().rows[4].MaterialTableKind(), 1);
@@ -511,11 +476,11 @@ TEST_F(FukugouKouseiTest, PickersTableChoiceFullCompositeAndDesignatedRow)
             d.reject();
         });
     ClickTab(e, 1);
-    Click(Find<CPaneButton>(e, 3313));
+    ClickPaneButton(Find<CPaneButton>(e, 3313));
     ClickTab(e, 3);
-    Click(Find<CPaneButton>(e, 3314));
+    ClickPaneButton(Find<CPaneButton>(e, 3314));
     ClickTab(e, 4);
-    Click(Find<CPaneButton>(e, 3317));
+    ClickPaneButton(Find<CPaneButton>(e, 3317));
     EXPECT_EQ(opened, (QStringList{"253", "256", "258"}));
 
     // Full: the message, nothing changed; from the search, nothing said.
@@ -532,7 +497,7 @@ TEST_F(FukugouKouseiTest, PickersTableChoiceFullCompositeAndDesignatedRow)
     messages.Clear();
     dialogs.Answer(searchPicks);
     ClickTab(e, 0);
-    Click(Find<CPaneButton>(e, 6410));
+    ClickPaneButton(Find<CPaneButton>(e, 6410));
     EXPECT_TRUE(messages.Messages().empty());
     EXPECT_EQ(Val(e->Composite().rows[14].type), kKouseiSonota);
 }
@@ -557,13 +522,13 @@ TEST_F(FukugouKouseiTest, RegistrationDialogNewCancelledAndFailed)
         dlg.requestedHeight = 760;
         dlg.show();
         ASSERT_TRUE(QTest::qWaitFor([&] { return dlg.IsLoaded(); }, 2000));
-        ASSERT_TRUE(Type(dlg.Editor()->Grid(), 1, 1, "x"));
+        ASSERT_TRUE(TypeIntoCell(dlg.Editor()->Grid(), 1, 1, "x"));
         // Enter in the grid never closes it.
         QTest::keyClick(dlg.Editor()->Grid()->View(), Qt::Key_Return);
         EXPECT_TRUE(dlg.isVisible());
         if (dlg.Editor()->Grid()->GetEditMode()) dlg.Editor()->Grid()->SetEditMode(false);
         Grab(&dlg, "fukugou_touroku");
-        Click(Find<CPaneButton>(&dlg, 2));
+        ClickPaneButton(Find<CPaneButton>(&dlg, 2));
         EXPECT_EQ(dlg.result(), QDialog::Rejected);
     }
     EXPECT_EQ(row, original);
@@ -577,10 +542,10 @@ TEST_F(FukugouKouseiTest, RegistrationDialogNewCancelledAndFailed)
     dlg.middleIndex = 2;
     dlg.show();
     ASSERT_TRUE(QTest::qWaitFor([&] { return dlg.IsLoaded(); }, 2000));
-    ASSERT_TRUE(Type(dlg.Editor()->Grid(), 1, 1, "part"));
-    ASSERT_TRUE(Type(dlg.Editor()->Grid(), 5, 1, "10"));
-    ASSERT_TRUE(Type(dlg.Editor()->Grid(), 4, 1, "2"));
-    Click(Find<CPaneButton>(&dlg, CFukugouTourokuDlg::kRegisterButton));
+    ASSERT_TRUE(TypeIntoCell(dlg.Editor()->Grid(), 1, 1, "part"));
+    ASSERT_TRUE(TypeIntoCell(dlg.Editor()->Grid(), 5, 1, "10"));
+    ASSERT_TRUE(TypeIntoCell(dlg.Editor()->Grid(), 4, 1, "2"));
+    ClickPaneButton(Find<CPaneButton>(&dlg, CFukugouTourokuDlg::kRegisterButton));
     EXPECT_EQ(dlg.result(), QDialog::Accepted);
     const std::int64_t key = GetInt64(row.data() + 87);
     ASSERT_NE(key, 0);
