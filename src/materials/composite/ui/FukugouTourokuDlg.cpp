@@ -83,6 +83,9 @@ void CFukugouTourokuDlg::Build()
     editor_->HeaderGrid()->show();
     editor_->Grid()->show();
     editor_->show();
+    // The dialog's choosers carry no tooltips.
+    for (int id : {CFukugouKouseiEditor::kKindCombo, CFukugouKouseiEditor::kKubunCombo})
+        if (QWidget* chooser = editor_->findChild<QWidget*>(QString::number(id))) chooser->setToolTip(QString());
     connect(editor_, &CFukugouKouseiEditor::editing, this, [this](bool on) {
         EnableButtons(!on);
         editor_->SetPickerButtonsEnabled(!on);

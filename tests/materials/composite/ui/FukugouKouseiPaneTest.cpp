@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "common/OptionSettei.h"
+#include "common/ui/DentakuDlg.h"
 #include "common/ui/PaneButton.h"
 #include "common/ui/SpreadSheet.h"
 #include "materials/bugake/ZairyouDb.h"
@@ -564,4 +565,35 @@ TEST(FukugouTourokuPlacement, ShortenedToEndAboveTheTaskbar)
     } cases[] = {{100, 700, 760, 660}, {100, 669, 760, 669}, {100, 670, 760, 660}, {100, 700, 0, 700},
                  {0, 900, 760, 900}};
     for (const auto& c : cases) EXPECT_EQ(FukugouTourokuHeightAboveTaskbar(c.top, c.height, c.taskbar), c.want);
+}
+
+TEST_F(FukugouKouseiTest, CalculatorOnAQuantityRecomputesAfterItCloses)
+{
+    const auto [major, middle] = AddCategories();
+    (void)major;
+    const std::int64_t key = AddComposite(middle, "c", 1, 1);
+    CFukugouZaiKouseiPane* pane = OpenPane();
+    FukugouShousaiHeadRec head;
+    head.key = key;
+    pane->Show(true, &head);
+    CFukugouKouseiEditor* e = pane->Editor();
+    GlobalOptionSettei().ToggleDentakuInput();
+    ScriptedDialogs dialogs;
+    QString result;
+    dialogs.Answer([&result](QDialog& d) {
+        auto& calc = static_cast<CDentakuDlg&>(d);
+        for (const char* caption : {"＋1", "設定"})
+            for (const CDentakuDlg::Key& k : calc.Keys())
+                if (k.caption == QString::fromUtf8(caption)) QTest::mouseClick(&d, Qt::LeftButton, {}, k.rect.center());
+        result = calc.ResultText();
+    });
+    QTableView* v = e->Grid()->View();
+    const QPoint cell = v->visualRect(v->model()->index(0, 3)).center();
+    QTest::mouseDClick(v->viewport(), Qt::LeftButton, {}, cell);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return dialogs.Pending() == 0; }, 2000));
+    EXPECT_EQ(result, "2");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Val(e->Composite().price) == 2 * Y; }, 2000));
+    EXPECT_EQ(Val(e->Composite().rows[0].quantity), 2 * Y);
+    EXPECT_FALSE(e->Grid()->GetEditMode());
+    GlobalOptionSettei().ToggleDentakuInput();
 }
