@@ -86,7 +86,7 @@ protected:
         while (!db.IsEOF(2)) {
             CadZairyouTaiouRec r;
             if (!db.ReadTaiou(r, 0) || r.subGroupCode != sub) break;
-            out[r.cadKey] = r;
+            out[std::int64_t{r.cadKey}] = r;
             db.MoveNextIfNotEOF(2);
         }
         return out;

@@ -334,7 +334,10 @@ TEST_F(FukugouKouseiTest, RowCommandsAskWithTheirCaptionsAndRecompute)
     CFukugouKouseiEditor* e = pane->Editor();
     auto layout = [e] {
         std::string s;
-        for (const auto& r : e->Composite().rows) s += r.type == 0 ? '.' : r.name[0];
+        for (int i = 0; i < kFukugouKouseiRows; ++i) {
+            const FukugouKouseiRec& r = e->Composite().rows[i];
+            s += r.type == 0 ? '.' : r.name[0];
+        }
         return s;
     };
     // Delete rows 2 and 3 (asked); erase row 1 (asked, kept on No).
