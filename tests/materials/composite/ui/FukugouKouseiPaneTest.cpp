@@ -7,8 +7,10 @@
 #include <QTableView>
 #include <QTest>
 #include <cstring>
+#include <filesystem>
 #include <gtest/gtest.h>
 
+#include "common/Folders.h"
 #include "common/OptionSettei.h"
 #include "common/ui/DentakuDlg.h"
 #include "common/ui/PaneButton.h"
@@ -599,4 +601,26 @@ TEST_F(FukugouKouseiTest, CalculatorOnAQuantityRecomputesAfterItCloses)
     EXPECT_EQ(Val(e->Composite().rows[0].quantity), 2 * Y);
     EXPECT_FALSE(e->Grid()->GetEditMode());
     GlobalOptionSettei().ToggleDentakuInput();
+}
+
+TEST_F(FukugouKouseiTest, RegistrationThatCannotWriteKeepsTheDialogAndItsEdits)
+{
+    // The composite master cannot be opened: a folder stands where its file belongs.
+    std::filesystem::create_directories(Folders::Master() / CFukugouDb::kFileName);
+    std::vector<unsigned char> row(2510, 0);
+    std::memcpy(row.data() + 8, "new", 3);
+    PutInt32(row.data() + 135, 1);
+    const std::vector<unsigned char> original = row;
+    CFukugouTourokuDlg dlg;
+    dlg.hiroiRow = row.data();
+    dlg.nextRow = 1;
+    dlg.show();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return dlg.IsLoaded(); }, 2000));
+    ASSERT_TRUE(TypeIntoCell(dlg.Editor()->Grid(), 1, 1, "part"));
+    messages.Clear();
+    ClickPaneButton(Find<CPaneButton>(&dlg, CFukugouTourokuDlg::kRegisterButton));
+    EXPECT_FALSE(messages.Messages().empty());  // the database's message
+    EXPECT_TRUE(dlg.isVisible());
+    EXPECT_EQ(dlg.Editor()->Grid()->GetCellValue(1, 1), "part");
+    EXPECT_EQ(row, original);
 }
