@@ -1,6 +1,9 @@
 #include "shell/ui/WorkAreaFactory.h"
 
+#include "cad/ui/CadZairyouTaiouWnd.h"
 #include "combined_invoice/ui/SougouSeikyuuView.h"
+#include "estimate/tantai/TantaiShousai.h"
+#include "estimate/tantai/ui/TantaiPalettes.h"
 #include "materials/composite/ui/FukugouZaiHoshuView.h"
 #include "customers/ui/TokuisakiKanriView.h"
 #include "estimate/ui/SekisanNyuuryokuView.h"
@@ -15,6 +18,20 @@ constexpr DocTemplate kTemplates[] = {
     {121, 0}, {122, 1}, {123, 2}, {124, 3}, {125, 4},
     {126, 6}, {127, 7}, {260, 5}, {128, 8}, {129, 9},
 };
+// The CAD mapping window of the environment settings picks unit materials with the unit
+// pick-up's selector and reader.
+CadTantaiServices CadTantaiServicesOfPickUp()
+{
+    CadTantaiServices s;
+    s.makePanel = [](QWidget* parent, const QRect& rect, std::function<void(qint64)> picked) {
+        auto* w = new CKoujiBunyaSlctWnd(parent);
+        w->Create(rect, parent, CKoujiBunyaSlctWnd::kId);
+        QObject::connect(w, &CKoujiBunyaSlctWnd::symbolClicked, w, [picked](qint64 key) { picked(key); });
+        return CadTantaiServices::Panel{w, [w](bool show) { w->ShowPanel(show); }};
+    };
+    s.load = [](std::int64_t key, TantaiShousaiRec& out) { return LoadTantaiRecord(key, out); };
+    return s;
+}
 }  // namespace
 
 const DocTemplate* DocTemplates(int* count)
@@ -34,7 +51,9 @@ WorkAreaView* CreateWorkAreaView(const WorkAreaDoc& doc, QWidget* parent)
     case kWorkAreaBugakeZaiHoshu: return new CBugakeZaiHoshuView(doc, parent);
     case kWorkAreaTantaiZaiHoshu: return new CTantaiZaiHoshuView(doc, parent);
     case kWorkAreaTokuisakiKanri: return new CTokuisakiKanriView(doc, parent);
-    case kWorkAreaKankyouSettei: return new CKankyouSetteiView(doc, parent);
+    case kWorkAreaKankyouSettei:
+        CCadZairyouTaiouWnd::SetTantaiServices(CadTantaiServicesOfPickUp());
+        return new CKankyouSetteiView(doc, parent);
     default: return nullptr;
     }
 }

@@ -257,7 +257,7 @@ TEST_F(KankyouSetteiViewTest, CadWindowCoversTheViewAndItsButtonsComeBack)
     for (int id = 921; id <= 928; ++id) EXPECT_FALSE(view->Button(id)->isVisible()) << id;
     EXPECT_EQ(view->MenuSpec()[1].items[0].id, 1394);  // menu 132
     EXPECT_FALSE(view->IsCommandEnabled(32702));
-    EXPECT_FALSE(view->IsCommandEnabled(1394));
+    EXPECT_TRUE(view->IsCommandEnabled(1394));
     Grab(*view, "grab_cad_zairyou_taiou.png");
 
     // Deactivating the work area's frame reaches the window.
