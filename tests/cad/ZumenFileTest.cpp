@@ -8,21 +8,13 @@
 #include "platform/Clock.h"
 #include "platform/Cp932.h"
 #include "platform/FileIo.h"
+#include "support/RiffFixture.h"
 #include "support/TestEnv.h"
 
 namespace {
 
-// A small RIFF writer of the test's own, from the file layout.
-std::string Le32(std::uint32_t v) { return std::string{char(v), char(v >> 8), char(v >> 16), char(v >> 24)}; }
-std::string Le16(std::uint16_t v) { return std::string{char(v), char(v >> 8)}; }
-std::string Chunk(const std::string& id, const std::string& data)
-{
-    return id + Le32(static_cast<std::uint32_t>(data.size())) + data + (data.size() % 2 ? std::string(1, '\0') : "");
-}
-std::string Riff(const std::string& form, const std::string& body)
-{
-    return "RIFF" + Le32(static_cast<std::uint32_t>(4 + body.size())) + form + body;
-}
+using namespace riff_fixture;
+
 std::string Sjis(const char* utf8) { return *Utf8ToCp932(utf8); }
 
 // A 2 x 2 picture of 4 bits a pixel without its file header: colour 1 red, 2 blue.
@@ -54,7 +46,6 @@ std::string CwfHead(std::uint16_t version, const std::string& title, std::uint16
     return h;
 }
 
-std::string TcfText(const std::string& t) { return Le32(static_cast<std::uint32_t>(t.size() + 1)) + t + '\0'; }
 
 std::string TcfHead(const std::string& title, std::uint16_t paper, double scale)
 {

@@ -19,22 +19,14 @@
 #include "platform/Cp932.h"
 #include "platform/FileIo.h"
 #include "support/ScriptedDialogs.h"
+#include "support/RiffFixture.h"
 #include "support/TestEnv.h"
 
 namespace {
 
-std::string Le32(std::uint32_t v) { return std::string{char(v), char(v >> 8), char(v >> 16), char(v >> 24)}; }
-std::string Le16(std::uint16_t v) { return std::string{char(v), char(v >> 8)}; }
-std::string Chunk(const std::string& id, const std::string& data)
-{
-    return id + Le32(static_cast<std::uint32_t>(data.size())) + data + (data.size() % 2 ? std::string(1, '\0') : "");
-}
-std::string Riff(const std::string& form, const std::string& body)
-{
-    return "RIFF" + Le32(static_cast<std::uint32_t>(4 + body.size())) + form + body;
-}
+using namespace riff_fixture;
+
 std::string Sjis(const char* utf8) { return *Utf8ToCp932(utf8); }
-std::string TcfText(const std::string& t) { return Le32(static_cast<std::uint32_t>(t.size() + 1)) + t + '\0'; }
 
 // A .TCF header of the sequence the CAD writes, with a title and the paper A2 横.
 std::string TcfHead(const std::string& title)
