@@ -44,7 +44,7 @@ std::vector<std::string> BuildFolderListLines(const std::string& path) { return 
 std::vector<std::string> BuildFolderListLines(const std::string& root, const std::string& path)
 {
     std::vector<std::string> lines{root};
-    if (root.empty() || root[0] != '/') return lines;
+    if (root.empty() || root[0] != '/' || path.empty() || path[0] != '/') return lines;
     std::filesystem::path folder(root);
     int level = 0;
     for (const std::string& name : PartsBelow(root, path)) {

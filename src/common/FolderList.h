@@ -11,8 +11,8 @@
 std::vector<std::string> BuildFolderListLines(const std::string& path);
 
 // The same below the folder `root` (a drive's folder), which is line 0 as it is given: the
-// folders of `path` below it follow. A path not below the root lists the root and its
-// sub-folders.
+// folders of `path` below it follow. An absolute path not below the root lists the root and its
+// sub-folders; a path that is not absolute the root alone.
 std::vector<std::string> BuildFolderListLines(const std::string& root, const std::string& path);
 
 // The line of the path's last folder in those lines (0 for the root itself).

@@ -7,7 +7,8 @@
 #include <QWidget>
 #include <vector>
 
-class CCadKankyouPane;
+#include "cad/ui/CadKankyouPane.h"
+
 class CHasuuSetteiPane;
 class CPaneButton;
 class CZeiSetteiPane;
