@@ -184,7 +184,9 @@ int CCadKankyou::LaunchCad(const std::filesystem::path& drawing)
     WriteCadMode(1);
     // The drawing is one argument whatever it holds: no shell sees it. The CAD works in its
     // own folder. The wait has no time limit: the user works in the CAD until it ends.
-    RunAndWait(*program, {drawing.string()}, Utf8Path(cadFolder_));
+    std::error_code ec;
+    const std::filesystem::path absolute = std::filesystem::absolute(*program, ec);
+    RunAndWait(ec ? *program : absolute, {drawing.string()}, Utf8Path(cadFolder_));
     SwapMenuFiles(1);
     WriteCadMode(0);
     return 1;
