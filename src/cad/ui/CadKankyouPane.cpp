@@ -5,7 +5,6 @@
 #include "cad/CadKankyou.h"
 #include "common/MessageService.h"
 #include "common/ui/DirSanshouDlg.h"
-#include "common/ui/ModalDialogs.h"
 #include "common/ui/PaneButton.h"
 #include "platform/FileIo.h"
 #include "platform/ui/Ime.h"
@@ -40,7 +39,7 @@ void CCadKankyouPane::OnBrowse()
     CDirSanshouDlg dlg(this);
     dlg.SetPath(folder_.left(259));
     dlg.SetPosition(mapToGlobal(QPoint(0, FolderBox().bottom() + 1 + 3)));
-    if (RunModal(dlg) != QDialog::Accepted) return;
+    if (dlg.DoModal() != QDialog::Accepted) return;
     const QString chosen = dlg.Path();
     if (!CCadKankyou::HasCadProgram(Utf8Path(chosen.toStdString()))) {
         ShowMessage(chosen.toStdString() + "\nこのディレクトリにＣＡＤはありません。", "CAD参照エラー");

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QListWidget>
 #include <QSignalSpy>
 #include <QtTest/QTest>
 #include <fstream>
@@ -45,6 +46,9 @@ protected:
     {
         ScriptedDialogs dialogs;
         dialogs.Answer([&](QDialog& d) {
+            // The chooser opens on the pane's folder.
+            EXPECT_EQ(Child<QLineEdit>(&d, 1320)->text(), pane.Folder());
+            EXPECT_GT(Child<QListWidget>(&d, 1338)->count(), 0);
             SetText(d, 1320, QString::fromStdString(folder.string()));
             Press(d, 1);
         });
