@@ -88,7 +88,7 @@ CCadZumenDlg::CCadZumenDlg(QWidget* parent) : QDialog(parent)
 
     auto* group = new QGroupBox(QStringLiteral("図面情報"), this);
     group->setObjectName(QStringLiteral("1301"));
-    group->setGeometry(Du(3, 2, 246, 90));
+    group->setGeometry(Du(3, 2, 246, 92));
     auto label = [this](const char* text, const QRect& r) {
         auto* l = new QLabel(QString::fromUtf8(text), this);
         l->setGeometry(r);
@@ -124,7 +124,7 @@ CCadZumenDlg::CCadZumenDlg(QWidget* parent) : QDialog(parent)
     auto* caption = new QLabel(QStringLiteral("以前に参照した図面"), this);
     caption->setObjectName(QStringLiteral("1314"));
     caption->setAlignment(Qt::AlignCenter);
-    caption->setGeometry(Du(100, 94, 100, 10));
+    caption->setGeometry(Du(100, 95, 100, 10));
 
     list_ = new CSpreadSheet(this);
     list_->Create(QString(), Du(3, 105, 296, 95), this, kList);
