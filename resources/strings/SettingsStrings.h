@@ -16,4 +16,6 @@ inline constexpr StringEntry kSettingsStrings[] = {
     {2001, "変更結果を廃棄して閉じる"},
     {2100, "ＭＳ　ＰＡＩＮＴを起動してロゴを作成する"},
     {2101, "作成済みの図形を探して、自社のロゴとする"},
+    // the CAD-environment pane
+    {2150, "ＣＡＤソフトの存在するディレクトリを探す"},
 };

@@ -107,4 +107,46 @@ std::optional<fs::path> Resolve(const std::vector<Drive>& drives, const std::str
     return result;
 }
 
+std::string ListLabel(const Drive& drive)
+{
+    const char* suffix = nullptr;
+    switch (drive.type) {
+    case DriveType::Removable:
+        suffix = (drive.letter == 'A' || drive.letter == 'B') ? " (フロッピーディスク)" : " (MO 又は取出可能ディスク)";
+        break;
+    case DriveType::Fixed: suffix = " (ハードディスク)"; break;
+    case DriveType::Network: suffix = " (ネットワークドライブ)"; break;
+    case DriveType::CdRom: return {};
+    }
+    return std::string(1, drive.letter) + ":\\" + suffix;
+}
+
+std::optional<Drive> Containing(const std::vector<Drive>& drives, const fs::path& path)
+{
+    const fs::path p = path.lexically_normal();
+    std::optional<Drive> best;
+    std::size_t bestDepth = 0;
+    for (const Drive& d : drives) {
+        const fs::path root = d.root.lexically_normal();
+        auto ri = root.begin();
+        auto pi = p.begin();
+        std::size_t depth = 0;
+        bool inside = true;
+        for (; ri != root.end(); ++ri) {
+            if (ri->empty()) continue;
+            if (pi == p.end() || *pi != *ri) {
+                inside = false;
+                break;
+            }
+            ++pi;
+            ++depth;
+        }
+        if (inside && (!best || depth > bestDepth)) {
+            best = d;
+            bestDepth = depth;
+        }
+    }
+    return best;
+}
+
 }  // namespace DriveTable

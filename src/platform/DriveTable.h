@@ -41,4 +41,12 @@ std::optional<Drive> Find(const std::vector<Drive>& drives, char letter);
 std::optional<std::filesystem::path> Resolve(const std::vector<Drive>& drives,
                                              const std::string& drivePath);
 
+// The line of a drive in the drive lists of the backup and CSV dialogs: its root ("C:\\") and a
+// suffix by type, " (フロッピーディスク)" for removable A and B, " (MO 又は取出可能ディスク)" for
+// later removable letters, " (ハードディスク)", " (ネットワークドライブ)"; empty for a CD-ROM.
+std::string ListLabel(const Drive& drive);
+
+// The drive whose folder holds `path` (the deepest one when folders nest), or nothing.
+std::optional<Drive> Containing(const std::vector<Drive>& drives, const std::filesystem::path& path);
+
 }  // namespace DriveTable

@@ -5,6 +5,7 @@
 
 #include "platform/CommandLine.h"
 #include "platform/Registry.h"
+#include "platform/WindowsFolder.h"
 
 namespace {
 
@@ -49,8 +50,7 @@ std::optional<EditorCommand> EditorFromCommandLine(const std::string& value, con
 
 std::optional<EditorCommand> FindEditor(std::initializer_list<const char*> keys, const std::filesystem::path& file)
 {
-    const char* root = std::getenv("SYSTEMROOT");
-    const std::string systemRoot = root && *root ? root : "/";
+    const std::string systemRoot = WindowsFolder().string();
     for (const char* key : keys) {
         if (const auto value = Registry::GetValue(key, "")) {
             if (auto cmd = EditorFromCommandLine(*value, file, systemRoot)) return cmd;

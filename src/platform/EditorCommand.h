@@ -21,6 +21,6 @@ struct EditorCommand {
 std::optional<EditorCommand> EditorFromCommandLine(const std::string& value, const std::filesystem::path& file,
                                                    const std::string& systemRoot);
 
-// The command of the first registry key (default value) that holds one ($SYSTEMROOT, else "/",
+// The command of the first registry key (default value) that holds one (WindowsFolder(),
 // for "%systemroot%"); else xdg-open with the file. Nothing when neither is there.
 std::optional<EditorCommand> FindEditor(std::initializer_list<const char*> keys, const std::filesystem::path& file);

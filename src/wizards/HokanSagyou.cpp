@@ -189,21 +189,11 @@ std::vector<DriveEntry> DriveEntries(const std::vector<Drive>& drives, int categ
 {
     std::vector<DriveEntry> entries;
     for (const auto& drive : drives) {
-        const char* suffix = nullptr;
-        switch (drive.type) {
-        case DriveType::Removable:
-            if (drive.letter == 'A' || drive.letter == 'B') {
-                if (IsSingleCategory(category)) suffix = " (フロッピーディスク)";
-            } else {
-                suffix = " (MO 又は取出可能ディスク)";
-            }
-            break;
-        case DriveType::Fixed: suffix = " (ハードディスク)"; break;
-        case DriveType::Network: suffix = " (ネットワークドライブ)"; break;
-        case DriveType::CdRom: break;
-        }
-        if (!suffix) continue;
-        entries.push_back({drive.letter, std::string(1, drive.letter) + ":\\" + suffix});
+        // Floppy drives serve the single categories only.
+        const bool floppy = drive.type == DriveType::Removable && (drive.letter == 'A' || drive.letter == 'B');
+        if (floppy && !IsSingleCategory(category)) continue;
+        std::string label = DriveTable::ListLabel(drive);
+        if (!label.empty()) entries.push_back({drive.letter, std::move(label)});
     }
     return entries;
 }

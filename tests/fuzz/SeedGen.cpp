@@ -35,6 +35,8 @@
 #include "wizards/BukkaTaiouDb.h"
 #include "shell/ButtonColors.h"
 #include "shell/HaikeiSettei.h"
+#include "cad/ZumenFile.h"
+#include "platform/Riff.h"
 
 namespace {
 
@@ -377,6 +379,33 @@ void UnitSeeds()
     }
 }
 
+// The CAD's lists and drawings of both kinds.
+void CadSeeds()
+{
+    Add("cad", 0, Sjis("\"1001\",\"ケーブル\",\"CV 5.5-3C\",12.34,\"本\"\r\nK1,弁,25A,-1.25,m 2\r\n,x\r\n"));
+    std::string head(kCwfHeaderSize, '\0');
+    std::memcpy(head.data() + kCwfTitle, "title", 5);
+    std::string body;
+    AppendRiffChunk(body, "head", head);
+    Add("cad", 1, MakeRiffFile("CWU ", body));
+    std::string tcf = std::string("\1\0\0\0\0\0", 6);
+    auto text = [&](const std::string& t) {
+        const std::uint32_t n = static_cast<std::uint32_t>(t.size() + 1);
+        tcf += std::string(reinterpret_cast<const char*>(&n), 4) + t + '\0';
+    };
+    for (int i = 0; i < 7; ++i) text(i == 3 ? "title" : "");
+    tcf += std::string(28, '\0');
+    for (int i = 0; i < 7; ++i) text("");
+    tcf += std::string(32 + 8 + 2, '\0');
+    text("");
+    tcf += std::string(4, '\0');
+    body.clear();
+    AppendRiffChunk(body, "head", tcf);
+    AppendRiffChunk(body, "fgrp", "g");
+    AppendRiffChunk(body, "elem", "e");
+    Add("cad", 1, MakeRiffFile("CWX ", body));
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -392,6 +421,7 @@ int main(int argc, char** argv)
     JobSeeds();
     DatabaseSeeds();
     UnitSeeds();
+    CadSeeds();
     const std::filesystem::path out = argv[1];
     for (const auto& [target, list] : seeds) {
         std::filesystem::create_directories(out / target);

@@ -11,6 +11,8 @@ struct DialogUnits {
 
 // The dialogs' usual 9-point face.
 inline constexpr DialogUnits kDialogUnits{6, 13};
+// The 11-point "ＭＳ Ｐゴシック" of the larger templates.
+inline constexpr DialogUnits kDialogUnits11{7, 16};
 
 class QDialog;
 class QRect;

@@ -1,10 +1,13 @@
-// Dialog 377 "参照": the folder browser. The list shows the root, the folders of the current
-// path and its sub-folders; a double-click goes to a line's folder; the edit may also be typed.
+// Dialog 377 "参照": the folder browser. The combo lists the fixed drives of the drive table;
+// the list shows the drive's folder, the folders of the current path below it and its
+// sub-folders; a double-click goes to a line's folder; the edit may also be typed.
 #pragma once
 
 #include <QDialog>
 #include <string>
 #include <vector>
+
+#include "common/ui/DriveFolderList.h"
 
 class QComboBox;
 class QLineEdit;
@@ -24,6 +27,8 @@ public:
 
     // Goes to the folder of list line `n` (what a double-click does).
     void OpenLine(int n);
+    // The drive combo's confirmed choice: another drive's folder is shown.
+    void OnDriveSelEndOk(int index);
     void accept() override;
 
 private:
@@ -32,7 +37,7 @@ private:
     QComboBox* drives_;
     QListWidget* list_;
     QLineEdit* edit_;
-    std::vector<std::string> lines_;
+    CDriveFolderList folders_;
     QString path_;
     QPoint pos_;
 };

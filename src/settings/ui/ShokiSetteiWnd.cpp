@@ -5,6 +5,7 @@
 #include <QPainter>
 #include <algorithm>
 
+#include "cad/ui/CadKankyouPane.h"
 #include "common/LayoutGlobals.h"
 #include "common/ui/PaneButton.h"
 #include "common/ui/WindowFrame.h"
@@ -30,8 +31,9 @@ bool CShokiSetteiWnd::Open(QWidget* view, int controlId)
 
     zei_ = new CZeiSetteiPane(this);
     hasuu_ = new CHasuuSetteiPane(this);
-    const int wm = std::max({zei_->GetPaneSize().width(), hasuu_->GetPaneSize().width(), kCadPaneWidth});
-    const int hm = std::max({zei_->GetPaneSize().height(), hasuu_->GetPaneSize().height(), kCadPaneHeight});
+    const QSize cadSize = CCadKankyouPane::GetPaneSize();
+    const int wm = std::max({zei_->GetPaneSize().width(), hasuu_->GetPaneSize().width(), cadSize.width()});
+    const int hm = std::max({zei_->GetPaneSize().height(), hasuu_->GetPaneSize().height(), cadSize.height()});
     caption_ = CaptionBarHeight(this);
     const int c = frame_ + caption_;  // client coordinates below the frame
     page_ = QRect(QPoint(frame_ + 2, c + 28), QPoint(frame_ + wm + 18 - 1, c + hm + 42 - 1));
@@ -55,11 +57,8 @@ bool CShokiSetteiWnd::Open(QWidget* view, int controlId)
 
     zei_->Create(paneArea_, 1411);
     hasuu_->Create(paneArea_, 1412);
-    cad_ = new QWidget(this);
-    cad_->setObjectName(QStringLiteral("1413"));
-    cad_->setGeometry(paneArea_.left() + (paneArea_.width() - kCadPaneWidth) / 2,
-                      paneArea_.top() + (paneArea_.height() - kCadPaneHeight) / 2, kCadPaneWidth, kCadPaneHeight);
-    cad_->hide();
+    cad_ = new CCadKankyouPane(this);
+    cad_->Create(paneArea_, this, 1413);
 
     show();
     raise();
@@ -113,7 +112,7 @@ void CShokiSetteiWnd::OnOk()
     if (finished_) return;
     zei_->Commit();
     hasuu_->Commit();
-    // The CAD pane's save (and 20119 when it wrote the folder) joins here once that pane exists.
+    if (cad_->Save()) emit cadFolderSaved();
     Close();
 }
 
@@ -122,6 +121,7 @@ void CShokiSetteiWnd::OnCancel()
     if (finished_) return;
     zei_->ClearModified();
     hasuu_->ClearModified();
+    cad_->ClearModified();
     Close();
 }
 

@@ -7,6 +7,8 @@
 #include <QWidget>
 #include <vector>
 
+#include "cad/ui/CadKankyouPane.h"
+
 class CHasuuSetteiPane;
 class CPaneButton;
 class CZeiSetteiPane;
@@ -15,10 +17,6 @@ class CShokiSetteiWnd : public QWidget {
     Q_OBJECT
 public:
     static constexpr int kId = 923;
-    // The CAD-environment pane's size; its tab shows an empty pane of that size until it exists.
-    static constexpr int kCadPaneWidth = 493;
-    static constexpr int kCadPaneHeight = 74;
-
     CShokiSetteiWnd();
     // Destruction (another button pressed, the work area closed) leaves the tax and rounding
     // panes to save what is still modified.
@@ -38,14 +36,14 @@ public:
     QRect PaneArea() const { return paneArea_; }
     CZeiSetteiPane* ZeiPane() const { return zei_; }
     CHasuuSetteiPane* HasuuPane() const { return hasuu_; }
-    QWidget* CadPane() const { return cad_; }
+    CCadKankyouPane* CadPane() const { return cad_; }
     CPaneButton* Button(int id) const { return id == 2000 ? ok_ : id == 2001 ? cancel_ : nullptr; }
     bool IsActive() const { return active_; }
 
 signals:
     // Notification 20008: the window is gone.
     void closed();
-    // Notification 20119: the CAD folder was saved (sent by OK once the CAD pane exists).
+    // Notification 20119: OK stored another CAD folder.
     void cadFolderSaved();
 
 protected:
@@ -60,7 +58,7 @@ private:
 
     CZeiSetteiPane* zei_ = nullptr;
     CHasuuSetteiPane* hasuu_ = nullptr;
-    QWidget* cad_ = nullptr;
+    CCadKankyouPane* cad_ = nullptr;
     CPaneButton* ok_ = nullptr;
     CPaneButton* cancel_ = nullptr;
     QStringList captions_;

@@ -5,17 +5,11 @@
 #include <QLabel>
 #include <QListWidget>
 
-#include "common/FolderList.h"
 #include "common/ui/DialogButtons.h"
 #include "common/ui/DialogPlacement.h"
 #include "common/ui/ModalDialogs.h"
 
-namespace {
-// This system has one file tree; its root stands for the one fixed disk.
-const QString kRoot = QStringLiteral("/");
-}  // namespace
-
-CCsvShuturyokuDlg::CCsvShuturyokuDlg(QWidget* parent) : QDialog(parent)
+CCsvShuturyokuDlg::CCsvShuturyokuDlg(QWidget* parent) : QDialog(parent), folders_(nullptr)
 {
     setObjectName(QString::number(kId));
     setWindowTitle(QStringLiteral("CSV出力"));
@@ -44,6 +38,7 @@ CCsvShuturyokuDlg::CCsvShuturyokuDlg(QWidget* parent) : QDialog(parent)
     list_->setObjectName(QString::number(kFolderList));
     list_->setMinimumSize(360, 200);
     list_->setToolTip(QStringLiteral("ダブルクリックして、ディレクトリを選択"));
+    folders_ = CDriveFolderList(list_);
     grid->addWidget(list_, 5, 0, 1, 2);
     grid->addWidget(new QLabel(QStringLiteral("ドライブ"), this), 6, 0);
     drives_ = new QComboBox(this);
@@ -53,40 +48,45 @@ CCsvShuturyokuDlg::CCsvShuturyokuDlg(QWidget* parent) : QDialog(parent)
     grid->setColumnStretch(1, 1);
     connect(list_, &QListWidget::itemDoubleClicked, this,
             [this](QListWidgetItem* item) { OnFolderDblClk(list_->row(item)); });
-    connect(drives_, &QComboBox::activated, this, [this](int i) {
-        const QString root = drives_->itemData(i).toString();
-        if (root.compare(drive_, Qt::CaseInsensitive) != 0) ShowFolder(root);
-    });
+    connect(drives_, &QComboBox::activated, this, &CCsvShuturyokuDlg::OnDriveSelEndOk);
 }
 
 void CCsvShuturyokuDlg::FillDriveList()
 {
+    folders_.SetDrives(DriveTable::Drives());
     drives_->clear();
-    drives_->addItem(kRoot + QStringLiteral(" (ハードディスク)"), kRoot);
-    drives_->setCurrentIndex(0);
+    int firstHardDisk = -1;
+    for (const Drive& d : folders_.Drives()) {
+        const std::string label = DriveTable::ListLabel(d);
+        if (label.empty()) continue;
+        if (firstHardDisk < 0 && d.type == DriveType::Fixed) firstHardDisk = drives_->count();
+        drives_->addItem(QString::fromStdString(label), QChar(d.letter));
+    }
+    // Without a hard disk nothing is selected and OK has no folder to give.
+    drives_->setCurrentIndex(firstHardDisk);
+}
+
+void CCsvShuturyokuDlg::OnDriveSelEndOk(int index)
+{
+    if (index < 0) return;
+    const char letter = static_cast<char>(drives_->itemData(index).toChar().toLatin1());
+    if (letter == folders_.ShownDrive()) return;
+    const QString root = folders_.RootOf(letter);
+    if (!root.isEmpty()) ShowFolder(root);
 }
 
 void CCsvShuturyokuDlg::ShowFolder(const QString& path)
 {
     path_->setText(path);
-    lines_ = BuildFolderListLines(path.toStdString());
-    list_->clear();
-    for (const std::string& l : lines_) list_->addItem(QString::fromStdString(l));
-    drive_ = kRoot;
-    // The line of the last path component: the last line before the sub-folders.
-    int current = 0;
-    const int depth = static_cast<int>(QStringView(path).split(u'/', Qt::SkipEmptyParts).size());
-    for (int i = 1; i < static_cast<int>(lines_.size()); ++i)
-        if (GetIndentDepth(lines_[static_cast<std::size_t>(i)]) <= depth) current = i;
-    list_->setCurrentRow(current);
+    folders_.Show(path);
 }
 
 QString CCsvShuturyokuDlg::ShownPath() const { return path_->text(); }
 
 void CCsvShuturyokuDlg::OnFolderDblClk(int n)
 {
-    if (n < 0 || n >= static_cast<int>(lines_.size())) return;
-    ShowFolder(QString::fromStdString(FolderOfLine(lines_, n)));
+    if (n < 0 || n >= folders_.LineCount()) return;
+    ShowFolder(folders_.FolderOfLine(n));
 }
 
 int CCsvShuturyokuDlg::DoModal()
@@ -94,7 +94,8 @@ int CCsvShuturyokuDlg::DoModal()
     if (!jobName_.isEmpty()) jobLabel_->setText(jobName_);
     if (!fileName_.isEmpty()) fileLabel_->setText(fileName_ + QStringLiteral(".CSV"));
     FillDriveList();
-    ShowFolder(drives_->currentData().toString());
+    const QString root = folders_.RootOf(static_cast<char>(drives_->currentData().toChar().toLatin1()));
+    if (!root.isEmpty()) ShowFolder(root);
     if (!pos_.isNull()) {
         adjustSize();
         PlaceDialogAt(this, pos_);

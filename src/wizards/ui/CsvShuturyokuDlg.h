@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "common/ui/DriveFolderList.h"
+
 class QComboBox;
 class QLabel;
 class QListWidget;
@@ -35,23 +37,28 @@ public:
 
     // What a double-click on list line `n` does: shows that line's folder.
     void OnFolderDblClk(int n);
-    // Shows `path` (an absolute folder) in the path line and the list.
+    // The drive combo's confirmed choice: the root of another drive is shown.
+    void OnDriveSelEndOk(int index);
+    // Shows `path` (an absolute folder) in the path line and the list, below the folder of the
+    // drive that holds it.
     void ShowFolder(const QString& path);
     QString ShownPath() const;
     void accept() override;
 
-private:
+    // The drives of the drive table with their type, the first hard disk selected.
     void FillDriveList();
+    char CurrentDrive() const { return folders_.ShownDrive(); }
+
+private:
 
     QLabel* jobLabel_;
     QLabel* fileLabel_;
     QLabel* path_;
     QComboBox* drives_;
     QListWidget* list_;
-    std::vector<std::string> lines_;
+    CDriveFolderList folders_;
     QString jobName_;
     QString fileName_;
     QString folder_;
-    QString drive_;
     QPoint pos_;
 };

@@ -83,7 +83,7 @@ TEST_F(SekisanCsvOutputTest, TheChosenFolderGetsTheFileAfterTheItemIsSaved)
     EXPECT_EQ(jobLine, QStringLiteral("本社ビル新築"));
     EXPECT_EQ(fileLine, QStringLiteral("0123456789ABC.CSV"));
     EXPECT_EQ(listTip, QStringLiteral("ダブルクリックして、ディレクトリを選択"));
-    EXPECT_EQ(rootLine, QStringLiteral("/"));
+    EXPECT_EQ(rootLine, QString::fromLocal8Bit(qgetenv("HOME")));  // the first hard disk, C:
     EXPECT_EQ(afterDown, QString::fromStdString((out_ / "下").string()));
     EXPECT_EQ(afterUp, QString::fromStdString(out_.string()));
     const auto bytes = ReadWholeFile(out_ / "0123456789ABC.CSV");

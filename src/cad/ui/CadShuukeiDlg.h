@@ -1,0 +1,79 @@
+// Dialog 380 "ＣＡＤ集計表": the items of one CAD run with the system's materials they were mapped
+// to, before the caller takes them over. The user keeps (追加) or replaces (置き換え) the rows
+// taken from the CAD earlier; the dialog itself changes nothing.
+#pragma once
+
+#include <QDialog>
+#include <QString>
+#include <vector>
+
+#include "cad/CadShuukei.h"
+
+class CSpreadSheet;
+class QPushButton;
+class QRadioButton;
+
+class CCadShuukeiDlg : public QDialog {
+    Q_OBJECT
+public:
+    static constexpr int kId = 380;
+    static constexpr int kGrid = 1335;
+    static constexpr int kPathBox = 1328;
+    static constexpr int kTitleBox = 1329;
+    static constexpr int kAuthorBox = 1330;
+    static constexpr int kSeenBox = 1336;
+    static constexpr int kKeptBox = 1337;
+    static constexpr int kKeep = 1334;
+    static constexpr int kReplace = 1333;
+    static constexpr int kRows = 1000;
+
+    explicit CCadShuukeiDlg(QWidget* parent = nullptr);
+
+    // Before DoModal. Mode 0 labour-rated, 1 unit, 2 composite materials. `names`, when given,
+    // holds the mapped material's name and specification of each kept item in order; without it
+    // the dialog reads them from the masters.
+    void SetDrawing(const QString& path) { path_ = path; }
+    void SetTitleAuthor(const QString& title, const QString& author)
+    {
+        title_ = title;
+        author_ = author;
+    }
+    void SetMode(int mode) { mode_ = mode; }
+    void SetItems(const std::vector<CadShuukeiRec>* items, int seen, int kept)
+    {
+        items_ = items;
+        seen_ = seen;
+        kept_ = kept;
+    }
+    void SetMaterialNames(const std::vector<CadMaterialName>* names) { names_ = names; }
+    int DoModal();
+    // After OK: 0 keep the earlier CAD rows, 1 replace them.
+    int Choice() const { return choice_; }
+
+    // What OnInitDialog does; public for the grabs of the tests.
+    void OnInitDialog();
+    void FitToDesktop(const QRect& desktop);
+    void FillGrid();
+    CSpreadSheet* Grid() const { return grid_; }
+    void accept() override;
+
+protected:
+    void paintEvent(QPaintEvent*) override;
+
+private:
+    QRect Box(int id) const;
+
+    CSpreadSheet* grid_ = nullptr;
+    QPushButton* ok_ = nullptr;
+    QPushButton* cancel_ = nullptr;
+    QRadioButton* keep_ = nullptr;
+    QRadioButton* replace_ = nullptr;
+    QString path_, title_, author_;
+    int mode_ = 0;
+    const std::vector<CadShuukeiRec>* items_ = nullptr;
+    const std::vector<CadMaterialName>* names_ = nullptr;
+    int seen_ = 0;
+    int kept_ = 0;
+    int choice_ = 0;
+    bool initialised_ = false;
+};
