@@ -110,7 +110,7 @@ void CSekisanTable::SetRoumuBlock(const unsigned char block[kBugakeRoumuBlockSiz
 void CSekisanTable::Load(std::int32_t key)
 {
     for (SekisanKekkaRec& r : rows_) ClearSekisanRow(r);
-    restore_.clear();
+    restore_.Clear();
     const std::string fileName = SjisFieldText(header_.fileName);
     if (key != 0) method_->loadKekkaTable(fileName, header_.side, key, rows_.data());
     ResetRoumuDefaults(header_, true);
@@ -234,12 +234,7 @@ SekisanReport CSekisanTable::Report() const
     return r;
 }
 
-int CSekisanTable::LastUsedRow() const
-{
-    for (int i = kSekisanKekkaRows; i >= 1; --i)
-        if (!Empty(Row(i))) return i;
-    return 0;
-}
+int CSekisanTable::LastUsedRow() const { return kekka_rows::LastUsedRow(rows_); }
 
 const BugakeHiroiRec* CSekisanTable::HiroiRowOf(const SekisanKekkaRec& row) const
 {
@@ -742,7 +737,7 @@ void CSekisanTable::BuildRows()
         aside.push_back(k);
         ClearSekisanRow(rows_[static_cast<std::size_t>(i)]);
     }
-    restore_.clear();
+    restore_.Clear();
     ClearTotals();
     // Remarks of the set-aside material and expense rows by their keys (the first of each key).
     RemarkIndex materialRemarks, expenseRemarks;
@@ -865,15 +860,8 @@ void CSekisanTable::BuildRows()
                           type == kKekkaGoukeiChuukei;
         if (!keep) continue;
         SekisanKekkaRec rec = k.rec;
-        const int pos = k.row;
-        if (pos < n) {
-            for (int i = kSekisanKekkaRows - 1; i > pos; --i) rows_[static_cast<std::size_t>(i)] = rows_[static_cast<std::size_t>(i - 1)];
-            n = std::min(n + 1, static_cast<int>(kSekisanKekkaRows));
-        } else {
-            n = pos + 1;
-        }
         rec.rowNumber = 0;
-        rows_[static_cast<std::size_t>(pos)] = rec;
+        kekka_rows::PutBack(rows_, n, k.row, rec);
     }
 
     // 11. The totals of the new layout.
@@ -882,50 +870,22 @@ void CSekisanTable::BuildRows()
 
 // -------------------------------------------------------------------------------- row commands
 
-bool CSekisanTable::HasEmptyRowBelow(int row) const
-{
-    for (int i = kSekisanKekkaRows; i > row; --i)
-        if (Empty(Row(i))) return true;
-    return false;
-}
+bool CSekisanTable::HasEmptyRowBelow(int row) const { return kekka_rows::LastEmptyRowBelow(rows_, row) != 0; }
 
 bool CSekisanTable::InsertBlankRow(int row)
 {
-    if (row < 1 || row > kSekisanKekkaRows) return false;
-    int e = 0;
-    for (int i = kSekisanKekkaRows; i > row && e == 0; --i)
-        if (Empty(Row(i))) e = i;
-    if (e == 0) return false;
-    for (int i = e; i > row; --i) Row(i) = Row(i - 1);
-    ClearSekisanRow(Row(row));
+    if (!kekka_rows::InsertBlankRow(rows_, row)) return false;
     changed_ = true;
     return true;
 }
 
-bool CSekisanTable::OpenRowAt(int row)
-{
-    if (row < 1 || row > kSekisanKekkaRows) return false;
-    if (Empty(Row(row))) return true;
-    return InsertBlankRow(row);
-}
+bool CSekisanTable::OpenRowAt(int row) { return kekka_rows::OpenRowAt(rows_, row); }
 
-void CSekisanTable::RemoveRow(int row)
-{
-    for (int i = row; i < kSekisanKekkaRows; ++i) Row(i) = Row(i + 1);
-    ClearSekisanRow(Row(kSekisanKekkaRows));
-}
+void CSekisanTable::RemoveRow(int row) { kekka_rows::RemoveRow(rows_, row); }
 
 bool CSekisanTable::DeleteRows(int a, int b)
 {
-    if (a < 1 || b > kSekisanKekkaRows || a > b) return false;
-    restore_.clear();
-    for (int i = a; i <= b; ++i) restore_.push_back({i, Row(i)});
-    restoreInserts_ = true;
-    const int count = b - a + 1;
-    for (int i = a; i <= kSekisanKekkaRows; ++i) {
-        if (i + count <= kSekisanKekkaRows) Row(i) = Row(i + count);
-        else ClearSekisanRow(Row(i));
-    }
+    if (!kekka_rows::DeleteRows(rows_, a, b, restore_)) return false;
     RefreshFromHiroidashi();
     RecomputeTotals();
     return true;
@@ -933,13 +893,7 @@ bool CSekisanTable::DeleteRows(int a, int b)
 
 bool CSekisanTable::EraseRows(int a, int b)
 {
-    if (a < 1 || b > kSekisanKekkaRows || a > b) return false;
-    restore_.clear();
-    for (int i = a; i <= b; ++i) {
-        restore_.push_back({i, Row(i)});
-        ClearSekisanRow(Row(i));
-    }
-    restoreInserts_ = false;
+    if (!kekka_rows::EraseRows(rows_, a, b, restore_)) return false;
     RefreshFromHiroidashi();
     RecomputeTotals();
     return true;
@@ -947,13 +901,7 @@ bool CSekisanTable::EraseRows(int a, int b)
 
 bool CSekisanTable::RestoreRows()
 {
-    if (restore_.empty()) return false;
-    const int first = restore_.front().row;
-    const int count = static_cast<int>(restore_.size());
-    if (restoreInserts_)
-        for (int i = kSekisanKekkaRows; i >= first + count; --i) Row(i) = Row(i - count);
-    for (int i = 0; i < count && first + i <= kSekisanKekkaRows; ++i) Row(first + i) = restore_[static_cast<std::size_t>(i)].rec;
-    restore_.clear();
+    if (!kekka_rows::RestoreRows(rows_, restore_)) return false;
     RefreshFromHiroidashi();
     RecomputeTotals();
     return true;
@@ -961,19 +909,7 @@ bool CSekisanTable::RestoreRows()
 
 bool CSekisanTable::MoveRow(int from, int to)
 {
-    if (from < 1 || to < 1 || from > kSekisanKekkaRows || to > kSekisanKekkaRows || from == to) return false;
-    const SekisanKekkaRec moved = Row(from);
-    if (Empty(moved)) return false;
-    if (Empty(Row(to))) {
-        Row(to) = moved;
-        ClearSekisanRow(Row(from));
-    } else if (from < to) {
-        for (int i = from; i < to; ++i) Row(i) = Row(i + 1);
-        Row(to) = moved;
-    } else {
-        for (int i = from; i > to; --i) Row(i) = Row(i - 1);
-        Row(to) = moved;
-    }
+    if (!kekka_rows::MoveRow(rows_, from, to)) return false;
     RecomputeTotals();
     return true;
 }
