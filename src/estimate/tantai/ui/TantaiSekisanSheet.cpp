@@ -1,26 +1,18 @@
 #include "estimate/tantai/ui/TantaiSekisanSheet.h"
 
-#include <QKeyEvent>
 #include <QPainter>
-#include <QScreen>
-#include <QTimer>
 #include <cstddef>
 #include <cstring>
 
 #include "common/CurrencyText.h"
 #include "common/MessageService.h"
 #include "common/OptionSettei.h"
-#include "common/ui/DentakuDlg.h"
-#include "common/ui/GridInput.h"
-#include "common/ui/KeyForward.h"
 #include "common/ui/ModalDialogs.h"
 #include "common/ui/NebikiDlg.h"
 #include "common/ui/RowCommands.h"
 #include "common/ui/SjisText.h"
 #include "common/ui/SpreadSheet.h"
-#include "common/ui/TaniSentakuDlg.h"
 #include "common/ui/WaitCursor.h"
-#include "common/ui/WindowFrame.h"
 #include "estimate/bugake/BugakeKeisan.h"
 #include "estimate/sheet/ui/SheetGrid.h"
 #include "estimate/tantai/ui/TantaiFigure.h"
@@ -96,14 +88,9 @@ bool IsFixedExpenseRow(const TantaiKekkaRec& r)
 
 }  // namespace
 
-CTantaiSekisanSheet::CTantaiSekisanSheet(QWidget* parent) : QWidget(parent)
+CTantaiSekisanSheet::CTantaiSekisanSheet(QWidget* parent) : CKekkaSheetFrame(parent, 30)
 {
     setObjectName(QString::number(kSheetId));
-    refresh_ = new QTimer(this);
-    refresh_->setObjectName(QString::number(kRefreshTimer));
-    refresh_->setSingleShot(true);
-    refresh_->setInterval(30);
-    connect(refresh_, &QTimer::timeout, this, [this] { FillGrid(false); });
     hide();
 }
 
@@ -114,21 +101,12 @@ bool CTantaiSekisanSheet::CreateSheet(QWidget* parent, const QRect& rect, int id
     if (parent) setParent(parent);
     setObjectName(QString::number(id));
     table_.SetHeader(&header);
-    setGeometry(rect);
-    created_ = rect;
-    grid_ = new CSpreadSheet(this);
-    if (!grid_->Create(QString(), QRect(), this, kGridId)) {
-        ShowMessage("歩掛積算スプレッドシートが作成できません。");
-        delete grid_;
-        grid_ = nullptr;
-        return false;
-    }
+    if (!CreateFrame(rect, kGridId, "歩掛積算スプレッドシートが作成できません。")) return false;
     connect(grid_, &CSpreadSheet::clicked, this, &CTantaiSekisanSheet::OnClick);
     connect(grid_, &CSpreadSheet::doubleClicked, this, &CTantaiSekisanSheet::OnDblClick);
     connect(grid_, &CSpreadSheet::editModeChanged, this, &CTantaiSekisanSheet::OnEditMode);
     connect(grid_, &CSpreadSheet::drawOwnerCell, this, &CTantaiSekisanSheet::OnDrawCell);
     SetUpGrid();
-    Layout();
     return true;
 }
 
@@ -152,37 +130,6 @@ void CTantaiSekisanSheet::SetUpGrid()
     g.SetRedraw(true);
 }
 
-void CTantaiSekisanSheet::Layout()
-{
-    if (!grid_) return;
-    grid_->setGeometry(2, 2, std::max(0, width() - 4), std::max(0, height() - 2 - 31));
-    notice_ = QRect(6, height() - 26 + 2, std::max(0, width() - 12), 20);
-}
-
-void CTantaiSekisanSheet::resizeEvent(QResizeEvent*) { Layout(); }
-
-void CTantaiSekisanSheet::paintEvent(QPaintEvent*)
-{
-    QPainter p(this);
-    p.fillRect(rect(), palette().button());
-    if (grid_) DrawSunkenEdge(p, this, grid_->geometry().adjusted(-2, -2, 2, 2));
-    DrawSunkenEdge(p, this, notice_.adjusted(-2, -2, 2, 2));
-    if (!noticeShown_) return;
-    p.save();
-    p.setClipRect(notice_);
-    p.setPen(QColor(255, 0, 0));
-    p.drawText(notice_, Qt::AlignLeft | Qt::AlignVCenter,
-               QStringLiteral("この画面で削除、移動、空白行の挿入を行った場合、再度材料・経費入力を行うと変更前に戻りますので必ず確認して出力してください。"));
-    p.restore();
-}
-
-void CTantaiSekisanSheet::keyPressEvent(QKeyEvent* e)
-{
-    if (!grid_ || !OfferKeyToChild(this, grid_->View(), e)) QWidget::keyPressEvent(e);
-}
-
-int CTantaiSekisanSheet::GridBottom() const { return grid_ ? grid_->geometry().bottom() : 0; }
-
 void CTantaiSekisanSheet::Notify(int code, int value)
 {
     if (!onNotify) return;
@@ -195,22 +142,6 @@ void CTantaiSekisanSheet::PushTotals()
 {
     table_.SetChanged();
     if (onTotals) onTotals(table_.ItemKey(), table_.GrandUri(), table_.GrandGen());
-}
-
-void CTantaiSekisanSheet::StartRefresh() { refresh_->start(); }
-
-void CTantaiSekisanSheet::FlushRefresh()
-{
-    if (!refresh_->isActive()) return;
-    refresh_->stop();
-    FillGrid(false);
-}
-
-void CTantaiSekisanSheet::ShowNotice()
-{
-    if (noticeShown_) return;
-    noticeShown_ = true;
-    update(notice_.adjusted(-2, -2, 2, 2));
 }
 
 // ---------------------------------------------------------------------------------------- grid
@@ -370,8 +301,8 @@ void CTantaiSekisanSheet::OnEditMode(int col, int row, int mode, bool changed)
 
 void CTantaiSekisanSheet::OnClick(int, int row)
 {
-    if (moveFrom_ == 0 || row < 1 || row > kTantaiKekkaRows || row == moveFrom_) return;
-    const int from = moveFrom_;
+    if (MoveSource() == 0 || row < 1 || row > kTantaiKekkaRows || row == MoveSource()) return;
+    const int from = MoveSource();
     EndMove();
     // The amounts stay as they were until the next recompute.
     if (!table_.MoveRow(from, row)) return;
@@ -386,15 +317,9 @@ void CTantaiSekisanSheet::OnDblClick(int col, int row)
     COptionSettei& options = GlobalOptionSettei();
     if (col == kColTani) {
         if (r.kind == 0 || !options.IsTaniSelect()) return;
-        if (grid_->GetEditMode()) grid_->SetEditMode(false);
-        CTaniSentakuDlg dlg(this);
-        const QRect cell = grid_->CellScreenRect(col, row);
-        dlg.requestedLeft = cell.left();
-        dlg.requestedTop = cell.bottom() + 1;
-        if (RunModal(dlg) != QDialog::Accepted) return;
-        const std::string unit = dlg.PickedName();
-        if (unit == SjisFieldText(r.tani)) return;
-        CopySjisField(table_.Row(row).tani, unit);
+        const auto unit = PickUnit(col, row);
+        if (!unit || *unit == SjisFieldText(r.tani)) return;
+        CopySjisField(table_.Row(row).tani, *unit);
         ShowRow(row);
         table_.WriteBackNames(row);
         table_.SetChanged();
@@ -402,35 +327,21 @@ void CTantaiSekisanSheet::OnDblClick(int col, int row)
     }
     if (col == kColBikou) {
         if (r.kind == 0 || !options.IsChuushakuBikouSelect()) return;
-        if (grid_->GetEditMode()) grid_->SetEditMode(false);
-        CBikouSentakuDlg dlg(this);
-        dlg.mode = 0;
-        const QRect cell = grid_->CellScreenRect(col, row);
-        dlg.position = cell.bottomLeft();
-        dlg.cellWidth = cell.width();
-        if (dlg.DoModal() != QDialog::Accepted) return;
-        CopySjisField(table_.Row(row).bikou, dlg.result);  // 20 bytes, cut at a character boundary
+        const auto remark = PickRemark(col, row);
+        if (!remark) return;
+        CopySjisField(table_.Row(row).bikou, *remark);  // 20 bytes, cut at a character boundary
         ShowRow(row);
         table_.SetChanged();
         return;
     }
-    if (options.IsDentakuInput() && CanEdit(col, row)) {
-        if (grid_->GetEditMode()) grid_->SetEditMode(false);
-        EditWithDentaku(col, row);
-    }
+    if (options.IsDentakuInput() && CanEdit(col, row)) EditWithDentaku(col, row);
 }
 
 void CTantaiSekisanSheet::EditWithDentaku(int col, int row)
 {
-    CDentakuDlg calc(this);
-    calc.SetCellRect(grid_->CellScreenRect(col, row));
-    const QString before = grid_->GetCellValue(col, row);
-    calc.SetStartText(before);
-    if (calc.DoModal() != QDialog::Accepted) return;
-    const QString result = calc.ResultText();
-    const auto a = ParseCurrencyText(result.toStdString()), b = ParseCurrencyText(before.toStdString());
-    if (a && b && *a == *b) return;
-    grid_->SetCellValue(col, row, result);
+    const auto result = AskCalculator(col, row);
+    if (!result) return;
+    grid_->SetCellValue(col, row, *result);
     ReadGridRow(row);
     if (col == kColSuuryou) table_.WriteBackQuantity(row);
     AfterAmountsChanged();
@@ -443,14 +354,13 @@ void CTantaiSekisanSheet::Load(std::int32_t key, int fillGrid)
 {
     table_.Load(key);
     loadedWithGrid_ = fillGrid != 0;
-    noticeShown_ = false;
+    HideNotice();
     if (fillGrid) FillGrid(true);
-    update();
 }
 
 void CTantaiSekisanSheet::Save()
 {
-    if (grid_) CommitCellEdit(*grid_);
+    CommitInput();
     int last = 0;
     std::string error;
     const bool wroteRows = table_.Changed() && table_.ItemKey() != 0;
@@ -460,16 +370,11 @@ void CTantaiSekisanSheet::Save()
 
 void CTantaiSekisanSheet::ShowSheet(bool show)
 {
-    if (!show && grid_) CommitCellEdit(*grid_);
+    if (!show) CommitInput();
     table_.DiscardSavedRows();
     EndMove();
     setVisible(show);
-    if (show && grid_) ApplyEnterActionToGrid(*grid_);
-}
-
-void CTantaiSekisanSheet::AbortInput()
-{
-    if (grid_) AbortGridInput(*grid_);
+    if (show) FrameApplyEnterAction();
 }
 
 void CTantaiSekisanSheet::Rebuild()
@@ -542,29 +447,7 @@ int CTantaiSekisanSheet::ImportItemsFromFileSet(const std::filesystem::path& sou
     return table_.ImportItems(source);
 }
 
-void CTantaiSekisanSheet::ShrinkBy(int pixels) { setGeometry(created_.adjusted(0, 0, 0, -pixels)); }
-
-void CTantaiSekisanSheet::RestoreSize() { setGeometry(created_); }
-
-void CTantaiSekisanSheet::ApplyEnterAction()
-{
-    if (grid_) ApplyEnterActionToGrid(*grid_);
-}
-
 // -------------------------------------------------------------------------------- commands
-
-int CTantaiSekisanSheet::ActiveRowInView() const
-{
-    if (!grid_ || !isVisible()) return 0;
-    const int col = grid_->GetActiveCol(), row = grid_->GetActiveRow();
-    if (row < 1 || row > kTantaiKekkaRows || col < 1) return 0;
-    return grid_->IsCellVisible(col, row) ? row : 0;
-}
-
-bool CTantaiSekisanSheet::SelectedRows(int& a, int& b) const
-{
-    return grid_ && SelectedSheetRows(*grid_, kTantaiKekkaRows, a, b);
-}
 
 bool CTantaiSekisanSheet::AnyUsed(int a, int b) const
 {
@@ -575,15 +458,15 @@ bool CTantaiSekisanSheet::AnyUsed(int a, int b) const
 
 bool CTantaiSekisanSheet::IsCommandEnabled(int id) const
 {
-    const int row = ActiveRowInView();
+    const int row = ActiveRow();
     int a = 0, b = 0;
     switch (id) {
     case kCmdBlank:
     case kBtnInsert: return row && table_.HasEmptyRowBelow(row);
     case kBtnMove: return true;
     case kCmdDelete:
-    case kBtnDelete: return SelectedRows(a, b);
-    case kCmdErase: return SelectedRows(a, b) && AnyUsed(a, b);
+    case kBtnDelete: return SelectedRows(kTantaiKekkaRows, a, b);
+    case kCmdErase: return SelectedRows(kTantaiKekkaRows, a, b) && AnyUsed(a, b);
     case kCmdRestore:
     case kBtnRestore: return table_.CanRestore();
     case kCmdShoukei:
@@ -614,7 +497,12 @@ bool CTantaiSekisanSheet::HandleCommand(int id)
     switch (id) {
     case kCmdBlank:
     case kBtnInsert: InsertBlankRow(); break;
-    case kBtnMove: StartMove(); break;
+    case kBtnMove: {
+        // Only a used row moves; a second press leaves move mode.
+        const int row = ActiveRow();
+        StartMove(row && table_.Row(row).kind != 0 ? row : 0);
+        break;
+    }
     case kCmdDelete:
     case kBtnDelete: DeleteOrErase(false); break;
     case kCmdErase: DeleteOrErase(true); break;
@@ -634,38 +522,19 @@ bool CTantaiSekisanSheet::HandleCommand(int id)
     return true;
 }
 
-void CTantaiSekisanSheet::EndMove()
-{
-    if (moveFrom_ != 0 && grid_) cursor_.SetSheetCursor(0, *grid_);
-    moveFrom_ = 0;
-}
-
 void CTantaiSekisanSheet::InsertBlankRow()
 {
     AbortInput();
     table_.DiscardSavedRows();
-    if (!table_.InsertBlankRow(ActiveRowInView())) return;
+    if (!table_.InsertBlankRow(ActiveRow())) return;
     FillGrid(false);
     ShowNotice();
-}
-
-void CTantaiSekisanSheet::StartMove()
-{
-    if (moveFrom_ != 0) {
-        EndMove();
-        return;
-    }
-    const int row = ActiveRowInView();
-    if (!row || table_.Row(row).kind == 0) return;
-    AbortInput();
-    cursor_.SetSheetCursor(1, *grid_);
-    moveFrom_ = row;
 }
 
 void CTantaiSekisanSheet::DeleteOrErase(bool erase)
 {
     int a = 0, b = 0;
-    if (!SelectedRows(a, b)) return;
+    if (!SelectedRows(kTantaiKekkaRows, a, b)) return;
     AbortInput();
     const bool used = AnyUsed(a, b);
     if (used) {
@@ -696,7 +565,7 @@ void CTantaiSekisanSheet::InsertTotal(int subKind)
 {
     AbortInput();
     table_.DiscardSavedRows();
-    if (!table_.InsertShoukei(ActiveRowInView(), subKind)) return;
+    if (!table_.InsertShoukei(ActiveRow(), subKind)) return;
     table_.Recalc();
     FillGrid(false);
 }
@@ -705,7 +574,7 @@ void CTantaiSekisanSheet::InsertNebiki(bool fromButton)
 {
     AbortInput();
     table_.DiscardSavedRows();
-    const int row = ActiveRowInView();
+    const int row = ActiveRow();
     if (!row) return;
     CNebikiDlg dlg(this);
     dlg.requestedPos = fromButton ? buttonAnchor : editAnchor;
@@ -741,15 +610,13 @@ void CTantaiSekisanSheet::InsertNebiki(bool fromButton)
 
 void CTantaiSekisanSheet::InsertChuushaku()
 {
-    const int row = ActiveRowInView();
+    const int row = ActiveRow();
     if (!row) return;
     AbortInput();
-    CChuushakuDlg dlg(this);
-    dlg.mode = 0;
-    dlg.position = editAnchor;
-    if (dlg.DoModal() != QDialog::Accepted || dlg.result.empty()) return;
+    const auto note = PickNote();
+    if (!note) return;
     table_.DiscardSavedRows();
-    if (!table_.InsertChuushaku(row, dlg.result)) return;
+    if (!table_.InsertChuushaku(row, *note)) return;
     StartRefresh();
 }
 

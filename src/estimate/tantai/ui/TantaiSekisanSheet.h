@@ -8,18 +8,14 @@
 // `onNotify` (20012, 20072), `koumokuOf` and the dialogs' anchors.
 #pragma once
 
-#include <QWidget>
 #include <functional>
 #include <string>
 
-#include "common/ui/SheetCursor.h"
+#include "estimate/sheet/ui/KekkaSheetFrame.h"
 #include "estimate/tantai/TantaiSekisanTable.h"
 #include "estimate/ui/KoujiKoumokuPane.h"
 
-class CSpreadSheet;
-class QTimer;
-
-class CTantaiSekisanSheet : public QWidget, public IKoumokuSheet {
+class CTantaiSekisanSheet : public CKekkaSheetFrame, public IKoumokuSheet {
     Q_OBJECT
 public:
     static constexpr int kSheetId = 6008;
@@ -44,7 +40,7 @@ public:
     void OnSuuryouRounding(std::uint8_t v);
     void OnTankaRounding(std::uint8_t v);
     void PushTotals();
-    void FillGrid(bool scrollTop);
+    void FillGrid(bool scrollTop) override;
     void ShowRow(int row);
     int ImportItemsFromFileSet(const std::filesystem::path& source);
 
@@ -57,16 +53,16 @@ public:
     void SetRounding(int which, int value, bool changed) override;
     bool CheckOpen() override { return true; }
     bool HandleCommand(int id) override;
-    int GridBottom() const override;
+    int GridBottom() const override { return FrameGridBottom(); }
     void SetItem(std::int32_t key) override { SetKoujiKoumoku(koumokuOf && key ? koumokuOf(key) : nullptr); }
     void LoadAndTotal(std::int32_t key) override;
     void Rebuild() override;
     void Recalc() override;
     void ApplyKurikaeshi() override;
     void SetGoukeiRows() override;
-    void ShrinkBy(int pixels) override;
-    void RestoreSize() override;
-    void ApplyEnterAction() override;
+    void ShrinkBy(int pixels) override { FrameShrinkBy(pixels); }
+    void RestoreSize() override { FrameRestoreSize(); }
+    void ApplyEnterAction() override { FrameApplyEnterAction(); }
 
     bool IsCommandEnabled(int id) const;
     // Whether a cell may be typed into.
@@ -76,30 +72,14 @@ public:
     std::function<void(std::int32_t, std::int64_t, std::int64_t)> onTotals;
     std::function<void(const SekisanNotify&)> onNotify;
     std::function<KoujiKouseiRec*(std::int32_t)> koumokuOf;
-    QPoint settingsAnchor, editAnchor, buttonAnchor;
 
     CTantaiSekisanTable& Table() { return table_; }
     const CTantaiSekisanTable& Table() const { return table_; }
-    CSpreadSheet* Grid() const { return grid_; }
-    bool NoticeShown() const { return noticeShown_; }
-    // Runs a pending refill now (the timer's work).
-    void FlushRefresh();
-
-protected:
-    void paintEvent(QPaintEvent* e) override;
-    void resizeEvent(QResizeEvent* e) override;
-    void keyPressEvent(QKeyEvent* e) override;
 
 private:
     void SetUpGrid();
-    void Layout();
     void Notify(int code, int value);
-    void StartRefresh();
-    void ShowNotice();
-    void EndMove();
-    void AbortInput();
-    int ActiveRowInView() const;
-    bool SelectedRows(int& a, int& b) const;
+    int ActiveRow() const { return ActiveRowInView(kTantaiKekkaRows); }
     bool AnyUsed(int a, int b) const;
     void ReadGridRow(int row);
     void AfterAmountsChanged();
@@ -111,7 +91,6 @@ private:
     void EditWithDentaku(int col, int row);
 
     void InsertBlankRow();
-    void StartMove();
     void DeleteOrErase(bool erase);
     void RestoreRows();
     void InsertTotal(int subKind);
@@ -120,14 +99,5 @@ private:
     void EditHasuuChousei();
 
     CTantaiSekisanTable table_;
-    CSpreadSheet* grid_ = nullptr;
-    QTimer* refresh_ = nullptr;
-    CSheetCursor cursor_;
-    QRect created_;
-    QRect notice_;
-    bool noticeShown_ = false;
-    bool loadedWithGrid_ = false;
-    bool editing_ = false;
-    int moveFrom_ = 0;
     const GoukeiSetteiRec* viewGoukei_ = nullptr;
 };
