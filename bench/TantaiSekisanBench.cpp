@@ -3,6 +3,8 @@
 // .TEX records beside a raw write and read of the same records through the job file store.
 #include <benchmark/benchmark.h>
 
+#include "BenchKeihiRows.h"
+
 #include <cstring>
 #include <string>
 #include <vector>
@@ -43,26 +45,7 @@ public:
     std::vector<TantaiHiroiRec> rows;
 };
 
-class Keihi : public IKeihiHiroiSource {
-public:
-    Keihi() : rows(kKeihiHiroiRows)
-    {
-        const int attributes[] = {kKeihiRitsu, kKeihiKingaku, kKeihiZatsuzai, kKeihiKubunZatsuzai, kKeihiShokeihi};
-        for (int i = 0; i < kKeihiHiroiRows; ++i) {
-            KeihiHiroiRec& k = rows[static_cast<std::size_t>(i)];
-            std::memset(static_cast<void*>(&k), 0, sizeof k);
-            k.origin = 1;
-            k.rowKey = static_cast<std::uint32_t>(500 + i);
-            CopySjisField(k.master.name, "keihi");
-            SetKeihiAttribute(k.master, attributes[i % 5]);
-            SetKeihiBase(k.master, static_cast<std::uint16_t>(i % 2 ? 0x0308 : 3));
-            k.master.rate = 20000;
-            k.master.amount = 1000 * 10000;
-        }
-    }
-    const KeihiHiroiRec* GetKeihiRows() const override { return rows.data(); }
-    std::vector<KeihiHiroiRec> rows;
-};
+using Keihi = BenchKeihiRows;
 
 struct Item {
     Item()

@@ -6,21 +6,14 @@
 
 #include "common/KoujiFile.h"
 #include "estimate/bugake/BugakeKeisan.h"
+#include "estimate/sheet/SheetText.h"
 #include "platform/Cp932.h"
 #include "settings/HyoujunShokushu.h"
 #include "settings/KouchinDb.h"
 
 namespace {
 
-// The CP932 form of one of the sheet's own texts, converted once (a conversion opens the codec,
-// which costs more than laying out a row).
-const std::string& Sjis(const char* utf8)
-{
-    static std::unordered_map<std::string, std::string> cache;
-    auto it = cache.find(utf8);
-    if (it == cache.end()) it = cache.emplace(utf8, Utf8ToCp932(utf8).value_or(std::string())).first;
-    return it->second;
-}
+const std::string& Sjis(const char* utf8) { return SheetSjis(utf8); }
 
 bool Empty(const SekisanKekkaRec& r) { return r.kind == 0; }
 

@@ -11,25 +11,34 @@
 #include "common/KoujiFileReader.h"
 #include "estimate/bugake/BugakeKeisan.h"
 #include "estimate/print/MeisaiRows.h"
+#include "estimate/sheet/SheetText.h"
 #include "platform/Cp932.h"
 #include "platform/LittleEndian.h"
 #include "settings/KeihiFile.h"
 
 namespace {
 
-// The CP932 form of one of the sheet's own texts, converted once.
-const std::string& Sjis(const char* utf8)
-{
-    static std::unordered_map<std::string, std::string> cache;
-    auto it = cache.find(utf8);
-    if (it == cache.end()) it = cache.emplace(utf8, Utf8ToCp932(utf8).value_or(std::string())).first;
-    return it->second;
-}
+const std::string& Sjis(const char* utf8) { return SheetSjis(utf8); }
 
 std::int32_t PartInt32(const TantaiKekkaRec& r, std::size_t offset) { return GetInt32(r.part + (offset - 162)); }
 std::int64_t PartInt64(const TantaiKekkaRec& r, std::size_t offset) { return GetInt64(r.part + (offset - 162)); }
 void SetPartInt32(TantaiKekkaRec& r, std::size_t offset, std::int32_t v) { PutInt32(r.part + (offset - 162), v); }
 void SetPartInt64(TantaiKekkaRec& r, std::size_t offset, std::int64_t v) { PutInt64(r.part + (offset - 162), v); }
+
+// Texts of rows read from a file end inside their fields.
+void BoundTexts(std::vector<TantaiKekkaRec>& rows)
+{
+    for (TantaiKekkaRec& r : rows) {
+        if (r.kind == 0) {
+            r = TantaiKekkaRec{};
+            continue;
+        }
+        TerminateSjisField(r.name);
+        TerminateSjisField(r.kikaku);
+        TerminateSjisField(r.tani);
+        TerminateSjisField(r.bikou);
+    }
+}
 
 int SubKind(const TantaiKekkaRec& r) { return r.kind == kTantaiGoukei ? PartInt32(r, kTantaiGoukeiType) : -1; }
 int NebikiScope(const TantaiKekkaRec& r) { return r.kind == kTantaiNebiki ? PartInt32(r, kTantaiNebikiBlock) : 0; }
@@ -85,16 +94,7 @@ void CTantaiSekisanTable::Load(std::int32_t key)
     hasuuKey_ = 0;
     key_ = key;
     LoadTantaiKekkaRows(header_, header_ ? header_->side : 0, key, rows_.data());
-    for (TantaiKekkaRec& r : rows_) {
-        if (r.kind == 0) {
-            r = TantaiKekkaRec{};
-            continue;
-        }
-        TerminateSjisField(r.name);
-        TerminateSjisField(r.kikaku);
-        TerminateSjisField(r.tani);
-        TerminateSjisField(r.bikou);
-    }
+    BoundTexts(rows_);
     if (key != 0 && header_) {
         CKoujiFile file;
         if (file.Open(KoujiFileKind::TEX, kKoujiRead, SjisFieldText(header_->fileName), header_->side)) {
@@ -172,16 +172,7 @@ int CTantaiSekisanTable::ImportItems(const std::filesystem::path& source)
         // 1 … 300, the texts are bounded here.
         for (TantaiKekkaRec& r : rows_) r = TantaiKekkaRec{};
         rows.LoadTantaiSekisanRows(e.key, rows_.data());
-        for (TantaiKekkaRec& r : rows_) {
-            if (r.kind == 0) {
-                r = TantaiKekkaRec{};
-                continue;
-            }
-            TerminateSjisField(r.name);
-            TerminateSjisField(r.kikaku);
-            TerminateSjisField(r.tani);
-            TerminateSjisField(r.bikou);
-        }
+        BoundTexts(rows_);
         HasuuChouseiRec rec;
         if (hasTex) tex.ReadRec32(e.key, &rec);
         hasuuKey_ = hasTex ? rec.keihiKey : 0;
