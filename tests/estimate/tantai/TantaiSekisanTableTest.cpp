@@ -185,8 +185,8 @@ TEST_F(TantaiSekisanTest, UserRowsAndRemarksSurviveARebuild)
     EXPECT_EQ(Kinds()[1], kTantaiChuushaku);
     EXPECT_EQ(Name(2), "中の注釈");
     EXPECT_EQ(Sub(5), 2);
-    EXPECT_EQ(table.Row(14).kind, kTantaiNebiki);
-    EXPECT_EQ(table.Row(40).kind, kTantaiChuushaku);
+    EXPECT_EQ(Val(table.Row(14).kind), kTantaiNebiki);
+    EXPECT_EQ(Val(table.Row(40).kind), kTantaiChuushaku);
     EXPECT_EQ(Name(40), "後ろの注釈");
     EXPECT_EQ(Bikou(1), "天井");
     EXPECT_EQ(Name(11), "諸経費");
@@ -260,7 +260,7 @@ TEST_F(TantaiSekisanTest, DiscountScopeFollowsTheRowsAround)
     n.method = 2;
     n.rate = 10 * kY;
     ASSERT_TRUE(table.InsertNebiki(4, Sjis("材料値引き"), n));
-    EXPECT_EQ((K{Sub(4), table.Row(5).kind, Sub(6)}), (K{4, kTantaiNebiki, 5}));
+    EXPECT_EQ((K{Sub(4), Val(table.Row(5).kind), Sub(6)}), (K{4, kTantaiNebiki, 5}));
     table.Recalc();
     EXPECT_EQ(Uri(4), 10000 * kY);  // own-supply units only
     EXPECT_EQ(Uri(5), 1000 * kY);
@@ -358,8 +358,8 @@ TEST_F(TantaiSekisanTest, LoadSkipsEmptyRecordsAndRowNumbersOutOfRange)
     int used = 0;
     for (int i = 1; i <= kTantaiKekkaRows; ++i) used += table.Row(i).kind != 0;
     EXPECT_EQ(used, 2);
-    EXPECT_EQ(table.Row(1).kind, kTantaiChuushaku);
-    EXPECT_EQ(table.Row(300).kind, kTantaiChuushaku);
+    EXPECT_EQ(Val(table.Row(1).kind), kTantaiChuushaku);
+    EXPECT_EQ(Val(table.Row(300).kind), kTantaiChuushaku);
 }
 
 TEST_F(TantaiSekisanTest, AFailedSaveSaysSoAndKeepsTheRows)
@@ -406,7 +406,7 @@ TEST_F(TantaiSekisanTest, AnotherJobsRowsAreImportedAsUntrusted)
     ASSERT_EQ(table.ImportItems(source), 1);
     table.Load(90);
     EXPECT_EQ(table.LastUsedRow(), 2);
-    EXPECT_EQ(table.Row(1).kind, 0);
+    EXPECT_EQ(Val(table.Row(1).kind), 0);
     EXPECT_EQ(SjisFieldText(table.Row(2).name), std::string(32, 'A'));
     EXPECT_EQ(table.HasuuKey(), 7);
     // A source without files imports nothing.

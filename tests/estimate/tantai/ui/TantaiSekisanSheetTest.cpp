@@ -164,17 +164,17 @@ TEST_F(TantaiSekisanSheetTest, TypedEditsReachThePickUpRowAndTheTotals)
     ASSERT_TRUE(Type(4, 1, QStringLiteral("12")));
     EXPECT_EQ(Val(hiroi.rows[0].suuryou), 12 * kY);
     EXPECT_EQ(Cell(7, 1), QStringLiteral("12,000"));
-    EXPECT_EQ(Row(1).uriKingaku, 12000 * kY);
+    EXPECT_EQ(Val(Row(1).uriKingaku), 12000 * kY);
     EXPECT_EQ(reports.back().uri, Val(Row(11).uriKingaku));
     EXPECT_FALSE(sheet->NoticeShown());
     // A fixed expense typed over: kept by the recompute, and the strip warns.
     ASSERT_TRUE(Type(7, 7, QStringLiteral("6000")));
-    EXPECT_EQ(Row(7).uriKingaku, 6000 * kY);
+    EXPECT_EQ(Val(Row(7).uriKingaku), 6000 * kY);
     EXPECT_TRUE(sheet->NoticeShown());
     EXPECT_TRUE(sheet->grab().save(QCoreApplication::applicationDirPath() + "/grab_TantaiSekisanSheetEdit.png"));
     // Typing into an empty row makes a comment.
     ASSERT_TRUE(Type(2, 20, QStringLiteral("※別途工事")));
-    EXPECT_EQ(Row(20).kind, kTantaiChuushaku);
+    EXPECT_EQ(Val(Row(20).kind), kTantaiChuushaku);
     EXPECT_EQ(Cell(7, 20), QString());
     sheet->Load(77, 1);
     EXPECT_FALSE(sheet->NoticeShown());
@@ -208,7 +208,7 @@ TEST_F(TantaiSekisanSheetTest, DeleteEraseAndRestoreAskWithTheirTexts)
     sheet->HandleCommand(32102);
     EXPECT_EQ(messages.Messages().back().text, "選択した 1 行目を消去しますか？");
     EXPECT_EQ(messages.Messages().back().caption, "消去の確認");
-    EXPECT_EQ(Row(1).kind, 0);
+    EXPECT_EQ(Val(Row(1).kind), 0);
     EXPECT_EQ(Cell(2, 2), QStringLiteral("支給器具"));
 }
 
@@ -293,7 +293,7 @@ TEST_F(TantaiSekisanSheetTest, NotesAndRemarksComeFromThePickers)
     dialogs.Answer(Pick<CChuushakuDlg>("※既設器具撤去"));
     sheet->HandleCommand(32121);
     sheet->FlushRefresh();
-    EXPECT_EQ(Row(2).kind, kTantaiChuushaku);
+    EXPECT_EQ(Val(Row(2).kind), kTantaiChuushaku);
     EXPECT_EQ(Cell(2, 2), QStringLiteral("※既設器具撤去"));
     EXPECT_EQ(Cell(2, 3), QStringLiteral("支給器具"));
 
