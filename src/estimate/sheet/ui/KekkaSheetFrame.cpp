@@ -11,6 +11,8 @@
 #include "common/ui/GridInput.h"
 #include "common/ui/KeyForward.h"
 #include "common/ui/ModalDialogs.h"
+#include "common/ui/NebikiDlg.h"
+#include "common/ui/SjisText.h"
 #include "common/ui/SpreadSheet.h"
 #include "common/ui/TaniSentakuDlg.h"
 #include "common/ui/WindowFrame.h"
@@ -193,4 +195,36 @@ std::optional<QString> CKekkaSheetFrame::AskCalculator(int col, int row)
     const auto a = ParseCurrencyText(result.toStdString()), b = ParseCurrencyText(before.toStdString());
     if (a && b && *a == *b) return std::nullopt;
     return result;
+}
+
+std::optional<CKekkaSheetFrame::NebikiChoice> CKekkaSheetFrame::AskNebiki(bool fromButton, const NebikiRec* current,
+                                                                        const QString& currentName, int scopeBits)
+{
+    CNebikiDlg dlg(this);
+    dlg.requestedPos = fromButton ? buttonAnchor : editAnchor;
+    if (current) {
+        dlg.values = *current;
+        dlg.name = currentName;
+        dlg.enabledKinds = 0;
+    } else {
+        // Scopes 1 material, 3 expense, 4 everything (the dialog's radios 184, 185, 186).
+        const QString title = scopeBits == 1   ? QStringLiteral("材料値引き")
+                              : scopeBits == 2 ? QStringLiteral("経費値引き")
+                                               : QStringLiteral("値引き");
+        dlg.enabledKinds = static_cast<std::uint8_t>(scopeBits);
+        NebikiRec preset{};
+        preset.kind = scopeBits == 1 ? 1 : scopeBits == 2 ? 3 : 4;
+        dlg.values = preset;
+        dlg.name = title;
+        dlg.setWindowTitle(title);
+    }
+    if (dlg.DoModal() != QDialog::Accepted) return std::nullopt;
+    const NebikiRec chosen = dlg.values;
+    if (!current && (chosen.kind == 0 || chosen.method == 0)) return std::nullopt;
+    return NebikiChoice{QStringToSjis(dlg.name).value_or(std::string()), chosen};
+}
+
+bool CKekkaSheetFrame::ConfirmRemoval(const std::string& question, bool erase)
+{
+    return ShowMessage(question, erase ? "消去の確認" : "削除の確認", MsgIcon::Warning, MsgButtons::YesNo) == IDYES;
 }

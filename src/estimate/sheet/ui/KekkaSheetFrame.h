@@ -13,6 +13,7 @@
 #include <optional>
 #include <string>
 
+#include "common/NebikiRec.h"
 #include "common/ui/SheetCursor.h"
 
 class CSpreadSheet;
@@ -68,6 +69,18 @@ protected:
     std::optional<std::string> PickRemark(int col, int row);
     std::optional<std::string> PickNote();
     std::optional<QString> AskCalculator(int col, int row);
+    // Dialog 182 below the pane's button or the edit menu: with `current` the values of a
+    // discount row to change (no other scope offered), else a new discount preset to the scope
+    // of `scopeBits` (1 material, 2 expense, else everything) and named and titled after it. The
+    // name (CP932) and the values; nothing when cancelled or when a new one has no scope or mode.
+    struct NebikiChoice {
+        std::string name;
+        NebikiRec values;
+    };
+    std::optional<NebikiChoice> AskNebiki(bool fromButton, const NebikiRec* current, const QString& currentName,
+                                          int scopeBits);
+    // The question before erasing or deleting used rows ("消去の確認" / "削除の確認"): true on Yes.
+    bool ConfirmRemoval(const std::string& question, bool erase);
 
     CSpreadSheet* grid_ = nullptr;
     bool loadedWithGrid_ = false;

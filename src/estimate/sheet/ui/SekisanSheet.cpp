@@ -677,8 +677,7 @@ void CSekisanSheet::DeleteOrErase(bool erase)
             std::snprintf(text, sizeof text, "選択した %d 行目から %d 行目までを消去しますか？", a, b);
         else
             std::snprintf(text, sizeof text, "選択した %d 行目から %d までを削除しますか？", a, b);
-        if (ShowMessage(text, erase ? "消去の確認" : "削除の確認", MsgIcon::Warning, MsgButtons::YesNo) != IDYES)
-            return;
+        if (!ConfirmRemoval(text, erase)) return;
     } else if (erase) {
         return;
     }
@@ -713,26 +712,15 @@ void CSekisanSheet::InsertNebiki(bool fromButton)
     table_.ClearRestore();
     const int row = ActiveRowInView();
     if (!row) return;
-    CNebikiDlg dlg(this);
-    dlg.requestedPos = fromButton ? buttonAnchor : editAnchor;
     if (fromButton && table_.Row(row).kind == kKekkaNebiki) {
         if (row == 1) return;
-        dlg.values = table_.NebikiOf(row);
-        dlg.name = Text(table_.Row(row).name, sizeof table_.Row(row).name);
-        dlg.enabledKinds = 0;
-        if (dlg.DoModal() != QDialog::Accepted) return;
-        table_.RewriteNebiki(row, QStringToSjis(dlg.name).value_or(std::string()), dlg.values);
+        const NebikiRec current = table_.NebikiOf(row);
+        const auto choice = AskNebiki(true, &current, Text(table_.Row(row).name, sizeof table_.Row(row).name), 0);
+        if (!choice) return;
+        table_.RewriteNebiki(row, choice->name, choice->values);
     } else {
-        const int bits = table_.GetNebikiArea(row);
-        dlg.enabledKinds = static_cast<std::uint8_t>(bits);
-        NebikiRec preset{};
-        preset.kind = bits == 1 ? kKekkaNebikiZairyou : bits == 2 ? kKekkaNebikiKeihi : kKekkaNebikiSougou;
-        dlg.values = preset;
-        dlg.name = bits == 1 ? QStringLiteral("材料値引き") : bits == 2 ? QStringLiteral("経費値引き") : QStringLiteral("値引き");
-        if (dlg.DoModal() != QDialog::Accepted) return;
-        const NebikiRec chosen = dlg.values;
-        if (chosen.kind == 0 || chosen.method == 0) return;
-        if (!table_.InsertNebiki(row, QStringToSjis(dlg.name).value_or(std::string()), chosen)) return;
+        const auto choice = AskNebiki(fromButton, nullptr, QString(), table_.GetNebikiArea(row));
+        if (!choice || !table_.InsertNebiki(row, choice->name, choice->values)) return;
     }
     table_.RecomputeTotals();
     ReportTotals();

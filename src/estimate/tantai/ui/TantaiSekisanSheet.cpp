@@ -538,9 +538,7 @@ void CTantaiSekisanSheet::DeleteOrErase(bool erase)
     AbortInput();
     const bool used = AnyUsed(a, b);
     if (used) {
-        const std::string question = SelectedRowsQuestion(a, b, erase ? "消去" : "削除");
-        if (ShowMessage(question, erase ? "消去の確認" : "削除の確認", MsgIcon::Warning, MsgButtons::YesNo) != IDYES)
-            return;
+        if (!ConfirmRemoval(SelectedRowsQuestion(a, b, erase ? "消去" : "削除"), erase)) return;
     } else if (erase) {
         return;
     }
@@ -576,32 +574,18 @@ void CTantaiSekisanSheet::InsertNebiki(bool fromButton)
     table_.DiscardSavedRows();
     const int row = ActiveRow();
     if (!row) return;
-    CNebikiDlg dlg(this);
-    dlg.requestedPos = fromButton ? buttonAnchor : editAnchor;
     if (fromButton && table_.Row(row).kind == kTantaiNebiki) {
         const TantaiKekkaRec& r = table_.Row(row);
-        dlg.values = table_.NebikiOf(row);
-        dlg.name = Text(r.name, sizeof r.name);
-        dlg.enabledKinds = 0;
-        if (dlg.DoModal() != QDialog::Accepted) return;
-        table_.RewriteNebiki(row, QStringToSjis(dlg.name).value_or(std::string()), dlg.values);
+        const NebikiRec current = table_.NebikiOf(row);
+        const auto choice = AskNebiki(true, &current, Text(r.name, sizeof r.name), 0);
+        if (!choice) return;
+        table_.RewriteNebiki(row, choice->name, choice->values);
     } else {
-        // Radio 184 material, 185 expense, 186 everything.
+        // One scope is offered: the one the rows around the active row allow.
         const int scope = table_.DiscountScopeAt(row);
         const int bit = scope == kTantaiNebikiZairyou ? 1 : scope == kTantaiNebikiKeihi ? 2 : 4;
-        const QString title = scope == kTantaiNebikiZairyou ? QStringLiteral("材料値引き")
-                              : scope == kTantaiNebikiKeihi ? QStringLiteral("経費値引き")
-                                                            : QStringLiteral("値引き");
-        dlg.enabledKinds = static_cast<std::uint8_t>(bit);
-        NebikiRec preset{};
-        preset.kind = scope;
-        dlg.values = preset;
-        dlg.name = title;
-        dlg.setWindowTitle(title);
-        if (dlg.DoModal() != QDialog::Accepted) return;
-        const NebikiRec chosen = dlg.values;
-        if (chosen.kind == 0 || chosen.method == 0) return;
-        if (!table_.InsertNebiki(row, QStringToSjis(dlg.name).value_or(std::string()), chosen)) return;
+        const auto choice = AskNebiki(fromButton, nullptr, QString(), bit);
+        if (!choice || !table_.InsertNebiki(row, choice->name, choice->values)) return;
     }
     table_.Recalc();
     PushTotals();
