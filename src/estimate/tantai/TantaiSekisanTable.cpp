@@ -11,6 +11,7 @@
 #include "common/KoujiFileReader.h"
 #include "estimate/bugake/BugakeKeisan.h"
 #include "estimate/print/MeisaiRows.h"
+#include "estimate/sheet/SheetRows.h"
 #include "estimate/sheet/SheetText.h"
 #include "platform/Cp932.h"
 #include "platform/LittleEndian.h"
@@ -136,7 +137,7 @@ bool CTantaiSekisanTable::Save(int& lastRow, std::string& error)
             }
         }
         if (!written) {
-            error = MakeKoujiFilePath(KoujiFileKind::TSK, fileName, header_->side).string() + " の書き込みでエラーしました。";
+            error = SheetSaveError(KoujiFileKind::TSK, fileName, header_->side);
             ok = false;
         }
     }
@@ -153,7 +154,7 @@ bool CTantaiSekisanTable::Save(int& lastRow, std::string& error)
     }
     if (!written) {
         if (error.empty())
-            error = MakeKoujiFilePath(KoujiFileKind::TEX, fileName, header_->side).string() + " の書き込みでエラーしました。";
+            error = SheetSaveError(KoujiFileKind::TEX, fileName, header_->side);
         ok = false;
     }
     return ok;

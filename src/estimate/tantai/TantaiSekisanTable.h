@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "common/HasuuChouseiRec.h"
 #include "common/KoujiJouhou.h"
 #include "common/KoujiKouseiRec.h"
 #include "common/NebikiRec.h"
@@ -33,15 +34,6 @@ public:
     virtual void SetQuantityFromResult(std::int64_t rowKey, std::int64_t quantity) = 0;
     virtual void UpdateNamesFromResult(const TantaiKekkaRec& result) = 0;
 };
-
-// The .TEX record: the expense row that absorbs the item-total adjustment.
-#pragma pack(push, 1)
-struct HasuuChouseiRec {
-    std::int32_t keihiKey = 0;   // +0 KeihiHiroiRec row key; 0 none chosen
-    std::uint8_t zero[28] = {};  // +4
-};
-#pragma pack(pop)
-static_assert(sizeof(HasuuChouseiRec) == 32);
 
 // Discount scopes the unit sheet offers (bits of InsertDiscountArea).
 inline constexpr int kTantaiNebikiZairyou = 1;
