@@ -42,7 +42,13 @@ public:
         h.uriTanka = uri;
         h.genka = gen;
         h.kyoukyuu = static_cast<std::uint8_t>(supply);
-        h.figure[0] = 0xFF;
+        // A ring with a cross: the figure of a downlight.
+        static constexpr std::uint16_t kRing[16] = {0x07E0, 0x1818, 0x2004, 0x4182, 0x4182, 0x8181, 0x8181, 0xFFFF,
+                                                    0xFFFF, 0x8181, 0x8181, 0x4182, 0x4182, 0x2004, 0x1818, 0x07E0};
+        for (int y = 0; y < 16; ++y) {
+            h.figure[y * 2] = static_cast<std::uint8_t>(kRing[y] >> 8);
+            h.figure[y * 2 + 1] = static_cast<std::uint8_t>(kRing[y] & 0xFF);
+        }
         return h;
     }
     std::vector<TantaiHiroiRec> rows;

@@ -305,8 +305,8 @@ TEST_F(TantaiSekisanTest, RowsAndAdjustmentRecordAreStoredByteForByte)
     EXPECT_EQ(Hex(&r, 100, 56),
               "a086010000000000" "8096980000000000" "00127a0000000000" "00e1f50500000000"
               "00b4c40400000000" "002d310100000000" "400d030000000000");
-    // row 1, kind 1, pick-up key 11, class 0, own supply, unit key 77, the figure's first byte.
-    EXPECT_EQ(Hex(&r, 156, 25), "0100" "01000000" "0b00000000000000" "00" "00" "4d00000000000000" "ff");
+    // row 1, kind 1, pick-up key 11, class 0, own supply, unit key 77, the figure's first row.
+    EXPECT_EQ(Hex(&r, 156, 26), "0100" "01000000" "0b00000000000000" "00" "00" "4d00000000000000" "07e0");
 
     CKoujiFile tex;
     ASSERT_TRUE(tex.Open(KoujiFileKind::TEX, kKoujiRead, "JOB0000000001", 0));
