@@ -3,6 +3,8 @@
 // same .BZH and .BSK records through the job file store in the same run.
 #include <benchmark/benchmark.h>
 
+#include "BenchKeihiRows.h"
+
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -66,26 +68,7 @@ public:
     std::vector<BugakeHiroiRec> rows;
 };
 
-class Keihi : public IKeihiHiroiSource {
-public:
-    Keihi() : rows(kKeihiHiroiRows)
-    {
-        for (int i = 0; i < kKeihiHiroiRows; ++i) {
-            KeihiHiroiRec& k = rows[static_cast<std::size_t>(i)];
-            std::memset(static_cast<void*>(&k), 0, sizeof k);
-            k.origin = kKeihiOriginTyped;
-            k.rowKey = static_cast<std::uint32_t>(500 + i);
-            CopySjisField(k.master.name, "keihi");
-            const int attributes[] = {kKeihiRitsu, kKeihiKingaku, kKeihiZatsuzai, kKeihiKubunZatsuzai, kKeihiShokeihi};
-            SetKeihiAttribute(k.master, attributes[i % 5]);
-            SetKeihiBase(k.master, static_cast<std::uint16_t>(i % 2 ? 0x0308 : 3));
-            k.master.rate = 20000;
-            k.master.amount = 1000 * 10000;
-        }
-    }
-    const KeihiHiroiRec* GetKeihiRows() const override { return rows.data(); }
-    std::vector<KeihiHiroiRec> rows;
-};
+using Keihi = BenchKeihiRows;
 
 struct Item {
     Item()

@@ -6,21 +6,14 @@
 
 #include "common/KoujiFile.h"
 #include "estimate/bugake/BugakeKeisan.h"
+#include "estimate/sheet/SheetText.h"
 #include "platform/Cp932.h"
 #include "settings/HyoujunShokushu.h"
 #include "settings/KouchinDb.h"
 
 namespace {
 
-// The CP932 form of one of the sheet's own texts, converted once (a conversion opens the codec,
-// which costs more than laying out a row).
-const std::string& Sjis(const char* utf8)
-{
-    static std::unordered_map<std::string, std::string> cache;
-    auto it = cache.find(utf8);
-    if (it == cache.end()) it = cache.emplace(utf8, Utf8ToCp932(utf8).value_or(std::string())).first;
-    return it->second;
-}
+const std::string& Sjis(const char* utf8) { return SheetSjis(utf8); }
 
 bool Empty(const SekisanKekkaRec& r) { return r.kind == 0; }
 
@@ -110,7 +103,7 @@ void CSekisanTable::SetRoumuBlock(const unsigned char block[kBugakeRoumuBlockSiz
 void CSekisanTable::Load(std::int32_t key)
 {
     for (SekisanKekkaRec& r : rows_) ClearSekisanRow(r);
-    restore_.clear();
+    restore_.Clear();
     const std::string fileName = SjisFieldText(header_.fileName);
     if (key != 0) method_->loadKekkaTable(fileName, header_.side, key, rows_.data());
     ResetRoumuDefaults(header_, true);
@@ -234,12 +227,7 @@ SekisanReport CSekisanTable::Report() const
     return r;
 }
 
-int CSekisanTable::LastUsedRow() const
-{
-    for (int i = kSekisanKekkaRows; i >= 1; --i)
-        if (!Empty(Row(i))) return i;
-    return 0;
-}
+int CSekisanTable::LastUsedRow() const { return kekka_rows::LastUsedRow(rows_); }
 
 const BugakeHiroiRec* CSekisanTable::HiroiRowOf(const SekisanKekkaRec& row) const
 {
@@ -452,7 +440,7 @@ void CSekisanTable::FillTotalRow(SekisanKekkaRec& r, int type)
         break;
     case kKekkaGoukeiNebikiShoukei:
         v = totals_.zaiSub;
-        totals_.zaiSub = {};
+        ClearMoneyPair(totals_.zaiSub);
         break;
     default:  // per-unit, grand and mid totals
         v = totals_.grand;
@@ -461,7 +449,7 @@ void CSekisanTable::FillTotalRow(SekisanKekkaRec& r, int type)
     r.uriKingaku = v.uri;
     r.genKingaku = v.gen;
     SetProfit(r);
-    totals_.running = {};
+    ClearMoneyPair(totals_.running);
 }
 
 void CSekisanTable::ComputeDiscount(SekisanKekkaRec& r)
@@ -487,7 +475,7 @@ void CSekisanTable::SubtractNebiki(int type, std::int64_t amount)
 {
     if (type == kKekkaNebikiZairyou) {
         totals_.zairyou.uri -= amount;
-        totals_.zaiRun = {};
+        ClearMoneyPair(totals_.zaiRun);
         totals_.zaiSub.uri -= amount;
     } else if (type == kKekkaNebikiKeihi) {
         totals_.keihi.uri -= amount;
@@ -612,14 +600,14 @@ void CSekisanTable::Walk(bool recompute)
             state = 1;
             break;
         case kKekkaKeihi:
-            if (state <= 1) totals_.running = {};
+            if (state <= 1) ClearMoneyPair(totals_.running);
             if (recompute) ComputeExpenseAmount(r);
             Add(totals_.grand, r);
             Add(totals_.running, r);
             Add(totals_.keihi, r);
             break;
         case kKekkaRoumu:
-            if (state <= 1) totals_.running = {};
+            if (state <= 1) ClearMoneyPair(totals_.running);
             if (recompute) ComputeRoumuRow(r);
             Add(totals_.roumu, r);
             Add(totals_.grand, r);
@@ -677,7 +665,7 @@ void CSekisanTable::RecomputeTotals()
 
 void CSekisanTable::RefreshFromHiroidashi()
 {
-    for (SekisanPair& p : totals_.fuzoku) p = {};
+    for (SekisanPair& p : totals_.fuzoku) ClearMoneyPair(p);
     if (!hiroi_) return;
     const BugakeHiroiRec* hr = hiroi_->GetRows();
     int next = 0;
@@ -694,7 +682,7 @@ void CSekisanTable::RefreshFromHiroidashi()
             }
             next = j + 1;
             if (matched && hr[j].chuubunruiKey != mid)
-                for (SekisanPair& p : totals_.fuzoku) p = {};
+                for (SekisanPair& p : totals_.fuzoku) ClearMoneyPair(p);
             mid = hr[j].chuubunruiKey;
             matched = true;
             AddAccessoryAmounts(r, hr[j]);
@@ -742,7 +730,7 @@ void CSekisanTable::BuildRows()
         aside.push_back(k);
         ClearSekisanRow(rows_[static_cast<std::size_t>(i)]);
     }
-    restore_.clear();
+    restore_.Clear();
     ClearTotals();
     // Remarks of the set-aside material and expense rows by their keys (the first of each key).
     RemarkIndex materialRemarks, expenseRemarks;
@@ -761,7 +749,7 @@ void CSekisanTable::BuildRows()
             SekisanPair& acc = totals_.fuzoku[static_cast<std::size_t>(i)];
             const bool on = koumoku_ && koumoku_->fuzoku[i] != 0;
             if (room() && on && (acc.uri != 0 || acc.gen != 0)) MakeAccessoryRow(at(n++), i);
-            acc = {};
+            ClearMoneyPair(acc);
         }
     };
     if (hiroi_) {
@@ -865,15 +853,8 @@ void CSekisanTable::BuildRows()
                           type == kKekkaGoukeiChuukei;
         if (!keep) continue;
         SekisanKekkaRec rec = k.rec;
-        const int pos = k.row;
-        if (pos < n) {
-            for (int i = kSekisanKekkaRows - 1; i > pos; --i) rows_[static_cast<std::size_t>(i)] = rows_[static_cast<std::size_t>(i - 1)];
-            n = std::min(n + 1, static_cast<int>(kSekisanKekkaRows));
-        } else {
-            n = pos + 1;
-        }
         rec.rowNumber = 0;
-        rows_[static_cast<std::size_t>(pos)] = rec;
+        kekka_rows::PutBack(rows_, n, k.row, rec);
     }
 
     // 11. The totals of the new layout.
@@ -882,50 +863,22 @@ void CSekisanTable::BuildRows()
 
 // -------------------------------------------------------------------------------- row commands
 
-bool CSekisanTable::HasEmptyRowBelow(int row) const
-{
-    for (int i = kSekisanKekkaRows; i > row; --i)
-        if (Empty(Row(i))) return true;
-    return false;
-}
+bool CSekisanTable::HasEmptyRowBelow(int row) const { return kekka_rows::LastEmptyRowBelow(rows_, row) != 0; }
 
 bool CSekisanTable::InsertBlankRow(int row)
 {
-    if (row < 1 || row > kSekisanKekkaRows) return false;
-    int e = 0;
-    for (int i = kSekisanKekkaRows; i > row && e == 0; --i)
-        if (Empty(Row(i))) e = i;
-    if (e == 0) return false;
-    for (int i = e; i > row; --i) Row(i) = Row(i - 1);
-    ClearSekisanRow(Row(row));
+    if (!kekka_rows::InsertBlankRow(rows_, row)) return false;
     changed_ = true;
     return true;
 }
 
-bool CSekisanTable::OpenRowAt(int row)
-{
-    if (row < 1 || row > kSekisanKekkaRows) return false;
-    if (Empty(Row(row))) return true;
-    return InsertBlankRow(row);
-}
+bool CSekisanTable::OpenRowAt(int row) { return kekka_rows::OpenRowAt(rows_, row); }
 
-void CSekisanTable::RemoveRow(int row)
-{
-    for (int i = row; i < kSekisanKekkaRows; ++i) Row(i) = Row(i + 1);
-    ClearSekisanRow(Row(kSekisanKekkaRows));
-}
+void CSekisanTable::RemoveRow(int row) { kekka_rows::RemoveRow(rows_, row); }
 
 bool CSekisanTable::DeleteRows(int a, int b)
 {
-    if (a < 1 || b > kSekisanKekkaRows || a > b) return false;
-    restore_.clear();
-    for (int i = a; i <= b; ++i) restore_.push_back({i, Row(i)});
-    restoreInserts_ = true;
-    const int count = b - a + 1;
-    for (int i = a; i <= kSekisanKekkaRows; ++i) {
-        if (i + count <= kSekisanKekkaRows) Row(i) = Row(i + count);
-        else ClearSekisanRow(Row(i));
-    }
+    if (!kekka_rows::DeleteRows(rows_, a, b, restore_)) return false;
     RefreshFromHiroidashi();
     RecomputeTotals();
     return true;
@@ -933,13 +886,7 @@ bool CSekisanTable::DeleteRows(int a, int b)
 
 bool CSekisanTable::EraseRows(int a, int b)
 {
-    if (a < 1 || b > kSekisanKekkaRows || a > b) return false;
-    restore_.clear();
-    for (int i = a; i <= b; ++i) {
-        restore_.push_back({i, Row(i)});
-        ClearSekisanRow(Row(i));
-    }
-    restoreInserts_ = false;
+    if (!kekka_rows::EraseRows(rows_, a, b, restore_)) return false;
     RefreshFromHiroidashi();
     RecomputeTotals();
     return true;
@@ -947,13 +894,7 @@ bool CSekisanTable::EraseRows(int a, int b)
 
 bool CSekisanTable::RestoreRows()
 {
-    if (restore_.empty()) return false;
-    const int first = restore_.front().row;
-    const int count = static_cast<int>(restore_.size());
-    if (restoreInserts_)
-        for (int i = kSekisanKekkaRows; i >= first + count; --i) Row(i) = Row(i - count);
-    for (int i = 0; i < count && first + i <= kSekisanKekkaRows; ++i) Row(first + i) = restore_[static_cast<std::size_t>(i)].rec;
-    restore_.clear();
+    if (!kekka_rows::RestoreRows(rows_, restore_)) return false;
     RefreshFromHiroidashi();
     RecomputeTotals();
     return true;
@@ -961,19 +902,7 @@ bool CSekisanTable::RestoreRows()
 
 bool CSekisanTable::MoveRow(int from, int to)
 {
-    if (from < 1 || to < 1 || from > kSekisanKekkaRows || to > kSekisanKekkaRows || from == to) return false;
-    const SekisanKekkaRec moved = Row(from);
-    if (Empty(moved)) return false;
-    if (Empty(Row(to))) {
-        Row(to) = moved;
-        ClearSekisanRow(Row(from));
-    } else if (from < to) {
-        for (int i = from; i < to; ++i) Row(i) = Row(i + 1);
-        Row(to) = moved;
-    } else {
-        for (int i = from; i > to; --i) Row(i) = Row(i - 1);
-        Row(to) = moved;
-    }
+    if (!kekka_rows::MoveRow(rows_, from, to)) return false;
     RecomputeTotals();
     return true;
 }

@@ -13,10 +13,12 @@
 #include <vector>
 
 #include "common/KoujiJouhou.h"
+#include "common/Money.h"
 #include "common/NebikiRec.h"
 #include "common/SekisanKekkaRec.h"
 #include "estimate/KoujiKousei.h"
 #include "estimate/SekisanOptions.h"
+#include "estimate/sheet/KekkaRows.h"
 #include "estimate/sheet/SekisanMethod.h"
 #include "estimate/sheet/SheetLinks.h"
 #include "estimate/bugake/SekisanKekkaRow.h"
@@ -38,10 +40,7 @@ inline constexpr int kKekkaNebikiZairyou = 1;
 inline constexpr int kKekkaNebikiKeihi = 3;
 inline constexpr int kKekkaNebikiSougou = 4;
 
-struct SekisanPair {
-    std::int64_t uri = 0;
-    std::int64_t gen = 0;
-};
+using SekisanPair = MoneyPair;
 
 struct SekisanTotals {
     SekisanPair grand, zairyou, roumu, keihi, running;
@@ -142,8 +141,8 @@ public:
     bool DeleteRows(int a, int b);
     bool EraseRows(int a, int b);
     bool RestoreRows();
-    bool CanRestore() const { return !restore_.empty(); }
-    void ClearRestore() { restore_.clear(); }
+    bool CanRestore() const { return !restore_.Empty(); }
+    void ClearRestore() { restore_.Clear(); }
     bool MoveRow(int from, int to);
     // 小計 (type 2) or 中計 (type 7) at the row.
     bool InsertShoukei(int row, int type);
@@ -159,7 +158,7 @@ public:
     void ApplyKurikaeshi();
 
     // The restore buffer's rows, for tests.
-    int RestoreCount() const { return static_cast<int>(restore_.size()); }
+    int RestoreCount() const { return static_cast<int>(restore_.rows.size()); }
 
 private:
     struct Kept {
@@ -200,9 +199,8 @@ private:
     IKeihiHiroiSource* keihiSource_ = nullptr;
     const KouchinRec* standard_ = nullptr;
     std::vector<SekisanKekkaRec> rows_;
-    std::vector<Kept> restore_;
+    kekka_rows::Restore<SekisanKekkaRec> restore_;
     std::vector<Kept> aside_;
-    bool restoreInserts_ = false;  // deleted rows (restore inserts) or erased rows (overwrites)
     SekisanTotals totals_;
     BugakeRoumuRec roumu_{};
     GoukeiSetteiRec goukei_{};

@@ -27,6 +27,7 @@
 #include "estimate/sheet/ui/HiroidashiSheet.h"
 #include "estimate/sheet/ui/SekisanSheet.h"
 #include "estimate/tantai/ui/TantaiHiroidashiSheet.h"
+#include "estimate/tantai/ui/TantaiSekisanSheet.h"
 #include "estimate/ui/EstimateIds.h"
 #include "estimate/ui/KoujiKouseiPane.h"
 #include "estimate/ui/KoujiKurikaeshiDlg.h"
@@ -225,6 +226,7 @@ void CKoujiKoumokuPane::CreateSheets(Sheets sheets)
     KoujiJouhouRec* header = shared_.job ? &shared_.job->Header() : nullptr;
     CKeihiHiroiSheet* bugakeKeihi = nullptr;
     CTantaiHiroidashiSheet* tantaiHiroi = nullptr;
+    CKeihiHiroiSheet* tantaiKeihi = nullptr;
     for (const SheetSpec& s : kSheets) {
         if (s.method != -1 && s.method != method_) continue;
         IKoumokuSheet* sheet = nullptr;
@@ -237,6 +239,12 @@ void CKoujiKoumokuPane::CreateSheets(Sheets sheets)
         if (sheets == Sheets::Real && header) {
             switch (s.state) {
             case 1: case 4: case 7: {
+                if (s.state == 4) {
+                    tantaiKekka_ = new CTantaiSekisanSheet(this);
+                    tantaiKekka_->CreateSheet(this, area, s.id, *header);
+                    sheet = tantaiKekka_;
+                    break;
+                }
                 if (!adapter) break;
                 auto* k = new CSekisanSheet(*adapter, this);
                 k->CreateSheet(this, area, s.id, *header);
@@ -274,6 +282,7 @@ void CKoujiKoumokuPane::CreateSheets(Sheets sheets)
                 k->CreateSheet(this, area, s.id, header);
                 connect(k, &CKeihiHiroiSheet::editStateChanged, this, &CKoujiKoumokuPane::OnEditState);
                 if (s.state == 3) bugakeKeihi = k;
+                if (s.state == 6) tantaiKeihi = k;
                 // The unit and composite expense rows feed their own result sheets.
                 if (s.state == 6) connect(k, &CKeihiHiroiSheet::rowsChanged, this, [this] { RebuildTantai(); });
                 if (s.state == 9)
@@ -293,6 +302,23 @@ void CKoujiKoumokuPane::CreateSheets(Sheets sheets)
     if (kekka_ && hiroi_ && bugakeKeihi) WireBugakeSheets(bugakeKeihi);
     // A unit item is priced through the labour-rated take-off: its pick-up rows are merged there.
     if (hiroi_ && tantaiHiroi) hiroi_->tantaiRows = [tantaiHiroi] { return tantaiHiroi->GetRows(); };
+    if (tantaiKekka_) WireTantaiKekka(tantaiHiroi, tantaiKeihi);
+}
+
+void CKoujiKoumokuPane::WireTantaiKekka(CTantaiHiroidashiSheet* hiroi, CKeihiHiroiSheet* keihi)
+{
+    tantaiKekka_->SetSourceSheets(hiroi, keihi ? &keihi->Table() : nullptr);
+    if (shared_.options) tantaiKekka_->SetViewSettings(&shared_.options->goukei);
+    tantaiKekka_->SetViewLink(shared_.shikyuuName ? *shared_.shikyuuName : std::string());
+    tantaiKekka_->koumokuOf = openRecord_;
+    tantaiKekka_->onTotals = [this](std::int32_t key, std::int64_t uri, std::int64_t gen) { OnResultTotals(key, uri, gen); };
+    tantaiKekka_->onNotify = [this](const SekisanNotify& n) {
+        if (n.code == EstimateIds::kNotifyEditState) OnEditState(n.value);
+        if (n.code != EstimateIds::kNotifyTantaiLastRow || !sink_) return;
+        SekisanNotify out = n;
+        out.id = EstimateIds::kKoumokuPane;
+        sink_(out);
+    };
 }
 
 void CKoujiKoumokuPane::WireBugakeSheets(CKeihiHiroiSheet* keihi)
@@ -344,6 +370,12 @@ QPoint CKoujiKoumokuPane::MenuAnchor(int entry) const
 void CKoujiKoumokuPane::SetAnchors(int command)
 {
     // The result sheet's dialogs open below the pane's button, or below the menu's 編集 or 設定.
+    if (tantaiKekka_) {
+        tantaiKekka_->settingsAnchor = MenuAnchor(kMenuEntrySettei);
+        tantaiKekka_->editAnchor = MenuAnchor(kMenuEntryHenshuu);
+        CPaneButton* b = Button(command);
+        tantaiKekka_->buttonAnchor = b ? b->mapToGlobal(QPoint(0, b->height() + 1)) : tantaiKekka_->settingsAnchor;
+    }
     if (!kekka_) return;
     kekka_->settingsAnchor = MenuAnchor(kMenuEntrySettei);
     kekka_->editAnchor = MenuAnchor(kMenuEntryHenshuu);
@@ -390,7 +422,7 @@ void CKoujiKoumokuPane::RebuildTantai()
 {
     if (method_ != 1) return;
     WaitCursor wait;
-    Sheet(4)->RebuildRows();
+    Sheet(4)->Rebuild();
     // The pick-up rows reach the labour-rated take-off, whose result follows them.
     if (IKoumokuSheet* s = Sheet(2)) s->MergeTantaiRows();
 }
@@ -570,6 +602,7 @@ void CKoujiKoumokuPane::RefreshJobLinks()
 {
     // The result sheet keeps its own copy of the header: the rounding steps and labour defaults
     // may have changed in the view since, and so may the supply remark.
+    if (tantaiKekka_) tantaiKekka_->SetViewLink(shared_.shikyuuName ? *shared_.shikyuuName : std::string());
     if (!kekka_ || !shared_.job) return;
     kekka_->Table().SetHeader(shared_.job->Header());
     kekka_->SetViewLink(shared_.shikyuuName ? *shared_.shikyuuName : std::string());
@@ -805,7 +838,8 @@ int CKoujiKoumokuPane::ImportSheet(int state, const RenketuSource& source, Kouji
     if (sheet == hiroi_ && hiroi_) return hiroi_->Table().ImportFromFileSet(source.path, directory);
     if (sheet == kekka_ && kekka_) return kekka_->ImportFromFileSet(source.path, *source.header);
     if (auto* keihi = dynamic_cast<CKeihiHiroiSheet*>(sheet)) return keihi->ImportFromFileSet(source.path, directory);
-    if (auto* tantai = dynamic_cast<CTantaiHiroidashiSheet*>(sheet)) return tantai->ImportFromFileSet(source.path, directory);
+    if (auto* tantai = dynamic_cast<CTantaiHiroidashiSheet*>(sheet)) return tantai->ImportItemsFromFileSet(source.path, directory);
+    if (sheet == tantaiKekka_ && tantaiKekka_) return tantaiKekka_->ImportItemsFromFileSet(source.path);
     // A sheet not built yet has nothing of the source to take.
     sheet->ImportFromFileSet();
     return 1;
@@ -911,6 +945,7 @@ bool CKoujiKoumokuPane::CommandState(int id, bool& enabled) const
     else if (s == hiroi_ && hiroi_) enabled = hiroi_->IsCommandEnabled(id);
     else if (auto* k = dynamic_cast<CKeihiHiroiSheet*>(s)) enabled = k->IsCommandEnabled(id);
     else if (auto* t = dynamic_cast<CTantaiHiroidashiSheet*>(s)) enabled = t->IsCommandEnabled(id);
+    else if (s == tantaiKekka_ && tantaiKekka_) enabled = tantaiKekka_->IsCommandEnabled(id);
     else return false;
     return true;
 }

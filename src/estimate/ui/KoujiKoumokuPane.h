@@ -18,6 +18,8 @@ class CPaneButton;
 class QTimer;
 class CHiroidashiSheet;
 class CSekisanSheet;
+class CTantaiSekisanSheet;
+class CTantaiHiroidashiSheet;
 class CKeihiHiroiSheet;
 struct KoujiDirEntry;
 
@@ -170,6 +172,7 @@ private:
     IKoumokuSheet* Sheet(int state) const;
     void CreateSheets(Sheets sheets);
     void WireBugakeSheets(CKeihiHiroiSheet* keihi);
+    void WireTantaiKekka(CTantaiHiroidashiSheet* hiroi, CKeihiHiroiSheet* keihi);
     void SetAnchors(int command);
     void RebuildTantai();
     void RefreshJobLinks();
@@ -206,6 +209,7 @@ private:
     std::vector<std::pair<int, IKoumokuSheet*>> sheets_;  // by state
     CSekisanSheet* kekka_ = nullptr;
     CHiroidashiSheet* hiroi_ = nullptr;
+    CTantaiSekisanSheet* tantaiKekka_ = nullptr;
     std::vector<CPaneButton*> buttons_;
     QTimer* kurikaeshiTimer_ = nullptr;
     QRect sheetArea_;

@@ -27,6 +27,8 @@
 #include "estimate/tantai/TantaiFixture.h"
 #include "estimate/tantai/ui/TantaiHiroidashiSheet.h"
 #include "estimate/tantai/ui/TantaiPalettes.h"
+#include "estimate/tantai/ui/TantaiSekisanSheet.h"
+#include "estimate/bugake/BugakeKeisan.h"
 #include "estimate/tantai/ui/TantaiShousaiDlg.h"
 #include "estimate/ui/EstimateIds.h"
 #include "estimate/ui/KoujiKoumokuPane.h"
@@ -395,4 +397,26 @@ TEST_F(KoumokuSheetsPathTest, AUnitItemPicksFromThePalettesAndItsRowsReachTheLab
     back.SetJob(kJob, 0);
     back.Load(101);
     EXPECT_EQ(Val(back.Row(1).tantaiKey), seed.symbol);
+
+    // Back on the result sheet: the real one with the picked unit priced. Its totals are the
+    // composition row's unit pair; the labour-rated result of the merged rows is its first pair.
+    pane->HandleCommand(kZairyou);
+    ASSERT_EQ(pane->State(), 4);
+    EXPECT_EQ(pane->StandIn(4), nullptr);
+    auto* result = dynamic_cast<CTantaiSekisanSheet*>(pane->SheetOf(4));
+    ASSERT_NE(result, nullptr);
+    EXPECT_TRUE(result->isVisible());
+    const TantaiKekkaRec& unit = result->Table().Row(1);
+    ASSERT_EQ(Val(unit.kind), kTantaiZairyou);
+    const TantaiHiroiRec& picked = sheet->Table().Row(1);
+    EXPECT_EQ(Val(unit.uriKingaku), KeisanAmount(Val(picked.suuryou), Val(picked.uriTanka)));
+    EXPECT_GT(result->Table().GrandUri(), 0);
+    EXPECT_EQ(Val(KouseiRow(*view, 1).resultMitsumori), result->Table().GrandUri());
+    EXPECT_EQ(Val(KouseiRow(*view, 1).resultJikkou), result->Table().GrandGen());
+    EXPECT_GT(Val(KouseiRow(*view, 1).bugakeMitsumori), 0);
+    EXPECT_EQ(Val(KouseiRow(*view, 1).bugakeMitsumori), pane->BugakeKekka()->Table().Report().uri);
+    Grab(*pane, "KoumokuPane_TantaiSekisan");
+    // Saved with the item: the last row written reaches the composition.
+    pane->SaveItem();
+    EXPECT_EQ(Val(KouseiRow(*view, 1).resultLastRow), result->Table().LastUsedRow());
 }

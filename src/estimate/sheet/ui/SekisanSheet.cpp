@@ -71,16 +71,10 @@ QString Text(const char* field, std::size_t size) { return SjisToQString(SjisFie
 
 }  // namespace
 
-CSekisanSheet::CSekisanSheet(const SekisanMethod& method, QWidget* parent) : QWidget(parent), table_(method)
+CSekisanSheet::CSekisanSheet(const SekisanMethod& method, QWidget* parent)
+    : CKekkaSheetFrame(parent, 50), table_(method)
 {
     setObjectName(QString::number(method.kekkaSheetId));
-    refresh_ = new QTimer(this);
-    refresh_->setSingleShot(true);
-    refresh_->setInterval(50);
-    connect(refresh_, &QTimer::timeout, this, [this] {
-        FillGrid(false);
-        grid_->update();
-    });
 }
 
 CSekisanSheet::~CSekisanSheet() = default;
@@ -90,18 +84,11 @@ int CSekisanSheet::CreateSheet(QWidget* parent, const QRect& rect, int id, const
     if (parent) setParent(parent);
     setObjectName(QString::number(id));
     table_.SetHeader(header);
-    setGeometry(rect);
-    created_ = rect;
-    grid_ = new CSpreadSheet(this);
-    if (!grid_->Create(QString(), QRect(), this, Method().kekkaGridId)) {
-        ShowMessage(Method().kekkaGridError);
-        return 0;
-    }
+    if (!CreateFrame(rect, Method().kekkaGridId, Method().kekkaGridError)) return 0;
     connect(grid_, &CSpreadSheet::clicked, this, &CSekisanSheet::OnClick);
     connect(grid_, &CSpreadSheet::doubleClicked, this, &CSekisanSheet::OnDblClick);
     connect(grid_, &CSpreadSheet::editModeChanged, this, &CSekisanSheet::OnEditMode);
     SetUpGrid();
-    Layout();
     return 0;
 }
 
@@ -136,43 +123,12 @@ void CSekisanSheet::SetUpGrid()
     g.SetCurrentCol(0);
 }
 
-void CSekisanSheet::Layout()
-{
-    if (!grid_) return;
-    grid_->setGeometry(2, 2, std::max(0, width() - 4), std::max(0, height() - 2 - 31));
-    notice_ = QRect(6, height() - 26 + 2, std::max(0, width() - 12), 20);
-}
-
-void CSekisanSheet::resizeEvent(QResizeEvent*) { Layout(); }
-
-void CSekisanSheet::paintEvent(QPaintEvent*)
-{
-    QPainter p(this);
-    p.fillRect(rect(), palette().button());
-    if (grid_) DrawSunkenEdge(p, this, grid_->geometry().adjusted(-2, -2, 2, 2));
-    DrawSunkenEdge(p, this, notice_.adjusted(-2, -2, 2, 2));
-    if (!noticeShown_) return;
-    p.save();
-    p.setClipRect(notice_);
-    p.setPen(QColor(255, 0, 0));
-    p.drawText(notice_, Qt::AlignLeft | Qt::AlignVCenter,
-               QStringLiteral("この画面で削除、移動、空白行の挿入を行った場合、再度材料・経費入力を行うと変更前に戻りますので必ず確認して出力してください。"));
-    p.restore();
-}
-
-void CSekisanSheet::keyPressEvent(QKeyEvent* e)
-{
-    if (!OfferKeyToChild(this, grid_->View(), e)) QWidget::keyPressEvent(e);
-}
-
 void CSekisanSheet::SetSourceSheets(IHiroiSource* hiroi, IKeihiHiroiSource* keihi)
 {
     table_.SetSourceSheets(hiroi, keihi);
 }
 
 void CSekisanSheet::SetDisplayMode(int mode) { table_.SetDisplayMode(static_cast<std::uint8_t>(mode)); }
-
-int CSekisanSheet::GridBottom() const { return grid_ ? grid_->geometry().bottom() : 0; }
 
 void CSekisanSheet::Notify(int code, int value, std::int64_t amount, const std::uint8_t* fuzoku)
 {
@@ -189,22 +145,6 @@ void CSekisanSheet::ReportTotals()
     const SekisanReport r = table_.Report();
     table_.SetChanged();
     if (onTotals) onTotals(r.key, r.uri, r.gen, r.kousuu);
-}
-
-void CSekisanSheet::StartRefreshTimer() { refresh_->start(); }
-
-void CSekisanSheet::FlushRefresh()
-{
-    if (!refresh_->isActive()) return;
-    refresh_->stop();
-    FillGrid(false);
-}
-
-void CSekisanSheet::ShowNotice()
-{
-    if (noticeShown_) return;
-    noticeShown_ = true;
-    update(notice_);
 }
 
 // ---------------------------------------------------------------------------------------- grid
@@ -429,8 +369,8 @@ void CSekisanSheet::OnEditMode(int col, int row, int mode, bool changed)
 
 void CSekisanSheet::OnClick(int, int row)
 {
-    if (moveFrom_ == 0 || row < 1 || row > kSekisanKekkaRows || row == moveFrom_) return;
-    const int from = moveFrom_;
+    if (MoveSource() == 0 || row < 1 || row > kSekisanKekkaRows || row == MoveSource()) return;
+    const int from = MoveSource();
     EndMove();
     if (table_.MoveRow(from, row)) {
         ReportTotals();
@@ -445,28 +385,17 @@ void CSekisanSheet::OnDblClick(int col, int row)
     const SekisanKekkaRec& r = table_.Row(row);
     COptionSettei& options = GlobalOptionSettei();
     if (col == 4 && r.kind != 0 && options.IsTaniSelect()) {
-        if (grid_->GetEditMode()) grid_->SetEditMode(false);
-        CTaniSentakuDlg dlg(this);
-        const QRect cell = grid_->CellScreenRect(col, row);
-        dlg.requestedLeft = cell.left();
-        dlg.requestedTop = cell.bottom() + 1;
-        if (RunModal(dlg) != QDialog::Accepted) return;
-        const std::string unit = dlg.PickedName();
-        if (unit == SjisFieldText(r.tani)) return;
-        CopySjisField(table_.Row(row).tani, unit);
+        const auto unit = PickUnit(col, row);
+        if (!unit || *unit == SjisFieldText(r.tani)) return;
+        CopySjisField(table_.Row(row).tani, *unit);
         WriteGridRow(row);
         table_.SetChanged();
         return;
     }
     if (col == 7 && r.kind != 0 && options.IsChuushakuBikouSelect()) {
-        if (grid_->GetEditMode()) grid_->SetEditMode(false);
-        CBikouSentakuDlg dlg(this);
-        dlg.mode = 0;
-        const QRect cell = grid_->CellScreenRect(col, row);
-        dlg.position = cell.bottomLeft();
-        dlg.cellWidth = cell.width();
-        if (dlg.DoModal() != QDialog::Accepted) return;
-        CopySjisField(table_.Row(row).bikou, dlg.result);  // 20 bytes, cut at a character boundary
+        const auto remark = PickRemark(col, row);
+        if (!remark) return;
+        CopySjisField(table_.Row(row).bikou, *remark);  // 20 bytes, cut at a character boundary
         WriteGridRow(row);
         table_.SetChanged();
         return;
@@ -484,15 +413,9 @@ void CSekisanSheet::OnDblClick(int col, int row)
 
 void CSekisanSheet::EditWithDentaku(int col, int row)
 {
-    CDentakuDlg calc(this);
-    calc.SetCellRect(grid_->CellScreenRect(col, row));
-    const QString before = grid_->GetCellValue(col, row);
-    calc.SetStartText(before);
-    if (calc.DoModal() != QDialog::Accepted) return;
-    const QString result = calc.ResultText();
-    const auto a = ParseCurrencyText(result.toStdString()), b = ParseCurrencyText(before.toStdString());
-    if (a && b && *a == *b) return;
-    grid_->SetCellValue(col, row, result);
+    const auto result = AskCalculator(col, row);
+    if (!result) return;
+    grid_->SetCellValue(col, row, *result);
     SekisanKekkaRec& r = table_.Row(row);
     ReadGridRow(row);
     if (r.kind == kKekkaZairyou) {
@@ -531,37 +454,31 @@ void CSekisanSheet::Load(std::int32_t key, int fillGrid)
     }
     table_.Load(key);
     loadedWithGrid_ = fillGrid != 0;
-    noticeShown_ = false;
+    HideNotice();
     if (fillGrid && grid_) {
         grid_->SetRedraw(true);
         FillGrid(true);
     }
-    update();
 }
 
 void CSekisanSheet::ShowSheet(bool show)
 {
-    if (!show && grid_) CommitCellEdit(*grid_);
+    if (!show) CommitInput();
     table_.ClearRestore();
     EndMove();
     setVisible(show);
-    if (show && grid_) ApplyEnterActionToGrid(*grid_);
+    if (show) FrameApplyEnterAction();
 }
 
 void CSekisanSheet::Save()
 {
-    if (grid_) CommitCellEdit(*grid_);
+    CommitInput();
     int last = 0;
     std::string error;
     const bool wroteRows = table_.Changed() && table_.ItemKey() != 0;
     const bool ok = table_.Save(last, error);
     if (!ok && !error.empty()) ShowMessage(error, kProductCaption, MsgIcon::Error);
     if (wroteRows && !table_.Changed()) Notify(EstimateIds::kNotifyBugakeLastRow, last);
-}
-
-void CSekisanSheet::AbortInput()
-{
-    if (grid_) AbortGridInput(*grid_);
 }
 
 void CSekisanSheet::Rebuild()
@@ -643,35 +560,7 @@ int CSekisanSheet::ImportFromFileSet(const std::filesystem::path& source, const 
     return table_.ImportFromFileSet(source, defaults);
 }
 
-void CSekisanSheet::ShrinkBy(int pixels)
-{
-    setGeometry(created_.adjusted(0, 0, 0, -pixels));
-}
-
-void CSekisanSheet::RestoreSize() { setGeometry(created_); }
-
-void CSekisanSheet::ApplyEnterAction()
-{
-    if (grid_) ApplyEnterActionToGrid(*grid_);
-}
-
 // -------------------------------------------------------------------------------- commands
-
-int CSekisanSheet::ActiveRowInView() const
-{
-    if (!grid_ || !isVisible()) return 0;
-    const int col = grid_->GetActiveCol(), row = grid_->GetActiveRow();
-    if (row < 1 || row > kSekisanKekkaRows || col < 1) return 0;
-    return grid_->IsCellVisible(col, row) ? row : 0;
-}
-
-bool CSekisanSheet::SelectedRows(int& a, int& b) const
-{
-    if (!grid_->IsBlockSelected() || grid_->GetSelBlockCol() != -1) return false;
-    a = std::max(1, grid_->GetSelBlockRow());
-    b = std::min(kSekisanKekkaRows, grid_->GetSelBlockEndRow());
-    return a <= b;
-}
 
 bool CSekisanSheet::AnyNonEmpty(int a, int b) const
 {
@@ -726,7 +615,11 @@ bool CSekisanSheet::HandleCommand(int id)
     switch (id) {
     case kCmdBlank:
     case kBtnInsert: InsertBlankRow(); break;
-    case kBtnMove: StartMove(); break;
+    case kBtnMove: {
+        const int row = ActiveRowInView();
+        StartMove(row && table_.Row(row).kind != 0 ? row : 0);
+        break;
+    }
     case kCmdDelete:
     case kBtnDelete: DeleteOrErase(false); break;
     case kCmdErase: DeleteOrErase(true); break;
@@ -750,12 +643,6 @@ bool CSekisanSheet::HandleCommand(int id)
     return true;
 }
 
-void CSekisanSheet::EndMove()
-{
-    if (moveFrom_ != 0 && grid_) cursor_.SetSheetCursor(0, *grid_);
-    moveFrom_ = 0;
-}
-
 void CSekisanSheet::InsertBlankRow()
 {
     AbortInput();
@@ -770,26 +657,10 @@ void CSekisanSheet::InsertChuushaku()
     const int row = ActiveRowInView();
     if (!row) return;
     AbortInput();
-    CChuushakuDlg dlg(this);
-    dlg.mode = 0;
-    dlg.position = editAnchor;
-    if (dlg.DoModal() != QDialog::Accepted || dlg.result.empty()) return;
-    if (!table_.InsertChuushaku(row, dlg.result)) return;
+    const auto note = PickNote();
+    if (!note || !table_.InsertChuushaku(row, *note)) return;
     table_.ClearRestore();
     StartRefreshTimer();
-}
-
-void CSekisanSheet::StartMove()
-{
-    if (moveFrom_ != 0) {
-        EndMove();
-        return;
-    }
-    const int row = ActiveRowInView();
-    if (!row || table_.Row(row).kind == 0) return;
-    AbortInput();
-    cursor_.SetSheetCursor(1, *grid_);
-    moveFrom_ = row;
 }
 
 void CSekisanSheet::DeleteOrErase(bool erase)
@@ -806,8 +677,7 @@ void CSekisanSheet::DeleteOrErase(bool erase)
             std::snprintf(text, sizeof text, "選択した %d 行目から %d 行目までを消去しますか？", a, b);
         else
             std::snprintf(text, sizeof text, "選択した %d 行目から %d までを削除しますか？", a, b);
-        if (ShowMessage(text, erase ? "消去の確認" : "削除の確認", MsgIcon::Warning, MsgButtons::YesNo) != IDYES)
-            return;
+        if (!ConfirmRemoval(text, erase)) return;
     } else if (erase) {
         return;
     }
@@ -842,26 +712,15 @@ void CSekisanSheet::InsertNebiki(bool fromButton)
     table_.ClearRestore();
     const int row = ActiveRowInView();
     if (!row) return;
-    CNebikiDlg dlg(this);
-    dlg.requestedPos = fromButton ? buttonAnchor : editAnchor;
     if (fromButton && table_.Row(row).kind == kKekkaNebiki) {
         if (row == 1) return;
-        dlg.values = table_.NebikiOf(row);
-        dlg.name = Text(table_.Row(row).name, sizeof table_.Row(row).name);
-        dlg.enabledKinds = 0;
-        if (dlg.DoModal() != QDialog::Accepted) return;
-        table_.RewriteNebiki(row, QStringToSjis(dlg.name).value_or(std::string()), dlg.values);
+        const NebikiRec current = table_.NebikiOf(row);
+        const auto choice = AskNebiki(true, &current, Text(table_.Row(row).name, sizeof table_.Row(row).name), 0);
+        if (!choice) return;
+        table_.RewriteNebiki(row, choice->name, choice->values);
     } else {
-        const int bits = table_.GetNebikiArea(row);
-        dlg.enabledKinds = static_cast<std::uint8_t>(bits);
-        NebikiRec preset{};
-        preset.kind = bits == 1 ? kKekkaNebikiZairyou : bits == 2 ? kKekkaNebikiKeihi : kKekkaNebikiSougou;
-        dlg.values = preset;
-        dlg.name = bits == 1 ? QStringLiteral("材料値引き") : bits == 2 ? QStringLiteral("経費値引き") : QStringLiteral("値引き");
-        if (dlg.DoModal() != QDialog::Accepted) return;
-        const NebikiRec chosen = dlg.values;
-        if (chosen.kind == 0 || chosen.method == 0) return;
-        if (!table_.InsertNebiki(row, QStringToSjis(dlg.name).value_or(std::string()), chosen)) return;
+        const auto choice = AskNebiki(fromButton, nullptr, QString(), table_.GetNebikiArea(row));
+        if (!choice || !table_.InsertNebiki(row, choice->name, choice->values)) return;
     }
     table_.RecomputeTotals();
     ReportTotals();

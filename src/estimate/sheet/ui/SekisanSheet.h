@@ -5,19 +5,15 @@
 // IResultSink.
 #pragma once
 
-#include <QWidget>
 #include <functional>
 #include <string>
 
-#include "common/ui/SheetCursor.h"
 #include "estimate/sheet/SekisanTable.h"
+#include "estimate/sheet/ui/KekkaSheetFrame.h"
 #include "estimate/ui/KoujiKoumokuPane.h"
 #include "estimate/ui/SekisanPanes.h"
 
-class CSpreadSheet;
-class QTimer;
-
-class CSekisanSheet : public QWidget, public IKoumokuSheet, public IResultSink {
+class CSekisanSheet : public CKekkaSheetFrame, public IKoumokuSheet, public IResultSink {
     Q_OBJECT
 public:
     explicit CSekisanSheet(const SekisanMethod& method, QWidget* parent = nullptr);
@@ -53,8 +49,8 @@ public:
     void OnSuuryouRounding(std::uint8_t v);
     void OnTankaRounding(std::uint8_t v);
     int ImportFromFileSet(const std::filesystem::path& source, const KoujiJouhouRec& defaults);
-    void ShrinkBy(int pixels) override;
-    void RestoreSize() override;
+    void ShrinkBy(int pixels) override { FrameShrinkBy(pixels); }
+    void RestoreSize() override { FrameRestoreSize(); }
     void ReportTotals();
 
     // IKoumokuSheet
@@ -66,48 +62,32 @@ public:
     void SetRounding(int which, int value, bool changed) override;
     bool CheckOpen() override { return true; }
     bool HandleCommand(int id) override;
-    int GridBottom() const override;
+    int GridBottom() const override { return FrameGridBottom(); }
     void SetItem(std::int32_t key) override { SetKoujiKoumoku(koumokuOf && key ? koumokuOf(key) : nullptr); }
-    void ApplyEnterAction() override;
+    void ApplyEnterAction() override { FrameApplyEnterAction(); }
     bool IsCommandEnabled(int id) const;
 
     // Wiring by the pane: the totals report (CKoujiKoumokuPane::OnBugakeTotals), the WM_NOTIFY
-    // codes 20012, 20069, 20071 and 20088, the composition record of an item key, and the
-    // screen points the settings and edit dialogs open at (the menu bar's "設定↓" and "編集↓",
-    // or the pane's button).
+    // codes 20012, 20069, 20071 and 20088, and the composition record of an item key (the
+    // dialogs' anchors are the frame's).
     std::function<void(std::int32_t, std::int64_t, std::int64_t, std::int64_t)> onTotals;
     std::function<void(const SekisanNotify&)> onNotify;
     std::function<KoujiKouseiRec*(std::int32_t)> koumokuOf;
-    QPoint settingsAnchor, editAnchor, buttonAnchor;
 
     CSekisanTable& Table() { return table_; }
     const CSekisanTable& Table() const { return table_; }
-    CSpreadSheet* Grid() const { return grid_; }
-    bool NoticeShown() const { return noticeShown_; }
-    QRect NoticeRect() const { return notice_; }
-    // Runs a pending grid refresh now (the 50 ms timer's work).
-    void FlushRefresh();
     // Whether a cell may be typed into.
     bool CanEdit(int col, int row) const;
     // The grid's row from the table.
     void WriteGridRow(int row);
-    void FillGrid(bool scrollTop);
-
-protected:
-    void paintEvent(QPaintEvent* e) override;
-    void resizeEvent(QResizeEvent* e) override;
-    void keyPressEvent(QKeyEvent* e) override;
+    void FillGrid(bool scrollTop) override;
 
 private:
     void SetUpGrid();
-    void Layout();
     void Notify(int code, int value, std::int64_t amount = 0, const std::uint8_t* fuzoku = nullptr);
-    void StartRefreshTimer();
-    void ShowNotice();
-    void EndMove();
-    void AbortInput();
-    int ActiveRowInView() const;
-    bool SelectedRows(int& a, int& b) const;
+    void StartRefreshTimer() { StartRefresh(); }
+    int ActiveRowInView() const { return CKekkaSheetFrame::ActiveRowInView(kSekisanKekkaRows); }
+    bool SelectedRows(int& a, int& b) const { return CKekkaSheetFrame::SelectedRows(kSekisanKekkaRows, a, b); }
     bool AnyNonEmpty(int a, int b) const;
     void ReadGridRow(int row);
     void AfterAmountsChanged();
@@ -119,7 +99,6 @@ private:
     void EditHiroidashiSuuryou(int row);
 
     void InsertBlankRow();
-    void StartMove();
     void DeleteOrErase(bool erase);
     void RestoreRows();
     void InsertTotal(int type);
@@ -131,14 +110,5 @@ private:
     void EditHasuuChousei();
 
     CSekisanTable table_;
-    CSpreadSheet* grid_ = nullptr;
-    QTimer* refresh_ = nullptr;
-    CSheetCursor cursor_;
-    QRect created_;
-    QRect notice_;
-    bool noticeShown_ = false;
-    bool loadedWithGrid_ = false;
-    bool editing_ = false;
-    int moveFrom_ = 0;
     const GoukeiSetteiRec* viewGoukei_ = nullptr;
 };

@@ -25,6 +25,7 @@
 #include "common/ui/WindowFrame.h"
 #include "estimate/KoumokuPaneState.h"
 #include "estimate/bugake/ui/TankaZougenDlg.h"
+#include "estimate/tantai/ui/TantaiFigure.h"
 #include "estimate/tantai/ui/TantaiPalettes.h"
 #include "estimate/tantai/ui/TantaiShousaiDlg.h"
 #include "ids/CommandIds.h"
@@ -164,17 +165,7 @@ void CTantaiHiroidashiSheet::OnDrawCell(int col, int row, QPainter* painter, con
     if (col != kColKigou || !table_.IsUsed(row)) return;
     const TantaiHiroiRec& r = table_.Row(row);
     if (r.tantaiKey == 0) return;
-    // The figure's set bits black on the cell's colour, centred, cut to the cell.
-    const int w = std::min(16, rect.width()), h = std::min(16, rect.height());
-    const int x0 = rect.left() + (rect.width() - w) / 2, y0 = rect.top() + (rect.height() - h) / 2;
-    painter->save();
-    painter->setPen(Qt::black);
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) {
-            const std::uint8_t byte = r.figure[y * 2 + x / 8];
-            if ((byte >> (7 - x % 8)) & 1) painter->drawPoint(x0 + x, y0 + y);
-        }
-    painter->restore();
+    DrawTantaiFigure(*painter, rect, r.figure);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -277,7 +268,7 @@ void CTantaiHiroidashiSheet::ApplyEnterAction()
     ApplyEnterActionToGrid(*grid_);
 }
 
-int CTantaiHiroidashiSheet::ImportFromFileSet(const std::filesystem::path& source, KoujiDirEntry* directory)
+int CTantaiHiroidashiSheet::ImportItemsFromFileSet(const std::filesystem::path& source, KoujiDirEntry* directory)
 {
     const int result = table_.ImportFromFileSet(source, directory);
     ShowAllRows();

@@ -16,13 +16,14 @@
 #include "common/KoujiJouhou.h"
 #include "common/ui/SheetCursor.h"
 #include "estimate/tantai/TantaiHiroiTable.h"
+#include "estimate/tantai/TantaiSekisanTable.h"
 #include "estimate/ui/KoujiKoumokuPane.h"
 
 class CSpreadSheet;
 class CKoujiBunyaSlctWnd;
 struct KoujiDirEntry;
 
-class CTantaiHiroidashiSheet : public QWidget, public IKoumokuSheet {
+class CTantaiHiroidashiSheet : public QWidget, public IKoumokuSheet, public ITantaiHiroiSource {
     Q_OBJECT
 public:
     static constexpr int kSheetId = 6011;
@@ -57,10 +58,10 @@ public:
     bool IsCommandEnabled(int id) const;
 
     // What the result sheet and the pane read and write.
-    const TantaiHiroiRec* GetRows() const { return table_.Rows(); }
-    void SetQuantityFromResult(std::int64_t rowKey, std::int64_t quantity);
-    void UpdateNamesFromResult(const TantaiKekkaRec& result);
-    int ImportFromFileSet(const std::filesystem::path& source, KoujiDirEntry* directory);
+    const TantaiHiroiRec* GetRows() const override { return table_.Rows(); }
+    void SetQuantityFromResult(std::int64_t rowKey, std::int64_t quantity) override;
+    void UpdateNamesFromResult(const TantaiKekkaRec& result) override;
+    int ImportItemsFromFileSet(const std::filesystem::path& source, KoujiDirEntry* directory);
 
     // A symbol click (20002 from the selector): dialog 194 in its new mode.
     void OnPick(std::int64_t key);

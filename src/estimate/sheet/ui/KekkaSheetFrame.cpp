@@ -1,0 +1,230 @@
+#include "estimate/sheet/ui/KekkaSheetFrame.h"
+
+#include <QKeyEvent>
+#include <QPainter>
+#include <QTimer>
+#include <algorithm>
+
+#include "common/CurrencyText.h"
+#include "common/MessageService.h"
+#include "common/ui/DentakuDlg.h"
+#include "common/ui/GridInput.h"
+#include "common/ui/KeyForward.h"
+#include "common/ui/ModalDialogs.h"
+#include "common/ui/NebikiDlg.h"
+#include "common/ui/SjisText.h"
+#include "common/ui/SpreadSheet.h"
+#include "common/ui/TaniSentakuDlg.h"
+#include "common/ui/WindowFrame.h"
+#include "estimate/sheet/ui/SheetGrid.h"
+#include "settings/ui/BikouDialogs.h"
+
+CKekkaSheetFrame::CKekkaSheetFrame(QWidget* parent, int refreshMs) : QWidget(parent)
+{
+    refresh_ = new QTimer(this);
+    refresh_->setSingleShot(true);
+    refresh_->setInterval(refreshMs);
+    connect(refresh_, &QTimer::timeout, this, [this] {
+        FillGrid(false);
+        if (grid_) grid_->update();
+    });
+}
+
+CKekkaSheetFrame::~CKekkaSheetFrame() = default;
+
+bool CKekkaSheetFrame::CreateFrame(const QRect& rect, int gridId, const char* failure)
+{
+    setGeometry(rect);
+    created_ = rect;
+    grid_ = new CSpreadSheet(this);
+    if (!grid_->Create(QString(), QRect(), this, gridId)) {
+        ShowMessage(failure);
+        delete grid_;
+        grid_ = nullptr;
+        return false;
+    }
+    Layout();
+    return true;
+}
+
+void CKekkaSheetFrame::Layout()
+{
+    // The grid fills the window less 2 pixels at the sides and the 31-pixel strip at the bottom.
+    if (grid_) grid_->setGeometry(2, 2, std::max(0, width() - 4), std::max(0, height() - 2 - 31));
+    notice_ = QRect(6, height() - 26 + 2, std::max(0, width() - 12), 20);
+}
+
+void CKekkaSheetFrame::resizeEvent(QResizeEvent*) { Layout(); }
+
+void CKekkaSheetFrame::paintEvent(QPaintEvent*)
+{
+    QPainter p(this);
+    p.fillRect(rect(), palette().button());
+    if (grid_) DrawSunkenEdge(p, this, grid_->geometry().adjusted(-2, -2, 2, 2));
+    DrawSunkenEdge(p, this, notice_.adjusted(-2, -2, 2, 2));
+    if (!noticeShown_) return;
+    p.save();
+    p.setClipRect(notice_);
+    p.setPen(QColor(255, 0, 0));
+    p.drawText(notice_, Qt::AlignLeft | Qt::AlignVCenter,
+               QStringLiteral("この画面で削除、移動、空白行の挿入を行った場合、再度材料・経費入力を行うと変更前に戻りますので必ず確認して出力してください。"));
+    p.restore();
+}
+
+void CKekkaSheetFrame::keyPressEvent(QKeyEvent* e)
+{
+    if (!grid_ || !OfferKeyToChild(this, grid_->View(), e)) QWidget::keyPressEvent(e);
+}
+
+int CKekkaSheetFrame::FrameGridBottom() const { return grid_ ? grid_->geometry().bottom() : 0; }
+
+void CKekkaSheetFrame::FrameShrinkBy(int pixels) { setGeometry(created_.adjusted(0, 0, 0, -pixels)); }
+
+void CKekkaSheetFrame::FrameRestoreSize() { setGeometry(created_); }
+
+void CKekkaSheetFrame::FrameApplyEnterAction()
+{
+    if (grid_) ApplyEnterActionToGrid(*grid_);
+}
+
+void CKekkaSheetFrame::StartRefresh() { refresh_->start(); }
+
+void CKekkaSheetFrame::FlushRefresh()
+{
+    if (!refresh_->isActive()) return;
+    refresh_->stop();
+    FillGrid(false);
+}
+
+void CKekkaSheetFrame::ShowNotice()
+{
+    if (noticeShown_) return;
+    noticeShown_ = true;
+    update(notice_.adjusted(-2, -2, 2, 2));
+}
+
+void CKekkaSheetFrame::HideNotice()
+{
+    noticeShown_ = false;
+    update();
+}
+
+void CKekkaSheetFrame::AbortInput()
+{
+    if (grid_) AbortGridInput(*grid_);
+}
+
+void CKekkaSheetFrame::CommitInput()
+{
+    if (grid_) CommitCellEdit(*grid_);
+}
+
+int CKekkaSheetFrame::ActiveRowInView(int maxRow) const
+{
+    if (!grid_ || !isVisible()) return 0;
+    const int col = grid_->GetActiveCol(), row = grid_->GetActiveRow();
+    if (row < 1 || row > maxRow || col < 1) return 0;
+    return grid_->IsCellVisible(col, row) ? row : 0;
+}
+
+bool CKekkaSheetFrame::SelectedRows(int maxRow, int& a, int& b) const
+{
+    return grid_ && SelectedSheetRows(*grid_, maxRow, a, b);
+}
+
+bool CKekkaSheetFrame::StartMove(int row)
+{
+    if (moveFrom_ != 0) {
+        EndMove();
+        return false;
+    }
+    if (!row || !grid_) return false;
+    AbortInput();
+    cursor_.SetSheetCursor(1, *grid_);
+    moveFrom_ = row;
+    return true;
+}
+
+void CKekkaSheetFrame::EndMove()
+{
+    if (moveFrom_ != 0 && grid_) cursor_.SetSheetCursor(0, *grid_);
+    moveFrom_ = 0;
+}
+
+std::optional<std::string> CKekkaSheetFrame::PickUnit(int col, int row)
+{
+    if (grid_->GetEditMode()) grid_->SetEditMode(false);
+    CTaniSentakuDlg dlg(this);
+    const QRect cell = grid_->CellScreenRect(col, row);
+    dlg.requestedLeft = cell.left();
+    dlg.requestedTop = cell.bottom() + 1;
+    if (RunModal(dlg) != QDialog::Accepted) return std::nullopt;
+    return dlg.PickedName();
+}
+
+std::optional<std::string> CKekkaSheetFrame::PickRemark(int col, int row)
+{
+    if (grid_->GetEditMode()) grid_->SetEditMode(false);
+    CBikouSentakuDlg dlg(this);
+    dlg.mode = 0;
+    const QRect cell = grid_->CellScreenRect(col, row);
+    dlg.position = cell.bottomLeft();
+    dlg.cellWidth = cell.width();
+    if (dlg.DoModal() != QDialog::Accepted) return std::nullopt;
+    return dlg.result;
+}
+
+std::optional<std::string> CKekkaSheetFrame::PickNote()
+{
+    CChuushakuDlg dlg(this);
+    dlg.mode = 0;
+    dlg.position = editAnchor;
+    if (dlg.DoModal() != QDialog::Accepted || dlg.result.empty()) return std::nullopt;
+    return dlg.result;
+}
+
+std::optional<QString> CKekkaSheetFrame::AskCalculator(int col, int row)
+{
+    if (grid_->GetEditMode()) grid_->SetEditMode(false);
+    CDentakuDlg calc(this);
+    calc.SetCellRect(grid_->CellScreenRect(col, row));
+    const QString before = grid_->GetCellValue(col, row);
+    calc.SetStartText(before);
+    if (calc.DoModal() != QDialog::Accepted) return std::nullopt;
+    const QString result = calc.ResultText();
+    const auto a = ParseCurrencyText(result.toStdString()), b = ParseCurrencyText(before.toStdString());
+    if (a && b && *a == *b) return std::nullopt;
+    return result;
+}
+
+std::optional<CKekkaSheetFrame::NebikiChoice> CKekkaSheetFrame::AskNebiki(bool fromButton, const NebikiRec* current,
+                                                                        const QString& currentName, int scopeBits)
+{
+    CNebikiDlg dlg(this);
+    dlg.requestedPos = fromButton ? buttonAnchor : editAnchor;
+    if (current) {
+        dlg.values = *current;
+        dlg.name = currentName;
+        dlg.enabledKinds = 0;
+    } else {
+        // Scopes 1 material, 3 expense, 4 everything (the dialog's radios 184, 185, 186).
+        const QString title = scopeBits == 1   ? QStringLiteral("材料値引き")
+                              : scopeBits == 2 ? QStringLiteral("経費値引き")
+                                               : QStringLiteral("値引き");
+        dlg.enabledKinds = static_cast<std::uint8_t>(scopeBits);
+        NebikiRec preset{};
+        preset.kind = scopeBits == 1 ? 1 : scopeBits == 2 ? 3 : 4;
+        dlg.values = preset;
+        dlg.name = title;
+        dlg.setWindowTitle(title);
+    }
+    if (dlg.DoModal() != QDialog::Accepted) return std::nullopt;
+    const NebikiRec chosen = dlg.values;
+    if (!current && (chosen.kind == 0 || chosen.method == 0)) return std::nullopt;
+    return NebikiChoice{QStringToSjis(dlg.name).value_or(std::string()), chosen};
+}
+
+bool CKekkaSheetFrame::ConfirmRemoval(const std::string& question, bool erase)
+{
+    return ShowMessage(question, erase ? "消去の確認" : "削除の確認", MsgIcon::Warning, MsgButtons::YesNo) == IDYES;
+}

@@ -1,0 +1,103 @@
+// The result sheet of a unit job item ("単体計算", 6008): the grid of up to 300 result rows (6411,
+// 13 columns, the unit's line figure drawn in column 1, the row kind in a hidden column 13) over
+// CTantaiSekisanTable, its cell edits with the write-backs to the pick-up rows, the double-click
+// aids, the row commands, the discount, note and adjustment-row dialogs, and the warning strip
+// below the grid.
+//
+// The item pane hosts it through IKoumokuSheet and wires `onTotals` (its OnResultTotals),
+// `onNotify` (20012, 20072), `koumokuOf` and the dialogs' anchors.
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "estimate/sheet/ui/KekkaSheetFrame.h"
+#include "estimate/tantai/TantaiSekisanTable.h"
+#include "estimate/ui/KoujiKoumokuPane.h"
+
+class CTantaiSekisanSheet : public CKekkaSheetFrame, public IKoumokuSheet {
+    Q_OBJECT
+public:
+    static constexpr int kSheetId = 6008;
+    static constexpr int kGridId = 6411;
+    static constexpr int kColumns = 13;
+    static constexpr int kRefreshTimer = 10019;
+
+    explicit CTantaiSekisanSheet(QWidget* parent = nullptr);
+    ~CTantaiSekisanSheet() override;
+
+    // The pane's calls, in its order. The header is read where it stands.
+    bool CreateSheet(QWidget* parent, const QRect& rect, int id, const KoujiJouhouRec& header);
+    void SetSourceSheets(ITantaiHiroiSource* hiroi, IKeihiHiroiSource* keihi) { table_.SetSources(hiroi, keihi); }
+    void SetViewLink(const std::string& shikyuuRemark) { table_.SetViewLink(shikyuuRemark); }
+    // The view's settings: copied now, and read again where they stand by SetGoukeiRows().
+    void SetViewSettings(const GoukeiSetteiRec* rec)
+    {
+        table_.SetViewSettings(rec);
+        if (rec) viewGoukei_ = rec;
+    }
+    void SetKoujiKoumoku(const KoujiKouseiRec* rec) { table_.SetKoujiKoumoku(rec); }
+    void OnSuuryouRounding(std::uint8_t v);
+    void OnTankaRounding(std::uint8_t v);
+    void PushTotals();
+    void FillGrid(bool scrollTop) override;
+    void ShowRow(int row);
+    int ImportItemsFromFileSet(const std::filesystem::path& source);
+
+    // IKoumokuSheet
+    QWidget* Widget() override { return this; }
+    void ShowSheet(bool show) override;
+    void Load(std::int32_t key, int fillGrid) override;
+    void Save() override;
+    void SetDisplayMode(int mode) override { table_.SetDisplayMode(static_cast<std::uint8_t>(mode)); }
+    void SetRounding(int which, int value, bool changed) override;
+    bool CheckOpen() override { return true; }
+    bool HandleCommand(int id) override;
+    int GridBottom() const override { return FrameGridBottom(); }
+    void SetItem(std::int32_t key) override { SetKoujiKoumoku(koumokuOf && key ? koumokuOf(key) : nullptr); }
+    void LoadAndTotal(std::int32_t key) override;
+    void Rebuild() override;
+    void Recalc() override;
+    void ApplyKurikaeshi() override;
+    void SetGoukeiRows() override;
+    void ShrinkBy(int pixels) override { FrameShrinkBy(pixels); }
+    void RestoreSize() override { FrameRestoreSize(); }
+    void ApplyEnterAction() override { FrameApplyEnterAction(); }
+
+    bool IsCommandEnabled(int id) const;
+    // Whether a cell may be typed into.
+    bool CanEdit(int col, int row) const;
+
+    // Wiring by the pane.
+    std::function<void(std::int32_t, std::int64_t, std::int64_t)> onTotals;
+    std::function<void(const SekisanNotify&)> onNotify;
+    std::function<KoujiKouseiRec*(std::int32_t)> koumokuOf;
+
+    CTantaiSekisanTable& Table() { return table_; }
+    const CTantaiSekisanTable& Table() const { return table_; }
+
+private:
+    void SetUpGrid();
+    void Notify(int code, int value);
+    int ActiveRow() const { return ActiveRowInView(kTantaiKekkaRows); }
+    bool AnyUsed(int a, int b) const;
+    void ReadGridRow(int row);
+    void AfterAmountsChanged();
+
+    void OnClick(int col, int row);
+    void OnDblClick(int col, int row);
+    void OnEditMode(int col, int row, int mode, bool changed);
+    void OnDrawCell(int col, int row, QPainter* painter, const QRect& rect, int flag);
+    void EditWithDentaku(int col, int row);
+
+    void InsertBlankRow();
+    void DeleteOrErase(bool erase);
+    void RestoreRows();
+    void InsertTotal(int subKind);
+    void InsertNebiki(bool fromButton);
+    void InsertChuushaku();
+    void EditHasuuChousei();
+
+    CTantaiSekisanTable table_;
+    const GoukeiSetteiRec* viewGoukei_ = nullptr;
+};
