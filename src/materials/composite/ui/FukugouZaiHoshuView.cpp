@@ -119,7 +119,7 @@ CFukugouZaiHoshuView::~CFukugouZaiHoshuView() { SaveAll(); }
 
 void CFukugouZaiHoshuView::SaveAll()
 {
-    kousei_.Save();
+    if (kousei_) kousei_->Save();
     if (detail_) detail_->Save();
     if (middle_) middle_->Save();
     if (major_) major_->Save();
@@ -130,7 +130,7 @@ std::vector<MenuEntry> CFukugouZaiHoshuView::MenuSpec() const
     switch (current_) {
     case 2: return middle_->MenuSpec();
     case 3: return detail_->MenuSpec();
-    case 4: return kousei_.MenuSpec();
+    case 4: return kousei_->MenuSpec();
     default: return FukugouZaiMenu(kFukugouMenuMajor);
     }
 }
@@ -156,8 +156,11 @@ void CFukugouZaiHoshuView::CreatePanes()
     middle_->Create(CFukugouZaiChuubunruiPane::kId, this, area);
     detail_ = new CFukugouZaiShousaiPane;
     detail_->Create(CFukugouZaiShousaiPane::kId, this, area);
-    detail_->SetKouseiAvailable(false);
-    kousei_.Create(CFukugouZaiKouseiPane::kId, this, area);
+    detail_->SetKouseiAvailable(true);
+    kousei_ = new CFukugouZaiKouseiPane;
+    kousei_->Create(CFukugouZaiKouseiPane::kId, this, area);
+    connect(kousei_, &CFukugouZaiKouseiPane::paneRequested, this, [this](int target) { OnNotifyPaneSwitch(target, {}); });
+    connect(kousei_, &CFukugouZaiKouseiPane::compositeChanged, this, &CFukugouZaiHoshuView::OnNotifyKouseiChanged);
 
     connect(major_, &CFukugouZaiDaibunruiPane::paneRequested, this,
             [this](int target, const FukugouDaibunruiRec* rec) { OnNotifyPaneSwitch(target, {rec, nullptr, nullptr}); });
@@ -178,7 +181,7 @@ void CFukugouZaiHoshuView::ShowOne(int pane, bool show, const FukugouPaneRecord&
     case 1: major_->Show(show); break;
     case 2: middle_->Show(show, record.major); break;
     case 3: detail_->Show(show, record.middle); break;
-    case 4: kousei_.Show(show, record.composite); break;
+    case 4: kousei_->Show(show, record.composite); break;
     default: break;
     }
 }
@@ -187,7 +190,7 @@ void CFukugouZaiHoshuView::ShowPane(int pane, const FukugouPaneRecord& record)
 {
     if (!major_ || pane < 1 || pane > 4 || pane == current_) return;
     if (current_ == 3) detail_->Save();
-    if (current_ == 4) kousei_.Save();
+    if (current_ == 4) kousei_->Save();
     ShowOne(pane, true, record);
     const int previous = current_;
     current_ = pane;
@@ -207,7 +210,7 @@ void CFukugouZaiHoshuView::OnNotifyKubunChanged(int division)
     if (!major_) return;
     QApplication::setOverrideCursor(Qt::WaitCursor);
     if (current_ == 3) detail_->Save();
-    if (current_ == 4) kousei_.Save();
+    if (current_ == 4) kousei_->Save();
     middle_->Save();
     major_->Save();
     major_->SetKubun(division);
@@ -227,7 +230,7 @@ bool CFukugouZaiHoshuView::PaneCommand(int id)
     case 1: return major_->OnCommand(id);
     case 2: return middle_->OnCommand(id);
     case 3: return detail_->OnCommand(id);
-    case 4: return kousei_.OnCommand(id);
+    case 4: return kousei_->OnCommand(id);
     default: return false;
     }
 }
@@ -251,7 +254,7 @@ bool CFukugouZaiHoshuView::IsCommandEnabled(int id) const
     case 1: return major_->IsCommandEnabled(id);
     case 2: return middle_->IsCommandEnabled(id);
     case 3: return detail_->IsCommandEnabled(id);
-    case 4: return kousei_.IsCommandEnabled(id);
+    case 4: return kousei_->IsCommandEnabled(id);
     default: return false;
     }
 }
@@ -287,7 +290,7 @@ void CFukugouZaiHoshuView::ApplyEnterMove()
     case 1: major_->ApplyEnterMove(); break;
     case 2: middle_->ApplyEnterMove(); break;
     case 3: detail_->ApplyEnterMove(); break;
-    case 4: kousei_.ApplyEnterMove(); break;
+    case 4: kousei_->ApplyEnterMove(); break;
     default: break;
     }
 }
@@ -358,7 +361,7 @@ void CFukugouZaiHoshuView::changeEvent(QEvent* e)
         major_->SetActive(active);
         middle_->SetActive(active);
         detail_->SetActive(active);
-        kousei_.SetActive(active);
+        kousei_->SetActive(active);
     }
     WorkAreaView::changeEvent(e);
 }

@@ -107,6 +107,6 @@ private:
     CFukugouZaiDaibunruiPane* major_ = nullptr;
     CFukugouZaiChuubunruiPane* middle_ = nullptr;
     CFukugouZaiShousaiPane* detail_ = nullptr;
-    CFukugouZaiKouseiPane kousei_;
+    CFukugouZaiKouseiPane* kousei_ = nullptr;
     FukugouListPrintRequest request_;
 };

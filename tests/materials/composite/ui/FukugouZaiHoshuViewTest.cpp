@@ -473,10 +473,8 @@ TEST_F(FukugouZaiTest, ACompositeChangedInItsCompositionShowsItsNewPrices)
     view->OnCommand(31003);
     CFukugouZaiShousaiPane* pane = view->DetailPane();
     ASSERT_TRUE(Type(pane->Grid(), 1, 1, QStringLiteral("器具")));
-    // The composition is not there yet: its open command stays off.
     Activate(pane->Grid(), 1, 1);
-    EXPECT_FALSE(view->IsCommandEnabled(31004));
-    pane->SetKouseiAvailable(true);
+    EXPECT_TRUE(view->IsCommandEnabled(31004));
     emit pane->Grid()->doubleClicked(0, 1);
     ASSERT_EQ(view->CurrentPane(), 4);
     FukugouShousaiHeadRec changed = pane->HandOver();
