@@ -10,11 +10,19 @@
 #include "common/MessageService.h"
 #include "estimate/fukugou/FukugouKekka.h"
 #include "materials/composite/FukugouTankaCalculator.h"
+#include "materials/composite/FukugouTouroku.h"
 #include "platform/Cp932.h"
 #include "platform/LittleEndian.h"
 #include "settings/KouchinDb.h"
 
 std::int64_t CFukugouHiroiTable::lastKey_ = 0;
+
+// The master's registration reads and rewrites the row by these offsets.
+static_assert(sizeof(FukugouHiroiRec) == fukugou_hiroi::kRowSize);
+static_assert(offsetof(FukugouHiroiRec, fukugouKey) == fukugou_hiroi::kCompositeKey);
+static_assert(offsetof(FukugouHiroiRec, masterPosition) == fukugou_hiroi::kPosition);
+static_assert(offsetof(FukugouHiroiRec, direct) == fukugou_hiroi::kNotRegistered);
+static_assert(offsetof(FukugouHiroiRec, kousei) == fukugou_hiroi::kRows);
 
 namespace {
 

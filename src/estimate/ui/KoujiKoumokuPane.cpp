@@ -350,6 +350,7 @@ void CKoujiKoumokuPane::WireFukugouSheets()
         MergeFukugou(hiroi_, pick);
     };
     pick->editState = [this](int state) { OnEditState(state); };
+    pick->paneRect = [this] { return QRect(mapToGlobal(QPoint(0, 0)), size()); };
 }
 
 void CKoujiKoumokuPane::WireBugakeSheets(CKeihiHiroiSheet* keihi)

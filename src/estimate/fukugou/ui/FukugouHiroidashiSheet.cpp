@@ -2,6 +2,7 @@
 
 #include <QComboBox>
 #include <QKeyEvent>
+#include <memory>
 #include <QPainter>
 #include <QScrollBar>
 #include <QStyle>
@@ -29,6 +30,7 @@
 #include "materials/bugake/ui/ZairyouKensakuDlg.h"
 #include "materials/composite/FukugouBrowseEntries.h"
 #include "materials/composite/ui/FukugouBrowseList.h"
+#include "materials/composite/ui/FukugouTourokuDlg.h"
 #include "platform/Cp932.h"
 #include "platform/ui/Help.h"
 
@@ -394,6 +396,50 @@ void CFukugouHiroidashiSheet::OpenDetail(int row)
         });
 }
 
+void CFukugouHiroidashiSheet::Register()
+{
+    table_.ClearUndo();
+    const int row = ActiveRow();
+    if (!row || row >= kRows || !ActiveInView()) return;
+    const int major = lists_[0]->GetSelectedIndex();
+    const int middle = lists_[1]->GetSelectedIndex();
+    const std::int64_t middleKey = lists_[1]->GetSelectedKey();
+    if (major < 0 || middle < 0 || middleKey == 0) {
+        ShowMessage("複合材料を登録する複合大分類と中分類を選択してください。", "材料登録");
+        return;
+    }
+    if (!table_.IsUsed(row)) return;
+    const int next = lists_[2]->NextRowNumber();
+    if (table_.Row(row).direct != 0 && next == 0) {
+        ShowMessage("複合材料を登録する空白行がありません。", "材料登録");
+        return;
+    }
+    auto copy = std::make_shared<FukugouHiroiRec>(table_.Row(row));
+    CFukugouTourokuDlg dlg(this);
+    dlg.hiroiRow = reinterpret_cast<unsigned char*>(copy.get());
+    dlg.middleKey = middleKey;
+    dlg.nextRow = next;
+    dlg.majorIndex = major;
+    dlg.middleIndex = middle;
+    if (paneRect) {
+        const QRect r = paneRect();
+        if (r.isValid()) {
+            dlg.requestedLeft = r.left();
+            dlg.requestedTop = r.top();
+            dlg.requestedWidth = r.width();
+            dlg.requestedHeight = r.height();
+        }
+    }
+    if (dlg.DoModal() != QDialog::Accepted) return;
+    lists_[2]->Load(middleKey, kubun_);
+    const std::int64_t key = copy->rowKey;
+    // The registered row replaces the sheet's once the dialog has gone.
+    QTimer::singleShot(30, this, [this, key, copy] {
+        const int at = table_.FindRowByKey(key);
+        if (at && table_.ReplaceRow(at, *copy)) ShowRow(at);
+    });
+}
+
 // ---------------------------------------------------------------------------------------------
 // Cell editing and the calculator
 
@@ -532,8 +578,8 @@ bool CFukugouHiroidashiSheet::IsCommandEnabled(int id) const
     case KoumokuCmd::kCopy: return inView && table_.CanCopy(row);
     case KoumokuCmd::kMove: return MovePending() || (inView && row < kRows && table_.IsUsed(row));
     case KoumokuCmd::kSort: case CommandIds::kCmdRepaint: return true;
-    // Registration needs the composite master's registration dialog, not in this version yet;
-    // the result sheet's commands (小計, 値引, 注釈 …) have no place here.
+    case KoumokuCmd::kZairyouTouroku: return inView && row < kRows;
+    // The result sheet's commands (小計, 値引, 注釈 …) have no place here.
     default: return false;
     }
 }
@@ -603,10 +649,7 @@ bool CFukugouHiroidashiSheet::HandleCommand(int id)
     case KoumokuCmd::kSort:
         if (table_.Sort()) Changed();
         return true;
-    case KoumokuCmd::kZairyouTouroku:
-        // The pane's button reaches here; the composite master's registration comes later.
-        ShowMessage("複合材料の登録は、この版ではまだ使用できません。", "材料登録", MsgIcon::Information, MsgButtons::Ok);
-        return true;
+    case KoumokuCmd::kZairyouTouroku: Register(); return true;
     case CommandIds::kCmdRepaint:
         grid_->update();
         update();

@@ -41,6 +41,7 @@ public:
 
     std::function<void()> rebuild;             // RebuildFromFukugouResult
     std::function<void(int state)> editState;  // 20012: 0 an edit started, 1 it ended
+    std::function<QRect()> paneRect;           // the item pane on the screen (dialog 279's place)
 
     // IKoumokuSheet
     QWidget* Widget() override { return this; }
@@ -70,6 +71,8 @@ public:
     void OnSearchPick(const FukugouPick& pick);
     // Dialog 273 on a row taken from the master.
     void OpenDetail(int row);
+    // 6407: the active row's composite registered in the master through dialog 279.
+    void Register();
 
     // The parts, for the pane and for tests.
     CFukugouHiroiTable& Table() { return table_; }

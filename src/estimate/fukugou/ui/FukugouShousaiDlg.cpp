@@ -19,6 +19,7 @@
 #include "common/ui/WindowFrame.h"
 #include "estimate/fukugou/FukugouHiroiTable.h"
 #include "estimate/sheet/ui/SheetGrid.h"
+#include "materials/composite/FukugouKousei.h"
 #include "platform/Cp932.h"
 
 namespace {
@@ -52,24 +53,6 @@ QString Text(const char (&field)[N])
     return Text(field, N);
 }
 QString Money(std::int64_t v) { return QString::fromStdString(CurrencyText(v)); }
-
-// A number typed or calculated for composition column 4 (数量; for 付属雑材 and その他 also the
-// rate), 5 (単価 or 見積工賃) or 7 (原価 or 実行工賃); other columns and types change nothing.
-void StoreKouseiValue(FukugouKouseiRec& e, std::int64_t value, int column)
-{
-    const int type = e.type;
-    if (column == 4) {
-        if (type == kKouseiGoukei) return;
-        e.quantity = value;
-        if (type == kKouseiFuzokuZatsuzai || type == kKouseiSonota) e.SetRate(value);
-    } else if (column == 5) {
-        if (type == kKouseiShuyouZairyou) e.SetMaterialPrice(value);
-        else if (type == kKouseiRoumu) e.SetQuoteLabourRate(value);
-    } else if (column == 7) {
-        if (type == kKouseiShuyouZairyou) e.SetMaterialCost(value);
-        else if (type == kKouseiRoumu) e.SetActualLabourRate(value);
-    }
-}
 
 }  // namespace
 
@@ -312,7 +295,7 @@ void CFukugouShousaiDlg::OnKouseiEdit(int col, int gridRow, int mode, bool chang
     case 4: case 5: case 7: {
         // A text that is not a number changes nothing; the recomputation shows the stored value.
         const std::optional<std::int64_t> value = ParseCurrencyText(text.toStdString());
-        if (value) StoreKouseiValue(e, *value, col);
+        if (value) SetKouseiRowValue(&e, &*value, col);
         break;
     }
     default: break;
@@ -349,7 +332,7 @@ void CFukugouShousaiDlg::OnKouseiDoubleClick(int col, int gridRow)
     const std::optional<std::int64_t> value = ParseCurrencyText(dlg.ResultText().toStdString());
     const std::optional<std::int64_t> now = ParseCurrencyText(kousei_->GetCellValue(col, gridRow).toStdString());
     if (!value || (now && *now == *value)) return;
-    StoreKouseiValue(row.kousei[gridRow - 1], *value, col);
+    SetKouseiRowValue(&row.kousei[gridRow - 1], &*value, col);
     // Timer 10032: recomputed once the calculator has gone.
     QTimer::singleShot(80, this, [this] { Recompute(); });
 }

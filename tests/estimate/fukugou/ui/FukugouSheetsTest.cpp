@@ -19,6 +19,8 @@
 #include "estimate/fukugou/ui/FukugouShousaiDlg.h"
 #include "materials/bugake/ZairyouKensaku.h"
 #include "materials/composite/FukugouBrowseEntries.h"
+#include "materials/composite/ui/FukugouBrowseList.h"
+#include "materials/composite/ui/FukugouTourokuDlg.h"
 #include "ids/CommandIds.h"
 #include "support/PackedValue.h"
 #include "support/ScriptedDialogs.h"
@@ -46,6 +48,12 @@ bool TypeInto(CSpreadSheet& g, int col, int row, const QString& text)
     QApplication::sendEvent(g.EditorWidget(), &e);
     QTest::keyClick(g.EditorWidget(), Qt::Key_Return);
     return true;
+}
+
+void ClickList(CFukugouBrowseList* list, int index)
+{
+    const QRect r = list->ListRect();
+    QTest::mouseClick(list, Qt::LeftButton, {}, QPoint(r.left() + 20, r.top() + index * list->RowHeight() + 5));
 }
 
 void SelectRows(CSpreadSheet& g, int a, int b)
@@ -172,6 +180,43 @@ TEST_F(FukugouSheetsTest, PickUpSheetRefusals)
     ASSERT_EQ(messages.Messages().size(), 1u);
     EXPECT_EQ(messages.Messages()[0].text, "データが満杯です！");
     EXPECT_FALSE(s->IsCommandEnabled(CommandIds::kCmdInsertBlank));
+}
+
+TEST_F(FukugouSheetsTest, RegistrationThroughDialog279RewritesTheRow)
+{
+    auto s = MakePick();
+    ASSERT_TRUE(TypeInto(*s->Grid(), 1, 1, QStringLiteral("新規品")));
+    // Without the categories chosen: the message, nothing else.
+    s->HandleCommand(kZairyouTouroku);
+    ASSERT_EQ(messages.Messages().size(), 1u);
+    EXPECT_EQ(messages.Messages()[0].text, "複合材料を登録する複合大分類と中分類を選択してください。");
+    EXPECT_EQ(messages.Messages()[0].caption, "材料登録");
+
+    ClickList(s->List(0), 0);
+    ClickList(s->List(1), 0);  // two composites: the new one takes row number 3
+    s->Grid()->SetCurrentCol(1);
+    s->Grid()->SetCurrentRow(1);
+    s->Grid()->RunAction(CSpreadSheet::ActionActivateCell);
+    ScriptedDialogs dialogs;
+    dialogs.Answer([](QDialog& d) {
+        auto& dlg = static_cast<CFukugouTourokuDlg&>(d);
+        EXPECT_EQ(dlg.nextRow, 3);
+        dlg.LoadHiroiRow();
+        dlg.OnRegister();
+    });
+    const int before = rebuilds;
+    s->HandleCommand(kZairyouTouroku);
+    EXPECT_EQ(dialogs.Pending(), 0u);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Val(s->Table().Row(1).direct) == 0; }, 1000));
+    const FukugouHiroiRec& r = s->Table().Row(1);
+    EXPECT_NE(Val(r.fukugouKey), 0);
+    EXPECT_EQ(Val(r.chuubunruiKey), seed.middle);
+    EXPECT_EQ(Val(r.masterPosition), 3 + 1);
+    EXPECT_EQ(SjisFieldText(r.hinmei), SeedSjis("新規品"));
+    EXPECT_GT(rebuilds, before);
+    FukugouShousaiRec stored{};
+    EXPECT_EQ(ReadFukugouZairyou(r.fukugouKey, &stored), 1);
+    EXPECT_EQ(Val(stored.row), 3);
 }
 
 TEST_F(FukugouSheetsTest, ResultSheetRowsCommandsAndNotice)
