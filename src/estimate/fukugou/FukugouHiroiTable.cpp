@@ -82,23 +82,7 @@ std::int64_t CFukugouHiroiTable::NewRowKey()
 
 void CFukugouHiroiTable::Load(std::int32_t itemKey)
 {
-    ClearAll();
-    ClearUndo();
-    if (itemKey != 0) {
-        CKoujiFile file;
-        if (file.Open(KoujiFileKind::FZH, kKoujiRead, fileName_, folderKind_)) {
-            file.SelectItem(itemKey);
-            FukugouHiroiRec rec;
-            for (int n = 0; n < kFukugouHiroiRows; ++n) {
-                if (!file.ReadFukugouZairyouRec(&rec)) break;
-                const int number = rec.rowNumber;
-                if (!InRange(number)) continue;
-                BoundTexts(rec);
-                MutableRow(number) = rec;
-            }
-            file.Close();
-        }
-    }
+    LoadItemRows(KoujiFileKind::FZH, &CKoujiFile::ReadFukugouZairyouRec, fileName_, folderKind_, itemKey, BoundTexts);
     itemKey_ = itemKey;
     modified_ = false;
 }
@@ -106,22 +90,7 @@ void CFukugouHiroiTable::Load(std::int32_t itemKey)
 bool CFukugouHiroiTable::Save()
 {
     if (!modified_ || itemKey_ == 0) return true;
-    bool ok = false;
-    {
-        CKoujiFile file;
-        if (file.Open(KoujiFileKind::FZH, kKoujiUpdate, fileName_, folderKind_)) {
-            file.SelectItem(itemKey_);
-            bool written = true;
-            for (int r = 1; r <= kFukugouHiroiRows && written; ++r) {
-                if (Row(r).rowKey == 0) continue;
-                MutableRow(r).rowNumber = r;
-                written = file.WriteFukugouZairyouRec(&Row(r));
-            }
-            written = written && file.CommitItem() == KoujiCommitResult::Ok;
-            ok = file.Close() && written;
-        }
-    }
-    if (!ok) {
+    if (!SaveItemRows(KoujiFileKind::FZH, &CKoujiFile::WriteFukugouZairyouRec, fileName_, folderKind_, itemKey_)) {
         ShowMessage(SheetSaveError(KoujiFileKind::FZH, fileName_, folderKind_));
         return false;
     }

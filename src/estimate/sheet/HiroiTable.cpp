@@ -381,22 +381,33 @@ std::int64_t FukugouEntryQuantity(std::int64_t perUnit, std::int64_t count)
 
 }  // namespace
 
+std::int64_t CHiroiTable::ReplacedRowKey(int kind, std::int64_t source, int& at) const
+{
+    at = 0;
+    for (int r = 1; r <= kBugakeHiroiRows; ++r)
+        if (Row(r).kind == kind && Row(r).sourceKey == source && Row(r).rowKey != 0) {
+            at = r;
+            return Row(r).rowKey;
+        }
+    return NewRowKey();
+}
+
+void CHiroiTable::KeepUserSettings(BugakeHiroiRec& r, int at) const
+{
+    if (!at) return;
+    const BugakeHiroiRec& old = Row(at);
+    std::memcpy(r.bugake, old.bugake, sizeof r.bugake);
+    std::memcpy(r.ritsu, old.ritsu, sizeof r.ritsu);
+    r.zairyouKubun = old.zairyouKubun;
+    r.kyoukyuu = old.kyoukyuu;
+}
+
 void CHiroiTable::MergeTantaiRows(const TantaiHiroiRec* unitRows)
 {
     if (!unitRows) return;
     const int priceRank = header_ ? header_->tankaRank : 0;
     const int costRank = header_ ? header_->genkaRank : 0;
     auto rank = [](int r) { return r >= 1 && r <= 3 ? r : 0; };
-    // The key of the row of that kind and source that a generated row replaces.
-    auto keyOf = [this](int kind, std::int64_t source, int& at) {
-        at = 0;
-        for (int r = 1; r <= kBugakeHiroiRows; ++r)
-            if (Row(r).kind == kind && Row(r).sourceKey == source && Row(r).rowKey != 0) {
-                at = r;
-                return static_cast<std::int64_t>(Row(r).rowKey);
-            }
-        return NewRowKey();
-    };
     std::vector<BugakeHiroiRec> merged;
     merged.reserve(kBugakeHiroiRows);
     bool missing = false;
@@ -431,7 +442,7 @@ void CHiroiTable::MergeTantaiRows(const TantaiHiroiRec* unitRows)
                     BugakeHiroiRec r{};
                     r.kind = kHiroiTantaiBuhin;
                     int at = 0;
-                    r.rowKey = keyOf(kHiroiTantaiBuhin, material, at);
+                    r.rowKey = ReplacedRowKey(kHiroiTantaiBuhin, material, at);
                     r.sourceKey = material;
                     r.sourceTable = 0;
                     CopySjisField(r.hinmei, SjisFieldText(m.name));
@@ -453,7 +464,7 @@ void CHiroiTable::MergeTantaiRows(const TantaiHiroiRec* unitRows)
                 BugakeHiroiRec r{};
                 r.kind = kHiroiTantai;
                 int at = 0;
-                r.rowKey = keyOf(kHiroiTantai, pick.rowKey, at);
+                r.rowKey = ReplacedRowKey(kHiroiTantai, pick.rowKey, at);
                 r.sourceKey = pick.rowKey;
                 r.sourceTable = -1;
                 std::memcpy(r.hinmei, pick.name, sizeof pick.name);
@@ -463,12 +474,7 @@ void CHiroiTable::MergeTantaiRows(const TantaiHiroiRec* unitRows)
                 r.uriTanka = pick.uriTanka;
                 r.genka = pick.genka;
                 if (at) {
-                    // What the user set on the row it replaces stays.
-                    const BugakeHiroiRec& old = Row(at);
-                    std::memcpy(r.bugake, old.bugake, sizeof r.bugake);
-                    std::memcpy(r.ritsu, old.ritsu, sizeof r.ritsu);
-                    r.zairyouKubun = old.zairyouKubun;
-                    r.kyoukyuu = old.kyoukyuu;
+                    KeepUserSettings(r, at);
                 } else {
                     r.zairyouKubun = pick.kubun;
                     r.kyoukyuu = pick.kyoukyuu;
@@ -490,15 +496,6 @@ void CHiroiTable::MergeTantaiRows(const TantaiHiroiRec* unitRows)
 void CHiroiTable::MergeFukugouRows(const FukugouHiroiRec* pickRows)
 {
     if (!pickRows) return;
-    auto keyOf = [this](int kind, std::int64_t source, int& at) {
-        at = 0;
-        for (int r = 1; r <= kBugakeHiroiRows; ++r)
-            if (Row(r).kind == kind && Row(r).sourceKey == source && Row(r).rowKey != 0) {
-                at = r;
-                return static_cast<std::int64_t>(Row(r).rowKey);
-            }
-        return NewRowKey();
-    };
     std::vector<BugakeHiroiRec> merged;
     merged.reserve(kBugakeHiroiRows);
     // The material tables are opened as the entries name them, each once for the whole merge.
@@ -528,7 +525,7 @@ void CHiroiTable::MergeFukugouRows(const FukugouHiroiRec* pickRows)
                 BugakeHiroiRec r{};
                 r.kind = kHiroiFukugouBuhin;
                 int at = 0;
-                r.rowKey = keyOf(kHiroiFukugouBuhin, material, at);
+                r.rowKey = ReplacedRowKey(kHiroiFukugouBuhin, material, at);
                 r.sourceKey = material;
                 r.sourceTable = entry.MaterialTableKind();
                 CopySjisField(r.hinmei, SjisFieldText(entry.name));
@@ -555,7 +552,7 @@ void CHiroiTable::MergeFukugouRows(const FukugouHiroiRec* pickRows)
             BugakeHiroiRec r{};
             r.kind = kHiroiFukugou;
             int at = 0;
-            r.rowKey = keyOf(kHiroiFukugou, pick.rowKey, at);
+            r.rowKey = ReplacedRowKey(kHiroiFukugou, pick.rowKey, at);
             r.sourceKey = pick.rowKey;
             r.sourceTable = -1;
             std::memcpy(r.hinmei, pick.hinmei, sizeof pick.hinmei);
@@ -564,14 +561,7 @@ void CHiroiTable::MergeFukugouRows(const FukugouHiroiRec* pickRows)
             r.suuryou[0] = pick.suuryou;
             r.uriTanka = pick.tanka;
             r.genka = pick.genka;
-            if (at) {
-                // What the user set on the row it replaces stays.
-                const BugakeHiroiRec& old = Row(at);
-                std::memcpy(r.bugake, old.bugake, sizeof r.bugake);
-                std::memcpy(r.ritsu, old.ritsu, sizeof r.ritsu);
-                r.zairyouKubun = old.zairyouKubun;
-                r.kyoukyuu = old.kyoukyuu;
-            }
+            KeepUserSettings(r, at);
             merged.push_back(r);
         }
     }

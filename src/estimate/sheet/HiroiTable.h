@@ -135,6 +135,11 @@ public:
 
 private:
     void Changed(bool rebuild);
+    // The key of the live row of `kind` and `source` a merged row replaces (its place in `at`, 0
+    // when none), else a new key.
+    std::int64_t ReplacedRowKey(int kind, std::int64_t source, int& at) const;
+    // What the user set on the row at `at` (labour factors, rates, class, supply) stays.
+    void KeepUserSettings(BugakeHiroiRec& r, int at) const;
 
     const SekisanMethod* method_;
     std::string fileName_;
