@@ -18,7 +18,7 @@ struct FukugouSeed {
 };
 
 // PIPE: 0.5 of A at 200 (cost 150) and 0.1 h of the trade at 20,000 (15,000): 2,100 and 1,575.
-// WIRE: 2 of A and 0.2 h: 2,400 and 1,800.
+// WIRE: 2 of A and 0.2 h: 4,400 and 3,300.
 inline FukugouSeed SeedFukugouMaster()
 {
     FukugouSeed s;

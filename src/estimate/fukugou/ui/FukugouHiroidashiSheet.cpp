@@ -188,12 +188,11 @@ void CFukugouHiroidashiSheet::Layout()
     const int h = height() + shrunk_;
     const int gridBottom = h * 60 / 100 + 2;
     grid_->setGeometry(2, 2, std::max(0, w - 4), std::max(0, gridBottom - 2));
-    // Widths by weight: (width − scroll bar − 40) × weight ÷ (970 − scroll bar).
+    // Widths in the grid's characters by weight: (width − scroll bar − 40) × weight ÷ (970 − scroll bar).
     const int bar = style()->pixelMetric(QStyle::PM_ScrollBarExtent);
     if (gridMade_ && w - bar - 40 > 0)
         for (int c = 1; c <= kColumns; ++c)
-            grid_->SetColWidthPixels(
-                c, static_cast<int>((w - bar - 40) * kColumnSpecs[c - 1].width / (970.0 - bar)));
+            grid_->SetColWidth(c, (w - bar - 40) * kColumnSpecs[c - 1].width / (970.0 - bar));
     stripRect_ = QRect(0, gridBottom, w, kStripHeight);
     const QFontMetrics fm(font());
     const int y = gridBottom + (kStripHeight - kControlHeight) / 2;

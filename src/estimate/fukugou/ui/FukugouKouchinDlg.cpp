@@ -2,7 +2,10 @@
 
 #include <QLabel>
 #include <QPainter>
+#include <QHeaderView>
 #include <QPushButton>
+#include <QStyle>
+#include <QTableView>
 
 #include "common/CurrencyText.h"
 #include "common/LayoutGlobals.h"
@@ -96,6 +99,17 @@ void CFukugouKouchinDlg::Build()
         g.SetCellValue(3, r, QString::fromStdString(CurrencyText(e.actual)));
     }
     g.SetRedraw(true);
+    // The template's width in this desktop's grid characters: wide enough for all three columns
+    // and the scroll bar, the buttons centred below.
+    QTableView* view = g.View();
+    const int need = view->verticalHeader()->width() + view->horizontalHeader()->length() +
+                     style()->pixelMetric(QStyle::PM_ScrollBarExtent) + 2 * view->frameWidth() + 2;
+    if (need > grid_->width()) {
+        setFixedSize(width() + need - grid_->width(), height());
+        grid_->resize(need, grid_->height());
+        title->setGeometry(0, title->y(), width(), title->height());
+        CenterOkCancelButtons(this);
+    }
     connect(grid_, &CSpreadSheet::editModeChanged, this, &CFukugouKouchinDlg::OnGridEditMode);
     connect(grid_, &CSpreadSheet::doubleClicked, this, &CFukugouKouchinDlg::OnGridDblClick);
 }

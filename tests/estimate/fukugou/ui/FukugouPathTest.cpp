@@ -125,16 +125,16 @@ TEST_F(FukugouPathTest, PicksReachTheResultTheTakeOffAndTheCompositionAndANewRat
     EXPECT_EQ(Val(pick->Table().Row(2).suuryou), 3 * kYen);
     Grab(*pane, "FukugouHiroidashiSheet");
 
-    // The result: 2,100 + 3 × 2,400.
+    // The result: 2,100 + 3 × 4,400.
     const CFukugouSekisanTable& t = result->Table();
     EXPECT_EQ(Val(t.Row(1).uriKingaku), 2100 * kYen);
-    EXPECT_EQ(Val(t.Row(2).uriKingaku), 7200 * kYen);
+    EXPECT_EQ(Val(t.Row(2).uriKingaku), 13200 * kYen);
     const int total = FindRow(t, "合　　　計");
     ASSERT_NE(total, 0);
-    EXPECT_EQ(Val(t.Row(total).uriKingaku), 9300 * kYen);
+    EXPECT_EQ(Val(t.Row(total).uriKingaku), 15300 * kYen);
     const KoujiKouseiRec& item = dynamic_cast<CKoujiKouseiPane*>(view->Kousei())->Model().Row(1);
-    EXPECT_EQ(Val(item.resultMitsumori), 9300 * kYen);
-    EXPECT_EQ(Val(item.resultJikkou), (1575 + 3 * 1800) * kYen);
+    EXPECT_EQ(Val(item.resultMitsumori), 15300 * kYen);
+    EXPECT_EQ(Val(item.resultJikkou), (1575 + 3 * 3300) * kYen);
     // The labour-rated take-off: A summed over both composites, 0.5 + 3 × 2.
     const CHiroiTable& take = pane->BugakeHiroi()->Table();
     EXPECT_EQ(Val(take.Row(1).kind), kHiroiFukugouBuhin);

@@ -186,7 +186,15 @@ TEST_F(FukugouSheetsTest, RegistrationThroughDialog279RewritesTheRow)
 {
     auto s = MakePick();
     ASSERT_TRUE(TypeInto(*s->Grid(), 1, 1, QStringLiteral("新規品")));
+    auto activate = [&] {
+        s->Grid()->SetCurrentCol(1);
+        s->Grid()->SetCurrentRow(1);
+        s->Grid()->RunAction(CSpreadSheet::ActionActivateCell);
+        QCoreApplication::processEvents();
+    };
     // Without the categories chosen: the message, nothing else.
+    activate();
+    ASSERT_TRUE(s->IsCommandEnabled(kZairyouTouroku));
     s->HandleCommand(kZairyouTouroku);
     ASSERT_EQ(messages.Messages().size(), 1u);
     EXPECT_EQ(messages.Messages()[0].text, "複合材料を登録する複合大分類と中分類を選択してください。");
@@ -194,9 +202,7 @@ TEST_F(FukugouSheetsTest, RegistrationThroughDialog279RewritesTheRow)
 
     ClickList(s->List(0), 0);
     ClickList(s->List(1), 0);  // two composites: the new one takes row number 3
-    s->Grid()->SetCurrentCol(1);
-    s->Grid()->SetCurrentRow(1);
-    s->Grid()->RunAction(CSpreadSheet::ActionActivateCell);
+    activate();
     ScriptedDialogs dialogs;
     dialogs.Answer([](QDialog& d) {
         auto& dlg = static_cast<CFukugouTourokuDlg&>(d);
