@@ -50,8 +50,9 @@ TEST(DialogPlacementTest, DetailDialogWidthHeightAndCentre)
         {{0, 0, 1280, 900}, 1254, 536},  // 98 % of 1280
         {{0, 0, 1044, 900}, 1044, 536},  // 98 % below 1024: the whole width
         {{0, 0, 1045, 900}, 1024, 536},
-        // 600 - 115 - 34 < 383: whole lines only
-        {{0, 0, 1280, 600}, 1254, 115 + 23 * ((600 - 115 - 16 - 33) / 23) + 16 - 1 + 38},
+        {{0, 0, 1280, 600}, 1254, 536},  // 600 - 115 - 34 still holds sixteen lines
+        // 450 - 115 - 34 < 383: whole lines only
+        {{0, 0, 1280, 450}, 1254, 115 + 23 * ((450 - 115 - 16 - 33) / 23) + 16 - 1 + 38},
     };
     for (const auto& c : cases) {
         const QRect r = CalcDetailPlacement(c.client, m);
@@ -63,7 +64,7 @@ TEST(DialogPlacementTest, DetailDialogWidthHeightAndCentre)
     // The older grids' rows (a = -2): a line is 21 pixels.
     const DetailDialogMetrics old{-2, 20, 16};
     EXPECT_EQ(DetailCompositionHeight(900, old), 16 * -2 + 16 + 367);
-    EXPECT_EQ(DetailCompositionHeight(500, old), 21 * ((500 - 111 - 16 - 33) / 21) + 16 - 1);
+    EXPECT_EQ(DetailCompositionHeight(400, old), 21 * ((400 - 111 - 16 - 33) / 21) + 16 - 1);
     // Centred in a client area away from the origin.
     const QRect r = CalcDetailPlacement(QRect(100, 50, 1280, 900), m);
     EXPECT_EQ(r.left(), 100 + (1280 - 1254) / 2);
