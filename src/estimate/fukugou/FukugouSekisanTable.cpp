@@ -731,15 +731,19 @@ int CFukugouSekisanTable::EmptyRowBelow(int row) const
     return 0;
 }
 
-bool CFukugouSekisanTable::OpenRowAt(int row)
+bool CFukugouSekisanTable::ShiftDownFrom(int row)
 {
-    if (!InRange(row)) return false;
-    if (!IsUsed(row)) return true;
     const int e = EmptyRowBelow(row);
     if (e == 0) return false;
     std::rotate(rows_.begin() + (row - 1), rows_.begin() + (e - 1), rows_.begin() + e);
     ClearSekisanRow(MutableRow(row));
     return true;
+}
+
+bool CFukugouSekisanTable::OpenRowAt(int row)
+{
+    if (!InRange(row)) return false;
+    return !IsUsed(row) || ShiftDownFrom(row);
 }
 
 void CFukugouSekisanTable::RemoveRow(int row)
@@ -764,11 +768,7 @@ bool CFukugouSekisanTable::InsertBlank(int row)
 {
     // Restore puts rows back only right after the delete or erase that kept them.
     restore_.clear();
-    if (!InRange(row)) return false;
-    const int e = EmptyRowBelow(row);
-    if (e == 0) return false;
-    std::rotate(rows_.begin() + (row - 1), rows_.begin() + (e - 1), rows_.begin() + e);
-    ClearSekisanRow(MutableRow(row));
+    if (!InRange(row) || !ShiftDownFrom(row)) return false;
     notice_ = true;
     changed_ = true;
     return true;
@@ -776,25 +776,25 @@ bool CFukugouSekisanTable::InsertBlank(int row)
 
 bool CFukugouSekisanTable::EraseRows(int a, int b)
 {
-    if (!InRange(a) || !InRange(b) || a > b) return false;
-    restore_.clear();
-    for (int i = a; i <= b; ++i) restore_.push_back({i, Row(i)});
-    restoreMode_ = 0;
-    if (AnyUsed(a, b)) notice_ = true;
-    for (int i = a; i <= b; ++i) ClearSekisanRow(MutableRow(i));
-    Recompute();
-    changed_ = true;
-    return true;
+    return RemoveRows(a, b, true);
 }
 
 bool CFukugouSekisanTable::DeleteRows(int a, int b)
 {
+    return RemoveRows(a, b, false);
+}
+
+bool CFukugouSekisanTable::RemoveRows(int a, int b, bool erase)
+{
     if (!InRange(a) || !InRange(b) || a > b) return false;
     restore_.clear();
     for (int i = a; i <= b; ++i) restore_.push_back({i, Row(i)});
-    restoreMode_ = 1;
+    restoreMode_ = erase ? 0 : 1;
     if (AnyUsed(a, b)) notice_ = true;
-    for (int i = a; i <= b; ++i) RemoveRow(a);
+    for (int i = a; i <= b; ++i) {
+        if (erase) ClearSekisanRow(MutableRow(i));
+        else RemoveRow(a);
+    }
     Recompute();
     changed_ = true;
     return true;

@@ -131,8 +131,12 @@ private:
     void ComputeKurikaeshi(SekisanKekkaRec& r);
     // The lowest empty row below `row` found from the end upwards; 0 when none.
     int EmptyRowBelow(int row) const;
+    // The rows from `row` down to the empty row EmptyRowBelow finds move down one; `row` empties.
+    bool ShiftDownFrom(int row);
     // `row` made free: when it is used the rows down to an empty one move down. False when full.
     bool OpenRowAt(int row);
+    // Delete (rows below move up) or erase (rows empty in place), kept for restore.
+    bool RemoveRows(int a, int b, bool erase);
     void RemoveRow(int row);
     void InsertAt(int row, const SekisanKekkaRec& rec);
     void MakeTotalRow(SekisanKekkaRec& r, int subKind, const std::string& nameCp932) const;

@@ -28,6 +28,7 @@
 #include "materials/composite/ui/FukugouBrowseList.h"
 #include "support/KoujiFixture.h"
 #include "support/PackedValue.h"
+#include "estimate/fukugou/ui/FukugouUiHelpers.h"
 #include "support/ScriptedDialogs.h"
 
 using namespace EstimateIds;
@@ -36,44 +37,6 @@ using namespace KoumokuCmd;
 namespace {
 
 constexpr const char* kJob = "JOB0000000001";
-
-void Grab(QWidget& w, const char* name)
-{
-    QCoreApplication::processEvents();
-    EXPECT_TRUE(w.grab().save(QCoreApplication::applicationDirPath() + "/grab_" + name + ".png"));
-}
-
-void ClickList(CFukugouBrowseList* list, int index)
-{
-    const QRect r = list->ListRect();
-    QTest::mouseClick(list, Qt::LeftButton, {}, QPoint(r.left() + 20, r.top() + index * list->RowHeight() + 5));
-}
-
-// A pane button sends its command just after the release: the event loop runs until it has.
-void ClickPaneButton(QWidget& parent, int id)
-{
-    auto* b = parent.findChild<CPaneButton*>(QString::number(id));
-    ASSERT_NE(b, nullptr) << id;
-    bool sent = false;
-    const auto c = QObject::connect(b, &CPaneButton::commandIssued, b, [&sent](int) { sent = true; });
-    QTest::mouseClick(b, Qt::LeftButton, {}, b->rect().center());
-    for (int i = 0; i < 300 && !sent; ++i) QTest::qWait(10);
-    QObject::disconnect(c);
-}
-
-bool TypeInto(CSpreadSheet& g, int col, int row, const QString& text)
-{
-    g.SetCurrentCol(col);
-    g.SetCurrentRow(row);
-    g.RunAction(CSpreadSheet::ActionActivateCell);
-    g.SetEditMode(true);
-    if (!g.GetEditMode()) return false;
-    QInputMethodEvent e;
-    e.setCommitString(text);
-    QApplication::sendEvent(g.EditorWidget(), &e);
-    QTest::keyClick(g.EditorWidget(), Qt::Key_Return);
-    return true;
-}
 
 int FindRow(const CFukugouSekisanTable& t, const char* utf8)
 {

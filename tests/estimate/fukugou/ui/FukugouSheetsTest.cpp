@@ -23,38 +23,13 @@
 #include "materials/composite/ui/FukugouTourokuDlg.h"
 #include "ids/CommandIds.h"
 #include "support/PackedValue.h"
+#include "estimate/fukugou/ui/FukugouUiHelpers.h"
 #include "support/ScriptedDialogs.h"
 #include "support/TestEnv.h"
 
 using namespace KoumokuCmd;
 
 namespace {
-
-void Grab(QWidget& w, const char* name)
-{
-    QCoreApplication::processEvents();
-    EXPECT_TRUE(w.grab().save(QCoreApplication::applicationDirPath() + "/grab_" + name + ".png"));
-}
-
-bool TypeInto(CSpreadSheet& g, int col, int row, const QString& text)
-{
-    g.SetCurrentCol(col);
-    g.SetCurrentRow(row);
-    g.RunAction(CSpreadSheet::ActionActivateCell);
-    g.SetEditMode(true);
-    if (!g.GetEditMode()) return false;
-    QInputMethodEvent e;
-    e.setCommitString(text);
-    QApplication::sendEvent(g.EditorWidget(), &e);
-    QTest::keyClick(g.EditorWidget(), Qt::Key_Return);
-    return true;
-}
-
-void ClickList(CFukugouBrowseList* list, int index)
-{
-    const QRect r = list->ListRect();
-    QTest::mouseClick(list, Qt::LeftButton, {}, QPoint(r.left() + 20, r.top() + index * list->RowHeight() + 5));
-}
 
 void SelectRows(CSpreadSheet& g, int a, int b)
 {
