@@ -74,6 +74,50 @@ public:
     bool CanCopy(int row) const { return row >= 1 && row < N && IsUsed(row) && (!IsUsed(row + 1) || !IsUsed(N)); }
 
 protected:
+    using ReadRec = bool (CKoujiFile::*)(void*);
+    using WriteRec = bool (CKoujiFile::*)(const void*);
+
+    // Empties the table and the restore buffer, then places the item's records (`read` from the
+    // job file `kind`) by their row numbers, 1 … N, others skipped; `bound` cuts each record's
+    // texts inside their fields. Item 0, or a file that does not open, leaves the table empty.
+    template <class Bound>
+    void LoadItemRows(KoujiFileKind kind, ReadRec read, const std::string& fileName, int folderKind,
+                      std::int32_t item, Bound bound)
+    {
+        ClearAll();
+        ClearUndo();
+        if (item == 0) return;
+        CKoujiFile file;
+        if (!file.Open(kind, kKoujiRead, fileName, folderKind)) return;
+        file.SelectItem(item);
+        Rec rec;
+        for (int n = 0; n < N; ++n) {
+            if (!(file.*read)(&rec)) break;
+            const int number = rec.rowNumber;
+            if (!InRange(number)) continue;
+            bound(rec);
+            MutableRow(number) = rec;
+        }
+        file.Close();
+    }
+    // Writes the used rows at their places (row numbers rewritten, gaps kept) as the item's chain
+    // and commits it. False when the file could not be opened or written.
+    bool SaveItemRows(KoujiFileKind kind, WriteRec write, const std::string& fileName, int folderKind,
+                      std::int32_t item)
+    {
+        CKoujiFile file;
+        if (!file.Open(kind, kKoujiUpdate, fileName, folderKind)) return false;
+        file.SelectItem(item);
+        bool written = true;
+        for (int r = 1; r <= N && written; ++r) {
+            if (Row(r).rowKey == 0) continue;
+            MutableRow(r).rowNumber = r;
+            written = (file.*write)(&Row(r));
+        }
+        written = written && file.CommitItem() == KoujiCommitResult::Ok;
+        return file.Close() && written;
+    }
+
     void ClearRow(int row) { MutableRow(row) = Rec{}; }
     void ClearAll()
     {

@@ -67,23 +67,7 @@ std::int64_t CTantaiHiroiTable::NewRowKey()
 
 void CTantaiHiroiTable::Load(std::int32_t itemKey)
 {
-    ClearAll();
-    ClearUndo();
-    if (itemKey != 0) {
-        CKoujiFile file;
-        if (file.Open(KoujiFileKind::TZH, kKoujiRead, fileName_, folderKind_)) {
-            file.SelectItem(itemKey);
-            TantaiHiroiRec rec;
-            for (int n = 0; n < kTantaiHiroiRows; ++n) {
-                if (!file.ReadTantaiZairyouRec(&rec)) break;
-                const int number = rec.rowNumber;
-                if (!InRange(number)) continue;
-                BoundTexts(rec);
-                MutableRow(number) = rec;
-            }
-            file.Close();
-        }
-    }
+    LoadItemRows(KoujiFileKind::TZH, &CKoujiFile::ReadTantaiZairyouRec, fileName_, folderKind_, itemKey, BoundTexts);
     itemKey_ = itemKey;
     modified_ = false;
 }
@@ -91,22 +75,7 @@ void CTantaiHiroiTable::Load(std::int32_t itemKey)
 bool CTantaiHiroiTable::Save()
 {
     if (!modified_ || itemKey_ == 0) return true;
-    bool ok = false;
-    {
-        CKoujiFile file;
-        if (file.Open(KoujiFileKind::TZH, kKoujiUpdate, fileName_, folderKind_)) {
-            file.SelectItem(itemKey_);
-            bool written = true;
-            for (int r = 1; r <= kTantaiHiroiRows && written; ++r) {
-                if (Row(r).rowKey == 0) continue;
-                MutableRow(r).rowNumber = r;
-                written = file.WriteTantaiZairyouRec(&Row(r));
-            }
-            written = written && file.CommitItem() == KoujiCommitResult::Ok;
-            ok = file.Close() && written;
-        }
-    }
-    if (!ok) {
+    if (!SaveItemRows(KoujiFileKind::TZH, &CKoujiFile::WriteTantaiZairyouRec, fileName_, folderKind_, itemKey_)) {
         ShowMessage(SheetSaveError(KoujiFileKind::TZH, fileName_, folderKind_));
         return false;
     }

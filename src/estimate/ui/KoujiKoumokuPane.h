@@ -173,6 +173,7 @@ private:
     void CreateSheets(Sheets sheets);
     void WireBugakeSheets(CKeihiHiroiSheet* keihi);
     void WireTantaiKekka(CTantaiHiroidashiSheet* hiroi, CKeihiHiroiSheet* keihi);
+    void WireFukugouSheets();
     void SetAnchors(int command);
     void RebuildTantai();
     void RefreshJobLinks();

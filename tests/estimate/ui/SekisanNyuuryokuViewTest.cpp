@@ -422,7 +422,7 @@ TEST_F(KoujiNaviTest, LabourDialogWithoutChangeSendsNothing)
     EXPECT_FALSE(navi.KouchinButton()->isEnabled());
 }
 
-TEST_F(KoujiNaviTest, CompositeLabourButtonIsOffUntilItsDialogExists)
+TEST_F(KoujiNaviTest, CompositeLabourButtonIsOffWithoutItsDialog)
 {
     QWidget parent;
     parent.resize(1200, 600);
@@ -432,13 +432,13 @@ TEST_F(KoujiNaviTest, CompositeLabourButtonIsOffUntilItsDialogExists)
     unsigned char block[kRoumuBlockSize] = {};
     navi.SetItem({101, 1, Sjis("幹線設備"), 0, 0});
     navi.SetItemLabour(block);
+    // Dialog 275 is the navigator's own.
     EXPECT_TRUE(navi.KouchinButton()->isVisibleTo(&parent));
-    EXPECT_FALSE(navi.KouchinButton()->isEnabled());
-    navi.fukugouKouchinDialog = [](QPoint) { return false; };
-    navi.SetItemLabour(block);
     EXPECT_TRUE(navi.KouchinButton()->isEnabled());
-    navi.OnKirikae();  // back to the labour-rated display: the labour dialog is always there
     navi.fukugouKouchinDialog = nullptr;
+    navi.SetItemLabour(block);
+    EXPECT_FALSE(navi.KouchinButton()->isEnabled());
+    navi.OnKirikae();  // back to the labour-rated display: the labour dialog is always there
     navi.SetItemLabour(block);
     EXPECT_TRUE(navi.KouchinButton()->isEnabled());
 }
