@@ -46,38 +46,6 @@ std::string Text(const char* text, std::size_t size) { return std::string(text, 
 std::string Name(const SekisanDaityouRec& row) { return Text(row.fileName, sizeof row.fileName); }
 std::string Kenmei(const SekisanDaityouRec& row) { return Text(row.kenmei1, sizeof row.kenmei1); }
 
-struct Fd {
-    int fd = -1;
-    ~Fd()
-    {
-        if (fd >= 0) ::close(fd);
-    }
-};
-
-// Copies a regular file (a link in its place refused) into a replacement of `to`.
-bool CopyAside(const fs::path& from, ReplacementFile& to, const fs::path& target,
-               const std::function<void(std::uint64_t)>& advance)
-{
-    Fd in;
-    in.fd = ::open(from.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
-    struct stat st {};
-    if (in.fd < 0 || ::fstat(in.fd, &st) != 0 || !S_ISREG(st.st_mode)) return false;
-    if (!to.Create(target, ReplacementMode(target))) return false;
-    std::array<char, 4096> buffer{};
-    for (;;) {
-        const ssize_t got = FileFaultHit(FileOp::Read) ? -1 : ::read(in.fd, buffer.data(), buffer.size());
-        if (got < 0) return false;
-        if (got == 0) return true;
-        ssize_t written = 0;
-        while (written < got) {
-            const ssize_t w = FileFaultHit(FileOp::Write) ? -1 : ::write(to.Fd(), buffer.data() + written, static_cast<std::size_t>(got - written));
-            if (w <= 0) return false;
-            written += w;
-        }
-        advance(static_cast<std::uint64_t>(got));
-    }
-}
-
 std::uint64_t SizeOf(const std::vector<fs::path>& files)
 {
     std::uint64_t total = 0;

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/DriveTable.h"
+#include "platform/FileIo.h"
 
 namespace HokanSagyou {
 
@@ -111,6 +112,11 @@ private:
     int copied_ = 0;
     std::string failedName_;
 };
+
+// Copies the regular file `from` (a link in its place refused) block by block into a replacement
+// of `target`, reporting each block; the caller commits it (or abandons it) when it wants.
+bool CopyAside(const std::filesystem::path& from, ReplacementFile& to, const std::filesystem::path& target,
+               const std::function<void(std::uint64_t)>& advance);
 
 // The record of a category's restore while it puts files in place.
 std::filesystem::path FileSetRestoreRecord(int category);

@@ -86,14 +86,6 @@ CopyPageWidgets BuildCopyPage(QWidget* page, const QString& secondLabel, int sec
 
 }  // namespace
 
-void SetStatusText(QWidget* page, const QString& text)
-{
-    if (auto* label = page->findChild<QLabel*>(QStringLiteral("1359"))) {
-        label->setText(text);
-        label->repaint();
-    }
-}
-
 // --- the sheet ---------------------------------------------------------------------------------
 
 CHokanSagyouSheet::CHokanSagyouSheet(const QString& caption, QWidget* parent, int firstPage)

@@ -14,6 +14,7 @@
 
 #include "common/ui/ModalDialogs.h"
 #include "platform/DriveTable.h"
+#include "wizards/ui/WizardSheet.h"
 
 class QComboBox;
 class QLabel;
@@ -24,11 +25,6 @@ class QPushButton;
 class QSpinBox;
 class QStackedWidget;
 class CHokanSagyouSheet;
-
-// Wizard buttons, numbered as the sheet's own.
-inline constexpr int kWizBack = 12323;
-inline constexpr int kWizNext = 12324;
-inline constexpr int kWizFinish = 12325;
 
 // Dialog 400: the drive and, for the yearly categories, the fiscal year.
 class CHokanDrivePage : public QWidget {
@@ -178,7 +174,3 @@ private:
     QPushButton* finish_ = nullptr;
     QPushButton* cancel_ = nullptr;
 };
-
-// Sets a page's status line (control 1359) and paints it at once, so that it shows before a long
-// copy.
-void SetStatusText(QWidget* page, const QString& text);
