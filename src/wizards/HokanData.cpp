@@ -163,50 +163,103 @@ std::vector<SekisanDaityouRec> CSekisanDataCopy::ReadBackups(int limit) const
     return rows;
 }
 
-bool CSekisanDataCopy::BackupFiles(const std::string& name)
+bool BackupDocumentFiles(const SideFolders& sides, const fs::path& folder, const std::string& name,
+                         const std::string& recordName, std::string_view record,
+                         const std::function<void(std::uint64_t)>& advance)
 {
-    // Checked before anything is written: a link, FIFO or folder among the job's files, a file
-    // larger than its kind can be or a name with control bytes leaves the destination alone.
+    // Checked before anything is written: a link, FIFO or folder among the files, a file larger
+    // than its kind can be or a name with control bytes leaves the destination alone.
     for (int side = 0; side < 2; ++side) {
-        const std::string refusal = RefuseJobEntries(LiveSide(side), name, false);
+        const std::string refusal = RefuseJobEntries(sides.live[side], name, false);
         if (!refusal.empty()) {
             ShowMessage(refusal);
             return false;
         }
     }
     for (int side = 0; side < 2; ++side)
-        if (!MakeDirs(KeptSide(side))) return false;
-    // The job's kept files (and its .HDR) are replaced as one unit: a failed or killed backup
-    // leaves the older backup of the job whole.
+        if (!MakeDirs(sides.kept[side])) return false;
+    // The kept files (and the record file) are replaced as one unit: a failed or killed backup
+    // leaves the older backup whole.
     FileUnit unit;
-    if (!unit.Begin(KeptUnitRecord(folder_, name),
-                    {{KeptSide(0), name + "."}, {KeptSide(1), name + "."}, {folder_, name + "."}}, {})) {
+    if (!unit.Begin(KeptUnitRecord(folder, name),
+                    {{sides.kept[0], name + "."}, {sides.kept[1], name + "."}, {folder, name + "."}}, {})) {
         ShowMessage(kCopyErrorMessage);
         return false;
     }
-    if (pendingHeader_ && !WriteFileAtomic(folder_ / (name + ".HDR"), &row_, sizeof row_)) {
+    if (!recordName.empty() && !WriteFileAtomic(folder / recordName, record)) {
         ShowMessage(kCopyErrorMessage);
         return false;
     }
-    const auto advance = [this](std::uint64_t n) { Advance(n); };
     for (int side = 0; side < 2; ++side) {
         std::vector<fs::path> kept;
-        for (const auto& file : JobFiles(LiveSide(side), name)) {
+        for (const auto& file : JobFiles(sides.live[side], name)) {
             ReplacementFile copy;
-            if (!CopyAside(file, copy, KeptSide(side) / file.filename(), advance) || !copy.Commit(true)) {
+            if (!CopyAside(file, copy, sides.kept[side] / file.filename(), advance) || !copy.Commit(true)) {
                 ShowMessage(kCopyErrorMessage);
                 return false;
             }
             kept.push_back(file.filename());
         }
-        // Files of an older backup of the job that it no longer has would mix two backups.
-        for (const auto& old : JobFiles(KeptSide(side), name))
+        // Files of an older backup that this one no longer has would mix two backups.
+        for (const auto& old : JobFiles(sides.kept[side], name))
             if (std::find(kept.begin(), kept.end(), old.filename()) == kept.end() && !unit.Remove(old)) {
                 ShowMessage(kCopyErrorMessage);
                 return false;
             }
     }
     return unit.Commit();
+}
+
+bool StageKeptFiles(const SideFolders& sides, const fs::path& folder, const std::string& name, StagedFiles& staged,
+                    const std::function<void(std::uint64_t)>& advance)
+{
+    // A backup cut short at the destination is put back to the one before it.
+    if (!FileUnit::RollBackRecord(KeptUnitRecord(folder, name))) {
+        ShowMessage(kCopyErrorMessage);
+        return false;
+    }
+    // Any entry named like a file of the set that is not a plain file (a link, a FIFO, a folder),
+    // a file larger than its kind can be, a name with control bytes: nothing is restored.
+    for (int side = 0; side < 2; ++side) {
+        const std::string refusal = RefuseJobEntries(sides.kept[side], name, true);
+        if (!refusal.empty()) {
+            ShowMessage(refusal);
+            return false;
+        }
+    }
+    for (int side = 0; side < 2; ++side) {
+        if (!MakeDirs(sides.live[side])) return false;
+        for (const auto& file : JobFiles(sides.kept[side], name)) {
+            auto copy = std::make_unique<ReplacementFile>();
+            if (!CopyAside(file, *copy, sides.live[side] / file.filename(), advance)) {
+                ShowMessage(kCopyErrorMessage);
+                return false;
+            }
+            staged.keptNames[side].push_back(file.filename());
+            staged.files.push_back(std::move(copy));
+        }
+    }
+    return true;
+}
+
+std::uint64_t KeptSize(const SideFolders& sides, const std::string& name, bool live)
+{
+    std::uint64_t total = 0;
+    for (int side = 0; side < 2; ++side) total += SizeOf(JobFiles(live ? sides.live[side] : sides.kept[side], name));
+    return total;
+}
+
+SideFolders CSekisanDataCopy::Sides() const
+{
+    return {{LiveSide(0), LiveSide(1)}, {KeptSide(0), KeptSide(1)}};
+}
+
+bool CSekisanDataCopy::BackupFiles(const std::string& name)
+{
+    const auto advance = [this](std::uint64_t n) { Advance(n); };
+    if (!pendingHeader_) return BackupDocumentFiles(Sides(), folder_, name, {}, {}, advance);
+    return BackupDocumentFiles(Sides(), folder_, name, name + ".HDR",
+                               std::string_view(reinterpret_cast<const char*>(&row_), sizeof row_), advance);
 }
 
 bool CSekisanDataCopy::BackupJobsByYear()
@@ -264,35 +317,9 @@ bool CSekisanDataCopy::RestoreOne(SekisanDaityouRec row, CSekisanDaityouDb& db, 
     if (!CheckRow(row)) return false;
     const std::string name = Name(row);
     if (onName) onName(Kenmei(row));
-    // A backup of the job cut short at the destination is put back to the one before it.
-    if (!FileUnit::RollBackRecord(KeptUnitRecord(folder_, name))) {
-        ShowMessage(kCopyErrorMessage);
-        return false;
-    }
-    // Any entry named like a job file that is not a plain file (a link, a FIFO, a folder), a
-    // file larger than its kind can be, a name with control bytes: the job is not restored.
-    for (int side = 0; side < 2; ++side) {
-        const std::string refusal = RefuseJobEntries(KeptSide(side), name, true);
-        if (!refusal.empty()) {
-            ShowMessage(refusal);
-            return false;
-        }
-    }
     const auto advance = [this](std::uint64_t n) { Advance(n); };
-    std::vector<std::unique_ptr<ReplacementFile>> staged;
-    std::vector<fs::path> keptNames[2];
-    for (int side = 0; side < 2; ++side) {
-        if (!MakeDirs(LiveSide(side))) return false;
-        for (const auto& file : JobFiles(KeptSide(side), name)) {
-            auto copy = std::make_unique<ReplacementFile>();
-            if (!CopyAside(file, *copy, LiveSide(side) / file.filename(), advance)) {
-                ShowMessage(kCopyErrorMessage);
-                return false;
-            }
-            keptNames[side].push_back(file.filename());
-            staged.push_back(std::move(copy));
-        }
-    }
+    StagedFiles staged;
+    if (!StageKeptFiles(Sides(), folder_, name, staged, advance)) return false;
 
     HikidashiRec drawer;
     const std::int64_t oldDrawer = row.hikidashiKey;  // a copy: the row's field is packed
@@ -341,7 +368,7 @@ bool CSekisanDataCopy::RestoreOne(SekisanDaityouRec row, CSekisanDaityouDb& db, 
         unit.RollBack(&db);
         return false;
     }
-    for (auto& copy : staged) {
+    for (auto& copy : staged.files) {
         if (!copy->Commit(true)) {
             unit.RollBack(&db);
             ShowMessage(kCopyErrorMessage);
@@ -350,7 +377,7 @@ bool CSekisanDataCopy::RestoreOne(SekisanDaityouRec row, CSekisanDaityouDb& db, 
     }
     for (int side = 0; side < 2; ++side) {
         for (const auto& live : JobFiles(LiveSide(side), name)) {
-            const auto& kept = keptNames[side];
+            const auto& kept = staged.keptNames[side];
             if (std::find(kept.begin(), kept.end(), live.filename()) != kept.end()) continue;
             if (!unit.Group().Remove(live)) {
                 unit.RollBack(&db);

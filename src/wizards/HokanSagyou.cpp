@@ -430,7 +430,7 @@ CFileSetCopy::Result CFileSetCopy::Restore()
         staged.push_back(std::move(s));
     }
 
-    if (staged.empty()) return Result::Done;
+    if (staged.empty()) return Result::NothingCopied;  // nothing of the set was kept there
 
     // Then each is put in place whole, all of them as one unit: a failure on the way puts back
     // what was already replaced, and a kill is put back at the next start (the record names the
@@ -554,6 +554,16 @@ std::vector<std::string> RecoverFileSetRestores()
         if (FileUnit::RollBackRecord(record))
             lines.push_back("「" + CategoryFolderName(category) + "」の復元は完了していなかったため、復元前の状態に戻しました。");
     }
+    // One-off documents whose restore a killed program left half done.
+    std::vector<fs::path> records;
+    std::error_code ec;
+    for (fs::directory_iterator it(Folders::Tanpatu(), ec), end; !ec && it != end; it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        if (name.size() > 9 && name[0] == '.' && it->path().extension() == ".restore") records.push_back(it->path());
+    }
+    for (const fs::path& record : records)
+        if (FileUnit::RollBackRecord(record))
+            lines.push_back("単票「" + record.stem().string().substr(1) + "」の復元は完了していなかったため、復元前の状態に戻しました。");
     return lines;
 }
 

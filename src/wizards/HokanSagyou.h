@@ -93,6 +93,7 @@ public:
     // Each file of the set that exists is put in the destination whole; the first failure ends
     // the run (the copies made before it stay, the one that failed leaves the earlier copy).
     Result Backup();
+    // NothingCopied when the folder holds none of the set's files.
     // Every copy found is first written aside next to the file it replaces and checked (a
     // database must be whole); only when all are ready are they put in place, as one unit. A
     // failure leaves every live file as it was; a kill is put back by RecoverFileSetRestores.

@@ -20,6 +20,8 @@
 #include "ledger/ui/FukugenHikidashiDlg.h"
 #include "wizards/HokanData.h"
 #include "wizards/HokanSagyou.h"
+#include "wizards/HokanTanpyou.h"
+#include "oneoff/TanpyouDaityouDb.h"
 
 namespace {
 
@@ -339,9 +341,12 @@ void CCopyFilesPage::OnStart()
             sheet_.SetWizardButtons(false, false, true);
         }
     } else {
-        if (copy.Restore() == Result::Failed) {
+        const Result result = copy.Restore();
+        if (result == Result::Failed) {
             // Nothing was put in place: the data in use is as it was.
             SetStatusText(this, QStringLiteral("ファイルの復元に失敗しました。"));
+        } else if (result == Result::NothingCopied) {
+            SetStatusText(this, QStringLiteral("１個のファイルも復元できません。"));
         } else {
             SetStatusText(this, QStringLiteral("復元を完了しました。"));
             sheet_.SetWizardButtons(false, false, true);
@@ -365,8 +370,23 @@ CCopySekisanPage::CCopySekisanPage(CHokanSagyouSheet& sheet) : QWidget(&sheet), 
 
 CCopySekisanPage::~CCopySekisanPage() = default;
 
-// Jobs are built; one-off documents (categories 8 and 10) are not yet.
-bool CCopySekisanPage::Built() const { return sheet_.Category() == 6 || sheet_.Category() == 9; }
+bool CCopySekisanPage::OneOff() const { return sheet_.Category() == 8 || sheet_.Category() == 10; }
+
+void CCopySekisanPage::ShowSingleBackups(int count, const QString& firstName)
+{
+    backups_ = count;
+    if (backups_ == 0) {
+        SetStatusText(this, QStringLiteral("このディスクには、工事案件が一件も保管されていません。"));
+        start_->setEnabled(false);
+    } else if (backups_ > 1) {
+        SetStatusText(this, QStringLiteral("このディスクには、複数の工事案件が保管されています。"));
+        start_->setEnabled(true);
+    } else {
+        name_->setText(firstName);
+        SetStatusText(this, QStringLiteral("下記工事名のファイルをコピーします。"));
+        start_->setEnabled(true);
+    }
+}
 
 void CCopySekisanPage::OnSetActive()
 {
@@ -374,12 +394,11 @@ void CCopySekisanPage::OnSetActive()
     folder_->setText(Q(sheet_.Folder()));
     name_->clear();
     progress_->setValue(0);
-    if (!Built()) {
-        start_->setEnabled(false);
-        SetStatusText(this, QStringLiteral("単票データの保管と復元は、まだ用意されていません。"));
+    const bool firstActivation = !copy_ && !oneOff_;
+    if (OneOff()) {
+        OnSetActiveOneOff(firstActivation);
         return;
     }
-    const bool firstActivation = !copy_;
     copy_ = std::make_unique<HokanSagyou::CSekisanDataCopy>(sheet_.Category(), sheet_.ResolvedFolder(), sheet_.Year());
     const bool single = sheet_.Category() == 9;
     if (sheet_.Mode() == HokanSagyou::kHokan) {
@@ -397,22 +416,40 @@ void CCopySekisanPage::OnSetActive()
     if (firstActivation) start_->setEnabled(true);
     SetStatusText(this, QStringLiteral("保管しておいたデータから復元します。"));
     if (!single) return;
-    backups_ = copy_->CountBackups();
-    if (backups_ == 0) {
-        SetStatusText(this, QStringLiteral("このディスクには、工事案件が一件も保管されていません。"));
-        start_->setEnabled(false);
-    } else if (backups_ > 1) {
-        SetStatusText(this, QStringLiteral("このディスクには、複数の工事案件が保管されています。"));
-        start_->setEnabled(true);
-    } else {
+    const int count = copy_->CountBackups();
+    QString first;
+    if (count == 1) {
         const auto rows = copy_->ReadBackups(1);
         if (!rows.empty()) {
             copy_->SetRow(rows.front());
-            name_->setText(SjisToQString(rows.front().kenmei1));
+            first = SjisToQString(rows.front().kenmei1);
+        }
+    }
+    ShowSingleBackups(count, first);
+}
+
+void CCopySekisanPage::OnSetActiveOneOff(bool firstActivation)
+{
+    oneOff_ = std::make_unique<HokanSagyou::CTanpyouDataCopy>(sheet_.Category(), sheet_.ResolvedFolder(), sheet_.Year());
+    const bool single = sheet_.Category() == 10;
+    if (sheet_.Mode() == HokanSagyou::kHokan) {
+        start_->setText(QStringLiteral("保管開始"));
+        if (firstActivation) start_->setEnabled(true);
+        if (!single) {
+            SetStatusText(this, QStringLiteral("保管先に年度別の単票をコピーします。"));
+        } else if (oneOff_->LoadSlip(sheet_.JobKey())) {
+            name_->setText(SjisToQString(oneOff_->Row().kenmei));
             SetStatusText(this, QStringLiteral("下記工事名のファイルをコピーします。"));
         }
-        start_->setEnabled(true);
+        return;
     }
+    start_->setText(QStringLiteral("復元開始"));
+    if (firstActivation) start_->setEnabled(true);
+    SetStatusText(this, QStringLiteral("保管しておいたデータから復元します。"));
+    if (!single) return;
+    const auto rows = oneOff_->ReadBackups(1 << 20);
+    if (rows.size() == 1) oneOff_->SetRow(rows.front());
+    ShowSingleBackups(static_cast<int>(rows.size()), rows.size() == 1 ? SjisToQString(rows.front().kenmei) : QString());
 }
 
 bool CCopySekisanPage::PickJobBackup()
@@ -431,8 +468,64 @@ bool CCopySekisanPage::PickJobBackup()
     return false;
 }
 
+bool CCopySekisanPage::PickOneOffBackup()
+{
+    const auto rows = oneOff_->ReadBackups(backups_);
+    std::vector<CFukugenKoujiDlg::Entry> entries;
+    for (const auto& row : rows) {
+        const std::string name = SjisFieldText(row.kenmei);
+        entries.push_back({SjisToQString(name.substr(0, SjisFitLength(name, 40))), row.key});
+    }
+    CFukugenKoujiDlg dlg(std::move(entries), this);
+    if (dlg.DoModal() != QDialog::Accepted) return false;
+    for (const auto& row : rows) {
+        if (row.key != dlg.ChosenKey()) continue;
+        oneOff_->SetRow(row);
+        name_->setText(SjisToQString(row.kenmei));
+        return true;
+    }
+    return false;
+}
+
+bool CCopySekisanPage::RunOneOff(bool backup)
+{
+    oneOff_->onProgress = [this](int position) { progress_->setValue(position); };
+    oneOff_->onName = [this](const std::string& name) {
+        name_->setText(SjisToQString(name));
+        name_->repaint();
+    };
+    oneOff_->onStatus = [this](const std::string& text) { SetStatusText(this, Q(text)); };
+    oneOff_->chooseFolder = [this](const TanpyouDaityouRec& row, CTanpyouDaityouDb& db, std::int64_t& folder) {
+        QApplication::restoreOverrideCursor();
+        CFukugenDaityouDlg dlg(SjisToQString(row.kenmei), db, this);
+        const bool chosen = dlg.DoModal() == QDialog::Accepted;
+        if (chosen) folder = dlg.ChosenKey();
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        return chosen;
+    };
+    if (backup) return sheet_.Category() == 10 ? oneOff_->BackupOneOff() : oneOff_->BackupOneOffsByYear();
+    return sheet_.Category() == 10 ? oneOff_->RestoreOneOff() : oneOff_->RestoreOneOffsByYear();
+}
+
 void CCopySekisanPage::OnStart()
 {
+    if (OneOff()) {
+        if (!oneOff_) return;
+        start_->setEnabled(false);
+        const bool backup = sheet_.Mode() == HokanSagyou::kHokan;
+        if (!backup && sheet_.Category() == 10 && backups_ > 1 && !PickOneOffBackup()) return;
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        const bool ok = RunOneOff(backup);
+        QApplication::restoreOverrideCursor();
+        if (ok) {
+            SetStatusText(this, backup ? QStringLiteral("保管に成功しました。") : QStringLiteral("復元に成功しました。"));
+            sheet_.SetWizardButtons(false, false, true);
+        } else {
+            SetStatusText(this, backup ? QStringLiteral("保管するファイルがありません。")
+                                       : QStringLiteral("復元できなかったデータファイルがあります。"));
+        }
+        return;
+    }
     if (!copy_) return;
     start_->setEnabled(false);
     const bool backup = sheet_.Mode() == HokanSagyou::kHokan;
@@ -503,5 +596,51 @@ void CFukugenKoujiDlg::accept()
     const int index = selected.front()->data(Qt::UserRole).toInt();
     if (index < 0 || static_cast<std::size_t>(index) >= entries_.size()) return;
     chosen_ = entries_[static_cast<std::size_t>(index)].key;
+    QDialog::accept();
+}
+
+// --- dialog 531 -----------------------------------------------------------------------------------------
+
+CFukugenDaityouDlg::CFukugenDaityouDlg(const QString& name, CTanpyouDaityouDb& db, QWidget* parent) : QDialog(parent)
+{
+    setWindowTitle(QStringLiteral("復元先の単票台帳の選択"));
+    auto* edit = ReadOnlyEdit(this, 1363);
+    edit->setText(name);
+    list_ = new QListWidget(this);
+    list_->setObjectName(QStringLiteral("1366"));
+    constexpr int kAbove = 3;
+    if (db.Seek(CTanpyouDaityouDb::kFolder, 0, 0, kAbove)) {
+        for (; !db.IsEOF(CTanpyouDaityouDb::kFolder); db.MoveNext(CTanpyouDaityouDb::kFolder)) {
+            TanpyouFolderRec folder;
+            if (!db.ReadFolder(&folder)) break;
+            auto* item = new QListWidgetItem(SjisToQString(SjisFieldText(folder.name)), list_);
+            item->setData(Qt::UserRole, QVariant::fromValue<qlonglong>(folder.key));
+        }
+    }
+    list_->sortItems();
+    list_->setCurrentRow(-1);
+    auto buttons = MakeDialogButtons(this, QStringLiteral("OK"), QStringLiteral("復元中止"));
+    ok_ = buttons.ok;
+    ok_->setEnabled(false);
+    connect(list_, &QListWidget::itemSelectionChanged, this,
+            [this] { ok_->setEnabled(!list_->selectedItems().isEmpty()); });
+    connect(list_, &QListWidget::itemDoubleClicked, this, [this] { accept(); });
+    auto* nameRow = new QHBoxLayout;
+    nameRow->addWidget(new QLabel(QStringLiteral("工事名"), this));
+    nameRow->addWidget(edit, 1);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(new QLabel(QStringLiteral("復元される単票データの入る単票台帳が見つかりません。"), this));
+    layout->addLayout(nameRow);
+    layout->addWidget(new QLabel(QStringLiteral("下のリスト中から単票台帳を指定してください。"), this));
+    layout->addWidget(list_, 1);
+    layout->addLayout(buttons.layout);
+    resize(340, 300);
+}
+
+void CFukugenDaityouDlg::accept()
+{
+    const auto selected = list_->selectedItems();
+    if (selected.isEmpty()) return;
+    chosen_ = selected.front()->data(Qt::UserRole).toLongLong();
     QDialog::accept();
 }

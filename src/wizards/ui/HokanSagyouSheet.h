@@ -70,10 +70,12 @@ private:
 
 namespace HokanSagyou {
 class CSekisanDataCopy;
+class CTanpyouDataCopy;
 }
+class CTanpyouDaityouDb;
 
-// Dialog 398: the jobs of a fiscal year or one job, with their ledger rows. One-off documents
-// are not part of the system yet: for them the page says so and offers Back and Cancel only.
+// Dialog 398: the jobs or one-off documents of a fiscal year, or one job or document, with their
+// ledger rows.
 class CCopySekisanPage : public QWidget {
     Q_OBJECT
 public:
@@ -83,11 +85,16 @@ public:
     void OnStart();
 
 private:
-    bool Built() const;
+    bool OneOff() const;
+    void OnSetActiveOneOff(bool firstActivation);
+    void ShowSingleBackups(int count, const QString& firstName);
     bool PickJobBackup();
+    bool PickOneOffBackup();
+    bool RunOneOff(bool backup);
 
     CHokanSagyouSheet& sheet_;
     std::unique_ptr<HokanSagyou::CSekisanDataCopy> copy_;
+    std::unique_ptr<HokanSagyou::CTanpyouDataCopy> oneOff_;
     int backups_ = 0;
     QLabel* status_;
     QProgressBar* progress_;
@@ -113,6 +120,22 @@ public:
 
 private:
     std::vector<Entry> entries_;
+    std::int64_t chosen_ = 0;
+    QListWidget* list_;
+    QPushButton* ok_;
+};
+
+// Dialog 531 "復元先の単票台帳の選択": the ledger folder of a restored one-off document is gone;
+// the user picks the one-off ledger it goes into.
+class CFukugenDaityouDlg : public QDialog {
+    Q_OBJECT
+public:
+    CFukugenDaityouDlg(const QString& name, CTanpyouDaityouDb& db, QWidget* parent = nullptr);
+    int DoModal() { return RunModal(*this); }
+    std::int64_t ChosenKey() const { return chosen_; }
+    void accept() override;
+
+private:
     std::int64_t chosen_ = 0;
     QListWidget* list_;
     QPushButton* ok_;

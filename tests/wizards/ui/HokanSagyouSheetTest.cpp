@@ -250,3 +250,25 @@ TEST_F(HokanSagyouSheetTest, OneJobRestoredFromSeveralBackups)
     SekisanDaityouRec back{};
     EXPECT_TRUE(db.ReadDaityou(back, 101));
 }
+
+TEST_F(HokanSagyouSheetTest, ARestoreFromAFolderWithoutTheSetSaysSoAndGivesNoFinish)
+{
+    std::ofstream(Folders::Master() / "単体表.mdb", std::ios::binary) << "live";
+    fs::create_directories(driveD() / "ミトセ保管" / "単体材料");
+    ScriptedDialogs dialogs;
+    dialogs.Answer([this](QDialog& d) {
+        ChooseDrive(d, 'D');
+        Press(d, kWizNext);
+        Press(d, 1358);
+        EXPECT_EQ(Status(d), QStringLiteral("１個のファイルも復元できません。"));
+        EXPECT_FALSE(Enabled(d, kWizFinish));
+        EXPECT_TRUE(Enabled(d, kWizBack));
+        Press(d, 2);
+    });
+    CHokanSagyouSheet sheet(QStringLiteral("単体材料の復元"));
+    sheet.SetMode(CHokanSagyouSheet::kFukugen);
+    sheet.SetCategory(2);
+    sheet.AddPages();
+    EXPECT_EQ(sheet.DoModal(), QDialog::Rejected);
+    EXPECT_EQ(ReadWholeFile(Folders::Master() / "単体表.mdb"), "live");
+}
