@@ -86,6 +86,19 @@ std::optional<std::string> Cp932(const char* utf8)
 
 std::string Text(const char* field, std::size_t size) { return std::string(field, strnlen(field, size)); }
 
+// Rows of a level put into the slots of their row numbers (1 … the slot count); rows without a
+// key or with another number are left out.
+template <typename Rec>
+void LoadSlots(std::vector<std::int64_t>& slots, std::size_t count, const std::vector<Rec>& rows)
+{
+    slots.assign(count, 0);
+    for (const Rec& r : rows) {
+        const std::int64_t key = r.key;
+        const int row = r.row;
+        if (key != 0 && row >= 1 && row <= static_cast<int>(count)) slots[static_cast<std::size_t>(row - 1)] = key;
+    }
+}
+
 }  // namespace
 
 int KubunFromCode(std::string_view two)
@@ -382,17 +395,16 @@ void CTorikomiBukka::EnsureDaibunrui(std::string_view code4)
     }
     if (division != division_) {
         division_ = division;
-        majors_.assign(kMajorSlots, 0);
+        std::vector<ZairyouDaibunruiRec> rows;
         if (db_.Seek(0, 2, division, kSeekEqual)) {
             while (!db_.IsEOF(0)) {
                 ZairyouDaibunruiRec r{};
                 if (!db_.ReadMajor(r, 0) || r.kubun != division) break;
-                const std::int64_t k = r.key;
-                const int row = r.row;
-                if (k != 0 && row >= 1 && row <= static_cast<int>(kMajorSlots)) majors_[static_cast<std::size_t>(row - 1)] = k;
+                rows.push_back(r);
                 if (db_.MoveNext(0)) break;
             }
         }
+        LoadSlots(majors_, kMajorSlots, rows);
     }
     ZairyouDaibunruiRec rec{};
     rec.key = key;
@@ -418,11 +430,7 @@ void CTorikomiBukka::EnsureChuubunrui(std::string_view code7, std::string_view c
     }
     if (rec.parentKey != majorKey_) {
         majorKey_ = rec.parentKey;
-        middles_.assign(kMiddleSlots, 0);
-        for (const ZairyouChuubunruiRec& m : ReadMiddlesOf(db_, majorKey_)) {
-            const int row = m.row;
-            if (m.key != 0 && row >= 1 && row <= static_cast<int>(kMiddleSlots)) middles_[static_cast<std::size_t>(row - 1)] = m.key;
-        }
+        LoadSlots(middles_, kMiddleSlots, ReadMiddlesOf(db_, majorKey_));
     }
     rec.row = TakeRow(middles_, key);
     db_.WriteMiddle(rec);
@@ -449,11 +457,7 @@ void CTorikomiBukka::WriteShousai(const BukkaLineRec& line, std::string_view cod
     for (int i = 0; i < 4; ++i) cleared[i] = 0;
     if (rec.parentKey != middleKey_) {
         middleKey_ = rec.parentKey;
-        details_.assign(kDetailSlots, 0);
-        for (const ZairyouShousaiRec& d : ReadDetailsOf(db_, middleKey_)) {
-            const int row = d.row;
-            if (d.key != 0 && row >= 1 && row <= static_cast<int>(kDetailSlots)) details_[static_cast<std::size_t>(row - 1)] = d.key;
-        }
+        LoadSlots(details_, kDetailSlots, ReadDetailsOf(db_, middleKey_));
     }
     rec.row = TakeRow(details_, key);
     if (db_.WriteDetail(rec)) ++written_;

@@ -145,19 +145,31 @@ int CSekisanDataCopy::CountBackups() const
     return count;
 }
 
+std::vector<std::string> ReadRecordFiles(const fs::path& folder, const char* extension, std::size_t size, int limit)
+{
+    std::vector<fs::path> files;
+    std::error_code ec;
+    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+        std::error_code typeEc;
+        if (it->path().extension() == extension && !it->is_symlink(typeEc) && it->is_regular_file(typeEc))
+            files.push_back(it->path());
+    }
+    std::sort(files.begin(), files.end());
+    std::vector<std::string> records;
+    for (const fs::path& file : files) {
+        if (static_cast<int>(records.size()) >= limit) break;
+        auto bytes = ReadWholeFile(file, 4096);
+        if (bytes && bytes->size() == size) records.push_back(std::move(*bytes));  // only whole rows
+    }
+    return records;
+}
+
 std::vector<SekisanDaityouRec> CSekisanDataCopy::ReadBackups(int limit) const
 {
     std::vector<SekisanDaityouRec> rows;
-    std::error_code ec;
-    for (fs::directory_iterator it(folder_, ec), end; !ec && it != end && static_cast<int>(rows.size()) < limit;
-         it.increment(ec)) {
-        if (it->path().extension() != ".HDR") continue;
-        std::error_code typeEc;
-        if (it->is_symlink(typeEc)) continue;
-        const auto bytes = ReadWholeFile(it->path(), 4096);
-        if (!bytes || bytes->size() != sizeof(SekisanDaityouRec)) continue;  // only whole rows
+    for (const std::string& bytes : ReadRecordFiles(folder_, ".HDR", sizeof(SekisanDaityouRec), limit)) {
         SekisanDaityouRec row;
-        std::memcpy(&row, bytes->data(), sizeof row);
+        std::memcpy(&row, bytes.data(), sizeof row);
         if (CheckRow(row)) rows.push_back(row);
     }
     return rows;

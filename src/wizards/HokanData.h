@@ -54,6 +54,11 @@ bool StageKeptFiles(const SideFolders& sides, const std::filesystem::path& folde
 // The bytes of the files of `name` on both sides, live or kept.
 std::uint64_t KeptSize(const SideFolders& sides, const std::string& name, bool live);
 
+// The record files (".HDR", ".HTR") directly in `folder` that are plain files of exactly `size`
+// bytes, in name order, at most `limit` of them.
+std::vector<std::string> ReadRecordFiles(const std::filesystem::path& folder, const char* extension, std::size_t size,
+                                         int limit);
+
 class CSekisanDataCopy {
 public:
     // category 6 (all jobs of `year`) or 9 (one job).

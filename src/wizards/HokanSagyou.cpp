@@ -188,17 +188,20 @@ std::vector<DriveEntry> DriveEntries(const std::vector<Drive>& drives, int categ
     return entries;
 }
 
-std::string InsertPrompt(const Drive& drive, int mode)
+std::string InsertPromptWith(const Drive& drive, const char* floppy, const char* mo)
 {
     if (drive.type != DriveType::Removable) return {};
-    const bool backup = mode == kHokan;
     const std::string letter(1, drive.letter);
-    if (drive.letter == 'A')
-        return std::string(backup ? "初期化済みのフロッピーディスクを " : "ファイルが保管されているフロッピーディスクを") +
-               letter + ": ドライブに挿入して、" + "「次へ」をクリックしてください。";
-    return std::string(backup ? "初期化済みのＭＯディスクを " : "ファイルが保管されているＭＯディスクを") + letter +
-           ": ドライブに挿入して、" + "しばらくＭＯディスクが認識されるまで待ってから、" +
+    if (drive.letter == 'A') return std::string(floppy) + letter + ": ドライブに挿入して、" + "「次へ」をクリックしてください。";
+    return std::string(mo) + letter + ": ドライブに挿入して、" + "しばらくＭＯディスクが認識されるまで待ってから、" +
            "「次へ」をクリックしてください。";
+}
+
+std::string InsertPrompt(const Drive& drive, int mode)
+{
+    const bool backup = mode == kHokan;
+    return InsertPromptWith(drive, backup ? "初期化済みのフロッピーディスクを " : "ファイルが保管されているフロッピーディスクを",
+                            backup ? "初期化済みのＭＯディスクを " : "ファイルが保管されているＭＯディスクを");
 }
 
 bool LeaveDrivePage(const std::vector<Drive>& drives, const DriveChoice& choice, std::string& folder,

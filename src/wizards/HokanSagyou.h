@@ -49,6 +49,8 @@ std::vector<DriveEntry> DriveEntries(const std::vector<Drive>& drives, int categ
 
 // The prompt to insert a medium, for a removable drive; empty for other drives.
 std::string InsertPrompt(const Drive& drive, int mode);
+// The same with the medium's words of the wizard: "<floppy>A: ドライブに挿入して、…".
+std::string InsertPromptWith(const Drive& drive, const char* floppy, const char* mo);
 
 // Leaving the drive page: builds the destination from the default folder on the chosen drive
 // (with "<year>年度" for the yearly categories), prepares it (backup) or checks it (restore), and

@@ -88,20 +88,9 @@ int CTanpyouDataCopy::CountBackups() const
 std::vector<TanpyouDaityouRec> CTanpyouDataCopy::ReadBackups(int limit) const
 {
     std::vector<TanpyouDaityouRec> rows;
-    std::error_code ec;
-    std::vector<fs::path> files;
-    for (fs::directory_iterator it(folder_, ec), end; !ec && it != end; it.increment(ec)) {
-        std::error_code typeEc;
-        if (it->path().extension() == ".HTR" && !it->is_symlink(typeEc) && it->is_regular_file(typeEc))
-            files.push_back(it->path());
-    }
-    std::sort(files.begin(), files.end());
-    for (const fs::path& file : files) {
-        if (static_cast<int>(rows.size()) >= limit) break;
-        const auto bytes = ReadWholeFile(file, 4096);
-        if (!bytes || bytes->size() != sizeof(TanpyouDaityouRec)) continue;  // only whole rows
+    for (const std::string& bytes : ReadRecordFiles(folder_, ".HTR", sizeof(TanpyouDaityouRec), limit)) {
         TanpyouDaityouRec row;
-        std::memcpy(&row, bytes->data(), sizeof row);
+        std::memcpy(&row, bytes.data(), sizeof row);
         if (CheckTanpyouRow(row)) rows.push_back(row);
     }
     return rows;

@@ -266,15 +266,10 @@ std::vector<HokanSagyou::DriveEntry> DriveEntries(const std::vector<Drive>& driv
 
 std::string InsertPrompt(const Drive& drive, int direction)
 {
-    if (drive.type != DriveType::Removable) return {};
     const bool out = direction == kExport;
-    const std::string letter(1, drive.letter);
-    if (drive.letter == 'A')
-        return std::string(out ? "初期化済みのフロッピーディスクを " : "見積データが書き込まれているフロッピーディスクを") +
-               letter + ": ドライブに挿入して、" + "「次へ」をクリックしてください。";
-    return std::string(out ? "初期化済みのＭＯディスクを " : "ファイルが書き込まれているＭＯディスクを") + letter +
-           ": ドライブに挿入して、" + "しばらくＭＯディスクが認識されるまで待ってから、" +
-           "「次へ」をクリックしてください。";
+    return HokanSagyou::InsertPromptWith(
+        drive, out ? "初期化済みのフロッピーディスクを " : "見積データが書き込まれているフロッピーディスクを",
+        out ? "初期化済みのＭＯディスクを " : "ファイルが書き込まれているＭＯディスクを");
 }
 
 std::string FolderText(char letter) { return std::string(1, letter) + ":\\" + kFolderName; }

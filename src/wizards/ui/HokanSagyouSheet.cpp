@@ -2,7 +2,6 @@
 
 #include <QApplication>
 #include <QComboBox>
-#include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -11,12 +10,12 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSpinBox>
-#include <QStackedWidget>
 #include <QVBoxLayout>
 
 #include "common/ui/BackupWizard.h"
 #include "common/ui/DialogButtons.h"
 #include "common/ui/SjisText.h"
+#include "platform/Cp932.h"
 #include "ledger/ui/FukugenHikidashiDlg.h"
 #include "wizards/HokanData.h"
 #include "wizards/HokanSagyou.h"
@@ -91,58 +90,22 @@ CopyPageWidgets BuildCopyPage(QWidget* page, const QString& secondLabel, int sec
 // --- the sheet ---------------------------------------------------------------------------------
 
 CHokanSagyouSheet::CHokanSagyouSheet(const QString& caption, QWidget* parent, int firstPage)
-    : QDialog(parent), caption_(caption), firstPage_(firstPage)
+    : CWizardSheet(caption, parent), firstPage_(firstPage)
 {
-    setWindowTitle(caption);
 }
 
 CHokanSagyouSheet::~CHokanSagyouSheet() = default;
 
 void CHokanSagyouSheet::AddPages()
 {
-    if (stack_) return;
-    // No Help button: the sheet never makes one.
-    stack_ = new QStackedWidget(this);
+    if (drivePage_) return;
     drivePage_ = new CHokanDrivePage(*this);
-    stack_->addWidget(drivePage_);
+    AddPage(drivePage_);
     if (HokanSagyou::IsDataCategory(category_))
         copyPage_ = new CCopySekisanPage(*this);
     else
         copyPage_ = new CCopyFilesPage(*this);
-    stack_->addWidget(copyPage_);
-
-    auto* line = new QFrame(this);
-    line->setFrameShape(QFrame::HLine);
-    line->setFrameShadow(QFrame::Sunken);
-
-    auto makeButton = [this](const QString& text, int id) {
-        auto* b = new QPushButton(text, this);
-        b->setObjectName(QString::number(id));
-        b->setAutoDefault(false);
-        return b;
-    };
-    back_ = makeButton(QStringLiteral("< 戻る(&B)"), kWizBack);
-    next_ = makeButton(QStringLiteral("次へ(&N) >"), kWizNext);
-    finish_ = makeButton(QStringLiteral("完了"), kWizFinish);
-    cancel_ = makeButton(QStringLiteral("キャンセル"), 2);
-    connect(back_, &QPushButton::clicked, this, &CHokanSagyouSheet::OnBack);
-    connect(next_, &QPushButton::clicked, this, &CHokanSagyouSheet::OnNext);
-    connect(finish_, &QPushButton::clicked, this, &QDialog::accept);
-    connect(cancel_, &QPushButton::clicked, this, &QDialog::reject);
-
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    buttons->setSpacing(0);
-    buttons->addWidget(back_);
-    buttons->addWidget(next_);
-    buttons->addWidget(finish_);
-    buttons->addSpacing(8);
-    buttons->addWidget(cancel_);
-
-    auto* layout = new QVBoxLayout(this);
-    layout->addWidget(stack_, 1);
-    layout->addWidget(line);
-    layout->addLayout(buttons);
+    AddPage(copyPage_);
     resize(440, 300);
 }
 
@@ -163,8 +126,7 @@ void CHokanSagyouSheet::AddPages()
 int CHokanSagyouSheet::DoModal()
 {
     AddPages();
-    OnInitDialog();
-    return RunModal(*this);
+    return CWizardSheet::DoModal();
 }
 
 void CHokanSagyouSheet::OnInitDialog()
@@ -173,47 +135,21 @@ void CHokanSagyouSheet::OnInitDialog()
     resolved_.clear();
     year_ = 0;
     drivePage_->OnInitDialog();
-    GoTo(0);
-    setWindowTitle(caption_);
 }
-
-int CHokanSagyouSheet::CurrentPage() const { return stack_ ? stack_->currentIndex() : -1; }
 
 void CHokanSagyouSheet::SetWizardButtons(bool back, bool next, bool finish)
 {
-    const bool last = CurrentPage() == 1;
-    back_->setEnabled(back);
-    next_->setVisible(!last);
-    next_->setEnabled(next);
-    finish_->setVisible(last);
-    finish_->setEnabled(finish);
-}
-
-void CHokanSagyouSheet::GoTo(int page)
-{
-    stack_->setCurrentIndex(page);
-    if (page == 0) {
-        drivePage_->OnSetActive();
-    } else if (auto* files = qobject_cast<CCopyFilesPage*>(copyPage_)) {
-        files->OnSetActive();
-    } else if (auto* data = qobject_cast<CCopySekisanPage*>(copyPage_)) {
-        data->OnSetActive();
-    }
-}
-
-void CHokanSagyouSheet::OnBack()
-{
-    if (CurrentPage() == 1) GoTo(0);
-}
-
-void CHokanSagyouSheet::OnNext()
-{
-    if (CurrentPage() == 0 && drivePage_->OnWizardNext()) GoTo(1);
+    int flags = back ? kWizbBack : 0;
+    if (CurrentPage() == 1)
+        flags |= finish ? kWizbFinish : kWizbDisabledFinish;
+    else if (next)
+        flags |= kWizbNext;
+    SetWizardButtons(flags);
 }
 
 // --- the drive page ------------------------------------------------------------------------------
 
-CHokanDrivePage::CHokanDrivePage(CHokanSagyouSheet& sheet) : QWidget(&sheet), sheet_(sheet)
+CHokanDrivePage::CHokanDrivePage(CHokanSagyouSheet& sheet) : CWizardPage(&sheet), sheet_(sheet)
 {
     status_ = StatusLine(this);
     drives_box_ = new QComboBox(this);
@@ -290,7 +226,7 @@ bool CHokanDrivePage::OnWizardNext()
 
 // --- the file-set page -----------------------------------------------------------------------------
 
-CCopyFilesPage::CCopyFilesPage(CHokanSagyouSheet& sheet) : QWidget(&sheet), sheet_(sheet)
+CCopyFilesPage::CCopyFilesPage(CHokanSagyouSheet& sheet) : CWizardPage(&sheet), sheet_(sheet)
 {
     const CopyPageWidgets w = BuildCopyPage(this, QStringLiteral("ファイル"), 1357);
     status_ = w.status;
@@ -357,7 +293,7 @@ void CCopyFilesPage::OnStart()
 
 // --- the data page --------------------------------------------------------------------------------
 
-CCopySekisanPage::CCopySekisanPage(CHokanSagyouSheet& sheet) : QWidget(&sheet), sheet_(sheet)
+CCopySekisanPage::CCopySekisanPage(CHokanSagyouSheet& sheet) : CWizardPage(&sheet), sheet_(sheet)
 {
     const CopyPageWidgets w = BuildCopyPage(this, QStringLiteral("工事名"), 1362);
     status_ = w.status;
@@ -452,39 +388,44 @@ void CCopySekisanPage::OnSetActiveOneOff(bool firstActivation)
     ShowSingleBackups(static_cast<int>(rows.size()), rows.size() == 1 ? SjisToQString(rows.front().kenmei) : QString());
 }
 
+namespace {
+
+// Dialog 226 over the backups found (names cut to 40 bytes); the chosen row's index, or -1.
+template <typename Row, typename NameOf>
+int PickBackupRow(QWidget* parent, const std::vector<Row>& rows, NameOf nameOf)
+{
+    std::vector<CFukugenKoujiDlg::Entry> entries;
+    for (const auto& row : rows) {
+        const std::string name = nameOf(row);
+        entries.push_back({SjisToQString(name.substr(0, SjisFitLength(name, 40))), row.key});
+    }
+    CFukugenKoujiDlg dlg(std::move(entries), parent);
+    if (dlg.DoModal() != QDialog::Accepted) return -1;
+    for (std::size_t i = 0; i < rows.size(); ++i)
+        if (rows[i].key == dlg.ChosenKey()) return static_cast<int>(i);
+    return -1;
+}
+
+}  // namespace
+
 bool CCopySekisanPage::PickJobBackup()
 {
     const auto rows = copy_->ReadBackups(backups_);
-    std::vector<CFukugenKoujiDlg::Entry> entries;
-    for (const auto& row : rows) entries.push_back({SjisToQString(row.kenmei1), row.key});
-    CFukugenKoujiDlg dlg(std::move(entries), this);
-    if (dlg.DoModal() != QDialog::Accepted) return false;
-    for (const auto& row : rows) {
-        if (row.key != dlg.ChosenKey()) continue;
-        copy_->SetRow(row);
-        name_->setText(SjisToQString(row.kenmei1));
-        return true;
-    }
-    return false;
+    const int chosen = PickBackupRow(this, rows, [](const SekisanDaityouRec& r) { return SjisFieldText(r.kenmei1); });
+    if (chosen < 0) return false;
+    copy_->SetRow(rows[static_cast<std::size_t>(chosen)]);
+    name_->setText(SjisToQString(rows[static_cast<std::size_t>(chosen)].kenmei1));
+    return true;
 }
 
 bool CCopySekisanPage::PickOneOffBackup()
 {
     const auto rows = oneOff_->ReadBackups(backups_);
-    std::vector<CFukugenKoujiDlg::Entry> entries;
-    for (const auto& row : rows) {
-        const std::string name = SjisFieldText(row.kenmei);
-        entries.push_back({SjisToQString(name.substr(0, SjisFitLength(name, 40))), row.key});
-    }
-    CFukugenKoujiDlg dlg(std::move(entries), this);
-    if (dlg.DoModal() != QDialog::Accepted) return false;
-    for (const auto& row : rows) {
-        if (row.key != dlg.ChosenKey()) continue;
-        oneOff_->SetRow(row);
-        name_->setText(SjisToQString(row.kenmei));
-        return true;
-    }
-    return false;
+    const int chosen = PickBackupRow(this, rows, [](const TanpyouDaityouRec& r) { return SjisFieldText(r.kenmei); });
+    if (chosen < 0) return false;
+    oneOff_->SetRow(rows[static_cast<std::size_t>(chosen)]);
+    name_->setText(SjisToQString(rows[static_cast<std::size_t>(chosen)].kenmei));
+    return true;
 }
 
 bool CCopySekisanPage::RunOneOff(bool backup)

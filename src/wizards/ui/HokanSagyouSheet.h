@@ -23,17 +23,16 @@ class QListWidget;
 class QProgressBar;
 class QPushButton;
 class QSpinBox;
-class QStackedWidget;
 class CHokanSagyouSheet;
 
 // Dialog 400: the drive and, for the yearly categories, the fiscal year.
-class CHokanDrivePage : public QWidget {
+class CHokanDrivePage : public CWizardPage {
     Q_OBJECT
 public:
     explicit CHokanDrivePage(CHokanSagyouSheet& sheet);
     void OnInitDialog();
-    void OnSetActive();
-    bool OnWizardNext();
+    void OnSetActive() override;
+    bool OnWizardNext() override;
     char DriveLetter() const { return letter_; }
 
 private:
@@ -51,11 +50,11 @@ private:
 };
 
 // Dialog 399: the file set of the category copied to the destination or back.
-class CCopyFilesPage : public QWidget {
+class CCopyFilesPage : public CWizardPage {
     Q_OBJECT
 public:
     explicit CCopyFilesPage(CHokanSagyouSheet& sheet);
-    void OnSetActive();
+    void OnSetActive() override;
     void OnStart();
 
 private:
@@ -76,12 +75,12 @@ class CTanpyouDaityouDb;
 
 // Dialog 398: the jobs or one-off documents of a fiscal year, or one job or document, with their
 // ledger rows.
-class CCopySekisanPage : public QWidget {
+class CCopySekisanPage : public CWizardPage {
     Q_OBJECT
 public:
     explicit CCopySekisanPage(CHokanSagyouSheet& sheet);
     ~CCopySekisanPage() override;
-    void OnSetActive();
+    void OnSetActive() override;
     void OnStart();
 
 private:
@@ -141,7 +140,7 @@ private:
     QPushButton* ok_;
 };
 
-class CHokanSagyouSheet : public QDialog {
+class CHokanSagyouSheet : public CWizardSheet {
     Q_OBJECT
 public:
     enum Mode { kHokan = 1, kFukugen = 2 };
@@ -154,7 +153,7 @@ public:
     int Mode() const { return mode_; }
     void SetCategory(int category) { category_ = category; }
     int Category() const { return category_; }
-    // The job of a single-job backup (category 9).
+    // The job or document of a single backup (categories 9 and 10).
     void SetJobKey(std::int64_t key) { jobKey_ = key; }
     std::int64_t JobKey() const { return jobKey_; }
     int FirstPage() const { return firstPage_; }
@@ -170,16 +169,13 @@ public:
     int Year() const { return year_; }
 
     // The wizard buttons: Back, Next (first page) or Finish (last page), each enabled or not.
+    using CWizardSheet::SetWizardButtons;
     void SetWizardButtons(bool back, bool next, bool finish);
-    int CurrentPage() const;
+
+protected:
+    void OnInitDialog() override;
 
 private:
-    void OnInitDialog();
-    void GoTo(int page);
-    void OnBack();
-    void OnNext();
-
-    QString caption_;
     int mode_ = 0;
     int category_ = 0;
     std::int64_t jobKey_ = 0;
@@ -189,11 +185,6 @@ private:
     std::string folder_;
     std::filesystem::path resolved_;
 
-    QStackedWidget* stack_ = nullptr;
     CHokanDrivePage* drivePage_ = nullptr;
-    QWidget* copyPage_ = nullptr;
-    QPushButton* back_ = nullptr;
-    QPushButton* next_ = nullptr;
-    QPushButton* finish_ = nullptr;
-    QPushButton* cancel_ = nullptr;
+    CWizardPage* copyPage_ = nullptr;
 };
