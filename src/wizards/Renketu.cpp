@@ -272,7 +272,12 @@ std::string InsertPrompt(const Drive& drive, int direction)
         out ? "初期化済みのＭＯディスクを " : "ファイルが書き込まれているＭＯディスクを");
 }
 
-std::string FolderText(char letter) { return std::string(1, letter) + ":\\" + kFolderName; }
+std::string FolderText(char letter)
+{
+    std::string text(1, letter);
+    text.append(":\\").append(kFolderName);
+    return text;
+}
 
 bool LeaveDrivePage(const std::vector<Drive>& drives, int direction, char letter, std::string_view ownName,
                     std::string& folder, fs::path& resolved)
@@ -282,8 +287,9 @@ bool LeaveDrivePage(const std::vector<Drive>& drives, int direction, char letter
     const auto path = DriveTable::Resolve(drives, text);
     if (direction == kExport) {
         if (!path || !HokanSagyou::MakeDirs(*path)) {
-            std::string message = "ドライブ %c: に連結ディレクトリを作成できませんでした。\nディスクがないか、書込禁止になっています。";
-            message.replace(message.find("%c"), 2, std::string(1, letter));
+            std::string message = "ドライブ ";
+            message += letter;
+            message += ": に連結ディレクトリを作成できませんでした。\nディスクがないか、書込禁止になっています。";
             ShowMessage(message, "連結出力エラー", MsgIcon::Error);
             return false;
         }

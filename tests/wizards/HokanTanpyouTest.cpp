@@ -242,6 +242,7 @@ TEST_F(HokanTanpyouTest, NamesThatClimbOutOrAreNoRowAreRefused)
         bad.key = 99;
         bad.nendo = kYear;
         CopySjisField(bad.fileName, "../x");
+        CopySjisField(bad.kenmei, "x");
         ASSERT_TRUE(list.WriteSlip(bad));
     }
     CTanpyouDataCopy restore(8, yearly_, kYear);
