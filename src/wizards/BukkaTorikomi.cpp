@@ -450,11 +450,13 @@ void CTorikomiBukka::WriteShousai(const BukkaLineRec& line, std::string_view cod
     CopyCut(rec.unit, Text(line.unit, sizeof line.unit), 8);
     // The price field is in 0.01 yen.
     const std::int64_t p = KeyFromCode(Text(line.price, sizeof line.price)) * (kYen / 100);
-    std::int64_t* set = priceMode == kIntoPrices ? rec.prices : rec.costs;
-    std::int64_t* cleared = priceMode == kIntoPrices ? rec.costs : rec.prices;
+    // The packed record's money is copied out and back (its fields are not aligned).
+    std::int64_t set[4], cleared[4] = {};
+    std::memcpy(set, priceMode == kIntoPrices ? rec.prices : rec.costs, sizeof set);
     for (int i = 1; i < 4; ++i) set[i] = SplitRank(set[i], set[0], p);
     set[0] = p;
-    for (int i = 0; i < 4; ++i) cleared[i] = 0;
+    std::memcpy(priceMode == kIntoPrices ? rec.prices : rec.costs, set, sizeof set);
+    std::memcpy(priceMode == kIntoPrices ? rec.costs : rec.prices, cleared, sizeof cleared);
     if (rec.parentKey != middleKey_) {
         middleKey_ = rec.parentKey;
         LoadSlots(details_, kDetailSlots, ReadDetailsOf(db_, middleKey_));

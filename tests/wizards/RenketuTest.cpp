@@ -12,6 +12,7 @@
 #include "platform/Cp932.h"
 #include "platform/FileIo.h"
 #include "support/KoujiFixture.h"
+#include "support/PackedValue.h"
 #include "support/TestEnv.h"
 #include "wizards/HokanData.h"
 #include "wizards/Renketu.h"
@@ -230,14 +231,14 @@ TEST_F(RenketuTest, HiddenCostsClearExactlyTheCostFieldsOfEachKindAndLeaveDataAs
         ExportedToWork();
         KoujiJouhouRec got{};
         ASSERT_TRUE(CKoujiFile::ReadHeader(&got, kJob, kKoujiFolderWork));
-        EXPECT_EQ(got.mitsumoriGoukei1, 11);
-        EXPECT_EQ(got.jikkouGoukei1, 0);
-        EXPECT_EQ(got.mitsumoriGoukei2, 13);
-        EXPECT_EQ(got.jikkouGoukei2, 0);
-        EXPECT_EQ(got.ginou.mitsumoriKouchin, 15);
-        EXPECT_EQ(got.ginou.jikkouKouchin, 0);
-        EXPECT_EQ(got.futsuu.mitsumoriKouchin, 17);
-        EXPECT_EQ(got.futsuu.jikkouKouchin, 0);
+        EXPECT_EQ(Val(got.mitsumoriGoukei1), 11);
+        EXPECT_EQ(Val(got.jikkouGoukei1), 0);
+        EXPECT_EQ(Val(got.mitsumoriGoukei2), 13);
+        EXPECT_EQ(Val(got.jikkouGoukei2), 0);
+        EXPECT_EQ(Val(got.ginou.mitsumoriKouchin), 15);
+        EXPECT_EQ(Val(got.ginou.jikkouKouchin), 0);
+        EXPECT_EQ(Val(got.futsuu.mitsumoriKouchin), 17);
+        EXPECT_EQ(Val(got.futsuu.jikkouKouchin), 0);
         KoujiJouhouRec expected = header_;
         expected.jikkouGoukei1 = expected.jikkouGoukei2 = 0;
         expected.ginou.jikkouKouchin = expected.futsuu.jikkouKouchin = 0;
