@@ -324,6 +324,29 @@ void CCopySekisanPage::ShowSingleBackups(int count, const QString& firstName)
     }
 }
 
+template <typename Copy, typename Load, typename NameOf>
+void CCopySekisanPage::Activate(Copy& copy, bool single, const QString& yearlyStatus, Load load, NameOf nameOf,
+                                bool firstActivation)
+{
+    const bool backup = sheet_.Mode() == HokanSagyou::kHokan;
+    start_->setText(backup ? QStringLiteral("保管開始") : QStringLiteral("復元開始"));
+    if (firstActivation) start_->setEnabled(true);
+    if (backup) {
+        if (!single) {
+            SetStatusText(this, yearlyStatus);
+        } else if (load()) {
+            name_->setText(SjisToQString(nameOf(copy.Row())));
+            SetStatusText(this, QStringLiteral("下記工事名のファイルをコピーします。"));
+        }
+        return;
+    }
+    SetStatusText(this, QStringLiteral("保管しておいたデータから復元します。"));
+    if (!single) return;
+    const auto rows = copy.ReadBackups(1 << 20);
+    if (rows.size() == 1) copy.SetRow(rows.front());
+    ShowSingleBackups(static_cast<int>(rows.size()), rows.size() == 1 ? SjisToQString(nameOf(rows.front())) : QString());
+}
+
 void CCopySekisanPage::OnSetActive()
 {
     sheet_.SetWizardButtons(true, false, false);
@@ -331,61 +354,18 @@ void CCopySekisanPage::OnSetActive()
     name_->clear();
     progress_->setValue(0);
     const bool firstActivation = !copy_ && !oneOff_;
+    const int category = sheet_.Category();
     if (OneOff()) {
-        OnSetActiveOneOff(firstActivation);
-        return;
+        oneOff_ = std::make_unique<HokanSagyou::CTanpyouDataCopy>(category, sheet_.ResolvedFolder(), sheet_.Year());
+        Activate(*oneOff_, category == 10, QStringLiteral("保管先に年度別の単票をコピーします。"),
+                 [this] { return oneOff_->LoadSlip(sheet_.JobKey()); },
+                 [](const TanpyouDaityouRec& r) { return SjisFieldText(r.kenmei); }, firstActivation);
+    } else {
+        copy_ = std::make_unique<HokanSagyou::CSekisanDataCopy>(category, sheet_.ResolvedFolder(), sheet_.Year());
+        Activate(*copy_, category == 9, QStringLiteral("保管先に年度別の積算データをコピーします。"),
+                 [this] { return copy_->LoadJob(sheet_.JobKey()); },
+                 [](const SekisanDaityouRec& r) { return SjisFieldText(r.kenmei1); }, firstActivation);
     }
-    copy_ = std::make_unique<HokanSagyou::CSekisanDataCopy>(sheet_.Category(), sheet_.ResolvedFolder(), sheet_.Year());
-    const bool single = sheet_.Category() == 9;
-    if (sheet_.Mode() == HokanSagyou::kHokan) {
-        start_->setText(QStringLiteral("保管開始"));
-        if (firstActivation) start_->setEnabled(true);
-        if (!single) {
-            SetStatusText(this, QStringLiteral("保管先に年度別の積算データをコピーします。"));
-        } else if (copy_->LoadJob(sheet_.JobKey())) {
-            name_->setText(SjisToQString(copy_->Row().kenmei1));
-            SetStatusText(this, QStringLiteral("下記工事名のファイルをコピーします。"));
-        }
-        return;
-    }
-    start_->setText(QStringLiteral("復元開始"));
-    if (firstActivation) start_->setEnabled(true);
-    SetStatusText(this, QStringLiteral("保管しておいたデータから復元します。"));
-    if (!single) return;
-    const int count = copy_->CountBackups();
-    QString first;
-    if (count == 1) {
-        const auto rows = copy_->ReadBackups(1);
-        if (!rows.empty()) {
-            copy_->SetRow(rows.front());
-            first = SjisToQString(rows.front().kenmei1);
-        }
-    }
-    ShowSingleBackups(count, first);
-}
-
-void CCopySekisanPage::OnSetActiveOneOff(bool firstActivation)
-{
-    oneOff_ = std::make_unique<HokanSagyou::CTanpyouDataCopy>(sheet_.Category(), sheet_.ResolvedFolder(), sheet_.Year());
-    const bool single = sheet_.Category() == 10;
-    if (sheet_.Mode() == HokanSagyou::kHokan) {
-        start_->setText(QStringLiteral("保管開始"));
-        if (firstActivation) start_->setEnabled(true);
-        if (!single) {
-            SetStatusText(this, QStringLiteral("保管先に年度別の単票をコピーします。"));
-        } else if (oneOff_->LoadSlip(sheet_.JobKey())) {
-            name_->setText(SjisToQString(oneOff_->Row().kenmei));
-            SetStatusText(this, QStringLiteral("下記工事名のファイルをコピーします。"));
-        }
-        return;
-    }
-    start_->setText(QStringLiteral("復元開始"));
-    if (firstActivation) start_->setEnabled(true);
-    SetStatusText(this, QStringLiteral("保管しておいたデータから復元します。"));
-    if (!single) return;
-    const auto rows = oneOff_->ReadBackups(1 << 20);
-    if (rows.size() == 1) oneOff_->SetRow(rows.front());
-    ShowSingleBackups(static_cast<int>(rows.size()), rows.size() == 1 ? SjisToQString(rows.front().kenmei) : QString());
 }
 
 namespace {

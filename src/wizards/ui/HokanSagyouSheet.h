@@ -85,7 +85,9 @@ public:
 
 private:
     bool OneOff() const;
-    void OnSetActiveOneOff(bool firstActivation);
+    template <typename Copy, typename Load, typename NameOf>
+    void Activate(Copy& copy, bool single, const QString& yearlyStatus, Load load, NameOf nameOf,
+                  bool firstActivation);
     void ShowSingleBackups(int count, const QString& firstName);
     bool PickJobBackup();
     bool PickOneOffBackup();

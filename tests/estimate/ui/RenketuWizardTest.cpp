@@ -94,8 +94,8 @@ TEST_F(RenketuWizardTest, BothCommandsRunTheirWizardsAndTheImportMergesTheItems)
     });
     view->OnCommand(kCmdRenketuOut);
     // The export is of the saved job: its merged composition is in the folder.
-    EXPECT_TRUE(fs::exists(Handover() / (std::string(kJob) + ".KJH")));
-    EXPECT_TRUE(fs::exists(Handover() / (std::string(kJob) + ".KKS")));
-    EXPECT_TRUE(fs::exists(Handover() / (std::string(kJob) + ".RTE")));
+    EXPECT_TRUE(fs::exists(Handover() / "JOB0000000001.KJH"));
+    EXPECT_TRUE(fs::exists(Handover() / "JOB0000000001.KKS"));
+    EXPECT_TRUE(fs::exists(Handover() / "JOB0000000001.RTE"));
     EXPECT_EQ(dialogs.Pending(), 0u);
 }
