@@ -4,6 +4,7 @@
 #include <array>
 #include <cstring>
 #include <fcntl.h>
+#include <map>
 #include <memory>
 #include <sys/stat.h>
 #include <system_error>
@@ -26,6 +27,8 @@ namespace fs = std::filesystem;
 namespace Renketu {
 
 namespace {
+
+using Bytes = std::vector<unsigned char>;
 
 constexpr std::size_t kHeaderSize = sizeof(KoujiJouhouRec);
 constexpr std::size_t kKouseiSize = sizeof(KoujiKouseiRec);
@@ -159,44 +162,49 @@ void SetRowNumber(const SheetFile& f, unsigned char* r, int row)
         Put<std::int16_t>(r, f.rowOffset, static_cast<std::int16_t>(row));
 }
 
-// Reads the item's rows of the sheet file in WORK into their slots, clears their costs and
-// writes them back in slot order. A file or item that is not there is passed over (true); a
-// write that fails is a failure.
-bool ClearSheet(const SheetFile& f, std::string_view name, std::int32_t key)
+// Reads the items' rows of the sheet file in WORK by their row numbers, clears their costs and
+// writes them back in row order; the file is opened once for all items. A file or item that is
+// not there is passed over (true); a write that fails is a failure.
+bool ClearSheet(const SheetFile& f, std::string_view name, const std::vector<std::int32_t>& keys)
 {
-    const int size = KoujiRecordSize(f.kind);
-    std::vector<unsigned char> slots(static_cast<std::size_t>(size) * static_cast<std::size_t>(f.maxRows));
-    std::vector<bool> filled(static_cast<std::size_t>(f.maxRows), false);
-    int read = 0;
+    const auto size = static_cast<std::size_t>(KoujiRecordSize(f.kind));
+    struct Item {
+        std::int32_t key;
+        std::map<int, Bytes> rows;  // by row number
+    };
+    std::vector<Item> items;
     {
         CKoujiFile in;
         if (!in.Open(f.kind, kKoujiRead, name, kKoujiFolderWork)) return true;
-        in.SelectItem(key);
-        std::vector<unsigned char> record(static_cast<std::size_t>(size));
-        for (int n = 0; n < f.maxRows && in.ReadRecord(record.data(), size); ++n) {
-            ++read;
-            if (!Used(f, record.data())) continue;
-            const int row = RowNumber(f, record.data());
-            if (row < 1 || row > f.maxRows) continue;
-            std::memcpy(slots.data() + static_cast<std::size_t>(row - 1) * size, record.data(), record.size());
-            filled[static_cast<std::size_t>(row - 1)] = true;
+        Bytes record(size);
+        for (std::int32_t key : keys) {
+            in.SelectItem(key);
+            Item item{key, {}};
+            int read = 0;
+            for (; read < f.maxRows && in.ReadRecord(record.data(), static_cast<int>(size)); ++read) {
+                if (!Used(f, record.data())) continue;
+                const int row = RowNumber(f, record.data());
+                if (row >= 1 && row <= f.maxRows) item.rows[row] = record;
+            }
+            if (read > 0) items.push_back(std::move(item));
         }
         in.Close();
     }
-    if (read == 0) return true;
+    if (items.empty()) return true;
     CKoujiFile out;
     if (!out.Open(f.kind, kKoujiUpdate, name, kKoujiFolderWork)) return false;
-    out.SelectItem(key);
     bool ok = true;
-    for (int row = 1; row <= f.maxRows && ok; ++row) {
-        if (!filled[static_cast<std::size_t>(row - 1)]) continue;
-        unsigned char* r = slots.data() + static_cast<std::size_t>(row - 1) * size;
-        for (int offset : f.money) Zero64(r, offset);
-        if (f.extra) f.extra(r);
-        SetRowNumber(f, r, row);
-        ok = out.WriteRecord(r, size);
+    for (Item& item : items) {
+        out.SelectItem(item.key);
+        for (auto& [row, r] : item.rows) {
+            for (int offset : f.money) Zero64(r.data(), offset);
+            if (f.extra) f.extra(r.data());
+            SetRowNumber(f, r.data(), row);
+            ok = ok && out.WriteRecord(r.data(), static_cast<int>(size));
+        }
+        ok = out.CommitItem() == KoujiCommitResult::Ok && ok;
+        if (!ok) break;
     }
-    ok = out.CommitItem() == KoujiCommitResult::Ok && ok;
     return out.Close() && ok;
 }
 
@@ -207,52 +215,49 @@ const SheetFile kTzh{KoujiFileKind::TZH, 200, 887, true, 0, true, {119, 135, 143
 const SheetFile kFsk{KoujiFileKind::FSK, 550, 156, false, 158, false, {124, 132, 140, 148}, nullptr};
 const SheetFile kFzh{KoujiFileKind::FZH, 500, 131, true, 0, true, {119}, FzhExtra};
 
-// The item's labour settings (.BEX, written back only when there) and options (.KEX: costs
-// withheld).
-bool ClearItemSettings(std::string_view name, std::int32_t key)
+// One record per item of .BEX (written back only when the item has one) or .KEX (zero-filled
+// when it has none), changed by `change`; each file opened once for all items.
+bool ChangeItemRecord(KoujiFileKind kind, bool onlyExisting, std::string_view name, const std::vector<std::int32_t>& keys,
+                      void (*change)(unsigned char* record))
 {
-    bool ok = true;
-    {
-        std::array<unsigned char, 129> bex{};
-        bool have = false;
-        {
-            CKoujiFile in;
-            if (in.Open(KoujiFileKind::BEX, kKoujiRead, name, kKoujiFolderWork)) {
-                in.SelectItem(key);
-                have = in.ReadRec129(bex.data());
-                in.Close();
-            }
-        }
-        if (have) {
-            Zero64(bex.data(), 29);
-            Zero64(bex.data(), 66);
-            CKoujiFile out;
-            ok = out.Open(KoujiFileKind::BEX, kKoujiUpdate, name, kKoujiFolderWork);
-            if (ok) {
-                out.SelectItem(key);
-                ok = out.WriteRec129(bex.data());
-                ok = out.CommitItem() == KoujiCommitResult::Ok && ok;
-                ok = out.Close() && ok;
-            }
-        }
-    }
-    std::array<unsigned char, 64> kex{};
+    const auto size = static_cast<std::size_t>(KoujiRecordSize(kind));
+    std::vector<std::pair<std::int32_t, Bytes>> records;
     {
         CKoujiFile in;
-        if (in.Open(KoujiFileKind::KEX, kKoujiRead, name, kKoujiFolderWork)) {
-            in.SelectItem(key);
-            if (!in.ReadRec64(kex.data())) kex.fill(0);
-            in.Close();
+        const bool open = in.Open(kind, kKoujiRead, name, kKoujiFolderWork);
+        for (std::int32_t key : keys) {
+            Bytes record(size, 0);
+            bool have = false;
+            if (open) {
+                in.SelectItem(key);
+                have = in.ReadRecord(record.data(), static_cast<int>(size));
+                if (!have) std::fill(record.begin(), record.end(), 0);
+            }
+            if (have || !onlyExisting) records.emplace_back(key, std::move(record));
         }
+        in.Close();
     }
-    kex[2] = 'A';
+    if (records.empty()) return true;
     CKoujiFile out;
-    if (!out.Open(KoujiFileKind::KEX, kKoujiUpdate, name, kKoujiFolderWork)) return false;
-    out.SelectItem(key);
-    bool written = out.WriteRec64(kex.data());
-    written = out.CommitItem() == KoujiCommitResult::Ok && written;
-    return out.Close() && written && ok;
+    if (!out.Open(kind, kKoujiUpdate, name, kKoujiFolderWork)) return false;
+    bool ok = true;
+    for (auto& [key, record] : records) {
+        change(record.data());
+        out.SelectItem(key);
+        ok = out.WriteRecord(record.data(), static_cast<int>(size)) && ok;
+        ok = out.CommitItem() == KoujiCommitResult::Ok && ok;
+        if (!ok) break;
+    }
+    return out.Close() && ok;
 }
+
+void ClearLabourCosts(unsigned char* bex)
+{
+    Zero64(bex, 29);
+    Zero64(bex, 66);
+}
+
+void WithholdCosts(unsigned char* kex) { kex[2] = 'A'; }
 
 }  // namespace
 
@@ -387,19 +392,20 @@ bool ClearItemCosts(std::string_view name, int method)
         }
     }
     if (read == 0) return true;
-    bool ok = true;
-    for (int i = 0; i < kKoujiKouseiRows && ok; ++i) {
+    std::vector<std::int32_t> keys;  // the job items, whose sheets lose their costs
+    for (int i = 0; i < kKoujiKouseiRows; ++i) {
         if (!filled[static_cast<std::size_t>(i)]) continue;
         KoujiKouseiRec& item = items[static_cast<std::size_t>(i)];
         item.bugakeJikkou = 0;
         item.resultJikkou = 0;
-        if (item.kind != kKoujiKouseiKoumoku) continue;
-        const std::int32_t key = item.key;
-        ok = ClearSheet(kBsk, name, key) && ClearSheet(kBzh, name, key);
-        if (ok && method == 1) ok = ClearSheet(kTsk, name, key) && ClearSheet(kTzh, name, key);
-        if (ok && method == 2) ok = ClearSheet(kFsk, name, key) && ClearSheet(kFzh, name, key);
-        ok = ok && ClearItemSettings(name, key);
+        const std::int32_t key = item.key;  // by value: the record is packed
+        if (item.kind == kKoujiKouseiKoumoku) keys.push_back(key);
     }
+    bool ok = ClearSheet(kBsk, name, keys) && ClearSheet(kBzh, name, keys);
+    if (ok && method == 1) ok = ClearSheet(kTsk, name, keys) && ClearSheet(kTzh, name, keys);
+    if (ok && method == 2) ok = ClearSheet(kFsk, name, keys) && ClearSheet(kFzh, name, keys);
+    ok = ok && ChangeItemRecord(KoujiFileKind::BEX, true, name, keys, ClearLabourCosts) &&
+         ChangeItemRecord(KoujiFileKind::KEX, false, name, keys, WithholdCosts);
     if (!ok) return false;
     CKoujiFile out;
     if (!out.Open(KoujiFileKind::KKS, kKoujiRewrite, name, kKoujiFolderWork)) return false;
