@@ -55,6 +55,26 @@ DaoTable Table()
 
 CBukkaTaiouDb::CBukkaTaiouDb() = default;
 
+std::filesystem::path CBukkaTaiouDb::Folder()
+{
+    namespace fs = std::filesystem;
+    const fs::path home = Folders::Home();
+    const std::string wanted = kFolderName;
+    std::error_code ec;
+    for (fs::directory_iterator it(home, ec), end; !ec && it != end; it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        if (name.size() != wanted.size()) continue;
+        bool same = true;
+        for (std::size_t i = 0; i < name.size() && same; ++i) {
+            const char a = name[i] >= 'a' && name[i] <= 'z' ? static_cast<char>(name[i] - 32) : name[i];
+            same = a == wanted[i];
+        }
+        std::error_code dirEc;
+        if (same && it->is_directory(dirEc)) return it->path();
+    }
+    return home / wanted;
+}
+
 CBukkaTaiouDb::~CBukkaTaiouDb()
 {
     Close();
@@ -80,7 +100,7 @@ void CBukkaTaiouDb::Create(const std::string& path)
 int CBukkaTaiouDb::Open()
 {
     if (open_) return 1;
-    const std::filesystem::path folder = Folders::Home() / kFolderName;
+    const std::filesystem::path folder = Folder();
     std::error_code ec;
     std::filesystem::create_directories(folder, ec);
     const std::filesystem::path path = folder / kFileName;

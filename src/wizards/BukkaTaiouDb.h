@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -31,6 +32,10 @@ class CBukkaTaiouDb {
 public:
     inline static const char* const kFolderName = "KENBUKKA";
     inline static const char* const kFileName = "物価対応表.mdb";
+
+    // The price-book folder of the data folder: an existing folder whose name matches
+    // KENBUKKA without regard to case, else the usual name (not created here).
+    static std::filesystem::path Folder();
 
     CBukkaTaiouDb();
     ~CBukkaTaiouDb();

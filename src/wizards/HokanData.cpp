@@ -46,38 +46,6 @@ std::string Text(const char* text, std::size_t size) { return std::string(text, 
 std::string Name(const SekisanDaityouRec& row) { return Text(row.fileName, sizeof row.fileName); }
 std::string Kenmei(const SekisanDaityouRec& row) { return Text(row.kenmei1, sizeof row.kenmei1); }
 
-struct Fd {
-    int fd = -1;
-    ~Fd()
-    {
-        if (fd >= 0) ::close(fd);
-    }
-};
-
-// Copies a regular file (a link in its place refused) into a replacement of `to`.
-bool CopyAside(const fs::path& from, ReplacementFile& to, const fs::path& target,
-               const std::function<void(std::uint64_t)>& advance)
-{
-    Fd in;
-    in.fd = ::open(from.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
-    struct stat st {};
-    if (in.fd < 0 || ::fstat(in.fd, &st) != 0 || !S_ISREG(st.st_mode)) return false;
-    if (!to.Create(target, ReplacementMode(target))) return false;
-    std::array<char, 4096> buffer{};
-    for (;;) {
-        const ssize_t got = FileFaultHit(FileOp::Read) ? -1 : ::read(in.fd, buffer.data(), buffer.size());
-        if (got < 0) return false;
-        if (got == 0) return true;
-        ssize_t written = 0;
-        while (written < got) {
-            const ssize_t w = FileFaultHit(FileOp::Write) ? -1 : ::write(to.Fd(), buffer.data() + written, static_cast<std::size_t>(got - written));
-            if (w <= 0) return false;
-            written += w;
-        }
-        advance(static_cast<std::uint64_t>(got));
-    }
-}
-
 std::uint64_t SizeOf(const std::vector<fs::path>& files)
 {
     std::uint64_t total = 0;
@@ -177,68 +145,133 @@ int CSekisanDataCopy::CountBackups() const
     return count;
 }
 
+std::vector<std::string> ReadRecordFiles(const fs::path& folder, const char* extension, std::size_t size, int limit)
+{
+    std::vector<fs::path> files;
+    std::error_code ec;
+    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+        std::error_code typeEc;
+        if (it->path().extension() == extension && !it->is_symlink(typeEc) && it->is_regular_file(typeEc))
+            files.push_back(it->path());
+    }
+    std::sort(files.begin(), files.end());
+    std::vector<std::string> records;
+    for (const fs::path& file : files) {
+        if (static_cast<int>(records.size()) >= limit) break;
+        auto bytes = ReadWholeFile(file, 4096);
+        if (bytes && bytes->size() == size) records.push_back(std::move(*bytes));  // only whole rows
+    }
+    return records;
+}
+
 std::vector<SekisanDaityouRec> CSekisanDataCopy::ReadBackups(int limit) const
 {
     std::vector<SekisanDaityouRec> rows;
-    std::error_code ec;
-    for (fs::directory_iterator it(folder_, ec), end; !ec && it != end && static_cast<int>(rows.size()) < limit;
-         it.increment(ec)) {
-        if (it->path().extension() != ".HDR") continue;
-        std::error_code typeEc;
-        if (it->is_symlink(typeEc)) continue;
-        const auto bytes = ReadWholeFile(it->path(), 4096);
-        if (!bytes || bytes->size() != sizeof(SekisanDaityouRec)) continue;  // only whole rows
+    for (const std::string& bytes : ReadRecordFiles(folder_, ".HDR", sizeof(SekisanDaityouRec), limit)) {
         SekisanDaityouRec row;
-        std::memcpy(&row, bytes->data(), sizeof row);
+        std::memcpy(&row, bytes.data(), sizeof row);
         if (CheckRow(row)) rows.push_back(row);
     }
     return rows;
 }
 
-bool CSekisanDataCopy::BackupFiles(const std::string& name)
+bool BackupDocumentFiles(const SideFolders& sides, const fs::path& folder, const std::string& name,
+                         const std::string& recordName, std::string_view record,
+                         const std::function<void(std::uint64_t)>& advance)
 {
-    // Checked before anything is written: a link, FIFO or folder among the job's files, a file
-    // larger than its kind can be or a name with control bytes leaves the destination alone.
+    // Checked before anything is written: a link, FIFO or folder among the files, a file larger
+    // than its kind can be or a name with control bytes leaves the destination alone.
     for (int side = 0; side < 2; ++side) {
-        const std::string refusal = RefuseJobEntries(LiveSide(side), name, false);
+        const std::string refusal = RefuseJobEntries(sides.live[side], name, false);
         if (!refusal.empty()) {
             ShowMessage(refusal);
             return false;
         }
     }
     for (int side = 0; side < 2; ++side)
-        if (!MakeDirs(KeptSide(side))) return false;
-    // The job's kept files (and its .HDR) are replaced as one unit: a failed or killed backup
-    // leaves the older backup of the job whole.
+        if (!MakeDirs(sides.kept[side])) return false;
+    // The kept files (and the record file) are replaced as one unit: a failed or killed backup
+    // leaves the older backup whole.
     FileUnit unit;
-    if (!unit.Begin(KeptUnitRecord(folder_, name),
-                    {{KeptSide(0), name + "."}, {KeptSide(1), name + "."}, {folder_, name + "."}}, {})) {
+    if (!unit.Begin(KeptUnitRecord(folder, name),
+                    {{sides.kept[0], name + "."}, {sides.kept[1], name + "."}, {folder, name + "."}}, {})) {
         ShowMessage(kCopyErrorMessage);
         return false;
     }
-    if (pendingHeader_ && !WriteFileAtomic(folder_ / (name + ".HDR"), &row_, sizeof row_)) {
+    if (!recordName.empty() && !WriteFileAtomic(folder / recordName, record)) {
         ShowMessage(kCopyErrorMessage);
         return false;
     }
-    const auto advance = [this](std::uint64_t n) { Advance(n); };
     for (int side = 0; side < 2; ++side) {
         std::vector<fs::path> kept;
-        for (const auto& file : JobFiles(LiveSide(side), name)) {
+        for (const auto& file : JobFiles(sides.live[side], name)) {
             ReplacementFile copy;
-            if (!CopyAside(file, copy, KeptSide(side) / file.filename(), advance) || !copy.Commit(true)) {
+            if (!CopyAside(file, copy, sides.kept[side] / file.filename(), advance) || !copy.Commit(true)) {
                 ShowMessage(kCopyErrorMessage);
                 return false;
             }
             kept.push_back(file.filename());
         }
-        // Files of an older backup of the job that it no longer has would mix two backups.
-        for (const auto& old : JobFiles(KeptSide(side), name))
+        // Files of an older backup that this one no longer has would mix two backups.
+        for (const auto& old : JobFiles(sides.kept[side], name))
             if (std::find(kept.begin(), kept.end(), old.filename()) == kept.end() && !unit.Remove(old)) {
                 ShowMessage(kCopyErrorMessage);
                 return false;
             }
     }
     return unit.Commit();
+}
+
+bool StageKeptFiles(const SideFolders& sides, const fs::path& folder, const std::string& name, StagedFiles& staged,
+                    const std::function<void(std::uint64_t)>& advance)
+{
+    // A backup cut short at the destination is put back to the one before it.
+    if (!FileUnit::RollBackRecord(KeptUnitRecord(folder, name))) {
+        ShowMessage(kCopyErrorMessage);
+        return false;
+    }
+    // Any entry named like a file of the set that is not a plain file (a link, a FIFO, a folder),
+    // a file larger than its kind can be, a name with control bytes: nothing is restored.
+    for (int side = 0; side < 2; ++side) {
+        const std::string refusal = RefuseJobEntries(sides.kept[side], name, true);
+        if (!refusal.empty()) {
+            ShowMessage(refusal);
+            return false;
+        }
+    }
+    for (int side = 0; side < 2; ++side) {
+        if (!MakeDirs(sides.live[side])) return false;
+        for (const auto& file : JobFiles(sides.kept[side], name)) {
+            auto copy = std::make_unique<ReplacementFile>();
+            if (!CopyAside(file, *copy, sides.live[side] / file.filename(), advance)) {
+                ShowMessage(kCopyErrorMessage);
+                return false;
+            }
+            staged.keptNames[side].push_back(file.filename());
+            staged.files.push_back(std::move(copy));
+        }
+    }
+    return true;
+}
+
+std::uint64_t KeptSize(const SideFolders& sides, const std::string& name, bool live)
+{
+    std::uint64_t total = 0;
+    for (int side = 0; side < 2; ++side) total += SizeOf(JobFiles(live ? sides.live[side] : sides.kept[side], name));
+    return total;
+}
+
+SideFolders CSekisanDataCopy::Sides() const
+{
+    return {{LiveSide(0), LiveSide(1)}, {KeptSide(0), KeptSide(1)}};
+}
+
+bool CSekisanDataCopy::BackupFiles(const std::string& name)
+{
+    const auto advance = [this](std::uint64_t n) { Advance(n); };
+    if (!pendingHeader_) return BackupDocumentFiles(Sides(), folder_, name, {}, {}, advance);
+    return BackupDocumentFiles(Sides(), folder_, name, name + ".HDR",
+                               std::string_view(reinterpret_cast<const char*>(&row_), sizeof row_), advance);
 }
 
 bool CSekisanDataCopy::BackupJobsByYear()
@@ -296,35 +329,9 @@ bool CSekisanDataCopy::RestoreOne(SekisanDaityouRec row, CSekisanDaityouDb& db, 
     if (!CheckRow(row)) return false;
     const std::string name = Name(row);
     if (onName) onName(Kenmei(row));
-    // A backup of the job cut short at the destination is put back to the one before it.
-    if (!FileUnit::RollBackRecord(KeptUnitRecord(folder_, name))) {
-        ShowMessage(kCopyErrorMessage);
-        return false;
-    }
-    // Any entry named like a job file that is not a plain file (a link, a FIFO, a folder), a
-    // file larger than its kind can be, a name with control bytes: the job is not restored.
-    for (int side = 0; side < 2; ++side) {
-        const std::string refusal = RefuseJobEntries(KeptSide(side), name, true);
-        if (!refusal.empty()) {
-            ShowMessage(refusal);
-            return false;
-        }
-    }
     const auto advance = [this](std::uint64_t n) { Advance(n); };
-    std::vector<std::unique_ptr<ReplacementFile>> staged;
-    std::vector<fs::path> keptNames[2];
-    for (int side = 0; side < 2; ++side) {
-        if (!MakeDirs(LiveSide(side))) return false;
-        for (const auto& file : JobFiles(KeptSide(side), name)) {
-            auto copy = std::make_unique<ReplacementFile>();
-            if (!CopyAside(file, *copy, LiveSide(side) / file.filename(), advance)) {
-                ShowMessage(kCopyErrorMessage);
-                return false;
-            }
-            keptNames[side].push_back(file.filename());
-            staged.push_back(std::move(copy));
-        }
-    }
+    StagedFiles staged;
+    if (!StageKeptFiles(Sides(), folder_, name, staged, advance)) return false;
 
     HikidashiRec drawer;
     const std::int64_t oldDrawer = row.hikidashiKey;  // a copy: the row's field is packed
@@ -373,7 +380,7 @@ bool CSekisanDataCopy::RestoreOne(SekisanDaityouRec row, CSekisanDaityouDb& db, 
         unit.RollBack(&db);
         return false;
     }
-    for (auto& copy : staged) {
+    for (auto& copy : staged.files) {
         if (!copy->Commit(true)) {
             unit.RollBack(&db);
             ShowMessage(kCopyErrorMessage);
@@ -382,7 +389,7 @@ bool CSekisanDataCopy::RestoreOne(SekisanDaityouRec row, CSekisanDaityouDb& db, 
     }
     for (int side = 0; side < 2; ++side) {
         for (const auto& live : JobFiles(LiveSide(side), name)) {
-            const auto& kept = keptNames[side];
+            const auto& kept = staged.keptNames[side];
             if (std::find(kept.begin(), kept.end(), live.filename()) != kept.end()) continue;
             if (!unit.Group().Remove(live)) {
                 unit.RollBack(&db);

@@ -9,10 +9,13 @@
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "common/SekisanDaityouRec.h"
+#include "platform/FileIo.h"
 
 class CSekisanDaityouDb;
 
@@ -27,6 +30,34 @@ bool CheckRow(SekisanDaityouRec& row);
 
 // The regular files of job `name` directly in `folder`, by listing ("<name>." and any extension).
 std::vector<std::filesystem::path> JobFiles(const std::filesystem::path& folder, const std::string& name);
+
+// The live and the kept folders of the two sides (見積, 請求) of a job or a one-off document.
+struct SideFolders {
+    std::filesystem::path live[2];
+    std::filesystem::path kept[2];
+};
+
+// Copies the files of `name` from the live sides to the kept sides of the destination `folder`,
+// with the record file `recordName` (a job's .HDR, a document's .HTR) when given, all as one
+// unit: a failure (its message shown) leaves the older backup whole.
+bool BackupDocumentFiles(const SideFolders& sides, const std::filesystem::path& folder, const std::string& name,
+                         const std::string& recordName, std::string_view record,
+                         const std::function<void(std::uint64_t)>& advance);
+
+// The kept files of `name`, checked and written aside for the live sides, not yet in place.
+struct StagedFiles {
+    std::vector<std::unique_ptr<ReplacementFile>> files;
+    std::vector<std::filesystem::path> keptNames[2];
+};
+bool StageKeptFiles(const SideFolders& sides, const std::filesystem::path& folder, const std::string& name,
+                    StagedFiles& staged, const std::function<void(std::uint64_t)>& advance);
+// The bytes of the files of `name` on both sides, live or kept.
+std::uint64_t KeptSize(const SideFolders& sides, const std::string& name, bool live);
+
+// The record files (".HDR", ".HTR") directly in `folder` that are plain files of exactly `size`
+// bytes, in name order, at most `limit` of them.
+std::vector<std::string> ReadRecordFiles(const std::filesystem::path& folder, const char* extension, std::size_t size,
+                                         int limit);
 
 class CSekisanDataCopy {
 public:
@@ -59,6 +90,7 @@ public:
 private:
     std::filesystem::path LiveSide(int side) const;
     std::filesystem::path KeptSide(int side) const;
+    SideFolders Sides() const;
     bool BackupFiles(const std::string& name);
     bool RestoreOne(SekisanDaityouRec row, CSekisanDaityouDb& db, bool adoptHeaderKey);
     void Advance(std::uint64_t bytes);

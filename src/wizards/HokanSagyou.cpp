@@ -12,6 +12,7 @@
 #include "common/Folders.h"
 #include "common/MessageService.h"
 #include "platform/Clock.h"
+#include "platform/FileFaults.h"
 #include "platform/FileIo.h"
 #include "platform/FileUnit.h"
 #include "wizards/BukkaTaiouDb.h"
@@ -41,27 +42,6 @@ std::string Format(const char* pattern, char letter)
     const auto at = text.find("%c");
     if (at != std::string::npos) text.replace(at, 2, std::string(1, letter));
     return text;
-}
-
-// The price-book folder of the data folder: an existing folder whose name matches without regard
-// to case, else the usual name.
-fs::path PriceBookFolder()
-{
-    const fs::path home = Folders::Home();
-    const std::string wanted = CBukkaTaiouDb::kFolderName;
-    std::error_code ec;
-    for (fs::directory_iterator it(home, ec), end; !ec && it != end; it.increment(ec)) {
-        const std::string name = it->path().filename().string();
-        if (name.size() != wanted.size()) continue;
-        bool same = true;
-        for (std::size_t i = 0; i < name.size() && same; ++i) {
-            const char a = name[i] >= 'a' && name[i] <= 'z' ? static_cast<char>(name[i] - 32) : name[i];
-            same = a == wanted[i];
-        }
-        std::error_code dirEc;
-        if (same && it->is_directory(dirEc)) return it->path();
-    }
-    return home / wanted;
 }
 
 bool IsDatabaseName(const std::string& name)
@@ -198,17 +178,20 @@ std::vector<DriveEntry> DriveEntries(const std::vector<Drive>& drives, int categ
     return entries;
 }
 
-std::string InsertPrompt(const Drive& drive, int mode)
+std::string InsertPromptWith(const Drive& drive, const char* floppy, const char* mo)
 {
     if (drive.type != DriveType::Removable) return {};
-    const bool backup = mode == kHokan;
     const std::string letter(1, drive.letter);
-    if (drive.letter == 'A')
-        return std::string(backup ? "初期化済みのフロッピーディスクを " : "ファイルが保管されているフロッピーディスクを") +
-               letter + ": ドライブに挿入して、" + "「次へ」をクリックしてください。";
-    return std::string(backup ? "初期化済みのＭＯディスクを " : "ファイルが保管されているＭＯディスクを") + letter +
-           ": ドライブに挿入して、" + "しばらくＭＯディスクが認識されるまで待ってから、" +
+    if (drive.letter == 'A') return std::string(floppy) + letter + ": ドライブに挿入して、" + "「次へ」をクリックしてください。";
+    return std::string(mo) + letter + ": ドライブに挿入して、" + "しばらくＭＯディスクが認識されるまで待ってから、" +
            "「次へ」をクリックしてください。";
+}
+
+std::string InsertPrompt(const Drive& drive, int mode)
+{
+    const bool backup = mode == kHokan;
+    return InsertPromptWith(drive, backup ? "初期化済みのフロッピーディスクを " : "ファイルが保管されているフロッピーディスクを",
+                            backup ? "初期化済みのＭＯディスクを " : "ファイルが保管されているＭＯディスクを");
 }
 
 bool LeaveDrivePage(const std::vector<Drive>& drives, const DriveChoice& choice, std::string& folder,
@@ -263,7 +246,7 @@ std::vector<SetFile> FileSet(int category)
     case 1:
         add(master, {"標準材料表2.mdb", "独自材料表2.mdb", "建設物価2.mdb", "旧ネカ材料表2.mdb", "材料シンボル.mdb"});
         add(home, {"材料区分.INF"});
-        add(PriceBookFolder(), {"建設物価分類.chk", "物価対応表.mdb"});
+        add(CBukkaTaiouDb::Folder(), {"建設物価分類.chk", "物価対応表.mdb"});
         break;
     case 2: add(master, {"単体表.mdb"}); break;
     case 3: add(master, {"得意先.mdb", "ﾊｶﾞｷﾚｲｱｳﾄ.HLO", "ｼｰﾙﾚｲｱｳﾄ.TLO", "ｼｰﾙｽﾍﾟｯｸ.TSP"}); break;
@@ -440,7 +423,7 @@ CFileSetCopy::Result CFileSetCopy::Restore()
         staged.push_back(std::move(s));
     }
 
-    if (staged.empty()) return Result::Done;
+    if (staged.empty()) return Result::NothingCopied;  // nothing of the set was kept there
 
     // Then each is put in place whole, all of them as one unit: a failure on the way puts back
     // what was already replaced, and a kill is put back at the next start (the record names the
@@ -510,6 +493,31 @@ CFileSetCopy::Result CFileSetCopy::Restore()
     return Result::Done;
 }
 
+bool CopyAside(const fs::path& from, ReplacementFile& to, const fs::path& target,
+               const std::function<void(std::uint64_t)>& advance)
+{
+    Fd in;
+    in.fd = ::open(from.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+    struct stat st {};
+    if (in.fd < 0 || ::fstat(in.fd, &st) != 0 || !S_ISREG(st.st_mode)) return false;
+    if (!to.Create(target, ReplacementMode(target))) return false;
+    std::array<char, 4096> buffer{};
+    for (;;) {
+        const ssize_t got = FileFaultHit(FileOp::Read) ? -1 : ::read(in.fd, buffer.data(), buffer.size());
+        if (got < 0) return false;
+        if (got == 0) return true;
+        ssize_t written = 0;
+        while (written < got) {
+            const ssize_t w = FileFaultHit(FileOp::Write)
+                                  ? -1
+                                  : ::write(to.Fd(), buffer.data() + written, static_cast<std::size_t>(got - written));
+            if (w <= 0) return false;
+            written += w;
+        }
+        advance(static_cast<std::uint64_t>(got));
+    }
+}
+
 fs::path FileSetRestoreRecord(int category)
 {
     return Folders::Data() / (".hokan-" + std::to_string(category) + ".restore");
@@ -539,6 +547,16 @@ std::vector<std::string> RecoverFileSetRestores()
         if (FileUnit::RollBackRecord(record))
             lines.push_back("「" + CategoryFolderName(category) + "」の復元は完了していなかったため、復元前の状態に戻しました。");
     }
+    // One-off documents whose restore a killed program left half done.
+    std::vector<fs::path> records;
+    std::error_code ec;
+    for (fs::directory_iterator it(Folders::Tanpatu(), ec), end; !ec && it != end; it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        if (name.size() > 9 && name[0] == '.' && it->path().extension() == ".restore") records.push_back(it->path());
+    }
+    for (const fs::path& record : records)
+        if (FileUnit::RollBackRecord(record))
+            lines.push_back("単票「" + record.stem().string().substr(1) + "」の復元は完了していなかったため、復元前の状態に戻しました。");
     return lines;
 }
 

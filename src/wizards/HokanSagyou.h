@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/DriveTable.h"
+#include "platform/FileIo.h"
 
 namespace HokanSagyou {
 
@@ -48,6 +49,8 @@ std::vector<DriveEntry> DriveEntries(const std::vector<Drive>& drives, int categ
 
 // The prompt to insert a medium, for a removable drive; empty for other drives.
 std::string InsertPrompt(const Drive& drive, int mode);
+// The same with the medium's words of the wizard: "<floppy>A: ドライブに挿入して、…".
+std::string InsertPromptWith(const Drive& drive, const char* floppy, const char* mo);
 
 // Leaving the drive page: builds the destination from the default folder on the chosen drive
 // (with "<year>年度" for the yearly categories), prepares it (backup) or checks it (restore), and
@@ -92,6 +95,7 @@ public:
     // Each file of the set that exists is put in the destination whole; the first failure ends
     // the run (the copies made before it stay, the one that failed leaves the earlier copy).
     Result Backup();
+    // NothingCopied when the folder holds none of the set's files.
     // Every copy found is first written aside next to the file it replaces and checked (a
     // database must be whole); only when all are ready are they put in place, as one unit. A
     // failure leaves every live file as it was; a kill is put back by RecoverFileSetRestores.
@@ -111,6 +115,11 @@ private:
     int copied_ = 0;
     std::string failedName_;
 };
+
+// Copies the regular file `from` (a link in its place refused) block by block into a replacement
+// of `target`, reporting each block; the caller commits it (or abandons it) when it wants.
+bool CopyAside(const std::filesystem::path& from, ReplacementFile& to, const std::filesystem::path& target,
+               const std::function<void(std::uint64_t)>& advance);
 
 // The record of a category's restore while it puts files in place.
 std::filesystem::path FileSetRestoreRecord(int category);

@@ -261,10 +261,10 @@ TEST_F(HokanTest, NothingToBackUpOrRestore)
     EXPECT_EQ(hokan.ComputeTotalSize(HokanSagyou::kHokan), 0u);
     EXPECT_EQ(hokan.Backup(), HokanSagyou::CFileSetCopy::Result::NothingCopied);
     EXPECT_EQ(progress, std::vector<int>{0});
-    // A restore from a folder without any of the set is done and changes nothing.
+    // A restore from a folder without any of the set copies nothing and says so.
     Write(Folders::Master() / "単体表.mdb", "live");
     HokanSagyou::CFileSetCopy fukugen(2, backup());
-    EXPECT_EQ(fukugen.Restore(), HokanSagyou::CFileSetCopy::Result::Done);
+    EXPECT_EQ(fukugen.Restore(), HokanSagyou::CFileSetCopy::Result::NothingCopied);
     EXPECT_EQ(Read(Folders::Master() / "単体表.mdb"), "live");
     // Categories whose data are ledger rows have no file set.
     fs::path path;

@@ -80,10 +80,6 @@ CKoujiKouseiPane::CKoujiKouseiPane(QWidget* parent, const SekisanShared& shared,
         connect(b, &CPaneButton::commandIssued, this, [this](int id) { HandleCommand(id); });
         buttons_.push_back(b);
     }
-    // The transfer to and from another company comes with its own work: until then its two
-    // buttons stay disabled rather than do nothing.
-    for (int id : {int(kRenketuIn), int(kRenketuOut)})
-        if (CPaneButton* b = Button(id)) b->Enable(false);
     // The registered-names dialog comes with its own work; until then the button does nothing.
     SetUpGrid();
     Layout();
@@ -402,9 +398,10 @@ bool CKoujiKouseiPane::CommandState(int id, bool& enabled) const
     case kOpenItem:
     case kMenuOpenItem: enabled = row && model_.Row(row).kind == kKoujiKouseiKoumoku; return true;
     case kSoukatu:
-    case kMenuSoukatu:
+    case kMenuSoukatu: enabled = false; return true;
+    // The hand-over wizards: the view runs them.
     case kRenketuIn:
-    case kRenketuOut: enabled = false; return true;
+    case kRenketuOut: enabled = true; return true;
     case kRepaint:
     case kHelp:
     case kHelpSekisan: enabled = true; return true;

@@ -39,6 +39,7 @@
 #include "platform/ui/Help.h"
 #include "settings/KouchinDb.h"
 #include "settings/ui/HasuuShoriDlg.h"
+#include "wizards/ui/RenketuSheet.h"
 
 using namespace EstimateIds;
 
@@ -365,7 +366,7 @@ bool CSekisanNyuuryokuView::OnCommand(int id)
     case kCmdSmallText:
     case kCmdLargeText: opt.SetFormTextSize(id == kCmdLargeText ? 1 : 0); return true;
     case kCmdRenketuOut:
-    case kCmdRenketuIn: return true;  // disabled until the transfer wizards are part of the program
+    case kCmdRenketuIn: OnRenketu(id); return true;
     case kCmdHelp: OpenHelp(kHelpContext); return true;
     case kCmdFileSave: return true;
     case kCmdCsv: OnCsv(); return true;
@@ -398,9 +399,10 @@ bool CSekisanNyuuryokuView::IsCommandEnabled(int id) const
         if (child->CommandState(id, enabled)) return enabled;
     }
     switch (id) {
-    // The transfer wizards are not part of the program yet; レイアウト終了 needs the editor shown.
-    case kCmdRenketuOut:
-    case kCmdRenketuIn:
+    // The hand-over export from the composition, an item or the summary; the import merges into
+    // the composition only. レイアウト終了 needs the editor shown.
+    case kCmdRenketuOut: return open_ && mode_ >= 1 && mode_ <= 3;
+    case kCmdRenketuIn: return open_ && mode_ == 1;
     case kCmdLayoutEnd: return false;
     case kCmdHasuu: return true;
     case kCmdEndPrint:
@@ -513,6 +515,26 @@ std::int64_t CSekisanNyuuryokuView::OnNotify(const SekisanNotify& n)
     }
     default: return 0;
     }
+}
+
+void CSekisanNyuuryokuView::OnRenketu(int id)
+{
+    if (!IsCommandEnabled(id)) return;
+    // The job's files on disk are made current first: the export copies them, the import merges
+    // into them.
+    SaveAll();
+    if (id == kCmdRenketuOut) {
+        CRenketuShuturyokuSheet sheet(&job_.Header(), this);
+        sheet.DoModal();
+        return;
+    }
+    CRenketuTorikomiSheet sheet(&job_.Header(), this);
+    sheet.SetOwnerView([this](const std::string& path) {
+        SekisanNotify n = MakeNotify(0, kNotifyMerge);
+        n.path = path;
+        return static_cast<int>(OnNotify(n));
+    });
+    sheet.DoModal();
 }
 
 int CSekisanNyuuryokuView::MergeEstimate(const SekisanNotify& notify)

@@ -90,6 +90,8 @@ private:
     void RecomputeAll(int what, const KouchinRec* table, int rows);
     void RecomputeFukugouAll();
     void RefreshNaviItem();
+    // 31114 連結出力 and 31115 連結取込: the hand-over wizards.
+    void OnRenketu(int id);
     // 20116: the link import of another company's estimate; the last half's result.
     int MergeEstimate(const SekisanNotify& notify);
     void OnLayoutCommand(int id);

@@ -12,6 +12,7 @@
 #include "common/CardText.h"
 #include "common/MessageService.h"
 #include "common/StringTable.h"
+#include "common/ui/BackupWizard.h"
 #include "common/ui/DialogPlacement.h"
 #include "common/ui/MemoEditor.h"
 #include "common/ui/PaneButton.h"
@@ -49,6 +50,12 @@ enum Command {
     kCmdHelp = 32923,
     kCmdHelpPane = 57670,
     kCmdShuukei = 32920,
+    kCmdHokanYear = 32984,
+    kCmdFukugenYear = 32985,
+    kCmdHokanDaityou = 32986,
+    kCmdFukugenDaityou = 32987,
+    kCmdHokanOne = 31107,
+    kCmdFukugenOne = 31108,
 };
 enum ButtonId {
     kBtnNewLedger = 5011,
@@ -204,6 +211,13 @@ std::vector<MenuEntry> CTanpyouKanriPane::Menu() const
         E::Popup(QStringLiteral("新規作成↓"), {E::Command(kCmdNewLedger, QStringLiteral("単票台帳の作成")),
                                                E::Command(kCmdNewSlip, QStringLiteral("新規単票の作成"))}),
         E::Command(kCmdShuukei, QStringLiteral("集計")),
+        E::Popup(QStringLiteral("保管/復元↓"),
+                 {E::Command(kCmdHokanYear, QStringLiteral("単票データの年度別保管")),
+                  E::Command(kCmdFukugenYear, QStringLiteral("単票データの年度別復元")), E::Separator(),
+                  E::Command(kCmdHokanOne, QStringLiteral("一個の単票データの保管")),
+                  E::Command(kCmdFukugenOne, QStringLiteral("一個の単票データの復元")), E::Separator(),
+                  E::Command(kCmdHokanDaityou, QStringLiteral("単票台帳の保管")),
+                  E::Command(kCmdFukugenDaityou, QStringLiteral("単票台帳の復元"))}),
         E::Popup(QStringLiteral("ヘルプ↓"), {E::Command(kCmdHelp, QStringLiteral("ミトセユーザーズガイド")),
                                              E::Command(kCmdHelpPane, QStringLiteral("単票管理の操作"))}),
         E::Command(ShellIds::kCmdBreak, QStringLiteral("ブレーク")),
@@ -532,6 +546,32 @@ void CTanpyouKanriPane::LoadSlips()
     update();
 }
 
+void CTanpyouKanriPane::RunHokanWizard(int id)
+{
+    struct Run {
+        int id;
+        const char* caption;
+        bool restore;
+        int category;
+    };
+    static const Run kRuns[] = {
+        {kCmdHokanYear, "年度別単票データの保管", false, 8}, {kCmdFukugenYear, "年度別単票データの復元", true, 8},
+        {kCmdHokanOne, "単票データの保管", false, 10},        {kCmdFukugenOne, "単票データの復元", true, 10},
+        {kCmdHokanDaityou, "単票台帳の保管", false, 7},       {kCmdFukugenDaityou, "単票台帳の復元", true, 7},
+    };
+    const auto run = std::find_if(std::begin(kRuns), std::end(kRuns), [id](const Run& r) { return r.id == id; });
+    if (run == std::end(kRuns)) return;
+    BackupWizardRequest request{QString::fromUtf8(run->caption), run->restore, run->category};
+    if (id == kCmdHokanOne) request.jobKey = slips_[static_cast<std::size_t>(selSlip_)].row.key;
+    RunBackupWizard(nullptr, request);
+    // Backups change nothing here; a restore brings documents or the whole ledger back.
+    if (!run->restore) return;
+    if (run->category == 7)
+        ResetLists();
+    else
+        ReloadSlips();
+}
+
 void CTanpyouKanriPane::ReloadSlips()
 {
     if (!LedgerChosen()) return;
@@ -677,7 +717,13 @@ bool CTanpyouKanriPane::CommandState(int id, bool& enabled) const
     switch (id) {
     case kCmdNewLedger:
     case kCmdHelp:
-    case kCmdHelpPane: enabled = true; return true;
+    case kCmdHelpPane:
+    case kCmdHokanYear:
+    case kCmdFukugenYear:
+    case kCmdFukugenOne:
+    case kCmdHokanDaityou:
+    case kCmdFukugenDaityou: enabled = true; return true;
+    case kCmdHokanOne: enabled = SlipHasKey(selSlip_); return true;
     case kCmdChangeLedger:
     case kCmdDeleteLedger: enabled = ledgerShown; return true;
     case kCmdNewSlip: enabled = LedgerChosen(); return true;
@@ -702,6 +748,12 @@ bool CTanpyouKanriPane::HandleCommand(int id)
     const QPoint editAt = CommandDialogPos(this, kMenuEdit);
     const QPoint newAt = CommandDialogPos(this, kMenuNew);
     switch (id) {
+    case kCmdHokanYear:
+    case kCmdFukugenYear:
+    case kCmdHokanOne:
+    case kCmdFukugenOne:
+    case kCmdHokanDaityou:
+    case kCmdFukugenDaityou: RunHokanWizard(id); break;
     case kCmdNewLedger: NewLedger(newAt); break;
     case kCmdChangeLedger: ChangeLedger(selLedger_, editAt); break;
     case kCmdDeleteLedger: DeleteLedger(selLedger_); break;

@@ -46,6 +46,8 @@ public:
     void LoadSlips();
     void ResetLists();
     void ReloadSlips();
+    // 32984-32987, 31107, 31108: the backup and restore wizard on one-off data.
+    void RunHokanWizard(int id);
     void UpdateButtons();
     int HitTestLedger(const QPoint& p) const;
     int HitTestSlip(const QPoint& p) const;

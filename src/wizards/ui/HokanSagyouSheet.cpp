@@ -2,7 +2,6 @@
 
 #include <QApplication>
 #include <QComboBox>
-#include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -11,15 +10,17 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSpinBox>
-#include <QStackedWidget>
 #include <QVBoxLayout>
 
 #include "common/ui/BackupWizard.h"
 #include "common/ui/DialogButtons.h"
 #include "common/ui/SjisText.h"
+#include "platform/Cp932.h"
 #include "ledger/ui/FukugenHikidashiDlg.h"
 #include "wizards/HokanData.h"
 #include "wizards/HokanSagyou.h"
+#include "wizards/HokanTanpyou.h"
+#include "oneoff/TanpyouDaityouDb.h"
 
 namespace {
 
@@ -86,69 +87,25 @@ CopyPageWidgets BuildCopyPage(QWidget* page, const QString& secondLabel, int sec
 
 }  // namespace
 
-void SetStatusText(QWidget* page, const QString& text)
-{
-    if (auto* label = page->findChild<QLabel*>(QStringLiteral("1359"))) {
-        label->setText(text);
-        label->repaint();
-    }
-}
-
 // --- the sheet ---------------------------------------------------------------------------------
 
 CHokanSagyouSheet::CHokanSagyouSheet(const QString& caption, QWidget* parent, int firstPage)
-    : QDialog(parent), caption_(caption), firstPage_(firstPage)
+    : CWizardSheet(caption, parent), firstPage_(firstPage)
 {
-    setWindowTitle(caption);
 }
 
 CHokanSagyouSheet::~CHokanSagyouSheet() = default;
 
 void CHokanSagyouSheet::AddPages()
 {
-    if (stack_) return;
-    // No Help button: the sheet never makes one.
-    stack_ = new QStackedWidget(this);
+    if (drivePage_) return;
     drivePage_ = new CHokanDrivePage(*this);
-    stack_->addWidget(drivePage_);
+    AddPage(drivePage_);
     if (HokanSagyou::IsDataCategory(category_))
         copyPage_ = new CCopySekisanPage(*this);
     else
         copyPage_ = new CCopyFilesPage(*this);
-    stack_->addWidget(copyPage_);
-
-    auto* line = new QFrame(this);
-    line->setFrameShape(QFrame::HLine);
-    line->setFrameShadow(QFrame::Sunken);
-
-    auto makeButton = [this](const QString& text, int id) {
-        auto* b = new QPushButton(text, this);
-        b->setObjectName(QString::number(id));
-        b->setAutoDefault(false);
-        return b;
-    };
-    back_ = makeButton(QStringLiteral("< 戻る(&B)"), kWizBack);
-    next_ = makeButton(QStringLiteral("次へ(&N) >"), kWizNext);
-    finish_ = makeButton(QStringLiteral("完了"), kWizFinish);
-    cancel_ = makeButton(QStringLiteral("キャンセル"), 2);
-    connect(back_, &QPushButton::clicked, this, &CHokanSagyouSheet::OnBack);
-    connect(next_, &QPushButton::clicked, this, &CHokanSagyouSheet::OnNext);
-    connect(finish_, &QPushButton::clicked, this, &QDialog::accept);
-    connect(cancel_, &QPushButton::clicked, this, &QDialog::reject);
-
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    buttons->setSpacing(0);
-    buttons->addWidget(back_);
-    buttons->addWidget(next_);
-    buttons->addWidget(finish_);
-    buttons->addSpacing(8);
-    buttons->addWidget(cancel_);
-
-    auto* layout = new QVBoxLayout(this);
-    layout->addWidget(stack_, 1);
-    layout->addWidget(line);
-    layout->addLayout(buttons);
+    AddPage(copyPage_);
     resize(440, 300);
 }
 
@@ -169,8 +126,7 @@ void CHokanSagyouSheet::AddPages()
 int CHokanSagyouSheet::DoModal()
 {
     AddPages();
-    OnInitDialog();
-    return RunModal(*this);
+    return CWizardSheet::DoModal();
 }
 
 void CHokanSagyouSheet::OnInitDialog()
@@ -179,47 +135,21 @@ void CHokanSagyouSheet::OnInitDialog()
     resolved_.clear();
     year_ = 0;
     drivePage_->OnInitDialog();
-    GoTo(0);
-    setWindowTitle(caption_);
 }
-
-int CHokanSagyouSheet::CurrentPage() const { return stack_ ? stack_->currentIndex() : -1; }
 
 void CHokanSagyouSheet::SetWizardButtons(bool back, bool next, bool finish)
 {
-    const bool last = CurrentPage() == 1;
-    back_->setEnabled(back);
-    next_->setVisible(!last);
-    next_->setEnabled(next);
-    finish_->setVisible(last);
-    finish_->setEnabled(finish);
-}
-
-void CHokanSagyouSheet::GoTo(int page)
-{
-    stack_->setCurrentIndex(page);
-    if (page == 0) {
-        drivePage_->OnSetActive();
-    } else if (auto* files = qobject_cast<CCopyFilesPage*>(copyPage_)) {
-        files->OnSetActive();
-    } else if (auto* data = qobject_cast<CCopySekisanPage*>(copyPage_)) {
-        data->OnSetActive();
-    }
-}
-
-void CHokanSagyouSheet::OnBack()
-{
-    if (CurrentPage() == 1) GoTo(0);
-}
-
-void CHokanSagyouSheet::OnNext()
-{
-    if (CurrentPage() == 0 && drivePage_->OnWizardNext()) GoTo(1);
+    int flags = back ? kWizbBack : 0;
+    if (CurrentPage() == 1)
+        flags |= finish ? kWizbFinish : kWizbDisabledFinish;
+    else if (next)
+        flags |= kWizbNext;
+    SetWizardButtons(flags);
 }
 
 // --- the drive page ------------------------------------------------------------------------------
 
-CHokanDrivePage::CHokanDrivePage(CHokanSagyouSheet& sheet) : QWidget(&sheet), sheet_(sheet)
+CHokanDrivePage::CHokanDrivePage(CHokanSagyouSheet& sheet) : CWizardPage(&sheet), sheet_(sheet)
 {
     status_ = StatusLine(this);
     drives_box_ = new QComboBox(this);
@@ -296,7 +226,7 @@ bool CHokanDrivePage::OnWizardNext()
 
 // --- the file-set page -----------------------------------------------------------------------------
 
-CCopyFilesPage::CCopyFilesPage(CHokanSagyouSheet& sheet) : QWidget(&sheet), sheet_(sheet)
+CCopyFilesPage::CCopyFilesPage(CHokanSagyouSheet& sheet) : CWizardPage(&sheet), sheet_(sheet)
 {
     const CopyPageWidgets w = BuildCopyPage(this, QStringLiteral("ファイル"), 1357);
     status_ = w.status;
@@ -347,9 +277,12 @@ void CCopyFilesPage::OnStart()
             sheet_.SetWizardButtons(false, false, true);
         }
     } else {
-        if (copy.Restore() == Result::Failed) {
+        const Result result = copy.Restore();
+        if (result == Result::Failed) {
             // Nothing was put in place: the data in use is as it was.
             SetStatusText(this, QStringLiteral("ファイルの復元に失敗しました。"));
+        } else if (result == Result::NothingCopied) {
+            SetStatusText(this, QStringLiteral("１個のファイルも復元できません。"));
         } else {
             SetStatusText(this, QStringLiteral("復元を完了しました。"));
             sheet_.SetWizardButtons(false, false, true);
@@ -360,7 +293,7 @@ void CCopyFilesPage::OnStart()
 
 // --- the data page --------------------------------------------------------------------------------
 
-CCopySekisanPage::CCopySekisanPage(CHokanSagyouSheet& sheet) : QWidget(&sheet), sheet_(sheet)
+CCopySekisanPage::CCopySekisanPage(CHokanSagyouSheet& sheet) : CWizardPage(&sheet), sheet_(sheet)
 {
     const CopyPageWidgets w = BuildCopyPage(this, QStringLiteral("工事名"), 1362);
     status_ = w.status;
@@ -373,39 +306,11 @@ CCopySekisanPage::CCopySekisanPage(CHokanSagyouSheet& sheet) : QWidget(&sheet), 
 
 CCopySekisanPage::~CCopySekisanPage() = default;
 
-// Jobs are built; one-off documents (categories 8 and 10) are not yet.
-bool CCopySekisanPage::Built() const { return sheet_.Category() == 6 || sheet_.Category() == 9; }
+bool CCopySekisanPage::OneOff() const { return sheet_.Category() == 8 || sheet_.Category() == 10; }
 
-void CCopySekisanPage::OnSetActive()
+void CCopySekisanPage::ShowSingleBackups(int count, const QString& firstName)
 {
-    sheet_.SetWizardButtons(true, false, false);
-    folder_->setText(Q(sheet_.Folder()));
-    name_->clear();
-    progress_->setValue(0);
-    if (!Built()) {
-        start_->setEnabled(false);
-        SetStatusText(this, QStringLiteral("単票データの保管と復元は、まだ用意されていません。"));
-        return;
-    }
-    const bool firstActivation = !copy_;
-    copy_ = std::make_unique<HokanSagyou::CSekisanDataCopy>(sheet_.Category(), sheet_.ResolvedFolder(), sheet_.Year());
-    const bool single = sheet_.Category() == 9;
-    if (sheet_.Mode() == HokanSagyou::kHokan) {
-        start_->setText(QStringLiteral("保管開始"));
-        if (firstActivation) start_->setEnabled(true);
-        if (!single) {
-            SetStatusText(this, QStringLiteral("保管先に年度別の積算データをコピーします。"));
-        } else if (copy_->LoadJob(sheet_.JobKey())) {
-            name_->setText(SjisToQString(copy_->Row().kenmei1));
-            SetStatusText(this, QStringLiteral("下記工事名のファイルをコピーします。"));
-        }
-        return;
-    }
-    start_->setText(QStringLiteral("復元開始"));
-    if (firstActivation) start_->setEnabled(true);
-    SetStatusText(this, QStringLiteral("保管しておいたデータから復元します。"));
-    if (!single) return;
-    backups_ = copy_->CountBackups();
+    backups_ = count;
     if (backups_ == 0) {
         SetStatusText(this, QStringLiteral("このディスクには、工事案件が一件も保管されていません。"));
         start_->setEnabled(false);
@@ -413,34 +318,135 @@ void CCopySekisanPage::OnSetActive()
         SetStatusText(this, QStringLiteral("このディスクには、複数の工事案件が保管されています。"));
         start_->setEnabled(true);
     } else {
-        const auto rows = copy_->ReadBackups(1);
-        if (!rows.empty()) {
-            copy_->SetRow(rows.front());
-            name_->setText(SjisToQString(rows.front().kenmei1));
-            SetStatusText(this, QStringLiteral("下記工事名のファイルをコピーします。"));
-        }
+        name_->setText(firstName);
+        SetStatusText(this, QStringLiteral("下記工事名のファイルをコピーします。"));
         start_->setEnabled(true);
     }
 }
 
+template <typename Copy, typename Load, typename NameOf>
+void CCopySekisanPage::Activate(Copy& copy, bool single, const QString& yearlyStatus, Load load, NameOf nameOf,
+                                bool firstActivation)
+{
+    const bool backup = sheet_.Mode() == HokanSagyou::kHokan;
+    start_->setText(backup ? QStringLiteral("保管開始") : QStringLiteral("復元開始"));
+    if (firstActivation) start_->setEnabled(true);
+    if (backup) {
+        if (!single) {
+            SetStatusText(this, yearlyStatus);
+        } else if (load()) {
+            name_->setText(SjisToQString(nameOf(copy.Row())));
+            SetStatusText(this, QStringLiteral("下記工事名のファイルをコピーします。"));
+        }
+        return;
+    }
+    SetStatusText(this, QStringLiteral("保管しておいたデータから復元します。"));
+    if (!single) return;
+    const auto rows = copy.ReadBackups(1 << 20);
+    if (rows.size() == 1) copy.SetRow(rows.front());
+    ShowSingleBackups(static_cast<int>(rows.size()), rows.size() == 1 ? SjisToQString(nameOf(rows.front())) : QString());
+}
+
+void CCopySekisanPage::OnSetActive()
+{
+    sheet_.SetWizardButtons(true, false, false);
+    folder_->setText(Q(sheet_.Folder()));
+    name_->clear();
+    progress_->setValue(0);
+    const bool firstActivation = !copy_ && !oneOff_;
+    const int category = sheet_.Category();
+    if (OneOff()) {
+        oneOff_ = std::make_unique<HokanSagyou::CTanpyouDataCopy>(category, sheet_.ResolvedFolder(), sheet_.Year());
+        Activate(*oneOff_, category == 10, QStringLiteral("保管先に年度別の単票をコピーします。"),
+                 [this] { return oneOff_->LoadSlip(sheet_.JobKey()); },
+                 [](const TanpyouDaityouRec& r) { return SjisFieldText(r.kenmei); }, firstActivation);
+    } else {
+        copy_ = std::make_unique<HokanSagyou::CSekisanDataCopy>(category, sheet_.ResolvedFolder(), sheet_.Year());
+        Activate(*copy_, category == 9, QStringLiteral("保管先に年度別の積算データをコピーします。"),
+                 [this] { return copy_->LoadJob(sheet_.JobKey()); },
+                 [](const SekisanDaityouRec& r) { return SjisFieldText(r.kenmei1); }, firstActivation);
+    }
+}
+
+namespace {
+
+// Dialog 226 over the backups found (names cut to 40 bytes); the chosen row's index, or -1.
+template <typename Row, typename NameOf>
+int PickBackupRow(QWidget* parent, const std::vector<Row>& rows, NameOf nameOf)
+{
+    std::vector<CFukugenKoujiDlg::Entry> entries;
+    for (const auto& row : rows) {
+        const std::string name = nameOf(row);
+        entries.push_back({SjisToQString(name.substr(0, SjisFitLength(name, 40))), row.key});
+    }
+    CFukugenKoujiDlg dlg(std::move(entries), parent);
+    if (dlg.DoModal() != QDialog::Accepted) return -1;
+    for (std::size_t i = 0; i < rows.size(); ++i)
+        if (rows[i].key == dlg.ChosenKey()) return static_cast<int>(i);
+    return -1;
+}
+
+}  // namespace
+
 bool CCopySekisanPage::PickJobBackup()
 {
     const auto rows = copy_->ReadBackups(backups_);
-    std::vector<CFukugenKoujiDlg::Entry> entries;
-    for (const auto& row : rows) entries.push_back({SjisToQString(row.kenmei1), row.key});
-    CFukugenKoujiDlg dlg(std::move(entries), this);
-    if (dlg.DoModal() != QDialog::Accepted) return false;
-    for (const auto& row : rows) {
-        if (row.key != dlg.ChosenKey()) continue;
-        copy_->SetRow(row);
-        name_->setText(SjisToQString(row.kenmei1));
-        return true;
-    }
-    return false;
+    const int chosen = PickBackupRow(this, rows, [](const SekisanDaityouRec& r) { return SjisFieldText(r.kenmei1); });
+    if (chosen < 0) return false;
+    copy_->SetRow(rows[static_cast<std::size_t>(chosen)]);
+    name_->setText(SjisToQString(rows[static_cast<std::size_t>(chosen)].kenmei1));
+    return true;
+}
+
+bool CCopySekisanPage::PickOneOffBackup()
+{
+    const auto rows = oneOff_->ReadBackups(backups_);
+    const int chosen = PickBackupRow(this, rows, [](const TanpyouDaityouRec& r) { return SjisFieldText(r.kenmei); });
+    if (chosen < 0) return false;
+    oneOff_->SetRow(rows[static_cast<std::size_t>(chosen)]);
+    name_->setText(SjisToQString(rows[static_cast<std::size_t>(chosen)].kenmei));
+    return true;
+}
+
+bool CCopySekisanPage::RunOneOff(bool backup)
+{
+    oneOff_->onProgress = [this](int position) { progress_->setValue(position); };
+    oneOff_->onName = [this](const std::string& name) {
+        name_->setText(SjisToQString(name));
+        name_->repaint();
+    };
+    oneOff_->onStatus = [this](const std::string& text) { SetStatusText(this, Q(text)); };
+    oneOff_->chooseFolder = [this](const TanpyouDaityouRec& row, CTanpyouDaityouDb& db, std::int64_t& folder) {
+        QApplication::restoreOverrideCursor();
+        CFukugenDaityouDlg dlg(SjisToQString(row.kenmei), db, this);
+        const bool chosen = dlg.DoModal() == QDialog::Accepted;
+        if (chosen) folder = dlg.ChosenKey();
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        return chosen;
+    };
+    if (backup) return sheet_.Category() == 10 ? oneOff_->BackupOneOff() : oneOff_->BackupOneOffsByYear();
+    return sheet_.Category() == 10 ? oneOff_->RestoreOneOff() : oneOff_->RestoreOneOffsByYear();
 }
 
 void CCopySekisanPage::OnStart()
 {
+    if (OneOff()) {
+        if (!oneOff_) return;
+        start_->setEnabled(false);
+        const bool backup = sheet_.Mode() == HokanSagyou::kHokan;
+        if (!backup && sheet_.Category() == 10 && backups_ > 1 && !PickOneOffBackup()) return;
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        const bool ok = RunOneOff(backup);
+        QApplication::restoreOverrideCursor();
+        if (ok) {
+            SetStatusText(this, backup ? QStringLiteral("保管に成功しました。") : QStringLiteral("復元に成功しました。"));
+            sheet_.SetWizardButtons(false, false, true);
+        } else {
+            SetStatusText(this, backup ? QStringLiteral("保管するファイルがありません。")
+                                       : QStringLiteral("復元できなかったデータファイルがあります。"));
+        }
+        return;
+    }
     if (!copy_) return;
     start_->setEnabled(false);
     const bool backup = sheet_.Mode() == HokanSagyou::kHokan;
@@ -511,5 +517,51 @@ void CFukugenKoujiDlg::accept()
     const int index = selected.front()->data(Qt::UserRole).toInt();
     if (index < 0 || static_cast<std::size_t>(index) >= entries_.size()) return;
     chosen_ = entries_[static_cast<std::size_t>(index)].key;
+    QDialog::accept();
+}
+
+// --- dialog 531 -----------------------------------------------------------------------------------------
+
+CFukugenDaityouDlg::CFukugenDaityouDlg(const QString& name, CTanpyouDaityouDb& db, QWidget* parent) : QDialog(parent)
+{
+    setWindowTitle(QStringLiteral("復元先の単票台帳の選択"));
+    auto* edit = ReadOnlyEdit(this, 1363);
+    edit->setText(name);
+    list_ = new QListWidget(this);
+    list_->setObjectName(QStringLiteral("1366"));
+    constexpr int kAbove = 3;
+    if (db.Seek(CTanpyouDaityouDb::kFolder, 0, 0, kAbove)) {
+        for (; !db.IsEOF(CTanpyouDaityouDb::kFolder); db.MoveNext(CTanpyouDaityouDb::kFolder)) {
+            TanpyouFolderRec folder;
+            if (!db.ReadFolder(&folder)) break;
+            auto* item = new QListWidgetItem(SjisToQString(SjisFieldText(folder.name)), list_);
+            item->setData(Qt::UserRole, QVariant::fromValue<qlonglong>(folder.key));
+        }
+    }
+    list_->sortItems();
+    list_->setCurrentRow(-1);
+    auto buttons = MakeDialogButtons(this, QStringLiteral("OK"), QStringLiteral("復元中止"));
+    ok_ = buttons.ok;
+    ok_->setEnabled(false);
+    connect(list_, &QListWidget::itemSelectionChanged, this,
+            [this] { ok_->setEnabled(!list_->selectedItems().isEmpty()); });
+    connect(list_, &QListWidget::itemDoubleClicked, this, [this] { accept(); });
+    auto* nameRow = new QHBoxLayout;
+    nameRow->addWidget(new QLabel(QStringLiteral("工事名"), this));
+    nameRow->addWidget(edit, 1);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(new QLabel(QStringLiteral("復元される単票データの入る単票台帳が見つかりません。"), this));
+    layout->addLayout(nameRow);
+    layout->addWidget(new QLabel(QStringLiteral("下のリスト中から単票台帳を指定してください。"), this));
+    layout->addWidget(list_, 1);
+    layout->addLayout(buttons.layout);
+    resize(340, 300);
+}
+
+void CFukugenDaityouDlg::accept()
+{
+    const auto selected = list_->selectedItems();
+    if (selected.isEmpty()) return;
+    chosen_ = selected.front()->data(Qt::UserRole).toLongLong();
     QDialog::accept();
 }

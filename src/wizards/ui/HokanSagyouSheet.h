@@ -14,6 +14,7 @@
 
 #include "common/ui/ModalDialogs.h"
 #include "platform/DriveTable.h"
+#include "wizards/ui/WizardSheet.h"
 
 class QComboBox;
 class QLabel;
@@ -22,22 +23,16 @@ class QListWidget;
 class QProgressBar;
 class QPushButton;
 class QSpinBox;
-class QStackedWidget;
 class CHokanSagyouSheet;
 
-// Wizard buttons, numbered as the sheet's own.
-inline constexpr int kWizBack = 12323;
-inline constexpr int kWizNext = 12324;
-inline constexpr int kWizFinish = 12325;
-
 // Dialog 400: the drive and, for the yearly categories, the fiscal year.
-class CHokanDrivePage : public QWidget {
+class CHokanDrivePage : public CWizardPage {
     Q_OBJECT
 public:
     explicit CHokanDrivePage(CHokanSagyouSheet& sheet);
     void OnInitDialog();
-    void OnSetActive();
-    bool OnWizardNext();
+    void OnSetActive() override;
+    bool OnWizardNext() override;
     char DriveLetter() const { return letter_; }
 
 private:
@@ -55,11 +50,11 @@ private:
 };
 
 // Dialog 399: the file set of the category copied to the destination or back.
-class CCopyFilesPage : public QWidget {
+class CCopyFilesPage : public CWizardPage {
     Q_OBJECT
 public:
     explicit CCopyFilesPage(CHokanSagyouSheet& sheet);
-    void OnSetActive();
+    void OnSetActive() override;
     void OnStart();
 
 private:
@@ -74,24 +69,33 @@ private:
 
 namespace HokanSagyou {
 class CSekisanDataCopy;
+class CTanpyouDataCopy;
 }
+class CTanpyouDaityouDb;
 
-// Dialog 398: the jobs of a fiscal year or one job, with their ledger rows. One-off documents
-// are not part of the system yet: for them the page says so and offers Back and Cancel only.
-class CCopySekisanPage : public QWidget {
+// Dialog 398: the jobs or one-off documents of a fiscal year, or one job or document, with their
+// ledger rows.
+class CCopySekisanPage : public CWizardPage {
     Q_OBJECT
 public:
     explicit CCopySekisanPage(CHokanSagyouSheet& sheet);
     ~CCopySekisanPage() override;
-    void OnSetActive();
+    void OnSetActive() override;
     void OnStart();
 
 private:
-    bool Built() const;
+    bool OneOff() const;
+    template <typename Copy, typename Load, typename NameOf>
+    void Activate(Copy& copy, bool single, const QString& yearlyStatus, Load load, NameOf nameOf,
+                  bool firstActivation);
+    void ShowSingleBackups(int count, const QString& firstName);
     bool PickJobBackup();
+    bool PickOneOffBackup();
+    bool RunOneOff(bool backup);
 
     CHokanSagyouSheet& sheet_;
     std::unique_ptr<HokanSagyou::CSekisanDataCopy> copy_;
+    std::unique_ptr<HokanSagyou::CTanpyouDataCopy> oneOff_;
     int backups_ = 0;
     QLabel* status_;
     QProgressBar* progress_;
@@ -122,7 +126,23 @@ private:
     QPushButton* ok_;
 };
 
-class CHokanSagyouSheet : public QDialog {
+// Dialog 531 "復元先の単票台帳の選択": the ledger folder of a restored one-off document is gone;
+// the user picks the one-off ledger it goes into.
+class CFukugenDaityouDlg : public QDialog {
+    Q_OBJECT
+public:
+    CFukugenDaityouDlg(const QString& name, CTanpyouDaityouDb& db, QWidget* parent = nullptr);
+    int DoModal() { return RunModal(*this); }
+    std::int64_t ChosenKey() const { return chosen_; }
+    void accept() override;
+
+private:
+    std::int64_t chosen_ = 0;
+    QListWidget* list_;
+    QPushButton* ok_;
+};
+
+class CHokanSagyouSheet : public CWizardSheet {
     Q_OBJECT
 public:
     enum Mode { kHokan = 1, kFukugen = 2 };
@@ -135,7 +155,7 @@ public:
     int Mode() const { return mode_; }
     void SetCategory(int category) { category_ = category; }
     int Category() const { return category_; }
-    // The job of a single-job backup (category 9).
+    // The job or document of a single backup (categories 9 and 10).
     void SetJobKey(std::int64_t key) { jobKey_ = key; }
     std::int64_t JobKey() const { return jobKey_; }
     int FirstPage() const { return firstPage_; }
@@ -151,16 +171,13 @@ public:
     int Year() const { return year_; }
 
     // The wizard buttons: Back, Next (first page) or Finish (last page), each enabled or not.
+    using CWizardSheet::SetWizardButtons;
     void SetWizardButtons(bool back, bool next, bool finish);
-    int CurrentPage() const;
+
+protected:
+    void OnInitDialog() override;
 
 private:
-    void OnInitDialog();
-    void GoTo(int page);
-    void OnBack();
-    void OnNext();
-
-    QString caption_;
     int mode_ = 0;
     int category_ = 0;
     std::int64_t jobKey_ = 0;
@@ -170,15 +187,6 @@ private:
     std::string folder_;
     std::filesystem::path resolved_;
 
-    QStackedWidget* stack_ = nullptr;
     CHokanDrivePage* drivePage_ = nullptr;
-    QWidget* copyPage_ = nullptr;
-    QPushButton* back_ = nullptr;
-    QPushButton* next_ = nullptr;
-    QPushButton* finish_ = nullptr;
-    QPushButton* cancel_ = nullptr;
+    CWizardPage* copyPage_ = nullptr;
 };
-
-// Sets a page's status line (control 1359) and paints it at once, so that it shows before a long
-// copy.
-void SetStatusText(QWidget* page, const QString& text);

@@ -1,4 +1,5 @@
 #include <QCoreApplication>
+#include <QSignalSpy>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -106,22 +107,22 @@ TEST_F(KoujiKouseiPaneTest, ShowsTheStoredRowsAndOpensOnlyJobItems)
     EXPECT_TRUE(p->grab().save(path));
 }
 
-// The transfer to another company is not part of the program: its two buttons are disabled and
-// a click on them sends nothing.
-TEST_F(KoujiKouseiPaneTest, TransferButtonsAreDisabledAndSendNothing)
+// The transfer to and from another company: each button asks the view for its wizard.
+TEST_F(KoujiKouseiPaneTest, TransferButtonsAskTheViewForTheWizards)
 {
     auto p = Open("K");
     for (int id : {int(CKoujiKouseiPane::kRenketuIn), int(CKoujiKouseiPane::kRenketuOut)}) {
         ASSERT_TRUE(p->Button(id));
-        EXPECT_FALSE(p->Button(id)->isEnabled()) << id;
-        QTest::mouseClick(p->Button(id), Qt::LeftButton, {}, QPoint(5, 5));
-        QTest::qWait(30);
-        bool enabled = true;
+        EXPECT_TRUE(p->Button(id)->isEnabled()) << id;
+        bool enabled = false;
         ASSERT_TRUE(p->CommandState(id, enabled));
-        EXPECT_FALSE(enabled);
-        p->HandleCommand(id);
+        EXPECT_TRUE(enabled);
+        QSignalSpy issued(p->Button(id), &CPaneButton::commandIssued);
+        QTest::mouseClick(p->Button(id), Qt::LeftButton, {}, QPoint(5, 5));
+        EXPECT_TRUE(issued.count() == 1 || issued.wait(2000)) << id;
     }
-    EXPECT_EQ(Count(kNotifyRenketuIn) + Count(kNotifyRenketuOut), 0);
+    EXPECT_EQ(Count(kNotifyRenketuIn), 1);
+    EXPECT_EQ(Count(kNotifyRenketuOut), 1);
 }
 
 TEST_F(KoujiKouseiPaneTest, DeleteAsksWithTheRangeAndRestoreBringsTheRowsBack)

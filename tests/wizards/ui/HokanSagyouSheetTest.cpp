@@ -15,7 +15,9 @@
 #include "ledger/SekisanDaityouDb.h"
 #include "platform/Cp932.h"
 #include "platform/Registry.h"
+#include "support/PackedValue.h"
 #include "support/ScriptedDialogs.h"
+#include "support/TanpyouFixture.h"
 #include "support/TestEnv.h"
 #include "wizards/ui/HokanSagyouSheet.h"
 
@@ -249,4 +251,127 @@ TEST_F(HokanSagyouSheetTest, OneJobRestoredFromSeveralBackups)
     ASSERT_TRUE(db.Open(0));
     SekisanDaityouRec back{};
     EXPECT_TRUE(db.ReadDaityou(back, 101));
+}
+
+TEST_F(HokanSagyouSheetTest, ARestoreFromAFolderWithoutTheSetSaysSoAndGivesNoFinish)
+{
+    std::ofstream(Folders::Master() / "単体表.mdb", std::ios::binary) << "live";
+    fs::create_directories(driveD() / "ミトセ保管" / "単体材料");
+    ScriptedDialogs dialogs;
+    dialogs.Answer([this](QDialog& d) {
+        ChooseDrive(d, 'D');
+        Press(d, kWizNext);
+        Press(d, 1358);
+        EXPECT_EQ(Status(d), QStringLiteral("１個のファイルも復元できません。"));
+        EXPECT_FALSE(Enabled(d, kWizFinish));
+        EXPECT_TRUE(Enabled(d, kWizBack));
+        Press(d, 2);
+    });
+    CHokanSagyouSheet sheet(QStringLiteral("単体材料の復元"));
+    sheet.SetMode(CHokanSagyouSheet::kFukugen);
+    sheet.SetCategory(2);
+    sheet.AddPages();
+    EXPECT_EQ(sheet.DoModal(), QDialog::Rejected);
+    EXPECT_EQ(ReadWholeFile(Folders::Master() / "単体表.mdb"), "live");
+}
+
+// One-off documents: a year backed up, then restored into a ledger whose folder is gone (dialog
+// 531 asked once), and one document backed up and restored by its row file.
+TEST_F(HokanSagyouSheetTest, OneOffDocumentsByYearAndOneByOne)
+{
+    Clock::Freeze(Clock::FromUtc(2011, 2, 10));
+    std::int64_t ledger = AddTanpyouLedger("本社分");
+    TanpyouDaityouRec rows[2];
+    const char* names[] = {"山田ビル改修", "あおば荘照明"};
+    for (int i = 0; i < 2; ++i) {
+        CopySjisField(rows[i].kenmei, *Utf8ToCp932(names[i]));
+        CopySjisField(rows[i].fileName, "T00000000000" + std::to_string(i));
+        rows[i].folderKey = ledger;
+        rows[i].nendo = 2010;
+        CTanpyouDaityouDb db;
+        ASSERT_EQ(db.Open(1), 1);
+        ASSERT_EQ(db.WriteSlip(&rows[i]), 1);
+        std::ofstream(Folders::TanpatuMitsumori() / ("T00000000000" + std::to_string(i) + ".TKE"), std::ios::binary)
+            << names[i];
+    }
+    auto run = [](const char* caption, int mode, int category, std::int64_t key) {
+        CHokanSagyouSheet sheet(QString::fromUtf8(caption));
+        sheet.SetMode(mode);
+        sheet.SetCategory(category);
+        sheet.SetJobKey(key);
+        sheet.AddPages();
+        return sheet.DoModal();
+    };
+    ScriptedDialogs dialogs;
+    dialogs.Answer([this](QDialog& d) {
+        ChooseDrive(d, 'D');
+        Press(d, kWizNext);
+        EXPECT_EQ(Status(d), QStringLiteral("保管先に年度別の単票をコピーします。"));
+        EXPECT_EQ(Child<QLineEdit>(&d, 1356)->text(), QStringLiteral("D:\\ミトセ保管\\単票データ\\2010年度"));
+        Grab(d, "hokan_tanpyou_year_backup");
+        Press(d, 1358);
+        EXPECT_EQ(Status(d), QStringLiteral("保管に成功しました。"));
+        Press(d, kWizFinish);
+    });
+    EXPECT_EQ(run("年度別単票データの保管", CHokanSagyouSheet::kHokan, 8, 0), QDialog::Accepted);
+
+    // The ledger folder is gone: the restore asks once where both documents go.
+    {
+        CTanpyouDaityouDb db;
+        ASSERT_EQ(db.Open(1), 1);
+        ASSERT_EQ(db.DeleteFolder(&ledger), 1);
+    }
+    const std::int64_t second = AddTanpyouLedger("支店分");
+    AddTanpyouLedger("Ａ営業所");
+    dialogs.Answer([this, &dialogs, second](QDialog& d) {
+        ChooseDrive(d, 'D');
+        Press(d, kWizNext);
+        EXPECT_EQ(Status(d), QStringLiteral("保管しておいたデータから復元します。"));
+        Grab(d, "hokan_tanpyou_year_restore");
+        dialogs.Answer([second](QDialog& pick) {
+            EXPECT_EQ(pick.windowTitle(), QStringLiteral("復元先の単票台帳の選択"));
+            auto* list = Child<QListWidget>(&pick, 1366);
+            ASSERT_EQ(list->count(), 2);
+            EXPECT_EQ(list->item(0)->text(), QStringLiteral("支店分"));  // sorted by name
+            EXPECT_EQ(list->item(1)->text(), QStringLiteral("Ａ営業所"));
+            EXPECT_FALSE(Child<QPushButton>(&pick, 1)->isEnabled());
+            list->setCurrentRow(0);
+            EXPECT_FALSE(Child<QLineEdit>(&pick, 1363)->text().isEmpty());
+            pick.grab().save(QCoreApplication::applicationDirPath() + "/grab_fukugen_daityou.png");
+            Press(pick, 1);
+            (void)second;
+        });
+        Press(d, 1358);
+        EXPECT_EQ(Status(d), QStringLiteral("復元に成功しました。"));
+        Press(d, kWizFinish);
+    });
+    EXPECT_EQ(run("年度別単票データの復元", CHokanSagyouSheet::kFukugen, 8, 0), QDialog::Accepted);
+    TanpyouDaityouRec back;
+    ASSERT_TRUE(TanpyouRowExists(rows[1].key, &back));
+    EXPECT_EQ(Val(back.folderKey), second);
+
+    // One document: backed up by its key, then restored from its row file.
+    dialogs.Answer([this](QDialog& d) {
+        ChooseDrive(d, 'D');
+        Press(d, kWizNext);
+        EXPECT_EQ(Child<QLineEdit>(&d, 1362)->text(), QStringLiteral("あおば荘照明"));
+        Grab(d, "hokan_tanpyou_one_backup");
+        Press(d, 1358);
+        EXPECT_EQ(Status(d), QStringLiteral("保管に成功しました。"));
+        Press(d, kWizFinish);
+    });
+    EXPECT_EQ(run("単票データの保管", CHokanSagyouSheet::kHokan, 10, rows[1].key), QDialog::Accepted);
+    std::ofstream(Folders::TanpatuMitsumori() / "T000000000001.TKE", std::ios::binary) << "edited";
+    dialogs.Answer([this](QDialog& d) {
+        ChooseDrive(d, 'D');
+        Press(d, kWizNext);
+        EXPECT_EQ(Status(d), QStringLiteral("下記工事名のファイルをコピーします。"));
+        EXPECT_EQ(Child<QLineEdit>(&d, 1362)->text(), QStringLiteral("あおば荘照明"));
+        Grab(d, "hokan_tanpyou_one_restore");
+        Press(d, 1358);
+        EXPECT_EQ(Status(d), QStringLiteral("復元に成功しました。"));
+        Press(d, kWizFinish);
+    });
+    EXPECT_EQ(run("単票データの復元", CHokanSagyouSheet::kFukugen, 10, 0), QDialog::Accepted);
+    EXPECT_EQ(ReadWholeFile(Folders::TanpatuMitsumori() / "T000000000001.TKE"), "あおば荘照明");
 }

@@ -71,11 +71,16 @@ CBugakeZaiHoshuView::HokanRunner& Hokan()
     static CBugakeZaiHoshuView::HokanRunner runner = RunHokanSheet;
     return runner;
 }
+// The price-book import wizard lies above the master: it installs its runner at start. Without
+// one (a program built without it) the command stays disabled.
+CBugakeZaiHoshuView::TorikomiRunner& InstalledTorikomi()
+{
+    static CBugakeZaiHoshuView::TorikomiRunner runner;
+    return runner;
+}
 CBugakeZaiHoshuView::TorikomiRunner& Torikomi()
 {
-    // The price-book import wizard is not part of the program yet: without a runner the command
-    // stays disabled.
-    static CBugakeZaiHoshuView::TorikomiRunner runner;
+    static CBugakeZaiHoshuView::TorikomiRunner runner = InstalledTorikomi();
     return runner;
 }
 CBugakeZaiHoshuView::PrintRunner& Print()
@@ -101,6 +106,11 @@ void CBugakeZaiHoshuView::SetListPrintRunner(ListPrintRunner runner)
 void CBugakeZaiHoshuView::SetHokanRunner(HokanRunner runner) { Hokan() = runner ? std::move(runner) : RunHokanSheet; }
 void CBugakeZaiHoshuView::SetTorikomiRunner(TorikomiRunner runner)
 {
+    Torikomi() = runner ? std::move(runner) : InstalledTorikomi();
+}
+void CBugakeZaiHoshuView::InstallTorikomiRunner(TorikomiRunner runner)
+{
+    InstalledTorikomi() = runner;
     Torikomi() = std::move(runner);
 }
 void CBugakeZaiHoshuView::SetPrintRunner(PrintRunner runner) { Print() = runner ? std::move(runner) : RunJob; }

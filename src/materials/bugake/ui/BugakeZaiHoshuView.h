@@ -78,7 +78,9 @@ public:
     // function puts the default back.
     static void SetListPrintRunner(ListPrintRunner runner);
     static void SetHokanRunner(HokanRunner runner);
-    static void SetTorikomiRunner(TorikomiRunner runner);
+    static void SetTorikomiRunner(TorikomiRunner runner);  // nullptr: back to the installed one
+    // The price-book wizard installs itself here when the program's code is loaded.
+    static void InstallTorikomiRunner(TorikomiRunner runner);
     static void SetPrintRunner(PrintRunner runner);
     // The material detail pane's maker; by default a stand-in.
     static void SetShousaiPaneFactory(std::function<IShousaiPaneHost*()> factory);

@@ -362,10 +362,7 @@ TEST_F(BugakeZaiTest, SelectorChoicesAreKeptIn材料区分INFAndReadBack)
         ASSERT_EQ(changed.count(), 1);
         EXPECT_EQ(changed[0][0].toInt(), 2);
         EXPECT_EQ(changed[0][1].toInt(), 4);
-        // The price-book import is not part of the program: without its wizard the command stays
-        // disabled; with one it is offered for 建設物価.
-        EXPECT_FALSE(view->IsCommandEnabled(31010));
-        CBugakeZaiHoshuView::SetTorikomiRunner([](QWidget*, const QString&) { return false; });
+        // The price-book wizard installs itself: its command is offered for 建設物価.
         EXPECT_TRUE(view->IsCommandEnabled(31010));
         // → 標準 clears it; → 複合単価 from there selects 1.
         Choose(bar->TableCombo(), bar->TableCombo()->findData(0), true);

@@ -1,0 +1,267 @@
+#include "wizards/HokanTanpyou.h"
+
+#include <algorithm>
+#include <cstring>
+#include <system_error>
+
+#include "common/Folders.h"
+#include "common/MessageService.h"
+#include "common/TanpyouJouhouRec.h"
+#include "oneoff/TanpyouHokanListDb.h"
+#include "platform/Cp932.h"
+#include "platform/FileIo.h"
+#include "platform/FileUnit.h"
+#include "platform/JobFileName.h"
+#include "wizards/HokanSagyou.h"
+
+namespace fs = std::filesystem;
+
+namespace HokanSagyou {
+
+namespace {
+
+constexpr const char* kSides[2] = {"見積", "請求"};
+constexpr int kSeekEqual = 2;
+constexpr int kNendoIndex = 3;  // the ledger's 年度キー
+constexpr int kListNendo = 2;   // the archive list's 年度キー
+
+template <std::size_t N>
+void Bound(char (&text)[N])
+{
+    text[N - 1] = '\0';
+}
+
+std::string Text(const char* text, std::size_t size) { return std::string(text, strnlen(text, size)); }
+std::string Name(const TanpyouDaityouRec& row) { return Text(row.fileName, sizeof row.fileName); }
+std::string Kenmei(const TanpyouDaityouRec& row) { return Text(row.kenmei, sizeof row.kenmei); }
+
+std::string_view Bytes(const TanpyouDaityouRec& row)
+{
+    return std::string_view(reinterpret_cast<const char*>(&row), sizeof row);
+}
+
+}  // namespace
+
+bool CheckTanpyouRow(TanpyouDaityouRec& row)
+{
+    Bound(row.kenmei);
+    Bound(row.fileName);
+    Bound(row.mitsumoriNo);
+    Bound(row.seikyuuNo);
+    return IsValidJobFileName(Name(row));
+}
+
+fs::path TanpyouRestoreRecord(const std::string& name) { return Folders::Tanpatu() / ("." + name + ".restore"); }
+
+CTanpyouDataCopy::CTanpyouDataCopy(int category, fs::path folder, int year)
+    : category_(category), folder_(std::move(folder)), year_(year)
+{
+}
+
+SideFolders CTanpyouDataCopy::Sides() const
+{
+    return {{Folders::TanpatuMitsumori(), Folders::TanpatuSeikyuu()}, {folder_ / kSides[0], folder_ / kSides[1]}};
+}
+
+void CTanpyouDataCopy::Advance(std::uint64_t bytes)
+{
+    done_ += bytes * 100;
+    if (total_ != 0 && onProgress) onProgress(static_cast<int>(std::min<std::uint64_t>(done_ / total_, 100)));
+}
+
+bool CTanpyouDataCopy::LoadSlip(std::int64_t key)
+{
+    loaded_ = false;
+    CTanpyouDaityouDb db;
+    if (!db.Open(0)) return false;
+    TanpyouDaityouRec row{};
+    loaded_ = key != 0 && db.ReadSlip(&row, key) && row.key == key && CheckTanpyouRow(row);
+    if (loaded_) row_ = row;
+    return loaded_;
+}
+
+int CTanpyouDataCopy::CountBackups() const
+{
+    return static_cast<int>(ReadBackups(1 << 20).size());
+}
+
+std::vector<TanpyouDaityouRec> CTanpyouDataCopy::ReadBackups(int limit) const
+{
+    std::vector<TanpyouDaityouRec> rows;
+    for (const std::string& bytes : ReadRecordFiles(folder_, ".HTR", sizeof(TanpyouDaityouRec), limit)) {
+        TanpyouDaityouRec row;
+        std::memcpy(&row, bytes.data(), sizeof row);
+        if (CheckTanpyouRow(row)) rows.push_back(row);
+    }
+    return rows;
+}
+
+bool CTanpyouDataCopy::BackupOneOffsByYear()
+{
+    CTanpyouHokanListDb list;
+    if (!list.Open(folder_)) {
+        ShowMessage(kHokanListOpenError);
+        return false;
+    }
+    CTanpyouDaityouDb db;
+    if (!db.Open(0)) return false;
+    if (onStatus) onStatus("ファイルを検索中...");
+    std::vector<TanpyouDaityouRec> rows;
+    if (db.Seek(CTanpyouDaityouDb::kDaityou, kNendoIndex, year_, kSeekEqual)) {
+        for (; !db.IsEOF(CTanpyouDaityouDb::kDaityou); db.MoveNext(CTanpyouDaityouDb::kDaityou)) {
+            TanpyouDaityouRec row{};
+            if (!db.ReadSlip(&row, 0) || row.nendo != year_) break;
+            if (CheckTanpyouRow(row)) rows.push_back(row);
+        }
+    }
+    db.Close();
+    total_ = done_ = 0;
+    for (const auto& row : rows) total_ += KeptSize(Sides(), Name(row), true);
+    if (onProgress) onProgress(0);
+    if (onStatus && !rows.empty()) onStatus("保管中...");
+    const auto advance = [this](std::uint64_t n) { Advance(n); };
+    int archived = 0;
+    for (const auto& row : rows) {
+        if (onName) onName(Kenmei(row));
+        if (!BackupDocumentFiles(Sides(), folder_, Name(row), {}, {}, advance)) return false;
+        if (!list.WriteSlip(row)) return false;
+        ++archived;
+    }
+    return archived > 0;
+}
+
+bool CTanpyouDataCopy::BackupOneOff()
+{
+    if (!loaded_) return false;
+    TanpyouDaityouRec row = row_;
+    if (!CheckTanpyouRow(row)) return false;
+    total_ = sizeof row + KeptSize(Sides(), Name(row), true);
+    done_ = 0;
+    if (onStatus) onStatus("保管中...");
+    Advance(sizeof row);
+    const auto advance = [this](std::uint64_t n) { Advance(n); };
+    return BackupDocumentFiles(Sides(), folder_, Name(row), Name(row) + ".HTR", Bytes(row), advance);
+}
+
+// One document put back whole: its kept files are checked and read aside, its ledger folder and
+// its row settled, and only then are the files put in place as one unit (with the single
+// restore, the live files the backup lacks removed), and the row written last. A failure on the
+// way puts back what was replaced; a kill is put back at the next start.
+bool CTanpyouDataCopy::RestoreOne(TanpyouDaityouRec row, CTanpyouDaityouDb& db, bool yearly)
+{
+    if (!CheckTanpyouRow(row)) return false;
+    const std::string name = Name(row);
+    if (onName) onName(Kenmei(row));
+    const auto advance = [this](std::uint64_t n) { Advance(n); };
+    StagedFiles staged;
+    if (!StageKeptFiles(Sides(), folder_, name, staged, advance)) return false;
+
+    const std::int64_t oldFolder = row.folderKey;
+    if (!db.Seek(CTanpyouDaityouDb::kFolder, 0, oldFolder, kSeekEqual)) {
+        const auto known = folderMap_.find(oldFolder);
+        if (known != folderMap_.end()) {
+            row.folderKey = known->second;
+        } else {
+            std::int64_t chosen = 0;
+            if (!chooseFolder || !chooseFolder(row, db, chosen)) return false;
+            folderMap_[oldFolder] = chosen;
+            row.folderKey = chosen;
+        }
+    }
+    if (yearly) {
+        // The kept header's key, when it is the header of this document.
+        const auto first = ReadWholeFile(Sides().kept[0] / (name + ".TJH"), 4096);
+        const auto header = first ? first : ReadWholeFile(Sides().kept[1] / (name + ".TJH"), 4096);
+        if (header && header->size() >= sizeof(TanpyouJouhouRec)) {
+            TanpyouJouhouRec h;
+            std::memcpy(&h, header->data(), sizeof h);
+            const std::int64_t code = h.tanpyouCode;
+            if (Text(h.fileName, sizeof h.fileName) == name && code != row.key && code != 0) row.key = code;
+        }
+        // The archive list keeps no 入金: the live row's stays, a new row has none.
+        TanpyouDaityouRec live{};
+        row.nyuukin = row.key != 0 && db.ReadSlip(&live, row.key) && live.key == row.key ? live.nyuukin : 0;
+    }
+
+    FileUnit unit;
+    if (!unit.Begin(TanpyouRestoreRecord(name),
+                    {{Sides().live[0], name + "."}, {Sides().live[1], name + "."}}, name)) {
+        ShowMessage(kCopyErrorMessage);
+        return false;
+    }
+    const auto fail = [&unit]() {
+        unit.RollBack();
+        ShowMessage(kCopyErrorMessage);
+        return false;
+    };
+    for (auto& copy : staged.files)
+        if (!copy->Commit(true)) return fail();
+    if (!yearly) {
+        for (int side = 0; side < 2; ++side) {
+            for (const auto& live : JobFiles(Sides().live[side], name)) {
+                const auto& kept = staged.keptNames[side];
+                if (std::find(kept.begin(), kept.end(), live.filename()) != kept.end()) continue;
+                if (!unit.Remove(live)) return fail();
+            }
+        }
+    }
+    // The row last: one the ledger cannot take (its message shown) leaves the files as they were.
+    if (db.WriteSlip(&row) == 0) {
+        unit.RollBack();
+        return false;
+    }
+    return unit.Commit();
+}
+
+bool CTanpyouDataCopy::RestoreOneOffsByYear()
+{
+    CTanpyouDaityouDb db;
+    if (!db.Open(1)) return false;
+    CTanpyouHokanListDb list;
+    if (!list.Open(folder_)) {
+        ShowMessage(kHokanListOpenError);
+        return false;
+    }
+    if (onStatus) onStatus(std::to_string(year_) + "年度の保管データを検索中...");
+    std::vector<TanpyouDaityouRec> rows;
+    if (!list.Seek(kListNendo, year_, kSeekEqual)) return false;
+    for (; !list.IsEOF(); list.MoveNext()) {
+        TanpyouDaityouRec row{};
+        if (!list.ReadSlip(row) || row.nendo != year_) break;
+        rows.push_back(row);
+    }
+    list.Close();
+    if (rows.empty()) return false;
+    total_ = done_ = 0;
+    bool refused = false;
+    std::vector<TanpyouDaityouRec> good;
+    for (auto row : rows) {
+        if (!CheckTanpyouRow(row)) {
+            refused = true;  // a name that is no document's: skipped, and the run fails
+            continue;
+        }
+        good.push_back(row);
+        total_ += KeptSize(Sides(), Name(row), false);
+    }
+    if (onProgress) onProgress(0);
+    folderMap_.clear();
+    for (const auto& row : good)
+        if (!RestoreOne(row, db, true)) return false;
+    return !refused;
+}
+
+bool CTanpyouDataCopy::RestoreOneOff()
+{
+    if (!loaded_) return false;
+    CTanpyouDaityouDb db;
+    if (!db.Open(1)) return false;
+    TanpyouDaityouRec row = row_;
+    if (!CheckTanpyouRow(row)) return false;
+    total_ = sizeof row + KeptSize(Sides(), Name(row), false);
+    done_ = 0;
+    folderMap_.clear();
+    Advance(sizeof row);
+    return RestoreOne(row, db, false);
+}
+
+}  // namespace HokanSagyou

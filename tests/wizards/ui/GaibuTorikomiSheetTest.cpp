@@ -1,0 +1,177 @@
+// The price-book wizard on a test drive typed CD-ROM: drive page, class names, materials.
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+#include <fstream>
+#include <gtest/gtest.h>
+
+#include "materials/bugake/ZairyouDb.h"
+#include "platform/Cp932.h"
+#include "platform/DriveTable.h"
+#include "platform/Registry.h"
+#include "support/PackedValue.h"
+#include "support/ScriptedDialogs.h"
+#include "support/TestEnv.h"
+#include "wizards/BukkaTorikomi.h"
+#include "wizards/ui/GaibuTorikomiSheet.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class GaibuTorikomiSheetTest : public DataFolderTest {
+protected:
+    void SetUp() override
+    {
+        DataFolderTest::SetUp();
+        drives_ = std::make_unique<TempDir>();
+        for (const char* d : {"a", "e", "q"}) fs::create_directories(drives_->path() / d);
+        Registry::SetValue(DriveTable::kDrivesKey, "A", "removable:" + (drives_->path() / "a").string());
+        Registry::SetValue(DriveTable::kDrivesKey, "E", "removable:" + (drives_->path() / "e").string());
+        Registry::SetValue(DriveTable::kDrivesKey, "N", "network:" + (drives_->path() / "e").string());
+        Registry::SetValue(DriveTable::kDrivesKey, "Q", "cdrom:" + (drives_->path() / "q").string());
+    }
+    void Write(const char* name, const std::vector<std::string>& lines)
+    {
+        std::ofstream out(drives_->path() / "q" / name, std::ios::binary);
+        for (const auto& line : lines) out << Utf8ToCp932(line).value() << "\r\n";
+    }
+    static void Click(QWidget& d, int id)
+    {
+        auto* b = Child<QAbstractButton>(&d, id);
+        ASSERT_TRUE(b) << id;
+        QTest::mouseClick(b, Qt::LeftButton);
+    }
+    static bool Enabled(QDialog& d, int id)
+    {
+        auto* b = Child<QPushButton>(&d, id);
+        return b && b->isVisibleTo(&d) && b->isEnabled();
+    }
+    static QString Text(QDialog& d, int id)
+    {
+        for (auto* label : d.findChildren<QLabel*>(QString::number(id)))
+            if (label->isVisibleTo(&d)) return label->text();
+        return {};
+    }
+    static void Grab(QWidget& d, const char* name)
+    {
+        d.grab().save(QCoreApplication::applicationDirPath() + "/grab_" + name + ".png");
+    }
+
+    std::unique_ptr<TempDir> drives_;
+};
+
+}  // namespace
+
+TEST_F(GaibuTorikomiSheetTest, ThreePagesTakeTheBookIntoTheTable)
+{
+    Write("Chubri", {R"("4012","電線・ケーブル")"});
+    Write("Syobri", {R"("4012010","4012","ＶＶＦケーブル")"});
+    Write("DENKI", {R"("40120100001","ＶＶＦケーブル","2.0mm 3C",a,b,c,"05",d,e,000012500)"});
+    ScriptedDialogs dialogs;
+    dialogs.Answer([&](QDialog& d) {
+        EXPECT_EQ(d.windowTitle(), QStringLiteral("建設物価データベースの取り込み"));
+        EXPECT_EQ(Text(d, 1359), QStringLiteral("建設物価ディスクを入れるドライブを選択してください。"));
+        EXPECT_TRUE(Text(d, 1539).startsWith(QStringLiteral("建設物価データベースは、")));
+        auto* box = Child<QComboBox>(&d, 1538);
+        ASSERT_EQ(box->count(), 3);
+        EXPECT_EQ(box->itemText(0), QStringLiteral("A: (フロッピーディスク)"));
+        EXPECT_EQ(box->itemText(1), QStringLiteral("E: (MO 又は取出可能ディスク)"));
+        EXPECT_EQ(box->itemText(2), QStringLiteral("Q: (ＣＤ－ＲＯＭ)"));
+        EXPECT_EQ(box->currentIndex(), -1);
+        EXPECT_FALSE(Enabled(d, kWizNext));
+        box->setCurrentIndex(2);
+        emit box->activated(2);
+        EXPECT_TRUE(Enabled(d, kWizNext));
+        Grab(d, "torikomi_drive");
+
+        Click(d, kWizNext);
+        EXPECT_TRUE(Text(d, 1539).startsWith(QStringLiteral("大量の資材の中から")));
+        EXPECT_TRUE(Enabled(d, kWizBack));
+        EXPECT_FALSE(Enabled(d, kWizNext));
+        Grab(d, "torikomi_bunrui");
+        // Back keeps the chosen drive.
+        Click(d, kWizBack);
+        EXPECT_EQ(box->currentIndex(), 2);
+        EXPECT_TRUE(Enabled(d, kWizNext));
+        Click(d, kWizNext);
+        Click(d, 1540);
+        EXPECT_EQ(Text(d, 1539), QStringLiteral("分類名称の取り込みは完了しました。「次へ」ボタンをクリックして資材データの取り込みに進んでください。"));
+        EXPECT_TRUE(Enabled(d, kWizNext));
+        Grab(d, "torikomi_bunrui_done");
+
+        Click(d, kWizNext);
+        EXPECT_TRUE(Text(d, 1539).startsWith(QStringLiteral("建設物価データベースの資材データを取り込みます。")));
+        EXPECT_TRUE(Child<QRadioButton>(&d, 1379)->isChecked());
+        EXPECT_FALSE(Enabled(d, kWizFinish));
+        EXPECT_TRUE(Enabled(d, kWizBack));
+        Grab(d, "torikomi_bukka");
+        Click(d, 1380);
+        Click(d, 1542);
+        EXPECT_TRUE(messages.Messages().empty());
+        EXPECT_TRUE(Enabled(d, kWizFinish));
+        // Back to the class names: the marker now says they are there.
+        Click(d, kWizBack);
+        EXPECT_TRUE(Text(d, 1539).startsWith(QStringLiteral("建設物価データベースの分類名称は、取り込んであります。")));
+        EXPECT_TRUE(Enabled(d, kWizNext));
+        Click(d, kWizNext);
+        Click(d, 1542);
+        Click(d, kWizFinish);
+    });
+    EXPECT_TRUE(RunGaibuTorikomi(nullptr, QString::fromUtf8(kGaibuTorikomiCaption)));
+    CZairyouDb db;
+    ASSERT_TRUE(db.Open(2, 0));
+    ZairyouShousaiRec r{};
+    ASSERT_TRUE(db.ReadDetail(r, 40120100001));
+    EXPECT_EQ(Val(r.costs[0]), 1250000);  // the price into the costs
+    EXPECT_EQ(Val(r.prices[0]), 0);
+}
+
+TEST_F(GaibuTorikomiSheetTest, RefusalsKeepThePageAndGiveNoFinish)
+{
+    ScriptedDialogs dialogs;
+    dialogs.Answer([&](QDialog& d) {
+        auto* box = Child<QComboBox>(&d, 1538);
+        box->setCurrentIndex(2);
+        emit box->activated(2);
+        Click(d, kWizNext);
+        Click(d, 1540);  // no class files on the disk
+        ASSERT_EQ(messages.Messages().size(), 1u);
+        EXPECT_EQ(messages.Messages()[0].text, "建設物価の中分類名称ファイル(Chubri)が見つかりません。");
+        EXPECT_FALSE(Enabled(d, kWizNext));
+        // The materials page is reached once the names are in.
+        ASSERT_TRUE(BukkaTorikomi::WriteMarker());
+        Click(d, kWizBack);
+        Click(d, kWizNext);
+        Click(d, kWizNext);
+        Click(d, 1542);
+        ASSERT_EQ(messages.Messages().size(), 2u);
+        EXPECT_EQ(messages.Messages()[1].text, "ファイルが見つかりません。");
+        EXPECT_EQ(messages.Messages()[1].caption, "取り込みエラー");
+        Write("DENKI", {"this is no price book"});
+        Click(d, 1542);
+        ASSERT_EQ(messages.Messages().size(), 3u);
+        EXPECT_EQ(messages.Messages()[2].text, "建設物価のファイルではありません。");
+        EXPECT_FALSE(Enabled(d, kWizFinish));
+        Click(d, 2);
+    });
+    EXPECT_FALSE(RunGaibuTorikomi(nullptr, QString::fromUtf8(kGaibuTorikomiCaption)));
+}
+
+TEST_F(GaibuTorikomiSheetTest, WithNoUsableDriveTheWizardCannotGoOn)
+{
+    Registry::DeleteValue(DriveTable::kDrivesKey, "A");
+    Registry::DeleteValue(DriveTable::kDrivesKey, "E");
+    Registry::DeleteValue(DriveTable::kDrivesKey, "Q");
+    ScriptedDialogs dialogs;
+    dialogs.Answer([&](QDialog& d) {
+        EXPECT_EQ(Child<QComboBox>(&d, 1538)->count(), 0);
+        EXPECT_FALSE(Enabled(d, kWizNext));
+        EXPECT_FALSE(Enabled(d, kWizBack));
+        Click(d, 2);
+    });
+    EXPECT_FALSE(RunGaibuTorikomi(nullptr, QString::fromUtf8(kGaibuTorikomiCaption)));
+}
