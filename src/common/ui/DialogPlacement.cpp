@@ -1,6 +1,7 @@
 #include "common/ui/DialogPlacement.h"
 
 #include <QAction>
+#include <algorithm>
 #include <QMenuBar>
 
 #include <QPointer>
@@ -64,4 +65,15 @@ QPoint CommandDialogPos(const QWidget* widget, int menuEntry)
     if (const QWidget* b = g_commandButton.data(); b && b->isVisible())
         return b->mapToGlobal(QPoint(0, b->height()));
     return FindBelowMenuBarEntry(widget, menuEntry).value_or(QPoint());
+}
+
+void FitToBoundsWindow(QWidget* dialog, int widthPercent, int heightPercent)
+{
+    QWidget* main = DialogBoundsWindow();
+    if (!main || !dialog) return;
+    const QRect area(main->mapToGlobal(QPoint(0, 0)), main->size());
+    const int w = std::max(area.width() * widthPercent / 100, dialog->width());
+    const int h = area.height() * heightPercent / 100;
+    dialog->resize(w, h);
+    dialog->move(area.left() + (area.width() - w) / 2, area.top() + (area.height() - h) / 2);
 }

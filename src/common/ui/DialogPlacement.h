@@ -16,6 +16,9 @@ QWidget* DialogBoundsWindow();
 // up to stay inside the bounds window. A null requested position keeps the dialog where it is.
 void PlaceDialogAt(QWidget* dialog, const QPoint& requested);
 
+// Sizes `dialog` to `widthPercent` of the bounds window's client width (never narrower than it
+// is) and `heightPercent` of its height, centred on it; nothing without a bounds window.
+void FitToBoundsWindow(QWidget* dialog, int widthPercent, int heightPercent);
 // One pixel below the left end of entry `entry` (0 the first) of the menu bar of `widget`'s main
 // window, in global pixels: where dialogs opened from that menu stand. `fallback` when there is no
 // such entry (a pane shown without the main window in tests).
