@@ -119,7 +119,7 @@ void BM_LoadListWindow(benchmark::State& state)
     w.setGeometry(parent.rect());
     parent.show();
     w.show();
-    w.Spin()->setValue(kYear);
+    w.Spin()->setValue(-kYear);
     for (auto _ : state) {
         w.LoadList();
         if (w.GetCount() != kYearRows) state.SkipWithError("rows missing");

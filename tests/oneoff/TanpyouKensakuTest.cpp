@@ -52,6 +52,7 @@ protected:
         ASSERT_EQ(db.Open(1), 1);
         TanpyouDaityouRec r;
         CopySjisField(r.kenmei, Sjis(kenmei));
+        CopySjisField(r.fileName, "1UH419050703R");
         CopySjisField(r.mitsumoriNo, "M-100");
         r.folderKey = ledger;
         r.tokuisakiCode = customer;

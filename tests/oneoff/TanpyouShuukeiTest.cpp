@@ -90,6 +90,7 @@ TEST_F(TanpyouShuukeiTest, RowTextsAndTotals)
         CTanpyouDaityouDb db;
         ASSERT_EQ(db.Open(1), 1);
         CopySjisField(r.kenmei, Sjis("第二工場照明改修"));
+        CopySjisField(r.fileName, "1UH419050703R");
         CopySjisField(r.mitsumoriNo, "M-0012");
         CopySjisField(r.seikyuuNo, "S-0007");
         r.tokuisakiCode = a;
@@ -302,7 +303,7 @@ TEST_F(TanpyouShuukeiPrintTest, ColumnTablesAndRowsPerPage)
     EXPECT_EQ(cols[13].offset, 2631);
     EXPECT_EQ(cols[14].width, 0);
     EXPECT_EQ(FillTanpyouShuukeiColumns(kPaperB4, cols), 3410);
-    EXPECT_EQ(cols[9].offset, 2620);
+    EXPECT_EQ(cols[9].offset, 2570);
     EXPECT_EQ(cols[13].offset, 3330);
     const struct {
         int paper, rows;

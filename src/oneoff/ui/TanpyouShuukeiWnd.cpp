@@ -79,12 +79,11 @@ CTanpyouShuukeiWnd::CTanpyouShuukeiWnd(QWidget* parent) : QWidget(parent)
 
     spin_ = new QScrollBar(Qt::Vertical, this);
     spin_->setObjectName(QString::number(kSpinId));
-    // An up-down control: the upper arrow counts up.
-    spin_->setInvertedControls(true);
-    spin_->setInvertedAppearance(true);
-    spin_->setRange(1900, 9999);
+    // An up-down control, whose upper arrow counts up: the bar holds the year negated, as its
+    // upper arrow steps down.
+    spin_->setRange(-9999, -1900);
     spin_->setPageStep(1);
-    spin_->setValue(year_);
+    spin_->setValue(-year_);
     spin_->installEventFilter(this);
     connect(spin_, &QScrollBar::valueChanged, this, &CTanpyouShuukeiWnd::OnYearThumb);
     connect(spin_, &QScrollBar::sliderReleased, this, &CTanpyouShuukeiWnd::OnYearScrollEnd);
@@ -279,8 +278,9 @@ void CTanpyouShuukeiWnd::OnSearch()
     LoadList();
 }
 
-void CTanpyouShuukeiWnd::OnYearThumb(int position)
+void CTanpyouShuukeiWnd::OnYearThumb(int value)
 {
+    const int position = -value;
     if (position > 0 && position < 9999) {
         if (position != year_) {
             year_ = position;
@@ -288,7 +288,7 @@ void CTanpyouShuukeiWnd::OnYearThumb(int position)
         }
     } else {
         const QSignalBlocker block(spin_);
-        spin_->setValue(year_);
+        spin_->setValue(-year_);
     }
     // A step by key or wheel ends at once; a held mouse button ends at its release.
     if (!spin_->isSliderDown() && !(QGuiApplication::mouseButtons() & Qt::LeftButton)) OnYearScrollEnd();

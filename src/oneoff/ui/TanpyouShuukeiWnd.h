@@ -48,9 +48,9 @@ public:
     // Builds the request for the paper (2 or 4) and asks the view to print it (20035).
     void SendPrintRequest(int paper, int copies);
     void OnDblClickSheet(int col, int row);
-    // The year spin: a thumb position (0 < p < 9999 becomes the year) and the end of scrolling
-    // (the list is reloaded when the year moved).
-    void OnYearThumb(int position);
+    // The year spin: a position p (the bar's value negated; 0 < p < 9999 becomes the year) and
+    // the end of scrolling (the list is reloaded when the year moved).
+    void OnYearThumb(int value);
     void OnYearScrollEnd();
 
     // Money in a grid cell as currency text, and back; a zero amount leaves the cell empty.

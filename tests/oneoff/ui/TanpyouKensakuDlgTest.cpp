@@ -52,6 +52,7 @@ protected:
         EXPECT_EQ(db.Open(1), 1);
         TanpyouDaityouRec r;
         CopySjisField(r.kenmei, Sjis(kenmei));
+        CopySjisField(r.fileName, "1UH419050703R");
         r.folderKey = ledger;
         r.tokuisakiCode = customer;
         r.nendo = year;
@@ -174,6 +175,8 @@ TEST_F(TanpyouKensakuDlgTest, PickersFillTheirEdits)
     dialogs.Answer([](QDialog& d) {
         auto& pick = static_cast<CDaityouSentakuDlg&>(d);
         CTanpyouDaityouListCtrl* list = pick.List();
+        QCoreApplication::processEvents();
+        QTest::mouseClick(list, Qt::LeftButton, {}, list->RowRect(0).center());
         QTest::mouseDClick(list, Qt::LeftButton, {}, list->RowRect(0).center());
     });
     Click(dlg, 1596);
@@ -181,6 +184,8 @@ TEST_F(TanpyouKensakuDlgTest, PickersFillTheirEdits)
 
     dialogs.Answer([](QDialog& d) {
         CTokuisakiListCtrl* list = static_cast<CTokuisakiSentakuDlg&>(d).List();
+        QCoreApplication::processEvents();
+        QTest::mouseClick(list, Qt::LeftButton, {}, list->RowRect(0).center());
         QTest::mouseDClick(list, Qt::LeftButton, {}, list->RowRect(0).center());
     });
     Click(dlg, 1503);

@@ -71,6 +71,7 @@ protected:
         EXPECT_EQ(db.Open(1), 1);
         TanpyouDaityouRec r;
         CopySjisField(r.kenmei, Sjis(kenmei));
+        CopySjisField(r.fileName, "1UH419050703R");
         CopySjisField(r.mitsumoriNo, "M-0012");
         r.tokuisakiCode = customer;
         r.nendo = year;
@@ -172,7 +173,7 @@ TEST_F(TanpyouShuukeiWndTest, ListsTheYearFiltersAndMovesTheYear)
     QTest::mouseClick(spin, Qt::LeftButton, {}, QPoint(spin->width() / 2, 3));
     QCoreApplication::processEvents();
     EXPECT_EQ(w.Year(), year);
-    spin->setValue(9999);  // not a year
+    spin->setValue(-9999);  // position 9999: not a year
     EXPECT_EQ(w.Year(), year);
 
     // Leaving and coming back: all rows again, the year kept.
