@@ -79,15 +79,14 @@ struct Env {
             r.seikyuuSakusei = {kYear, 6, 1};
             db.WriteSlip(&r);
         }
-        // The rest copied from it in one statement: every 10th row in the listed year.
+        // The rest copied from it in one statement: every 10th row in the listed year (5,000 with the first).
         sqlite3* db = nullptr;
         sqlite3_open_v2((Folders::Tanpatu() / CTanpyouDaityouDb::kFileName).c_str(), &db, SQLITE_OPEN_READWRITE, nullptr);
         const std::string n = std::to_string(kRows);
         const std::string sql =
             "WITH RECURSIVE n(i) AS (SELECT 2 UNION ALL SELECT i + 1 FROM n WHERE i < " + n +
             ") INSERT INTO \"単票台帳\" SELECT i, \"件名\", \"ファイル名\", 1 + i % " + std::to_string(kLedgers) +
-            ", 1 + i % " + std::to_string(kCustomers) + ", \"見積番号\", \"請求番号\", CASE WHEN i % 10 = 1 OR i = " + n +
-            " THEN " + std::to_string(kYear) +
+            ", 1 + i % " + std::to_string(kCustomers) + ", \"見積番号\", \"請求番号\", CASE WHEN i % 10 = 1 THEN " + std::to_string(kYear) +
             " ELSE 2000 + i % 10 END, \"見積金額\", \"請求金額\", \"実行金額\", \"見積作成日\", \"見積印刷日\", "
             "\"請求作成日\", \"請求印刷日\", \"入金\" FROM n, \"単票台帳\" WHERE \"単票コード\" = 1";
         char* error = nullptr;
