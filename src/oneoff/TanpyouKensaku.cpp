@@ -65,7 +65,8 @@ TanpyouKensakuResult SearchTanpyou(const TanpyouKensakuQuery& q, int limit)
     bool ok = db.Seek(kSlips, kKeyIndex, std::numeric_limits<std::int64_t>::max(), kSeekFromFirst) == 1 &&
               !db.IsEOF(kSlips) && db.ReadSlip(&row, 0) == 1;
     while (ok) {
-        const auto ledger = ledgers.find(row.folderKey);
+        const std::int64_t folderKey = row.folderKey;  // a copy: the record is packed
+        const auto ledger = ledgers.find(folderKey);
         bool pass = ledger != ledgers.end() && q.yearValid && (q.year == 0 || q.year == row.nendo) &&
                     Contains(ledger->second, q.ledgerText);
         const std::string kenmei = pass ? SjisFieldText(row.kenmei) : std::string();

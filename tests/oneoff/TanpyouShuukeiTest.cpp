@@ -114,7 +114,7 @@ TEST_F(TanpyouShuukeiTest, RowTextsAndTotals)
                                                     "S-0007", "1,234,567", "1,001", "", "2024.04.03", "",
                                                     "2025.03.31", "", "有", ""};
     for (int c = 1; c < kTanpyouShuukeiColumns; ++c) EXPECT_EQ(Utf8(row.Cell(c)), expected[c - 1]) << "column " << c;
-    EXPECT_EQ(ParseShuukeiKeyText(row.Cell(kTanpyouShuukeiKeyCol)), r.key);
+    EXPECT_EQ(ParseShuukeiKeyText(row.Cell(kTanpyouShuukeiKeyCol)), Val(r.key));
     EXPECT_EQ(res.mitsumoriTotal, 1234567 * kYen);
     EXPECT_EQ(res.seikyuuTotal, 1000 * kYen + 5000);
 
