@@ -43,9 +43,9 @@ protected:
     {
         DataFolderTest::SetUp();
         pdf = QString::fromStdString((dataFolder() / "shuukei.pdf").string());
-        TestPrinterSpec spec;
-        spec.outputFile = pdf;
-        CInsatsuPrinter::App().SetTestPrinter(spec);
+        TestPrinterSpec printer;
+        printer.outputFile = pdf;
+        CInsatsuPrinter::App().SetTestPrinter(printer);
     }
     void TearDown() override
     {
