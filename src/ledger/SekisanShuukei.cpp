@@ -26,14 +26,19 @@ bool IsShuukeiDateSet(const PackedDate& date)
     return date.month >= 1 && date.month <= 12 && date.day >= 1 && date.day <= 31;
 }
 
-bool MatchesCriterion(const ShuukeiJouken& jouken, const SekisanDaityouRec& row, const TokuisakiRec& customer)
+bool MatchesCriterion(const ShuukeiJouken& jouken, std::int32_t rowCustomerCode, const TokuisakiRec& customer)
 {
     switch (jouken.kind) {
     case 0: return true;
-    case 1: return row.tokuisakiCode == jouken.tokuisakiCode;
-    case 2: return customer.code != 0 && customer.code == row.tokuisakiCode && customer.bunrui == jouken.bunruiCode;
+    case 1: return rowCustomerCode == jouken.tokuisakiCode;
+    case 2: return customer.code != 0 && customer.code == rowCustomerCode && customer.bunrui == jouken.bunruiCode;
     default: return false;
     }
+}
+
+bool MatchesCriterion(const ShuukeiJouken& jouken, const SekisanDaityouRec& row, const TokuisakiRec& customer)
+{
+    return MatchesCriterion(jouken, row.tokuisakiCode, customer);
 }
 
 std::string GetBunruiName(const TokuisakiBunruiRec table[kTokuisakiBunruiSlots], std::int32_t code)

@@ -44,7 +44,9 @@ struct ShuukeiResult {
 // A date counts when its month is 1-12 and its day 1-31, whatever the year.
 bool IsShuukeiDateSet(const PackedDate& date);
 // Kind 0 passes every row; kind 1 a row of that customer code; kind 2 a row whose customer was
-// found (`customer.code` equals the row's) and belongs to the class; other kinds nothing.
+// found (`customer.code` equals the row's) and belongs to the class; other kinds nothing. The
+// one-off totals filter their rows by the same rule.
+bool MatchesCriterion(const ShuukeiJouken& jouken, std::int32_t rowCustomerCode, const TokuisakiRec& customer);
 bool MatchesCriterion(const ShuukeiJouken& jouken, const SekisanDaityouRec& row, const TokuisakiRec& customer);
 // The class table entry's name (CP932) for a code, else empty.
 std::string GetBunruiName(const TokuisakiBunruiRec table[kTokuisakiBunruiSlots], std::int32_t code);

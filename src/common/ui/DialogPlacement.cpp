@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <algorithm>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QScreen>
@@ -124,4 +125,15 @@ void CenterOkCancelButtons(QWidget* dialog)
     const int band = dialog->height() - 30;
     ok->move(o.left() + dx, band + (30 - o.height()) / 2);
     cancel->move(c.left() + dx, band + (30 - c.height()) / 2);
+}
+
+void FitToBoundsWindow(QWidget* dialog, int widthPercent, int heightPercent)
+{
+    QWidget* main = DialogBoundsWindow();
+    if (!main || !dialog) return;
+    const QRect area(main->mapToGlobal(QPoint(0, 0)), main->size());
+    const int w = std::max(area.width() * widthPercent / 100, dialog->width());
+    const int h = area.height() * heightPercent / 100;
+    dialog->resize(w, h);
+    dialog->move(area.left() + (area.width() - w) / 2, area.top() + (area.height() - h) / 2);
 }

@@ -44,6 +44,9 @@ int DetailCompositionHeight(int clientHeight, const DetailDialogMetrics& m);
 // 30-pixel band at the bottom of the client area.
 void CenterOkCancelButtons(QWidget* dialog);
 
+// Sizes `dialog` to `widthPercent` of the bounds window's client width (never narrower than it
+// is) and `heightPercent` of its height, centred on it; nothing without a bounds window.
+void FitToBoundsWindow(QWidget* dialog, int widthPercent, int heightPercent);
 // One pixel below the left end of entry `entry` (0 the first) of the menu bar of `widget`'s main
 // window, in global pixels: where dialogs opened from that menu stand. `fallback` when there is no
 // such entry (a pane shown without the main window in tests).

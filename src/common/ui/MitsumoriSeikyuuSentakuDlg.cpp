@@ -5,6 +5,7 @@
 #include <QVBoxLayout>
 
 #include "common/ui/DialogButtons.h"
+#include "common/ui/ModalDialogs.h"
 #include "ids/CommonDialogIds.h"
 
 CMitsumoriSeikyuuSentakuDlg::CMitsumoriSeikyuuSentakuDlg(QWidget* parent) : QDialog(parent)
@@ -34,4 +35,10 @@ void CMitsumoriSeikyuuSentakuDlg::accept()
 {
     choice_ = invoice_->isChecked() ? 1 : 0;
     QDialog::accept();
+}
+
+int AskMitsumoriSeikyuu(QWidget* parent)
+{
+    CMitsumoriSeikyuuSentakuDlg dlg(parent);
+    return RunModal(dlg) == QDialog::Accepted && dlg.Choice() == 1 ? 1 : 0;
 }

@@ -20,3 +20,7 @@ private:
     QRadioButton* invoice_;
     int choice_ = 0;
 };
+
+// Asks which side of a found document to open: 1 when the dialog ends with OK on the invoice,
+// else 0 (also when it is closed without OK).
+int AskMitsumoriSeikyuu(QWidget* parent);

@@ -1,5 +1,7 @@
 #include "common/ui/NyuukinDlg.h"
 
+#include "common/ui/SpreadSheet.h"
+
 #include <QRadioButton>
 #include <QVBoxLayout>
 
@@ -46,4 +48,15 @@ void CNyuukinDlg::accept()
 {
     paid_ = paidButton_->isChecked() ? 1 : 0;
     QDialog::accept();
+}
+
+bool AskNyuukinAtCell(QWidget* parent, const CSpreadSheet& grid, int col, int row, int* paid)
+{
+    CNyuukinDlg dlg(parent);
+    dlg.SetPaid(*paid);
+    const QRect cell = grid.CellScreenRect(col, row);
+    if (!cell.isNull()) dlg.SetPosition(cell.topLeft());
+    if (dlg.DoModal() != QDialog::Accepted) return false;
+    *paid = dlg.Paid();
+    return true;
 }

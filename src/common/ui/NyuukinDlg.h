@@ -27,3 +27,8 @@ private:
     QPoint pos_;
     int paid_ = 0;
 };
+
+class CSpreadSheet;
+// Asks for the payment flag of a list row beside the grid cell (col, row), starting from `*paid`;
+// on OK stores the choice in `*paid` and returns true.
+bool AskNyuukinAtCell(QWidget* parent, const CSpreadSheet& grid, int col, int row, int* paid);

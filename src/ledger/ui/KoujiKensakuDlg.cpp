@@ -14,6 +14,7 @@
 #include "common/LayoutGlobals.h"
 #include "common/MessageService.h"
 #include "common/ui/DialogPlacement.h"
+#include "common/ui/ListGrid.h"
 #include "common/ui/MitsumoriSeikyuuSentakuDlg.h"
 #include "common/ui/ModalDialogs.h"
 #include "common/ui/SjisText.h"
@@ -89,22 +90,11 @@ void CKoujiKensakuDlg::showEvent(QShowEvent* e)
 {
     if (!initialised_) {
         initialised_ = true;
-        FitToWorkArea();
+        FitToBoundsWindow(this, 95, 95);
         CreateSheet();
         InitYear();
     }
     QDialog::showEvent(e);
-}
-
-void CKoujiKensakuDlg::FitToWorkArea()
-{
-    QWidget* main = DialogBoundsWindow();
-    if (!main) return;
-    const QRect area(main->mapToGlobal(QPoint(0, 0)), main->size());
-    const int w = std::max(area.width() * 95 / 100, width());
-    const int h = area.height() * 95 / 100;
-    resize(w, h);
-    move(area.left() + (area.width() - w) / 2, area.top() + (area.height() - h) / 2);
 }
 
 void CKoujiKensakuDlg::resizeEvent(QResizeEvent* e)
@@ -137,14 +127,6 @@ void CKoujiKensakuDlg::keyPressEvent(QKeyEvent* e)
 
 void CKoujiKensakuDlg::CreateSheet()
 {
-    CSpreadSheet& g = *sheet_;
-    g.SetMaxCols(kCols);
-    g.SetMaxRows(kKoujiKensakuRows);
-    g.SetFrozenCols(1);
-    g.SetColWidth(0, 6);
-    g.SetRowHeight(-1, DefaultGridRowHeight);
-    g.SetSelectOptions(6);
-    g.SetGrayAreaColor(QApplication::palette().color(QPalette::Dark));
     const bool narrow = QGuiApplication::primaryScreen() && QGuiApplication::primaryScreen()->geometry().width() <= 1024;
     struct Column {
         const char* caption;
@@ -156,15 +138,13 @@ void CKoujiKensakuDlg::CreateSheet()
         {"種別", 10.5, 10.5, 2},           {"キャビネット", 25, 17, 0}, {"引き出し", 25, 17, 0},
         {"", 0, 0, 0},                     {"", 0, 0, 0},
     };
-    for (int c = 1; c <= kCols; ++c) {
-        const Column& col = columns[c - 1];
-        g.SetCellValue(c, 0, QString::fromUtf8(col.caption));
-        g.SetCurrentCol(c);
-        g.SetCurrentRow(-1);
-        g.SetCellType(c == kKindCol ? CSpreadSheet::TypeInteger : CSpreadSheet::TypeStatic);
-        g.SetHAlign(col.align);
-        g.SetColWidth(c, narrow ? col.narrowWidth : col.width);
+    ListGridColumn list[kCols];
+    for (int c = 0; c < kCols; ++c) {
+        const Column& col = columns[c];
+        list[c] = {col.caption, narrow ? col.narrowWidth : col.width,
+                   c + 1 == kKindCol ? CSpreadSheet::TypeInteger : CSpreadSheet::TypeStatic, col.align};
     }
+    SetUpListGrid(*sheet_, kKoujiKensakuRows, list, kCols);
 }
 
 void CKoujiKensakuDlg::InitYear()
@@ -259,12 +239,7 @@ bool CKoujiKensakuDlg::ReadJob(std::int64_t key, SekisanDaityouRec& row)
     return ok;
 }
 
-int CKoujiKensakuDlg::AskSide()
-{
-    CMitsumoriSeikyuuSentakuDlg dlg(this);
-    const int result = RunModal(dlg);
-    return result == QDialog::Accepted && dlg.Choice() == 1 ? 1 : 0;
-}
+int CKoujiKensakuDlg::AskSide() { return AskMitsumoriSeikyuu(this); }
 
 void CKoujiKensakuDlg::OnDblClick(int col, int row)
 {

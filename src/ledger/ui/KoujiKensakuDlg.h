@@ -40,7 +40,6 @@ protected:
     void keyPressEvent(QKeyEvent* e) override;
 
 private:
-    void FitToWorkArea();
     void CreateSheet();
     void InitYear();
     void ClearSheet();

@@ -12,6 +12,7 @@
 #include "common/MessageService.h"
 #include "common/ui/DialogPlacement.h"
 #include "common/ui/GridInput.h"
+#include "common/ui/ListGrid.h"
 #include "common/ui/NyuukinDlg.h"
 #include "common/ui/PaneButton.h"
 #include "common/ui/SjisText.h"
@@ -39,16 +40,24 @@ constexpr int kBandHeight = 34;
 
 constexpr const char* kCutMessage = "該当する工事が5000件を超えています。最初の5000件だけを一覧にし、集計しました。";
 
-struct ColumnSpec {
-    const char* caption;
-    double width;
-    int align;  // 0 left, 1 right, 2 centre
-};
-const ColumnSpec kColumns[kShuukeiColumns] = {
-    {"件名・工事名", 37, 0}, {"得意先名", 61, 0}, {"分類", 11, 0},     {"見積番号", 14, 0},
-    {"請求番号", 14, 0},     {"見積金額", 17, 1}, {"請求金額", 17, 1}, {"実行金額", 17, 1},
-    {"計算方式", 9, 0},      {"見積作成日", 11, 2}, {"見積印刷日", 11, 2}, {"請求作成日", 11, 2},
-    {"請求印刷日", 11, 2},   {"入金", 5, 2},      {"", 0, 1},          {"", 0, 0},
+constexpr int S = CSpreadSheet::TypeStatic;
+const ListGridColumn kColumns[kShuukeiColumns] = {
+    {"件名・工事名", 37, S, 0},
+    {"得意先名", 61, S, 0},
+    {"分類", 11, S, 0},
+    {"見積番号", 14, S, 0},
+    {"請求番号", 14, S, 0},
+    {"見積金額", 17, S, 1},
+    {"請求金額", 17, S, 1},
+    {"実行金額", 17, S, 1},
+    {"計算方式", 9, S, 0},
+    {"見積作成日", 11, S, 2},
+    {"見積印刷日", 11, S, 2},
+    {"請求作成日", 11, S, 2},
+    {"請求印刷日", 11, S, 2},
+    {"入金", 5, S, 2},
+    {"", 0, S, 1},
+    {"", 0, S, 0},
 };
 
 // Totals are shown with the yen sign the screen uses for the stored 0x5C byte.
@@ -101,25 +110,7 @@ CSekisanShuukeiWnd::~CSekisanShuukeiWnd() = default;
 
 void CSekisanShuukeiWnd::BuildGrid()
 {
-    CSpreadSheet& g = *grid_;
-    g.SetRedraw(false);
-    g.SetMaxRows(kShuukeiMaxRows);
-    g.SetMaxCols(kShuukeiColumns);
-    g.SetFrozenCols(1);
-    g.SetColWidth(0, 6.0);
-    g.SetRowHeight(-1, DefaultGridRowHeight);
-    g.SetSelectOptions(6);
-    g.SetGrayAreaColor(palette().color(QPalette::Dark));
-    for (int c = 1; c <= kShuukeiColumns; ++c) {
-        const ColumnSpec& s = kColumns[c - 1];
-        g.SetCellValue(c, 0, QString::fromUtf8(s.caption));
-        g.SetColWidth(c, s.width);
-        g.SetCurrentCol(c);
-        g.SetCurrentRow(-1);
-        g.SetCellType(CSpreadSheet::TypeStatic);
-        g.SetHAlign(s.align);
-    }
-    g.SetRedraw(true);
+    SetUpListGrid(*grid_, kShuukeiMaxRows, kColumns, kShuukeiColumns);
 }
 
 void CSekisanShuukeiWnd::Create(QWidget* parent, const QRect& rect)
@@ -257,36 +248,12 @@ QString CSekisanShuukeiWnd::CriterionText() const
 
 void CSekisanShuukeiWnd::OnSearch()
 {
-    CShuukeiKensakuDlg dlg(this);
-    dlg.position = search_->mapToGlobal(QPoint(0, search_->height() + 1));
-    dlg.kind = jouken_.kind;
-    dlg.tokuisakiCode = jouken_.tokuisakiCode;
-    dlg.tokuisakiName = jouken_.tokuisakiName;
-    dlg.bunruiCode = jouken_.bunruiCode;
-    dlg.bunruiName = jouken_.bunruiName;
-    if (dlg.DoModal() != QDialog::Accepted) return;
-    jouken_.kind = dlg.kind;
-    jouken_.tokuisakiCode = dlg.tokuisakiCode;
-    jouken_.tokuisakiName = dlg.tokuisakiName;
-    jouken_.bunruiCode = dlg.bunruiCode;
-    jouken_.bunruiName = dlg.bunruiName;
-    FillList();
+    if (RunShuukeiKensaku(this, search_->mapToGlobal(QPoint(0, search_->height() + 1)), &jouken_)) FillList();
 }
 
 void CSekisanShuukeiWnd::OnEditMode(int, int, int mode, bool)
 {
     if (mode == 1) grid_->SetEditMode(false);  // the list is read-only
-}
-
-bool CSekisanShuukeiWnd::AskNyuukin(int col, int row, int* paid)
-{
-    CNyuukinDlg dlg(this);
-    dlg.SetPaid(*paid);
-    const QRect cell = grid_->CellScreenRect(col, row);
-    if (!cell.isNull()) dlg.SetPosition(cell.topLeft());
-    if (dlg.DoModal() != QDialog::Accepted) return false;
-    *paid = dlg.Paid();
-    return true;
 }
 
 bool CSekisanShuukeiWnd::WriteNyuukin(std::int64_t key, int paid)
@@ -301,7 +268,7 @@ void CSekisanShuukeiWnd::OnDblClick(int col, int row)
 {
     if (col != 14 || row < 1 || row > RowCount()) return;
     int paid = grid_->GetCellValue(14, row) == QStringLiteral("有") ? 1 : 0;
-    if (!AskNyuukin(col, row, &paid)) return;
+    if (!AskNyuukinAtCell(this, *grid_, col, row, &paid)) return;
     const std::int64_t key = ParseShuukeiKeyText(QStringToSjis(grid_->GetCellValue(16, row)).value_or(std::string()));
     // The cell changes only once the ledger holds the new state.
     if (!WriteNyuukin(key, paid)) return;
@@ -313,11 +280,9 @@ void CSekisanShuukeiWnd::OnDblClick(int col, int row)
 
 void CSekisanShuukeiWnd::OnPrintCommand()
 {
-    CShuukeiInsatuDlg dlg(this);
-    dlg.rowCount = RowCount();
-    dlg.position = BelowMenuBarEntry(this, 2, dlg.position);
-    if (dlg.DoModal() != QDialog::Accepted) return;
-    StartPrint(CShuukeiInsatuDlg::PaperCode(dlg.paper), dlg.copies);
+    int paper = 0, copies = 1;
+    if (RunShuukeiInsatu(this, BelowMenuBarEntry(this, 2, QPoint()), RowCount(), &paper, &copies))
+        StartPrint(paper, copies);
 }
 
 void CSekisanShuukeiWnd::StartPrint(int paperCode, int copies)

@@ -71,7 +71,6 @@ private:
     void BuildGrid();
     void PlaceControls();
     void SetRow(int n, const ShuukeiRow& row);
-    bool AskNyuukin(int col, int row, int* paid);
     bool WriteNyuukin(std::int64_t key, int paid);
     void OnEditMode(int col, int row, int mode, bool changed);
 

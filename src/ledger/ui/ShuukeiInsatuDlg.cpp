@@ -63,3 +63,14 @@ void CShuukeiInsatuDlg::accept()
     copies = copiesEdit_->value();
     QDialog::accept();
 }
+
+bool RunShuukeiInsatu(QWidget* parent, const QPoint& position, int rowCount, int* paperCode, int* copies)
+{
+    CShuukeiInsatuDlg dlg(parent);
+    dlg.rowCount = rowCount;
+    dlg.position = position;
+    if (dlg.DoModal() != QDialog::Accepted) return false;
+    *paperCode = CShuukeiInsatuDlg::PaperCode(dlg.paper);
+    *copies = dlg.copies;
+    return true;
+}

@@ -29,3 +29,7 @@ private:
     QRadioButton* b4_ = nullptr;
     QSpinBox* copiesEdit_ = nullptr;
 };
+
+// Runs the dialog at `position` for a list of `rowCount` rows; after 印刷実行 sets the paper
+// code (4 or 2) and the copies and returns true.
+bool RunShuukeiInsatu(QWidget* parent, const QPoint& position, int rowCount, int* paperCode, int* copies);

@@ -132,3 +132,21 @@ void CShuukeiKensakuDlg::accept()
     }
     QDialog::accept();
 }
+
+bool RunShuukeiKensaku(QWidget* parent, const QPoint& position, ShuukeiJouken* criterion)
+{
+    CShuukeiKensakuDlg dlg(parent);
+    dlg.position = position;
+    dlg.kind = criterion->kind;
+    dlg.tokuisakiCode = criterion->tokuisakiCode;
+    dlg.tokuisakiName = criterion->tokuisakiName;
+    dlg.bunruiCode = criterion->bunruiCode;
+    dlg.bunruiName = criterion->bunruiName;
+    if (dlg.DoModal() != QDialog::Accepted) return false;
+    criterion->kind = dlg.kind;
+    criterion->tokuisakiCode = dlg.tokuisakiCode;
+    criterion->tokuisakiName = dlg.tokuisakiName;
+    criterion->bunruiCode = dlg.bunruiCode;
+    criterion->bunruiName = dlg.bunruiName;
+    return true;
+}

@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <string>
 
+#include "ledger/SekisanShuukei.h"
+
 class QComboBox;
 class QRadioButton;
 class QPushButton;
@@ -39,3 +41,7 @@ private:
     QComboBox* bunrui_ = nullptr;
     QPushButton* ok_ = nullptr;
 };
+
+// Runs the dialog at `position` on `criterion`; on 検索実行 takes the choice into it and returns
+// true, else leaves it as it was.
+bool RunShuukeiKensaku(QWidget* parent, const QPoint& position, ShuukeiJouken* criterion);

@@ -1,10 +1,12 @@
 #include "oneoff/ui/TanpyouChildren.h"
 #include "oneoff/ui/TanpyouKanriPane.h"
+#include "oneoff/ui/TanpyouShuukeiWnd.h"
 #include "oneoff/ui/TanpyouStandIns.h"
 
 TanpyouChildFactory TanpyouDefaultFactory()
 {
     TanpyouChildFactory f = TanpyouStandInFactory();
     f.kanri = [](QWidget* parent) { return new CTanpyouKanriPane(parent); };
+    f.shuukei = [](QWidget* parent) { return new CTanpyouShuukeiWnd(parent); };
     return f;
 }
