@@ -49,7 +49,7 @@ void CTanpyouInsatsu::BuildPageList()
     const int company = job_.jishaIndex;
     if (IsKagamiForm(form)) {
         kagami_.Bind(r, 0, nullptr, job_.header, job_.customer, job_.cover, company);
-        if (printer_) printer_->BeginLayout(r, job_.header, company);
+        if (printer_) printer_->BeginLayout(r, job_.header, job_.rows, company);
         if (IsSeparateForm(form)) {
             TanpyouPageRec cover;
             cover.kind = kPageKagami;

@@ -42,7 +42,9 @@ struct TanpyouPageRec {
 class ITanpyouPrinterFace {
 public:
     virtual ~ITanpyouPrinterFace() = default;
-    virtual void BeginLayout(const InsatsuShijiRec& request, const TanpyouJouhouRec* header, int company) = 0;
+    // `rows`: the document's 500 detail rows (null: the table without rows).
+    virtual void BeginLayout(const InsatsuShijiRec& request, const TanpyouJouhouRec* header,
+                             const TanpyouMeisaiRec* rows, int company) = 0;
     virtual int GetTableTop() const = 0;
     virtual int AlignRowY(int y) const = 0;
     virtual int RowsLeft(int y) const = 0;

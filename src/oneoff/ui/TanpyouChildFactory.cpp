@@ -1,3 +1,4 @@
+#include "oneoff/TanpyouPrinter.h"
 #include "oneoff/ui/TanpyouChildren.h"
 #include "oneoff/ui/TanpyouKanriPane.h"
 #include "oneoff/ui/TanpyouStandIns.h"
@@ -6,5 +7,6 @@ TanpyouChildFactory TanpyouDefaultFactory()
 {
     TanpyouChildFactory f = TanpyouStandInFactory();
     f.kanri = [](QWidget* parent) { return new CTanpyouKanriPane(parent); };
+    f.printer = []() -> ITanpyouPrinterFace* { return new CTanpyouPrinter; };
     return f;
 }
