@@ -108,11 +108,11 @@ protected:
         return TextsInBand(LoggedTexts(dev), top, top + CUchiwakeshoPrinter::kRowHeight, starts);
     }
 
+    // The first text drawn as `text`; the pointer lives until the next call.
     const LoggedText* Find(const std::string& text)
     {
-        static std::vector<LoggedText> texts;
-        texts = LoggedTexts(dev);
-        for (const LoggedText& t : texts)
+        found = LoggedTexts(dev);
+        for (const LoggedText& t : found)
             if (t.text == text) return &t;
         return nullptr;
     }
@@ -122,6 +122,7 @@ protected:
     SeikyuuKoujiLines lines;
     CUchiwakeshoPrinter printer;
     RecordingFormDevice dev;
+    std::vector<LoggedText> found;
     int x0 = 0;
 };
 
@@ -295,21 +296,21 @@ TEST_F(UchiwakeshoPrinterTest, RowsByKind)
 
 TEST_F(UchiwakeshoPrinterTest, LongTextsAreCondensed)
 {
-    lines.Line(1) = MakeLine(kSoukatuKoumoku, "高圧受変電設備改修工事一式（既設撤去及び仮設工事を含む）", Y(1),
+    lines.Line(1) = MakeLine(kSoukatuKoumoku, "高圧受変電設備改修工事一式既設撤去及び仮設工事", Y(1),
                              "現場搬入は夜間");
     lines.Line(2) = MakeLine(kSoukatuKoumoku, "照明", Y(1), "短");
     SaveLines();
     Print(Request(kPaperB5, 1), 0);
     const int h = 105 * 2540 / 720;
-    const LoggedText* longName = Find("高圧受変電設備改修工事一式（既設撤去及び仮設工事を含む）");
-    const LoggedText* remark = Find("現場搬入は夜間");
-    const LoggedText* shortName = Find("照明");
-    const LoggedText* shortRemark = Find("短");
-    ASSERT_TRUE(longName && remark && shortName && shortRemark);
-    EXPECT_TRUE(longName->fontWidth == h / 4 || longName->fontWidth == h * 75 / 200);
-    EXPECT_TRUE(remark->fontWidth == h / 4 || remark->fontWidth == h * 75 / 200);
-    EXPECT_EQ(shortName->fontWidth, 0);
-    EXPECT_EQ(shortRemark->fontWidth, 0);
+    const auto width = [this](const char* text) {
+        const LoggedText* t = Find(text);
+        return t ? t->fontWidth : -1;
+    };
+    // The name fits in three quarters, the remark needs the half width.
+    EXPECT_EQ(width("高圧受変電設備改修工事一式既設撤去及び仮設工事"), h * 75 / 200);
+    EXPECT_EQ(width("現場搬入は夜間"), h / 4);
+    EXPECT_EQ(width("照明"), 0);
+    EXPECT_EQ(width("短"), 0);
 }
 
 TEST_F(UchiwakeshoPrinterTest, PagingOfAJobsLines)

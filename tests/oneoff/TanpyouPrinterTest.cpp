@@ -8,6 +8,7 @@
 #include <cstring>
 #include <map>
 #include <numeric>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -92,10 +93,10 @@ protected:
 
     // A page of `kind` with `n` lines from row `first`, on the bound paper.
     RecordingFormDevice& Print(const InsatsuShijiRec& r, int kind, int first, int n, bool last,
-                               const PageOptions& opt = {}, FormDeviceCaps caps = {})
+                               const PageOptions& opt = {}, std::optional<FormDeviceCaps> caps = {})
     {
         printer.BeginLayout(r, &header, rows.empty() ? nullptr : rows.data(), 0);
-        dev = RecordingFormDevice(caps.pixelsPerInchX ? caps : Caps(r.paper, r.orientation));
+        dev = RecordingFormDevice(caps ? *caps : Caps(r.paper, r.orientation));
         page = TanpyouPageRec{};
         page.kind = kind;
         page.firstRow = first;
@@ -190,7 +191,8 @@ TEST_F(TanpyouPrinterTest, ColumnTablesByPaperAndOptions)
     printer.BeginLayout(Request(kPaperA4, 1), &header, nullptr, 0);
     const int c = printer.TableBottom() + 580 - 400;
     EXPECT_EQ(printer.AlignRowY(c), c);
-    EXPECT_EQ(printer.AlignRowY(c - 581), c - 1160);
+    EXPECT_EQ(printer.AlignRowY(c - 581), c - 580);
+    EXPECT_EQ(printer.AlignRowY(c - 1160), c - 1160);
     EXPECT_EQ(printer.RowsLeft(1200), (c - 1200) / 580 - 1);
 }
 
@@ -275,7 +277,7 @@ TEST_F(TanpyouPrinterTest, RowsOfEveryKind)
     const InsatsuShijiRec r = Request(kPaperA4, 0);
     Print(r, kTanpyouPageMeisai, 0, 29, true);
     using M = std::map<int, std::string>;
-    EXPECT_EQ(Line(r, 1), (M{{0, "4/1"}, {1, "ケーブル|VVF2.0"}, {2, "1"}, {3, "m"}, {5, "500"}, {6, "支給"}}));
+    EXPECT_EQ(Line(r, 1), (M{{0, "4/1"}, {1, "VVF2.0|ケーブル"}, {2, "1"}, {3, "m"}, {5, "500"}, {6, "支給"}}));
     EXPECT_EQ(Line(r, 2), (M{{1, "配管"}, {2, "2"}, {3, "本"}, {4, "1,500"}, {5, "3,000"}}));
     EXPECT_EQ(Line(r, 3), (M{{1, "別途見積"}, {2, "2"}, {5, "1,400"}}));
     EXPECT_EQ(Line(r, 4), (M{{1, "小　計"}, {5, "\\1,234,567"}}));
@@ -296,11 +298,12 @@ TEST_F(TanpyouPrinterTest, RowsOfEveryKind)
     Print(r, kTanpyouPageMeisai, 0, 29, false);
     EXPECT_EQ(Line(r, 29), (M{{1, "次ページへ続く"}}));
     EXPECT_EQ(CallWith("次ページへ続く").find(" dx="), std::string::npos);
+    header.zeiMode = 0;
     PageOptions opt;
     opt.noAmounts = 1;
     opt.noRemarks = 1;
     Print(Request(kPaperA4, 0, true, true), kTanpyouPageMeisai, 0, 29, true, opt);
-    EXPECT_EQ(Line(Request(kPaperA4, 0, true, true), 1), (M{{1, "ケーブル|VVF2.0"}, {2, "1"}, {3, "m"}}));
+    EXPECT_EQ(Line(Request(kPaperA4, 0, true, true), 1), (M{{1, "VVF2.0|ケーブル"}, {2, "1"}, {3, "m"}}));
     EXPECT_EQ(Line(Request(kPaperA4, 0, true, true), 29), (M{{1, "合計"}}));
 }
 
@@ -344,18 +347,22 @@ TEST_F(TanpyouPrinterTest, SymbolsOnlyWithTheOptionAndAMatchingSlot)
 TEST_F(TanpyouPrinterTest, LongTextsTakeACondensedFont)
 {
     rows[0] = Row(kTanpyouMaterial, "ＬＥＤベースライト埋込形下面開放", Y(1), Y(1), Y(1));
+    Set(rows[0].spec, "X");
     Set(rows[0].bikou, "現地確認後");
     rows[1] = Row(kTanpyouMaterial, "照明", Y(1), Y(1), Y(1));
     Set(rows[1].bikou, "短");
     Print(Request(kPaperB5, 1), kTanpyouPageMeisai, 0, 36, true);
     const int h = 370;
-    for (const char* text : {"ＬＥＤベースライト埋込形下面開放", "現地確認後"}) {
+    const auto width = [this](const char* text) {
         const LoggedText* t = Find(text);
-        ASSERT_NE(t, nullptr) << text;
-        EXPECT_TRUE(t->fontWidth == h / 4 || t->fontWidth == h * 75 / 200) << text << " " << t->fontWidth;
-    }
-    EXPECT_EQ(Find("照明")->fontWidth, 0);
-    EXPECT_EQ(Find("短")->fontWidth, 0);
+        return t ? t->fontWidth : -1;
+    };
+    // The name (5920 beside a specification, room 3435) needs the half width; the remark (1850 in room 1570)
+    // fits in three quarters.
+    EXPECT_EQ(width("ＬＥＤベースライト埋込形下面開放"), h / 4);
+    EXPECT_EQ(width("現地確認後"), h * 75 / 200);
+    EXPECT_EQ(width("照明"), 0);
+    EXPECT_EQ(width("短"), 0);
 }
 
 TEST_F(TanpyouPrinterTest, NoRowsAndRowsBeyondTheLast)
