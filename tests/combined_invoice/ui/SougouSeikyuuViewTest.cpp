@@ -658,6 +658,11 @@ TEST_F(SougouInsatsuUiTest, EveryFormPrintsItsPagesAndOnlyACompleteCoverSheetSta
     EXPECT_TRUE(pages[2].contains(QStringLiteral("12,340")));
     EXPECT_TRUE(pages[2].contains(QStringLiteral("工No.1")));
     EXPECT_TRUE(pages[3].contains(QStringLiteral("工No.2")));
+    // The pages for the eye: cover sheet, summary and the statements.
+    const QString folder = QCoreApplication::applicationDirPath() + "/screenshots";
+    QDir().mkpath(folder);
+    QProcess::execute(QStringLiteral("pdftoppm"), {QStringLiteral("-png"), QStringLiteral("-r"), QStringLiteral("60"),
+                                                   spec.outputFile, folder + "/sougou-form13"});
 
     // Closing writes the printed total and the date into the ledger row.
     v->OnCommand(kCmdEnd);
