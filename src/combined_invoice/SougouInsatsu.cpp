@@ -5,6 +5,7 @@
 
 #include "combined_invoice/SougouKousei.h"
 #include "common/KoujiJouhou.h"
+#include "estimate/print/SekisanInsatsu.h"
 #include "estimate/print/UchiwakeMeisaiForm.h"
 #include "printing/GentenHoseiFile.h"
 #include "platform/Cp932.h"
@@ -67,34 +68,15 @@ void CSougouInsatsu::BuildPageTable()
 
 std::string CSougouInsatsu::DocumentName() const { return request_ ? RequestDocumentName(*request_) : std::string(); }
 
-std::string CSougouInsatsu::FileTitle() const
-{
-    std::string title;
-    const auto add = [&title](const std::string& part) {
-        if (part.empty()) return;
-        if (!title.empty()) title += ' ';
-        title += part;
-    };
-    if (const KoujiJouhouRec* h = job_.header) {
-        add(SjisFieldText(h->seikyuuNo));
-        add(SjisFieldText(h->koujiMei1));
-    }
-    if (request_) add(std::string(request_->name, strnlen(request_->name, sizeof request_->name)));
-    return title;
-}
+std::string CSougouInsatsu::FileTitle() const { return JobPrintFileTitle(job_.header, request_); }
 
 bool CSougouInsatsu::OnPreparePrinting(CPrintInfo& info)
 {
     if (!request_) return false;
-    SetRequestPaper(info, *request_);
-    BuildPageTable();
-    info.minPage = 1;
-    if (info.preview) {
-        info.maxPage = static_cast<unsigned>(pages_.size());
-        return true;
-    }
-    // An empty table starts no job: no sheet at all reaches the printer.
-    return !pages_.empty();
+    return PreparePageList(info, *request_, [this] {
+        BuildPageTable();
+        return PageCount();
+    });
 }
 
 void CSougouInsatsu::OnBeginPrinting(IFormDevice& device, CPrintInfo& /*info*/)
@@ -107,8 +89,7 @@ void CSougouInsatsu::OnBeginPrinting(IFormDevice& device, CPrintInfo& /*info*/)
 void CSougouInsatsu::OnPrepareDC(IFormDevice& device, CPrintInfo& info)
 {
     if (request_) device.SetMappingMode(MappingModeOf(request_->paper));
-    if (info.preview) return;
-    info.continuePrinting = request_ && run_.Continue(*request_, PageCount());
+    ContinuePageList(run_, request_, PageCount(), info);
 }
 
 void CSougouInsatsu::OnPrint(IFormDevice& device, CPrintInfo& info) { PrintPage(device, info); }

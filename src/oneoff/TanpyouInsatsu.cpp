@@ -145,15 +145,10 @@ std::string CTanpyouInsatsu::DocumentName() const { return request_ ? RequestDoc
 bool CTanpyouInsatsu::OnPreparePrinting(CPrintInfo& info)
 {
     if (!request_) return false;
-    SetRequestPaper(info, *request_);
-    BuildPageList();
-    info.minPage = 1;
-    if (info.preview) {
-        info.maxPage = static_cast<unsigned>(pages_.size());
-        return true;
-    }
-    // A form without pages starts no job: nothing at all reaches the printer.
-    return !pages_.empty();
+    return PreparePageList(info, *request_, [this] {
+        BuildPageList();
+        return PageCount();
+    });
 }
 
 void CTanpyouInsatsu::OnBeginPrinting(IFormDevice& device, CPrintInfo&)
@@ -166,8 +161,7 @@ void CTanpyouInsatsu::OnBeginPrinting(IFormDevice& device, CPrintInfo&)
 void CTanpyouInsatsu::OnPrepareDC(IFormDevice& device, CPrintInfo& info)
 {
     device.SetMappingMode(Mapping());
-    if (info.preview) return;
-    info.continuePrinting = request_ && run_.Continue(*request_, PageCount());
+    ContinuePageList(run_, request_, PageCount(), info);
 }
 
 void CTanpyouInsatsu::OnPrint(IFormDevice& device, CPrintInfo& info)

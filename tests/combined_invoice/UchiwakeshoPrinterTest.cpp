@@ -38,18 +38,7 @@ InsatsuShijiRec Request(int paper, int orientation, bool noRemarks = false)
     return r;
 }
 
-// 600 dpi sheets without margins.
-FormDeviceCaps Caps(int paper, int orientation)
-{
-    FormDeviceCaps c;
-    c.pixelsPerInchX = c.pixelsPerInchY = 600;
-    int w = paper == kPaperA4 ? 4961 : 4299;
-    int h = paper == kPaperA4 ? 7016 : 6071;
-    if (orientation == 0) std::swap(w, h);
-    c.physicalWidth = c.printableWidth = w;
-    c.physicalHeight = c.printableHeight = h;
-    return c;
-}
+FormDeviceCaps Caps(int paper, int orientation) { return SheetCaps(paper, orientation); }
 
 SoukatuGyouRec MakeLine(int kind, const char* name, std::int64_t sale = 0, const char* remark = "")
 {

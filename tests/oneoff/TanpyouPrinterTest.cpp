@@ -38,17 +38,7 @@ InsatsuShijiRec Request(int paper, int orientation, bool noRemarks = false, bool
     return r;
 }
 
-FormDeviceCaps Caps(int paper, int orientation)
-{
-    FormDeviceCaps c;
-    c.pixelsPerInchX = c.pixelsPerInchY = 600;
-    int w = paper == kPaperA4 ? 4961 : 4299;
-    int h = paper == kPaperA4 ? 7016 : 6071;
-    if (orientation == 0) std::swap(w, h);
-    c.physicalWidth = c.printableWidth = w;
-    c.physicalHeight = c.printableHeight = h;
-    return c;
-}
+FormDeviceCaps Caps(int paper, int orientation) { return SheetCaps(paper, orientation); }
 
 // Symbols of the keys it holds.
 class FakeSymbols : public ISymbolFigureSource {

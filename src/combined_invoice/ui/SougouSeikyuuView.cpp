@@ -331,13 +331,8 @@ void CSougouSeikyuuView::OnLayoutCommand(int id)
     if (mode_ != 4 && mode_ != 5) return;
     if (id == kCmdLayout) {
         if (!layout_) {
-            auto* editor = new CLayoutHenshuuWnd(MakeSekisanLayoutBinding, this);
-            if (!editor->Create(rect())) {
-                delete editor;
-                ShowMessage("レイアウトエディタを作成できません！", "ミトセエラー", MsgIcon::Error);
-                return;
-            }
-            layout_ = editor;
+            layout_ = CLayoutHenshuuWnd::CreateOver(MakeSekisanLayoutBinding, this);
+            if (!layout_) return;
             // A layout saved for the form the preview shows is drawn again from a fresh table.
             connect(layout_, &CLayoutHenshuuWnd::layoutSaved, this, [this](int form, int paper) {
                 if (mode_ != 5 || !preview_->IsForm(form, paper)) return;
