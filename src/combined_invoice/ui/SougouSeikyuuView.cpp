@@ -209,7 +209,7 @@ void CSougouSeikyuuView::LayoutChildren()
     navi_->resize(std::max(0, width() - 2), navi_->height());
     const QRect work = rect().adjusted(0, navi_->height(), 0, 0);
     for (QWidget* pane : {static_cast<QWidget*>(kousei_), static_cast<QWidget*>(soukatsu_),
-                          static_cast<QWidget*>(seikyuu_)})
+                          static_cast<QWidget*>(seikyuu_), static_cast<QWidget*>(insatsu_)})
         if (pane) pane->setGeometry(work);
     // The preview takes the whole view on a small screen.
     if (preview_) preview_->setGeometry(width() > 640 ? work : rect());
@@ -218,6 +218,7 @@ void CSougouSeikyuuView::LayoutChildren()
 void CSougouSeikyuuView::resizeEvent(QResizeEvent*)
 {
     LayoutChildren();
+    if (layout_) layout_->Create(rect());
 }
 
 void CSougouSeikyuuView::ShowChild(int mode, bool show, const SougouKouseiRec* record)
