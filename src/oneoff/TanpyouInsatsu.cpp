@@ -49,7 +49,7 @@ void CTanpyouInsatsu::BuildPageList()
     const int company = job_.jishaIndex;
     if (IsKagamiForm(form)) {
         kagami_.Bind(r, 0, nullptr, job_.header, job_.customer, job_.cover, company);
-        if (printer_) printer_->BeginLayout(r, job_.header, company);
+        if (printer_) printer_->BeginLayout(r, job_.header, job_.rows, company);
         if (IsSeparateForm(form)) {
             TanpyouPageRec cover;
             cover.kind = kPageKagami;
@@ -145,15 +145,10 @@ std::string CTanpyouInsatsu::DocumentName() const { return request_ ? RequestDoc
 bool CTanpyouInsatsu::OnPreparePrinting(CPrintInfo& info)
 {
     if (!request_) return false;
-    SetRequestPaper(info, *request_);
-    BuildPageList();
-    info.minPage = 1;
-    if (info.preview) {
-        info.maxPage = static_cast<unsigned>(pages_.size());
-        return true;
-    }
-    // A form without pages starts no job: nothing at all reaches the printer.
-    return !pages_.empty();
+    return PreparePageList(info, *request_, [this] {
+        BuildPageList();
+        return PageCount();
+    });
 }
 
 void CTanpyouInsatsu::OnBeginPrinting(IFormDevice& device, CPrintInfo&)
@@ -166,8 +161,7 @@ void CTanpyouInsatsu::OnBeginPrinting(IFormDevice& device, CPrintInfo&)
 void CTanpyouInsatsu::OnPrepareDC(IFormDevice& device, CPrintInfo& info)
 {
     device.SetMappingMode(Mapping());
-    if (info.preview) return;
-    info.continuePrinting = request_ && run_.Continue(*request_, PageCount());
+    ContinuePageList(run_, request_, PageCount(), info);
 }
 
 void CTanpyouInsatsu::OnPrint(IFormDevice& device, CPrintInfo& info)

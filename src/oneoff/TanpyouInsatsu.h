@@ -20,6 +20,7 @@
 struct KagamiRec;
 struct TokuisakiRec;
 struct TanpyouJouhouRec;
+struct TanpyouMeisaiRec;
 
 // Page kinds of a one-off print besides the cover forms' (kPageKagami, kPageKagamiSoukatu,
 // kPageKagamiSoukatu2, kPageHyoushi, kPageFuutouOmote, kPageFuutouUra).
@@ -41,7 +42,9 @@ struct TanpyouPageRec {
 class ITanpyouPrinterFace {
 public:
     virtual ~ITanpyouPrinterFace() = default;
-    virtual void BeginLayout(const InsatsuShijiRec& request, const TanpyouJouhouRec* header, int company) = 0;
+    // `rows`: the document's 500 detail rows (null: the table without rows).
+    virtual void BeginLayout(const InsatsuShijiRec& request, const TanpyouJouhouRec* header,
+                             const TanpyouMeisaiRec* rows, int company) = 0;
     virtual int GetTableTop() const = 0;
     virtual int AlignRowY(int y) const = 0;
     virtual int RowsLeft(int y) const = 0;
@@ -64,6 +67,7 @@ struct TanpyouInsatsuJob {
     const TanpyouJouhouRec* header = nullptr;
     const TokuisakiRec* customer = nullptr;
     const KagamiRec* cover = nullptr;  // the print window's cover record
+    const TanpyouMeisaiRec* rows = nullptr;  // the input sheet's 500 detail rows
     int lastRow = 0;                   // index of the last used detail row, 0 when none
     int side = 0;                      // 0 quotation, 1 invoice
     int jishaIndex = 0;                // the print window's own company

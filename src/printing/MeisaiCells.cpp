@@ -246,7 +246,7 @@ void CMeisaiCells::Symbol(const std::uint8_t* bits128, int left, int top, int si
     dev_.DrawFigure32(bits128, {left, -top, left + side, -(top + side)});
 }
 
-void CMeisaiCells::StatementHeading(int left, int width, int titleTop, int nameBottom, const std::string& title,
+int CMeisaiCells::StatementHeading(int left, int width, int titleTop, int nameBottom, const std::string& title,
                                     int copyMark, int hideNumber, const KoujiJouhouRec* header)
 {
     CInsatsuFont wide;
@@ -258,7 +258,7 @@ void CMeisaiCells::StatementHeading(int left, int width, int titleTop, int nameB
     dev_.TextOut(tx, -titleTop, title);
     if (copyMark) dev_.TextOut(tx + tw + 100, -titleTop, Cp("（控）"));
     SelectBody();
-    if (!header) return;
+    if (!header) return tx;
     const std::string_view name1 = MeisaiField(header->koujiMei1, sizeof header->koujiMei1);
     const std::string_view name2 = MeisaiField(header->koujiMei2, sizeof header->koujiMei2);
     if (!name2.empty()) {
@@ -275,4 +275,14 @@ void CMeisaiCells::StatementHeading(int left, int width, int titleTop, int nameB
                                                   : MeisaiField(header->mitsumoriNo, sizeof header->mitsumoriNo));
         Text(left + width - 500, nameBottom - TextHeight(number), number, kTextRight);
     }
+    return tx;
+}
+
+void CMeisaiCells::TitleLine(int left, int width, int bottom, int titleLeft, std::string_view name, bool showNumber,
+                             std::string_view number)
+{
+    if (!name.empty() && left + 200 + TextWidth(name) < titleLeft) Text(left + 200, bottom - TextHeight(name), name);
+    if (!showNumber) return;
+    const std::string text = "No." + std::string(number);
+    Text(left + width - 500, bottom - TextHeight(text), text, kTextRight);
 }

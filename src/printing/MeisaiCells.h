@@ -145,9 +145,16 @@ public:
     // A statement's heading: the title (CP932) centred over the table width in the square font at
     // `titleTop` with "（控）" behind it on the file copy; then, when a header is given, the job
     // name lines standing on `nameBottom` from left + 200 and "No." with the invoice number (side
-    // not 0) or the quotation number right-aligned at the table's right end less 500.
-    void StatementHeading(int left, int width, int titleTop, int nameBottom, const std::string& title, int copyMark,
+    // not 0) or the quotation number right-aligned at the table's right end less 500. Returns the
+    // title's left end.
+    int StatementHeading(int left, int width, int titleTop, int nameBottom, const std::string& title, int copyMark,
                           int hideNumber, const KoujiJouhouRec* header);
+
+    // The line under a statement's title: the document's name standing on `bottom` from left + 200,
+    // only where it ends before the title's left end, and "No." with `number` right-aligned at the
+    // table's right end less 500 (`showNumber` false: none).
+    void TitleLine(int left, int width, int bottom, int titleLeft, std::string_view name, bool showNumber,
+                   std::string_view number);
 
     // The 32 x 32 figure inverted into the square (left, top distance, side).
     void Symbol(const std::uint8_t* bits128, int left, int top, int side);

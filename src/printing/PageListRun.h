@@ -12,6 +12,30 @@
 // The options every form of a request draws with.
 PageOptions RequestPageOptions(const InsatsuShijiRec& request, int copyMark, int textSize, int dx, int dy);
 
+// Before a job from a page list: the request's paper and orientation into the run, then `build`
+// lays the list out and answers its page count. The preview pages through the whole list; a print
+// of an empty list starts no job (an empty document would still come out as a sheet).
+template <class Build>
+bool PreparePageList(CPrintInfo& info, const InsatsuShijiRec& request, Build&& build)
+{
+    SetRequestPaper(info, request);
+    const int count = build();
+    info.minPage = 1;
+    if (info.preview) {
+        info.maxPage = static_cast<unsigned>(count);
+        return true;
+    }
+    return count > 0;
+}
+
+// Before each sheet of a print (the preview draws what it asks for): on while a copy is left and
+// its page lies in the list.
+inline void ContinuePageList(const PrintCopyRun& run, const InsatsuShijiRec* request, int pageCount, CPrintInfo& info)
+{
+    if (info.preview) return;
+    info.continuePrinting = request && run.Continue(*request, pageCount);
+}
+
 // `draw(index, copyMark)` draws entry `index` (0-based) of a list of `pageCount` pages.
 template <class Draw>
 void PrintListPage(PrintCopyRun& run, const InsatsuShijiRec& request, int pageCount, const CPrintInfo& info, Draw&& draw)

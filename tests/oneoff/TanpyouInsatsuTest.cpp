@@ -21,7 +21,7 @@ class FakePrinter : public ITanpyouPrinterFace {
 public:
     int top = 1750, bottom = 19000;
     std::vector<std::string> log;
-    void BeginLayout(const InsatsuShijiRec&, const TanpyouJouhouRec*, int) override {}
+    void BeginLayout(const InsatsuShijiRec&, const TanpyouJouhouRec*, const TanpyouMeisaiRec*, int) override {}
     int GetTableTop() const override { return top; }
     int AlignRowY(int y) const override { return y + 10; }
     int RowsLeft(int y) const override { return (bottom - y) / 580; }

@@ -4,10 +4,12 @@
 
 #include <cstdio>
 #include <map>
+#include <utility>
 #include <string>
 #include <vector>
 
 #include "platform/RecordingFormDevice.h"
+#include "printing/InsatsuShoshiki.h"
 
 struct LoggedText {
     int x = 0;
@@ -68,4 +70,17 @@ inline bool LogHas(const RecordingFormDevice& dev, const std::string& part)
     for (const std::string& line : dev.Calls())
         if (line.find(part) != std::string::npos) return true;
     return false;
+}
+
+// A B5 or A4 sheet in the orientation (0 landscape) at 600 dpi without margins.
+inline FormDeviceCaps SheetCaps(int paper, int orientation)
+{
+    FormDeviceCaps c;
+    c.pixelsPerInchX = c.pixelsPerInchY = 600;
+    int w = paper == kPaperA4 ? 4961 : 4299;  // 210 / 182 mm
+    int h = paper == kPaperA4 ? 7016 : 6071;  // 297 / 257 mm
+    if (orientation == 0) std::swap(w, h);
+    c.physicalWidth = c.printableWidth = w;
+    c.physicalHeight = c.printableHeight = h;
+    return c;
 }

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "combined_invoice/SougouCsv.h"
+#include "combined_invoice/SougouInsatsu.h"
 #include "combined_invoice/ui/SeikyuuKoujiPane.h"
 #include "combined_invoice/ui/SougouIds.h"
 #include "combined_invoice/ui/SougouKouseiPane.h"
@@ -21,34 +22,58 @@
 #include "common/ui/WaitCursor.h"
 #include "customers/TokuisakiDb.h"
 #include "estimate/csv/ui/SekisanCsvOutput.h"
+#include "estimate/print/SekisanLayoutBinding.h"
+#include "estimate/print/ui/InsatsuWnd.h"
+#include "platform/Cp932.h"
+#include "ids/PrintingIds.h"
+#include "printing/ui/InsatsuHaniDlg.h"
+#include "printing/ui/InsatsuPreviewWnd.h"
+#include "printing/ui/InsatsuPrinter.h"
+#include "printing/ui/LayoutHenshuuWnd.h"
+#include "printing/ui/PrintJobRunner.h"
 #include "settings/JishaJouhou.h"
 #include "platform/ui/Help.h"
 #include "settings/ui/HasuuShoriDlg.h"
 
 using namespace SougouIds;
+using PrintingIds::kCmdGentenHosei;
+using PrintingIds::kCmdHelpIndex;
+using PrintingIds::kCmdKoumutenKeishiki;
+using PrintingIds::kCmdUsersGuide;
 
 namespace {
 
 constexpr int kTemplate = 124;
 constexpr int kTitleBytes = 256;
+constexpr int kInsatsuWndId = 2301;
+constexpr int kPreviewWndId = 2302;
 
 }  // namespace
 
 CSougouSeikyuuView::CSougouSeikyuuView(const WorkAreaDoc& doc, QWidget* parent)
-    : WorkAreaView(kTemplate, parent), doc_(doc)
+    : WorkAreaView(kTemplate, parent), doc_(doc), print_(std::make_unique<CSougouInsatsu>())
 {
     setPaintsBackground(false);
+    // A complete print of a cover-sheet form: the print date and the ledger row's amount.
+    print_->onStamp = [this](std::int64_t sale, std::int64_t cost, PackedDate date) {
+        job_.RecordPrintedQuotation(sale, cost, date);
+    };
 }
 
 CSougouSeikyuuView::~CSougouSeikyuuView()
 {
     // Another work area opened or the program ending: nothing typed is lost.
     if (open_ && !ended_) SaveAll();
+    // The preview ends its run while the print state it draws from is still whole.
+    if (preview_) preview_->Show(0, nullptr);
 }
 
 std::vector<MenuEntry> CSougouSeikyuuView::MenuSpec() const
 {
+    if (layout_ && layout_->IsShown()) return CLayoutHenshuuWnd::MenuSpec();
     switch (mode_) {
+    case 4: return insatsu_->MenuSpec();
+    case 5: return preview_->MenuSpec();
     case 2: return soukatsu_->Menu();
     case 3: return seikyuu_->Menu();
     case 1: return kousei_->Menu();
@@ -62,6 +87,8 @@ QWidget* CSougouSeikyuuView::ChildOfMode(int mode) const
     case 1: return kousei_;
     case 2: return soukatsu_;
     case 3: return seikyuu_;
+    case 4: return insatsu_;
+    case 5: return preview_;
     default: return nullptr;
     }
 }
@@ -155,6 +182,24 @@ void CSougouSeikyuuView::CreateChildren()
             [this](std::int32_t key, int mode) { kousei_->SetJobTaxMode(key, mode); });
     seikyuu_->getTaxSetting = [this](ZeiSetteiRec& zei) { return soukatsu_->GetTaxSetting(zei); };
     seikyuu_->setTaxRate = [this](const ZeiSetteiRec& zei) { soukatsu_->SetTaxRate(zei.rate); };
+
+    insatsu_ = new CInsatsuWnd;
+    insatsu_->SetOwner(this);
+    insatsu_->Create(this, rect().adjusted(0, navi_->height(), 0, 0), kInsatsuWndId, header);
+    insatsu_->hide();
+    connect(insatsu_, &CInsatsuWnd::menuChanged, this, [this] { emit menuChanged(); });
+    preview_ = new CInsatsuPreviewWnd;
+    preview_->Create(print_.get(), this, rect(), kPreviewWndId);
+    preview_->hide();
+    connect(preview_, &CInsatsuPreviewWnd::printRequested, this, [this](InsatsuShijiRec* r) { OnPrintRequest(r); });
+    connect(preview_, &CInsatsuPreviewWnd::previewClosed, this, [this] {
+        if (mode_ == 5) SetViewMode(4);
+    });
+    connect(preview_, &CInsatsuPreviewWnd::gentenHoseiChanged, this, [this](int form, int paper, int dx, int dy) {
+        const InsatsuShijiRec* r = print_->Request();
+        if (r && r->form == form && r->paper == paper) print_->SetGentenHosei(dx, dy);
+    });
+    connect(preview_, &CInsatsuPreviewWnd::menuChanged, this, [this] { emit menuChanged(); });
     LayoutChildren();
 }
 
@@ -164,13 +209,16 @@ void CSougouSeikyuuView::LayoutChildren()
     navi_->resize(std::max(0, width() - 2), navi_->height());
     const QRect work = rect().adjusted(0, navi_->height(), 0, 0);
     for (QWidget* pane : {static_cast<QWidget*>(kousei_), static_cast<QWidget*>(soukatsu_),
-                          static_cast<QWidget*>(seikyuu_)})
+                          static_cast<QWidget*>(seikyuu_), static_cast<QWidget*>(insatsu_)})
         if (pane) pane->setGeometry(work);
+    // The preview takes the whole view on a small screen.
+    if (preview_) preview_->setGeometry(width() > 640 ? work : rect());
 }
 
 void CSougouSeikyuuView::resizeEvent(QResizeEvent*)
 {
     LayoutChildren();
+    if (layout_) layout_->Create(rect());
 }
 
 void CSougouSeikyuuView::ShowChild(int mode, bool show, const SougouKouseiRec* record)
@@ -186,13 +234,22 @@ void CSougouSeikyuuView::ShowChild(int mode, bool show, const SougouKouseiRec* r
             navi_->ClearItem();
         }
         break;
+    case 4: insatsu_->Show(show ? 1 : 0, navi_->MethodPair() ? 1 : 0, &customer_); break;
+    case 5:
+        if (show) {
+            const KoujiJouhouRec& h = job_.Header();
+            preview_->Show(1, print_->Request(), SjisFieldText(h.koujiMei1));
+        } else {
+            preview_->Show(0, nullptr);
+        }
+        break;
     default: break;
     }
 }
 
 void CSougouSeikyuuView::SetViewMode(int mode, const SougouKouseiRec* record)
 {
-    if (!open_ || mode == mode_ || mode < 1 || mode > 3) return;
+    if (!open_ || mode == mode_ || mode < 1 || mode > 5) return;
     CommitGridEdits(this);
     // Hiding the invoice-lines pane saves its lines.
     const int old = mode_;
@@ -200,6 +257,108 @@ void CSougouSeikyuuView::SetViewMode(int mode, const SougouKouseiRec* record)
     if (old) ShowChild(old, false, nullptr);
     mode_ = mode;
     if (QWidget* child = ChildOfMode(mode)) child->setFocus();
+    emit menuChanged();
+}
+
+void CSougouSeikyuuView::ShowPrinting(bool on)
+{
+    if (!open_) return;
+    if (on) {
+        if (mode_ == 4 || mode_ == 5) return;
+        if (insatsu_->SmallScreen()) navi_->hide();
+        navi_->setEnabled(false);
+        printReturnMode_ = mode_;
+        insatsu_->ClearSelection();
+        SetViewMode(4);
+        return;
+    }
+    if (mode_ != 4 && mode_ != 5) return;
+    // Leaving printing closes the editor's canvas, offering a changed layout for saving.
+    if (layout_ && layout_->IsShown()) layout_->Show(0, 0);
+    navi_->show();
+    navi_->setEnabled(true);
+    SetViewMode(printReturnMode_ >= 1 && printReturnMode_ <= 3 ? printReturnMode_ : 1);
+}
+
+void CSougouSeikyuuView::FillPrintJob()
+{
+    SougouInsatsuJob job;
+    job.header = &job_.Header();
+    job.customer = &customer_;
+    job.cover = &insatsu_->Model().Kagami();
+    job.kousei = &kousei_->Model();
+    job.summary = soukatsu_->GetRows();
+    job.lastSummaryRow = soukatsu_->GetLastUsedRow();
+    job.methodPair = navi_->MethodPair() ? 1 : 0;
+    job.jishaIndex = insatsu_->GetJishaIndex();
+    job.textSize = GlobalOptionSettei().GetFormTextSize();
+    print_->SetJob(job);
+}
+
+void CSougouSeikyuuView::OnPrintRequest(InsatsuShijiRec* request)
+{
+    if (!request || (mode_ != 4 && mode_ != 5)) return;
+    print_->SetRequest(request);
+    // Dialog 203 cancelled: nothing is printed.
+    if (!RunInsatsuHaniDlg(request, this)) return;
+    print_->ReadGentenHosei();
+    FillPrintJob();
+    RunPrintJob(*print_, print_->DocumentName(), window(), nullptr,
+                QString::fromStdString(Cp932ToUtf8(print_->FileTitle())));
+}
+
+void CSougouSeikyuuView::OnPreviewRequest(InsatsuShijiRec* request)
+{
+    if (mode_ != 4 || !request) return;
+    print_->SetRequest(request);
+    print_->ReadGentenHosei();
+    FillPrintJob();
+    SetViewMode(5);
+    // Without a printer the preview does not open: back to the print window.
+    if (mode_ == 5 && preview_->isHidden()) SetViewMode(4);
+}
+
+void CSougouSeikyuuView::OnPrintEnd() { ShowPrinting(false); }
+
+void CSougouSeikyuuView::OnJobNameEdited(std::int32_t, std::int32_t)
+{
+    // The print window edited the combined invoice's name in the header.
+    job_.MarkHeaderChanged();
+    navi_->SetHeader(job_.Header());
+}
+
+void CSougouSeikyuuView::OnLayoutCommand(int id)
+{
+    if (mode_ != 4 && mode_ != 5) return;
+    if (id == kCmdLayout) {
+        if (!layout_) {
+            layout_ = CLayoutHenshuuWnd::CreateOver(MakeSekisanLayoutBinding, this);
+            if (!layout_) return;
+            // A layout saved for the form the preview shows is drawn again from a fresh table.
+            connect(layout_, &CLayoutHenshuuWnd::layoutSaved, this, [this](int form, int paper) {
+                if (mode_ != 5 || !preview_->IsForm(form, paper)) return;
+                FillPrintJob();
+                print_->BuildPageTable();
+                preview_->Redraw();
+            });
+        }
+        layout_->Show(1, 0);
+        insatsu_->hide();
+        preview_->hide();
+        navi_->hide();
+        emit menuChanged();
+        return;
+    }
+    if (!layout_ || !layout_->IsShown()) return;
+    layout_->Show(0, 0);
+    if (mode_ == 4) {
+        insatsu_->show();
+        insatsu_->SetMainMenu();
+    } else {
+        preview_->show();
+        preview_->SetMainMenu(222);
+    }
+    if (!insatsu_->SmallScreen()) navi_->show();
     emit menuChanged();
 }
 
@@ -292,6 +451,8 @@ void CSougouSeikyuuView::OnEnd()
 
 bool CSougouSeikyuuView::OnCommand(int id)
 {
+    // While the layout editor is shown, its commands go to it first.
+    if (layout_ && layout_->IsShown() && layout_->OnCommand(id)) return true;
     if (!open_) {
         if (id == kCmdEnd) {
             emit closeRequested();
@@ -309,6 +470,12 @@ bool CSougouSeikyuuView::OnCommand(int id)
     case 3:
         if (seikyuu_->HandleCommand(id)) return true;
         break;
+    case 4:
+        if (insatsu_->OnCommand(id)) return true;
+        break;
+    case 5:
+        if (preview_->OnCommand(id)) return true;
+        break;
     default: break;
     }
     COptionSettei& opt = GlobalOptionSettei();
@@ -323,6 +490,21 @@ bool CSougouSeikyuuView::OnCommand(int id)
     case kCmdBikouSelect: opt.ToggleChuushakuBikouSelect(); return true;
     case kCmdHasuu: OnRounding(); return true;
     case kCmdCsv: OnCsvOutput(); return true;
+    case kCmdPrint:
+        if (mode_ != 4 && mode_ != 5) ShowPrinting(true);
+        return true;
+    case kCmdEndPrint: ShowPrinting(false); return true;
+    case kCmdLayout:
+    case kCmdLayoutEnd: OnLayoutCommand(id); return true;
+    case kCmdSmallText:
+    case kCmdLargeText:
+        opt.SetFormTextSize(id == kCmdLargeText ? 1 : 0);
+        if (mode_ == 5) {
+            FillPrintJob();
+            preview_->Redraw();
+        }
+        return true;
+    case kCmdPrinterSetup: CInsatsuPrinter::App().RunSetupDialog(this); return true;
     case kCmdSave: return true;
     case kHelpGuide: OpenHelp(72592); return true;
     default: break;
@@ -340,6 +522,10 @@ bool CSougouSeikyuuView::OnCommand(int id)
 bool CSougouSeikyuuView::IsCommandEnabled(int id) const
 {
     if (!open_) return id == kCmdEnd;
+    if (layout_ && layout_->IsShown()) {
+        if (const std::optional<bool> enabled = layout_->EnabledState(id)) return *enabled;
+        if (id == kCmdLayoutEnd) return true;
+    }
     bool enabled = true;
     switch (mode_) {
     case 1:
@@ -351,12 +537,19 @@ bool CSougouSeikyuuView::IsCommandEnabled(int id) const
     case 3:
         if (seikyuu_->CommandState(id, enabled)) return enabled;
         break;
+    case 4:
+        // The print window's own commands; the contractor style belongs to estimates only.
+        if (id == kCmdGentenHosei || id == kCmdUsersGuide || id == kCmdHelpIndex) return true;
+        if (id == kCmdKoumutenKeishiki) return false;
+        break;
     default: break;
     }
     switch (id) {
     case kCmdToSummary: return mode_ == 1 || mode_ == 3;
-    // The printout is not part of the work area yet.
-    case kCmdPrint:
+    case kCmdPrint: return mode_ >= 1 && mode_ <= 3;
+    case kCmdEndPrint:
+    case kCmdLayout: return mode_ == 4 || mode_ == 5;
+    case kCmdLayoutEnd: return false;
     case kMenuOpenJob: return false;
     default: return WorkAreaView::IsCommandEnabled(id);
     }
@@ -383,5 +576,8 @@ void CSougouSeikyuuView::OnCsvOutput()
 
 int CSougouSeikyuuView::CommandCheckState(int id) const
 {
+    if (layout_ && layout_->IsShown()) {
+        if (const std::optional<int> check = layout_->CheckState(id)) return *check;
+    }
     return WorkAreaView::CommandCheckState(id);
 }

@@ -5,14 +5,20 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 
 #include "common/TokuisakiRec.h"
 #include "common/WorkAreaKinds.h"
 #include "common/ui/WorkAreaView.h"
 #include "estimate/SekisanJob.h"
+#include "estimate/print/InsatsuWndModel.h"
 
+class CInsatsuPreviewWnd;
+class CInsatsuWnd;
+class CLayoutHenshuuWnd;
 class CSeikyuuKoujiPane;
+class CSougouInsatsu;
 class CSougouKouseiPane;
 class CSougouNaviWnd;
 class CSougouSoukatsuPane;
@@ -23,7 +29,7 @@ inline constexpr const char* kSougouOpenFailure =
 inline constexpr const char* kSougouEndUnsaved =
     "保存できなかったデータがあります。\n総合請求を終了しますか？";
 
-class CSougouSeikyuuView : public WorkAreaView {
+class CSougouSeikyuuView : public WorkAreaView, private IInsatsuWndParent {
     Q_OBJECT
 public:
     explicit CSougouSeikyuuView(const WorkAreaDoc& doc, QWidget* parent = nullptr);
@@ -52,6 +58,12 @@ public:
     void OnEnd();
     // 31113: dialog 234 for the folder, then the CSV file.
     void OnCsvOutput();
+    // 32886 (on) and 32828 (off): the print window (mode 4) and back to the mode before it.
+    void ShowPrinting(bool on);
+    // 20033: dialog 203, the origin correction, then the print job.
+    void OnPrintRequest(InsatsuShijiRec* request) override;
+    // 20080, in mode 4 only: the preview (mode 5) of the request.
+    void OnPreviewRequest(InsatsuShijiRec* request) override;
 
     int Mode() const { return mode_; }
     SekisanJob& Job() { return job_; }
@@ -60,11 +72,20 @@ public:
     CSougouKouseiPane* Kousei() const { return kousei_; }
     CSougouSoukatsuPane* Soukatsu() const { return soukatsu_; }
     CSeikyuuKoujiPane* Seikyuu() const { return seikyuu_; }
+    CInsatsuWnd* Insatsu() const { return insatsu_; }
+    CInsatsuPreviewWnd* Preview() const { return preview_; }
+    CLayoutHenshuuWnd* Layout() const { return layout_; }
+    CSougouInsatsu* Print() const { return print_.get(); }
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    // The print window's other reports.
+    void OnPrintEnd() override;
+    void OnJobNameEdited(std::int32_t low, std::int32_t high) override;
+    void FillPrintJob();
+    void OnLayoutCommand(int id);
     QWidget* ChildOfMode(int mode) const;
     void CreateChildren();
     void LayoutChildren();
@@ -77,7 +98,12 @@ private:
     CSougouKouseiPane* kousei_ = nullptr;
     CSougouSoukatsuPane* soukatsu_ = nullptr;
     CSeikyuuKoujiPane* seikyuu_ = nullptr;
+    CInsatsuWnd* insatsu_ = nullptr;
+    CInsatsuPreviewWnd* preview_ = nullptr;
+    CLayoutHenshuuWnd* layout_ = nullptr;
+    std::unique_ptr<CSougouInsatsu> print_;
     int mode_ = 0;
+    int printReturnMode_ = 1;
     std::int32_t reloadKey_ = 0;
     bool open_ = false;
     bool tried_ = false;

@@ -292,13 +292,8 @@ void CTokuisakiKanriView::OpenLayoutEditor()
 {
     if (mode_ != 2 && mode_ != 3) return;
     if (!layout_) {
-        auto* editor = new CLayoutHenshuuWnd(MakeAtenaLayoutBinding, this);
-        if (!editor->Create(rect())) {
-            delete editor;
-            ShowMessage("レイアウトエディタを作成できません！", "ミトセエラー", MsgIcon::Error);
-            return;
-        }
-        layout_ = editor;
+        layout_ = CLayoutHenshuuWnd::CreateOver(MakeAtenaLayoutBinding, this);
+        if (!layout_) return;
         // A saved layout: the window on show reads it again.
         connect(layout_, &CLayoutHenshuuWnd::layoutSaved, this, [this](int, int) {
             if (mode_ == 3 && hagaki_) hagaki_->LoadLayout();

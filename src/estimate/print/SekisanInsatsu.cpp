@@ -448,7 +448,9 @@ void CSekisanInsatsu::FreeWork()
 
 std::string CSekisanInsatsu::DocumentName() const { return request_ ? RequestDocumentName(*request_) : std::string(); }
 
-std::string CSekisanInsatsu::FileTitle() const
+std::string CSekisanInsatsu::FileTitle() const { return JobPrintFileTitle(job_.header, request_); }
+
+std::string JobPrintFileTitle(const KoujiJouhouRec* header, const InsatsuShijiRec* request)
 {
     std::string title;
     const auto add = [&title](const std::string& part) {
@@ -456,26 +458,21 @@ std::string CSekisanInsatsu::FileTitle() const
         if (!title.empty()) title += ' ';
         title += part;
     };
-    if (const KoujiJouhouRec* h = job_.header) {
-        add(SjisFieldText(h->side == kKoujiSideMitsumori ? h->mitsumoriNo : h->seikyuuNo));
-        add(SjisFieldText(h->koujiMei1));
+    if (header) {
+        add(SjisFieldText(header->side == kKoujiSideMitsumori ? header->mitsumoriNo : header->seikyuuNo));
+        add(SjisFieldText(header->koujiMei1));
     }
-    if (request_) add(std::string(request_->name, strnlen(request_->name, sizeof request_->name)));
+    if (request) add(std::string(request->name, strnlen(request->name, sizeof request->name)));
     return title;
 }
 
 bool CSekisanInsatsu::OnPreparePrinting(CPrintInfo& info)
 {
     if (!request_) return false;
-    SetRequestPaper(info, *request_);
-    BuildPageList();
-    info.minPage = 1;
-    if (info.preview) {
-        info.maxPage = static_cast<unsigned>(pages_.size());
-        return true;
-    }
-    // Nothing to print: no job is started (an empty document would still come out as a sheet).
-    return !pages_.empty();
+    return PreparePageList(info, *request_, [this] {
+        BuildPageList();
+        return PageCount();
+    });
 }
 
 void CSekisanInsatsu::OnBeginPrinting(IFormDevice& device, CPrintInfo& info)
@@ -490,8 +487,7 @@ void CSekisanInsatsu::OnBeginPrinting(IFormDevice& device, CPrintInfo& info)
 void CSekisanInsatsu::OnPrepareDC(IFormDevice& device, CPrintInfo& info)
 {
     if (request_) device.SetMappingMode(MappingModeOf(request_->paper));
-    if (info.preview) return;
-    info.continuePrinting = request_ && run_.Continue(*request_, PageCount());
+    ContinuePageList(run_, request_, PageCount(), info);
 }
 
 void CSekisanInsatsu::OnPrint(IFormDevice& device, CPrintInfo& info) { PrintPage(device, info); }

@@ -54,6 +54,10 @@ enum class InsatsuPlanner {
     KubunGenka,      // 35
 };
 InsatsuPlanner PlannerOf(FormId form);
+// The name proposed for a job's PDF file: the side's number, the first line of the job name and the
+// format name, blank-separated, the empty ones left out (CP932).
+std::string JobPrintFileTitle(const KoujiJouhouRec* header, const InsatsuShijiRec* request);
+
 // Forms whose complete print records the quotation's amounts and date.
 bool RecordsQuotation(FormId form);
 

@@ -812,13 +812,8 @@ void CSekisanNyuuryokuView::OnLayoutCommand(int id)
     if (mode_ != 4 && mode_ != 5) return;
     if (id == kCmdLayout) {
         if (!layout_) {
-            auto* editor = new CLayoutHenshuuWnd(MakeSekisanLayoutBinding, this);
-            if (!editor->Create(rect())) {
-                delete editor;
-                ShowMessage("レイアウトエディタを作成できません！", "ミトセエラー", MsgIcon::Error);
-                return;
-            }
-            layout_ = editor;
+            layout_ = CLayoutHenshuuWnd::CreateOver(MakeSekisanLayoutBinding, this);
+            if (!layout_) return;
             connect(layout_, &CLayoutHenshuuWnd::layoutSaved, this, [this](int form, int paper) {
                 SekisanNotify n = MakeNotify(CLayoutHenshuuWnd::kId, kNotifyLayoutSaved);
                 n.amounts[0] = form;

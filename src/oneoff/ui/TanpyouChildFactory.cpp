@@ -1,3 +1,4 @@
+#include "oneoff/TanpyouPrinter.h"
 #include "oneoff/ui/TanpyouChildren.h"
 #include "oneoff/ui/TanpyouKanriPane.h"
 #include "oneoff/ui/TanpyouShuukeiWnd.h"
@@ -8,5 +9,6 @@ TanpyouChildFactory TanpyouDefaultFactory()
     TanpyouChildFactory f = TanpyouStandInFactory();
     f.kanri = [](QWidget* parent) { return new CTanpyouKanriPane(parent); };
     f.shuukei = [](QWidget* parent) { return new CTanpyouShuukeiWnd(parent); };
+    f.printer = []() -> ITanpyouPrinterFace* { return new CTanpyouPrinter; };
     return f;
 }

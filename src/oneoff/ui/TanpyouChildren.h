@@ -16,6 +16,7 @@ class QWidget;
 struct KagamiRec;
 struct TanpyouDaityouRec;
 struct TanpyouJouhouRec;
+struct TanpyouMeisaiRec;
 struct TokuisakiRec;
 struct InsatsuShijiRec;
 
@@ -99,6 +100,8 @@ public:
     // A complete print of the document: its printed totals and print date.
     virtual void SetPrintResult(std::int64_t sale, std::int64_t cost, PackedDate date) = 0;
     virtual void ApplyEnterMove() = 0;
+    // The 500 detail rows, row 1 first (null when the sheet holds none), for printing.
+    virtual const TanpyouMeisaiRec* Rows() const { return nullptr; }
 };
 
 // Totals bar (2200) above the input sheet.

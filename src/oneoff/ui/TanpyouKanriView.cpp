@@ -342,6 +342,7 @@ void CTanpyouKanriView::FillPrintJob()
     job.header = nyuuryoku_->Header();
     job.customer = nyuuryoku_->Customer();
     job.cover = insatsu_->Cover();
+    job.rows = nyuuryoku_->Rows();
     job.lastRow = nyuuryoku_->GetLastUsedRow();
     job.side = job.header ? job.header->side : 0;
     job.jishaIndex = insatsu_->GetJishaIndex();

@@ -4,6 +4,7 @@
 #include <QPainter>
 #include <QPushButton>
 
+#include "common/MessageService.h"
 #include "common/ui/DialogPlacement.h"
 #include "common/ui/ModalDialogs.h"
 #include "common/ui/PaneButton.h"
@@ -134,6 +135,15 @@ CPaneButton* CLayoutHenshuuWnd::Button(int id) const
 {
     const int i = ButtonIndex(id);
     return i >= 0 ? buttons_[i] : nullptr;
+}
+
+CLayoutHenshuuWnd* CLayoutHenshuuWnd::CreateOver(LayoutBindingFactory factory, QWidget* view)
+{
+    auto* editor = new CLayoutHenshuuWnd(std::move(factory), view);
+    if (editor->Create(view->rect())) return editor;
+    delete editor;
+    ShowMessage("レイアウトエディタを作成できません！", "ミトセエラー", MsgIcon::Error);
+    return nullptr;
 }
 
 bool CLayoutHenshuuWnd::Create(const QRect& rect)

@@ -61,6 +61,9 @@ public:
     // Lays the hidden window over `rect` of its parent, its right and bottom pulled in by 2;
     // false for an empty area (the owner says the editor cannot be made).
     bool Create(const QRect& rect);
+    // A work area's editor laid over the whole of `view`; null, after saying so, when it cannot be
+    // made.
+    static CLayoutHenshuuWnd* CreateOver(LayoutBindingFactory factory, QWidget* view);
     // 1 shows the editor with the kind buttons of `mode` (0 documents, 1 はがき, 2 ﾀｯｸｼｰﾙ);
     // anything else closes the canvas (asking to save a changed layout) and hides it.
     void Show(int show, int mode);

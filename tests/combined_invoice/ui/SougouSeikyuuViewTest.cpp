@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include "combined_invoice/SeikyuuKoujiLines.h"
+#include "combined_invoice/SougouInsatsu.h"
 #include "combined_invoice/SougouKousei.h"
 #include "combined_invoice/SougouSoukatsu.h"
 #include "combined_invoice/ui/SeikyuuKoujiPane.h"
@@ -28,6 +29,12 @@
 #include "common/ui/NebikiDlg.h"
 #include "common/ui/PaneButton.h"
 #include "common/ui/SpreadSheet.h"
+#include "estimate/print/ui/InsatsuWnd.h"
+#include "printing/ui/InsatsuPreviewWnd.h"
+#include "printing/ui/InsatsuPrinter.h"
+#include "printing/ui/LayoutHenshuuWnd.h"
+#include "support/FormPdf.h"
+#include "ids/PrintingIds.h"
 #include "ledger/SekisanDaityouDb.h"
 #include "platform/Cp932.h"
 #include "settings/ui/HasuuShoriDlg.h"
@@ -543,6 +550,169 @@ TEST_F(SougouSeikyuuViewTest, AMissingHeaderStopsTheOpening)
     EXPECT_EQ(Val(messages.Messages().back().text), kSougouOpenFailure);
     EXPECT_EQ(closes, 1);
     EXPECT_EQ(v->Kousei(), nullptr);
+}
+
+class SougouInsatsuUiTest : public SougouSeikyuuViewTest {
+protected:
+    void SetUp() override
+    {
+        SougouSeikyuuViewTest::SetUp();
+        CInsatsuWnd::SetDesktopWidthForTest(1280);
+        spec.outputFile = QString::fromStdString((dataFolder() / "out.pdf").string());
+        CInsatsuPrinter::App().SetTestPrinter(spec);
+    }
+    void TearDown() override
+    {
+        CInsatsuPrinter::App().SetTestPrinter(std::nullopt);
+        CInsatsuWnd::SetDesktopWidthForTest(0);
+        ResetShoshikiTables();
+        SougouSeikyuuViewTest::TearDown();
+    }
+    // Picks format `index` of the 総合請求書 table with a click.
+    static void Pick(CInsatsuWnd* w, int index)
+    {
+        QTest::mouseClick(w, Qt::LeftButton, {}, w->FormatCellRect(index).center());
+        ASSERT_EQ(w->Model().Selected(), index);
+    }
+    // 印刷開始 with dialog 203 answered OK (or cancelled); the PDF's pages.
+    QStringList PrintFormat(CInsatsuWnd* w, bool ok = true)
+    {
+        std::filesystem::remove(dataFolder() / "out.pdf");
+        ScriptedDialogs dialogs;
+        if (ok)
+            dialogs.Answer([](QDialog& d) { Press(d, 1); });
+        else
+            dialogs.Answer(QDialog::Rejected);
+        Click(w->Button(kIdKaishi));
+        if (!std::filesystem::exists(dataFolder() / "out.pdf")) return {};
+        return formpdf::PdfPages(spec.outputFile);
+    }
+    static void Shot(QWidget* w, const QString& name)
+    {
+        const QString folder = QCoreApplication::applicationDirPath() + "/screenshots";
+        QDir().mkpath(folder);
+        EXPECT_TRUE(w->grab().save(folder + "/" + name + ".png"));
+    }
+
+    TestPrinterSpec spec;
+};
+
+TEST_F(SougouInsatsuUiTest, EveryFormPrintsItsPagesAndOnlyACompleteCoverSheetStamps)
+{
+    auto v = Open();
+    OpenJob(*v, 0);
+    EXPECT_TRUE(v->IsCommandEnabled(kCmdPrint));
+    EXPECT_FALSE(v->IsCommandEnabled(kCmdEndPrint));
+    v->OnCommand(kCmdPrint);
+    ASSERT_EQ(v->Mode(), 4);
+    CInsatsuWnd* w = v->Insatsu();
+    EXPECT_FALSE(w->isHidden());
+    EXPECT_FALSE(v->IsCommandEnabled(kCmdPrint));
+    EXPECT_TRUE(v->IsCommandEnabled(kCmdEndPrint));
+    Shot(v.get(), "sougou-print-window");
+
+    // Dialog 203 cancelled: nothing printed, nothing stamped.
+    Pick(w, 0);
+    EXPECT_TRUE(PrintFormat(w, false).isEmpty());
+    EXPECT_EQ(Val(v->Job().Header().seikyuuInsatsu.year), 0);
+
+    const struct {
+        int index;
+        int minPages;
+        std::vector<const char*> texts;  // on the first page, then on the last
+    } cases[] = {
+        // Cover sheet, summary page, one statement page for each of the two jobs; the one-piece
+        // forms carry the summary on the cover sheet.
+        {0, 4, {"御請求書", "[内訳書]"}},
+        {1, 3, {"御請求書", "[内訳書]"}},
+        {2, 4, {"御請求書", "動力設備工事"}},
+        {3, 3, {"御請求書", "動力設備"}},
+        {4, 1, {}},
+        {5, 1, {}},
+        {6, 1, {}},
+        {7, 1, {}},
+        {8, 1, {}},
+    };
+    for (const auto& c : cases) {
+        Pick(w, c.index);
+        const int form = w->Model().SelectedEntry()->form;
+        const QStringList pages = PrintFormat(w);
+        EXPECT_EQ(pages.size(), v->Print()->PageCount()) << form;
+        EXPECT_GE(pages.size(), c.minPages) << form;
+        if (c.texts.size() == 2 && !pages.isEmpty()) {
+            EXPECT_TRUE(pages.front().contains(QString::fromUtf8(c.texts[0]))) << form << pages.front().toStdString();
+            EXPECT_TRUE(pages.back().contains(QString::fromUtf8(c.texts[1]))) << form << pages.back().toStdString();
+        }
+        // Only the complete cover-sheet prints stamp today's date.
+        const PackedDate d = v->Job().Header().seikyuuInsatsu;
+        const bool coverSheet = form >= 13 && form <= 16;
+        EXPECT_EQ(Val(d.year), coverSheet ? Val(TodayPackedDate().year) : 0) << form;
+        if (coverSheet) {
+            EXPECT_EQ(Val(d.day), Val(TodayPackedDate().day)) << form;
+        }
+        v->Job().Header().seikyuuInsatsu = PackedDate{};
+    }
+    // The statement shows the job's lines and its first page names the job.
+    Pick(w, 0);
+    const QStringList pages = PrintFormat(w);
+    ASSERT_EQ(pages.size(), 4);
+    EXPECT_TRUE(pages[2].contains(QStringLiteral("電灯設備工事")));
+    EXPECT_TRUE(pages[2].contains(QStringLiteral("12,340")));
+    // The separate layout numbers the statements on from its summary page.
+    EXPECT_TRUE(pages[2].contains(QStringLiteral("工No.2")));
+    EXPECT_TRUE(pages[3].contains(QStringLiteral("工No.3")));
+    // The pages for the eye: cover sheet, summary and the statements.
+    const QString folder = QCoreApplication::applicationDirPath() + "/screenshots";
+    QDir().mkpath(folder);
+    QProcess::execute(QStringLiteral("pdftoppm"), {QStringLiteral("-png"), QStringLiteral("-r"), QStringLiteral("60"),
+                                                   spec.outputFile, folder + "/sougou-form13"});
+
+    // Closing writes the printed total and the date into the ledger row.
+    v->OnCommand(kCmdEnd);
+    const SekisanDaityouRec row = LedgerRow();
+    EXPECT_EQ(Val(row.seikyuuKingaku), v->Print()->Kagami().Total());
+    EXPECT_EQ(Val(row.sougouInsatsu.year), Val(TodayPackedDate().year));
+}
+
+TEST_F(SougouInsatsuUiTest, PreviewLayoutEditorAndBack)
+{
+    auto v = Open();
+    v->SetViewMode(2);
+    v->OnCommand(kCmdPrint);
+    ASSERT_EQ(v->Mode(), 4);
+    CInsatsuWnd* w = v->Insatsu();
+    Pick(w, 2);
+    Click(w->Button(kIdPreview));
+    ASSERT_EQ(v->Mode(), 5);
+    CInsatsuPreviewWnd* preview = v->Preview();
+    EXPECT_FALSE(preview->isHidden());
+    EXPECT_TRUE(w->isHidden());
+    EXPECT_EQ(preview->PageCount(), 4u);
+    Shot(v.get(), "sougou-preview-cover");
+    // The statement pages in the preview.
+    for (int i = 0; i < 3; ++i) Click(preview->Button(PrintingIds::kBtnNextPage));
+    EXPECT_EQ(preview->CurrentPage(), 4u);
+    Shot(v.get(), "sougou-preview-statement");
+    EXPECT_EQ(Val(v->Job().Header().seikyuuInsatsu.year), 0);
+
+    // The layout editor over the preview, and back.
+    v->OnCommand(kCmdLayout);
+    ASSERT_NE(v->Layout(), nullptr);
+    EXPECT_TRUE(v->Layout()->isVisible());
+    EXPECT_TRUE(preview->isHidden());
+    EXPECT_TRUE(v->IsCommandEnabled(kCmdLayoutEnd));
+    v->OnCommand(kCmdLayoutEnd);
+    EXPECT_FALSE(v->Layout()->isVisible());
+    EXPECT_FALSE(preview->isHidden());
+
+    // Closing the preview goes back to the print window, 印刷の終了 to the summary.
+    Click(preview->Button(PrintingIds::kBtnPreviewEnd));
+    EXPECT_EQ(v->Mode(), 4);
+    EXPECT_FALSE(w->isHidden());
+    v->OnCommand(kCmdEndPrint);
+    EXPECT_EQ(v->Mode(), 2);
+    EXPECT_TRUE(v->Navi()->isEnabled());
+    EXPECT_EQ(Val(v->Job().Header().seikyuuInsatsu.year), 0);
 }
 
 }  // namespace

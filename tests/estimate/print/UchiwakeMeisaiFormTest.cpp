@@ -34,17 +34,7 @@ InsatsuShijiRec Request(int paper, int orientation, bool noRemarks = false)
     return r;
 }
 
-FormDeviceCaps Caps(int paper, int orientation)
-{
-    // 600 dpi without margins.
-    FormDeviceCaps c;
-    int w = paper == kPaperA4 ? 4961 : 4299;  // 210 / 182 mm
-    int h = paper == kPaperA4 ? 7016 : 6071;  // 297 / 257 mm
-    if (orientation == 0) std::swap(w, h);
-    c.physicalWidth = c.printableWidth = w;
-    c.physicalHeight = c.printableHeight = h;
-    return c;
-}
+FormDeviceCaps Caps(int paper, int orientation) { return SheetCaps(paper, orientation); }
 
 class VectorSource : public IKoumokuSource {
 public:
