@@ -1,10 +1,14 @@
 #include "oneoff/ui/TanpyouChildren.h"
+#include "oneoff/ui/TanpyouGoukeiBar.h"
 #include "oneoff/ui/TanpyouKanriPane.h"
+#include "oneoff/ui/TanpyouNyuuryokuWnd.h"
 #include "oneoff/ui/TanpyouStandIns.h"
 
 TanpyouChildFactory TanpyouDefaultFactory()
 {
     TanpyouChildFactory f = TanpyouStandInFactory();
     f.kanri = [](QWidget* parent) { return new CTanpyouKanriPane(parent); };
+    f.goukei = [](QWidget* parent) { return new CTanpyouGoukeiBar(parent, parent->width()); };
+    f.nyuuryoku = [](QWidget* parent) { return new CTanpyouNyuuryokuWnd(parent); };
     return f;
 }
