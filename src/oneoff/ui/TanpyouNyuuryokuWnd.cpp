@@ -145,7 +145,7 @@ CTanpyouNyuuryokuWnd::CTanpyouNyuuryokuWnd(QWidget* view) : QWidget(view)
 
 CTanpyouNyuuryokuWnd::~CTanpyouNyuuryokuWnd()
 {
-    if (loaded_ && isVisible()) SaveDocument();
+    if (loaded_ && shown_) SaveDocument();
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -527,6 +527,7 @@ void CTanpyouNyuuryokuWnd::ShowDocument(bool show, const TanpyouDaityouRec* row)
 {
     EndMove();
     table_.ClearRestore();
+    shown_ = show;
     if (!show) {
         hide();
         if (loaded_) SaveDocument();
@@ -908,12 +909,9 @@ bool CTanpyouNyuuryokuWnd::ActiveCellVisible() const
 
 bool CTanpyouNyuuryokuWnd::SelectedRows(int& a, int& b) const { return SelectedSheetRows(*grid_, kTanpyouRows, a, b); }
 
-QPoint CTanpyouNyuuryokuWnd::DialogPos(int buttonId, int menuEntry) const
+QPoint CTanpyouNyuuryokuWnd::DialogPos(int menuEntry) const
 {
-    if (CurrentCommandButton() && CurrentCommandButton() == PaneButton(buttonId)) {
-        const QWidget* b = CurrentCommandButton();
-        return b->mapToGlobal(QPoint(0, b->height()));
-    }
+    // Below the pane button that sent the command, else below the menu bar's entry.
     return CommandDialogPos(this, menuEntry);
 }
 
@@ -1031,7 +1029,7 @@ bool CTanpyouNyuuryokuWnd::HandleCommand(int id)
     case kBtnDiscount: EndMove(); Discount(true); return true;
     case kCmdComment: Comment(); return true;
     case kCmdTax:
-    case kBtnTax: EditTax(id == kBtnTax); return true;
+    case kBtnTax: EditTax(); return true;
     case kBtnRepeat: Repetition(); return true;
     case kBtnMatome: {
         AbortEdit();
@@ -1094,7 +1092,7 @@ void CTanpyouNyuuryokuWnd::Discount(bool fromButton)
     if (!edit && (!ActiveCellVisible() || !table_.HasRoomAt(row))) return;
     AbortEdit();
     CTanpyouNebikiDlg dlg(this);
-    dlg.position = DialogPos(kBtnDiscount, kEditMenuEntry);
+    dlg.position = DialogPos(kEditMenuEntry);
     if (edit) {
         const TanpyouMeisaiRec& r = table_.Row(row);
         dlg.name = Text(r.name);
@@ -1126,7 +1124,7 @@ void CTanpyouNyuuryokuWnd::Comment()
     QTimer::singleShot(kLaterRedrawMs, this, [this] { RedrawRows(false); });
 }
 
-void CTanpyouNyuuryokuWnd::EditTax(bool fromButton)
+void CTanpyouNyuuryokuWnd::EditTax()
 {
     AbortEdit();
     CZeiDlg dlg(this);
@@ -1138,7 +1136,7 @@ void CTanpyouNyuuryokuWnd::EditTax(bool fromButton)
         dlg.mode = header_.zeiMode;
         dlg.rate = zei_.rate;
     }
-    const QPoint at = fromButton ? DialogPos(kBtnTax, kSettingsMenuEntry) : CommandDialogPos(this, kSettingsMenuEntry);
+    const QPoint at = DialogPos(kSettingsMenuEntry);
     dlg.x = at.x();
     dlg.y = at.y();
     if (RunModal(dlg) != QDialog::Accepted) return;
@@ -1160,7 +1158,7 @@ void CTanpyouNyuuryokuWnd::Repetition()
         dlg.count = 1;
     }
     dlg.choice = 0;
-    const QPoint at = DialogPos(kBtnRepeat, kEditMenuEntry);
+    const QPoint at = DialogPos(kEditMenuEntry);
     dlg.x = at.x();
     dlg.y = at.y();
     if (dlg.DoModal() != QDialog::Accepted) return;
@@ -1175,7 +1173,7 @@ void CTanpyouNyuuryokuWnd::TakeOver()
     AbortEdit();
     table_.ClearRestore();
     CTanpyouToridashiDlg dlg(this, SjisFieldText(customer_.name), sameCustomer_, side_,
-                             DialogPos(kBtnTakeOver, kEditMenuEntry), &toridashi_);
+                             DialogPos(kEditMenuEntry), &toridashi_);
     dlg.picked = [this](const TanpyouJouhouRec& h) { TakeOverDocument(h); };
     dlg.DoModal();
 }

@@ -136,13 +136,13 @@ private:
     void Copy();
     void Discount(bool fromButton);
     void Comment();
-    void EditTax(bool fromButton);
+    void EditTax();
     void Repetition();
     void TakeOver();
     void EditFukugouDetail(int row);
     void Calculator(int col, int row);
     void Notify(int code);
-    QPoint DialogPos(int buttonId, int menuEntry) const;
+    QPoint DialogPos(int menuEntry) const;
     void LoadDocument(const TanpyouDaityouRec& row);
     void SaveDocument();
 
@@ -151,6 +151,7 @@ private:
     TanpyouJouhouRec header_{};
     TanpyouDaityouRec ledgerRow_{};
     bool loaded_ = false;
+    bool shown_ = false;
     bool headerChanged_ = false;
     bool rowsChanged_ = false;
     TokuisakiRec customer_{};
