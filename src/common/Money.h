@@ -31,3 +31,17 @@ std::int64_t YenOfProduct(std::int64_t a, std::int64_t b);
 std::int64_t YenOfRate(std::int64_t value, std::int64_t rate);
 // taxOf(value x rate): as YenOfRate, but truncated toward zero to 1 yen (tax is never raised).
 std::int64_t TaxOfRate(std::int64_t value, std::int64_t rate);
+
+// A sale and cost amount side by side: the running totals of the result sheets and the combined
+// invoice.
+struct MoneyPair {
+    std::int64_t uri = 0;  // sale
+    std::int64_t gen = 0;  // cost
+};
+
+// Zeroes both amounts; every result sheet and the combined invoice clear their totals with it.
+inline void ClearMoneyPair(MoneyPair& p)
+{
+    p.uri = 0;
+    p.gen = 0;
+}

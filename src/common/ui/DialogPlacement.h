@@ -4,6 +4,7 @@
 
 #include <QPoint>
 #include <QPointer>
+#include <QRect>
 #include <QWidget>
 #include <optional>
 
@@ -15,6 +16,33 @@ QWidget* DialogBoundsWindow();
 // Moves `dialog` so that its top-left corner is at `requested` (global pixels), pulled left or
 // up to stay inside the bounds window. A null requested position keeps the dialog where it is.
 void PlaceDialogAt(QWidget* dialog, const QPoint& requested);
+
+// The large composite detail dialogs (the estimate's and the one-off documents'): a header grid
+// of one line, a band, and a composition grid of sixteen lines. The sizes that decide where they
+// stand: the grid line adjustment (0, or -2 where grid rows are 16 high: a line is 23 + a
+// pixels), the caption height and the horizontal scroll bar's height.
+struct DetailDialogMetrics {
+    int lineAdjust = 0;
+    int caption = 0;
+    int scrollBar = 0;
+};
+// This desktop's metrics (line adjustment 0, the style's caption and scroll-bar heights).
+DetailDialogMetrics CurrentDetailDialogMetrics();
+
+// The dialog's rectangle in `client` (the main window's client area, global pixels): 98 % of
+// the width, or the whole width when that is below 1024 pixels; the header part and sixteen
+// composition lines high, or only the whole lines that fit; centred in the area.
+QRect CalcDetailPlacement(const QRect& client, const DetailDialogMetrics& m);
+// The same for the bounds window (SetDialogBoundsWindow); without one, the screen's available area.
+QRect CalcPlacement();
+// The height of the composition grid inside a dialog placed by CalcDetailPlacement (all sixteen
+// lines, or the whole lines that fit) for the client height `clientHeight`.
+int DetailCompositionHeight(int clientHeight, const DetailDialogMetrics& m);
+
+// Moves the dialog's OK ("1") and ｷｬﾝｾﾙ ("2") buttons by one amount so that the span from OK's
+// left edge to Cancel's right edge is centred in the client width, both vertically centred in a
+// 30-pixel band at the bottom of the client area.
+void CenterOkCancelButtons(QWidget* dialog);
 
 // One pixel below the left end of entry `entry` (0 the first) of the menu bar of `widget`'s main
 // window, in global pixels: where dialogs opened from that menu stand. `fallback` when there is no

@@ -352,18 +352,31 @@ struct FoundMaterial {
     std::int32_t position = 0;
 };
 
+// The material of `key` in one open table, with its middle category and master position.
+bool FindMaterialIn(CZairyouDb& table, std::int64_t key, FoundMaterial& out)
+{
+    if (!table.ReadDetail(out.material, key)) return false;
+    ZairyouDaibunruiRec major{};
+    out.middle = ZairyouChuubunruiRec{};
+    const int middleRow = table.ReadMiddle(out.middle, out.material.parentKey) ? out.middle.row : 0;
+    const int majorRow = middleRow && table.ReadMajor(major, out.middle.parentKey) ? major.row : 0;
+    out.position = out.material.row + middleRow * 500 + majorRow * 100000 + 1;
+    return true;
+}
+
 bool FindMaterial(CZairyouDb* tables, const bool* open, std::int64_t key, FoundMaterial& out)
 {
-    for (int t = 0; t < 2; ++t) {
-        if (!open[t] || !tables[t].ReadDetail(out.material, key)) continue;
-        ZairyouDaibunruiRec major{};
-        out.middle = ZairyouChuubunruiRec{};
-        const int middleRow = tables[t].ReadMiddle(out.middle, out.material.parentKey) ? out.middle.row : 0;
-        const int majorRow = middleRow && tables[t].ReadMajor(major, out.middle.parentKey) ? major.row : 0;
-        out.position = out.material.row + middleRow * 500 + majorRow * 100000 + 1;
-        return true;
-    }
+    for (int t = 0; t < 2; ++t)
+        if (open[t] && FindMaterialIn(tables[t], key, out)) return true;
     return false;
+}
+
+// A composite entry's quantity for `count` composites: the product, rounded to 0.1 (half up for
+// positive values, toward zero below that, as the take-off has always done it).
+std::int64_t FukugouEntryQuantity(std::int64_t perUnit, std::int64_t count)
+{
+    const std::int64_t product = MulDiv(perUnit, count, 10000);
+    return (product + 500) / 1000 * 1000;
 }
 
 }  // namespace
@@ -472,6 +485,100 @@ void CHiroiTable::MergeTantaiRows(const TantaiHiroiRec* unitRows)
     ClearUndo();
     Changed(true);
     if (missing) ShowMessage("単体の拾い出しデータに、歩掛材料マスターに\n存在しない材料コードが見つかりました");
+}
+
+void CHiroiTable::MergeFukugouRows(const FukugouHiroiRec* pickRows)
+{
+    if (!pickRows) return;
+    auto keyOf = [this](int kind, std::int64_t source, int& at) {
+        at = 0;
+        for (int r = 1; r <= kBugakeHiroiRows; ++r)
+            if (Row(r).kind == kind && Row(r).sourceKey == source && Row(r).rowKey != 0) {
+                at = r;
+                return static_cast<std::int64_t>(Row(r).rowKey);
+            }
+        return NewRowKey();
+    };
+    std::vector<BugakeHiroiRec> merged;
+    merged.reserve(kBugakeHiroiRows);
+    // The material tables are opened as the entries name them, each once for the whole merge.
+    CZairyouDb tables[CZairyouDb::kTableKinds];
+    int state[CZairyouDb::kTableKinds] = {};  // 0 not tried, 1 open, -1 failed
+    auto table = [&](int kind) -> CZairyouDb* {
+        if (kind < 0 || kind >= CZairyouDb::kTableKinds) return nullptr;
+        if (state[kind] == 0) state[kind] = tables[kind].Open(kind, 0) ? 1 : -1;
+        return state[kind] == 1 ? &tables[kind] : nullptr;
+    };
+    for (int p = 0; p < kFukugouHiroiRows && merged.size() < kBugakeHiroiRows; ++p) {
+        const FukugouHiroiRec& pick = pickRows[p];
+        if (pick.rowKey == 0) continue;
+        if (pick.direct == 0) {
+            for (int e = 0; e < kFukugouKouseiRows && merged.size() < kBugakeHiroiRows; ++e) {
+                const FukugouKouseiRec& entry = pick.kousei[e];
+                if (entry.type != kKouseiShuyouZairyou) continue;
+                const std::int64_t material = entry.MaterialKey();
+                const std::int64_t quantity = FukugouEntryQuantity(entry.quantity, pick.suuryou);
+                auto same = std::find_if(merged.begin(), merged.end(), [&](const BugakeHiroiRec& r) {
+                    return r.kind == kHiroiFukugouBuhin && r.sourceKey == material;
+                });
+                if (same != merged.end()) {
+                    same->suuryou[0] += quantity;
+                    continue;
+                }
+                BugakeHiroiRec r{};
+                r.kind = kHiroiFukugouBuhin;
+                int at = 0;
+                r.rowKey = keyOf(kHiroiFukugouBuhin, material, at);
+                r.sourceKey = material;
+                r.sourceTable = entry.MaterialTableKind();
+                CopySjisField(r.hinmei, SjisFieldText(entry.name));
+                CopySjisField(r.kikaku, SjisFieldText(entry.spec));
+                CopySjisField(r.tani, SjisFieldText(entry.unit));
+                r.suuryou[0] = quantity;
+                r.uriTanka = entry.MaterialPrice();
+                r.genka = entry.MaterialCost();
+                // A material no table has keeps the entry's texts and prices, without labour.
+                FoundMaterial f;
+                if (CZairyouDb* t = table(entry.MaterialTableKind()); t && FindMaterialIn(*t, material, f)) {
+                    const ZairyouShousaiRec& m = f.material;
+                    for (int k = 0; k < 7; ++k) r.bugake[k] = m.labour[k];
+                    for (int k = 0; k < 8; ++k) r.ritsu[k] = m.rates[k];
+                    r.zairyouKubun = m.kubun;
+                    r.chuubunruiKey = m.parentKey;
+                    r.riekiRitsu = f.middle.profitRate;
+                    r.shiireRitsu = f.middle.purchaseRate;
+                    r.masterPosition = f.position;
+                }
+                merged.push_back(r);
+            }
+        } else {
+            BugakeHiroiRec r{};
+            r.kind = kHiroiFukugou;
+            int at = 0;
+            r.rowKey = keyOf(kHiroiFukugou, pick.rowKey, at);
+            r.sourceKey = pick.rowKey;
+            r.sourceTable = -1;
+            std::memcpy(r.hinmei, pick.hinmei, sizeof pick.hinmei);
+            std::memcpy(r.kikaku, pick.kikaku, sizeof pick.kikaku);
+            std::memcpy(r.tani, pick.tani, sizeof pick.tani);
+            r.suuryou[0] = pick.suuryou;
+            r.uriTanka = pick.tanka;
+            r.genka = pick.genka;
+            if (at) {
+                // What the user set on the row it replaces stays.
+                const BugakeHiroiRec& old = Row(at);
+                std::memcpy(r.bugake, old.bugake, sizeof r.bugake);
+                std::memcpy(r.ritsu, old.ritsu, sizeof r.ritsu);
+                r.zairyouKubun = old.zairyouKubun;
+                r.kyoukyuu = old.kyoukyuu;
+            }
+            merged.push_back(r);
+        }
+    }
+    ClearAll();
+    for (std::size_t i = 0; i < merged.size(); ++i) rows_[i] = merged[i];
+    ClearUndo();
+    Changed(true);
 }
 
 // ---------------------------------------------------------------------------------------------

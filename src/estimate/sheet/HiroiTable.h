@@ -16,6 +16,7 @@
 #include "common/BugakeHiroiRec.h"
 #include "common/SekisanKekkaRec.h"
 #include "common/TantaiHiroiRec.h"
+#include "materials/composite/FukugouHiroiRec.h"
 #include "estimate/sheet/SekisanMethod.h"
 #include "estimate/sheet/SheetRows.h"
 
@@ -103,6 +104,16 @@ public:
     // is taken from table 0 when it is there, else from table 1; one in neither is reported once.
     // Without the unit master only the sheet's own rows stay. Marks modified and rebuilds.
     void MergeTantaiRows(const TantaiHiroiRec* unitRows);
+
+    // The composite merge: the pick-up rows (kFukugouHiroiRows) become the take-off rows. Each main
+    // material (type 1) of a composite row's composition, its quantity × the row's 数量 rounded to
+    // 0.1, is summed per material into one composite component row (kind 5) priced by the entry,
+    // with the labour factors, rates, class and middle category of the material when its table has
+    // it; a typed row becomes a composite row (kind 6) keeping the labour factors, rates, class and
+    // supply of the kind-6 row it replaces. The sheet's own rows are dropped. Generated rows keep
+    // the keys of the rows of their kind and source they replace; at most 1000 rows. Marks
+    // modified and rebuilds.
+    void MergeFukugouRows(const FukugouHiroiRec* pickRows);
 
     // Registration (6407) of `row` into the material table `tableKind`/`kubun` under the middle
     // category `middleKey` (0: none selected; `majorSelected` false: no 大分類). `freeMasterRow`

@@ -452,7 +452,7 @@ void CSekisanTable::FillTotalRow(SekisanKekkaRec& r, int type)
         break;
     case kKekkaGoukeiNebikiShoukei:
         v = totals_.zaiSub;
-        totals_.zaiSub = {};
+        ClearMoneyPair(totals_.zaiSub);
         break;
     default:  // per-unit, grand and mid totals
         v = totals_.grand;
@@ -461,7 +461,7 @@ void CSekisanTable::FillTotalRow(SekisanKekkaRec& r, int type)
     r.uriKingaku = v.uri;
     r.genKingaku = v.gen;
     SetProfit(r);
-    totals_.running = {};
+    ClearMoneyPair(totals_.running);
 }
 
 void CSekisanTable::ComputeDiscount(SekisanKekkaRec& r)
@@ -487,7 +487,7 @@ void CSekisanTable::SubtractNebiki(int type, std::int64_t amount)
 {
     if (type == kKekkaNebikiZairyou) {
         totals_.zairyou.uri -= amount;
-        totals_.zaiRun = {};
+        ClearMoneyPair(totals_.zaiRun);
         totals_.zaiSub.uri -= amount;
     } else if (type == kKekkaNebikiKeihi) {
         totals_.keihi.uri -= amount;
@@ -612,14 +612,14 @@ void CSekisanTable::Walk(bool recompute)
             state = 1;
             break;
         case kKekkaKeihi:
-            if (state <= 1) totals_.running = {};
+            if (state <= 1) ClearMoneyPair(totals_.running);
             if (recompute) ComputeExpenseAmount(r);
             Add(totals_.grand, r);
             Add(totals_.running, r);
             Add(totals_.keihi, r);
             break;
         case kKekkaRoumu:
-            if (state <= 1) totals_.running = {};
+            if (state <= 1) ClearMoneyPair(totals_.running);
             if (recompute) ComputeRoumuRow(r);
             Add(totals_.roumu, r);
             Add(totals_.grand, r);
@@ -677,7 +677,7 @@ void CSekisanTable::RecomputeTotals()
 
 void CSekisanTable::RefreshFromHiroidashi()
 {
-    for (SekisanPair& p : totals_.fuzoku) p = {};
+    for (SekisanPair& p : totals_.fuzoku) ClearMoneyPair(p);
     if (!hiroi_) return;
     const BugakeHiroiRec* hr = hiroi_->GetRows();
     int next = 0;
@@ -694,7 +694,7 @@ void CSekisanTable::RefreshFromHiroidashi()
             }
             next = j + 1;
             if (matched && hr[j].chuubunruiKey != mid)
-                for (SekisanPair& p : totals_.fuzoku) p = {};
+                for (SekisanPair& p : totals_.fuzoku) ClearMoneyPair(p);
             mid = hr[j].chuubunruiKey;
             matched = true;
             AddAccessoryAmounts(r, hr[j]);
@@ -761,7 +761,7 @@ void CSekisanTable::BuildRows()
             SekisanPair& acc = totals_.fuzoku[static_cast<std::size_t>(i)];
             const bool on = koumoku_ && koumoku_->fuzoku[i] != 0;
             if (room() && on && (acc.uri != 0 || acc.gen != 0)) MakeAccessoryRow(at(n++), i);
-            acc = {};
+            ClearMoneyPair(acc);
         }
     };
     if (hiroi_) {

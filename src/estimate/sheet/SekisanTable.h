@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "common/KoujiJouhou.h"
+#include "common/Money.h"
 #include "common/NebikiRec.h"
 #include "common/SekisanKekkaRec.h"
 #include "estimate/KoujiKousei.h"
@@ -38,10 +39,7 @@ inline constexpr int kKekkaNebikiZairyou = 1;
 inline constexpr int kKekkaNebikiKeihi = 3;
 inline constexpr int kKekkaNebikiSougou = 4;
 
-struct SekisanPair {
-    std::int64_t uri = 0;
-    std::int64_t gen = 0;
-};
+using SekisanPair = MoneyPair;
 
 struct SekisanTotals {
     SekisanPair grand, zairyou, roumu, keihi, running;

@@ -36,7 +36,7 @@ void AddExpense(const TantaiKekkaRec& row, TantaiTotals& t, bool clearRunning)
     if (row.kind == kTantaiZaiKeihi) {
         Add(t.zairyou, uri, gen);
     } else {
-        if (clearRunning) t.running = SekisanPair{};
+        if (clearRunning) ClearMoneyPair(t.running);
         Add(t.keihi, uri, gen);
         t.keihiRun += uri;
         t.sougouRun += uri;
@@ -56,7 +56,7 @@ void SubtractDiscount(const TantaiKekkaRec& row, TantaiTotals& t)
     if (scope == 1) {
         t.zairyou.uri -= d;
         t.zaiSub.uri -= d;
-        t.zaiRun = SekisanPair{};
+        ClearMoneyPair(t.zaiRun);
     }
     if (scope == 3) t.keihi.uri -= d;
     if (scope == 1 || scope == 3) t.sougouRun -= d;
@@ -122,11 +122,11 @@ void ComputeExpenseRow(TantaiKekkaRec& row, TantaiTotals& t, const TantaiKeisanS
         switch (code & 0xFF) {
         case 1: case 2: case 7: base = t.zairyou; break;
         case 8:
-            base = SekisanPair{};
+            ClearMoneyPair(base);
             for (int k = 0; k < 8; ++k)
                 if (code & (0x100 << k)) Add(base, t.kubun[static_cast<std::size_t>(k)].uri, t.kubun[static_cast<std::size_t>(k)].gen);
             break;
-        case 9: base = SekisanPair{}; break;  // the unit method has no labour
+        case 9: ClearMoneyPair(base); break;  // the unit method has no labour
         default: break;
         }
         row.uriKingaku = KeisanRateAmount(base.uri, rate);
@@ -149,13 +149,13 @@ void SetTotalRowAmounts(TantaiKekkaRec& row, TantaiTotals& t)
         break;
     case 2: v = t.running; break;
     case 4: v = t.zaiRun; break;
-    case 5: v = t.zaiSub; t.zaiSub = SekisanPair{}; break;
+    case 5: v = t.zaiSub; ClearMoneyPair(t.zaiSub); break;
     default: v = t.grand; break;  // 3, 6, 7
     }
     row.uriKingaku = v.uri;
     row.genKingaku = v.gen;
     SetProfit(row, v.uri - v.gen);
-    if (sub != 4 && sub != 5) t.running = SekisanPair{};
+    if (sub != 4 && sub != 5) ClearMoneyPair(t.running);
 }
 
 void ComputeDiscountRow(TantaiKekkaRec& row, TantaiTotals& t)
@@ -221,7 +221,7 @@ TantaiTotals TantaiRecalc(TantaiKekkaRec* rows, const TantaiKeisanSettings& s)
         TantaiKekkaRec& r = rows[i];
         if (r.kind == 0 || r.kind == kTantaiChuushaku) continue;
         // An expense after unit or material-expense rows starts its own subtotal.
-        if (r.kind == kTantaiKeihi && (previous == kTantaiZairyou || previous == kTantaiZaiKeihi)) t.running = SekisanPair{};
+        if (r.kind == kTantaiKeihi && (previous == kTantaiZairyou || previous == kTantaiZaiKeihi)) ClearMoneyPair(t.running);
         if ((r.kind == kTantaiZaiKeihi || r.kind == kTantaiKeihi) && PartInt32(r, kTantaiKeihiZokusei) == 1)
             AddExpense(r, t, false);
         else

@@ -16,6 +16,7 @@
 #include "common/ui/DialogPlacement.h"
 #include "common/ui/MainWindowHeight.h"
 #include "common/ui/PaneButton.h"
+#include "common/ui/SpreadSheet.h"
 #include "common/ui/SjisText.h"
 #include "common/ui/WaitCursor.h"
 #include "common/ui/WindowFrame.h"
@@ -23,6 +24,8 @@
 #include "estimate/KoumokuPaneState.h"
 #include "estimate/SekisanJob.h"
 #include "estimate/SekisanOptions.h"
+#include "estimate/fukugou/ui/FukugouHiroidashiSheet.h"
+#include "estimate/fukugou/ui/FukugouSekisanSheet.h"
 #include "estimate/keihi/ui/KeihiSheets.h"
 #include "estimate/sheet/ui/HiroidashiSheet.h"
 #include "estimate/sheet/ui/SekisanSheet.h"
@@ -101,6 +104,15 @@ bool IsSheetCommand(int id)
         return true;
     default: return false;
     }
+}
+
+// The composite pick-up rows into the labour-rated take-off, whose result then follows them.
+void MergeFukugou(CHiroidashiSheet* take, const CFukugouHiroidashiSheet* pick)
+{
+    if (!take || !pick) return;
+    take->Table().MergeFukugouRows(pick->GetRows());
+    take->ShowAllRows();
+    take->Grid()->SetTopRow(1);
 }
 
 }  // namespace
@@ -234,7 +246,17 @@ void CKoujiKoumokuPane::CreateSheets(Sheets sheets)
         const auto sheetMethod = static_cast<SekisanMethodKind>((s.state - 1) / 3);
         const SekisanMethod* adapter = SekisanMethodOf(sheetMethod);
         const bool bugake = sheetMethod == SekisanMethodKind::Bugake;
-        if (sheets == Sheets::Real && header) {
+        // The composite method's result and pick-up sheets are sheets of their own.
+        if (sheets == Sheets::Real && header && s.state == 7) {
+            auto* f = new CFukugouSekisanSheet(this);
+            f->CreateSheet(area, *header, shared_.job->FileName());
+            sheet = f;
+        } else if (sheets == Sheets::Real && header && s.state == 8) {
+            auto* f = new CFukugouHiroidashiSheet(this);
+            f->CreateSheet(area, *header, shared_.job->FileName());
+            sheet = f;
+        }
+        if (sheets == Sheets::Real && header && !sheet) {
             switch (s.state) {
             case 1: case 4: case 7: {
                 if (!adapter) break;
@@ -293,6 +315,41 @@ void CKoujiKoumokuPane::CreateSheets(Sheets sheets)
     if (kekka_ && hiroi_ && bugakeKeihi) WireBugakeSheets(bugakeKeihi);
     // A unit item is priced through the labour-rated take-off: its pick-up rows are merged there.
     if (hiroi_ && tantaiHiroi) hiroi_->tantaiRows = [tantaiHiroi] { return tantaiHiroi->GetRows(); };
+    WireFukugouSheets();
+}
+
+void CKoujiKoumokuPane::WireFukugouSheets()
+{
+    auto* result = dynamic_cast<CFukugouSekisanSheet*>(Sheet(7));
+    auto* pick = dynamic_cast<CFukugouHiroidashiSheet*>(Sheet(8));
+    if (!result || !pick) return;
+    CKeihiHiroiSheet* keihi = KeihiSheet(9);
+    result->SetSourceSheets([pick] { return pick->GetRows(); }, keihi ? &keihi->Table() : nullptr);
+    if (shared_.options) result->SetViewSettings(&shared_.options->goukei);
+    result->koumokuOf = openRecord_;
+    result->onTotals = [this](std::int32_t key, std::int64_t uri, std::int64_t gen) { OnResultTotals(key, uri, gen); };
+    result->onNotify = [this](const SekisanNotify& n) {
+        if (n.code == EstimateIds::kNotifyEditState) {
+            OnEditState(n.value);
+        } else if (n.code == EstimateIds::kNotifyFukugouLastRow) {
+            SekisanNotify out = n;
+            out.id = EstimateIds::kKoumokuPane;
+            if (sink_) sink_(out);
+        }
+    };
+    // A composite row's text or quantity edited on the result: back to its pick-up row, and the
+    // labour-rated take-off follows the pick-up rows.
+    result->syncToHiroi = [this, pick](const SekisanKekkaRec& row) {
+        pick->SyncRowFromResult(row);
+        MergeFukugou(hiroi_, pick);
+    };
+    // Every change of pick-up rows: the composite result and the labour-rated take-off again.
+    pick->rebuild = [this, result, pick] {
+        WaitCursor wait;
+        result->Rebuild();
+        MergeFukugou(hiroi_, pick);
+    };
+    pick->editState = [this](int state) { OnEditState(state); };
 }
 
 void CKoujiKoumokuPane::WireBugakeSheets(CKeihiHiroiSheet* keihi)
@@ -344,6 +401,12 @@ QPoint CKoujiKoumokuPane::MenuAnchor(int entry) const
 void CKoujiKoumokuPane::SetAnchors(int command)
 {
     // The result sheet's dialogs open below the pane's button, or below the menu's 編集 or 設定.
+    if (auto* f = dynamic_cast<CFukugouSekisanSheet*>(Sheet(7))) {
+        f->settingsAnchor = MenuAnchor(kMenuEntrySettei);
+        f->editAnchor = MenuAnchor(kMenuEntryHenshuu);
+        CPaneButton* b = Button(command);
+        f->buttonAnchor = b ? b->mapToGlobal(QPoint(0, b->height() + 1)) : f->settingsAnchor;
+    }
     if (!kekka_) return;
     kekka_->settingsAnchor = MenuAnchor(kMenuEntrySettei);
     kekka_->editAnchor = MenuAnchor(kMenuEntryHenshuu);
@@ -398,7 +461,7 @@ void CKoujiKoumokuPane::RebuildTantai()
 void CKoujiKoumokuPane::keyPressEvent(QKeyEvent* e)
 {
     // Keys typed while the pane has the focus belong to the shown sheet.
-    if (IKoumokuSheet* s = Sheet(state_); s && state_ >= 1 && state_ <= 6 && s->Widget()->isVisible())
+    if (IKoumokuSheet* s = Sheet(state_); s && state_ >= 1 && state_ <= 9 && s->Widget()->isVisible())
         if (OfferKeyToChild(this, s->Widget(), e)) return;
     QWidget::keyPressEvent(e);
 }
@@ -580,7 +643,8 @@ void CKoujiKoumokuPane::ClearItem()
     open_ = nullptr;
     if (kekka_) kekka_->SetKoujiKoumoku(nullptr);
     else if (IKoumokuSheet* s = Sheet(1)) s->SetItem(0);
-    if (IKoumokuSheet* s = Sheet(4)) s->SetItem(0);
+    for (int st : {4, 7})
+        if (IKoumokuSheet* s = Sheet(st)) s->SetItem(0);
 }
 
 void CKoujiKoumokuPane::Show(std::int32_t item)
@@ -751,16 +815,22 @@ void CKoujiKoumokuPane::RefreshGoukeiRows(std::int32_t key)
     }
 }
 
-bool CKoujiKoumokuPane::RecomputeFukugou(std::int32_t key, const KouchinRec*, int, KoumokuTotals&)
+bool CKoujiKoumokuPane::RecomputeFukugou(std::int32_t key, const KouchinRec* table, int rows, KoumokuTotals& totals)
 {
     if (method_ != 2) return false;
-    Sheet(7)->Load(key, 0);
-    Sheet(8)->Load(key, 0);
-    Sheet(8)->ApplyKouchin();
-    Sheet(7)->RefreshPricesAndTotal();
-    Sheet(7)->Save();
-    Sheet(8)->Save();
-    return false;
+    auto* result = dynamic_cast<CFukugouSekisanSheet*>(Sheet(7));
+    auto* pick = dynamic_cast<CFukugouHiroidashiSheet*>(Sheet(8));
+    if (!result || !pick) return false;
+    pick->Load(key, 0);
+    result->Load(key, 0);
+    pick->ApplyKouchin(table, rows);
+    result->RefreshPricesAndTotal();
+    result->Save();
+    pick->Save();
+    totals = KoumokuTotals{};
+    totals.v[0] = result->Table().Totals().running.uri;
+    totals.v[1] = result->Table().Totals().running.gen;
+    return true;
 }
 
 void CKoujiKoumokuPane::SetReduced(bool on)
@@ -806,6 +876,8 @@ int CKoujiKoumokuPane::ImportSheet(int state, const RenketuSource& source, Kouji
     if (sheet == kekka_ && kekka_) return kekka_->ImportFromFileSet(source.path, *source.header);
     if (auto* keihi = dynamic_cast<CKeihiHiroiSheet*>(sheet)) return keihi->ImportFromFileSet(source.path, directory);
     if (auto* tantai = dynamic_cast<CTantaiHiroidashiSheet*>(sheet)) return tantai->ImportFromFileSet(source.path, directory);
+    if (auto* f = dynamic_cast<CFukugouHiroidashiSheet*>(sheet)) return f->ImportFromFileSet(source.path, directory);
+    if (auto* f = dynamic_cast<CFukugouSekisanSheet*>(sheet)) return f->ImportFromFileSet(source.path, directory);
     // A sheet not built yet has nothing of the source to take.
     sheet->ImportFromFileSet();
     return 1;
@@ -911,6 +983,8 @@ bool CKoujiKoumokuPane::CommandState(int id, bool& enabled) const
     else if (s == hiroi_ && hiroi_) enabled = hiroi_->IsCommandEnabled(id);
     else if (auto* k = dynamic_cast<CKeihiHiroiSheet*>(s)) enabled = k->IsCommandEnabled(id);
     else if (auto* t = dynamic_cast<CTantaiHiroidashiSheet*>(s)) enabled = t->IsCommandEnabled(id);
+    else if (auto* f = dynamic_cast<CFukugouHiroidashiSheet*>(s)) enabled = f->IsCommandEnabled(id);
+    else if (auto* f = dynamic_cast<CFukugouSekisanSheet*>(s)) enabled = f->IsCommandEnabled(id);
     else return false;
     return true;
 }

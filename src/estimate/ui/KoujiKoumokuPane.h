@@ -170,6 +170,7 @@ private:
     IKoumokuSheet* Sheet(int state) const;
     void CreateSheets(Sheets sheets);
     void WireBugakeSheets(CKeihiHiroiSheet* keihi);
+    void WireFukugouSheets();
     void SetAnchors(int command);
     void RebuildTantai();
     void RefreshJobLinks();

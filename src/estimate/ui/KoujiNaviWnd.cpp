@@ -11,6 +11,7 @@
 #include "common/ui/PaneButton.h"
 #include "common/ui/SjisText.h"
 #include "common/ui/WindowFrame.h"
+#include "estimate/fukugou/ui/FukugouKouchinDlg.h"
 #include "estimate/ui/EstimateIds.h"
 #include "platform/Cp932.h"
 #include "settings/ui/KouchinSetteiDlg.h"
@@ -73,6 +74,11 @@ CKoujiNaviWnd::CKoujiNaviWnd(QWidget* parent, int parentWidth, int method) : QWi
         if (dlg.DoModal() != QDialog::Accepted) return false;
         std::memcpy(block, &dlg.Block(), sizeof rec);
         return true;
+    };
+    fukugouKouchinDialog = [this](QPoint at) {
+        CFukugouKouchinDlg dlg(this);
+        dlg.SetPosition(at);
+        return dlg.DoModal() == QDialog::Accepted;
     };
     Relayout();
 }
@@ -159,8 +165,7 @@ void CKoujiNaviWnd::SetLabourDisplay(int state)
     if (state < 0 || state > 2) return;
     labourDisplay_ = state;
     kouchin_->setVisible(state != 0);
-    // The composite labour settings come with the composite work: until their dialog is part of
-    // the program the button stays disabled there.
+    // Without a composite labour-rate dialog the button stays disabled in the composite display.
     kouchin_->Enable(kouchinEnabled_ && (state != 2 || fukugouKouchinDialog));
     update();
 }

@@ -21,10 +21,9 @@ class CKoujiNaviWnd : public QWidget {
 public:
     CKoujiNaviWnd(QWidget* parent, int parentWidth, int method);
 
-    // The labour settings dialog of the open item (dialog 177, run by default) and the composite
-    // labour-rate dialog (275), given the button's lower-left corner on the screen: true for OK.
-    // The composite one belongs to another screen; until it is set the button is disabled in the
-    // composite display.
+    // The labour settings dialog of the open item (dialog 177) and the composite labour-rate
+    // dialog (275), both run by default, given the button's lower-left corner on the screen:
+    // true for OK. Without the composite one the button is disabled in the composite display.
     std::function<bool(unsigned char block[kRoumuBlockSize], QPoint at)> kouchinDialog;
     std::function<bool(QPoint at)> fukugouKouchinDialog;
 
