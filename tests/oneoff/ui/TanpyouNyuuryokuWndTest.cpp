@@ -25,6 +25,7 @@
 #include "oneoff/TanpyouKanri.h"
 #include "oneoff/TanpyouMeisai.h"
 #include "oneoff/TanpyouNyuuryoku.h"
+#include "oneoff/ui/TanpyouFukugouShousaiDlg.h"
 #include "oneoff/ui/TanpyouGoukeiBar.h"
 #include "oneoff/ui/TanpyouKanriView.h"
 #include "oneoff/ui/TanpyouNebikiDlg.h"
@@ -561,4 +562,68 @@ TEST_F(TanpyouNyuuryokuTest, Grabs)
     view->OnCommand(W::kCmdMove);
     view->grab().save(QString::fromStdString((Grabs() / "tanpyou_nyuuryoku_move.png").string()));
     EXPECT_TRUE(Sheet().IsMoving());
+}
+
+TEST_F(TanpyouNyuuryokuTest, CompositeDetailEditsTheCopyAndCancelLeavesTheRow)
+{
+    TanpyouMeisaiRec comp = Rec(kTanpyouComposite, "照明器具取付");
+    comp.suuryou = Y;
+    SetPartInt64(comp, TanpyouPart::kLinkKey, 4242);
+    TanpyouMeisaiRec orphan = Rec(kTanpyouComposite, "控えなし");
+    SetPartInt64(orphan, TanpyouPart::kLinkKey, 99);
+    Seed({comp, orphan});
+    {
+        std::vector<TanpyouFukugouRec> copies(kTanpyouRows);
+        copies[0].linkKey = 4242;
+        CopySjisField(copies[0].fukugou.name, S("照明器具取付"));
+        FukugouKouseiRec& k = copies[0].fukugou.rows[0];
+        k.type = kKouseiShuyouZairyou;
+        k.quantity = 2 * Y;
+        k.SetMaterialPrice(100 * Y);
+        k.SetMaterialCost(60 * Y);
+        copies[0].fukugou.rows[1].type = kKouseiFuzokuZatsuzai;
+        std::vector<TanpyouMeisaiRec> rows(kTanpyouRows);
+        rows[0] = comp;
+        ASSERT_TRUE(WriteTanpyouFukugouFile(kDoc, 0, rows, copies));
+    }
+    Open();
+    ScriptedDialogs dialogs;
+    // Cancel: the row and its copy stay as they were.
+    dialogs.Answer([](QDialog& d) {
+        auto& dlg = dynamic_cast<CTanpyouFukugouShousaiDlg&>(d);
+        EXPECT_EQ(dlg.objectName(), QStringLiteral("274"));
+        CSpreadSheet* g = dlg.KouseiGrid();
+        emit g->editModeChanged(4, 1, 1, false);
+        g->SetCellValue(4, 1, QStringLiteral("5"));
+        emit g->editModeChanged(4, 1, 0, true);
+        Press(d, 2);
+    });
+    ClickCell(Grid(), TanpyouCol::kSalePrice, 1, true);
+    WaitFor([&] { return dialogs.Pending() == 0; });
+    EXPECT_EQ(Val(Sheet().Table().SlotOf(4242)->fukugou.rows[0].quantity), 2 * Y);
+    EXPECT_EQ(Val(Sheet().Table().Row(1).uriTanka), 0);
+
+    // OK: 単価 of the 付属雑材 row is refused, the quantity recomputes the composite.
+    dialogs.Answer([](QDialog& d) {
+        auto& dlg = dynamic_cast<CTanpyouFukugouShousaiDlg&>(d);
+        EXPECT_FALSE(dlg.CanEditKousei(5, 2));
+        EXPECT_TRUE(dlg.CanEditKousei(5, 1));
+        CSpreadSheet* g = dlg.KouseiGrid();
+        emit g->editModeChanged(4, 1, 1, false);
+        g->SetCellValue(4, 1, QStringLiteral("3"));
+        emit g->editModeChanged(4, 1, 0, true);
+        Press(d, 1);
+    });
+    ClickCell(Grid(), TanpyouCol::kSalePrice, 1, true);
+    WaitFor([&] { return dialogs.Pending() == 0; });
+    const TanpyouFukugouRec* copy = Sheet().Table().SlotOf(4242);
+    EXPECT_EQ(Val(copy->fukugou.rows[0].quantity), 3 * Y);
+    EXPECT_NE(Val(copy->fukugou.price), 0);
+    EXPECT_EQ(Val(Sheet().Table().Row(1).uriTanka), Val(copy->fukugou.price));
+    EXPECT_EQ(Val(Sheet().Table().Row(1).genTanka), Val(copy->fukugou.cost));
+    EXPECT_TRUE(Sheet().RowsChanged());
+
+    // A composite row without a copy opens nothing (no scripted answer is left for it).
+    ClickCell(Grid(), TanpyouCol::kSalePrice, 2, true);
+    QApplication::processEvents();
 }
