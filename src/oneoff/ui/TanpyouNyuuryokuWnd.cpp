@@ -603,7 +603,7 @@ void CTanpyouNyuuryokuWnd::SaveDocument()
     }
     error.clear();
     if (!WriteTanpyouFukugouFile(name, side_, table_.Rows(), table_.Slots(), &error)) failed(kTanpyouFukugouFile);
-    if (headerChanged_) CTanpyouFile::WriteJouhou(&header_);
+    if (headerChanged_ && header_.fileName[0]) CTanpyouFile::WriteJouhou(&header_);
     if (headerChanged_ || print_.quotation || print_.invoice) {
         TanpyouDaityouRec written;
         if (UpdateTanpyouLedgerRow(header_, print_, &written)) {

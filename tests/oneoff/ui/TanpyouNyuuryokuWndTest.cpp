@@ -15,7 +15,10 @@
 #include <gtest/gtest.h>
 #include <memory>
 
+#include "common/CurrencyText.h"
+#include "common/DentakuCalc.h"
 #include "common/OptionSettei.h"
+#include "common/ui/DentakuDlg.h"
 #include "common/ui/DialogPlacement.h"
 #include "common/ui/PaneButton.h"
 #include "common/ui/SpreadSheet.h"
@@ -408,13 +411,18 @@ TEST_F(TanpyouNyuuryokuTest, DoubleClickPickersAndRowCommandDialogs)
 
     // The calculator on 数量 with the option on.
     if (!GlobalOptionSettei().IsDentakuInput()) GlobalOptionSettei().ToggleDentakuInput();
-    dialogs.Answer([](QDialog& d) {
-        QTest::keyClicks(&d, "4");
-        QTest::keyClick(&d, Qt::Key_Return);
+    std::int64_t calculated = 0;
+    dialogs.Answer([&](QDialog& d) {
+        auto& calc = dynamic_cast<CDentakuDlg&>(d);
+        calc.OnCommand(kDentakuClear);
+        calc.OnCommand(kDentaku0 + 4);
+        calculated = ParseCurrencyText(calc.ResultText().toStdString()).value_or(-1);
+        calc.OnCommand(kDentakuSet);
         if (d.isVisible()) d.accept();
     });
     ClickCell(Grid(), 4, 1, true);
     WaitFor([&] { return dialogs.Pending() == 0 && Val(Sheet().Table().Row(1).suuryou) != Y; });
+    EXPECT_EQ(calculated, 4 * Y);
     EXPECT_EQ(Val(Sheet().Table().Row(1).suuryou), 4 * Y);
     EXPECT_EQ(Val(Sheet().Table().Row(1).uriKingaku), 400 * Y);
     GlobalOptionSettei().ToggleDentakuInput();
