@@ -145,6 +145,8 @@ CTanpyouNyuuryokuWnd::CTanpyouNyuuryokuWnd(QWidget* view) : QWidget(view)
 
 CTanpyouNyuuryokuWnd::~CTanpyouNyuuryokuWnd()
 {
+    // The view is going: it is told nothing more.
+    notifier_ = nullptr;
     if (loaded_ && shown_) SaveDocument();
 }
 

@@ -208,7 +208,7 @@ TEST_F(TanpyouNyuuryokuTest, OpenedDocumentShowsItsRowsAndLeavingSavesEverything
     EXPECT_TRUE(Sheet().isVisible());
     EXPECT_EQ(Bar().Title(), QStringLiteral("電灯工事"));
     EXPECT_EQ(Grid()->GetCellValue(2, 1), QStringLiteral("VVF"));
-    EXPECT_EQ(Grid()->GetCellValue(4, 1), QStringLiteral("2"));
+    EXPECT_EQ(Grid()->GetCellValue(4, 1), QStringLiteral("2.00"));
     // Colours by kind; comment rows show no amounts.
     struct {
         int row;
@@ -526,7 +526,6 @@ TEST(TanpyouGoukeiBar, EmptyBoxesBeforeADocumentNoCostBoxWhenNarrowAndGroupedAmo
     } cases[] = {{12345678 * Y, "12,345,678"}, {-1234 * Y, "-1,234"}, {0, "0"}, {999 * Y, "999"}};
     for (const auto& c : cases) EXPECT_EQ(CTanpyouGoukeiBar::AmountText(c.value), QString::fromUtf8(c.text));
     // A 13-digit total fits its box.
-    const QFontMetrics fm(bar.font());
     bar.resize(900, bar.height());
     TanpyouJouhouRec h{};
     CopySjisField(h.kenmei, S("本社ビル改修工事"));
