@@ -1,0 +1,633 @@
+// The one-off input sheet in its work area: a document opened through 20092 shows its rows and
+// saves everything when left, the print mode's round trip keeps the rows in memory, typing makes
+// comment and free material rows, picks land after the last material row, the menu's enable
+// rules, the pickers and the row-command dialogs with scripted answers, and grabs to look at.
+#include "support/PackedValue.h"
+#include <QApplication>
+#include <QComboBox>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QSignalSpy>
+#include <QTableView>
+#include <QTest>
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <memory>
+
+#include "common/CurrencyText.h"
+#include "common/DentakuCalc.h"
+#include "common/OptionSettei.h"
+#include "common/ui/DentakuDlg.h"
+#include "common/ui/DialogPlacement.h"
+#include "common/ui/PaneButton.h"
+#include "common/ui/SpreadSheet.h"
+#include "materials/bugake/ZairyouDb.h"
+#include "materials/bugake/ui/ZairyouBrowseList.h"
+#include "oneoff/TanpyouFile.h"
+#include "oneoff/TanpyouKanri.h"
+#include "oneoff/TanpyouMeisai.h"
+#include "oneoff/TanpyouNyuuryoku.h"
+#include "oneoff/ui/TanpyouFukugouShousaiDlg.h"
+#include "oneoff/ui/TanpyouGoukeiBar.h"
+#include "oneoff/ui/TanpyouKanriView.h"
+#include "oneoff/ui/TanpyouNebikiDlg.h"
+#include "oneoff/ui/TanpyouNyuuryokuWnd.h"
+#include "oneoff/ui/TanpyouStandIns.h"
+#include "oneoff/ui/TanpyouToridashiDlg.h"
+#include "platform/Cp932.h"
+#include "platform/FileIo.h"
+#include "support/ScriptedDialogs.h"
+#include "support/TanpyouFixture.h"
+#include "support/TestEnv.h"
+#include "support/TypeText.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr std::int64_t Y = 10000;
+constexpr const char* kDoc = "0A1B2C3D4E5F6";
+using W = CTanpyouNyuuryokuWnd;
+
+std::string S(const char* utf8) { return Utf8ToCp932(utf8).value(); }
+
+TanpyouMeisaiRec Rec(int kind, const char* name)
+{
+    TanpyouMeisaiRec r;
+    r.kind = kind;
+    CopySjisField(r.name, S(name));
+    return r;
+}
+
+TanpyouMeisaiRec Material(const char* name, std::int64_t key, std::int64_t qty, std::int64_t price)
+{
+    TanpyouMeisaiRec r = Rec(kTanpyouMaterial, name);
+    r.part[TanpyouPart::kMaterialFlag] = key ? 1 : 0;
+    SetPartInt64(r, TanpyouPart::kMaterialKey, key);
+    r.suuryou = qty;
+    r.uriTanka = price;
+    r.genTanka = price / 2;
+    CopySjisField(r.unit, S("本"));
+    return r;
+}
+
+std::uint32_t Fore(CSpreadSheet* g, int col, int row) { return g->Cells().Format(col, row).fore; }
+
+void ClickCell(CSpreadSheet* grid, int col, int row, bool dbl = false)
+{
+    QTableView* v = grid->View();
+    const QRect r = v->visualRect(v->model()->index(row - 1, col - 1));
+    if (dbl) QTest::mouseDClick(v->viewport(), Qt::LeftButton, {}, r.center());
+    else QTest::mouseClick(v->viewport(), Qt::LeftButton, {}, r.center());
+    QApplication::processEvents();
+}
+
+// Types into the active cell as a user does: keys start the edit, Japanese text comes from the
+// input method, Return ends it.
+void Type(CSpreadSheet* grid, int col, int row, const QString& text, bool japanese = false)
+{
+    ClickCell(grid, col, row);
+    grid->View()->setFocus();
+    if (japanese) {
+        grid->SetEditMode(true);
+        if (QWidget* e = grid->EditorWidget()) CommitText(e, text);
+    } else {
+        QTest::keyClicks(grid->View(), text);
+    }
+    QApplication::processEvents();
+    if (QWidget* e = grid->EditorWidget()) QTest::keyClick(e, Qt::Key_Return);
+    QApplication::processEvents();
+}
+
+void ClickButton(CPaneButton* b)
+{
+    ASSERT_NE(b, nullptr);
+    QSignalSpy issued(b, &CPaneButton::commandIssued);
+    QTest::mouseClick(b, Qt::LeftButton, {}, b->rect().center());
+    EXPECT_TRUE(issued.count() == 1 || issued.wait(2000)) << b->objectName().toStdString();
+    QApplication::processEvents();
+}
+
+void ClickListRow(CZairyouBrowseList* list, int row)
+{
+    const QRect l = list->ListRect();
+    QTest::mouseClick(list, Qt::LeftButton, {},
+                      QPoint(l.left() + 40, l.top() + row * list->RowHeight() + list->RowHeight() / 2));
+    QApplication::processEvents();
+}
+
+template <class F>
+void WaitFor(F done)
+{
+    for (int i = 0; i < 300 && !done(); ++i) QTest::qWait(10);
+}
+
+fs::path Grabs()
+{
+    const char* dir = std::getenv("HB_GRAB_DIR");
+    return dir ? fs::path(dir) : fs::temp_directory_path();
+}
+
+class TanpyouNyuuryokuTest : public DataFolderTest {
+protected:
+    void TearDown() override
+    {
+        view.reset();
+        DataFolderTest::TearDown();
+    }
+    // A document of customer 5 in a ledger, with `rows` in its .TKE.
+    void Seed(const std::vector<TanpyouMeisaiRec>& rows, const char* name = kDoc, std::int64_t* key = nullptr)
+    {
+        const std::int64_t folder = ledger ? ledger : (ledger = AddTanpyouLedger("台帳"));
+        TanpyouJouhouRec h;
+        InitTanpyouJouhou(&h);
+        CopySjisField(h.fileName, name);
+        CopySjisField(h.kenmei, S("電灯工事"));
+        h.tokuisakiCode = 5;
+        h.mitsumoriSakusei = PackedDate{2026, 4, 1};
+        TanpyouDaityouRec r = SlipRowOfHeader(h, folder);
+        ASSERT_EQ(RegisterTanpyouSlip(&r, &h), 1);
+        std::vector<TanpyouMeisaiRec> all(kTanpyouRows);
+        for (std::size_t i = 0; i < rows.size(); ++i) all[i] = rows[i];
+        ASSERT_TRUE(WriteTanpyouMeisaiFile(name, 0, all));
+        if (key) *key = r.key;
+        if (std::string(name) == kDoc) row = r;
+    }
+    void Open(int width = 1100)
+    {
+        WorkAreaDoc doc;
+        doc.kind = kWorkAreaTanpyouKanri;
+        TanpyouChildFactory f = TanpyouDefaultFactory();
+        f.kanri = [](QWidget* parent) { return new StandInTanpyouKanriPane(parent); };
+        view = std::make_unique<CTanpyouKanriView>(doc, nullptr, f);
+        view->resize(width, 700);
+        view->show();
+        view->OnInitialUpdate();
+        TanpyouNotify n;
+        n.code = kTanpyouNotifyOpen;
+        n.row = &row;
+        n.value = 0;
+        view->OnNotify(n);
+        QApplication::processEvents();
+    }
+    W& Sheet() { return *dynamic_cast<W*>(view->Nyuuryoku()); }
+    CSpreadSheet* Grid() { return Sheet().Grid(); }
+    CTanpyouGoukeiBar& Bar() { return *dynamic_cast<CTanpyouGoukeiBar*>(view->Goukei()); }
+    bool Enabled(int id) { return view->IsCommandEnabled(id); }
+
+    std::int64_t ledger = 0;
+    TanpyouDaityouRec row{};
+    std::unique_ptr<CTanpyouKanriView> view;
+};
+
+}  // namespace
+
+TEST_F(TanpyouNyuuryokuTest, OpenedDocumentShowsItsRowsAndLeavingSavesEverything)
+{
+    TanpyouMeisaiRec m = Material("VVF", 77, 2 * Y, 1000 * Y);
+    std::memset(m.part + TanpyouPart::kMaterialFigure, 0xFF, 4);
+    TanpyouMeisaiRec total = Rec(kTanpyouTotal, "計");
+    total.part[TanpyouPart::kTotalType] = kTanpyouKei;
+    TanpyouMeisaiRec tax = Rec(kTanpyouTax, "消費税");
+    SetPartInt64(tax, TanpyouPart::kTaxRate, 10 * Y);
+    TanpyouMeisaiRec composite = Rec(kTanpyouComposite, "複合");
+    SetPartInt64(composite, TanpyouPart::kLinkKey, 4242);
+    Seed({m, Rec(kTanpyouComment, "注釈"), total, Rec(kTanpyouDiscount, "値引き"), tax, composite});
+    // The composite's copy.
+    {
+        std::vector<TanpyouFukugouRec> copies(kTanpyouRows);
+        copies[0].linkKey = 4242;
+        CopySjisField(copies[0].fukugou.name, S("複合"));
+        std::vector<TanpyouMeisaiRec> rows(kTanpyouRows);
+        rows[5] = composite;
+        ASSERT_TRUE(WriteTanpyouFukugouFile(kDoc, 0, rows, copies));
+    }
+    Open();
+    ASSERT_EQ(view->Mode(), 3);
+    EXPECT_TRUE(Sheet().isVisible());
+    EXPECT_EQ(Bar().Title(), QStringLiteral("電灯工事"));
+    EXPECT_EQ(Grid()->GetCellValue(2, 1), QStringLiteral("VVF"));
+    EXPECT_EQ(Grid()->GetCellValue(4, 1), QStringLiteral("2.00"));
+    // Colours by kind; comment rows show no amounts.
+    struct {
+        int row;
+        std::uint32_t rgb;
+    } inks[] = {{1, 0x000000}, {2, 0x508050}, {3, 0x008000}, {4, 0xC00000}, {5, 0x804000}};
+    for (const auto& i : inks) EXPECT_EQ(Fore(Grid(), 2, i.row), i.rgb) << i.row;
+    EXPECT_EQ(Grid()->GetCellValue(7, 2), QString());
+    ASSERT_NE(Sheet().Table().SlotOf(4242), nullptr);
+
+    // A quantity typed into row 1 recomputes and reaches the totals bar.
+    Type(Grid(), 4, 1, "3");
+    EXPECT_EQ(Val(Sheet().Table().Row(1).uriKingaku), 3000 * Y);
+    EXPECT_EQ(Bar().Sale(), 3300 * Y);  // with 10 % tax
+    EXPECT_TRUE(Sheet().RowsChanged());
+
+    view->OnCommand(W::kCmdEndInput);
+    EXPECT_EQ(view->Mode(), 1);
+    std::vector<TanpyouMeisaiRec> back;
+    ASSERT_EQ(ReadTanpyouMeisaiFile(kDoc, 0, back), 6);
+    EXPECT_EQ(Val(back[0].suuryou), 3 * Y);
+    std::vector<TanpyouFukugouRec> copies;
+    EXPECT_EQ(ReadTanpyouFukugouFile(kDoc, 0, copies), 1);
+    TanpyouJouhouRec h;
+    ASSERT_EQ(CTanpyouFile::ReadJouhou(&h, kDoc, 0, 0), 1);
+    EXPECT_EQ(Val(h.goukei), 3300 * Y);
+    EXPECT_EQ(Val(h.zeiMode), 1);
+    fs::path top;
+    ASSERT_TRUE(CTanpyouFile::MakePath(top, kTanpyouOptionFile, kDoc, 0));
+    EXPECT_EQ(fs::file_size(top), 4u);
+    // The ledger row was rewritten and the manager told (20113).
+    auto* kanri = dynamic_cast<StandInTanpyouKanriPane*>(view->Kanri());
+    EXPECT_NE(kanri->calls.back().find("UpdateCurrentSlip"), std::string::npos);
+}
+
+TEST_F(TanpyouNyuuryokuTest, PrintModeAndBackSavesAndShowsTheRowsWithoutReadingAgain)
+{
+    Seed({Material("VVF", 77, 2 * Y, 1000 * Y)});
+    Open();
+    Sheet().SetPrintResult(5000 * Y, 2500 * Y, PackedDate{2026, 5, 1});
+    view->OnCommand(W::kCmdPrint);
+    ASSERT_EQ(view->Mode(), 4);
+    TanpyouDaityouRec r;
+    ASSERT_TRUE(TanpyouRowExists(row.key, &r));
+    EXPECT_EQ(Val(r.mitsumoriKingaku), 5000 * Y);
+    EXPECT_EQ(Val(r.mitsumoriInsatsu.month), 5);
+    // The files are gone, yet the rows come back from memory.
+    fs::path tke;
+    ASSERT_TRUE(CTanpyouFile::MakePath(tke, kTanpyouMeisaiFile, kDoc, 0));
+    fs::remove(tke);
+    view->OnCommand(32897);
+    ASSERT_EQ(view->Mode(), 3);
+    EXPECT_EQ(Grid()->GetCellValue(2, 1), QStringLiteral("VVF"));
+    EXPECT_EQ(Sheet().GetLastUsedRow(), 0);
+    EXPECT_NE(Sheet().Rows(), nullptr);
+}
+
+TEST_F(TanpyouNyuuryokuTest, TypingMakesCommentAndFreeMaterialRowsAndRefusesAQuantityOnAnEmptyRow)
+{
+    Seed({});
+    Open();
+    Type(Grid(), 2, 1, QStringLiteral("配線工事"), true);
+    ASSERT_EQ(Val(Sheet().Table().Row(1).kind), kTanpyouComment);
+    EXPECT_EQ(SjisFieldText(Sheet().Table().Row(1).name), S("配線工事"));
+    Type(Grid(), 4, 1, "5");
+    EXPECT_EQ(Val(Sheet().Table().Row(1).kind), kTanpyouMaterial);
+    EXPECT_EQ(Val(Sheet().Table().Row(1).part[TanpyouPart::kMaterialFlag]), 0);
+    EXPECT_EQ(Val(Sheet().Table().Row(1).suuryou), 5 * Y);
+    // On an empty row the quantity's edit is switched off at once.
+    ClickCell(Grid(), 4, 3);
+    Grid()->View()->setFocus();
+    QTest::keyClicks(Grid()->View(), "7");
+    QApplication::processEvents();
+    EXPECT_FALSE(Grid()->GetEditMode());
+    EXPECT_FALSE(Sheet().Table().IsUsed(3));
+    // While an edit is open the buttons but 復活 and 材料まとめ are off.
+    ClickCell(Grid(), 2, 2);
+    Grid()->View()->setFocus();
+    QTest::keyClicks(Grid()->View(), "a");
+    QApplication::processEvents();
+    ASSERT_TRUE(Grid()->GetEditMode());
+    EXPECT_FALSE(Sheet().PaneButton(W::kBtnInsert)->isEnabled());
+    EXPECT_TRUE(Sheet().PaneButton(W::kBtnRestore)->isEnabled());
+    EXPECT_TRUE(Sheet().PaneButton(W::kBtnMatome)->isEnabled());
+    QTest::keyClick(Grid()->EditorWidget(), Qt::Key_Return);
+    QApplication::processEvents();
+    EXPECT_TRUE(Sheet().PaneButton(W::kBtnInsert)->isEnabled());
+}
+
+TEST_F(TanpyouNyuuryokuTest, APickFromTheListsLandsAfterTheLastMaterialRow)
+{
+    {
+        CZairyouDb db;
+        ASSERT_EQ(db.Open(0, 0), 1);
+        ZairyouDaibunruiRec major{};
+        CopySjisField(major.name, S("電線"));
+        major.row = 1;
+        ASSERT_EQ(db.WriteMajor(major), 1);
+        ZairyouChuubunruiRec middle{};
+        middle.parentKey = major.key;
+        CopySjisField(middle.name, S("ＩＶ電線"));
+        middle.row = 1;
+        ASSERT_EQ(db.WriteMiddle(middle), 1);
+        ZairyouShousaiRec m{};
+        m.parentKey = middle.key;
+        CopySjisField(m.name, S("ＩＶ"));
+        m.prices[0] = 120 * Y;
+        m.row = 1;
+        ASSERT_EQ(db.WriteDetail(m), 1);
+    }
+    TanpyouMeisaiRec total = Rec(kTanpyouTotal, "計");
+    total.part[TanpyouPart::kTotalType] = kTanpyouKei;
+    Seed({Material("VVF", 77, Y, Y), Rec(kTanpyouComment, "注"), total});
+    Open();
+    ClickListRow(Sheet().MaterialList(0), 0);
+    ClickListRow(Sheet().MaterialList(1), 0);
+    ClickListRow(Sheet().MaterialList(2), 0);
+    const CTanpyouMeisaiTable& t = Sheet().Table();
+    ASSERT_EQ(Val(t.Row(3).kind), kTanpyouMaterial);
+    EXPECT_EQ(SjisFieldText(t.Row(3).name), S("ＩＶ"));
+    EXPECT_EQ(Val(t.Row(3).uriTanka), 120 * Y);
+    EXPECT_EQ(PartInt32(t.Row(3), TanpyouPart::kMaterialPosition), 1);
+    EXPECT_EQ(Val(t.Row(4).kind), kTanpyouTotal);
+    EXPECT_EQ(Grid()->GetCellValue(2, 3), QStringLiteral("ＩＶ"));
+
+    // The composite page shows its own lists and drop-down.
+    QTest::mouseClick(&Sheet(), Qt::LeftButton, {}, Sheet().TabRect(1).center());
+    EXPECT_EQ(Sheet().Page(), 1);
+    EXPECT_TRUE(Sheet().Combo(W::kFukugouKubunComboId)->isVisible());
+    EXPECT_FALSE(Sheet().Combo(W::kTableComboId)->isVisible());
+}
+
+TEST_F(TanpyouNyuuryokuTest, MenuItemsFollowTheirConditions)
+{
+    Seed({Material("A", 1, Y, Y), Rec(kTanpyouComment, "c"), Material("B", 2, Y, Y)});
+    Open();
+    // Nothing active: only what needs no row.
+    Grid()->SetCurrentCol(0);
+    Grid()->SetCurrentRow(0);
+    Grid()->RunAction(CSpreadSheet::ActionActivateCell);
+    for (int id : {W::kCmdInsert, W::kCmdMove, W::kCmdCopy, W::kCmdTotal, W::kCmdErase, W::kCmdDelete, W::kCmdRestore})
+        EXPECT_FALSE(Enabled(id)) << id;
+    EXPECT_TRUE(Enabled(W::kCmdSort));
+    EXPECT_TRUE(Enabled(W::kCmdTax));
+    // On a used material row.
+    ClickCell(Grid(), 3, 1);
+    for (int id : {W::kCmdInsert, W::kCmdMove, W::kCmdCopy, W::kCmdTotal, W::kCmdSubtotal, W::kCmdDiscount})
+        EXPECT_TRUE(Enabled(id)) << id;
+    EXPECT_FALSE(Enabled(W::kCmdComment));  // column 3, no whole row
+    ClickCell(Grid(), 2, 1);
+    EXPECT_TRUE(Enabled(W::kCmdComment));
+    // Whole rows selected: delete always, erase only with a used row among them.
+    QTableView* v = Grid()->View();
+    QTest::mouseClick(v->verticalHeader()->viewport(), Qt::LeftButton, {},
+                      QPoint(5, v->verticalHeader()->sectionViewportPosition(9) + 5));
+    QApplication::processEvents();
+    EXPECT_TRUE(Enabled(W::kCmdDelete));
+    EXPECT_FALSE(Enabled(W::kCmdErase));
+    QTest::mouseClick(v->verticalHeader()->viewport(), Qt::LeftButton, {},
+                      QPoint(5, v->verticalHeader()->sectionViewportPosition(1) + 5));
+    QApplication::processEvents();
+    EXPECT_TRUE(Enabled(W::kCmdErase));
+    // Delete asks, and then restore is offered; a cell edit takes it away.
+    messages.QueueAnswer(IDYES);
+    view->OnCommand(W::kCmdDelete);
+    EXPECT_EQ(messages.Messages().back().text, "選択した 2 行目を削除しますか？");
+    EXPECT_EQ(SjisFieldText(Sheet().Table().Row(2).name), "B");
+    EXPECT_TRUE(Enabled(W::kCmdRestore));
+    Type(Grid(), 8, 1, "x");
+    EXPECT_FALSE(Enabled(W::kCmdRestore));
+    // In move mode the menu's move is off; a click moves the row and ends it.
+    ClickCell(Grid(), 2, 1);
+    view->OnCommand(W::kCmdMove);
+    EXPECT_TRUE(Sheet().IsMoving());
+    EXPECT_FALSE(Enabled(W::kCmdMove));
+    ClickCell(Grid(), 2, 5);
+    EXPECT_FALSE(Sheet().IsMoving());
+    EXPECT_EQ(SjisFieldText(Sheet().Table().Row(5).name), "A");
+    // Row 500 in use: no copy, and the button says why.
+    Sheet().Table().MutableRow(kTanpyouRows) = Rec(kTanpyouComment, "z");
+    ClickCell(Grid(), 2, 5);
+    EXPECT_FALSE(Enabled(W::kCmdCopy));
+    ClickButton(Sheet().PaneButton(W::kBtnCopy));
+    EXPECT_EQ(messages.Messages().back().text, "データが満杯なので、複写できません。");
+}
+
+TEST_F(TanpyouNyuuryokuTest, DoubleClickPickersAndRowCommandDialogs)
+{
+    Seed({Material("A", 1, Y, 100 * Y)});
+    Open();
+    ScriptedDialogs dialogs;
+    // 日付 from the date dialog.
+    dialogs.Answer([](QDialog& d) {
+        auto combos = d.findChildren<QComboBox*>();
+        for (QComboBox* c : combos) c->setCurrentIndex(c->count() > 1 ? 1 : 0);
+        d.accept();
+    });
+    ClickCell(Grid(), 1, 1, true);
+    WaitFor([&] { return dialogs.Pending() == 0; });
+    EXPECT_NE(SjisFieldText(Sheet().Table().Row(1).date), "");
+
+    // The calculator on 数量 with the option on.
+    if (!GlobalOptionSettei().IsDentakuInput()) GlobalOptionSettei().ToggleDentakuInput();
+    dialogs.Answer([](QDialog& d) {
+        auto& calc = dynamic_cast<CDentakuDlg&>(d);
+        calc.OnCommand(kDentakuClear);
+        calc.OnCommand(kDentaku0 + 4);
+        calc.OnCommand(kDentakuSet);
+        if (d.isVisible()) d.accept();
+    });
+    ClickCell(Grid(), 4, 1, true);
+    WaitFor([&] { return dialogs.Pending() == 0 && Val(Sheet().Table().Row(1).suuryou) != Y; });
+    EXPECT_EQ(Val(Sheet().Table().Row(1).suuryou), 4 * Y);
+    EXPECT_EQ(Val(Sheet().Table().Row(1).uriKingaku), 400 * Y);
+    GlobalOptionSettei().ToggleDentakuInput();
+
+    // 値引 inserts a rate discount at the active row (3 % of 400 = 12).
+    ClickCell(Grid(), 2, 2);
+    dialogs.Answer([](QDialog& d) {
+        auto& dlg = dynamic_cast<CTanpyouNebikiDlg&>(d);
+        EXPECT_EQ(dlg.NameEdit()->text(), QStringLiteral("値引き"));
+        EXPECT_TRUE(dlg.Radio(1)->isChecked());
+        dlg.Cell(1)->SetCellValue(1, 1, QStringLiteral("3"));
+        Press(d, 1);
+    });
+    ClickButton(Sheet().PaneButton(W::kBtnDiscount));
+    ASSERT_EQ(Val(Sheet().Table().Row(2).kind), kTanpyouDiscount);
+    EXPECT_EQ(Val(Sheet().Table().Row(2).uriKingaku), 12 * Y);
+    EXPECT_EQ(Bar().Sale(), 388 * Y);
+}
+
+TEST(TanpyouNebikiDlg, ParsesWhatItCanKeepsTheRestAndSitsInsideTheMainWindow)
+{
+    QWidget main;
+    main.setGeometry(100, 100, 800, 600);
+    main.show();
+    SetDialogBoundsWindow(&main);
+    CTanpyouNebikiDlg dlg;
+    dlg.mode = 1;
+    dlg.amount = 500 * Y;
+    dlg.rate = 5 * Y;
+    dlg.position = QPoint(850, 650);
+    dlg.show();
+    QApplication::processEvents();
+    // Opening with the rate mode still shows both values.
+    EXPECT_TRUE(dlg.Radio(1)->isChecked());
+    EXPECT_EQ(dlg.Cell(0)->GetCellValue(1, 1), QStringLiteral("500"));
+    EXPECT_EQ(dlg.Cell(1)->GetCellValue(1, 1), QStringLiteral("5.00"));
+    const QRect area(main.mapToGlobal(QPoint(0, 0)), main.size());
+    EXPECT_EQ(dlg.frameGeometry().right(), area.right());
+    EXPECT_EQ(dlg.frameGeometry().bottom(), area.bottom() - 2);
+    dlg.Cell(0)->SetCellValue(1, 1, QStringLiteral("1,250"));
+    dlg.Cell(1)->SetCellValue(1, 1, QStringLiteral("abc"));
+    dlg.Radio(0)->click();
+    Press(dlg, 1);
+    EXPECT_EQ(dlg.mode, 0);
+    EXPECT_EQ(dlg.amount, 1250 * Y);
+    EXPECT_EQ(dlg.rate, 5 * Y);  // did not parse: kept
+    SetDialogBoundsWindow(nullptr);
+}
+
+TEST(TanpyouToridashiDlg, PicksStayOpenAndTheDialogReopensWhereItWasClosed)
+{
+    std::vector<TanpyouJouhouRec> headers(3);
+    for (int i = 0; i < 3; ++i) {
+        headers[i].tanpyouCode = i + 1;
+        CopySjisField(headers[i].kenmei, "DOC" + std::to_string(i + 1));
+        CopySjisField(headers[i].seikyuuNo, "S" + std::to_string(i + 1));
+        headers[i].seikyuuSakusei = PackedDate{2026, 3, static_cast<std::uint8_t>(i + 1)};
+    }
+    TanpyouToridashiMemory memory;
+    std::vector<std::int64_t> picked;
+    {
+        CTanpyouToridashiDlg dlg(nullptr, S("得意先"), headers, 1, QPoint(40, 40), &memory);
+        dlg.picked = [&](const TanpyouJouhouRec& h) { picked.push_back(h.tanpyouCode); };
+        dlg.show();
+        QApplication::processEvents();
+        EXPECT_EQ(dlg.Grid()->GetCellValue(2, 2), QStringLiteral("S2"));
+        EXPECT_EQ(dlg.Grid()->GetCellValue(3, 3), QStringLiteral("2026/03/03"));
+        ClickCell(dlg.Grid(), 1, 2);
+        ClickCell(dlg.Grid(), 1, 3);
+        ClickCell(dlg.Grid(), 1, 9);  // an empty row
+        EXPECT_TRUE(dlg.isVisible());
+        dlg.move(120, 90);
+        QApplication::processEvents();
+        dlg.reject();
+    }
+    EXPECT_EQ(picked, (std::vector<std::int64_t>{2, 3}));
+    ASSERT_TRUE(memory.valid);
+    EXPECT_EQ(memory.activeRow, 9);
+    CTanpyouToridashiDlg again(nullptr, S("得意先"), headers, 1, QPoint(40, 40), &memory);
+    again.show();
+    QApplication::processEvents();
+    EXPECT_EQ(again.pos(), memory.position);
+    EXPECT_EQ(again.Grid()->GetActiveRow(), 9);
+}
+
+TEST(TanpyouGoukeiBar, EmptyBoxesBeforeADocumentNoCostBoxWhenNarrowAndGroupedAmounts)
+{
+    QWidget view;
+    view.resize(900, 60);
+    CTanpyouGoukeiBar bar(&view, 900);
+    bar.setGeometry(0, 0, 900, bar.height());
+    view.show();
+    QApplication::processEvents();
+    EXPECT_FALSE(bar.Measure().cost.isNull());
+    bar.grab().save(QString::fromStdString((Grabs() / "tanpyou_goukei_empty.png").string()));
+    bar.resize(640, bar.height());
+    EXPECT_TRUE(bar.Measure().cost.isNull());
+    struct {
+        std::int64_t value;
+        const char* text;
+    } cases[] = {{12345678 * Y, "12,345,678"}, {-1234 * Y, "-1,234"}, {0, "0"}, {999 * Y, "999"}};
+    for (const auto& c : cases) EXPECT_EQ(CTanpyouGoukeiBar::AmountText(c.value), QString::fromUtf8(c.text));
+    // A 13-digit total fits its box.
+    bar.resize(900, bar.height());
+    TanpyouJouhouRec h{};
+    CopySjisField(h.kenmei, S("本社ビル改修工事"));
+    h.side = 1;
+    h.goukei = 1234567890123LL * Y;
+    h.jikkouGoukei = -5 * Y;
+    bar.SetHeader(&h);
+    EXPECT_EQ(bar.Title(), QStringLiteral("本社ビル改修工事"));
+    bar.grab().save(QString::fromStdString((Grabs() / "tanpyou_goukei_doc.png").string()));
+}
+
+TEST_F(TanpyouNyuuryokuTest, Grabs)
+{
+    TanpyouMeisaiRec m = Material("ＶＶＦケーブル", 77, 20 * Y, 150 * Y);
+    for (int i = 0; i < 32; i += 2) m.part[TanpyouPart::kMaterialFigure + i] = 0x3C;
+    TanpyouMeisaiRec sub = Rec(kTanpyouTotal, "小      計");
+    TanpyouMeisaiRec disc = Rec(kTanpyouDiscount, "値引き");
+    disc.part[TanpyouPart::kDiscountMode] = 1;
+    SetPartInt64(disc, TanpyouPart::kDiscountRate, 3 * Y);
+    TanpyouMeisaiRec rep = Rec(kTanpyouRepeat, "上記繰り返し");
+    rep.suuryou = 2 * Y;
+    TanpyouMeisaiRec tax = Rec(kTanpyouTax, "消費税");
+    SetPartInt64(tax, TanpyouPart::kTaxRate, 10 * Y);
+    TanpyouMeisaiRec taken = Rec(kTanpyouTakenIn, "別単票");
+    taken.suuryou = Y;
+    taken.uriKingaku = 5000 * Y;
+    TanpyouMeisaiRec comp = Rec(kTanpyouComposite, "照明器具取付");
+    comp.suuryou = 3 * Y;
+    comp.uriTanka = 4500 * Y;
+    Seed({m, Material("手入力材料", 0, 5 * Y, 80 * Y), comp, taken, Rec(kTanpyouComment, "※ 注釈"), sub, disc, rep,
+          tax});
+    Open(1100);
+    Sheet().TotalRows();
+    Sheet().RedrawRows(false);
+    QApplication::processEvents();
+    view->grab().save(QString::fromStdString((Grabs() / "tanpyou_nyuuryoku_materials.png").string()));
+    Sheet().SelectPage(1);
+    QApplication::processEvents();
+    view->grab().save(QString::fromStdString((Grabs() / "tanpyou_nyuuryoku_composites.png").string()));
+    ClickCell(Grid(), 2, 1);
+    view->OnCommand(W::kCmdMove);
+    view->grab().save(QString::fromStdString((Grabs() / "tanpyou_nyuuryoku_move.png").string()));
+    EXPECT_TRUE(Sheet().IsMoving());
+}
+
+TEST_F(TanpyouNyuuryokuTest, CompositeDetailEditsTheCopyAndCancelLeavesTheRow)
+{
+    TanpyouMeisaiRec comp = Rec(kTanpyouComposite, "照明器具取付");
+    comp.suuryou = Y;
+    SetPartInt64(comp, TanpyouPart::kLinkKey, 4242);
+    TanpyouMeisaiRec orphan = Rec(kTanpyouComposite, "控えなし");
+    SetPartInt64(orphan, TanpyouPart::kLinkKey, 99);
+    Seed({comp, orphan});
+    {
+        std::vector<TanpyouFukugouRec> copies(kTanpyouRows);
+        copies[0].linkKey = 4242;
+        CopySjisField(copies[0].fukugou.name, S("照明器具取付"));
+        FukugouKouseiRec& k = copies[0].fukugou.rows[0];
+        k.type = kKouseiShuyouZairyou;
+        k.quantity = 2 * Y;
+        k.SetMaterialPrice(100 * Y);
+        k.SetMaterialCost(60 * Y);
+        copies[0].fukugou.rows[1].type = kKouseiFuzokuZatsuzai;
+        std::vector<TanpyouMeisaiRec> rows(kTanpyouRows);
+        rows[0] = comp;
+        ASSERT_TRUE(WriteTanpyouFukugouFile(kDoc, 0, rows, copies));
+    }
+    Open();
+    ScriptedDialogs dialogs;
+    // Cancel: the row and its copy stay as they were.
+    dialogs.Answer([](QDialog& d) {
+        auto& dlg = dynamic_cast<CTanpyouFukugouShousaiDlg&>(d);
+        EXPECT_EQ(dlg.objectName(), QStringLiteral("274"));
+        CSpreadSheet* g = dlg.KouseiGrid();
+        emit g->editModeChanged(4, 1, 1, false);
+        g->SetCellValue(4, 1, QStringLiteral("5"));
+        emit g->editModeChanged(4, 1, 0, true);
+        Press(d, 2);
+    });
+    ClickCell(Grid(), TanpyouCol::kSalePrice, 1, true);
+    WaitFor([&] { return dialogs.Pending() == 0; });
+    EXPECT_EQ(Val(Sheet().Table().SlotOf(4242)->fukugou.rows[0].quantity), 2 * Y);
+    EXPECT_EQ(Val(Sheet().Table().Row(1).uriTanka), 0);
+
+    // OK: 単価 of the 付属雑材 row is refused, the quantity recomputes the composite.
+    dialogs.Answer([](QDialog& d) {
+        auto& dlg = dynamic_cast<CTanpyouFukugouShousaiDlg&>(d);
+        EXPECT_FALSE(dlg.CanEditKousei(5, 2));
+        EXPECT_TRUE(dlg.CanEditKousei(5, 1));
+        CSpreadSheet* g = dlg.KouseiGrid();
+        emit g->editModeChanged(4, 1, 1, false);
+        g->SetCellValue(4, 1, QStringLiteral("3"));
+        emit g->editModeChanged(4, 1, 0, true);
+        Press(d, 1);
+    });
+    ClickCell(Grid(), TanpyouCol::kSalePrice, 1, true);
+    WaitFor([&] { return dialogs.Pending() == 0; });
+    const TanpyouFukugouRec* copy = Sheet().Table().SlotOf(4242);
+    EXPECT_EQ(Val(copy->fukugou.rows[0].quantity), 3 * Y);
+    EXPECT_NE(Val(copy->fukugou.price), 0);
+    EXPECT_EQ(Val(Sheet().Table().Row(1).uriTanka), Val(copy->fukugou.price));
+    EXPECT_EQ(Val(Sheet().Table().Row(1).genTanka), Val(copy->fukugou.cost));
+    EXPECT_TRUE(Sheet().RowsChanged());
+
+    // A composite row without a copy opens nothing (no scripted answer is left for it).
+    ClickCell(Grid(), TanpyouCol::kSalePrice, 2, true);
+    QApplication::processEvents();
+}
