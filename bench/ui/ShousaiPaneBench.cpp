@@ -7,6 +7,11 @@
 #include <cstdlib>
 #include <sqlite3.h>
 
+#include <algorithm>
+#include <cstring>
+#include <unordered_map>
+
+#include "../BenchRatio.h"
 #include "common/DaoFieldIo.h"
 #include "common/Folders.h"
 #include "common/ui/SpreadSheet.h"
@@ -22,6 +27,7 @@ constexpr int kMaterials = 500;
 struct Env {
     std::filesystem::path dir;
     ZairyouChuubunruiRec middle{};
+    std::vector<std::int64_t> keys;
     Env()
     {
         char tmpl[] = "/tmp/shousaibenchXXXXXX";
@@ -56,6 +62,25 @@ struct Env {
                 r.kubun = static_cast<std::uint8_t>(i % 8);
                 r.row = static_cast<std::int16_t>(i);
                 db.WriteDetail(r);
+                keys.push_back(r.key);
+            }
+            return true;
+        });
+        // Every material of the category has its line symbol, among the symbols of others.
+        CZairyouSymbolDb symbols;
+        symbols.Open();
+        dao_field::WriteGroup(symbols.Database(), [&] {
+            for (std::int64_t other = 1; other <= 2000; ++other) {
+                ZairyouSymbolRec s{};
+                s.key = other;
+                symbols.Write(s);
+            }
+            for (std::int64_t key : keys) {
+                ZairyouSymbolRec s{};
+                s.key = key;
+                s.displayFigure[0] = 0x18;
+                s.printFigure[0] = 0x3C;
+                symbols.Write(s);
             }
             return true;
         });
@@ -74,6 +99,7 @@ Env& TheEnv()
 }
 
 std::string MasterPath() { return (Folders::Master() / CZairyouDb::kFileNames[1]).string(); }
+std::string SymbolPath() { return (Folders::Master() / CZairyouSymbolDb::kFileName).string(); }
 
 void BM_RowsLoad(benchmark::State& state)
 {
@@ -81,8 +107,10 @@ void BM_RowsLoad(benchmark::State& state)
     CShousaiRows rows;
     rows.SetTable(1, 1);
     rows.SetMiddle(env.middle);
+    BenchRatioClock clock;
     for (auto _ : state) rows.Load();
-    if (!rows.Holds(kMaterials)) state.SkipWithError("materials missing");
+    clock.Report(state, "load", BenchSide::Program);
+    if (!rows.Holds(kMaterials) || rows.Symbol(kMaterials) == nullptr) state.SkipWithError("materials missing");
     state.SetItemsProcessed(state.iterations() * kMaterials);
 }
 BENCHMARK(BM_RowsLoad)->Unit(benchmark::kMicrosecond);
@@ -143,18 +171,22 @@ constexpr const char* kColumns =
     "\"ﾋﾟｯﾄ歩掛\", \"ﾀﾞｸﾄ歩掛\", \"埋設歩掛\", \"補助歩掛\", \"補給率\", \"付属品率\", \"支持材率\", \"ｺﾈｸｼｮﾝ率\", "
     "\"加工材率\", \"継手率\", \"接合材率\", \"雑材率\", \"区分\", \"行番号\", \"定価\"";
 
-// The floor of a load: one SELECT of the category's rows into records, texts to CP932.
+// The floor of a load: both files opened, one SELECT of the category's rows into records, texts
+// to CP932, then one SELECT of their symbols over the category's key range, matched by key.
 void BM_RawSqliteRead(benchmark::State& state)
 {
     Env& env = TheEnv();
-    sqlite3* db = nullptr;
-    sqlite3_open_v2(MasterPath().c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
-    sqlite3_stmt* st = nullptr;
+    std::vector<ZairyouShousaiRec> rows(kMaterials);
+    std::vector<ZairyouSymbolRec> symbols(kMaterials);
     const std::string sql = std::string("SELECT ") + kColumns +
                             " FROM \"材料詳細\" WHERE \"親中分類ＩＤ\" = ?1 ORDER BY \"親中分類ＩＤ\"";
-    sqlite3_prepare_v2(db, sql.c_str(), -1, &st, nullptr);
-    std::vector<ZairyouShousaiRec> rows(kMaterials);
+    const auto [lo, hi] = std::minmax_element(env.keys.begin(), env.keys.end());
+    BenchRatioClock clock;
     for (auto _ : state) {
+        sqlite3* db = nullptr;
+        sqlite3_open_v2(MasterPath().c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
+        sqlite3_stmt* st = nullptr;
+        sqlite3_prepare_v2(db, sql.c_str(), -1, &st, nullptr);
         sqlite3_bind_int64(st, 1, env.middle.key);
         int n = 0;
         while (sqlite3_step(st) == SQLITE_ROW) {
@@ -177,11 +209,42 @@ void BM_RawSqliteRead(benchmark::State& state)
             if (r.row >= 1 && r.row <= kMaterials) rows[static_cast<std::size_t>(r.row - 1)] = r;
             ++n;
         }
-        sqlite3_reset(st);
+        sqlite3_finalize(st);
+        sqlite3_close(db);
         if (n != kMaterials) state.SkipWithError("rows missing");
+        std::unordered_map<std::int64_t, int> rowOf;
+        rowOf.reserve(kMaterials);
+        for (int i = 0; i < kMaterials; ++i) rowOf.emplace(rows[static_cast<std::size_t>(i)].key, i);
+        sqlite3* sdb = nullptr;
+        sqlite3_open_v2(SymbolPath().c_str(), &sdb, SQLITE_OPEN_READONLY, nullptr);
+        sqlite3_stmt* ss = nullptr;
+        sqlite3_prepare_v2(sdb,
+                           "SELECT \"シンボルＩＤ\", \"行表示図形\", \"行印刷図形\" FROM \"材料シンボル\" "
+                           "WHERE \"シンボルＩＤ\" BETWEEN ?1 AND ?2 ORDER BY \"シンボルＩＤ\"",
+                           -1, &ss, nullptr);
+        if (!ss) {
+            state.SkipWithError(sqlite3_errmsg(sdb));
+            break;
+        }
+        sqlite3_bind_int64(ss, 1, *lo);
+        sqlite3_bind_int64(ss, 2, *hi);
+        int found = 0;
+        while (sqlite3_step(ss) == SQLITE_ROW) {
+            auto it = rowOf.find(sqlite3_column_int64(ss, 0));
+            if (it == rowOf.end()) continue;
+            ZairyouSymbolRec& s = symbols[static_cast<std::size_t>(it->second)];
+            s.key = it->first;
+            std::memcpy(s.displayFigure, sqlite3_column_blob(ss, 1),
+                        std::min<std::size_t>(sizeof s.displayFigure, static_cast<std::size_t>(sqlite3_column_bytes(ss, 1))));
+            std::memcpy(s.printFigure, sqlite3_column_blob(ss, 2),
+                        std::min<std::size_t>(sizeof s.printFigure, static_cast<std::size_t>(sqlite3_column_bytes(ss, 2))));
+            ++found;
+        }
+        sqlite3_finalize(ss);
+        sqlite3_close(sdb);
+        if (found != kMaterials) state.SkipWithError("symbols missing");
     }
-    sqlite3_finalize(st);
-    sqlite3_close(db);
+    clock.Report(state, "load", BenchSide::Raw);
     state.SetItemsProcessed(state.iterations() * kMaterials);
 }
 BENCHMARK(BM_RawSqliteRead)->Unit(benchmark::kMicrosecond);

@@ -115,6 +115,7 @@ int CShousaiRows::Load()
     CZairyouDb db;
     if (!OpenDb(db)) return 0;
     int placed = 0;
+    DaoReadGroup group(db.Database());
     if (middle_.key != 0 && db.Seek(2, 1, middle_.key, kEqual)) {
         while (placed < kRows && !db.IsEOF(2)) {
             Rec r{};
@@ -137,6 +138,8 @@ void CShousaiRows::LoadSymbols()
     std::fill(symbols_.begin(), symbols_.end(), ZairyouSymbolRec{});
     CZairyouSymbolDb db;
     if (!db.Open()) return;
+    // 500 look-ups under one lock of the file, not one each.
+    DaoReadGroup group(db.Database());
     for (int n = 1; n <= kRows; ++n) {
         if (!Holds(n)) continue;
         ZairyouSymbolRec s{};

@@ -308,11 +308,12 @@ void DaoDatabase::Close() noexcept
     for (DaoRecordset* rs : open) rs->Close();
     recordsets_.clear();
     if (db_ != nullptr) {
-        if (txDepth_ > 0) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+        if (txDepth_ > 0 || readGroup_) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
         sqlite3_close_v2(db_);
         db_ = nullptr;
     }
     txDepth_ = 0;
+    readGroup_ = false;
     if (lockFd_ >= 0) {
         ::close(lockFd_);  // releases the flock
         lockFd_ = -1;
@@ -739,9 +740,28 @@ void DaoDatabase::AppendFieldTo(const std::string& table, const DaoField& field)
 // ---------------------------------------------------------------------------------------------
 // Transactions and recordsets
 
+bool DaoDatabase::BeginReadGroup() noexcept
+{
+    if (db_ == nullptr || txDepth_ > 0 || readGroup_ || !sqlite3_get_autocommit(db_)) return false;
+    readGroup_ = sqlite3_exec(db_, "BEGIN", nullptr, nullptr, nullptr) == SQLITE_OK;
+    return readGroup_;
+}
+
+void DaoDatabase::EndReadGroup() noexcept
+{
+    if (!readGroup_) return;
+    readGroup_ = false;
+    if (db_ == nullptr || sqlite3_get_autocommit(db_)) return;
+    // Nothing was written in the group, so a failed commit loses nothing.
+    if (sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK) {
+        sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+    }
+}
+
 void DaoDatabase::BeginTrans()
 {
     if (txDepth_ == 0) {
+        EndReadGroup();
         Exec(readOnly_ ? "BEGIN" : "BEGIN IMMEDIATE");
     } else {
         Exec("SAVEPOINT dao_" + std::to_string(txDepth_));
@@ -797,6 +817,8 @@ void DaoDatabase::BeforeWrite(DaoRecordset* writer) noexcept
     for (DaoRecordset* rs : recordsets_) {
         if (rs != writer) rs->OnDatabaseWrite();
     }
+    // A write inside a read group would turn it into a write transaction left open.
+    EndReadGroup();
 }
 
 // ---------------------------------------------------------------------------------------------

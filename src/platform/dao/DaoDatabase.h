@@ -125,6 +125,7 @@ private:
     friend class DaoRecordset;
     friend class DaoStmt;
     friend struct DaoDatabaseInternals;  // tests and benchmarks that look under the layer
+    friend class DaoReadGroup;
 
     // The layer's own members: the database classes reach rows only through DaoRecordset.
     sqlite3* Handle() const;                              // kGeneric when closed
@@ -150,6 +151,8 @@ private:
     std::string CreateTableSql(const TableInfo& info, const std::string& sqlName) const;
     std::vector<std::string> CreateIndexSql(const TableInfo& info) const;
     void AppendFieldTo(const std::string& table, const DaoField& field);
+    bool BeginReadGroup() noexcept;
+    void EndReadGroup() noexcept;
 
     sqlite3* db_ = nullptr;
     int lockFd_ = -1;
@@ -157,12 +160,31 @@ private:
     bool exclusive_ = false;
     bool created_ = false;  // this object created the open file
     int txDepth_ = 0;
+    bool readGroup_ = false;
     std::filesystem::path path_;
     std::map<std::string, TableInfo, std::less<>> tables_;
     std::vector<DaoRecordset*> recordsets_;
     mutable bool damaged_ = false;
     bool damageReported_ = false;
     std::uint64_t writeFailures_ = 0;
+};
+
+// One user action's many reads (a walk, a look-up per row) in one read transaction: the engine
+// takes and checks its file lock once instead of at every statement, and the reads see one
+// state of the file. A write or a transaction begun meanwhile ends the group first. Does nothing
+// inside a transaction or another group, or when the file is closed.
+class DaoReadGroup {
+public:
+    explicit DaoReadGroup(DaoDatabase& db) noexcept : db_(db.BeginReadGroup() ? &db : nullptr) {}
+    ~DaoReadGroup()
+    {
+        if (db_ != nullptr) db_->EndReadGroup();
+    }
+    DaoReadGroup(const DaoReadGroup&) = delete;
+    DaoReadGroup& operator=(const DaoReadGroup&) = delete;
+
+private:
+    DaoDatabase* db_;
 };
 
 // One user action's writes: begins on construction, rolls back on destruction unless

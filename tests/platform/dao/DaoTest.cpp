@@ -783,4 +783,42 @@ TEST_F(DaoTest, TransactionRollbackKeepsPosition)
     EXPECT_EQ(Walk(rs, 0), (V{1, 2, 3}));
 }
 
+// Reads grouped under one lock: a write or a transaction begun inside ends the group first,
+// so both are stored (another connection sees them) and nothing is left open.
+TEST_F(DaoTest, ReadGroupGivesWayToWritesAndTransactions)
+{
+    DaoDatabase db;
+    db.Open(path_, DaoOpenMode::Shared, false);
+    DaoRecordset rs(db, "親");
+    AddParent(rs, 1, "a", 1);
+    rs.SetCurrentIndex("親キー");
+    {
+        DaoReadGroup group(db);
+        ASSERT_TRUE(rs.Seek("=", 1));
+        AddParent(rs, 2, "b", 2);
+        {
+            DaoTransaction tx(db);
+            AddParent(rs, 3, "c", 3);
+            tx.Commit();
+        }
+        DaoReadGroup inner(db);  // inside nothing: ends with the outer
+        rs.MoveFirst();
+        EXPECT_EQ(Walk(rs, 0), (V{1, 2, 3}));
+    }
+    EXPECT_EQ(db.TransactionDepth(), 0);
+    DaoDatabase other;
+    other.Open(path_, DaoOpenMode::Shared, false);
+    DaoRecordset seen(other, "親");
+    seen.SetCurrentIndex("親キー");
+    EXPECT_EQ(Walk(seen, 0), (V{1, 2, 3}));
+    {
+        DaoReadGroup group(db);
+        rs.MoveFirst();
+        EXPECT_EQ(Walk(rs, 0).size(), 3u);
+        AddParent(seen, 4, "d", 4);  // the group does not hold other writers off
+    }
+    rs.MoveFirst();
+    EXPECT_EQ(Walk(rs, 0), (V{1, 2, 3, 4}));
+}
+
 }  // namespace
