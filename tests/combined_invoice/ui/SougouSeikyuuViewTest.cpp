@@ -601,6 +601,8 @@ TEST_F(SougouInsatsuUiTest, EveryFormPrintsItsPagesAndOnlyACompleteCoverSheetSta
 {
     auto v = Open();
     OpenJob(*v, 0);
+    // The combined invoice's own date of an earlier print goes: only this test's prints set it.
+    v->Job().Header().seikyuuInsatsu = PackedDate{};
     EXPECT_TRUE(v->IsCommandEnabled(kCmdPrint));
     EXPECT_FALSE(v->IsCommandEnabled(kCmdEndPrint));
     v->OnCommand(kCmdPrint);
@@ -678,6 +680,7 @@ TEST_F(SougouInsatsuUiTest, PreviewLayoutEditorAndBack)
 {
     auto v = Open();
     v->SetViewMode(2);
+    v->Job().Header().seikyuuInsatsu = PackedDate{};  // only a print of this test may set it
     v->OnCommand(kCmdPrint);
     ASSERT_EQ(v->Mode(), 4);
     CInsatsuWnd* w = v->Insatsu();

@@ -163,19 +163,19 @@ TEST_F(SekisanViewTest, ModesSwitchOnceAndTheItemIsSavedWhenLeft)
     EXPECT_FALSE(item->isVisible());
 }
 
-TEST_F(SekisanViewTest, CommandsWhoseWorkIsMissingStayDisabledAndDoNothing)
+TEST_F(SekisanViewTest, HandOverCommandsFollowTheModeAndTheLayoutEndStaysDisabled)
 {
-    // The transfer wizards and the layout editor are not part of the program: their commands
-    // are disabled in every mode, and the composition's buttons reach nothing either.
+    // The hand-over out of the job in modes 1 to 3, into it in mode 1 only (the wizards' own
+    // runs are tested with the wizards); the layout editor's end has nothing to end here.
     auto view = OpenView(MakeJob());
     for (int mode : {1, 3}) {
         SekisanNotify to = MakeNotify(kKouseiPane, kNotifySetMode);
         to.value = mode;
         view->OnNotify(to);
-        for (int id : {kCmdRenketuOut, kCmdRenketuIn, kCmdLayoutEnd}) EXPECT_FALSE(view->IsCommandEnabled(id)) << id;
+        EXPECT_TRUE(view->IsCommandEnabled(kCmdRenketuOut)) << mode;
+        EXPECT_EQ(view->IsCommandEnabled(kCmdRenketuIn), mode == 1) << mode;
+        EXPECT_FALSE(view->IsCommandEnabled(kCmdLayoutEnd)) << mode;
         EXPECT_TRUE(view->IsCommandEnabled(kCmdHasuu));
-        view->OnNotify(MakeNotify(kKouseiPane, kNotifyRenketuOut));
-        view->OnNotify(MakeNotify(kKouseiPane, kNotifyRenketuIn));
     }
     EXPECT_EQ(Kousei(*view)->Count("Save"), 0);
 }
