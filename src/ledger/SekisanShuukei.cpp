@@ -111,11 +111,12 @@ ShuukeiResult FillShuukei(int year, const ShuukeiJouken& jouken, int maxRows)
         if (IsShuukeiDateSet(row.mitsumoriSakusei) || IsShuukeiDateSet(row.seikyuuSakusei) ||
             IsShuukeiDateSet(row.sougouSakusei)) {
             // A year lists many jobs of few customers: each customer is read once per fill.
-            auto cached = seen.find(row.tokuisakiCode);
+            const std::int32_t code = row.tokuisakiCode;  // a packed member, read by value
+            auto cached = seen.find(code);
             if (cached == seen.end()) {
                 TokuisakiRec c{};
-                if (customers.IsOpen() && customers.ReadByCode(row.tokuisakiCode, &c) != 1) c = TokuisakiRec{};
-                cached = seen.emplace(row.tokuisakiCode, c).first;
+                if (customers.IsOpen() && customers.ReadByCode(code, &c) != 1) c = TokuisakiRec{};
+                cached = seen.emplace(code, c).first;
             }
             const TokuisakiRec& customer = cached->second;
             if (MatchesCriterion(jouken, row, customer)) {

@@ -1,5 +1,6 @@
 #include "materials/composite/FukugouTankaCalculator.h"
 
+#include <cstring>
 #include <limits>
 
 #include "common/Money.h"
@@ -124,11 +125,15 @@ void CFukugouTankaCalculator::Compute(FukugouKouseiRec rows[kFukugouKouseiRows],
         lastUsed = i;
     }
 
+    std::int64_t p = 0, c = 0;
     if (lastUsed >= 0 && lastUsed == lastGoukei) {
-        *price = goukeiRow.quote;
-        *cost = goukeiRow.actual;
+        p = goukeiRow.quote;
+        c = goukeiRow.actual;
     } else {
-        *price = RoundCurrency(goukei_.quote, 2);
-        *cost = RoundCurrency(goukei_.actual, 2);
+        p = RoundCurrency(goukei_.quote, 2);
+        c = RoundCurrency(goukei_.actual, 2);
     }
+    // The callers pass members of packed records: stored byte-wise, never through an aligned store.
+    std::memcpy(price, &p, sizeof p);
+    std::memcpy(cost, &c, sizeof c);
 }

@@ -321,7 +321,7 @@ TEST_F(TantaiSekisanSheetTest, GrabWithEveryRowKindAndTheWarningStrip)
     t.InsertNebiki(5, Sjis("材料値引き"), n);
     sheet->Rebuild();
     std::vector<int> kinds;
-    for (int i = 1; i <= t.LastUsedRow(); ++i) kinds.push_back(t.Row(i).kind);
+    for (int i = 1; i <= t.LastUsedRow(); ++i) kinds.push_back(Val(t.Row(i).kind));
     for (int kind = 1; kind <= 7; ++kind) EXPECT_NE(std::find(kinds.begin(), kinds.end(), kind), kinds.end()) << kind;
     ASSERT_TRUE(Type(7, 11, QStringLiteral("5500")));  // the fixed expense: the strip warns
     EXPECT_TRUE(sheet->NoticeShown());
