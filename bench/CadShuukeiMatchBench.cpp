@@ -85,7 +85,7 @@ void BM_MatchCadItems(benchmark::State& state)
 BENCHMARK(BM_MatchCadItems)->Unit(benchmark::kMillisecond);
 
 // The floor: one prepared SELECT on the code's index per item, rows read until name and
-// specification match (texts converted as the database layer converts them).
+// 規格 match (texts converted as the database layer converts them).
 void BM_RawSqliteMatch(benchmark::State& state)
 {
     Env& env = TheEnv();

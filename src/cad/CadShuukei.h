@@ -1,5 +1,5 @@
 // The CAD's aggregated material lists: one line per material the CAD counted on a drawing,
-// "code,name,specification,quantity,unit" in CP932. Every window that takes materials over from
+// "code,name,規格,quantity,unit" in CP932. Every window that takes materials over from
 // the CAD (the take-off sheets, the one-off input sheet) reads them through ReadCadShuukei, which
 // uses the field readers below, and maps each item through the CAD-material mapping.
 #pragma once
@@ -19,7 +19,7 @@ struct CadZairyouTaiouRec;
 struct CadShuukeiRec {
     char code[13];            // CAD code, at most 12 bytes (blanks kept)
     char name[33];
-    char spec[37];            // specification
+    char spec[37];            // 規格
     std::int64_t quantity;    // x 10,000, a multiple of 0.1
     char unit[9];
     std::int64_t materialKey;     // mapped labour-rated material, 0 = none
@@ -60,14 +60,14 @@ std::size_t ParseCadCsvUnit(std::string_view line, std::size_t pos, CadShuukeiRe
 // (a full-width blank is a character).
 void TrimTrailingBlanksSjis(char* text);
 
-// One list line into a zeroed item: code, name, specification, quantity, unit. The name and
-// the specification are not trimmed here.
+// One list line into a zeroed item: code, name, 規格, quantity, unit. The name and
+// the 規格 are not trimmed here.
 CadShuukeiRec ReadCadShuukeiLine(std::string_view line);
 
 // 0 when the codes are the same within `n` bytes (a code that has ended matches a NUL or a
 // half-width blank of the other, which a fixed-width field pads with), else -1.
 int CompareCadCode(const CadZairyouTaiouRec& row, const CadShuukeiRec& item, int n);
-// 0 when the row's name and specification equal the item's byte for byte, else -1.
+// 0 when the row's name and 規格 equal the item's byte for byte, else -1.
 int IsSameCadItem(const CadZairyouTaiouRec& row, const CadShuukeiRec& item);
 
 // Which material of a mapping row a reader takes over.
@@ -99,10 +99,10 @@ void ReadCadShuukeiText(std::string_view text, std::size_t capacity, std::vector
                         CadShuukeiCounts& counts);
 
 // The matching half alone: sets the key of `kind` (and its companions) of each item from the
-// first mapping row with the item's code, name and specification.
+// first mapping row with the item's code, name and 規格.
 void MatchCadItems(std::vector<CadShuukeiRec>& items, CadShuukeiKind kind);
 
-// The name and specification (CP932) of the material an item was mapped to; empty for none.
+// The name and 規格 (CP932) of the material an item was mapped to; empty for none.
 struct CadMaterialName {
     std::string name;
     std::string spec;

@@ -1,5 +1,5 @@
 // The itemised statement of a one-off document: a ruled seven-column table of its detail rows
-// (date, name and specification, quantity, unit, unit price, amount, remarks) on B5 or A4 in either
+// (date, name and 規格, quantity, unit, unit price, amount, remarks) on B5 or A4 in either
 // orientation. Separate statement pages also get the title "[明 細 書]", the name, the number and
 // a footer; the pages of a one-piece form get the table only, below the cover sheet.
 #pragma once

@@ -179,7 +179,7 @@ TEST_F(CadShuukeiFilesTest, ReadsTheListsInOrderAndMatchesByCodeNameAndSpec)
         sub.code = 10001;
         sub.parentCode = 1;
         ASSERT_EQ(db.WriteSubGroup(sub, 1), 1);
-        // The first row of code K1 has another specification; the later one matches.
+        // The first row of code K1 has another 規格; the later one matches.
         CadZairyouTaiouRec r = Mapping(1, "K1", "弁", "20A");
         r.bugakeKey = 901;
         ASSERT_EQ(db.WriteTaiou(r), 1);

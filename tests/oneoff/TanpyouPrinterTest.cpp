@@ -347,7 +347,7 @@ TEST_F(TanpyouPrinterTest, LongTextsTakeACondensedFont)
         const LoggedText* t = Find(text);
         return t ? t->fontWidth : -1;
     };
-    // The name (5920 beside a specification, room 3435) needs the half width; the remark (1850 in room 1570)
+    // The name (5920 beside a 規格, room 3435) needs the half width; the remark (1850 in room 1570)
     // fits in three quarters.
     EXPECT_EQ(width("ＬＥＤベースライト埋込形下面開放"), h / 4);
     EXPECT_EQ(width("現地確認後"), h * 75 / 200);

@@ -133,7 +133,7 @@ TEST(BukkaTorikomiRules, LinesParseByTheirFields)
     code += "\"";
     EXPECT_EQ(CTorikomiBukka::ParseLine(code, r), -1);
 
-    // Names and specifications are cut at a character boundary; prices at 11 digits.
+    // Names and 規格 texts are cut at a character boundary; prices at 11 digits.
     const std::string longName = "a" + std::string(40, 'x');
     const std::string dbcs = "Ａ" + std::string("ＢＣＤＥＦＧＨＩＪＫＬＭＮＯＰＱ");  // 16 characters, 32 bytes
     ASSERT_EQ(CTorikomiBukka::ParseLine(Sjis("\"40120100001\",\"a" + dbcs + "\",\"" + longName + "\",a,b,c,\"05\",d,e,123456789012345"), r), 1);

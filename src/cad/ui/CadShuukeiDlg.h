@@ -30,7 +30,7 @@ public:
     explicit CCadShuukeiDlg(QWidget* parent = nullptr);
 
     // Before DoModal. Mode 0 labour-rated, 1 unit, 2 composite materials. `names`, when given,
-    // holds the mapped material's name and specification of each kept item in order; without it
+    // holds the mapped material's name and 規格 of each kept item in order; without it
     // the dialog reads them from the masters.
     void SetDrawing(const QString& path) { path_ = path; }
     void SetTitleAuthor(const QString& title, const QString& author)
