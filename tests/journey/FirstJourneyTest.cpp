@@ -228,68 +228,13 @@ std::vector<ZairyouShousaiRec> MaterialsOf(std::int64_t middle)
     return out;
 }
 
-// What a PDF holds, as the poppler tools read it.
-struct PdfFacts {
-    QString info, fonts, text;
-    int pages = -1;
-};
-PdfFacts ReadPdf(const QString& file)
-{
-    auto run = [](const QString& tool, const QStringList& args) {
-        QProcess p;
-        p.start(tool, args);
-        p.waitForFinished(30000);
-        return QString::fromUtf8(p.readAllStandardOutput());
-    };
-    PdfFacts f;
-    f.info = run(QStringLiteral("pdfinfo"), {file});
-    f.fonts = run(QStringLiteral("pdffonts"), {file});
-    f.text = formpdf::PdfText(file);
-    const auto m = QRegularExpression(QStringLiteral("Pages:\\s+(\\d+)")).match(f.info);
-    if (m.hasMatch()) f.pages = m.captured(1).toInt();
-    return f;
-}
-
-// Every font of the file embedded, and among them the Japanese ones the text was drawn in.
-void ExpectJapaneseFontsEmbedded(const PdfFacts& pdf)
-{
-    const QStringList lines = pdf.fonts.split(QChar('\n'), Qt::SkipEmptyParts);
-    ASSERT_GT(lines.size(), 2) << pdf.fonts.toStdString();
-    // The faces fontconfig knows for Japanese, without their blanks.
-    QStringList japaneseFaces;
-    {
-        QProcess p;
-        p.start(QStringLiteral("fc-list"), {QStringLiteral(":lang=ja"), QStringLiteral("family")});
-        p.waitForFinished(30000);
-        for (const QString& f : QString::fromUtf8(p.readAllStandardOutput()).split(QRegularExpression(QStringLiteral("[,\n]")), Qt::SkipEmptyParts))
-            if (f.trimmed().size() > 2) japaneseFaces << f.trimmed().remove(QChar(' '));
-    }
-    ASSERT_FALSE(japaneseFaces.isEmpty()) << "no Japanese font installed";
-    int japanese = 0;
-    for (qsizetype i = 2; i < lines.size(); ++i) {  // after the heading and its rule
-        const QString& line = lines[i];
-        // name type encoding emb sub uni object ID: the columns after the type are fixed words.
-        const QStringList cols = line.simplified().split(QChar(' '));
-        ASSERT_GE(cols.size(), 7) << line.toStdString();
-        EXPECT_EQ(cols[cols.size() - 5], QStringLiteral("yes")) << "not embedded: " << line.toStdString();
-        // A subset's name is its face's PostScript name behind a tag: "ABCDEF+IPAGothic".
-        const QString face = cols[0].section(QChar('+'), -1);
-        for (const QString& family : japaneseFaces)
-            if (face.startsWith(family)) {
-                ++japanese;
-                break;
-            }
-    }
-    EXPECT_GT(japanese, 0) << pdf.fonts.toStdString();
-}
-
 // The printed quotation or invoice: paper, pages, fonts, and the texts and the total.
 void CheckPrintedDocument(const QString& file, int pages, const char* paper)
 {
-    const PdfFacts pdf = ReadPdf(file);
+    const JourneyTest::PdfFacts pdf = JourneyTest::ReadPdf(file);
     EXPECT_EQ(pdf.pages, pages) << pdf.info.toStdString();
     EXPECT_TRUE(pdf.info.contains(QString::fromUtf8(paper))) << pdf.info.toStdString();
-    ASSERT_NO_FATAL_FAILURE(ExpectJapaneseFontsEmbedded(pdf));
+    ASSERT_NO_FATAL_FAILURE(JourneyTest::ExpectJapaneseFontsEmbedded(pdf));
     for (const QString& text : {kCustomerName, kJobName, kItems[0].name, kItems[1].name})
         EXPECT_TRUE(pdf.text.contains(text)) << text.toStdString() << " not in:\n" << pdf.text.toStdString();
     EXPECT_TRUE(pdf.text.contains(Grouped(Summary().total))) << "total " << Grouped(Summary().total).toStdString();
@@ -306,16 +251,9 @@ protected:
     void Step6_EstimateInput();
     void Step7_SaveCloseReopen();
 
-    // From the main menu: the ledger, the drawer, the job's card double-clicked; the estimate
-    // input with its composition.
-    CSekisanNyuuryokuView* OpenJobFromLedger(const std::string& step, int side = 0);
-    void ShowSide(CSekisanIchiranWnd* list, int side);
-    QString PrintThroughPreview(const std::string& step, const std::string& fileName, int format);
-    void LeaveEstimateInput(const std::string& step);
     void Step8_PrintQuotation();
     void Step9_PostToInvoice();
     void Step10_RestartFindsEverything();
-    int printedPages_ = 0;
     // The summary's rows as the test reads them: item amounts by name, the expense, the tax and
     // the grand total (見積 of the labour-rated pair).
     struct SummaryRows {
@@ -326,42 +264,9 @@ protected:
     void CheckSummary(CKoujiSoukatuPane* pane);
     void CheckItem(CKoujiKoumokuPane* pane, const JobItem& item);
 
-    template <class T>
-    T* View() const
-    {
-        return app->WorkAreaFrame() ? qobject_cast<T*>(app->WorkAreaFrame()->View()) : nullptr;
-    }
-    // Opens the cell for editing with a click and a key, types `text` (through the input
-    // method when it is not plain ASCII) and ends with Return.
-    void TypeInCell(const std::string& step, CSpreadSheet* grid, int col, int row, const QString& text);
-
     std::int64_t majorKey_ = 0, middleKey_ = 0;
     int customerCode_ = 0;
 };
-
-void FirstJourney::TypeInCell(const std::string& step, CSpreadSheet* grid, int col, int row, const QString& text)
-{
-    ASSERT_NE(grid, nullptr);
-    grid->SetCurrentCol(col);
-    grid->SetCurrentRow(row);
-    grid->RunAction(CSpreadSheet::ActionActivateCell);
-    // Typed as the user types: the first key (or the input method's text) opens the cell's edit
-    // and goes into it.
-    grid->View()->setFocus();
-    // The widget with the focus: the cell's editor once open, else the grid's cells.
-    const auto focus = [grid]() -> QWidget* { return grid->EditorWidget() ? grid->EditorWidget() : grid->View(); };
-    bool ascii = true;
-    for (QChar c : text) ascii = ascii && c.unicode() < 0x80;
-    if (ascii) {
-        for (QChar c : text) QTest::keyClick(focus(), c.toLatin1());
-    } else {
-        Commit(focus(), text, false);
-    }
-    auto* edit = qobject_cast<QLineEdit*>(grid->EditorWidget());
-    ASSERT_TRUE(grid->GetEditMode() && edit) << "cell " << col << "," << row << " refused the edit";
-    EXPECT_EQ(edit->text(), text) << "cell " << col << "," << row;
-    Timed(step, "cell " + std::to_string(col) + "," + std::to_string(row), [&] { QTest::keyClick(edit, Qt::Key_Return); });
-}
 
 // 1. The nine folders, the masters, and the main menu.
 void FirstJourney::Step1_StartOnAnEmptyDataFolder()
@@ -794,28 +699,6 @@ void FirstJourney::Step5_SecondStartFindsEverything()
     ExpectNoMessages("second start");
 }
 
-CSekisanNyuuryokuView* FirstJourney::OpenJobFromLedger(const std::string& step, int side)
-{
-    OpenFromMainMenu(901, 1);
-    auto* ledger = View<CSekisanKanriView>();
-    if (!ledger) return nullptr;
-    CCabinetWnd* cabinet = ledger->Cabinet();
-    WaitUntil([&] { return cabinet->isVisible(); });
-    auto centre = [](const CabinetRect& r) { return QPoint((r.left + r.right) / 2, (r.top + r.bottom) / 2); };
-    DoubleClickAt(cabinet, centre(cabinet->Geometry().SlotRect(1)));
-    if (!WaitUntil([&] { return ledger->Mode() == 2; })) return nullptr;
-    CSekisanIchiranWnd* list = ledger->List();
-    ShowSide(list, side);
-    if (!list->HasRowAt(0) || list->Kind() != side) return nullptr;
-    const IchiranRect card = list->Layout().CardRect(0);
-    const QPoint at((card.left + card.right) / 2, (card.top + card.bottom) / 2);
-    ClickAt(list, at);
-    Timed(step, "card double-click → estimate input", [&] { DoubleClickAt(list, at); },
-          [&] { return app->OpenKind() == kWorkAreaSekisanNyuuryoku && View<CSekisanNyuuryokuView>() &&
-                       View<CSekisanNyuuryokuView>()->Mode() == 1; });
-    return View<CSekisanNyuuryokuView>();
-}
-
 FirstJourney::SummaryRows FirstJourney::ReadSummary(CKoujiSoukatuPane* pane)
 {
     SummaryRows out;
@@ -1099,51 +982,6 @@ void FirstJourney::Step7_SaveCloseReopen()
     ASSERT_NO_FATAL_FAILURE(CheckSummary(soukatu));
 }
 
-// The running estimate input in print mode, one document of the format list printed through
-// the preview to the test printer's PDF; back to the composition afterwards.
-QString FirstJourney::PrintThroughPreview(const std::string& step, const std::string& fileName, int format)
-{
-    CSekisanNyuuryokuView* view = View<CSekisanNyuuryokuView>();
-    if (!view) {
-        ADD_FAILURE() << "no estimate input";
-        return {};
-    }
-    const QString pdf = QString::fromStdString((Home().parent_path() / fileName).string());
-    std::filesystem::remove(pdf.toStdString());
-    TestPrinterSpec spec;
-    spec.outputFile = pdf;
-    CInsatsuPrinter::App().SetTestPrinter(spec);
-
-    Timed(step, "印刷 → print window", [&] { MenuCommand(EstimateIds::kCmdPrint); }, [&] { return view->Mode() == 4; });
-    auto* w = dynamic_cast<CSekisanInsatsuWnd*>(view->Insatsu());
-    if (!w || view->Mode() != 4) {
-        ADD_FAILURE() << "no print window, mode " << view->Mode();
-        return {};
-    }
-    const QRect cell = w->FormatCellRect(format);
-    Timed(step, "format click", [&] { ClickAt(w, cell.center()); });
-    if (w->Model().Selected() != format) ADD_FAILURE() << "format " << format << " not selected";
-    Grab(step.substr(0, 1) + "b-print-window");
-    Timed(step, "ﾌﾟﾚﾋﾞｭｰ", [&] { Click(w->Button(kIdPreview)); }, [&] { return view->Mode() == 5; });
-    auto* preview = dynamic_cast<CSekisanPreviewWnd*>(view->Preview());
-    if (!preview || view->Mode() != 5) {
-        ADD_FAILURE() << "no preview, mode " << view->Mode();
-        return {};
-    }
-    Grab(step.substr(0, 1) + "c-preview");
-    dialogs.Answer([](QDialog& d) { Press(d, 1); });  // the page range: all pages
-    Timed(step, "印刷開始 → PDF written", [&] { Click(preview->Button(PrintingIds::kBtnPrintStart)); },
-          [&] { return std::filesystem::exists(pdf.toStdString()) && std::filesystem::file_size(pdf.toStdString()) > 0; });
-    printedPages_ = static_cast<int>(preview->PageCount());
-    CInsatsuPrinter::App().SetTestPrinter(std::nullopt);
-    // A printer that writes a file says where it went.
-    if (messages.Messages().size() != 1 ||
-        messages.Messages()[0].text != "印刷結果を「" + pdf.toStdString() + "」に保存しました。")
-        ADD_FAILURE() << "not the one message naming the file";
-    messages.Clear();
-    return pdf;
-}
-
 // 8. The quotation with its cover sheet, through the preview, to PDF.
 void FirstJourney::Step8_PrintQuotation()
 {
@@ -1153,46 +991,6 @@ void FirstJourney::Step8_PrintQuotation()
     EXPECT_EQ(printedPages_, 2 + int(std::size(kItems)));
     ASSERT_NO_FATAL_FAILURE(CheckPrintedDocument(pdf, 2 + int(std::size(kItems)), "(A4)"));
     ExpectNoMessages("quotation");
-}
-
-// Leaves print mode and the estimate input (saving); back in the ledger's list.
-void FirstJourney::LeaveEstimateInput(const std::string& step)
-{
-    CSekisanNyuuryokuView* view = View<CSekisanNyuuryokuView>();
-    ASSERT_NE(view, nullptr);
-    if (view->Mode() == 5) {
-        auto* preview = dynamic_cast<CSekisanPreviewWnd*>(view->Preview());
-        ASSERT_NE(preview, nullptr);
-        Timed(step, "ﾌﾟﾚﾋﾞｭｰ終了", [&] { Click(preview->Button(PrintingIds::kBtnPreviewEnd)); },
-              [&] { return view->Mode() == 4; });
-        ASSERT_EQ(view->Mode(), 4);
-    }
-    if (view->Mode() == 4) {
-        auto* w = dynamic_cast<CSekisanInsatsuWnd*>(view->Insatsu());
-        ASSERT_NE(w, nullptr);
-        Timed(step, "印刷終了", [&] { Click(w->Button(kIdShuuryou)); }, [&] { return view->Mode() < 4; });
-        ASSERT_LT(view->Mode(), 4);
-    }
-    Timed(step, "積算入力の終了", [&] { MenuCommand(EstimateIds::kCmdEndWork); },
-          [&] { return app->OpenKind() != kWorkAreaSekisanNyuuryoku; });
-    ASSERT_NE(app->OpenKind(), kWorkAreaSekisanNyuuryoku);
-}
-
-// The ledger's list switched to a side (0 quotations, 1 invoices) as the user picks it in the
-// kind drop-down.
-void FirstJourney::ShowSide(CSekisanIchiranWnd* list, int side)
-{
-    auto* combo = list->findChild<CShubetuCombo*>();
-    ASSERT_NE(combo, nullptr);
-    const int index = combo->findData(side);
-    ASSERT_GE(index, 0);
-    if (combo->currentIndex() != index) {
-        combo->showPopup();
-        combo->setCurrentIndex(index);
-        emit combo->activated(index);
-        combo->hidePopup();
-    }
-    ASSERT_TRUE(WaitUntil([&] { return list->Kind() == side && list->HasRowAt(0); }, 5000));
 }
 
 // 9. Posting to the invoice side: the invoice list shows the job with the same total; the

@@ -1,6 +1,12 @@
 #include "JourneyFixture.h"
 
 #include <QAction>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QProcess>
+#include <QPushButton>
+#include <QRegularExpression>
 #include <QCheckBox>
 #include <QRadioButton>
 #include <QStyle>
@@ -16,11 +22,40 @@
 #include <sodium.h>
 
 #include "cad/CadKankyou.h"
+#include "common/WorkAreaKinds.h"
+#include "common/ui/PaneButton.h"
+#include "common/ui/SpreadSheet.h"
+#include "materials/bugake/ui/ZairyouKubunWnd.h"
+#include <QTableView>
+#include "customers/ui/TokuisakiIchiranPane.h"
+#include "customers/ui/TokuisakiKanriView.h"
+#include "customers/ui/TokuisakiListCtrl.h"
+#include "customers/ui/TokuisakiSentakuDlg.h"
+#include "estimate/ui/EstimateIds.h"
+#include "estimate/print/InsatsuWndModel.h"
+#include "estimate/ui/SekisanInsatsuWnd.h"
+#include "estimate/ui/SekisanNyuuryokuView.h"
+#include "ids/PrintingIds.h"
+#include "ledger/ui/CabinetWnd.h"
+#include "ledger/ui/SekisanIchiranWnd.h"
+#include "ledger/ui/SekisanKanriView.h"
+#include "ledger/ui/ShubetuCombo.h"
+#include "materials/bugake/ui/BugakeZaiChuubunruiPane.h"
+#include "materials/bugake/ui/BugakeZaiDaibunruiPane.h"
+#include "materials/bugake/ui/BugakeZaiHoshuView.h"
+#include "materials/bugake/ui/BugakeZaiShousaiPane.h"
+#include "materials/bugake/ui/ZairyouBrowseList.h"
+#include "printing/ui/InsatsuPrinter.h"
+#include "settings/ui/KankyouSetteiView.h"
+#include "settings/ui/ShokiSetteiWnd.h"
+#include "settings/ui/ZeiSetteiPane.h"
+#include "support/FormPdf.h"
 #include "common/Folders.h"
 #include "common/OptionSettei.h"
 #include "common/ui/ShoriButton.h"
 #include "ids/ShellIds.h"
 #include "platform/Clock.h"
+#include "platform/Cp932.h"
 #include "shell/HaikeiSettei.h"
 #include "shell/MaterialConversion.h"
 #include "shell/StartupSequence.h"
@@ -210,7 +245,10 @@ void JourneyTest::Timed(const std::string& step, const std::string& what, const 
 
 std::filesystem::path JourneyTest::GrabFolder()
 {
-    return BuiltFolder() / "journey-grabs" / (JourneyMode::Xvfb() ? "xvfb" : "offscreen");
+    // One folder for each road, so that running one road keeps the others' grabs.
+    const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
+    return BuiltFolder() / "journey-grabs" / (JourneyMode::Xvfb() ? "xvfb" : "offscreen") /
+           (test ? test->test_suite_name() : "other");
 }
 
 void JourneyTest::Grab(const std::string& name, QWidget* dialog)
@@ -258,4 +296,405 @@ void JourneyTest::WriteTimings() const
     }
     std::printf("(%s; grabs and these figures in %s)\n", JourneyMode::Xvfb() ? "Xvfb and openbox" : "offscreen",
                 GrabFolder().c_str());
+}
+
+void JourneyTest::ClickCell(CSpreadSheet* grid, int col, int row)
+{
+    ASSERT_NE(grid, nullptr);
+    QWidget* vp = grid->View()->viewport();
+    ClickAt(vp, vp->mapFromGlobal(grid->CellScreenRect(col, row).center()));
+}
+
+void JourneyTest::Pick(QComboBox* combo, int index)
+{
+    ASSERT_NE(combo, nullptr);
+    ASSERT_GE(index, 0);
+    combo->showPopup();
+    combo->setCurrentIndex(index);
+    emit combo->activated(index);
+    combo->hidePopup();
+}
+
+void JourneyTest::ClickListRow(CZairyouBrowseList* list, int index)
+{
+    ASSERT_NE(list, nullptr);
+    const QRect r = list->ListRect();
+    ClickAt(list, QPoint(r.left() + 20, r.top() + index * list->RowHeight() + list->RowHeight() / 2));
+}
+
+void JourneyTest::TypeInCell(const std::string& step, CSpreadSheet* grid, int col, int row, const QString& text)
+{
+    ASSERT_NE(grid, nullptr);
+    grid->SetCurrentCol(col);
+    grid->SetCurrentRow(row);
+    grid->RunAction(CSpreadSheet::ActionActivateCell);
+    // Typed as the user types: the first key (or the input method's text) opens the cell's edit
+    // and goes into it.
+    grid->View()->setFocus();
+    // The widget with the focus: the cell's editor once open, else the grid's cells.
+    const auto focus = [grid]() -> QWidget* { return grid->EditorWidget() ? grid->EditorWidget() : grid->View(); };
+    bool ascii = true;
+    for (QChar c : text) ascii = ascii && c.unicode() < 0x80;
+    if (ascii) {
+        for (QChar c : text) QTest::keyClick(focus(), c.toLatin1());
+    } else {
+        Commit(focus(), text, false);
+    }
+    auto* edit = qobject_cast<QLineEdit*>(grid->EditorWidget());
+    ASSERT_TRUE(grid->GetEditMode() && edit) << "cell " << col << "," << row << " refused the edit";
+    EXPECT_EQ(edit->text(), text) << "cell " << col << "," << row;
+    Timed(step, "cell " + std::to_string(col) + "," + std::to_string(row), [&] { QTest::keyClick(edit, Qt::Key_Return); });
+}
+
+void JourneyTest::SetTax(int percent, bool quotationWithTax, bool invoiceWithTax)
+{
+    ASSERT_NO_FATAL_FAILURE(OpenFromMainMenu(907, 9));
+    auto* view = View<CKankyouSetteiView>();
+    ASSERT_NE(view, nullptr);
+    Timed("set-up", "初期設定 button", [&] { Click(view->Button(923)); }, [&] { return view->OpenPaneId() == 923; });
+    auto* shoki = qobject_cast<CShokiSetteiWnd*>(view->Pane());
+    ASSERT_NE(shoki, nullptr);
+    CZeiSetteiPane* zei = shoki->ZeiPane();
+    ClickAt(zei, CZeiSetteiPane::FieldBox(2).center());
+    ASSERT_TRUE(zei->IsEditing());
+    zei->Editor()->selectAll();
+    QTest::keyClicks(zei->Editor(), QString::number(percent));
+    QTest::keyClick(zei->Editor(), Qt::Key_Return);
+    // 1013/1014 quotations without/with tax, 1015/1016 invoices.
+    Click(zei->findChild<QRadioButton*>(quotationWithTax ? "1014" : "1013"));
+    Click(zei->findChild<QRadioButton*>(invoiceWithTax ? "1016" : "1015"));
+    Timed("set-up", "初期設定 OK", [&] { Click(shoki->Button(2000)); }, [&] { return view->OpenPaneId() == 0; });
+    ASSERT_NO_FATAL_FAILURE(CloseWorkArea());
+}
+
+int JourneyTest::AddCustomer(const QString& name, const QString& reading, const QString& className)
+{
+    int code = 0;
+    [&] {
+        ASSERT_NO_FATAL_FAILURE(OpenFromMainMenu(906, 8));
+        auto* view = View<CTokuisakiKanriView>();
+        ASSERT_NE(view, nullptr);
+        CTokuisakiIchiranPane* pane = view->Pane();
+        const int before = pane->GetTotalCount();
+        dialogs.Answer([&](QDialog& d) {
+            SetText(d, 1116, name);
+            SetText(d, 1125, reading);
+            auto* classes = Child<QComboBox>(&d, 1084);
+            ASSERT_NE(classes, nullptr);
+            const int index = classes->findText(className);
+            ASSERT_GE(index, 0) << "no class " << className.toStdString();
+            classes->setCurrentIndex(index);
+            Press(d, 1);
+        });
+        TokuisakiRec shown{};
+        Timed("set-up", "新規 customer", [&] { MenuCommand(32776); },
+              [&] { return pane->GetTotalCount() == before + 1 && pane->ReadRow(before + 1, &shown); });
+        ASSERT_TRUE(pane->ReadRow(before + 1, &shown)) << "customer not listed";
+        code = shown.code;
+        ASSERT_NO_FATAL_FAILURE(CloseWorkArea());
+    }();
+    return code;
+}
+
+namespace {
+QPoint Centre(const CabinetRect& r) { return QPoint((r.left + r.right) / 2, (r.top + r.bottom) / 2); }
+}  // namespace
+
+CSekisanIchiranWnd* JourneyTest::OpenDrawer()
+{
+    if (app->OpenKind() != 1) {
+        if (app->OpenKind() != 0) CloseWorkArea();
+        OpenFromMainMenu(901, 1);
+    }
+    auto* ledger = View<CSekisanKanriView>();
+    if (!ledger) {
+        ADD_FAILURE() << "no ledger";
+        return nullptr;
+    }
+    if (ledger->Mode() != 2) {
+        CCabinetWnd* cabinet = ledger->Cabinet();
+        WaitUntil([&] { return cabinet->isVisible(); });
+        Timed("ledger", "open the drawer", [&] { DoubleClickAt(cabinet, Centre(cabinet->Geometry().SlotRect(1))); },
+              [&] { return ledger->Mode() == 2; });
+        if (ledger->Mode() != 2) {
+            ADD_FAILURE() << "the drawer did not open";
+            return nullptr;
+        }
+    }
+    return ledger->List();
+}
+
+void JourneyTest::NewJob(const QString& number, const QString& name, int methodRadio, int customerRow, int side)
+{
+    if (app->OpenKind() != 1) {
+        if (app->OpenKind() != 0) {
+            ASSERT_NO_FATAL_FAILURE(CloseWorkArea());
+        }
+        ASSERT_NO_FATAL_FAILURE(OpenFromMainMenu(901, 1));
+    }
+    auto* ledger = View<CSekisanKanriView>();
+    ASSERT_NE(ledger, nullptr);
+    if (ledger->Mode() != 2) {
+        CCabinetWnd* cabinet = ledger->Cabinet();
+        ASSERT_TRUE(WaitUntil([&] { return cabinet->isVisible(); }));
+        if (!cabinet->Model().HasCabinet()) {
+            Timed("ledger", "plate click → name edit", [&] { ClickAt(cabinet, Centre(cabinet->Geometry().plate)); },
+                  [&] { return cabinet->NameEdit() && cabinet->NameEdit()->isVisible(); });
+            ASSERT_NE(cabinet->NameEdit(), nullptr);
+            Commit(cabinet->NameEdit(), QStringLiteral("本社キャビネット"));
+            ASSERT_TRUE(cabinet->Model().HasCabinet());
+        }
+        if (!cabinet->Model().SlotHasDrawer(1)) {
+            dialogs.Answer([&](QDialog& d) {
+                Click(Child<QRadioButton>(&d, 1114));  // a general drawer
+                SetText(d, 1042, QStringLiteral("令和８年度"));
+                Press(d, 1);
+            });
+            DoubleClickAt(cabinet, Centre(cabinet->Geometry().SlotRect(1)));
+            ASSERT_TRUE(cabinet->Model().SlotHasDrawer(1));
+        }
+    }
+    CSekisanIchiranWnd* list = OpenDrawer();
+    ASSERT_NE(list, nullptr);
+    ASSERT_NO_FATAL_FAILURE(ShowSide(list, side, false));
+    dialogs.Answer([&](QDialog& d) {
+        SetText(d, 1135, number);
+        auto* text = d.findChild<QPlainTextEdit*>(QStringLiteral("1134"));
+        ASSERT_NE(text, nullptr);
+        text->setFocus();
+        Commit(text, name, false);
+        if (methodRadio) Click(Child<QRadioButton>(&d, methodRadio));
+        dialogs.Answer([&](QDialog& picker) {
+            auto* p = qobject_cast<CTokuisakiSentakuDlg*>(&picker);
+            ASSERT_NE(p, nullptr);
+            ClickAt(p->List(), p->List()->RowRect(customerRow).center());
+            Press(picker, 1);
+        });
+        Click(Child<QPushButton>(&d, 1082));
+        Press(d, 1);
+    });
+    Timed("ledger", "新規工事", [&] { MenuCommand(32120); }, [&] { return CardOf(list, name) >= 0; });
+    ASSERT_GE(CardOf(list, name), 0) << "the job was not listed";
+}
+
+void JourneyTest::ShowSide(CSekisanIchiranWnd* list, int side, bool filled)
+{
+    auto* combo = list->findChild<CShubetuCombo*>();
+    ASSERT_NE(combo, nullptr);
+    const int index = combo->findData(side);
+    ASSERT_GE(index, 0);
+    if (combo->currentIndex() != index) {
+        ASSERT_NO_FATAL_FAILURE(Pick(combo, index));
+    }
+    ASSERT_TRUE(WaitUntil([&] { return list->Kind() == side && (!filled || list->HasRowAt(0)); }, 5000));
+}
+
+int JourneyTest::CardOf(CSekisanIchiranWnd* list, const QString& name)
+{
+    const std::string want = Utf8ToCp932(name.toStdString()).value_or(std::string());
+    for (std::size_t i = 0; i < list->Entries().size(); ++i)
+        if (list->HasRowAt(int(i)) && SjisFieldText(list->Entries()[i].kenmei) == want) return int(i);
+    return -1;
+}
+
+QPoint JourneyTest::CardCentre(CSekisanIchiranWnd* list, int card)
+{
+    const IchiranRect r = list->Layout().CardRect(card);
+    return QPoint((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+}
+
+CSekisanNyuuryokuView* JourneyTest::OpenJobFromLedger(const std::string& step, int side, int card)
+{
+    CSekisanIchiranWnd* list = OpenDrawer();
+    if (!list) return nullptr;
+    ShowSide(list, side);
+    if (!list->HasRowAt(card) || list->Kind() != side) {
+        ADD_FAILURE() << "no card " << card << " on side " << side;
+        return nullptr;
+    }
+    const QPoint at = CardCentre(list, card);
+    ClickAt(list, at);
+    Timed(step, "card double-click → estimate input", [&] { DoubleClickAt(list, at); },
+          [&] { return app->OpenKind() == kWorkAreaSekisanNyuuryoku && View<CSekisanNyuuryokuView>() &&
+                       View<CSekisanNyuuryokuView>()->Mode() == 1; });
+    return View<CSekisanNyuuryokuView>();
+}
+
+QString JourneyTest::PrintThroughPreview(const std::string& step, const std::string& fileName, int format)
+{
+    CSekisanNyuuryokuView* view = View<CSekisanNyuuryokuView>();
+    if (!view) {
+        ADD_FAILURE() << "no estimate input";
+        return {};
+    }
+    const QString pdf = QString::fromStdString((Home().parent_path() / fileName).string());
+    std::filesystem::remove(pdf.toStdString());
+    TestPrinterSpec spec;
+    spec.outputFile = pdf;
+    CInsatsuPrinter::App().SetTestPrinter(spec);
+
+    Timed(step, "印刷 → print window", [&] { MenuCommand(EstimateIds::kCmdPrint); }, [&] { return view->Mode() == 4; });
+    auto* w = dynamic_cast<CSekisanInsatsuWnd*>(view->Insatsu());
+    if (!w || view->Mode() != 4) {
+        ADD_FAILURE() << "no print window, mode " << view->Mode();
+        return {};
+    }
+    const QRect cell = w->FormatCellRect(format);
+    Timed(step, "format click", [&] { ClickAt(w, cell.center()); });
+    if (w->Model().Selected() != format) ADD_FAILURE() << "format " << format << " not selected";
+    Grab(step.substr(0, step.find(' ')) + "b-print-window");
+    Timed(step, "ﾌﾟﾚﾋﾞｭｰ", [&] { Click(w->Button(kIdPreview)); }, [&] { return view->Mode() == 5; });
+    auto* preview = dynamic_cast<CSekisanPreviewWnd*>(view->Preview());
+    if (!preview || view->Mode() != 5) {
+        ADD_FAILURE() << "no preview, mode " << view->Mode();
+        return {};
+    }
+    Grab(step.substr(0, step.find(' ')) + "c-preview");
+    dialogs.Answer([](QDialog& d) { Press(d, 1); });  // the page range: all pages
+    Timed(step, "印刷開始 → PDF written", [&] { Click(preview->Button(PrintingIds::kBtnPrintStart)); },
+          [&] { return std::filesystem::exists(pdf.toStdString()) && std::filesystem::file_size(pdf.toStdString()) > 0; });
+    printedPages_ = static_cast<int>(preview->PageCount());
+    CInsatsuPrinter::App().SetTestPrinter(std::nullopt);
+    // A printer that writes a file says where it went.
+    if (messages.Messages().size() != 1 ||
+        messages.Messages()[0].text != "印刷結果を「" + pdf.toStdString() + "」に保存しました。")
+        ADD_FAILURE() << "not the one message naming the file";
+    messages.Clear();
+    return pdf;
+}
+
+void JourneyTest::LeaveEstimateInput(const std::string& step)
+{
+    CSekisanNyuuryokuView* view = View<CSekisanNyuuryokuView>();
+    ASSERT_NE(view, nullptr);
+    if (view->Mode() == 5) {
+        auto* preview = dynamic_cast<CSekisanPreviewWnd*>(view->Preview());
+        ASSERT_NE(preview, nullptr);
+        Timed(step, "ﾌﾟﾚﾋﾞｭｰ終了", [&] { Click(preview->Button(PrintingIds::kBtnPreviewEnd)); },
+              [&] { return view->Mode() == 4; });
+        ASSERT_EQ(view->Mode(), 4);
+    }
+    if (view->Mode() == 4) {
+        auto* w = dynamic_cast<CSekisanInsatsuWnd*>(view->Insatsu());
+        ASSERT_NE(w, nullptr);
+        Timed(step, "印刷終了", [&] { Click(w->Button(kIdShuuryou)); }, [&] { return view->Mode() < 4; });
+        ASSERT_LT(view->Mode(), 4);
+    }
+    Timed(step, "積算入力の終了", [&] { MenuCommand(EstimateIds::kCmdEndWork); },
+          [&] { return app->OpenKind() != kWorkAreaSekisanNyuuryoku; });
+    ASSERT_NE(app->OpenKind(), kWorkAreaSekisanNyuuryoku);
+}
+
+JourneyTest::PdfFacts JourneyTest::ReadPdf(const QString& file)
+{
+    auto run = [](const QString& tool, const QStringList& args) {
+        QProcess p;
+        p.start(tool, args);
+        p.waitForFinished(30000);
+        return QString::fromUtf8(p.readAllStandardOutput());
+    };
+    PdfFacts f;
+    f.info = run(QStringLiteral("pdfinfo"), {file});
+    f.fonts = run(QStringLiteral("pdffonts"), {file});
+    f.text = formpdf::PdfText(file);
+    const auto m = QRegularExpression(QStringLiteral("Pages:\\s+(\\d+)")).match(f.info);
+    if (m.hasMatch()) f.pages = m.captured(1).toInt();
+    return f;
+}
+
+void JourneyTest::ExpectJapaneseFontsEmbedded(const PdfFacts& pdf)
+{
+    const QStringList lines = pdf.fonts.split(QChar('\n'), Qt::SkipEmptyParts);
+    ASSERT_GT(lines.size(), 2) << pdf.fonts.toStdString();
+    // The faces fontconfig knows for Japanese, without their blanks.
+    QStringList japaneseFaces;
+    {
+        QProcess p;
+        p.start(QStringLiteral("fc-list"), {QStringLiteral(":lang=ja"), QStringLiteral("family")});
+        p.waitForFinished(30000);
+        for (const QString& f : QString::fromUtf8(p.readAllStandardOutput()).split(QRegularExpression(QStringLiteral("[,\n]")), Qt::SkipEmptyParts))
+            if (f.trimmed().size() > 2) japaneseFaces << f.trimmed().remove(QChar(' '));
+    }
+    ASSERT_FALSE(japaneseFaces.isEmpty()) << "no Japanese font installed";
+    int japanese = 0;
+    for (qsizetype i = 2; i < lines.size(); ++i) {  // after the heading and its rule
+        const QString& line = lines[i];
+        // name type encoding emb sub uni object ID: the columns after the type are fixed words.
+        const QStringList cols = line.simplified().split(QChar(' '));
+        ASSERT_GE(cols.size(), 7) << line.toStdString();
+        EXPECT_EQ(cols[cols.size() - 5], QStringLiteral("yes")) << "not embedded: " << line.toStdString();
+        // A subset's name is its face's PostScript name behind a tag: "ABCDEF+IPAGothic".
+        const QString face = cols[0].section(QChar('+'), -1);
+        for (const QString& family : japaneseFaces)
+            if (face.startsWith(family)) {
+                ++japanese;
+                break;
+            }
+    }
+    EXPECT_GT(japanese, 0) << pdf.fonts.toStdString();
+}
+
+void JourneyTest::KeepPageImages(const QString& file, const std::string& name)
+{
+    QProcess p;
+    p.start(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("50"), QStringLiteral("-png"), file,
+                                         QString::fromStdString((GrabFolder() / name).string())});
+    p.waitForFinished(60000);
+    EXPECT_EQ(p.exitCode(), 0) << "pdftoppm " << file.toStdString();
+}
+
+std::vector<JourneyTest::PdfWord> JourneyTest::PdfWords(const QString& file, int page)
+{
+    QProcess p;
+    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), QStringLiteral("-f"), QString::number(page),
+                                          QStringLiteral("-l"), QString::number(page), file, QStringLiteral("-")});
+    p.waitForFinished(30000);
+    const QString html = QString::fromUtf8(p.readAllStandardOutput());
+    static const QRegularExpression word(QStringLiteral(
+        "<word xMin=\"([0-9.]+)\" yMin=\"([0-9.]+)\" xMax=\"([0-9.]+)\" yMax=\"([0-9.]+)\">([^<]*)</word>"));
+    std::vector<PdfWord> out;
+    for (auto it = word.globalMatch(html); it.hasNext();) {
+        const auto m = it.next();
+        out.push_back({m.captured(5), m.captured(1).toDouble(), m.captured(2).toDouble(), m.captured(3).toDouble(),
+                       m.captured(4).toDouble()});
+    }
+    return out;
+}
+
+void JourneyTest::AddOwnMaterials(const QString& major, const QString& middle, const std::vector<TypedMaterial>& materials)
+{
+    ASSERT_NO_FATAL_FAILURE(OpenFromMainMenu(903, 6));
+    auto* view = View<CBugakeZaiHoshuView>();
+    ASSERT_NE(view, nullptr);
+    ASSERT_TRUE(WaitUntil([&] { return view->Level() == 1; }));
+    QComboBox* tables = view->Bar()->TableCombo();
+    ASSERT_NO_FATAL_FAILURE(Pick(tables, tables->findData(1)));
+    ASSERT_TRUE(WaitUntil([&] { return view->MajorPane()->TableKind() == 1; }, 5000));
+    ASSERT_NO_FATAL_FAILURE(TypeInCell("set-up", view->MajorPane()->Grid(), 1, 1, major));
+    view->MajorPane()->Grid()->SetCurrentRow(1);
+    view->MajorPane()->Grid()->RunAction(CSpreadSheet::ActionActivateCell);
+    Timed("set-up", "open major", [&] { Click(view->MajorPane()->Button(3010)); }, [&] { return view->Level() == 2; });
+    ASSERT_EQ(view->Level(), 2);
+    ASSERT_NO_FATAL_FAILURE(TypeInCell("set-up", view->MiddlePane()->Grid(), 1, 1, middle));
+    view->MiddlePane()->Grid()->SetCurrentRow(1);
+    view->MiddlePane()->Grid()->RunAction(CSpreadSheet::ActionActivateCell);
+    Timed("set-up", "open middle", [&] { Click(view->MiddlePane()->Button(CBugakeZaiChuubunruiPane::kOpenButton)); },
+          [&] { return view->Level() == 3; });
+    ASSERT_EQ(view->Level(), 3);
+    auto* detail = view->findChild<CBugakeZaiShousaiPane*>();
+    ASSERT_NE(detail, nullptr);
+    const auto factor = [](int thousandths) { return QStringLiteral("%1.%2").arg(thousandths / 1000).arg(thousandths % 1000, 3, 10, QLatin1Char('0')); };
+    for (std::size_t i = 0; i < materials.size(); ++i) {
+        const TypedMaterial& m = materials[i];
+        const int row = int(i) + 1;
+        CSpreadSheet* g = detail->Grid();
+        ASSERT_NO_FATAL_FAILURE(TypeInCell("set-up", g, 1, row, m.name));
+        ASSERT_NO_FATAL_FAILURE(TypeInCell("set-up", g, 2, row, m.spec));
+        ASSERT_NO_FATAL_FAILURE(TypeInCell("set-up", g, 3, row, m.unit));
+        ASSERT_NO_FATAL_FAILURE(TypeInCell("set-up", g, 4, row, QString::number(m.listYen)));
+        ASSERT_NO_FATAL_FAILURE(TypeInCell("set-up", g, 5, row, QString::number(m.priceYen)));
+        ASSERT_NO_FATAL_FAILURE(TypeInCell("set-up", g, 6, row, QString::number(m.costYen)));
+        ASSERT_NO_FATAL_FAILURE(TypeInCell("set-up", g, 13, row, factor(m.factorThousandths)));
+    }
+    ASSERT_NO_FATAL_FAILURE(CloseWorkArea());
 }

@@ -13,12 +13,18 @@
 #include <vector>
 
 #include "shell/ui/SekisanApp.h"
+#include "shell/ui/ChildFrame.h"
 #include "support/RecordingMessageService.h"
 #include "support/ScriptedDialogs.h"
 #include "support/TestEnv.h"
 
+class QComboBox;
 class QWidget;
 class QPoint;
+class CSpreadSheet;
+class CSekisanIchiranWnd;
+class CSekisanNyuuryokuView;
+class CZairyouBrowseList;
 
 namespace JourneyMode {
 // Set by the main when it put the test on a virtual display with a window manager.
@@ -39,7 +45,8 @@ protected:
     void EndProgram();
     const std::filesystem::path& Home() const { return home_; }
 
-    // --- the user's hands -----------------------------------------------------------------
+public:
+    // --- the user's hands (free helpers of a road may use them too) -------------------------
     // Press and release over the centre of `w` (at `at` when given).
     static void Click(QWidget* w);
     static void ClickAt(QWidget* w, const QPoint& at);
@@ -53,6 +60,82 @@ protected:
     void OpenFromMainMenu(int button, int kind);
     // The work area's close command (900), back to the main menu.
     void CloseWorkArea();
+    // A click on the cell of a grid, as the mouse gives it.
+    static void ClickCell(CSpreadSheet* grid, int col, int row);
+    // A labour-rated material as the user types it into the master's grid.
+    struct TypedMaterial {
+        QString name, spec, unit;
+        std::int64_t listYen, priceYen, costYen;
+        int factorThousandths;  // labour factor in thousandths of a worker-day
+    };
+
+protected:
+
+    // The view of the open work area as `T`, or null.
+    template <class T>
+    T* View() const
+    {
+        return app && app->WorkAreaFrame() ? qobject_cast<T*>(app->WorkAreaFrame()->View()) : nullptr;
+    }
+    // A drop-down's entry picked as the user picks it: the list opened, the entry chosen.
+    static void Pick(QComboBox* combo, int index);
+    // Row `index` of a browse list (materials, categories) clicked, counted from its first
+    // visible row.
+    static void ClickListRow(CZairyouBrowseList* list, int index);
+    // Opens the cell for editing with a click and a key, types `text` (through the input
+    // method when it is not plain ASCII) and ends with Return.
+    void TypeInCell(const std::string& step, CSpreadSheet* grid, int col, int row, const QString& text);
+
+    // --- the office's set-up, through the windows -------------------------------------------
+    // The tax rate and whether quotations and invoices carry tax, in the initial settings.
+    void SetTax(int percent, bool quotationWithTax, bool invoiceWithTax);
+    // In the labour-rated master's own table (独自): a major and a middle category typed into
+    // their first rows, then the materials into the middle's rows. Back at the main menu.
+    void AddOwnMaterials(const QString& major, const QString& middle, const std::vector<TypedMaterial>& materials);
+    // A new customer through the customer master's dialog; its code.
+    int AddCustomer(const QString& name, const QString& reading, const QString& className);
+    // In the ledger (opened when not open): the cabinet named on its first use, a general
+    // drawer in slot 1 made on its first use and opened, then a new job with its number, name,
+    // method (radio 1162 labour-rated, 1161 unit, 1163 composite) and the customer at row
+    // `customerRow` of the picker, on side `side` of the list (0 quotations, 2 combined
+    // invoices, which have no method: radio 0). Stays in the drawer's list.
+    void NewJob(const QString& number, const QString& name, int methodRadio, int customerRow = 0, int side = 0);
+    // The card of the list whose job name is `name`; -1 when none.
+    static int CardOf(CSekisanIchiranWnd* list, const QString& name);
+    // The list of the ledger's drawer in slot 1, opened from wherever the program is.
+    CSekisanIchiranWnd* OpenDrawer();
+    // The ledger's list switched to a side (0 quotations, 1 invoices) as the user picks it.
+    void ShowSide(CSekisanIchiranWnd* list, int side, bool filled = true);
+    static QPoint CardCentre(CSekisanIchiranWnd* list, int card);
+    // The job of card `card` on side `side` opened into the estimate input.
+    CSekisanNyuuryokuView* OpenJobFromLedger(const std::string& step, int side = 0, int card = 0);
+    // The running estimate input in print mode, format `format` of its list printed through
+    // the preview to a PDF beside the data folder; back to the composition is left to the
+    // caller. The pages printed land in printedPages_.
+    QString PrintThroughPreview(const std::string& step, const std::string& fileName, int format);
+    // Leaves print mode and the estimate input (saving); back in the ledger's list.
+    void LeaveEstimateInput(const std::string& step);
+
+public:
+    // --- printed files (free helpers may use them too) -------------------------------------------
+    struct PdfFacts {
+        QString info, fonts, text;
+        int pages = -1;
+    };
+    // What a PDF holds, as the poppler tools read it (the text without blanks).
+    static PdfFacts ReadPdf(const QString& file);
+    // Every font of the file embedded, and among them the Japanese ones the text was drawn in.
+    static void ExpectJapaneseFontsEmbedded(const PdfFacts& pdf);
+    // The pages as images (pdftoppm, 50 dpi) in the grab folder, <name>-<n>.png, for the eye.
+    static void KeepPageImages(const QString& file, const std::string& name);
+    // The words of page `page` (1-based) with their boxes in points, as pdftotext -bbox reads them.
+    struct PdfWord {
+        QString text;
+        double xMin, yMin, xMax, yMax;
+    };
+    static std::vector<PdfWord> PdfWords(const QString& file, int page);
+
+protected:
 
     // --- timings, grabs, messages ---------------------------------------------------------
     // Runs `input` and returns once `done` holds and the paints it caused are delivered; the
@@ -70,6 +153,7 @@ protected:
     RecordingMessageService messages;
     ScriptedDialogs dialogs;
     std::unique_ptr<CSekisanApp> app;
+    int printedPages_ = 0;
 
 private:
     struct Timing {
