@@ -1,0 +1,334 @@
+// The unit method end to end on a fresh data folder, through the program's windows: labour-rated
+// materials typed, the unit master's work field, group and two symbols drawn in their editors,
+// each unit made from a material with its composition; a unit-method job picking both units,
+// a rate expense, the summary with tax, and the quotation printed to PDF. Every figure checked
+// is worked out here from what was typed.
+#include <QComboBox>
+#include <QLocale>
+#include <QTest>
+
+#include "JourneyFixture.h"
+#include "common/SoukatuGyou.h"
+#include "common/TantaiKekkaRec.h"
+#include "common/WorkAreaKinds.h"
+#include "common/ui/PaneButton.h"
+#include "common/ui/SpreadSheet.h"
+#include "estimate/KoumokuPaneState.h"
+#include "estimate/keihi/ui/KeihiSheets.h"
+#include "estimate/soukatu/SoukatuSekisan.h"
+#include "estimate/soukatu/ui/KoujiSoukatuPane.h"
+#include "estimate/soukatu/ui/SoukatuSekisanSheet.h"
+#include "estimate/tantai/ui/TantaiHiroidashiSheet.h"
+#include "estimate/tantai/ui/TantaiPalettes.h"
+#include "estimate/tantai/ui/TantaiSekisanSheet.h"
+#include "estimate/tantai/ui/TantaiShousaiDlg.h"
+#include "estimate/ui/KoujiKoumokuPane.h"
+#include "estimate/ui/KoujiKouseiPane.h"
+#include "estimate/ui/KoujiNaviWnd.h"
+#include "estimate/ui/SekisanNyuuryokuView.h"
+#include "materials/bugake/ui/ZairyouBrowseList.h"
+#include "materials/unit/ui/KoujiBunyaPane.h"
+#include "materials/unit/ui/SymbolControls.h"
+#include "materials/unit/ui/TantaiGroupPane.h"
+#include "materials/unit/ui/TantaiShousaiPane.h"
+#include "materials/unit/ui/TantaiSymbolPane.h"
+#include "materials/unit/ui/TantaiZaiHoshuView.h"
+#include "platform/Cp932.h"
+#include "settings/ui/KeihiListWnd.h"
+#include "support/PackedValue.h"
+
+namespace {
+
+constexpr std::int64_t kScale = 10'000;
+constexpr int kTaxPercent = 10;
+
+const std::vector<JourneyTest::TypedMaterial> kMaterials = {
+    {QStringLiteral("ＬＥＤダウンライト"), QStringLiteral("φ100"), QStringLiteral("台"), 12000, 8000, 5600, 250},
+    {QStringLiteral("スイッチボックス"), QStringLiteral("1個用"), QStringLiteral("個"), 300, 150, 100, 50},
+    {QStringLiteral("ＶＶＦケーブル"), QStringLiteral("1.6mm-2C"), QStringLiteral("m"), 220, 110, 88, 30},
+};
+
+// A unit: its symbol's name, the material its unit row is taken from, the cost and standard
+// price typed over it, and the embedded composition (material, quantity in hundredths).
+struct Unit {
+    QString symbol;
+    int material;
+    std::int64_t costYen, priceYen;
+    std::vector<std::pair<int, int>> composition;
+};
+const Unit kUnits[] = {
+    {QStringLiteral("ダウンライト"), 0, 6800, 9800, {{0, 100}, {1, 100}, {2, 300}}},
+    {QStringLiteral("片切スイッチ"), 1, 900, 1500, {{1, 100}, {2, 550}}},
+};
+
+const QString kCustomer = QStringLiteral("有限会社北星商事");
+const QString kJobName = QStringLiteral("北星ビル照明改修工事");
+const QString kItemName = QStringLiteral("照明設備");
+constexpr int kPicked[] = {12, 8};  // how many of each unit the job takes
+constexpr int kZatsuzaiPercent = 5;
+
+std::int64_t RoundDiv(std::int64_t n, std::int64_t d) { return (2 * n + d) / (2 * d); }
+QString Grouped(std::int64_t yen) { return QLocale(QLocale::English).toString(qlonglong(yen)); }
+
+// The unit result: each unit's quantity × its standard price, the 雑材消耗品 rate on the
+// material total rounded to yen; the summary's tax on it cut to whole yen.
+struct Figures {
+    std::int64_t units[2] = {}, materials = 0, zatsuzai = 0, item = 0, tax = 0, total = 0;
+};
+Figures Expected()
+{
+    Figures f;
+    for (int i = 0; i < 2; ++i) {
+        f.units[i] = kPicked[i] * kUnits[i].priceYen;
+        f.materials += f.units[i];
+    }
+    f.zatsuzai = RoundDiv(f.materials * kZatsuzaiPercent, 100);
+    f.item = f.materials + f.zatsuzai;
+    f.tax = f.item * kTaxPercent / 100;
+    f.total = f.item + f.tax;
+    return f;
+}
+
+class UnitMethodJourney : public JourneyTest {
+protected:
+    void BuildUnitMaster();
+    void MakeUnit(CTantaiZaiHoshuView* view, int frame, const Unit& unit);
+    void PriceTheJob();
+};
+
+// Draws a small cross into a figure editor: what the symbol will look like on the palettes.
+void DrawCross(CSymbolEdit* editor)
+{
+    ASSERT_NE(editor, nullptr);
+    for (int i = 2; i < 14; ++i) {
+        JourneyTest::ClickAt(editor, editor->CellRect(i, i).center());
+        JourneyTest::ClickAt(editor, editor->CellRect(15 - i, i).center());
+    }
+}
+
+void UnitMethodJourney::MakeUnit(CTantaiZaiHoshuView* view, int frame, const Unit& unit)
+{
+    CTantaiSymbolPane* symbols = view->SymbolPane();
+    const SlotGrid& grid = symbols->Grid();
+    const QPoint at(grid.CellLeft(frame) + 30, grid.CellTop(frame, symbols->FirstRow()) + 30);
+    // A double-click on an empty frame: the symbol editor, its figure drawn, its name typed.
+    dialogs.Answer([&](QDialog& d) {
+        ASSERT_NO_FATAL_FAILURE(DrawCross(Child<CSymbolEdit>(&d, 1212)));
+        SetText(d, 1043, unit.symbol);
+        if (frame == 0) Grab("1b-symbol-editor", &d);
+        Press(d, 1);
+    });
+    Timed("1 unit master", "symbol frame double-click", [&] { DoubleClickAt(symbols->Palette(), at); },
+          [&] { return symbols->Rows().Holds(frame + 1); });
+    ASSERT_TRUE(symbols->Rows().Holds(frame + 1)) << "symbol not made";
+    ClickAt(symbols->Palette(), at);
+    Timed("1 unit master", "単体詳細に進む", [&] { Click(symbols->Button(3123)); }, [&] { return view->ShownPane() == 4; });
+    ASSERT_EQ(view->ShownPane(), 4);
+    CTantaiShousaiPane* pane = view->ShousaiPane();
+
+    // The unit row from the own table's material, its cost and standard price typed over.
+    ASSERT_NO_FATAL_FAILURE(Pick(pane->TableCombo(), pane->TableCombo()->findData(1)));
+    ASSERT_NO_FATAL_FAILURE(ClickCell(pane->UnitGrid(), 1, 1));
+    ASSERT_EQ(pane->Target(), 1);
+    ASSERT_NO_FATAL_FAILURE(ClickListRow(pane->List(1103), 0));
+    ASSERT_NO_FATAL_FAILURE(ClickListRow(pane->List(1104), 0));
+    ASSERT_NO_FATAL_FAILURE(ClickListRow(pane->List(1105), unit.material));
+    ASSERT_EQ(pane->UnitGrid()->GetCellValue(1, 1), kMaterials[std::size_t(unit.material)].name);
+    ASSERT_NO_FATAL_FAILURE(TypeInCell("1 unit master", pane->UnitGrid(), 4, 1, QString::number(unit.costYen)));
+    ASSERT_NO_FATAL_FAILURE(TypeInCell("1 unit master", pane->UnitGrid(), 5, 1, QString::number(unit.priceYen)));
+
+    // The embedded composition's first category: each material, its quantity typed.
+    for (std::size_t r = 0; r < unit.composition.size(); ++r) {
+        const auto [material, hundredths] = unit.composition[r];
+        ASSERT_NO_FATAL_FAILURE(ClickCell(pane->KouseiGrid(), 1, int(r) + 1));
+        ASSERT_EQ(pane->Target(), 2);
+        ASSERT_NO_FATAL_FAILURE(ClickListRow(pane->List(1105), material));
+        ASSERT_EQ(pane->KouseiGrid()->GetCellValue(1, int(r) + 1), kMaterials[std::size_t(material)].name);
+        if (hundredths != 100) {
+            ASSERT_NO_FATAL_FAILURE(TypeInCell("1 unit master", pane->KouseiGrid(), 3, int(r) + 1,
+                                               QString::number(hundredths / 100.0, 'f', 2)));
+        }
+    }
+    if (frame == 0) Grab("1c-unit-detail");
+    Timed("1 unit master", "単体シンボルに戻る", [&] { Click(pane->Button(3125)); }, [&] { return view->ShownPane() == 3; });
+    ASSERT_EQ(view->ShownPane(), 3);
+}
+
+// The unit master from nothing: a work field, a group drawn in its dialog, two symbols with
+// their units.
+void UnitMethodJourney::BuildUnitMaster()
+{
+    ASSERT_NO_FATAL_FAILURE(OpenFromMainMenu(904, kWorkAreaTantaiZaiHoshu));
+    auto* view = View<CTantaiZaiHoshuView>();
+    ASSERT_NE(view, nullptr);
+    ASSERT_TRUE(WaitUntil([&] { return view->ShownPane() == 1; }));
+    CKoujiBunyaPane* fields = view->KoujiBunyaPane();
+    ASSERT_NO_FATAL_FAILURE(TypeInCell("1 unit master", fields->Grid(), 1, 1, QStringLiteral("電灯設備")));
+    Timed("1 unit master", "単体ｸﾞﾙｰﾌﾟに進む", [&] { Click(fields->Button(CKoujiBunyaPane::kOpenButton)); },
+          [&] { return view->ShownPane() == 2; });
+    ASSERT_EQ(view->ShownPane(), 2);
+
+    CTantaiGroupPane* groups = view->GroupPane();
+    const QPoint slot(groups->Grid().CellLeft(0) + 30, groups->Grid().CellTop(0, groups->FirstRow()) + 30);
+    dialogs.Answer([&](QDialog& d) {
+        ASSERT_NO_FATAL_FAILURE(DrawCross(Child<CSymbolEdit>(&d, 1212)));
+        SetText(d, 1008, QStringLiteral("照明"));
+        Grab("1a-group-dialog", &d);
+        Press(d, 1);
+    });
+    Timed("1 unit master", "group slot double-click", [&] { DoubleClickAt(groups->Palette(), slot); },
+          [&] { return groups->Rows().Holds(1); });
+    ASSERT_TRUE(groups->Rows().Holds(1));
+    ClickAt(groups->Palette(), slot);
+    Timed("1 unit master", "単体ｼﾝﾎﾞﾙに進む", [&] { Click(groups->Button(3121)); }, [&] { return view->ShownPane() == 3; });
+    ASSERT_EQ(view->ShownPane(), 3);
+    for (int i = 0; i < 2; ++i) ASSERT_NO_FATAL_FAILURE(MakeUnit(view, i, kUnits[i]));
+    Grab("1d-symbols");
+    ASSERT_NO_FATAL_FAILURE(CloseWorkArea());
+    ExpectNoMessages("unit master");
+}
+
+void UnitMethodJourney::PriceTheJob()
+{
+    using namespace KoumokuCmd;
+    CSekisanNyuuryokuView* view = OpenJobFromLedger("1 job");
+    ASSERT_NE(view, nullptr);
+    auto* kousei = dynamic_cast<CKoujiKouseiPane*>(view->Kousei());
+    ASSERT_NE(kousei, nullptr);
+    ASSERT_NO_FATAL_FAILURE(TypeInCell("1 job", kousei->Grid(), 2, 1, kItemName));
+    kousei->Grid()->SetCurrentCol(2);
+    kousei->Grid()->SetCurrentRow(1);
+    kousei->Grid()->RunAction(CSpreadSheet::ActionActivateCell);
+    Timed("1 job", "開く item", [&] { Click(kousei->Button(CKoujiKouseiPane::kOpenItem)); }, [&] { return view->Mode() == 2; });
+    ASSERT_EQ(view->Mode(), 2);
+    auto* pane = dynamic_cast<CKoujiKoumokuPane*>(view->Koumoku());
+    ASSERT_NE(pane, nullptr);
+    // The navigator starts on the labour-rated family; 切替 turns it to the job's own.
+    Timed("1 job", "切替 → unit result", [&] { Click(view->Navi()->KirikaeButton()); },
+          [&] { return pane->State() == KoumokuState::kTantaiSekisan; });
+    ASSERT_EQ(pane->State(), KoumokuState::kTantaiSekisan);
+
+    Timed("1 job", "材料 → pick-up", [&] { Click(pane->Button(kZairyou)); }, [&] { return pane->State() == 5; });
+    ASSERT_EQ(pane->State(), 5);
+    auto* sheet = dynamic_cast<CTantaiHiroidashiSheet*>(pane->SheetOf(5));
+    ASSERT_NE(sheet, nullptr);
+    CKoujiBunyaSlctWnd* panel = sheet->Selector();
+    ASSERT_TRUE(WaitUntil([&] { return panel->isVisible(); }));
+    CFigurePalette* groups = panel->Groups();
+    ClickAt(groups, QPoint(groups->Geometry().FigureLeft(0) + 20, groups->Geometry().FigureTop(0, groups->TopRow()) + 20));
+    ASSERT_EQ(panel->Mode(), 1);
+    for (int i = 0; i < 2; ++i) {
+        // The symbol's click opens the unit's detail; OK takes it as a pick-up row.
+        dialogs.Answer([&](QDialog& d) {
+            if (i == 0) Grab("1e-unit-pick", &d);
+            auto* ok = d.findChild<CPaneButton*>(QString::number(CTantaiShousaiDlg::kOkId));
+            ASSERT_NE(ok, nullptr);
+            Click(ok);
+            ASSERT_TRUE(WaitUntil([&] { return !d.isVisible(); }, 3000));
+        });
+        CFigurePalette* symbols = panel->Symbols();
+        Timed("1 job", "symbol click → detail → row", [&] {
+            ClickAt(symbols, QPoint(symbols->Geometry().FigureLeft(i) + 20, symbols->Geometry().FigureTop(i, symbols->TopRow()) + 20));
+        }, [&] { return sheet->Table().IsUsed(i + 1); });
+        ASSERT_TRUE(sheet->Table().IsUsed(i + 1)) << "unit " << i << " not picked";
+        ASSERT_NO_FATAL_FAILURE(TypeInCell("1 job", sheet->Grid(), 4, i + 1, QString::number(kPicked[i])));
+    }
+    Grab("1f-pick-up");
+
+    // The rate expense on the unit side: 雑材消耗品 from the expense list, its rate typed.
+    Timed("1 job", "経費 → expenses", [&] { Click(pane->Button(kKeihi)); }, [&] { return pane->State() == 6; });
+    ASSERT_EQ(pane->State(), 6);
+    CKeihiHiroiSheet* keihi = pane->KeihiSheet(6);
+    ASSERT_NE(keihi, nullptr);
+    CKeihiListWnd* rates = keihi->List(0);
+    int entry = -1;
+    for (int e = 0; e < rates->EntryCount(); ++e)
+        if (SjisFieldText(rates->Entries()[std::size_t(e)].name) == Utf8ToCp932("雑材消耗品").value()) entry = e;
+    ASSERT_GE(entry, 0);
+    const QRect r = rates->ListRect();
+    ClickAt(rates, QPoint(r.left() + 20, r.top() + (entry - rates->FirstVisibleRow()) * rates->RowHeight() + rates->RowHeight() / 2));
+    ASSERT_NO_FATAL_FAILURE(TypeInCell("1 job", keihi->Grid(), 4, 1, QString::number(kZatsuzaiPercent)));
+    Grab("1g-expense");
+    Timed("1 job", "経費 → result", [&] { Click(pane->Button(kKeihi)); }, [&] { return pane->State() == 4; });
+    ASSERT_EQ(pane->State(), 4);
+
+    // The unit result sheet: each unit at quantity × standard price, the rate expense, 合計.
+    auto* result = dynamic_cast<CTantaiSekisanSheet*>(pane->SheetOf(4));
+    ASSERT_NE(result, nullptr);
+    const Figures want = Expected();
+    int unitRows = 0;
+    std::int64_t expense = -1;
+    for (int row = 1; row <= result->Table().LastUsedRow(); ++row) {
+        const TantaiKekkaRec& k = result->Table().Row(row);
+        if (Val(k.kind) == kTantaiZairyou) {
+            ASSERT_LT(unitRows, 2);
+            EXPECT_EQ(Val(k.uriKingaku), want.units[unitRows] * kScale) << "unit row " << row;
+            ++unitRows;
+        } else if (Val(k.kind) == kTantaiKeihi || Val(k.kind) == 2) {
+            expense = Val(k.uriKingaku) / kScale;
+        }
+    }
+    EXPECT_EQ(unitRows, 2);
+    EXPECT_EQ(expense, want.zatsuzai);
+    EXPECT_EQ(result->Table().GrandUri(), want.item * kScale);
+    EXPECT_EQ(Val(kousei->Model().Row(1).resultMitsumori), want.item * kScale);
+    Grab("1h-unit-result");
+    Timed("1 job", "戻る → composition", [&] { Click(pane->Button(kModoru)); }, [&] { return view->Mode() == 1; });
+
+    // The summary: 積算 takes the item; the tax on it; 合計.
+    Timed("1 job", "総括", [&] { Click(kousei->Button(CKoujiKouseiPane::kSoukatu)); }, [&] { return view->Mode() == 3; });
+    ASSERT_EQ(view->Mode(), 3);
+    auto* soukatu = dynamic_cast<CKoujiSoukatuPane*>(view->Soukatu());
+    ASSERT_NE(soukatu, nullptr);
+    Timed("1 job", "積算 (summary)", [&] { Click(soukatu->Button(CSoukatuSekisanSheet::kSekisan)); });
+    std::int64_t item = -1, tax = -1, total = -1;
+    const SoukatuSekisan& m = soukatu->Sheet()->Model();
+    for (int row = 1; row <= kSoukatuRows; ++row) {
+        const SoukatuGyouRec& g = m.Row(row);
+        const std::int64_t yen = Val(g.amount[2]) / kScale;  // 見積 of the unit pair
+        if (g.kind == kSoukatuKoumoku) item = yen;
+        else if (g.kind == kSoukatuRitsu) tax = yen;
+        else if (g.kind == kSoukatuGoukei && RowInt32(g, kSoukatuGoukeiType) == kGoukeiGoukei) total = yen;
+    }
+    EXPECT_EQ(item, want.item);
+    EXPECT_EQ(tax, want.tax);
+    EXPECT_EQ(total, want.total);
+    Grab("1i-summary");
+    ExpectNoMessages("unit job");
+}
+
+TEST_F(UnitMethodJourney, UnitMasterToAPricedQuotation)
+{
+    ASSERT_NO_FATAL_FAILURE(StartProgram());
+    ASSERT_NO_FATAL_FAILURE(SetTax(kTaxPercent, true, true));
+    ASSERT_NO_FATAL_FAILURE(AddOwnMaterials(QStringLiteral("電気材料"), QStringLiteral("照明・配線"), kMaterials));
+    AddCustomer(kCustomer, QStringLiteral("ﾎｸｾｲｼｮｳｼﾞ"), QStringLiteral("民間"));
+    ASSERT_FALSE(HasFatalFailure());
+    ExpectNoMessages("set-up");
+    {
+        SCOPED_TRACE("unit master");
+        ASSERT_NO_FATAL_FAILURE(BuildUnitMaster());
+    }
+    ASSERT_NO_FATAL_FAILURE(NewJob(QStringLiteral("T-0001"), kJobName, 1161));
+    {
+        SCOPED_TRACE("unit job");
+        ASSERT_NO_FATAL_FAILURE(PriceTheJob());
+    }
+    {
+        SCOPED_TRACE("quotation");
+        const QString pdf = PrintThroughPreview("1 quotation", "単体見積書.pdf", 0);
+        ASSERT_FALSE(pdf.isEmpty());
+        const PdfFacts facts = ReadPdf(pdf);
+        EXPECT_EQ(facts.pages, printedPages_);
+        ASSERT_NO_FATAL_FAILURE(ExpectJapaneseFontsEmbedded(facts));
+        for (const QString& text : {kCustomer, kJobName, kItemName, kUnits[0].symbol})
+            EXPECT_TRUE(facts.text.contains(text)) << text.toStdString() << " not in:\n" << facts.text.toStdString();
+        EXPECT_TRUE(facts.text.contains(Grouped(Expected().total))) << "total " << Grouped(Expected().total).toStdString()
+                                                                    << " not in:\n" << facts.text.toStdString();
+        KeepPageImages(pdf, "1-quotation");
+        ASSERT_NO_FATAL_FAILURE(LeaveEstimateInput("1 quotation"));
+        ExpectNoMessages("quotation");
+    }
+}
+
+}  // namespace
