@@ -866,15 +866,7 @@ void FirstJourney::Step6_EstimateInput()
             Timed("6 estimate", "経費 → expenses", [&] { Click(pane->Button(kKeihi)); }, [&] { return pane->State() == 3; });
             ASSERT_EQ(pane->State(), 3);
             CKeihiHiroiSheet& keihi = *pane->KeihiSheet(3);
-            CKeihiListWnd* rates = keihi.List(0);
-            int entry = -1;
-            for (int e = 0; e < rates->EntryCount(); ++e)
-                if (SjisFieldText(rates->Entries()[std::size_t(e)].name) == Sjis("雑材消耗品")) entry = e;
-            ASSERT_GE(entry, 0);
-            const QRect r = rates->ListRect();
-            Timed("6 estimate", "expense click", [&] {
-                ClickAt(rates, QPoint(r.left() + 20, r.top() + (entry - rates->FirstVisibleRow()) * rates->RowHeight() + rates->RowHeight() / 2));
-            });
+            ASSERT_NO_FATAL_FAILURE(ClickExpense("6 estimate", keihi.List(0), QStringLiteral("雑材消耗品")));
             ASSERT_NO_FATAL_FAILURE(TypeInCell("6 estimate", keihi.Grid(), 4, 1, QString::number(item.zatsuzaiPercent)));
             if (i == 0) Grab("6d-expense");
             Timed("6 estimate", "経費 → result", [&] { Click(pane->Button(kKeihi)); }, [&] { return pane->State() == 1; });
@@ -901,15 +893,7 @@ void FirstJourney::Step6_EstimateInput()
           [&] { return soukatu->KeihiSheet()->Widget()->isVisible(); });
     auto* keihi = dynamic_cast<CKeihiHiroiSheet*>(soukatu->KeihiSheet());
     ASSERT_NE(keihi, nullptr);
-    CKeihiListWnd* rates = keihi->List(0);
-    int entry = -1;
-    for (int e = 0; e < rates->EntryCount(); ++e)
-        if (SjisFieldText(rates->Entries()[std::size_t(e)].name) == Sjis(kGenba)) entry = e;
-    ASSERT_GE(entry, 0);
-    const QRect r = rates->ListRect();
-    Timed("6 estimate", "expense click (summary)", [&] {
-        ClickAt(rates, QPoint(r.left() + 20, r.top() + (entry - rates->FirstVisibleRow()) * rates->RowHeight() + rates->RowHeight() / 2));
-    });
+    ASSERT_NO_FATAL_FAILURE(ClickExpense("6 estimate", keihi->List(0), kGenba));
     ASSERT_NO_FATAL_FAILURE(TypeInCell("6 estimate", keihi->Grid(), 4, 1, QString::number(kGenbaPercent)));
     Grab("6f-summary-expense");
     Timed("6 estimate", "経費入力終了", [&] { Click(soukatu->Button(CKoujiSoukatuPane::kKeihiToggle)); },

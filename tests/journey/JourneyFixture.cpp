@@ -47,6 +47,7 @@
 #include "materials/bugake/ui/ZairyouBrowseList.h"
 #include "printing/ui/InsatsuPrinter.h"
 #include "settings/ui/KankyouSetteiView.h"
+#include "settings/ui/KeihiListWnd.h"
 #include "settings/ui/ShokiSetteiWnd.h"
 #include "settings/ui/ZeiSetteiPane.h"
 #include "support/FormPdf.h"
@@ -320,6 +321,20 @@ void JourneyTest::ClickListRow(CZairyouBrowseList* list, int index)
     ASSERT_NE(list, nullptr);
     const QRect r = list->ListRect();
     ClickAt(list, QPoint(r.left() + 20, r.top() + index * list->RowHeight() + list->RowHeight() / 2));
+}
+
+void JourneyTest::ClickExpense(const std::string& step, CKeihiListWnd* list, const QString& name)
+{
+    ASSERT_NE(list, nullptr);
+    const std::string want = Utf8ToCp932(name.toStdString()).value_or(std::string());
+    int entry = -1;
+    for (int e = 0; e < list->EntryCount(); ++e)
+        if (SjisFieldText(list->Entries()[std::size_t(e)].name) == want) entry = e;
+    ASSERT_GE(entry, 0) << "no expense " << name.toStdString();
+    const QRect r = list->ListRect();
+    Timed(step, "expense click", [&] {
+        ClickAt(list, QPoint(r.left() + 20, r.top() + (entry - list->FirstVisibleRow()) * list->RowHeight() + list->RowHeight() / 2));
+    });
 }
 
 void JourneyTest::TypeInCell(const std::string& step, CSpreadSheet* grid, int col, int row, const QString& text)

@@ -25,6 +25,7 @@ class CSpreadSheet;
 class CSekisanIchiranWnd;
 class CSekisanNyuuryokuView;
 class CZairyouBrowseList;
+class CKeihiListWnd;
 
 namespace JourneyMode {
 // Set by the main when it put the test on a virtual display with a window manager.
@@ -82,6 +83,8 @@ protected:
     // Row `index` of a browse list (materials, categories) clicked, counted from its first
     // visible row.
     static void ClickListRow(CZairyouBrowseList* list, int index);
+    // The entry named `name` of an expense list clicked (the list scrolled as it stands).
+    void ClickExpense(const std::string& step, CKeihiListWnd* list, const QString& name);
     // Opens the cell for editing with a click and a key, types `text` (through the input
     // method when it is not plain ASCII) and ends with Return.
     void TypeInCell(const std::string& step, CSpreadSheet* grid, int col, int row, const QString& text);

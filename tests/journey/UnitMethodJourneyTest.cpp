@@ -240,13 +240,7 @@ void UnitMethodJourney::PriceTheJob()
     ASSERT_EQ(pane->State(), 6);
     CKeihiHiroiSheet* keihi = pane->KeihiSheet(6);
     ASSERT_NE(keihi, nullptr);
-    CKeihiListWnd* rates = keihi->List(0);
-    int entry = -1;
-    for (int e = 0; e < rates->EntryCount(); ++e)
-        if (SjisFieldText(rates->Entries()[std::size_t(e)].name) == Utf8ToCp932("雑材消耗品").value()) entry = e;
-    ASSERT_GE(entry, 0);
-    const QRect r = rates->ListRect();
-    ClickAt(rates, QPoint(r.left() + 20, r.top() + (entry - rates->FirstVisibleRow()) * rates->RowHeight() + rates->RowHeight() / 2));
+    ASSERT_NO_FATAL_FAILURE(ClickExpense("1 job", keihi->List(0), QStringLiteral("雑材消耗品")));
     ASSERT_NO_FATAL_FAILURE(TypeInCell("1 job", keihi->Grid(), 4, 1, QString::number(kZatsuzaiPercent)));
     Grab("1g-expense");
     Timed("1 job", "経費 → result", [&] { Click(pane->Button(kKeihi)); }, [&] { return pane->State() == 4; });
