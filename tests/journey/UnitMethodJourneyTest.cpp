@@ -315,7 +315,10 @@ TEST_F(UnitMethodJourney, UnitMasterToAPricedQuotation)
         const PdfFacts facts = ReadPdf(pdf);
         EXPECT_EQ(facts.pages, printedPages_);
         ASSERT_NO_FATAL_FAILURE(ExpectJapaneseFontsEmbedded(facts));
-        for (const QString& text : {kCustomer, kJobName, kItemName, kUnits[0].symbol})
+        // Each unit row under the name its unit took from the material, with its amount.
+        for (const QString& text : {kCustomer, kJobName, kItemName, kMaterials[std::size_t(kUnits[0].material)].name,
+                                    kMaterials[std::size_t(kUnits[1].material)].name, Grouped(Expected().units[0]),
+                                    Grouped(Expected().units[1]), Grouped(Expected().zatsuzai)})
             EXPECT_TRUE(facts.text.contains(text)) << text.toStdString() << " not in:\n" << facts.text.toStdString();
         EXPECT_TRUE(facts.text.contains(Grouped(Expected().total))) << "total " << Grouped(Expected().total).toStdString()
                                                                     << " not in:\n" << facts.text.toStdString();
