@@ -83,12 +83,8 @@ void CombinedInvoiceJourney::PriceAndPost(const Job& job)
     ASSERT_NE(view, nullptr);
     auto* kousei = dynamic_cast<CKoujiKouseiPane*>(view->Kousei());
     ASSERT_NO_FATAL_FAILURE(TypeInCell("3 jobs", kousei->Grid(), 2, 1, job.item));
-    kousei->Grid()->SetCurrentCol(2);
-    kousei->Grid()->SetCurrentRow(1);
-    kousei->Grid()->RunAction(CSpreadSheet::ActionActivateCell);
-    Timed("3 jobs", "開く item", [&] { Click(kousei->Button(CKoujiKouseiPane::kOpenItem)); }, [&] { return view->Mode() == 2; });
-    ASSERT_EQ(view->Mode(), 2);
-    auto* pane = dynamic_cast<CKoujiKoumokuPane*>(view->Koumoku());
+    CKoujiKoumokuPane* pane = OpenItem("3 jobs", 1);
+    ASSERT_NE(pane, nullptr);
     Timed("3 jobs", "材料 → take-off", [&] { Click(pane->Button(kZairyou)); }, [&] { return pane->State() == 2; });
     ASSERT_EQ(pane->State(), 2);
     CHiroidashiSheet& hiroi = *pane->BugakeHiroi();

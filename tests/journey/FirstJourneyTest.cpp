@@ -785,13 +785,7 @@ void FirstJourney::Step6_EstimateInput()
     for (int i = 0; i < int(std::size(kItems)); ++i) {
         const JobItem& item = kItems[i];
         SCOPED_TRACE(item.name.toStdString());
-        kousei->Grid()->SetCurrentCol(2);
-        kousei->Grid()->SetCurrentRow(i + 1);
-        kousei->Grid()->RunAction(CSpreadSheet::ActionActivateCell);
-        Timed("6 estimate", "開く item " + std::to_string(i + 1), [&] { Click(kousei->Button(CKoujiKouseiPane::kOpenItem)); },
-              [&] { return view->Mode() == 2; });
-        ASSERT_EQ(view->Mode(), 2);
-        auto* pane = dynamic_cast<CKoujiKoumokuPane*>(view->Koumoku());
+        CKoujiKoumokuPane* pane = OpenItem("6 estimate", i + 1);
         ASSERT_NE(pane, nullptr);
         ASSERT_NE(pane->BugakeKekka(), nullptr);
 
@@ -924,12 +918,7 @@ void FirstJourney::Step7_SaveCloseReopen()
         EXPECT_EQ(Val(kousei->Model().Row(i + 1).bugakeMitsumori), FiguresOf(kItems[i]).total * kScale);
     }
     for (int i = 0; i < int(std::size(kItems)); ++i) {
-        kousei->Grid()->SetCurrentCol(2);
-        kousei->Grid()->SetCurrentRow(i + 1);
-        kousei->Grid()->RunAction(CSpreadSheet::ActionActivateCell);
-        Click(kousei->Button(CKoujiKouseiPane::kOpenItem));
-        ASSERT_TRUE(WaitUntil([&] { return view->Mode() == 2; }));
-        auto* pane = dynamic_cast<CKoujiKoumokuPane*>(view->Koumoku());
+        CKoujiKoumokuPane* pane = OpenItem("7 reopen", i + 1);
         ASSERT_NE(pane, nullptr);
         ASSERT_NO_FATAL_FAILURE(CheckItem(pane, kItems[i]));
         Click(pane->Button(kModoru));

@@ -32,6 +32,8 @@
 #include "customers/ui/TokuisakiListCtrl.h"
 #include "customers/ui/TokuisakiSentakuDlg.h"
 #include "estimate/ui/EstimateIds.h"
+#include "estimate/ui/KoujiKoumokuPane.h"
+#include "estimate/ui/KoujiKouseiPane.h"
 #include "estimate/print/InsatsuWndModel.h"
 #include "estimate/ui/SekisanInsatsuWnd.h"
 #include "estimate/ui/SekisanNyuuryokuView.h"
@@ -533,6 +535,24 @@ CSekisanNyuuryokuView* JourneyTest::OpenJobFromLedger(const std::string& step, i
           [&] { return app->OpenKind() == kWorkAreaSekisanNyuuryoku && View<CSekisanNyuuryokuView>() &&
                        View<CSekisanNyuuryokuView>()->Mode() == 1; });
     return View<CSekisanNyuuryokuView>();
+}
+
+CKoujiKoumokuPane* JourneyTest::OpenItem(const std::string& step, int row)
+{
+    CSekisanNyuuryokuView* view = View<CSekisanNyuuryokuView>();
+    auto* kousei = view ? dynamic_cast<CKoujiKouseiPane*>(view->Kousei()) : nullptr;
+    if (!kousei) {
+        ADD_FAILURE() << "no composition";
+        return nullptr;
+    }
+    kousei->Grid()->SetCurrentCol(2);
+    kousei->Grid()->SetCurrentRow(row);
+    kousei->Grid()->RunAction(CSpreadSheet::ActionActivateCell);
+    Timed(step, "開く item " + std::to_string(row), [&] { Click(kousei->Button(CKoujiKouseiPane::kOpenItem)); },
+          [&] { return view->Mode() == 2; });
+    auto* pane = dynamic_cast<CKoujiKoumokuPane*>(view->Koumoku());
+    if (view->Mode() != 2 || !pane) ADD_FAILURE() << "item " << row << " did not open";
+    return view->Mode() == 2 ? pane : nullptr;
 }
 
 QString JourneyTest::PrintThroughPreview(const std::string& step, const std::string& fileName, int format)

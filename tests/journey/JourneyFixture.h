@@ -26,6 +26,7 @@ class CSekisanIchiranWnd;
 class CSekisanNyuuryokuView;
 class CZairyouBrowseList;
 class CKeihiListWnd;
+class CKoujiKoumokuPane;
 
 namespace JourneyMode {
 // Set by the main when it put the test on a virtual display with a window manager.
@@ -112,6 +113,9 @@ protected:
     static QPoint CardCentre(CSekisanIchiranWnd* list, int card);
     // The job of card `card` on side `side` opened into the estimate input.
     CSekisanNyuuryokuView* OpenJobFromLedger(const std::string& step, int side = 0, int card = 0);
+    // In the open job's composition, item row `row` selected and 工事項目を開く pressed; the
+    // item pane, or null (with a failure) when it did not open.
+    CKoujiKoumokuPane* OpenItem(const std::string& step, int row);
     // The running estimate input in print mode, format `format` of its list printed through
     // the preview to a PDF beside the data folder; back to the composition is left to the
     // caller. The pages printed land in printedPages_.

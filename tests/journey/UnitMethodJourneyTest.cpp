@@ -196,12 +196,7 @@ void UnitMethodJourney::PriceTheJob()
     auto* kousei = dynamic_cast<CKoujiKouseiPane*>(view->Kousei());
     ASSERT_NE(kousei, nullptr);
     ASSERT_NO_FATAL_FAILURE(TypeInCell("1 job", kousei->Grid(), 2, 1, kItemName));
-    kousei->Grid()->SetCurrentCol(2);
-    kousei->Grid()->SetCurrentRow(1);
-    kousei->Grid()->RunAction(CSpreadSheet::ActionActivateCell);
-    Timed("1 job", "開く item", [&] { Click(kousei->Button(CKoujiKouseiPane::kOpenItem)); }, [&] { return view->Mode() == 2; });
-    ASSERT_EQ(view->Mode(), 2);
-    auto* pane = dynamic_cast<CKoujiKoumokuPane*>(view->Koumoku());
+    CKoujiKoumokuPane* pane = OpenItem("1 job", 1);
     ASSERT_NE(pane, nullptr);
     // The navigator starts on the labour-rated family; 切替 turns it to the job's own.
     Timed("1 job", "切替 → unit result", [&] { Click(view->Navi()->KirikaeButton()); },
