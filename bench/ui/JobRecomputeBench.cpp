@@ -1,7 +1,8 @@
 // A job of 200 items × 40 labour-rated rows opened in the estimate input, every item recomputed
 // after a change of the rounding steps, and saved (積算入力の終了), beside the raw work it wraps:
 // the job's files read whole and the three files the save changes written over in place, each
-// synced (the program's save syncs five times: those files, its unit record and the ledger).
+// synced (the program's save syncs five files: the three job files it replaces whole and two
+// files at the top of the data folder).
 // Each side prints its ratio (BenchRatio.h).
 #include <QAbstractButton>
 #include <QApplication>
