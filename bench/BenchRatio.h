@@ -19,10 +19,13 @@ public:
     // Call after the loop.
     void Report(benchmark::State& state, const std::string& pair, BenchSide side) const
     {
+        Record(state, pair, side, std::chrono::duration<double>(std::chrono::steady_clock::now() - start_).count());
+    }
+    // For a loop that pauses its timer: the seconds it timed itself, over all iterations.
+    static void Record(benchmark::State& state, const std::string& pair, BenchSide side, double total)
+    {
         if (state.iterations() == 0) return;
-        const double seconds =
-            std::chrono::duration<double>(std::chrono::steady_clock::now() - start_).count() /
-            static_cast<double>(state.iterations());
+        const double seconds = total / static_cast<double>(state.iterations());
         auto& sides = Times()[pair];
         (side == BenchSide::Program ? sides.first : sides.second) = seconds;
         if (sides.first > 0 && sides.second > 0) state.counters["ratio"] = sides.first / sides.second;

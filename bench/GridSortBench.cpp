@@ -1,9 +1,11 @@
 // Sorting 10,000 grid rows by a text column and by a number column (a click on a list's
-// caption), beside std::stable_sort of keys prepared beforehand: the least a stable sort of the
-// same rows can cost.
+// caption), beside the raw work of the same sort: the column's keys made from its texts (CP932
+// text, or the number read), a std::stable_sort of row numbers by them, and the rows' cells moved
+// into the new order. Each side prints its ratio.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <numeric>
@@ -11,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "BenchRatio.h"
 #include "common/SheetCells.h"
 #include "platform/Cp932.h"
 
@@ -62,56 +65,67 @@ std::unique_ptr<SheetCells> Sheet()
     return s;
 }
 
-void SheetSort(benchmark::State& state, int col)
+void SheetSort(benchmark::State& state, int col, const char* pair)
 {
     const auto texts = CellTexts();
     auto sheet = Sheet();
+    double seconds = 0;
     for (auto _ : state) {
         state.PauseTiming();
         Fill(*sheet, texts);
         state.ResumeTiming();
+        const auto t0 = std::chrono::steady_clock::now();
         sheet->Sort({-1, -1, -1, -1}, true, {{col, 1}});
+        seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
     }
+    BenchRatioClock::Record(state, pair, BenchSide::Program, seconds);
     state.counters["rows/s"] = benchmark::Counter(kRows, benchmark::Counter::kIsIterationInvariantRate);
 }
 
-void BM_SheetSortByText(benchmark::State& state) { SheetSort(state, kNameCol); }
-void BM_SheetSortByNumber(benchmark::State& state) { SheetSort(state, kPriceCol); }
+void BM_SheetSortByText(benchmark::State& state) { SheetSort(state, kNameCol, "text"); }
+void BM_SheetSortByNumber(benchmark::State& state) { SheetSort(state, kPriceCol, "number"); }
 
-// The keys of the same column prepared outside the timing; only the stable sort of row numbers
-// by them is timed.
-template <class Key>
-void PreparedSort(benchmark::State& state, const std::vector<Key>& keys)
+// Keys made, row numbers sorted stably by them, the rows' cells moved into that order.
+template <class MakeKey>
+void RawSort(benchmark::State& state, int col, const char* pair, MakeKey makeKey)
 {
-    std::vector<int> order(keys.size());
+    const auto texts = CellTexts();
+    std::vector<std::string> cells, sorted(texts.size());
+    using Key = decltype(makeKey(std::string()));
+    std::vector<Key> keys(kRows);
+    std::vector<int> order(kRows);
+    double seconds = 0;
     for (auto _ : state) {
+        state.PauseTiming();
+        cells = texts;
+        state.ResumeTiming();
+        const auto t0 = std::chrono::steady_clock::now();
+        for (int r = 0; r < kRows; ++r) keys[static_cast<std::size_t>(r)] = makeKey(cells[static_cast<std::size_t>(r * kCols + col - 1)]);
         std::iota(order.begin(), order.end(), 0);
         std::stable_sort(order.begin(), order.end(), [&keys](int a, int b) { return keys[a] < keys[b]; });
-        benchmark::DoNotOptimize(order.data());
+        for (int r = 0; r < kRows; ++r)
+            for (int c = 0; c < kCols; ++c)
+                sorted[static_cast<std::size_t>(r * kCols + c)] = std::move(cells[static_cast<std::size_t>(order[static_cast<std::size_t>(r)] * kCols + c)]);
+        benchmark::DoNotOptimize(sorted.data());
+        seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
     }
+    BenchRatioClock::Record(state, pair, BenchSide::Raw, seconds);
     state.counters["rows/s"] = benchmark::Counter(kRows, benchmark::Counter::kIsIterationInvariantRate);
 }
 
-void BM_StableSortPreparedText(benchmark::State& state)
+void BM_RawSortByText(benchmark::State& state)
 {
-    const auto texts = CellTexts();
-    std::vector<std::string> keys;
-    for (int r = 0; r < kRows; ++r) keys.push_back(*Utf8ToCp932(texts[static_cast<std::size_t>(r * kCols + kNameCol - 1)]));
-    PreparedSort(state, keys);
+    RawSort(state, kNameCol, "text", [](const std::string& t) { return Utf8ToCp932(t).value_or(std::string()); });
 }
 
-void BM_StableSortPreparedNumber(benchmark::State& state)
+void BM_RawSortByNumber(benchmark::State& state)
 {
-    const auto texts = CellTexts();
-    std::vector<double> keys;
-    for (int r = 0; r < kRows; ++r)
-        keys.push_back(std::strtod(texts[static_cast<std::size_t>(r * kCols + kPriceCol - 1)].c_str(), nullptr));
-    PreparedSort(state, keys);
+    RawSort(state, kPriceCol, "number", [](const std::string& t) { return std::strtod(t.c_str(), nullptr); });
 }
 
 }  // namespace
 
 BENCHMARK(BM_SheetSortByText)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_StableSortPreparedText)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RawSortByText)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SheetSortByNumber)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_StableSortPreparedNumber)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RawSortByNumber)->Unit(benchmark::kMillisecond);

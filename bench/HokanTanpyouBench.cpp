@@ -5,6 +5,7 @@
 #include <fstream>
 
 #include "BenchDataFolder.h"
+#include "BenchScale.h"
 #include "common/Folders.h"
 #include "oneoff/TanpyouDaityouDb.h"
 #include "platform/Cp932.h"
@@ -14,7 +15,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr int kDocuments = 1000;
+// 50 documents in the run with the tests (BenchScale.h).
+const int kDocuments = BenchScale(1000, 50);
 constexpr int kYear = 2010;
 
 struct Env {

@@ -1,12 +1,13 @@
 // A job of 1000 items with a chain of records in every directory kind: saved through the job
 // file store and read back, beside a raw copy of the same bytes (one write and one read per file).
 // Saved anew, saved again over itself in the stored order and in a shuffled order, and one item
-// saved again alone. Reported per job item. Compare a new job with BM_RawWriteAndReadOfTheSameBytes/0
-// (fresh files, their removal not timed) and a job saved again with .../1 as well (a plain save
-// over the old files: truncated and written, which on ext4 also starts their write-out at close).
+// saved again alone. Reported per job item. A new job prints its ratio to
+// BM_RawWriteAndReadOfTheSameBytes/0 (fresh files, their removal not timed), a job saved again
+// to .../1 (one pwrite per file over its old bytes, then a read).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <fcntl.h>
 #include <filesystem>
@@ -16,6 +17,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "BenchRatio.h"
 #include "common/Folders.h"
 #include "common/KoujiFile.h"
 #include "platform/FileIo.h"
@@ -107,18 +109,26 @@ void PerItem(benchmark::State& state)
         benchmark::Counter(kItems, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
+// The raw side runs first, so that each program side prints its ratio to it.
+void BM_RawWriteAndReadOfTheSameBytes(benchmark::State& state);
+BENCHMARK(BM_RawWriteAndReadOfTheSameBytes)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
 // A new job: every file created by the save.
 void BM_SaveNewJobAndReadBack(benchmark::State& state)
 {
     Folder folder;
     const auto keys = state.range(0) ? ShuffledOrder() : StoredOrder();
+    double seconds = 0;
     for (auto _ : state) {
         state.PauseTiming();
         RemoveJob();
         state.ResumeTiming();
+        const auto t0 = std::chrono::steady_clock::now();
         WriteJob(keys);
         benchmark::DoNotOptimize(ReadJob(keys));
+        seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
     }
+    BenchRatioClock::Record(state, state.range(0) ? "new shuffled" : "new", BenchSide::Program, seconds);
     PerItem(state);
 }
 BENCHMARK(BM_SaveNewJobAndReadBack)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
@@ -131,11 +141,13 @@ void BM_SaveJobAgainAndReadBack(benchmark::State& state)
     WriteJob(StoredOrder());
     const auto keys = state.range(0) ? ShuffledOrder() : StoredOrder();
     char fill = 'a';
+    BenchRatioClock clock;
     for (auto _ : state) {
         WriteJob(keys, fill);
         fill = fill == 'z' ? 'a' : static_cast<char>(fill + 1);
         benchmark::DoNotOptimize(ReadJob(keys));
     }
+    clock.Report(state, state.range(0) ? "again shuffled" : "again", BenchSide::Program);
     PerItem(state);
 }
 BENCHMARK(BM_SaveJobAgainAndReadBack)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
@@ -178,7 +190,8 @@ void BM_SaveOneItemOfAStoredJob(benchmark::State& state)
 BENCHMARK(BM_SaveOneItemOfAStoredJob)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The same bytes, one plain write and one plain read per file: what the disk allows. Into fresh
-// files (0, the old ones removed with the timer paused) or over the old files (1).
+// files (0, the old ones removed with the timer paused) or over the old files' bytes (1: one
+// pwrite per file, no crash safety).
 void BM_RawWriteAndReadOfTheSameBytes(benchmark::State& state)
 {
     Folder folder;
@@ -194,15 +207,20 @@ void BM_RawWriteAndReadOfTheSameBytes(benchmark::State& state)
     }
     std::string back;
     const bool overwrite = state.range(0) != 0;
+    if (overwrite)
+        for (std::size_t i = 0; i < paths.size(); ++i)
+            if (!WriteFileAtomic(paths[i], contents[i])) std::abort();
+    double seconds = 0;
     for (auto _ : state) {
         if (!overwrite) {
             state.PauseTiming();
             for (const auto& p : paths) std::filesystem::remove(p);
             state.ResumeTiming();
         }
+        const auto t0 = std::chrono::steady_clock::now();
         for (std::size_t i = 0; i < paths.size(); ++i) {
-            int fd = ::open(paths[i].c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-            if (fd < 0 || ::write(fd, contents[i].data(), contents[i].size()) !=
+            int fd = ::open(paths[i].c_str(), overwrite ? O_WRONLY : O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            if (fd < 0 || ::pwrite(fd, contents[i].data(), contents[i].size(), 0) !=
                               static_cast<ssize_t>(contents[i].size()))
                 std::abort();
             ::close(fd);
@@ -214,10 +232,11 @@ void BM_RawWriteAndReadOfTheSameBytes(benchmark::State& state)
             benchmark::DoNotOptimize(::read(fd, back.data(), back.size()));
             ::close(fd);
         }
+        seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
     }
+    static const char* const kPairs[2][2] = {{"new", "new shuffled"}, {"again", "again shuffled"}};
+    for (const char* pair : kPairs[overwrite ? 1 : 0]) BenchRatioClock::Record(state, pair, BenchSide::Raw, seconds);
     state.counters["job_bytes"] = static_cast<double>(total);
     PerItem(state);
 }
-BENCHMARK(BM_RawWriteAndReadOfTheSameBytes)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
-
 }  // namespace

@@ -1,6 +1,8 @@
 // Loading the estimate list of one drawer holding 5,000 jobs of the year, in a ledger of 100,000
-// rows (the rest in other drawers and other years), beside the same walk with raw SQLite
-// statements in the same run. Reported per listed job.
+// rows (the rest in other drawers and other years) whose jobs belong to 2,000 customers, beside
+// the same walk with raw SQLite statements in the same run: the drawer's rows, each listed row's
+// customer name read by its code, the texts in CP932. Reported per listed job; each side prints
+// its ratio.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -10,7 +12,10 @@
 #include <string>
 #include <vector>
 
+#include "BenchRatio.h"
+#include "common/DaoFieldIo.h"
 #include "common/Folders.h"
+#include "customers/TokuisakiDb.h"
 #include "ledger/SekisanDaityouDb.h"
 #include "ledger/SekisanIchiran.h"
 #include "platform/Cp932.h"
@@ -20,6 +25,7 @@ namespace {
 constexpr int kRows = 100000;
 constexpr int kListed = 5000;
 constexpr std::int64_t kDrawer = 5000000;
+constexpr int kCustomers = 2000;
 
 struct Ledger {
     Ledger()
@@ -29,6 +35,20 @@ struct Ledger {
         root = tmpl;
         Folders::SetHome(root);
         Folders::CreateWorkFolders();
+        {
+            CTokuisakiDb customers;
+            if (customers.Open(1) != 1) std::abort();
+            dao_field::WriteGroup(customers.Database(), [&] {
+                for (int i = 0; i < kCustomers; ++i) {
+                    TokuisakiRec c{};
+                    CopySjisField(c.name, Utf8ToCp932("得意先 " + std::to_string(i)).value());
+                    if (customers.Write(&c) != 1) std::abort();
+                    const std::int32_t code = c.code;  // a packed member, by value
+                    codes.push_back(code);
+                }
+                return true;
+            });
+        }
         {
             CSekisanDaityouDb db;
             if (db.Open(1) != 1) std::abort();
@@ -54,8 +74,8 @@ struct Ledger {
         drawerValue = sqlite3_column_int64(kd, 1);
         sqlite3_finalize(kd);
         sqlite3_stmt* upd = nullptr;
-        sqlite3_prepare_v2(db, "UPDATE t SET \"工事コード\" = ?1, \"親引出コード\" = ?2, \"工事年度\" = ?3", -1, &upd,
-                           nullptr);
+        sqlite3_prepare_v2(db, "UPDATE t SET \"工事コード\" = ?1, \"親引出コード\" = ?2, \"工事年度\" = ?3, \"得意先コード\" = ?4",
+                           -1, &upd, nullptr);
         sqlite3_stmt* ins = nullptr;
         sqlite3_prepare_v2(db, "INSERT INTO \"積算台帳\" SELECT * FROM t", -1, &ins, nullptr);
         for (int i = 2; i <= kRows; ++i) {
@@ -64,6 +84,7 @@ struct Ledger {
             sqlite3_bind_int64(upd, 1, keyScale * i);
             sqlite3_bind_int64(upd, 2, listed || otherYear ? drawerValue : drawerValue / kDrawer * (kDrawer + i));
             sqlite3_bind_int64(upd, 3, otherYear ? 2025 : 2026);
+            sqlite3_bind_int64(upd, 4, codes[static_cast<std::size_t>(i) % codes.size()]);
             if (sqlite3_step(upd) != SQLITE_DONE || sqlite3_step(ins) != SQLITE_DONE) std::abort();
             sqlite3_reset(upd);
             sqlite3_reset(ins);
@@ -83,6 +104,7 @@ struct Ledger {
     std::filesystem::path path;
     std::int64_t keyScale = 1;
     std::int64_t drawerValue = 0;
+    std::vector<std::int32_t> codes;
 };
 
 Ledger& TheLedger()
@@ -95,10 +117,12 @@ void BM_LoadIchiran(benchmark::State& state)
 {
     TheLedger();
     std::vector<IchiranEntry> entries;
+    BenchRatioClock clock;
     for (auto _ : state) {
         if (LoadIchiran(kDrawer, 2026, 0, entries) != kListed) std::abort();
         benchmark::DoNotOptimize(entries.data());
     }
+    clock.Report(state, "ichiran", BenchSide::Program);
     state.counters["per_job"] =
         benchmark::Counter(kListed, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
@@ -113,10 +137,20 @@ void BM_LoadIchiranRawSqlite(benchmark::State& state)
     sqlite3_stmt* st = nullptr;
     sqlite3_prepare_v2(db,
                        "SELECT \"工事コード\", \"親引出コード\", \"工事年度\", \"見積番号\", \"工事件名１\", \"積算形式\", "
-                       "\"提出金額\", \"見積作成日\", \"見積印刷日\" FROM \"積算台帳\" "
+                       "\"提出金額\", \"見積作成日\", \"見積印刷日\", \"得意先コード\" FROM \"積算台帳\" "
                        "WHERE \"親引出コード\" = ?1 ORDER BY \"親引出コード\"",
                        -1, &st, nullptr);
+    sqlite3* master = nullptr;
+    sqlite3_open_v2((Folders::Master() / CTokuisakiDb::kFileName).c_str(), &master, SQLITE_OPEN_READONLY, nullptr);
+    sqlite3_stmt* customer = nullptr;
+    sqlite3_prepare_v2(master, "SELECT \"得意先名称\" FROM \"得意先テーブル\" WHERE \"得意先コード\" = ?1", -1,
+                       &customer, nullptr);
+    if (!st || !customer) {
+        state.SkipWithError(sqlite3_errmsg(st ? master : db));
+        return;
+    }
     std::vector<IchiranEntry> entries;
+    BenchRatioClock clock;
     for (auto _ : state) {
         entries.assign(kIchiranMinEntries, IchiranEntry{});
         sqlite3_bind_int64(st, 1, ledger.drawerValue);
@@ -134,6 +168,12 @@ void BM_LoadIchiranRawSqlite(benchmark::State& state)
             e.key = sqlite3_column_int64(st, 0) / ledger.keyScale;
             CopySjisField(e.number, text(3));
             CopySjisField(e.kenmei, text(4));
+            sqlite3_bind_int64(customer, 1, sqlite3_column_int64(st, 9));
+            if (sqlite3_step(customer) == SQLITE_ROW) {
+                const unsigned char* name = sqlite3_column_text(customer, 0);
+                CopySjisField(e.tokuisaki, 61, Utf8ToCp932(name ? reinterpret_cast<const char*>(name) : "").value_or(""));
+            }
+            sqlite3_reset(customer);
             e.keishiki = sqlite3_column_int(st, 5);
             e.amount = sqlite3_column_int64(st, 6);
             e.sakusei = sakusei;
@@ -148,6 +188,9 @@ void BM_LoadIchiranRawSqlite(benchmark::State& state)
                   [](const IchiranEntry& a, const IchiranEntry& b) { return a.key > b.key; });
         benchmark::DoNotOptimize(entries.data());
     }
+    clock.Report(state, "ichiran", BenchSide::Raw);
+    sqlite3_finalize(customer);
+    sqlite3_close(master);
     sqlite3_finalize(st);
     sqlite3_close(db);
     state.counters["per_job"] =

@@ -1,6 +1,6 @@
 // The job summary of a large job: 1000 items and 50 summary expenses rebuilt, totalled and saved
-// as .SSK (1040 rows), beside a raw write of the same 1040 × 165 bytes. Reported per summary row;
-// compare Save with BM_RawWriteOfTheSameBytes.
+// as .SSK (1040 rows), beside a raw crash-safe replace with the same 1040 × 165 bytes (written
+// aside, synced, renamed). Reported per summary row; the save prints its ratio to the raw side.
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -10,6 +10,8 @@
 #include <unistd.h>
 #include <vector>
 
+#include "BenchRatio.h"
+#include "BenchRawIo.h"
 #include "common/Folders.h"
 #include "common/KoujiFile.h"
 #include "common/KoujiJouhou.h"
@@ -130,26 +132,28 @@ void BM_Save(benchmark::State& state)
     sum.s.BuildRows();
     for (int r = 1; r <= kSoukatuRows; ++r)
         if (sum.s.Row(r).kind == kSoukatuEmpty) sum.s.MutableRow(r).kind = kSoukatuChuushaku;
+    BenchRatioClock clock;
     for (auto _ : state) {
         sum.s.SetDirty();
         if (!sum.s.Save()) std::abort();
     }
+    clock.Report(state, "save", BenchSide::Program);
     PerRow(state);
 }
 BENCHMARK(BM_Save)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
-void BM_RawWriteOfTheSameBytes(benchmark::State& state)
+// The save stores the file whole and synced, old or new: the same bytes written aside, synced
+// and renamed over the file.
+void BM_RawReplaceWithTheSameBytes(benchmark::State& state)
 {
     Folder folder;
     const std::string bytes(static_cast<std::size_t>(kSoukatuRows) * sizeof(SoukatuGyouRec), 'r');
-    const std::string path = MakeKoujiFilePath(KoujiFileKind::SSK, kJob, 0).string();
-    for (auto _ : state) {
-        int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        if (fd < 0 || ::write(fd, bytes.data(), bytes.size()) != static_cast<ssize_t>(bytes.size())) std::abort();
-        ::close(fd);
-    }
+    const std::filesystem::path path = MakeKoujiFilePath(KoujiFileKind::SSK, kJob, 0);
+    BenchRatioClock clock;
+    for (auto _ : state) RawReplaceFile(path, bytes);
+    clock.Report(state, "save", BenchSide::Raw);
     PerRow(state);
 }
-BENCHMARK(BM_RawWriteOfTheSameBytes)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(BM_RawReplaceWithTheSameBytes)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 }  // namespace

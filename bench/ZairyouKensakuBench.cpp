@@ -1,11 +1,13 @@
 // The material search over 100,000 materials through CZairyouDb beside a raw SQLite scan doing
-// the same work (texts converted to CP932, the same byte-wise test); and the CSV import's
-// splitter and converter over a 100,000-line CP932 file beside reading the same lines raw.
+// the same work (ID, 品名 and 規格 read, texts converted to CP932, the same byte-wise test; the
+// search prints its ratio); and what the CSV import's splitter and converter add to reading the
+// lines of a 100,000-line CP932 file (the import against its raw work: ZairyouCsvImportBench).
 // Items are rows, so the figures compare per row.
 #include <benchmark/benchmark.h>
 #include <fstream>
 #include <sqlite3.h>
 
+#include "BenchRatio.h"
 #include "common/DaoFieldIo.h"
 #include "common/Folders.h"
 #include "materials/bugake/CsvZairyou.h"
@@ -79,6 +81,7 @@ Env& TheEnv()
 void BM_SearchThroughZairyouDb(benchmark::State& state)
 {
     Env& env = TheEnv();
+    BenchRatioClock clock;
     for (auto _ : state) {
         int n = SearchZairyou(1, false, env.needle, [](const ZairyouKensakuHit& h) {
             benchmark::DoNotOptimize(h.key);
@@ -86,6 +89,7 @@ void BM_SearchThroughZairyouDb(benchmark::State& state)
         });
         benchmark::DoNotOptimize(n);
     }
+    clock.Report(state, "search", BenchSide::Program);
     state.SetItemsProcessed(state.iterations() * kRows);
 }
 
@@ -97,6 +101,7 @@ void BM_SearchRawSqlite(benchmark::State& state)
     sqlite3_stmt* st = nullptr;
     sqlite3_prepare_v2(db, "SELECT \"材料ＩＤ\", \"材料品名\", \"規格仕様\" FROM \"材料詳細\" ORDER BY \"材料ＩＤ\"", -1,
                        &st, nullptr);
+    BenchRatioClock clock;
     for (auto _ : state) {
         int n = 0;
         while (sqlite3_step(st) == SQLITE_ROW) {
@@ -113,6 +118,7 @@ void BM_SearchRawSqlite(benchmark::State& state)
         sqlite3_reset(st);
         benchmark::DoNotOptimize(n);
     }
+    clock.Report(state, "search", BenchSide::Raw);
     sqlite3_finalize(st);
     sqlite3_close(db);
     state.SetItemsProcessed(state.iterations() * kRows);

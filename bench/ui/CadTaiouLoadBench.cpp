@@ -9,6 +9,7 @@
 #include <sqlite3.h>
 
 #include "../BenchDataFolder.h"
+#include "../BenchScale.h"
 #include "cad/CadZairyouTaiouDb.h"
 #include "cad/ui/CadZairyouTaiouWnd.h"
 #include "common/DaoFieldIo.h"
@@ -21,7 +22,8 @@
 namespace {
 
 constexpr int kRowsPerSubGroup = 200;
-constexpr int kSubGroups = 100;
+// The table's size in the run with the tests is 5 subgroups (BenchScale.h).
+const int kSubGroups = BenchScale(100, 5);
 
 struct Env {
     BenchDataFolder folder;

@@ -1,5 +1,7 @@
 // Loading and saving a full job composition (1000 rows) through the composition pane's grid,
-// beside a plain write and read of the same 166,000 bytes in the same run.
+// beside the raw work of each: a plain read of the same 166,000 bytes, and the same bytes
+// replaced crash-safe as the save stores them (written aside, synced, renamed over the file).
+// Each side prints its ratio.
 #include <QApplication>
 #include <benchmark/benchmark.h>
 #include <cstdlib>
@@ -7,6 +9,8 @@
 #include <filesystem>
 #include <unistd.h>
 
+#include "../BenchRatio.h"
+#include "../BenchRawIo.h"
 #include "common/Folders.h"
 #include "common/KoujiFile.h"
 #include "estimate/KoujiKousei.h"
@@ -63,45 +67,54 @@ void BM_LoadThroughGrid(benchmark::State& state)
 {
     Folder folder;
     CKoujiKouseiPane pane(nullptr, folder.shared, nullptr);
+    BenchRatioClock clock;
     for (auto _ : state)
         if (pane.Reload() != 1) std::abort();
+    clock.Report(state, "load", BenchSide::Program);
     PerRow(state);
 }
 BENCHMARK(BM_LoadThroughGrid)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_RawReadOfTheSameBytes(benchmark::State& state)
+{
+    Folder folder;
+    const std::filesystem::path path = MakeKoujiFilePath(KoujiFileKind::KKS, kJob, 0);
+    std::string back;
+    BenchRatioClock clock;
+    for (auto _ : state)
+        if (RawReadFile(path, back) != 166000) std::abort();
+    clock.Report(state, "load", BenchSide::Raw);
+    PerRow(state);
+}
+BENCHMARK(BM_RawReadOfTheSameBytes)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_SaveFromGrid(benchmark::State& state)
 {
     Folder folder;
     CKoujiKouseiPane pane(nullptr, folder.shared, nullptr);
     pane.Reload();
+    BenchRatioClock clock;
     for (auto _ : state) {
         pane.Model().MarkChanged();
         pane.Save();
     }
+    clock.Report(state, "save", BenchSide::Program);
     PerRow(state);
 }
 BENCHMARK(BM_SaveFromGrid)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-void BM_RawWriteAndReadOfTheSameBytes(benchmark::State& state)
+void BM_RawReplaceWithTheSameBytes(benchmark::State& state)
 {
     Folder folder;
     const std::filesystem::path path = MakeKoujiFilePath(KoujiFileKind::KKS, kJob, 0);
     const std::string bytes = *ReadWholeFile(path, std::size_t{1} << 20);
     if (bytes.size() != 166000) std::abort();
-    const std::filesystem::path copy = folder.root / "raw.KKS";
-    std::string back(bytes.size(), '\0');
-    for (auto _ : state) {
-        int fd = ::open(copy.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        if (fd < 0 || ::write(fd, bytes.data(), bytes.size()) != static_cast<ssize_t>(bytes.size())) std::abort();
-        ::close(fd);
-        fd = ::open(copy.c_str(), O_RDONLY);
-        if (fd < 0) std::abort();
-        benchmark::DoNotOptimize(::read(fd, back.data(), back.size()));
-        ::close(fd);
-    }
+    BenchRatioClock clock;
+    for (auto _ : state) RawReplaceFile(path, bytes);
+    clock.Report(state, "save", BenchSide::Raw);
     PerRow(state);
 }
-BENCHMARK(BM_RawWriteAndReadOfTheSameBytes)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_RawReplaceWithTheSameBytes)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 

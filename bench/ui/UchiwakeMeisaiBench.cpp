@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "../BenchRatio.h"
 #include "common/Folders.h"
 #include "platform/Cp932.h"
 #include "platform/ui/QtFormDevice.h"
@@ -80,6 +81,7 @@ void BM_FormDeviceToPdf(benchmark::State& state)
     req.form = 5;
     req.paper = kPaperA4;
     req.orientation = kOrientLandscape;
+    BenchRatioClock clock;
     for (auto _ : state) {
         CUchiwakeMeisaiForm form;
         form.Bind(req, kMethodBugake, 0, &env.job.header, &env.source, 0);
@@ -93,6 +95,7 @@ void BM_FormDeviceToPdf(benchmark::State& state)
         }
         painter.end();
     }
+    clock.Report(state, "pdf", BenchSide::Program);
     state.counters["pages"] = static_cast<double>(env.pages.size());
     state.counters["s_per_page"] = benchmark::Counter(static_cast<double>(env.pages.size()),
                                                       benchmark::Counter::kIsIterationInvariantRate |
@@ -100,15 +103,11 @@ void BM_FormDeviceToPdf(benchmark::State& state)
 }
 BENCHMARK(BM_FormDeviceToPdf)->Unit(benchmark::kMillisecond)->Iterations(3);
 
-// The same rows read once, then each page's grid and texts drawn straight with QPainter.
+// The same rows read (once a run), then each page's grid and texts drawn straight with QPainter.
 void BM_PlainPainterToPdf(benchmark::State& state)
 {
     Env& env = TheEnv();
     std::vector<std::unique_ptr<SekisanKekkaRec[]>> rows;
-    for (const KoujiKouseiRec& k : env.job.kousei) {
-        rows.push_back(std::make_unique<SekisanKekkaRec[]>(kSekisanKekkaRows));
-        LoadBugakeKekkaRows(&env.job.header, 0, k.key, rows.back().get());
-    }
     QPrinter printer(QPrinter::HighResolution);
     printer.setOutputFormat(QPrinter::PdfFormat);
     printer.setOutputFileName(QString::fromStdString((env.dir / "plain.pdf").string()));
@@ -116,7 +115,13 @@ void BM_PlainPainterToPdf(benchmark::State& state)
     printer.setPageOrientation(QPageLayout::Landscape);
     const double px = printer.resolution() / 2540.0;  // per 0.01 mm
     const int widths[6] = {12700, 2300, 1300, 3000, 3600, 3900};
+    BenchRatioClock clock;
     for (auto _ : state) {
+        rows.clear();
+        for (const KoujiKouseiRec& k : env.job.kousei) {
+            rows.push_back(std::make_unique<SekisanKekkaRec[]>(kSekisanKekkaRows));
+            LoadBugakeKekkaRows(&env.job.header, 0, k.key, rows.back().get());
+        }
         QPainter p(&printer);
         QFont font(QStringLiteral("IPAMincho"));
         font.setPixelSize(static_cast<int>(370 * px));
@@ -153,6 +158,7 @@ void BM_PlainPainterToPdf(benchmark::State& state)
         }
         p.end();
     }
+    clock.Report(state, "pdf", BenchSide::Raw);
     state.counters["pages"] = static_cast<double>(env.pages.size());
     state.counters["s_per_page"] = benchmark::Counter(static_cast<double>(env.pages.size()),
                                                       benchmark::Counter::kIsIterationInvariantRate |

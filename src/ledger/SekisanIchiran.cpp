@@ -1,6 +1,8 @@
 #include "ledger/SekisanIchiran.h"
 
 #include <algorithm>
+#include <string>
+#include <unordered_map>
 
 #include "common/CardText.h"
 #include "common/CurrencyText.h"
@@ -55,17 +57,23 @@ int LoadIchiran(std::int64_t drawerKey, int year, int kind, std::vector<IchiranE
     if (ledger.Open(0)) {
         constexpr int kDaityou = CSekisanDaityouDb::kDaityou;
         SekisanDaityouRec row;
+        // A drawer lists many jobs of few customers: each customer's name is read once per load.
+        std::unordered_map<std::int32_t, std::string> names;
         // Only the fields that decide whether a row is listed are read first: a drawer holds the
         // jobs of every year, and most rows of a scan are skipped.
         bool ok = ledger.Seek(kDaityou, 1, drawerKey, 2) != 0 && ledger.ReadDaityouListFields(row) != 0;
         while (ok) {
             if (row.hikidashiKey != drawerKey) break;  // the index ends the drawer's rows
             if (row.nendo == year && IsListedOnKind(row, kind) && ledger.ReadDaityou(row, 0)) {
-                std::string name;
-                TokuisakiRec customer{};
-                if (customers.IsOpen() && customers.ReadByCode(row.tokuisakiCode, &customer) == 1)
-                    name = SjisFieldText(customer.name);
-                const IchiranEntry e = MakeIchiranEntry(row, kind, name);
+                const std::int32_t code = row.tokuisakiCode;  // a packed member, read by value
+                auto name = names.find(code);
+                if (name == names.end()) {
+                    TokuisakiRec customer{};
+                    std::string text;
+                    if (customers.IsOpen() && customers.ReadByCode(code, &customer) == 1) text = SjisFieldText(customer.name);
+                    name = names.emplace(code, std::move(text)).first;
+                }
+                const IchiranEntry e = MakeIchiranEntry(row, kind, name->second);
                 if (taken < static_cast<int>(entries.size()))
                     entries[static_cast<std::size_t>(taken)] = e;
                 else

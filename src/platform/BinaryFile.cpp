@@ -147,12 +147,129 @@ bool PlayBack(int journal, int file, std::int64_t from = 0, std::int64_t truncat
     return ::ftruncate(file, truncateTo >= 0 ? truncateTo : oldSize) == 0;
 }
 
+bool SameState(const struct stat& a, const struct stat& b)
+{
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino && a.st_size == b.st_size &&
+           a.st_mtim.tv_sec == b.st_mtim.tv_sec && a.st_mtim.tv_nsec == b.st_mtim.tv_nsec &&
+           a.st_ctim.tv_sec == b.st_ctim.tv_sec && a.st_ctim.tv_nsec == b.st_ctim.tv_nsec;
+}
+
 }  // namespace
+
+// ---------------------------------------------------------------------------------------------
+// Read sessions
+
+struct BinaryFile::Kept {
+    int fd = -1;
+    struct stat st{};
+    std::unordered_map<std::int64_t, Block> blocks;
+    BinaryFile* borrower = nullptr;  // the open reading it now
+    bool stale = false;              // written meanwhile: not kept when its open closes
+};
+
+struct BinaryFile::KeptFiles {
+    std::unordered_map<std::string, std::unique_ptr<Kept>> files;
+    std::size_t blocks = 0;  // of the files not borrowed
+
+    static void Release(Kept& k)
+    {
+        if (k.fd >= 0) ::close(k.fd);
+        k.fd = -1;
+        for (auto& [index, block] : k.blocks)
+            if (blockPool.size() < kPooledBlocks) blockPool.push_back(std::move(block.data));
+        k.blocks.clear();
+    }
+    void Forget(const std::string& key)
+    {
+        auto it = files.find(key);
+        if (it == files.end()) return;
+        Kept& k = *it->second;
+        if (k.borrower) {
+            k.stale = true;
+            return;
+        }
+        blocks -= k.blocks.size();
+        Release(k);
+        files.erase(it);
+    }
+};
+
+BinaryFile::KeptFiles*& BinaryFile::Session()
+{
+    thread_local KeptFiles* session = nullptr;
+    return session;
+}
+
+BinaryReadSession::BinaryReadSession()
+{
+    if (BinaryFile::Session()) return;
+    BinaryFile::Session() = new BinaryFile::KeptFiles;
+    outer_ = true;
+}
+
+BinaryReadSession::~BinaryReadSession()
+{
+    if (!outer_) return;
+    BinaryFile::KeptFiles* kept = BinaryFile::Session();
+    BinaryFile::Session() = nullptr;
+    for (auto& [key, k] : kept->files) {
+        // A file still open takes its descriptor and blocks over and closes them itself.
+        if (k->borrower) k->borrower->kept_ = nullptr;
+        else BinaryFile::KeptFiles::Release(*k);
+    }
+    delete kept;
+}
+
+bool BinaryFile::BorrowKept(const std::filesystem::path& path)
+{
+    KeptFiles& kept = *Session();
+    auto it = kept.files.find(path.native());
+    if (it == kept.files.end()) return false;
+    Kept& k = *it->second;
+    // Opened twice at once: the second open reads on its own.
+    if (k.borrower) return false;
+    struct stat st{};
+    if (::stat(path.c_str(), &st) != 0 || !SameState(st, k.st)) {
+        kept.Forget(path.native());
+        return false;
+    }
+    kept.blocks -= k.blocks.size();
+    blocks_ = std::move(k.blocks);
+    k.blocks.clear();
+    k.borrower = this;
+    kept_ = &k;
+    fd_ = k.fd;
+    size_ = diskSize_ = st.st_size;
+    readable_ = true;
+    writable_ = false;
+    open_ = true;
+    return true;
+}
+
+void BinaryFile::ReturnKept()
+{
+    Kept& k = *kept_;
+    kept_ = nullptr;
+    k.borrower = nullptr;
+    KeptFiles& kept = *Session();
+    if (k.stale || failed_ || kept.blocks + blocks_.size() > BinaryReadSession::kBlockLimit) {
+        // The descriptor and blocks are closed with this open.
+        k.fd = -1;
+        k.blocks.clear();
+        kept.files.erase(path_.native());
+        return;
+    }
+    k.blocks = std::move(blocks_);
+    blocks_.clear();
+    kept.blocks += k.blocks.size();
+    fd_ = -1;
+}
 
 bool PlayJournalOnto(const std::filesystem::path& journalPath, const std::filesystem::path& path)
 {
     int journal = ::open(journalPath.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
     if (journal < 0) return errno == ENOENT;
+    if (BinaryFile::KeptFiles* kept = BinaryFile::Session()) kept->Forget(path.native());
     int file = ::open(path.c_str(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
     struct stat st{};
     bool ok;
@@ -184,6 +301,7 @@ bool BinaryFile::RecoverJournal(const std::filesystem::path& path)
         return true;
     }
     bool ok = true;
+    if (KeptFiles* kept = Session()) kept->Forget(path.native());
     int file = ::open(path.c_str(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
     bool damaged = false;
     if (file >= 0 && ::fstat(file, &st) == 0 && S_ISREG(st.st_mode)) {
@@ -227,6 +345,10 @@ bool BinaryFile::Open(const std::filesystem::path& path, Access access)
     size_ = diskSize_ = 0;
     create_ = false;
     path_ = path;
+    if (KeptFiles* kept = Session()) {
+        if (access != Access::Read) kept->Forget(path.native());
+        else if (BorrowKept(path)) return true;
+    }
     // A save killed in its middle is undone first, so the file reads back as before it.
     if (!RecoverJournal(path)) {
         if (errno == EBADMSG) {
@@ -298,6 +420,16 @@ bool BinaryFile::Open(const std::filesystem::path& path, Access access)
     readable_ = true;
     writable_ = access != Access::Read;
     open_ = true;
+    if (KeptFiles* kept = Session(); kept && access == Access::Read) {
+        std::unique_ptr<Kept>& k = kept->files[path.native()];
+        if (!k) {
+            k = std::make_unique<Kept>();
+            k->fd = fd;
+            k->st = st;
+            k->borrower = this;
+            kept_ = k.get();
+        }
+    }
     return true;
 }
 
@@ -342,6 +474,7 @@ bool BinaryFile::Close()
         }
         side_.Abandon();
     }
+    if (kept_) ReturnKept();
     DropBlocks();
     if (fd_ >= 0) ::close(fd_);
     fd_ = -1;

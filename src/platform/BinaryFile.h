@@ -77,6 +77,13 @@ public:
     static bool RecoverJournal(const std::filesystem::path& path);
 
 private:
+    friend class BinaryReadSession;
+    friend bool PlayJournalOnto(const std::filesystem::path& journal, const std::filesystem::path& path);
+    struct Kept;
+    struct KeptFiles;
+    static KeptFiles*& Session();
+    bool BorrowKept(const std::filesystem::path& path);
+    void ReturnKept();
     struct Block {
         std::unique_ptr<char[]> data;
         // The byte ranges written, in the order written (a range touching the last one extends
@@ -127,4 +134,25 @@ private:
     std::string buffer_;
     std::filesystem::path path_;
     std::string error_;
+    Kept* kept_ = nullptr;  // what a read session keeps of this file, while this open borrows it
+};
+
+// While one lives on the thread, a file opened for reading keeps its descriptor and the blocks
+// read after Close, for the next Open of the same path: an operation that reads the same job files
+// once per job item then reads each of them once. A file opened for writing on the thread, or one
+// a journal is played back onto, is read afresh at its next Open, and so is one replaced, resized
+// or changed since (its identity, length and time are checked at each Open). A session begun
+// inside another one is part of it.
+class BinaryReadSession {
+public:
+    BinaryReadSession();
+    ~BinaryReadSession();
+    BinaryReadSession(const BinaryReadSession&) = delete;
+    BinaryReadSession& operator=(const BinaryReadSession&) = delete;
+
+    // What a session keeps at most (blocks of all its files); a file beyond it is not kept.
+    static constexpr std::size_t kBlockLimit = 1024;
+
+private:
+    bool outer_ = false;
 };

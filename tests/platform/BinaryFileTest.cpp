@@ -97,3 +97,78 @@ TEST(BinaryFileTest, RewritesReplaceTheFileOnlyOnClose)
 }
 
 }  // namespace
+
+// A read session keeps a file's blocks between its opens, yet every open sees the file as it is:
+// written in place through another open, replaced whole, grown, or written while a kept open was
+// still reading it.
+TEST(BinaryFileTest, AReadSessionNeverServesBytesTheFileNoLongerHolds)
+{
+    TempDir dir;
+    const std::filesystem::path path = dir.path() / "s.bin";
+    ASSERT_TRUE(WriteFileAtomic(path, std::string(200000, 'a')));
+    auto readAt = [&](std::int64_t at) {
+        BinaryFile f;
+        char c = 0;
+        EXPECT_TRUE(f.Open(path, BinaryFile::Access::Read));
+        EXPECT_EQ(f.ReadAt(at, &c, 1), 1u);
+        EXPECT_TRUE(f.Close());
+        return c;
+    };
+    auto writeAt = [&](std::int64_t at, char c) {
+        BinaryFile f;
+        ASSERT_TRUE(f.Open(path, BinaryFile::Access::ReadWrite));
+        ASSERT_TRUE(f.WriteAt(at, &c, 1));
+        ASSERT_TRUE(f.Close());
+    };
+    BinaryReadSession session;
+    EXPECT_EQ(readAt(150000), 'a');
+    writeAt(150000, 'b');
+    EXPECT_EQ(readAt(150000), 'b');
+    {
+        BinaryReadSession inner;  // part of the outer one
+        EXPECT_EQ(readAt(150000), 'b');
+    }
+    EXPECT_EQ(readAt(150000), 'b');
+    ASSERT_TRUE(WriteFileAtomic(path, std::string(200000, 'c')));
+    EXPECT_EQ(readAt(150000), 'c');
+    {
+        BinaryFile reading;
+        ASSERT_TRUE(reading.Open(path, BinaryFile::Access::Read));
+        char c = 0;
+        ASSERT_EQ(reading.ReadAt(150000, &c, 1), 1u);
+        EXPECT_EQ(readAt(150000), 'c');  // a second open of the same file at once
+        writeAt(150000, 'd');
+        EXPECT_TRUE(reading.Close());
+    }
+    EXPECT_EQ(readAt(150000), 'd');
+    {
+        BinaryFile grow;
+        ASSERT_TRUE(grow.Open(path, BinaryFile::Access::ReadWrite));
+        ASSERT_TRUE(grow.WriteAt(250000, "e", 1));
+        ASSERT_TRUE(grow.Close());
+    }
+    EXPECT_EQ(readAt(250000), 'e');
+}
+
+// A file still open when its session ends is read and closed by its own open.
+TEST(BinaryFileTest, AnOpenOutlivingItsReadSessionClosesItsOwnFile)
+{
+    TempDir dir;
+    const std::filesystem::path path = dir.path() / "o.bin";
+    ASSERT_TRUE(WriteFileAtomic(path, std::string(1000, 'a')));
+    BinaryFile f;
+    {
+        BinaryReadSession session;
+        BinaryFile first;
+        ASSERT_TRUE(first.Open(path, BinaryFile::Access::Read));
+        ASSERT_TRUE(first.Close());
+        ASSERT_TRUE(f.Open(path, BinaryFile::Access::Read));  // borrows what the session kept
+    }
+    char c = 0;
+    EXPECT_EQ(f.ReadAt(999, &c, 1), 1u);
+    EXPECT_EQ(c, 'a');
+    EXPECT_TRUE(f.Close());
+    BinaryFile again;  // no session: an ordinary open
+    ASSERT_TRUE(again.Open(path, BinaryFile::Access::Read));
+    EXPECT_EQ(again.ReadAt(0, &c, 1), 1u);
+}

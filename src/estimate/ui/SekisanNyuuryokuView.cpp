@@ -34,6 +34,7 @@
 #include "printing/ui/PrintJobRunner.h"
 #include "settings/JishaJouhou.h"
 #include "settings/ui/ShinchokuDlg.h"
+#include "platform/BinaryFile.h"
 #include "platform/Cp932.h"
 #include "platform/JobFileName.h"
 #include "platform/ui/Help.h"
@@ -610,6 +611,8 @@ void CSekisanNyuuryokuView::OnHasuu()
 void CSekisanNyuuryokuView::RecomputeAll(int what, const KouchinRec* table, int rows)
 {
     BusyCursor busy;
+    // Every item reads the same job files: each is opened and read once for the whole run.
+    BinaryReadSession reads;
     std::int32_t openKey = 0;
     if (mode_ == 2) {
         openKey = koumoku_->OpenItemKey();

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstring>
 #include <functional>
+#include <string_view>
 
 #include "common/DaoFieldIo.h"
 #include "common/MessageService.h"
@@ -19,9 +20,18 @@ namespace {
 
 constexpr int kEqual = 2;
 
+// A fixed text field up to its first NUL, without a copy: the CSV merge compares every record
+// with every row.
+std::string_view FieldView(const char* field, std::size_t size)
+{
+    std::size_t n = 0;
+    while (n < size && field[n] != '\0') ++n;
+    return {field, n};
+}
+
 bool SameText(const char* a, std::size_t na, const char* b, std::size_t nb)
 {
-    return SjisFieldText(a, na) == SjisFieldText(b, nb);
+    return FieldView(a, na) == FieldView(b, nb);
 }
 
 }  // namespace

@@ -306,6 +306,22 @@ int CZairyouDb::ReadDetail(ZairyouShousaiRec& out, std::int64_t key)
     });
 }
 
+int CZairyouDb::ReadDetailNames(std::int64_t& outKey, std::string& name, std::string& spec, std::int64_t key)
+{
+    if (!open_) return 0;
+    return Guarded(detail_, Failure::Silent(), [&] {
+        if (key != 0 && !SeekPrimary(2, key)) return 0;
+        outKey = detail_.GetField(kDetailId).AsInt64();
+        // Cut to the record's fields as ReadDetail cuts them, so a scan finds what a read shows.
+        ZairyouShousaiRec r;
+        CopySjisField(r.name, detail_.GetField(kDetailName).AsText());
+        CopySjisField(r.spec, detail_.GetField(kDetailSpec).AsText());
+        name = SjisFieldText(r.name);
+        spec = SjisFieldText(r.spec);
+        return 1;
+    });
+}
+
 int CZairyouDb::WriteDetail(ZairyouShousaiRec& rec)
 {
     if (!open_) return 0;

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "platform/dao/DaoDatabase.h"
 #include "platform/dao/DaoRecordset.h"
@@ -84,6 +85,9 @@ public:
     int WriteMiddle(ZairyouChuubunruiRec& rec);
     int DeleteMiddle(std::int64_t key);
     int ReadDetail(ZairyouShousaiRec& out, std::int64_t key);
+    // Only ID, 品名 and 規格 of the current row (key 0) or of the material `key`: what a scan
+    // over every material shows, without converting the other fields.
+    int ReadDetailNames(std::int64_t& outKey, std::string& name, std::string& spec, std::int64_t key);
     int WriteDetail(ZairyouShousaiRec& rec);
     int DeleteDetail(std::int64_t key);
 

@@ -66,11 +66,12 @@ int SearchZairyou(int tableKind, bool composite, std::string_view needle,
     CZairyouDb db;
     if (!db.Open(tableKind, 0)) return 0;
     if (db.Seek(2, 0, LLONG_MIN, kSeekAtLeast)) {
-        ZairyouShousaiRec r;
-        while (!db.IsEOF(2) && db.ReadDetail(r, 0)) {
-            const std::string name = SjisFieldText(r.name), spec = SjisFieldText(r.spec);
+        // Only what the list shows is read in the scan; a pick reads the whole row.
+        std::int64_t key = 0;
+        std::string name, spec;
+        while (!db.IsEOF(2) && db.ReadDetailNames(key, name, spec, 0)) {
             if (Holds(name, needle) || Holds(spec, needle)) {
-                hit.key = r.key;
+                hit.key = key;
                 hit.text = HitText(name, spec);
                 if (!found(hit)) break;
                 ++count;

@@ -1,0 +1,185 @@
+// A job of 200 items × 40 labour-rated rows opened in the estimate input, every item recomputed
+// after a change of the rounding steps, and saved (積算入力の終了), beside the raw work it wraps:
+// the job's files read whole and the three files the save changes written over in place, each
+// synced (the program's save syncs five files: the three job files it replaces whole and two
+// files at the top of the data folder).
+// Each side prints its ratio (BenchRatio.h).
+#include <QAbstractButton>
+#include <QApplication>
+#include <QDialog>
+#include <QRadioButton>
+#include <benchmark/benchmark.h>
+#include <cstdio>
+#include <cstdlib>
+#include <fcntl.h>
+#include <filesystem>
+#include <memory>
+#include <unistd.h>
+
+#include "../BenchRatio.h"
+#include "../BenchScale.h"
+#include "common/Folders.h"
+#include "common/KoujiFile.h"
+#include "common/KoujiFileSet.h"
+#include "common/MessageService.h"
+#include "common/WorkAreaKinds.h"
+#include "common/ui/ModalDialogs.h"
+#include "estimate/print/MeisaiRows.h"
+#include "estimate/ui/EstimateIds.h"
+#include "estimate/ui/SekisanNyuuryokuView.h"
+#include "estimate/ui/SekisanPanes.h"
+#include "ledger/SekisanDaityouDb.h"
+#include "platform/ui/UiSetup.h"
+#include "settings/ui/HasuuShoriDlg.h"
+#include "../../tests/support/KoujiFixture.cpp"
+
+namespace {
+
+constexpr const char* kJob = "0BENCH0000049";
+const int kItems = BenchScale(200, 10);
+constexpr int kRowsPerItem = 40;
+
+// A message is answered with its first button and written out: a run that shows one is no
+// honest figure.
+struct SilentMessages : IMessageService {
+    int Show(const MessageRequest& r) override
+    {
+        std::fprintf(stderr, "message: %s\n", r.text.c_str());
+        return 1;
+    }
+};
+
+// The rounding dialog: the first step's mode alternates, so that every run recomputes.
+struct HasuuAnswer : IModalRunner {
+    int column = 1;
+    int Run(QDialog& dialog) override
+    {
+        auto& dlg = static_cast<CHasuuShoriDlg&>(dialog);
+        column = column == 1 ? 2 : 1;
+        dlg.Button(0, column)->click();
+        if (auto* ok = dialog.findChild<QAbstractButton*>(QStringLiteral("1"))) ok->click();
+        return dialog.result();
+    }
+};
+
+struct Env {
+    std::filesystem::path dir;
+    std::int64_t ledgerKey = 0;
+    SilentMessages silent;
+    Env()
+    {
+        char tmpl[] = "/tmp/recomputebenchXXXXXX";
+        dir = mkdtemp(tmpl);
+        setenv("HOBARUMITSE_HOME", dir.c_str(), 1);
+        Folders::SetHome(dir);
+        Folders::CreateWorkFolders();
+        SetMessageService(&silent);
+        fixture::SampleJob job = fixture::WriteSampleJob(kJob, kMethodBugake, kItems, kRowsPerItem);
+        SekisanDaityouRec row{};
+        CopySjisField(row.fileName, kJob);
+        CopySjisField(row.kenmei1, job.header.koujiMei1);
+        CSekisanDaityouDb db;
+        if (db.Open(1) != 1 || db.WriteDaityou(row) != 1) std::abort();
+        db.Close();
+        ledgerKey = row.key;
+        job.header.koujiCode = row.key;
+        if (!CKoujiFile::SaveHeader(&job.header, kJob, 0)) std::abort();
+    }
+    ~Env()
+    {
+        SetMessageService(nullptr);
+        std::error_code ec;
+        std::filesystem::remove_all(dir, ec);
+    }
+};
+
+Env& TheEnv()
+{
+    static Env env;
+    return env;
+}
+
+std::unique_ptr<CSekisanNyuuryokuView> OpenView(std::int64_t key)
+{
+    WorkAreaDoc doc;
+    doc.kind = kWorkAreaSekisanNyuuryoku;
+    doc.ledgerKey = key;
+    doc.handOver = {0, 0, 1};
+    auto view = std::make_unique<CSekisanNyuuryokuView>(doc, nullptr, EstimateChildFactory(), nullptr);
+    view->resize(1240, 700);
+    view->show();
+    view->OnInitialUpdate();
+    while (view->Mode() == 0) QApplication::processEvents(QEventLoop::AllEvents, 10);
+    return view;
+}
+
+void BM_OpenRecomputeSave(benchmark::State& state)
+{
+    Env& env = TheEnv();
+    HasuuAnswer answer;
+    ScopedModalRunner runner(&answer);
+    BenchRatioClock clock;
+    for (auto _ : state) {
+        auto view = OpenView(env.ledgerKey);
+        view->OnCommand(EstimateIds::kCmdHasuu);
+        view->OnCommand(EstimateIds::kCmdEndWork);
+        view.reset();
+        QApplication::processEvents();
+    }
+    clock.Report(state, "recompute", BenchSide::Program);
+}
+BENCHMARK(BM_OpenRecomputeSave)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The files a save of the recomputed job changes: the result rows, the composition with the
+// items' totals, the summary.
+bool Written(const std::string& name)
+{
+    for (const char* ext : {".BSK", ".KKS", ".SSK"})
+        if (name.size() > 4 && name.compare(name.size() - 4, 4, ext) == 0) return true;
+    return false;
+}
+
+void BM_RawReadAndWriteInPlace(benchmark::State& state)
+{
+    Env& env = TheEnv();
+    (void)env;
+    const std::filesystem::path folder = Folders::Mitsumori();
+    const std::vector<KoujiFileEntry> files = ListKoujiFiles(folder, kJob);
+    std::string bytes;
+    std::size_t total = 0;
+    BenchRatioClock clock;
+    for (auto _ : state) {
+        total = 0;
+        for (const KoujiFileEntry& f : files) {
+            const std::filesystem::path path = folder / f.name;
+            const bool write = Written(f.name);
+            const int fd = ::open(path.c_str(), write ? O_RDWR : O_RDONLY);
+            if (fd < 0) std::abort();
+            bytes.resize(f.size);
+            if (::read(fd, bytes.data(), bytes.size()) != static_cast<ssize_t>(bytes.size())) std::abort();
+            total += bytes.size();
+            if (write) {
+                if (::pwrite(fd, bytes.data(), bytes.size(), 0) != static_cast<ssize_t>(bytes.size())) std::abort();
+                if (::fsync(fd) != 0) std::abort();
+            }
+            ::close(fd);
+        }
+    }
+    clock.Report(state, "recompute", BenchSide::Raw);
+    state.counters["files"] = static_cast<double>(files.size());
+    state.counters["bytes"] = static_cast<double>(total);
+}
+BENCHMARK(BM_RawReadAndWriteInPlace)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    InstallFontSubstitutions();
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
