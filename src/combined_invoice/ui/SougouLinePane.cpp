@@ -15,6 +15,7 @@
 #include "common/ui/PaneButton.h"
 #include "common/ui/RowCommands.h"
 #include "common/ui/SpreadSheet.h"
+#include "common/ui/WaitCursor.h"
 #include "common/ui/WindowFrame.h"
 
 namespace {

@@ -90,10 +90,10 @@ private:
     void OnDblClick(int col, int row);
     void OnEditMode(int col, int row, int mode, bool changed);
 
-    void DeleteOrErase(bool erase) override;
-    void InsertNebiki(bool fromButton) override;
-    void InsertChuushaku() override;
-    void EditHasuuChousei() override;
+    void DeleteOrErase(bool erase);
+    void InsertNebiki(bool fromButton);
+    void InsertChuushaku();
+    void EditHasuuChousei();
 
     CFukugouSekisanTable table_;
     CSpreadSheet* grid_ = nullptr;
