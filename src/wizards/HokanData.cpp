@@ -109,8 +109,8 @@ std::vector<fs::path> JobFiles(const fs::path& folder, const std::string& name)
     return files;
 }
 
-CSekisanDataCopy::CSekisanDataCopy(int category, fs::path folder, int year)
-    : category_(category), folder_(std::move(folder)), year_(year)
+CSekisanDataCopy::CSekisanDataCopy(fs::path folder, int year)
+    : folder_(std::move(folder)), year_(year)
 {
 }
 

@@ -61,8 +61,8 @@ std::vector<std::string> ReadRecordFiles(const std::filesystem::path& folder, co
 
 class CSekisanDataCopy {
 public:
-    // category 6 (all jobs of `year`) or 9 (one job).
-    CSekisanDataCopy(int category, std::filesystem::path folder, int year);
+    // `year` is the year of a run over all jobs of a year; a run over one job leaves it 0.
+    CSekisanDataCopy(std::filesystem::path folder, int year);
 
     std::function<void(int)> onProgress;
     std::function<void(const std::string&)> onName;    // the job in hand (its 工事件名１)
@@ -95,7 +95,6 @@ private:
     bool RestoreOne(SekisanDaityouRec row, CSekisanDaityouDb& db, bool adoptHeaderKey);
     void Advance(std::uint64_t bytes);
 
-    int category_;
     std::filesystem::path folder_;
     int year_;
     SekisanDaityouRec row_{};

@@ -536,6 +536,7 @@ std::vector<std::string> RecoverFileSetRestores()
                 RemoveFile(FileUnit::OldContentPath(file.live));  // with a journal of its own copy
                 FileUnit::RemoveLeftoversOf(file.live);
             }
+            fs::remove(FileUnit::LeftoverMark(record), ec);
             continue;
         }
         // A database whose old content is kept goes back without what the engine wrote beside

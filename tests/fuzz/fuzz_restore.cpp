@@ -84,7 +84,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
 
     const auto before = Live();
-    HokanSagyou::CSekisanDataCopy copy(9, kept, 0);
+    HokanSagyou::CSekisanDataCopy copy(kept, 0);
     const auto rows = copy.ReadBackups(1);
     bool restored = false;
     if (!rows.empty()) {

@@ -106,7 +106,7 @@ TEST_F(HokanDataTest, OneJobBackedUpAndRestoredOverChangedData)
     const SekisanDaityouRec job = Job("0000000000A01", "工場照明", 2024, kCreated);
     Job("0000000000A011", "似た名前", 2024, kCreated);  // shares the prefix without the dot
 
-    HokanSagyou::CSekisanDataCopy hokan(9, kept(), 0);
+    HokanSagyou::CSekisanDataCopy hokan(kept(), 0);
     ASSERT_TRUE(hokan.LoadJob(Val(job.key)));
     ASSERT_TRUE(hokan.BackupJob());
     // The .HDR holds the ledger row as it is, 210 bytes.
@@ -128,7 +128,7 @@ TEST_F(HokanDataTest, OneJobBackedUpAndRestoredOverChangedData)
         ASSERT_TRUE(db.WriteDaityou(changed));
     }
 
-    HokanSagyou::CSekisanDataCopy fukugen(9, kept(), 0);
+    HokanSagyou::CSekisanDataCopy fukugen(kept(), 0);
     ASSERT_EQ(fukugen.CountBackups(), 1);
     const auto rows = fukugen.ReadBackups(1);
     ASSERT_EQ(rows.size(), 1u);
@@ -154,9 +154,9 @@ TEST_F(HokanDataTest, YearOfJobsAcrossADeletedDrawer)
     header.koujiCode = 777;
     ASSERT_TRUE(fixture::WriteHeader(header));
 
-    HokanSagyou::CSekisanDataCopy empty(6, kept(), 2009);
+    HokanSagyou::CSekisanDataCopy empty(kept(), 2009);
     EXPECT_FALSE(empty.BackupJobsByYear());  // no job of the year
-    HokanSagyou::CSekisanDataCopy hokan(6, kept(), 2010);
+    HokanSagyou::CSekisanDataCopy hokan(kept(), 2010);
     ASSERT_TRUE(hokan.BackupJobsByYear());
     EXPECT_TRUE(fs::exists(kept() / "見積" / "0000000000B01.KJH"));
     EXPECT_FALSE(fs::exists(kept() / "見積" / "0000000000B02.KKS"));  // without a creation date
@@ -172,7 +172,7 @@ TEST_F(HokanDataTest, YearOfJobsAcrossADeletedDrawer)
         ASSERT_TRUE(db.DeleteDaityou(Val(c.key)));
     }
     int asked = 0;
-    HokanSagyou::CSekisanDataCopy fukugen(6, kept(), 2010);
+    HokanSagyou::CSekisanDataCopy fukugen(kept(), 2010);
     fukugen.chooseDrawer = [&](const SekisanDaityouRec&, CSekisanDaityouDb&, std::int64_t& chosen) {
         ++asked;
         chosen = spareDrawer;
@@ -189,7 +189,7 @@ TEST_F(HokanDataTest, YearOfJobsAcrossADeletedDrawer)
 TEST_F(HokanDataTest, RestoresThatStopChangeNothing)
 {
     const SekisanDaityouRec job = Job("0000000000C01", "工事", 2024, kCreated);
-    HokanSagyou::CSekisanDataCopy hokan(9, kept(), 0);
+    HokanSagyou::CSekisanDataCopy hokan(kept(), 0);
     ASSERT_TRUE(hokan.LoadJob(Val(job.key)));
     ASSERT_TRUE(hokan.BackupJob());
     Write(Folders::Mitsumori() / "0000000000C01.KKS", "live");
@@ -201,7 +201,7 @@ TEST_F(HokanDataTest, RestoresThatStopChangeNothing)
     const auto before = DataSnapshot(dataFolder());
 
     // The drawer choice is stopped: no file changes, no row is written.
-    HokanSagyou::CSekisanDataCopy stopped(9, kept(), 0);
+    HokanSagyou::CSekisanDataCopy stopped(kept(), 0);
     stopped.SetRow(stopped.ReadBackups(1).at(0));
     stopped.chooseDrawer = [](const SekisanDaityouRec&, CSekisanDaityouDb&, std::int64_t&) { return false; };
     EXPECT_FALSE(stopped.RestoreJob());
@@ -211,7 +211,7 @@ TEST_F(HokanDataTest, RestoresThatStopChangeNothing)
     TempDir outside;
     Write(outside.path() / "secret", "outside");
     fs::create_symlink(outside.path() / "secret", kept() / "請求" / "0000000000C01.EVL");
-    HokanSagyou::CSekisanDataCopy linked(9, kept(), 0);
+    HokanSagyou::CSekisanDataCopy linked(kept(), 0);
     linked.SetRow(linked.ReadBackups(1).at(0));
     linked.chooseDrawer = [this](const SekisanDaityouRec&, CSekisanDaityouDb&, std::int64_t& d) {
         d = spareDrawer;
@@ -235,7 +235,7 @@ TEST_F(HokanDataTest, HostileBackupRowsAreRefused)
     Write(kept() / "short.HDR", "12345");
     std::memset(row.fileName, 'A', sizeof row.fileName);
     Write(kept() / "long.HDR", std::string(reinterpret_cast<const char*>(&row), sizeof row));
-    HokanSagyou::CSekisanDataCopy fukugen(9, kept(), 0);
+    HokanSagyou::CSekisanDataCopy fukugen(kept(), 0);
     EXPECT_EQ(fukugen.CountBackups(), 7);
     const auto rows = fukugen.ReadBackups(7);
     ASSERT_EQ(rows.size(), 1u);  // the 16-character name, bounded, is a valid one
@@ -281,18 +281,18 @@ TEST_F(HokanDataTest, ARestoreKilledAnywhereLeavesOneBackupsJob)
     TempDir otherKept;
     setLive('A');
     {
-        HokanSagyou::CSekisanDataCopy a(9, kept(), 0);
+        HokanSagyou::CSekisanDataCopy a(kept(), 0);
         ASSERT_TRUE(a.LoadJob(key));
         ASSERT_TRUE(a.BackupJob());
     }
     setLive('B');
     {
-        HokanSagyou::CSekisanDataCopy b(9, otherKept.path(), 0);
+        HokanSagyou::CSekisanDataCopy b(otherKept.path(), 0);
         ASSERT_TRUE(b.LoadJob(key));
         ASSERT_TRUE(b.BackupJob());
     }
     const auto restore = [&](int gen) {
-        HokanSagyou::CSekisanDataCopy r(9, gen % 2 ? kept() : otherKept.path(), 0);
+        HokanSagyou::CSekisanDataCopy r(gen % 2 ? kept() : otherKept.path(), 0);
         r.SetRow(r.ReadBackups(1).at(0));
         return r.RestoreJob();
     };
@@ -324,7 +324,7 @@ TEST_F(HokanDataTest, HostileBackupsAreRefusedAndChangeNothing)
     const std::string name = "0000000000H01";
     const SekisanDaityouRec job = Job(name.c_str(), "工事", 2024, kCreated);
     {
-        HokanSagyou::CSekisanDataCopy hokan(9, kept(), 0);
+        HokanSagyou::CSekisanDataCopy hokan(kept(), 0);
         ASSERT_TRUE(hokan.LoadJob(Val(job.key)));
         ASSERT_TRUE(hokan.BackupJob());
     }
@@ -332,7 +332,7 @@ TEST_F(HokanDataTest, HostileBackupsAreRefusedAndChangeNothing)
     Write(Folders::Mitsumori() / (name + ".BZH"), "live only");
     const auto before = DataSnapshot(dataFolder());
     const auto restore = [&](const std::function<void(SekisanDaityouRec&)>& edit = {}) {
-        HokanSagyou::CSekisanDataCopy r(9, kept(), 0);
+        HokanSagyou::CSekisanDataCopy r(kept(), 0);
         SekisanDaityouRec row = r.ReadBackups(1).at(0);
         messages.Clear();
         if (edit) edit(row);
@@ -399,7 +399,7 @@ TEST_F(HokanDataTest, ABackupOfAJobWithALinkOrFifoKeepsNothing)
         if (fifo) ::mkfifo(odd.c_str(), 0600);
         else fs::create_symlink("/etc/passwd", odd);
         TempDir dest;
-        HokanSagyou::CSekisanDataCopy hokan(9, dest.path(), 0);
+        HokanSagyou::CSekisanDataCopy hokan(dest.path(), 0);
         ASSERT_TRUE(hokan.LoadJob(Val(job.key)));
         messages.Clear();
         EXPECT_FALSE(hokan.BackupJob());

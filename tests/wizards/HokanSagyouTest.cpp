@@ -7,6 +7,7 @@
 #include "platform/Clock.h"
 #include "platform/DriveTable.h"
 #include "platform/FileIo.h"
+#include "platform/FileUnit.h"
 #include "support/KillLoop.h"
 #include "support/TestEnv.h"
 #include "wizards/HokanSagyou.h"
@@ -359,6 +360,22 @@ TEST_F(HokanTest, RestoreThatFailsWhilePuttingFilesInPlacePutsBackWhatItReplaced
     EXPECT_TRUE(HokanSagyou::RecoverFileSetRestores().empty());
     ASSERT_EQ(messages.Messages().size(), 1u);
     EXPECT_EQ(messages.Messages()[0].text, HokanSagyou::kCopyErrorMessage);
+}
+
+// A restore killed after its record went but before it cleared up: the next start removes what
+// it kept and its mark, and has nothing to report.
+TEST_F(HokanTest, AStartClearsWhatAFinishedRestoreLeft)
+{
+    Write(Folders::Master() / "複合その他.mas", "restored");
+    const fs::path record = HokanSagyou::FileSetRestoreRecord(11);
+    const fs::path mark = FileUnit::LeftoverMark(record);
+    const fs::path old = FileUnit::OldContentPath(Folders::Master() / "複合その他.mas");
+    Write(mark, "");
+    Write(old, "before");
+    EXPECT_TRUE(HokanSagyou::RecoverFileSetRestores().empty());
+    EXPECT_FALSE(fs::exists(mark));
+    EXPECT_FALSE(fs::exists(old));
+    EXPECT_EQ(Read(Folders::Master() / "複合その他.mas"), "restored");
 }
 
 // A restore killed at any moment leaves the set as one backup or the other, never some files of

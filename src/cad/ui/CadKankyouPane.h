@@ -8,9 +8,11 @@
 #include <QString>
 #include <QWidget>
 
+#include "settings/ui/CadSetteiPanes.h"
+
 class CPaneButton;
 
-class CCadKankyouPane : public QWidget {
+class CCadKankyouPane : public QWidget, public ICadKankyouPane {
     Q_OBJECT
 public:
     static constexpr int kBrowseId = 2150;
@@ -26,8 +28,9 @@ public:
     // The "参照" button: the folder chooser; a folder without the CAD is refused.
     void OnBrowse();
     // Stores a changed folder as the CAD folder: 1 when it did, else 0.
-    int Save();
-    void ClearModified() { modified_ = 0; }
+    int Save() override;
+    void ClearModified() override { modified_ = 0; }
+    QWidget* Widget() override { return this; }
 
     QString Folder() const { return folder_; }
     bool IsModified() const { return modified_ != 0; }

@@ -13,6 +13,7 @@
 #include "common/MessageService.h"
 #include "common/ui/GridInput.h"
 #include "common/ui/PaneButton.h"
+#include "common/ui/SjisField.h"
 #include "common/ui/SjisText.h"
 #include "common/ui/SpreadSheet.h"
 #include "common/ui/WindowFrame.h"
@@ -41,12 +42,6 @@ CadTantaiServices& TantaiServices()
     return services;
 }
 
-QString Text(const char* field, std::size_t size) { return SjisToQString(SjisFieldText(field, size)); }
-template <std::size_t N>
-QString Text(const char (&field)[N])
-{
-    return Text(field, N);
-}
 
 // A code as read keeps the blanks of its fixed width.
 QString CodeText(const CadZairyouTaiouRec& r)
@@ -336,14 +331,14 @@ void CCadZairyouTaiouWnd::FillGroupList()
 {
     groupList_->clear();
     for (const CadGroupRec& g : groups_)
-        if (g.code != 0) groupList_->addItem(Text(g.name), static_cast<int>(g.code));
+        if (g.code != 0) groupList_->addItem(SjisFieldToQString(g.name), static_cast<int>(g.code));
 }
 
 void CCadZairyouTaiouWnd::FillSubGroupList(bool select)
 {
     subGroupList_->clear();
     for (const CadSubGroupRec& s : subGroups_)
-        if (s.code != 0) subGroupList_->addItem(Text(s.name), static_cast<int>(s.code));
+        if (s.code != 0) subGroupList_->addItem(SjisFieldToQString(s.name), static_cast<int>(s.code));
     subGroupList_->setCurrentIndex(select && subGroupList_->count() > 0 ? 0 : -1);
 }
 
@@ -361,8 +356,8 @@ void CCadZairyouTaiouWnd::ShowSlotTexts(int row)
 {
     const CadZairyouTaiouRec& r = rows_.At(row);
     grid_->SetCellValue(1, row, CodeText(r));
-    grid_->SetCellValue(2, row, Text(r.name));
-    grid_->SetCellValue(3, row, Text(r.spec));
+    grid_->SetCellValue(2, row, SjisFieldToQString(r.name));
+    grid_->SetCellValue(3, row, SjisFieldToQString(r.spec));
 }
 
 void CCadZairyouTaiouWnd::RefreshGrid()
@@ -394,8 +389,8 @@ void CCadZairyouTaiouWnd::RefreshGrid()
             if (!rows_.Used(row) || r.bugakeKey == 0 || r.bugakeTable != kind) continue;
             ZairyouShousaiRec m{};
             if (!db.ReadDetail(m, r.bugakeKey)) continue;
-            g.SetCellValue(4, row, Text(m.name));
-            g.SetCellValue(5, row, Text(m.spec));
+            g.SetCellValue(4, row, SjisFieldToQString(m.name));
+            g.SetCellValue(5, row, SjisFieldToQString(m.spec));
         }
         db.Close();
     }
@@ -407,8 +402,8 @@ void CCadZairyouTaiouWnd::RefreshGrid()
                 if (!rows_.Used(row) || r.tantaiKey == 0) continue;
                 TantaiShousaiRec t;
                 if (!db.ReadDetail(t, r.tantaiKey)) continue;
-                g.SetCellValue(6, row, Text(t.name));
-                g.SetCellValue(7, row, Text(t.spec));
+                g.SetCellValue(6, row, SjisFieldToQString(t.name));
+                g.SetCellValue(7, row, SjisFieldToQString(t.spec));
             }
             db.Close();
         }
@@ -421,8 +416,8 @@ void CCadZairyouTaiouWnd::RefreshGrid()
                 if (!rows_.Used(row) || r.fukugouKey == 0) continue;
                 FukugouShousaiHeadRec c;
                 if (!db.ReadDetailHead(c, r.fukugouKey)) continue;
-                g.SetCellValue(8, row, Text(c.name));
-                g.SetCellValue(9, row, Text(c.spec));
+                g.SetCellValue(8, row, SjisFieldToQString(c.name));
+                g.SetCellValue(9, row, SjisFieldToQString(c.spec));
             }
             db.Close();
         }
@@ -758,8 +753,8 @@ void CCadZairyouTaiouWnd::AssignBugakeMaterial(std::int64_t key)
     }
     ZairyouShousaiRec m{};
     if (!bugake_[2]->ReadMaterial(m, key)) return;
-    grid_->SetCellValue(4, row, Text(m.name));
-    grid_->SetCellValue(5, row, Text(m.spec));
+    grid_->SetCellValue(4, row, SjisFieldToQString(m.name));
+    grid_->SetCellValue(5, row, SjisFieldToQString(m.spec));
     CadZairyouTaiouRec& slot = rows_.At(row);
     slot.bugakeKey = key;
     slot.bugakeChuuKey = m.parentKey;
@@ -791,8 +786,8 @@ void CCadZairyouTaiouWnd::AssignTantaiMaterial(std::int64_t key)
         ShowMessage("単体詳細の名称と規格が入力されていません。");
         return;
     }
-    grid_->SetCellValue(6, row, Text(t.name));
-    grid_->SetCellValue(7, row, Text(t.spec));
+    grid_->SetCellValue(6, row, SjisFieldToQString(t.name));
+    grid_->SetCellValue(7, row, SjisFieldToQString(t.spec));
     CadZairyouTaiouRec& slot = rows_.At(row);
     slot.tantaiKey = key;
     slot.tantaiGroupKey = t.groupKey;
@@ -814,8 +809,8 @@ void CCadZairyouTaiouWnd::AssignFukugouMaterial(std::int64_t key)
     }
     FukugouShousaiRec c;
     if (!ReadFukugouZairyou(key, &c)) return;
-    grid_->SetCellValue(8, row, Text(c.name));
-    grid_->SetCellValue(9, row, Text(c.spec));
+    grid_->SetCellValue(8, row, SjisFieldToQString(c.name));
+    grid_->SetCellValue(9, row, SjisFieldToQString(c.spec));
     CadZairyouTaiouRec& slot = rows_.At(row);
     slot.fukugouKey = key;
     slot.fukugouChuuKey = c.parentKey;

@@ -261,16 +261,11 @@ void CSeikyuuKoujiPane::Changed(bool recalc)
 
 bool CSeikyuuKoujiPane::CommandState(int id, bool& enabled) const
 {
-    int a = 0, b = 0;
-    const int row = ActiveRowInView();
     const auto& t = lines_.Rows();
+    if (LineCommandState(id, t, enabled)) return true;
+    const int row = ActiveRowInView();
     const bool roomAtRow = row && (t.IsEmpty(row) || t.EmptyBelow(row) != 0);
     switch (id) {
-    case kInsert: enabled = row != 0; return true;
-    case kDelete: enabled = SelectedRows(a, b); return true;
-    case kMenuErase: enabled = SelectedRows(a, b) && t.AnyUsed(a, b); return true;
-    case kRestore:
-    case kMenuRestore: enabled = t.CanRestore(); return true;
     case kShoukei:
     case kMenuShoukei:
     case kChuukei:
@@ -278,36 +273,18 @@ bool CSeikyuuKoujiPane::CommandState(int id, bool& enabled) const
     case kNebiki: enabled = row != 0; return true;
     case kZei:
     case kMenuZei: enabled = job_ != nullptr && header_ != nullptr; return true;
-    case kChuushaku:
-        enabled = GlobalOptionSettei().IsChuushakuBikouSelect() == 1 && row && grid_->GetActiveCol() == 1 &&
-                  t.EmptyBelow(row) != 0;
-        return true;
     case kRetake: enabled = job_ != nullptr; return true;
-    case kToKousei:
-    case kToSoukatsu:
-    case kRepaint:
-    case kHelpGuide:
-    case kHelpSougou: enabled = true; return true;
+    case kToSoukatsu: enabled = true; return true;
     default: return false;
     }
 }
 
 bool CSeikyuuKoujiPane::HandleCommand(int id)
 {
-    bool enabled = false;
-    if (!CommandState(id, enabled)) return false;
-    if (!enabled || !grid_) return true;
-    const bool lineCommand = id != kRepaint && id != kHelpGuide && id != kHelpSougou && id != kToKousei &&
-                             id != kToSoukatsu;
-    if (lineCommand) AbortEdit();
-    // Only the last deletion or clearing can be restored, and only right away.
-    if (id != kRestore && id != kMenuRestore && id != kRepaint) lines_.Rows().ClearRestore();
+    bool run = false;
+    if (!BeginCommand(id, lines_.Rows(), run)) return false;
+    if (!run || RunLineCommand(id, lines_.Rows(), [this](bool recalc) { Changed(recalc); })) return true;
     switch (id) {
-    case kInsert: Insert(); break;
-    case kDelete: DeleteOrErase(true); break;
-    case kMenuErase: DeleteOrErase(false); break;
-    case kRestore:
-    case kMenuRestore: Restore(); break;
     case kShoukei:
     case kMenuShoukei: InsertTotal(kSeikyuuShoukei); break;
     case kChuukei: InsertTotal(kSeikyuuChuukei); break;
@@ -317,10 +294,6 @@ bool CSeikyuuKoujiPane::HandleCommand(int id)
     case kMenuZei: Zei(kMenuSettings); break;
     case kChuushaku: Chuushaku(); break;
     case kRetake: Retake(); break;
-    case kRepaint:
-        grid_->update();
-        update();
-        break;
     case kToKousei: emit modeRequested(1, nullptr); break;
     case kToSoukatsu: emit modeRequested(2, job_); break;
     case kHelpGuide: OpenHelp(72594); break;
@@ -350,30 +323,6 @@ std::vector<MenuEntry> CSeikyuuKoujiPane::Menu() const
                          {C(kHelpGuide, "ミトセユーザーズガイド"), C(kHelpSougou, "総合請求の操作")}),
         C(kCmdBreak, "ブレーク"),
     };
-}
-
-void CSeikyuuKoujiPane::Insert()
-{
-    const int row = ActiveRowInView();
-    if (!row || !lines_.Rows().PushDown(row)) return;
-    Changed(false);
-}
-
-void CSeikyuuKoujiPane::DeleteOrErase(bool deleting)
-{
-    int a = 0, b = 0;
-    if (!SelectedRows(a, b)) return;
-    if (!ConfirmRows(deleting, lines_.Rows().AnyUsed(a, b), a, b)) return;
-    if (deleting) lines_.Rows().DeleteRows(a, b);
-    else lines_.Rows().EraseRows(a, b);
-    Changed(true);
-    grid_->RunAction(CSpreadSheet::ActionDeselectBlock);
-}
-
-void CSeikyuuKoujiPane::Restore()
-{
-    WaitCursor wait;
-    if (lines_.Rows().Restore()) Changed(true);
 }
 
 void CSeikyuuKoujiPane::InsertTotal(int subKind)

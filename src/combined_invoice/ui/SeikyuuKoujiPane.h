@@ -45,7 +45,7 @@ public:
     void ApplyCursorMovement();
 
     bool HandleCommand(int id) override;
-    bool CommandState(int id, bool& enabled) const;
+    bool CommandState(int id, bool& enabled) const override;
     std::vector<MenuEntry> Menu() const;
 
     SeikyuuKoujiLines& Model() { return lines_; }
@@ -64,9 +64,6 @@ protected:
 private:
     SougouLineCells CellsOf(int n) const;
     void Changed(bool recalc);
-    void Insert();
-    void DeleteOrErase(bool deleting);
-    void Restore();
     void InsertTotal(int subKind);
     void Nebiki(int menuEntry);
     void Zei(int menuEntry);

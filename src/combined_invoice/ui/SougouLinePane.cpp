@@ -11,9 +11,11 @@
 #include "common/ui/GridInput.h"
 #include "common/ui/KeyForward.h"
 #include "common/MessageService.h"
+#include "common/OptionSettei.h"
 #include "common/ui/PaneButton.h"
 #include "common/ui/RowCommands.h"
 #include "common/ui/SpreadSheet.h"
+#include "common/ui/WaitCursor.h"
 #include "common/ui/WindowFrame.h"
 
 namespace {
@@ -259,4 +261,26 @@ void CSougouLinePane::paintEvent(QPaintEvent*)
 void CSougouLinePane::keyPressEvent(QKeyEvent* e)
 {
     if (!OfferKeyToChild(this, grid_ ? grid_->View() : nullptr, e)) QWidget::keyPressEvent(e);
+}
+
+bool CSougouLinePane::ChuushakuOffered() const
+{
+    return GlobalOptionSettei().IsChuushakuBikouSelect() == 1 && grid_ && grid_->GetActiveCol() == 1;
+}
+
+void CSougouLinePane::DeselectRows()
+{
+    grid_->RunAction(CSpreadSheet::ActionDeselectBlock);
+}
+
+void CSougouLinePane::Repaint()
+{
+    grid_->update();
+    update();
+}
+
+bool CSougouLinePane::RestoreRows(const std::function<bool()>& restore)
+{
+    WaitCursor wait;
+    return restore();
 }

@@ -7,7 +7,10 @@
 #include <QColor>
 #include <QWidget>
 #include <cstdint>
+#include <functional>
 #include <vector>
+
+#include "combined_invoice/ui/SougouIds.h"
 
 class CPaneButton;
 class CSpreadSheet;
@@ -41,6 +44,8 @@ public:
     bool RedrawPending() const;
     // The commands of the pane's buttons and menu; false for the view's.
     virtual bool HandleCommand(int id) = 0;
+    // Whether `id` is one of them, with its state.
+    virtual bool CommandState(int id, bool& enabled) const = 0;
 
 protected:
     // `boxWidth` the total boxes' width, `narrowBoxWidth` below a 640-pixel client area.
@@ -70,6 +75,78 @@ protected:
     // The screen point below a button (or below the menu bar's entry when the command came from it).
     QPoint CommandPos(int menuEntry) const;
 
+    // The commands both panes give their table of lines `t` (空白を挿入, 行を削除, 行を消去, 復活,
+    // 注釈行, 表示修復, back to the composition, help): whether `id` is one of them, with its state.
+    template <class Table>
+    bool LineCommandState(int id, const Table& t, bool& enabled) const
+    {
+        using namespace SougouIds;
+        int a = 0, b = 0;
+        const int row = ActiveRowInView();
+        switch (id) {
+        case kInsert: enabled = row != 0; return true;
+        case kDelete: enabled = SelectedRows(a, b); return true;
+        case kMenuErase: enabled = SelectedRows(a, b) && t.AnyUsed(a, b); return true;
+        case kRestore:
+        case kMenuRestore: enabled = t.CanRestore(); return true;
+        case kChuushaku: enabled = row && ChuushakuOffered() && t.EmptyBelow(row) != 0; return true;
+        case kToKousei:
+        case kRepaint:
+        case kHelpGuide:
+        case kHelpSougou: enabled = true; return true;
+        default: return false;
+        }
+    }
+    // What every command of the pane does first: false when `id` is none of the pane's, else true
+    // with `run` set when it is enabled. A command on the lines ends a cell edit, and any command
+    // but the restore (and a repaint) ends what the last deletion or clearing kept for it.
+    template <class Table>
+    bool BeginCommand(int id, Table& t, bool& run)
+    {
+        using namespace SougouIds;
+        bool enabled = false;
+        run = false;
+        if (!CommandState(id, enabled)) return false;
+        if (!enabled || !grid_) return true;
+        run = true;
+        const bool onLines = id != kRepaint && id != kHelpGuide && id != kHelpSougou && id != kToKousei &&
+                             id != kToSeikyuu && id != kToSoukatsu;
+        if (onLines) AbortEdit();
+        if (id != kRestore && id != kMenuRestore && id != kRepaint) t.ClearRestore();
+        return true;
+    }
+    // Runs 空白を挿入, 行を削除, 行を消去, 復活 or 表示修復 on `t`; `changed` follows a change (its
+    // argument: the totals need recomputing). False for any other command.
+    template <class Table>
+    bool RunLineCommand(int id, Table& t, const std::function<void(bool recalc)>& changed)
+    {
+        using namespace SougouIds;
+        int a = 0, b = 0;
+        switch (id) {
+        case kInsert: {
+            const int row = ActiveRowInView();
+            if (row && t.PushDown(row)) changed(false);
+            return true;
+        }
+        case kDelete:
+        case kMenuErase: {
+            const bool deleting = id == kDelete;
+            if (!SelectedRows(a, b) || !ConfirmRows(deleting, t.AnyUsed(a, b), a, b)) return true;
+            if (deleting) t.DeleteRows(a, b);
+            else t.EraseRows(a, b);
+            changed(true);
+            DeselectRows();
+            return true;
+        }
+        case kRestore:
+        case kMenuRestore:
+            if (RestoreRows([&t] { return t.Restore(); })) changed(true);
+            return true;
+        case kRepaint: Repaint(); return true;
+        default: return false;
+        }
+    }
+
     void paintEvent(QPaintEvent* e) override;
     void resizeEvent(QResizeEvent* e) override;
     void keyPressEvent(QKeyEvent* e) override;
@@ -79,6 +156,11 @@ protected:
 
 private:
     void Layout();
+    // 注釈行 is offered in the name column while the input aid is on.
+    bool ChuushakuOffered() const;
+    void DeselectRows();
+    void Repaint();
+    bool RestoreRows(const std::function<bool()>& restore);
 
     std::vector<SougouButtonSpec> specs_;
     std::vector<CPaneButton*> buttons_;

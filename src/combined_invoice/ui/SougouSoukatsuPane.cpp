@@ -248,56 +248,39 @@ void CSougouSoukatsuPane::RedrawRows(bool toTop)
 
 bool CSougouSoukatsuPane::CommandState(int id, bool& enabled) const
 {
-    int a = 0, b = 0;
-    const int row = ActiveRowInView();
     const auto& t = model_.Rows();
+    if (LineCommandState(id, t, enabled)) return true;
+    const int row = ActiveRowInView();
     switch (id) {
-    case kInsert: enabled = row != 0; return true;
-    case kDelete: enabled = SelectedRows(a, b); return true;
-    case kMenuErase: enabled = SelectedRows(a, b) && t.AnyUsed(a, b); return true;
-    case kRestore:
-    case kMenuRestore: enabled = t.CanRestore(); return true;
     case kNebiki: enabled = row != 0; return true;
     case kMenuNebiki: enabled = row && (t.IsEmpty(row) || t.EmptyBelow(row) != 0); return true;
     case kZei:
     case kMenuZei: enabled = header_ != nullptr; return true;
-    case kChuushaku:
-        enabled = GlobalOptionSettei().IsChuushakuBikouSelect() == 1 && row && grid_->GetActiveCol() == 1 &&
-                  t.EmptyBelow(row) != 0;
-        return true;
-    case kToKousei:
-    case kToSeikyuu:
-    case kRepaint:
-    case kHelpGuide:
-    case kHelpSougou: enabled = true; return true;
+    case kToSeikyuu: enabled = true; return true;
     default: return false;
     }
 }
 
 bool CSougouSoukatsuPane::HandleCommand(int id)
 {
-    bool enabled = false;
-    if (!CommandState(id, enabled)) return false;
-    if (!enabled || !grid_) return true;
-    const bool lineCommand = id != kRepaint && id != kHelpGuide && id != kHelpSougou && id != kToKousei &&
-                             id != kToSeikyuu;
-    if (lineCommand) AbortEdit();
-    if (id != kRestore && id != kMenuRestore && id != kRepaint) model_.Rows().ClearRestore();
+    bool run = false;
+    if (!BeginCommand(id, model_.Rows(), run)) return false;
+    const auto changed = [this](bool recalc) {
+        if (recalc) {
+            Sync();
+            Report(model_.Recalculate());
+        } else {
+            model_.MarkChanged();
+        }
+        RedrawRows(false);
+    };
+    if (!run || RunLineCommand(id, model_.Rows(), changed)) return true;
     switch (id) {
-    case kInsert: Insert(); break;
-    case kDelete: DeleteOrErase(true); break;
-    case kMenuErase: DeleteOrErase(false); break;
-    case kRestore:
-    case kMenuRestore: Restore(); break;
     case kNebiki: Nebiki(false); break;
     case kMenuNebiki: Nebiki(true); break;
     case kZei:
     case kMenuZei: Zei(kMenuSettings); break;
     case kChuushaku: Chuushaku(); break;
-    case kRepaint:
-        grid_->update();
-        update();
-        break;
     case kToKousei: emit modeRequested(1, nullptr); break;
     case kToSeikyuu: ToSeikyuu(); break;
     case kHelpGuide: OpenHelp(71567); break;
@@ -325,35 +308,6 @@ std::vector<MenuEntry> CSougouSoukatsuPane::Menu() const
                          {C(kHelpGuide, "ミトセユーザーズガイド"), C(kHelpSougou, "総合請求の操作")}),
         C(kCmdBreak, "ブレーク"),
     };
-}
-
-void CSougouSoukatsuPane::Insert()
-{
-    const int row = ActiveRowInView();
-    if (!row || !model_.Rows().PushDown(row)) return;
-    model_.MarkChanged();
-    RedrawRows(false);
-}
-
-void CSougouSoukatsuPane::DeleteOrErase(bool deleting)
-{
-    int a = 0, b = 0;
-    if (!SelectedRows(a, b)) return;
-    if (!ConfirmRows(deleting, model_.Rows().AnyUsed(a, b), a, b)) return;
-    if (deleting) model_.Rows().DeleteRows(a, b);
-    else model_.Rows().EraseRows(a, b);
-    Sync();
-    Report(model_.Recalculate());
-    RedrawRows(false);
-    grid_->RunAction(CSpreadSheet::ActionDeselectBlock);
-}
-
-void CSougouSoukatsuPane::Restore()
-{
-    if (!model_.Rows().Restore()) return;
-    Sync();
-    Report(model_.Recalculate());
-    RedrawRows(false);
 }
 
 void CSougouSoukatsuPane::Nebiki(bool fromMenu)

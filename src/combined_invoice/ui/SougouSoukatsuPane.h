@@ -46,7 +46,7 @@ public:
     void ApplyCursorMovement();
 
     bool HandleCommand(int id) override;
-    bool CommandState(int id, bool& enabled) const;
+    bool CommandState(int id, bool& enabled) const override;
     std::vector<MenuEntry> Menu() const;
     SougouSoukatsu& Model() { return model_; }
 
@@ -64,9 +64,6 @@ private:
     void Report(const SougouSoukatsuResult& result);
     void RedrawRows(bool toTop);
     SougouLineCells CellsOf(int row) const;
-    void Insert();
-    void DeleteOrErase(bool deleting);
-    void Restore();
     void Nebiki(bool fromMenu);
     void Zei(int menuEntry);
     void Chuushaku();

@@ -1,4 +1,5 @@
 #include "common/ui/SjisText.h"
+#include "common/ui/SjisField.h"
 
 #include <QLineEdit>
 #include <QPointer>
@@ -8,6 +9,8 @@
 #include "platform/Cp932.h"
 
 QString SjisToQString(std::string_view cp932) { return QString::fromStdString(Cp932ToUtf8(cp932)); }
+
+QString SjisFieldToQString(const char* field, std::size_t size) { return SjisToQString(SjisFieldText(field, size)); }
 
 std::optional<std::string> QStringToSjis(const QString& text) { return Utf8ToCp932(text.toStdString()); }
 

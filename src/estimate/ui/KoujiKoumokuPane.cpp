@@ -35,7 +35,6 @@
 #include "estimate/ui/KoujiKouseiPane.h"
 #include "estimate/ui/KoujiKurikaeshiDlg.h"
 #include "estimate/ui/TankaHikakuDlg.h"
-#include "estimate/ui/SekisanNyuuryokuView.h"
 #include "platform/Cp932.h"
 #include "platform/ui/Help.h"
 
@@ -745,7 +744,7 @@ void CKoujiKoumokuPane::OnFamilyChanged(int family)
 void CKoujiKoumokuPane::OnBugakeTotals(std::int32_t key, std::int64_t mitsumori, std::int64_t jikkou, std::int64_t kousuu)
 {
     if (!open_ || open_->key != key) return;
-    if (auto* view = qobject_cast<CSekisanNyuuryokuView*>(parentWidget())) {
+    if (auto* view = dynamic_cast<ISekisanHub*>(parentWidget())) {
         const std::int64_t t[3] = {mitsumori, jikkou, kousuu};
         view->OnItemBugakeTotals(key, t);
     }
@@ -755,7 +754,7 @@ void CKoujiKoumokuPane::OnBugakeTotals(std::int32_t key, std::int64_t mitsumori,
 void CKoujiKoumokuPane::OnResultTotals(std::int32_t key, std::int64_t mitsumori, std::int64_t jikkou)
 {
     if (!open_ || open_->key != key) return;
-    if (auto* view = qobject_cast<CSekisanNyuuryokuView*>(parentWidget())) {
+    if (auto* view = dynamic_cast<ISekisanHub*>(parentWidget())) {
         const std::int64_t t[2] = {mitsumori, jikkou};
         view->OnItemResultTotals(key, t);
     }
@@ -807,8 +806,10 @@ void CKoujiKoumokuPane::ApplyRoumuSettings(const unsigned char* block)
     }
 }
 
-bool CKoujiKoumokuPane::RecomputeRounding(std::int32_t key, KoumokuTotals& totals)
+bool CKoujiKoumokuPane::RecomputeRounding(std::int32_t key, KoumokuTotals& totals,
+                                          std::optional<KoumokuTotals>& unitTotals)
 {
+    unitTotals.reset();
     option_ = shared_.job ? ReadKoumokuOption(shared_.job->FileName(), shared_.job->Side(), key) : KoujiKoumokuOptionRec{};
     ApplyOption();
     Sheet(2)->Load(key, 0);
@@ -823,6 +824,14 @@ bool CKoujiKoumokuPane::RecomputeRounding(std::int32_t key, KoumokuTotals& total
     totals.v[0] = report.uri;
     totals.v[1] = report.gen;
     totals.v[2] = report.kousuu;
+    // A unit item's result sheet rounds its total with the same steps: its pair is new too.
+    if (method_ == 1 && tantaiKekka_) {
+        tantaiKekka_->LoadAndTotal(key);
+        KoumokuTotals unit;
+        unit.v[0] = tantaiKekka_->Table().GrandUri();
+        unit.v[1] = tantaiKekka_->Table().GrandGen();
+        unitTotals = unit;
+    }
     return true;
 }
 
@@ -983,7 +992,7 @@ void CKoujiKoumokuPane::TankaHikaku()
 {
     if (!shared_.job) return;
     const KoujiKousei* kousei = nullptr;
-    if (auto* view = qobject_cast<CSekisanNyuuryokuView*>(parentWidget()))
+    if (auto* view = dynamic_cast<ISekisanHub*>(parentWidget()))
         if (auto* pane = dynamic_cast<CKoujiKouseiPane*>(view->Kousei())) kousei = &pane->Model();
     CTankaHikakuDlg dlg(this);
     dlg.SetKoujiJouhou(&shared_.job->Header());
@@ -1085,7 +1094,7 @@ void CKoujiKoumokuPane::hideEvent(QHideEvent* e)
 
 IKoumokuPane* MakeKoujiKoumokuPane(QWidget* view, const SekisanShared& shared)
 {
-    auto* owner = qobject_cast<CSekisanNyuuryokuView*>(view);
+    auto* owner = dynamic_cast<ISekisanHub*>(view);
     auto sink = [owner](const SekisanNotify& n) -> std::int64_t { return owner ? owner->OnNotify(n) : 0; };
     auto record = [owner](std::int32_t key) -> KoujiKouseiRec* {
         auto* kousei = owner ? dynamic_cast<CKoujiKouseiPane*>(owner->Kousei()) : nullptr;

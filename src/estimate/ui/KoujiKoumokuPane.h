@@ -136,7 +136,7 @@ public:
     unsigned char DisplayByte() const override { return option_.displayMode; }
     void GetRoumuBlock(unsigned char block[kRoumuBlockSize]) const override;
     void ApplyRoumuSettings(const unsigned char block[kRoumuBlockSize]) override;
-    bool RecomputeRounding(std::int32_t key, KoumokuTotals& totals) override;
+    bool RecomputeRounding(std::int32_t key, KoumokuTotals& totals, std::optional<KoumokuTotals>& unitTotals) override;
     void RefreshGoukeiRows(std::int32_t key) override;
     bool RecomputeFukugou(std::int32_t key, const KouchinRec* table, int rows, KoumokuTotals& totals) override;
     void RestoreHeight() override;

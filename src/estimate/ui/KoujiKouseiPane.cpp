@@ -22,7 +22,6 @@
 #include "estimate/SekisanJob.h"
 #include "estimate/ui/EstimateIds.h"
 #include "platform/ui/Help.h"
-#include "estimate/ui/SekisanNyuuryokuView.h"
 #include "platform/Cp932.h"
 
 namespace {
@@ -641,7 +640,7 @@ void CKoujiKouseiPane::OnEditMode(int col, int row, int mode, bool changed)
 
 IKouseiPane* MakeKoujiKouseiPane(QWidget* view, const SekisanShared& shared)
 {
-    auto* owner = qobject_cast<CSekisanNyuuryokuView*>(view);
+    auto* owner = dynamic_cast<ISekisanHub*>(view);
     return new CKoujiKouseiPane(view, shared, [owner](const SekisanNotify& n) -> std::int64_t {
         return owner ? owner->OnNotify(n) : 0;
     });

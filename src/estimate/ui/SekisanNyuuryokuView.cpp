@@ -14,6 +14,7 @@
 #include "common/ui/DialogPlacement.h"
 #include "common/ui/GridInput.h"
 #include "common/ui/ModalDialogs.h"
+#include "common/ui/RenketuWizard.h"
 #include "common/ui/SjisText.h"
 #include "customers/TokuisakiDb.h"
 #include "estimate/csv/ui/SekisanCsvOutput.h"
@@ -40,7 +41,6 @@
 #include "platform/ui/Help.h"
 #include "settings/KouchinDb.h"
 #include "settings/ui/HasuuShoriDlg.h"
-#include "wizards/ui/RenketuSheet.h"
 
 using namespace EstimateIds;
 
@@ -524,18 +524,16 @@ void CSekisanNyuuryokuView::OnRenketu(int id)
     // The job's files on disk are made current first: the export copies them, the import merges
     // into them.
     SaveAll();
-    if (id == kCmdRenketuOut) {
-        CRenketuShuturyokuSheet sheet(&job_.Header(), this);
-        sheet.DoModal();
-        return;
-    }
-    CRenketuTorikomiSheet sheet(&job_.Header(), this);
-    sheet.SetOwnerView([this](const std::string& path) {
-        SekisanNotify n = MakeNotify(0, kNotifyMerge);
-        n.path = path;
-        return static_cast<int>(OnNotify(n));
-    });
-    sheet.DoModal();
+    RenketuWizardRequest request;
+    request.torikomi = id == kCmdRenketuIn;
+    request.header = &job_.Header();
+    if (request.torikomi)
+        request.merge = [this](const std::string& path) {
+            SekisanNotify n = MakeNotify(0, kNotifyMerge);
+            n.path = path;
+            return static_cast<int>(OnNotify(n));
+        };
+    RunRenketuWizard(this, request);
 }
 
 int CSekisanNyuuryokuView::MergeEstimate(const SekisanNotify& notify)
@@ -622,9 +620,11 @@ void CSekisanNyuuryokuView::RecomputeAll(int what, const KouchinRec* table, int 
         KoumokuInfo row = kousei_->GetKoumoku(i);
         if (row.kind != 1 || row.key == 0) continue;
         KoumokuTotals totals;
+        std::optional<KoumokuTotals> unitTotals;
         switch (what) {
         case kRecomputeRounding:
-            if (koumoku_->RecomputeRounding(row.key, totals)) kousei_->StoreBugakeTotals(i, totals);
+            if (koumoku_->RecomputeRounding(row.key, totals, unitTotals)) kousei_->StoreBugakeTotals(i, totals);
+            if (unitTotals) kousei_->StoreFukugouTotals(i, *unitTotals);
             break;
         case kRecomputeGoukei: koumoku_->RefreshGoukeiRows(row.key); break;
         case kRecomputeFukugou:

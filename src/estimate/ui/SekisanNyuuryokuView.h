@@ -25,7 +25,7 @@ class IKoumokuSource;
 class SoukatuSekisan;
 struct InsatsuShijiRec;
 
-class CSekisanNyuuryokuView : public WorkAreaView {
+class CSekisanNyuuryokuView : public WorkAreaView, public ISekisanHub {
     Q_OBJECT
 public:
     explicit CSekisanNyuuryokuView(const WorkAreaDoc& doc, QWidget* parent = nullptr);
@@ -45,9 +45,9 @@ public:
     bool OpenJob();
     void SetMode(int mode, std::int32_t item = 0);
     // A notification of a child; the result goes back to the sender.
-    std::int64_t OnNotify(const SekisanNotify& notify);
-    void OnItemBugakeTotals(std::int32_t key, const std::int64_t totals[3]);
-    void OnItemResultTotals(std::int32_t key, const std::int64_t totals[2]);
+    std::int64_t OnNotify(const SekisanNotify& notify) override;
+    void OnItemBugakeTotals(std::int32_t key, const std::int64_t totals[3]) override;
+    void OnItemResultTotals(std::int32_t key, const std::int64_t totals[2]) override;
 
     // Saving (the order matters: the panes first, then the header and ledger row, then options).
     void SaveAll();
@@ -69,7 +69,7 @@ public:
     const TokuisakiRec& Customer() const { return customer_; }
     const std::string& ShikyuuName() const { return shikyuu_; }
     CKoujiNaviWnd* Navi() const { return navi_; }
-    IKouseiPane* Kousei() const { return kousei_; }
+    IKouseiPane* Kousei() const override { return kousei_; }
     ISoukatuPane* Soukatu() const { return soukatu_; }
     IKoumokuPane* Koumoku() const { return koumoku_; }
     IInsatsuWnd* Insatsu() const { return insatsu_; }

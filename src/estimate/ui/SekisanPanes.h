@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -96,6 +97,22 @@ struct RenketuSource {
     const KoujiJouhouRec* header = nullptr;
 };
 
+class IKouseiPane;
+
+// What the children ask of the view that holds them.
+class ISekisanHub {
+public:
+    // A notification of a child; the result goes back to the sender.
+    virtual std::int64_t OnNotify(const SekisanNotify& notify) = 0;
+    // New totals of the open item: its labour-rated pair (three values), its result pair (two).
+    virtual void OnItemBugakeTotals(std::int32_t key, const std::int64_t totals[3]) = 0;
+    virtual void OnItemResultTotals(std::int32_t key, const std::int64_t totals[2]) = 0;
+    virtual IKouseiPane* Kousei() const = 0;
+
+protected:
+    ~ISekisanHub() = default;
+};
+
 // Composition pane (6002).
 class IKouseiPane : public ISekisanChild {
 public:
@@ -150,8 +167,9 @@ public:
     virtual unsigned char DisplayByte() const = 0;
     virtual void GetRoumuBlock(unsigned char block[kRoumuBlockSize]) const = 0;
     virtual void ApplyRoumuSettings(const unsigned char block[kRoumuBlockSize]) = 0;
-    // Recomputations of one item from its files; true with the item's new totals.
-    virtual bool RecomputeRounding(std::int32_t key, KoumokuTotals& totals) = 0;
+    // Recomputations of one item from its files; true with the item's new totals. A new
+    // rounding gives the labour-rated pair and, for an item of the unit method, its result pair.
+    virtual bool RecomputeRounding(std::int32_t key, KoumokuTotals& totals, std::optional<KoumokuTotals>& unitTotals) = 0;
     virtual void RefreshGoukeiRows(std::int32_t key) = 0;
     virtual bool RecomputeFukugou(std::int32_t key, const KouchinRec* table, int rows, KoumokuTotals& totals) = 0;
     virtual void RestoreHeight() = 0;

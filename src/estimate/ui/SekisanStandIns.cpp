@@ -165,10 +165,12 @@ void StandInKoumokuPane::ApplyRoumuSettings(const unsigned char block[kRoumuBloc
     std::memcpy(roumu, block, kRoumuBlockSize);
 }
 
-bool StandInKoumokuPane::RecomputeRounding(std::int32_t key, KoumokuTotals& totals)
+bool StandInKoumokuPane::RecomputeRounding(std::int32_t key, KoumokuTotals& totals,
+                                           std::optional<KoumokuTotals>& unitTotals)
 {
     Record(Call("RecomputeRounding", key));
     totals = KoumokuTotals{};
+    unitTotals.reset();
     return true;
 }
 

@@ -10,6 +10,7 @@
 #include "common/KoujiJouhou.h"
 #include "common/LayoutGlobals.h"
 #include "common/ui/ModalDialogs.h"
+#include "common/ui/SjisField.h"
 #include "common/ui/SjisText.h"
 #include "common/ui/SpreadSheet.h"
 #include "common/ui/WaitCursor.h"
@@ -36,7 +37,6 @@ const Column kColumnTable[CTankaHikakuDlg::kColumns] = {
     {"拾出し行", CSpreadSheet::TypeInteger, 9.0, 1},
 };
 
-QString Text(const char* field, std::size_t size) { return SjisToQString(SjisFieldText(field, size)); }
 
 }  // namespace
 
@@ -145,14 +145,14 @@ void CTankaHikakuDlg::Fill()
     for (std::size_t i = 0; i < entries_.size(); ++i) {
         const TankaHikakuRec& e = entries_[i];
         const int r = placed_[i];
-        g.SetCellValue(1, r, Text(e.name, sizeof e.name));
-        g.SetCellValue(2, r, Text(e.kikaku, sizeof e.kikaku));
+        g.SetCellValue(1, r, SjisFieldToQString(e.name, sizeof e.name));
+        g.SetCellValue(2, r, SjisFieldToQString(e.kikaku, sizeof e.kikaku));
         g.SetCellValue(3, r, QString::fromStdString(CurrencyText(e.uriTanka)));
         g.SetCellValue(4, r, QString::fromStdString(CurrencyText(e.genka)));
         g.SetCellValue(5, r, QString::fromStdString(CurrencyText(e.suuryou)));
-        g.SetCellValue(6, r, Text(e.tani, sizeof e.tani));
-        g.SetCellValue(7, r, Text(e.koumokuNo, sizeof e.koumokuNo));
-        g.SetCellValue(8, r, Text(e.koumokuName, sizeof e.koumokuName));
+        g.SetCellValue(6, r, SjisFieldToQString(e.tani, sizeof e.tani));
+        g.SetCellValue(7, r, SjisFieldToQString(e.koumokuNo, sizeof e.koumokuNo));
+        g.SetCellValue(8, r, SjisFieldToQString(e.koumokuName, sizeof e.koumokuName));
         g.SetCellValue(9, r, QString::number(e.hiroiRow));
     }
     g.SetRedraw(true);

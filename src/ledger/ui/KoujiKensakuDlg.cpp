@@ -38,49 +38,18 @@ QString Text(const std::string& cp932) { return SjisToQString(cp932); }
 
 }  // namespace
 
-CKoujiKensakuDlg::CKoujiKensakuDlg(QWidget* parent) : QDialog(parent)
+CKoujiKensakuDlg::CKoujiKensakuDlg(QWidget* parent) : CKensakuDlgFrame("219", parent)
 {
-    setObjectName(QStringLiteral("219"));
-    setWindowTitle(QStringLiteral("工事検索"));
-    resize(640, 420);
-    const auto label = [this](const char* text, int x, int y) {
-        auto* l = new QLabel(QString::fromUtf8(text), this);
-        l->move(x, y + 3);
-        return l;
-    };
-    label("工事年度", 8, 8);
-    year_ = new QSpinBox(this);
-    year_->setObjectName(QStringLiteral("1431"));
-    year_->setRange(0, 9999);
-    year_->setGeometry(72, 8, 70, 22);
-    year_->findChild<QLineEdit*>()->setObjectName(QStringLiteral("1443"));
-    label("検索得意先", 156, 8);
+    AddLabel("検索得意先", 156, 8);
     customer_ = new QLineEdit(this);
     customer_->setObjectName(QStringLiteral("1445"));
     customer_->setGeometry(236, 8, 200, 22);
-    auto* sansho = new QPushButton(QStringLiteral("参照"), this);
-    sansho->setObjectName(QStringLiteral("1503"));
-    sansho->setGeometry(440, 8, 50, 22);
-    label("検索名称", 8, 36);
-    name_ = new QLineEdit(this);
-    name_->setObjectName(QStringLiteral("1504"));
-    name_->setGeometry(72, 36, 364, 22);
-    auto* search = new QPushButton(QStringLiteral("検索実行"), this);
-    search->setObjectName(QStringLiteral("1505"));
-    auto* close = new QPushButton(QStringLiteral("閉じる"), this);
-    close->setObjectName(QStringLiteral("2"));
-    count_ = new QLabel(QStringLiteral("検索数："), this);
-    count_->setObjectName(QStringLiteral("1506"));
-    auto* help = new QPushButton(QStringLiteral("ヘルプ"), this);
-    help->setObjectName(QStringLiteral("1550"));
-    for (QPushButton* b : {sansho, search, close, help}) b->setAutoDefault(false);
-    sheet_ = new CSpreadSheet(this);
-    sheet_->setObjectName(QStringLiteral("1507"));
+    QPushButton* sansho = AddButton(QStringLiteral("参照"), "1503", QRect(440, 8, 50, 22));
+    help_ = AddButton(QStringLiteral("ヘルプ"), "1550");
 
-    connect(search, &QPushButton::clicked, this, &CKoujiKensakuDlg::OnSearch);
+    connect(search_, &QPushButton::clicked, this, &CKoujiKensakuDlg::OnSearch);
     connect(sansho, &QPushButton::clicked, this, &CKoujiKensakuDlg::OnSansho);
-    connect(close, &QPushButton::clicked, this, &QDialog::reject);
-    connect(help, &QPushButton::clicked, this, [] { OpenHelp(LedgerIds::kHelpKoujiKensaku); });
+    connect(help_, &QPushButton::clicked, this, [] { OpenHelp(LedgerIds::kHelpKoujiKensaku); });
     connect(sheet_, &CSpreadSheet::doubleClicked, this, &CKoujiKensakuDlg::OnDblClick);
 }
 
@@ -92,28 +61,15 @@ void CKoujiKensakuDlg::showEvent(QShowEvent* e)
         initialised_ = true;
         FitToBoundsWindow(this, 95, 95);
         CreateSheet();
-        InitYear();
+        year_->setValue(ThisFiscalYear());
     }
     QDialog::showEvent(e);
 }
 
 void CKoujiKensakuDlg::resizeEvent(QResizeEvent* e)
 {
-    QDialog::resizeEvent(e);
-    // The search and close buttons stay at the top right, the count and help at the bottom.
-    const int w = width(), h = height();
-    findChild<QPushButton*>(QStringLiteral("1505"))->setGeometry(w - 180, 8, 84, 24);
-    findChild<QPushButton*>(QStringLiteral("2"))->setGeometry(w - 90, 8, 84, 24);
-    count_->setGeometry(8, h - 24, 240, 20);
-    findChild<QPushButton*>(QStringLiteral("1550"))->setGeometry(w - 90, h - 26, 84, 22);
-    sheet_->setGeometry(3, 63, std::max(10, w - 6), std::max(10, h - 63 - 29));
-}
-
-void CKoujiKensakuDlg::paintEvent(QPaintEvent* e)
-{
-    QDialog::paintEvent(e);
-    QPainter p(this);
-    DrawSunkenEdge(p, this, sheet_->geometry().adjusted(-2, -2, 2, 2));
+    CKensakuDlgFrame::resizeEvent(e);
+    help_->setGeometry(width() - 90, height() - 26, 84, 22);  // under the grid, at the right
 }
 
 void CKoujiKensakuDlg::keyPressEvent(QKeyEvent* e)
@@ -147,28 +103,6 @@ void CKoujiKensakuDlg::CreateSheet()
     SetUpListGrid(*sheet_, kKoujiKensakuRows, list, kCols);
 }
 
-void CKoujiKensakuDlg::InitYear()
-{
-    const ClockTime now = Clock::NowUtc();
-    const int year = now.month <= 3 ? now.year - 1 : now.year;
-    year_->setValue(year);
-}
-
-void CKoujiKensakuDlg::ClearSheet()
-{
-    CSpreadSheet& g = *sheet_;
-    g.SetRedraw(false);
-    for (int r = 1; r <= kKoujiKensakuRows; ++r) {
-        if (g.GetCellValue(1, r).isEmpty() && g.GetCellValue(kKeyCol, r).isEmpty()) break;  // rows fill from the top
-        for (int c = 1; c <= kCols; ++c) g.SetCellValue(c, r, QString());
-    }
-    g.SetTopRow(1);
-    g.SetCurrentCol(0);
-    g.SetCurrentRow(0);
-    g.RunAction(CSpreadSheet::ActionActivateCell);
-    g.SetRedraw(true);
-}
-
 void CKoujiKensakuDlg::SetKeyCell(int row, std::int64_t key)
 {
     sheet_->SetCellValue(kKeyCol, row, QString::fromStdString(CurrencyText(key)));
@@ -185,23 +119,20 @@ void CKoujiKensakuDlg::OnSearch()
 {
     QApplication::setOverrideCursor(Qt::WaitCursor);
     KoujiKensakuQuery q;
-    bool number = false;
-    q.year = year_->findChild<QLineEdit*>()->text().trimmed().toInt(&number);
-    q.yearValid = number && q.year >= 0 && q.year <= 9999;
+    q.yearValid = TypedYear(q.year);
     const std::optional<std::string> customer = QStringToSjis(customer_->text());
     const std::optional<std::string> name = QStringToSjis(name_->text());
     if (!customer || !name) q.yearValid = false;  // a character no stored name can hold matches nothing
     q.customerText = customer.value_or(std::string());
     q.nameText = name.value_or(std::string());
-    ClearSheet();
+    ClearRows(kCols);
     const KoujiKensakuResult result = SearchJobs(q);
 
     static const char* const kKinds[] = {"見積", "請求", "総合請求", "見積/請求"};
     CSpreadSheet& g = *sheet_;
     g.SetRedraw(false);
-    int row = 0;
     for (const KoujiKensakuHit& h : result.hits) {
-        ++row;
+        const int row = ++shownRows_;
         g.SetCellValue(1, row, Text(h.name));
         g.SetCellValue(2, row, QString::number(h.nendo));
         g.SetCellValue(3, row, h.customerKnown ? Text(h.customerName) : QStringLiteral("（不明、登録なし）"));
@@ -212,12 +143,8 @@ void CKoujiKensakuDlg::OnSearch()
         g.SetCellValue(kKindCol, row, h.kind);
     }
     g.SetRedraw(true);
-    count_->setText(QStringLiteral("検索数: %1件").arg(result.count));
     QApplication::restoreOverrideCursor();
-    if (result.hits.empty())
-        ShowMessage("検索条件に合致する工事は見つかりませんでした。", "検索結果");
-    else
-        ShowMessage(std::to_string(result.count) + "件の工事がみつかりました。", "検索結果");
+    ReportFound(result.count, !result.hits.empty());
 }
 
 void CKoujiKensakuDlg::OnSansho()

@@ -2,18 +2,13 @@
 // hands the chosen job's key, calculation method and side back to the caller.
 #pragma once
 
-#include <QDialog>
 #include <cstdint>
 
-#include "common/ui/ModalDialogs.h"
 #include "common/SekisanDaityouRec.h"
+#include "common/ui/KensakuDlgFrame.h"
+#include "common/ui/ModalDialogs.h"
 
-class CSpreadSheet;
-class QLabel;
-class QLineEdit;
-class QSpinBox;
-
-class CKoujiKensakuDlg : public QDialog {
+class CKoujiKensakuDlg : public CKensakuDlgFrame {
     Q_OBJECT
 public:
     explicit CKoujiKensakuDlg(QWidget* parent = nullptr);
@@ -36,20 +31,14 @@ public:
 protected:
     void showEvent(QShowEvent* e) override;
     void resizeEvent(QResizeEvent* e) override;
-    void paintEvent(QPaintEvent* e) override;
     void keyPressEvent(QKeyEvent* e) override;
 
 private:
     void CreateSheet();
-    void InitYear();
-    void ClearSheet();
     bool ReadJob(std::int64_t key, SekisanDaityouRec& row);
     int AskSide();
 
-    QSpinBox* year_;
     QLineEdit* customer_;
-    QLineEdit* name_;
-    QLabel* count_;
-    CSpreadSheet* sheet_;
+    QPushButton* help_;
     bool initialised_ = false;
 };

@@ -17,6 +17,7 @@
 #include "common/LayoutGlobals.h"
 #include "common/MessageService.h"
 #include "common/WorkAreaKinds.h"
+#include "common/ui/YearSpin.h"
 #include "common/ui/PaneButton.h"
 #include "common/ui/SjisText.h"
 #include "common/ui/WindowFrame.h"
@@ -102,16 +103,12 @@ CSekisanIchiranWnd::CSekisanIchiranWnd(QWidget* parent) : QWidget(parent)
     scroll_->setObjectName(QStringLiteral("1430"));
     connect(scroll_, &QScrollBar::valueChanged, this, [this](int v) { ScrollToRow(v); });
 
-    spin_ = new QScrollBar(Qt::Vertical, this);
+    spin_ = new CYearSpin(this);
     spin_->setObjectName(QStringLiteral("1431"));
-    spin_->setInvertedControls(true);
-    spin_->setInvertedAppearance(true);
-    spin_->setRange(1900, 9999);
-    spin_->setPageStep(1);
     spin_->setToolTip(QStringLiteral("積算年度を増減"));
-    connect(spin_, &QScrollBar::valueChanged, this, [this](int v) {
-        if (v == year_) return;
-        year_ = v;
+    connect(spin_, &CYearSpin::yearChanged, this, [this](int year) {
+        if (year == year_) return;
+        year_ = year;
         Reload();
     });
 
@@ -203,7 +200,7 @@ void CSekisanIchiranWnd::Activate(int showFlag, const HikidashiRec* drawer)
         paging_.selected = -1;
         {
             const QSignalBlocker block(spin_);
-            spin_->setValue(year_);
+            spin_->SetYear(year_);
         }
         {
             const QSignalBlocker block(combo_);
@@ -243,7 +240,7 @@ void CSekisanIchiranWnd::Reload()
 void CSekisanIchiranWnd::SetYear(int year)
 {
     if (year < 1900 || year > 9999) return;
-    spin_->setValue(year);  // reloads through its signal
+    spin_->SetYear(year);  // reloads through its signal
 }
 
 void CSekisanIchiranWnd::SetKind(int kind)

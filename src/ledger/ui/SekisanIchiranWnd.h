@@ -15,6 +15,7 @@
 #include "ledger/KoujiSousa.h"
 #include "ledger/SekisanIchiran.h"
 
+class CYearSpin;
 class CKanriBangouFile;
 
 class CPaneButton;
@@ -110,7 +111,7 @@ private:
     IchiranPaging paging_;
     IchiranLayout layout_;
     QScrollBar* scroll_ = nullptr;
-    QScrollBar* spin_ = nullptr;
+    CYearSpin* spin_ = nullptr;
     CShubetuCombo* combo_ = nullptr;
     QWidget* cardArea_ = nullptr;
     std::vector<CPaneButton*> buttons_;

@@ -10,6 +10,7 @@
 #include "common/CurrencyText.h"
 #include "common/LayoutGlobals.h"
 #include "common/MessageService.h"
+#include "common/ui/YearSpin.h"
 #include "common/ui/DialogPlacement.h"
 #include "common/ui/GridInput.h"
 #include "common/ui/ListGrid.h"
@@ -81,14 +82,10 @@ CSekisanShuukeiWnd::CSekisanShuukeiWnd(QWidget* parent) : QWidget(parent)
     connect(grid_, &CSpreadSheet::doubleClicked, this, &CSekisanShuukeiWnd::OnDblClick);
     connect(grid_, &CSpreadSheet::editModeChanged, this, &CSekisanShuukeiWnd::OnEditMode);
 
-    spin_ = new QScrollBar(Qt::Vertical, this);
+    spin_ = new CYearSpin(this);
     spin_->setObjectName(QString::number(kSpinId));
-    spin_->setInvertedControls(true);
-    spin_->setInvertedAppearance(true);
-    spin_->setRange(1900, 9999);
-    spin_->setPageStep(1);
-    spin_->setValue(year_);
-    connect(spin_, &QScrollBar::valueChanged, this, [this](int v) { SetYear(v); });
+    spin_->SetYear(year_);
+    connect(spin_, &CYearSpin::yearChanged, this, [this](int year) { SetYear(year); });
 
     search_ = new CPaneButton(this);
     search_->Create(QStringLiteral("検索"), false, QRect(0, 0, 60, 24), this, kSearchId, 0);
@@ -222,16 +219,16 @@ void CSekisanShuukeiWnd::FillList()
 void CSekisanShuukeiWnd::SetYear(int year)
 {
     if (year < 1 || year > 9998 || year == year_) {
-        if (spin_->value() != year_ && year_ >= 1900) {
+        if (spin_->Year() != year_ && year_ >= 1900) {
             const QSignalBlocker block(spin_);
-            spin_->setValue(year_);
+            spin_->SetYear(year_);
         }
         return;
     }
     year_ = year;
     {
         const QSignalBlocker block(spin_);
-        spin_->setValue(year);
+        spin_->SetYear(year);
     }
     update(yearBox_);
     FillList();

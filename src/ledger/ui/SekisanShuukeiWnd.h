@@ -13,6 +13,7 @@
 #include "ledger/SekisanShuukei.h"
 #include "ledger/ShuukeiInsatsu.h"
 
+class CYearSpin;
 class CPaneButton;
 class CSpreadSheet;
 class QScrollBar;
@@ -82,7 +83,7 @@ private:
     int listedRows_ = 0;  // grid rows holding text
     bool active_ = false;
     CSpreadSheet* grid_ = nullptr;
-    QScrollBar* spin_ = nullptr;
+    CYearSpin* spin_ = nullptr;
     CPaneButton* search_ = nullptr;
     QTimer* timer_ = nullptr;
     CShuukeiInsatsu printer_;

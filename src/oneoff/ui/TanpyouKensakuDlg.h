@@ -5,18 +5,13 @@
 //     if (dlg.DoModal() == QDialog::Accepted && dlg.Key() != 0) open(dlg.Key(), dlg.Side());
 #pragma once
 
-#include <QDialog>
 #include <QString>
 #include <cstdint>
 
+#include "common/ui/KensakuDlgFrame.h"
 #include "common/ui/ModalDialogs.h"
 
-class CSpreadSheet;
-class QLabel;
-class QLineEdit;
-class QSpinBox;
-
-class CTanpyouKensakuDlg : public QDialog {
+class CTanpyouKensakuDlg : public CKensakuDlgFrame {
     Q_OBJECT
 public:
     explicit CTanpyouKensakuDlg(QWidget* parent = nullptr);
@@ -37,21 +32,12 @@ public:
 
 protected:
     void showEvent(QShowEvent* e) override;
-    void resizeEvent(QResizeEvent* e) override;
-    void paintEvent(QPaintEvent* e) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void SetUpSheet();
-    void ClearSheet();
 
-    QSpinBox* year_;
-    QLineEdit* yearEdit_;
     QLineEdit* ledger_;
-    QLineEdit* name_;
-    QLabel* count_;
-    CSpreadSheet* sheet_;
-    int shownRows_ = 0;
     bool initialised_ = false;
     std::int64_t key_ = 0;
     int side_ = 0;

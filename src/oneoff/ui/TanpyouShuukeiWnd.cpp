@@ -13,6 +13,7 @@
 #include "common/CurrencyText.h"
 #include "common/Keys.h"
 #include "common/MessageService.h"
+#include "common/ui/YearSpin.h"
 #include "common/ui/DialogPlacement.h"
 #include "common/ui/GridInput.h"
 #include "common/ui/ListGrid.h"
@@ -77,13 +78,10 @@ CTanpyouShuukeiWnd::CTanpyouShuukeiWnd(QWidget* parent) : QWidget(parent)
     connect(grid_, &CSpreadSheet::doubleClicked, this, &CTanpyouShuukeiWnd::OnDblClickSheet);
     connect(grid_, &CSpreadSheet::editModeChanged, this, &CTanpyouShuukeiWnd::OnEditMode);
 
-    spin_ = new QScrollBar(Qt::Vertical, this);
+    auto* spin = new CYearSpin(this);  // holds the year negated
+    spin->SetYear(year_);
+    spin_ = spin;
     spin_->setObjectName(QString::number(kSpinId));
-    // An up-down control, whose upper arrow counts up: the bar holds the year negated, as its
-    // upper arrow steps down.
-    spin_->setRange(-9999, -1900);
-    spin_->setPageStep(1);
-    spin_->setValue(-year_);
     spin_->installEventFilter(this);
     connect(spin_, &QScrollBar::valueChanged, this, &CTanpyouShuukeiWnd::OnYearThumb);
     connect(spin_, &QScrollBar::sliderReleased, this, &CTanpyouShuukeiWnd::OnYearScrollEnd);

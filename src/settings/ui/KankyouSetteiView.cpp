@@ -2,8 +2,6 @@
 
 #include <QEvent>
 
-#include "cad/CadKankyou.h"
-#include "cad/ui/CadZairyouTaiouWnd.h"
 #include "common/OptionSettei.h"
 #include "common/TaniHyou.h"
 #include "common/ui/ShoriButton.h"
@@ -39,8 +37,8 @@ int MenuOfPane(int id)
 
 }  // namespace
 
-CKankyouSetteiView::CKankyouSetteiView(const WorkAreaDoc& doc, QWidget* parent)
-    : WorkAreaView(ShellIds::kTemplateKankyouSettei, parent), doc_(doc)
+CKankyouSetteiView::CKankyouSetteiView(const WorkAreaDoc& doc, QWidget* parent, CadSetteiPanes cad)
+    : WorkAreaView(ShellIds::kTemplateKankyouSettei, parent), doc_(doc), cad_(std::move(cad))
 {
 }
 
@@ -89,7 +87,7 @@ void CKankyouSetteiView::LayoutButtons()
     const int left = (w - (4 * bw + 3 * gap)) / 2;
     for (int i = 0; i < 8; ++i) {
         const int id = kFirstButton + i;
-        if (id == 928 && !TheCadKankyou().Found()) continue;
+        if (id == 928 && !CadFound()) continue;
         if (buttons_[i]) continue;
         const QRect r(left + (i % 4) * (bw + gap), h / 2 + (i / 4) * (bh + vgap), bw, bh);
         auto* b = new CShoriButton(this);
@@ -107,7 +105,7 @@ void CKankyouSetteiView::OnCadFolderSaved()
     emit titleChanged();
     // A pane stays open here (the initial-settings window is still closing), so only the
     // missing button is made.
-    if (TheCadKankyou().Found()) LayoutButtons();
+    if (CadFound()) LayoutButtons();
 }
 
 void CKankyouSetteiView::OnActivateView(bool active)
@@ -172,7 +170,7 @@ void CKankyouSetteiView::OpenPane(int id)
         break;
     }
     case SettingsIds::kBtnShokiSettei: {
-        auto* p = new CShokiSetteiWnd();
+        auto* p = new CShokiSetteiWnd(cad_);
         connect(p, &CShokiSetteiWnd::closed, this, notify);
         connect(p, &CShokiSetteiWnd::cadFolderSaved, this, &CKankyouSetteiView::OnCadFolderSaved);
         ops = {[p] { p->Close(); }, [p](bool a) { p->SetActive(a); }, [p](int c) { return p->OnCommand(c); },
@@ -228,12 +226,9 @@ void CKankyouSetteiView::OpenPane(int id)
         break;
     }
     case SettingsIds::kBtnCadZairyou: {
-        auto* p = new CCadZairyouTaiouWnd();
-        connect(p, &CCadZairyouTaiouWnd::closed, this, notify);
-        ops = {[p] { p->Close(); }, [p](bool a) { p->SetActive(a); }, [p](int c) { return p->OnCommand(c); },
-               [p](int c) { return p->IsCommandEnabled(c); }, [p] { p->ApplyCellMoveOption(); }};
-        ok = p->Open(this, id);
-        w = p;
+        if (!cad_.openZairyou) return;
+        w = cad_.openZairyou(this, id, notify, ops);
+        ok = w != nullptr;
         break;
     }
     default: return;

@@ -9,6 +9,7 @@
 #include <functional>
 
 #include "common/ui/WorkAreaView.h"
+#include "settings/ui/CadSetteiPanes.h"
 
 class CShoriButton;
 
@@ -18,7 +19,7 @@ public:
     static constexpr int kFirstButton = 921;
     static constexpr int kLastButton = 928;
 
-    explicit CKankyouSetteiView(const WorkAreaDoc& doc, QWidget* parent = nullptr);
+    explicit CKankyouSetteiView(const WorkAreaDoc& doc, QWidget* parent = nullptr, CadSetteiPanes cad = {});
     // Panes still open are destroyed with the view; their own rules decide whether they save.
     ~CKankyouSetteiView() override;
 
@@ -52,13 +53,8 @@ protected:
     void changeEvent(QEvent* e) override;
 
 private:
-    struct PaneOps {
-        std::function<void()> close;
-        std::function<void(bool)> setActive;
-        std::function<bool(int)> command;
-        std::function<bool(int)> enabled;
-        std::function<void()> applyMove;
-    };
+    using PaneOps = SetteiPaneOps;
+    bool CadFound() const { return cad_.found && cad_.found(); }
     void ClosePane();
     // Shows again what opening pane `id` hid: its button, or all of them for the CAD window.
     void ShowButtonsOf(int id);
@@ -67,6 +63,7 @@ private:
     void RunHokanFukugen(bool restore);
 
     WorkAreaDoc doc_;
+    CadSetteiPanes cad_;
     CShoriButton* buttons_[8] = {};
     QFont font_;
     bool fontMade_ = false;

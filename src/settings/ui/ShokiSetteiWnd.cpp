@@ -5,7 +5,6 @@
 #include <QPainter>
 #include <algorithm>
 
-#include "cad/ui/CadKankyouPane.h"
 #include "common/LayoutGlobals.h"
 #include "common/ui/PaneButton.h"
 #include "common/ui/WindowFrame.h"
@@ -15,7 +14,7 @@
 #include "settings/ui/HasuuSetteiPane.h"
 #include "settings/ui/ZeiSetteiPane.h"
 
-CShokiSetteiWnd::CShokiSetteiWnd() = default;
+CShokiSetteiWnd::CShokiSetteiWnd(CadSetteiPanes cad) : cadPanes_(std::move(cad)) {}
 
 CShokiSetteiWnd::~CShokiSetteiWnd() { Finish(); }
 
@@ -31,7 +30,7 @@ bool CShokiSetteiWnd::Open(QWidget* view, int controlId)
 
     zei_ = new CZeiSetteiPane(this);
     hasuu_ = new CHasuuSetteiPane(this);
-    const QSize cadSize = CCadKankyouPane::GetPaneSize();
+    const QSize cadSize = cadPanes_.kankyouPaneSize;
     const int wm = std::max({zei_->GetPaneSize().width(), hasuu_->GetPaneSize().width(), cadSize.width()});
     const int hm = std::max({zei_->GetPaneSize().height(), hasuu_->GetPaneSize().height(), cadSize.height()});
     caption_ = CaptionBarHeight(this);
@@ -57,8 +56,7 @@ bool CShokiSetteiWnd::Open(QWidget* view, int controlId)
 
     zei_->Create(paneArea_, 1411);
     hasuu_->Create(paneArea_, 1412);
-    cad_ = new CCadKankyouPane(this);
-    cad_->Create(paneArea_, this, 1413);
+    if (cadPanes_.makeKankyouPane) cad_ = cadPanes_.makeKankyouPane(this, paneArea_, 1413);
 
     show();
     raise();
@@ -74,7 +72,7 @@ QWidget* CShokiSetteiWnd::PaneOf(int tab) const
     switch (tab) {
     case 0: return zei_;
     case 1: return hasuu_;
-    case 2: return cad_;
+    case 2: return CadPane();
     default: return nullptr;
     }
 }
@@ -85,7 +83,7 @@ void CShokiSetteiWnd::SelectTab(int tab)
     if (finished_) return;
     if (QWidget* old = PaneOf(tab_)) old->hide();
     tab_ = tab;
-    PaneOf(tab_)->show();
+    if (QWidget* pane = PaneOf(tab_)) pane->show();
     update();
 }
 
@@ -112,7 +110,7 @@ void CShokiSetteiWnd::OnOk()
     if (finished_) return;
     zei_->Commit();
     hasuu_->Commit();
-    if (cad_->Save()) emit cadFolderSaved();
+    if (cad_ && cad_->Save()) emit cadFolderSaved();
     Close();
 }
 
@@ -121,7 +119,7 @@ void CShokiSetteiWnd::OnCancel()
     if (finished_) return;
     zei_->ClearModified();
     hasuu_->ClearModified();
-    cad_->ClearModified();
+    if (cad_) cad_->ClearModified();
     Close();
 }
 

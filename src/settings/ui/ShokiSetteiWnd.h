@@ -7,7 +7,7 @@
 #include <QWidget>
 #include <vector>
 
-#include "cad/ui/CadKankyouPane.h"
+#include "settings/ui/CadSetteiPanes.h"
 
 class CHasuuSetteiPane;
 class CPaneButton;
@@ -17,7 +17,7 @@ class CShokiSetteiWnd : public QWidget {
     Q_OBJECT
 public:
     static constexpr int kId = 923;
-    CShokiSetteiWnd();
+    explicit CShokiSetteiWnd(CadSetteiPanes cad = {});
     // Destruction (another button pressed, the work area closed) leaves the tax and rounding
     // panes to save what is still modified.
     ~CShokiSetteiWnd() override;
@@ -36,7 +36,8 @@ public:
     QRect PaneArea() const { return paneArea_; }
     CZeiSetteiPane* ZeiPane() const { return zei_; }
     CHasuuSetteiPane* HasuuPane() const { return hasuu_; }
-    CCadKankyouPane* CadPane() const { return cad_; }
+    // Null when the program handed in no CAD pane.
+    QWidget* CadPane() const { return cad_ ? cad_->Widget() : nullptr; }
     CPaneButton* Button(int id) const { return id == 2000 ? ok_ : id == 2001 ? cancel_ : nullptr; }
     bool IsActive() const { return active_; }
 
@@ -58,7 +59,8 @@ private:
 
     CZeiSetteiPane* zei_ = nullptr;
     CHasuuSetteiPane* hasuu_ = nullptr;
-    CCadKankyouPane* cad_ = nullptr;
+    CadSetteiPanes cadPanes_;
+    ICadKankyouPane* cad_ = nullptr;
     CPaneButton* ok_ = nullptr;
     CPaneButton* cancel_ = nullptr;
     QStringList captions_;

@@ -10,6 +10,7 @@
 #include "ledger/ui/SekisanKanriView.h"
 #include "materials/bugake/ui/BugakeZaiHoshuView.h"
 #include "oneoff/ui/TanpyouKanriView.h"
+#include "cad/ui/CadSetteiPanes.h"
 #include "settings/ui/KankyouSetteiView.h"
 #include "materials/unit/ui/TantaiZaiHoshuView.h"
 
@@ -53,7 +54,7 @@ WorkAreaView* CreateWorkAreaView(const WorkAreaDoc& doc, QWidget* parent)
     case kWorkAreaTokuisakiKanri: return new CTokuisakiKanriView(doc, parent);
     case kWorkAreaKankyouSettei:
         CCadZairyouTaiouWnd::SetTantaiServices(CadTantaiServicesOfPickUp());
-        return new CKankyouSetteiView(doc, parent);
+        return new CKankyouSetteiView(doc, parent, MakeCadSetteiPanes());
     default: return nullptr;
     }
 }

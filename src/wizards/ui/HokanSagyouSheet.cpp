@@ -361,7 +361,7 @@ void CCopySekisanPage::OnSetActive()
                  [this] { return oneOff_->LoadSlip(sheet_.JobKey()); },
                  [](const TanpyouDaityouRec& r) { return SjisFieldText(r.kenmei); }, firstActivation);
     } else {
-        copy_ = std::make_unique<HokanSagyou::CSekisanDataCopy>(category, sheet_.ResolvedFolder(), sheet_.Year());
+        copy_ = std::make_unique<HokanSagyou::CSekisanDataCopy>(sheet_.ResolvedFolder(), sheet_.Year());
         Activate(*copy_, category == 9, QStringLiteral("保管先に年度別の積算データをコピーします。"),
                  [this] { return copy_->LoadJob(sheet_.JobKey()); },
                  [](const SekisanDaityouRec& r) { return SjisFieldText(r.kenmei1); }, firstActivation);

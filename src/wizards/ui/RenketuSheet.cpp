@@ -17,6 +17,7 @@
 #include "common/ui/DialogButtons.h"
 #include "common/ui/DialogPlacement.h"
 #include "common/ui/ModalDialogs.h"
+#include "common/ui/RenketuWizard.h"
 #include "common/ui/SjisText.h"
 #include "common/ui/SpreadSheet.h"
 #include "common/ui/WindowFrame.h"
@@ -71,6 +72,20 @@ QString JobNameLines(const KoujiJouhouRec& header)
 }
 
 }  // namespace
+
+// The wizards behind RunRenketuWizard, installed when the program's code is loaded.
+[[maybe_unused]] const bool kRenketuInstalled = [] {
+    SetRenketuWizardRunner([](QWidget* owner, const RenketuWizardRequest& request) {
+        if (!request.torikomi) {
+            CRenketuShuturyokuSheet sheet(request.header, owner);
+            return sheet.DoModal();
+        }
+        CRenketuTorikomiSheet sheet(request.header, owner);
+        sheet.SetOwnerView(request.merge);
+        return sheet.DoModal();
+    });
+    return true;
+}();
 
 // --- the sheets ----------------------------------------------------------------------------------
 

@@ -8,6 +8,7 @@
 
 #include "cad/CadKankyou.h"
 #include "cad/ui/CadKankyouPane.h"
+#include "cad/ui/CadSetteiPanes.h"
 #include "common/ui/PaneButton.h"
 #include "platform/Cp932.h"
 #include "platform/FileIo.h"
@@ -109,12 +110,14 @@ TEST_F(CadKankyouPaneTest, InitialSettingsOkStoresTheFolderAndCancelForgetsIt)
     view.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
     for (bool ok : {false, true}) {
-        auto* wnd = new CShokiSetteiWnd();
+        auto* wnd = new CShokiSetteiWnd(MakeCadSetteiPanes());
         ASSERT_TRUE(wnd->Open(&view));
         QSignalSpy saved(wnd, &CShokiSetteiWnd::cadFolderSaved);
         wnd->SelectTab(2);
         ASSERT_TRUE(wnd->CadPane()->isVisible());
-        Choose(*wnd->CadPane(), second);
+        auto* pane = qobject_cast<CCadKankyouPane*>(wnd->CadPane());
+        ASSERT_NE(pane, nullptr);
+        Choose(*pane, second);
         if (ok) {
             QCoreApplication::processEvents();
             view.grab().save(QCoreApplication::applicationDirPath() + "/grab_923_shoki_settei_cad.png");

@@ -17,6 +17,7 @@
 #include "common/ui/PaneButton.h"
 #include "common/ui/SheetCursor.h"
 #include "common/ui/SpreadSheet.h"
+#include "common/ui/YearSpin.h"
 #include "support/ScriptedDialogs.h"
 
 namespace {
@@ -282,3 +283,29 @@ TEST(MaeukekinCtrlTest, AClickTakesTheCalculatorResultInWholeYen)
 }
 
 }  // namespace
+
+// The year spin's upper arrow counts up and its lower arrow down, within its years.
+TEST(YearSpinTest, TheUpperArrowCountsUp)
+{
+    QWidget host;
+    auto* spin = new CYearSpin(&host, 1900, 2030);
+    spin->setGeometry(0, 0, 16, 40);
+    spin->SetYear(2029);
+    host.show();
+    QSignalSpy moved(spin, &CYearSpin::yearChanged);
+    const auto click = [spin](bool upper) {
+        QTest::mouseClick(spin, Qt::LeftButton, {}, QPoint(8, upper ? 3 : spin->height() - 3));
+    };
+    click(true);
+    EXPECT_EQ(spin->Year(), 2030);
+    ASSERT_EQ(moved.count(), 1);
+    EXPECT_EQ(moved.takeFirst().at(0).toInt(), 2030);
+    click(true);  // the last year holds
+    EXPECT_EQ(spin->Year(), 2030);
+    click(false);
+    click(false);
+    EXPECT_EQ(spin->Year(), 2028);
+    spin->SetYear(1900);
+    click(false);
+    EXPECT_EQ(spin->Year(), 1900);
+}

@@ -290,7 +290,9 @@ TEST_F(KoumokuSheetsPathTest, TakeOffAndExpenseRowsReachTheCompositionAndTheSumm
     // The view's recomputation of an item from its files gives the same totals back.
     pane->SaveItem();
     KoumokuTotals totals;
-    ASSERT_TRUE(pane->RecomputeRounding(101, totals));
+    std::optional<KoumokuTotals> unitTotals;
+    ASSERT_TRUE(pane->RecomputeRounding(101, totals, unitTotals));
+    EXPECT_FALSE(unitTotals);  // a labour-rated item has no unit pair
     EXPECT_EQ(totals.v[0], 7500 * Y);
     EXPECT_EQ(totals.v[1], 2400 * Y);  // the fixed expense costs what it is charged
 }
@@ -419,4 +421,13 @@ TEST_F(KoumokuSheetsPathTest, AUnitItemPicksFromThePalettesAndItsRowsReachTheLab
     // Saved with the item: the last row written reaches the composition.
     pane->SaveItem();
     EXPECT_EQ(Val(KouseiRow(*view, 1).resultLastRow), result->Table().LastUsedRow());
+    // The recomputation after a new rounding gives the unit pair back with the labour-rated one.
+    const std::int64_t uri = result->Table().GrandUri(), gen = result->Table().GrandGen();
+    KoumokuTotals totals;
+    std::optional<KoumokuTotals> unitTotals;
+    ASSERT_TRUE(pane->RecomputeRounding(101, totals, unitTotals));
+    EXPECT_EQ(totals.v[0], Val(KouseiRow(*view, 1).bugakeMitsumori));
+    ASSERT_TRUE(unitTotals);
+    EXPECT_EQ(unitTotals->v[0], uri);
+    EXPECT_EQ(unitTotals->v[1], gen);
 }

@@ -22,7 +22,7 @@
 #include "common/ui/SpreadSheet.h"
 #include "support/PackedValue.h"
 #include "support/ScriptedDialogs.h"
-#include "wizards/ui/CsvShuturyokuDlg.h"
+#include "common/ui/CsvShuturyokuDlg.h"
 
 using namespace EstimateIds;
 

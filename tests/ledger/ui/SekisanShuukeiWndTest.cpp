@@ -7,6 +7,7 @@
 #include <QSpinBox>
 #include <QTest>
 
+#include "common/ui/YearSpin.h"
 #include "common/Keys.h"
 #include "common/Money.h"
 #include "common/ui/SpreadSheet.h"
@@ -124,10 +125,19 @@ TEST_F(SekisanShuukeiWndTest, ListsAYearSearchesAndChangesYear)
     w.OnSearch();
     EXPECT_EQ(w.RowCount(), 2);
     EXPECT_EQ(w.CriterionText(), QStringLiteral("分類 = 工事業者"));
-    Child<QScrollBar>(&w, 1431)->setValue(year - 1);
+    auto* spin = Child<CYearSpin>(&w, 1431);
+    ASSERT_NE(spin, nullptr);
+    const auto click = [spin](bool upper) {
+        QTest::mouseClick(spin, Qt::LeftButton, {}, QPoint(spin->width() / 2, upper ? 3 : spin->height() - 3));
+    };
+    click(false);
     EXPECT_EQ(w.Year(), year - 1);
     EXPECT_EQ(w.RowCount(), 0);
-    Child<QScrollBar>(&w, 1431)->setValue(9999);  // not a year
+    click(true);
+    EXPECT_EQ(w.Year(), year);
+    click(false);
+    EXPECT_EQ(w.Year(), year - 1);
+    spin->SetYear(9999);  // not a year
     EXPECT_EQ(w.Year(), year - 1);
 
     // Cancel changes nothing; activation goes back to all rows of the kept year.

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "cad/CadKankyou.h"
+#include "cad/ui/CadSetteiPanes.h"
 #include "cad/ui/CadZairyouTaiouWnd.h"
 #include "common/ui/PaneButton.h"
 #include "common/ui/ShoriButton.h"
@@ -52,7 +53,7 @@ protected:
     {
         WorkAreaDoc doc;
         doc.kind = kWorkAreaKankyouSettei;
-        auto view = std::make_unique<CKankyouSetteiView>(doc);
+        auto view = std::make_unique<CKankyouSetteiView>(doc, nullptr, MakeCadSetteiPanes());
         view->resize(w, h);
         view->show();
         view->OnInitialUpdate();

@@ -8,7 +8,7 @@
 #include "common/ui/SjisText.h"
 #include "platform/Cp932.h"
 #include "settings/JishaJouhou.h"
-#include "wizards/ui/CsvShuturyokuDlg.h"
+#include "common/ui/CsvShuturyokuDlg.h"
 
 SekisanCsvJob MakeSekisanCsvJob(const KoujiJouhouRec& header, int side, const TokuisakiRec& customer,
                                 int displayMode, const SoukatuGyouRec* soukatu, const KoujiKouseiRec* kousei)

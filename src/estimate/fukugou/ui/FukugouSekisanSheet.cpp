@@ -16,6 +16,7 @@
 #include "common/ui/KeyForward.h"
 #include "common/ui/ModalDialogs.h"
 #include "common/ui/NebikiDlg.h"
+#include "common/ui/SjisField.h"
 #include "common/ui/SjisText.h"
 #include "common/ui/SpreadSheet.h"
 #include "common/ui/TaniSentakuDlg.h"
@@ -68,7 +69,6 @@ QString Num(std::int64_t v, int decimals)
     return QString::fromStdString(CurrencyText(KeisanRound(v, kSteps[decimals])));
 }
 
-QString Text(const char* field, std::size_t size) { return SjisToQString(SjisFieldText(field, size)); }
 
 // String 653.
 QString NoticeText()
@@ -220,13 +220,13 @@ void CFukugouSekisanSheet::WriteGridRow(int row)
     g.SetCurrentCol(1);
     g.SetHAlign(k == kFukugouKekkaGoukei ? 2 : 0);
     if (k == 0) return;
-    g.SetCellValue(1, row, Text(r.name, sizeof r.name));
-    g.SetCellValue(2, row, Text(r.kikaku, sizeof r.kikaku));
-    g.SetCellValue(7, row, Text(r.bikou, sizeof r.bikou));
+    g.SetCellValue(1, row, SjisFieldToQString(r.name, sizeof r.name));
+    g.SetCellValue(2, row, SjisFieldToQString(r.kikaku, sizeof r.kikaku));
+    g.SetCellValue(7, row, SjisFieldToQString(r.bikou, sizeof r.bikou));
     const bool item = k == kFukugouKekkaFukugou || k == kFukugouKekkaKurikaeshi || k == kFukugouKekkaNyuuryoku;
     if (item || k == kFukugouKekkaKeihi) {
         g.SetCellValue(3, row, Num(r.suuryou, 2));
-        g.SetCellValue(4, row, Text(r.tani, sizeof r.tani));
+        g.SetCellValue(4, row, SjisFieldToQString(r.tani, sizeof r.tani));
     }
     if (item) {
         g.SetCellValue(5, row, Num(r.uriTanka, 1));
@@ -519,7 +519,7 @@ void CFukugouSekisanSheet::InsertNebiki(bool fromButton)
     dlg.requestedPos = fromButton ? buttonAnchor : editAnchor;
     if (fromButton && table_.Row(row).kind == kFukugouKekkaNebiki) {
         dlg.values = table_.NebikiOf(row);
-        dlg.name = Text(table_.Row(row).name, sizeof table_.Row(row).name);
+        dlg.name = SjisFieldToQString(table_.Row(row).name, sizeof table_.Row(row).name);
         dlg.enabledKinds = 0;
         if (dlg.DoModal() != QDialog::Accepted) return;
         table_.RewriteNebiki(row, QStringToSjis(dlg.name).value_or(std::string()), dlg.values);

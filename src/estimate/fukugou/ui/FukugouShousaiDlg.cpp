@@ -13,6 +13,7 @@
 #include "common/ui/DialogPlacement.h"
 #include "common/ui/GridInput.h"
 #include "common/ui/ModalDialogs.h"
+#include "common/ui/SjisField.h"
 #include "common/ui/SjisText.h"
 #include "common/ui/SpreadSheet.h"
 #include "common/ui/TaniSentakuDlg.h"
@@ -46,12 +47,6 @@ constexpr SheetGridColumn kKouseiColumns[] = {
 
 constexpr int kEntries = kFukugouKouseiRows;
 
-QString Text(const char* field, std::size_t size) { return QString::fromStdString(Cp932ToUtf8(SjisFieldText(field, size))); }
-template <std::size_t N>
-QString Text(const char (&field)[N])
-{
-    return Text(field, N);
-}
 QString Money(std::int64_t v) { return QString::fromStdString(CurrencyText(v)); }
 
 }  // namespace
@@ -158,9 +153,9 @@ void CFukugouShousaiDlg::FillHeader()
 {
     CSpreadSheet& g = *header_;
     g.SetRedraw(false);
-    g.SetCellValue(1, 1, Text(row.hinmei));
-    g.SetCellValue(2, 1, Text(row.kikaku));
-    g.SetCellValue(3, 1, Text(row.tani));
+    g.SetCellValue(1, 1, SjisFieldToQString(row.hinmei));
+    g.SetCellValue(2, 1, SjisFieldToQString(row.kikaku));
+    g.SetCellValue(3, 1, SjisFieldToQString(row.tani));
     g.SetCellValue(4, 1, Money(row.tanka));
     g.SetCellValue(5, 1, Money(row.genka));
     g.SetRedraw(true);
@@ -179,10 +174,10 @@ void CFukugouShousaiDlg::FillKousei()
         g.SetCurrentCol(1);
         g.SetCurrentRow(n);
         g.SetHAlign(type == kKouseiGoukei ? 2 : 0);
-        g.SetCellValue(1, n, Text(e.name));
-        g.SetCellValue(2, n, Text(e.spec));
-        g.SetCellValue(3, n, Text(e.unit));
-        g.SetCellValue(9, n, Text(e.remark));
+        g.SetCellValue(1, n, SjisFieldToQString(e.name));
+        g.SetCellValue(2, n, SjisFieldToQString(e.spec));
+        g.SetCellValue(3, n, SjisFieldToQString(e.unit));
+        g.SetCellValue(9, n, SjisFieldToQString(e.remark));
         g.SetCellValue(6, n, Money(e.quoteAmount));
         g.SetCellValue(8, n, Money(e.actualAmount));
         switch (type) {

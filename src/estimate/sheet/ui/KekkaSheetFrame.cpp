@@ -228,3 +228,8 @@ bool CKekkaSheetFrame::ConfirmRemoval(const std::string& question, bool erase)
 {
     return ShowMessage(question, erase ? "消去の確認" : "削除の確認", MsgIcon::Warning, MsgButtons::YesNo) == IDYES;
 }
+
+int CKekkaSheetFrame::ActiveCol() const
+{
+    return grid_ ? grid_->GetActiveCol() : 0;
+}

@@ -20,6 +20,7 @@
 #include "common/ui/KousuuChouseiDlg.h"
 #include "common/ui/ModalDialogs.h"
 #include "common/ui/NebikiDlg.h"
+#include "common/ui/SjisField.h"
 #include "common/ui/SjisText.h"
 #include "common/ui/SpreadSheet.h"
 #include "common/ui/TaniSentakuDlg.h"
@@ -67,7 +68,6 @@ QString Num(std::int64_t v, int decimals)
     return QString::fromStdString(CurrencyText(KeisanRound(v, kSteps[decimals])));
 }
 
-QString Text(const char* field, std::size_t size) { return SjisToQString(SjisFieldText(field, size)); }
 
 }  // namespace
 
@@ -161,14 +161,14 @@ void CSekisanSheet::WriteGridRow(int row)
     g.SetCurrentCol(1);
     g.SetHAlign(r.kind == kKekkaGoukei ? 2 : 0);
     if (r.kind == 0) return;
-    g.SetCellValue(1, row, Text(r.name, sizeof r.name));
-    g.SetCellValue(2, row, Text(r.kikaku, sizeof r.kikaku));
-    g.SetCellValue(7, row, Text(r.bikou, sizeof r.bikou));
+    g.SetCellValue(1, row, SjisFieldToQString(r.name, sizeof r.name));
+    g.SetCellValue(2, row, SjisFieldToQString(r.kikaku, sizeof r.kikaku));
+    g.SetCellValue(7, row, SjisFieldToQString(r.bikou, sizeof r.bikou));
     const bool freeRow = r.kind == kKekkaChuushaku && KekkaInt32(r, kKekkaFreeFlag) == 1;
     if (r.kind == kKekkaChuushaku && !freeRow) return;
     auto qtyUnit = [&] {
         g.SetCellValue(3, row, Num(r.suuryou, 2));
-        g.SetCellValue(4, row, Text(r.tani, sizeof r.tani));
+        g.SetCellValue(4, row, SjisFieldToQString(r.tani, sizeof r.tani));
     };
     auto amounts = [&] {
         g.SetCellValue(6, row, Num(r.uriKingaku, 0));
@@ -210,7 +210,7 @@ void CSekisanSheet::WriteGridRow(int row)
         break;
     case kKekkaChuushaku:
         if (r.suuryou != 0) g.SetCellValue(3, row, Num(r.suuryou, 2));
-        g.SetCellValue(4, row, Text(r.tani, sizeof r.tani));
+        g.SetCellValue(4, row, SjisFieldToQString(r.tani, sizeof r.tani));
         if (r.uriTanka != 0) g.SetCellValue(5, row, Num(r.uriTanka, 1));
         if (costs) {
             if (r.genTanka != 0) g.SetCellValue(8, row, Num(r.genTanka, 1));
@@ -562,81 +562,40 @@ int CSekisanSheet::ImportFromFileSet(const std::filesystem::path& source, const 
 
 // -------------------------------------------------------------------------------- commands
 
-bool CSekisanSheet::AnyNonEmpty(int a, int b) const
+bool CSekisanSheet::CommandState(int id, bool& enabled) const
 {
-    for (int i = a; i <= b; ++i)
-        if (table_.Row(i).kind != 0) return true;
-    return false;
-}
-
-bool CSekisanSheet::IsCommandEnabled(int id) const
-{
-    const int row = ActiveRowInView();
-    int a = 0, b = 0;
+    if (RowCommandState(id, table_, kSekisanKekkaRows, 1, enabled)) return true;
     switch (id) {
-    case kCmdBlank:
-    case kBtnInsert: return row && table_.HasEmptyRowBelow(row);
-    case kBtnMove: return true;
-    case kCmdDelete:
-    case kBtnDelete: return SelectedRows(a, b);
-    case kCmdErase: return SelectedRows(a, b) && AnyNonEmpty(a, b);
-    case kCmdRestore:
-    case kBtnRestore: return table_.CanRestore();
-    case kCmdShoukei:
-    case kBtnShoukei:
-    case kBtnChuukei: return row && (table_.Row(row).kind == 0 || table_.HasEmptyRowBelow(row));
-    case kCmdNebiki:
-    case kBtnNebiki: return row != 0;
-    case kCmdChuushaku: return row && grid_->GetActiveCol() == 1 && table_.HasEmptyRowBelow(row);
+    case kBtnNebiki: enabled = ActiveRowInView() != 0; return true;
     case kCmdFuzoku:
     case kBtnFuzoku:
     case kCmdKousuu:
     case kCmdRoumuUmu:
     case kCmdHokyuuUmu:
-    case kCmdHasuuGyou:
-    case kCmdRepaint: return true;
+    case kCmdRepaint: enabled = true; return true;
     default: return false;
     }
 }
 
+bool CSekisanSheet::IsCommandEnabled(int id) const
+{
+    bool enabled = false;
+    return CommandState(id, enabled) && enabled;
+}
+
 bool CSekisanSheet::HandleCommand(int id)
 {
+    bool enabled = false;
+    if (!CommandState(id, enabled)) return false;
+    if (!enabled || RunRowCommand(id, table_, kSekisanKekkaRows, kKekkaGoukeiShoukei, kKekkaGoukeiChuukei))
+        return true;
     switch (id) {
-    case kCmdBlank: case kBtnInsert: case kBtnMove: case kCmdDelete: case kBtnDelete: case kCmdErase:
-    case kCmdRestore: case kBtnRestore: case kCmdShoukei: case kBtnShoukei: case kBtnChuukei:
-    case kCmdNebiki: case kBtnNebiki: case kCmdChuushaku: case kCmdFuzoku: case kBtnFuzoku:
-    case kCmdKousuu: case kCmdRoumuUmu: case kCmdHokyuuUmu: case kCmdHasuuGyou: case kCmdRepaint:
-        break;
-    default:
-        return false;
-    }
-    if (!IsCommandEnabled(id)) return true;
-    if (id != kBtnMove) EndMove();
-    switch (id) {
-    case kCmdBlank:
-    case kBtnInsert: InsertBlankRow(); break;
-    case kBtnMove: {
-        const int row = ActiveRowInView();
-        StartMove(row && table_.Row(row).kind != 0 ? row : 0);
-        break;
-    }
-    case kCmdDelete:
-    case kBtnDelete: DeleteOrErase(false); break;
-    case kCmdErase: DeleteOrErase(true); break;
-    case kCmdRestore:
-    case kBtnRestore: RestoreRows(); break;
-    case kCmdShoukei:
-    case kBtnShoukei: InsertTotal(kKekkaGoukeiShoukei); break;
-    case kBtnChuukei: InsertTotal(kKekkaGoukeiChuukei); break;
-    case kCmdNebiki: InsertNebiki(false); break;
     case kBtnNebiki: InsertNebiki(true); break;
-    case kCmdChuushaku: InsertChuushaku(); break;
     case kCmdFuzoku: EditFuzokuhinUmu(false); break;
     case kBtnFuzoku: EditFuzokuhinUmu(true); break;
     case kCmdKousuu: EditKousuuChousei(); break;
     case kCmdRoumuUmu: EditUmu(true); break;
     case kCmdHokyuuUmu: EditUmu(false); break;
-    case kCmdHasuuGyou: EditHasuuChousei(); break;
     case kCmdRepaint: grid_->update(); break;
     default: break;
     }
@@ -668,7 +627,7 @@ void CSekisanSheet::DeleteOrErase(bool erase)
     int a = 0, b = 0;
     if (!SelectedRows(a, b)) return;
     AbortInput();
-    const bool content = AnyNonEmpty(a, b);
+    const bool content = AnyRowUsed(table_, a, b);
     if (content) {
         char text[160];
         if (a == b)
@@ -715,7 +674,7 @@ void CSekisanSheet::InsertNebiki(bool fromButton)
     if (fromButton && table_.Row(row).kind == kKekkaNebiki) {
         if (row == 1) return;
         const NebikiRec current = table_.NebikiOf(row);
-        const auto choice = AskNebiki(true, &current, Text(table_.Row(row).name, sizeof table_.Row(row).name), 0);
+        const auto choice = AskNebiki(true, &current, SjisFieldToQString(table_.Row(row).name, sizeof table_.Row(row).name), 0);
         if (!choice) return;
         table_.RewriteNebiki(row, choice->name, choice->values);
     } else {

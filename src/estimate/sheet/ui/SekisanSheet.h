@@ -88,7 +88,7 @@ private:
     void StartRefreshTimer() { StartRefresh(); }
     int ActiveRowInView() const { return CKekkaSheetFrame::ActiveRowInView(kSekisanKekkaRows); }
     bool SelectedRows(int& a, int& b) const { return CKekkaSheetFrame::SelectedRows(kSekisanKekkaRows, a, b); }
-    bool AnyNonEmpty(int a, int b) const;
+    bool CommandState(int id, bool& enabled) const;
     void ReadGridRow(int row);
     void AfterAmountsChanged();
 
@@ -98,16 +98,16 @@ private:
     void EditWithDentaku(int col, int row);
     void EditHiroidashiSuuryou(int row);
 
-    void InsertBlankRow();
-    void DeleteOrErase(bool erase);
-    void RestoreRows();
-    void InsertTotal(int type);
-    void InsertNebiki(bool fromButton);
-    void InsertChuushaku();
+    void InsertBlankRow() override;
+    void DeleteOrErase(bool erase) override;
+    void RestoreRows() override;
+    void InsertTotal(int type) override;
+    void InsertNebiki(bool fromButton) override;
+    void InsertChuushaku() override;
     void EditFuzokuhinUmu(bool fromButton);
     void EditKousuuChousei();
     void EditUmu(bool roumu);
-    void EditHasuuChousei();
+    void EditHasuuChousei() override;
 
     CSekisanTable table_;
     const GoukeiSetteiRec* viewGoukei_ = nullptr;

@@ -16,7 +16,6 @@
 #include "estimate/SekisanOptions.h"
 #include "estimate/ui/EstimateIds.h"
 #include "estimate/ui/KoujiKouseiPane.h"
-#include "estimate/ui/SekisanNyuuryokuView.h"
 #include "platform/ui/Ime.h"
 
 namespace {
@@ -397,7 +396,7 @@ std::vector<MenuEntry> CKoujiSoukatuPane::Menu() const
 
 ISoukatuPane* MakeKoujiSoukatuPane(QWidget* view, const SekisanShared& shared)
 {
-    auto* owner = qobject_cast<CSekisanNyuuryokuView*>(view);
+    auto* owner = dynamic_cast<ISekisanHub*>(view);
     auto* kousei = owner ? dynamic_cast<CKoujiKouseiPane*>(owner->Kousei()) : nullptr;
     auto* source = new KouseiPaneSource(kousei);
     auto* pane = new CKoujiSoukatuPane(view, shared, source, [owner](const SekisanNotify& n) -> std::int64_t {

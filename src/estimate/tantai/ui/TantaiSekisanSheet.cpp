@@ -10,6 +10,7 @@
 #include "common/ui/ModalDialogs.h"
 #include "common/ui/NebikiDlg.h"
 #include "common/ui/RowCommands.h"
+#include "common/ui/SjisField.h"
 #include "common/ui/SjisText.h"
 #include "common/ui/SpreadSheet.h"
 #include "common/ui/WaitCursor.h"
@@ -74,7 +75,6 @@ QString Num(std::int64_t v, int decimals)
     return QString::fromStdString(CurrencyText(KeisanRound(v, kSteps[decimals])));
 }
 
-QString Text(const char* field, std::size_t size) { return SjisToQString(SjisFieldText(field, size)); }
 
 std::int32_t PartInt32(const TantaiKekkaRec& r, std::size_t offset) { return GetInt32(r.part + (offset - 162)); }
 std::int64_t PartInt64(const TantaiKekkaRec& r, std::size_t offset) { return GetInt64(r.part + (offset - 162)); }
@@ -169,14 +169,14 @@ void CTantaiSekisanSheet::ShowRow(int row)
     g.SetCurrentCol(kColName);
     g.SetHAlign(r.kind == kTantaiGoukei ? 2 : 0);
     if (r.kind == 0) return;
-    g.SetCellValue(kColName, row, Text(r.name, sizeof r.name));
-    g.SetCellValue(kColKikaku, row, Text(r.kikaku, sizeof r.kikaku));
-    g.SetCellValue(kColBikou, row, Text(r.bikou, sizeof r.bikou));
+    g.SetCellValue(kColName, row, SjisFieldToQString(r.name, sizeof r.name));
+    g.SetCellValue(kColKikaku, row, SjisFieldToQString(r.kikaku, sizeof r.kikaku));
+    g.SetCellValue(kColBikou, row, SjisFieldToQString(r.bikou, sizeof r.bikou));
     g.SetCellValue(kColKind, row, QString::number(r.kind));
     const int kind = r.kind;
     if (kind == kTantaiZairyou || kind == kTantaiZaiKeihi || kind == kTantaiKeihi || kind == kTantaiKurikaeshi) {
         g.SetCellValue(kColSuuryou, row, Num(r.suuryou, 2));
-        g.SetCellValue(kColTani, row, Text(r.tani, sizeof r.tani));
+        g.SetCellValue(kColTani, row, SjisFieldToQString(r.tani, sizeof r.tani));
     }
     if (kind == kTantaiZairyou || kind == kTantaiKurikaeshi) {
         g.SetCellValue(kColUriTanka, row, Num(r.uriTanka, 1));
@@ -449,72 +449,30 @@ int CTantaiSekisanSheet::ImportItemsFromFileSet(const std::filesystem::path& sou
 
 // -------------------------------------------------------------------------------- commands
 
-bool CTantaiSekisanSheet::AnyUsed(int a, int b) const
+bool CTantaiSekisanSheet::CommandState(int id, bool& enabled) const
 {
-    for (int i = a; i <= b; ++i)
-        if (table_.Row(i).kind != 0) return true;
-    return false;
-}
-
-bool CTantaiSekisanSheet::IsCommandEnabled(int id) const
-{
-    const int row = ActiveRow();
-    int a = 0, b = 0;
+    if (RowCommandState(id, table_, kTantaiKekkaRows, kColName, enabled)) return true;
     switch (id) {
-    case kCmdBlank:
-    case kBtnInsert: return row && table_.HasEmptyRowBelow(row);
-    case kBtnMove: return true;
-    case kCmdDelete:
-    case kBtnDelete: return SelectedRows(kTantaiKekkaRows, a, b);
-    case kCmdErase: return SelectedRows(kTantaiKekkaRows, a, b) && AnyUsed(a, b);
-    case kCmdRestore:
-    case kBtnRestore: return table_.CanRestore();
-    case kCmdShoukei:
-    case kBtnShoukei:
-    case kBtnChuukei: return row && (table_.Row(row).kind == 0 || table_.HasEmptyRowBelow(row));
-    case kCmdNebiki: return row != 0;
-    case kBtnNebiki: return row > 1;
-    case kCmdChuushaku: return row && grid_->GetActiveCol() == kColName && table_.HasEmptyRowBelow(row);
-    case kCmdHasuuGyou:
+    case kBtnNebiki: enabled = ActiveRow() > 1; return true;
     case kCmdHelp:
-    case kCmdHelpF1: return true;
+    case kCmdHelpF1: enabled = true; return true;
     default: return false;
     }
 }
 
+bool CTantaiSekisanSheet::IsCommandEnabled(int id) const
+{
+    bool enabled = false;
+    return CommandState(id, enabled) && enabled;
+}
+
 bool CTantaiSekisanSheet::HandleCommand(int id)
 {
+    bool enabled = false;
+    if (!CommandState(id, enabled)) return false;
+    if (!enabled || RunRowCommand(id, table_, kTantaiKekkaRows, 2, 7)) return true;
     switch (id) {
-    case kCmdBlank: case kBtnInsert: case kBtnMove: case kCmdDelete: case kBtnDelete: case kCmdErase:
-    case kCmdRestore: case kBtnRestore: case kCmdShoukei: case kBtnShoukei: case kBtnChuukei: case kCmdNebiki:
-    case kBtnNebiki: case kCmdChuushaku: case kCmdHasuuGyou: case kCmdHelp: case kCmdHelpF1:
-        break;
-    default:
-        return false;
-    }
-    if (!IsCommandEnabled(id)) return true;
-    if (id != kBtnMove) EndMove();
-    switch (id) {
-    case kCmdBlank:
-    case kBtnInsert: InsertBlankRow(); break;
-    case kBtnMove: {
-        // Only a used row moves; a second press leaves move mode.
-        const int row = ActiveRow();
-        StartMove(row && table_.Row(row).kind != 0 ? row : 0);
-        break;
-    }
-    case kCmdDelete:
-    case kBtnDelete: DeleteOrErase(false); break;
-    case kCmdErase: DeleteOrErase(true); break;
-    case kCmdRestore:
-    case kBtnRestore: RestoreRows(); break;
-    case kCmdShoukei:
-    case kBtnShoukei: InsertTotal(2); break;
-    case kBtnChuukei: InsertTotal(7); break;
-    case kCmdNebiki: InsertNebiki(false); break;
     case kBtnNebiki: InsertNebiki(true); break;
-    case kCmdChuushaku: InsertChuushaku(); break;
-    case kCmdHasuuGyou: EditHasuuChousei(); break;
     case kCmdHelp: OpenHelp(72577); break;
     case kCmdHelpF1: OpenHelp(72578); break;
     default: break;
@@ -536,7 +494,7 @@ void CTantaiSekisanSheet::DeleteOrErase(bool erase)
     int a = 0, b = 0;
     if (!SelectedRows(kTantaiKekkaRows, a, b)) return;
     AbortInput();
-    const bool used = AnyUsed(a, b);
+    const bool used = AnyRowUsed(table_, a, b);
     if (used) {
         if (!ConfirmRemoval(SelectedRowsQuestion(a, b, erase ? "消去" : "削除"), erase)) return;
     } else if (erase) {
@@ -577,7 +535,7 @@ void CTantaiSekisanSheet::InsertNebiki(bool fromButton)
     if (fromButton && table_.Row(row).kind == kTantaiNebiki) {
         const TantaiKekkaRec& r = table_.Row(row);
         const NebikiRec current = table_.NebikiOf(row);
-        const auto choice = AskNebiki(true, &current, Text(r.name, sizeof r.name), 0);
+        const auto choice = AskNebiki(true, &current, SjisFieldToQString(r.name, sizeof r.name), 0);
         if (!choice) return;
         table_.RewriteNebiki(row, choice->name, choice->values);
     } else {

@@ -80,7 +80,7 @@ private:
     void SetUpGrid();
     void Notify(int code, int value);
     int ActiveRow() const { return ActiveRowInView(kTantaiKekkaRows); }
-    bool AnyUsed(int a, int b) const;
+    bool CommandState(int id, bool& enabled) const;
     void ReadGridRow(int row);
     void AfterAmountsChanged();
 
@@ -90,13 +90,13 @@ private:
     void OnDrawCell(int col, int row, QPainter* painter, const QRect& rect, int flag);
     void EditWithDentaku(int col, int row);
 
-    void InsertBlankRow();
-    void DeleteOrErase(bool erase);
-    void RestoreRows();
-    void InsertTotal(int subKind);
-    void InsertNebiki(bool fromButton);
-    void InsertChuushaku();
-    void EditHasuuChousei();
+    void InsertBlankRow() override;
+    void DeleteOrErase(bool erase) override;
+    void RestoreRows() override;
+    void InsertTotal(int subKind) override;
+    void InsertNebiki(bool fromButton) override;
+    void InsertChuushaku() override;
+    void EditHasuuChousei() override;
 
     CTantaiSekisanTable table_;
     const GoukeiSetteiRec* viewGoukei_ = nullptr;

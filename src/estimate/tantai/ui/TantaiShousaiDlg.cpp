@@ -19,6 +19,8 @@
 #include "common/ui/GridInput.h"
 #include "common/ui/ModalDialogs.h"
 #include "common/ui/PaneButton.h"
+#include "common/ui/SjisField.h"
+#include "common/ui/SjisText.h"
 #include "common/ui/SpreadSheet.h"
 #include "common/ui/WindowFrame.h"
 #include "estimate/sheet/ui/SheetGrid.h"
@@ -31,12 +33,6 @@ namespace {
 const QColor kMarkGreen(0, 192, 0);
 constexpr int kCategories = kTantaiKouseiCategories;
 
-QString Text(const char* field, std::size_t size) { return QString::fromStdString(Cp932ToUtf8(SjisFieldText(field, size))); }
-template <std::size_t N>
-QString Text(const char (&field)[N])
-{
-    return Text(field, N);
-}
 QString Money(std::int64_t v) { return QString::fromStdString(CurrencyText(v)); }
 
 std::string KubunName(int kubun)
@@ -173,7 +169,7 @@ int CTantaiShousaiDlg::DoModal()
     LoadTantaiShousai(tantaiKey, unit_);
     if (isNew) row = NewTantaiPick(unit_, header.tankaRank);
     for (int c = 0; c < kCategories; ++c)
-        kouseiGrid_->SetCellValue(1, c + 1, QString::fromStdString(Cp932ToUtf8(SjisFieldText(unit_.kousei.categoryNames[c]))));
+        kouseiGrid_->SetCellValue(1, c + 1, SjisFieldToQString(unit_.kousei.categoryNames[c]));
     FillUnitGrid();
     FillKouseiGrid();
     // Centred on the owner with its bottom on the owner's bottom edge, else on the main window.
@@ -189,10 +185,10 @@ int CTantaiShousaiDlg::DoModal()
 void CTantaiShousaiDlg::FillUnitGrid()
 {
     CSpreadSheet& g = *unitGrid_;
-    g.SetCellValue(1, 1, Text(row.name));
-    g.SetCellValue(2, 1, Text(row.kikaku));
+    g.SetCellValue(1, 1, SjisFieldToQString(row.name));
+    g.SetCellValue(2, 1, SjisFieldToQString(row.kikaku));
     g.SetCellValue(3, 1, Money(row.suuryou));
-    g.SetCellValue(4, 1, Text(row.tani));
+    g.SetCellValue(4, 1, SjisFieldToQString(row.tani));
     g.SetCellValue(5, 1, Money(row.uriTanka));
     g.SetCellValue(6, 1, Money(row.genka));
     g.SetCellValue(7, 1, QString::fromStdString(KubunName(row.kubun)));
@@ -210,12 +206,12 @@ void CTantaiShousaiDlg::FillKouseiGrid()
         if (e.materialKey == 0 || e.choice > 4) continue;
         const ZairyouShousaiRec& m = unit_.Material(sekou == kSekouRoshutsu ? 1 : 0, c, e.choice);
         const int rowIndex = c + 1;
-        g.SetCellValue(3, rowIndex, Text(m.name));
-        g.SetCellValue(4, rowIndex, Text(m.spec));
+        g.SetCellValue(3, rowIndex, SjisFieldToQString(m.name));
+        g.SetCellValue(4, rowIndex, SjisFieldToQString(m.spec));
         g.SetCellValue(5, rowIndex, Grouped(e.santei, 2));
         g.SetCellValue(6, rowIndex, Money(e.hosei));
         if (m.key == 0) continue;  // a material missing from the tables shows its quantities only
-        g.SetCellValue(7, rowIndex, Text(m.unit));
+        g.SetCellValue(7, rowIndex, SjisFieldToQString(m.unit));
         g.SetCellValue(8, rowIndex, Grouped(RankCost(m, header.genkaRank), 1));
         g.SetCellValue(9, rowIndex, Grouped(RankPrice(m, header.tankaRank), 1));
         g.SetCellValue(10, rowIndex, Grouped(m.labour[1], 3));
@@ -328,7 +324,7 @@ void CTantaiShousaiDlg::paintEvent(QPaintEvent*)
     p.fillRect(name, Qt::white);
     DrawSunkenEdge(p, this, name.adjusted(-2, -2, 1, 1));
     p.setPen(Qt::black);
-    p.drawText(name.adjusted(4, 0, -2, 0), Qt::AlignVCenter | Qt::AlignLeft, Text(unit_.symbol.name));
+    p.drawText(name.adjusted(4, 0, -2, 0), Qt::AlignVCenter | Qt::AlignLeft, SjisFieldToQString(unit_.symbol.name));
     // 施工方法 with its two boxes.
     const QFontMetrics fm(font());
     auto box = [&](int sekou, const QString& label) {
@@ -397,8 +393,8 @@ void CTantaiKouseiSentakuDlg::Fill()
     for (int i = 1; i <= 5; ++i) {
         const ZairyouShousaiRec& m = materials[i - 1];
         g.SetCellValue(1, i, i == choice ? QStringLiteral("●") : QStringLiteral("  "));
-        g.SetCellValue(2, i, m.key != 0 ? Text(m.name) : QString());
-        g.SetCellValue(3, i, m.key != 0 ? Text(m.spec) : QString());
+        g.SetCellValue(2, i, m.key != 0 ? SjisFieldToQString(m.name) : QString());
+        g.SetCellValue(3, i, m.key != 0 ? SjisFieldToQString(m.spec) : QString());
     }
     g.SetRedraw(true);
 }

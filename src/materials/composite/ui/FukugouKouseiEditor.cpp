@@ -17,6 +17,7 @@
 #include "common/ui/GridInput.h"
 #include "common/ui/ModalDialogs.h"
 #include "common/ui/PaneButton.h"
+#include "common/ui/SjisField.h"
 #include "common/ui/SjisText.h"
 #include "common/ui/SpreadSheet.h"
 #include "common/ui/TaniSentakuDlg.h"
@@ -42,12 +43,6 @@ constexpr int kTabHeight = 33;
 constexpr int kTabStep = 88;
 const char* const kTabCaptions[] = {"主要材料", "付属雑材", "労務職種", "その他", "合　計"};
 
-QString Text(const char* field, std::size_t size) { return SjisToQString(SjisFieldText(field, size)); }
-template <std::size_t N>
-QString Text(const char (&field)[N])
-{
-    return Text(field, N);
-}
 QString Money(std::int64_t v) { return QString::fromStdString(CurrencyText(v)); }
 
 }  // namespace
@@ -341,9 +336,9 @@ void CFukugouKouseiEditor::SetComposite(const FukugouShousaiRec& composite, bool
 void CFukugouKouseiEditor::ShowHeader()
 {
     if (!header_) return;
-    header_->SetCellValue(1, 1, Text(comp_.name));
-    header_->SetCellValue(2, 1, Text(comp_.spec));
-    header_->SetCellValue(3, 1, Text(comp_.unit));
+    header_->SetCellValue(1, 1, SjisFieldToQString(comp_.name));
+    header_->SetCellValue(2, 1, SjisFieldToQString(comp_.spec));
+    header_->SetCellValue(3, 1, SjisFieldToQString(comp_.unit));
     header_->SetCellValue(4, 1, Money(comp_.price));
     header_->SetCellValue(5, 1, Money(comp_.cost));
 }
@@ -357,9 +352,9 @@ void CFukugouKouseiEditor::ShowRow(int row)
     g.SetCurrentRow(row);
     g.SetHAlign(r.type == kKouseiGoukei ? 2 : 0);
     if (r.type == kKouseiEmpty) return;
-    g.SetCellValue(kKouseiColName, row, Text(r.name));
-    g.SetCellValue(kKouseiColSpec, row, Text(r.spec));
-    g.SetCellValue(kKouseiColUnit, row, Text(r.unit));
+    g.SetCellValue(kKouseiColName, row, SjisFieldToQString(r.name));
+    g.SetCellValue(kKouseiColSpec, row, SjisFieldToQString(r.spec));
+    g.SetCellValue(kKouseiColUnit, row, SjisFieldToQString(r.unit));
     if (r.type >= kKouseiShuyouZairyou && r.type <= kKouseiSonota)
         g.SetCellValue(kKouseiColQuantity, row, QString::fromStdString(GroupedCurrencyText(r.quantity)));
     switch (r.type) {
@@ -384,7 +379,7 @@ void CFukugouKouseiEditor::ShowRow(int row)
     }
     g.SetCellValue(kKouseiColQuote, row, Money(r.quoteAmount));
     g.SetCellValue(kKouseiColActual, row, Money(r.actualAmount));
-    g.SetCellValue(kKouseiColRemark, row, Text(r.remark));
+    g.SetCellValue(kKouseiColRemark, row, SjisFieldToQString(r.remark));
 }
 
 void CFukugouKouseiEditor::ShowRows()

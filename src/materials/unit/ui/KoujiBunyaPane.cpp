@@ -196,7 +196,7 @@ void CKoujiBunyaPane::GoToGroups()
     const int row = commands_.ActiveRow();
     if (!rows_.Holds(row) || rows_.Entry(row).key <= 0) return;
     handOver_ = rows_.Entry(row);
-    emit paneRequested(2, &handOver_);
+    if (hub_) hub_->ShowGroups(&handOver_);
 }
 
 void CKoujiBunyaPane::FillRow(int row)

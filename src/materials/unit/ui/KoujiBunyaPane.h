@@ -55,10 +55,6 @@ public:
     CSpreadSheet* Grid() const { return grid_; }
     bool IsMoving() const { return commands_.IsMoving(); }
 
-signals:
-    // 20020: show pane `pane` with `record` (a work field for pane 2).
-    void paneRequested(int pane, const void* record);
-
 protected:
     void paintEvent(QPaintEvent* e) override;
     void keyPressEvent(QKeyEvent* e) override;

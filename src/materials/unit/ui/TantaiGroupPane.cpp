@@ -108,10 +108,13 @@ void CTantaiGroupPane::GoToSymbols(int slot)
 {
     if (!Holds(slot)) return;
     handOver_ = rows_.Entry(slot + 1);
-    emit paneRequested(3, &handOver_);
+    if (hub_) hub_->ShowSymbols(&handOver_);
 }
 
-void CTantaiGroupPane::GoToKoujiBunya() { emit paneRequested(1, nullptr); }
+void CTantaiGroupPane::GoToKoujiBunya()
+{
+    if (hub_) hub_->ShowKoujiBunya();
+}
 
 void CTantaiGroupPane::PaintSlot(QPainter& p, int slot, const QRect& cell) const
 {

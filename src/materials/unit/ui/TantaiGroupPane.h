@@ -45,10 +45,6 @@ public:
     void NewGroup(int slot, const QPoint& at);
     void ChangeGroup(int slot, const QPoint& at);
 
-signals:
-    // 20020: show pane `pane` with `record` (a group for pane 3, none for pane 1).
-    void paneRequested(int pane, const void* record);
-
 protected:
     void paintEvent(QPaintEvent* e) override;
     int ColumnsFor(int width) const override { return SlotGrid::ColumnsFor(width, 27, kCellWidth); }

@@ -10,11 +10,29 @@
 #include "common/ui/PaneButton.h"
 #include "common/ui/WindowFrame.h"
 
+struct KoujiBunyaRec;
+struct TantaiGroupRec;
+struct TantaiSymbolRec;
+
+// What the panes ask of the view that holds them: to show another pane, with the record it
+// opens on (null: as it was). The pane shown stays as it is.
+class ITantaiZaiHub {
+public:
+    virtual void ShowKoujiBunya() = 0;
+    virtual void ShowGroups(const KoujiBunyaRec* field) = 0;
+    virtual void ShowSymbols(const TantaiGroupRec* group) = 0;
+    virtual void ShowShousai(const TantaiSymbolRec* symbol) = 0;
+
+protected:
+    ~ITantaiZaiHub() = default;
+};
+
 class CTantaiPane : public QWidget {
 public:
     using QWidget::QWidget;
 
     virtual bool OnCommand(int id) = 0;
+    void SetHub(ITantaiZaiHub* hub) { hub_ = hub; }
     CPaneButton* Button(int id) const
     {
         for (CPaneButton* b : buttons_)
@@ -55,6 +73,7 @@ protected:
     }
 
     std::vector<CPaneButton*> buttons_;
+    ITantaiZaiHub* hub_ = nullptr;
     bool active_ = false;
     int frame_ = 3;
     int caption_ = 18;

@@ -912,9 +912,15 @@ bool CTantaiShousaiPane::OnCommand(int id)
         update();
         return true;
     case kBackButton:
-    case kToSymbols: emit paneRequested(3, nullptr); return true;
-    case kToGroups: emit paneRequested(2, nullptr); return true;
-    case kToKoujiBunya: emit paneRequested(1, nullptr); return true;
+    case kToSymbols:
+        if (hub_) hub_->ShowSymbols(nullptr);
+        return true;
+    case kToGroups:
+        if (hub_) hub_->ShowGroups(nullptr);
+        return true;
+    case kToKoujiBunya:
+        if (hub_) hub_->ShowKoujiBunya();
+        return true;
     case kHelpGuide: OpenHelp(kGuideHelp); return true;
     case kHelpScreen: OpenHelp(kScreenHelp); return true;
     default: return false;

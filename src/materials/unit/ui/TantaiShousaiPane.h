@@ -77,8 +77,6 @@ public:
     static std::vector<std::string> SymbolNameLines(const std::string& cp932);
 
 signals:
-    // 20020: show pane `pane` (1 work fields, 2 groups, 3 symbols) as it was.
-    void paneRequested(int pane, const void* record);
     // The symbol was changed and written here; the symbol pane's slot takes it.
     void symbolChanged(const TantaiSymbolRec& symbol);
 

@@ -180,7 +180,7 @@ void CTantaiSymbolPane::OnDrop(int from, int to)
 void CTantaiSymbolPane::GoToDetail()
 {
     if (!Holds(selected_)) return;
-    emit paneRequested(4, &rows_.Entry(selected_ + 1));
+    if (hub_) hub_->ShowShousai(&rows_.Entry(selected_ + 1));
 }
 
 void CTantaiSymbolPane::BeginEdit(bool endMove)
@@ -421,8 +421,12 @@ bool CTantaiSymbolPane::OnCommand(int id)
     case kToDetail:
     case kMenuToDetail: GoToDetail(); return true;
     case kToGroups:
-    case kMenuToGroups: emit paneRequested(2, nullptr); return true;
-    case kMenuToKoujiBunya: emit paneRequested(1, nullptr); return true;
+    case kMenuToGroups:
+        if (hub_) hub_->ShowGroups(nullptr);
+        return true;
+    case kMenuToKoujiBunya:
+        if (hub_) hub_->ShowKoujiBunya();
+        return true;
     case kCostButton:
     case kCostPercent: AdjustCostPercent(); return true;
     case kPriceButton:

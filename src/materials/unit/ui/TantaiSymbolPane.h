@@ -45,10 +45,6 @@ public:
     void NewSymbol(int frame, const QPoint& at);
     void ChangeSymbol(int frame, const QPoint& at);
 
-signals:
-    // 20020: show pane `pane` with `record` (a symbol for pane 4, none for panes 1 and 2).
-    void paneRequested(int pane, const void* record);
-
 protected:
     void paintEvent(QPaintEvent* e) override;
     int ColumnsFor(int width) const override;

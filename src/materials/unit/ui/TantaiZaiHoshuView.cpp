@@ -110,14 +110,10 @@ void CTantaiZaiHoshuView::CreatePanes()
     symbol_->Create(CTantaiSymbolPane::kId, this, area);
     shousai_ = new CTantaiShousaiPane;
     shousai_->Create(CTantaiShousaiPane::kId, this, area);
-    auto request = [this](int pane, const void* record) { ShowPane(pane, record); };
-    connect(bunya_, &CKoujiBunyaPane::paneRequested, this, request);
-    connect(group_, &CTantaiGroupPane::paneRequested, this, request);
-    connect(symbol_, &CTantaiSymbolPane::paneRequested, this, request);
-    connect(shousai_, &CTantaiShousaiPane::paneRequested, this, request);
+    for (CTantaiPane* pane : std::initializer_list<CTantaiPane*>{bunya_, group_, symbol_, shousai_}) pane->SetHub(this);
     connect(shousai_, &CTantaiShousaiPane::symbolChanged, symbol_, &CTantaiSymbolPane::UpdateSymbol);
     shown_ = 0;
-    ShowPane(1, nullptr);
+    ShowKoujiBunya();
 }
 
 QWidget* CTantaiZaiHoshuView::PaneWidget(int pane) const
@@ -131,15 +127,30 @@ QWidget* CTantaiZaiHoshuView::PaneWidget(int pane) const
     }
 }
 
-void CTantaiZaiHoshuView::ShowPane(int pane, const void* record)
+void CTantaiZaiHoshuView::ShowKoujiBunya()
 {
-    if (!bunya_ || pane < 1 || pane > 4 || pane == shown_) return;
-    switch (pane) {
-    case 1: bunya_->Show(true); break;
-    case 2: group_->Show(true, static_cast<const KoujiBunyaRec*>(record)); break;
-    case 3: symbol_->Show(true, static_cast<const TantaiGroupRec*>(record)); break;
-    default: shousai_->Show(true, static_cast<const TantaiSymbolRec*>(record)); break;
-    }
+    SwitchTo(1, [this] { bunya_->Show(true); });
+}
+
+void CTantaiZaiHoshuView::ShowGroups(const KoujiBunyaRec* field)
+{
+    SwitchTo(2, [this, field] { group_->Show(true, field); });
+}
+
+void CTantaiZaiHoshuView::ShowSymbols(const TantaiGroupRec* group)
+{
+    SwitchTo(3, [this, group] { symbol_->Show(true, group); });
+}
+
+void CTantaiZaiHoshuView::ShowShousai(const TantaiSymbolRec* symbol)
+{
+    SwitchTo(4, [this, symbol] { shousai_->Show(true, symbol); });
+}
+
+void CTantaiZaiHoshuView::SwitchTo(int pane, const std::function<void()>& show)
+{
+    if (!bunya_ || pane == shown_) return;
+    show();
     const int previous = shown_;
     shown_ = pane;
     // The pane left saves as it hides.

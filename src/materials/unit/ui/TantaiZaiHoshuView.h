@@ -9,6 +9,7 @@
 #include <optional>
 
 #include "common/ui/WorkAreaView.h"
+#include "materials/unit/ui/TantaiPane.h"
 #include "materials/unit/TantaiZaiPrinter.h"
 #include "printing/IchiranInsatsu.h"
 
@@ -17,7 +18,7 @@ class CTantaiGroupPane;
 class CTantaiShousaiPane;
 class CTantaiSymbolPane;
 
-class CTantaiZaiHoshuView : public WorkAreaView {
+class CTantaiZaiHoshuView : public WorkAreaView, public ITantaiZaiHub {
     Q_OBJECT
 public:
     static constexpr int kTemplate = 127;
@@ -44,9 +45,11 @@ public:
 
     // 0 before the panes exist, then 1-4.
     int ShownPane() const { return shown_; }
-    // Shows `pane` with `record` (a work field for 2, a group for 3, a symbol for 4, null: as
-    // it was); the new pane shows before the old one hides and saves. The pane shown: nothing.
-    void ShowPane(int pane, const void* record);
+    // The panes 1-4; the new pane shows before the old one hides and saves.
+    void ShowKoujiBunya() override;
+    void ShowGroups(const KoujiBunyaRec* field) override;
+    void ShowSymbols(const TantaiGroupRec* group) override;
+    void ShowShousai(const TantaiSymbolRec* symbol) override;
     // Whether the shown pane has a selection the list print can take.
     bool HasPaneSelection() const;
     // Notification 20100 of the list-print dialog.
@@ -73,6 +76,8 @@ protected:
 private:
     void CreatePanes();
     QWidget* PaneWidget(int pane) const;
+    // Shows pane `pane` through `show`, then hides the pane left; nothing when it is shown.
+    void SwitchTo(int pane, const std::function<void()>& show);
     bool PaneCommand(int id);
     bool PaneCommandEnabled(int id) const;
     void OnListPrintDialog();

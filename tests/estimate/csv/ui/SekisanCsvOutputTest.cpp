@@ -11,7 +11,7 @@
 #include "support/KoujiFixture.h"
 #include "support/ScriptedDialogs.h"
 #include "support/TestEnv.h"
-#include "wizards/ui/CsvShuturyokuDlg.h"
+#include "common/ui/CsvShuturyokuDlg.h"
 
 namespace {
 

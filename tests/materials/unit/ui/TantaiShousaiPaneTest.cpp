@@ -93,8 +93,8 @@ protected:
         view->resize(1200, 780);
         view->show();
         view->OnInitialUpdate();
-        view->ShowPane(2, &bunya);
-        view->ShowPane(3, &group);
+        view->ShowGroups(&bunya);
+        view->ShowSymbols(&group);
         CTantaiSymbolPane* symbols = view->SymbolPane();
         QTest::mouseClick(symbols->Palette(), Qt::LeftButton, {}, QPoint(40, 40));
         Click(symbols->Button(3123));

@@ -92,8 +92,8 @@ protected:
         db.Open(0);
         KoujiBunyaRec b;
         db.ReadKoujiBunya(b, groups[0].bunyaKey);
-        view->ShowPane(2, &b);
-        view->ShowPane(3, &groups[g]);
+        view->ShowGroups(&b);
+        view->ShowSymbols(&groups[g]);
         EXPECT_EQ(view->ShownPane(), 3);
         return view;
     }
@@ -215,14 +215,14 @@ TEST_F(TantaiSymbolPaneTest, TransferMovesDetailsAtOnceAndTheSymbolsAtTheSave)
     QTest::mouseClick(pane->Palette(), Qt::LeftButton, {}, FrameCenter(pane, 0));
     pane->OnCommand(32630);
     EXPECT_FALSE(pane->IsCommandEnabled(32631));
-    view->ShowPane(2, nullptr);
-    view->ShowPane(3, &groups[1]);
+    view->ShowGroups(nullptr);
+    view->ShowSymbols(&groups[1]);
     ASSERT_TRUE(pane->IsCommandEnabled(32631));
     pane->OnCommand(32631);
     EXPECT_EQ(Val(pane->Rows().Entry(1).key), a);
     EXPECT_EQ(Val(Detail(a).groupKey), Val(groups[1].key));  // at once
     EXPECT_EQ(Val(Stored(a).groupKey), Val(groups[0].key));  // at the save
-    view->ShowPane(2, nullptr);
+    view->ShowGroups(nullptr);
     EXPECT_EQ(Val(Stored(a).groupKey), Val(groups[1].key));
 }
 
@@ -263,8 +263,8 @@ TEST_F(TantaiSymbolPaneTest, PriceCommandsThroughTheirDialogsAndTheUndoListsLife
     pane->OnCommand(32767);
     EXPECT_EQ(Val(Detail(a).standardPrice), 2100 * 10000);
     EXPECT_TRUE(pane->IsCommandEnabled(32771));
-    view->ShowPane(2, nullptr);
-    view->ShowPane(3, &groups[0]);
+    view->ShowGroups(nullptr);
+    view->ShowSymbols(&groups[0]);
     EXPECT_FALSE(pane->IsCommandEnabled(32771));
 }
 

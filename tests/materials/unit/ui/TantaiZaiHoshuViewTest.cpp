@@ -261,7 +261,7 @@ TEST_F(TantaiZaiTest, WorkFieldsTypedOpenedAndTheViewSwitchesPanes)
     // No group chosen: nothing to open.
     EXPECT_FALSE(view->IsCommandEnabled(32713));
     // A request for the pane shown changes nothing.
-    view->ShowPane(2, nullptr);
+    view->ShowGroups(nullptr);
     EXPECT_EQ(view->ShownPane(), 2);
     Click(groups->Button(3122));
     EXPECT_EQ(view->ShownPane(), 1);
@@ -316,7 +316,7 @@ TEST_F(TantaiZaiTest, GroupsAreMadeChangedMovedAndTransferred)
         db.Open(0);
         db.ReadKoujiBunya(field, a);
     }
-    view->ShowPane(2, &field);
+    view->ShowGroups(&field);
     CTantaiGroupPane* pane = view->GroupPane();
     QWidget* palette = pane->Palette();
     const SlotGrid& grid = pane->Grid();
@@ -385,11 +385,11 @@ TEST_F(TantaiZaiTest, GroupsAreMadeChangedMovedAndTransferred)
         db.Open(0);
         db.ReadKoujiBunya(other, b);
     }
-    view->ShowPane(2, &other);
+    view->ShowGroups(&other);
     ASSERT_TRUE(pane->IsCommandEnabled(32631));
     pane->OnCommand(32631);
     EXPECT_EQ(Val(pane->Rows().Entry(1).key), lighting);
-    view->ShowPane(1, nullptr);
+    view->ShowKoujiBunya();
     CTantaiDb db;
     db.Open(0);
     TantaiGroupRec g;
@@ -410,7 +410,7 @@ TEST_F(TantaiZaiTest, GroupCopyDeleteAndRestoreThroughTheButtons)
         db.Open(0);
         db.ReadKoujiBunya(field, a);
     }
-    view->ShowPane(2, &field);
+    view->ShowGroups(&field);
     CTantaiGroupPane* pane = view->GroupPane();
     const SlotGrid& grid = pane->Grid();
     QTest::mouseClick(pane->Palette(), Qt::LeftButton, {}, QPoint(grid.CellLeft(0) + 50, 40));
@@ -460,7 +460,7 @@ TEST_F(TantaiZaiTest, PaletteColumnsAndArrowKeysForSeveralWidths)
     for (const Case& c : {Case{200, 1, nullptr}, Case{27 + 3 * 247 + 40, 3, "groups_3columns"},
                           Case{1300, 5, "groups_5columns"}}) {
         auto view = OpenView(c.width, 600);
-        view->ShowPane(2, &field);
+        view->ShowGroups(&field);
         CTantaiGroupPane* pane = view->GroupPane();
         EXPECT_EQ(Val(pane->Grid().columns), Val(c.columns)) << c.width;
         EXPECT_EQ(pane->width(), c.columns * 247 + pane->ScrollBar()->width() + 11);
@@ -487,7 +487,7 @@ TEST_F(TantaiZaiTest, PaletteColumnsAndArrowKeysForSeveralWidths)
             QTest::mouseClick(palette, Qt::LeftButton, {}, QPoint(10, 10));
             Grab(pane, c.grab);
         }
-        view->ShowPane(1, nullptr);
+        view->ShowKoujiBunya();
     }
     SlotGrid three{100, 247, 91, 3};
     EXPECT_EQ(three.Step(97, 0, 1), -1);

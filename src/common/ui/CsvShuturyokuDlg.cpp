@@ -1,4 +1,4 @@
-#include "wizards/ui/CsvShuturyokuDlg.h"
+#include "common/ui/CsvShuturyokuDlg.h"
 
 #include <QComboBox>
 #include <QGridLayout>

@@ -13,7 +13,7 @@
 #include "platform/Registry.h"
 #include "support/ScriptedDialogs.h"
 #include "support/TestEnv.h"
-#include "wizards/ui/CsvShuturyokuDlg.h"
+#include "common/ui/CsvShuturyokuDlg.h"
 
 namespace {
 
