@@ -156,6 +156,8 @@ protected:
             }
             ASSERT_NO_FATAL_FAILURE(OpenFromMainMenu(c.button, c.kind));
         }
+        // A work area's commands come on once its panes are up, as the user sees the menu.
+        WaitUntil([&] { return CommandEnabled(restore ? c.restore : c.backup); }, 5000);
         const bool yearly = c.number == 6 || c.number == 8;
         const QString done = restore ? (c.number == 6 || c.number == 8 ? QStringLiteral("復元に成功しました。")
                                                                         : QStringLiteral("復元を完了しました。"))
@@ -167,9 +169,9 @@ protected:
             if (!restore) {
                 EXPECT_EQ(d.windowTitle(), QString::fromUtf8(c.caption));
             }
-            if (c.number == 6 && !restore) Grab("6a-backup-year", &d);
-            exchange::WalkWizardOnD(d, done, yearly ? year_ : 0);
-            if (c.number == 6 && restore) Grab("6b-restore-year", &d);
+            exchange::WalkWizardOnD(d, done, yearly ? year_ : 0, [&] {
+                if (c.number == 6) Grab(restore ? "6b-restore-year" : "6a-backup-year", &d);
+            });
         });
         // Some work areas run the wizard once the menu has closed.
         Timed("6 backup", what, [&] { MenuCommand(restore ? c.restore : c.backup); }, [&] { return ran; });

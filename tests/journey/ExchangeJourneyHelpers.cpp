@@ -1,10 +1,13 @@
 #include "ExchangeJourneyHelpers.h"
 
+#include <QAction>
 #include <QComboBox>
+#include <QMenu>
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QImage>
 #include <QScreen>
+#include <QTest>
 #include <QDialog>
 #include <QLabel>
 #include <QPushButton>
@@ -18,6 +21,7 @@
 #include "cad/CadKankyou.h"
 #include "common/Folders.h"
 #include "settings/JishaJouhou.h"
+#include "shell/ui/MainFrame.h"
 #include "shell/HaikeiSettei.h"
 #include "common/KoujiFile.h"
 #include "common/WorkAreaKinds.h"
@@ -111,7 +115,7 @@ QString WizardStatus(QDialog& d)
     return {};
 }
 
-void WalkWizardOnD(QDialog& d, const QString& done, int year)
+void WalkWizardOnD(QDialog& d, const QString& done, int year, const std::function<void()>& beforeFinish)
 {
     auto* box = Child<QComboBox>(&d, 1353);
     ASSERT_NE(box, nullptr) << d.windowTitle().toStdString();
@@ -131,6 +135,7 @@ void WalkWizardOnD(QDialog& d, const QString& done, int year)
     ASSERT_TRUE(start->isVisibleTo(&d) && start->isEnabled()) << d.windowTitle().toStdString();
     Press(d, 1358);
     EXPECT_EQ(WizardStatus(d), done) << d.windowTitle().toStdString();
+    if (beforeFinish) beforeFinish();
     auto* finish = Child<QPushButton>(&d, kWizFinish);
     if (finish && finish->isEnabled())
         Press(d, kWizFinish);
@@ -223,6 +228,7 @@ void ExchangeJourney::Grab(const std::string& name, QWidget* dialog)
     if (!app) {
         // A program of its own (the updater): its dialog, or the screen under the window manager.
         QCoreApplication::processEvents();
+        if (JourneyMode::Xvfb()) QTest::qWait(200);  // the server draws in its own time
         const QImage image = JourneyMode::Xvfb() || !dialog ? QGuiApplication::primaryScreen()->grabWindow(0).toImage()
                                                              : dialog->grab().toImage();
         EXPECT_TRUE(image.save(QString::fromStdString((RoadGrabFolder() / (name + ".png")).string()))) << name;
@@ -231,4 +237,13 @@ void ExchangeJourney::Grab(const std::string& name, QWidget* dialog)
     JourneyTest::Grab(name, dialog);
     fs::rename(GrabFolder() / (name + ".png"), RoadGrabFolder() / (name + ".png"), ec);
     EXPECT_FALSE(ec) << name << ": " << ec.message();
+}
+
+bool ExchangeJourney::CommandEnabled(int id)
+{
+    QAction* a = app->MainFrame()->FindAction(id);
+    if (!a) return false;
+    for (QObject* o : a->associatedObjects())
+        if (auto* menu = qobject_cast<QMenu*>(o)) emit menu->aboutToShow();
+    return a->isEnabled();
 }

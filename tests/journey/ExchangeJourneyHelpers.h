@@ -5,6 +5,7 @@
 #include <QString>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <string>
 
@@ -34,7 +35,8 @@ QString WizardStatus(QDialog& d);
 
 // Walks the backup wizard as the user does: the drive D: (and `year` on the yearly categories,
 // when given), Next, the start button, then Finish; the status after the copy must be `done`.
-void WalkWizardOnD(QDialog& d, const QString& done, int year = 0);
+// `beforeFinish` runs on the last page (a grab).
+void WalkWizardOnD(QDialog& d, const QString& done, int year = 0, const std::function<void()>& beforeFinish = {});
 
 // A cabinet "本社" with a drawer in its first slot, as the ledger's windows make them; the
 // drawer's key.
@@ -60,6 +62,8 @@ protected:
     // The ledger from the main menu, the drawer of the first slot, then a double-click on the
     // first job's card: the estimate input shows its composition.
     CSekisanNyuuryokuView* OpenFirstJob(const std::string& step);
+    // Whether the frame's menu command `id` is on, as the menu shows it when opened.
+    bool CommandEnabled(int id);
     // A grab kept where the next road's start does not clear it: journey-grabs/roads-<mode>/.
     void Grab(const std::string& name, QWidget* dialog = nullptr);
     static std::filesystem::path RoadGrabFolder();

@@ -24,6 +24,7 @@
 #include "estimate/ui/KoujiKouseiPane.h"
 #include "estimate/ui/SekisanNyuuryokuView.h"
 #include "platform/Cp932.h"
+#include "settings/JishaJouhou.h"
 #include "support/KoujiFixture.h"
 #include "support/PackedValue.h"
 #include "support/ScriptedDialogs.h"
@@ -135,6 +136,9 @@ TEST_F(HandOverJourney, AnExportedJobsItemsArriveInAnotherOfficesJob)
         ASSERT_FALSE(AllZero(sentRows.back().result)) << "the sample job has rows";
     }
 
+    // The exporting company's name goes along with the job.
+    CopySjisField(TheJishaJouhou().Rec(0).jishaMei, Utf8ToCp932("山田電設株式会社").value());
+    ASSERT_TRUE(TheJishaJouhou().Save());
     CSekisanNyuuryokuView* view = OpenFirstJob("7 export");
     ASSERT_NE(view, nullptr);
     bool exported = false;
@@ -184,7 +188,9 @@ TEST_F(HandOverJourney, AnExportedJobsItemsArriveInAnotherOfficesJob)
         EXPECT_EQ(d.windowTitle(), QStringLiteral("連結取込"));
         ChooseD(d);
         Press(d, kWizNext);
-        // The page shows the exporting job with its items.
+        // The page shows the exporting job with its company and method.
+        EXPECT_EQ(Child<QLineEdit>(&d, 1533)->text(), QStringLiteral("山田電設株式会社"));
+        EXPECT_EQ(Child<QLineEdit>(&d, 1600)->text(), QStringLiteral("歩掛"));
         auto* start = Child<QPushButton>(&d, 1358);
         ASSERT_NE(start, nullptr);
         ASSERT_TRUE(start->isEnabled());

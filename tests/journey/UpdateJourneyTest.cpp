@@ -6,6 +6,8 @@
 // is a link leading out) are refused, and nothing of them is written, not even their harmless
 // entries.
 #include <QApplication>
+#include <QColor>
+#include <QImage>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -59,6 +61,16 @@ protected:
         script_.Line(25) = "更新の前に\t ミトセを終了して下さい。";
         script_.Line(26) = "ミトセのフォルダを選んで下さい。";
         script_.Line(28) = "電設版";  // keyword 2: the archive START2
+        // The medium's pictures: the background and one beside each step.
+        const char* pictures[] = {"back.bmp", "start.bmp", "folder.bmp", "confirm.bmp"};
+        const QColor colours[] = {QColor(0x1d, 0x3d, 0x6b), QColor(0x2e, 0x6b, 0x3a), QColor(0x2e, 0x5e, 0x6b),
+                                  QColor(0x6b, 0x2e, 0x2e)};
+        for (int i = 0; i < 4; ++i) {
+            script_.Line(21 + i) = pictures[i];
+            QImage image(i == 0 ? 640 : 96, i == 0 ? 480 : 160, QImage::Format_RGB888);
+            image.fill(colours[i]);
+            image.save(QString::fromStdString((medium_ / pictures[i]).string()), "BMP");
+        }
     }
 
     // The updater started from the medium, walked through its three steps to the installed copy
