@@ -115,14 +115,19 @@ QString WizardStatus(QDialog& d)
     return {};
 }
 
-void WalkWizardOnD(QDialog& d, const QString& done, int year, const std::function<void()>& beforeFinish)
+void ChooseDrive(QDialog& d, int comboId, char letter)
 {
-    auto* box = Child<QComboBox>(&d, 1353);
+    auto* box = Child<QComboBox>(&d, comboId);
     ASSERT_NE(box, nullptr) << d.windowTitle().toStdString();
-    const int index = box->findData(QChar('D'));
-    ASSERT_GE(index, 0);
+    const int index = box->findData(QChar(letter));
+    ASSERT_GE(index, 0) << letter;
     box->setCurrentIndex(index);
     emit box->activated(index);
+}
+
+void WalkWizardOnD(QDialog& d, const QString& done, int year, const std::function<void()>& beforeFinish)
+{
+    ASSERT_NO_FATAL_FAILURE(ChooseDrive(d, 1353, 'D'));
     if (year != 0) {
         auto* spin = Child<QSpinBox>(&d, 1232);
         ASSERT_NE(spin, nullptr);

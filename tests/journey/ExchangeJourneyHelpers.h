@@ -30,6 +30,9 @@ std::string DumpDatabase(const std::filesystem::path& file);
 // The regular files below `folder`, by path relative to it, with their bytes.
 std::map<std::string, std::string> FilesBelow(const std::filesystem::path& folder);
 
+// Picks the drive `letter` in the drive list `comboId` of a wizard page, as the user does.
+void ChooseDrive(QDialog& d, int comboId, char letter);
+
 // The text of the wizard's visible status line.
 QString WizardStatus(QDialog& d);
 

@@ -3,7 +3,6 @@
 // after its own rows in their source order with their numbers and names, under their own keys,
 // and every take-off and result row of theirs equals the exporting office's, byte for byte.
 #include <QCheckBox>
-#include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
 #include <algorithm>
@@ -38,16 +37,6 @@ namespace {
 constexpr const char* kExported = "0A1B2C3D4E5F0";
 constexpr const char* kOwn = "0B1C2D3E4F5G0";
 constexpr int kItems = 3, kRows = 7;
-
-void ChooseD(QDialog& d)
-{
-    auto* box = Child<QComboBox>(&d, 1353);
-    ASSERT_NE(box, nullptr);
-    const int index = box->findData(QChar('D'));
-    ASSERT_GE(index, 0);
-    box->setCurrentIndex(index);
-    emit box->activated(index);
-}
 
 // The composition rows of a job's .KKS, in file order.
 std::vector<KoujiKouseiRec> Kousei(const fs::path& stem)
@@ -144,7 +133,7 @@ TEST_F(HandOverJourney, AnExportedJobsItemsArriveInAnotherOfficesJob)
     bool exported = false;
     dialogs.Answer([&](QDialog& d) {
         EXPECT_EQ(d.windowTitle(), QStringLiteral("連結出力"));
-        ChooseD(d);
+        ASSERT_NO_FATAL_FAILURE(exchange::ChooseDrive(d, 1353, 'D'));
         Press(d, kWizNext);
         auto* hide = Child<QCheckBox>(&d, 1598);
         ASSERT_NE(hide, nullptr);
@@ -186,7 +175,7 @@ TEST_F(HandOverJourney, AnExportedJobsItemsArriveInAnotherOfficesJob)
     bool merged = false;
     dialogs.Answer([&](QDialog& d) {
         EXPECT_EQ(d.windowTitle(), QStringLiteral("連結取込"));
-        ChooseD(d);
+        ASSERT_NO_FATAL_FAILURE(exchange::ChooseDrive(d, 1353, 'D'));
         Press(d, kWizNext);
         // The page shows the exporting job with its company and method.
         EXPECT_EQ(Child<QLineEdit>(&d, 1533)->text(), QStringLiteral("山田電設株式会社"));

@@ -142,12 +142,7 @@ TEST_F(PriceBookJourney, TheBooksMaterialsArriveInTheLabourRatedMaster)
     bool finished = false;
     dialogs.Answer([&](QDialog& d) {
         EXPECT_EQ(d.windowTitle(), QStringLiteral("建設物価データベースの取り込み"));
-        auto* box = Child<QComboBox>(&d, 1538);
-        ASSERT_NE(box, nullptr);
-        const int q = box->findData(QChar('Q'));
-        ASSERT_GE(q, 0);
-        box->setCurrentIndex(q);
-        emit box->activated(q);
+        ASSERT_NO_FATAL_FAILURE(exchange::ChooseDrive(d, 1538, 'Q'));
         Press(d, kWizNext);
         Press(d, 1540);  // the class names
         Press(d, kWizNext);
