@@ -6,6 +6,8 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <optional>
+#include <string_view>
 #include <vector>
 
 extern "C" {
@@ -128,6 +130,23 @@ bool Open(const fs::path& archive, OpenArchive& a)
     return true;
 }
 
+// The first folder on an entry's way below `root` that exists and is not a real folder (a link,
+// a file), or nothing; folders still missing are made by the extraction.
+std::optional<fs::path> BlockedFolder(const fs::path& root, const std::vector<std::string>& parts, std::size_t folders)
+{
+    fs::path out = root;
+    std::error_code ec;
+    for (std::size_t i = 0; i < folders; ++i) {
+        out = FindNoCase(out, parts[i]).value_or(out / fs::path(parts[i]));
+        const auto type = fs::symlink_status(out, ec).type();
+        if (type == fs::file_type::not_found) return std::nullopt;
+        if (type != fs::file_type::directory) return out;
+    }
+    return std::nullopt;
+}
+
+bool IsDirEntry(const LHAFileHeader* h) { return std::string_view(h->compress_method) == LHA_COMPRESS_TYPE_DIR; }
+
 }  // namespace
 
 bool ExtractLzhArchive(const fs::path& archive, const fs::path& target, std::string* message)
@@ -155,6 +174,10 @@ bool ExtractLzhArchive(const fs::path& archive, const fs::path& target, std::str
                             "」は展開先のフォルダの外を指しているため、この書庫は展開しません。");
             if (h->symlink_target)
                 return fail(archiveName + " の「" + Cp932ToUtf8(rawName) + "」はリンクのため、この書庫は展開しません。");
+            // A folder of the target on the way that is a link or a file: refused here too, so
+            // that the entries before it are not written either.
+            if (const auto blocked = BlockedFolder(root, parts, IsDirEntry(h) ? parts.size() : parts.size() - 1))
+                return fail(blocked->string() + " はフォルダではないため、展開できません。");
             ++entries;
         }
         if (entries == 0) return fail(archiveName + " は LHA 書庫ではないか、壊れています。");
@@ -167,7 +190,7 @@ bool ExtractLzhArchive(const fs::path& archive, const fs::path& target, std::str
         const std::string rawName = EntryName(h);
         std::vector<std::string> parts;
         if (!SplitArchiveEntryName(rawName, &parts)) return fail(archiveName + " が読むうちに変わりました。");
-        const bool isDir = std::string_view(h->compress_method) == LHA_COMPRESS_TYPE_DIR;
+        const bool isDir = IsDirEntry(h);
         // Every folder on the way must be a real folder inside the target (no link leads out).
         fs::path out = root;
         const std::size_t folders = isDir ? parts.size() : parts.size() - 1;

@@ -37,6 +37,28 @@ TEST_F(LhaExtractTest, HostileNamesRefuseTheWholeArchive)
     }
 }
 
+// A folder of the target that is a link out (or a file) refuses the archive before any entry is
+// written, the harmless ones before it included.
+TEST_F(LhaExtractTest, AFolderOnTheWayThatIsALinkOrAFileRefusesTheWholeArchive)
+{
+    for (const char* name : {"LNK\\z.txt", "lnk\\SUB\\z.txt", "FILE\\z.txt"}) {
+        TempDir dir;
+        const fs::path target = dir.path() / "out";
+        const fs::path outside = dir.path() / "outside";
+        fs::create_directories(target);
+        fs::create_directories(outside);
+        fs::create_directory_symlink(outside, target / "LNK");
+        WriteFileAtomic(target / "FILE", "a file");
+        WriteLzh(dir.path() / "a.lzh", {{"FIRST.DAT", "first"}, {name, "evil"}});
+        const auto before = FolderSnapshot(target);
+        std::string message;
+        EXPECT_FALSE(ExtractLzhArchive(dir.path() / "a.lzh", target, &message)) << name;
+        EXPECT_NE(message.find("フォルダではない"), std::string::npos) << name << ": " << message;
+        EXPECT_EQ(FolderSnapshot(target), before) << name;
+        EXPECT_TRUE(fs::is_empty(outside)) << name;
+    }
+}
+
 TEST_F(LhaExtractTest, ReplacesTheFileOfTheSameNameInAnotherCase)
 {
     TempDir dir;

@@ -240,8 +240,9 @@ bool CFukugouZaiHoshuView::IsCommandEnabled(int id) const
     switch (id) {
     case kCmdClose:
     case kCmdBreak: return WorkAreaView::IsCommandEnabled(id);
+    // The backup saves the panes first: off until they exist, a moment after the work area opens.
     case kCmdHokan:
-    case kCmdFukugen:
+    case kCmdFukugen: return major_ != nullptr;
     case kCmdSaikeisan:
     case kCmdDentaku:
     case kCmdTani:

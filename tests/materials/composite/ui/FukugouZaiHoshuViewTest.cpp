@@ -355,6 +355,23 @@ TEST_F(FukugouZaiTest, WizardsRecalculationAndTheirCommands)
     EXPECT_EQ(recalculations, 1);
 }
 
+// Backup and restore save the panes first: before the panes exist they are off, never a silent
+// no-op.
+TEST_F(FukugouZaiTest, BackupAndRestoreWaitForThePanes)
+{
+    WorkAreaDoc doc;
+    doc.kind = kWorkAreaFukugouZaiHoshu;
+    CFukugouZaiHoshuView view(doc);
+    view.resize(1000, 700);
+    view.show();
+    view.OnInitialUpdate();
+    EXPECT_FALSE(view.IsCommandEnabled(31005));
+    EXPECT_FALSE(view.IsCommandEnabled(31006));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view.CurrentPane() == 1; }, 2000));
+    EXPECT_TRUE(view.IsCommandEnabled(31005));
+    EXPECT_TRUE(view.IsCommandEnabled(31006));
+}
+
 TEST_F(FukugouZaiTest, ListPrintOffersTheSelectionAndPrintsTheRangeInOrder)
 {
     const std::int64_t a = AddMajor(1, "電灯", 1);
