@@ -27,7 +27,7 @@ std::size_t ReadField(std::string_view line, std::size_t pos, char* dest, std::s
     bool full = false;  // a character did not fit: nothing after it is kept
     while (pos < line.size()) {
         const auto c = static_cast<unsigned char>(line[pos]);
-        if (c == '\r') break;
+        if (c == '\r' || c == '\0') break;  // the line ends here: later fields come out empty
         if (c == ',') {
             ++pos;
             break;
@@ -257,23 +257,32 @@ CadShuukeiCounts ReadCadShuukei(const std::vector<std::filesystem::path>& files,
     return counts;
 }
 
+void ReadCadBugakeMaterials(const std::vector<CadShuukeiRec>& items,
+                            const std::function<void(std::size_t, const ZairyouShousaiRec&, CZairyouDb&)>& take)
+{
+    // Table kind 4 has no master here: its items stay unread.
+    for (int kind = 0; kind <= 3; ++kind) {
+        bool used = false;
+        for (const CadShuukeiRec& item : items) used = used || (item.materialKey != 0 && item.tableKind == kind);
+        if (!used) continue;
+        CZairyouDb db;
+        if (!db.Open(kind, 0)) continue;
+        for (std::size_t i = 0; i < items.size(); ++i) {
+            if (items[i].materialKey == 0 || items[i].tableKind != kind) continue;
+            ZairyouShousaiRec rec{};
+            if (db.ReadDetail(rec, items[i].materialKey)) take(i, rec, db);
+        }
+        db.Close();
+    }
+}
+
 std::vector<CadMaterialName> ReadCadMaterialNames(const std::vector<CadShuukeiRec>& items, int mode)
 {
     std::vector<CadMaterialName> names(items.size());
     if (mode == 0) {
-        for (int kind = 0; kind <= 3; ++kind) {
-            bool used = false;
-            for (const CadShuukeiRec& item : items) used = used || (item.materialKey != 0 && item.tableKind == kind);
-            if (!used) continue;
-            CZairyouDb db;
-            if (!db.Open(kind, 0)) continue;
-            for (std::size_t i = 0; i < items.size(); ++i) {
-                if (items[i].materialKey == 0 || items[i].tableKind != kind) continue;
-                ZairyouShousaiRec rec{};
-                if (db.ReadDetail(rec, items[i].materialKey)) names[i] = {SjisFieldText(rec.name), SjisFieldText(rec.spec)};
-            }
-            db.Close();
-        }
+        ReadCadBugakeMaterials(items, [&names](std::size_t i, const ZairyouShousaiRec& rec, CZairyouDb&) {
+            names[i] = {SjisFieldText(rec.name), SjisFieldText(rec.spec)};
+        });
     } else if (mode == 1) {
         bool used = false;
         for (const CadShuukeiRec& item : items) used = used || item.tantaiKey != 0;

@@ -7,11 +7,14 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 struct CadZairyouTaiouRec;
+struct ZairyouShousaiRec;
+class CZairyouDb;
 
 #pragma pack(push, 1)
 
@@ -107,6 +110,11 @@ struct CadMaterialName {
     std::string name;
     std::string spec;
 };
+// The labour-rated materials the items were mapped to, each material table of kinds 0 to 3 opened
+// once: `take(index, material, table)` for every item whose material was read (the table still
+// open, for the material's categories).
+void ReadCadBugakeMaterials(const std::vector<CadShuukeiRec>& items,
+                            const std::function<void(std::size_t, const ZairyouShousaiRec&, CZairyouDb&)>& take);
 // What the take-off dialog shows beside each item when its caller gives no material list: mode 0
 // reads the mapped labour-rated materials of table kinds 0 to 3, mode 1 the unit materials;
 // mode 2 (composites) and a material that cannot be read give empty names.

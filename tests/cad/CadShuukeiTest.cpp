@@ -41,6 +41,10 @@ TEST(CadShuukeiLine, FieldsQuotesWidthsAndQuantities)
         {"1,a,b,-1.25,m", "1", "a", "b", -11000, "m"},
         {"1,a,b,abc,m", "1", "a", "b", 0, "m"},
         {"1,a,b,\"3\",m", "1", "a", "b", 0, "m"},  // the quantity keeps its quotes: no number
+        {"1,a,b,,m", "1", "a", "b", 0, "m"},
+        {"1,a,b,12.31,m", "1", "a", "b", 124000, "m"},
+        {"1,a,b,12.301,m", "1", "a", "b", 123000, "m"},
+        {"1,a,b,-2.31,m", "1", "a", "b", -22000, "m"},
         // Widths in whole characters; the unit drops every half-width blank.
         {"1,aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaア,s,1,本本本本本", "1", "aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa", "s", 10000, "本本本本"},
         {"1,n,s,1,m 2", "1", "n", "s", 10000, "m2"},
@@ -62,6 +66,21 @@ TEST(CadShuukeiLine, FieldsQuotesWidthsAndQuantities)
         EXPECT_EQ(U8(item.unit, sizeof item.unit), c.unit);
         EXPECT_EQ(Val(item.materialKey), 0);
     }
+}
+
+TEST(CadShuukeiLine, ANulEndsTheLineLikeACarriageReturn)
+{
+    // The field stops on the NUL and stays there: every later field reads empty.
+    const std::string line("1,n\0s,1,m", 9);
+    char name[kCadNameBytes + 1] = {};
+    const std::size_t at = ReadCsvField(line, 2, name, kCadNameBytes);
+    EXPECT_EQ(at, 3u);
+    EXPECT_EQ(std::string(name), "n");
+    const CadShuukeiRec item = ReadCadShuukeiLine(line);
+    EXPECT_EQ(SjisFieldText(item.name), "n");
+    EXPECT_EQ(SjisFieldText(item.spec), "");
+    EXPECT_EQ(Val(item.quantity), 0);
+    EXPECT_EQ(SjisFieldText(item.unit), "");
 }
 
 TEST(CadShuukeiLine, DoubleByteCutsAndALeadByteAtTheEnd)

@@ -49,6 +49,9 @@ public:
     int DoModal();
     // After OK: 0 keep the earlier CAD rows, 1 replace them.
     int Choice() const { return choice_; }
+    // The counts shown: 総集計材料数 and 拾出可能数.
+    int Seen() const { return seen_; }
+    int Kept() const { return kept_; }
 
     // What OnInitDialog does; public for the grabs of the tests.
     void OnInitDialog();

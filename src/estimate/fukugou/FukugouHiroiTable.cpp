@@ -120,12 +120,9 @@ int CFukugouHiroiTable::ImportFromFileSet(const std::filesystem::path& source, K
 // ---------------------------------------------------------------------------------------------
 // Rows
 
-int CFukugouHiroiTable::StorePick(const FukugouShousaiRec& composite, std::int32_t masterPosition)
+FukugouHiroiRec FukugouRowFromMaster(const FukugouShousaiRec& composite, std::int32_t masterPosition)
 {
-    const int r = FirstEmptyRow();
-    if (r == 0) return 0;
     FukugouHiroiRec row{};
-    row.rowKey = NewRowKey();
     row.fukugouKey = composite.key;
     row.chuubunruiKey = composite.parentKey;
     row.direct = 0;
@@ -136,9 +133,17 @@ int CFukugouHiroiTable::StorePick(const FukugouShousaiRec& composite, std::int32
     row.tanka = composite.price;
     row.genka = composite.cost;
     row.masterPosition = masterPosition;
-    row.rowNumber = r;
     std::memcpy(static_cast<void*>(row.kousei), composite.rows, sizeof row.kousei);
-    row.cad = 0;
+    return row;
+}
+
+int CFukugouHiroiTable::StorePick(const FukugouShousaiRec& composite, std::int32_t masterPosition)
+{
+    const int r = FirstEmptyRow();
+    if (r == 0) return 0;
+    FukugouHiroiRec row = FukugouRowFromMaster(composite, masterPosition);
+    row.rowKey = NewRowKey();
+    row.rowNumber = r;
     MutableRow(r) = row;
     ClearUndo();
     Changed(true);

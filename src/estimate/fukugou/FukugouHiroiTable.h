@@ -22,6 +22,9 @@ struct KouchinRec;
 // hit brings its own, from the three 行番号.
 std::int32_t FukugouBrowsePosition(int majorIndex, int middleIndex, int compositeIndex);
 
+// A row of a composite of the master: 数量 1, its prices and composition (no key, no row number).
+FukugouHiroiRec FukugouRowFromMaster(const FukugouShousaiRec& composite, std::int32_t masterPosition);
+
 // 複合単価 and 複合原価 of the row again from its composition.
 void RecomputeFukugouPrices(FukugouHiroiRec& row);
 

@@ -70,6 +70,36 @@ public:
     int UndoMode() const { return undoMode_; }
     void ClearUndo() { undo_.clear(); }
 
+    // The used rows for which `drop` holds become empty; the others move up in their order, the
+    // rows after them empty. Whether a row went.
+    template <class Drop>
+    bool DropRowsAndPack(Drop drop)
+    {
+        int to = 0;
+        bool dropped = false;
+        for (int r = 1; r <= N; ++r) {
+            if (Row(r).rowKey == 0) continue;
+            if (drop(Row(r))) {
+                dropped = true;
+                continue;
+            }
+            ++to;
+            if (to != r) MutableRow(to) = Row(r);
+        }
+        for (int r = to + 1; r <= N; ++r) ClearRow(r);
+        return dropped;
+    }
+    // `fill(index, row)` for the empty rows from row 1 on, index 0 … count − 1, until the rows or
+    // the indexes run out; `fill` makes the row used. The number filled.
+    template <class Fill>
+    int FillEmptyRows(int count, Fill fill)
+    {
+        int index = 0;
+        for (int r = 1; r <= N && index < count; ++r)
+            if (Row(r).rowKey == 0) fill(index++, r);
+        return index;
+    }
+
     bool CanInsert(int row) const { return InRange(row) && !IsUsed(N); }
     bool CanCopy(int row) const { return row >= 1 && row < N && IsUsed(row) && (!IsUsed(row + 1) || !IsUsed(N)); }
 

@@ -146,13 +146,16 @@ void TakeMasterRow(TantaiHiroiKouseiRec& e, const TantaiKouseiZaiRec& master, in
 
 }  // namespace
 
-TantaiHiroiRec NewTantaiPick(const TantaiPickUnit& unit, int priceRank)
+namespace {
+
+// The row of a unit: prices by rank, both compositions with the first master row of each
+// category (`withKousei`), 拾出数量 1, 埋込.
+TantaiHiroiRec RowFromDetail(const TantaiShousaiRec& d, const TantaiSymbolRec& symbol, int priceRank, bool withKousei)
 {
-    const TantaiShousaiRec& d = unit.detail;
     TantaiHiroiRec row;
     row.tantaiKey = d.key;
     row.groupKey = d.groupKey;
-    std::memcpy(row.figure, unit.symbol.lineFigure, sizeof row.figure);
+    std::memcpy(row.figure, symbol.lineFigure, sizeof row.figure);
     CopySjisField(row.name, SjisFieldText(d.name));
     CopySjisField(row.kikaku, SjisFieldText(d.spec));
     CopySjisField(row.tani, SjisFieldText(d.unit));
@@ -162,16 +165,33 @@ TantaiHiroiRec NewTantaiPick(const TantaiPickUnit& unit, int priceRank)
     row.genka = d.cost;
     row.kubun = d.materialClass;
     row.sekou = kSekouUmekomi;
-    // Without the material cache (the unit was not read) the row has no compositions.
-    if (!unit.cache.empty())
+    if (withKousei)
         for (int method = 0; method < 2; ++method) {
             TantaiHiroiKouseiRec* block = SekouKousei(row, method);
-            for (int c = 0; c < kTantaiKouseiCategories; ++c) {
-                const TantaiKouseiZaiRec& master = unit.MasterRow(method, c, 0);
-                if (master.materialKey != 0) TakeMasterRow(block[c], master, 0, row.suuryou);
-            }
+            const TantaiKouseiZaiRec* master = method == 1 ? d.roshutsu : d.umekomi;
+            for (int c = 0; c < kTantaiKouseiCategories; ++c)
+                if (master[c * kChoices].materialKey != 0) TakeMasterRow(block[c], master[c * kChoices], 0, row.suuryou);
         }
-    row.sortOrder = unit.symbol.frame;
+    row.sortOrder = symbol.frame;
+    return row;
+}
+
+}  // namespace
+
+TantaiHiroiRec NewTantaiPick(const TantaiPickUnit& unit, int priceRank)
+{
+    // Without the material cache (the unit was not read) the row has no compositions.
+    return RowFromDetail(unit.detail, unit.symbol, priceRank, !unit.cache.empty());
+}
+
+TantaiHiroiRec NewTantaiCadRow(const TantaiShousaiRec& detail, const TantaiSymbolRec& symbol, int priceRank,
+                               std::int64_t quantity, std::int32_t sortOrder)
+{
+    TantaiHiroiRec row = RowFromDetail(detail, symbol, priceRank, true);
+    row.suuryou = quantity;
+    RecomputeSantei(row);
+    row.sortOrder = sortOrder;
+    row.cad = 1;
     return row;
 }
 

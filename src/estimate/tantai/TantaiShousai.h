@@ -52,6 +52,10 @@ void LoadTantaiShousai(std::int64_t key, TantaiPickUnit& out);
 // A new pick-up row from the unit: prices by the job's price rank (0 標準, 1 A, 2 B, 3 C), both
 // compositions with the first master row of each category, 拾出数量 1, 埋込.
 TantaiHiroiRec NewTantaiPick(const TantaiPickUnit& unit, int priceRank);
+// A row of the CAD take-off from the unit's detail and symbol: as a pick, for the CAD's quantity,
+// in the mapping's sort order, with the CAD mark (no key, no row number yet).
+TantaiHiroiRec NewTantaiCadRow(const TantaiShousaiRec& detail, const TantaiSymbolRec& symbol, int priceRank,
+                               std::int64_t quantity, std::int32_t sortOrder);
 // Dialog 195's answer for category `category` of composition `method`: master row choice − 1
 // (1 … 5), or 0 to take the category out of use. An empty master row or a material missing
 // from the tables cannot be chosen (nothing changes).

@@ -913,8 +913,8 @@ int CKoujiKoumokuPane::ImportSheet(int state, const RenketuSource& source, Kouji
     if (auto* keihi = dynamic_cast<CKeihiHiroiSheet*>(sheet)) return keihi->ImportFromFileSet(source.path, directory);
     if (auto* tantai = dynamic_cast<CTantaiHiroidashiSheet*>(sheet)) return tantai->ImportItemsFromFileSet(source.path, directory);
     if (sheet == tantaiKekka_ && tantaiKekka_) return tantaiKekka_->ImportItemsFromFileSet(source.path);
-    if (auto* f = dynamic_cast<CFukugouHiroidashiSheet*>(sheet)) return f->ImportFromFileSet(source.path, directory);
-    if (auto* f = dynamic_cast<CFukugouSekisanSheet*>(sheet)) return f->ImportFromFileSet(source.path, directory);
+    if (auto* f = dynamic_cast<CFukugouHiroidashiSheet*>(sheet)) return f->ImportItemsFromFileSet(source.path, directory);
+    if (auto* f = dynamic_cast<CFukugouSekisanSheet*>(sheet)) return f->ImportItemsFromFileSet(source.path, directory);
     // A sheet not built yet has nothing of the source to take.
     sheet->ImportFromFileSet();
     return 1;
@@ -1059,9 +1059,7 @@ bool CKoujiKoumokuPane::HandleCommand(int id)
         return true;
     case kMenuTankaHikaku: TankaHikaku(); return true;
     case kCad:
-        // Taking materials off a drawing belongs to the CAD link, which this version lacks.
-        ShowMessage("図面からの材料の拾い出しは、この版ではまだ使用できません。", "CAD拾出", MsgIcon::Information,
-                    MsgButtons::Ok);
+        // The take-off sheets (states 2, 5, 8) run it; elsewhere the button is disabled.
         return true;
     case kShukushou: SetReduced(!reduced_); return true;
     case kMenuShukushou: SetReduced(true); return true;

@@ -4,14 +4,20 @@
 // nothing.
 #include <QTest>
 #include <gtest/gtest.h>
+#include <cstring>
+#include <map>
 #include <memory>
 #include <vector>
 
 #include "common/BugakeHiroiRec.h"
+#include "common/HasuuChouseiRec.h"
+#include "common/TantaiHiroiRec.h"
+#include "common/TantaiKekkaRec.h"
 #include "common/KoujiFileReader.h"
 #include "common/SekisanKekkaRec.h"
 #include "estimate/EstimateFixture.h"
 #include "estimate/keihi/KeihiHiroiRec.h"
+#include "materials/composite/FukugouHiroiRec.h"
 #include "estimate/ui/EstimateIds.h"
 #include "estimate/ui/KoujiKouseiPane.h"
 #include "estimate/ui/SekisanNyuuryokuView.h"
@@ -61,6 +67,98 @@ protected:
         return out;
     }
     std::string SourcePath() const { return (KoujiFolder(4) / kSource).string(); }
+
+    // The source's unit and composite sheets beside its labour-rated ones: items 701 (rows 1 and
+    // 5, row 5 with a name filling its field), 703 (row 2, and one numbered past the sheet) and
+    // the deleted 702, each with its adjustment record.
+    static void WriteMethodSheets(int method)
+    {
+        constexpr int kWork = 4;
+        for (std::int32_t key : {701, 702, 703}) {
+            const std::string k = std::to_string(key);
+            std::vector<int> numbers = key == 701 ? std::vector<int>{1, 5} : std::vector<int>{2, 999};
+            HasuuChouseiRec adjust;
+            adjust.keihiKey = key * 100;
+            if (method == 1) {
+                std::vector<TantaiHiroiRec> rows;
+                for (int n : numbers) {
+                    TantaiHiroiRec r;
+                    r.rowKey = key * 10 + n;
+                    r.rowNumber = n;
+                    r.free = 1;
+                    fixture::Set(r.name, "単 " + k + "-" + std::to_string(n));
+                    rows.push_back(r);
+                }
+                std::memset(rows[1].kikaku, 'K', sizeof rows[1].kikaku);  // no NUL in its field
+                ASSERT_TRUE(fixture::WriteItem(KoujiFileKind::TZH, kSource, kWork, key, rows));
+                ASSERT_TRUE(fixture::WriteItem(KoujiFileKind::TSK, kSource, kWork, key,
+                                               std::vector<TantaiKekkaRec>{fixture::Tantai(numbers[0], 1, "単結 " + k)}));
+                ASSERT_TRUE(fixture::WriteItem(KoujiFileKind::TEX, kSource, kWork, key, std::vector<HasuuChouseiRec>{adjust}));
+            } else {
+                std::vector<FukugouHiroiRec> rows;
+                for (int n : numbers) {
+                    FukugouHiroiRec r{};
+                    r.rowKey = key * 10 + n;
+                    r.rowNumber = n;
+                    r.direct = 1;
+                    fixture::Set(r.hinmei, "複 " + k + "-" + std::to_string(n));
+                    rows.push_back(r);
+                }
+                std::memset(rows[1].kikaku, 'K', sizeof rows[1].kikaku);
+                ASSERT_TRUE(fixture::WriteItem(KoujiFileKind::FZH, kSource, kWork, key, rows));
+                ASSERT_TRUE(fixture::WriteItem(KoujiFileKind::FSK, kSource, kWork, key,
+                                               std::vector<SekisanKekkaRec>{fixture::Kekka(numbers[0], kKekkaChuushaku, "複結 " + k)}));
+                ASSERT_TRUE(fixture::WriteItem(KoujiFileKind::FEX, kSource, kWork, key, std::vector<HasuuChouseiRec>{adjust}));
+            }
+        }
+        const int deleted[] = {702};
+        CKoujiFile::MarkItemsDeleted(deleted, 1, kSource, kWork);
+    }
+    // The open job's pick-up rows of an item (row number → name and 規格), and its result's row 1
+    // name and adjustment key.
+    struct MethodRows {
+        std::map<int, std::string> names;
+        std::map<int, std::string> specs;
+        std::string result;
+        std::int32_t adjust = 0;
+        bool operator==(const MethodRows&) const = default;
+    };
+    static MethodRows ItemMethodRows(int method, std::int32_t key, int resultRow)
+    {
+        const std::filesystem::path job = KoujiFolder(0) / kJob;
+        MethodRows out;
+        CKoujiFileReader pick, result, adjust;
+        if (method == 1) {
+            std::vector<TantaiHiroiRec> rows(kTantaiHiroiRows);
+            if (pick.Open(KoujiFileKind::TZH, job)) pick.LoadTantaiZairyouRows(key, rows.data());
+            for (int n = 1; n <= kTantaiHiroiRows; ++n)
+                if (rows[n - 1].rowKey != 0) {
+                    out.names[n] = Text(rows[n - 1].name, sizeof rows[n - 1].name);
+                    out.specs[n] = SjisFieldText(rows[n - 1].kikaku, sizeof rows[n - 1].kikaku);
+                }
+            std::vector<TantaiKekkaRec> kekka(kTantaiKekkaRows);
+            if (result.Open(KoujiFileKind::TSK, job)) result.LoadTantaiSekisanRows(key, kekka.data());
+            out.result = Text(kekka[resultRow - 1].name, sizeof kekka[resultRow - 1].name);
+            HasuuChouseiRec rec;
+            if (adjust.Open(KoujiFileKind::TEX, job)) adjust.ReadRec32(key, &rec);
+            out.adjust = rec.keihiKey;
+        } else {
+            std::vector<FukugouHiroiRec> rows(kFukugouHiroiRows);
+            if (pick.Open(KoujiFileKind::FZH, job)) pick.LoadFukugouZairyouRows(key, rows.data());
+            for (int n = 1; n <= kFukugouHiroiRows; ++n)
+                if (rows[n - 1].rowKey != 0) {
+                    out.names[n] = Text(rows[n - 1].hinmei, sizeof rows[n - 1].hinmei);
+                    out.specs[n] = SjisFieldText(rows[n - 1].kikaku, sizeof rows[n - 1].kikaku);
+                }
+            std::vector<SekisanKekkaRec> kekka(kFukugouSekisanRows);
+            if (result.Open(KoujiFileKind::FSK, job)) result.LoadFukugouSekisanRows(key, kekka.data());
+            out.result = Text(kekka[resultRow - 1].name, sizeof kekka[resultRow - 1].name);
+            HasuuChouseiRec rec;
+            if (adjust.Open(KoujiFileKind::FEX, job)) adjust.ReadRec32(key, &rec);
+            out.adjust = rec.keihiKey;
+        }
+        return out;
+    }
 };
 
 TEST_F(RenketuImportTest, LiveItemsRowsOptionsAndCompositionComeOverByKey)
@@ -143,6 +241,80 @@ TEST_F(RenketuImportTest, ABadPathOrAMissingFileTakesNothing)
     EXPECT_EQ(ItemRows(701)[0], "拾 701");
     EXPECT_TRUE(m.IsEmpty(2));
     EXPECT_FALSE(m.Changed());
+}
+
+// A unit and a composite estimate arrive whole in a job of their method, under the same keys and
+// at their row numbers; rows past the sheet and texts without their NUL are cleaned; the open
+// job's own item keeps its rows; a second import changes nothing.
+class RenketuMethodImportTest : public RenketuImportTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(RenketuMethodImportTest, SheetsComeOverIntoAJobOfTheirMethod)
+{
+    const int method = GetParam();
+    {
+        const std::int64_t job = MakeJob(0, method, kJob);
+        ASSERT_TRUE(fixture::WriteKousei(kJob, 0, {fixture::Koumoku(12, "1", "動力設備", 1)}));
+        fixture::WriteRenketuSource(kSource);
+        WriteMethodSheets(method);
+        // The open job's own item.
+        const char* own = method == 1 ? "自 12" : "自複 12";
+        if (method == 1) {
+            TantaiHiroiRec r;
+            r.rowKey = 1;
+            r.rowNumber = 3;
+            r.free = 1;
+            fixture::Set(r.name, own);
+            ASSERT_TRUE(fixture::WriteItem(KoujiFileKind::TZH, kJob, 0, 12, std::vector<TantaiHiroiRec>{r}));
+        } else {
+            FukugouHiroiRec r{};
+            r.rowKey = 1;
+            r.rowNumber = 3;
+            r.direct = 1;
+            fixture::Set(r.hinmei, own);
+            ASSERT_TRUE(fixture::WriteItem(KoujiFileKind::FZH, kJob, 0, 12, std::vector<FukugouHiroiRec>{r}));
+        }
+        auto view = OpenView(job);
+        ASSERT_EQ(view->Mode(), 1);
+
+        ASSERT_EQ(Merge(*view, SourcePath()), 1);
+        const std::string p = method == 1 ? "単 " : "複 ";
+        const std::string r = method == 1 ? "単結 " : "複結 ";
+        const MethodRows item701 = ItemMethodRows(method, 701, 1);
+        EXPECT_EQ(item701.names, (std::map<int, std::string>{{1, p + "701-1"}, {5, p + "701-5"}}));
+        EXPECT_EQ(item701.specs.at(5), std::string(36, 'K'));
+        EXPECT_EQ(item701.result, r + "701");
+        EXPECT_EQ(item701.adjust, 70100);
+        const MethodRows item703 = ItemMethodRows(method, 703, 2);
+        EXPECT_EQ(item703.names, (std::map<int, std::string>{{2, p + "703-2"}}));  // row 999 is past the sheet
+        EXPECT_EQ(item703.result, r + "703");
+        EXPECT_EQ(ItemMethodRows(method, 702, 1), MethodRows{});
+        EXPECT_EQ(ItemMethodRows(method, 12, 1).names, (std::map<int, std::string>{{3, own}}));
+        EXPECT_EQ(ItemRows(701)[0], "拾 701");  // the labour-rated trio as before
+        EXPECT_EQ(Val(ReadKoumokuOption(kJob, 0, 703).displayMode), 'A');
+
+        ASSERT_EQ(Merge(*view, SourcePath()), 1);
+        EXPECT_EQ(ItemMethodRows(method, 701, 1), item701);
+        EXPECT_EQ(ItemMethodRows(method, 703, 2), item703);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(UnitAndComposite, RenketuMethodImportTest, ::testing::Values(1, 2));
+
+// A labour-rated job takes the labour-rated sheets of a unit or composite source, not its unit or
+// composite sheets.
+TEST_F(RenketuImportTest, ALabourRatedJobTakesNoUnitOrCompositeSheets)
+{
+    const std::int64_t job = MakeJob(0, 0, kJob);
+    ASSERT_TRUE(fixture::WriteKousei(kJob, 0, {fixture::Koumoku(12, "1", "動力設備", 1)}));
+    fixture::WriteRenketuSource(kSource);
+    WriteMethodSheets(1);
+    WriteMethodSheets(2);
+    auto view = OpenView(job);
+    ASSERT_EQ(Merge(*view, SourcePath()), 1);
+    EXPECT_EQ(ItemRows(701)[0], "拾 701");
+    for (KoujiFileKind kind : {KoujiFileKind::TZH, KoujiFileKind::TSK, KoujiFileKind::TEX, KoujiFileKind::FZH,
+                               KoujiFileKind::FSK, KoujiFileKind::FEX})
+        EXPECT_FALSE(std::filesystem::exists(MakeKoujiFilePath(kind, kJob, 0))) << static_cast<int>(kind);
 }
 
 }  // namespace

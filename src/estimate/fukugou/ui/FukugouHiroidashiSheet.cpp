@@ -3,6 +3,7 @@
 #include <QComboBox>
 #include <QKeyEvent>
 #include <memory>
+#include <new>
 #include <QPainter>
 #include <QScrollBar>
 #include <QStyle>
@@ -29,6 +30,7 @@
 #include "materials/bugake/ZairyouKensaku.h"
 #include "materials/bugake/ui/ZairyouKensakuDlg.h"
 #include "materials/composite/FukugouBrowseEntries.h"
+#include "materials/composite/FukugouDb.h"
 #include "materials/composite/ui/FukugouBrowseList.h"
 #include "materials/composite/ui/FukugouTourokuDlg.h"
 #include "platform/Cp932.h"
@@ -79,6 +81,7 @@ CFukugouHiroidashiSheet::CFukugouHiroidashiSheet(QWidget* parent) : QWidget(pare
     kubunCombo_->setToolTip(QStringLiteral("複合材料の区分のリストから選択"));
     search_ = new CPaneButton(this);
     for (auto*& list : lists_) list = new CFukugouBrowseList(this);
+    cad_ = new CCadHiroidashi(*this, {CadShuukeiKind::Fukugou, 2, kFukugouHiroiRows, "CAD集計"}, this);
     hide();
 }
 
@@ -320,7 +323,7 @@ void CFukugouHiroidashiSheet::ApplyEnterAction()
     if (gridMade_) ApplyEnterActionToGrid(*grid_);
 }
 
-int CFukugouHiroidashiSheet::ImportFromFileSet(const std::filesystem::path& source, KoujiDirEntry* directory)
+int CFukugouHiroidashiSheet::ImportItemsFromFileSet(const std::filesystem::path& source, KoujiDirEntry* directory)
 {
     const int result = table_.ImportFromFileSet(source, directory);
     ShowAllRows();
@@ -576,7 +579,7 @@ bool CFukugouHiroidashiSheet::IsCommandEnabled(int id) const
     case KoumokuCmd::kRestore: case CommandIds::kCmdRestore: return table_.UndoCount() > 0;
     case KoumokuCmd::kCopy: return inView && table_.CanCopy(row);
     case KoumokuCmd::kMove: return MovePending() || (inView && row < kRows && table_.IsUsed(row));
-    case KoumokuCmd::kSort: case CommandIds::kCmdRepaint: return true;
+    case KoumokuCmd::kSort: case CommandIds::kCmdRepaint: case KoumokuCmd::kCad: return true;
     case KoumokuCmd::kZairyouTouroku: return inView && row < kRows;
     // The result sheet's commands (小計, 値引, 注釈 …) have no place here.
     default: return false;
@@ -649,6 +652,7 @@ bool CFukugouHiroidashiSheet::HandleCommand(int id)
         if (table_.Sort()) Changed();
         return true;
     case KoumokuCmd::kZairyouTouroku: Register(); return true;
+    case KoumokuCmd::kCad: cad_->Start(); return true;
     case CommandIds::kCmdRepaint:
         grid_->update();
         update();
@@ -668,4 +672,78 @@ void CFukugouHiroidashiSheet::OnClick(int, int row)
     EndMove();
     table_.ClearUndo();
     if (table_.Move(source, row)) Changed();
+}
+
+// ---------------------------------------------------------------------------------------------
+// CAD take-off (6406)
+
+CadHiroiJob CFukugouHiroidashiSheet::CadJob() const
+{
+    return {table_.FileName(), table_.FolderKind(), SjisFieldText(header_.koujiMei1)};
+}
+
+bool CFukugouHiroidashiSheet::ReadCadMasters(const std::vector<CadShuukeiRec>& items,
+                                             std::vector<CadMaterialName>& names)
+{
+    try {
+        cadRows_.assign(items.size(), FukugouHiroiRec{});
+        names.assign(items.size(), CadMaterialName{});
+    } catch (const std::bad_alloc&) {
+        ShowMessage("集計した複合材料をいれるメモリ領域が確保できません。", "CAD集計");
+        return false;
+    }
+    bool any = false;
+    for (const CadShuukeiRec& item : items) any = any || item.fukugouKey != 0;
+    if (!any) return true;
+    // The composite master in one opening; a composite no longer there leaves a direct-entry row.
+    CFukugouDb db;
+    if (!db.Open(1)) return true;
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        if (items[i].fukugouKey == 0) continue;
+        auto composite = std::make_unique<FukugouShousaiRec>();
+        if (!db.ReadDetail(*composite, items[i].fukugouKey)) continue;
+        FukugouHiroiRec& r = cadRows_[i];
+        r = FukugouRowFromMaster(*composite, items[i].tablePosition);
+        r.suuryou = items[i].quantity;
+        names[i] = {SjisFieldText(composite->name), SjisFieldText(composite->spec)};
+    }
+    db.Close();
+    return true;
+}
+
+void CFukugouHiroidashiSheet::RemoveCadRows()
+{
+    table_.DropRowsAndPack([](const FukugouHiroiRec& r) { return r.cad != 0; });
+    ShowAllRows();
+    if (gridMade_) grid_->SetTopRow(1);
+}
+
+int CFukugouHiroidashiSheet::PlaceCadItems(const std::vector<CadShuukeiRec>& items)
+{
+    return table_.FillEmptyRows(static_cast<int>(items.size()), [&](int i, int row) {
+        const CadShuukeiRec& item = items[static_cast<std::size_t>(i)];
+        FukugouHiroiRec& r = table_.MutableRow(row);
+        if (static_cast<std::size_t>(i) < cadRows_.size() && cadRows_[static_cast<std::size_t>(i)].fukugouKey != 0) {
+            r = cadRows_[static_cast<std::size_t>(i)];
+        } else {
+            r = FukugouHiroiRec{};
+            r.direct = 1;
+            CopySjisField(r.hinmei, SjisFieldText(item.name));
+            CopySjisField(r.kikaku, SjisFieldText(item.spec));
+            CopySjisField(r.tani, SjisFieldText(item.unit));
+            r.suuryou = item.quantity;
+        }
+        r.cad = 1;
+        r.rowKey = CFukugouHiroiTable::NewRowKey();
+        r.rowNumber = row;
+        ShowRow(row);
+    });
+}
+
+void CFukugouHiroidashiSheet::EndCad(bool placed)
+{
+    cadRows_.clear();
+    if (!placed) return;
+    table_.MarkModified();
+    if (rebuild) rebuild();
 }

@@ -13,6 +13,7 @@
 
 #include "common/KoujiJouhou.h"
 #include "common/ui/SheetCursor.h"
+#include "estimate/sheet/ui/CadHiroidashi.h"
 #include "estimate/fukugou/FukugouHiroiTable.h"
 #include "estimate/ui/KoujiKoumokuPane.h"
 
@@ -22,7 +23,7 @@ class CPaneButton;
 class QComboBox;
 struct FukugouPick;
 
-class CFukugouHiroidashiSheet : public QWidget, public IKoumokuSheet {
+class CFukugouHiroidashiSheet : public QWidget, public IKoumokuSheet, public ICadHiroiSheet {
     Q_OBJECT
 public:
     static constexpr int kSheetId = 6041;
@@ -64,7 +65,7 @@ public:
     void SyncRowFromResult(const SekisanKekkaRec& result);
     // The master's labour rates into the compositions (no rebuild: the caller rebuilds).
     void ApplyKouchin(const KouchinRec* table, int count);
-    int ImportFromFileSet(const std::filesystem::path& source, KoujiDirEntry* directory);
+    int ImportItemsFromFileSet(const std::filesystem::path& source, KoujiDirEntry* directory);
 
     // A composite clicked in the third list, or picked in the search dialog (20207, 20074).
     void OnCompositeClicked(std::int64_t key);
@@ -73,6 +74,15 @@ public:
     void OpenDetail(int row);
     // 6407: the active row's composite registered in the master through dialog 279.
     void Register();
+    CCadHiroidashi& Cad() { return *cad_; }  // 6406
+
+    // ICadHiroiSheet
+    CadHiroiJob CadJob() const override;
+    void CadClearUndo() override { table_.ClearUndo(); }
+    bool ReadCadMasters(const std::vector<CadShuukeiRec>& items, std::vector<CadMaterialName>& names) override;
+    void RemoveCadRows() override;
+    int PlaceCadItems(const std::vector<CadShuukeiRec>& items) override;
+    void EndCad(bool placed) override;
 
     // The parts, for the pane and for tests.
     CFukugouHiroiTable& Table() { return table_; }
@@ -108,6 +118,9 @@ private:
 
     CFukugouHiroiTable table_;
     KoujiJouhouRec header_{};
+    CCadHiroidashi* cad_ = nullptr;
+    // The rows of the mapped composites while a take-off places them (key 0: a direct-entry row).
+    std::vector<FukugouHiroiRec> cadRows_;
     CSpreadSheet* grid_ = nullptr;
     QComboBox* kubunCombo_ = nullptr;
     CPaneButton* search_ = nullptr;

@@ -339,7 +339,7 @@ void CFukugouSekisanSheet::SetGoukeiRows()
     FillGrid();
 }
 
-int CFukugouSekisanSheet::ImportFromFileSet(const std::filesystem::path& source, KoujiDirEntry* directory)
+int CFukugouSekisanSheet::ImportItemsFromFileSet(const std::filesystem::path& source, KoujiDirEntry* directory)
 {
     return table_.ImportFromFileSet(source, directory);
 }

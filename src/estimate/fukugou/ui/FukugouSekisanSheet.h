@@ -52,7 +52,7 @@ public:
     void ApplyEnterAction() override;
     bool IsCommandEnabled(int id) const;
 
-    int ImportFromFileSet(const std::filesystem::path& source, KoujiDirEntry* directory);
+    int ImportItemsFromFileSet(const std::filesystem::path& source, KoujiDirEntry* directory);
     // The running totals to the pane (and the sheet marked changed).
     void ReportTotals();
 

@@ -9,6 +9,7 @@
 #include <QToolTip>
 
 #include "common/CurrencyText.h"
+#include "common/KoujiJouhou.h"
 #include "common/KubunMeishou.h"
 #include "common/LayoutGlobals.h"
 #include "common/MessageService.h"
@@ -75,6 +76,7 @@ CHiroidashiSheet::CHiroidashiSheet(const SekisanMethod& method, QWidget* parent)
     kubunCombo_->setToolTip(QString::fromUtf8(method.masterName) + QStringLiteral("の区分のリストから選択"));
     search_ = new CPaneButton(this);
     for (int i = 0; i < 3; ++i) lists_[i] = new CZairyouBrowseList(this);
+    cad_ = new CCadHiroidashi(*this, {CadShuukeiKind::Bugake, 0, kBugakeHiroiRows, "ＣＡＤ材料拾い出し"}, this);
     hide();
 }
 
@@ -89,6 +91,7 @@ bool CHiroidashiSheet::CreateSheet(const QRect& rect, std::string fileName, int 
                                          const KoujiJouhouRec* header)
 {
     table_.SetJob(std::move(fileName), folderKind, header);
+    header_ = header;
     createdRect_ = rect;
     setGeometry(rect);
 
@@ -761,6 +764,9 @@ bool CHiroidashiSheet::HandleCommand(int id)
     case KoumokuCmd::kZairyouTouroku:
         OnRegister();
         return true;
+    case KoumokuCmd::kCad:
+        cad_->Start();
+        return true;
     case kSearchId:
         OnSearch();
         return true;
@@ -875,4 +881,69 @@ void CHiroidashiSheet::OnRegister()
         ShowRow(row);
         lists_[2]->ReloadMaterials();
     }
+}
+
+// ---------------------------------------------------------------------------------------------
+// CAD take-off (6406)
+
+struct CHiroidashiSheet::CadSlot {
+    ZairyouShousaiRec material{};  // key 0: the item stays a typed row
+    ZairyouChuubunruiRec middle{};
+};
+
+CadHiroiJob CHiroidashiSheet::CadJob() const
+{
+    return {table_.FileName(), table_.FolderKind(), header_ ? SjisFieldText(header_->koujiMei1) : std::string()};
+}
+
+bool CHiroidashiSheet::ReadCadMasters(const std::vector<CadShuukeiRec>& items, std::vector<CadMaterialName>& names)
+{
+    names.assign(items.size(), CadMaterialName{});
+    cadSlots_.assign(items.size(), CadSlot{});
+    ReadCadBugakeMaterials(items, [&](std::size_t i, const ZairyouShousaiRec& material, CZairyouDb& db) {
+        CadSlot& slot = cadSlots_[i];
+        slot.material = material;
+        if (!db.ReadMiddle(slot.middle, material.parentKey)) slot.middle = ZairyouChuubunruiRec{};
+        names[i] = {SjisFieldText(material.name), SjisFieldText(material.spec)};
+    });
+    return true;
+}
+
+void CHiroidashiSheet::RemoveCadRows()
+{
+    table_.DropRowsAndPack([](const BugakeHiroiRec& r) { return r.cadMark != 0; });
+    ShowAllRows();
+    grid_->SetTopRow(1);
+}
+
+int CHiroidashiSheet::PlaceCadItems(const std::vector<CadShuukeiRec>& items)
+{
+    return table_.FillEmptyRows(static_cast<int>(items.size()), [&](int i, int row) {
+        const CadShuukeiRec& item = items[static_cast<std::size_t>(i)];
+        const CadSlot* slot = static_cast<std::size_t>(i) < cadSlots_.size() ? &cadSlots_[static_cast<std::size_t>(i)] : nullptr;
+        if (slot && slot->material.key != 0) {
+            table_.SetRowFromMaterial(row, slot->material, slot->middle, item.tableKind, item.tablePosition);
+        } else {
+            BugakeHiroiRec r{};
+            r.kind = kHiroiNyuuryoku;
+            r.rowKey = CHiroiTable::NewRowKey();
+            CopySjisField(r.hinmei, SjisFieldText(item.name));
+            CopySjisField(r.kikaku, SjisFieldText(item.spec));
+            CopySjisField(r.tani, SjisFieldText(item.unit));
+            r.rowNumber = row;
+            table_.MutableRow(row) = r;
+        }
+        BugakeHiroiRec& r = table_.MutableRow(row);
+        r.suuryou[0] = item.quantity;
+        r.cadMark = 1;
+        ShowRow(row);
+    });
+}
+
+void CHiroidashiSheet::EndCad(bool placed)
+{
+    cadSlots_.clear();
+    if (!placed) return;
+    table_.MarkModified();
+    table_.RebuildResultSheet();
 }

@@ -18,6 +18,7 @@
 
 #include "common/ColorRef.h"
 #include "common/ui/SheetCursor.h"
+#include "estimate/sheet/ui/CadHiroidashi.h"
 #include "estimate/sheet/HiroiTable.h"
 #include "estimate/sheet/SheetLinks.h"
 #include "estimate/bugake/HiroiSettings.h"
@@ -29,7 +30,7 @@ class CZairyouBrowseList;
 class QComboBox;
 struct ZairyouPick;
 
-class CHiroidashiSheet : public QWidget, public IKoumokuSheet, public IHiroiSource {
+class CHiroidashiSheet : public QWidget, public IKoumokuSheet, public IHiroiSource, public ICadHiroiSheet {
     Q_OBJECT
 public:
     static constexpr int kTableComboId = 2164;
@@ -106,6 +107,15 @@ public:
     void OnColumnOrder();  // 31144
     void OnSearch();       // 6410
     void OnRegister();     // 6407
+    CCadHiroidashi& Cad() { return *cad_; }  // 6406
+
+    // ICadHiroiSheet
+    CadHiroiJob CadJob() const override;
+    void CadClearUndo() override { table_.ClearUndo(); }
+    bool ReadCadMasters(const std::vector<CadShuukeiRec>& items, std::vector<CadMaterialName>& names) override;
+    void RemoveCadRows() override;
+    int PlaceCadItems(const std::vector<CadShuukeiRec>& items) override;
+    void EndCad(bool placed) override;
 
     void ShowRow(int row);
     void ShowAllRows();
@@ -146,6 +156,11 @@ private:
     void SendEditState(int state);
 
     CHiroiTable table_;
+    const KoujiJouhouRec* header_ = nullptr;
+    CCadHiroidashi* cad_ = nullptr;
+    // The material and its middle category of each CAD item, while a take-off places them.
+    struct CadSlot;
+    std::vector<CadSlot> cadSlots_;
     CSpreadSheet* grid_ = nullptr;
     QComboBox* tableCombo_ = nullptr;
     QComboBox* kubunCombo_ = nullptr;

@@ -27,6 +27,7 @@
 #include "estimate/bugake/ui/TankaZougenDlg.h"
 #include "estimate/tantai/ui/TantaiFigure.h"
 #include "estimate/tantai/ui/TantaiPalettes.h"
+#include "estimate/tantai/TantaiShousai.h"
 #include "estimate/tantai/ui/TantaiShousaiDlg.h"
 #include "ids/CommandIds.h"
 #include "materials/bugake/ui/ZairyouKubunDlg.h"
@@ -69,6 +70,7 @@ CTantaiHiroidashiSheet::CTantaiHiroidashiSheet(QWidget* parent) : QWidget(parent
     });
     grid_ = new CSpreadSheet(this);
     selector_ = new CKoujiBunyaSlctWnd(this);
+    cad_ = new CCadHiroidashi(*this, {CadShuukeiKind::Tantai, 1, kTantaiHiroiRows, "ＣＡＤ材料拾い出し"}, this);
     hide();
 }
 
@@ -565,6 +567,7 @@ bool CTantaiHiroidashiSheet::HandleCommand(int id)
         if (table_.Sort()) Changed();
         return true;
     case KoumokuCmd::kTankaChousei: AdjustPrices(); return true;
+    case KoumokuCmd::kCad: cad_->Start(); return true;
     case CommandIds::kCmdRepaint:
         grid_->update();
         update();
@@ -605,4 +608,74 @@ void CTantaiHiroidashiSheet::AdjustPrices()
     if (dlg.DoModal() != QDialog::Accepted) return;
     const bool range = dlg.result == 1;
     if (table_.AdjustPrices(dlg.uriPercent, dlg.genPercent, range ? a : 0, range ? b : 0)) Changed();
+}
+
+// ---------------------------------------------------------------------------------------------
+// CAD take-off (6406)
+
+CadHiroiJob CTantaiHiroidashiSheet::CadJob() const
+{
+    return {table_.FileName(), table_.FolderKind(), SjisFieldText(header_.koujiMei1)};
+}
+
+bool CTantaiHiroidashiSheet::ReadCadMasters(const std::vector<CadShuukeiRec>& items,
+                                            std::vector<CadMaterialName>& names)
+{
+    names.assign(items.size(), CadMaterialName{});
+    cadRows_.assign(items.size(), TantaiHiroiRec{});
+    bool any = false;
+    for (const CadShuukeiRec& item : items) any = any || item.tantaiKey != 0;
+    if (!any) return true;
+    // The whole unit master in one opening; a unit that does not read leaves a free row.
+    CTantaiDb db;
+    if (!db.Open(0)) return true;
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        const std::int64_t key = items[i].tantaiKey;
+        if (key == 0) continue;
+        TantaiShousaiRec detail;
+        TantaiSymbolRec symbol;
+        if (!db.ReadDetail(detail, key)) continue;
+        if (!db.ReadSymbol(symbol, key)) symbol = TantaiSymbolRec{};
+        cadRows_[i] = NewTantaiCadRow(detail, symbol, header_.tankaRank, items[i].quantity, items[i].tablePosition);
+        names[i] = {SjisFieldText(detail.name), SjisFieldText(detail.spec)};
+    }
+    db.Close();
+    return true;
+}
+
+void CTantaiHiroidashiSheet::RemoveCadRows()
+{
+    table_.DropRowsAndPack([](const TantaiHiroiRec& r) { return r.cad != 0; });
+    ShowAllRows();
+    if (gridMade_) grid_->SetTopRow(1);
+}
+
+int CTantaiHiroidashiSheet::PlaceCadItems(const std::vector<CadShuukeiRec>& items)
+{
+    return table_.FillEmptyRows(static_cast<int>(items.size()), [&](int i, int row) {
+        const CadShuukeiRec& item = items[static_cast<std::size_t>(i)];
+        TantaiHiroiRec r;
+        if (static_cast<std::size_t>(i) < cadRows_.size() && cadRows_[static_cast<std::size_t>(i)].tantaiKey != 0) {
+            r = cadRows_[static_cast<std::size_t>(i)];
+        } else {
+            r.free = 1;
+            r.cad = 1;
+            CopySjisField(r.name, SjisFieldText(item.name));
+            CopySjisField(r.kikaku, SjisFieldText(item.spec));
+            CopySjisField(r.tani, SjisFieldText(item.unit));
+            r.suuryou = item.quantity;
+        }
+        r.rowKey = CTantaiHiroiTable::NewRowKey();
+        r.rowNumber = row;
+        table_.MutableRow(row) = r;
+        ShowRow(row);
+    });
+}
+
+void CTantaiHiroidashiSheet::EndCad(bool placed)
+{
+    cadRows_.clear();
+    if (!placed) return;
+    table_.MarkModified();
+    if (rebuild) rebuild();
 }

@@ -15,6 +15,7 @@
 
 #include "common/KoujiJouhou.h"
 #include "common/ui/SheetCursor.h"
+#include "estimate/sheet/ui/CadHiroidashi.h"
 #include "estimate/tantai/TantaiHiroiTable.h"
 #include "estimate/tantai/TantaiSekisanTable.h"
 #include "estimate/ui/KoujiKoumokuPane.h"
@@ -23,7 +24,10 @@ class CSpreadSheet;
 class CKoujiBunyaSlctWnd;
 struct KoujiDirEntry;
 
-class CTantaiHiroidashiSheet : public QWidget, public IKoumokuSheet, public ITantaiHiroiSource {
+class CTantaiHiroidashiSheet : public QWidget,
+                               public IKoumokuSheet,
+                               public ITantaiHiroiSource,
+                               public ICadHiroiSheet {
     Q_OBJECT
 public:
     static constexpr int kSheetId = 6011;
@@ -68,6 +72,15 @@ public:
     // Dialog 194 in its change mode on a picked row.
     void ChangeRow(int row);
     void AdjustPrices();  // 505
+    CCadHiroidashi& Cad() { return *cad_; }  // 6406
+
+    // ICadHiroiSheet
+    CadHiroiJob CadJob() const override;
+    void CadClearUndo() override { table_.ClearUndo(); }
+    bool ReadCadMasters(const std::vector<CadShuukeiRec>& items, std::vector<CadMaterialName>& names) override;
+    void RemoveCadRows() override;
+    int PlaceCadItems(const std::vector<CadShuukeiRec>& items) override;
+    void EndCad(bool placed) override;
 
     // The parts, for the pane and for tests.
     CTantaiHiroiTable& Table() { return table_; }
@@ -105,6 +118,9 @@ private:
 
     CTantaiHiroiTable table_;
     KoujiJouhouRec header_{};
+    CCadHiroidashi* cad_ = nullptr;
+    // The rows of the mapped units while a take-off places them (key 0: a free row).
+    std::vector<TantaiHiroiRec> cadRows_;
     CSpreadSheet* grid_ = nullptr;
     CKoujiBunyaSlctWnd* selector_ = nullptr;
     CSheetCursor cursor_;
