@@ -11,6 +11,8 @@
 #include <string_view>
 #include <vector>
 
+#include "materials/bugake/ZairyouDb.h"
+
 struct CadZairyouTaiouRec;
 
 #pragma pack(push, 1)
@@ -111,3 +113,16 @@ struct CadMaterialName {
 // reads the mapped labour-rated materials of table kinds 0 to 3, mode 1 the unit materials;
 // mode 2 (composites) and a material that cannot be read give empty names.
 std::vector<CadMaterialName> ReadCadMaterialNames(const std::vector<CadShuukeiRec>& items, int mode);
+
+#pragma pack(push, 1)
+// The labour-rated material an item was mapped to, with its middle category (for the prices
+// derived from it); material.key 0 when the item has none or it could not be read.
+struct CadZairyouEntry {
+    ZairyouShousaiRec material;
+    ZairyouChuubunruiRec middle;
+};
+static_assert(sizeof(CadZairyouEntry) == 355);
+#pragma pack(pop)
+// One entry per item, in order: each database of table kinds 0 to 3 that an item's mapping uses
+// is opened once; items of other kinds, and materials no longer there, keep key 0.
+std::vector<CadZairyouEntry> ReadCadZairyou(const std::vector<CadShuukeiRec>& items);
