@@ -520,7 +520,7 @@ TEST_F(TanpyouKanriPaneTest, SearchOpensTheFoundDocumentOnItsSideAndTheListsStay
     // Another ledger and year: opened, the pane stays on its ledger, year and cards.
     find("空調");
     clickSearch();
-    EXPECT_EQ(opened, (std::vector<std::pair<std::int64_t, int>>{{d3.key, 0}}));
+    EXPECT_EQ(opened, (std::vector<std::pair<std::int64_t, int>>{{Val(d3.key), 0}}));
     EXPECT_EQ(Val(pane->CurrentLedger().key), a);
     EXPECT_EQ(pane->Nendo(), 2024);
     EXPECT_EQ(Keys(*pane), (std::vector<std::int64_t>{d2.key, d1.key}));
@@ -535,7 +535,7 @@ TEST_F(TanpyouKanriPaneTest, SearchOpensTheFoundDocumentOnItsSideAndTheListsStay
     });
     clickSearch();
     ASSERT_EQ(opened.size(), 2u);
-    EXPECT_EQ(opened[1], (std::pair<std::int64_t, int>{d2.key, 1}));
+    EXPECT_EQ(opened[1], (std::pair<std::int64_t, int>{Val(d2.key), 1}));
     EXPECT_EQ(pane->Side(), 0);
     EXPECT_EQ(pane->SelectedSlip(), -1);
 
@@ -543,7 +543,7 @@ TEST_F(TanpyouKanriPaneTest, SearchOpensTheFoundDocumentOnItsSideAndTheListsStay
     find("照明");
     clickSearch();
     ASSERT_EQ(opened.size(), 3u);
-    EXPECT_EQ(opened[2], (std::pair<std::int64_t, int>{d1.key, 0}));
+    EXPECT_EQ(opened[2], (std::pair<std::int64_t, int>{Val(d1.key), 0}));
     EXPECT_EQ(pane->SelectedSlip(), 1);
     EXPECT_TRUE(pane->Button(5015)->isEnabled());
 

@@ -709,17 +709,22 @@ protected:
         r.bugakeOrder = order;
         ASSERT_EQ(db.WriteTaiou(r), 1);
     }
-    // CAD拾出 clicked: the chooser takes the listed drawing, the CAD runs, and `answer` gets
-    // dialog 380; returns once that dialog was answered and the pick-up ended.
-    void PickUp(const std::function<void(CCadShuukeiDlg&)>& answer)
+    // Dialog 376: the listed drawing clicked, then 図面編集.
+    static void AnswerChooser(ScriptedDialogs& dialogs)
     {
-        ScriptedDialogs dialogs;
         dialogs.Answer([](QDialog& d) {
             auto& z = static_cast<CCadZumenDlg&>(d);
             QWidget* vp = z.List()->View()->viewport();
             QTest::mouseClick(vp, Qt::LeftButton, {}, vp->mapFromGlobal(z.List()->CellScreenRect(1, 1).center()));
             Press(d, 1);
         });
+    }
+    // CAD拾出 clicked: the chooser takes the listed drawing, the CAD runs, and `answer` gets
+    // dialog 380; returns once that dialog was answered and the pick-up ended.
+    void PickUp(const std::function<void(CCadShuukeiDlg&)>& answer)
+    {
+        ScriptedDialogs dialogs;
+        AnswerChooser(dialogs);
         bool answered = false;
         dialogs.Answer([&](QDialog& d) {
             answer(static_cast<CCadShuukeiDlg&>(d));
@@ -838,12 +843,7 @@ TEST_F(TanpyouCadTest, NoItemsFromTheCadIsSaidAndCsvOutputWritesIntoTheChosenFol
     Seed({m, Rec(kTanpyouComment, "注\"釈\"")});
     Open();
     ScriptedDialogs dialogs;
-    dialogs.Answer([](QDialog& d) {
-        auto& z = static_cast<CCadZumenDlg&>(d);
-        QWidget* vp = z.List()->View()->viewport();
-        QTest::mouseClick(vp, Qt::LeftButton, {}, vp->mapFromGlobal(z.List()->CellScreenRect(1, 1).center()));
-        Press(d, 1);
-    });
+    AnswerChooser(dialogs);
     ClickButton(Sheet().PaneButton(W::kBtnCad));
     for (int i = 0; i < 3000 && messages.Messages().empty(); ++i) QTest::qWait(10);
     ASSERT_EQ(messages.Messages().size(), 1u);
