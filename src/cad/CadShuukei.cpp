@@ -257,32 +257,15 @@ CadShuukeiCounts ReadCadShuukei(const std::vector<std::filesystem::path>& files,
     return counts;
 }
 
-void ReadCadBugakeMaterials(const std::vector<CadShuukeiRec>& items,
-                            const std::function<void(std::size_t, const ZairyouShousaiRec&, CZairyouDb&)>& take)
-{
-    // Table kind 4 has no master here: its items stay unread.
-    for (int kind = 0; kind <= 3; ++kind) {
-        bool used = false;
-        for (const CadShuukeiRec& item : items) used = used || (item.materialKey != 0 && item.tableKind == kind);
-        if (!used) continue;
-        CZairyouDb db;
-        if (!db.Open(kind, 0)) continue;
-        for (std::size_t i = 0; i < items.size(); ++i) {
-            if (items[i].materialKey == 0 || items[i].tableKind != kind) continue;
-            ZairyouShousaiRec rec{};
-            if (db.ReadDetail(rec, items[i].materialKey)) take(i, rec, db);
-        }
-        db.Close();
-    }
-}
-
 std::vector<CadMaterialName> ReadCadMaterialNames(const std::vector<CadShuukeiRec>& items, int mode)
 {
     std::vector<CadMaterialName> names(items.size());
     if (mode == 0) {
-        ReadCadBugakeMaterials(items, [&names](std::size_t i, const ZairyouShousaiRec& rec, CZairyouDb&) {
-            names[i] = {SjisFieldText(rec.name), SjisFieldText(rec.spec)};
-        });
+        const std::vector<CadZairyouEntry> entries = ReadCadZairyou(items);
+        for (std::size_t i = 0; i < items.size(); ++i) {
+            const ZairyouShousaiRec& m = entries[i].material;
+            if (m.key != 0) names[i] = {SjisFieldText(m.name), SjisFieldText(m.spec)};
+        }
     } else if (mode == 1) {
         bool used = false;
         for (const CadShuukeiRec& item : items) used = used || item.tantaiKey != 0;
@@ -297,4 +280,28 @@ std::vector<CadMaterialName> ReadCadMaterialNames(const std::vector<CadShuukeiRe
         db.Close();
     }
     return names;
+}
+
+std::vector<CadZairyouEntry> ReadCadZairyou(const std::vector<CadShuukeiRec>& items)
+{
+    std::vector<CadZairyouEntry> entries(items.size(), CadZairyouEntry{});
+    for (int kind = 0; kind <= 3; ++kind) {
+        bool used = false;
+        for (const CadShuukeiRec& item : items) used = used || (item.materialKey != 0 && item.tableKind == kind);
+        if (!used) continue;
+        CZairyouDb db;
+        if (!db.Open(kind, 0)) continue;
+        for (std::size_t i = 0; i < items.size(); ++i) {
+            const std::int64_t key = items[i].materialKey;
+            if (key == 0 || items[i].tableKind != kind) continue;
+            CadZairyouEntry& e = entries[i];
+            if (db.ReadDetail(e.material, key) != 1 || e.material.key != key) {
+                e.material = ZairyouShousaiRec{};
+                continue;
+            }
+            if (db.ReadMiddle(e.middle, e.material.parentKey) != 1) e.middle = ZairyouChuubunruiRec{};
+        }
+        db.Close();
+    }
+    return entries;
 }

@@ -7,14 +7,14 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
-#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "materials/bugake/ZairyouDb.h"
+
 struct CadZairyouTaiouRec;
 struct ZairyouShousaiRec;
-class CZairyouDb;
 
 #pragma pack(push, 1)
 
@@ -110,12 +110,20 @@ struct CadMaterialName {
     std::string name;
     std::string spec;
 };
-// The labour-rated materials the items were mapped to, each material table of kinds 0 to 3 opened
-// once: `take(index, material, table)` for every item whose material was read (the table still
-// open, for the material's categories).
-void ReadCadBugakeMaterials(const std::vector<CadShuukeiRec>& items,
-                            const std::function<void(std::size_t, const ZairyouShousaiRec&, CZairyouDb&)>& take);
 // What the take-off dialog shows beside each item when its caller gives no material list: mode 0
 // reads the mapped labour-rated materials of table kinds 0 to 3, mode 1 the unit materials;
 // mode 2 (composites) and a material that cannot be read give empty names.
 std::vector<CadMaterialName> ReadCadMaterialNames(const std::vector<CadShuukeiRec>& items, int mode);
+
+#pragma pack(push, 1)
+// The labour-rated material an item was mapped to, with its middle category (for the prices
+// derived from it); material.key 0 when the item has none or it could not be read.
+struct CadZairyouEntry {
+    ZairyouShousaiRec material;
+    ZairyouChuubunruiRec middle;
+};
+static_assert(sizeof(CadZairyouEntry) == 355);
+#pragma pack(pop)
+// One entry per item, in order: each database of table kinds 0 to 3 that an item's mapping uses
+// is opened once; items of other kinds, and materials no longer there, keep key 0.
+std::vector<CadZairyouEntry> ReadCadZairyou(const std::vector<CadShuukeiRec>& items);

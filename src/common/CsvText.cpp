@@ -23,8 +23,14 @@ std::string CsvQuoted(std::string_view cp932)
 void WriteCsvHead(std::string& out, const KoujiJouhouRec& h, std::int64_t total, std::string_view customerName,
                   std::string_view jishaName)
 {
+    WriteCsvHead(out, SjisFieldText(h.koujiMei1) + " " + SjisFieldText(h.koujiMei2), total, customerName, jishaName);
+}
+
+void WriteCsvHead(std::string& out, std::string_view name, std::int64_t total, std::string_view customerName,
+                  std::string_view jishaName)
+{
     const auto sj = [](std::string_view utf8) { return Utf8ToCp932(utf8).value_or(std::string()); };
-    out += CsvQuoted(SjisFieldText(h.koujiMei1) + " " + SjisFieldText(h.koujiMei2));
+    out += CsvQuoted(name);
     out += ',';
     out += CsvQuoted(sj("合計") + CurrencyText(total));
     out += kCsvCrLf;
@@ -41,14 +47,23 @@ void WriteCsvHead(std::string& out, const KoujiJouhouRec& h, std::int64_t total,
 
 std::filesystem::path CsvFilePath(const std::filesystem::path& folder, const KoujiJouhouRec& header)
 {
-    const std::string name = SjisFieldText(header.fileName);
-    if (!IsValidJobFileName(name) || folder.empty()) return {};
-    return folder / (name + ".CSV");
+    return CsvFilePath(folder, SjisFieldText(header.fileName));
+}
+
+std::filesystem::path CsvFilePath(const std::filesystem::path& folder, std::string_view fileName)
+{
+    if (!IsValidJobFileName(fileName) || folder.empty()) return {};
+    return folder / (std::string(fileName) + ".CSV");
 }
 
 bool WriteCsvFile(const std::filesystem::path& folder, const KoujiJouhouRec& header, const std::string& bytes)
 {
-    const std::filesystem::path path = CsvFilePath(folder, header);
+    return WriteCsvFile(folder, SjisFieldText(header.fileName), bytes);
+}
+
+bool WriteCsvFile(const std::filesystem::path& folder, std::string_view fileName, const std::string& bytes)
+{
+    const std::filesystem::path path = CsvFilePath(folder, fileName);
     if (path.empty() || !WriteFileAtomic(path, bytes)) {
         ShowMessage(kCsvCreateFailure, kCsvErrorCaption);
         return false;

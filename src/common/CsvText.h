@@ -21,9 +21,15 @@ std::string CsvQuoted(std::string_view cp932);
 // "提出先:" the customer and "作成元:" the own company, and an empty line (all CP932).
 void WriteCsvHead(std::string& out, const KoujiJouhouRec& header, std::int64_t total, std::string_view customerName,
                   std::string_view jishaName);
+// The same head for a document of one name line (CP932).
+void WriteCsvHead(std::string& out, std::string_view name, std::int64_t total, std::string_view customerName,
+                  std::string_view jishaName);
 // <folder>/<file name>.CSV; empty when the header's file name is not a job file name, so no path
 // is built from one.
 std::filesystem::path CsvFilePath(const std::filesystem::path& folder, const KoujiJouhouRec& header);
+std::filesystem::path CsvFilePath(const std::filesystem::path& folder, std::string_view fileName);
 // Writes `bytes` as the job's CSV file, replacing one of the same name through the atomic write.
 // On failure shows the creation-failure message and leaves any old file as it was.
 bool WriteCsvFile(const std::filesystem::path& folder, const KoujiJouhouRec& header, const std::string& bytes);
+// The same under a document's own file name (checked as a job's is).
+bool WriteCsvFile(const std::filesystem::path& folder, std::string_view fileName, const std::string& bytes);

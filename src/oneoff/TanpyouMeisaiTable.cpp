@@ -223,6 +223,64 @@ int CTanpyouMeisaiTable::InsertComposite(const FukugouShousaiRec& composite, std
 }
 
 // ---------------------------------------------------------------------------------------------
+// CAD pick-ups
+
+TanpyouMeisaiRec TanpyouCadRow(const CadShuukeiRec& item, const CadZairyouEntry& entry, const TanpyouJouhouRec& header)
+{
+    Rec r;
+    if (item.materialKey != 0 && entry.material.key != 0) {
+        r = TanpyouMaterialRow(entry.material, entry.middle, header, item.tablePosition);
+    } else {
+        r.kind = kTanpyouMaterial;
+        CopySjisField(r.name, SjisFieldText(item.name));
+        CopySjisField(r.spec, SjisFieldText(item.spec));
+        CopySjisField(r.unit, SjisFieldText(item.unit));
+    }
+    r.suuryou = item.quantity;
+    r.cadFlag = 1;
+    return r;
+}
+
+void CTanpyouMeisaiTable::RemoveCadRows()
+{
+    std::vector<Rec> kept;
+    kept.reserve(rows_.size());
+    for (const Rec& r : rows_) {
+        if (r.kind != kTanpyouEmpty && r.cadFlag) FreeSlot(r);
+        else kept.push_back(r);
+    }
+    kept.resize(rows_.size(), Rec{});
+    rows_ = std::move(kept);
+}
+
+CTanpyouMeisaiTable::CadResult CTanpyouMeisaiTable::InsertCadRows(const std::vector<CadShuukeiRec>& items,
+                                                                  const std::vector<CadZairyouEntry>& entries,
+                                                                  const TanpyouJouhouRec& header, bool replace,
+                                                                  int* first)
+{
+    const int n = static_cast<int>(std::min(items.size(), entries.size()));
+    // A refusal leaves the earlier CAD rows too, so nothing is lost to a pick-up that did not happen.
+    const std::vector<Rec> rowsBefore = rows_;
+    const std::vector<TanpyouFukugouRec> slotsBefore = slots_;
+    if (replace) RemoveCadRows();
+    const int at = FindMaterialInsertRow();
+    int empty = 0;
+    for (int r = kTanpyouRows; at && r >= at && !IsUsed(r); --r) ++empty;
+    const CadResult result = !at ? CadResult::Full : empty < n ? CadResult::NoRoom : CadResult::Done;
+    if (result != CadResult::Done) {
+        rows_ = rowsBefore;
+        slots_ = slotsBefore;
+        return result;
+    }
+    rows_.erase(rows_.end() - n, rows_.end());
+    rows_.insert(rows_.begin() + (at - 1), static_cast<std::size_t>(n), Rec{});
+    for (int i = 0; i < n; ++i) MutableRow(at + i) = TanpyouCadRow(items[i], entries[i], header);
+    restoreCount_ = 0;
+    if (first) *first = at;
+    return result;
+}
+
+// ---------------------------------------------------------------------------------------------
 // Row commands
 
 bool CTanpyouMeisaiTable::CanInsertBlank(int row) const

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "cad/CadShuukei.h"
 #include "oneoff/TanpyouMeisai.h"
 
 // Columns of the input grid.
@@ -17,6 +18,11 @@ inline constexpr int kDate = 1, kName = 2, kSpec = 3, kQuantity = 4, kUnit = 5, 
                      kBikou = 8, kCostPrice = 9, kCost = 10, kProfit = 11, kRate = 12, kFigure = 13;
 inline constexpr int kCount = 13;
 }  // namespace TanpyouCol
+
+// The row of one CAD item: its mapped material as a pick from the tables (prices by the header's
+// ranks) when `entry` holds one, else a free material row of the item's texts; the item's
+// quantity and the CAD flag either way.
+TanpyouMeisaiRec TanpyouCadRow(const CadShuukeiRec& item, const CadZairyouEntry& entry, const TanpyouJouhouRec& header);
 
 class CTanpyouMeisaiTable {
 public:
@@ -61,6 +67,15 @@ public:
     int InsertMaterial(const ZairyouShousaiRec& material, const ZairyouChuubunruiRec& middle,
                        const TanpyouJouhouRec& header, std::int32_t position, const std::uint8_t* figure);
     int InsertComposite(const FukugouShousaiRec& composite, std::int32_t position);
+
+    // CAD pick-ups. Every row taken from the CAD removed, the rows below moving up.
+    void RemoveCadRows();
+    enum class CadResult { Done, Full, NoRoom };
+    // One row per item (entries in the same order) from the row a pick goes to, the rows there
+    // moving down; with `replace` the earlier CAD rows go first. Full (no row for a pick) and
+    // NoRoom (fewer empty rows at the end than items) leave every row as it was.
+    CadResult InsertCadRows(const std::vector<CadShuukeiRec>& items, const std::vector<CadZairyouEntry>& entries,
+                            const TanpyouJouhouRec& header, bool replace, int* first = nullptr);
 
     // Insert a blank row at `row`: rows move down into the last empty row below it.
     bool CanInsertBlank(int row) const;

@@ -17,6 +17,7 @@
 #include "platform/Cp932.h"
 #include "platform/FileIo.h"
 #include "support/KoujiFixture.h"
+#include "support/JapanClock.h"
 #include "support/TestEnv.h"
 
 namespace {
@@ -31,12 +32,8 @@ protected:
     void SetUp() override
     {
         DataFolderTest::SetUp();
-        const char* tz = std::getenv("TZ");
-        oldTz_ = tz ? std::optional<std::string>(tz) : std::nullopt;
-        setenv("TZ", "JST-9", 1);
-        tzset();
         // 15 December in Japan, still the 14th in UTC.
-        Clock::Freeze(Clock::FromUtc(2026, 12, 14, 16, 30));
+        clock_.emplace(Clock::FromUtc(2026, 12, 14, 16, 30));
 
         header_ = fixture::Header(kInvoice, 1, "本社\"A\"棟", "改修工事", "", "S-9", 2);
         header_.mitsumoriGoukei1 = Y(111);
@@ -67,10 +64,7 @@ protected:
     }
     void TearDown() override
     {
-        Clock::Unfreeze();
-        if (oldTz_) setenv("TZ", oldTz_->c_str(), 1);
-        else unsetenv("TZ");
-        tzset();
+        clock_.reset();
         DataFolderTest::TearDown();
     }
     SougouCsvJob Job()
@@ -120,7 +114,7 @@ protected:
     KoujiJouhouRec header_;
     SougouKousei kousei_;
     SougouSoukatsuRec summary_[kSoukatsuRows];
-    std::optional<std::string> oldTz_;
+    std::optional<JapanClock> clock_;
 };
 
 TEST_F(SougouCsvTest, FileFollowsTheLineFormats)

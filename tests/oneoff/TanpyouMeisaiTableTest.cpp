@@ -463,3 +463,138 @@ TEST(TanpyouMeisaiTable, TakeOverRefusesTwiceAndWhenFull)
     three.tanpyouCode = 13;
     EXPECT_EQ(t.TakeOver(three), Result::Full);
 }
+
+namespace {
+
+CadShuukeiRec CadItem(const char* name, std::int64_t quantity, std::int64_t materialKey = 0, int tableKind = 0)
+{
+    CadShuukeiRec item{};
+    CopySjisField(item.code, "C1");
+    CopySjisField(item.name, S(name));
+    CopySjisField(item.spec, S("規格"));
+    CopySjisField(item.unit, S("個"));
+    item.quantity = quantity;
+    item.materialKey = materialKey;
+    item.tableKind = tableKind;
+    item.tablePosition = 4321;
+    return item;
+}
+
+// Items named by the letters of `names`, unmapped.
+std::vector<CadShuukeiRec> CadItems(const char* names)
+{
+    std::vector<CadShuukeiRec> items;
+    for (const char* p = names; *p; ++p) items.push_back(CadItem(std::string(1, *p).c_str(), 2 * Y));
+    return items;
+}
+
+}  // namespace
+
+TEST(TanpyouMeisaiTableCad, RowsGoAfterTheLastMaterialAndReplaceRemovesOnlyEarlierCadRows)
+{
+    struct Case {
+        const char* rows;     // Fill pattern; upper-case letters are earlier CAD rows (free materials)
+        bool replace;
+        const char* expected;
+    } cases[] = {
+        {"", false, "XY"},
+        {"mct", false, "mcXYt"},          // after the comments that follow, the total moves down
+        {"mtf", false, "mtfXY"},
+        {"mPQt", false, "mPQXYt"},        // kept: the new rows follow the earlier ones
+        {"mPQt", true, "mXYt"},           // replaced: the rows close up first
+        {"PmQck", true, "mckXY"},
+        {"PQ", true, "XY"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.rows);
+        Table t;
+        std::string pattern = c.rows;
+        for (char& ch : pattern)
+            if (ch >= 'A' && ch <= 'Z') ch = 'f';
+        Fill(t, pattern.c_str());
+        for (int r = 1; c.rows[r - 1]; ++r) {
+            if (c.rows[r - 1] < 'A' || c.rows[r - 1] > 'Z') continue;
+            CopySjisField(t.MutableRow(r).name, std::string(1, c.rows[r - 1]));
+            t.MutableRow(r).cadFlag = 1;
+        }
+        const auto items = CadItems("XY");
+        int first = 0;
+        ASSERT_EQ(t.InsertCadRows(items, std::vector<CadZairyouEntry>(2, CadZairyouEntry{}), TanpyouJouhouRec{},
+                                  c.replace, &first),
+                  Table::CadResult::Done);
+        EXPECT_EQ(Names(t, static_cast<int>(std::strlen(c.expected)) + 1), std::string(c.expected) + ".");
+        EXPECT_EQ(SjisFieldText(t.Row(first).name), "X");
+    }
+}
+
+TEST(TanpyouMeisaiTableCad, RefusalsLeaveEveryRowAsItWas)
+{
+    Table t;
+    // No row for a pick: the table is full of comments.
+    FillAll(t);
+    const auto two = CadItems("XY");
+    const std::vector<CadZairyouEntry> none(2, CadZairyouEntry{});
+    EXPECT_EQ(t.InsertCadRows(two, none, TanpyouJouhouRec{}, false), Table::CadResult::Full);
+
+    // One empty row at the end for three items; replacing frees a second one, still too few, and
+    // the refused replace keeps the earlier CAD row.
+    Fill(t, "mft");
+    for (int r = 4; r < kTanpyouRows; ++r) t.MutableRow(r) = Row(kTanpyouComment, "z");
+    t.MutableRow(2).cadFlag = 1;
+    const std::vector<TanpyouMeisaiRec> before = t.Rows();
+    const std::vector<CadZairyouEntry> three(3, CadZairyouEntry{});
+    for (bool replace : {false, true}) {
+        EXPECT_EQ(t.InsertCadRows(CadItems("XYZ"), three, TanpyouJouhouRec{}, replace), Table::CadResult::NoRoom);
+        EXPECT_EQ(std::memcmp(t.Rows().data(), before.data(), before.size() * sizeof(TanpyouMeisaiRec)), 0);
+    }
+    // One item fits the one row.
+    EXPECT_EQ(t.InsertCadRows(CadItems("X"), none, TanpyouJouhouRec{}, false), Table::CadResult::Done);
+    EXPECT_EQ(SjisFieldText(t.Row(3).name), "X");
+    EXPECT_EQ(SjisFieldText(t.Row(4).name), "t");
+}
+
+TEST(TanpyouMeisaiTableCad, MappedItemsArePricedByTheHeadersRanksOthersAreFreeRows)
+{
+    ZairyouShousaiRec m{};
+    m.key = 77;
+    CopySjisField(m.name, S("ＶＶＦ"));
+    CopySjisField(m.spec, S("2.0-2C"));
+    CopySjisField(m.unit, S("m"));
+    m.prices[2] = 150 * Y;
+    m.costs[1] = 90 * Y;
+    CadZairyouEntry mapped{};
+    mapped.material = m;
+    TanpyouJouhouRec header;
+    header.tankaRank = 2;
+    header.genkaRank = 1;
+
+    struct Case {
+        std::int64_t itemKey;
+        bool materialRead;   // the material is still in its table
+        bool tableRow;
+    } cases[] = {{77, true, true}, {77, false, false}, {0, false, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.itemKey * 10 + c.materialRead);
+        const CadShuukeiRec item = CadItem("ケーブル", 125 * Y / 10, c.itemKey, 1);
+        const TanpyouMeisaiRec r = TanpyouCadRow(item, c.materialRead ? mapped : CadZairyouEntry{}, header);
+        EXPECT_EQ(Val(r.kind), kTanpyouMaterial);
+        EXPECT_EQ(Val(r.cadFlag), 1);
+        EXPECT_EQ(Val(r.suuryou), 125 * Y / 10);
+        if (c.tableRow) {
+            EXPECT_EQ(SjisFieldText(r.name), S("ＶＶＦ"));
+            EXPECT_EQ(Val(r.uriTanka), 150 * Y);
+            EXPECT_EQ(Val(r.genTanka), 90 * Y);
+            EXPECT_EQ(Val(r.part[TanpyouPart::kMaterialFlag]), 1);
+            EXPECT_EQ(PartInt64(r, TanpyouPart::kMaterialKey), 77);
+            EXPECT_EQ(PartInt32(r, TanpyouPart::kMaterialPosition), 4321);
+        } else {
+            EXPECT_EQ(SjisFieldText(r.name), S("ケーブル"));
+            EXPECT_EQ(SjisFieldText(r.spec), S("規格"));
+            EXPECT_EQ(SjisFieldText(r.unit), S("個"));
+            EXPECT_EQ(Val(r.uriTanka), 0);
+            EXPECT_EQ(Val(r.genTanka), 0);
+            EXPECT_EQ(Val(r.part[TanpyouPart::kMaterialFlag]), 0);
+            EXPECT_EQ(PartInt64(r, TanpyouPart::kMaterialKey), 0);
+        }
+    }
+}

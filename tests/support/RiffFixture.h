@@ -21,4 +21,17 @@ inline std::string Riff(const std::string& form, const std::string& body)
 // A header text: its length with the NUL, the bytes, the NUL.
 inline std::string TcfText(const std::string& t) { return Le32(static_cast<std::uint32_t>(t.size() + 1)) + t + '\0'; }
 
+// A .TCF header of the sequence the CAD writes, with a title and the paper A2 横.
+inline std::string TcfHead(const std::string& title)
+{
+    std::string h = Le32(1) + Le16(0);
+    for (int i = 0; i < 7; ++i) h += TcfText(i == 3 ? title : "");
+    h += std::string(28, '\0');
+    for (int i = 0; i < 7; ++i) h += TcfText("");
+    const double scale = 1;
+    h += std::string(32, '\0') + std::string(reinterpret_cast<const char*>(&scale), 8) + Le16(0x0012) + TcfText("") +
+         std::string(4, '\0');
+    return h;
+}
+
 }  // namespace riff_fixture

@@ -26,6 +26,7 @@
 #include "oneoff/TanpyouFile.h"
 #include "oneoff/ui/TanpyouDaityouDlg.h"
 #include "oneoff/ui/TanpyouJouhouDlg.h"
+#include "oneoff/ui/TanpyouKensakuDlg.h"
 #include "platform/Cp932.h"
 #include "platform/ui/Help.h"
 #include "printing/ui/UpDownCtrl.h"
@@ -677,8 +678,7 @@ void CTanpyouKanriPane::UpdateButtons()
     const bool ledger = selLedger_ >= 0 && LedgerChosen();
     const bool card = SlipHasKey(selSlip_);
     Button(kBtnNewLedger)->Enable(true);
-    // The search of documents comes with its own dialog; until then its button stays off.
-    Button(kBtnSearch)->Enable(false);
+    Button(kBtnSearch)->Enable(true);
     for (int id : {kBtnChangeLedger, kBtnDeleteLedger, kBtnNewSlip}) Button(id)->Enable(ledger);
     for (int id : {kBtnChangeSlip, kBtnCopySlip, kBtnDeleteSlip, kBtnMemo}) Button(id)->Enable(card);
     Button(kBtnTenki)->Enable(card && side_ == 0);
@@ -705,6 +705,7 @@ void CTanpyouKanriPane::OnCommandButton(int id)
     case kBtnDeleteSlip: HandleCommand(kCmdDeleteSlip); break;
     case kBtnMemo: HandleCommand(kCmdMemo); break;
     case kBtnTenki: HandleCommand(kCmdTenki); break;
+    case kBtnSearch: OnSearch(); break;
     default: break;
     }
 }
@@ -1006,6 +1007,43 @@ void CTanpyouKanriPane::OpenSlip()
     n.code = kTanpyouNotifyOpen;
     n.row = &currentEntry_.row;
     n.value = side_;
+    notifier_(n);
+}
+
+void CTanpyouKanriPane::OnSearch()
+{
+    CTanpyouKensakuDlg dlg(this);
+    if (dlg.DoModal() == QDialog::Accepted && dlg.Key() != 0) OpenFoundSlip(dlg.Key(), dlg.Side());
+}
+
+void CTanpyouKanriPane::OpenFoundSlip(std::int64_t key, int side)
+{
+    TanpyouKanriEntry found;
+    {
+        CTanpyouDaityouDb db;
+        if (db.Open(0) != 1 || db.ReadSlip(&found.row, key) != 1 || found.row.key != key) return;
+    }
+    if (LedgerChosen()) {
+        for (int i = 0; i < SlipCount(); ++i) {
+            if (slips_[static_cast<std::size_t>(i)].row.key != key) continue;
+            currentEntry_ = slips_[static_cast<std::size_t>(i)];
+            currentIndex_ = i;
+            if (side == side_) {
+                selSlip_ = i;
+                UpdateButtons();
+                update();
+            }
+            break;
+        }
+    }
+    TanpyouJouhouRec h;
+    if (!ReadHeader(found, side, &h) || !notifier_) return;
+    foundRow_ = found.row;
+    TanpyouNotify n;
+    n.id = kTanpyouKanriPaneId;
+    n.code = kTanpyouNotifyOpen;
+    n.row = &foundRow_;
+    n.value = side;
     notifier_(n);
 }
 

@@ -67,6 +67,11 @@ public:
     void DeleteSlip(int index);
     void OnTenki();
     void OpenSlip();
+    // 工事検索: dialog 265, then the document found opened on its side.
+    void OnSearch();
+    // The document `key` from any ledger and year, opened on `side`; the pane's lists stay, and
+    // its card (when listed) becomes the current one, selected when `side` is the pane's.
+    void OpenFoundSlip(std::int64_t key, int side);
     void PutInTransferArea(int index);
     void TakeFromTransferArea();
     void CancelTransfer();
@@ -118,6 +123,7 @@ private:
     int ledgerCount_ = 0;
     std::vector<TanpyouKanriEntry> slips_;
     TanpyouFolderRec current_;
+    TanpyouDaityouRec foundRow_{};
     TanpyouKanriEntry currentEntry_;
     int currentIndex_ = -1;
     int selLedger_ = -1;

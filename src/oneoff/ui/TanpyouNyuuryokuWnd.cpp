@@ -12,6 +12,8 @@
 #include <cstring>
 
 #include "cad/CadKankyou.h"
+#include "cad/ui/CadShuukeiDlg.h"
+#include "cad/ui/CadZumenDlg.h"
 #include "common/CurrencyText.h"
 #include "common/LayoutGlobals.h"
 #include "common/MessageService.h"
@@ -30,6 +32,7 @@
 #include "common/ui/WaitCursor.h"
 #include "common/ui/WindowFrame.h"
 #include "customers/TokuisakiDb.h"
+#include "estimate/csv/ui/SekisanCsvOutput.h"
 #include "estimate/sheet/ui/SheetGrid.h"
 #include "estimate/ui/KoujiKurikaeshiDlg.h"
 #include "ids/ShellIds.h"
@@ -40,11 +43,13 @@
 #include "materials/bugake/ui/ZairyouKensakuDlg.h"
 #include "materials/composite/FukugouBrowseEntries.h"
 #include "materials/composite/ui/FukugouBrowseList.h"
+#include "oneoff/TanpyouCsv.h"
 #include "oneoff/TanpyouFile.h"
 #include "oneoff/ui/TanpyouFukugouShousaiDlg.h"
 #include "oneoff/ui/TanpyouNebikiDlg.h"
 #include "platform/Cp932.h"
 #include "platform/ui/Help.h"
+#include "settings/JishaJouhou.h"
 #include "settings/ui/BikouDialogs.h"
 #include "settings/ui/ZeiDlg.h"
 
@@ -60,6 +65,11 @@ constexpr int kLaterRedrawMs = 50;
 // Menu bar entries the dialogs open below.
 constexpr int kEditMenuEntry = 1;
 constexpr int kSettingsMenuEntry = 2;
+constexpr int kCsvMenuEntry = 4;
+// The CAD run waits for the chooser to close, the reading for the CAD's files to settle.
+constexpr int kCadRunMs = 10;
+constexpr int kCadReadMs = 3;
+constexpr const char* kCadCaption = "CAD集計";
 
 struct ButtonSpec {
     int id;
@@ -161,12 +171,11 @@ void CTanpyouNyuuryokuWnd::CreateControls()
         connect(button, &CPaneButton::commandIssued, this, [this](int id) { HandleCommand(id); });
         buttons_[b.id] = button;
     }
-    // The CAD pick-up is another window's work: its button stands, disabled, when the CAD was found.
     if (TheCadKankyou().IsCadFound()) {
         auto* cad = new CPaneButton(this);
         cad->Create(QString::fromUtf8(kCadButton.caption), false,
                     QRect(kCadButton.x, kButtonTop, kCadButton.width, kButtonHeight), this, kCadButton.id, kCadButton.id);
-        cad->Enable(false);
+        connect(cad, &CPaneButton::commandIssued, this, [this](int id) { HandleCommand(id); });
         buttons_[kCadButton.id] = cad;
     }
 
@@ -536,7 +545,7 @@ void CTanpyouNyuuryokuWnd::ShowDocument(bool show, const TanpyouDaityouRec* row)
         return;
     }
     if (row) LoadDocument(*row);
-    if (QWidget* cad = PaneButton(kBtnCad)) cad->setEnabled(false);
+    if (QWidget* cad = PaneButton(kBtnCad)) cad->setEnabled(TheCadKankyou().IsCadFound());
     setVisible(true);
     grid_->show();
     SelectPage(0);
@@ -569,22 +578,30 @@ void CTanpyouNyuuryokuWnd::LoadDocument(const TanpyouDaityouRec& row)
     ReadTanpyouMeisaiFile(name, side_, table_.Rows());
     rowsChanged_ = false;
     RedrawRows(true);
-    // The figures of flagged materials from the symbol table.
-    CZairyouSymbolDb symbols;
-    if (symbols.Open() == 1) {
-        for (TanpyouMeisaiRec& r : table_.Rows()) {
-            if (r.kind != kTanpyouMaterial || r.part[TanpyouPart::kMaterialFlag] != 1) continue;
-            ZairyouSymbolRec s{};
-            const std::int64_t key = PartInt64(r, TanpyouPart::kMaterialKey);
-            const bool found = key != 0 && symbols.Read(s, key) == 1 && s.key == key;
-            std::memcpy(r.part + TanpyouPart::kMaterialFigure, found ? s.displayFigure : std::array<unsigned char, 32>{}.data(),
-                        TanpyouPart::kFigureBytes);
-        }
-    }
+    ReadFigures();
     ReadTanpyouFukugouFile(name, side_, table_.Slots());
     materialsLoaded_ = compositesLoaded_ = false;
     page_ = 0;
     loaded_ = true;
+}
+
+void CTanpyouNyuuryokuWnd::ReadFigures()
+{
+    CZairyouSymbolDb symbols;
+    if (symbols.Open() != 1) return;
+    for (TanpyouMeisaiRec& r : table_.Rows()) {
+        if (r.kind != kTanpyouMaterial || r.part[TanpyouPart::kMaterialFlag] != 1) continue;
+        ZairyouSymbolRec s{};
+        const std::int64_t key = PartInt64(r, TanpyouPart::kMaterialKey);
+        const bool found = key != 0 && symbols.Read(s, key) == 1 && s.key == key;
+        std::memcpy(r.part + TanpyouPart::kMaterialFigure, found ? s.displayFigure : std::array<unsigned char, 32>{}.data(),
+                    TanpyouPart::kFigureBytes);
+    }
+}
+
+std::string CTanpyouNyuuryokuWnd::FileName() const
+{
+    return header_.fileName[0] ? SjisFieldText(header_.fileName) : SjisFieldText(ledgerRow_.fileName);
 }
 
 void CTanpyouNyuuryokuWnd::SaveDocument()
@@ -745,7 +762,6 @@ void CTanpyouNyuuryokuWnd::Full() { ShowMessage("データが満杯です！"); 
 void CTanpyouNyuuryokuWnd::EnableButtons(bool on)
 {
     for (auto& [id, button] : buttons_) {
-        if (id == kBtnCad) continue;  // stays disabled
         button->setEnabled(on || id == kBtnRestore || id == kBtnMatome);
     }
 }
@@ -943,6 +959,7 @@ bool CTanpyouNyuuryokuWnd::CommandState(int id, bool& enabled) const
     }
     case kCmdRestore: enabled = table_.RestoreCount() > 0; return true;
     case kCmdTax:
+    case kCmdCsv:
     case kCmdRepaint:
     case kCmdHelpGuide:
     case kCmdHelpSheet: enabled = true; return true;
@@ -965,6 +982,7 @@ std::vector<MenuEntry> CTanpyouNyuuryokuWnd::Menu() const
         MenuEntry::Popup(QStringLiteral("設定"), {C(kCmdTax, "税の設定"), MenuEntry::Separator(), InputAidsPopup(),
                                                  ActiveCellMovePopup()}),
         C(kCmdPrint, "印刷"),
+        C(kCmdCsv, "CSV出力"),
         MenuEntry::Popup(QStringLiteral("ヘルプ"),
                          {C(kCmdHelpGuide, "ミトセユーザーズガイド"), C(kCmdHelpSheet, "単票入力の操作")}),
         C(ShellIds::kCmdBreak, "ブレーク"),
@@ -1043,6 +1061,8 @@ bool CTanpyouNyuuryokuWnd::HandleCommand(int id)
         return true;
     }
     case kBtnTakeOver: TakeOver(); return true;
+    case kBtnCad: OnCadHiroidashi(); return true;
+    case kCmdCsv: OnCsvOutput(); return true;
     case kCmdRepaint: grid_->update(); grid_->View()->viewport()->update(); return true;
     case kCmdHelpGuide: OpenHelp(72601); return true;
     case kCmdHelpSheet: OpenHelp(72602); return true;
@@ -1194,4 +1214,90 @@ void CTanpyouNyuuryokuWnd::TakeOverDocument(const TanpyouJouhouRec& other)
     }
     Changed(false);
     if (!grid_->IsCellVisible(TanpyouCol::kName, at)) grid_->SetTopRow(at);
+}
+
+// ---------------------------------------------------------------------------------------------
+// CAD pick-up and CSV output
+
+void CTanpyouNyuuryokuWnd::OnCadHiroidashi()
+{
+    EndMove();
+    AbortEdit();
+    drawing_.clear();
+    CCadZumenDlg dlg(this);
+    dlg.SetDefaultTitle(Text(header_.kenmei));
+    dlg.SetOneOffFileName(FileName());
+    dlg.SetFolderKind(side_);
+    dlg.SetOneOff(true);
+    if (dlg.DoModal() != QDialog::Accepted) return;
+    drawing_ = std::filesystem::path(dlg.Path().toStdString());
+    QTimer::singleShot(kCadRunMs, this, [this] { RunCad(); });
+    table_.ClearRestore();
+}
+
+void CTanpyouNyuuryokuWnd::RunCad()
+{
+    if (drawing_.empty() || TheCadKankyou().LaunchCad(drawing_) != 1) return;
+    QTimer::singleShot(kCadReadMs, this, [this] { OnCadPickup(); });
+}
+
+CadShuukeiCounts CTanpyouNyuuryokuWnd::ReadCadShuukei(std::vector<CadShuukeiRec>& items) const
+{
+    const CCadKankyou& cad = TheCadKankyou();
+    return ::ReadCadShuukei(CadListFiles(cad.ElectricalListPath(), cad.MechanicalListFolder()), kTanpyouRows,
+                            CadShuukeiKind::Bugake, items);
+}
+
+void CTanpyouNyuuryokuWnd::OnCadPickup()
+{
+    std::vector<CadShuukeiRec> items;
+    try {
+        items.reserve(kTanpyouRows);
+    } catch (const std::bad_alloc&) {
+        ShowMessage("メモリ不足で集計材料を入れるテーブルが確保できません！", kCadCaption, MsgIcon::Error);
+        return;
+    }
+    const CadShuukeiCounts counts = ReadCadShuukei(items);
+    if (counts.kept == 0) {
+        ShowMessage("ＣＡＤで集計された材料はありません。", kCadCaption);
+        return;
+    }
+    const std::vector<CadZairyouEntry> entries = ReadCadZairyou(items);
+    std::vector<CadMaterialName> names(entries.size());
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        const ZairyouShousaiRec& m = entries[i].material;
+        if (m.key != 0) names[i] = {SjisFieldText(m.name), SjisFieldText(m.spec)};
+    }
+    CCadShuukeiDlg dlg(this);
+    dlg.SetDrawing(QString::fromStdString(drawing_.string()));
+    dlg.SetMode(0);
+    dlg.SetItems(&items, counts.seen, counts.kept);
+    dlg.SetMaterialNames(&names);
+    if (dlg.DoModal() != QDialog::Accepted) return;
+    int first = 0;
+    switch (table_.InsertCadRows(items, entries, header_, dlg.Choice() == 1, &first)) {
+    case CTanpyouMeisaiTable::CadResult::Full: ShowMessage("データが満杯です。", kCadCaption); return;
+    case CTanpyouMeisaiTable::CadResult::NoRoom:
+        ShowMessage("集計レコード数分の空白を挿入できません。", kCadCaption);
+        return;
+    case CTanpyouMeisaiTable::CadResult::Done: break;
+    }
+    TotalRows();
+    RedrawRows(true);
+    rowsChanged_ = true;
+    ReadFigures();
+    if (!grid_->IsCellVisible(TanpyouCol::kName, first)) grid_->SetTopRow(first);
+    grid_->update();
+}
+
+void CTanpyouNyuuryokuWnd::OnCsvOutput()
+{
+    EndMove();
+    CommitCellEdit(*grid_);
+    const std::string customer = SjisFieldText(customer_.name);
+    const std::string jisha = SjisFieldText(TheJishaJouhou().Rec(0).jishaMei);
+    RunCsvOutputDialog(this, Text(header_.kenmei), QString::fromStdString(FileName()), DialogPos(kCsvMenuEntry), nullptr,
+                       [&](const std::filesystem::path& folder) {
+                           return WriteTanpyouCsv(folder, header_, table_.Rows(), customer, jisha);
+                       });
 }

@@ -8,6 +8,7 @@
 
 #include <QPointer>
 #include <QWidget>
+#include <filesystem>
 #include <map>
 #include <string>
 #include <vector>
@@ -47,7 +48,7 @@ public:
         kCmdInsert = 32100, kCmdErase = 32102, kCmdDelete = 32103, kCmdRestore = 32104, kCmdMove = 32105,
         kCmdCopy = 32106, kCmdSort = 242, kCmdTotal = 32829, kCmdSubtotal = 32764, kCmdDiscount = 32715,
         kCmdComment = 32121, kCmdTax = 32786, kCmdRepaint = 32701, kCmdHelpGuide = 32933, kCmdHelpSheet = 57670,
-        kCmdEndInput = 32896, kCmdPrint = 32898,
+        kCmdEndInput = 32896, kCmdPrint = 32898, kCmdCsv = 31113,
     };
 
     explicit CTanpyouNyuuryokuWnd(QWidget* view);
@@ -97,6 +98,13 @@ public:
     void OnCompositePicked(const FukugouPick& pick);
     void TakeOverDocument(const TanpyouJouhouRec& other);
 
+    // CAD拾出: the drawing chooser, then (timers 10016, 10017) the CAD run and the pick-up.
+    void OnCadHiroidashi();
+    // The lists of the last CAD run through dialog 380 into the rows.
+    void OnCadPickup();
+    // CSV出力: dialog 234, then the document's CSV file in the chosen folder.
+    void OnCsvOutput();
+
     void ShowRow(int row);
     void RedrawRows(bool full);
     // Recomputes every row, marks the header changed and sends 20094.
@@ -144,6 +152,11 @@ private:
     void Notify(int code);
     QPoint DialogPos(int menuEntry) const;
     void LoadDocument(const TanpyouDaityouRec& row);
+    // The figures of the flagged material rows, from the symbol table.
+    void ReadFigures();
+    std::string FileName() const;
+    void RunCad();
+    CadShuukeiCounts ReadCadShuukei(std::vector<CadShuukeiRec>& items) const;
     void SaveDocument();
 
     TanpyouNotifier notifier_;
@@ -183,5 +196,6 @@ private:
     int moveSource_ = 0;
     bool editing_ = false;
     bool wideColumns_ = false;
+    std::filesystem::path drawing_;
     QRect pickerRect_;
 };

@@ -28,19 +28,6 @@ using namespace riff_fixture;
 
 std::string Sjis(const char* utf8) { return *Utf8ToCp932(utf8); }
 
-// A .TCF header of the sequence the CAD writes, with a title and the paper A2 横.
-std::string TcfHead(const std::string& title)
-{
-    std::string h = Le32(1) + Le16(0);
-    for (int i = 0; i < 7; ++i) h += TcfText(i == 3 ? title : "");
-    h += std::string(28, '\0');
-    for (int i = 0; i < 7; ++i) h += TcfText("");
-    const double scale = 1;
-    h += std::string(32, '\0') + std::string(reinterpret_cast<const char*>(&scale), 8) + Le16(0x0012) + TcfText("") +
-         std::string(4, '\0');
-    return h;
-}
-
 // 16 x 8 pixels, 4 bits, every pixel colour 1 (dark blue).
 std::string Preview()
 {

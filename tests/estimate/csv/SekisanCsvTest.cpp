@@ -15,6 +15,7 @@
 #include "platform/FileIo.h"
 #include "platform/LittleEndian.h"
 #include "support/KoujiFixture.h"
+#include "support/JapanClock.h"
 #include "support/TestEnv.h"
 
 using fixture::M;
@@ -57,11 +58,7 @@ protected:
     {
         DataFolderTest::SetUp();
         // 2026-03-31 20:00 UTC is already 1 April in Japan: the head must show the local date.
-        const char* tz = std::getenv("TZ");
-        oldTz_ = tz ? std::optional<std::string>(tz) : std::nullopt;
-        setenv("TZ", "JST-9", 1);
-        tzset();
-        Clock::Freeze(Clock::FromUtc(2026, 3, 31, 20, 0));
+        clock_.emplace(Clock::FromUtc(2026, 3, 31, 20, 0));
 
         header_ = fixture::Header(kFile, 0, "本社ビル\"新築\"", "電気設備工事", "M-1", "");
         header_.mitsumoriGoukei1 = M(1234567);
@@ -130,12 +127,7 @@ protected:
 
     void TearDown() override
     {
-        Clock::Unfreeze();
-        if (oldTz_)
-            setenv("TZ", oldTz_->c_str(), 1);
-        else
-            unsetenv("TZ");
-        tzset();
+        clock_.reset();
         DataFolderTest::TearDown();
     }
 
@@ -155,7 +147,7 @@ protected:
     KoujiJouhouRec header_;
     std::vector<KoujiKouseiRec> kousei_;
     std::vector<SoukatuGyouRec> soukatu_;
-    std::optional<std::string> oldTz_;
+    std::optional<JapanClock> clock_;
 };
 
 std::string Expected(int mode)

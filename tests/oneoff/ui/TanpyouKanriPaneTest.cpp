@@ -3,7 +3,11 @@
 // operations end to end with scripted dialogs and messages; grabs at several widths.
 #include <QCoreApplication>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QScrollBar>
+#include <QSignalSpy>
+#include <QSpinBox>
+#include <QTableView>
 #include <QTest>
 #include <QToolButton>
 #include <filesystem>
@@ -14,6 +18,8 @@
 #include "common/Folders.h"
 #include "common/KanriBangouFile.h"
 #include "common/ui/PaneButton.h"
+#include "common/ui/SpreadSheet.h"
+#include "ids/CommonDialogIds.h"
 #include "customers/TokuisakiDb.h"
 #include "customers/ui/TokuisakiListCtrl.h"
 #include "customers/ui/TokuisakiSentakuDlg.h"
@@ -23,6 +29,7 @@
 #include "oneoff/TanpyouKanri.h"
 #include "oneoff/ui/TanpyouKanriPane.h"
 #include "oneoff/ui/TanpyouKanriView.h"
+#include "oneoff/ui/TanpyouKensakuDlg.h"
 #include "oneoff/ui/TanpyouStandIns.h"
 #include "platform/Cp932.h"
 #include "platform/FileIo.h"
@@ -118,13 +125,13 @@ TEST_F(TanpyouKanriPaneTest, LedgersNewestFirstAndCardsOfTheYearAndSide)
     EXPECT_EQ(pane->Nendo(), 2024);  // from 単票年度.ini
     ASSERT_EQ(pane->LedgerCount(), 2);
     EXPECT_EQ(Val(pane->Ledgers()[0].key), b);
-    // Tooltips from the string table; the search is not there yet.
+    // Tooltips from the string table; the search button has none and always works.
     EXPECT_EQ(pane->Button(5011)->toolTip(), QStringLiteral("新しい単票台帳を作成"));
     EXPECT_EQ(pane->Button(1610)->toolTip(), QStringLiteral("請求に転記する見積案件をクリックしてから、このボタンをクリック"));
     EXPECT_EQ(pane->Spin()->toolTip(), QStringLiteral("積算年度を増減"));
     EXPECT_TRUE(pane->Button(245)->toolTip().isEmpty());
-    EXPECT_FALSE(pane->Button(245)->isEnabled());
-    // Nothing chosen: only 新規台帳 works.
+    EXPECT_TRUE(pane->Button(245)->isEnabled());
+    // Nothing chosen: only 新規台帳 (and the search) work.
     EXPECT_TRUE(pane->Button(5011)->isEnabled());
     for (int id : {5012, 5013, 5014, 5015, 5016, 5017, 1554}) EXPECT_FALSE(pane->Button(id)->isEnabled()) << id;
     EXPECT_FALSE(Enabled(*pane, 32912));
@@ -452,6 +459,104 @@ TEST_F(TanpyouKanriPaneTest, NewLedgerResetsTheLists)
     }
     EXPECT_EQ(Cp932ToUtf8(SjisFieldText(pane->CurrentLedger().name)), "改名");
     EXPECT_EQ(Cp932ToUtf8(SjisFieldText(LoadTanpyouLedgers(true)[0].name)), "改名");
+}
+
+TEST_F(TanpyouKanriPaneTest, SearchOpensTheFoundDocumentOnItsSideAndTheListsStay)
+{
+    const std::int64_t a = AddTanpyouLedger("本社");
+    const std::int64_t b = AddTanpyouLedger("支店");
+    const TanpyouDaityouRec d1 = AddDocument(a, "0000000000001", "照明", true, false);
+    const TanpyouDaityouRec d2 = AddDocument(a, "0000000000002", "動力", true, true);
+    TanpyouDaityouRec d3;
+    {
+        // In the other ledger and another fiscal year.
+        TanpyouJouhouRec h;
+        InitTanpyouJouhou(&h);
+        CopySjisField(h.fileName, "0000000000003");
+        CopySjisField(h.kenmei, Sjis("空調"));
+        h.nendo = 2021;
+        h.mitsumoriSakusei = {2021, 5, 1};
+        d3 = SlipRowOfHeader(h, b);
+        ASSERT_EQ(RegisterTanpyouSlip(&d3, &h), 1);
+    }
+    auto pane = MakePane();
+    Click(*pane, LedgerPoint(*pane, 1));
+    ASSERT_EQ(Val(pane->CurrentLedger().key), a);
+    ASSERT_EQ(Keys(*pane), (std::vector<std::int64_t>{d2.key, d1.key}));
+    std::vector<std::pair<std::int64_t, int>> opened;
+    pane->SetNotifier([&](const TanpyouNotify& n) {
+        if (n.code == kTanpyouNotifyOpen && n.row) opened.emplace_back(Val(n.row->key), n.value);
+        return std::int64_t{1};
+    });
+
+    CPaneButton* search = pane->Button(245);
+    ASSERT_TRUE(search->isEnabled());
+    ScriptedDialogs dialogs;
+    // Dialog 265: every year searched, the hit `kenmei` double-clicked.
+    auto find = [&](const char* kenmei) {
+        dialogs.Answer([kenmei](QDialog& d) {
+            auto& dlg = static_cast<CTanpyouKensakuDlg&>(d);
+            Child<QSpinBox>(&dlg, 1431)->setValue(0);
+            QTest::mouseClick(Child<QPushButton>(&dlg, 1505), Qt::LeftButton);
+            CSpreadSheet* g = dlg.Sheet();
+            for (int r = 1; r <= 10; ++r) {
+                if (g->GetCellValue(1, r) != QString::fromUtf8(kenmei)) continue;
+                QTableView* v = g->View();
+                QTest::mouseDClick(v->viewport(), Qt::LeftButton, {},
+                                   v->visualRect(v->model()->index(r - 1, 0)).center());
+                return;
+            }
+            ADD_FAILURE() << "no hit " << kenmei;
+            dlg.reject();
+        });
+    };
+    auto clickSearch = [&] {
+        QSignalSpy issued(search, &CPaneButton::commandIssued);
+        QTest::mouseClick(search, Qt::LeftButton, {}, search->rect().center());
+        EXPECT_TRUE(issued.count() == 1 || issued.wait(2000));
+        QCoreApplication::processEvents();
+    };
+
+    // Another ledger and year: opened, the pane stays on its ledger, year and cards.
+    find("空調");
+    clickSearch();
+    EXPECT_EQ(opened, (std::vector<std::pair<std::int64_t, int>>{{Val(d3.key), 0}}));
+    EXPECT_EQ(Val(pane->CurrentLedger().key), a);
+    EXPECT_EQ(pane->Nendo(), 2024);
+    EXPECT_EQ(Keys(*pane), (std::vector<std::int64_t>{d2.key, d1.key}));
+    EXPECT_EQ(pane->SelectedSlip(), -1);
+
+    // On both sides, the invoice chosen in dialog 212: opened there, the pane's side and
+    // selection unchanged.
+    find("動力");
+    dialogs.Answer([](QDialog& d) {
+        Press(d, CommonDialogIds::kCtlOpenSeikyuu);
+        Press(d, 1);
+    });
+    clickSearch();
+    ASSERT_EQ(opened.size(), 2u);
+    EXPECT_EQ(opened[1], (std::pair<std::int64_t, int>{Val(d2.key), 1}));
+    EXPECT_EQ(pane->Side(), 0);
+    EXPECT_EQ(pane->SelectedSlip(), -1);
+
+    // A card of the pane's own side becomes the selected one.
+    find("照明");
+    clickSearch();
+    ASSERT_EQ(opened.size(), 3u);
+    EXPECT_EQ(opened[2], (std::pair<std::int64_t, int>{Val(d1.key), 0}));
+    EXPECT_EQ(pane->SelectedSlip(), 1);
+    EXPECT_TRUE(pane->Button(5015)->isEnabled());
+
+    // Cancelled, a key the ledger no longer holds, a header that cannot be read: nothing opens.
+    dialogs.Answer(QDialog::Rejected);
+    clickSearch();
+    pane->OpenFoundSlip(12345, 0);
+    fs::remove(Folders::TanpatuMitsumori() / "0000000000003.TJH");
+    messages.Clear();
+    find("空調");
+    clickSearch();
+    EXPECT_EQ(opened.size(), 3u);
+    EXPECT_FALSE(messages.Messages().empty());
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include "support/PackedValue.h"
 #include <QApplication>
 #include <QComboBox>
+#include <QLabel>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QRadioButton>
@@ -15,7 +16,13 @@
 #include <gtest/gtest.h>
 #include <memory>
 
+#include "cad/CadKankyou.h"
+#include "cad/CadZairyouTaiouDb.h"
+#include "cad/ZumenRireki.h"
+#include "cad/ui/CadShuukeiDlg.h"
+#include "cad/ui/CadZumenDlg.h"
 #include "common/CurrencyText.h"
+#include "common/Folders.h"
 #include "common/DentakuCalc.h"
 #include "common/OptionSettei.h"
 #include "common/ui/DentakuDlg.h"
@@ -37,6 +44,8 @@
 #include "oneoff/ui/TanpyouToridashiDlg.h"
 #include "platform/Cp932.h"
 #include "platform/FileIo.h"
+#include "wizards/ui/CsvShuturyokuDlg.h"
+#include "support/RiffFixture.h"
 #include "support/ScriptedDialogs.h"
 #include "support/TanpyouFixture.h"
 #include "support/TestEnv.h"
@@ -121,6 +130,34 @@ template <class F>
 void WaitFor(F done)
 {
     for (int i = 0; i < 300 && !done(); ++i) QTest::qWait(10);
+}
+
+// One material of table `kind` under a fresh major and middle category; its key.
+// Prices and costs of rank `rank` only.
+std::int64_t AddMaterial(int kind, const char* name, const char* spec, int rank, std::int64_t price, std::int64_t cost)
+{
+    CZairyouDb db;
+    EXPECT_EQ(db.Open(kind, kind == 0 || kind == 3 ? 0 : 1), 1);
+    ZairyouDaibunruiRec major{};
+    CopySjisField(major.name, S("大"));
+    major.kubun = static_cast<std::int16_t>(kind == 0 || kind == 3 ? 0 : 1);
+    major.row = 1;
+    EXPECT_EQ(db.WriteMajor(major), 1);
+    ZairyouChuubunruiRec middle{};
+    middle.parentKey = major.key;
+    CopySjisField(middle.name, S("中"));
+    middle.row = 1;
+    EXPECT_EQ(db.WriteMiddle(middle), 1);
+    ZairyouShousaiRec m{};
+    m.parentKey = middle.key;
+    CopySjisField(m.name, S(name));
+    CopySjisField(m.spec, S(spec));
+    CopySjisField(m.unit, S("m"));
+    m.prices[rank] = price;
+    m.costs[rank] = cost;
+    m.row = 1;
+    EXPECT_EQ(db.WriteDetail(m), 1);
+    return m.key;
 }
 
 fs::path Grabs()
@@ -299,25 +336,7 @@ TEST_F(TanpyouNyuuryokuTest, TypingMakesCommentAndFreeMaterialRowsAndRefusesAQua
 
 TEST_F(TanpyouNyuuryokuTest, APickFromTheListsLandsAfterTheLastMaterialRow)
 {
-    {
-        CZairyouDb db;
-        ASSERT_EQ(db.Open(0, 0), 1);
-        ZairyouDaibunruiRec major{};
-        CopySjisField(major.name, S("電線"));
-        major.row = 1;
-        ASSERT_EQ(db.WriteMajor(major), 1);
-        ZairyouChuubunruiRec middle{};
-        middle.parentKey = major.key;
-        CopySjisField(middle.name, S("ＩＶ電線"));
-        middle.row = 1;
-        ASSERT_EQ(db.WriteMiddle(middle), 1);
-        ZairyouShousaiRec m{};
-        m.parentKey = middle.key;
-        CopySjisField(m.name, S("ＩＶ"));
-        m.prices[0] = 120 * Y;
-        m.row = 1;
-        ASSERT_EQ(db.WriteDetail(m), 1);
-    }
+    AddMaterial(0, "ＩＶ", "", 0, 120 * Y, 0);
     TanpyouMeisaiRec total = Rec(kTanpyouTotal, "計");
     total.part[TanpyouPart::kTotalType] = kTanpyouKei;
     Seed({Material("VVF", 77, Y, Y), Rec(kTanpyouComment, "注"), total});
@@ -630,4 +649,222 @@ TEST_F(TanpyouNyuuryokuTest, CompositeDetailEditsTheCopyAndCancelLeavesTheRow)
     // A composite row without a copy opens nothing (no scripted answer is left for it).
     ClickCell(Grid(), TanpyouCol::kSalePrice, 2, true);
     QApplication::processEvents();
+}
+
+// ---------------------------------------------------------------------------------------------
+// CAD拾出 with the stand-in CAD, and CSV出力 through dialog 234.
+
+namespace {
+
+class TanpyouCadTest : public TanpyouNyuuryokuTest {
+protected:
+    void SetUp() override
+    {
+        TanpyouNyuuryokuTest::SetUp();
+        TheCadKankyou().Reset();
+        cadFolder = dataFolder() / "CAD";
+        for (const char* sub : {"DENKID", "KIKAID", "SETTEI"}) fs::create_directories(cadFolder / sub);
+        fs::create_symlink(fs::read_symlink("/proc/self/exe").parent_path() / "cad" / "main", cadFolder / "main");
+        ASSERT_TRUE(TheCadKankyou().SetCadDir(cadFolder.string()));
+
+        // A drawing the chooser lists for the document.
+        drawing = Folders::Zumen() / "plan.tcf";
+        fs::create_directories(drawing.parent_path());
+        using namespace riff_fixture;
+        ASSERT_TRUE(WriteFileAtomic(drawing, Riff("ZVC ", Chunk("head", TcfHead(S("1階平面図"))))));
+        ZumenRirekiRec entry;
+        std::memset(&entry, 0, sizeof entry);
+        CopySjisField(entry.fileName, "plan.tcf");
+        CopySjisField(entry.folder, S(drawing.parent_path().string().c_str()));
+        ASSERT_TRUE(SaveZumenRireki(ZumenRirekiPath(true, 0, kDoc), {entry}));
+    }
+    void TearDown() override
+    {
+        TanpyouNyuuryokuTest::TearDown();
+        TheCadKankyou().Reset();
+    }
+    // The lists the stand-in CAD leaves (its fixture is UTF-8; it writes CP932).
+    void CadLists(const std::string& lists) { ASSERT_TRUE(WriteFileAtomic(cadFolder / "cadlists.txt", lists)); }
+    void Map(const char* code, const char* name, const char* spec, std::int64_t key, int table, int order)
+    {
+        CCadZairyouTaiouDb db;
+        ASSERT_EQ(db.Open(), 1);
+        if (mapped == 0) {
+            CadGroupRec group;
+            group.code = 1;
+            ASSERT_EQ(db.WriteGroup(group, 1), 1);
+            CadSubGroupRec sub;
+            sub.code = 10001;
+            sub.parentCode = 1;
+            ASSERT_EQ(db.WriteSubGroup(sub, 1), 1);
+        }
+        CadZairyouTaiouRec r;
+        r.subGroupCode = 10001;
+        CopySjisField(r.code, code);
+        CopySjisField(r.name, S(name));
+        CopySjisField(r.spec, S(spec));
+        r.cadKey = ++mapped;
+        r.bugakeKey = key;
+        r.bugakeTable = table;
+        r.bugakeOrder = order;
+        ASSERT_EQ(db.WriteTaiou(r), 1);
+    }
+    // Dialog 376: the listed drawing clicked, then 図面編集.
+    static void AnswerChooser(ScriptedDialogs& dialogs)
+    {
+        dialogs.Answer([](QDialog& d) {
+            auto& z = static_cast<CCadZumenDlg&>(d);
+            QWidget* vp = z.List()->View()->viewport();
+            QTest::mouseClick(vp, Qt::LeftButton, {}, vp->mapFromGlobal(z.List()->CellScreenRect(1, 1).center()));
+            Press(d, 1);
+        });
+    }
+    // CAD拾出 clicked: the chooser takes the listed drawing, the CAD runs, and `answer` gets
+    // dialog 380; returns once that dialog was answered and the pick-up ended.
+    void PickUp(const std::function<void(CCadShuukeiDlg&)>& answer)
+    {
+        ScriptedDialogs dialogs;
+        AnswerChooser(dialogs);
+        bool answered = false;
+        dialogs.Answer([&](QDialog& d) {
+            answer(static_cast<CCadShuukeiDlg&>(d));
+            answered = true;
+        });
+        ClickButton(Sheet().PaneButton(W::kBtnCad));
+        for (int i = 0; i < 3000 && !answered; ++i) QTest::qWait(10);
+        ASSERT_TRUE(answered);
+        QApplication::processEvents();
+    }
+
+    fs::path cadFolder;
+    fs::path drawing;
+    int mapped = 0;
+};
+
+}  // namespace
+
+TEST_F(TanpyouCadTest, PickUpReplacesEarlierCadRowsAndPricesMappedItemsByTheHeadersRanks)
+{
+    const std::int64_t vvf = AddMaterial(0, "ＶＶＦ", "2.0-2C", 1, 150 * Y, 90 * Y);
+    const std::int64_t iv = AddMaterial(1, "ＩＶ", "5.5", 1, 40 * Y, 25 * Y);
+    Map("E1", "ケーブル", "VVF2.0", vvf, 0, 11);
+    Map("E2", "電線", "IV", iv, 1, 12);
+    Map("E3", "器具", "X", 999999, 0, 13);  // its material is gone
+    CadLists("[DENKID/hiroisyuukei.CSV]\n"
+             "E1,ケーブル,VVF2.0,12.5,m\n"
+             "E2,\"電線\",\"IV\",3,m\n"
+             "[KIKAID/SYUUKEI1.CSV]\n"
+             "E3,器具,X,2,台\n"
+             "E4,盤   ,,1,\"面 \"\n");
+    TanpyouMeisaiRec earlier = Material("前回", 0, Y, 0);
+    earlier.cadFlag = 1;
+    TanpyouMeisaiRec total = Rec(kTanpyouTotal, "計");
+    total.part[TanpyouPart::kTotalType] = kTanpyouKei;
+    Seed({earlier, Material("手入力", 0, Y, 100 * Y), total});
+    {
+        TanpyouJouhouRec h;
+        ASSERT_EQ(CTanpyouFile::ReadJouhou(&h, kDoc, 0, 0), 1);
+        h.tankaRank = 1;
+        h.genkaRank = 1;
+        ASSERT_EQ(CTanpyouFile::WriteJouhou(&h), 1);
+    }
+    Open();
+    ASSERT_NE(Sheet().PaneButton(W::kBtnCad), nullptr);
+    ASSERT_TRUE(Sheet().PaneButton(W::kBtnCad)->isEnabled());
+
+    PickUp([&](CCadShuukeiDlg& d) {
+        // The items with the names of their materials; the one whose material is gone shows none.
+        EXPECT_EQ(d.Grid()->GetCellValue(2, 1), QStringLiteral("ケーブル"));
+        EXPECT_EQ(d.Grid()->GetCellValue(6, 1), QStringLiteral("ＶＶＦ"));
+        EXPECT_EQ(d.Grid()->GetCellValue(6, 2), QStringLiteral("ＩＶ"));
+        EXPECT_EQ(d.Grid()->GetCellValue(6, 3), QString());
+        EXPECT_EQ(d.Grid()->GetCellValue(5, 4), QStringLiteral("面"));
+        QApplication::processEvents();
+        fs::create_directories(Grabs());
+        d.grab().save(QString::fromStdString((Grabs() / "tanpyou_cad_380.png").string()));
+        Child<QRadioButton>(&d, CCadShuukeiDlg::kReplace)->click();
+        Press(d, 1);
+    });
+
+    const CTanpyouMeisaiTable& t = Sheet().Table();
+    // The earlier CAD row is gone; the new rows follow the last material row, the total below.
+    EXPECT_EQ(SjisFieldText(t.Row(1).name), S("手入力"));
+    const struct {
+        int row;
+        const char* name;
+        std::int64_t qty, price, key;
+    } expected[] = {
+        {2, "ＶＶＦ", 125 * Y / 10, 150 * Y, vvf},
+        {3, "ＩＶ", 3 * Y, 40 * Y, iv},
+        {4, "器具", 2 * Y, 0, 0},
+        {5, "盤", Y, 0, 0},
+    };
+    for (const auto& e : expected) {
+        SCOPED_TRACE(e.row);
+        const TanpyouMeisaiRec& r = t.Row(e.row);
+        EXPECT_EQ(SjisFieldText(r.name), S(e.name));
+        EXPECT_EQ(Val(r.kind), kTanpyouMaterial);
+        EXPECT_EQ(Val(r.cadFlag), 1);
+        EXPECT_EQ(Val(r.suuryou), e.qty);
+        EXPECT_EQ(Val(r.uriTanka), e.price);
+        EXPECT_EQ(PartInt64(r, TanpyouPart::kMaterialKey), e.key);
+        EXPECT_EQ(Val(r.uriKingaku), e.qty / Y * e.price + (e.qty % Y) * e.price / Y);
+        EXPECT_EQ(Fore(Grid(), 2, e.row), 0x0000A0u);  // the CAD colour
+    }
+    EXPECT_EQ(SjisFieldText(t.Row(5).unit), S("面"));
+    EXPECT_EQ(Val(t.Row(6).kind), kTanpyouTotal);
+    EXPECT_EQ(Val(t.Row(6).uriKingaku), 100 * Y + 1875 * Y + 120 * Y);
+    EXPECT_EQ(Fore(Grid(), 2, 1), 0x000000u);
+    EXPECT_TRUE(Sheet().RowsChanged());
+    EXPECT_EQ(Bar().Sale(), 2095 * Y);
+    QApplication::processEvents();
+    view->grab().save(QString::fromStdString((Grabs() / "tanpyou_cad_rows.png").string()));
+
+    // The stand-in ran on the chosen drawing.
+    EXPECT_NE(ReadWholeFile(cadFolder / "standin.log").value_or("").find("arg1=" + drawing.string()),
+              std::string::npos);
+
+    // Too few empty rows at the end for the four items: the rows stay as they were.
+    for (int r = 7; r <= kTanpyouRows - 3; ++r) Sheet().Table().MutableRow(r) = Rec(kTanpyouComment, "z");
+    const std::vector<TanpyouMeisaiRec> before = t.Rows();
+    messages.Clear();
+    PickUp([](CCadShuukeiDlg& d) { Press(d, 1); });
+    ASSERT_EQ(messages.Messages().size(), 1u);
+    EXPECT_EQ(messages.Messages()[0].text, "集計レコード数分の空白を挿入できません。");
+    EXPECT_EQ(messages.Messages()[0].caption, "CAD集計");
+    EXPECT_EQ(std::memcmp(t.Rows().data(), before.data(), before.size() * sizeof(TanpyouMeisaiRec)), 0);
+}
+
+TEST_F(TanpyouCadTest, NoItemsFromTheCadIsSaidAndCsvOutputWritesIntoTheChosenFolder)
+{
+    CadLists("");
+    TanpyouMeisaiRec m = Material("電線", 0, 2 * Y, 100 * Y);
+    m.uriKingaku = 200 * Y;
+    Seed({m, Rec(kTanpyouComment, "注\"釈\"")});
+    Open();
+    ScriptedDialogs dialogs;
+    AnswerChooser(dialogs);
+    ClickButton(Sheet().PaneButton(W::kBtnCad));
+    for (int i = 0; i < 3000 && messages.Messages().empty(); ++i) QTest::qWait(10);
+    ASSERT_EQ(messages.Messages().size(), 1u);
+    EXPECT_EQ(messages.Messages()[0].text, "ＣＡＤで集計された材料はありません。");
+    EXPECT_EQ(Val(Sheet().Table().Row(1).cadFlag), 0);
+
+    const fs::path out = dataFolder() / "csv";
+    fs::create_directories(out);
+    QString shownName;
+    dialogs.Answer([&](QDialog& d) {
+        auto& dlg = static_cast<CCsvShuturyokuDlg&>(d);
+        shownName = Child<QLabel>(&dlg, CCsvShuturyokuDlg::kFileName)->text();
+        dlg.ShowFolder(QString::fromStdString(out.string()));
+        Press(d, 1);
+    });
+    EXPECT_TRUE(Enabled(W::kCmdCsv));
+    view->OnCommand(W::kCmdCsv);
+    EXPECT_NE(shownName.indexOf(QStringLiteral("0A1B2C3D4E5F6")), -1);
+    const std::string bytes = ReadWholeFile(out / "0A1B2C3D4E5F6.CSV").value_or("");
+    EXPECT_NE(bytes.find(S("\"電線\",\"\",2,\"本\",100,200,\"\"\r\n\"注\"\"釈\"\"\",\"\",,,,,\"\"\r\n")),
+              std::string::npos)
+        << Cp932ToUtf8(bytes);
+    EXPECT_EQ(bytes.find(S("\"電灯工事\",\"合計")), 0u);
 }

@@ -28,9 +28,17 @@ bool RunCsvOutputDialog(QWidget* parent, const KoujiJouhouRec& header, const QPo
                         const std::function<void()>& beforeWrite,
                         const std::function<bool(const std::filesystem::path& folder)>& write)
 {
+    return RunCsvOutputDialog(parent, SjisToQString(SjisFieldText(header.koujiMei1)),
+                              SjisToQString(SjisFieldText(header.fileName)), at, beforeWrite, write);
+}
+
+bool RunCsvOutputDialog(QWidget* parent, const QString& jobName, const QString& fileName, const QPoint& at,
+                        const std::function<void()>& beforeWrite,
+                        const std::function<bool(const std::filesystem::path& folder)>& write)
+{
     CCsvShuturyokuDlg dlg(parent);
-    dlg.SetJobName(SjisToQString(SjisFieldText(header.koujiMei1)));
-    dlg.SetFileName(SjisToQString(SjisFieldText(header.fileName)));
+    dlg.SetJobName(jobName);
+    dlg.SetFileName(fileName);
     dlg.SetPosition(at);
     if (dlg.DoModal() != QDialog::Accepted) return false;
     if (beforeWrite) beforeWrite();

@@ -7,6 +7,7 @@
 #include "estimate/csv/SekisanCsv.h"
 
 class QPoint;
+class QString;
 class QWidget;
 struct TokuisakiRec;
 
@@ -25,5 +26,9 @@ bool OnCsvOutput(QWidget* parent, const KoujiJouhouRec& header, const QPoint& at
 // The same dialog for any CSV output: on OK `beforeWrite`, then `write` with the chosen folder
 // under a wait cursor; its answer is the result.
 bool RunCsvOutputDialog(QWidget* parent, const KoujiJouhouRec& header, const QPoint& at,
+                        const std::function<void()>& beforeWrite,
+                        const std::function<bool(const std::filesystem::path& folder)>& write);
+// The same with the job name and file name shown given as they are.
+bool RunCsvOutputDialog(QWidget* parent, const QString& jobName, const QString& fileName, const QPoint& at,
                         const std::function<void()>& beforeWrite,
                         const std::function<bool(const std::filesystem::path& folder)>& write);

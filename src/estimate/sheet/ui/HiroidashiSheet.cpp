@@ -886,11 +886,6 @@ void CHiroidashiSheet::OnRegister()
 // ---------------------------------------------------------------------------------------------
 // CAD take-off (6406)
 
-struct CHiroidashiSheet::CadSlot {
-    ZairyouShousaiRec material{};  // key 0: the item stays a typed row
-    ZairyouChuubunruiRec middle{};
-};
-
 CadHiroiJob CHiroidashiSheet::CadJob() const
 {
     return {table_.FileName(), table_.FolderKind(), header_ ? SjisFieldText(header_->koujiMei1) : std::string()};
@@ -899,13 +894,11 @@ CadHiroiJob CHiroidashiSheet::CadJob() const
 bool CHiroidashiSheet::ReadCadMasters(const std::vector<CadShuukeiRec>& items, std::vector<CadMaterialName>& names)
 {
     names.assign(items.size(), CadMaterialName{});
-    cadSlots_.assign(items.size(), CadSlot{});
-    ReadCadBugakeMaterials(items, [&](std::size_t i, const ZairyouShousaiRec& material, CZairyouDb& db) {
-        CadSlot& slot = cadSlots_[i];
-        slot.material = material;
-        if (!db.ReadMiddle(slot.middle, material.parentKey)) slot.middle = ZairyouChuubunruiRec{};
-        names[i] = {SjisFieldText(material.name), SjisFieldText(material.spec)};
-    });
+    cadSlots_ = ReadCadZairyou(items);
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        const ZairyouShousaiRec& material = cadSlots_[i].material;
+        if (material.key != 0) names[i] = {SjisFieldText(material.name), SjisFieldText(material.spec)};
+    }
     return true;
 }
 
@@ -920,7 +913,7 @@ int CHiroidashiSheet::PlaceCadItems(const std::vector<CadShuukeiRec>& items)
 {
     return table_.FillEmptyRows(static_cast<int>(items.size()), [&](int i, int row) {
         const CadShuukeiRec& item = items[static_cast<std::size_t>(i)];
-        const CadSlot* slot = static_cast<std::size_t>(i) < cadSlots_.size() ? &cadSlots_[static_cast<std::size_t>(i)] : nullptr;
+        const CadZairyouEntry* slot = static_cast<std::size_t>(i) < cadSlots_.size() ? &cadSlots_[static_cast<std::size_t>(i)] : nullptr;
         if (slot && slot->material.key != 0) {
             table_.SetRowFromMaterial(row, slot->material, slot->middle, item.tableKind, item.tablePosition);
         } else {

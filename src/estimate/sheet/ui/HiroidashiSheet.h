@@ -159,8 +159,7 @@ private:
     const KoujiJouhouRec* header_ = nullptr;
     CCadHiroidashi* cad_ = nullptr;
     // The material and its middle category of each CAD item, while a take-off places them.
-    struct CadSlot;
-    std::vector<CadSlot> cadSlots_;
+    std::vector<CadZairyouEntry> cadSlots_;  // material key 0: the item stays a typed row
     CSpreadSheet* grid_ = nullptr;
     QComboBox* tableCombo_ = nullptr;
     QComboBox* kubunCombo_ = nullptr;
