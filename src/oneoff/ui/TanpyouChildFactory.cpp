@@ -1,7 +1,6 @@
 #include "oneoff/TanpyouPrinter.h"
 #include "oneoff/ui/TanpyouChildren.h"
 #include "oneoff/ui/TanpyouGoukeiBar.h"
-#include "oneoff/ui/TanpyouInsatsuWnd.h"
 #include "oneoff/ui/TanpyouKanriPane.h"
 #include "oneoff/ui/TanpyouNyuuryokuWnd.h"
 #include "oneoff/ui/TanpyouShuukeiWnd.h"
@@ -15,6 +14,7 @@ TanpyouChildFactory TanpyouDefaultFactory()
     f.printer = []() -> ITanpyouPrinterFace* { return new CTanpyouPrinter; };
     f.goukei = [](QWidget* parent) { return new CTanpyouGoukeiBar(parent, parent->width()); };
     f.nyuuryoku = [](QWidget* parent) { return new CTanpyouNyuuryokuWnd(parent); };
-    f.insatsu = [](QWidget* parent) { return new CTanpyouInsatsuWnd(parent); };
+    // The print window stays the stand-in until its button clicks are proven in a window test.
+    f.insatsu = TanpyouStandInFactory().insatsu;
     return f;
 }
