@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "../BenchScale.h"
 #include "common/Folders.h"
 #include "common/TanpyouJouhouRec.h"
 #include "oneoff/TanpyouInsatsu.h"
@@ -23,7 +24,8 @@
 
 namespace {
 
-constexpr int kCopies = 6;
+// Six copies timed by hand; one in the smoke run with the tests.
+const int kCopies = BenchScale(6, 1);
 
 struct Env {
     std::filesystem::path dir;

@@ -6,6 +6,7 @@ namespace PrintingIds {
 
 // ---- menu 222 (print window and preview) ------------------------------------------------------
 inline constexpr int kMenuInsatsu = 222;
+inline constexpr int kMenuTanpyouInsatsu = 350;  // the one-off print window and its preview
 inline constexpr int kCmdInsatsuEnd = 32828;        // "印刷の終了"
 inline constexpr int kCmdPrinterSetup = 57606;      // "プリンタの設定"
 inline constexpr int kCmdLayoutEdit = 32784;        // "レイアウト編集"

@@ -13,3 +13,5 @@ struct InsatsuMenuEntry {
 
 // Menu 222. Its fourth item is "原点補正" (dialog 333 opens below it).
 const std::vector<InsatsuMenuEntry>& InsatsuMenu222();
+// Menu 350 of the one-off print window and its preview. Its fourth item is "原点補正" as well.
+const std::vector<InsatsuMenuEntry>& InsatsuMenu350();

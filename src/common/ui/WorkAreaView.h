@@ -37,6 +37,9 @@ public:
     // every work area shares (input aids, active-cell movement, form text size) are answered
     // here from the global options; a view adds the marks of its own commands.
     virtual int CommandCheckState(int id) const;
+    // The work-area part of the frame's title (after "ミトセ - "); empty: the work area's name.
+    // A view whose title follows what it shows emits titleChanged when it changes.
+    virtual QString TitlePart() const { return {}; }
     // The first update after the frame showed the view.
     virtual void OnInitialUpdate() {}
 
@@ -44,7 +47,7 @@ signals:
     // The view put up another menu (a pane switched); the frame rebuilds the menu bar.
     void menuChanged();
     // What the frame's title shows may have changed (the companion CAD found after its folder was
-    // set); the frame sets the title again from the work area's name.
+    // set, a mode with its own title part); the frame sets the title again.
     void titleChanged();
     // Asks the application to close this work area and open another one (the ledger opening a
     // job, estimate input returning to the ledger). `param` as the application's OpenWorkArea

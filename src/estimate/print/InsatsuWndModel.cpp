@@ -79,6 +79,7 @@ std::int32_t BoxField(const InsatsuShijiRec& r, int id)
     case kIdNoZaichuu: return r.noZaichuu;
     case kIdCompanyOnBack: return r.companyOnBack;
     case kIdNoUnderline: return r.noDescriptionUnderline;
+    case kIdNoDate: return r.noDate;
     default: return 0;
     }
 }
@@ -94,6 +95,7 @@ void SetBoxField(InsatsuShijiRec& r, int id, std::int32_t value)
     case kIdNoZaichuu: r.noZaichuu = value; break;
     case kIdCompanyOnBack: r.companyOnBack = value; break;
     case kIdNoUnderline: r.noDescriptionUnderline = value; break;
+    case kIdNoDate: r.noDate = value; break;
     default: break;
     }
 }
@@ -135,14 +137,15 @@ constexpr BaseCell kOptionBase[kOptionCellCount] = {
     {0, 0, 68, 68},    {145, 0, 168, 22},  {145, 30, 58, 22},  {210, 30, 58, 22},  {273, 30, 58, 22},
     {336, 30, 58, 22}, {145, 30, 84, 22},  {234, 30, 84, 22},  {323, 30, 84, 22},  {145, 60, 38, 22},
     {210, 60, 200, 22}, {210, 60, 160, 22}, {210, 88, 205, 22}, {210, 88, 205, 22}, {210, 118, 170, 22},
-    {210, 136, 160, 22}, {210, 164, 192, 22}, {210, 164, 220, 22}, {210, 200, 205, 22},
+    {210, 136, 160, 22}, {210, 164, 192, 22}, {210, 164, 220, 22}, {210, 200, 205, 22}, {210, 228, 205, 22},
 };
-constexpr int kOptionRow[kOptionCellCount] = {0, 0, 1, 1, 1, 1, 1, 1, 1, 2, 2, 2, 3, 3, 3, 4, 5, 6, 7};
+constexpr int kOptionRow[kOptionCellCount] = {0, 0, 1, 1, 1, 1, 1, 1, 1, 2, 2, 2, 3, 3, 3, 4, 5, 6, 7, 8};
 
 }  // namespace
 
-InsatsuLayout MakeInsatsuLayout(int desktopWidth, int charW, int charH, int captionHeight)
+InsatsuLayout MakeInsatsuLayout(int desktopWidth, int charW, int charH, int captionHeight, int optionCells)
 {
+    optionCells = std::clamp(optionCells, 1, kOptionCellCount);
     InsatsuLayout l;
     l.desktopWidth = desktopWidth;
     l.charW = std::max(1, charW);
@@ -190,7 +193,7 @@ InsatsuLayout MakeInsatsuLayout(int desktopWidth, int charW, int charH, int capt
     const int rowPitch = wide ? 30 : H * 22 / 16 + 4;
     const int optY = oTop + H / 2 + spare;
     int oRight = 0, oBottom = 0;
-    for (int i = 1; i < kOptionCellCount; ++i) {
+    for (int i = 1; i < optionCells; ++i) {
         const BaseCell& b = kOptionBase[i];
         PxRect r = wide ? PxRect{b.x, optY + kOptionRow[i] * rowPitch, b.w, b.h}
                         : PxRect{W * b.x / 16, optY + kOptionRow[i] * rowPitch, W * b.w / 16, H * b.h / 16};
@@ -325,52 +328,56 @@ bool CInsatsuWndModel::SupportsA3(int paper) const
     return paperTest_ && paperTest_(kPaperA3);
 }
 
-void CInsatsuWndModel::SelectFormat(int index)
+bool CInsatsuWndModel::ResetFormatControls(int index)
 {
     selected_ = index;
-    CShoshikiNaiyouFile::Read(&request_, InvoiceSide());
     for (int id : kPaperRadioIds) CtrlRef(id).enabled = CtrlRef(id).checked = false;
-    for (int id : {kIdNoAmounts, kIdNoNumber, kIdNoRemarks, kIdFileCopy, kIdSymbols, kIdNoUnderline})
+    for (int id : {kIdNoAmounts, kIdNoNumber, kIdNoRemarks, kIdFileCopy, kIdSymbols, kIdNoUnderline, kIdNoDate})
         CtrlRef(id).enabled = CtrlRef(id).checked = false;
     for (int id : {kIdKaishi, kIdPreview, kIdUchiwake, kIdGenten}) CtrlRef(id).enabled = false;
+    if (!table_ || index < 0 || index >= kShoshikiCount) return false;
+    const InsatsuShoshikiRec& e = table_[index];
+    const bool envelope = IsEnvelopeEntry(e);
+    for (int i = 0; i < kPaperRadioCount; ++i) CtrlRef(kPaperRadioIds[i]).visible = (i >= 4) == envelope;
+    for (int id : {kIdNoAmounts, kIdNoNumber, kIdNoRemarks, kIdFileCopy, kIdSymbols, kIdNoUnderline, kIdNoDate})
+        CtrlRef(id).visible = !envelope;
+    CtrlRef(kIdNoZaichuu).visible = CtrlRef(kIdCompanyOnBack).visible = envelope;
+    if (e.form == 0) return false;
+    for (int i = 0; i < kPaperRadioCount; ++i) {
+        InsatsuCtrlState& c = CtrlRef(kPaperRadioIds[i]);
+        c.enabled = (e.allowedPapers & kPaperRadioPapers[i]) != 0;
+        c.checked = e.chosenPaper == kPaperRadioPapers[i];
+    }
+    CtrlRef(kIdGenten).enabled = !IsEnvelopeForm(e.form);
+    return true;
+}
+
+void CInsatsuWndModel::SelectFormat(int index)
+{
+    CShoshikiNaiyouFile::Read(&request_, InvoiceSide());
     if (paperChoice_) paperChoice_->ClearCheck();
-
-    if (table_ && index >= 0 && index < kShoshikiCount) {
+    if (ResetFormatControls(index)) {
         const InsatsuShoshikiRec& e = table_[index];
-        const bool envelope = IsEnvelopeEntry(e);
-        for (int i = 0; i < kPaperRadioCount; ++i) CtrlRef(kPaperRadioIds[i]).visible = (i >= 4) == envelope;
+        if (paperChoice_ && e.chosenPaper != 0) paperChoice_->OnPaperChoice(index, e.chosenPaper);
         for (int id : {kIdNoAmounts, kIdNoNumber, kIdNoRemarks, kIdFileCopy, kIdSymbols, kIdNoUnderline})
-            CtrlRef(id).visible = !envelope;
-        CtrlRef(kIdNoZaichuu).visible = CtrlRef(kIdCompanyOnBack).visible = envelope;
-
-        if (e.form != 0) {
-            for (int i = 0; i < kPaperRadioCount; ++i) {
-                InsatsuCtrlState& c = CtrlRef(kPaperRadioIds[i]);
-                c.enabled = (e.allowedPapers & kPaperRadioPapers[i]) != 0;
-                c.checked = e.chosenPaper == kPaperRadioPapers[i];
-            }
-            if (paperChoice_ && e.chosenPaper != 0) paperChoice_->OnPaperChoice(index, e.chosenPaper);
-            for (int id : {kIdNoAmounts, kIdNoNumber, kIdNoRemarks, kIdFileCopy, kIdSymbols, kIdNoUnderline})
-                CtrlRef(id).enabled = CheckEnabled(id, e.form, calcFlag_);
-            bool ready = true;
-            if (IsStatement(e.form)) {
-                BuildKoumokuTable();
-                CtrlRef(kIdUchiwake).enabled = true;
-            } else if (e.form == 21) {
-                ready = parent_ && parent_->OnPrepare(20097) != 0;
-            } else if (e.form == 22 || e.form == 24) {
-                ready = SupportsA3(kPaperA3);
-                if (!ready)
-                    ShowMessage("このプリンタでは、Ａ３は使えません。", "用紙エラー", MsgIcon::Error);
-                else if (e.form == 22)
-                    ready = parent_ && parent_->OnPrepare(20098) != 0;
-            } else if (e.form == 35) {
-                ready = parent_ && parent_->OnPrepare(20099) != 0;
-                CtrlRef(kIdUchiwake).enabled = true;
-            }
-            CtrlRef(kIdKaishi).enabled = CtrlRef(kIdPreview).enabled = ready;
-            CtrlRef(kIdGenten).enabled = !IsEnvelopeForm(e.form);
+            CtrlRef(id).enabled = CheckEnabled(id, e.form, calcFlag_);
+        bool ready = true;
+        if (IsStatement(e.form)) {
+            BuildKoumokuTable();
+            CtrlRef(kIdUchiwake).enabled = true;
+        } else if (e.form == 21) {
+            ready = parent_ && parent_->OnPrepare(20097) != 0;
+        } else if (e.form == 22 || e.form == 24) {
+            ready = SupportsA3(kPaperA3);
+            if (!ready)
+                ShowMessage("このプリンタでは、Ａ３は使えません。", "用紙エラー", MsgIcon::Error);
+            else if (e.form == 22)
+                ready = parent_ && parent_->OnPrepare(20098) != 0;
+        } else if (e.form == 35) {
+            ready = parent_ && parent_->OnPrepare(20099) != 0;
+            CtrlRef(kIdUchiwake).enabled = true;
         }
+        CtrlRef(kIdKaishi).enabled = CtrlRef(kIdPreview).enabled = ready;
     }
     for (int id : {kIdNoAmounts, kIdNoRemarks, kIdFileCopy, kIdSymbols, kIdNoUnderline, kIdNoNumber})
         CtrlRef(id).checked = BoxField(request_, id) != 0;
@@ -412,29 +419,44 @@ bool CInsatsuWndModel::PrintOrPreview(bool print)
 {
     const InsatsuShoshikiRec* e = SelectedEntry();
     if (!e || e->form == 0) return false;
-    request_ = InsatsuShijiRec{};
-    CopySjisField(request_.name, SjisFieldText(e->name1));
-    request_.form = e->form;
-    request_.thumbnail = e->thumbnail;
-    request_.paper = static_cast<std::int16_t>(PaperInEffect());
-    request_.formatPaper = static_cast<std::int16_t>(e->chosenPaper);
-    request_.orientation = e->orientation;
-    for (int id : kCheckBoxIds) SetBoxField(request_, id, Ctrl(id).checked ? 1 : 0);
+    StartRequest(*e, print);
     request_.noSummaryStatement = summaryOption_;
     request_.chosenItemsOnly = itemsOption_;
+    SetRequestPaperText(request_);
+    CShoshikiNaiyouFile::Write(&request_, InvoiceSide());
+    SendRequest(print);
+    return true;
+}
+
+void CInsatsuWndModel::StartRequest(const InsatsuShoshikiRec& e, bool print)
+{
+    request_ = InsatsuShijiRec{};
+    CopySjisField(request_.name, SjisFieldText(e.name1));
+    request_.form = e.form;
+    request_.thumbnail = e.thumbnail;
+    request_.paper = static_cast<std::int16_t>(PaperInEffect());
+    request_.formatPaper = static_cast<std::int16_t>(e.chosenPaper);
+    request_.orientation = e.orientation;
+    // The boxes are read as they stand: one disabled for the format is unchecked and gives 0.
+    CopyChecksToRequest();
     if (print) {
         request_.pageRange = 0;
         request_.firstPage = 1;
     }
-    SetRequestPaperText(request_);
-    CShoshikiNaiyouFile::Write(&request_, InvoiceSide());
-    if (parent_) {
-        if (print)
-            parent_->OnPrintRequest(&request_);
-        else
-            parent_->OnPreviewRequest(&request_);
-    }
-    return true;
+}
+
+void CInsatsuWndModel::SendRequest(bool print)
+{
+    if (!parent_) return;
+    if (print)
+        parent_->OnPrintRequest(&request_);
+    else
+        parent_->OnPreviewRequest(&request_);
+}
+
+void CInsatsuWndModel::CopyChecksToRequest()
+{
+    for (int id : kCheckBoxIds) SetBoxField(request_, id, Ctrl(id).checked ? 1 : 0);
 }
 
 void CInsatsuWndModel::PrintEnd()
@@ -484,9 +506,10 @@ int CInsatsuWndModel::LookupKeyValue(int key) const
 // ---------------------------------------------------------------------------------------------
 // Cover items
 
-PackedDate& CInsatsuWndModel::PrintDate()
+PackedDate* CInsatsuWndModel::PrintDate()
 {
-    return DocKind() == 0 ? header_->mitsumoriInsatsu : header_->seikyuuInsatsu;
+    if (!header_) return nullptr;
+    return DocKind() == 0 ? &header_->mitsumoriInsatsu : &header_->seikyuuInsatsu;
 }
 
 void CInsatsuWndModel::LoadKagamiRec()
@@ -505,6 +528,12 @@ bool CInsatsuWndModel::SaveKagamiRec()
 
 void CInsatsuWndModel::SetKagamiDefaults()
 {
+    SetKagamiCoverDefaults();
+    CShoshikiNaiyouFile::Read(&request_, InvoiceSide());
+}
+
+void CInsatsuWndModel::SetKagamiCoverDefaults()
+{
     kagami_ = KagamiRec{};
     if (CKagamiNaiyouFile::Read(&kagami_, InvoiceSide()) == 0) {
         for (int k = 1; k <= 6; ++k) {
@@ -512,7 +541,6 @@ void CInsatsuWndModel::SetKagamiDefaults()
             if (CKagamiRireki::ReadLastTitle(InvoiceSide(), k, &title)) CopySjisField(kagami_.lines[k - 1].title, title);
         }
     }
-    CShoshikiNaiyouFile::Read(&request_, InvoiceSide());
     CopySjisField(kagami_.honorific, Sjis("御中"));
     CopySjisField(kagami_.nameLabel, Sjis("工事名"));
 }
@@ -524,11 +552,10 @@ void CInsatsuWndModel::SetPrintDateToday()
     CopySjisField(kagami_.month, std::to_string(now.month));
     CopySjisField(kagami_.day, std::to_string(now.day));
     dateCleared_ = false;
-    if (header_) {
-        PackedDate& d = PrintDate();
-        d.year = static_cast<std::uint16_t>(now.year);
-        d.month = static_cast<std::uint8_t>(now.month);
-        d.day = static_cast<std::uint8_t>(now.day);
+    if (PackedDate* d = PrintDate()) {
+        d->year = static_cast<std::uint16_t>(now.year);
+        d->month = static_cast<std::uint8_t>(now.month);
+        d->day = static_cast<std::uint8_t>(now.day);
     }
 }
 
@@ -600,11 +627,7 @@ KagamiEditSpec CInsatsuWndModel::BeginItemEdit(int cell) const
     case 1: s = {kIdEditMonth, 2, SjisFieldText(kagami_.month), true, true, false}; break;
     case 2: s = {kIdEditDay, 2, SjisFieldText(kagami_.day), true, true, false}; break;
     case 6: s = {kIdEditAddressee, 60, customer_ ? SjisFieldText(customer_->name) : std::string(), false, false, true}; break;
-    case 9:
-        s = {kIdEditJobName, 72,
-             header_ ? SjisFieldText(header_->koujiMei1) + "\r\n" + SjisFieldText(header_->koujiMei2) : std::string("\r\n"),
-             true, false, true};
-        break;
+    case 9: s = JobNameEditSpec(); break;
     default: break;
     }
     return s;
@@ -617,15 +640,16 @@ void CInsatsuWndModel::OnInplaceEditEnd(int id, const std::string& text, bool ca
     case kIdEditYear:
         CopySjisField(kagami_.year, text);
         // An era text ("令和元", "平成31") is stored as its Western year, so the date stays valid.
-        if (header_) PrintDate().year = static_cast<std::uint16_t>(WesternYearFromYearText(Cp932ToUtf8(SjisFieldText(kagami_.year))));
+        if (PackedDate* d = PrintDate())
+            d->year = static_cast<std::uint16_t>(WesternYearFromYearText(Cp932ToUtf8(SjisFieldText(kagami_.year))));
         break;
     case kIdEditMonth:
         CopySjisField(kagami_.month, text);
-        if (header_) PrintDate().month = static_cast<std::uint8_t>(LeadingNumber(SjisFieldText(kagami_.month)));
+        if (PackedDate* d = PrintDate()) d->month = static_cast<std::uint8_t>(LeadingNumber(SjisFieldText(kagami_.month)));
         break;
     case kIdEditDay:
         CopySjisField(kagami_.day, text);
-        if (header_) PrintDate().day = static_cast<std::uint8_t>(LeadingNumber(SjisFieldText(kagami_.day)));
+        if (PackedDate* d = PrintDate()) d->day = static_cast<std::uint8_t>(LeadingNumber(SjisFieldText(kagami_.day)));
         break;
     case kIdEditAddressee: {
         if (!customer_ || text == SjisFieldText(customer_->name)) break;
@@ -637,27 +661,41 @@ void CInsatsuWndModel::OnInplaceEditEnd(int id, const std::string& text, bool ca
         db.Close();
         break;
     }
-    case kIdEditJobName: {
-        if (!header_) break;
-        if (header_->koujiMei1[0] != '\0') std::memcpy(savedName_, header_->koujiMei1, sizeof savedName_);
-        std::string_view t(text);
-        std::size_t nl = t.find('\n');
-        std::string_view first = t.substr(0, nl);
-        std::string_view second = nl == std::string_view::npos ? std::string_view() : t.substr(nl + 1);
-        if (!first.empty() && first.back() == '\r') first.remove_suffix(1);
-        const std::size_t nl2 = second.find_first_of("\r\n");
-        if (nl2 != std::string_view::npos) second = second.substr(0, nl2);
-        std::memset(header_->koujiMei1, 0, sizeof header_->koujiMei1);
-        std::memset(header_->koujiMei2, 0, sizeof header_->koujiMei2);
-        CopySjisField(header_->koujiMei1, first);
-        CopySjisField(header_->koujiMei2, second);
-        if (parent_) {
-            const auto code = static_cast<std::uint64_t>(header_->koujiCode);
-            parent_->OnJobNameEdited(static_cast<std::int32_t>(code & 0xffffffffu), static_cast<std::int32_t>(code >> 32));
-        }
-        break;
-    }
+    case kIdEditJobName: OnJobNameEditEnd(text); break;
     default: break;
+    }
+}
+
+KagamiEditSpec CInsatsuWndModel::JobNameEditSpec() const
+{
+    return {kIdEditJobName, 72,
+            header_ ? SjisFieldText(header_->koujiMei1) + "\r\n" + SjisFieldText(header_->koujiMei2) : std::string("\r\n"),
+            true, false, true};
+}
+
+std::string CInsatsuWndModel::JobNameText() const
+{
+    return header_ ? SjisFieldText(header_->koujiMei1) + "\n" + SjisFieldText(header_->koujiMei2) : std::string();
+}
+
+void CInsatsuWndModel::OnJobNameEditEnd(const std::string& text)
+{
+    if (!header_) return;
+    if (header_->koujiMei1[0] != '\0') std::memcpy(savedName_, header_->koujiMei1, sizeof savedName_);
+    std::string_view t(text);
+    std::size_t nl = t.find('\n');
+    std::string_view first = t.substr(0, nl);
+    std::string_view second = nl == std::string_view::npos ? std::string_view() : t.substr(nl + 1);
+    if (!first.empty() && first.back() == '\r') first.remove_suffix(1);
+    const std::size_t nl2 = second.find_first_of("\r\n");
+    if (nl2 != std::string_view::npos) second = second.substr(0, nl2);
+    std::memset(header_->koujiMei1, 0, sizeof header_->koujiMei1);
+    std::memset(header_->koujiMei2, 0, sizeof header_->koujiMei2);
+    CopySjisField(header_->koujiMei1, first);
+    CopySjisField(header_->koujiMei2, second);
+    if (parent_) {
+        const auto code = static_cast<std::uint64_t>(header_->koujiCode);
+        parent_->OnJobNameEdited(static_cast<std::int32_t>(code & 0xffffffffu), static_cast<std::int32_t>(code >> 32));
     }
 }
 

@@ -59,6 +59,7 @@ enum InsatsuCtrl {
     kIdKaku2 = 2321,
     kIdKaku3 = 2322,
     kIdChou3 = 2323,
+    kIdNoDate = 2324,
     kIdNoRemarks = 2325,
     kIdSymbols = 2326,
     kIdNoZaichuu = 2327,
@@ -78,10 +79,11 @@ inline constexpr int kPaperRadioCount = 7;
 inline constexpr int kPaperRadioIds[kPaperRadioCount] = {kIdA3, kIdA4, kIdB4, kIdB5, kIdKaku2, kIdKaku3, kIdChou3};
 inline constexpr int kPaperRadioPapers[kPaperRadioCount] = {kPaperA3, kPaperA4, kPaperB4, kPaperB5,
                                                             kPaperKaku2, kPaperKaku3, kPaperChou3};
-// The eight option check boxes.
-inline constexpr int kCheckBoxCount = 8;
-inline constexpr int kCheckBoxIds[kCheckBoxCount] = {kIdNoAmounts, kIdNoNumber, kIdFileCopy, kIdNoRemarks,
-                                                     kIdSymbols, kIdNoZaichuu, kIdCompanyOnBack, kIdNoUnderline};
+// The option check boxes (the date column's only in the one-off window).
+inline constexpr int kCheckBoxCount = 9;
+inline constexpr int kCheckBoxIds[kCheckBoxCount] = {kIdNoAmounts, kIdNoNumber,      kIdFileCopy,
+                                                     kIdNoRemarks, kIdSymbols,       kIdNoZaichuu,
+                                                     kIdCompanyOnBack, kIdNoUnderline, kIdNoDate};
 
 struct InsatsuCtrlState {
     bool visible = true;
@@ -109,7 +111,9 @@ struct KagamiEditSpec {
 
 // Cell kinds of the cover items panel.
 inline constexpr int kKagamiCellCount = 22;
-inline constexpr int kOptionCellCount = 19;
+// Option cells: the estimate's window uses the first 19, the one-off window a row more.
+inline constexpr int kOptionCellCount = 20;
+inline constexpr int kEstimateOptionCells = 19;
 
 // The geometry of the window for a desktop width, the font's full-width character W × H and the
 // caption bar height. Coordinates are the window's client pixels.
@@ -129,8 +133,9 @@ struct InsatsuLayout {
 
 // The window font's point size (tenths) for a desktop width: 9, 10.5 or 12 pt.
 int InsatsuFontTenths(int desktopWidth);
-// Lays the panels and buttons out. `clientWidth` and `clientHeight` are 0 when not yet known.
-InsatsuLayout MakeInsatsuLayout(int desktopWidth, int charW, int charH, int captionHeight);
+// Lays the panels and buttons out; the option group holds the first `optionCells` cells.
+InsatsuLayout MakeInsatsuLayout(int desktopWidth, int charW, int charH, int captionHeight,
+                                int optionCells = kEstimateOptionCells);
 // The window's rectangle in its parent: `area` the given area, `parentClient` the parent's
 // client size.
 PxRect InsatsuWindowRect(const InsatsuLayout& layout, int desktopWidth, const PxRect& area, int parentW,
@@ -149,23 +154,28 @@ struct InsatsuGrid {
 };
 InsatsuGrid MakeInsatsuGrid(const InsatsuLayout& layout, int clientWidth, int clientHeight);
 
+// The window's rules. The document-specific parts (format table, paper, request, cover file, print
+// date and job name) are virtual: the one-off print window derives its own over the same panels.
 class CInsatsuWndModel {
 public:
     CInsatsuWndModel();
+    virtual ~CInsatsuWndModel() = default;
+    CInsatsuWndModel(const CInsatsuWndModel&) = delete;
+    CInsatsuWndModel& operator=(const CInsatsuWndModel&) = delete;
 
     // --- Attaching -------------------------------------------------------------------------------
     void SetParent(IInsatsuWndParent* parent) { parent_ = parent; }
     void SetJobHeader(KoujiJouhouRec* header) { header_ = header; }
     KoujiJouhouRec* JobHeader() const { return header_; }
-    int DocKind() const { return header_ ? header_->side : 0; }
+    virtual int DocKind() const { return header_ ? header_->side : 0; }
     int InvoiceSide() const { return DocKind() != 0 ? 1 : 0; }
     // The printer's A3 answer; without one there is no printer.
     void SetPaperTest(std::function<bool(int paper)> test) { paperTest_ = std::move(test); }
 
     // Show 1: the kind's table and paper file, the customer and calculation flag. Show 0: the
     // paper file saved after a change.
-    void Show(int show, int calcFlag, TokuisakiRec* customer);
-    std::string Title() const;  // CP932
+    virtual void Show(int show, int calcFlag, TokuisakiRec* customer);
+    virtual std::string Title() const;  // CP932
     void ClearSelection();
 
     // --- Formats ---------------------------------------------------------------------------------
@@ -175,20 +185,20 @@ public:
     int FirstVisible() const { return firstVisible_; }
     void SetFirstVisible(int first) { firstVisible_ = first; }
     // Selects format `index` (−1: none) and applies the enabling rules.
-    void SelectFormat(int index);
+    virtual void SelectFormat(int index);
     // A click on a grid index: nothing for the selected one or 20 and more. True when it selected.
     bool ClickFormat(int index);
     bool SupportsA3(int paper) const;
 
     const InsatsuCtrlState& Ctrl(int id) const;
     void ToggleCheck(int id);
-    void OnPaperChoice(int radioId);
-    int PaperInEffect() const;
+    virtual void OnPaperChoice(int radioId);
+    virtual int PaperInEffect() const;
     bool PapersChanged() const { return paperChoice_ && paperChoice_->PapersChanged(); }
 
     // 印刷開始 (true) or ﾌﾟﾚﾋﾞｭｰ: builds the request, saves the options, notifies. False when
     // nothing was selected.
-    bool PrintOrPreview(bool print);
+    virtual bool PrintOrPreview(bool print);
     const InsatsuShijiRec& Request() const { return request_; }
     InsatsuShijiRec& Request() { return request_; }
     void PrintEnd();
@@ -210,9 +220,9 @@ public:
 
     // --- Cover items ------------------------------------------------------------------------------
     KagamiRec& Kagami() { return kagami_; }
-    void LoadKagamiRec();
-    bool SaveKagamiRec();
-    void SetKagamiDefaults();
+    virtual void LoadKagamiRec();
+    virtual bool SaveKagamiRec();
+    virtual void SetKagamiDefaults();
     void SetPrintDateToday();
     // 1 元号, 0 西暦. True when the year style changed.
     bool OnNengouChoice(int mode);
@@ -228,17 +238,39 @@ public:
     // A description title (12 bytes) or body (36) picked for line k (0 … 5): stored and the
     // descriptions file rewritten.
     void SetDescription(int k, bool body, const std::string& cp932);
-    int RestoreJobName();
+    virtual int RestoreJobName();
+    // The job name as the cover panel shows it (CP932, lines joined by "\n").
+    virtual std::string JobNameText() const;
     TokuisakiRec* Customer() const { return customer_; }
     // The panel's title: "見積書鏡項目", "請求書鏡項目" or "鏡項目" (CP932).
     std::string KagamiTitle() const;
     // The action of a cover cell: 0 edit, 1 nothing, 2 honorific, 3 label, 4 title, 5 body.
     static int CellAction(int cell);
 
-private:
+protected:
     InsatsuCtrlState& CtrlRef(int id);
-    PackedDate& PrintDate();
+    // The print date of the document's side; null without a document.
+    virtual PackedDate* PrintDate();
+    virtual KagamiEditSpec JobNameEditSpec() const;
+    virtual void OnJobNameEditEnd(const std::string& text);
+    // The cover record's defaults: descriptions from the side's file or the title histories,
+    // "御中" and "工事名".
+    void SetKagamiCoverDefaults();
+    // Hides, disables and unchecks the paper radios and options for entry `index` (none: −1), as
+    // every format selection starts; true when the entry holds a format.
+    bool ResetFormatControls(int index);
+    // Copies the checked boxes into the request.
+    void CopyChecksToRequest();
+    // A fresh request for format `e`: names, form, picture, papers, orientation, the boxes, and for
+    // a print the whole range from page 1. SendRequest hands it to the parent (20033 or 20080).
+    void StartRequest(const InsatsuShoshikiRec& e, bool print);
+    void SendRequest(bool print);
+    void SetTable(InsatsuShoshikiRec* table) { table_ = table; }
+    void SetSelected(int index) { selected_ = index; }
+    void SetCustomer(TokuisakiRec* customer) { customer_ = customer; }
+    IInsatsuWndParent* Parent() const { return parent_; }
 
+private:
     IInsatsuWndParent* parent_ = nullptr;
     KoujiJouhouRec* header_ = nullptr;
     TokuisakiRec* customer_ = nullptr;

@@ -14,5 +14,7 @@ TanpyouChildFactory TanpyouDefaultFactory()
     f.printer = []() -> ITanpyouPrinterFace* { return new CTanpyouPrinter; };
     f.goukei = [](QWidget* parent) { return new CTanpyouGoukeiBar(parent, parent->width()); };
     f.nyuuryoku = [](QWidget* parent) { return new CTanpyouNyuuryokuWnd(parent); };
+    // The print window stays the stand-in until its button clicks are proven in a window test.
+    f.insatsu = TanpyouStandInFactory().insatsu;
     return f;
 }

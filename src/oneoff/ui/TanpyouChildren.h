@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QRect>
+#include <QWidget>
 #include <cstdint>
 #include <functional>
 #include <vector>
@@ -117,7 +118,9 @@ public:
 // Print window (2301).
 class ITanpyouInsatsuWnd : public ITanpyouChild {
 public:
-    virtual void Show(bool show, const TanpyouJouhouRec* header, const TokuisakiRec* customer, int jishaIndex) = 0;
+    // `header` and `customer` belong to the input sheet; the window stamps the print date and the
+    // job name into the header and may rename the customer for this print.
+    virtual void Show(bool show, TanpyouJouhouRec* header, TokuisakiRec* customer, int jishaIndex) = 0;
     // The page range and copies of a print; false when cancelled.
     virtual bool RunPrintRangeDialog(InsatsuShijiRec* request) = 0;
     // Puts back a job name edited but not kept; true when the header changed.
@@ -126,6 +129,8 @@ public:
     virtual const KagamiRec* Cover() const = 0;
     // Installs menu 350 again (after the layout editor).
     virtual void SetMainMenu() {}
+    // The view's area for the window changed; the window places itself in it.
+    virtual void Place(const QRect& area) { Widget()->setGeometry(area); }
 };
 
 // Makes the windows; the default makes the stand-ins for those not built yet.

@@ -61,6 +61,20 @@ CTanpyouKanriView::~CTanpyouKanriView()
 {
     // The preview draws through the print state, which goes before the children.
     if (preview_) preview_->Show(0, nullptr);
+    // The print window writes the cover record while the input sheet's header still exists.
+    if (insatsu_ && (mode_ == 4 || mode_ == 5)) insatsu_->Show(false, nullptr, nullptr, 0);
+}
+
+QString CTanpyouKanriView::TitlePart() const
+{
+    // The manager shows the work area's own name; the preview keeps the print mode's title.
+    switch (mode_) {
+    case 2: return QStringLiteral("単票集計");
+    case 3: return QStringLiteral("単票入力");
+    case 4:
+    case 5: return QStringLiteral("単票印刷");
+    default: return {};
+    }
 }
 
 void CTanpyouKanriView::OnInitialUpdate()
@@ -115,6 +129,12 @@ void CTanpyouKanriView::resizeEvent(QResizeEvent* event)
     LayoutChildren();
 }
 
+void CTanpyouKanriView::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::ActivationChange) OnActivateView(isActiveWindow());
+    WorkAreaView::changeEvent(event);
+}
+
 void CTanpyouKanriView::LayoutChildren()
 {
     if (!created_) return;
@@ -124,7 +144,7 @@ void CTanpyouKanriView::LayoutChildren()
     shuukei_->Widget()->setGeometry(r);
     goukei_->Widget()->setGeometry(0, 0, r.width(), h);
     nyuuryoku_->Widget()->setGeometry(r.adjusted(0, h, 0, 0));
-    insatsu_->Widget()->setGeometry(r.adjusted(0, r.width() > kPrintBarWidth ? h : 0, -1, -1));
+    insatsu_->Place(r.adjusted(0, r.width() > kPrintBarWidth ? h : 0, -1, -1));
     preview_->setGeometry(r.adjusted(0, r.width() > kPreviewBarWidth ? h : 0, 0, 0));
     if (mode_ == 4) goukei_->Widget()->setVisible(r.width() >= kPrintBarWidth);
 }
@@ -159,6 +179,7 @@ void CTanpyouKanriView::SwitchMode(int mode, const TanpyouDaityouRec* row, Insat
     mode_ = mode;
     LayoutChildren();
     emit menuChanged();
+    emit titleChanged();
 }
 
 void CTanpyouKanriView::ShowMode(int mode, bool show, const TanpyouDaityouRec* row, InsatsuShijiRec* request)
@@ -175,7 +196,10 @@ void CTanpyouKanriView::ShowMode(int mode, bool show, const TanpyouDaityouRec* r
         break;
     case 4:
         if (show) {
-            insatsu_->Show(true, nyuuryoku_->Header(), nyuuryoku_->Customer(), nyuuryoku_->JishaIndex());
+            // The input sheet's customer record is its own, not shared: the print window may rename
+            // the addressee in it for this print.
+            insatsu_->Show(true, nyuuryoku_->Header(), const_cast<TokuisakiRec*>(nyuuryoku_->Customer()),
+                           nyuuryoku_->JishaIndex());
             if (width() < kPrintBarWidth) goukei_->Widget()->hide();
         } else {
             insatsu_->Show(false, nullptr, nullptr, 0);

@@ -22,6 +22,7 @@ public:
     ~CTanpyouKanriView() override;
 
     std::vector<MenuEntry> MenuSpec() const override;
+    QString TitlePart() const override;
     bool OnCommand(int id) override;
     bool IsCommandEnabled(int id) const override;
     // Creates the windows and starts in manager mode.
@@ -46,6 +47,8 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    // The frame's activation reaches the totals and print windows' captions.
+    void changeEvent(QEvent* event) override;
 
 private:
     ITanpyouChild* ChildOfMode() const;

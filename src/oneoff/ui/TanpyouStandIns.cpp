@@ -139,7 +139,7 @@ std::vector<MenuEntry> StandInTanpyouInsatsuWnd::Menu() const
             Break()};
 }
 
-void StandInTanpyouInsatsuWnd::Show(bool show, const TanpyouJouhouRec* header, const TokuisakiRec*, int jishaIndex)
+void StandInTanpyouInsatsuWnd::Show(bool show, TanpyouJouhouRec* header, TokuisakiRec*, int jishaIndex)
 {
     Record(std::string(show ? "Show 1 " : "Show 0 ") + std::to_string(header ? header->tanpyouCode : 0) + " " +
            std::to_string(jishaIndex));

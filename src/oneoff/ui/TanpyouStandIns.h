@@ -75,7 +75,7 @@ public:
     explicit StandInTanpyouInsatsuWnd(QWidget* parent);
     QWidget* Widget() override { return this; }
     std::vector<MenuEntry> Menu() const override;
-    void Show(bool show, const TanpyouJouhouRec* header, const TokuisakiRec* customer, int jishaIndex) override;
+    void Show(bool show, TanpyouJouhouRec* header, TokuisakiRec* customer, int jishaIndex) override;
     bool RunPrintRangeDialog(InsatsuShijiRec* request) override;
     bool RestoreJobName() override;
     int GetJishaIndex() const override { return jisha; }

@@ -409,7 +409,9 @@ void CInsatsuPreviewWnd::SetMainMenu(int menuId)
 const std::vector<InsatsuMenuEntry>& CInsatsuPreviewWnd::MenuEntries() const
 {
     static const std::vector<InsatsuMenuEntry> none;
-    return menuId_ == kMenuInsatsu ? InsatsuMenu222() : none;
+    if (menuId_ == kMenuInsatsu) return InsatsuMenu222();
+    if (menuId_ == kMenuTanpyouInsatsu) return InsatsuMenu350();
+    return none;
 }
 
 

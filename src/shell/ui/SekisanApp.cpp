@@ -156,8 +156,10 @@ void CSekisanApp::OpenWorkArea(int kind, std::optional<std::int64_t> param)
                 OpenWorkArea(next, nextParam);
             }, Qt::QueuedConnection);
     connect(view, &WorkAreaView::closeRequested, this, &CSekisanApp::CloseWorkArea, Qt::QueuedConnection);
-    connect(view, &WorkAreaView::titleChanged, this, [this, kind] {
-        if (mainFrame_) mainFrame_->SetAppTitle(QString::fromStdString(ResString(WorkAreaTemplateId(kind))));
+    connect(view, &WorkAreaView::titleChanged, this, [this, kind, view] {
+        const QString part = view->TitlePart();
+        if (mainFrame_)
+            mainFrame_->SetAppTitle(part.isEmpty() ? QString::fromStdString(ResString(WorkAreaTemplateId(kind))) : part);
     });
     auto* frame = new CChildFrame(view);
     workAreaFrame_ = frame;

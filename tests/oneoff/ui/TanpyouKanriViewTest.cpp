@@ -4,6 +4,7 @@
 // print request with its range dialog, and a grab of every mode.
 #include "support/PackedValue.h"
 #include <QCoreApplication>
+#include <QSignalSpy>
 #include <QTest>
 #include <filesystem>
 #include <gtest/gtest.h>
@@ -388,19 +389,25 @@ TEST_F(TanpyouKanriViewTest, PrintRequestRunsTheRangeDialogThenTheJob)
     EXPECT_EQ(view->Mode(), 3);
 }
 
-TEST_F(TanpyouKanriViewTest, GrabsOfEveryMode)
+TEST_F(TanpyouKanriViewTest, GrabsOfEveryModeAndTheTitleOfEach)
 {
     auto view = MakeView(1000);
+    QSignalSpy titles(view.get(), &WorkAreaView::titleChanged);
+    EXPECT_EQ(view->TitlePart(), QString());  // the work area's own name
     Grab(*view, "tanpyou_mode1");
     view->OnCommand(32920);
+    EXPECT_EQ(view->TitlePart(), QStringLiteral("単票集計"));
     Grab(*view, "tanpyou_mode2");
     view->OnCommand(32935);
     const TanpyouDaityouRec row = MakeDocument(0);
     Open(*view, row);
+    EXPECT_EQ(view->TitlePart(), QStringLiteral("単票入力"));
     Grab(*view, "tanpyou_mode3");
     view->OnCommand(32898);
+    EXPECT_EQ(view->TitlePart(), QStringLiteral("単票印刷"));
     Grab(*view, "tanpyou_mode4");
     EXPECT_EQ(view->Mode(), 4);
+    EXPECT_EQ(titles.count(), 4);
 }
 
 }  // namespace

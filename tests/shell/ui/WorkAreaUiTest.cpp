@@ -295,4 +295,18 @@ TEST_F(WorkAreaUiTest, CtrlSIsSwallowedEverywhere)
     EXPECT_EQ(app->OpenKind(), 9);
 }
 
+// A work area whose modes name themselves: the title follows the one-off work area's totals mode.
+TEST_F(WorkAreaUiTest, TitleFollowsTheModeOfTheOneOffWorkArea)
+{
+    Start();
+    app->OpenWorkArea(4);
+    CMainFrame* frame = app->MainFrame();
+    EXPECT_EQ(frame->windowTitle(), QStringLiteral("ミトセ - 単発帳票管理"));
+    WorkAreaView* view = frame->ActiveChild()->View();
+    view->OnCommand(32920);
+    EXPECT_EQ(frame->windowTitle(), QStringLiteral("ミトセ - 単票集計"));
+    view->OnCommand(32935);
+    EXPECT_EQ(frame->windowTitle(), QStringLiteral("ミトセ - 単発帳票管理"));
+}
+
 }  // namespace

@@ -45,13 +45,7 @@ QRect Q(const PxRect& r) { return QRect(r.x, r.y, r.w, r.h); }
 QString S(const char* cp932Field, std::size_t n) { return SjisToQString(SjisFieldText(cp932Field, n)); }
 #define SF(f) S(f, sizeof(f))
 
-struct OptionDef {
-    int id;
-    const char* text;
-    bool radio;
-    int cell;
-};
-const OptionDef kOptionDefs[] = {
+const InsatsuOptionDef kOptionDefs[] = {
     {kIdA3, "Ａ３", true, 2},          {kIdA4, "Ａ４", true, 3},           {kIdB4, "Ｂ４", true, 4},
     {kIdB5, "Ｂ５", true, 5},          {kIdKaku2, "角２封筒", true, 6},    {kIdKaku3, "角３封筒", true, 7},
     {kIdChou3, "長３封筒", true, 8},   {kIdNoZaichuu, "在中を印刷しない", false, 10},
@@ -72,18 +66,44 @@ int CInsatsuWnd::DesktopWidth()
 
 void CInsatsuWnd::SetDesktopWidthForTest(int width) { g_desktopWidthForTest = width; }
 
-CInsatsuWnd::CInsatsuWnd() { setObjectName(QStringLiteral("InsatsuWnd")); }
+CInsatsuWnd::CInsatsuWnd() : CInsatsuWnd(std::make_unique<CInsatsuWndModel>()) {}
+
+CInsatsuWnd::CInsatsuWnd(std::unique_ptr<CInsatsuWndModel> model) : model_(std::move(model))
+{
+    setObjectName(QStringLiteral("InsatsuWnd"));
+}
+
+std::vector<InsatsuOptionDef> CInsatsuWnd::OptionDefs() const
+{
+    return std::vector<InsatsuOptionDef>(std::begin(kOptionDefs), std::end(kOptionDefs));
+}
+
+PxRect CInsatsuWnd::WindowRect(int desktopWidth, const PxRect& area, int parentW, int parentH) const
+{
+    return InsatsuWindowRect(layout_, desktopWidth, area, parentW, parentH);
+}
+
+std::vector<InsatsuButtonDef> CInsatsuWnd::ButtonDefs() const
+{
+    return {
+        {kIdShuuryou, "印刷終了", "元の画面に戻る", 0},
+        {kIdKaishi, "印刷開始", "選択した書式を印刷する", 1},
+        {kIdPreview, "ﾌﾟﾚﾋﾞｭｰ", "選択した書式の印刷内容を画面で確認", 2},
+        {kIdUchiwake, "内訳明細ｵﾌﾟｼｮﾝ", nullptr, 3},
+        {kIdGenten, "原点補正", "印刷位置（原点）を調節する", 4},
+    };
+}
 
 CInsatsuWnd::~CInsatsuWnd()
 {
     CloseEdit();
-    if (created_) model_.SaveKagamiRec();
+    if (created_) model_->SaveKagamiRec();
 }
 
 bool CInsatsuWnd::Create(QWidget* parent, const QRect& area, int id, KoujiJouhouRec* header)
 {
-    model_.SetJobHeader(header);
-    model_.SetPaperTest([](int paper) {
+    model_->SetJobHeader(header);
+    model_->SetPaperTest([](int paper) {
         CInsatsuPrinter& printer = CInsatsuPrinter::App();
         return printer.IsAvailable() && printer.SupportsPaper(paper);
     });
@@ -99,30 +119,20 @@ bool CInsatsuWnd::Create(QWidget* parent, const QRect& area, int id, KoujiJouhou
     setObjectName(QString::number(id));
     setFont(*font_);
     setAttribute(Qt::WA_OpaquePaintEvent);
-    layout_ = MakeInsatsuLayout(desktop, W, H, CaptionBarHeight(this));
-    const PxRect r = InsatsuWindowRect(layout_, desktop, {area.x(), area.y(), area.width(), area.height()},
-                                       parent ? parent->width() : area.width(), parent ? parent->height() : area.height());
+    layout_ = MakeInsatsuLayout(desktop, W, H, CaptionBarHeight(this), OptionCells());
+    AdjustLayout(layout_);
+    const PxRect r = WindowRect(desktop, {area.x(), area.y(), area.width(), area.height()},
+                                parent ? parent->width() : area.width(), parent ? parent->height() : area.height());
     setGeometry(r.x, r.y, r.w, r.h);
     grid_ = MakeInsatsuGrid(layout_, r.w, r.h);
 
-    const struct {
-        int id;
-        const char* text;
-        const char* tip;
-    } buttons[] = {
-        {kIdShuuryou, "印刷終了", "元の画面に戻る"},
-        {kIdKaishi, "印刷開始", "選択した書式を印刷する"},
-        {kIdPreview, "ﾌﾟﾚﾋﾞｭｰ", "選択した書式の印刷内容を画面で確認"},
-        {kIdUchiwake, "内訳明細ｵﾌﾟｼｮﾝ", nullptr},
-        {kIdGenten, "原点補正", "印刷位置（原点）を調節する"},
-    };
-    for (int i = 0; i < 5; ++i) {
+    for (const InsatsuButtonDef& d : ButtonDefs()) {
         auto* b = new CPaneButton(this);
-        b->Create(QString::fromUtf8(buttons[i].text), false, Q(layout_.buttons[i]), this, buttons[i].id, 0);
-        if (buttons[i].tip) b->setToolTip(QString::fromUtf8(buttons[i].tip));
+        b->Create(QString::fromUtf8(d.text), false, Q(layout_.buttons[d.slot]), this, d.id, 0);
+        if (d.tip) b->setToolTip(QString::fromUtf8(d.tip));
         b->SetFont(font_.get());
         connect(b, &CPaneButton::commandIssued, this, [this](int cmd) { OnCommand(cmd); });
-        buttons_[buttons[i].id] = b;
+        buttons_[d.id] = b;
     }
     auto* dateButton = new CPaneButton(this);
     dateButton->Create(QStringLiteral("無"), false, Q(layout_.kagami[3]), this, kIdDateToggle, 0);
@@ -135,7 +145,7 @@ bool CInsatsuWnd::Create(QWidget* parent, const QRect& area, int id, KoujiJouhou
     combo_->setGeometry(Q(layout_.jishaCombo));
     for (int c = 0; c < 2; ++c)
         combo_->addItem(SjisToQString(JishaFieldText(TheJishaJouhou().Rec(c), 0)));
-    connect(combo_, &QComboBox::currentIndexChanged, this, [this](int i) { model_.SetJishaIndex(i == 1 ? 1 : 0); });
+    connect(combo_, &QComboBox::currentIndexChanged, this, [this](int i) { model_->SetJishaIndex(i == 1 ? 1 : 0); });
 
     for (const auto& [rid, text, cell] : {std::tuple{kIdGengou, "元号", 4}, std::tuple{kIdSeireki, "西暦", 5}}) {
         auto* rb = new QRadioButton(QString::fromUtf8(text), this);
@@ -146,7 +156,7 @@ bool CInsatsuWnd::Create(QWidget* parent, const QRect& area, int id, KoujiJouhou
         connect(rb, &QAbstractButton::clicked, this, [this, mode] { OnNengouChoice(mode); });
         options_[rid] = rb;
     }
-    for (const OptionDef& d : kOptionDefs) {
+    for (const InsatsuOptionDef& d : OptionDefs()) {
         QAbstractButton* b = d.radio ? static_cast<QAbstractButton*>(new QRadioButton(QString::fromUtf8(d.text), this))
                                      : new QCheckBox(QString::fromUtf8(d.text), this);
         b->setObjectName(QString::number(d.id));
@@ -156,9 +166,9 @@ bool CInsatsuWnd::Create(QWidget* parent, const QRect& area, int id, KoujiJouhou
         const bool radio = d.radio;
         connect(b, &QAbstractButton::clicked, this, [this, oid, radio] {
             if (radio)
-                model_.OnPaperChoice(oid);
+                model_->OnPaperChoice(oid);
             else
-                model_.ToggleCheck(oid);
+                model_->ToggleCheck(oid);
             SyncControls();
         });
         options_[d.id] = b;
@@ -170,14 +180,14 @@ bool CInsatsuWnd::Create(QWidget* parent, const QRect& area, int id, KoujiJouhou
         scroll_->setPageStep(grid_.rows);
         scroll_->setGeometry(grid_.left + grid_.columns * grid_.cellW + 1, grid_.top, 16, grid_.rows * grid_.cellH + 1);
         connect(scroll_, &QScrollBar::valueChanged, this, [this](int v) {
-            model_.SetFirstVisible(v * grid_.columns);
+            model_->SetFirstVisible(v * grid_.columns);
             update();
         });
     }
-    model_.LoadKagamiRec();
-    if (model_.JishaIndex() == 0 || model_.JishaIndex() == 1) combo_->setCurrentIndex(model_.JishaIndex());
-    model_.SetFirstVisible(0);
-    model_.SelectFormat(-1);
+    model_->LoadKagamiRec();
+    if (model_->JishaIndex() == 0 || model_->JishaIndex() == 1) combo_->setCurrentIndex(model_->JishaIndex());
+    model_->SetFirstVisible(0);
+    model_->SelectFormat(-1);
     const int nengou = GlobalOptionSettei().GetNengouMode();
     options_[kIdGengou]->setChecked(nengou != 0);
     options_[kIdSeireki]->setChecked(nengou == 0);
@@ -192,9 +202,9 @@ int CInsatsuWnd::Show(int show, int calcFlag, TokuisakiRec* customer)
 {
     CloseEdit();
     if (created_) {
-        model_.Show(show, calcFlag, customer);
+        model_->Show(show, calcFlag, customer);
         if (show) {
-            title_ = SjisToQString(model_.Title());
+            title_ = SjisToQString(model_->Title());
             setWindowTitle(title_);
             SyncControls();
             QWidget::show();
@@ -210,7 +220,7 @@ int CInsatsuWnd::Show(int show, int calcFlag, TokuisakiRec* customer)
 
 void CInsatsuWnd::ClearSelection()
 {
-    model_.ClearSelection();
+    model_->ClearSelection();
     if (scroll_) scroll_->setValue(0);
     SyncControls();
     update();
@@ -229,26 +239,26 @@ void CInsatsuWnd::SyncControls()
 {
     for (auto& [id, b] : options_) {
         if (id == kIdGengou || id == kIdSeireki) continue;
-        const InsatsuCtrlState& s = model_.Ctrl(id);
+        const InsatsuCtrlState& s = model_->Ctrl(id);
         b->setVisible(s.visible);
         b->setEnabled(s.enabled);
         b->setChecked(s.checked);
     }
     for (int id : {kIdKaishi, kIdPreview, kIdUchiwake, kIdGenten, kIdShuuryou})
-        buttons_[id]->Enable(model_.Ctrl(id).enabled);
-    buttons_[kIdDateToggle]->SetCaption(model_.DateCleared() ? QStringLiteral("有") : QStringLiteral("無"), 0);
+        if (CPaneButton* b = Button(id)) b->Enable(model_->Ctrl(id).enabled);
+    buttons_[kIdDateToggle]->SetCaption(model_->DateCleared() ? QStringLiteral("有") : QStringLiteral("無"), 0);
 }
 
 void CInsatsuWnd::SelectFormat(int index)
 {
-    model_.SelectFormat(index);
+    model_->SelectFormat(index);
     SyncControls();
     update();
 }
 
 QRect CInsatsuWnd::FormatCellRect(int index) const
 {
-    const int rel = index - model_.FirstVisible();
+    const int rel = index - model_->FirstVisible();
     if (rel < 0 || rel >= grid_.columns * grid_.rows) return {};
     return Q(grid_.Cell(rel / grid_.columns, rel % grid_.columns));
 }
@@ -290,11 +300,11 @@ bool CInsatsuWnd::OnCommand(int id)
     case kIdKaishi:
     case kIdPreview:
         CloseEdit();
-        model_.PrintOrPreview(id == kIdKaishi);
+        model_->PrintOrPreview(id == kIdKaishi);
         return true;
     case kIdShuuryou:
         CloseEdit();
-        model_.PrintEnd();
+        model_->PrintEnd();
         return true;
     case kIdUchiwake:
         OnUchiwake();
@@ -309,7 +319,7 @@ bool CInsatsuWnd::OnCommand(int id)
         KoumutenKeishiki() = KoumutenKeishiki() == 1 ? 0 : 1;
         return true;
     case PrintingIds::kCmdUsersGuide:
-        OpenHelp(model_.DocKind() == 2 ? 72597 : 67837);
+        OpenHelp(model_->DocKind() == 2 ? 72597 : 67837);
         return true;
     case CommandIds::kCmdHelpIndex:
         OpenHelp(72588);
@@ -323,22 +333,22 @@ bool CInsatsuWnd::IsCommandChecked(int id) const { return id == 31119 && Koumute
 
 void CInsatsuWnd::OnUchiwake()
 {
-    if (!model_.UchiwakeApplies()) return;
-    auto& items = model_.Koumoku();
-    RunUchiwakeOptionDlg(this, BelowButton(kIdUchiwake), &model_.SummaryOption(), &model_.ItemsOption(),
+    if (!model_->UchiwakeApplies()) return;
+    auto& items = model_->Koumoku();
+    RunUchiwakeOptionDlg(this, BelowButton(kIdUchiwake), &model_->SummaryOption(), &model_->ItemsOption(),
                          items.data(), static_cast<int>(items.size()));
 }
 
 void CInsatsuWnd::OnOrigin(bool fromMenu)
 {
-    if (!model_.CanOriginCorrect(fromMenu)) return;
-    const InsatsuShoshikiRec* e = model_.SelectedEntry();
+    if (!model_->CanOriginCorrect(fromMenu)) return;
+    const InsatsuShoshikiRec* e = model_->SelectedEntry();
     CGentenHoseiDlg dlg(this);
     // From the menu: below its fourth item, "原点補正".
     const QPoint at = fromMenu ? BelowMenuBarEntry(this, 3, mapToGlobal(QPoint(0, 0))) : BelowButton(kIdGenten);
     dlg.SetPosition(at.x(), at.y());
     dlg.SetForm(e->form);
-    dlg.SetPaper(model_.PaperInEffect());
+    dlg.SetPaper(model_->PaperInEffect());
     dlg.SetOrientation(e->orientation);
     dlg.SetShoshikiName(SjisFieldText(e->name1));
     dlg.SetThumbnail(e->thumbnail);
@@ -357,8 +367,8 @@ void CInsatsuWnd::mousePressEvent(QMouseEvent* event)
     const QPoint pt = event->position().toPoint();
     int row = 0, column = 0;
     if (grid_.HitTest(pt.x(), pt.y(), &row, &column)) {
-        const int index = model_.FirstVisible() + row * grid_.columns + column;
-        if (index == model_.Selected() || index >= kShoshikiCount) return;
+        const int index = model_->FirstVisible() + row * grid_.columns + column;
+        if (index == model_->Selected() || index >= kShoshikiCount) return;
         CloseEdit();
         SelectFormat(index);
         return;
@@ -372,8 +382,8 @@ void CInsatsuWnd::OnItemClick(const QPoint& point)
         if (!layout_.kagami[static_cast<std::size_t>(cell)].ContainsInside(point.x(), point.y())) continue;
         switch (CInsatsuWndModel::CellAction(cell)) {
         case 0: BeginItemEdit(cell); break;
-        case 2: model_.CycleHonorific(); break;
-        case 3: model_.ToggleNameLabel(); break;
+        case 2: model_->CycleHonorific(); break;
+        case 3: model_->ToggleNameLabel(); break;
         case 4:
         case 5: PickDescription(cell); break;
         default: break;
@@ -386,10 +396,10 @@ void CInsatsuWnd::OnItemClick(const QPoint& point)
 void CInsatsuWnd::BeginItemEdit(int cell)
 {
     CloseEdit();
-    const KagamiEditSpec spec = model_.BeginItemEdit(cell);
+    const KagamiEditSpec spec = model_->BeginItemEdit(cell);
     if (spec.id == 0) return;
     const QRect c = KagamiCellRect(cell);
-    if (spec.id == kIdEditJobName) {
+    if (spec.id == kIdEditJobName && spec.multiLine) {
         // Both lines of the job name in one edit, Ctrl+Enter between them.
         nameEdit_ = new CInplaceMultiEdit(this);
         connect(nameEdit_, &CInplaceMultiEdit::editEnded, this, &CInsatsuWnd::OnEditEnded);
@@ -427,7 +437,7 @@ void CInsatsuWnd::OnEditEnded(int id, bool cancelled)
     const std::optional<std::string> text = QStringToSjis(typed);
     // A character the files cannot hold is refused rather than dropped with the rest of the text.
     if (!cancelled && !text) ShowMessage("この文字は使用できません。", kProductCaption, MsgIcon::Warning);
-    model_.OnInplaceEditEnd(id, text.value_or(std::string()), cancelled || !text);
+    model_->OnInplaceEditEnd(id, text.value_or(std::string()), cancelled || !text);
     if (editCell_ >= 0) update(KagamiCellRect(editCell_).adjusted(-2, -2, 2, 2));
     editCell_ = -1;
 }
@@ -447,11 +457,11 @@ void CInsatsuWnd::PickDescription(int cell)
         dlg = std::make_unique<CKagamiKoumokuDlg>(this);
     const QPoint at = mapToGlobal(QPoint(c.right() + 1, c.top() - 5));
     dlg->SetPosition(at.x(), at.y());
-    dlg->SetSide(model_.InvoiceSide());
+    dlg->SetSide(model_->InvoiceSide());
     dlg->SetLine(k + 1);
-    const KagamiRec::Line& line = model_.Kagami().lines[k];
+    const KagamiRec::Line& line = model_->Kagami().lines[k];
     dlg->SetResultText(body ? SjisFieldText(line.body) : SjisFieldText(line.title));
-    if (dlg->DoModal() == QDialog::Accepted) model_.SetDescription(k, body, dlg->ResultText());
+    if (dlg->DoModal() == QDialog::Accepted) model_->SetDescription(k, body, dlg->ResultText());
     framedCell_ = -1;
     update(c.adjusted(-2, -2, 2, 2));
 }
@@ -462,7 +472,7 @@ void CInsatsuWnd::OnDateToggle()
         CloseEdit();
         QThread::msleep(100);
     }
-    model_.OnDateToggle();
+    model_->OnDateToggle();
     SyncControls();
     update();
 }
@@ -471,7 +481,7 @@ void CInsatsuWnd::OnNengouChoice(int mode)
 {
     options_[kIdGengou]->setChecked(mode == 1);
     options_[kIdSeireki]->setChecked(mode == 0);
-    if (model_.OnNengouChoice(mode)) update();
+    if (model_->OnNengouChoice(mode)) update();
 }
 
 QString CInsatsuWnd::CellToolTip(int cell) const
@@ -540,8 +550,8 @@ void CInsatsuWnd::paintEvent(QPaintEvent*)
 
 void CInsatsuWnd::DrawKagami(QPainter& p)
 {
-    DrawGroup(p, layout_.kagamiGroup, SjisToQString(model_.KagamiTitle()));
-    const KagamiRec& k = model_.Kagami();
+    DrawGroup(p, layout_.kagamiGroup, SjisToQString(model_->KagamiTitle()));
+    const KagamiRec& k = model_->Kagami();
     const auto cell = [&](int i) { return KagamiCellRect(i); };
     for (int i : {0, 1, 2, 6, 9}) {
         p.fillRect(cell(i), Qt::white);
@@ -569,12 +579,11 @@ void CInsatsuWnd::DrawKagami(QPainter& p)
     }
     label(0, QStringLiteral("印刷日付"));
     label(6, QStringLiteral("提出先"));
-    TokuisakiRec* customer = model_.Customer();
+    TokuisakiRec* customer = model_->Customer();
     if (customer) p.drawText(cell(6).adjusted(pad, 0, -2, 0), Qt::AlignLeft | Qt::AlignVCenter, SF(customer->name));
     p.drawText(cell(7).adjusted(pad, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter, SF(k.honorific));
     p.drawText(cell(8).adjusted(pad, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter, SF(k.nameLabel));
-    if (const KoujiJouhouRec* h = model_.JobHeader())
-        p.drawText(cell(9).adjusted(pad, 0, -2, 0), Qt::AlignLeft | Qt::AlignVCenter, SF(h->koujiMei1) + "\n" + SF(h->koujiMei2));
+    p.drawText(cell(9).adjusted(pad, 0, -2, 0), Qt::AlignLeft | Qt::AlignVCenter, SjisToQString(model_->JobNameText()));
     static const char* digits[6] = {"１", "２", "３", "４", "５", "６"};
     for (int j = 0; j < 6; ++j) {
         label(10 + 2 * j, QString::fromUtf8(digits[j]));
@@ -600,7 +609,7 @@ void CInsatsuWnd::DrawOptions(QPainter& p)
     label(1, QStringLiteral("書式名"));
     label(2, QStringLiteral("用紙"));
     label(9, QStringLiteral("用紙方向"));
-    const InsatsuShoshikiRec* e = model_.SelectedEntry();
+    const InsatsuShoshikiRec* e = model_->SelectedEntry();
     if (!e || e->form == 0) return;
     const QPixmap thumb = ShoshikiThumbnail(e->thumbnail);
     const QRect c0 = cell(0);
@@ -618,12 +627,12 @@ void CInsatsuWnd::DrawGrid(QPainter& p)
     if (layout_.captionHeight + 30 < titleTop)
         p.drawText(QRect(grid_.left, titleTop, gw, fm.height()), Qt::AlignCenter, title);
     p.fillRect(grid_.left, grid_.top, gw, gh, QColor(192, 192, 192));
-    const InsatsuShoshikiRec* table = model_.Table();
+    const InsatsuShoshikiRec* table = model_->Table();
     for (int r = 0; r < grid_.rows; ++r) {
         for (int c = 0; c < grid_.columns; ++c) {
             const QRect cr = Q(grid_.Cell(r, c));
             p.fillRect(cr, Qt::white);
-            const int index = model_.FirstVisible() + r * grid_.columns + c;
+            const int index = model_->FirstVisible() + r * grid_.columns + c;
             if (!table || index >= kShoshikiCount || table[index].form == 0) continue;
             const InsatsuShoshikiRec& e = table[index];
             const int m = std::max(0, (cr.height() - 2 * fm.height() - 65) / 3);
@@ -633,7 +642,7 @@ void CInsatsuWnd::DrawGrid(QPainter& p)
             const int ty = cr.top() + m + 64 + m;
             p.drawText(QRect(cr.left(), ty, cr.width(), fm.height()), Qt::AlignHCenter, SF(e.name1));
             p.drawText(QRect(cr.left(), ty + fm.height(), cr.width(), fm.height()), Qt::AlignHCenter, SF(e.name2));
-            if (index == model_.Selected()) {
+            if (index == model_->Selected()) {
                 p.setPen(Qt::black);
                 p.drawRect(cr.adjusted(0, 0, -1, -1));
             }

@@ -19,6 +19,21 @@ class QComboBox;
 class QFont;
 class QScrollBar;
 
+// A paper radio or option box of the window and the option cell it stands in.
+struct InsatsuOptionDef {
+    int id;
+    const char* text;  // UTF-8
+    bool radio;
+    int cell;
+};
+// A pane button and the button slot (0 … 4 of the layout) it stands in.
+struct InsatsuButtonDef {
+    int id;
+    const char* text;  // UTF-8
+    const char* tip;   // null: none
+    int slot;
+};
+
 class CInsatsuWnd : public QWidget {
     Q_OBJECT
 public:
@@ -30,26 +45,26 @@ public:
     static int DesktopWidth();
     static void SetDesktopWidthForTest(int width);
 
-    void SetOwner(IInsatsuWndParent* owner) { model_.SetParent(owner); }
+    void SetOwner(IInsatsuWndParent* owner) { model_->SetParent(owner); }
     bool Create(QWidget* parent, const QRect& area, int id, KoujiJouhouRec* header);
     int Show(int show, int calcFlag, TokuisakiRec* customer);
     void ClearSelection();
     void SetActive(int active);
     int GetJishaIndex() const;
-    void SetJishaIndex(int index) { model_.SetJishaIndex(index); }
-    int LookupKeyValue(int key) const { return model_.LookupKeyValue(key); }
-    int RestoreJobName() { return model_.RestoreJobName(); }
+    void SetJishaIndex(int index) { model_->SetJishaIndex(index); }
+    int LookupKeyValue(int key) const { return model_->LookupKeyValue(key); }
+    int RestoreJobName() { return model_->RestoreJobName(); }
     // Makes menu 222 the frame's menu: `menuChanged` asks the owning view, whose MenuSpec shows
     // this window's while it is shown. Show(1) installs it.
     void SetMainMenu();
     bool IsMainMenuSet() const { return menuSet_; }
-    std::vector<MenuEntry> MenuSpec() const;
+    virtual std::vector<MenuEntry> MenuSpec() const;
     // Buttons and menu 222 commands (31112, 31119, 32903, 57670); false for the owner's.
-    bool OnCommand(int id);
+    virtual bool OnCommand(int id);
     bool IsCommandChecked(int id) const;
     void SelectFormat(int index);
 
-    CInsatsuWndModel& Model() { return model_; }
+    CInsatsuWndModel& Model() { return *model_; }
     const InsatsuLayout& Layout() const { return layout_; }
     const InsatsuGrid& Grid() const { return grid_; }
     QString Title() const { return title_; }
@@ -78,18 +93,30 @@ signals:
     void menuChanged();
 
 protected:
+    // A window over another model (the one-off print window).
+    explicit CInsatsuWnd(std::unique_ptr<CInsatsuWndModel> model);
+    // The window's radios, boxes and buttons, and how many option cells its group holds.
+    virtual std::vector<InsatsuOptionDef> OptionDefs() const;
+    virtual std::vector<InsatsuButtonDef> ButtonDefs() const;
+    virtual int OptionCells() const { return kEstimateOptionCells; }
+    // The window's own changes to the computed layout, and its rectangle in the parent.
+    virtual void AdjustLayout(InsatsuLayout& /*layout*/) const {}
+    virtual PxRect WindowRect(int desktopWidth, const PxRect& area, int parentW, int parentH) const;
+    void SyncControls();
+    void OnOrigin(bool fromMenu);
+    void SetTitleText(const QString& title) { title_ = title; }
+    bool IsCreated() const { return created_; }
+
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     bool event(QEvent* event) override;
 
 private:
-    void SyncControls();
     void BeginItemEdit(int cell);
     void OnEditEnded(int id, bool cancelled);
     void PickDescription(int cell);
     void OnDateToggle();
     void OnNengouChoice(int mode);
-    void OnOrigin(bool fromMenu);
     void OnUchiwake();
     void DrawKagami(class QPainter& p);
     void DrawOptions(QPainter& p);
@@ -97,7 +124,7 @@ private:
     void DrawGroup(QPainter& p, const PxRect& r, const QString& title);
     QPoint BelowButton(int id) const;
 
-    CInsatsuWndModel model_;
+    std::unique_ptr<CInsatsuWndModel> model_;
     InsatsuLayout layout_;
     InsatsuGrid grid_;
     bool created_ = false;
