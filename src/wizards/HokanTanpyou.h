@@ -61,7 +61,7 @@ private:
     bool RestoreOne(TanpyouDaityouRec row, CTanpyouDaityouDb& db, bool yearly);
     void Advance(std::uint64_t bytes);
 
-    int category_;
+    [[maybe_unused]] int category_;  // the category it was made for: 8 a year, 10 one document
     std::filesystem::path folder_;
     int year_;
     TanpyouDaityouRec row_{};

@@ -35,7 +35,7 @@
 #include "platform/Cp932.h"
 #include "printing/ui/InsatsuPrinter.h"
 #include "support/PackedValue.h"
-#include "wizards/ui/CsvShuturyokuDlg.h"
+#include "common/ui/CsvShuturyokuDlg.h"
 
 namespace {
 

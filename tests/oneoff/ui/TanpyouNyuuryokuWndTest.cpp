@@ -44,7 +44,7 @@
 #include "oneoff/ui/TanpyouToridashiDlg.h"
 #include "platform/Cp932.h"
 #include "platform/FileIo.h"
-#include "wizards/ui/CsvShuturyokuDlg.h"
+#include "common/ui/CsvShuturyokuDlg.h"
 #include "support/RiffFixture.h"
 #include "support/ScriptedDialogs.h"
 #include "support/TanpyouFixture.h"
