@@ -1,6 +1,7 @@
 #include "oneoff/TanpyouPrinter.h"
 #include "oneoff/ui/TanpyouChildren.h"
 #include "oneoff/ui/TanpyouGoukeiBar.h"
+#include "oneoff/ui/TanpyouInsatsuWnd.h"
 #include "oneoff/ui/TanpyouKanriPane.h"
 #include "oneoff/ui/TanpyouNyuuryokuWnd.h"
 #include "oneoff/ui/TanpyouShuukeiWnd.h"
@@ -14,7 +15,6 @@ TanpyouChildFactory TanpyouDefaultFactory()
     f.printer = []() -> ITanpyouPrinterFace* { return new CTanpyouPrinter; };
     f.goukei = [](QWidget* parent) { return new CTanpyouGoukeiBar(parent, parent->width()); };
     f.nyuuryoku = [](QWidget* parent) { return new CTanpyouNyuuryokuWnd(parent); };
-    // The print window stays the stand-in until its button clicks are proven in a window test.
-    f.insatsu = TanpyouStandInFactory().insatsu;
+    f.insatsu = [](QWidget* parent) { return new CTanpyouInsatsuWnd(parent); };
     return f;
 }

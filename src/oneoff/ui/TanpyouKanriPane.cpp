@@ -76,7 +76,6 @@ constexpr int kMenuNew = 3;
 constexpr int kHelpContext = 72599;
 constexpr int kHelpPaneContext = 72600;
 constexpr int kTitleBytes = 20;
-constexpr int kNumberBytes = 12;
 constexpr int kNavy = 0x000080;
 
 QString Text(const char* cp932Field, std::size_t size) { return SjisToQString(SjisFieldText(cp932Field, size)); }

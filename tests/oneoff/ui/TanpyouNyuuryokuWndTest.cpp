@@ -197,6 +197,9 @@ protected:
         doc.kind = kWorkAreaTanpyouKanri;
         TanpyouChildFactory f = TanpyouDefaultFactory();
         f.kanri = [](QWidget* parent) { return new StandInTanpyouKanriPane(parent); };
+        // The real print window stamps today into the header's print date when shown; these
+        // tests follow the sheet's own print results.
+        f.insatsu = TanpyouStandInFactory().insatsu;
         view = std::make_unique<CTanpyouKanriView>(doc, nullptr, f);
         view->resize(width, 700);
         view->show();

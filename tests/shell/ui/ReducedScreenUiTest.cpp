@@ -1,6 +1,6 @@
 // The estimate input's reduced screen through the real main window: the item pane's 画面縮小
 // makes the window lower by the take-off sheet's list area, 全画面 and ending the estimate input
-// give it back its full size; the CAD拾出 button of a CAD found at start-up.
+// give it back its full size; the CAD拾出 button of a CAD found at start-up opens the drawing chooser.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -88,13 +88,15 @@ TEST_F(ReducedScreenUiTest, TheMainWindowIsLowerWhileReducedAndFullAgainAfter)
     const QString path = QCoreApplication::applicationDirPath() + "/grab_KoumokuPane_shukushou.png";
     EXPECT_TRUE(pane->grab().save(path));
 
-    // The CAD found at start-up: its button is there and says what it cannot do yet.
+    // The CAD found at start-up: its button is there and opens the drawing chooser of the shown
+    // sheet (cancelled here).
     ASSERT_NE(pane->Button(kCad), nullptr);
     EXPECT_TRUE(pane->Button(kCad)->isEnabled());
-    messages.Clear();
+    const qsizetype shown = dialogs.Titles().size();
+    dialogs.Answer([](QDialog& d) { d.reject(); });
     pane->HandleCommand(kCad);
-    ASSERT_EQ(messages.Messages().size(), 1u);
-    EXPECT_EQ(messages.Messages()[0].caption, "CAD拾出");
+    EXPECT_TRUE(WaitUntil([&] { return dialogs.Titles().size() == shown + 1; }));
+    EXPECT_EQ(dialogs.Titles().value(shown), QStringLiteral("CAD図面"));
 
     // 全画面 gives the window its full size back, and the pane its height.
     pane->HandleCommand(31141);

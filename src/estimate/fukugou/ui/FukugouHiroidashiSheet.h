@@ -64,6 +64,7 @@ public:
     const FukugouHiroiRec* GetRows() const { return table_.Rows(); }
     void SyncRowFromResult(const SekisanKekkaRec& result);
     // The master's labour rates into the compositions (no rebuild: the caller rebuilds).
+    using IKoumokuSheet::ApplyKouchin;
     void ApplyKouchin(const KouchinRec* table, int count);
     int ImportItemsFromFileSet(const std::filesystem::path& source, KoujiDirEntry* directory);
 

@@ -55,6 +55,7 @@ public:
 
     // Link import: the live items of another job's file of this sheet's kind (path without
     // extension) go into the open job's file under the same keys. `directory`: 1000 entries.
+    using IKoumokuSheet::ImportFromFileSet;
     int ImportFromFileSet(const std::filesystem::path& source, KoujiDirEntry* directory);
 
     // The summary sheet: the job's rows in .SKH.

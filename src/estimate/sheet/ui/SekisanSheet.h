@@ -48,6 +48,7 @@ public:
     void ApplyKurikaeshi() override;
     void OnSuuryouRounding(std::uint8_t v);
     void OnTankaRounding(std::uint8_t v);
+    using IKoumokuSheet::ImportFromFileSet;
     int ImportFromFileSet(const std::filesystem::path& source, const KoujiJouhouRec& defaults);
     void ShrinkBy(int pixels) override { FrameShrinkBy(pixels); }
     void RestoreSize() override { FrameRestoreSize(); }
