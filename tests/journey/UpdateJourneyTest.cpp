@@ -83,7 +83,7 @@ protected:
             Grab("10a-update-start", &d);
             Press(d, kCtlOk);
         });
-        dialogs.Answer([this](QDialog& d) {
+        dialogs.Answer([](QDialog& d) {
             auto* path = Child<QLineEdit>(&d, kCtlPathBox);
             ASSERT_NE(path, nullptr);
             path->clear();
