@@ -197,13 +197,4 @@ BENCHMARK(BM_StandardModelScroll)->Args({10000, 14})->Args({1100, 29})->Unit(ben
 BENCHMARK(BM_GridMemory)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_StandardModelMemory)->Iterations(1)->Unit(benchmark::kMillisecond);
 
-int main(int argc, char** argv)
-{
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    InstallFontSubstitutions();
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+#include "../BenchUiMain.h"

@@ -136,13 +136,4 @@ BENCHMARK(BM_StartWith5000Jobs)->Unit(benchmark::kMillisecond)->Repetitions(5)->
 
 }  // namespace
 
-int main(int argc, char** argv)
-{
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    InstallFontSubstitutions();
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+#include "../BenchUiMain.h"

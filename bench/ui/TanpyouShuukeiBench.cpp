@@ -255,13 +255,4 @@ BENCHMARK(BM_RawSqliteSearch)->ArgName("name")->Arg(0)->Arg(1)->Unit(benchmark::
 
 }  // namespace
 
-int main(int argc, char** argv)
-{
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    InstallFontSubstitutions();
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+#include "../BenchUiMain.h"

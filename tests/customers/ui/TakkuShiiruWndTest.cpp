@@ -175,7 +175,7 @@ TEST_F(TakkuShiiruWndTest, SizeDialogSavesAChangeAndRefusesLetters)
     ASSERT_TRUE(view->OnCommand(CTakkuShiiruWnd::kCmdSize));
     EXPECT_FALSE(std::filesystem::exists(CTakkuShiiru::SpecPath()));
     // Letters are refused as typed; the gap changed is saved.
-    dialogs.Answer([this](QDialog& d) {
+    dialogs.Answer([](QDialog& d) {
         EXPECT_EQ(d.windowTitle(), QStringLiteral("タックシールのサイズと余白"));
         auto* gap = Child<QLineEdit>(&d, CTakkuShiiruSizeDlg::kIdGap);
         EXPECT_EQ(gap->text(), QStringLiteral("0"));

@@ -71,7 +71,7 @@ TEST_F(RenketuWizardTest, BothCommandsRunTheirWizardsAndTheImportMergesTheItems)
     EXPECT_TRUE(view->IsCommandEnabled(kCmdRenketuIn));
 
     ScriptedDialogs dialogs;
-    dialogs.Answer([this](QDialog& d) {
+    dialogs.Answer([](QDialog& d) {
         EXPECT_EQ(d.windowTitle(), QStringLiteral("連結取込"));
         ChooseD(d);
         Click(d, kWizNext);

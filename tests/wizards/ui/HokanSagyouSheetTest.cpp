@@ -73,7 +73,7 @@ TEST_F(HokanSagyouSheetTest, BackupRunsThroughBothPages)
 {
     std::ofstream(Folders::Master() / "ﾊｶﾞｷﾚｲｱｳﾄ.HLO", std::ios::binary) << "layout";
     ScriptedDialogs dialogs;
-    dialogs.Answer([this](QDialog& d) {
+    dialogs.Answer([](QDialog& d) {
         EXPECT_EQ(d.windowTitle(), QStringLiteral("得意先の保管"));
         EXPECT_EQ(Status(d), QStringLiteral("保管先のドライブを選択してください。"));
         auto* box = Child<QComboBox>(&d, 1353);
@@ -215,7 +215,7 @@ TEST_F(HokanSagyouSheetTest, OneJobRestoredFromSeveralBackups)
         std::ofstream(kept / "見積" / (file + ".KKS"), std::ios::binary) << names[i];
     }
     ScriptedDialogs dialogs;
-    dialogs.Answer([this, &dialogs](QDialog& d) {
+    dialogs.Answer([&dialogs](QDialog& d) {
         ChooseDrive(d, 'D');
         Press(d, kWizNext);
         EXPECT_EQ(Status(d), QStringLiteral("このディスクには、複数の工事案件が保管されています。"));
@@ -258,7 +258,7 @@ TEST_F(HokanSagyouSheetTest, ARestoreFromAFolderWithoutTheSetSaysSoAndGivesNoFin
     std::ofstream(Folders::Master() / "単体表.mdb", std::ios::binary) << "live";
     fs::create_directories(driveD() / "ミトセ保管" / "単体材料");
     ScriptedDialogs dialogs;
-    dialogs.Answer([this](QDialog& d) {
+    dialogs.Answer([](QDialog& d) {
         ChooseDrive(d, 'D');
         Press(d, kWizNext);
         Press(d, 1358);
@@ -303,7 +303,7 @@ TEST_F(HokanSagyouSheetTest, OneOffDocumentsByYearAndOneByOne)
         return sheet.DoModal();
     };
     ScriptedDialogs dialogs;
-    dialogs.Answer([this](QDialog& d) {
+    dialogs.Answer([](QDialog& d) {
         ChooseDrive(d, 'D');
         Press(d, kWizNext);
         EXPECT_EQ(Status(d), QStringLiteral("保管先に年度別の単票をコピーします。"));
@@ -323,7 +323,7 @@ TEST_F(HokanSagyouSheetTest, OneOffDocumentsByYearAndOneByOne)
     }
     const std::int64_t second = AddTanpyouLedger("支店分");
     AddTanpyouLedger("Ａ営業所");
-    dialogs.Answer([this, &dialogs, second](QDialog& d) {
+    dialogs.Answer([&dialogs, second](QDialog& d) {
         ChooseDrive(d, 'D');
         Press(d, kWizNext);
         EXPECT_EQ(Status(d), QStringLiteral("保管しておいたデータから復元します。"));
@@ -351,7 +351,7 @@ TEST_F(HokanSagyouSheetTest, OneOffDocumentsByYearAndOneByOne)
     EXPECT_EQ(Val(back.folderKey), second);
 
     // One document: backed up by its key, then restored from its row file.
-    dialogs.Answer([this](QDialog& d) {
+    dialogs.Answer([](QDialog& d) {
         ChooseDrive(d, 'D');
         Press(d, kWizNext);
         EXPECT_EQ(Child<QLineEdit>(&d, 1362)->text(), QStringLiteral("あおば荘照明"));
@@ -362,7 +362,7 @@ TEST_F(HokanSagyouSheetTest, OneOffDocumentsByYearAndOneByOne)
     });
     EXPECT_EQ(run("単票データの保管", CHokanSagyouSheet::kHokan, 10, rows[1].key), QDialog::Accepted);
     std::ofstream(Folders::TanpatuMitsumori() / "T000000000001.TKE", std::ios::binary) << "edited";
-    dialogs.Answer([this](QDialog& d) {
+    dialogs.Answer([](QDialog& d) {
         ChooseDrive(d, 'D');
         Press(d, kWizNext);
         EXPECT_EQ(Status(d), QStringLiteral("下記工事名のファイルをコピーします。"));

@@ -113,7 +113,7 @@ TEST_F(RenketuSheetTest, ExportGoesThroughTheDriveAndOutputPages)
     ASSERT_TRUE(CJishaJouhou::Save(company, second));
 
     ScriptedDialogs dialogs;
-    dialogs.Answer([this](QDialog& d) {
+    dialogs.Answer([](QDialog& d) {
         EXPECT_EQ(d.windowTitle(), QStringLiteral("連結出力"));
         EXPECT_EQ(Child<QLabel>(&d, 1532)->text(), QStringLiteral("他社の見積に連結するため、このデータを出力します。"));
         EXPECT_EQ(Status(d), QStringLiteral("出力先のドライブを選択してください。"));
