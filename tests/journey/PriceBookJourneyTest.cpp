@@ -1,7 +1,7 @@
 // The price book: a small book disk made here (class names and one material file) in a CD-ROM
 // drive, taken in through the import wizard of the labour-rated master with its table 建設物価
 // chosen; the book's classes become its categories and every material arrives with its name,
-// specification, unit and price, a material already there keeping its ranks in proportion.
+// 規格, unit and price, a material already there keeping its ranks in proportion.
 #include <QComboBox>
 #include <QRadioButton>
 #include <fstream>

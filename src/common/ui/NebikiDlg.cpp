@@ -17,25 +17,14 @@
 #include "common/ui/SpreadSheet.h"
 #include "common/ui/WindowFrame.h"
 #include "common/ui/ModalDialogs.h"
+#include "common/ui/OneCellGrid.h"
 
 namespace {
 
 CSpreadSheet* OneCellGrid(QWidget* parent, int id, int widthPx)
 {
-    auto* g = new CSpreadSheet(parent);
-    g->setObjectName(QString::number(id));
-    g->SetMaxCols(1);
-    g->SetMaxRows(1);
-    g->SetColumnCaptionsShown(false);
-    g->SetRowCaptionsShown(false);
-    g->SetScrollBars(0);
-    g->SetSelectOptions(0);
-    g->SetCurrentCol(1);
-    g->SetCurrentRow(1);
-    g->SetCellType(CSpreadSheet::TypeStatic);
-    g->SetHAlign(1);
-    g->setFixedSize(widthPx, 22);
-    g->SetColWidthPixels(1, widthPx - 2);  // the one cell fills the grid inside its frame
+    CSpreadSheet* g = MakeOneCellGrid(parent, id, CSpreadSheet::TypeStatic);
+    FitOneCellGrid(g, widthPx);
     return g;
 }
 

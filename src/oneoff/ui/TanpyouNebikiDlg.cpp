@@ -16,6 +16,7 @@
 #include "common/ui/DialogButtons.h"
 #include "common/ui/DialogPlacement.h"
 #include "common/ui/ModalDialogs.h"
+#include "common/ui/OneCellGrid.h"
 #include "common/ui/SpreadSheet.h"
 #include "common/ui/WindowFrame.h"
 #include "platform/ui/Ime.h"
@@ -24,24 +25,12 @@ namespace {
 
 CSpreadSheet* OneCell(QWidget* parent, int id, int widthPx, int decimals, double limit)
 {
-    auto* g = new CSpreadSheet(parent);
-    g->setObjectName(QString::number(id));
-    g->SetMaxCols(1);
-    g->SetMaxRows(1);
-    g->SetColumnCaptionsShown(false);
-    g->SetRowCaptionsShown(false);
-    g->SetScrollBars(0);
-    g->SetSelectOptions(0);
-    g->SetCurrentCol(1);
-    g->SetCurrentRow(1);
-    g->SetCellType(CSpreadSheet::TypeNumber);
+    CSpreadSheet* g = MakeOneCellGrid(parent, id, CSpreadSheet::TypeNumber);
     g->SetDecimalPlaces(decimals);
     g->SetNumberMin(-limit);
     g->SetNumberMax(limit);
     g->SetThousandsSeparator(true);
-    g->SetHAlign(1);
-    g->setFixedSize(widthPx, 22);
-    g->SetColWidthPixels(1, widthPx - 2);
+    FitOneCellGrid(g, widthPx);
     return g;
 }
 
