@@ -47,6 +47,12 @@
 #include "materials/bugake/ui/BugakeZaiHoshuView.h"
 #include "materials/bugake/ui/BugakeZaiShousaiPane.h"
 #include "materials/bugake/ui/ZairyouBrowseList.h"
+#include "materials/unit/ui/KoujiBunyaPane.h"
+#include "materials/unit/ui/SymbolControls.h"
+#include "materials/unit/ui/TantaiGroupPane.h"
+#include "materials/unit/ui/TantaiShousaiPane.h"
+#include "materials/unit/ui/TantaiSymbolPane.h"
+#include "materials/unit/ui/TantaiZaiHoshuView.h"
 #include "printing/ui/InsatsuPrinter.h"
 #include "settings/ui/KankyouSetteiView.h"
 #include "settings/ui/KeihiListWnd.h"
@@ -732,4 +738,97 @@ void JourneyTest::AddOwnMaterials(const QString& major, const QString& middle, c
         ASSERT_NO_FATAL_FAILURE(TypeInCell("set-up", g, 13, row, factor(m.factorThousandths)));
     }
     ASSERT_NO_FATAL_FAILURE(CloseWorkArea());
+}
+
+namespace {
+// Draws a small cross into a figure editor: what the symbol will look like on the palettes.
+void DrawCross(CSymbolEdit* editor)
+{
+    ASSERT_NE(editor, nullptr);
+    for (int i = 2; i < 14; ++i) {
+        JourneyTest::ClickAt(editor, editor->CellRect(i, i).center());
+        JourneyTest::ClickAt(editor, editor->CellRect(15 - i, i).center());
+    }
+}
+}  // namespace
+
+void JourneyTest::BuildUnitMaster(const QString& field, const QString& group, const std::vector<TypedUnit>& units,
+                                  const std::vector<TypedMaterial>& materials, const std::string& step)
+{
+    const std::string where = step + " unit master";
+    ASSERT_NO_FATAL_FAILURE(OpenFromMainMenu(904, kWorkAreaTantaiZaiHoshu));
+    auto* view = View<CTantaiZaiHoshuView>();
+    ASSERT_NE(view, nullptr);
+    ASSERT_TRUE(WaitUntil([&] { return view->ShownPane() == 1; }));
+    CKoujiBunyaPane* fields = view->KoujiBunyaPane();
+    ASSERT_NO_FATAL_FAILURE(TypeInCell(where, fields->Grid(), 1, 1, field));
+    Timed(where, "単体ｸﾞﾙｰﾌﾟに進む", [&] { Click(fields->Button(CKoujiBunyaPane::kOpenButton)); },
+          [&] { return view->ShownPane() == 2; });
+    ASSERT_EQ(view->ShownPane(), 2);
+
+    CTantaiGroupPane* groups = view->GroupPane();
+    const QPoint slot(groups->Grid().CellLeft(0) + 30, groups->Grid().CellTop(0, groups->FirstRow()) + 30);
+    dialogs.Answer([&](QDialog& d) {
+        ASSERT_NO_FATAL_FAILURE(DrawCross(Child<CSymbolEdit>(&d, 1212)));
+        SetText(d, 1008, group);
+        Grab(step + "a-group-dialog", &d);
+        Press(d, 1);
+    });
+    Timed(where, "group slot double-click", [&] { DoubleClickAt(groups->Palette(), slot); },
+          [&] { return groups->Rows().Holds(1); });
+    ASSERT_TRUE(groups->Rows().Holds(1));
+    ClickAt(groups->Palette(), slot);
+    Timed(where, "単体ｼﾝﾎﾞﾙに進む", [&] { Click(groups->Button(3121)); }, [&] { return view->ShownPane() == 3; });
+    ASSERT_EQ(view->ShownPane(), 3);
+
+    for (int frame = 0; frame < int(units.size()); ++frame) {
+        const TypedUnit& unit = units[std::size_t(frame)];
+        CTantaiSymbolPane* symbols = view->SymbolPane();
+        const SlotGrid& grid = symbols->Grid();
+        const QPoint at(grid.CellLeft(frame) + 30, grid.CellTop(frame, symbols->FirstRow()) + 30);
+        // A double-click on an empty frame: the symbol editor, its figure drawn, its name typed.
+        dialogs.Answer([&](QDialog& d) {
+            ASSERT_NO_FATAL_FAILURE(DrawCross(Child<CSymbolEdit>(&d, 1212)));
+            SetText(d, 1043, unit.symbol);
+            if (frame == 0) Grab(step + "b-symbol-editor", &d);
+            Press(d, 1);
+        });
+        Timed(where, "symbol frame double-click", [&] { DoubleClickAt(symbols->Palette(), at); },
+              [&] { return symbols->Rows().Holds(frame + 1); });
+        ASSERT_TRUE(symbols->Rows().Holds(frame + 1)) << "symbol not made";
+        ClickAt(symbols->Palette(), at);
+        Timed(where, "単体詳細に進む", [&] { Click(symbols->Button(3123)); }, [&] { return view->ShownPane() == 4; });
+        ASSERT_EQ(view->ShownPane(), 4);
+        CTantaiShousaiPane* pane = view->ShousaiPane();
+
+        // The unit row from the own table's material, its cost and standard price typed over.
+        ASSERT_NO_FATAL_FAILURE(Pick(pane->TableCombo(), pane->TableCombo()->findData(1)));
+        ASSERT_NO_FATAL_FAILURE(ClickCell(pane->UnitGrid(), 1, 1));
+        ASSERT_EQ(pane->Target(), 1);
+        ASSERT_NO_FATAL_FAILURE(ClickListRow(pane->List(1103), 0));
+        ASSERT_NO_FATAL_FAILURE(ClickListRow(pane->List(1104), 0));
+        ASSERT_NO_FATAL_FAILURE(ClickListRow(pane->List(1105), unit.material));
+        ASSERT_EQ(pane->UnitGrid()->GetCellValue(1, 1), materials[std::size_t(unit.material)].name);
+        ASSERT_NO_FATAL_FAILURE(TypeInCell(where, pane->UnitGrid(), 4, 1, QString::number(unit.costYen)));
+        ASSERT_NO_FATAL_FAILURE(TypeInCell(where, pane->UnitGrid(), 5, 1, QString::number(unit.priceYen)));
+
+        // The embedded composition's first category: each material, its quantity typed.
+        for (std::size_t r = 0; r < unit.composition.size(); ++r) {
+            const auto [material, hundredths] = unit.composition[r];
+            ASSERT_NO_FATAL_FAILURE(ClickCell(pane->KouseiGrid(), 1, int(r) + 1));
+            ASSERT_EQ(pane->Target(), 2);
+            ASSERT_NO_FATAL_FAILURE(ClickListRow(pane->List(1105), material));
+            ASSERT_EQ(pane->KouseiGrid()->GetCellValue(1, int(r) + 1), materials[std::size_t(material)].name);
+            if (hundredths != 100) {
+                ASSERT_NO_FATAL_FAILURE(TypeInCell(where, pane->KouseiGrid(), 3, int(r) + 1,
+                                                   QString::number(hundredths / 100.0, 'f', 2)));
+            }
+        }
+        if (frame == 0) Grab(step + "c-unit-detail");
+        Timed(where, "単体シンボルに戻る", [&] { Click(pane->Button(3125)); }, [&] { return view->ShownPane() == 3; });
+        ASSERT_EQ(view->ShownPane(), 3);
+    }
+    Grab(step + "d-symbols");
+    ASSERT_NO_FATAL_FAILURE(CloseWorkArea());
+    ExpectNoMessages("unit master");
 }

@@ -10,6 +10,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "shell/ui/SekisanApp.h"
@@ -70,6 +71,15 @@ public:
         std::int64_t listYen, priceYen, costYen;
         int factorThousandths;  // labour factor in thousandths of a worker-day
     };
+    // A unit of the unit master: its symbol's name, the row of the own table's material its unit
+    // row is taken from, the cost and standard price typed over it, and the embedded composition
+    // (material row, quantity in hundredths).
+    struct TypedUnit {
+        QString symbol;
+        int material;
+        std::int64_t costYen, priceYen;
+        std::vector<std::pair<int, int>> composition;
+    };
 
 protected:
 
@@ -96,6 +106,12 @@ protected:
     // In the labour-rated master's own table (独自): a major and a middle category typed into
     // their first rows, then the materials into the middle's rows. Back at the main menu.
     void AddOwnMaterials(const QString& major, const QString& middle, const std::vector<TypedMaterial>& materials);
+    // The unit master from nothing: the work field `field`, the group `group` drawn in its dialog,
+    // then a symbol drawn for each unit with its unit row taken from `materials` (the own table's
+    // first middle category, as AddOwnMaterials typed them) and its composition. Back at the main
+    // menu; its grabs and timings are named after `step` ("1" gives "1a-group-dialog" …).
+    void BuildUnitMaster(const QString& field, const QString& group, const std::vector<TypedUnit>& units,
+                         const std::vector<TypedMaterial>& materials, const std::string& step = "1");
     // A new customer through the customer master's dialog; its code.
     int AddCustomer(const QString& name, const QString& reading, const QString& className);
     // In the ledger (opened when not open): the cabinet named on its first use, a general

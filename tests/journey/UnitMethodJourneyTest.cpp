@@ -27,12 +27,6 @@
 #include "estimate/ui/KoujiNaviWnd.h"
 #include "estimate/ui/SekisanNyuuryokuView.h"
 #include "materials/bugake/ui/ZairyouBrowseList.h"
-#include "materials/unit/ui/KoujiBunyaPane.h"
-#include "materials/unit/ui/SymbolControls.h"
-#include "materials/unit/ui/TantaiGroupPane.h"
-#include "materials/unit/ui/TantaiShousaiPane.h"
-#include "materials/unit/ui/TantaiSymbolPane.h"
-#include "materials/unit/ui/TantaiZaiHoshuView.h"
 #include "platform/Cp932.h"
 #include "settings/ui/KeihiListWnd.h"
 #include "support/PackedValue.h"
@@ -48,15 +42,7 @@ const std::vector<JourneyTest::TypedMaterial> kMaterials = {
     {QStringLiteral("ＶＶＦケーブル"), QStringLiteral("1.6mm-2C"), QStringLiteral("m"), 220, 110, 88, 30},
 };
 
-// A unit: its symbol's name, the material its unit row is taken from, the cost and standard
-// price typed over it, and the embedded composition (material, quantity in hundredths).
-struct Unit {
-    QString symbol;
-    int material;
-    std::int64_t costYen, priceYen;
-    std::vector<std::pair<int, int>> composition;
-};
-const Unit kUnits[] = {
+const std::vector<JourneyTest::TypedUnit> kUnits = {
     {QStringLiteral("ダウンライト"), 0, 6800, 9800, {{0, 100}, {1, 100}, {2, 300}}},
     {QStringLiteral("片切スイッチ"), 1, 900, 1500, {{1, 100}, {2, 550}}},
 };
@@ -91,102 +77,8 @@ Figures Expected()
 
 class UnitMethodJourney : public JourneyTest {
 protected:
-    void BuildUnitMaster();
-    void MakeUnit(CTantaiZaiHoshuView* view, int frame, const Unit& unit);
     void PriceTheJob();
 };
-
-// Draws a small cross into a figure editor: what the symbol will look like on the palettes.
-void DrawCross(CSymbolEdit* editor)
-{
-    ASSERT_NE(editor, nullptr);
-    for (int i = 2; i < 14; ++i) {
-        JourneyTest::ClickAt(editor, editor->CellRect(i, i).center());
-        JourneyTest::ClickAt(editor, editor->CellRect(15 - i, i).center());
-    }
-}
-
-void UnitMethodJourney::MakeUnit(CTantaiZaiHoshuView* view, int frame, const Unit& unit)
-{
-    CTantaiSymbolPane* symbols = view->SymbolPane();
-    const SlotGrid& grid = symbols->Grid();
-    const QPoint at(grid.CellLeft(frame) + 30, grid.CellTop(frame, symbols->FirstRow()) + 30);
-    // A double-click on an empty frame: the symbol editor, its figure drawn, its name typed.
-    dialogs.Answer([&](QDialog& d) {
-        ASSERT_NO_FATAL_FAILURE(DrawCross(Child<CSymbolEdit>(&d, 1212)));
-        SetText(d, 1043, unit.symbol);
-        if (frame == 0) Grab("1b-symbol-editor", &d);
-        Press(d, 1);
-    });
-    Timed("1 unit master", "symbol frame double-click", [&] { DoubleClickAt(symbols->Palette(), at); },
-          [&] { return symbols->Rows().Holds(frame + 1); });
-    ASSERT_TRUE(symbols->Rows().Holds(frame + 1)) << "symbol not made";
-    ClickAt(symbols->Palette(), at);
-    Timed("1 unit master", "単体詳細に進む", [&] { Click(symbols->Button(3123)); }, [&] { return view->ShownPane() == 4; });
-    ASSERT_EQ(view->ShownPane(), 4);
-    CTantaiShousaiPane* pane = view->ShousaiPane();
-
-    // The unit row from the own table's material, its cost and standard price typed over.
-    ASSERT_NO_FATAL_FAILURE(Pick(pane->TableCombo(), pane->TableCombo()->findData(1)));
-    ASSERT_NO_FATAL_FAILURE(ClickCell(pane->UnitGrid(), 1, 1));
-    ASSERT_EQ(pane->Target(), 1);
-    ASSERT_NO_FATAL_FAILURE(ClickListRow(pane->List(1103), 0));
-    ASSERT_NO_FATAL_FAILURE(ClickListRow(pane->List(1104), 0));
-    ASSERT_NO_FATAL_FAILURE(ClickListRow(pane->List(1105), unit.material));
-    ASSERT_EQ(pane->UnitGrid()->GetCellValue(1, 1), kMaterials[std::size_t(unit.material)].name);
-    ASSERT_NO_FATAL_FAILURE(TypeInCell("1 unit master", pane->UnitGrid(), 4, 1, QString::number(unit.costYen)));
-    ASSERT_NO_FATAL_FAILURE(TypeInCell("1 unit master", pane->UnitGrid(), 5, 1, QString::number(unit.priceYen)));
-
-    // The embedded composition's first category: each material, its quantity typed.
-    for (std::size_t r = 0; r < unit.composition.size(); ++r) {
-        const auto [material, hundredths] = unit.composition[r];
-        ASSERT_NO_FATAL_FAILURE(ClickCell(pane->KouseiGrid(), 1, int(r) + 1));
-        ASSERT_EQ(pane->Target(), 2);
-        ASSERT_NO_FATAL_FAILURE(ClickListRow(pane->List(1105), material));
-        ASSERT_EQ(pane->KouseiGrid()->GetCellValue(1, int(r) + 1), kMaterials[std::size_t(material)].name);
-        if (hundredths != 100) {
-            ASSERT_NO_FATAL_FAILURE(TypeInCell("1 unit master", pane->KouseiGrid(), 3, int(r) + 1,
-                                               QString::number(hundredths / 100.0, 'f', 2)));
-        }
-    }
-    if (frame == 0) Grab("1c-unit-detail");
-    Timed("1 unit master", "単体シンボルに戻る", [&] { Click(pane->Button(3125)); }, [&] { return view->ShownPane() == 3; });
-    ASSERT_EQ(view->ShownPane(), 3);
-}
-
-// The unit master from nothing: a work field, a group drawn in its dialog, two symbols with
-// their units.
-void UnitMethodJourney::BuildUnitMaster()
-{
-    ASSERT_NO_FATAL_FAILURE(OpenFromMainMenu(904, kWorkAreaTantaiZaiHoshu));
-    auto* view = View<CTantaiZaiHoshuView>();
-    ASSERT_NE(view, nullptr);
-    ASSERT_TRUE(WaitUntil([&] { return view->ShownPane() == 1; }));
-    CKoujiBunyaPane* fields = view->KoujiBunyaPane();
-    ASSERT_NO_FATAL_FAILURE(TypeInCell("1 unit master", fields->Grid(), 1, 1, QStringLiteral("電灯設備")));
-    Timed("1 unit master", "単体ｸﾞﾙｰﾌﾟに進む", [&] { Click(fields->Button(CKoujiBunyaPane::kOpenButton)); },
-          [&] { return view->ShownPane() == 2; });
-    ASSERT_EQ(view->ShownPane(), 2);
-
-    CTantaiGroupPane* groups = view->GroupPane();
-    const QPoint slot(groups->Grid().CellLeft(0) + 30, groups->Grid().CellTop(0, groups->FirstRow()) + 30);
-    dialogs.Answer([&](QDialog& d) {
-        ASSERT_NO_FATAL_FAILURE(DrawCross(Child<CSymbolEdit>(&d, 1212)));
-        SetText(d, 1008, QStringLiteral("照明"));
-        Grab("1a-group-dialog", &d);
-        Press(d, 1);
-    });
-    Timed("1 unit master", "group slot double-click", [&] { DoubleClickAt(groups->Palette(), slot); },
-          [&] { return groups->Rows().Holds(1); });
-    ASSERT_TRUE(groups->Rows().Holds(1));
-    ClickAt(groups->Palette(), slot);
-    Timed("1 unit master", "単体ｼﾝﾎﾞﾙに進む", [&] { Click(groups->Button(3121)); }, [&] { return view->ShownPane() == 3; });
-    ASSERT_EQ(view->ShownPane(), 3);
-    for (int i = 0; i < 2; ++i) ASSERT_NO_FATAL_FAILURE(MakeUnit(view, i, kUnits[i]));
-    Grab("1d-symbols");
-    ASSERT_NO_FATAL_FAILURE(CloseWorkArea());
-    ExpectNoMessages("unit master");
-}
 
 void UnitMethodJourney::PriceTheJob()
 {
@@ -296,7 +188,7 @@ TEST_F(UnitMethodJourney, UnitMasterToAPricedQuotation)
     ExpectNoMessages("set-up");
     {
         SCOPED_TRACE("unit master");
-        ASSERT_NO_FATAL_FAILURE(BuildUnitMaster());
+        ASSERT_NO_FATAL_FAILURE(BuildUnitMaster(QStringLiteral("電灯設備"), QStringLiteral("照明"), kUnits, kMaterials));
     }
     ASSERT_NO_FATAL_FAILURE(NewJob(QStringLiteral("T-0001"), kJobName, 1161));
     {
