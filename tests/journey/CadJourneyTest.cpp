@@ -122,7 +122,7 @@ protected:
         JourneyTest::SetUp();
         // The office's CAD folder: the stand-in CAD and the lists it will count on the drawing.
         cadFolder_ = Home().parent_path() / "CAD";
-        std::filesystem::create_directories(cadFolder_);
+        for (const char* sub : {"DENKID", "KIKAID", "SETTEI"}) std::filesystem::create_directories(cadFolder_ / sub);
         const auto built = std::filesystem::read_symlink("/proc/self/exe").parent_path() / "cad" / "main";
         std::filesystem::create_symlink(built, cadFolder_ / "main");
         std::string lists = "[DENKID/hiroisyuukei.CSV]\n";
@@ -371,6 +371,11 @@ void CadJourney::TakeOffJob(int method, const QString& jobName)
     Timed(step, "CAD拾出 → CAD → 380 → rows", [&] { Click(cad); }, [&] { return shown && dialogs.Pending() == 0; });
     ASSERT_TRUE(shown) << "dialog 380 did not come";
     QTest::qWait(20);
+    // The CAD was given the new drawing of the data folder, in its linked state.
+    const std::string log = ReadWholeFile(cadFolder_ / "standin.log").value_or(std::string());
+    EXPECT_NE(log.find("argc=1\narg1=" + (Home() / "図面").string() + "/"), std::string::npos) << log;
+    EXPECT_NE(log.find("to_cad.atr=2\\r\\n\n"), std::string::npos) << log;
+    EXPECT_FALSE(std::filesystem::exists(cadFolder_ / "SETTEI" / "to_cad.atr")) << "the CAD left in its linked state";
 
     // The rows in the sheet: each item with its taken quantity, mapped ones as the master's.
     int placed = 0;
