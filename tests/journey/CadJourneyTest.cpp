@@ -16,6 +16,7 @@
 #include "cad/ui/CadShuukeiDlg.h"
 #include "cad/ui/CadZairyouTaiouWnd.h"
 #include "cad/ui/CadZumenDlg.h"
+#include "cad/ZumenFile.h"
 #include "cad/ui/ShinkiZumenDlg.h"
 #include "common/SekisanKekkaRec.h"
 #include "common/TantaiKekkaRec.h"
@@ -86,6 +87,7 @@ const CadItem kItems[] = {
     {"2001", QStringLiteral("配管"), QStringLiteral("VP 20A"), "24.5", QStringLiteral("m"), -1, -1, -1},
 };
 constexpr int kMappedRows = 2;  // the first two symbols are typed into the mapping window
+const QString kDrawingTitle = QStringLiteral("一階照明平面図");
 
 // A list quantity as the take-off keeps it: 0.09 added, then cut to tenths (x 10,000).
 std::int64_t TakenQuantity(const char* text)
@@ -345,7 +347,7 @@ void CadJourney::TakeOffJob(int method, const QString& jobName)
     });
     dialogs.Answer([&](QDialog& d) {
         EXPECT_EQ(d.objectName(), QString::number(CShinkiZumenDlg::kId));
-        SetText(d, CShinkiZumenDlg::kTitle, QStringLiteral("一階照明平面図"));
+        SetText(d, CShinkiZumenDlg::kTitle, kDrawingTitle);
         Press(d, 1);
     });
     bool shown = false;
@@ -376,6 +378,15 @@ void CadJourney::TakeOffJob(int method, const QString& jobName)
     EXPECT_NE(log.find("argc=1\narg1=" + (Home() / "図面").string() + "/"), std::string::npos) << log;
     EXPECT_NE(log.find("to_cad.atr=2\\r\\n\n"), std::string::npos) << log;
     EXPECT_FALSE(std::filesystem::exists(cadFolder_ / "SETTEI" / "to_cad.atr")) << "the CAD left in its linked state";
+    // That drawing was made from the blank one with the title typed in dialog 379.
+    {
+        const std::size_t at = log.find("arg1=") + 5, end = log.find('\n', at);
+        const std::filesystem::path drawing = log.substr(at, end - at);
+        ZumenJouhouRec info{};
+        std::optional<ZumenPreview> preview;
+        EXPECT_EQ(CZumenFile().ReadInfo(drawing.parent_path().string(), drawing.filename().string(), info, preview), 1);
+        EXPECT_EQ(FieldText(info.title), kDrawingTitle);
+    }
 
     // The rows in the sheet: each item with its taken quantity, mapped ones as the master's.
     int placed = 0;
@@ -458,12 +469,13 @@ void CadJourney::TakeOffJob(int method, const QString& jobName)
 TEST_F(CadJourney, ADrawingsTakeOffArrivesInEachMethodsSheetThroughTheMapping)
 {
     ASSERT_NO_FATAL_FAILURE(StartProgram());
-    // The blank drawing the CAD brings for new drawings (A2 横, the chooser's default).
+    // The blank drawing the CAD brings for new drawings (A2 横, the chooser's default): its
+    // header, an empty group and no elements.
     {
         const auto templates = Home() / "Template";
         std::filesystem::create_directories(templates);
         using namespace riff_fixture;
-        ASSERT_TRUE(WriteFileAtomic(templates / "A2横.TCF", Riff("CWX ", Chunk("head", TcfHead("")))));
+        ASSERT_TRUE(WriteFileAtomic(templates / "A2横.TCF", Riff("CWX ", Chunk("head", TcfHead("")) + Chunk("fgrp", "") + Chunk("elem", ""))));
     }
     ASSERT_NO_FATAL_FAILURE(AddOwnMaterials(QStringLiteral("電気材料"), QStringLiteral("照明・配線"), kMaterials));
     ASSERT_NO_FATAL_FAILURE(BuildUnitMaster(QStringLiteral("電灯設備"), QStringLiteral("照明"), kUnits, kMaterials, "9"));
