@@ -129,6 +129,7 @@ protected:
         std::filesystem::create_symlink(built, cadFolder_ / "main");
         std::string lists = "[DENKID/hiroisyuukei.CSV]\n";
         for (const CadItem& i : kItems) {
+            // The piping is counted on the mechanical list, the rest on the electrical one.
             if (std::string(i.code) == "2001") lists += "[KIKAID/SYUUKEI1.CSV]\n";
             lists += QStringLiteral("\"%1\",\"%2\",\"%3\",%4,\"%5\"\n")
                          .arg(QString::fromLatin1(i.code), i.name, i.spec, QString::fromLatin1(i.quantity), i.unit)
