@@ -292,7 +292,14 @@ void OneOffJourney::PostAndInvoice()
     CTanpyouKanriPane* pane = Pane();
     ClickAt(pane, CardPoint(pane, 0));
     ASSERT_EQ(pane->SelectedSlip(), 0);
-    Timed("4 invoice", "請求へ転記", [&] { Click(pane->Button(1610)); }, [&] { return !messages.Messages().empty(); });
+    // The 請求へ転記 button shows only on a wide pane; the menu's entry serves every width.
+    CPaneButton* post = pane->Button(1610);
+    Timed("4 invoice", "請求へ転記",
+          [&] {
+              if (post->isVisible()) Click(post);
+              else MenuCommand(32918);
+          },
+          [&] { return !messages.Messages().empty(); });
     ASSERT_EQ(messages.Messages().size(), 1u);
     EXPECT_EQ(messages.Messages()[0].text, kSubject.toStdString() + " を\n見積から請求へ転記しました。");
     messages.Clear();

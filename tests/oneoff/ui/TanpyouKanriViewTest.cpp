@@ -325,6 +325,26 @@ TEST_F(TanpyouKanriViewTest, LayoutEditorTakesThePrintWindowsPlaceAndGivesItBack
     EXPECT_FALSE(Goukei(*view)->isHidden());
     EXPECT_EQ(view->Mode(), 4);
     EXPECT_FALSE(view->IsCommandEnabled(32785));
+    // Over the preview the same, and the preview comes back with the print mode's menu.
+    InsatsuShijiRec request{};
+    request.form = 7;
+    request.paper = kPaperA4;
+    TanpyouNotify preview = N(kTanpyouNotifyPreview);
+    preview.request = &request;
+    view->OnNotify(preview);
+    ASSERT_EQ(view->Mode(), 5);
+    view->OnCommand(32899);
+    EXPECT_TRUE(editor->isVisible());
+    EXPECT_TRUE(view->Preview()->isHidden());
+    EXPECT_EQ(view->MenuSpec().front().id, 32785);
+    view->OnCommand(32785);
+    EXPECT_FALSE(editor->isVisible());
+    EXPECT_FALSE(view->Preview()->isHidden());
+    EXPECT_EQ(view->Mode(), 5);
+    EXPECT_NE(view->MenuSpec().front().id, 32785);
+    EXPECT_TRUE(view->IsCommandEnabled(32897));
+    view->OnNotify(N(kTanpyouNotifyPreviewEnd));
+    ASSERT_EQ(view->Mode(), 4);
     // Opened again, the same editor; leaving print mode closes it on the way.
     view->OnCommand(32899);
     EXPECT_EQ(view->LayoutEditor(), editor);
