@@ -20,15 +20,44 @@ std::vector<LayoutTableEntry> TableOf(const LayoutItemRec* items, int count)
     return table;
 }
 
-bool IsOnePiece(FormId form) { return form == 2 || form == 4 || form == 10 || form == 12; }
+// Variants 1 and 3 are the one-piece cover sheets.
+bool IsOnePiece(int variant) { return variant == 1 || variant == 3; }
+
+// The estimate's summary below its one-piece cover sheets.
+class CSoukatuLayoutTable : public IKagamiLayoutTable {
+public:
+    void BindForm(CKagamiForm& form, const InsatsuShijiRec& request, const LayoutSampleData& sample) override
+    {
+        sample_ = sample;
+        form.Bind(request, 0, &sample_.job, nullptr, &sample_.customer, &sample_.cover, 0);
+    }
+    void LayOut(const InsatsuShijiRec& request, int y) override
+    {
+        summary_.BeginLayout(request, 0, &sample_.job, 0);
+        page_ = InsatsuPageRec{};
+        page_.pageType = request.form == 2 || request.form == 10 ? kPageKagamiSoukatu : kPageKagamiSoukatu2;
+        page_.rowsOnPage = summary_.RowsLeft(y);
+        page_.tableTop = summary_.AlignRowY(y);
+        page_.pageNo = 1;
+    }
+    void Draw(IFormDevice& device, CPrintInfo& info) override
+    {
+        summary_.PrintPage(device, &info, nullptr, page_, PageOptions{});
+    }
+
+private:
+    LayoutSampleData sample_{};
+    CSoukatuMeisaiPrinter summary_;
+    InsatsuPageRec page_{};
+};
 
 class CKagamiLayoutBinding : public ILayoutBinding {
 public:
+    explicit CKagamiLayoutBinding(std::unique_ptr<IKagamiLayoutTable> table) : table_(std::move(table)) {}
     bool Bind(const InsatsuShijiRec& request, LayoutId, const LayoutSampleData& sample) override
     {
         request_ = request;
-        sample_ = sample;
-        form_.Bind(request_, 0, &sample_.job, nullptr, &sample_.customer, &sample_.cover, 0);
+        table_->BindForm(form_, request_, sample);
         Recompute();
         return true;
     }
@@ -36,24 +65,15 @@ public:
     FormPoint PageOrigin(const IFormDevice& device) const override { return CHyoushiForm::GetPrintOrigin(device, 0, 0); }
     void Recompute() override
     {
-        page_ = InsatsuPageRec{};
-        page_.pageType = kPageKagami;
-        if (!IsOnePiece(request_.form)) return;
-        summary_.BeginLayout(request_, 0, &sample_.job, 0);
-        page_.pageType = request_.form == 2 || request_.form == 10 ? kPageKagamiSoukatu : kPageKagamiSoukatu2;
-        const int b = form_.GetBottom() + kBelowKagami;
-        page_.rowsOnPage = summary_.RowsLeft(b);
-        page_.tableTop = summary_.AlignRowY(b);
-        page_.pageNo = 1;
+        onePiece_ = IsOnePiece(KagamiVariant(request_.form));
+        if (onePiece_) table_->LayOut(request_, form_.GetBottom() + kBelowKagami);
     }
     void DrawPage(IFormDevice& device, CPrintInfo& info) override
     {
-        const PageOptions opt;
-        form_.PrintPage(device, info, opt);
-        // No rows: the summary's title, frame and headings show where the rows would go.
-        if (page_.pageType != kPageKagami) summary_.PrintPage(device, &info, nullptr, page_, opt);
+        form_.PrintPage(device, info, PageOptions{});
+        // No rows: the table's title, frame and headings show where the rows would go.
+        if (onePiece_) table_->Draw(device, info);
     }
-    int SummaryRows() const { return page_.rowsOnPage; }
     std::vector<LayoutTableEntry> ItemTable() override { return TableOf(form_.Items(), kKagamiItemCount); }
     const char* ItemName(int kind) const override { return CKagamiForm::GetItemName(kind); }
     int Frame() const override { return form_.HasFrame() ? 1 : 0; }
@@ -74,10 +94,9 @@ public:
 
 private:
     InsatsuShijiRec request_{};
-    LayoutSampleData sample_{};
     CKagamiForm form_;
-    CSoukatuMeisaiPrinter summary_;
-    InsatsuPageRec page_{};
+    std::unique_ptr<IKagamiLayoutTable> table_;
+    bool onePiece_ = false;
 };
 
 class CHyoushiLayoutBinding : public ILayoutBinding {
@@ -127,10 +146,15 @@ private:
 
 }  // namespace
 
+std::unique_ptr<ILayoutBinding> MakeKagamiLayoutBinding(std::unique_ptr<IKagamiLayoutTable> table)
+{
+    return std::make_unique<CKagamiLayoutBinding>(std::move(table));
+}
+
 std::unique_ptr<ILayoutBinding> MakeSekisanLayoutBinding(int kind)
 {
     switch (kind) {
-    case kLayoutKagami: return std::make_unique<CKagamiLayoutBinding>();
+    case kLayoutKagami: return MakeKagamiLayoutBinding(std::make_unique<CSoukatuLayoutTable>());
     case kLayoutHyoushi: return std::make_unique<CHyoushiLayoutBinding>();
     case kLayoutFuutou: return std::make_unique<CFuutouLayoutBinding>();
     default: return nullptr;

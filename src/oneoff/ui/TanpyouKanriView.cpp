@@ -6,10 +6,12 @@
 #include "common/MessageService.h"
 #include "common/OptionSettei.h"
 #include "oneoff/TanpyouJouhou.h"
+#include "oneoff/TanpyouLayoutBinding.h"
 #include "platform/Cp932.h"
 #include "platform/ui/Help.h"
 #include "printing/ui/InsatsuPreviewWnd.h"
 #include "printing/ui/InsatsuPrinter.h"
+#include "printing/ui/LayoutHenshuuWnd.h"
 #include "printing/ui/PrintJobRunner.h"
 
 namespace {
@@ -146,8 +148,11 @@ void CTanpyouKanriView::LayoutChildren()
     nyuuryoku_->Widget()->setGeometry(r.adjusted(0, h, 0, 0));
     insatsu_->Place(r.adjusted(0, r.width() > kPrintBarWidth ? h : 0, -1, -1));
     preview_->setGeometry(r.adjusted(0, r.width() > kPreviewBarWidth ? h : 0, 0, 0));
-    if (mode_ == 4) goukei_->Widget()->setVisible(r.width() >= kPrintBarWidth);
+    if (mode_ == 4 && !LayoutShown()) goukei_->Widget()->setVisible(r.width() >= kPrintBarWidth);
+    if (layout_) layout_->Create(r);
 }
+
+bool CTanpyouKanriView::LayoutShown() const { return layout_ && layout_->IsShown() == 1; }
 
 ITanpyouChild* CTanpyouKanriView::ChildOfMode() const
 {
@@ -162,6 +167,7 @@ ITanpyouChild* CTanpyouKanriView::ChildOfMode() const
 
 std::vector<MenuEntry> CTanpyouKanriView::MenuSpec() const
 {
+    if (LayoutShown()) return CLayoutHenshuuWnd::MenuSpec();
     // The preview keeps the print mode's menu.
     if (mode_ == 5 && preview_) return preview_->MenuSpec();
     if (ITanpyouChild* child = ChildOfMode()) return child->Menu();
@@ -219,8 +225,13 @@ void CTanpyouKanriView::ShowMode(int mode, bool show, const TanpyouDaityouRec* r
 
 bool CTanpyouKanriView::OnCommand(int id)
 {
-    if (mode_ == 5 && preview_ && preview_->OnCommand(id)) return true;
-    if (ITanpyouChild* child = ChildOfMode(); child && child->HandleCommand(id)) return true;
+    // While the layout editor is shown it takes the commands before the print or preview window.
+    if (LayoutShown()) {
+        if (layout_->OnCommand(id)) return true;
+    } else {
+        if (mode_ == 5 && preview_ && preview_->OnCommand(id)) return true;
+        if (ITanpyouChild* child = ChildOfMode(); child && child->HandleCommand(id)) return true;
+    }
     COptionSettei& opt = GlobalOptionSettei();
     switch (id) {
     case kCmdEndInput:
@@ -239,7 +250,9 @@ bool CTanpyouKanriView::OnCommand(int id)
     case kCmdLayout:
         if (mode_ == 4 || mode_ == 5) OpenLayoutEditor();
         return true;
-    case kCmdLayoutEnd: return true;  // no layout editor is ever open (see IsCommandEnabled)
+    case kCmdLayoutEnd:
+        if (mode_ == 4 || mode_ == 5) CloseLayoutEditor();
+        return true;
     case kCmdDentaku: opt.ToggleDentakuInput(); return true;
     case kCmdTaniSelect: opt.ToggleTaniSelect(); return true;
     case kCmdBikouSelect: opt.ToggleChuushakuBikouSelect(); return true;
@@ -264,7 +277,11 @@ bool CTanpyouKanriView::OnCommand(int id)
 
 bool CTanpyouKanriView::IsCommandEnabled(int id) const
 {
-    if (ITanpyouChild* child = ChildOfMode()) {
+    if (LayoutShown()) {
+        if (const std::optional<bool> enabled = layout_->EnabledState(id)) return *enabled;
+        if (id == kCmdLayoutEnd) return true;
+        if (id == kCmdLayout || id == kCmdEndPrint) return false;
+    } else if (ITanpyouChild* child = ChildOfMode()) {
         bool enabled = true;
         if (child->CommandState(id, enabled)) return enabled;
     }
@@ -275,21 +292,31 @@ bool CTanpyouKanriView::IsCommandEnabled(int id) const
     case kCmdLayout: return mode_ == 4 || mode_ == 5;
     case kCmdShuukei: return mode_ == 1;
     case kCmdEndShuukei: return mode_ == 2;
-    // The layout editor is not part of the program yet: there is never one to close.
     case kCmdLayoutEnd: return false;
     default: return WorkAreaView::IsCommandEnabled(id);
     }
 }
 
+int CTanpyouKanriView::CommandCheckState(int id) const
+{
+    if (LayoutShown()) {
+        if (const std::optional<int> check = layout_->CheckState(id)) return *check;
+    }
+    return WorkAreaView::CommandCheckState(id);
+}
+
 void CTanpyouKanriView::OnActivateView(bool active)
 {
     if (mode_ == 2) shuukei_->SetActive(active);
-    if (mode_ == 4) insatsu_->SetActive(active);
+    if (LayoutShown()) layout_->SetActive(active);
+    else if (mode_ == 4) insatsu_->SetActive(active);
 }
 
 void CTanpyouKanriView::LeavePrintMode()
 {
     if (mode_ != 4 && mode_ != 5) return;
+    // Leaving printing leaves the editor too, offering a changed layout for saving.
+    if (LayoutShown()) CloseLayoutEditor();
     if (insatsu_->RestoreJobName()) {
         nyuuryoku_->MarkHeaderChanged();
         goukei_->SetTitle(nyuuryoku_->Header());
@@ -300,8 +327,41 @@ void CTanpyouKanriView::LeavePrintMode()
 
 void CTanpyouKanriView::OpenLayoutEditor()
 {
-    // The layout editor is not part of the program yet: it can never be created.
-    ShowMessage("レイアウトエディタを作成できません！", "ミトセエラー", MsgIcon::Error);
+    if (!layout_) {
+        // Says itself when it cannot be made; the mode stays.
+        layout_ = CLayoutHenshuuWnd::CreateOver(MakeTanpyouLayoutBinding, this);
+        if (!layout_) return;
+        // The preview of the form whose layout was saved is drawn again from a fresh page list;
+        // a print binds the layout anew anyway.
+        connect(layout_, &CLayoutHenshuuWnd::layoutSaved, this, [this](int form, int paper) {
+            if (mode_ != 5 || !preview_->IsForm(form, paper)) return;
+            FillPrintJob();
+            print_->BuildPageList();
+            preview_->Redraw();
+        });
+    }
+    if (LayoutShown()) return;
+    layout_->Show(1, 0);
+    insatsu_->Widget()->hide();
+    preview_->hide();
+    goukei_->Widget()->hide();
+    emit menuChanged();
+}
+
+void CTanpyouKanriView::CloseLayoutEditor()
+{
+    if (!LayoutShown()) return;
+    layout_->Show(0, 0);
+    if (mode_ == 4) {
+        insatsu_->Widget()->show();
+        insatsu_->SetMainMenu();
+    } else {
+        preview_->show();
+        preview_->SetMainMenu(kPreviewMenu);
+    }
+    goukei_->Widget()->show();
+    LayoutChildren();
+    emit menuChanged();
 }
 
 std::int64_t CTanpyouKanriView::OnNotify(const TanpyouNotify& n)

@@ -13,6 +13,7 @@
 #include "oneoff/ui/TanpyouChildren.h"
 
 class CInsatsuPreviewWnd;
+class CLayoutHenshuuWnd;
 
 class CTanpyouKanriView : public WorkAreaView {
     Q_OBJECT
@@ -25,6 +26,7 @@ public:
     QString TitlePart() const override;
     bool OnCommand(int id) override;
     bool IsCommandEnabled(int id) const override;
+    int CommandCheckState(int id) const override;
     // Creates the windows and starts in manager mode.
     void OnInitialUpdate() override;
 
@@ -44,6 +46,8 @@ public:
     ITanpyouNyuuryokuWnd* Nyuuryoku() const { return nyuuryoku_; }
     ITanpyouInsatsuWnd* Insatsu() const { return insatsu_; }
     CInsatsuPreviewWnd* Preview() const { return preview_; }
+    // The layout editor, made on the first レイアウト編集; null before.
+    CLayoutHenshuuWnd* LayoutEditor() const { return layout_; }
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -57,6 +61,8 @@ private:
     void ShowMode(int mode, bool show, const TanpyouDaityouRec* row, InsatsuShijiRec* request);
     void LeavePrintMode();
     void OpenLayoutEditor();
+    void CloseLayoutEditor();
+    bool LayoutShown() const;
     void OnPrintRequest(InsatsuShijiRec* request);
     void OnPreviewRequest(InsatsuShijiRec* request);
     void RunJob();
@@ -73,6 +79,7 @@ private:
     ITanpyouNyuuryokuWnd* nyuuryoku_ = nullptr;
     ITanpyouInsatsuWnd* insatsu_ = nullptr;
     CInsatsuPreviewWnd* preview_ = nullptr;
+    CLayoutHenshuuWnd* layout_ = nullptr;
     int mode_ = 0;
     bool created_ = false;
 };

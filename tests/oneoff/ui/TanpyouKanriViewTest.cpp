@@ -19,6 +19,7 @@
 #include "platform/Cp932.h"
 #include "printing/ui/InsatsuPreviewWnd.h"
 #include "printing/ui/InsatsuPrinter.h"
+#include "printing/ui/LayoutHenshuuWnd.h"
 #include "support/ScriptedDialogs.h"
 #include "support/TestEnv.h"
 
@@ -290,12 +291,87 @@ TEST_F(TanpyouKanriViewTest, RelaysBetweenTheWindows)
     // The print window shows the sheet's company next time.
     view->OnCommand(32898);
     EXPECT_EQ(Insatsu(*view)->Count("Show 1 4242 1"), 1);
-    // The layout editor cannot be made: the box, and the mode stays.
+}
+
+TEST_F(TanpyouKanriViewTest, LayoutEditorTakesThePrintWindowsPlaceAndGivesItBack)
+{
+    auto view = MakeView();
+    const TanpyouDaityouRec row = MakeDocument(0);
+    Open(*view, row);
+    view->OnCommand(32898);
+    ASSERT_EQ(view->Mode(), 4);
+    QSignalSpy menus(view.get(), &WorkAreaView::menuChanged);
+    ASSERT_TRUE(view->IsCommandEnabled(32899));
+    view->OnCommand(32899);
+    CLayoutHenshuuWnd* editor = view->LayoutEditor();
+    ASSERT_NE(editor, nullptr);
+    EXPECT_TRUE(editor->isVisible());
+    EXPECT_EQ(editor->geometry(), view->rect().adjusted(0, 0, -2, -2));
+    EXPECT_TRUE(Insatsu(*view)->isHidden());
+    EXPECT_TRUE(Goukei(*view)->isHidden());
+    EXPECT_GE(menus.count(), 1);
+    // Menu 198 while it is shown: レイアウト終了 on, the print mode's own commands off.
+    const std::vector<MenuEntry> menu = view->MenuSpec();
+    ASSERT_FALSE(menu.empty());
+    EXPECT_EQ(menu.front().id, 32785);
+    EXPECT_TRUE(view->IsCommandEnabled(32785));
+    EXPECT_FALSE(view->IsCommandEnabled(32897));
+    EXPECT_FALSE(view->IsCommandEnabled(32899));
+
+    view->OnCommand(32785);
+    EXPECT_FALSE(editor->isVisible());
+    EXPECT_FALSE(Insatsu(*view)->isHidden());
+    EXPECT_EQ(Insatsu(*view)->Count("SetMainMenu"), 1);
+    EXPECT_FALSE(Goukei(*view)->isHidden());
+    EXPECT_EQ(view->Mode(), 4);
+    EXPECT_FALSE(view->IsCommandEnabled(32785));
+    // Over the preview the same, and the preview comes back with the print mode's menu.
+    InsatsuShijiRec request{};
+    request.form = 7;
+    request.paper = kPaperA4;
+    TanpyouNotify preview = N(kTanpyouNotifyPreview);
+    preview.request = &request;
+    view->OnNotify(preview);
+    ASSERT_EQ(view->Mode(), 5);
+    view->OnCommand(32899);
+    EXPECT_TRUE(editor->isVisible());
+    EXPECT_TRUE(view->Preview()->isHidden());
+    EXPECT_EQ(view->MenuSpec().front().id, 32785);
+    view->OnCommand(32785);
+    EXPECT_FALSE(editor->isVisible());
+    EXPECT_FALSE(view->Preview()->isHidden());
+    EXPECT_EQ(view->Mode(), 5);
+    EXPECT_NE(view->MenuSpec().front().id, 32785);
+    EXPECT_TRUE(view->IsCommandEnabled(32897));
+    view->OnNotify(N(kTanpyouNotifyPreviewEnd));
+    ASSERT_EQ(view->Mode(), 4);
+    // Opened again, the same editor; leaving print mode closes it on the way.
+    view->OnCommand(32899);
+    EXPECT_EQ(view->LayoutEditor(), editor);
+    view->OnCommand(32785);
+    view->OnCommand(32899);
+    view->OnCommand(32785);
+    view->OnCommand(32897);
+    EXPECT_EQ(view->Mode(), 3);
+    EXPECT_FALSE(editor->isVisible());
+    EXPECT_TRUE(messages.Messages().empty());
+}
+
+TEST_F(TanpyouKanriViewTest, LayoutEditorThatCannotBeMadeSaysSoAndTheModeStays)
+{
+    auto view = MakeView();
+    const TanpyouDaityouRec row = MakeDocument(0);
+    Open(*view, row);
+    view->OnCommand(32898);
+    // No room for the editor.
+    view->resize(2, 2);
     view->OnCommand(32899);
     ASSERT_EQ(messages.Messages().size(), 1u);
     EXPECT_EQ(Val(messages.Messages()[0].text), "レイアウトエディタを作成できません！");
     EXPECT_EQ(Val(messages.Messages()[0].caption), "ミトセエラー");
     EXPECT_EQ(view->Mode(), 4);
+    EXPECT_EQ(view->LayoutEditor(), nullptr);
+    EXPECT_FALSE(Insatsu(*view)->isHidden());
 }
 
 TEST_F(TanpyouKanriViewTest, TotalsBarFollowsTheWidthRules)
