@@ -55,8 +55,8 @@ const std::vector<JourneyTest::TypedMaterial> kMaterials = {
 const QString kMaterialQuantities[] = {QStringLiteral("1.05"), QStringLiteral("0.5")};
 constexpr std::int64_t kMaterialQuantity[] = {10'500, 5'000};
 
-// The trade typed into the labour-rate master, and its worker-days per metre.
-const QString kTrade = QStringLiteral("電工");
+// The trade of the labour-rate master whose rates are typed, and its worker-days per metre.
+const QString kTrade = QStringLiteral("電　工");
 constexpr std::int64_t kTradeQuoteYen = 20'000, kTradeActualYen = 16'000;
 const QString kTradeQuantityText = QStringLiteral("0.045");
 constexpr std::int64_t kTradeQuantity = 450;  // × 10,000
@@ -170,9 +170,11 @@ protected:
     void BuildComposite();
     void Compose(CFukugouKouseiEditor* e);
     void PriceTheJob();
+
+    int tradeRow_ = 0;  // the trade's row in the labour-rate master
 };
 
-// 環境設定 → 工賃管理: the trade's name, 標準工賃 and 実行工賃 in the first row; OK.
+// 環境設定 → 工賃管理: the trade's 標準工賃 and 実行工賃 typed into its row of the master; OK.
 void CompositeMethodJourney::TypeLabourRate()
 {
     ASSERT_NO_FATAL_FAILURE(OpenFromMainMenu(907, kWorkAreaKankyouSettei));
@@ -181,9 +183,11 @@ void CompositeMethodJourney::TypeLabourRate()
     Timed("2 labour rate", "工賃管理 button", [&] { Click(view->Button(927)); }, [&] { return view->OpenPaneId() == 927; });
     auto* pane = qobject_cast<CKouchinKanriPane*>(view->Pane());
     ASSERT_NE(pane, nullptr);
-    ASSERT_NO_FATAL_FAILURE(TypeInCell("2 labour rate", pane->Grid(), 1, 1, kTrade));
-    ASSERT_NO_FATAL_FAILURE(TypeInCell("2 labour rate", pane->Grid(), 2, 1, QString::number(kTradeQuoteYen)));
-    ASSERT_NO_FATAL_FAILURE(TypeInCell("2 labour rate", pane->Grid(), 6, 1, QString::number(kTradeActualYen)));
+    for (int row = 1; row <= CKouchinKanriTable::kRows && !tradeRow_; ++row)
+        if (pane->Grid()->GetCellValue(1, row) == kTrade) tradeRow_ = row;
+    ASSERT_NE(tradeRow_, 0) << "no " << kTrade.toStdString() << " in the labour-rate master";
+    ASSERT_NO_FATAL_FAILURE(TypeInCell("2 labour rate", pane->Grid(), 2, tradeRow_, QString::number(kTradeQuoteYen)));
+    ASSERT_NO_FATAL_FAILURE(TypeInCell("2 labour rate", pane->Grid(), 6, tradeRow_, QString::number(kTradeActualYen)));
     Grab("2-1-labour-rates");
     Timed("2 labour rate", "工賃管理 OK", [&] { Click(pane->Button(2000)); }, [&] { return view->OpenPaneId() == 0; });
     ASSERT_EQ(view->OpenPaneId(), 0);
@@ -214,9 +218,9 @@ void CompositeMethodJourney::Compose(CFukugouKouseiEditor* e)
     ASSERT_NO_FATAL_FAILURE(ClickEntry(Find<CSelfDrawnList>(e, 3312), 4));
     ASSERT_EQ(e->Grid()->GetCellValue(1, 3), kZatsuzai);
     EXPECT_EQ(e->Grid()->GetCellValue(4, 3), QStringLiteral("0.01"));
-    // 労務職種: the trade typed before, its worker-days typed over the 0.01 it comes with.
+    // 労務職種: the trade whose rates were typed, its worker-days typed over the 0.01 it comes with.
     tab(CFukugouKouseiEditor::kTabRoumu);
-    ASSERT_NO_FATAL_FAILURE(ClickEntry(Find<CSelfDrawnList>(e, 3311), 0));
+    ASSERT_NO_FATAL_FAILURE(ClickEntry(Find<CSelfDrawnList>(e, 3311), tradeRow_ - 1));
     ASSERT_EQ(e->Grid()->GetCellValue(1, 4), kTrade);
     EXPECT_EQ(e->Grid()->GetCellValue(3, 4), QStringLiteral("人"));
     ASSERT_NO_FATAL_FAILURE(TypeInCell(step, e->Grid(), 4, 4, kTradeQuantityText));
