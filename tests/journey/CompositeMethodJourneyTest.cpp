@@ -240,20 +240,18 @@ void CompositeMethodJourney::BuildComposite()
     auto* view = View<CFukugouZaiHoshuView>();
     ASSERT_NE(view, nullptr);
     ASSERT_TRUE(WaitUntil([&] { return view->CurrentPane() == 1; }));
-    CSpreadSheet* majors = view->MajorPane()->Grid();
-    ASSERT_NO_FATAL_FAILURE(TypeInCell(step, majors, 1, 1, QStringLiteral("電気配管")));
-    majors->SetCurrentRow(1);
-    majors->RunAction(CSpreadSheet::ActionActivateCell);
-    Timed(step, "中分類に進む", [&] { Click(view->MajorPane()->Button(CFukugouZaiDaibunruiPane::kOpenButton)); },
-          [&] { return view->CurrentPane() == 2; });
-    ASSERT_EQ(view->CurrentPane(), 2);
-    CSpreadSheet* middles = view->MiddlePane()->Grid();
-    ASSERT_NO_FATAL_FAILURE(TypeInCell(step, middles, 1, 1, QStringLiteral("露出配管")));
-    middles->SetCurrentRow(1);
-    middles->RunAction(CSpreadSheet::ActionActivateCell);
-    Timed(step, "材料詳細に進む", [&] { Click(view->MiddlePane()->Button(CFukugouZaiChuubunruiPane::kOpenButton)); },
-          [&] { return view->CurrentPane() == 3; });
-    ASSERT_EQ(view->CurrentPane(), 3);
+    // A category typed into the first row of its pane, selected and opened with the pane's button.
+    const auto category = [&](CSpreadSheet* grid, const QString& name, CPaneButton* open, const char* what, int next) {
+        ASSERT_NO_FATAL_FAILURE(TypeInCell(step, grid, 1, 1, name));
+        grid->SetCurrentRow(1);
+        grid->RunAction(CSpreadSheet::ActionActivateCell);
+        Timed(step, what, [&] { Click(open); }, [&] { return view->CurrentPane() == next; });
+        ASSERT_EQ(view->CurrentPane(), next);
+    };
+    ASSERT_NO_FATAL_FAILURE(category(view->MajorPane()->Grid(), QStringLiteral("電気配管"),
+                                     view->MajorPane()->Button(CFukugouZaiDaibunruiPane::kOpenButton), "中分類に進む", 2));
+    ASSERT_NO_FATAL_FAILURE(category(view->MiddlePane()->Grid(), QStringLiteral("露出配管"),
+                                     view->MiddlePane()->Button(CFukugouZaiChuubunruiPane::kOpenButton), "材料詳細に進む", 3));
     CFukugouZaiShousaiPane* detail = view->DetailPane();
     ASSERT_NO_FATAL_FAILURE(TypeInCell(step, detail->Grid(), 1, 1, kCompositeName));
     ASSERT_NO_FATAL_FAILURE(TypeInCell(step, detail->Grid(), 2, 1, kCompositeSpec));
