@@ -129,7 +129,7 @@ Figures Expected()
     return f;
 }
 
-// A click on entry `index` of a self-drawn list (counted from its first visible row).
+// A click on entry `index` (its 行番号 − 1) of a self-drawn list, scrolled as it stands.
 void ClickEntry(CSelfDrawnList* list, int index)
 {
     ASSERT_NE(list, nullptr);
