@@ -20,8 +20,6 @@
 #include "customers/ui/TokuisakiListCtrl.h"
 #include "customers/ui/TokuisakiSentakuDlg.h"
 #include "estimate/KoumokuPaneState.h"
-#include "estimate/bugake/HiroiColumns.h"
-#include "estimate/sheet/ui/HiroidashiSheet.h"
 #include "estimate/soukatu/ui/KoujiSoukatuPane.h"
 #include "estimate/soukatu/ui/SoukatuSekisanSheet.h"
 #include "estimate/ui/EstimateIds.h"
@@ -33,7 +31,6 @@
 #include "printing/ui/InsatsuPrinter.h"
 #include "printing/ui/LayoutCanvas.h"
 #include "printing/ui/LayoutHenshuuWnd.h"
-#include "support/PackedValue.h"
 
 namespace {
 
@@ -126,20 +123,7 @@ void LayoutLabelsJourney::PriceTheJob()
     ASSERT_NO_FATAL_FAILURE(TypeInCell("5 job", kousei->Grid(), 2, 1, kItemName));
     CKoujiKoumokuPane* pane = OpenItem("5 job", 1);
     ASSERT_NE(pane, nullptr);
-    Timed("5 job", "材料 → take-off", [&] { Click(pane->Button(kZairyou)); }, [&] { return pane->State() == 2; });
-    ASSERT_EQ(pane->State(), 2);
-    CHiroidashiSheet& hiroi = *pane->BugakeHiroi();
-    QComboBox* tables = hiroi.TableCombo();
-    if (tables->currentIndex() != tables->findData(1)) {
-        ASSERT_NO_FATAL_FAILURE(Pick(tables, tables->findData(1)));
-    }
-    ASSERT_NO_FATAL_FAILURE(ClickListRow(hiroi.List(CHiroidashiSheet::kDaiListId), 0));
-    ASSERT_NO_FATAL_FAILURE(ClickListRow(hiroi.List(CHiroidashiSheet::kChuuListId), 0));
-    ASSERT_NO_FATAL_FAILURE(ClickListRow(hiroi.List(CHiroidashiSheet::kZaiListId), 0));
-    ASSERT_TRUE(WaitUntil([&] { return Val(hiroi.Table().Row(1).kind) == kHiroiZairyou; }, 5000));
-    ASSERT_NO_FATAL_FAILURE(TypeInCell("5 job", hiroi.Grid(), hiroi.ColumnOfKind(HiroiCol::kHyoujunSuuryou), 1,
-                                       QString::number(kQuantity)));
-    Timed("5 job", "材料 → result", [&] { Click(pane->Button(kZairyou)); }, [&] { return pane->State() == 1; });
+    ASSERT_NO_FATAL_FAILURE(TakeOffFirstOwnMaterial("5 job", pane, kQuantity));
     Timed("5 job", "戻る", [&] { Click(pane->Button(kModoru)); }, [&] { return view->Mode() == 1; });
     ASSERT_EQ(view->Mode(), 1);
     Timed("5 job", "総括", [&] { Click(kousei->Button(CKoujiKouseiPane::kSoukatu)); }, [&] { return view->Mode() == 3; });
