@@ -1,6 +1,8 @@
 // The Qt form device: logical units to pixels with y upward in both modes, a font width that
 // makes one byte that wide, alignment, clipping, the inverted figure and save/restore; the
 // escapement and the vertical faces.
+#include <QCoreApplication>
+#include <QDir>
 #include <QFontMetricsF>
 #include <QImage>
 #include <QPainter>
@@ -158,6 +160,11 @@ TEST(QtFormDeviceUiTest, AVerticalFaceStacksFullWidthCharactersUprightDownTheCol
     const int half = dev.GetTextExtent("-").cx;
     EXPECT_GT(half, 100);
     EXPECT_NEAR(dev.GetTextExtent(Utf8ToCp932("東-").value()).cx, 400 + half, 10);
+
+    // An address with half-width digits and kana, for the eye.
+    const QString folder = QCoreApplication::applicationDirPath() + QStringLiteral("/screenshots");
+    QDir().mkpath(folder);
+    Drawn("@ＭＳ 明朝", 2700, "東京都千代田区1-2 ﾋﾞﾙ３階", 25, 1).save(folder + QStringLiteral("/form-device-vertical.png"));
 }
 
 // The escapement turns an upright face counter-clockwise; 0 leaves a run exactly as before.
