@@ -85,20 +85,7 @@ void CombinedInvoiceJourney::PriceAndPost(const Job& job)
     ASSERT_NO_FATAL_FAILURE(TypeInCell("3 jobs", kousei->Grid(), 2, 1, job.item));
     CKoujiKoumokuPane* pane = OpenItem("3 jobs", 1);
     ASSERT_NE(pane, nullptr);
-    Timed("3 jobs", "材料 → take-off", [&] { Click(pane->Button(kZairyou)); }, [&] { return pane->State() == 2; });
-    ASSERT_EQ(pane->State(), 2);
-    CHiroidashiSheet& hiroi = *pane->BugakeHiroi();
-    QComboBox* tables = hiroi.TableCombo();
-    if (tables->currentIndex() != tables->findData(1)) {
-        ASSERT_NO_FATAL_FAILURE(Pick(tables, tables->findData(1)));
-    }
-    ASSERT_NO_FATAL_FAILURE(ClickListRow(hiroi.List(CHiroidashiSheet::kDaiListId), 0));
-    ASSERT_NO_FATAL_FAILURE(ClickListRow(hiroi.List(CHiroidashiSheet::kChuuListId), 0));
-    ASSERT_NO_FATAL_FAILURE(ClickListRow(hiroi.List(CHiroidashiSheet::kZaiListId), 0));
-    ASSERT_TRUE(WaitUntil([&] { return Val(hiroi.Table().Row(1).kind) == kHiroiZairyou; }, 5000));
-    ASSERT_NO_FATAL_FAILURE(TypeInCell("3 jobs", hiroi.Grid(), hiroi.ColumnOfKind(HiroiCol::kHyoujunSuuryou), 1,
-                                       QString::number(job.quantity)));
-    Timed("3 jobs", "材料 → result", [&] { Click(pane->Button(kZairyou)); }, [&] { return pane->State() == 1; });
+    ASSERT_NO_FATAL_FAILURE(TakeOffFirstOwnMaterial("3 jobs", pane, job.quantity));
     Timed("3 jobs", "戻る", [&] { Click(pane->Button(kModoru)); }, [&] { return view->Mode() == 1; });
     ASSERT_EQ(view->Mode(), 1);
     EXPECT_EQ(Val(kousei->Model().Row(1).bugakeMitsumori), ItemYen(job) * kScale);

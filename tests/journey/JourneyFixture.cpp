@@ -33,6 +33,10 @@
 #include "customers/ui/TokuisakiSentakuDlg.h"
 #include "estimate/ui/EstimateIds.h"
 #include "estimate/ui/KoujiKoumokuPane.h"
+#include "estimate/KoumokuPaneState.h"
+#include "estimate/bugake/HiroiColumns.h"
+#include "estimate/sheet/ui/HiroidashiSheet.h"
+#include "support/PackedValue.h"
 #include "estimate/ui/KoujiKouseiPane.h"
 #include "estimate/print/InsatsuWndModel.h"
 #include "estimate/ui/SekisanInsatsuWnd.h"
@@ -559,6 +563,27 @@ CKoujiKoumokuPane* JourneyTest::OpenItem(const std::string& step, int row)
     auto* pane = dynamic_cast<CKoujiKoumokuPane*>(view->Koumoku());
     if (view->Mode() != 2 || !pane) ADD_FAILURE() << "item " << row << " did not open";
     return view->Mode() == 2 ? pane : nullptr;
+}
+
+void JourneyTest::TakeOffFirstOwnMaterial(const std::string& step, CKoujiKoumokuPane* pane, int quantity)
+{
+    using namespace KoumokuCmd;
+    ASSERT_NE(pane, nullptr);
+    Timed(step, "材料 → take-off", [&] { Click(pane->Button(kZairyou)); }, [&] { return pane->State() == 2; });
+    ASSERT_EQ(pane->State(), 2);
+    CHiroidashiSheet& hiroi = *pane->BugakeHiroi();
+    QComboBox* tables = hiroi.TableCombo();
+    if (tables->currentIndex() != tables->findData(1)) {
+        ASSERT_NO_FATAL_FAILURE(Pick(tables, tables->findData(1)));
+    }
+    ASSERT_NO_FATAL_FAILURE(ClickListRow(hiroi.List(CHiroidashiSheet::kDaiListId), 0));
+    ASSERT_NO_FATAL_FAILURE(ClickListRow(hiroi.List(CHiroidashiSheet::kChuuListId), 0));
+    ASSERT_NO_FATAL_FAILURE(ClickListRow(hiroi.List(CHiroidashiSheet::kZaiListId), 0));
+    ASSERT_TRUE(WaitUntil([&] { return Val(hiroi.Table().Row(1).kind) == kHiroiZairyou; }, 5000));
+    ASSERT_NO_FATAL_FAILURE(TypeInCell(step, hiroi.Grid(), hiroi.ColumnOfKind(HiroiCol::kHyoujunSuuryou), 1,
+                                       QString::number(quantity)));
+    Timed(step, "材料 → result", [&] { Click(pane->Button(kZairyou)); }, [&] { return pane->State() == 1; });
+    ASSERT_EQ(pane->State(), 1);
 }
 
 QString JourneyTest::PrintThroughPreview(const std::string& step, const std::string& fileName, int format)

@@ -132,6 +132,10 @@ protected:
     // In the open job's composition, item row `row` selected and 工事項目を開く pressed; the
     // item pane, or null (with a failure) when it did not open.
     CKoujiKoumokuPane* OpenItem(const std::string& step, int row);
+    // In the open item of a labour-rated job: 材料 to the take-off sheet, the own table's first
+    // material (of its first major and middle category) clicked in, `quantity` typed as its
+    // standard quantity, and 材料 again back to the result sheet.
+    void TakeOffFirstOwnMaterial(const std::string& step, CKoujiKoumokuPane* pane, int quantity);
     // The running estimate input in print mode, format `format` of its list printed through
     // the preview to a PDF beside the data folder; back to the composition is left to the
     // caller. The pages printed land in printedPages_.

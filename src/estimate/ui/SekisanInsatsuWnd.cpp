@@ -4,6 +4,7 @@
 
 #include "estimate/SekisanJob.h"
 #include "estimate/ui/EstimateIds.h"
+#include "ids/PrintingIds.h"
 #include "printing/InsatsuMenu.h"
 #include "estimate/print/KoumokuSource.h"
 #include "printing/ui/InsatsuMenuSpec.h"
@@ -77,6 +78,8 @@ bool CSekisanInsatsuWnd::GetKoumoku(int row, KoumokuCheckEntry* out) const
 CSekisanPreviewWnd::CSekisanPreviewWnd(QWidget* parent)
 {
     Create(this, parent, parent ? parent->rect() : QRect(), kPreviewWnd);
+    // The print window's menu (印刷の終了, レイアウト編集, 原点補正 …) stays while the preview is shown.
+    SetMainMenu(PrintingIds::kMenuInsatsu);
     connect(this, &CInsatsuPreviewWnd::printRequested, this, [this](InsatsuShijiRec*) {
         // The view takes the request from the preview (Request()).
         if (notifier_) notifier_(MakeNotify(kPreviewWnd, kNotifyPrint));

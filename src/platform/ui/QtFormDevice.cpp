@@ -4,6 +4,7 @@
 #include <QImage>
 #include <QPainter>
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstring>
 
@@ -39,8 +40,10 @@ void QtFormDevice::SelectFont(const FormFont& font)
 {
     state_.font = font;
     QString face = QString::fromUtf8(font.face.c_str());
-    // Qt has no vertical-writing faces: the upright face of the family stands in.
-    if (face.startsWith(QLatin1Char('@'))) face.remove(0, 1);
+    // Qt has no vertical-writing faces: the upright face of the family draws, and TextOut turns
+    // the full-width characters of a vertical run itself.
+    state_.vertical = face.startsWith(QLatin1Char('@'));
+    if (state_.vertical) face.remove(0, 1);
     QFont f(face);
     const double px = std::max(1.0, std::abs(font.height) * PxPerUnitY());
     f.setPixelSize(std::max(1, static_cast<int>(std::lround(px))));
@@ -68,10 +71,43 @@ QString PrintedText(std::string_view cp932)
 
 }  // namespace
 
-FormSize QtFormDevice::GetTextExtent(std::string_view cp932)
+std::vector<QtFormDevice::RunChar> QtFormDevice::Run(std::string_view cp932, const int* advances) const
 {
     const QFontMetricsF fm(state_.qfont, painter_->device());
-    const double w = fm.horizontalAdvance(PrintedText(cp932));
+    std::vector<RunChar> run;
+    std::size_t i = 0;
+    while (i < cp932.size()) {
+        const bool wide = IsSjisLeadByte(static_cast<unsigned char>(cp932[i])) && i + 1 < cp932.size();
+        const std::size_t n = wide ? 2 : 1;
+        RunChar c;
+        // The money sign before an amount, as PrintedText gives it for the whole run.
+        const bool money = !wide && cp932[i] == '\\' && i + 1 < cp932.size() &&
+                           (std::isdigit(static_cast<unsigned char>(cp932[i + 1])) || cp932[i + 1] == '-');
+        c.text = money ? QString(QChar(0x00A5)) : QString::fromUtf8(Cp932ToUtf8(cp932.substr(i, n)).c_str());
+        // A vertical face stands a full-width character upright: it takes a square of the font's
+        // height along the run. Half-width characters lie along the run as they are.
+        c.upright = state_.vertical && wide;
+        if (advances) {
+            for (std::size_t k = 0; k < n; ++k) c.advance += advances[i + k] * PxPerUnitX();
+        } else {
+            c.advance = c.upright ? state_.qfont.pixelSize() : fm.horizontalAdvance(c.text);
+        }
+        run.push_back(c);
+        i += n;
+    }
+    return run;
+}
+
+FormSize QtFormDevice::GetTextExtent(std::string_view cp932)
+{
+    // Along the run and across it, whatever the escapement, as the forms measure before turning.
+    const QFontMetricsF fm(state_.qfont, painter_->device());
+    double w = 0;
+    if (state_.vertical) {
+        for (const RunChar& c : Run(cp932, nullptr)) w += c.advance;
+    } else {
+        w = fm.horizontalAdvance(PrintedText(cp932));
+    }
     return {static_cast<int>(std::lround(w / PxPerUnitX())), static_cast<int>(std::lround(fm.height() / PxPerUnitY()))};
 }
 
@@ -83,13 +119,20 @@ void QtFormDevice::TextOut(int x, int y, std::string_view cp932, const FormRect*
     if (clip) painter_->setClipRect(MapRect(*clip), Qt::IntersectClip);
     const QFontMetricsF fm(state_.qfont, painter_->device());
     const QString text = PrintedText(cp932);
+    const bool perChar = advances || state_.vertical;
+    std::vector<RunChar> run;
     double width = 0;
-    if (advances) {
-        for (std::size_t i = 0; i < cp932.size(); ++i) width += advances[i] * PxPerUnitX();
+    if (perChar) {
+        run = Run(cp932, advances);
+        for (const RunChar& c : run) width += c.advance;
     } else {
         width = fm.horizontalAdvance(text);
     }
-    QPointF p = Map(x, y);
+    // The run is laid out from the reference point along its own direction: the escapement
+    // turns it counter-clockwise on the page, alignment included.
+    painter_->translate(Map(x, y));
+    if (state_.font.escapement % 3600 != 0) painter_->rotate(-state_.font.escapement / 10.0);
+    QPointF p(0, 0);
     const unsigned h = state_.align & 6;
     if (h == kTextCenter) p.rx() -= width / 2;
     else if (h == kTextRight) p.rx() -= width;
@@ -100,18 +143,24 @@ void QtFormDevice::TextOut(int x, int y, std::string_view cp932, const FormRect*
     } else {
         p.ry() += fm.ascent();
     }
-    if (!advances) {
+    if (!perChar) {
         painter_->drawText(p, text);
     } else {
-        // Character by character, each moved by the advances of its bytes.
-        std::size_t i = 0;
         double at = p.x();
-        while (i < cp932.size()) {
-            const std::size_t n = IsSjisLeadByte(static_cast<unsigned char>(cp932[i])) && i + 1 < cp932.size() ? 2 : 1;
-            const QString ch = QString::fromUtf8(Cp932ToUtf8(cp932.substr(i, n)).c_str());
-            painter_->drawText(QPointF(at, p.y()), ch);
-            for (std::size_t k = 0; k < n; ++k) at += advances[i + k] * PxPerUnitX();
-            i += n;
+        for (const RunChar& c : run) {
+            if (c.upright) {
+                // Turned back a quarter about the middle of its square, so that it stands upright
+                // when the run goes down the page.
+                const QPointF middle(at + c.advance / 2, p.y() - fm.ascent() + fm.height() / 2);
+                painter_->save();
+                painter_->translate(middle);
+                painter_->rotate(-90);
+                painter_->drawText(QPointF(-fm.horizontalAdvance(c.text) / 2, fm.ascent() - fm.height() / 2), c.text);
+                painter_->restore();
+            } else {
+                painter_->drawText(QPointF(at, p.y()), c.text);
+            }
+            at += c.advance;
         }
     }
     painter_->restore();

@@ -6,6 +6,7 @@
 
 #include <QFont>
 #include <QPen>
+#include <QString>
 #include <vector>
 
 #include "platform/FormDevice.h"
@@ -50,7 +51,16 @@ private:
         QFont qfont;
         unsigned align = 0;
         QPen pen;
+        bool vertical = false;  // an "@" face
     };
+    // One character of a run: its text, its advance along the run (target pixels) and whether it
+    // stands upright across the run.
+    struct RunChar {
+        QString text;
+        double advance = 0;
+        bool upright = false;
+    };
+    std::vector<RunChar> Run(std::string_view cp932, const int* advances) const;
     double PxPerUnitX() const;
     double PxPerUnitY() const;
 

@@ -6,6 +6,7 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTest>
+#include <algorithm>
 #include <gtest/gtest.h>
 
 #include "estimate/EstimateFixture.h"
@@ -176,6 +177,14 @@ TEST_F(SekisanInsatsuUiTest, PreviewShowsThePlannedPagesAndTakesItsOriginCorrect
     EXPECT_TRUE(w->isHidden());
     EXPECT_EQ(preview->PageCount(), 4u);
     EXPECT_EQ(view->OnNotify(MakeNotify(kPreviewWnd, kNotifyPageCount)), 4);
+    // The print window's menu stays on the frame: 印刷の終了 and レイアウト編集 among it.
+    std::vector<int> ids;
+    for (const MenuEntry& e : view->MenuSpec()) {
+        ids.push_back(e.id);
+        for (const MenuEntry& sub : e.items) ids.push_back(sub.id);
+    }
+    for (int id : {kCmdEndPrint, kCmdLayout})
+        EXPECT_NE(std::find(ids.begin(), ids.end(), id), ids.end()) << "no command " << id << " in the preview's menu";
     const QString grab = QCoreApplication::applicationDirPath() + "/grab_sekisan_preview.png";
     EXPECT_TRUE(view->grab().save(grab));
 
