@@ -23,6 +23,7 @@
 #include "common/ui/DentakuDlg.h"
 #include "common/ui/DialogButtons.h"
 #include "common/ui/DialogPlacement.h"
+#include "common/ui/SjisField.h"
 #include "common/ui/SjisText.h"
 #include "common/ui/SpreadSheet.h"
 #include "common/ui/TwoLineEdit.h"
@@ -289,7 +290,7 @@ void CSekisanKanriJouhouDlg::Init()
         }
         setWindowTitle(QStringLiteral("積算管理情報 - 変更"));
     }
-    number_->setText(SjisToQString(SjisFieldText(side == kKoujiSideMitsumori ? h.mitsumoriNo : h.seikyuuNo)));
+    number_->setText(SjisFieldToQString(side == kKoujiSideMitsumori ? h.mitsumoriNo : h.seikyuuNo));
     year_->setValue(std::clamp(static_cast<int>(h.nendo), 0, 9999));
     if (side != kKoujiSideSougouSeikyuu) {
         const bool quote = side == kKoujiSideMitsumori;
@@ -302,8 +303,8 @@ void CSekisanKanriJouhouDlg::Init()
         insatsu_[1]->setText(QString::fromStdString(p.month));
         insatsu_[2]->setText(QString::fromStdString(p.day));
     }
-    name_->setPlainText(SjisToQString(SjisFieldText(h.koujiMei1)) + QLatin1Char('\n') +
-                        SjisToQString(SjisFieldText(h.koujiMei2)));
+    name_->setPlainText(SjisFieldToQString(h.koujiMei1) + QLatin1Char('\n') +
+                        SjisFieldToQString(h.koujiMei2));
     customerChoice_.code = h.tokuisakiCode;
     ShowCustomerName(customerChoice_.code);
     if (tokuisakiButtons == 0) ShowTokuisakiButtons(this, 1);
@@ -311,7 +312,7 @@ void CSekisanKanriJouhouDlg::Init()
     genkaRank_->setCurrentIndex(Rank(h.genkaRank));
     Place();
     SetRateTexts({h.ginou.mitsumoriKouchin, h.ginou.jikkouKouchin, h.futsuu.mitsumoriKouchin, h.futsuu.jikkouKouchin});
-    bikou_->setText(SjisToQString(SjisFieldText(h.bikou)));
+    bikou_->setText(SjisFieldToQString(h.bikou));
     SetImeOpen(this, 0);
     number_->setFocus();
     // The number proposed is taken or replaced whole: typing does not append to it.
@@ -417,7 +418,7 @@ void CSekisanKanriJouhouDlg::OnExistingCustomer()
 {
     const std::optional<TokuisakiRec> chosen = customerChoice_.RunExisting(this, CustomerDialogPos());
     if (!chosen) return;
-    customer_->setText(SjisToQString(SjisFieldText(chosen->name)));
+    customer_->setText(SjisFieldToQString(chosen->name));
     const int rank = Rank(chosen->priceRank);
     if (header) {
         header->tankaRank = static_cast<std::int16_t>(rank);

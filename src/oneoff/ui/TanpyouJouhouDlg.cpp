@@ -15,6 +15,7 @@
 #include "common/MessageService.h"
 #include "common/ui/DialogButtons.h"
 #include "common/ui/DialogPlacement.h"
+#include "common/ui/SjisField.h"
 #include "common/ui/SjisText.h"
 #include "customers/ui/TokuisakiChoice.h"
 #include "ledger/ui/SekisanKanriJouhouDlg.h"
@@ -191,7 +192,7 @@ void CTanpyouJouhouDlg::Init()
         for (QWidget* w : dateControls_) w->setVisible(true);
         setWindowTitle(QStringLiteral("単票情報 - 変更"));
     }
-    number_->setText(SjisToQString(SjisFieldText(invoice ? h.seikyuuNo : h.mitsumoriNo)));
+    number_->setText(SjisFieldToQString(invoice ? h.seikyuuNo : h.mitsumoriNo));
     year_->setValue(static_cast<std::uint16_t>(h.nendo & 0xFFFF));
     // The dates keep their leading blanks, as the padded form splits them.
     char text[11];
@@ -203,7 +204,7 @@ void CTanpyouJouhouDlg::Init()
     insatsu_[0]->setText(QString::fromLatin1(text, 4));
     insatsu_[1]->setText(QString::fromLatin1(text + 5, 2));
     insatsu_[2]->setText(QString::fromLatin1(text + 8, 2));
-    kenmei_->setText(SjisToQString(SjisFieldText(h.kenmei)));
+    kenmei_->setText(SjisFieldToQString(h.kenmei));
     customerChoice_.code = h.tokuisakiCode;
     ShowCustomerName(customerChoice_.code);
     if (mode == 1 && tokuisakiButtons == 0) ShowTokuisakiButtons(this, 1);
@@ -248,7 +249,7 @@ void CTanpyouJouhouDlg::OnExistingCustomer()
 {
     const std::optional<TokuisakiRec> chosen = customerChoice_.RunExisting(this, CustomerDialogPos());
     if (!chosen) return;
-    customer_->setText(SjisToQString(SjisFieldText(chosen->name)));
+    customer_->setText(SjisFieldToQString(chosen->name));
     const int rank = Rank(chosen->priceRank);
     if (header) {
         header->tankaRank = static_cast<std::uint16_t>(rank);
