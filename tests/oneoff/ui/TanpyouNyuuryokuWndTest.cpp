@@ -693,7 +693,9 @@ protected:
     {
         CCadZairyouTaiouDb db;
         ASSERT_EQ(db.Open(), 1);
-        if (mapped == 0) ASSERT_TRUE(cadfixture::WriteGroup(db));
+        if (mapped == 0) {
+            ASSERT_TRUE(cadfixture::WriteGroup(db));
+        }
         CadZairyouTaiouRec r = cadfixture::Row(++mapped, code, name, spec);
         r.bugakeKey = key;
         r.bugakeTable = table;
