@@ -7,7 +7,6 @@
 #include "common/KoujiJouhou.h"
 #include "estimate/print/SekisanInsatsu.h"
 #include "estimate/print/UchiwakeMeisaiForm.h"
-#include "printing/GentenHoseiFile.h"
 #include "platform/Cp932.h"
 #include "printing/PageListRun.h"
 #include "settings/JishaJouhou.h"
@@ -27,14 +26,6 @@ bool StampsSougouPrint(FormId form) { return IsCoverSheet(form); }
 
 CSougouInsatsu::CSougouInsatsu() { pages_.reserve(100); }
 CSougouInsatsu::~CSougouInsatsu() = default;
-
-void CSougouInsatsu::ReadGentenHosei()
-{
-    if (!request_) return;
-    const GentenHosei g = CGentenHoseiFile::Read(request_->form, request_->paper);
-    dx_ = g.horizontal;
-    dy_ = g.vertical;
-}
 
 void CSougouInsatsu::BuildPageTable()
 {

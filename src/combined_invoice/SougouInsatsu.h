@@ -17,6 +17,7 @@
 #include "estimate/print/HyoushiForm.h"
 #include "estimate/print/KagamiForm.h"
 #include "estimate/print/SoukatuMeisaiPrinter.h"
+#include "printing/PageListRun.h"
 #include "printing/PrintJob.h"
 
 class SougouKousei;
@@ -42,7 +43,7 @@ struct SougouInsatsuJob {
 // Forms whose complete print stamps the print date and the ledger amounts.
 bool StampsSougouPrint(FormId form);
 
-class CSougouInsatsu : public IPrintOwner {
+class CSougouInsatsu : public IPrintOwner, public CPageListPrint {
 public:
     CSougouInsatsu();
     ~CSougouInsatsu() override;
@@ -51,17 +52,6 @@ public:
 
     void SetJob(const SougouInsatsuJob& job) { job_ = job; }
     const SougouInsatsuJob& Job() const { return job_; }
-
-    // The request belongs to the print or preview window; only the pointer is kept.
-    void SetRequest(InsatsuShijiRec* request) { request_ = request; }
-    InsatsuShijiRec* Request() const { return request_; }
-    // The origin correction of the request's form and paper (0.01 mm).
-    void ReadGentenHosei();
-    void SetGentenHosei(int dx, int dy)
-    {
-        dx_ = dx;
-        dy_ = dy;
-    }
 
     // Binds the request's forms and builds its page table; no request: an empty table.
     void BuildPageTable();
@@ -91,17 +81,13 @@ public:
 
     CKagamiForm& Kagami() { return kagami_; }
     CUchiwakeshoPrinter& Uchiwakesho() { return uchiwake_; }
-    bool Finished() const { return run_.Finished(); }
 
 private:
     void PrintPage(IFormDevice& device, CPrintInfo& info);
     void DrawEntry(IFormDevice& device, CPrintInfo& info, const InsatsuPageRec& page, int copyMark);
 
     SougouInsatsuJob job_;
-    InsatsuShijiRec* request_ = nullptr;
     std::vector<InsatsuPageRec> pages_;
-    int dx_ = 0, dy_ = 0;
-    PrintCopyRun run_;
 
     CKagamiForm kagami_;
     CSoukatuMeisaiPrinter soukatu_;

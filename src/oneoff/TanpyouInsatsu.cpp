@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "estimate/print/UchiwakeMeisaiForm.h"
-#include "printing/GentenHoseiFile.h"
 #include "printing/PageListRun.h"
 #include "settings/JishaJouhou.h"
 
@@ -25,14 +24,6 @@ bool RecordsPrint(FormId f) { return (f >= 1 && f <= 4) || (f >= 9 && f <= 12); 
 CTanpyouInsatsu::CTanpyouInsatsu() { pages_.reserve(100); }
 
 CTanpyouInsatsu::~CTanpyouInsatsu() = default;
-
-void CTanpyouInsatsu::ReadGentenHosei()
-{
-    if (!request_) return;
-    const GentenHosei g = CGentenHoseiFile::Read(request_->form, request_->paper);
-    dx_ = g.horizontal;
-    dy_ = g.vertical;
-}
 
 MappingMode CTanpyouInsatsu::Mapping() const
 {

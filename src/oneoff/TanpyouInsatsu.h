@@ -15,6 +15,7 @@
 #include "estimate/print/HyoushiForm.h"
 #include "estimate/print/KagamiForm.h"
 #include "printing/InsatsuPageRec.h"
+#include "printing/PageListRun.h"
 #include "printing/PrintJob.h"
 
 struct KagamiRec;
@@ -74,7 +75,7 @@ struct TanpyouInsatsuJob {
     int textSize = 0;                  // the form text size option
 };
 
-class CTanpyouInsatsu : public IPrintOwner {
+class CTanpyouInsatsu : public IPrintOwner, public CPageListPrint {
 public:
     CTanpyouInsatsu();
     ~CTanpyouInsatsu() override;
@@ -85,14 +86,6 @@ public:
     // Not owned: the statement printer and the totals window live with the view.
     void SetPrinter(ITanpyouPrinterFace* printer) { printer_ = printer; }
     void SetShuukei(ITanpyouShuukeiFace* shuukei) { shuukei_ = shuukei; }
-
-    // The request belongs to the print or totals window; only the pointer is kept.
-    void SetRequest(InsatsuShijiRec* request) { request_ = request; }
-    InsatsuShijiRec* Request() const { return request_; }
-    // The origin correction of the request's form and paper.
-    void ReadGentenHosei();
-    int GentenX() const { return dx_; }
-    int GentenY() const { return dy_; }
 
     void BuildPageList();
     const std::vector<TanpyouPageRec>& Pages() const { return pages_; }
@@ -113,9 +106,6 @@ public:
     // Every page drawn, with the office-copy mark (tests and the progress of a run).
     std::function<void(const TanpyouPageRec& page, int copyMark)> onPageDrawn;
 
-    int CopyCounter() const { return run_.Copy(); }
-    int CurrentPage() const { return run_.Current(); }
-    bool Finished() const { return run_.Finished(); }
     CKagamiForm& Kagami() { return kagami_; }
 
 private:
@@ -124,12 +114,9 @@ private:
     void DrawEntry(IFormDevice& device, CPrintInfo& info, const TanpyouPageRec& page, int copyMark);
 
     TanpyouInsatsuJob job_;
-    InsatsuShijiRec* request_ = nullptr;
     ITanpyouPrinterFace* printer_ = nullptr;
     ITanpyouShuukeiFace* shuukei_ = nullptr;
     std::vector<TanpyouPageRec> pages_;
-    int dx_ = 0, dy_ = 0;
-    PrintCopyRun run_;
 
     CKagamiForm kagami_;
     CHyoushiForm hyoushi_;

@@ -1,5 +1,15 @@
 #include "printing/PageListRun.h"
 
+#include "printing/GentenHoseiFile.h"
+
+void CPageListPrint::ReadGentenHosei()
+{
+    if (!request_) return;
+    const GentenHosei g = CGentenHoseiFile::Read(request_->form, request_->paper);
+    dx_ = g.horizontal;
+    dy_ = g.vertical;
+}
+
 PageOptions RequestPageOptions(const InsatsuShijiRec& r, int copyMark, int textSize, int dx, int dy)
 {
     PageOptions opt;

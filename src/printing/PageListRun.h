@@ -9,6 +9,33 @@
 #include "printing/InsatsuShoshiki.h"
 #include "printing/PrintJob.h"
 
+// What every print owner that prints from a page list keeps besides its forms and its list: the
+// request (it belongs to the print or preview window; only the pointer is kept), the origin
+// correction of the request's form and paper (0.01 mm) and the run of copies and pages.
+class CPageListPrint {
+public:
+    void SetRequest(InsatsuShijiRec* request) { request_ = request; }
+    InsatsuShijiRec* Request() const { return request_; }
+    // Reads the origin correction of the request's form and paper; none without a request.
+    void ReadGentenHosei();
+    void SetGentenHosei(int dx, int dy)
+    {
+        dx_ = dx;
+        dy_ = dy;
+    }
+    int GentenX() const { return dx_; }
+    int GentenY() const { return dy_; }
+
+    int CopyCounter() const { return run_.Copy(); }
+    int CurrentPage() const { return run_.Current(); }
+    bool Finished() const { return run_.Finished(); }
+
+protected:
+    InsatsuShijiRec* request_ = nullptr;
+    int dx_ = 0, dy_ = 0;
+    PrintCopyRun run_;
+};
+
 // The options every form of a request draws with.
 PageOptions RequestPageOptions(const InsatsuShijiRec& request, int copyMark, int textSize, int dx, int dy);
 

@@ -9,6 +9,7 @@
 #include "cad/CadZairyouTaiouDb.h"
 #include "platform/Cp932.h"
 #include "platform/FileIo.h"
+#include "support/CadMappingFixture.h"
 #include "support/PackedValue.h"
 #include "support/TestEnv.h"
 
@@ -165,16 +166,6 @@ TEST(CadShuukeiCode, CompareCadCodeAndSameItem)
 
 class CadShuukeiFilesTest : public DataFolderTest {
 protected:
-    CadZairyouTaiouRec Mapping(std::int64_t id, const char* code, const char* name, const char* spec)
-    {
-        CadZairyouTaiouRec r;
-        CopySjisField(r.code, code);
-        CopySjisField(r.name, Sjis(name));
-        CopySjisField(r.spec, Sjis(spec));
-        r.cadKey = id;
-        r.subGroupCode = 10001;
-        return r;
-    }
 };
 
 TEST_F(CadShuukeiFilesTest, ReadsTheListsInOrderAndMatchesByCodeNameAndSpec)
@@ -191,18 +182,12 @@ TEST_F(CadShuukeiFilesTest, ReadsTheListsInOrderAndMatchesByCodeNameAndSpec)
     {
         CCadZairyouTaiouDb db;
         ASSERT_EQ(db.Open(), 1);
-        CadGroupRec group;
-        group.code = 1;
-        ASSERT_EQ(db.WriteGroup(group, 1), 1);
-        CadSubGroupRec sub;
-        sub.code = 10001;
-        sub.parentCode = 1;
-        ASSERT_EQ(db.WriteSubGroup(sub, 1), 1);
+        ASSERT_TRUE(cadfixture::WriteGroup(db));
         // The first row of code K1 has another 規格; the later one matches.
-        CadZairyouTaiouRec r = Mapping(1, "K1", "弁", "20A");
+        CadZairyouTaiouRec r = cadfixture::Row(1, "K1", "弁", "20A");
         r.bugakeKey = 901;
         ASSERT_EQ(db.WriteTaiou(r), 1);
-        r = Mapping(2, "K1", "弁", "25A");
+        r = cadfixture::Row(2, "K1", "弁", "25A");
         r.bugakeKey = 902;
         r.bugakeTable = 3;
         r.bugakeOrder = 77;
@@ -212,7 +197,7 @@ TEST_F(CadShuukeiFilesTest, ReadsTheListsInOrderAndMatchesByCodeNameAndSpec)
         r.fukugouKey = 702;
         r.fukugouOrder = 7;
         ASSERT_EQ(db.WriteTaiou(r), 1);
-        r = Mapping(3, "E1", "電線", "IV 2.0");  // mapped to a unit material only
+        r = cadfixture::Row(3, "E1", "電線", "IV 2.0");  // mapped to a unit material only
         r.tantaiKey = 503;
         ASSERT_EQ(db.WriteTaiou(r), 1);
         db.Close();

@@ -14,6 +14,7 @@
 #include "common/ui/GridInput.h"
 #include "common/ui/ModalDialogs.h"
 #include "common/ui/PaneButton.h"
+#include "common/ui/SjisField.h"
 #include "common/ui/SjisText.h"
 #include "common/ui/SpreadSheet.h"
 #include "common/ui/WindowFrame.h"
@@ -233,7 +234,7 @@ std::vector<CCadGroupDlgBase::Row> CCadGroupDlg::ReadSlots() const
     if (!table) return rows;
     for (int i = 0; i < kSlots; ++i) {
         rows[static_cast<std::size_t>(i)].code = table[i].code;
-        rows[static_cast<std::size_t>(i)].name = SjisToQString(SjisFieldText(table[i].name));
+        rows[static_cast<std::size_t>(i)].name = SjisFieldToQString(table[i].name);
     }
     return rows;
 }
@@ -282,7 +283,7 @@ std::vector<CCadGroupDlgBase::Row> CCadSubGroupDlg::ReadSlots() const
     for (int i = 0; i < kSlots; ++i) {
         Row& r = rows[static_cast<std::size_t>(i)];
         r.code = table[i].code;
-        r.name = SjisToQString(SjisFieldText(table[i].name));
+        r.name = SjisFieldToQString(table[i].name);
         r.parent = table[i].parentCode;
     }
     return rows;

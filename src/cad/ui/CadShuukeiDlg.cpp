@@ -13,6 +13,7 @@
 #include "common/OptionSettei.h"
 #include "common/ui/DialogUnits.h"
 #include "common/ui/ModalDialogs.h"
+#include "common/ui/SjisField.h"
 #include "common/ui/SjisText.h"
 #include "common/ui/SpreadSheet.h"
 #include "common/ui/WaitCursor.h"
@@ -175,11 +176,11 @@ void CCadShuukeiDlg::FillGrid()
     }
     for (int r = 1; r <= rows; ++r) {
         const CadShuukeiRec& item = (*items_)[static_cast<std::size_t>(r - 1)];
-        g.SetCellValue(1, r, SjisToQString(SjisFieldText(item.code)));
-        g.SetCellValue(2, r, SjisToQString(SjisFieldText(item.name)));
-        g.SetCellValue(3, r, SjisToQString(SjisFieldText(item.spec)));
+        g.SetCellValue(1, r, SjisFieldToQString(item.code));
+        g.SetCellValue(2, r, SjisFieldToQString(item.name));
+        g.SetCellValue(3, r, SjisFieldToQString(item.spec));
         g.SetCellValue(4, r, QString::fromStdString(CurrencyText(item.quantity)));
-        g.SetCellValue(5, r, SjisToQString(SjisFieldText(item.unit)));
+        g.SetCellValue(5, r, SjisFieldToQString(item.unit));
         const bool mapped = mode_ == 0 ? item.materialKey != 0 : mode_ == 1 ? item.tantaiKey != 0 : false;
         if (!mapped || !names || static_cast<std::size_t>(r - 1) >= names->size()) continue;
         const CadMaterialName& m = (*names)[static_cast<std::size_t>(r - 1)];

@@ -3,45 +3,26 @@
 // several can be taken one after another.
 #pragma once
 
-#include <QDialog>
-#include <QPoint>
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "common/KoujiJouhou.h"
+#include "common/ui/ToridashiListDlg.h"
 
-class CSpreadSheet;
-
-// What the dialog leaves behind for its next opening, kept by the composition pane.
-struct ToridashiState {
-    bool saved = false;
-    QPoint position;
-    int activeCol = 1, activeRow = 1, topRow = 1;
-};
-
-class CMitsumoriToridashiDlg : public QDialog {
+class CMitsumoriToridashiDlg : public CToridashiListDlg {
     Q_OBJECT
 public:
+    // `state` is kept by the composition pane.
     CMitsumoriToridashiDlg(QWidget* parent, const std::string& customerName, const std::vector<KoujiJouhouRec>& list,
-                           int targetRow, ToridashiState* state);
-    int DoModal();
+                           int targetRow, ToridashiListMemory* state);
 
     // 20101: the chosen estimate's header and the target row.
     std::function<void(const KoujiJouhouRec&, int target)> taken;
 
-    CSpreadSheet* Grid() const { return grid_; }
-
-protected:
-    void done(int result) override;
-    void showEvent(QShowEvent* e) override;
-    void paintEvent(QPaintEvent* e) override;
-
 private:
-    void OnClick(int col, int row);
+    void OnPick(std::size_t index) override;
 
     const std::vector<KoujiJouhouRec>& list_;
     int target_ = 0;
-    ToridashiState* state_ = nullptr;
-    CSpreadSheet* grid_ = nullptr;
 };

@@ -13,6 +13,7 @@
 #include "common/ui/GridInput.h"
 #include "common/ui/ModalDialogs.h"
 #include "common/ui/NebikiDlg.h"
+#include "common/ui/SjisField.h"
 #include "common/ui/SjisText.h"
 #include "common/ui/SpreadSheet.h"
 #include "common/ui/TaniSentakuDlg.h"
@@ -196,8 +197,8 @@ SougouLineCells CSeikyuuKoujiPane::CellsOf(int n) const
     c.color = KindColor(l.kind);
     if (l.kind == kSoukatuEmpty) return c;
     c.centred = l.kind == kSoukatuGoukei;
-    c.text[0] = SjisToQString(SjisFieldText(l.name));
-    c.text[8] = SjisToQString(SjisFieldText(l.bikou));
+    c.text[0] = SjisFieldToQString(l.name);
+    c.text[8] = SjisFieldToQString(l.bikou);
     const int sub = l.kind == kSoukatuGoukei ? RowInt32(l, kSoukatuGoukeiType) : -1;
     switch (l.kind) {
     case kSoukatuKoumoku:
@@ -343,7 +344,7 @@ void CSeikyuuKoujiPane::Nebiki(int menuEntry)
     dlg.requestedPos = CommandPos(menuEntry);
     if (onNebiki) {
         const SoukatuGyouRec& l = lines_.Line(row);
-        dlg.name = SjisToQString(SjisFieldText(l.name));
+        dlg.name = SjisFieldToQString(l.name);
         dlg.values.kind = RowInt32(l, kSoukatuNebikiType);
         dlg.values.method = RowInt32(l, kSoukatuNebikiMethod);
         dlg.values.amount = RowInt64(l, kSoukatuNebikiAmount);

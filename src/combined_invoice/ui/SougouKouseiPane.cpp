@@ -12,6 +12,7 @@
 #include "common/ui/GridInput.h"
 #include "common/ui/KeyForward.h"
 #include "common/ui/PaneButton.h"
+#include "common/ui/SjisField.h"
 #include "common/ui/SjisText.h"
 #include "common/ui/SpreadSheet.h"
 #include "common/ui/WaitCursor.h"
@@ -185,20 +186,20 @@ void CSougouKouseiPane::ShowRow(int row)
         for (int c = 1; c <= kCols; ++c) g.SetCellValue(c, row, QString());
         return;
     }
-    g.SetCellValue(1, row, SjisToQString(SjisFieldText(r.number)));
-    g.SetCellValue(2, row, SjisToQString(SjisFieldText(r.name1)));
-    g.SetCellValue(3, row, SjisToQString(SjisFieldText(r.mitsumoriNo)));
+    g.SetCellValue(1, row, SjisFieldToQString(r.number));
+    g.SetCellValue(2, row, SjisFieldToQString(r.name1));
+    g.SetCellValue(3, row, SjisFieldToQString(r.mitsumoriNo));
     g.SetCellValue(4, row, QString::fromStdString(FormatPackedDate(r.sakusei)));
     g.SetCellValue(5, row, QString::fromUtf8(ZeiText(r.zeiMode)));
     g.SetCellValue(kColKey, row, QString::number(r.lineKey));
     g.SetCellValue(kColKind, row, QString::number(r.kind));
-    g.SetCellValue(kColName2, row, SjisToQString(SjisFieldText(r.name2)));
+    g.SetCellValue(kColName2, row, SjisFieldToQString(r.name2));
     g.SetCellValue(kColSale, row, QString::fromStdString(CurrencyText(r.sale)));
     g.SetCellValue(kColCost, row, QString::fromStdString(CurrencyText(r.cost)));
     g.SetCellValue(kColKousuu, row, QString::fromStdString(CurrencyText(r.kousuu)));
-    g.SetCellValue(kColBikou, row, SjisToQString(SjisFieldText(r.bikou)));
+    g.SetCellValue(kColBikou, row, SjisFieldToQString(r.bikou));
     g.SetCellValue(kColCode, row, QString::number(r.koujiCode));
-    g.SetCellValue(kColFile, row, SjisToQString(SjisFieldText(r.fileName)));
+    g.SetCellValue(kColFile, row, SjisFieldToQString(r.fileName));
     g.SetCellValue(kColLines, row, QString::number(r.lineCount));
 }
 

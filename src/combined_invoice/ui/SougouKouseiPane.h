@@ -46,7 +46,7 @@ public:
     CPaneButton* Button(int id) const;
     QRect PaneRect() const { return paneRect_; }
     bool MoveMode() const { return cursor_.State() == 1; }
-    const ToridashiState& DialogState() const { return dialogState_; }
+    const ToridashiListMemory& DialogState() const { return dialogState_; }
 
     // Dialog 337 with a target row (0 from 既存見積の取出).
     void OpenToridashi(int target);
@@ -88,7 +88,7 @@ private:
     std::int32_t customerCode_ = 0;
     std::string customerName_;
     std::vector<KoujiJouhouRec> estimates_;
-    ToridashiState dialogState_;
+    ToridashiListMemory dialogState_;
     CSpreadSheet* grid_ = nullptr;
     std::vector<CPaneButton*> buttons_;
     CSheetCursor cursor_;

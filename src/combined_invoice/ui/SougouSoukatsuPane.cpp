@@ -11,6 +11,7 @@
 #include "common/ui/GridInput.h"
 #include "common/ui/ModalDialogs.h"
 #include "common/ui/NebikiDlg.h"
+#include "common/ui/SjisField.h"
 #include "common/ui/SjisText.h"
 #include "common/ui/SpreadSheet.h"
 #include "common/ui/WaitCursor.h"
@@ -205,8 +206,8 @@ SougouLineCells CSougouSoukatsuPane::CellsOf(int r) const
     c.color = KindColor(row.kind);
     if (row.kind == kSoukatsuEmpty) return c;
     c.centred = row.kind == kSoukatsuTotal;
-    c.text[0] = SjisToQString(SjisFieldText(row.name));
-    c.text[8] = SjisToQString(SjisFieldText(row.bikou));
+    c.text[0] = SjisFieldToQString(row.name);
+    c.text[8] = SjisFieldToQString(row.bikou);
     const bool job = row.kind == kSoukatsuJob;
     if (job) {
         c.text[1] = QStringLiteral("1");
@@ -322,7 +323,7 @@ void CSougouSoukatsuPane::Nebiki(bool fromMenu)
     dlg.requestedPos = CommandPos(kMenuEdit);
     if (onNebiki) {
         const SougouSoukatsuRec& d = model_.Row(row);
-        dlg.name = SjisToQString(SjisFieldText(d.name));
+        dlg.name = SjisFieldToQString(d.name);
         dlg.values.kind = d.paramA;
         dlg.values.method = d.paramB;
         dlg.values.amount = d.amount;

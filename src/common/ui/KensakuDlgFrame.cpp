@@ -53,6 +53,22 @@ void CKensakuDlgFrame::AddLabel(const char* text, int x, int y)
     l->move(x, y + 3);
 }
 
+QLineEdit* CKensakuDlgFrame::AddFilterField(const char* label, const char* editId, const char* pickId,
+                                            QPushButton** pick)
+{
+    AddLabel(label, 156, 8);
+    auto* edit = new QLineEdit(this);
+    edit->setObjectName(QString::fromLatin1(editId));
+    edit->setGeometry(236, 8, 200, 22);
+    *pick = AddPickButton(pickId, 8);
+    return edit;
+}
+
+QPushButton* CKensakuDlgFrame::AddPickButton(const char* id, int y)
+{
+    return AddButton(QStringLiteral("参照"), id, QRect(440, y, 50, 22));
+}
+
 QPushButton* CKensakuDlgFrame::AddButton(const QString& caption, const char* id, const QRect& r)
 {
     auto* b = new QPushButton(caption, this);

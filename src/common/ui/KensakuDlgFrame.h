@@ -21,6 +21,11 @@ protected:
     void AddLabel(const char* text, int x, int y);
     // A button that never takes Enter as the dialog's default.
     QPushButton* AddButton(const QString& caption, const char* id, const QRect& r = QRect());
+    // The dialog's own filter right of the year: `label`, its edit (`editId`) and a "参照" button
+    // (`pickId`) beside the edit.
+    QLineEdit* AddFilterField(const char* label, const char* editId, const char* pickId, QPushButton** pick);
+    // A "参照" button right of the edits, in the line at `y`.
+    QPushButton* AddPickButton(const char* id, int y);
     // The fiscal year of today's UTC date (April to March).
     static int ThisFiscalYear();
     // The year typed into the spin's edit; false when it is not a year from 0 to 9999.

@@ -10,6 +10,7 @@
 #include "common/MessageService.h"
 #include "common/TokuisakiRec.h"
 #include "common/ui/PaneButton.h"
+#include "common/ui/SjisField.h"
 #include "common/ui/SjisText.h"
 #include "common/ui/WindowFrame.h"
 #include "ids/CommandIds.h"
@@ -249,11 +250,11 @@ void CHagakiInsatsuWnd::paintEvent(QPaintEvent*)
         p.drawLine(r.bottomLeft(), r.bottomRight());
         if (model_.List().IsFilled(row)) {
             const AtenaRec& rec = model_.List().Row(row);
-            const QString name = SjisToQString(SjisFieldText(rec.name));
+            const QString name = SjisFieldToQString(rec.name);
             p.setPen(Qt::black);
             p.drawText(r.adjusted(3, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter, name);
             p.drawText(r.adjusted(3 + fm.horizontalAdvance(name) + 8, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter,
-                       SjisToQString(SjisFieldText(rec.honorific)));
+                       SjisFieldToQString(rec.honorific));
         }
         if (row == model_.Selected()) {
             p.setPen(Qt::black);

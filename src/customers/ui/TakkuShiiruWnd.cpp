@@ -17,6 +17,7 @@
 #include "common/ui/DialogPlacement.h"
 #include "common/ui/ModalDialogs.h"
 #include "common/ui/PaneButton.h"
+#include "common/ui/SjisField.h"
 #include "common/ui/SjisText.h"
 #include "common/ui/WindowFrame.h"
 #include "platform/Cp932.h"
@@ -318,9 +319,9 @@ void CTakkuShiiruWnd::DrawCell(QPainter& p, const QRect& cell, const AtenaRec& r
     p.setClipRect(in);
     p.setPen(Qt::black);
     const QFontMetrics fm = p.fontMetrics();
-    p.drawText(in, Qt::AlignLeft | Qt::AlignTop, SjisToQString(SjisFieldText(row.address1)));
-    p.drawText(in, Qt::AlignRight | Qt::AlignBottom, SjisToQString(SjisFieldText(row.honorific)));
-    const QString name = SjisToQString(SjisFieldText(row.name));
+    p.drawText(in, Qt::AlignLeft | Qt::AlignTop, SjisFieldToQString(row.address1));
+    p.drawText(in, Qt::AlignRight | Qt::AlignBottom, SjisFieldToQString(row.honorific));
+    const QString name = SjisFieldToQString(row.name);
     if (fm.horizontalAdvance(name) <= in.width()) {
         p.drawText(in, Qt::AlignCenter, name);
     } else {

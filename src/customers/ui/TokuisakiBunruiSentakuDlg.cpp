@@ -3,6 +3,7 @@
 #include <QListWidget>
 
 #include "common/ui/DialogUnits.h"
+#include "common/ui/SjisField.h"
 #include "common/ui/SjisText.h"
 #include "customers/ui/TokuisakiUi.h"
 
@@ -34,7 +35,7 @@ void CTokuisakiBunruiSentakuDlg::showEvent(QShowEvent* e)
         if (bunruiTable) {
             for (int i = 0; i < kTokuisakiBunruiSlots; ++i) {
                 const TokuisakiBunruiRec& b = bunruiTable[i];
-                auto* item = new QListWidgetItem(b.code ? SjisToQString(SjisFieldText(b.name)) : QString(), list_);
+                auto* item = new QListWidgetItem(b.code ? SjisFieldToQString(b.name) : QString(), list_);
                 item->setData(Qt::UserRole, b.code);
                 if (b.code != 0 && b.code == bunrui) list_->setCurrentItem(item);
             }

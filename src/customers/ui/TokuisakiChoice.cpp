@@ -2,6 +2,7 @@
 
 #include <QApplication>
 
+#include "common/ui/SjisField.h"
 #include "common/ui/SjisText.h"
 #include "customers/ui/TokuisakiDlg.h"
 #include "customers/ui/TokuisakiSentakuDlg.h"
@@ -67,5 +68,5 @@ QString TokuisakiChoice::Name(std::int32_t code)
     TokuisakiRec r{};
     const bool found = db.ReadByCode(code, &r) == 1;
     db.Close();
-    return found ? SjisToQString(SjisFieldText(r.name)) : QString();
+    return found ? SjisFieldToQString(r.name) : QString();
 }

@@ -14,6 +14,7 @@
 #include "common/ui/DialogPlacement.h"
 #include "common/ui/DialogUnits.h"
 #include "common/ui/EnterEdit.h"
+#include "common/ui/SjisField.h"
 #include "common/ui/SjisText.h"
 #include "customers/ui/TokuisakiUi.h"
 #include "platform/Cp932.h"
@@ -142,19 +143,19 @@ void CTokuisakiDlg::Init()
     }
     closingDay_->setText(QString::number(static_cast<unsigned>(rec.closingDay)));
     paymentDay_->setText(QString::number(static_cast<unsigned>(rec.paymentDay)));
-    name_->setText(SjisToQString(SjisFieldText(rec.name)));
-    department_->setText(SjisToQString(SjisFieldText(rec.department)));
-    reading_->setText(SjisToQString(SjisFieldText(rec.reading)));
-    address1_->setText(SjisToQString(SjisFieldText(rec.address1)));
-    address2_->setText(SjisToQString(SjisFieldText(rec.address2)));
-    postalCode_->setText(SjisToQString(SjisFieldText(rec.postalCode)));
-    phone_->setText(SjisToQString(SjisFieldText(rec.phone)));
-    fax_->setText(SjisToQString(SjisFieldText(rec.fax)));
+    name_->setText(SjisFieldToQString(rec.name));
+    department_->setText(SjisFieldToQString(rec.department));
+    reading_->setText(SjisFieldToQString(rec.reading));
+    address1_->setText(SjisFieldToQString(rec.address1));
+    address2_->setText(SjisFieldToQString(rec.address2));
+    postalCode_->setText(SjisFieldToQString(rec.postalCode));
+    phone_->setText(SjisFieldToQString(rec.phone));
+    fax_->setText(SjisFieldToQString(rec.fax));
 
     if (bunruiTable) {
         for (int i = 0; i < kTokuisakiBunruiSlots; ++i) {
             const TokuisakiBunruiRec& b = bunruiTable[i];
-            if (b.code > 0) bunruiCombo_->addItem(SjisToQString(SjisFieldText(b.name)), b.code);
+            if (b.code > 0) bunruiCombo_->addItem(SjisFieldToQString(b.name), b.code);
         }
     }
     bunruiCombo_->setCurrentIndex(bunruiCombo_->findData(rec.bunrui));

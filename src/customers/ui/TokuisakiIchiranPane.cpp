@@ -14,6 +14,7 @@
 #include "common/ui/DialogPlacement.h"
 #include "common/ui/FukkatsuDlg.h"
 #include "common/ui/PaneButton.h"
+#include "common/ui/SjisField.h"
 #include "common/ui/SjisText.h"
 #include "common/ui/SpreadSheet.h"
 #include "common/ui/WaitCursor.h"
@@ -248,7 +249,7 @@ void CTokuisakiIchiranPane::paintEvent(QPaintEvent*)
     };
     box(readingBox_, SjisToQString(list_.SearchReading()), Qt::AlignLeft);
     const TokuisakiBunruiRec& b = list_.SearchBunrui();
-    box(bunruiBox_, b.code == 0 ? QStringLiteral("（全部）") : SjisToQString(SjisFieldText(b.name)), Qt::AlignLeft);
+    box(bunruiBox_, b.code == 0 ? QStringLiteral("（全部）") : SjisFieldToQString(b.name), Qt::AlignLeft);
     box(totalBox_, QString::number(list_.TotalCount()), Qt::AlignRight);
     box(shownBox_, QString::number(list_.ShownCount()), Qt::AlignRight);
 }
@@ -316,7 +317,7 @@ void CTokuisakiIchiranPane::SetRow(int row, const TokuisakiRec& rec)
     const char* texts[] = {rec.name, rec.department, rec.reading, rec.address1, rec.address2, rec.postalCode, rec.phone, rec.fax};
     const std::size_t sizes[] = {sizeof rec.name, sizeof rec.department, sizeof rec.reading, sizeof rec.address1,
                                  sizeof rec.address2, sizeof rec.postalCode, sizeof rec.phone, sizeof rec.fax};
-    for (int c = 0; c < 8; ++c) grid_->SetCellValue(c + 1, row, SjisToQString(SjisFieldText(texts[c], sizes[c])));
+    for (int c = 0; c < 8; ++c) grid_->SetCellValue(c + 1, row, SjisFieldToQString(texts[c], sizes[c]));
     const auto day = [](std::int32_t d) { return d == 0 ? QVariant(QString()) : QVariant(static_cast<std::int16_t>(d)); };
     grid_->SetCellValue(9, row, day(rec.closingDay));
     grid_->SetCellValue(10, row, day(rec.paymentDay));

@@ -7,6 +7,7 @@
 
 #include "common/MessageService.h"
 #include "common/ui/DialogUnits.h"
+#include "common/ui/SjisField.h"
 #include "common/ui/SjisText.h"
 #include "customers/ui/TokuisakiUi.h"
 
@@ -52,7 +53,7 @@ void CTokuisakiKensakuDlg::showEvent(QShowEvent* e)
             for (int i = 0; i < kTokuisakiBunruiSlots; ++i) {
                 const TokuisakiBunruiRec& b = bunruiTable[i];
                 if (b.code == 0) continue;
-                combo_->addItem(SjisToQString(SjisFieldText(b.name)), b.code);
+                combo_->addItem(SjisFieldToQString(b.name), b.code);
             }
         }
         combo_->addItem(QStringLiteral("（全部）"), 0);

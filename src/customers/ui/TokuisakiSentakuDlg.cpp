@@ -7,6 +7,7 @@
 #include "common/ui/DialogButtons.h"
 #include "common/ui/DialogPlacement.h"
 #include "common/ui/DialogUnits.h"
+#include "common/ui/SjisField.h"
 #include "common/ui/SjisText.h"
 #include "customers/ui/TokuisakiListCtrl.h"
 
@@ -64,7 +65,7 @@ void CTokuisakiSentakuDlg::Init()
     }
     combo_->addItem(QStringLiteral("(全部）"), 0);
     for (const TokuisakiBunruiRec& b : bunrui_) {
-        if (b.code != 0) combo_->addItem(SjisToQString(SjisFieldText(b.name)), b.code);
+        if (b.code != 0) combo_->addItem(SjisFieldToQString(b.name), b.code);
     }
     combo_->setCurrentIndex(0);
     connect(combo_, &QComboBox::currentIndexChanged, this, &CTokuisakiSentakuDlg::OnBunruiChanged);

@@ -11,7 +11,6 @@
 #include "estimate/print/ZairyouKubunGenkaTable.h"
 #include "estimate/soukatu/SoukatuSekisan.h"
 #include "platform/Cp932.h"
-#include "printing/GentenHoseiFile.h"
 #include "printing/PageListRun.h"
 #include "settings/JishaJouhou.h"
 #include "settings/ZeiSettei.h"
@@ -59,14 +58,6 @@ CSekisanInsatsu::CSekisanInsatsu()
 }
 
 CSekisanInsatsu::~CSekisanInsatsu() = default;
-
-void CSekisanInsatsu::ReadGentenHosei()
-{
-    if (!request_) return;
-    const GentenHosei g = CGentenHoseiFile::Read(request_->form, request_->paper);
-    dx_ = g.horizontal;
-    dy_ = g.vertical;
-}
 
 const SoukatuGyouRec* CSekisanInsatsu::SummaryRows() const { return job_.soukatu ? job_.soukatu->GetRows() : nullptr; }
 const SoukatuGyouRec* CSekisanInsatsu::PrintRows() const

@@ -18,6 +18,7 @@
 #include "estimate/print/HyoushiForm.h"
 #include "estimate/print/KagamiForm.h"
 #include "estimate/print/UchiwakeMeisaiForm.h"
+#include "printing/PageListRun.h"
 
 class SoukatuSekisan;
 struct KagamiRec;
@@ -61,7 +62,7 @@ std::string JobPrintFileTitle(const KoujiJouhouRec* header, const InsatsuShijiRe
 // Forms whose complete print records the quotation's amounts and date.
 bool RecordsQuotation(FormId form);
 
-class CSekisanInsatsu : public IPrintOwner {
+class CSekisanInsatsu : public IPrintOwner, public CPageListPrint {
 public:
     CSekisanInsatsu();
     ~CSekisanInsatsu() override;
@@ -82,19 +83,6 @@ public:
     IZairyouIchiranFace* ZairyouIchiran() const { return ichiran_.get(); }
     CKagamiForm& Kagami() { return kagami_; }
     CUchiwakeMeisaiForm& Uchiwake() { return uchiwake_; }
-
-    // The request belongs to the print or preview window; only the pointer is kept.
-    void SetRequest(InsatsuShijiRec* request) { request_ = request; }
-    InsatsuShijiRec* Request() const { return request_; }
-    // The origin correction of the request's form and paper (0.01 mm).
-    void ReadGentenHosei();
-    void SetGentenHosei(int dx, int dy)
-    {
-        dx_ = dx;
-        dy_ = dy;
-    }
-    int GentenX() const { return dx_; }
-    int GentenY() const { return dy_; }
 
     // Binds the forms and runs the request's planner; no request or no planner: an empty list.
     void BuildPageList();
@@ -132,10 +120,6 @@ public:
     // Every page drawn, with the entry and the copy mark (tests and the progress of a run).
     std::function<void(const InsatsuPageRec& page, int copyMark)> onPageDrawn;
 
-    int CopyCounter() const { return run_.Copy(); }
-    int CurrentPage() const { return run_.Current(); }
-    bool Finished() const { return run_.Finished(); }
-
 private:
     void BindForms(InsatsuPlanner planner);
     void PlanMitsumori(bool nouhin);
@@ -155,10 +139,7 @@ private:
     const SoukatuGyouRec* DetailRows() const;
 
     SekisanInsatsuJob job_;
-    InsatsuShijiRec* request_ = nullptr;
     std::vector<InsatsuPageRec> pages_;
-    int dx_ = 0, dy_ = 0;
-    PrintCopyRun run_;
 
     CKagamiForm kagami_;
     CUchiwakeMeisaiForm uchiwake_;

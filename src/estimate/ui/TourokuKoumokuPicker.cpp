@@ -11,6 +11,7 @@
 #include <cstring>
 
 #include "common/ui/ModalDialogs.h"
+#include "common/ui/SjisField.h"
 #include "common/ui/SjisText.h"
 #include "common/ui/WindowFrame.h"
 #include "platform/Cp932.h"
@@ -129,7 +130,7 @@ void CTourokuKoumokuList::paintEvent(QPaintEvent*)
             if (sel) p.fillRect(r, selected);
             p.setPen(sel ? Qt::white : Qt::black);
             p.drawText(r.adjusted(4, 0, -2, 0), Qt::AlignLeft | Qt::AlignVCenter,
-                       SjisToQString(SjisFieldText(entries_[tab_][index].name)));
+                       SjisFieldToQString(entries_[tab_][index].name));
         }
         p.setPen(QColor(192, 192, 192));
         p.drawLine(r.bottomLeft(), r.bottomRight());

@@ -13,6 +13,7 @@
 
 #include "common/MessageService.h"
 #include "common/ui/InplaceEdit.h"
+#include "common/ui/SjisField.h"
 #include "common/ui/SjisText.h"
 #include "ids/LedgerIds.h"
 #include "ids/ShellIds.h"
@@ -341,7 +342,7 @@ void CCabinetWnd::TakeOutOfTransfer()
     CHikidashiUtsushikaeDlg dlg(this);
     for (int i : model_.TransferCandidates()) {
         const UtsushikaeRec& e = model_.TransferArea()[static_cast<std::size_t>(i)];
-        dlg.items.push_back({SjisToQString(SjisFieldText(e.hikidashi.name)), SjisToQString(SjisFieldText(e.cabinet.name)), i});
+        dlg.items.push_back({SjisFieldToQString(e.hikidashi.name), SjisFieldToQString(e.cabinet.name), i});
     }
     if (dlg.DoModal() != QDialog::Accepted || dlg.result < 0) return;
     model_.TakeFromTransfer(dlg.result);
@@ -394,7 +395,7 @@ void CCabinetWnd::ToggleCabinetList()
     }
     list_ = new CSentakuListBox(this);
     list_->Create(ToQRect(geo_.plate), geo_.plateFontSize);
-    for (const CabinetRec& c : CabinetModel::ListCabinets()) list_->AddItem(SjisToQString(SjisFieldText(c.name)), c.key);
+    for (const CabinetRec& c : CabinetModel::ListCabinets()) list_->AddItem(SjisFieldToQString(c.name), c.key);
     connect(list_, &CSentakuListBox::picked, this, &CCabinetWnd::OnCabinetPicked);
     connect(list_, &CSentakuListBox::closed, this, &CCabinetWnd::CloseCabinetList);
     list_->show();
@@ -625,7 +626,7 @@ void CCabinetWnd::DrawContents(QPainter& p)
         const QRect band = ToQRect(geo_.LabelBand(openingSlot_)).translated(0, dy);
         p.fillRect(band, kBody);
         p.setPen(Qt::black);
-        p.drawText(band, Qt::AlignCenter, SjisToQString(SjisFieldText(openedDrawer_.name)));
+        p.drawText(band, Qt::AlignCenter, SjisFieldToQString(openedDrawer_.name));
         p.drawRect(band.adjusted(0, 0, -1, -1));
     }
 }

@@ -8,6 +8,7 @@
 #include <QVBoxLayout>
 
 #include "common/ui/DialogButtons.h"
+#include "common/ui/SjisField.h"
 #include "common/ui/SjisText.h"
 #include "ledger/SekisanDaityouDb.h"
 
@@ -52,7 +53,7 @@ void CFukugenHikidashiDlg::showEvent(QShowEvent* e)
         while (!db->IsEOF(CSekisanDaityouDb::kHikidashi)) {
             HikidashiRec r;
             if (!db->ReadHikidashi(r)) break;
-            auto* line = new QListWidgetItem(SjisToQString(SjisFieldText(r.name)), list_);
+            auto* line = new QListWidgetItem(SjisFieldToQString(r.name), list_);
             line->setData(Qt::UserRole, static_cast<int>(keys_.size()));
             keys_.push_back(r.key);
             if (!db->MoveNext(CSekisanDaityouDb::kHikidashi)) break;

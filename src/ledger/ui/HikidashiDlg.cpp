@@ -14,6 +14,7 @@
 #include "common/MessageService.h"
 #include "common/ui/DialogButtons.h"
 #include "common/ui/DialogPlacement.h"
+#include "common/ui/SjisField.h"
 #include "common/ui/SjisText.h"
 #include "customers/ui/TokuisakiDlg.h"
 #include "customers/ui/TokuisakiSentakuDlg.h"
@@ -104,7 +105,7 @@ void CHikidashiDlg::Init()
     (kind == 0 ? tokuisaki_ : hanyou_)->setChecked(true);
     setWindowTitle(mode == 1 ? QStringLiteral("引き出し - 新規") : QStringLiteral("引き出し - 変更"));
     if (record.key != 0) {
-        name_->setText(SjisToQString(SjisFieldText(record.name)));
+        name_->setText(SjisFieldToQString(record.name));
         name_->end(false);
     }
     customer = TokuisakiRec{};
@@ -118,7 +119,7 @@ void CHikidashiDlg::Init()
             db.Close();
         }
     }
-    customerEdit_->setText(SjisToQString(SjisFieldText(customerName)));
+    customerEdit_->setText(SjisFieldToQString(customerName));
     PlaceDialogNearPoint(this, x, y);
     LimitSjisBytes(name_, 24);
     ShowCustomerControls(kind == 0);
@@ -163,10 +164,10 @@ void CHikidashiDlg::TakeCustomer(const TokuisakiRec& rec)
     chosen = 1;
     std::memcpy(customerName, rec.name, sizeof customerName);
     customerName[60] = '\0';
-    customerEdit_->setText(SjisToQString(SjisFieldText(customerName)));
+    customerEdit_->setText(SjisFieldToQString(customerName));
     char drawerName[25];
     DrawerNameFromCustomer(customerName, drawerName);
-    name_->setText(SjisToQString(SjisFieldText(drawerName)));
+    name_->setText(SjisFieldToQString(drawerName));
 }
 
 void CHikidashiDlg::OnNewCustomer()

@@ -7,6 +7,7 @@
 #include <QVBoxLayout>
 
 #include "common/ui/DialogButtons.h"
+#include "common/ui/SjisField.h"
 #include "common/ui/SjisText.h"
 #include "customers/TokuisakiDb.h"
 #include "ledger/CabinetModel.h"
@@ -53,7 +54,7 @@ void CHikidashiSakujoDlg::showEvent(QShowEvent* e)
     if (initialised_) return;
     initialised_ = true;
     if (record.key != 0) {
-        name_->setText(SjisToQString(SjisFieldText(record.name)));
+        name_->setText(SjisFieldToQString(record.name));
         if (record.type == kHikidashiTokuisaki) {
             CTokuisakiDb db;
             char name[61] = {};
@@ -61,7 +62,7 @@ void CHikidashiSakujoDlg::showEvent(QShowEvent* e)
                 db.GetName(name, record.tokuisakiCode);
                 db.Close();
             }
-            customer_->setText(SjisToQString(SjisFieldText(name)));
+            customer_->setText(SjisFieldToQString(name));
         }
     }
     const bool showCustomer = record.type == kHikidashiTokuisaki;

@@ -34,17 +34,12 @@ constexpr int kCols = 8;
 constexpr int kKeyCol = 7;
 constexpr int kKindCol = 8;
 
-QString Text(const std::string& cp932) { return SjisToQString(cp932); }
-
 }  // namespace
 
 CKoujiKensakuDlg::CKoujiKensakuDlg(QWidget* parent) : CKensakuDlgFrame("219", parent)
 {
-    AddLabel("検索得意先", 156, 8);
-    customer_ = new QLineEdit(this);
-    customer_->setObjectName(QStringLiteral("1445"));
-    customer_->setGeometry(236, 8, 200, 22);
-    QPushButton* sansho = AddButton(QStringLiteral("参照"), "1503", QRect(440, 8, 50, 22));
+    QPushButton* sansho = nullptr;
+    customer_ = AddFilterField("検索得意先", "1445", "1503", &sansho);
     help_ = AddButton(QStringLiteral("ヘルプ"), "1550");
 
     connect(search_, &QPushButton::clicked, this, &CKoujiKensakuDlg::OnSearch);
@@ -133,12 +128,12 @@ void CKoujiKensakuDlg::OnSearch()
     g.SetRedraw(false);
     for (const KoujiKensakuHit& h : result.hits) {
         const int row = ++shownRows_;
-        g.SetCellValue(1, row, Text(h.name));
+        g.SetCellValue(1, row, SjisToQString(h.name));
         g.SetCellValue(2, row, QString::number(h.nendo));
-        g.SetCellValue(3, row, h.customerKnown ? Text(h.customerName) : QStringLiteral("（不明、登録なし）"));
+        g.SetCellValue(3, row, h.customerKnown ? SjisToQString(h.customerName) : QStringLiteral("（不明、登録なし）"));
         g.SetCellValue(4, row, QString::fromUtf8(kKinds[h.kind]));
-        g.SetCellValue(5, row, h.cabinetKnown ? Text(h.cabinetName) : QStringLiteral("（不明）"));
-        g.SetCellValue(6, row, h.drawerKnown ? Text(h.drawerName) : QStringLiteral("（不明）"));
+        g.SetCellValue(5, row, h.cabinetKnown ? SjisToQString(h.cabinetName) : QStringLiteral("（不明）"));
+        g.SetCellValue(6, row, h.drawerKnown ? SjisToQString(h.drawerName) : QStringLiteral("（不明）"));
         SetKeyCell(row, h.key);
         g.SetCellValue(kKindCol, row, h.kind);
     }

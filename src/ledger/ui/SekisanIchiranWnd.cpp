@@ -19,6 +19,7 @@
 #include "common/WorkAreaKinds.h"
 #include "common/ui/YearSpin.h"
 #include "common/ui/PaneButton.h"
+#include "common/ui/SjisField.h"
 #include "common/ui/SjisText.h"
 #include "common/ui/WindowFrame.h"
 #include "ids/LedgerIds.h"
@@ -74,8 +75,6 @@ const ButtonDef kButtons[] = {
     {1554, "メモ編集", false, "メモを付加する案件をクリックしてから、このボタンをクリック", kCmdMemo},
     {1610, "請求へ転記", false, "請求に転記する見積案件をクリックしてから、このボタンをクリック", kCmdTenki},
 };
-
-QString Text(const char* cp932Field, std::size_t size) { return SjisToQString(SjisFieldText(cp932Field, size)); }
 
 QString DateText(const PackedDate& d)
 {
@@ -533,7 +532,7 @@ void CSekisanIchiranWnd::paintEvent(QPaintEvent*)
         p.setPen(Qt::black);
         p.drawText(white.adjusted(4, 0, -18, 0), Qt::AlignVCenter | Qt::AlignLeft, value);
     };
-    box(drawerBox_, QStringLiteral("引出"), Text(drawer_.name, sizeof drawer_.name));
+    box(drawerBox_, QStringLiteral("引出"), SjisFieldToQString(drawer_.name, sizeof drawer_.name));
     box(yearBox_, QStringLiteral("年度"), QString::asprintf("%4d", year_));
     p.setPen(palette().windowText().color());
     p.drawText(kindLabel_, Qt::AlignVCenter | Qt::AlignRight, QStringLiteral("種別"));
@@ -553,10 +552,10 @@ void CSekisanIchiranWnd::paintEvent(QPaintEvent*)
             const QRect t = card.adjusted(6, 3, -6, -3);
             auto row = [&](int n) { return QRect(t.left(), t.top() + n * line, t.width(), line); };
             p.drawText(row(0), Qt::AlignLeft | Qt::AlignVCenter,
-                       QStringLiteral("No.") + Text(e.number, sizeof e.number));
+                       QStringLiteral("No.") + SjisFieldToQString(e.number, sizeof e.number));
             p.drawText(row(0), Qt::AlignRight | Qt::AlignVCenter, QString::fromUtf8(KeishikiName(e.keishiki)));
-            p.drawText(row(1), Qt::AlignLeft | Qt::AlignVCenter, Text(e.kenmei, sizeof e.kenmei));
-            p.drawText(row(2), Qt::AlignLeft | Qt::AlignVCenter, Text(e.tokuisaki, sizeof e.tokuisaki));
+            p.drawText(row(1), Qt::AlignLeft | Qt::AlignVCenter, SjisFieldToQString(e.kenmei, sizeof e.kenmei));
+            p.drawText(row(2), Qt::AlignLeft | Qt::AlignVCenter, SjisFieldToQString(e.tokuisaki, sizeof e.tokuisaki));
             const QString label = QString::fromUtf8(KingakuLabel(kind_));
             p.drawText(row(3), Qt::AlignLeft | Qt::AlignVCenter, label);
             // The stored yen sign is the byte 0x5C; the screen shows "¥".

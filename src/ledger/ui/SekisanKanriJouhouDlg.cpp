@@ -23,6 +23,7 @@
 #include "common/ui/DentakuDlg.h"
 #include "common/ui/DialogButtons.h"
 #include "common/ui/DialogPlacement.h"
+#include "common/ui/SjisField.h"
 #include "common/ui/SjisText.h"
 #include "common/ui/SpreadSheet.h"
 #include "common/ui/TwoLineEdit.h"
@@ -107,6 +108,32 @@ bool TakeJouhouDates(const std::array<QLineEdit*, 3>& sakusei, const std::array<
     *made = JouhouDate(v[0], v[1], v[2]);
     *printed = JouhouDate(v[3], v[4], v[5]);
     return true;
+}
+
+std::array<QLineEdit*, 3> AddJouhouDateRow(QWidget* dialog, QGridLayout* grid, int row, int labelId, const char* caption,
+                                           const std::array<int, 6>& ids, QValidator* digits, bool limited,
+                                           QList<QWidget*>& controls)
+{
+    std::array<QLineEdit*, 3> edits{};
+    auto* h = new QHBoxLayout;
+    QLabel* label = Label(dialog, caption, labelId);
+    grid->addWidget(label, row, 0);
+    controls << label;
+    const char* units[3] = {"年", "月", "日"};
+    for (std::size_t k = 0; k < 3; ++k) {
+        QLineEdit* e = Edit(dialog, ids[k * 2]);
+        e->setValidator(digits);
+        if (limited) e->setMaxLength(k == 0 ? 4 : 2);
+        e->setFixedWidth(k == 0 ? 52 : 32);
+        QLabel* unit = Label(dialog, units[k], ids[k * 2 + 1]);
+        h->addWidget(e);
+        h->addWidget(unit);
+        controls << e << unit;
+        edits[k] = e;
+    }
+    h->addStretch();
+    grid->addLayout(h, row, 1, 1, 3);
+    return edits;
 }
 
 CSekisanKanriJouhouDlg::CSekisanKanriJouhouDlg() : QDialog(nullptr)
@@ -228,31 +255,10 @@ CSekisanKanriJouhouDlg::CSekisanKanriJouhouDlg() : QDialog(nullptr)
 
     // The two date rows, shown only when a quotation or invoice job is changed.
     auto* digits = new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), this);
-    auto dateRow = [&](int labelId, const char* caption, const std::array<int, 6>& ids, std::array<QLineEdit*, 3>& edits) {
-        auto* h = new QHBoxLayout;
-        QLabel* label = Label(this, caption, labelId);
-        grid->addWidget(label, row, 0);
-        dateControls_ << label;
-        const char* units[3] = {"年", "月", "日"};
-        for (int k = 0; k < 3; ++k) {
-            QLineEdit* e = Edit(this, ids[static_cast<std::size_t>(k * 2)]);
-            e->setValidator(digits);
-            e->setFixedWidth(k == 0 ? 52 : 32);
-            QLabel* unit = Label(this, units[k], ids[static_cast<std::size_t>(k * 2 + 1)]);
-            h->addWidget(e);
-            h->addWidget(unit);
-            dateControls_ << e << unit;
-            edits[static_cast<std::size_t>(k)] = e;
-        }
-        h->addStretch();
-        grid->addLayout(h, row, 1, 1, 3);
-        ++row;
-    };
-    dateRow(1638, "作成日", {1635, 1639, 1636, 1640, 1637, 1641}, sakusei_);
-    dateRow(1656, "印刷日", {1657, 1658, 1659, 1660, 1661, 1662}, insatsu_);
-    sakusei_[0]->setMaxLength(4);
-    sakusei_[1]->setMaxLength(2);
-    sakusei_[2]->setMaxLength(2);
+    sakusei_ = AddJouhouDateRow(this, grid, row++, 1638, "作成日", {1635, 1639, 1636, 1640, 1637, 1641}, digits, true,
+                                dateControls_);
+    insatsu_ = AddJouhouDateRow(this, grid, row++, 1656, "印刷日", {1657, 1658, 1659, 1660, 1661, 1662}, digits, false,
+                                dateControls_);
     for (QWidget* w : dateControls_) w->setVisible(false);
 
     layout->addLayout(MakeDialogButtons(this, QStringLiteral("OK"), QStringLiteral("ｷｬﾝｾﾙ")).layout);
@@ -289,7 +295,7 @@ void CSekisanKanriJouhouDlg::Init()
         }
         setWindowTitle(QStringLiteral("積算管理情報 - 変更"));
     }
-    number_->setText(SjisToQString(SjisFieldText(side == kKoujiSideMitsumori ? h.mitsumoriNo : h.seikyuuNo)));
+    number_->setText(SjisFieldToQString(side == kKoujiSideMitsumori ? h.mitsumoriNo : h.seikyuuNo));
     year_->setValue(std::clamp(static_cast<int>(h.nendo), 0, 9999));
     if (side != kKoujiSideSougouSeikyuu) {
         const bool quote = side == kKoujiSideMitsumori;
@@ -302,8 +308,8 @@ void CSekisanKanriJouhouDlg::Init()
         insatsu_[1]->setText(QString::fromStdString(p.month));
         insatsu_[2]->setText(QString::fromStdString(p.day));
     }
-    name_->setPlainText(SjisToQString(SjisFieldText(h.koujiMei1)) + QLatin1Char('\n') +
-                        SjisToQString(SjisFieldText(h.koujiMei2)));
+    name_->setPlainText(SjisFieldToQString(h.koujiMei1) + QLatin1Char('\n') +
+                        SjisFieldToQString(h.koujiMei2));
     customerChoice_.code = h.tokuisakiCode;
     ShowCustomerName(customerChoice_.code);
     if (tokuisakiButtons == 0) ShowTokuisakiButtons(this, 1);
@@ -311,7 +317,7 @@ void CSekisanKanriJouhouDlg::Init()
     genkaRank_->setCurrentIndex(Rank(h.genkaRank));
     Place();
     SetRateTexts({h.ginou.mitsumoriKouchin, h.ginou.jikkouKouchin, h.futsuu.mitsumoriKouchin, h.futsuu.jikkouKouchin});
-    bikou_->setText(SjisToQString(SjisFieldText(h.bikou)));
+    bikou_->setText(SjisFieldToQString(h.bikou));
     SetImeOpen(this, 0);
     number_->setFocus();
     // The number proposed is taken or replaced whole: typing does not append to it.
@@ -417,7 +423,7 @@ void CSekisanKanriJouhouDlg::OnExistingCustomer()
 {
     const std::optional<TokuisakiRec> chosen = customerChoice_.RunExisting(this, CustomerDialogPos());
     if (!chosen) return;
-    customer_->setText(SjisToQString(SjisFieldText(chosen->name)));
+    customer_->setText(SjisFieldToQString(chosen->name));
     const int rank = Rank(chosen->priceRank);
     if (header) {
         header->tankaRank = static_cast<std::int16_t>(rank);

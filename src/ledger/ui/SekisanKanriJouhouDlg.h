@@ -5,6 +5,7 @@
 #pragma once
 
 #include <QDialog>
+#include <QList>
 #include <array>
 #include <cstdint>
 #include <initializer_list>
@@ -18,11 +19,13 @@ struct KoujiJouhouRec;
 class CSpreadSheet;
 class QButtonGroup;
 class QComboBox;
+class QGridLayout;
 class QLineEdit;
 class CTwoLineEdit;
 class QPushButton;
 class QRadioButton;
 class QSpinBox;
+class QValidator;
 
 // Hides the buttons 1081 and 1082 of the dialog when flag is 1, shows them otherwise.
 void ShowTokuisakiButtons(QWidget* dialog, int flag);
@@ -34,6 +37,13 @@ bool CheckJouhouTexts(std::initializer_list<QString> texts);
 // refused with its box and the result is false; otherwise both dates are stored.
 bool TakeJouhouDates(const std::array<QLineEdit*, 3>& sakusei, const std::array<QLineEdit*, 3>& insatsu, bool check,
                      PackedDate* made, PackedDate* printed);
+// A date row of the two dialogs in line `row` of `grid`: the caption (static `labelId`) in column
+// 0, then the year, month and day edits (ids[0], ids[2], ids[4]), each followed by its unit
+// (ids[1], ids[3], ids[5]), typed through `digits` and, when `limited`, 4, 2 and 2 characters
+// long at most. Every control joins `controls` (the rows are shown only for a changed job).
+std::array<QLineEdit*, 3> AddJouhouDateRow(QWidget* dialog, QGridLayout* grid, int row, int labelId, const char* caption,
+                                           const std::array<int, 6>& ids, QValidator* digits, bool limited,
+                                           QList<QWidget*>& controls);
 
 class CSekisanKanriJouhouDlg : public QDialog {
     Q_OBJECT

@@ -10,6 +10,7 @@
 #include "common/KoujiJouhou.h"
 #include "common/ui/DialogButtons.h"
 #include "common/ui/DialogPlacement.h"
+#include "common/ui/SjisField.h"
 #include "common/ui/SjisText.h"
 #include "common/ui/TwoLineEdit.h"
 #include "ledger/SekisanIchiran.h"
@@ -57,10 +58,10 @@ void CSekisanSakujoDlg::showEvent(QShowEvent* e)
     if (header) {
         const KoujiJouhouRec& h = *header;
         findChild<QPlainTextEdit*>(QStringLiteral("1133"))
-            ->setPlainText(SjisToQString(SjisFieldText(h.koujiMei1)) + QLatin1Char('\n') +
-                           SjisToQString(SjisFieldText(h.koujiMei2)));
+            ->setPlainText(SjisFieldToQString(h.koujiMei1) + QLatin1Char('\n') +
+                           SjisFieldToQString(h.koujiMei2));
         auto set = [this](int id, const QString& text) { findChild<QLineEdit*>(QString::number(id))->setText(text); };
-        set(1135, SjisToQString(SjisFieldText(h.side == kKoujiSideMitsumori ? h.mitsumoriNo : h.seikyuuNo)));
+        set(1135, SjisFieldToQString(h.side == kKoujiSideMitsumori ? h.mitsumoriNo : h.seikyuuNo));
         set(1130, QString::number(h.nendo));
         set(1131, h.side == 0 ? QStringLiteral("見積") : h.side == 1 ? QStringLiteral("請求") : QStringLiteral("総合請求"));
         set(1132, QString::fromUtf8(KeishikiName(h.keisanHoushiki)));

@@ -11,6 +11,7 @@
 
 #include "common/ui/DialogButtons.h"
 #include "common/ui/ModalDialogs.h"
+#include "common/ui/SjisField.h"
 #include "common/ui/SjisText.h"
 #include "customers/TokuisakiDb.h"
 #include "platform/Cp932.h"
@@ -68,7 +69,7 @@ void CShuukeiKensakuDlg::FillTokuisakiCombo()
         while (!db.IsEOF(0) && added < kMaxCustomers) {
             TokuisakiRec rec{};
             if (db.ReadCurrent(&rec) == 1) {
-                tokuisaki_->addItem(SjisToQString(SjisFieldText(rec.name, sizeof rec.name)), rec.code);
+                tokuisaki_->addItem(SjisFieldToQString(rec.name, sizeof rec.name), rec.code);
                 ++added;
             }
             db.MoveNext(0);
@@ -85,7 +86,7 @@ void CShuukeiKensakuDlg::FillBunruiCombo()
     CTokuisakiDb db;
     db.LoadBunruiTable(table);
     for (const TokuisakiBunruiRec& b : table)
-        if (b.code != 0) bunrui_->addItem(SjisToQString(SjisFieldText(b.name, sizeof b.name)), b.code);
+        if (b.code != 0) bunrui_->addItem(SjisFieldToQString(b.name, sizeof b.name), b.code);
     bunrui_->setCurrentIndex(bunrui_->findData(bunruiCode));
 }
 

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "common/ui/RowCommands.h"
+#include "common/ui/SjisField.h"
 #include "common/ui/SjisText.h"
 #include "materials/CategoryRows.h"
 #include "platform/Cp932.h"
@@ -33,9 +34,9 @@ public:
     {
         const auto& r = rows_.Removed()[static_cast<std::size_t>(index)];
         if constexpr (requires { r.spec; }) {
-            if (column == 1) return SjisToQString(SjisFieldText(r.spec));
+            if (column == 1) return SjisFieldToQString(r.spec);
         }
-        return SjisToQString(SjisFieldText(r.name));
+        return SjisFieldToQString(r.name);
     }
     void Restore(std::vector<int> indices) override { rows_.Restore(std::move(indices)); }
 

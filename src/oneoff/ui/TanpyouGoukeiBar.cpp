@@ -4,6 +4,7 @@
 
 #include "common/CurrencyText.h"
 #include "common/TanpyouJouhouRec.h"
+#include "common/ui/SjisField.h"
 #include "common/ui/SjisText.h"
 #include "common/ui/WindowFrame.h"
 #include "platform/Cp932.h"
@@ -16,7 +17,7 @@ constexpr int kFrame = 2;  // the dialog frame, top and bottom
 
 QString Kenmei(const TanpyouJouhouRec* header)
 {
-    return header ? SjisToQString(SjisFieldText(header->kenmei)) : QString();
+    return header ? SjisFieldToQString(header->kenmei) : QString();
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include "common/MessageService.h"
 #include "common/ui/DialogButtons.h"
 #include "common/ui/DialogPlacement.h"
+#include "common/ui/SjisField.h"
 #include "common/ui/SjisText.h"
 #include "customers/ui/TokuisakiChoice.h"
 #include "ledger/ui/SekisanKanriJouhouDlg.h"
@@ -125,29 +126,10 @@ CTanpyouJouhouDlg::CTanpyouJouhouDlg(QWidget* parent) : QDialog(parent)
 
     // The two date rows of the side, shown only when a document is changed.
     auto* digits = new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9 ]*")), this);
-    auto dateRow = [&](int labelId, const char* caption, const std::array<int, 6>& ids, std::array<QLineEdit*, 3>& edits) {
-        auto* h = new QHBoxLayout;
-        QLabel* label = Label(this, caption, labelId);
-        grid->addWidget(label, row, 0);
-        dateControls_ << label;
-        const char* units[3] = {"年", "月", "日"};
-        for (int k = 0; k < 3; ++k) {
-            QLineEdit* e = Edit(this, ids[static_cast<std::size_t>(k * 2)]);
-            e->setValidator(digits);
-            e->setMaxLength(k == 0 ? 4 : 2);
-            e->setFixedWidth(k == 0 ? 52 : 32);
-            QLabel* unit = Label(this, units[k], ids[static_cast<std::size_t>(k * 2 + 1)]);
-            h->addWidget(e);
-            h->addWidget(unit);
-            dateControls_ << e << unit;
-            edits[static_cast<std::size_t>(k)] = e;
-        }
-        h->addStretch();
-        grid->addLayout(h, row, 1, 1, 3);
-        ++row;
-    };
-    dateRow(1642, "作成日", {1643, 1644, 1645, 1646, 1647, 1648}, sakusei_);
-    dateRow(1649, "印刷日", {1650, 1651, 1654, 1652, 1655, 1653}, insatsu_);
+    sakusei_ = AddJouhouDateRow(this, grid, row++, 1642, "作成日", {1643, 1644, 1645, 1646, 1647, 1648}, digits, true,
+                                dateControls_);
+    insatsu_ = AddJouhouDateRow(this, grid, row++, 1649, "印刷日", {1650, 1651, 1654, 1652, 1655, 1653}, digits, true,
+                                dateControls_);
     for (QWidget* w : dateControls_) w->setVisible(false);
 
     layout->addLayout(MakeDialogButtons(this, QStringLiteral("OK"), QStringLiteral("ｷｬﾝｾﾙ")).layout);
@@ -191,7 +173,7 @@ void CTanpyouJouhouDlg::Init()
         for (QWidget* w : dateControls_) w->setVisible(true);
         setWindowTitle(QStringLiteral("単票情報 - 変更"));
     }
-    number_->setText(SjisToQString(SjisFieldText(invoice ? h.seikyuuNo : h.mitsumoriNo)));
+    number_->setText(SjisFieldToQString(invoice ? h.seikyuuNo : h.mitsumoriNo));
     year_->setValue(static_cast<std::uint16_t>(h.nendo & 0xFFFF));
     // The dates keep their leading blanks, as the padded form splits them.
     char text[11];
@@ -203,7 +185,7 @@ void CTanpyouJouhouDlg::Init()
     insatsu_[0]->setText(QString::fromLatin1(text, 4));
     insatsu_[1]->setText(QString::fromLatin1(text + 5, 2));
     insatsu_[2]->setText(QString::fromLatin1(text + 8, 2));
-    kenmei_->setText(SjisToQString(SjisFieldText(h.kenmei)));
+    kenmei_->setText(SjisFieldToQString(h.kenmei));
     customerChoice_.code = h.tokuisakiCode;
     ShowCustomerName(customerChoice_.code);
     if (mode == 1 && tokuisakiButtons == 0) ShowTokuisakiButtons(this, 1);
@@ -248,7 +230,7 @@ void CTanpyouJouhouDlg::OnExistingCustomer()
 {
     const std::optional<TokuisakiRec> chosen = customerChoice_.RunExisting(this, CustomerDialogPos());
     if (!chosen) return;
-    customer_->setText(SjisToQString(SjisFieldText(chosen->name)));
+    customer_->setText(SjisFieldToQString(chosen->name));
     const int rank = Rank(chosen->priceRank);
     if (header) {
         header->tankaRank = static_cast<std::uint16_t>(rank);

@@ -17,6 +17,7 @@
 #include "common/ui/MemoEditor.h"
 #include "common/ui/PaneButton.h"
 #include "common/ui/SakujoKakuninDlg.h"
+#include "common/ui/SjisField.h"
 #include "common/ui/SjisText.h"
 #include "common/ui/WaitCursor.h"
 #include "common/ui/WindowFrame.h"
@@ -77,14 +78,6 @@ constexpr int kHelpContext = 72599;
 constexpr int kHelpPaneContext = 72600;
 constexpr int kTitleBytes = 20;
 constexpr int kNavy = 0x000080;
-
-QString Text(const char* cp932Field, std::size_t size) { return SjisToQString(SjisFieldText(cp932Field, size)); }
-
-template <std::size_t N>
-QString Text(const char (&field)[N])
-{
-    return Text(field, N);
-}
 
 QString DateText(const PackedDate& d)
 {
@@ -322,7 +315,7 @@ void CTanpyouKanriPane::paintEvent(QPaintEvent*)
     label(name, QStringLiteral("台帳"));
     label(year, QStringLiteral("年度"));
     label(rect(layout_.side), QStringLiteral("種別"));
-    if (LedgerChosen()) p.drawText(name.adjusted(3, 0, 0, 0), Qt::AlignVCenter | Qt::AlignLeft, Text(current_.name));
+    if (LedgerChosen()) p.drawText(name.adjusted(3, 0, 0, 0), Qt::AlignVCenter | Qt::AlignLeft, SjisFieldToQString(current_.name));
     p.save();
     p.setClipRect(year);
     p.drawText(year.adjusted(3, 0, 0, 0), Qt::AlignVCenter | Qt::AlignLeft, QString::asprintf("%4d", nendo_));
@@ -395,11 +388,11 @@ void CTanpyouKanriPane::DrawSlipCard(QPainter& p, int cell)
         int y = r.top() + (r.height() - 5 * line) / 2 + (line - fm.height()) / 2 + fm.ascent();
         const int x = r.left() + 2;
         const bool quote = side_ == 0;
-        p.drawText(x, y, QStringLiteral("No.") + (quote ? Text(e.row.mitsumoriNo) : Text(e.row.seikyuuNo)));
+        p.drawText(x, y, QStringLiteral("No.") + (quote ? SjisFieldToQString(e.row.mitsumoriNo) : SjisFieldToQString(e.row.seikyuuNo)));
         y += line;
-        p.drawText(x, y, Text(e.row.kenmei));
+        p.drawText(x, y, SjisFieldToQString(e.row.kenmei));
         y += line;
-        p.drawText(x, y, Text(e.customerName));
+        p.drawText(x, y, SjisFieldToQString(e.customerName));
         y += line;
         const QString label = quote ? QStringLiteral("見積(印刷)額") : QStringLiteral("請求(印刷)額");
         p.drawText(x, y, label);
@@ -662,7 +655,7 @@ QString CTanpyouKanriPane::CustomerName(std::int32_t code) const
     char name[61] = {};
     db.GetName(name, code);
     db.Close();
-    return Text(name);
+    return SjisFieldToQString(name);
 }
 
 CPaneButton* CTanpyouKanriPane::Button(int id) const
@@ -801,7 +794,7 @@ void CTanpyouKanriPane::ChangeLedger(int index, const QPoint& at)
     TanpyouFolderRec& rec = ledgers_[static_cast<std::size_t>(index)];
     CTanpyouDaityouDlg dlg(this);
     dlg.change = 1;
-    dlg.title = Text(rec.name);
+    dlg.title = SjisFieldToQString(rec.name);
     dlg.x = at.x();
     dlg.y = at.y();
     if (dlg.DoModal() != QDialog::Accepted) return;
@@ -825,7 +818,7 @@ void CTanpyouKanriPane::DeleteLedger(int index)
     if (ledgerCount_ <= 0 || index < 0 || index >= ledgerCount_) return;
     const TanpyouFolderRec rec = ledgers_[static_cast<std::size_t>(index)];
     CSakujoKakuninDlg confirm(this);
-    confirm.AddLine(QStringLiteral("台帳名：") + Text(rec.name));
+    confirm.AddLine(QStringLiteral("台帳名：") + SjisFieldToQString(rec.name));
     if (RunModal(confirm) != QDialog::Accepted) return;
     {
         CTanpyouDaityouDb db;
@@ -946,8 +939,8 @@ void CTanpyouKanriPane::DeleteSlip(int index)
     if (!SlipHasKey(index)) return;
     const TanpyouKanriEntry e = slips_[static_cast<std::size_t>(index)];
     CSakujoKakuninDlg confirm(this);
-    confirm.AddLine(QStringLiteral("件　名：") + Text(e.row.kenmei));
-    confirm.AddLine(QStringLiteral("得意先：") + Text(e.customerName));
+    confirm.AddLine(QStringLiteral("件　名：") + SjisFieldToQString(e.row.kenmei));
+    confirm.AddLine(QStringLiteral("得意先：") + SjisFieldToQString(e.customerName));
     confirm.AddLine(QStringLiteral("種　別：") + (side_ == 0 ? QStringLiteral("見積") : QStringLiteral("請求")));
     if (RunModal(confirm) != QDialog::Accepted) return;
     // A row the database did not change stays listed.

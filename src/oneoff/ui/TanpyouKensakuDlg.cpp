@@ -12,6 +12,7 @@
 #include "common/ui/DialogPlacement.h"
 #include "common/ui/ListGrid.h"
 #include "common/ui/MitsumoriSeikyuuSentakuDlg.h"
+#include "common/ui/SjisField.h"
 #include "common/ui/SjisText.h"
 #include "common/ui/SpreadSheet.h"
 #include "common/ui/WindowFrame.h"
@@ -29,18 +30,13 @@ constexpr int kCols = 7;
 constexpr int kKeyCol = 6;
 constexpr int kKindCol = 7;
 
-QString Text(const std::string& cp932) { return SjisToQString(cp932); }
-
 }  // namespace
 
 CTanpyouKensakuDlg::CTanpyouKensakuDlg(QWidget* parent) : CKensakuDlgFrame("265", parent)
 {
-    AddLabel("検索台帳名", 156, 8);
-    ledger_ = new QLineEdit(this);
-    ledger_->setObjectName(QStringLiteral("1595"));
-    ledger_->setGeometry(236, 8, 200, 22);
-    QPushButton* pickLedger = AddButton(QStringLiteral("参照"), "1596", QRect(440, 8, 50, 22));
-    QPushButton* pickCustomer = AddButton(QStringLiteral("参照"), "1503", QRect(440, 36, 50, 22));
+    QPushButton* pickLedger = nullptr;
+    ledger_ = AddFilterField("検索台帳名", "1595", "1596", &pickLedger);
+    QPushButton* pickCustomer = AddPickButton("1503", 36);
     sheet_->Create(QString(), QRect(), this, 1507);
     sheet_->setObjectName(QStringLiteral("1507"));
     for (QWidget* w : {static_cast<QWidget*>(ledger_), static_cast<QWidget*>(name_), static_cast<QWidget*>(yearEdit_)})
@@ -102,11 +98,11 @@ void CTanpyouKensakuDlg::OnSearchRun()
     g.SetRedraw(false);
     for (const TanpyouKensakuHit& h : result.hits) {
         const int row = ++shownRows_;
-        g.SetCellValue(1, row, Text(h.kenmei));
+        g.SetCellValue(1, row, SjisToQString(h.kenmei));
         g.SetCellValue(2, row, QString::number(h.nendo));
-        g.SetCellValue(3, row, h.customerKnown ? Text(h.customerName) : QStringLiteral("（不明、登録なし）"));
+        g.SetCellValue(3, row, h.customerKnown ? SjisToQString(h.customerName) : QStringLiteral("（不明、登録なし）"));
         g.SetCellValue(4, row, h.kindShown ? QString::fromUtf8(kKinds[h.kind]) : QString());
-        g.SetCellValue(5, row, Text(h.ledgerName));
+        g.SetCellValue(5, row, SjisToQString(h.ledgerName));
         g.SetCellValue(kKeyCol, row, QString::fromStdString(ShuukeiKeyText(h.key)));
         g.SetCellValue(kKindCol, row, h.kind);
     }
@@ -134,7 +130,7 @@ void CTanpyouKensakuDlg::OnPickLedger()
     const QPoint corner = ledger_->mapToGlobal(QPoint(0, ledger_->height())) + QPoint(-10, 4);
     dlg.x = corner.x();
     dlg.y = corner.y();
-    if (dlg.DoModal() == QDialog::Accepted) ledger_->setText(Text(SjisFieldText(dlg.Picked().name)));
+    if (dlg.DoModal() == QDialog::Accepted) ledger_->setText(SjisToQString(SjisFieldText(dlg.Picked().name)));
 }
 
 void CTanpyouKensakuDlg::OnPickCustomer()
@@ -142,5 +138,5 @@ void CTanpyouKensakuDlg::OnPickCustomer()
     const QPoint corner = name_->mapToGlobal(QPoint(0, name_->height()));
     TokuisakiChoice choice;
     if (const std::optional<TokuisakiRec> picked = choice.RunExisting(this, corner + QPoint(-10, 4)))
-        name_->setText(Text(SjisFieldText(picked->name)));
+        name_->setText(SjisFieldToQString(picked->name));
 }

@@ -26,6 +26,7 @@
 #include "common/ui/ModalDialogs.h"
 #include "common/ui/PaneButton.h"
 #include "common/ui/RowCommands.h"
+#include "common/ui/SjisField.h"
 #include "common/ui/SjisText.h"
 #include "common/ui/SpreadSheet.h"
 #include "common/ui/TaniSentakuDlg.h"
@@ -129,12 +130,6 @@ QColor KindInk(const TanpyouMeisaiRec& r)
 }
 
 QString Money(std::int64_t v) { return QString::fromStdString(CurrencyText(v)); }
-QString Text(const char* field, std::size_t size) { return SjisToQString(SjisFieldText(field, size)); }
-template <std::size_t N>
-QString Text(const char (&field)[N])
-{
-    return Text(field, N);
-}
 
 bool Is(int kind, std::initializer_list<int> kinds)
 {
@@ -667,10 +662,10 @@ void CTanpyouNyuuryokuWnd::ShowRow(int row)
     g.SetCurrentCol(TanpyouCol::kName);
     g.SetCurrentRow(row);
     g.SetHAlign(r.kind == kTanpyouTotal ? 2 : 0);
-    g.SetCellValue(TanpyouCol::kDate, row, Text(r.date));
-    g.SetCellValue(TanpyouCol::kName, row, Text(r.name));
-    g.SetCellValue(TanpyouCol::kSpec, row, Text(r.spec));
-    g.SetCellValue(TanpyouCol::kBikou, row, Text(r.bikou));
+    g.SetCellValue(TanpyouCol::kDate, row, SjisFieldToQString(r.date));
+    g.SetCellValue(TanpyouCol::kName, row, SjisFieldToQString(r.name));
+    g.SetCellValue(TanpyouCol::kSpec, row, SjisFieldToQString(r.spec));
+    g.SetCellValue(TanpyouCol::kBikou, row, SjisFieldToQString(r.bikou));
     const int k = r.kind;
     auto number = [&](int col, bool shown, std::int64_t v) { g.SetCellValue(col, row, shown ? Money(v) : QString()); };
     const bool quantity = Is(k, {kTanpyouMaterial, kTanpyouTakenIn, kTanpyouRepeat, kTanpyouComposite});
@@ -678,7 +673,7 @@ void CTanpyouNyuuryokuWnd::ShowRow(int row)
     const bool profit = Is(k, {kTanpyouMaterial, kTanpyouTakenIn, kTanpyouTotal, kTanpyouRepeat, kTanpyouComposite});
     const bool used = k != kTanpyouEmpty && k != kTanpyouComment;
     number(TanpyouCol::kQuantity, quantity, r.suuryou);
-    g.SetCellValue(TanpyouCol::kUnit, row, quantity ? Text(r.unit) : QString());
+    g.SetCellValue(TanpyouCol::kUnit, row, quantity ? SjisFieldToQString(r.unit) : QString());
     number(TanpyouCol::kSalePrice, prices, r.uriTanka);
     number(TanpyouCol::kCostPrice, prices, r.genTanka);
     number(TanpyouCol::kSale, used, r.uriKingaku);
@@ -1117,7 +1112,7 @@ void CTanpyouNyuuryokuWnd::Discount(bool fromButton)
     dlg.position = DialogPos(kEditMenuEntry);
     if (edit) {
         const TanpyouMeisaiRec& r = table_.Row(row);
-        dlg.name = Text(r.name);
+        dlg.name = SjisFieldToQString(r.name);
         dlg.mode = r.part[TanpyouPart::kDiscountMode] == 1 ? 1 : 0;
         dlg.rate = PartInt64(r, TanpyouPart::kDiscountRate);
         dlg.amount = r.uriKingaku;
@@ -1225,7 +1220,7 @@ void CTanpyouNyuuryokuWnd::OnCadHiroidashi()
     AbortEdit();
     drawing_.clear();
     CCadZumenDlg dlg(this);
-    dlg.SetDefaultTitle(Text(header_.kenmei));
+    dlg.SetDefaultTitle(SjisFieldToQString(header_.kenmei));
     dlg.SetOneOffFileName(FileName());
     dlg.SetFolderKind(side_);
     dlg.SetOneOff(true);
@@ -1296,7 +1291,7 @@ void CTanpyouNyuuryokuWnd::OnCsvOutput()
     CommitCellEdit(*grid_);
     const std::string customer = SjisFieldText(customer_.name);
     const std::string jisha = SjisFieldText(TheJishaJouhou().Rec(0).jishaMei);
-    RunCsvOutputDialog(this, Text(header_.kenmei), QString::fromStdString(FileName()), DialogPos(kCsvMenuEntry), nullptr,
+    RunCsvOutputDialog(this, SjisFieldToQString(header_.kenmei), QString::fromStdString(FileName()), DialogPos(kCsvMenuEntry), nullptr,
                        [&](const std::filesystem::path& folder) {
                            return WriteTanpyouCsv(folder, header_, table_.Rows(), customer, jisha);
                        });

@@ -89,7 +89,7 @@ public:
     bool RowsChanged() const { return rowsChanged_; }
     bool HeaderChanged() const { return headerChanged_; }
     const std::vector<TanpyouJouhouRec>& SameCustomerHeaders() const { return sameCustomer_; }
-    TanpyouToridashiMemory& ToridashiMemory() { return toridashi_; }
+    ToridashiListMemory& ToridashiMemory() { return toridashi_; }
 
     // Picks (20001, 20207, 20070, 20074) and a document picked in dialog 353 (20095).
     void OnMaterialClicked(std::int64_t key);
@@ -173,7 +173,7 @@ private:
     int jisha_ = 0;
     CTanpyouMeisaiTable table_;
     TanpyouPrintResult print_;
-    TanpyouToridashiMemory toridashi_;
+    ToridashiListMemory toridashi_;
 
     // Picker state.
     int page_ = 0;

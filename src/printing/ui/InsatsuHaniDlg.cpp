@@ -13,6 +13,7 @@
 #include "common/MessageService.h"
 #include "common/ui/DialogUnits.h"
 #include "common/ui/ModalDialogs.h"
+#include "common/ui/SjisField.h"
 #include "common/ui/SjisText.h"
 #include "common/ui/WindowFrame.h"
 #include "ids/PrintingIds.h"
@@ -176,9 +177,9 @@ void CInsatsuHaniDlg::paintEvent(QPaintEvent* event)
     const QFontMetrics fm(font());
     p.setPen(Qt::black);
     const QRect line1(box.left(), box.top() + 72, box.width(), fm.height());
-    p.drawText(line1, Qt::AlignHCenter | Qt::AlignTop, SjisToQString(SjisFieldText(request_->name)));
+    p.drawText(line1, Qt::AlignHCenter | Qt::AlignTop, SjisFieldToQString(request_->name));
     p.drawText(line1.translated(0, fm.height()), Qt::AlignHCenter | Qt::AlignTop,
-               SjisToQString(SjisFieldText(request_->paperText)));
+               SjisFieldToQString(request_->paperText));
 }
 
 bool RunInsatsuHaniDlg(InsatsuShijiRec* request, QWidget* parent)

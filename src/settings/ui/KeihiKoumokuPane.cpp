@@ -20,6 +20,7 @@
 #include "common/ui/DialogPlacement.h"
 #include "common/ui/RowCommands.h"
 #include "common/ui/PaneButton.h"
+#include "common/ui/SjisField.h"
 #include "common/ui/SjisText.h"
 #include "common/ui/GridInput.h"
 #include "common/ui/SpreadSheet.h"
@@ -44,7 +45,7 @@ QString TabCaption(int tab)
 
 QString NameOf(const KeihiRec& r)
 {
-    return SjisToQString(SjisFieldText(r.name));
+    return SjisFieldToQString(r.name);
 }
 
 }  // namespace

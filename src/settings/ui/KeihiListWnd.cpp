@@ -8,6 +8,7 @@
 
 #include "common/CurrencyText.h"
 #include "common/LayoutGlobals.h"
+#include "common/ui/SjisField.h"
 #include "common/ui/SjisText.h"
 #include "common/ui/WindowFrame.h"
 
@@ -179,7 +180,7 @@ void CKeihiListWnd::paintEvent(QPaintEvent*)
             p.save();
             p.setClipRect(nameRect.intersected(list_));
             p.drawText(QRect(nameRect.left() - hOffset_, y, nameRect.width() + hOffset_ + 1000, rowHeight_ - 1),
-                       Qt::AlignLeft | Qt::AlignVCenter, SjisToQString(SjisFieldText(e.name)));
+                       Qt::AlignLeft | Qt::AlignVCenter, SjisFieldToQString(e.name));
             p.restore();
             const QRect valueRect(valueLeft + 1, y, valueWidth_ - 2 - 2, rowHeight_ - 1);
             p.save();

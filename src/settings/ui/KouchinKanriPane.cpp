@@ -19,6 +19,7 @@
 #include "common/ui/RowCommands.h"
 #include "common/ui/GridInput.h"
 #include "common/ui/PaneButton.h"
+#include "common/ui/SjisField.h"
 #include "common/ui/SjisText.h"
 #include "common/ui/SpreadSheet.h"
 #include "common/ui/WindowFrame.h"
@@ -188,9 +189,9 @@ void CKouchinKanriPane::ShowRow(int row)
         for (int c = 1; c <= kCols; ++c) grid_->SetCellValue(c, row, QString());
         return;
     }
-    grid_->SetCellValue(1, row, SjisToQString(SjisFieldText(r.name)));
+    grid_->SetCellValue(1, row, SjisFieldToQString(r.name));
     for (int c = 2; c <= 6; ++c) grid_->SetCellValue(c, row, MoneyCell(RateOf(r, c)));
-    grid_->SetCellValue(kCols, row, SjisToQString(SjisFieldText(r.totalName)));
+    grid_->SetCellValue(kCols, row, SjisFieldToQString(r.totalName));
 }
 
 void CKouchinKanriPane::FillGrid()
@@ -514,7 +515,7 @@ void CKouchinKanriPane::paintEvent(QPaintEvent*)
         p.save();
         p.setClipRect(box_);
         p.setPen(Qt::black);
-        p.drawText(box_.left() + 3, textY, SjisToQString(SjisFieldText(standard.name)));
+        p.drawText(box_.left() + 3, textY, SjisFieldToQString(standard.name));
         p.restore();
     }
 }

@@ -15,6 +15,7 @@
 #include "common/ui/DialogPlacement.h"
 #include "common/ui/DialogUnits.h"
 #include "common/ui/ModalDialogs.h"
+#include "common/ui/SjisField.h"
 #include "common/ui/SjisText.h"
 #include "common/ui/SpreadSheet.h"
 #include "common/ui/WindowFrame.h"
@@ -122,9 +123,9 @@ void CKouchinSetteiDlg::Init()
     for (int row = 1; row <= kKouchinSlots; ++row) {
         const KouchinRec& r = settei_.Slot(row);
         if (r.key == 0) continue;
-        table_->SetCellValue(1, row, SjisToQString(SjisFieldText(r.name)));
+        table_->SetCellValue(1, row, SjisFieldToQString(r.name));
         for (int c = 2; c <= 6; ++c) table_->SetCellValue(c, row, MoneyCell(RateOf(r, c)));
-        table_->SetCellValue(7, row, SjisToQString(SjisFieldText(r.totalName)));
+        table_->SetCellValue(7, row, SjisFieldToQString(r.totalName));
     }
     table_->SetRedraw(true);
     table_->show();
@@ -230,11 +231,11 @@ void CKouchinSetteiDlg::ShowLabourRow(int row)
     if (row == 1) {
         rows_->SetCellValue(1, 1, MoneyCell(b.ginouQuoted));
         rows_->SetCellValue(2, 1, MoneyCell(b.ginouActual));
-        rows_->SetCellValue(3, 1, SjisToQString(SjisFieldText(b.ginouTotalName)));
+        rows_->SetCellValue(3, 1, SjisFieldToQString(b.ginouTotalName));
     } else {
         rows_->SetCellValue(1, 2, MoneyCell(b.futsuuQuoted));
         rows_->SetCellValue(2, 2, MoneyCell(b.futsuuActual));
-        rows_->SetCellValue(3, 2, SjisToQString(SjisFieldText(b.futsuuTotalName)));
+        rows_->SetCellValue(3, 2, SjisFieldToQString(b.futsuuTotalName));
     }
 }
 

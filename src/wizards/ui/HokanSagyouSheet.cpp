@@ -14,6 +14,7 @@
 
 #include "common/ui/BackupWizard.h"
 #include "common/ui/DialogButtons.h"
+#include "common/ui/SjisField.h"
 #include "common/ui/SjisText.h"
 #include "platform/Cp932.h"
 #include "ledger/ui/FukugenHikidashiDlg.h"
@@ -534,7 +535,7 @@ CFukugenDaityouDlg::CFukugenDaityouDlg(const QString& name, CTanpyouDaityouDb& d
         for (; !db.IsEOF(CTanpyouDaityouDb::kFolder); db.MoveNext(CTanpyouDaityouDb::kFolder)) {
             TanpyouFolderRec folder;
             if (!db.ReadFolder(&folder)) break;
-            auto* item = new QListWidgetItem(SjisToQString(SjisFieldText(folder.name)), list_);
+            auto* item = new QListWidgetItem(SjisFieldToQString(folder.name), list_);
             item->setData(Qt::UserRole, QVariant::fromValue<qlonglong>(folder.key));
         }
     }

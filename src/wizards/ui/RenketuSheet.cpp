@@ -18,6 +18,7 @@
 #include "common/ui/DialogPlacement.h"
 #include "common/ui/ModalDialogs.h"
 #include "common/ui/RenketuWizard.h"
+#include "common/ui/SjisField.h"
 #include "common/ui/SjisText.h"
 #include "common/ui/SpreadSheet.h"
 #include "common/ui/WindowFrame.h"
@@ -67,8 +68,8 @@ QPushButton* Button(QWidget* page, const QString& text, int id)
 
 QString JobNameLines(const KoujiJouhouRec& header)
 {
-    return SjisToQString(SjisFieldText(header.koujiMei1)) + QStringLiteral("\n") +
-           SjisToQString(SjisFieldText(header.koujiMei2));
+    return SjisFieldToQString(header.koujiMei1) + QStringLiteral("\n") +
+           SjisFieldToQString(header.koujiMei2);
 }
 
 }  // namespace
@@ -419,7 +420,7 @@ CRenketuSanshouDlg::CRenketuSanshouDlg(const std::vector<Renketu::RenketuKouhoRe
     list_ = new QListWidget(this);
     list_->setObjectName(QStringLiteral("1547"));
     for (const auto& c : candidates)
-        list_->addItem(SjisToQString(SjisFieldText(c.header.koujiMei1)) + SjisToQString(SjisFieldText(c.header.koujiMei2)));
+        list_->addItem(SjisFieldToQString(c.header.koujiMei1) + SjisFieldToQString(c.header.koujiMei2));
     list_->setCurrentRow(-1);
     auto buttons = MakeDialogButtons(this, QStringLiteral("OK"), QStringLiteral("ｷｬﾝｾﾙ"));
     ok_ = buttons.ok;

@@ -601,7 +601,8 @@ TEST_F(SougouInsatsuUiTest, EveryFormPrintsItsPagesAndOnlyACompleteCoverSheetSta
 {
     auto v = Open();
     OpenJob(*v, 0);
-    // The combined invoice's own date of an earlier print goes: only this test's prints set it.
+    // The print window, made when the invoice opens, puts today into the header as the date the
+    // cover prints; cleared, only this test's prints can set it.
     v->Job().Header().seikyuuInsatsu = PackedDate{};
     EXPECT_TRUE(v->IsCommandEnabled(kCmdPrint));
     EXPECT_FALSE(v->IsCommandEnabled(kCmdEndPrint));

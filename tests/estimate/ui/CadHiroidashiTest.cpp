@@ -29,6 +29,7 @@
 #include "estimate/ui/KoujiKoumokuPane.h"
 #include "estimate/ui/RealSekisanView.h"
 #include "platform/FileIo.h"
+#include "support/CadMappingFixture.h"
 #include "support/KoujiFixture.h"
 #include "support/PackedValue.h"
 #include "support/RiffFixture.h"
@@ -116,22 +117,9 @@ protected:
     {
         CCadZairyouTaiouDb db;
         ASSERT_EQ(db.Open(), 1);
-        CadGroupRec group;
-        group.code = 1;
-        ASSERT_EQ(db.WriteGroup(group, 1), 1);
-        CadSubGroupRec sub;
-        sub.code = 10001;
-        sub.parentCode = 1;
-        ASSERT_EQ(db.WriteSubGroup(sub, 1), 1);
-        CadZairyouTaiouRec r;
-        CopySjisField(r.code, "M1");
-        CopySjisField(r.name, Sjis("名前"));
-        CopySjisField(r.spec, Sjis("別規格"));
-        r.cadKey = 1;
-        r.subGroupCode = 10001;
-        ASSERT_EQ(db.WriteTaiou(r), 1);
-        CopySjisField(r.spec, Sjis("規格"));
-        r.cadKey = 2;
+        ASSERT_TRUE(cadfixture::WriteGroup(db));
+        ASSERT_EQ(db.WriteTaiou(cadfixture::Row(1, "M1", "名前", "別規格")), 1);
+        CadZairyouTaiouRec r = cadfixture::Row(2, "M1", "名前", "規格");
         r.bugakeKey = bugake;
         r.bugakeTable = 0;
         r.bugakeOrder = 7;

@@ -19,30 +19,13 @@
 #include "ledger/ui/SekisanShuukeiWnd.h"
 #include "printing/ui/InsatsuPrinter.h"
 #include "support/PackedValue.h"
+#include "support/ShuukeiWndFixture.h"
 #include "support/ScriptedDialogs.h"
 
 namespace {
 
-class SekisanShuukeiWndTest : public LedgerUiTest {
+class SekisanShuukeiWndTest : public ShuukeiWndFixture<LedgerUiTest> {
 protected:
-    void TearDown() override
-    {
-        CInsatsuPrinter::App().SetTestPrinter(std::nullopt);
-        LedgerUiTest::TearDown();
-    }
-    static int AddClassedCustomer(const char* name, const char* className, int slot)
-    {
-        CTokuisakiDb db;
-        TokuisakiBunruiRec b{};
-        CopySjisField(b.name, Sjis(className));
-        EXPECT_EQ(1, db.AddBunrui(&b, slot));
-        EXPECT_TRUE(db.Open(1));
-        TokuisakiRec r{};
-        CopySjisField(r.name, Sjis(name));
-        r.bunrui = b.code;
-        EXPECT_EQ(1, db.Write(&r));
-        return r.code;
-    }
     static std::int64_t AddRow(const char* kenmei, int year, int customer, std::int64_t yen, const char* kenmei2 = "")
     {
         CSekisanDaityouDb db;
@@ -220,10 +203,7 @@ TEST_F(SekisanShuukeiWndTest, PrintDialogAndPrintingToPdfThroughTheView)
     for (int i = 0; i < 30; ++i)
         AddRow(i % 2 ? "倉庫動力設備" : "第二工場照明改修工事その他一式の電気設備工事", year, 0, 1000 + i,
                i % 3 ? "" : "事務棟分");
-    TestPrinterSpec spec;
-    const QString file = QString::fromStdString((dataFolder() / "shuukei.pdf").string());
-    spec.outputFile = file;
-    CInsatsuPrinter::App().SetTestPrinter(spec);
+    const QString file = PrintToPdf("shuukei.pdf");
 
     WorkAreaDoc doc;
     doc.kind = kWorkAreaSekisanKanri;

@@ -45,6 +45,7 @@
 #include "platform/Cp932.h"
 #include "platform/FileIo.h"
 #include "common/ui/CsvShuturyokuDlg.h"
+#include "support/CadMappingFixture.h"
 #include "support/RiffFixture.h"
 #include "support/ScriptedDialogs.h"
 #include "support/TanpyouFixture.h"
@@ -500,7 +501,7 @@ TEST(TanpyouToridashiDlg, PicksStayOpenAndTheDialogReopensWhereItWasClosed)
         CopySjisField(headers[i].seikyuuNo, "S" + std::to_string(i + 1));
         headers[i].seikyuuSakusei = PackedDate{2026, 3, static_cast<std::uint8_t>(i + 1)};
     }
-    TanpyouToridashiMemory memory;
+    ToridashiListMemory memory;
     std::vector<std::int64_t> picked;
     {
         CTanpyouToridashiDlg dlg(nullptr, S("得意先"), headers, 1, QPoint(40, 40), &memory);
@@ -693,20 +694,9 @@ protected:
         CCadZairyouTaiouDb db;
         ASSERT_EQ(db.Open(), 1);
         if (mapped == 0) {
-            CadGroupRec group;
-            group.code = 1;
-            ASSERT_EQ(db.WriteGroup(group, 1), 1);
-            CadSubGroupRec sub;
-            sub.code = 10001;
-            sub.parentCode = 1;
-            ASSERT_EQ(db.WriteSubGroup(sub, 1), 1);
+            ASSERT_TRUE(cadfixture::WriteGroup(db));
         }
-        CadZairyouTaiouRec r;
-        r.subGroupCode = 10001;
-        CopySjisField(r.code, code);
-        CopySjisField(r.name, S(name));
-        CopySjisField(r.spec, S(spec));
-        r.cadKey = ++mapped;
+        CadZairyouTaiouRec r = cadfixture::Row(++mapped, code, name, spec);
         r.bugakeKey = key;
         r.bugakeTable = table;
         r.bugakeOrder = order;

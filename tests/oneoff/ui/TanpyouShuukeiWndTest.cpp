@@ -30,6 +30,7 @@
 #include "platform/Cp932.h"
 #include "printing/ui/InsatsuPrinter.h"
 #include "support/ScriptedDialogs.h"
+#include "support/ShuukeiWndFixture.h"
 #include "support/TanpyouFixture.h"
 #include "support/TestEnv.h"
 
@@ -37,33 +38,12 @@ namespace {
 
 std::string Sjis(const char* utf8) { return Utf8ToCp932(utf8).value(); }
 
-class TanpyouShuukeiWndTest : public DataFolderTest {
+class TanpyouShuukeiWndTest : public ShuukeiWndFixture<DataFolderTest> {
 protected:
     void SetUp() override
     {
         DataFolderTest::SetUp();
-        pdf = QString::fromStdString((dataFolder() / "shuukei.pdf").string());
-        TestPrinterSpec printer;
-        printer.outputFile = pdf;
-        CInsatsuPrinter::App().SetTestPrinter(printer);
-    }
-    void TearDown() override
-    {
-        CInsatsuPrinter::App().SetTestPrinter(std::nullopt);
-        DataFolderTest::TearDown();
-    }
-    static int AddCustomer(const char* name, const char* className, int slot)
-    {
-        CTokuisakiDb db;
-        TokuisakiBunruiRec b{};
-        CopySjisField(b.name, Sjis(className));
-        EXPECT_EQ(1, db.AddBunrui(&b, slot));
-        EXPECT_TRUE(db.Open(1));
-        TokuisakiRec r{};
-        CopySjisField(r.name, Sjis(name));
-        r.bunrui = b.code;
-        EXPECT_EQ(1, db.Write(&r));
-        return r.code;
+        pdf = PrintToPdf("shuukei.pdf");
     }
     static std::int64_t AddSlip(const char* kenmei, int year, int customer, std::int64_t yen)
     {
@@ -125,8 +105,8 @@ protected:
 TEST_F(TanpyouShuukeiWndTest, ListsTheYearFiltersAndMovesTheYear)
 {
     const int year = CurrentFiscalYear();
-    const int a = AddCustomer("青山電設株式会社", "工事業者", 1);
-    const int b = AddCustomer("坂本 一郎", "個人", 2);
+    const int a = AddClassedCustomer("青山電設株式会社", "工事業者", 1);
+    const int b = AddClassedCustomer("坂本 一郎", "個人", 2);
     AddSlip("第二工場照明改修", year, a, 1234567);
     AddSlip("店舗空調更新", year, b, 98000);
     AddSlip("倉庫動力設備", year, a, 2500000);
@@ -230,7 +210,7 @@ TEST_F(TanpyouShuukeiWndTest, NyuukinIsWrittenBeforeTheCellChanges)
 TEST_F(TanpyouShuukeiWndTest, PrintsThroughTheViewLoop)
 {
     const int year = CurrentFiscalYear();
-    const int a = AddCustomer("青山電設株式会社", "工事業者", 1);
+    const int a = AddClassedCustomer("青山電設株式会社", "工事業者", 1);
     for (int i = 0; i < 30; ++i)
         AddSlip(i % 2 ? "倉庫動力設備" : "第二工場照明改修及び事務棟空調更新", year, i % 3 ? a : 0, 1000 + i);
     auto view = OpenTotals();

@@ -5,6 +5,7 @@
 
 #include "common/KoujiJouhou.h"
 #include "common/TokuisakiRec.h"
+#include "common/ui/SjisField.h"
 #include "common/ui/SjisText.h"
 #include "platform/Cp932.h"
 #include "settings/JishaJouhou.h"
@@ -28,8 +29,8 @@ bool RunCsvOutputDialog(QWidget* parent, const KoujiJouhouRec& header, const QPo
                         const std::function<void()>& beforeWrite,
                         const std::function<bool(const std::filesystem::path& folder)>& write)
 {
-    return RunCsvOutputDialog(parent, SjisToQString(SjisFieldText(header.koujiMei1)),
-                              SjisToQString(SjisFieldText(header.fileName)), at, beforeWrite, write);
+    return RunCsvOutputDialog(parent, SjisFieldToQString(header.koujiMei1),
+                              SjisFieldToQString(header.fileName), at, beforeWrite, write);
 }
 
 bool RunCsvOutputDialog(QWidget* parent, const QString& jobName, const QString& fileName, const QPoint& at,

@@ -14,6 +14,7 @@
 #include "common/MessageService.h"
 #include "common/OptionSettei.h"
 #include "common/ui/DentakuDlg.h"
+#include "common/ui/SjisField.h"
 #include "common/ui/SjisText.h"
 #include "common/ui/GridInput.h"
 #include "common/ui/SpreadSheet.h"
@@ -220,7 +221,7 @@ void CKeihiHiroiSheet::ShowRow(int r)
     const KeihiHiroiRec& rec = table_.Row(r);
     const int a = table_.Attribute(r);
     const bool rated = a != kKeihiNone && a != kKeihiKingaku;
-    g.SetCellValue(kKeihiColName, r, SjisToQString(SjisFieldText(rec.master.name)));
+    g.SetCellValue(kKeihiColName, r, SjisFieldToQString(rec.master.name));
     g.SetCellValue(kKeihiColZokusei, r, QString::fromStdString(KeihiZokuseiName(a)));
     g.SetCellValue(kKeihiColAmount, r, a == kKeihiKingaku ? QString::fromStdString(CurrencyText(rec.master.amount)) : QString());
     g.SetCellValue(kKeihiColRate, r, rated ? QString::fromStdString(CurrencyText(rec.master.rate)) : QString());

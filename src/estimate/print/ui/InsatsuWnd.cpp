@@ -21,6 +21,7 @@
 #include "common/ui/InplaceEdit.h"
 #include "common/ui/InplaceMultiEdit.h"
 #include "common/ui/PaneButton.h"
+#include "common/ui/SjisField.h"
 #include "common/ui/SjisText.h"
 #include "common/ui/WindowFrame.h"
 #include "ids/CommandIds.h"
@@ -42,8 +43,6 @@ namespace {
 int g_desktopWidthForTest = 0;
 
 QRect Q(const PxRect& r) { return QRect(r.x, r.y, r.w, r.h); }
-QString S(const char* cp932Field, std::size_t n) { return SjisToQString(SjisFieldText(cp932Field, n)); }
-#define SF(f) S(f, sizeof(f))
 
 const InsatsuOptionDef kOptionDefs[] = {
     {kIdA3, "Ａ３", true, 2},          {kIdA4, "Ａ４", true, 3},           {kIdB4, "Ｂ４", true, 4},
@@ -571,7 +570,7 @@ void CInsatsuWnd::DrawKagami(QPainter& p)
                    Qt::AlignRight | Qt::AlignVCenter, text);
     };
     const QString units[3] = {QStringLiteral("年"), QStringLiteral("月"), QStringLiteral("日")};
-    const QString dates[3] = {SF(k.year), SF(k.month), SF(k.day)};
+    const QString dates[3] = {SjisFieldToQString(k.year), SjisFieldToQString(k.month), SjisFieldToQString(k.day)};
     for (int i = 0; i < 3; ++i) {
         const QRect c = cell(i);
         p.drawText(c.adjusted(2, 0, -pad, 0), Qt::AlignRight | Qt::AlignVCenter, dates[i]);
@@ -580,15 +579,15 @@ void CInsatsuWnd::DrawKagami(QPainter& p)
     label(0, QStringLiteral("印刷日付"));
     label(6, QStringLiteral("提出先"));
     TokuisakiRec* customer = model_->Customer();
-    if (customer) p.drawText(cell(6).adjusted(pad, 0, -2, 0), Qt::AlignLeft | Qt::AlignVCenter, SF(customer->name));
-    p.drawText(cell(7).adjusted(pad, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter, SF(k.honorific));
-    p.drawText(cell(8).adjusted(pad, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter, SF(k.nameLabel));
+    if (customer) p.drawText(cell(6).adjusted(pad, 0, -2, 0), Qt::AlignLeft | Qt::AlignVCenter, SjisFieldToQString(customer->name));
+    p.drawText(cell(7).adjusted(pad, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter, SjisFieldToQString(k.honorific));
+    p.drawText(cell(8).adjusted(pad, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter, SjisFieldToQString(k.nameLabel));
     p.drawText(cell(9).adjusted(pad, 0, -2, 0), Qt::AlignLeft | Qt::AlignVCenter, SjisToQString(model_->JobNameText()));
     static const char* digits[6] = {"１", "２", "３", "４", "５", "６"};
     for (int j = 0; j < 6; ++j) {
         label(10 + 2 * j, QString::fromUtf8(digits[j]));
-        p.drawText(cell(10 + 2 * j).adjusted(pad, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter, SF(k.lines[j].title));
-        p.drawText(cell(11 + 2 * j).adjusted(pad, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter, SF(k.lines[j].body));
+        p.drawText(cell(10 + 2 * j).adjusted(pad, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter, SjisFieldToQString(k.lines[j].title));
+        p.drawText(cell(11 + 2 * j).adjusted(pad, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter, SjisFieldToQString(k.lines[j].body));
     }
     if (framedCell_ >= 0) {
         p.setPen(Qt::black);
@@ -614,7 +613,7 @@ void CInsatsuWnd::DrawOptions(QPainter& p)
     const QPixmap thumb = ShoshikiThumbnail(e->thumbnail);
     const QRect c0 = cell(0);
     p.drawPixmap(c0.center().x() - thumb.width() / 2, c0.center().y() - thumb.height() / 2, thumb);
-    p.drawText(cell(1), Qt::AlignLeft | Qt::AlignVCenter, SF(e->name1));
+    p.drawText(cell(1), Qt::AlignLeft | Qt::AlignVCenter, SjisFieldToQString(e->name1));
     p.drawText(cell(9), Qt::AlignLeft | Qt::AlignVCenter, e->orientation ? QStringLiteral("縦") : QStringLiteral("横"));
 }
 
@@ -640,8 +639,8 @@ void CInsatsuWnd::DrawGrid(QPainter& p)
             p.drawPixmap(cr.center().x() - 32, cr.top() + m, thumb.scaled(64, 64));
             p.setPen(Qt::black);
             const int ty = cr.top() + m + 64 + m;
-            p.drawText(QRect(cr.left(), ty, cr.width(), fm.height()), Qt::AlignHCenter, SF(e.name1));
-            p.drawText(QRect(cr.left(), ty + fm.height(), cr.width(), fm.height()), Qt::AlignHCenter, SF(e.name2));
+            p.drawText(QRect(cr.left(), ty, cr.width(), fm.height()), Qt::AlignHCenter, SjisFieldToQString(e.name1));
+            p.drawText(QRect(cr.left(), ty + fm.height(), cr.width(), fm.height()), Qt::AlignHCenter, SjisFieldToQString(e.name2));
             if (index == model_->Selected()) {
                 p.setPen(Qt::black);
                 p.drawRect(cr.adjusted(0, 0, -1, -1));

@@ -6,6 +6,7 @@
 #include <QScrollBar>
 #include <algorithm>
 
+#include "common/ui/SjisField.h"
 #include "common/ui/SjisText.h"
 
 namespace {
@@ -112,11 +113,11 @@ void CKoujiKoumokuCheckList::paintEvent(QPaintEvent*)
             p.drawText(QRect(0, row.top(), kMarkCell, rh), Qt::AlignCenter, QStringLiteral("●"));
         }
         p.setPen(Qt::black);
-        const QString number = SjisToQString(SjisFieldText(e.number));
+        const QString number = SjisFieldToQString(e.number);
         const QRect numberRect(kTextLeft, row.top(), fm.horizontalAdvance(number), rh);
         p.drawText(numberRect, Qt::AlignLeft | Qt::AlignVCenter, number);
         const int nameLeft = numberRect.right() + 1 + 4;
         p.drawText(QRect(nameLeft, row.top(), std::max(0, w - 1 - nameLeft), rh), Qt::AlignLeft | Qt::AlignVCenter,
-                   SjisToQString(SjisFieldText(e.name)));
+                   SjisFieldToQString(e.name));
     }
 }

@@ -7,6 +7,7 @@
 #include "common/LayoutGlobals.h"
 #include "common/OptionSettei.h"
 #include "common/ui/DentakuDlg.h"
+#include "common/ui/SjisField.h"
 #include "common/ui/SjisText.h"
 #include "common/ui/SpreadSheet.h"
 #include "common/ui/WindowFrame.h"
@@ -65,7 +66,7 @@ void CBugakeZaiChuubunruiPane::FillRow(int row)
         for (int c = 1; c <= 3; ++c) grid_->SetCellValue(c, row, QString());
         return;
     }
-    grid_->SetCellValue(1, row, SjisToQString(SjisFieldText(r.name)));
+    grid_->SetCellValue(1, row, SjisFieldToQString(r.name));
     grid_->SetCellValue(2, row, QString::fromStdString(CurrencyText(r.profitRate)));
     grid_->SetCellValue(3, row, QString::fromStdString(CurrencyText(r.purchaseRate)));
 }

@@ -1,5 +1,6 @@
 #include "materials/bugake/ui/BugakeZaiDaibunruiPane.h"
 
+#include "common/ui/SjisField.h"
 #include "common/ui/SjisText.h"
 #include "common/ui/SpreadSheet.h"
 #include "materials/bugake/ui/BugakeZaiMenus.h"
@@ -39,7 +40,7 @@ void CBugakeZaiDaibunruiPane::SetUpColumns()
 void CBugakeZaiDaibunruiPane::FillRow(int row)
 {
     const ZairyouDaibunruiRec& r = rows_.Entry(row);
-    grid_->SetCellValue(1, row, r.key == 0 ? QString() : SjisToQString(SjisFieldText(r.name)));
+    grid_->SetCellValue(1, row, r.key == 0 ? QString() : SjisFieldToQString(r.name));
 }
 
 void CBugakeZaiDaibunruiPane::ShowPane(bool show, bool reload)

@@ -17,6 +17,7 @@
 #include "common/ui/GridInput.h"
 #include "common/ui/ModalDialogs.h"
 #include "common/ui/PaneButton.h"
+#include "common/ui/SjisField.h"
 #include "common/ui/SjisText.h"
 #include "common/ui/SpreadSheet.h"
 #include "common/ui/TaniSentakuDlg.h"
@@ -377,9 +378,9 @@ void CBugakeZaiShousaiPane::EnableEditButtons(int enable)
 void CBugakeZaiShousaiPane::ShowRow(int row, const ZairyouShousaiRec& rec)
 {
     if (row < 1 || row > kShousaiRows || !grid_) return;
-    grid_->SetCellValue(kColName, row, SjisToQString(SjisFieldText(rec.name)));
-    grid_->SetCellValue(kColSpec, row, SjisToQString(SjisFieldText(rec.spec)));
-    grid_->SetCellValue(kColUnit, row, SjisToQString(SjisFieldText(rec.unit)));
+    grid_->SetCellValue(kColName, row, SjisFieldToQString(rec.name));
+    grid_->SetCellValue(kColSpec, row, SjisFieldToQString(rec.spec));
+    grid_->SetCellValue(kColUnit, row, SjisFieldToQString(rec.unit));
     for (int c = kColFirstValue; c <= kColLastValue; ++c) WriteCellValue(c, row, ShousaiValueOf(rec, c));
     ShowKubun(row, rec.kubun);
 }

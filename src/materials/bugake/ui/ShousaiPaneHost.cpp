@@ -3,6 +3,7 @@
 #include <QPainter>
 
 #include "common/ui/PaneButton.h"
+#include "common/ui/SjisField.h"
 #include "common/ui/SjisText.h"
 #include "common/ui/WindowFrame.h"
 #include "materials/bugake/ui/BugakeZaiMenus.h"
@@ -78,5 +79,5 @@ void CShousaiPanePlaceholder::paintEvent(QPaintEvent*)
     DrawWindowCaption(p, this, QRect(3, 3, width() - 6, c), windowTitle(), active_);
     p.setPen(palette().color(QPalette::ButtonText));
     p.drawText(QRect(140, 3 + c + 2, width() - 150, 26), Qt::AlignVCenter | Qt::AlignLeft,
-               QStringLiteral("中分類：") + SjisToQString(SjisFieldText(middle_.name)));
+               QStringLiteral("中分類：") + SjisFieldToQString(middle_.name));
 }

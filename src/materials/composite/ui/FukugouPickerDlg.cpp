@@ -9,6 +9,7 @@
 #include "common/ui/DialogButtons.h"
 #include "common/ui/DialogPlacement.h"
 #include "common/ui/ModalDialogs.h"
+#include "common/ui/SjisField.h"
 #include "common/ui/SjisText.h"
 #include "materials/composite/FukugouSetteiFiles.h"
 #include "platform/Cp932.h"
@@ -111,7 +112,7 @@ std::vector<std::pair<int, QString>> CShiteiGyouDlg::Items() const
         if (r.type == kKouseiEmpty) continue;
         items.emplace_back(row, QStringLiteral("%1行目 - %2 %3")
                                     .arg(row)
-                                    .arg(SjisToQString(SjisFieldText(r.name)), SjisToQString(SjisFieldText(r.spec))));
+                                    .arg(SjisFieldToQString(r.name), SjisFieldToQString(r.spec)));
     }
     return items;
 }

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "common/ui/ModalDialogs.h"
+#include "common/ui/SjisField.h"
 #include "common/ui/SjisText.h"
 #include "common/ui/WaitCursor.h"
 #include "platform/Cp932.h"
@@ -91,7 +92,7 @@ void CFukugouSaikeisanDlg::RecalculateAll()
 {
     WaitCursor wait;
     const auto result = work_->RecalculateAll([this](const FukugouShousaiRec& c) {
-        current_->setText(SjisToQString(SjisFieldText(c.name)) + QLatin1Char(' ') + SjisToQString(SjisFieldText(c.spec)));
+        current_->setText(SjisFieldToQString(c.name) + QLatin1Char(' ') + SjisFieldToQString(c.spec));
         current_->repaint();
     });
     if (!result.opened) return;  // the master's own message was shown; no count

@@ -13,6 +13,7 @@
 #include "common/ui/GridInput.h"
 #include "common/ui/ModalDialogs.h"
 #include "common/ui/PaneButton.h"
+#include "common/ui/SjisField.h"
 #include "common/ui/SjisText.h"
 #include "common/ui/SpreadSheet.h"
 #include "common/ui/WindowFrame.h"
@@ -245,8 +246,8 @@ bool CFuzokuZatsuzaiDlg::CanEditColumn(int col, int line) const { return col == 
 void CFuzokuZatsuzaiDlg::FillLine(int line)
 {
     const FuzokuZatsuzaiRec& r = rows_.At(line);
-    Grid()->SetCellValue(1, line, SjisToQString(SjisFieldText(r.name)));
-    Grid()->SetCellValue(2, line, SjisToQString(SjisFieldText(r.spec)));
+    Grid()->SetCellValue(1, line, SjisFieldToQString(r.name));
+    Grid()->SetCellValue(2, line, SjisFieldToQString(r.spec));
     Grid()->SetCellValue(3, line, Utf8(GroupedCurrencyText(r.rate)));
     Grid()->SetCellValue(4, line, Utf8(KeisanHouhouName(r.method)));
 }
@@ -298,8 +299,8 @@ bool CFukugouSonotaDlg::CanEditColumn(int col, int line) const { return col == 1
 void CFukugouSonotaDlg::FillLine(int line)
 {
     const FukugouSonotaRec& r = rows_.At(line);
-    Grid()->SetCellValue(1, line, SjisToQString(SjisFieldText(r.name)));
-    Grid()->SetCellValue(2, line, SjisToQString(SjisFieldText(r.spec)));
+    Grid()->SetCellValue(1, line, SjisFieldToQString(r.name));
+    Grid()->SetCellValue(2, line, SjisFieldToQString(r.spec));
     Grid()->SetCellValue(3, line, Utf8(GroupedCurrencyText(r.rate)));
     Grid()->SetCellValue(4, line, Utf8(ZokuseiName(r.kind)));
     Grid()->SetCellValue(5, line, Utf8(KeisanHouhouName(r.method)));
@@ -360,7 +361,7 @@ CFukugouGoukeiDlg::~CFukugouGoukeiDlg()
 void CFukugouGoukeiDlg::FillLine(int line)
 {
     const FukugouGoukeiRec& r = rows_.At(line);
-    Grid()->SetCellValue(1, line, SjisToQString(SjisFieldText(r.name)));
+    Grid()->SetCellValue(1, line, SjisFieldToQString(r.name));
     Grid()->SetCellValue(2, line, Utf8(ShishaGonyuuName(r.rounding)));
     Grid()->SetCellValue(3, line, Utf8(KeisanHouhouName(r.method)));
 }

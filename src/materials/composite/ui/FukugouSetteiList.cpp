@@ -4,6 +4,7 @@
 #include <QPalette>
 
 #include "common/CurrencyText.h"
+#include "common/ui/SjisField.h"
 #include "common/ui/SjisText.h"
 #include "platform/Cp932.h"
 
@@ -37,8 +38,8 @@ QString CFuzokuZatsuzaiList::CellText(int index, int column) const
 {
     const FuzokuZatsuzaiRec& r = table_.entries[static_cast<std::size_t>(index)];
     switch (column) {
-    case 0: return SjisToQString(SjisFieldText(r.name));
-    case 1: return SjisToQString(SjisFieldText(r.spec));
+    case 0: return SjisFieldToQString(r.name);
+    case 1: return SjisFieldToQString(r.spec);
     case 2: return Utf8(GroupedCurrencyText(r.rate));
     default: return Utf8(KeisanHouhouName(r.method));
     }
@@ -69,8 +70,8 @@ QString CFukugouSonotaList::CellText(int index, int column) const
 {
     const FukugouSonotaRec& r = table_.entries[static_cast<std::size_t>(index)];
     switch (column) {
-    case 0: return SjisToQString(SjisFieldText(r.name));
-    case 1: return SjisToQString(SjisFieldText(r.spec));
+    case 0: return SjisFieldToQString(r.name);
+    case 1: return SjisFieldToQString(r.spec);
     case 2: return Utf8(GroupedCurrencyText(r.rate));
     case 3: return Utf8(ZokuseiName(r.kind));
     default: return Utf8(KeisanHouhouName(r.method));
@@ -101,7 +102,7 @@ QString CFukugouGoukeiList::CellText(int index, int column) const
 {
     const FukugouGoukeiRec& r = table_.entries[static_cast<std::size_t>(index)];
     switch (column) {
-    case 0: return SjisToQString(SjisFieldText(r.name));
+    case 0: return SjisFieldToQString(r.name);
     case 1: return Utf8(ShishaGonyuuName(r.rounding));
     default: return Utf8(KeisanHouhouName(r.method));
     }

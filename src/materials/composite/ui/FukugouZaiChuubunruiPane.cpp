@@ -1,5 +1,6 @@
 #include "materials/composite/ui/FukugouZaiChuubunruiPane.h"
 
+#include "common/ui/SjisField.h"
 #include "common/ui/SjisText.h"
 #include "common/ui/SpreadSheet.h"
 #include "materials/composite/ui/FukugouZaiMenus.h"
@@ -38,7 +39,7 @@ void CFukugouZaiChuubunruiPane::SetUpColumns()
 void CFukugouZaiChuubunruiPane::FillRow(int row)
 {
     const FukugouChuubunruiRec& r = rows_.Entry(row);
-    grid_->SetCellValue(1, row, r.key == 0 ? QString() : SjisToQString(SjisFieldText(r.name)));
+    grid_->SetCellValue(1, row, r.key == 0 ? QString() : SjisFieldToQString(r.name));
 }
 
 void CFukugouZaiChuubunruiPane::Show(bool show, const FukugouDaibunruiRec* major)

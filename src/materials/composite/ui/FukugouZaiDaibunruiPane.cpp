@@ -1,5 +1,6 @@
 #include "materials/composite/ui/FukugouZaiDaibunruiPane.h"
 
+#include "common/ui/SjisField.h"
 #include "common/ui/SjisText.h"
 #include "common/ui/SpreadSheet.h"
 #include "materials/composite/ui/FukugouZaiMenus.h"
@@ -41,7 +42,7 @@ void CFukugouZaiDaibunruiPane::SetUpColumns()
 void CFukugouZaiDaibunruiPane::FillRow(int row)
 {
     const FukugouDaibunruiRec& r = rows_.Entry(row);
-    grid_->SetCellValue(1, row, r.key == 0 ? QString() : SjisToQString(SjisFieldText(r.name)));
+    grid_->SetCellValue(1, row, r.key == 0 ? QString() : SjisFieldToQString(r.name));
 }
 
 void CFukugouZaiDaibunruiPane::SetKubun(int division)

@@ -10,6 +10,7 @@
 #include "common/MessageService.h"
 #include "common/OptionSettei.h"
 #include "common/ui/ModalDialogs.h"
+#include "common/ui/SjisField.h"
 #include "common/ui/SjisText.h"
 #include "common/ui/SpreadSheet.h"
 #include "common/ui/TaniSentakuDlg.h"
@@ -79,9 +80,9 @@ void CFukugouZaiShousaiPane::FillRow(int row)
         for (int c = 1; c <= 5; ++c) grid_->SetCellValue(c, row, QString());
         return;
     }
-    grid_->SetCellValue(kColName, row, SjisToQString(SjisFieldText(r.name)));
-    grid_->SetCellValue(kColSpec, row, SjisToQString(SjisFieldText(r.spec)));
-    grid_->SetCellValue(kColUnit, row, SjisToQString(SjisFieldText(r.unit)));
+    grid_->SetCellValue(kColName, row, SjisFieldToQString(r.name));
+    grid_->SetCellValue(kColSpec, row, SjisFieldToQString(r.spec));
+    grid_->SetCellValue(kColUnit, row, SjisFieldToQString(r.unit));
     grid_->SetCellValue(kColPrice, row, QString::fromStdString(CurrencyText(r.price)));
     grid_->SetCellValue(kColCost, row, QString::fromStdString(CurrencyText(r.cost)));
 }

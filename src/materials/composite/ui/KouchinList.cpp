@@ -1,6 +1,7 @@
 #include "materials/composite/ui/KouchinList.h"
 
 #include "common/CurrencyText.h"
+#include "common/ui/SjisField.h"
 #include "common/ui/SjisText.h"
 #include "platform/Cp932.h"
 
@@ -37,7 +38,7 @@ QString CKouchinList::CellText(int index, int column) const
 {
     const KouchinRec& r = Entry(index);
     switch (column) {
-    case 0: return SjisToQString(SjisFieldText(r.name));
+    case 0: return SjisFieldToQString(r.name);
     case 1: return QString::fromStdString(GroupedCurrencyText(r.standard));
     default: return QString::fromStdString(GroupedCurrencyText(r.actual));
     }

@@ -11,6 +11,7 @@
 #include "common/ui/GridInput.h"
 #include "common/ui/KeyForward.h"
 #include "common/ui/PaneButton.h"
+#include "common/ui/SjisField.h"
 #include "common/ui/SjisText.h"
 #include "common/ui/SpreadSheet.h"
 #include "common/ui/WindowFrame.h"
@@ -202,7 +203,7 @@ void CKoujiBunyaPane::GoToGroups()
 void CKoujiBunyaPane::FillRow(int row)
 {
     const KoujiBunyaRec& r = rows_.Entry(row);
-    grid_->SetCellValue(1, row, r.key == 0 ? QString() : SjisToQString(SjisFieldText(r.name)));
+    grid_->SetCellValue(1, row, r.key == 0 ? QString() : SjisFieldToQString(r.name));
 }
 
 void CKoujiBunyaPane::FillGrid()

@@ -7,6 +7,7 @@
 #include "common/ui/DialogPlacement.h"
 #include "common/ui/DialogUnits.h"
 #include "common/ui/ModalDialogs.h"
+#include "common/ui/SjisField.h"
 #include "common/ui/SjisText.h"
 #include "materials/unit/ui/SymbolControls.h"
 
@@ -32,7 +33,7 @@ CTantaiGroupDlg::CTantaiGroupDlg(TantaiGroupRec& record, QWidget* parent, const 
     name_->setObjectName(QString::number(kCtlName));
     name_->setGeometry(Du(48, 6, 160, 12));
     LimitSjisBytes(name_, 30);
-    name_->setText(SjisToQString(SjisFieldText(record.name)));
+    name_->setText(SjisFieldToQString(record.name));
     OpenImeOnFocus(name_);
 
     display_ = new CSymbolDisplay(this);

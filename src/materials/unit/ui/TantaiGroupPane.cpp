@@ -8,6 +8,7 @@
 #include "common/ui/DialogPlacement.h"
 #include "common/ui/PaneButton.h"
 #include "common/ui/RowCommands.h"
+#include "common/ui/SjisField.h"
 #include "common/ui/SjisText.h"
 #include "common/ui/WindowFrame.h"
 #include "materials/unit/ui/SymbolControls.h"
@@ -129,7 +130,7 @@ void CTantaiGroupPane::PaintSlot(QPainter& p, int slot, const QRect& cell) const
     p.save();
     p.setClipRect(nameBox);
     p.setPen(Qt::black);
-    p.drawText(nameBox, Qt::AlignHCenter | Qt::AlignTop, SjisToQString(SjisFieldText(rec.name)));
+    p.drawText(nameBox, Qt::AlignHCenter | Qt::AlignTop, SjisFieldToQString(rec.name));
     p.restore();
 }
 
@@ -318,5 +319,5 @@ std::vector<MenuEntry> CTantaiGroupPane::MenuSpec() const { return TantaiZaiMenu
 void CTantaiGroupPane::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
-    PaintHeader(p, QStringLiteral("工事分野"), SjisToQString(SjisFieldText(bunya_.name)));
+    PaintHeader(p, QStringLiteral("工事分野"), SjisFieldToQString(bunya_.name));
 }

@@ -15,6 +15,7 @@
 #include "common/ui/GridInput.h"
 #include "common/ui/InplaceEdit.h"
 #include "common/ui/ModalDialogs.h"
+#include "common/ui/SjisField.h"
 #include "common/ui/SjisText.h"
 #include "common/ui/SpreadSheet.h"
 #include "common/ui/TaniSentakuDlg.h"
@@ -366,9 +367,9 @@ void CTantaiShousaiPane::FillUnitRow()
     for (int c = 1; c <= 8; ++c) unitGrid_->SetCellValue(c, 1, QString());
     const TantaiShousaiRec& u = data_.Unit();
     if (u.materialKey == 0) return;
-    unitGrid_->SetCellValue(1, 1, SjisToQString(SjisFieldText(u.name)));
-    unitGrid_->SetCellValue(2, 1, SjisToQString(SjisFieldText(u.spec)));
-    unitGrid_->SetCellValue(3, 1, SjisToQString(SjisFieldText(u.unit)));
+    unitGrid_->SetCellValue(1, 1, SjisFieldToQString(u.name));
+    unitGrid_->SetCellValue(2, 1, SjisFieldToQString(u.spec));
+    unitGrid_->SetCellValue(3, 1, SjisFieldToQString(u.unit));
     const std::int64_t amounts[5] = {u.cost, u.standardPrice, u.priceA, u.priceB, u.priceC};
     for (int i = 0; i < 5; ++i) unitGrid_->SetCellValue(4 + i, 1, QString::fromStdString(CurrencyText(amounts[i])));
 }
@@ -389,11 +390,11 @@ void CTantaiShousaiPane::ShowKouseiRow(int r)
     const ZairyouShousaiRec& m = data_.Material(r);
     const TantaiKouseiZaiRec& k = data_.Row(r);
     auto money = [](std::int64_t v) { return QString::fromStdString(CurrencyText(v)); };
-    kouseiGrid_->SetCellValue(1, row, SjisToQString(SjisFieldText(m.name)));
-    kouseiGrid_->SetCellValue(2, row, SjisToQString(SjisFieldText(m.spec)));
+    kouseiGrid_->SetCellValue(1, row, SjisFieldToQString(m.name));
+    kouseiGrid_->SetCellValue(2, row, SjisFieldToQString(m.spec));
     kouseiGrid_->SetCellValue(kColQuantity, row, money(k.quantity));
     kouseiGrid_->SetCellValue(kColBunkatsu, row, QString::number(k.bunkatsu));
-    kouseiGrid_->SetCellValue(5, row, SjisToQString(SjisFieldText(m.unit)));
+    kouseiGrid_->SetCellValue(5, row, SjisFieldToQString(m.unit));
     for (int rank = 0; rank < 4; ++rank) {
         const std::int64_t price = m.prices[rank], cost = m.costs[rank];
         kouseiGrid_->SetCellValue(6 + 2 * rank, row, money(price));

@@ -8,6 +8,7 @@
 #include "common/ui/DialogPlacement.h"
 #include "common/ui/DialogUnits.h"
 #include "common/ui/ModalDialogs.h"
+#include "common/ui/SjisField.h"
 #include "common/ui/SjisText.h"
 #include "materials/unit/ui/SymbolControls.h"
 
@@ -46,7 +47,7 @@ CTantaiSymbolDlg::CTantaiSymbolDlg(TantaiSymbolRec& record, QWidget* parent, con
     name_->setObjectName(QString::number(kCtlName));
     name_->setGeometry(Du(48, 6, 160, 12));
     LimitSjisBytes(name_, 32);
-    name_->setText(SjisToQString(SjisFieldText(record.name)));
+    name_->setText(SjisFieldToQString(record.name));
     OpenImeOnFocus(name_);
 
     // The three targets down the left: a radio button above the display of its figure.

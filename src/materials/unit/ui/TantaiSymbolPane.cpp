@@ -9,6 +9,7 @@
 #include "common/ui/DialogPlacement.h"
 #include "common/ui/ModalDialogs.h"
 #include "common/ui/RowCommands.h"
+#include "common/ui/SjisField.h"
 #include "common/ui/SjisText.h"
 #include "common/ui/TankaChouseiDlg.h"
 #include "materials/bugake/ui/GenkaKaraTankaDlg.h"
@@ -156,7 +157,7 @@ void CTantaiSymbolPane::PaintSlot(QPainter& p, int slot, const QRect& cell) cons
     p.save();
     p.setClipRect(nameBox.intersected(cell));
     p.setPen(Qt::black);
-    p.drawText(nameBox, Qt::AlignHCenter | Qt::AlignTop, SjisToQString(SjisFieldText(rec.name)));
+    p.drawText(nameBox, Qt::AlignHCenter | Qt::AlignTop, SjisFieldToQString(rec.name));
     p.restore();
 }
 
@@ -447,5 +448,5 @@ std::vector<MenuEntry> CTantaiSymbolPane::MenuSpec() const { return TantaiZaiMen
 void CTantaiSymbolPane::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
-    PaintHeader(p, QStringLiteral("グループ"), SjisToQString(SjisFieldText(group_.name)));
+    PaintHeader(p, QStringLiteral("グループ"), SjisFieldToQString(group_.name));
 }
