@@ -16,7 +16,9 @@ void KoujiChain::Reset()
     cursor_ = 0;
     cached_ = false;
     std::memset(static_cast<void*>(entries_), 0, sizeof entries_);
-    IndexKeys();
+    // Every entry empty: key 0 starts at entry 0 (no walk over the entries).
+    index_.fill(-1);
+    index_[static_cast<std::size_t>(Home(0))] = 0;
     freeHint_ = 0;
 }
 
@@ -37,7 +39,13 @@ int KoujiChain::IndexSlotOf(std::int32_t key) const
 void KoujiChain::IndexKeys()
 {
     index_.fill(-1);
+    // Most entries of a job are empty: key 0 is indexed once, at its first entry.
+    bool zero = false;
     for (int i = 0; i < kKoujiDirEntryCount; ++i) {
+        if (entries_[i].key == 0) {
+            if (zero) continue;
+            zero = true;
+        }
         int s = Home(entries_[i].key);
         for (; index_[static_cast<std::size_t>(s)] >= 0; s = (s + 1) & (kIndexSlots - 1))
             if (entries_[index_[static_cast<std::size_t>(s)]].key == entries_[i].key) break;
@@ -138,15 +146,20 @@ bool KoujiChain::Load(BinaryFile& file, int key)
         return false;
     }
     if (!cached_) {
-        Reset();
+        nextFree_ = 1;
+        freeHead_ = 0;
+        freeHint_ = 0;
         scratch_.resize(std::max<std::size_t>(scratch_.size(), kKoujiDirHeadSize));
         std::size_t n = file.ReadAt(0, scratch_.data(), kKoujiDirHeadSize);
-        if (n < 8) return false;
-        headNextFree_ = GetInt32(scratch_.data());
-        headFreeHead_ = GetInt32(scratch_.data() + 4);
-        if (headNextFree_ == 0) return false;
+        headNextFree_ = n >= 8 ? GetInt32(scratch_.data()) : 0;
+        headFreeHead_ = n >= 8 ? GetInt32(scratch_.data() + 4) : 0;
+        if (headNextFree_ == 0) {
+            Reset();
+            return false;
+        }
         entryCount_ = (n - 8) / sizeof(KoujiDirEntry);
         std::memcpy(static_cast<void*>(entries_), scratch_.data() + 8, entryCount_ * sizeof(KoujiDirEntry));
+        std::memset(static_cast<void*>(entries_ + entryCount_), 0, (kKoujiDirEntryCount - entryCount_) * sizeof(KoujiDirEntry));
         IndexKeys();
         cached_ = true;
     }

@@ -182,6 +182,7 @@ bool CKoujiFile::Open(KoujiFileKind kind, int mode, std::string_view fileName, i
 {
     Close();
     kind_ = kind;
+    directory_ = IsKoujiDirectoryKind(kind);
     mode_ = mode;
     std::filesystem::path path = MakeKoujiFilePath(kind, fileName, folderKind);
     if (path.empty()) return false;
@@ -196,7 +197,7 @@ bool CKoujiFile::Open(KoujiFileKind kind, int mode, std::string_view fileName, i
         else access = BinaryFile::Access::ReadWriteCreate;
         // A directory file is always updated in place; with mode 2 it behaves as mode 1 in
         // full, so that its items are committed.
-        if (IsKoujiDirectoryKind(kind)) mode_ = kKoujiUpdate;
+        if (directory_) mode_ = kKoujiUpdate;
     }
     open_ = file_.Open(path, access);
     chain_.SetSlotSize(KoujiSlotSize(kind));
@@ -213,12 +214,12 @@ bool CKoujiFile::Close()
 
 bool CKoujiFile::Updating() const
 {
-    return open_ && mode_ == kKoujiUpdate && IsKoujiDirectoryKind(kind_);
+    return open_ && mode_ == kKoujiUpdate && directory_;
 }
 
 void CKoujiFile::SelectItem(int key)
 {
-    if (!IsKoujiDirectoryKind(kind_)) {
+    if (!directory_) {
         chain_.Reset();
         selectedKey_ = key;
         return;
@@ -230,7 +231,7 @@ void CKoujiFile::SelectItem(int key)
 
 bool CKoujiFile::ReadRecord(void* buffer, int size)
 {
-    if (!open_ || !IsKoujiDirectoryKind(kind_)) return false;
+    if (!open_ || !directory_) return false;
     return chain_.ReadNext(file_, buffer, size);
 }
 
@@ -248,14 +249,14 @@ KoujiCommitResult CKoujiFile::CommitItem()
 
 bool CKoujiFile::ReadNext(void* buffer, int size)
 {
-    if (IsKoujiDirectoryKind(kind_)) return ReadRecord(buffer, size);
+    if (directory_) return ReadRecord(buffer, size);
     if (!open_) return false;
     return file_.Read(buffer, static_cast<std::size_t>(size)) == static_cast<std::size_t>(size);
 }
 
 bool CKoujiFile::WriteNext(const void* buffer, int size)
 {
-    if (IsKoujiDirectoryKind(kind_)) return WriteRecord(buffer, size);
+    if (directory_) return WriteRecord(buffer, size);
     if (!open_) return false;
     return file_.Write(buffer, static_cast<std::size_t>(size));
 }

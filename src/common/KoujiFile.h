@@ -164,6 +164,7 @@ private:
     bool open_ = false;
     int selectedKey_ = 0;
     KoujiFileKind kind_ = KoujiFileKind::KJH;
+    bool directory_ = false;  // the kind's shape, looked up once per open (asked per record)
     int mode_ = kKoujiRead;
     KoujiChain chain_;
 };

@@ -163,8 +163,9 @@ struct BinaryFile::Kept {
     int fd = -1;
     struct stat st{};
     std::unordered_map<std::int64_t, Block> blocks;
-    BinaryFile* borrower = nullptr;  // the open reading it now
+    BinaryFile* borrower = nullptr;  // the open using it now
     bool stale = false;              // written meanwhile: not kept when its open closes
+    bool writable = false;           // the descriptor was opened for writing: a save may borrow it
 };
 
 struct BinaryFile::KeptFiles {
@@ -220,7 +221,7 @@ BinaryReadSession::~BinaryReadSession()
     delete kept;
 }
 
-bool BinaryFile::BorrowKept(const std::filesystem::path& path)
+bool BinaryFile::BorrowKept(const std::filesystem::path& path, bool write)
 {
     KeptFiles& kept = *Session();
     auto it = kept.files.find(path.native());
@@ -228,6 +229,8 @@ bool BinaryFile::BorrowKept(const std::filesystem::path& path)
     Kept& k = *it->second;
     // Opened twice at once: the second open reads on its own.
     if (k.borrower) return false;
+    // A save needs a descriptor open for writing; within a unit it journals for the unit.
+    if (write && (!k.writable || FileUnit::Covering(path))) return false;
     struct stat st{};
     if (::stat(path.c_str(), &st) != 0 || !SameState(st, k.st)) {
         kept.Forget(path.native());
@@ -241,18 +244,20 @@ bool BinaryFile::BorrowKept(const std::filesystem::path& path)
     fd_ = k.fd;
     size_ = diskSize_ = st.st_size;
     readable_ = true;
-    writable_ = false;
+    writable_ = write;
     open_ = true;
     return true;
 }
 
-void BinaryFile::ReturnKept()
+void BinaryFile::ReturnKept(bool stored)
 {
     Kept& k = *kept_;
     kept_ = nullptr;
     k.borrower = nullptr;
     KeptFiles& kept = *Session();
-    if (k.stale || failed_ || kept.blocks + blocks_.size() > BinaryReadSession::kBlockLimit) {
+    // After a save the blocks hold what was stored, and the file's state is its own new one.
+    if (stored && writable_ && ::fstat(fd_, &k.st) != 0) stored = false;
+    if (!stored || k.stale || failed_ || kept.blocks + blocks_.size() > BinaryReadSession::kBlockLimit) {
         // The descriptor and blocks are closed with this open.
         k.fd = -1;
         k.blocks.clear();
@@ -345,9 +350,10 @@ bool BinaryFile::Open(const std::filesystem::path& path, Access access)
     size_ = diskSize_ = 0;
     create_ = false;
     path_ = path;
+    const bool inPlace = access == Access::Read || access == Access::ReadWrite || access == Access::ReadWriteCreate;
     if (KeptFiles* kept = Session()) {
+        if (inPlace && BorrowKept(path, access != Access::Read)) return true;
         if (access != Access::Read) kept->Forget(path.native());
-        else if (BorrowKept(path)) return true;
     }
     // A save killed in its middle is undone first, so the file reads back as before it.
     if (!RecoverJournal(path)) {
@@ -420,13 +426,14 @@ bool BinaryFile::Open(const std::filesystem::path& path, Access access)
     readable_ = true;
     writable_ = access != Access::Read;
     open_ = true;
-    if (KeptFiles* kept = Session(); kept && access == Access::Read) {
+    if (KeptFiles* kept = Session(); kept && (access == Access::Read || !FileUnit::Covering(path))) {
         std::unique_ptr<Kept>& k = kept->files[path.native()];
         if (!k) {
             k = std::make_unique<Kept>();
             k->fd = fd;
             k->st = st;
             k->borrower = this;
+            k->writable = writable_;
             kept_ = k.get();
         }
     }
@@ -474,7 +481,7 @@ bool BinaryFile::Close()
         }
         side_.Abandon();
     }
-    if (kept_) ReturnKept();
+    if (kept_) ReturnKept(ok);
     DropBlocks();
     if (fd_ >= 0) ::close(fd_);
     fd_ = -1;

@@ -82,8 +82,8 @@ private:
     struct Kept;
     struct KeptFiles;
     static KeptFiles*& Session();
-    bool BorrowKept(const std::filesystem::path& path);
-    void ReturnKept();
+    bool BorrowKept(const std::filesystem::path& path, bool write);
+    void ReturnKept(bool stored);
     struct Block {
         std::unique_ptr<char[]> data;
         // The byte ranges written, in the order written (a range touching the last one extends
@@ -137,12 +137,13 @@ private:
     Kept* kept_ = nullptr;  // what a read session keeps of this file, while this open borrows it
 };
 
-// While one lives on the thread, a file opened for reading keeps its descriptor and the blocks
-// read after Close, for the next Open of the same path: an operation that reads the same job files
-// once per job item then reads each of them once. A file opened for writing on the thread, or one
-// a journal is played back onto, is read afresh at its next Open, and so is one replaced, resized
-// or changed since (its identity, length and time are checked at each Open). A session begun
-// inside another one is part of it.
+// While one lives on the thread, a file opened for reading or saved in place keeps its descriptor
+// and its blocks after Close, for the next Open of the same path: an operation that reads (and
+// saves) the same job files once per job item then opens and reads each of them once. Each save
+// still stores and commits on its own Close; a save that fails keeps nothing. A file replaced
+// whole, created, saved within a unit or played back from a journal is read afresh at its next
+// Open, and so is one replaced, resized or changed by other means (its identity, length and time
+// are checked at each Open). A session begun inside another one is part of it.
 class BinaryReadSession {
 public:
     BinaryReadSession();

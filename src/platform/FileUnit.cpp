@@ -308,7 +308,12 @@ bool FileUnit::RollBackRecord(const fs::path& record)
     for (const Member& m : parsed->members)
         for (const auto& [name, kept] : KeptFiles(m.folder, m.prefix))
             if (!PutBack(m.folder, name, kept)) ok = false;
-    if (ok) ::unlink(record.c_str());
+    if (ok) {
+        ::unlink(record.c_str());
+        // A commit killed between its mark and the record's removal left both: put back, nothing
+        // of the unit is left to clear.
+        ::unlink(LeftoverMark(record).c_str());
+    }
     return ok;
 }
 

@@ -2,6 +2,7 @@
 
 #include <random>
 
+#include "platform/FileFaults.h"
 #include "platform/FileIo.h"
 #include "support/TestEnv.h"
 
@@ -148,6 +149,44 @@ TEST(BinaryFileTest, AReadSessionNeverServesBytesTheFileNoLongerHolds)
         ASSERT_TRUE(grow.Close());
     }
     EXPECT_EQ(readAt(250000), 'e');
+}
+
+// Within a session a save keeps its descriptor and blocks for the next open, read or save: each
+// save is still stored and committed on its own Close, and one that fails keeps nothing, so the
+// next open sees the file as the failed save left it (as before it).
+TEST(BinaryFileTest, SavesWithinASessionAreEachStoredAndAFailedOneKeepsNothing)
+{
+    TempDir dir;
+    const std::filesystem::path path = dir.path() / "w.bin";
+    ASSERT_TRUE(WriteFileAtomic(path, std::string(200000, 'a')));
+    BinaryReadSession session;
+    const auto save = [&](std::int64_t at, char c) {
+        BinaryFile f;
+        if (!f.Open(path, BinaryFile::Access::ReadWrite)) return false;
+        char old = 0;
+        f.ReadAt(at, &old, 1);
+        return f.WriteAt(at, &c, 1) && f.Close();
+    };
+    const auto read = [&](std::int64_t at) {
+        BinaryFile f;
+        char c = 0;
+        EXPECT_TRUE(f.Open(path, BinaryFile::Access::Read));
+        EXPECT_EQ(f.ReadAt(at, &c, 1), 1u);
+        return c;
+    };
+    ASSERT_TRUE(save(150000, 'b'));
+    EXPECT_EQ(ReadWholeFile(path).value_or("")[150000], 'b');  // on disk at its Close
+    EXPECT_FALSE(std::filesystem::exists(BinaryFile::JournalPath(path)));
+    EXPECT_EQ(read(150000), 'b');
+    ASSERT_TRUE(save(150001, 'c'));
+    EXPECT_EQ(read(150001), 'c');
+    InjectFileFault(FileOp::Write, 1, ENOSPC);
+    EXPECT_FALSE(save(150000, 'x'));
+    ClearFileFaults();
+    EXPECT_EQ(read(150000), 'b');
+    EXPECT_EQ(ReadWholeFile(path).value_or("")[150000], 'b');
+    ASSERT_TRUE(save(150000, 'd'));
+    EXPECT_EQ(read(150000), 'd');
 }
 
 // A file still open when its session ends is read and closed by its own open.

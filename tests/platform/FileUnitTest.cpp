@@ -102,6 +102,27 @@ TEST_F(FileUnitTest, AnUnfinishedUnitIsRolledBackWholeOnceOrTwice)
     ExpectOld();
 }
 
+// A commit killed after it set its leftover mark but before the record went: the next start
+// rolls the unit back, and the mark goes with it (nothing of the unit is left to clear).
+TEST_F(FileUnitTest, ARollBackAfterACommitCutShortRemovesItsMark)
+{
+    PlantJob();
+    pid_t pid = ::fork();
+    if (pid == 0) {
+        FileUnit child;
+        if (!child.Begin(P(".JOB.unit"), {{dir.path(), "JOB."}}, {})) ::_exit(1);
+        ChangeEverything();
+        if (!WriteFileAtomic(FileUnit::LeftoverMark(P(".JOB.unit")), "")) ::_exit(1);
+        ::_exit(0);
+    }
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    ASSERT_TRUE(fs::exists(FileUnit::LeftoverMark(P(".JOB.unit"))));
+    ASSERT_TRUE(FileUnit::RollBackRecord(P(".JOB.unit")));
+    ExpectOld();  // no hidden file left, the mark included
+}
+
 // A failed save inside a unit undoes only itself: the unit's earlier save of the file stays.
 TEST_F(FileUnitTest, AFailedSaveInsideAUnitUndoesOnlyItself)
 {
