@@ -83,14 +83,16 @@ void QtFormDevice::TextOut(int x, int y, std::string_view cp932, const FormRect*
     if (clip) painter_->setClipRect(MapRect(*clip), Qt::IntersectClip);
     const QFontMetricsF fm(state_.qfont, painter_->device());
     const QString text = PrintedText(cp932);
-    double width = 0;
-    if (advances) {
-        for (std::size_t i = 0; i < cp932.size(); ++i) width += advances[i] * PxPerUnitX();
-    } else {
-        width = fm.horizontalAdvance(text);
+    const unsigned h = state_.align & 6;
+    double width = 0;  // needed only to centre or right-align
+    if (h == kTextCenter || h == kTextRight) {
+        if (advances) {
+            for (std::size_t i = 0; i < cp932.size(); ++i) width += advances[i] * PxPerUnitX();
+        } else {
+            width = fm.horizontalAdvance(text);
+        }
     }
     QPointF p = Map(x, y);
-    const unsigned h = state_.align & 6;
     if (h == kTextCenter) p.rx() -= width / 2;
     else if (h == kTextRight) p.rx() -= width;
     const unsigned v = state_.align & 24;
