@@ -21,6 +21,8 @@ public:
     {
         Record(state, pair, side, std::chrono::duration<double>(std::chrono::steady_clock::now() - start_).count());
     }
+    // The seconds since the start.
+    double Elapsed() const { return std::chrono::duration<double>(std::chrono::steady_clock::now() - start_).count(); }
     // For a loop that pauses its timer: the seconds it timed itself, over all iterations.
     static void Record(benchmark::State& state, const std::string& pair, BenchSide side, double total)
     {

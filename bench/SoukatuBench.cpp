@@ -10,6 +10,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "BenchDataFolder.h"
 #include "BenchRatio.h"
 #include "BenchRawIo.h"
 #include "common/Folders.h"
@@ -23,22 +24,7 @@ namespace {
 constexpr const char* kJob = "0BENCH0000002";
 constexpr std::int64_t Y = 10000;
 
-struct Folder {
-    Folder()
-    {
-        std::string tmpl = (std::filesystem::temp_directory_path() / "hbbenchXXXXXX").string();
-        if (!mkdtemp(tmpl.data())) std::abort();
-        root = tmpl;
-        Folders::SetHome(root);
-        Folders::CreateWorkFolders();
-    }
-    ~Folder()
-    {
-        std::error_code ec;
-        std::filesystem::remove_all(root, ec);
-    }
-    std::filesystem::path root;
-};
+using Folder = BenchDataFolder;
 
 struct Items : ISoukatuKouseiSource {
     bool GetKoumoku(int index, KoujiKouseiRec& out) const override

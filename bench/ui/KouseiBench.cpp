@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <unistd.h>
 
+#include "../BenchDataFolder.h"
 #include "../BenchRatio.h"
 #include "../BenchRawIo.h"
 #include "common/Folders.h"
@@ -24,14 +25,9 @@ namespace {
 
 constexpr const char* kJob = "0BENCH0000001";
 
-struct Folder {
+struct Folder : BenchDataFolder {
     Folder()
     {
-        std::string tmpl = (std::filesystem::temp_directory_path() / "hbbenchXXXXXX").string();
-        if (!mkdtemp(tmpl.data())) std::abort();
-        root = tmpl;
-        Folders::SetHome(root);
-        Folders::CreateWorkFolders();
         // A full composition: headings every 20 rows, job items between.
         KoujiKousei k;
         k.SetJob(kJob, 0);
@@ -46,12 +42,6 @@ struct Folder {
         CopySjisField(job.Header().fileName, kJob);
         shared.job = &job;
     }
-    ~Folder()
-    {
-        std::error_code ec;
-        std::filesystem::remove_all(root, ec);
-    }
-    std::filesystem::path root;
     SekisanJob job;
     SekisanShared shared;
 };

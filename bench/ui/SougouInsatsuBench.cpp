@@ -2,26 +2,20 @@
 // the cover sheet and the summary page) printed to PDF through its print run and the form device,
 // beside the same statement pages' frame, rules and texts drawn with plain QPainter calls into a
 // PDF in the same run. Reported per page (s_per_page).
-#include <QApplication>
-#include <QFont>
-#include <QPainter>
-#include <QPrinter>
 #include <benchmark/benchmark.h>
 #include <cstdlib>
-#include <filesystem>
 
+#include "../BenchRatio.h"
+#include "BenchPdf.h"
 #include "combined_invoice/SeikyuuKoujiLines.h"
 #include "combined_invoice/SougouInsatsu.h"
 #include "combined_invoice/SougouKousei.h"
 #include "combined_invoice/SougouSoukatsu.h"
-#include "common/Folders.h"
 #include "common/KoujiJouhou.h"
 #include "common/SoukatuGyou.h"
 #include "platform/Cp932.h"
 #include "platform/ui/QtFormDevice.h"
-#include "platform/ui/UiSetup.h"
 #include "printing/MeisaiCells.h"
-#include "printing/ui/InsatsuPrinter.h"
 
 namespace {
 
@@ -30,7 +24,7 @@ constexpr int kJobs = 100;
 constexpr int kLines = 20;
 
 struct Env {
-    std::filesystem::path dir;
+    BenchPdfFolder folder;
     KoujiJouhouRec header;
     SougouKousei kousei;
     std::vector<SougouSoukatsuRec> summary = std::vector<SougouSoukatsuRec>(kSoukatsuRows);
@@ -38,11 +32,6 @@ struct Env {
     InsatsuShijiRec request;
     Env()
     {
-        char tmpl[] = "/tmp/sougoubenchXXXXXX";
-        dir = mkdtemp(tmpl);
-        setenv("HOBARUMITSE_HOME", dir.c_str(), 1);
-        Folders::SetHome(dir);
-        Folders::CreateWorkFolders();
         CopySjisField(header.fileName, kInvoice);
         CopySjisField(header.koujiMei1, Utf8ToCp932("総合請求ベンチ").value());
         header.side = kKoujiSideSougouSeikyuu;
@@ -67,15 +56,6 @@ struct Env {
         request.paper = kPaperA4;
         request.orientation = kOrientLandscape;
         request.copies = 1;
-        TestPrinterSpec spec;
-        spec.outputFile = QString::fromStdString((dir / "form.pdf").string());
-        CInsatsuPrinter::App().SetTestPrinter(spec);
-        CInsatsuPrinter::App().SetPaper(kPaperA4, kOrientLandscape);
-    }
-    ~Env()
-    {
-        std::error_code ec;
-        std::filesystem::remove_all(dir, ec);
     }
 };
 
@@ -83,13 +63,6 @@ Env& TheEnv()
 {
     static Env env;
     return env;
-}
-
-void PerPage(benchmark::State& state, int pages)
-{
-    state.counters["pages"] = pages;
-    state.counters["s_per_page"] = benchmark::Counter(
-        pages, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
 void BM_SougouPrintToPdf(benchmark::State& state)
@@ -104,6 +77,7 @@ void BM_SougouPrintToPdf(benchmark::State& state)
     print.SetJob(job);
     print.SetRequest(&env.request);
     int pages = 0;
+    BenchRatioClock clock;
     for (auto _ : state) {
         CPrintInfo info;
         if (!print.OnPreparePrinting(info)) std::abort();
@@ -114,7 +88,7 @@ void BM_SougouPrintToPdf(benchmark::State& state)
             print, device, info, [](unsigned) { return true; }, [&] { printer->newPage(); }));
         painter.end();
     }
-    PerPage(state, pages);
+    BenchPerPage(state, pages, clock, BenchSide::Program);
 }
 BENCHMARK(BM_SougouPrintToPdf)->Unit(benchmark::kMillisecond)->Iterations(3);
 
@@ -122,31 +96,20 @@ BENCHMARK(BM_SougouPrintToPdf)->Unit(benchmark::kMillisecond)->Iterations(3);
 void BM_PlainPainterToPdf(benchmark::State& state)
 {
     Env& env = TheEnv();
-    QPrinter printer(QPrinter::HighResolution);
-    printer.setOutputFormat(QPrinter::PdfFormat);
-    printer.setOutputFileName(QString::fromStdString((env.dir / "plain.pdf").string()));
-    printer.setPageSize(QPageSize(QPageSize::A4));
-    printer.setPageOrientation(QPageLayout::Landscape);
-    const double px = printer.resolution() / 2540.0;  // per 0.01 mm
+    const auto printer = BenchPlainPdf(env.folder.root);
+    const double px = BenchPxPerHiMetric(*printer);
     const int widths[6] = {12700, 2300, 1300, 3000, 3600, 3900};
     const int pages = kJobs;
+    BenchRatioClock clock;
     for (auto _ : state) {
-        QPainter p(&printer);
-        QFont font(QStringLiteral("IPAMincho"));
-        font.setPixelSize(static_cast<int>(370 * px));
-        p.setFont(font);
+        QPainter p(printer.get());
+        BenchPlainFont(p, px);
         SeikyuuKoujiLines lines;
         for (int job = 1; job <= kJobs; ++job) {
-            if (job > 1) printer.newPage();
+            if (job > 1) printer->newPage();
             lines.Load(kInvoice, job);
             const double left = 1450 * px, top = 2100 * px, W = 26800 * px, rh = 580 * px;
-            p.drawRect(QRectF(left, top, W, 30 * rh));
-            for (int l = 1; l < 30; ++l) p.drawLine(QPointF(left, top + l * rh), QPointF(left + W, top + l * rh));
-            double x = left;
-            for (int c = 0; c < 6; ++c) {
-                p.drawLine(QPointF(x, top), QPointF(x, top + 30 * rh));
-                x += widths[c] * px;
-            }
+            BenchPlainGrid(p, left, top, W, rh, 29, widths, px);
             p.drawText(QPointF(left + W / 2, 1500 * px), QStringLiteral("[内  訳  書]"));
             for (int n = 1; n <= kLines; ++n) {
                 const SoukatuGyouRec& row = lines.Line(n);
@@ -163,7 +126,7 @@ void BM_PlainPainterToPdf(benchmark::State& state)
         }
         p.end();
     }
-    PerPage(state, pages);
+    BenchPerPage(state, pages, clock, BenchSide::Raw);
 }
 BENCHMARK(BM_PlainPainterToPdf)->Unit(benchmark::kMillisecond)->Iterations(3);
 

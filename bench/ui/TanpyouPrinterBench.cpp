@@ -2,25 +2,19 @@
 // pages) printed six times to PDF through the one-off print run and the form device (over 100
 // statement pages), beside the same statement pages' frame, rules and texts drawn with plain
 // QPainter calls into a PDF in the same run. Reported per page (s_per_page).
-#include <QApplication>
-#include <QFont>
-#include <QPainter>
-#include <QPrinter>
 #include <benchmark/benchmark.h>
 #include <cstdlib>
-#include <filesystem>
 
+#include "../BenchRatio.h"
 #include "../BenchScale.h"
-#include "common/Folders.h"
+#include "BenchPdf.h"
 #include "common/TanpyouJouhouRec.h"
 #include "oneoff/TanpyouInsatsu.h"
 #include "oneoff/TanpyouMeisai.h"
 #include "oneoff/TanpyouPrinter.h"
 #include "platform/Cp932.h"
 #include "platform/ui/QtFormDevice.h"
-#include "platform/ui/UiSetup.h"
 #include "printing/MeisaiCells.h"
-#include "printing/ui/InsatsuPrinter.h"
 
 namespace {
 
@@ -28,17 +22,12 @@ namespace {
 const int kCopies = BenchScale(6, 1);
 
 struct Env {
-    std::filesystem::path dir;
+    BenchPdfFolder folder;
     TanpyouJouhouRec header;
     std::vector<TanpyouMeisaiRec> rows = std::vector<TanpyouMeisaiRec>(kTanpyouRows);
     InsatsuShijiRec request;
     Env()
     {
-        char tmpl[] = "/tmp/tanpyoubenchXXXXXX";
-        dir = mkdtemp(tmpl);
-        setenv("HOBARUMITSE_HOME", dir.c_str(), 1);
-        Folders::SetHome(dir);
-        Folders::CreateWorkFolders();
         CopySjisField(header.kenmei, Utf8ToCp932("事務所改修工事").value());
         header.goukei = 123456780000LL;
         for (int i = 0; i < kTanpyouRows; ++i) {
@@ -56,15 +45,6 @@ struct Env {
         request.paper = kPaperA4;
         request.orientation = kOrientLandscape;
         request.copies = kCopies;
-        TestPrinterSpec spec;
-        spec.outputFile = QString::fromStdString((dir / "form.pdf").string());
-        CInsatsuPrinter::App().SetTestPrinter(spec);
-        CInsatsuPrinter::App().SetPaper(kPaperA4, kOrientLandscape);
-    }
-    ~Env()
-    {
-        std::error_code ec;
-        std::filesystem::remove_all(dir, ec);
     }
 };
 
@@ -72,13 +52,6 @@ Env& TheEnv()
 {
     static Env env;
     return env;
-}
-
-void PerPage(benchmark::State& state, int pages)
-{
-    state.counters["pages"] = pages;
-    state.counters["s_per_page"] = benchmark::Counter(
-        pages, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
 void BM_TanpyouPrintToPdf(benchmark::State& state)
@@ -95,6 +68,7 @@ void BM_TanpyouPrintToPdf(benchmark::State& state)
     print.SetPrinter(&printer);
     print.SetRequest(&env.request);
     int pages = 0;
+    BenchRatioClock clock;
     for (auto _ : state) {
         CPrintInfo info;
         if (!print.OnPreparePrinting(info)) std::abort();
@@ -105,7 +79,7 @@ void BM_TanpyouPrintToPdf(benchmark::State& state)
             print, device, info, [](unsigned) { return true; }, [&] { qp->newPage(); }));
         painter.end();
     }
-    PerPage(state, pages);
+    BenchPerPage(state, pages, clock, BenchSide::Program);
 }
 BENCHMARK(BM_TanpyouPrintToPdf)->Unit(benchmark::kMillisecond)->Iterations(2);
 
@@ -113,31 +87,20 @@ BENCHMARK(BM_TanpyouPrintToPdf)->Unit(benchmark::kMillisecond)->Iterations(2);
 void BM_PlainPainterToPdf(benchmark::State& state)
 {
     Env& env = TheEnv();
-    QPrinter printer(QPrinter::HighResolution);
-    printer.setOutputFormat(QPrinter::PdfFormat);
-    printer.setOutputFileName(QString::fromStdString((env.dir / "plain.pdf").string()));
-    printer.setPageSize(QPageSize(QPageSize::A4));
-    printer.setPageOrientation(QPageLayout::Landscape);
-    const double px = printer.resolution() / 2540.0;  // per 0.01 mm
+    const auto printer = BenchPlainPdf(env.folder.root);
+    const double px = BenchPxPerHiMetric(*printer);
     const int widths[7] = {2400, 12200, 2100, 1200, 2700, 3300, 3100};
     constexpr int kLines = 29;
     const int perCopy = (kTanpyouRows + kLines - 2) / (kLines - 1);
     const int pages = perCopy * kCopies;
+    BenchRatioClock clock;
     for (auto _ : state) {
-        QPainter p(&printer);
-        QFont font(QStringLiteral("IPAMincho"));
-        font.setPixelSize(static_cast<int>(370 * px));
-        p.setFont(font);
+        QPainter p(printer.get());
+        BenchPlainFont(p, px);
         for (int page = 0; page < pages; ++page) {
-            if (page) printer.newPage();
+            if (page) printer->newPage();
             const double left = 1350 * px, top = 2100 * px, W = 27000 * px, rh = 580 * px;
-            p.drawRect(QRectF(left, top, W, (kLines + 1) * rh));
-            for (int l = 1; l <= kLines; ++l) p.drawLine(QPointF(left, top + l * rh), QPointF(left + W, top + l * rh));
-            double x = left;
-            for (int c = 0; c < 7; ++c) {
-                p.drawLine(QPointF(x, top), QPointF(x, top + (kLines + 1) * rh));
-                x += widths[c] * px;
-            }
+            BenchPlainGrid(p, left, top, W, rh, kLines, widths, px);
             p.drawText(QPointF(left + W / 2, 1500 * px), QStringLiteral("[明 細 書]"));
             const int first = (page % perCopy) * (kLines - 1);
             for (int l = 1; l < kLines && first + l - 1 < kTanpyouRows; ++l) {
@@ -158,7 +121,7 @@ void BM_PlainPainterToPdf(benchmark::State& state)
         }
         p.end();
     }
-    PerPage(state, pages);
+    BenchPerPage(state, pages, clock, BenchSide::Raw);
 }
 BENCHMARK(BM_PlainPainterToPdf)->Unit(benchmark::kMillisecond)->Iterations(2);
 

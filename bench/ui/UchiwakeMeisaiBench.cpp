@@ -1,22 +1,15 @@
 // A 100-page itemised statement (four job items of 724 labour-rated rows, A4 landscape) rendered
 // to PDF through the form device, beside the same pages' frame, rules and cell texts drawn with
 // plain QPainter calls into a PDF in the same run. Reported per page (s_per_page).
-#include <QApplication>
-#include <QFont>
-#include <QPainter>
-#include <QPrinter>
 #include <benchmark/benchmark.h>
 #include <cstdlib>
-#include <filesystem>
 
 #include "../BenchRatio.h"
-#include "common/Folders.h"
+#include "BenchPdf.h"
 #include "platform/Cp932.h"
 #include "platform/ui/QtFormDevice.h"
-#include "platform/ui/UiSetup.h"
 #include "printing/MeisaiCells.h"
 #include "estimate/print/UchiwakeMeisaiForm.h"
-#include "printing/ui/InsatsuPrinter.h"
 #include "../../tests/support/KoujiFixture.cpp"
 
 namespace {
@@ -37,17 +30,12 @@ public:
 };
 
 struct Env {
-    std::filesystem::path dir;
+    BenchPdfFolder folder;
     fixture::SampleJob job;
     ListSource source;
     std::vector<InsatsuPageRec> pages;
     Env()
     {
-        char tmpl[] = "/tmp/meisaibenchXXXXXX";
-        dir = mkdtemp(tmpl);
-        setenv("HOBARUMITSE_HOME", dir.c_str(), 1);
-        Folders::SetHome(dir);
-        Folders::CreateWorkFolders();
         job = fixture::WriteSampleJob(kJob, kMethodBugake, kItems, kRowsPerItem);
         source.rows = job.kousei;
         for (const KoujiKouseiRec& k : job.kousei) {
@@ -55,15 +43,6 @@ struct Env {
                                             static_cast<int>(pages.size()) + 1);
             pages.insert(pages.end(), item.begin(), item.end());
         }
-        TestPrinterSpec spec;
-        spec.outputFile = QString::fromStdString((dir / "form.pdf").string());
-        CInsatsuPrinter::App().SetTestPrinter(spec);
-        CInsatsuPrinter::App().SetPaper(kPaperA4, kOrientLandscape);
-    }
-    ~Env()
-    {
-        std::error_code ec;
-        std::filesystem::remove_all(dir, ec);
     }
 };
 
@@ -95,11 +74,7 @@ void BM_FormDeviceToPdf(benchmark::State& state)
         }
         painter.end();
     }
-    clock.Report(state, "pdf", BenchSide::Program);
-    state.counters["pages"] = static_cast<double>(env.pages.size());
-    state.counters["s_per_page"] = benchmark::Counter(static_cast<double>(env.pages.size()),
-                                                      benchmark::Counter::kIsIterationInvariantRate |
-                                                          benchmark::Counter::kInvert);
+    BenchPerPage(state, static_cast<int>(env.pages.size()), clock, BenchSide::Program);
 }
 BENCHMARK(BM_FormDeviceToPdf)->Unit(benchmark::kMillisecond)->Iterations(3);
 
@@ -108,12 +83,8 @@ void BM_PlainPainterToPdf(benchmark::State& state)
 {
     Env& env = TheEnv();
     std::vector<std::unique_ptr<SekisanKekkaRec[]>> rows;
-    QPrinter printer(QPrinter::HighResolution);
-    printer.setOutputFormat(QPrinter::PdfFormat);
-    printer.setOutputFileName(QString::fromStdString((env.dir / "plain.pdf").string()));
-    printer.setPageSize(QPageSize(QPageSize::A4));
-    printer.setPageOrientation(QPageLayout::Landscape);
-    const double px = printer.resolution() / 2540.0;  // per 0.01 mm
+    const auto printer = BenchPlainPdf(env.folder.root);
+    const double px = BenchPxPerHiMetric(*printer);
     const int widths[6] = {12700, 2300, 1300, 3000, 3600, 3900};
     BenchRatioClock clock;
     for (auto _ : state) {
@@ -122,22 +93,14 @@ void BM_PlainPainterToPdf(benchmark::State& state)
             rows.push_back(std::make_unique<SekisanKekkaRec[]>(kSekisanKekkaRows));
             LoadBugakeKekkaRows(&env.job.header, 0, k.key, rows.back().get());
         }
-        QPainter p(&printer);
-        QFont font(QStringLiteral("IPAMincho"));
-        font.setPixelSize(static_cast<int>(370 * px));
-        p.setFont(font);
+        QPainter p(printer.get());
+        BenchPlainFont(p, px);
         for (std::size_t i = 0; i < env.pages.size(); ++i) {
-            if (i) printer.newPage();
+            if (i) printer->newPage();
             const InsatsuPageRec& page = env.pages[i];
             const SekisanKekkaRec* item = rows[static_cast<std::size_t>(page.koumokuNo - 1)].get();
             const double left = 1450 * px, top = 2250 * px, W = 26800 * px, rh = 580 * px;
-            p.drawRect(QRectF(left, top, W, 30 * rh));
-            for (int l = 1; l < 30; ++l) p.drawLine(QPointF(left, top + l * rh), QPointF(left + W, top + l * rh));
-            double x = left;
-            for (int c = 0; c < 6; ++c) {
-                p.drawLine(QPointF(x, top), QPointF(x, top + 30 * rh));
-                x += widths[c] * px;
-            }
+            BenchPlainGrid(p, left, top, W, rh, 29, widths, px);
             p.drawText(QPointF(left + W / 2, 1350 * px), QStringLiteral("[内訳明細書]"));
             int line = page.firstRow == 0 ? 1 : 0;
             for (int r = page.firstRow; line < 29 && r < kSekisanKekkaRows; ++line, ++r) {
@@ -158,11 +121,7 @@ void BM_PlainPainterToPdf(benchmark::State& state)
         }
         p.end();
     }
-    clock.Report(state, "pdf", BenchSide::Raw);
-    state.counters["pages"] = static_cast<double>(env.pages.size());
-    state.counters["s_per_page"] = benchmark::Counter(static_cast<double>(env.pages.size()),
-                                                      benchmark::Counter::kIsIterationInvariantRate |
-                                                          benchmark::Counter::kInvert);
+    BenchPerPage(state, static_cast<int>(env.pages.size()), clock, BenchSide::Raw);
 }
 BENCHMARK(BM_PlainPainterToPdf)->Unit(benchmark::kMillisecond)->Iterations(3);
 

@@ -388,6 +388,11 @@ bool BinaryFile::Open(const std::filesystem::path& path, Access access)
                 return false;
             }
             buffer_ = std::move(*old);
+        } else if (access == Access::Rewrite && ::lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) &&
+                   static_cast<std::size_t>(st.st_size) <= kKeptFileLimit) {
+            // A file saved again is about as long as before: one allocation in place of a
+            // growing copy for every record written.
+            buffer_.reserve(static_cast<std::size_t>(st.st_size));
         }
         buffered_ = true;
         readable_ = access == Access::RewriteKeep;

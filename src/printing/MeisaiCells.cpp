@@ -152,7 +152,11 @@ void CMeisaiCells::Select(MeisaiFit fit)
     dev_.SelectFont(fit == MeisaiFit::Body ? body_ : fit == MeisaiFit::Narrow ? narrow_ : medium_);
 }
 
-void CMeisaiCells::SelectBody() { Select(MeisaiFit::Body); }
+void CMeisaiCells::SelectBody()
+{
+    bodyHeight_ = -1;  // the device may have changed under us
+    Select(MeisaiFit::Body);
+}
 
 int CMeisaiCells::TextWidth(std::string_view cp932)
 {
@@ -160,11 +164,15 @@ int CMeisaiCells::TextWidth(std::string_view cp932)
     return dev_.GetTextExtent(cp932).cx;
 }
 
-int CMeisaiCells::TextHeight(std::string_view cp932)
+int CMeisaiCells::TextHeight(std::string_view /*cp932*/)
 {
+    // A line's height is the font's, whatever the text: measured once, not once a cell.
     if (!selected_ || current_ != MeisaiFit::Body) Select(MeisaiFit::Body);
-    const int cy = dev_.GetTextExtent(cp932.empty() ? std::string_view("0") : cp932).cy;
-    return cy > 0 ? cy : height_;
+    if (bodyHeight_ < 0) {
+        const int cy = dev_.GetTextExtent("0").cy;
+        bodyHeight_ = cy > 0 ? cy : height_;
+    }
+    return bodyHeight_;
 }
 
 void CMeisaiCells::Text(int x, int top, std::string_view cp932, unsigned align, const FormRect* clip)

@@ -114,7 +114,7 @@ public:
     // Selects the body font (again: after a font was selected on the device directly).
     void SelectBody();
     int TextWidth(std::string_view cp932);  // in the body font
-    int TextHeight(std::string_view cp932);
+    int TextHeight(std::string_view cp932);  // the body font's line height, whatever the text
 
     // Text with its top at distance `top`, left-, right- or centre-aligned about x.
     void Text(int x, int top, std::string_view cp932, unsigned align = kTextLeft, const FormRect* clip = nullptr);
@@ -167,5 +167,6 @@ private:
     FormFont medium_;
     bool selected_ = false;  // nothing selected on the device yet
     MeisaiFit current_ = MeisaiFit::Body;
+    int bodyHeight_ = -1;  // TextHeight once measured
     void Select(MeisaiFit fit);
 };

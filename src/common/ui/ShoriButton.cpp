@@ -71,9 +71,20 @@ bool CShoriButton::Create(int id, QWidget* parent, const QRect& rect, int textOf
     setGeometry(rect);
     pressed_ = marked_ = false;
     active_ = active;
-    setToolTip(WrapTip(QString::fromStdString(ResString(id))));
+    // Wrapped when first shown: measuring the tip costs more than making the button.
+    setToolTip(QString::fromStdString(ResString(id)));
+    tipWrapped_ = false;
     show();
     return true;
+}
+
+bool CShoriButton::event(QEvent* event)
+{
+    if (event->type() == QEvent::ToolTip && !tipWrapped_) {
+        tipWrapped_ = true;
+        setToolTip(WrapTip(toolTip()));
+    }
+    return QWidget::event(event);
 }
 
 void CShoriButton::SetGeometry(const QRect& rect, int textOffset, const QFont& font)

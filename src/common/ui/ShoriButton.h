@@ -36,6 +36,7 @@ signals:
     void commandRequested(int id);  // the command, 150 ms after the release
 
 protected:
+    bool event(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
@@ -51,6 +52,7 @@ private:
     bool pressed_ = false;
     bool marked_ = false;
     bool active_ = true;
+    bool tipWrapped_ = false;
 };
 
 // The caption string of a task button id (101…108 for 901…907, 301…308 for 921…928).

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <functional>
 #include <string_view>
+#include <unordered_map>
 
 #include "common/DaoFieldIo.h"
 #include "common/MessageService.h"
@@ -20,18 +21,12 @@ namespace {
 
 constexpr int kEqual = 2;
 
-// A fixed text field up to its first NUL, without a copy: the CSV merge compares every record
-// with every row.
+// A fixed text field up to its first NUL, without a copy.
 std::string_view FieldView(const char* field, std::size_t size)
 {
     std::size_t n = 0;
     while (n < size && field[n] != '\0') ++n;
     return {field, n};
-}
-
-bool SameText(const char* a, std::size_t na, const char* b, std::size_t nb)
-{
-    return FieldView(a, na) == FieldView(b, nb);
 }
 
 }  // namespace
@@ -674,53 +669,78 @@ int CShousaiRows::MergeCsv(const CsvZairyouRec* records, int count)
     CZairyouDb db;
     const bool open = OpenDb(db) != 0;
     int added = 0;
+    // The rows by 品名, 規格 and 単位: a record updates every row that holds all three, so each
+    // record looks up its rows instead of comparing itself with the whole pane.
+    const auto textKey = [](const char* name, std::size_t nn, const char* spec, std::size_t ns, const char* unit,
+                            std::size_t nu) {
+        std::string key(FieldView(name, nn));
+        key += '\0';
+        key += FieldView(spec, ns);
+        key += '\0';
+        key += FieldView(unit, nu);
+        return key;
+    };
+    const auto rowKey = [&](const Rec& r) {
+        return textKey(r.name, sizeof r.name, r.spec, sizeof r.spec, r.unit, sizeof r.unit);
+    };
+    std::unordered_map<std::string, std::vector<std::size_t>> byText;
+    for (std::size_t i = 0; i < rows_.size(); ++i)
+        if (rows_[i].key != 0) byText[rowKey(rows_[i])].push_back(i);
     // The new rows are written as one write group: a failed write (or a kill) leaves the master
-    // without any of them, and the pane's rows as they were.
-    const std::vector<Rec> savedRows = rows_;
-    const std::vector<ZairyouSymbolRec> savedSymbols = symbols_;
+    // without any of them, and the pane's rows as they were: each row the merge changes is kept
+    // as it was before its first change (an empty row only by its place).
+    std::vector<std::pair<std::size_t, Rec>> before;
+    std::vector<std::size_t> filled;
+    std::vector<char> kept(rows_.size(), 0);
+    const auto keep = [&](std::size_t i) {
+        if (kept[i]) return;
+        kept[i] = 1;
+        static const Rec kEmpty{};
+        if (std::memcmp(&rows_[i], &kEmpty, sizeof(Rec)) != 0) before.emplace_back(i, rows_[i]);
+    };
     const bool savedChanged = changed_;
+    std::size_t nextFree = 0;  // rows below are all held: a row only fills here
     const auto merge = [&] {
         for (int k = 0; k < count; ++k) {
             const CsvZairyouRec& c = records[k];
-            bool matched = false;
-            for (Rec& r : rows_) {
-                if (r.key == 0) continue;
-                if (!SameText(r.name, sizeof r.name, c.name, sizeof c.name) ||
-                    !SameText(r.spec, sizeof r.spec, c.spec, sizeof c.spec) ||
-                    !SameText(r.unit, sizeof r.unit, c.unit, sizeof c.unit))
-                    continue;
-                matched = true;
-                for (int i = 0; i < 16; ++i)
-                    if (c.values[i] != 0) SetCsvTarget(r, i, c.values[i]);
+            const std::string key = textKey(c.name, sizeof c.name, c.spec, sizeof c.spec, c.unit, sizeof c.unit);
+            if (const auto hit = byText.find(key); hit != byText.end()) {
+                for (const std::size_t i : hit->second) {
+                    keep(i);
+                    for (int v = 0; v < 16; ++v)
+                        if (c.values[v] != 0) SetCsvTarget(rows_[i], v, c.values[v]);
+                }
                 changed_ = true;
+                continue;
             }
-            if (matched) continue;
-            int free = 0;
-            for (int n = 1; n <= kRows && !free; ++n)
-                if (!Holds(n)) free = n;
-            if (!free) continue;  // the pane is full: the record is dropped
+            while (nextFree < static_cast<std::size_t>(kRows) && Holds(static_cast<int>(nextFree) + 1)) ++nextFree;
+            if (nextFree >= static_cast<std::size_t>(kRows)) continue;  // the pane is full: the record is dropped
             Rec r{};
             r.parentKey = middle_.key;
-            r.row = static_cast<std::int16_t>(free);
+            r.row = static_cast<std::int16_t>(nextFree + 1);
             CopySjisField(r.name, SjisFieldText(c.name, sizeof c.name));
             CopySjisField(r.spec, SjisFieldText(c.spec, sizeof c.spec));
             CopySjisField(r.unit, SjisFieldText(c.unit, sizeof c.unit));
-            for (int i = 0; i < 16; ++i) SetCsvTarget(r, i, c.values[i]);
+            for (int v = 0; v < 16; ++v) SetCsvTarget(r, v, c.values[v]);
             changed_ = true;
             if (!open) continue;
             if (!db.WriteDetail(r)) return false;
-            rows_[static_cast<std::size_t>(free - 1)] = r;
-            symbols_[static_cast<std::size_t>(free - 1)] = ZairyouSymbolRec{};
+            keep(nextFree);
+            rows_[nextFree] = r;
+            filled.push_back(nextFree);
+            byText[rowKey(r)].push_back(nextFree);
             ++added;
         }
         return true;
     };
     const bool merged = open ? dao_field::WriteGroup(db.Database(), merge) : merge();
     if (!merged) {
-        rows_ = savedRows;
-        symbols_ = savedSymbols;
+        for (std::size_t i = 0; i < rows_.size(); ++i)
+            if (kept[i]) rows_[i] = Rec{};
+        for (const auto& [i, row] : before) rows_[i] = row;
         changed_ = savedChanged;
         return 0;
     }
+    for (const std::size_t i : filled) symbols_[i] = ZairyouSymbolRec{};
     return added;
 }

@@ -322,6 +322,11 @@ int CZairyouDb::ReadDetailNames(std::int64_t& outKey, std::string& name, std::st
     });
 }
 
+void CZairyouDb::ReadNamesOnly()
+{
+    if (open_) detail_.SetReadFields({kDetailId, kDetailName, kDetailSpec});
+}
+
 int CZairyouDb::WriteDetail(ZairyouShousaiRec& rec)
 {
     if (!open_) return 0;

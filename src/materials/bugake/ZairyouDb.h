@@ -88,6 +88,9 @@ public:
     // Only ID, 品名 and 規格 of the current row (key 0) or of the material `key`: what a scan
     // over every material shows, without converting the other fields.
     int ReadDetailNames(std::int64_t& outKey, std::string& name, std::string& spec, std::int64_t key);
+    // From here on a walk over the materials reads only those three fields of each row (a
+    // search over every material); the other fields are still read when asked for.
+    void ReadNamesOnly();
     int WriteDetail(ZairyouShousaiRec& rec);
     int DeleteDetail(std::int64_t key);
 

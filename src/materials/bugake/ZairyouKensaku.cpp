@@ -65,6 +65,7 @@ int SearchZairyou(int tableKind, bool composite, std::string_view needle,
     }
     CZairyouDb db;
     if (!db.Open(tableKind, 0)) return 0;
+    db.ReadNamesOnly();
     if (db.Seek(2, 0, LLONG_MIN, kSeekAtLeast)) {
         // Only what the list shows is read in the scan; a pick reads the whole row.
         std::int64_t key = 0;

@@ -159,11 +159,35 @@ sqlite3_stmt* DaoRecordset::Prepare(const std::string& key, const std::function<
     return st;
 }
 
-std::string DaoRecordset::SelectList() const
+std::string DaoRecordset::SelectList()
 {
+    const auto& info = Info();
+    std::vector<bool> wanted(info.fields.size(), readFields_.empty());
+    for (int o : readFields_)
+        if (o >= 0 && static_cast<std::size_t>(o) < wanted.size()) wanted[static_cast<std::size_t>(o)] = true;
+    // The indexes' fields always: a walk keeps its place by them whichever index is current.
+    for (const DaoIndex& ix : info.indexes)
+        for (const DaoIndexField& f : ix.fields)
+            for (std::size_t i = 0; i < info.fields.size(); ++i)
+                if (info.fields[i].name == f.name) wanted[i] = true;
     std::string s = "SELECT rowid";
-    for (const DaoField& f : Info().fields) s += ", " + dao_sql::Quote(f.name);
+    column_.assign(info.fields.size(), -1);
+    selectColumns_ = 1;
+    for (std::size_t i = 0; i < info.fields.size(); ++i) {
+        if (!wanted[i]) continue;
+        s += ", " + dao_sql::Quote(info.fields[i].name);
+        column_[i] = selectColumns_++;
+    }
     return s;
+}
+
+void DaoRecordset::SetReadFields(std::vector<int> ordinals)
+{
+    RequireOpen();
+    ReleaseCursor();
+    FinalizeAll();
+    readFields_ = std::move(ordinals);
+    selectFieldCount_ = -1;  // the select list is made again
 }
 
 std::string DaoRecordset::OrderBy(bool reverse) const
@@ -271,10 +295,11 @@ DaoValue DaoRecordset::ColumnValue(sqlite3_stmt* st, int column, int ordinal) co
     }
 }
 
-void DaoRecordset::CaptureKeys(sqlite3_stmt* st, int firstColumn)
+void DaoRecordset::CaptureKeys(sqlite3_stmt* st)
 {
     ClearKeys();
-    for (int k : keyFields_) keys_.push_back(sqlite3_value_dup(sqlite3_column_value(st, firstColumn + k)));
+    for (int k : keyFields_)
+        keys_.push_back(sqlite3_value_dup(sqlite3_column_value(st, column_[static_cast<std::size_t>(k)])));
 }
 
 void DaoRecordset::BindKeys(sqlite3_stmt* st, bool withRowid)
@@ -337,7 +362,7 @@ void DaoRecordset::ReleaseCursor() noexcept
 {
     if (cursor_ == nullptr) return;
     if (pos_ == Pos::OnRow) {
-        CaptureKeys(cursor_, 1);
+        CaptureKeys(cursor_);
         keysStale_ = false;
     }
     sqlite3_reset(cursor_);
@@ -377,7 +402,7 @@ void DaoRecordset::Resolve()
         sqlite3_stmt* pt = Prepare("\x1f" "point", [&] { return std::string(selectList_ + " FROM " + dao_sql::Quote(table_) + " WHERE rowid = ?1"); });
         sqlite3_bind_int64(pt, 1, rowid_);
         int rc = sqlite3_step(pt);
-        if (rc == SQLITE_ROW) CaptureKeys(pt, 1);
+        if (rc == SQLITE_ROW) CaptureKeys(pt);
         sqlite3_reset(pt);
         if (rc != SQLITE_ROW) {
             if (rc != SQLITE_DONE) {
@@ -490,7 +515,7 @@ bool DaoRecordset::Seek(std::string_view op, const std::vector<DaoValue>& keys)
             pos_ = Pos::Eof;
             return false;
         }
-        if (code == 2 && sqlite3_column_int(st, 1 + static_cast<int>(Info().fields.size())) == 0) {
+        if (code == 2 && sqlite3_column_int(st, selectColumns_) == 0) {
             sqlite3_reset(st);
             cursor_ = nullptr;
             pos_ = Pos::Eof;
@@ -502,7 +527,7 @@ bool DaoRecordset::Seek(std::string_view op, const std::vector<DaoValue>& keys)
     int rc = sqlite3_step(st);
     if (rc == SQLITE_ROW) {
         rowid_ = sqlite3_column_int64(st, 0);
-        CaptureKeys(st, 1);
+        CaptureKeys(st);
     }
     sqlite3_reset(st);
     if (rc == SQLITE_ROW) {
@@ -573,7 +598,21 @@ DaoValue DaoRecordset::GetField(int ordinal)
         throw DaoException(dao_error::kRecordDeleted, "レコードは削除されています。");
     }
     if (pos_ != Pos::OnRow) ThrowNoCurrent();
-    return ColumnValue(cursor_, ordinal + 1, ordinal);
+    if (column_[o] >= 0) return ColumnValue(cursor_, column_[o], ordinal);
+    // A field the walk does not read: the current row's, by itself.
+    sqlite3_stmt* one = Prepare("\x1f" "field" + std::to_string(ordinal), [&] {
+        return "SELECT " + dao_sql::Quote(Info().fields[o].name) + " FROM " + dao_sql::Quote(table_) + " WHERE rowid = ?1";
+    });
+    sqlite3_bind_int64(one, 1, rowid_);
+    const int rc = sqlite3_step(one);
+    if (rc != SQLITE_ROW) {
+        sqlite3_reset(one);
+        if (rc != SQLITE_DONE) db_->ThrowEngine();
+        throw DaoException(dao_error::kRecordDeleted, "レコードは削除されています。");
+    }
+    DaoValue v = ColumnValue(one, 0, ordinal);
+    sqlite3_reset(one);
+    return v;
 }
 
 void DaoRecordset::CheckValue(int ordinal, const DaoValue& v) const

@@ -78,6 +78,9 @@ public:
     DaoValue GetField(int ordinal);
     void SetField(int ordinal, const DaoValue& value);
     int FieldCount() const;
+    // A walk that needs only some fields reads only those (and the indexes' fields) per row; any
+    // other field is still read, by itself, when asked for. Empty: every field (the default).
+    void SetReadFields(std::vector<int> ordinals);
 
     // The row last added or changed through this recordset becomes current.
     void MoveLastModified();
@@ -99,7 +102,7 @@ private:
     sqlite3_stmt* Prepare(const std::string& key, const std::function<std::string()>& build);
     bool StepCursor();               // true: on a row (rowid_ read)
     void OpenResume(bool strict);    // cursor at (strictly after) the saved key and row id
-    std::string SelectList() const;
+    std::string SelectList();
     std::string OrderBy(bool reverse) const;
     std::string Compare(int count, bool forward, bool inclusive) const;
     void BindValue(sqlite3_stmt* st, int param, const DaoValue& v, int ordinal);
@@ -108,7 +111,7 @@ private:
     void ExecWrite(sqlite3_stmt* st, int foreignKeyCode);
     void FinalizeAll() noexcept;
     void ClearKeys() noexcept;
-    void CaptureKeys(sqlite3_stmt* st, int firstColumn);
+    void CaptureKeys(sqlite3_stmt* st);
     void BindKeys(sqlite3_stmt* st, bool withRowid);
     const DaoField& FieldAt(int ordinal) const;
 
@@ -120,6 +123,9 @@ private:
     std::vector<bool> keyDesc_;
     std::string selectList_;
     int selectFieldCount_ = -1;
+    std::vector<int> readFields_;    // empty: all
+    std::vector<int> column_;        // a field's column in the select list, or -1
+    int selectColumns_ = 0;          // row id and fields selected
 
     Pos pos_ = Pos::AtFirst;
     std::int64_t rowid_ = 0;

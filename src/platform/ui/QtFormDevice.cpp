@@ -121,19 +121,21 @@ void QtFormDevice::TextOut(int x, int y, std::string_view cp932, const FormRect*
     const QString text = PrintedText(cp932);
     const bool perChar = advances || state_.vertical;
     std::vector<RunChar> run;
-    double width = 0;
-    if (perChar) {
-        run = Run(cp932, advances);
-        for (const RunChar& c : run) width += c.advance;
-    } else {
-        width = fm.horizontalAdvance(text);
+    if (perChar) run = Run(cp932, advances);
+    const unsigned h = state_.align & 6;
+    double width = 0;  // needed only to centre or right-align
+    if (h == kTextCenter || h == kTextRight) {
+        if (perChar) {
+            for (const RunChar& c : run) width += c.advance;
+        } else {
+            width = fm.horizontalAdvance(text);
+        }
     }
     // The run is laid out from the reference point along its own direction: the escapement
     // turns it counter-clockwise on the page, alignment included.
     painter_->translate(Map(x, y));
     if (state_.font.escapement % 3600 != 0) painter_->rotate(-state_.font.escapement / 10.0);
     QPointF p(0, 0);
-    const unsigned h = state_.align & 6;
     if (h == kTextCenter) p.rx() -= width / 2;
     else if (h == kTextRight) p.rx() -= width;
     const unsigned v = state_.align & 24;

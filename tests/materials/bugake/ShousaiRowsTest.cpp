@@ -1,7 +1,9 @@
 #include <fstream>
 #include <functional>
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
+#include "common/Folders.h"
 #include "common/Money.h"
 #include "materials/bugake/ShousaiFixture.h"
 #include "materials/bugake/ShousaiRows.h"
@@ -499,6 +501,26 @@ TEST_F(ShousaiRowsTest, CsvMergeUpdatesEveryEqualRowAndAddsTheRest)
     EXPECT_EQ(Val(t.Row(2).prices[0]), 7770000);
     ZairyouShousaiRec stored{};
     EXPECT_TRUE(StoredDetail(t.Row(2).key, stored)) << "written at once";
+
+    // A write that fails midway takes back the whole merge: nothing stored, the rows as before.
+    sqlite3* h = nullptr;
+    ASSERT_EQ(sqlite3_open((Folders::Master() / CZairyouDb::kFileNames[1]).c_str(), &h), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(h,
+                           "CREATE TRIGGER refuse BEFORE INSERT ON \"材料詳細\" WHEN NEW.\"材料品名\" = 'BAD' "
+                           "BEGIN SELECT RAISE(ABORT, 'refused'); END",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    sqlite3_close(h);
+    const ZairyouShousaiRec row1 = t.Row(1);
+    std::vector<CsvZairyouRec> more(3);
+    more[0] = recs[0];
+    more[0].values[0] = 9;
+    CopySjisField(more[1].name, Sjis("NEW"));
+    CopySjisField(more[2].name, Sjis("BAD"));
+    EXPECT_EQ(t.MergeCsv(more.data(), 3), 0);
+    EXPECT_EQ(Val(t.Row(1).listPrice), Val(row1.listPrice));
+    EXPECT_FALSE(t.Holds(5)) << "the row the failed merge had filled is empty again";
+    EXPECT_EQ(Stored(mids.a.key).size(), 4u);
 
     // A full pane drops records that match nothing.
     CShousaiRows full;

@@ -226,6 +226,35 @@ TEST_F(DaoTest, WalkKeepsOneStatementOpen)
     sqlite3_trace_v2(DaoDatabaseInternals::Handle(db), 0, nullptr, nullptr);
 }
 
+// A walk that reads only some fields still finds, seeks, edits and reads every field.
+TEST_F(DaoTest, WalkReadingSomeFieldsGivesEveryField)
+{
+    DaoDatabase db;
+    db.Open(path_, DaoOpenMode::Shared, false);
+    DaoRecordset parents(db, "親");
+    AddParent(parents, 1, "p", 1);
+    DaoRecordset rs(db, "子");
+    for (std::int64_t id = 1; id <= 6; ++id) AddChild(rs, id, 1, "n" + std::to_string(id));
+    rs.SetReadFields({2});  // 品名, with the indexes' 子ＩＤ and 親ＩＤ
+    rs.SetCurrentIndex("親子キー");
+    ASSERT_TRUE(rs.Seek("=", std::vector<DaoValue>{1, 4}));
+    EXPECT_EQ(rs.GetField(2).AsText(), "n4");
+    EXPECT_EQ(rs.GetField(3).AsInt64(), 1);  // not read by the walk: read by itself
+    rs.Edit();
+    rs.SetField(3, 7);
+    rs.Update();
+    EXPECT_EQ(rs.GetField(3).AsInt64(), 7);
+    rs.MoveNext();
+    EXPECT_EQ(Walk(rs, 0), (V{3, 2, 1}));
+    rs.SetCurrentIndex("子キー");
+    ASSERT_TRUE(rs.Seek("=", 4));
+    EXPECT_EQ(rs.GetField(3).AsInt64(), 7);
+    EXPECT_EQ(rs.GetField(1).AsInt64(), 1);
+    rs.SetReadFields({});
+    ASSERT_TRUE(rs.Seek(">", 4));
+    EXPECT_EQ(Walk(rs, 0), (V{5, 6}));
+}
+
 TEST_F(DaoTest, EditingEveryRowOfAWalkVisitsEachOnce)
 {
     DaoDatabase db;
