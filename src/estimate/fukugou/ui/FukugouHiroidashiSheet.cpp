@@ -371,22 +371,12 @@ void CFukugouHiroidashiSheet::Register()
 void CFukugouHiroidashiSheet::OnEditMode(int col, int row, int mode, bool changed)
 {
     if (!CFukugouHiroiTable::InRange(row)) return;
-    if (mode == 1) {
-        bool ok = false;
-        if (!table_.IsUsed(row)) ok = col == kColHinmei;
-        else if (col >= kColHinmei && col <= kColTani) ok = true;
-        else if (col == kColTanka) ok = table_.Row(row).direct != 0;
-        else if (col == kColGenka) ok = table_.Row(row).direct != 0 && displayMode_ != 'A';
-        if (!ok) {
-            grid_->SetEditMode(false);
-            return;
-        }
-        editing_ = true;
-        SendEditState(0);
-        return;
-    }
-    if (!editing_) return;
-    editing_ = false;
+    bool editable = false;
+    if (!table_.IsUsed(row)) editable = col == kColHinmei;
+    else if (col >= kColHinmei && col <= kColTani) editable = true;
+    else if (col == kColTanka) editable = table_.Row(row).direct != 0;
+    else if (col == kColGenka) editable = table_.Row(row).direct != 0 && displayMode_ != 'A';
+    if (!EditEnded(mode, editable)) return;
     if (changed) {
         const QString text = grid_->GetCellValue(col, row);
         if (table_.IsUsed(row)) {

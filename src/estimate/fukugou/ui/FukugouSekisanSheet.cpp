@@ -50,13 +50,6 @@ QColor KindColor(int kind)
     }
 }
 
-// A value × 10,000 as cell text with the column's decimals (half away from zero).
-QString Num(std::int64_t v, int decimals)
-{
-    static constexpr std::int64_t kSteps[] = {10000, 1000, 100, 10, 1};
-    return QString::fromStdString(CurrencyText(KeisanRound(v, kSteps[decimals])));
-}
-
 }  // namespace
 
 CFukugouSekisanSheet::CFukugouSekisanSheet(QWidget* parent) : CKekkaSheetFrame(parent, 50)  // timer 10029
@@ -262,17 +255,7 @@ int CFukugouSekisanSheet::ImportItemsFromFileSet(const std::filesystem::path& so
 void CFukugouSekisanSheet::OnEditMode(int col, int row, int mode, bool changed)
 {
     if (!CFukugouSekisanTable::InRange(row)) return;
-    if (mode == 1) {
-        if (!table_.CanEdit(row, col)) {
-            grid_->SetEditMode(false);
-            return;
-        }
-        editing_ = true;
-        Notify(EstimateIds::kNotifyEditState, 0);
-        return;
-    }
-    if (!editing_) return;
-    editing_ = false;
+    if (!EditEnded(mode, mode == 1 && table_.CanEdit(row, col))) return;
     if (changed) {
         const QString text = grid_->GetCellValue(col, row);
         bool composite = false;
@@ -285,7 +268,7 @@ void CFukugouSekisanSheet::OnEditMode(int col, int row, int mode, bool changed)
         }
         AfterRowEdit(row, composite);
     }
-    Notify(EstimateIds::kNotifyEditState, 1);
+    NotifyEditState(1);
 }
 
 void CFukugouSekisanSheet::AfterRowEdit(int row, bool composite)
@@ -344,7 +327,7 @@ void CFukugouSekisanSheet::AbortInput()
     if (grid_ && grid_->GetEditMode()) {
         editing_ = false;
         AbortGridInput(*grid_);
-        Notify(EstimateIds::kNotifyEditState, 1);
+        NotifyEditState(1);
     }
 }
 

@@ -8,6 +8,7 @@
 
 #include "estimate/fukugou/FukugouSekisanTable.h"
 #include "estimate/sheet/ui/KekkaSheetFrame.h"
+#include "estimate/ui/EstimateIds.h"
 #include "estimate/ui/KoujiKoumokuPane.h"
 #include "estimate/ui/SekisanPanes.h"
 
@@ -69,6 +70,7 @@ public:
 private:
     void SetUpGrid();
     void Notify(int code, int value);
+    void NotifyEditState(int state) override { Notify(EstimateIds::kNotifyEditState, state); }
     // An open cell edit abandoned, and the pane told the edit ended.
     void AbortInput() override;
     int ActiveRowInView() const { return CKekkaSheetFrame::ActiveRowInView(kFukugouKekkaRows); }

@@ -48,6 +48,22 @@ void CHiroiSheetFrame::SendEditState(int state)
     if (editState) editState(state);
 }
 
+bool CHiroiSheetFrame::EditEnded(int mode, bool editable)
+{
+    if (mode == 1) {
+        if (!editable) {
+            grid_->SetEditMode(false);
+            return false;
+        }
+        editing_ = true;
+        SendEditState(0);
+        return false;
+    }
+    if (!editing_) return false;
+    editing_ = false;
+    return true;
+}
+
 void CHiroiSheetFrame::EndMove()
 {
     if (cursor_.State() == 1 && grid_) cursor_.SetSheetCursor(0, *grid_);

@@ -36,6 +36,10 @@ protected:
     void keyPressEvent(QKeyEvent* e) override;
 
     void SendEditState(int state);
+    // The grid's edit mode changed: a start (mode 1) is refused where the cell is not `editable`,
+    // else the pane hears it. True at the end of an edit this sheet let start, for the sheet to
+    // read the cell before the pane hears the end.
+    bool EditEnded(int mode, bool editable);
     void EndMove();
     // Move mode from `row`: the next click on a row moves it there.
     void StartMove(int row);

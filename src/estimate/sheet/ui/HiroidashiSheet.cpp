@@ -446,17 +446,7 @@ void CHiroidashiSheet::OnEditMode(int col, int row, int mode, bool changed)
 {
     if (!CHiroiTable::InRange(row)) return;
     const int kind = KindOfColumn(col);
-    if (mode == 1) {
-        if (!HiroiCellEditable(table_.Row(row), kind, displayMode_)) {
-            grid_->SetEditMode(false);
-            return;
-        }
-        editing_ = true;
-        SendEditState(0);
-        return;
-    }
-    if (!editing_) return;
-    editing_ = false;
+    if (!EditEnded(mode, HiroiCellEditable(table_.Row(row), kind, displayMode_))) return;
     if (changed) {
         if (table_.IsUsed(row)) {
             table_.ReadBackRow(row, [&](int k) { return grid_->GetCellValue(ColumnOfKind(k), row).toStdString(); },

@@ -17,6 +17,7 @@
 #include "common/ui/SpreadSheet.h"
 #include "common/ui/TaniSentakuDlg.h"
 #include "common/ui/WindowFrame.h"
+#include "estimate/bugake/BugakeKeisan.h"
 #include "estimate/sheet/ui/SheetGrid.h"
 #include "platform/ui/Help.h"
 #include "settings/ui/BikouDialogs.h"
@@ -105,6 +106,22 @@ void CKekkaSheetFrame::FlushRefresh()
     if (!refresh_->isActive()) return;
     refresh_->stop();
     FillGrid(false);
+}
+
+bool CKekkaSheetFrame::EditEnded(int mode, bool editable)
+{
+    if (mode == 1) {
+        if (!editable) {
+            grid_->SetEditMode(false);
+            return false;
+        }
+        editing_ = true;
+        NotifyEditState(0);
+        return false;
+    }
+    if (!editing_) return false;
+    editing_ = false;
+    return true;
 }
 
 void CKekkaSheetFrame::ShowNotice()
@@ -239,6 +256,12 @@ std::optional<CKekkaSheetFrame::NebikiChoice> CKekkaSheetFrame::AskNebiki(bool f
     const NebikiRec chosen = dlg.values;
     if (!current && (chosen.kind == 0 || chosen.method == 0)) return std::nullopt;
     return NebikiChoice{QStringToSjis(dlg.name).value_or(std::string()), chosen};
+}
+
+QString CKekkaSheetFrame::Num(std::int64_t v, int decimals)
+{
+    static constexpr std::int64_t kSteps[] = {10000, 1000, 100, 10, 1};
+    return QString::fromStdString(CurrencyText(KeisanRound(v, kSteps[decimals])));
 }
 
 bool CKekkaSheetFrame::ConfirmRemoval(const std::string& question, bool erase)

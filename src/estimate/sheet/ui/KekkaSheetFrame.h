@@ -59,6 +59,11 @@ protected:
     void StopRefresh();
     void ShowNotice();
     void HideNotice();
+    // The grid's edit mode changed: a start (mode 1) is refused where the cell is not
+    // `editable`, else the pane hears it (20012). True at the end of an edit the sheet let
+    // start, for the sheet to take the cell in before the pane hears the end.
+    bool EditEnded(int mode, bool editable);
+    virtual void NotifyEditState(int state) = 0;
     // Whether the strip shows its warning (the composite sheet keeps it with its rows).
     virtual bool NoticeOn() const { return noticeShown_; }
     virtual void AbortInput();
@@ -92,6 +97,8 @@ protected:
     };
     std::optional<NebikiChoice> AskNebiki(bool fromButton, const NebikiRec* current, const QString& currentName,
                                           int scopeBits, bool retitle = true);
+    // A value × 10,000 as cell text with the column's decimals (half away from zero).
+    static QString Num(std::int64_t v, int decimals);
     // The question before erasing or deleting used rows ("消去の確認" / "削除の確認"): true on Yes.
     bool ConfirmRemoval(const std::string& question, bool erase);
     bool AnyRowUsed(int a, int b) const;

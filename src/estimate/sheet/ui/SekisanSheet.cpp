@@ -56,14 +56,6 @@ QColor KindColor(int kind)
     }
 }
 
-// A value × 10,000 as cell text with the column's decimals (half away from zero).
-QString Num(std::int64_t v, int decimals)
-{
-    static constexpr std::int64_t kSteps[] = {10000, 1000, 100, 10, 1};
-    return QString::fromStdString(CurrencyText(KeisanRound(v, kSteps[decimals])));
-}
-
-
 }  // namespace
 
 CSekisanSheet::CSekisanSheet(const SekisanMethod& method, QWidget* parent)
@@ -326,17 +318,7 @@ void CSekisanSheet::AfterAmountsChanged()
 
 void CSekisanSheet::OnEditMode(int col, int row, int mode, bool changed)
 {
-    if (mode == 1) {
-        if (!CanEdit(col, row)) {
-            grid_->SetEditMode(false);
-            return;
-        }
-        editing_ = true;
-        Notify(20012, 0);
-        return;
-    }
-    if (!editing_) return;
-    editing_ = false;
+    if (!EditEnded(mode, mode == 1 && CanEdit(col, row))) return;
     if (changed && row >= 1 && row <= kSekisanKekkaRows) {
         SekisanKekkaRec& r = table_.Row(row);
         if (r.kind == 0) {
@@ -361,7 +343,7 @@ void CSekisanSheet::OnEditMode(int col, int row, int mode, bool changed)
         table_.SetChanged();
         if (r.kind == kKekkaKeihi) ShowNotice();
     }
-    Notify(20012, 1);
+    NotifyEditState(1);
 }
 
 void CSekisanSheet::OnClick(int, int row)

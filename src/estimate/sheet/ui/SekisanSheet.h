@@ -10,6 +10,7 @@
 
 #include "estimate/sheet/SekisanTable.h"
 #include "estimate/sheet/ui/KekkaSheetFrame.h"
+#include "estimate/ui/EstimateIds.h"
 #include "estimate/ui/KoujiKoumokuPane.h"
 #include "estimate/ui/SekisanPanes.h"
 
@@ -85,6 +86,7 @@ public:
 private:
     void SetUpGrid();
     void Notify(int code, int value, std::int64_t amount = 0, const std::uint8_t* fuzoku = nullptr);
+    void NotifyEditState(int state) override { Notify(EstimateIds::kNotifyEditState, state); }
     void StartRefreshTimer() { StartRefresh(); }
     int ActiveRowInView() const { return CKekkaSheetFrame::ActiveRowInView(kSekisanKekkaRows); }
     bool SelectedRows(int& a, int& b) const { return CKekkaSheetFrame::SelectedRows(kSekisanKekkaRows, a, b); }

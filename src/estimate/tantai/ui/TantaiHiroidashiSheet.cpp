@@ -274,18 +274,8 @@ void CTantaiHiroidashiSheet::ChangeRow(int row)
 void CTantaiHiroidashiSheet::OnEditMode(int col, int row, int mode, bool changed)
 {
     if (!CTantaiHiroiTable::InRange(row)) return;
-    if (mode == 1) {
-        const bool ok = table_.IsUsed(row) ? col >= kColName && col <= kColGenka : col == kColName;
-        if (!ok) {
-            grid_->SetEditMode(false);
-            return;
-        }
-        editing_ = true;
-        SendEditState(0);
-        return;
-    }
-    if (!editing_) return;
-    editing_ = false;
+    const bool editable = table_.IsUsed(row) ? col >= kColName && col <= kColGenka : col == kColName;
+    if (!EditEnded(mode, editable)) return;
     if (changed) {
         const QString text = grid_->GetCellValue(col, row);
         if (table_.IsUsed(row)) {

@@ -59,14 +59,6 @@ QColor KindColor(int kind)
     }
 }
 
-// A value × 10,000 as cell text with the column's decimals (half away from zero).
-QString Num(std::int64_t v, int decimals)
-{
-    static constexpr std::int64_t kSteps[] = {10000, 1000, 100, 10, 1};
-    return QString::fromStdString(CurrencyText(KeisanRound(v, kSteps[decimals])));
-}
-
-
 std::int32_t PartInt32(const TantaiKekkaRec& r, std::size_t offset) { return GetInt32(r.part + (offset - 162)); }
 std::int64_t PartInt64(const TantaiKekkaRec& r, std::size_t offset) { return GetInt64(r.part + (offset - 162)); }
 
@@ -259,17 +251,7 @@ void CTantaiSekisanSheet::AfterAmountsChanged()
 
 void CTantaiSekisanSheet::OnEditMode(int col, int row, int mode, bool changed)
 {
-    if (mode == 1) {
-        if (!CanEdit(col, row)) {
-            grid_->SetEditMode(false);
-            return;
-        }
-        editing_ = true;
-        Notify(EstimateIds::kNotifyEditState, 0);
-        return;
-    }
-    if (!editing_) return;
-    editing_ = false;
+    if (!EditEnded(mode, mode == 1 && CanEdit(col, row))) return;
     if (changed && row >= 1 && row <= kTantaiKekkaRows) {
         TantaiKekkaRec& r = table_.Row(row);
         if (r.kind == 0) r.kind = kTantaiChuushaku;  // typing into an empty row makes a comment
@@ -290,7 +272,7 @@ void CTantaiSekisanSheet::OnEditMode(int col, int row, int mode, bool changed)
         }
         if (r.kind == kTantaiKeihi) ShowNotice();
     }
-    Notify(EstimateIds::kNotifyEditState, 1);
+    NotifyEditState(1);
 }
 
 void CTantaiSekisanSheet::OnClick(int, int row)

@@ -13,6 +13,7 @@
 
 #include "estimate/sheet/ui/KekkaSheetFrame.h"
 #include "estimate/tantai/TantaiSekisanTable.h"
+#include "estimate/ui/EstimateIds.h"
 #include "estimate/ui/KoujiKoumokuPane.h"
 
 class CTantaiSekisanSheet : public CKekkaSheetFrame, public IKoumokuSheet {
@@ -78,6 +79,7 @@ public:
 private:
     void SetUpGrid();
     void Notify(int code, int value);
+    void NotifyEditState(int state) override { Notify(EstimateIds::kNotifyEditState, state); }
     int ActiveRow() const { return ActiveRowInView(kTantaiKekkaRows); }
     int RowCount() const override { return kTantaiKekkaRows; }
     bool RowUsed(int row) const override { return table_.Row(row).kind != 0; }
