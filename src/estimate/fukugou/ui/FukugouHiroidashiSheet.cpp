@@ -420,13 +420,8 @@ void CFukugouHiroidashiSheet::OnDoubleClick(int col, int row)
                       (direct && col == kColGenka && displayMode_ != 'A');
     if (!calc || !GlobalOptionSettei().IsDentakuInput() || !grid_->IsCellVisible(col, row)) return;
     grid_->SetEditMode(false);
-    CDentakuDlg dlg(this);
-    dlg.SetCellRect(grid_->CellScreenRect(col, row));
-    dlg.SetStartText(grid_->GetCellValue(col, row));
-    if (dlg.DoModal() != QDialog::Accepted) return;
-    const std::optional<std::int64_t> value = ParseCurrencyText(dlg.ResultText().toStdString());
-    const std::optional<std::int64_t> now = ParseCurrencyText(grid_->GetCellValue(col, row).toStdString());
-    if (!value || (now && *now == *value)) return;
+    const std::optional<std::int64_t> value = AskCalculatorValue(col, row);
+    if (!value) return;
     const std::int64_t key = r.rowKey;
     // Written once the calculator's own messages are done (timer 10015).
     QTimer::singleShot(30, this, [this, col, key, v = *value] {

@@ -324,11 +324,7 @@ void CFukugouSekisanSheet::OnDblClick(int col, int row)
 
 void CFukugouSekisanSheet::AbortInput()
 {
-    if (grid_ && grid_->GetEditMode()) {
-        editing_ = false;
-        AbortGridInput(*grid_);
-        NotifyEditState(1);
-    }
+    if (AbortSheetEdit(grid_, editing_)) NotifyEditState(1);
 }
 
 bool CFukugouSekisanSheet::CommandEndsMove(int id) const

@@ -4,6 +4,8 @@
 #include <QPainter>
 #include <algorithm>
 
+#include "common/CurrencyText.h"
+#include "common/ui/DentakuDlg.h"
 #include "common/ui/GridInput.h"
 #include "common/ui/KeyForward.h"
 #include "common/ui/SpreadSheet.h"
@@ -50,18 +52,7 @@ void CHiroiSheetFrame::SendEditState(int state)
 
 bool CHiroiSheetFrame::EditEnded(int mode, bool editable)
 {
-    if (mode == 1) {
-        if (!editable) {
-            grid_->SetEditMode(false);
-            return false;
-        }
-        editing_ = true;
-        SendEditState(0);
-        return false;
-    }
-    if (!editing_) return false;
-    editing_ = false;
-    return true;
+    return SheetEditEnded(*grid_, editing_, mode, editable, [this](int state) { SendEditState(state); });
 }
 
 void CHiroiSheetFrame::EndMove()
@@ -76,13 +67,21 @@ void CHiroiSheetFrame::StartMove(int row)
     cursor_.SetSheetCursor(1, *grid_);
 }
 
+std::optional<std::int64_t> CHiroiSheetFrame::AskCalculatorValue(int col, int row)
+{
+    CDentakuDlg dlg(this);
+    dlg.SetCellRect(grid_->CellScreenRect(col, row));
+    dlg.SetStartText(grid_->GetCellValue(col, row));
+    if (dlg.DoModal() != QDialog::Accepted) return std::nullopt;
+    const std::optional<std::int64_t> value = ParseCurrencyText(dlg.ResultText().toStdString());
+    const std::optional<std::int64_t> now = ParseCurrencyText(grid_->GetCellValue(col, row).toStdString());
+    if (!value || (now && *now == *value)) return std::nullopt;
+    return value;
+}
+
 void CHiroiSheetFrame::AbortEdit()
 {
-    if (grid_ && grid_->GetEditMode()) {
-        editing_ = false;
-        AbortGridInput(*grid_);
-        SendEditState(1);
-    }
+    if (AbortSheetEdit(grid_, editing_)) SendEditState(1);
 }
 
 int CHiroiSheetFrame::ActiveRow(int maxRow) const

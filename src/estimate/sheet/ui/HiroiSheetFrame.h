@@ -9,7 +9,9 @@
 #include <QString>
 #include <QWidget>
 #include <functional>
+#include <cstdint>
 #include <initializer_list>
+#include <optional>
 
 #include "common/ui/SheetCursor.h"
 
@@ -40,6 +42,8 @@ protected:
     // else the pane hears it. True at the end of an edit this sheet let start, for the sheet to
     // read the cell before the pane hears the end.
     bool EditEnded(int mode, bool editable);
+    // The calculator at a cell: its value when that is a number other than the cell's.
+    std::optional<std::int64_t> AskCalculatorValue(int col, int row);
     void EndMove();
     // Move mode from `row`: the next click on a row moves it there.
     void StartMove(int row);

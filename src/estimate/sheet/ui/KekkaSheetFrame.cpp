@@ -110,18 +110,7 @@ void CKekkaSheetFrame::FlushRefresh()
 
 bool CKekkaSheetFrame::EditEnded(int mode, bool editable)
 {
-    if (mode == 1) {
-        if (!editable) {
-            grid_->SetEditMode(false);
-            return false;
-        }
-        editing_ = true;
-        NotifyEditState(0);
-        return false;
-    }
-    if (!editing_) return false;
-    editing_ = false;
-    return true;
+    return SheetEditEnded(*grid_, editing_, mode, editable, [this](int state) { NotifyEditState(state); });
 }
 
 void CKekkaSheetFrame::ShowNotice()

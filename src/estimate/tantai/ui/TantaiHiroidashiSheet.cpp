@@ -315,13 +315,8 @@ void CTantaiHiroidashiSheet::OnDoubleClick(int col, int row)
     switch (col) {
     case kColSuuryou: case kColUri: case kColGenka: {
         if (!GlobalOptionSettei().IsDentakuInput()) return;
-        CDentakuDlg dlg(this);
-        dlg.SetCellRect(cell);
-        dlg.SetStartText(grid_->GetCellValue(col, row));
-        if (dlg.DoModal() != QDialog::Accepted) return;
-        const std::optional<std::int64_t> value = ParseCurrencyText(dlg.ResultText().toStdString());
-        const std::optional<std::int64_t> now = ParseCurrencyText(grid_->GetCellValue(col, row).toStdString());
-        if (!value || (now && *now == *value)) return;
+        const std::optional<std::int64_t> value = AskCalculatorValue(col, row);
+        if (!value) return;
         // Applied once the calculator's own messages are done (timer 10015).
         const std::int64_t key = r.rowKey;
         QTimer::singleShot(30, this, [this, col, key, v = *value] {
