@@ -108,6 +108,7 @@ public:
     int RestoreCount() const { return static_cast<int>(restore_.size()); }
     void ClearRestore() { restore_.clear(); }
     bool CanInsertShoukei(int row) const;
+    bool HasEmptyRowBelow(int row) const { return EmptyRowBelow(row) != 0; }
     bool InsertShoukei(int row, int subKind);
     FukugouNebikiProposal ProposeNebiki(int row) const;
     bool InsertNebiki(int row, const std::string& nameCp932, const NebikiRec& block);

@@ -40,7 +40,6 @@ namespace {
 
 const QColor kCadInk(0, 0, 160);
 const QColor kHeaderColour(220, 255, 255);
-constexpr int kRows = kFukugouHiroiRows;
 constexpr int kStripHeight = 34;
 constexpr int kControlHeight = 26;
 constexpr const char kCaption[] = "複合材料の拾い出し";
@@ -68,13 +67,12 @@ QString Utf(const std::string& cp932) { return QString::fromStdString(Cp932ToUtf
 
 }  // namespace
 
-CFukugouHiroidashiSheet::CFukugouHiroidashiSheet(QWidget* parent) : QWidget(parent)
+CFukugouHiroidashiSheet::CFukugouHiroidashiSheet(QWidget* parent) : CFukugouPickSheet(parent)
 {
     setObjectName(QString::number(kSheetId));
     setFocusPolicy(Qt::StrongFocus);
-    table_.SetRebuild([this] {
-        if (rebuild) rebuild();
-    });
+    helpPage_ = 72624;
+    helpIndexPage_ = 72625;
     grid_ = new CSpreadSheet(this);
     kubunCombo_ = new QComboBox(this);
     kubunCombo_->setObjectName(QString::number(kKubunComboId));
@@ -97,7 +95,8 @@ bool CFukugouHiroidashiSheet::CreateSheet(const QRect& rect, const KoujiJouhouRe
     }
     gridMade_ = true;
     connect(grid_, &CSpreadSheet::editModeChanged, this, &CFukugouHiroidashiSheet::OnEditMode);
-    connect(grid_, &CSpreadSheet::clicked, this, &CFukugouHiroidashiSheet::OnClick);
+    // A click outside the rows keeps move mode on.
+    connect(grid_, &CSpreadSheet::clicked, this, [this](int, int row) { MoveOnClick(row, true); });
     connect(grid_, &CSpreadSheet::doubleClicked, this, &CFukugouHiroidashiSheet::OnDoubleClick);
     SetUpGrid();
     grid_->hide();
@@ -173,94 +172,31 @@ void CFukugouHiroidashiSheet::ShowRow(int row)
     for (int c = 1; c <= kColumns; ++c) grid_->SetCellValue(c, row, texts[c - 1]);
 }
 
-void CFukugouHiroidashiSheet::ShowAllRows()
-{
-    if (!gridMade_) return;
-    grid_->SetRedraw(false);
-    for (int r = 1; r <= kRows; ++r) ShowRow(r);
-    grid_->SetRedraw(true);
-}
-
 // ---------------------------------------------------------------------------------------------
 // Layout
 
 void CFukugouHiroidashiSheet::Layout()
 {
     const int w = width();
-    // The reduced screen only makes the window lower: the part below the grid is cut off.
-    const int h = height() + shrunk_;
-    const int gridBottom = h * 60 / 100 + 2;
-    grid_->setGeometry(2, 2, std::max(0, w - 4), std::max(0, gridBottom - 2));
+    const int gridBottom = LayoutGridStripLists(kStripHeight, lists_[0], lists_[1], lists_[2]);
     // Widths in the grid's characters by weight: (width − scroll bar − 40) × weight ÷ (970 − scroll bar).
     const int bar = style()->pixelMetric(QStyle::PM_ScrollBarExtent);
     if (gridMade_ && w - bar - 40 > 0)
         for (int c = 1; c <= kColumns; ++c)
             grid_->SetColWidth(c, (w - bar - 40) * kColumnSpecs[c - 1].width / (970.0 - bar));
-    stripRect_ = QRect(0, gridBottom, w, kStripHeight);
     const QFontMetrics fm(font());
     const int y = gridBottom + (kStripHeight - kControlHeight) / 2;
     int x = 8 + fm.horizontalAdvance(QStringLiteral("区分")) + 8;
     kubunCombo_->setGeometry(x, y, 120, kControlHeight);
     x += 120 + 10;
     search_->setGeometry(x, y, 78, kControlHeight);
-
-    const int top = gridBottom + kStripHeight;
-    const int listH = std::max(0, h - 2 - top);
-    const int areaW = std::max(0, w - 4);
-    const int narrow = areaW * 28 / 100;
-    lists_[0]->setGeometry(2, top, narrow, listH);
-    lists_[1]->setGeometry(2 + narrow + 5, top, narrow, listH);
-    lists_[2]->setGeometry(2 + 2 * (narrow + 5), top, std::max(0, areaW - 2 * (narrow + 5)), listH);
-}
-
-int CFukugouHiroidashiSheet::GridBottom() const
-{
-    return height() - (grid_->geometry().bottom() + 1);
-}
-
-void CFukugouHiroidashiSheet::ShrinkBy(int dy)
-{
-    if (dy <= 0) return;
-    shrunk_ += dy;
-    resize(width(), std::max(0, height() - dy));
-}
-
-void CFukugouHiroidashiSheet::RestoreSize()
-{
-    shrunk_ = 0;
-    if (createdRect_.isValid()) resize(createdRect_.size());
-    if (created_) Layout();
-}
-
-void CFukugouHiroidashiSheet::resizeEvent(QResizeEvent* e)
-{
-    QWidget::resizeEvent(e);
-    if (created_) Layout();
 }
 
 void CFukugouHiroidashiSheet::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
-    p.fillRect(rect(), palette().color(QPalette::Button));
-    QWidget* framed[] = {grid_, lists_[0], lists_[1], lists_[2]};
-    for (QWidget* w : framed) {
-        if (!w->isVisible()) continue;
-        DrawSunkenEdge(p, this, w->geometry().adjusted(-2, -2, 1, 1));
-        p.setPen(QColor(128, 128, 128));
-        p.drawRect(w->geometry().adjusted(-1, -1, 0, 0));
-    }
-    p.setPen(palette().color(QPalette::ButtonText));
-    const QFontMetrics fm(font());
-    const QString label = QStringLiteral("区分");
-    p.drawText(QRect(kubunCombo_->x() - 8 - fm.horizontalAdvance(label), kubunCombo_->y(),
-                     fm.horizontalAdvance(label) + 2, kubunCombo_->height()),
-               Qt::AlignVCenter, label);
-}
-
-void CFukugouHiroidashiSheet::keyPressEvent(QKeyEvent* e)
-{
-    // Keys that reach the sheet go to the grid.
-    if (!OfferKeyToChild(this, grid_->View(), e)) QWidget::keyPressEvent(e);
+    PaintFrames(p, {grid_, lists_[0], lists_[1], lists_[2]});
+    DrawCaption(p, kubunCombo_, QStringLiteral("区分"), 8);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -301,12 +237,6 @@ void CFukugouHiroidashiSheet::Load(std::int32_t key, int fillGrid)
     }
 }
 
-void CFukugouHiroidashiSheet::Save()
-{
-    if (gridMade_) CommitCellEdit(*grid_);
-    table_.Save();
-}
-
 void CFukugouHiroidashiSheet::SetDisplayMode(int mode)
 {
     displayMode_ = static_cast<unsigned char>(mode);
@@ -321,13 +251,6 @@ bool CFukugouHiroidashiSheet::CheckOpen()
 void CFukugouHiroidashiSheet::ApplyEnterAction()
 {
     if (gridMade_) ApplyEnterActionToGrid(*grid_);
-}
-
-int CFukugouHiroidashiSheet::ImportItemsFromFileSet(const std::filesystem::path& source, KoujiDirEntry* directory)
-{
-    const int result = table_.ImportFromFileSet(source, directory);
-    ShowAllRows();
-    return result;
 }
 
 void CFukugouHiroidashiSheet::SyncRowFromResult(const SekisanKekkaRec& result)
@@ -401,8 +324,8 @@ void CFukugouHiroidashiSheet::OpenDetail(int row)
 void CFukugouHiroidashiSheet::Register()
 {
     table_.ClearUndo();
-    const int row = ActiveRow();
-    if (!row || row >= kRows || !ActiveInView()) return;
+    const int row = ActiveRow(kRows);
+    if (!row || row >= kRows || !ActiveInView(kRows)) return;
     const int major = lists_[0]->GetSelectedIndex();
     const int middle = lists_[1]->GetSelectedIndex();
     const std::int64_t middleKey = lists_[1]->GetSelectedKey();
@@ -445,30 +368,15 @@ void CFukugouHiroidashiSheet::Register()
 // ---------------------------------------------------------------------------------------------
 // Cell editing and the calculator
 
-void CFukugouHiroidashiSheet::SendEditState(int state)
-{
-    if (editState) editState(state);
-}
-
 void CFukugouHiroidashiSheet::OnEditMode(int col, int row, int mode, bool changed)
 {
     if (!CFukugouHiroiTable::InRange(row)) return;
-    if (mode == 1) {
-        bool ok = false;
-        if (!table_.IsUsed(row)) ok = col == kColHinmei;
-        else if (col >= kColHinmei && col <= kColTani) ok = true;
-        else if (col == kColTanka) ok = table_.Row(row).direct != 0;
-        else if (col == kColGenka) ok = table_.Row(row).direct != 0 && displayMode_ != 'A';
-        if (!ok) {
-            grid_->SetEditMode(false);
-            return;
-        }
-        editing_ = true;
-        SendEditState(0);
-        return;
-    }
-    if (!editing_) return;
-    editing_ = false;
+    bool editable = false;
+    if (!table_.IsUsed(row)) editable = col == kColHinmei;
+    else if (col >= kColHinmei && col <= kColTani) editable = true;
+    else if (col == kColTanka) editable = table_.Row(row).direct != 0;
+    else if (col == kColGenka) editable = table_.Row(row).direct != 0 && displayMode_ != 'A';
+    if (!EditEnded(mode, editable)) return;
     if (changed) {
         const QString text = grid_->GetCellValue(col, row);
         if (table_.IsUsed(row)) {
@@ -512,13 +420,8 @@ void CFukugouHiroidashiSheet::OnDoubleClick(int col, int row)
                       (direct && col == kColGenka && displayMode_ != 'A');
     if (!calc || !GlobalOptionSettei().IsDentakuInput() || !grid_->IsCellVisible(col, row)) return;
     grid_->SetEditMode(false);
-    CDentakuDlg dlg(this);
-    dlg.SetCellRect(grid_->CellScreenRect(col, row));
-    dlg.SetStartText(grid_->GetCellValue(col, row));
-    if (dlg.DoModal() != QDialog::Accepted) return;
-    const std::optional<std::int64_t> value = ParseCurrencyText(dlg.ResultText().toStdString());
-    const std::optional<std::int64_t> now = ParseCurrencyText(grid_->GetCellValue(col, row).toStdString());
-    if (!value || (now && *now == *value)) return;
+    const std::optional<std::int64_t> value = AskCalculatorValue(col, row);
+    if (!value) return;
     const std::int64_t key = r.rowKey;
     // Written once the calculator's own messages are done (timer 10015).
     QTimer::singleShot(30, this, [this, col, key, v = *value] {
@@ -535,152 +438,30 @@ void CFukugouHiroidashiSheet::OnDoubleClick(int col, int row)
 // ---------------------------------------------------------------------------------------------
 // Commands
 
-void CFukugouHiroidashiSheet::EndMove()
+bool CFukugouHiroidashiSheet::OtherCommandEnabled(int id) const
 {
-    if (cursor_.State() == 1 && gridMade_) cursor_.SetSheetCursor(0, *grid_);
-    moveSource_ = 0;
-}
-
-void CFukugouHiroidashiSheet::AbortEdit()
-{
-    if (gridMade_ && grid_->GetEditMode()) {
-        editing_ = false;
-        AbortGridInput(*grid_);
-        SendEditState(1);
-    }
-}
-
-int CFukugouHiroidashiSheet::ActiveRow() const
-{
-    return ActiveSheetRow(*grid_, kRows);
-}
-
-bool CFukugouHiroidashiSheet::ActiveInView() const
-{
-    const int row = ActiveRow();
-    return row && grid_->GetActiveCol() >= 1 && grid_->IsCellVisible(grid_->GetActiveCol(), row);
-}
-
-bool CFukugouHiroidashiSheet::SelectedRows(int& a, int& b) const
-{
-    return SelectedSheetRows(*grid_, kRows, a, b);
-}
-
-bool CFukugouHiroidashiSheet::IsCommandEnabled(int id) const
-{
-    if (!gridMade_) return false;
-    int a = 0, b = 0;
-    const int row = ActiveRow();
-    const bool inView = ActiveInView();
     switch (id) {
-    case KoumokuCmd::kInsert: case CommandIds::kCmdInsertBlank: return inView && table_.CanInsert(row);
-    case KoumokuCmd::kDelete: case CommandIds::kCmdDelete: return SelectedRows(a, b);
-    case CommandIds::kCmdErase: return SelectedRows(a, b) && table_.AnyUsed(a, b);
-    case KoumokuCmd::kRestore: case CommandIds::kCmdRestore: return table_.UndoCount() > 0;
-    case KoumokuCmd::kCopy: return inView && table_.CanCopy(row);
-    case KoumokuCmd::kMove: return MovePending() || (inView && row < kRows && table_.IsUsed(row));
     case KoumokuCmd::kSort: case CommandIds::kCmdRepaint: case KoumokuCmd::kCad: return true;
-    case KoumokuCmd::kZairyouTouroku: return inView && row < kRows;
-    // The result sheet's commands (小計, 値引, 注釈 …) have no place here.
+    case KoumokuCmd::kZairyouTouroku: return ActiveInView(kRows) && ActiveRow(kRows) < kRows;
     default: return false;
     }
 }
 
-void CFukugouHiroidashiSheet::Changed()
+bool CFukugouHiroidashiSheet::RunOtherCommand(int id)
 {
-    ShowAllRows();
+    if (id != KoumokuCmd::kZairyouTouroku) return false;
+    Register();
+    return true;
 }
 
-void CFukugouHiroidashiSheet::Delete()
+std::string CFukugouHiroidashiSheet::CopyCaption(int row) const
 {
-    int a = 0, b = 0;
-    if (!SelectedRows(a, b)) return;
-    if (table_.AnyUsed(a, b) &&
-        ShowMessage(SelectedRowsQuestion(a, b, "削除"), "削除の確認", MsgIcon::Warning, MsgButtons::YesNo) != IDYES) {
-        grid_->RunAction(CSpreadSheet::ActionDeselectBlock);
-        return;
-    }
-    if (table_.DeleteRows(a, b)) Changed();
-    grid_->RunAction(CSpreadSheet::ActionDeselectBlock);
-}
-
-void CFukugouHiroidashiSheet::Erase()
-{
-    int a = 0, b = 0;
-    if (!SelectedRows(a, b) || !table_.AnyUsed(a, b)) return;
-    if (ShowMessage(SelectedRowsQuestion(a, b, "消去"), "消去の確認", MsgIcon::Warning, MsgButtons::YesNo) == IDYES &&
-        table_.EraseRows(a, b))
-        Changed();
-    grid_->RunAction(CSpreadSheet::ActionDeselectBlock);
-}
-
-bool CFukugouHiroidashiSheet::HandleCommand(int id)
-{
-    if (!gridMade_) return false;
-    if (SheetCommandEndsMove(id) && !(id == KoumokuCmd::kMove && MovePending())) EndMove();
-    if (SheetCommandAbortsEdit(id)) AbortEdit();
-    switch (id) {
-    case KoumokuCmd::kInsert: case CommandIds::kCmdInsertBlank:
-        if (IsCommandEnabled(id) && table_.InsertBlank(ActiveRow())) Changed();
-        table_.ClearUndo();
-        return true;
-    case KoumokuCmd::kDelete: case CommandIds::kCmdDelete: Delete(); return true;
-    case CommandIds::kCmdErase: Erase(); return true;
-    case KoumokuCmd::kRestore: case CommandIds::kCmdRestore:
-        if (table_.Restore()) Changed();
-        return true;
-    case KoumokuCmd::kCopy: {
-        const int row = ActiveRow();
-        table_.ClearUndo();
-        if (!IsCommandEnabled(id)) return true;
-        const FukugouHiroiRec& r = table_.Row(row);
-        const std::string text = Cp932ToUtf8(SjisFieldText(r.hinmei)) + "\n" + Cp932ToUtf8(SjisFieldText(r.kikaku)) +
-                                 "\nを複写しますか？";
-        if (ShowMessage(text, "複写の確認", MsgIcon::Warning, MsgButtons::YesNo) == IDYES && table_.Copy(row)) Changed();
-        return true;
-    }
-    case KoumokuCmd::kMove:
-        table_.ClearUndo();
-        if (MovePending()) {
-            EndMove();
-        } else if (IsCommandEnabled(id)) {
-            moveSource_ = ActiveRow();
-            cursor_.SetSheetCursor(1, *grid_);
-        }
-        return true;
-    case KoumokuCmd::kSort:
-        if (table_.Sort()) Changed();
-        return true;
-    case KoumokuCmd::kZairyouTouroku: Register(); return true;
-    case KoumokuCmd::kCad: cad_->Start(); return true;
-    case CommandIds::kCmdRepaint:
-        grid_->update();
-        update();
-        return true;
-    case KoumokuCmd::kHelpSheet: OpenHelp(72624); return true;
-    case CommandIds::kCmdHelpIndex: OpenHelp(72625); return true;
-    default: return false;
-    }
-}
-
-void CFukugouHiroidashiSheet::OnClick(int, int row)
-{
-    if (!MovePending()) return;
-    // Clicks on the header row do nothing.
-    if (!CFukugouHiroiTable::InRange(row)) return;
-    const int source = moveSource_;
-    EndMove();
-    table_.ClearUndo();
-    if (table_.Move(source, row)) Changed();
+    const FukugouHiroiRec& r = table_.Row(row);
+    return Cp932ToUtf8(SjisFieldText(r.hinmei)) + "\n" + Cp932ToUtf8(SjisFieldText(r.kikaku));
 }
 
 // ---------------------------------------------------------------------------------------------
 // CAD take-off (6406)
-
-CadHiroiJob CFukugouHiroidashiSheet::CadJob() const
-{
-    return {table_.FileName(), table_.FolderKind(), SjisFieldText(header_.koujiMei1)};
-}
 
 bool CFukugouHiroidashiSheet::ReadCadMasters(const std::vector<CadShuukeiRec>& items,
                                              std::vector<CadMaterialName>& names)
@@ -711,13 +492,6 @@ bool CFukugouHiroidashiSheet::ReadCadMasters(const std::vector<CadShuukeiRec>& i
     return true;
 }
 
-void CFukugouHiroidashiSheet::RemoveCadRows()
-{
-    table_.DropRowsAndPack([](const FukugouHiroiRec& r) { return r.cad != 0; });
-    ShowAllRows();
-    if (gridMade_) grid_->SetTopRow(1);
-}
-
 int CFukugouHiroidashiSheet::PlaceCadItems(const std::vector<CadShuukeiRec>& items)
 {
     return table_.FillEmptyRows(static_cast<int>(items.size()), [&](int i, int row) {
@@ -738,12 +512,4 @@ int CFukugouHiroidashiSheet::PlaceCadItems(const std::vector<CadShuukeiRec>& ite
         r.rowNumber = row;
         ShowRow(row);
     });
-}
-
-void CFukugouHiroidashiSheet::EndCad(bool placed)
-{
-    cadRows_.clear();
-    if (!placed) return;
-    table_.MarkModified();
-    if (rebuild) rebuild();
 }

@@ -1,35 +1,23 @@
 #include "estimate/fukugou/ui/FukugouSekisanSheet.h"
 
-#include <QKeyEvent>
-#include <QPainter>
-#include <QTableView>
-#include <QTimer>
-#include <cstdio>
-#include <cstring>
+#include <QCursor>
 
 #include "common/CurrencyText.h"
 #include "common/LayoutGlobals.h"
 #include "common/MessageService.h"
 #include "common/OptionSettei.h"
-#include "common/ui/DentakuDlg.h"
 #include "common/ui/GridInput.h"
-#include "common/ui/KeyForward.h"
 #include "common/ui/ModalDialogs.h"
-#include "common/ui/NebikiDlg.h"
 #include "common/ui/SjisField.h"
 #include "common/ui/SjisText.h"
 #include "common/ui/SpreadSheet.h"
-#include "common/ui/TaniSentakuDlg.h"
 #include "common/ui/WaitCursor.h"
-#include "common/ui/WindowFrame.h"
 #include "estimate/KoumokuPaneState.h"
 #include "estimate/bugake/BugakeKeisan.h"
 #include "estimate/sheet/ui/SheetGrid.h"
 #include "estimate/ui/EstimateIds.h"
 #include "ids/CommandIds.h"
 #include "platform/Cp932.h"
-#include "platform/ui/Help.h"
-#include "settings/ui/BikouDialogs.h"
 #include "settings/ui/HasuuChouseiDlg.h"
 
 namespace {
@@ -62,34 +50,16 @@ QColor KindColor(int kind)
     }
 }
 
-// A value × 10,000 as cell text with the column's decimals (half away from zero).
-QString Num(std::int64_t v, int decimals)
-{
-    static constexpr std::int64_t kSteps[] = {10000, 1000, 100, 10, 1};
-    return QString::fromStdString(CurrencyText(KeisanRound(v, kSteps[decimals])));
-}
-
-
-// String 653.
-QString NoticeText()
-{
-    return QStringLiteral("この画面で削除、移動、空白行の挿入を行った場合、再度材料・経費入力を行うと変更前に戻りますので必ず確認して出力してください。");
-}
-
 }  // namespace
 
-CFukugouSekisanSheet::CFukugouSekisanSheet(QWidget* parent) : QWidget(parent)
+CFukugouSekisanSheet::CFukugouSekisanSheet(QWidget* parent) : CKekkaSheetFrame(parent, 50)  // timer 10029
 {
     setObjectName(QString::number(kSheetId));
     setFocusPolicy(Qt::StrongFocus);
-    grid_ = new CSpreadSheet(this);
-    refresh_ = new QTimer(this);
-    refresh_->setSingleShot(true);
-    refresh_->setInterval(50);  // timer 10029
-    connect(refresh_, &QTimer::timeout, this, [this] {
-        FillGrid();
-        update();
-    });
+    shoukeiKind_ = kFukugouGoukeiShoukei;
+    chuukeiKind_ = kFukugouGoukeiChuukei;
+    helpPage_ = 72577;
+    helpIndexPage_ = 72578;
     hide();
 }
 
@@ -97,19 +67,12 @@ bool CFukugouSekisanSheet::CreateSheet(const QRect& rect, const KoujiJouhouRec& 
 {
     table_.SetHeader(header);
     table_.SetJob(std::move(fileName), header.side);
-    setGeometry(rect);
-    created_ = rect;
-    if (!grid_->Create(QString(), QRect(), this, kGridId)) {
-        ShowMessage("歩掛積算スプレッドシートが作成できません。");
-        return false;
-    }
-    gridMade_ = true;
+    if (!CreateFrame(rect, kGridId, "歩掛積算スプレッドシートが作成できません。", true)) return false;
     connect(grid_, &CSpreadSheet::clicked, this, &CFukugouSekisanSheet::OnClick);
     connect(grid_, &CSpreadSheet::doubleClicked, this, &CFukugouSekisanSheet::OnDblClick);
     connect(grid_, &CSpreadSheet::editModeChanged, this, &CFukugouSekisanSheet::OnEditMode);
     SetUpGrid();
     grid_->hide();
-    Layout();
     return true;
 }
 
@@ -145,62 +108,9 @@ void CFukugouSekisanSheet::SetDisplayMode(int mode)
     table_.SetDisplayMode(static_cast<std::uint8_t>(mode));
 }
 
-// ---------------------------------------------------------------------------------------------
-// Layout and painting
-
-void CFukugouSekisanSheet::Layout()
-{
-    const int h = height();
-    grid_->setGeometry(2, 2, std::max(0, width() - 4), std::max(0, h - 2 - 31));
-    notice_ = QRect(2, h - 28, std::max(0, width() - 4), 26);
-}
-
-void CFukugouSekisanSheet::resizeEvent(QResizeEvent*)
-{
-    Layout();
-}
-
-void CFukugouSekisanSheet::paintEvent(QPaintEvent*)
-{
-    QPainter p(this);
-    p.fillRect(rect(), palette().button());
-    if (grid_->isVisible()) DrawSunkenEdge(p, this, grid_->geometry().adjusted(-2, -2, 1, 1));
-    DrawSunkenEdge(p, this, notice_);
-    if (!table_.Notice()) return;
-    p.save();
-    p.setClipRect(notice_.adjusted(2, 2, -2, -2));
-    p.setPen(QColor(255, 0, 0));
-    p.drawText(notice_.adjusted(6, 0, -4, 0), Qt::AlignLeft | Qt::AlignVCenter, NoticeText());
-    p.restore();
-}
-
-void CFukugouSekisanSheet::keyPressEvent(QKeyEvent* e)
-{
-    if (!OfferKeyToChild(this, grid_->View(), e)) QWidget::keyPressEvent(e);
-}
-
 int CFukugouSekisanSheet::GridBottom() const
 {
-    return height() - (grid_->geometry().bottom() + 1);
-}
-
-void CFukugouSekisanSheet::ShrinkBy(int dy)
-{
-    if (dy <= 0) return;
-    shrunk_ += dy;
-    resize(width(), std::max(0, height() - dy));
-}
-
-void CFukugouSekisanSheet::RestoreSize()
-{
-    shrunk_ = 0;
-    if (created_.isValid()) resize(created_.size());
-    Layout();
-}
-
-void CFukugouSekisanSheet::ApplyEnterAction()
-{
-    if (gridMade_) ApplyEnterActionToGrid(*grid_);
+    return grid_ ? height() - (grid_->geometry().bottom() + 1) : 0;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -208,7 +118,7 @@ void CFukugouSekisanSheet::ApplyEnterAction()
 
 void CFukugouSekisanSheet::WriteGridRow(int row)
 {
-    if (!gridMade_ || !CFukugouSekisanTable::InRange(row)) return;
+    if (!grid_ || !CFukugouSekisanTable::InRange(row)) return;
     CSpreadSheet& g = *grid_;
     const SekisanKekkaRec& r = table_.Row(row);
     const int k = r.kind;
@@ -240,18 +150,13 @@ void CFukugouSekisanSheet::WriteGridRow(int row)
     }
 }
 
-void CFukugouSekisanSheet::FillGrid()
+void CFukugouSekisanSheet::FillGrid(bool)
 {
-    if (!gridMade_) return;
-    refresh_->stop();
+    if (!grid_) return;
+    StopRefresh();
     grid_->SetRedraw(false);
     for (int r = 1; r <= kRows; ++r) WriteGridRow(r);
     grid_->SetRedraw(true);
-}
-
-void CFukugouSekisanSheet::FlushRefresh()
-{
-    if (refresh_->isActive()) FillGrid();
 }
 
 void CFukugouSekisanSheet::Notify(int code, int value)
@@ -276,10 +181,10 @@ void CFukugouSekisanSheet::ShowSheet(bool show)
     EndMove();
     if (show) {
         setVisible(true);
-        grid_->show();
+        if (grid_) grid_->show();
         ApplyEnterAction();
     } else {
-        if (gridMade_) CommitCellEdit(*grid_);
+        CommitInput();
         setVisible(false);
     }
 }
@@ -288,7 +193,7 @@ void CFukugouSekisanSheet::Load(std::int32_t key, int fillGrid)
 {
     WaitCursor wait;
     table_.Load(key);
-    if (fillGrid == 1 && gridMade_) {
+    if (fillGrid == 1 && grid_) {
         grid_->SetTopRow(1);
         FillGrid();
     }
@@ -297,7 +202,7 @@ void CFukugouSekisanSheet::Load(std::int32_t key, int fillGrid)
 
 void CFukugouSekisanSheet::Save()
 {
-    if (gridMade_) CommitCellEdit(*grid_);
+    CommitInput();
     int last = 0;
     std::string error;
     const bool wasChanged = table_.Changed();
@@ -328,7 +233,7 @@ void CFukugouSekisanSheet::ApplyKurikaeshi()
 {
     table_.ApplyKurikaeshi();
     ReportTotals();
-    refresh_->start();
+    StartRefresh();
 }
 
 void CFukugouSekisanSheet::SetGoukeiRows()
@@ -350,17 +255,7 @@ int CFukugouSekisanSheet::ImportItemsFromFileSet(const std::filesystem::path& so
 void CFukugouSekisanSheet::OnEditMode(int col, int row, int mode, bool changed)
 {
     if (!CFukugouSekisanTable::InRange(row)) return;
-    if (mode == 1) {
-        if (!table_.CanEdit(row, col)) {
-            grid_->SetEditMode(false);
-            return;
-        }
-        editing_ = true;
-        Notify(EstimateIds::kNotifyEditState, 0);
-        return;
-    }
-    if (!editing_) return;
-    editing_ = false;
+    if (!EditEnded(mode, mode == 1 && table_.CanEdit(row, col))) return;
     if (changed) {
         const QString text = grid_->GetCellValue(col, row);
         bool composite = false;
@@ -373,7 +268,7 @@ void CFukugouSekisanSheet::OnEditMode(int col, int row, int mode, bool changed)
         }
         AfterRowEdit(row, composite);
     }
-    Notify(EstimateIds::kNotifyEditState, 1);
+    NotifyEditState(1);
 }
 
 void CFukugouSekisanSheet::AfterRowEdit(int row, bool composite)
@@ -395,43 +290,30 @@ void CFukugouSekisanSheet::OnDblClick(int col, int row)
                       (k == kFukugouKekkaNyuuryoku && (col == 5 || (col == 8 && costs)));
     if (calc) {
         if (!options.IsDentakuInput()) return;
-        if (grid_->GetEditMode()) grid_->SetEditMode(false);
-        CDentakuDlg dlg(this);
-        dlg.SetCellRect(grid_->CellScreenRect(col, row));
-        dlg.SetStartText(grid_->GetCellValue(col, row));
-        if (dlg.DoModal() != QDialog::Accepted) return;
-        const std::optional<std::int64_t> v = ParseCurrencyText(dlg.ResultText().toStdString());
-        const std::optional<std::int64_t> now = ParseCurrencyText(grid_->GetCellValue(col, row).toStdString());
-        if (!v || (now && *now == *v)) return;
+        const std::optional<QString> text = AskCalculator(col, row);
+        const std::optional<std::int64_t> v = text ? ParseCurrencyText(text->toStdString()) : std::nullopt;
+        if (!v) return;
         const bool composite = table_.SetNumber(row, col, *v);
         ReportTotals();
         if (composite && syncToHiroi) syncToHiroi(table_.Row(row));
-        refresh_->start();
+        StartRefresh();
         return;
     }
     if (col == 4 && table_.CanEdit(row, 4)) {
         if (!options.IsTaniSelect()) return;
-        if (grid_->GetEditMode()) grid_->SetEditMode(false);
-        CTaniSentakuDlg dlg(this);
-        const QPoint mouse = QCursor::pos();
-        dlg.requestedLeft = mouse.x();
-        dlg.requestedTop = mouse.y();
-        if (RunModal(dlg) != QDialog::Accepted || dlg.PickedName() == SjisFieldText(r.tani)) return;
-        const bool composite = table_.SetText(row, 4, dlg.PickedName());
+        // The unit list opens at the pointer.
+        const std::optional<std::string> unit = PickUnitAt(QCursor::pos());
+        if (!unit || *unit == SjisFieldText(r.tani)) return;
+        const bool composite = table_.SetText(row, 4, *unit);
         ReportTotals();
         if (composite && syncToHiroi) syncToHiroi(table_.Row(row));
         FillGrid();
         return;
     }
     if (col == 7 && k != 0 && options.IsChuushakuBikouSelect()) {
-        if (grid_->GetEditMode()) grid_->SetEditMode(false);
-        CBikouSentakuDlg dlg(this);
-        dlg.mode = 0;
-        const QRect cell = grid_->CellScreenRect(col, row);
-        dlg.position = cell.bottomLeft();
-        dlg.cellWidth = cell.width();
-        if (dlg.DoModal() != QDialog::Accepted) return;
-        CopySjisField(table_.MutableRow(row).bikou, dlg.result);  // 20 bytes, cut at a character boundary
+        const std::optional<std::string> remark = PickRemark(col, row);
+        if (!remark) return;
+        CopySjisField(table_.MutableRow(row).bikou, *remark);  // 20 bytes, cut at a character boundary
         table_.SetChanged();
         WriteGridRow(row);
     }
@@ -440,69 +322,46 @@ void CFukugouSekisanSheet::OnDblClick(int col, int row)
 // ---------------------------------------------------------------------------------------------
 // Commands
 
-void CFukugouSekisanSheet::EndMove()
-{
-    if (moveFrom_ != 0 && gridMade_) cursor_.SetSheetCursor(0, *grid_);
-    moveFrom_ = 0;
-}
-
 void CFukugouSekisanSheet::AbortInput()
 {
-    if (gridMade_ && grid_->GetEditMode()) {
-        editing_ = false;
-        AbortGridInput(*grid_);
-        Notify(EstimateIds::kNotifyEditState, 1);
-    }
+    if (AbortSheetEdit(grid_, editing_)) NotifyEditState(1);
 }
 
-int CFukugouSekisanSheet::ActiveRowInView() const
+bool CFukugouSekisanSheet::CommandEndsMove(int id) const
 {
-    const int row = ActiveSheetRow(*grid_, kRows);
-    const int col = std::max(1, grid_->GetActiveCol());
-    return row && grid_->IsCellVisible(col, row) ? row : 0;
+    return id != kMenuHasuuGyou && id != CommandIds::kCmdRepaint && id != kHelpSheet && id != CommandIds::kCmdHelpIndex;
 }
 
-bool CFukugouSekisanSheet::SelectedRows(int& a, int& b) const
+bool CFukugouSekisanSheet::SheetCommandState(int id, bool& enabled) const
 {
-    return SelectedSheetRows(*grid_, kRows, a, b);
+    if (id != CommandIds::kCmdRepaint) return false;
+    enabled = true;
+    return true;
 }
 
-bool CFukugouSekisanSheet::IsCommandEnabled(int id) const
+void CFukugouSekisanSheet::RunSheetCommand(int id)
 {
-    if (!gridMade_) return false;
-    int a = 0, b = 0;
-    const int row = ActiveRowInView();
-    switch (id) {
-    case kInsert: case CommandIds::kCmdInsertBlank: return row && table_.CanInsertBlank(row);
-    case CommandIds::kCmdErase: return SelectedRows(a, b) && table_.AnyUsed(a, b);
-    case kDelete: case CommandIds::kCmdDelete: return SelectedRows(a, b);
-    case kRestore: case CommandIds::kCmdRestore: return table_.CanRestore();
-    case kShoukei: case kChuukei: case kMenuShoukei: return row && table_.CanInsertShoukei(row);
-    case kMenuNebiki: case kNebiki: return row != 0;
-    case kMenuChuushaku:
-        return row && grid_->GetActiveCol() == 1 && table_.CanInsertShoukei(row);
-    case kMove: return moveFrom_ != 0 || (row && table_.IsUsed(row));
-    case kMenuHasuuGyou: return true;
-    default: return false;
-    }
+    if (id != CommandIds::kCmdRepaint) return;
+    grid_->update();
+    update();
+}
+
+void CFukugouSekisanSheet::InsertBlankRow()
+{
+    AbortInput();
+    if (!table_.InsertBlank(ActiveRowInView())) return;
+    FillGrid();
+    update();
 }
 
 void CFukugouSekisanSheet::DeleteOrErase(bool erase)
 {
+    AbortInput();
     int a = 0, b = 0;
     if (!SelectedRows(a, b)) return;
     const bool content = table_.AnyUsed(a, b);
     if (erase && !content) return;
-    if (content) {
-        char text[160];
-        if (a == b)
-            std::snprintf(text, sizeof text, erase ? "選択した %d 行目を消去しますか？" : "選択した %d 行目を削除しますか？", a);
-        else if (erase)
-            std::snprintf(text, sizeof text, "選択した %d 行目から %d 行目までを消去しますか？", a, b);
-        else
-            std::snprintf(text, sizeof text, "選択した %d 行目から %d までを削除しますか？", a, b);
-        if (ShowMessage(text, erase ? "消去の確認" : "削除の確認", MsgIcon::Warning, MsgButtons::YesNo) != IDYES) return;
-    }
+    if (content && !ConfirmRemoval(RemovalQuestion(a, b, erase), erase)) return;
     if (erase) table_.EraseRows(a, b);
     else table_.DeleteRows(a, b);
     grid_->RunAction(CSpreadSheet::ActionDeselectBlock);
@@ -511,46 +370,51 @@ void CFukugouSekisanSheet::DeleteOrErase(bool erase)
     update();
 }
 
+void CFukugouSekisanSheet::RestoreRows()
+{
+    AbortInput();
+    if (!table_.Restore()) return;
+    ReportTotals();
+    FillGrid();
+}
+
+void CFukugouSekisanSheet::InsertTotal(int subKind)
+{
+    AbortInput();
+    if (!table_.InsertShoukei(ActiveRowInView(), subKind)) return;
+    ReportTotals();
+    FillGrid();
+}
+
 void CFukugouSekisanSheet::InsertNebiki(bool fromButton)
 {
+    AbortInput();
     const int row = ActiveRowInView();
     if (!row) return;
-    CNebikiDlg dlg(this);
-    dlg.requestedPos = fromButton ? buttonAnchor : editAnchor;
     if (fromButton && table_.Row(row).kind == kFukugouKekkaNebiki) {
-        dlg.values = table_.NebikiOf(row);
-        dlg.name = SjisFieldToQString(table_.Row(row).name, sizeof table_.Row(row).name);
-        dlg.enabledKinds = 0;
-        if (dlg.DoModal() != QDialog::Accepted) return;
-        table_.RewriteNebiki(row, QStringToSjis(dlg.name).value_or(std::string()), dlg.values);
+        const SekisanKekkaRec& r = table_.Row(row);
+        const NebikiRec current = table_.NebikiOf(row);
+        const auto choice = AskNebiki(true, &current, SjisFieldToQString(r.name, sizeof r.name), 0);
+        if (!choice) return;
+        table_.RewriteNebiki(row, choice->name, choice->values);
     } else {
-        const FukugouNebikiProposal p = table_.ProposeNebiki(row);
-        NebikiRec preset{};
-        preset.kind = p.target;
-        dlg.values = preset;
-        dlg.enabledKinds = static_cast<std::uint8_t>(p.target == kFukugouNebikiZairyou ? 1
-                                                     : p.target == kFukugouNebikiKeihi ? 2 : 4);
-        dlg.name = p.target == kFukugouNebikiZairyou ? QStringLiteral("材料値引き")
-                   : p.target == kFukugouNebikiKeihi ? QStringLiteral("経費値引き")
-                                                     : QStringLiteral("値引き");
-        if (dlg.DoModal() != QDialog::Accepted) return;
-        const NebikiRec chosen = dlg.values;
-        if (chosen.kind == 0 || chosen.method == 0) return;
-        if (!table_.InsertNebiki(row, QStringToSjis(dlg.name).value_or(std::string()), chosen)) return;
+        // The scope the rows above allow; the dialog keeps its own title.
+        const int target = table_.ProposeNebiki(row).target;
+        const int bit = target == kFukugouNebikiZairyou ? 1 : target == kFukugouNebikiKeihi ? 2 : 4;
+        const auto choice = AskNebiki(fromButton, nullptr, QString(), bit, false);
+        if (!choice || !table_.InsertNebiki(row, choice->name, choice->values)) return;
     }
     ReportTotals();
-    refresh_->start();
+    StartRefresh();
 }
 
 void CFukugouSekisanSheet::InsertChuushaku()
 {
+    AbortInput();
     const int row = ActiveRowInView();
     if (!row) return;
-    CChuushakuDlg dlg(this);
-    dlg.mode = 0;
-    dlg.position = editAnchor;
-    if (dlg.DoModal() != QDialog::Accepted || dlg.result.empty()) return;
-    if (table_.InsertChuushaku(row, dlg.result)) refresh_->start();
+    const std::optional<std::string> note = PickNote();
+    if (note && table_.InsertChuushaku(row, *note)) StartRefresh();
 }
 
 void CFukugouSekisanSheet::EditHasuuChousei()
@@ -577,72 +441,11 @@ void CFukugouSekisanSheet::EditHasuuChousei()
     FillGrid();
 }
 
-bool CFukugouSekisanSheet::HandleCommand(int id)
-{
-    if (!gridMade_) return false;
-    switch (id) {
-    case kInsert: case CommandIds::kCmdInsertBlank: case CommandIds::kCmdErase: case kDelete:
-    case CommandIds::kCmdDelete: case kRestore: case CommandIds::kCmdRestore: case kShoukei: case kChuukei:
-    case kMenuShoukei: case kMenuNebiki: case kNebiki: case kMenuChuushaku:
-        EndMove();
-        AbortInput();
-        break;
-    case kMove:
-        if (moveFrom_ != 0) {
-            EndMove();
-            return true;
-        }
-        AbortInput();
-        break;
-    default: break;
-    }
-    switch (id) {
-    case kInsert: case CommandIds::kCmdInsertBlank:
-        if (IsCommandEnabled(id) && table_.InsertBlank(ActiveRowInView())) {
-            FillGrid();
-            update();
-        }
-        return true;
-    case CommandIds::kCmdErase: DeleteOrErase(true); return true;
-    case kDelete: case CommandIds::kCmdDelete: DeleteOrErase(false); return true;
-    case kRestore: case CommandIds::kCmdRestore:
-        if (table_.Restore()) {
-            ReportTotals();
-            FillGrid();
-        }
-        return true;
-    case kShoukei: case kMenuShoukei: case kChuukei:
-        if (table_.InsertShoukei(ActiveRowInView(), id == kChuukei ? kFukugouGoukeiChuukei : kFukugouGoukeiShoukei)) {
-            ReportTotals();
-            FillGrid();
-        }
-        return true;
-    case kMenuNebiki: InsertNebiki(false); return true;
-    case kNebiki: InsertNebiki(true); return true;
-    case kMenuChuushaku: InsertChuushaku(); return true;
-    case kMenuHasuuGyou: EditHasuuChousei(); return true;
-    case kMove: {
-        const int row = ActiveRowInView();
-        if (!row || !table_.IsUsed(row)) return true;
-        cursor_.SetSheetCursor(1, *grid_);
-        moveFrom_ = row;
-        return true;
-    }
-    case CommandIds::kCmdRepaint:
-        grid_->update();
-        update();
-        return true;
-    case kHelpSheet: OpenHelp(72577); return true;
-    case CommandIds::kCmdHelpIndex: OpenHelp(72578); return true;
-    default: return false;
-    }
-}
-
 void CFukugouSekisanSheet::OnClick(int, int row)
 {
-    if (moveFrom_ == 0) return;
+    if (MoveSource() == 0) return;
     if (!CFukugouSekisanTable::InRange(row)) return;
-    const int from = moveFrom_;
+    const int from = MoveSource();
     EndMove();
     if (table_.MoveRow(from, row)) {
         ReportTotals();

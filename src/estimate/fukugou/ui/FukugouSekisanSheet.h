@@ -1,21 +1,18 @@
 // The composite result sheet of a job item ("複合計算", 6040): the grid of up to 550 result rows
 // (6430, 11 columns) over CFukugouSekisanTable, its cell editing, double-click aids, row commands
-// and the notice band (string 653). The item pane reaches it through IKoumokuSheet and the
-// composite expense sheet through IResultSink.
+// and the notice band (string 653), on the result sheets' frame. The item pane reaches it through
+// IKoumokuSheet and the composite expense sheet through IResultSink.
 #pragma once
 
-#include <QWidget>
 #include <functional>
 
-#include "common/ui/SheetCursor.h"
 #include "estimate/fukugou/FukugouSekisanTable.h"
+#include "estimate/sheet/ui/KekkaSheetFrame.h"
+#include "estimate/ui/EstimateIds.h"
 #include "estimate/ui/KoujiKoumokuPane.h"
 #include "estimate/ui/SekisanPanes.h"
 
-class CSpreadSheet;
-class QTimer;
-
-class CFukugouSekisanSheet : public QWidget, public IKoumokuSheet, public IResultSink {
+class CFukugouSekisanSheet : public CKekkaSheetFrame, public IKoumokuSheet, public IResultSink {
     Q_OBJECT
 public:
     static constexpr int kSheetId = 6040;
@@ -45,12 +42,14 @@ public:
     void SetDisplayMode(int mode) override;
     void SetRounding(int, int, bool) override {}
     bool CheckOpen() override { return true; }
-    bool HandleCommand(int id) override;
+    bool HandleCommand(int id) override { return DispatchCommand(id); }
     int GridBottom() const override;
-    void ShrinkBy(int dy) override;
-    void RestoreSize() override;
-    void ApplyEnterAction() override;
-    bool IsCommandEnabled(int id) const;
+    void ShrinkBy(int dy) override
+    {
+        if (dy > 0) FrameShrinkBy(dy);
+    }
+    void RestoreSize() override { FrameRestoreSize(); }
+    void ApplyEnterAction() override { FrameApplyEnterAction(); }
 
     int ImportItemsFromFileSet(const std::filesystem::path& source, KoujiDirEntry* directory);
     // The running totals to the pane (and the sheet marked changed).
@@ -62,48 +61,48 @@ public:
     std::function<void(const SekisanNotify&)> onNotify;
     std::function<void(const SekisanKekkaRec&)> syncToHiroi;
     std::function<KoujiKouseiRec*(std::int32_t)> koumokuOf;
-    QPoint editAnchor, settingsAnchor, buttonAnchor;
 
     CFukugouSekisanTable& Table() { return table_; }
-    CSpreadSheet* Grid() const { return grid_; }
     void WriteGridRow(int row);
-    void FillGrid();
-    // Runs a pending grid refresh now (the 50 ms timer's work).
-    void FlushRefresh();
-
-protected:
-    void paintEvent(QPaintEvent* e) override;
-    void resizeEvent(QResizeEvent* e) override;
-    void keyPressEvent(QKeyEvent* e) override;
+    void FillGrid(bool scrollTop) override;
+    void FillGrid() { FillGrid(false); }
 
 private:
     void SetUpGrid();
-    void Layout();
     void Notify(int code, int value);
-    void EndMove();
-    void AbortInput();
-    int ActiveRowInView() const;
-    bool SelectedRows(int& a, int& b) const;
+    void NotifyEditState(int state) override { Notify(EstimateIds::kNotifyEditState, state); }
+    // An open cell edit abandoned, and the pane told the edit ended.
+    void AbortInput() override;
+    int ActiveRowInView() const { return CKekkaSheetFrame::ActiveRowInView(kFukugouKekkaRows); }
+    bool SelectedRows(int& a, int& b) const { return CKekkaSheetFrame::SelectedRows(kFukugouKekkaRows, a, b); }
     void AfterRowEdit(int row, bool composite);
+    bool NoticeOn() const override { return table_.Notice(); }
 
     void OnClick(int col, int row);
     void OnDblClick(int col, int row);
     void OnEditMode(int col, int row, int mode, bool changed);
 
-    void DeleteOrErase(bool erase);
-    void InsertNebiki(bool fromButton);
-    void InsertChuushaku();
-    void EditHasuuChousei();
+    // The row commands: a blank row only above used ones, a note where a total could go, the
+    // move only from a used row, and 端数調整行, the repaint and help keep a pending move.
+    int RowCount() const override { return kFukugouKekkaRows; }
+    bool RowUsed(int row) const override { return table_.IsUsed(row); }
+    bool HasEmptyRowBelow(int row) const override { return table_.HasEmptyRowBelow(row); }
+    bool CanRestoreRows() const override { return table_.CanRestore(); }
+    bool CanInsertBlankAt(int row) const override { return table_.CanInsertBlank(row); }
+    bool CanInsertNoteAt(int row) const override { return CanInsertTotalAt(row); }
+    bool MoveNeedsUsedRow() const override { return true; }
+    bool CommandEndsMove(int id) const override;
+    bool SheetCommandState(int id, bool& enabled) const override;
+    void RunSheetCommand(int id) override;
+
+    void InsertBlankRow() override;
+    void DeleteOrErase(bool erase) override;
+    void RestoreRows() override;
+    void InsertTotal(int subKind) override;
+    void InsertNebiki(bool fromButton) override;
+    void InsertChuushaku() override;
+    void EditHasuuChousei() override;
 
     CFukugouSekisanTable table_;
-    CSpreadSheet* grid_ = nullptr;
-    QTimer* refresh_ = nullptr;
-    CSheetCursor cursor_;
-    QRect created_;
-    QRect notice_;
-    int shrunk_ = 0;
-    bool gridMade_ = false;
-    bool editing_ = false;
-    int moveFrom_ = 0;
     const GoukeiSetteiRec* viewGoukei_ = nullptr;
 };

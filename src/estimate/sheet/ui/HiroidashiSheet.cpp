@@ -59,7 +59,8 @@ bool HasNoKubun(int tableKind) { return tableKind == 0 || tableKind == 3; }
 
 }  // namespace
 
-CHiroidashiSheet::CHiroidashiSheet(const SekisanMethod& method, QWidget* parent) : QWidget(parent), table_(method)
+CHiroidashiSheet::CHiroidashiSheet(const SekisanMethod& method, QWidget* parent)
+    : CHiroiSheetFrame(parent), table_(method)
 {
     setObjectName(QString::number(method.hiroiSheetId));
     setFocusPolicy(Qt::StrongFocus);
@@ -230,13 +231,9 @@ void CHiroidashiSheet::ShowAllRows()
 
 void CHiroidashiSheet::Layout()
 {
-    const int w = width();
     // The reduced screen only makes the window lower: the children keep their places, so the
     // part below the grid is cut off rather than the grid squeezed.
-    const int h = height() + shrunk_;
-    const int gridBottom = h * 60 / 100 + 2;
-    grid_->setGeometry(2, 2, std::max(0, w - 4), std::max(0, gridBottom - 2));
-    stripRect_ = QRect(0, gridBottom, w, kStripHeight);
+    const int gridBottom = LayoutGridStripLists(kStripHeight, lists_[0], lists_[1], lists_[2]);
     const QFontMetrics fm(font());
     const int y = gridBottom + (kStripHeight - kControlHeight) / 2;
     int x = 8 + fm.horizontalAdvance(QStringLiteral("材料表")) + 8;
@@ -247,67 +244,14 @@ void CHiroidashiSheet::Layout()
     kubunCombo_->setGeometry(x, y, 120, kControlHeight);
     x += 120 + 10;
     search_->setGeometry(x, y, 78, kControlHeight);
-
-    const int top = gridBottom + kStripHeight;
-    const int listH = std::max(0, h - 2 - top);
-    const int areaW = std::max(0, w - 4);
-    const int narrow = areaW * 28 / 100;
-    lists_[0]->setGeometry(2, top, narrow, listH);
-    lists_[1]->setGeometry(2 + narrow + 5, top, narrow, listH);
-    lists_[2]->setGeometry(2 + 2 * (narrow + 5), top, std::max(0, areaW - 2 * (narrow + 5)), listH);
-}
-
-int CHiroidashiSheet::GetGridBottom() const
-{
-    return height() - (grid_->geometry().bottom() + 1);
-}
-
-void CHiroidashiSheet::ShrinkBy(int dy)
-{
-    if (dy <= 0) return;
-    shrunk_ += dy;
-    resize(width(), std::max(0, height() - dy));
-}
-
-void CHiroidashiSheet::RestoreSize()
-{
-    shrunk_ = 0;
-    if (createdRect_.isValid()) resize(createdRect_.size());
-    if (created_) Layout();
-}
-
-void CHiroidashiSheet::resizeEvent(QResizeEvent* e)
-{
-    QWidget::resizeEvent(e);
-    if (created_) Layout();
 }
 
 void CHiroidashiSheet::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
-    p.fillRect(rect(), palette().color(QPalette::Button));
-    QWidget* framed[] = {grid_, lists_[0], lists_[1], lists_[2]};
-    for (QWidget* w : framed) {
-        if (!w->isVisible()) continue;
-        const QRect r = w->geometry().adjusted(-2, -2, 1, 1);
-        DrawSunkenEdge(p, this, r);
-        p.setPen(QColor(128, 128, 128));
-        p.drawRect(w->geometry().adjusted(-1, -1, 0, 0));
-    }
-    p.setPen(palette().color(QPalette::ButtonText));
-    const QFontMetrics fm(font());
-    auto label = [&](QWidget* combo, const QString& text, int gap) {
-        const int x = combo->x() - gap - fm.horizontalAdvance(text);
-        p.drawText(QRect(x, combo->y(), fm.horizontalAdvance(text) + 2, combo->height()), Qt::AlignVCenter, text);
-    };
-    label(tableCombo_, QStringLiteral("材料表"), 8);
-    label(kubunCombo_, QStringLiteral("区分"), 13);
-}
-
-void CHiroidashiSheet::keyPressEvent(QKeyEvent* e)
-{
-    // Keys that reach the sheet go to the grid.
-    if (!OfferKeyToChild(this, grid_->View(), e)) QWidget::keyPressEvent(e);
+    PaintFrames(p, {grid_, lists_[0], lists_[1], lists_[2]});
+    DrawCaption(p, tableCombo_, QStringLiteral("材料表"), 8);
+    DrawCaption(p, kubunCombo_, QStringLiteral("区分"), 13);
 }
 
 void CHiroidashiSheet::hideEvent(QHideEvent* e)
@@ -498,26 +442,11 @@ void CHiroidashiSheet::SetQuantitiesByKey(std::int64_t rowKey, const std::int64_
 // ---------------------------------------------------------------------------------------------
 // Cell editing
 
-void CHiroidashiSheet::SendEditState(int state)
-{
-    if (editState) editState(state);
-}
-
 void CHiroidashiSheet::OnEditMode(int col, int row, int mode, bool changed)
 {
     if (!CHiroiTable::InRange(row)) return;
     const int kind = KindOfColumn(col);
-    if (mode == 1) {
-        if (!HiroiCellEditable(table_.Row(row), kind, displayMode_)) {
-            grid_->SetEditMode(false);
-            return;
-        }
-        editing_ = true;
-        SendEditState(0);
-        return;
-    }
-    if (!editing_) return;
-    editing_ = false;
+    if (!EditEnded(mode, HiroiCellEditable(table_.Row(row), kind, displayMode_))) return;
     if (changed) {
         if (table_.IsUsed(row)) {
             table_.ReadBackRow(row, [&](int k) { return grid_->GetCellValue(ColumnOfKind(k), row).toStdString(); },
@@ -636,31 +565,6 @@ void CHiroidashiSheet::WriteWidths()
 // ---------------------------------------------------------------------------------------------
 // Commands
 
-void CHiroidashiSheet::EndMove()
-{
-    if (cursor_.State() == 1) cursor_.SetSheetCursor(0, *grid_);
-    moveSource_ = 0;
-}
-
-void CHiroidashiSheet::AbortEdit()
-{
-    if (grid_->GetEditMode()) {
-        editing_ = false;
-        AbortGridInput(*grid_);
-        SendEditState(1);
-    }
-}
-
-int CHiroidashiSheet::ActiveRow() const
-{
-    return ActiveSheetRow(*grid_, kBugakeHiroiRows);
-}
-
-bool CHiroidashiSheet::SelectedRows(int& a, int& b) const
-{
-    return SelectedSheetRows(*grid_, kBugakeHiroiRows, a, b);
-}
-
 bool CHiroidashiSheet::IsCommandEnabled(int id) const
 {
     int a = 0, b = 0;
@@ -746,8 +650,7 @@ bool CHiroidashiSheet::HandleCommand(int id)
         if (cursor_.State() == 1) {
             EndMove();
         } else if (table_.IsUsed(ActiveRow())) {
-            moveSource_ = ActiveRow();
-            cursor_.SetSheetCursor(1, *grid_);
+            StartMove(ActiveRow());
         }
         table_.ClearUndo();
         return true;

@@ -17,8 +17,8 @@
 #include <vector>
 
 #include "common/ColorRef.h"
-#include "common/ui/SheetCursor.h"
 #include "estimate/sheet/ui/CadHiroidashi.h"
+#include "estimate/sheet/ui/HiroiSheetFrame.h"
 #include "estimate/sheet/HiroiTable.h"
 #include "estimate/sheet/SheetLinks.h"
 #include "estimate/bugake/HiroiSettings.h"
@@ -30,7 +30,7 @@ class CZairyouBrowseList;
 class QComboBox;
 struct ZairyouPick;
 
-class CHiroidashiSheet : public QWidget, public IKoumokuSheet, public IHiroiSource, public ICadHiroiSheet {
+class CHiroidashiSheet : public CHiroiSheetFrame, public IKoumokuSheet, public IHiroiSource, public ICadHiroiSheet {
     Q_OBJECT
 public:
     static constexpr int kTableComboId = 2164;
@@ -49,8 +49,7 @@ public:
     bool CreateSheet(const QRect& rect, std::string fileName, int folderKind, const KoujiJouhouRec* header);
 
     // Wiring by the item pane.
-    std::function<void()> rebuildResult;        // the labour-rated result sheet's Rebuild
-    std::function<void(int state)> editState;   // 20012: 0 an edit started, 1 it ended
+    std::function<void()> rebuildResult;        // the labour-rated result sheet's Rebuild (editState: the frame's)
     std::function<QRect(int commandId)> paneButtonRect;  // a pane button in global pixels (505)
     std::function<QPoint()> colourMenuAnchor;   // below-left of the "表示" menu item, global
     // A unit job's pick-up rows (kTantaiHiroiRows), merged into these rows (empty: none).
@@ -65,9 +64,9 @@ public:
     void SetRounding(int, int, bool) override {}
     bool CheckOpen() override { return true; }
     bool HandleCommand(int id) override;
-    int GridBottom() const override { return GetGridBottom(); }
-    void ShrinkBy(int dy) override;
-    void RestoreSize() override;
+    int GridBottom() const override { return FrameGridBottom(); }
+    void ShrinkBy(int dy) override { FrameShrinkBy(dy); }
+    void RestoreSize() override { FrameRestoreSize(); }
     void ApplyEnterAction() override;
     void MergeTantaiRows() override;
 
@@ -80,11 +79,10 @@ public:
     // Whether a command is enabled (the menu asks when it opens).
     bool IsCommandEnabled(int id) const;
 
-    int GetGridBottom() const;
+    int GetGridBottom() const { return FrameGridBottom(); }
 
     // The parts, for the pane and for tests.
     CHiroiTable& Table() { return table_; }
-    CSpreadSheet* Grid() const { return grid_; }
     CZairyouBrowseList* List(int id) const;
     QComboBox* TableCombo() const { return tableCombo_; }
     QComboBox* KubunCombo() const { return kubunCombo_; }
@@ -92,7 +90,6 @@ public:
     int Kubun() const { return kubun_; }
     const HiroiColumnTable& Columns() const { return columns_; }
     ColorRef SheetColour() const { return colour_; }
-    bool MovePending() const { return cursor_.State() == 1; }
     // The grid column that shows a kind (0 when none), and the kind of a grid column.
     int ColumnOfKind(int kind) const;
     int KindOfColumn(int col) const;
@@ -126,14 +123,12 @@ signals:
 
 protected:
     void paintEvent(QPaintEvent* e) override;
-    void resizeEvent(QResizeEvent* e) override;
-    void keyPressEvent(QKeyEvent* e) override;
     void hideEvent(QHideEvent* e) override;
 
 private:
     void SetUpGrid();
     void ApplyColumnColours();
-    void Layout();
+    void Layout() override;
     void FillDropDowns();
     void OnTableChanged(int index);
     void OnKubunChanged(int index);
@@ -145,38 +140,26 @@ private:
     void OnDoubleClick(int col, int row);
     void OnColumnWidths(int c1, int c2);
     void OnCalculatorValue(int col, int row, std::int64_t value);
-    void EndMove();
-    void AbortEdit();
     void RowsChanged();
-    bool SelectedRows(int& a, int& b) const;
-    int ActiveRow() const;
+    bool SelectedRows(int& a, int& b) const { return CHiroiSheetFrame::SelectedRows(kBugakeHiroiRows, a, b); }
+    int ActiveRow() const { return CHiroiSheetFrame::ActiveRow(kBugakeHiroiRows); }
     void Delete();
     void Erase();
     void WriteWidths();
-    void SendEditState(int state);
 
     CHiroiTable table_;
     const KoujiJouhouRec* header_ = nullptr;
     CCadHiroidashi* cad_ = nullptr;
     // The material and its middle category of each CAD item, while a take-off places them.
     std::vector<CadZairyouEntry> cadSlots_;  // material key 0: the item stays a typed row
-    CSpreadSheet* grid_ = nullptr;
     QComboBox* tableCombo_ = nullptr;
     QComboBox* kubunCombo_ = nullptr;
     CPaneButton* search_ = nullptr;
     CZairyouBrowseList* lists_[3] = {};
-    CSheetCursor cursor_;
-    int moveSource_ = 0;
-    bool editing_ = false;
     bool listsFilled_ = false;
-    bool created_ = false;
-    unsigned char displayMode_ = 0;
     int tableKind_ = 0;
     int kubun_ = 0;
     ColorRef colour_ = kHiroiDefaultColour;
     HiroiColumnTable columns_{};
     std::vector<ColumnWidthRec> widths_;
-    QRect createdRect_;
-    int shrunk_ = 0;  // pixels the reduced screen cut off the bottom (strip and lists)
-    QRect stripRect_;
 };

@@ -4,6 +4,7 @@
 #include <QPainter>
 #include <QTimer>
 #include <algorithm>
+#include <cstdio>
 
 #include "common/CurrencyText.h"
 #include "common/MessageService.h"
@@ -16,7 +17,9 @@
 #include "common/ui/SpreadSheet.h"
 #include "common/ui/TaniSentakuDlg.h"
 #include "common/ui/WindowFrame.h"
+#include "estimate/bugake/BugakeKeisan.h"
 #include "estimate/sheet/ui/SheetGrid.h"
+#include "platform/ui/Help.h"
 #include "settings/ui/BikouDialogs.h"
 
 CKekkaSheetFrame::CKekkaSheetFrame(QWidget* parent, int refreshMs) : QWidget(parent)
@@ -27,13 +30,15 @@ CKekkaSheetFrame::CKekkaSheetFrame(QWidget* parent, int refreshMs) : QWidget(par
     connect(refresh_, &QTimer::timeout, this, [this] {
         FillGrid(false);
         if (grid_) grid_->update();
+        update();  // the strip may have changed with the rows
     });
 }
 
 CKekkaSheetFrame::~CKekkaSheetFrame() = default;
 
-bool CKekkaSheetFrame::CreateFrame(const QRect& rect, int gridId, const char* failure)
+bool CKekkaSheetFrame::CreateFrame(const QRect& rect, int gridId, const char* failure, bool wideStrip)
 {
+    wideStrip_ = wideStrip;
     setGeometry(rect);
     created_ = rect;
     grid_ = new CSpreadSheet(this);
@@ -51,7 +56,11 @@ void CKekkaSheetFrame::Layout()
 {
     // The grid fills the window less 2 pixels at the sides and the 31-pixel strip at the bottom.
     if (grid_) grid_->setGeometry(2, 2, std::max(0, width() - 4), std::max(0, height() - 2 - 31));
-    notice_ = QRect(6, height() - 26 + 2, std::max(0, width() - 12), 20);
+    const int h = height();
+    noticeBox_ = wideStrip_ ? QRect(2, h - 28, std::max(0, width() - 4), 26)
+                            : QRect(4, h - 26, std::max(0, width() - 8), 24);
+    notice_ = noticeBox_.adjusted(2, 2, -2, -2);
+    noticeText_ = wideStrip_ ? noticeBox_.adjusted(6, 0, -4, 0) : notice_;
 }
 
 void CKekkaSheetFrame::resizeEvent(QResizeEvent*) { Layout(); }
@@ -60,13 +69,14 @@ void CKekkaSheetFrame::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
     p.fillRect(rect(), palette().button());
-    if (grid_) DrawSunkenEdge(p, this, grid_->geometry().adjusted(-2, -2, 2, 2));
-    DrawSunkenEdge(p, this, notice_.adjusted(-2, -2, 2, 2));
-    if (!noticeShown_) return;
+    const int edge = wideStrip_ ? 1 : 2;
+    if (grid_ && grid_->isVisible()) DrawSunkenEdge(p, this, grid_->geometry().adjusted(-2, -2, edge, edge));
+    DrawSunkenEdge(p, this, noticeBox_);
+    if (!NoticeOn()) return;
     p.save();
     p.setClipRect(notice_);
     p.setPen(QColor(255, 0, 0));
-    p.drawText(notice_, Qt::AlignLeft | Qt::AlignVCenter,
+    p.drawText(noticeText_, Qt::AlignLeft | Qt::AlignVCenter,
                QStringLiteral("この画面で削除、移動、空白行の挿入を行った場合、再度材料・経費入力を行うと変更前に戻りますので必ず確認して出力してください。"));
     p.restore();
 }
@@ -89,11 +99,18 @@ void CKekkaSheetFrame::FrameApplyEnterAction()
 
 void CKekkaSheetFrame::StartRefresh() { refresh_->start(); }
 
+void CKekkaSheetFrame::StopRefresh() { refresh_->stop(); }
+
 void CKekkaSheetFrame::FlushRefresh()
 {
     if (!refresh_->isActive()) return;
     refresh_->stop();
     FillGrid(false);
+}
+
+bool CKekkaSheetFrame::EditEnded(int mode, bool editable)
+{
+    return SheetEditEnded(*grid_, editing_, mode, editable, [this](int state) { NotifyEditState(state); });
 }
 
 void CKekkaSheetFrame::ShowNotice()
@@ -153,11 +170,16 @@ void CKekkaSheetFrame::EndMove()
 
 std::optional<std::string> CKekkaSheetFrame::PickUnit(int col, int row)
 {
+    const QRect cell = grid_->CellScreenRect(col, row);
+    return PickUnitAt(QPoint(cell.left(), cell.bottom() + 1));
+}
+
+std::optional<std::string> CKekkaSheetFrame::PickUnitAt(const QPoint& topLeft)
+{
     if (grid_->GetEditMode()) grid_->SetEditMode(false);
     CTaniSentakuDlg dlg(this);
-    const QRect cell = grid_->CellScreenRect(col, row);
-    dlg.requestedLeft = cell.left();
-    dlg.requestedTop = cell.bottom() + 1;
+    dlg.requestedLeft = topLeft.x();
+    dlg.requestedTop = topLeft.y();
     if (RunModal(dlg) != QDialog::Accepted) return std::nullopt;
     return dlg.PickedName();
 }
@@ -198,7 +220,8 @@ std::optional<QString> CKekkaSheetFrame::AskCalculator(int col, int row)
 }
 
 std::optional<CKekkaSheetFrame::NebikiChoice> CKekkaSheetFrame::AskNebiki(bool fromButton, const NebikiRec* current,
-                                                                        const QString& currentName, int scopeBits)
+                                                                        const QString& currentName, int scopeBits,
+                                                                        bool retitle)
 {
     CNebikiDlg dlg(this);
     dlg.requestedPos = fromButton ? buttonAnchor : editAnchor;
@@ -216,12 +239,18 @@ std::optional<CKekkaSheetFrame::NebikiChoice> CKekkaSheetFrame::AskNebiki(bool f
         preset.kind = scopeBits == 1 ? 1 : scopeBits == 2 ? 3 : 4;
         dlg.values = preset;
         dlg.name = title;
-        dlg.setWindowTitle(title);
+        if (retitle) dlg.setWindowTitle(title);
     }
     if (dlg.DoModal() != QDialog::Accepted) return std::nullopt;
     const NebikiRec chosen = dlg.values;
     if (!current && (chosen.kind == 0 || chosen.method == 0)) return std::nullopt;
     return NebikiChoice{QStringToSjis(dlg.name).value_or(std::string()), chosen};
+}
+
+QString CKekkaSheetFrame::Num(std::int64_t v, int decimals)
+{
+    static constexpr std::int64_t kSteps[] = {10000, 1000, 100, 10, 1};
+    return QString::fromStdString(CurrencyText(KeisanRound(v, kSteps[decimals])));
 }
 
 bool CKekkaSheetFrame::ConfirmRemoval(const std::string& question, bool erase)
@@ -232,4 +261,88 @@ bool CKekkaSheetFrame::ConfirmRemoval(const std::string& question, bool erase)
 int CKekkaSheetFrame::ActiveCol() const
 {
     return grid_ ? grid_->GetActiveCol() : 0;
+}
+
+bool CKekkaSheetFrame::AnyRowUsed(int a, int b) const
+{
+    for (int i = a; i <= b; ++i)
+        if (RowUsed(i)) return true;
+    return false;
+}
+
+std::string CKekkaSheetFrame::RemovalQuestion(int a, int b, bool erase)
+{
+    char text[160];
+    if (a == b)
+        std::snprintf(text, sizeof text, erase ? "選択した %d 行目を消去しますか？" : "選択した %d 行目を削除しますか？", a);
+    else if (erase)
+        std::snprintf(text, sizeof text, "選択した %d 行目から %d 行目までを消去しますか？", a, b);
+    else
+        std::snprintf(text, sizeof text, "選択した %d 行目から %d までを削除しますか？", a, b);
+    return text;
+}
+
+bool CKekkaSheetFrame::CommandState(int id, bool& enabled) const
+{
+    if (!grid_) return false;
+    const int maxRow = RowCount();
+    const int row = ActiveRowInView(maxRow);
+    int a = 0, b = 0;
+    switch (id) {
+    case kRowCmdBlank:
+    case kRowBtnInsert: enabled = row && CanInsertBlankAt(row); return true;
+    case kRowBtnMove: enabled = !MoveNeedsUsedRow() || MoveSource() != 0 || (row && RowUsed(row)); return true;
+    case kRowCmdDelete:
+    case kRowBtnDelete: enabled = SelectedRows(maxRow, a, b); return true;
+    case kRowCmdErase: enabled = SelectedRows(maxRow, a, b) && AnyRowUsed(a, b); return true;
+    case kRowCmdRestore:
+    case kRowBtnRestore: enabled = CanRestoreRows(); return true;
+    case kRowCmdShoukei:
+    case kRowBtnShoukei:
+    case kRowBtnChuukei: enabled = row && CanInsertTotalAt(row); return true;
+    case kRowCmdNebiki: enabled = row != 0; return true;
+    case kRowBtnNebiki: enabled = CanNebikiFromButton(row); return true;
+    case kRowCmdChuushaku: enabled = row && ActiveCol() == noteCol_ && CanInsertNoteAt(row); return true;
+    case kRowCmdHasuuGyou: enabled = true; return true;
+    case kRowCmdHelp:
+    case kRowCmdHelpIndex:
+        if (!helpPage_) break;
+        enabled = true;
+        return true;
+    default: break;
+    }
+    return SheetCommandState(id, enabled);
+}
+
+bool CKekkaSheetFrame::DispatchCommand(int id)
+{
+    bool enabled = false;
+    if (!CommandState(id, enabled)) return false;
+    if (!enabled) return true;
+    if (id != kRowBtnMove && CommandEndsMove(id)) EndMove();
+    switch (id) {
+    case kRowCmdBlank:
+    case kRowBtnInsert: InsertBlankRow(); return true;
+    case kRowBtnMove: {
+        // Only a used row moves; a second press leaves move mode.
+        const int row = ActiveRowInView(RowCount());
+        StartMove(row && RowUsed(row) ? row : 0);
+        return true;
+    }
+    case kRowCmdDelete:
+    case kRowBtnDelete: DeleteOrErase(false); return true;
+    case kRowCmdErase: DeleteOrErase(true); return true;
+    case kRowCmdRestore:
+    case kRowBtnRestore: RestoreRows(); return true;
+    case kRowCmdShoukei:
+    case kRowBtnShoukei: InsertTotal(shoukeiKind_); return true;
+    case kRowBtnChuukei: InsertTotal(chuukeiKind_); return true;
+    case kRowCmdNebiki: InsertNebiki(false); return true;
+    case kRowBtnNebiki: InsertNebiki(true); return true;
+    case kRowCmdChuushaku: InsertChuushaku(); return true;
+    case kRowCmdHasuuGyou: EditHasuuChousei(); return true;
+    case kRowCmdHelp: OpenHelp(helpPage_); return true;
+    case kRowCmdHelpIndex: OpenHelp(helpIndexPage_); return true;
+    default: RunSheetCommand(id); return true;
+    }
 }

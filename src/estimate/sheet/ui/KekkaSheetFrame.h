@@ -2,8 +2,9 @@
 // grid above the warning strip, the strip's text, the delayed refill, the move mode with the
 // grid's move cursor, the active row and the whole-row selection the commands read, the reduced
 // screen, and the pickers a cell opens (unit, remark, note, calculator) at the cell or at the
-// pane's anchors. The labour-rated and composite sheet (CSekisanSheet) and the unit sheet
-// (CTantaiSekisanSheet) draw and edit their own rows on it.
+// pane's anchors, and the one dispatch of the row commands. The labour-rated sheet (CSekisanSheet),
+// the unit sheet (CTantaiSekisanSheet) and the composite sheet (CFukugouSekisanSheet) draw and edit
+// their own rows on it.
 #pragma once
 
 #include <QPoint>
@@ -26,10 +27,15 @@ public:
     QPoint settingsAnchor, editAnchor, buttonAnchor;
 
     CSpreadSheet* Grid() const { return grid_; }
-    bool NoticeShown() const { return noticeShown_; }
+    bool NoticeShown() const { return NoticeOn(); }
     QRect NoticeRect() const { return notice_; }
     // Runs a pending refill now (the timer's work).
     void FlushRefresh();
+    bool IsCommandEnabled(int id) const
+    {
+        bool enabled = false;
+        return CommandState(id, enabled) && enabled;
+    }
     virtual void FillGrid(bool scrollTop) = 0;
 
 protected:
@@ -37,8 +43,9 @@ protected:
     ~CKekkaSheetFrame() override;
 
     // Makes the grid (`gridId`) in a window laid out at `rect`; false, with `failure` shown,
-    // when the grid could not be made.
-    bool CreateFrame(const QRect& rect, int gridId, const char* failure);
+    // when the grid could not be made. The wide strip (the composite sheet's) stands 2 pixels
+    // lower and wider, its text 6 pixels in, and the grid's edge is a pixel tighter.
+    bool CreateFrame(const QRect& rect, int gridId, const char* failure, bool wideStrip = false);
     int FrameGridBottom() const;
     void FrameShrinkBy(int pixels);
     void FrameRestoreSize();
@@ -49,9 +56,17 @@ protected:
     void keyPressEvent(QKeyEvent* e) override;
 
     void StartRefresh();
+    void StopRefresh();
     void ShowNotice();
     void HideNotice();
-    void AbortInput();
+    // The grid's edit mode changed: a start (mode 1) is refused where the cell is not
+    // `editable`, else the pane hears it (20012). True at the end of an edit the sheet let
+    // start, for the sheet to take the cell in before the pane hears the end.
+    bool EditEnded(int mode, bool editable);
+    virtual void NotifyEditState(int state) = 0;
+    // Whether the strip shows its warning (the composite sheet keeps it with its rows).
+    virtual bool NoticeOn() const { return noticeShown_; }
+    virtual void AbortInput();
     void CommitInput();
     // The active row when its cell is on screen (1 … maxRow), else 0.
     int ActiveRowInView(int maxRow) const;
@@ -67,90 +82,55 @@ protected:
     // (CP932, at most `bytes`) from dialog 193, both below the cell; a note from dialog 178 below
     // the edit menu; the calculator's text when it differs from the cell's.
     std::optional<std::string> PickUnit(int col, int row);
+    std::optional<std::string> PickUnitAt(const QPoint& topLeft);
     std::optional<std::string> PickRemark(int col, int row);
     std::optional<std::string> PickNote();
     std::optional<QString> AskCalculator(int col, int row);
     // Dialog 182 below the pane's button or the edit menu: with `current` the values of a
     // discount row to change (no other scope offered), else a new discount preset to the scope
-    // of `scopeBits` (1 material, 2 expense, else everything) and named and titled after it. The
-    // name (CP932) and the values; nothing when cancelled or when a new one has no scope or mode.
+    // of `scopeBits` (1 material, 2 expense, else everything) and named after it (and titled, with
+    // `retitle`). The name (CP932) and the values; nothing when cancelled or when a new one has no
+    // scope or mode.
     struct NebikiChoice {
         std::string name;
         NebikiRec values;
     };
     std::optional<NebikiChoice> AskNebiki(bool fromButton, const NebikiRec* current, const QString& currentName,
-                                          int scopeBits);
+                                          int scopeBits, bool retitle = true);
+    // A value × 10,000 as cell text with the column's decimals (half away from zero).
+    static QString Num(std::int64_t v, int decimals);
     // The question before erasing or deleting used rows ("消去の確認" / "削除の確認"): true on Yes.
     bool ConfirmRemoval(const std::string& question, bool erase);
+    bool AnyRowUsed(int a, int b) const;
 
-    // The row commands of the edit menu and the pane's buttons that the labour-rated and unit
-    // sheets share, and their state over the sheet's table `t` of `maxRow` rows (a row's `kind`
-    // 0 is empty; 注釈 is offered in column `nameCol`): whether `id` is one of them.
+    // The row commands of the edit menu and the pane's buttons, the same on every method's
+    // result sheet, with their state over the sheet's rows; then the sheet's own commands.
     enum RowCommand : int {
         kRowCmdBlank = 32100, kRowCmdErase = 32102, kRowCmdDelete = 32103, kRowCmdRestore = 32104,
         kRowCmdShoukei = 32764, kRowCmdNebiki = 32715, kRowCmdChuushaku = 32121, kRowCmdHasuuGyou = 32792,
-        kRowBtnInsert = 500, kRowBtnMove = 501, kRowBtnDelete = 503, kRowBtnShoukei = 509, kRowBtnRestore = 513,
-        kRowBtnChuukei = 519,
+        kRowBtnInsert = 500, kRowBtnMove = 501, kRowBtnDelete = 503, kRowBtnShoukei = 509, kRowBtnNebiki = 510,
+        kRowBtnRestore = 513, kRowBtnChuukei = 519, kRowCmdHelp = 31126, kRowCmdHelpIndex = 57670,
     };
-    template <class Table>
-    static bool AnyRowUsed(const Table& t, int a, int b)
-    {
-        for (int i = a; i <= b; ++i)
-            if (t.Row(i).kind != 0) return true;
-        return false;
-    }
-    template <class Table>
-    bool RowCommandState(int id, const Table& t, int maxRow, int nameCol, bool& enabled) const
-    {
-        const int row = ActiveRowInView(maxRow);
-        int a = 0, b = 0;
-        switch (id) {
-        case kRowCmdBlank:
-        case kRowBtnInsert: enabled = row && t.HasEmptyRowBelow(row); return true;
-        case kRowBtnMove: enabled = true; return true;
-        case kRowCmdDelete:
-        case kRowBtnDelete: enabled = SelectedRows(maxRow, a, b); return true;
-        case kRowCmdErase: enabled = SelectedRows(maxRow, a, b) && AnyRowUsed(t, a, b); return true;
-        case kRowCmdRestore:
-        case kRowBtnRestore: enabled = t.CanRestore(); return true;
-        case kRowCmdShoukei:
-        case kRowBtnShoukei:
-        case kRowBtnChuukei: enabled = row && (t.Row(row).kind == 0 || t.HasEmptyRowBelow(row)); return true;
-        case kRowCmdNebiki: enabled = row != 0; return true;
-        case kRowCmdChuushaku: enabled = row && ActiveCol() == nameCol && t.HasEmptyRowBelow(row); return true;
-        case kRowCmdHasuuGyou: enabled = true; return true;
-        default: return false;
-        }
-    }
-    // Runs one of them, enabled; `shoukei` and `chuukei` are the kinds of the total rows. Any
-    // command but the move ends move mode first. False for any other command.
-    template <class Table>
-    bool RunRowCommand(int id, const Table& t, int maxRow, int shoukei, int chuukei)
-    {
-        if (id != kRowBtnMove) EndMove();
-        switch (id) {
-        case kRowCmdBlank:
-        case kRowBtnInsert: InsertBlankRow(); return true;
-        case kRowBtnMove: {
-            // Only a used row moves; a second press leaves move mode.
-            const int row = ActiveRowInView(maxRow);
-            StartMove(row && t.Row(row).kind != 0 ? row : 0);
-            return true;
-        }
-        case kRowCmdDelete:
-        case kRowBtnDelete: DeleteOrErase(false); return true;
-        case kRowCmdErase: DeleteOrErase(true); return true;
-        case kRowCmdRestore:
-        case kRowBtnRestore: RestoreRows(); return true;
-        case kRowCmdShoukei:
-        case kRowBtnShoukei: InsertTotal(shoukei); return true;
-        case kRowBtnChuukei: InsertTotal(chuukei); return true;
-        case kRowCmdNebiki: InsertNebiki(false); return true;
-        case kRowCmdChuushaku: InsertChuushaku(); return true;
-        case kRowCmdHasuuGyou: EditHasuuChousei(); return true;
-        default: return false;
-        }
-    }
+    // Whether `id` is a command of the sheet, and whether it is enabled.
+    bool CommandState(int id, bool& enabled) const;
+    // Runs `id` when enabled (a row command ends move mode first, but the move itself); false
+    // when it is not a command of the sheet.
+    bool DispatchCommand(int id);
+    // The questions before erasing or deleting rows a … b of the labour-rated and composite
+    // sheets.
+    static std::string RemovalQuestion(int a, int b, bool erase);
+
+    // What the row commands ask of the sheet's rows (1 … RowCount()).
+    virtual int RowCount() const = 0;
+    virtual bool RowUsed(int row) const = 0;
+    virtual bool HasEmptyRowBelow(int row) const = 0;
+    virtual bool CanRestoreRows() const = 0;
+    virtual bool CanInsertBlankAt(int row) const { return HasEmptyRowBelow(row); }
+    virtual bool CanInsertTotalAt(int row) const { return !RowUsed(row) || HasEmptyRowBelow(row); }
+    virtual bool CanInsertNoteAt(int row) const { return HasEmptyRowBelow(row); }
+    virtual bool CanNebikiFromButton(int row) const { return row != 0; }
+    // The move button: always offered, or only on a used row (and to end a pending move).
+    virtual bool MoveNeedsUsedRow() const { return false; }
     // The sheet's own steps of the row commands.
     virtual void InsertBlankRow() {}
     virtual void DeleteOrErase(bool /*erase*/) {}
@@ -159,6 +139,17 @@ protected:
     virtual void InsertNebiki(bool /*fromButton*/) {}
     virtual void InsertChuushaku() {}
     virtual void EditHasuuChousei() {}
+    // Whether a command but the move ends move mode (all of them but on the composite sheet).
+    virtual bool CommandEndsMove(int /*id*/) const { return true; }
+    // The sheet's other commands.
+    virtual bool SheetCommandState(int /*id*/, bool& /*enabled*/) const { return false; }
+    virtual void RunSheetCommand(int /*id*/) {}
+
+    // The column where 注釈 is offered, the kinds of the two total rows and the help pages
+    // (none: the sheet has no help commands).
+    int noteCol_ = 1;
+    int shoukeiKind_ = 2, chuukeiKind_ = 7;
+    int helpPage_ = 0, helpIndexPage_ = 0;
 
     CSpreadSheet* grid_ = nullptr;
     bool loadedWithGrid_ = false;
@@ -170,7 +161,8 @@ private:
     QTimer* refresh_ = nullptr;
     CSheetCursor cursor_;
     QRect created_;
-    QRect notice_;
+    QRect notice_, noticeBox_, noticeText_;
+    bool wideStrip_ = false;
     bool noticeShown_ = false;
     int moveFrom_ = 0;
 };

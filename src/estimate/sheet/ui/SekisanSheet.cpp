@@ -9,7 +9,6 @@
 #include <QPainter>
 #include <QTableView>
 #include <QTimer>
-#include <cstdio>
 #include <cstring>
 
 #include "common/CurrencyText.h"
@@ -37,14 +36,10 @@
 
 namespace {
 
-// Commands of menu 220 and the pane's buttons.
+// The sheet's own commands of menu 220 and the pane's buttons (the row commands are the frame's).
 enum : int {
-    kCmdBlank = 32100, kCmdErase = 32102, kCmdDelete = 32103, kCmdRestore = 32104,
-    kCmdShoukei = 32764, kCmdNebiki = 32715, kCmdChuushaku = 32121, kCmdFuzoku = 32788,
-    kCmdKousuu = 32787, kCmdRoumuUmu = 32790, kCmdHokyuuUmu = 32791, kCmdHasuuGyou = 32792,
-    kCmdRepaint = 32701,
-    kBtnInsert = 500, kBtnMove = 501, kBtnDelete = 503, kBtnShoukei = 509, kBtnNebiki = 510,
-    kBtnRestore = 513, kBtnChuukei = 519, kBtnFuzoku = 6405,
+    kCmdFuzoku = 32788, kCmdKousuu = 32787, kCmdRoumuUmu = 32790, kCmdHokyuuUmu = 32791, kCmdRepaint = 32701,
+    kBtnFuzoku = 6405,
 };
 
 QColor KindColor(int kind)
@@ -61,20 +56,14 @@ QColor KindColor(int kind)
     }
 }
 
-// A value × 10,000 as cell text with the column's decimals (half away from zero).
-QString Num(std::int64_t v, int decimals)
-{
-    static constexpr std::int64_t kSteps[] = {10000, 1000, 100, 10, 1};
-    return QString::fromStdString(CurrencyText(KeisanRound(v, kSteps[decimals])));
-}
-
-
 }  // namespace
 
 CSekisanSheet::CSekisanSheet(const SekisanMethod& method, QWidget* parent)
     : CKekkaSheetFrame(parent, 50), table_(method)
 {
     setObjectName(QString::number(method.kekkaSheetId));
+    shoukeiKind_ = kKekkaGoukeiShoukei;
+    chuukeiKind_ = kKekkaGoukeiChuukei;
 }
 
 CSekisanSheet::~CSekisanSheet() = default;
@@ -329,17 +318,7 @@ void CSekisanSheet::AfterAmountsChanged()
 
 void CSekisanSheet::OnEditMode(int col, int row, int mode, bool changed)
 {
-    if (mode == 1) {
-        if (!CanEdit(col, row)) {
-            grid_->SetEditMode(false);
-            return;
-        }
-        editing_ = true;
-        Notify(20012, 0);
-        return;
-    }
-    if (!editing_) return;
-    editing_ = false;
+    if (!EditEnded(mode, mode == 1 && CanEdit(col, row))) return;
     if (changed && row >= 1 && row <= kSekisanKekkaRows) {
         SekisanKekkaRec& r = table_.Row(row);
         if (r.kind == 0) {
@@ -364,7 +343,7 @@ void CSekisanSheet::OnEditMode(int col, int row, int mode, bool changed)
         table_.SetChanged();
         if (r.kind == kKekkaKeihi) ShowNotice();
     }
-    Notify(20012, 1);
+    NotifyEditState(1);
 }
 
 void CSekisanSheet::OnClick(int, int row)
@@ -562,11 +541,9 @@ int CSekisanSheet::ImportFromFileSet(const std::filesystem::path& source, const 
 
 // -------------------------------------------------------------------------------- commands
 
-bool CSekisanSheet::CommandState(int id, bool& enabled) const
+bool CSekisanSheet::SheetCommandState(int id, bool& enabled) const
 {
-    if (RowCommandState(id, table_, kSekisanKekkaRows, 1, enabled)) return true;
     switch (id) {
-    case kBtnNebiki: enabled = ActiveRowInView() != 0; return true;
     case kCmdFuzoku:
     case kBtnFuzoku:
     case kCmdKousuu:
@@ -577,20 +554,9 @@ bool CSekisanSheet::CommandState(int id, bool& enabled) const
     }
 }
 
-bool CSekisanSheet::IsCommandEnabled(int id) const
+void CSekisanSheet::RunSheetCommand(int id)
 {
-    bool enabled = false;
-    return CommandState(id, enabled) && enabled;
-}
-
-bool CSekisanSheet::HandleCommand(int id)
-{
-    bool enabled = false;
-    if (!CommandState(id, enabled)) return false;
-    if (!enabled || RunRowCommand(id, table_, kSekisanKekkaRows, kKekkaGoukeiShoukei, kKekkaGoukeiChuukei))
-        return true;
     switch (id) {
-    case kBtnNebiki: InsertNebiki(true); break;
     case kCmdFuzoku: EditFuzokuhinUmu(false); break;
     case kBtnFuzoku: EditFuzokuhinUmu(true); break;
     case kCmdKousuu: EditKousuuChousei(); break;
@@ -599,7 +565,6 @@ bool CSekisanSheet::HandleCommand(int id)
     case kCmdRepaint: grid_->update(); break;
     default: break;
     }
-    return true;
 }
 
 void CSekisanSheet::InsertBlankRow()
@@ -627,16 +592,9 @@ void CSekisanSheet::DeleteOrErase(bool erase)
     int a = 0, b = 0;
     if (!SelectedRows(a, b)) return;
     AbortInput();
-    const bool content = AnyRowUsed(table_, a, b);
+    const bool content = AnyRowUsed(a, b);
     if (content) {
-        char text[160];
-        if (a == b)
-            std::snprintf(text, sizeof text, erase ? "選択した %d 行目を消去しますか？" : "選択した %d 行目を削除しますか？", a);
-        else if (erase)
-            std::snprintf(text, sizeof text, "選択した %d 行目から %d 行目までを消去しますか？", a, b);
-        else
-            std::snprintf(text, sizeof text, "選択した %d 行目から %d までを削除しますか？", a, b);
-        if (!ConfirmRemoval(text, erase)) return;
+        if (!ConfirmRemoval(RemovalQuestion(a, b, erase), erase)) return;
     } else if (erase) {
         return;
     }

@@ -10,6 +10,7 @@
 
 #include "estimate/sheet/SekisanTable.h"
 #include "estimate/sheet/ui/KekkaSheetFrame.h"
+#include "estimate/ui/EstimateIds.h"
 #include "estimate/ui/KoujiKoumokuPane.h"
 #include "estimate/ui/SekisanPanes.h"
 
@@ -62,11 +63,10 @@ public:
     void SetDisplayMode(int mode) override;
     void SetRounding(int which, int value, bool changed) override;
     bool CheckOpen() override { return true; }
-    bool HandleCommand(int id) override;
+    bool HandleCommand(int id) override { return DispatchCommand(id); }
     int GridBottom() const override { return FrameGridBottom(); }
     void SetItem(std::int32_t key) override { SetKoujiKoumoku(koumokuOf && key ? koumokuOf(key) : nullptr); }
     void ApplyEnterAction() override { FrameApplyEnterAction(); }
-    bool IsCommandEnabled(int id) const;
 
     // Wiring by the pane: the totals report (CKoujiKoumokuPane::OnBugakeTotals), the WM_NOTIFY
     // codes 20012, 20069, 20071 and 20088, and the composition record of an item key (the
@@ -86,10 +86,16 @@ public:
 private:
     void SetUpGrid();
     void Notify(int code, int value, std::int64_t amount = 0, const std::uint8_t* fuzoku = nullptr);
+    void NotifyEditState(int state) override { Notify(EstimateIds::kNotifyEditState, state); }
     void StartRefreshTimer() { StartRefresh(); }
     int ActiveRowInView() const { return CKekkaSheetFrame::ActiveRowInView(kSekisanKekkaRows); }
     bool SelectedRows(int& a, int& b) const { return CKekkaSheetFrame::SelectedRows(kSekisanKekkaRows, a, b); }
-    bool CommandState(int id, bool& enabled) const;
+    int RowCount() const override { return kSekisanKekkaRows; }
+    bool RowUsed(int row) const override { return table_.Row(row).kind != 0; }
+    bool HasEmptyRowBelow(int row) const override { return table_.HasEmptyRowBelow(row); }
+    bool CanRestoreRows() const override { return table_.CanRestore(); }
+    bool SheetCommandState(int id, bool& enabled) const override;
+    void RunSheetCommand(int id) override;
     void ReadGridRow(int row);
     void AfterAmountsChanged();
 

@@ -5,6 +5,7 @@
 #include <QString>
 #include <utility>
 
+#include "common/ui/GridInput.h"
 #include "common/ui/SpreadSheet.h"
 #include "estimate/KoumokuPaneState.h"
 #include "ids/CommandIds.h"
@@ -24,6 +25,36 @@ inline bool SelectedSheetRows(const CSpreadSheet& grid, int maxRow, int& a, int&
     b = grid.GetSelBlockEndRow();
     if (a > b) std::swap(a, b);
     return a >= 1 && b <= maxRow;
+}
+
+// A grid's edit-mode change on a sheet: a start (mode 1) is refused where the cell is not
+// `editable`, else `editing` is set and `notify(0)` tells the pane. True at the end of an edit
+// the sheet let start, for the sheet to take the cell in before it tells the pane.
+template <class Notify>
+bool SheetEditEnded(CSpreadSheet& grid, bool& editing, int mode, bool editable, Notify notify)
+{
+    if (mode == 1) {
+        if (!editable) {
+            grid.SetEditMode(false);
+            return false;
+        }
+        editing = true;
+        notify(0);
+        return false;
+    }
+    if (!editing) return false;
+    editing = false;
+    return true;
+}
+
+// An open cell edit of a sheet abandoned (with the input-mode message): true when there was one,
+// for the sheet to tell the pane the edit ended.
+inline bool AbortSheetEdit(CSpreadSheet* grid, bool& editing)
+{
+    if (!grid || !grid->GetEditMode()) return false;
+    editing = false;
+    AbortGridInput(*grid);
+    return true;
 }
 
 inline bool SheetCommandEndsMove(int id)

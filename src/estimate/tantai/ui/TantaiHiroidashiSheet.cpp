@@ -39,7 +39,6 @@ namespace {
 
 const QColor kCadInk(0, 0, 160);
 const QColor kPaleCyan(220, 255, 255);
-constexpr int kRows = kTantaiHiroiRows;
 
 // Columns.
 enum : int { kColKigou = 1, kColName, kColKikaku, kColSuuryou, kColTani, kColUri, kColGenka, kColSekou, kColKubun, kColKyoukyuu };
@@ -61,13 +60,12 @@ QString Utf(const std::string& cp932) { return QString::fromStdString(Cp932ToUtf
 
 }  // namespace
 
-CTantaiHiroidashiSheet::CTantaiHiroidashiSheet(QWidget* parent) : QWidget(parent)
+CTantaiHiroidashiSheet::CTantaiHiroidashiSheet(QWidget* parent) : CTantaiPickSheet(parent)
 {
     setObjectName(QString::number(kSheetId));
     setFocusPolicy(Qt::StrongFocus);
-    table_.SetRebuild([this] {
-        if (rebuild) rebuild();
-    });
+    helpPage_ = 71547;
+    helpIndexPage_ = 72580;
     grid_ = new CSpreadSheet(this);
     selector_ = new CKoujiBunyaSlctWnd(this);
     cad_ = new CCadHiroidashi(*this, {CadShuukeiKind::Tantai, 1, kTantaiHiroiRows, "ＣＡＤ材料拾い出し"}, this);
@@ -85,7 +83,7 @@ bool CTantaiHiroidashiSheet::CreateSheet(const QRect& rect, const KoujiJouhouRec
     } else {
         gridMade_ = true;
         connect(grid_, &CSpreadSheet::editModeChanged, this, &CTantaiHiroidashiSheet::OnEditMode);
-        connect(grid_, &CSpreadSheet::clicked, this, &CTantaiHiroidashiSheet::OnClick);
+        connect(grid_, &CSpreadSheet::clicked, this, [this](int, int row) { MoveOnClick(row, false); });
         connect(grid_, &CSpreadSheet::doubleClicked, this, &CTantaiHiroidashiSheet::OnDoubleClick);
         connect(grid_, &CSpreadSheet::drawOwnerCell, this, &CTantaiHiroidashiSheet::OnDrawCell);
         SetUpGrid();
@@ -154,14 +152,6 @@ void CTantaiHiroidashiSheet::ShowRow(int row)
     grid_->SetCellFlag(kColKigou, row, used && r.tantaiKey != 0 ? 1 : 0);
 }
 
-void CTantaiHiroidashiSheet::ShowAllRows()
-{
-    if (!gridMade_) return;
-    grid_->SetRedraw(false);
-    for (int r = 1; r <= kRows; ++r) ShowRow(r);
-    grid_->SetRedraw(true);
-}
-
 void CTantaiHiroidashiSheet::OnDrawCell(int col, int row, QPainter* painter, const QRect& rect, int)
 {
     if (col != kColKigou || !table_.IsUsed(row)) return;
@@ -184,42 +174,11 @@ void CTantaiHiroidashiSheet::Layout()
     selector_->setGeometry(2, gridBottom + 6, std::max(0, w - 4), std::max(0, h - 2 - gridBottom - 6));
 }
 
-int CTantaiHiroidashiSheet::GridBottom() const
-{
-    return height() - (grid_->geometry().bottom() + 1);
-}
-
-void CTantaiHiroidashiSheet::ShrinkBy(int dy)
-{
-    if (dy <= 0) return;
-    shrunk_ += dy;
-    resize(width(), std::max(0, height() - dy));
-}
-
-void CTantaiHiroidashiSheet::RestoreSize()
-{
-    shrunk_ = 0;
-    if (createdRect_.isValid()) resize(createdRect_.size());
-    if (created_) Layout();
-}
-
-void CTantaiHiroidashiSheet::resizeEvent(QResizeEvent* e)
-{
-    QWidget::resizeEvent(e);
-    if (created_) Layout();
-}
-
 void CTantaiHiroidashiSheet::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
     p.fillRect(rect(), palette().color(QPalette::Button));
     if (grid_->isVisible()) DrawSunkenEdge(p, this, grid_->geometry().adjusted(-2, -2, 1, 1));
-}
-
-void CTantaiHiroidashiSheet::keyPressEvent(QKeyEvent* e)
-{
-    // Keys that reach the sheet go to the grid.
-    if (!OfferKeyToChild(this, grid_->View(), e)) QWidget::keyPressEvent(e);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -259,22 +218,9 @@ void CTantaiHiroidashiSheet::Load(std::int32_t key, int fillGrid)
     }
 }
 
-void CTantaiHiroidashiSheet::Save()
-{
-    if (gridMade_) CommitCellEdit(*grid_);
-    table_.Save();
-}
-
 void CTantaiHiroidashiSheet::ApplyEnterAction()
 {
     ApplyEnterActionToGrid(*grid_);
-}
-
-int CTantaiHiroidashiSheet::ImportItemsFromFileSet(const std::filesystem::path& source, KoujiDirEntry* directory)
-{
-    const int result = table_.ImportFromFileSet(source, directory);
-    ShowAllRows();
-    return result;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -325,26 +271,11 @@ void CTantaiHiroidashiSheet::ChangeRow(int row)
 // ---------------------------------------------------------------------------------------------
 // Cell editing and input aids
 
-void CTantaiHiroidashiSheet::SendEditState(int state)
-{
-    if (editState) editState(state);
-}
-
 void CTantaiHiroidashiSheet::OnEditMode(int col, int row, int mode, bool changed)
 {
     if (!CTantaiHiroiTable::InRange(row)) return;
-    if (mode == 1) {
-        const bool ok = table_.IsUsed(row) ? col >= kColName && col <= kColGenka : col == kColName;
-        if (!ok) {
-            grid_->SetEditMode(false);
-            return;
-        }
-        editing_ = true;
-        SendEditState(0);
-        return;
-    }
-    if (!editing_) return;
-    editing_ = false;
+    const bool editable = table_.IsUsed(row) ? col >= kColName && col <= kColGenka : col == kColName;
+    if (!EditEnded(mode, editable)) return;
     if (changed) {
         const QString text = grid_->GetCellValue(col, row);
         if (table_.IsUsed(row)) {
@@ -384,13 +315,8 @@ void CTantaiHiroidashiSheet::OnDoubleClick(int col, int row)
     switch (col) {
     case kColSuuryou: case kColUri: case kColGenka: {
         if (!GlobalOptionSettei().IsDentakuInput()) return;
-        CDentakuDlg dlg(this);
-        dlg.SetCellRect(cell);
-        dlg.SetStartText(grid_->GetCellValue(col, row));
-        if (dlg.DoModal() != QDialog::Accepted) return;
-        const std::optional<std::int64_t> value = ParseCurrencyText(dlg.ResultText().toStdString());
-        const std::optional<std::int64_t> now = ParseCurrencyText(grid_->GetCellValue(col, row).toStdString());
-        if (!value || (now && *now == *value)) return;
+        const std::optional<std::int64_t> value = AskCalculatorValue(col, row);
+        if (!value) return;
         // Applied once the calculator's own messages are done (timer 10015).
         const std::int64_t key = r.rowKey;
         QTimer::singleShot(30, this, [this, col, key, v = *value] {
@@ -461,130 +387,17 @@ void CTantaiHiroidashiSheet::ApplyCalculator(int col, int row, std::int64_t valu
 // ---------------------------------------------------------------------------------------------
 // Commands
 
-void CTantaiHiroidashiSheet::EndMove()
+std::string CTantaiHiroidashiSheet::CopyCaption(int row) const
 {
-    if (cursor_.State() == 1) cursor_.SetSheetCursor(0, *grid_);
-    moveSource_ = 0;
+    const TantaiHiroiRec& r = table_.Row(row);
+    return Cp932ToUtf8(SjisFieldText(r.name)) + "\n" + Cp932ToUtf8(SjisFieldText(r.kikaku));
 }
 
-void CTantaiHiroidashiSheet::AbortEdit()
+bool CTantaiHiroidashiSheet::RunOtherCommand(int id)
 {
-    if (grid_->GetEditMode()) {
-        editing_ = false;
-        AbortGridInput(*grid_);
-        SendEditState(1);
-    }
-}
-
-int CTantaiHiroidashiSheet::ActiveRow() const
-{
-    return ActiveSheetRow(*grid_, kTantaiHiroiRows);
-}
-
-bool CTantaiHiroidashiSheet::SelectedRows(int& a, int& b) const
-{
-    return SelectedSheetRows(*grid_, kTantaiHiroiRows, a, b);
-}
-
-bool CTantaiHiroidashiSheet::IsCommandEnabled(int id) const
-{
-    int a = 0, b = 0;
-    const int row = ActiveRow();
-    const bool inView = row && grid_->GetActiveCol() >= 1 && grid_->IsCellVisible(grid_->GetActiveCol(), row);
-    switch (id) {
-    case KoumokuCmd::kInsert: case CommandIds::kCmdInsertBlank: return inView && table_.CanInsert(row);
-    case KoumokuCmd::kDelete: case CommandIds::kCmdDelete: return SelectedRows(a, b);
-    case CommandIds::kCmdErase: return SelectedRows(a, b) && table_.AnyUsed(a, b);
-    case KoumokuCmd::kRestore: case CommandIds::kCmdRestore: return table_.UndoCount() > 0;
-    case KoumokuCmd::kCopy: return inView && table_.CanCopy(row);
-    case KoumokuCmd::kMove: return MovePending() || (inView && row < kRows && table_.IsUsed(row));
-    default: return true;
-    }
-}
-
-void CTantaiHiroidashiSheet::Changed()
-{
-    ShowAllRows();
-}
-
-void CTantaiHiroidashiSheet::Delete()
-{
-    int a = 0, b = 0;
-    if (!SelectedRows(a, b)) return;
-    if (table_.AnyUsed(a, b) &&
-        ShowMessage(SelectedRowsQuestion(a, b, "削除"), "削除の確認", MsgIcon::Warning, MsgButtons::YesNo) != IDYES) {
-        grid_->RunAction(CSpreadSheet::ActionDeselectBlock);
-        return;
-    }
-    if (table_.DeleteRows(a, b)) Changed();
-    grid_->RunAction(CSpreadSheet::ActionDeselectBlock);
-}
-
-void CTantaiHiroidashiSheet::Erase()
-{
-    int a = 0, b = 0;
-    if (!SelectedRows(a, b) || !table_.AnyUsed(a, b)) return;
-    if (ShowMessage(SelectedRowsQuestion(a, b, "消去"), "消去の確認", MsgIcon::Warning, MsgButtons::YesNo) == IDYES &&
-        table_.EraseRows(a, b))
-        Changed();
-    grid_->RunAction(CSpreadSheet::ActionDeselectBlock);
-}
-
-bool CTantaiHiroidashiSheet::HandleCommand(int id)
-{
-    if (SheetCommandEndsMove(id) && !(id == KoumokuCmd::kMove && MovePending())) EndMove();
-    if (SheetCommandAbortsEdit(id)) AbortEdit();
-    switch (id) {
-    case KoumokuCmd::kInsert: case CommandIds::kCmdInsertBlank:
-        if (IsCommandEnabled(id) && table_.InsertBlank(ActiveRow())) Changed();
-        table_.ClearUndo();
-        return true;
-    case KoumokuCmd::kDelete: case CommandIds::kCmdDelete: Delete(); return true;
-    case CommandIds::kCmdErase: Erase(); return true;
-    case KoumokuCmd::kRestore: case CommandIds::kCmdRestore:
-        if (table_.Restore()) Changed();
-        return true;
-    case KoumokuCmd::kCopy: {
-        const int row = ActiveRow();
-        table_.ClearUndo();
-        if (!IsCommandEnabled(id)) return true;
-        const TantaiHiroiRec& r = table_.Row(row);
-        const std::string text = Cp932ToUtf8(SjisFieldText(r.name)) + "\n" + Cp932ToUtf8(SjisFieldText(r.kikaku)) +
-                                 "\nを複写しますか？";
-        if (ShowMessage(text, "複写の確認", MsgIcon::Warning, MsgButtons::YesNo) == IDYES && table_.Copy(row)) Changed();
-        return true;
-    }
-    case KoumokuCmd::kMove:
-        table_.ClearUndo();
-        if (MovePending()) {
-            EndMove();
-        } else if (IsCommandEnabled(id)) {
-            moveSource_ = ActiveRow();
-            cursor_.SetSheetCursor(1, *grid_);
-        }
-        return true;
-    case KoumokuCmd::kSort:
-        if (table_.Sort()) Changed();
-        return true;
-    case KoumokuCmd::kTankaChousei: AdjustPrices(); return true;
-    case KoumokuCmd::kCad: cad_->Start(); return true;
-    case CommandIds::kCmdRepaint:
-        grid_->update();
-        update();
-        return true;
-    case KoumokuCmd::kHelpSheet: OpenHelp(71547); return true;
-    case CommandIds::kCmdHelpIndex: OpenHelp(72580); return true;
-    default: return false;
-    }
-}
-
-void CTantaiHiroidashiSheet::OnClick(int, int row)
-{
-    if (!MovePending()) return;
-    const int source = moveSource_;
-    EndMove();
-    table_.ClearUndo();
-    if (CTantaiHiroiTable::InRange(row) && table_.Move(source, row)) Changed();
+    if (id != KoumokuCmd::kTankaChousei) return false;
+    AdjustPrices();
+    return true;
 }
 
 void CTantaiHiroidashiSheet::AdjustPrices()
@@ -596,7 +409,7 @@ void CTantaiHiroidashiSheet::AdjustPrices()
         if (b.isValid()) dlg.position = QPoint(b.left(), b.bottom() + 2);
     }
     int a = 0, b = 0;
-    if (!SelectedRows(a, b)) {
+    if (!SelectedRows(kRows, a, b)) {
         a = grid_->GetSelBlockRow();
         b = grid_->GetSelBlockEndRow();
         if (a > b) std::swap(a, b);
@@ -607,16 +420,11 @@ void CTantaiHiroidashiSheet::AdjustPrices()
     table_.StartingPercents(a, b, dlg.uriPercent, dlg.genPercent);
     if (dlg.DoModal() != QDialog::Accepted) return;
     const bool range = dlg.result == 1;
-    if (table_.AdjustPrices(dlg.uriPercent, dlg.genPercent, range ? a : 0, range ? b : 0)) Changed();
+    if (table_.AdjustPrices(dlg.uriPercent, dlg.genPercent, range ? a : 0, range ? b : 0)) ShowAllRows();
 }
 
 // ---------------------------------------------------------------------------------------------
 // CAD take-off (6406)
-
-CadHiroiJob CTantaiHiroidashiSheet::CadJob() const
-{
-    return {table_.FileName(), table_.FolderKind(), SjisFieldText(header_.koujiMei1)};
-}
 
 bool CTantaiHiroidashiSheet::ReadCadMasters(const std::vector<CadShuukeiRec>& items,
                                             std::vector<CadMaterialName>& names)
@@ -643,13 +451,6 @@ bool CTantaiHiroidashiSheet::ReadCadMasters(const std::vector<CadShuukeiRec>& it
     return true;
 }
 
-void CTantaiHiroidashiSheet::RemoveCadRows()
-{
-    table_.DropRowsAndPack([](const TantaiHiroiRec& r) { return r.cad != 0; });
-    ShowAllRows();
-    if (gridMade_) grid_->SetTopRow(1);
-}
-
 int CTantaiHiroidashiSheet::PlaceCadItems(const std::vector<CadShuukeiRec>& items)
 {
     return table_.FillEmptyRows(static_cast<int>(items.size()), [&](int i, int row) {
@@ -670,12 +471,4 @@ int CTantaiHiroidashiSheet::PlaceCadItems(const std::vector<CadShuukeiRec>& item
         table_.MutableRow(row) = r;
         ShowRow(row);
     });
-}
-
-void CTantaiHiroidashiSheet::EndCad(bool placed)
-{
-    cadRows_.clear();
-    if (!placed) return;
-    table_.MarkModified();
-    if (rebuild) rebuild();
 }

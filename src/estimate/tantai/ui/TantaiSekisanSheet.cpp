@@ -20,20 +20,11 @@
 #include "estimate/ui/EstimateIds.h"
 #include "platform/Cp932.h"
 #include "platform/LittleEndian.h"
-#include "platform/ui/Help.h"
 #include "settings/KeihiFile.h"
 #include "settings/ui/BikouDialogs.h"
 #include "settings/ui/HasuuChouseiDlg.h"
 
 namespace {
-
-// Commands of the edit menu and the pane's buttons.
-enum : int {
-    kCmdBlank = 32100, kCmdErase = 32102, kCmdDelete = 32103, kCmdRestore = 32104, kCmdShoukei = 32764,
-    kCmdNebiki = 32715, kCmdChuushaku = 32121, kCmdHasuuGyou = 32792, kCmdHelp = 31126, kCmdHelpF1 = 57670,
-    kBtnInsert = 500, kBtnMove = 501, kBtnDelete = 503, kBtnShoukei = 509, kBtnNebiki = 510, kBtnRestore = 513,
-    kBtnChuukei = 519,
-};
 
 enum : int {
     kColKigou = 1, kColName, kColKikaku, kColSuuryou, kColTani, kColUriTanka, kColUriKingaku, kColBikou,
@@ -68,14 +59,6 @@ QColor KindColor(int kind)
     }
 }
 
-// A value × 10,000 as cell text with the column's decimals (half away from zero).
-QString Num(std::int64_t v, int decimals)
-{
-    static constexpr std::int64_t kSteps[] = {10000, 1000, 100, 10, 1};
-    return QString::fromStdString(CurrencyText(KeisanRound(v, kSteps[decimals])));
-}
-
-
 std::int32_t PartInt32(const TantaiKekkaRec& r, std::size_t offset) { return GetInt32(r.part + (offset - 162)); }
 std::int64_t PartInt64(const TantaiKekkaRec& r, std::size_t offset) { return GetInt64(r.part + (offset - 162)); }
 
@@ -91,6 +74,9 @@ bool IsFixedExpenseRow(const TantaiKekkaRec& r)
 CTantaiSekisanSheet::CTantaiSekisanSheet(QWidget* parent) : CKekkaSheetFrame(parent, 30)
 {
     setObjectName(QString::number(kSheetId));
+    noteCol_ = kColName;
+    helpPage_ = 72577;
+    helpIndexPage_ = 72578;
     hide();
 }
 
@@ -265,17 +251,7 @@ void CTantaiSekisanSheet::AfterAmountsChanged()
 
 void CTantaiSekisanSheet::OnEditMode(int col, int row, int mode, bool changed)
 {
-    if (mode == 1) {
-        if (!CanEdit(col, row)) {
-            grid_->SetEditMode(false);
-            return;
-        }
-        editing_ = true;
-        Notify(EstimateIds::kNotifyEditState, 0);
-        return;
-    }
-    if (!editing_) return;
-    editing_ = false;
+    if (!EditEnded(mode, mode == 1 && CanEdit(col, row))) return;
     if (changed && row >= 1 && row <= kTantaiKekkaRows) {
         TantaiKekkaRec& r = table_.Row(row);
         if (r.kind == 0) r.kind = kTantaiChuushaku;  // typing into an empty row makes a comment
@@ -296,7 +272,7 @@ void CTantaiSekisanSheet::OnEditMode(int col, int row, int mode, bool changed)
         }
         if (r.kind == kTantaiKeihi) ShowNotice();
     }
-    Notify(EstimateIds::kNotifyEditState, 1);
+    NotifyEditState(1);
 }
 
 void CTantaiSekisanSheet::OnClick(int, int row)
@@ -449,37 +425,6 @@ int CTantaiSekisanSheet::ImportItemsFromFileSet(const std::filesystem::path& sou
 
 // -------------------------------------------------------------------------------- commands
 
-bool CTantaiSekisanSheet::CommandState(int id, bool& enabled) const
-{
-    if (RowCommandState(id, table_, kTantaiKekkaRows, kColName, enabled)) return true;
-    switch (id) {
-    case kBtnNebiki: enabled = ActiveRow() > 1; return true;
-    case kCmdHelp:
-    case kCmdHelpF1: enabled = true; return true;
-    default: return false;
-    }
-}
-
-bool CTantaiSekisanSheet::IsCommandEnabled(int id) const
-{
-    bool enabled = false;
-    return CommandState(id, enabled) && enabled;
-}
-
-bool CTantaiSekisanSheet::HandleCommand(int id)
-{
-    bool enabled = false;
-    if (!CommandState(id, enabled)) return false;
-    if (!enabled || RunRowCommand(id, table_, kTantaiKekkaRows, 2, 7)) return true;
-    switch (id) {
-    case kBtnNebiki: InsertNebiki(true); break;
-    case kCmdHelp: OpenHelp(72577); break;
-    case kCmdHelpF1: OpenHelp(72578); break;
-    default: break;
-    }
-    return true;
-}
-
 void CTantaiSekisanSheet::InsertBlankRow()
 {
     AbortInput();
@@ -494,7 +439,7 @@ void CTantaiSekisanSheet::DeleteOrErase(bool erase)
     int a = 0, b = 0;
     if (!SelectedRows(kTantaiKekkaRows, a, b)) return;
     AbortInput();
-    const bool used = AnyRowUsed(table_, a, b);
+    const bool used = AnyRowUsed(a, b);
     if (used) {
         if (!ConfirmRemoval(SelectedRowsQuestion(a, b, erase ? "消去" : "削除"), erase)) return;
     } else if (erase) {

@@ -13,6 +13,7 @@
 
 #include "estimate/sheet/ui/KekkaSheetFrame.h"
 #include "estimate/tantai/TantaiSekisanTable.h"
+#include "estimate/ui/EstimateIds.h"
 #include "estimate/ui/KoujiKoumokuPane.h"
 
 class CTantaiSekisanSheet : public CKekkaSheetFrame, public IKoumokuSheet {
@@ -52,7 +53,7 @@ public:
     void SetDisplayMode(int mode) override { table_.SetDisplayMode(static_cast<std::uint8_t>(mode)); }
     void SetRounding(int which, int value, bool changed) override;
     bool CheckOpen() override { return true; }
-    bool HandleCommand(int id) override;
+    bool HandleCommand(int id) override { return DispatchCommand(id); }
     int GridBottom() const override { return FrameGridBottom(); }
     void SetItem(std::int32_t key) override { SetKoujiKoumoku(koumokuOf && key ? koumokuOf(key) : nullptr); }
     void LoadAndTotal(std::int32_t key) override;
@@ -64,7 +65,6 @@ public:
     void RestoreSize() override { FrameRestoreSize(); }
     void ApplyEnterAction() override { FrameApplyEnterAction(); }
 
-    bool IsCommandEnabled(int id) const;
     // Whether a cell may be typed into.
     bool CanEdit(int col, int row) const;
 
@@ -79,8 +79,14 @@ public:
 private:
     void SetUpGrid();
     void Notify(int code, int value);
+    void NotifyEditState(int state) override { Notify(EstimateIds::kNotifyEditState, state); }
     int ActiveRow() const { return ActiveRowInView(kTantaiKekkaRows); }
-    bool CommandState(int id, bool& enabled) const;
+    int RowCount() const override { return kTantaiKekkaRows; }
+    bool RowUsed(int row) const override { return table_.Row(row).kind != 0; }
+    bool HasEmptyRowBelow(int row) const override { return table_.HasEmptyRowBelow(row); }
+    bool CanRestoreRows() const override { return table_.CanRestore(); }
+    // The discount button does not offer the first row.
+    bool CanNebikiFromButton(int row) const override { return row > 1; }
     void ReadGridRow(int row);
     void AfterAmountsChanged();
 
