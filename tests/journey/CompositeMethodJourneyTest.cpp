@@ -356,15 +356,9 @@ void CompositeMethodJourney::PriceTheJob()
     auto* soukatu = dynamic_cast<CKoujiSoukatuPane*>(view->Soukatu());
     ASSERT_NE(soukatu, nullptr);
     Timed(step, "積算 (summary)", [&] { Click(soukatu->Button(CSoukatuSekisanSheet::kSekisan)); });
-    std::int64_t item = -1, tax = -1, sum = -1;
-    const SoukatuSekisan& m = soukatu->Sheet()->Model();
-    for (int row = 1; row <= kSoukatuRows; ++row) {
-        const SoukatuGyouRec& g = m.Row(row);
-        const std::int64_t yen = Val(g.amount[2]) / kScale;  // 見積 of the method's own pair
-        if (g.kind == kSoukatuKoumoku) item = yen;
-        else if (g.kind == kSoukatuRitsu) tax = yen;
-        else if (g.kind == kSoukatuGoukei && RowInt32(g, kSoukatuGoukeiType) == kGoukeiGoukei) sum = yen;
-    }
+    const SummaryRows summary = ReadSummary(soukatu, 2);  // 見積 of the method's own pair
+    const std::int64_t item = summary.items.empty() ? -1 : summary.items.back().second;
+    const std::int64_t tax = summary.tax, sum = summary.total;
     EXPECT_EQ(item, want.item);
     EXPECT_EQ(tax, want.tax);
     EXPECT_EQ(sum, want.total);

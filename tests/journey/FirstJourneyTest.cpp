@@ -256,11 +256,6 @@ protected:
     void Step10_RestartFindsEverything();
     // The summary's rows as the test reads them: item amounts by name, the expense, the tax and
     // the grand total (見積 of the labour-rated pair).
-    struct SummaryRows {
-        std::vector<std::pair<std::string, std::int64_t>> items;
-        std::int64_t genba = -1, tax = -1, total = -1;
-    };
-    static SummaryRows ReadSummary(CKoujiSoukatuPane* pane);
     void CheckSummary(CKoujiSoukatuPane* pane);
     void CheckItem(CKoujiKoumokuPane* pane, const JobItem& item);
 
@@ -697,21 +692,6 @@ void FirstJourney::Step5_SecondStartFindsEverything()
     ASSERT_NO_FATAL_FAILURE(CloseWorkArea());
     EXPECT_EQ(MaterialsOf(middleKey_).size(), 3u);
     ExpectNoMessages("second start");
-}
-
-FirstJourney::SummaryRows FirstJourney::ReadSummary(CKoujiSoukatuPane* pane)
-{
-    SummaryRows out;
-    const SoukatuSekisan& m = pane->Sheet()->Model();
-    for (int r = 1; r <= kSoukatuRows; ++r) {
-        const SoukatuGyouRec& row = m.Row(r);
-        const std::int64_t yen = Val(row.amount[0]) / kScale;
-        if (row.kind == kSoukatuKoumoku) out.items.emplace_back(SjisFieldText(row.name), yen);
-        else if (row.kind == kSoukatuKeihi) out.genba = yen;
-        else if (row.kind == kSoukatuRitsu) out.tax = yen;
-        else if (row.kind == kSoukatuGoukei && RowInt32(row, kSoukatuGoukeiType) == kGoukeiGoukei) out.total = yen;
-    }
-    return out;
 }
 
 void FirstJourney::CheckSummary(CKoujiSoukatuPane* pane)

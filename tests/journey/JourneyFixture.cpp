@@ -38,6 +38,10 @@
 #include "estimate/sheet/ui/HiroidashiSheet.h"
 #include "support/PackedValue.h"
 #include "estimate/ui/KoujiKouseiPane.h"
+#include "common/SoukatuGyou.h"
+#include "estimate/soukatu/SoukatuSekisan.h"
+#include "estimate/soukatu/ui/KoujiSoukatuPane.h"
+#include "estimate/soukatu/ui/SoukatuSekisanSheet.h"
 #include "estimate/print/InsatsuWndModel.h"
 #include "estimate/ui/SekisanInsatsuWnd.h"
 #include "estimate/ui/SekisanNyuuryokuView.h"
@@ -856,4 +860,20 @@ void JourneyTest::BuildUnitMaster(const QString& field, const QString& group, co
     Grab(step + "d-symbols");
     ASSERT_NO_FATAL_FAILURE(CloseWorkArea());
     ExpectNoMessages("unit master");
+}
+
+JourneyTest::SummaryRows JourneyTest::ReadSummary(CKoujiSoukatuPane* pane, int pair)
+{
+    constexpr std::int64_t kYen = 10'000;  // amounts are held in ten-thousandths of a yen
+    SummaryRows out;
+    const SoukatuSekisan& m = pane->Sheet()->Model();
+    for (int r = 1; r <= kSoukatuRows; ++r) {
+        const SoukatuGyouRec& row = m.Row(r);
+        const std::int64_t yen = Val(row.amount[pair]) / kYen;
+        if (row.kind == kSoukatuKoumoku) out.items.emplace_back(SjisFieldText(row.name), yen);
+        else if (row.kind == kSoukatuKeihi) out.genba = yen;
+        else if (row.kind == kSoukatuRitsu) out.tax = yen;
+        else if (row.kind == kSoukatuGoukei && RowInt32(row, kSoukatuGoukeiType) == kGoukeiGoukei) out.total = yen;
+    }
+    return out;
 }

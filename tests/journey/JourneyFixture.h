@@ -28,6 +28,7 @@ class CSekisanNyuuryokuView;
 class CZairyouBrowseList;
 class CKeihiListWnd;
 class CKoujiKoumokuPane;
+class CKoujiSoukatuPane;
 
 namespace JourneyMode {
 // Set by the main when it put the test on a virtual display with a window manager.
@@ -63,6 +64,14 @@ public:
     void OpenFromMainMenu(int button, int kind);
     // The work area's close command (900), back to the main menu.
     void CloseWorkArea();
+    // The summary sheet's figures in yen of one amount pair (0 labour-rated, 2 the job's own
+    // method), as it holds them after 積算: each item row with its name, the site expense, the tax
+    // and the grand total (-1 where the sheet has no such row).
+    struct SummaryRows {
+        std::vector<std::pair<std::string, std::int64_t>> items;
+        std::int64_t genba = -1, tax = -1, total = -1;
+    };
+    static SummaryRows ReadSummary(CKoujiSoukatuPane* pane, int pair = 0);
     // A click on the cell of a grid, as the mouse gives it.
     static void ClickCell(CSpreadSheet* grid, int col, int row);
     // A labour-rated material as the user types it into the master's grid.
