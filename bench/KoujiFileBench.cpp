@@ -3,7 +3,9 @@
 // Saved anew, saved again over itself in the stored order and in a shuffled order, and one item
 // saved again alone. Reported per job item. A new job prints its ratio to
 // BM_RawWriteAndReadOfTheSameBytes/0 (fresh files, their removal not timed), a job saved again
-// to .../1 (one pwrite per file over its old bytes, then a read).
+// to .../1 (one pwrite per file over its old bytes, then a read) as "ratio" and to .../2 (the
+// same, under the rollback journal the store keeps: the old bytes of the records overwritten
+// copied to a journal beside the file first, the journal removed after) as "ratio_journaled".
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -19,7 +21,9 @@
 
 #include "BenchRatio.h"
 #include "common/Folders.h"
+#include "common/KoujiChain.h"
 #include "common/KoujiFile.h"
+#include "platform/BinaryFile.h"
 #include "platform/FileIo.h"
 
 namespace {
@@ -111,7 +115,14 @@ void PerItem(benchmark::State& state)
 
 // The raw side runs first, so that each program side prints its ratio to it.
 void BM_RawWriteAndReadOfTheSameBytes(benchmark::State& state);
-BENCHMARK(BM_RawWriteAndReadOfTheSameBytes)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_RawWriteAndReadOfTheSameBytes)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The journaled raw side's time per iteration, for the second ratio of a job saved again.
+double& JournaledRawSeconds()
+{
+    static double seconds = 0;
+    return seconds;
+}
 
 // A new job: every file created by the save.
 void BM_SaveNewJobAndReadBack(benchmark::State& state)
@@ -147,7 +158,10 @@ void BM_SaveJobAgainAndReadBack(benchmark::State& state)
         fill = fill == 'z' ? 'a' : static_cast<char>(fill + 1);
         benchmark::DoNotOptimize(ReadJob(keys));
     }
+    const double seconds = clock.Elapsed();
     clock.Report(state, state.range(0) ? "again shuffled" : "again", BenchSide::Program);
+    if (JournaledRawSeconds() > 0 && state.iterations() > 0)
+        state.counters["ratio_journaled"] = seconds / static_cast<double>(state.iterations()) / JournaledRawSeconds();
     PerItem(state);
 }
 BENCHMARK(BM_SaveJobAgainAndReadBack)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
@@ -190,8 +204,11 @@ void BM_SaveOneItemOfAStoredJob(benchmark::State& state)
 BENCHMARK(BM_SaveOneItemOfAStoredJob)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The same bytes, one plain write and one plain read per file: what the disk allows. Into fresh
-// files (0, the old ones removed with the timer paused) or over the old files' bytes (1: one
-// pwrite per file, no crash safety).
+// files (0, the old ones removed with the timer paused), over the old files' bytes (1: one pwrite
+// per file, no crash safety) or over them under a rollback journal as the store keeps one (2:
+// the old bytes of every record slot, which a save with every record changed overwrites, copied
+// to a new journal beside the file, then the pwrite of those slots, then the journal removed;
+// synced no more than the store syncs, that is not at all: old-or-new against a killed process).
 void BM_RawWriteAndReadOfTheSameBytes(benchmark::State& state)
 {
     Folder folder;
@@ -206,20 +223,46 @@ void BM_RawWriteAndReadOfTheSameBytes(benchmark::State& state)
         total += contents.back().size();
     }
     std::string back;
-    const bool overwrite = state.range(0) != 0;
-    if (overwrite)
+    const int mode = static_cast<int>(state.range(0));
+    if (mode != 0)
         for (std::size_t i = 0; i < paths.size(); ++i)
             if (!WriteFileAtomic(paths[i], contents[i])) std::abort();
+    const auto journaled = [&](std::size_t i) {
+        const int fd = ::open(paths[i].c_str(), O_RDWR);
+        const std::string jp = BinaryFile::JournalPath(paths[i]).string();
+        const int j = ::open(jp.c_str(), O_RDWR | O_CREAT | O_EXCL, 0600);
+        if (fd < 0 || j < 0) std::abort();
+        // Where the old bytes go back to and how many: the least a play-back needs.
+        const std::int64_t head[3] = {static_cast<std::int64_t>(contents[i].size()), kKoujiDirHeadSize,
+                                      static_cast<std::int64_t>(contents[i].size()) - kKoujiDirHeadSize};
+        if (::pwrite(j, head, sizeof head, 0) != static_cast<ssize_t>(sizeof head)) std::abort();
+        loff_t in = kKoujiDirHeadSize, out = sizeof head;
+        for (std::size_t left = static_cast<std::size_t>(head[2]); left > 0;) {
+            const ssize_t n = ::copy_file_range(fd, &in, j, &out, left, 0);
+            if (n <= 0) std::abort();
+            left -= static_cast<std::size_t>(n);
+        }
+        const std::size_t size = static_cast<std::size_t>(head[2]);
+        if (::pwrite(fd, contents[i].data() + kKoujiDirHeadSize, size, kKoujiDirHeadSize) != static_cast<ssize_t>(size))
+            std::abort();
+        if (::unlink(jp.c_str()) != 0) std::abort();
+        ::close(j);
+        ::close(fd);
+    };
     double seconds = 0;
     for (auto _ : state) {
-        if (!overwrite) {
+        if (mode == 0) {
             state.PauseTiming();
             for (const auto& p : paths) std::filesystem::remove(p);
             state.ResumeTiming();
         }
         const auto t0 = std::chrono::steady_clock::now();
         for (std::size_t i = 0; i < paths.size(); ++i) {
-            int fd = ::open(paths[i].c_str(), overwrite ? O_WRONLY : O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            if (mode == 2) {
+                journaled(i);
+                continue;
+            }
+            int fd = ::open(paths[i].c_str(), mode != 0 ? O_WRONLY : O_WRONLY | O_CREAT | O_TRUNC, 0644);
             if (fd < 0 || ::pwrite(fd, contents[i].data(), contents[i].size(), 0) !=
                               static_cast<ssize_t>(contents[i].size()))
                 std::abort();
@@ -234,8 +277,12 @@ void BM_RawWriteAndReadOfTheSameBytes(benchmark::State& state)
         }
         seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
     }
-    static const char* const kPairs[2][2] = {{"new", "new shuffled"}, {"again", "again shuffled"}};
-    for (const char* pair : kPairs[overwrite ? 1 : 0]) BenchRatioClock::Record(state, pair, BenchSide::Raw, seconds);
+    if (mode == 2) {
+        if (state.iterations() > 0) JournaledRawSeconds() = seconds / static_cast<double>(state.iterations());
+    } else {
+        static const char* const kPairs[2][2] = {{"new", "new shuffled"}, {"again", "again shuffled"}};
+        for (const char* pair : kPairs[mode]) BenchRatioClock::Record(state, pair, BenchSide::Raw, seconds);
+    }
     state.counters["job_bytes"] = static_cast<double>(total);
     PerItem(state);
 }
