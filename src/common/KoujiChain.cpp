@@ -139,6 +139,7 @@ bool KoujiChain::Load(BinaryFile& file, int key)
 {
     ClearMarks();
     firstWritten_ = lastWritten_ = 0;
+    lastLink_ = 0;
     writeFailed_ = false;
     cursor_ = 0;
     if (slot_ <= 0) {
@@ -264,18 +265,18 @@ bool KoujiChain::WriteNext(BinaryFile& file, const void* buffer, int size)
     // saved again unchanged are then the file's own, and the store writes none of them.
     // Link and payload in one write: a reused record's link is often unchanged, and two writes
     // would leave it out of the changed range, splitting the range at every record.
-    std::size_t need = 4 + static_cast<std::size_t>(size);
-    if (scratch_.size() < need) scratch_.resize(need);
-    PutInt32(scratch_.data(), link);
-    std::memcpy(scratch_.data() + 4, buffer, static_cast<std::size_t>(size));
-    bool ok = file.WriteAt(SlotOffset(r), scratch_.data(), need);
-    if (ok && lastWritten_ != 0) ok = LinkTo(file, lastWritten_, r);
+    unsigned char b[4];
+    PutInt32(b, link);
+    bool ok = file.WriteAt(SlotOffset(r), b, 4, buffer, static_cast<std::size_t>(size));
+    // The record before links on to this one; a reused chain mostly does already.
+    if (ok && lastWritten_ != 0 && lastLink_ != r) ok = LinkTo(file, lastWritten_, r);
     if (!ok) {
         writeFailed_ = true;
         return false;
     }
     if (lastWritten_ == 0) firstWritten_ = r;
     lastWritten_ = r;
+    lastLink_ = link;
     return true;
 }
 
@@ -297,7 +298,7 @@ KoujiCommitResult KoujiChain::Commit(BinaryFile& file, int key)
         return KoujiCommitResult::FileError;
     }
     // The chain ends at its last record (a reused one still links to the old chain).
-    bool ok = lastWritten_ == 0 || LinkTo(file, lastWritten_, 0);
+    bool ok = lastWritten_ == 0 || lastLink_ == 0 || LinkTo(file, lastWritten_, 0);
     // A free-list head that this item took (a damaged file) cannot stay the head.
     if (freeHead_ > 0 && IsMarked(freeHead_)) freeHead_ = 0;
     // The records of the old chain that were not reused go to the front of the free list.

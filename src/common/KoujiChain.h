@@ -94,6 +94,7 @@ private:
     std::int32_t cursor_ = 0;
     std::int32_t firstWritten_ = 0;
     std::int32_t lastWritten_ = 0;
+    std::int32_t lastLink_ = 0;  // what the last written record's link holds now
     bool writeFailed_ = false;
     bool cached_ = false;
     std::int32_t headNextFree_ = 1;  // the head as stored

@@ -849,17 +849,37 @@ std::size_t BinaryFile::ReadAt(std::int64_t offset, void* buffer, std::size_t si
 
 bool BinaryFile::WriteAt(std::int64_t offset, const void* buffer, std::size_t size)
 {
+    return WriteAt(offset, buffer, size, nullptr, 0);
+}
+
+bool BinaryFile::WriteAt(std::int64_t offset, const void* head, std::size_t headSize, const void* body,
+                         std::size_t bodySize)
+{
     if (!writable_ || offset < 0) {
         if (IsOpen()) Fail(EBADF);
         return false;
     }
+    const std::size_t size = headSize + bodySize;
+    // The joined bytes [from, from + n) as at most two spans of the pieces.
+    const auto spans = [&](std::size_t from, std::size_t n, auto&& each) {
+        if (from < headSize) {
+            const std::size_t h = std::min(n, headSize - from);
+            if (!each(static_cast<const char*>(head) + from, h, std::size_t{0})) return false;
+            if (h < n) return each(static_cast<const char*>(body), n - h, h);
+            return true;
+        }
+        return each(static_cast<const char*>(body) + (from - headSize), n, std::size_t{0});
+    };
     if (buffered_) {
         std::size_t end = static_cast<std::size_t>(offset) + size;
         if (end > buffer_.size()) buffer_.resize(end, '\0');
-        std::memcpy(buffer_.data() + offset, buffer, size);
+        char* to = buffer_.data() + offset;
+        spans(0, size, [&](const char* src, std::size_t n, std::size_t at) {
+            std::memcpy(to + at, src, n);
+            return true;
+        });
         return true;
     }
-    const char* p = static_cast<const char*>(buffer);
     for (std::size_t done = 0; done < size;) {
         std::int64_t at = offset + static_cast<std::int64_t>(done);
         std::int64_t index = at / kBlockSize;
@@ -867,11 +887,19 @@ bool BinaryFile::WriteAt(std::int64_t offset, const void* buffer, std::size_t si
         if (!block) return false;
         std::size_t in = static_cast<std::size_t>(at % kBlockSize);
         std::size_t part = std::min(size - done, static_cast<std::size_t>(kBlockSize) - in);
+        char* to = block->data.get() + in;
         // Bytes the file already holds are not written again: a job saved whole after a small
         // edit journals and writes only what changed. Past the file's end they are written, so
         // the file grows as it should.
-        if (at + static_cast<std::int64_t>(part) > diskSize_ || std::memcmp(block->data.get() + in, p + done, part) != 0) {
-            std::memcpy(block->data.get() + in, p + done, part);
+        const bool changed = at + static_cast<std::int64_t>(part) > diskSize_ ||
+                             !spans(done, part, [&](const char* src, std::size_t n, std::size_t from) {
+                                 return std::memcmp(to + from, src, n) == 0;
+                             });
+        if (changed) {
+            spans(done, part, [&](const char* src, std::size_t n, std::size_t from) {
+                std::memcpy(to + from, src, n);
+                return true;
+            });
             MarkDirty(index, block, static_cast<std::uint32_t>(in), static_cast<std::uint32_t>(in + part));
         }
         done += part;

@@ -60,6 +60,9 @@ public:
     // The same at a given offset, leaving the position alone.
     std::size_t ReadAt(std::int64_t offset, void* buffer, std::size_t size);
     bool WriteAt(std::int64_t offset, const void* buffer, std::size_t size);
+    // Two pieces written one after the other from `offset`, as one write of their bytes joined
+    // (a record's link and its payload, without joining them in a copy first).
+    bool WriteAt(std::int64_t offset, const void* head, std::size_t headSize, const void* body, std::size_t bodySize);
 
     // A read or write failed since the file was opened (a short read at the end is no failure).
     bool Failed() const { return failed_; }

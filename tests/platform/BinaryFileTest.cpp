@@ -34,7 +34,15 @@ TEST(BinaryFileTest, CachedReadsAndWritesMatchAModel)
             ASSERT_EQ(got.substr(0, n), model.substr(static_cast<std::size_t>(std::min<std::int64_t>(at, model.size())), n)) << i;
         } else {
             std::string data(len, static_cast<char>('a' + i % 26));
-            ASSERT_TRUE(f.WriteAt(at, data.data(), len));
+            data.front() = 'F';
+            if (i % 2) {
+                ASSERT_TRUE(f.WriteAt(at, data.data(), len));
+            } else {
+                // As two pieces, split anywhere (a record's link and its payload).
+                std::size_t head = std::uniform_int_distribution<std::size_t>(0, len)(rng);
+                data[head == len ? len - 1 : head] = 'S';
+                ASSERT_TRUE(f.WriteAt(at, data.data(), head, data.data() + head, len - head));
+            }
             if (model.size() < at + len) model.resize(at + len, '\0');
             model.replace(static_cast<std::size_t>(at), len, data);
         }
@@ -79,7 +87,7 @@ TEST(BinaryFileTest, RewritesReplaceTheFileOnlyOnClose)
     ASSERT_TRUE(WriteFileAtomic(path, "old content"));
     BinaryFile f;
     ASSERT_TRUE(f.Open(path, BinaryFile::Access::RewriteKeep));
-    ASSERT_TRUE(f.WriteAt(0, "NEW", 3));
+    ASSERT_TRUE(f.WriteAt(0, "N", 1, "EW", 2));
     EXPECT_EQ(*ReadWholeFile(path), "old content");
     EXPECT_TRUE(f.Close());
     EXPECT_EQ(*ReadWholeFile(path), "NEW content");
