@@ -4,6 +4,7 @@
 #include <array>
 #include <cstdio>
 #include <fcntl.h>
+#include <set>
 #include <sqlite3.h>
 #include <sys/stat.h>
 #include <system_error>
@@ -16,6 +17,7 @@
 #include "platform/FileIo.h"
 #include "platform/FileUnit.h"
 #include "wizards/BukkaTaiouDb.h"
+#include "wizards/HokanTanpyou.h"
 
 namespace fs = std::filesystem;
 
@@ -526,38 +528,40 @@ fs::path FileSetRestoreRecord(int category)
 std::vector<std::string> RecoverFileSetRestores()
 {
     std::vector<std::string> lines;
+    // One listing finds what killed restores left: a record (cut short: put back) or a mark
+    // (killed while clearing up after its end). A category with neither left nothing behind.
+    std::set<std::string> names;
+    std::error_code ec;
+    for (fs::directory_iterator it(Folders::Data(), ec), end; !ec && it != end; it.increment(ec)) {
+        std::string name = it->path().filename().string();
+        if (name.rfind(".hokan-", 0) == 0) names.insert(std::move(name));
+    }
     for (int category = kFirstCategory; category <= kLastCategory; ++category) {
         const fs::path record = FileSetRestoreRecord(category);
+        const fs::path mark = FileUnit::LeftoverMark(record);
+        const bool recorded = names.count(record.filename().string()) != 0;
+        if (!recorded && names.count(mark.filename().string()) == 0) continue;
         const auto set = FileSet(category);
-        std::error_code ec;
-        if (!fs::exists(fs::symlink_status(record, ec))) {
-            // What a finished restore left when killed after its end.
-            for (const auto& file : set) {
-                RemoveFile(FileUnit::OldContentPath(file.live));  // with a journal of its own copy
-                FileUnit::RemoveLeftoversOf(file.live);
-            }
-            fs::remove(FileUnit::LeftoverMark(record), ec);
-            continue;
-        }
-        // A database whose old content is kept goes back without what the engine wrote beside
-        // it since (a write-ahead log of the restored content would be played onto the old).
-        for (const auto& file : set)
-            if (file.database && fs::exists(fs::symlink_status(FileUnit::OldContentPath(file.live), ec)))
-                for (const char* suffix : {"-journal", "-wal", "-shm"})
-                    fs::remove(fs::path(file.live.string() + suffix), ec);
-        if (FileUnit::RollBackRecord(record))
+        if (recorded) {
+            // A database whose old content is kept goes back without what the engine wrote
+            // beside it since (a write-ahead log of the restored content would be played onto
+            // the old).
+            for (const auto& file : set)
+                if (file.database && fs::exists(fs::symlink_status(FileUnit::OldContentPath(file.live), ec)))
+                    for (const char* suffix : {"-journal", "-wal", "-shm"})
+                        fs::remove(fs::path(file.live.string() + suffix), ec);
+            if (!FileUnit::RollBackRecord(record)) continue;  // what it kept stays for another try
             lines.push_back("「" + CategoryFolderName(category) + "」の復元は完了していなかったため、復元前の状態に戻しました。");
+        }
+        // What the unit kept goes (with a journal of a database's own copy, a copy cut short);
+        // the mark last, so that a kill in between clears again at the next start.
+        for (const auto& file : set) {
+            RemoveFile(FileUnit::OldContentPath(file.live));
+            FileUnit::RemoveLeftoversOf(file.live);
+        }
+        fs::remove(mark, ec);
     }
-    // One-off documents whose restore a killed program left half done.
-    std::vector<fs::path> records;
-    std::error_code ec;
-    for (fs::directory_iterator it(Folders::Tanpatu(), ec), end; !ec && it != end; it.increment(ec)) {
-        const std::string name = it->path().filename().string();
-        if (name.size() > 9 && name[0] == '.' && it->path().extension() == ".restore") records.push_back(it->path());
-    }
-    for (const fs::path& record : records)
-        if (FileUnit::RollBackRecord(record))
-            lines.push_back("単票「" + record.stem().string().substr(1) + "」の復元は完了していなかったため、復元前の状態に戻しました。");
+    for (auto& line : RecoverTanpyouRestores()) lines.push_back(std::move(line));
     return lines;
 }
 

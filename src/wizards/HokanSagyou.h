@@ -123,8 +123,9 @@ bool CopyAside(const std::filesystem::path& from, ReplacementFile& to, const std
 
 // The record of a category's restore while it puts files in place.
 std::filesystem::path FileSetRestoreRecord(int category);
-// At the start: puts back the files of every restore a killed program left half done, and
-// returns one line per category put back for the message that says so.
+// At the start: puts back the files of every restore (of a category's set or of a one-off
+// document) that a killed program left half done, clears what a restore killed after its end kept,
+// and returns one line per restore put back for the message that says so.
 std::vector<std::string> RecoverFileSetRestores();
 
 // The messages of the copy, as the page shows them.

@@ -40,6 +40,51 @@ std::string_view Bytes(const TanpyouDaityouRec& row)
     return std::string_view(reinterpret_cast<const char*>(&row), sizeof row);
 }
 
+// A restore's record keeps the ledger row as it was before (the key, whether the row was there,
+// the row), so that a restore cut short after its row was written puts the row back with the
+// files.
+struct RowBefore {
+    std::int64_t key = 0;
+    std::uint8_t hadRow = 0;
+    TanpyouDaityouRec row{};
+};
+
+std::string Pack(const RowBefore& p)
+{
+    std::string out(reinterpret_cast<const char*>(&p.key), sizeof p.key);
+    out.push_back(static_cast<char>(p.hadRow));
+    out.append(Bytes(p.row));
+    return out;
+}
+
+bool Unpack(std::string_view in, RowBefore& p)
+{
+    if (in.size() != sizeof p.key + 1 + sizeof p.row) return false;
+    std::memcpy(&p.key, in.data(), sizeof p.key);
+    p.hadRow = static_cast<std::uint8_t>(in[sizeof p.key]);
+    std::memcpy(&p.row, in.data() + sizeof p.key + 1, sizeof p.row);
+    return true;
+}
+
+bool PutRowBack(const RowBefore& p)
+{
+    if (p.key == 0) return true;
+    CTanpyouDaityouDb db;
+    if (db.Open(1) != 1) return false;
+    TanpyouDaityouRec now{};
+    const bool there = db.ReadSlip(&now, p.key) && now.key == p.key;
+    if (!p.hadRow) return !there || db.DeleteSlip(p.key) == 1;
+    TanpyouDaityouRec row = p.row;
+    if (there && std::memcmp(&now, &row, sizeof row) == 0) return true;
+    return db.WriteSlip(&row) == 1;
+}
+
+bool EndsWith(const std::string& name, std::string_view suffix)
+{
+    return name.size() > 1 + suffix.size() && name[0] == '.' &&
+           name.compare(name.size() - suffix.size(), suffix.size(), suffix) == 0;
+}
+
 }  // namespace
 
 bool CheckTanpyouRow(TanpyouDaityouRec& row)
@@ -178,14 +223,20 @@ bool CTanpyouDataCopy::RestoreOne(TanpyouDaityouRec row, CTanpyouDaityouDb& db, 
             const std::int64_t code = h.tanpyouCode;
             if (Text(h.fileName, sizeof h.fileName) == name && code != row.key && code != 0) row.key = code;
         }
-        // The archive list keeps no 入金: the live row's stays, a new row has none.
-        TanpyouDaityouRec live{};
-        row.nyuukin = row.key != 0 && db.ReadSlip(&live, row.key) && live.key == row.key ? live.nyuukin : 0;
     }
+    RowBefore before;
+    before.key = row.key;
+    TanpyouDaityouRec live{};
+    if (row.key != 0 && db.ReadSlip(&live, row.key) && live.key == row.key) {
+        before.hadRow = 1;
+        before.row = live;
+    }
+    // The archive list keeps no 入金: the live row's stays, a new row has none.
+    if (yearly) row.nyuukin = before.hadRow ? before.row.nyuukin : 0;
 
     FileUnit unit;
     if (!unit.Begin(TanpyouRestoreRecord(name),
-                    {{Sides().live[0], name + "."}, {Sides().live[1], name + "."}}, name)) {
+                    {{Sides().live[0], name + "."}, {Sides().live[1], name + "."}}, Pack(before))) {
         ShowMessage(kCopyErrorMessage);
         return false;
     }
@@ -206,11 +257,50 @@ bool CTanpyouDataCopy::RestoreOne(TanpyouDaityouRec row, CTanpyouDaityouDb& db, 
         }
     }
     // The row last: one the ledger cannot take (its message shown) leaves the files as they were.
+    // A kill from here until the record is gone puts the row back too (the record keeps it).
     if (db.WriteSlip(&row) == 0) {
         unit.RollBack();
         return false;
     }
     return unit.Commit();
+}
+
+std::vector<std::string> RecoverTanpyouRestores()
+{
+    std::vector<std::string> lines;
+    constexpr std::string_view kRecord = ".restore";
+    const std::string markSuffix = std::string(kRecord) + FileUnit::LeftoverMark("").string();
+    std::vector<fs::path> records;
+    std::vector<fs::path> marks;
+    std::error_code ec;
+    for (fs::directory_iterator it(Folders::Tanpatu(), ec), end; !ec && it != end; it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        if (EndsWith(name, kRecord)) records.push_back(it->path());
+        else if (EndsWith(name, markSuffix)) marks.push_back(it->path());
+    }
+    bool all = true;
+    for (const fs::path& record : records) {
+        RowBefore before;
+        const auto payload = FileUnit::ReadPayload(record);
+        // The row first, while the record still says what it was; then the files.
+        if ((payload && Unpack(*payload, before) && !PutRowBack(before)) || !FileUnit::RollBackRecord(record)) {
+            all = false;  // kept, with what it kept, for another try
+            continue;
+        }
+        const std::string name = record.filename().string();
+        lines.push_back("単票「" + name.substr(1, name.size() - 1 - kRecord.size()) +
+                        "」の復元は完了していなかったため、復元前の状態に戻しました。");
+    }
+    // What the restores kept goes, unless one still waits to be put back (its old contents). The
+    // documents' folders hold thousands of files: they are gone through only when a restore was
+    // cut short or killed while clearing up; the marks last, so that a kill in between clears
+    // again at the next start.
+    if (all && (!records.empty() || !marks.empty())) {
+        FileUnit::RemoveLeftovers(Folders::TanpatuMitsumori());
+        FileUnit::RemoveLeftovers(Folders::TanpatuSeikyuu());
+        for (const fs::path& mark : marks) fs::remove(mark, ec);
+    }
+    return lines;
 }
 
 bool CTanpyouDataCopy::RestoreOneOffsByYear()

@@ -26,6 +26,10 @@ bool CheckTanpyouRow(TanpyouDaityouRec& row);
 
 // The record of a one-off document's restore while it puts files in place.
 std::filesystem::path TanpyouRestoreRecord(const std::string& name);
+// At the start (through RecoverFileSetRestores): puts back, row and files, every document whose
+// restore a killed program left half done, clears what a restore killed after its end kept, and
+// returns one line per document put back.
+std::vector<std::string> RecoverTanpyouRestores();
 
 class CTanpyouDataCopy {
 public:

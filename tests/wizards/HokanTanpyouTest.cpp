@@ -3,15 +3,20 @@
 #include <cstring>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "common/Folders.h"
 #include "common/TanpyouJouhouRec.h"
 #include "oneoff/TanpyouHokanListDb.h"
 #include "platform/Cp932.h"
 #include "platform/FileIo.h"
+#include "platform/FileUnit.h"
+#include "support/KillLoop.h"
 #include "support/PackedValue.h"
 #include "support/TanpyouFixture.h"
 #include "support/TestEnv.h"
+#include "wizards/HokanSagyou.h"
 #include "wizards/HokanTanpyou.h"
 
 namespace fs = std::filesystem;
@@ -58,6 +63,18 @@ protected:
         EXPECT_TRUE(WriteFileAtomic(folder / (name + ".TJH"), &h, sizeof h));
     }
     static std::string Read(const fs::path& p) { return ReadWholeFile(p).value_or("<none>"); }
+    // What restores keep beside the documents (old contents, created marks, journals, copies).
+    static std::vector<std::string> UnitLeftovers()
+    {
+        std::vector<std::string> found;
+        for (int side = 0; side < 2; ++side)
+            for (const auto& entry : fs::directory_iterator(Live(side))) {
+                const std::string ext = entry.path().extension().string();
+                if (ext == ".gold" || ext == ".gnew" || ext == ".gjnl" || ext == ".gpart")
+                    found.push_back(entry.path().filename().string());
+            }
+        return found;
+    }
 
     fs::path yearly_, single_;
     std::int64_t ledger_ = 0;
@@ -258,4 +275,111 @@ TEST_F(HokanTanpyouTest, AListThatCannotBeOpenedIsReported)
     EXPECT_FALSE(CTanpyouDataCopy(8, blocked, kYear).BackupOneOffsByYear());
     ASSERT_FALSE(messages.Messages().empty());
     EXPECT_EQ(messages.Messages().back().text, HokanSagyou::kHokanListOpenError);
+}
+
+// A restore killed in its end, after its record went and before it cleared what it kept: the
+// next start clears it, so that a later restore cut short puts back only what that one changed,
+// never the document as it was before the first (the user's save in between lost).
+TEST_F(HokanTanpyouTest, ARestoreKilledAfterItsEndStaysWholeAndALaterRollBackKeepsWhatWasSaved)
+{
+    const std::string name = "A000000000001";
+    AddDoc(name, "単票", kYear, 0);
+    const fs::path record = HokanSagyou::TanpyouRestoreRecord(name);
+    const fs::path mark = FileUnit::LeftoverMark(record);
+    const fs::path rows = Live(0) / (name + ".TKE");
+    const fs::path top = Live(1) / (name + ".TOP");
+    const auto killedRestore = [&](bool afterEnd) {
+        const pid_t pid = ::fork();
+        if (pid == 0) {
+            FileUnit unit;
+            if (!unit.Begin(record, {{Live(0), name + "."}, {Live(1), name + "."}}, {})) ::_exit(1);
+            if (afterEnd) {
+                if (!WriteFileAtomic(rows, "restored rows") || !WriteFileAtomic(top, "restored top")) ::_exit(1);
+                // The commit's first steps: the mark set, the record gone.
+                if (!WriteFileAtomic(mark, "") || !fs::remove(record)) ::_exit(1);
+            }
+            ::_exit(0);
+        }
+        int status = 0;
+        ::waitpid(pid, &status, 0);
+        ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    };
+
+    killedRestore(true);
+    ASSERT_TRUE(fs::exists(mark));
+    ASSERT_FALSE(UnitLeftovers().empty());
+    EXPECT_TRUE(HokanSagyou::RecoverFileSetRestores().empty());  // whole: nothing to report
+    EXPECT_FALSE(fs::exists(mark));
+    EXPECT_EQ(UnitLeftovers(), std::vector<std::string>{});
+    EXPECT_EQ(Read(rows), "restored rows");
+    EXPECT_EQ(Read(top), "restored top");
+
+    ASSERT_TRUE(WriteFileAtomic(rows, "saved since"));
+    killedRestore(false);
+    ASSERT_TRUE(fs::exists(record));
+    EXPECT_EQ(HokanSagyou::RecoverFileSetRestores(),
+              std::vector<std::string>{"単票「A000000000001」の復元は完了していなかったため、復元前の状態に戻しました。"});
+    EXPECT_EQ(Read(rows), "saved since");
+    EXPECT_EQ(Read(top), "restored top");
+    EXPECT_FALSE(fs::exists(record));
+}
+
+// A document's restore killed at any moment leaves, once the next start has put back what it
+// left, the document's files and its ledger row as one backup or the other, and nothing of the
+// restore behind.
+TEST_F(HokanTanpyouTest, ARestoreKilledAnywhereLeavesOneBackupsFilesAndRow)
+{
+    const std::string name = "A000000000001";
+    TanpyouDaityouRec row = AddDoc(name, "単票", kYear, 0);
+    const fs::path rows = Live(0) / (name + ".TKE");
+    const fs::path top = Live(1) / (name + ".TOP");
+    // Backup A has no invoice side; backup B has one. The row's 見積金額 names the backup too.
+    const auto tagged = [](char tag, std::size_t size) {
+        std::string text(size, 'x');
+        text[0] = tag;
+        return text;
+    };
+    const auto setLive = [&](char tag) {
+        ASSERT_TRUE(WriteFileAtomic(rows, tagged(tag, 60000)));
+        if (tag == 'B') ASSERT_TRUE(WriteFileAtomic(top, tagged(tag, 20000)));
+        else fs::remove(top);
+        row.mitsumoriKingaku = tag;
+        CTanpyouDaityouDb db;
+        ASSERT_EQ(db.Open(1), 1);
+        ASSERT_EQ(db.WriteSlip(&row), 1);
+    };
+    std::string lastSeen;
+    const auto liveDocument = [&] {
+        TanpyouDaityouRec got;
+        lastSeen = std::string(1, TanpyouRowExists(row.key, &got) ? static_cast<char>(Val(got.mitsumoriKingaku)) : '-');
+        lastSeen += Read(rows).substr(0, 1);
+        lastSeen += fs::exists(top) ? Read(top).substr(0, 1) : "A";  // A's document has no such file
+        return lastSeen == "AAA" || lastSeen == "BBB" ? lastSeen.substr(0, 1) : std::string("mixed");
+    };
+    TempDir other;
+    for (char tag : {'A', 'B'}) {
+        setLive(tag);
+        CTanpyouDataCopy backup(10, tag == 'A' ? single_ : other.path(), 0);
+        ASSERT_TRUE(backup.LoadSlip(row.key));
+        ASSERT_TRUE(backup.BackupOneOff());
+    }
+    const auto restore = [&](int gen) {
+        CTanpyouDataCopy copy(10, gen % 2 ? single_ : other.path(), 0);
+        copy.SetRow(copy.ReadBackups(1).front());
+        copy.RestoreOneOff();
+    };
+    restore(1);
+    ASSERT_EQ(liveDocument(), "A");
+    const int took = MicrosOf([&] { restore(2); });
+    ASSERT_EQ(liveDocument(), "B");
+    int putBack = 0;
+    KillAtRandom(KillCount(), 5 * took + 5000, restore, [&](int) {
+        putBack += !HokanSagyou::RecoverFileSetRestores().empty();
+        EXPECT_NE(liveDocument(), "mixed") << "row, estimate side, invoice side: " << lastSeen;
+        EXPECT_EQ(UnitLeftovers(), std::vector<std::string>{});
+        for (const auto& entry : fs::directory_iterator(Folders::Tanpatu()))
+            EXPECT_EQ(entry.path().filename().string().find(".restore"), std::string::npos) << entry.path();
+    });
+    // Where the kills fell depends on the machine's load: recorded, not asserted.
+    RecordProperty("restores_put_back", putBack);
 }

@@ -4,6 +4,7 @@
 #include <QFontMetrics>
 #include <QImage>
 #include <QPainter>
+#include <initializer_list>
 
 #include "cad/CadKankyou.h"
 #include "common/ui/SjisText.h"
@@ -55,30 +56,57 @@ QFont TitleFont(int h)
     return f;
 }
 
+// One pass of raised or sunken letters: the text in a colour, shifted by (dx, dy).
+struct Pass {
+    int dx, dy;
+    QColor colour;
+};
+
+// Lays the text down once a pass, in the painter's font, its top-left at (x, y). A title larger
+// than the glyph cache is filled as outlines on every drawText, and five passes of it were the
+// largest part of the main menu's first paint: the letters are rasterised once, as coverage, and
+// that is laid down in each pass's colour, which blends exactly as drawing the text in it.
+void DrawPasses(QPainter& p, int x, int y, const QString& text, std::initializer_list<Pass> passes)
+{
+    const QFontMetrics m = p.fontMetrics();
+    const int pad = 2 + m.height() / 8;  // letters that overhang their advance
+    const QRect box = m.boundingRect(text).adjusted(-pad, -pad, pad, pad);  // about the baseline origin
+    const QPoint origin(x, y + m.ascent());
+    if (p.hasClipping() && !p.clipBoundingRect().intersects(box.translated(origin).adjusted(-2, -2, 2, 2))) return;
+    const qreal ratio = p.device() ? p.device()->devicePixelRatioF() : 1.0;
+    QImage coverage(box.size() * ratio, QImage::Format_ARGB32_Premultiplied);
+    coverage.setDevicePixelRatio(ratio);
+    coverage.fill(Qt::transparent);
+    {
+        QPainter c(&coverage);
+        c.setFont(p.font());
+        c.setPen(Qt::black);
+        c.drawText(-box.left(), -box.top(), text);
+    }
+    QImage tinted;
+    QColor tint;
+    for (const Pass& pass : passes) {
+        if (tinted.isNull() || pass.colour != tint) {
+            tint = pass.colour;
+            tinted = coverage;
+            QPainter t(&tinted);
+            t.setCompositionMode(QPainter::CompositionMode_SourceIn);
+            t.fillRect(QRect(QPoint(0, 0), box.size()), tint);
+        }
+        p.drawImage(origin + box.topLeft() + QPoint(pass.dx, pass.dy), tinted);
+    }
+}
+
 void DrawRaised(QPainter& p, int x, int y, const QString& text)
 {
-    const int base = y + p.fontMetrics().ascent();
-    p.setPen(kDarkShadow);
-    p.drawText(x + 2, base + 2, text);
-    p.drawText(x + 1, base + 2, text);
-    p.setPen(kHighlight);
-    p.drawText(x, base, text);
-    p.drawText(x + 1, base, text);
-    p.setPen(kFace);
-    p.drawText(x + 1, base + 1, text);
+    DrawPasses(p, x, y, text,
+               {{2, 2, kDarkShadow}, {1, 2, kDarkShadow}, {0, 0, kHighlight}, {1, 0, kHighlight}, {1, 1, kFace}});
 }
 
 void DrawSunken(QPainter& p, int x, int y, const QString& text)
 {
-    const int base = y + p.fontMetrics().ascent();
-    p.setPen(kHighlight);
-    p.drawText(x, base, text);
-    p.drawText(x, base + 1, text);
-    p.setPen(kDarkShadow);
-    p.drawText(x + 2, base + 2, text);
-    p.drawText(x + 2, base + 1, text);
-    p.setPen(kFace);
-    p.drawText(x + 1, base + 1, text);
+    DrawPasses(p, x, y, text,
+               {{0, 0, kHighlight}, {0, 1, kHighlight}, {2, 2, kDarkShadow}, {2, 1, kDarkShadow}, {1, 1, kFace}});
 }
 
 void PaintTexts(QPainter& p, const QRect& a)
