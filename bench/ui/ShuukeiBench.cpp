@@ -3,6 +3,7 @@
 // and a raw SQLite walk of the same rows; then printing the 5,000-row list to PDF through the
 // form device beside drawing the same pages straight with QPainter. Figures per row and per page.
 #include <QApplication>
+#include <QFontMetricsF>
 #include <QPageLayout>
 #include <QPainter>
 #include <QPrinter>
@@ -10,6 +11,7 @@
 #include <cstdlib>
 #include <sqlite3.h>
 
+#include "../BenchRatio.h"
 #include "common/DaoFieldIo.h"
 #include "common/Folders.h"
 #include "common/Keys.h"
@@ -221,15 +223,18 @@ const std::vector<ShuukeiRow>& PrintRows()
     return rows;
 }
 
+constexpr const char* kCompany = "ミトセ電工";
+
 void BM_PrintPdfFormDevice(benchmark::State& state)
 {
     TheEnv();
     const std::vector<ShuukeiRow>& rows = PrintRows();
     unsigned pages = 0;
+    BenchRatioClock clock;
     for (auto _ : state) {
         auto printer = PdfPrinter();
         CShuukeiInsatsu owner;
-        owner.SetList(&rows, kYear, 0, 0, Utf8ToCp932("ミトセ電工").value());
+        owner.SetList(&rows, kYear, 0, 0, Utf8ToCp932(kCompany).value());
         owner.StartPrint(kShuukeiPaperA4, 1);
         CPrintInfo info;
         owner.OnPreparePrinting(info);
@@ -238,20 +243,29 @@ void BM_PrintPdfFormDevice(benchmark::State& state)
         pages = RunPageLoop(owner, device, info, nullptr, [&] { printer->newPage(); });
         painter.end();
     }
+    clock.Report(state, "print", BenchSide::Program);
     state.SetItemsProcessed(state.iterations() * pages);
     state.counters["pages"] = pages;
 }
 BENCHMARK(BM_PrintPdfFormDevice)->Unit(benchmark::kMillisecond);
 
-// The floor: the same pages (title, ruled table, the cells' texts, footer) drawn straight with
-// QPainter in millimetre coordinates.
+// The floor: the same pages drawn straight with QPainter in 0.1 mm: the title, the count and
+// totals line, the ruled table with its captions, each row's number, the job name on its one
+// or two lines, customer, class, numbers and amounts (aligned by QPainter, which measures them
+// as the form does), and the footer with the page number and the company.
 void BM_PrintPdfStraightQPainter(benchmark::State& state)
 {
     TheEnv();
     const std::vector<ShuukeiRow>& rows = PrintRows();
-    const int perPage = 21;
+    const int perPage = 21, rowHeight = 80;
     const int pages = (static_cast<int>(rows.size()) + perPage - 1) / perPage;
-    const int widths[15] = {93, 640, 640, 150, 230, 230, 260, 260, 260, 0, 0, 0, 0, 0, 0};
+    const int widths[9] = {93, 640, 640, 150, 230, 230, 260, 260, 260};
+    const char* const captions[9] = {"No.", "件名・工事名", "得意先名", "分類", "見積番号", "請求番号",
+                                     "見積金額", "請求金額", "実行金額"};
+    const int left = 103, tableWidth = 2763, top = 90;
+    const int bandTop = top + 110, bodyTop = top + 165, bottom = bodyTop + perPage * rowHeight;
+    const auto text = [](const std::string& cp932) { return QString::fromStdString(Cp932ToUtf8(cp932)); };
+    BenchRatioClock clock;
     for (auto _ : state) {
         auto printer = PdfPrinter();
         QPainter p(printer.get());
@@ -259,29 +273,68 @@ void BM_PrintPdfStraightQPainter(benchmark::State& state)
         p.scale(scale, scale);
         QFont body(QStringLiteral("IPAMincho"));
         body.setPixelSize(35);
-        p.setFont(body);
+        QFont title = body;
+        title.setPixelSize(38);
+        const QFontMetricsF fm(body, printer.get());
         std::size_t next = 0;
         for (int page = 0; page < pages; ++page) {
             if (page) printer->newPage();
-            p.drawText(QPointF(1400, 130), QStringLiteral("[工事集計表]"));
+            p.setFont(title);
+            p.drawText(QRectF(left, top, tableWidth, 55), Qt::AlignHCenter | Qt::AlignTop, QStringLiteral("[工事集計表]"));
+            p.setFont(body);
+            const QString head[4] = {QStringLiteral("令和8年度(2026年)"), QStringLiteral("件数:%1件").arg(rows.size(), 4),
+                                     QStringLiteral("見積金額合計:0円"), QStringLiteral("請求金額合計:0円")};
+            double x = left + 10;
+            for (const QString& h : head) {
+                p.drawText(QPointF(x, top + 95), h);
+                x += fm.horizontalAdvance(h) + 50;
+            }
             p.setPen(QPen(Qt::black, 3));
-            p.drawRect(103, 200, 2763, 55 + perPage * 80);
+            p.drawRect(left, bandTop, tableWidth, bottom - bandTop);
+            p.drawLine(left, bodyTop, left + tableWidth, bodyTop);
             p.setPen(QPen(Qt::black, 0));
+            for (int j = 1; j < perPage; ++j)
+                p.drawLine(left, bodyTop + j * rowHeight, left + tableWidth, bodyTop + j * rowHeight);
+            int x0 = left;
+            for (int c = 0; c < 9; ++c) {
+                if (c) p.drawLine(x0, bandTop, x0, bottom);
+                // A short caption spread over the middle 40 % of its column, a character at a time.
+                const QString caption = QString::fromUtf8(captions[c]);
+                const double w = fm.horizontalAdvance(caption);
+                const int n = static_cast<int>(caption.size());
+                if (c > 0 && n > 1 && w * 10 < widths[c] * 4) {
+                    const double span = widths[c] * 0.4, step = (span - w / n) / (n - 1);
+                    for (int k = 0; k < n; ++k)
+                        p.drawText(QPointF(x0 + (widths[c] - span) / 2 + k * step, bandTop + 40), caption.mid(k, 1));
+                } else {
+                    p.drawText(QRectF(x0, bandTop, widths[c], 55), Qt::AlignCenter, caption);
+                }
+                x0 += widths[c];
+            }
             for (int j = 0; j < perPage && next < rows.size(); ++j, ++next) {
-                const int y = 255 + j * 80;
-                p.drawLine(103, y, 2866, y);
-                int x = 103;
+                const ShuukeiRow& row = rows[next];
+                const int y = bodyTop + j * rowHeight;
+                int x = left;
                 for (int c = 0; c < 9; ++c) {
-                    const QString text = c == 0 ? QString::number(static_cast<int>(next) + 1)
-                                                : QString::fromStdString(Cp932ToUtf8(rows[next].cell[c - 1]));
-                    p.drawText(QRectF(x + 3, y, widths[c] - 6, 80), Qt::AlignVCenter | Qt::AlignLeft, text);
+                    const QRectF cell(x + 3, y, widths[c] - 8, rowHeight);
                     x += widths[c];
+                    if (c == 0) {
+                        p.drawText(cell, Qt::AlignCenter, QString::number(static_cast<int>(next) + 1));
+                    } else if (c == 1 && !row.kenmei2.empty()) {
+                        p.drawText(cell.adjusted(0, 0, 0, -rowHeight / 2), Qt::AlignBottom | Qt::AlignLeft, text(row.kenmei1));
+                        p.drawText(cell.adjusted(0, rowHeight / 2, 0, 0), Qt::AlignTop | Qt::AlignLeft, text(row.kenmei2));
+                    } else if (!row.cell[c - 1].empty()) {
+                        const Qt::Alignment h = c <= 2 ? Qt::AlignLeft : c >= 6 ? Qt::AlignRight : Qt::AlignHCenter;
+                        p.drawText(cell, Qt::AlignVCenter | h, text(row.cell[c - 1]));
+                    }
                 }
             }
-            p.drawText(QPointF(2650, 2000), QStringLiteral("P-%1").arg(page + 1));
+            p.drawText(QRectF(left, bottom, tableWidth, 55), Qt::AlignCenter, QString::fromUtf8(kCompany));
+            p.drawText(QPointF(left + tableWidth - 210, bottom + 40), QStringLiteral("P-%1").arg(page + 1));
         }
         p.end();
     }
+    clock.Report(state, "print", BenchSide::Raw);
     state.SetItemsProcessed(state.iterations() * pages);
     state.counters["pages"] = pages;
 }

@@ -1,6 +1,7 @@
 #include "ledger/ShuukeiInsatsu.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
 
 #include "common/CurrencyText.h"
@@ -15,6 +16,17 @@ std::string Sjis(const char* utf8) { return Utf8ToCp932(utf8).value_or(std::stri
 const char* const kCaptions[kShuukeiPrintColumns] = {
     "No.", "件名・工事名", "得意先名", "分類", "見積番号", "請求番号", "見積金額", "請求金額", "実行金額", "",
     "見積作成日", "見積印刷日", "請求作成日", "請求印刷日", "入金", "", ""};
+
+// The column captions in CP932, converted once.
+const std::string& Caption(int column)
+{
+    static const auto captions = [] {
+        std::array<std::string, kShuukeiPrintColumns> out;
+        for (int i = 0; i < kShuukeiPrintColumns; ++i) out[static_cast<std::size_t>(i)] = Sjis(kCaptions[i]);
+        return out;
+    }();
+    return captions[static_cast<std::size_t>(column)];
+}
 
 constexpr int kWidthsA4[kShuukeiPrintColumns] = {93, 640, 640, 150, 230, 230, 260, 260, 260, 0, 0, 0, 0, 0, 0, 0, 0};
 constexpr int kWidthsB4[kShuukeiPrintColumns] = {90, 620, 620, 150, 205, 205, 270, 240, 240, 0,
@@ -230,7 +242,7 @@ void CShuukeiInsatsu::PrintFrame(IFormDevice& device)
         if (col.width == 0) continue;
         const int colLeft = left_ + col.offset;
         if (i > 0) device.Line(colLeft, -bandTop, colLeft, -bottom);
-        const std::string caption = Sjis(kCaptions[i]);
+        const std::string& caption = Caption(i);
         const FormSize size = device.GetTextExtent(caption);
         const int y = bandTop + (55 - size.cy) / 2 + 2;
         const int n = CountNonBlankChars(caption);
@@ -284,28 +296,23 @@ void CShuukeiInsatsu::PrintRows(IFormDevice& device)
             }
             if (i == 1 || i == 2) {
                 // Name columns: a text wider than the cell takes a condensed face.
-                std::vector<std::string> lines;
-                if (i == 1 && !row.kenmei2.empty())
-                    lines = {row.kenmei1, row.kenmei2};
-                else
-                    lines = {row.cell[i - 1]};
+                const bool two = i == 1 && !row.kenmei2.empty();
+                const std::string* lines[2] = {two ? &row.kenmei1 : &row.cell[i - 1], &row.kenmei2};
+                const int count = two ? 2 : 1;
                 const int limit = i == 1 ? inner - 5 : inner;
                 int lineHeight = 0;
-                std::vector<FormFont> fonts;
-                for (const std::string& line : lines) {
+                const FormFont* fonts[2] = {&frame, &frame};
+                for (int k = 0; k < count; ++k) {
                     device.SelectFont(body);
-                    const FormSize s = device.GetTextExtent(line);
+                    const FormSize s = device.GetTextExtent(*lines[k]);
                     lineHeight = s.cy;
-                    if (s.cx > limit)
-                        fonts.push_back(s.cx * 3 / 4 < inner ? narrow : narrower);
-                    else
-                        fonts.push_back(frame);
+                    if (s.cx > limit) fonts[k] = s.cx * 3 / 4 < inner ? &narrow : &narrower;
                 }
-                const int total = static_cast<int>(lines.size()) * lineHeight + (static_cast<int>(lines.size()) - 1) * 2;
+                const int total = count * lineHeight + (count - 1) * 2;
                 int y = (cellTop + cellBottom - total) / 2;
-                for (std::size_t k = 0; k < lines.size(); ++k) {
-                    device.SelectFont(fonts[k]);
-                    Text(device, colLeft + 3, y, lines[k], &clip);
+                for (int k = 0; k < count; ++k) {
+                    device.SelectFont(*fonts[k]);
+                    Text(device, colLeft + 3, y, *lines[k], &clip);
                     y += lineHeight + 2;
                 }
                 continue;

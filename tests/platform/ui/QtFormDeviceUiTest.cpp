@@ -193,3 +193,54 @@ TEST(QtFormDeviceUiTest, EscapementTurnsTheRunAndNoneLeavesItAlone)
     p.end();
     EXPECT_EQ(flat, same);
 }
+
+// Fonts are kept once made: the same font selected again in the other units takes their size;
+// a cell's text inside its clip is drawn whole, beyond it cut; the painter gets back its pen,
+// brush and font when the device is done.
+TEST(QtFormDeviceUiTest, KeptFontsFollowTheUnitsClipsCutOnlyWhatReachesOutAndThePainterIsGivenBack)
+{
+    QImage img(400, 400, QImage::Format_RGB32);
+    img.fill(Qt::white);
+    QPainter p(&img);
+    const QPen pen(Qt::red, 3);
+    p.setPen(pen);
+    p.setBrush(Qt::green);
+    QFont font(QStringLiteral("ＭＳ ゴシック"));
+    font.setPixelSize(11);
+    p.setFont(font);
+    {
+        QtFormDevice dev(&p, Caps(254));  // 1 mm = 10 px
+        FormFont f;
+        f.face = "ＭＳ ゴシック";
+        f.height = 40;  // 4 mm in 0.1 mm, 0.4 mm in 0.01 mm
+        dev.SetMappingMode(MappingMode::LoMetric);
+        dev.SelectFont(f);
+        const FormSize lo = dev.GetTextExtent("00");
+        dev.SetMappingMode(MappingMode::HiMetric);
+        dev.SelectFont(f);
+        const FormSize hi = dev.GetTextExtent("00");
+        // Each font is 40 of its own units high: a font kept from the other units would measure 430.
+        EXPECT_NEAR(hi.cy, lo.cy, lo.cy / 3);
+
+        // A 4 mm font; the text inside a 20 mm cell, then the same text in a 5 mm cell.
+        dev.SetMappingMode(MappingMode::LoMetric);
+        dev.SelectFont(f);
+        dev.SetTextAlign(kTextLeft | kTextTop);
+        const FormRect wide{0, 0, 200, -80}, narrow{0, -100, 50, -180};
+        dev.TextOut(10, -20, Utf8ToCp932("■■■").value(), &wide);
+        dev.TextOut(10, -120, Utf8ToCp932("■■■").value(), &narrow);
+        dev.SelectPen(FormPenStyle::Solid, 0);
+        dev.FrameRect({0, -300, 100, -350});
+    }
+    EXPECT_EQ(p.pen(), pen);
+    EXPECT_EQ(p.brush(), QBrush(Qt::green));
+    EXPECT_EQ(p.font().pixelSize(), 11);
+    p.end();
+    const QRect whole = DarkBox(img, QRect(0, 0, 400, 80));
+    ASSERT_TRUE(whole.isValid());
+    EXPECT_GE(whole.right(), 100) << "three 4 mm squares from 1 mm: drawn whole";
+    const QRect cut = DarkBox(img, QRect(0, 100, 400, 80));
+    ASSERT_TRUE(cut.isValid());
+    EXPECT_LE(cut.right(), 50) << "cut at the cell's edge";
+    EXPECT_EQ(img.pixel(50, 325), qRgb(255, 255, 255)) << "a frame leaves its inside alone";
+}
