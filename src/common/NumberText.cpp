@@ -102,6 +102,29 @@ std::optional<TypedNumber> ReadTypedNumber(std::string_view utf8, bool grouping,
     return n;
 }
 
+std::string FixedDecimalsText(const TypedNumber& number, std::size_t decimals)
+{
+    const std::size_t d = decimals;
+    std::string fp = number.decimals;
+    const bool roundUp = fp.size() > d && fp[d] >= '5';
+    fp.resize(d, '0');
+    std::string digits = number.whole + fp;
+    if (roundUp) {
+        std::size_t k = digits.size();
+        while (k > 0 && digits[k - 1] == '9') digits[--k] = '0';
+        if (k == 0) digits.insert(digits.begin(), '1');
+        else ++digits[k - 1];
+    }
+    std::size_t nz = digits.find_first_not_of('0');
+    if (nz == std::string::npos) nz = digits.size();
+    digits.erase(0, std::min(nz, digits.size() > d + 1 ? digits.size() - d - 1 : 0));
+    if (digits.size() < d + 1) digits.insert(0, d + 1 - digits.size(), '0');
+    std::string out = digits.substr(0, digits.size() - d);
+    if (d > 0) out += "." + digits.substr(digits.size() - d);
+    if (number.negative && out.find_first_not_of("0.") != std::string::npos) out.insert(0, "-");
+    return out;
+}
+
 double ReadCNumber(std::string_view text)
 {
     std::size_t at = 0;

@@ -34,6 +34,12 @@ struct TypedNumber {
 // ('¥' always does). Nothing when the text is anything else.
 std::optional<TypedNumber> ReadTypedNumber(std::string_view utf8, bool grouping = true, bool fullWidth = true);
 
+// The number as a plain text with exactly `decimals` decimals: the digits past them round half
+// away from zero in decimal digits (no binary drift), missing ones are zeros, the whole part
+// keeps one digit at least and a result of zero has no sign. {"1234", "5678"} with 2 gives
+// "1234.57"; {"5", ""} with 2 "5.00"; {-, "0", "004"} with 2 "0.00".
+std::string FixedDecimalsText(const TypedNumber& number, std::size_t decimals);
+
 // The number at the start of a text as the C library reads it in its "C" locale (blanks, a sign,
 // digits, a '.' and an exponent), whatever locale the program runs in: the decimal point of
 // stored and typed numbers is always '.'. 0 when the text does not start with a number.

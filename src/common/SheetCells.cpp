@@ -210,27 +210,7 @@ std::optional<std::string> SheetCells::Accept(const SheetCellFormat& f, std::str
         if (IsBlankNumber(utf8)) return std::string();
         const std::optional<TypedNumber> n = ReadTypedNumber(utf8);
         if (!n) return std::nullopt;
-        const bool neg = n->negative;
-        const std::string& ip = n->whole;
-        std::string fp = n->decimals;
-        // Round half away from zero at the cell's decimals, in decimal digits (no binary drift).
-        const std::size_t d = f.decimals;
-        const bool roundUp = fp.size() > d && fp[d] >= '5';
-        fp.resize(d, '0');
-        std::string digits = ip + fp;
-        if (roundUp) {
-            std::size_t k = digits.size();
-            while (k > 0 && digits[k - 1] == '9') digits[--k] = '0';
-            if (k == 0) digits.insert(digits.begin(), '1');
-            else ++digits[k - 1];
-        }
-        std::size_t nz = digits.find_first_not_of('0');
-        if (nz == std::string::npos) nz = digits.size();
-        digits.erase(0, std::min(nz, digits.size() > d + 1 ? digits.size() - d - 1 : 0));
-        if (digits.size() < d + 1) digits.insert(0, d + 1 - digits.size(), '0');
-        std::string out = digits.substr(0, digits.size() - d);
-        if (d > 0) out += "." + digits.substr(digits.size() - d);
-        if (neg && out.find_first_not_of("0.") != std::string::npos) out.insert(0, "-");
+        const std::string out = FixedDecimalsText(*n, f.decimals);
         const double v = ReadCNumber(out);
         if (v < f.numberMin - 1e-9 || v > f.numberMax + 1e-9) return std::nullopt;
         return out;

@@ -20,6 +20,26 @@ TEST(NumberTextTest, GroupsTheWholeDigitsOnly)
     for (const auto& c : cases) EXPECT_EQ(GroupThousands(c.in), c.out) << c.in;
 }
 
+// A column of prices printed or shown with a fixed number of decimals: the rest rounds half away
+// from zero, a carry runs into the whole part, and what rounds to zero loses its sign.
+TEST(NumberTextTest, FixedDecimalsRoundHalfAwayFromZero)
+{
+    struct Case {
+        const char* in;
+        std::size_t decimals;
+        const char* out;
+    } cases[] = {
+        {"1234.5678", 2, "1234.57"}, {"5", 2, "5.00"},     {"12.5", 1, "12.5"},     {"4.1625", 2, "4.16"},
+        {"-2.345", 2, "-2.35"},      {"9.995", 2, "10.00"}, {"-0.004", 2, "0.00"},  {"0007.25", 1, "7.3"},
+        {".5", 0, "1"},              {"1234.4999", 0, "1234"},
+    };
+    for (const auto& c : cases) {
+        const std::optional<TypedNumber> n = ReadTypedNumber(c.in);
+        ASSERT_TRUE(n) << c.in;
+        EXPECT_EQ(FixedDecimalsText(*n, c.decimals), c.out) << c.in << " to " << c.decimals;
+    }
+}
+
 TEST(NumberTextTest, NarrowsTheInputMethodsFormsAndKeepsEverythingElse)
 {
     EXPECT_EQ(NarrowNumberText("０１２３４５６７８９"), "0123456789");

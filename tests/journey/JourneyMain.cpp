@@ -48,7 +48,7 @@ int main(int argc, char** argv)
 {
     ::testing::InitGoogleTest(&argc, argv);
     ChildProcess xvfb, wm;
-    std::filesystem::path wmConfig;
+    std::filesystem::path wmConfig, wmReady;
     if (XvfbModeWanted()) {
         const int display = FreeDisplay();
         const std::string name = ":" + std::to_string(display);
@@ -60,16 +60,26 @@ int main(int argc, char** argv)
         }
         setenv("DISPLAY", name.c_str(), 1);
         // A plain theme and no panel: the grabs show the program's frame as a desktop draws it.
-        wmConfig = std::filesystem::temp_directory_path() / ("hb-journey-openbox-" + std::to_string(getpid()) + ".xml");
+        const std::string stem = "hb-journey-openbox-" + std::to_string(getpid());
+        wmConfig = std::filesystem::temp_directory_path() / (stem + ".xml");
+        wmReady = std::filesystem::temp_directory_path() / (stem + ".ready");
+        std::filesystem::remove(wmReady);
         std::ofstream(wmConfig) << "<?xml version=\"1.0\"?>\n<openbox_config xmlns=\"http://openbox.org/3.4/rc\">"
                                    "<theme><name>Clearlooks</name><titleLayout>NLIMC</titleLayout></theme>"
                                    "</openbox_config>\n";
-        if (!wm.Start("openbox", {"--config-file", wmConfig.string()}, {}, &error)) {
+        // The first road's window must not be mapped before the window manager holds the screen:
+        // taken over later, it is unmapped and framed in the middle of the road. Openbox runs its
+        // start-up command once it manages the screen (seconds on a busy machine), so the
+        // journey waits for the file that command makes.
+        if (!wm.Start("openbox", {"--config-file", wmConfig.string(), "--startup", "touch " + wmReady.string()}, {},
+                      &error) ||
+            !WaitForPath(wmReady, 60000)) {
             std::fprintf(stderr, "the window manager did not start: %s\n", error.c_str());
+            if (wm.Started() && !wm.Poll()) wm.Terminate();
             xvfb.Terminate();
+            std::filesystem::remove(wmConfig);
             return 1;
         }
-        std::this_thread::sleep_for(std::chrono::milliseconds(500));  // openbox takes the screen
         setenv("QT_QPA_PLATFORM", "xcb", 1);
         JourneyMode::SetXvfb(true);
     } else {
@@ -87,5 +97,6 @@ int main(int argc, char** argv)
     if (wm.Started() && !wm.Poll()) wm.Terminate();
     if (xvfb.Started() && !xvfb.Poll()) xvfb.Terminate();
     if (!wmConfig.empty()) std::filesystem::remove(wmConfig);
+    if (!wmReady.empty()) std::filesystem::remove(wmReady);
     return result;
 }

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "common/CurrencyText.h"
+#include "common/NumberText.h"
 #include "platform/Cp932.h"
 #include "printing/IchiranCells.h"
 #include "printing/InsatsuShoshiki.h"
@@ -180,8 +182,12 @@ void CFukugouZaiPrinter::DrawCellText(IFormDevice& device, const std::string& cp
 
 void CFukugouZaiPrinter::DrawAmountCell(IFormDevice& device, std::int64_t amount, const Cell& cell, int decimals) const
 {
+    // A price column carries the decimals its screen shows (one on the composite line, two on
+    // the composition lines), so that every figure in it lines up; quantities stand as typed.
     std::string text = FormatAmountText(amount);
-    if (text.find('.') == std::string::npos && decimals > 0) text += decimals == 1 ? ".0" : ".00";
+    if (decimals > 0)
+        if (const std::optional<TypedNumber> n = ReadTypedNumber(CurrencyText(amount), false, false))
+            text = GroupThousands(FixedDecimalsText(*n, static_cast<std::size_t>(decimals)));
     DrawCellText(device, text, cell, 1);
 }
 

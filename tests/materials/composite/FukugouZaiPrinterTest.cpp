@@ -1,6 +1,7 @@
 #include "support/PackedValue.h"
 #include <algorithm>
 #include <cstring>
+#include <functional>
 #include <gtest/gtest.h>
 
 #include "materials/composite/FukugouZaiPrinter.h"
@@ -33,7 +34,8 @@ protected:
         }
     }
     // A composite at `row` of middle 0 whose used rows are `types` (type per row 1..n, 0 unused).
-    std::int64_t AddComposite(int row, const char* name, const std::vector<int>& types)
+    std::int64_t AddComposite(int row, const char* name, const std::vector<int>& types,
+                              const std::function<void(FukugouShousaiRec&)>& change = {})
     {
         CFukugouDb db;
         EXPECT_EQ(db.Open(1), 1);
@@ -64,6 +66,7 @@ protected:
                 r.SetTotalBaseActual(9000000);
             }
         }
+        if (change) change(c);
         EXPECT_EQ(db.WriteDetail(c), 1);
         heads[row - 1].key = c.key;
         heads[row - 1].parentKey = c.parentKey;
@@ -167,6 +170,40 @@ TEST_F(FukugouZaiPrinterTest, RowTypesPrintTheirColumns)
     const int left = (2100 - 1848) / 2 * 120 / 100;
     const int line5 = (2970 - 2660) / 2 + 150 + 152 + 4 * 56;
     EXPECT_TRUE(Has(calls, "TextOut " + std::to_string(left + (362 - 72) / 2) + "," + std::to_string(-(line5 + 9)) + " align=0 \"合計\""));
+}
+
+// Every figure of a price column with the column's decimals (one on the composite line, two on
+// the composition lines), whatever decimals the stored value has; quantities stand as typed.
+TEST_F(FukugouZaiPrinterTest, PriceColumnsKeepTheirDecimalsWhateverTheValue)
+{
+    AddComposite(1, "複合", {1, 1, 2}, [](FukugouShousaiRec& c) {
+        c.price = 15000000;                        // 1,500
+        c.cost = 12345600;                         // 1,234.56
+        c.rows[0].SetMaterialPrice(125000);        // 12.5
+        c.rows[0].SetMaterialCost(123456);         // 12.3456
+        c.rows[0].quantity = 25000;                // 2.5
+        c.rows[0].quoteAmount = 41625;             // 4.1625
+        c.rows[0].actualAmount = -23450;           // -2.345
+        c.rows[1].SetMaterialPrice(99950);         // 9.995
+        c.rows[1].SetMaterialCost(10000000);       // 1,000
+        c.rows[1].quantity = 33330;                // 3.333
+        c.rows[2].SetQuoteLabourRate(180000000);   // 18,000
+        c.rows[2].SetActualLabourRate(155000000);  // 15,500
+    });
+    ASSERT_EQ(printer.Setup(Request(1, 1, 1), 1, &major, middles, heads), 1);
+    RecordingFormDevice dev;
+    Run(dev);
+    std::vector<std::string> texts;
+    for (const std::string& c : dev.Calls())
+        if (c.rfind("TextOut", 0) == 0) {
+            const std::size_t q = c.find('"');
+            texts.push_back(c.substr(q + 1, c.find('"', q + 1) - q - 1));
+        }
+    for (const char* want : {"1,500.0", "1,234.6", "12.50", "12.35", "4.16", "-2.35", "10.00", "1,000.00", "18,000.00",
+                             "15,500.00", "2.5", "3.333", "3"})
+        EXPECT_EQ(std::count(texts.begin(), texts.end(), want), 1) << want;
+    for (const char* uneven : {"1,234.56", "12.5", "12.3456", "4.1625", "9.995", "1,500"})
+        EXPECT_EQ(std::count(texts.begin(), texts.end(), uneven), 0) << uneven;
 }
 
 TEST_F(FukugouZaiPrinterTest, CompositePaneSelectionPrintsItsRowsInOrder)

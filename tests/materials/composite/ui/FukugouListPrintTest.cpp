@@ -58,6 +58,11 @@ TEST_F(FukugouListPrintTest, MiddleCategoriesPrintToPdf)
                 r.actualAmount = 4000000;
                 if (types[k] == 1) r.SetMaterialPrice(5000000);
             }
+            if (n == 2) {  // figures with more or fewer decimals than their columns show
+                c.cost = 12345600;                  // 1,234.56
+                c.rows[0].SetMaterialPrice(125000);  // 12.5
+                c.rows[0].quoteAmount = 41625;       // 4.1625
+            }
             ASSERT_EQ(db.WriteDetail(c), 1);
         }
     }
@@ -85,6 +90,8 @@ TEST_F(FukugouListPrintTest, MiddleCategoriesPrintToPdf)
     EXPECT_TRUE(pages[0].contains(QStringLiteral("ＶＥ管露出配管3")));
     EXPECT_TRUE(pages[0].contains(QStringLiteral("1,500.0")));
     EXPECT_TRUE(pages[0].contains(QStringLiteral("500.00")));
+    for (const char* even : {"1,234.6", "12.50", "4.16"}) EXPECT_TRUE(pages[0].contains(QLatin1String(even))) << even;
+    for (const char* uneven : {"1,234.56", "4.1625"}) EXPECT_FALSE(pages[0].contains(QLatin1String(uneven))) << uneven;
     QFile::remove(QCoreApplication::applicationDirPath() + "/fukugou_list.pdf");
     QFile::copy(file, QCoreApplication::applicationDirPath() + "/fukugou_list.pdf");
     for (int paper : {kPaperA4, kPaperB4}) {
