@@ -20,7 +20,6 @@
 #include "cad/ui/ShinkiZumenDlg.h"
 #include "common/SekisanKekkaRec.h"
 #include "common/TantaiKekkaRec.h"
-#include "common/Folders.h"
 #include "common/WorkAreaKinds.h"
 #include "common/ui/PaneButton.h"
 #include "common/ui/ShoriButton.h"
@@ -137,21 +136,6 @@ protected:
                          .toStdString();
         }
         ASSERT_TRUE(WriteFileAtomic(cadFolder_ / "cadlists.txt", lists));
-        // The installation's folder: the converter built beside this test, and the blank drawing
-        // the CAD brings for new drawings (A2 横, the chooser's default): its header, an empty
-        // group and no elements.
-        const auto program = Home().parent_path() / "プログラム";
-        std::filesystem::create_directories(program / "Template");
-        std::filesystem::create_symlink(Folders::Program() / "ShizaiHenkoki", program / "ShizaiHenkoki");
-        using namespace riff_fixture;
-        ASSERT_TRUE(WriteFileAtomic(program / "Template" / "A2横.TCF",
-                                    Riff("CWX ", Chunk("head", TcfHead("")) + Chunk("fgrp", "") + Chunk("elem", ""))));
-        Folders::SetProgramFolder(program);
-    }
-    void TearDown() override
-    {
-        JourneyTest::TearDown();
-        Folders::SetProgramFolder({});
     }
 
     // A figure of a unit selector clicked: the group, then the symbol.
@@ -486,6 +470,14 @@ void CadJourney::TakeOffJob(int method, const QString& jobName)
 TEST_F(CadJourney, ADrawingsTakeOffArrivesInEachMethodsSheetThroughTheMapping)
 {
     ASSERT_NO_FATAL_FAILURE(StartProgram());
+    // The blank drawing the CAD brings for new drawings (A2 横, the chooser's default): its
+    // header, an empty group and no elements.
+    {
+        const auto templates = Home() / "Template";
+        std::filesystem::create_directories(templates);
+        using namespace riff_fixture;
+        ASSERT_TRUE(WriteFileAtomic(templates / "A2横.TCF", Riff("CWX ", Chunk("head", TcfHead("")) + Chunk("fgrp", "") + Chunk("elem", ""))));
+    }
     ASSERT_NO_FATAL_FAILURE(AddOwnMaterials(QStringLiteral("電気材料"), QStringLiteral("照明・配線"), kMaterials));
     ASSERT_NO_FATAL_FAILURE(BuildUnitMaster(QStringLiteral("電灯設備"), QStringLiteral("照明"), kUnits, kMaterials, "9"));
     ASSERT_NO_FATAL_FAILURE(BuildCompositeMaster());

@@ -358,9 +358,7 @@ std::optional<std::filesystem::path> CCadZumenDlg::FindTemplate(std::uint16_t pa
 {
     const std::optional<std::string> name = ZumenPaperName(paper);
     if (!name) return std::nullopt;
-    // The blank drawings come with the installation, not with the office's data: they lie
-    // beside the program.
-    const std::filesystem::path folder = Folders::Program() / "Template";
+    const std::filesystem::path folder = Folders::Home() / "Template";
     // "A0 横": the letter, the digit and the orientation word.
     const QString paperName = QString::fromStdString(*name);
     const QString letter = paperName.left(1), digit = paperName.mid(1, 1), orient = paperName.mid(3);

@@ -175,13 +175,9 @@ TEST_F(CadZumenDlgTest, AHundredAndOneAfterANewChoiceAndTheLongNameFound)
 
 TEST_F(CadZumenDlgTest, NewDrawingFromATemplateWithItsTitleWritten)
 {
-    // The blanks lie beside the program; one left in the data folder is not looked at.
-    const auto templates = Folders::Program() / "Template";
-    std::filesystem::create_directories(templates);
     std::filesystem::create_directories(Folders::Home() / "Template");
     const std::string blank = Riff("CWX ", Chunk("head", TcfHead("")) + Chunk("fgrp", "g") + Chunk("elem", "e"));
-    ASSERT_TRUE(WriteFileAtomic(templates / "a2横.tcf", blank));
-    ASSERT_TRUE(WriteFileAtomic(Folders::Home() / "Template" / "A3横.TCF", blank));
+    ASSERT_TRUE(WriteFileAtomic(Folders::Home() / "Template" / "a2横.tcf", blank));
 
     CCadZumenDlg d;
     Open(d);
@@ -194,7 +190,7 @@ TEST_F(CadZumenDlgTest, NewDrawingFromATemplateWithItsTitleWritten)
     });
     QTest::mouseClick(Child<QPushButton>(&d, CCadZumenDlg::kNew), Qt::LeftButton);
     ASSERT_EQ(messages.Messages().size(), 1u);
-    EXPECT_EQ(messages.Messages()[0].text, "ディレクトリ(" + templates.string() +
+    EXPECT_EQ(messages.Messages()[0].text, "ディレクトリ(" + (Folders::Home() / "Template").string() +
                                                ")に用紙(A3 横)に対応する\n白紙図面ファイル(A3横.TCF)が見つかりません。");
     EXPECT_TRUE(d.isVisible());
     EXPECT_FALSE(std::filesystem::exists(drawings / "first.TCF"));
