@@ -27,3 +27,12 @@ struct BenchDataFolder {
     BenchDataFolder& operator=(const BenchDataFolder&) = delete;
     std::filesystem::path root;
 };
+
+// A benchmark program's one fixture of type T: made on first use, after the benchmark library
+// read its flags, so that a filtered run makes only the fixtures it needs; gone at exit.
+template <class T>
+T& BenchFixture()
+{
+    static T fixture;
+    return fixture;
+}

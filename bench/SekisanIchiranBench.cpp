@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "BenchCustomers.h"
+#include "BenchDataFolder.h"
 #include "BenchRatio.h"
 #include "common/DaoFieldIo.h"
 #include "common/Folders.h"
@@ -28,27 +30,8 @@ constexpr std::int64_t kDrawer = 5000000;
 constexpr int kCustomers = 2000;
 
 struct Ledger {
-    Ledger()
+    Ledger() : codes(WriteBenchCustomers(kCustomers))
     {
-        std::string tmpl = (std::filesystem::temp_directory_path() / "hbichiranXXXXXX").string();
-        if (!mkdtemp(tmpl.data())) std::abort();
-        root = tmpl;
-        Folders::SetHome(root);
-        Folders::CreateWorkFolders();
-        {
-            CTokuisakiDb customers;
-            if (customers.Open(1) != 1) std::abort();
-            dao_field::WriteGroup(customers.Database(), [&] {
-                for (int i = 0; i < kCustomers; ++i) {
-                    TokuisakiRec c{};
-                    CopySjisField(c.name, Utf8ToCp932("得意先 " + std::to_string(i)).value());
-                    if (customers.Write(&c) != 1) std::abort();
-                    const std::int32_t code = c.code;  // a packed member, by value
-                    codes.push_back(code);
-                }
-                return true;
-            });
-        }
         {
             CSekisanDaityouDb db;
             if (db.Open(1) != 1) std::abort();
@@ -94,28 +77,16 @@ struct Ledger {
         sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
         sqlite3_close(db);
     }
-    ~Ledger()
-    {
-        Folders::SetHome({});
-        std::error_code ec;
-        std::filesystem::remove_all(root, ec);
-    }
-    std::filesystem::path root;
+    BenchDataFolder folder;  // first: the folder is made before, and removed after, the rest
     std::filesystem::path path;
     std::int64_t keyScale = 1;
     std::int64_t drawerValue = 0;
     std::vector<std::int32_t> codes;
 };
 
-Ledger& TheLedger()
-{
-    static Ledger ledger;
-    return ledger;
-}
-
 void BM_LoadIchiran(benchmark::State& state)
 {
-    TheLedger();
+    BenchFixture<Ledger>();
     std::vector<IchiranEntry> entries;
     BenchRatioClock clock;
     for (auto _ : state) {
@@ -131,7 +102,7 @@ BENCHMARK(BM_LoadIchiran)->Unit(benchmark::kMillisecond)->UseRealTime();
 // The same filter and entries straight from SQLite.
 void BM_LoadIchiranRawSqlite(benchmark::State& state)
 {
-    Ledger& ledger = TheLedger();
+    Ledger& ledger = BenchFixture<Ledger>();
     sqlite3* db = nullptr;
     sqlite3_open_v2(ledger.path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
     sqlite3_stmt* st = nullptr;

@@ -66,15 +66,9 @@ struct Env {
     }
 };
 
-Env& TheEnv()
-{
-    static Env env;
-    return env;
-}
-
 void BM_ImportIntoThePane(benchmark::State& state)
 {
-    Env& env = TheEnv();
+    Env& env = BenchFixture<Env>();
     CShousaiRows rows;
     rows.SetTable(1, 0);
     rows.SetMiddle(env.middle);
@@ -95,7 +89,7 @@ BENCHMARK(BM_ImportIntoThePane)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_RawReadConvertInsert(benchmark::State& state)
 {
-    Env& env = TheEnv();
+    Env& env = BenchFixture<Env>();
     std::string sql = "INSERT INTO \"材料詳細\" VALUES (?1";
     for (int i = 2; i <= 31; ++i) sql += ", ?" + std::to_string(i);
     sql += ")";

@@ -2,12 +2,18 @@
 // the same work (ID, 品名 and 規格 read, texts converted to CP932, the same byte-wise test; the
 // search prints its ratio); and what the CSV import's splitter and converter add to reading the
 // lines of a 100,000-line CP932 file (the import against its raw work: ZairyouCsvImportBench).
-// Items are rows, so the figures compare per row.
+// Items are rows, so the figures compare per row. A second raw side also opens and closes the
+// file around each search, as the search must (it opens the table for each search and closes it
+// after). The composite search over 10,000 composites, each with its composition rows, beside the
+// same raw scan of its three fields.
 #include <benchmark/benchmark.h>
 #include <fstream>
 #include <sqlite3.h>
+#include <vector>
 
+#include "BenchDataFolder.h"
 #include "BenchRatio.h"
+#include "BenchScale.h"
 #include "common/DaoFieldIo.h"
 #include "common/Folders.h"
 #include "materials/bugake/CsvZairyou.h"
@@ -17,6 +23,7 @@
 namespace {
 
 constexpr int kRows = 100000;
+const int kComposites = BenchScale(10000, 500);
 
 struct Env {
     std::filesystem::path dir;
@@ -59,6 +66,33 @@ struct Env {
                 return true;
             });
         }
+        {
+            CFukugouDb db;
+            db.Open(1);
+            FukugouDaibunruiRec ma;
+            CopySjisField(ma.name, "M");
+            db.WriteMajor(ma);
+            std::vector<std::int64_t> middles;
+            for (int m = 0; m < 50; ++m) {
+                FukugouChuubunruiRec mi;
+                mi.parentKey = ma.key;
+                CopySjisField(mi.name, "m");
+                db.WriteMiddle(mi);
+                middles.push_back(mi.key);
+            }
+            dao_field::WriteGroup(db.Database(), [&] {
+                for (int i = 0; i < kComposites; ++i) {
+                    FukugouShousaiRec r;
+                    r.parentKey = middles[static_cast<std::size_t>(i % 50)];
+                    CopySjisField(r.name, name);
+                    CopySjisField(r.spec, spec + std::to_string(i));
+                    for (FukugouKouseiRec& k : r.rows) CopySjisField(k.name, name);
+                    r.row = static_cast<std::int16_t>(i / 50 + 1);
+                    db.WriteDetail(r);
+                }
+                return true;
+            });
+        }
         csv = dir / "materials.csv";
         std::ofstream out(csv, std::ios::binary);
         for (int i = 0; i < kRows; ++i)
@@ -72,15 +106,9 @@ struct Env {
     }
 };
 
-Env& TheEnv()
-{
-    static Env env;
-    return env;
-}
-
 void BM_SearchThroughZairyouDb(benchmark::State& state)
 {
-    Env& env = TheEnv();
+    Env& env = BenchFixture<Env>();
     BenchRatioClock clock;
     for (auto _ : state) {
         int n = SearchZairyou(1, false, env.needle, [](const ZairyouKensakuHit& h) {
@@ -89,44 +117,127 @@ void BM_SearchThroughZairyouDb(benchmark::State& state)
         });
         benchmark::DoNotOptimize(n);
     }
-    clock.Report(state, "search", BenchSide::Program);
+    const double seconds = clock.Elapsed();
+    BenchRatioClock::Record(state, "search", BenchSide::Program, seconds);
+    BenchRatioClock::Record(state, "search, opened each time", BenchSide::Program, seconds);
     state.SetItemsProcessed(state.iterations() * kRows);
 }
 
+// The raw scan of one table's ID, name and spec: the texts converted to CP932, the same
+// byte-wise test, the hit's text made.
+int RawScan(sqlite3_stmt* st, const std::string& needle)
+{
+    int n = 0;
+    while (sqlite3_step(st) == SQLITE_ROW) {
+        std::int64_t key = sqlite3_column_int64(st, 0);
+        std::string name = Utf8ToCp932(reinterpret_cast<const char*>(sqlite3_column_text(st, 1))).value_or("");
+        std::string spec = Utf8ToCp932(reinterpret_cast<const char*>(sqlite3_column_text(st, 2))).value_or("");
+        if (name.find(needle) != std::string::npos || spec.find(needle) != std::string::npos) {
+            std::string text = name + "   " + spec;
+            benchmark::DoNotOptimize(text);
+            benchmark::DoNotOptimize(key);
+            ++n;
+        }
+    }
+    sqlite3_reset(st);
+    return n;
+}
+
+constexpr const char* kRawSearch = "SELECT \"材料ＩＤ\", \"材料品名\", \"規格仕様\" FROM \"材料詳細\" ORDER BY \"材料ＩＤ\"";
+
 void BM_SearchRawSqlite(benchmark::State& state)
 {
-    Env& env = TheEnv();
+    Env& env = BenchFixture<Env>();
     sqlite3* db = nullptr;
     sqlite3_open_v2((Folders::Master() / CZairyouDb::kFileNames[1]).c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
     sqlite3_stmt* st = nullptr;
-    sqlite3_prepare_v2(db, "SELECT \"材料ＩＤ\", \"材料品名\", \"規格仕様\" FROM \"材料詳細\" ORDER BY \"材料ＩＤ\"", -1,
-                       &st, nullptr);
+    sqlite3_prepare_v2(db, kRawSearch, -1, &st, nullptr);
     BenchRatioClock clock;
-    for (auto _ : state) {
-        int n = 0;
-        while (sqlite3_step(st) == SQLITE_ROW) {
-            std::int64_t key = sqlite3_column_int64(st, 0);
-            std::string name = Utf8ToCp932(reinterpret_cast<const char*>(sqlite3_column_text(st, 1))).value_or("");
-            std::string spec = Utf8ToCp932(reinterpret_cast<const char*>(sqlite3_column_text(st, 2))).value_or("");
-            if (name.find(env.needle) != std::string::npos || spec.find(env.needle) != std::string::npos) {
-                std::string text = name + "   " + spec;
-                benchmark::DoNotOptimize(text);
-                benchmark::DoNotOptimize(key);
-                ++n;
-            }
-        }
-        sqlite3_reset(st);
-        benchmark::DoNotOptimize(n);
-    }
+    for (auto _ : state) benchmark::DoNotOptimize(RawScan(st, env.needle));
     clock.Report(state, "search", BenchSide::Raw);
     sqlite3_finalize(st);
     sqlite3_close(db);
     state.SetItemsProcessed(state.iterations() * kRows);
 }
 
+// The raw scan with the file opened and closed around each search.
+void RawSearchOpenEach(benchmark::State& state, const std::filesystem::path& file, const char* sql, const char* pair,
+                       int rows)
+{
+    Env& env = BenchFixture<Env>();
+    BenchRatioClock clock;
+    for (auto _ : state) {
+        sqlite3* db = nullptr;
+        sqlite3_stmt* st = nullptr;
+        if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK ||
+            sqlite3_prepare_v2(db, sql, -1, &st, nullptr) != SQLITE_OK) {
+            state.SkipWithError(sqlite3_errmsg(db));
+            sqlite3_close(db);
+            return;
+        }
+        benchmark::DoNotOptimize(RawScan(st, env.needle));
+        sqlite3_finalize(st);
+        sqlite3_close(db);
+    }
+    clock.Report(state, pair, BenchSide::Raw);
+    state.SetItemsProcessed(state.iterations() * rows);
+}
+
+void BM_SearchRawSqliteOpenEach(benchmark::State& state)
+{
+    BenchFixture<Env>();
+    RawSearchOpenEach(state, Folders::Master() / CZairyouDb::kFileNames[1], kRawSearch, "search, opened each time", kRows);
+}
+
+constexpr const char* kRawCompositeSearch =
+    "SELECT \"複合材料ID\", \"単体名称\", \"規格\" FROM \"複合詳細\" ORDER BY \"複合材料ID\"";
+
+void BM_CompositeSearchThroughFukugouDb(benchmark::State& state)
+{
+    Env& env = BenchFixture<Env>();
+    BenchRatioClock clock;
+    for (auto _ : state) {
+        int n = SearchZairyou(0, true, env.needle, [](const ZairyouKensakuHit& h) {
+            benchmark::DoNotOptimize(h.key);
+            return true;
+        });
+        benchmark::DoNotOptimize(n);
+    }
+    const double seconds = clock.Elapsed();
+    BenchRatioClock::Record(state, "composite search", BenchSide::Program, seconds);
+    BenchRatioClock::Record(state, "composite search, opened each time", BenchSide::Program, seconds);
+    state.SetItemsProcessed(state.iterations() * kComposites);
+}
+
+void BM_CompositeSearchRawSqlite(benchmark::State& state)
+{
+    Env& env = BenchFixture<Env>();
+    sqlite3* db = nullptr;
+    sqlite3_open_v2((Folders::Master() / CFukugouDb::kFileName).c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_prepare_v2(db, kRawCompositeSearch, -1, &st, nullptr) != SQLITE_OK) {
+        state.SkipWithError(sqlite3_errmsg(db));
+        sqlite3_close(db);
+        return;
+    }
+    BenchRatioClock clock;
+    for (auto _ : state) benchmark::DoNotOptimize(RawScan(st, env.needle));
+    clock.Report(state, "composite search", BenchSide::Raw);
+    sqlite3_finalize(st);
+    sqlite3_close(db);
+    state.SetItemsProcessed(state.iterations() * kComposites);
+}
+
+void BM_CompositeSearchRawSqliteOpenEach(benchmark::State& state)
+{
+    BenchFixture<Env>();
+    RawSearchOpenEach(state, Folders::Master() / CFukugouDb::kFileName, kRawCompositeSearch,
+                      "composite search, opened each time", kComposites);
+}
+
 void BM_CsvSplitAndConvert(benchmark::State& state)
 {
-    Env& env = TheEnv();
+    Env& env = BenchFixture<Env>();
     CsvColumnAssignment cols;
     cols.fill(-1);
     for (int j = 0; j < 6; ++j) cols[static_cast<std::size_t>(j)] = j;
@@ -146,7 +257,7 @@ void BM_CsvSplitAndConvert(benchmark::State& state)
 
 void BM_CsvReadLinesRaw(benchmark::State& state)
 {
-    Env& env = TheEnv();
+    Env& env = BenchFixture<Env>();
     for (auto _ : state) {
         std::ifstream in(env.csv, std::ios::binary);
         std::string line;
@@ -159,6 +270,10 @@ void BM_CsvReadLinesRaw(benchmark::State& state)
 
 BENCHMARK(BM_SearchThroughZairyouDb)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SearchRawSqlite)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SearchRawSqliteOpenEach)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CompositeSearchThroughFukugouDb)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CompositeSearchRawSqlite)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CompositeSearchRawSqliteOpenEach)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CsvSplitAndConvert)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CsvReadLinesRaw)->Unit(benchmark::kMillisecond);
 

@@ -11,6 +11,8 @@
 #include <cstdlib>
 #include <sqlite3.h>
 
+#include "../BenchCustomers.h"
+#include "../BenchDataFolder.h"
 #include "../BenchRatio.h"
 #include "common/DaoFieldIo.h"
 #include "common/Folders.h"
@@ -33,26 +35,10 @@ constexpr int kYear = 2026;
 constexpr int kCustomers = 2000;
 
 struct Env {
-    std::filesystem::path dir;
+    BenchDataFolder folder;
     Env()
     {
-        char tmpl[] = "/tmp/shuukeibenchXXXXXX";
-        dir = mkdtemp(tmpl);
-        setenv("HOBARUMITSE_HOME", dir.c_str(), 1);
-        Folders::CreateWorkFolders();
-        {
-            CTokuisakiDb customers;
-            if (customers.Open(1) != 1) std::abort();
-            dao_field::WriteGroup(customers.Database(), [&] {
-                for (int i = 0; i < kCustomers; ++i) {
-                    TokuisakiRec c{};
-                    CopySjisField(c.name, Utf8ToCp932("得意先 " + std::to_string(i)).value());
-                    c.bunrui = 1 + i % 3;
-                    if (customers.Write(&c) != 1) std::abort();
-                }
-                return true;
-            });
-        }
+        WriteBenchCustomers(kCustomers);
         {
             // One row through the ledger class gives the stored form of every field.
             CSekisanDaityouDb db;
@@ -91,22 +77,11 @@ struct Env {
         }
         sqlite3_close(db);
     }
-    ~Env()
-    {
-        std::error_code ec;
-        std::filesystem::remove_all(dir, ec);
-    }
 };
-
-Env& TheEnv()
-{
-    static Env env;
-    return env;
-}
 
 void BM_FillShuukeiModel(benchmark::State& state)
 {
-    TheEnv();
+    BenchFixture<Env>();
     for (auto _ : state) {
         const ShuukeiResult r = FillShuukei(kYear, ShuukeiJouken{});
         if (static_cast<int>(r.rows.size()) != kYearRows) state.SkipWithError("rows missing");
@@ -117,7 +92,7 @@ BENCHMARK(BM_FillShuukeiModel)->Unit(benchmark::kMillisecond);
 
 void BM_FillListWindow(benchmark::State& state)
 {
-    TheEnv();
+    BenchFixture<Env>();
     QWidget parent;
     parent.resize(1100, 700);
     CSekisanShuukeiWnd w(&parent);
@@ -138,7 +113,7 @@ BENCHMARK(BM_FillListWindow)->Unit(benchmark::kMillisecond);
 // list's texts.
 void BM_RawSqliteYearWalk(benchmark::State& state)
 {
-    TheEnv();
+    BenchFixture<Env>();
     sqlite3* db = nullptr;
     sqlite3_open_v2((Folders::Data() / CSekisanDaityouDb::kFileName).c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
     sqlite3* master = nullptr;
@@ -200,7 +175,7 @@ std::unique_ptr<QPrinter> PdfPrinter()
 {
     auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
     printer->setOutputFormat(QPrinter::PdfFormat);
-    printer->setOutputFileName(QString::fromStdString((TheEnv().dir / "bench.pdf").string()));
+    printer->setOutputFileName(QString::fromStdString((BenchFixture<Env>().folder.root / "bench.pdf").string()));
     printer->setPageSize(QPageSize(QPageSize::A4));
     printer->setPageOrientation(QPageLayout::Landscape);
     printer->setFullPage(true);
@@ -227,7 +202,7 @@ constexpr const char* kCompany = "ミトセ電工";
 
 void BM_PrintPdfFormDevice(benchmark::State& state)
 {
-    TheEnv();
+    BenchFixture<Env>();
     const std::vector<ShuukeiRow>& rows = PrintRows();
     unsigned pages = 0;
     BenchRatioClock clock;
@@ -255,7 +230,7 @@ BENCHMARK(BM_PrintPdfFormDevice)->Unit(benchmark::kMillisecond);
 // as the form does), and the footer with the page number and the company.
 void BM_PrintPdfStraightQPainter(benchmark::State& state)
 {
-    TheEnv();
+    BenchFixture<Env>();
     const std::vector<ShuukeiRow>& rows = PrintRows();
     const int perPage = 21, rowHeight = 80;
     const int pages = (static_cast<int>(rows.size()) + perPage - 1) / perPage;

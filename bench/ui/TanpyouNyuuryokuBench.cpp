@@ -62,15 +62,9 @@ struct Env {
     TanpyouDaityouRec row{};
 };
 
-Env& TheEnv()
-{
-    static Env env;
-    return env;
-}
-
 void BM_SheetOpenAndLeave(benchmark::State& state)
 {
-    Env& e = TheEnv();
+    Env& e = BenchFixture<Env>();
     QWidget view;
     view.resize(1100, 700);
     CTanpyouNyuuryokuWnd sheet(&view);
@@ -90,7 +84,7 @@ BENCHMARK(BM_SheetOpenAndLeave)->Unit(benchmark::kMillisecond)->UseRealTime();
 // The same bytes of .TKE and .TFG written whole (temporary file and rename) and read whole.
 void BM_RawWriteAndRead(benchmark::State& state)
 {
-    Env& e = TheEnv();
+    Env& e = BenchFixture<Env>();
     std::string tke, tfg;
     for (std::size_t i = 0; i < e.rows.size(); ++i) {
         TanpyouMeisaiRec r = e.rows[i];
@@ -112,7 +106,7 @@ BENCHMARK(BM_RawWriteAndRead)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_SheetRecompute(benchmark::State& state)
 {
-    Env& e = TheEnv();
+    Env& e = BenchFixture<Env>();
     QWidget view;
     CTanpyouNyuuryokuWnd sheet(&view);
     sheet.Table().Rows() = e.rows;

@@ -179,10 +179,22 @@ int AtEOF(DaoRecordset* rs)
     }
 }
 
+namespace {
+// The text of the field being read, its storage kept from row to row.
+std::string& FieldTextBuffer()
+{
+    thread_local std::string text;
+    return text;
+}
+}  // namespace
+
 void GetText(DaoRecordset& rs, int ordinal, char* field, std::size_t size)
 {
-    const DaoValue v = rs.GetField(ordinal);
-    CopySjisField(field, size, v.IsNull() ? std::string_view() : std::string_view(v.AsText()));
+    if (size == 0) return;
+    std::string& text = FieldTextBuffer();
+    rs.ReadText(ordinal, text, size - 1);
+    std::memcpy(field, text.data(), text.size());
+    std::memset(field + text.size(), 0, size - text.size());
 }
 
 void GetBinary(DaoRecordset& rs, int ordinal, void* out, std::size_t size)
@@ -210,8 +222,8 @@ DaoValue DateText(const PackedDate& date)
 
 PackedDate GetDate(DaoRecordset& rs, int ordinal)
 {
-    const DaoValue v = rs.GetField(ordinal);
-    return v.IsNull() ? PackedDate{} : ParsePackedDate(v.AsText().c_str());
+    std::string& text = FieldTextBuffer();
+    return rs.ReadText(ordinal, text) ? ParsePackedDate(text.c_str()) : PackedDate{};
 }
 
 std::string WithEngineText(std::string_view sentence, const DaoException& e)

@@ -385,9 +385,6 @@ int CSekisanDaityouDb::ReadDaityouListFields(SekisanDaityouRec& out)
         using F = daityou_field::Field;
         out.hikidashiKey = Int(rs, F::kHikidashi);
         out.nendo = static_cast<std::int16_t>(Int(rs, F::kNendo));
-        out.mitsumoriSakusei = GetDate(rs, F::kMitsumoriSakusei);
-        out.seikyuuSakusei = GetDate(rs, F::kSeikyuuSakusei);
-        out.sougouSakusei = GetDate(rs, F::kSougouSakusei);
         return 1;
     });
 }

@@ -86,8 +86,8 @@ public:
     int WriteDaityou(SekisanDaityouRec& rec);
     int UpdateDaityou(SekisanDaityouRec& rec);
     int ReadDaityou(SekisanDaityouRec& out, std::int64_t key);
-    // The current row's drawer, year and three creation dates alone (the rest of `out` left as it
-    // is): a scan that keeps few rows reads the rest only of those it keeps.
+    // The current row's drawer and year alone (the rest of `out` left as it is): a scan that
+    // keeps few rows reads the rest only of those it keeps.
     int ReadDaityouListFields(SekisanDaityouRec& out);
     int DeleteDaityou(std::int64_t key);
     int SetNyuukin(std::uint8_t mark);

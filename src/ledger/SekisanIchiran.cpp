@@ -59,12 +59,12 @@ int LoadIchiran(std::int64_t drawerKey, int year, int kind, std::vector<IchiranE
         SekisanDaityouRec row;
         // A drawer lists many jobs of few customers: each customer's name is read once per load.
         std::unordered_map<std::int32_t, std::string> names;
-        // Only the fields that decide whether a row is listed are read first: a drawer holds the
-        // jobs of every year, and most rows of a scan are skipped.
+        // Only the drawer and the year are read first: a drawer holds the jobs of every year, and
+        // most rows of a scan are skipped.
         bool ok = ledger.Seek(kDaityou, 1, drawerKey, 2) != 0 && ledger.ReadDaityouListFields(row) != 0;
         while (ok) {
             if (row.hikidashiKey != drawerKey) break;  // the index ends the drawer's rows
-            if (row.nendo == year && IsListedOnKind(row, kind) && ledger.ReadDaityou(row, 0)) {
+            if (row.nendo == year && ledger.ReadDaityou(row, 0) && IsListedOnKind(row, kind)) {
                 const std::int32_t code = row.tokuisakiCode;  // a packed member, read by value
                 auto name = names.find(code);
                 if (name == names.end()) {

@@ -112,9 +112,16 @@ std::string Cp932ToUtf8(std::string_view cp932)
 std::optional<std::string> Utf8ToCp932(std::string_view utf8, std::size_t* badOffset)
 {
     std::string out;
-    if (utf8.empty()) return out;
+    if (!Utf8ToCp932(utf8, out, badOffset)) return std::nullopt;
+    return out;
+}
+
+bool Utf8ToCp932(std::string_view utf8, std::string& out, std::size_t* badOffset)
+{
+    out.clear();
+    if (utf8.empty()) return true;
     const Converter& conv = Encoder();
-    if (!conv.ok()) return std::nullopt;
+    if (!conv.ok()) return false;
     conv.reset();
     out.resize(utf8.size() + 16);
     char* in = const_cast<char*>(utf8.data());
@@ -132,10 +139,10 @@ std::optional<std::string> Utf8ToCp932(std::string_view utf8, std::size_t* badOf
             continue;
         }
         if (badOffset) *badOffset = static_cast<std::size_t>(in - utf8.data());
-        return std::nullopt;
+        return false;
     }
     out.resize(static_cast<std::size_t>(outPtr - out.data()));
-    return out;
+    return true;
 }
 
 std::size_t SjisFitLength(std::string_view text, std::size_t maxBytes)

@@ -19,6 +19,9 @@ std::string Cp932ToUtf8(std::string_view cp932);
 // UTF-8 to CP932. Returns nothing when a character has no CP932 code (or the UTF-8 is
 // malformed); `badOffset`, when given, receives the byte offset of the first bad character.
 std::optional<std::string> Utf8ToCp932(std::string_view utf8, std::size_t* badOffset = nullptr);
+// The same into `out`, whose storage is reused (a walk over many rows converts without
+// allocating); false, with `out` unspecified, where the other returns nothing.
+bool Utf8ToCp932(std::string_view utf8, std::string& out, std::size_t* badOffset = nullptr);
 
 // The longest prefix of `text` that fits in `maxBytes` without splitting a double-byte
 // character.

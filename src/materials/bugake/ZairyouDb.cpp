@@ -218,7 +218,7 @@ int CZairyouDb::ReadMajor(ZairyouDaibunruiRec& out, std::int64_t key)
         ZairyouDaibunruiRec r{};
         r.key = major_.GetField(kMajorId).AsInt64();
         r.kubun = static_cast<std::int16_t>(major_.GetField(kMajorKubun).AsInt64());
-        CopySjisField(r.name, major_.GetField(kMajorName).AsText());
+        GetText(major_, kMajorName, r.name);
         r.row = static_cast<std::int16_t>(major_.GetField(kMajorRow).AsInt64());
         out = r;
         return 1;
@@ -252,7 +252,7 @@ int CZairyouDb::ReadMiddle(ZairyouChuubunruiRec& out, std::int64_t key)
         ZairyouChuubunruiRec r{};
         r.key = middle_.GetField(kMiddleId).AsInt64();
         r.parentKey = middle_.GetField(kMiddleParent).AsInt64();
-        CopySjisField(r.name, middle_.GetField(kMiddleName).AsText());
+        GetText(middle_, kMiddleName, r.name);
         r.profitRate = middle_.GetField(kMiddleProfit).AsInt64();
         r.purchaseRate = middle_.GetField(kMiddlePurchase).AsInt64();
         r.row = static_cast<std::int16_t>(middle_.GetField(kMiddleRow).AsInt64());
@@ -290,9 +290,9 @@ int CZairyouDb::ReadDetail(ZairyouShousaiRec& out, std::int64_t key)
         ZairyouShousaiRec r{};
         r.key = detail_.GetField(kDetailId).AsInt64();
         r.parentKey = detail_.GetField(kDetailParent).AsInt64();
-        CopySjisField(r.name, detail_.GetField(kDetailName).AsText());
-        CopySjisField(r.spec, detail_.GetField(kDetailSpec).AsText());
-        CopySjisField(r.unit, detail_.GetField(kDetailUnit).AsText());
+        GetText(detail_, kDetailName, r.name);
+        GetText(detail_, kDetailSpec, r.spec);
+        GetText(detail_, kDetailUnit, r.unit);
         for (int i = 0; i < 4; ++i) r.prices[i] = detail_.GetField(kDetailPrices + i).AsInt64();
         for (int i = 0; i < 4; ++i) r.costs[i] = detail_.GetField(kDetailCosts + i).AsInt64();
         for (int i = 0; i < 7; ++i) r.labour[i] = detail_.GetField(kDetailLabour + i).AsInt64();
@@ -313,11 +313,8 @@ int CZairyouDb::ReadDetailNames(std::int64_t& outKey, std::string& name, std::st
         if (key != 0 && !SeekPrimary(2, key)) return 0;
         outKey = detail_.GetField(kDetailId).AsInt64();
         // Cut to the record's fields as ReadDetail cuts them, so a scan finds what a read shows.
-        ZairyouShousaiRec r;
-        CopySjisField(r.name, detail_.GetField(kDetailName).AsText());
-        CopySjisField(r.spec, detail_.GetField(kDetailSpec).AsText());
-        name = SjisFieldText(r.name);
-        spec = SjisFieldText(r.spec);
+        detail_.ReadText(kDetailName, name, sizeof ZairyouShousaiRec::name - 1);
+        detail_.ReadText(kDetailSpec, spec, sizeof ZairyouShousaiRec::spec - 1);
         return 1;
     });
 }

@@ -39,49 +39,44 @@ bool ZairyouKeyArray::Add(std::int64_t key)
     }
 }
 
+namespace {
+
+// The scan of one open master's materials (table 2 of either class), in key order. Only what
+// the list shows is read; a pick reads the whole row.
+template <class Db>
+int ScanNames(Db& db, std::string_view needle, const std::function<bool(const ZairyouKensakuHit&)>& found)
+{
+    constexpr int kDetail = 2;
+    int count = 0;
+    db.ReadNamesOnly();
+    if (!db.Seek(kDetail, 0, LLONG_MIN, kSeekAtLeast)) return 0;
+    ZairyouKensakuHit hit;
+    std::int64_t key = 0;
+    std::string name, spec;
+    while (!db.IsEOF(kDetail) && db.ReadDetailNames(key, name, spec, 0)) {
+        if (Holds(name, needle) || Holds(spec, needle)) {
+            hit.key = key;
+            hit.text = HitText(name, spec);
+            if (!found(hit)) break;
+            ++count;
+        }
+        db.MoveNext(kDetail);
+    }
+    return count;
+}
+
+}  // namespace
+
 int SearchZairyou(int tableKind, bool composite, std::string_view needle,
                   const std::function<bool(const ZairyouKensakuHit&)>& found)
 {
-    int count = 0;
-    ZairyouKensakuHit hit;
     if (composite) {
+        static_assert(CFukugouDb::kShousai == 2);
         CFukugouDb db;
-        if (!db.Open(0)) return 0;
-        if (db.Seek(CFukugouDb::kShousai, 0, LLONG_MIN, kSeekAtLeast)) {
-            FukugouShousaiHeadRec r;
-            while (!db.IsEOF(CFukugouDb::kShousai) && db.ReadDetailHead(r, 0)) {
-                const std::string name = SjisFieldText(r.name), spec = SjisFieldText(r.spec);
-                if (Holds(name, needle) || Holds(spec, needle)) {
-                    hit.key = r.key;
-                    hit.text = HitText(name, spec);
-                    if (!found(hit)) break;
-                    ++count;
-                }
-                db.MoveNext(CFukugouDb::kShousai);
-            }
-        }
-        db.Close();
-        return count;
+        return db.Open(0) ? ScanNames(db, needle, found) : 0;
     }
     CZairyouDb db;
-    if (!db.Open(tableKind, 0)) return 0;
-    db.ReadNamesOnly();
-    if (db.Seek(2, 0, LLONG_MIN, kSeekAtLeast)) {
-        // Only what the list shows is read in the scan; a pick reads the whole row.
-        std::int64_t key = 0;
-        std::string name, spec;
-        while (!db.IsEOF(2) && db.ReadDetailNames(key, name, spec, 0)) {
-            if (Holds(name, needle) || Holds(spec, needle)) {
-                hit.key = key;
-                hit.text = HitText(name, spec);
-                if (!found(hit)) break;
-                ++count;
-            }
-            db.MoveNext(2);
-        }
-    }
-    db.Close();
-    return count;
+    return db.Open(tableKind, 0) ? ScanNames(db, needle, found) : 0;
 }
 
 bool ReadZairyouPick(int tableKind, std::int64_t key, ZairyouPick& out)

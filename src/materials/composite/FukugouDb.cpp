@@ -272,6 +272,24 @@ int CFukugouDb::ReadDetailHead(FukugouShousaiHeadRec& out, std::int64_t key)
     });
 }
 
+int CFukugouDb::ReadDetailNames(std::int64_t& outKey, std::string& name, std::string& spec, std::int64_t key)
+{
+    if (!open_) return 0;
+    DaoRecordset& rs = *detail_;
+    return Guarded(rs, Failure::Silent(), [&] {
+        if (key != 0 && !SeekEqual(rs, kDetailKey, DaoValue(key))) return 0;
+        outKey = Int(rs, detail::kKey);
+        rs.ReadText(detail::kName, name, sizeof FukugouShousaiHeadRec::name - 1);
+        rs.ReadText(detail::kSpec, spec, sizeof FukugouShousaiHeadRec::spec - 1);
+        return 1;
+    });
+}
+
+void CFukugouDb::ReadNamesOnly()
+{
+    if (open_) detail_->SetReadFields({detail::kKey, detail::kName, detail::kSpec});
+}
+
 int CFukugouDb::ReadDetail(FukugouShousaiRec& out, std::int64_t key)
 {
     FukugouShousaiHeadRec head;

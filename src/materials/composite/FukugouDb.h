@@ -157,6 +157,12 @@ public:
     int ReadMiddle(FukugouChuubunruiRec& out, std::int64_t key);
     int ReadDetail(FukugouShousaiRec& out, std::int64_t key);
     int ReadDetailHead(FukugouShousaiHeadRec& out, std::int64_t key);
+    // Only ID, 単体名称 and 規格 of the current row (key 0) or of the composite `key`, cut to the
+    // record's fields: what a scan over every composite shows.
+    int ReadDetailNames(std::int64_t& outKey, std::string& name, std::string& spec, std::int64_t key);
+    // From here on a walk over the composites reads only those three fields of each row, and
+    // never their rows (構成要素); the other fields are still read when asked for.
+    void ReadNamesOnly();
 
     int WriteMajor(FukugouDaibunruiRec& rec);
     int WriteMiddle(FukugouChuubunruiRec& rec);

@@ -23,19 +23,25 @@ std::string ToUtf8(std::string_view cp932)
     return IsAscii(cp932) ? std::string(cp932) : Cp932ToUtf8(cp932);
 }
 
-// Stored text back to CP932. A character with no CP932 code (only another tool could have
-// stored one) becomes '?', so the rest of the text is still read.
-std::string ToCp932(std::string_view utf8)
+// Stored text back to CP932, into `out` (its storage reused). A character with no CP932 code
+// (only another tool could have stored one) becomes '?', so the rest of the text is still read.
+// The result is always whole characters.
+void ToCp932(std::string_view utf8, std::string& out)
 {
-    if (IsAscii(utf8)) return std::string(utf8);
-    std::string out;
+    if (IsAscii(utf8)) {
+        out.assign(utf8);
+        return;
+    }
+    if (Utf8ToCp932(utf8, out)) return;
+    out.clear();
+    std::string part;
     while (!utf8.empty()) {
         std::size_t bad = 0;
-        if (auto all = Utf8ToCp932(utf8, &bad)) {
-            out += *all;
+        if (Utf8ToCp932(utf8, part, &bad)) {
+            out += part;
             break;
         }
-        if (bad > 0) out += Utf8ToCp932(utf8.substr(0, bad)).value_or(std::string());
+        if (bad > 0 && Utf8ToCp932(utf8.substr(0, bad), part)) out += part;
         out += '?';
         std::size_t skip = 1;
         unsigned char lead = static_cast<unsigned char>(utf8[bad]);
@@ -45,7 +51,6 @@ std::string ToCp932(std::string_view utf8)
         std::size_t next = bad + skip;
         utf8 = next < utf8.size() ? utf8.substr(next) : std::string_view();
     }
-    return out;
 }
 
 int SeekCode(std::string_view op)
@@ -275,15 +280,23 @@ void DaoRecordset::BindValue(sqlite3_stmt* st, int param, const DaoValue& v, int
     throw DaoException(dao_error::kTypeMismatch, "データ型が一致しません。(" + f.name + ")");
 }
 
+namespace {
+std::string_view ColumnText(sqlite3_stmt* st, int column)
+{
+    const char* t = reinterpret_cast<const char*>(sqlite3_column_text(st, column));
+    return std::string_view(t ? t : "", static_cast<std::size_t>(sqlite3_column_bytes(st, column)));
+}
+}  // namespace
+
 DaoValue DaoRecordset::ColumnValue(sqlite3_stmt* st, int column, int ordinal) const
 {
     if (sqlite3_column_type(st, column) == SQLITE_NULL) return DaoValue();
     const DaoField& f = Info().fields[static_cast<std::size_t>(ordinal)];
     switch (f.type) {
     case DaoType::Text: {
-        const char* t = reinterpret_cast<const char*>(sqlite3_column_text(st, column));
-        std::size_t n = static_cast<std::size_t>(sqlite3_column_bytes(st, column));
-        return DaoValue::Text(ToCp932(std::string_view(t ? t : "", n)));
+        std::string text;
+        ToCp932(ColumnText(st, column), text);
+        return DaoValue::Text(std::move(text));
     }
     case DaoType::LongBinary: {
         const void* b = sqlite3_column_blob(st, column);
@@ -613,6 +626,32 @@ DaoValue DaoRecordset::GetField(int ordinal)
     DaoValue v = ColumnValue(one, 0, ordinal);
     sqlite3_reset(one);
     return v;
+}
+
+bool DaoRecordset::ReadText(int ordinal, std::string& out, std::size_t maxBytes)
+{
+    const DaoField& f = FieldAt(ordinal);
+    const std::size_t o = static_cast<std::size_t>(ordinal);
+    const bool buffered = mode_ == Mode::Add || (mode_ == Mode::Edit && touched_[o]);
+    bool isNull = false;
+    bool whole = true;  // whole characters
+    if (!buffered && f.type == DaoType::Text && (Resolve(), pos_ == Pos::OnRow) && column_[o] >= 0) {
+        // The walk's own column, converted straight into the caller's storage.
+        isNull = sqlite3_column_type(cursor_, column_[o]) == SQLITE_NULL;
+        if (isNull) out.clear();
+        else ToCp932(ColumnText(cursor_, column_[o]), out);
+    } else {
+        // Every other case, with GetField's errors.
+        const DaoValue v = GetField(ordinal);
+        isNull = v.IsNull();
+        out = v.AsText();
+        whole = false;  // a value set here may end in half a character
+    }
+    if (const std::size_t nul = out.find('\0'); nul != std::string::npos) out.resize(nul);
+    // A converted text is whole characters: only a longer one needs the walk that finds its cut.
+    if (maxBytes != std::string::npos && (out.size() > maxBytes || !whole))
+        out.resize(SjisFitLength(out, maxBytes));
+    return !isNull;
 }
 
 void DaoRecordset::CheckValue(int ordinal, const DaoValue& v) const

@@ -76,6 +76,10 @@ public:
     bool IsEditing() const { return mode_ != Mode::None; }
 
     DaoValue GetField(int ordinal);
+    // A text field of the current row in CP932, into `out` (its storage reused, so a walk reads
+    // without allocating): up to its first NUL, cut to at most `maxBytes` bytes at a character
+    // boundary. False for NULL (`out` empty). Errors as GetField's.
+    bool ReadText(int ordinal, std::string& out, std::size_t maxBytes = std::string::npos);
     void SetField(int ordinal, const DaoValue& value);
     int FieldCount() const;
     // A walk that needs only some fields reads only those (and the indexes' fields) per row; any

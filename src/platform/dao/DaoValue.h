@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <utility>
 
 class DaoValue {
 public:
@@ -25,6 +26,16 @@ public:
         DaoValue v;
         v.kind_ = Kind::Text;
         v.str_.assign(cp932);
+        return v;
+    }
+    // The same, taking the string's storage.
+    template <class S>
+        requires std::same_as<S, std::string>
+    static DaoValue Text(S&& cp932)
+    {
+        DaoValue v;
+        v.kind_ = Kind::Text;
+        v.str_ = std::move(cp932);
         return v;
     }
     // A byte array for a Long Binary field.

@@ -255,6 +255,67 @@ TEST_F(DaoTest, WalkReadingSomeFieldsGivesEveryField)
     EXPECT_EQ(Walk(rs, 0), (V{5, 6}));
 }
 
+// ReadText gives what GetField gives, cut as a record's fixed field cuts it, whichever way the
+// value is found: the walk's own column, a field read by itself, or a pending edit.
+TEST_F(DaoTest, ReadTextCutsLikeAFixedField)
+{
+    DaoDatabase db;
+    db.Open(path_, DaoOpenMode::Shared, false);
+    DaoRecordset parents(db, "親");
+    AddParent(parents, 1, "p", 1);
+    DaoRecordset rs(db, "子");
+    const std::string aiu = Utf8ToCp932("あいう").value();
+    AddChild(rs, 1, 1, aiu);
+    AddChild(rs, 2, 1, std::string("ab\0cd", 5));
+    rs.AddNew();
+    rs.SetField(0, 3);
+    rs.SetField(1, 1);
+    rs.SetField(3, 1);  // 品名 left NULL
+    rs.Update();
+    struct Case {
+        std::int64_t key;
+        std::size_t max;
+        std::string want;
+        bool notNull;
+    };
+    const Case cases[] = {
+        {1, std::string::npos, aiu, true},
+        {1, 5, aiu.substr(0, 4), true},  // never half a character
+        {1, 1, "", true},
+        {2, std::string::npos, "ab", true},  // up to the first NUL
+        {3, 8, "", false},
+    };
+    std::string text = "left over";
+    for (const std::vector<int>& read : {std::vector<int>{}, std::vector<int>{0}}) {  // own column; by itself
+        rs.SetReadFields(read);
+        rs.SetCurrentIndex("子キー");
+        for (const Case& c : cases) {
+            SCOPED_TRACE(testing::Message() << c.key << " max " << c.max << " fields " << read.size());
+            ASSERT_TRUE(rs.Seek("=", c.key));
+            EXPECT_EQ(rs.ReadText(2, text, c.max), c.notNull);
+            EXPECT_EQ(text, c.want);
+        }
+    }
+    rs.Edit();
+    rs.SetField(2, DaoValue::Text(aiu.substr(0, 3)));  // a pending value may end in half a character
+    EXPECT_TRUE(rs.ReadText(2, text, 8));
+    EXPECT_EQ(text, aiu.substr(0, 2));
+    rs.CancelUpdate();
+    try {
+        rs.ReadText(0, text);
+        ADD_FAILURE() << "a number read as text";
+    } catch (const DaoException& e) {
+        EXPECT_EQ(e.Code(), dao_error::kTypeMismatch);
+    }
+    rs.MoveNext();
+    try {
+        rs.ReadText(2, text);
+        ADD_FAILURE() << "read past the end";
+    } catch (const DaoException& e) {
+        EXPECT_EQ(e.Code(), dao_error::kNoCurrentRecord);
+    }
+}
+
 TEST_F(DaoTest, EditingEveryRowOfAWalkVisitsEachOnce)
 {
     DaoDatabase db;
