@@ -77,33 +77,33 @@ void ShowTokuisakiButtons(QWidget* dialog, int flag)
         if (auto* w = dialog->findChild<QWidget*>(QString::fromLatin1(id))) w->setVisible(flag != 1);
 }
 
-int AddJouhouCustomerRows(QWidget* dialog, QGridLayout* grid, int row, int labelId, int sideId,
-                          JouhouCustomerRows& out)
+int AddJouhouCustomerRows(QWidget* dialog, QGridLayout* grid, int row, int labelId, int sideId, QLineEdit*& customer,
+                          QPushButton*& newButton, QPushButton*& existingButton, QLineEdit*& side)
 {
     grid->addWidget(Label(dialog, "得意先", labelId), row, 0);
-    out.customer = Edit(dialog, 1100);
-    out.customer->setReadOnly(true);
-    grid->addWidget(out.customer, row, 1, 1, 3);
+    customer = Edit(dialog, 1100);
+    customer->setReadOnly(true);
+    grid->addWidget(customer, row, 1, 1, 3);
     ++row;
     auto* buttons = new QHBoxLayout;
-    out.newButton = new QPushButton(QStringLiteral("新規得意先"), dialog);
-    out.newButton->setObjectName(QStringLiteral("1081"));
-    out.newButton->setToolTip(QStringLiteral("新しい得意先を登録"));
-    out.newButton->setAutoDefault(false);
-    out.existingButton = new QPushButton(QStringLiteral("既存得意先"), dialog);
-    out.existingButton->setObjectName(QStringLiteral("1082"));
-    out.existingButton->setToolTip(QStringLiteral("登録すみの得意先から選択"));
-    out.existingButton->setAutoDefault(false);
+    newButton = new QPushButton(QStringLiteral("新規得意先"), dialog);
+    newButton->setObjectName(QStringLiteral("1081"));
+    newButton->setToolTip(QStringLiteral("新しい得意先を登録"));
+    newButton->setAutoDefault(false);
+    existingButton = new QPushButton(QStringLiteral("既存得意先"), dialog);
+    existingButton->setObjectName(QStringLiteral("1082"));
+    existingButton->setToolTip(QStringLiteral("登録すみの得意先から選択"));
+    existingButton->setAutoDefault(false);
     buttons->addStretch();
-    buttons->addWidget(out.newButton);
-    buttons->addWidget(out.existingButton);
+    buttons->addWidget(newButton);
+    buttons->addWidget(existingButton);
     grid->addLayout(buttons, row, 1, 1, 3);
     ++row;
 
     grid->addWidget(Label(dialog, "種別"), row, 0);
-    out.side = Edit(dialog, sideId);
-    out.side->setReadOnly(true);
-    grid->addWidget(out.side, row, 1);
+    side = Edit(dialog, sideId);
+    side->setReadOnly(true);
+    grid->addWidget(side, row, 1);
     return row + 1;
 }
 
@@ -199,12 +199,7 @@ CSekisanKanriJouhouDlg::CSekisanKanriJouhouDlg() : QDialog(nullptr)
     grid->addWidget(name_, row, 1, 1, 3);
     ++row;
 
-    JouhouCustomerRows customerRows;
-    row = AddJouhouCustomerRows(this, grid, row, 1115, 1234, customerRows);
-    customer_ = customerRows.customer;
-    newButton_ = customerRows.newButton;
-    existingButton_ = customerRows.existingButton;
-    side_ = customerRows.side;
+    row = AddJouhouCustomerRows(this, grid, row, 1115, 1234, customer_, newButton_, existingButton_, side_);
 
     auto* methodBox = new QGroupBox(QStringLiteral("計算方式"), this);
     auto* methodLayout = new QHBoxLayout(methodBox);

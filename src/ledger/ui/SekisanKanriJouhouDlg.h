@@ -48,14 +48,8 @@ std::array<QLineEdit*, 3> AddJouhouDateRow(QWidget* dialog, QGridLayout* grid, i
 // The customer rows of the two dialogs from line `row` of `grid`: the read-only customer name
 // (1100, its caption's id `labelId`, 0 none), the buttons 新規得意先 (1081) and 既存得意先 (1082),
 // then the read-only 種別 (`sideId`). Returns the line after them.
-struct JouhouCustomerRows {
-    QLineEdit* customer = nullptr;
-    QPushButton* newButton = nullptr;
-    QPushButton* existingButton = nullptr;
-    QLineEdit* side = nullptr;
-};
-int AddJouhouCustomerRows(QWidget* dialog, QGridLayout* grid, int row, int labelId, int sideId,
-                          JouhouCustomerRows& out);
+int AddJouhouCustomerRows(QWidget* dialog, QGridLayout* grid, int row, int labelId, int sideId, QLineEdit*& customer,
+                          QPushButton*& newButton, QPushButton*& existingButton, QLineEdit*& side);
 // Where the customer dialogs open: below the customer name's left edge.
 QPoint JouhouCustomerDialogPos(const QLineEdit* customer);
 

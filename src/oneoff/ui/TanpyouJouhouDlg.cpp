@@ -85,12 +85,7 @@ CTanpyouJouhouDlg::CTanpyouJouhouDlg(QWidget* parent) : QDialog(parent)
     grid->addWidget(kenmei_, row, 1, 1, 3);
     ++row;
 
-    JouhouCustomerRows customerRows;
-    row = AddJouhouCustomerRows(this, grid, row, 0, 1247, customerRows);
-    customer_ = customerRows.customer;
-    newButton_ = customerRows.newButton;
-    existingButton_ = customerRows.existingButton;
-    side_ = customerRows.side;
+    row = AddJouhouCustomerRows(this, grid, row, 0, 1247, customer_, newButton_, existingButton_, side_);
 
     grid->addWidget(Label(this, "単価ﾗﾝｸ"), row, 0);
     tankaRank_ = new QComboBox(this);
