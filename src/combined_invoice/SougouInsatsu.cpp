@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "combined_invoice/SougouKousei.h"
+#include "combined_invoice/SougouSoukatsu.h"
 #include "common/KoujiJouhou.h"
 #include "estimate/print/SekisanInsatsu.h"
 #include "estimate/print/UchiwakeMeisaiForm.h"
@@ -109,7 +110,7 @@ void CSougouInsatsu::DrawEntry(IFormDevice& dc, CPrintInfo& info, const InsatsuP
         kagami_.PrintPage(dc, info, opt);
         [[fallthrough]];
     case kPageSoukatuMeisai:
-    case kPageSoukatuZoku: soukatu_.PrintPage(dc, &info, job_.summary, page, opt); break;
+    case kPageSoukatuZoku: soukatu_.PrintPage(dc, &info, SoukatuPageRows::Lines(job_.summary), page, opt); break;
     case kPageHyoushi: hyoushi_.PrintPage(dc, info, opt); break;
     case kPageFuutouOmote:
     case kPageFuutouUra: fuutou_.PrintPage(dc, &info, page.pageType); break;

@@ -5,7 +5,6 @@
 #include "common/DaoFieldIo.h"
 #include "common/Folders.h"
 #include "common/MessageService.h"
-#include "platform/dao/DaoDatabase.h"
 #include "platform/dao/DaoRecordset.h"
 
 using namespace dao_field;
@@ -146,24 +145,13 @@ CSekisanDaityouDb::~CSekisanDaityouDb()
 
 bool CSekisanDaityouDb::Create(const std::string& path)
 {
-    const std::filesystem::path file(path);
-    DaoDatabase db;
-    try {
-        db.Create(file, kDaoLangGeneral);
-        for (const DaoTable& t : {cabinet::Table(), hikidashi::Table(), daityou::Table()}) db.CreateTable(t);
-        db.CreateRelation({"キャビネット対引出", kCabinetTable, "キャビネットコード", kHikidashiTable,
-                           "親キャビネット", dao_relation::kDeleteCascade});
-        db.CreateRelation({"引出対積算台帳", kHikidashiTable, "引出コード", kDaityouTable, "親引出コード",
-                           dao_relation::kDontEnforce});
-        db.Close();
-        created_ = true;
-        return true;
-    } catch (const DaoException& e) {
-        db.AbandonCreate();
-        open_ = created_ = false;
-        ShowMessage(CreateFailureText("積算管理データベースを作成できません。\n", e, e.Description()));
-        return false;
-    }
+    created_ = CDaityouFile::Create(
+        path, {cabinet::Table(), hikidashi::Table(), daityou::Table()},
+        {{"キャビネット対引出", kCabinetTable, "キャビネットコード", kHikidashiTable, "親キャビネット",
+          dao_relation::kDeleteCascade},
+         {"引出対積算台帳", kHikidashiTable, "引出コード", kDaityouTable, "親引出コード", dao_relation::kDontEnforce}},
+        "積算管理データベースを作成できません。\n", true);
+    return created_;
 }
 
 int CSekisanDaityouDb::Open(int writable)
@@ -175,39 +163,15 @@ int CSekisanDaityouDb::Open(int writable)
     if (missing_ && writable != 1) return 0;
     if (missing_ && !Create(path.string())) return 0;
     missing_ = false;
-    open_ = Guarded(nullptr, "積算管理データベースをオープンできません。", [&] {
-        db_ = std::make_unique<DaoDatabase>();
-        db_->Open(path, DaoOpenMode::Shared, writable != 1);
-        cabinet_ = std::make_unique<DaoRecordset>(*db_, kCabinetTable);
-        hikidashi_ = std::make_unique<DaoRecordset>(*db_, kHikidashiTable);
-        daityou_ = std::make_unique<DaoRecordset>(*db_, kDaityouTable);
-        return true;
-    });
-    if (open_) return 1;
-    open_ = true;  // so that Close drops what the failed open made
-    Close();
-    return 0;
+    open_ = file_.Open(path, writable, {kCabinetTable, kHikidashiTable, kDaityouTable},
+                       "積算管理データベースをオープンできません。");
+    return open_ ? 1 : 0;
 }
 
 void CSekisanDaityouDb::Close()
 {
-    if (!open_) return;
-    cabinet_.reset();
-    hikidashi_.reset();
-    daityou_.reset();
-    if (db_) db_->Close();
-    db_.reset();
+    file_.Close();
     open_ = false;
-}
-
-DaoRecordset* CSekisanDaityouDb::TableSet(int table) const
-{
-    switch (table) {
-    case kCabinet: return cabinet_.get();
-    case kHikidashi: return hikidashi_.get();
-    case kDaityou: return daityou_.get();
-    default: return nullptr;
-    }
 }
 
 int CSekisanDaityouDb::Seek(int table, int index, std::int64_t key, int op)
@@ -222,17 +186,17 @@ int CSekisanDaityouDb::Seek(int table, int index, std::int64_t key, int op)
         // The customer and year indexes take the low 32 bits as a Long.
         if (index >= 2) value = DaoValue(static_cast<std::int32_t>(key));
     }
-    return open_ && name != nullptr ? SeekIndex(TableSet(table), name, value, op) : 0;
+    return open_ && name != nullptr ? SeekIndex(file_.Set(table), name, value, op) : 0;
 }
 
 int CSekisanDaityouDb::MoveNext(int table)
 {
-    return open_ ? MoveNextRow(TableSet(table)) : 0;
+    return open_ ? MoveNextRow(file_.Set(table)) : 0;
 }
 
 int CSekisanDaityouDb::IsEOF(int table)
 {
-    return open_ ? AtEOF(TableSet(table)) : 1;
+    return open_ ? AtEOF(file_.Set(table)) : 1;
 }
 
 // ---- cabinets
@@ -240,7 +204,7 @@ int CSekisanDaityouDb::IsEOF(int table)
 int CSekisanDaityouDb::WriteCabinet(CabinetRec& rec)
 {
     if (!open_) return 0;
-    DaoRecordset& rs = *cabinet_;
+    DaoRecordset& rs = Rs(kCabinet);
     return Guarded(rs, Failure::EngineText(), [&] {
         if (rec.key == 0) rec.key = MakeTimeKey(g_lastCabinetKey);
         EditOrAdd(rs, kCabinetKey, DaoValue(rec.key), cabinet::kKey);
@@ -253,7 +217,7 @@ int CSekisanDaityouDb::WriteCabinet(CabinetRec& rec)
 int CSekisanDaityouDb::ReadCabinet(CabinetRec& out)
 {
     if (!open_) return 0;
-    DaoRecordset& rs = *cabinet_;
+    DaoRecordset& rs = Rs(kCabinet);
     return Guarded(rs, Failure::Silent(), [&] {
         CabinetRec r;
         r.key = Int(rs, cabinet::kKey);
@@ -273,7 +237,7 @@ int CSekisanDaityouDb::FindCabinet(std::int64_t key, CabinetRec& out)
 int CSekisanDaityouDb::WriteHikidashi(HikidashiRec& rec)
 {
     if (!open_) return 0;
-    DaoRecordset& rs = *hikidashi_;
+    DaoRecordset& rs = Rs(kHikidashi);
     return Guarded(rs, Failure::EngineText(), [&] {
         if (rec.key == 0) {
             // A new drawer never lands on another's key, even within one millisecond.
@@ -298,7 +262,7 @@ int CSekisanDaityouDb::WriteHikidashi(HikidashiRec& rec)
 int CSekisanDaityouDb::ReadHikidashi(HikidashiRec& out)
 {
     if (!open_) return 0;
-    DaoRecordset& rs = *hikidashi_;
+    DaoRecordset& rs = Rs(kHikidashi);
     return Guarded(rs, Failure::Silent(), [&] {
         HikidashiRec r;
         r.key = Int(rs, hikidashi::kKey);
@@ -320,7 +284,7 @@ int CSekisanDaityouDb::FindHikidashi(std::int64_t key, HikidashiRec& out)
 int CSekisanDaityouDb::DeleteHikidashi(std::int64_t key)
 {
     if (!open_) return 0;
-    DaoRecordset& rs = *hikidashi_;
+    DaoRecordset& rs = Rs(kHikidashi);
     return Guarded(rs, Failure::WithEngine("引き出しの削除ができません！"), [&] {
         if (!SeekEqual(rs, kHikidashiKey, DaoValue(key))) return 0;
         rs.Delete();  // its ledger rows stay: the relation is not enforced
@@ -333,39 +297,29 @@ int CSekisanDaityouDb::DeleteHikidashi(std::int64_t key)
 int CSekisanDaityouDb::WriteDaityou(SekisanDaityouRec& rec)
 {
     if (!open_) return 0;
-    DaoRecordset& rs = *daityou_;
-    return Guarded(rs, Failure::WithEngine("積算台帳テーブルの登録/更新ができません！"), [&] {
-        // A fresh key is raised until no job holds it, so a new row never overwrites another.
-        if (rec.key == 0) rec.key = FreshPlainKey(rs, kSekisanKey);
-        EditOrAdd(rs, kSekisanKey, DaoValue(rec.key), daityou_field::kKey);
-        PutDaityouFields(rs, rec, daityou_field::kKey);
-        daityou::PutOwnFields(rs, rec);
-        rs.Update();
-        return 1;
-    });
+    DaoRecordset& rs = Rs(kDaityou);
+    return daityou_row::Write(rs, Failure::WithEngine("積算台帳テーブルの登録/更新ができません！"), kSekisanKey,
+                              daityou_field::kKey, rec, [&] {
+                                  PutDaityouFields(rs, rec, daityou_field::kKey);
+                                  daityou::PutOwnFields(rs, rec);
+                              });
 }
 
 int CSekisanDaityouDb::UpdateDaityou(SekisanDaityouRec& rec)
 {
     if (!open_) return 0;
-    DaoRecordset& rs = *daityou_;
-    return Guarded(rs, Failure::WithEngine("積算台帳テーブルの更新ができません！"), [&] {
-        rs.Edit();
-        PutDaityouFields(rs, rec, daityou_field::kKey);
-        daityou::PutOwnFields(rs, rec);
-        rs.Update();
-        if (rec.key == 0) {
-            rs.MoveLastModified();
-            rec.key = Int(rs, daityou_field::kKey);
-        }
-        return 1;
-    });
+    DaoRecordset& rs = Rs(kDaityou);
+    return daityou_row::UpdateCurrent(rs, Failure::WithEngine("積算台帳テーブルの更新ができません！"),
+                                      daityou_field::kKey, rec, [&] {
+                                          PutDaityouFields(rs, rec, daityou_field::kKey);
+                                          daityou::PutOwnFields(rs, rec);
+                                      });
 }
 
 int CSekisanDaityouDb::ReadDaityou(SekisanDaityouRec& out, std::int64_t key)
 {
     if (!open_) return 0;
-    DaoRecordset& rs = *daityou_;
+    DaoRecordset& rs = Rs(kDaityou);
     return Guarded(rs, Failure::Silent(), [&] {
         if (key != 0 && !SeekEqual(rs, kSekisanKey, DaoValue(key))) return 0;
         SekisanDaityouRec r;
@@ -380,7 +334,7 @@ int CSekisanDaityouDb::ReadDaityou(SekisanDaityouRec& out, std::int64_t key)
 int CSekisanDaityouDb::ReadDaityouListFields(SekisanDaityouRec& out)
 {
     if (!open_) return 0;
-    DaoRecordset& rs = *daityou_;
+    DaoRecordset& rs = Rs(kDaityou);
     return Guarded(rs, Failure::Silent(), [&] {
         using F = daityou_field::Field;
         out.hikidashiKey = Int(rs, F::kHikidashi);
@@ -392,7 +346,7 @@ int CSekisanDaityouDb::ReadDaityouListFields(SekisanDaityouRec& out)
 int CSekisanDaityouDb::DeleteDaityou(std::int64_t key)
 {
     if (!open_) return 0;
-    DaoRecordset& rs = *daityou_;
+    DaoRecordset& rs = Rs(kDaityou);
     return Guarded(rs, Failure::WithEngine("積算台帳レコードの削除ができません！"), [&] {
         if (key != 0) SeekEqual(rs, kSekisanKey, DaoValue(key));
         rs.Delete();  // no current row: the engine refuses
@@ -403,11 +357,5 @@ int CSekisanDaityouDb::DeleteDaityou(std::int64_t key)
 int CSekisanDaityouDb::SetNyuukin(std::uint8_t mark)
 {
     if (!open_) return 0;
-    DaoRecordset& rs = *daityou_;
-    return Guarded(rs, Failure::WithEngine("入金の更新ができません！"), [&] {
-        rs.Edit();
-        rs.SetField(daityou::kNyuukin, DaoValue(mark));
-        rs.Update();
-        return 1;
-    });
+    return daityou_row::SetNyuukin(Rs(kDaityou), daityou::kNyuukin, mark);
 }

@@ -8,8 +8,8 @@
 
 #include "common/Keys.h"
 #include "common/SekisanDaityouRec.h"
+#include "ledger/DaityouFile.h"
 
-class DaoDatabase;
 class DaoRecordset;
 
 // Calculation methods (積算形式).
@@ -95,13 +95,10 @@ public:
     bool Create(const std::string& path);
 
 private:
-    DaoRecordset* TableSet(int table) const;
+    DaoRecordset& Rs(int table) const { return *file_.Set(table); }
 
     bool open_ = false;
     bool missing_ = false;
     bool created_ = false;
-    std::unique_ptr<DaoDatabase> db_;
-    std::unique_ptr<DaoRecordset> cabinet_;
-    std::unique_ptr<DaoRecordset> hikidashi_;
-    std::unique_ptr<DaoRecordset> daityou_;
+    CDaityouFile file_;  // its recordsets in Table order
 };

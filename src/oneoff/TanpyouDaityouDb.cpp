@@ -5,7 +5,6 @@
 #include "common/DaoFieldIo.h"
 #include "common/Folders.h"
 #include "common/MessageService.h"
-#include "platform/dao/DaoDatabase.h"
 #include "platform/dao/DaoRecordset.h"
 
 using namespace dao_field;
@@ -112,25 +111,13 @@ std::int64_t CTanpyouDaityouDb::NewKey()
 
 bool CTanpyouDaityouDb::Create(const std::string& path)
 {
-    const std::filesystem::path file(path);
-    DaoDatabase db;
-    try {
-        db.Create(file, kDaoLangGeneral);
-        db.CreateTable(folder::Table());
-        db.CreateTable(slip::Table());
-        // Not enforced: a ledger goes without its documents, and a document may name a ledger
-        // that is gone.
-        db.CreateRelation({"フォルダ対単票台帳", kFolderTable, "フォルダーコード", kSlipTable, "親フォルダー",
-                           dao_relation::kDontEnforce});
-        db.Close();
-        created_ = true;
-        return true;
-    } catch (const DaoException& e) {
-        db.AbandonCreate();
-        created_ = open_ = false;
-        ShowMessage(CreateFailureText("単票管理データベースを作成できません。\n", e, ""));
-        return false;
-    }
+    // Not enforced: a ledger goes without its documents, and a document may name a ledger that is
+    // gone.
+    created_ = CDaityouFile::Create(
+        path, {folder::Table(), slip::Table()},
+        {{"フォルダ対単票台帳", kFolderTable, "フォルダーコード", kSlipTable, "親フォルダー", dao_relation::kDontEnforce}},
+        "単票管理データベースを作成できません。\n", false);
+    return created_;
 }
 
 int CTanpyouDaityouDb::Open(int writable)
@@ -138,26 +125,13 @@ int CTanpyouDaityouDb::Open(int writable)
     if (open_) return 1;
     const std::filesystem::path path = Folders::Tanpatu() / kFileName;
     if (!std::filesystem::exists(path) && !Create(path.string())) return 0;
-    open_ = Guarded(nullptr, "単票管理データベースをオープンできません。", [&] {
-        db_ = std::make_unique<DaoDatabase>();
-        db_->Open(path, DaoOpenMode::Shared, writable != 1);
-        folder_ = std::make_unique<DaoRecordset>(*db_, kFolderTable);
-        daityou_ = std::make_unique<DaoRecordset>(*db_, kSlipTable);
-        return true;
-    });
-    if (open_) return 1;
-    open_ = true;  // so that Close drops what the failed open made
-    Close();
-    return 0;
+    open_ = file_.Open(path, writable, {kFolderTable, kSlipTable}, "単票管理データベースをオープンできません。");
+    return open_ ? 1 : 0;
 }
 
 void CTanpyouDaityouDb::Close()
 {
-    if (!open_) return;
-    folder_.reset();
-    daityou_.reset();
-    if (db_) db_->Close();
-    db_.reset();
+    file_.Close();
     open_ = false;
 }
 
@@ -168,11 +142,11 @@ int CTanpyouDaityouDb::Seek(int table, int index, std::int64_t value, int op)
     const char* name = nullptr;
     DaoValue key(value);
     if (table == kFolder && index == 0) {
-        rs = folder_.get();
+        rs = file_.Set(kFolder);
         name = kFolderKey;
     } else if (table == kDaityou && index >= 0 && index <= 3) {
         static const char* const kIndexes[] = {kSlipKey, kParentFolderKey, kTokuisakiKey, kNendoKey};
-        rs = daityou_.get();
+        rs = file_.Set(kDaityou);
         name = kIndexes[index];
         if (index >= 2) key = DaoValue(static_cast<std::int32_t>(value));
     }
@@ -182,13 +156,13 @@ int CTanpyouDaityouDb::Seek(int table, int index, std::int64_t value, int op)
 int CTanpyouDaityouDb::MoveNext(int table)
 {
     if (!open_ || (table != kFolder && table != kDaityou)) return 0;
-    return MoveNextRow(table == kFolder ? folder_.get() : daityou_.get());
+    return MoveNextRow(file_.Set(table));
 }
 
 int CTanpyouDaityouDb::IsEOF(int table)
 {
     if (!open_ || (table != kFolder && table != kDaityou)) return 1;
-    return AtEOF(table == kFolder ? folder_.get() : daityou_.get());
+    return AtEOF(file_.Set(table));
 }
 
 // ---- ledgers (folders)
@@ -196,7 +170,7 @@ int CTanpyouDaityouDb::IsEOF(int table)
 int CTanpyouDaityouDb::ReadFolder(TanpyouFolderRec* out)
 {
     if (!open_ || out == nullptr) return 0;
-    DaoRecordset& rs = *folder_;
+    DaoRecordset& rs = Rs(kFolder);
     return Guarded(rs, Failure::Silent(), [&] {
         TanpyouFolderRec r;
         r.key = Int(rs, folder::kKey);
@@ -209,21 +183,15 @@ int CTanpyouDaityouDb::ReadFolder(TanpyouFolderRec* out)
 int CTanpyouDaityouDb::WriteFolder(TanpyouFolderRec* rec)
 {
     if (!open_ || rec == nullptr) return 0;
-    DaoRecordset& rs = *folder_;
-    return Guarded(rs, "単票台帳を登録／更新できませんでした。", [&] {
-        // A fresh key is raised until it is free, so a new ledger never takes over another.
-        if (rec->key == 0) rec->key = FreshPlainKey(rs, kFolderKey);
-        EditOrAdd(rs, kFolderKey, DaoValue(rec->key), folder::kKey);
-        rs.SetField(folder::kName, TextOf(rec->name));
-        rs.Update();
-        return 1;
-    });
+    DaoRecordset& rs = Rs(kFolder);
+    return daityou_row::Write(rs, "単票台帳を登録／更新できませんでした。", kFolderKey, folder::kKey, *rec,
+                              [&] { rs.SetField(folder::kName, TextOf(rec->name)); });
 }
 
 int CTanpyouDaityouDb::DeleteFolder(const std::int64_t* key)
 {
     if (!open_ || key == nullptr) return 0;
-    DaoRecordset& rs = *folder_;
+    DaoRecordset& rs = Rs(kFolder);
     return Guarded(rs, Failure::WithEngine("データベースから単票台帳を削除できませんでした。"), [&] {
         SeekEqual(rs, kFolderKey, DaoValue(*key));
         rs.Delete();  // its documents stay
@@ -236,7 +204,7 @@ int CTanpyouDaityouDb::DeleteFolder(const std::int64_t* key)
 int CTanpyouDaityouDb::ReadSlip(TanpyouDaityouRec* out, std::int64_t key)
 {
     if (!open_ || out == nullptr) return 0;
-    DaoRecordset& rs = *daityou_;
+    DaoRecordset& rs = Rs(kDaityou);
     return Guarded(rs, Failure::Silent(), [&] {
         if (key != 0 && !SeekEqual(rs, kSlipKey, DaoValue(key))) return 0;
         TanpyouDaityouRec r;
@@ -250,38 +218,29 @@ int CTanpyouDaityouDb::ReadSlip(TanpyouDaityouRec* out, std::int64_t key)
 int CTanpyouDaityouDb::WriteSlip(TanpyouDaityouRec* rec)
 {
     if (!open_ || rec == nullptr) return 0;
-    DaoRecordset& rs = *daityou_;
-    return Guarded(rs, Failure::WithEngine("積算台帳テーブルの登録/更新ができません！"), [&] {
-        if (rec->key == 0) rec->key = FreshPlainKey(rs, kSlipKey);
-        EditOrAdd(rs, kSlipKey, DaoValue(rec->key), slip_field::kKey);
-        PutSlipFields(rs, *rec, slip_field::kKey, false);  // an empty title keeps the stored one
-        rs.SetField(slip::kNyuukin, DaoValue(rec->nyuukin));
-        rs.Update();
-        return 1;
-    });
+    DaoRecordset& rs = Rs(kDaityou);
+    return daityou_row::Write(rs, Failure::WithEngine("積算台帳テーブルの登録/更新ができません！"), kSlipKey,
+                              slip_field::kKey, *rec, [&] {
+                                  PutSlipFields(rs, *rec, slip_field::kKey, false);  // an empty title keeps the stored one
+                                  rs.SetField(slip::kNyuukin, DaoValue(rec->nyuukin));
+                              });
 }
 
 int CTanpyouDaityouDb::UpdateCurrentSlip(TanpyouDaityouRec* rec)
 {
     if (!open_ || rec == nullptr) return 0;
-    DaoRecordset& rs = *daityou_;
-    return Guarded(rs, Failure::WithEngine("積算台帳テーブルの更新ができません！"), [&] {
-        rs.Edit();
-        PutSlipFields(rs, *rec, slip_field::kKey, true);
-        rs.SetField(slip::kNyuukin, DaoValue(rec->nyuukin));
-        rs.Update();
-        if (rec->key == 0) {
-            rs.MoveLastModified();
-            rec->key = Int(rs, slip_field::kKey);
-        }
-        return 1;
-    });
+    DaoRecordset& rs = Rs(kDaityou);
+    return daityou_row::UpdateCurrent(rs, Failure::WithEngine("積算台帳テーブルの更新ができません！"), slip_field::kKey,
+                                      *rec, [&] {
+                                          PutSlipFields(rs, *rec, slip_field::kKey, true);
+                                          rs.SetField(slip::kNyuukin, DaoValue(rec->nyuukin));
+                                      });
 }
 
 int CTanpyouDaityouDb::DeleteSlip(std::int64_t key)
 {
     if (!open_) return 0;
-    DaoRecordset& rs = *daityou_;
+    DaoRecordset& rs = Rs(kDaityou);
     return Guarded(rs, Failure::WithEngine("単票台帳レコードの削除ができません！"), [&] {
         if (!SeekEqual(rs, kSlipKey, DaoValue(key))) return 0;
         rs.Delete();
@@ -292,7 +251,7 @@ int CTanpyouDaityouDb::DeleteSlip(std::int64_t key)
 int CTanpyouDaityouDb::DeleteCurrentSlip()
 {
     if (!open_) return 0;
-    DaoRecordset& rs = *daityou_;
+    DaoRecordset& rs = Rs(kDaityou);
     return Guarded(rs, Failure::Silent(), [&] {
         rs.Delete();
         return 1;
@@ -302,11 +261,5 @@ int CTanpyouDaityouDb::DeleteCurrentSlip()
 int CTanpyouDaityouDb::SetNyuukin(std::uint8_t flag)
 {
     if (!open_) return 0;
-    DaoRecordset& rs = *daityou_;
-    return Guarded(rs, Failure::WithEngine("入金の更新ができません！"), [&] {
-        rs.Edit();
-        rs.SetField(slip::kNyuukin, DaoValue(flag));
-        rs.Update();
-        return 1;
-    });
+    return daityou_row::SetNyuukin(Rs(kDaityou), slip::kNyuukin, flag);
 }

@@ -7,8 +7,8 @@
 #include <string>
 
 #include "common/Keys.h"
+#include "ledger/DaityouFile.h"
 
-class DaoDatabase;
 class DaoRecordset;
 
 #pragma pack(push, 1)
@@ -95,10 +95,9 @@ public:
 
 private:
     bool Create(const std::string& path);
+    DaoRecordset& Rs(int table) const { return *file_.Set(table); }
 
     bool open_ = false;
     bool created_ = false;
-    std::unique_ptr<DaoDatabase> db_;
-    std::unique_ptr<DaoRecordset> folder_;
-    std::unique_ptr<DaoRecordset> daityou_;
+    CDaityouFile file_;  // its recordsets in Table order
 };

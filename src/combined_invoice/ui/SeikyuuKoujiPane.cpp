@@ -52,16 +52,6 @@ QColor KindColor(int kind)
     }
 }
 
-QString Money(std::int64_t v)
-{
-    return QString::fromStdString(CurrencyText(v / 10000 * 10000));
-}
-
-std::string Sjis(const QString& text, int bytes)
-{
-    return QStringToSjis(FitSjisBytes(text, bytes)).value_or(std::string());
-}
-
 // The unit text of a repetition line (8 bytes at +119, NUL-bounded).
 std::string RepeatUnit(const SoukatuGyouRec& l)
 {
@@ -99,34 +89,18 @@ std::int32_t CSeikyuuKoujiPane::GetShownKey() const
     return job_ ? job_->lineKey : 0;
 }
 
-void CSeikyuuKoujiPane::ApplyCursorMovement()
-{
-    if (grid_) ApplyEnterActionToGrid(*grid_);
-}
-
 void CSeikyuuKoujiPane::Show(bool on, const SougouKouseiRec* job)
 {
-    if (on) {
-        if (job) {
-            job_ = job;
-            LoadLines(job->lineKey, true);
-            SetTotals(job->sale, job->cost);
-            const std::string title = SjisFieldText(job->number) + " " + SjisFieldText(job->name1) + " " +
-                                      SjisFieldText(job->name2);
-            setWindowTitle(QStringLiteral("請求工事 - [") + SjisToQString(title) + QStringLiteral("］"));
-        }
-        show();
-        if (grid_) {
-            grid_->show();
-            grid_->setEnabled(true);
-            grid_->setFocus();
-        }
-        ApplyCursorMovement();
-    } else {
-        if (grid_) grid_->hide();
-        hide();
-        SaveLines();
+    if (on && job) {
+        job_ = job;
+        LoadLines(job->lineKey, true);
+        SetTotals(job->sale, job->cost);
+        const std::string title =
+            SjisFieldText(job->number) + " " + SjisFieldText(job->name1) + " " + SjisFieldText(job->name2);
+        setWindowTitle(QStringLiteral("請求工事 - [") + SjisToQString(title) + QStringLiteral("］"));
     }
+    ShowPane(on);
+    if (!on) SaveLines();
     lines_.Rows().ClearRestore();
 }
 
@@ -231,25 +205,7 @@ SougouLineCells CSeikyuuKoujiPane::CellsOf(int n) const
     return c;
 }
 
-void CSeikyuuKoujiPane::RedrawLines(bool scroll)
-{
-    if (!grid_) return;
-    CSpreadSheet& g = *grid_;
-    const int col = g.GetActiveCol(), row = g.GetActiveRow();
-    g.SetRedraw(false);
-    for (int n = 1; n <= kSeikyuuLines; ++n) ShowCells(n, CellsOf(n));
-    g.SetRedraw(true);
-    if (scroll) {
-        g.SetTopRow(1);
-        g.SetLeftCol(2);
-        g.SetCurrentCol(0);
-        g.SetCurrentRow(0);
-    } else {
-        g.SetCurrentCol(col);
-        g.SetCurrentRow(row);
-    }
-    g.RunAction(CSpreadSheet::ActionActivateCell);
-}
+void CSeikyuuKoujiPane::RedrawLines(bool scroll) { RedrawAllLines(scroll); }
 
 void CSeikyuuKoujiPane::Changed(bool recalc)
 {
@@ -413,12 +369,9 @@ void CSeikyuuKoujiPane::Zei(int menuEntry)
 void CSeikyuuKoujiPane::Chuushaku()
 {
     const int row = ActiveRowInView();
-    if (!row) return;
-    CChuushakuDlg dlg(this);
-    dlg.mode = 1;
-    dlg.position = CommandPos(kMenuEdit);
-    if (dlg.DoModal() != QDialog::Accepted || dlg.result.empty()) return;
-    if (!lines_.InsertNote(row, dlg.result.substr(0, SjisFitLength(dlg.result, 47)))) return;
+    std::string note;
+    if (!row || !AskNote(note)) return;
+    if (!lines_.InsertNote(row, note)) return;
     changed_ = true;
     StartRedrawTimer();
 }

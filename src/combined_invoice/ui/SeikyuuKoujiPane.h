@@ -42,7 +42,6 @@ public:
     void RedrawLines(bool scroll);
     void Recalculate(bool silent);
     bool Changed() const { return changed_; }
-    void ApplyCursorMovement();
 
     bool HandleCommand(int id) override;
     bool CommandState(int id, bool& enabled) const override;
@@ -61,8 +60,9 @@ signals:
 protected:
     void RedrawNow() override { RedrawLines(false); }
 
+    SougouLineCells CellsOf(int n) const override;
+
 private:
-    SougouLineCells CellsOf(int n) const;
     void Changed(bool recalc);
     void InsertTotal(int subKind);
     void Nebiki(int menuEntry);

@@ -17,14 +17,79 @@
 #include "common/ui/SpreadSheet.h"
 #include "common/ui/WaitCursor.h"
 #include "common/ui/WindowFrame.h"
+#include "common/ui/SjisText.h"
+#include "platform/Cp932.h"
+#include "settings/ui/BikouDialogs.h"
 
 namespace {
 
 constexpr int kCols = 9;
 constexpr int kButtonHeight = 26;
 constexpr int kBoxHeight = 22;
+constexpr int kMenuEdit = 1;  // 編集 on both panes' menu bar
 
 }  // namespace
+
+QString CSougouLinePane::Money(std::int64_t v)
+{
+    return QString::fromStdString(CurrencyText(v / 10000 * 10000));
+}
+
+std::string CSougouLinePane::Sjis(const QString& text, int bytes)
+{
+    return QStringToSjis(FitSjisBytes(text, bytes)).value_or(std::string());
+}
+
+void CSougouLinePane::ApplyCursorMovement()
+{
+    if (grid_) ApplyEnterActionToGrid(*grid_);
+}
+
+void CSougouLinePane::ShowPane(bool on)
+{
+    if (on) {
+        show();
+        if (grid_) {
+            grid_->show();
+            grid_->setEnabled(true);
+            grid_->setFocus();
+        }
+        ApplyCursorMovement();
+    } else {
+        if (grid_) grid_->hide();
+        hide();
+    }
+}
+
+void CSougouLinePane::RedrawAllLines(bool toTop)
+{
+    if (!grid_) return;
+    CSpreadSheet& g = *grid_;
+    const int col = g.GetActiveCol(), row = g.GetActiveRow();
+    g.SetRedraw(false);
+    for (int r = 1; r <= rows_; ++r) ShowCells(r, CellsOf(r));
+    g.SetRedraw(true);
+    if (toTop) {
+        g.SetTopRow(1);
+        g.SetLeftCol(2);
+        g.SetCurrentCol(0);
+        g.SetCurrentRow(0);
+    } else {
+        g.SetCurrentCol(col);
+        g.SetCurrentRow(row);
+    }
+    g.RunAction(CSpreadSheet::ActionActivateCell);
+}
+
+bool CSougouLinePane::AskNote(std::string& note)
+{
+    CChuushakuDlg dlg(this);
+    dlg.mode = 1;
+    dlg.position = CommandPos(kMenuEdit);
+    if (dlg.DoModal() != QDialog::Accepted || dlg.result.empty()) return false;
+    note = dlg.result.substr(0, SjisFitLength(dlg.result, 47));
+    return true;
+}
 
 QString SougouYenText(std::int64_t amount)
 {

@@ -8,6 +8,7 @@
 #include <QWidget>
 #include <cstdint>
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "combined_invoice/ui/SougouIds.h"
@@ -42,6 +43,8 @@ public:
     QRect TotalBox(int which) const;
     QString TotalText(int which) const;
     bool RedrawPending() const;
+    // The option's move of the active cell after Enter, on the grid.
+    void ApplyCursorMovement();
     // The commands of the pane's buttons and menu; false for the view's.
     virtual bool HandleCommand(int id) = 0;
     // Whether `id` is one of them, with its state.
@@ -146,6 +149,20 @@ protected:
         default: return false;
         }
     }
+
+    // The nine cells of line `row` (1 … rows) as the grid shows them.
+    virtual SougouLineCells CellsOf(int row) const = 0;
+    // Shows every line again: `toTop` scrolls back to the first line, else the active cell stays.
+    void RedrawAllLines(bool toTop);
+    // Shows the pane with its grid focused, or hides both.
+    void ShowPane(bool on);
+    // The note typed in the 注釈 dialog, cut to the 47 bytes a line's name holds; false when none
+    // was given.
+    bool AskNote(std::string& note);
+    // A money cell: whole yen.
+    static QString Money(std::int64_t v);
+    // A typed text as CP932 bytes, cut to `bytes`.
+    static std::string Sjis(const QString& text, int bytes);
 
     void paintEvent(QPaintEvent* e) override;
     void resizeEvent(QResizeEvent* e) override;

@@ -45,16 +45,6 @@ QColor KindColor(int kind)
     }
 }
 
-QString Money(std::int64_t v)
-{
-    return QString::fromStdString(CurrencyText(v / 10000 * 10000));
-}
-
-std::string Sjis(const QString& text, int bytes)
-{
-    return QStringToSjis(FitSjisBytes(text, bytes)).value_or(std::string());
-}
-
 }  // namespace
 
 CSougouSoukatsuPane::CSougouSoukatsuPane(QWidget* parent, const KoujiJouhouRec* header)
@@ -76,11 +66,6 @@ void CSougouSoukatsuPane::Sync()
 {
     if (header_) model_.SetZeiMode(header_->zeiMode);
     model_.SetTax(SjisFieldText(zei_.name), zei_.rate);
-}
-
-void CSougouSoukatsuPane::ApplyCursorMovement()
-{
-    if (grid_) ApplyEnterActionToGrid(*grid_);
 }
 
 void CSougouSoukatsuPane::LoadRows()
@@ -111,19 +96,8 @@ bool CSougouSoukatsuPane::SaveRows()
 
 void CSougouSoukatsuPane::Show(bool on, const SougouKouseiRec* job)
 {
-    if (on) {
-        fromJob_ = job != nullptr;
-        show();
-        if (grid_) {
-            grid_->show();
-            grid_->setEnabled(true);
-            grid_->setFocus();
-        }
-        ApplyCursorMovement();
-    } else {
-        if (grid_) grid_->hide();
-        hide();
-    }
+    if (on) fromJob_ = job != nullptr;
+    ShowPane(on);
     model_.Rows().ClearRestore();
 }
 
@@ -225,25 +199,7 @@ SougouLineCells CSougouSoukatsuPane::CellsOf(int r) const
     return c;
 }
 
-void CSougouSoukatsuPane::RedrawRows(bool toTop)
-{
-    if (!grid_) return;
-    CSpreadSheet& g = *grid_;
-    const int col = g.GetActiveCol(), row = g.GetActiveRow();
-    g.SetRedraw(false);
-    for (int r = 1; r <= kSoukatsuRows; ++r) ShowCells(r, CellsOf(r));
-    g.SetRedraw(true);
-    if (toTop) {
-        g.SetTopRow(1);
-        g.SetLeftCol(2);
-        g.SetCurrentCol(0);
-        g.SetCurrentRow(0);
-    } else {
-        g.SetCurrentCol(col);
-        g.SetCurrentRow(row);
-    }
-    g.RunAction(CSpreadSheet::ActionActivateCell);
-}
+void CSougouSoukatsuPane::RedrawRows(bool toTop) { RedrawAllLines(toTop); }
 
 // ----- commands -----
 
@@ -383,15 +339,12 @@ void CSougouSoukatsuPane::Zei(int menuEntry)
 void CSougouSoukatsuPane::Chuushaku()
 {
     const int row = ActiveRowInView();
-    if (!row) return;
-    CChuushakuDlg dlg(this);
-    dlg.mode = 1;
-    dlg.position = CommandPos(kMenuEdit);
-    if (dlg.DoModal() != QDialog::Accepted || dlg.result.empty()) return;
+    std::string text;
+    if (!row || !AskNote(text)) return;
     if (!model_.Rows().MakeRoom(row)) return;
     SougouSoukatsuRec note;
     note.kind = kSoukatsuNote;
-    CopySjisField(note.name, dlg.result.substr(0, SjisFitLength(dlg.result, 47)));
+    CopySjisField(note.name, text);
     model_.Rows().Row(row) = note;
     model_.MarkChanged();
     StartRedrawTimer();

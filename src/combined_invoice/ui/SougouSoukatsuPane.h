@@ -43,7 +43,6 @@ public:
     std::int32_t GetSelectedJobKey() const;
     bool Changed() const { return model_.Changed(); }
     bool TaxChanged() const { return taxChanged_; }
-    void ApplyCursorMovement();
 
     bool HandleCommand(int id) override;
     bool CommandState(int id, bool& enabled) const override;
@@ -63,7 +62,7 @@ private:
     void Sync();
     void Report(const SougouSoukatsuResult& result);
     void RedrawRows(bool toTop);
-    SougouLineCells CellsOf(int row) const;
+    SougouLineCells CellsOf(int row) const override;
     void Nebiki(bool fromMenu);
     void Zei(int menuEntry);
     void Chuushaku();

@@ -20,70 +20,19 @@
 #include "customers/ui/AtenaPreview.h"
 #include "printing/ui/InsatsuPrinter.h"
 
-namespace {
-
-constexpr int kEdge = 2;
-constexpr int kButtonHeight = 26;
-const int kButtonIds[5] = {CHagakiInsatsuWnd::kCmdPrintEnd, CHagakiInsatsuWnd::kCmdPrintStart,
-                           CHagakiInsatsuWnd::kCmdDelete, CHagakiInsatsuWnd::kCmdZoomIn,
-                           CHagakiInsatsuWnd::kCmdZoomOut};
-
-}  // namespace
-
-CHagakiInsatsuWnd::CHagakiInsatsuWnd(QWidget* parent) : QWidget(parent)
+CHagakiInsatsuWnd::CHagakiInsatsuWnd(QWidget* parent) : CAtenaFormWnd(parent, {2303, 2228, 2227, 2178, 2179})
 {
-    hide();
-    const QString captions[5] = {QStringLiteral("印刷終了"), QStringLiteral("印刷開始"), QStringLiteral("削除"),
-                                 QStringLiteral("拡  大"), QStringLiteral("縮  小")};
-    const int tooltips[5] = {2303, 2228, 2227, 2178, 2179};
-    for (int i = 0; i < 5; ++i) {
-        buttons_[i] = new CPaneButton(this);
-        buttons_[i]->Create(captions[i], i == 2, QRect(0, 0, 74, kButtonHeight), this, kButtonIds[i], tooltips[i]);
-        connect(buttons_[i], &CPaneButton::commandIssued, this, [this](int id) { OnCommand(id); });
-    }
     listBar_ = new QScrollBar(Qt::Vertical, this);
     connect(listBar_, &QScrollBar::valueChanged, this, [this] { update(list_.adjusted(-2, -2, 2, 2)); });
-    preview_ = new CAtenaPreview(this);
-    preview_->SetDrawer([this](IFormDevice& device, CPrintInfo& info) { model_.PrintPage(device, &info); });
-    connect(preview_, &CAtenaPreview::zoomChanged, this, [this] { Refresh(); });
 }
 
 CHagakiInsatsuWnd::~CHagakiInsatsuWnd() = default;
 
-CPaneButton* CHagakiInsatsuWnd::Button(int id) const
-{
-    for (int i = 0; i < 5; ++i)
-        if (kButtonIds[i] == id) return buttons_[i];
-    return nullptr;
-}
-
-void CHagakiInsatsuWnd::Create(const QRect& area)
-{
-    const QScreen* screen = QGuiApplication::primaryScreen();
-    if (screen && screen->geometry().width() > 1024) {
-        const int w = area.width() * 8 / 10, h = area.height() * 8 / 10;
-        setGeometry(area.left() + (area.width() - w) / 2, area.top() + (area.height() - h) / 2, w, h);
-    } else {
-        setGeometry(area.adjusted(0, 0, -2, -2));
-    }
-    Layout();
-}
-
 void CHagakiInsatsuWnd::Layout()
 {
-    const QRect client = rect().adjusted(kEdge, kEdge, -kEdge, -kEdge);
-    top_ = client.top() + CaptionBarHeight(this) + 1;
+    const QRect client = LayoutFrame();
     rowHeight_ = client.width() >= 800 ? 26 : 24;
     const int mid = client.left() + client.width() / 2;
-    const int by = top_ + 2;
-    int x = client.left() + 4;
-    buttons_[0]->setGeometry(x, by, 74, kButtonHeight);
-    buttons_[1]->setGeometry(x + 74, by, 74, kButtonHeight);
-    buttons_[2]->setGeometry(x + 148 + 5, by, 42, kButtonHeight);
-    keishouBox_ = QRect(buttons_[2]->geometry().right() + 1 + 40, by, 42, kButtonHeight);
-    const int zoomX = std::max(mid + 3, keishouBox_.right() + 1 + 5);
-    buttons_[3]->setGeometry(zoomX, by, 74, kButtonHeight);
-    buttons_[4]->setGeometry(zoomX + 74, by, 74, kButtonHeight);
     const int areaTop = top_ + 64, areaBottom = client.bottom() - 4;
     list_ = QRect(QPoint(client.left() + 4, areaTop), QPoint(mid - 4, areaBottom));
     previewArea_ = QRect(QPoint(mid + 4, areaTop), QPoint(client.right() - 4, areaBottom));
@@ -93,8 +42,6 @@ void CHagakiInsatsuWnd::Layout()
     listBar_->setPageStep(visibleRows_);
     preview_->setGeometry(previewArea_);
 }
-
-void CHagakiInsatsuWnd::resizeEvent(QResizeEvent*) { Layout(); }
 
 void CHagakiInsatsuWnd::Show(bool on)
 {
@@ -112,23 +59,11 @@ void CHagakiInsatsuWnd::Show(bool on)
     Refresh();
 }
 
-void CHagakiInsatsuWnd::LoadLayout()
-{
-    model_.LoadLayout();
-    Refresh();
-}
-
 void CHagakiInsatsuWnd::OnPrinterChanged()
 {
     CheckPaper();
     preview_->SetCaps(CInsatsuPrinter::App().Caps());
     Refresh();
-}
-
-void CHagakiInsatsuWnd::SetActive(bool active)
-{
-    active_ = active;
-    update(0, 0, width(), top_);
 }
 
 bool CHagakiInsatsuWnd::CheckPaper() const
@@ -140,59 +75,25 @@ bool CHagakiInsatsuWnd::CheckPaper() const
     return false;
 }
 
-void CHagakiInsatsuWnd::Refresh()
+bool CHagakiInsatsuWnd::OwnCommandEnabled(int id) const
 {
-    buttons_[1]->Enable(model_.CanPrint());
-    buttons_[3]->Enable(preview_->Zoom() < 2);
-    buttons_[4]->Enable(preview_->Zoom() > 0);
-    update();
-    preview_->update();
+    return id == CommandIds::kCmdHagakiHelp || id == CommandIds::kCmdHelpIndex;
 }
 
-bool CHagakiInsatsuWnd::IsCommandEnabled(int id) const
+bool CHagakiInsatsuWnd::OwnCommand(int id)
 {
     switch (id) {
-    case kCmdPrintStart: return model_.CanPrint();
-    case kCmdZoomIn: return preview_->Zoom() < 2;
-    case kCmdZoomOut: return preview_->Zoom() > 0;
-    case kCmdPrintEnd:
-    case kCmdDelete:
-    case CommandIds::kCmdHagakiHelp:
-    case CommandIds::kCmdHelpIndex: return true;
-    default: return false;
-    }
-}
-
-bool CHagakiInsatsuWnd::OnCommand(int id)
-{
-    switch (id) {
-    case kCmdPrintEnd: emit closeRequested(); return true;
-    case kCmdPrintStart:
-        if (model_.CanPrint()) emit printRequested();
-        return true;
-    case kCmdDelete: {
-        const int row = model_.Selected();
-        // Only a row the user can see.
-        if (row >= listBar_->value() && row < listBar_->value() + visibleRows_ && model_.List().Delete(row)) Refresh();
-        return true;
-    }
-    case kCmdZoomIn: preview_->SetZoom(preview_->Zoom() + 1); return true;
-    case kCmdZoomOut: preview_->SetZoom(preview_->Zoom() - 1); return true;
     case CommandIds::kCmdHagakiHelp: OpenHelp(72611); return true;
     case CommandIds::kCmdHelpIndex: OpenHelp(72612); return true;
     default: return false;
     }
 }
 
-void CHagakiInsatsuWnd::mousePressEvent(QMouseEvent* e)
+bool CHagakiInsatsuWnd::DeleteSelected()
 {
-    const QPoint at = e->position().toPoint();
-    if (keishouBox_.contains(at)) {
-        model_.CycleKeishou();
-        update(keishouBox_);
-        return;
-    }
-    if (list_.contains(at) && !listBar_->geometry().contains(at)) ClickList(at);
+    const int row = model_.Selected();
+    // Only a row the user can see.
+    return row >= listBar_->value() && row < listBar_->value() + visibleRows_ && model_.List().Delete(row);
 }
 
 void CHagakiInsatsuWnd::wheelEvent(QWheelEvent* e)
@@ -201,8 +102,9 @@ void CHagakiInsatsuWnd::wheelEvent(QWheelEvent* e)
     listBar_->setValue(listBar_->value() + (e->angleDelta().y() > 0 ? -1 : 1));
 }
 
-void CHagakiInsatsuWnd::ClickList(const QPoint& at)
+void CHagakiInsatsuWnd::ClickBody(const QPoint& at)
 {
+    if (!list_.contains(at) || listBar_->geometry().contains(at)) return;
     const int dy = at.y() - list_.top();
     if (dy % rowHeight_ == 0) return;  // on a row boundary
     const int row = listBar_->value() + dy / rowHeight_;
@@ -221,12 +123,7 @@ void CHagakiInsatsuWnd::ClickList(const QPoint& at)
 void CHagakiInsatsuWnd::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
-    p.fillRect(rect(), palette().color(QPalette::Button));
-    DrawRaisedEdge(p, this, rect());
-    const QRect client = rect().adjusted(kEdge, kEdge, -kEdge, -kEdge);
-    DrawWindowCaption(p, this, QRect(client.left(), client.top(), client.width(), CaptionBarHeight(this)),
-                      QStringLiteral("はがき印刷"), active_);
-    DrawKeishouBox(p, this, keishouBox_, SjisToQString(KeishouText(model_.Keishou())));
+    PaintFrame(p, QStringLiteral("はがき印刷"));
 
     p.setPen(palette().color(QPalette::WindowText));
     const int titleTop = top_ + 2 + kButtonHeight;
@@ -278,7 +175,3 @@ bool CHagakiInsatsuWnd::OnPreparePrinting(CPrintInfo& info)
 }
 
 void CHagakiInsatsuWnd::OnBeginPrinting(IFormDevice&, CPrintInfo&) { model_.OnBeginPrinting(); }
-
-void CHagakiInsatsuWnd::OnPrepareDC(IFormDevice& device, CPrintInfo&) { device.SetMappingMode(MappingMode::HiMetric); }
-
-void CHagakiInsatsuWnd::OnPrint(IFormDevice& device, CPrintInfo& info) { model_.PrintPage(device, &info); }

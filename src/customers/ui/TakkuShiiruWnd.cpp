@@ -27,10 +27,6 @@
 
 namespace {
 
-constexpr int kEdge = 2;
-constexpr int kButtonHeight = 26;
-const int kButtonIds[5] = {CTakkuShiiruWnd::kCmdPrintEnd, CTakkuShiiruWnd::kCmdPrintStart, CTakkuShiiruWnd::kCmdDelete,
-                           CTakkuShiiruWnd::kCmdZoomIn, CTakkuShiiruWnd::kCmdZoomOut};
 // Menu 364's "サイズと余白": dialog 366 stands below it.
 constexpr int kMenuSize = 3;
 
@@ -88,18 +84,9 @@ void CTakkuShiiruSizeDlg::accept()
 // ----------------------------------------------------------------------------------------------
 // The window
 
-CTakkuShiiruWnd::CTakkuShiiruWnd(QWidget* parent) : QWidget(parent)
+CTakkuShiiruWnd::CTakkuShiiruWnd(QWidget* parent) : CAtenaFormWnd(parent, {2303, 2229, 2227, 0, 0})
 {
     setObjectName(QString::number(kId));
-    hide();
-    const QString captions[5] = {QStringLiteral("印刷終了"), QStringLiteral("印刷開始"), QStringLiteral("削除"),
-                                 QStringLiteral("拡  大"), QStringLiteral("縮  小")};
-    const int tooltips[5] = {2303, 2229, 2227, 0, 0};
-    for (int i = 0; i < 5; ++i) {
-        buttons_[i] = new CPaneButton(this);
-        buttons_[i]->Create(captions[i], i == 2, QRect(0, 0, 74, kButtonHeight), this, kButtonIds[i], tooltips[i]);
-        connect(buttons_[i], &CPaneButton::commandIssued, this, [this](int id) { OnCommand(id); });
-    }
     sheet6_ = new QRadioButton(QStringLiteral("縦６×横２"), this);
     sheet6_->setObjectName(QString::number(kIdSheet6));
     sheet7_ = new QRadioButton(QStringLiteral("縦７×横２"), this);
@@ -107,9 +94,6 @@ CTakkuShiiruWnd::CTakkuShiiruWnd(QWidget* parent) : QWidget(parent)
     sheet6_->setChecked(true);
     connect(sheet6_, &QRadioButton::clicked, this, [this] { SetSheet(6); });
     connect(sheet7_, &QRadioButton::clicked, this, [this] { SetSheet(7); });
-    preview_ = new CAtenaPreview(this);
-    preview_->SetDrawer([this](IFormDevice& device, CPrintInfo& info) { model_.PrintPage(device, &info); });
-    connect(preview_, &CAtenaPreview::zoomChanged, this, [this] { Refresh(); });
     model_.LoadLayout();
     CTakkuShiiru::LoadSpec();
     model_.SetRows(6);
@@ -117,39 +101,10 @@ CTakkuShiiruWnd::CTakkuShiiruWnd(QWidget* parent) : QWidget(parent)
 
 CTakkuShiiruWnd::~CTakkuShiiruWnd() = default;
 
-CPaneButton* CTakkuShiiruWnd::Button(int id) const
-{
-    for (int i = 0; i < 5; ++i)
-        if (kButtonIds[i] == id) return buttons_[i];
-    return nullptr;
-}
-
-void CTakkuShiiruWnd::Create(const QRect& area)
-{
-    const QScreen* screen = QGuiApplication::primaryScreen();
-    if (screen && screen->geometry().width() > 1024) {
-        const int w = area.width() * 8 / 10, h = area.height() * 8 / 10;
-        setGeometry(area.left() + (area.width() - w) / 2, area.top() + (area.height() - h) / 2, w, h);
-    } else {
-        setGeometry(area.adjusted(0, 0, -2, -2));
-    }
-    Layout();
-}
-
 void CTakkuShiiruWnd::Layout()
 {
-    const QRect client = rect().adjusted(kEdge, kEdge, -kEdge, -kEdge);
-    top_ = client.top() + CaptionBarHeight(this) + 1;
+    const QRect client = LayoutFrame();
     const int mid = client.left() + client.width() / 2;
-    const int by = top_ + 2;
-    const int x = client.left() + 4;
-    buttons_[0]->setGeometry(x, by, 74, kButtonHeight);
-    buttons_[1]->setGeometry(x + 74, by, 74, kButtonHeight);
-    buttons_[2]->setGeometry(x + 148 + 5, by, 42, kButtonHeight);
-    keishouBox_ = QRect(buttons_[2]->geometry().right() + 1 + 40, by, 42, kButtonHeight);
-    const int zoomX = std::max(mid + 3, keishouBox_.right() + 1 + 5);
-    buttons_[3]->setGeometry(zoomX, by, 74, kButtonHeight);
-    buttons_[4]->setGeometry(zoomX + 74, by, 74, kButtonHeight);
     sheet6_->setGeometry(client.left() + 129, top_ + 36, 108, 24);
     sheet7_->setGeometry(client.left() + 239, top_ + 36, 108, 24);
     area_ = QRect(QPoint(client.left() + 4, top_ + 64), QPoint(mid - 3, client.bottom() - 4));
@@ -161,8 +116,6 @@ void CTakkuShiiruWnd::Layout()
     const int w = cellW_ * 2, h = cellH_ * rows;
     grid_ = QRect(area_.left() + (area_.width() - w) / 2, area_.top() + (area_.height() - h) / 2, w, h);
 }
-
-void CTakkuShiiruWnd::resizeEvent(QResizeEvent*) { Layout(); }
 
 void CTakkuShiiruWnd::Show(bool on)
 {
@@ -179,18 +132,6 @@ void CTakkuShiiruWnd::Show(bool on)
     Refresh();
 }
 
-void CTakkuShiiruWnd::LoadLayout()
-{
-    model_.LoadLayout();
-    Refresh();
-}
-
-void CTakkuShiiruWnd::SetActive(bool active)
-{
-    active_ = active;
-    update(0, 0, width(), top_);
-}
-
 std::vector<MenuEntry> CTakkuShiiruWnd::MenuSpec()
 {
     using E = MenuEntry;
@@ -205,15 +146,6 @@ std::vector<MenuEntry> CTakkuShiiruWnd::MenuSpec()
     };
 }
 
-void CTakkuShiiruWnd::Refresh()
-{
-    buttons_[1]->Enable(model_.CanPrint());
-    buttons_[3]->Enable(preview_->Zoom() < 2);
-    buttons_[4]->Enable(preview_->Zoom() > 0);
-    update();
-    preview_->update();
-}
-
 void CTakkuShiiruWnd::SetSheet(int rows)
 {
     sheet6_->setChecked(rows == 6);
@@ -224,33 +156,14 @@ void CTakkuShiiruWnd::SetSheet(int rows)
     Refresh();
 }
 
-bool CTakkuShiiruWnd::IsCommandEnabled(int id) const
+bool CTakkuShiiruWnd::OwnCommandEnabled(int id) const
 {
-    switch (id) {
-    case kCmdPrintStart: return model_.CanPrint();
-    case kCmdZoomIn: return preview_->Zoom() < 2;
-    case kCmdZoomOut: return preview_->Zoom() > 0;
-    case kCmdPrintEnd:
-    case kCmdDelete:
-    case kCmdSize:
-    case kCmdHelpGuide:
-    case kCmdHelpLabels: return true;
-    default: return false;
-    }
+    return id == kCmdSize || id == kCmdHelpGuide || id == kCmdHelpLabels;
 }
 
-bool CTakkuShiiruWnd::OnCommand(int id)
+bool CTakkuShiiruWnd::OwnCommand(int id)
 {
     switch (id) {
-    case kCmdPrintEnd: emit closeRequested(); return true;
-    case kCmdPrintStart:
-        if (model_.CanPrint()) emit printRequested();
-        return true;
-    case kCmdDelete:
-        if (model_.EmptyCell(model_.Selected())) Refresh();
-        return true;
-    case kCmdZoomIn: preview_->SetZoom(preview_->Zoom() + 1); return true;
-    case kCmdZoomOut: preview_->SetZoom(preview_->Zoom() - 1); return true;
     case kIdSheet6: SetSheet(6); return true;
     case kIdSheet7: SetSheet(7); return true;
     case kCmdSize: OnSizeAndMargins(); return true;
@@ -259,6 +172,8 @@ bool CTakkuShiiruWnd::OnCommand(int id)
     default: return false;
     }
 }
+
+bool CTakkuShiiruWnd::DeleteSelected() { return model_.EmptyCell(model_.Selected()); }
 
 void CTakkuShiiruWnd::OnSizeAndMargins()
 {
@@ -281,19 +196,9 @@ QRect CTakkuShiiruWnd::CellRect(int cell) const
     return QRect(grid_.left() + c * cellW_ + 1, grid_.top() + r * cellH_ + 1, cellW_ - 1, cellH_ - 1);
 }
 
-void CTakkuShiiruWnd::mousePressEvent(QMouseEvent* e)
+void CTakkuShiiruWnd::ClickBody(const QPoint& at)
 {
-    const QPoint at = e->position().toPoint();
-    if (keishouBox_.contains(at)) {
-        model_.CycleKeishou();
-        update(keishouBox_);
-        return;
-    }
-    if (grid_.contains(at)) ClickSheet(at);
-}
-
-void CTakkuShiiruWnd::ClickSheet(const QPoint& at)
-{
+    if (!grid_.contains(at)) return;
     const int dx = at.x() - grid_.left(), dy = at.y() - grid_.top();
     // A click on a line hits nothing.
     if (dx % cellW_ == 0 || dy % cellH_ == 0) return;
@@ -344,12 +249,7 @@ void CTakkuShiiruWnd::DrawCell(QPainter& p, const QRect& cell, const AtenaRec& r
 void CTakkuShiiruWnd::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
-    p.fillRect(rect(), palette().color(QPalette::Button));
-    DrawRaisedEdge(p, this, rect());
-    const QRect client = rect().adjusted(kEdge, kEdge, -kEdge, -kEdge);
-    DrawWindowCaption(p, this, QRect(client.left(), client.top(), client.width(), CaptionBarHeight(this)),
-                      QStringLiteral("タックシール印刷"), active_);
-    DrawKeishouBox(p, this, keishouBox_, SjisToQString(KeishouText(model_.Keishou())));
+    PaintFrame(p, QStringLiteral("タックシール印刷"));
     p.setPen(palette().color(QPalette::WindowText));
     const QRect radio = sheet6_->geometry();
     p.drawText(QRect(0, radio.top(), radio.left() - 3, radio.height()), Qt::AlignRight | Qt::AlignVCenter,
@@ -378,7 +278,3 @@ bool CTakkuShiiruWnd::OnPreparePrinting(CPrintInfo& info)
     model_.OnPreparePrinting(info);
     return true;
 }
-
-void CTakkuShiiruWnd::OnPrepareDC(IFormDevice& device, CPrintInfo&) { device.SetMappingMode(MappingMode::HiMetric); }
-
-void CTakkuShiiruWnd::OnPrint(IFormDevice& device, CPrintInfo& info) { model_.PrintPage(device, &info); }

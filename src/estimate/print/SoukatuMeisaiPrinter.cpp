@@ -103,7 +103,7 @@ CSoukatuMeisaiPrinter::Geometry CSoukatuMeisaiPrinter::Place(const IFormDevice& 
     return g;
 }
 
-void CSoukatuMeisaiPrinter::PrintPage(IFormDevice& dc, const CPrintInfo* /*info*/, const void* rows,
+void CSoukatuMeisaiPrinter::PrintPage(IFormDevice& dc, const CPrintInfo* /*info*/, SoukatuPageRows rows,
                                       const InsatsuPageRec& page, const PageOptions& opt)
 {
     const int hideAmounts = opt.noAmounts;
@@ -123,21 +123,17 @@ void CSoukatuMeisaiPrinter::PrintPage(IFormDevice& dc, const CPrintInfo* /*info*
     if (page.pageType == kPageSoukatuMeisai || page.pageType == kPageKoumutenSoukatu)
         DrawTitle(cells, g, copyMark, hideNumber);
     DrawFrame(cells, g, page.tableTop, n);
-    if (rows) {
-        const bool gyousha = page.pageType >= kPageKoumutenKagami && page.pageType <= kPageKoumutenSoukatu;
-        const bool lines147 = page.rowFormat == 1 && !gyousha;
-        const int limit = lines147 ? kSougouSoukatsuLines : kSoukatuRows;
+    if (rows.Summary() || rows.Lines()) {
+        const int limit = rows.Lines() ? kSougouSoukatsuLines : kSoukatuRows;
         for (int i = 0; i < n; ++i) {
             const int r = page.firstRow + i;
             if (r < 0 || r >= limit) continue;
             const int lineTop = g.top + page.tableTop + kH * (i + 1);
-            if (lines147) {
-                const auto* base = static_cast<const unsigned char*>(rows);
-                DrawLine147(cells, g, lineTop, base + static_cast<std::size_t>(r) * kSougouSoukatsuLineSize,
+            if (rows.Lines()) {
+                DrawLine147(cells, g, lineTop, rows.Lines() + static_cast<std::size_t>(r) * kSougouSoukatsuLineSize,
                             hideAmounts != 0, hideRemarks != 0);
             } else {
-                DrawSummaryRow(cells, g, lineTop, static_cast<const SoukatuGyouRec*>(rows)[r], hideAmounts != 0,
-                               hideRemarks != 0);
+                DrawSummaryRow(cells, g, lineTop, rows.Summary()[r], hideAmounts != 0, hideRemarks != 0);
             }
         }
     }

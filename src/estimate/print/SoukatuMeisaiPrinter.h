@@ -4,6 +4,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <string_view>
 
@@ -21,6 +22,30 @@ inline constexpr int kSougouSoukatsuLineSize = 147;
 inline constexpr int kSougouSoukatsuLines = 120;
 
 // Page kinds: printing/InsatsuPageRec.h.
+
+// The rows one summary page reads: the job's summary rows (SoukatuGyouRec, 1040), or the combined
+// invoice's stored 147-byte lines (120), read by offset; none draws title, frame and headings only
+// (the layout canvas).
+class SoukatuPageRows {
+public:
+    SoukatuPageRows(std::nullptr_t) {}
+    SoukatuPageRows(const SoukatuGyouRec* summary) : summary_(summary) {}
+    SoukatuPageRows(const unsigned char* lines) : lines_(lines) {}
+    // The combined invoice's own line records, whose layout is the stored 147 bytes.
+    template <class Line>
+    static SoukatuPageRows Lines(const Line* lines)
+    {
+        static_assert(sizeof(Line) == kSougouSoukatsuLineSize);
+        return SoukatuPageRows(reinterpret_cast<const unsigned char*>(lines));
+    }
+
+    const SoukatuGyouRec* Summary() const { return summary_; }
+    const unsigned char* Lines() const { return lines_; }
+
+private:
+    const SoukatuGyouRec* summary_ = nullptr;
+    const unsigned char* lines_ = nullptr;
+};
 
 class CSoukatuMeisaiPrinter {
 public:
@@ -41,10 +66,8 @@ public:
     // How many rows fit below a table whose top is at y.
     int RowsLeft(int y) const;
 
-    // One page. `rows` are summary rows (SoukatuGyouRec, 1040) or, with the entry's row format 1
-    // outside the contractor-style kinds, the combined invoice's 147-byte lines (120); null draws
-    // title, frame and headings only (the layout canvas).
-    void PrintPage(IFormDevice& dc, const CPrintInfo* info, const void* rows, const InsatsuPageRec& page,
+    // One page, drawing the entry's rows from `rows`.
+    void PrintPage(IFormDevice& dc, const CPrintInfo* info, SoukatuPageRows rows, const InsatsuPageRec& page,
                    const PageOptions& opt);
     // One page of a group row's detail (kinds 26 and 27): the group row from the print table on
     // the first page, then the detail rows the entry names.

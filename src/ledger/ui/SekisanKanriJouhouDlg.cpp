@@ -77,6 +77,42 @@ void ShowTokuisakiButtons(QWidget* dialog, int flag)
         if (auto* w = dialog->findChild<QWidget*>(QString::fromLatin1(id))) w->setVisible(flag != 1);
 }
 
+int AddJouhouCustomerRows(QWidget* dialog, QGridLayout* grid, int row, int labelId, int sideId, QLineEdit*& customer,
+                          QPushButton*& newButton, QPushButton*& existingButton, QLineEdit*& side)
+{
+    grid->addWidget(Label(dialog, "得意先", labelId), row, 0);
+    customer = Edit(dialog, 1100);
+    customer->setReadOnly(true);
+    grid->addWidget(customer, row, 1, 1, 3);
+    ++row;
+    auto* buttons = new QHBoxLayout;
+    newButton = new QPushButton(QStringLiteral("新規得意先"), dialog);
+    newButton->setObjectName(QStringLiteral("1081"));
+    newButton->setToolTip(QStringLiteral("新しい得意先を登録"));
+    newButton->setAutoDefault(false);
+    existingButton = new QPushButton(QStringLiteral("既存得意先"), dialog);
+    existingButton->setObjectName(QStringLiteral("1082"));
+    existingButton->setToolTip(QStringLiteral("登録すみの得意先から選択"));
+    existingButton->setAutoDefault(false);
+    buttons->addStretch();
+    buttons->addWidget(newButton);
+    buttons->addWidget(existingButton);
+    grid->addLayout(buttons, row, 1, 1, 3);
+    ++row;
+
+    grid->addWidget(Label(dialog, "種別"), row, 0);
+    side = Edit(dialog, sideId);
+    side->setReadOnly(true);
+    grid->addWidget(side, row, 1);
+    return row + 1;
+}
+
+QPoint JouhouCustomerDialogPos(const QLineEdit* customer)
+{
+    const QPoint bottomLeft = customer->mapToGlobal(QPoint(0, customer->height()));
+    return {bottomLeft.x() - 10, bottomLeft.y() + 4};
+}
+
 bool CheckJouhouTexts(std::initializer_list<QString> texts)
 {
     // A character the files cannot hold is refused rather than silently dropped.
@@ -163,31 +199,7 @@ CSekisanKanriJouhouDlg::CSekisanKanriJouhouDlg() : QDialog(nullptr)
     grid->addWidget(name_, row, 1, 1, 3);
     ++row;
 
-    grid->addWidget(Label(this, "得意先", 1115), row, 0);
-    customer_ = Edit(this, 1100);
-    customer_->setReadOnly(true);
-    grid->addWidget(customer_, row, 1, 1, 3);
-    ++row;
-    auto* buttons = new QHBoxLayout;
-    newButton_ = new QPushButton(QStringLiteral("新規得意先"), this);
-    newButton_->setObjectName(QStringLiteral("1081"));
-    newButton_->setToolTip(QStringLiteral("新しい得意先を登録"));
-    newButton_->setAutoDefault(false);
-    existingButton_ = new QPushButton(QStringLiteral("既存得意先"), this);
-    existingButton_->setObjectName(QStringLiteral("1082"));
-    existingButton_->setToolTip(QStringLiteral("登録すみの得意先から選択"));
-    existingButton_->setAutoDefault(false);
-    buttons->addStretch();
-    buttons->addWidget(newButton_);
-    buttons->addWidget(existingButton_);
-    grid->addLayout(buttons, row, 1, 1, 3);
-    ++row;
-
-    grid->addWidget(Label(this, "種別"), row, 0);
-    side_ = Edit(this, 1234);
-    side_->setReadOnly(true);
-    grid->addWidget(side_, row, 1);
-    ++row;
+    row = AddJouhouCustomerRows(this, grid, row, 1115, 1234, customer_, newButton_, existingButton_, side_);
 
     auto* methodBox = new QGroupBox(QStringLiteral("計算方式"), this);
     auto* methodLayout = new QHBoxLayout(methodBox);
@@ -402,11 +414,7 @@ void CSekisanKanriJouhouDlg::OnRateDoubleClick(int index)
     cell->SetEditMode(false);
 }
 
-QPoint CSekisanKanriJouhouDlg::CustomerDialogPos() const
-{
-    const QPoint bottomLeft = customer_->mapToGlobal(QPoint(0, customer_->height()));
-    return {bottomLeft.x() - 10, bottomLeft.y() + 4};
-}
+QPoint CSekisanKanriJouhouDlg::CustomerDialogPos() const { return JouhouCustomerDialogPos(customer_); }
 
 void CSekisanKanriJouhouDlg::OnNewCustomer()
 {

@@ -45,6 +45,14 @@ std::array<QLineEdit*, 3> AddJouhouDateRow(QWidget* dialog, QGridLayout* grid, i
                                            const std::array<int, 6>& ids, QValidator* digits, bool limited,
                                            QList<QWidget*>& controls);
 
+// The customer rows of the two dialogs from line `row` of `grid`: the read-only customer name
+// (1100, its caption's id `labelId`, 0 none), the buttons 新規得意先 (1081) and 既存得意先 (1082),
+// then the read-only 種別 (`sideId`). Returns the line after them.
+int AddJouhouCustomerRows(QWidget* dialog, QGridLayout* grid, int row, int labelId, int sideId, QLineEdit*& customer,
+                          QPushButton*& newButton, QPushButton*& existingButton, QLineEdit*& side);
+// Where the customer dialogs open: below the customer name's left edge.
+QPoint JouhouCustomerDialogPos(const QLineEdit* customer);
+
 class CSekisanKanriJouhouDlg : public QDialog {
     Q_OBJECT
 public:

@@ -85,31 +85,7 @@ CTanpyouJouhouDlg::CTanpyouJouhouDlg(QWidget* parent) : QDialog(parent)
     grid->addWidget(kenmei_, row, 1, 1, 3);
     ++row;
 
-    grid->addWidget(Label(this, "得意先"), row, 0);
-    customer_ = Edit(this, 1100);
-    customer_->setReadOnly(true);
-    grid->addWidget(customer_, row, 1, 1, 3);
-    ++row;
-    auto* buttons = new QHBoxLayout;
-    newButton_ = new QPushButton(QStringLiteral("新規得意先"), this);
-    newButton_->setObjectName(QStringLiteral("1081"));
-    newButton_->setToolTip(QStringLiteral("新しい得意先を登録"));
-    newButton_->setAutoDefault(false);
-    existingButton_ = new QPushButton(QStringLiteral("既存得意先"), this);
-    existingButton_->setObjectName(QStringLiteral("1082"));
-    existingButton_->setToolTip(QStringLiteral("登録すみの得意先から選択"));
-    existingButton_->setAutoDefault(false);
-    buttons->addStretch();
-    buttons->addWidget(newButton_);
-    buttons->addWidget(existingButton_);
-    grid->addLayout(buttons, row, 1, 1, 3);
-    ++row;
-
-    grid->addWidget(Label(this, "種別"), row, 0);
-    side_ = Edit(this, 1247);
-    side_->setReadOnly(true);
-    grid->addWidget(side_, row, 1);
-    ++row;
+    row = AddJouhouCustomerRows(this, grid, row, 0, 1247, customer_, newButton_, existingButton_, side_);
 
     grid->addWidget(Label(this, "単価ﾗﾝｸ"), row, 0);
     tankaRank_ = new QComboBox(this);
@@ -209,11 +185,7 @@ void CTanpyouJouhouDlg::StoreNumber()
                   Bytes(number_->text(), kNumberBytes));
 }
 
-QPoint CTanpyouJouhouDlg::CustomerDialogPos() const
-{
-    const QPoint bottomLeft = customer_->mapToGlobal(QPoint(0, customer_->height()));
-    return {bottomLeft.x() - 10, bottomLeft.y() + 4};
-}
+QPoint CTanpyouJouhouDlg::CustomerDialogPos() const { return JouhouCustomerDialogPos(customer_); }
 
 void CTanpyouJouhouDlg::OnNewCustomer()
 {
