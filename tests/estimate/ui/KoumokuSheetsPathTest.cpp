@@ -392,6 +392,13 @@ TEST_F(KoumokuSheetsPathTest, ARoundingChangeSavesTheRecomputedItemsTogetherOrNo
         EXPECT_EQ(totals.v[0], figures[static_cast<std::size_t>(i - 1)]) << i;
     }
     EXPECT_EQ(Changed(JobFiles(), saved), std::vector<std::string>{});
+    // The new steps are the job's once it is saved.
+    const std::uint8_t mode = Val(view->Job().Header().hasuuSettei[0].mode);
+    EXPECT_NE(mode, modeBefore);
+    view->OnCommand(kCmdEndWork);
+    KoujiJouhouRec back;
+    ASSERT_TRUE(CKoujiFile::ReadHeader(&back, kJob, 0));
+    EXPECT_EQ(Val(back.hasuuSettei[0].mode), mode);
 }
 
 // The job's tax settings are read when the job opens: the summary's tax dialog shows and changes
