@@ -5,9 +5,12 @@
 #include <cctype>
 #include <bit>
 #include <cstring>
+#include <cerrno>
 #include <limits>
+#include <map>
 #include <optional>
 #include <string>
+#include <sys/stat.h>
 
 #include "common/Folders.h"
 #include "common/KoujiJouhou.h"
@@ -184,6 +187,19 @@ bool CKoujiFile::Open(KoujiFileKind kind, int mode, std::string_view fileName, i
     kind_ = kind;
     directory_ = IsKoujiDirectoryKind(kind);
     mode_ = mode;
+    if (directory_) {
+        chain_.SetSlotSize(KoujiSlotSize(kind));
+        chain_.Reset();
+        // Rewrite acts as update on directory files (below).
+        switch (KoujiJobFiles::Lend(kind, fileName, folderKind, mode != kKoujiRead, file_)) {
+        case KoujiJobFiles::Lent::Yes:
+            mode_ = mode == kKoujiRead ? kKoujiRead : kKoujiUpdate;
+            held_ = true;
+            return open_ = true;
+        case KoujiJobFiles::Lent::Missing: return false;
+        case KoujiJobFiles::Lent::No: break;
+        }
+    }
     std::filesystem::path path = MakeKoujiFilePath(kind, fileName, folderKind);
     if (path.empty()) return false;
 
@@ -199,9 +215,9 @@ bool CKoujiFile::Open(KoujiFileKind kind, int mode, std::string_view fileName, i
         // full, so that its items are committed.
         if (directory_) mode_ = kKoujiUpdate;
     }
-    open_ = file_.Open(path, access);
     chain_.SetSlotSize(KoujiSlotSize(kind));
     chain_.Reset();
+    open_ = file_->Open(path, access);
     return open_;
 }
 
@@ -209,7 +225,90 @@ bool CKoujiFile::Close()
 {
     if (!open_) return true;
     open_ = false;
-    return file_.Close();
+    if (held_) {
+        // The held file stays open: what this open wrote is stored with it.
+        held_ = false;
+        const bool ok = !file_->Failed();
+        file_ = &own_;
+        return ok;
+    }
+    return file_->Close();
+}
+
+// ---------------------------------------------------------------------------------------------
+// One job's item files held open
+
+struct KoujiJobFiles::Held {
+    enum class State { Unknown, Open, Missing, NotHeld };
+    struct File {
+        State state = State::Unknown;
+        BinaryFile file;
+    };
+    std::map<std::string, File> files;  // by extension (the unit and composite expense kinds share .TKH)
+};
+
+namespace {
+thread_local KoujiJobFiles* activeJobFiles = nullptr;
+}
+
+KoujiJobFiles::KoujiJobFiles(std::string_view fileName, int folderKind)
+{
+    if (activeJobFiles || !IsValidJobFileName(fileName)) return;
+    outer_ = true;
+    fileName_ = fileName;
+    folderKind_ = folderKind;
+    held_ = std::make_unique<Held>();
+    activeJobFiles = this;
+}
+
+KoujiJobFiles::~KoujiJobFiles()
+{
+    Store();
+}
+
+bool KoujiJobFiles::Store()
+{
+    if (!outer_ || stored_) return storedOk_;
+    stored_ = true;
+    if (activeJobFiles == this) activeJobFiles = nullptr;
+    // The files stay (closed) until this goes, for an open that still uses one.
+    for (auto& [extension, held] : held_->files) {
+        if (held.state != Held::State::Open || held.file.Close() || !storedOk_) continue;
+        storedOk_ = false;
+        failedExtension_ = extension;
+        error_ = held.file.LastError();
+    }
+    return storedOk_;
+}
+
+KoujiJobFiles::Lent KoujiJobFiles::Lend(KoujiFileKind kind, std::string_view fileName, int folderKind, bool update,
+                                        BinaryFile*& file)
+{
+    KoujiJobFiles* jobFiles = activeJobFiles;
+    if (!jobFiles || jobFiles->folderKind_ != folderKind || jobFiles->fileName_ != fileName) return Lent::No;
+    Held::File& held = jobFiles->held_->files[KoujiFileExtension(kind, folderKind)];
+    if (held.state == Held::State::Open) {
+        file = &held.file;
+        return Lent::Yes;
+    }
+    if (held.state == Held::State::NotHeld) return Lent::No;
+    if (held.state == Held::State::Missing && !update) return Lent::Missing;
+    const std::filesystem::path path = MakeKoujiFilePath(kind, fileName, folderKind);
+    // Held for update from the first open on, so that a later save of the item writes through
+    // the same file.
+    if (held.file.Open(path, update ? BinaryFile::Access::ReadWriteCreate : BinaryFile::Access::ReadWrite)) {
+        held.state = Held::State::Open;
+        file = &held.file;
+        return Lent::Yes;
+    }
+    struct stat st{};
+    if (!update && ::lstat(path.c_str(), &st) != 0 && errno == ENOENT) {
+        held.state = Held::State::Missing;
+        return Lent::Missing;
+    }
+    // One that cannot be written (or opened at all) is opened by each CKoujiFile as before.
+    held.state = Held::State::NotHeld;
+    return Lent::No;
 }
 
 bool CKoujiFile::Updating() const
@@ -225,70 +324,70 @@ void CKoujiFile::SelectItem(int key)
         return;
     }
     if (!open_) return;
-    if (!chain_.Load(file_, key) && mode_ == kKoujiUpdate) chain_.WriteFreshHead(file_);
+    if (!chain_.Load(*file_, key) && mode_ == kKoujiUpdate) chain_.WriteFreshHead(*file_);
     selectedKey_ = key;
 }
 
 bool CKoujiFile::ReadRecord(void* buffer, int size)
 {
     if (!open_ || !directory_) return false;
-    return chain_.ReadNext(file_, buffer, size);
+    return chain_.ReadNext(*file_, buffer, size);
 }
 
 bool CKoujiFile::WriteRecord(const void* buffer, int size)
 {
     if (!Updating()) return false;
-    return chain_.WriteNext(file_, buffer, size);
+    return chain_.WriteNext(*file_, buffer, size);
 }
 
 KoujiCommitResult CKoujiFile::CommitItem()
 {
     if (!Updating()) return KoujiCommitResult::NotOpen;
-    return chain_.Commit(file_, selectedKey_);
+    return chain_.Commit(*file_, selectedKey_);
 }
 
 bool CKoujiFile::ReadNext(void* buffer, int size)
 {
     if (directory_) return ReadRecord(buffer, size);
     if (!open_) return false;
-    return file_.Read(buffer, static_cast<std::size_t>(size)) == static_cast<std::size_t>(size);
+    return file_->Read(buffer, static_cast<std::size_t>(size)) == static_cast<std::size_t>(size);
 }
 
 bool CKoujiFile::WriteNext(const void* buffer, int size)
 {
     if (directory_) return WriteRecord(buffer, size);
     if (!open_) return false;
-    return file_.Write(buffer, static_cast<std::size_t>(size));
+    return file_->Write(buffer, static_cast<std::size_t>(size));
 }
 
 int CKoujiFile::ReadKouseiRec(void* record)
 {
     if (!open_) return 0;
-    return static_cast<int>(file_.Read(record, 166));
+    return static_cast<int>(file_->Read(record, 166));
 }
 
 bool CKoujiFile::WriteKouseiRec(const void* record)
 {
-    return open_ && kind_ == KoujiFileKind::KKS && file_.Write(record, 166);
+    return open_ && kind_ == KoujiFileKind::KKS && file_->Write(record, 166);
 }
 
 int CKoujiFile::ReadSougouSeikyuuRec(void* record)
 {
     if (!open_) return 0;
-    return static_cast<int>(file_.Read(record, 202));
+    return static_cast<int>(file_->Read(record, 202));
 }
 
 bool CKoujiFile::WriteSougouSeikyuuRec(const void* record)
 {
-    return open_ && kind_ == KoujiFileKind::SKO && file_.Write(record, 202);
+    return open_ && kind_ == KoujiFileKind::SKO && file_->Write(record, 202);
 }
 
 bool CKoujiFile::ReadKagamiRec(void* record, int* value)
 {
     if (!open_) return false;
-    bool whole = file_.Read(record, 325) == 325;
+    bool whole = file_->Read(record, 325) == 325;
     unsigned char b[4];
-    if (file_.Read(b, 4) == 4 && value) *value = GetInt32(b);
+    if (file_->Read(b, 4) == 4 && value) *value = GetInt32(b);
     return whole;
 }
 
@@ -297,20 +396,20 @@ bool CKoujiFile::WriteKagamiRec(const void* record, const int* value)
     if (!open_) return false;
     unsigned char b[4] = {};
     if (value) PutInt32(b, *value);
-    return file_.Write(record, 325) && file_.Write(b, 4);
+    return file_->Write(record, 325) && file_->Write(b, 4);
 }
 
 bool CKoujiFile::ReadSizedBlock(void* buffer, int size)
 {
     if (!open_ || size < 0) return false;
     unsigned char b[4];
-    if (file_.Read(b, 4) != 4) return false;
+    if (file_->Read(b, 4) != 4) return false;
     std::uint32_t stored;
     std::memcpy(&stored, b, 4);
     std::size_t want = std::min<std::size_t>(stored, static_cast<std::size_t>(size));
-    bool ok = file_.Read(buffer, want) == want;
+    bool ok = file_->Read(buffer, want) == want;
     // A longer block is skipped to its end, so the next one is read from its start.
-    if (stored > want) file_.Seek(file_.Position() + static_cast<std::int64_t>(stored - want));
+    if (stored > want) file_->Seek(file_->Position() + static_cast<std::int64_t>(stored - want));
     return ok;
 }
 
@@ -319,7 +418,7 @@ bool CKoujiFile::WriteSizedBlock(const void* buffer, int size)
     if (!open_ || size < 0) return false;
     unsigned char b[4];
     PutInt32(b, size);
-    return file_.Write(b, 4) && file_.Write(buffer, static_cast<std::size_t>(size));
+    return file_->Write(b, 4) && file_->Write(buffer, static_cast<std::size_t>(size));
 }
 
 // ---------------------------------------------------------------------------------------------

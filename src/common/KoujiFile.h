@@ -8,6 +8,8 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <memory>
+#include <string>
 #include <string_view>
 
 #include "common/KoujiChain.h"
@@ -69,6 +71,42 @@ std::filesystem::path KoujiFolder(int folderKind);
 // (so no path is ever built from one).
 std::filesystem::path MakeKoujiFilePath(KoujiFileKind kind, std::string_view fileName, int folderKind);
 
+// While one lives on the thread, the item files (directory kinds) of one job in one folder are
+// opened once: every CKoujiFile opened on one of them uses the file it holds, reads what earlier
+// opens wrote, and its Close leaves the file open. What was written reaches the disk at Store
+// (each file under its journal; inside a unit of the job the files are old-or-new as a whole),
+// so an operation that reads and saves every item of a job opens, reads and writes each file
+// once. A missing file is looked for once. One begun while another is alive is part of it.
+class KoujiJobFiles {
+public:
+    KoujiJobFiles(std::string_view fileName, int folderKind);
+    // Stores what Store has not.
+    ~KoujiJobFiles();
+    KoujiJobFiles(const KoujiJobFiles&) = delete;
+    KoujiJobFiles& operator=(const KoujiJobFiles&) = delete;
+
+    // Closes every held file; false when one could not be stored (its extension and the
+    // system's text kept for the message). Opens after it are the store's usual ones.
+    bool Store();
+    const std::string& FailedExtension() const { return failedExtension_; }
+    const std::string& LastError() const { return error_; }
+
+private:
+    friend class CKoujiFile;
+    struct Held;
+    enum class Lent { No, Yes, Missing };
+    static Lent Lend(KoujiFileKind kind, std::string_view fileName, int folderKind, bool update, BinaryFile*& file);
+
+    bool outer_ = false;
+    bool stored_ = false;
+    bool storedOk_ = true;
+    std::string fileName_;
+    int folderKind_ = 0;
+    std::unique_ptr<Held> held_;
+    std::string failedExtension_;
+    std::string error_;
+};
+
 class CKoujiFile {
 public:
     CKoujiFile();
@@ -87,8 +125,8 @@ public:
     bool IsOpen() const { return open_; }
     // A read or write failed since the file was opened (a read that stops short at the end of
     // the file is no failure); LastError is the system's text for it.
-    bool Failed() const { return file_.Failed(); }
-    const std::string& LastError() const { return file_.LastError(); }
+    bool Failed() const { return file_->Failed(); }
+    const std::string& LastError() const { return file_->LastError(); }
 
     // Job items of directory files.
     void SelectItem(int key);
@@ -160,7 +198,9 @@ private:
     bool WriteNext(const void* buffer, int size);
     bool Updating() const;
 
-    BinaryFile file_;
+    BinaryFile own_;
+    BinaryFile* file_ = &own_;  // own_, or the file a KoujiJobFiles holds open
+    bool held_ = false;
     bool open_ = false;
     int selectedKey_ = 0;
     KoujiFileKind kind_ = KoujiFileKind::KJH;

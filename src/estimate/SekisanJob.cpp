@@ -17,12 +17,13 @@ std::string SekisanJob::FileName() const
     return SjisFieldText(header_.fileName);
 }
 
-bool SekisanJob::ReadLedgerRow(SekisanDaityouRec& row, int writable) const
+bool SekisanJob::ReadLedgerRow(SekisanDaityouRec& row, int writable, CSekisanDaityouDb* ledger) const
 {
-    CSekisanDaityouDb db;
-    if (db.Open(writable) != 1) return false;
+    CSekisanDaityouDb own;
+    if (!ledger && own.Open(writable) != 1) return false;
+    CSekisanDaityouDb& db = ledger ? *ledger : own;
     bool found = db.ReadDaityou(row, key_) == 1 && row.key == key_;
-    db.Close();
+    own.Close();
     TerminateSjisField(row.fileName);
     return found;
 }
@@ -39,12 +40,12 @@ bool SekisanJob::ReadJobHeader()
     return true;
 }
 
-bool SekisanJob::SaveJobHeader()
+bool SekisanJob::SaveJobHeader(CSekisanDaityouDb* ledger)
 {
     bool ok = true;
     if (headerChanged_) {
         SekisanDaityouRec row;
-        bool written = ReadLedgerRow(row, 0)
+        bool written = ReadLedgerRow(row, 0, ledger)
                        && CKoujiFile::SaveHeader(&header_, SjisFieldText(row.fileName), side_);
         if (written) {
             headerChanged_ = false;
@@ -54,17 +55,18 @@ bool SekisanJob::SaveJobHeader()
             ok = false;
         }
     }
-    return UpdateDaityouRow() && ok;
+    return UpdateDaityouRow(ledger) && ok;
 }
 
-bool SekisanJob::UpdateDaityouRow()
+bool SekisanJob::UpdateDaityouRow(CSekisanDaityouDb* ledger)
 {
     if (!namesChanged_ && !mitsumoriChanged_ && !seikyuuChanged_ && !sougouChanged_) return true;
-    CSekisanDaityouDb db;
-    if (db.Open(1) != 1) return false;
+    CSekisanDaityouDb own;
+    if (!ledger && own.Open(1) != 1) return false;
+    CSekisanDaityouDb& db = ledger ? *ledger : own;
     SekisanDaityouRec row;
     if (db.ReadDaityou(row, header_.koujiCode) != 1 || row.key != header_.koujiCode) {
-        db.Close();
+        own.Close();
         return false;
     }
     if (namesChanged_) {
@@ -88,7 +90,7 @@ bool SekisanJob::UpdateDaityouRow()
         row.sougouInsatsu = header_.seikyuuInsatsu;
     }
     bool ok = db.WriteDaityou(row) == 1;
-    db.Close();
+    own.Close();
     return ok;
 }
 

@@ -8,6 +8,8 @@
 #include "common/KoujiJouhou.h"
 #include "common/SekisanDaityouRec.h"
 
+class CSekisanDaityouDb;
+
 class SekisanJob {
 public:
     // The ledger key and the side (0 quotation, 1 invoice) the ledger opened the job with.
@@ -23,11 +25,12 @@ public:
     // When the header changed: writes it to the file named by the ledger row. The flag is
     // cleared only when the header was written; otherwise one message says the job header was
     // not saved, and the next save tries again. Then UpdateDaityouRow. True when nothing was
-    // left unwritten.
-    bool SaveJobHeader();
+    // left unwritten. `ledger` (open for writing, when given) serves both, else the ledger is
+    // opened for the moment.
+    bool SaveJobHeader(CSekisanDaityouDb* ledger = nullptr);
     // Writes the job names and the printed amounts into the ledger row when their flags are set.
     // The flags stay set: a later save writes the same values again.
-    bool UpdateDaityouRow();
+    bool UpdateDaityouRow(CSekisanDaityouDb* ledger = nullptr);
     // A quotation-type form was printed through its last page with these totals and this date.
     void RecordPrintedQuotation(std::int64_t printedTotal, std::int64_t jikkouTotal, PackedDate date);
 
@@ -49,7 +52,7 @@ public:
     void SetZeiMode(int mode);
 
 private:
-    bool ReadLedgerRow(SekisanDaityouRec& row, int writable) const;
+    bool ReadLedgerRow(SekisanDaityouRec& row, int writable, CSekisanDaityouDb* ledger = nullptr) const;
     void ClearFlags();
 
     std::int64_t key_ = 0;

@@ -28,9 +28,9 @@ public:
                CSekisanDaityouDb* db = nullptr);
     // A save of the estimate input: the job's files on its side (0 quotation, else invoice) and
     // its ledger row. A save begun within another unit of the job is covered by that one.
-    bool BeginSave(std::string_view fileName, std::int64_t key, int side)
+    bool BeginSave(std::string_view fileName, std::int64_t key, int side, CSekisanDaityouDb* db = nullptr)
     {
-        return key != 0 && Begin(KoujiUnitKind::Save, fileName, key, {side == 0 ? 0 : 1});
+        return key != 0 && Begin(KoujiUnitKind::Save, fileName, key, {side == 0 ? 0 : 1}, db);
     }
     // A unit still open when it goes is rolled back, row and files.
     ~CKoujiUnit();

@@ -571,8 +571,12 @@ bool BinaryFile::RollBack()
     if (FileUnit* unit = FileUnit::Covering(path_)) {
         // Only this save's batches: the unit's earlier saves of the file stay.
         const FileUnit::Session session = unit->SessionOf(path_);
+        // A journal whose head never got written stays as short as it is: grown to the head's
+        // length it would read as a damaged journal, and the unit could not be rolled back.
+        struct stat js{};
+        const std::int64_t keep = ::fstat(journal_, &js) == 0 ? std::min<std::int64_t>(session.start, js.st_size) : session.start;
         if (!PlayBack(journal_, fd_, session.start, session.oldSize)) return false;
-        return ::ftruncate(journal_, session.start) == 0;
+        return ::ftruncate(journal_, keep) == 0;
     }
     if (!PlayBack(journal_, fd_)) return false;
     ::unlink(JournalPath(path_).c_str());

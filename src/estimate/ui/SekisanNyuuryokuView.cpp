@@ -7,6 +7,7 @@
 #include <cstring>
 #include <memory>
 
+#include "common/KoujiFile.h"
 #include "common/KoujiFileReader.h"
 #include "common/HasuuChange.h"
 #include "common/MessageService.h"
@@ -29,6 +30,7 @@
 #include "estimate/print/KoumokuSource.h"
 #include "estimate/print/SekisanLayoutBinding.h"
 #include "ledger/KoujiUnit.h"
+#include "ledger/SekisanDaityouDb.h"
 #include "printing/ui/InsatsuHaniDlg.h"
 #include "printing/ui/InsatsuPrinter.h"
 #include "printing/ui/LayoutHenshuuWnd.h"
@@ -599,14 +601,16 @@ void CSekisanNyuuryokuView::OnHasuu()
     dlg.x = at.x();
     dlg.y = at.y();
     if (RunModal(dlg) != QDialog::Accepted) return;
+    const HasuuSetteiSet before = job_.Header().hasuuSettei;
     if (!TakeChangedHasuu(job_.Header().hasuuSettei, dlg.set)) return;
     // The summary's totals report that follows marks the header changed; the new steps are
     // part of the header whatever the summary reports.
     job_.MarkHeaderChanged();
-    RecomputeAll(kRecomputeRounding, nullptr, 0);
+    // A recompute that could not be saved leaves the job as it was, the steps included.
+    if (!RecomputeAll(kRecomputeRounding, nullptr, 0)) job_.Header().hasuuSettei = before;
 }
 
-void CSekisanNyuuryokuView::RecomputeAll(int what, const KouchinRec* table, int rows)
+bool CSekisanNyuuryokuView::RecomputeAll(int what, const KouchinRec* table, int rows)
 {
     BusyCursor busy;
     // Every item reads the same job files: each is opened and read once for the whole run.
@@ -616,24 +620,54 @@ void CSekisanNyuuryokuView::RecomputeAll(int what, const KouchinRec* table, int 
         openKey = koumoku_->OpenItemKey();
         koumoku_->SaveItem();
     }
-    for (int i = 1; i <= kKoumokuCount; ++i) {
-        KoumokuInfo row = kousei_->GetKoumoku(i);
-        if (row.kind != 1 || row.key == 0) continue;
-        KoumokuTotals totals;
-        std::optional<KoumokuTotals> unitTotals;
-        switch (what) {
-        case kRecomputeRounding:
-            if (koumoku_->RecomputeRounding(row.key, totals, unitTotals)) kousei_->StoreBugakeTotals(i, totals);
-            if (unitTotals) kousei_->StoreFukugouTotals(i, *unitTotals);
-            break;
-        case kRecomputeGoukei: koumoku_->RefreshGoukeiRows(row.key); break;
-        case kRecomputeFukugou:
-            if (koumoku_->RecomputeFukugou(row.key, table, rows, totals)) kousei_->StoreFukugouTotals(i, totals);
-            break;
-        default: break;
+    // The items are saved as one: after a kill or a failed save the job is the one before the
+    // recompute or the one after it, never some items of each.
+    // The ledger row is not part of it (a recompute leaves the row alone): the unit reads none.
+    CKoujiUnit unit;
+    unit.Begin(KoujiUnitKind::Save, job_.FileName(), 0, {job_.Side() == 0 ? 0 : 1});
+    struct ItemTotals {
+        int row;
+        std::optional<KoumokuTotals> bugake, fukugou;
+    };
+    std::vector<ItemTotals> computed;
+    std::string failure;
+    {
+        // The item files are opened once and written at the end, not once per item.
+        KoujiJobFiles files(job_.FileName(), job_.Side());
+        for (int i = 1; i <= kKoumokuCount; ++i) {
+            KoumokuInfo row = kousei_->GetKoumoku(i);
+            if (row.kind != 1 || row.key == 0) continue;
+            KoumokuTotals totals;
+            ItemTotals item{i, std::nullopt, std::nullopt};
+            switch (what) {
+            case kRecomputeRounding:
+                if (koumoku_->RecomputeRounding(row.key, totals, item.fukugou)) item.bugake = totals;
+                break;
+            case kRecomputeGoukei: koumoku_->RefreshGoukeiRows(row.key); break;
+            case kRecomputeFukugou:
+                if (koumoku_->RecomputeFukugou(row.key, table, rows, totals)) item.fukugou = totals;
+                break;
+            default: break;
+            }
+            if (item.bugake || item.fukugou) computed.push_back(item);
         }
+        if (!files.Store())
+            failure = files.FailedExtension() == ".BEX" ? std::string("労務費設定ファイルに書き込めません。")
+                                                         : "積算結果ファイルに書き込めません。" + files.LastError();
     }
-    soukatu_->Recompute();
+    const bool saved = failure.empty();
+    if (saved) {
+        unit.Commit();
+        // The composition takes the new totals only once the items that give them are saved.
+        for (const ItemTotals& item : computed) {
+            if (item.bugake) kousei_->StoreBugakeTotals(item.row, *item.bugake);
+            if (item.fukugou) kousei_->StoreFukugouTotals(item.row, *item.fukugou);
+        }
+        soukatu_->Recompute();
+    } else {
+        unit.RollBack();
+        ShowMessage(failure, kProductCaption, MsgIcon::Error);
+    }
     if (mode_ == 2) {
         reopenKey_ = openKey;
         QTimer::singleShot(50, this, [this] {
@@ -641,6 +675,7 @@ void CSekisanNyuuryokuView::RecomputeAll(int what, const KouchinRec* table, int 
         });
         RefreshNaviItem();
     }
+    return saved;
 }
 
 void CSekisanNyuuryokuView::RecomputeFukugouAll()
@@ -710,11 +745,13 @@ void CSekisanNyuuryokuView::SaveAll()
     CommitGridEdits(this);
     job_.SetSide(doc_.handOver.side);
     // The job's files and its ledger row are saved as one: a kill leaves the job as it was
-    // before the save or as after it.
+    // before the save or as after it. The ledger is opened once for the unit and the header.
+    CSekisanDaityouDb ledger;
+    CSekisanDaityouDb* db = ledger.Open(1) == 1 ? &ledger : nullptr;
     CKoujiUnit unit;
-    unit.BeginSave(job_.FileName(), job_.Header().koujiCode, job_.Side());
+    unit.BeginSave(job_.FileName(), job_.Header().koujiCode, job_.Side(), db);
     SaveItemSummaryKousei();
-    job_.SaveJobHeader();
+    job_.SaveJobHeader(db);
     SaveOptions();
     unit.Commit();
 }

@@ -87,7 +87,9 @@ private:
     void OnEndWork();
     void OnHasuu();
     void OnCsv();
-    void RecomputeAll(int what, const KouchinRec* table, int rows);
+    // False, with the job's files and figures as they were and a message shown, when the
+    // recomputed items could not be saved.
+    bool RecomputeAll(int what, const KouchinRec* table, int rows);
     void RecomputeFukugouAll();
     void RefreshNaviItem();
     // 31114 連結出力 and 31115 連結取込: the hand-over wizards.

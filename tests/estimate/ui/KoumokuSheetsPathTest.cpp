@@ -11,7 +11,11 @@
 #include <QTableView>
 #include <QTest>
 #include <gtest/gtest.h>
+#include <algorithm>
+#include <cerrno>
+#include <filesystem>
 #include <functional>
+#include <map>
 #include <memory>
 
 #include "common/KoujiFile.h"
@@ -30,6 +34,8 @@
 #include "estimate/tantai/ui/TantaiSekisanSheet.h"
 #include "estimate/bugake/BugakeKeisan.h"
 #include "estimate/tantai/ui/TantaiShousaiDlg.h"
+#include "common/Folders.h"
+#include "estimate/print/MeisaiRows.h"
 #include "estimate/ui/EstimateIds.h"
 #include "estimate/ui/KoujiKoumokuPane.h"
 #include "estimate/ui/KoujiKouseiPane.h"
@@ -40,8 +46,11 @@
 #include "materials/bugake/ZairyouDb.h"
 #include "materials/bugake/ui/ZairyouBrowseList.h"
 #include "platform/Clock.h"
+#include "platform/FileFaults.h"
+#include "platform/FileIo.h"
 #include "settings/KeihiFile.h"
 #include "settings/ZeiSettei.h"
+#include "settings/ui/HasuuShoriDlg.h"
 #include "settings/ui/KeihiListWnd.h"
 #include "support/KoujiFixture.h"
 #include "support/PackedValue.h"
@@ -298,6 +307,99 @@ TEST_F(KoumokuSheetsPathTest, TakeOffAndExpenseRowsReachTheCompositionAndTheSumm
 }
 
 }  // namespace
+
+namespace {
+
+// The job's file contents by name (the job's own files only, not what a save keeps beside them).
+std::map<std::string, std::string> JobFiles()
+{
+    std::map<std::string, std::string> files;
+    for (const auto& e : std::filesystem::directory_iterator(Folders::Mitsumori())) {
+        const std::string name = e.path().filename().string();
+        if (name.rfind(std::string(kJob) + ".", 0) == 0) files[name] = ReadWholeFile(e.path()).value_or("?");
+    }
+    return files;
+}
+
+// The names of the files that differ between two such sets.
+std::vector<std::string> Changed(const std::map<std::string, std::string>& a, const std::map<std::string, std::string>& b)
+{
+    std::vector<std::string> names;
+    for (const auto& [name, bytes] : a)
+        if (!b.count(name) || b.at(name) != bytes) names.push_back(name);
+    for (const auto& [name, bytes] : b)
+        if (!a.count(name)) names.push_back(name);
+    return names;
+}
+
+}  // namespace
+
+// A rounding change recomputes every item from its files and saves the items together: a save
+// that fails on its way keeps nothing of the recompute (files, steps, the composition's figures)
+// and says so; one that succeeds leaves the figures and files that recomputing each item on its
+// own gives.
+TEST_F(KoumokuSheetsPathTest, ARoundingChangeSavesTheRecomputedItemsTogetherOrNotAtAll)
+{
+    const std::int64_t key = MakeJob();
+    fixture::SampleJob sample = fixture::WriteSampleJob(kJob, kMethodBugake, 3, 6);
+    sample.header.koujiCode = key;
+    ASSERT_TRUE(CKoujiFile::SaveHeader(&sample.header, kJob, 0));
+    auto view = OpenView(key);
+    ASSERT_EQ(view->Mode(), 1);
+    const auto before = JobFiles();
+    const auto composition = [&] {
+        std::vector<std::int64_t> v;
+        for (int i = 1; i <= 3; ++i) v.push_back(Val(KouseiRow(*view, i).bugakeMitsumori));
+        return v;
+    };
+    const std::vector<std::int64_t> figuresBefore = composition();
+    const std::uint8_t modeBefore = Val(view->Job().Header().hasuuSettei[0].mode);
+    ScriptedDialogs dialogs;
+    const auto roundUp = [](QDialog& d) {
+        static_cast<CHasuuShoriDlg&>(d).Button(0, 2)->click();
+        Press(d, 1);
+    };
+    for (int nth : {1, 2, 3}) {
+        SCOPED_TRACE(nth);
+        messages.Clear();
+        dialogs.Answer(roundUp);
+        InjectFileFault(FileOp::Write, nth, ENOSPC);
+        view->OnCommand(kCmdHasuu);
+        ClearFileFaults();
+        ASSERT_EQ(messages.Messages().size(), 1u);
+        // The message of the file that failed: the labour settings (written first) or the results.
+        EXPECT_NE(messages.Messages()[0].text.find("ファイルに書き込めません。"), std::string::npos) << messages.Messages()[0].text;
+        EXPECT_EQ(Changed(JobFiles(), before), std::vector<std::string>{});
+        EXPECT_EQ(composition(), figuresBefore);
+        EXPECT_EQ(Val(view->Job().Header().hasuuSettei[0].mode), modeBefore);
+    }
+
+    messages.Clear();
+    dialogs.Answer(roundUp);
+    view->OnCommand(kCmdHasuu);
+    EXPECT_TRUE(messages.Messages().empty());
+    const auto saved = JobFiles();
+    const std::vector<std::string> changed = Changed(saved, before);
+    EXPECT_NE(std::find(changed.begin(), changed.end(), "JOB0000000001.BSK"), changed.end());
+    const std::vector<std::int64_t> figures = composition();
+    EXPECT_NE(figures, figuresBefore);
+    auto* pane = dynamic_cast<CKoujiKoumokuPane*>(view->Koumoku());
+    ASSERT_NE(pane, nullptr);
+    for (int i = 1; i <= 3; ++i) {
+        KoumokuTotals totals;
+        std::optional<KoumokuTotals> unitTotals;
+        ASSERT_TRUE(pane->RecomputeRounding(100 + i, totals, unitTotals));
+        EXPECT_EQ(totals.v[0], figures[static_cast<std::size_t>(i - 1)]) << i;
+    }
+    EXPECT_EQ(Changed(JobFiles(), saved), std::vector<std::string>{});
+    // The new steps are the job's once it is saved.
+    const std::uint8_t mode = Val(view->Job().Header().hasuuSettei[0].mode);
+    EXPECT_NE(mode, modeBefore);
+    view->OnCommand(kCmdEndWork);
+    KoujiJouhouRec back;
+    ASSERT_TRUE(CKoujiFile::ReadHeader(&back, kJob, 0));
+    EXPECT_EQ(Val(back.hasuuSettei[0].mode), mode);
+}
 
 // The job's tax settings are read when the job opens: the summary's tax dialog shows and changes
 // that copy, and saving the job makes a changed rate the default rate of new documents.
