@@ -64,21 +64,7 @@ void CSougouLinePane::ShowPane(bool on)
 void CSougouLinePane::RedrawAllLines(bool toTop)
 {
     if (!grid_) return;
-    CSpreadSheet& g = *grid_;
-    const int col = g.GetActiveCol(), row = g.GetActiveRow();
-    g.SetRedraw(false);
-    for (int r = 1; r <= rows_; ++r) ShowCells(r, CellsOf(r));
-    g.SetRedraw(true);
-    if (toTop) {
-        g.SetTopRow(1);
-        g.SetLeftCol(2);
-        g.SetCurrentCol(0);
-        g.SetCurrentRow(0);
-    } else {
-        g.SetCurrentCol(col);
-        g.SetCurrentRow(row);
-    }
-    g.RunAction(CSpreadSheet::ActionActivateCell);
+    RedrawGridLines(*grid_, rows_, [this](int r) { ShowCells(r, CellsOf(r)); }, toTop);
 }
 
 bool CSougouLinePane::AskNote(std::string& note)

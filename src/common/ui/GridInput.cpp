@@ -39,3 +39,21 @@ void CommitGridEdits(QWidget* scope)
     for (const QPointer<CSpreadSheet>& grid : grids)
         if (grid) CommitCellEdit(*grid);
 }
+
+void RedrawGridLines(CSpreadSheet& g, int rows, const std::function<void(int)>& show, bool toTop)
+{
+    const int col = g.GetActiveCol(), row = g.GetActiveRow();
+    g.SetRedraw(false);
+    for (int r = 1; r <= rows; ++r) show(r);
+    g.SetRedraw(true);
+    if (toTop) {
+        g.SetTopRow(1);
+        g.SetLeftCol(2);
+        g.SetCurrentCol(0);
+        g.SetCurrentRow(0);
+    } else {
+        g.SetCurrentCol(col);
+        g.SetCurrentRow(row);
+    }
+    g.RunAction(CSpreadSheet::ActionActivateCell);
+}

@@ -2,6 +2,8 @@
 // movement of the active cell after Enter.
 #pragma once
 
+#include <functional>
+
 class CSpreadSheet;
 class QWidget;
 
@@ -16,3 +18,6 @@ void ApplyEnterActionToGrid(CSpreadSheet& grid);
 // Every grid below `scope` with an edit in progress ends it as Enter would: what the user typed
 // is kept before a work area closes, saves, prints or shows another pane.
 void CommitGridEdits(QWidget* scope);
+// Every line 1..rows shown again (`show` fills one line) with the grid's redraw held off; then
+// the cursor goes to the top-left input cell (`toTop`) or back where it was, and is activated.
+void RedrawGridLines(CSpreadSheet& grid, int rows, const std::function<void(int)>& show, bool toTop);

@@ -288,21 +288,7 @@ void CSoukatuSekisanSheet::ShowRows(bool toTop)
 {
     if (!grid_) return;
     redisplay_->stop();
-    CSpreadSheet& g = *grid_;
-    const int col = g.GetActiveCol(), row = g.GetActiveRow();
-    g.SetRedraw(false);
-    for (int r = 1; r <= kSoukatuRows; ++r) ShowRow(r);
-    g.SetRedraw(true);
-    if (toTop) {
-        g.SetTopRow(1);
-        g.SetLeftCol(2);
-        g.SetCurrentCol(0);
-        g.SetCurrentRow(0);
-    } else {
-        g.SetCurrentCol(col);
-        g.SetCurrentRow(row);
-    }
-    g.RunAction(CSpreadSheet::ActionActivateCell);
+    RedrawGridLines(*grid_, kSoukatuRows, [this](int r) { ShowRow(r); }, toTop);
 }
 
 void CSoukatuSekisanSheet::DeferRedisplay()
