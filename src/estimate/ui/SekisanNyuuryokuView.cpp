@@ -655,9 +655,11 @@ bool CSekisanNyuuryokuView::RecomputeAll(int what, const KouchinRec* table, int 
             failure = files.FailedExtension() == ".BEX" ? std::string("労務費設定ファイルに書き込めません。")
                                                          : "積算結果ファイルに書き込めません。" + files.LastError();
     }
+    // A unit that cannot be closed would be rolled back when it goes: the composition must not
+    // take totals its items no longer hold.
+    if (failure.empty() && unit.IsOpen() && !unit.Commit()) failure = "積算結果ファイルに書き込めません。";
     const bool saved = failure.empty();
     if (saved) {
-        unit.Commit();
         // The composition takes the new totals only once the items that give them are saved.
         for (const ItemTotals& item : computed) {
             if (item.bugake) kousei_->StoreBugakeTotals(item.row, *item.bugake);
