@@ -1,15 +1,23 @@
 // The aggregation window over a ledger of 100,000 rows, 5,000 of them in the listed year: the
-// fill (year-index walk, customer lookups, the grid's 16 columns) beside the model's walk alone
-// and a raw SQLite walk of the same rows; then printing the 5,000-row list to PDF through the
-// form device beside drawing the same pages straight with QPainter. Figures per row and per page.
+// fill (year-index walk, customer lookups, the grid's 16 columns) beside the model's walk alone,
+// a raw SQLite walk of the same rows, and that walk shown in a plain table; then printing the
+// 5,000-row list to PDF through the form device beside drawing the same pages straight with
+// QPainter. Figures per row and per page.
+#include <QAbstractTableModel>
 #include <QApplication>
 #include <QFontMetricsF>
 #include <QPageLayout>
 #include <QPainter>
 #include <QPrinter>
+#include <QStandardItemModel>
+#include <QTableView>
 #include <benchmark/benchmark.h>
 #include <cstdlib>
+#include <map>
 #include <sqlite3.h>
+#include <string>
+#include <string_view>
+#include <vector>
 
 #include "../BenchCustomers.h"
 #include "../BenchDataFolder.h"
@@ -79,13 +87,29 @@ struct Env {
     }
 };
 
+// Mean seconds per fill of each side, over all repetitions, for the ratios the raw sides print.
+struct SideTime {
+    double seconds = 0;
+    std::int64_t fills = 0;
+    double Mean() const { return fills ? seconds / static_cast<double>(fills) : 0; }
+};
+SideTime g_model, g_window, g_walk;
+
+void Add(SideTime& side, const benchmark::State& state, const BenchRatioClock& clock)
+{
+    side.seconds += clock.Elapsed();
+    side.fills += state.iterations();
+}
+
 void BM_FillShuukeiModel(benchmark::State& state)
 {
     BenchFixture<Env>();
+    BenchRatioClock clock;
     for (auto _ : state) {
         const ShuukeiResult r = FillShuukei(kYear, ShuukeiJouken{});
         if (static_cast<int>(r.rows.size()) != kYearRows) state.SkipWithError("rows missing");
     }
+    Add(g_model, state, clock);
     state.SetItemsProcessed(state.iterations() * kYearRows);
 }
 BENCHMARK(BM_FillShuukeiModel)->Unit(benchmark::kMillisecond);
@@ -100,44 +124,52 @@ void BM_FillListWindow(benchmark::State& state)
     parent.show();
     w.show();
     w.SetYear(kYear);
+    BenchRatioClock clock;
     for (auto _ : state) {
         w.FillList();
         if (w.RowCount() != kYearRows) state.SkipWithError("rows missing");
     }
+    Add(g_window, state, clock);
+    clock.Report(state, "list", BenchSide::Program);
+    clock.Report(state, "items", BenchSide::Program);
     state.SetItemsProcessed(state.iterations() * kYearRows);
 }
 BENCHMARK(BM_FillListWindow)->Unit(benchmark::kMillisecond);
 
-// The floor: one SELECT on the year index of the same rows, every column read and its texts in
-// CP932, each row's customer read by its key (name and class), amounts and dates made into the
-// list's texts.
-void BM_RawSqliteYearWalk(benchmark::State& state)
-{
-    BenchFixture<Env>();
-    sqlite3* db = nullptr;
-    sqlite3_open_v2((Folders::Data() / CSekisanDaityouDb::kFileName).c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
-    sqlite3* master = nullptr;
-    sqlite3_open_v2((Folders::Master() / CTokuisakiDb::kFileName).c_str(), &master, SQLITE_OPEN_READONLY, nullptr);
-    sqlite3_stmt* st = nullptr;
-    sqlite3_prepare_v2(db, "SELECT * FROM \"積算台帳\" WHERE \"工事年度\" = ?1 ORDER BY \"工事年度\" DESC", -1, &st,
-                       nullptr);
-    sqlite3_stmt* customer = nullptr;
-    sqlite3_prepare_v2(master, "SELECT \"得意先名称\", \"分類\" FROM \"得意先テーブル\" WHERE \"得意先コード\" = ?1", -1,
-                       &customer, nullptr);
-    if (!st || !customer) {
-        state.SkipWithError(sqlite3_errmsg(st ? master : db));
-        return;
+// The raw walk: one SELECT on the year index of the same rows, every column read and its texts
+// in CP932, each row's customer read by its key (name and class).
+class RawYearWalk {
+public:
+    RawYearWalk()
+    {
+        sqlite3_open_v2((Folders::Data() / CSekisanDaityouDb::kFileName).c_str(), &db_, SQLITE_OPEN_READONLY, nullptr);
+        sqlite3_open_v2((Folders::Master() / CTokuisakiDb::kFileName).c_str(), &master_, SQLITE_OPEN_READONLY, nullptr);
+        sqlite3_prepare_v2(db_, "SELECT * FROM \"積算台帳\" WHERE \"工事年度\" = ?1 ORDER BY \"工事年度\" DESC", -1, &st,
+                           nullptr);
+        sqlite3_prepare_v2(master_, "SELECT \"得意先名称\", \"分類\" FROM \"得意先テーブル\" WHERE \"得意先コード\" = ?1", -1,
+                           &customer, nullptr);
+        if (!st) return;
+        for (int c = 0; c < sqlite3_column_count(st); ++c) columns_.emplace(sqlite3_column_name(st, c), c);
     }
-    int codeColumn = -1, amountColumn = -1, dateColumn = -1;
-    for (int c = 0; c < sqlite3_column_count(st); ++c) {
-        const std::string name = sqlite3_column_name(st, c);
-        if (name == "得意先コード") codeColumn = c;
-        if (name == "提出金額") amountColumn = c;
-        if (name == "見積作成日") dateColumn = c;
+    ~RawYearWalk()
+    {
+        sqlite3_finalize(customer);
+        sqlite3_finalize(st);
+        sqlite3_close(master_);
+        sqlite3_close(db_);
     }
-    for (auto _ : state) {
+    RawYearWalk(const RawYearWalk&) = delete;
+    RawYearWalk& operator=(const RawYearWalk&) = delete;
+
+    const char* Error() const { return st && customer ? nullptr : sqlite3_errmsg(st ? master_ : db_); }
+    int Column(const char* name) const { return columns_.at(name); }
+    // Walks the year's rows; `row(customerFound)` runs while both statements stand on the row
+    // and its customer. Returns the rows walked.
+    template <class F>
+    int Walk(std::size_t& bytes, F row)
+    {
         int rows = 0;
-        std::size_t bytes = 0;
+        const int codeColumn = Column("得意先コード");
         sqlite3_bind_int(st, 1, kYear);
         while (sqlite3_step(st) == SQLITE_ROW) {
             for (int c = 0; c < sqlite3_column_count(st); ++c) {
@@ -147,29 +179,195 @@ void BM_RawSqliteYearWalk(benchmark::State& state)
                     bytes += static_cast<std::size_t>(sqlite3_column_int64(st, c) & 1);
             }
             sqlite3_bind_int64(customer, 1, sqlite3_column_int64(st, codeColumn));
-            if (sqlite3_step(customer) == SQLITE_ROW)
+            const bool found = sqlite3_step(customer) == SQLITE_ROW;
+            if (found)
                 bytes += Utf8ToCp932(reinterpret_cast<const char*>(sqlite3_column_text(customer, 0))).value_or("").size() +
                          static_cast<std::size_t>(sqlite3_column_int(customer, 1));
+            row(found);
             sqlite3_reset(customer);
-            // Three amounts and four dates per row, as the list shows them.
-            const std::int64_t amount = sqlite3_column_int64(st, amountColumn);
-            for (int k = 0; k < 3; ++k) bytes += ShuukeiAmountText(amount + k).size();
-            const char* dateText = reinterpret_cast<const char*>(sqlite3_column_text(st, dateColumn));
-            const PackedDate date = ParsePackedDate(dateText ? dateText : "");
-            for (int k = 0; k < 4; ++k) bytes += ShuukeiDateText(date).size();
             ++rows;
         }
         sqlite3_reset(st);
+        return rows;
+    }
+
+    sqlite3_stmt* st = nullptr;
+    sqlite3_stmt* customer = nullptr;
+
+private:
+    sqlite3* db_ = nullptr;
+    sqlite3* master_ = nullptr;
+    std::map<std::string, int> columns_;
+};
+
+PackedDate DateAt(sqlite3_stmt* st, int column)
+{
+    const char* text = reinterpret_cast<const char*>(sqlite3_column_text(st, column));
+    return ParsePackedDate(text ? text : "");
+}
+
+// The floor of the model and of the window as first measured: the raw walk with three amounts
+// and four dates per row made into the list's texts. Prints the model's and the window's ratio
+// to it.
+void BM_RawSqliteYearWalk(benchmark::State& state)
+{
+    BenchFixture<Env>();
+    RawYearWalk walk;
+    if (const char* error = walk.Error()) {
+        state.SkipWithError(error);
+        return;
+    }
+    const int amountColumn = walk.Column("提出金額"), dateColumn = walk.Column("見積作成日");
+    BenchRatioClock clock;
+    for (auto _ : state) {
+        std::size_t bytes = 0;
+        const int rows = walk.Walk(bytes, [&](bool) {
+            const std::int64_t amount = sqlite3_column_int64(walk.st, amountColumn);
+            for (int k = 0; k < 3; ++k) bytes += ShuukeiAmountText(amount + k).size();
+            const PackedDate date = DateAt(walk.st, dateColumn);
+            for (int k = 0; k < 4; ++k) bytes += ShuukeiDateText(date).size();
+        });
         benchmark::DoNotOptimize(bytes);
         if (rows != kYearRows) state.SkipWithError("rows missing");
     }
-    sqlite3_finalize(customer);
-    sqlite3_finalize(st);
-    sqlite3_close(master);
-    sqlite3_close(db);
+    Add(g_walk, state, clock);
+    if (g_walk.Mean() > 0) {
+        if (g_model.fills) state.counters["ratio_model"] = g_model.Mean() / g_walk.Mean();
+        if (g_window.fills) state.counters["ratio_window"] = g_window.Mean() / g_walk.Mean();
+    }
     state.SetItemsProcessed(state.iterations() * kYearRows);
 }
 BENCHMARK(BM_RawSqliteYearWalk)->Unit(benchmark::kMillisecond);
+
+// The least table model Qt allows: 5,000 × 16 texts in one vector, shown as they stand.
+class TextTable : public QAbstractTableModel {
+public:
+    TextTable() : texts_(static_cast<std::size_t>(kShuukeiMaxRows) * kShuukeiColumns) {}
+    int rowCount(const QModelIndex& p = {}) const override { return p.isValid() ? 0 : kShuukeiMaxRows; }
+    int columnCount(const QModelIndex& p = {}) const override { return p.isValid() ? 0 : kShuukeiColumns; }
+    QVariant data(const QModelIndex& i, int role) const override
+    {
+        if (role != Qt::DisplayRole) return {};
+        return texts_[static_cast<std::size_t>(i.row()) * kShuukeiColumns + static_cast<std::size_t>(i.column())];
+    }
+    void Set(int row, int col, const QString& text)
+    {
+        texts_[static_cast<std::size_t>(row) * kShuukeiColumns + static_cast<std::size_t>(col)] = text;
+    }
+    void Changed() { emit dataChanged(index(0, 0), index(kShuukeiMaxRows - 1, kShuukeiColumns - 1)); }
+
+private:
+    std::vector<QString> texts_;
+};
+
+// Where the raw side puts the texts: the least table model (one change signal after the fill)
+// or a QStandardItemModel of items made once (a signal per text, as such a model gives).
+struct LeanTable {
+    TextTable model;
+    void Set(int row, int col, const QString& text) { model.Set(row, col, text); }
+    void Done() { model.Changed(); }
+};
+struct ItemTable {
+    QStandardItemModel model{kShuukeiMaxRows, kShuukeiColumns};
+    ItemTable()
+    {
+        for (int r = 0; r < kShuukeiMaxRows; ++r)
+            for (int c = 0; c < kShuukeiColumns; ++c) model.setItem(r, c, new QStandardItem);
+    }
+    void Set(int row, int col, const QString& text) { model.item(row, col)->setText(text); }
+    void Done() {}
+};
+
+// The floor of the window: the raw walk, and the list's 16 texts of each row shown in a plain
+// table view over a table made once (the window's grid is made once too), written with updates
+// off: the job names and numbers and the customer's name from the stored UTF-8, the class name
+// from the class table read once, amounts, method, dates, 入金, the second name's length and
+// the key. The texts of the last fill are cleared first.
+template <class Table>
+void RawYearWalkIntoTable(benchmark::State& state, const char* pair)
+{
+    BenchFixture<Env>();
+    RawYearWalk walk;
+    if (const char* error = walk.Error()) {
+        state.SkipWithError(error);
+        return;
+    }
+    TokuisakiBunruiRec table[kTokuisakiBunruiSlots] = {};
+    CTokuisakiDb().LoadBunruiTable(table);
+    QString classNames[kTokuisakiBunruiSlots];
+    for (int i = 0; i < kTokuisakiBunruiSlots; ++i)
+        classNames[i] = QString::fromStdString(Cp932ToUtf8(SjisFieldText(table[i].name, sizeof table[i].name)));
+    const QString methods[3] = {QStringLiteral("歩掛計算"), QStringLiteral("単体計算"), QStringLiteral("複合計算")};
+    const QString paid = QStringLiteral("有"), unpaid = QStringLiteral("無");
+
+    QWidget parent;
+    parent.resize(1100, 700);
+    Table out;
+    QTableView view(&parent);
+    view.setModel(&out.model);
+    view.setGeometry(parent.rect());
+    parent.show();
+
+    const int kenmei1 = walk.Column("工事件名１"), kenmei2 = walk.Column("工事件名２");
+    const int mitsumoriNo = walk.Column("見積番号"), seikyuuNo = walk.Column("請求番号");
+    const int amounts[3] = {walk.Column("提出金額"), walk.Column("請求金額"), walk.Column("実行金額")};
+    const int method = walk.Column("積算形式"), nyuukin = walk.Column("入金"), key = walk.Column("工事コード");
+    const int dates[4] = {walk.Column("見積作成日"), walk.Column("見積印刷日"), walk.Column("請求作成日"),
+                          walk.Column("請求印刷日")};
+    const auto text = [&](int column) {
+        return std::string_view(reinterpret_cast<const char*>(sqlite3_column_text(walk.st, column)),
+                                static_cast<std::size_t>(sqlite3_column_bytes(walk.st, column)));
+    };
+    const auto utf8 = [&](int column) {
+        const std::string_view t = text(column);
+        return QString::fromUtf8(t.data(), static_cast<qsizetype>(t.size()));
+    };
+    int listed = 0;
+    BenchRatioClock clock;
+    for (auto _ : state) {
+        view.setUpdatesEnabled(false);
+        for (int r = 0; r < listed; ++r)
+            for (int c = 0; c < kShuukeiColumns; ++c) out.Set(r, c, QString());
+        std::size_t bytes = 0;
+        int r = 0;
+        listed = walk.Walk(bytes, [&](bool found) {
+            const QString second = utf8(kenmei2);
+            const std::int32_t bunrui = found ? sqlite3_column_int(walk.customer, 1) : 0;
+            QString cells[kShuukeiColumns];
+            cells[0] = second.isEmpty() ? utf8(kenmei1) : utf8(kenmei1) + QLatin1Char(' ') + second;
+            if (found)
+                cells[1] = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(walk.customer, 0)),
+                                             sqlite3_column_bytes(walk.customer, 0));
+            for (int i = 0; i < kTokuisakiBunruiSlots; ++i)
+                if (table[i].code != 0 && table[i].code == bunrui) cells[2] = classNames[i];
+            cells[3] = utf8(mitsumoriNo);
+            cells[4] = utf8(seikyuuNo);
+            for (int k = 0; k < 3; ++k)
+                cells[5 + k] = QString::fromStdString(ShuukeiAmountText(sqlite3_column_int64(walk.st, amounts[k])));
+            const int m = sqlite3_column_int(walk.st, method);
+            if (m >= 0 && m <= 2) cells[8] = methods[m];
+            for (int k = 0; k < 4; ++k)
+                cells[9 + k] = QString::fromStdString(ShuukeiDateText(DateAt(walk.st, dates[k])));
+            cells[13] = sqlite3_column_int(walk.st, nyuukin) ? paid : unpaid;
+            cells[14] = QString::number(Cp932Length(text(kenmei2)));
+            cells[15] = QString::fromStdString(ShuukeiKeyText(sqlite3_column_int64(walk.st, key)));
+            for (int c = 0; c < kShuukeiColumns; ++c) out.Set(r, c, cells[c]);
+            ++r;
+        });
+        out.Done();
+        view.setUpdatesEnabled(true);
+        benchmark::DoNotOptimize(bytes);
+        if (listed != kYearRows) state.SkipWithError("rows missing");
+    }
+    clock.Report(state, pair, BenchSide::Raw);
+    state.SetItemsProcessed(state.iterations() * kYearRows);
+}
+
+void BM_RawYearWalkIntoTable(benchmark::State& state) { RawYearWalkIntoTable<LeanTable>(state, "list"); }
+BENCHMARK(BM_RawYearWalkIntoTable)->Unit(benchmark::kMillisecond);
+
+void BM_RawYearWalkIntoItemModel(benchmark::State& state) { RawYearWalkIntoTable<ItemTable>(state, "items"); }
+BENCHMARK(BM_RawYearWalkIntoItemModel)->Unit(benchmark::kMillisecond);
 
 std::unique_ptr<QPrinter> PdfPrinter()
 {

@@ -1,5 +1,6 @@
 #include "ledger/SekisanShuukei.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <unordered_map>
@@ -105,6 +106,9 @@ ShuukeiResult FillShuukei(int year, const ShuukeiJouken& jouken, int maxRows)
     if (!db.Open(0)) return result;
     result.ledgerOpened = true;
     SekisanDaityouRec row;
+    // Room for the most rows listed at once: a row is large, and moving the rows each time the
+    // list grows cost more than keeping the room.
+    result.rows.reserve(static_cast<std::size_t>(std::max(maxRows, 0)));
     std::unordered_map<std::int32_t, TokuisakiRec> seen;
     bool ok = db.Seek(CSekisanDaityouDb::kDaityou, 3, year, 2) && db.ReadDaityou(row, 0);
     while (ok && row.nendo == year) {

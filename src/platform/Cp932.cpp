@@ -59,12 +59,21 @@ std::size_t Cp932CharBytes(std::string_view utf8, std::size_t at, std::size_t le
     return 2;
 }
 
+// Bytes below 0x80 are the same characters in CP932 and UTF-8 (0x5C and 0x7E included), so a
+// text made of them only needs no converter: numbers, dates and codes, most of a list's cells.
+bool IsAscii(std::string_view text)
+{
+    for (const char c : text)
+        if (static_cast<unsigned char>(c) >= 0x80) return false;
+    return true;
+}
+
 }  // namespace
 
 std::string Cp932ToUtf8(std::string_view cp932)
 {
+    if (IsAscii(cp932)) return std::string(cp932);
     std::string out;
-    if (cp932.empty()) return out;
     const Converter& conv = Decoder();
     if (!conv.ok()) return std::string(cp932);
     conv.reset();
@@ -118,8 +127,11 @@ std::optional<std::string> Utf8ToCp932(std::string_view utf8, std::size_t* badOf
 
 bool Utf8ToCp932(std::string_view utf8, std::string& out, std::size_t* badOffset)
 {
+    if (IsAscii(utf8)) {
+        out.assign(utf8);
+        return true;
+    }
     out.clear();
-    if (utf8.empty()) return true;
     const Converter& conv = Encoder();
     if (!conv.ok()) return false;
     conv.reset();

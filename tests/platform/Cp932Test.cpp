@@ -136,3 +136,17 @@ TEST(Cp932Test, ByteCountsWithoutConvertingMatchTheEncoder)
     // A field of 4 bytes takes "¥123" whole, and cuts "¥1234" before the last digit.
     EXPECT_EQ(Utf8FitCp932("¥1234", 4), std::string_view("¥123").size());
 }
+
+TEST(Cp932Test, AsciiIsTheSameBytesBothWaysAloneAndBesideOtherText)
+{
+    std::string ascii;
+    for (int c = 0; c < 0x80; ++c) ascii.push_back(static_cast<char>(c));
+    EXPECT_EQ(Cp932ToUtf8(ascii), ascii);
+    auto back = Utf8ToCp932(ascii);
+    ASSERT_TRUE(back);
+    EXPECT_EQ(*back, ascii);
+    // One character past 0x7F anywhere makes the whole text go through the code page.
+    EXPECT_EQ(Cp932ToUtf8(ascii + HexToBytes("8c a9")), ascii + "見");
+    EXPECT_EQ(Cp932ToUtf8(HexToBytes("b1") + "2026.05.01"), "ｱ2026.05.01");
+    EXPECT_EQ(BytesToHex(Utf8ToCp932("1,234円").value()), "31 2c 32 33 34 89 7e");
+}

@@ -205,6 +205,7 @@ void CSekisanShuukeiWnd::FillList()
     grid_->RunAction(CSpreadSheet::ActionActivateCell);
 
     ShuukeiResult result = FillShuukei(year_, jouken_);
+    const bool cut = result.Cut();  // asked before the rows move out of the result
     rows_ = std::move(result.rows);
     mitsumoriTotal_ = result.mitsumoriTotal;
     seikyuuTotal_ = result.seikyuuTotal;
@@ -213,7 +214,7 @@ void CSekisanShuukeiWnd::FillList()
     grid_->SetRedraw(true);
     QApplication::restoreOverrideCursor();
     update();
-    if (result.Cut()) ShowMessage(kCutMessage, kProductCaption, MsgIcon::Information);
+    if (cut) ShowMessage(kCutMessage, kProductCaption, MsgIcon::Information);
 }
 
 void CSekisanShuukeiWnd::SetYear(int year)

@@ -75,6 +75,7 @@ TEST_F(SekisanShuukeiWndTest, ListsAYearSearchesAndChangesYear)
     CSekisanShuukeiWnd& w = *host.wnd;
     w.Activate(1);
     QTRY_COMPARE(w.RowCount(), 3);
+    EXPECT_TRUE(messages.Messages().empty());  // nothing was left out of the list
     EXPECT_EQ(w.MitsumoriTotal(), 3832567 * kYen);
     EXPECT_EQ(w.Grid()->GetCellValue(2, 1).isEmpty(), false);
     EXPECT_EQ(w.CriterionText(), QStringLiteral("全部"));
