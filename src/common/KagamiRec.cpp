@@ -1,7 +1,12 @@
 #include "common/KagamiRec.h"
 
+#include <optional>
+#include <string>
+
 #include "common/KoujiFile.h"
 #include "platform/Cp932.h"
+#include "platform/FileIo.h"
+#include "platform/LittleEndian.h"
 
 namespace {
 int FolderOf(int docKind) { return docKind == 0 ? kKoujiFolderMitsumori : kKoujiFolderSeikyuu; }
@@ -38,6 +43,15 @@ bool ReadKagamiFile(KagamiRec* rec, int* jishaIndex, std::string_view jobFileNam
 
 bool WriteKagamiFile(const KagamiRec& rec, int jishaIndex, std::string_view jobFileName, int docKind)
 {
+    // The print window writes its cover back every time it closes: a file that already holds
+    // these 329 bytes is left as it is.
+    std::string bytes(reinterpret_cast<const char*>(&rec), sizeof rec);
+    bytes.resize(sizeof rec + 4);
+    PutInt32(bytes.data() + sizeof rec, jishaIndex);
+    const std::filesystem::path path = MakeKoujiFilePath(KoujiFileKind::KGM, jobFileName, FolderOf(docKind));
+    if (!path.empty())
+        if (const std::optional<std::string> held = ReadWholeFile(path, bytes.size()); held && *held == bytes)
+            return true;
     CKoujiFile file;
     if (!file.Open(KoujiFileKind::KGM, kKoujiRewrite, jobFileName, FolderOf(docKind))) return false;
     const bool ok = file.WriteKagamiRec(&rec, &jishaIndex);

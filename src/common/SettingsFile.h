@@ -6,7 +6,8 @@
 #include <string>
 #include <string_view>
 
-// Writes `data` as the whole of `path` through the atomic write. On failure shows
+// Writes `data` as the whole of `path` through the atomic write, unless the file already holds
+// exactly those bytes (then nothing is written and the result is true). On failure shows
 // `failureMessage`, or when that is empty "ディスクがいっぱいです。" for a full disk and otherwise
 // a sentence naming the file and saying that the setting was not saved; returns false.
 bool SaveSettingsFile(const std::filesystem::path& path, std::string_view data,

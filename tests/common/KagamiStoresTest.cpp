@@ -1,6 +1,7 @@
 // The default cover descriptions and the pickers' histories: bytes written from a known record
 // (hex from the three-lines-per-entry layout) and odd files read back.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include "common/Folders.h"
 #include "platform/Cp932.h"
@@ -208,4 +209,32 @@ TEST_F(KagamiStoresTest, CoverRecordThroughTheJobStore)
     EXPECT_FALSE(ReadKagamiFile(&back, &index, "JOB3", kDocMitsumori));
     EXPECT_EQ(SjisFieldText(back.year), "AAAAAA");
     EXPECT_FALSE(ReadKagamiFile(&back, &index, "NONE", kDocMitsumori));
+}
+
+// The print window writes its cover on every close: the same bytes leave the file as it is (the
+// same file), another index or a longer file on disk is written again.
+TEST_F(KagamiStoresTest, UnchangedCoverIsNotRewritten)
+{
+    const std::filesystem::path p = Folders::Mitsumori() / "JOB1.KGM";
+    const auto inode = [&p] {
+        struct stat st{};
+        return ::stat(p.c_str(), &st) == 0 ? st.st_ino : 0;
+    };
+    const KagamiRec rec = Filled();
+    ASSERT_TRUE(WriteKagamiFile(rec, 1, "JOB1", kDocMitsumori));
+    const auto first = inode();
+    ASSERT_NE(first, 0u);
+    ASSERT_TRUE(WriteKagamiFile(rec, 1, "JOB1", kDocMitsumori));
+    EXPECT_EQ(inode(), first);
+    const std::string written = ReadWholeFile(p).value();
+    ASSERT_EQ(written.size(), 329u);
+
+    ASSERT_TRUE(WriteKagamiFile(rec, 0, "JOB1", kDocMitsumori));
+    EXPECT_EQ(BytesToHex(ReadWholeFile(p).value().substr(325)), "00 00 00 00");
+    ASSERT_TRUE(WriteKagamiFile(rec, 1, "JOB1", kDocMitsumori));
+    EXPECT_EQ(ReadWholeFile(p).value(), written);
+    // A file that holds the record and more is no match: the record is written over its start.
+    Put(p, written + "tail");
+    ASSERT_TRUE(WriteKagamiFile(rec, 0, "JOB1", kDocMitsumori));
+    EXPECT_EQ(BytesToHex(ReadWholeFile(p).value().substr(325, 4)), "00 00 00 00");
 }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <sys/stat.h>
 
 #include "estimate/bugake/HiroiSettings.h"
 #include "platform/Cp932.h"
@@ -97,6 +98,29 @@ TEST_F(HiroiSettingsTest, WidthFileIsTheCommentedCaptionList)
     double w = 0;
     EXPECT_EQ(FindColumnWidth(w, table[1].caption, back.data(), 2), 1);
     EXPECT_DOUBLE_EQ(w, 11.25);
+}
+
+// The sheet writes its settings back on every close: a file that already holds the bytes stays
+// the same file, a longer or shorter one is replaced whole, and a longer file that starts with
+// the same bytes is no match.
+TEST_F(HiroiSettingsTest, UnchangedSettingsAreNotRewritten)
+{
+    const std::filesystem::path p = HiroiSettings::TableSelectionPath();
+    const auto inode = [&p] {
+        struct stat st{};
+        return ::stat(p.c_str(), &st) == 0 ? st.st_ino : 0;
+    };
+    ASSERT_TRUE(HiroiSettings::WriteTableSelection(2, 3));
+    const auto first = inode();
+    ASSERT_NE(first, 0u);
+    ASSERT_TRUE(HiroiSettings::WriteTableSelection(2, 3));
+    EXPECT_EQ(inode(), first);
+    ASSERT_TRUE(HiroiSettings::WriteTableSelection(1, 3));
+    EXPECT_EQ(BytesToHex(Bytes(p)), "01 00 00 00 03 00 00 00");
+    Plant(p, Bytes(p) + "x");
+    ASSERT_TRUE(HiroiSettings::WriteTableSelection(1, 3));
+    EXPECT_EQ(BytesToHex(Bytes(p)), "01 00 00 00 03 00 00 00");
+    EXPECT_TRUE(messages.Messages().empty());
 }
 
 TEST_F(HiroiSettingsTest, FailedWritesAreReportedWithThePath)

@@ -261,11 +261,16 @@ void CSoukatuSekisanSheet::ShowRow(int r)
 {
     CSpreadSheet& g = *grid_;
     const SoukatuGyouRec& row = model_.Row(r);
+    // The row's colour in one block: one format change for the line, not one per cell.
+    const bool blockMode = g.GetBlockMode();
     g.SetCurrentRow(r);
-    for (int c = 1; c <= kCols; ++c) {
-        g.SetCurrentCol(c);
-        g.SetForeColor(KindColor(row.kind));
-    }
+    g.SetCurrentCol(1);
+    g.SetBlockEndRow(r);
+    g.SetBlockEndCol(kCols);
+    g.SetBlockMode(true);
+    g.SetForeColor(KindColor(row.kind));
+    g.SetBlockMode(blockMode);
+    g.SetCurrentCol(kCols);
     if (row.kind == kSoukatuEmpty) {
         for (int c = 1; c <= kCols; ++c) g.SetCellValue(c, r, QString());
         return;
