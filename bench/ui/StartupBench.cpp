@@ -2,13 +2,17 @@
 // settings, the main frame and its menu) on a data folder holding 5,000 jobs (40,000 job files)
 // and on an empty one, beside a bare window with a menu bar and the main menu's seven buttons.
 // Shut-down is outside the timing. Each run prints its ratio to the bare window, the large
-// folder also its ratio to the empty one.
+// folder also its ratio to the empty one. The main menu must show the product title in raised
+// letters over its background; a second bare window draws that too, with plain QPainter (the
+// title's font, five drawText passes), and each run prints its ratio to that one as well.
 #include <QApplication>
 #include <QMainWindow>
 #include <QMenuBar>
+#include <QPainter>
 #include <QPushButton>
 #include <QVBoxLayout>
 #include <benchmark/benchmark.h>
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
@@ -35,7 +39,42 @@ struct SilentMessages : IMessageService {
 };
 
 double g_bareSeconds = 0;
+double g_bareTitleSeconds = 0;
 double g_emptySeconds = 0;
+
+// The main menu's background as the rule asks it, drawn the plain way: the plain colour, then the
+// product title with a cell height of H/6, letters two fifths of that wide, centred on the line H/4
+// below the top, in five passes (dark shadow twice, highlight twice, face).
+class TitledBackground : public QWidget {
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter p(this);
+        const int w = width(), h = height();
+        p.fillRect(rect(), QColor(110, 110, 120));
+        const int cell = std::max(1, h / 6);
+        QFont f(QStringLiteral("標準ゴシック"));
+        f.setPixelSize(cell);
+        const QFontMetrics m(f);
+        if (m.height() > 0) f.setPixelSize(std::max(1, cell * cell / m.height()));
+        const int half = QFontMetrics(f).horizontalAdvance(QLatin1Char('0'));
+        if (half > 0) f.setStretch(std::clamp(100 * (cell * 2 / 5) / half, 1, 4000));
+        p.setFont(f);
+        const QString text = QStringLiteral("ＺＶミトセ-積算");
+        const QFontMetrics fm(f);
+        const int x = (w - fm.horizontalAdvance(text)) / 2;
+        const int y = h / 4 - fm.height() / 2 + fm.ascent();
+        const struct {
+            int dx, dy;
+            QColor c;
+        } passes[] = {{2, 2, QColor(64, 64, 64)}, {1, 2, QColor(64, 64, 64)}, {0, 0, Qt::white},
+                      {1, 0, Qt::white}, {1, 1, QColor(212, 208, 200)}};
+        for (const auto& pass : passes) {
+            p.setPen(pass.c);
+            p.drawText(x + pass.dx, y + pass.dy, text);
+        }
+    }
+};
 
 void FillWithJobs()
 {
@@ -98,11 +137,12 @@ void RunStart(benchmark::State& state, bool withJobs)
     // In one process the bare window skips what both programs pay at a real start (loading Qt,
     // fonts, the platform): the ratio to the empty folder is the one a large folder must hold.
     if (g_bareSeconds > 0) state.counters["ratio_to_bare"] = mean / g_bareSeconds;
+    if (g_bareTitleSeconds > 0) state.counters["ratio_to_bare_with_title"] = mean / g_bareTitleSeconds;
     if (!withJobs) g_emptySeconds = mean;
     else if (g_emptySeconds > 0) state.counters["ratio_to_empty_folder"] = mean / g_emptySeconds;
 }
 
-void BM_BareWindow(benchmark::State& state)
+double BareWindows(benchmark::State& state, bool withTitle)
 {
     double total = 0;
     for (auto _ : state) {
@@ -110,7 +150,7 @@ void BM_BareWindow(benchmark::State& state)
         auto w = std::make_unique<QMainWindow>();
         w->menuBar()->addMenu(QStringLiteral("ファイル(&F)"))->addAction(QStringLiteral("終了(&X)"));
         w->menuBar()->addMenu(QStringLiteral("ヘルプ(&H)"))->addAction(QStringLiteral("バージョン情報(&A)"));
-        auto* central = new QWidget;
+        QWidget* central = withTitle ? new TitledBackground : new QWidget;
         auto* layout = new QVBoxLayout(central);
         for (const char* c : {"積算管理", "単発帳票", "歩掛材料", "単体材料", "複合材料", "得意先管理", "環境設定"})
             layout->addWidget(new QPushButton(QString::fromUtf8(c)));
@@ -124,9 +164,14 @@ void BM_BareWindow(benchmark::State& state)
         QApplication::processEvents();
         state.ResumeTiming();
     }
-    if (state.iterations() > 0) g_bareSeconds = total / state.iterations();
+    return state.iterations() > 0 ? total / state.iterations() : 0;
 }
+
+void BM_BareWindow(benchmark::State& state) { g_bareSeconds = BareWindows(state, false); }
 BENCHMARK(BM_BareWindow)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
+void BM_BareWindowWithTitle(benchmark::State& state) { g_bareTitleSeconds = BareWindows(state, true); }
+BENCHMARK(BM_BareWindowWithTitle)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
 void BM_StartEmptyFolder(benchmark::State& state) { RunStart(state, false); }
 BENCHMARK(BM_StartEmptyFolder)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);

@@ -30,10 +30,11 @@
 
 namespace {
 
+// The grid's base view is there to be made. Asked of its class, not by making one: a table
+// view built and thrown away was a sizeable part of the start, and the main menu shows none.
 bool GridControlUsable()
 {
-    QTableView probe;
-    return probe.model() == nullptr;  // the grid's base view can be created
+    return QTableView::staticMetaObject.inherits(&QAbstractItemView::staticMetaObject);
 }
 
 }  // namespace
