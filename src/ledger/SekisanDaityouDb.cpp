@@ -362,6 +362,11 @@ void CSekisanDaityouDb::LimitDaityouReads(const std::vector<int>& fields)
     });
 }
 
+void CSekisanDaityouDb::ReadOnePass()
+{
+    if (DaoDatabase* db = file_.Database()) db->MapFile(false);
+}
+
 int CSekisanDaityouDb::ReadDaityouFields(SekisanDaityouRec& out, const std::vector<int>& fields)
 {
     if (!open_) return 0;

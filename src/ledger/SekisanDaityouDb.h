@@ -98,6 +98,8 @@ public:
     void LimitDaityouReads(const std::vector<int>& fields);
     // Those fields of the current row (the rest of `out` left as it is).
     int ReadDaityouFields(SekisanDaityouRec& out, const std::vector<int>& fields);
+    // For an open that makes one pass over the rows and closes (DaoDatabase::MapFile).
+    void ReadOnePass();
     int DeleteDaityou(std::int64_t key);
     int SetNyuukin(std::uint8_t mark);
 

@@ -69,11 +69,14 @@ int LoadIchiran(std::int64_t drawerKey, int year, int kind, std::vector<IchiranE
     entries.assign(kIchiranMinEntries, IchiranEntry{});
     CTokuisakiDb customers;
     customers.Open(0);
+    // Both files are opened for this one pass: read, not mapped.
+    customers.Database().MapFile(false);
     // The name look-ups in one read of the customer file, not one each.
     const DaoReadGroup customerReads(customers.Database());
     CSekisanDaityouDb ledger;
     int taken = 0;
     if (ledger.Open(0)) {
+        ledger.ReadOnePass();
         constexpr int kDaityou = CSekisanDaityouDb::kDaityou;
         SekisanDaityouRec row;
         // Most rows of the walk are skipped, and a card shows few of a taken row's fields.
