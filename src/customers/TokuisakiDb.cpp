@@ -186,10 +186,17 @@ int CTokuisakiDb::GetName(char out[61], int code)
         return 0;
     }
     std::memset(out, 0, 61);
-    TokuisakiRec rec;
-    if (ReadByCode(code, &rec) != 1) return 0;
-    std::memcpy(out, rec.name, sizeof rec.name);
-    return 1;
+    if (!Seek(0, code, 2)) return 0;
+    // Only the delete sign and the name: lists ask this for many rows, and the whole record's
+    // other texts would each be converted for nothing.
+    DaoRecordset& rs = customers_;
+    return Guarded(rs, Failure::Silent(), [&] {
+        if (rs.GetField(kDeleteSign).AsInt64() != 0) return 0;
+        std::string name;
+        rs.ReadText(kName, name, sizeof TokuisakiRec::name - 1);
+        CopySjisField(out, sizeof TokuisakiRec::name, name);
+        return 1;
+    });
 }
 
 int CTokuisakiDb::Write(TokuisakiRec* rec)

@@ -35,6 +35,8 @@ public:
     bool IsOpen() const { return db_ != nullptr; }
     // The recordset of the table at `index` in Open's list; null when closed or out of range.
     DaoRecordset* Set(int index) const;
+    // The open file; null when closed.
+    DaoDatabase* Database() const { return db_.get(); }
 
 private:
     std::unique_ptr<DaoDatabase> db_;

@@ -111,29 +111,37 @@ void PutDaityouFields(DaoRecordset& rs, const SekisanDaityouRec& rec, int keyOrd
     put(F::kSougouInsatsu, DateText(rec.sougouInsatsu));
 }
 
-void GetDaityouFields(DaoRecordset& rs, SekisanDaityouRec& r, int keyOrdinal)
+void GetDaityouField(DaoRecordset& rs, SekisanDaityouRec& r, int keyOrdinal, int field)
 {
     using F = daityou_field::Field;
-    const auto at = [&](F field) { return keyOrdinal + field; };
-    r.key = Int(rs, at(F::kKey));
-    GetText(rs, at(F::kKenmei1), r.kenmei1);
-    GetText(rs, at(F::kKenmei2), r.kenmei2);
-    GetText(rs, at(F::kFileName), r.fileName);
-    r.hikidashiKey = Int(rs, at(F::kHikidashi));
-    r.tokuisakiCode = static_cast<std::int32_t>(Int(rs, at(F::kTokuisaki)));
-    GetText(rs, at(F::kMitsumoriNo), r.mitsumoriNo);
-    GetText(rs, at(F::kSeikyuuNo), r.seikyuuNo);
-    r.nendo = static_cast<std::int16_t>(Int(rs, at(F::kNendo)));
-    r.teishutsuKingaku = Int(rs, at(F::kTeishutsu));
-    r.seikyuuKingaku = Int(rs, at(F::kSeikyuu));
-    r.jikkouKingaku = Int(rs, at(F::kJikkou));
-    r.keishiki = static_cast<std::int16_t>(Int(rs, at(F::kKeishiki)));
-    r.mitsumoriSakusei = GetDate(rs, at(F::kMitsumoriSakusei));
-    r.mitsumoriInsatsu = GetDate(rs, at(F::kMitsumoriInsatsu));
-    r.seikyuuSakusei = GetDate(rs, at(F::kSeikyuuSakusei));
-    r.seikyuuInsatsu = GetDate(rs, at(F::kSeikyuuInsatsu));
-    r.sougouSakusei = GetDate(rs, at(F::kSougouSakusei));
-    r.sougouInsatsu = GetDate(rs, at(F::kSougouInsatsu));
+    const int at = keyOrdinal + field;
+    switch (static_cast<F>(field)) {
+    case F::kKey: r.key = Int(rs, at); break;
+    case F::kKenmei1: GetText(rs, at, r.kenmei1); break;
+    case F::kKenmei2: GetText(rs, at, r.kenmei2); break;
+    case F::kFileName: GetText(rs, at, r.fileName); break;
+    case F::kHikidashi: r.hikidashiKey = Int(rs, at); break;
+    case F::kTokuisaki: r.tokuisakiCode = static_cast<std::int32_t>(Int(rs, at)); break;
+    case F::kMitsumoriNo: GetText(rs, at, r.mitsumoriNo); break;
+    case F::kSeikyuuNo: GetText(rs, at, r.seikyuuNo); break;
+    case F::kNendo: r.nendo = static_cast<std::int16_t>(Int(rs, at)); break;
+    case F::kTeishutsu: r.teishutsuKingaku = Int(rs, at); break;
+    case F::kSeikyuu: r.seikyuuKingaku = Int(rs, at); break;
+    case F::kJikkou: r.jikkouKingaku = Int(rs, at); break;
+    case F::kKeishiki: r.keishiki = static_cast<std::int16_t>(Int(rs, at)); break;
+    case F::kMitsumoriSakusei: r.mitsumoriSakusei = GetDate(rs, at); break;
+    case F::kMitsumoriInsatsu: r.mitsumoriInsatsu = GetDate(rs, at); break;
+    case F::kSeikyuuSakusei: r.seikyuuSakusei = GetDate(rs, at); break;
+    case F::kSeikyuuInsatsu: r.seikyuuInsatsu = GetDate(rs, at); break;
+    case F::kSougouSakusei: r.sougouSakusei = GetDate(rs, at); break;
+    case F::kSougouInsatsu: r.sougouInsatsu = GetDate(rs, at); break;
+    case F::kShared: break;
+    }
+}
+
+void GetDaityouFields(DaoRecordset& rs, SekisanDaityouRec& r, int keyOrdinal)
+{
+    for (int field = 0; field < daityou_field::kShared; ++field) GetDaityouField(rs, r, keyOrdinal, field);
 }
 
 CSekisanDaityouDb::CSekisanDaityouDb() = default;
@@ -339,6 +347,34 @@ int CSekisanDaityouDb::ReadDaityouListFields(SekisanDaityouRec& out)
         using F = daityou_field::Field;
         out.hikidashiKey = Int(rs, F::kHikidashi);
         out.nendo = static_cast<std::int16_t>(Int(rs, F::kNendo));
+        return 1;
+    });
+}
+
+void CSekisanDaityouDb::LimitDaityouReads(const std::vector<int>& fields)
+{
+    if (!open_) return;
+    std::vector<int> ordinals;
+    for (int field : fields) ordinals.push_back(daityou_field::kKey + field);
+    Guarded(Rs(kDaityou), Failure::Silent(), [&] {
+        Rs(kDaityou).SetReadFields(std::move(ordinals));
+        return 1;
+    });
+}
+
+void CSekisanDaityouDb::ReadOnePass()
+{
+    if (DaoDatabase* db = file_.Database()) db->MapFile(false);
+}
+
+int CSekisanDaityouDb::ReadDaityouFields(SekisanDaityouRec& out, const std::vector<int>& fields)
+{
+    if (!open_) return 0;
+    DaoRecordset& rs = Rs(kDaityou);
+    return Guarded(rs, Failure::Silent(), [&] {
+        SekisanDaityouRec r = out;  // `out` changes only when every field was read
+        for (int field : fields) GetDaityouField(rs, r, daityou_field::kKey, field);
+        out = r;
         return 1;
     });
 }

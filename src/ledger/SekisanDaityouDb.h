@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "common/Keys.h"
 #include "common/SekisanDaityouRec.h"
@@ -52,6 +53,8 @@ enum Field {
 }  // namespace daityou_field
 void PutDaityouFields(DaoRecordset& rs, const SekisanDaityouRec& rec, int keyOrdinal);
 void GetDaityouFields(DaoRecordset& rs, SekisanDaityouRec& rec, int keyOrdinal);
+// One of those fields (a daityou_field::Field) of the current row into its member of `rec`.
+void GetDaityouField(DaoRecordset& rs, SekisanDaityouRec& rec, int keyOrdinal, int field);
 
 class CSekisanDaityouDb {
 public:
@@ -89,6 +92,14 @@ public:
     // The current row's drawer and year alone (the rest of `out` left as it is): a scan that
     // keeps few rows reads the rest only of those it keeps.
     int ReadDaityouListFields(SekisanDaityouRec& out);
+    // A walk that shows a few fields of many rows: the ledger rows' walk reads only `fields`
+    // (daityou_field ordinals; the indexes' fields always), empty for every field again. A read
+    // of another field still works, by itself.
+    void LimitDaityouReads(const std::vector<int>& fields);
+    // Those fields of the current row (the rest of `out` left as it is).
+    int ReadDaityouFields(SekisanDaityouRec& out, const std::vector<int>& fields);
+    // For an open that makes one pass over the rows and closes (DaoDatabase::MapFile).
+    void ReadOnePass();
     int DeleteDaityou(std::int64_t key);
     int SetNyuukin(std::uint8_t mark);
 

@@ -47,16 +47,41 @@ IchiranEntry MakeIchiranEntry(const SekisanDaityouRec& row, int kind, const std:
     return e;
 }
 
+namespace {
+// The ledger fields MakeIchiranEntry and IsListedOnKind use for a kind.
+std::vector<int> CardFields(int kind)
+{
+    using F = daityou_field::Field;
+    const bool mitsumori = kind == kIchiranMitsumori;
+    std::vector<int> fields = {F::kKey, F::kKenmei1, F::kTokuisaki, F::kKeishiki,
+                               mitsumori ? F::kMitsumoriNo : F::kSeikyuuNo, mitsumori ? F::kTeishutsu : F::kSeikyuu};
+    switch (kind) {
+    case kIchiranSeikyuu: fields.insert(fields.end(), {F::kSeikyuuSakusei, F::kSeikyuuInsatsu}); break;
+    case kIchiranSougou: fields.insert(fields.end(), {F::kSougouSakusei, F::kSougouInsatsu}); break;
+    default: fields.insert(fields.end(), {F::kMitsumoriSakusei, F::kMitsumoriInsatsu}); break;
+    }
+    return fields;
+}
+}  // namespace
+
 int LoadIchiran(std::int64_t drawerKey, int year, int kind, std::vector<IchiranEntry>& entries)
 {
     entries.assign(kIchiranMinEntries, IchiranEntry{});
     CTokuisakiDb customers;
     customers.Open(0);
+    // Both files are opened for this one pass: read, not mapped.
+    customers.Database().MapFile(false);
+    // The name look-ups in one read of the customer file, not one each.
+    const DaoReadGroup customerReads(customers.Database());
     CSekisanDaityouDb ledger;
     int taken = 0;
     if (ledger.Open(0)) {
+        ledger.ReadOnePass();
         constexpr int kDaityou = CSekisanDaityouDb::kDaityou;
         SekisanDaityouRec row;
+        // Most rows of the walk are skipped, and a card shows few of a taken row's fields.
+        const std::vector<int> cardFields = CardFields(kind);
+        ledger.LimitDaityouReads(cardFields);
         // A drawer lists many jobs of few customers: each customer's name is read once per load.
         std::unordered_map<std::int32_t, std::string> names;
         // Only the drawer and the year are read first: a drawer holds the jobs of every year, and
@@ -64,14 +89,13 @@ int LoadIchiran(std::int64_t drawerKey, int year, int kind, std::vector<IchiranE
         bool ok = ledger.Seek(kDaityou, 1, drawerKey, 2) != 0 && ledger.ReadDaityouListFields(row) != 0;
         while (ok) {
             if (row.hikidashiKey != drawerKey) break;  // the index ends the drawer's rows
-            if (row.nendo == year && ledger.ReadDaityou(row, 0) && IsListedOnKind(row, kind)) {
+            if (row.nendo == year && ledger.ReadDaityouFields(row, cardFields) && IsListedOnKind(row, kind)) {
                 const std::int32_t code = row.tokuisakiCode;  // a packed member, read by value
                 auto name = names.find(code);
                 if (name == names.end()) {
-                    TokuisakiRec customer{};
-                    std::string text;
-                    if (customers.IsOpen() && customers.ReadByCode(code, &customer) == 1) text = SjisFieldText(customer.name);
-                    name = names.emplace(code, std::move(text)).first;
+                    char text[sizeof TokuisakiRec::name] = {};
+                    if (customers.IsOpen()) customers.GetName(text, code);
+                    name = names.emplace(code, SjisFieldText(text)).first;
                 }
                 const IchiranEntry e = MakeIchiranEntry(row, kind, name->second);
                 if (taken < static_cast<int>(entries.size()))

@@ -220,6 +220,47 @@ TEST_F(SekisanIchiranLoadTest, TakesTheDrawersJobsOfTheYearAndKindNewestFirst)
     EXPECT_EQ(100u, list.size());
 }
 
+// The load reads only the fields a kind's card shows: each kind's card must still come out as
+// the one rule makes it from the whole row, and a deleted customer gives no name.
+TEST_F(SekisanIchiranLoadTest, EachKindsCardIsMadeFromTheWholeRow)
+{
+    CTokuisakiDb customers;
+    ASSERT_TRUE(customers.Open(1));
+    TokuisakiRec kept{}, gone{};
+    CopySjisField(kept.name, Sjis("山田電気工業株式会社"));
+    CopySjisField(gone.name, Sjis("閉業"));
+    ASSERT_TRUE(customers.Write(&kept));
+    ASSERT_TRUE(customers.Write(&gone));
+    ASSERT_TRUE(customers.MarkDeleted(gone.code));
+    customers.Close();
+
+    CSekisanDaityouDb db;
+    ASSERT_TRUE(db.Open(1));
+    SekisanDaityouRec a = Row();
+    a.hikidashiKey = 7;
+    a.nendo = 2024;
+    a.tokuisakiCode = kept.code;
+    CopySjisField(a.kenmei2, Sjis("第二件名"));
+    std::strcpy(a.fileName, "1UH419050703R");
+    a.jikkouKingaku = 5 * kYen;
+    SekisanDaityouRec b = a;
+    b.key = 0;  // a fresh key, newer than 42
+    b.tokuisakiCode = gone.code;
+    ASSERT_TRUE(db.WriteDaityou(a));
+    ASSERT_TRUE(db.WriteDaityou(b));
+    db.Close();
+
+    for (int kind : {kIchiranMitsumori, kIchiranSeikyuu, kIchiranSougou}) {
+        SCOPED_TRACE(kind);
+        std::vector<IchiranEntry> list;
+        ASSERT_EQ(2, LoadIchiran(7, 2024, kind, list));
+        const IchiranEntry wantB = MakeIchiranEntry(b, kind, "");
+        const IchiranEntry wantA = MakeIchiranEntry(a, kind, Sjis("山田電気工業株式会社"));
+        EXPECT_EQ(0, std::memcmp(&wantB, &list[0], sizeof wantB));
+        EXPECT_EQ(0, std::memcmp(&wantA, &list[1], sizeof wantA));
+    }
+}
+
 TEST_F(SekisanIchiranLoadTest, MoreThanAHundredJobsGrowTheArray)
 {
     CSekisanDaityouDb db;

@@ -73,7 +73,12 @@ int SearchZairyou(int tableKind, bool composite, std::string_view needle,
     if (composite) {
         static_assert(CFukugouDb::kShousai == 2);
         CFukugouDb db;
-        return db.Open(0) ? ScanNames(db, needle, found) : 0;
+        if (!db.Open(0)) return 0;
+        // Opened for this one pass over the composites: their large rows lie far apart in the
+        // file, and a mapped first touch of each costs more than reading it. (The materials' small
+        // rows lie close together, and their table gains nothing from this: measured.)
+        db.Database().MapFile(false);
+        return ScanNames(db, needle, found);
     }
     CZairyouDb db;
     return db.Open(tableKind, 0) ? ScanNames(db, needle, found) : 0;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <fcntl.h>
 #include <sqlite3.h>
 #include <sys/file.h>
@@ -233,6 +234,15 @@ void DaoDatabase::OpenHandle(const std::filesystem::path& path, bool create, boo
     // Reads of the main file through a memory map (walks in index order gain most); writes
     // still go through the WAL and the engine's own file calls, and the locking is unchanged.
     Exec("PRAGMA mmap_size=" + std::to_string(kMmapBytes));
+}
+
+void DaoDatabase::MapFile(bool mapped) noexcept
+{
+    if (db_ == nullptr) return;
+    char sql[48];
+    std::snprintf(sql, sizeof sql, "PRAGMA mmap_size=%lld", mapped ? kMmapBytes : 0LL);
+    // A failure leaves the reads as they were: the same rows, only at another speed.
+    sqlite3_exec(db_, sql, nullptr, nullptr, nullptr);
 }
 
 void DaoDatabase::Create(const std::filesystem::path& path, std::string_view locale)

@@ -70,6 +70,11 @@ public:
     // Closes every recordset still open on this database, then the file. No-op when closed.
     void Close() noexcept;
     bool IsOpen() const { return db_ != nullptr; }
+    // Reads of the file go through a memory map from each open on (a connection that reads
+    // its pages again and again gains most). A connection opened for one pass over its rows,
+    // then closed, reads better without it: each first touch of a mapped page costs a page
+    // fault, more than reading the page. Only speed changes; a no-op when closed.
+    void MapFile(bool mapped) noexcept;
     bool IsReadOnly() const { return readOnly_; }
     bool IsExclusive() const { return exclusive_; }
     const std::filesystem::path& Path() const { return path_; }
