@@ -171,6 +171,69 @@ void BM_RawReadAndWriteInPlace(benchmark::State& state)
 }
 BENCHMARK(BM_RawReadAndWriteInPlace)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// The data path alone: on a view already open, the rounding change recomputes every item and
+// the end of the work saves the job; the open and the close stay outside the timing.
+void BM_RecomputeSaveOpenView(benchmark::State& state)
+{
+    Env& env = TheEnv();
+    HasuuAnswer answer;
+    ScopedModalRunner runner(&answer);
+    auto view = OpenView(env.ledgerKey);
+    BenchRatioClock clock;
+    for (auto _ : state) {
+        view->OnCommand(EstimateIds::kCmdHasuu);
+        view->OnCommand(EstimateIds::kCmdEndWork);
+    }
+    clock.Report(state, "recompute and save", BenchSide::Program);
+    view.reset();
+    QApplication::processEvents();
+}
+BENCHMARK(BM_RecomputeSaveOpenView)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// What the recompute reads of each item: its options, take-off rows and their supplements, its
+// result rows and labour settings.
+bool ReadByRecompute(const std::string& name)
+{
+    for (const char* ext : {".KEX", ".BZH", ".HRX", ".BSK", ".BEX"})
+        if (name.size() > 4 && name.compare(name.size() - 4, 4, ext) == 0) return true;
+    return false;
+}
+
+// The raw work of the data path: the item files the recompute reads, read whole, and the three
+// files the save changes written over in place, each synced.
+void BM_RawRecomputeSave(benchmark::State& state)
+{
+    Env& env = TheEnv();
+    (void)env;
+    const std::filesystem::path folder = Folders::Mitsumori();
+    const std::vector<KoujiFileEntry> files = ListKoujiFiles(folder, kJob);
+    std::string bytes;
+    std::size_t total = 0;
+    BenchRatioClock clock;
+    for (auto _ : state) {
+        total = 0;
+        for (const KoujiFileEntry& f : files) {
+            const bool read = ReadByRecompute(f.name);
+            const bool write = Written(f.name);
+            if (!read && !write) continue;
+            const std::filesystem::path path = folder / f.name;
+            const int fd = ::open(path.c_str(), write ? O_RDWR : O_RDONLY);
+            if (fd < 0) std::abort();
+            bytes.resize(f.size);
+            if (::read(fd, bytes.data(), bytes.size()) != static_cast<ssize_t>(bytes.size())) std::abort();
+            total += bytes.size();
+            if (write) {
+                if (::pwrite(fd, bytes.data(), bytes.size(), 0) != static_cast<ssize_t>(bytes.size())) std::abort();
+                if (::fsync(fd) != 0) std::abort();
+            }
+            ::close(fd);
+        }
+    }
+    clock.Report(state, "recompute and save", BenchSide::Raw);
+    state.counters["bytes"] = static_cast<double>(total);
+}
+BENCHMARK(BM_RawRecomputeSave)->Unit(benchmark::kMillisecond)->UseRealTime();
+
 }  // namespace
 
 #include "../BenchUiMain.h"

@@ -44,8 +44,9 @@ public:
 
     // The item's records by row number into a table of 1100 rows: every slot first gets kind
     // 0, then each record whose number is 1 … 1100 (whatever its kind) takes its slot; at most
-    // 1100 reads. Key 0 or a file that did not open leave the table empty.
-    void LoadTable(std::int32_t key, SekisanKekkaRec* rows);
+    // 1100 reads. Key 0 or a file that did not open leave the table empty. The last row number
+    // placed (0 when none).
+    int LoadTable(std::int32_t key, SekisanKekkaRec* rows);
 
 private:
     CKoujiFile file_;
@@ -53,4 +54,4 @@ private:
 };
 
 // One item's table (LoadTable) from a file opened for this call alone.
-void LoadBugakeKekkaTable(std::string_view fileName, int folderKind, std::int32_t key, SekisanKekkaRec* rows);
+int LoadBugakeKekkaTable(std::string_view fileName, int folderKind, std::int32_t key, SekisanKekkaRec* rows);

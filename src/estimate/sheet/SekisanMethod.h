@@ -80,8 +80,8 @@ struct SekisanMethod {
     bool (*writeHiroi)(CKoujiFile& file, const BugakeHiroiRec& row);
     void (*loadHiroiItem)(CKoujiFileReader& file, std::int32_t key, BugakeHiroiRec* rows);
     // One item's result rows by row number into a table of kSekisanKekkaRows (empty when the file
-    // or the item is missing).
-    void (*loadKekkaTable)(std::string_view fileName, int folderKind, std::int32_t key, SekisanKekkaRec* rows);
+    // or the item is missing); the last row number placed (0 when none).
+    int (*loadKekkaTable)(std::string_view fileName, int folderKind, std::int32_t key, SekisanKekkaRec* rows);
     bool (*writeKekka)(CKoujiFile& file, const SekisanKekkaRec& row);
     void (*loadKekkaItem)(CKoujiFileReader& file, std::int32_t key, SekisanKekkaRec* rows);
     bool (*readSettings)(CKoujiFile& file, BugakeRoumuRec& rec);

@@ -102,10 +102,11 @@ void CSekisanTable::SetRoumuBlock(const unsigned char block[kBugakeRoumuBlockSiz
 
 void CSekisanTable::Load(std::int32_t key)
 {
-    for (SekisanKekkaRec& r : rows_) ClearSekisanRow(r);
+    // The rows past the last one the previous load placed are empty still, unless changed since.
+    for (int i = 0; i < zeroFrom_; ++i) ClearSekisanRow(rows_[static_cast<std::size_t>(i)]);
     restore_.Clear();
     const std::string fileName = SjisFieldText(header_.fileName);
-    if (key != 0) method_->loadKekkaTable(fileName, header_.side, key, rows_.data());
+    zeroFrom_ = key != 0 ? method_->loadKekkaTable(fileName, header_.side, key, rows_.data()) : 0;
     ResetRoumuDefaults(header_, true);
     if (key != 0) {
         CKoujiFile file;
@@ -191,7 +192,7 @@ bool CSekisanTable::Save(int& lastRow, std::string& error)
 int CSekisanTable::ImportFromFileSet(const std::filesystem::path& source, const KoujiJouhouRec& defaults)
 {
     const bool read = ReadSekisanItems(*method_, source, [&](const SekisanImportItem& item) {
-        rows_ = item.rows;
+        Rows() = item.rows;
         key_ = item.key;
         changed_ = true;
         // The labour block starts from the given header; a record from the other company is
@@ -258,7 +259,8 @@ void CSekisanTable::SetProfit(SekisanKekkaRec& r)
 
 void CSekisanTable::RecomputeRow(int row)
 {
-    SekisanKekkaRec& r = Row(row);
+    // Changes only a row of a kind: the rows known empty stay so.
+    SekisanKekkaRec& r = rows_[static_cast<std::size_t>(row - 1)];
     if (r.kind == kKekkaZairyou) {
         if (r.kyoukyuu == kKyoukyuuShikyuu) {
             r.uriKingaku = 0;
@@ -699,7 +701,7 @@ void CSekisanTable::RefreshFromHiroidashi()
 void CSekisanTable::RecomputeLabourHours()
 {
     const std::int64_t adjustment = koumoku_ ? koumoku_->kousuuChousei : 0;
-    for (SekisanKekkaRec& r : rows_) {
+    for (SekisanKekkaRec& r : Rows()) {
         const BugakeHiroiRec* h = HiroiRowOf(r);
         if (!h) continue;
         const KeisanHours hours = KeisanLabourHours(*h, r.suuryou, adjustment);
@@ -724,11 +726,11 @@ void CSekisanTable::BuildRows()
     aside.clear();
     aside.reserve(kSekisanKekkaRows);
     for (int i = 0; i < kSekisanKekkaRows; ++i) {
-        if (Empty(rows_[static_cast<std::size_t>(i)])) continue;
-        Kept k{i, rows_[static_cast<std::size_t>(i)]};
+        if (Empty(Rows()[static_cast<std::size_t>(i)])) continue;
+        Kept k{i, Rows()[static_cast<std::size_t>(i)]};
         k.rec.rowNumber = static_cast<std::int16_t>(i);
         aside.push_back(k);
-        ClearSekisanRow(rows_[static_cast<std::size_t>(i)]);
+        ClearSekisanRow(Rows()[static_cast<std::size_t>(i)]);
     }
     restore_.Clear();
     ClearTotals();
@@ -741,7 +743,7 @@ void CSekisanTable::BuildRows()
     }
     int n = 0;  // rows laid out
     auto room = [&n] { return n < kSekisanKekkaRows; };
-    auto at = [this](int index) -> SekisanKekkaRec& { return rows_[static_cast<std::size_t>(index)]; };
+    auto at = [this](int index) -> SekisanKekkaRec& { return Rows()[static_cast<std::size_t>(index)]; };
 
     // 2. Materials, each middle category followed by its accessory rows.
     auto flushAccessories = [&] {
@@ -854,7 +856,7 @@ void CSekisanTable::BuildRows()
         if (!keep) continue;
         SekisanKekkaRec rec = k.rec;
         rec.rowNumber = 0;
-        kekka_rows::PutBack(rows_, n, k.row, rec);
+        kekka_rows::PutBack(Rows(), n, k.row, rec);
     }
 
     // 11. The totals of the new layout.
@@ -867,18 +869,18 @@ bool CSekisanTable::HasEmptyRowBelow(int row) const { return kekka_rows::LastEmp
 
 bool CSekisanTable::InsertBlankRow(int row)
 {
-    if (!kekka_rows::InsertBlankRow(rows_, row)) return false;
+    if (!kekka_rows::InsertBlankRow(Rows(), row)) return false;
     changed_ = true;
     return true;
 }
 
-bool CSekisanTable::OpenRowAt(int row) { return kekka_rows::OpenRowAt(rows_, row); }
+bool CSekisanTable::OpenRowAt(int row) { return kekka_rows::OpenRowAt(Rows(), row); }
 
-void CSekisanTable::RemoveRow(int row) { kekka_rows::RemoveRow(rows_, row); }
+void CSekisanTable::RemoveRow(int row) { kekka_rows::RemoveRow(Rows(), row); }
 
 bool CSekisanTable::DeleteRows(int a, int b)
 {
-    if (!kekka_rows::DeleteRows(rows_, a, b, restore_)) return false;
+    if (!kekka_rows::DeleteRows(Rows(), a, b, restore_)) return false;
     RefreshFromHiroidashi();
     RecomputeTotals();
     return true;
@@ -886,7 +888,7 @@ bool CSekisanTable::DeleteRows(int a, int b)
 
 bool CSekisanTable::EraseRows(int a, int b)
 {
-    if (!kekka_rows::EraseRows(rows_, a, b, restore_)) return false;
+    if (!kekka_rows::EraseRows(Rows(), a, b, restore_)) return false;
     RefreshFromHiroidashi();
     RecomputeTotals();
     return true;
@@ -894,7 +896,7 @@ bool CSekisanTable::EraseRows(int a, int b)
 
 bool CSekisanTable::RestoreRows()
 {
-    if (!kekka_rows::RestoreRows(rows_, restore_)) return false;
+    if (!kekka_rows::RestoreRows(Rows(), restore_)) return false;
     RefreshFromHiroidashi();
     RecomputeTotals();
     return true;
@@ -902,7 +904,7 @@ bool CSekisanTable::RestoreRows()
 
 bool CSekisanTable::MoveRow(int from, int to)
 {
-    if (!kekka_rows::MoveRow(rows_, from, to)) return false;
+    if (!kekka_rows::MoveRow(Rows(), from, to)) return false;
     RecomputeTotals();
     return true;
 }

@@ -114,7 +114,7 @@ public:
 
     // Rows 1 … 1100.
     const SekisanKekkaRec& Row(int row) const { return rows_[static_cast<std::size_t>(row - 1)]; }
-    SekisanKekkaRec& Row(int row) { return rows_[static_cast<std::size_t>(row - 1)]; }
+    SekisanKekkaRec& Row(int row) { return Rows()[static_cast<std::size_t>(row - 1)]; }
     const SekisanTotals& Totals() const { return totals_; }
     SekisanReport Report() const;
     // The last non-empty row (0 when none).
@@ -191,6 +191,13 @@ private:
     // Removes a row, moving the rows below up.
     void RemoveRow(int row);
     int LastContentRowOfKinds(std::initializer_list<int> kinds) const;
+    // The rows for a change that may touch any of them: the rows past the last one loaded are no
+    // longer known to be empty.
+    std::vector<SekisanKekkaRec>& Rows()
+    {
+        zeroFrom_ = kSekisanKekkaRows;
+        return rows_;
+    }
 
     const SekisanMethod* method_;
     KoujiJouhouRec header_{};
@@ -199,6 +206,10 @@ private:
     IKeihiHiroiSource* keihiSource_ = nullptr;
     const KouchinRec* standard_ = nullptr;
     std::vector<SekisanKekkaRec> rows_;
+    // Rows from this index on are all zero. A load sets it to its last placed row; the totals
+    // walks and the save keep it (they change only rows of a kind); every other change drops it
+    // (Rows(), the mutable Row()). Load then empties only the rows before it.
+    int zeroFrom_ = 0;
     kekka_rows::Restore<SekisanKekkaRec> restore_;
     std::vector<Kept> aside_;
     SekisanTotals totals_;

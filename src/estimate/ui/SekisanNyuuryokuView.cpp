@@ -755,7 +755,13 @@ void CSekisanNyuuryokuView::SaveAll()
     SaveItemSummaryKousei();
     job_.SaveJobHeader(db);
     SaveOptions();
-    unit.Commit();
+    // A unit that cannot be closed is put back: the job on disk is the one before this save, so
+    // the user is told, and the header goes out again with the next save.
+    if (unit.IsOpen() && !unit.Commit()) {
+        unit.RollBack(db);
+        job_.MarkHeaderChanged();
+        ShowMessage("積算結果ファイルに書き込めません。", kProductCaption, MsgIcon::Error);
+    }
 }
 
 void CSekisanNyuuryokuView::OnEndWork()

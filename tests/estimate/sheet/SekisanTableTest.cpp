@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 
 #include "estimate/BugakeSekisanFixture.h"
 #include "support/PackedValue.h"
@@ -466,6 +467,57 @@ TEST_F(BugakeSekisanTest, LoadSkipsBadRowNumbersAndOutOfRangeLabourRecords)
                  {std::string(reinterpret_cast<const char*>(&bex), sizeof bex)});
     table.Load(90);
     EXPECT_EQ(Val(table.Roumu().ginouUri), 99 * kY);
+}
+
+// A load empties every row the item does not hold, whatever the table held before: the rows of
+// a longer item loaded and totalled before it (a kind-0 record's bytes among them), and rows that
+// edits, row commands or a rebuild wrote anywhere.
+TEST_F(BugakeSekisanTest, LoadLeavesNoRowOfWhatTheTableHeldBefore)
+{
+    SekisanKekkaRec r{};
+    std::vector<std::string> longItem(40);
+    for (std::int16_t n = 1; n <= 40; ++n) {
+        r.kind = n == 30 ? 0 : kKekkaChuushaku;  // a record of kind 0 keeps its bytes in its slot
+        r.rowNumber = n;
+        const std::string name = "A" + std::to_string(n);
+        CopySjisField(r.name, name);
+        longItem[static_cast<std::size_t>(n - 1)].assign(reinterpret_cast<const char*>(&r), sizeof r);
+    }
+    r.kind = kKekkaChuushaku;
+    r.rowNumber = 2;
+    CopySjisField(r.name, "B");
+    WriteRecords(KoujiFileKind::BSK, "JOB0000000001", 92, {Record(r)});
+
+    const std::vector<std::pair<const char*, std::function<void()>>> between = {
+        {"totalled and saved", [&] {
+             table.RefreshFromHiroidashi();
+             table.RecomputeTotals();
+             int last = 0;
+             std::string error;
+             table.Save(last, error);
+         }},
+        {"edited past the item", [&] { CopySjisField(table.Row(700).name, "edit"); }},
+        {"a note inserted", [&] { table.InsertChuushaku(41, Sjis("note")); }},
+        {"rebuilt", [&] {
+             MakeStandardItem();
+             table.BuildRows();
+         }},
+    };
+    const SekisanKekkaRec zero{};
+    const CSekisanTable& loaded = table;
+    for (const auto& [what, change] : between) {
+        SCOPED_TRACE(what);
+        WriteRecords(KoujiFileKind::BSK, "JOB0000000001", 91, longItem);  // a save drops the kind-0 record
+        table.Load(91);
+        ASSERT_EQ(Name(30), "A30");
+        change();
+        table.Load(92);
+        for (int i = 1; i <= kSekisanKekkaRows; ++i) {
+            if (i == 2) continue;
+            ASSERT_EQ(std::memcmp(&loaded.Row(i), &zero, sizeof zero), 0) << "row " << i;
+        }
+        EXPECT_EQ(Name(2), "B");
+    }
 }
 
 TEST_F(BugakeSekisanTest, SaveKeepsTheChangedFlagWhenTheFileCannotBeWritten)

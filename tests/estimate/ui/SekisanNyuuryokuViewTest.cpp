@@ -16,6 +16,8 @@
 #include "estimate/ui/SekisanNyuuryokuView.h"
 #include "estimate/ui/SekisanStandIns.h"
 #include "platform/FileIo.h"
+#include "platform/FileUnit.h"
+#include "ledger/KoujiUnit.h"
 #include "settings/ui/HasuuShoriDlg.h"
 #include "settings/ui/KouchinSetteiDlg.h"
 #include "common/CurrencyText.h"
@@ -325,6 +327,28 @@ TEST_F(SekisanViewTest, AFailedHeaderSaveKeepsTheFlagAndShowsOneMessage)
     EXPECT_TRUE(view->Job().HeaderChanged());
     ASSERT_EQ(messages.Messages().size(), 1u);
     EXPECT_EQ(messages.Messages()[0].text, kSekisanHeaderNotSaved);
+}
+
+TEST_F(SekisanViewTest, ASaveWhoseUnitCannotCloseIsPutBackAndSaysSo)
+{
+    std::int64_t key = MakeJob();
+    const auto header = *ReadWholeFile(Folders::Mitsumori() / "JOB0000000001.KJH");
+    auto view = OpenView(key);
+    view->OnNotify(MakeNotify(kSoukatuPane, kNotifyZeiMode, 2));
+    // The unit's close marks its clearing-up first: a folder in the mark's place stops it.
+    const auto mark = FileUnit::LeftoverMark(KoujiUnitRecord("JOB0000000001"));
+    std::filesystem::create_directory(mark);
+    view->SaveAll();
+    EXPECT_EQ(*ReadWholeFile(Folders::Mitsumori() / "JOB0000000001.KJH"), header);
+    EXPECT_TRUE(view->Job().HeaderChanged());
+    ASSERT_EQ(messages.Messages().size(), 1u);
+    EXPECT_EQ(messages.Messages()[0].text, "積算結果ファイルに書き込めません。");
+    // Once the unit can close, the next save writes what the failed one could not.
+    std::filesystem::remove(mark);
+    view->SaveAll();
+    EXPECT_NE(*ReadWholeFile(Folders::Mitsumori() / "JOB0000000001.KJH"), header);
+    EXPECT_FALSE(view->Job().HeaderChanged());
+    EXPECT_EQ(messages.Messages().size(), 1u);
 }
 
 TEST_F(SekisanViewTest, TotalLineNamesTakeOverAndRecomputeOnlyWhenChanged)
