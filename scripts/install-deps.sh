@@ -14,12 +14,13 @@ PKGS=(
   xdg-utils
 )
 # The tests: test frameworks, PDF readers, the checking builds (clang's sanitizers and libFuzzer's
-# runtime), and the window tests' virtual display with a window manager and its x11 tools.
+# runtime), and the window tests' virtual display with a window manager, its x11 tools and the
+# driver that types and clicks into the real program.
 TEST_PKGS=(
   libgtest-dev libgmock-dev libbenchmark-dev
   poppler-utils fontconfig
   clang libclang-rt-dev
-  xvfb openbox x11-utils x11-apps
+  xvfb openbox x11-utils x11-apps xdotool
   desktop-file-utils
 )
 
