@@ -139,6 +139,32 @@ bool Written(const std::string& name)
     return false;
 }
 
+// One raw pass: the job's files that `read` names (or that the save changes) read whole, those
+// the save changes written over in place and synced. The bytes handled.
+std::size_t ReadAndWriteInPlace(const std::filesystem::path& folder, const std::vector<KoujiFileEntry>& files,
+                                bool (*read)(const std::string&), std::string& bytes)
+{
+    std::size_t total = 0;
+    for (const KoujiFileEntry& f : files) {
+        const bool write = Written(f.name);
+        if (!write && !read(f.name)) continue;
+        const std::filesystem::path path = folder / f.name;
+        const int fd = ::open(path.c_str(), write ? O_RDWR : O_RDONLY);
+        if (fd < 0) std::abort();
+        bytes.resize(f.size);
+        if (::read(fd, bytes.data(), bytes.size()) != static_cast<ssize_t>(bytes.size())) std::abort();
+        total += bytes.size();
+        if (write) {
+            if (::pwrite(fd, bytes.data(), bytes.size(), 0) != static_cast<ssize_t>(bytes.size())) std::abort();
+            if (::fsync(fd) != 0) std::abort();
+        }
+        ::close(fd);
+    }
+    return total;
+}
+
+bool EveryFile(const std::string&) { return true; }
+
 void BM_RawReadAndWriteInPlace(benchmark::State& state)
 {
     Env& env = TheEnv();
@@ -148,23 +174,7 @@ void BM_RawReadAndWriteInPlace(benchmark::State& state)
     std::string bytes;
     std::size_t total = 0;
     BenchRatioClock clock;
-    for (auto _ : state) {
-        total = 0;
-        for (const KoujiFileEntry& f : files) {
-            const std::filesystem::path path = folder / f.name;
-            const bool write = Written(f.name);
-            const int fd = ::open(path.c_str(), write ? O_RDWR : O_RDONLY);
-            if (fd < 0) std::abort();
-            bytes.resize(f.size);
-            if (::read(fd, bytes.data(), bytes.size()) != static_cast<ssize_t>(bytes.size())) std::abort();
-            total += bytes.size();
-            if (write) {
-                if (::pwrite(fd, bytes.data(), bytes.size(), 0) != static_cast<ssize_t>(bytes.size())) std::abort();
-                if (::fsync(fd) != 0) std::abort();
-            }
-            ::close(fd);
-        }
-    }
+    for (auto _ : state) total = ReadAndWriteInPlace(folder, files, EveryFile, bytes);
     clock.Report(state, "recompute", BenchSide::Raw);
     state.counters["files"] = static_cast<double>(files.size());
     state.counters["bytes"] = static_cast<double>(total);
@@ -210,25 +220,7 @@ void BM_RawRecomputeSave(benchmark::State& state)
     std::string bytes;
     std::size_t total = 0;
     BenchRatioClock clock;
-    for (auto _ : state) {
-        total = 0;
-        for (const KoujiFileEntry& f : files) {
-            const bool read = ReadByRecompute(f.name);
-            const bool write = Written(f.name);
-            if (!read && !write) continue;
-            const std::filesystem::path path = folder / f.name;
-            const int fd = ::open(path.c_str(), write ? O_RDWR : O_RDONLY);
-            if (fd < 0) std::abort();
-            bytes.resize(f.size);
-            if (::read(fd, bytes.data(), bytes.size()) != static_cast<ssize_t>(bytes.size())) std::abort();
-            total += bytes.size();
-            if (write) {
-                if (::pwrite(fd, bytes.data(), bytes.size(), 0) != static_cast<ssize_t>(bytes.size())) std::abort();
-                if (::fsync(fd) != 0) std::abort();
-            }
-            ::close(fd);
-        }
-    }
+    for (auto _ : state) total = ReadAndWriteInPlace(folder, files, ReadByRecompute, bytes);
     clock.Report(state, "recompute and save", BenchSide::Raw);
     state.counters["bytes"] = static_cast<double>(total);
 }
