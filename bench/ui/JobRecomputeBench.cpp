@@ -165,7 +165,8 @@ std::size_t ReadAndWriteInPlace(const std::filesystem::path& folder, const std::
 
 bool EveryFile(const std::string&) { return true; }
 
-void BM_RawReadAndWriteInPlace(benchmark::State& state)
+// The raw side of a pair (`side`): the pass over the job's files, with `read` choosing what is read.
+void RawSide(benchmark::State& state, const char* side, bool (*read)(const std::string&))
 {
     Env& env = TheEnv();
     (void)env;
@@ -174,11 +175,12 @@ void BM_RawReadAndWriteInPlace(benchmark::State& state)
     std::string bytes;
     std::size_t total = 0;
     BenchRatioClock clock;
-    for (auto _ : state) total = ReadAndWriteInPlace(folder, files, EveryFile, bytes);
-    clock.Report(state, "recompute", BenchSide::Raw);
-    state.counters["files"] = static_cast<double>(files.size());
+    for (auto _ : state) total = ReadAndWriteInPlace(folder, files, read, bytes);
+    clock.Report(state, side, BenchSide::Raw);
     state.counters["bytes"] = static_cast<double>(total);
 }
+
+void BM_RawReadAndWriteInPlace(benchmark::State& state) { RawSide(state, "recompute", EveryFile); }
 BENCHMARK(BM_RawReadAndWriteInPlace)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The data path alone: on a view already open, the rounding change recomputes every item and
@@ -211,19 +213,7 @@ bool ReadByRecompute(const std::string& name)
 
 // The raw work of the data path: the item files the recompute reads, read whole, and the three
 // files the save changes written over in place, each synced.
-void BM_RawRecomputeSave(benchmark::State& state)
-{
-    Env& env = TheEnv();
-    (void)env;
-    const std::filesystem::path folder = Folders::Mitsumori();
-    const std::vector<KoujiFileEntry> files = ListKoujiFiles(folder, kJob);
-    std::string bytes;
-    std::size_t total = 0;
-    BenchRatioClock clock;
-    for (auto _ : state) total = ReadAndWriteInPlace(folder, files, ReadByRecompute, bytes);
-    clock.Report(state, "recompute and save", BenchSide::Raw);
-    state.counters["bytes"] = static_cast<double>(total);
-}
+void BM_RawRecomputeSave(benchmark::State& state) { RawSide(state, "recompute and save", ReadByRecompute); }
 BENCHMARK(BM_RawRecomputeSave)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
