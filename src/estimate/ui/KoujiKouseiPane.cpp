@@ -227,6 +227,14 @@ int CKoujiKouseiPane::Reload()
     return result;
 }
 
+void CKoujiKouseiPane::Save()
+{
+    // A write that failed keeps the old file; the user is told. A composition that could not be
+    // read is never written over, and its message came with the load.
+    if (model_.Save() == 0 && !model_.Unreadable())
+        ShowMessage("工事構成のファイルに書き込めません。", kProductCaption, MsgIcon::Error);
+}
+
 void CKoujiKouseiPane::Show(std::int32_t)
 {
     if (!loaded_) Reload();

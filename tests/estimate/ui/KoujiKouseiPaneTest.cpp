@@ -1,6 +1,7 @@
 #include <QCoreApplication>
 #include <QSignalSpy>
 #include <QTest>
+#include <cerrno>
 #include <gtest/gtest.h>
 
 #include "common/Folders.h"
@@ -10,6 +11,8 @@
 #include "estimate/SekisanJob.h"
 #include "estimate/ui/EstimateIds.h"
 #include "estimate/ui/KoujiKouseiPane.h"
+#include "platform/FileFaults.h"
+#include "platform/FileIo.h"
 #include "support/PackedValue.h"
 
 using namespace EstimateIds;
@@ -105,6 +108,24 @@ TEST_F(KoujiKouseiPaneTest, ShowsTheStoredRowsAndOpensOnlyJobItems)
     QCoreApplication::processEvents();
     const QString path = QCoreApplication::applicationDirPath() + "/grab_KoujiKouseiPane.png";
     EXPECT_TRUE(p->grab().save(path));
+}
+
+TEST_F(KoujiKouseiPaneTest, AFailedWriteKeepsTheOldFileAndSaysSo)
+{
+    auto p = Open("DK");
+    const auto path = Folders::Mitsumori() / (job.FileName() + ".KKS");
+    const auto before = ReadWholeFile(path);
+    ASSERT_TRUE(before);
+    messages.Clear();
+    p->Model().MarkChanged();  // as any edit of the composition does
+    InjectFileFault(FileOp::Write, 1, ENOSPC);
+    p->Save();
+    ClearFileFaults();
+    EXPECT_EQ(ReadWholeFile(path), before);
+    ASSERT_EQ(messages.Messages().size(), 1u);
+    EXPECT_EQ(messages.Messages()[0].text, "工事構成のファイルに書き込めません。");
+    p->Save();  // the disk has room again
+    EXPECT_EQ(messages.Messages().size(), 1u);
 }
 
 // The transfer to and from another company: each button asks the view for its wizard.
