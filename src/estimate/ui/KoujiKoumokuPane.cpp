@@ -642,7 +642,8 @@ void CKoujiKoumokuPane::SaveItem()
 {
     if (!open_) return;
     WaitCursor wait;
-    // The item's files are saved as one (inside the job's whole save, that one covers them).
+    // The item's files are saved as one (inside the job's whole save, that one covers them and
+    // its close is the view's to check).
     CKoujiUnit unit;
     if (shared_.job) unit.BeginSave(shared_.job->FileName(), shared_.job->Header().koujiCode, shared_.job->Side());
     for (int s : {2, 3, 1}) Sheet(s)->Save();
@@ -651,7 +652,20 @@ void CKoujiKoumokuPane::SaveItem()
     if (method_ == 1)
         for (int s : {5, 6, 4}) Sheet(s)->Save();
     if (shared_.job) WriteKoumokuOption(shared_.job->FileName(), shared_.job->Side(), open_->key, option_);
-    unit.Commit();
+    // A unit that cannot close is put back: the files hold the item as before, so its rows go
+    // out again with the next save, and the user is told.
+    if (unit.IsOpen() && !unit.Commit()) {
+        unit.RollBack();
+        MarkUnsaved();
+        ShowMessage("積算結果ファイルに書き込めません。", kProductCaption, MsgIcon::Error);
+    }
+}
+
+void CKoujiKoumokuPane::MarkUnsaved()
+{
+    // Without an open item the sheets hold nothing that a save wrote.
+    if (!open_) return;
+    for (const auto& [state, sheet] : sheets_) sheet->MarkUnsaved();
 }
 
 void CKoujiKoumokuPane::RefreshJobLinks()

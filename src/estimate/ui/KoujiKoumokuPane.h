@@ -32,6 +32,8 @@ public:
     virtual void ShowSheet(bool show) = 0;
     virtual void Load(std::int32_t key, int fillGrid) = 0;
     virtual void Save() = 0;
+    // The loaded rows as not yet saved: a save that was put back left the files without them.
+    virtual void MarkUnsaved() = 0;
     virtual void SetDisplayMode(int mode) = 0;
     // which 0 quantity rounding, 1 unit-price rounding; `changed` when the user switched it.
     virtual void SetRounding(int which, int value, bool changed) = 0;
@@ -75,6 +77,7 @@ public:
     void ShowSheet(bool show) override;
     void Load(std::int32_t key, int fillGrid) override;
     void Save() override { calls.push_back("Save"); }
+    void MarkUnsaved() override { calls.push_back("MarkUnsaved"); }
     void SetDisplayMode(int mode) override;
     void SetRounding(int which, int value, bool changed) override;
     bool CheckOpen() override;
@@ -129,6 +132,7 @@ public:
     void Show(std::int32_t item) override;
     void LoadItem(std::int32_t key) override;
     void SaveItem() override;
+    void MarkUnsaved() override;
     void ClearItem() override;
     std::int32_t OpenItemKey() const override { return open_ ? open_->key : 0; }
     void SetFamily(int family) override { family_ = family; }

@@ -756,10 +756,13 @@ void CSekisanNyuuryokuView::SaveAll()
     job_.SaveJobHeader(db);
     SaveOptions();
     // A unit that cannot be closed is put back: the job on disk is the one before this save, so
-    // the user is told, and the header goes out again with the next save.
+    // the user is told, and the header, the item's sheets and the summary go out again with the
+    // next save (the composition is written at every save).
     if (unit.IsOpen() && !unit.Commit()) {
         unit.RollBack(db);
         job_.MarkHeaderChanged();
+        koumoku_->MarkUnsaved();
+        soukatu_->MarkUnsaved();
         ShowMessage("積算結果ファイルに書き込めません。", kProductCaption, MsgIcon::Error);
     }
 }

@@ -142,6 +142,8 @@ public:
     virtual void Show(std::int32_t item) = 0;
     virtual void Load() = 0;
     virtual void Save() = 0;
+    // The rows as not yet saved: a save that was put back left the files without them.
+    virtual void MarkUnsaved() = 0;
     virtual void Recompute() = 0;
     virtual void ChangeKeisanFlag(int displayMode) = 0;
     virtual void SetChokusetsuKoujihi(int on) = 0;
@@ -159,7 +161,10 @@ class IKoumokuPane : public ISekisanChild {
 public:
     virtual void Show(std::int32_t item) = 0;
     virtual void LoadItem(std::int32_t key) = 0;
+    // Saves the open item as one unit; a unit that cannot close is put back and the user told.
     virtual void SaveItem() = 0;
+    // The open item's sheets as not yet saved (see ISoukatuPane::MarkUnsaved).
+    virtual void MarkUnsaved() = 0;
     virtual void ClearItem() = 0;
     virtual std::int32_t OpenItemKey() const = 0;
     virtual void SetFamily(int displayMode) = 0;

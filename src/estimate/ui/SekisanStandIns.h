@@ -50,6 +50,7 @@ public:
     void Show(std::int32_t item) override;
     void Load() override { Record("Load"); }
     void Save() override { Record("Save"); }
+    void MarkUnsaved() override { Record("MarkUnsaved"); }
     void Recompute() override { Record("Recompute"); }
     void ChangeKeisanFlag(int displayMode) override;
     void SetChokusetsuKoujihi(int on) override;
@@ -65,6 +66,7 @@ public:
     void Show(std::int32_t item) override;
     void LoadItem(std::int32_t key) override;
     void SaveItem() override { Record("SaveItem"); }
+    void MarkUnsaved() override { Record("MarkUnsaved"); }
     void ClearItem() override;
     std::int32_t OpenItemKey() const override { return openKey; }
     void SetFamily(int displayMode) override;

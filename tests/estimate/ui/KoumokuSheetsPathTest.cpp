@@ -48,6 +48,8 @@
 #include "platform/Clock.h"
 #include "platform/FileFaults.h"
 #include "platform/FileIo.h"
+#include "platform/FileUnit.h"
+#include "ledger/KoujiUnit.h"
 #include "settings/KeihiFile.h"
 #include "settings/ZeiSettei.h"
 #include "settings/ui/HasuuShoriDlg.h"
@@ -399,6 +401,68 @@ TEST_F(KoumokuSheetsPathTest, ARoundingChangeSavesTheRecomputedItemsTogetherOrNo
     KoujiJouhouRec back;
     ASSERT_TRUE(CKoujiFile::ReadHeader(&back, kJob, 0));
     EXPECT_EQ(Val(back.hasuuSettei[0].mode), mode);
+}
+
+// A save whose unit cannot close is put back whole and says so, the job's save and the item's
+// own save alike; what it had written is still unsaved, so the next save writes it.
+TEST_F(KoumokuSheetsPathTest, ASaveThatWasPutBackLeavesItsEditsToTheNextSave)
+{
+    const std::int64_t job = MakeJob(0, 0, kJob);
+    ASSERT_TRUE(fixture::WriteKousei(kJob, 0, {fixture::Koumoku(101, "1", "幹線設備", 1)}));
+    SeedMaterial();
+    {
+        auto view = OpenView(job);
+        ASSERT_EQ(view->Mode(), 1);
+        view->OnNotify(MakeNotify(kKouseiPane, kNotifySetMode, 3));
+        view->Soukatu()->HandleCommand(CSoukatuSekisanSheet::kSekisan);
+        CKoujiKoumokuPane* pane = OpenItem(*view, 101);
+        ASSERT_NE(pane, nullptr);
+        pane->HandleCommand(kZairyou);  // saves the job first
+        CHiroidashiSheet& hiroi = *pane->BugakeHiroi();
+        ClickList(hiroi.List(CHiroidashiSheet::kDaiListId), 0);
+        ClickList(hiroi.List(CHiroidashiSheet::kChuuListId), 0);
+        ClickList(hiroi.List(CHiroidashiSheet::kZaiListId), 0);
+        // The unit's close marks its clearing-up first: a folder in the mark's place stops it.
+        const auto mark = FileUnit::LeftoverMark(KoujiUnitRecord(kJob));
+        struct Case {
+            const char* save;
+            const char* quantity;
+            std::vector<std::string> written;  // besides the composition and the options
+        } cases[] = {{"job", "100", {"JOB0000000001.BSK", "JOB0000000001.BZH", "JOB0000000001.HRX", "JOB0000000001.SSK"}},
+                     {"item", "200", {"JOB0000000001.BSK", "JOB0000000001.BZH"}}};
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.save);
+            messages.Clear();
+            const auto save = [&] {
+                if (std::string(c.save) == "job") view->SaveAll();
+                else pane->SaveItem();
+            };
+            ASSERT_TRUE(TypeInto(*hiroi.Grid(), hiroi.ColumnOfKind(HiroiCol::kFirstSuuryou), 1, QString::fromLatin1(c.quantity)));
+            const auto before = JobFiles();
+            ASSERT_TRUE(std::filesystem::create_directory(mark));
+            save();
+            ASSERT_EQ(messages.Messages().size(), 1u);
+            EXPECT_EQ(messages.Messages()[0].text, "積算結果ファイルに書き込めません。");
+            EXPECT_EQ(Changed(JobFiles(), before), std::vector<std::string>{});
+            std::filesystem::remove(mark);
+            save();
+            EXPECT_EQ(messages.Messages().size(), 1u);
+            const std::vector<std::string> changed = Changed(JobFiles(), before);
+            for (const std::string& name : c.written)
+                EXPECT_NE(std::find(changed.begin(), changed.end(), name), changed.end()) << name;
+        }
+        EXPECT_EQ(pane->BugakeKekka()->Table().Report().uri, 12000 * Y);
+    }
+    // Opened again: the last figures, item, composition and summary.
+    messages.Clear();
+    auto view = OpenView(job);
+    ASSERT_EQ(view->Mode(), 1);
+    EXPECT_EQ(Val(KouseiRow(*view, 1).bugakeMitsumori), 12000 * Y);
+    EXPECT_EQ(SummaryAmount(*view, 101), 12000 * Y);
+    CKoujiKoumokuPane* pane = OpenItem(*view, 101);
+    ASSERT_NE(pane, nullptr);
+    EXPECT_EQ(Val(pane->BugakeKekka()->Table().Row(1).uriKingaku), 12000 * Y);
+    EXPECT_EQ(Val(pane->BugakeHiroi()->Table().Row(1).suuryou[1]), 200 * Y);
 }
 
 // The job's tax settings are read when the job opens: the summary's tax dialog shows and changes

@@ -39,6 +39,7 @@ public:
     void ShowSheet(bool show) override;
     void Load(std::int32_t key, int fillGrid) override;
     void Save() override;
+    void MarkUnsaved() override { table_.SetChanged(); }
     void SetDisplayMode(int mode) override;
     void SetRounding(int, int, bool) override {}
     bool CheckOpen() override { return true; }

@@ -43,6 +43,7 @@ public:
         if (gridMade_) CommitCellEdit(*grid_);
         table_.Save();
     }
+    void MarkUnsaved() override { table_.MarkModified(); }
     void SetRounding(int, int, bool) override {}
     int GridBottom() const override { return FrameGridBottom(); }
     void ShrinkBy(int dy) override { FrameShrinkBy(dy); }

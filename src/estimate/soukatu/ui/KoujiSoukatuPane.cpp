@@ -290,6 +290,12 @@ void CKoujiSoukatuPane::Save()
     if (header_) keihi_->Save(*header_);
 }
 
+void CKoujiSoukatuPane::MarkUnsaved()
+{
+    sheet_->Model().SetDirty();
+    keihi_->MarkUnsaved();
+}
+
 void CKoujiSoukatuPane::ChangeKeisanFlag(int displayMode)
 {
     sheet_->ChangeKeisanFlag(displayMode);

@@ -40,6 +40,7 @@ public:
     void Show(std::int32_t item) override;
     void Load() override;
     void Save() override;
+    void MarkUnsaved() override;
     void Recompute() override { sheet_->Recompute(); }
     void ChangeKeisanFlag(int displayMode) override;
     void SetChokusetsuKoujihi(int on) override { sheet_->Model().SetChokusetsuKoujihiFlag(on); }

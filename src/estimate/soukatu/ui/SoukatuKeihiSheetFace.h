@@ -20,6 +20,8 @@ public:
     // The job's flat .SKH: rows 1 … 50 by their row numbers; Save writes only when changed.
     virtual bool Load(const KoujiJouhouRec& header) = 0;
     virtual bool Save(const KoujiJouhouRec& header) = 0;
+    // The rows as not yet saved, so that the next Save writes them.
+    virtual void MarkUnsaved() = 0;
     virtual bool HandleCommand(int /*id*/) { return false; }
     virtual bool CommandState(int /*id*/, bool& /*enabled*/) const { return false; }
     virtual void ApplyCursorMovement() {}
@@ -37,6 +39,7 @@ public:
     void ShowSheet(bool show) override { setVisible(show); }
     bool Load(const KoujiJouhouRec& header) override;
     bool Save(const KoujiJouhouRec& header) override;
+    void MarkUnsaved() override { changed_ = true; }
     bool GetRow(int n, KeihiHiroiRec& out) const override;
 
     // A row put in by hand (tests, and the list clicks of the real sheet): changed, reported.
@@ -68,6 +71,7 @@ public:
     using CKeihiHiroiSheet::Save;
     bool Load(const KoujiJouhouRec& header) override;
     bool Save(const KoujiJouhouRec& header) override;
+    void MarkUnsaved() override { CSoukatuKeihiSheet::MarkUnsaved(); }
     bool GetRow(int n, KeihiHiroiRec& out) const override { return CSoukatuKeihiSheet::GetRow(n, out); }
     bool HandleCommand(int id) override { return CSoukatuKeihiSheet::HandleCommand(id); }
     bool CommandState(int id, bool& enabled) const override;
