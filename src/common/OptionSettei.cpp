@@ -71,6 +71,20 @@ COptionSettei::~COptionSettei()
     if (writeOnDestroy_) WriteFile();
 }
 
+void COptionSettei::Reset()
+{
+    COptionSettei fresh;
+    fresh.writeOnDestroy_ = false;
+    dentakuInput_ = fresh.dentakuInput_;
+    taniSelect_ = fresh.taniSelect_;
+    chuushakuBikouSelect_ = fresh.chuushakuBikouSelect_;
+    nengouMode_ = fresh.nengouMode_;
+    activeCellMove_ = fresh.activeCellMove_;
+    formTextSize_ = fresh.formTextSize_;
+    underlineWidth_ = fresh.underlineWidth_;
+    path_ = fresh.path_;
+}
+
 void COptionSettei::ReadText(std::string_view text)
 {
     while (!text.empty()) {

@@ -51,6 +51,10 @@ public:
     // Reads option lines (CP932 text) over the current values.
     void ReadText(std::string_view text);
 
+    // For tests: as made anew on the data folder in force (a run has one data folder; a test
+    // process goes through many).
+    void Reset();
+
 private:
     static int Toggle(int& value)
     {

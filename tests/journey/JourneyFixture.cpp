@@ -123,6 +123,8 @@ void JourneyTest::SetUp()
     UserPassword::SetHashLimits(crypto_pwhash_OPSLIMIT_MIN, crypto_pwhash_MEMLIMIT_MIN);
     TheHaikeiSettei().Reset();
     TheCadKankyou().Reset();
+    // The program reads its options once per run; each road is a run on a data folder of its own.
+    GlobalOptionSettei().Reset();
     std::error_code ec;
     std::filesystem::remove_all(GrabFolder(), ec);
     std::filesystem::create_directories(GrabFolder());
