@@ -133,6 +133,13 @@ protected:
         const QRect r = list->ListRect();
         QTest::mouseClick(list, Qt::LeftButton, {}, QPoint(r.left() + 20, r.top() + index * list->RowHeight() + 5));
     }
+    // SeedMaterial's material clicked into the take-off sheet's first free row from its lists.
+    static void PickSeededMaterial(CHiroidashiSheet& hiroi)
+    {
+        ClickList(hiroi.List(CHiroidashiSheet::kDaiListId), 0);
+        ClickList(hiroi.List(CHiroidashiSheet::kChuuListId), 0);
+        ClickList(hiroi.List(CHiroidashiSheet::kZaiListId), 0);
+    }
     static void Activate(CSpreadSheet& g, int col, int row)
     {
         g.SetCurrentCol(col);
@@ -194,9 +201,7 @@ TEST_F(KoumokuSheetsPathTest, TakeOffAndExpenseRowsReachTheCompositionAndTheSumm
         ASSERT_EQ(pane->State(), 2);
         CHiroidashiSheet& hiroi = *pane->BugakeHiroi();
         ASSERT_TRUE(hiroi.isVisible());
-        ClickList(hiroi.List(CHiroidashiSheet::kDaiListId), 0);
-        ClickList(hiroi.List(CHiroidashiSheet::kChuuListId), 0);
-        ClickList(hiroi.List(CHiroidashiSheet::kZaiListId), 0);
+        PickSeededMaterial(hiroi);
         ASSERT_EQ(Val(hiroi.Table().Row(1).kind), kHiroiZairyou);
         ASSERT_TRUE(TypeInto(*hiroi.Grid(), hiroi.ColumnOfKind(HiroiCol::kFirstSuuryou), 1, QStringLiteral("100")));
         EXPECT_TRUE(pane->Button(kSort)->isEnabled());  // the edit has ended: the buttons are back
@@ -419,9 +424,7 @@ TEST_F(KoumokuSheetsPathTest, ASaveThatWasPutBackLeavesItsEditsToTheNextSave)
         ASSERT_NE(pane, nullptr);
         pane->HandleCommand(kZairyou);  // saves the job first
         CHiroidashiSheet& hiroi = *pane->BugakeHiroi();
-        ClickList(hiroi.List(CHiroidashiSheet::kDaiListId), 0);
-        ClickList(hiroi.List(CHiroidashiSheet::kChuuListId), 0);
-        ClickList(hiroi.List(CHiroidashiSheet::kZaiListId), 0);
+        PickSeededMaterial(hiroi);
         // The unit's close marks its clearing-up first: a folder in the mark's place stops it.
         const auto mark = FileUnit::LeftoverMark(KoujiUnitRecord(kJob));
         struct Case {
@@ -512,9 +515,7 @@ TEST_F(KoumokuSheetsPathTest, TheJobTotalFollowsANewJobsItemsBeforeTheSummaryIsO
     ASSERT_NE(pane, nullptr);
     pane->HandleCommand(kZairyou);
     CHiroidashiSheet& hiroi = *pane->BugakeHiroi();
-    ClickList(hiroi.List(CHiroidashiSheet::kDaiListId), 0);
-    ClickList(hiroi.List(CHiroidashiSheet::kChuuListId), 0);
-    ClickList(hiroi.List(CHiroidashiSheet::kZaiListId), 0);
+    PickSeededMaterial(hiroi);
     ASSERT_TRUE(TypeInto(*hiroi.Grid(), hiroi.ColumnOfKind(HiroiCol::kFirstSuuryou), 1, QStringLiteral("100")));
     EXPECT_EQ(Val(view->Navi()->JobTotal()), 6000 * Y);
     Grab(*view, "navigator_job_total");
