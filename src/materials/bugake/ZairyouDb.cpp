@@ -118,16 +118,29 @@ void CZairyouDb::AddListPriceField()
 
 int CZairyouDb::Open(int tableKind, int kubun)
 {
+    return OpenFile(tableKind, kubun, false);
+}
+
+int CZairyouDb::OpenForReading(int tableKind)
+{
+    return OpenFile(tableKind, 0, true);
+}
+
+int CZairyouDb::OpenFile(int tableKind, int kubun, bool readOnly)
+{
     Close();
     tableKind_ = tableKind;
     kubun_ = kubun;
     if (tableKind < 0 || tableKind >= kTableKinds) return 0;
     std::filesystem::path path = Folders::Master() / kFileNames[tableKind];
     std::error_code ec;
-    if (!std::filesystem::exists(path, ec)) Create(path);
+    if (!std::filesystem::exists(path, ec)) {
+        if (readOnly) return 0;
+        Create(path);
+    }
     open_ = Guarded(nullptr, Failure::AroundEngine("", "\n材料マスターをオープンできません。"), [&] {
-        db_.Open(path, DaoOpenMode::Shared, false);
-        AddListPriceField();
+        db_.Open(path, DaoOpenMode::Shared, readOnly);
+        if (!readOnly) AddListPriceField();
         major_.Open(db_, kMajorTable);
         middle_.Open(db_, kMiddleTable);
         detail_.Open(db_, kDetailTable);

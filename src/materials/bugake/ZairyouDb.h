@@ -67,6 +67,10 @@ public:
     // Opens the file of the table kind (0-4), creating it when missing and adding 定価 to an
     // older file. The division is only kept for GetKubun.
     int Open(int tableKind, int kubun);
+    // Opens the existing file of the table kind for reading only, as a look-up that changes
+    // nothing: a missing file is not made (0, nothing shown: it holds no materials), and an
+    // older file is read as it is (its materials without 定価).
+    int OpenForReading(int tableKind);
     void Close();
     int GetKubun() const { return open_ ? kubun_ : -1; }
     int TableKind() const { return tableKind_; }
@@ -99,6 +103,7 @@ public:
 
 private:
     static bool Create(const std::filesystem::path& path);
+    int OpenFile(int tableKind, int kubun, bool readOnly);
     void AddListPriceField();
     DaoRecordset* Table(int table);
     bool SeekPrimary(int table, std::int64_t key);

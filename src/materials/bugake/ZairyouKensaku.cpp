@@ -73,7 +73,7 @@ int SearchZairyou(int tableKind, bool composite, std::string_view needle,
     if (composite) {
         static_assert(CFukugouDb::kShousai == 2);
         CFukugouDb db;
-        if (!db.Open(0)) return 0;
+        if (!db.OpenForReading()) return 0;
         // Opened for this one pass over the composites: their large rows lie far apart in the
         // file, and a mapped first touch of each costs more than reading it. (The materials' small
         // rows lie close together, and their table gains nothing from this: measured.)
@@ -81,14 +81,14 @@ int SearchZairyou(int tableKind, bool composite, std::string_view needle,
         return ScanNames(db, needle, found);
     }
     CZairyouDb db;
-    return db.Open(tableKind, 0) ? ScanNames(db, needle, found) : 0;
+    return db.OpenForReading(tableKind) ? ScanNames(db, needle, found) : 0;
 }
 
 bool ReadZairyouPick(int tableKind, std::int64_t key, ZairyouPick& out)
 {
     out = ZairyouPick{};
     CZairyouDb db;
-    if (!db.Open(tableKind, 0)) return false;
+    if (!db.OpenForReading(tableKind)) return false;
     if (!db.Seek(2, 0, key, kSeekEqual) || !db.ReadDetail(out.material, 0)) return false;
     ZairyouDaibunruiRec major{};
     int middleRow = 0, majorRow = 0;
@@ -105,7 +105,7 @@ bool ReadFukugouPick(std::int64_t key, FukugouPick& out)
 {
     out = FukugouPick{};
     CFukugouDb db;
-    if (!db.Open(0)) return false;
+    if (!db.OpenForReading()) return false;
     if (!db.ReadDetail(out.material, key)) return false;
     FukugouChuubunruiRec middle;
     FukugouDaibunruiRec major;

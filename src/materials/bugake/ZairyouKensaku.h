@@ -39,7 +39,8 @@ private:
 // Runs a search over every material (labour-rated of `tableKind`, or the composite master when
 // `composite`), calling `found` for each material whose 品名 or 規格 holds `needle`, in table
 // order, once per material. `found` returns false to stop (memory exhausted). Returns the number
-// found; a table that does not open finds nothing.
+// found; a table that does not open finds nothing. The master is only read: a missing one is
+// searched as an empty one and is not made.
 int SearchZairyou(int tableKind, bool composite, std::string_view needle,
                   const std::function<bool(const ZairyouKensakuHit&)>& found);
 

@@ -155,12 +155,26 @@ void CFukugouDb::Create(const std::string& path)
 
 int CFukugouDb::Open(int /*mode: reading or writing, opened alike*/)
 {
+    return OpenFile(false);
+}
+
+int CFukugouDb::OpenForReading()
+{
+    return OpenFile(true);
+}
+
+int CFukugouDb::OpenFile(bool readOnly)
+{
     if (open_) return 1;
     const std::filesystem::path path = Folders::Master() / kFileName;
-    if (!std::filesystem::exists(path)) Create(path.string());
+    std::error_code ec;
+    if (!std::filesystem::exists(path, ec)) {
+        if (readOnly) return 0;
+        Create(path.string());
+    }
     open_ = Guarded(nullptr, Failure::WithEngine("複合材料マスターをオープンできません。"), [&] {
         db_ = std::make_unique<DaoDatabase>();
-        db_->Open(path, DaoOpenMode::Shared, false);
+        db_->Open(path, DaoOpenMode::Shared, readOnly);
         major_ = std::make_unique<DaoRecordset>(*db_, kMajorTable);
         middle_ = std::make_unique<DaoRecordset>(*db_, kMiddleTable);
         detail_ = std::make_unique<DaoRecordset>(*db_, kDetailTable);

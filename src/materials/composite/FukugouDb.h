@@ -146,6 +146,9 @@ public:
     CFukugouDb& operator=(const CFukugouDb&) = delete;
 
     int Open(int mode);
+    // Opens the existing file for reading only, as a look-up that changes nothing: a missing
+    // file is not made (0, nothing shown: it holds no composites).
+    int OpenForReading();
     void Close();
     bool IsOpen() const { return open_; }
 
@@ -179,6 +182,7 @@ public:
     static void Create(const std::string& path);
 
 private:
+    int OpenFile(bool readOnly);
     DaoRecordset* TableSet(int table) const;
     int WriteDetailCommon(FukugouShousaiHeadRec& head, const FukugouKouseiRec* rows);
 

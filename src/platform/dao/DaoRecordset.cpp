@@ -636,18 +636,21 @@ bool DaoRecordset::ReadText(int ordinal, std::string& out, std::size_t maxBytes)
     bool isNull = false;
     bool whole = true;  // whole characters
     if (!buffered && f.type == DaoType::Text && (Resolve(), pos_ == Pos::OnRow) && column_[o] >= 0) {
-        // The walk's own column, converted straight into the caller's storage.
-        isNull = sqlite3_column_type(cursor_, column_[o]) == SQLITE_NULL;
+        // The walk's own column, converted straight into the caller's storage. The engine's
+        // text is NUL-terminated and NULL has no text, so one call gives both, and only the
+        // text up to its first NUL is converted (what the caller keeps).
+        const char* t = reinterpret_cast<const char*>(sqlite3_column_text(cursor_, column_[o]));
+        isNull = t == nullptr;
         if (isNull) out.clear();
-        else ToCp932(ColumnText(cursor_, column_[o]), out);
+        else ToCp932(std::string_view(t), out);
     } else {
         // Every other case, with GetField's errors.
         const DaoValue v = GetField(ordinal);
         isNull = v.IsNull();
         out = v.AsText();
+        if (const std::size_t nul = out.find('\0'); nul != std::string::npos) out.resize(nul);
         whole = false;  // a value set here may end in half a character
     }
-    if (const std::size_t nul = out.find('\0'); nul != std::string::npos) out.resize(nul);
     // A converted text is whole characters: only a longer one needs the walk that finds its cut.
     if (maxBytes != std::string::npos && (out.size() > maxBytes || !whole))
         out.resize(SjisFitLength(out, maxBytes));

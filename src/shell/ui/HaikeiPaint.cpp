@@ -44,15 +44,26 @@ QFont MakeFont(const char* face, int pixelHeight)
 // The product title's font: a cell height of H/6 and a character width of two fifths of that.
 QFont TitleFont(int h)
 {
-    const int cell = std::max(1, h / 6);
-    QFont f = MakeFont("標準ゴシック", cell);
-    // Scale so the font's line height is the cell height, then narrow the letters: the
-    // half-width advance becomes two fifths of the cell height.
-    const QFontMetrics m(f);
-    if (m.height() > 0) f.setPixelSize(std::max(1, cell * cell / m.height()));
-    const QFontMetrics m2(f);
-    const int half = m2.horizontalAdvance(QLatin1Char('0'));
-    if (half > 0) f.setStretch(std::clamp(100 * (cell * 2 / 5) / half, 1, 4000));
+    // Fitting it measures the font twice; the fit is kept for the height, as every paint of a
+    // screen asks for the same one.
+    static int fittedFor = -1;
+    static int pixelSize = 0;
+    static int stretch = 0;
+    if (h != fittedFor) {
+        const int cell = std::max(1, h / 6);
+        QFont f = MakeFont("標準ゴシック", cell);
+        // Scale so the font's line height is the cell height, then narrow the letters: the
+        // half-width advance becomes two fifths of the cell height.
+        const QFontMetrics m(f);
+        pixelSize = m.height() > 0 ? std::max(1, cell * cell / m.height()) : cell;
+        f.setPixelSize(pixelSize);
+        const QFontMetrics m2(f);
+        const int half = m2.horizontalAdvance(QLatin1Char('0'));
+        stretch = half > 0 ? std::clamp(100 * (cell * 2 / 5) / half, 1, 4000) : 0;
+        fittedFor = h;
+    }
+    QFont f = MakeFont("標準ゴシック", pixelSize);
+    if (stretch > 0) f.setStretch(stretch);
     return f;
 }
 
@@ -83,17 +94,20 @@ void DrawPasses(QPainter& p, int x, int y, const QString& text, std::initializer
         c.setPen(Qt::black);
         c.drawText(-box.left(), -box.top(), text);
     }
-    QImage tinted;
+    // The passes' colours are opaque: filled "source in", one keeps each pixel's alpha (the
+    // coverage) and replaces only its colour, so the one image is re-tinted in place for each
+    // colour, never copied.
+    bool tinted = false;
     QColor tint;
     for (const Pass& pass : passes) {
-        if (tinted.isNull() || pass.colour != tint) {
+        if (!tinted || pass.colour != tint) {
+            tinted = true;
             tint = pass.colour;
-            tinted = coverage;
-            QPainter t(&tinted);
+            QPainter t(&coverage);
             t.setCompositionMode(QPainter::CompositionMode_SourceIn);
             t.fillRect(QRect(QPoint(0, 0), box.size()), tint);
         }
-        p.drawImage(origin + box.topLeft() + QPoint(pass.dx, pass.dy), tinted);
+        p.drawImage(origin + box.topLeft() + QPoint(pass.dx, pass.dy), coverage);
     }
 }
 

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "common/DaoFieldIo.h"
+#include "common/Folders.h"
 #include "materials/bugake/ZairyouKensaku.h"
 #include "platform/Cp932.h"
 #include "support/PackedValue.h"
@@ -115,6 +116,46 @@ TEST_F(ZairyouKensakuTest, CompositeSearchAndPick)
     FukugouPick pick;
     ASSERT_TRUE(ReadFukugouPick(key, pick));
     EXPECT_EQ(pick.position, 1 * 60000 + 3 * 300 + 6);
+}
+
+// A search only reads: a master that was never made is searched as an empty one, without a
+// word (the dialog then says nothing was found), and is not made by it.
+TEST_F(ZairyouKensakuTest, AMissingMasterFindsNothingAndIsNotMade)
+{
+    for (int kind = 0; kind < CZairyouDb::kTableKinds; ++kind) {
+        SCOPED_TRACE(kind);
+        EXPECT_TRUE(Search(kind, false, "a").empty());
+        ZairyouPick pick;
+        EXPECT_FALSE(ReadZairyouPick(kind, 1, pick));
+    }
+    EXPECT_TRUE(Search(0, true, "a").empty());
+    FukugouPick pick;
+    EXPECT_FALSE(ReadFukugouPick(1, pick));
+    EXPECT_TRUE(messages.Messages().empty());
+    EXPECT_TRUE(FolderSnapshot(Folders::Master()).empty());
+
+    // A master that exists still reads, and its file is left as it was.
+    {
+        CZairyouDb db;
+        ASSERT_EQ(db.Open(4, 0), 1);
+        ZairyouDaibunruiRec ma{};
+        ma.key = 1;
+        CopySjisField(ma.name, "M");
+        ASSERT_EQ(db.WriteMajor(ma), 1);
+        ZairyouChuubunruiRec mi{};
+        mi.key = 5;
+        mi.parentKey = 1;
+        CopySjisField(mi.name, "m");
+        ASSERT_EQ(db.WriteMiddle(mi), 1);
+        Detail(db, 7, 5, "abc", "", 1);
+    }
+    const std::string file = CZairyouDb::kFileNames[4];
+    const std::string before = FolderSnapshot(Folders::Master()).at(file);
+    ASSERT_EQ(Search(4, false, "b").size(), 1u);
+    ZairyouPick found;
+    EXPECT_TRUE(ReadZairyouPick(4, 7, found));
+    EXPECT_EQ(FolderSnapshot(Folders::Master()).at(file), before);
+    EXPECT_TRUE(messages.Messages().empty());
 }
 
 TEST_F(ZairyouKensakuTest, KeyArrayGrowsPastFiveThousand)

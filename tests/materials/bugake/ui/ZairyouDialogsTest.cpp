@@ -5,6 +5,7 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include "common/Folders.h"
 #include "materials/bugake/ui/ZairyouKensakuDlg.h"
 #include "materials/bugake/ui/ZairyouKubunDlg.h"
 #include "platform/Cp932.h"
@@ -105,6 +106,14 @@ TEST_F(ZairyouDialogsTest, SearchListsCountsSortsAndSendsEachPick)
     dialogs.Answer([&](QDialog& d) {
         EXPECT_EQ(d.windowTitle(), QStringLiteral("複合材料の検索"));
         EXPECT_EQ(d.frameGeometry().topLeft(), closedAt);
+        // No composite master yet: nothing is found, and the search makes none.
+        messages.Clear();
+        SetText(d, CZairyouKensakuDlg::kCtlText, QStringLiteral("配管"));
+        Press(d, CZairyouKensakuDlg::kCtlRun);
+        EXPECT_EQ(Child<QLineEdit>(&d, CZairyouKensakuDlg::kCtlCount)->text(), "0");
+        ASSERT_EQ(messages.Messages().size(), 1u);
+        EXPECT_EQ(messages.Messages()[0].text, "該当するものはありません。");
+        EXPECT_FALSE(std::filesystem::exists(Folders::Master() / CFukugouDb::kFileName));
         Press(d, 2);
     });
     again.DoModal();
