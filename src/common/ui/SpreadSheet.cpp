@@ -36,6 +36,18 @@ std::string Utf8(const QString& s)
 }
 QString FromUtf8(std::string_view s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
 
+// The main view and, once it has been made, the frozen columns' overlay.
+class ViewPair {
+public:
+    ViewPair(QTableView* main, QTableView* frozen) : v_{main, frozen}, n_(frozen ? 2 : 1) {}
+    QTableView* const* begin() const { return v_; }
+    QTableView* const* end() const { return v_ + n_; }
+
+private:
+    QTableView* v_[2];
+    int n_;
+};
+
 bool Editable(SheetCellType t)
 {
     return t == SheetCellType::Text || t == SheetCellType::Number || t == SheetCellType::Integer ||
@@ -359,63 +371,15 @@ CSpreadSheet::CSpreadSheet(QWidget* parent) : QWidget(parent), cells_(0, 0)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(view_);
 
-    auto* frozen = new SpreadView(this, view_, true);
-    frozen_ = frozen;
-    view_->other = frozen;
-    frozen->other = view_;
-
     // One delegate per view: a view takes the editor signals of its delegate as its own.
     delegate_ = new SpreadDelegate(this);
-    frozenDelegate_ = new SpreadDelegate(this);
-    for (SpreadView* v : {view_, frozen}) {
-        v->setModel(model_.get());
-        v->setItemDelegate(v == view_ ? delegate_ : frozenDelegate_);
-        v->setVerticalScrollMode(QAbstractItemView::ScrollPerItem);
-        v->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
-        v->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::AnyKeyPressed |
-                           QAbstractItemView::EditKeyPressed);
-        v->setSelectionMode(QAbstractItemView::ContiguousSelection);
-        v->setWordWrap(false);
-        v->setTextElideMode(Qt::ElideNone);  // a long text is cut at the cell's edge
-        v->setTabKeyNavigation(true);
-        v->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-        v->verticalHeader()->setMinimumSectionSize(1);
-        v->horizontalHeader()->setMinimumSectionSize(1);
-        v->horizontalHeader()->setHighlightSections(false);
-        v->verticalHeader()->setHighlightSections(false);
-        v->viewport()->installEventFilter(this);
-        v->horizontalHeader()->viewport()->installEventFilter(this);
-        v->verticalHeader()->viewport()->installEventFilter(this);
-    }
+    SetUpView(view_, delegate_);
     // Focus given to the grid goes to its cells.
     setFocusProxy(view_);
-    frozen->setSelectionModel(view_->selectionModel());
-    frozen->setFocusPolicy(Qt::NoFocus);
-    frozen->verticalHeader()->hide();
-    frozen->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    frozen->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    frozen->setFrameShape(QFrame::NoFrame);
-    frozen->hide();
     view_->installEventFilter(this);
 
-    connect(view_->verticalScrollBar(), &QScrollBar::valueChanged, frozen->verticalScrollBar(), &QScrollBar::setValue);
-    connect(frozen->verticalScrollBar(), &QScrollBar::valueChanged, view_->verticalScrollBar(), &QScrollBar::setValue);
-    auto widthChanged = [this](QTableView* from, int logical, int, int newSize) {
-        if (settingWidth_) return;
-        settingWidth_ = true;
-        if (from != view_) view_->setColumnWidth(logical, newSize);
-        else if (logical < frozenCols_) frozen_->setColumnWidth(logical, newSize);
-        settingWidth_ = false;
-        if (static_cast<std::size_t>(logical + 1) < colWidths_.size())
-            colWidths_[static_cast<std::size_t>(logical + 1)] =
-                newSize <= 0 ? 0.0 : std::max(newSize - CellPadding(), 0) / charWidth_;
-        UpdateFrozenGeometry();
-        emit columnWidthChanged(logical + 1, logical + 1);
-    };
     connect(view_->horizontalHeader(), &QHeaderView::sectionResized, this,
-            [this, widthChanged](int l, int o, int n) { widthChanged(view_, l, o, n); });
-    connect(frozen->horizontalHeader(), &QHeaderView::sectionResized, this,
-            [this, widthChanged](int l, int o, int n) { widthChanged(frozen_, l, o, n); });
+            [this](int l, int o, int n) { ColumnResized(view_, l, o, n); });
     connect(view_->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] {
         if (!view_->selectionModel()->hasSelection()) rowsSelected_ = blockExplicit_ = false;
     });
@@ -439,6 +403,77 @@ CSpreadSheet::CSpreadSheet(QWidget* parent) : QWidget(parent), cells_(0, 0)
     view_->setPalette(p);
 }
 
+void CSpreadSheet::SetUpView(SpreadView* v, SpreadDelegate* delegate)
+{
+    v->setModel(model_.get());
+    v->setItemDelegate(delegate);
+    v->setVerticalScrollMode(QAbstractItemView::ScrollPerItem);
+    v->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+    v->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::AnyKeyPressed |
+                       QAbstractItemView::EditKeyPressed);
+    v->setSelectionMode(QAbstractItemView::ContiguousSelection);
+    v->setWordWrap(false);
+    v->setTextElideMode(Qt::ElideNone);  // a long text is cut at the cell's edge
+    v->setTabKeyNavigation(true);
+    v->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    v->verticalHeader()->setMinimumSectionSize(1);
+    v->horizontalHeader()->setMinimumSectionSize(1);
+    v->horizontalHeader()->setHighlightSections(false);
+    v->verticalHeader()->setHighlightSections(false);
+    v->viewport()->installEventFilter(this);
+    v->horizontalHeader()->viewport()->installEventFilter(this);
+    v->verticalHeader()->viewport()->installEventFilter(this);
+}
+
+void CSpreadSheet::MakeFrozen()
+{
+    auto* frozen = new SpreadView(this, view_, true);
+    frozenDelegate_ = new SpreadDelegate(this);
+    SetUpView(frozen, frozenDelegate_);
+    view_->other = frozen;
+    frozen->other = view_;
+    frozen->setSelectionModel(view_->selectionModel());
+    frozen->setFocusPolicy(Qt::NoFocus);
+    frozen->verticalHeader()->hide();
+    frozen->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    frozen->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    frozen->setFrameShape(QFrame::NoFrame);
+    frozen->hide();
+    frozen_ = frozen;
+
+    // What the main view has been given so far.
+    frozen->setFont(gridFont_);
+    frozen->horizontalHeader()->setFont(gridFont_);
+    frozen->verticalHeader()->setFont(gridFont_);
+    frozen->verticalHeader()->setDefaultSectionSize(PixelsForRow(defaultRowHeight_));
+    ApplyRowHeights(frozen);
+    if (headerRowHeight_ > 0) frozen->horizontalHeader()->setFixedHeight(PixelsForRow(headerRowHeight_));
+    if (!columnCaptionsShown_) frozen->horizontalHeader()->hide();
+    ApplySelectOptions(frozen);
+    if (grayArea_.isValid()) ApplyGrayArea(frozen);
+    if (face_.isValid()) ApplyFace(frozen);
+    if (pointer_ == 0) frozen->viewport()->setCursor(picture_);
+
+    connect(view_->verticalScrollBar(), &QScrollBar::valueChanged, frozen->verticalScrollBar(), &QScrollBar::setValue);
+    connect(frozen->verticalScrollBar(), &QScrollBar::valueChanged, view_->verticalScrollBar(), &QScrollBar::setValue);
+    connect(frozen->horizontalHeader(), &QHeaderView::sectionResized, this,
+            [this](int l, int o, int n) { ColumnResized(frozen_, l, o, n); });
+}
+
+void CSpreadSheet::ColumnResized(QTableView* from, int logical, int, int newSize)
+{
+    if (settingWidth_) return;
+    settingWidth_ = true;
+    if (from != view_) view_->setColumnWidth(logical, newSize);
+    else if (frozen_ && logical < frozenCols_) frozen_->setColumnWidth(logical, newSize);
+    settingWidth_ = false;
+    if (static_cast<std::size_t>(logical + 1) < colWidths_.size())
+        colWidths_[static_cast<std::size_t>(logical + 1)] =
+            newSize <= 0 ? 0.0 : std::max(newSize - CellPadding(), 0) / charWidth_;
+    UpdateFrozenGeometry();
+    emit columnWidthChanged(logical + 1, logical + 1);
+}
+
 CSpreadSheet::~CSpreadSheet()
 {
     // The views go before the model they show.
@@ -460,7 +495,7 @@ QTableView* CSpreadSheet::View() const { return view_; }
 QWidget* CSpreadSheet::EditorWidget() const
 {
     if (QWidget* e = delegate_->editor_.data()) return e;
-    return frozenDelegate_->editor_.data();
+    return frozenDelegate_ ? frozenDelegate_->editor_.data() : nullptr;
 }
 
 SheetBlock CSpreadSheet::TargetBlock() const
@@ -610,8 +645,12 @@ int CSpreadSheet::GetTopRow() const
 
 void CSpreadSheet::SetTopRow(int row)
 {
-    view_->Sync();
-    view_->verticalScrollBar()->setValue(std::max(row, 1) - 1);
+    // The scroll range is brought up to date only when the row lies beyond it: laying the view
+    // out measures its captions, and a range that is too wide is cut back at the next layout.
+    QScrollBar* bar = view_->verticalScrollBar();
+    const int value = std::max(row, 1) - 1;
+    if (value > bar->maximum()) view_->Sync();
+    bar->setValue(value);
 }
 
 int CSpreadSheet::GetLeftCol() const
@@ -627,8 +666,10 @@ void CSpreadSheet::SetLeftCol(int col)
     if (col < 1 || col > cells_.Cols()) return;
     int frozenWidth = 0;
     for (int c = 0; c < frozenCols_; ++c) frozenWidth += view_->columnWidth(c);
-    view_->Sync();
-    view_->horizontalScrollBar()->setValue(view_->horizontalHeader()->sectionPosition(col - 1) - frozenWidth);
+    QScrollBar* bar = view_->horizontalScrollBar();
+    const int value = view_->horizontalHeader()->sectionPosition(col - 1) - frozenWidth;
+    if (value > bar->maximum()) view_->Sync();  // as in SetTopRow
+    bar->setValue(value);
 }
 
 void CSpreadSheet::SetMaxCols(int cols)
@@ -682,8 +723,15 @@ void CSpreadSheet::UpdateFrozenGeometry()
 {
     const int n = std::min(frozenCols_, cells_.Cols());
     if (n <= 0) {
-        frozen_->hide();
+        if (frozen_) frozen_->hide();
         return;
+    }
+    // The overlay is made once the grid is first shown: a pane creates its grids hidden and
+    // many are never shown. The main view's Show event comes back here.
+    const bool made = !frozen_;
+    if (made) {
+        if (!view_->isVisible()) return;
+        MakeFrozen();
     }
     int width = 0;
     settingWidth_ = true;
@@ -703,6 +751,11 @@ void CSpreadSheet::UpdateFrozenGeometry()
                          view_->viewport()->height() + captionsHeight);
     frozen_->show();
     frozen_->raise();
+    if (made) {
+        auto* frozen = static_cast<SpreadView*>(frozen_);
+        frozen->Sync();
+        frozen->verticalScrollBar()->setValue(view_->verticalScrollBar()->value());
+    }
 }
 
 void CSpreadSheet::SetCellType(int type)
@@ -820,22 +873,31 @@ void CSpreadSheet::SetForeColor(const QColor& c)
 
 void CSpreadSheet::SetGrayAreaColor(const QColor& c)
 {
-    for (QTableView* v : {static_cast<QTableView*>(view_), frozen_}) {
-        QPalette p = v->palette();
-        p.setColor(QPalette::Base, c);
-        v->setPalette(p);
-    }
+    grayArea_ = c;
+    for (QTableView* v : ViewPair(view_, frozen_)) ApplyGrayArea(v);
+}
+
+void CSpreadSheet::ApplyGrayArea(QTableView* v)
+{
+    QPalette p = v->palette();
+    p.setColor(QPalette::Base, grayArea_);
+    v->setPalette(p);
 }
 
 void CSpreadSheet::SetFaceColor(const QColor& c)
 {
-    for (QTableView* v : {static_cast<QTableView*>(view_), frozen_})
-        for (QWidget* h : {static_cast<QWidget*>(v->horizontalHeader()), static_cast<QWidget*>(v->verticalHeader())}) {
-            QPalette p = h->palette();
-            p.setColor(QPalette::Button, c);
-            p.setColor(QPalette::Window, c);
-            h->setPalette(p);
-        }
+    face_ = c;
+    for (QTableView* v : ViewPair(view_, frozen_)) ApplyFace(v);
+}
+
+void CSpreadSheet::ApplyFace(QTableView* v)
+{
+    for (QWidget* h : {static_cast<QWidget*>(v->horizontalHeader()), static_cast<QWidget*>(v->verticalHeader())}) {
+        QPalette p = h->palette();
+        p.setColor(QPalette::Button, face_);
+        p.setColor(QPalette::Window, face_);
+        h->setPalette(p);
+    }
 }
 
 double CSpreadSheet::GetColWidth(int col) const
@@ -865,7 +927,8 @@ void CSpreadSheet::SetColWidthPixels(int col, int pixels)
 
 void CSpreadSheet::SetColumnCaptionsShown(bool on)
 {
-    for (QTableView* v : {static_cast<QTableView*>(view_), frozen_}) v->horizontalHeader()->setVisible(on);
+    columnCaptionsShown_ = on;
+    for (QTableView* v : ViewPair(view_, frozen_)) v->horizontalHeader()->setVisible(on);
     UpdateFrozenGeometry();
 }
 
@@ -896,7 +959,7 @@ void CSpreadSheet::ApplyColWidth(int col)
         if (colWidths_[0] > 0) view_->verticalHeader()->setFixedWidth(std::max(px, 1));
     } else {
         view_->setColumnWidth(col - 1, px);
-        if (col - 1 < frozenCols_) frozen_->setColumnWidth(col - 1, px);
+        if (frozen_ && col - 1 < frozenCols_) frozen_->setColumnWidth(col - 1, px);
     }
     settingWidth_ = false;
 }
@@ -917,33 +980,36 @@ void CSpreadSheet::SetRowHeight(int row, double height)
     if (row == -1) {
         defaultRowHeight_ = height;
         std::fill(rowHeights_.begin(), rowHeights_.end(), 0.0);
-        for (QTableView* v : {static_cast<QTableView*>(view_), frozen_})
+        for (QTableView* v : ViewPair(view_, frozen_))
             v->verticalHeader()->setDefaultSectionSize(PixelsForRow(height));
         ApplyRowHeights();
         return;
     }
     if (row == 0) {
         headerRowHeight_ = height;
-        for (QTableView* v : {static_cast<QTableView*>(view_), frozen_})
+        for (QTableView* v : ViewPair(view_, frozen_))
             v->horizontalHeader()->setFixedHeight(PixelsForRow(height));
         UpdateFrozenGeometry();
         return;
     }
     if (row < 1 || row > cells_.Rows()) return;
     rowHeights_[static_cast<std::size_t>(row - 1)] = height;
-    for (QTableView* v : {static_cast<QTableView*>(view_), frozen_}) v->setRowHeight(row - 1, PixelsForRow(height));
+    for (QTableView* v : ViewPair(view_, frozen_)) v->setRowHeight(row - 1, PixelsForRow(height));
 }
 
 void CSpreadSheet::ApplyRowHeights()
 {
+    for (QTableView* v : ViewPair(view_, frozen_)) ApplyRowHeights(v);
+}
+
+void CSpreadSheet::ApplyRowHeights(QTableView* v)
+{
     const int def = PixelsForRow(defaultRowHeight_);
-    for (QTableView* v : {static_cast<QTableView*>(view_), frozen_}) {
-        QHeaderView* h = v->verticalHeader();
-        for (int r = 0; r < cells_.Rows(); ++r) {
-            const double want = rowHeights_[static_cast<std::size_t>(r)];
-            const int px = want > 0 ? PixelsForRow(want) : def;
-            if (h->sectionSize(r) != px) h->resizeSection(r, px);
-        }
+    QHeaderView* h = v->verticalHeader();
+    for (int r = 0; r < cells_.Rows(); ++r) {
+        const double want = rowHeights_[static_cast<std::size_t>(r)];
+        const int px = want > 0 ? PixelsForRow(want) : def;
+        if (h->sectionSize(r) != px) h->resizeSection(r, px);
     }
 }
 
@@ -954,7 +1020,7 @@ void CSpreadSheet::ApplyFont()
     gridFont_ = QFont(face);
     gridFont_.setPixelSize(std::max(1, static_cast<int>(std::lround(fontSize_ * 0.8f))));
     charWidth_ = std::max(1.0, QFontMetricsF(gridFont_).averageCharWidth());
-    for (QTableView* v : {static_cast<QTableView*>(view_), frozen_}) {
+    for (QTableView* v : ViewPair(view_, frozen_)) {
         v->setFont(gridFont_);
         v->horizontalHeader()->setFont(gridFont_);
         v->verticalHeader()->setFont(gridFont_);
@@ -990,7 +1056,7 @@ void CSpreadSheet::SetEditMode(bool on)
         if (editing_) return;
         const QModelIndex i = view_->currentIndex();
         if (!i.isValid()) return;
-        if (i.column() < frozenCols_ && frozen_->isVisible()) frozen_->edit(i);
+        if (i.column() < frozenCols_ && frozen_ && frozen_->isVisible()) frozen_->edit(i);
         else view_->edit(i);
         return;
     }
@@ -1066,12 +1132,15 @@ int CSpreadSheet::GetSelBlockEndRow() const
 void CSpreadSheet::SetSelectOptions(int options)
 {
     selectOptions_ = options;
-    const auto mode = (options & 7) ? QAbstractItemView::ContiguousSelection : QAbstractItemView::NoSelection;
-    for (QTableView* v : {static_cast<QTableView*>(view_), frozen_}) {
-        v->setSelectionMode(mode);
-        v->horizontalHeader()->setSectionsClickable(options & 1);
-        v->verticalHeader()->setSectionsClickable(options & 2);
-    }
+    for (QTableView* v : ViewPair(view_, frozen_)) ApplySelectOptions(v);
+}
+
+void CSpreadSheet::ApplySelectOptions(QTableView* v)
+{
+    const int options = selectOptions_;
+    v->setSelectionMode((options & 7) ? QAbstractItemView::ContiguousSelection : QAbstractItemView::NoSelection);
+    v->horizontalHeader()->setSectionsClickable(options & 1);
+    v->verticalHeader()->setSectionsClickable(options & 2);
 }
 
 bool CSpreadSheet::GetCellPos(int col, int row, int& x, int& y, int& width, int& height) const
@@ -1090,7 +1159,7 @@ bool CSpreadSheet::GetCellPos(int col, int row, int& x, int& y, int& width, int&
 QRect CSpreadSheet::CellScreenRect(int col, int row) const
 {
     if (col < 1 || row < 1 || col > cells_.Cols() || row > cells_.Rows()) return {};
-    QTableView* v = (col <= frozenCols_ && frozen_->isVisible()) ? frozen_ : view_;
+    QTableView* v = (col <= frozenCols_ && frozen_ && frozen_->isVisible()) ? frozen_ : view_;
     // The whole cell, its grid line included.
     const QRect r = v->visualRect(model_->index(row - 1, col - 1));
     return QRect(v->viewport()->mapToGlobal(r.topLeft()), QSize(v->columnWidth(col - 1), v->rowHeight(row - 1)));
@@ -1099,11 +1168,11 @@ QRect CSpreadSheet::CellScreenRect(int col, int row) const
 bool CSpreadSheet::IsCellVisible(int col, int row, int partial) const
 {
     if (col < 1 || row < 1 || col > cells_.Cols() || row > cells_.Rows()) return false;
-    const bool inFrozen = col <= frozenCols_ && frozen_->isVisible();
+    const bool inFrozen = col <= frozenCols_ && frozen_ && frozen_->isVisible();
     QTableView* v = inFrozen ? frozen_ : view_;
     const QRect r = v->visualRect(model_->index(row - 1, col - 1));
     QRect area = v->viewport()->rect();
-    if (!inFrozen && frozen_->isVisible()) area.setLeft(frozen_->width());
+    if (!inFrozen && frozen_ && frozen_->isVisible()) area.setLeft(frozen_->width());
     if (r.isEmpty()) return false;
     return partial ? area.intersects(r) : area.contains(r);
 }
@@ -1128,7 +1197,7 @@ void CSpreadSheet::SetCellFlag(int flag)
 void CSpreadSheet::SetProp1C(int pointer)
 {
     pointer_ = pointer;
-    for (QTableView* v : {static_cast<QTableView*>(view_), frozen_}) {
+    for (QTableView* v : ViewPair(view_, frozen_)) {
         if (pointer == 0) v->viewport()->setCursor(picture_);
         else v->viewport()->unsetCursor();
     }
@@ -1168,7 +1237,7 @@ void CSpreadSheet::EditorClosed()
 {
     if (!editing_) return;
     editing_ = false;
-    if (frozen_->hasFocus()) view_->setFocus();
+    if (frozen_ && frozen_->hasFocus()) view_->setFocus();
     emit editModeChanged(editCol_, editRow_, 0, editChanged_);
 }
 
@@ -1204,7 +1273,7 @@ void CSpreadSheet::MoveActive(int move)
 
 bool CSpreadSheet::CellAt(QObject* watched, const QPoint& pos, int& col, int& row) const
 {
-    for (QTableView* v : {static_cast<QTableView*>(view_), frozen_}) {
+    for (QTableView* v : ViewPair(view_, frozen_)) {
         if (watched == v->viewport()) {
             const QModelIndex i = v->indexAt(pos);
             if (!i.isValid()) return false;
@@ -1233,7 +1302,8 @@ bool CSpreadSheet::CellAt(QObject* watched, const QPoint& pos, int& col, int& ro
 bool CSpreadSheet::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == view_) {
-        if (event->type() == QEvent::Resize || event->type() == QEvent::LayoutRequest) UpdateFrozenGeometry();
+        if (event->type() == QEvent::Resize || event->type() == QEvent::LayoutRequest || event->type() == QEvent::Show)
+            UpdateFrozenGeometry();
         return false;
     }
     switch (event->type()) {

@@ -216,6 +216,14 @@ private:
     void ApplyFont();
     void ApplyColWidth(int col);
     void ApplyRowHeights();
+    void ApplyRowHeights(QTableView* v);
+    void ApplySelectOptions(QTableView* v);
+    void ApplyGrayArea(QTableView* v);
+    void ApplyFace(QTableView* v);
+    void SetUpView(SpreadView* v, SpreadDelegate* delegate);
+    // Makes the frozen columns' overlay and gives it what the main view has been given.
+    void MakeFrozen();
+    void ColumnResized(QTableView* from, int logical, int oldSize, int newSize);
     int PixelsForRow(double height) const;
     int PixelsForCol(double width) const;
     int CellPadding() const;
@@ -235,7 +243,7 @@ private:
     SheetCells cells_;
     std::unique_ptr<SpreadModel> model_;
     SpreadView* view_ = nullptr;
-    QTableView* frozen_ = nullptr;
+    QTableView* frozen_ = nullptr;  // made when a shown grid first has frozen columns
     SpreadDelegate* delegate_ = nullptr;
     SpreadDelegate* frozenDelegate_ = nullptr;
 
@@ -255,6 +263,9 @@ private:
     bool redraw_ = true;
     bool redrawPending_ = false;
     bool settingWidth_ = false;
+    bool columnCaptionsShown_ = true;
+    QColor grayArea_;  // invalid until set
+    QColor face_;
     int textOption9C_ = 0;
     int props_[10] = {};
 

@@ -546,6 +546,78 @@ TEST_F(SpreadSheetTest, FrozenColumnsStayInViewAndEditInPlace)
     EXPECT_TRUE(edit == nullptr || !grid.GetEditMode());
 }
 
+// A pane sets its grid up while the pane is hidden, before it was ever shown or after it was
+// shown and hidden again; the frozen columns must work once the pane is shown: they stay put and
+// painted while the keys scroll the rest, follow the rows, keep what they were given before, and
+// take clicks and edits of their cells.
+TEST(SpreadSheetShownLaterTest, FrozenColumnsOfAGridSetUpHiddenWorkOnceShown)
+{
+    for (const bool shownBefore : {false, true}) {
+        SCOPED_TRACE(shownBefore ? "shown and hidden before" : "never shown before");
+        QWidget pane;
+        pane.resize(420, 300);
+        auto* g = new CSpreadSheet(&pane);
+        g->Create(QString(), QRect(0, 0, 420, 300), &pane, 1);
+        g->SetMaxCols(30);
+        g->SetMaxRows(100);
+        if (shownBefore) {
+            pane.show();
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(&pane));
+            pane.hide();
+        }
+        g->SetFrozenCols(2);
+        g->SetRowHeight(3, 40);
+        g->SetFaceColor(QColor(255, 255, 0));
+        for (int r = 1; r <= 100; ++r) {
+            g->SetCellValue(1, r, QString::number(r));
+            g->SetCellValue(2, r, QStringLiteral("固定"));
+        }
+        pane.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&pane));
+        QTableView* main = g->View();
+        auto* frozen = main->findChild<QTableView*>();
+        ASSERT_NE(frozen, nullptr);
+        ASSERT_TRUE(frozen->isVisible());
+        EXPECT_EQ(frozen->rowHeight(2), 40);
+        EXPECT_EQ(frozen->horizontalHeader()->palette().color(QPalette::Button), QColor(255, 255, 0));
+        EXPECT_EQ(frozen->font(), main->font());
+
+        const QRect frozenArea(frozen->mapTo(g, QPoint(0, 0)), frozen->size());
+        const QImage before = g->grab(frozenArea).toImage();
+        g->SetCurrentCol(3);
+        g->SetCurrentRow(1);
+        g->RunAction(CSpreadSheet::ActionActivateCell);
+        main->setFocus();
+        for (int i = 0; i < 27; ++i) QTest::keyClick(main, Qt::Key_Right);
+        EXPECT_EQ(g->GetActiveCol(), 30);
+        EXPECT_GT(g->GetLeftCol(), 10);
+        EXPECT_TRUE(g->IsCellVisible(1, 1));
+        EXPECT_TRUE(g->IsCellVisible(30, 1));
+        EXPECT_EQ(g->grab(frozenArea).toImage(), before);
+
+        for (int i = 0; i < 60; ++i) QTest::keyClick(main, Qt::Key_Down);
+        EXPECT_EQ(g->GetActiveRow(), 61);
+        EXPECT_GT(g->GetTopRow(), 20);
+        EXPECT_EQ(frozen->rowAt(0), main->rowAt(0));
+        EXPECT_TRUE(g->IsCellVisible(1, 61));
+
+        QSignalSpy clicks(g, &CSpreadSheet::clicked);
+        const QModelIndex cell = main->model()->index(60, 1);
+        QTest::mouseClick(frozen->viewport(), Qt::LeftButton, {}, frozen->visualRect(cell).center());
+        ASSERT_EQ(clicks.size(), 1);
+        EXPECT_EQ(clicks[0][0].toInt(), 2);
+        EXPECT_EQ(clicks[0][1].toInt(), 61);
+        EXPECT_EQ(g->GetActiveCol(), 2);
+        QTest::keyClick(main, 'a');
+        QWidget* editor = g->EditorWidget();
+        ASSERT_NE(editor, nullptr);
+        EXPECT_TRUE(frozen->isAncestorOf(editor));
+        QTest::keyClick(editor, 'b');
+        QTest::keyClick(editor, Qt::Key_Return);
+        EXPECT_EQ(g->GetCellValue(2, 61), "ab");
+    }
+}
+
 TEST_F(SpreadSheetTest, RedrawOffDefersNotificationsAndResetForgetsEverything)
 {
     grid.SetRedraw(false);

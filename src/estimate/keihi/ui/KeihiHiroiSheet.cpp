@@ -145,8 +145,10 @@ void CKeihiHiroiSheet::SetUpGrid()
     CSpreadSheet& g = *grid_;
     const int cols = Member().isSummary ? kSummaryCols : kItemCols;
     g.SetRedraw(false);
-    g.SetMaxRows(kKeihiHiroiRows);
+    // Columns before rows: the view lays itself out again for each column insertion, which
+    // measures the row captions of every row already there.
     g.SetMaxCols(cols);
+    g.SetMaxRows(kKeihiHiroiRows);
     g.SetRowHeight(-1, DefaultGridRowHeight);
     g.SetScrollBars(3);
     g.SetColWidth(0, 5.0);

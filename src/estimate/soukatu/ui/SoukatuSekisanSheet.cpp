@@ -293,7 +293,22 @@ void CSoukatuSekisanSheet::ShowRows(bool toTop)
 {
     if (!grid_) return;
     redisplay_->stop();
-    RedrawGridLines(*grid_, kSoukatuRows, [this](int r) { ShowRow(r); }, toTop);
+    // A full redisplay clears columns 1..9 and their colours in one go and writes only the
+    // rows in use: most of the 1,040 are empty.
+    CSpreadSheet& g = *grid_;
+    g.SetRedraw(false);
+    const bool blockMode = g.GetBlockMode();
+    g.SetCurrentCol(1);
+    g.SetCurrentRow(1);
+    g.SetBlockEndCol(kCols);
+    g.SetBlockEndRow(kSoukatuRows);
+    g.SetBlockMode(true);
+    g.SetForeColor(KindColor(kSoukatuEmpty));
+    g.RunAction(CSpreadSheet::ActionClearText);
+    g.SetBlockMode(blockMode);
+    RedrawGridLines(g, kSoukatuRows, [this](int r) {
+        if (model_.Row(r).kind != kSoukatuEmpty) ShowRow(r);
+    }, toTop);
 }
 
 void CSoukatuSekisanSheet::DeferRedisplay()

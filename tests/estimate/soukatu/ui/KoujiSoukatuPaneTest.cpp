@@ -321,11 +321,24 @@ TEST_F(KoujiSoukatuPaneTest, DeleteAsksAndRestoreBringsTheRowsBack)
     EXPECT_EQ(messages.Messages()[0].caption, "削除の確認");
     EXPECT_EQ(Val(Row(*pane, 2).kind), kSoukatuKoumoku) << "No keeps the rows";
 
+    int last = 0;
+    for (int r = 1; r <= kSoukatuRows; ++r)
+        if (Val(Row(*pane, r).kind) != kSoukatuEmpty) last = r;
+    ASSERT_GT(last, 3);
     SelectRows(*pane, 2, 3);
     messages.QueueAnswer(IDYES);
     pane->HandleCommand(S::kDelete);
     EXPECT_EQ(Val(Row(*pane, 2).kind), kSoukatuGoukei);
     EXPECT_EQ(Cell(*pane, 1, 2), QStringLiteral("直接工事費計"));
+    // The rows moved up: the ones left empty at the bottom show nothing, in the empty rows' colour.
+    const SheetCells& cells = pane->Sheet()->Grid()->Cells();
+    for (int r = last - 1; r <= last; ++r) {
+        EXPECT_EQ(Val(Row(*pane, r).kind), kSoukatuEmpty) << r;
+        for (int c = 1; c <= 9; ++c) {
+            EXPECT_EQ(Cell(*pane, c, r), QString()) << c << "," << r;
+            EXPECT_EQ(cells.Format(c, r).fore, 0u) << c << "," << r;
+        }
+    }
     pane->HandleCommand(S::kRestore);
     EXPECT_EQ(Val(Row(*pane, 2).kind), kSoukatuKoumoku);
     EXPECT_EQ(Cell(*pane, 1, 3), QStringLiteral(" 1-2 照明"));
