@@ -1,6 +1,5 @@
 #include "common/KagamiRec.h"
 
-#include <optional>
 #include <string>
 
 #include "common/KoujiFile.h"
@@ -49,9 +48,7 @@ bool WriteKagamiFile(const KagamiRec& rec, int jishaIndex, std::string_view jobF
     bytes.resize(sizeof rec + 4);
     PutInt32(bytes.data() + sizeof rec, jishaIndex);
     const std::filesystem::path path = MakeKoujiFilePath(KoujiFileKind::KGM, jobFileName, FolderOf(docKind));
-    if (!path.empty())
-        if (const std::optional<std::string> held = ReadWholeFile(path, bytes.size()); held && *held == bytes)
-            return true;
+    if (!path.empty() && FileHolds(path, bytes)) return true;
     CKoujiFile file;
     if (!file.Open(KoujiFileKind::KGM, kKoujiRewrite, jobFileName, FolderOf(docKind))) return false;
     const bool ok = file.WriteKagamiRec(&rec, &jishaIndex);

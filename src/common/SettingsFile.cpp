@@ -2,7 +2,6 @@
 
 #include <cerrno>
 #include <cstring>
-#include <optional>
 
 #include "common/MessageService.h"
 #include "platform/FileIo.h"
@@ -12,8 +11,7 @@ bool SaveSettingsFile(const std::filesystem::path& path, std::string_view data,
 {
     // A file that already holds these bytes is left alone: windows write their settings back on
     // every close, and a synced replacement of an unchanged file costs far more than reading it.
-    if (const std::optional<std::string> held = ReadWholeFile(path, data.size()); held && *held == data)
-        return true;
+    if (FileHolds(path, data)) return true;
     std::string error;
     if (WriteFileAtomic(path, data, &error)) return true;
     if (!failureMessage.empty()) {

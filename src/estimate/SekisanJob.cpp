@@ -60,7 +60,7 @@ bool SekisanJob::SaveJobHeader(CSekisanDaityouDb* ledger)
 
 bool SekisanJob::UpdateDaityouRow(CSekisanDaityouDb* ledger)
 {
-    if (!namesChanged_ && !mitsumoriChanged_ && !seikyuuChanged_ && !sougouChanged_) return true;
+    if (!DaityouRowChanged()) return true;
     CSekisanDaityouDb own;
     if (!ledger && own.Open(1) != 1) return false;
     CSekisanDaityouDb& db = ledger ? *ledger : own;

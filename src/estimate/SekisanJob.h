@@ -46,6 +46,8 @@ public:
     bool MitsumoriAmountsChanged() const { return mitsumoriChanged_; }
     bool SeikyuuAmountsChanged() const { return seikyuuChanged_; }
     bool SougouAmountsChanged() const { return sougouChanged_; }
+    // A save writes the ledger row (UpdateDaityouRow): the names or amounts flags are set.
+    bool DaityouRowChanged() const { return namesChanged_ || mitsumoriChanged_ || seikyuuChanged_ || sougouChanged_; }
 
     // The four job totals the summary reports (pair 1 見積/実行, pair 2 見積/実行).
     void SetJobTotals(const std::int64_t totals[4]);

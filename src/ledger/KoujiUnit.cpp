@@ -16,7 +16,8 @@ namespace {
 
 constexpr const char* kUnitSuffix = ".unit";
 
-// The payload: the kind, the key, whether the row was there, the row as it was.
+// The payload: the kind, the key, whether the row was there, the row as it was. A unit that
+// keeps no row (key 0) may carry the job's name in the row's 工事件名１ for the message.
 struct UnitPayload {
     std::uint8_t kind = 0;
     std::int64_t key = 0;
@@ -85,7 +86,7 @@ std::optional<std::string> RecoverRecord(const fs::path& record)
     if (known && !PutRowBack(p, nullptr)) return std::nullopt;
     if (!FileUnit::RollBackRecord(record)) return std::nullopt;
     const std::string name = record.filename().string();
-    std::string job = known && p.hadRow ? Cp932ToUtf8(SjisFieldText(p.row.kenmei1)) : std::string();
+    std::string job = known ? Cp932ToUtf8(SjisFieldText(p.row.kenmei1)) : std::string();
     if (job.empty()) job = name.substr(1, name.size() - 1 - std::strlen(kUnitSuffix));
     const char* kind = KindText(known ? p.kind : 1);
     return "「" + job + "」の" + kind + "は完了していなかったため、" + kind + "前の状態に戻しました。";
@@ -113,7 +114,7 @@ CKoujiUnit::~CKoujiUnit()
 }
 
 bool CKoujiUnit::Begin(KoujiUnitKind kind, std::string_view fileName, std::int64_t key,
-                       const std::vector<int>& folderKinds, CSekisanDaityouDb* db)
+                       const std::vector<int>& folderKinds, CSekisanDaityouDb* db, std::string_view name)
 {
     if (!IsValidJobFileName(fileName)) return false;
     // Inside a unit of the job already (an item's save within the whole save): that one covers it.
@@ -134,6 +135,8 @@ bool CKoujiUnit::Begin(KoujiUnitKind kind, std::string_view fileName, std::int64
             use = &own;
         }
         p.hadRow = ReadRow(*use, key, p.row) ? 1 : 0;
+    } else {
+        CopySjisField(p.row.kenmei1, name);
     }
     std::vector<FileUnit::Member> members;
     for (int folderKind : folderKinds) members.push_back({KoujiFolder(folderKind), std::string(fileName) + "."});

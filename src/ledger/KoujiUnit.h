@@ -22,15 +22,23 @@ public:
     // Opens the unit over job `fileName`'s files in the given folder kinds (kKoujiFolderMitsumori,
     // kKoujiFolderSeikyuu). The ledger row of `key` (when not 0) is kept as it is now and put back
     // by a rollback; a row that is not there yet is removed by one. `db` (open for writing, when
-    // given) reads it, else the ledger is opened for the moment. False, with nothing changed,
-    // when the record could not be written or another unit is open.
+    // given) reads it, else the ledger is opened for the moment. A unit that keeps no row (key
+    // 0) names the job in the message after a kill by `name` (CP932), when given, else by its
+    // file name. False, with nothing changed, when the record could not be written or another
+    // unit is open.
     bool Begin(KoujiUnitKind kind, std::string_view fileName, std::int64_t key, const std::vector<int>& folderKinds,
-               CSekisanDaityouDb* db = nullptr);
+               CSekisanDaityouDb* db = nullptr, std::string_view name = {});
     // A save of the estimate input: the job's files on its side (0 quotation, else invoice) and
     // its ledger row. A save begun within another unit of the job is covered by that one.
     bool BeginSave(std::string_view fileName, std::int64_t key, int side, CSekisanDaityouDb* db = nullptr)
     {
         return key != 0 && Begin(KoujiUnitKind::Save, fileName, key, {side == 0 ? 0 : 1}, db);
+    }
+    // The same for a save that does not write the ledger row: the row is neither read nor kept
+    // (the ledger is not opened), and `name`, the job's name, stands for it in that message.
+    bool BeginSaveFiles(std::string_view fileName, std::int64_t key, int side, std::string_view name)
+    {
+        return key != 0 && Begin(KoujiUnitKind::Save, fileName, 0, {side == 0 ? 0 : 1}, nullptr, name);
     }
     // A unit still open when it goes is rolled back, row and files.
     ~CKoujiUnit();

@@ -451,7 +451,9 @@ bool BinaryFile::Close()
     bool ok = true;
     if (buffered_) {
         std::string err;
-        if (!WriteFileAtomic(path_, buffer_.data(), buffer_.size(), &err)) {
+        // A file saved again with the bytes it holds is left alone (the window's close saves
+        // once more what the end of the work has just saved).
+        if (!FileHolds(path_, buffer_) && !WriteFileAtomic(path_, buffer_.data(), buffer_.size(), &err)) {
             ok = false;
             failed_ = true;
             error_ = err;

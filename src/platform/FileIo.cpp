@@ -145,6 +145,32 @@ std::optional<std::string> ReadWholeFile(const std::filesystem::path& path, std:
     return out;
 }
 
+bool FileHolds(const std::filesystem::path& path, std::string_view data)
+{
+    struct stat st{};
+    if (::lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || static_cast<std::uint64_t>(st.st_size) != data.size())
+        return false;
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY | O_NOFOLLOW);
+    if (fd < 0) return false;
+    char buffer[65536];
+    std::size_t have = 0;
+    bool same = true;
+    while (same) {
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            // The end where the bytes end (a file cut short meanwhile reads as different).
+            same = n == 0 && have == data.size();
+            break;
+        }
+        const std::size_t got = static_cast<std::size_t>(n);
+        same = have + got <= data.size() && std::memcmp(buffer, data.data() + have, got) == 0;
+        have += got;
+    }
+    ::close(fd);
+    return same;
+}
+
 // ---------------------------------------------------------------------------------------------
 // ReplacementFile
 

@@ -24,6 +24,11 @@ std::optional<std::string> ReadWholeFile(const std::filesystem::path& path,
                                          std::size_t limit = kSettingsFileLimit,
                                          ReadResult* result = nullptr);
 
+// Whether `path` is a regular file (not a link) that holds exactly `data`. Savers that rewrite a
+// file whole ask it first: a synced replacement of a file that already holds the bytes changes
+// nothing but costs far more than reading it. A file that cannot be read counts as different.
+bool FileHolds(const std::filesystem::path& path, std::string_view data);
+
 // Writes `data` as the whole content of `path` and syncs it to the disk. On failure the old file
 // is untouched and `error` (when given) says why.
 bool WriteFileAtomic(const std::filesystem::path& path, const void* data, std::size_t size,

@@ -3,6 +3,8 @@
 #include <cstring>
 #include <fstream>
 #include <set>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <vector>
 
 #include "common/Folders.h"
@@ -162,6 +164,44 @@ TEST_F(SaveUnitTest, AFailedSaveInsideTheUnitIsRolledBackWholeWithTheLedgerRow)
     }
     EXPECT_EQ(Generations(key), std::set<std::int64_t>{7});
     EXPECT_FALSE(std::filesystem::exists(KoujiUnitRecord(kName)));
+}
+
+// A save that does not write the ledger row keeps no copy of it. Killed before its commit, it is
+// put back at the next start: the job's files as before, the row as the ledger holds it now
+// (neither removed nor put back to an older state), and the message names the job.
+TEST_F(SaveUnitTest, ASaveThatKeepsNoRowIsPutBackWithoutTouchingTheRow)
+{
+    const std::int64_t key = MakeJob();
+    ASSERT_TRUE(SaveGeneration(key, 7));
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        CKoujiUnit unit;
+        int gen = 8;
+        CKoujiFile f;
+        const bool ok = unit.BeginSaveFiles(kName, key, 0, Sjis("本社ビル電気設備工事")) &&
+                        f.Open(KoujiFileKind::OPT, kKoujiRewrite, kName, 0) && f.WriteSizedBlock(&gen, sizeof gen) &&
+                        f.Close();
+        ::_exit(ok ? 0 : 1);  // gone before the commit, as a kill leaves it
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    ASSERT_TRUE(std::filesystem::exists(KoujiUnitRecord(kName)));
+    // The ledger renames the job meanwhile.
+    SekisanDaityouRec row = LedgerRow(key);
+    CopySjisField(row.kenmei1, Sjis("新件名"));
+    {
+        CSekisanDaityouDb db;
+        ASSERT_EQ(db.Open(1), 1);
+        ASSERT_EQ(db.WriteDaityou(row), 1);
+    }
+    const std::vector<std::string> lines = RecoverKoujiUnits();
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0], "「本社ビル電気設備工事」の保存は完了していなかったため、保存前の状態に戻しました。");
+    EXPECT_EQ(Generations(key), std::set<std::int64_t>{7});
+    const SekisanDaityouRec after = LedgerRow(key);
+    EXPECT_EQ(std::memcmp(&after, &row, sizeof row), 0);
 }
 
 }  // namespace

@@ -1,6 +1,9 @@
 #include "platform/BinaryFile.h"
 
+#include <cstring>
 #include <random>
+#include <sys/stat.h>
+#include <tuple>
 
 #include "platform/FileFaults.h"
 #include "platform/FileIo.h"
@@ -103,6 +106,55 @@ TEST(BinaryFileTest, RewritesReplaceTheFileOnlyOnClose)
     EXPECT_FALSE(f.Open(dir.path() / "missing" / "r.bin", BinaryFile::Access::Rewrite));
     EXPECT_FALSE(f.Open(dir.path(), BinaryFile::Access::Read));  // not a regular file
     EXPECT_FALSE(f.Open(dir.path() / "none", BinaryFile::Access::ReadWrite));
+}
+
+// A file rewritten whole with the bytes it already holds is left as it is (the same file, its
+// time untouched); a different content or length, a link in the file's place or a missing file
+// is written as always.
+TEST(BinaryFileTest, ARewriteOfTheBytesTheFileHoldsLeavesTheFileAlone)
+{
+    TempDir dir;
+    const auto path = dir.path() / "s.bin";
+    const auto target = dir.path() / "target.bin";
+    struct Case {
+        const char* what;
+        const char* before;  // null: no file; "->": a link to a file holding "held"
+        const char* after;
+        BinaryFile::Access access;
+        bool replaced;
+    } cases[] = {
+        {"same bytes", "held", "held", BinaryFile::Access::Rewrite, false},
+        {"same bytes, kept content", "held", "held", BinaryFile::Access::RewriteKeep, false},
+        {"one byte differs", "held", "hold", BinaryFile::Access::Rewrite, true},
+        {"shorter", "held", "hel", BinaryFile::Access::Rewrite, true},
+        {"a link to the same bytes", "->", "held", BinaryFile::Access::Rewrite, true},
+        {"missing, empty", nullptr, "", BinaryFile::Access::Rewrite, true},
+    };
+    auto stamp = [](const std::filesystem::path& p) {
+        struct stat st{};
+        if (::lstat(p.c_str(), &st) != 0) return std::tuple<ino_t, std::int64_t, std::int64_t>{0, 0, 0};
+        return std::tuple<ino_t, std::int64_t, std::int64_t>{st.st_ino, st.st_mtim.tv_sec, st.st_mtim.tv_nsec};
+    };
+    for (const Case& c : cases) {
+        std::filesystem::remove(path);
+        if (c.before && std::string_view(c.before) == "->") {
+            ASSERT_TRUE(WriteFileAtomic(target, std::string_view("held")));
+            std::filesystem::create_symlink(target, path);
+        } else if (c.before) {
+            ASSERT_TRUE(WriteFileAtomic(path, std::string_view(c.before)));
+        }
+        const auto before = stamp(path);
+        BinaryFile f;
+        ASSERT_TRUE(f.Open(path, c.access)) << c.what;
+        if (c.access == BinaryFile::Access::Rewrite) {
+            ASSERT_TRUE(f.Write(c.after, std::strlen(c.after))) << c.what;
+        }
+        ASSERT_TRUE(f.Close()) << c.what;
+        EXPECT_EQ(stamp(path) != before, c.replaced) << c.what;
+        EXPECT_FALSE(std::filesystem::is_symlink(path)) << c.what;
+        EXPECT_EQ(ReadWholeFile(path), c.after) << c.what;
+    }
+    EXPECT_EQ(ReadWholeFile(target), "held");
 }
 
 }  // namespace

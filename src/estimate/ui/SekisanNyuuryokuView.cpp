@@ -747,11 +747,20 @@ void CSekisanNyuuryokuView::SaveAll()
     CommitGridEdits(this);
     job_.SetSide(doc_.handOver.side);
     // The job's files and its ledger row are saved as one: a kill leaves the job as it was
-    // before the save or as after it. The ledger is opened once for the unit and the header.
+    // before the save or as after it. Only a save that writes the row opens the ledger for the
+    // unit to keep the row (and serves the header with it); any other keeps no copy of the row,
+    // which it leaves alone, and the header's save reads the row itself when the header changed.
+    // The names and amounts flags come from printing, never from the steps below.
     CSekisanDaityouDb ledger;
-    CSekisanDaityouDb* db = ledger.Open(1) == 1 ? &ledger : nullptr;
+    CSekisanDaityouDb* db = nullptr;
     CKoujiUnit unit;
-    unit.BeginSave(job_.FileName(), job_.Header().koujiCode, job_.Side(), db);
+    if (job_.DaityouRowChanged()) {
+        if (ledger.Open(1) == 1) db = &ledger;
+        unit.BeginSave(job_.FileName(), job_.Header().koujiCode, job_.Side(), db);
+    } else {
+        unit.BeginSaveFiles(job_.FileName(), job_.Header().koujiCode, job_.Side(),
+                            SjisFieldText(job_.Header().koujiMei1));
+    }
     SaveItemSummaryKousei();
     job_.SaveJobHeader(db);
     SaveOptions();

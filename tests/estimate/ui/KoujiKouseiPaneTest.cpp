@@ -117,7 +117,11 @@ TEST_F(KoujiKouseiPaneTest, AFailedWriteKeepsTheOldFileAndSaysSo)
     const auto before = ReadWholeFile(path);
     ASSERT_TRUE(before);
     messages.Clear();
-    p->Model().MarkChanged();  // as any edit of the composition does
+    // An edit of the composition (a file that already holds the rows is not written again).
+    KoujiKouseiRec row = p->Model().Row(1);
+    CopySjisField(row.name, Sjis("変更後"));
+    p->Model().SetRow(1, row);
+    p->Model().MarkChanged();
     InjectFileFault(FileOp::Write, 1, ENOSPC);
     p->Save();
     ClearFileFaults();

@@ -16,6 +16,8 @@
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <sys/stat.h>
+#include <tuple>
 #include <memory>
 
 #include "common/KoujiFile.h"
@@ -466,6 +468,59 @@ TEST_F(KoumokuSheetsPathTest, ASaveThatWasPutBackLeavesItsEditsToTheNextSave)
     ASSERT_NE(pane, nullptr);
     EXPECT_EQ(Val(pane->BugakeKekka()->Table().Row(1).uriKingaku), 12000 * Y);
     EXPECT_EQ(Val(pane->BugakeHiroi()->Table().Row(1).suuryou[1]), 200 * Y);
+}
+
+// The end of the work saves the job and the window's close saves it once more. That second save
+// leaves every file that already holds what it would write as it is (the same file, its time
+// untouched); a file that a change since the first save concerns is written.
+TEST_F(KoumokuSheetsPathTest, TheSaveAtTheCloseWritesOnlyWhatChangedSinceTheLastSave)
+{
+    const std::int64_t key = MakeJob();
+    fixture::SampleJob sample = fixture::WriteSampleJob(kJob, kMethodBugake, 3, 6);
+    sample.header.koujiCode = key;
+    ASSERT_TRUE(CKoujiFile::SaveHeader(&sample.header, kJob, 0));
+    using Stamp = std::tuple<ino_t, std::int64_t, std::int64_t>;
+    const auto stamps = [] {
+        std::map<std::string, Stamp> files;
+        for (const auto& [name, bytes] : JobFiles()) {
+            struct stat st{};
+            if (::lstat((Folders::Mitsumori() / name).c_str(), &st) == 0)
+                files[name] = Stamp{st.st_ino, st.st_mtim.tv_sec, st.st_mtim.tv_nsec};
+        }
+        return files;
+    };
+    const auto fileOf = [](const char* extension) { return std::string(kJob).append(extension); };
+    const std::string kjh = fileOf(".KJH");
+    for (bool changeAfterSave : {false, true}) {
+        SCOPED_TRACE(changeAfterSave ? "header changed after the save" : "nothing changed after the save");
+        auto view = OpenView(key);
+        ScriptedDialogs dialogs;
+        dialogs.Answer([](QDialog& d) {
+            auto& dlg = static_cast<CHasuuShoriDlg&>(d);
+            dlg.Button(0, dlg.Button(0, 2)->isChecked() ? 1 : 2)->click();
+            Press(d, 1);
+        });
+        view->OnCommand(kCmdHasuu);
+        view->OnCommand(kCmdEndWork);
+        const auto saved = stamps();
+        const auto bytes = JobFiles();
+        ASSERT_TRUE(saved.count(fileOf(".OPT")) && saved.count(fileOf(".KKS")));
+        if (changeAfterSave) view->OnNotify(MakeNotify(kSoukatuPane, kNotifyZeiMode, 2));
+        view.reset();
+        const auto after = stamps();
+        const auto afterBytes = JobFiles();
+        // (The print window's close writes its cover record, the first time anew.)
+        for (const auto& [name, stamp] : saved) {
+            const bool written = changeAfterSave && name == kjh;
+            ASSERT_TRUE(after.count(name)) << name;
+            EXPECT_EQ(after.at(name) != stamp, written) << name;
+            EXPECT_EQ(afterBytes.at(name) != bytes.at(name), written) << name;
+        }
+    }
+    KoujiJouhouRec back;
+    ASSERT_TRUE(CKoujiFile::ReadHeader(&back, kJob, 0));
+    EXPECT_EQ(Val(back.zeiMode), 2);
+    EXPECT_TRUE(messages.Messages().empty());
 }
 
 // The job's tax settings are read when the job opens: the summary's tax dialog shows and changes

@@ -351,6 +351,52 @@ TEST_F(SekisanViewTest, ASaveWhoseUnitCannotCloseIsPutBackAndSaysSo)
     EXPECT_EQ(messages.Messages().size(), 1u);
 }
 
+// A save that writes the ledger row (the amounts of a printed quotation, the names the print
+// window changed) keeps the row in its unit: put back, the row is as before the save with the
+// header; the next save writes both.
+TEST_F(SekisanViewTest, ASavePutBackLeavesTheLedgerRowAsItWas)
+{
+    struct Case {
+        const char* what;
+        const char* fileName;
+        void (*change)(CSekisanNyuuryokuView&);
+        bool (*written)(const SekisanDaityouRec&);
+    } cases[] = {
+        {"printed quotation", "JOB0000000002",
+         [](CSekisanNyuuryokuView& v) { v.Job().RecordPrintedQuotation(1230000, 450000, PackedDate{2026, 12, 1}); },
+         [](const SekisanDaityouRec& r) { return Val(r.teishutsuKingaku) == 1230000; }},
+        {"job names", "JOB0000000003",
+         [](CSekisanNyuuryokuView& v) {
+             CopySjisField(v.Job().Header().koujiMei1, Sjis("新しい件名"));
+             SekisanNotify n = MakeNotify(kInsatsuWnd, kNotifyJobDataChanged);
+             n.key = v.Job().Key();
+             v.OnNotify(n);
+         },
+         [](const SekisanDaityouRec& r) { return SjisFieldText(r.kenmei1) == Sjis("新しい件名"); }},
+    };
+    for (const Case& c : cases) {
+        messages.Clear();
+        const std::int64_t key = MakeJob(0, 0, c.fileName);
+        const auto kjh = Folders::Mitsumori() / (std::string(c.fileName) + ".KJH");
+        const auto header = *ReadWholeFile(kjh);
+        const SekisanDaityouRec row = LedgerRow(key);
+        auto view = OpenView(key);
+        c.change(*view);
+        const auto mark = FileUnit::LeftoverMark(KoujiUnitRecord(c.fileName));
+        std::filesystem::create_directory(mark);
+        view->SaveAll();
+        EXPECT_EQ(*ReadWholeFile(kjh), header) << c.what;
+        const SekisanDaityouRec back = LedgerRow(key);
+        EXPECT_EQ(std::memcmp(&back, &row, sizeof row), 0) << c.what;
+        EXPECT_EQ(messages.Messages().size(), 1u) << c.what;
+        std::filesystem::remove(mark);
+        view->SaveAll();
+        EXPECT_NE(*ReadWholeFile(kjh), header) << c.what;
+        EXPECT_TRUE(c.written(LedgerRow(key))) << c.what;
+        EXPECT_EQ(messages.Messages().size(), 1u) << c.what;
+    }
+}
+
 TEST_F(SekisanViewTest, TotalLineNamesTakeOverAndRecomputeOnlyWhenChanged)
 {
     auto view = OpenView(MakeJob());
