@@ -766,7 +766,7 @@ void CSekisanNyuuryokuView::SaveAll()
     SaveOptions();
     // A unit that cannot be closed is put back: the job on disk is the one before this save, so
     // the user is told, and the header, the item's sheets and the summary go out again with the
-    // next save (the composition is written at every save).
+    // next save (the composition is written whenever its file differs).
     if (unit.IsOpen() && !unit.Commit()) {
         unit.RollBack(db);
         job_.MarkHeaderChanged();
