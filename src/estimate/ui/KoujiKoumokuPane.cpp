@@ -638,9 +638,9 @@ void CKoujiKoumokuPane::LoadItem(std::int32_t key)
     update();
 }
 
-void CKoujiKoumokuPane::SaveItem()
+bool CKoujiKoumokuPane::SaveItem()
 {
-    if (!open_) return;
+    if (!open_) return true;
     WaitCursor wait;
     // The item's files are saved as one (inside the job's whole save, that one covers them and
     // its close is the view's to check).
@@ -658,7 +658,9 @@ void CKoujiKoumokuPane::SaveItem()
         unit.RollBack();
         MarkUnsaved();
         ShowMessage("積算結果ファイルに書き込めません。", kProductCaption, MsgIcon::Error);
+        return false;
     }
+    return true;
 }
 
 void CKoujiKoumokuPane::MarkUnsaved()

@@ -131,7 +131,7 @@ public:
     std::vector<MenuEntry> Menu() const override;
     void Show(std::int32_t item) override;
     void LoadItem(std::int32_t key) override;
-    void SaveItem() override;
+    bool SaveItem() override;
     void MarkUnsaved() override;
     void ClearItem() override;
     std::int32_t OpenItemKey() const override { return open_ ? open_->key : 0; }
