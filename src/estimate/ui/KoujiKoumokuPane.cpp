@@ -683,6 +683,7 @@ void CKoujiKoumokuPane::RefreshJobLinks()
 void CKoujiKoumokuPane::ClearItem()
 {
     open_ = nullptr;
+    loadedKey_ = 0;
     if (kekka_) kekka_->SetKoujiKoumoku(nullptr);
     else if (IKoumokuSheet* s = Sheet(1)) s->SetItem(0);
     for (int st : {4, 7})
@@ -692,8 +693,10 @@ void CKoujiKoumokuPane::ClearItem()
 void CKoujiKoumokuPane::Show(std::int32_t item)
 {
     KoujiKouseiRec* rec = item && openRecord_ ? openRecord_(item) : nullptr;
-    if (rec && rec != open_) {
+    // The composition gives one record for whichever item is open: its key tells another item.
+    if (rec && (rec != open_ || rec->key != loadedKey_)) {
         open_ = rec;
+        loadedKey_ = rec->key;
         if (kekka_) kekka_->SetKoujiKoumoku(rec);
         else Sheet(1)->SetItem(rec->key);
         for (int s : {4, 7})

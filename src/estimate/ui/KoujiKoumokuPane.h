@@ -209,6 +209,7 @@ private:
     bool cadFound_ = false;  // at start-up: the CAD拾出 button exists only then
     int reducedBy_ = 0;
     KoujiKouseiRec* open_ = nullptr;
+    std::int32_t loadedKey_ = 0;  // the item the sheets were loaded with
     KoujiKoumokuOptionRec option_{};
     KurikaeshiBlock pendingKurikaeshi_{};
     std::vector<std::pair<int, IKoumokuSheet*>> sheets_;  // by state

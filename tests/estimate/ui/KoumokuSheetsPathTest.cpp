@@ -534,6 +534,17 @@ TEST_F(KoumokuSheetsPathTest, AnItemThatCouldNotBeSavedStaysOpenWithItsEdits)
     ASSERT_EQ(OpenItem(*view, 101), pane);
     EXPECT_NE(Val(hiroi.Table().Row(1).rowKey), 0);
     EXPECT_EQ(Val(hiroi.Table().Row(1).suuryou[1]), 100 * Y);
+    // From the summary to another item and back: each is loaded over the other.
+    for (const std::int32_t key : {102, 101}) {
+        SCOPED_TRACE(key);
+        ClickPaneButton(pane->Button(kSoukatu));
+        ASSERT_EQ(view->Mode(), 3);
+        ASSERT_EQ(OpenItem(*view, key), pane);
+        EXPECT_EQ(hiroi.Table().ItemKey(), key);
+        EXPECT_EQ(Val(hiroi.Table().Row(1).rowKey) != 0, key == 101);
+    }
+    EXPECT_EQ(Val(hiroi.Table().Row(1).suuryou[1]), 100 * Y);
+    EXPECT_TRUE(messages.Messages().empty());
 }
 
 // The job's tax settings are read when the job opens: the summary's tax dialog shows and changes
