@@ -638,9 +638,9 @@ void CKoujiKoumokuPane::LoadItem(std::int32_t key)
     update();
 }
 
-void CKoujiKoumokuPane::SaveItem()
+bool CKoujiKoumokuPane::SaveItem()
 {
-    if (!open_) return;
+    if (!open_) return true;
     WaitCursor wait;
     // The item's files are saved as one (inside the job's whole save, that one covers them and
     // its close is the view's to check).
@@ -658,7 +658,9 @@ void CKoujiKoumokuPane::SaveItem()
         unit.RollBack();
         MarkUnsaved();
         ShowMessage("積算結果ファイルに書き込めません。", kProductCaption, MsgIcon::Error);
+        return false;
     }
+    return true;
 }
 
 void CKoujiKoumokuPane::MarkUnsaved()
@@ -681,6 +683,7 @@ void CKoujiKoumokuPane::RefreshJobLinks()
 void CKoujiKoumokuPane::ClearItem()
 {
     open_ = nullptr;
+    loadedKey_ = 0;
     if (kekka_) kekka_->SetKoujiKoumoku(nullptr);
     else if (IKoumokuSheet* s = Sheet(1)) s->SetItem(0);
     for (int st : {4, 7})
@@ -690,8 +693,10 @@ void CKoujiKoumokuPane::ClearItem()
 void CKoujiKoumokuPane::Show(std::int32_t item)
 {
     KoujiKouseiRec* rec = item && openRecord_ ? openRecord_(item) : nullptr;
-    if (rec && rec != open_) {
+    // The composition gives one record for whichever item is open: its key tells another item.
+    if (rec && (rec != open_ || rec->key != loadedKey_)) {
         open_ = rec;
+        loadedKey_ = rec->key;
         if (kekka_) kekka_->SetKoujiKoumoku(rec);
         else Sheet(1)->SetItem(rec->key);
         for (int s : {4, 7})

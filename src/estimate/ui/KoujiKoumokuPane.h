@@ -131,7 +131,7 @@ public:
     std::vector<MenuEntry> Menu() const override;
     void Show(std::int32_t item) override;
     void LoadItem(std::int32_t key) override;
-    void SaveItem() override;
+    bool SaveItem() override;
     void MarkUnsaved() override;
     void ClearItem() override;
     std::int32_t OpenItemKey() const override { return open_ ? open_->key : 0; }
@@ -209,6 +209,7 @@ private:
     bool cadFound_ = false;  // at start-up: the CAD拾出 button exists only then
     int reducedBy_ = 0;
     KoujiKouseiRec* open_ = nullptr;
+    std::int32_t loadedKey_ = 0;  // the item the sheets were loaded with
     KoujiKoumokuOptionRec option_{};
     KurikaeshiBlock pendingKurikaeshi_{};
     std::vector<std::pair<int, IKoumokuSheet*>> sheets_;  // by state

@@ -299,7 +299,10 @@ void CSekisanNyuuryokuView::SetMode(int mode, std::int32_t item)
 {
     if (mode == mode_ || !open_) return;
     CommitGridEdits(this);
-    if (mode_ == 2) koumoku_->SaveItem();
+    // An item that could not be saved stays open with its rows in the sheets: from the
+    // composition or the summary another item would be loaded over them. Printing returns to
+    // the same item and goes on.
+    if (mode_ == 2 && !koumoku_->SaveItem() && mode != 4) return;
     switch (mode) {
     case 1:
         koumoku_->ClearItem();
@@ -618,7 +621,7 @@ bool CSekisanNyuuryokuView::RecomputeAll(int what, const KouchinRec* table, int 
     std::int32_t openKey = 0;
     if (mode_ == 2) {
         openKey = koumoku_->OpenItemKey();
-        koumoku_->SaveItem();
+        if (!koumoku_->SaveItem()) return false;  // the reload after it would drop the unsaved rows
     }
     // The items are saved as one: after a kill or a failed save the job is the one before the
     // recompute or the one after it, never some items of each.

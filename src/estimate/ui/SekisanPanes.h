@@ -161,8 +161,10 @@ class IKoumokuPane : public ISekisanChild {
 public:
     virtual void Show(std::int32_t item) = 0;
     virtual void LoadItem(std::int32_t key) = 0;
-    // Saves the open item as one unit; a unit that cannot close is put back and the user told.
-    virtual void SaveItem() = 0;
+    // Saves the open item as one unit; a unit that cannot close is put back, the user told and
+    // false returned (the rows stay in the sheets, unsaved). Within an open unit it saves into
+    // that one and the unit's owner checks the close.
+    virtual bool SaveItem() = 0;
     // The open item's sheets as not yet saved (see ISoukatuPane::MarkUnsaved).
     virtual void MarkUnsaved() = 0;
     virtual void ClearItem() = 0;

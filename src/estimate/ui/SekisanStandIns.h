@@ -65,7 +65,7 @@ public:
     QWidget* Widget() override { return this; }
     void Show(std::int32_t item) override;
     void LoadItem(std::int32_t key) override;
-    void SaveItem() override { Record("SaveItem"); }
+    bool SaveItem() override { Record("SaveItem"); return true; }
     void MarkUnsaved() override { Record("MarkUnsaved"); }
     void ClearItem() override;
     std::int32_t OpenItemKey() const override { return openKey; }

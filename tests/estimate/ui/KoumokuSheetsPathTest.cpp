@@ -59,6 +59,7 @@
 #include "support/KoujiFixture.h"
 #include "support/PackedValue.h"
 #include "support/ScriptedDialogs.h"
+#include "support/SheetTyping.h"
 
 using namespace EstimateIds;
 using namespace KoumokuCmd;
@@ -520,6 +521,84 @@ TEST_F(KoumokuSheetsPathTest, TheSaveAtTheCloseWritesOnlyWhatChangedSinceTheLast
     KoujiJouhouRec back;
     ASSERT_TRUE(CKoujiFile::ReadHeader(&back, kJob, 0));
     EXPECT_EQ(Val(back.zeiMode), 2);
+    EXPECT_TRUE(messages.Messages().empty());
+}
+
+// An item whose own save was put back stays open with its edits: leaving it for the summary or
+// the composition stops there, and so does a rounding change (its recompute reloads the item
+// from the files). Once the files can be written, leaving saves the edits.
+TEST_F(KoumokuSheetsPathTest, AnItemThatCouldNotBeSavedStaysOpenWithItsEdits)
+{
+    const std::int64_t job = MakeJob(0, 0, kJob);
+    ASSERT_TRUE(fixture::WriteKousei(
+        kJob, 0, {fixture::Koumoku(101, "1", "幹線設備", 1), fixture::Koumoku(102, "2", "動力設備", 2)}));
+    SeedMaterial();
+    auto view = OpenView(job);
+    ASSERT_EQ(view->Mode(), 1);
+    view->OnNotify(MakeNotify(kKouseiPane, kNotifySetMode, 3));
+    view->Soukatu()->HandleCommand(CSoukatuSekisanSheet::kSekisan);
+    CKoujiKoumokuPane* pane = OpenItem(*view, 101);
+    ASSERT_NE(pane, nullptr);
+    pane->HandleCommand(kZairyou);  // saves the job first
+    CHiroidashiSheet& hiroi = *pane->BugakeHiroi();
+    PickSeededMaterial(hiroi);
+    ASSERT_TRUE(TypeInto(*hiroi.Grid(), hiroi.ColumnOfKind(HiroiCol::kFirstSuuryou), 1, QStringLiteral("100")));
+    const auto before = JobFiles();
+    const std::uint8_t rounding = Val(view->Job().Header().hasuuSettei[0].mode);
+    // The unit's close marks its clearing-up first: a folder in the mark's place stops it.
+    const auto mark = FileUnit::LeftoverMark(KoujiUnitRecord(kJob));
+    ASSERT_TRUE(std::filesystem::create_directory(mark));
+    ScriptedDialogs dialogs;
+    const std::pair<const char*, std::function<void()>> tries[] = {
+        {"summary", [&] { ClickPaneButton(pane->Button(kSoukatu)); }},
+        {"composition", [&] { ClickPaneButton(pane->Button(kModoru)); }},
+        {"rounding",
+         [&] {
+             dialogs.Answer([](QDialog& d) {
+                 static_cast<CHasuuShoriDlg&>(d).Button(0, 2)->click();
+                 Press(d, 1);
+             });
+             view->OnCommand(kCmdHasuu);
+         }},
+    };
+    for (const auto& [name, leave] : tries) {
+        SCOPED_TRACE(name);
+        messages.Clear();
+        leave();
+        QTest::qWait(100);  // a recompute reloads the open item a moment later
+        ASSERT_FALSE(messages.Messages().empty());
+        for (const auto& m : messages.Messages()) EXPECT_EQ(m.text, "積算結果ファイルに書き込めません。");
+        EXPECT_EQ(view->Mode(), 2);
+        EXPECT_EQ(pane->OpenItemKey(), 101);
+        EXPECT_EQ(Val(hiroi.Table().Row(1).kind), kHiroiZairyou);
+        EXPECT_EQ(Val(hiroi.Table().Row(1).suuryou[1]), 100 * Y);
+        EXPECT_EQ(Changed(JobFiles(), before), std::vector<std::string>{});
+    }
+    EXPECT_EQ(Val(view->Job().Header().hasuuSettei[0].mode), rounding);
+
+    std::filesystem::remove(mark);
+    messages.Clear();
+    ClickPaneButton(pane->Button(kSoukatu));
+    ASSERT_EQ(view->Mode(), 3);
+    EXPECT_TRUE(messages.Messages().empty());
+    const std::vector<std::string> changed = Changed(JobFiles(), before);
+    for (const char* name : {"JOB0000000001.BSK", "JOB0000000001.BZH"})
+        EXPECT_NE(std::find(changed.begin(), changed.end(), name), changed.end()) << name;
+    // Opened again from the composition, the item is read from its files.
+    view->OnNotify(MakeNotify(kSoukatuPane, kNotifySetMode, 1));
+    ASSERT_EQ(OpenItem(*view, 101), pane);
+    EXPECT_NE(Val(hiroi.Table().Row(1).rowKey), 0);
+    EXPECT_EQ(Val(hiroi.Table().Row(1).suuryou[1]), 100 * Y);
+    // From the summary to another item and back: each is loaded over the other.
+    for (const std::int32_t key : {102, 101}) {
+        SCOPED_TRACE(key);
+        ClickPaneButton(pane->Button(kSoukatu));
+        ASSERT_EQ(view->Mode(), 3);
+        ASSERT_EQ(OpenItem(*view, key), pane);
+        EXPECT_EQ(hiroi.Table().ItemKey(), key);
+        EXPECT_EQ(Val(hiroi.Table().Row(1).rowKey) != 0, key == 101);
+    }
+    EXPECT_EQ(Val(hiroi.Table().Row(1).suuryou[1]), 100 * Y);
     EXPECT_TRUE(messages.Messages().empty());
 }
 
