@@ -1,7 +1,8 @@
 // The material CSV import into a material pane: 500 records (the import's cap) read from a
 // 10,000-line CP932 file, split, converted and merged into an empty middle category, beside the
 // raw work it wraps: the same lines read, split and converted, and 500 rows inserted with raw
-// SQLite in one transaction (texts as UTF-8). The rows are removed between runs, untimed. Each
+// SQLite in one transaction (texts as UTF-8), on a connection set up as the program's (foreign
+// keys checked, WAL synced as the program syncs it). The rows are removed between runs, untimed. Each
 // side prints its ratio.
 #include <benchmark/benchmark.h>
 
@@ -102,7 +103,10 @@ void BM_RawReadConvertInsert(benchmark::State& state)
         const auto t0 = std::chrono::steady_clock::now();
         sqlite3* h = nullptr;
         sqlite3_stmt* ins = nullptr;
+        // Opened as the program's database layer opens a file for writing: the relation to the
+        // middle category checked on every insert, and the same syncing.
         if (sqlite3_open_v2(env.db.c_str(), &h, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK ||
+            sqlite3_exec(h, "PRAGMA foreign_keys=ON; PRAGMA synchronous=NORMAL", nullptr, nullptr, nullptr) != SQLITE_OK ||
             sqlite3_prepare_v2(h, sql.c_str(), -1, &ins, nullptr) != SQLITE_OK)
             std::abort();
         std::ifstream in(env.csv, std::ios::binary);

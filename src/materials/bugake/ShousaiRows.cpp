@@ -667,6 +667,9 @@ int CShousaiRows::MergeCsv(const CsvZairyouRec* records, int count)
 {
     if (!records || count <= 0) return 0;
     CZairyouDb db;
+    // One pass of writes: the file is not mapped (setting a map up and tearing it down at close
+    // costs more than the few pages this reads).
+    db.Database().MapFile(false);
     const bool open = OpenDb(db) != 0;
     int added = 0;
     // The rows by 品名, 規格 and 単位: a record updates every row that holds all three, so each

@@ -1,6 +1,7 @@
 #include "materials/bugake/ZairyouDb.h"
 
 #include <cstring>
+#include <limits>
 
 #include "common/DaoFieldIo.h"
 #include "common/Folders.h"
@@ -198,11 +199,48 @@ bool CZairyouDb::SeekPrimary(int table, std::int64_t key)
 
 // A new row's key from the clock, raised past any row that holds it already (a key a copy or an
 // import stored, or a clock set back), so that adding a row never overwrites another one.
+//
+// Inside a transaction no other connection adds rows, so the seek also learns the first key held
+// above the new one: the next new keys of a burst (an import's rows) that fall below it are free
+// without a seek each. Rows this object adds with a key of the caller's choice forget it.
 std::int64_t CZairyouDb::NewKey(int table)
 {
     std::int64_t key = MakeTimeKey(g_lastKey);
-    while (SeekPrimary(table, key)) key = MakeTimeKey(g_lastKey);
-    return key;
+    FreeKeys& free = free_[table];
+    const std::uint64_t tx = db_.TransactionSerial();
+    if (tx != 0 && free.tx == tx && key > free.issued && key < free.held) {
+        free.issued = key;
+        return key;
+    }
+    free.tx = 0;
+    DaoRecordset& rs = *Table(table);
+    rs.SetCurrentIndex(kPrimary[table]);
+    for (;;) {
+        if (!rs.Seek(">=", key)) {  // none held at or above the key
+            free = {tx, key, std::numeric_limits<std::int64_t>::max()};
+            return key;
+        }
+        const std::int64_t held = rs.GetField(0).AsInt64();  // every key field is the first
+        if (held != key) {
+            free = {tx, key, held};
+            return key;
+        }
+        key = MakeTimeKey(g_lastKey);
+    }
+}
+
+// The row of `key` made current for editing, or a new row added; a key of 0 gets a new one. A
+// new key is one NewKey found in no row, so its row is added without seeking the key again.
+void CZairyouDb::EditOrAddRow(int table, std::int64_t& key, int keyOrdinal)
+{
+    DaoRecordset& rs = *Table(table);
+    if (key != 0) {
+        if (EditOrAdd(rs, kPrimary[table], key, keyOrdinal)) free_[table].tx = 0;
+        return;
+    }
+    key = NewKey(table);
+    rs.AddNew();
+    rs.SetField(keyOrdinal, key);
 }
 
 // A delete that finds no row says so as a failed one does.
@@ -242,8 +280,7 @@ int CZairyouDb::WriteMajor(ZairyouDaibunruiRec& rec)
 {
     if (!open_) return 0;
     return Guarded(major_, Failure::EngineText(), [&] {
-        if (rec.key == 0) rec.key = NewKey(0);
-        EditOrAdd(major_, kPrimary[0], rec.key, kMajorId);
+        EditOrAddRow(0, rec.key, kMajorId);
         major_.SetField(kMajorKubun, rec.kubun);
         major_.SetField(kMajorName, TextOf(rec.name));
         major_.SetField(kMajorRow, rec.row);
@@ -278,8 +315,7 @@ int CZairyouDb::WriteMiddle(ZairyouChuubunruiRec& rec)
 {
     if (!open_) return 0;
     return Guarded(middle_, Failure::EngineText(), [&] {
-        if (rec.key == 0) rec.key = NewKey(1);
-        EditOrAdd(middle_, kPrimary[1], rec.key, kMiddleId);
+        EditOrAddRow(1, rec.key, kMiddleId);
         middle_.SetField(kMiddleParent, rec.parentKey);
         middle_.SetField(kMiddleName, TextOf(rec.name));
         middle_.SetField(kMiddleProfit, rec.profitRate);
@@ -341,8 +377,7 @@ int CZairyouDb::WriteDetail(ZairyouShousaiRec& rec)
 {
     if (!open_) return 0;
     return Guarded(detail_, Failure::EngineText(), [&] {
-        if (rec.key == 0) rec.key = NewKey(2);
-        EditOrAdd(detail_, kPrimary[2], rec.key, kDetailId);
+        EditOrAddRow(2, rec.key, kDetailId);
         detail_.SetField(kDetailParent, rec.parentKey);
         detail_.SetField(kDetailName, TextOf(rec.name));
         detail_.SetField(kDetailSpec, TextOf(rec.spec));

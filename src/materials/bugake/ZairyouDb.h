@@ -108,8 +108,16 @@ private:
     DaoRecordset* Table(int table);
     bool SeekPrimary(int table, std::int64_t key);
     std::int64_t NewKey(int table);
+    void EditOrAddRow(int table, std::int64_t& key, int keyOrdinal);
     int Delete(int table, std::int64_t key, const char* message);
 
+    // Per table: within transaction `tx`, the keys above `issued` and below `held` are free.
+    struct FreeKeys {
+        std::uint64_t tx = 0;
+        std::int64_t issued = 0;
+        std::int64_t held = 0;
+    };
+    FreeKeys free_[3];
     int tableKind_ = 0;
     int kubun_ = 0;
     int open_ = 0;

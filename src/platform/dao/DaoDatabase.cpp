@@ -233,11 +233,13 @@ void DaoDatabase::OpenHandle(const std::filesystem::path& path, bool create, boo
     }
     // Reads of the main file through a memory map (walks in index order gain most); writes
     // still go through the WAL and the engine's own file calls, and the locking is unchanged.
-    Exec("PRAGMA mmap_size=" + std::to_string(kMmapBytes));
+    // The engine's default is no map, so an unmapped open needs no statement.
+    if (mapped_) Exec("PRAGMA mmap_size=" + std::to_string(kMmapBytes));
 }
 
 void DaoDatabase::MapFile(bool mapped) noexcept
 {
+    mapped_ = mapped;
     if (db_ == nullptr) return;
     char sql[48];
     std::snprintf(sql, sizeof sql, "PRAGMA mmap_size=%lld", mapped ? kMmapBytes : 0LL);
@@ -773,6 +775,7 @@ void DaoDatabase::BeginTrans()
     if (txDepth_ == 0) {
         EndReadGroup();
         Exec(readOnly_ ? "BEGIN" : "BEGIN IMMEDIATE");
+        ++txSerial_;
     } else {
         Exec("SAVEPOINT dao_" + std::to_string(txDepth_));
     }
@@ -802,6 +805,7 @@ void DaoDatabase::Rollback()
 {
     if (txDepth_ == 0) return;
     BeforeWrite(nullptr);  // open statements would be aborted by the rollback
+    ++txSerial_;           // rows removed meanwhile may be back
     if (txDepth_ > 1) {
         std::string sp = "dao_" + std::to_string(txDepth_ - 1);
         --txDepth_;

@@ -73,7 +73,9 @@ public:
     // Reads of the file go through a memory map from each open on (a connection that reads
     // its pages again and again gains most). A connection opened for one pass over its rows,
     // then closed, reads better without it: each first touch of a mapped page costs a page
-    // fault, more than reading the page. Only speed changes; a no-op when closed.
+    // fault, more than reading the page. Only speed changes. The choice also holds for this
+    // object's later opens: made before Open, the file is never mapped at all, which spares a
+    // short write pass (an import) both setting the map up and tearing it down at close.
     void MapFile(bool mapped) noexcept;
     bool IsReadOnly() const { return readOnly_; }
     bool IsExclusive() const { return exclusive_; }
@@ -96,6 +98,10 @@ public:
     void CommitTrans();
     void Rollback();
     int TransactionDepth() const { return txDepth_; }
+    // 0 outside a transaction; inside one, a number that changes with each transaction begun and
+    // each rollback. While it stays the same, no other connection has written to the file (the
+    // transaction holds the write lock) and no row removed has come back.
+    std::uint64_t TransactionSerial() const { return txDepth_ > 0 ? txSerial_ : 0; }
 
     // Tests only: while one of these lives, every Create or Open fails as if the engine could
     // not start (2000). Scoped, so a failing test cannot leave the engine "missing".
@@ -165,7 +171,9 @@ private:
     bool exclusive_ = false;
     bool created_ = false;  // this object created the open file
     int txDepth_ = 0;
+    std::uint64_t txSerial_ = 0;
     bool readGroup_ = false;
+    bool mapped_ = true;  // see MapFile
     std::filesystem::path path_;
     std::map<std::string, TableInfo, std::less<>> tables_;
     std::vector<DaoRecordset*> recordsets_;

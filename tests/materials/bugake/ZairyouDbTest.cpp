@@ -1,8 +1,10 @@
 #include <cstring>
 #include <fstream>
+#include <vector>
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include "common/DaoFieldIo.h"
 #include "common/Folders.h"
 #include "materials/bugake/ZairyouDb.h"
 #include "materials/bugake/ZairyouSymbolDb.h"
@@ -195,6 +197,40 @@ TEST_F(ZairyouDbTest, RecordsRoundTripAndKeysComeFromTheClock)
     ASSERT_EQ(messages.Messages().size(), 2u);  // the engine's own descriptions
     EXPECT_FALSE(messages.Messages()[0].text.empty());
     EXPECT_EQ(db.ReadDetail(de2, 778), 0);
+}
+
+// New keys of one write group (an import) skip the seek while below the next key held; a row the
+// caller adds with its own key inside that range is still stepped over, not overwritten.
+TEST_F(ZairyouDbTest, NewKeysOfAGroupNeverTakeAHeldKey)
+{
+    Clock::Freeze(Clock::FromUtc(2024, 4, 1, 0, 0, 0, 0));  // each new key is the last one + 1
+    CZairyouDb db;
+    ASSERT_EQ(db.Open(1, 1), 1);
+    ZairyouDaibunruiRec ma = Major(0, 1, "M", 1);
+    ASSERT_EQ(db.WriteMajor(ma), 1);
+    ZairyouChuubunruiRec mi = Middle(0, ma.key, "m");
+    ASSERT_EQ(db.WriteMiddle(mi), 1);
+    const std::int64_t base = Val(mi.key);
+    ZairyouShousaiRec ahead = Detail(base + 10, mi.key, "先");
+    ASSERT_EQ(db.WriteDetail(ahead), 1);
+    std::vector<std::int64_t> keys;
+    ZairyouShousaiRec chosen = Detail(base + 3, mi.key, "選");
+    ASSERT_TRUE(dao_field::WriteGroup(db.Database(), [&] {
+        for (int i = 0; i < 4; ++i) {
+            ZairyouShousaiRec r = Detail(0, mi.key, "新");
+            if (!db.WriteDetail(r)) return false;
+            keys.push_back(Val(r.key));
+            if (i == 1 && !db.WriteDetail(chosen)) return false;
+        }
+        return true;
+    }));
+    EXPECT_EQ(keys, (std::vector<std::int64_t>{base + 1, base + 2, base + 4, base + 5}));
+    for (const ZairyouShousaiRec* held : {&ahead, &chosen}) {
+        ZairyouShousaiRec back;
+        ASSERT_EQ(db.ReadDetail(back, Val(held->key)), 1);
+        EXPECT_EQ(std::memcmp(&back, held, sizeof back), 0);
+    }
+    EXPECT_TRUE(messages.Messages().empty());
 }
 
 TEST_F(ZairyouDbTest, SeeksListChildrenAndCatchErrors)
