@@ -272,12 +272,17 @@ std::vector<std::string> RecoverTanpyouRestores()
     const std::string markSuffix = std::string(kRecord) + FileUnit::LeftoverMark("").string();
     std::vector<fs::path> records;
     std::vector<fs::path> marks;
+    bool recordBegun = false;  // a record's write cut short: its restore never started
     std::error_code ec;
     for (fs::directory_iterator it(Folders::Tanpatu(), ec), end; !ec && it != end; it.increment(ec)) {
         const std::string name = it->path().filename().string();
         if (EndsWith(name, kRecord)) records.push_back(it->path());
         else if (EndsWith(name, markSuffix)) marks.push_back(it->path());
+        else if (name.find(std::string(kRecord) + ".tmp") != std::string::npos) recordBegun = true;
     }
+    // A restore killed while writing its record leaves the record's temporary alone; only the
+    // next restore saves into this folder (and clears it then), so it goes here.
+    if (recordBegun) RemoveStaleTemporaries(Folders::Tanpatu());
     bool all = true;
     for (const fs::path& record : records) {
         RowBefore before;

@@ -322,6 +322,14 @@ TEST_F(HokanTanpyouTest, ARestoreKilledAfterItsEndStaysWholeAndALaterRollBackKee
     EXPECT_EQ(Read(rows), "saved since");
     EXPECT_EQ(Read(top), "restored top");
     EXPECT_FALSE(fs::exists(record));
+
+    // Killed while its record was being written: the restore never began, and the record's
+    // temporary goes at the next start.
+    const fs::path recordTemp = record.parent_path() / ("." + record.filename().string() + ".tmpAbC123");
+    ASSERT_TRUE(WriteFileAtomic(recordTemp, "half a record"));
+    EXPECT_TRUE(HokanSagyou::RecoverFileSetRestores().empty());
+    EXPECT_FALSE(fs::exists(recordTemp));
+    EXPECT_EQ(Read(rows), "saved since");
 }
 
 // A document's restore killed at any moment leaves, once the next start has put back what it

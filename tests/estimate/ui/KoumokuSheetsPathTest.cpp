@@ -143,6 +143,18 @@ protected:
         ClickList(hiroi.List(CHiroidashiSheet::kChuuListId), 0);
         ClickList(hiroi.List(CHiroidashiSheet::kZaiListId), 0);
     }
+    // Item 101 opened from the summary (which takes the item's row first), its take-off sheet
+    // shown (which saves the job first) and SeedMaterial's material picked into it.
+    static CKoujiKoumokuPane* OpenItemWithPickedMaterial(CSekisanNyuuryokuView& view)
+    {
+        view.OnNotify(MakeNotify(kKouseiPane, kNotifySetMode, 3));
+        view.Soukatu()->HandleCommand(CSoukatuSekisanSheet::kSekisan);
+        CKoujiKoumokuPane* pane = OpenItem(view, 101);
+        if (pane == nullptr) return nullptr;
+        pane->HandleCommand(kZairyou);
+        PickSeededMaterial(*pane->BugakeHiroi());
+        return pane;
+    }
     static void Activate(CSpreadSheet& g, int col, int row)
     {
         g.SetCurrentCol(col);
@@ -421,13 +433,9 @@ TEST_F(KoumokuSheetsPathTest, ASaveThatWasPutBackLeavesItsEditsToTheNextSave)
     {
         auto view = OpenView(job);
         ASSERT_EQ(view->Mode(), 1);
-        view->OnNotify(MakeNotify(kKouseiPane, kNotifySetMode, 3));
-        view->Soukatu()->HandleCommand(CSoukatuSekisanSheet::kSekisan);
-        CKoujiKoumokuPane* pane = OpenItem(*view, 101);
+        CKoujiKoumokuPane* pane = OpenItemWithPickedMaterial(*view);
         ASSERT_NE(pane, nullptr);
-        pane->HandleCommand(kZairyou);  // saves the job first
         CHiroidashiSheet& hiroi = *pane->BugakeHiroi();
-        PickSeededMaterial(hiroi);
         // The unit's close marks its clearing-up first: a folder in the mark's place stops it.
         const auto mark = FileUnit::LeftoverMark(KoujiUnitRecord(kJob));
         struct Case {
@@ -535,13 +543,9 @@ TEST_F(KoumokuSheetsPathTest, AnItemThatCouldNotBeSavedStaysOpenWithItsEdits)
     SeedMaterial();
     auto view = OpenView(job);
     ASSERT_EQ(view->Mode(), 1);
-    view->OnNotify(MakeNotify(kKouseiPane, kNotifySetMode, 3));
-    view->Soukatu()->HandleCommand(CSoukatuSekisanSheet::kSekisan);
-    CKoujiKoumokuPane* pane = OpenItem(*view, 101);
+    CKoujiKoumokuPane* pane = OpenItemWithPickedMaterial(*view);
     ASSERT_NE(pane, nullptr);
-    pane->HandleCommand(kZairyou);  // saves the job first
     CHiroidashiSheet& hiroi = *pane->BugakeHiroi();
-    PickSeededMaterial(hiroi);
     ASSERT_TRUE(TypeInto(*hiroi.Grid(), hiroi.ColumnOfKind(HiroiCol::kFirstSuuryou), 1, QStringLiteral("100")));
     const auto before = JobFiles();
     const std::uint8_t rounding = Val(view->Job().Header().hasuuSettei[0].mode);

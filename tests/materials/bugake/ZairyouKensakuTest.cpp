@@ -24,6 +24,19 @@ protected:
         r.row = static_cast<std::int16_t>(row);
         ASSERT_EQ(db.WriteDetail(r), 1);
     }
+    // Major 1 and its middle category 5, for the details.
+    static void Categories(CZairyouDb& db)
+    {
+        ZairyouDaibunruiRec ma{};
+        ma.key = 1;
+        CopySjisField(ma.name, "M");
+        ASSERT_EQ(db.WriteMajor(ma), 1);
+        ZairyouChuubunruiRec mi{};
+        mi.key = 5;
+        mi.parentKey = 1;
+        CopySjisField(mi.name, "m");
+        ASSERT_EQ(db.WriteMiddle(mi), 1);
+    }
     static std::vector<ZairyouKensakuHit> Search(int kind, bool composite, const std::string& needle)
     {
         std::vector<ZairyouKensakuHit> hits;
@@ -138,15 +151,7 @@ TEST_F(ZairyouKensakuTest, AMissingMasterFindsNothingAndIsNotMade)
     {
         CZairyouDb db;
         ASSERT_EQ(db.Open(4, 0), 1);
-        ZairyouDaibunruiRec ma{};
-        ma.key = 1;
-        CopySjisField(ma.name, "M");
-        ASSERT_EQ(db.WriteMajor(ma), 1);
-        ZairyouChuubunruiRec mi{};
-        mi.key = 5;
-        mi.parentKey = 1;
-        CopySjisField(mi.name, "m");
-        ASSERT_EQ(db.WriteMiddle(mi), 1);
+        Categories(db);
         Detail(db, 7, 5, "abc", "", 1);
     }
     const std::string file = CZairyouDb::kFileNames[4];
@@ -163,15 +168,7 @@ TEST_F(ZairyouKensakuTest, KeyArrayGrowsPastFiveThousand)
     {
         CZairyouDb db;
         ASSERT_EQ(db.Open(0, 0), 1);
-        ZairyouDaibunruiRec ma{};
-        ma.key = 1;
-        CopySjisField(ma.name, "M");
-        ASSERT_EQ(db.WriteMajor(ma), 1);
-        ZairyouChuubunruiRec mi{};
-        mi.key = 5;
-        mi.parentKey = 1;
-        CopySjisField(mi.name, "m");
-        ASSERT_EQ(db.WriteMiddle(mi), 1);
+        Categories(db);
         ASSERT_TRUE(dao_field::WriteGroup(db.Database(), [&] {
             for (int i = 1; i <= 6100; ++i) Detail(db, i, 5, "m" + std::to_string(i), "", 1);
             return true;
