@@ -3,6 +3,7 @@
 // aside, synced, renamed). Reported per summary row; the save prints its ratio to the raw side.
 #include <benchmark/benchmark.h>
 
+#include <cstddef>
 #include <cstdlib>
 #include <fcntl.h>
 #include <filesystem>
@@ -118,8 +119,12 @@ void BM_Save(benchmark::State& state)
     sum.s.BuildRows();
     for (int r = 1; r <= kSoukatuRows; ++r)
         if (sum.s.Row(r).kind == kSoukatuEmpty) sum.s.MutableRow(r).kind = kSoukatuChuushaku;
+    // Each save has a change to write: a file that already holds the bytes is not written again.
+    // The change is in the last row, so the save's compare with the file reads it all first.
+    char& note = sum.s.MutableRow(kSoukatuRows).bikou[0];
     BenchRatioClock clock;
     for (auto _ : state) {
+        note = note == 'x' ? 'y' : 'x';
         sum.s.SetDirty();
         if (!sum.s.Save()) std::abort();
     }
@@ -133,10 +138,15 @@ BENCHMARK(BM_Save)->Unit(benchmark::kMicrosecond)->UseRealTime();
 void BM_RawReplaceWithTheSameBytes(benchmark::State& state)
 {
     Folder folder;
-    const std::string bytes(static_cast<std::size_t>(kSoukatuRows) * sizeof(SoukatuGyouRec), 'r');
+    std::string bytes(static_cast<std::size_t>(kSoukatuRows) * sizeof(SoukatuGyouRec), 'r');
     const std::filesystem::path path = MakeKoujiFilePath(KoujiFileKind::SSK, kJob, 0);
+    // A change in the last row each time, as the program's save writes.
+    char& note = bytes[bytes.size() - sizeof(SoukatuGyouRec) + offsetof(SoukatuGyouRec, bikou)];
     BenchRatioClock clock;
-    for (auto _ : state) RawReplaceFile(path, bytes);
+    for (auto _ : state) {
+        note = note == 'x' ? 'y' : 'x';
+        RawReplaceFile(path, bytes);
+    }
     clock.Report(state, "save", BenchSide::Raw);
     PerRow(state);
 }

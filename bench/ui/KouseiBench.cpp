@@ -4,6 +4,7 @@
 // Each side prints its ratio.
 #include <QApplication>
 #include <benchmark/benchmark.h>
+#include <cstddef>
 #include <cstdlib>
 #include <fcntl.h>
 #include <filesystem>
@@ -83,8 +84,13 @@ void BM_SaveFromGrid(benchmark::State& state)
     Folder folder;
     CKoujiKouseiPane pane(nullptr, folder.shared, nullptr);
     pane.Reload();
+    // Each save has a change to write: a file that already holds the bytes is not written again.
+    // The change is in the last row, so the save's compare with the file reads it all first.
+    KoujiKouseiRec last = pane.Model().Row(kKoujiKouseiRows);
     BenchRatioClock clock;
     for (auto _ : state) {
+        last.bugakeJikkou ^= 1;
+        pane.Model().SetRow(kKoujiKouseiRows, last);
         pane.Model().MarkChanged();
         pane.Save();
     }
@@ -97,10 +103,15 @@ void BM_RawReplaceWithTheSameBytes(benchmark::State& state)
 {
     Folder folder;
     const std::filesystem::path path = MakeKoujiFilePath(KoujiFileKind::KKS, kJob, 0);
-    const std::string bytes = *ReadWholeFile(path, std::size_t{1} << 20);
+    std::string bytes = *ReadWholeFile(path, std::size_t{1} << 20);
     if (bytes.size() != 166000) std::abort();
+    // The same change as the program's save writes each time.
+    const std::size_t changed = bytes.size() - sizeof(KoujiKouseiRec) + offsetof(KoujiKouseiRec, bugakeJikkou);
     BenchRatioClock clock;
-    for (auto _ : state) RawReplaceFile(path, bytes);
+    for (auto _ : state) {
+        bytes[changed] ^= 1;
+        RawReplaceFile(path, bytes);
+    }
     clock.Report(state, "save", BenchSide::Raw);
     PerRow(state);
 }
