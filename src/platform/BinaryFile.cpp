@@ -881,7 +881,7 @@ bool BinaryFile::WriteAt(std::int64_t offset, const void* head, std::size_t head
         if (end > buffer_.size()) buffer_.resize(end, '\0');
         char* to = buffer_.data() + offset;
         spans(0, size, [&](const char* src, std::size_t n, std::size_t at) {
-            std::memcpy(to + at, src, n);
+            if (n != 0) std::memcpy(to + at, src, n);  // an empty write may come without bytes
             return true;
         });
         return true;

@@ -231,16 +231,17 @@ std::int64_t CZairyouDb::NewKey(int table)
 
 // The row of `key` made current for editing, or a new row added; a key of 0 gets a new one. A
 // new key is one NewKey found in no row, so its row is added without seeking the key again.
-void CZairyouDb::EditOrAddRow(int table, std::int64_t& key, int keyOrdinal)
+std::int64_t CZairyouDb::EditOrAddRow(int table, std::int64_t key, int keyOrdinal)
 {
     DaoRecordset& rs = *Table(table);
     if (key != 0) {
         if (EditOrAdd(rs, kPrimary[table], key, keyOrdinal)) free_[table].tx = 0;
-        return;
+        return key;
     }
     key = NewKey(table);
     rs.AddNew();
     rs.SetField(keyOrdinal, key);
+    return key;
 }
 
 // A delete that finds no row says so as a failed one does.
@@ -280,7 +281,7 @@ int CZairyouDb::WriteMajor(ZairyouDaibunruiRec& rec)
 {
     if (!open_) return 0;
     return Guarded(major_, Failure::EngineText(), [&] {
-        EditOrAddRow(0, rec.key, kMajorId);
+        rec.key = EditOrAddRow(0, rec.key, kMajorId);
         major_.SetField(kMajorKubun, rec.kubun);
         major_.SetField(kMajorName, TextOf(rec.name));
         major_.SetField(kMajorRow, rec.row);
@@ -315,7 +316,7 @@ int CZairyouDb::WriteMiddle(ZairyouChuubunruiRec& rec)
 {
     if (!open_) return 0;
     return Guarded(middle_, Failure::EngineText(), [&] {
-        EditOrAddRow(1, rec.key, kMiddleId);
+        rec.key = EditOrAddRow(1, rec.key, kMiddleId);
         middle_.SetField(kMiddleParent, rec.parentKey);
         middle_.SetField(kMiddleName, TextOf(rec.name));
         middle_.SetField(kMiddleProfit, rec.profitRate);
@@ -377,7 +378,7 @@ int CZairyouDb::WriteDetail(ZairyouShousaiRec& rec)
 {
     if (!open_) return 0;
     return Guarded(detail_, Failure::EngineText(), [&] {
-        EditOrAddRow(2, rec.key, kDetailId);
+        rec.key = EditOrAddRow(2, rec.key, kDetailId);
         detail_.SetField(kDetailParent, rec.parentKey);
         detail_.SetField(kDetailName, TextOf(rec.name));
         detail_.SetField(kDetailSpec, TextOf(rec.spec));

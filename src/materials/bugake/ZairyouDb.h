@@ -108,7 +108,8 @@ private:
     DaoRecordset* Table(int table);
     bool SeekPrimary(int table, std::int64_t key);
     std::int64_t NewKey(int table);
-    void EditOrAddRow(int table, std::int64_t& key, int keyOrdinal);
+    // The key is returned, not written through: the records' keys are packed (unaligned) fields.
+    std::int64_t EditOrAddRow(int table, std::int64_t key, int keyOrdinal);
     int Delete(int table, std::int64_t key, const char* message);
 
     // Per table: within transaction `tx`, the keys above `issued` and below `held` are free.
