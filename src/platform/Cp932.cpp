@@ -56,6 +56,14 @@ std::size_t Cp932CharBytes(std::string_view utf8, std::size_t at, std::size_t le
                             (static_cast<unsigned char>(utf8[at + 2]) & 0x3Fu);
         if ((cp >= 0xFF61 && cp <= 0xFF9F) || cp == 0x203E) return 1;
     }
+    if (len == 4) {
+        // The tag characters U+E0000..U+E007F (invisible language marks) are dropped by the
+        // encoder: they take no byte.
+        const uint32_t cp = ((b0 & 0x07u) << 18) | ((static_cast<unsigned char>(utf8[at + 1]) & 0x3Fu) << 12) |
+                            ((static_cast<unsigned char>(utf8[at + 2]) & 0x3Fu) << 6) |
+                            (static_cast<unsigned char>(utf8[at + 3]) & 0x3Fu);
+        if (cp >= 0xE0000 && cp <= 0xE007F) return 0;
+    }
     return 2;
 }
 

@@ -127,7 +127,8 @@ TEST(Cp932Test, SearchesMatchAtCharacterBoundariesOnly)
 TEST(Cp932Test, ByteCountsWithoutConvertingMatchTheEncoder)
 {
     // The counts decide what a cell or an edit accepts; they must agree with what is stored.
-    for (const char* text : {"電気abｱ", "¥1,234", "‾x", "ｹｰﾌﾞﾙ①", "－〜", ""}) {
+    for (const char* text : {"電気abｱ", "¥1,234", "‾x", "ｹｰﾌﾞﾙ①", "－〜", "",
+                             "a\xF3\xA0\x80\x81" "b\xF3\xA0\x81\xBF"}) {  // tag marks: no byte
         auto bytes = Utf8ToCp932(text);
         ASSERT_TRUE(bytes) << text;
         EXPECT_EQ(Cp932Length(text), bytes->size()) << text;
