@@ -212,11 +212,20 @@ void DaoDatabase::TakeLock(const std::filesystem::path& path, bool exclusive, bo
 
 void DaoDatabase::OpenHandle(const std::filesystem::path& path, bool create, bool readOnly)
 {
-    int flags = readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE;
+    int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOFOLLOW;  // the engine's own guard against a link
     if (create) flags |= SQLITE_OPEN_CREATE;
-    if (!readOnly) flags |= SQLITE_OPEN_NOFOLLOW;  // the engine's own guard against a link
     sqlite3* h = nullptr;
+    // A reader too opens the engine for writing where it may (query_only below keeps it from
+    // writing rows): the write-ahead journal and its index, which even a read makes, are then
+    // folded back and removed by whichever connection closes last, as a writer's are; a
+    // connection that can only read leaves them behind. A linked file, or one that cannot be
+    // opened so, is read as before.
     int rc = sqlite3_open_v2(path.string().c_str(), &h, flags, nullptr);
+    if (rc != SQLITE_OK && readOnly) {
+        sqlite3_close_v2(h);
+        h = nullptr;
+        rc = sqlite3_open_v2(path.string().c_str(), &h, SQLITE_OPEN_READONLY, nullptr);
+    }
     if (rc != SQLITE_OK) {
         std::string msg = h ? sqlite3_errmsg(h) : sqlite3_errstr(rc);
         sqlite3_close_v2(h);
@@ -227,7 +236,9 @@ void DaoDatabase::OpenHandle(const std::filesystem::path& path, bool create, boo
     sqlite3_extended_result_codes(db_, 1);
     sqlite3_busy_timeout(db_, 3000);
     Exec("PRAGMA foreign_keys=ON");
-    if (!readOnly) {
+    if (readOnly) {
+        Exec("PRAGMA query_only=ON");
+    } else {
         Exec("PRAGMA journal_mode=WAL");
         Exec("PRAGMA synchronous=NORMAL");
     }

@@ -670,6 +670,56 @@ TEST_F(DaoTest, WriteAheadJournalFoldedBackOnClose)
     EXPECT_EQ(rs.GetField(1).AsText(), "a");
 }
 
+// A read-only open leaves the folder as it found it: the journal files it needed are gone again
+// once it closes, unless a writer still has the file open, whose journal it then leaves alone.
+// It reads what the writer committed, and the engine refuses it any write of its own.
+TEST_F(DaoTest, AReadLeavesTheFolderAsItWasAlsoBesideAWriter)
+{
+    const auto listing = [this] {
+        std::vector<std::string> names;
+        for (const auto& e : std::filesystem::directory_iterator(dir_.path())) names.push_back(e.path().filename().string());
+        std::sort(names.begin(), names.end());
+        return names;
+    };
+    const auto rowsSeen = [this] {
+        DaoDatabase reader;
+        reader.Open(path_, DaoOpenMode::Shared, true);
+        DaoRecordset rs(reader, "親");
+        rs.SetCurrentIndex("親キー");
+        rs.MoveFirst();
+        V rows = Walk(rs, 0);
+        EXPECT_EQ(sqlite3_exec(DaoDatabaseInternals::Handle(reader), "DELETE FROM \"親\"", nullptr, nullptr, nullptr),
+                  SQLITE_READONLY);
+        return rows;
+    };
+    const std::vector<std::string> before = listing();
+    ASSERT_EQ(std::count(before.begin(), before.end(), path_.filename().string() + "-wal"), 0);
+    EXPECT_EQ(rowsSeen(), V{});
+    EXPECT_EQ(listing(), before);
+    {
+        DaoDatabase writer;
+        writer.Open(path_, DaoOpenMode::Shared, false);
+        DaoRecordset w(writer, "親");
+        AddParent(w, 1, "a", 1);
+        EXPECT_EQ(rowsSeen(), V{1});
+        ASSERT_TRUE(std::filesystem::exists(path_.string() + "-wal"));
+        ASSERT_TRUE(std::filesystem::exists(path_.string() + "-shm"));
+        AddParent(w, 2, "b", 2);
+        EXPECT_EQ(rowsSeen(), (V{1, 2}));
+    }
+    EXPECT_EQ(listing(), before);
+    EXPECT_EQ(rowsSeen(), (V{1, 2}));
+    EXPECT_EQ(listing(), before);
+    // A file reached through a link is still read (only a writer refuses links).
+    const std::filesystem::path link = dir_.path() / "link.mdb";
+    std::filesystem::create_symlink(path_, link);
+    DaoDatabase linked;
+    linked.Open(link, DaoOpenMode::Shared, true);
+    DaoRecordset rs(linked, "親");
+    rs.SetCurrentIndex("親キー");
+    EXPECT_TRUE(rs.Seek("=", 2));
+}
+
 // Every operator on two-field indexes of each direction, with a whole key and with a prefix,
 // against the order the index defines: "=", ">=" and ">" find the first row at / after the key,
 // "<" and "<=" the last row before / at it; the walk then goes on in index order.
