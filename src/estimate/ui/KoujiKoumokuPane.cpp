@@ -641,6 +641,7 @@ void CKoujiKoumokuPane::LoadItem(std::int32_t key)
 bool CKoujiKoumokuPane::SaveItem()
 {
     if (!open_) return true;
+    putBack_ = false;
     WaitCursor wait;
     // The item's files are saved as one (inside the job's whole save, that one covers them and
     // its close is the view's to check).
@@ -667,6 +668,7 @@ void CKoujiKoumokuPane::MarkUnsaved()
 {
     // Without an open item the sheets hold nothing that a save wrote.
     if (!open_) return;
+    putBack_ = true;
     for (const auto& [state, sheet] : sheets_) sheet->MarkUnsaved();
 }
 
@@ -683,6 +685,7 @@ void CKoujiKoumokuPane::RefreshJobLinks()
 void CKoujiKoumokuPane::ClearItem()
 {
     open_ = nullptr;
+    putBack_ = false;
     loadedKey_ = 0;
     if (kekka_) kekka_->SetKoujiKoumoku(nullptr);
     else if (IKoumokuSheet* s = Sheet(1)) s->SetItem(0);
@@ -1055,6 +1058,9 @@ bool CKoujiKoumokuPane::HandleCommand(int id)
     case kModoru:
     case kMenuModoru:
         Notify(EstimateIds::kNotifySaveAll);
+        // A job save that was put back has said so: the item stays open with its rows (its own
+        // save on the way out would only fail and say it again).
+        if (putBack_) return true;
         Notify(EstimateIds::kNotifySetMode, 1);
         return true;
     case kSoukatu:

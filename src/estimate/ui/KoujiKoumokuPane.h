@@ -210,6 +210,7 @@ private:
     int reducedBy_ = 0;
     KoujiKouseiRec* open_ = nullptr;
     std::int32_t loadedKey_ = 0;  // the item the sheets were loaded with
+    bool putBack_ = false;        // the open item's last save was put back, its rows unsaved
     KoujiKoumokuOptionRec option_{};
     KurikaeshiBlock pendingKurikaeshi_{};
     std::vector<std::pair<int, IKoumokuSheet*>> sheets_;  // by state

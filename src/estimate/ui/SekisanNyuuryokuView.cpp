@@ -357,6 +357,10 @@ bool CSekisanNyuuryokuView::OnCommand(int id)
     case kCmdPrint:
         if (!open_) return true;
         SaveAll();
+        // A save that did not reach the files (put back, or a header it could not write) has
+        // said so and keeps the header marked for the next one: what would be printed is not
+        // what the files hold.
+        if (job_.HeaderChanged()) return true;
         if (mode_ != 4 && mode_ != 5) SetPrintMode(1);
         return true;
     case kCmdEndPrint:
@@ -586,7 +590,7 @@ void CSekisanNyuuryokuView::OnCsv()
     // Dialog 234 stands below the menu bar's sixth entry; the open item is saved only on OK.
     const QPoint at = CommandDialogPos(this, 5);
     OnCsvOutput(
-        this, job_.Header(), at, [this] { if (mode_ == 2) koumoku_->SaveItem(); },
+        this, job_.Header(), at, [this] { return mode_ != 2 || koumoku_->SaveItem(); },
         [this] {
             return MakeSekisanCsvJob(job_.Header(), job_.Side(), customer_, navi_->DisplayMode(),
                                      soukatu_ ? soukatu_->SoukatuRows() : nullptr,

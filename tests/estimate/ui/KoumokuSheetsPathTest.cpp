@@ -21,6 +21,7 @@
 #include <memory>
 
 #include "common/KoujiFile.h"
+#include "common/ui/CsvShuturyokuDlg.h"
 #include "common/ui/PaneButton.h"
 #include "common/ui/SpreadSheet.h"
 #include "estimate/EstimateFixture.h"
@@ -534,7 +535,8 @@ TEST_F(KoumokuSheetsPathTest, TheSaveAtTheCloseWritesOnlyWhatChangedSinceTheLast
 
 // An item whose own save was put back stays open with its edits: leaving it for the summary or
 // the composition stops there, and so does a rounding change (its recompute reloads the item
-// from the files). Once the files can be written, leaving saves the edits.
+// from the files); printing and the CSV output, which read the item from its files, stop too.
+// Each says so once. Once the files can be written, leaving saves the edits.
 TEST_F(KoumokuSheetsPathTest, AnItemThatCouldNotBeSavedStaysOpenWithItsEdits)
 {
     const std::int64_t job = MakeJob(0, 0, kJob);
@@ -553,6 +555,8 @@ TEST_F(KoumokuSheetsPathTest, AnItemThatCouldNotBeSavedStaysOpenWithItsEdits)
     const auto mark = FileUnit::LeftoverMark(KoujiUnitRecord(kJob));
     ASSERT_TRUE(std::filesystem::create_directory(mark));
     ScriptedDialogs dialogs;
+    const std::filesystem::path csvFolder = dataFolder() / "csv";
+    std::filesystem::create_directories(csvFolder);
     const std::pair<const char*, std::function<void()>> tries[] = {
         {"summary", [&] { ClickPaneButton(pane->Button(kSoukatu)); }},
         {"composition", [&] { ClickPaneButton(pane->Button(kModoru)); }},
@@ -564,15 +568,26 @@ TEST_F(KoumokuSheetsPathTest, AnItemThatCouldNotBeSavedStaysOpenWithItsEdits)
              });
              view->OnCommand(kCmdHasuu);
          }},
+        {"print", [&] { view->OnCommand(kCmdPrint); }},
+        {"CSV",
+         [&] {
+             dialogs.Answer([&](QDialog& d) {
+                 auto& dlg = static_cast<CCsvShuturyokuDlg&>(d);
+                 dlg.ShowFolder(QString::fromStdString(csvFolder.string()));
+                 Press(dlg, 1);
+             });
+             view->OnCommand(kCmdCsv);
+         }},
     };
     for (const auto& [name, leave] : tries) {
         SCOPED_TRACE(name);
         messages.Clear();
         leave();
         QTest::qWait(100);  // a recompute reloads the open item a moment later
-        ASSERT_FALSE(messages.Messages().empty());
-        for (const auto& m : messages.Messages()) EXPECT_EQ(m.text, "積算結果ファイルに書き込めません。");
+        ASSERT_EQ(messages.Messages().size(), 1u);
+        EXPECT_EQ(messages.Messages()[0].text, "積算結果ファイルに書き込めません。");
         EXPECT_EQ(view->Mode(), 2);
+        EXPECT_FALSE(std::filesystem::exists(csvFolder / "JOB0000000001.CSV"));
         EXPECT_EQ(pane->OpenItemKey(), 101);
         EXPECT_EQ(Val(hiroi.Table().Row(1).kind), kHiroiZairyou);
         EXPECT_EQ(Val(hiroi.Table().Row(1).suuryou[1]), 100 * Y);

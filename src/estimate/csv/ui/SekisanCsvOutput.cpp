@@ -50,9 +50,13 @@ bool RunCsvOutputDialog(QWidget* parent, const QString& jobName, const QString& 
 }
 
 bool OnCsvOutput(QWidget* parent, const KoujiJouhouRec& header, const QPoint& at,
-                 const std::function<void()>& beforeWrite, const std::function<SekisanCsvJob()>& gather)
+                 const std::function<bool()>& beforeWrite, const std::function<SekisanCsvJob()>& gather)
 {
-    return RunCsvOutputDialog(parent, header, at, beforeWrite, [&gather](const std::filesystem::path& folder) {
+    bool saved = true;
+    const auto save = [&] { saved = !beforeWrite || beforeWrite(); };
+    return RunCsvOutputDialog(parent, header, at, save, [&](const std::filesystem::path& folder) {
+        // The item rows are read from the files, which do not hold what the failed save had.
+        if (!saved) return false;
         const SekisanCsvJob job = gather ? gather() : SekisanCsvJob{};
         return CSekisanCsv(job).WriteCsv(folder);
     });

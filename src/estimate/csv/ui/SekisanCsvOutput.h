@@ -19,10 +19,10 @@ SekisanCsvJob MakeSekisanCsvJob(const KoujiJouhouRec& header, int side, const To
 // Runs dialog 234 with the job's first name line and file name at `at` (global pixels; the view
 // gives the left edge of the menu bar's sixth item, one pixel below it). On OK runs `beforeWrite`
 // (the view passes its item pane's save when the item pane is shown), then writes the job that
-// `gather` returns under a wait cursor. A cancelled dialog saves and writes nothing. True when the
-// file was written.
+// `gather` returns under a wait cursor. A cancelled dialog saves and writes nothing; a save that
+// answers false (it failed and said so) writes nothing either. True when the file was written.
 bool OnCsvOutput(QWidget* parent, const KoujiJouhouRec& header, const QPoint& at,
-                 const std::function<void()>& beforeWrite, const std::function<SekisanCsvJob()>& gather);
+                 const std::function<bool()>& beforeWrite, const std::function<SekisanCsvJob()>& gather);
 // The same dialog for any CSV output: on OK `beforeWrite`, then `write` with the chosen folder
 // under a wait cursor; its answer is the result.
 bool RunCsvOutputDialog(QWidget* parent, const KoujiJouhouRec& header, const QPoint& at,

@@ -48,7 +48,7 @@ TEST_F(SekisanCsvOutputTest, ACancelledDialogNeitherSavesTheItemNorWrites)
     ScriptedDialogs dialogs;
     dialogs.Answer(QDialog::Rejected);
     bool saved = false;
-    EXPECT_FALSE(OnCsvOutput(nullptr, header_, QPoint(), [&] { saved = true; }, Gather()));
+    EXPECT_FALSE(OnCsvOutput(nullptr, header_, QPoint(), [&] { return saved = true; }, Gather()));
     EXPECT_FALSE(saved);
     EXPECT_FALSE(gathered_);
     EXPECT_FALSE(std::filesystem::exists(out_ / "0123456789ABC.CSV"));
@@ -77,7 +77,10 @@ TEST_F(SekisanCsvOutputTest, TheChosenFolderGetsTheFileAfterTheItemIsSaved)
         Press(dlg, 1);
     });
     std::vector<std::string> order;
-    EXPECT_TRUE(OnCsvOutput(nullptr, header_, QPoint(), [&] { order.push_back(gathered_ ? "late" : "saved"); }, Gather()));
+    EXPECT_TRUE(OnCsvOutput(nullptr, header_, QPoint(), [&] {
+        order.push_back(gathered_ ? "late" : "saved");
+        return true;
+    }, Gather()));
     EXPECT_EQ(order, std::vector<std::string>{"saved"});
     EXPECT_TRUE(gathered_);
     EXPECT_EQ(jobLine, QStringLiteral("本社ビル新築"));
