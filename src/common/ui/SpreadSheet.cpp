@@ -139,6 +139,13 @@ public:
             return FromUtf8(o == Qt::Horizontal ? s_->cells_.ColumnCaption(section + 1)
                                                 : s_->cells_.RowCaption(section + 1));
         if (role == Qt::TextAlignmentRole) return QVariant::fromValue(Qt::Alignment(Qt::AlignCenter));
+        // Row captions of a fixed width need no measuring: the captions keep that width whatever
+        // they say, and measuring those of a long sheet costs more than showing it.
+        if (role == Qt::SizeHintRole && o == Qt::Vertical && s_->View()) {
+            const QHeaderView* h = s_->View()->verticalHeader();
+            if (h->minimumWidth() == h->maximumWidth())
+                return QSize(h->maximumWidth(), s_->PixelsForRow(s_->defaultRowHeight_));
+        }
         return {};
     }
 
@@ -230,7 +237,11 @@ protected:
     bool edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) override
     {
         // Cells of frozen columns are edited in the overlay that shows them, the others in the
-        // main view.
+        // main view. The overlay is made for the first such edit, so that the editor stays in
+        // view when the other columns scroll.
+        if (!frozen_ && !other && isVisible() && index.isValid() && index.column() < s_->frozenCols_ &&
+            (trigger == AllEditTriggers || (editTriggers() & trigger)))
+            s_->UpdateFrozenGeometry(true);
         if (!frozen_ && other && other->isVisible() && index.isValid() && index.column() < s_->frozenCols_)
             return other->edit(index, trigger, event);
         if (frozen_ && other && index.isValid() && index.column() >= s_->frozenCols_)
@@ -389,6 +400,10 @@ CSpreadSheet::CSpreadSheet(QWidget* parent) : QWidget(parent), cells_(0, 0)
                 activeCol_ = cur.column() + 1;
                 activeRow_ = cur.row() + 1;
             });
+    // The frozen columns' overlay is needed once the columns beyond them scroll.
+    connect(view_->horizontalScrollBar(), &QScrollBar::valueChanged, this, [this](int value) {
+        if (!frozen_ && value > 0) UpdateFrozenGeometry();
+    });
 
     // The grid's set-up defaults: the system font at 16, rows of the start-up height, the
     // normal pointer, rows and blocks selectable.
@@ -719,18 +734,21 @@ void CSpreadSheet::SetFrozenCols(int cols)
     UpdateFrozenGeometry();
 }
 
-void CSpreadSheet::UpdateFrozenGeometry()
+void CSpreadSheet::UpdateFrozenGeometry(bool make)
 {
     const int n = std::min(frozenCols_, cells_.Cols());
     if (n <= 0) {
         if (frozen_) frozen_->hide();
         return;
     }
-    // The overlay is made once the grid is first shown: a pane creates its grids hidden and
-    // many are never shown. The main view's Show event comes back here.
+    // The overlay is made once a shown grid first scrolls sideways or edits a frozen cell
+    // (`make`): until then the main view shows the frozen columns in their place, and many grids
+    // never scroll (or are never shown). An edit the main view holds in a frozen column (begun
+    // while hidden) would be covered: the overlay waits for its end.
     const bool made = !frozen_;
     if (made) {
-        if (!view_->isVisible()) return;
+        if (!view_->isVisible() || (!make && view_->horizontalScrollBar()->value() <= 0)) return;
+        if (editing_ && editCol_ <= n) return;
         MakeFrozen();
     }
     int width = 0;
@@ -1237,6 +1255,8 @@ void CSpreadSheet::EditorClosed()
 {
     if (!editing_) return;
     editing_ = false;
+    if (!frozen_ && frozenCols_ > 0 && view_->horizontalScrollBar()->value() > 0)
+        QMetaObject::invokeMethod(this, [this] { UpdateFrozenGeometry(); }, Qt::QueuedConnection);
     if (frozen_ && frozen_->hasFocus()) view_->setFocus();
     emit editModeChanged(editCol_, editRow_, 0, editChanged_);
 }

@@ -227,7 +227,8 @@ private:
     int PixelsForRow(double height) const;
     int PixelsForCol(double width) const;
     int CellPadding() const;
-    void UpdateFrozenGeometry();
+    // Lays the frozen columns' overlay over the main view; `make` makes it also unscrolled.
+    void UpdateFrozenGeometry(bool make = false);
     void ResetSheet();
 
     // Editing hooks of the delegate and the view.
@@ -243,7 +244,7 @@ private:
     SheetCells cells_;
     std::unique_ptr<SpreadModel> model_;
     SpreadView* view_ = nullptr;
-    QTableView* frozen_ = nullptr;  // made when a shown grid first has frozen columns
+    QTableView* frozen_ = nullptr;  // made when a shown grid first scrolls its frozen columns' neighbours or edits a frozen cell
     SpreadDelegate* delegate_ = nullptr;
     SpreadDelegate* frozenDelegate_ = nullptr;
 

@@ -170,7 +170,15 @@ ISekisanChild* CSekisanNyuuryokuView::ChildOfMode() const
 void CSekisanNyuuryokuView::OnInitialUpdate()
 {
     if (navi_) return;
-    navi_ = new CKoujiNaviWnd(this, width(), 0);
+    // The navigator is made for the calculation method the opener handed over.
+    MakeNavi(doc_.handOver.rowValue);
+    // The job is read after the frame has shown the view.
+    QTimer::singleShot(5, this, [this] { OpenJob(); });
+}
+
+void CSekisanNyuuryokuView::MakeNavi(int method)
+{
+    navi_ = new CKoujiNaviWnd(this, width(), (method == 1 || method == 2) ? method : 0);
     navi_->setEnabled(false);
     navi_->show();
     connect(navi_, &CKoujiNaviWnd::kirikae, this, [this](int displayMode) {
@@ -186,8 +194,6 @@ void CSekisanNyuuryokuView::OnInitialUpdate()
     connect(navi_, &CKoujiNaviWnd::fukugouKouchinChanged, this, [this] {
         OnNotify(MakeNotify(kNavi, kNotifyFukugouKouchin));
     });
-    // The job is read after the frame has shown the view.
-    QTimer::singleShot(5, this, [this] { OpenJob(); });
 }
 
 bool CSekisanNyuuryokuView::OpenJob()
@@ -208,26 +214,12 @@ bool CSekisanNyuuryokuView::OpenJob()
     setWindowTitle(FitSjisBytes(name + suffix, kTitleBytes - 1));
     if (window() != this) window()->setWindowTitle(FitSjisBytes(window()->windowTitle() + suffix, kTitleBytes - 1));
 
-    // The navigator is remade for the job's calculation method (it decides the 切換 button).
+    // A navigator made for another method than the job's is made again (it decides the 切換
+    // button).
     const int method = header.keisanHoushiki;
     if (navi_->Method() != ((method == 1 || method == 2) ? method : 0)) {
         auto* old = navi_;
-        navi_ = new CKoujiNaviWnd(this, width(), method);
-        navi_->setEnabled(false);
-        navi_->show();
-        connect(navi_, &CKoujiNaviWnd::kirikae, this, [this](int displayMode) {
-            SekisanNotify n = MakeNotify(kNavi, kNotifyKirikae);
-            n.value = displayMode;
-            OnNotify(n);
-        });
-        connect(navi_, &CKoujiNaviWnd::roumuChanged, this, [this](const unsigned char* block) {
-            SekisanNotify n = MakeNotify(kNavi, kNotifyRoumu);
-            n.roumu = block;
-            OnNotify(n);
-        });
-        connect(navi_, &CKoujiNaviWnd::fukugouKouchinChanged, this, [this] {
-            OnNotify(MakeNotify(kNavi, kNotifyFukugouKouchin));
-        });
+        MakeNavi(method);
         delete old;
     }
     navi_->SetJobHeader(&header);

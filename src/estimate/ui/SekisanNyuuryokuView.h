@@ -82,6 +82,8 @@ protected:
 
 private:
     ISekisanChild* ChildOfMode() const;
+    // The navigator of a calculation method, disabled, with its notifications wired.
+    void MakeNavi(int method);
     void CreateChildren();
     void LayoutChildren();
     void OnEndWork();

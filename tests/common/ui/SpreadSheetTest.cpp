@@ -3,6 +3,7 @@
 #include <QLineEdit>
 #include <QStyle>
 #include <QPainter>
+#include <QScrollBar>
 #include <QStyleOptionViewItem>
 #include <QSignalSpy>
 #include <QTableView>
@@ -575,25 +576,36 @@ TEST(SpreadSheetShownLaterTest, FrozenColumnsOfAGridSetUpHiddenWorkOnceShown)
         pane.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&pane));
         QTableView* main = g->View();
-        auto* frozen = main->findChild<QTableView*>();
-        ASSERT_NE(frozen, nullptr);
-        ASSERT_TRUE(frozen->isVisible());
-        EXPECT_EQ(frozen->rowHeight(2), 40);
-        EXPECT_EQ(frozen->horizontalHeader()->palette().color(QPalette::Button), QColor(255, 255, 0));
-        EXPECT_EQ(frozen->font(), main->font());
-
-        const QRect frozenArea(frozen->mapTo(g, QPoint(0, 0)), frozen->size());
-        const QImage before = g->grab(frozenArea).toImage();
         g->SetCurrentCol(3);
         g->SetCurrentRow(1);
         g->RunAction(CSpreadSheet::ActionActivateCell);
         main->setFocus();
-        for (int i = 0; i < 27; ++i) QTest::keyClick(main, Qt::Key_Right);
+        // The two frozen columns with their captions, where the main view shows them unscrolled.
+        const int frame = main->frameWidth();
+        const QRect frozenArea(main->mapTo(g, QPoint(frame + main->verticalHeader()->width(), frame)),
+                               QSize(main->columnWidth(0) + main->columnWidth(1),
+                                     main->horizontalHeader()->height() + main->viewport()->height()));
+        int keys = 0;
+        const int firstLeft = g->GetLeftCol();
+        while (g->GetLeftCol() == firstLeft && keys < 27) {
+            QTest::keyClick(main, Qt::Key_Right);
+            ++keys;
+        }
+        ASSERT_GT(g->GetLeftCol(), firstLeft);
+        auto* frozen = main->findChild<QTableView*>();
+        ASSERT_NE(frozen, nullptr);
+        ASSERT_TRUE(frozen->isVisible());
+        EXPECT_EQ(QRect(frozen->mapTo(g, QPoint(0, 0)), frozen->size()), frozenArea);
+        const QImage before = g->grab(frozenArea).toImage();
+        for (; keys < 27; ++keys) QTest::keyClick(main, Qt::Key_Right);
         EXPECT_EQ(g->GetActiveCol(), 30);
         EXPECT_GT(g->GetLeftCol(), 10);
         EXPECT_TRUE(g->IsCellVisible(1, 1));
         EXPECT_TRUE(g->IsCellVisible(30, 1));
         EXPECT_EQ(g->grab(frozenArea).toImage(), before);
+        EXPECT_EQ(frozen->rowHeight(2), 40);
+        EXPECT_EQ(frozen->horizontalHeader()->palette().color(QPalette::Button), QColor(255, 255, 0));
+        EXPECT_EQ(frozen->font(), main->font());
 
         for (int i = 0; i < 60; ++i) QTest::keyClick(main, Qt::Key_Down);
         EXPECT_EQ(g->GetActiveRow(), 61);
@@ -616,6 +628,39 @@ TEST(SpreadSheetShownLaterTest, FrozenColumnsOfAGridSetUpHiddenWorkOnceShown)
         QTest::keyClick(editor, Qt::Key_Return);
         EXPECT_EQ(g->GetCellValue(2, 61), "ab");
     }
+}
+
+// A frozen cell is edited in a grid not scrolled yet and the user then drags the other columns
+// along: the editor stays in view over its cell and the edit keeps what was typed.
+TEST(SpreadSheetShownLaterTest, AFrozenCellsEditorStaysInViewWhenTheColumnsFirstScroll)
+{
+    QWidget pane;
+    pane.resize(420, 300);
+    auto* g = new CSpreadSheet(&pane);
+    g->Create(QString(), QRect(0, 0, 420, 300), &pane, 1);
+    g->SetMaxCols(30);
+    g->SetMaxRows(20);
+    g->SetFrozenCols(1);
+    pane.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&pane));
+    QTableView* main = g->View();
+    QSignalSpy edits(g, &CSpreadSheet::editModeChanged);
+    QTest::mouseClick(main->viewport(), Qt::LeftButton, {}, main->visualRect(main->model()->index(1, 0)).center());
+    QTest::keyClick(main, 'a');
+    QWidget* editor = g->EditorWidget();
+    ASSERT_NE(editor, nullptr);
+    main->horizontalScrollBar()->setValue(main->horizontalScrollBar()->maximum());
+    QCoreApplication::processEvents();
+    EXPECT_GT(g->GetLeftCol(), 10);
+    ASSERT_EQ(g->EditorWidget(), editor);
+    EXPECT_EQ(pane.childAt(editor->mapTo(&pane, editor->rect().center())), editor);
+    QTest::keyClick(editor, 'b');
+    QTest::keyClick(editor, Qt::Key_Return);
+    EXPECT_EQ(g->GetCellValue(1, 2), "ab");
+    ASSERT_EQ(edits.size(), 2);
+    EXPECT_EQ(edits[1][2].toInt(), 0);
+    EXPECT_TRUE(edits[1][3].toBool());
+    EXPECT_TRUE(g->IsCellVisible(1, 2));
 }
 
 TEST_F(SpreadSheetTest, RedrawOffDefersNotificationsAndResetForgetsEverything)

@@ -1,4 +1,5 @@
 #include <QCoreApplication>
+#include <QPointer>
 #include <QRadioButton>
 #include <QSignalSpy>
 #include <QTest>
@@ -87,6 +88,33 @@ TEST_F(SekisanViewTest, OpensTheJobInTheComposition)
         EXPECT_EQ(view->ShikyuuName(), Sjis("支給品"));
         EXPECT_TRUE(messages.Messages().empty());
         if (side == 1) Grab(*view, "sekisan_view");
+    }
+}
+
+// The navigator is made at the first update for the method the opener handed over and is kept
+// when the job has that method; a job of another method gets its own.
+TEST_F(SekisanViewTest, TheNavigatorFollowsTheHandedOverMethodThenTheJobs)
+{
+    struct Case {
+        int handed, job;
+    } cases[] = {{0, 0}, {1, 1}, {2, 2}, {0, 1}, {2, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.handed << " " << c.job);
+        WorkAreaDoc doc;
+        doc.kind = kWorkAreaSekisanNyuuryoku;
+        doc.ledgerKey = MakeJob(0, c.job);
+        doc.handOver = {0, c.handed, 1};
+        auto view = std::make_unique<CSekisanNyuuryokuView>(doc, nullptr, StandInChildFactory(), nullptr);
+        view->resize(1200, 600);
+        view->OnInitialUpdate();
+        const QPointer<CKoujiNaviWnd> first = view->Navi();
+        EXPECT_EQ(first->Method(), c.handed);
+        EXPECT_FALSE(first->isEnabled());
+        ASSERT_TRUE(QTest::qWaitFor([&] { return view->Mode() != 0; }, 5000));
+        EXPECT_EQ(view->Navi()->Method(), c.job);
+        EXPECT_TRUE(view->Navi()->isEnabled());
+        EXPECT_EQ(view->findChildren<CKoujiNaviWnd*>().size(), 1);
+        EXPECT_EQ(first.isNull(), c.handed != c.job);
     }
 }
 
