@@ -560,9 +560,13 @@ void CSougouSeikyuuView::OnCsvOutput()
     // Dialog 234 stands below the menu bar's sixth entry; the shown job's lines are saved first
     // so that the file holds them.
     const KoujiJouhouRec& header = job_.Header();
+    bool saved = true;
     RunCsvOutputDialog(
-        this, header, CommandDialogPos(this, 5), [this] { if (mode_ == 3) seikyuu_->SaveLines(); },
-        [this, &header](const std::filesystem::path& folder) {
+        this, header, CommandDialogPos(this, 5), [this, &saved] { saved = mode_ != 3 || seikyuu_->SaveLines(); },
+        [this, &header, &saved](const std::filesystem::path& folder) {
+            // The jobs' lines are read from their file, which does not hold what the failed save
+            // had (it said so).
+            if (!saved) return false;
             SougouCsvJob job;
             job.header = &header;
             job.customerName = SjisFieldText(customer_.name);

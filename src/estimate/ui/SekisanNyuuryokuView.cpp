@@ -525,6 +525,9 @@ void CSekisanNyuuryokuView::OnRenketu(int id)
     // The job's files on disk are made current first: the export copies them, the import merges
     // into them.
     SaveAll();
+    // An export after a save that did not reach the files (it said so and kept the header
+    // marked) would hand over files that do not hold what is on screen.
+    if (id == kCmdRenketuOut && job_.HeaderChanged()) return;
     RenketuWizardRequest request;
     request.torikomi = id == kCmdRenketuIn;
     request.header = &job_.Header();
@@ -782,6 +785,9 @@ void CSekisanNyuuryokuView::OnEndWork()
         return;
     }
     SaveAll();
+    // A save that did not reach the files has said so and kept what is on screen for the next
+    // one: leaving would drop it, after the close's own save had failed and said so again.
+    if (job_.HeaderChanged()) return;
     koumoku_->RestoreHeight();
     emit workAreaRequested(kWorkAreaSekisanKanri, doc_.handOver.returnFlag, doc_.handOver);
 }

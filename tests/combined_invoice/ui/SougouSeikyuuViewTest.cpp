@@ -26,6 +26,7 @@
 #include "combined_invoice/ui/SougouSoukatsuPane.h"
 #include "common/KoujiFile.h"
 #include "common/SoukatuGyou.h"
+#include "common/ui/CsvShuturyokuDlg.h"
 #include "common/ui/NebikiDlg.h"
 #include "common/ui/PaneButton.h"
 #include "common/ui/SpreadSheet.h"
@@ -540,6 +541,49 @@ TEST_F(SougouSeikyuuViewTest, AFailedSaveAsksBeforeClosing)
     EXPECT_TRUE(requested.empty());
     EXPECT_TRUE(v->Soukatsu()->Changed());
     EXPECT_EQ(v->Soukatsu()->Grid()->GetCellValue(1, 8), QStringLiteral("備考行"));
+}
+
+// The CSV output reads the jobs' lines from their file: when the shown job's lines cannot be
+// saved it says so once and writes nothing, the typed count still on screen; once the file can be
+// written the same output holds it.
+TEST_F(SougouSeikyuuViewTest, TheCsvOutputStopsWhenTheShownLinesCannotBeSaved)
+{
+    auto v = Open();
+    OpenJob(*v, 0);
+    Type(v->Seikyuu()->Grid(), 2, 1, QStringLiteral("3"));
+    // A folder where the .SEI belongs: the lines cannot be written.
+    const std::filesystem::path sei = KoujiFolder(kKoujiFolderSeikyuu) / "SOUGOUSEIKYUU.SEI";
+    const std::filesystem::path kept = dataFolder() / "SEI.kept";
+    ASSERT_TRUE(std::filesystem::exists(sei));
+    std::filesystem::rename(sei, kept);
+    std::filesystem::create_directories(sei / "x");
+    const std::filesystem::path out = dataFolder() / "csv";
+    std::filesystem::create_directories(out);
+    const auto chooseOut = [&](QDialog& d) {
+        static_cast<CCsvShuturyokuDlg&>(d).ShowFolder(QString::fromStdString(out.string()));
+        Press(d, 1);
+    };
+    dialogs.Answer(chooseOut);
+    messages.Clear();
+    v->OnCommand(kCmdCsv);
+    ASSERT_EQ(messages.Messages().size(), 1u);
+    EXPECT_EQ(Val(messages.Messages()[0].text), kSeikyuuNotSaved);
+    EXPECT_FALSE(std::filesystem::exists(out / "SOUGOUSEIKYUU.CSV"));
+    EXPECT_TRUE(v->Seikyuu()->Changed());
+    EXPECT_EQ(v->Seikyuu()->Grid()->GetCellValue(2, 1), QStringLiteral("3"));
+
+    std::filesystem::remove_all(sei);
+    std::filesystem::rename(kept, sei);
+    dialogs.Answer(chooseOut);
+    messages.Clear();
+    v->OnCommand(kCmdCsv);
+    EXPECT_TRUE(messages.Messages().empty());
+    EXPECT_TRUE(std::filesystem::exists(out / "SOUGOUSEIKYUU.CSV"));
+    EXPECT_FALSE(v->Seikyuu()->Changed());
+    SeikyuuKoujiLines saved;
+    ASSERT_TRUE(saved.Load(kInvoice, keys[0]));
+    EXPECT_EQ(Val(saved.Line(1).amount[0]), Y(37020));
+    EXPECT_EQ(dialogs.Pending(), 0u);
 }
 
 TEST_F(SougouSeikyuuViewTest, AMissingHeaderStopsTheOpening)

@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QRadioButton>
+#include <QSignalSpy>
 #include <QTableView>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -23,6 +24,7 @@
 #include "common/KoujiFile.h"
 #include "common/ui/CsvShuturyokuDlg.h"
 #include "common/ui/PaneButton.h"
+#include "common/ui/RenketuWizard.h"
 #include "common/ui/SpreadSheet.h"
 #include "estimate/EstimateFixture.h"
 #include "estimate/KoumokuPaneState.h"
@@ -535,7 +537,8 @@ TEST_F(KoumokuSheetsPathTest, TheSaveAtTheCloseWritesOnlyWhatChangedSinceTheLast
 
 // An item whose own save was put back stays open with its edits: leaving it for the summary or
 // the composition stops there, and so does a rounding change (its recompute reloads the item
-// from the files); printing and the CSV output, which read the item from its files, stop too.
+// from the files); printing, the CSV output and the link export, which read or copy the job's
+// files, stop too, and so does ending the estimate input (the work area stays with the edits).
 // Each says so once. Once the files can be written, leaving saves the edits.
 TEST_F(KoumokuSheetsPathTest, AnItemThatCouldNotBeSavedStaysOpenWithItsEdits)
 {
@@ -557,6 +560,14 @@ TEST_F(KoumokuSheetsPathTest, AnItemThatCouldNotBeSavedStaysOpenWithItsEdits)
     ScriptedDialogs dialogs;
     const std::filesystem::path csvFolder = dataFolder() / "csv";
     std::filesystem::create_directories(csvFolder);
+    int wizards = 0;
+    struct KeepRunner {
+        RenketuWizardRunner old;
+        ~KeepRunner() { SetRenketuWizardRunner(std::move(old)); }
+    } keep{SetRenketuWizardRunner([&](QWidget*, const RenketuWizardRequest&) {
+        ++wizards;
+        return static_cast<int>(QDialog::Rejected);
+    })};
     const std::pair<const char*, std::function<void()>> tries[] = {
         {"summary", [&] { ClickPaneButton(pane->Button(kSoukatu)); }},
         {"composition", [&] { ClickPaneButton(pane->Button(kModoru)); }},
@@ -578,7 +589,10 @@ TEST_F(KoumokuSheetsPathTest, AnItemThatCouldNotBeSavedStaysOpenWithItsEdits)
              });
              view->OnCommand(kCmdCsv);
          }},
+        {"link export", [&] { view->OnCommand(kCmdRenketuOut); }},
+        {"end", [&] { view->OnCommand(kCmdEndWork); }},
     };
+    QSignalSpy left(view.get(), &WorkAreaView::workAreaRequested);
     for (const auto& [name, leave] : tries) {
         SCOPED_TRACE(name);
         messages.Clear();
@@ -588,6 +602,8 @@ TEST_F(KoumokuSheetsPathTest, AnItemThatCouldNotBeSavedStaysOpenWithItsEdits)
         EXPECT_EQ(messages.Messages()[0].text, "積算結果ファイルに書き込めません。");
         EXPECT_EQ(view->Mode(), 2);
         EXPECT_FALSE(std::filesystem::exists(csvFolder / "JOB0000000001.CSV"));
+        EXPECT_EQ(wizards, 0);
+        EXPECT_TRUE(left.isEmpty());
         EXPECT_EQ(pane->OpenItemKey(), 101);
         EXPECT_EQ(Val(hiroi.Table().Row(1).kind), kHiroiZairyou);
         EXPECT_EQ(Val(hiroi.Table().Row(1).suuryou[1]), 100 * Y);
@@ -618,6 +634,8 @@ TEST_F(KoumokuSheetsPathTest, AnItemThatCouldNotBeSavedStaysOpenWithItsEdits)
         EXPECT_EQ(Val(hiroi.Table().Row(1).rowKey) != 0, key == 101);
     }
     EXPECT_EQ(Val(hiroi.Table().Row(1).suuryou[1]), 100 * Y);
+    view->OnCommand(kCmdEndWork);
+    EXPECT_EQ(left.size(), 1);
     EXPECT_TRUE(messages.Messages().empty());
 }
 
