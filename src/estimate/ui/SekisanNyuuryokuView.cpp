@@ -6,7 +6,9 @@
 #include <QTimer>
 #include <cstring>
 #include <memory>
+#include <optional>
 
+#include "common/ItemLoopFiles.h"
 #include "common/KoujiFile.h"
 #include "common/KoujiFileReader.h"
 #include "common/HasuuChange.h"
@@ -637,6 +639,9 @@ bool CSekisanNyuuryokuView::RecomputeAll(int what, const KouchinRec* table, int 
     {
         // The item files are opened once and written at the end, not once per item.
         KoujiJobFiles files(job_.FileName(), job_.Side());
+        // Each of them is also opened once as a store file, its directory read once, rather
+        // than once per item and sheet; it goes before the files are stored.
+        std::optional<ItemLoopFiles> loop(std::in_place, job_.FileName(), job_.Side());
         for (int i = 1; i <= kKoumokuCount; ++i) {
             KoumokuInfo row = kousei_->GetKoumoku(i);
             if (row.kind != 1 || row.key == 0) continue;
@@ -654,6 +659,7 @@ bool CSekisanNyuuryokuView::RecomputeAll(int what, const KouchinRec* table, int 
             }
             if (item.bugake || item.fukugou) computed.push_back(item);
         }
+        loop.reset();
         if (!files.Store())
             failure = files.FailedExtension() == ".BEX" ? std::string("労務費設定ファイルに書き込めません。")
                                                          : "積算結果ファイルに書き込めません。" + files.LastError();
