@@ -28,10 +28,17 @@ ItemLoopFiles::ItemLoopFiles(std::string_view fileName, int folderKind)
 
 ItemLoopFiles::~ItemLoopFiles()
 {
-    if (!outer_) return;
-    activeLoop = nullptr;
+    Close();
+}
+
+bool ItemLoopFiles::Close()
+{
+    if (!outer_ || closed_) return ok_;
+    closed_ = true;
+    if (activeLoop == this) activeLoop = nullptr;
     for (Pooled::Entry& e : pooled_->kinds)
-        if (e.file) e.file->Close();
+        if (e.file && e.state == Pooled::State::Open && !e.file->Close()) ok_ = false;
+    return ok_;
 }
 
 CKoujiFile* ItemLoopFiles::Lend(KoujiFileKind kind, int mode, std::string_view fileName, int folderKind, bool& opened)
@@ -45,8 +52,12 @@ CKoujiFile* ItemLoopFiles::Lend(KoujiFileKind kind, int mode, std::string_view f
     Pooled::Entry& e = loop->pooled_->kinds[static_cast<std::size_t>(k)];
     const bool update = mode != kKoujiRead;
     // An open for update serves reads as well; one for reading is opened again when a write
-    // comes (a file that is missing for reading may be created by it).
-    const bool fits = e.state == Pooled::State::Unknown ? false : (!update || e.mode != kKoujiRead);
+    // comes (a file that is missing for reading may be created by it). A failed open is not
+    // tried again for the same use.
+    const bool updating = e.mode != kKoujiRead;
+    const bool fits = e.state == Pooled::State::Open ? (!update || updating)
+                      : e.state == Pooled::State::Failed ? update == updating
+                                                         : false;
     if (!fits) {
         if (!e.file) e.file = std::make_unique<CKoujiFile>();
         e.mode = update ? kKoujiUpdate : kKoujiRead;

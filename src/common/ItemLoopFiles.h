@@ -22,6 +22,10 @@ public:
     ItemLoopFiles(const ItemLoopFiles&) = delete;
     ItemLoopFiles& operator=(const ItemLoopFiles&) = delete;
 
+    // Ends the loop: loans after it open files of their own. False when a file the loop opened
+    // could not be closed (one it held itself, outside a KoujiJobFiles, stores its writes here).
+    bool Close();
+
 private:
     friend class ItemFileLoan;
     struct Pooled;
@@ -31,6 +35,8 @@ private:
     static CKoujiFile* Lend(KoujiFileKind kind, int mode, std::string_view fileName, int folderKind, bool& opened);
 
     bool outer_ = false;
+    bool closed_ = false;
+    bool ok_ = true;
     std::string fileName_;
     int folderKind_ = 0;
     std::unique_ptr<Pooled> pooled_;
