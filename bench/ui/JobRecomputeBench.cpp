@@ -1,8 +1,8 @@
 // A job of 200 items × 40 labour-rated rows opened in the estimate input, every item recomputed
 // after a change of the rounding steps, and saved (積算入力の終了), beside the raw work it wraps:
-// the job's files read whole and the three files the save changes written over in place, each
-// synced (the program's save syncs five files: the three job files it replaces whole and two
-// files at the top of the data folder).
+// the job's files read whole and three files written over in place, each synced (the program
+// changes the result rows in place and replaces the composition and the header whole, syncing
+// those two).
 // Each side prints its ratio (BenchRatio.h).
 #include <QAbstractButton>
 #include <QApplication>
@@ -49,14 +49,20 @@ struct SilentMessages : IMessageService {
     }
 };
 
-// The rounding dialog: the first step's mode alternates, so that every run recomputes.
+// The rounding dialog: the labour step goes from 1,000 to 100 yen and back, read from the
+// steps the dialog is given (a repetition that opens the view afresh still changes them), so
+// that every run changes the labour rows, their items' totals and the job's; the other rows keep
+// their modes.
 struct HasuuAnswer : IModalRunner {
-    int column = 1;
     int Run(QDialog& dialog) override
     {
         auto& dlg = static_cast<CHasuuShoriDlg&>(dialog);
-        column = column == 1 ? 2 : 1;
-        dlg.Button(0, column)->click();
+        for (int i = 0; i < 4; ++i) {
+            const int mode = dlg.set[i].mode;
+            int column = HasuuColumnOfMode(mode >= 0 && mode <= 3 ? mode : 0);
+            if (i == 1) column = column == 1 ? 2 : 1;
+            dlg.Button(i, column)->click();
+        }
         if (auto* ok = dialog.findChild<QAbstractButton*>(QStringLiteral("1"))) ok->click();
         return dialog.result();
     }
@@ -83,6 +89,11 @@ struct Env {
         db.Close();
         ledgerKey = row.key;
         job.header.koujiCode = row.key;
+        // Labour rates that no step divides: the labour step changes every labour row.
+        job.header.ginou.mitsumoriKouchin = fixture::M(23456);
+        job.header.ginou.jikkouKouchin = fixture::M(18765);
+        job.header.futsuu.mitsumoriKouchin = fixture::M(15432);
+        job.header.futsuu.jikkouKouchin = fixture::M(12345);
         if (!CKoujiFile::SaveHeader(&job.header, kJob, 0)) std::abort();
     }
     ~Env()
@@ -211,9 +222,46 @@ bool ReadByRecompute(const std::string& name)
     return false;
 }
 
-// The raw work of the data path: the item files the recompute reads, read whole, and the three
-// files the save changes written over in place, each synced.
-void BM_RawRecomputeSave(benchmark::State& state) { RawSide(state, "recompute and save", ReadByRecompute); }
+bool HasExtension(const std::string& name, const char* ext)
+{
+    return name.size() > 4 && name.compare(name.size() - 4, 4, ext) == 0;
+}
+
+// The raw work of the data path: the item files the recompute reads, read whole, and the files
+// that a rounding change which changes the labour rows leaves different written over in place:
+// the result rows, the composition with the items' totals and the header with the steps and the
+// job's totals. The composition and the header are synced, as the program syncs them (it
+// replaces them whole); the result rows are not, as the program changes them in place under a
+// journal it does not sync. The summary holds no rows here and is left alone by both sides.
+void BM_RawRecomputeSave(benchmark::State& state)
+{
+    Env& env = TheEnv();
+    (void)env;
+    const std::filesystem::path folder = Folders::Mitsumori();
+    const std::vector<KoujiFileEntry> files = ListKoujiFiles(folder, kJob);
+    std::string bytes;
+    std::size_t total = 0;
+    BenchRatioClock clock;
+    for (auto _ : state) {
+        total = 0;
+        for (const KoujiFileEntry& f : files) {
+            const bool written = HasExtension(f.name, ".BSK") || HasExtension(f.name, ".KKS") || HasExtension(f.name, ".KJH");
+            if (!written && !ReadByRecompute(f.name)) continue;
+            const int fd = ::open((folder / f.name).c_str(), written ? O_RDWR : O_RDONLY);
+            if (fd < 0) std::abort();
+            bytes.resize(f.size);
+            if (::read(fd, bytes.data(), bytes.size()) != static_cast<ssize_t>(bytes.size())) std::abort();
+            total += bytes.size();
+            if (written) {
+                if (::pwrite(fd, bytes.data(), bytes.size(), 0) != static_cast<ssize_t>(bytes.size())) std::abort();
+                if (!HasExtension(f.name, ".BSK") && ::fsync(fd) != 0) std::abort();
+            }
+            ::close(fd);
+        }
+    }
+    clock.Report(state, "recompute and save", BenchSide::Raw);
+    state.counters["bytes"] = static_cast<double>(total);
+}
 BENCHMARK(BM_RawRecomputeSave)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace

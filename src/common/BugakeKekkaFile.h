@@ -53,5 +53,6 @@ private:
     bool open_ = false;
 };
 
-// One item's table (LoadTable) from a file opened for this call alone.
+// One item's table (LoadTable) from a file opened for this call alone (or the open one of an
+// ItemLoopFiles of the job).
 int LoadBugakeKekkaTable(std::string_view fileName, int folderKind, std::int32_t key, SekisanKekkaRec* rows);

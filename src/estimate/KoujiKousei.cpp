@@ -6,6 +6,7 @@
 #include <new>
 
 #include "common/KoujiFile.h"
+#include "common/ItemLoopFiles.h"
 #include "common/MessageService.h"
 #include "common/SoukatuGyou.h"
 #include "platform/Clock.h"
@@ -84,23 +85,25 @@ std::uint32_t KouseiKeyFromClock(const KouseiClock& c)
 KoujiKoumokuOptionRec ReadKoumokuOption(std::string_view fileName, int folderKind, std::int32_t key)
 {
     KoujiKoumokuOptionRec rec;
-    CKoujiFile file;
-    if (!file.Open(KoujiFileKind::KEX, kKoujiRead, fileName, folderKind)) return rec;
+    ItemFileLoan loan;
+    if (!loan.Open(KoujiFileKind::KEX, kKoujiRead, fileName, folderKind)) return rec;
+    CKoujiFile& file = loan.File();
     file.SelectItem(key);
     if (!file.ReadRec64(&rec)) rec = KoujiKoumokuOptionRec{};
-    file.Close();
+    loan.Close();
     return rec;
 }
 
 bool WriteKoumokuOption(std::string_view fileName, int folderKind, std::int32_t key,
                         const KoujiKoumokuOptionRec& rec)
 {
-    CKoujiFile file;
-    if (!file.Open(KoujiFileKind::KEX, kKoujiUpdate, fileName, folderKind)) return false;
+    ItemFileLoan loan;
+    if (!loan.Open(KoujiFileKind::KEX, kKoujiUpdate, fileName, folderKind)) return false;
+    CKoujiFile& file = loan.File();
     file.SelectItem(key);
     bool ok = file.WriteRec64(&rec);
     ok = file.CommitItem() == KoujiCommitResult::Ok && ok;
-    return file.Close() && ok;
+    return loan.Close() && ok;
 }
 
 const std::array<KoumokuCopyKind, 10> kKoumokuCopyKinds = {{

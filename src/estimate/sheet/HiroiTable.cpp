@@ -5,6 +5,7 @@
 #include <limits>
 #include <tuple>
 
+#include "common/ItemLoopFiles.h"
 #include "common/KoujiFile.h"
 #include "common/KoujiFileReader.h"
 #include "common/KoujiJouhou.h"
@@ -68,8 +69,9 @@ void CHiroiTable::Load(std::int32_t itemKey)
 {
     for (BugakeHiroiRec& r : rows_) r.rowKey = 0;
     if (itemKey != 0) {
-        CKoujiFile file;
-        if (file.Open(method_->hiroiFile, kKoujiRead, fileName_, folderKind_)) {
+        ItemFileLoan loan;
+        if (loan.Open(method_->hiroiFile, kKoujiRead, fileName_, folderKind_)) {
+            CKoujiFile& file = loan.File();
             file.SelectItem(itemKey);
             BugakeHiroiRec rec;
             for (int n = 0; n < kBugakeHiroiRows; ++n) {
@@ -79,15 +81,16 @@ void CHiroiTable::Load(std::int32_t itemKey)
                 BoundTexts(rec);
                 MutableRow(rec.rowNumber) = rec;
             }
-            file.Close();
+            loan.Close();
         }
     }
     itemKey_ = itemKey;
     modified_ = false;
     if (itemKey == 0) return;
 
-    CKoujiFile ex;
-    if (!ex.Open(method_->hiroiExFile, kKoujiRead, fileName_, folderKind_)) return;
+    ItemFileLoan exLoan;
+    if (!exLoan.Open(method_->hiroiExFile, kKoujiRead, fileName_, folderKind_)) return;
+    CKoujiFile& ex = exLoan.File();
     ex.SelectItem(itemKey);
     for (int n = 0; n < kBugakeHiroiRows; ++n) {
         BugakeHiroiExRec rec;
@@ -100,7 +103,7 @@ void CHiroiTable::Load(std::int32_t itemKey)
         std::memcpy(row.shikyuuText, rec.shikyuuText, sizeof row.shikyuuText);
         TerminateSjisField(row.shikyuuText);
     }
-    ex.Close();
+    exLoan.Close();
 }
 
 bool CHiroiTable::Save()
@@ -108,8 +111,9 @@ bool CHiroiTable::Save()
     if (!modified_ || itemKey_ == 0) return true;
     bool rowsOk = false;
     {
-        CKoujiFile file;
-        if (file.Open(method_->hiroiFile, kKoujiUpdate, fileName_, folderKind_)) {
+        ItemFileLoan loan;
+        if (loan.Open(method_->hiroiFile, kKoujiUpdate, fileName_, folderKind_)) {
+            CKoujiFile& file = loan.File();
             file.SelectItem(itemKey_);
             bool ok = true;
             for (int r = 1; r <= kBugakeHiroiRows && ok; ++r) {
@@ -118,7 +122,7 @@ bool CHiroiTable::Save()
                 ok = method_->writeHiroi(file, Row(r));
             }
             ok = ok && file.CommitItem() == KoujiCommitResult::Ok;
-            rowsOk = file.Close() && ok;
+            rowsOk = loan.Close() && ok;
         }
     }
     if (!rowsOk) ShowMessage(SheetSaveError(method_->hiroiFile, fileName_, folderKind_));
@@ -126,8 +130,9 @@ bool CHiroiTable::Save()
     // The supplements are written also when the rows could not be: they stand or fall alone.
     bool exOk = false;
     {
-        CKoujiFile file;
-        if (file.Open(method_->hiroiExFile, kKoujiUpdate, fileName_, folderKind_)) {
+        ItemFileLoan loan;
+        if (loan.Open(method_->hiroiExFile, kKoujiUpdate, fileName_, folderKind_)) {
+            CKoujiFile& file = loan.File();
             file.SelectItem(itemKey_);
             bool ok = true;
             for (int r = 1; r <= kBugakeHiroiRows && ok; ++r) {
@@ -142,7 +147,7 @@ bool CHiroiTable::Save()
                 ok = file.WriteHiroidashiRec(&ex);
             }
             ok = ok && file.CommitItem() == KoujiCommitResult::Ok;
-            exOk = file.Close() && ok;
+            exOk = loan.Close() && ok;
         }
     }
     if (!exOk) ShowMessage(SheetSaveError(method_->hiroiExFile, fileName_, folderKind_));

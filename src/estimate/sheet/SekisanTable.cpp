@@ -4,6 +4,7 @@
 #include <cstring>
 #include <unordered_map>
 
+#include "common/ItemLoopFiles.h"
 #include "common/KoujiFile.h"
 #include "estimate/bugake/BugakeKeisan.h"
 #include "estimate/sheet/SheetText.h"
@@ -109,8 +110,9 @@ void CSekisanTable::Load(std::int32_t key)
     zeroFrom_ = key != 0 ? method_->loadKekkaTable(fileName, header_.side, key, rows_.data()) : 0;
     ResetRoumuDefaults(header_, true);
     if (key != 0) {
-        CKoujiFile file;
-        if (file.Open(method_->settingsFile, kKoujiRead, fileName, header_.side)) {
+        ItemFileLoan loan;
+        if (loan.Open(method_->settingsFile, kKoujiRead, fileName, header_.side)) {
+            CKoujiFile& file = loan.File();
             file.SelectItem(key);
             BugakeRoumuRec rec;
             if (method_->readSettings(file, rec) && RoumuRecordInRange(rec)) {
@@ -119,7 +121,7 @@ void CSekisanTable::Load(std::int32_t key)
                 roumu_.ignoreHokyuu = rec.ignoreHokyuu;
                 roumu_.chouseiKeihiKey = rec.chouseiKeihiKey;
             }
-            file.Close();
+            loan.Close();
         }
     }
     // The totals of the rows as they were saved (hours from the material rows), so that the
@@ -144,11 +146,12 @@ bool CSekisanTable::Save(int& lastRow, std::string& error)
     const std::string fileName = SjisFieldText(header_.fileName);
     bool ok = true;
     if (changed_ && key_ != 0) {
-        CKoujiFile file;
-        if (!file.Open(method_->kekkaFile, kKoujiUpdate, fileName, header_.side)) {
+        ItemFileLoan loan;
+        if (!loan.Open(method_->kekkaFile, kKoujiUpdate, fileName, header_.side)) {
             error = "積算結果ファイルを開けません。";
             ok = false;
         } else {
+            CKoujiFile& file = loan.File();
             file.SelectItem(key_);
             bool written = true;
             int last = 0;
@@ -161,7 +164,7 @@ bool CSekisanTable::Save(int& lastRow, std::string& error)
             }
             written = file.CommitItem() == KoujiCommitResult::Ok && written;
             const std::string why = file.LastError();
-            written = file.Close() && written;
+            written = loan.Close() && written;
             if (written) {
                 changed_ = false;
                 lastRow = last;
@@ -172,14 +175,15 @@ bool CSekisanTable::Save(int& lastRow, std::string& error)
         }
     }
     if (key_ != 0) {
-        CKoujiFile file;
+        ItemFileLoan loan;
         const BugakeRoumuRec rec = MakeRoumuFileRecord(roumu_);
-        bool written = file.Open(method_->settingsFile, kKoujiUpdate, fileName, header_.side);
+        bool written = loan.Open(method_->settingsFile, kKoujiUpdate, fileName, header_.side);
         if (written) {
+            CKoujiFile& file = loan.File();
             file.SelectItem(key_);
             written = method_->writeSettings(file, rec);
             written = file.CommitItem() == KoujiCommitResult::Ok && written;
-            written = file.Close() && written;
+            written = loan.Close() && written;
         }
         if (!written) {
             if (error.empty()) error = "労務費設定ファイルに書き込めません。";

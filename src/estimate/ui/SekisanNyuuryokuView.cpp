@@ -7,6 +7,7 @@
 #include <cstring>
 #include <memory>
 
+#include "common/ItemLoopFiles.h"
 #include "common/KoujiFile.h"
 #include "common/KoujiFileReader.h"
 #include "common/HasuuChange.h"
@@ -636,6 +637,9 @@ bool CSekisanNyuuryokuView::RecomputeAll(int what, const KouchinRec* table, int 
     {
         // The item files are opened once and written at the end, not once per item.
         KoujiJobFiles files(job_.FileName(), job_.Side());
+        // Each of them is also opened once as a store file, its directory read once, rather
+        // than once per item and sheet; it goes before the files are stored.
+        ItemLoopFiles loop(job_.FileName(), job_.Side());
         for (int i = 1; i <= kKoumokuCount; ++i) {
             KoumokuInfo row = kousei_->GetKoumoku(i);
             if (row.kind != 1 || row.key == 0) continue;
@@ -653,9 +657,12 @@ bool CSekisanNyuuryokuView::RecomputeAll(int what, const KouchinRec* table, int 
             }
             if (item.bugake || item.fukugou) computed.push_back(item);
         }
+        const bool loopClosed = loop.Close();
         if (!files.Store())
             failure = files.FailedExtension() == ".BEX" ? std::string("労務費設定ファイルに書き込めません。")
                                                          : "積算結果ファイルに書き込めません。" + files.LastError();
+        else if (!loopClosed)
+            failure = "積算結果ファイルに書き込めません。";
     }
     // A unit that cannot be closed would be rolled back when it goes: the composition must not
     // take totals its items no longer hold.

@@ -19,6 +19,7 @@
 #include <map>
 #include <sys/stat.h>
 #include <tuple>
+#include <utility>
 #include <memory>
 
 #include "common/KoujiFile.h"
@@ -424,6 +425,70 @@ TEST_F(KoumokuSheetsPathTest, ARoundingChangeSavesTheRecomputedItemsTogetherOrNo
     KoujiJouhouRec back;
     ASSERT_TRUE(CKoujiFile::ReadHeader(&back, kJob, 0));
     EXPECT_EQ(Val(back.hasuuSettei[0].mode), mode);
+}
+
+// A labour-step change rewrites the labour row of every item, each through the files the whole
+// recompute keeps open for all items: every item ends as recomputing it on its own leaves it,
+// the composition takes each item's new total, and the end of the work saves them with the steps.
+TEST_F(KoumokuSheetsPathTest, ALabourStepChangeLeavesEachItemAsItsOwnRecomputeDoes)
+{
+    const std::int64_t key = MakeJob();
+    constexpr int kItems = 4;
+    fixture::SampleJob sample = fixture::WriteSampleJob(kJob, kMethodBugake, kItems, 12);
+    sample.header.koujiCode = key;
+    sample.header.ginou.mitsumoriKouchin = fixture::M(23456);
+    sample.header.futsuu.mitsumoriKouchin = fixture::M(15432);
+    ASSERT_TRUE(CKoujiFile::SaveHeader(&sample.header, kJob, 0));
+    auto view = OpenView(key);
+    ASSERT_EQ(view->Mode(), 1);
+    auto* pane = dynamic_cast<CKoujiKoumokuPane*>(view->Koumoku());
+    ASSERT_NE(pane, nullptr);
+    ScriptedDialogs dialogs;
+    const auto labourStep = [](int column) {
+        return [column](QDialog& d) {
+            static_cast<CHasuuShoriDlg&>(d).Button(1, column)->click();
+            Press(d, 1);
+        };
+    };
+    // The first change brings the fixture's rows to what the job's settings give.
+    dialogs.Answer(labourStep(3));
+    view->OnCommand(kCmdHasuu);
+    const auto before = JobFiles();
+    dialogs.Answer(labourStep(1));  // 1,000 yen: no labour amount of these rates is a multiple
+    view->OnCommand(kCmdHasuu);
+    EXPECT_TRUE(messages.Messages().empty());
+    const auto saved = JobFiles();
+    const std::vector<std::string> changed = Changed(saved, before);
+    EXPECT_NE(std::find(changed.begin(), changed.end(), "JOB0000000001.BSK"), changed.end());
+    std::vector<std::int64_t> figures;
+    for (int i = 1; i <= kItems; ++i) {
+        SCOPED_TRACE(i);
+        KoumokuTotals totals;
+        std::optional<KoumokuTotals> unitTotals;
+        ASSERT_TRUE(pane->RecomputeRounding(100 + i, totals, unitTotals));
+        EXPECT_EQ(Val(KouseiRow(*view, i).bugakeMitsumori), totals.v[0]);
+        int labourRows = 0;
+        const CSekisanTable& table = std::as_const(*pane->BugakeKekka()).Table();
+        for (int n = 1; n <= kSekisanKekkaRows; ++n) {
+            const SekisanKekkaRec& r = table.Row(n);
+            if (r.kind != kKekkaRoumu || Val(r.uriKingaku) == 0) continue;
+            ++labourRows;
+            EXPECT_EQ(Val(r.uriKingaku) % (1000 * Y), 0);
+        }
+        EXPECT_GT(labourRows, 0);
+        figures.push_back(totals.v[0]);
+    }
+    EXPECT_EQ(Changed(JobFiles(), saved), std::vector<std::string>{});
+    view->OnCommand(kCmdEndWork);
+    KoujiJouhouRec back;
+    ASSERT_TRUE(CKoujiFile::ReadHeader(&back, kJob, 0));
+    EXPECT_EQ(Val(back.hasuuSettei[1].mode), 2);
+    CKoujiFile kks;
+    ASSERT_TRUE(kks.Open(KoujiFileKind::KKS, kKoujiRead, kJob, 0));
+    std::map<std::int32_t, std::int64_t> stored;
+    for (KoujiKouseiRec r; kks.ReadKouseiRec(&r) > 0;)
+        if (r.key != 0) stored[Val(r.key)] = Val(r.bugakeMitsumori);
+    for (int i = 1; i <= kItems; ++i) EXPECT_EQ(stored[100 + i], figures[static_cast<std::size_t>(i - 1)]) << i;
 }
 
 // A save whose unit cannot close is put back whole and says so, the job's save and the item's
