@@ -20,6 +20,7 @@ constexpr std::size_t kPooledBlocks = 128;
 thread_local std::vector<std::unique_ptr<char[]>> blockPool;
 
 constexpr std::size_t kDefaultCacheBlocks = 512;
+constexpr std::int64_t kMaxLoadRun = 16;  // blocks read in one call at most
 std::size_t cacheBlocks = kDefaultCacheBlocks;
 
 // A file kept whole in memory by RewriteKeep is small (options, cover settings).
@@ -349,8 +350,6 @@ bool BinaryFile::Open(const std::filesystem::path& path, Access access)
     pos_ = 0;
     size_ = diskSize_ = 0;
     create_ = false;
-    lastLoaded_ = -2;
-    loadRun_ = 1;
     path_ = path;
     const bool inPlace = access == Access::Read || access == Access::ReadWrite || access == Access::ReadWriteCreate;
     if (KeptFiles* kept = Session()) {
@@ -784,14 +783,15 @@ BinaryFile::Block* BinaryFile::LoadBlock(std::int64_t index)
         DropBlocks();
     }
     // A file gone through in order (a job read or saved whole) is read a run of blocks per call,
-    // the run doubling while the order holds: here a call costs as much as copying a block.
-    loadRun_ = index == lastLoaded_ + 1 ? std::min(loadRun_ * 2, kMaxLoadRun) : 1;
+    // the run doubling with the blocks cached behind this one (1, 2, 4, 8 before it): here a
+    // call costs as much as copying a block.
+    std::int64_t run = 1;
+    while (run < kMaxLoadRun && blocks_.find(index - run) != blocks_.end()) run *= 2;
     const std::int64_t start = index * kBlockSize;
     std::int64_t count = 1;
-    while (count < loadRun_ && blocks_.size() + static_cast<std::size_t>(count) < cacheBlocks &&
+    while (count < run && blocks_.size() + static_cast<std::size_t>(count) < cacheBlocks &&
            (index + count) * kBlockSize < diskSize_ && blocks_.find(index + count) == blocks_.end())
         ++count;
-    lastLoaded_ = index + count - 1;
     std::unique_ptr<char[]> data[kMaxLoadRun];
     for (std::int64_t k = 0; k < count; ++k) {
         if (!blockPool.empty()) {

@@ -100,7 +100,6 @@ private:
         const char* data;
     };
     static constexpr std::int64_t kBlockSize = 65536;
-    static constexpr std::int64_t kMaxLoadRun = 16;  // blocks read in one call at most
 
     void Fail(int err);
     Block* GetBlock(std::int64_t index);
@@ -133,9 +132,6 @@ private:
     // Record transfers mostly stay within one block: the last one found is asked first.
     std::int64_t lastIndex_ = -1;
     Block* last_ = nullptr;
-    // The last block read from the file and the blocks its call read (runs grow while in order).
-    std::int64_t lastLoaded_ = -2;
-    std::int64_t loadRun_ = 1;
     // Blocks written since the last move out, in the order first written.
     std::vector<std::int64_t> dirty_;
     std::string buffer_;
