@@ -57,6 +57,18 @@ struct Folder {
     std::filesystem::path root;
 };
 
+// The job's files on the disk before a timed loop, as the raw side's files are (written through
+// a synced replacement): otherwise the loop shares the machine with their first writeback, on
+// one side only.
+void SyncJob()
+{
+    for (KoujiFileKind kind : kKinds) {
+        const int fd = ::open(MakeKoujiFilePath(kind, kJob, 0).c_str(), O_RDONLY);
+        if (fd < 0 || ::fsync(fd) != 0) std::abort();
+        ::close(fd);
+    }
+}
+
 void RemoveJob()
 {
     for (KoujiFileKind kind : kKinds) std::filesystem::remove(MakeKoujiFilePath(kind, kJob, 0));
@@ -117,11 +129,18 @@ void PerItem(benchmark::State& state)
 void BM_RawWriteAndReadOfTheSameBytes(benchmark::State& state);
 BENCHMARK(BM_RawWriteAndReadOfTheSameBytes)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// The journaled raw side's time per iteration, for the second ratio of a job saved again.
-double& JournaledRawSeconds()
+// The journaled raw side's time per iteration, for the second ratio of a job saved again: the
+// mean over its repetitions, so that each repetition of the program side is not set against
+// whichever one happened to run last.
+struct JournaledRaw {
+    double seconds = 0;
+    std::int64_t iterations = 0;
+    double PerIteration() const { return iterations > 0 ? seconds / static_cast<double>(iterations) : 0; }
+};
+JournaledRaw& JournaledRawTime()
 {
-    static double seconds = 0;
-    return seconds;
+    static JournaledRaw raw;
+    return raw;
 }
 
 // A new job: every file created by the save.
@@ -150,6 +169,7 @@ void BM_SaveJobAgainAndReadBack(benchmark::State& state)
 {
     Folder folder;
     WriteJob(StoredOrder());
+    SyncJob();
     const auto keys = state.range(0) ? ShuffledOrder() : StoredOrder();
     char fill = 'a';
     BenchRatioClock clock;
@@ -160,8 +180,9 @@ void BM_SaveJobAgainAndReadBack(benchmark::State& state)
     }
     const double seconds = clock.Elapsed();
     clock.Report(state, state.range(0) ? "again shuffled" : "again", BenchSide::Program);
-    if (JournaledRawSeconds() > 0 && state.iterations() > 0)
-        state.counters["ratio_journaled"] = seconds / static_cast<double>(state.iterations()) / JournaledRawSeconds();
+    if (JournaledRawTime().PerIteration() > 0 && state.iterations() > 0)
+        state.counters["ratio_journaled"] =
+            seconds / static_cast<double>(state.iterations()) / JournaledRawTime().PerIteration();
     PerItem(state);
 }
 BENCHMARK(BM_SaveJobAgainAndReadBack)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
@@ -171,6 +192,7 @@ void BM_SaveJobAgainAfterASmallEdit(benchmark::State& state)
 {
     Folder folder;
     WriteJob(StoredOrder());
+    SyncJob();
     const auto keys = StoredOrder();
     char fill = 'a';
     std::vector<char> record(2510, 'r');
@@ -198,6 +220,7 @@ void BM_SaveOneItemOfAStoredJob(benchmark::State& state)
 {
     Folder folder;
     WriteJob(StoredOrder());
+    SyncJob();
     const std::vector<int> one{kItems / 2};
     for (auto _ : state) WriteJob(one);
 }
@@ -213,6 +236,7 @@ void BM_RawWriteAndReadOfTheSameBytes(benchmark::State& state)
 {
     Folder folder;
     WriteJob(StoredOrder());
+    SyncJob();
     std::vector<std::string> contents;
     std::vector<std::filesystem::path> paths;
     std::size_t total = 0;
@@ -222,7 +246,11 @@ void BM_RawWriteAndReadOfTheSameBytes(benchmark::State& state)
         paths.push_back(Folders::Seikyuu() / p.filename());
         total += contents.back().size();
     }
-    std::string back;
+    // One buffer as large as the largest file, filled once: a buffer grown file by file would
+    // clear megabytes per loop that the store's side never pays for.
+    std::size_t largest = 0;
+    for (const std::string& c : contents) largest = std::max(largest, c.size());
+    std::string back(largest, '\0');
     const int mode = static_cast<int>(state.range(0));
     if (mode != 0)
         for (std::size_t i = 0; i < paths.size(); ++i)
@@ -269,16 +297,16 @@ void BM_RawWriteAndReadOfTheSameBytes(benchmark::State& state)
             ::close(fd);
         }
         for (std::size_t i = 0; i < paths.size(); ++i) {
-            back.resize(contents[i].size());
             int fd = ::open(paths[i].c_str(), O_RDONLY);
             if (fd < 0) std::abort();
-            benchmark::DoNotOptimize(::read(fd, back.data(), back.size()));
+            benchmark::DoNotOptimize(::read(fd, back.data(), contents[i].size()));
             ::close(fd);
         }
         seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
     }
     if (mode == 2) {
-        if (state.iterations() > 0) JournaledRawSeconds() = seconds / static_cast<double>(state.iterations());
+        JournaledRawTime().seconds += seconds;
+        JournaledRawTime().iterations += static_cast<std::int64_t>(state.iterations());
     } else {
         static const char* const kPairs[2][2] = {{"new", "new shuffled"}, {"again", "again shuffled"}};
         for (const char* pair : kPairs[mode]) BenchRatioClock::Record(state, pair, BenchSide::Raw, seconds);

@@ -20,6 +20,7 @@ constexpr std::size_t kPooledBlocks = 128;
 thread_local std::vector<std::unique_ptr<char[]>> blockPool;
 
 constexpr std::size_t kDefaultCacheBlocks = 512;
+constexpr std::int64_t kMaxLoadRun = 16;  // blocks read in one call at most
 std::size_t cacheBlocks = kDefaultCacheBlocks;
 
 // A file kept whole in memory by RewriteKeep is small (options, cover settings).
@@ -781,30 +782,56 @@ BinaryFile::Block* BinaryFile::LoadBlock(std::int64_t index)
         if (!Flush()) return nullptr;
         DropBlocks();
     }
-    Block block;
-    if (!blockPool.empty()) {
-        block.data = std::move(blockPool.back());
-        blockPool.pop_back();
-    } else {
-        block.data.reset(new char[kBlockSize]);
+    // A file gone through in order (a job read or saved whole) is read a run of blocks per call,
+    // the run doubling with the blocks cached behind this one (1, 2, 4, 8 before it): here a
+    // call costs as much as copying a block.
+    std::int64_t run = 1;
+    while (run < kMaxLoadRun && blocks_.find(index - run) != blocks_.end()) run *= 2;
+    const std::int64_t start = index * kBlockSize;
+    std::int64_t count = 1;
+    while (count < run && blocks_.size() + static_cast<std::size_t>(count) < cacheBlocks &&
+           (index + count) * kBlockSize < diskSize_ && blocks_.find(index + count) == blocks_.end())
+        ++count;
+    std::unique_ptr<char[]> data[kMaxLoadRun];
+    for (std::int64_t k = 0; k < count; ++k) {
+        if (!blockPool.empty()) {
+            data[k] = std::move(blockPool.back());
+            blockPool.pop_back();
+        } else {
+            data[k].reset(new char[kBlockSize]);
+        }
     }
     const int fd = ReadFd();
-    std::int64_t start = index * kBlockSize;
     std::size_t done = 0;
-    std::size_t want = start < diskSize_ ? static_cast<std::size_t>(std::min(kBlockSize, diskSize_ - start)) : 0;
+    const std::size_t want = start < diskSize_ ? static_cast<std::size_t>(std::min(count * kBlockSize, diskSize_ - start)) : 0;
     while (done < want) {
-        ssize_t n = FileFaultHit(FileOp::Read) ? -1 : ::pread(fd, block.data.get() + done, want - done, start + static_cast<std::int64_t>(done));
+        iovec iov[kMaxLoadRun];
+        int parts = 0;
+        for (std::size_t at = done; at < want; at += iov[parts++].iov_len) {
+            const std::size_t in = at % kBlockSize;
+            iov[parts] = {data[at / kBlockSize].get() + in, std::min(static_cast<std::size_t>(kBlockSize) - in, want - at)};
+        }
+        ssize_t n = FileFaultHit(FileOp::Read) ? -1 : ::preadv(fd, iov, parts, start + static_cast<std::int64_t>(done));
         if (n < 0) {
             if (errno == EINTR) continue;
             Fail(errno);
-            blockPool.push_back(std::move(block.data));
+            for (std::int64_t k = 0; k < count; ++k) blockPool.push_back(std::move(data[k]));
             return nullptr;
         }
         if (n == 0) break;
         done += static_cast<std::size_t>(n);
     }
-    std::memset(block.data.get() + done, 0, static_cast<std::size_t>(kBlockSize) - done);
-    return &blocks_.emplace(index, std::move(block)).first->second;
+    Block* first = nullptr;
+    for (std::int64_t k = 0; k < count; ++k) {
+        const std::size_t from = static_cast<std::size_t>(k) * kBlockSize;
+        const std::size_t filled = done > from ? std::min(done - from, static_cast<std::size_t>(kBlockSize)) : 0;
+        std::memset(data[k].get() + filled, 0, static_cast<std::size_t>(kBlockSize) - filled);
+        Block block;
+        block.data = std::move(data[k]);
+        Block* b = &blocks_.emplace(index + k, std::move(block)).first->second;
+        if (k == 0) first = b;
+    }
+    return first;
 }
 
 void BinaryFile::MarkDirty(std::int64_t index, Block* block, std::uint32_t from, std::uint32_t to)

@@ -62,6 +62,45 @@ TEST(BinaryFileTest, CachedReadsAndWritesMatchAModel)
     EXPECT_TRUE(*ReadWholeFile(path, std::size_t{1} << 30) == model);
 }
 
+// A file gone through in order is read several blocks per call: what it reads agrees with the
+// file and with what this open wrote ahead of the read (blocks already cached are kept, not read
+// over), up to a last block cut short, also when the cache fills in the middle of a run.
+TEST(BinaryFileTest, AFileGoneThroughInOrderReadsAsItWasWritten)
+{
+    TempDir dir;
+    const std::filesystem::path path = dir.path() / "s.bin";
+    std::string old(20 * 65536 + 1234, '\0');
+    for (std::size_t i = 0; i < old.size(); ++i) old[i] = static_cast<char>('a' + (i * 7 + i / 65536) % 26);
+    for (std::size_t cacheBlocks : {0, 3}) {
+        ASSERT_TRUE(WriteFileAtomic(path, old));
+        BinaryFile::SetCacheBlockLimit(cacheBlocks);
+        std::string model = old;
+        BinaryFile f;
+        ASSERT_TRUE(f.Open(path, BinaryFile::Access::ReadWrite));
+        // Written ahead of the reads: blocks 5 and 6 (across their border) and the last one.
+        for (std::int64_t at : {5 * 65536 + 65000, 20 * 65536 + 1000}) {
+            const std::string w(1000, 'W');
+            ASSERT_TRUE(f.WriteAt(at, w.data(), w.size()));
+            model.replace(static_cast<std::size_t>(at), std::min(w.size(), model.size() - static_cast<std::size_t>(at)), w);
+            model.resize(std::max(model.size(), static_cast<std::size_t>(at) + w.size()), '\0');
+        }
+        // Records of an odd size read from start to end, each one rewritten as it is read.
+        std::string got;
+        for (std::int64_t at = 0; at < f.Length(); at += 2514) {
+            std::string rec(2514, '\0');
+            rec.resize(f.ReadAt(at, rec.data(), rec.size()));
+            got += rec;
+            rec[0] = 'R';
+            ASSERT_TRUE(f.WriteAt(at, rec.data(), 1));
+        }
+        EXPECT_TRUE(got == model) << cacheBlocks;
+        for (std::size_t at = 0; at < model.size(); at += 2514) model[at] = 'R';
+        EXPECT_TRUE(f.Close());
+        BinaryFile::SetCacheBlockLimit(0);
+        EXPECT_TRUE(*ReadWholeFile(path, std::size_t{1} << 30) == model) << cacheBlocks;
+    }
+}
+
 // Bytes written as the file already holds them go nowhere: no journal, no write. Zeros written past
 // the end still make the file longer.
 TEST(BinaryFileTest, UnchangedBytesAreNotWrittenButTheFileStillGrows)
