@@ -118,7 +118,7 @@ int CShousaiRows::Load()
     std::fill(symbols_.begin(), symbols_.end(), ZairyouSymbolRec{});
     changed_ = false;
     CZairyouDb db;
-    if (!OpenDb(db)) return 0;
+    if (kind_ < 0 || kind_ >= CZairyouDb::kTableKinds || !db.OpenToLoad(kind_, division_)) return 0;
     int placed = 0;
     DaoReadGroup group(db.Database());
     if (middle_.key != 0 && db.Seek(2, 1, middle_.key, kEqual)) {
@@ -142,13 +142,24 @@ void CShousaiRows::LoadSymbols()
 {
     std::fill(symbols_.begin(), symbols_.end(), ZairyouSymbolRec{});
     CZairyouSymbolDb db;
-    if (!db.Open()) return;
-    // 500 look-ups under one lock of the file, not one each.
+    if (!db.OpenToLoad()) return;
+    // The filled rows by key: one walk of the symbols in key order meets them all.
+    std::vector<std::pair<std::int64_t, int>> wanted;
+    wanted.reserve(kRows);
+    for (int n = 1; n <= kRows; ++n)
+        if (Holds(n)) wanted.emplace_back(rows_[n - 1].key, n - 1);
+    std::sort(wanted.begin(), wanted.end());
+    std::vector<std::int64_t> keys;
+    keys.reserve(wanted.size());
+    for (const auto& w : wanted)
+        if (keys.empty() || keys.back() != w.first) keys.push_back(w.first);
     DaoReadGroup group(db.Database());
-    for (int n = 1; n <= kRows; ++n) {
-        if (!Holds(n)) continue;
-        ZairyouSymbolRec s{};
-        if (db.Read(s, rows_[n - 1].key) && s.key == rows_[n - 1].key) symbols_[n - 1] = s;
+    const std::vector<ZairyouSymbolRec> found = db.ReadKeys(keys);
+    // Both lists ascend by key; a key held by two rows gives both its symbol.
+    auto w = wanted.begin();
+    for (const ZairyouSymbolRec& s : found) {
+        while (w != wanted.end() && w->first < s.key) ++w;
+        for (; w != wanted.end() && w->first == s.key; ++w) symbols_[static_cast<std::size_t>(w->second)] = s;
     }
 }
 

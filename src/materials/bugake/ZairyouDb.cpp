@@ -127,6 +127,37 @@ int CZairyouDb::OpenForReading(int tableKind)
     return OpenFile(tableKind, 0, true);
 }
 
+int CZairyouDb::OpenToLoad(int tableKind, int kubun)
+{
+    Close();
+    if (tableKind < 0 || tableKind >= kTableKinds) return Open(tableKind, kubun);
+    const std::filesystem::path path = Folders::Master() / kFileNames[tableKind];
+    // One pass over the rows, then closed: not mapped (the map costs more to set up and tear
+    // down than the pass gains).
+    db_.MapFile(false);
+    std::error_code ec;
+    if (std::filesystem::exists(path, ec)) {
+        // Quietly: whatever stops this open (a lock, damage) is met again by Open below, which
+        // says so once.
+        try {
+            db_.Open(path, DaoOpenMode::Shared, true);
+            if (db_.OpenTableDef(kDetailTable).FieldCount() > kOldDetailFieldCount) {
+                major_.Open(db_, kMajorTable);
+                middle_.Open(db_, kMiddleTable);
+                detail_.Open(db_, kDetailTable);
+                tableKind_ = tableKind;
+                kubun_ = kubun;
+                open_ = 1;
+                return open_;
+            }
+        } catch (const DaoException&) {
+        }
+        db_.Close();  // closes the recordsets too
+    }
+    // A missing file is made and an older one gains 定価, as Open always does.
+    return Open(tableKind, kubun);
+}
+
 int CZairyouDb::OpenFile(int tableKind, int kubun, bool readOnly)
 {
     Close();
@@ -338,19 +369,30 @@ int CZairyouDb::ReadDetail(ZairyouShousaiRec& out, std::int64_t key)
     return Guarded(detail_, Failure::Silent(), [&] {
         if (key != 0 && !SeekPrimary(2, key)) return 0;
         ZairyouShousaiRec r{};
-        r.key = detail_.GetField(kDetailId).AsInt64();
-        r.parentKey = detail_.GetField(kDetailParent).AsInt64();
+        // The numbers in their runs (a walk reads 500 rows of 28); the record is packed, so
+        // they pass through an aligned array.
+        std::int64_t ids[2];
+        std::int64_t values[kDetailRow + 1 - kDetailPrices];
+        detail_.ReadInts(kDetailId, 2, ids);
         GetText(detail_, kDetailName, r.name);
         GetText(detail_, kDetailSpec, r.spec);
         GetText(detail_, kDetailUnit, r.unit);
-        for (int i = 0; i < 4; ++i) r.prices[i] = detail_.GetField(kDetailPrices + i).AsInt64();
-        for (int i = 0; i < 4; ++i) r.costs[i] = detail_.GetField(kDetailCosts + i).AsInt64();
-        for (int i = 0; i < 7; ++i) r.labour[i] = detail_.GetField(kDetailLabour + i).AsInt64();
-        for (int i = 0; i < 8; ++i) r.rates[i] = detail_.GetField(kDetailRates + i).AsInt64();
-        r.kubun = static_cast<std::uint8_t>(detail_.GetField(kDetailKubun).AsInt64());
-        r.row = static_cast<std::int16_t>(detail_.GetField(kDetailRow).AsInt64());
+        detail_.ReadInts(kDetailPrices, kDetailRow + 1 - kDetailPrices, values);
+        r.key = ids[0];
+        r.parentKey = ids[1];
+        const std::int64_t* v = values;
+        for (int i = 0; i < 4; ++i) r.prices[i] = *v++;
+        for (int i = 0; i < 4; ++i) r.costs[i] = *v++;
+        for (int i = 0; i < 7; ++i) r.labour[i] = *v++;
+        for (int i = 0; i < 8; ++i) r.rates[i] = *v++;
+        r.kubun = static_cast<std::uint8_t>(*v++);
+        r.row = static_cast<std::int16_t>(*v);
         // A file whose list price could not be added, or a row stored before it was, has none: 0.
-        if (detail_.FieldCount() > kDetailListPrice) r.listPrice = detail_.GetField(kDetailListPrice).AsInt64();
+        if (detail_.FieldCount() > kDetailListPrice) {
+            std::int64_t listPrice = 0;
+            detail_.ReadInts(kDetailListPrice, 1, &listPrice);
+            r.listPrice = listPrice;
+        }
         out = r;
         return 1;
     });

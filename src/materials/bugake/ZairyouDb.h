@@ -71,6 +71,11 @@ public:
     // nothing: a missing file is not made (0, nothing shown: it holds no materials), and an
     // older file is read as it is (its materials without 定価).
     int OpenForReading(int tableKind);
+    // Opens as Open does (a missing file is made, an older one gains 定価, the same messages),
+    // for a load that only reads: a file that needs neither is opened for reading only, so the
+    // load pays neither the write set-up nor the checkpoint at its close. From here on this
+    // object's opens do not map the file (one pass, then closed).
+    int OpenToLoad(int tableKind, int kubun);
     void Close();
     int GetKubun() const { return open_ ? kubun_ : -1; }
     int TableKind() const { return tableKind_; }

@@ -69,6 +69,25 @@ int CZairyouSymbolDb::Open()
     return open_;
 }
 
+int CZairyouSymbolDb::OpenToLoad()
+{
+    Close();
+    db_.MapFile(false);
+    std::error_code ec;
+    if (std::filesystem::exists(DbPath(), ec)) {
+        // Quietly: whatever stops this open is met again by Open, which says so once.
+        try {
+            db_.Open(DbPath(), DaoOpenMode::Shared, true);
+            rs_.Open(db_, kTable);
+            open_ = 1;
+            return open_;
+        } catch (const DaoException&) {
+            db_.Close();  // closes the recordset too
+        }
+    }
+    return Open();
+}
+
 void CZairyouSymbolDb::Close()
 {
     if (!open_) return;
@@ -88,6 +107,50 @@ int CZairyouSymbolDb::Read(ZairyouSymbolRec& out, std::int64_t key)
         out = r;
         return 1;
     });
+}
+
+std::vector<ZairyouSymbolRec> CZairyouSymbolDb::ReadKeys(const std::vector<std::int64_t>& keys)
+{
+    std::vector<ZairyouSymbolRec> found;
+    if (!open_ || keys.empty()) return found;
+    found.reserve(keys.size());
+    // Stepping over a few symbols of other materials is cheaper than a seek; a longer run (the
+    // keys far apart) is sought over.
+    constexpr int kMostSteps = 16;
+    Guarded(rs_, Failure::Silent(), [&] {
+        rs_.SetCurrentIndex(kKeyIndex);
+        std::size_t i = 0;
+        bool onRow = false;
+        int steps = 0;
+        while (i < keys.size()) {
+            if (!onRow) {
+                if (!rs_.Seek(">=", keys[i])) break;  // none at or above: the rest have none
+                onRow = true;
+                steps = 0;
+            }
+            const std::int64_t key = rs_.GetField(kId).AsInt64();
+            if (key > keys[i]) {
+                ++i;  // this key has no symbol
+                continue;
+            }
+            if (key == keys[i]) {
+                ZairyouSymbolRec r;
+                r.key = key;
+                CopyFigure(r.displayFigure, rs_.GetField(kDisplay).AsBytes());
+                CopyFigure(r.printFigure, rs_.GetField(kPrint).AsBytes());
+                found.push_back(r);
+                ++i;
+                steps = 0;
+            } else if (++steps > kMostSteps) {
+                onRow = false;
+                continue;
+            }
+            rs_.MoveNext();
+            if (rs_.IsEOF()) break;
+        }
+        return 1;
+    });
+    return found;
 }
 
 int CZairyouSymbolDb::Write(const ZairyouSymbolRec& rec)

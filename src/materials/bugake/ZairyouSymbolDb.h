@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "platform/dao/DaoDatabase.h"
 #include "platform/dao/DaoRecordset.h"
@@ -29,10 +30,18 @@ public:
 
     // Creates the file when missing, then opens it shared and read-write.
     int Open();
+    // As Open (a missing file is made, the same messages), for a load that only reads: an
+    // existing file is opened for reading only and not mapped. This object's later opens are
+    // not mapped either.
+    int OpenToLoad();
     void Close();
     // A nonzero key is sought first; key 0 reads the current row. 0 (record untouched) when
     // there is no such row or on an engine error, without a message.
     int Read(ZairyouSymbolRec& out, std::int64_t key);
+    // The symbols of `keys` (ascending, each once) in one walk of the key index, in key order; a key
+    // without a symbol gives none. Runs of other symbols longer than a few rows are sought
+    // over. Stops at an engine error without a message, with what it read so far.
+    std::vector<ZairyouSymbolRec> ReadKeys(const std::vector<std::int64_t>& keys);
     // Stores both figures under the record's key (adding the row when missing).
     int Write(const ZairyouSymbolRec& rec);
 

@@ -628,6 +628,24 @@ DaoValue DaoRecordset::GetField(int ordinal)
     return v;
 }
 
+void DaoRecordset::ReadInts(int first, int count, std::int64_t* out)
+{
+    if (count <= 0) return;
+    FieldAt(first);
+    FieldAt(first + count - 1);
+    bool direct = mode_ == Mode::None && (Resolve(), pos_ == Pos::OnRow);
+    for (int i = 0; direct && i < count; ++i) {
+        const DaoType t = Info().fields[static_cast<std::size_t>(first + i)].type;
+        direct = column_[static_cast<std::size_t>(first + i)] >= 0 && t != DaoType::Text && t != DaoType::LongBinary;
+    }
+    if (!direct) {  // every other case, with GetField's errors
+        for (int i = 0; i < count; ++i) out[i] = GetField(first + i).AsInt64();
+        return;
+    }
+    // The walk's own columns; the engine reads NULL as 0, as AsInt64 does.
+    for (int i = 0; i < count; ++i) out[i] = sqlite3_column_int64(cursor_, column_[static_cast<std::size_t>(first + i)]);
+}
+
 bool DaoRecordset::ReadText(int ordinal, std::string& out, std::size_t maxBytes)
 {
     const DaoField& f = FieldAt(ordinal);

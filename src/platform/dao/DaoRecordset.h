@@ -80,6 +80,10 @@ public:
     // without allocating): up to its first NUL, cut to at most `maxBytes` bytes at a character
     // boundary. False for NULL (`out` empty). Errors as GetField's.
     bool ReadText(int ordinal, std::string& out, std::size_t maxBytes = std::string::npos);
+    // Integer fields first .. first + count - 1 of the current row into `out` (NULL as 0): a
+    // record's run of numbers read with one look at the row, not a value each. Errors as
+    // GetField's (a text or binary field among them: type mismatch).
+    void ReadInts(int first, int count, std::int64_t* out);
     void SetField(int ordinal, const DaoValue& value);
     int FieldCount() const;
     // A walk that needs only some fields reads only those (and the indexes' fields) per row; any

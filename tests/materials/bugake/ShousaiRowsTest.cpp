@@ -91,6 +91,56 @@ TEST_F(ShousaiRowsTest, LoadPlacesMaterialsByRowNumberAndTheLaterOfTwoWins)
     }
 }
 
+// Every filled row gets the symbol stored under its key, a row without one none, however the
+// keys of other materials' symbols lie between; a load of a table whose files are missing makes
+// them, as every open of the pane does.
+TEST_F(ShousaiRowsTest, LoadReadsEachRowsSymbolAndMakesMissingFiles)
+{
+    CShousaiRows none;
+    none.SetTable(2, 1);
+    none.SetMiddle(mids.a);
+    ASSERT_EQ(none.Load(), 1);
+    EXPECT_TRUE(Filled(none).empty());
+    EXPECT_TRUE(std::filesystem::exists(Folders::Master() / CZairyouDb::kFileNames[2]));
+    EXPECT_TRUE(std::filesystem::exists(Folders::Master() / CZairyouSymbolDb::kFileName));
+
+    // Middle b's materials (with symbols) are made between a's, so their keys lie among a's.
+    for (int row = 1; row <= 6; ++row) {
+        AddMaterial(mids.a.key, 7 - row, ("M" + std::to_string(7 - row)).c_str());
+        AddMaterials(mids.b.key, 20 * row, 20 * row + (row == 3 ? 2 : 19), "B");
+    }
+    {
+        CZairyouSymbolDb sym;
+        ASSERT_EQ(sym.Open(), 1);
+        auto write = [&](std::int64_t key, int figure) {
+            ZairyouSymbolRec s{};
+            s.key = key;
+            s.displayFigure[0] = static_cast<unsigned char>(figure);
+            s.printFigure[127] = static_cast<unsigned char>(figure);
+            ASSERT_EQ(sym.Write(s), 1);
+        };
+        for (const auto& m : Stored(mids.b.key)) write(Val(m.key), 0xEE);
+        for (const auto& m : Stored(mids.a.key))
+            if (Val(m.row) != 2 && Val(m.row) != 5) write(Val(m.key), Val(m.row));
+    }
+    CShousaiRows t;
+    t.SetTable(1, 1);
+    t.SetMiddle(mids.a);
+    ASSERT_EQ(t.Load(), 1);
+    ASSERT_EQ(Filled(t), (std::vector<int>{1, 2, 3, 4, 5, 6}));
+    std::vector<int> figures;
+    for (int row = 1; row <= 6; ++row) {
+        const ZairyouSymbolRec* s = t.Symbol(row);
+        figures.push_back(s ? s->displayFigure[0] : -1);
+        if (s) {
+            EXPECT_EQ(Val(s->key), Val(t.Row(row).key));
+            EXPECT_EQ(s->printFigure[127], row);
+        }
+    }
+    EXPECT_EQ(figures, (std::vector<int>{1, -1, 3, 4, -1, 6}));
+    EXPECT_TRUE(messages.Messages().empty());
+}
+
 TEST_F(ShousaiRowsTest, EditsAddVariantsRefuseEmptyNamesAndWaitForTheSave)
 {
     CShousaiRows t = RowsAt({3});

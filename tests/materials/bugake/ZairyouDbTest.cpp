@@ -337,6 +337,40 @@ TEST_F(ZairyouDbTest, OldFileGainsListPriceWhileAnotherObjectHoldsIt)
     EXPECT_TRUE(messages.Messages().empty());
 }
 
+// A load opens an up-to-date file for reading only; everything else Open does to a file (make a
+// missing one, give an older one 定価, say why it cannot open, once) still happens.
+TEST_F(ZairyouDbTest, OpenToLoadReadsWhatOpenWouldHaveMade)
+{
+    CZairyouDb db;
+    ASSERT_EQ(db.OpenToLoad(1, 4), 1);  // missing: made
+    EXPECT_TRUE(std::filesystem::exists(File(1)));
+    EXPECT_EQ(DetailFieldCount(File(1)), 31);
+    EXPECT_EQ(db.GetKubun(), 4);
+    db.Close();
+    ASSERT_EQ(db.OpenToLoad(1, 2), 1);  // up to date: only read
+    EXPECT_TRUE(db.Database().IsReadOnly());
+    EXPECT_EQ(db.GetKubun(), 2);
+    EXPECT_EQ(db.TableKind(), 1);
+    db.Close();
+
+    MakeOldFile(2);
+    ASSERT_EQ(db.OpenToLoad(2, 0), 1);
+    EXPECT_EQ(DetailFieldCount(File(2)), 31);
+    ZairyouShousaiRec de;
+    ASSERT_EQ(db.ReadDetail(de, 3), 1);
+    EXPECT_EQ(std::string(de.name), Sjis("旧材料"));
+    EXPECT_EQ(Val(de.listPrice), 0);
+    db.Close();
+    EXPECT_TRUE(messages.Messages().empty());
+
+    EXPECT_EQ(db.OpenToLoad(5, 0), 0);
+    EXPECT_TRUE(messages.Messages().empty());
+    { std::ofstream(File(0)) << "not a database"; }
+    EXPECT_EQ(db.OpenToLoad(0, 0), 0);
+    ASSERT_EQ(messages.Messages().size(), 1u);
+    EXPECT_NE(messages.Messages()[0].text.find("\n材料マスターをオープンできません。"), std::string::npos);
+}
+
 TEST_F(ZairyouDbTest, FailedListPriceUpgradeIsReportedAndTheOpenGoesOn)
 {
     { CZairyouDb db; ASSERT_EQ(db.Open(1, 0), 1); }
@@ -441,6 +475,52 @@ TEST_F(ZairyouSymbolDbTest, SymbolsByMaterialKey)
     EXPECT_TRUE(messages.Messages().empty());
 }
 
+// One walk gives what a read of each key gives: symbols met among long runs of others, keys
+// without one, keys below the first symbol and beyond the last.
+TEST_F(ZairyouSymbolDbTest, ReadKeysGivesWhatAReadOfEachKeyGives)
+{
+    CZairyouSymbolDb db;
+    ASSERT_EQ(db.OpenToLoad(), 1);  // missing: made
+    EXPECT_TRUE(std::filesystem::exists(Folders::Master() / "材料シンボル.mdb"));
+    EXPECT_TRUE(db.ReadKeys({5, 6}).empty());
+    for (std::int64_t key = 100; key <= 200; ++key) {
+        if (key == 150 || key == 151) continue;
+        ZairyouSymbolRec s{};
+        s.key = key;
+        s.displayFigure[0] = static_cast<unsigned char>(key);
+        s.printFigure[127] = static_cast<unsigned char>(key + 1);
+        ASSERT_EQ(db.Write(s), 1);
+    }
+    db.Close();
+    ASSERT_EQ(db.OpenToLoad(), 1);
+    EXPECT_TRUE(db.Database().IsReadOnly());
+    const std::vector<std::int64_t> cases[] = {
+        {100, 101, 102},            // neighbours
+        {99, 100, 120, 150, 152},   // below the first; runs of 19 and 29 others; no symbol
+        {110, 111, 180, 200, 201},  // a long run; the last; beyond it
+        {150, 151},                 // none at all
+        {1, 300},
+    };
+    for (const auto& keys : cases) {
+        SCOPED_TRACE(testing::PrintToString(keys));
+        std::vector<std::int64_t> want;
+        for (std::int64_t key : keys) {
+            ZairyouSymbolRec one{};
+            if (db.Read(one, key)) want.push_back(key);
+        }
+        const std::vector<ZairyouSymbolRec> got = db.ReadKeys(keys);
+        std::vector<std::int64_t> gotKeys;
+        for (const ZairyouSymbolRec& s : got) {
+            gotKeys.push_back(Val(s.key));
+            ZairyouSymbolRec one{};
+            ASSERT_EQ(db.Read(one, s.key), 1);
+            EXPECT_EQ(std::memcmp(&one, &s, sizeof one), 0) << s.key;
+        }
+        EXPECT_EQ(gotKeys, want);
+    }
+    EXPECT_TRUE(messages.Messages().empty());
+}
+
 TEST_F(ZairyouSymbolDbTest, OpenFailureMessages)
 {
     CZairyouSymbolDb db;
@@ -451,6 +531,13 @@ TEST_F(ZairyouSymbolDbTest, OpenFailureMessages)
     ASSERT_EQ(messages.Messages().size(), 2u);
     EXPECT_EQ(messages.Messages()[0].text.rfind("材料シンボルデータベースを作成できません。\n", 0), 0u);
     EXPECT_NE(messages.Messages()[1].text.find("\n材料シンボルデータベースをオープンできません。"), std::string::npos);
+
+    // A load's open says it once, as Open would.
+    messages.Clear();
+    { std::ofstream(Folders::Master() / "材料シンボル.mdb") << "not a database"; }
+    EXPECT_EQ(db.OpenToLoad(), 0);
+    ASSERT_EQ(messages.Messages().size(), 1u);
+    EXPECT_NE(messages.Messages()[0].text.find("\n材料シンボルデータベースをオープンできません。"), std::string::npos);
 }
 
 }  // namespace

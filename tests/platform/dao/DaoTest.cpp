@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 #include <sys/wait.h>
+#include <tuple>
 #include <unistd.h>
 
 #include "platform/Cp932.h"
@@ -310,6 +311,56 @@ TEST_F(DaoTest, ReadTextCutsLikeAFixedField)
     rs.MoveNext();
     try {
         rs.ReadText(2, text);
+        ADD_FAILURE() << "read past the end";
+    } catch (const DaoException& e) {
+        EXPECT_EQ(e.Code(), dao_error::kNoCurrentRecord);
+    }
+}
+
+// ReadInts gives what GetField gives for each field of the run, whichever way the value is
+// found: the walk's own columns, fields read by themselves, or a pending edit.
+TEST_F(DaoTest, ReadIntsGivesEachFieldOfTheRun)
+{
+    DaoDatabase db;
+    db.Open(path_, DaoOpenMode::Shared, false);
+    DaoRecordset parents(db, "親");
+    AddParent(parents, 7, "p", 1);
+    DaoRecordset rs(db, "子");
+    AddChild(rs, 1, 7);
+    rs.AddNew();
+    rs.SetField(0, 2);
+    rs.SetField(1, 7);
+    rs.SetField(2, DaoValue::Text("x"));
+    rs.Update();  // 区分 left NULL
+    rs.SetCurrentIndex("子キー");
+    std::int64_t got[2] = {-1, -1};
+    for (const std::vector<int>& read : {std::vector<int>{}, std::vector<int>{0, 2}}) {  // own columns; by itself
+        SCOPED_TRACE(read.size());
+        rs.SetReadFields(read);
+        ASSERT_TRUE(rs.Seek("=", 1));
+        rs.ReadInts(0, 2, got);
+        EXPECT_EQ((V{got[0], got[1]}), (V{1, 7}));
+        ASSERT_TRUE(rs.Seek("=", 2));
+        rs.ReadInts(3, 1, got);
+        EXPECT_EQ(got[0], 0);  // NULL
+    }
+    rs.Edit();
+    rs.SetField(3, 5);
+    rs.ReadInts(3, 1, got);
+    EXPECT_EQ(got[0], 5);
+    rs.CancelUpdate();
+    for (const auto& [first, count, code] : {std::tuple{1, 2, dao_error::kTypeMismatch},  // 品名 "x" in the run
+                                             std::tuple{4, 2, dao_error::kItemNotFound}}) {
+        try {
+            rs.ReadInts(first, count, got);
+            ADD_FAILURE() << "run " << first << "+" << count;
+        } catch (const DaoException& e) {
+            EXPECT_EQ(e.Code(), code);
+        }
+    }
+    rs.MoveNext();
+    try {
+        rs.ReadInts(0, 1, got);
         ADD_FAILURE() << "read past the end";
     } catch (const DaoException& e) {
         EXPECT_EQ(e.Code(), dao_error::kNoCurrentRecord);
