@@ -1,8 +1,7 @@
 // A job of 200 items × 40 labour-rated rows opened in the estimate input, every item recomputed
 // after a change of the rounding steps, and saved (積算入力の終了), beside the raw work it wraps:
-// the job's files read whole and three files written over in place, each synced (the program
-// changes the result rows in place and replaces the composition and the header whole, syncing
-// those two).
+// the job's files read whole and three files written over in place (the program changes the
+// result rows in place and replaces the composition and the header whole, syncing those two).
 // Each side prints its ratio (BenchRatio.h).
 #include <QAbstractButton>
 #include <QApplication>
@@ -141,17 +140,23 @@ void BM_OpenRecomputeSave(benchmark::State& state)
 }
 BENCHMARK(BM_OpenRecomputeSave)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+bool HasExtension(const std::string& name, const char* ext)
+{
+    return name.size() > 4 && name.compare(name.size() - 4, 4, ext) == 0;
+}
+
 // The files a save of the recomputed job changes: the result rows, the composition with the
-// items' totals, the summary.
+// items' totals and the header with the steps and the job's totals. The composition and the
+// header are synced, as the program syncs them (it replaces them whole); the result rows are not,
+// as the program changes them in place under a journal it does not sync. The summary holds no
+// rows here and is left alone by both sides.
 bool Written(const std::string& name)
 {
-    for (const char* ext : {".BSK", ".KKS", ".SSK"})
-        if (name.size() > 4 && name.compare(name.size() - 4, 4, ext) == 0) return true;
-    return false;
+    return HasExtension(name, ".BSK") || HasExtension(name, ".KKS") || HasExtension(name, ".KJH");
 }
 
 // One raw pass: the job's files that `read` names (or that the save changes) read whole, those
-// the save changes written over in place and synced. The bytes handled.
+// the save changes written over in place. The bytes handled.
 std::size_t ReadAndWriteInPlace(const std::filesystem::path& folder, const std::vector<KoujiFileEntry>& files,
                                 bool (*read)(const std::string&), std::string& bytes)
 {
@@ -167,7 +172,7 @@ std::size_t ReadAndWriteInPlace(const std::filesystem::path& folder, const std::
         total += bytes.size();
         if (write) {
             if (::pwrite(fd, bytes.data(), bytes.size(), 0) != static_cast<ssize_t>(bytes.size())) std::abort();
-            if (::fsync(fd) != 0) std::abort();
+            if (!HasExtension(f.name, ".BSK") && ::fsync(fd) != 0) std::abort();
         }
         ::close(fd);
     }
@@ -222,46 +227,9 @@ bool ReadByRecompute(const std::string& name)
     return false;
 }
 
-bool HasExtension(const std::string& name, const char* ext)
-{
-    return name.size() > 4 && name.compare(name.size() - 4, 4, ext) == 0;
-}
-
 // The raw work of the data path: the item files the recompute reads, read whole, and the files
-// that a rounding change which changes the labour rows leaves different written over in place:
-// the result rows, the composition with the items' totals and the header with the steps and the
-// job's totals. The composition and the header are synced, as the program syncs them (it
-// replaces them whole); the result rows are not, as the program changes them in place under a
-// journal it does not sync. The summary holds no rows here and is left alone by both sides.
-void BM_RawRecomputeSave(benchmark::State& state)
-{
-    Env& env = TheEnv();
-    (void)env;
-    const std::filesystem::path folder = Folders::Mitsumori();
-    const std::vector<KoujiFileEntry> files = ListKoujiFiles(folder, kJob);
-    std::string bytes;
-    std::size_t total = 0;
-    BenchRatioClock clock;
-    for (auto _ : state) {
-        total = 0;
-        for (const KoujiFileEntry& f : files) {
-            const bool written = HasExtension(f.name, ".BSK") || HasExtension(f.name, ".KKS") || HasExtension(f.name, ".KJH");
-            if (!written && !ReadByRecompute(f.name)) continue;
-            const int fd = ::open((folder / f.name).c_str(), written ? O_RDWR : O_RDONLY);
-            if (fd < 0) std::abort();
-            bytes.resize(f.size);
-            if (::read(fd, bytes.data(), bytes.size()) != static_cast<ssize_t>(bytes.size())) std::abort();
-            total += bytes.size();
-            if (written) {
-                if (::pwrite(fd, bytes.data(), bytes.size(), 0) != static_cast<ssize_t>(bytes.size())) std::abort();
-                if (!HasExtension(f.name, ".BSK") && ::fsync(fd) != 0) std::abort();
-            }
-            ::close(fd);
-        }
-    }
-    clock.Report(state, "recompute and save", BenchSide::Raw);
-    state.counters["bytes"] = static_cast<double>(total);
-}
+// the save changes written over in place.
+void BM_RawRecomputeSave(benchmark::State& state) { RawSide(state, "recompute and save", ReadByRecompute); }
 BENCHMARK(BM_RawRecomputeSave)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
