@@ -146,8 +146,11 @@ void CShousaiRows::LoadSymbols()
     // The filled rows by key: one walk of the symbols in key order meets them all.
     std::vector<std::pair<std::int64_t, int>> wanted;
     wanted.reserve(kRows);
-    for (int n = 1; n <= kRows; ++n)
-        if (Holds(n)) wanted.emplace_back(rows_[n - 1].key, n - 1);
+    for (int n = 1; n <= kRows; ++n) {
+        if (!Holds(n)) continue;
+        const std::int64_t key = rows_[n - 1].key;  // a copy: the record's field is packed
+        wanted.emplace_back(key, n - 1);
+    }
     std::sort(wanted.begin(), wanted.end());
     std::vector<std::int64_t> keys;
     keys.reserve(wanted.size());
