@@ -390,7 +390,12 @@ void CSougouSeikyuuView::OnRounding()
     dlg.x = at.x();
     dlg.y = at.y() + 1;
     if (RunModal(dlg) != QDialog::Accepted) return;
-    if (!TakeChangedHasuu(job_.Header().hasuuSettei, dlg.set)) return;
+    HasuuSetteiSet steps = job_.Header().hasuuSettei;
+    if (!TakeChangedHasuu(steps, dlg.set)) return;
+    // The recompute reloads the shown job's lines from their file: lines that cannot be saved
+    // first would be dropped, so the steps stay as they were (the save has said so).
+    if (mode_ == 3 && !seikyuu_->SaveLines()) return;
+    TakeChangedHasuu(job_.Header().hasuuSettei, steps);
     job_.MarkHeaderChanged();
     RecalcAllJobs();
 }

@@ -490,6 +490,44 @@ TEST_F(SougouSeikyuuViewTest, RoundingRecomputesEveryJobOnlyWhenAStepChanged)
                                 2000));
 }
 
+// A rounding change reloads the shown job's lines from their file: when they cannot be saved
+// first, the steps stay as they were and the typed lines stay on screen, after one message.
+TEST_F(SougouSeikyuuViewTest, RoundingKeepsTheStepsWhenTheShownLinesCannotBeSaved)
+{
+    auto v = Open();
+    OpenJob(*v, 0);
+    Type(v->Seikyuu()->Grid(), 2, 1, QStringLiteral("3"));
+    const std::filesystem::path sei = KoujiFolder(kKoujiFolderSeikyuu) / "SOUGOUSEIKYUU.SEI";
+    const std::filesystem::path kept = dataFolder() / "SEI.kept";
+    std::filesystem::rename(sei, kept);
+    std::filesystem::create_directories(sei / "x");
+    const std::uint8_t before = Val(v->Job().Header().hasuuSettei[2].mode);
+    const auto rateTo100 = [](QDialog& d) {
+        static_cast<CHasuuShoriDlg&>(d).Button(2, 2)->click();
+        Press(d, 1);
+    };
+    dialogs.Answer(rateTo100);
+    messages.Clear();
+    v->OnCommand(kCmdHasuu);
+    QTest::qWait(100);  // a reload would come a moment later
+    ASSERT_EQ(messages.Messages().size(), 1u);
+    EXPECT_EQ(Val(messages.Messages()[0].text), kSeikyuuNotSaved);
+    EXPECT_EQ(Val(v->Job().Header().hasuuSettei[2].mode), before);
+    EXPECT_TRUE(v->Seikyuu()->Changed());
+    EXPECT_EQ(v->Seikyuu()->Grid()->GetCellValue(2, 1), QStringLiteral("3"));
+
+    std::filesystem::remove_all(sei);
+    std::filesystem::rename(kept, sei);
+    dialogs.Answer(rateTo100);
+    messages.Clear();
+    v->OnCommand(kCmdHasuu);
+    EXPECT_TRUE(messages.Messages().empty());
+    EXPECT_NE(Val(v->Job().Header().hasuuSettei[2].mode), before);
+    EXPECT_FALSE(v->Seikyuu()->Changed());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return v->Seikyuu()->Grid()->GetCellValue(2, 1) == QStringLiteral("3"); }, 2000));
+    EXPECT_EQ(dialogs.Pending(), 0u);
+}
+
 TEST_F(SougouSeikyuuViewTest, ClosingWritesTheLedgerOnlyAfterACompletePrint)
 {
     {
