@@ -113,6 +113,21 @@ protected:
         }
     }
 
+    // A folder where the invoice's lines file belongs: the shown job's lines cannot be saved
+    // until PutBackLinesFile.
+    void BlockLinesFile()
+    {
+        ASSERT_TRUE(std::filesystem::exists(LinesFile()));
+        std::filesystem::rename(LinesFile(), dataFolder() / "SEI.kept");
+        std::filesystem::create_directories(LinesFile() / "x");
+    }
+    void PutBackLinesFile()
+    {
+        std::filesystem::remove_all(LinesFile());
+        std::filesystem::rename(dataFolder() / "SEI.kept", LinesFile());
+    }
+    static std::filesystem::path LinesFile() { return KoujiFolder(kKoujiFolderSeikyuu) / "SOUGOUSEIKYUU.SEI"; }
+
     void Ledger(std::int64_t key, const char* file)
     {
         CSekisanDaityouDb db;
@@ -497,10 +512,7 @@ TEST_F(SougouSeikyuuViewTest, RoundingKeepsTheStepsWhenTheShownLinesCannotBeSave
     auto v = Open();
     OpenJob(*v, 0);
     Type(v->Seikyuu()->Grid(), 2, 1, QStringLiteral("3"));
-    const std::filesystem::path sei = KoujiFolder(kKoujiFolderSeikyuu) / "SOUGOUSEIKYUU.SEI";
-    const std::filesystem::path kept = dataFolder() / "SEI.kept";
-    std::filesystem::rename(sei, kept);
-    std::filesystem::create_directories(sei / "x");
+    BlockLinesFile();
     const std::uint8_t before = Val(v->Job().Header().hasuuSettei[2].mode);
     const auto rateTo100 = [](QDialog& d) {
         static_cast<CHasuuShoriDlg&>(d).Button(2, 2)->click();
@@ -516,8 +528,7 @@ TEST_F(SougouSeikyuuViewTest, RoundingKeepsTheStepsWhenTheShownLinesCannotBeSave
     EXPECT_TRUE(v->Seikyuu()->Changed());
     EXPECT_EQ(v->Seikyuu()->Grid()->GetCellValue(2, 1), QStringLiteral("3"));
 
-    std::filesystem::remove_all(sei);
-    std::filesystem::rename(kept, sei);
+    PutBackLinesFile();
     dialogs.Answer(rateTo100);
     messages.Clear();
     v->OnCommand(kCmdHasuu);
@@ -589,12 +600,7 @@ TEST_F(SougouSeikyuuViewTest, TheCsvOutputStopsWhenTheShownLinesCannotBeSaved)
     auto v = Open();
     OpenJob(*v, 0);
     Type(v->Seikyuu()->Grid(), 2, 1, QStringLiteral("3"));
-    // A folder where the .SEI belongs: the lines cannot be written.
-    const std::filesystem::path sei = KoujiFolder(kKoujiFolderSeikyuu) / "SOUGOUSEIKYUU.SEI";
-    const std::filesystem::path kept = dataFolder() / "SEI.kept";
-    ASSERT_TRUE(std::filesystem::exists(sei));
-    std::filesystem::rename(sei, kept);
-    std::filesystem::create_directories(sei / "x");
+    BlockLinesFile();
     const std::filesystem::path out = dataFolder() / "csv";
     std::filesystem::create_directories(out);
     const auto chooseOut = [&](QDialog& d) {
@@ -610,8 +616,7 @@ TEST_F(SougouSeikyuuViewTest, TheCsvOutputStopsWhenTheShownLinesCannotBeSaved)
     EXPECT_TRUE(v->Seikyuu()->Changed());
     EXPECT_EQ(v->Seikyuu()->Grid()->GetCellValue(2, 1), QStringLiteral("3"));
 
-    std::filesystem::remove_all(sei);
-    std::filesystem::rename(kept, sei);
+    PutBackLinesFile();
     dialogs.Answer(chooseOut);
     messages.Clear();
     v->OnCommand(kCmdCsv);
