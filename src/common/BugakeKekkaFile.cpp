@@ -6,11 +6,12 @@
 
 namespace {
 
-// LoadTable on an open file, or on none.
-int LoadRows(CKoujiFile* file, std::int32_t key, SekisanKekkaRec* rows)
+// LoadTable on an open file, or on none; `empty` when every row of the table is empty already.
+int LoadRows(CKoujiFile* file, std::int32_t key, SekisanKekkaRec* rows, bool empty = false)
 {
     if (!rows) return 0;
-    for (int i = 0; i < kSekisanKekkaRows; ++i) rows[i].kind = 0;
+    if (!empty)
+        for (int i = 0; i < kSekisanKekkaRows; ++i) rows[i].kind = 0;
     if (!file || key == 0) return 0;
     file->SelectItem(key);
     SekisanKekkaRec rec;
@@ -31,12 +32,26 @@ int CBugakeKekkaFile::LoadTable(std::int32_t key, SekisanKekkaRec* rows)
     return LoadRows(open_ ? &file_ : nullptr, key, rows);
 }
 
-int LoadBugakeKekkaTable(std::string_view fileName, int folderKind, std::int32_t key, SekisanKekkaRec* rows)
+namespace {
+
+int LoadFromJob(std::string_view fileName, int folderKind, std::int32_t key, SekisanKekkaRec* rows, bool empty)
 {
     // Inside a loop over the job's items the loop's open file serves.
     ItemFileLoan loan;
     const bool open = key != 0 && loan.Open(KoujiFileKind::BSK, kKoujiRead, fileName, folderKind);
-    const int last = LoadRows(open ? &loan.File() : nullptr, key, rows);
+    const int last = LoadRows(open ? &loan.File() : nullptr, key, rows, empty);
     loan.Close();
     return last;
+}
+
+}  // namespace
+
+int LoadBugakeKekkaTable(std::string_view fileName, int folderKind, std::int32_t key, SekisanKekkaRec* rows)
+{
+    return LoadFromJob(fileName, folderKind, key, rows, false);
+}
+
+int LoadBugakeKekkaIntoEmpty(std::string_view fileName, int folderKind, std::int32_t key, SekisanKekkaRec* rows)
+{
+    return LoadFromJob(fileName, folderKind, key, rows, true);
 }

@@ -56,3 +56,6 @@ private:
 // One item's table (LoadTable) from a file opened for this call alone (or the open one of an
 // ItemLoopFiles of the job).
 int LoadBugakeKekkaTable(std::string_view fileName, int folderKind, std::int32_t key, SekisanKekkaRec* rows);
+// The same into a table whose rows are all empty (kind 0) already: the 1,100 slots are not
+// marked empty again.
+int LoadBugakeKekkaIntoEmpty(std::string_view fileName, int folderKind, std::int32_t key, SekisanKekkaRec* rows);

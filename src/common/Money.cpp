@@ -56,6 +56,10 @@ std::int64_t SignedPercentOf(std::int64_t value, std::int64_t percent)
 std::int64_t MulDiv(std::int64_t a, std::int64_t b, std::int64_t c)
 {
     if (c == 0) return 0;
+    // A product that fits 64 bits gives the same quotient without the slow 128-bit division
+    // (a positive divisor keeps the quotient in range).
+    std::int64_t p;
+    if (c > 0 && !__builtin_mul_overflow(a, b, &p)) return p / c;
     return Clamp64(static_cast<i128>(a) * b / c);
 }
 

@@ -23,6 +23,9 @@ std::int64_t PriceStep(std::int64_t price) { return price <= 100 * kYen ? kStepS
 std::int64_t KeisanRound(std::int64_t x, std::int64_t s)
 {
     if (s <= 0) return x;
+    // Within 64 bits the steps give the same result without the slow 128-bit division.
+    std::int64_t t;
+    if (x >= 0 ? !__builtin_add_overflow(x, s / 2, &t) : !__builtin_sub_overflow(x, s / 2, &t)) return t / s * s;
     const i128 half = s / 2;
     const i128 v = x >= 0 ? (i128(x) + half) / s * s : (i128(x) - half) / s * s;
     return Clamp(v);

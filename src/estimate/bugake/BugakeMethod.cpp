@@ -101,7 +101,7 @@ constexpr SekisanMethod kBugake = {
     [](CKoujiFile& f, BugakeHiroiRec& r) { return f.ReadBugakeZairyouRec(&r); },
     [](CKoujiFile& f, const BugakeHiroiRec& r) { return f.WriteBugakeZairyouRec(&r); },
     [](CKoujiFileReader& f, std::int32_t key, BugakeHiroiRec* rows) { f.LoadBugakeZairyouRows(key, rows); },
-    LoadBugakeKekkaTable,
+    LoadBugakeKekkaIntoEmpty,
     [](CKoujiFile& f, const SekisanKekkaRec& r) { return f.WriteBugakeSekisanRec(&r); },
     [](CKoujiFileReader& f, std::int32_t key, SekisanKekkaRec* rows) { f.LoadBugakeSekisanRows(key, rows); },
     [](CKoujiFile& f, BugakeRoumuRec& r) { return f.ReadRec129(&r); },

@@ -79,8 +79,9 @@ struct SekisanMethod {
     bool (*readHiroi)(CKoujiFile& file, BugakeHiroiRec& row);
     bool (*writeHiroi)(CKoujiFile& file, const BugakeHiroiRec& row);
     void (*loadHiroiItem)(CKoujiFileReader& file, std::int32_t key, BugakeHiroiRec* rows);
-    // One item's result rows by row number into a table of kSekisanKekkaRows (empty when the file
-    // or the item is missing); the last row number placed (0 when none).
+    // One item's result rows by row number into a table of kSekisanKekkaRows whose rows are all
+    // empty (it stays so when the file or the item is missing); the last row number placed (0
+    // when none).
     int (*loadKekkaTable)(std::string_view fileName, int folderKind, std::int32_t key, SekisanKekkaRec* rows);
     bool (*writeKekka)(CKoujiFile& file, const SekisanKekkaRec& row);
     void (*loadKekkaItem)(CKoujiFileReader& file, std::int32_t key, SekisanKekkaRec* rows);

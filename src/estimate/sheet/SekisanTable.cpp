@@ -127,7 +127,7 @@ void CSekisanTable::Load(std::int32_t key)
     // The totals of the rows as they were saved (hours from the material rows), so that the
     // item's figures are right before anything is recomputed.
     std::int64_t ginou = 0, futsuu = 0;
-    for (const SekisanKekkaRec& r : rows_) {
+    for (const SekisanKekkaRec& r : Placed()) {
         if (r.kind != kKekkaZairyou) continue;
         ginou += KekkaInt64(r, kKekkaGinouKousuu);
         futsuu += KekkaInt64(r, kKekkaFutsuuKousuu);
@@ -155,7 +155,7 @@ bool CSekisanTable::Save(int& lastRow, std::string& error)
             file.SelectItem(key_);
             bool written = true;
             int last = 0;
-            for (int i = 0; i < kSekisanKekkaRows && written; ++i) {
+            for (int i = 0; i < zeroFrom_ && written; ++i) {
                 if (Empty(rows_[i])) continue;
                 SekisanKekkaRec rec = rows_[i];
                 rec.rowNumber = static_cast<std::int16_t>(i + 1);
@@ -219,7 +219,8 @@ int CSekisanTable::ImportFromFileSet(const std::filesystem::path& source, const 
 
 bool CSekisanTable::HasRoumuRow() const
 {
-    return std::any_of(rows_.begin(), rows_.end(), [](const SekisanKekkaRec& r) { return r.kind == kKekkaRoumu; });
+    const std::span<const SekisanKekkaRec> rows = Placed();
+    return std::any_of(rows.begin(), rows.end(), [](const SekisanKekkaRec& r) { return r.kind == kKekkaRoumu; });
 }
 
 SekisanReport CSekisanTable::Report() const
@@ -321,6 +322,7 @@ void CSekisanTable::AddAccessoryAmounts(const SekisanKekkaRec& r, const BugakeHi
     const std::int64_t ca = KeisanAmount(r.suuryou, r.genTanka);
     for (int i = 0; i < 7; ++i) {
         const std::int64_t rate = h.ritsu[i + 1];
+        if (rate == 0) continue;  // adds nothing
         Add(totals_.fuzoku[static_cast<std::size_t>(i)], KeisanAccessory(sa, rate), KeisanAccessory(ca, rate));
     }
 }
@@ -562,17 +564,17 @@ void CSekisanTable::AdjustHasuu()
     SekisanKekkaRec* target = nullptr;
     const std::int32_t chosen = roumu_.chouseiKeihiKey;
     if (chosen != 0) {
-        for (SekisanKekkaRec& r : rows_)
+        for (SekisanKekkaRec& r : Placed())
             if ((r.kind == kKekkaKeihi || r.kind == kKekkaZaiKeihi) && KekkaInt32(r, kKekkaKeihiKey) == chosen) {
                 target = &r;
                 break;
             }
     }
     if (!target)
-        for (SekisanKekkaRec& r : rows_)
+        for (SekisanKekkaRec& r : Placed())
             if (r.kind == kKekkaZaiKeihi) target = &r;
     if (!target)
-        for (SekisanKekkaRec& r : rows_) {
+        for (SekisanKekkaRec& r : Placed()) {
             const int a = r.kind == kKekkaKeihi ? KekkaInt32(r, kKekkaKeihiZokusei) : 0;
             if (a == kKeihiRitsu || a == kKeihiShokeihi) target = &r;
         }
@@ -594,7 +596,7 @@ void CSekisanTable::Walk(bool recompute)
     }
     int state = 0;
     bool sawKurikaeshi = false;
-    for (SekisanKekkaRec& r : rows_) {
+    for (SekisanKekkaRec& r : Placed()) {
         switch (r.kind) {
         case kKekkaZairyou:
             if (recompute) {
@@ -673,11 +675,15 @@ void CSekisanTable::RefreshFromHiroidashi()
 {
     for (SekisanPair& p : totals_.fuzoku) ClearMoneyPair(p);
     if (!hiroi_) return;
+    // Only accessory rows take anything from the walk: it ends at the last of them.
+    const std::span<SekisanKekkaRec> placed = Placed();
+    const auto lastAccessory = std::find_if(placed.rbegin(), placed.rend(),
+                                            [](const SekisanKekkaRec& r) { return r.kind == kKekkaFuzoku; });
     const BugakeHiroiRec* hr = hiroi_->GetRows();
     int next = 0;
     bool matching = true, matched = false;
     std::int64_t mid = 0;
-    for (SekisanKekkaRec& r : rows_) {
+    for (SekisanKekkaRec& r : placed.first(static_cast<std::size_t>(placed.rend() - lastAccessory))) {
         if (r.kind == kKekkaZairyou && matching) {
             const std::int64_t key = KekkaInt64(r, kKekkaHiroiKey);
             int j = next;

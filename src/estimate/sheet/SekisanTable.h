@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <initializer_list>
+#include <span>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -198,6 +199,9 @@ private:
         zeroFrom_ = kSekisanKekkaRows;
         return rows_;
     }
+    // The rows before zeroFrom_: the passes over the table skip the zero rows past them.
+    std::span<SekisanKekkaRec> Placed() { return {rows_.data(), static_cast<std::size_t>(zeroFrom_)}; }
+    std::span<const SekisanKekkaRec> Placed() const { return {rows_.data(), static_cast<std::size_t>(zeroFrom_)}; }
 
     const SekisanMethod* method_;
     KoujiJouhouRec header_{};

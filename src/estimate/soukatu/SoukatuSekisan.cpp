@@ -1,7 +1,9 @@
 #include "estimate/soukatu/SoukatuSekisan.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
+#include <unordered_map>
 
 #include "common/GoukeiKingaku.h"
 #include "common/KoujiFile.h"
@@ -346,17 +348,22 @@ void SoukatuSekisan::BuildIfNeverBuilt()
 
 void SoukatuSekisan::UpdateFromKoumoku()
 {
+    // Each item's figures go to the first item row of its key (of two items with one key, the
+    // later's): the items are gathered by key first, and the rows walked once.
+    std::unordered_map<std::int32_t, std::array<std::int64_t, 5>> figures;
     for (int i = 1; i <= kKoumokuMax && kousei_; ++i) {
         KoujiKouseiRec item;
         if (!kousei_->GetKoumoku(i, item) || item.kind != kKoujiKouseiKoumoku) continue;
-        for (int r = 1; r <= kSoukatuRows; ++r) {
-            SoukatuGyouRec& row = MutableRow(r);
-            if (row.kind != kSoukatuKoumoku || RowInt32(row, kSoukatuItemKey) != item.key) continue;
-            const std::int64_t five[5] = {item.bugakeMitsumori, item.bugakeJikkou, item.resultMitsumori,
-                                          item.resultJikkou, item.kousuu};
-            for (int k = 0; k < 5; ++k) SetRowInt64(row, kSoukatuPerUnit + 8 * static_cast<std::size_t>(k), five[k]);
-            break;
-        }
+        figures[item.key] = {item.bugakeMitsumori, item.bugakeJikkou, item.resultMitsumori, item.resultJikkou,
+                             item.kousuu};
+    }
+    for (int r = 1; r <= kSoukatuRows && !figures.empty(); ++r) {
+        SoukatuGyouRec& row = MutableRow(r);
+        if (row.kind != kSoukatuKoumoku) continue;
+        const auto it = figures.find(RowInt32(row, kSoukatuItemKey));
+        if (it == figures.end()) continue;
+        for (int k = 0; k < 5; ++k) SetRowInt64(row, kSoukatuPerUnit + 8 * static_cast<std::size_t>(k), it->second[k]);
+        figures.erase(it);
     }
     TotalRows();
 }
