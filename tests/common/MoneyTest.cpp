@@ -66,4 +66,6 @@ TEST(MoneyTest, PercentagesAtTheGridMaximaDoNotOverflow)
     EXPECT_EQ(MulDiv(-value, percent, 1000000), -99989999990001);
     EXPECT_EQ(MulDiv(1, 2, 0), 0);
     EXPECT_EQ(MulDiv(std::numeric_limits<std::int64_t>::max(), 2, 1), std::numeric_limits<std::int64_t>::max());
+    // A quotient one past the range, from operands that fit.
+    EXPECT_EQ(MulDiv(std::numeric_limits<std::int64_t>::min(), 1, -1), std::numeric_limits<std::int64_t>::max());
 }

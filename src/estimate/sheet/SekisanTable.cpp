@@ -103,6 +103,30 @@ void CSekisanTable::SetRoumuBlock(const unsigned char block[kBugakeRoumuBlockSiz
 
 void CSekisanTable::Load(std::int32_t key)
 {
+    LoadFiles(key);
+    // The totals of the rows as they were saved (hours from the material rows), so that the
+    // item's figures are right before anything is recomputed.
+    std::int64_t ginou = 0, futsuu = 0;
+    for (const SekisanKekkaRec& r : Placed()) {
+        if (r.kind != kKekkaZairyou) continue;
+        ginou += KekkaInt64(r, kKekkaGinouKousuu);
+        futsuu += KekkaInt64(r, kKekkaFutsuuKousuu);
+    }
+    totals_.ginou = ginou;
+    totals_.futsuu = futsuu;
+    Walk(false);
+}
+
+void CSekisanTable::LoadAndRecompute(std::int32_t key)
+{
+    // The full walk sets every total and total row anew: the stored rows' totals are not taken.
+    LoadFiles(key);
+    RefreshFromHiroidashi();
+    RecomputeTotals();
+}
+
+void CSekisanTable::LoadFiles(std::int32_t key)
+{
     // The rows past the last one the previous load placed are empty still, unless changed since.
     for (int i = 0; i < zeroFrom_; ++i) ClearSekisanRow(rows_[static_cast<std::size_t>(i)]);
     restore_.Clear();
@@ -124,17 +148,6 @@ void CSekisanTable::Load(std::int32_t key)
             loan.Close();
         }
     }
-    // The totals of the rows as they were saved (hours from the material rows), so that the
-    // item's figures are right before anything is recomputed.
-    std::int64_t ginou = 0, futsuu = 0;
-    for (const SekisanKekkaRec& r : Placed()) {
-        if (r.kind != kKekkaZairyou) continue;
-        ginou += KekkaInt64(r, kKekkaGinouKousuu);
-        futsuu += KekkaInt64(r, kKekkaFutsuuKousuu);
-    }
-    totals_.ginou = ginou;
-    totals_.futsuu = futsuu;
-    Walk(false);
     key_ = key;
     changed_ = false;
 }

@@ -91,6 +91,9 @@ public:
     // Files. Load empties the table, places the item's .BSK records by row number (1 … 1100;
     // others skipped) and takes the .BEX record when its ordinary sale rate is in range.
     void Load(std::int32_t key);
+    // Load, the accessory rows refreshed and the totals walk (RefreshFromHiroidashi and
+    // RecomputeTotals), without totalling the rows as stored first.
+    void LoadAndRecompute(std::int32_t key);
     // Writes the rows when changed (clearing the flag only when written) and then the labour
     // settings. False with `error` when a file could not be written; `lastRow` the last row
     // number written (0 when the rows were not written).
@@ -167,6 +170,8 @@ private:
         SekisanKekkaRec rec;
     };
 
+    // The item's rows and labour settings from its files, before any totals.
+    void LoadFiles(std::int32_t key);
     void ClearTotals();
     void AddToTotal(const SekisanKekkaRec& r, bool kubun);
     void FillTotalRow(SekisanKekkaRec& r, int type);

@@ -21,6 +21,10 @@ TEST(BugakeKeisan, RoundAndUnitRound)
         {12915, 10, 12920},      // 1.2915 h → 1.292
         {5000, 10000, 10000},    // exactly half
         {-5000, 10000, -10000},
+        // At the ends of the range: the half step still fits, or the result stops at the end.
+        {std::numeric_limits<std::int64_t>::max() - 5000, 10000, 9223372036854770000},
+        {std::numeric_limits<std::int64_t>::max(), 10000, std::numeric_limits<std::int64_t>::max()},
+        {std::numeric_limits<std::int64_t>::min(), 10000, std::numeric_limits<std::int64_t>::min()},
     };
     for (const Case& c : cases) EXPECT_EQ(KeisanRound(c.x, c.s), c.round) << c.x << " step " << c.s;
 

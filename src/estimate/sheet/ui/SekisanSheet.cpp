@@ -478,10 +478,8 @@ void CSekisanSheet::Recalc()
 
 bool CSekisanSheet::LoadAndTotal(std::int32_t key, SekisanReport* out)
 {
-    table_.Load(key);
+    table_.LoadAndRecompute(key);
     loadedWithGrid_ = false;
-    table_.RefreshFromHiroidashi();
-    table_.RecomputeTotals();
     if (out) *out = table_.Report();
     int last = 0;
     std::string error;
