@@ -20,33 +20,37 @@ std::string SekisanJob::FileName() const
 bool SekisanJob::ReadLedgerRow(SekisanDaityouRec& row, int writable, CSekisanDaityouDb* ledger) const
 {
     CSekisanDaityouDb own;
-    if (!ledger && own.Open(writable) != 1) return false;
     CSekisanDaityouDb& db = ledger ? *ledger : own;
+    if (!db.IsOpen() && db.Open(writable) != 1) return false;
     bool found = db.ReadDaityou(row, key_) == 1 && row.key == key_;
     own.Close();
     TerminateSjisField(row.fileName);
     return found;
 }
 
-bool SekisanJob::ReadJobHeader()
+bool SekisanJob::ReadJobHeader(CSekisanDaityouDb* ledger)
 {
     ClearFlags();
     if (key_ == 0) return false;
     SekisanDaityouRec row;
-    if (!ReadLedgerRow(row, 0)) return false;
+    const bool found = ReadLedgerRow(row, 0, ledger);
+    // The connection the caller keeps is left holding no read.
+    if (ledger) ledger->EndReads();
+    if (!found) return false;
     KoujiJouhouRec header;
     if (!CKoujiFile::ReadHeader(&header, SjisFieldText(row.fileName), side_)) return false;
     header_ = header;
     return true;
 }
 
-bool SekisanJob::SaveJobHeader(CSekisanDaityouDb* ledger)
+bool SekisanJob::SaveJobHeader(CSekisanDaityouDb* ledger, CSekisanDaityouDb* reader)
 {
     bool ok = true;
     if (headerChanged_) {
         SekisanDaityouRec row;
-        bool written = ReadLedgerRow(row, 0, ledger)
-                       && CKoujiFile::SaveHeader(&header_, SjisFieldText(row.fileName), side_);
+        bool written = ReadLedgerRow(row, 0, ledger ? ledger : reader);
+        if (!ledger && reader) reader->EndReads();
+        written = written && CKoujiFile::SaveHeader(&header_, SjisFieldText(row.fileName), side_);
         if (written) {
             headerChanged_ = false;
         } else {

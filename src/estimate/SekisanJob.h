@@ -20,14 +20,16 @@ public:
 
     // Reads the ledger row of the key (read-only) and the header named by its ファイル名 in the
     // side's folder. The four change flags are cleared whatever the outcome. True only when both
-    // were read; a failed header read has already shown the store's own message.
-    bool ReadJobHeader();
+    // were read; a failed header read has already shown the store's own message. `ledger`, when
+    // given, is the connection to read through: opened read-only here when it is not open, and
+    // left open for the caller's later reads.
+    bool ReadJobHeader(CSekisanDaityouDb* ledger = nullptr);
     // When the header changed: writes it to the file named by the ledger row. The flag is
     // cleared only when the header was written; otherwise one message says the job header was
     // not saved, and the next save tries again. Then UpdateDaityouRow. True when nothing was
     // left unwritten. `ledger` (open for writing, when given) serves both, else the ledger is
-    // opened for the moment.
-    bool SaveJobHeader(CSekisanDaityouDb* ledger = nullptr);
+    // opened for the moment; without it, `reader` (as for ReadJobHeader) serves the row's read.
+    bool SaveJobHeader(CSekisanDaityouDb* ledger = nullptr, CSekisanDaityouDb* reader = nullptr);
     // Writes the job names and the printed amounts into the ledger row when their flags are set.
     // The flags stay set: a later save writes the same values again.
     bool UpdateDaityouRow(CSekisanDaityouDb* ledger = nullptr);

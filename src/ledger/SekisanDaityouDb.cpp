@@ -367,6 +367,12 @@ void CSekisanDaityouDb::ReadOnePass()
     if (DaoDatabase* db = file_.Database()) db->MapFile(false);
 }
 
+void CSekisanDaityouDb::EndReads()
+{
+    for (int table : {kCabinet, kHikidashi, kDaityou})
+        if (DaoRecordset* rs = file_.Set(table); rs && rs->IsOpen()) rs->MoveFirst();
+}
+
 int CSekisanDaityouDb::ReadDaityouFields(SekisanDaityouRec& out, const std::vector<int>& fields)
 {
     if (!open_) return 0;

@@ -100,6 +100,10 @@ public:
     int ReadDaityouFields(SekisanDaityouRec& out, const std::vector<int>& fields);
     // For an open that makes one pass over the rows and closes (DaoDatabase::MapFile).
     void ReadOnePass();
+    // Drops the statements of the reads so far (their positions go back to the first row): a
+    // connection kept open between reads holds no snapshot of the file, so its next read sees
+    // what other connections wrote meanwhile, and their checkpoints are not held up.
+    void EndReads();
     int DeleteDaityou(std::int64_t key);
     int SetNyuukin(std::uint8_t mark);
 

@@ -204,7 +204,9 @@ bool CSekisanNyuuryokuView::OpenJob()
     BusyCursor busy;
     job_.SetKey(doc_.ledgerKey);
     job_.SetSide(doc_.handOver.side);
-    if (!job_.ReadJobHeader()) {
+    ledger_ = std::make_unique<CSekisanDaityouDb>();
+    if (!job_.ReadJobHeader(ledger_.get())) {
+        ledger_.reset();
         ShowMessage(kSekisanOpenFailure, kProductCaption, MsgIcon::Warning);
         emit closeRequested();
         return false;
@@ -758,7 +760,8 @@ void CSekisanNyuuryokuView::SaveAll()
     // The job's files and its ledger row are saved as one: a kill leaves the job as it was
     // before the save or as after it. Only a save that writes the row opens the ledger for the
     // unit to keep the row (and serves the header with it); any other keeps no copy of the row,
-    // which it leaves alone, and the header's save reads the row itself when the header changed.
+    // which it leaves alone, and the header's save reads the row through the view's connection
+    // when the header changed.
     // The names and amounts flags come from printing, never from the steps below.
     CSekisanDaityouDb ledger;
     CSekisanDaityouDb* db = nullptr;
@@ -771,7 +774,7 @@ void CSekisanNyuuryokuView::SaveAll()
                             SjisFieldText(job_.Header().koujiMei1));
     }
     SaveItemSummaryKousei();
-    job_.SaveJobHeader(db);
+    job_.SaveJobHeader(db, ledger_.get());
     SaveOptions();
     // A unit that cannot be closed is put back: the job on disk is the one before this save, so
     // the user is told, and the header, the item's sheets and the summary go out again with the

@@ -19,6 +19,7 @@
 class CKoujiNaviWnd;
 class CLayoutHenshuuWnd;
 class CHasuuShoriDlg;
+class CSekisanDaityouDb;
 class CSekisanInsatsu;
 class CShinchokuDlg;
 class IKoumokuSource;
@@ -121,6 +122,9 @@ private:
     IInsatsuWnd* insatsu_ = nullptr;
     IPreviewWnd* preview_ = nullptr;
     CLayoutHenshuuWnd* layout_ = nullptr;
+    // The ledger connection the job's row is read through, at the open and at each header
+    // save, read-only and kept for the view's life (it holds no read between them).
+    std::unique_ptr<CSekisanDaityouDb> ledger_;
     std::unique_ptr<CSekisanInsatsu> print_;
     std::unique_ptr<IKoumokuSource> kouseiSource_;
     std::unique_ptr<SoukatuSekisan> emptySoukatu_;

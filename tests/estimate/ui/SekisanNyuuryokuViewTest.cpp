@@ -5,6 +5,7 @@
 #include <QTest>
 #include <gtest/gtest.h>
 #include <memory>
+#include <sqlite3.h>
 
 #include "common/Folders.h"
 #include "common/ui/PaneButton.h"
@@ -355,6 +356,44 @@ TEST_F(SekisanViewTest, AFailedHeaderSaveKeepsTheFlagAndShowsOneMessage)
     EXPECT_TRUE(view->Job().HeaderChanged());
     ASSERT_EQ(messages.Messages().size(), 1u);
     EXPECT_EQ(messages.Messages()[0].text, kSekisanHeaderNotSaved);
+}
+
+// The view keeps its ledger connection open between the open and the saves, holding no read:
+// another connection's full checkpoint goes through while the job is open, and the header's
+// save reads the row as another connection last wrote it.
+TEST_F(SekisanViewTest, TheKeptLedgerConnectionHoldsNoReadBetweenSaves)
+{
+    // A writer kept open keeps the log: the view's read then stands on the log's frames.
+    CSekisanDaityouDb writer;
+    ASSERT_EQ(writer.Open(1), 1);
+    std::int64_t key = MakeJob();
+    auto view = OpenView(key);
+    ASSERT_EQ(view->Mode(), 1);
+
+    sqlite3* other = nullptr;
+    const std::string path = (Folders::Data() / CSekisanDaityouDb::kFileName).string();
+    ASSERT_EQ(sqlite3_open_v2(path.c_str(), &other, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
+    // A connection reads the file's header, and takes the log, at its first statement.
+    ASSERT_EQ(sqlite3_exec(other, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr), SQLITE_OK);
+    int logFrames = -1, done = -1;
+    EXPECT_EQ(sqlite3_wal_checkpoint_v2(other, "main", SQLITE_CHECKPOINT_TRUNCATE, &logFrames, &done), SQLITE_OK);
+    EXPECT_EQ(done, logFrames);
+    sqlite3_close(other);
+
+    // The row goes under another file name: the changed header is saved to that file.
+    SekisanDaityouRec row = LedgerRow(key);
+    CopySjisField(row.fileName, "JOB0000000002");
+    ASSERT_EQ(writer.WriteDaityou(row), 1);
+    ASSERT_TRUE(CKoujiFile::SaveHeader(&view->Job().Header(), "JOB0000000002", 0));
+    view->OnNotify(MakeNotify(kSoukatuPane, kNotifyZeiMode, 2));
+    view->SaveAll();
+    EXPECT_FALSE(view->Job().HeaderChanged());
+    KoujiJouhouRec back;
+    ASSERT_TRUE(CKoujiFile::ReadHeader(&back, "JOB0000000002", 0));
+    EXPECT_EQ(back.zeiMode, 2);
+    ASSERT_TRUE(CKoujiFile::ReadHeader(&back, "JOB0000000001", 0));
+    EXPECT_NE(back.zeiMode, 2);
+    EXPECT_TRUE(messages.Messages().empty());
 }
 
 TEST_F(SekisanViewTest, ASaveWhoseUnitCannotCloseIsPutBackAndSaysSo)
