@@ -402,9 +402,9 @@ bool CSekisanNyuuryokuView::IsCommandEnabled(int id) const
         if (child->CommandState(id, enabled)) return enabled;
     }
     switch (id) {
-    // The hand-over export from the composition, an item or the summary; the import merges into
-    // the composition only. レイアウト終了 needs the editor shown.
-    case kCmdRenketuOut: return open_ && mode_ >= 1 && mode_ <= 3;
+    // The hand-over export and import run from the composition only (the composition pane's
+    // requests for them too). レイアウト終了 needs the editor shown.
+    case kCmdRenketuOut:
     case kCmdRenketuIn: return open_ && mode_ == 1;
     case kCmdLayoutEnd: return false;
     case kCmdHasuu: return true;
@@ -499,8 +499,11 @@ std::int64_t CSekisanNyuuryokuView::OnNotify(const SekisanNotify& n)
     case kNotifyGoukeiSettei: {
         const GoukeiSetteiRec* rec = n.goukei;
         if (!rec || SameGoukeiSettei(*rec, options_.goukei)) return 1;
+        const GoukeiSetteiRec before = options_.goukei;
         SetGoukeiSettei(rec);
-        RecomputeAll(kRecomputeGoukei, nullptr, 0);
+        // The items keep their old total lines when the recompute could not be saved: so do
+        // the job's settings, and the same names asked for again are recomputed then.
+        if (!RecomputeAll(kRecomputeGoukei, nullptr, 0)) options_.goukei = before;
         return 1;
     }
     case kNotifyKouseiRequest: return 1;
@@ -526,9 +529,10 @@ void CSekisanNyuuryokuView::OnRenketu(int id)
     // The job's files on disk are made current first: the export copies them, the import merges
     // into them.
     SaveAll();
-    // An export after a save that did not reach the files (it said so and kept the header
-    // marked) would hand over files that do not hold what is on screen.
-    if (id == kCmdRenketuOut && job_.HeaderChanged()) return;
+    // After a save that did not reach the files (it said so and kept the header marked) the
+    // files do not hold what is on screen: the export would hand them over, the import merge
+    // another estimate into them.
+    if (job_.HeaderChanged()) return;
     RenketuWizardRequest request;
     request.torikomi = id == kCmdRenketuIn;
     request.header = &job_.Header();

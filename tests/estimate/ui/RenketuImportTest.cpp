@@ -15,6 +15,7 @@
 #include "common/TantaiKekkaRec.h"
 #include "common/KoujiFileReader.h"
 #include "common/SekisanKekkaRec.h"
+#include "common/ui/RenketuWizard.h"
 #include "estimate/EstimateFixture.h"
 #include "estimate/keihi/KeihiHiroiRec.h"
 #include "materials/composite/FukugouHiroiRec.h"
@@ -22,8 +23,11 @@
 #include "estimate/ui/KoujiKouseiPane.h"
 #include "estimate/ui/SekisanNyuuryokuView.h"
 #include "estimate/ui/RealSekisanView.h"
+#include "ledger/KoujiUnit.h"
+#include "platform/FileUnit.h"
 #include "support/KoujiFixture.h"
 #include "support/PackedValue.h"
+#include "support/SheetTyping.h"
 
 using namespace EstimateIds;
 
@@ -241,6 +245,54 @@ TEST_F(RenketuImportTest, ABadPathOrAMissingFileTakesNothing)
     EXPECT_EQ(ItemRows(701)[0], "拾 701");
     EXPECT_TRUE(m.IsEmpty(2));
     EXPECT_FALSE(m.Changed());
+}
+
+// 連結取込 and 連結出力 save the job first. When that save cannot reach the files it says so once
+// and neither wizard runs: the import would merge another estimate into, and the export hand
+// over, files that do not hold what is on screen. Once the files can be written the import
+// merges as before.
+TEST_F(RenketuImportTest, ASaveThatCannotReachTheFilesStopsBothHandOvers)
+{
+    const std::int64_t job = MakeJob(0, 0, kJob);
+    ASSERT_TRUE(fixture::WriteKousei(kJob, 0, {fixture::Koumoku(12, "1", "動力設備", 1)}));
+    fixture::WriteRenketuSource(kSource);
+    auto view = OpenView(job);
+    ASSERT_EQ(view->Mode(), 1);
+    auto* pane = dynamic_cast<CKoujiKouseiPane*>(view->Kousei());
+    ASSERT_NE(pane, nullptr);
+    // The wizards stand for the user's pages: the import's asks the view to merge the source.
+    std::vector<bool> runs;
+    int merged = -1;
+    struct KeepRunner {
+        RenketuWizardRunner old;
+        ~KeepRunner() { SetRenketuWizardRunner(std::move(old)); }
+    } keep{SetRenketuWizardRunner([&](QWidget*, const RenketuWizardRequest& request) {
+        runs.push_back(request.torikomi);
+        if (request.torikomi) merged = request.merge(SourcePath());
+        return static_cast<int>(QDialog::Accepted);
+    })};
+    // The unit's close marks its clearing-up first: a folder in the mark's place stops it.
+    const auto mark = FileUnit::LeftoverMark(KoujiUnitRecord(kJob));
+    ASSERT_TRUE(std::filesystem::create_directory(mark));
+    for (int button : {CKoujiKouseiPane::kRenketuIn, CKoujiKouseiPane::kRenketuOut}) {
+        SCOPED_TRACE(button);
+        messages.Clear();
+        ClickPaneButton(pane->Button(button));
+        ASSERT_EQ(messages.Messages().size(), 1u);
+        EXPECT_EQ(messages.Messages()[0].text, "積算結果ファイルに書き込めません。");
+        EXPECT_TRUE(runs.empty());
+    }
+    EXPECT_EQ(ItemRows(701)[0], "");
+    EXPECT_TRUE(Model(*view).IsEmpty(2));
+
+    std::filesystem::remove(mark);
+    messages.Clear();
+    ClickPaneButton(pane->Button(CKoujiKouseiPane::kRenketuIn));
+    EXPECT_TRUE(messages.Messages().empty());
+    EXPECT_EQ(runs, std::vector<bool>{true});
+    EXPECT_EQ(merged, 1);
+    EXPECT_EQ(ItemRows(701)[0], "拾 701");
+    EXPECT_FALSE(Model(*view).IsEmpty(2));
 }
 
 // A unit and a composite estimate arrive whole in a job of their method, under the same keys and
