@@ -604,7 +604,8 @@ TEST_F(KoumokuSheetsPathTest, TheSaveAtTheCloseWritesOnlyWhatChangedSinceTheLast
 // reloads the item from the files; the job keeps the names its items have); printing and the CSV
 // output, which read the job's files, stop too, and so does ending the estimate input (the work
 // area stays with the edits). Each says so once. Once the files can be written, leaving saves
-// the edits and the same names are taken. (The link export runs from the composition only: its
+// the edits and the same names are taken; names whose own recompute cannot be saved leave the
+// item's next rebuild with the job's names. (The link export runs from the composition only: its
 // stop is tested with the link import.)
 TEST_F(KoumokuSheetsPathTest, AnItemThatCouldNotBeSavedStaysOpenWithItsEdits)
 {
@@ -713,6 +714,23 @@ TEST_F(KoumokuSheetsPathTest, AnItemThatCouldNotBeSavedStaysOpenWithItsEdits)
     QTest::qWait(100);
     EXPECT_EQ(SjisFieldText(view->Options().goukei.zairyouName), Sjis("材料合計"));
     EXPECT_EQ(totalRowsNamed("材料合計"), 1);
+    // The item saved, the names' recompute itself is what cannot be saved: the reloaded item and
+    // its next rebuild keep the names the job has.
+    ASSERT_TRUE(std::filesystem::create_directory(mark));
+    messages.Clear();
+    dialogs.Answer([](QDialog& d) {
+        SetText(d, kCtlZairyouName, QStringLiteral("材料計２"));
+        Press(d, 1);
+    });
+    view->OnCommand(kCmdGoukeiMeishou);
+    QTest::qWait(100);
+    ASSERT_EQ(messages.Messages().size(), 1u);
+    EXPECT_EQ(SjisFieldText(view->Options().goukei.zairyouName), Sjis("材料合計"));
+    std::filesystem::remove(mark);
+    ASSERT_TRUE(TypeInto(*hiroi.Grid(), hiroi.ColumnOfKind(HiroiCol::kFirstSuuryou), 1, QStringLiteral("200")));
+    EXPECT_EQ(totalRowsNamed("材料合計"), 1);
+    EXPECT_EQ(totalRowsNamed("材料計２"), 0);
+    messages.Clear();
     view->OnCommand(kCmdEndWork);
     EXPECT_EQ(left.size(), 1);
     EXPECT_TRUE(messages.Messages().empty());
