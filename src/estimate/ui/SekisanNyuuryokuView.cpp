@@ -350,10 +350,10 @@ bool CSekisanNyuuryokuView::OnCommand(int id)
     case kCmdPrint:
         if (!open_) return true;
         SaveAll();
-        // A save that did not reach the files (put back, or a header it could not write) has
-        // said so and keeps the header marked for the next one: what would be printed is not
-        // what the files hold.
-        if (job_.HeaderChanged()) return true;
+        // A save that did not reach the files (put back, a header or a composition it could not
+        // write) has said so and keeps them for the next one: what would be printed is not what
+        // the files hold.
+        if (job_.HeaderChanged() || kouseiUnsaved_) return true;
         if (mode_ != 4 && mode_ != 5) SetPrintMode(1);
         return true;
     case kCmdEndPrint:
@@ -529,10 +529,10 @@ void CSekisanNyuuryokuView::OnRenketu(int id)
     // The job's files on disk are made current first: the export copies them, the import merges
     // into them.
     SaveAll();
-    // After a save that did not reach the files (it said so and kept the header marked) the
-    // files do not hold what is on screen: the export would hand them over, the import merge
-    // another estimate into them.
-    if (job_.HeaderChanged()) return;
+    // After a save that did not reach the files (it said so and kept the header marked, or the
+    // composition unwritten) the files do not hold what is on screen: the export would hand them
+    // over, the import merge another estimate into them.
+    if (job_.HeaderChanged() || kouseiUnsaved_) return;
     RenketuWizardRequest request;
     request.torikomi = id == kCmdRenketuIn;
     request.header = &job_.Header();
@@ -743,7 +743,7 @@ void CSekisanNyuuryokuView::SaveItemSummaryKousei()
 {
     koumoku_->SaveItem();
     soukatu_->Save();
-    kousei_->Save();
+    kouseiUnsaved_ = !kousei_->Save();
     // A rate changed on the summary becomes the default rate of new documents.
     if (zei_.rate != zeiDefaultRate_ && ZeiSettei().SaveZeiritsu(zei_.rate)) zeiDefaultRate_ = zei_.rate;
 }
@@ -798,7 +798,7 @@ void CSekisanNyuuryokuView::OnEndWork()
     SaveAll();
     // A save that did not reach the files has said so and kept what is on screen for the next
     // one: leaving would drop it, after the close's own save had failed and said so again.
-    if (job_.HeaderChanged()) return;
+    if (job_.HeaderChanged() || kouseiUnsaved_) return;
     koumoku_->RestoreHeight();
     emit workAreaRequested(kWorkAreaSekisanKanri, doc_.handOver.returnFlag, doc_.handOver);
 }
