@@ -677,6 +677,14 @@ void CKoujiKoumokuPane::RefreshJobLinks()
     // The result sheet keeps its own copy of the header: the rounding steps and labour defaults
     // may have changed in the view since, and so may the supply remark.
     if (tantaiKekka_) tantaiKekka_->SetViewLink(shared_.shikyuuName ? *shared_.shikyuuName : std::string());
+    // The result sheets keep copies of the total-line names too: a names recompute that could
+    // not be saved left them names the view has since taken back.
+    if (shared_.options) {
+        const GoukeiSetteiRec* names = &shared_.options->goukei;
+        if (kekka_) kekka_->SetViewSettings(names);
+        if (tantaiKekka_) tantaiKekka_->SetViewSettings(names);
+        if (auto* fukugou = dynamic_cast<CFukugouSekisanSheet*>(Sheet(7))) fukugou->SetViewSettings(names);
+    }
     if (!kekka_ || !shared_.job) return;
     kekka_->Table().SetHeader(shared_.job->Header());
     kekka_->SetViewLink(shared_.shikyuuName ? *shared_.shikyuuName : std::string());

@@ -227,12 +227,13 @@ int CKoujiKouseiPane::Reload()
     return result;
 }
 
-void CKoujiKouseiPane::Save()
+bool CKoujiKouseiPane::Save()
 {
     // A write that failed keeps the old file; the user is told. A composition that could not be
     // read is never written over, and its message came with the load.
-    if (model_.Save() == 0 && !model_.Unreadable())
-        ShowMessage("工事構成のファイルに書き込めません。", kProductCaption, MsgIcon::Error);
+    if (model_.Save() != 0 || model_.Unreadable()) return true;
+    ShowMessage("工事構成のファイルに書き込めません。", kProductCaption, MsgIcon::Error);
+    return false;
 }
 
 void CKoujiKouseiPane::Show(std::int32_t)

@@ -36,7 +36,7 @@ public:
     void SetActive(bool active) override;
     std::vector<MenuEntry> Menu() const override;
     void Show(std::int32_t item) override;
-    void Save() override;
+    bool Save() override;
     bool SelectKoumoku(std::int32_t key) override { return model_.SelectKoumoku(key) != nullptr; }
     KoumokuInfo GetKoumoku(int index) const override;
     KoumokuInfo CurrentKoumoku() const override;

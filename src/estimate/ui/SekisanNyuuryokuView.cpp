@@ -352,10 +352,10 @@ bool CSekisanNyuuryokuView::OnCommand(int id)
     case kCmdPrint:
         if (!open_) return true;
         SaveAll();
-        // A save that did not reach the files (put back, or a header it could not write) has
-        // said so and keeps the header marked for the next one: what would be printed is not
-        // what the files hold.
-        if (job_.HeaderChanged()) return true;
+        // A save that did not reach the files (put back, a header or a composition it could not
+        // write) has said so and keeps them for the next one: what would be printed is not what
+        // the files hold.
+        if (job_.HeaderChanged() || kouseiUnsaved_) return true;
         if (mode_ != 4 && mode_ != 5) SetPrintMode(1);
         return true;
     case kCmdEndPrint:
@@ -404,9 +404,9 @@ bool CSekisanNyuuryokuView::IsCommandEnabled(int id) const
         if (child->CommandState(id, enabled)) return enabled;
     }
     switch (id) {
-    // The hand-over export from the composition, an item or the summary; the import merges into
-    // the composition only. レイアウト終了 needs the editor shown.
-    case kCmdRenketuOut: return open_ && mode_ >= 1 && mode_ <= 3;
+    // The hand-over export and import run from the composition only (the composition pane's
+    // requests for them too). レイアウト終了 needs the editor shown.
+    case kCmdRenketuOut:
     case kCmdRenketuIn: return open_ && mode_ == 1;
     case kCmdLayoutEnd: return false;
     case kCmdHasuu: return true;
@@ -501,8 +501,11 @@ std::int64_t CSekisanNyuuryokuView::OnNotify(const SekisanNotify& n)
     case kNotifyGoukeiSettei: {
         const GoukeiSetteiRec* rec = n.goukei;
         if (!rec || SameGoukeiSettei(*rec, options_.goukei)) return 1;
+        const GoukeiSetteiRec before = options_.goukei;
         SetGoukeiSettei(rec);
-        RecomputeAll(kRecomputeGoukei, nullptr, 0);
+        // The items keep their old total lines when the recompute could not be saved: so do
+        // the job's settings, and the same names asked for again are recomputed then.
+        if (!RecomputeAll(kRecomputeGoukei, nullptr, 0)) options_.goukei = before;
         return 1;
     }
     case kNotifyKouseiRequest: return 1;
@@ -528,9 +531,10 @@ void CSekisanNyuuryokuView::OnRenketu(int id)
     // The job's files on disk are made current first: the export copies them, the import merges
     // into them.
     SaveAll();
-    // An export after a save that did not reach the files (it said so and kept the header
-    // marked) would hand over files that do not hold what is on screen.
-    if (id == kCmdRenketuOut && job_.HeaderChanged()) return;
+    // After a save that did not reach the files (it said so and kept the header marked, or the
+    // composition unwritten) the files do not hold what is on screen: the export would hand them
+    // over, the import merge another estimate into them.
+    if (job_.HeaderChanged() || kouseiUnsaved_) return;
     RenketuWizardRequest request;
     request.torikomi = id == kCmdRenketuIn;
     request.header = &job_.Header();
@@ -741,7 +745,7 @@ void CSekisanNyuuryokuView::SaveItemSummaryKousei()
 {
     koumoku_->SaveItem();
     soukatu_->Save();
-    kousei_->Save();
+    kouseiUnsaved_ = !kousei_->Save();
     // A rate changed on the summary becomes the default rate of new documents.
     if (zei_.rate != zeiDefaultRate_ && ZeiSettei().SaveZeiritsu(zei_.rate)) zeiDefaultRate_ = zei_.rate;
 }
@@ -797,7 +801,7 @@ void CSekisanNyuuryokuView::OnEndWork()
     SaveAll();
     // A save that did not reach the files has said so and kept what is on screen for the next
     // one: leaving would drop it, after the close's own save had failed and said so again.
-    if (job_.HeaderChanged()) return;
+    if (job_.HeaderChanged() || kouseiUnsaved_) return;
     koumoku_->RestoreHeight();
     emit workAreaRequested(kWorkAreaSekisanKanri, doc_.handOver.returnFlag, doc_.handOver);
 }

@@ -134,4 +134,5 @@ private:
     std::int32_t reopenKey_ = 0;
     bool open_ = false;
     bool tried_ = false;
+    bool kouseiUnsaved_ = false;  // the last save could not write the composition (and said so)
 };

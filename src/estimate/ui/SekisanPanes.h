@@ -117,7 +117,8 @@ protected:
 class IKouseiPane : public ISekisanChild {
 public:
     virtual void Show(std::int32_t item) = 0;
-    virtual void Save() = 0;
+    // False when the rows could not be written (the pane has said so).
+    virtual bool Save() = 0;
     // Makes the row of the key the open item; false when no row has it.
     virtual bool SelectKoumoku(std::int32_t key) = 0;
     // Row `index` (1 … 1000).

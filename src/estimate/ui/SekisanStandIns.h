@@ -29,7 +29,7 @@ public:
     explicit StandInKouseiPane(QWidget* parent);
     QWidget* Widget() override { return this; }
     void Show(std::int32_t item) override;
-    void Save() override { Record("Save"); }
+    bool Save() override { Record("Save"); return true; }
     bool SelectKoumoku(std::int32_t key) override;
     KoumokuInfo GetKoumoku(int index) const override;
     KoumokuInfo CurrentKoumoku() const override;

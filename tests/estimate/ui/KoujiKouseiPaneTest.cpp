@@ -123,12 +123,12 @@ TEST_F(KoujiKouseiPaneTest, AFailedWriteKeepsTheOldFileAndSaysSo)
     p->Model().SetRow(1, row);
     p->Model().MarkChanged();
     InjectFileFault(FileOp::Write, 1, ENOSPC);
-    p->Save();
+    EXPECT_FALSE(p->Save());  // the view's save-first commands stop on it
     ClearFileFaults();
     EXPECT_EQ(ReadWholeFile(path), before);
     ASSERT_EQ(messages.Messages().size(), 1u);
     EXPECT_EQ(messages.Messages()[0].text, "工事構成のファイルに書き込めません。");
-    p->Save();  // the disk has room again
+    EXPECT_TRUE(p->Save());  // the disk has room again
     EXPECT_EQ(messages.Messages().size(), 1u);
 }
 

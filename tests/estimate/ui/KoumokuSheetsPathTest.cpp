@@ -25,7 +25,6 @@
 #include "common/KoujiFile.h"
 #include "common/ui/CsvShuturyokuDlg.h"
 #include "common/ui/PaneButton.h"
-#include "common/ui/RenketuWizard.h"
 #include "common/ui/SpreadSheet.h"
 #include "estimate/EstimateFixture.h"
 #include "estimate/KoumokuPaneState.h"
@@ -601,10 +600,13 @@ TEST_F(KoumokuSheetsPathTest, TheSaveAtTheCloseWritesOnlyWhatChangedSinceTheLast
 }
 
 // An item whose own save was put back stays open with its edits: leaving it for the summary or
-// the composition stops there, and so does a rounding change (its recompute reloads the item
-// from the files); printing, the CSV output and the link export, which read or copy the job's
-// files, stop too, and so does ending the estimate input (the work area stays with the edits).
-// Each says so once. Once the files can be written, leaving saves the edits.
+// the composition stops there, and so does a rounding or total-line names change (its recompute
+// reloads the item from the files; the job keeps the names its items have); printing and the CSV
+// output, which read the job's files, stop too, and so does ending the estimate input (the work
+// area stays with the edits). Each says so once. Once the files can be written, leaving saves
+// the edits and the same names are taken; names whose own recompute cannot be saved leave the
+// item's next rebuild with the job's names. (The link export runs from the composition only: its
+// stop is tested with the link import.)
 TEST_F(KoumokuSheetsPathTest, AnItemThatCouldNotBeSavedStaysOpenWithItsEdits)
 {
     const std::int64_t job = MakeJob(0, 0, kJob);
@@ -619,20 +621,28 @@ TEST_F(KoumokuSheetsPathTest, AnItemThatCouldNotBeSavedStaysOpenWithItsEdits)
     ASSERT_TRUE(TypeInto(*hiroi.Grid(), hiroi.ColumnOfKind(HiroiCol::kFirstSuuryou), 1, QStringLiteral("100")));
     const auto before = JobFiles();
     const std::uint8_t rounding = Val(view->Job().Header().hasuuSettei[0].mode);
+    const GoukeiSetteiRec names = view->Options().goukei;
     // The unit's close marks its clearing-up first: a folder in the mark's place stops it.
     const auto mark = FileUnit::LeftoverMark(KoujiUnitRecord(kJob));
     ASSERT_TRUE(std::filesystem::create_directory(mark));
     ScriptedDialogs dialogs;
+    const auto renameTotal = [&] {
+        dialogs.Answer([](QDialog& d) {
+            SetText(d, kCtlZairyouName, QStringLiteral("材料合計"));
+            Press(d, 1);
+        });
+        view->OnCommand(kCmdGoukeiMeishou);
+    };
+    // The result rows named as the material total.
+    const auto totalRowsNamed = [&](const char* name) {
+        int rows = 0;
+        const CSekisanTable& table = std::as_const(*pane->BugakeKekka()).Table();
+        for (int n = 1; n <= kSekisanKekkaRows; ++n)
+            if (table.Row(n).kind == kKekkaGoukei && SjisFieldText(table.Row(n).name) == Sjis(name)) ++rows;
+        return rows;
+    };
     const std::filesystem::path csvFolder = dataFolder() / "csv";
     std::filesystem::create_directories(csvFolder);
-    int wizards = 0;
-    struct KeepRunner {
-        RenketuWizardRunner old;
-        ~KeepRunner() { SetRenketuWizardRunner(std::move(old)); }
-    } keep{SetRenketuWizardRunner([&](QWidget*, const RenketuWizardRequest&) {
-        ++wizards;
-        return static_cast<int>(QDialog::Rejected);
-    })};
     const std::pair<const char*, std::function<void()>> tries[] = {
         {"summary", [&] { ClickPaneButton(pane->Button(kSoukatu)); }},
         {"composition", [&] { ClickPaneButton(pane->Button(kModoru)); }},
@@ -644,6 +654,7 @@ TEST_F(KoumokuSheetsPathTest, AnItemThatCouldNotBeSavedStaysOpenWithItsEdits)
              });
              view->OnCommand(kCmdHasuu);
          }},
+        {"total-line names", renameTotal},
         {"print", [&] { view->OnCommand(kCmdPrint); }},
         {"CSV",
          [&] {
@@ -654,7 +665,6 @@ TEST_F(KoumokuSheetsPathTest, AnItemThatCouldNotBeSavedStaysOpenWithItsEdits)
              });
              view->OnCommand(kCmdCsv);
          }},
-        {"link export", [&] { view->OnCommand(kCmdRenketuOut); }},
         {"end", [&] { view->OnCommand(kCmdEndWork); }},
     };
     QSignalSpy left(view.get(), &WorkAreaView::workAreaRequested);
@@ -667,7 +677,6 @@ TEST_F(KoumokuSheetsPathTest, AnItemThatCouldNotBeSavedStaysOpenWithItsEdits)
         EXPECT_EQ(messages.Messages()[0].text, "積算結果ファイルに書き込めません。");
         EXPECT_EQ(view->Mode(), 2);
         EXPECT_FALSE(std::filesystem::exists(csvFolder / "JOB0000000001.CSV"));
-        EXPECT_EQ(wizards, 0);
         EXPECT_TRUE(left.isEmpty());
         EXPECT_EQ(pane->OpenItemKey(), 101);
         EXPECT_EQ(Val(hiroi.Table().Row(1).kind), kHiroiZairyou);
@@ -675,6 +684,8 @@ TEST_F(KoumokuSheetsPathTest, AnItemThatCouldNotBeSavedStaysOpenWithItsEdits)
         EXPECT_EQ(Changed(JobFiles(), before), std::vector<std::string>{});
     }
     EXPECT_EQ(Val(view->Job().Header().hasuuSettei[0].mode), rounding);
+    EXPECT_TRUE(SameGoukeiSettei(view->Options().goukei, names));
+    EXPECT_EQ(totalRowsNamed("材料合計"), 0);
 
     std::filesystem::remove(mark);
     messages.Clear();
@@ -699,6 +710,27 @@ TEST_F(KoumokuSheetsPathTest, AnItemThatCouldNotBeSavedStaysOpenWithItsEdits)
         EXPECT_EQ(Val(hiroi.Table().Row(1).rowKey) != 0, key == 101);
     }
     EXPECT_EQ(Val(hiroi.Table().Row(1).suuryou[1]), 100 * Y);
+    renameTotal();
+    QTest::qWait(100);
+    EXPECT_EQ(SjisFieldText(view->Options().goukei.zairyouName), Sjis("材料合計"));
+    EXPECT_EQ(totalRowsNamed("材料合計"), 1);
+    // The item saved, the names' recompute itself is what cannot be saved: the reloaded item and
+    // its next rebuild keep the names the job has.
+    ASSERT_TRUE(std::filesystem::create_directory(mark));
+    messages.Clear();
+    dialogs.Answer([](QDialog& d) {
+        SetText(d, kCtlZairyouName, QStringLiteral("材料計２"));
+        Press(d, 1);
+    });
+    view->OnCommand(kCmdGoukeiMeishou);
+    QTest::qWait(100);
+    ASSERT_EQ(messages.Messages().size(), 1u);
+    EXPECT_EQ(SjisFieldText(view->Options().goukei.zairyouName), Sjis("材料合計"));
+    std::filesystem::remove(mark);
+    ASSERT_TRUE(TypeInto(*hiroi.Grid(), hiroi.ColumnOfKind(HiroiCol::kFirstSuuryou), 1, QStringLiteral("200")));
+    EXPECT_EQ(totalRowsNamed("材料合計"), 1);
+    EXPECT_EQ(totalRowsNamed("材料計２"), 0);
+    messages.Clear();
     view->OnCommand(kCmdEndWork);
     EXPECT_EQ(left.size(), 1);
     EXPECT_TRUE(messages.Messages().empty());

@@ -2,9 +2,11 @@
 // estimate in WORK. Its live items' sheet rows and options land in the open job's files under
 // their own keys, its composition rows are merged by key; a bad path or a missing file takes
 // nothing.
+#include <QSignalSpy>
 #include <QTest>
 #include <gtest/gtest.h>
 #include <cstring>
+#include <functional>
 #include <map>
 #include <memory>
 #include <vector>
@@ -15,6 +17,7 @@
 #include "common/TantaiKekkaRec.h"
 #include "common/KoujiFileReader.h"
 #include "common/SekisanKekkaRec.h"
+#include "common/ui/RenketuWizard.h"
 #include "estimate/EstimateFixture.h"
 #include "estimate/keihi/KeihiHiroiRec.h"
 #include "materials/composite/FukugouHiroiRec.h"
@@ -22,8 +25,11 @@
 #include "estimate/ui/KoujiKouseiPane.h"
 #include "estimate/ui/SekisanNyuuryokuView.h"
 #include "estimate/ui/RealSekisanView.h"
+#include "ledger/KoujiUnit.h"
+#include "platform/FileUnit.h"
 #include "support/KoujiFixture.h"
 #include "support/PackedValue.h"
+#include "support/SheetTyping.h"
 
 using namespace EstimateIds;
 
@@ -241,6 +247,122 @@ TEST_F(RenketuImportTest, ABadPathOrAMissingFileTakesNothing)
     EXPECT_EQ(ItemRows(701)[0], "拾 701");
     EXPECT_TRUE(m.IsEmpty(2));
     EXPECT_FALSE(m.Changed());
+}
+
+// 連結取込 and 連結出力 save the job first. When that save cannot reach the files it says so once
+// and neither wizard runs: the import would merge another estimate into, and the export hand
+// over, files that do not hold what is on screen. Once the files can be written the import
+// merges as before.
+TEST_F(RenketuImportTest, ASaveThatCannotReachTheFilesStopsBothHandOvers)
+{
+    const std::int64_t job = MakeJob(0, 0, kJob);
+    ASSERT_TRUE(fixture::WriteKousei(kJob, 0, {fixture::Koumoku(12, "1", "動力設備", 1)}));
+    fixture::WriteRenketuSource(kSource);
+    auto view = OpenView(job);
+    ASSERT_EQ(view->Mode(), 1);
+    auto* pane = dynamic_cast<CKoujiKouseiPane*>(view->Kousei());
+    ASSERT_NE(pane, nullptr);
+    // The wizards stand for the user's pages: the import's asks the view to merge the source.
+    std::vector<bool> runs;
+    int merged = -1;
+    struct KeepRunner {
+        RenketuWizardRunner old;
+        ~KeepRunner() { SetRenketuWizardRunner(std::move(old)); }
+    } keep{SetRenketuWizardRunner([&](QWidget*, const RenketuWizardRequest& request) {
+        runs.push_back(request.torikomi);
+        if (request.torikomi) merged = request.merge(SourcePath());
+        return static_cast<int>(QDialog::Accepted);
+    })};
+    // The unit's close marks its clearing-up first: a folder in the mark's place stops it.
+    const auto mark = FileUnit::LeftoverMark(KoujiUnitRecord(kJob));
+    ASSERT_TRUE(std::filesystem::create_directory(mark));
+    for (int button : {CKoujiKouseiPane::kRenketuIn, CKoujiKouseiPane::kRenketuOut}) {
+        SCOPED_TRACE(button);
+        messages.Clear();
+        ClickPaneButton(pane->Button(button));
+        ASSERT_EQ(messages.Messages().size(), 1u);
+        EXPECT_EQ(messages.Messages()[0].text, "積算結果ファイルに書き込めません。");
+        EXPECT_TRUE(runs.empty());
+    }
+    EXPECT_EQ(ItemRows(701)[0], "");
+    EXPECT_TRUE(Model(*view).IsEmpty(2));
+
+    std::filesystem::remove(mark);
+    messages.Clear();
+    ClickPaneButton(pane->Button(CKoujiKouseiPane::kRenketuIn));
+    EXPECT_TRUE(messages.Messages().empty());
+    EXPECT_EQ(runs, std::vector<bool>{true});
+    EXPECT_EQ(merged, 1);
+    EXPECT_EQ(ItemRows(701)[0], "拾 701");
+    EXPECT_FALSE(Model(*view).IsEmpty(2));
+}
+
+// A composition that cannot be written stops the commands that save the job first, after the
+// composition's one message: the link import and export would take or merge files without the
+// rows on screen, printing would print them, and ending would drop them. Once the file can be
+// written each goes on and the rows reach it.
+TEST_F(RenketuImportTest, ACompositionThatCannotBeWrittenStopsTheCommandsThatSaveFirst)
+{
+    const std::int64_t job = MakeJob(0, 0, kJob);
+    ASSERT_TRUE(fixture::WriteKousei(kJob, 0, {fixture::Koumoku(12, "1", "動力設備", 1)}));
+    auto view = OpenView(job);
+    ASSERT_EQ(view->Mode(), 1);
+    auto* pane = dynamic_cast<CKoujiKouseiPane*>(view->Kousei());
+    ASSERT_NE(pane, nullptr);
+    std::vector<bool> runs;
+    struct KeepRunner {
+        RenketuWizardRunner old;
+        ~KeepRunner() { SetRenketuWizardRunner(std::move(old)); }
+    } keep{SetRenketuWizardRunner([&](QWidget*, const RenketuWizardRequest& request) {
+        runs.push_back(request.torikomi);
+        return static_cast<int>(QDialog::Accepted);
+    })};
+    QSignalSpy left(view.get(), &WorkAreaView::workAreaRequested);
+    ASSERT_TRUE(TypeIntoCell(pane->Grid(), 2, 2, QStringLiteral("照明設備")));
+    const auto typed = [&] { return Text(Model(*view).Row(2).name, sizeof Model(*view).Row(2).name); };
+    ASSERT_EQ(typed(), "照明設備");
+    // A folder in the composition's place: its write fails, the job's other files are written.
+    const std::filesystem::path kks = KoujiFolder(0) / (std::string(kJob) + ".KKS");
+    ASSERT_TRUE(std::filesystem::remove(kks));
+    ASSERT_TRUE(std::filesystem::create_directory(kks));
+    const struct {
+        const char* name;
+        std::function<void()> run;
+        std::function<bool()> wentOn;
+    } commands[] = {
+        {"link import", [&] { ClickPaneButton(pane->Button(CKoujiKouseiPane::kRenketuIn)); },
+         [&] { return runs == std::vector<bool>{true}; }},
+        {"link export", [&] { ClickPaneButton(pane->Button(CKoujiKouseiPane::kRenketuOut)); },
+         [&] { return runs == std::vector<bool>{false}; }},
+        {"print", [&] { view->OnCommand(kCmdPrint); }, [&] { return view->Mode() == 4; }},
+        {"end", [&] { view->OnCommand(kCmdEndWork); }, [&] { return left.size() == 1; }},
+    };
+    for (const auto& c : commands) {
+        SCOPED_TRACE(c.name);
+        messages.Clear();
+        c.run();
+        ASSERT_EQ(messages.Messages().size(), 1u);
+        EXPECT_EQ(messages.Messages()[0].text, "工事構成のファイルに書き込めません。");
+        EXPECT_TRUE(runs.empty());
+        EXPECT_EQ(view->Mode(), 1);
+        EXPECT_TRUE(left.isEmpty());
+        EXPECT_EQ(typed(), "照明設備");
+    }
+
+    ASSERT_TRUE(std::filesystem::remove(kks));
+    for (const auto& c : commands) {
+        SCOPED_TRACE(c.name);
+        messages.Clear();
+        runs.clear();
+        c.run();
+        EXPECT_TRUE(messages.Messages().empty());
+        EXPECT_TRUE(c.wentOn());
+        if (view->Mode() == 4) view->OnCommand(kCmdEndPrint);
+    }
+    KoujiKousei stored;
+    stored.SetJob(kJob, 0);
+    ASSERT_EQ(stored.Load(), 1);
+    EXPECT_EQ(Text(stored.Row(2).name, sizeof stored.Row(2).name), "照明設備");
 }
 
 // A unit and a composite estimate arrive whole in a job of their method, under the same keys and

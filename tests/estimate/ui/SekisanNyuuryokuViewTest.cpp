@@ -196,14 +196,16 @@ TEST_F(SekisanViewTest, ModesSwitchOnceAndTheItemIsSavedWhenLeft)
 
 TEST_F(SekisanViewTest, HandOverCommandsFollowTheModeAndTheLayoutEndStaysDisabled)
 {
-    // The hand-over out of the job in modes 1 to 3, into it in mode 1 only (the wizards' own
-    // runs are tested with the wizards); the layout editor's end has nothing to end here.
+    // The hand-over out of the job and into it from the composition only, greyed in an item
+    // and in the summary (the wizards' own runs are tested with the wizards); the layout
+    // editor's end has nothing to end here.
     auto view = OpenView(MakeJob());
-    for (int mode : {1, 3}) {
+    for (int mode : {1, 2, 3}) {
         SekisanNotify to = MakeNotify(kKouseiPane, kNotifySetMode);
         to.value = mode;
         view->OnNotify(to);
-        EXPECT_TRUE(view->IsCommandEnabled(kCmdRenketuOut)) << mode;
+        ASSERT_EQ(view->Mode(), mode);
+        EXPECT_EQ(view->IsCommandEnabled(kCmdRenketuOut), mode == 1) << mode;
         EXPECT_EQ(view->IsCommandEnabled(kCmdRenketuIn), mode == 1) << mode;
         EXPECT_FALSE(view->IsCommandEnabled(kCmdLayoutEnd)) << mode;
         EXPECT_TRUE(view->IsCommandEnabled(kCmdHasuu));
