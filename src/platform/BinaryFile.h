@@ -93,11 +93,22 @@ private:
         // it); sorted and merged when moved out. Only these go to the file, so bytes that were
         // merely read never overwrite a change made meanwhile through another handle.
         std::vector<std::pair<std::uint32_t, std::uint32_t>> dirty;
+        // Asked for since it was read (not merely read ahead): a read session keeps only these.
+        bool used = false;
     };
     struct Range {
         std::int64_t offset;
         std::size_t size;
         const char* data;
+    };
+    // Ranges [first, last) that go to the file in one write. Ranges a few bytes apart share one:
+    // the file's bytes between them (and under them, for the journal) are read first, into
+    // `old` at `oldAt`, and written back unchanged between the new ones.
+    struct Span {
+        std::size_t first, last;
+        std::int64_t offset, end;
+        bool gaps = false;
+        std::size_t oldAt = 0;
     };
     static constexpr std::int64_t kBlockSize = 65536;
 
@@ -106,9 +117,12 @@ private:
     Block* LoadBlock(std::int64_t index);
     void MarkDirty(std::int64_t index, Block* block, std::uint32_t from, std::uint32_t to);
     std::vector<Range> DirtyRanges();
+    static std::vector<Span> Spans(const std::vector<Range>& ranges, bool joinGaps);
+    bool ReadSpans(std::vector<Span>& spans, std::string& old);
     bool StartSideCopy(const std::vector<Range>& ranges);
-    bool WriteRanges(int fd, const std::vector<Range>& ranges);
-    bool WriteJournal(const std::vector<Range>& ranges);
+    bool WriteSpans(int fd, const std::vector<Range>& ranges, const std::vector<Span>& spans, const std::string& old);
+    void Written();
+    bool WriteJournal(const std::vector<Range>& ranges, const std::vector<Span>& spans, const char* old);
     bool RollBack();
     void DropBlocks();
     int ReadFd() const { return side_.IsOpen() ? side_.Fd() : fd_; }
