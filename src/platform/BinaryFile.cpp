@@ -111,8 +111,11 @@ bool PwritevAll(int fd, std::vector<iovec>& iov, std::int64_t offset)
 
 // Changed ranges at most this far apart go to the file (and their old bytes to the journal) in
 // one call each, with the file's own bytes between them read first and written back unchanged:
-// a job item saved again changes most of its rows, but seldom every byte of them.
+// a job item saved again changes most of its rows, but seldom every byte of them. Only while the
+// ranges so joined are short on average: long ones cost less as calls of their own than copied
+// twice more.
 constexpr std::int64_t kJoinGap = 4096;
+constexpr std::int64_t kJoinRun = 32768;
 // The file's bytes held for that at most: per span, and per batch of the journal.
 constexpr std::int64_t kSpanLimit = std::int64_t{4} << 20;
 constexpr std::size_t kOldBytesLimit = std::size_t{16} << 20;
@@ -546,12 +549,6 @@ bool BinaryFile::Close()
     return ok;
 }
 
-std::int64_t BinaryFile::Length() const
-{
-    if (buffered_) return static_cast<std::int64_t>(buffer_.size());
-    return open_ ? size_ : 0;
-}
-
 std::vector<BinaryFile::Range> BinaryFile::DirtyRanges()
 {
     std::sort(dirty_.begin(), dirty_.end());
@@ -786,15 +783,17 @@ std::vector<BinaryFile::Span> BinaryFile::Spans(const std::vector<Range>& ranges
     for (std::size_t i = 0; i < ranges.size();) {
         Span span{i, i + 1, ranges[i].offset, ranges[i].offset + static_cast<std::int64_t>(ranges[i].size)};
         std::size_t pieces = 1;
+        std::int64_t gapCount = 0;
         for (std::size_t j = i + 1; j < ranges.size(); ++j) {
             const std::int64_t gap = ranges[j].offset - span.end;
             const std::int64_t end = ranges[j].offset + static_cast<std::int64_t>(ranges[j].size);
-            const bool gaps = span.gaps || gap > 0;
+            const std::int64_t gaps = gapCount + (gap > 0);
             if (gap < 0 || (gap > 0 && (!joinGaps || gap > kJoinGap)) || pieces + (gap > 0) + 1 > IOV_MAX ||
-                (gaps && end - span.offset > kSpanLimit))
+                (gaps > 0 && (end - span.offset > kSpanLimit || end - span.offset > (gaps + 1) * kJoinRun)))
                 break;
             pieces += (gap > 0) + 1;
-            span.gaps = gaps;
+            gapCount = gaps;
+            span.gaps = gaps > 0;
             span.last = j + 1;
             span.end = end;
         }
@@ -976,7 +975,7 @@ void BinaryFile::DropBlocks()
     last_ = nullptr;
 }
 
-std::size_t BinaryFile::ReadAt(std::int64_t offset, void* buffer, std::size_t size)
+std::size_t BinaryFile::ReadAtBlocks(std::int64_t offset, void* buffer, std::size_t size)
 {
     if (!readable_ || offset < 0) {
         if (IsOpen() && !readable_) Fail(EBADF);
@@ -1003,13 +1002,8 @@ std::size_t BinaryFile::ReadAt(std::int64_t offset, void* buffer, std::size_t si
     return n;
 }
 
-bool BinaryFile::WriteAt(std::int64_t offset, const void* buffer, std::size_t size)
-{
-    return WriteAt(offset, buffer, size, nullptr, 0);
-}
-
-bool BinaryFile::WriteAt(std::int64_t offset, const void* head, std::size_t headSize, const void* body,
-                         std::size_t bodySize)
+bool BinaryFile::WriteAtBlocks(std::int64_t offset, const void* head, std::size_t headSize, const void* body,
+                               std::size_t bodySize)
 {
     if (!writable_ || offset < 0) {
         if (IsOpen()) Fail(EBADF);
