@@ -62,11 +62,12 @@ public:
     std::size_t ReadAt(std::int64_t offset, void* buffer, std::size_t size)
     {
         // A record mostly lies in the block used last: taken from it without a call.
-        const std::int64_t in = offset - lastIndex_ * kBlockSize;
-        if (lastIndex_ >= 0 && in >= 0 && in + static_cast<std::int64_t>(size) <= kBlockSize &&
-            offset + static_cast<std::int64_t>(size) <= size_) {
-            if (size != 0) std::memcpy(buffer, last_->data.get() + in, size);
-            return size;
+        if (lastIndex_ >= 0 && offset >= 0 && size <= static_cast<std::size_t>(kBlockSize)) {
+            const std::int64_t in = offset - lastIndex_ * kBlockSize;
+            if (in >= 0 && in + static_cast<std::int64_t>(size) <= kBlockSize && offset + static_cast<std::int64_t>(size) <= size_) {
+                if (size != 0) std::memcpy(buffer, last_->data.get() + in, size);
+                return size;
+            }
         }
         return ReadAtBlocks(offset, buffer, size);
     }
@@ -80,18 +81,20 @@ public:
     {
         // The same for a write within the block used last and the bytes the file holds: bytes
         // written as they are go nowhere.
-        const std::int64_t in = offset - lastIndex_ * kBlockSize;
-        const std::size_t size = headSize + bodySize;
-        if (lastIndex_ >= 0 && writable_ && in >= 0 && in + static_cast<std::int64_t>(size) <= kBlockSize &&
-            offset + static_cast<std::int64_t>(size) <= diskSize_) {
-            char* to = last_->data.get() + in;
-            if ((headSize == 0 || std::memcmp(to, head, headSize) == 0) &&
-                (bodySize == 0 || std::memcmp(to + headSize, body, bodySize) == 0))
+        if (lastIndex_ >= 0 && writable_ && offset >= 0 && headSize <= static_cast<std::size_t>(kBlockSize) &&
+            bodySize <= static_cast<std::size_t>(kBlockSize)) {
+            const std::int64_t in = offset - lastIndex_ * kBlockSize;
+            const std::int64_t end = in + static_cast<std::int64_t>(headSize + bodySize);
+            if (in >= 0 && end <= kBlockSize && offset + (end - in) <= diskSize_) {
+                char* to = last_->data.get() + in;
+                if ((headSize == 0 || std::memcmp(to, head, headSize) == 0) &&
+                    (bodySize == 0 || std::memcmp(to + headSize, body, bodySize) == 0))
+                    return true;
+                if (headSize != 0) std::memcpy(to, head, headSize);
+                if (bodySize != 0) std::memcpy(to + headSize, body, bodySize);
+                MarkDirty(lastIndex_, last_, static_cast<std::uint32_t>(in), static_cast<std::uint32_t>(end));
                 return true;
-            if (headSize != 0) std::memcpy(to, head, headSize);
-            if (bodySize != 0) std::memcpy(to + headSize, body, bodySize);
-            MarkDirty(lastIndex_, last_, static_cast<std::uint32_t>(in), static_cast<std::uint32_t>(in + static_cast<std::int64_t>(size)));
-            return true;
+            }
         }
         return WriteAtBlocks(offset, head, headSize, body, bodySize);
     }
