@@ -79,6 +79,47 @@ bool PwriteAll(int fd, const char* p, std::size_t size, std::int64_t offset)
     return true;
 }
 
+// Writes the pieces one after the other from `offset` (IOV_MAX of them per call), going on after a
+// short write. False (errno set) on an error.
+bool PwritevAll(int fd, std::vector<iovec>& iov, std::int64_t offset)
+{
+    std::size_t k = 0;
+    while (k < iov.size() && iov[k].iov_len == 0) ++k;
+    while (k < iov.size()) {
+        const int parts = static_cast<int>(std::min<std::size_t>(iov.size() - k, IOV_MAX));
+        ssize_t n = FileFaultHit(FileOp::Write) ? -1 : ::pwritev(fd, iov.data() + k, parts, offset);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            if (n == 0) errno = EIO;
+            return false;
+        }
+        offset += n;
+        // Step over what went; a short write goes on inside the vector.
+        for (std::size_t left = static_cast<std::size_t>(n); k < iov.size() && (left > 0 || iov[k].iov_len == 0);) {
+            if (left >= iov[k].iov_len) {
+                left -= iov[k].iov_len;
+                ++k;
+            } else {
+                iov[k].iov_base = static_cast<char*>(iov[k].iov_base) + left;
+                iov[k].iov_len -= left;
+                left = 0;
+            }
+        }
+    }
+    return true;
+}
+
+// Changed ranges at most this far apart go to the file (and their old bytes to the journal) in
+// one call each, with the file's own bytes between them read first and written back unchanged:
+// a job item saved again changes most of its rows, but seldom every byte of them. Only while the
+// ranges so joined are short on average: long ones cost less as calls of their own than copied
+// twice more.
+constexpr std::int64_t kJoinGap = 4096;
+constexpr std::int64_t kJoinRun = 32768;
+// The file's bytes held for that at most: per span, and per batch of the journal.
+constexpr std::int64_t kSpanLimit = std::int64_t{4} << 20;
+constexpr std::size_t kOldBytesLimit = std::size_t{16} << 20;
+
 // Puts the old bytes of the complete batches back (the latest batch first, so the oldest bytes
 // win) and the old length. A journal without a complete batch leaves the file alone. False
 // (errno set) when the journal is not one or the file could not be written.
@@ -258,6 +299,17 @@ void BinaryFile::ReturnKept(bool stored)
     KeptFiles& kept = *Session();
     // After a save the blocks hold what was stored, and the file's state is its own new one.
     if (stored && writable_ && ::fstat(fd_, &k.st) != 0) stored = false;
+    // Blocks only read ahead are not kept: they would count against the limit for nothing.
+    for (auto it = blocks_.begin(); it != blocks_.end();) {
+        if (it->second.used) {
+            ++it;
+            continue;
+        }
+        if (blockPool.size() < kPooledBlocks) blockPool.push_back(std::move(it->second.data));
+        it = blocks_.erase(it);
+    }
+    lastIndex_ = -1;
+    last_ = nullptr;
     if (!stored || k.stale || failed_ || kept.blocks + blocks_.size() > BinaryReadSession::kBlockLimit) {
         // The descriptor and blocks are closed with this open.
         k.fd = -1;
@@ -497,12 +549,6 @@ bool BinaryFile::Close()
     return ok;
 }
 
-std::int64_t BinaryFile::Length() const
-{
-    if (buffered_) return static_cast<std::int64_t>(buffer_.size());
-    return open_ ? size_ : 0;
-}
-
 std::vector<BinaryFile::Range> BinaryFile::DirtyRanges()
 {
     std::sort(dirty_.begin(), dirty_.end());
@@ -586,7 +632,7 @@ bool BinaryFile::RollBack()
     return true;
 }
 
-bool BinaryFile::WriteJournal(const std::vector<Range>& ranges)
+bool BinaryFile::WriteJournal(const std::vector<Range>& ranges, const std::vector<Span>& spans, const char* old)
 {
     std::string head;
     // Within a unit of several files, the unit keeps the journal until it ends, and needs none
@@ -657,31 +703,53 @@ bool BinaryFile::WriteJournal(const std::vector<Range>& ranges)
         head.append(kJournalMagic, sizeof kJournalMagic);
         PutInt(head, journalOldSize_);
     }
-    // Only bytes the file had before this save: what lies beyond goes with the old length.
-    std::vector<std::pair<std::int64_t, std::int64_t>> entries;
+    // Only bytes the file had before this save: what lies beyond goes with the old length. The
+    // old bytes of a span read already are taken from what was read, the others copied from the
+    // file.
+    struct Entry {
+        std::int64_t offset, len;
+        const char* old;
+    };
+    std::vector<Entry> entries;
     std::int64_t bytes = 0;
-    for (const Range& r : ranges) {
-        if (r.offset >= journalOldSize_) continue;
-        std::int64_t len = std::min<std::int64_t>(r.offset + static_cast<std::int64_t>(r.size), journalOldSize_) - r.offset;
-        if (!entries.empty() && entries.back().first + entries.back().second == r.offset) entries.back().second += len;
-        else entries.emplace_back(r.offset, len);
-        bytes += len;
+    for (const Span& span : spans) {
+        for (std::size_t i = span.first; i < span.last; ++i) {
+            const Range& r = ranges[i];
+            if (r.offset >= journalOldSize_) continue;
+            std::int64_t len = std::min<std::int64_t>(r.offset + static_cast<std::int64_t>(r.size), journalOldSize_) - r.offset;
+            if (i > span.first && !entries.empty() && entries.back().offset + entries.back().len == r.offset)
+                entries.back().len += len;
+            else
+                entries.push_back({r.offset, len, span.gaps ? old + span.oldAt + (r.offset - span.offset) : nullptr});
+            bytes += len;
+        }
     }
     if (entries.empty() && journalEnd_ > 0) return true;
     const std::int64_t payload = 8 + 16 * static_cast<std::int64_t>(entries.size()) + bytes;
     PutInt(head, payload);
     PutInt(head, static_cast<std::int64_t>(entries.size()));
-    for (const auto& [offset, len] : entries) {
-        PutInt(head, offset);
-        PutInt(head, len);
+    for (const Entry& e : entries) {
+        PutInt(head, e.offset);
+        PutInt(head, e.len);
     }
+    // The head and the old bytes held in memory go in one call, up to an entry copied from the
+    // file: that one goes from file to journal inside the kernel where it can.
     std::int64_t at = journalEnd_;
-    bool ok = PwriteAll(journal_, head.data(), head.size(), at);
+    std::int64_t pending = at;
+    std::vector<iovec> iov{{head.data(), head.size()}};
     at += static_cast<std::int64_t>(head.size());
-    // The old bytes go from file to journal inside the kernel where it can.
+    bool ok = true;
     for (std::size_t i = 0; ok && i < entries.size(); ++i) {
-        loff_t in = entries[i].first, out = at;
-        std::int64_t left = entries[i].second;
+        const Entry& e = entries[i];
+        if (e.old) {
+            iov.push_back({const_cast<char*>(e.old), static_cast<std::size_t>(e.len)});
+            at += e.len;
+            continue;
+        }
+        ok = PwritevAll(journal_, iov, pending);
+        iov.clear();
+        loff_t in = e.offset, out = at;
+        std::int64_t left = e.len;
         while (ok && left > 0) {
             ssize_t n = ::copy_file_range(fd_, &in, journal_, &out, static_cast<std::size_t>(left), 0);
             if (n < 0 && errno == EINTR) continue;
@@ -692,8 +760,10 @@ bool BinaryFile::WriteJournal(const std::vector<Range>& ranges)
             }
             left -= n;
         }
-        at += entries[i].second;
+        at += e.len;
+        pending = at;
     }
+    ok = ok && PwritevAll(journal_, iov, pending);
     // The end mark last: a batch without it was never followed by a write to the file.
     std::string tail;
     PutInt(tail, payload);
@@ -707,46 +777,79 @@ bool BinaryFile::WriteJournal(const std::vector<Range>& ranges)
     return true;
 }
 
-bool BinaryFile::WriteRanges(int fd, const std::vector<Range>& ranges)
+std::vector<BinaryFile::Span> BinaryFile::Spans(const std::vector<Range>& ranges, bool joinGaps)
+{
+    std::vector<Span> spans;
+    for (std::size_t i = 0; i < ranges.size();) {
+        Span span{i, i + 1, ranges[i].offset, ranges[i].offset + static_cast<std::int64_t>(ranges[i].size)};
+        std::size_t pieces = 1;
+        std::int64_t gapCount = 0;
+        for (std::size_t j = i + 1; j < ranges.size(); ++j) {
+            const std::int64_t gap = ranges[j].offset - span.end;
+            const std::int64_t end = ranges[j].offset + static_cast<std::int64_t>(ranges[j].size);
+            const std::int64_t gaps = gapCount + (gap > 0);
+            if (gap < 0 || (gap > 0 && (!joinGaps || gap > kJoinGap)) || pieces + (gap > 0) + 1 > IOV_MAX ||
+                (gaps > 0 && (end - span.offset > kSpanLimit || end - span.offset > (gaps + 1) * kJoinRun)))
+                break;
+            pieces += (gap > 0) + 1;
+            gapCount = gaps;
+            span.gaps = gaps > 0;
+            span.last = j + 1;
+            span.end = end;
+        }
+        spans.push_back(span);
+        i = span.last;
+    }
+    return spans;
+}
+
+bool BinaryFile::ReadSpans(std::vector<Span>& spans, std::string& old)
+{
+    std::size_t total = 0;
+    for (Span& span : spans) {
+        if (!span.gaps) continue;
+        span.oldAt = total;
+        total += static_cast<std::size_t>(span.end - span.offset);
+    }
+    old.resize(total);
+    for (const Span& span : spans) {
+        if (span.gaps && !PreadAll(fd_, old.data() + span.oldAt, static_cast<std::size_t>(span.end - span.offset), span.offset)) {
+            Fail(errno);
+            return false;
+        }
+    }
+    return true;
+}
+
+bool BinaryFile::WriteSpans(int fd, const std::vector<Range>& ranges, const std::vector<Span>& spans, const std::string& old)
 {
     std::vector<iovec> iov;
-    for (std::size_t i = 0; i < ranges.size();) {
-        // Ranges that touch (across blocks too) go in one call.
-        std::size_t j = i;
+    for (const Span& span : spans) {
         iov.clear();
-        while (j < ranges.size() && iov.size() < IOV_MAX &&
-               (j == i || ranges[j].offset == ranges[j - 1].offset + static_cast<std::int64_t>(ranges[j - 1].size))) {
-            iov.push_back({const_cast<char*>(ranges[j].data), ranges[j].size});
-            ++j;
-        }
-        std::int64_t offset = ranges[i].offset;
-        std::size_t k = 0;
-        while (k < iov.size()) {
-            ssize_t n = FileFaultHit(FileOp::Write) ? -1 : ::pwritev(fd, iov.data() + k, static_cast<int>(iov.size() - k), offset);
-            if (n < 0) {
-                if (errno == EINTR) continue;
-                Fail(errno);
-                return false;
+        std::int64_t at = span.offset;
+        for (std::size_t i = span.first; i < span.last; ++i) {
+            const Range& r = ranges[i];
+            if (r.offset > at) {
+                // The file's own bytes, as read just before.
+                iov.push_back({const_cast<char*>(old.data() + span.oldAt + (at - span.offset)),
+                               static_cast<std::size_t>(r.offset - at)});
             }
-            offset += n;
-            // Step over what went; a short write goes on inside the vector.
-            for (std::size_t left = static_cast<std::size_t>(n); k < iov.size() && left > 0;) {
-                if (left >= iov[k].iov_len) {
-                    left -= iov[k].iov_len;
-                    ++k;
-                } else {
-                    iov[k].iov_base = static_cast<char*>(iov[k].iov_base) + left;
-                    iov[k].iov_len -= left;
-                    left = 0;
-                }
-            }
+            iov.push_back({const_cast<char*>(r.data), r.size});
+            at = r.offset + static_cast<std::int64_t>(r.size);
         }
-        diskSize_ = std::max(diskSize_, offset);
-        i = j;
+        if (!PwritevAll(fd, iov, span.offset)) {
+            Fail(errno);
+            return false;
+        }
+        diskSize_ = std::max(diskSize_, span.end);
     }
+    return true;
+}
+
+void BinaryFile::Written()
+{
     for (std::int64_t index : dirty_) blocks_.at(index).dirty.clear();
     dirty_.clear();
-    return true;
 }
 
 bool BinaryFile::Flush()
@@ -754,13 +857,31 @@ bool BinaryFile::Flush()
     if (!open_ || buffered_ || !writable_) return true;
     if (dirty_.empty() && !(create_ && !side_.IsOpen())) return true;
     std::vector<Range> ranges = DirtyRanges();
+    std::string old;
     if (fd_ >= 0 && !create_) {
-        // The old bytes are in the journal before the new ones reach the file.
-        if (failed_ || !WriteJournal(ranges)) return false;
-        return WriteRanges(fd_, ranges);
+        if (failed_) return false;
+        std::vector<Span> spans = Spans(ranges, true);
+        for (std::size_t s = 0; s < spans.size();) {
+            // The bytes held at a time stay bounded: each group of spans has its own batch.
+            std::size_t e = s;
+            for (std::size_t held = 0; e < spans.size(); ++e) {
+                const std::size_t len = spans[e].gaps ? static_cast<std::size_t>(spans[e].end - spans[e].offset) : 0;
+                if (e > s && held + len > kOldBytesLimit) break;
+                held += len;
+            }
+            std::vector<Span> group(spans.begin() + static_cast<std::ptrdiff_t>(s), spans.begin() + static_cast<std::ptrdiff_t>(e));
+            // The old bytes are in the journal before the new ones reach the file.
+            if (!ReadSpans(group, old) || !WriteJournal(ranges, group, old.data()) || !WriteSpans(fd_, ranges, group, old))
+                return false;
+            s = e;
+        }
+        Written();
+        return true;
     }
     if (!side_.IsOpen() && !StartSideCopy(ranges)) return false;
-    return WriteRanges(side_.Fd(), ranges);
+    if (!WriteSpans(side_.Fd(), ranges, Spans(ranges, false), old)) return false;
+    Written();
+    return true;
 }
 
 BinaryFile::Block* BinaryFile::GetBlock(std::int64_t index)
@@ -769,6 +890,7 @@ BinaryFile::Block* BinaryFile::GetBlock(std::int64_t index)
     auto it = blocks_.find(index);
     Block* block = it != blocks_.end() ? &it->second : LoadBlock(index);
     if (block) {
+        block->used = true;
         lastIndex_ = index;
         last_ = block;
     }
@@ -853,7 +975,7 @@ void BinaryFile::DropBlocks()
     last_ = nullptr;
 }
 
-std::size_t BinaryFile::ReadAt(std::int64_t offset, void* buffer, std::size_t size)
+std::size_t BinaryFile::ReadAtBlocks(std::int64_t offset, void* buffer, std::size_t size)
 {
     if (!readable_ || offset < 0) {
         if (IsOpen() && !readable_) Fail(EBADF);
@@ -880,13 +1002,8 @@ std::size_t BinaryFile::ReadAt(std::int64_t offset, void* buffer, std::size_t si
     return n;
 }
 
-bool BinaryFile::WriteAt(std::int64_t offset, const void* buffer, std::size_t size)
-{
-    return WriteAt(offset, buffer, size, nullptr, 0);
-}
-
-bool BinaryFile::WriteAt(std::int64_t offset, const void* head, std::size_t headSize, const void* body,
-                         std::size_t bodySize)
+bool BinaryFile::WriteAtBlocks(std::int64_t offset, const void* head, std::size_t headSize, const void* body,
+                               std::size_t bodySize)
 {
     if (!writable_ || offset < 0) {
         if (IsOpen()) Fail(EBADF);

@@ -13,6 +13,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -50,7 +51,7 @@ public:
 
     std::int64_t Position() const { return pos_; }
     void Seek(std::int64_t position) { pos_ = position < 0 ? 0 : position; }
-    std::int64_t Length() const;
+    std::int64_t Length() const { return buffered_ ? static_cast<std::int64_t>(buffer_.size()) : open_ ? size_ : 0; }
 
     // Reads at the position and moves it on by the bytes read; fewer bytes at the end of the
     // file, 0 on an error (then Failed()).
@@ -58,11 +59,45 @@ public:
     // Writes at the position and moves it on; false on an error.
     bool Write(const void* buffer, std::size_t size);
     // The same at a given offset, leaving the position alone.
-    std::size_t ReadAt(std::int64_t offset, void* buffer, std::size_t size);
-    bool WriteAt(std::int64_t offset, const void* buffer, std::size_t size);
+    std::size_t ReadAt(std::int64_t offset, void* buffer, std::size_t size)
+    {
+        // A record mostly lies in the block used last: taken from it without a call.
+        if (lastIndex_ >= 0 && offset >= 0 && size <= static_cast<std::size_t>(kBlockSize)) {
+            const std::int64_t in = offset - lastIndex_ * kBlockSize;
+            if (in >= 0 && in + static_cast<std::int64_t>(size) <= kBlockSize && offset + static_cast<std::int64_t>(size) <= size_) {
+                if (size != 0) std::memcpy(buffer, last_->data.get() + in, size);
+                return size;
+            }
+        }
+        return ReadAtBlocks(offset, buffer, size);
+    }
+    bool WriteAt(std::int64_t offset, const void* buffer, std::size_t size)
+    {
+        return WriteAt(offset, buffer, size, nullptr, 0);
+    }
     // Two pieces written one after the other from `offset`, as one write of their bytes joined
     // (a record's link and its payload, without joining them in a copy first).
-    bool WriteAt(std::int64_t offset, const void* head, std::size_t headSize, const void* body, std::size_t bodySize);
+    bool WriteAt(std::int64_t offset, const void* head, std::size_t headSize, const void* body, std::size_t bodySize)
+    {
+        // The same for a write within the block used last and the bytes the file holds: bytes
+        // written as they are go nowhere.
+        if (lastIndex_ >= 0 && writable_ && offset >= 0 && headSize <= static_cast<std::size_t>(kBlockSize) &&
+            bodySize <= static_cast<std::size_t>(kBlockSize)) {
+            const std::int64_t in = offset - lastIndex_ * kBlockSize;
+            const std::int64_t end = in + static_cast<std::int64_t>(headSize + bodySize);
+            if (in >= 0 && end <= kBlockSize && offset + (end - in) <= diskSize_) {
+                char* to = last_->data.get() + in;
+                if ((headSize == 0 || std::memcmp(to, head, headSize) == 0) &&
+                    (bodySize == 0 || std::memcmp(to + headSize, body, bodySize) == 0))
+                    return true;
+                if (headSize != 0) std::memcpy(to, head, headSize);
+                if (bodySize != 0) std::memcpy(to + headSize, body, bodySize);
+                MarkDirty(lastIndex_, last_, static_cast<std::uint32_t>(in), static_cast<std::uint32_t>(end));
+                return true;
+            }
+        }
+        return WriteAtBlocks(offset, head, headSize, body, bodySize);
+    }
 
     // A read or write failed since the file was opened (a short read at the end is no failure).
     bool Failed() const { return failed_; }
@@ -93,22 +128,38 @@ private:
         // it); sorted and merged when moved out. Only these go to the file, so bytes that were
         // merely read never overwrite a change made meanwhile through another handle.
         std::vector<std::pair<std::uint32_t, std::uint32_t>> dirty;
+        // Asked for since it was read (not merely read ahead): a read session keeps only these.
+        bool used = false;
     };
     struct Range {
         std::int64_t offset;
         std::size_t size;
         const char* data;
     };
+    // Ranges [first, last) that go to the file in one write. Ranges a few bytes apart share one:
+    // the file's bytes between them (and under them, for the journal) are read first, into
+    // `old` at `oldAt`, and written back unchanged between the new ones.
+    struct Span {
+        std::size_t first, last;
+        std::int64_t offset, end;
+        bool gaps = false;
+        std::size_t oldAt = 0;
+    };
     static constexpr std::int64_t kBlockSize = 65536;
 
     void Fail(int err);
+    std::size_t ReadAtBlocks(std::int64_t offset, void* buffer, std::size_t size);
+    bool WriteAtBlocks(std::int64_t offset, const void* head, std::size_t headSize, const void* body, std::size_t bodySize);
     Block* GetBlock(std::int64_t index);
     Block* LoadBlock(std::int64_t index);
     void MarkDirty(std::int64_t index, Block* block, std::uint32_t from, std::uint32_t to);
     std::vector<Range> DirtyRanges();
+    static std::vector<Span> Spans(const std::vector<Range>& ranges, bool joinGaps);
+    bool ReadSpans(std::vector<Span>& spans, std::string& old);
     bool StartSideCopy(const std::vector<Range>& ranges);
-    bool WriteRanges(int fd, const std::vector<Range>& ranges);
-    bool WriteJournal(const std::vector<Range>& ranges);
+    bool WriteSpans(int fd, const std::vector<Range>& ranges, const std::vector<Span>& spans, const std::string& old);
+    void Written();
+    bool WriteJournal(const std::vector<Range>& ranges, const std::vector<Span>& spans, const char* old);
     bool RollBack();
     void DropBlocks();
     int ReadFd() const { return side_.IsOpen() ? side_.Fd() : fd_; }

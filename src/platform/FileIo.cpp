@@ -124,15 +124,20 @@ std::optional<std::string> ReadWholeFile(const std::filesystem::path& path, std:
     out.resize(static_cast<std::size_t>(st.st_size));
     std::size_t have = 0;
     for (;;) {
-        // One byte more than the limit tells a file that grew while it was read.
-        if (have == out.size()) out.resize(std::min(limit + 1, std::max<std::size_t>(have * 2, 4096)));
-        ssize_t n = FileFaultHit(FileOp::Read) ? -1 : ::read(fd, out.data() + have, out.size() - have);
+        // Whether a file read to its length grew meanwhile is asked with a small read aside: most
+        // did not, and the buffer is not grown for nothing. One byte more than the limit tells a
+        // file that grew while it was read.
+        char more[4096];
+        const bool full = have == out.size();
+        const std::size_t want = !full ? out.size() - have : limit - have < sizeof more ? limit - have + 1 : sizeof more;
+        ssize_t n = FileFaultHit(FileOp::Read) ? -1 : ::read(fd, full ? more : out.data() + have, want);
         if (n < 0) {
             if (errno == EINTR) continue;
             ::close(fd);
             return fail(ReadResult::Failed);
         }
         if (n == 0) break;
+        if (full) out.append(more, static_cast<std::size_t>(n));
         have += static_cast<std::size_t>(n);
         if (have > limit) {
             ::close(fd);

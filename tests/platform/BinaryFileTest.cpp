@@ -3,7 +3,10 @@
 #include <cstring>
 #include <random>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <tuple>
+#include <unistd.h>
+#include <vector>
 
 #include "platform/FileFaults.h"
 #include "platform/FileIo.h"
@@ -309,4 +312,104 @@ TEST(BinaryFileTest, AnOpenOutlivingItsReadSessionClosesItsOwnFile)
     BinaryFile again;  // no session: an ordinary open
     ASSERT_TRUE(again.Open(path, BinaryFile::Access::Read));
     EXPECT_EQ(again.ReadAt(0, &c, 1), 1u);
+}
+
+namespace {
+
+struct Change {
+    std::int64_t at;
+    std::string bytes;
+};
+
+// Writes the changes through a file opened in place and leaves as a killed save would: with the
+// nth write of the file layer failing (the journal or the file written only so far), or none.
+// Returns what the file held on the disk then.
+std::string SaveCutShort(const std::filesystem::path& path, const std::vector<Change>& changes, int failingWrite)
+{
+    pid_t pid = ::fork();
+    if (pid == 0) {
+        if (failingWrite > 0) InjectFileFault(FileOp::Write, failingWrite, ENOSPC);
+        BinaryFile f;
+        if (!f.Open(path, BinaryFile::Access::ReadWrite)) ::_exit(2);
+        for (const Change& c : changes)
+            if (!f.WriteAt(c.at, c.bytes.data(), c.bytes.size())) ::_exit(2);
+        ::_exit(f.Flush() ? 0 : 1);  // no Close: the journal stays, as after a kill
+    }
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) != 2);
+    return ReadWholeFile(path, std::size_t{1} << 30).value_or("<missing>");
+}
+
+}  // namespace
+
+// Changed ranges near each other go to the journal and the file together, with the file's own
+// bytes between them. Cut short anywhere after the save began, the file plays back to its old
+// bytes: touching, overlapping and separate ranges, across a block border and past the end.
+TEST(BinaryFileJournalTest, ASaveCutShortPlaysBackToTheOldBytesWhateverItsRanges)
+{
+    TempDir dir;
+    const std::filesystem::path path = dir.path() / "r.bin";
+    std::string old(3 * 65536 + 500, '\0');
+    for (std::size_t i = 0; i < old.size(); ++i) old[i] = static_cast<char>('a' + i % 23);
+    // Rows of 198 bytes, nine in ten changed, across the first block border.
+    std::vector<Change> rows;
+    for (std::int64_t row = 320; row < 340; ++row)
+        if (row % 10 != 9) rows.push_back({row * 198, std::string(198, static_cast<char>('A' + row % 26))});
+    const struct {
+        const char* name;
+        std::vector<Change> changes;
+    } cases[] = {
+        {"touching", {{1000, "1111"}, {1004, "2222"}, {65532, "33334444"}}},
+        {"overlapping", {{2000, "xxxxxxxx"}, {2004, "yyyyyyyy"}, {1998, "zz"}}},
+        {"separate, near", {{100, "near"}, {1500, "by"}, {5000, "each"}}},
+        {"separate, far", {{100, "far"}, {60000, "apart"}, {150000, "each"}}},
+        {"rows", rows},
+        {"past the end", {{static_cast<std::int64_t>(old.size()) - 300, "inside"}, {static_cast<std::int64_t>(old.size()) - 3, "beyond the end"}}},
+    };
+    for (const auto& c : cases) {
+        std::string fresh = old;
+        for (const Change& ch : c.changes) {
+            fresh.resize(std::max(fresh.size(), static_cast<std::size_t>(ch.at) + ch.bytes.size()), '\0');
+            fresh.replace(static_cast<std::size_t>(ch.at), ch.bytes.size(), ch.bytes);
+        }
+        for (int failing : {0, 1, 2, 3, 4}) {
+            ASSERT_TRUE(WriteFileAtomic(path, old));
+            const std::string onDisk = SaveCutShort(path, c.changes, failing);
+            if (failing == 0) {
+                EXPECT_TRUE(onDisk == fresh) << c.name;  // the file was written whole
+            }
+            EXPECT_TRUE(std::filesystem::exists(BinaryFile::JournalPath(path))) << c.name << " " << failing;
+            BinaryFile f;  // plays the journal back
+            ASSERT_TRUE(f.Open(path, BinaryFile::Access::Read)) << c.name;
+            f.Close();
+            EXPECT_TRUE(ReadWholeFile(path, std::size_t{1} << 30).value_or("") == old) << c.name << " " << failing;
+            EXPECT_FALSE(std::filesystem::exists(BinaryFile::JournalPath(path))) << c.name;
+        }
+    }
+}
+
+// The bytes between two changed ranges written together are the file's own as it is when they
+// go, not as this open read them: a change made meanwhile through another handle stays.
+TEST(BinaryFileJournalTest, BytesBetweenChangedRangesKeepAChangeMadeMeanwhile)
+{
+    TempDir dir;
+    const std::filesystem::path path = dir.path() / "m.bin";
+    ASSERT_TRUE(WriteFileAtomic(path, std::string(10000, 'o')));
+    BinaryFile saver;
+    ASSERT_TRUE(saver.Open(path, BinaryFile::Access::ReadWrite));
+    ASSERT_TRUE(saver.WriteAt(100, "first", 5));
+    ASSERT_TRUE(saver.WriteAt(900, "second", 6));
+    {
+        BinaryFile marker;
+        ASSERT_TRUE(marker.Open(path, BinaryFile::Access::ReadWrite));
+        ASSERT_TRUE(marker.WriteAt(500, "M", 1));
+        ASSERT_TRUE(marker.Close());
+    }
+    ASSERT_TRUE(saver.Close());
+    std::string want(10000, 'o');
+    want.replace(100, 5, "first");
+    want.replace(500, 1, "M");
+    want.replace(900, 6, "second");
+    EXPECT_TRUE(ReadWholeFile(path).value_or("") == want);
 }

@@ -62,6 +62,9 @@ TEST(FileIoTest, WholeFileReadsRefuseWhatIsNotAFileOrTooLarge)
         {dir.path(), 10, ReadResult::NotAFile},
         {fifo, 10, ReadResult::NotAFile},
         {"/dev/zero", kSettingsFileLimit, ReadResult::NotAFile},
+        // Longer than its length says, as a file that grows while it is read.
+        {"/proc/self/status", 1 << 16, ReadResult::Ok},
+        {"/proc/self/status", 5, ReadResult::TooLarge},
     };
     for (const Case& c : cases) {
         ReadResult result = ReadResult::Failed;
@@ -69,6 +72,7 @@ TEST(FileIoTest, WholeFileReadsRefuseWhatIsNotAFileOrTooLarge)
         EXPECT_EQ(result, c.result) << c.path;
         EXPECT_EQ(content.has_value(), c.result == ReadResult::Ok) << c.path;
     }
+    EXPECT_EQ(ReadWholeFile("/proc/self/status", 1 << 16).value_or("").rfind("Name:", 0), 0u);
 }
 
 // Temporaries of killed saves are removed by the next save into the folder in a new process; one
