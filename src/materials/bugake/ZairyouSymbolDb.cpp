@@ -128,7 +128,8 @@ std::vector<ZairyouSymbolRec> CZairyouSymbolDb::ReadKeys(const std::vector<std::
                 onRow = true;
                 steps = 0;
             }
-            const std::int64_t key = rs_.GetField(kId).AsInt64();
+            std::int64_t key = 0;
+            rs_.ReadInts(kId, 1, &key);  // no value made for each row the walk passes
             if (key > keys[i]) {
                 ++i;  // this key has no symbol
                 continue;
