@@ -110,10 +110,11 @@ void ZairyouBrowseEntries::Load(std::int64_t parentKey, int tableKind, int divis
             }
         }
     } else {
+        db.ReadListingOnly();  // the list shows only 品名 and 規格 at 行番号
         if (db.Seek(2, 1, parentKey, kSeekEqual)) {
             ZairyouShousaiRec r;
             int placed = 0;
-            while (placed < capacity && !db.IsEOF(2) && db.ReadDetail(r, 0) && r.parentKey == parentKey) {
+            while (placed < capacity && !db.IsEOF(2) && db.ReadDetailListing(r) && r.parentKey == parentKey) {
                 if (r.row >= 1 && r.row <= capacity) {
                     // 品名, a blank and 規格; a material without 規格 keeps the blank.
                     std::string text = Cut(r.name, sizeof r.name, 32) + " " + Cut(r.spec, sizeof r.spec, 36);
