@@ -16,6 +16,7 @@
 #include "common/Folders.h"
 #include "common/ui/SpreadSheet.h"
 #include "materials/bugake/ShousaiRows.h"
+#include "materials/bugake/ZairyouBrowseEntries.h"
 #include "materials/bugake/ui/BugakeZaiShousaiPane.h"
 #include "platform/Cp932.h"
 #include "platform/ui/UiSetup.h"
@@ -248,6 +249,93 @@ void BM_RawSqliteRead(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * kMaterials);
 }
 BENCHMARK(BM_RawSqliteRead)->Unit(benchmark::kMicrosecond);
+
+// The material browser list of the same category: its 500 rows (品名 and 規格 placed by 行番号)
+// with their line symbols, as a picker loads them.
+void BM_BrowseListLoad(benchmark::State& state)
+{
+    Env& env = TheEnv();
+    ZairyouBrowseEntries list;
+    list.Init(ZairyouBrowseEntries::kMaterial);
+    BenchRatioClock clock;
+    for (auto _ : state) list.Load(env.middle.key, 1, 1);
+    clock.Report(state, "browse", BenchSide::Program);
+    if (list.Entries()[kMaterials - 1].key == 0 || list.Symbols()[kMaterials - 1].key == 0)
+        state.SkipWithError("materials missing");
+    state.SetItemsProcessed(state.iterations() * kMaterials);
+}
+BENCHMARK(BM_BrowseListLoad)->Unit(benchmark::kMicrosecond);
+
+// Its floor: both files opened, one SELECT of the category's keys, rows, 品名 and 規格 into the
+// list's texts (CP932, cut to the list's widths), then the symbols as the pane's floor reads them.
+void BM_RawBrowseListRead(benchmark::State& state)
+{
+    Env& env = TheEnv();
+    std::vector<ZairyouBrowseEntry> entries(kMaterials);
+    std::vector<ZairyouSymbolRec> symbols(kMaterials);
+    const auto [lo, hi] = std::minmax_element(env.keys.begin(), env.keys.end());
+    const auto cut = [](const std::string& text, std::size_t width) {
+        return text.substr(0, SjisFitLength(text, width));
+    };
+    BenchRatioClock clock;
+    for (auto _ : state) {
+        for (auto& e : entries) e = {};
+        for (auto& s : symbols) s = ZairyouSymbolRec{};
+        sqlite3* db = nullptr;
+        sqlite3_open_v2(MasterPath().c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
+        sqlite3_stmt* st = nullptr;
+        sqlite3_prepare_v2(db,
+                           "SELECT \"材料ＩＤ\", \"材料品名\", \"規格仕様\", \"行番号\" FROM \"材料詳細\" "
+                           "WHERE \"親中分類ＩＤ\" = ?1 ORDER BY \"親中分類ＩＤ\"",
+                           -1, &st, nullptr);
+        sqlite3_bind_int64(st, 1, env.middle.key);
+        int n = 0;
+        while (sqlite3_step(st) == SQLITE_ROW) {
+            const int row = sqlite3_column_int(st, 3);
+            if (row < 1 || row > kMaterials) continue;
+            auto text = [st](int c) {
+                return Utf8ToCp932(reinterpret_cast<const char*>(sqlite3_column_text(st, c))).value_or("");
+            };
+            ZairyouBrowseEntry& e = entries[static_cast<std::size_t>(row - 1)];
+            e.key = sqlite3_column_int64(st, 0);
+            e.text = cut(text(1), 32) + " " + cut(text(2), 36);
+            ++n;
+        }
+        sqlite3_finalize(st);
+        sqlite3_close(db);
+        if (n != kMaterials) state.SkipWithError("rows missing");
+        std::unordered_map<std::int64_t, int> rowOf;
+        rowOf.reserve(kMaterials);
+        for (int i = 0; i < kMaterials; ++i) rowOf.emplace(entries[static_cast<std::size_t>(i)].key, i);
+        sqlite3* sdb = nullptr;
+        sqlite3_open_v2(SymbolPath().c_str(), &sdb, SQLITE_OPEN_READONLY, nullptr);
+        sqlite3_stmt* ss = nullptr;
+        sqlite3_prepare_v2(sdb,
+                           "SELECT \"シンボルＩＤ\", \"行表示図形\", \"行印刷図形\" FROM \"材料シンボル\" "
+                           "WHERE \"シンボルＩＤ\" BETWEEN ?1 AND ?2 ORDER BY \"シンボルＩＤ\"",
+                           -1, &ss, nullptr);
+        sqlite3_bind_int64(ss, 1, *lo);
+        sqlite3_bind_int64(ss, 2, *hi);
+        int found = 0;
+        while (sqlite3_step(ss) == SQLITE_ROW) {
+            auto it = rowOf.find(sqlite3_column_int64(ss, 0));
+            if (it == rowOf.end()) continue;
+            ZairyouSymbolRec& s = symbols[static_cast<std::size_t>(it->second)];
+            s.key = it->first;
+            std::memcpy(s.displayFigure, sqlite3_column_blob(ss, 1),
+                        std::min<std::size_t>(sizeof s.displayFigure, static_cast<std::size_t>(sqlite3_column_bytes(ss, 1))));
+            std::memcpy(s.printFigure, sqlite3_column_blob(ss, 2),
+                        std::min<std::size_t>(sizeof s.printFigure, static_cast<std::size_t>(sqlite3_column_bytes(ss, 2))));
+            ++found;
+        }
+        sqlite3_finalize(ss);
+        sqlite3_close(sdb);
+        if (found != kMaterials) state.SkipWithError("symbols missing");
+    }
+    clock.Report(state, "browse", BenchSide::Raw);
+    state.SetItemsProcessed(state.iterations() * kMaterials);
+}
+BENCHMARK(BM_RawBrowseListRead)->Unit(benchmark::kMicrosecond);
 
 // The floor of a save: one transaction updating every field of the same rows by key.
 void BM_RawSqliteWrite(benchmark::State& state)

@@ -140,30 +140,13 @@ int CShousaiRows::Load()
 
 void CShousaiRows::LoadSymbols()
 {
-    std::fill(symbols_.begin(), symbols_.end(), ZairyouSymbolRec{});
     CZairyouSymbolDb db;
-    if (!db.OpenToLoad()) return;
-    // The filled rows by key: one walk of the symbols in key order meets them all.
-    std::vector<std::pair<std::int64_t, int>> wanted;
-    wanted.reserve(kRows);
-    for (int n = 1; n <= kRows; ++n) {
-        if (!Holds(n)) continue;
-        const std::int64_t key = rows_[n - 1].key;  // a copy: the record's field is packed
-        wanted.emplace_back(key, n - 1);
-    }
-    std::sort(wanted.begin(), wanted.end());
-    std::vector<std::int64_t> keys;
-    keys.reserve(wanted.size());
-    for (const auto& w : wanted)
-        if (keys.empty() || keys.back() != w.first) keys.push_back(w.first);
-    DaoReadGroup group(db.Database());
-    const std::vector<ZairyouSymbolRec> found = db.ReadKeys(keys);
-    // Both lists ascend by key; a key held by two rows gives both its symbol.
-    auto w = wanted.begin();
-    for (const ZairyouSymbolRec& s : found) {
-        while (w != wanted.end() && w->first < s.key) ++w;
-        for (; w != wanted.end() && w->first == s.key; ++w) symbols_[static_cast<std::size_t>(w->second)] = s;
-    }
+    std::vector<std::int64_t> keys(kRows, 0);
+    // Opened as a load (read-only when the file is current); a file that does not open leaves
+    // every row without a symbol.
+    if (db.OpenToLoad())
+        for (std::size_t i = 0; i < keys.size(); ++i) keys[i] = rows_[i].key;  // copies: packed fields
+    db.ReadPlaced(keys, symbols_);
 }
 
 SaveResult CShousaiRows::Save()

@@ -84,8 +84,11 @@ void ZairyouBrowseEntries::Load(std::int64_t parentKey, int tableKind, int divis
     const std::size_t width = static_cast<std::size_t>(TextWidth(mode_));
     if (mode_ == kMaterial && parentKey == 0) return;
 
+    // The list only reads: opened as a load (read-only when the file is current; a missing file
+    // is still made and an older one still gains 定価), its walk in one read group.
     CZairyouDb db;
-    if (!db.Open(tableKind, division)) return;
+    if (!db.OpenToLoad(tableKind, division)) return;
+    DaoReadGroup group(db.Database());
     if (mode_ == kMajor) {
         if (db.Seek(0, 2, division, kSeekEqual)) {
             ZairyouDaibunruiRec r;
@@ -107,10 +110,11 @@ void ZairyouBrowseEntries::Load(std::int64_t parentKey, int tableKind, int divis
             }
         }
     } else {
+        db.ReadListingOnly();  // the list shows only 品名 and 規格 at 行番号
         if (db.Seek(2, 1, parentKey, kSeekEqual)) {
             ZairyouShousaiRec r;
             int placed = 0;
-            while (placed < capacity && !db.IsEOF(2) && db.ReadDetail(r, 0) && r.parentKey == parentKey) {
+            while (placed < capacity && !db.IsEOF(2) && db.ReadDetailListing(r) && r.parentKey == parentKey) {
                 if (r.row >= 1 && r.row <= capacity) {
                     // 品名, a blank and 規格; a material without 規格 keeps the blank.
                     std::string text = Cut(r.name, sizeof r.name, 32) + " " + Cut(r.spec, sizeof r.spec, 36);
@@ -121,17 +125,15 @@ void ZairyouBrowseEntries::Load(std::int64_t parentKey, int tableKind, int divis
             }
         }
     }
-    db.Close();
+    db.Close();  // ends the read group too
 
     if (mode_ == kMaterial) {
+        // A symbol file that does not open has shown why; the materials show without symbols.
         CZairyouSymbolDb symbols;
-        if (!symbols.Open()) return;  // it has shown why; the materials show without symbols
-        for (std::size_t i = 0; i < entries_.size(); ++i) {
-            if (entries_[i].key == 0) continue;
-            ZairyouSymbolRec rec{};
-            if (symbols.Read(rec, entries_[i].key)) symbols_[i] = rec;
-        }
-        symbols.Close();
+        std::vector<std::int64_t> keys(entries_.size(), 0);
+        if (symbols.OpenToLoad())
+            for (std::size_t i = 0; i < keys.size(); ++i) keys[i] = entries_[i].key;
+        symbols.ReadPlaced(keys, symbols_);
     }
 }
 

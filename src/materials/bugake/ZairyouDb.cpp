@@ -416,6 +416,30 @@ void CZairyouDb::ReadNamesOnly()
     if (open_) detail_.SetReadFields({kDetailId, kDetailName, kDetailSpec});
 }
 
+int CZairyouDb::ReadDetailListing(ZairyouShousaiRec& out)
+{
+    if (!open_) return 0;
+    return Guarded(detail_, Failure::Silent(), [&] {
+        ZairyouShousaiRec r{};
+        std::int64_t ids[2];
+        std::int64_t row = 0;
+        detail_.ReadInts(kDetailId, 2, ids);
+        detail_.ReadInts(kDetailRow, 1, &row);
+        GetText(detail_, kDetailName, r.name);
+        GetText(detail_, kDetailSpec, r.spec);
+        r.key = ids[0];
+        r.parentKey = ids[1];
+        r.row = static_cast<std::int16_t>(row);
+        out = r;
+        return 1;
+    });
+}
+
+void CZairyouDb::ReadListingOnly()
+{
+    if (open_) detail_.SetReadFields({kDetailId, kDetailParent, kDetailName, kDetailSpec, kDetailRow});
+}
+
 int CZairyouDb::WriteDetail(ZairyouShousaiRec& rec)
 {
     if (!open_) return 0;

@@ -100,6 +100,11 @@ public:
     // From here on a walk over the materials reads only those three fields of each row (a
     // search over every material); the other fields are still read when asked for.
     void ReadNamesOnly();
+    // What a list of materials shows of the current row: ID, 親中分類ＩＤ, 行番号, 品名 and 規格 (cut
+    // as ReadDetail cuts them); every other field of `out` is 0. After ReadListingOnly the walk
+    // reads only those fields of each row.
+    int ReadDetailListing(ZairyouShousaiRec& out);
+    void ReadListingOnly();
     int WriteDetail(ZairyouShousaiRec& rec);
     int DeleteDetail(std::int64_t key);
 

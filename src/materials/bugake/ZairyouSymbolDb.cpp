@@ -128,7 +128,8 @@ std::vector<ZairyouSymbolRec> CZairyouSymbolDb::ReadKeys(const std::vector<std::
                 onRow = true;
                 steps = 0;
             }
-            const std::int64_t key = rs_.GetField(kId).AsInt64();
+            std::int64_t key = 0;
+            rs_.ReadInts(kId, 1, &key);  // no value made for each row the walk passes
             if (key > keys[i]) {
                 ++i;  // this key has no symbol
                 continue;
@@ -151,6 +152,31 @@ std::vector<ZairyouSymbolRec> CZairyouSymbolDb::ReadKeys(const std::vector<std::
         return 1;
     });
     return found;
+}
+
+void CZairyouSymbolDb::ReadPlaced(const std::vector<std::int64_t>& keys, std::vector<ZairyouSymbolRec>& out)
+{
+    out.assign(keys.size(), ZairyouSymbolRec{});
+    if (!open_) return;
+    // The places by key: one walk of the symbols in key order meets them all.
+    std::vector<std::pair<std::int64_t, std::size_t>> wanted;
+    wanted.reserve(keys.size());
+    for (std::size_t i = 0; i < keys.size(); ++i)
+        if (keys[i] != 0) wanted.emplace_back(keys[i], i);
+    std::sort(wanted.begin(), wanted.end());
+    std::vector<std::int64_t> unique;
+    unique.reserve(wanted.size());
+    for (const auto& w : wanted)
+        if (unique.empty() || unique.back() != w.first) unique.push_back(w.first);
+    DaoReadGroup group(db_);
+    const std::vector<ZairyouSymbolRec> found = ReadKeys(unique);
+    // Both lists ascend by key; a key at two places gives both its symbol.
+    auto w = wanted.begin();
+    for (const ZairyouSymbolRec& s : found) {
+        const std::int64_t key = s.key;  // a copy: the record's field is packed
+        while (w != wanted.end() && w->first < key) ++w;
+        for (; w != wanted.end() && w->first == key; ++w) out[w->second] = s;
+    }
 }
 
 int CZairyouSymbolDb::Write(const ZairyouSymbolRec& rec)

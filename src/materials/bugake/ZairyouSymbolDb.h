@@ -42,6 +42,10 @@ public:
     // without a symbol gives none. Runs of other symbols longer than a few rows are sought
     // over. Stops at an engine error without a message, with what it read so far.
     std::vector<ZairyouSymbolRec> ReadKeys(const std::vector<std::int64_t>& keys);
+    // The symbols of a list's materials: `out[i]` becomes the symbol of `keys[i]` (an empty record
+    // for key 0, a key without one, or when the file is not open). The keys may come in any
+    // order and repeat; they are read in one walk of the key index under one read group.
+    void ReadPlaced(const std::vector<std::int64_t>& keys, std::vector<ZairyouSymbolRec>& out);
     // Stores both figures under the record's key (adding the row when missing).
     int Write(const ZairyouSymbolRec& rec);
 

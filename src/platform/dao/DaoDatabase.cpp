@@ -420,10 +420,26 @@ void DaoDatabase::ThrowEngine(int foreignKeyCode) const
 void DaoDatabase::LoadSchema()
 {
     tables_.clear();
+    // The catalogue in one read transaction: the file is locked and checked once for all of it,
+    // not once per statement (every open pays this). Nothing is written in it, so its end loses
+    // nothing whichever way it goes.
+    Exec("BEGIN");
+    struct EndRead {
+        sqlite3* db;
+        ~EndRead()
+        {
+            if (sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK)
+                sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+        }
+    } endRead{db_};
     {
-        // A database of another program (no catalogue of ours) is not taken as one.
-        DaoStmt st(*this, "SELECT 1 FROM sqlite_schema WHERE type = 'table' AND name = '_dao_field'");
-        if (!st.Step()) throw DaoException(dao_error::kItemNotFound, "_dao_field");
+        // A database of another program (no catalogue of ours) is not taken as one. The engine's
+        // own schema answers without a statement; a file it cannot read fails here as a
+        // statement would.
+        const int rc = sqlite3_table_column_metadata(db_, "main", "_dao_field", nullptr, nullptr, nullptr,
+                                                     nullptr, nullptr, nullptr);
+        if (rc == SQLITE_ERROR) throw DaoException(dao_error::kItemNotFound, "_dao_field");
+        if (rc != SQLITE_OK) ThrowEngine();
     }
     {
         DaoStmt st(*this, "SELECT tbl, name, type, size, attrs FROM \"_dao_field\" ORDER BY tbl, ord");

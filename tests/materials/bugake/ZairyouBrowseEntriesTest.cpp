@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "materials/bugake/ZairyouBrowseEntries.h"
 #include "materials/bugake/ZairyouDb.h"
 #include "materials/bugake/ZairyouSymbolDb.h"
+#include "common/Folders.h"
 #include "platform/Cp932.h"
 #include "support/PackedValue.h"
 #include "support/TestEnv.h"
@@ -143,6 +146,82 @@ TEST_F(ZairyouBrowseEntriesTest, SymbolsOnlyForMaterialsThatHaveThemAndFullList)
     middles.Init(2);
     middles.Load(2, 1, 0);
     EXPECT_EQ(middles.FindFirstEmptyRow(), 0);  // all 200 rows used
+    EXPECT_TRUE(messages.Messages().empty());
+}
+
+// The list opens the files as a load: a master made before 定価 still gains it and lists its
+// materials, a missing symbol file is made (the materials show without symbols), and each row
+// gets its own symbol whatever the order of the keys down the list.
+TEST_F(ZairyouBrowseEntriesTest, MaterialsOverAnOlderMasterAndAMissingOrUnorderedSymbolFile)
+{
+    const std::filesystem::path master = Folders::Master() / CZairyouDb::kFileNames[1];
+    {
+        CZairyouDb db;  // a current file, only for its table definitions
+        ASSERT_EQ(db.Open(1, 0), 1);
+    }
+    {
+        DaoDatabase cur;
+        cur.Open(master, DaoOpenMode::Shared, true);
+        DaoDatabase old;
+        old.Create(master.string() + ".old");
+        for (const char* name : {"大分類", "中分類", "材料詳細"}) {
+            const auto& info = cur.Table(name);
+            DaoTable t{info.name, info.fields, info.indexes};
+            if (t.name == "材料詳細") t.fields.pop_back();  // no 定価
+            old.CreateTable(t);
+        }
+        for (const DaoRelation& r : cur.Relations()) old.CreateRelation(r);
+        cur.Close();
+        const auto add = [&](const char* table, std::vector<std::pair<int, DaoValue>> fields) {
+            DaoRecordset rs(old, table);
+            rs.AddNew();
+            for (const auto& [ordinal, value] : fields) rs.SetField(ordinal, value);
+            rs.Update();
+        };
+        add("大分類", {{0, 1}, {1, 0}, {2, DaoValue::Text(Sj("大"))}, {3, 1}});
+        add("中分類", {{0, 50}, {1, 1}, {2, DaoValue::Text(Sj("中"))}, {5, 1}});
+        // Keys descend as rows go down: 403 in row 1 .. 400 in row 4.
+        for (int row = 1; row <= 4; ++row)
+            add("材料詳細", {{0, 404 - row}, {1, 50}, {2, DaoValue::Text(Sj("品"))}, {3, DaoValue::Text(Sj("規"))}, {29, row}});
+        old.Close();
+        std::filesystem::rename(master.string() + ".old", master);
+    }
+    std::filesystem::remove(Folders::Master() / CZairyouSymbolDb::kFileName);
+
+    ZairyouBrowseEntries list;
+    list.Init(ZairyouBrowseEntries::kMaterial);
+    list.Load(50, 1, 0);
+    EXPECT_EQ(Key(list, 1), 403);
+    EXPECT_EQ(Key(list, 4), 400);
+    EXPECT_EQ(Text(list, 1), Sj("品 規"));
+    {
+        DaoDatabase check;
+        check.Open(master, DaoOpenMode::Shared, true);
+        EXPECT_EQ(check.OpenTableDef("材料詳細").FieldCount(), 31);  // gained 定価
+    }
+    for (const ZairyouSymbolRec& s : list.Symbols()) EXPECT_EQ(Val(s.key), 0);
+    EXPECT_TRUE(std::filesystem::exists(Folders::Master() / CZairyouSymbolDb::kFileName));
+
+    {
+        CZairyouSymbolDb sdb;
+        ASSERT_EQ(sdb.Open(), 1);
+        for (std::int64_t key : {400, 402, 403}) {
+            ZairyouSymbolRec s{};
+            s.key = key;
+            s.displayFigure[0] = static_cast<unsigned char>(key - 400 + 1);
+            ASSERT_EQ(sdb.Write(s), 1);
+        }
+    }
+    list.Load(50, 1, 0);
+    const auto& symbols = list.Symbols();
+    EXPECT_EQ(Val(symbols[0].key), 403);
+    EXPECT_EQ(symbols[0].displayFigure[0], 4);
+    EXPECT_EQ(Val(symbols[1].key), 402);
+    EXPECT_EQ(symbols[1].displayFigure[0], 3);
+    EXPECT_EQ(Val(symbols[2].key), 0);  // 401 has none
+    EXPECT_EQ(Val(symbols[3].key), 400);
+    EXPECT_EQ(symbols[3].displayFigure[0], 1);
+    EXPECT_EQ(Val(symbols[4].key), 0);  // an empty row
     EXPECT_TRUE(messages.Messages().empty());
 }
 
