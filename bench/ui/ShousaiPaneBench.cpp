@@ -172,6 +172,42 @@ constexpr const char* kColumns =
     "\"ﾋﾟｯﾄ歩掛\", \"ﾀﾞｸﾄ歩掛\", \"埋設歩掛\", \"補助歩掛\", \"補給率\", \"付属品率\", \"支持材率\", \"ｺﾈｸｼｮﾝ率\", "
     "\"加工材率\", \"継手率\", \"接合材率\", \"雑材率\", \"区分\", \"行番号\", \"定価\"";
 
+// The symbols' floor, shared by both loads: the symbol file opened, one SELECT over the
+// category's key range, each row matched by key to its material's place. Returns the matches.
+template <typename KeyAt>
+int RawReadSymbols(KeyAt keyAt, std::int64_t lo, std::int64_t hi, std::vector<ZairyouSymbolRec>& symbols)
+{
+    std::unordered_map<std::int64_t, int> rowOf;
+    rowOf.reserve(kMaterials);
+    for (int i = 0; i < kMaterials; ++i) rowOf.emplace(keyAt(i), i);
+    sqlite3* sdb = nullptr;
+    sqlite3_open_v2(SymbolPath().c_str(), &sdb, SQLITE_OPEN_READONLY, nullptr);
+    sqlite3_stmt* ss = nullptr;
+    sqlite3_prepare_v2(sdb,
+                       "SELECT \"シンボルＩＤ\", \"行表示図形\", \"行印刷図形\" FROM \"材料シンボル\" "
+                       "WHERE \"シンボルＩＤ\" BETWEEN ?1 AND ?2 ORDER BY \"シンボルＩＤ\"",
+                       -1, &ss, nullptr);
+    int found = 0;
+    if (ss) {
+        sqlite3_bind_int64(ss, 1, lo);
+        sqlite3_bind_int64(ss, 2, hi);
+        while (sqlite3_step(ss) == SQLITE_ROW) {
+            auto it = rowOf.find(sqlite3_column_int64(ss, 0));
+            if (it == rowOf.end()) continue;
+            ZairyouSymbolRec& s = symbols[static_cast<std::size_t>(it->second)];
+            s.key = it->first;
+            std::memcpy(s.displayFigure, sqlite3_column_blob(ss, 1),
+                        std::min<std::size_t>(sizeof s.displayFigure, static_cast<std::size_t>(sqlite3_column_bytes(ss, 1))));
+            std::memcpy(s.printFigure, sqlite3_column_blob(ss, 2),
+                        std::min<std::size_t>(sizeof s.printFigure, static_cast<std::size_t>(sqlite3_column_bytes(ss, 2))));
+            ++found;
+        }
+    }
+    sqlite3_finalize(ss);
+    sqlite3_close(sdb);
+    return found;
+}
+
 // The floor of a load: both files opened, one SELECT of the category's rows into records, texts
 // to CP932, then one SELECT of their symbols over the category's key range, matched by key.
 void BM_RawSqliteRead(benchmark::State& state)
@@ -213,37 +249,9 @@ void BM_RawSqliteRead(benchmark::State& state)
         sqlite3_finalize(st);
         sqlite3_close(db);
         if (n != kMaterials) state.SkipWithError("rows missing");
-        std::unordered_map<std::int64_t, int> rowOf;
-        rowOf.reserve(kMaterials);
-        for (int i = 0; i < kMaterials; ++i) rowOf.emplace(rows[static_cast<std::size_t>(i)].key, i);
-        sqlite3* sdb = nullptr;
-        sqlite3_open_v2(SymbolPath().c_str(), &sdb, SQLITE_OPEN_READONLY, nullptr);
-        sqlite3_stmt* ss = nullptr;
-        sqlite3_prepare_v2(sdb,
-                           "SELECT \"シンボルＩＤ\", \"行表示図形\", \"行印刷図形\" FROM \"材料シンボル\" "
-                           "WHERE \"シンボルＩＤ\" BETWEEN ?1 AND ?2 ORDER BY \"シンボルＩＤ\"",
-                           -1, &ss, nullptr);
-        if (!ss) {
-            state.SkipWithError(sqlite3_errmsg(sdb));
-            break;
-        }
-        sqlite3_bind_int64(ss, 1, *lo);
-        sqlite3_bind_int64(ss, 2, *hi);
-        int found = 0;
-        while (sqlite3_step(ss) == SQLITE_ROW) {
-            auto it = rowOf.find(sqlite3_column_int64(ss, 0));
-            if (it == rowOf.end()) continue;
-            ZairyouSymbolRec& s = symbols[static_cast<std::size_t>(it->second)];
-            s.key = it->first;
-            std::memcpy(s.displayFigure, sqlite3_column_blob(ss, 1),
-                        std::min<std::size_t>(sizeof s.displayFigure, static_cast<std::size_t>(sqlite3_column_bytes(ss, 1))));
-            std::memcpy(s.printFigure, sqlite3_column_blob(ss, 2),
-                        std::min<std::size_t>(sizeof s.printFigure, static_cast<std::size_t>(sqlite3_column_bytes(ss, 2))));
-            ++found;
-        }
-        sqlite3_finalize(ss);
-        sqlite3_close(sdb);
-        if (found != kMaterials) state.SkipWithError("symbols missing");
+        const auto keyAt = [&](int i) { return rows[static_cast<std::size_t>(i)].key; };
+        if (RawReadSymbols(keyAt, *lo, *hi, symbols) != kMaterials)
+            state.SkipWithError("symbols missing");
     }
     clock.Report(state, "load", BenchSide::Raw);
     state.SetItemsProcessed(state.iterations() * kMaterials);
@@ -304,33 +312,9 @@ void BM_RawBrowseListRead(benchmark::State& state)
         sqlite3_finalize(st);
         sqlite3_close(db);
         if (n != kMaterials) state.SkipWithError("rows missing");
-        std::unordered_map<std::int64_t, int> rowOf;
-        rowOf.reserve(kMaterials);
-        for (int i = 0; i < kMaterials; ++i) rowOf.emplace(entries[static_cast<std::size_t>(i)].key, i);
-        sqlite3* sdb = nullptr;
-        sqlite3_open_v2(SymbolPath().c_str(), &sdb, SQLITE_OPEN_READONLY, nullptr);
-        sqlite3_stmt* ss = nullptr;
-        sqlite3_prepare_v2(sdb,
-                           "SELECT \"シンボルＩＤ\", \"行表示図形\", \"行印刷図形\" FROM \"材料シンボル\" "
-                           "WHERE \"シンボルＩＤ\" BETWEEN ?1 AND ?2 ORDER BY \"シンボルＩＤ\"",
-                           -1, &ss, nullptr);
-        sqlite3_bind_int64(ss, 1, *lo);
-        sqlite3_bind_int64(ss, 2, *hi);
-        int found = 0;
-        while (sqlite3_step(ss) == SQLITE_ROW) {
-            auto it = rowOf.find(sqlite3_column_int64(ss, 0));
-            if (it == rowOf.end()) continue;
-            ZairyouSymbolRec& s = symbols[static_cast<std::size_t>(it->second)];
-            s.key = it->first;
-            std::memcpy(s.displayFigure, sqlite3_column_blob(ss, 1),
-                        std::min<std::size_t>(sizeof s.displayFigure, static_cast<std::size_t>(sqlite3_column_bytes(ss, 1))));
-            std::memcpy(s.printFigure, sqlite3_column_blob(ss, 2),
-                        std::min<std::size_t>(sizeof s.printFigure, static_cast<std::size_t>(sqlite3_column_bytes(ss, 2))));
-            ++found;
-        }
-        sqlite3_finalize(ss);
-        sqlite3_close(sdb);
-        if (found != kMaterials) state.SkipWithError("symbols missing");
+        const auto keyAt = [&](int i) { return entries[static_cast<std::size_t>(i)].key; };
+        if (RawReadSymbols(keyAt, *lo, *hi, symbols) != kMaterials)
+            state.SkipWithError("symbols missing");
     }
     clock.Report(state, "browse", BenchSide::Raw);
     state.SetItemsProcessed(state.iterations() * kMaterials);
