@@ -351,11 +351,8 @@ bool CSekisanNyuuryokuView::OnCommand(int id)
     case kCmdEndWork: OnEndWork(); return true;
     case kCmdPrint:
         if (!open_) return true;
-        SaveAll();
-        // A save that did not reach the files (put back, a header or a composition it could not
-        // write) has said so and keeps them for the next one: what would be printed is not what
-        // the files hold.
-        if (job_.HeaderChanged() || kouseiUnsaved_) return true;
+        // What would be printed after a save that did not reach the files is not what they hold.
+        if (!SaveAll()) return true;
         if (mode_ != 4 && mode_ != 5) SetPrintMode(1);
         return true;
     case kCmdEndPrint:
@@ -530,11 +527,9 @@ void CSekisanNyuuryokuView::OnRenketu(int id)
     if (!IsCommandEnabled(id)) return;
     // The job's files on disk are made current first: the export copies them, the import merges
     // into them.
-    SaveAll();
-    // After a save that did not reach the files (it said so and kept the header marked, or the
-    // composition unwritten) the files do not hold what is on screen: the export would hand them
-    // over, the import merge another estimate into them.
-    if (job_.HeaderChanged() || kouseiUnsaved_) return;
+    // After a save that did not reach the files they do not hold what is on screen: the export
+    // would hand them over, the import merge another estimate into them.
+    if (!SaveAll()) return;
     RenketuWizardRequest request;
     request.torikomi = id == kCmdRenketuIn;
     request.header = &job_.Header();
@@ -741,13 +736,14 @@ void CSekisanNyuuryokuView::RunGoukeiMeishouDlg(const QPoint& at)
     OnNotify(n);
 }
 
-void CSekisanNyuuryokuView::SaveItemSummaryKousei()
+bool CSekisanNyuuryokuView::SaveItemSummaryKousei()
 {
     koumoku_->SaveItem();
     soukatu_->Save();
-    kouseiUnsaved_ = !kousei_->Save();
+    const bool kouseiWritten = kousei_->Save();
     // A rate changed on the summary becomes the default rate of new documents.
     if (zei_.rate != zeiDefaultRate_ && ZeiSettei().SaveZeiritsu(zei_.rate)) zeiDefaultRate_ = zei_.rate;
+    return kouseiWritten;
 }
 
 bool CSekisanNyuuryokuView::SaveOptions()
@@ -756,9 +752,9 @@ bool CSekisanNyuuryokuView::SaveOptions()
     return SaveSekisanOptions(options_, job_.FileName(), job_.Side(), job_.Header().tokuisakiCode, *sources_);
 }
 
-void CSekisanNyuuryokuView::SaveAll()
+bool CSekisanNyuuryokuView::SaveAll()
 {
-    if (!open_) return;
+    if (!open_) return true;
     CommitGridEdits(this);
     job_.SetSide(doc_.handOver.side);
     // The job's files and its ledger row are saved as one: a kill leaves the job as it was
@@ -777,7 +773,7 @@ void CSekisanNyuuryokuView::SaveAll()
         unit.BeginSaveFiles(job_.FileName(), job_.Header().koujiCode, job_.Side(),
                             SjisFieldText(job_.Header().koujiMei1));
     }
-    SaveItemSummaryKousei();
+    const bool kouseiWritten = SaveItemSummaryKousei();
     job_.SaveJobHeader(db, ledger_.get());
     SaveOptions();
     // A unit that cannot be closed is put back: the job on disk is the one before this save, so
@@ -790,6 +786,8 @@ void CSekisanNyuuryokuView::SaveAll()
         soukatu_->MarkUnsaved();
         ShowMessage("積算結果ファイルに書き込めません。", kProductCaption, MsgIcon::Error);
     }
+    // A header left unwritten (or put back with the unit) stays marked for the next save.
+    return kouseiWritten && !job_.HeaderChanged();
 }
 
 void CSekisanNyuuryokuView::OnEndWork()
@@ -798,10 +796,9 @@ void CSekisanNyuuryokuView::OnEndWork()
         emit closeRequested();
         return;
     }
-    SaveAll();
     // A save that did not reach the files has said so and kept what is on screen for the next
     // one: leaving would drop it, after the close's own save had failed and said so again.
-    if (job_.HeaderChanged() || kouseiUnsaved_) return;
+    if (!SaveAll()) return;
     koumoku_->RestoreHeight();
     emit workAreaRequested(kWorkAreaSekisanKanri, doc_.handOver.returnFlag, doc_.handOver);
 }

@@ -51,8 +51,11 @@ public:
     void OnItemResultTotals(std::int32_t key, const std::int64_t totals[2]) override;
 
     // Saving (the order matters: the panes first, then the header and ledger row, then options).
-    void SaveAll();
-    void SaveItemSummaryKousei();
+    // True when the job's files hold what the view shows; false after a save that did not reach
+    // them (put back, or a header or composition it could not write), which has said so.
+    bool SaveAll();
+    // False when the composition could not be written.
+    bool SaveItemSummaryKousei();
     bool SaveOptions();
     void SetGoukeiSettei(const GoukeiSetteiRec* rec);
     // Command 32763 of the item pane: the total-line names of the job.
@@ -134,5 +137,4 @@ private:
     std::int32_t reopenKey_ = 0;
     bool open_ = false;
     bool tried_ = false;
-    bool kouseiUnsaved_ = false;  // the last save could not write the composition (and said so)
 };
