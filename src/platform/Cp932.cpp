@@ -197,18 +197,10 @@ void TerminateSjisField(char* field, std::size_t fieldSize)
 {
     if (fieldSize == 0) return;
     field[fieldSize - 1] = '\0';
-    // One walk by characters up to the NUL (the last byte is one): a lead byte followed by it
-    // has lost its trail.
-    for (std::size_t i = 0; field[i] != '\0';) {
-        if (!IsSjisLeadByte(static_cast<unsigned char>(field[i]))) {
-            ++i;
-        } else if (field[i + 1] == '\0') {
-            field[i] = '\0';
-            return;
-        } else {
-            i += 2;
-        }
-    }
+    // The last byte is a NUL now: a lead byte just before the text's end has lost its trail.
+    const std::size_t len = std::strlen(field);
+    const std::size_t fit = SjisFitLength(std::string_view(field, len), len);
+    if (fit < len) field[fit] = '\0';
 }
 
 std::size_t SjisFind(std::string_view hay, std::string_view needle)

@@ -140,12 +140,12 @@ int CShousaiRows::Load()
 
 void CShousaiRows::LoadSymbols()
 {
-    CZairyouSymbolDb db;
-    std::vector<std::int64_t> keys(kRows, 0);
+    std::vector<std::int64_t> keys(kRows);
+    for (std::size_t i = 0; i < keys.size(); ++i) keys[i] = rows_[i].key;  // copies: packed fields
     // Opened as a load (read-only when the file is current); a file that does not open leaves
     // every row without a symbol.
-    if (db.OpenToLoad())
-        for (std::size_t i = 0; i < keys.size(); ++i) keys[i] = rows_[i].key;  // copies: packed fields
+    CZairyouSymbolDb db;
+    db.OpenToLoad();
     db.ReadPlaced(keys, symbols_);
 }
 

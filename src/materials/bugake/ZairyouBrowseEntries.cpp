@@ -129,10 +129,10 @@ void ZairyouBrowseEntries::Load(std::int64_t parentKey, int tableKind, int divis
 
     if (mode_ == kMaterial) {
         // A symbol file that does not open has shown why; the materials show without symbols.
+        std::vector<std::int64_t> keys(entries_.size());
+        for (std::size_t i = 0; i < keys.size(); ++i) keys[i] = entries_[i].key;
         CZairyouSymbolDb symbols;
-        std::vector<std::int64_t> keys(entries_.size(), 0);
-        if (symbols.OpenToLoad())
-            for (std::size_t i = 0; i < keys.size(); ++i) keys[i] = entries_[i].key;
+        symbols.OpenToLoad();
         symbols.ReadPlaced(keys, symbols_);
     }
 }
