@@ -18,6 +18,7 @@ namespace {
 FileUnit* active = nullptr;
 
 constexpr char kRecordMagic[8] = {'H', 'B', 'U', 'N', 'I', 'T', '0', '1'};
+constexpr std::uint32_t kMaxMembers = 4096;
 constexpr const char* kJournalSuffix = ".gjnl";
 constexpr const char* kOldSuffix = ".gold";
 constexpr const char* kNewSuffix = ".gnew";
@@ -68,7 +69,8 @@ std::optional<Parsed> ParseRecord(const fs::path& record)
     std::uint32_t count;
     std::memcpy(&count, in.data(), sizeof count);
     in.remove_prefix(sizeof count);
-    if (count > 16) return std::nullopt;
+    // A job names a few folders; an update each file it installs.
+    if (count > kMaxMembers) return std::nullopt;
     Parsed p;
     for (std::uint32_t i = 0; i < count; ++i) {
         std::string folder, prefix;
@@ -138,6 +140,10 @@ bool FileUnit::Begin(const fs::path& record, std::vector<Member> members, std::s
 {
     if (open_ || active) {
         if (error) *error = "another unit is open";
+        return false;
+    }
+    if (members.size() > kMaxMembers) {  // a record its rollback could not read
+        if (error) *error = "too many files";
         return false;
     }
     std::string bytes(kRecordMagic, sizeof kRecordMagic);

@@ -1,6 +1,8 @@
 #include "updater/LhaExtract.h"
 
+#include <cerrno>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <array>
@@ -15,9 +17,8 @@ extern "C" {
 }
 
 #include "platform/Cp932.h"
-#include "platform/FileIo.h"
+#include "platform/FileFaults.h"
 #include "updater/UpdateInfo.h"
-#include "updater/UpdatePaths.h"
 
 namespace fs = std::filesystem;
 
@@ -92,6 +93,29 @@ std::string EntryName(const LHAFileHeader* h)
     return name;
 }
 
+// The archive is read through a descriptor of our own: opened without waiting (a FIFO in its
+// place must not hang the update) and refused unless it is a regular file; a read error is
+// remembered, as the reader takes it for the archive's end.
+struct FdStream {
+    int fd = -1;
+    bool failed = false;
+};
+
+int ReadFd(void* handle, void* buf, std::size_t len)
+{
+    auto* s = static_cast<FdStream*>(handle);
+    for (;;) {
+        const ssize_t n = FileFaultHit(FileOp::Read) ? -1 : ::read(s->fd, buf, len);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) s->failed = true;
+        return n < 0 ? -1 : static_cast<int>(n);
+    }
+}
+
+void CloseFd(void* handle) { ::close(static_cast<FdStream*>(handle)->fd); }
+
+const LHAInputStreamType kFdStream = {ReadFd, nullptr, CloseFd};
+
 struct ReaderDeleter {
     void operator()(LHAReader* r) const { lha_reader_free(r); }
 };
@@ -99,138 +123,127 @@ struct StreamDeleter {
     void operator()(LHAInputStream* s) const { lha_input_stream_free(s); }
 };
 
-
-}  // namespace
-
-bool SplitArchiveEntryName(const std::string& cp932Name, std::vector<std::string>* utf8Parts)
-{
-    // The same rule as the script's paths: relative, no drive, no ".." part.
-    std::vector<std::string> parts;
-    utf8Parts->clear();
-    if (!SplitRelativeScriptPath(cp932Name, &parts) || parts.empty()) return false;
-    for (const auto& p : parts) utf8Parts->push_back(Cp932ToUtf8(p));
-    return true;
-}
-
-namespace {
-
 struct OpenArchive {
+    FdStream file;
     std::unique_ptr<LHAInputStream, StreamDeleter> stream;
     std::unique_ptr<LHAReader, ReaderDeleter> reader;
 };
 
-bool Open(const fs::path& archive, OpenArchive& a)
-{
-    std::string pathText = archive.string();
-    a.stream.reset(lha_input_stream_from(pathText.data()));
-    if (!a.stream) return false;
-    a.reader.reset(lha_reader_new(a.stream.get()));
-    if (!a.reader) return false;
-    lha_reader_set_dir_policy(a.reader.get(), LHA_READER_DIR_PLAIN);
-    return true;
-}
+enum class OpenResult { Ok, Missing, NotAFile, Failed };
 
-// The first folder on an entry's way below `root` that exists and is not a real folder (a link,
-// a file), or nothing; folders still missing are made by the extraction.
-std::optional<fs::path> BlockedFolder(const fs::path& root, const std::vector<std::string>& parts, std::size_t folders)
+OpenResult Open(const fs::path& archive, OpenArchive& a)
 {
-    fs::path out = root;
-    std::error_code ec;
-    for (std::size_t i = 0; i < folders; ++i) {
-        out = FindNoCase(out, parts[i]).value_or(out / fs::path(parts[i]));
-        const auto type = fs::symlink_status(out, ec).type();
-        if (type == fs::file_type::not_found) return std::nullopt;
-        if (type != fs::file_type::directory) return out;
+    const int fd = ::open(archive.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0) return errno == ENOENT || errno == ENOTDIR ? OpenResult::Missing : OpenResult::Failed;
+    struct stat st{};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return OpenResult::NotAFile;
     }
-    return std::nullopt;
+    a.file.fd = fd;
+    a.stream.reset(lha_input_stream_new(&kFdStream, &a.file));
+    if (!a.stream) {
+        ::close(fd);
+        return OpenResult::Failed;
+    }
+    a.reader.reset(lha_reader_new(a.stream.get()));
+    if (!a.reader) return OpenResult::Failed;
+    lha_reader_set_dir_policy(a.reader.get(), LHA_READER_DIR_PLAIN);
+    return OpenResult::Ok;
 }
 
 bool IsDirEntry(const LHAFileHeader* h) { return std::string_view(h->compress_method) == LHA_COMPRESS_TYPE_DIR; }
 
 }  // namespace
 
-bool ExtractLzhArchive(const fs::path& archive, const fs::path& target, std::string* message)
+bool SplitArchiveEntryName(const std::string& cp932Name, std::vector<std::string>* utf8Parts)
+{
+    // The same rule as the script's paths: relative, no drive, no ".." part; and what the name
+    // decodes to must be the same parts (no separator or NUL that decoding brought).
+    std::vector<std::string> parts;
+    utf8Parts->clear();
+    if (!SplitRelativeScriptPath(cp932Name, &parts) || parts.empty()) return false;
+    for (const auto& p : parts) {
+        std::string u = Cp932ToUtf8(p);
+        if (u.empty() || u == "." || u == ".." || u.find('/') != std::string::npos ||
+            u.find('\0') != std::string::npos)
+            return false;
+        utf8Parts->push_back(std::move(u));
+    }
+    return true;
+}
+
+bool ListLzhArchive(const fs::path& archive, std::size_t maxEntries, std::vector<ArchiveEntry>* entries,
+                    std::string* message, const std::string& shownName)
 {
     auto fail = [message](std::string text) {
         if (message) *message = std::move(text);
         return false;
     };
-    const std::string archiveName = archive.filename().string();
-    std::error_code ec;
-    if (!fs::is_regular_file(archive, ec)) return fail(archiveName + " が見つかりません。");
-    const fs::path root = fs::weakly_canonical(target, ec);
-    if (ec || !fs::is_directory(root, ec)) return fail(target.string() + " に展開できません。");
-
-    // First every name, so that an archive with one hostile entry changes nothing.
-    {
-        OpenArchive a;
-        if (!Open(archive, a)) return fail(archiveName + " を開けません。");
-        int entries = 0;
-        while (LHAFileHeader* h = lha_reader_next_file(a.reader.get())) {
-            const std::string rawName = EntryName(h);
-            std::vector<std::string> parts;
-            if (!SplitArchiveEntryName(rawName, &parts))
-                return fail(archiveName + " の「" + Cp932ToUtf8(rawName) +
-                            "」は展開先のフォルダの外を指しているため、この書庫は展開しません。");
-            if (h->symlink_target)
-                return fail(archiveName + " の「" + Cp932ToUtf8(rawName) + "」はリンクのため、この書庫は展開しません。");
-            // A folder of the target on the way that is a link or a file: refused here too, so
-            // that the entries before it are not written either.
-            if (const auto blocked = BlockedFolder(root, parts, IsDirEntry(h) ? parts.size() : parts.size() - 1))
-                return fail(blocked->string() + " はフォルダではないため、展開できません。");
-            ++entries;
-        }
-        if (entries == 0) return fail(archiveName + " は LHA 書庫ではないか、壊れています。");
-    }
-
+    entries->clear();
+    const std::string archiveName = shownName.empty() ? archive.filename().string() : shownName;
     OpenArchive a;
-    if (!Open(archive, a)) return fail(archiveName + " を開けません。");
-    std::vector<char> buffer(1 << 16);
+    switch (Open(archive, a)) {
+    case OpenResult::Ok: break;
+    case OpenResult::Missing: return fail(archiveName + " が見つかりません。");
+    case OpenResult::NotAFile: return fail(archiveName + " はファイルではないため、展開できません。");
+    case OpenResult::Failed: return fail(archiveName + " を開けません。");
+    }
     while (LHAFileHeader* h = lha_reader_next_file(a.reader.get())) {
-        const std::string rawName = EntryName(h);
-        std::vector<std::string> parts;
-        if (!SplitArchiveEntryName(rawName, &parts)) return fail(archiveName + " が読むうちに変わりました。");
-        const bool isDir = IsDirEntry(h);
-        // Every folder on the way must be a real folder inside the target (no link leads out).
-        fs::path out = root;
-        const std::size_t folders = isDir ? parts.size() : parts.size() - 1;
-        for (std::size_t i = 0; i < folders; ++i) {
-            out = FindNoCase(out, parts[i]).value_or(out / fs::path(parts[i]));
-            const auto st = fs::symlink_status(out, ec);
-            if (st.type() == fs::file_type::not_found) {
-                if (!fs::create_directory(out, ec) && ec) return fail(out.string() + " を作成できません。");
-            } else if (st.type() != fs::file_type::directory) {
-                return fail(out.string() + " はフォルダではないため、展開できません。");
-            }
-        }
-        if (isDir) continue;
-        // A file of the same name in another case is the one replaced.
-        out = FindNoCase(out, parts.back()).value_or(out / fs::path(parts.back()));
+        ArchiveEntry e;
+        e.rawName = EntryName(h);
+        if (!SplitArchiveEntryName(e.rawName, &e.parts))
+            return fail(archiveName + " の「" + Cp932ToUtf8(e.rawName) +
+                        "」は展開先のフォルダの外を指しているため、この書庫は展開しません。");
+        if (h->symlink_target)
+            return fail(archiveName + " の「" + Cp932ToUtf8(e.rawName) + "」はリンクのため、この書庫は展開しません。");
+        if (entries->size() == maxEntries)
+            return fail(archiveName + " は項目が " + std::to_string(maxEntries) + " を超えるため、展開しません。");
+        e.folder = IsDirEntry(h);
+        e.length = e.folder ? 0 : h->length;
+        if (LHA_FILE_HAVE_EXTRA(h, LHA_FILE_UNIX_PERMS)) e.unixMode = static_cast<int>(h->unix_perms & 07777);
+        entries->push_back(std::move(e));
+    }
+    if (a.file.failed) return fail(archiveName + " を読めません。");
+    if (entries->empty()) return fail(archiveName + " は LHA 書庫ではないか、壊れています。");
+    return true;
+}
 
-        ReplacementFile file;
-        std::string error;
-        // A program keeps its execute bits: from the entry's Unix permissions, else from the file
-        // it replaces; nothing extracted is ever read-only or writable by others.
-        unsigned mode = ReplacementMode(out);
-        if (LHA_FILE_HAVE_EXTRA(h, LHA_FILE_UNIX_PERMS)) mode = h->unix_perms;
-        mode = (mode & 0111) | 0644;
-        if (!file.Create(out, mode, &error)) return fail(out.string() + " を作成できません。" + error);
+bool ReadLzhArchive(const fs::path& archive, const std::vector<ArchiveEntry>& entries, ArchiveOutput& out,
+                    std::string* message, const std::string& shownName)
+{
+    auto fail = [message](std::string text) {
+        if (message) *message = std::move(text);
+        return false;
+    };
+    const std::string archiveName = shownName.empty() ? archive.filename().string() : shownName;
+    OpenArchive a;
+    if (Open(archive, a) != OpenResult::Ok) return fail(archiveName + " を開けません。");
+    std::vector<char> buffer(1 << 16);
+    std::size_t index = 0;
+    for (; LHAFileHeader* h = lha_reader_next_file(a.reader.get()); ++index) {
+        if (index == entries.size() || EntryName(h) != entries[index].rawName || IsDirEntry(h) != entries[index].folder)
+            return fail(archiveName + " が読むうちに変わりました。");
+        if (entries[index].folder) continue;
+        const std::string entryName = Cp932ToUtf8(entries[index].rawName);
+        if (!out.Open(index, message)) return false;
         std::uint16_t crc = 0;
-        std::size_t total = 0;
+        std::uint64_t total = 0;
         for (;;) {
             const std::size_t n = lha_reader_read(a.reader.get(), buffer.data(), buffer.size());
             if (n == 0) break;
             crc = Crc16(crc, reinterpret_cast<const unsigned char*>(buffer.data()), n);
             total += n;
-            for (std::size_t done = 0; done < n;) {
-                const ssize_t w = ::write(file.Fd(), buffer.data() + done, n - done);
-                if (w <= 0) return fail(out.string() + " に書き込めません。");
-                done += static_cast<std::size_t>(w);
-            }
+            // More than the header says is damage too, and stops at once.
+            if (total > entries[index].length) break;
+            if (!out.Write(buffer.data(), n, message)) return false;
         }
-        if (total != h->length || crc != h->crc)
-            return fail(archiveName + " の「" + Cp932ToUtf8(rawName) + "」が壊れています。");
-        if (!file.Commit(true, &error)) return fail(out.string() + " に書き込めません。" + error);
+        if (a.file.failed) return fail(archiveName + " を読めません。");
+        if (total != entries[index].length || crc != h->crc)
+            return fail(archiveName + " の「" + entryName + "」が壊れています。");
+        if (!out.Close(message)) return false;
     }
+    if (a.file.failed) return fail(archiveName + " を読めません。");
+    if (index != entries.size()) return fail(archiveName + " が読むうちに変わりました。");
     return true;
 }

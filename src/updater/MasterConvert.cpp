@@ -1,5 +1,6 @@
 #include "updater/MasterConvert.h"
 
+#include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -10,6 +11,8 @@
 
 #include "common/Folders.h"
 #include "platform/Cp932.h"
+#include "platform/FileFaults.h"
+#include "platform/FileIo.h"
 #include "updater/ProfileFile.h"
 #include "updater/UpdatePaths.h"
 
@@ -24,81 +27,79 @@ constexpr std::size_t kTypeByte = 13;
 
 char LowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
 
-bool MaskMatches(std::string_view mask, std::string_view name)
-{
-    if (mask.empty()) return name.empty();
-    if (mask.front() == '*') {
-        for (std::size_t i = 0; i <= name.size(); ++i)
-            if (MaskMatches(mask.substr(1), name.substr(i))) return true;
-        return false;
-    }
-    if (name.empty()) return false;
-    if (mask.front() != '?' && LowerAscii(mask.front()) != LowerAscii(name.front())) return false;
-    return MaskMatches(mask.substr(1), name.substr(1));
-}
-
 using LineConverter = std::string_view (*)(std::string_view, std::string&);
 
-// Rewrites one material file line by line through "temp.mst" beside it, streaming (material
-// files run to tens of megabytes).
-bool ConvertFile(const fs::path& file, LineConverter convert)
+bool WriteAll(int fd, const std::string& data)
 {
-    // Opened for reading and writing first, as the conversion must be able to replace it.
-    const int probe = ::open(file.c_str(), O_RDWR | O_NOFOLLOW | O_CLOEXEC);
-    if (probe < 0) return false;
-    struct stat st{};
-    const bool regular = ::fstat(probe, &st) == 0 && S_ISREG(st.st_mode);
-    ::close(probe);
-    if (!regular) return false;
-    std::FILE* in = std::fopen(file.c_str(), "rbe");
-    if (!in) return false;
-
-    const fs::path temp = file.parent_path() / "temp.mst";
-    std::error_code ec;
-    if (fs::symlink_status(temp, ec).type() == fs::file_type::symlink) fs::remove(temp, ec);
-    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, st.st_mode & 07777);
-    std::FILE* out = fd < 0 ? nullptr : ::fdopen(fd, "wb");
-    if (!out) {
-        if (fd >= 0) ::close(fd);
-        std::fclose(in);
-        return false;
-    }
-    std::setvbuf(out, nullptr, _IOFBF, 1 << 20);
-    bool ok = true;
-    char* buffer = nullptr;
-    std::size_t capacity = 0;
-    std::string scratch;
-    for (ssize_t n; ok && (n = ::getline(&buffer, &capacity, in)) > 0;) {
-        std::string_view line(buffer, static_cast<std::size_t>(n));
-        if (line.back() == '\n') line.remove_suffix(1);
-        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-        const std::string_view converted = convert(line, scratch);
-        ok = std::fwrite(converted.data(), 1, converted.size(), out) == converted.size() &&
-             std::fwrite("\r\n", 1, 2, out) == 2;
-    }
-    ok = ok && !std::ferror(in);
-    std::free(buffer);
-    std::fclose(in);
-    ok = ok && std::fflush(out) == 0 && ::fsync(::fileno(out)) == 0;
-    ok = (std::fclose(out) == 0) && ok;
-    if (!ok || std::rename(temp.c_str(), file.c_str()) != 0) {
-        fs::remove(temp, ec);
-        return false;
+    for (std::size_t done = 0; done < data.size();) {
+        if (FileFaultHit(FileOp::Write)) return false;
+        const ssize_t n = ::write(fd, data.data() + done, data.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        done += static_cast<std::size_t>(n);
     }
     return true;
 }
 
+// Rewrites one material file line by line, streaming (material files run to tens of megabytes).
+// The new content is written under a fresh name beside it and replaces it only once whole, so
+// nothing that stands in the folder under a fixed temporary name (a FIFO, a link) is opened,
+// and within the update's unit the old file is kept for a rollback.
+bool ConvertFile(const fs::path& file, LineConverter convert)
+{
+    // Opened for reading and writing, as the conversion must be able to replace it; without
+    // waiting and without following a link.
+    const int fd = ::open(file.c_str(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0) return false;
+    struct stat st{};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return false;
+    }
+    std::FILE* in = ::fdopen(fd, "rb");
+    if (!in) {
+        ::close(fd);
+        return false;
+    }
+    ReplacementFile out;
+    if (!out.Create(file, st.st_mode & 07777)) {
+        std::fclose(in);
+        return false;
+    }
+    bool ok = true;
+    char* buffer = nullptr;
+    std::size_t capacity = 0;
+    std::string scratch;
+    std::string pending;
+    for (ssize_t n; ok && (n = ::getline(&buffer, &capacity, in)) > 0;) {
+        std::string_view line(buffer, static_cast<std::size_t>(n));
+        if (line.back() == '\n') line.remove_suffix(1);
+        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+        pending.append(convert(line, scratch)).append("\r\n");
+        if (pending.size() >= (1u << 20)) {
+            ok = WriteAll(out.Fd(), pending);
+            pending.clear();
+        }
+    }
+    ok = ok && !std::ferror(in) && WriteAll(out.Fd(), pending);
+    std::free(buffer);
+    std::fclose(in);
+    return ok && out.Commit(true);
+}
+
 bool ConvertFolder(const fs::path& folder, LineConverter convert)
 {
-    for (const std::string& name : ListFiles(folder, "zai??" "?-3.mst"))
+    for (const std::string& name : ListFiles(folder, kMaterialFileMask))
         if (!ConvertFile(folder / fs::path(name), convert)) return false;
     return true;
 }
 
 bool ConvertMaster(const fs::path& iniFile, LineConverter convert)
 {
-    return ConvertFolder(MasterFolderOf(iniFile, "1"), convert) &&
-           ConvertFolder(MasterFolderOf(iniFile, "21"), convert);
+    const std::optional<fs::path> first = MasterFolderOf(iniFile, "1");
+    if (!first || !ConvertFolder(*first, convert)) return false;
+    const std::optional<fs::path> second = MasterFolderOf(iniFile, "21");
+    return second && ConvertFolder(*second, convert);
 }
 
 }  // namespace
@@ -123,6 +124,19 @@ std::string_view ConvertTypeLine(std::string_view line, std::string& scratch)
     return scratch;
 }
 
+bool MaskMatches(std::string_view mask, std::string_view name)
+{
+    if (mask.empty()) return name.empty();
+    if (mask.front() == '*') {
+        for (std::size_t i = 0; i <= name.size(); ++i)
+            if (MaskMatches(mask.substr(1), name.substr(i))) return true;
+        return false;
+    }
+    if (name.empty()) return false;
+    if (mask.front() != '?' && LowerAscii(mask.front()) != LowerAscii(name.front())) return false;
+    return MaskMatches(mask.substr(1), name.substr(1));
+}
+
 std::vector<std::string> ListFiles(const fs::path& folder, std::string_view mask)
 {
     std::vector<std::string> names;
@@ -141,13 +155,17 @@ std::vector<std::string> ListFiles(const fs::path& folder, std::string_view mask
 bool ConvertSizeFiles(const fs::path& folder) { return ConvertFolder(folder, ConvertSizeLine); }
 bool ConvertTypeFiles(const fs::path& folder) { return ConvertFolder(folder, ConvertTypeLine); }
 
-fs::path MasterFolderOf(const fs::path& iniFile, std::string_view sub)
+std::optional<fs::path> MasterFolderOf(const fs::path& iniFile, std::string_view sub)
 {
     const std::string value = Cp932ToUtf8(GetProfileText(iniFile, "DIR", "MASTER", "", 64));
     // A value that names no folder of this machine converts nothing there.
     const std::optional<fs::path> root = ResolveInstalledPath(value, Folders::Home());
-    if (!root) return {};
-    return *root / fs::path(std::string(sub));
+    if (!root) return fs::path();
+    // One that names a folder outside the install folder (the settings file's) and the data
+    // folder is refused: the conversion rewrites files there.
+    const fs::path folder = *root / fs::path(std::string(sub));
+    if (!LiesWithin(folder, {iniFile.parent_path(), Folders::Home()})) return std::nullopt;
+    return folder;
 }
 
 bool ConvertMasterSizes(const fs::path& iniFile) { return ConvertMaster(iniFile, ConvertSizeLine); }

@@ -80,6 +80,9 @@ bool SplitRelativeScriptPath(const std::string& text, std::vector<std::string>* 
         const auto c = static_cast<unsigned char>(text[i]);
         if (c == '\0' || c == ':') return false;
         if (IsSjisLeadByte(c) && i + 1 < text.size()) {
+            // A control byte, a separator or a dot is never the second byte of a character: taken
+            // as one, it would hide from this test what the decoded name holds.
+            if (static_cast<unsigned char>(text[i + 1]) < 0x40) return false;
             part += text.substr(i, 2);
             ++i;
             continue;
@@ -96,8 +99,18 @@ bool SplitRelativeScriptPath(const std::string& text, std::vector<std::string>* 
 ReadInfoResult ReadUpdateInfo(const std::filesystem::path& file, UpdateInfo& info, std::string* error)
 {
     info = UpdateInfo{};
-    const std::optional<std::string> data = ReadWholeFile(file, kScriptLimit);
-    if (!data) return ReadInfoResult::Missing;
+    ReadResult how = ReadResult::Ok;
+    const std::optional<std::string> data = ReadWholeFile(file, kScriptLimit, &how);
+    if (!data) {
+        // Only a script that is not there is no script; one that cannot be read (a FIFO, a
+        // folder, a file far too large) is refused, not taken as empty.
+        if (how == ReadResult::Missing) return ReadInfoResult::Missing;
+        if (error)
+            *error = std::string("更新情報 info.txt は") +
+                     (how == ReadResult::NotAFile ? "ファイルではない" : how == ReadResult::TooLarge ? "大きすぎる" : "読めない") +
+                     "ため、この更新は行えません。";
+        return ReadInfoResult::Refused;
+    }
     const std::vector<std::string> lines = SplitLines(*data);
     auto line = [&lines](std::size_t n) -> std::string { return n <= lines.size() ? lines[n - 1] : std::string(); };
 

@@ -41,7 +41,8 @@ struct UpdateInfo {
 
 enum class ReadInfoResult { Ok, Missing, Refused };
 
-// Reads the script. Missing: the file cannot be opened; Refused: a record line is malformed (a
+// Reads the script. Missing: there is no such file; Refused: it is no regular file (a FIFO, a
+// folder), larger than a script can be or unreadable, or a record line is malformed (a
 // field over 31 bytes, fewer than four fields, a name or sub-path that would leave its folder)
 // or there are more than 100 records. Anything but Ok leaves `info` empty; `error` (UTF-8)
 // then says what is wrong with a refused script.
@@ -56,6 +57,7 @@ void TabsToNewlines(std::string& text);
 int DecimalValue(const std::string& text);
 
 // A relative script path ("MASTER\", "SUB\FILE.DAT") as folder parts, or nothing when it could
-// leave the folder it is joined to: absolute, a drive prefix, an empty, "." or ".." part inside.
+// leave the folder it is joined to: absolute, a drive prefix, an empty, "." or ".." part inside,
+// a NUL, or a byte below 0x40 after a lead byte (no second byte of a character).
 // Backslashes and slashes both separate; a 0x5C trail byte of a double-byte character does not.
 bool SplitRelativeScriptPath(const std::string& text, std::vector<std::string>* parts);

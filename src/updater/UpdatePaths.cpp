@@ -41,6 +41,20 @@ std::optional<fs::path> ResolveInstalledPath(const std::string& utf8, const fs::
     return p;
 }
 
+bool LiesWithin(const fs::path& path, const std::vector<fs::path>& folders)
+{
+    std::error_code ec;
+    const fs::path p = fs::weakly_canonical(path, ec);
+    if (ec) return false;
+    for (const fs::path& folder : folders) {
+        const fs::path f = fs::weakly_canonical(folder, ec);
+        if (ec || f.empty()) continue;
+        const fs::path rel = p.lexically_relative(f);
+        if (!rel.empty() && *rel.begin() != "..") return true;
+    }
+    return false;
+}
+
 std::optional<fs::path> JoinScriptPath(const fs::path& folder, const std::string& cp932)
 {
     std::vector<std::string> parts;

@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 // Names of the installed system (files, INI sections and keys) compare without ASCII case.
 bool EqualsNoCase(std::string_view a, std::string_view b);
@@ -16,6 +17,10 @@ bool EqualsNoCase(std::string_view a, std::string_view b);
 // does not belong.
 std::optional<std::filesystem::path> ResolveInstalledPath(const std::string& utf8,
                                                           const std::filesystem::path& base);
+
+// Whether `path`, with the links on its way followed, is one of `folders` or lies below one:
+// what the installed settings file names is used only inside the install and data folders.
+bool LiesWithin(const std::filesystem::path& path, const std::vector<std::filesystem::path>& folders);
 
 // A script path (CP932, relative) joined below `folder`, or nothing when it would leave it.
 std::optional<std::filesystem::path> JoinScriptPath(const std::filesystem::path& folder,

@@ -1,18 +1,24 @@
 #include "updater/UpdateProcedure.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <cerrno>
+#include <cstring>
 #include <vector>
 
 #include "common/Folders.h"
 #include "common/MessageService.h"
+#include "common/UpdateUnit.h"
 #include "platform/Cp932.h"
 #include "platform/DriveTable.h"
-#include "platform/FileIo.h"
-#include "updater/LhaExtract.h"
+#include "platform/FileUnit.h"
+#include "platform/InstanceLock.h"
 #include "updater/MasterConvert.h"
 #include "updater/ProfileFile.h"
 #include "updater/UpdatePaths.h"
+#include "updater/UpdateStage.h"
 
 namespace fs = std::filesystem;
 
@@ -64,10 +70,11 @@ std::string Format(const char* pattern, const std::string& arg)
 
 }  // namespace
 
-void MakeDirIfMissing(const fs::path& folder)
+std::string UpdateRecoveryMessage(const std::vector<std::string>& lines)
 {
-    std::error_code ec;
-    if (!fs::is_directory(folder, ec)) fs::create_directory(folder, ec);
+    std::string text;
+    for (const std::string& line : lines) text += (text.empty() ? "" : "\n") + line;
+    return text;
 }
 
 CUpdateProcedure::CUpdateProcedure(const UpdateInfo& info, fs::path programFolder)
@@ -110,17 +117,6 @@ int CUpdateProcedure::GetSystemNumber(const fs::path& iniFile, const std::string
     for (int i = 0; i < kSystemKeywordCount; ++i)
         if (SjisFind(title, info_.systemKeywords[i]) != std::string::npos) return i + 1;
     return -1;
-}
-
-void CUpdateProcedure::InstallVoiceData(const fs::path& installFolder, const fs::path& iniFile) const
-{
-    const std::string wav = Cp932ToUtf8(GetProfileText(iniFile, "DIR", "WAV", "", 100));
-    std::error_code ec;
-    const std::optional<fs::path> target = ResolveInstalledPath(wav, Folders::Home());
-    if (wav.empty() || !target || !fs::is_directory(*target, ec)) return;
-    const fs::path archive = ResolveNoCase(installFolder, Cp932("音声\\wave.lzh")).value_or(fs::path());
-    std::string message;
-    if (!ExtractLzhArchive(archive, *target, &message)) ShowMessage(message, kConfirmCaption);
 }
 
 bool CUpdateProcedure::OnRemovableDrive() const
@@ -180,14 +176,72 @@ int CUpdateProcedure::RunUpdate(const std::string& installFolderText)
         ShowMessage("このバージョンへの更新はできません。", kErrorCaption);
         return 0;
     }
+    // The update keeps its work in the data folder, and never runs beside the program on that
+    // folder (whose start would undo an update it found unfinished) or beside another update.
+    if (!Folders::CreateHome()) {
+        ShowMessage(Format("データのフォルダ %s を作成できないため、更新できません。", Folders::Home().string()),
+                    kErrorCaption);
+        return 0;
+    }
+    InstanceLock lock(Folders::Home());
+    if (!lock.TryAcquire()) {
+        ShowMessage("ミトセまたは別の更新が実行中のため、更新できません。ミトセを終了してから、もう一度更新して下さい。",
+                    kErrorCaption);
+        return 0;
+    }
+    // What an update cut short left is put right first.
+    const std::vector<std::string> recovered = UpdateUnit::Recover();
+    if (!recovered.empty()) ShowMessage(UpdateRecoveryMessage(recovered), kConfirmCaption);
+    std::error_code ec;
+    if (fs::exists(fs::symlink_status(UpdateUnit::WorkFolder(), ec))) {
+        // An update that could not be put back (said above), or something else in its place.
+        if (recovered.empty())
+            ShowMessage(Format("%s があるため、更新できません。", UpdateUnit::WorkFolder().string()), kErrorCaption);
+        return 0;
+    }
     // 3. The installed variant.
     systemNumber_ = GetSystemNumber(*iniFile, iniName);
+    return Install(*installFolder, *iniFile);
+}
 
-    // 4. The records, in script order.
+int CUpdateProcedure::Install(const fs::path& installFolder, const fs::path& iniFile)
+{
+    const fs::path work = UpdateUnit::WorkFolder();
+    std::error_code ec;
+    // Whatever way this ends but a kill, the work folder goes last: after a unit still open has
+    // rolled back and the staging folders have gone (destroyed in that order).
+    struct WorkFolderGuard {
+        fs::path work;
+        bool keep = false;
+        ~WorkFolderGuard()
+        {
+            std::error_code e;
+            if (!keep) fs::remove_all(work, e);
+        }
+    } guard{work};
+    CUpdateStage stage;
+    FileUnit unit;
+    stage.AddRoot(installFolder, installFolder / UpdateUnit::kInstallStageName);
+    stage.AddRoot(Folders::Home(), work / "stage");
+    stage.Fence(work);
+    // The settings files the updater reads its folders from are never replaced by the update.
+    stage.Protect(iniFile);
+    stage.Protect(FindNoCase(installFolder, "vesoro1.ini").value_or(installFolder / "vesoro1.ini"));
+
+    UpdateUnit::Plan plan;
+    plan.title = Cp932ToUtf8(info_.Title());
+    plan.stages = stage.Stages();
+    std::string error;
+    if (::mkdir(work.c_str(), 0700) != 0) error = std::strerror(errno);
+    if (!error.empty() || !UpdateUnit::WritePlan(plan, &error)) {
+        ShowMessage(Format("%sの更新に失敗しました。", work.string()) + "\n" + error, kConfirmCaption);
+        return 1;
+    }
+
+    // 4. The records, in script order, each read through into the staging folders.
     const bool removable = OnRemovableDrive();
     int currentDisk = 1;
     bool master21 = false;
-    std::error_code ec;
     for (const UpdateFileRecord& r : info_.records) {
         const bool archive = r.kind == 1;
         // The archive's name is formed here: the script's records stay as read, so a second
@@ -208,17 +262,15 @@ int CUpdateProcedure::RunUpdate(const std::string& installFolderText)
             currentDisk = r.disk;
         }
 
-        const fs::path base = IsDataSubPath(r.subPath) ? Folders::Home() : *installFolder;
+        const fs::path base = IsDataSubPath(r.subPath) ? Folders::Home() : installFolder;
         const std::optional<fs::path> target = ResolveNoCase(base, r.subPath);
         if (!target || source.empty()) {
             ShowMessage(Format("%sの更新に失敗しました。", Cp932ToUtf8(r.name)), kConfirmCaption);
             return 1;
         }
-        MakeDirIfMissing(*target);
-
+        std::string message;
         if (archive) {
-            std::string message;
-            if (!ExtractLzhArchive(source, *target, &message)) {
+            if (!stage.StageArchive(source, *target, &message)) {
                 ShowMessage(message, kConfirmCaption);
                 return 1;
             }
@@ -226,40 +278,99 @@ int CUpdateProcedure::RunUpdate(const std::string& installFolderText)
         }
         const std::string fileName = source.filename().string();
         if (fileName.size() >= 8 && EqualsNoCase(fileName.substr(0, 8), "master21")) master21 = true;
-        const fs::path dest = FindNoCase(*target, fileName).value_or(*target / fs::path(fileName));
-        if (!CopyFileAtomic(source, dest)) {
-            ShowMessage(Format("%sの更新に失敗しました。", dest.string()), kConfirmCaption);
+        if (!stage.StageFile(source, *target, fileName, &message)) {
+            ShowMessage(message, kConfirmCaption);
             return 1;
         }
-        struct stat from{};
-        struct stat to{};
-        if (::stat(dest.c_str(), &to) != 0) {
-            ShowMessage(Format("%sの属性更新に失敗しました。", source.string()), kConfirmCaption);
-            return 1;
-        }
-        // Read-only and the like cleared; a program keeps its execute bits.
-        const mode_t exec = ::stat(source.c_str(), &from) == 0 ? (from.st_mode & 0111) : (to.st_mode & 0111);
-        fs::permissions(dest, static_cast<fs::perms>(0644 | exec), fs::perm_options::replace, ec);
     }
 
-    // 5. Digitizer settings and voice data.
-    if (DecimalValue(info_.digitizerFlag) == 1) {
-        bool written = WriteProfileText(*iniFile, "SYSTEM", Cp932("ﾃﾞｼﾞﾀｲｻﾞ"), "1");
-        if (master21) written = WriteProfileText(*iniFile, "SYSTEM", Cp932("ﾃﾞｼﾞﾀｲｻﾞMST"), "1") && written;
-        const std::string title = GetProfileText(*iniFile, "SYSTEM", "TITLE", "", 100);
+    // The voice data of the digitizer step: the archive the update brings (or the one installed
+    // before) into the folder of [DIR] WAV, only when that folder exists below the install or
+    // data folder. A failure here is shown and the update goes on without it.
+    const bool digitizer = DecimalValue(info_.digitizerFlag) == 1;
+    if (digitizer) {
+        const std::string wav = Cp932ToUtf8(GetProfileText(iniFile, "DIR", "WAV", "", 100));
+        const std::optional<fs::path> folder = ResolveInstalledPath(wav, Folders::Home());
+        if (!wav.empty() && folder && fs::is_directory(*folder, ec)) {
+            if (!LiesWithin(*folder, {installFolder, Folders::Home()})) {
+                ShowMessage("[DIR] WAV の「" + wav + "」はインストール先とデータのフォルダの外のため、音声データは更新しません。",
+                            kConfirmCaption);
+            } else {
+                const fs::path archive = ResolveNoCase(installFolder, Cp932("音声\\wave.lzh")).value_or(fs::path());
+                std::error_code e2;
+                const fs::path canonicalArchive = fs::weakly_canonical(archive, e2);
+                const fs::path staged = stage.StagedFor(canonicalArchive);
+                const auto mark = stage.Mark();
+                std::string message;
+                if (!stage.StageArchive(staged.empty() ? archive : staged, *folder, &message, archive.filename().string())) {
+                    stage.DropSince(mark);
+                    ShowMessage(message, kConfirmCaption);
+                }
+            }
+        }
+    }
+
+    // The material files the conversions will rewrite: those there now and those the update brings.
+    const bool convert = DecimalValue(info_.masterFlag) == 1;
+    const fs::path vesoro = FindNoCase(installFolder, "vesoro1.ini").value_or(installFolder / "vesoro1.ini");
+    std::vector<FileUnit::Member> members;
+    std::vector<fs::path> files = stage.Targets();
+    files.push_back(iniFile);
+    if (convert) {
+        for (const char* sub : {"1", "21"}) {
+            const std::optional<fs::path> folder = MasterFolderOf(vesoro, sub);
+            if (!folder || folder->empty()) continue;
+            for (const std::string& name : ListFiles(*folder, kMaterialFileMask)) files.push_back(*folder / fs::path(name));
+            const fs::path canonical = fs::weakly_canonical(*folder, ec);
+            for (const fs::path& t : stage.Targets())
+                if (MaskMatches(kMaterialFileMask, t.filename().string()) && t.parent_path() == canonical)
+                    files.push_back(*folder / t.filename());
+        }
+    }
+    for (const fs::path& f : files) members.push_back({f.parent_path(), f.filename().string()});
+    plan.targets = files;
+    plan.folders = stage.FoldersToMake();
+
+    // 5. Everything in place as one unit.
+    if (!UpdateUnit::WritePlan(plan, &error) ||
+        !unit.Begin(UpdateUnit::RecordPath(), std::move(members), plan.title, &error)) {
+        ShowMessage(Format("%sの更新に失敗しました。", UpdateUnit::RecordPath().string()) + "\n" + error, kConfirmCaption);
+        return 1;
+    }
+    const auto rollBack = [&](const std::string& message) {
+        ShowMessage(message, kConfirmCaption);
+        if (!unit.RollBack()) {
+            guard.keep = true;  // the next start puts it back
+            return 1;
+        }
+        for (auto it = plan.folders.rbegin(); it != plan.folders.rend(); ++it) ::rmdir(it->c_str());
+        return 1;
+    };
+    std::string message;
+    if (!stage.Install(&message)) return rollBack(message);
+
+    // 6. Digitizer settings.
+    if (digitizer) {
+        bool written = WriteProfileText(iniFile, "SYSTEM", Cp932("ﾃﾞｼﾞﾀｲｻﾞ"), "1");
+        if (master21) written = WriteProfileText(iniFile, "SYSTEM", Cp932("ﾃﾞｼﾞﾀｲｻﾞMST"), "1") && written;
+        const std::string title = GetProfileText(iniFile, "SYSTEM", "TITLE", "", 100);
         const std::string mark = Cp932("ﾎﾟｽﾀﾛﾝ");
         if (SjisFind(title, mark) == std::string::npos)
-            written = WriteProfileText(*iniFile, "SYSTEM", "TITLE", title + " with " + mark) && written;
-        if (!written) ShowMessage(Format("%sの更新に失敗しました。", iniFile->string()), kConfirmCaption);
-        InstallVoiceData(*installFolder, *iniFile);
+            written = WriteProfileText(iniFile, "SYSTEM", "TITLE", title + " with " + mark) && written;
+        if (!written) ShowMessage(Format("%sの更新に失敗しました。", iniFile.string()), kConfirmCaption);
     }
 
-    // 6. Material files.
-    if (DecimalValue(info_.masterFlag) == 1) {
-        const fs::path vesoro = FindNoCase(*installFolder, "vesoro1.ini").value_or(*installFolder / "vesoro1.ini");
+    // 7. Material files.
+    if (convert) {
         if (!ConvertMasterSizes(vesoro)) ShowMessage("材料ｻｲｽﾞ変換が正常に更新されませんでした。", kConfirmCaption);
         if (!ConvertMasterTypes(vesoro)) ShowMessage("材料ﾀｲﾌﾟ変換が正常に更新されませんでした。", kConfirmCaption);
     }
+
+    // The mark says "installed" to a start that finds the record gone.
+    const int fd = ::open(UpdateUnit::InstalledMark().c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
+    if (fd < 0 || ::close(fd) != 0 || !unit.Commit())
+        return rollBack(Format("%sの更新に失敗しました。", UpdateUnit::RecordPath().string()));
+    stage.RemoveStages();
 
     ShowMessage("システムは正常に更新されました。", kConfirmCaption);
     return 1;

@@ -37,6 +37,8 @@
 #include "shell/HaikeiSettei.h"
 #include "cad/ZumenFile.h"
 #include "platform/Riff.h"
+#include "../updater/LzhWriter.h"
+#include "../updater/ScriptFixture.h"
 
 namespace {
 
@@ -406,6 +408,32 @@ void CadSeeds()
     Add("cad", 1, MakeRiffFile("CWX ", body));
 }
 
+// The update's script and archives, as a supplier writes them (the program writes neither).
+void UpdaterSeeds()
+{
+    const std::vector<std::vector<std::string>> scripts = {
+        {"1,1,START,", "1,0,A.DAT,", "1,1,PACK,BIN\\", "1,0,wave.lzh,音声\\"},
+        {"1,0,zai002-3.mst,MASTER\\1\\", "1,1,PACK,MASTER"},
+        {"1,0,wave.lzh,音声\\", "1,0,VESORO1.INI,"},
+        {"2,0,A.DAT,SUB\\", "1,0,A.DAT,LNK\\"},
+    };
+    for (const auto& records : scripts) {
+        ScriptLines script;
+        script.Line(18) = "1";
+        script.Line(20) = "1";
+        script.records = records;
+        seeds["update_script"].push_back(script.Bytes());
+    }
+    const std::vector<std::vector<LzhEntry>> archives = {
+        {{"X.DAT", "x"}},
+        {{"SUB\\Y.DAT", "y"}, {"zai004-3.mst", "400400000107 A"}, {"Hobarumitse", "program"}},
+        {{"LNK\\z.txt", "z"}, {"vesoro1.ini", "[DIR]"}},
+        {{"\x81/..\x81/x", "x"}, {"../x", "x"}},
+        {{"A.DAT", "a", true}, {"B.DAT", "b", false, 4000}},
+    };
+    for (const auto& entries : archives) seeds["update_archive"].push_back(LzhArchiveBytes(entries));
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -422,6 +450,7 @@ int main(int argc, char** argv)
     DatabaseSeeds();
     UnitSeeds();
     CadSeeds();
+    UpdaterSeeds();
     const std::filesystem::path out = argv[1];
     for (const auto& [target, list] : seeds) {
         std::filesystem::create_directories(out / target);

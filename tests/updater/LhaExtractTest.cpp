@@ -1,11 +1,24 @@
 #include <gtest/gtest.h>
 
 #include "support/TestEnv.h"
+#include "platform/FileIo.h"
 #include "updater/LhaExtract.h"
 #include "updater/LzhWriter.h"
-#include "platform/FileIo.h"
+#include "updater/UpdateStage.h"
 
 namespace fs = std::filesystem;
+
+namespace {
+
+// An archive read through into a staging folder of the target, then put in place.
+bool ExtractLzhArchive(const fs::path& archive, const fs::path& target, std::string* message)
+{
+    CUpdateStage stage;
+    stage.AddRoot(target, target / ".update-stage");
+    return stage.StageArchive(archive, target, message) && stage.Install(message);
+}
+
+}  // namespace
 
 class LhaExtractTest : public DataFolderTest {};
 
@@ -24,16 +37,19 @@ TEST_F(LhaExtractTest, ExtractsStoredEntriesIntoFoldersWithShiftJisNames)
 
 TEST_F(LhaExtractTest, HostileNamesRefuseTheWholeArchive)
 {
-    for (const char* name : {"../x", "/abs", "C:\\x", "C:x", "SUB\\..\\..\\x", "..", "\\abs"}) {
+    for (const std::string& name : {std::string("../x"), std::string("/abs"), std::string("C:\\x"), std::string("C:x"),
+                                    std::string("SUB\\..\\..\\x"), std::string(".."), std::string("\\abs"),
+                                    // a separator or a NUL after a lead byte
+                                    std::string("\x81/..\x81/x"), std::string("A\x81\0B", 4)}) {
         TempDir dir;
         const fs::path target = dir.path() / "in" / "out";
         fs::create_directories(target);
         WriteLzh(dir.path() / "a.lzh", {{"FIRST.DAT", "first"}, {name, "evil"}});
         const auto before = FolderSnapshot(dir.path() / "in");
         std::string message;
-        EXPECT_FALSE(ExtractLzhArchive(dir.path() / "a.lzh", target, &message)) << name;
-        EXPECT_NE(message.find("外を指している"), std::string::npos) << name << ": " << message;
-        EXPECT_EQ(FolderSnapshot(dir.path() / "in"), before) << name;
+        EXPECT_FALSE(ExtractLzhArchive(dir.path() / "a.lzh", target, &message)) << BytesToHex(name);
+        EXPECT_NE(message.find("外を指している"), std::string::npos) << BytesToHex(name) << ": " << message;
+        EXPECT_EQ(FolderSnapshot(dir.path() / "in"), before) << BytesToHex(name);
     }
 }
 
@@ -72,4 +88,28 @@ TEST_F(LhaExtractTest, ReplacesTheFileOfTheSameNameInAnotherCase)
     EXPECT_EQ(ReadWholeFile(target / "VERSION.TXT").value_or(""), "new");
     EXPECT_EQ(ReadWholeFile(target / "Sub" / "A.DAT").value_or(""), "new");
     EXPECT_EQ(FolderSnapshot(target).size(), 3u);
+}
+
+// Entries are limited by the room left on the disk: one entry larger than it, or all of them
+// together, refuse the archive before any of its data is read.
+TEST_F(LhaExtractTest, AnArchiveLargerThanTheRoomLeftIsRefusedWhole)
+{
+    TempDir dir;
+    const fs::path target = dir.path() / "out";
+    fs::create_directory(target);
+    WriteLzh(dir.path() / "one.lzh", {{"SMALL.DAT", "s"}, {"HUGE.DAT", "h", false, 4000}});
+    WriteLzh(dir.path() / "all.lzh", {{"F.DAT", std::string(600, 'f')}, {"G.DAT", std::string(600, 'g')}});
+    const std::vector<std::pair<const char*, std::string>> cases = {
+        {"one.lzh", "one.lzh の「HUGE.DAT」は展開するとディスクの空きを超えるため、この書庫は展開しません。"},
+        {"all.lzh", "all.lzh は展開するとディスクの空きを超えるため、この書庫は展開しません。"},
+    };
+    for (const auto& [archive, expected] : cases) {
+        CUpdateStage stage;
+        stage.AddRoot(target, target / ".update-stage");
+        stage.LimitSpace(1000);
+        std::string message;
+        EXPECT_FALSE(stage.StageArchive(dir.path() / archive, target, &message));
+        EXPECT_EQ(message, expected);
+        EXPECT_TRUE(fs::is_empty(target)) << archive;
+    }
 }

@@ -13,6 +13,7 @@ struct LzhEntry {
     std::string name;  // raw header bytes: "DIR\\FILE.DAT", "../x", "C:\\x"
     std::string data;
     bool badCrc = false;
+    long long declared = -1;  // the original size the header gives, when not the data's
 };
 
 inline std::uint16_t LzhCrc16(const std::string& data)
@@ -35,7 +36,7 @@ inline std::string LzhArchiveBytes(const std::vector<LzhEntry>& entries)
         std::string h;  // from the method on: what the header size and checksum cover
         h += "-lh0-";
         le32(h, static_cast<std::uint32_t>(e.data.size()));  // packed size
-        le32(h, static_cast<std::uint32_t>(e.data.size()));  // original size
+        le32(h, static_cast<std::uint32_t>(e.declared >= 0 ? e.declared : static_cast<long long>(e.data.size())));  // original size
         le32(h, 0x5A8C6000);                                 // DOS time stamp, 2025-04-12
         h.push_back(0x20);                                   // attribute: archive
         h.push_back(0);                                      // header level 0

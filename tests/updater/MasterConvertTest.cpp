@@ -1,7 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include "platform/Cp932.h"
+#include "platform/DriveTable.h"
+#include "platform/FileFaults.h"
 #include "platform/FileIo.h"
+#include "platform/Registry.h"
 #include "support/TestEnv.h"
 #include "updater/MasterConvert.h"
 
@@ -89,16 +94,59 @@ TEST_F(MasterConvertTest, FailedWriteLeavesTheOriginalAndStops)
     const std::string a = Record("400400", "000107", 'A', 186) + "\r\n";
     WriteFileAtomic(master / "1" / "zai001-3.mst", a);
     WriteFileAtomic(master / "21" / "zai001-3.mst", a);
-    // temp.mst cannot be made in the first folder: the file stays, the second folder is not touched.
-    fs::create_directory(master / "1" / "temp.mst");
+    // The first file's new content cannot be written: it stays, the second folder is not touched.
+    InjectFileFault(FileOp::Write, 1, ENOSPC);
     EXPECT_FALSE(ConvertMasterSizes(ini));
+    ClearFileFaults();
     EXPECT_EQ(ReadWholeFile(master / "1" / "zai001-3.mst").value(), a);
     EXPECT_EQ(ReadWholeFile(master / "21" / "zai001-3.mst").value(), a);
+    EXPECT_EQ(FolderSnapshot(master / "1").size(), 1u);  // no temporary left
     // An empty folder converts nothing and succeeds.
-    fs::remove(master / "1" / "temp.mst");
     fs::remove(master / "1" / "zai001-3.mst");
     fs::remove(master / "21" / "zai001-3.mst");
     EXPECT_TRUE(ConvertMasterSizes(ini));
+}
+
+// Whatever stands in a material folder under the old temporary's name (a FIFO, which a blocking
+// open would wait on for ever, or a link out) is left alone: the new content goes under a fresh
+// name.
+TEST_F(MasterConvertTest, ATemporaryOfTheOldNameIsNeitherOpenedNorReplaced)
+{
+    TempDir outside;
+    const std::string a = Record("400400", "000107", 'A', 186);
+    WriteFileAtomic(master / "1" / "zai001-3.mst", a + "\r\n");
+    ASSERT_EQ(::mkfifo((master / "1" / "temp.mst").c_str(), 0600), 0);
+    fs::create_symlink(outside.path() / "planted", master / "21" / "temp.mst");
+    WriteFileAtomic(master / "21" / "zai001-3.mst", a + "\r\n");
+    ASSERT_TRUE(ConvertMasterSizes(ini));
+    EXPECT_EQ(ReadWholeFile(master / "1" / "zai001-3.mst").value(), a.substr(0, 66) + a.substr(67) + "\r\n");
+    EXPECT_EQ(ReadWholeFile(master / "21" / "zai001-3.mst").value(), a.substr(0, 66) + a.substr(67) + "\r\n");
+    EXPECT_EQ(fs::status(master / "1" / "temp.mst").type(), fs::file_type::fifo);
+    EXPECT_TRUE(fs::is_empty(outside.path()));
+}
+
+// The settings file's [DIR] MASTER is taken only below the install folder (the settings file's)
+// or the data folder: a folder elsewhere, named outright or through a link, is not converted,
+// and the conversion says it failed.
+TEST_F(MasterConvertTest, AMasterFolderOutsideTheInstallAndDataFoldersIsRefused)
+{
+    TempDir outside;
+    fs::create_directories(outside.path() / "1");
+    const std::string a = Record("400400", "000107", 'A', 186) + "\r\n";
+    WriteFileAtomic(outside.path() / "1" / "zai001-3.mst", a);
+    ASSERT_TRUE(Registry::SetValue(DriveTable::kDrivesKey, "O", "fixed:" + outside.path().string()));
+    fs::create_directory_symlink(outside.path(), dataFolder() / "LNK");
+    for (const std::string& value : {outside.path().string() + "/", std::string("O:\\"), std::string("LNK\\")}) {
+        WriteFileAtomic(ini, "[DIR]\r\nMASTER=" + value + "\r\n");
+        EXPECT_FALSE(ConvertMasterSizes(ini)) << value;
+        EXPECT_FALSE(ConvertMasterTypes(ini)) << value;
+        EXPECT_EQ(ReadWholeFile(outside.path() / "1" / "zai001-3.mst").value(), a) << value;
+    }
+    // Inside the data folder, also written as a whole path, it is converted.
+    WriteFileAtomic(master / "1" / "zai001-3.mst", a);
+    WriteFileAtomic(ini, "[DIR]\r\nMASTER=" + master.string() + "/\r\n");
+    EXPECT_TRUE(ConvertMasterTypes(ini));
+    EXPECT_EQ(ReadWholeFile(master / "1" / "zai001-3.mst").value()[13], 'Z');
 }
 
 TEST_F(MasterConvertTest, ListFilesMatchesTheMask)

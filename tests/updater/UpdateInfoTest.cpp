@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include "support/TestEnv.h"
 #include "updater/ScriptFixture.h"
@@ -92,6 +93,31 @@ TEST_F(UpdateInfoTest, HostileScriptsAreRefusedWhole)
     s.records.pop_back();
     EXPECT_EQ(Read(s), ReadInfoResult::Ok);
     EXPECT_EQ(info.records.size(), 100u);
+}
+
+// A script that is there but cannot be read as one is refused, never taken for an empty one.
+TEST_F(UpdateInfoTest, AScriptThatIsNoFileIsRefused)
+{
+    ASSERT_EQ(::mkfifo((dir.path() / "info.txt").c_str(), 0600), 0);
+    std::string error;
+    EXPECT_EQ(ReadUpdateInfo(dir.path() / "info.txt", info, &error), ReadInfoResult::Refused);
+    EXPECT_EQ(error, "更新情報 info.txt はファイルではないため、この更新は行えません。");
+    fs::remove(dir.path() / "info.txt");
+    fs::create_directory(dir.path() / "info.txt");
+    EXPECT_EQ(ReadUpdateInfo(dir.path() / "info.txt", info, &error), ReadInfoResult::Refused);
+}
+
+// A byte below 0x40 after a lead byte is no second byte of a character: taken as one, a separator
+// or a NUL there would hide from the path test what the decoded name holds.
+TEST(SplitRelativeScriptPath, ControlBytesAndSeparatorsAreNoTrailBytes)
+{
+    std::vector<std::string> parts;
+    for (const std::string& bad : {std::string("\x81/..\x81/x"), std::string("A\x81\0B", 4), std::string("\x81.\\x"),
+                                  std::string("SUB\\\x9f.."), std::string("\xe0\x1f")})
+        EXPECT_FALSE(SplitRelativeScriptPath(bad, &parts)) << BytesToHex(bad);
+    // Real trail bytes, 0x5C among them, and a lead byte that ends the text.
+    EXPECT_TRUE(SplitRelativeScriptPath("\x95\x5c\\\x82\xa0\\\x81", &parts));
+    EXPECT_EQ(parts, (std::vector<std::string>{"\x95\x5c", "\x82\xa0", "\x81"}));
 }
 
 TEST(TabsToNewlines, Cases)

@@ -1,9 +1,18 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <set>
+
+#include "common/Folders.h"
+#include "common/UpdateUnit.h"
 #include "platform/DriveTable.h"
+#include "platform/FileFaults.h"
 #include "platform/FileIo.h"
+#include "platform/InstanceLock.h"
 #include "platform/Registry.h"
+#include "support/KillLoop.h"
 #include "support/TestEnv.h"
 #include "updater/LzhWriter.h"
 #include "updater/ProfileFile.h"
@@ -237,7 +246,8 @@ TEST_F(UpdateProcedureTest, FailuresAfterTheChecksEndTheProgram)
         {"1,1,ABS,", "ABS.lzh の「/abs」は展開先のフォルダの外を指しているため、この書庫は展開しません。|確認"},
         {"1,1,BAD,", "BAD.lzh の「A.DAT」が壊れています。|確認"},
         {"1,1,NONE,", "NONE.lzh が見つかりません。|確認"},
-        {"1,0,NONE.DAT,", (install / "NONE.DAT").string() + "の更新に失敗しました。|確認"},
+        {"1,0,NONE.DAT,",
+         (install / "NONE.DAT").string() + "の更新に失敗しました。\n" + (medium / "NONE.DAT").string() + " が見つかりません。|確認"},
     };
     for (const auto& c : cases) {
         messages.Clear();
@@ -273,4 +283,318 @@ TEST_F(UpdateProcedureTest, FloppyPromptOnlyOnARemovableDrive)
     EXPECT_EQ(Texts(), (std::vector<std::string>{"2 枚目のｱｯﾌﾟﾃﾞｲﾄFDをｾｯﾄしてください。|確認",
                                                  "ｱｯﾌﾟﾃﾞｲﾄを取消しました。|確認"}));
     EXPECT_FALSE(fs::exists(install / "B.DAT"));
+}
+
+// A medium that names folders outside the install and data folders, in the installed settings
+// file or through a settings file of its own, writes nothing there: the settings files the
+// updater reads are never replaced, and [DIR] WAV and MASTER are taken only inside.
+TEST_F(UpdateProcedureTest, AHostileMediumWritesNothingOutsideTheInstallAndDataFolders)
+{
+    const fs::path outside = root.path() / "outside";
+    ASSERT_TRUE(Registry::SetValue(DriveTable::kDrivesKey, "O", "fixed:" + outside.string()));
+    std::string rec(186, '-');
+    rec.replace(0, 14, "400400000107 A");
+    const auto arrangeOutside = [&] {
+        fs::remove_all(outside);
+        fs::create_directories(outside / "1");
+        WriteFileAtomic(outside / "1" / "zai001-3.mst", rec + "\r\n");
+        WriteFileAtomic(outside / "user.wav", "the user's own");
+    };
+    const auto iniNaming = [&](const std::string& wav, const std::string& master) {
+        return Sjis(("[SYSTEM]\r\nTITLE=ミトセ キーワード3\r\n[DIR]\r\nWAV=" + wav + "\r\nMASTER=" + master + "\r\n").c_str());
+    };
+    WriteLzh(medium / "wave.lzh", {{"user.wav", "planted"}, {"new.wav", "planted"}});
+    const std::string refusedIni = "は更新プログラムが読む設定ファイルのため、更新できません。";
+    struct Case {
+        std::string what;
+        std::function<void()> arrange;
+        std::vector<std::string> records;
+        std::vector<std::string> expected;  // parts of the messages, in order
+    };
+    const std::vector<Case> cases = {
+        {"a record of the settings file",
+         [&] { WriteFileAtomic(medium / "VESORO1.INI", iniNaming(outside.string(), outside.string() + "/")); },
+         {"1,0,wave.lzh,音声\\", "1,0,VESORO1.INI,"},
+         {refusedIni}},
+        {"the settings file in an archive",
+         [&] { WriteLzh(medium / "SET.lzh", {{"Vesoro1.Ini", iniNaming("O:\\", "O:\\")}}); },
+         {"1,0,wave.lzh,音声\\", "1,1,SET,"},
+         {refusedIni}},
+        {"absolute folders in the installed settings file",
+         [&] { WriteFileAtomic(install / "vesoro1.ini", iniNaming(outside.string(), outside.string() + "/")); },
+         {"1,0,wave.lzh,音声\\"},
+         {"音声データは更新しません", "材料ｻｲｽﾞ変換が正常に更新されませんでした。", "材料ﾀｲﾌﾟ変換が正常に更新されませんでした。", kDone}},
+        {"drive-letter folders in the installed settings file",
+         [&] { WriteFileAtomic(install / "vesoro1.ini", iniNaming("O:\\", "O:\\")); },
+         {"1,0,wave.lzh,音声\\"},
+         {"音声データは更新しません", "材料ｻｲｽﾞ変換が正常に更新されませんでした。", "材料ﾀｲﾌﾟ変換が正常に更新されませんでした。", kDone}},
+        {"folders through a link of the install folder",
+         [&] {
+             fs::create_directory_symlink(outside, install / "LNK");
+             WriteFileAtomic(install / "vesoro1.ini", iniNaming((install / "LNK").string(), "LNK\\"));
+         },
+         {"1,0,wave.lzh,音声\\"},
+         {"音声データは更新しません", kDone}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Arrange();
+        arrangeOutside();
+        script.Line(18) = "1";
+        script.Line(20) = "1";
+        script.records = c.records;
+        c.arrange();
+        const auto outsideBefore = FolderSnapshot(outside);
+        messages.Clear();
+        EXPECT_EQ(Run(), 1);
+        const auto texts = Texts();
+        ASSERT_EQ(texts.size(), c.expected.size()) << ::testing::PrintToString(texts);
+        for (std::size_t i = 0; i < texts.size(); ++i) EXPECT_NE(texts[i].find(c.expected[i]), std::string::npos) << texts[i];
+        EXPECT_EQ(FolderSnapshot(outside), outsideBefore);
+        std::set<std::string> top;
+        for (const auto& e : fs::directory_iterator(root.path())) top.insert(e.path().filename().string());
+        EXPECT_EQ(top, (std::set<std::string>{"inst", "medium", "outside"}));
+        fs::remove(install / "LNK");
+    }
+}
+
+// A source that fails, found only at the last record, or a failure while the files are put in
+// place: the installation is as before the update, and the message names what failed.
+TEST_F(UpdateProcedureTest, AnUpdateThatFailsChangesNothing)
+{
+    WriteFileAtomic(install / "A.DAT", "old a");
+    WriteFileAtomic(medium / "A.DAT", "new a");
+    WriteLzh(medium / "PACK.lzh", {{"B.DAT", "new b"}, {"SUB\\C.DAT", "new c"}});
+    WriteLzh(medium / "BAD.lzh", {{"D.DAT", "d"}, {"E.DAT", "e", true}});
+    WriteLzh(medium / "LONG.lzh", {{"H.DAT", "short", false, 4000}});
+    struct Case {
+        std::string last;
+        std::string message;
+    };
+    const std::vector<Case> cases = {
+        {"1,1,BAD,", "BAD.lzh の「E.DAT」が壊れています。"},
+        {"1,1,LONG,", "LONG.lzh の「H.DAT」が壊れています。"},
+        {"1,0,NONE.DAT,MASTER\\", (dataFolder() / "MASTER" / "NONE.DAT").string() + "の更新に失敗しました。\n" +
+                                      (medium / "NONE.DAT").string() + " が見つかりません。"},
+        {"1,0,SUB,BIN\\", ""},  // SUB is a folder on the medium: the plain-file record refuses it
+    };
+    fs::create_directory(medium / "SUB");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.last);
+        script.records = {"1,0,A.DAT,", "1,1,PACK,", "1,0,A.DAT,MASTER\\", c.last};
+        const auto installBefore = FolderSnapshot(install);
+        const auto dataBefore = FolderSnapshot(dataFolder());
+        messages.Clear();
+        EXPECT_EQ(Run(), 1);
+        ASSERT_EQ(Texts().size(), 1u);
+        if (!c.message.empty()) EXPECT_EQ(Texts()[0], c.message + "|確認");
+        else EXPECT_NE(Texts()[0].find("ファイルではありません"), std::string::npos) << Texts()[0];
+        EXPECT_EQ(FolderSnapshot(install), installBefore);
+        EXPECT_EQ(FolderSnapshot(dataFolder()), dataBefore);
+    }
+}
+
+namespace {
+
+// Two media that bring the same files, each tagged with its letter in its first byte: into the
+// install folder (a plain file and an archive with folders) and into the data folder (a master
+// and a material file that the conversions rewrite).
+struct TaggedMedium {
+    fs::path folder;
+    UpdateInfo info;
+
+    TaggedMedium(const fs::path& at, char tag)
+        : folder(at)
+    {
+        fs::create_directories(folder);
+        const std::string pad(20000, tag);
+        const std::string t(1, tag);
+        WriteFileAtomic(folder / "PROG.DAT", t + pad);
+        WriteLzh(folder / "PACK.lzh", {{"X.DAT", t + pad}, {"SUB\\Y.DAT", t + pad}, {"Z.DAT", t}});
+        WriteLzh(folder / "MASTERS.lzh", {{"M.mas", t + pad}});
+        std::string rec(186, tag);
+        rec.replace(6, 8, "000107 A");
+        rec.replace(0, 1, t);
+        WriteFileAtomic(folder / "zai001-3.mst", rec + "\r\n" + rec + "\r\n");
+        ScriptLines script;
+        script.Line(18) = "1";
+        script.records = {"1,0,PROG.DAT,", "1,1,PACK,BIN\\", "1,1,MASTERS,MASTER", "1,0,zai001-3.mst,MASTER\\1\\"};
+        script.Write(folder / "info.txt");
+        ReadUpdateInfo(folder / "info.txt", info);
+    }
+    int Run(const fs::path& install) const { return CUpdateProcedure(info, folder).RunUpdate(install.string()); }
+};
+
+// The tags of the update's files: one letter when they are of one update, "mixed" when not.
+std::string Tags(const fs::path& install, const fs::path& data, std::string* seen = nullptr)
+{
+    std::set<char> tags;
+    std::string all;
+    for (const fs::path& f : {install / "PROG.DAT", install / "BIN" / "X.DAT", install / "BIN" / "SUB" / "Y.DAT",
+                              install / "BIN" / "Z.DAT", data / "MASTER" / "M.mas", data / "MASTER" / "1" / "zai001-3.mst"}) {
+        const std::string bytes = ReadWholeFile(f).value_or("-");
+        all += bytes.substr(0, 1);
+        tags.insert(bytes[0]);
+    }
+    if (seen) *seen = all;
+    return tags.size() == 1 ? std::string(1, *tags.begin()) : "mixed";
+}
+
+// Hidden files an update leaves behind (its staging folders, its work folder, the old files a
+// unit kept), below `folder`.
+std::vector<std::string> Leftovers(const fs::path& folder)
+{
+    std::vector<std::string> out;
+    for (auto it = fs::recursive_directory_iterator(folder); it != fs::recursive_directory_iterator(); ++it) {
+        const std::string name = it->path().filename().string();
+        if (name[0] == '.') out.push_back(it->path().string());
+    }
+    return out;
+}
+
+// Whether the fault armed for `op` is still to come: the run is past its last such operation.
+bool FaultStillArmed(FileOp op)
+{
+    for (int i = 0; i < 100000; ++i)
+        if (FileFaultHit(op)) return true;
+    return false;
+}
+
+}  // namespace
+
+TEST_F(UpdateProcedureTest, AFailureAtAnyReadOrWriteLeavesOneUpdatesFiles)
+{
+    const TaggedMedium a(root.path() / "A", 'A');
+    const TaggedMedium b(root.path() / "B", 'B');
+    for (FileOp op : {FileOp::Open, FileOp::Read, FileOp::Write}) {
+        bool done = false;
+        for (int nth = 1; nth < 200 && !done; ++nth) {
+            SCOPED_TRACE(::testing::Message() << "operation " << static_cast<int>(op) << ", fault " << nth);
+            ASSERT_EQ(a.Run(install), 1);
+            ASSERT_EQ(Tags(install, dataFolder()), "A");
+            messages.Clear();
+            InjectFileFault(op, nth, EIO);
+            EXPECT_EQ(b.Run(install), 1);
+            done = FaultStillArmed(op);
+            ClearFileFaults();
+            const std::string tags = Tags(install, dataFolder());
+            ASSERT_NE(tags, "mixed");
+            const auto texts = Texts();
+            ASSERT_FALSE(texts.empty());
+            // Either it failed and said which file, or it went through (a material conversion
+            // that failed is said and the update goes on, as the conversions do).
+            if (tags == "A") EXPECT_EQ(texts.size(), 1u) << texts.back();
+            else EXPECT_EQ(texts.back(), std::string(kDone) + "|確認");
+            EXPECT_EQ(Leftovers(install), std::vector<std::string>{});
+            EXPECT_EQ(Leftovers(dataFolder() / "MASTER"), std::vector<std::string>{});
+            EXPECT_FALSE(fs::exists(UpdateUnit::WorkFolder()));
+            messages.Clear();
+        }
+        EXPECT_TRUE(done);
+    }
+}
+
+// Killed at any moment, an update leaves its files and the ones before it, never some of each,
+// once the next start (here the updater's own) has put right what it found.
+TEST_F(UpdateProcedureTest, AnUpdateKilledAnywhereLeavesOneUpdatesFiles)
+{
+    const TaggedMedium a(root.path() / "A", 'A');
+    const TaggedMedium b(root.path() / "B", 'B');
+    ASSERT_EQ(a.Run(install), 1);
+    const int took = MicrosOf([&] { b.Run(install); });
+    ASSERT_EQ(Tags(install, dataFolder()), "B");
+    int mixed = 0, putBack = 0;
+    KillAtRandom(KillCount(), 3 * took + 2000, [&](int gen) { (gen % 2 ? a : b).Run(install); },
+                 [&](int) {
+                     const auto lines = UpdateUnit::Recover();
+                     if (!lines.empty()) {
+                         ++putBack;
+                         EXPECT_EQ(lines, std::vector<std::string>{"「Hobarumitse」の更新は完了していなかったため、更新前の状態に戻しました。"});
+                     }
+                     std::string seen;
+                     if (Tags(install, dataFolder(), &seen) == "mixed") {
+                         ++mixed;
+                         ADD_FAILURE() << "program, pack x, y, z, master, material: " << seen;
+                     }
+                     EXPECT_EQ(Leftovers(install), std::vector<std::string>{});
+                     EXPECT_EQ(Leftovers(dataFolder() / "MASTER"), std::vector<std::string>{});
+                     EXPECT_FALSE(fs::exists(UpdateUnit::WorkFolder()));
+                 });
+    EXPECT_EQ(mixed, 0);
+    // Where the kills fell depends on the machine's load: recorded, not asserted.
+    RecordProperty("updates_put_back", putBack);
+}
+
+namespace {
+
+// A message service that ends the process at a given message, as a kill at that moment would.
+class DieAt : public IMessageService {
+public:
+    explicit DieAt(std::string text) : text_(std::move(text)), scope_(this) {}
+    int Show(const MessageRequest& request) override
+    {
+        if (request.text == text_) ::_exit(0);
+        return IDOK;
+    }
+
+private:
+    std::string text_;
+    ScopedMessageService scope_;
+};
+
+}  // namespace
+
+// Killed with its files in place but before it committed (here at the message of a material file
+// that could not be converted): the next update, or the next start, puts the old files back
+// first and says so.
+TEST_F(UpdateProcedureTest, AnUpdateKilledInsideItsUnitIsPutBackAndSaidSo)
+{
+    const TaggedMedium a(root.path() / "A", 'A');
+    const TaggedMedium b(root.path() / "B", 'B');
+    const fs::path unconvertible = dataFolder() / "MASTER" / "1" / "zai002-3.mst";
+    const auto killedInside = [&](const TaggedMedium& m) {
+        fs::create_directories(unconvertible.parent_path());
+        fs::create_symlink(dataFolder() / "MASTER" / "M.mas", unconvertible);
+        const pid_t child = ::fork();
+        if (child == 0) {
+            DieAt die("材料ｻｲｽﾞ変換が正常に更新されませんでした。");
+            m.Run(install);
+            ::_exit(1);
+        }
+        int status = 0;
+        ::waitpid(child, &status, 0);
+        fs::remove(unconvertible);
+        ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+        ASSERT_TRUE(fs::exists(UpdateUnit::RecordPath()));
+    };
+    const std::string putBack = "「Hobarumitse」の更新は完了していなかったため、更新前の状態に戻しました。";
+
+    ASSERT_NO_FATAL_FAILURE(killedInside(b));
+    ASSERT_EQ(Tags(install, dataFolder()), "B");  // in place, not committed
+    // No update while the program (or another update) runs on the data folder: its start would
+    // put back what the update is doing.
+    {
+        InstanceLock program(Folders::Home());
+        ASSERT_TRUE(program.TryAcquire());
+        EXPECT_EQ(b.Run(install), 0);
+        EXPECT_EQ(Texts(), (std::vector<std::string>{
+                               "ミトセまたは別の更新が実行中のため、更新できません。ミトセを終了してから、もう一度更新して下さい。|エラー"}));
+    }
+    // The next start puts back what was there: nothing, and the folders the update made go.
+    EXPECT_EQ(UpdateUnit::Recover(), std::vector<std::string>{putBack});
+    EXPECT_EQ(Tags(install, dataFolder()), "-");
+    EXPECT_FALSE(fs::exists(install / "BIN"));
+    EXPECT_EQ(Leftovers(install), std::vector<std::string>{});
+    EXPECT_FALSE(fs::exists(UpdateUnit::WorkFolder()));
+
+    // So does the next update, before it goes on.
+    ASSERT_EQ(a.Run(install), 1);
+    ASSERT_NO_FATAL_FAILURE(killedInside(b));
+    ASSERT_EQ(Tags(install, dataFolder()), "B");
+    messages.Clear();
+    EXPECT_EQ(b.Run(install), 1);
+    EXPECT_EQ(Texts(), (std::vector<std::string>{putBack + "|確認", std::string(kDone) + "|確認"}));
+    EXPECT_EQ(Tags(install, dataFolder()), "B");
+    EXPECT_EQ(Leftovers(install), std::vector<std::string>{});
+    EXPECT_FALSE(fs::exists(UpdateUnit::WorkFolder()));
 }

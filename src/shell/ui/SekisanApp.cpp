@@ -7,6 +7,7 @@
 #include <QTableView>
 
 #include "common/Folders.h"
+#include "common/UpdateUnit.h"
 #include "ledger/KoujiUnit.h"
 #include "wizards/HokanSagyou.h"
 #include "common/LayoutGlobals.h"
@@ -82,6 +83,7 @@ bool CSekisanApp::InitInstance()
         // A save, posting or restore that a killed program left half done is undone first.
         unitsPutBack_ = RecoverKoujiUnits();
         for (auto& line : HokanSagyou::RecoverFileSetRestores()) unitsPutBack_.push_back(std::move(line));
+        for (auto& line : UpdateUnit::Recover(true)) unitsPutBack_.push_back(std::move(line));
     };
     s.loadGlobalSettings = [this] { LoadGlobalSettings(loaders_); };
     s.registerDocTemplates = [this] { DocTemplates(&templateCount_); };

@@ -3,6 +3,8 @@
 #include "common/OptionSettei.h"
 
 #include <fstream>
+#include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <QAction>
@@ -10,6 +12,9 @@
 #include <QScreen>
 
 #include "common/Folders.h"
+#include "common/UpdateUnit.h"
+#include "platform/FileIo.h"
+#include "platform/FileUnit.h"
 #include "ids/ShellIds.h"
 #include "platform/InstanceLock.h"
 #include "shell/ui/ChildFrame.h"
@@ -95,6 +100,35 @@ TEST_F(StartupUiTest, SecondInstanceEndsSilently)
     first.Release();  // once the first has ended, the program starts
     Start();
     EXPECT_TRUE(app->MainFrame());
+}
+
+// An update killed with its files in place but not committed (its unit's record in the data
+// folder): the program's start puts the old files back before anything reads them, and says so.
+TEST_F(StartupUiTest, AnUpdateCutShortIsPutBackAtTheStart)
+{
+    const std::filesystem::path master = Folders::Home() / "MASTER" / "注釈.mas";
+    std::filesystem::create_directories(master.parent_path());
+    ASSERT_TRUE(WriteFileAtomic(master, "old"));
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::mkdir(UpdateUnit::WorkFolder().c_str(), 0700);
+        UpdateUnit::Plan plan{"更新 2", {}, {master}, {}};
+        FileUnit unit;
+        if (!UpdateUnit::WritePlan(plan) ||
+            !unit.Begin(UpdateUnit::RecordPath(), {{master.parent_path(), master.filename().string()}}, plan.title) ||
+            !WriteFileAtomic(master, "new"))
+            ::_exit(1);
+        ::_exit(0);  // killed here
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    ASSERT_EQ(ReadWholeFile(master).value_or(""), "new");
+    Start();
+    EXPECT_EQ(ReadWholeFile(master).value_or(""), "old");
+    EXPECT_FALSE(std::filesystem::exists(UpdateUnit::WorkFolder()));
+    ASSERT_EQ(messages.Messages().size(), 1u);
+    EXPECT_EQ(messages.Messages()[0].text, "「更新 2」の更新は完了していなかったため、更新前の状態に戻しました。\n");
 }
 
 TEST_F(StartupUiTest, UnwritableDataFolderIsSaidAndNothingChanges)

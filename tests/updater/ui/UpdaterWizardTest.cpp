@@ -8,9 +8,16 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "common/Folders.h"
+#include "common/UpdateUnit.h"
 #include "ids/UpdaterIds.h"
 #include "platform/DriveTable.h"
 #include "platform/FileIo.h"
+#include "platform/FileUnit.h"
 #include "platform/Registry.h"
 #include "support/ScriptedDialogs.h"
 #include "support/TestEnv.h"
@@ -18,6 +25,7 @@
 #include "updater/LzhWriter.h"
 #include "updater/ScriptFixture.h"
 #include "updater/ui/MainFrame.h"
+#include "updater/ui/UpDateApp.h"
 #include "updater/ui/UpDateView.h"
 #include "updater/ui/WizardDialogs.h"
 
@@ -202,6 +210,39 @@ TEST_F(UpdaterWizardTest, RefusedScriptIsToldAndReadsAsMissing)
     ASSERT_EQ(messages.Messages().size(), 1u);
     EXPECT_NE(messages.Messages()[0].text.find("42 行目"), std::string::npos);
     EXPECT_TRUE(frame->View()->Info().records.empty());
+}
+
+// An update killed with its files in place but not committed: the updater's next start puts the
+// old files back before its first step, and says so.
+TEST_F(UpdaterWizardTest, TheStartPutsBackAnUpdateCutShortAndSaysSo)
+{
+    const fs::path program = install / "Hobarumitse";
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::mkdir(UpdateUnit::WorkFolder().c_str(), 0700);
+        UpdateUnit::Plan plan{"HOBARUMITSE", {}, {program}, {}};
+        FileUnit unit;
+        if (!UpdateUnit::WritePlan(plan) ||
+            !unit.Begin(UpdateUnit::RecordPath(), {{install, "Hobarumitse"}}, plan.title) ||
+            !WriteFileAtomic(program, "new"))
+            ::_exit(1);
+        ::_exit(0);  // killed here
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    script.Write(medium / "info.txt");
+    Folders::SetProgramFolder(medium);
+    {
+        CUpDateApp app;
+        ASSERT_TRUE(app.InitInstance());
+        ASSERT_EQ(messages.Messages().size(), 1u);
+        EXPECT_EQ(messages.Messages()[0].text, "「HOBARUMITSE」の更新は完了していなかったため、更新前の状態に戻しました。");
+        EXPECT_EQ(messages.Messages()[0].caption, "確認");
+        EXPECT_EQ(ReadWholeFile(program).value_or(""), "old");
+        EXPECT_FALSE(fs::exists(UpdateUnit::WorkFolder()));
+    }
+    Folders::SetProgramFolder({});
 }
 
 TEST_F(UpdaterWizardTest, FolderDialogWalksDrivesAndFolders)
