@@ -120,6 +120,9 @@ bool PutBack(const fs::path& folder, const std::string& name, const KeptFile& k)
     if (k.journal && !PlayJournalOnto(journal, k.old ? old : file)) return false;
     if (k.old) {
         if (::rename(old.c_str(), file.c_str()) != 0) return false;
+        // A file kept but not replaced yet is the kept name's own file, and a rename between two
+        // names of one file does nothing: the kept name goes by itself.
+        ::unlink(old.c_str());
     } else if (k.created) {
         if (::unlink(file.c_str()) != 0 && errno != ENOENT) return false;
     }

@@ -102,6 +102,17 @@ TEST_F(FileUnitTest, AnUnfinishedUnitIsRolledBackWholeOnceOrTwice)
     ExpectOld();
 }
 
+// A file whose old content was kept but whose replacement then failed (or was never made) is
+// still that content: the rollback leaves it, and its kept name goes too.
+TEST_F(FileUnitTest, AFileKeptButNotReplacedRollsBackWithoutItsKeptName)
+{
+    PlantJob();
+    ASSERT_TRUE(unit.Begin(P(".JOB.unit"), {{dir.path(), "JOB."}}, {}));
+    ASSERT_TRUE(unit.KeepOld(P("JOB.KKS")));
+    ASSERT_TRUE(unit.RollBack());
+    ExpectOld("other");
+}
+
 // A commit killed after it set its leftover mark but before the record went: the next start
 // rolls the unit back, and the mark goes with it (nothing of the unit is left to clear).
 TEST_F(FileUnitTest, ARollBackAfterACommitCutShortRemovesItsMark)

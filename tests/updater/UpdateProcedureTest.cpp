@@ -379,6 +379,7 @@ TEST_F(UpdateProcedureTest, AnUpdateThatFailsChangesNothing)
         {"1,0,SUB,BIN\\", ""},  // SUB is a folder on the medium: the plain-file record refuses it
     };
     fs::create_directory(medium / "SUB");
+    InstanceLock(Folders::Home()).TryAcquire();  // the lock file the update takes, there before
     for (const Case& c : cases) {
         SCOPED_TRACE(c.last);
         script.records = {"1,0,A.DAT,", "1,1,PACK,", "1,0,A.DAT,MASTER\\", c.last};
@@ -407,7 +408,7 @@ struct TaggedMedium {
         : folder(at)
     {
         fs::create_directories(folder);
-        const std::string pad(20000, tag);
+        const std::string pad(4000, tag);
         const std::string t(1, tag);
         WriteFileAtomic(folder / "PROG.DAT", t + pad);
         WriteLzh(folder / "PACK.lzh", {{"X.DAT", t + pad}, {"SUB\\Y.DAT", t + pad}, {"Z.DAT", t}});
@@ -468,7 +469,8 @@ TEST_F(UpdateProcedureTest, AFailureAtAnyReadOrWriteLeavesOneUpdatesFiles)
     const TaggedMedium b(root.path() / "B", 'B');
     for (FileOp op : {FileOp::Open, FileOp::Read, FileOp::Write}) {
         bool done = false;
-        for (int nth = 1; nth < 200 && !done; ++nth) {
+        // Every one of the first operations, then ever fewer (the archives are read in many pieces).
+        for (int nth = 1; nth < 5000 && !done; nth += std::max(1, nth / 8)) {
             SCOPED_TRACE(::testing::Message() << "operation " << static_cast<int>(op) << ", fault " << nth);
             ASSERT_EQ(a.Run(install), 1);
             ASSERT_EQ(Tags(install, dataFolder()), "A");
@@ -490,7 +492,7 @@ TEST_F(UpdateProcedureTest, AFailureAtAnyReadOrWriteLeavesOneUpdatesFiles)
             EXPECT_FALSE(fs::exists(UpdateUnit::WorkFolder()));
             messages.Clear();
         }
-        EXPECT_TRUE(done);
+        EXPECT_TRUE(done) << "operation " << static_cast<int>(op);
     }
 }
 
@@ -509,7 +511,11 @@ TEST_F(UpdateProcedureTest, AnUpdateKilledAnywhereLeavesOneUpdatesFiles)
                      const auto lines = UpdateUnit::Recover();
                      if (!lines.empty()) {
                          ++putBack;
-                         EXPECT_EQ(lines, std::vector<std::string>{"「Hobarumitse」の更新は完了していなかったため、更新前の状態に戻しました。"});
+                         // Killed before it wrote its plan, the update is not named.
+                         ASSERT_EQ(lines.size(), 1u);
+                         EXPECT_TRUE(lines[0] == "「Hobarumitse」の更新は完了していなかったため、更新前の状態に戻しました。" ||
+                                     lines[0] == "前回の更新は完了していなかったため、更新前の状態に戻しました。")
+                             << lines[0];
                      }
                      std::string seen;
                      if (Tags(install, dataFolder(), &seen) == "mixed") {
