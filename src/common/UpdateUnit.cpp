@@ -96,6 +96,19 @@ bool WritePlan(const Plan& plan, std::string* error)
     return WriteFileAtomic(WorkFolder() / "plan", bytes, error);
 }
 
+void RemoveWorkFolder()
+{
+    const fs::path work = WorkFolder();
+    if (!IsRealFolder(work)) return;
+    std::error_code ec;
+    std::vector<fs::path> entries;
+    for (fs::directory_iterator it(work, ec), end; !ec && it != end; it.increment(ec))
+        if (it->path() != InstalledMark()) entries.push_back(it->path());
+    for (const fs::path& entry : entries) fs::remove_all(entry, ec);
+    fs::remove(InstalledMark(), ec);
+    fs::remove(work, ec);
+}
+
 std::optional<Plan> ReadPlan()
 {
     const std::optional<std::string> bytes = ReadWholeFile(WorkFolder() / "plan", kPlanLimit);
@@ -140,8 +153,10 @@ std::vector<std::string> Recover(bool askRestart)
     if (plan)
         for (const fs::path& stage : plan->stages)
             if (IsStageFolder(stage) && IsRealFolder(stage)) fs::remove_all(stage, ec);
-    fs::remove_all(work, ec);
-    if (installed) return {};
+    RemoveWorkFolder();
+    // Without its record and its plan, an update either never began to stage (its plan is
+    // written first) or had committed and was clearing its work folder: nothing was put back.
+    if (installed || (!recorded && !plan)) return {};
     std::string line = name + "は完了していなかったため、更新前の状態に戻しました。";
     if (ranHere) line += "ミトセを終了して、起動し直して下さい。";
     return {line};

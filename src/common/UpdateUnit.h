@@ -32,12 +32,16 @@ std::filesystem::path InstalledMark();
 inline constexpr const char* kInstallStageName = ".update-stage";
 
 bool WritePlan(const Plan& plan, std::string* error = nullptr);
+// Removes the work folder; the mark of an installed update last, so that a kill on the way is
+// still read as what it was.
+void RemoveWorkFolder();
 std::optional<Plan> ReadPlan();
 
 // At a start, with the program's instance lock held (no update runs): puts right what a killed
-// update left, and returns the lines that say so (none when no update was cut short or the one
-// cut short had committed). With `askRestart`, when the update put back a file in the folder of
-// the running executable, the line asks to start the program again: it may be the other version.
+// update left, and returns the lines that say so (none when no update was cut short, or the one
+// cut short had committed or had not begun). With `askRestart`, when the update put back a file
+// in the folder of the running executable, the line asks to start the program again: it may be
+// the other version.
 std::vector<std::string> Recover(bool askRestart = false);
 
 }  // namespace UpdateUnit

@@ -211,14 +211,12 @@ int CUpdateProcedure::Install(const fs::path& installFolder, const fs::path& ini
     // Whatever way this ends but a kill, the work folder goes last: after a unit still open has
     // rolled back and the staging folders have gone (destroyed in that order).
     struct WorkFolderGuard {
-        fs::path work;
         bool keep = false;
         ~WorkFolderGuard()
         {
-            std::error_code e;
-            if (!keep) fs::remove_all(work, e);
+            if (!keep) UpdateUnit::RemoveWorkFolder();
         }
-    } guard{work};
+    } guard;
     CUpdateStage stage;
     FileUnit unit;
     stage.AddRoot(installFolder, installFolder / UpdateUnit::kInstallStageName);

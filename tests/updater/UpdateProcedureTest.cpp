@@ -418,6 +418,7 @@ struct TaggedMedium {
         rec.replace(0, 1, t);
         WriteFileAtomic(folder / "zai001-3.mst", rec + "\r\n" + rec + "\r\n");
         ScriptLines script;
+        script.Line(1) = "Hobarumitse " + t;  // the update's name, as a start that puts it back says
         script.Line(18) = "1";
         script.records = {"1,0,PROG.DAT,", "1,1,PACK,BIN\\", "1,1,MASTERS,MASTER", "1,0,zai001-3.mst,MASTER\\1\\"};
         script.Write(folder / "info.txt");
@@ -506,21 +507,24 @@ TEST_F(UpdateProcedureTest, AnUpdateKilledAnywhereLeavesOneUpdatesFiles)
     const int took = MicrosOf([&] { b.Run(install); });
     ASSERT_EQ(Tags(install, dataFolder()), "B");
     int mixed = 0, putBack = 0;
-    KillAtRandom(KillCount(), 3 * took + 2000, [&](int gen) { (gen % 2 ? a : b).Run(install); },
+    // Each run brings the other update than the one installed, so that a start's message can be
+    // held against what it left.
+    KillAtRandom(KillCount(), 3 * took + 2000, [&](int) { (Tags(install, dataFolder()) == "A" ? b : a).Run(install); },
                  [&](int) {
                      const auto lines = UpdateUnit::Recover();
-                     if (!lines.empty()) {
-                         ++putBack;
-                         // Killed before it wrote its plan, the update is not named.
-                         ASSERT_EQ(lines.size(), 1u);
-                         EXPECT_TRUE(lines[0] == "「Hobarumitse」の更新は完了していなかったため、更新前の状態に戻しました。" ||
-                                     lines[0] == "前回の更新は完了していなかったため、更新前の状態に戻しました。")
-                             << lines[0];
-                     }
                      std::string seen;
-                     if (Tags(install, dataFolder(), &seen) == "mixed") {
+                     const std::string tags = Tags(install, dataFolder(), &seen);
+                     if (tags == "mixed") {
                          ++mixed;
                          ADD_FAILURE() << "program, pack x, y, z, master, material: " << seen;
+                     }
+                     if (!lines.empty()) {
+                         ++putBack;
+                         // The update said to be put back is not the one installed.
+                         ASSERT_EQ(lines.size(), 1u);
+                         const std::string said = tags == "A" ? "B" : "A";
+                         EXPECT_EQ(lines[0], "「Hobarumitse " + said + "」の更新は完了していなかったため、更新前の状態に戻しました。")
+                             << "installed: " << seen;
                      }
                      EXPECT_EQ(Leftovers(install), std::vector<std::string>{});
                      EXPECT_EQ(Leftovers(dataFolder() / "MASTER"), std::vector<std::string>{});
@@ -573,7 +577,7 @@ TEST_F(UpdateProcedureTest, AnUpdateKilledInsideItsUnitIsPutBackAndSaidSo)
         ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
         ASSERT_TRUE(fs::exists(UpdateUnit::RecordPath()));
     };
-    const std::string putBack = "「Hobarumitse」の更新は完了していなかったため、更新前の状態に戻しました。";
+    const std::string putBack = "「Hobarumitse B」の更新は完了していなかったため、更新前の状態に戻しました。";
 
     ASSERT_NO_FATAL_FAILURE(killedInside(b));
     ASSERT_EQ(Tags(install, dataFolder()), "B");  // in place, not committed
@@ -603,4 +607,38 @@ TEST_F(UpdateProcedureTest, AnUpdateKilledInsideItsUnitIsPutBackAndSaidSo)
     EXPECT_EQ(Tags(install, dataFolder()), "B");
     EXPECT_EQ(Leftovers(install), std::vector<std::string>{});
     EXPECT_FALSE(fs::exists(UpdateUnit::WorkFolder()));
+}
+
+// What a start finds of an update without its unit's record: only one that had staged and not
+// yet begun to replace files is said to be put back; one that never began, or had committed and
+// was clearing its work folder when killed, changed nothing to put back and is not named.
+TEST_F(UpdateProcedureTest, AStartNamesOnlyAnUpdateItPutBack)
+{
+    UpdateUnit::Plan plan;
+    plan.title = "Hobarumitse B";
+    plan.stages = {install / UpdateUnit::kInstallStageName};
+    struct Case {
+        const char* found;
+        bool withPlan, withMark;
+        std::vector<std::string> said;
+    };
+    const std::vector<Case> cases = {
+        {"an empty work folder", false, false, {}},
+        {"the plan", true, false, {"「Hobarumitse B」の更新は完了していなかったため、更新前の状態に戻しました。"}},
+        {"the plan and the mark", true, true, {}},
+        {"the mark", false, true, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.found);
+        fs::create_directories(UpdateUnit::WorkFolder());
+        fs::create_directories(plan.stages[0]);
+        if (c.withPlan) {
+            ASSERT_TRUE(UpdateUnit::WritePlan(plan));
+        }
+        if (c.withMark) WriteFileAtomic(UpdateUnit::InstalledMark(), "");
+        EXPECT_EQ(UpdateUnit::Recover(), c.said);
+        EXPECT_FALSE(fs::exists(UpdateUnit::WorkFolder()));
+        EXPECT_EQ(fs::exists(plan.stages[0]), !c.withPlan);  // a staging folder goes by the plan
+        fs::remove_all(plan.stages[0]);
+    }
 }
