@@ -99,6 +99,7 @@ std::string EntryName(const LHAFileHeader* h)
 struct FdStream {
     int fd = -1;
     bool failed = false;
+    bool truncated = false;  // an entry's data would end beyond the file
 };
 
 int ReadFd(void* handle, void* buf, std::size_t len)
@@ -112,9 +113,32 @@ int ReadFd(void* handle, void* buf, std::size_t len)
     }
 }
 
+// An entry's data passed over by seeking, and refused when it would end beyond the file: the
+// reader's own way reads in small pieces to the length the header claims, however far past the
+// end of the file that lies (a damaged length held the update for as long as it took).
+int SkipFd(void* handle, std::size_t bytes)
+{
+    auto* s = static_cast<FdStream*>(handle);
+    struct stat st{};
+    const off_t at = ::lseek(s->fd, 0, SEEK_CUR);
+    if (at < 0 || ::fstat(s->fd, &st) != 0) {
+        s->failed = true;
+        return 0;
+    }
+    if (at > st.st_size || bytes > static_cast<std::uint64_t>(st.st_size - at)) {
+        s->truncated = true;
+        return 0;
+    }
+    if (::lseek(s->fd, static_cast<off_t>(bytes), SEEK_CUR) < 0) {
+        s->failed = true;
+        return 0;
+    }
+    return 1;
+}
+
 void CloseFd(void* handle) { ::close(static_cast<FdStream*>(handle)->fd); }
 
-const LHAInputStreamType kFdStream = {ReadFd, nullptr, CloseFd};
+const LHAInputStreamType kFdStream = {ReadFd, SkipFd, CloseFd};
 
 struct ReaderDeleter {
     void operator()(LHAReader* r) const { lha_reader_free(r); }
@@ -205,7 +229,7 @@ bool ListLzhArchive(const fs::path& archive, std::size_t maxEntries, std::vector
         entries->push_back(std::move(e));
     }
     if (a.file.failed) return fail(archiveName + " を読めません。");
-    if (entries->empty()) return fail(archiveName + " は LHA 書庫ではないか、壊れています。");
+    if (entries->empty() || a.file.truncated) return fail(archiveName + " は LHA 書庫ではないか、壊れています。");
     return true;
 }
 
@@ -244,6 +268,6 @@ bool ReadLzhArchive(const fs::path& archive, const std::vector<ArchiveEntry>& en
         if (!out.Close(message)) return false;
     }
     if (a.file.failed) return fail(archiveName + " を読めません。");
-    if (index != entries.size()) return fail(archiveName + " が読むうちに変わりました。");
+    if (a.file.truncated || index != entries.size()) return fail(archiveName + " が読むうちに変わりました。");
     return true;
 }

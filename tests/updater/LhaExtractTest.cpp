@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include "support/TestEnv.h"
 #include "platform/FileIo.h"
 #include "updater/LhaExtract.h"
@@ -112,4 +115,34 @@ TEST_F(LhaExtractTest, AnArchiveLargerThanTheRoomLeftIsRefusedWhole)
         EXPECT_EQ(message, expected);
         EXPECT_TRUE(fs::is_empty(target)) << archive;
     }
+}
+
+// An entry whose packed size runs far beyond the end of the file (a damaged or cut-off archive)
+// refuses the archive at once, the entries before it included; passing over the missing data
+// must not take as long as the size claims. Run in a child that an alarm ends.
+TEST_F(LhaExtractTest, AnEntryThatRunsPastTheEndRefusesTheArchiveAtOnce)
+{
+    TempDir dir;
+    const fs::path target = dir.path() / "out";
+    fs::create_directory(target);
+    std::string bytes = LzhArchiveBytes({{"A.DAT", "a"}, {"B.DAT", "b"}, {"C.DAT", "c"}});
+    const std::size_t second = 2 + 20 + 5 + 2 + 1;  // after the first header (its name and CRC) and its data
+    ASSERT_EQ(bytes.substr(second + 2, 5), "-lh0-");
+    bytes.replace(second + 7, 4, "\xf0\xff\xff\xff");  // its packed size, and the header's checksum to match
+    unsigned sum = 0;
+    for (std::size_t i = second + 2; i < second + 2 + static_cast<unsigned char>(bytes[second]); ++i)
+        sum += static_cast<unsigned char>(bytes[i]);
+    bytes[second + 1] = static_cast<char>(sum & 0xFF);
+    WriteFileAtomic(dir.path() / "cut.lzh", bytes);
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::alarm(10);
+        std::string message;
+        const bool extracted = ExtractLzhArchive(dir.path() / "cut.lzh", target, &message);
+        ::_exit(!extracted && message == "cut.lzh は LHA 書庫ではないか、壊れています。" ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
+    EXPECT_TRUE(fs::is_empty(target));
 }
