@@ -463,9 +463,9 @@ TEST_F(JobFiguresTest, ARoundingChangeLeavesEveryItemAsItsOwnRecomputeDoes)
 }
 
 // A unit or composite job opens on its own figures, and opens on them again after it was saved
-// and closed: the navigator's calculation and job total, the summary's caption, its item rows and
-// its total are those of the job's own method, as the composition holds them, not the
-// labour-rated figures of the same items.
+// and closed: the navigator's calculation and job total, the summary's caption (the method pair),
+// its item rows and its total are those of the job's own method, as the composition holds them,
+// not the labour-rated figures of the same items.
 TEST_F(JobFiguresTest, AUnitOrCompositeJobOpensAgainOnItsOwnFigures)
 {
     struct Seen {
@@ -504,7 +504,7 @@ TEST_F(JobFiguresTest, AUnitOrCompositeJobOpensAgainOnItsOwnFigures)
             first = look(*view);
         }
         EXPECT_EQ(first.display, method);
-        EXPECT_TRUE(first.title.contains(method == 1 ? QStringLiteral("単体計算") : QStringLiteral("複合計算")))
+        EXPECT_TRUE(first.title.contains(QStringLiteral("単体計算")))
             << first.title.toStdString();
         std::int64_t sum = 0;
         for (int i = 0; i < 3; ++i) {
@@ -521,6 +521,48 @@ TEST_F(JobFiguresTest, AUnitOrCompositeJobOpensAgainOnItsOwnFigures)
         EXPECT_EQ(look(*view), first);
         EXPECT_EQ(Val(view->Job().Header().mitsumoriGoukei2), sum);
     }
+}
+
+// The total-line names changed from an open item that has no repetition run every item through
+// the labour-rated result as well: each item's rows come out as that item alone gives them, its
+// repetition included (the open item's record would repeat every item zero times).
+TEST_F(JobFiguresTest, ATotalLineNamesChangeFromAnOpenItemLeavesEveryItemAsItsOwnDoes)
+{
+    GoukeiSetteiRec names{};
+    InitGoukeiSettei(names);
+    names.keihiNashi = 1;  // the expense-total line off
+    std::map<std::int32_t, std::vector<RowImage>> oracle;
+    {
+        const std::int64_t key = WriteJob("NAMES00000001", 0, NoRoundingSet());
+        auto view = OpenRealSekisanView(key, messages);
+        for (const ItemSpec& spec : kItems) {
+            CKoujiKoumokuPane* pane = OpenItem(*view, spec.key);
+            ASSERT_NE(pane, nullptr);
+            pane->BugakeKekka()->SetGoukeiRows(names);
+            oracle[spec.key] = Used(&std::as_const(pane->BugakeKekka()->Table()).Row(1), kSekisanKekkaRows);
+            view->OnNotify(MakeNotify(kKoumokuPane, kNotifySetMode, 1));
+        }
+    }
+    const std::string file = "NAMES00000002";
+    const std::int64_t key = WriteJob(file, 0, NoRoundingSet());
+    {
+        auto view = OpenRealSekisanView(key, messages);
+        ASSERT_NE(OpenItem(*view, kItems[0].key), nullptr);
+        ScriptedDialogs dialogs;
+        dialogs.Answer([](QDialog& d) {
+            Child<QRadioButton>(&d, kCtlKeihiNashi)->click();
+            Press(d, 1);
+        });
+        view->OnCommand(kCmdGoukeiMeishou);
+        EXPECT_EQ(view->Options().goukei.keihiNashi, 1);
+        QTest::qWait(100);  // the open item comes back after the recompute
+    }
+    const std::map<std::int32_t, ItemFigures> saved = Saved(file, 0);
+    for (const ItemSpec& spec : kItems) {
+        SCOPED_TRACE(spec.key);
+        EXPECT_TRUE(saved.at(spec.key).bugakeRows == oracle.at(spec.key));
+    }
+    EXPECT_TRUE(messages.Messages().empty());
 }
 
 }  // namespace
