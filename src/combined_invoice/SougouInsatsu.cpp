@@ -73,6 +73,7 @@ bool CSougouInsatsu::OnPreparePrinting(CPrintInfo& info)
 
 void CSougouInsatsu::OnBeginPrinting(IFormDevice& device, CPrintInfo& /*info*/)
 {
+    record_.Drop();
     if (!request_) return;
     run_.Begin(*request_);
     device.SetMappingMode(MappingModeOf(request_->paper));
@@ -125,6 +126,8 @@ void CSougouInsatsu::OnEndPrinting(IFormDevice& /*device*/, CPrintInfo& info)
     hyoushi_.FreeItems();
     fuutou_.FreeBuffers();
     if (info.preview || !request_) return;
+    // Stamped once the job is known to have been written (OnPrintJobDone).
     if (StampsSougouPrint(request_->form) && run_.Finished() && onStamp)
-        onStamp(kagami_.Total(), kagami_.Cost(), today ? today() : TodayPackedDate());
+        record_.Keep([stamp = onStamp, sale = kagami_.Total(), cost = kagami_.Cost(),
+                      date = today ? today() : TodayPackedDate()] { stamp(sale, cost, date); });
 }

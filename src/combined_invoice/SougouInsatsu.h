@@ -70,6 +70,7 @@ public:
     void OnPrint(IFormDevice& device, CPrintInfo& info) override;
     void OnEndPrinting(IFormDevice& device, CPrintInfo& info) override;
     unsigned GetPageCount() const override { return static_cast<unsigned>(pages_.size()); }
+    void OnPrintJobDone() override { record_.Deliver(); }
 
     // After a complete, unranged print of a cover-sheet form: the cover sheet's sale and cost
     // totals and today's local date.

@@ -203,8 +203,9 @@ SougouSoukatsuResult SougouSoukatsu::Rebuild(const SougouKousei& kousei)
         }
         put(row);
     }
-    // The user's discounts stay: those above the old totals and tax follow the job rows, the
-    // others stand before the new 合計.
+    // The user's discounts stay, as the notes do: a discount that vanished when a job was added
+    // would raise the invoice's total, its print and the ledger's 請求金額 without a word. Those
+    // above the old totals and tax follow the job rows, the others stand before the new 合計.
     int firstTotal = kSoukatsuRows + 1;
     for (int r = kSoukatsuRows; r >= 1; --r) {
         const SougouSoukatsuRec& old = table_.Row(r);

@@ -10,6 +10,12 @@ std::int64_t HasuuStepOfMode(int mode)
     }
 }
 
+std::int64_t HasuuStepOf(const HasuuSetteiRec& rec)
+{
+    if (rec.mode == 0) return 0;
+    return rec.step != 0 ? rec.step : HasuuStepOfMode(rec.mode);
+}
+
 HasuuSetteiSet NoRoundingSet()
 {
     HasuuSetteiSet set{};

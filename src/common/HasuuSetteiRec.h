@@ -23,5 +23,8 @@ static_assert(sizeof(HasuuSetteiSet) == 64);
 
 // 0, 1,000,000, 10,000,000 or 100,000,000 for modes 0-3; 0 for any other mode.
 std::int64_t HasuuStepOfMode(int mode);
+// The step one item rounds to: 0 when it rounds nothing (mode 0), else its stored step, or its
+// mode's when none was stored.
+std::int64_t HasuuStepOf(const HasuuSetteiRec& rec);
 // Items 0-3, all without rounding.
 HasuuSetteiSet NoRoundingSet();

@@ -584,6 +584,12 @@ bool KoujiKousei::StoreBugakeTotals(std::int32_t key, std::int64_t mitsumori, st
     rec.bugakeMitsumori = mitsumori;
     rec.bugakeJikkou = jikkou;
     rec.kousuu = kousuu;
+    // The open item's copy takes them too: its next write-back would put the old ones back.
+    if (openRow_ && open_.key == key) {
+        open_.bugakeMitsumori = mitsumori;
+        open_.bugakeJikkou = jikkou;
+        open_.kousuu = kousuu;
+    }
     changed_ = true;
     return true;
 }

@@ -144,6 +144,7 @@ bool CTanpyouInsatsu::OnPreparePrinting(CPrintInfo& info)
 
 void CTanpyouInsatsu::OnBeginPrinting(IFormDevice& device, CPrintInfo&)
 {
+    record_.Drop();
     if (!request_) return;
     run_.Begin(*request_);
     device.SetMappingMode(Mapping());
@@ -195,6 +196,8 @@ void CTanpyouInsatsu::OnEndPrinting(IFormDevice&, CPrintInfo& info)
     hyoushi_.FreeItems();
     fuutou_.FreeBuffers();
     if (info.preview || !request_) return;
+    // Recorded once the job is known to have been written (OnPrintJobDone).
     if (RecordsPrint(request_->form) && run_.Finished() && onPrintResult)
-        onPrintResult(kagami_.Total(), kagami_.Cost(), kagami_.PrintDate());
+        record_.Keep([record = onPrintResult, sale = kagami_.Total(), cost = kagami_.Cost(),
+                      date = kagami_.PrintDate()] { record(sale, cost, date); });
 }

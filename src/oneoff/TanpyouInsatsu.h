@@ -99,6 +99,7 @@ public:
     void OnPrint(IFormDevice& device, CPrintInfo& info) override;
     void OnEndPrinting(IFormDevice& device, CPrintInfo& info) override;
     unsigned GetPageCount() const override { return static_cast<unsigned>(pages_.size()); }
+    void OnPrintJobDone() override { record_.Deliver(); }
 
     // A complete print of a cover-sheet form (1-4, 9-12): the cover's sale and cost totals and
     // the print date of the document's side, for the input sheet.

@@ -11,7 +11,8 @@
 
 // What every print owner that prints from a page list keeps besides its forms and its list: the
 // request (it belongs to the print or preview window; only the pointer is kept), the origin
-// correction of the request's form and paper (0.01 mm) and the run of copies and pages.
+// correction of the request's form and paper (0.01 mm), the run of copies and pages, and what a
+// finished run records, until the job is known to have been written.
 class CPageListPrint {
 public:
     void SetRequest(InsatsuShijiRec* request) { request_ = request; }
@@ -34,6 +35,7 @@ protected:
     InsatsuShijiRec* request_ = nullptr;
     int dx_ = 0, dy_ = 0;
     PrintCopyRun run_;
+    PendingPrintRecord record_;
 };
 
 // The options every form of a request draws with.

@@ -75,10 +75,13 @@ void PrintCopyRun::Advance(const InsatsuShijiRec& r, int pageCount)
 {
     ++current_;
     const bool passedList = current_ > pageCount;
-    if (passedList && r.pageRange == 0) finished_ = true;
+    // Every page clears it; only the one that ends the list of the last copy sets it again.
+    finished_ = false;
     if (passedList || current_ > RangeLast(r, pageCount)) {
         current_ = RangeFirst(r);
         ++copy_;
+        const int passes = Copies(r) + (r.fileCopy != 0 ? 1 : 0);
+        finished_ = passedList && r.pageRange == 0 && copy_ > passes;
     }
 }
 

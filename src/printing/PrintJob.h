@@ -7,6 +7,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "platform/FormDevice.h"
 
@@ -38,6 +39,28 @@ public:
     virtual void OnEndPrinting(IFormDevice& device, CPrintInfo& info) = 0;
     // The number of pages (the preview's page buttons); 32767 when the owner does not know.
     virtual unsigned GetPageCount() const { return 32767; }
+    // The job ended well: its pages reached the printer or the file and the output was closed
+    // without an error. Called after OnEndPrinting; never for a preview, nor for a job that was
+    // cancelled or could not be written. What a finished print records is recorded here.
+    virtual void OnPrintJobDone() {}
+};
+
+// What a finished print records (a printed total and date into a ledger), kept from the end of
+// its pages until the job is known to have been written (IPrintOwner::OnPrintJobDone). A job that
+// is cancelled or fails never delivers it; the next job drops it.
+class PendingPrintRecord {
+public:
+    void Keep(std::function<void()> record) { record_ = std::move(record); }
+    void Drop() { record_ = nullptr; }
+    void Deliver()
+    {
+        std::function<void()> record = std::move(record_);
+        record_ = nullptr;
+        if (record) record();
+    }
+
+private:
+    std::function<void()> record_;
 };
 
 // Runs the pages fromPage..toPage (within the document's range) while the owner keeps the
@@ -71,7 +94,8 @@ public:
 
     int Copy() const { return copy_; }
     int Current() const { return current_; }
-    // Set when the last page of the list printed and no range was asked for.
+    // Set when the page that ends the list of the last copy printed and no range was asked for:
+    // a run stopped anywhere before it, in a later copy too, did not finish.
     bool Finished() const { return finished_; }
 
 private:

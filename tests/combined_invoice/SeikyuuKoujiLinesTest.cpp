@@ -136,6 +136,9 @@ TEST(SeikyuuKoujiLines, RateExpenseRoundsToYenThenToTheUnit)
         {Y(101000), 25000, Y(100), Y(2500), Y(2525)},   // the unit rounds the sale alone
         {Y(101000), 25000, Y(1000), Y(3000), Y(2525)},
         {-Y(1234), 25000, 0, -Y(31), -Y(31)},           // -30.85: away from zero
+        // -31.40: the nearest yen, as the job's own summary rounds the same expense (adding half a
+        // yen and cutting toward zero would give -30, a yen and more away from it).
+        {-Y(1256), 25000, 0, -Y(31), -Y(31)},
     };
     for (const Case& c : cases) {
         SeikyuuKoujiLines lines;

@@ -75,8 +75,11 @@ protected:
         RecordingFormDevice dc;
         CPrintInfo info;
         if (!print.OnPreparePrinting(info)) return -1;
-        return static_cast<int>(RunPageLoop(
-            print, dc, info, [&](unsigned page) { return abortAfter == 0 || page <= abortAfter; }, [] {}));
+        const unsigned printed = RunPageLoop(
+            print, dc, info, [&](unsigned page) { return abortAfter == 0 || page <= abortAfter; }, [] {});
+        // As a printer whose output was written, stopped or not: the run alone decides.
+        print.OnPrintJobDone();
+        return static_cast<int>(printed);
     }
 
     struct Stamp {
@@ -185,6 +188,7 @@ TEST_F(SougouInsatsuTest, PreviewShowsEveryPageAndNeverStamps)
         print.OnPrint(dc, info);
     }
     print.OnEndPrinting(dc, info);
+    print.OnPrintJobDone();
     EXPECT_TRUE(stamps.empty());
     EXPECT_EQ(request.firstPage, 1);
     EXPECT_EQ(request.lastPage, 5);

@@ -469,12 +469,17 @@ TEST_F(KoujiKouseiTest, TotalsReachOnlyTheOpenItem)
     EXPECT_EQ(Val(kousei.Row(3).resultMitsumori), 40);
     EXPECT_EQ(Val(kousei.OpenItem()->resultJikkou), 50);
 
-    // Stored totals check the row's key; the open record follows the composite pair only.
+    // Stored totals check the row's key; the open record follows both pairs, so that its next
+    // write-back (here a result total of the open item) keeps the stored ones in the row.
     EXPECT_FALSE(kousei.StoreBugakeTotals(103, 7, 7, 7, 2));
     EXPECT_TRUE(kousei.StoreBugakeTotals(103, 7, 8, 9, 3));
-    EXPECT_EQ(Val(kousei.OpenItem()->bugakeMitsumori), 10);
+    EXPECT_EQ(Val(kousei.OpenItem()->bugakeMitsumori), 7);
     EXPECT_TRUE(kousei.StoreFukugouTotals(103, 70, 80, 3));
     EXPECT_EQ(Val(kousei.OpenItem()->resultMitsumori), 70);
+    EXPECT_TRUE(kousei.OnResultTotals(103, 71, 81));
+    EXPECT_EQ(Val(kousei.Row(3).bugakeMitsumori), 7);
+    EXPECT_EQ(Val(kousei.Row(3).bugakeJikkou), 8);
+    EXPECT_EQ(Val(kousei.Row(3).kousuu), 9);
 
     EXPECT_FALSE(kousei.SetSoukatuSuuryou(103, 1, 4));
     EXPECT_FALSE(kousei.SetSoukatuSuuryou(103, 0, 0));

@@ -328,10 +328,7 @@ void CadJourney::TakeOffJob(int method, const QString& jobName)
     ASSERT_NO_FATAL_FAILURE(TypeInCell(step, kousei->Grid(), 2, 1, QStringLiteral("電灯設備")));
     CKoujiKoumokuPane* pane = OpenItem(step, 1);
     ASSERT_NE(pane, nullptr);
-    if (method != 0) {
-        // The navigator starts on the labour-rated family; 切替 turns it to the job's own.
-        Timed(step, "切替", [&] { Click(view->Navi()->KirikaeButton()); }, [&] { return pane->State() == resultState; });
-    }
+    // Every job opens on its own method's result.
     ASSERT_EQ(pane->State(), resultState);
     Timed(step, "材料 → sheet", [&] { Click(pane->Button(kZairyou)); }, [&] { return pane->State() == sheetState; });
     ASSERT_EQ(pane->State(), sheetState);

@@ -3,10 +3,14 @@
 // master a major and a middle category and a composite whose composition is picked from those
 // materials, the 雑材料 accessory, the trade and a 計 row rounding to ten yen, its price worked
 // out by the calculator; a composite-method job picking it, a rate expense, the summary with tax,
-// and the quotation printed to PDF. Every figure checked is worked out here from what was typed.
+// and the quotation printed to PDF; the job closed and opened again, its rate expenses rounded to
+// a hundred yen and the quotation printed again, then posted to the invoice side and its invoice
+// printed. Every figure checked is worked out here from what was typed, and checked again after
+// each of those steps.
 #include <QComboBox>
 #include <algorithm>
 #include <QLocale>
+#include <QRadioButton>
 #include <QTest>
 
 #include "JourneyFixture.h"
@@ -27,6 +31,7 @@
 #include "estimate/ui/KoujiKoumokuPane.h"
 #include "estimate/ui/KoujiKouseiPane.h"
 #include "estimate/ui/KoujiNaviWnd.h"
+#include "estimate/ui/EstimateIds.h"
 #include "estimate/ui/SekisanNyuuryokuView.h"
 #include "materials/bugake/ui/ZairyouBrowseList.h"
 #include "materials/composite/ui/FukugouBrowseList.h"
@@ -36,10 +41,12 @@
 #include "materials/composite/ui/FukugouZaiHoshuView.h"
 #include "materials/composite/ui/FukugouZaiKouseiPane.h"
 #include "materials/composite/ui/FukugouZaiShousaiPane.h"
+#include "settings/ui/HasuuShoriDlg.h"
 #include "settings/ui/KankyouSetteiView.h"
 #include "settings/ui/KeihiListWnd.h"
 #include "settings/ui/KouchinKanriPane.h"
 #include "support/PackedValue.h"
+#include "support/ScriptedDialogs.h"
 
 namespace {
 
@@ -112,17 +119,19 @@ Composite ExpectedComposite()
 }
 
 // The item: the metres × the composite's price, the site expense's rate on the running total
-// rounded to the yen, their sum; the summary's tax on it cut to whole yen.
+// rounded to the yen (then, with a step for rate expenses, half up to it once above half of it),
+// their sum; the summary's tax on it cut to whole yen.
 struct Figures {
     std::int64_t row = 0, rowCost = 0, expense = 0, item = 0, tax = 0, total = 0;
 };
-Figures Expected()
+Figures Expected(std::int64_t rateStepYen = 0)
 {
     const Composite c = ExpectedComposite();
     Figures f;
     f.row = kPickedMetres * c.price / kScale;
     f.rowCost = kPickedMetres * c.cost / kScale;
     f.expense = RoundDiv(f.row * kExpensePercent, 100);
+    if (rateStepYen > 0 && f.expense > rateStepYen / 2) f.expense = (f.expense + rateStepYen / 2) / rateStepYen * rateStepYen;
     f.item = f.row + f.expense;
     f.tax = f.item * kTaxPercent / 100;
     f.total = f.item + f.tax;
@@ -164,12 +173,22 @@ T* Find(QWidget* parent, int id)
     return parent->findChild<T*>(QString::number(id));
 }
 
+// The step the journey rounds the job's rate expenses to, once the job was quoted.
+constexpr std::int64_t kRateStepYen = 100;
+
 class CompositeMethodJourney : public JourneyTest {
 protected:
     void TypeLabourRate();
     void BuildComposite();
     void Compose(CFukugouKouseiEditor* e);
     void PriceTheJob();
+    // The open item's composite result: the composite at metres × its price, the expense, 合計.
+    void CheckCompositeResult(CFukugouSekisanSheet* result, const Figures& want);
+    // An opened job's figures where the user meets them: the navigator, the item's composite
+    // result, the composition and the summary (left shown).
+    void CheckOpenedJob(const std::string& step, CSekisanNyuuryokuView* view, const Figures& want);
+    // A printed quotation or invoice, each row as one line of the file.
+    void CheckPrinted(const QString& pdf, const Figures& want, const std::string& what);
 
     int tradeRow_ = 0;  // the trade's row in the labour-rate master
 };
@@ -283,6 +302,84 @@ void CompositeMethodJourney::BuildComposite()
     ExpectNoMessages("composite master");
 }
 
+void CompositeMethodJourney::CheckCompositeResult(CFukugouSekisanSheet* result, const Figures& want)
+{
+    ASSERT_NE(result, nullptr);
+    int composites = 0;
+    std::int64_t expense = -1, total = -1;
+    for (int row = 1; row <= result->Table().LastUsedRow(); ++row) {
+        const SekisanKekkaRec& k = result->Table().Row(row);
+        if (Val(k.kind) == kFukugouKekkaFukugou) {
+            ++composites;
+            EXPECT_EQ(Val(k.uriTanka), ExpectedComposite().price);
+            EXPECT_EQ(Val(k.uriKingaku), want.row * kScale);
+            EXPECT_EQ(Val(k.genKingaku), want.rowCost * kScale);
+        } else if (Val(k.kind) == kFukugouKekkaKeihi) {
+            expense = Val(k.uriKingaku) / kScale;
+        } else if (Val(k.kind) == kFukugouKekkaGoukei && KekkaGoukeiSubKind(k) == kFukugouGoukeiGoukei) {
+            total = Val(k.uriKingaku) / kScale;
+        }
+    }
+    EXPECT_EQ(composites, 1);
+    EXPECT_EQ(expense, want.expense);
+    EXPECT_EQ(total, want.item);
+}
+
+void CompositeMethodJourney::CheckOpenedJob(const std::string& step, CSekisanNyuuryokuView* view, const Figures& want)
+{
+    using namespace KoumokuCmd;
+    ASSERT_NE(view, nullptr);
+    // A composite job opens on its own method.
+    EXPECT_EQ(view->Navi()->DisplayMode(), 2);
+    EXPECT_EQ(view->Navi()->JobTotal(), want.total * kScale);
+    auto* kousei = dynamic_cast<CKoujiKouseiPane*>(view->Kousei());
+    ASSERT_NE(kousei, nullptr);
+    EXPECT_EQ(Val(kousei->Model().Row(1).resultMitsumori), want.item * kScale);
+    CKoujiKoumokuPane* pane = OpenItem(step, 1);
+    ASSERT_NE(pane, nullptr);
+    EXPECT_EQ(pane->State(), KoumokuState::kFukugouSekisan);
+    ASSERT_NO_FATAL_FAILURE(CheckCompositeResult(dynamic_cast<CFukugouSekisanSheet*>(pane->SheetOf(7)), want));
+    EXPECT_EQ(pane->TotalText(0), Grouped(want.item));
+    Timed(step, "戻る → composition", [&] { Click(pane->Button(kModoru)); }, [&] { return view->Mode() == 1; });
+    Timed(step, "総括", [&] { Click(kousei->Button(CKoujiKouseiPane::kSoukatu)); }, [&] { return view->Mode() == 3; });
+    ASSERT_EQ(view->Mode(), 3);
+    auto* soukatu = dynamic_cast<CKoujiSoukatuPane*>(view->Soukatu());
+    ASSERT_NE(soukatu, nullptr);
+    // The method pair is shown (the summary names it 単体計算 for both methods).
+    EXPECT_TRUE(soukatu->Title().contains(QStringLiteral("単体計算"))) << soukatu->Title().toStdString();
+    const SummaryRows summary = ReadSummary(soukatu, 2);
+    EXPECT_EQ(summary.items.empty() ? -1 : summary.items.back().second, want.item);
+    EXPECT_EQ(summary.tax, want.tax);
+    EXPECT_EQ(summary.total, want.total);
+    EXPECT_EQ(soukatu->TotalText(0), Grouped(want.total));
+}
+
+void CompositeMethodJourney::CheckPrinted(const QString& pdf, const Figures& want, const std::string& what)
+{
+    SCOPED_TRACE(what);
+    ASSERT_FALSE(pdf.isEmpty());
+    const PdfFacts facts = ReadPdf(pdf);
+    EXPECT_EQ(facts.pages, printedPages_);
+    ASSERT_NO_FATAL_FAILURE(ExpectJapaneseFontsEmbedded(facts));
+    // The cover's addressee, job and total.
+    for (const QString& text : {kCustomer, kJobName, Grouped(want.total)})
+        EXPECT_TRUE(facts.text.contains(text)) << text.toStdString() << " not in:\n" << facts.text.toStdString();
+    // The printed rows, each as one line: the composite at its metres and price, the expense,
+    // the item on the summary page and the tax on it.
+    const QStringList rows[] = {
+        {kCompositeName, kCompositeSpec, QString::number(kPickedMetres), kCompositeUnit,
+         Grouped(ExpectedComposite().price / kScale), Grouped(want.row)},
+        {kExpense, QStringLiteral("1"), QStringLiteral("式"), Grouped(want.expense)},
+        {kItemName, QStringLiteral("1"), QStringLiteral("式"), Grouped(want.item)},
+        {QStringLiteral("消費税"), Grouped(want.tax)},
+    };
+    for (const QStringList& row : rows) {
+        const std::vector<QStringList> lines = LinesWith(pdf, facts.pages, row.front());
+        EXPECT_NE(std::find(lines.begin(), lines.end(), row), lines.end())
+            << "no line " << row.join('|').toStdString() << " in:\n" << facts.text.toStdString();
+    }
+}
+
 void CompositeMethodJourney::PriceTheJob()
 {
     using namespace KoumokuCmd;
@@ -294,9 +391,7 @@ void CompositeMethodJourney::PriceTheJob()
     ASSERT_NO_FATAL_FAILURE(TypeInCell(step, kousei->Grid(), 2, 1, kItemName));
     CKoujiKoumokuPane* pane = OpenItem(step, 1);
     ASSERT_NE(pane, nullptr);
-    // The navigator starts on the labour-rated family; 切替 turns it to the job's own.
-    Timed(step, "切替 → composite result", [&] { Click(view->Navi()->KirikaeButton()); },
-          [&] { return pane->State() == KoumokuState::kFukugouSekisan; });
+    // A composite job opens on its own method: the item shows the composite result.
     ASSERT_EQ(pane->State(), KoumokuState::kFukugouSekisan);
 
     // The pick-up sheet: 電気設備's major, middle and the composite; the metres typed.
@@ -326,26 +421,8 @@ void CompositeMethodJourney::PriceTheJob()
     ASSERT_EQ(pane->State(), 7);
 
     // The composite result sheet: the composite at metres × its price, the expense, 合計.
-    auto* result = dynamic_cast<CFukugouSekisanSheet*>(pane->SheetOf(7));
-    ASSERT_NE(result, nullptr);
     const Figures want = Expected();
-    int composites = 0;
-    std::int64_t expense = -1, total = -1;
-    for (int row = 1; row <= result->Table().LastUsedRow(); ++row) {
-        const SekisanKekkaRec& k = result->Table().Row(row);
-        if (Val(k.kind) == kFukugouKekkaFukugou) {
-            ++composites;
-            EXPECT_EQ(Val(k.uriKingaku), want.row * kScale);
-            EXPECT_EQ(Val(k.genKingaku), want.rowCost * kScale);
-        } else if (Val(k.kind) == kFukugouKekkaKeihi) {
-            expense = Val(k.uriKingaku) / kScale;
-        } else if (Val(k.kind) == kFukugouKekkaGoukei && KekkaGoukeiSubKind(k) == kFukugouGoukeiGoukei) {
-            total = Val(k.uriKingaku) / kScale;
-        }
-    }
-    EXPECT_EQ(composites, 1);
-    EXPECT_EQ(expense, want.expense);
-    EXPECT_EQ(total, want.item);
+    ASSERT_NO_FATAL_FAILURE(CheckCompositeResult(dynamic_cast<CFukugouSekisanSheet*>(pane->SheetOf(7)), want));
     EXPECT_EQ(Val(kousei->Model().Row(1).resultMitsumori), want.item * kScale);
     Grab("2-5-composite-result");
     Timed(step, "戻る → composition", [&] { Click(pane->Button(kModoru)); }, [&] { return view->Mode() == 1; });
@@ -387,31 +464,55 @@ TEST_F(CompositeMethodJourney, CompositeMasterToAPricedQuotation)
     {
         SCOPED_TRACE("quotation");
         const QString pdf = PrintThroughPreview("2 quotation", "複合見積書.pdf", 0);
-        ASSERT_FALSE(pdf.isEmpty());
-        const PdfFacts facts = ReadPdf(pdf);
-        EXPECT_EQ(facts.pages, printedPages_);
-        ASSERT_NO_FATAL_FAILURE(ExpectJapaneseFontsEmbedded(facts));
-        const Figures want = Expected();
-        // The cover's addressee, job and total.
-        for (const QString& text : {kCustomer, kJobName, Grouped(want.total)})
-            EXPECT_TRUE(facts.text.contains(text)) << text.toStdString() << " not in:\n" << facts.text.toStdString();
-        // The printed rows, each as one line: the composite at its metres and price, the expense,
-        // the item on the summary page and the tax on it.
-        const QStringList rows[] = {
-            {kCompositeName, kCompositeSpec, QString::number(kPickedMetres), kCompositeUnit,
-             Grouped(ExpectedComposite().price / kScale), Grouped(want.row)},
-            {kExpense, QStringLiteral("1"), QStringLiteral("式"), Grouped(want.expense)},
-            {kItemName, QStringLiteral("1"), QStringLiteral("式"), Grouped(want.item)},
-            {QStringLiteral("消費税"), Grouped(want.tax)},
-        };
-        for (const QStringList& row : rows) {
-            const std::vector<QStringList> lines = LinesWith(pdf, facts.pages, row.front());
-            EXPECT_NE(std::find(lines.begin(), lines.end(), row), lines.end())
-                << "no line " << row.join('|').toStdString() << " in:\n" << facts.text.toStdString();
-        }
+        ASSERT_NO_FATAL_FAILURE(CheckPrinted(pdf, Expected(), "quotation"));
         KeepPageImages(pdf, "2-quotation");
         ASSERT_NO_FATAL_FAILURE(LeaveEstimateInput("2 quotation"));
+        EXPECT_EQ(CardAmount(0, kJobName), Expected().total * kScale);
         ExpectNoMessages("quotation");
+    }
+    const Figures rounded = Expected(kRateStepYen);
+    ASSERT_NE(rounded.expense, Expected().expense) << "the step must change the expense";
+    {
+        // Closed and opened again: the same composite figures. The rate expenses then rounded to
+        // a hundred yen from the summary: the composite result follows, and so does the
+        // quotation printed again and the total its card records.
+        SCOPED_TRACE("reopened and rounded");
+        CSekisanNyuuryokuView* view = OpenJobFromLedger("2 reopen");
+        ASSERT_NO_FATAL_FAILURE(CheckOpenedJob("2 reopen", view, Expected()));
+        Grab("2-7-reopened-summary");
+        dialogs.Answer([](QDialog& d) {
+            static_cast<CHasuuShoriDlg&>(d).Button(2, 2)->click();  // 率計算経費: 100 yen
+            Press(d, 1);
+        });
+        Timed("2 reopen", "端数処理", [&] { MenuCommand(EstimateIds::kCmdHasuu); });
+        auto* soukatu = dynamic_cast<CKoujiSoukatuPane*>(view->Soukatu());
+        ASSERT_NE(soukatu, nullptr);
+        const SummaryRows summary = ReadSummary(soukatu, 2);
+        EXPECT_EQ(summary.items.empty() ? -1 : summary.items.back().second, rounded.item);
+        EXPECT_EQ(summary.total, rounded.total);
+        EXPECT_EQ(view->Navi()->JobTotal(), rounded.total * kScale);
+        Grab("2-8-rounded-summary");
+        const QString pdf = PrintThroughPreview("2 rounded quotation", "複合見積書端数.pdf", 0);
+        ASSERT_NO_FATAL_FAILURE(CheckPrinted(pdf, rounded, "rounded quotation"));
+        KeepPageImages(pdf, "2-rounded-quotation");
+        ASSERT_NO_FATAL_FAILURE(LeaveEstimateInput("2 reopen"));
+        EXPECT_EQ(CardAmount(0, kJobName), rounded.total * kScale);
+        ExpectNoMessages("reopened and rounded");
+    }
+    {
+        // Posted to the invoice side: the invoice holds the quotation's figures, prints them and
+        // its card carries its total.
+        SCOPED_TRACE("invoice");
+        CSekisanNyuuryokuView* view = PostAndOpenInvoice("2 invoice", kJobName);
+        ASSERT_NE(view, nullptr);
+        EXPECT_EQ(Val(view->Job().Header().side), 1);
+        ASSERT_NO_FATAL_FAILURE(CheckOpenedJob("2 invoice", view, rounded));
+        const QString pdf = PrintThroughPreview("2 invoice", "複合請求書.pdf", 0);
+        ASSERT_NO_FATAL_FAILURE(CheckPrinted(pdf, rounded, "invoice"));
+        KeepPageImages(pdf, "2-invoice");
+        ASSERT_NO_FATAL_FAILURE(LeaveEstimateInput("2 invoice"));
+        EXPECT_EQ(CardAmount(1, kJobName), rounded.total * kScale);
+        ExpectNoMessages("invoice");
     }
 }
 

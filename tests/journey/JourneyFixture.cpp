@@ -657,6 +657,41 @@ void JourneyTest::LeaveEstimateInput(const std::string& step)
     ASSERT_NE(app->OpenKind(), kWorkAreaSekisanNyuuryoku);
 }
 
+std::int64_t JourneyTest::CardAmount(int side, const QString& name)
+{
+    CSekisanIchiranWnd* list = OpenDrawer();
+    if (!list) return -1;
+    ShowSide(list, side);
+    const int card = CardOf(list, name);
+    return card < 0 ? -1 : Val(list->Entries()[std::size_t(card)].amount);
+}
+
+CSekisanNyuuryokuView* JourneyTest::PostAndOpenInvoice(const std::string& step, const QString& name)
+{
+    CSekisanIchiranWnd* list = OpenDrawer();
+    if (!list) return nullptr;
+    ShowSide(list, 0);
+    const int card = CardOf(list, name);
+    if (card < 0) {
+        ADD_FAILURE() << "no quotation card of " << name.toStdString();
+        return nullptr;
+    }
+    ClickAt(list, CardCentre(list, card));
+    messages.Clear();
+    Timed(step, "見積から請求に転記", [&] { MenuCommand(32633); });
+    const std::string posted = name.toStdString() + " を\n見積から請求へ転記しました。";
+    if (messages.Messages().size() != 1 || messages.Messages()[0].text != posted)
+        ADD_FAILURE() << "not the one message of the posting";
+    messages.Clear();
+    ShowSide(list, 1);
+    const int invoice = CardOf(list, name);
+    if (invoice < 0) {
+        ADD_FAILURE() << "no invoice card of " << name.toStdString();
+        return nullptr;
+    }
+    return OpenJobFromLedger(step, 1, invoice);
+}
+
 JourneyTest::PdfFacts JourneyTest::ReadPdf(const QString& file)
 {
     auto run = [](const QString& tool, const QStringList& args) {

@@ -151,6 +151,12 @@ protected:
     QString PrintThroughPreview(const std::string& step, const std::string& fileName, int format);
     // Leaves print mode and the estimate input (saving); back in the ledger's list.
     void LeaveEstimateInput(const std::string& step);
+    // The amount the ledger's card of job `name` on side `side` carries (its printed total); -1
+    // when the list has no such card.
+    std::int64_t CardAmount(int side, const QString& name);
+    // In the ledger: the quotation card of job `name` posted to the invoice side (見積から請求に転記
+    // with its one message), the list switched to the invoices and the posted job opened there.
+    CSekisanNyuuryokuView* PostAndOpenInvoice(const std::string& step, const QString& name);
 
 public:
     // --- printed files (free helpers may use them too) -------------------------------------------

@@ -1,8 +1,9 @@
 // The unit method end to end on a fresh data folder, through the program's windows: labour-rated
 // materials typed, the unit master's work field, group and two symbols drawn in their editors,
 // each unit made from a material with its composition; a unit-method job picking both units,
-// a rate expense, the summary with tax, and the quotation printed to PDF. Every figure checked
-// is worked out here from what was typed.
+// a rate expense, the summary with tax, and the quotation printed to PDF; the job closed and
+// opened again, posted to the invoice side and its invoice printed. Every figure checked is
+// worked out here from what was typed, and checked again after each of those steps.
 #include <QComboBox>
 #include <QLocale>
 #include <QTest>
@@ -78,7 +79,83 @@ Figures Expected()
 class UnitMethodJourney : public JourneyTest {
 protected:
     void PriceTheJob();
+    // The open item's unit result: each unit at quantity × price, the rate expense, 合計.
+    void CheckUnitResult(CKoujiKoumokuPane* pane);
+    // An opened job's figures where the user meets them: the navigator, the item's unit result,
+    // the composition and the summary (left shown).
+    void CheckOpenedJob(const std::string& step, CSekisanNyuuryokuView* view);
+    // A printed quotation or invoice: addressee, job, each unit under its material's name and
+    // the total.
+    void CheckPrinted(const QString& pdf, const std::string& what);
 };
+
+void UnitMethodJourney::CheckUnitResult(CKoujiKoumokuPane* pane)
+{
+    auto* result = dynamic_cast<CTantaiSekisanSheet*>(pane->SheetOf(KoumokuState::kTantaiSekisan));
+    ASSERT_NE(result, nullptr);
+    const Figures want = Expected();
+    int unitRows = 0;
+    std::int64_t expense = -1;
+    for (int row = 1; row <= result->Table().LastUsedRow(); ++row) {
+        const TantaiKekkaRec& k = result->Table().Row(row);
+        if (Val(k.kind) == kTantaiZairyou) {
+            ASSERT_LT(unitRows, 2);
+            EXPECT_EQ(Val(k.uriTanka), kUnits[std::size_t(unitRows)].priceYen * kScale) << "unit row " << row;
+            EXPECT_EQ(Val(k.uriKingaku), want.units[unitRows] * kScale) << "unit row " << row;
+            ++unitRows;
+        } else if (Val(k.kind) == kTantaiKeihi || Val(k.kind) == 2) {
+            expense = Val(k.uriKingaku) / kScale;
+        }
+    }
+    EXPECT_EQ(unitRows, 2);
+    EXPECT_EQ(expense, want.zatsuzai);
+    EXPECT_EQ(result->Table().GrandUri(), want.item * kScale);
+}
+
+void UnitMethodJourney::CheckOpenedJob(const std::string& step, CSekisanNyuuryokuView* view)
+{
+    using namespace KoumokuCmd;
+    ASSERT_NE(view, nullptr);
+    const Figures want = Expected();
+    // A unit job opens on its own method.
+    EXPECT_EQ(view->Navi()->DisplayMode(), 1);
+    EXPECT_EQ(view->Navi()->JobTotal(), want.total * kScale);
+    auto* kousei = dynamic_cast<CKoujiKouseiPane*>(view->Kousei());
+    ASSERT_NE(kousei, nullptr);
+    EXPECT_EQ(Val(kousei->Model().Row(1).resultMitsumori), want.item * kScale);
+    CKoujiKoumokuPane* pane = OpenItem(step, 1);
+    ASSERT_NE(pane, nullptr);
+    EXPECT_EQ(pane->State(), KoumokuState::kTantaiSekisan);
+    ASSERT_NO_FATAL_FAILURE(CheckUnitResult(pane));
+    EXPECT_EQ(pane->TotalText(0), Grouped(want.item));
+    Timed(step, "戻る → composition", [&] { Click(pane->Button(kModoru)); }, [&] { return view->Mode() == 1; });
+    Timed(step, "総括", [&] { Click(kousei->Button(CKoujiKouseiPane::kSoukatu)); }, [&] { return view->Mode() == 3; });
+    ASSERT_EQ(view->Mode(), 3);
+    auto* soukatu = dynamic_cast<CKoujiSoukatuPane*>(view->Soukatu());
+    ASSERT_NE(soukatu, nullptr);
+    EXPECT_TRUE(soukatu->Title().contains(QStringLiteral("単体計算"))) << soukatu->Title().toStdString();
+    const SummaryRows summary = ReadSummary(soukatu, 2);
+    EXPECT_EQ(summary.items.empty() ? -1 : summary.items.back().second, want.item);
+    EXPECT_EQ(summary.tax, want.tax);
+    EXPECT_EQ(summary.total, want.total);
+    EXPECT_EQ(soukatu->TotalText(0), Grouped(want.total));
+}
+
+void UnitMethodJourney::CheckPrinted(const QString& pdf, const std::string& what)
+{
+    SCOPED_TRACE(what);
+    ASSERT_FALSE(pdf.isEmpty());
+    const PdfFacts facts = ReadPdf(pdf);
+    EXPECT_EQ(facts.pages, printedPages_);
+    ASSERT_NO_FATAL_FAILURE(ExpectJapaneseFontsEmbedded(facts));
+    // Each unit row under the name its unit took from the material, with its amount.
+    for (const QString& text : {kCustomer, kJobName, kItemName, kMaterials[std::size_t(kUnits[0].material)].name,
+                                kMaterials[std::size_t(kUnits[1].material)].name, Grouped(Expected().units[0]),
+                                Grouped(Expected().units[1]), Grouped(Expected().zatsuzai)})
+        EXPECT_TRUE(facts.text.contains(text)) << text.toStdString() << " not in:\n" << facts.text.toStdString();
+    EXPECT_TRUE(facts.text.contains(Grouped(Expected().total))) << "total " << Grouped(Expected().total).toStdString()
+                                                                << " not in:\n" << facts.text.toStdString();
+}
 
 void UnitMethodJourney::PriceTheJob()
 {
@@ -90,8 +167,13 @@ void UnitMethodJourney::PriceTheJob()
     ASSERT_NO_FATAL_FAILURE(TypeInCell("1 job", kousei->Grid(), 2, 1, kItemName));
     CKoujiKoumokuPane* pane = OpenItem("1 job", 1);
     ASSERT_NE(pane, nullptr);
-    // The navigator starts on the labour-rated family; 切替 turns it to the job's own.
-    Timed("1 job", "切替 → unit result", [&] { Click(view->Navi()->KirikaeButton()); },
+    // A unit job opens on its own method: the item shows the unit result; 切換 turns the whole
+    // work area to the labour-rated figures and back.
+    ASSERT_EQ(pane->State(), KoumokuState::kTantaiSekisan);
+    Timed("1 job", "切換 → labour-rated result", [&] { Click(view->Navi()->KirikaeButton()); },
+          [&] { return pane->State() == KoumokuState::kBugakeSekisan; });
+    EXPECT_EQ(view->Navi()->DisplayMode(), 0);
+    Timed("1 job", "切換 → unit result", [&] { Click(view->Navi()->KirikaeButton()); },
           [&] { return pane->State() == KoumokuState::kTantaiSekisan; });
     ASSERT_EQ(pane->State(), KoumokuState::kTantaiSekisan);
 
@@ -134,24 +216,8 @@ void UnitMethodJourney::PriceTheJob()
     ASSERT_EQ(pane->State(), 4);
 
     // The unit result sheet: each unit at quantity × standard price, the rate expense, 合計.
-    auto* result = dynamic_cast<CTantaiSekisanSheet*>(pane->SheetOf(4));
-    ASSERT_NE(result, nullptr);
     const Figures want = Expected();
-    int unitRows = 0;
-    std::int64_t expense = -1;
-    for (int row = 1; row <= result->Table().LastUsedRow(); ++row) {
-        const TantaiKekkaRec& k = result->Table().Row(row);
-        if (Val(k.kind) == kTantaiZairyou) {
-            ASSERT_LT(unitRows, 2);
-            EXPECT_EQ(Val(k.uriKingaku), want.units[unitRows] * kScale) << "unit row " << row;
-            ++unitRows;
-        } else if (Val(k.kind) == kTantaiKeihi || Val(k.kind) == 2) {
-            expense = Val(k.uriKingaku) / kScale;
-        }
-    }
-    EXPECT_EQ(unitRows, 2);
-    EXPECT_EQ(expense, want.zatsuzai);
-    EXPECT_EQ(result->Table().GrandUri(), want.item * kScale);
+    ASSERT_NO_FATAL_FAILURE(CheckUnitResult(pane));
     EXPECT_EQ(Val(kousei->Model().Row(1).resultMitsumori), want.item * kScale);
     Grab("1h-unit-result");
     Timed("1 job", "戻る → composition", [&] { Click(pane->Button(kModoru)); }, [&] { return view->Mode() == 1; });
@@ -192,20 +258,36 @@ TEST_F(UnitMethodJourney, UnitMasterToAPricedQuotation)
     {
         SCOPED_TRACE("quotation");
         const QString pdf = PrintThroughPreview("1 quotation", "単体見積書.pdf", 0);
-        ASSERT_FALSE(pdf.isEmpty());
-        const PdfFacts facts = ReadPdf(pdf);
-        EXPECT_EQ(facts.pages, printedPages_);
-        ASSERT_NO_FATAL_FAILURE(ExpectJapaneseFontsEmbedded(facts));
-        // Each unit row under the name its unit took from the material, with its amount.
-        for (const QString& text : {kCustomer, kJobName, kItemName, kMaterials[std::size_t(kUnits[0].material)].name,
-                                    kMaterials[std::size_t(kUnits[1].material)].name, Grouped(Expected().units[0]),
-                                    Grouped(Expected().units[1]), Grouped(Expected().zatsuzai)})
-            EXPECT_TRUE(facts.text.contains(text)) << text.toStdString() << " not in:\n" << facts.text.toStdString();
-        EXPECT_TRUE(facts.text.contains(Grouped(Expected().total))) << "total " << Grouped(Expected().total).toStdString()
-                                                                    << " not in:\n" << facts.text.toStdString();
+        ASSERT_NO_FATAL_FAILURE(CheckPrinted(pdf, "quotation"));
         KeepPageImages(pdf, "1-quotation");
         ASSERT_NO_FATAL_FAILURE(LeaveEstimateInput("1 quotation"));
+        EXPECT_EQ(CardAmount(0, kJobName), Expected().total * kScale);
         ExpectNoMessages("quotation");
+    }
+    {
+        // Closed and opened again: the same unit figures, and a save that keeps them.
+        SCOPED_TRACE("reopened");
+        CSekisanNyuuryokuView* view = OpenJobFromLedger("1 reopen");
+        ASSERT_NO_FATAL_FAILURE(CheckOpenedJob("1 reopen", view));
+        Grab("1j-reopened-summary");
+        ASSERT_NO_FATAL_FAILURE(LeaveEstimateInput("1 reopen"));
+        EXPECT_EQ(CardAmount(0, kJobName), Expected().total * kScale);
+        ExpectNoMessages("reopened");
+    }
+    {
+        // Posted to the invoice side: the invoice holds the quotation's figures, prints them and
+        // its card carries its total.
+        SCOPED_TRACE("invoice");
+        CSekisanNyuuryokuView* view = PostAndOpenInvoice("1 invoice", kJobName);
+        ASSERT_NE(view, nullptr);
+        EXPECT_EQ(Val(view->Job().Header().side), 1);
+        ASSERT_NO_FATAL_FAILURE(CheckOpenedJob("1 invoice", view));
+        const QString pdf = PrintThroughPreview("1 invoice", "単体請求書.pdf", 0);
+        ASSERT_NO_FATAL_FAILURE(CheckPrinted(pdf, "invoice"));
+        KeepPageImages(pdf, "1-invoice");
+        ASSERT_NO_FATAL_FAILURE(LeaveEstimateInput("1 invoice"));
+        EXPECT_EQ(CardAmount(1, kJobName), Expected().total * kScale);
+        ExpectNoMessages("invoice");
     }
 }
 

@@ -85,8 +85,11 @@ protected:
         RecordingFormDevice dc;
         CPrintInfo info;
         if (!print.OnPreparePrinting(info)) return -1;
-        return static_cast<int>(RunPageLoop(
-            print, dc, info, [&](unsigned page) { return abortAfter == 0 || page <= abortAfter; }, [] {}));
+        const unsigned printed = RunPageLoop(
+            print, dc, info, [&](unsigned page) { return abortAfter == 0 || page <= abortAfter; }, [] {});
+        // As a printer whose output was written, stopped or not: the run alone decides.
+        print.OnPrintJobDone();
+        return static_cast<int>(printed);
     }
 
     TanpyouJouhouRec header;
@@ -272,6 +275,7 @@ TEST_F(TanpyouInsatsuTest, PreviewDrawsItsPageAndChangesNothing)
     int results = 0;
     print.onPrintResult = [&](std::int64_t, std::int64_t, PackedDate) { ++results; };
     print.OnEndPrinting(dc, info);
+    print.OnPrintJobDone();
     EXPECT_EQ(results, 0);
 }
 

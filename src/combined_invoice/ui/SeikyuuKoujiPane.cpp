@@ -98,6 +98,10 @@ void CSeikyuuKoujiPane::Show(bool on, const SougouKouseiRec* job)
         const std::string title =
             SjisFieldText(job->number) + " " + SjisFieldText(job->name1) + " " + SjisFieldText(job->name2);
         setWindowTitle(QStringLiteral("請求工事 - [") + SjisToQString(title) + QStringLiteral("］"));
+    } else if (on && job_ && loadedKey_ != job_->lineKey) {
+        // The previous job comes back with its own lines, whatever the table held meanwhile.
+        LoadLines(job_->lineKey, true);
+        SetTotals(job_->sale, job_->cost);
     }
     ShowPane(on);
     if (!on) SaveLines();

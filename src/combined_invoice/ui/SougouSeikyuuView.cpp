@@ -416,13 +416,17 @@ void CSougouSeikyuuView::RecalcAllJobs()
         kousei_->SetJobAmounts(job.lineKey, row, sale, cost);
     }
     soukatsu_->UpdateAllJobRows();
+    // The lines pane now holds the last job recomputed. The job it shows gets its lines back:
+    // once the recomputation is over when the pane is on screen (timer 10011), at once when it is
+    // not, so that it never shows one job's name over another's lines, nor saves them as its own.
     if (mode_ == 3) {
-        // The shown job's lines come back once the recomputation is over (timer 10011).
         reloadKey_ = shown;
         QTimer::singleShot(50, this, [this] {
             if (seikyuu_) seikyuu_->ReloadJob(reloadKey_);
         });
         if (const SougouKouseiRec* job = seikyuu_->ShownJob()) navi_->SetItem(*job);
+    } else if (seikyuu_->GetShownKey() != 0) {
+        seikyuu_->ReloadJob(seikyuu_->GetShownKey());
     }
 }
 

@@ -84,9 +84,7 @@ int CFukugouSekisanTable::LastUsedRow() const
 
 std::int64_t CFukugouSekisanTable::HasuuStep(int item) const
 {
-    const HasuuSetteiRec& h = header_.hasuuSettei[static_cast<std::size_t>(item)];
-    if (h.mode == 0) return 0;
-    return h.step != 0 ? h.step : HasuuStepOfMode(h.mode);
+    return job_.Step(item, header_.hasuuSettei);
 }
 
 bool CFukugouSekisanTable::SetChouseiKey(std::int32_t key)
@@ -488,8 +486,8 @@ void CFukugouSekisanTable::BuildRows()
     }
 
     // 3. The material total.
-    if (composites > 0 && goukei_.zairyouNashi == 0 && room())
-        MakeTotalRow(next(), kFukugouGoukeiZairyou, SjisFieldText(goukei_.zairyouName));
+    if (composites > 0 && ViewSettings().zairyouNashi == 0 && room())
+        MakeTotalRow(next(), kFukugouGoukeiZairyou, SjisFieldText(ViewSettings().zairyouName));
 
     // 4. Expenses; the last 現場経費 and the last 諸経費 after all others.
     const KeihiHiroiRec* kr = keihi_ ? keihi_->GetKeihiRows() : nullptr;
@@ -531,8 +529,8 @@ void CFukugouSekisanTable::BuildRows()
     }
 
     // 5. The expense total.
-    if (n > 0 && goukei_.keihiNashi == 0 && expenses && room())
-        MakeTotalRow(next(), kFukugouGoukeiKeihi, SjisFieldText(goukei_.keihiName));
+    if (n > 0 && ViewSettings().keihiNashi == 0 && expenses && room())
+        MakeTotalRow(next(), kFukugouGoukeiKeihi, SjisFieldText(ViewSettings().keihiName));
 
     // 7. The total, or the per-unit total and its repetition.
     if (n >= 1 && n <= kFukugouKekkaRows - 2) {

@@ -17,6 +17,7 @@
 #include "estimate/KoujiKousei.h"
 #include "estimate/SekisanOptions.h"
 #include "estimate/fukugou/FukugouKekka.h"
+#include "estimate/sheet/JobSettings.h"
 #include "estimate/sheet/SheetLinks.h"
 #include "materials/composite/FukugouHiroiRec.h"
 
@@ -44,7 +45,10 @@ public:
     void SetJob(std::string fileName, int folderKind);
     void SetSourceRows(std::function<const FukugouHiroiRec*()> hiroi, IKeihiHiroiSource* keihi);
     void SetViewSettings(const GoukeiSetteiRec* rec);
-    const GoukeiSetteiRec& ViewSettings() const { return goukei_; }
+    // The open job's steps and names, read at each computation in place of the header's copy
+    // and the names handed here.
+    void SetJobSettings(const SekisanJobSettings& settings) { job_ = settings; }
+    const GoukeiSetteiRec& ViewSettings() const { return job_.Goukei(goukei_); }
     void SetKoujiKoumoku(const KoujiKouseiRec* rec) { koumoku_ = rec; }
     void SetDisplayMode(std::uint8_t mode) { displayMode_ = mode; }
     bool CostsHidden() const { return displayMode_ == 'A'; }
@@ -149,6 +153,7 @@ private:
     std::function<const FukugouHiroiRec*()> hiroi_;
     IKeihiHiroiSource* keihi_ = nullptr;
     GoukeiSetteiRec goukei_{};
+    SekisanJobSettings job_;
     const KoujiKouseiRec* koumoku_ = nullptr;
     std::uint8_t displayMode_ = 0;
     std::vector<SekisanKekkaRec> rows_;

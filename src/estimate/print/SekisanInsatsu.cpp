@@ -468,6 +468,7 @@ bool CSekisanInsatsu::OnPreparePrinting(CPrintInfo& info)
 
 void CSekisanInsatsu::OnBeginPrinting(IFormDevice& device, CPrintInfo& info)
 {
+    record_.Drop();
     if (request_) {
         run_.Begin(*request_);
         device.SetMappingMode(MappingModeOf(request_->paper));
@@ -550,6 +551,9 @@ void CSekisanInsatsu::OnEndPrinting(IFormDevice& device, CPrintInfo& info)
     hikaku_.FreeBuffers();
     shousai_.FreeBuffers();
     if (info.preview || !request_) return;
+    // Recorded once the job is known to have been written (OnPrintJobDone).
     if (RecordsQuotation(request_->form) && run_.Finished() && onRecord)
-        onRecord(kagami_.Total(), kagami_.Cost(), kagami_.PrintDate());
+        record_.Keep([record = onRecord, total = kagami_.Total(), cost = kagami_.Cost(), date = kagami_.PrintDate()] {
+            record(total, cost, date);
+        });
 }

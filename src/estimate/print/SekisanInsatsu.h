@@ -111,6 +111,7 @@ public:
     void OnPrint(IFormDevice& device, CPrintInfo& info) override;
     void OnEndPrinting(IFormDevice& device, CPrintInfo& info) override;
     unsigned GetPageCount() const override { return static_cast<unsigned>(pages_.size()); }
+    void OnPrintJobDone() override { record_.Deliver(); }
 
     // Draws the current page (the preview's page in the preview, which changes nothing here).
     void PrintPage(IFormDevice& device, CPrintInfo& info);

@@ -261,9 +261,7 @@ const BugakeHiroiRec* CSekisanTable::HiroiRowOf(const SekisanKekkaRec& row) cons
 
 std::int64_t CSekisanTable::HasuuStep(int item) const
 {
-    const HasuuSetteiRec& h = header_.hasuuSettei[static_cast<std::size_t>(item)];
-    if (h.mode == 0) return 0;
-    return h.step != 0 ? h.step : HasuuStepOfMode(h.mode);
+    return job_.Step(item, header_.hasuuSettei);
 }
 
 // ------------------------------------------------------------------------------------ the rows
@@ -808,8 +806,8 @@ void CSekisanTable::BuildRows()
 
     // 4. The material total and an empty row.
     if (n > 0) {
-        if (goukei_.zairyouNashi == 0 && room())
-            MakeTotalRow(at(n++), kKekkaGoukeiZairyou, SjisFieldText(goukei_.zairyouName));
+        if (Goukei().zairyouNashi == 0 && room())
+            MakeTotalRow(at(n++), kKekkaGoukeiZairyou, SjisFieldText(Goukei().zairyouName));
         if (room()) ++n;
     }
 
@@ -848,8 +846,8 @@ void CSekisanTable::BuildRows()
     }
 
     // 7. The expense total.
-    if (n >= 1 && n <= kSekisanKekkaRows - 1 && goukei_.keihiNashi == 0 && expenseSide)
-        MakeTotalRow(at(n++), kKekkaGoukeiKeihi, SjisFieldText(goukei_.keihiName));
+    if (n >= 1 && n <= kSekisanKekkaRows - 1 && Goukei().keihiNashi == 0 && expenseSide)
+        MakeTotalRow(at(n++), kKekkaGoukeiKeihi, SjisFieldText(Goukei().keihiName));
 
     // 9. The grand total, or the per-unit and repeated totals (8, the rounding adjustment, runs
     // in the totals walk below).

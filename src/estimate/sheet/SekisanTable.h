@@ -20,6 +20,7 @@
 #include "estimate/KoujiKousei.h"
 #include "estimate/SekisanOptions.h"
 #include "estimate/sheet/KekkaRows.h"
+#include "estimate/sheet/JobSettings.h"
 #include "estimate/sheet/SekisanMethod.h"
 #include "estimate/sheet/SheetLinks.h"
 #include "estimate/bugake/SekisanKekkaRow.h"
@@ -76,6 +77,10 @@ public:
     // The remark of supplied-material rows (CP932); empty gives "支給品".
     void SetViewLink(const std::string& shikyuuRemark) { shikyuuRemark_ = shikyuuRemark; }
     void SetViewSettings(const GoukeiSetteiRec* rec);
+    // The open job's steps and names, read at each computation in place of the header's copy
+    // and the names handed here.
+    void SetJobSettings(const SekisanJobSettings& settings) { job_ = settings; }
+    const GoukeiSetteiRec& Goukei() const { return job_.Goukei(goukei_); }
     void SetKoujiKoumoku(KoujiKouseiRec* rec) { koumoku_ = rec; }
     KoujiKouseiRec* KoujiKoumoku() const { return koumoku_; }
     void SetSuuryouRounding(std::uint8_t v) { suuryouRounding_ = v; }
@@ -224,6 +229,7 @@ private:
     SekisanTotals totals_;
     BugakeRoumuRec roumu_{};
     GoukeiSetteiRec goukei_{};
+    SekisanJobSettings job_;
     std::string shikyuuRemark_;
     std::int32_t key_ = 0;
     bool changed_ = false;

@@ -72,10 +72,8 @@ void CTantaiSekisanTable::SetViewSettings(const GoukeiSetteiRec* rec)
 
 std::int64_t CTantaiSekisanTable::HasuuStep(int item) const
 {
-    if (!header_) return 0;
-    const HasuuSetteiRec& h = header_->hasuuSettei[static_cast<std::size_t>(item)];
-    if (h.mode == 0) return 0;
-    return h.step != 0 ? h.step : HasuuStepOfMode(h.mode);
+    static const HasuuSetteiSet kNone = NoRoundingSet();
+    return job_.Step(item, header_ ? header_->hasuuSettei : kNone);
 }
 
 TantaiKeisanSettings CTantaiSekisanTable::Settings() const
@@ -318,7 +316,8 @@ void CTantaiSekisanTable::BuildRows()
         }
     // 4. The material total and one empty row.
     if (n > 0) {
-        if (goukei_.zairyouNashi == 0 && room()) MakeTotalRow(next(), 0, SjisFieldText(goukei_.zairyouName));
+        if (ViewSettings().zairyouNashi == 0 && room())
+            MakeTotalRow(next(), 0, SjisFieldText(ViewSettings().zairyouName));
         if (room()) ++n;
     }
     // 5. The other expenses, then the last 現場経費 and the last 諸経費.
@@ -344,7 +343,8 @@ void CTantaiSekisanTable::BuildRows()
                 }
     }
     // 6. The expense total.
-    if (goukei_.keihiNashi == 0 && expenses > 0 && room()) MakeTotalRow(next(), 1, SjisFieldText(goukei_.keihiName));
+    if (ViewSettings().keihiNashi == 0 && expenses > 0 && room())
+        MakeTotalRow(next(), 1, SjisFieldText(ViewSettings().keihiName));
     // 7 and 8. The grand total, or the per-unit total and the repetition row (the adjustment is
     // made by the walk below, ahead of them).
     const KurikaeshiBlock block = koumoku_ ? koumoku_->kurikaeshi : KurikaeshiBlock{};
@@ -388,8 +388,8 @@ void CTantaiSekisanTable::SetGoukeiRows()
         std::string name;
     };
     const Line lines[2] = {
-        {0, goukei_.zairyouNashi != 0, SjisFieldText(goukei_.zairyouName)},
-        {1, goukei_.keihiNashi != 0, SjisFieldText(goukei_.keihiName)},
+        {0, ViewSettings().zairyouNashi != 0, SjisFieldText(ViewSettings().zairyouName)},
+        {1, ViewSettings().keihiNashi != 0, SjisFieldText(ViewSettings().keihiName)},
     };
     for (const Line& line : lines) {
         const int existing = FindTotal(line.subKind);

@@ -16,6 +16,7 @@
 #include "common/NebikiRec.h"
 #include "common/TantaiHiroiRec.h"
 #include "common/TantaiKekkaRec.h"
+#include "estimate/sheet/JobSettings.h"
 #include "estimate/SekisanOptions.h"
 #include "estimate/sheet/KekkaRows.h"
 #include "estimate/sheet/SheetLinks.h"
@@ -57,7 +58,10 @@ public:
     void SetViewLink(const std::string& shikyuuRemark) { shikyuuRemark_ = shikyuuRemark; }
     // The 44-byte total-row settings, copied; null leaves them.
     void SetViewSettings(const GoukeiSetteiRec* rec);
-    const GoukeiSetteiRec& ViewSettings() const { return goukei_; }
+    // The open job's steps and names, read at each computation in place of the header's and
+    // the names handed here.
+    void SetJobSettings(const SekisanJobSettings& settings) { job_ = settings; }
+    const GoukeiSetteiRec& ViewSettings() const { return job_.Goukei(goukei_); }
     void SetKoujiKoumoku(const KoujiKouseiRec* rec) { koumoku_ = rec; }
     void SetSuuryouRounding(std::uint8_t v) { suuryouRounding_ = v; }
     void SetTankaRounding(std::uint8_t v) { tankaRounding_ = v; }
@@ -144,6 +148,7 @@ private:
     kekka_rows::Restore<TantaiKekkaRec> restore_;
     TantaiTotals totals_;
     GoukeiSetteiRec goukei_{};
+    SekisanJobSettings job_;
     std::string shikyuuRemark_;
     std::int32_t key_ = 0;
     std::int32_t hasuuKey_ = 0;

@@ -325,6 +325,53 @@ void CKoujiKoumokuPane::CreateSheets(Sheets sheets)
     if (hiroi_ && tantaiHiroi) hiroi_->tantaiRows = [tantaiHiroi] { return tantaiHiroi->GetRows(); };
     if (tantaiKekka_) WireTantaiKekka(tantaiHiroi, tantaiKeihi);
     WireFukugouSheets();
+    WireJobSettings();
+}
+
+void CKoujiKoumokuPane::WireJobSettings()
+{
+    // One source for every method: the view's header and options as they stand when a table
+    // computes, never a copy taken when the job opened.
+    if (shared_.job) jobSettings_.hasuu = &shared_.job->Header().hasuuSettei;
+    if (shared_.options) jobSettings_.goukei = &shared_.options->goukei;
+    if (kekka_) kekka_->Table().SetJobSettings(jobSettings_);
+    if (tantaiKekka_) tantaiKekka_->Table().SetJobSettings(jobSettings_);
+    if (auto* fukugou = dynamic_cast<CFukugouSekisanSheet*>(Sheet(7))) fukugou->Table().SetJobSettings(jobSettings_);
+}
+
+const KoujiKouseiRec* CKoujiKoumokuPane::CompositionRecord(std::int32_t key) const
+{
+    if (open_ && open_->key == key) return open_;
+    auto* view = dynamic_cast<ISekisanHub*>(parentWidget());
+    auto* kousei = view ? dynamic_cast<CKoujiKouseiPane*>(view->Kousei()) : nullptr;
+    int row = 0;
+    if (!kousei || kousei->Model().FindKoumoku(key, &row) != 1) return nullptr;
+    return &kousei->Model().Row(row);
+}
+
+void CKoujiKoumokuPane::BindRecord(const KoujiKouseiRec* rec)
+{
+    // The labour-rated table takes the composition's record as it is; it only reads it.
+    if (kekka_) kekka_->SetKoujiKoumoku(const_cast<KoujiKouseiRec*>(rec));
+    if (tantaiKekka_) tantaiKekka_->SetKoujiKoumoku(rec);
+    if (auto* fukugou = dynamic_cast<CFukugouSekisanSheet*>(Sheet(7))) fukugou->SetKoujiKoumoku(rec);
+}
+
+void CKoujiKoumokuPane::BeginRecompute(std::int32_t key)
+{
+    keptOption_ = option_;
+    option_ = shared_.job ? ReadKoumokuOption(shared_.job->FileName(), shared_.job->Side(), key) : KoujiKoumokuOptionRec{};
+    ApplyOption();
+    const KoujiKouseiRec* own = CompositionRecord(key);
+    if (own) recomputed_ = *own;
+    BindRecord(own ? &recomputed_ : nullptr);
+}
+
+void CKoujiKoumokuPane::EndRecompute()
+{
+    option_ = keptOption_;
+    BindRecord(open_);
+    loadedKey_ = 0;
 }
 
 void CKoujiKoumokuPane::WireFukugouSheets()
@@ -627,6 +674,8 @@ void CKoujiKoumokuPane::ApplyOption()
 void CKoujiKoumokuPane::LoadItem(std::int32_t key)
 {
     WaitCursor wait;
+    // The open item loaded again (after a recompute) is the one the sheets hold once more.
+    if (open_ && open_->key == key) loadedKey_ = key;
     RefreshJobLinks();
     option_ = shared_.job ? ReadKoumokuOption(shared_.job->FileName(), shared_.job->Side(), key)
                           : KoujiKoumokuOptionRec{};
@@ -674,17 +723,10 @@ void CKoujiKoumokuPane::MarkUnsaved()
 
 void CKoujiKoumokuPane::RefreshJobLinks()
 {
-    // The result sheet keeps its own copy of the header: the rounding steps and labour defaults
-    // may have changed in the view since, and so may the supply remark.
+    // The steps and total-line names are read where the view keeps them (WireJobSettings). The
+    // labour-rated result keeps its own copy of the header for the labour defaults, which may
+    // have changed in the view since, and so may the supply remark.
     if (tantaiKekka_) tantaiKekka_->SetViewLink(shared_.shikyuuName ? *shared_.shikyuuName : std::string());
-    // The result sheets keep copies of the total-line names too: a names recompute that could
-    // not be saved left them names the view has since taken back.
-    if (shared_.options) {
-        const GoukeiSetteiRec* names = &shared_.options->goukei;
-        if (kekka_) kekka_->SetViewSettings(names);
-        if (tantaiKekka_) tantaiKekka_->SetViewSettings(names);
-        if (auto* fukugou = dynamic_cast<CFukugouSekisanSheet*>(Sheet(7))) fukugou->SetViewSettings(names);
-    }
     if (!kekka_ || !shared_.job) return;
     kekka_->Table().SetHeader(shared_.job->Header());
     kekka_->SetViewLink(shared_.shikyuuName ? *shared_.shikyuuName : std::string());
@@ -840,11 +882,11 @@ bool CKoujiKoumokuPane::RecomputeRounding(std::int32_t key, KoumokuTotals& total
                                           std::optional<KoumokuTotals>& unitTotals)
 {
     unitTotals.reset();
-    option_ = shared_.job ? ReadKoumokuOption(shared_.job->FileName(), shared_.job->Side(), key) : KoujiKoumokuOptionRec{};
-    ApplyOption();
+    BeginRecompute(key);
     Sheet(2)->Load(key, 0);
     if (!kekka_) {
         Sheet(1)->LoadAndTotal(key);
+        EndRecompute();
         return false;
     }
     RefreshJobLinks();
@@ -854,23 +896,39 @@ bool CKoujiKoumokuPane::RecomputeRounding(std::int32_t key, KoumokuTotals& total
     totals.v[0] = report.uri;
     totals.v[1] = report.gen;
     totals.v[2] = report.kousuu;
-    // A unit item's result sheet rounds its total with the same steps: its pair is new too.
-    if (method_ == 1 && tantaiKekka_) {
-        tantaiKekka_->LoadAndTotal(key);
-        KoumokuTotals unit;
-        unit.v[0] = tantaiKekka_->Table().GrandUri();
-        unit.v[1] = tantaiKekka_->Table().GrandGen();
-        unitTotals = unit;
-    }
+    // The job's own method rounds its total with the same steps: its pair is new too.
+    unitTotals = RecomputeOwnResult(key);
+    EndRecompute();
     return true;
+}
+
+std::optional<KoumokuTotals> CKoujiKoumokuPane::RecomputeOwnResult(std::int32_t key)
+{
+    KoumokuTotals own;
+    switch (method_) {
+    case 1:
+        if (!tantaiKekka_) return std::nullopt;
+        tantaiKekka_->LoadAndTotal(key);
+        own.v[0] = tantaiKekka_->Table().GrandUri();
+        own.v[1] = tantaiKekka_->Table().GrandGen();
+        return own;
+    case 2: {
+        auto* result = dynamic_cast<CFukugouSekisanSheet*>(Sheet(7));
+        if (!result) return std::nullopt;
+        result->LoadAndTotal(key);
+        own.v[0] = result->Table().Totals().running.uri;
+        own.v[1] = result->Table().Totals().running.gen;
+        return own;
+    }
+    default: return std::nullopt;
+    }
 }
 
 void CKoujiKoumokuPane::RefreshGoukeiRows(std::int32_t key)
 {
     if (key == 0) return;
     WaitCursor wait;
-    option_ = shared_.job ? ReadKoumokuOption(shared_.job->FileName(), shared_.job->Side(), key) : KoujiKoumokuOptionRec{};
-    ApplyOption();
+    BeginRecompute(key);
     RefreshJobLinks();
     for (int s : {1, 4, 7}) {
         IKoumokuSheet* sheet = Sheet(s);
@@ -879,6 +937,7 @@ void CKoujiKoumokuPane::RefreshGoukeiRows(std::int32_t key)
         sheet->SetGoukeiRows();
         sheet->Save();
     }
+    EndRecompute();
 }
 
 bool CKoujiKoumokuPane::RecomputeFukugou(std::int32_t key, const KouchinRec* table, int rows, KoumokuTotals& totals)
@@ -887,6 +946,7 @@ bool CKoujiKoumokuPane::RecomputeFukugou(std::int32_t key, const KouchinRec* tab
     auto* result = dynamic_cast<CFukugouSekisanSheet*>(Sheet(7));
     auto* pick = dynamic_cast<CFukugouHiroidashiSheet*>(Sheet(8));
     if (!result || !pick) return false;
+    BeginRecompute(key);
     pick->Load(key, 0);
     result->Load(key, 0);
     pick->ApplyKouchin(table, rows);
@@ -896,6 +956,7 @@ bool CKoujiKoumokuPane::RecomputeFukugou(std::int32_t key, const KouchinRec* tab
     totals = KoumokuTotals{};
     totals.v[0] = result->Table().Totals().running.uri;
     totals.v[1] = result->Table().Totals().running.gen;
+    EndRecompute();
     return true;
 }
 

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "estimate/KoujiKousei.h"
+#include "estimate/sheet/JobSettings.h"
 #include "estimate/ui/SekisanPanes.h"
 
 class CPaneButton;
@@ -178,6 +179,22 @@ private:
     void WireBugakeSheets(CKeihiHiroiSheet* keihi);
     void WireTantaiKekka(CTantaiHiroidashiSheet* hiroi, CKeihiHiroiSheet* keihi);
     void WireFukugouSheets();
+    void WireJobSettings();
+    // The composition's record of an item (the open one's own copy for the open item), null when
+    // the composition has none.
+    const KoujiKouseiRec* CompositionRecord(std::int32_t key) const;
+    // The result tables read an item's repetition, labour-hours adjustment and accessory switches
+    // from the record they hold.
+    void BindRecord(const KoujiKouseiRec* rec);
+    // Around a recompute of one item with the pane's sheets: the item's options and a copy of its
+    // own record in; afterwards the open item's options and record back, and the sheets marked as
+    // holding another item, so that the open item is loaded again before it is shown.
+    void BeginRecompute(std::int32_t key);
+    void EndRecompute();
+    // The item's result of the job's own method (unit or composite) re-totalled from its files
+    // with the job's steps and saved: its totals, the item's second pair; none in a labour-rated
+    // job. The one place that tells the methods' recomputes apart.
+    std::optional<KoumokuTotals> RecomputeOwnResult(std::int32_t key);
     void SetAnchors(int command);
     void RebuildTantai();
     void RefreshJobLinks();
@@ -212,6 +229,9 @@ private:
     std::int32_t loadedKey_ = 0;  // the item the sheets were loaded with
     bool putBack_ = false;        // the open item's last save was put back, its rows unsaved
     KoujiKoumokuOptionRec option_{};
+    SekisanJobSettings jobSettings_;
+    KoujiKouseiRec recomputed_{};         // the record of the item a recompute works on
+    KoujiKoumokuOptionRec keptOption_{};  // the open item's options during a recompute
     KurikaeshiBlock pendingKurikaeshi_{};
     std::vector<std::pair<int, IKoumokuSheet*>> sheets_;  // by state
     CSekisanSheet* kekka_ = nullptr;

@@ -46,6 +46,10 @@ CKoujiNaviWnd::CKoujiNaviWnd(QWidget* parent, int parentWidth, int method) : QWi
 {
     setObjectName(QString::number(EstimateIds::kNavi));
     method_ = (method == 1 || method == 2) ? method : 0;
+    // A unit or composite job opens on its own figures: the summary, the totals and the printed
+    // documents show them until 切換 turns to the labour-rated view. Opened on the labour-rated
+    // view, a job reopened or posted would show, print and record figures it was never quoted at.
+    displayMode_ = method_;
     font_ = QFont(QStringLiteral("標準ゴシック"));
     font_.setPointSize(NaviFontPoints(parentWidth));
     setFont(font_);

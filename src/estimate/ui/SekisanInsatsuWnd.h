@@ -87,6 +87,10 @@ private:
         if (owner_) owner_->OnEndPrinting(device, info);
     }
     unsigned GetPageCount() const override { return owner_ ? owner_->GetPageCount() : 0; }
+    void OnPrintJobDone() override
+    {
+        if (owner_) owner_->OnPrintJobDone();
+    }
 
     SekisanNotifier notifier_;
     IPrintOwner* owner_ = nullptr;

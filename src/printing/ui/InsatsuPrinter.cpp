@@ -1,12 +1,14 @@
 #include "printing/ui/InsatsuPrinter.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QStandardPaths>
+#include <algorithm>
 #include <cmath>
 
 #include "common/MessageService.h"
@@ -72,6 +74,18 @@ QString CInsatsuPrinter::PrinterName()
     if (!Printer()) return {};
     if (test_) return test_->name;
     return pdf_ ? QStringLiteral("PDF") : printer_->printerName();
+}
+
+bool CInsatsuPrinter::OutputWritten()
+{
+    if (!IsPdf()) return Printer() != nullptr;
+    QFile file(printer_->outputFileName());
+    const QFileInfo info(file);
+    if (!info.isFile() || info.size() == 0 || !file.open(QIODevice::ReadOnly)) return false;
+    // The end mark and at most a line end or two after it.
+    constexpr qint64 kTail = 16;
+    file.seek(std::max<qint64>(0, file.size() - kTail));
+    return file.read(kTail).trimmed().endsWith("%%EOF");
 }
 
 QString CInsatsuPrinter::PortName()

@@ -43,6 +43,10 @@ public:
     // Where the job goes: the port of a real printer, the file of a PDF printer.
     QString PortName();
     bool IsPdf();
+    // After a job has ended: whether its output is whole. A PDF file must be a plain file that
+    // ends with the document's end mark (a write that failed part-way leaves it short, and the
+    // PDF writer itself reports no failed write); a printer's job is whole when it ended.
+    bool OutputWritten();
 
     // Whether the printer takes the paper of a code (A3 and the rest).
     bool SupportsPaper(int paperCode);

@@ -15,6 +15,7 @@
 namespace {
 
 constexpr const char* kCannotStart = "印刷ｼﾞｮﾌﾞを開始できませんでした。";
+constexpr const char* kCannotEnd = "印刷ｼﾞｮﾌﾞを終了できませんでした。";
 
 // Keeps the main window disabled for the life of the job, whatever way it ends.
 class DisabledWindow {
@@ -82,9 +83,18 @@ PrintJobResult RunPrintJob(IPrintOwner& owner, std::string_view documentName, QW
         dialog.hide();
         return PrintJobResult::Cancelled;
     }
-    painter.end();
+    const bool ended = painter.end();
     dialog.hide();
     if (pagesPrinted) *pagesPrinted = pages;
+    // A job that did not reach its output whole is not a print: nothing is recorded for it.
+    if (!ended || !app.OutputWritten()) {
+        const std::string text =
+            app.IsPdf() ? QStringLiteral("印刷結果を「%1」に保存できませんでした。").arg(app.PortName()).toStdString()
+                        : std::string(kCannotEnd);
+        ShowMessage(text, kProductCaption, MsgIcon::Error);
+        return PrintJobResult::NotWritten;
+    }
+    owner.OnPrintJobDone();
     if (app.IsPdf())
         ShowMessage(QStringLiteral("印刷結果を「%1」に保存しました。").arg(app.PortName()).toStdString(),
                     kProductCaption, MsgIcon::Information);

@@ -505,6 +505,56 @@ TEST_F(SougouSeikyuuViewTest, RoundingRecomputesEveryJobOnlyWhenAStepChanged)
                                 2000));
 }
 
+// The lines pane names the job whose lines it holds. A rounding change made from the summary runs
+// every job through the pane's table; 請求工事に移る then brings the shown job back with its own
+// lines, and a 小計 there goes into that job's lines, not into the last job recomputed.
+TEST_F(SougouSeikyuuViewTest, AfterARoundingChangeTheShownJobComesBackWithItsOwnLines)
+{
+    auto v = Open();
+    OpenJob(*v, 0);
+    v->OnCommand(kCmdToSummary);
+    ASSERT_EQ(v->Mode(), 2);
+    dialogs.Answer([](QDialog& d) {
+        static_cast<CHasuuShoriDlg&>(d).Button(2, 2)->click();
+        Press(d, 1);
+    });
+    v->OnCommand(kCmdHasuu);
+    Click(v->Soukatsu()->Button(kToSeikyuu));
+    ASSERT_EQ(v->Mode(), 3);
+    CSeikyuuKoujiPane* p = v->Seikyuu();
+    CSpreadSheet* g = p->Grid();
+    EXPECT_EQ(p->GetShownKey(), keys[0]);
+    EXPECT_TRUE(p->windowTitle().startsWith(QStringLiteral("請求工事 - [1 電灯設備工事")));
+    EXPECT_EQ(g->GetCellValue(1, 1), QStringLiteral("電灯設備"));
+    EXPECT_EQ(g->GetCellValue(4, 2), QStringLiteral("1200"));
+
+    SeikyuuKoujiLines other;
+    ASSERT_TRUE(other.Load(kInvoice, keys[1]));
+    // Each line's kind and sale: what a 小計 put into the wrong job would change.
+    const auto lines = [](const SeikyuuKoujiLines& l) {
+        std::string all;
+        for (int n = 1; n <= 6; ++n)
+            all += std::to_string(Val(l.Line(n).kind)) + ":" + std::to_string(Val(l.Line(n).amount[0]) / Y(1)) + " ";
+        return all;
+    };
+    const std::string otherBefore = lines(other);
+    Activate(g, 1, 4);
+    Click(p->Button(kShoukei));
+    EXPECT_EQ(g->GetCellValue(1, 4).trimmed(), QStringLiteral("小           計"));
+    v->OnCommand(kCmdToSummary);  // hiding the pane saves its lines
+    ASSERT_EQ(v->Mode(), 2);
+    SeikyuuKoujiLines shown;
+    ASSERT_TRUE(shown.Load(kInvoice, keys[0]));
+    EXPECT_EQ(Val(shown.Line(4).kind), kSoukatuGoukei);
+    ASSERT_TRUE(other.Load(kInvoice, keys[1]));
+    EXPECT_EQ(lines(other), otherBefore);
+    for (int row = 1; row <= 2; ++row) {
+        SougouKouseiRec job;
+        ASSERT_EQ(v->Kousei()->GetRow(row, &job), 1);
+        EXPECT_EQ(Val(job.sale), Y(13540)) << row;
+    }
+}
+
 // A rounding change reloads the shown job's lines from their file: when they cannot be saved
 // first, the steps stay as they were and the typed lines stay on screen, after one message.
 TEST_F(SougouSeikyuuViewTest, RoundingKeepsTheStepsWhenTheShownLinesCannotBeSaved)

@@ -186,8 +186,11 @@ protected:
         RecordingFormDevice dc;
         CPrintInfo info;
         if (!print.OnPreparePrinting(info)) return -1;
-        return static_cast<int>(RunPageLoop(
-            print, dc, info, [&](unsigned page) { return abortAfter == 0 || page <= abortAfter; }, [] {}));
+        const unsigned printed = RunPageLoop(
+            print, dc, info, [&](unsigned page) { return abortAfter == 0 || page <= abortAfter; }, [] {});
+        // As a printer whose output was written, stopped or not: the run alone decides.
+        print.OnPrintJobDone();
+        return static_cast<int>(printed);
     }
 
     KoujiJouhouRec header;
@@ -413,6 +416,8 @@ TEST_F(SekisanInsatsuTest, OnlyACompleteQuotationPrintIsRecorded)
         {1, 1, 1, 99, 1, 0, 7, 0},   // a range covering everything is still a range
         {1, 1, 50, 60, 1, 0, 0, 0},  // a range beyond the list prints nothing
         {1, 0, 0, 0, 1, 3, 3, 0},    // stopped by the user
+        {1, 0, 0, 0, 2, 9, 9, 0},    // stopped in the second copy
+        {1, 0, 0, 0, 2, 7, 7, 0},    // stopped between the copies
         {5, 0, 0, 0, 1, 0, 6, 0},    // the itemised statement records nothing
         {23, 0, 0, 0, 1, 0, 6, 0},   // nor the cost comparison
     };
@@ -471,6 +476,7 @@ TEST_F(SekisanInsatsuTest, PreviewDrawsItsOwnPageAndChangesNothing)
     int records = 0;
     print.onRecord = [&](std::int64_t, std::int64_t, PackedDate) { ++records; };
     print.OnEndPrinting(dc, info);
+    print.OnPrintJobDone();
     EXPECT_EQ(records, 0);
 }
 

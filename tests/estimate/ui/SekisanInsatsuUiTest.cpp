@@ -1,7 +1,9 @@
 // Printing from the estimate input: the print commands and modes with the real print and
 // preview windows, dialog 203 before the loop, the layout editor over the print window, and a quotation with
 // summary and items printed to PDF through the application's printer, page for page as planned.
+#include <QApplication>
 #include <QCoreApplication>
+#include <QPushButton>
 #include <QDir>
 #include <QProcess>
 #include <QRegularExpression>
@@ -9,6 +11,7 @@
 #include <algorithm>
 #include <gtest/gtest.h>
 
+#include "common/ui/InsatsuChuuDlg.h"
 #include "estimate/EstimateFixture.h"
 #include "estimate/print/SekisanInsatsu.h"
 #include "estimate/soukatu/SoukatuSekisan.h"
@@ -36,6 +39,13 @@ int PdfPages(const QString& file)
     p.waitForFinished(10000);
     const auto m = QRegularExpression(QStringLiteral("Pages:\\s+(\\d+)")).match(QString::fromUtf8(p.readAllStandardOutput()));
     return m.hasMatch() ? m.captured(1).toInt() : -1;
+}
+
+CInsatsuChuuDlg* ProgressDialog()
+{
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* d = qobject_cast<CInsatsuChuuDlg*>(w); d && d->isVisible()) return d;
+    return nullptr;
 }
 
 class SekisanInsatsuUiTest : public EstimateTest {
@@ -262,6 +272,81 @@ TEST_F(SekisanInsatsuUiTest, QuotationWithSummaryAndItemsToPdfHasThePlannedPages
                                                            QStringLiteral("2"), spec.outputFile, base});
         }
     }
+}
+
+// A quotation's total and date reach the ledger only from a print that went through every copy
+// to its end and whose file was written whole: a job cancelled in its second copy, or one whose
+// output cannot be written, records nothing (and the latter says so).
+TEST_F(SekisanInsatsuUiTest, OnlyAWholeWrittenPrintIsRecorded)
+{
+    using namespace fixture;
+    const SampleJob job = WriteSampleJob("0A1B2C3D4E5F6", 0, 2, 12);
+    struct Source : IKoumokuSource {
+        std::vector<KoujiKouseiRec> rows;
+        int GetKoumoku(int n, KoujiKouseiRec* rec) const override
+        {
+            if (n < 1 || n > static_cast<int>(rows.size())) return 0;
+            *rec = rows[static_cast<std::size_t>(n - 1)];
+            return 1;
+        }
+    } kousei;
+    kousei.rows = job.kousei;
+    SoukatuSekisan soukatu;
+    CSekisanInsatsu print;
+    SekisanInsatsuJob j;
+    j.header = &job.header;
+    j.kousei = &kousei;
+    j.soukatu = &soukatu;
+    print.SetJob(j);
+    int records = 0;
+    print.onRecord = [&](std::int64_t, std::int64_t, PackedDate) { ++records; };
+    InsatsuShijiRec request;
+    Set(request.name, "見積書");
+    request.paper = kPaperA4;
+    request.orientation = kOrientLandscape;
+    request.form = 1;
+    print.SetRequest(&request);
+    print.BuildPageList();
+    const int pages = print.PageCount();
+    ASSERT_GT(pages, 1);
+
+    const QString file = spec.outputFile;
+    const struct Case {
+        const char* what;
+        int copies;
+        int cancelAt;  // the page drawn (counting over the copies) during which ｷｬﾝｾﾙ is pressed
+        QString output;
+        PrintJobResult result;
+        int records;
+    } cases[] = {
+        {"one copy", 1, 0, file, PrintJobResult::Printed, 1},
+        {"two copies", 2, 0, file, PrintJobResult::Printed, 1},
+        {"cancelled in the second copy", 2, pages + 1, file, PrintJobResult::Cancelled, 0},
+        {"a file that cannot be written", 1, 0, QStringLiteral("/dev/full"), PrintJobResult::NotWritten, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TestPrinterSpec out = spec;
+        out.outputFile = c.output;
+        CInsatsuPrinter::App().SetTestPrinter(out);
+        request.copies = c.copies;
+        records = 0;
+        messages.Clear();
+        int drawn = 0;
+        print.onPageDrawn = [&](const InsatsuPageRec&, int) {
+            if (++drawn != c.cancelAt) return;
+            CInsatsuChuuDlg* dialog = ProgressDialog();
+            ASSERT_NE(dialog, nullptr);
+            QTest::mouseClick(dialog->findChild<QPushButton*>(QStringLiteral("2")), Qt::LeftButton);
+        };
+        EXPECT_EQ(RunPrintJob(print, print.DocumentName(), nullptr), c.result);
+        EXPECT_EQ(records, c.records);
+        if (c.result == PrintJobResult::NotWritten) {
+            ASSERT_EQ(messages.Messages().size(), 1u);
+            EXPECT_EQ(messages.Messages()[0].text, "印刷結果を「/dev/full」に保存できませんでした。");
+        }
+    }
+    CInsatsuPrinter::App().SetTestPrinter(spec);
 }
 
 }  // namespace

@@ -511,22 +511,26 @@ TEST(GoukeiMeishouDlgTest, StaysInsideTheRightEdge)
 
 class KoujiNaviTest : public EstimateTest {};
 
+// A job opens on its own method's figures; 切換 (unit and composite jobs only) turns to the
+// labour-rated ones and back.
 TEST_F(KoujiNaviTest, KirikaeOnlyForUnitAndCompositeJobs)
 {
     QWidget parent;
     struct Case {
         int method;
         bool button;
-        int second;
-        QString name;
-    } cases[] = {{0, false, 0, "歩掛計算"}, {1, true, 1, "単体計算"}, {2, true, 2, "複合計算"}};
+        int first;
+    } cases[] = {{0, false, 0}, {1, true, 1}, {2, true, 2}};
     for (const Case& c : cases) {
         CKoujiNaviWnd navi(&parent, 1200, c.method);
         EXPECT_EQ(navi.KirikaeButton() != nullptr, c.button);
+        EXPECT_EQ(navi.DisplayMode(), c.first);
         QSignalSpy spy(&navi, &CKoujiNaviWnd::kirikae);
         navi.OnKirikae();
-        EXPECT_EQ(navi.DisplayMode(), c.second);
-        EXPECT_EQ(spy.count(), c.button ? 1 : 0);
+        EXPECT_EQ(navi.DisplayMode(), 0);
+        navi.OnKirikae();
+        EXPECT_EQ(navi.DisplayMode(), c.first);
+        EXPECT_EQ(spy.count(), c.button ? 2 : 0);
     }
 }
 
@@ -566,7 +570,6 @@ TEST_F(KoujiNaviTest, CompositeLabourButtonIsOffWithoutItsDialog)
     QWidget parent;
     parent.resize(1200, 600);
     CKoujiNaviWnd navi(&parent, 1200, 2);
-    navi.OnKirikae();
     ASSERT_EQ(navi.DisplayMode(), 2);
     unsigned char block[kRoumuBlockSize] = {};
     navi.SetItem({101, 1, Sjis("幹線設備"), 0, 0});

@@ -200,6 +200,14 @@ void CFukugouSekisanSheet::Load(std::int32_t key, int fillGrid)
     update();
 }
 
+void CFukugouSekisanSheet::LoadAndTotal(std::int32_t key)
+{
+    table_.Load(key);
+    table_.Recompute();
+    table_.SetChanged();
+    Save();
+}
+
 void CFukugouSekisanSheet::Save()
 {
     CommitInput();

@@ -38,6 +38,8 @@ public:
     QWidget* Widget() override { return this; }
     void ShowSheet(bool show) override;
     void Load(std::int32_t key, int fillGrid) override;
+    // An item not on screen: its rows recomputed with the job's steps as they stand, and saved.
+    void LoadAndTotal(std::int32_t key) override;
     void Save() override;
     void MarkUnsaved() override { table_.SetChanged(); }
     void SetDisplayMode(int mode) override;

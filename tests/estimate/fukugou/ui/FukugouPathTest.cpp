@@ -62,8 +62,8 @@ TEST_F(FukugouPathTest, PicksReachTheResultTheTakeOffAndTheCompositionAndANewRat
     auto* pane = dynamic_cast<CKoujiKoumokuPane*>(view->Koumoku());
     ASSERT_NE(pane, nullptr);
 
-    // 切換 to the composite display: its result sheet, then its pick-up sheet; no stand-ins.
-    ClickPaneButton(*view->Navi(), kNaviKirikae);
+    // A composite job opens on its own display: its result sheet, then its pick-up sheet; no
+    // stand-ins.
     ASSERT_EQ(pane->State(), 7);
     EXPECT_EQ(pane->StandIn(7), nullptr);
     EXPECT_EQ(pane->StandIn(8), nullptr);

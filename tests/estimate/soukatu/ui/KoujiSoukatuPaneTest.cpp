@@ -122,6 +122,9 @@ TEST_F(KoujiSoukatuPaneTest, ButtonsByModeAndSideAndTheGrid)
     pane->ChangeKeisanFlag(1);
     EXPECT_EQ(Cell(*pane, 4, 4), QStringLiteral("225000"));
     EXPECT_EQ(pane->Title(), QStringLiteral("工事総括 - 単体計算 ［見積作業中］"));
+    // A composite job's own figures are the method pair too.
+    pane->ChangeKeisanFlag(2);
+    EXPECT_EQ(pane->Title(), QStringLiteral("工事総括 - 単体計算 ［見積作業中］"));
     pane->ChangeKeisanFlag(0);
     QCoreApplication::processEvents();
     const QString path = QCoreApplication::applicationDirPath() + "/grab_KoujiSoukatuPane.png";
