@@ -70,7 +70,9 @@ public:
     // The same at a given offset, leaving the position alone.
     std::size_t ReadAt(std::int64_t offset, void* buffer, std::size_t size)
     {
-        // A record mostly lies in the block used last: taken from it without a call.
+        // A record mostly lies in the block used last: taken from it without a call. Only an open
+        // that reads has blocks (the one that does not, a rewrite, is held in memory whole), so
+        // this path needs no check of the access.
         if (lastIndex_ >= 0 && offset >= 0 && size <= static_cast<std::size_t>(kBlockSize)) {
             const std::int64_t in = offset - lastIndex_ * kBlockSize;
             if (in >= 0 && in + static_cast<std::int64_t>(size) <= kBlockSize && offset + static_cast<std::int64_t>(size) <= size_) {
