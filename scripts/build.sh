@@ -15,14 +15,16 @@ if command -v ccache >/dev/null 2>&1; then
   export "${SLOPPY?}"
   LAUNCHER=("-DCMAKE_CXX_COMPILER_LAUNCHER=env;$SLOPPY;$SAME;ccache" "-DCMAKE_C_COMPILER_LAUNCHER=env;$SLOPPY;$SAME;ccache")
 fi
-# HB_WERROR=ON (CI) makes every compiler warning an error; a build without it turns it off again,
-# so a folder that CI once built does not stay strict. HB_CMAKE_ARGS: further options for a
-# folder's first configuration (the sanitizer build).
+# HB_WERROR=ON (CI) fails the build on any compiler or linker warning. It reads the build's output
+# rather than compiling with -Werror, so CI's objects and a user's are compiled alike and the
+# compiler cache serves both (the cache replays a cached object's warnings). A folder built before
+# shows only the warnings of what it compiles now: CI builds a clean clone. HB_CMAKE_ARGS: further
+# options for a folder's first configuration (the sanitizer build).
 WERROR="${HB_WERROR:-OFF}"
 read -r -a EXTRA <<<"${HB_CMAKE_ARGS:-}"
-if [ ! -f "$BUILD_DIR/build.ninja" ] || ! grep -qx "HB_WERROR:BOOL=$WERROR" "$BUILD_DIR/CMakeCache.txt"; then
+if [ ! -f "$BUILD_DIR/build.ninja" ]; then
   cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE="${BUILD_TYPE:-RelWithDebInfo}" \
-        -DHB_WERROR="$WERROR" "${LAUNCHER[@]}" "${EXTRA[@]}"
+        "${LAUNCHER[@]}" "${EXTRA[@]}"
 fi
 # Ninja does not always notice a header that newly gained Q_OBJECT after a re-glob; dropping
 # the autogen stamps makes moc rescan (it only re-runs for files that changed). Only after a
@@ -32,5 +34,15 @@ if [ ! -f "$STAMP" ] || [ -n "$(find src tests tools bench resources CMakeLists.
   find "$BUILD_DIR" -path '*_autogen/timestamp' -delete 2>/dev/null || true
 fi
 # TARGET: what to build (run.sh: "programs", the program and the programs it starts); all by default.
-cmake --build "$BUILD_DIR" -j "${JOBS:-$(nproc)}" ${TARGET:+--target "$TARGET"}
+if [ "$WERROR" = ON ]; then
+  LOG="$BUILD_DIR/build-output.log"
+  cmake --build "$BUILD_DIR" -j "${JOBS:-$(nproc)}" ${TARGET:+--target "$TARGET"} 2>&1 | tee "$LOG"
+  if grep -q 'warning:' "$LOG"; then
+    echo "build.sh: the build printed warnings (HB_WERROR=ON):" >&2
+    grep 'warning:' "$LOG" | sort -u >&2
+    exit 1
+  fi
+else
+  cmake --build "$BUILD_DIR" -j "${JOBS:-$(nproc)}" ${TARGET:+--target "$TARGET"}
+fi
 touch "$STAMP"

@@ -2,6 +2,8 @@
 
 #include <csignal>
 #include <cstdlib>
+#include <fstream>
+#include <string>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -97,6 +99,14 @@ TEST_F(InstanceLockTest, ProgramsStartedWhileHoldingItDoNotKeepIt)
     int ws = 0;
     waitpid(pid, &ws, 0);
     ASSERT_GT(started, 0);
+    // The start returns once the program's exec has begun, a moment before the exec closes the
+    // close-on-exec descriptors: wait until "sleep" runs (two execs later) before asking.
+    std::string comm;
+    for (int i = 0; i < 500 && comm != "sleep"; ++i) {
+        std::ifstream in("/proc/" + std::to_string(started) + "/comm");
+        if (!std::getline(in, comm) || comm != "sleep") usleep(10000);
+    }
+    ASSERT_EQ(comm, "sleep") << "the started program never ran";
     InstanceLock next(dir_.path());
     EXPECT_TRUE(next.TryAcquire()) << "the started program inherited the lock";
     kill(started, SIGKILL);

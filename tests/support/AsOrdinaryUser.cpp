@@ -2,6 +2,8 @@
 
 #include <fcntl.h>
 #include <filesystem>
+#include <fstream>
+#include <set>
 #include <grp.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -11,6 +13,31 @@
 namespace {
 constexpr uid_t kNobody = 65534;
 constexpr gid_t kNogroup = 65534;
+
+// Copies the shared libraries this process has loaded from outside the system's folders (the
+// project's own) into `to`, readable by everyone.
+bool CopyOwnLibraries(const std::filesystem::path& to)
+{
+    std::error_code ec;
+    std::filesystem::create_directory(to, ec);
+    if (ec || ::chmod(to.c_str(), 0755) != 0) return false;
+    std::ifstream maps("/proc/self/maps");
+    std::set<std::string> done;
+    for (std::string line; std::getline(maps, line);) {
+        const auto slash = line.find('/');
+        if (slash == std::string::npos) continue;
+        const std::filesystem::path lib = line.substr(slash);
+        const std::string name = lib.filename().string();
+        if (name.find(".so") == std::string::npos) continue;
+        if (lib.string().rfind("/usr/", 0) == 0 || lib.string().rfind("/lib", 0) == 0) continue;
+        if (!done.insert(name).second) continue;
+        // A link when the folders share a file system (the libraries are large), else a copy.
+        std::filesystem::create_hard_link(lib, to / name, ec);
+        if (ec) std::filesystem::copy_file(lib, to / name, std::filesystem::copy_options::overwrite_existing, ec);
+        if (ec || ::chmod((to / name).c_str(), 0755) != 0) return false;
+    }
+    return true;
+}
 }  // namespace
 
 OrdinaryUserRun RunAsOrdinaryUser()
@@ -42,6 +69,12 @@ OrdinaryUserRun RunAsOrdinaryUser()
         std::filesystem::copy_file(from, copy, ec);
         if (!ec && ::chmod(copy.c_str(), 0644) == 0) lsan.replace(start, from.string().size(), copy.string());
     }
+    // The project's own shared libraries sit in the build folder, which may be closed to nobody
+    // as well: the child loads copies from its folder (the search path goes before the runpath).
+    const std::filesystem::path libs = tmp / "lib";
+    std::string libraryPath = libs.string();
+    if (!CopyOwnLibraries(libs)) return {OrdinaryUserRun::CannotDrop, false, "cannot copy the test program's libraries"};
+    if (const char* old = std::getenv("LD_LIBRARY_PATH"); old && *old) libraryPath += std::string(":") + old;
     const int exe = ::open("/proc/self/exe", O_RDONLY | O_CLOEXEC);
     if (exe < 0) return {OrdinaryUserRun::CannotDrop, false, "cannot open the test program"};
 
@@ -59,6 +92,7 @@ OrdinaryUserRun RunAsOrdinaryUser()
         if (::setgroups(0, nullptr) != 0 || ::setgid(kNogroup) != 0 || ::setuid(kNobody) != 0) _exit(77);
         ::setenv("TMPDIR", tmp.c_str(), 1);
         if (!lsan.empty()) ::setenv("LSAN_OPTIONS", lsan.c_str(), 1);
+        ::setenv("LD_LIBRARY_PATH", libraryPath.c_str(), 1);
         ::setenv("HOME", tmp.c_str(), 1);
         ::unsetenv("XDG_RUNTIME_DIR");
         char arg0[] = "test";
