@@ -117,11 +117,12 @@ TEST_F(SougouSaveTest, ASaveKilledAnywhereLeavesTheInvoiceOfOneSaveAndTheStartSa
                          ++mixed;
                          ADD_FAILURE() << "generations: " << ::testing::PrintToString(gens);
                      }
+                     // Nothing of the save stays beside the files, a new content cut short too.
+                     for (const auto& e : std::filesystem::directory_iterator(Folders::Seikyuu()))
+                         EXPECT_NE(e.path().filename().string()[0], '.') << e.path();
                  });
     BinaryFile::SetCacheBlockLimit(0);
     EXPECT_EQ(mixed, 0);
-    for (const auto& e : std::filesystem::directory_iterator(Folders::Seikyuu()))
-        EXPECT_NE(e.path().filename().string()[0], '.') << e.path();
     // Where the kills fell depends on the machine's load: recorded, not asserted.
     RecordProperty("saves_put_back", putBack);
 }
