@@ -581,11 +581,15 @@ std::vector<std::string> RecoverFileSetRestores()
         }
         // What the unit kept goes (with a journal of a database's own copy, a copy cut short);
         // the mark last, so that a kill in between clears again at the next start.
+        std::set<fs::path> folders;
         for (const auto& file : set) {
             RemoveFile(FileUnit::OldContentPath(file.live));
             RemoveFile(FileUnit::CopyPartPath(file.live));
             FileUnit::RemoveLeftoversOf(file.live);
+            folders.insert(file.live.parent_path());
         }
+        // A file's new content killed between its naming and its renaming, too.
+        for (const fs::path& folder : folders) RemoveStaleTemporaries(folder);
         fs::remove(mark, ec);
     }
     // The databases a restore staged in WORK (with their journals), whether it got as far as its
