@@ -5,7 +5,8 @@
 // BM_RawWriteAndReadOfTheSameBytes/0 (fresh files, their removal not timed), a job saved again
 // to .../1 (one pwrite per file over its old bytes, then a read) as "ratio" and to .../2 (the
 // same, under the rollback journal the store keeps: the old bytes of the records overwritten
-// copied to a journal beside the file first, the journal removed after) as "ratio_journaled".
+// copied to a journal beside the file first and synced, the file synced and the journal removed
+// after) as "ratio_journaled".
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -230,8 +231,9 @@ BENCHMARK(BM_SaveOneItemOfAStoredJob)->Unit(benchmark::kMillisecond)->UseRealTim
 // files (0, the old ones removed with the timer paused), over the old files' bytes (1: one pwrite
 // per file, no crash safety) or over them under a rollback journal as the store keeps one (2:
 // the old bytes of every record slot, which a save with every record changed overwrites, copied
-// to a new journal beside the file, then the pwrite of those slots, then the journal removed;
-// synced no more than the store syncs, that is not at all: old-or-new against a killed process).
+// to a new journal beside the file and synced with its folder, then the pwrite of those slots,
+// the file synced and the journal removed: synced as the store syncs, old-or-new also against a
+// power loss).
 void BM_RawWriteAndReadOfTheSameBytes(benchmark::State& state)
 {
     Folder folder;
@@ -255,6 +257,8 @@ void BM_RawWriteAndReadOfTheSameBytes(benchmark::State& state)
     if (mode != 0)
         for (std::size_t i = 0; i < paths.size(); ++i)
             if (!WriteFileAtomic(paths[i], contents[i])) std::abort();
+    const int dir = ::open(Folders::Seikyuu().c_str(), O_RDONLY | O_DIRECTORY);
+    if (dir < 0) std::abort();
     const auto journaled = [&](std::size_t i) {
         const int fd = ::open(paths[i].c_str(), O_RDWR);
         const std::string jp = BinaryFile::JournalPath(paths[i]).string();
@@ -270,10 +274,11 @@ void BM_RawWriteAndReadOfTheSameBytes(benchmark::State& state)
             if (n <= 0) std::abort();
             left -= static_cast<std::size_t>(n);
         }
+        if (::fdatasync(j) != 0 || ::fsync(dir) != 0) std::abort();
         const std::size_t size = static_cast<std::size_t>(head[2]);
         if (::pwrite(fd, contents[i].data() + kKoujiDirHeadSize, size, kKoujiDirHeadSize) != static_cast<ssize_t>(size))
             std::abort();
-        if (::unlink(jp.c_str()) != 0) std::abort();
+        if (::fdatasync(fd) != 0 || ::unlink(jp.c_str()) != 0) std::abort();
         ::close(j);
         ::close(fd);
     };
@@ -304,6 +309,7 @@ void BM_RawWriteAndReadOfTheSameBytes(benchmark::State& state)
         }
         seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
     }
+    ::close(dir);
     if (mode == 2) {
         JournaledRawTime().seconds += seconds;
         JournaledRawTime().iterations += static_cast<std::int64_t>(state.iterations());

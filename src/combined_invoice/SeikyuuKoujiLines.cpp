@@ -94,9 +94,12 @@ bool SeikyuuKoujiLines::Load(std::string_view fileName, std::int32_t key)
     if (!file.Open(KoujiFileKind::SEI, kKoujiRead, fileName, kKoujiFolderSeikyuu)) return false;
     file.SelectItem(key);
     SoukatuGyouRec rec;
-    while (file.ReadSeikyuuKoujiRec(&rec)) {
+    // At most a record per line: a longer chain is read no further.
+    for (int read = 0; read < kSeikyuuLines && file.ReadSeikyuuKoujiRec(&rec); ++read) {
         const int n = rec.rowNumber;
         if (n < 1 || n > kSeikyuuLines) continue;
+        // An empty line is all empty, whatever its record held: nothing of it is shown or saved.
+        if (rec.kind == kSoukatuEmpty) rec = SoukatuGyouRec{};
         TerminateSjisField(rec.name);
         TerminateSjisField(rec.bikou);
         Line(n) = rec;
@@ -410,7 +413,8 @@ bool SeikyuuKoujiLines::RetakeFromEstimate(std::string_view estimateFileName)
               ssk.Open(KoujiFileKind::SSK, kKoujiRead, estimateFileName, kKoujiFolderMitsumori);
     if (ok) {
         SoukatuGyouRec rec;
-        while (ssk.ReadRaw165(&rec)) read.push_back(rec);
+        // At most a record per summary row: a larger file is read no further.
+        while (read.size() < static_cast<std::size_t>(kSoukatuRows) && ssk.ReadRaw165(&rec)) read.push_back(rec);
         ok = !ssk.Failed();
         ssk.Close();
     }

@@ -138,8 +138,11 @@ int SougouKousei::Load()
             break;
         }
         if (!InRange(rec.rowNumber) || rec.lineKey == 0) continue;
+        const int row = rec.rowNumber;
+        // An empty row is all empty, whatever its record held: nothing of it is shown or saved.
+        if (rec.kind == kSougouEmpty) rec = SougouKouseiRec{};
         TerminateTexts(rec);
-        rows_[static_cast<std::size_t>(rec.rowNumber - 1)] = rec;
+        rows_[static_cast<std::size_t>(row - 1)] = rec;
     }
     file.Close();
     return result;
@@ -348,7 +351,8 @@ void SougouKousei::CopyEstimateLines(SougouKouseiRec& rec) const
         SoukatuGyouRec line;
         std::int64_t kousuu = 0;
         int last = 0;
-        while (ssk.ReadRaw165(&line)) {
+        // At most a record per summary row: a larger file is read no further.
+        for (int read = 0; read < kSoukatuRows && ssk.ReadRaw165(&line); ++read) {
             const int n = line.rowNumber;
             if (n < 1 || n > kSoukatuRows) continue;
             TerminateSjisField(line.name);

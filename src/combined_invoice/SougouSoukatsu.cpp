@@ -49,8 +49,14 @@ bool SougouSoukatsu::Load()
     CKoujiFile file;
     if (!file.Open(KoujiFileKind::SES, kKoujiRead, fileName_, kKoujiFolderSeikyuu)) return false;
     SougouSoukatsuRec rec;
-    while (file.ReadRaw147(&rec)) {
+    // At most a record per row: a larger file is read no further.
+    for (int read = 0; read < kSoukatsuRows && file.ReadRaw147(&rec); ++read) {
         if (!Table::InRange(rec.rowNumber)) continue;
+        // An empty row is all empty, whatever its record held: nothing of it is shown or saved.
+        if (rec.kind == 0) {
+            table_.Row(rec.rowNumber) = SougouSoukatsuRec{};
+            continue;
+        }
         TerminateSjisField(rec.name);
         TerminateSjisField(rec.bikou);
         table_.Row(rec.rowNumber) = rec;

@@ -1,4 +1,5 @@
 #include "common/KoujiFile.h"
+#include "common/UnreadableJobFile.h"
 #include "common/KoujiFileSet.h"
 
 #include <algorithm>
@@ -69,6 +70,15 @@ bool IsRecreatedKind(KoujiFileKind kind)
 }
 
 }  // namespace
+
+// A power loss may leave such a journal (zeros).
+void ReportUnreadableJobFile(const std::filesystem::path& path)
+{
+    ShowMessage(path.string() + "\nを読み込めませんでした。\n保存途中の記録が壊れていたため、記録は " +
+                    BinaryFile::JournalPath(path).filename().string() +
+                    ".damaged として残しました。\nこの内容は保存されません。開き直してから作業してください。",
+                kProductCaption, MsgIcon::Warning);
+}
 
 bool IsKoujiKind(int kind)
 {
@@ -218,6 +228,7 @@ bool CKoujiFile::Open(KoujiFileKind kind, int mode, std::string_view fileName, i
     chain_.SetSlotSize(KoujiSlotSize(kind));
     chain_.Reset();
     open_ = file_->Open(path, access);
+    if (!open_ && file_->ErrorCode() == EBADMSG) ReportUnreadableJobFile(path);
     return open_;
 }
 
@@ -306,6 +317,9 @@ KoujiJobFiles::Lent KoujiJobFiles::Lend(KoujiFileKind kind, std::string_view fil
         held.state = Held::State::Missing;
         return Lent::Missing;
     }
+    // A journal found damaged here is set aside: the CKoujiFile's own open then reads the file,
+    // unless it is a save, which the store refuses until the file was read again.
+    if (held.file.ErrorCode() == EBADMSG && update) ReportUnreadableJobFile(path);
     // One that cannot be written (or opened at all) is opened by each CKoujiFile as before.
     held.state = Held::State::NotHeld;
     return Lent::No;

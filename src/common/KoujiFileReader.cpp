@@ -1,10 +1,12 @@
 #include "common/KoujiFileReader.h"
 
+#include <cerrno>
 #include <cstring>
 #include <string>
 #include <vector>
 
 #include "common/KoujiJouhou.h"
+#include "common/UnreadableJobFile.h"
 #include "platform/JobFileName.h"
 
 namespace {
@@ -60,6 +62,7 @@ bool CKoujiFileReader::Open(KoujiFileKind kind, const std::filesystem::path& pat
     std::filesystem::path path = ReaderPath(kind, pathWithoutExtension);
     if (path.empty()) return false;
     open_ = file_.Open(path, BinaryFile::Access::Read);
+    if (!open_ && file_.ErrorCode() == EBADMSG) ReportUnreadableJobFile(path);
     chain_.SetSlotSize(KoujiSlotSize(kind));
     chain_.Reset();
     return open_;
@@ -105,7 +108,11 @@ bool CKoujiFileReader::ReadHeaderFile(const std::filesystem::path& pathWithoutEx
     if (!out) return false;
     std::filesystem::path path = ReaderPath(KoujiFileKind::KJH, pathWithoutExtension);
     BinaryFile file;
-    if (path.empty() || !file.Open(path, BinaryFile::Access::Read)) return false;
+    if (path.empty()) return false;
+    if (!file.Open(path, BinaryFile::Access::Read)) {
+        if (file.ErrorCode() == EBADMSG) ReportUnreadableJobFile(path);
+        return false;
+    }
     KoujiJouhouRec rec;
     std::size_t n = file.ReadAt(0, &rec, sizeof rec);
     file.Close();

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "common/KoujiFile.h"
+#include "common/UnreadableJobFile.h"
 #include "common/MessageService.h"
 #include "platform/BinaryFile.h"
 #include "platform/Cp932.h"
@@ -68,7 +69,11 @@ bool CKoujiFile::ReadHeader(KoujiJouhouRec* record, std::string_view fileName, i
     if (!record) return false;
     std::filesystem::path path = MakeKoujiFilePath(KoujiFileKind::KJH, fileName, folderKind);
     BinaryFile file;
-    if (path.empty() || !file.Open(path, BinaryFile::Access::Read)) return false;
+    if (path.empty()) return false;
+    if (!file.Open(path, BinaryFile::Access::Read)) {
+        if (file.ErrorCode() == EBADMSG) ReportUnreadableJobFile(path);
+        return false;
+    }
     KoujiJouhouRec rec;
     std::size_t n = file.ReadAt(0, &rec, sizeof rec);
     file.Close();

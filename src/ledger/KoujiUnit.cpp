@@ -8,6 +8,7 @@
 #include "common/KoujiFile.h"
 #include "ledger/SekisanDaityouDb.h"
 #include "platform/Cp932.h"
+#include "platform/FileIo.h"
 #include "platform/JobFileName.h"
 
 namespace fs = std::filesystem;
@@ -182,8 +183,11 @@ std::vector<std::string> RecoverKoujiUnits()
     // What units left goes, unless a unit still waits to be put back (its old contents). The job
     // folders hold thousands of files: they are gone through only when a unit was cut short.
     if (all && (!records.empty() || !marks.empty())) {
-        FileUnit::RemoveLeftovers(KoujiFolder(kKoujiFolderMitsumori));
-        FileUnit::RemoveLeftovers(KoujiFolder(kKoujiFolderSeikyuu));
+        for (int folder : {kKoujiFolderMitsumori, kKoujiFolderSeikyuu}) {
+            FileUnit::RemoveLeftovers(KoujiFolder(folder));
+            // A file's new content killed between its naming and its renaming, too.
+            RemoveStaleTemporaries(KoujiFolder(folder));
+        }
         for (const fs::path& mark : marks) ::unlink(mark.c_str());
     }
     return lines;

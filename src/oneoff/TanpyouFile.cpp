@@ -36,6 +36,15 @@ std::string SystemText(int error)
     return text;
 }
 
+// Why `path` is no file to read: a folder says so, anything else (a FIFO, a device, a socket) is
+// not a regular file.
+std::string NotAFileText(const std::filesystem::path& path)
+{
+    struct stat st{};
+    if (::lstat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) return SystemText(EISDIR);
+    return "通常のファイルではありません。";
+}
+
 // Copies every file of the set `name` in `from` to `newName` in `to`; the result of the last copy,
 // 1 when nothing matched.
 int CopyFiles(const std::filesystem::path& from, std::string_view name, const std::filesystem::path& to,
@@ -160,12 +169,12 @@ int CTanpyouFile::WriteKagami(const KagamiRec* rec)
     return kind_ == kTanpyouKagamiFile ? Write(rec, kTanpyouKagamiBytes) : 0;
 }
 
-int CTanpyouFile::WriteJouhou(const TanpyouJouhouRec* header)
+int CTanpyouFile::WriteJouhou(const TanpyouJouhouRec* header, int side)
 {
     std::filesystem::path path;
     const std::string name = SjisFieldText(header->fileName);
     std::string error;
-    if (!MakePath(path, kTanpyouJouhouFile, name, header->side)) {
+    if (!MakePath(path, kTanpyouJouhouFile, name, side)) {
         error = SystemText(EINVAL);
     } else if (WriteFileAtomic(path, header, sizeof *header, &error)) {
         return 1;
@@ -182,9 +191,10 @@ int CTanpyouFile::ReadJouhou(TanpyouJouhouRec* header, const char* fileName, int
     const auto bytes = ReadWholeFile(path, 4096, &result);
     if (!bytes) {
         if (result == ReadResult::Failed || result == ReadResult::NotAFile) {
-            const int error = result == ReadResult::NotAFile ? EISDIR : errno;
-            ShowMessage("工事情報ファイルの読み出しでエラーしました\n" + SystemText(error), kProductCaption,
-                        MsgIcon::Warning);
+            const int error = errno;
+            ShowMessage("工事情報ファイルの読み出しでエラーしました\n" +
+                            (result == ReadResult::NotAFile ? NotAFileText(path) : SystemText(error)),
+                        kProductCaption, MsgIcon::Warning);
         }
         return 0;
     }
@@ -199,6 +209,9 @@ int CTanpyouFile::ReadJouhou(TanpyouJouhouRec* header, const char* fileName, int
         return 0;
     }
     TerminateTanpyouJouhou(rec);
+    // A header copied from the other side (a posting cut short by an older version) must not send
+    // its saves and prints there.
+    rec.side = side == kInvoiceSide ? kInvoiceSide : 0;
     *header = rec;
     return 1;
 }

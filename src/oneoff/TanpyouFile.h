@@ -69,12 +69,16 @@ public:
     int ReadFukugou(void* rec) { return Read(rec, kTanpyouFukugouBytes); }
     int WriteFukugou(const void* rec) { return kind_ == kTanpyouFukugouFile ? Write(rec, kTanpyouFukugouBytes) : 0; }
 
-    // The header, written whole from its own name and side. 1 on success; on failure
+    // The header, written whole under its own name on `side`: a header read is written back to
+    // the side it was read from. 1 on success; on failure
     // "単票情報ファイルの作成/書込でエラーしました\n" and the system's text, and 0.
-    static int WriteJouhou(const TanpyouJouhouRec* header);
-    // The header of a document: 1 when 144 bytes with the tag "T008" were read. A missing or
-    // short file is 0 without a message (nothing is created); a read error says so; another tag
-    // says so only with `showMessages`.
+    static int WriteJouhou(const TanpyouJouhouRec* header, int side);
+    // The same on the side the header names (a new header, whose side field is where it goes).
+    static int WriteJouhou(const TanpyouJouhouRec* header) { return WriteJouhou(header, header->side); }
+    // The header of a document: 1 when 144 bytes with the tag "T008" were read; its side field
+    // then says the side it was read from, whatever the file held. A missing or short file is 0
+    // without a message (nothing is created); a read error says so; another tag says so only
+    // with `showMessages`.
     static int ReadJouhou(TanpyouJouhouRec* header, const char* fileName, int side, int showMessages);
 
     // Every file "<oldName>.*" of the side's folder copied to "<newName>" with the same

@@ -7,6 +7,7 @@
 #include "customers/TokuisakiDb.h"
 #include "ledger/SekisanIchiran.h"
 #include "oneoff/TanpyouFile.h"
+#include "oneoff/TanpyouUnit.h"
 #include "platform/Cp932.h"
 #include "platform/FileIo.h"
 
@@ -192,13 +193,45 @@ int RegisterTanpyouSlip(TanpyouDaityouRec* row, TanpyouJouhouRec* header)
     return result;
 }
 
-int UpdateTanpyouSlip(TanpyouDaityouRec* row, const TanpyouJouhouRec* header)
+int UpdateTanpyouSlip(TanpyouDaityouRec* row, const TanpyouJouhouRec* header, int side)
 {
     CTanpyouDaityouDb db;
     if (!db.Open(1)) return 0;
     const bool written = db.WriteSlip(row) == 1;
     db.Close();
-    return written && CTanpyouFile::WriteJouhou(header) == 1 ? 1 : 0;
+    return written && CTanpyouFile::WriteJouhou(header, side < 0 ? header->side : side) == 1 ? 1 : 0;
+}
+
+TanpyouTenkiResult PostTanpyouToInvoice(TanpyouDaityouRec* row, TanpyouJouhouRec* header)
+{
+    constexpr int kInvoice = 1;
+    const std::string name = SjisFieldText(row->fileName);
+    CTanpyouDaityouDb db;
+    if (!db.Open(1)) return TanpyouTenkiResult::WriteFailed;
+    CTanpyouUnit unit;
+    if (!unit.Begin(TanpyouUnitKind::Posting, name, row->key, {kInvoice}, &db)) return TanpyouTenkiResult::CopyFailed;
+    if (CTanpyouFile::CopyToInvoice(name.c_str()) != 1) {
+        unit.RollBack(&db);
+        return TanpyouTenkiResult::CopyFailed;
+    }
+    CTanpyouFile::ResetInvoiceKagami(name.c_str());
+    TanpyouJouhouRec h = *header;
+    h.side = kInvoice;
+    std::memcpy(h.seikyuuNo, h.mitsumoriNo, sizeof h.seikyuuNo);
+    h.seikyuuSakusei = TodayPackedDate();
+    h.seikyuuInsatsu = PackedDate{};
+    TanpyouDaityouRec r = *row;
+    r.seikyuuSakusei = h.seikyuuSakusei;
+    r.seikyuuInsatsu = PackedDate{};
+    std::memcpy(r.seikyuuNo, h.seikyuuNo, sizeof r.seikyuuNo);
+    // The header goes to the invoice side by name, whatever the copied one said.
+    if (db.WriteSlip(&r) != 1 || CTanpyouFile::WriteJouhou(&h, kInvoice) != 1 || !unit.Commit()) {
+        unit.RollBack(&db);
+        return TanpyouTenkiResult::WriteFailed;
+    }
+    *header = h;
+    *row = r;
+    return TanpyouTenkiResult::Posted;
 }
 
 int RemoveTanpyouSlipSide(std::int64_t key, int side)

@@ -58,8 +58,17 @@ TanpyouDaityouRec SlipRowOfHeader(const TanpyouJouhouRec& header, std::int64_t f
 // Adds the row (new key into row and header) and writes the header; a header that cannot be
 // written takes the row out again. 1 on success.
 int RegisterTanpyouSlip(TanpyouDaityouRec* row, TanpyouJouhouRec* header);
-// Rewrites the row and, only when that worked, the header. 1 on success.
-int UpdateTanpyouSlip(TanpyouDaityouRec* row, const TanpyouJouhouRec* header);
+// Rewrites the row and, only when that worked, the header (on `side`, the side it was read from;
+// -1: the side the header names). 1 on success.
+int UpdateTanpyouSlip(TanpyouDaityouRec* row, const TanpyouJouhouRec* header, int side = -1);
+
+enum class TanpyouTenkiResult { Posted, CopyFailed, WriteFailed };
+// Posts the quotation of a document to the invoice side, `header` as read from the quotation
+// side: every file of the set copied to TANPATU/請求, the cover's description lines reset, the
+// header (side 1, 請求番号 from 見積番号, 請求作成日 today, no invoice print date) and the row
+// (its invoice number and dates) written. One unit: a failure or a kill on the way leaves the
+// invoice side and the row as they were.
+TanpyouTenkiResult PostTanpyouToInvoice(TanpyouDaityouRec* row, TanpyouJouhouRec* header);
 // Clears the creation date of `side`; the row is rewritten while a side remains, else deleted.
 int RemoveTanpyouSlipSide(std::int64_t key, int side);
 // Deletes every document row of ledger `folderKey` with the file sets it names (memos stay).

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstring>
+#include <limits>
 
 #include "common/Money.h"
 #include "oneoff/TanpyouFile.h"
@@ -21,6 +22,26 @@ template <std::size_t N>
 void CopyText(char (&to)[N], const char* from, std::size_t fromSize)
 {
     CopySjisField(to, SjisFieldText(from, fromSize));
+}
+
+// Sums and differences of amounts saturate at the ends of the 64-bit range, as the combined
+// invoice's lines do: rows read from a file may hold any amount.
+std::int64_t Clamp(__int128 v)
+{
+    constexpr auto lo = std::numeric_limits<std::int64_t>::min();
+    constexpr auto hi = std::numeric_limits<std::int64_t>::max();
+    return v < lo ? lo : v > hi ? hi : static_cast<std::int64_t>(v);
+}
+
+void Add(std::int64_t& to, std::int64_t v) { to = Clamp(static_cast<__int128>(to) + v); }
+void Subtract(std::int64_t& from, std::int64_t v) { from = Clamp(static_cast<__int128>(from) - v); }
+
+void AddBoth(TanpyouTotals& running, TanpyouTotals& section, std::int64_t sale, std::int64_t cost)
+{
+    Add(running.sale, sale);
+    Add(running.cost, cost);
+    Add(section.sale, sale);
+    Add(section.cost, cost);
 }
 
 // One of a material's four prices, read by value (the record is byte-packed).
@@ -74,10 +95,14 @@ int ReadTanpyouMeisaiFile(const char* fileName, int side, std::vector<TanpyouMei
     if (!file.Open(kTanpyouMeisaiFile, 0, fileName, side)) return 0;
     int placed = 0;
     TanpyouMeisaiRec rec;
-    while (file.ReadMeisai(&rec) == static_cast<int>(kTanpyouMeisaiBytes)) {
+    // The file holds at most a record per row: a longer one (damaged, or not this program's) is
+    // read no further than that, however large it is.
+    for (int read = 0; read < kTanpyouRows && file.ReadMeisai(&rec) == static_cast<int>(kTanpyouMeisaiBytes); ++read) {
         const std::int32_t kind = rec.kind;
         const std::int16_t number = rec.rowNo;
         if (kind < kTanpyouEmpty || kind > kTanpyouComposite || number < 1 || number > kTanpyouRows) continue;
+        // An empty row is all empty, whatever its record held: nothing of it is shown or saved.
+        if (kind == kTanpyouEmpty) rec = TanpyouMeisaiRec{};
         TerminateTanpyouMeisai(rec);
         rows[static_cast<std::size_t>(number - 1)] = rec;
         ++placed;
@@ -152,7 +177,7 @@ bool WriteTanpyouFukugouFile(const char* fileName, int side, const std::vector<T
 void CalcTanpyouProfit(TanpyouMeisaiRec& row)
 {
     const std::int64_t sale = row.uriKingaku;
-    const std::int64_t profit = sale - row.genKingaku;
+    const std::int64_t profit = Clamp(static_cast<__int128>(sale) - row.genKingaku);
     row.riekiKingaku = profit;
     if (sale == 0) {
         row.riekiRitsu = 0;
@@ -174,17 +199,11 @@ TanpyouTotals TotalTanpyouRows(std::vector<TanpyouMeisaiRec>& rows, TanpyouJouho
             r.uriKingaku = YenOfProduct(r.suuryou, r.uriTanka);
             r.genKingaku = YenOfProduct(r.suuryou, r.genTanka);
             CalcTanpyouProfit(r);
-            running.sale += r.uriKingaku;
-            running.cost += r.genKingaku;
-            section.sale += r.uriKingaku;
-            section.cost += r.genKingaku;
+            AddBoth(running, section, r.uriKingaku, r.genKingaku);
             break;
         case kTanpyouTakenIn:
             CalcTanpyouProfit(r);
-            running.sale += r.uriKingaku;
-            running.cost += r.genKingaku;
-            section.sale += r.uriKingaku;
-            section.cost += r.genKingaku;
+            AddBoth(running, section, r.uriKingaku, r.genKingaku);
             break;
         case kTanpyouTotal:
             switch (r.part[TanpyouPart::kTotalType]) {
@@ -205,8 +224,8 @@ TanpyouTotals TotalTanpyouRows(std::vector<TanpyouMeisaiRec>& rows, TanpyouJouho
         case kTanpyouDiscount:
             if (r.part[TanpyouPart::kDiscountMode] == 1)
                 r.uriKingaku = YenOfRate(running.sale, PartInt64(r, TanpyouPart::kDiscountRate));
-            running.sale -= r.uriKingaku;
-            section.sale -= r.uriKingaku;
+            Subtract(running.sale, r.uriKingaku);
+            Subtract(section.sale, r.uriKingaku);
             break;
         case kTanpyouRepeat:
             r.uriTanka = running.sale;
@@ -220,10 +239,7 @@ TanpyouTotals TotalTanpyouRows(std::vector<TanpyouMeisaiRec>& rows, TanpyouJouho
             const std::int64_t rate = PartInt64(r, TanpyouPart::kTaxRate);
             r.uriKingaku = TaxOfRate(running.sale, rate);
             r.genKingaku = TaxOfRate(running.cost, rate);
-            running.sale += r.uriKingaku;
-            running.cost += r.genKingaku;
-            section.sale += r.uriKingaku;
-            section.cost += r.genKingaku;
+            AddBoth(running, section, r.uriKingaku, r.genKingaku);
             taxSeen = true;
             break;
         }

@@ -82,7 +82,8 @@ void SetPartInt32(TanpyouMeisaiRec& row, std::size_t at, std::int32_t value);
 void TerminateTanpyouMeisai(TanpyouMeisaiRec& row);
 
 // .TKE: all 500 rows emptied, then each record of kind 0-8 and row number 1-500 placed at its
-// number (a later one wins); reading stops at a short record. A missing file gives empty rows.
+// number (a later one wins); reading stops at a short record or after 500 records, as many as
+// the file holds at most. A missing file gives empty rows.
 // The number of records placed.
 int ReadTanpyouMeisaiFile(const char* fileName, int side, std::vector<TanpyouMeisaiRec>& rows);
 // .TKE written anew with the used rows in order, each with its row number. False (the old file

@@ -5,6 +5,8 @@
 #include <deque>
 
 #include "oneoff/TanpyouFile.h"
+#include "oneoff/TanpyouUnit.h"
+#include "platform/Cp932.h"
 
 namespace {
 
@@ -52,10 +54,12 @@ bool WriteTanpyouOption(const char* fileName, int side, int value)
     return file.Close();
 }
 
-bool UpdateTanpyouLedgerRow(const TanpyouJouhouRec& header, const TanpyouPrintResult& print, TanpyouDaityouRec* out)
+bool UpdateTanpyouLedgerRow(const TanpyouJouhouRec& header, const TanpyouPrintResult& print, TanpyouDaityouRec* out,
+                            CTanpyouDaityouDb* given)
 {
-    CTanpyouDaityouDb db;
-    if (db.Open(1) != 1) return false;
+    CTanpyouDaityouDb own;
+    if (!given && own.Open(1) != 1) return false;
+    CTanpyouDaityouDb& db = given ? *given : own;
     const std::int64_t key = header.tanpyouCode;
     TanpyouDaityouRec row;
     if (key == 0 || db.ReadSlip(&row, key) != 1 || row.key != key) return false;
@@ -74,4 +78,47 @@ bool UpdateTanpyouLedgerRow(const TanpyouJouhouRec& header, const TanpyouPrintRe
     if (db.WriteSlip(&row) != 1) return false;
     if (out) *out = row;
     return true;
+}
+
+TanpyouSaveResult SaveTanpyouDocument(const TanpyouSaveInput& in)
+{
+    TanpyouSaveResult r;
+    const TanpyouJouhouRec& header = *in.header;
+    const bool writesRow = in.headerChanged || in.print.quotation || in.print.invoice;
+    // Only a save that writes the ledger row opens the ledger for the unit to keep the row; any
+    // other keeps no copy of it and names the document by its 件名 after a kill.
+    CTanpyouDaityouDb ledger;
+    CTanpyouDaityouDb* db = nullptr;
+    if (writesRow && header.tanpyouCode != 0 && ledger.Open(1) == 1) db = &ledger;
+    CTanpyouUnit unit;
+    if (!unit.Begin(TanpyouUnitKind::Save, in.fileName ? in.fileName : "", db ? header.tanpyouCode : 0, {in.side}, db,
+                    SjisFieldText(header.kenmei))) {
+        r.error = "the save could not begin";
+        return r;
+    }
+    const auto fail = [&](int kind) {
+        unit.RollBack(db);
+        r.failedKind = kind;
+        r.rowWritten = false;
+        return r;
+    };
+    if (in.rowsChanged && !WriteTanpyouMeisaiFile(in.fileName, in.side, *in.rows, &r.error))
+        return fail(kTanpyouMeisaiFile);
+    if (!WriteTanpyouFukugouFile(in.fileName, in.side, *in.rows, *in.composites, &r.error)) return fail(kTanpyouFukugouFile);
+    if (in.headerChanged && header.fileName[0] && CTanpyouFile::WriteJouhou(&header, in.side) != 1) {
+        r.reported = true;  // the header's own message
+        return fail(kTanpyouJouhouFile);
+    }
+    // A row that cannot be found or written stays as it was; the files are saved all the same.
+    if (writesRow) r.rowWritten = UpdateTanpyouLedgerRow(header, in.print, &r.row, db);
+    if (!WriteTanpyouOption(in.fileName, in.side, in.jisha)) {
+        r.error.clear();
+        return fail(kTanpyouOptionFile);
+    }
+    if (!unit.Commit()) {
+        r.error = "the save could not be completed";
+        return fail(0);
+    }
+    r.saved = true;
+    return r;
 }

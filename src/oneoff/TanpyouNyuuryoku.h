@@ -3,10 +3,12 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "oneoff/TanpyouDaityouDb.h"
 #include "oneoff/TanpyouJouhou.h"
+#include "oneoff/TanpyouMeisai.h"
 
 inline constexpr int kTanpyouSameCustomerMax = 100;
 
@@ -25,5 +27,34 @@ struct TanpyouPrintResult {
     bool invoice = false;          // the invoice was printed
 };
 // The document's ledger row takes the header's 件名 and, for a printed side, its amounts and
-// print date. True (the row in `out`) when it was found and written.
-bool UpdateTanpyouLedgerRow(const TanpyouJouhouRec& header, const TanpyouPrintResult& print, TanpyouDaityouRec* out);
+// print date. True (the row in `out`) when it was found and written. `db` (open for writing, when
+// given) serves it, else the ledger is opened for the moment.
+bool UpdateTanpyouLedgerRow(const TanpyouJouhouRec& header, const TanpyouPrintResult& print, TanpyouDaityouRec* out,
+                            CTanpyouDaityouDb* db = nullptr);
+
+// What the input sheet's save of a document writes: the rows (when changed), the composite
+// copies, the header (when changed) to the side it was read from, the ledger row (when the header
+// changed or a side was printed) and the own-company index.
+struct TanpyouSaveInput {
+    int side = 0;
+    const char* fileName = nullptr;  // the document's file name
+    const TanpyouJouhouRec* header = nullptr;
+    const std::vector<TanpyouMeisaiRec>* rows = nullptr;
+    const std::vector<TanpyouFukugouRec>* composites = nullptr;
+    bool rowsChanged = false;
+    bool headerChanged = false;
+    TanpyouPrintResult print;
+    int jisha = 0;
+};
+struct TanpyouSaveResult {
+    bool saved = false;       // everything written, as one unit
+    bool rowWritten = false;  // the ledger row was rewritten: `row` holds it
+    TanpyouDaityouRec row{};
+    int failedKind = 0;       // the file kind that could not be written (0: none, or the unit)
+    bool reported = false;    // the failure's message was shown already
+    std::string error;        // the system's text for it
+};
+// Saves as one unit: a kill at any moment leaves the document's files and its ledger row as
+// before the save or as after it (the next start puts back a unit cut short), and a save that
+// fails on the way is put back whole, the old files and row as they were.
+TanpyouSaveResult SaveTanpyouDocument(const TanpyouSaveInput& in);

@@ -5,6 +5,8 @@
 #include <climits>
 #include <cstring>
 #include <fcntl.h>
+#include <mutex>
+#include <set>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/uio.h>
@@ -196,6 +198,46 @@ bool SameState(const struct stat& a, const struct stat& b)
            a.st_ctim.tv_sec == b.st_ctim.tv_sec && a.st_ctim.tv_nsec == b.st_ctim.tv_nsec;
 }
 
+// Files whose save journal could not be read and was set aside: not written until read again.
+std::mutex unreadLock;
+std::set<std::string>& UnreadFiles()
+{
+    static std::set<std::string> files;
+    return files;
+}
+
+void MarkUnread(const std::filesystem::path& path)
+{
+    std::lock_guard<std::mutex> lock(unreadLock);
+    UnreadFiles().insert(path.native());
+}
+
+void MarkRead(const std::filesystem::path& path)
+{
+    std::lock_guard<std::mutex> lock(unreadLock);
+    if (!UnreadFiles().empty()) UnreadFiles().erase(path.native());
+}
+
+bool IsUnread(const std::filesystem::path& path)
+{
+    std::lock_guard<std::mutex> lock(unreadLock);
+    return !UnreadFiles().empty() && UnreadFiles().count(path.native()) != 0;
+}
+
+// The name of a new journal must reach the disk with it. A file system that cannot sync a
+// folder says so with EINVAL: it has nothing to sync.
+bool SyncFolder(const std::filesystem::path& folder)
+{
+    const int fd = ::open((folder.empty() ? std::filesystem::path(".") : folder).c_str(),
+                          O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return false;
+    const bool ok = ::fsync(fd) == 0 || errno == EINVAL;
+    const int err = errno;
+    ::close(fd);
+    errno = err;
+    return ok;
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------------------------------------
@@ -323,6 +365,71 @@ void BinaryFile::ReturnKept(bool stored)
     fd_ = -1;
 }
 
+// ---------------------------------------------------------------------------------------------
+// Opens of the same file
+
+namespace {
+// The opens of the thread that hold a descriptor of their file.
+thread_local std::vector<BinaryFile*> openFiles;
+}  // namespace
+
+void BinaryFile::Register()
+{
+    struct stat st{};
+    if (registered_ || fd_ < 0 || ::fstat(fd_, &st) != 0) return;
+    dev_ = st.st_dev;
+    ino_ = st.st_ino;
+    openFiles.push_back(this);
+    registered_ = true;
+}
+
+void BinaryFile::Unregister()
+{
+    if (!registered_) return;
+    registered_ = false;
+    openFiles.erase(std::remove(openFiles.begin(), openFiles.end(), this), openFiles.end());
+}
+
+void BinaryFile::NotifyOthers(std::int64_t offset, std::int64_t end)
+{
+    if (!registered_ || openFiles.size() < 2) return;
+    for (BinaryFile* other : openFiles)
+        if (other != this && other->dev_ == dev_ && other->ino_ == ino_) other->Overwritten(offset, end);
+}
+
+void BinaryFile::Overwritten(std::int64_t offset, std::int64_t end)
+{
+    if (fd_ < 0) return;
+    struct stat st{};
+    if (::fstat(fd_, &st) == 0) {
+        // The file as it is now: what it holds beyond this open's view is read as it is.
+        diskSize_ = std::max<std::int64_t>(diskSize_, st.st_size);
+        size_ = std::max(size_, diskSize_);
+        end = std::min<std::int64_t>(end, st.st_size);
+    }
+    for (auto& [index, block] : blocks_) {
+        const std::int64_t start = index * kBlockSize;
+        const std::int64_t from = std::max(offset, start), to = std::min(end, start + kBlockSize);
+        if (from >= to) continue;
+        // Byte by byte within the block: those this open changed stay its own.
+        std::vector<char> mine(static_cast<std::size_t>(to - from), 0);
+        for (const auto& [a, b] : block.dirty) {
+            const std::int64_t x = std::max<std::int64_t>(start + a, from), y = std::min<std::int64_t>(start + b, to);
+            for (std::int64_t i = x; i < y; ++i) mine[static_cast<std::size_t>(i - from)] = 1;
+        }
+        for (std::int64_t i = from; i < to;) {
+            if (mine[static_cast<std::size_t>(i - from)]) {
+                ++i;
+                continue;
+            }
+            std::int64_t j = i;
+            while (j < to && !mine[static_cast<std::size_t>(j - from)]) ++j;
+            if (!PreadAll(fd_, block.data.get() + (i - start), static_cast<std::size_t>(j - i), i)) Fail(errno);
+            i = j;
+        }
+    }
+}
+
 bool PlayJournalOnto(const std::filesystem::path& journalPath, const std::filesystem::path& path)
 {
     int journal = ::open(journalPath.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
@@ -365,6 +472,8 @@ bool BinaryFile::RecoverJournal(const std::filesystem::path& path)
     if (file >= 0 && ::fstat(file, &st) == 0 && S_ISREG(st.st_mode)) {
         ok = PlayBack(journal, file);
         damaged = !ok && errno == EINVAL;
+        // The old bytes on the disk before the journal goes.
+        ok = ok && ::fdatasync(file) == 0;
     } else {
         ok = file < 0 && errno == ENOENT;  // the file is gone: nothing to put back
     }
@@ -391,6 +500,7 @@ BinaryFile::~BinaryFile()
 void BinaryFile::Fail(int err)
 {
     failed_ = true;
+    errorCode_ = err;
     error_ = std::strerror(err);
 }
 
@@ -399,19 +509,33 @@ bool BinaryFile::Open(const std::filesystem::path& path, Access access)
     Close();
     failed_ = false;
     error_.clear();
+    errorCode_ = 0;
     pos_ = 0;
     size_ = diskSize_ = 0;
     create_ = false;
     path_ = path;
     const bool inPlace = access == Access::Read || access == Access::ReadWrite || access == Access::ReadWriteCreate;
+    // A file whose journal was found damaged is read again before anything is saved over it.
+    if (access != Access::Read && IsUnread(path)) {
+        failed_ = true;
+        errorCode_ = ESTALE;
+        error_ = "the file has not been read since its save journal was set aside; open it again before saving";
+        return false;
+    }
     if (KeptFiles* kept = Session()) {
-        if (inPlace && BorrowKept(path, access != Access::Read)) return true;
+        if (inPlace && BorrowKept(path, access != Access::Read)) {
+            if (access == Access::Read) MarkRead(path);
+            Register();
+            return true;
+        }
         if (access != Access::Read) kept->Forget(path.native());
     }
     // A save killed in its middle is undone first, so the file reads back as before it.
     if (!RecoverJournal(path)) {
         if (errno == EBADMSG) {
+            MarkUnread(path);
             failed_ = true;
+            errorCode_ = EBADMSG;
             error_ = "the file's save journal could not be read; it was set aside as " +
                      JournalPath(path).filename().string() + ".damaged";
             return false;
@@ -484,6 +608,8 @@ bool BinaryFile::Open(const std::filesystem::path& path, Access access)
     readable_ = true;
     writable_ = access != Access::Read;
     open_ = true;
+    if (access == Access::Read) MarkRead(path);
+    Register();
     if (KeptFiles* kept = Session(); kept && (access == Access::Read || !FileUnit::Covering(path))) {
         std::unique_ptr<Kept>& k = kept->files[path.native()];
         if (!k) {
@@ -519,7 +645,9 @@ bool BinaryFile::Close()
         if (failed_ || !Flush()) {
             ok = false;
             RollBack();
-        } else if (journal_ >= 0 && !FileUnit::Covering(path_) && ::unlink(JournalPath(path_).c_str()) != 0) {
+        } else if (journal_ >= 0 && !FileUnit::Covering(path_) &&
+                   (::fdatasync(fd_) != 0 || ::unlink(JournalPath(path_).c_str()) != 0)) {
+            // The new bytes reach the disk before the journal that could take them back goes.
             Fail(errno);
             ok = false;
             RollBack();
@@ -541,6 +669,7 @@ bool BinaryFile::Close()
         }
         side_.Abandon();
     }
+    Unregister();
     if (kept_) ReturnKept(ok);
     DropBlocks();
     if (fd_ >= 0) ::close(fd_);
@@ -601,6 +730,7 @@ bool BinaryFile::StartSideCopy(const std::vector<Range>& ranges)
     }
     if (current >= 0) ::close(current);
     if (!ok) return false;
+    Unregister();
     if (fd_ >= 0) ::close(fd_);
     fd_ = -1;
     diskSize_ = fromSize;
@@ -625,9 +755,13 @@ bool BinaryFile::RollBack()
         struct stat js{};
         const std::int64_t keep = ::fstat(journal_, &js) == 0 ? std::min<std::int64_t>(session.start, js.st_size) : session.start;
         if (!PlayBack(journal_, fd_, session.start, session.oldSize)) return false;
+        NotifyOthers(0, INT64_MAX);
         return ::ftruncate(journal_, keep) == 0;
     }
     if (!PlayBack(journal_, fd_)) return false;
+    NotifyOthers(0, INT64_MAX);
+    // The old bytes on the disk before the journal goes.
+    if (::fdatasync(fd_) != 0) return false;
     ::unlink(JournalPath(path_).c_str());
     return true;
 }
@@ -635,6 +769,7 @@ bool BinaryFile::RollBack()
 bool BinaryFile::WriteJournal(const std::vector<Range>& ranges, const std::vector<Span>& spans, const char* old)
 {
     std::string head;
+    bool created = false;  // the journal is new: its name goes to the disk with its first batch
     // Within a unit of several files, the unit keeps the journal until it ends, and needs none
     // for a file it keeps whole already (created or replaced within it).
     FileUnit* unit = FileUnit::Covering(path_);
@@ -674,6 +809,7 @@ bool BinaryFile::WriteJournal(const std::vector<Range>& ranges, const std::vecto
             session.start = kJournalHead;
             head.append(kJournalMagic, sizeof kJournalMagic);
             PutInt(head, journalOldSize_);
+            created = true;
         }
     }
     if (journal_ < 0) {
@@ -702,6 +838,7 @@ bool BinaryFile::WriteJournal(const std::vector<Range>& ranges, const std::vecto
         journalEnd_ = 0;
         head.append(kJournalMagic, sizeof kJournalMagic);
         PutInt(head, journalOldSize_);
+        created = true;
     }
     // Only bytes the file had before this save: what lies beyond goes with the old length. The
     // old bytes of a span read already are taken from what was read, the others copied from the
@@ -769,6 +906,9 @@ bool BinaryFile::WriteJournal(const std::vector<Range>& ranges, const std::vecto
     PutInt(tail, payload);
     tail.append(kBatchEnd, sizeof kBatchEnd);
     ok = ok && PwriteAll(journal_, tail.data(), tail.size(), at);
+    // On the disk before the first byte it guards is overwritten: a power loss may otherwise keep
+    // the file's new bytes and lose the old ones (a journal of zeros).
+    ok = ok && ::fdatasync(journal_) == 0 && (!created || SyncFolder(journalPath.parent_path()));
     if (!ok) {
         Fail(errno ? errno : EIO);
         return false;
@@ -841,6 +981,7 @@ bool BinaryFile::WriteSpans(int fd, const std::vector<Range>& ranges, const std:
             Fail(errno);
             return false;
         }
+        if (fd == fd_) NotifyOthers(span.offset, span.end);
         diskSize_ = std::max(diskSize_, span.end);
     }
     return true;

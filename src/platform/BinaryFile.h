@@ -1,14 +1,22 @@
 // A binary file with a current position, in place of the platform's file class. Files rewritten
 // whole are held in memory and committed on Close through WriteFileAtomic. Other files are read
 // and written through a cache of 64 KiB blocks, so that many small record transfers cost few
-// system calls. Saves are old-or-new when the saving process is killed (not on a power loss:
-// nothing is synced). A file that exists is changed in place under a rollback journal beside it
+// system calls. A file that exists is changed in place under a rollback journal beside it
 // (".<name>.jnl"): before cached blocks go to the file, the old bytes of the ranges they overwrite
-// are appended to the journal in one call; Close removes the journal, and that is the commit. A
-// journal left by a killed or failed save is played back (old bytes written back, old length
-// restored) by the next Open of the file, whatever its access. A file still to be created is
-// written aside and put in place whole on Close. Files are never written or created through a
-// link.
+// are appended to the journal in one call and the journal is synced to the disk (its folder too,
+// when the journal is new), so that no power loss leaves overwritten bytes without their old
+// ones; Close syncs the file and removes the journal, and that is the commit. A journal left by a
+// killed or failed save is played back (old bytes written back, old length restored) by the next
+// Open of the file, whatever its access. One that cannot be read is set aside and that Open
+// fails; until the file has been opened for reading again, no open for writing is allowed, so
+// that a reader that got nothing does not save its nothing over the file. A file still to be
+// created is written aside and put in place whole on Close. Files are never written or created
+// through a link.
+//
+// Several opens of one file in the program see each other's writes: a save moving blocks out
+// updates what the other open handles of the file hold of those bytes (never bytes they changed
+// themselves), so neither a read of theirs nor their skipping of bytes "already there" works from
+// a stale copy.
 #pragma once
 
 #include <cstddef>
@@ -16,6 +24,7 @@
 #include <cstring>
 #include <filesystem>
 #include <memory>
+#include <sys/types.h>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -61,7 +70,9 @@ public:
     // The same at a given offset, leaving the position alone.
     std::size_t ReadAt(std::int64_t offset, void* buffer, std::size_t size)
     {
-        // A record mostly lies in the block used last: taken from it without a call.
+        // A record mostly lies in the block used last: taken from it without a call. Only an open
+        // that reads has blocks (the one that does not, a rewrite, is held in memory whole), so
+        // this path needs no check of the access.
         if (lastIndex_ >= 0 && offset >= 0 && size <= static_cast<std::size_t>(kBlockSize)) {
             const std::int64_t in = offset - lastIndex_ * kBlockSize;
             if (in >= 0 && in + static_cast<std::int64_t>(size) <= kBlockSize && offset + static_cast<std::int64_t>(size) <= size_) {
@@ -103,6 +114,10 @@ public:
     bool Failed() const { return failed_; }
     // The system's text for the last failure.
     const std::string& LastError() const { return error_; }
+    // The error number of the last failure: EBADMSG when this open found the file's save journal
+    // unreadable (and set it aside), ESTALE when the file is not to be written before it was
+    // read again.
+    int ErrorCode() const { return errorCode_; }
 
     // The blocks the cache keeps before it moves them out (512, 32 MiB); tests make it small so
     // that a save moves blocks out in its middle. 0 restores the default.
@@ -157,6 +172,12 @@ private:
     static std::vector<Span> Spans(const std::vector<Range>& ranges, bool joinGaps);
     bool ReadSpans(std::vector<Span>& spans, std::string& old);
     bool StartSideCopy(const std::vector<Range>& ranges);
+    // Another open of the same file wrote these bytes: the blocks held of them take them, but
+    // for the bytes this open changed itself.
+    void Overwritten(std::int64_t offset, std::int64_t end);
+    void NotifyOthers(std::int64_t offset, std::int64_t end);
+    void Register();
+    void Unregister();
     bool WriteSpans(int fd, const std::vector<Range>& ranges, const std::vector<Span>& spans, const std::string& old);
     void Written();
     bool WriteJournal(const std::vector<Range>& ranges, const std::vector<Span>& spans, const char* old);
@@ -188,7 +209,12 @@ private:
     std::string buffer_;
     std::filesystem::path path_;
     std::string error_;
+    int errorCode_ = 0;
     Kept* kept_ = nullptr;  // what a read session keeps of this file, while this open borrows it
+    // The file's identity while open on a descriptor (for the other opens of the same file).
+    dev_t dev_ = 0;
+    ino_t ino_ = 0;
+    bool registered_ = false;
 };
 
 // While one lives on the thread, a file opened for reading or saved in place keeps its descriptor

@@ -267,7 +267,7 @@ bool FileUnit::KeepCopy(const fs::path& path, const std::function<bool(const fs:
     if (kept_.count(path.string())) return true;
     // Written under another name first: a copy cut short must never stand as the old content.
     const fs::path old = Beside(path, kOldSuffix);
-    const fs::path part = Beside(path, ".gpart");
+    const fs::path part = CopyPartPath(path);
     ::unlink(old.c_str());
     if (!write(part) || ::rename(part.c_str(), old.c_str()) != 0) {
         ::unlink(part.c_str());
@@ -285,6 +285,8 @@ void FileUnit::DropKept(const fs::path& path)
 }
 
 fs::path FileUnit::OldContentPath(const fs::path& path) { return Beside(path, kOldSuffix); }
+
+fs::path FileUnit::CopyPartPath(const fs::path& path) { return Beside(path, ".gpart"); }
 
 fs::path FileUnit::LeftoverMark(const fs::path& record) { return fs::path(record.string() + ".left"); }
 

@@ -6,8 +6,9 @@
 // ".<file>.gold" (a second name of the old file, nothing copied), and a covered file created is
 // marked by an empty ".<file>.gnew". Removing the record is the commit; what the unit kept is
 // removed after it. A unit whose record outlived its process is rolled back by RollBackRecord
-// (the program does so at its next start). Like the single-file saves, this holds against a
-// killed process, not a power loss: nothing is synced.
+// (the program does so at its next start). Unlike a single file's save, this holds against a
+// killed process, not a power loss: the journals are synced as every save's are, but the record
+// and what the unit keeps are not.
 #pragma once
 
 #include <cstdint>
@@ -66,6 +67,9 @@ public:
     void DropKept(const std::filesystem::path& path);
     // Where a unit keeps the old content of `path`.
     static std::filesystem::path OldContentPath(const std::filesystem::path& path);
+    // Where KeepCopy has its copy written before it stands as the old content (a writer's own
+    // companions beside it, a database's journal, are the writer's to clear).
+    static std::filesystem::path CopyPartPath(const std::filesystem::path& path);
     // The journal that a change in place of a covered file appends to; empty when it needs none
     // (the file was created or replaced within the unit, which keeps its old state already).
     std::filesystem::path JournalFor(const std::filesystem::path& path);

@@ -70,7 +70,12 @@ std::string RefuseJobEntries(const fs::path& folder, const std::string& name, bo
         case KoujiCopyRefusal::BadName:
             return restoring ? "ファイル名に使えない文字を含むファイルがあるため、この工事は復元できません。"
                              : "ファイル名に使えない文字を含むファイルがあるため、この工事は保管できません。";
-        case KoujiCopyRefusal::TooLarge: return kCopyErrorMessage;
+        case KoujiCopyRefusal::TooLarge: {
+            const std::size_t dot = e.name.find('.');
+            return CopyErrorText(e.name, TooLargeText(e.size, KoujiFileSizeLimit(dot == std::string::npos
+                                                                                    ? std::string_view()
+                                                                                    : std::string_view(e.name).substr(dot))));
+        }
         }
     }
     return {};

@@ -12,6 +12,7 @@
 
 #include "common/Folders.h"
 #include "common/MessageService.h"
+#include "common/NumberText.h"
 #include "platform/Clock.h"
 #include "platform/FileFaults.h"
 #include "platform/FileIo.h"
@@ -265,7 +266,12 @@ std::vector<SetFile> FileSet(int category)
     default: break;
     }
     std::vector<SetFile> set;
-    for (auto& [live, name] : files) set.push_back({live, name, IsDatabaseName(name)});
+    for (auto& [live, name] : files) {
+        const bool database = IsDatabaseName(name);
+        // A copy larger than the program reads of its kind would only be refused once in place.
+        const bool picture = name.size() > 4 && name.compare(name.size() - 4, 4, ".bmp") == 0;
+        set.push_back({live, name, database, database ? 0 : picture ? kPictureFileLimit : kSettingsFileLimit});
+    }
     return set;
 }
 
@@ -413,8 +419,15 @@ CFileSetCopy::Result CFileSetCopy::Restore()
         } else if (ok) {
             Fd in;
             s.plain = std::make_unique<ReplacementFile>();
-            ok = OpenPlain(source, true, in) && s.plain->Create(file.live, ReplacementMode(file.live)) &&
-                 CopyBlocks(in.fd, *s.plain, advance);
+            ok = OpenPlain(source, true, in);
+            struct stat st {};
+            if (ok && file.limit != 0 && ::fstat(in.fd, &st) == 0 && static_cast<std::uint64_t>(st.st_size) > file.limit) {
+                failedName_ = file.name;
+                abandon();
+                ShowMessage(CopyErrorText(file.name, TooLargeText(static_cast<std::uint64_t>(st.st_size), file.limit)));
+                return Result::Failed;
+            }
+            ok = ok && s.plain->Create(file.live, ReplacementMode(file.live)) && CopyBlocks(in.fd, *s.plain, advance);
             if (!ok) ShowMessage(kCopyErrorMessage);
         }
         if (!ok) {
@@ -520,6 +533,19 @@ bool CopyAside(const fs::path& from, ReplacementFile& to, const fs::path& target
     }
 }
 
+std::string CopyErrorText(std::string_view name, std::string_view reason)
+{
+    std::string text(kCopyErrorMessage);
+    text.append("\n「").append(name).append("」").append(reason);
+    return text;
+}
+
+std::string TooLargeText(std::uint64_t size, std::uint64_t limit)
+{
+    return "は大きすぎるため、コピーしませんでした（" + GroupThousands(std::to_string(size)) + " バイト。" +
+           GroupThousands(std::to_string(limit)) + " バイトまで）。";
+}
+
 fs::path FileSetRestoreRecord(int category)
 {
     return Folders::Data() / (".hokan-" + std::to_string(category) + ".restore");
@@ -555,12 +581,26 @@ std::vector<std::string> RecoverFileSetRestores()
         }
         // What the unit kept goes (with a journal of a database's own copy, a copy cut short);
         // the mark last, so that a kill in between clears again at the next start.
+        std::set<fs::path> folders;
         for (const auto& file : set) {
             RemoveFile(FileUnit::OldContentPath(file.live));
+            RemoveFile(FileUnit::CopyPartPath(file.live));
             FileUnit::RemoveLeftoversOf(file.live);
+            folders.insert(file.live.parent_path());
         }
+        // A file's new content killed between its naming and its renaming, too.
+        for (const fs::path& folder : folders) RemoveStaleTemporaries(folder);
         fs::remove(mark, ec);
     }
+    // The databases a restore staged in WORK (with their journals), whether it got as far as its
+    // record or not: nothing else names its files so there.
+    std::vector<fs::path> staged;
+    std::error_code listed;
+    for (fs::directory_iterator it(Folders::Work(), listed), end; !listed && it != end; it.increment(listed)) {
+        const std::string name = it->path().filename().string();
+        if (name.size() > 1 && name[0] == '.' && name.find(".hokan") != std::string::npos) staged.push_back(it->path());
+    }
+    for (const fs::path& path : staged) fs::remove(path, listed);
     for (auto& line : RecoverTanpyouRestores()) lines.push_back(std::move(line));
     return lines;
 }

@@ -9,6 +9,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/DriveTable.h"
@@ -71,6 +72,7 @@ struct SetFile {
     std::filesystem::path live;  // the file in use
     std::string name;            // its name in the destination folder
     bool database = false;       // copied with the engine's own backup, never byte by byte
+    std::uint64_t limit = 0;     // the largest copy the program reads of it (0: a database, any)
 };
 // The category's files in their copying order; empty for the data categories.
 std::vector<SetFile> FileSet(int category);
@@ -130,5 +132,9 @@ std::vector<std::string> RecoverFileSetRestores();
 
 // The messages of the copy, as the page shows them.
 inline constexpr const char* kCopyErrorMessage = "ファイルのコピー中、エラーがありました";
+// The same naming the file that was not copied and why.
+std::string CopyErrorText(std::string_view name, std::string_view reason);
+// Why a file larger than the program takes of its kind is not copied.
+std::string TooLargeText(std::uint64_t size, std::uint64_t limit);
 
 }  // namespace HokanSagyou

@@ -8,6 +8,7 @@
 #include "common/MessageService.h"
 #include "common/TanpyouJouhouRec.h"
 #include "oneoff/TanpyouHokanListDb.h"
+#include "oneoff/TanpyouUnit.h"
 #include "platform/Cp932.h"
 #include "platform/FileIo.h"
 #include "platform/FileUnit.h"
@@ -40,51 +41,6 @@ std::string_view Bytes(const TanpyouDaityouRec& row)
     return std::string_view(reinterpret_cast<const char*>(&row), sizeof row);
 }
 
-// A restore's record keeps the ledger row as it was before (the key, whether the row was there,
-// the row), so that a restore cut short after its row was written puts the row back with the
-// files.
-struct RowBefore {
-    std::int64_t key = 0;
-    std::uint8_t hadRow = 0;
-    TanpyouDaityouRec row{};
-};
-
-std::string Pack(const RowBefore& p)
-{
-    std::string out(reinterpret_cast<const char*>(&p.key), sizeof p.key);
-    out.push_back(static_cast<char>(p.hadRow));
-    out.append(Bytes(p.row));
-    return out;
-}
-
-bool Unpack(std::string_view in, RowBefore& p)
-{
-    if (in.size() != sizeof p.key + 1 + sizeof p.row) return false;
-    std::memcpy(&p.key, in.data(), sizeof p.key);
-    p.hadRow = static_cast<std::uint8_t>(in[sizeof p.key]);
-    std::memcpy(&p.row, in.data() + sizeof p.key + 1, sizeof p.row);
-    return true;
-}
-
-bool PutRowBack(const RowBefore& p)
-{
-    if (p.key == 0) return true;
-    CTanpyouDaityouDb db;
-    if (db.Open(1) != 1) return false;
-    TanpyouDaityouRec now{};
-    const bool there = db.ReadSlip(&now, p.key) && now.key == p.key;
-    if (!p.hadRow) return !there || db.DeleteSlip(p.key) == 1;
-    TanpyouDaityouRec row = p.row;
-    if (there && std::memcmp(&now, &row, sizeof row) == 0) return true;
-    return db.WriteSlip(&row) == 1;
-}
-
-bool EndsWith(const std::string& name, std::string_view suffix)
-{
-    return name.size() > 1 + suffix.size() && name[0] == '.' &&
-           name.compare(name.size() - suffix.size(), suffix.size(), suffix) == 0;
-}
-
 }  // namespace
 
 bool CheckTanpyouRow(TanpyouDaityouRec& row)
@@ -96,7 +52,7 @@ bool CheckTanpyouRow(TanpyouDaityouRec& row)
     return IsValidJobFileName(Name(row));
 }
 
-fs::path TanpyouRestoreRecord(const std::string& name) { return Folders::Tanpatu() / ("." + name + ".restore"); }
+fs::path TanpyouRestoreRecord(const std::string& name) { return TanpyouUnitRecord(TanpyouUnitKind::Restore, name); }
 
 CTanpyouDataCopy::CTanpyouDataCopy(int category, fs::path folder, int year)
     : category_(category), folder_(std::move(folder)), year_(year)
@@ -224,24 +180,22 @@ bool CTanpyouDataCopy::RestoreOne(TanpyouDaityouRec row, CTanpyouDaityouDb& db, 
             if (Text(h.fileName, sizeof h.fileName) == name && code != row.key && code != 0) row.key = code;
         }
     }
-    RowBefore before;
-    before.key = row.key;
-    TanpyouDaityouRec live{};
-    if (row.key != 0 && db.ReadSlip(&live, row.key) && live.key == row.key) {
-        before.hadRow = 1;
-        before.row = live;
-    }
     // The archive list keeps no 入金: the live row's stays, a new row has none.
-    if (yearly) row.nyuukin = before.hadRow ? before.row.nyuukin : 0;
+    if (yearly) {
+        TanpyouDaityouRec live{};
+        const bool there = row.key != 0 && db.ReadSlip(&live, row.key) && live.key == row.key;
+        row.nyuukin = there ? live.nyuukin : 0;
+    }
 
-    FileUnit unit;
-    if (!unit.Begin(TanpyouRestoreRecord(name),
-                    {{Sides().live[0], name + "."}, {Sides().live[1], name + "."}}, Pack(before))) {
+    // The unit keeps the row as it was: a restore cut short after its row was written puts the
+    // row back with the files.
+    CTanpyouUnit unit;
+    if (!unit.Begin(TanpyouUnitKind::Restore, name, row.key, {0, 1}, &db)) {
         ShowMessage(kCopyErrorMessage);
         return false;
     }
-    const auto fail = [&unit]() {
-        unit.RollBack();
+    const auto fail = [&unit, &db]() {
+        unit.RollBack(&db);
         ShowMessage(kCopyErrorMessage);
         return false;
     };
@@ -252,61 +206,20 @@ bool CTanpyouDataCopy::RestoreOne(TanpyouDaityouRec row, CTanpyouDaityouDb& db, 
             for (const auto& live : JobFiles(Sides().live[side], name)) {
                 const auto& kept = staged.keptNames[side];
                 if (std::find(kept.begin(), kept.end(), live.filename()) != kept.end()) continue;
-                if (!unit.Remove(live)) return fail();
+                if (!unit.Group().Remove(live)) return fail();
             }
         }
     }
     // The row last: one the ledger cannot take (its message shown) leaves the files as they were.
     // A kill from here until the record is gone puts the row back too (the record keeps it).
     if (db.WriteSlip(&row) == 0) {
-        unit.RollBack();
+        unit.RollBack(&db);
         return false;
     }
     return unit.Commit();
 }
 
-std::vector<std::string> RecoverTanpyouRestores()
-{
-    std::vector<std::string> lines;
-    constexpr std::string_view kRecord = ".restore";
-    const std::string markSuffix = std::string(kRecord) + FileUnit::LeftoverMark("").string();
-    std::vector<fs::path> records;
-    std::vector<fs::path> marks;
-    bool recordBegun = false;  // a record's write cut short: its restore never started
-    std::error_code ec;
-    for (fs::directory_iterator it(Folders::Tanpatu(), ec), end; !ec && it != end; it.increment(ec)) {
-        const std::string name = it->path().filename().string();
-        if (EndsWith(name, kRecord)) records.push_back(it->path());
-        else if (EndsWith(name, markSuffix)) marks.push_back(it->path());
-        else if (name.find(std::string(kRecord) + ".tmp") != std::string::npos) recordBegun = true;
-    }
-    // A restore killed while writing its record leaves the record's temporary alone; only the
-    // next restore saves into this folder (and clears it then), so it goes here.
-    if (recordBegun) RemoveStaleTemporaries(Folders::Tanpatu());
-    bool all = true;
-    for (const fs::path& record : records) {
-        RowBefore before;
-        const auto payload = FileUnit::ReadPayload(record);
-        // The row first, while the record still says what it was; then the files.
-        if ((payload && Unpack(*payload, before) && !PutRowBack(before)) || !FileUnit::RollBackRecord(record)) {
-            all = false;  // kept, with what it kept, for another try
-            continue;
-        }
-        const std::string name = record.filename().string();
-        lines.push_back("単票「" + name.substr(1, name.size() - 1 - kRecord.size()) +
-                        "」の復元は完了していなかったため、復元前の状態に戻しました。");
-    }
-    // What the restores kept goes, unless one still waits to be put back (its old contents). The
-    // documents' folders hold thousands of files: they are gone through only when a restore was
-    // cut short or killed while clearing up; the marks last, so that a kill in between clears
-    // again at the next start.
-    if (all && (!records.empty() || !marks.empty())) {
-        FileUnit::RemoveLeftovers(Folders::TanpatuMitsumori());
-        FileUnit::RemoveLeftovers(Folders::TanpatuSeikyuu());
-        for (const fs::path& mark : marks) fs::remove(mark, ec);
-    }
-    return lines;
-}
+std::vector<std::string> RecoverTanpyouRestores() { return RecoverTanpyouUnits(); }
 
 bool CTanpyouDataCopy::RestoreOneOffsByYear()
 {

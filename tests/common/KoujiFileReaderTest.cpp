@@ -1,6 +1,7 @@
 #include "common/KoujiFileReader.h"
 
 #include <cstring>
+#include <functional>
 
 #include "common/Folders.h"
 #include "common/KoujiJouhou.h"
@@ -265,3 +266,53 @@ TEST_F(KoujiFileReaderTest, HeaderCoverAndSmallRecords)
 }
 
 }  // namespace
+
+// Whichever reader opens a job file first after a save's journal was left as zeros (what a power
+// loss can leave), it gets nothing, the user is told the file could not be read, and no save goes
+// over the file until something has read it again.
+TEST_F(KoujiFileReaderTest, TheFirstReaderOfAFileWithAZeroedJournalSaysSoAndNoSaveGoesOverIt)
+{
+    WriteItem(KoujiFileKind::BZH, 6, {std::string(357, 'b')});
+    WriteBytes(Folders::Work() / (std::string(kJob) + ".KJH"), std::string(380, 'h'));
+    struct Case {
+        const char* reader;
+        KoujiFileKind kind;
+        std::function<bool()> read;
+    } cases[] = {
+        {"job file", KoujiFileKind::BZH,
+         [] { return CKoujiFile().Open(KoujiFileKind::BZH, kKoujiRead, kJob, kKoujiFolderWork); }},
+        {"other job's file", KoujiFileKind::BZH,
+         [this] { return CKoujiFileReader().Open(KoujiFileKind::BZH, Prefix()); }},
+        {"other job's header", KoujiFileKind::KJH,
+         [this] {
+             KoujiJouhouRec h;
+             return CKoujiFileReader().ReadHeaderFile(Prefix(), &h);
+         }},
+        {"job header", KoujiFileKind::KJH,
+         [] {
+             KoujiJouhouRec h;
+             return CKoujiFile::ReadHeader(&h, kJob, kKoujiFolderWork);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.reader);
+        const auto path = MakeKoujiFilePath(c.kind, kJob, kKoujiFolderWork);
+        const std::string before = ReadBytes(path);
+        WriteBytes(BinaryFile::JournalPath(path), std::string(4096, '\0'));
+        messages.Clear();
+        EXPECT_FALSE(c.read());
+        ASSERT_EQ(messages.Messages().size(), 1u);
+        EXPECT_EQ(messages.Messages()[0].text.rfind(path.string() + "\nを読み込めませんでした。", 0), 0u)
+            << messages.Messages()[0].text;
+        BinaryFile f;
+        EXPECT_FALSE(f.Open(path, BinaryFile::Access::ReadWrite));
+        EXPECT_EQ(ReadBytes(path), before);
+        // Read again, it is the file's own.
+        messages.Clear();
+        KoujiJouhouRec h;
+        EXPECT_TRUE(c.kind == KoujiFileKind::KJH ? CKoujiFileReader().ReadHeaderFile(Prefix(), &h)
+                                                 : CKoujiFileReader().Open(c.kind, Prefix()));
+        EXPECT_TRUE(messages.Messages().empty());
+        EXPECT_TRUE(f.Open(path, BinaryFile::Access::ReadWrite));
+    }
+}

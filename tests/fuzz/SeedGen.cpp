@@ -26,6 +26,11 @@
 #include "materials/unit/TantaiDb.h"
 #include "oneoff/TanpyouDaityouDb.h"
 #include "oneoff/TanpyouHokanListDb.h"
+#include "oneoff/TanpyouFile.h"
+#include "oneoff/TanpyouMeisai.h"
+#include "combined_invoice/SeikyuuKoujiLines.h"
+#include "combined_invoice/SougouKousei.h"
+#include "combined_invoice/SougouSoukatsu.h"
 #include "platform/Cp932.h"
 #include "estimate/print/FuutouForm.h"
 #include "printing/GentenHoseiFile.h"
@@ -434,6 +439,71 @@ void UpdaterSeeds()
     for (const auto& entries : archives) seeds["update_archive"].push_back(LzhArchiveBytes(entries));
 }
 
+// A one-off document's rows, composite copies and header; a combined invoice's lines, summary and
+// composition: each written by the program's own writer.
+void DocumentSeeds()
+{
+    constexpr const char* kDoc = "SEEDONEOFF001";
+    std::vector<TanpyouMeisaiRec> rows(kTanpyouRows);
+    const int kinds[] = {kTanpyouMaterial, kTanpyouComment, kTanpyouTotal, kTanpyouDiscount,
+                         kTanpyouTax,      kTanpyouTakenIn, kTanpyouRepeat, kTanpyouComposite};
+    for (std::size_t i = 0; i < std::size(kinds); ++i) {
+        TanpyouMeisaiRec& r = rows[i * 2];
+        r.kind = kinds[i];
+        std::strcpy(r.name, Sjis("ケーブル").c_str());
+        std::strcpy(r.unit, "m");
+        r.suuryou = 25000;
+        r.uriTanka = 1234500;
+        if (r.kind == kTanpyouComposite) SetPartInt64(r, TanpyouPart::kLinkKey, 77);
+    }
+    std::vector<TanpyouFukugouRec> slots(kTanpyouRows);
+    slots[0].linkKey = 77;
+    std::strcpy(slots[0].fukugou.name, Sjis("複合").c_str());
+    TanpyouJouhouRec header;
+    std::strcpy(header.fileName, kDoc);
+    std::strcpy(header.kenmei, Sjis("事務所改修").c_str());
+    header.goukei = 123450000;
+    if (WriteTanpyouMeisaiFile(kDoc, 0, rows) && WriteTanpyouFukugouFile(kDoc, 0, rows, slots) &&
+        CTanpyouFile::WriteJouhou(&header, 0) == 1) {
+        int which = 0;
+        for (int kind : {kTanpyouMeisaiFile, kTanpyouFukugouFile, kTanpyouJouhouFile}) {
+            std::filesystem::path path;
+            CTanpyouFile::MakePath(path, kind, kDoc, 0);
+            Add("oneoff", static_cast<unsigned>(which++), fuzz::ReadBytes(path));
+        }
+    }
+
+    constexpr const char* kInvoice = "SEEDSOUGOU001";
+    SeikyuuKoujiLines lines;
+    for (int n = 1; n <= 3; ++n) {
+        lines.Line(n).kind = n;
+        std::strcpy(lines.Line(n).name, Sjis("幹線設備").c_str());
+        lines.Line(n).amount[0] = n * 10000;
+    }
+    lines.Save(kInvoice, 1);
+    Add("sougou", 0, fuzz::ReadBytes(MakeKoujiFilePath(KoujiFileKind::SEI, kInvoice, kKoujiFolderSeikyuu)));
+    SougouSoukatsu summary;
+    summary.SetInvoice(kInvoice);
+    for (int r = 1; r <= 2; ++r) {
+        summary.Rows().Row(r).kind = r;
+        std::strcpy(summary.Rows().Row(r).name, Sjis("計").c_str());
+        summary.Rows().Row(r).sale = 50000;
+    }
+    summary.MarkChanged();
+    summary.Save();
+    Add("sougou", 1, fuzz::ReadBytes(MakeKoujiFilePath(KoujiFileKind::SES, kInvoice, kKoujiFolderSeikyuu)));
+    SougouKousei kousei;
+    kousei.SetInvoice(kInvoice, 0);
+    SougouKouseiRec job;
+    job.kind = kSougouKouji;
+    job.lineKey = 1;
+    std::strcpy(job.name1, Sjis("本社ビル").c_str());
+    kousei.SetRow(1, job);
+    kousei.MarkChanged();
+    kousei.Save();
+    Add("sougou", 2, fuzz::ReadBytes(MakeKoujiFilePath(KoujiFileKind::SKO, kInvoice, kKoujiFolderSeikyuu)));
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -451,6 +521,7 @@ int main(int argc, char** argv)
     UnitSeeds();
     CadSeeds();
     UpdaterSeeds();
+    DocumentSeeds();
     const std::filesystem::path out = argv[1];
     for (const auto& [target, list] : seeds) {
         std::filesystem::create_directories(out / target);

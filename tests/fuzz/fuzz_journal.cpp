@@ -15,6 +15,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::size_t length = (static_cast<std::size_t>(data[0]) | static_cast<std::size_t>(data[1]) << 8) % 4096 * 64;
     const std::string before(length, 'f');
     fuzz::WriteBytes(file, before);
+    {
+        // Read as it is: a journal refused by the last input held its file back from saves until then.
+        BinaryFile read;
+        read.Open(file, BinaryFile::Access::Read);
+    }
     const auto journal = BinaryFile::JournalPath(file);
     fuzz::WriteBytes(journal, std::string_view(reinterpret_cast<const char*>(data) + 2, size - 2));
     std::filesystem::remove(journal.string() + ".damaged");

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <sys/stat.h>
 
 #include "common/Folders.h"
 #include "common/KagamiNaiyouFile.h"
@@ -118,6 +119,23 @@ TEST_F(TanpyouFileTest, HeaderReadsRefuseWithoutCreating)
     EXPECT_EQ(SjisFieldText(out.fileName).size(), 16u);
     // A name that is no document name builds no path.
     EXPECT_EQ(CTanpyouFile::ReadJouhou(&out, "../x", 0, 1), 0);
+}
+
+// A header in whose place stands something that is no file says what it is: a folder that it is
+// one, a FIFO (opened without waiting for a writer) that it is no regular file.
+TEST_F(TanpyouFileTest, AHeaderThatIsNoFileSaysWhatItIs)
+{
+    const fs::path path = Mitsumori() / (std::string(kName) + ".TJH");
+    TanpyouJouhouRec out;
+    ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
+    EXPECT_EQ(CTanpyouFile::ReadJouhou(&out, kName, 0, 1), 0);
+    fs::remove(path);
+    fs::create_directory(path);
+    EXPECT_EQ(CTanpyouFile::ReadJouhou(&out, kName, 0, 1), 0);
+    ASSERT_EQ(messages.Messages().size(), 2u);
+    EXPECT_EQ(Val(messages.Messages()[0].text), "工事情報ファイルの読み出しでエラーしました\n通常のファイルではありません。");
+    EXPECT_EQ(Val(messages.Messages()[1].text),
+              "工事情報ファイルの読み出しでエラーしました\n" + std::string(std::strerror(EISDIR)));
 }
 
 TEST_F(TanpyouFileTest, HeaderWriteFailureSaysSo)

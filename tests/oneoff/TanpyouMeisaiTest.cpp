@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
+#include <limits>
 
 #include "common/Folders.h"
 #include "common/Money.h"
@@ -132,6 +133,24 @@ TEST_F(TanpyouMeisaiTest, ReadingSkipsBadRecordsAndStopsAtAShortOne)
     EXPECT_EQ(ReadTanpyouMeisaiFile(kName, 0, rows), 0);
     EXPECT_EQ(rows.size(), static_cast<std::size_t>(kTanpyouRows));
     EXPECT_EQ(Val(rows[4].kind), kTanpyouEmpty);
+}
+
+// The file holds a record per row at most: a longer one (here 2 GiB) is read no further than 500
+// records, and a record after them is not placed.
+TEST_F(TanpyouMeisaiTest, ReadingStopsAfterAsManyRecordsAsTheDocumentHasRows)
+{
+    TanpyouMeisaiRec skipped = Row(9, "kind 9");
+    skipped.rowNo = 1;
+    std::string data;
+    for (int i = 0; i < kTanpyouRows; ++i) data += Bytes(&skipped, sizeof skipped);
+    TanpyouMeisaiRec past = Row(kTanpyouComment, "past");
+    past.rowNo = 3;
+    data += Bytes(&past, sizeof past);
+    ASSERT_TRUE(WriteFileAtomic(Tke(), data));
+    fs::resize_file(Tke(), std::uintmax_t{1} << 31);
+    std::vector<TanpyouMeisaiRec> rows;
+    EXPECT_EQ(ReadTanpyouMeisaiFile(kName, 0, rows), 0);
+    EXPECT_EQ(Val(rows[2].kind), kTanpyouEmpty);
 }
 
 TEST_F(TanpyouMeisaiTest, CompositeCopiesFollowTheirRowsAndLoadAtMostFiveHundred)
@@ -308,6 +327,32 @@ TEST(TanpyouKeisan, ProfitRatesAndTaxMode)
     h.zeiMode = 2;
     TotalTanpyouRows(rows, h);
     EXPECT_EQ(Val(h.zeiMode), 2);
+}
+
+// Amounts at the ends of the 64-bit range (a damaged or hostile file) saturate in the running
+// totals and the profit, as the combined invoice's lines do, instead of wrapping around.
+TEST(TanpyouKeisan, TotalsSaturateAtTheEndsOfTheRange)
+{
+    constexpr std::int64_t kMax = std::numeric_limits<std::int64_t>::max();
+    constexpr std::int64_t kMin = std::numeric_limits<std::int64_t>::min();
+    std::vector<TanpyouMeisaiRec> rows(kTanpyouRows);
+    for (int i : {0, 1}) {
+        rows[static_cast<std::size_t>(i)] = Row(kTanpyouTakenIn);
+        rows[static_cast<std::size_t>(i)].uriKingaku = kMax;
+        rows[static_cast<std::size_t>(i)].genKingaku = kMin;
+    }
+    rows[2] = Total(kTanpyouSubtotal);
+    rows[3] = Row(kTanpyouDiscount);
+    rows[3].uriKingaku = kMin;  // by amount: a discount of the lowest amount
+    TanpyouJouhouRec h;
+    const TanpyouTotals t = TotalTanpyouRows(rows, h);
+    EXPECT_EQ(Val(rows[0].riekiKingaku), kMax);
+    EXPECT_EQ(Val(rows[2].uriKingaku), kMax);
+    EXPECT_EQ(Val(rows[2].genKingaku), kMin);
+    EXPECT_EQ(t.sale, kMax);
+    EXPECT_EQ(t.cost, kMin);
+    EXPECT_EQ(Val(h.goukei), kMax);
+    EXPECT_EQ(Val(h.jikkouGoukei), kMin);
 }
 
 TEST(TanpyouKeisan, PickedMaterialPricesByRank)

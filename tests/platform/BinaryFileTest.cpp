@@ -413,3 +413,81 @@ TEST(BinaryFileJournalTest, BytesBetweenChangedRangesKeepAChangeMadeMeanwhile)
     want.replace(900, 6, "second");
     EXPECT_TRUE(ReadWholeFile(path).value_or("") == want);
 }
+
+// A journal of zeros (what a power loss may leave of one) cannot be played back: the open that
+// finds it fails and sets it aside, and the file is written by no one until it was read again, so
+// that a reader that got nothing cannot save its nothing over the file.
+TEST(BinaryFileJournalTest, AZeroedJournalIsSetAsideAndTheFileIsNotWrittenUntilReadAgain)
+{
+    TempDir dir;
+    const std::filesystem::path path = dir.path() / "z.bin";
+    ASSERT_TRUE(WriteFileAtomic(path, std::string(1000, 'x')));
+    ASSERT_TRUE(WriteFileAtomic(BinaryFile::JournalPath(path), std::string(4096, '\0')));
+    BinaryFile f;
+    EXPECT_FALSE(f.Open(path, BinaryFile::Access::Read));
+    EXPECT_EQ(f.ErrorCode(), EBADMSG);
+    EXPECT_FALSE(std::filesystem::exists(BinaryFile::JournalPath(path)));
+    EXPECT_TRUE(std::filesystem::exists(BinaryFile::JournalPath(path).string() + ".damaged"));
+    for (auto access : {BinaryFile::Access::ReadWrite, BinaryFile::Access::ReadWriteCreate, BinaryFile::Access::Rewrite,
+                        BinaryFile::Access::RewriteKeep}) {
+        EXPECT_FALSE(f.Open(path, access)) << static_cast<int>(access);
+        EXPECT_EQ(f.ErrorCode(), ESTALE);
+    }
+    ASSERT_TRUE(f.Open(path, BinaryFile::Access::Read));
+    char c = 0;
+    EXPECT_EQ(f.ReadAt(999, &c, 1), 1u);
+    EXPECT_EQ(c, 'x');
+    f.Close();
+    ASSERT_TRUE(f.Open(path, BinaryFile::Access::ReadWrite));
+    ASSERT_TRUE(f.WriteAt(0, "y", 1));
+    EXPECT_TRUE(f.Close());
+    EXPECT_EQ(ReadWholeFile(path).value_or("").substr(0, 2), "yx");
+}
+
+// Two opens of one file: what one saves is what the other then reads, and a write of the other's
+// that matches what it read before is not taken as "already there" (it would be lost); bytes the
+// other changed itself stay its own.
+TEST(BinaryFileTest, AnotherOpensSaveIsSeenAndAWriteOfTheOldBytesIsNotLost)
+{
+    TempDir dir;
+    const std::filesystem::path path = dir.path() / "two.bin";
+    ASSERT_TRUE(WriteFileAtomic(path, std::string(10000, 'o')));
+    BinaryFile a;
+    ASSERT_TRUE(a.Open(path, BinaryFile::Access::ReadWrite));
+    char seen[6] = {};
+    ASSERT_EQ(a.ReadAt(100, seen, 5), 5u);
+    ASSERT_TRUE(a.WriteAt(200, "A", 1));
+    {
+        BinaryFile b;
+        ASSERT_TRUE(b.Open(path, BinaryFile::Access::ReadWrite));
+        ASSERT_TRUE(b.WriteAt(100, "BBBBB", 5));
+        ASSERT_TRUE(b.WriteAt(198, "bbbbb", 5));
+        ASSERT_TRUE(b.Close());
+    }
+    ASSERT_EQ(a.ReadAt(100, seen, 5), 5u);
+    EXPECT_STREQ(seen, "BBBBB");
+    // The bytes a read before the other's save: written again, they must reach the file.
+    ASSERT_TRUE(a.WriteAt(100, "ooooo", 5));
+    EXPECT_TRUE(a.Close());
+    std::string want(10000, 'o');
+    want.replace(198, 5, "bbAbb");
+    EXPECT_TRUE(ReadWholeFile(path).value_or("") == want);
+}
+
+// An open that does not read (a rewrite, held in memory) never reads back what it wrote: no read
+// of it goes through the block cache, whose quick path serves only opens that read.
+TEST(BinaryFileTest, ARewriteReadsNothingBackOfWhatItWrote)
+{
+    TempDir dir;
+    const std::filesystem::path path = dir.path() / "w.bin";
+    ASSERT_TRUE(WriteFileAtomic(path, std::string(70000, 'o')));
+    BinaryFile f;
+    ASSERT_TRUE(f.Open(path, BinaryFile::Access::Rewrite));
+    ASSERT_TRUE(f.WriteAt(0, std::string(70000, 'n').data(), 70000));
+    char c = 0;
+    EXPECT_EQ(f.ReadAt(10, &c, 1), 0u);
+    EXPECT_EQ(f.ReadAt(66000, &c, 1), 0u);
+    EXPECT_TRUE(f.Failed());
+    EXPECT_TRUE(f.Close());
+    EXPECT_EQ(ReadWholeFile(path).value_or("").substr(0, 3), "nnn");
+}

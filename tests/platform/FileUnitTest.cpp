@@ -226,6 +226,9 @@ TEST(BinaryFileJournalTest, AJournalBeyondItsFileIsSetAsideNotPlayed)
         EXPECT_FALSE(fs::exists(BinaryFile::JournalPath(path)));
         EXPECT_TRUE(fs::exists(BinaryFile::JournalPath(path).string() + ".damaged"));
         EXPECT_EQ(fs::file_size(path), 64u);
+        // Not written over before it was read again.
+        EXPECT_FALSE(f.Open(path, BinaryFile::Access::ReadWrite));
+        EXPECT_TRUE(f.Open(path, BinaryFile::Access::Read));
         EXPECT_TRUE(f.Open(path, BinaryFile::Access::ReadWrite));
         f.Close();
         fs::remove(BinaryFile::JournalPath(path).string() + ".damaged");

@@ -346,13 +346,15 @@ TEST_F(HokanDataTest, HostileBackupsAreRefusedAndChangeNothing)
         const char* message;
     };
     const fs::path keptM = kept() / "見積";
+    const std::string tooLarge = "ファイルのコピー中、エラーがありました\n「" + name +
+                                 ".KKS」は大きすぎるため、コピーしませんでした（2,147,483,648 バイト。170,000 バイトまで）。";
     const std::vector<Case> cases = {
         {"fifo", [&] { ::mkfifo((keptM / (name + ".BZH")).c_str(), 0600); }, [&] { fs::remove(keptM / (name + ".BZH")); },
          {}, "は通常のファイルではないため、この工事は復元できません。"},
         {"folder", [&] { fs::create_directory(keptM / (name + ".BZH")); }, [&] { fs::remove(keptM / (name + ".BZH")); },
          {}, "は通常のファイルではないため、この工事は復元できません。"},
         {"too large", [&] { fs::resize_file(keptM / (name + ".KKS"), std::uint64_t{1} << 31); },
-         [&] { fs::resize_file(keptM / (name + ".KKS"), 22); }, {}, "ファイルのコピー中、エラーがありました"},
+         [&] { fs::resize_file(keptM / (name + ".KKS"), 22); }, {}, tooLarge.c_str()},
         {"control bytes", [&] { Write(keptM / (name + ".K\nS"), "x"); }, [&] { fs::remove(keptM / (name + ".K\nS")); },
          {}, "ファイル名に使えない文字"},
         {"row refused", [] {}, [] {}, [](SekisanDaityouRec& r) { std::memset(r.kenmei1, 0, sizeof r.kenmei1); }, ""},

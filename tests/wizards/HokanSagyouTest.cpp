@@ -362,6 +362,46 @@ TEST_F(HokanTest, RestoreThatFailsWhilePuttingFilesInPlacePutsBackWhatItReplaced
     EXPECT_EQ(messages.Messages()[0].text, HokanSagyou::kCopyErrorMessage);
 }
 
+// A copy larger than the program reads of its kind (a 2 GiB logo) is refused before anything is
+// put in place, and the message names it and says why.
+TEST_F(HokanTest, ACopyLargerThanTheProgramReadsIsRefusedByName)
+{
+    Write(Folders::Home() / "自社ロゴ.bmp", "live logo");
+    Write(Folders::Home() / "税設定.inf", "live tax");
+    Write(backup() / "税設定.inf", "kept tax");
+    Write(backup() / "自社ロゴ.bmp", "BM");
+    fs::resize_file(backup() / "自社ロゴ.bmp", std::uintmax_t{1} << 31);
+    HokanSagyou::CFileSetCopy fukugen(4, backup());
+    EXPECT_EQ(fukugen.Restore(), HokanSagyou::CFileSetCopy::Result::Failed);
+    EXPECT_EQ(fukugen.FailedName(), "自社ロゴ.bmp");
+    EXPECT_EQ(Read(Folders::Home() / "自社ロゴ.bmp"), "live logo");
+    EXPECT_EQ(Read(Folders::Home() / "税設定.inf"), "live tax");
+    ASSERT_EQ(messages.Messages().size(), 1u);
+    EXPECT_EQ(messages.Messages()[0].text,
+              "ファイルのコピー中、エラーがありました\n「自社ロゴ.bmp」は大きすぎるため、コピーしませんでした"
+              "（2,147,483,648 バイト。67,108,864 バイトまで）。");
+}
+
+// What a restore killed in its middle left beside the files (a copy of a database's old content
+// cut short, with the engine's journal of it) and in the work folder (the databases it staged)
+// goes at the next start, with what the unit kept.
+TEST_F(HokanTest, AStartClearsTheCopiesAKilledRestoreLeft)
+{
+    const fs::path live = Folders::Master() / "複合材料表.mdb";
+    MakeDb(live, {"live"});
+    const fs::path part = FileUnit::CopyPartPath(live);
+    for (const std::string& name : {part.string(), part.string() + "-journal",
+                                    (Folders::Work() / ".複合材料表.mdb.hokan").string(),
+                                    (Folders::Work() / ".複合材料表.mdb.hokan-journal").string()})
+        Write(name, "left");
+    Write(FileUnit::LeftoverMark(HokanSagyou::FileSetRestoreRecord(11)), "");
+    EXPECT_TRUE(HokanSagyou::RecoverFileSetRestores().empty());
+    for (const fs::path& folder : {Folders::Master(), Folders::Work(), Folders::Data()})
+        for (const auto& entry : fs::directory_iterator(folder))
+            EXPECT_NE(entry.path().filename().string()[0], '.') << entry.path();
+    EXPECT_EQ(DbRows(live), std::vector<std::string>{"live"});
+}
+
 // A restore killed after its record went but before it cleared up: the next start removes what
 // it kept and its mark, and has nothing to report.
 TEST_F(HokanTest, AStartClearsWhatAFinishedRestoreLeft)
@@ -422,6 +462,10 @@ TEST_F(HokanTest, ARestoreKilledAnywhereLeavesOneBackupsSet)
                          ++mixed;
                          ADD_FAILURE() << "database, other, total, sundries: " << lastSeen;
                      }
+                     // Nothing of the restore stays beside the files or in the work folder.
+                     for (const fs::path& folder : {Folders::Master(), Folders::Work()})
+                         for (const auto& entry : fs::directory_iterator(folder))
+                             EXPECT_NE(entry.path().filename().string()[0], '.') << entry.path();
                  });
     EXPECT_EQ(mixed, 0);
     EXPECT_FALSE(fs::exists(HokanSagyou::FileSetRestoreRecord(11)));

@@ -42,6 +42,8 @@ public:
     void RedrawLines(bool scroll);
     void Recalculate(bool silent);
     bool Changed() const { return changed_; }
+    // A save put back: the lines shown go out again with the next save.
+    void MarkUnsaved() { changed_ = loadedKey_ != 0; }
 
     bool HandleCommand(int id) override;
     bool CommandState(int id, bool& enabled) const override;

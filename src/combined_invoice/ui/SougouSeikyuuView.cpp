@@ -7,6 +7,7 @@
 
 #include "combined_invoice/SougouCsv.h"
 #include "combined_invoice/SougouInsatsu.h"
+#include "combined_invoice/SougouSave.h"
 #include "combined_invoice/ui/SeikyuuKoujiPane.h"
 #include "combined_invoice/ui/SougouIds.h"
 #include "combined_invoice/ui/SougouKouseiPane.h"
@@ -434,11 +435,19 @@ bool CSougouSeikyuuView::SaveAll()
 {
     if (!open_) return true;
     CommitGridEdits(this);
-    bool ok = seikyuu_->SaveLines();
-    ok = soukatsu_->SaveRows() && ok;
-    ok = kousei_->SaveRows() && ok;
-    ok = job_.SaveJobHeader() && ok;
-    return ok;
+    // The lines, the summary, the composition, the header and the ledger row as one unit.
+    return SaveSougouSeikyuu(
+        job_,
+        [this] {
+            bool ok = seikyuu_->SaveLines();
+            ok = soukatsu_->SaveRows() && ok;
+            return kousei_->SaveRows() && ok;
+        },
+        [this] {
+            seikyuu_->MarkUnsaved();
+            soukatsu_->Model().MarkChanged();
+            kousei_->Model().MarkChanged();
+        });
 }
 
 void CSougouSeikyuuView::OnEnd()

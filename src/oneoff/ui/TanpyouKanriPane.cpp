@@ -902,7 +902,7 @@ void CTanpyouKanriPane::ChangeSlip(int index, const QPoint& at)
     std::memcpy(r.kenmei, h.kenmei, sizeof r.kenmei);
     r.nendo = h.nendo;
     r.tokuisakiCode = h.tokuisakiCode;
-    UpdateTanpyouSlip(&r, &h);
+    UpdateTanpyouSlip(&r, &h, side_);
     ReloadSlips();
 }
 
@@ -959,23 +959,16 @@ void CTanpyouKanriPane::OnTenki()
     TanpyouKanriEntry e = slips_[static_cast<std::size_t>(selSlip_)];
     TanpyouJouhouRec h;
     if (!ReadHeader(e, 0, &h)) return;
-    const std::string name = SjisFieldText(e.row.fileName);
-    // Each step must succeed: a posting reported done must be on the invoice side.
-    if (CTanpyouFile::CopyToInvoice(name.c_str()) != 1) {
+    // One unit: a posting reported done is on the invoice side whole, and one that failed or was
+    // killed left the invoice side and the row as they were.
+    TanpyouDaityouRec& r = e.row;
+    const TanpyouTenkiResult posted = PostTanpyouToInvoice(&r, &h);
+    if (posted == TanpyouTenkiResult::CopyFailed) {
         ShowMessage("単票ファイルを請求側へ複写できませんでした。", kProductCaption, MsgIcon::Warning);
         return;
     }
-    CTanpyouFile::ResetInvoiceKagami(name.c_str());
-    h.side = 1;
-    std::memcpy(h.seikyuuNo, h.mitsumoriNo, sizeof h.seikyuuNo);
-    bangou_.SetLastNumber(SjisFieldText(h.seikyuuNo), 1);
-    h.seikyuuSakusei = TodayPackedDate();
-    h.seikyuuInsatsu = PackedDate{};
-    TanpyouDaityouRec& r = e.row;
-    r.seikyuuSakusei = h.seikyuuSakusei;
-    r.seikyuuInsatsu = PackedDate{};
-    std::memcpy(r.seikyuuNo, h.seikyuuNo, sizeof r.seikyuuNo);
-    if (UpdateTanpyouSlip(&r, &h) != 1) {
+    bangou_.SetLastNumber(SjisFieldText(h.mitsumoriNo), 1);
+    if (posted != TanpyouTenkiResult::Posted) {
         ShowMessage("単票台帳または単票情報を書き込めませんでした。", kProductCaption, MsgIcon::Warning);
         return;
     }

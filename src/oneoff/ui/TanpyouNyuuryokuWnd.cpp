@@ -602,36 +602,40 @@ std::string CTanpyouNyuuryokuWnd::FileName() const
 void CTanpyouNyuuryokuWnd::SaveDocument()
 {
     CommitCellEdit(*grid_);
-    const char* name = ledgerRow_.fileName;
-    std::string error;
-    auto failed = [&](int kind) {
-        std::filesystem::path path;
-        CTanpyouFile::MakePath(path, kind, name, side_);
-        ShowMessage(path.string() + "\nに書き込めませんでした。" + (error.empty() ? "" : "\n" + error), kProductCaption,
-                    MsgIcon::Error);
-    };
-    if (rowsChanged_) {
-        // The rows stay in memory and marked changed when they could not be written.
-        if (WriteTanpyouMeisaiFile(name, side_, table_.Rows(), &error)) rowsChanged_ = false;
-        else failed(kTanpyouMeisaiFile);
-    }
-    error.clear();
-    if (!WriteTanpyouFukugouFile(name, side_, table_.Rows(), table_.Slots(), &error)) failed(kTanpyouFukugouFile);
-    if (headerChanged_ && header_.fileName[0]) CTanpyouFile::WriteJouhou(&header_);
-    if (headerChanged_ || print_.quotation || print_.invoice) {
-        TanpyouDaityouRec written;
-        if (UpdateTanpyouLedgerRow(header_, print_, &written)) {
-            ledgerRow_ = written;
-            Notify(kTanpyouNotifyRowWritten);
+    // Rows, composite copies, header, ledger row and own-company index as one unit: a kill or a
+    // failure leaves the document as it was before this save or as after it. What could not be
+    // saved stays marked changed for the next save.
+    TanpyouSaveInput in;
+    in.side = side_;
+    in.fileName = ledgerRow_.fileName;
+    in.header = &header_;
+    in.rows = &table_.Rows();
+    in.composites = &table_.Slots();
+    in.rowsChanged = rowsChanged_;
+    in.headerChanged = headerChanged_;
+    in.print = print_;
+    in.jisha = jisha_;
+    const TanpyouSaveResult r = SaveTanpyouDocument(in);
+    if (!r.saved) {
+        if (!r.reported) {
+            std::filesystem::path path;
+            CTanpyouFile::MakePath(path, r.failedKind ? r.failedKind : kTanpyouMeisaiFile, in.fileName, side_);
+            ShowMessage(path.string() + "\nに書き込めませんでした。" + (r.error.empty() ? "" : "\n" + r.error),
+                        kProductCaption, MsgIcon::Error);
         }
+        return;
     }
+    rowsChanged_ = false;
     headerChanged_ = false;
-    WriteTanpyouOption(name, side_, jisha_);
+    if (r.rowWritten) {
+        ledgerRow_ = r.row;
+        Notify(kTanpyouNotifyRowWritten);
+    }
 }
 
 void CTanpyouNyuuryokuWnd::SetPrintResult(std::int64_t sale, std::int64_t cost, PackedDate date)
 {
-    if (header_.side == 1) {
+    if (side_ == 1) {
         header_.seikyuuInsatsu = date;
         print_.invoice = true;
     } else {

@@ -14,7 +14,9 @@
 #include "estimate/sheet/HiroiTable.h"
 #include "estimate/bugake/HiroiColumns.h"
 #include "materials/bugake/ZairyouDb.h"
+#include "platform/BinaryFile.h"
 #include "platform/Cp932.h"
+#include "platform/FileIo.h"
 #include "platform/LittleEndian.h"
 #include "support/PackedValue.h"
 #include "support/TestEnv.h"
@@ -227,6 +229,34 @@ TEST_F(BugakeHiroiTableTest, FailedSaveKeepsTheEditsMarkedAndSaysSo)
     std::filesystem::remove(JobPath(KoujiFileKind::BZH));
     EXPECT_TRUE(table.Save());
     EXPECT_FALSE(table.Modified());
+}
+
+// A save of the take-off file cut short, its journal left as zeros (what a power loss can leave):
+// the sheet's load says the file could not be read and shows nothing, a save from that empty
+// sheet is refused (the file keeps its rows), and the next load shows the rows again.
+TEST_F(BugakeHiroiTableTest, AZeroedJournalIsSaidAndNothingIsSavedOverTheRowsUntilTheyWereRead)
+{
+    table.Load(42);
+    for (int r = 1; r <= 5; ++r) Put(r, UsedRow(100 + r));
+    table.MarkModified();
+    ASSERT_TRUE(table.Save());
+    const auto path = JobPath(KoujiFileKind::BZH);
+    ASSERT_TRUE(WriteFileAtomic(BinaryFile::JournalPath(path), std::string(4096, '\0')));
+    messages.Clear();
+    table.Load(42);
+    EXPECT_EQ(Val(table.Row(1).rowKey), 0);
+    ASSERT_EQ(messages.Messages().size(), 1u);
+    EXPECT_NE(messages.Messages()[0].text.find(path.string() + "\nを読み込めませんでした。"), std::string::npos)
+        << messages.Messages()[0].text;
+    Put(1, UsedRow(999));
+    table.MarkModified();
+    EXPECT_FALSE(table.Save());
+    EXPECT_TRUE(table.Modified());
+    table.Load(42);
+    EXPECT_EQ(Keys(6), (std::vector<std::int64_t>{101, 102, 103, 104, 105, 0}));
+    Put(6, UsedRow(106));
+    table.MarkModified();
+    EXPECT_TRUE(table.Save());
 }
 
 // ---------------------------------------------------------------------------------------------

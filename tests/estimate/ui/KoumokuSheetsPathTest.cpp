@@ -50,6 +50,7 @@
 #include "estimate/ui/TankaHikakuDlg.h"
 #include "materials/bugake/ZairyouDb.h"
 #include "materials/bugake/ui/ZairyouBrowseList.h"
+#include "platform/BinaryFile.h"
 #include "platform/Clock.h"
 #include "platform/FileFaults.h"
 #include "platform/FileIo.h"
@@ -544,6 +545,50 @@ TEST_F(KoumokuSheetsPathTest, ASaveThatWasPutBackLeavesItsEditsToTheNextSave)
     ASSERT_NE(pane, nullptr);
     EXPECT_EQ(Val(pane->BugakeKekka()->Table().Row(1).uriKingaku), 12000 * Y);
     EXPECT_EQ(Val(pane->BugakeHiroi()->Table().Row(1).suuryou[1]), 200 * Y);
+}
+
+// A save of the take-off file cut short, its journal left as zeros (what a power loss can leave):
+// the item opens with the user told the file could not be read, and what is then typed on the
+// empty sheet is not saved over the rows; the job opened again shows them.
+TEST_F(KoumokuSheetsPathTest, AZeroedTakeOffJournalIsSaidAndTheEmptySheetIsNotSavedOverTheRows)
+{
+    const std::int64_t job = MakeJob(0, 0, kJob);
+    ASSERT_TRUE(fixture::WriteKousei(kJob, 0, {fixture::Koumoku(101, "1", "幹線設備", 1)}));
+    SeedMaterial();
+    const auto bzh = MakeKoujiFilePath(KoujiFileKind::BZH, kJob, kKoujiFolderMitsumori);
+    {
+        auto view = OpenView(job);
+        CKoujiKoumokuPane* pane = OpenItemWithPickedMaterial(*view);
+        ASSERT_NE(pane, nullptr);
+        PickSeededMaterial(*pane->BugakeHiroi());  // a second row
+        ASSERT_EQ(Val(pane->BugakeHiroi()->Table().Row(2).kind), kHiroiZairyou);
+        pane->HandleCommand(kModoru);
+    }
+    const std::string rows = ReadWholeFile(bzh).value();
+    ASSERT_TRUE(WriteFileAtomic(BinaryFile::JournalPath(bzh), std::string(4096, '\0')));
+    messages.Clear();
+    {
+        auto view = OpenView(job);
+        CKoujiKoumokuPane* pane = OpenItem(*view, 101);
+        ASSERT_NE(pane, nullptr);
+        ASSERT_FALSE(messages.Messages().empty());
+        EXPECT_NE(messages.Messages()[0].text.find(bzh.string() + "\nを読み込めませんでした。"), std::string::npos)
+            << messages.Messages()[0].text;
+        pane->HandleCommand(kZairyou);
+        CHiroidashiSheet& hiroi = *pane->BugakeHiroi();
+        EXPECT_EQ(Val(hiroi.Table().Row(2).kind), 0);
+        PickSeededMaterial(hiroi);
+        ASSERT_TRUE(TypeInto(*hiroi.Grid(), hiroi.ColumnOfKind(HiroiCol::kFirstSuuryou), 1, QStringLiteral("7")));
+        pane->HandleCommand(kModoru);
+        view->SaveAll();
+    }
+    EXPECT_EQ(ReadWholeFile(bzh).value(), rows);
+    messages.Clear();
+    auto view = OpenView(job);
+    CKoujiKoumokuPane* pane = OpenItem(*view, 101);
+    ASSERT_NE(pane, nullptr);
+    EXPECT_EQ(messages.Messages().size(), 0u);
+    EXPECT_EQ(Val(pane->BugakeHiroi()->Table().Row(2).kind), kHiroiZairyou);
 }
 
 // The end of the work saves the job and the window's close saves it once more. That second save

@@ -284,6 +284,46 @@ TEST_F(TanpyouNyuuryokuTest, OpenedDocumentShowsItsRowsAndLeavingSavesEverything
     EXPECT_NE(kanri->calls.back().find("UpdateCurrentSlip"), std::string::npos);
 }
 
+// Leaving the sheet saves the rows, the header, the ledger row and the own-company index as one:
+// when the last of them cannot be written, the others stay as they were, the user is told which
+// file failed; once the file can be written, a save writes everything.
+TEST_F(TanpyouNyuuryokuTest, ASaveThatFailsOnItsWayLeavesTheDocumentAsItWas)
+{
+    Seed({Material("VVF", 77, 2 * Y, 1000 * Y)});
+    Open();
+    Type(Grid(), 4, 1, "3");
+    ASSERT_TRUE(Sheet().RowsChanged());
+    fs::path top, tke;
+    ASSERT_TRUE(CTanpyouFile::MakePath(top, kTanpyouOptionFile, kDoc, 0));
+    ASSERT_TRUE(CTanpyouFile::MakePath(tke, kTanpyouMeisaiFile, kDoc, 0));
+    fs::create_directories(top / "in the way");
+    const std::string rowsBefore = ReadWholeFile(tke).value();
+    messages.Clear();
+    view->OnCommand(W::kCmdEndInput);
+    EXPECT_EQ(ReadWholeFile(tke).value(), rowsBefore);
+    TanpyouJouhouRec h;
+    ASSERT_EQ(CTanpyouFile::ReadJouhou(&h, kDoc, 0, 0), 1);
+    EXPECT_EQ(Val(h.goukei), 0);
+    ASSERT_EQ(messages.Messages().size(), 1u);
+    EXPECT_EQ(messages.Messages()[0].text.rfind(top.string() + "\nに書き込めませんでした。", 0), 0u)
+        << messages.Messages()[0].text;
+
+    fs::remove_all(top);
+    TanpyouNotify n;
+    n.code = kTanpyouNotifyOpen;
+    n.row = &row;
+    view->OnNotify(n);  // opened again: the rows come from the file, as before the failed save
+    QApplication::processEvents();
+    Type(Grid(), 4, 1, "4");
+    view->OnCommand(W::kCmdEndInput);
+    std::vector<TanpyouMeisaiRec> back;
+    ASSERT_EQ(ReadTanpyouMeisaiFile(kDoc, 0, back), 1);
+    EXPECT_EQ(Val(back[0].suuryou), 4 * Y);
+    ASSERT_EQ(CTanpyouFile::ReadJouhou(&h, kDoc, 0, 0), 1);
+    EXPECT_EQ(Val(h.goukei), 4000 * Y);
+    EXPECT_EQ(fs::file_size(top), 4u);
+}
+
 TEST_F(TanpyouNyuuryokuTest, PrintModeAndBackSavesAndShowsTheRowsWithoutReadingAgain)
 {
     Seed({Material("VVF", 77, 2 * Y, 1000 * Y)});
