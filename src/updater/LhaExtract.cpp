@@ -136,6 +136,16 @@ int SkipFd(void* handle, std::size_t bytes)
     return 1;
 }
 
+// The reader takes a header it cannot read (a wrong checksum, a damaged level) for the archive's
+// end, which would install the entries before it and drop the rest in silence: a true end leaves
+// nothing unread but its end mark.
+bool ReadToItsEnd(const FdStream& s)
+{
+    struct stat st{};
+    const off_t at = ::lseek(s.fd, 0, SEEK_CUR);
+    return at >= 0 && ::fstat(s.fd, &st) == 0 && st.st_size - at <= 1;
+}
+
 void CloseFd(void* handle) { ::close(static_cast<FdStream*>(handle)->fd); }
 
 const LHAInputStreamType kFdStream = {ReadFd, SkipFd, CloseFd};
@@ -229,7 +239,8 @@ bool ListLzhArchive(const fs::path& archive, std::size_t maxEntries, std::vector
         entries->push_back(std::move(e));
     }
     if (a.file.failed) return fail(archiveName + " を読めません。");
-    if (entries->empty() || a.file.truncated) return fail(archiveName + " は LHA 書庫ではないか、壊れています。");
+    if (entries->empty() || a.file.truncated || !ReadToItsEnd(a.file))
+        return fail(archiveName + " は LHA 書庫ではないか、壊れています。");
     return true;
 }
 

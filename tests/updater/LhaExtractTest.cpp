@@ -146,3 +146,21 @@ TEST_F(LhaExtractTest, AnEntryThatRunsPastTheEndRefusesTheArchiveAtOnce)
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
     EXPECT_TRUE(fs::is_empty(target));
 }
+
+// A header whose checksum is wrong in the middle of an archive is damage, not the archive's end:
+// the entries before it are not installed as if they were all.
+TEST_F(LhaExtractTest, ADamagedHeaderInTheMiddleRefusesTheArchive)
+{
+    TempDir dir;
+    const fs::path target = dir.path() / "out";
+    fs::create_directory(target);
+    std::string bytes = LzhArchiveBytes({{"A.DAT", "a"}, {"B.DAT", "b"}, {"C.DAT", "c"}});
+    const std::size_t second = 2 + 20 + 5 + 2 + 1;
+    ASSERT_EQ(bytes.substr(second + 2, 5), "-lh0-");
+    bytes[second + 1] = static_cast<char>(bytes[second + 1] ^ 0x5A);
+    WriteFileAtomic(dir.path() / "bad.lzh", bytes);
+    std::string message;
+    EXPECT_FALSE(ExtractLzhArchive(dir.path() / "bad.lzh", target, &message));
+    EXPECT_EQ(message, "bad.lzh は LHA 書庫ではないか、壊れています。");
+    EXPECT_TRUE(fs::is_empty(target));
+}
