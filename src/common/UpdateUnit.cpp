@@ -33,30 +33,12 @@ bool IsRealFolder(const fs::path& path)
     return ::lstat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
-void PutText(std::string& out, std::string_view text)
-{
-    const std::uint32_t n = static_cast<std::uint32_t>(text.size());
-    out.append(reinterpret_cast<const char*>(&n), sizeof n);
-    out.append(text);
-}
-
-bool GetText(std::string_view& in, std::string& out)
-{
-    std::uint32_t n;
-    if (in.size() < sizeof n) return false;
-    std::memcpy(&n, in.data(), sizeof n);
-    in.remove_prefix(sizeof n);
-    if (n > in.size()) return false;
-    out.assign(in.substr(0, n));
-    in.remove_prefix(n);
-    return true;
-}
 
 void PutPaths(std::string& out, const std::vector<fs::path>& paths)
 {
     const std::uint32_t n = static_cast<std::uint32_t>(paths.size());
     out.append(reinterpret_cast<const char*>(&n), sizeof n);
-    for (const fs::path& p : paths) PutText(out, p.string());
+    for (const fs::path& p : paths) UnitRecordText::Put(out, p.string());
 }
 
 bool GetPaths(std::string_view& in, std::vector<fs::path>& paths)
@@ -68,7 +50,7 @@ bool GetPaths(std::string_view& in, std::vector<fs::path>& paths)
     if (n > in.size() / sizeof n) return false;  // each path takes its length at least
     for (std::uint32_t i = 0; i < n; ++i) {
         std::string text;
-        if (!GetText(in, text) || text.empty() || text[0] != '/') return false;
+        if (!UnitRecordText::Get(in, text) || text.empty() || text[0] != '/') return false;
         paths.push_back(Utf8Path(text));
     }
     return true;
@@ -89,7 +71,7 @@ fs::path InstalledMark() { return WorkFolder() / "installed"; }
 bool WritePlan(const Plan& plan, std::string* error)
 {
     std::string bytes(kPlanMagic, sizeof kPlanMagic);
-    PutText(bytes, plan.title);
+    UnitRecordText::Put(bytes, plan.title);
     PutPaths(bytes, plan.stages);
     PutPaths(bytes, plan.targets);
     PutPaths(bytes, plan.folders);
@@ -117,7 +99,7 @@ std::optional<Plan> ReadPlan()
     std::string_view in(*bytes);
     in.remove_prefix(sizeof kPlanMagic);
     Plan plan;
-    if (!GetText(in, plan.title) || !GetPaths(in, plan.stages) || !GetPaths(in, plan.targets) ||
+    if (!UnitRecordText::Get(in, plan.title) || !GetPaths(in, plan.stages) || !GetPaths(in, plan.targets) ||
         !GetPaths(in, plan.folders) || !in.empty())
         return std::nullopt;
     return plan;

@@ -34,24 +34,6 @@ bool Exists(const fs::path& path)
     return ::lstat(path.c_str(), &st) == 0;
 }
 
-void PutText(std::string& out, std::string_view text)
-{
-    const std::uint32_t n = static_cast<std::uint32_t>(text.size());
-    out.append(reinterpret_cast<const char*>(&n), sizeof n);
-    out.append(text);
-}
-
-bool GetText(std::string_view& in, std::string& out)
-{
-    std::uint32_t n;
-    if (in.size() < sizeof n) return false;
-    std::memcpy(&n, in.data(), sizeof n);
-    in.remove_prefix(sizeof n);
-    if (n > in.size()) return false;
-    out.assign(in.substr(0, n));
-    in.remove_prefix(n);
-    return true;
-}
 
 struct Parsed {
     std::vector<FileUnit::Member> members;
@@ -74,11 +56,12 @@ std::optional<Parsed> ParseRecord(const fs::path& record)
     Parsed p;
     for (std::uint32_t i = 0; i < count; ++i) {
         std::string folder, prefix;
-        if (!GetText(in, folder) || !GetText(in, prefix) || prefix.empty() || prefix.find('/') != std::string::npos)
+        if (!UnitRecordText::Get(in, folder) || !UnitRecordText::Get(in, prefix) || prefix.empty() ||
+            prefix.find('/') != std::string::npos)
             return std::nullopt;
         p.members.push_back({Utf8Path(folder), prefix});
     }
-    if (!GetText(in, p.payload) || !in.empty()) return std::nullopt;
+    if (!UnitRecordText::Get(in, p.payload) || !in.empty()) return std::nullopt;
     return p;
 }
 
@@ -153,10 +136,10 @@ bool FileUnit::Begin(const fs::path& record, std::vector<Member> members, std::s
     const std::uint32_t count = static_cast<std::uint32_t>(members.size());
     bytes.append(reinterpret_cast<const char*>(&count), sizeof count);
     for (const Member& m : members) {
-        PutText(bytes, m.folder.string());
-        PutText(bytes, m.prefix);
+        UnitRecordText::Put(bytes, m.folder.string());
+        UnitRecordText::Put(bytes, m.prefix);
     }
-    PutText(bytes, payload);
+    UnitRecordText::Put(bytes, payload);
     // What an earlier unit of the same record left is rolled back first.
     if (Exists(record) && !RollBackRecord(record)) {
         if (error) *error = "an unfinished unit could not be rolled back";
@@ -344,3 +327,26 @@ void FileUnit::RemoveLeftoversOf(const fs::path& path)
     if (active) return;
     for (const char* suffix : {kJournalSuffix, kOldSuffix, kNewSuffix, ".gpart"}) ::unlink(Beside(path, suffix).c_str());
 }
+
+namespace UnitRecordText {
+
+void Put(std::string& out, std::string_view text)
+{
+    const std::uint32_t n = static_cast<std::uint32_t>(text.size());
+    out.append(reinterpret_cast<const char*>(&n), sizeof n);
+    out.append(text);
+}
+
+bool Get(std::string_view& in, std::string& out)
+{
+    std::uint32_t n;
+    if (in.size() < sizeof n) return false;
+    std::memcpy(&n, in.data(), sizeof n);
+    in.remove_prefix(sizeof n);
+    if (n > in.size()) return false;
+    out.assign(in.substr(0, n));
+    in.remove_prefix(n);
+    return true;
+}
+
+}  // namespace UnitRecordText

@@ -108,3 +108,11 @@ private:
     std::set<std::string> journals_;  // journals in use
     std::map<std::string, Session> sessions_;
 };
+
+// The length-prefixed texts of a unit's record, shared with the other records written the same
+// way (the update's plan): a 32-bit length, then the bytes. GetText takes from the front of `in`
+// and refuses a length beyond what is left.
+namespace UnitRecordText {
+void Put(std::string& out, std::string_view text);
+bool Get(std::string_view& in, std::string& out);
+}  // namespace UnitRecordText
