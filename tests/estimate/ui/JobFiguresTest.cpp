@@ -508,10 +508,12 @@ TEST_F(JobFiguresTest, AUnitOrCompositeJobOpensAgainOnItsOwnFigures)
             << first.title.toStdString();
         std::int64_t sum = 0;
         for (int i = 0; i < 3; ++i) {
-            const KoujiKouseiRec& r = rows.at(kItems[i].key);
-            ASSERT_NE(r.resultMitsumori, r.bugakeMitsumori) << "the fixture's pairs must differ";
-            EXPECT_EQ(first.items[i], QString::number(r.resultMitsumori / kY)) << kItems[i].key;
-            sum += r.resultMitsumori;
+            // Copied out of the packed record: the assertions bind their operands to references.
+            const std::int64_t result = rows.at(kItems[i].key).resultMitsumori;
+            const std::int64_t bugake = rows.at(kItems[i].key).bugakeMitsumori;
+            ASSERT_NE(result, bugake) << "the fixture's pairs must differ";
+            EXPECT_EQ(first.items[i], QString::number(result / kY)) << kItems[i].key;
+            sum += result;
         }
         EXPECT_EQ(first.naviTotal, sum);
         EXPECT_EQ(first.total, CKoujiNaviWnd::TotalText(sum));
