@@ -1,8 +1,11 @@
 #include "cad/CadKankyou.h"
 
+#include <chrono>
 #include <optional>
 #include <system_error>
+#include <unistd.h>
 
+#include "cad/CadShuukei.h"
 #include "common/Folders.h"
 #include "platform/Cp932.h"
 #include "platform/FileIo.h"
@@ -69,12 +72,19 @@ CCadKankyou& TheCadKankyou()
 std::filesystem::path CadSettingsFile() { return Folders::Home() / "CAD環境.inf"; }
 std::filesystem::path CadModeFile() { return WindowsFolder() / "cadmode.ini"; }
 
+std::filesystem::path CadListFolder(const std::filesystem::path& cadFolder)
+{
+    if (cadFolder.empty() || ::access(cadFolder.c_str(), W_OK | X_OK) == 0) return cadFolder;
+    return Folders::Work() / "CAD";
+}
+
 void CCadKankyou::Reset()
 {
     found_ = 0;
     cadFolder_.clear();
     electricalList_.clear();
     mechanicalFolder_.clear();
+    runStarted_.reset();
 }
 
 bool CCadKankyou::HasCadProgram(const std::filesystem::path& folder)
@@ -132,20 +142,25 @@ bool CCadKankyou::SetCadDir(const std::string& folder)
 std::filesystem::path CCadKankyou::ElectricalListPath() const
 {
     if (!electricalList_.empty()) return electricalList_;
-    return cadFolder_.empty() ? std::filesystem::path() : Utf8Path(cadFolder_) / "DENKID" / "hiroisyuukei.CSV";
+    return cadFolder_.empty() ? std::filesystem::path() : CadListFolder(Utf8Path(cadFolder_)) / "DENKID" / "hiroisyuukei.CSV";
 }
 
 std::filesystem::path CCadKankyou::MechanicalListFolder() const
 {
     if (!mechanicalFolder_.empty()) return mechanicalFolder_;
-    return cadFolder_.empty() ? std::filesystem::path() : Utf8Path(cadFolder_) / "KIKAID";
+    return cadFolder_.empty() ? std::filesystem::path() : CadListFolder(Utf8Path(cadFolder_)) / "KIKAID";
+}
+
+std::vector<std::filesystem::path> CCadKankyou::RunListFiles() const
+{
+    return CadListFiles(ElectricalListPath(), MechanicalListFolder(), runStarted_);
 }
 
 void CCadKankyou::ResetOutputCsvs()
 {
-    const std::filesystem::path cad = Utf8Path(cadFolder_);
-    electricalList_ = cad / "DENKID" / "hiroisyuukei.CSV";
-    mechanicalFolder_ = cad / "KIKAID";
+    const std::filesystem::path lists = CadListFolder(Utf8Path(cadFolder_));
+    electricalList_ = lists / "DENKID" / "hiroisyuukei.CSV";
+    mechanicalFolder_ = lists / "KIKAID";
     WriteIgnoringFailure(electricalList_, "");
     std::error_code ec;
     for (const auto& e : std::filesystem::directory_iterator(mechanicalFolder_, ec)) {
@@ -179,6 +194,9 @@ int CCadKankyou::LaunchCad(const std::filesystem::path& drawing)
 {
     const std::optional<std::filesystem::path> program = FindCadProgram(Utf8Path(cadFolder_), true);
     if (!program) return 0;
+    // Lists are told from an earlier run's by their time. Two seconds early: a file system's
+    // clock for file times runs a little behind, and some keep times in two-second steps.
+    runStarted_ = std::filesystem::file_time_type::clock::now() - std::chrono::seconds(2);
     ResetOutputCsvs();
     SwapMenuFiles(0);
     WriteCadMode(1);

@@ -5,7 +5,9 @@
 #pragma once
 
 #include <filesystem>
+#include <optional>
 #include <string>
+#include <vector>
 
 class CCadKankyou {
 public:
@@ -41,9 +43,14 @@ public:
     void WriteCadMode(int linked);   // cadmode.ini and SETTEI/to_cad.atr
 
     // Where a run leaves the CAD's lists: DENKID/hiroisyuukei.CSV and the folder KIKAID of the
-    // CAD folder (set by ResetOutputCsvs; before any run, taken from the CAD folder).
+    // lists folder (CadListFolder; set by ResetOutputCsvs, before any run taken from the CAD
+    // folder).
     std::filesystem::path ElectricalListPath() const;
     std::filesystem::path MechanicalListFolder() const;
+    // The lists the last run left, in reading order: the electrical list, and the mechanical
+    // lists written since that run began (the CAD leaves older ones in place, and they belong to
+    // an earlier take-off). Before any run, every list there.
+    std::vector<std::filesystem::path> RunListFiles() const;
 
     // For tests: back to the state before start-up.
     void Reset();
@@ -53,11 +60,16 @@ private:
     std::string cadFolder_;
     std::filesystem::path electricalList_;
     std::filesystem::path mechanicalFolder_;
+    std::optional<std::filesystem::file_time_type> runStarted_;
 };
 
 CCadKankyou& TheCadKankyou();
 
 std::filesystem::path CadSettingsFile();  // data folder / "CAD環境.inf"
+// The folder below which a CAD run leaves its lists (DENKID, KIKAID): the CAD folder itself, as
+// a CAD writes them beside itself; a CAD folder this user cannot write (a program installed for
+// all users) has them in the data folder's WORK/CAD instead. The stand-in CAD asks the same.
+std::filesystem::path CadListFolder(const std::filesystem::path& cadFolder);
 std::filesystem::path CadModeFile();      // Windows folder / "cadmode.ini"
 // The registry entry whose default value is the shell command that opens the CAD's drawings.
 inline constexpr const char* kCadOpenCommandKey = "HKEY_CLASSES_ROOT\\morvafile\\shell\\open\\command";

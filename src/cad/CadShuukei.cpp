@@ -165,7 +165,8 @@ int IsSameCadItem(const CadZairyouTaiouRec& row, const CadShuukeiRec& item)
 }
 
 std::vector<std::filesystem::path> CadListFiles(const std::filesystem::path& electricalList,
-                                                const std::filesystem::path& mechanicalFolder)
+                                                const std::filesystem::path& mechanicalFolder,
+                                                std::optional<std::filesystem::file_time_type> notBefore)
 {
     std::vector<std::filesystem::path> files;
     if (!electricalList.empty()) files.push_back(electricalList);
@@ -173,8 +174,12 @@ std::vector<std::filesystem::path> CadListFiles(const std::filesystem::path& ele
     std::vector<std::filesystem::path> mechanical;
     std::error_code ec;
     for (const auto& e : std::filesystem::directory_iterator(mechanicalFolder, ec)) {
-        if (IsMechanicalListName(e.path().filename().string()) && e.is_regular_file(ec))
-            mechanical.push_back(e.path());
+        if (!IsMechanicalListName(e.path().filename().string()) || !e.is_regular_file(ec)) continue;
+        if (notBefore) {
+            const auto written = e.last_write_time(ec);
+            if (ec || written < *notBefore) continue;
+        }
+        mechanical.push_back(e.path());
     }
     std::sort(mechanical.begin(), mechanical.end());
     files.insert(files.end(), mechanical.begin(), mechanical.end());

@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -81,9 +82,11 @@ enum class CadShuukeiKind {
 };
 
 // The lists of a CAD run, in reading order: the electrical list, then every file of the
-// mechanical folder whose name matches "SYUUKEI*.CSV" (letters without case), by name.
+// mechanical folder whose name matches "SYUUKEI*.CSV" (letters without case), by name; with
+// `notBefore`, only those last written at or after it.
 std::vector<std::filesystem::path> CadListFiles(const std::filesystem::path& electricalList,
-                                                const std::filesystem::path& mechanicalFolder);
+                                                const std::filesystem::path& mechanicalFolder,
+                                                std::optional<std::filesystem::file_time_type> notBefore = std::nullopt);
 
 struct CadShuukeiCounts {
     int seen = 0;  // coded lines read

@@ -190,6 +190,38 @@ std::optional<ZumenPreview> DecodeZumenPreview(std::string_view chunk)
     return p;
 }
 
+std::string MakeBlankZumen(std::uint16_t paperCode, double scale)
+{
+    std::string head;
+    char b[8];
+    PutInt32(b, 1);
+    head.append(b, 4);
+    PutInt16(b, 0);
+    head.append(b, 2);
+    for (int i = 0; i < 7; ++i) AppendTcfText(head, "");
+    head.append(14 * 2, '\0');  // the two date-times: set when a new drawing is made from it
+    for (int i = 0; i < 7; ++i) AppendTcfText(head, "");
+    head.append(16 + 16, '\0');
+    std::memcpy(b, &scale, 8);
+    head.append(b, 8);
+    PutInt16(b, static_cast<std::int16_t>(paperCode));
+    head.append(b, 2);
+    AppendTcfText(head, "");
+    head.append(4, '\0');
+    std::string body;
+    AppendRiffChunk(body, "head", head);
+    AppendRiffChunk(body, "fgrp", "");
+    AppendRiffChunk(body, "elem", "");
+    return MakeRiffFile("CWX ", body);
+}
+
+std::string BlankZumenFileName(const ZumenPaper& paper)
+{
+    std::string name = paper.name;
+    name.erase(name.find(' '), 1);
+    return name + ".TCF";
+}
+
 CZumenFile::~CZumenFile() = default;
 
 int CZumenFile::GetDrawingKind(std::string_view fileName)

@@ -71,6 +71,13 @@ public:
                   double scale);
 };
 
+// A blank drawing of one paper, as the drawing chooser copies it for a new drawing: a .TCF of the
+// form "CWX " whose header carries the paper code and the scale with empty texts, followed by an
+// empty figure group and element list. Its file name is the paper's name without its blank
+// ("A2横.TCF"), the name the chooser looks for.
+std::string MakeBlankZumen(std::uint16_t paperCode, double scale);
+std::string BlankZumenFileName(const ZumenPaper& paper);  // UTF-8
+
 // The preview of a "bmp " chunk: a bitmap with or without its 14-byte file header. Nothing
 // when its headers do not hold together or its depth is not one the chooser shows.
 std::optional<ZumenPreview> DecodeZumenPreview(std::string_view chunk);

@@ -1,5 +1,7 @@
 #include "common/KagamiNaiyouFile.h"
 
+#include <algorithm>
+#include <iterator>
 #include <string_view>
 
 #include "common/Folders.h"
@@ -62,6 +64,13 @@ int CKagamiNaiyouFile::Read(KagamiRec* rec, int invoiceSide)
         CopySjisField(entry.title, title);
         CopySjisField(entry.body, body);
     }
+    return 1;
+}
+
+int CKagamiNaiyouFile::ReadDefaults(KagamiRec* rec, int invoiceSide)
+{
+    if (!Read(rec, invoiceSide)) return 0;
+    for (auto& entry : rec->lines) std::fill(std::begin(entry.body), std::end(entry.body), '\0');
     return 1;
 }
 

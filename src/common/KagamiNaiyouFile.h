@@ -19,6 +19,10 @@ public:
     // text. 1 when the file was read (also when it ended early); 0 when it is missing or cannot be
     // read, and the record is then unchanged.
     static int Read(KagamiRec* rec, int invoiceSide);
+    // The descriptions a new document starts with: the titles as Read gives them, the bodies
+    // empty. The file follows the last pick of any document, and a body (工期, 支払条件 …) is that
+    // document's own, not the next one's.
+    static int ReadDefaults(KagamiRec* rec, int invoiceSide);
     // Rewrites the side's file whole from the record's six entries. False when it could not be
     // stored (the old file then stays as it was).
     static bool Write(const KagamiRec& rec, int invoiceSide);

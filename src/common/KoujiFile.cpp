@@ -567,6 +567,11 @@ void CKoujiFile::CopyJobFiles(std::string_view fileName, const SekisanDaityouRec
         rec.mitsumoriInsatsu = newRow->mitsumoriInsatsu;
         rec.seikyuuSakusei = newRow->seikyuuSakusei;
         rec.seikyuuInsatsu = newRow->seikyuuInsatsu;
+        // The copy's document numbers are the row's (a copy takes none it would share).
+        std::memcpy(rec.mitsumoriNo, newRow->mitsumoriNo, sizeof rec.mitsumoriNo);
+        std::memcpy(rec.seikyuuNo, newRow->seikyuuNo, sizeof rec.seikyuuNo);
+        TerminateSjisField(rec.mitsumoriNo);
+        TerminateSjisField(rec.seikyuuNo);
         std::memcpy(content->data(), &rec, sizeof rec);
         if (!WriteFileAtomic(header, *content)) ok = false;
     } else {

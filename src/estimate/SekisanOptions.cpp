@@ -6,6 +6,8 @@
 #include "customers/TokuisakiOptionDb.h"
 #include "estimate/GoukeiMeishouFile.h"
 #include "platform/Cp932.h"
+#include "settings/BikouFile.h"
+#include "settings/KoujihiKeiFile.h"
 
 namespace {
 
@@ -72,13 +74,24 @@ void ISekisanOptionSources::WriteCustomerGoukei(std::int32_t customerCode, const
 
 int ISekisanOptionSources::ReadKoujihiKei()
 {
-    // The installation's switch file has no reader yet: the value of a missing file.
-    return 1;
+    // The default last chosen with 直接工事費計の有無; a missing or short file leaves the line on.
+    std::int32_t value = 1;
+    CKoujihiKeiFile file;
+    file.Read(value);
+    return value;
 }
 
 std::string ISekisanOptionSources::ReadShikyuuKind()
 {
-    // The remarks master has no reader yet: as when the file is missing.
+    // The first kind-5 line of the remarks master: the supplied-material remark set in 環境設定.
+    CBikouFile file;
+    if (!file.Open(CBikouFile::kBikou, CBikouFile::kModeRead)) return {};
+    int kind = 0, row = 0;
+    std::string text;
+    while (file.ReadLine(kind, row, text)) {
+        if (kind != 5 || row < 0) continue;
+        return text.substr(0, SjisFitLength(text, kShikyuuhinBikouBytes));
+    }
     return {};
 }
 

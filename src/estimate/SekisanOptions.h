@@ -61,7 +61,7 @@ struct SekisanOptions {
 inline constexpr int kSekisanOptionsFileSize = 176;
 
 // Where the defaults below the job's own file come from. The real sources (MASTER/合計名称.mas,
-// the customer options, MASTER/工事費計設定.mas) are the default; tests and later subsystems
+// the customer options, MASTER/工事費計設定.mas, MASTER/備考.mas) are the default; tests
 // replace the ones they need.
 class ISekisanOptionSources {
 public:

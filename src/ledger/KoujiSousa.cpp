@@ -204,7 +204,36 @@ int DeleteJobSide(std::int64_t key, int side)
     return done;
 }
 
-std::optional<SekisanDaityouRec> CopyJobRow(std::int64_t key, int kind)
+std::optional<std::string> SharedCopyNumber(const SekisanDaityouRec& row, int kind)
+{
+    const std::string number = SjisFieldText(kind == kIchiranMitsumori ? row.mitsumoriNo : row.seikyuuNo);
+    if (number.empty()) return std::nullopt;
+    const bool shared = kind == kIchiranMitsumori ? JobNumberInUse(number, kind, 0) : InvoiceNumberInUse(number, 0);
+    if (!shared) return std::nullopt;
+    return number;
+}
+
+bool InvoiceNumberInUse(std::string_view number, std::int64_t exceptKey)
+{
+    return JobNumberInUse(number, kIchiranSeikyuu, exceptKey) || JobNumberInUse(number, kIchiranSougou, exceptKey);
+}
+
+std::string ProposeFreeNumber(const CKanriBangouFile& numbers, int side, std::string_view from)
+{
+    std::string number = numbers.MakeNextNumber(side);
+    if (number.empty()) number = CKanriBangouFile::NextNumber(from);
+    // A store behind the ledger (a restored ledger, numbers typed by hand) is counted past.
+    for (int tries = 0; tries < 10000 && !number.empty(); ++tries) {
+        const bool used = side == 0 ? JobNumberInUse(number, kIchiranMitsumori, 0) : InvoiceNumberInUse(number, 0);
+        if (!used) return number;
+        const std::string next = CKanriBangouFile::NextNumber(number);
+        if (next == number) break;
+        number = next;
+    }
+    return {};
+}
+
+std::optional<SekisanDaityouRec> CopyJobRow(std::int64_t key, int kind, const std::optional<std::string>& number)
 {
     CSekisanDaityouDb db;
     if (!db.Open(1)) return std::nullopt;
@@ -219,6 +248,12 @@ std::optional<SekisanDaityouRec> CopyJobRow(std::int64_t key, int kind)
                           &row.sougouSakusei, &row.sougouInsatsu})
         ClearPackedDate(*d);
     row.teishutsuKingaku = row.seikyuuKingaku = row.jikkouKingaku = 0;
+    if (number) {
+        char* field = kind == kIchiranMitsumori ? row.mitsumoriNo : row.seikyuuNo;
+        std::memset(field, 0, sizeof row.mitsumoriNo);
+        CopySjisField(field, sizeof row.mitsumoriNo, *number);
+    }
+    if (kind == kIchiranMitsumori) std::memset(row.seikyuuNo, 0, sizeof row.seikyuuNo);
     (kind == kIchiranMitsumori ? row.mitsumoriSakusei : kind == kIchiranSeikyuu ? row.seikyuuSakusei : row.sougouSakusei) =
         TodayPackedDate();
     if (!db.WriteDaityou(row)) return std::nullopt;

@@ -57,9 +57,25 @@ bool JobNumberInUse(std::string_view number, int side, std::int64_t exceptKey);
 int DeleteJobSide(std::int64_t key, int side);
 
 // A copy of the row for the list's kind: new key and file name, no dates but today's creation
-// date of the kind, no amounts; the job's files copied under the new name. Nothing when the row
-// cannot be read or written.
-std::optional<SekisanDaityouRec> CopyJobRow(std::int64_t key, int kind);
+// date of the kind, no amounts; the job's files copied under the new name. The copy's number of
+// the kind (見積番号 on the quotation list, else 請求番号) becomes `number` when one is given; a
+// quotation's copy has no invoice yet and so no 請求番号 (posting it would otherwise bill it under
+// its source's). Nothing when the row cannot be read or written.
+std::optional<SekisanDaityouRec> CopyJobRow(std::int64_t key, int kind,
+                                            const std::optional<std::string>& number = std::nullopt);
+
+// The number a copy of the row would share with another job of the list's side (its own source
+// counts), or nothing when it shares none.
+std::optional<std::string> SharedCopyNumber(const SekisanDaityouRec& row, int kind);
+
+// Whether another job than `exceptKey` has `number` (CP932) as invoice number on either invoice
+// side (請求 or 総合請求).
+bool InvoiceNumberInUse(std::string_view number, std::int64_t exceptKey);
+
+// A number of the side (0 quotation, else invoice) that no job uses: the store's next number, or
+// when it has none the one after `from`, counted on while another job has it. Empty when none
+// is found.
+std::string ProposeFreeNumber(const CKanriBangouFile& numbers, int side, std::string_view from);
 
 // The transfer area: jobs taken from one drawer to be put into another.
 struct TransferArea {

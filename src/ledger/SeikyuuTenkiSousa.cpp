@@ -12,6 +12,7 @@
 #include "common/KoujiJouhou.h"
 #include "common/MessageService.h"
 #include "ledger/CabinetModel.h"
+#include "ledger/KoujiSousa.h"
 #include "ledger/KoujiUnit.h"
 #include "ledger/SekisanDaityouDb.h"
 #include "ledger/SeikyuuTenki.h"
@@ -87,7 +88,7 @@ void ResetInvoiceCover(std::string_view fileName)
     int jisha = 0;
     if (!ReadKagamiFile(&rec, &jisha, fileName, 1)) return;  // no invoice cover yet: printing makes it
     for (KagamiRec::Line& line : rec.lines) line = KagamiRec::Line{};
-    if (!CKagamiNaiyouFile::Read(&rec, 1)) {
+    if (!CKagamiNaiyouFile::ReadDefaults(&rec, 1)) {
         for (int i = 1; i <= 6; ++i) {
             std::string title;
             if (CKagamiRireki::ReadLastTitle(1, i, &title)) CopySjisField(rec.lines[i - 1].title, title);
@@ -100,6 +101,8 @@ TenkiResult PostJobToInvoice(std::int64_t key, CKanriBangouFile* numbers)
 {
     SekisanDaityouRec row;
     std::string name;
+    std::string replacedNumber;  // the invoice number another job had, when one was given instead
+    CKanriBangouFile own;
     CKoujiUnit unit;
     {
         CSekisanDaityouDb db;
@@ -116,8 +119,28 @@ TenkiResult PostJobToInvoice(std::int64_t key, CKanriBangouFile* numbers)
         // Posting again replaces the invoice the job already has: only when the user says so.
         if (HasInvoiceFiles(name) || IsValidLedgerDate(row.seikyuuSakusei) || IsValidLedgerDate(row.sougouSakusei)) {
             const std::string text = Cp932ToUtf8(SjisFieldText(row.kenmei1)) + "\nはすでに請求側にあります。上書きしますか？";
-            if (ShowMessage(text, kProductCaption, MsgIcon::Question, MsgButtons::YesNo) != IDYES)
+            // No is the default: Enter must not replace an invoice edited since.
+            if (ShowMessage(text, kProductCaption, MsgIcon::Question, MsgButtons::YesNo, IDNO) != IDYES)
                 return TenkiResult::Declined;
+        }
+        if (!numbers) {
+            own.Load();
+            numbers = &own;
+        }
+        bool newNumber = SjisFieldText(row.seikyuuNo).empty();
+        if (newNumber) std::memcpy(row.seikyuuNo, row.mitsumoriNo, sizeof row.seikyuuNo);
+        // An invoice number another job bills under (a copy's, or one typed twice) is not taken
+        // over: two invoices under one number would be mistaken for each other.
+        // Looked up before the unit begins, while the ledger is only read.
+        const std::string wanted = SjisFieldText(row.seikyuuNo);
+        if (!wanted.empty() && InvoiceNumberInUse(wanted, key)) {
+            const std::string fresh = ProposeFreeNumber(*numbers, 1, wanted);
+            if (!fresh.empty()) {
+                std::memset(row.seikyuuNo, 0, sizeof row.seikyuuNo);
+                CopySjisField(row.seikyuuNo, fresh);
+                replacedNumber = wanted;
+                newNumber = true;
+            }
         }
         // The copies, the header, the row, the cover and the summary as one unit: a failure or a
         // kill on the way leaves the invoice side and the row as they were.
@@ -130,8 +153,6 @@ TenkiResult PostJobToInvoice(std::int64_t key, CKanriBangouFile* numbers)
             ShowMessage(kCopyFailed);
             return TenkiResult::Failed;
         }
-        const bool newNumber = SjisFieldText(row.seikyuuNo).empty();
-        if (newNumber) std::memcpy(row.seikyuuNo, row.mitsumoriNo, sizeof row.seikyuuNo);
         const PackedDate today = TodayPackedDate();
         // A header that cannot be marked stops the posting: the row, the cover and the summary
         // stay as they were.
@@ -145,11 +166,6 @@ TenkiResult PostJobToInvoice(std::int64_t key, CKanriBangouFile* numbers)
             return TenkiResult::Failed;
         }
         if (newNumber) {
-            CKanriBangouFile own;
-            if (!numbers) {
-                own.Load();
-                numbers = &own;
-            }
             numbers->SetLastNumber(SjisFieldText(row.seikyuuNo), 1);
             numbers->Save();
         }
@@ -157,7 +173,17 @@ TenkiResult PostJobToInvoice(std::int64_t key, CKanriBangouFile* numbers)
     }
     CSeikyuuTenki tenki;
     tenki.Run(row);
-    unit.Commit();
-    ShowMessage(Cp932ToUtf8(SjisFieldText(row.kenmei1)) + " を\n見積から請求へ転記しました。");
+    // Only a unit that is kept is a posting: one that cannot be committed is rolled back (files
+    // and row) when it goes, and the user is told that nothing was posted.
+    if (!unit.Commit()) {
+        unit.RollBack();
+        ShowMessage(kCopyFailed);
+        return TenkiResult::Failed;
+    }
+    std::string done = Cp932ToUtf8(SjisFieldText(row.kenmei1)) + " を\n見積から請求へ転記しました。";
+    if (!replacedNumber.empty())
+        done += "\n請求番号「" + Cp932ToUtf8(replacedNumber) + "」は別の積算で使われているため、「" +
+                Cp932ToUtf8(SjisFieldText(row.seikyuuNo)) + "」にしました。";
+    ShowMessage(done);
     return TenkiResult::Posted;
 }

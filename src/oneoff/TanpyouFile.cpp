@@ -256,7 +256,7 @@ void CTanpyouFile::ResetInvoiceKagami(const char* name)
         line.title[0] = '\0';
         line.body[0] = '\0';
     }
-    if (CKagamiNaiyouFile::Read(&rec, kInvoiceSide) == 0) {
+    if (CKagamiNaiyouFile::ReadDefaults(&rec, kInvoiceSide) == 0) {
         for (int n = 1; n <= 6; ++n) {
             std::string title;
             if (CKagamiRireki::ReadLastTitle(kInvoiceSide, n, &title)) CopySjisField(rec.lines[n - 1].title, title);

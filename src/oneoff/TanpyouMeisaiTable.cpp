@@ -298,7 +298,23 @@ bool CTanpyouMeisaiTable::InsertBlank(int row)
     while (IsUsed(empty)) --empty;
     rows_.erase(rows_.begin() + (empty - 1));
     rows_.insert(rows_.begin() + (row - 1), Rec{});
+    ShiftRestore(row, empty);
     return true;
+}
+
+void CTanpyouMeisaiTable::ShiftRestore(int row, int empty)
+{
+    // The rows from `row` to the empty row the insert took moved down one: the places kept for a
+    // restore move with them, so that it puts each row back among the same neighbours. Deleted
+    // rows go back as one block before the row that followed them.
+    const int n = restoreCount_;
+    if (n <= 0) return;
+    auto moves = [row, empty](int place) { return place >= row && place <= empty; };
+    const bool block = restoreDelete_ && moves(restoreRows_[0].rowNo);
+    for (int i = 0; i < n; ++i) {
+        std::int16_t& place = restoreRows_[static_cast<std::size_t>(i)].rowNo;
+        if (block || (!restoreDelete_ && moves(place))) ++place;
+    }
 }
 
 bool CTanpyouMeisaiTable::HasRoomAt(int row) const
@@ -385,16 +401,25 @@ CTanpyouMeisaiTable::Result CTanpyouMeisaiTable::Restore()
     if (restoreCount_ <= 0) return Result::Unchanged;
     const int first = restoreRows_[0].rowNo;
     const int n = restoreCount_;
-    if (!InRange(first)) return Result::Unchanged;
     if (restoreDelete_) {
         // Rows pushed past row 500 would be lost: refuse instead.
+        if (!InRange(first)) return Result::Full;
         for (int r = kTanpyouRows - n + 1; r <= kTanpyouRows; ++r)
             if (r >= first && IsUsed(r)) return Result::Full;
         rows_.insert(rows_.begin() + (first - 1), static_cast<std::size_t>(n), Rec{});
         rows_.resize(kTanpyouRows);
+    } else {
+        // Erased rows go back to their own places, which must still be empty: a row typed or
+        // moved there since is never overwritten.
+        for (int i = 0; i < n; ++i) {
+            const int place = restoreRows_[static_cast<std::size_t>(i)].rowNo;
+            if (!InRange(place) || IsUsed(place)) return Result::Occupied;
+        }
     }
-    for (int i = 0; i < n && first + i <= kTanpyouRows; ++i) {
+    for (int i = 0; i < n; ++i) {
         Rec r = restoreRows_[static_cast<std::size_t>(i)];
+        const int place = restoreDelete_ ? first + i : r.rowNo;
+        if (!InRange(place)) continue;
         r.rowNo = 0;
         const TanpyouFukugouRec& copy = restoreSlots_[static_cast<std::size_t>(i)];
         if (r.kind == kTanpyouComposite && copy.linkKey != 0) {
@@ -404,7 +429,7 @@ CTanpyouMeisaiTable::Result CTanpyouMeisaiTable::Restore()
                 break;
             }
         }
-        MutableRow(first + i) = r;
+        MutableRow(place) = r;
     }
     restoreCount_ = 0;
     return Result::Done;

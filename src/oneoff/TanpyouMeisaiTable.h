@@ -26,7 +26,7 @@ TanpyouMeisaiRec TanpyouCadRow(const CadShuukeiRec& item, const CadZairyouEntry&
 
 class CTanpyouMeisaiTable {
 public:
-    enum class Result { Done, Unchanged, Full, Duplicate };
+    enum class Result { Done, Unchanged, Full, Duplicate, Occupied };
 
     CTanpyouMeisaiTable();
 
@@ -95,7 +95,9 @@ public:
     int RestoreCount() const { return restoreCount_; }
     bool RestoreIsDelete() const { return restoreDelete_; }
     void ClearRestore() { restoreCount_ = 0; }
-    // Full when a delete's rows would push a used row past row 500 (nothing changes then).
+    // Full when a delete's rows would push a used row past row 500, Occupied when an erased
+    // row's place holds a row now (nothing changes then). Inserting a blank row moves the places
+    // kept with the rows.
     Result Restore();
     // Stable: flagged materials by table position, free materials, other rows, empty rows.
     void Sort();
@@ -132,6 +134,8 @@ private:
     void CopySlot(TanpyouMeisaiRec& row);
     void FreeSlot(const TanpyouMeisaiRec& row);
     void Remove(int first, int last, bool closeGap);
+    // The kept places after a blank row was inserted at `row`, taking the empty row `empty`.
+    void ShiftRestore(int row, int empty);
 
     std::vector<TanpyouMeisaiRec> rows_;
     std::vector<TanpyouFukugouRec> slots_;

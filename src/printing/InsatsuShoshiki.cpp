@@ -139,6 +139,14 @@ std::string PaperText(int paperCode)
     }
 }
 
+FormId LayoutFormOf(FormId form)
+{
+    if (form >= 9 && form <= 16) return (form - 9) % 4 + 1;
+    if (form >= 25 && form <= 28) return form - 24;
+    if (form == 19 || form == 20) return form - 12;
+    return form;
+}
+
 PrinterPaper PrinterPaperOf(int paperCode)
 {
     switch (paperCode) {

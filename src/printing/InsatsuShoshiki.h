@@ -46,6 +46,10 @@ PaperSize PaperSizeOf(int paperCode);
 // {0, 0} for other papers.
 PaperSize GetEnvelopeSize(int paperCode, int orientation);
 inline bool IsEnvelopeForm(FormId form) { return form >= 30 && form <= 32; }
+// The form whose layout the layout editor edits for `form`: the invoices' (9-12), the combined
+// invoices' (13-16) and the delivery notes' (25-28) cover sheets share the quotations' (1-4)
+// layouts, the invoice cover pages (19, 20) those of 7 and 8; any other form is its own.
+FormId LayoutFormOf(FormId form);
 
 #pragma pack(push, 1)
 // One entry of a format table.

@@ -73,3 +73,15 @@ void SaveSettingsAtExit(bool startupCompleted, COptionSettei& options)
     // The background settings write only when start-up read them.
     if (startupCompleted) TheHaikeiSettei().Save();
 }
+
+void ReloadRestoredSettings(int category)
+{
+    if (category != 4) return;
+    TheHaikeiSettei().Load();
+    GlobalOptionSettei().Reset();
+    GlobalTaniHyou().Load();
+    HyoujunShokushu().Load();
+    TheJishaJouhou().Load();
+    LoadKoumutenKeishiki();
+    TheCadKankyou().Load();
+}

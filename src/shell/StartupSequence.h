@@ -67,3 +67,7 @@ void LoadGlobalSettings(const GlobalSettingsLoaders& loaders);
 // background settings "背景.inf" (only when start-up read them).
 class COptionSettei;
 void SaveSettingsAtExit(bool startupCompleted, COptionSettei& options);
+
+// After a restore of the environment settings (category 4): the settings read at start-up, some
+// of which the end of the run writes back, are read again from the restored files.
+void ReloadRestoredSettings(int category);

@@ -245,24 +245,66 @@ std::vector<SetFile> FileSet(int category)
     auto add = [&files](const fs::path& folder, std::initializer_list<const char*> names) {
         for (const char* name : names) files.emplace_back(folder / name, name);
     };
+    std::vector<std::string> names;
+    // Each set holds every file the program keeps of its kind of data, so that a data folder
+    // moved through the backups comes back whole: the files the program writes beside a set's
+    // first ones (the labour-rate table behind 工賃表.mas, the layouts, the pick lists, the screen
+    // settings, the year filters, the document numbers) follow them in the set of their kind.
     switch (category) {
     case 1:
         add(master, {"標準材料表2.mdb", "独自材料表2.mdb", "建設物価2.mdb", "旧ネカ材料表2.mdb", "材料シンボル.mdb"});
         add(home, {"材料区分.INF"});
         add(CBukkaTaiouDb::Folder(), {"建設物価分類.chk", "物価対応表.mdb"});
+        add(master, {"複合単価材料表2.mdb"});
+        add(home, {"歩掛詳細欄幅.inf"});
         break;
     case 2: add(master, {"単体表.mdb"}); break;
-    case 3: add(master, {"得意先.mdb", "ﾊｶﾞｷﾚｲｱｳﾄ.HLO", "ｼｰﾙﾚｲｱｳﾄ.TLO", "ｼｰﾙｽﾍﾟｯｸ.TSP"}); break;
+    case 3:
+        add(master, {"得意先.mdb", "ﾊｶﾞｷﾚｲｱｳﾄ.HLO", "ｼｰﾙﾚｲｱｳﾄ.TLO", "ｼｰﾙｽﾍﾟｯｸ.TSP"});
+        add(master, {"得意先OPTION.mdb"});
+        break;
     case 4:
         add(master, {"工事項目.mas"});
         add(home, {"自社情報.inf", "自社ロゴ.bmp", "自社ロゴ２.bmp"});
         add(master, {"歩掛経費.mas", "単体経費.mas", "複合経費.mas", "総括経費.mas", "工賃表.mas"});
         add(home, {"税設定.inf", "端数設定.inf"});
         add(master, {"注釈.mas", "備考.mas", "CAD材料対応表.mdb", "単位表.mas"});
+        // The labour rates themselves, and the other settings of the environment.
+        add(master, {"工賃表.mdb", "工事費計設定.mas", "支給品規定値.OPT", "合計名称.mas"});
+        add(home, {"標準職種.DAT", "工務店形式.inf", "CAD環境.inf", "オプション.inf", "背景.inf", "販売会社.INF",
+                   "ボタン色_1.DAT"});
+        // The take-off sheet's table choice and columns.
+        add(home, {"材料表選択.inf", "材料欄幅.inf", "材料欄色.inf", "材料拾い欄ＩＤ.inf"});
+        // Printing: the formats, the cover descriptions and their pick lists, the layouts.
+        add(home, {"見積書式用紙.DAT", "請求書式用紙.DAT", "総合請求用紙.DAT", "書式内容.txt", "請求書式内容.txt",
+                   "鏡内容.txt", "鏡請求内容.txt"});
+        add(master, {"原点補正.DAT", "はんこオプション.DAT"});
+        for (const auto& [kind, extension] : {std::pair{"鏡項目_", ".TTL"}, std::pair{"鏡本文_", ".HBN"}})
+            for (const char* side : {"M", "S"})
+                for (int line = 1; line <= 6; ++line)
+                    names.push_back(std::string(kind) + side + std::to_string(line) + extension);
+        for (const char* variant : {"鏡分離", "鏡一体", "鏡縦分離", "鏡縦型"})
+            for (const char* paper : {"A4", "B5"})
+                for (const char* extension : {".KLO", ".XOF"}) names.push_back(std::string(variant) + paper + extension);
+        for (const char* face : {"表紙縦", "表紙横"})
+            for (const char* paper : {"A4", "B5"}) names.push_back(std::string(face) + paper + ".HLO");
+        for (const char* face : {"封筒横横", "封筒縦縦", "封筒縦横"})
+            for (const char* paper : {"角２", "角３", "長３"}) names.push_back(std::string(face) + paper + ".FLO");
+        for (const std::string& name : names) files.emplace_back(master / Utf8Path(name), name);
         break;
-    case 5: add(Folders::Data(), {"積算管理台帳.mdb", "CABINET.INF"}); break;
-    case 7: add(Folders::Tanpatu(), {"単票管理台帳.mdb"}); break;
-    case 11: add(master, {"複合材料表.mdb", "複合その他.mas", "複合合計.mas", "複合付属雑材.mas"}); break;
+    case 5:
+        add(Folders::Data(), {"積算管理台帳.mdb", "CABINET.INF"});
+        add(home, {"積算年度.ini"});
+        add(master, {"管理番号.mas"});
+        break;
+    case 7:
+        add(Folders::Tanpatu(), {"単票管理台帳.mdb"});
+        add(home, {"単票年度.ini"});
+        break;
+    case 11:
+        add(master, {"複合材料表.mdb", "複合その他.mas", "複合合計.mas", "複合付属雑材.mas"});
+        add(home, {"複合区分.INF"});
+        break;
     default: break;
     }
     std::vector<SetFile> set;

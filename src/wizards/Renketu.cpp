@@ -6,6 +6,7 @@
 #include <fcntl.h>
 #include <map>
 #include <memory>
+#include <set>
 #include <sys/stat.h>
 #include <system_error>
 #include <unistd.h>
@@ -454,12 +455,6 @@ void CRenketuExport::DeleteWorkFiles()
     for (const fs::path& file : HokanSagyou::JobFiles(Folders::Work(), name_)) fs::remove(file, ec);
 }
 
-void CRenketuExport::DeleteExportedFiles()
-{
-    std::error_code ec;
-    for (const fs::path& file : HokanSagyou::JobFiles(folder_, name_)) fs::remove(file, ec);
-}
-
 bool CRenketuExport::ExportFiles()
 {
     if (!IsValidJobFileName(name_)) return false;
@@ -471,10 +466,10 @@ bool CRenketuExport::ExportFiles()
             return false;
         }
         if (!ClearCosts()) {
-            // The other company must never receive costs the user chose to hide.
+            // The other company must never receive costs the user chose to hide; an earlier
+            // export of the job stays as it was.
             ShowMessage(kCostErrorMessage);
             DeleteWorkFiles();
-            DeleteExportedFiles();
             return false;
         }
         source = Folders::Work();
@@ -490,15 +485,33 @@ bool CRenketuExport::ExportFiles()
     }
     if (onProgress) onProgress(0);
     if (onStatus) onStatus("保管中...");
+    // Every copy is made beside its place first and put in place only when all are whole: a
+    // failure on the way leaves an earlier export of the job as it was.
     bool ok = true;
     const auto advance = [this](std::uint64_t n) { Advance(n); };
+    std::vector<std::unique_ptr<ReplacementFile>> targets;
     for (const fs::path& file : files) {
-        ReplacementFile target;
-        if (!HokanSagyou::CopyAside(file, target, folder_ / file.filename(), advance) || !target.Commit(true)) {
-            ShowMessage(HokanSagyou::kCopyErrorMessage);
+        targets.push_back(std::make_unique<ReplacementFile>());
+        if (!HokanSagyou::CopyAside(file, *targets.back(), folder_ / file.filename(), advance)) {
             ok = false;
             break;
         }
+    }
+    std::set<std::string> exported;
+    for (std::size_t i = 0; ok && i < targets.size(); ++i) {
+        ok = targets[i]->Commit(true);
+        exported.insert(files[i].filename().string());
+    }
+    if (ok) {
+        // What the earlier export had and this one has not (an item's sheet since removed) goes:
+        // the folder holds this export alone. Its name file is written after.
+        std::error_code ec;
+        for (const fs::path& old : HokanSagyou::JobFiles(folder_, name_)) {
+            const std::string name = old.filename().string();
+            if (!exported.count(name) && name != name_ + ".RTE") fs::remove(old, ec);
+        }
+    } else {
+        ShowMessage(HokanSagyou::kCopyErrorMessage);
     }
     if (hideCosts) DeleteWorkFiles();
     return ok;

@@ -57,9 +57,10 @@ public:
     std::function<void(int)> onProgress;               // 0..100
     std::function<void(const std::string&)> onStatus;  // the status line during the run
 
-    // Copies the job's files to the hand-over folder, each whole through a temporary file. With
-    // the costs hidden the copies come from WORK after the zero-cost pass; a failure of the pass
-    // ends the export and leaves nothing of the job in WORK or the hand-over folder.
+    // Copies the job's files to the hand-over folder, each whole through a temporary file, and
+    // puts them in place only when every copy is whole (an earlier export's files that this one
+    // has not go then). With the costs hidden the copies come from WORK after the zero-cost pass.
+    // A failure ends the export with nothing of the job in WORK and an earlier export as it was.
     bool ExportFiles();
     // The name file: the company name (CP932) and CR CR LF, written whole.
     bool WriteRte(std::string_view companyName);
@@ -70,7 +71,6 @@ private:
     bool CopyToWork(const std::filesystem::path& source);
     bool ClearCosts();
     void DeleteWorkFiles();
-    void DeleteExportedFiles();
     void Advance(std::uint64_t bytes);
 
     KoujiJouhouRec header_;

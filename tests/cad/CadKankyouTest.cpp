@@ -9,6 +9,7 @@
 #include "platform/Cp932.h"
 #include "platform/FileIo.h"
 #include "platform/Registry.h"
+#include "support/AsOrdinaryUser.h"
 #include "support/TestEnv.h"
 #include "platform/WindowsFolder.h"
 
@@ -189,6 +190,43 @@ TEST_F(CadLaunchTest, WithoutACadProgramNothingIsTouchedAndAFailedStartStillRest
     EXPECT_FALSE(std::filesystem::exists(cadFolder / "SETTEI" / "to_cad.atr"));
     EXPECT_EQ(ReadWholeFile(cadFolder / "CadWindow.mnu").value_or(""), "ordinary CadWindow.mnu");
     EXPECT_EQ(ReadWholeFile(cadFolder / "DENKID" / "hiroisyuukei.CSV").value_or("x"), "");
+}
+
+// A CAD installed where this user cannot write (for all users) leaves its lists in the data
+// folder's WORK/CAD, where the take-offs then read them; its own folder is left alone.
+TEST_F(CadLaunchTest, ACadFolderThisUserCannotWriteHasItsListsInTheDataFolder)
+{
+    HB_RUN_AS_ORDINARY_USER();
+    const auto lists = Folders::Work() / "CAD";
+    EXPECT_EQ(CadListFolder(cadFolder), cadFolder);
+    const std::filesystem::path folders[] = {cadFolder / "DENKID", cadFolder / "KIKAID", cadFolder / "SETTEI", cadFolder};
+    for (const auto& f : folders) std::filesystem::permissions(f, std::filesystem::perms(0555));
+    // Writable again at the end, however the test ends, so that the data folder can go.
+    struct Restore {
+        const std::filesystem::path* folders;
+        ~Restore()
+        {
+            std::error_code ec;
+            for (int i = 0; i < 4; ++i) std::filesystem::permissions(folders[i], std::filesystem::perms(0755), ec);
+        }
+    } restore{folders};
+    EXPECT_EQ(CadListFolder(cadFolder), lists);
+
+    ASSERT_EQ(cad.LaunchCad(dataFolder() / "x.tcf"), 1);
+    EXPECT_EQ(cad.ElectricalListPath(), lists / "DENKID" / "hiroisyuukei.CSV");
+    EXPECT_EQ(cad.MechanicalListFolder(), lists / "KIKAID");
+    EXPECT_NE(ReadWholeFile(lists / "standin.log").value_or("").find("argc=1"), std::string::npos);
+    std::vector<CadShuukeiRec> items;
+    ReadCadShuukei(CadListFiles(cad.ElectricalListPath(), cad.MechanicalListFolder()), 500, CadShuukeiKind::Bugake, items);
+    ASSERT_EQ(items.size(), 2u);  // the lists of this run, not the old ones of the CAD's folder
+    EXPECT_EQ(Cp932ToUtf8(SjisFieldText(items[0].name)), "ケーブル");
+    EXPECT_EQ(SjisFieldText(items[1].code), "K1");
+    EXPECT_EQ(ReadWholeFile(cadFolder / "DENKID" / "hiroisyuukei.CSV").value_or(""), "old,list\r\n");
+
+    // A second run empties the first one's lists before the CAD starts.
+    ASSERT_TRUE(WriteFileAtomic(lists / "KIKAID" / "ki_syuukei_2.CSV", "stale\r\n"));
+    ASSERT_EQ(cad.LaunchCad(dataFolder() / "x.tcf"), 1);
+    EXPECT_NE(ReadWholeFile(lists / "standin.log").value_or("").find("KIKAID/ki_syuukei_2.CSV=\n"), std::string::npos);
 }
 
 }  // namespace

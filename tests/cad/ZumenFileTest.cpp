@@ -215,3 +215,32 @@ TEST_F(ZumenFileTest, DamagedDrawingsReadAsFailures)
 }
 
 }  // namespace
+
+namespace {
+
+// The blank drawing of every paper: the CAD's header of that paper with empty texts, an empty
+// figure group and element list; the chooser reads it and a new drawing's texts go into it.
+TEST_F(ZumenFileTest, BlankDrawingsOfEveryPaperReadAndTakeANewDrawingsTexts)
+{
+    EXPECT_EQ(BytesToHex(MakeBlankZumen(0x0012, 1)),
+              BytesToHex(Riff("CWX ", Chunk("head", riff_fixture::TcfHead("")) + Chunk("fgrp", "") + Chunk("elem", ""))));
+    const std::string folder = dataFolder().string();
+    for (const ZumenPaper& paper : kZumenPapers) {
+        SCOPED_TRACE(paper.name);
+        const std::string name = BlankZumenFileName(paper);
+        // "A2 横" is "A2横.TCF": the name form the chooser's message gives.
+        EXPECT_EQ(name, std::string(paper.name).substr(0, 2) + std::string(paper.name).substr(3) + ".TCF");
+        ASSERT_TRUE(WriteFileAtomic(dataFolder() / Utf8Path(name), MakeBlankZumen(paper.code, 0.02)));
+        ZumenJouhouRec info;
+        std::optional<ZumenPreview> preview;
+        ASSERT_EQ(CZumenFile().ReadInfo(folder, name, info, preview), 1);
+        EXPECT_EQ(Cp932ToUtf8(info.paper), paper.name);
+        EXPECT_EQ(info.title[0], '\0');
+        ASSERT_EQ(CZumenFile().WriteInfo((dataFolder() / Utf8Path(name)).string(), Sjis("表題"), "", "", 0.01), 1);
+        ASSERT_EQ(CZumenFile().ReadInfo(folder, name, info, preview), 1);
+        EXPECT_EQ(Cp932ToUtf8(info.title), "表題");
+        EXPECT_EQ(Cp932ToUtf8(info.paper), paper.name);
+    }
+}
+
+}  // namespace

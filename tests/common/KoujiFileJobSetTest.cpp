@@ -49,6 +49,9 @@ TEST_F(KoujiFileJobSetTest, CopyTakesExactlyTheSetAndPatchesTheHeader)
     std::filesystem::path folder = Folders::Seikyuu();
     MakeOldJob(folder);
     std::string row = LedgerRow(0x1122334455667788, "NEWJOB");
+    std::string numbers = "M-0002";  // 見積番号, no 請求番号
+    numbers.resize(26, '\0');
+    row.replace(37, 26, numbers);
     CKoujiFile::CopyJobFiles("OLD", AsRow(row), 2);
     EXPECT_TRUE(messages.Messages().empty());
 
@@ -64,8 +67,11 @@ TEST_F(KoujiFileJobSetTest, CopyTakesExactlyTheSetAndPatchesTheHeader)
     EXPECT_EQ(BytesToHex(copy.substr(0, 25)),
               "88 77 66 55 44 33 22 11 4e 45 57 4a 4f 42 00 00 00 00 00 00 00 00 00 00 00");
     EXPECT_EQ(BytesToHex(copy.substr(288, 16)), "ea 07 04 01 ea 07 04 02 ea 07 05 03 ea 07 05 04");
+    // The document numbers are the row's: a copy takes no number it would share.
+    EXPECT_EQ(copy.substr(29, 26), numbers);
     // Everything else is the old header's.
-    EXPECT_EQ(copy.substr(25, 263), old.substr(25, 263));
+    EXPECT_EQ(copy.substr(25, 4), old.substr(25, 4));
+    EXPECT_EQ(copy.substr(55, 233), old.substr(55, 233));
     EXPECT_EQ(copy.substr(304), old.substr(304));
 }
 

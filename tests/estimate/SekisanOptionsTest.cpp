@@ -23,7 +23,7 @@ std::filesystem::path OptPath()
     return Folders::Mitsumori() / "JOB0000000001.OPT";
 }
 
-// The installation's direct-cost-total switch, which has no file reader yet.
+// The installation's direct-cost-total switch, set by the test.
 class SwitchSources : public ISekisanOptionSources {
 public:
     int ReadKoujihiKei() override { return value; }
@@ -141,6 +141,38 @@ TEST_F(SekisanOptionsTest, SavingStoresTheCustomerBlockEvenWhenTheFileCannotBeWr
     InitGoukeiSettei(back);
     EXPECT_TRUE(DefaultSekisanOptionSources().ReadCustomerGoukei(5, back));
     EXPECT_TRUE(SameGoukeiSettei(back, o.goukei));
+}
+
+// The two installation settings as the sources read them from MASTER.
+TEST_F(SekisanOptionsTest, TheInstallationsRemarkAndSwitchAreReadFromTheirFiles)
+{
+    ISekisanOptionSources& sources = DefaultSekisanOptionSources();
+    const std::filesystem::path bikou = Folders::Master() / "備考.mas";
+    const std::filesystem::path kei = Folders::Master() / "工事費計設定.mas";
+    EXPECT_EQ(sources.ReadShikyuuKind(), "");
+    EXPECT_EQ(sources.ReadKoujihiKei(), 1);
+
+    struct Remark {
+        std::string file, expected;
+    } remarks[] = {
+        {Sjis("3,1,追加工事\r\n5,0,無償支給\r\n5,0,後の行\r\n"), Sjis("無償支給")},
+        // A line without its row is passed over; the text is cut to 20 bytes at a character.
+        {Sjis("5,行なし\r\n5,0,Aああああああああああ\r\n"), Sjis("Aあああああああああ")},
+        {Sjis("3,1,追加工事\r\n"), ""},
+    };
+    for (const Remark& r : remarks) {
+        ASSERT_TRUE(WriteFileAtomic(bikou, r.file));
+        EXPECT_EQ(sources.ReadShikyuuKind(), r.expected) << BytesToHex(r.file);
+    }
+
+    struct Switch {
+        std::string file;
+        int expected;
+    } switches[] = {{HexToBytes("00000000"), 0}, {HexToBytes("01000000"), 1}, {HexToBytes("0000"), 1}};
+    for (const Switch& w : switches) {
+        ASSERT_TRUE(WriteFileAtomic(kei, w.file));
+        EXPECT_EQ(sources.ReadKoujihiKei(), w.expected) << BytesToHex(w.file);
+    }
 }
 
 class GoukeiMeishouFileTest : public EstimateTest {

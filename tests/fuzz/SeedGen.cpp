@@ -33,6 +33,8 @@
 #include "combined_invoice/SougouSoukatsu.h"
 #include "platform/Cp932.h"
 #include "estimate/print/FuutouForm.h"
+#include "estimate/print/HyoushiForm.h"
+#include "estimate/print/KagamiForm.h"
 #include "printing/GentenHoseiFile.h"
 #include "settings/HasuuSettei.h"
 #include "settings/KouchinDb.h"
@@ -366,6 +368,28 @@ void UnitSeeds()
         rec.rowNumber = 3;
         CopySjisField(rec.name, Sjis("幹線設備"));
         Add("layout", 2, std::string(reinterpret_cast<const char*>(&rec), sizeof rec));
+        // Cover-sheet and cover-page layouts as the editor writes them (the form and paper byte
+        // first), and a seal box tall enough to wrap a 32-bit product.
+        LayoutItemRec kagami[kKagamiItemCount] = {};
+        for (int i = 0; i < kKagamiItemCount; ++i) kagami[i] = {i + 1, 1000 + 100 * i, 1000 + 500 * i, 5000, 0, 370, 0};
+        kagami[kKagamiItemCount - 1] = {28, 16700, 13496, 5400, 0, 1800, 0};
+        for (FormId form : {1, 3}) {
+            CKagamiForm::WriteLayout(form, kPaperA4, kagami, 1);
+            std::filesystem::path klo;
+            MakeKagamiLayoutPath(klo, form, kPaperA4);
+            Add("layout", 3, std::string(1, static_cast<char>(form - 1)) + fuzz::ReadBytes(klo));
+        }
+        kagami[kKagamiItemCount - 1].fontHeight = 477218589;
+        CKagamiForm::WriteLayout(1, kPaperA4, kagami, 0);
+        std::filesystem::path klo;
+        MakeKagamiLayoutPath(klo, 1, kPaperA4);
+        Add("layout", 3, std::string(1, '\0') + fuzz::ReadBytes(klo));
+        LayoutItemRec hyoushi[kHyoushiItemCount] = {};
+        for (int i = 0; i < kHyoushiItemCount; ++i) hyoushi[i] = {i + 1, 1150 + 100 * i, 3100 + 700 * i, 8000, 1, 388, 0};
+        CHyoushiForm::WriteLayout(7, kPaperA4, hyoushi, 0);
+        std::filesystem::path hlo;
+        MakeHyoushiLayoutPath(hlo, 7, kPaperA4);
+        Add("layout", 4, std::string(1, '\0') + fuzz::ReadBytes(hlo));
     }
     {
         SekisanDaityouRec row{};

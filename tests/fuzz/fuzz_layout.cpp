@@ -1,18 +1,25 @@
 // The stored print layouts and origin corrections, and a job's composition as the estimate loads
 // and saves it; the first byte picks: 0 an envelope layout, 1 the origin corrections, 2 the
-// composition (.KKS). Oracles: layout positions, sizes and corrections stay in the layouts'
-// bounds, and the origin they give is added without overflow; a composition saved back loads
-// back the same rows.
+// composition (.KKS), 3 a cover-sheet layout (.KLO), 4 a cover-page layout (.HLO); for 3 and 4
+// the next byte picks the form and paper. Oracles: layout positions, sizes and corrections stay
+// in the layouts' bounds, and the origin they give is added without overflow; a cover sheet or
+// cover page drawn from its layout (page and item outlines) raises no sanitizer report; a
+// composition saved back loads back the same rows.
 #include <cstring>
 
 #include "FuzzSupport.h"
 #include "common/Folders.h"
 #include "common/KoujiFile.h"
 #include "estimate/KoujiKousei.h"
+#include "common/KagamiRec.h"
+#include "common/KoujiJouhou.h"
+#include "common/TokuisakiRec.h"
 #include "estimate/print/FuutouForm.h"
+#include "estimate/print/HyoushiForm.h"
 #include "printing/GentenHoseiFile.h"
 #include "estimate/print/KagamiForm.h"
 #include "printing/LayoutLimits.h"
+#include "platform/Cp932.h"
 #include "platform/RecordingFormDevice.h"
 
 namespace {
@@ -36,6 +43,72 @@ void Envelope(std::string_view bytes)
         FUZZ_CHECK(InBounds(r.fontHeight, kLayoutFontLimit) && InBounds(r.fontWidth, kLayoutFontLimit));
     }
     FUZZ_CHECK(InBounds(offset.x, kLayoutPlaceLimit) && InBounds(offset.y, kLayoutPlaceLimit));
+}
+
+void CheckItems(const LayoutItemRec* items, int count)
+{
+    for (int i = 0; i < count; ++i) {
+        const LayoutItemRec& r = items[i];
+        FUZZ_CHECK(InBounds(r.x, kLayoutPlaceLimit) && InBounds(r.y, kLayoutPlaceLimit));
+        FUZZ_CHECK(InBounds(r.length, kLayoutPlaceLimit));
+        FUZZ_CHECK(InBounds(r.fontHeight, kLayoutFontLimit) && InBounds(r.fontWidth, kLayoutFontLimit));
+    }
+}
+
+InsatsuShijiRec Request(FormId form, int paper, bool portrait)
+{
+    InsatsuShijiRec request;
+    request.form = form;
+    request.paper = static_cast<std::int16_t>(paper);
+    request.orientation = portrait ? kOrientPortrait : kOrientLandscape;
+    return request;
+}
+
+// The cover sheet of one of its four variants drawn from the layout file, with seal titles.
+void CoverSheet(std::string_view in)
+{
+    if (in.empty()) return;
+    const auto pick = static_cast<unsigned char>(in[0]);
+    const FormId form = 1 + pick % 4;
+    const int paper = (pick / 4) % 2 ? kPaperB5 : kPaperA4;
+    std::filesystem::path path;
+    if (!MakeKagamiLayoutPath(path, form, paper)) return;
+    fuzz::WriteBytes(path, in.substr(1));
+    fuzz::WriteBytes(Folders::Master() / "はんこオプション.DAT", Utf8ToCp932("役職名あり\n社長\n部長\n").value());
+    KoujiJouhouRec header{};
+    TokuisakiRec customer{};
+    KagamiRec cover{};
+    CKagamiForm kagami;
+    kagami.Bind(Request(form, paper, form >= 3), 0, &header, nullptr, &customer, &cover, 0);
+    CheckItems(kagami.Items(), kKagamiItemCount);
+    RecordingFormDevice device;
+    CPrintInfo info;
+    info.preview = true;
+    kagami.PrintPage(device, info, PageOptions{});
+    kagami.DrawItemOutlines(device, &info, FormPoint{});
+    (void)kagami.GetBottom();
+}
+
+// The cover page of one of its two orientations drawn from the layout file.
+void CoverPage(std::string_view in)
+{
+    if (in.empty()) return;
+    const auto pick = static_cast<unsigned char>(in[0]);
+    const FormId form = pick % 2 ? 8 : 7;
+    const int paper = (pick / 2) % 2 ? kPaperB5 : kPaperA4;
+    std::filesystem::path path;
+    if (!MakeHyoushiLayoutPath(path, form, paper)) return;
+    fuzz::WriteBytes(path, in.substr(1));
+    TokuisakiRec customer{};
+    KagamiRec cover{};
+    CHyoushiForm hyoushi;
+    hyoushi.Bind(Request(form, paper, form == 8), &customer, &cover, nullptr);
+    CheckItems(hyoushi.GetItems(), kHyoushiItemCount);
+    RecordingFormDevice device;
+    CPrintInfo info;
+    info.preview = true;
+    hyoushi.PrintPage(device, info, PageOptions{});
+    hyoushi.DrawItemOutlines(device, &info, FormPoint{});
 }
 
 void Corrections(std::string_view bytes)
@@ -79,11 +152,13 @@ void Composition(std::string_view bytes)
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     fuzz::ProgramFolder();
-    const fuzz::Selected in = fuzz::Select(data, size, 3);
+    const fuzz::Selected in = fuzz::Select(data, size, 5);
     switch (in.which) {
     case 0: Envelope(in.rest); break;
     case 1: Corrections(in.rest); break;
-    default: Composition(in.rest); break;
+    case 2: Composition(in.rest); break;
+    case 3: CoverSheet(in.rest); break;
+    default: CoverPage(in.rest); break;
     }
     return 0;
 }

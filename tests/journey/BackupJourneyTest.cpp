@@ -1,11 +1,14 @@
 // Backup and restore: a data folder with masters, settings, a fiscal year of jobs and one-off
 // documents is backed up category by category through the wizard of each work area onto a
-// removable drive; a second, empty data folder restores it the same way; every master row,
-// ledger row, setting file and job file of the second folder then equals the first's.
+// removable drive; a second, empty data folder restores it the same way; every file of the first
+// folder (masters by their rows) is then in the second with the same content, also those the
+// program writes from memory when it ends.
 #include <QTest>
 #include <cstring>
 #include <fstream>
+#include <map>
 #include <set>
+#include <vector>
 
 #include "ExchangeJourneyHelpers.h"
 #include "JourneyFixture.h"
@@ -21,6 +24,14 @@
 #include "platform/Cp932.h"
 #include "platform/FileIo.h"
 #include "settings/JishaJouhou.h"
+#include "printing/LayoutItem.h"
+#include "printing/InsatsuShoshiki.h"
+#include "shell/HaikeiSettei.h"
+#include "common/OptionSettei.h"
+#include "common/KagamiNaiyouFile.h"
+#include "common/KagamiRireki.h"
+#include "estimate/print/KagamiForm.h"
+#include "settings/KouchinDb.h"
 #include "support/KoujiFixture.h"
 #include "support/TanpyouFixture.h"
 #include "wizards/HokanSagyou.h"
@@ -51,25 +62,30 @@ const Category kCategories[] = {
     {8, 902, kWorkAreaTanpyouKanri, 32984, 32985, "年度別単票データの保管"},
 };
 
-// What a data folder holds of every category, compared whole between the two folders.
-struct Snapshot {
-    std::map<std::string, std::string> masters;  // file-set files: database rows or bytes
-    std::map<std::string, std::string> jobs;     // job and document files, by side
-};
-
-Snapshot Take()
+// Every file of the data folder by its path below it, databases as their rows (two copies of one
+// database may differ in their pages). WORK, the program's scratch, and the hidden marks of its
+// own (the instance lock, the marks of units and restores under way) are no data.
+std::map<std::string, std::string> Take()
 {
-    Snapshot s;
-    for (int category : {1, 3, 4, 5, 7, 11, 2})
-        for (const auto& f : HokanSagyou::FileSet(category)) {
-            if (!fs::exists(f.live)) continue;
-            s.masters[f.name] = f.database ? exchange::DumpDatabase(f.live) : ReadWholeFile(f.live).value_or("");
+    std::map<std::string, std::string> files;
+    const fs::path home = Folders::Home();
+    std::error_code ec;
+    for (auto it = fs::recursive_directory_iterator(home, ec); !ec && it != fs::recursive_directory_iterator();
+         it.increment(ec)) {
+        const fs::path rel = it->path().lexically_relative(home);
+        const std::string name = it->path().filename().string();
+        if (rel == "WORK" || name.starts_with(".")) {
+            if (it->is_directory()) it.disable_recursion_pending();
+            continue;
         }
-    for (const auto& [side, folder] : {std::pair{"見積", Folders::Mitsumori()}, {"請求", Folders::Seikyuu()},
-                                       {"単票見積", Folders::TanpatuMitsumori()},
-                                       {"単票請求", Folders::TanpatuSeikyuu()}})
-        for (auto& [name, bytes] : exchange::FilesBelow(folder)) s.jobs[std::string(side) + "/" + name] = bytes;
-    return s;
+        // A database's lock or journal beside it belongs to the engine, not to the data.
+        if (!it->is_regular_file() || name.ends_with("-lock") || name.ends_with("-journal") || name.ends_with("-wal") ||
+            name.ends_with("-shm"))
+            continue;
+        files[rel.string()] = it->path().extension() == ".mdb" ? exchange::DumpDatabase(it->path())
+                                                                 : ReadWholeFile(it->path(), 64 << 20).value_or("");
+    }
+    return files;
 }
 
 }  // namespace
@@ -125,6 +141,37 @@ protected:
         JishaJouhouRec& company = TheJishaJouhou().Rec(0);
         std::strcpy(company.jishaMei, Sjis("山田電設株式会社").c_str());
         ASSERT_TRUE(TheJishaJouhou().Save());
+
+        // The settings of earlier sessions: labour rates, a cover layout saved in the layout
+        // editor with its seal box, the cover rows' pick lists and defaults, the background and
+        // the options (these two are written when a run ends: an earlier run ended).
+        {
+            CKouchinDb db;
+            ASSERT_EQ(db.Open(), 1);
+            KouchinRec r{};
+            std::strcpy(r.name, Sjis("電工").c_str());
+            r.standard = r.rateA = r.rateB = r.rateC = 20'000LL * 10'000;
+            r.actual = 16'000LL * 10'000;
+            r.row = 1;
+            ASSERT_EQ(db.Write(r), 1);
+        }
+        {
+            CKagamiForm form;
+            std::vector<LayoutItemRec> items(64);
+            form.BuildDefaultItems(1, kPaperA4, items.data());
+            items[0].x += 1'000;
+            ASSERT_TRUE(CKagamiForm::WriteLayout(1, kPaperA4, items.data(), 1));
+            ASSERT_TRUE(form.SaveSealOptions());
+        }
+        ASSERT_TRUE(CKagamiRireki::Write(KagamiRirekiKind::Koumoku, 0, 1, Sjis("工期"), {}));
+        ASSERT_TRUE(CKagamiRireki::Write(KagamiRirekiKind::Honbun, 0, 1, Sjis("契約後３０日"), {}));
+        KagamiRec descriptions{};
+        CopySjisField(descriptions.lines[0].title, Sjis("工期"));
+        ASSERT_TRUE(CKagamiNaiyouFile::Write(descriptions, 0));
+        TheHaikeiSettei().SetCompanyName(Sjis("山田電設"));
+        ASSERT_TRUE(TheHaikeiSettei().Save());
+        GlobalOptionSettei().SetNengouMode(0);
+        ASSERT_TRUE(GlobalOptionSettei().WriteFile());
 
         year_ = HokanSagyou::DefaultFiscalYear() - 1;
         const std::int64_t drawer = exchange::SeedCabinet("中部ビル", customer_);
@@ -191,36 +238,29 @@ TEST_F(BackupJourney, EverythingBackedUpComesBackWholeInAnEmptyDataFolder)
     for (const Category& c : kCategories) ASSERT_NO_FATAL_FAILURE(RunCategory(c, false));
     ASSERT_NO_FATAL_FAILURE(CloseWorkArea());
     EndProgram();
-    const Snapshot first = Take();
-    ASSERT_FALSE(first.jobs.empty());
+    const std::map<std::string, std::string> first = Take();
+    for (const char* kept : {"MASTER/工賃表.mdb", "MASTER/鏡分離A4.KLO", "MASTER/はんこオプション.DAT",
+                             "MASTER/鏡項目_M1.TTL", "鏡内容.txt", "背景.inf", "オプション.inf", "DATA/積算管理台帳.mdb"})
+        EXPECT_EQ(first.count(kept), 1u) << kept << " was not seeded";
 
     // A second office machine's empty data folder, the backup medium in its drive.
     second_ = std::make_unique<TempDir>();
     ASSERT_NO_FATAL_FAILURE(SwitchDataFolder(second_->path() / "復元先"));
     ASSERT_NO_FATAL_FAILURE(StartProgram());
-    {
-        const Snapshot empty = Take();
-        EXPECT_NE(empty.masters, first.masters);  // what is compared below is not there yet
-        EXPECT_TRUE(empty.jobs.empty());
-    }
+    EXPECT_NE(Take(), first);  // what is compared below is not there yet
     for (const Category& c : kCategories) ASSERT_NO_FATAL_FAILURE(RunCategory(c, true));
     ASSERT_NO_FATAL_FAILURE(CloseWorkArea());
+    // The end of the run writes the background and the options from memory: the restored ones.
     EndProgram();
 
-    const Snapshot second = Take();
-    for (const auto& [name, content] : first.masters) {
+    const std::map<std::string, std::string> second = Take();
+    for (const auto& [name, content] : first) {
         SCOPED_TRACE(name);
-        ASSERT_EQ(second.masters.count(name), 1u);
-        EXPECT_TRUE(second.masters.at(name) == content) << "differs after the restore";
-    }
-    std::set<std::string> firstJobs, secondJobs;
-    for (const auto& [name, bytes] : first.jobs) firstJobs.insert(name);
-    for (const auto& [name, bytes] : second.jobs) secondJobs.insert(name);
-    EXPECT_EQ(secondJobs, firstJobs);
-    for (const auto& [name, bytes] : first.jobs) {
-        const auto it = second.jobs.find(name);
-        if (it != second.jobs.end()) {
-            EXPECT_TRUE(it->second == bytes) << name << " differs after the restore";
+        const auto it = second.find(name);
+        if (it == second.end()) {
+            ADD_FAILURE() << "not restored";
+            continue;
         }
+        EXPECT_TRUE(it->second == content) << "differs after the restore";
     }
 }

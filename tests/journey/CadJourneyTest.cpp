@@ -53,7 +53,7 @@
 #include "settings/ui/ShokiSetteiWnd.h"
 #include "shell/ui/MainFrame.h"
 #include "support/PackedValue.h"
-#include "support/RiffFixture.h"
+#include "common/Folders.h"
 
 namespace {
 
@@ -467,14 +467,8 @@ void CadJourney::TakeOffJob(int method, const QString& jobName)
 TEST_F(CadJourney, ADrawingsTakeOffArrivesInEachMethodsSheetThroughTheMapping)
 {
     ASSERT_NO_FATAL_FAILURE(StartProgram());
-    // The blank drawing the CAD brings for new drawings (A2 横, the chooser's default): its
-    // header, an empty group and no elements.
-    {
-        const auto templates = Home() / "Template";
-        std::filesystem::create_directories(templates);
-        using namespace riff_fixture;
-        ASSERT_TRUE(WriteFileAtomic(templates / "A2横.TCF", Riff("CWX ", Chunk("head", TcfHead("")) + Chunk("fgrp", "") + Chunk("elem", ""))));
-    }
+    // 新規図面 copies the blank drawing that comes with the program (its folder's Template).
+    ASSERT_TRUE(std::filesystem::exists(Folders::Program() / "Template" / "A2横.TCF"));
     ASSERT_NO_FATAL_FAILURE(AddOwnMaterials(QStringLiteral("電気材料"), QStringLiteral("照明・配線"), kMaterials));
     ASSERT_NO_FATAL_FAILURE(BuildUnitMaster(QStringLiteral("電灯設備"), QStringLiteral("照明"), kUnits, kMaterials, "9"));
     ASSERT_NO_FATAL_FAILURE(BuildCompositeMaster());

@@ -542,6 +542,7 @@ TEST_F(SeikyuuTenkiPostTest, PostingAgainAsksAndTheCoverTakesTheInvoiceDescripti
     ASSERT_EQ(1u, messages.Messages().size());
     EXPECT_EQ("工場照明改修\nはすでに請求側にあります。上書きしますか？", messages.Messages()[0].text);
     EXPECT_EQ(MsgButtons::YesNo, messages.Messages()[0].buttons);
+    EXPECT_EQ(IDNO, messages.Messages()[0].defaultButton);  // Enter keeps the invoice
     EXPECT_FALSE(fs::exists(Invoice(".KJH")));
 
     messages.Clear();

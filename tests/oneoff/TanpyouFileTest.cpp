@@ -304,7 +304,7 @@ TEST_F(TanpyouFileTest, InvoiceCoverResetTakesTheInvoiceDefaults)
     ASSERT_TRUE(CKagamiNaiyouFile::Write(defaults, 1));
     out = reset();
     EXPECT_EQ(Cp932ToUtf8(SjisFieldText(out.lines[0].title)), "支払条件");
-    EXPECT_EQ(Cp932ToUtf8(SjisFieldText(out.lines[0].body)), "月末締め翌月末払い");
+    EXPECT_EQ(SjisFieldText(out.lines[0].body), "");  // the last invoice's own, not this one's
     EXPECT_EQ(SjisFieldText(out.lines[1].title), "");
     // Without a cover record nothing is made.
     fs::remove(kgm);

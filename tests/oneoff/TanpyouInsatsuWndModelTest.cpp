@@ -294,8 +294,8 @@ TEST_F(TanpyouInsatsuWndModelTest, CoverRecordFileAndDateToggle)
     EXPECT_EQ(file.substr(13, 5), Sj("様") + std::string(3, '\0'));
     EXPECT_EQ(file.substr(18, 7), Sj("件名") + std::string(3, '\0'));
     EXPECT_EQ(file.substr(25, 13), Sj("工期") + std::string(9, '\0'));
-    EXPECT_EQ(file.substr(38, 12), Sj("契約後３０日"));
-    EXPECT_EQ(file[50], '\0');
+    // The body another document left in the defaults is that document's own.
+    EXPECT_EQ(file.substr(38, 12), std::string(12, '\0'));
 
     // Shown again: the record read back, today stamped again.
     model.CycleHonorific();

@@ -259,6 +259,45 @@ TEST(TanpyouMeisaiTable, InsertMoveAndCopy)
     EXPECT_FALSE(t.CanCopy(3));
 }
 
+// A blank row inserted after a delete or erase moves the places kept for the restore with the
+// rows, so that the restore puts its rows back among the same neighbours and never over a row.
+TEST(TanpyouMeisaiTable, ABlankRowInsertedAfterARemovalMovesTheKeptPlaces)
+{
+    const struct {
+        bool erase;
+        int first, last, insertAt;
+        const char* removed;
+        const char* restored;
+    } cases[] = {
+        {true, 2, 3, 1, ".a..gh..", ".abegh.."},   // above the erased rows
+        {true, 2, 3, 3, "a...gh..", "ab.egh.."},   // between them
+        {true, 2, 3, 5, "a..g.h..", "abeg.h.."},   // below them
+        {false, 2, 3, 1, ".agh....", ".abegh.."},  // above the deleted rows' place
+        {false, 2, 3, 2, "a.gh....", "a.begh.."},  // at it: before the row that followed them
+        {false, 2, 3, 3, "ag.h....", "abeg.h.."},  // below it
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << (c.erase ? "erase" : "delete") << " then insert at " << c.insertAt);
+        Table t;
+        Fill(t, "abegh");
+        if (c.erase) t.Erase(c.first, c.last);
+        else t.Delete(c.first, c.last);
+        ASSERT_TRUE(t.InsertBlank(c.insertAt));
+        EXPECT_EQ(Names(t, 8), c.removed);
+        EXPECT_EQ(t.Restore(), Result::Done);
+        EXPECT_EQ(Names(t, 8), c.restored);
+    }
+
+    // An erased last row whose place the insert took: refused, nothing changes.
+    Table t;
+    Fill(t, std::string(kTanpyouRows, 'z').c_str());
+    t.Erase(kTanpyouRows, kTanpyouRows);
+    ASSERT_TRUE(t.InsertBlank(1));
+    const std::vector<TanpyouMeisaiRec> before = t.Rows();
+    EXPECT_EQ(t.Restore(), Result::Occupied);
+    EXPECT_EQ(std::memcmp(before.data(), t.Rows().data(), before.size() * sizeof before[0]), 0);
+}
+
 TEST(TanpyouMeisaiTable, DeleteEraseAndRestore)
 {
     Table t;

@@ -4,6 +4,8 @@
 
 #include "printing/IchiranInsatsu.h"
 #include "printing/InsatsuHani.h"
+#include "estimate/print/HyoushiForm.h"
+#include "estimate/print/KagamiForm.h"
 #include "printing/InsatsuShoshiki.h"
 #include "support/PackedValue.h"
 
@@ -63,4 +65,25 @@ TEST(PrintChoicesTest, ListPrintRequestAndMasks)
     EXPECT_EQ(IchiranRangeBit(2), 0);
     EXPECT_EQ(IchiranPaperBit(2), 4);
     EXPECT_EQ(IchiranPaperBit(7), 8);  // any other value: Ａ４縦
+}
+
+// The layout the editor saves under one form serves every document whose printout reads the same
+// layout file: the comparison a preview makes after a save.
+TEST(PrintChoicesTest, FormsSharingALayoutFileHaveOneEditorForm)
+{
+    for (int paper : {kPaperB5, kPaperA4})
+        for (FormId form = 1; form <= 32; ++form) {
+            std::filesystem::path cover, editor;
+            if (MakeKagamiLayoutPath(cover, form, paper)) {
+                ASSERT_TRUE(MakeKagamiLayoutPath(editor, LayoutFormOf(form), paper)) << form;
+                EXPECT_EQ(cover, editor) << form;
+                EXPECT_LE(LayoutFormOf(form), 4) << form;
+            } else if (MakeHyoushiLayoutPath(cover, form, paper) && (form == 7 || form == 8 || form == 19 || form == 20)) {
+                ASSERT_TRUE(MakeHyoushiLayoutPath(editor, LayoutFormOf(form), paper)) << form;
+                EXPECT_EQ(cover, editor) << form;
+                EXPECT_TRUE(LayoutFormOf(form) == 7 || LayoutFormOf(form) == 8) << form;
+            } else {
+                EXPECT_EQ(LayoutFormOf(form), form) << form;
+            }
+        }
 }

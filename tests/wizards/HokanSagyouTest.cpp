@@ -271,7 +271,10 @@ TEST_F(HokanTest, NothingToBackUpOrRestore)
     fs::path path;
     EXPECT_TRUE(HokanSagyou::GetSetFile(5, 1, path));
     EXPECT_EQ(path, Folders::Data() / "CABINET.INF");
-    EXPECT_FALSE(HokanSagyou::GetSetFile(5, 2, path));
+    // The ledger's year filter and the document numbers go with it.
+    EXPECT_TRUE(HokanSagyou::GetSetFile(5, 3, path));
+    EXPECT_EQ(path, Folders::Master() / "管理番号.mas");
+    EXPECT_FALSE(HokanSagyou::GetSetFile(5, 4, path));
     EXPECT_FALSE(HokanSagyou::GetSetFile(6, 0, path));
 }
 

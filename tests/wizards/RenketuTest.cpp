@@ -195,6 +195,9 @@ TEST_F(RenketuTest, WithCostsShownTheFolderGetsByteIdenticalCopies)
         SCOPED_TRACE(side);
         fs::remove_all(out_);
         fs::create_directories(out_);
+        // An earlier export with a kind of file the job no longer has, and its name file.
+        ASSERT_TRUE(WriteFileAtomic(out_ / (std::string(kJob) + ".ZML"), "stale"));
+        ASSERT_TRUE(WriteFileAtomic(out_ / (std::string(kJob) + ".RTE"), "old\r\r\n"));
         const KoujiJouhouRec h = WriteJob(0, side);
         Renketu::CRenketuExport exporter(h, out_);
         exporter.hideCosts = false;
@@ -203,6 +206,9 @@ TEST_F(RenketuTest, WithCostsShownTheFolderGetsByteIdenticalCopies)
         ASSERT_TRUE(exporter.ExportFiles());
         const fs::path live = KoujiFolder(side);
         const auto files = HokanSagyou::JobFiles(live, kJob);
+        EXPECT_FALSE(fs::exists(out_ / (std::string(kJob) + ".ZML")));
+        EXPECT_TRUE(fs::exists(out_ / (std::string(kJob) + ".RTE")));  // rewritten after the copies
+        fs::remove(out_ / (std::string(kJob) + ".RTE"));
         ASSERT_EQ(files.size(), HokanSagyou::JobFiles(out_, kJob).size());
         for (const fs::path& file : files) EXPECT_EQ(ReadWholeFile(out_ / file.filename()), ReadWholeFile(file)) << file;
         ASSERT_FALSE(progress.empty());
@@ -255,17 +261,18 @@ TEST_F(RenketuTest, HiddenCostsClearExactlyTheCostFieldsOfEachKindAndLeaveDataAs
     }
 }
 
-TEST_F(RenketuTest, AFailingPassEndsTheExportWithNothingOfTheJobLeft)
+TEST_F(RenketuTest, AFailingPassEndsTheExportAndKeepsTheEarlierExport)
 {
     const KoujiJouhouRec h = WriteJob(0, 0);
-    // An earlier export of the job with its costs is in the folder; the header to clear is gone.
+    // An earlier export of the job is in the folder; the header to clear is gone.
     ASSERT_TRUE(WriteFileAtomic(out_ / (std::string(kJob) + ".RTE"), "old\r\r\n"));
     ASSERT_TRUE(WriteFileAtomic(out_ / (std::string(kJob) + ".BSK"), "old"));
     ASSERT_TRUE(WriteFileAtomic(out_ / "OTHER00000001.KJH", "other"));
     fs::remove(KoujiFolder(0) / (std::string(kJob) + ".KJH"));
     Renketu::CRenketuExport exporter(h, out_);
     EXPECT_FALSE(exporter.ExportFiles());
-    EXPECT_TRUE(HokanSagyou::JobFiles(out_, kJob).empty());
+    EXPECT_EQ(HokanSagyou::JobFiles(out_, kJob).size(), 2u);
+    EXPECT_EQ(ReadWholeFile(out_ / (std::string(kJob) + ".BSK")), "old");
     EXPECT_TRUE(HokanSagyou::JobFiles(Folders::Work(), kJob).empty());
     EXPECT_TRUE(fs::exists(out_ / "OTHER00000001.KJH"));
     ASSERT_FALSE(messages.Messages().empty());

@@ -358,14 +358,18 @@ std::optional<std::filesystem::path> CCadZumenDlg::FindTemplate(std::uint16_t pa
 {
     const std::optional<std::string> name = ZumenPaperName(paper);
     if (!name) return std::nullopt;
-    const std::filesystem::path folder = Folders::Home() / "Template";
+    // The blank drawings that come with the program lie in its folder's Template; a user's own,
+    // in the data folder's Template, come first.
+    const std::filesystem::path folder = Folders::Program() / "Template";
+    const std::filesystem::path own = Folders::Home() / "Template";
     // "A0 横": the letter, the digit and the orientation word.
     const QString paperName = QString::fromStdString(*name);
     const QString letter = paperName.left(1), digit = paperName.mid(1, 1), orient = paperName.mid(3);
     const QString ext = type == 3 ? QStringLiteral(".TCF") : QStringLiteral(".CWF");
     const QString first = letter + orient + digit, second = letter + digit + orient;
-    for (const QString& n : {first, second})
-        if (auto found = FindNoCase(folder, (n + ext).toStdString())) return found;
+    for (const std::filesystem::path& f : {own, folder})
+        for (const QString& n : {first, second})
+            if (auto found = FindNoCase(f, (n + ext).toStdString())) return found;
     ShowMessage(QStringLiteral("ディレクトリ(%1)に用紙(%2)に対応する\n白紙図面ファイル(%3%4)が見つかりません。")
                     .arg(QString::fromStdString(folder.string()), paperName, second, ext)
                     .toStdString());

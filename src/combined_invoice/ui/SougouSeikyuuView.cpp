@@ -335,9 +335,11 @@ void CSougouSeikyuuView::OnLayoutCommand(int id)
         if (!layout_) {
             layout_ = CLayoutHenshuuWnd::CreateOver(MakeSekisanLayoutBinding, this);
             if (!layout_) return;
-            // A layout saved for the form the preview shows is drawn again from a fresh table.
+            // A layout saved for the form the preview shows is drawn again from a fresh table. The
+            // editor saves the cover sheets under the quotations' forms, whose layout files the
+            // combined invoice's share.
             connect(layout_, &CLayoutHenshuuWnd::layoutSaved, this, [this](int form, int paper) {
-                if (mode_ != 5 || !preview_->IsForm(form, paper)) return;
+                if (mode_ != 5 || !preview_->ShowsLayout(form, paper)) return;
                 FillPrintJob();
                 print_->BuildPageTable();
                 preview_->Redraw();
@@ -556,9 +558,10 @@ bool CSougouSeikyuuView::IsCommandEnabled(int id) const
         if (seikyuu_->CommandState(id, enabled)) return enabled;
         break;
     case 4:
-        // The print window's own commands; the contractor style belongs to estimates only.
-        if (id == kCmdGentenHosei || id == kCmdUsersGuide || id == kCmdHelpIndex) return true;
-        if (id == kCmdKoumutenKeishiki) return false;
+        // The print window's own commands. 工務店形式 switches the flag the estimates' cover
+        // sheets follow; the combined invoice's own pages do not change with it.
+        if (id == kCmdGentenHosei || id == kCmdUsersGuide || id == kCmdHelpIndex || id == kCmdKoumutenKeishiki)
+            return true;
         break;
     default: break;
     }
@@ -600,6 +603,9 @@ int CSougouSeikyuuView::CommandCheckState(int id) const
 {
     if (layout_ && layout_->IsShown()) {
         if (const std::optional<int> check = layout_->CheckState(id)) return *check;
+    }
+    if (mode_ == 4) {
+        if (const int check = insatsu_->CommandCheckState(id); check >= 0) return check;
     }
     return WorkAreaView::CommandCheckState(id);
 }

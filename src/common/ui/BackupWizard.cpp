@@ -13,6 +13,12 @@ BackupWizardRunner& Runner()
     return runner;
 }
 
+RestoreReloader& Reloader()
+{
+    static RestoreReloader reloader;
+    return reloader;
+}
+
 }  // namespace
 
 int RunBackupWizard(QWidget* owner, const BackupWizardRequest& request)
@@ -21,7 +27,14 @@ int RunBackupWizard(QWidget* owner, const BackupWizardRequest& request)
         ShowMessage("保管と復元の機能が組み込まれていません。", kProductCaption, MsgIcon::Warning);
         return QDialog::Rejected;
     }
-    return Runner()(owner, request);
+    const int result = Runner()(owner, request);
+    if (request.restore && Reloader()) Reloader()(request.category);
+    return result;
+}
+
+RestoreReloader SetRestoreReloader(RestoreReloader reloader)
+{
+    return std::exchange(Reloader(), std::move(reloader));
 }
 
 BackupWizardRunner SetBackupWizardRunner(BackupWizardRunner runner)

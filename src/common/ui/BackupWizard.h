@@ -24,3 +24,10 @@ int RunBackupWizard(QWidget* owner, const BackupWizardRequest& request);
 using BackupWizardRunner = std::function<int(QWidget* owner, const BackupWizardRequest& request)>;
 // Returns the runner it replaces, so a test that scripts the wizard can put the real one back.
 BackupWizardRunner SetBackupWizardRunner(BackupWizardRunner runner);
+
+// Called after every restore the wizard ran (with its category), whatever its result: settings
+// the program holds in memory and writes back when it ends (the background, the options, the
+// standard trade …) are read again from the files the restore put in place, so that the end of
+// the run does not write the old ones over them. The shell sets it; one at a time.
+using RestoreReloader = std::function<void(int category)>;
+RestoreReloader SetRestoreReloader(RestoreReloader reloader);

@@ -87,16 +87,6 @@ void TextOutClipped(IFormDevice& device, int x, int y, std::string_view text, co
     if (x >= 0 && y >= 0 && !text.empty()) device.TextOut(x, -y, text, clip);
 }
 
-// A stored item keeps its kind (an unknown kind draws nothing) and has its numbers brought into range.
-void Sanitise(LayoutItemRec& it)
-{
-    it.x = LayoutPlace(it.x);
-    it.y = LayoutPlace(it.y);
-    it.length = LayoutPlace(it.length);
-    it.fontHeight = LayoutFont(it.fontHeight);
-    it.fontWidth = LayoutFont(it.fontWidth);
-}
-
 std::int32_t GetI32(const char* p)
 {
     std::int32_t v = 0;
@@ -213,7 +203,7 @@ void CFuutouForm::LoadLayout(FormId form, int paper, LayoutItemRec* front, Layou
         if (at + sizeof(LayoutItemRec) > bytes->size()) return;
         LayoutItemRec rec;
         std::memcpy(&rec, bytes->data() + at, sizeof rec);
-        Sanitise(rec);
+        BoundLayoutItem(rec);
         // Files of older versions stored a too short postcode box.
         if (rec.kind == 5 && front[slot].kind == 5 && rec.length < 100) rec.length = front[slot].length;
         front[slot] = rec;

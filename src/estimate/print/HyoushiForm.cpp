@@ -9,6 +9,7 @@
 #include "estimate/print/JishaLines.h"
 #include "platform/Cp932.h"
 #include "platform/FileIo.h"
+#include "printing/LayoutLimits.h"
 #include "settings/JishaJouhou.h"
 #include "settings/JishaLogo.h"
 
@@ -158,9 +159,12 @@ void CHyoushiForm::LoadLayout(FormId form, int paper, LayoutItemRec* items, std:
     std::memcpy(&size, bytes->data(), 4);
     if (size != static_cast<std::int32_t>(sizeof(LayoutItemRec))) return;
     std::size_t at = 4;
-    for (int slot = 0; slot < kHyoushiItemCount; ++slot, at += sizeof(LayoutItemRec))
-        if (at + sizeof(LayoutItemRec) <= bytes->size())
-            std::memcpy(&items[slot], bytes->data() + at, sizeof(LayoutItemRec));
+    for (int slot = 0; slot < kHyoushiItemCount; ++slot, at += sizeof(LayoutItemRec)) {
+        if (at + sizeof(LayoutItemRec) > bytes->size()) continue;
+        std::memcpy(&items[slot], bytes->data() + at, sizeof(LayoutItemRec));
+        // A damaged or restored file: every number within the layouts' bounds before it is used.
+        BoundLayoutItem(items[slot]);
+    }
     if (noFrame && at + 4 <= bytes->size()) std::memcpy(noFrame, bytes->data() + at, 4);
 }
 
@@ -209,11 +213,11 @@ bool CHyoushiForm::ApplyEditedItems(LayoutEditItem* edits, int count)
         const LayoutEditItem& e = edits[i];
         if (e.index < 0 || e.index >= kHyoushiItemCount || items_[e.index].kind != e.kind) continue;
         LayoutItemRec& it = items_[e.index];
-        it.x = e.x;
-        it.y = e.y;
-        it.length = e.length;
+        it.x = LayoutPlace(e.x);
+        it.y = LayoutPlace(e.y);
+        it.length = LayoutPlace(e.length);
         it.fontStyle = e.style;
-        it.fontHeight = e.height;  // the font width stays
+        it.fontHeight = LayoutFont(e.height);  // the font width stays
         taken = true;
     }
     return taken;
@@ -263,8 +267,9 @@ FormPoint CHyoushiForm::PageOrigin(const IFormDevice& device, int dx, int dy)
     // The printable area's own offset moves the layout either way: the origin is not held at 0.
     const FormDeviceCaps caps = device.GetCaps();
     const FormPoint offset = device.GetPrintingOffset();
-    return {dx + 650 - (caps.pixelsPerInchX > 0 ? offset.x * 2540 / caps.pixelsPerInchX : 0),
-            dy + 500 - (caps.pixelsPerInchY > 0 ? offset.y * 2540 / caps.pixelsPerInchY : 0)};
+    const std::int64_t ox = caps.pixelsPerInchX > 0 ? std::int64_t{offset.x} * 2540 / caps.pixelsPerInchX : 0;
+    const std::int64_t oy = caps.pixelsPerInchY > 0 ? std::int64_t{offset.y} * 2540 / caps.pixelsPerInchY : 0;
+    return {LayoutPlace(std::int64_t{dx} + 650 - ox), LayoutPlace(std::int64_t{dy} + 500 - oy)};
 }
 
 void CHyoushiForm::DrawItemOutlines(IFormDevice& device, const CPrintInfo* info, FormPoint shift) const
@@ -313,8 +318,8 @@ void CHyoushiForm::PrintPage(IFormDevice& device, const CPrintInfo& /*info*/, co
             FormSize size = device.GetTextExtent(text);
             if (it.length < size.cx && size.cx > 0) {
                 CInsatsuFont narrow;
-                if (narrow.CreateFormFont(it.fontStyle, it.fontHeight,
-                                          it.length * it.fontHeight / (2 * size.cx), 0, 0, 0))
+                const std::int64_t width = std::int64_t{it.length} * it.fontHeight / (2 * std::int64_t{size.cx});
+                if (narrow.CreateFormFont(it.fontStyle, it.fontHeight, LayoutFont(width), 0, 0, 0))
                     device.SelectFont(narrow.ToFormFont());
                 size = device.GetTextExtent(text);
             }

@@ -535,7 +535,7 @@ void CInsatsuWndModel::SetKagamiDefaults()
 void CInsatsuWndModel::SetKagamiCoverDefaults()
 {
     kagami_ = KagamiRec{};
-    if (CKagamiNaiyouFile::Read(&kagami_, InvoiceSide()) == 0) {
+    if (CKagamiNaiyouFile::ReadDefaults(&kagami_, InvoiceSide()) == 0) {
         for (int k = 1; k <= 6; ++k) {
             std::string title;
             if (CKagamiRireki::ReadLastTitle(InvoiceSide(), k, &title)) CopySjisField(kagami_.lines[k - 1].title, title);

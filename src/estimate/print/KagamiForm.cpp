@@ -462,7 +462,9 @@ void CKagamiForm::LoadLayout(FormId form, int paper, LayoutItemRec* items, std::
     for (int slot = 0; slot < kKagamiItemCount; ++slot, at += sizeof(LayoutItemRec)) {
         if (at + sizeof(LayoutItemRec) > bytes->size()) continue;
         std::memcpy(&items[slot], bytes->data() + at, sizeof(LayoutItemRec));
-        if (orientation_ == 1) items[slot].x += legacyShift_;
+        // A damaged or restored file: every number within the layouts' bounds before it is used.
+        BoundLayoutItem(items[slot]);
+        if (orientation_ == 1) items[slot].x = LayoutPlace(std::int64_t{items[slot].x} + legacyShift_);
     }
     if (frame && at + 4 <= bytes->size()) std::memcpy(frame, bytes->data() + at, 4);
 }
@@ -565,7 +567,8 @@ int CKagamiForm::GetBottom() const
 {
     int bottom = 0;
     for (const LayoutItemRec& it : items_)
-        if (it.kind != 0 && it.x >= 0) bottom = std::max(bottom, static_cast<int>(it.y + it.fontHeight));
+        if (it.kind != 0 && it.x >= 0)
+            bottom = static_cast<int>(std::max<std::int64_t>(bottom, std::int64_t{it.y} + it.fontHeight));
     return bottom;
 }
 
@@ -590,12 +593,12 @@ bool CKagamiForm::ApplyEditedItems(LayoutEditItem* items, int count)
         const LayoutEditItem& e = items[i];
         if (e.index < 0 || e.index >= kKagamiItemCount || items_[e.index].kind != e.kind) continue;
         LayoutItemRec& it = items_[e.index];
-        it.x = e.x;
-        it.y = e.y;
-        it.length = e.length;
+        it.x = LayoutPlace(e.x);
+        it.y = LayoutPlace(e.y);
+        it.length = LayoutPlace(e.length);
         it.fontStyle = e.style;
-        it.fontHeight = e.height;
-        it.fontWidth = e.width;
+        it.fontHeight = LayoutFont(e.height);
+        it.fontWidth = LayoutFont(e.width);
         taken = true;
     }
     return taken;
@@ -917,8 +920,11 @@ void CKagamiForm::DrawSealBox(IFormDevice& device, const LayoutItemRec& it, int 
     const int L = it.length, H = it.fontHeight;
     device.SelectPen(FormPenStyle::Solid, GetUnderlinePenWidth());
     device.FrameRect({X, -Y, X + L, -(Y + H)});
-    // Cells about as wide as 90 % of the box height, two to five of them.
-    const int dividers = H <= 100 ? 2 : std::clamp(L / (H * 9 / 10) - 1, 0, 4);
+    // Cells about as wide as 90 % of the box height, two to five of them; in 64 bits, so that
+    // no height can bring the cell width to 0.
+    const std::int64_t cellGuess = std::int64_t{H} * 9 / 10;
+    const int dividers =
+        H <= 100 || cellGuess <= 0 ? 2 : static_cast<int>(std::clamp<std::int64_t>(L / cellGuess - 1, 0, 4));
     const int cell = L / (dividers + 1);
     for (int k = 1; k <= dividers; ++k) device.Line(X + k * cell, -Y, X + k * cell, -(Y + H));
     if (printTitles_ == 0) return;

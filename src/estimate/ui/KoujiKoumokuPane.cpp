@@ -1118,6 +1118,20 @@ bool CKoujiKoumokuPane::CommandState(int id, bool& enabled) const
     return true;
 }
 
+int CKoujiKoumokuPane::CheckState(int id) const
+{
+    // The rounding entries mark the open item's switches; the size entries the current size.
+    switch (id) {
+    case kMenuSuuryouRound: return option_.suuryouRounding == 1 ? 1 : 0;
+    case kMenuSuuryouNoRound: return option_.suuryouRounding == 1 ? 0 : 1;
+    case kMenuTankaRound: return option_.tankaRounding == 1 ? 1 : 0;
+    case kMenuTankaNoRound: return option_.tankaRounding == 1 ? 0 : 1;
+    case kMenuShukushou: return reduced_ ? 1 : 0;
+    case kMenuZengamen: return reduced_ ? 0 : 1;
+    default: return -1;
+    }
+}
+
 bool CKoujiKoumokuPane::HandleCommand(int id)
 {
     // The shown sheet first (unit sheets only in unit jobs, composite ones only in composite jobs).

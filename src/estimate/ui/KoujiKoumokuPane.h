@@ -128,6 +128,7 @@ public:
     QWidget* Widget() override { return this; }
     bool HandleCommand(int id) override;
     bool CommandState(int id, bool& enabled) const override;
+    int CheckState(int id) const override;
     void SetActive(bool active) override;
     std::vector<MenuEntry> Menu() const override;
     void Show(std::int32_t item) override;

@@ -14,6 +14,7 @@ public:
     QWidget* Widget() override { return this; }
     bool HandleCommand(int id) override { return OnCommand(id); }
     bool CommandState(int id, bool& enabled) const override;
+    int CheckState(int id) const override { return CommandCheckState(id); }
     void SetActive(bool active) override { CInsatsuWnd::SetActive(active ? 1 : 0); }
     std::vector<MenuEntry> Menu() const override;
 
@@ -65,6 +66,7 @@ public:
         jobName_ = jobName;
     }
     bool IsForm(int form, int paper) const override { return CInsatsuPreviewWnd::IsForm(form, paper); }
+    bool ShowsLayout(int form, int paper) const override { return CInsatsuPreviewWnd::ShowsLayout(form, paper); }
     void Redraw() override { CInsatsuPreviewWnd::Redraw(); }
 
 private:

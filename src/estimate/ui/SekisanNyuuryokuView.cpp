@@ -6,6 +6,8 @@
 #include <QTimer>
 #include <cstring>
 #include <memory>
+#include <optional>
+#include <set>
 
 #include "common/ItemLoopFiles.h"
 #include "common/KoujiFile.h"
@@ -20,6 +22,8 @@
 #include "common/ui/SjisText.h"
 #include "customers/TokuisakiDb.h"
 #include "estimate/csv/ui/SekisanCsvOutput.h"
+#include "estimate/KoujiKousei.h"
+#include "estimate/RenketuKeys.h"
 #include "estimate/print/SekisanInsatsu.h"
 #include "estimate/soukatu/SoukatuSekisan.h"
 #include "estimate/soukatu/ui/KoujiSoukatuPane.h"
@@ -470,7 +474,9 @@ std::int64_t CSekisanNyuuryokuView::OnNotify(const SekisanNotify& n)
         OnPreviewRequest(insatsu_->Request());
         return 1;
     case kNotifyLayoutSaved:
-        if (mode_ == 5 && preview_->IsForm(static_cast<int>(n.amounts[0]), static_cast<int>(n.amounts[1]))) {
+        // The editor saves the cover sheets under the quotations' forms: an invoice's preview
+        // reads the same layout file.
+        if (mode_ == 5 && preview_->ShowsLayout(static_cast<int>(n.amounts[0]), static_cast<int>(n.amounts[1]))) {
             FillPrintJob();
             print_->BuildPageList();
             preview_->Redraw();
@@ -556,9 +562,41 @@ int CSekisanNyuuryokuView::MergeEstimate(const SekisanNotify& notify)
     CKoujiFileReader reader;
     if (!reader.ReadHeaderFile(source.path, &header)) return 0;
     source.header = &header;
+    // An import adds: a source item whose key the open job holds (on screen or in its files) is
+    // a different item and comes in under a new key, read from a copy of the source's files.
+    std::set<std::int32_t> taken = JobItemKeys(job_.FileName(), job_.Side());
+    int rowsBefore = 0;
+    for (int i = 1; i <= kKoujiKouseiRows; ++i)
+        if (const std::int32_t key = kousei_->GetKoumoku(i).key) {
+            taken.insert(key);
+            ++rowsBefore;
+        }
+    std::uint32_t next = KouseiKeyFromClock(KouseiClockNow());
+    const auto keys = RenketuKeyMap(SourceItemKeys(source.path), taken,
+                                    [&next] { return static_cast<std::int32_t>(next++); });
+    const std::filesystem::path staging = RenketuStagingFolder();
+    std::error_code ec;
+    std::filesystem::remove_all(staging, ec);
+    struct Cleanup {
+        std::filesystem::path folder;
+        ~Cleanup()
+        {
+            std::error_code e;
+            std::filesystem::remove_all(folder, e);
+        }
+    } cleanup{staging};
+    const std::optional<std::filesystem::path> staged = StageRenketuSource(source.path, keys, staging);
+    if (!staged) return 0;
+    source.path = *staged;
     const int result = koumoku_->ImportFromFileSet(source);
     if (result != 1) return result;
-    return kousei_->MergeFromFileSet(source);
+    const int merged = kousei_->MergeFromFileSet(source);
+    // The summary lists the items anew: the merged ones and the job's total with them.
+    int rowsAfter = 0;
+    for (int i = 1; i <= kKoujiKouseiRows; ++i)
+        if (kousei_->GetKoumoku(i).key) ++rowsAfter;
+    if (rowsAfter != rowsBefore) soukatu_->RebuildRows();
+    return merged;
 }
 
 void CSekisanNyuuryokuView::OnItemBugakeTotals(std::int32_t key, const std::int64_t totals[3])
@@ -881,6 +919,13 @@ void CSekisanNyuuryokuView::OnPrintRequest(InsatsuShijiRec* request)
     FillPrintJob();
     RunPrintJob(*print_, print_->DocumentName(), window(), nullptr,
                 QString::fromStdString(Cp932ToUtf8(print_->FileTitle())));
+    // The end of printing frees the forms' pages (the envelope, the cover page, the statements);
+    // a preview still shown binds them again, or it would show blank pages.
+    if (mode_ == 5) {
+        FillPrintJob();
+        print_->BuildPageList();
+        preview_->Redraw();
+    }
 }
 
 void CSekisanNyuuryokuView::OnLayoutCommand(int id)
@@ -916,6 +961,9 @@ int CSekisanNyuuryokuView::CommandCheckState(int id) const
 {
     if (layout_ && layout_->IsShown()) {
         if (const std::optional<int> check = layout_->CheckState(id)) return *check;
+    }
+    if (ISekisanChild* child = ChildOfMode()) {
+        if (const int check = child->CheckState(id); check >= 0) return check;
     }
     return WorkAreaView::CommandCheckState(id);
 }

@@ -85,6 +85,8 @@ public:
     virtual bool HandleCommand(int /*id*/) { return false; }
     // Whether the child decides the command's state; `enabled` is its answer.
     virtual bool CommandState(int /*id*/, bool& /*enabled*/) const { return false; }
+    // The check mark of the command's menu entry: -1 when the child puts none there.
+    virtual int CheckState(int /*id*/) const { return -1; }
     virtual void SetActive(bool /*active*/) {}
     virtual std::vector<MenuEntry> Menu() const { return {}; }
 };
@@ -146,6 +148,8 @@ public:
     // The rows as not yet saved: a save that was put back left the files without them.
     virtual void MarkUnsaved() = 0;
     virtual void Recompute() = 0;
+    // Lists the composition's items anew (the summary's 積算), keeping the user's own rows.
+    virtual void RebuildRows() {}
     virtual void ChangeKeisanFlag(int displayMode) = 0;
     virtual void SetChokusetsuKoujihi(int on) = 0;
     virtual void SetItemTotals(std::int32_t key, int pair, const std::int64_t* totals, int count) = 0;
@@ -220,6 +224,8 @@ public:
     // The request and the job name shown by the next Show(true).
     virtual void SetRequest(InsatsuShijiRec* /*request*/, const std::string& /*jobName*/) {}
     virtual bool IsForm(int /*form*/, int /*paper*/) const { return false; }
+    // Whether the page shown is drawn from the layout saved for the form and paper.
+    virtual bool ShowsLayout(int /*form*/, int /*paper*/) const { return false; }
     virtual void Redraw() {}
 };
 

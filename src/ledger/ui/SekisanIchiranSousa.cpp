@@ -279,8 +279,22 @@ void CSekisanIchiranWnd::CopyJob(int index)
     }
     const std::string question = Cp932ToUtf8(SjisFieldText(row.kenmei1)) + "\nを複写しますか？";
     if (ShowMessage(question, "複写の確認", MsgIcon::Warning, MsgButtons::YesNo) != IDYES) return;
-    const std::optional<SekisanDaityouRec> copy = CopyJobRow(e.key, kind_);
+    // A copy that kept its source's number would print and post as the other job: the next free
+    // number is proposed, and the shared one kept only when the user says so.
+    std::optional<std::string> number;
+    const int side = kind_ == kIchiranMitsumori ? 0 : 1;
+    if (const std::optional<std::string> shared = SharedCopyNumber(row, kind_)) {
+        const std::string next = ProposeFreeNumber(Numbers(), side, *shared);
+        if (!next.empty()) {
+            const std::string ask = "管理番号「" + Cp932ToUtf8(*shared) + "」は、既に別の積算で使われています。\n" +
+                                    "複写にも同じ番号を付けますか？\n「いいえ」で次の番号「" + Cp932ToUtf8(next) +
+                                    "」を付けます。";
+            if (ShowMessage(ask, "複写の確認", MsgIcon::Warning, MsgButtons::YesNo, IDNO) != IDYES) number = next;
+        }
+    }
+    const std::optional<SekisanDaityouRec> copy = CopyJobRow(e.key, kind_, number);
     if (!copy) return;
+    if (number) Numbers().SetLastNumber(*number, side);
     entries_.insert(entries_.begin() + index, MakeIchiranEntry(*copy, kind_, CustomerName(copy->tokuisakiCode)));
     paging_.count = static_cast<int>(entries_.size());
     UpdateScrollBar();

@@ -1,8 +1,5 @@
 #include "ledger/ui/SekisanKanriView.h"
 
-#include <QPageSetupDialog>
-#include <QPrinter>
-
 #include "common/OptionSettei.h"
 #include "common/ui/ModalDialogs.h"
 #include "ids/LedgerIds.h"
@@ -11,6 +8,7 @@
 #include "ledger/ui/SekisanIchiranWnd.h"
 #include "ledger/ui/SekisanShuukeiWnd.h"
 #include "platform/ui/Help.h"
+#include "printing/ui/InsatsuPrinter.h"
 #include "printing/ui/PrintJobRunner.h"
 #include "common/ui/BackupWizard.h"
 
@@ -151,12 +149,8 @@ bool CSekisanKanriView::OnCommand(int id)
     case kCmdShuukeiOwari:
         if (mode_ == 3) SetMode(previousMode_);
         return true;
-    case kCmdPrinterSetup: {
-        QPrinter printer;
-        QPageSetupDialog dlg(&printer, this);
-        RunModal(dlg);
-        return true;
-    }
+    // The application's printer, which the aggregation printout uses.
+    case kCmdPrinterSetup: CInsatsuPrinter::App().RunSetupDialog(this); return true;
     case kCmdDentakuInput: options.ToggleDentakuInput(); return true;
     case kCmdTaniSelect: options.ToggleTaniSelect(); return true;
     case kCmdChuushakuSelect: options.ToggleChuushakuBikouSelect(); return true;

@@ -225,11 +225,14 @@ bool TantaiShousaiData::MoveRow(int from, int to)
 bool TantaiShousaiData::SaveDetail(const TantaiSymbolRec& symbol)
 {
     if (!changed_) return true;
-    changed_ = false;
     if (unit_.key == 0) {
         unit_.key = symbol.key;
         unit_.groupKey = symbol.groupKey;
     }
     CTantaiDb db;
-    return db.Open(1) && db.WriteDetail(unit_) != 0;
+    // A write that failed (the database said so) leaves the detail changed: the next save, at the
+    // latest when the pane is left, tries again.
+    if (!db.Open(1) || db.WriteDetail(unit_) == 0) return false;
+    changed_ = false;
+    return true;
 }

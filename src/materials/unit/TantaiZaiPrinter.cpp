@@ -84,8 +84,15 @@ bool CTantaiZaiPrinter::CopyGroups(const TantaiGroupRec* groups)
     if (request_.kind == 1 && request_.range == 0) {
         for (int s = 0; s < kGroupSlots; ++s)
             if (groups[s].key != 0) groups_.push_back(groups[s]);
-    } else if ((request_.kind == 1 || request_.kind == 2) && slot >= 0 && slot < kGroupSlots && groups[slot].key != 0) {
+    } else if (request_.kind == 1 && slot >= 0 && slot < kGroupSlots && groups[slot].key != 0) {
         groups_.push_back(groups[slot]);
+    } else if (request_.kind == 2 && request_.groupKey != 0) {
+        // By its key: slots inserted, deleted or moved before it in this visit changed its slot.
+        for (int s = 0; s < kGroupSlots; ++s) {
+            if (groups[s].key != request_.groupKey) continue;
+            groups_.push_back(groups[s]);
+            break;
+        }
     }
     return !groups_.empty();
 }

@@ -20,7 +20,8 @@ struct ListPrintRequest {
     std::int16_t paper = 0;      // paper code: 2 B4, 4 A4
     std::int16_t orientation = 0;  // always 0 横
     int copies = 1;
-    int groupSlot = 0;           // kind 1 with range 1: the selected slot; kind 2: the group's slot
+    int groupSlot = 0;           // kind 1 with range 1: the selected slot
+    std::int64_t groupKey = 0;   // kind 2: the symbols' group, found among the slots by its key
 };
 
 // One symbol line of the table.

@@ -63,8 +63,14 @@ CTanpyouKanriView::~CTanpyouKanriView()
 {
     // The preview draws through the print state, which goes before the children.
     if (preview_) preview_->Show(0, nullptr);
-    // The print window writes the cover record while the input sheet's header still exists.
-    if (insatsu_ && (mode_ == 4 || mode_ == 5)) insatsu_->Show(false, nullptr, nullptr, 0);
+    if (insatsu_ && nyuuryoku_ && (mode_ == 4 || mode_ == 5)) {
+        // The work area or the program closed in print mode: what the print changed is kept as
+        // leaving print mode keeps it. The print window writes the cover record while the input
+        // sheet's header still exists; the sheet then writes its header, options and ledger row.
+        TakePrintResults();
+        insatsu_->Show(false, nullptr, nullptr, 0);
+        nyuuryoku_->ShowDocument(false, nullptr);
+    }
 }
 
 QString CTanpyouKanriView::TitlePart() const
@@ -317,12 +323,17 @@ void CTanpyouKanriView::LeavePrintMode()
     if (mode_ != 4 && mode_ != 5) return;
     // Leaving printing leaves the editor too, offering a changed layout for saving.
     if (LayoutShown()) CloseLayoutEditor();
+    TakePrintResults();
+    SwitchMode(3);
+}
+
+void CTanpyouKanriView::TakePrintResults()
+{
     if (insatsu_->RestoreJobName()) {
         nyuuryoku_->MarkHeaderChanged();
         goukei_->SetTitle(nyuuryoku_->Header());
     }
     nyuuryoku_->SetJishaIndex(insatsu_->GetJishaIndex());
-    SwitchMode(3);
 }
 
 void CTanpyouKanriView::OpenLayoutEditor()

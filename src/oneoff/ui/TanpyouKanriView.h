@@ -60,6 +60,9 @@ private:
     void LayoutChildren();
     void ShowMode(int mode, bool show, const TanpyouDaityouRec* row, InsatsuShijiRec* request);
     void LeavePrintMode();
+    // What the print window changed (the job name put back, the chosen own company) handed to
+    // the input sheet, whose save writes it with the print's results.
+    void TakePrintResults();
     void OpenLayoutEditor();
     void CloseLayoutEditor();
     bool LayoutShown() const;

@@ -1023,8 +1023,13 @@ bool CTanpyouNyuuryokuWnd::HandleCommand(int id)
     case kBtnRestore:
         if (table_.RestoreCount() <= 0) return true;
         AbortEdit();
-        if (table_.Restore() == CTanpyouMeisaiTable::Result::Full) Full();
-        else Changed(false);
+        switch (table_.Restore()) {
+        case CTanpyouMeisaiTable::Result::Full: Full(); break;
+        case CTanpyouMeisaiTable::Result::Occupied:
+            ShowMessage("復活する行にデータがあるので、復活できません。");
+            break;
+        default: Changed(false); break;
+        }
         return true;
     case kCmdSort:
         AbortEdit();
@@ -1243,7 +1248,7 @@ void CTanpyouNyuuryokuWnd::RunCad()
 CadShuukeiCounts CTanpyouNyuuryokuWnd::ReadCadShuukei(std::vector<CadShuukeiRec>& items) const
 {
     const CCadKankyou& cad = TheCadKankyou();
-    return ::ReadCadShuukei(CadListFiles(cad.ElectricalListPath(), cad.MechanicalListFolder()), kTanpyouRows,
+    return ::ReadCadShuukei(cad.RunListFiles(), kTanpyouRows,
                             CadShuukeiKind::Bugake, items);
 }
 

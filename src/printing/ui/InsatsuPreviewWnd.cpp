@@ -431,6 +431,11 @@ bool CInsatsuPreviewWnd::IsForm(FormId form, int paper) const
     return request_ && request_->form == form && request_->paper == paper;
 }
 
+bool CInsatsuPreviewWnd::ShowsLayout(FormId form, int paper) const
+{
+    return request_ && LayoutFormOf(request_->form) == LayoutFormOf(form) && request_->paper == paper;
+}
+
 void CInsatsuPreviewWnd::paintEvent(QPaintEvent*)
 {
     QPainter p(this);

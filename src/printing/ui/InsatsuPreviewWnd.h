@@ -43,6 +43,9 @@ public:
     // Draws the current page again.
     void Redraw();
     bool IsForm(FormId form, int paper) const;
+    // Whether the page shown is drawn from the layout the editor saved for `form` and `paper`
+    // (the documents that share a layout file count as one).
+    bool ShowsLayout(FormId form, int paper) const;
     // Commands of the buttons and of the menu while the preview is active; false for the others,
     // which belong to the owner.
     bool OnCommand(int id);

@@ -71,8 +71,12 @@ CLayoutCanvas::CLayoutCanvas(LayoutBindingFactory factory, QWidget* parent)
 
 CLayoutCanvas::~CLayoutCanvas()
 {
-    // Leaving with a changed layout still asks.
-    Release();
+    // No question from here: the owner may be half gone, and a save would notify it. Its ways
+    // out (leaving printing, closing the work area or the program) asked already.
+    CancelDrag();
+    ClearSelection();
+    bound_ = false;
+    binding_ = nullptr;
 }
 
 void CLayoutCanvas::Init()

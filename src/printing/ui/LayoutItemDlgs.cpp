@@ -17,6 +17,7 @@
 #include "common/ui/DialogPlacement.h"
 #include "common/ui/ModalDialogs.h"
 #include "platform/Cp932.h"
+#include "printing/LayoutLimits.h"
 
 namespace {
 
@@ -193,6 +194,17 @@ void CLayoutShousaiDlg::accept()
 {
     std::optional<int> v[4];
     for (int i = 0; i < 4; ++i) v[i] = ParseMm(edits_[i]->text().left(31).toStdString());
+    // Places and lengths within 10 m, the height (a font's or a box's) within 1 m: the forms
+    // draw with them, and nothing larger is ever printed.
+    for (int i = 0; i < 4; ++i) {
+        const std::int32_t limit = i == 3 ? kLayoutFontLimit : kLayoutPlaceLimit;
+        if (v[i] && (*v[i] < -limit || *v[i] > limit)) {
+            ShowMessage("入力できる範囲を超えた数値があります！", "入力エラー", MsgIcon::Error);
+            edits_[i]->setFocus();
+            edits_[i]->selectAll();
+            return;
+        }
+    }
     LayoutEditItem& e = item_;
     if (address_) {
         if (v[0]) e.drawnRect[0] = *v[0];

@@ -1,6 +1,7 @@
 #include "shell/ui/MainFrame.h"
 
 #include <QAction>
+#include <QCloseEvent>
 #include <QMenu>
 #include <QMenuBar>
 #include <QScreen>
@@ -200,6 +201,12 @@ bool CMainFrame::OnCommand(int id)
     const bool handled = frame && frame->OnCommand(id);
     UpdateCommandStates();
     return handled;
+}
+
+void CMainFrame::closeEvent(QCloseEvent* event)
+{
+    emit closing();
+    QMainWindow::closeEvent(event);
 }
 
 QPoint CMainFrame::MenuItemBottomLeft(int index) const

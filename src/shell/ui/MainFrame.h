@@ -59,8 +59,12 @@ signals:
     // Commands 900 and 57664, which the application carries out.
     void closeWorkAreaRequested();
     void aboutRequested();
+    // The window is closing (the program ends after it): what the open work area still asks
+    // is asked now, while it and the window stand.
+    void closing();
 
 protected:
+    void closeEvent(QCloseEvent* event) override;
     void moveEvent(QMoveEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void showEvent(QShowEvent* event) override;

@@ -26,8 +26,10 @@
 #include "common/ui/GridInput.h"
 #include "common/ui/WaitCursor.h"
 #include "common/ui/WorkAreaView.h"
+#include "common/ui/BackupWizard.h"
 #include "common/ui/ModalDialogs.h"
 #include "customers/ui/TokuisakiKanriView.h"
+#include "printing/ui/LayoutHenshuuWnd.h"
 
 namespace {
 
@@ -47,6 +49,7 @@ CSekisanApp::CSekisanApp()
       lock_(Folders::Home())
 {
     SetWorkAreaBackgroundPainter(PaintBackground);
+    SetRestoreReloader(ReloadRestoredSettings);
     SetHelpFailureReporter([](const QUrl& page) {
         ShowMessage(HelpFailureText(page).toStdString(), kProductCaption, MsgIcon::Information);
     });
@@ -104,7 +107,7 @@ int CSekisanApp::ExitInstance(int exitCode)
     s.writeStandardTrade = [] { HyoujunShokushu().Save(); };
     s.writeAtExit = atExit_;
     s.releaseInstanceLock = [this] { lock_.Release(); };
-    if (workAreaFrame_) CommitGridEdits(workAreaFrame_);
+    LeaveWorkArea();
     sequence_.Shutdown(s);
     mainFrame_.reset();
     return exitCode;
@@ -115,6 +118,7 @@ bool CSekisanApp::CreateMainFrame()
     mainFrame_ = std::make_unique<CMainFrame>();
     connect(mainFrame_.get(), &CMainFrame::closeWorkAreaRequested, this, &CSekisanApp::CloseWorkArea);
     connect(mainFrame_.get(), &CMainFrame::aboutRequested, this, &CSekisanApp::OnAppAbout);
+    connect(mainFrame_.get(), &CMainFrame::closing, this, &CSekisanApp::LeaveWorkArea);
     mainFrame_->PlaceOnScreen();
     mainFrame_->show();
     mainFrame_->PlaceOnScreen();  // again, now that the window frame's size is known
@@ -139,8 +143,8 @@ void CSekisanApp::OpenWorkArea(int kind, std::optional<std::int64_t> param)
     WaitCursor wait;
     if (openKind_ != 0 || workAreaFrame_) {
         openKind_ = 0;
+        LeaveWorkArea();
         CChildFrame* old = workAreaFrame_;
-        CommitGridEdits(old);  // a value typed and not yet confirmed is kept
         workAreaFrame_ = nullptr;
         delete old;  // its view's closing code may open another work area
         if (openKind_ != 0) return;
@@ -176,8 +180,8 @@ void CSekisanApp::OpenWorkArea(int kind, std::optional<std::int64_t> param)
 void CSekisanApp::CloseWorkArea()
 {
     if (workAreaFrame_) {
+        LeaveWorkArea();
         CChildFrame* old = workAreaFrame_;
-        CommitGridEdits(old);
         workAreaFrame_ = nullptr;
         openKind_ = 0;
         delete old;
@@ -186,6 +190,16 @@ void CSekisanApp::CloseWorkArea()
     if (!mainFrame_) return;
     if (mainMenuFrame_) mainFrame_->ActivateChild(mainMenuFrame_);
     mainFrame_->SetAppTitle(QString::fromStdString(ResString(ShellIds::kTemplateMainMenu)));
+}
+
+void CSekisanApp::LeaveWorkArea()
+{
+    if (!workAreaFrame_) return;
+    // A value typed and not yet confirmed is kept.
+    CommitGridEdits(workAreaFrame_);
+    // A changed layout is offered for saving now: its owner reloads it on a save, which it
+    // cannot once its destruction has begun.
+    for (CLayoutHenshuuWnd* editor : workAreaFrame_->findChildren<CLayoutHenshuuWnd*>()) editor->CloseCanvas();
 }
 
 void CSekisanApp::OnAppAbout()

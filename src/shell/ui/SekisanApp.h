@@ -61,6 +61,8 @@ public:
 
 private:
     void OpenMainMenu();
+    // Before the open work area goes: what it still asks is settled while its windows stand.
+    void LeaveWorkArea();
     bool CreateMainFrame();
 
     StartupSequence sequence_;

@@ -173,11 +173,17 @@ TEST_F(CadZumenDlgTest, AHundredAndOneAfterANewChoiceAndTheLongNameFound)
     EXPECT_EQ(SjisFieldText(saved[0].title), "long");
 }
 
+// The blank drawings come with the program (its folder's Template); a user's own of the same
+// paper in the data folder's Template is taken first.
 TEST_F(CadZumenDlgTest, NewDrawingFromATemplateWithItsTitleWritten)
 {
-    std::filesystem::create_directories(Folders::Home() / "Template");
-    const std::string blank = Riff("CWX ", Chunk("head", TcfHead("")) + Chunk("fgrp", "g") + Chunk("elem", "e"));
-    ASSERT_TRUE(WriteFileAtomic(Folders::Home() / "Template" / "a2横.tcf", blank));
+    const std::filesystem::path shipped = Folders::Program() / "Template";
+    const std::filesystem::path own = Folders::Home() / "Template";
+    std::filesystem::create_directories(shipped);
+    std::filesystem::create_directories(own);
+    ASSERT_TRUE(WriteFileAtomic(shipped / "A2横.TCF", MakeBlankZumen(0x0012, 0.02)));
+    const std::string blank = Riff("CWX ", Chunk("head", TcfHead("")) + Chunk("fgrp", "g") + Chunk("elem", "own"));
+    ASSERT_TRUE(WriteFileAtomic(own / "a2横.tcf", blank));
 
     CCadZumenDlg d;
     Open(d);
@@ -190,7 +196,7 @@ TEST_F(CadZumenDlgTest, NewDrawingFromATemplateWithItsTitleWritten)
     });
     QTest::mouseClick(Child<QPushButton>(&d, CCadZumenDlg::kNew), Qt::LeftButton);
     ASSERT_EQ(messages.Messages().size(), 1u);
-    EXPECT_EQ(messages.Messages()[0].text, "ディレクトリ(" + (Folders::Home() / "Template").string() +
+    EXPECT_EQ(messages.Messages()[0].text, "ディレクトリ(" + shipped.string() +
                                                ")に用紙(A3 横)に対応する\n白紙図面ファイル(A3横.TCF)が見つかりません。");
     EXPECT_TRUE(d.isVisible());
     EXPECT_FALSE(std::filesystem::exists(drawings / "first.TCF"));
@@ -212,6 +218,7 @@ TEST_F(CadZumenDlgTest, NewDrawingFromATemplateWithItsTitleWritten)
     EXPECT_EQ(Cp932ToUtf8(info.title), "本社ビル");
     EXPECT_EQ(Cp932ToUtf8(info.author), "山田");
     EXPECT_EQ(Cp932ToUtf8(SjisFieldText(LoadZumenRireki(Tzl())[0].title)), "本社ビル");
+    EXPECT_NE(ReadWholeFile(drawings / "new.TCF").value_or("").find(std::string("elem\x03\x00\x00\x00" "own", 11)), std::string::npos);
 }
 
 TEST_F(CadZumenDlgTest, NewDrawingDialogRefusals)

@@ -33,7 +33,11 @@
 #include "estimate/print/ui/InsatsuWnd.h"
 #include "printing/ui/InsatsuPreviewWnd.h"
 #include "printing/ui/InsatsuPrinter.h"
+#include "printing/LayoutCatalogue.h"
+#include "printing/LayoutEditItem.h"
+#include "printing/ui/LayoutCanvas.h"
 #include "printing/ui/LayoutHenshuuWnd.h"
+#include "settings/JishaJouhou.h"
 #include "support/FormPdf.h"
 #include "ids/PrintingIds.h"
 #include "ledger/SekisanDaityouDb.h"
@@ -854,6 +858,77 @@ TEST_F(SougouInsatsuUiTest, PreviewLayoutEditorAndBack)
     EXPECT_EQ(v->Mode(), 2);
     EXPECT_TRUE(v->Navi()->isEnabled());
     EXPECT_EQ(Val(v->Job().Header().seikyuuInsatsu.year), 0);
+}
+
+// 工務店形式 is the print window's: enabled with its mark here too. It switches the style of the
+// estimates' cover sheets; the combined invoice's pages stay as they are.
+TEST_F(SougouInsatsuUiTest, TheContractorStyleEntryIsThePrintWindowsAndLeavesThePagesAlone)
+{
+    const std::int16_t before = KoumutenKeishiki();
+    KoumutenKeishiki() = 0;
+    auto v = Open();
+    v->SetViewMode(2);
+    v->OnCommand(kCmdPrint);
+    ASSERT_EQ(v->Mode(), 4);
+    EXPECT_TRUE(v->IsCommandEnabled(PrintingIds::kCmdKoumutenKeishiki));
+    EXPECT_EQ(v->CommandCheckState(PrintingIds::kCmdKoumutenKeishiki), 0);
+    CInsatsuWnd* w = v->Insatsu();
+    Pick(w, 0);
+    const QStringList plain = PrintFormat(w);
+    EXPECT_TRUE(v->OnCommand(PrintingIds::kCmdKoumutenKeishiki));
+    EXPECT_EQ(KoumutenKeishiki(), 1);
+    EXPECT_EQ(v->CommandCheckState(PrintingIds::kCmdKoumutenKeishiki), 1);
+    EXPECT_EQ(PrintFormat(w), plain);
+    v->OnCommand(PrintingIds::kCmdKoumutenKeishiki);
+    EXPECT_EQ(v->CommandCheckState(PrintingIds::kCmdKoumutenKeishiki), 0);
+    KoumutenKeishiki() = before;
+}
+
+// A cover layout saved in the editor over the preview is the one the preview then draws: the
+// editor saves it under the quotation's form, whose layout file the combined invoice's shares.
+TEST_F(SougouInsatsuUiTest, ACoverLayoutSavedOverThePreviewIsDrawnThere)
+{
+    auto v = Open();
+    v->SetViewMode(2);
+    v->OnCommand(kCmdPrint);
+    Pick(v->Insatsu(), 0);
+    Click(v->Insatsu()->Button(kIdPreview));
+    ASSERT_EQ(v->Mode(), 5);
+    const CKagamiForm& shown = v->Print()->Kagami();
+    auto firstItem = [](const CKagamiForm& k) {
+        for (int i = 0; i < kKagamiItemCount; ++i)
+            if (k.Items()[i].kind != 0 && k.Items()[i].x >= 0) return i;
+        return -1;
+    };
+    const int item = firstItem(shown);
+    ASSERT_GE(item, 0);
+    const int x = shown.Items()[item].x;
+    LayoutId id = 0;
+    for (const LayoutIdEntry* e : LayoutCatalogue(kLayoutKagami))
+        if (e->form == LayoutFormOf(shown.Form()) && e->paper == shown.Paper()) id = e->id;
+    ASSERT_NE(id, 0) << shown.Form() << " " << shown.Paper();
+
+    v->OnCommand(kCmdLayout);
+    CLayoutCanvas& canvas = *v->Layout()->Canvas();
+    ASSERT_EQ(canvas.SelectLayout(id), 1);
+    auto& edited = dynamic_cast<CKagamiForm&>(canvas.Binding()->Form());
+    const LayoutItemRec& r = edited.Items()[item];
+    LayoutEditItem e;
+    e.layoutId = id;
+    e.kind = r.kind;
+    e.index = item;
+    e.x = r.x + 500;
+    e.y = r.y;
+    e.length = r.length;
+    e.height = r.fontHeight;
+    e.style = r.fontStyle;
+    e.width = r.fontWidth;
+    canvas.ApplyItemRects(&e, 1);
+    EXPECT_TRUE(v->OnCommand(32724));  // 変更結果を保存
+    v->OnCommand(kCmdLayoutEnd);
+    EXPECT_FALSE(v->Preview()->isHidden());
+    EXPECT_EQ(Val(v->Print()->Kagami().Items()[item].x), x + 500);
+    EXPECT_TRUE(messages.Messages().empty());
 }
 
 }  // namespace

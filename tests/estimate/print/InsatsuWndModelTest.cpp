@@ -454,6 +454,16 @@ TEST_F(InsatsuModelTest, CoverRecordDefaultsDescriptionsAndRoundTrip)
     EXPECT_EQ(next.JishaIndex(), 1);
     EXPECT_EQ(TXT(next.Kagami().year), "2027");  // the stored date gives way to today
     EXPECT_EQ(Val(header.mitsumoriInsatsu.year), 2027);
+    EXPECT_EQ(SjisFieldText(next.Kagami().lines[1].body), SjisFieldText(model.Kagami().lines[1].body));
+
+    // Another job, never printed, starts with the titles: the bodies were the first job's own.
+    KoujiJouhouRec other = header;
+    CopySjisField(other.fileName, "K0002");
+    CInsatsuWndModel fresh;
+    fresh.SetJobHeader(&other);
+    fresh.LoadKagamiRec();
+    EXPECT_EQ(TXT(fresh.Kagami().lines[0].title), "工期");
+    for (const KagamiRec::Line& line : fresh.Kagami().lines) EXPECT_EQ(SjisFieldText(line.body), "");
 }
 
 TEST_F(InsatsuModelTest, LayoutOfTheWindowAtTwoDesktopWidths)

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstdio>
 #include <cstring>
 
@@ -18,6 +19,7 @@
 #include "platform/Cp932.h"
 #include "platform/FileIo.h"
 #include "platform/RecordingFormDevice.h"
+#include "printing/LayoutLimits.h"
 #include "printing/MeisaiLog.h"
 #include "settings/JishaJouhou.h"
 #include "support/PackedValue.h"
@@ -542,6 +544,66 @@ TEST_F(KagamiPrintTest, SealBoxCellsAndTitles)
     Edit(27, 16700, 13496, 9000, 4000);
     Print();
     EXPECT_TRUE(HasLine(dev, X, Y + 500, 9000));
+}
+
+// A layout file from a damaged or restored MASTER folder: every number is brought into the
+// layouts' bounds as it is read, so the cover sheet and the cover page draw without a fault (a
+// seal box 4,772,185.89 mm high once made the cell width 0 and the print divide by it).
+TEST_F(KagamiPrintTest, AStoredLayoutIsBoundedBeforeItIsDrawn)
+{
+    const std::int32_t kMax = 0x7FFFFFFF, kMin = -kMax - 1;
+    auto file = [](const LayoutItemRec* items, int count) {
+        std::string bytes(4, '\0');
+        const std::int32_t size = sizeof(LayoutItemRec);
+        std::memcpy(bytes.data(), &size, 4);
+        bytes.append(reinterpret_cast<const char*>(items), sizeof(LayoutItemRec) * static_cast<std::size_t>(count));
+        return bytes + std::string(4, '\0');
+    };
+    auto bounded = [](const LayoutItemRec& it) {
+        return std::abs(std::int64_t{it.x}) <= kLayoutPlaceLimit && std::abs(std::int64_t{it.y}) <= kLayoutPlaceLimit &&
+               std::abs(std::int64_t{it.length}) <= kLayoutPlaceLimit &&
+               std::abs(std::int64_t{it.fontHeight}) <= kLayoutFontLimit &&
+               std::abs(std::int64_t{it.fontWidth}) <= kLayoutFontLimit;
+    };
+    const LayoutItemRec damaged[] = {
+        {28, 16700, 13496, 5400, 0, 477218589, 0},  // the seal box's height
+        {28, kMax, kMax, kMax, 0, kMax, kMax},
+        {28, kMin, kMin, kMin, 0, kMin, kMin},
+        {4, kMax - 100, 2000, kMax, 1, kMax, 0},     // the customer's name fitted into its length
+    };
+    for (const LayoutItemRec& bad : damaged) {
+        SCOPED_TRACE(testing::Message() << bad.kind << " " << bad.x << " " << bad.fontHeight);
+        // The cover sheet, landscape and portrait (whose older layouts are shifted right as read).
+        for (FormId form : {FormId{1}, FormId{3}}) {
+            LayoutItemRec items[kKagamiItemCount] = {};
+            for (int i = 0; i < kKagamiItemCount; ++i) items[i] = {i + 1, 1000, 1000 + 400 * i, 3000, 0, 370, 0};
+            items[bad.kind - 1] = bad;
+            std::filesystem::path klo;
+            ASSERT_TRUE(MakeKagamiLayoutPath(klo, form, kPaperA4));
+            ASSERT_TRUE(WriteFileAtomic(klo, file(items, kKagamiItemCount)));
+            InsatsuShijiRec request = Request(form, kPaperA4);
+            request.orientation = form == 3 ? kOrientPortrait : kOrientLandscape;
+            sheet.Bind(request, 0, &job, nullptr, &customer, &cover, 0);
+            sheet.SetPrintSealTitles(true);
+            CKagamiForm::SetSealTitle(0, Sj("所長"));
+            EXPECT_TRUE(std::all_of(sheet.Items(), sheet.Items() + kKagamiItemCount, bounded));
+            Print();
+        }
+        // The cover page.
+        LayoutItemRec items[kHyoushiItemCount] = {};
+        for (int i = 0; i < kHyoushiItemCount; ++i) items[i] = {i + 1, 1000, 1000 + 400 * i, 3000, 0, 370, 0};
+        items[1] = bad;
+        items[1].kind = 2;  // the customer's name, narrowed to its length
+        std::filesystem::path hlo;
+        ASSERT_TRUE(MakeHyoushiLayoutPath(hlo, 7, kPaperA4));
+        ASSERT_TRUE(WriteFileAtomic(hlo, file(items, kHyoushiItemCount)));
+        CHyoushiForm page;
+        page.Bind(Request(7, kPaperA4), &customer, &cover, &TheJishaJouhou().Rec(0));
+        EXPECT_TRUE(std::all_of(page.GetItems(), page.GetItems() + kHyoushiItemCount, bounded));
+        dev.Clear();
+        page.PrintPage(dev, info, PageOptions{});
+        page.DrawItemOutlines(dev, &info, FormPoint{});
+    }
 }
 
 TEST_F(KagamiPrintTest, FrameHiddenItemsAndTheBottom)

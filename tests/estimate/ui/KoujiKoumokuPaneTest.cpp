@@ -18,6 +18,8 @@
 #include "estimate/ui/EstimateIds.h"
 #include "estimate/ui/KoujiKoumokuPane.h"
 #include "estimate/ui/KoujiKurikaeshiDlg.h"
+#include "estimate/ui/RealSekisanView.h"
+#include "support/KoujiFixture.h"
 #include "platform/FileIo.h"
 #include "support/PackedValue.h"
 #include "support/ScriptedDialogs.h"
@@ -190,6 +192,38 @@ TEST_F(KoujiKoumokuPaneTest, OptionsAreWrittenOnLeavingAndEditsLockTheButtons)
     EXPECT_FALSE(pane->Reduced());
     EXPECT_EQ(window.restored, 1);
     EXPECT_EQ(pane->height(), 560);
+}
+
+// The 設定 menu of an open item marks its rounding switches and the screen size, as the frame
+// asks the work area when the menu opens; each entry's command moves the mark.
+TEST_F(KoujiKoumokuPaneTest, RoundingAndScreenSizeEntriesCarryTheirCheckMarks)
+{
+    const std::int64_t key = MakeJob(0, 0);
+    ASSERT_TRUE(fixture::WriteKousei("JOB0000000001", 0, {fixture::Koumoku(101, "1", "幹線設備", 1)}));
+    auto view = OpenRealSekisanView(key, messages);
+    EXPECT_EQ(view->CommandCheckState(31110), -1);  // no item shown: no marks of the item's
+    SekisanNotify open = MakeNotify(kKouseiPane, kNotifyOpenItem);
+    open.key = 101;
+    view->OnNotify(open);
+    ASSERT_EQ(view->Mode(), 2);
+
+    auto marks = [&] {
+        std::string m;
+        for (int id : {31110, 31111, 31131, 31132, 31140, 31141}) m += std::to_string(view->CommandCheckState(id));
+        return m;
+    };
+    EXPECT_EQ(marks(), "010101");  // no record yet: no rounding, full screen
+    const struct {
+        int command;
+        const char* marks;
+    } steps[] = {{31110, "100101"}, {31131, "101001"}, {31111, "011001"}, {31140, "011010"}, {31141, "011001"}, {31132, "010101"}};
+    for (const auto& s : steps) {
+        EXPECT_TRUE(view->OnCommand(s.command));
+        EXPECT_EQ(marks(), s.marks) << s.command;
+    }
+    // The entry of the size shown is greyed.
+    EXPECT_FALSE(view->IsCommandEnabled(31141));
+    EXPECT_TRUE(view->IsCommandEnabled(31140));
 }
 
 TEST_F(KoujiKoumokuPaneTest, CadButtonExistsOnlyWithTheCadFoundAndFollowsTheState)

@@ -1,7 +1,7 @@
 // The link import as the wizard starts it: 20116 to the estimate input with another company's
 // estimate in WORK. Its live items' sheet rows and options land in the open job's files under
-// their own keys, its composition rows are merged by key; a bad path or a missing file takes
-// nothing.
+// their own keys, or under new ones where the open job holds the key already, and its composition
+// rows follow the job's own; a bad path or a missing file takes nothing.
 #include <QSignalSpy>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -9,6 +9,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <set>
 #include <vector>
 
 #include "common/BugakeHiroiRec.h"
@@ -17,8 +18,10 @@
 #include "common/TantaiKekkaRec.h"
 #include "common/KoujiFileReader.h"
 #include "common/SekisanKekkaRec.h"
+#include "common/SoukatuGyou.h"
 #include "common/ui/RenketuWizard.h"
 #include "estimate/EstimateFixture.h"
+#include "estimate/RenketuKeys.h"
 #include "estimate/keihi/KeihiHiroiRec.h"
 #include "materials/composite/FukugouHiroiRec.h"
 #include "estimate/ui/EstimateIds.h"
@@ -167,14 +170,13 @@ protected:
     }
 };
 
-TEST_F(RenketuImportTest, LiveItemsRowsOptionsAndCompositionComeOverByKey)
+TEST_F(RenketuImportTest, LiveItemsRowsOptionsAndCompositionComeOverAfterTheJobsOwn)
 {
     const std::int64_t job = MakeJob(0, 0, kJob);
-    // The open job: a heading, item 701 (also in the source), item 12 of its own.
+    // The open job: a heading, item 12 of its own.
     KoujiKouseiRec heading = fixture::Koumoku(11, "1", "受変電", 1);
     heading.kind = kKoujiKouseiDai;
-    ASSERT_TRUE(fixture::WriteKousei(kJob, 0, {heading, fixture::Koumoku(701, "1-1", "幹線設備", 2),
-                                               fixture::Koumoku(12, "1-2", "動力設備", 3)}));
+    ASSERT_TRUE(fixture::WriteKousei(kJob, 0, {heading, fixture::Koumoku(12, "1-2", "動力設備", 2)}));
     fixture::WriteRenketuSource(kSource);
     auto view = OpenView(job);
     ASSERT_EQ(view->Mode(), 1);
@@ -192,15 +194,15 @@ TEST_F(RenketuImportTest, LiveItemsRowsOptionsAndCompositionComeOverByKey)
     }
     EXPECT_EQ(Val(ReadKoumokuOption(kJob, 0, 702).displayMode), 0);
 
-    // The composition: 701 over its own row, the heading and 703 after the last row, in the
-    // source's row order, with the source's number texts (no renumbering).
+    // The composition: the source's rows after the last row, in the source's row order, with the
+    // source's number texts (no renumbering).
     const struct {
         int row;
         std::int32_t key;
         const char* number;
         const char* name;
-    } rows[] = {{1, 11, "1", "受変電"},       {2, 701, "1-1", "幹線設備（改）"}, {3, 12, "1-2", "動力設備"},
-                {4, 700, "1", "電気設備"},    {5, 703, "2", "照明設備"}};
+    } rows[] = {{1, 11, "1", "受変電"},    {2, 12, "1-2", "動力設備"},      {3, 700, "1", "電気設備"},
+                {4, 701, "1-1", "幹線設備（改）"}, {5, 703, "2", "照明設備"}};
     KoujiKousei& m = Model(*view);
     for (const auto& r : rows) {
         EXPECT_EQ(Val(m.Row(r.row).key), r.key) << r.row;
@@ -210,10 +212,16 @@ TEST_F(RenketuImportTest, LiveItemsRowsOptionsAndCompositionComeOverByKey)
     EXPECT_TRUE(m.IsEmpty(6));
     EXPECT_TRUE(m.Changed());
 
-    // The same estimate again overwrites its rows instead of adding them.
+    // The same estimate again is added again under new keys: the rows it brought the first time
+    // belong to the job now and are not written over.
     EXPECT_EQ(Merge(*view, SourcePath()), 1);
-    EXPECT_EQ(Val(m.Row(5).key), 703);
-    EXPECT_TRUE(m.IsEmpty(6));
+    for (int row = 6; row <= 8; ++row) {
+        EXPECT_EQ(Text(m.Row(row).name, 37), Text(m.Row(row - 3).name, 37)) << row;
+        for (int other = 1; other < row; ++other) EXPECT_NE(Val(m.Row(row).key), Val(m.Row(other).key)) << row;
+    }
+    EXPECT_EQ(ItemRows(Val(m.Row(7).key)), (std::vector<std::string>{"拾 701", "経 701", "結 701"}));
+    EXPECT_EQ(ItemRows(701), (std::vector<std::string>{"拾 701", "経 701", "結 701"}));
+    EXPECT_TRUE(m.IsEmpty(9));
 
     // Saved when the work area closes, the merged rows come back.
     view.reset();
@@ -221,6 +229,67 @@ TEST_F(RenketuImportTest, LiveItemsRowsOptionsAndCompositionComeOverByKey)
     again.SetJob(kJob, 0);
     ASSERT_EQ(again.Load(), 1);
     EXPECT_EQ(Val(again.Row(5).key), 703);
+    EXPECT_FALSE(again.IsEmpty(8));
+}
+
+// The hand-over of a job into a copy of itself (every key equal): 連結取込 adds the exported items
+// after the job's own under new keys; the job's own item keeps its rows and its name, and the
+// summary lists both.
+TEST_F(RenketuImportTest, AnImportIntoACopyOfItsSourceAddsAndWritesOverNothing)
+{
+    const std::int64_t job = MakeJob(0, 0, kJob);
+    KoujiKouseiRec heading = fixture::Koumoku(700, "1", "電気設備", 1);
+    heading.kind = kKoujiKouseiDai;
+    KoujiKouseiRec own701 = fixture::Koumoku(701, "1-1", "幹線設備", 2);
+    own701.bugakeMitsumori = 77'000LL * 10'000;
+    KoujiKouseiRec own703 = fixture::Koumoku(703, "2", "照明設備", 3);
+    ASSERT_TRUE(fixture::WriteKousei(kJob, 0, {heading, own701, own703}));
+    ASSERT_TRUE(fixture::WriteItem(KoujiFileKind::BZH, kJob, 0, 701,
+                                   std::vector<BugakeHiroiRec>{fixture::Hiroi(1, 7010, "自 701")}, 353));
+    fixture::WriteRenketuSource(kSource);
+    auto view = OpenView(job);
+    ASSERT_EQ(view->Mode(), 1);
+    auto* pane = dynamic_cast<CKoujiKouseiPane*>(view->Kousei());
+    ASSERT_NE(pane, nullptr);
+    int merged = -1;
+    struct KeepRunner {
+        RenketuWizardRunner old;
+        ~KeepRunner() { SetRenketuWizardRunner(std::move(old)); }
+    } keep{SetRenketuWizardRunner([&](QWidget*, const RenketuWizardRequest& request) {
+        if (request.torikomi) merged = request.merge(SourcePath());
+        return static_cast<int>(QDialog::Accepted);
+    })};
+    ClickPaneButton(pane->Button(CKoujiKouseiPane::kRenketuIn));
+    ASSERT_EQ(merged, 1);
+
+    KoujiKousei& m = Model(*view);
+    // The job's own rows as they were.
+    EXPECT_EQ(Val(m.Row(2).key), 701);
+    EXPECT_EQ(Text(m.Row(2).name, 37), "幹線設備");
+    EXPECT_EQ(Val(m.Row(2).bugakeMitsumori), 77'000LL * 10'000);
+    EXPECT_EQ(ItemRows(701)[0], "自 701");
+    EXPECT_EQ(ItemRows(703)[0], "");
+    // The source's three after them, none under a key of the job's.
+    const char* names[] = {"電気設備", "幹線設備（改）", "照明設備"};
+    std::set<std::int32_t> keys{700, 701, 703};
+    for (int row = 4; row <= 6; ++row) {
+        EXPECT_EQ(Text(m.Row(row).name, 37), names[row - 4]) << row;
+        EXPECT_TRUE(keys.insert(Val(m.Row(row).key)).second) << row;
+    }
+    EXPECT_TRUE(m.IsEmpty(7));
+    EXPECT_EQ(ItemRows(Val(m.Row(5).key)), (std::vector<std::string>{"拾 701", "経 701", "結 701"}));
+    EXPECT_EQ(ItemRows(Val(m.Row(6).key)), (std::vector<std::string>{"拾 703", "経 703", "結 703"}));
+    EXPECT_EQ(Val(ReadKoumokuOption(kJob, 0, Val(m.Row(5).key)).displayMode), 'A');
+    EXPECT_EQ(Val(ReadKoumokuOption(kJob, 0, 701).displayMode), 0);
+    // The summary lists the job's items and the merged ones.
+    std::vector<std::int32_t> listed;
+    const SoukatuGyouRec* summary = view->Soukatu()->SoukatuRows();
+    ASSERT_NE(summary, nullptr);
+    for (int r = 0; r < kSoukatuRows; ++r)
+        if (summary[r].kind == kSoukatuKoumoku) listed.push_back(RowInt32(summary[r], kSoukatuItemKey));
+    EXPECT_EQ(listed, (std::vector<std::int32_t>{701, 703, Val(m.Row(5).key), Val(m.Row(6).key)}));
+    // The copy the merge read is gone.
+    EXPECT_FALSE(std::filesystem::exists(RenketuStagingFolder()));
 }
 
 TEST_F(RenketuImportTest, ABadPathOrAMissingFileTakesNothing)
@@ -367,7 +436,7 @@ TEST_F(RenketuImportTest, ACompositionThatCannotBeWrittenStopsTheCommandsThatSav
 
 // A unit and a composite estimate arrive whole in a job of their method, under the same keys and
 // at their row numbers; rows past the sheet and texts without their NUL are cleaned; the open
-// job's own item keeps its rows; a second import changes nothing.
+// job's own item keeps its rows; a second import leaves the first one's items as they are.
 class RenketuMethodImportTest : public RenketuImportTest, public ::testing::WithParamInterface<int> {};
 
 TEST_P(RenketuMethodImportTest, SheetsComeOverIntoAJobOfTheirMethod)
@@ -414,6 +483,7 @@ TEST_P(RenketuMethodImportTest, SheetsComeOverIntoAJobOfTheirMethod)
         EXPECT_EQ(ItemRows(701)[0], "拾 701");  // the labour-rated trio as before
         EXPECT_EQ(Val(ReadKoumokuOption(kJob, 0, 703).displayMode), 'A');
 
+        // Again: the items come in anew under new keys, the first ones stay as they are.
         ASSERT_EQ(Merge(*view, SourcePath()), 1);
         EXPECT_EQ(ItemMethodRows(method, 701, 1), item701);
         EXPECT_EQ(ItemMethodRows(method, 703, 2), item703);

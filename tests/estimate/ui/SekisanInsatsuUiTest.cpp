@@ -21,12 +21,18 @@
 #include "estimate/ui/SekisanNyuuryokuView.h"
 #include "estimate/ui/SekisanStandIns.h"
 #include "estimate/print/InsatsuWndModel.h"
+#include "ids/PrintingIds.h"
+#include "printing/LayoutCatalogue.h"
+#include "printing/LayoutEditItem.h"
 #include "printing/ui/InsatsuPrinter.h"
+#include "printing/ui/LayoutCanvas.h"
 #include "printing/ui/LayoutHenshuuWnd.h"
 #include "printing/ui/PrintJobRunner.h"
 #include "support/KoujiFixture.h"
 #include "support/PackedValue.h"
+#include "settings/JishaJouhou.h"
 #include "support/ScriptedDialogs.h"
+#include "support/SheetTyping.h"
 
 using namespace EstimateIds;
 
@@ -64,12 +70,12 @@ protected:
         ResetShoshikiTables();
         EstimateTest::TearDown();
     }
-    std::unique_ptr<CSekisanNyuuryokuView> OpenView(std::int64_t key)
+    std::unique_ptr<CSekisanNyuuryokuView> OpenView(std::int64_t key, int side = 0)
     {
         WorkAreaDoc doc;
         doc.kind = kWorkAreaSekisanNyuuryoku;
         doc.ledgerKey = key;
-        doc.handOver = {0, 0, 1};
+        doc.handOver = {side, 0, 1};
         SekisanChildFactory f = StandInChildFactory();
         f.insatsu = [](QWidget* parent, const SekisanShared& shared) { return MakeSekisanInsatsuWnd(parent, shared); };
         f.preview = [](QWidget* parent, const SekisanShared& shared) { return MakeSekisanPreviewWnd(parent, shared); };
@@ -142,6 +148,24 @@ TEST_F(SekisanInsatsuUiTest, PrintModeSavesFirstAndComesBack)
     view->OnCommand(kCmdPrint);
     view->OnCommand(kCmdEndPrint);
     EXPECT_EQ(view->Mode(), 1);
+}
+
+// 工務店形式 in the print window's menu switches the contractor style and shows it with its mark.
+TEST_F(SekisanInsatsuUiTest, TheContractorStyleEntryCarriesItsCheckMark)
+{
+    const std::int16_t before = KoumutenKeishiki();
+    KoumutenKeishiki() = 0;
+    auto view = OpenView(MakeJob());
+    view->OnCommand(kCmdPrint);
+    ASSERT_EQ(view->Mode(), 4);
+    EXPECT_TRUE(view->IsCommandEnabled(31119));
+    EXPECT_EQ(view->CommandCheckState(31119), 0);
+    EXPECT_TRUE(view->OnCommand(31119));
+    EXPECT_EQ(KoumutenKeishiki(), 1);
+    EXPECT_EQ(view->CommandCheckState(31119), 1);
+    EXPECT_TRUE(view->OnCommand(31119));
+    EXPECT_EQ(view->CommandCheckState(31119), 0);
+    KoumutenKeishiki() = before;
 }
 
 TEST_F(SekisanInsatsuUiTest, CancelledRangeDialogPrintsNothingAndOkPrintsTheList)
@@ -221,6 +245,50 @@ TEST_F(SekisanInsatsuUiTest, PreviewShowsThePlannedPagesAndTakesItsOriginCorrect
     view->OnCommand(kCmdEndPrint);
     EXPECT_EQ(view->Mode(), 1);
     EXPECT_TRUE(view->Navi()->isEnabled());
+}
+
+// An invoice's cover sheet reads the layout the editor saves under the quotation's form: a save
+// over the invoice's preview is drawn there.
+TEST_F(SekisanInsatsuUiTest, AnInvoicesPreviewDrawsTheCoverLayoutSavedOverIt)
+{
+    auto view = OpenView(MakeJob(1), 1);
+    view->OnCommand(kCmdPrint);
+    CSekisanInsatsuWnd* w = Window(*view);
+    w->SelectFormat(0);
+    w->OnCommand(kIdPreview);
+    ASSERT_EQ(view->Mode(), 5);
+    const CKagamiForm& shown = view->Printing().Kagami();
+    ASSERT_GE(shown.Form(), 9);
+    ASSERT_LE(shown.Form(), 12);
+    int item = 0;
+    while (item < kKagamiItemCount && (shown.Items()[item].kind == 0 || shown.Items()[item].x < 0)) ++item;
+    ASSERT_LT(item, kKagamiItemCount);
+    const int x = shown.Items()[item].x;
+    LayoutId id = 0;
+    for (const LayoutIdEntry* e : LayoutCatalogue(kLayoutKagami))
+        if (e->form == LayoutFormOf(shown.Form()) && e->paper == shown.Paper()) id = e->id;
+    ASSERT_NE(id, 0);
+
+    view->OnCommand(kCmdLayout);
+    ASSERT_NE(view->LayoutEditor(), nullptr);
+    CLayoutCanvas& canvas = *view->LayoutEditor()->Canvas();
+    ASSERT_EQ(canvas.SelectLayout(id), 1);
+    const LayoutItemRec& r = dynamic_cast<CKagamiForm&>(canvas.Binding()->Form()).Items()[item];
+    LayoutEditItem e;
+    e.layoutId = id;
+    e.kind = r.kind;
+    e.index = item;
+    e.x = r.x + 500;
+    e.y = r.y;
+    e.length = r.length;
+    e.height = r.fontHeight;
+    e.style = r.fontStyle;
+    e.width = r.fontWidth;
+    canvas.ApplyItemRects(&e, 1);
+    EXPECT_TRUE(view->OnCommand(32724));  // 変更結果を保存
+    view->OnCommand(kCmdLayoutEnd);
+    EXPECT_EQ(Val(view->Printing().Kagami().Items()[item].x), x + 500);
+    EXPECT_TRUE(messages.Messages().empty());
 }
 
 TEST_F(SekisanInsatsuUiTest, QuotationWithSummaryAndItemsToPdfHasThePlannedPages)
@@ -350,3 +418,40 @@ TEST_F(SekisanInsatsuUiTest, OnlyAWholeWrittenPrintIsRecorded)
 }
 
 }  // namespace
+
+// An envelope printed from its preview: the end of printing frees the form's pages, and the
+// preview still shown draws the page again afterwards, not a blank one.
+TEST_F(SekisanInsatsuUiTest, ThePreviewShowsItsPageAgainAfterPrintingFromIt)
+{
+    auto view = OpenView(MakeJob());
+    view->OnCommand(kCmdPrint);
+    CSekisanInsatsuWnd* w = Window(*view);
+    int envelope = -1;
+    for (int i = 0; i < 20 && envelope < 0; ++i) {
+        w->SelectFormat(i);
+        if (w->Model().SelectedEntry() && Val(w->Model().SelectedEntry()->form) == 31) envelope = i;  // 封筒(縦書)
+    }
+    ASSERT_GE(envelope, 0);
+    w->OnCommand(kIdPreview);
+    ASSERT_EQ(view->Mode(), 5);
+    auto* preview = dynamic_cast<CSekisanPreviewWnd*>(view->Preview());
+    ASSERT_NE(preview, nullptr);
+    const auto inked = [&] {
+        const QImage page = preview->grab(preview->PageRectOnScreen()).toImage();
+        int dark = 0;
+        for (int y = 0; y < page.height(); ++y)
+            for (int x = 0; x < page.width(); ++x) dark += qGray(page.pixel(x, y)) < 128 ? 1 : 0;
+        return dark;
+    };
+    const int before = inked();
+    ASSERT_GT(before, 0);
+    {
+        ScriptedDialogs dialogs;
+        dialogs.Answer([](QDialog& d) { Press(d, 1); });  // dialog 203: all pages
+        ClickPaneButton(preview->Button(PrintingIds::kBtnPrintStart));
+    }
+    ASSERT_TRUE(std::filesystem::exists(dataFolder() / "out.pdf"));
+    ASSERT_EQ(view->Mode(), 5);
+    EXPECT_EQ(inked(), before);
+    preview->grab().save(QCoreApplication::applicationDirPath() + "/grab_fuutou_preview_after_print.png");
+}

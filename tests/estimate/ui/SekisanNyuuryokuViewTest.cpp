@@ -20,6 +20,9 @@
 #include "platform/FileIo.h"
 #include "platform/FileUnit.h"
 #include "ledger/KoujiUnit.h"
+#include "settings/BikouFile.h"
+#include "settings/KoujihiKeiFile.h"
+#include "settings/MeishouLists.h"
 #include "settings/ui/HasuuShoriDlg.h"
 #include "settings/ui/KouchinSetteiDlg.h"
 #include "common/CurrencyText.h"
@@ -328,6 +331,29 @@ TEST_F(SekisanViewTest, AnUnchangedJobWritesOptionsAndCustomerBlockOnly)
     customer.zairyouNashi = 9;
     EXPECT_TRUE(DefaultSekisanOptionSources().ReadCustomerGoukei(3, customer));
     EXPECT_EQ(customer.zairyouNashi, 0);
+    EXPECT_TRUE(messages.Messages().empty());
+}
+
+// What 環境設定 stored reaches a new job: the supplied-material remark of the remarks master and
+// the last choice of 直接工事費計の有無; a job's own options still win over the latter.
+TEST_F(SekisanViewTest, TheSettingsRemarkAndDirectCostDefaultReachTheJob)
+{
+    CMeishouLists remarks = MakeBikouLists();
+    remarks.SetModified(true);
+    CBikouFile bikou;
+    ASSERT_TRUE(SaveBikou(remarks, Sjis("お客様支給"), bikou));
+    CKoujihiKeiFile switchFile;
+    ASSERT_EQ(switchFile.Write(0), 1);
+    const std::int64_t key = MakeJob();
+    {
+        auto view = OpenView(key);
+        EXPECT_EQ(view->ShikyuuName(), Sjis("お客様支給"));
+        EXPECT_EQ(view->Options().chokusetsuKoujihi, 0);
+        EXPECT_EQ(Soukatu(*view)->Count("SetChokusetsuKoujihi 0"), 1);
+        view->Options().chokusetsuKoujihi = 1;  // the job's own choice, saved with it
+    }
+    auto view = OpenView(key);
+    EXPECT_EQ(view->Options().chokusetsuKoujihi, 1);
     EXPECT_TRUE(messages.Messages().empty());
 }
 

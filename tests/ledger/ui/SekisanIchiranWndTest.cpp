@@ -14,6 +14,11 @@
 #include "common/KoujiJouhou.h"
 #include "common/Money.h"
 #include "common/WorkAreaKinds.h"
+#include "common/KoujiFileSet.h"
+#include "common/ui/PaneButton.h"
+#include "ledger/CabinetModel.h"
+#include "ledger/KoujiUnit.h"
+#include "platform/FileUnit.h"
 #include "ids/LedgerIds.h"
 #include "ledger/ui/LedgerUiFixture.h"
 #include "ledger/ui/SekisanIchiranWnd.h"
@@ -240,8 +245,9 @@ TEST_F(SekisanIchiranWndTest, NewCopyAndDeleteThroughTheWindow)
     EXPECT_EQ(SjisFieldText(first.number), "M-1");
 
     messages.QueueAnswer(IDYES);
+    messages.QueueAnswer(IDNO);  // not the source's number
     wnd->OnCommand(32106);
-    ASSERT_EQ(messages.Messages().size(), 1u);
+    ASSERT_EQ(messages.Messages().size(), 2u);
     EXPECT_EQ(messages.Messages()[0].text, "駅前ビル\nを複写しますか？");
     EXPECT_EQ(messages.Messages()[0].caption, "複写の確認");
     ASSERT_TRUE(wnd->HasRowAt(1));
@@ -270,6 +276,77 @@ TEST_F(SekisanIchiranWndTest, NewCopyAndDeleteThroughTheWindow)
     EXPECT_FALSE(wnd->HasRowAt(1));
     wnd.reset();
     EXPECT_TRUE(std::filesystem::exists(numbersFile));  // the number used is kept
+}
+
+// The road of a copy to its invoice: a copy would share its source's number, so the next free one
+// is proposed (いいえ, the default, takes it; はい keeps the shared one, as the user says); a copy
+// has no invoice number of its own yet, and posting a job whose number another job bills under
+// takes a fresh invoice number and says so.
+TEST_F(SekisanIchiranWndTest, ACopyAndItsInvoiceTakeNoNumberAnotherJobHas)
+{
+    const int customer = AddCustomer("山田電気");
+    const std::int64_t drawer = AddDrawer(AddCabinet("本社"), 0, "山田電気", customer);
+    ScriptedDialogs dialogs;
+    auto wnd = Open(drawer, 2026);
+    dialogs.Answer([](QDialog& d) {
+        SetText(d, 1135, QStringLiteral("M-1"));
+        d.findChild<QPlainTextEdit*>(QStringLiteral("1134"))->setPlainText(QStringLiteral("駅前ビル"));
+        Child<QRadioButton>(&d, 1162)->click();
+        Press(d, 1);
+    });
+    wnd->OnCommand(32120);
+    ASSERT_TRUE(wnd->HasRowAt(0));
+    const std::int64_t source = Val(wnd->Entries()[0].key);
+    auto row = [](std::int64_t key) {
+        CSekisanDaityouDb db;
+        EXPECT_TRUE(db.Open(0));
+        SekisanDaityouRec r;
+        EXPECT_TRUE(db.ReadDaityou(r, key));
+        return r;
+    };
+    auto indexOf = [&](std::int64_t key) {
+        for (std::size_t i = 0; i < wnd->Entries().size(); ++i)
+            if (Val(wnd->Entries()[i].key) == key) return static_cast<int>(i);
+        return -1;
+    };
+    auto post = [&](std::int64_t key) {
+        messages.Clear();
+        wnd->Select(indexOf(key));
+        wnd->OnCommand(32633);  // 請求へ転記
+        return SjisFieldText(row(key).seikyuuNo);
+    };
+    auto copy = [&](std::int64_t key, int keepShared) {
+        messages.Clear();
+        messages.QueueAnswer(IDYES);
+        messages.QueueAnswer(keepShared);
+        wnd->Select(indexOf(key));
+        wnd->OnCommand(32106);
+        return Val(wnd->Entries()[static_cast<std::size_t>(indexOf(key)) - 1].key);
+    };
+    EXPECT_EQ(post(source), "M-1");
+
+    const std::int64_t fresh = copy(source, IDNO);
+    ASSERT_EQ(messages.Messages().size(), 2u);
+    EXPECT_EQ(messages.Messages()[1].text, "管理番号「M-1」は、既に別の積算で使われています。\n"
+                                           "複写にも同じ番号を付けますか？\n「いいえ」で次の番号「M-2」を付けます。");
+    EXPECT_EQ(messages.Messages()[1].defaultButton, IDNO);
+    EXPECT_EQ(SjisFieldText(wnd->Entries()[static_cast<std::size_t>(indexOf(fresh))].number), "M-2");
+    EXPECT_EQ(SjisFieldText(row(fresh).mitsumoriNo), "M-2");
+    EXPECT_EQ(SjisFieldText(row(fresh).seikyuuNo), "");
+    KoujiJouhouRec h{};
+    ASSERT_TRUE(CKoujiFile::ReadHeader(&h, SjisFieldText(row(fresh).fileName), 0));
+    EXPECT_EQ(SjisFieldText(h.mitsumoriNo), "M-2");
+    EXPECT_EQ(SjisFieldText(h.seikyuuNo), "");
+
+    const std::int64_t shared = copy(source, IDYES);
+    EXPECT_EQ(SjisFieldText(row(shared).mitsumoriNo), "M-1");
+    // Its invoice may not be billed as the source's.
+    EXPECT_EQ(post(shared), "M-2");
+    ASSERT_FALSE(messages.Messages().empty());
+    EXPECT_NE(messages.Messages().back().text.find("請求番号「M-1」は別の積算で使われているため、「M-2」にしました。"),
+              std::string::npos);
+    EXPECT_EQ(post(fresh), "M-3");
+    EXPECT_EQ(post(source), "M-1");  // posting again keeps the job's own
 }
 
 // Change and delete open under 編集↓ when chosen from the menu bar and under the button when the
@@ -329,4 +406,37 @@ TEST_F(SekisanIchiranWndTest, JobDialogsStandUnderTheirMenuEntryOrButton)
         EXPECT_EQ(shown, button->mapToGlobal(QPoint(0, button->height()))) << id;
     }
     EXPECT_TRUE(wnd->HasRowAt(0));  // nothing was deleted
+}
+
+// 請求へ転記 on a job whose posting cannot be kept at its end (the unit's commit fails): the
+// invoice side and the ledger row are as before, and the user is told it failed, not that it
+// was posted.
+TEST_F(SekisanIchiranWndTest, APostingThatCannotBeKeptIsUndoneAndSaysSo)
+{
+    const std::int64_t drawer = AddDrawer(AddCabinet("本社"), 0, "一般");
+    const std::int64_t key = AddJob(drawer, "倉庫照明", 2024, {2024, 5, 1}, {});
+    WriteHeader("1UH419050703R", 0);
+    // Where the unit marks its clearing-up lies a folder: the commit cannot go through.
+    std::filesystem::create_directories(FileUnit::LeftoverMark(KoujiUnitRecord("1UH419050703R")));
+
+    auto wnd = Open(drawer, 2024);
+    QTest::mouseClick(wnd.get(), Qt::LeftButton, {}, CardCentre(*wnd, 0));
+    ASSERT_EQ(0, wnd->Selected());
+    auto* button = wnd->findChild<CPaneButton*>(QStringLiteral("1610"));  // 請求へ転記
+    ASSERT_TRUE(button);
+    QSignalSpy issued(button, &CPaneButton::commandIssued);
+    QTest::mouseClick(button, Qt::LeftButton, {}, button->rect().center());
+    ASSERT_TRUE(issued.count() == 1 || issued.wait(2000));
+    QApplication::processEvents();
+
+    ASSERT_FALSE(messages.Messages().empty());
+    for (const MessageRequest& m : messages.Messages()) EXPECT_EQ(std::string::npos, m.text.find("転記しました"));
+    EXPECT_EQ("全部または一部のファイルのコピーができませんでした。", messages.Messages().back().text);
+    CSekisanDaityouDb db;
+    ASSERT_TRUE(db.Open(0));
+    SekisanDaityouRec row;
+    ASSERT_TRUE(db.ReadDaityou(row, key));
+    EXPECT_FALSE(IsValidLedgerDate(row.seikyuuSakusei));
+    EXPECT_TRUE(ListKoujiFiles(Folders::Seikyuu(), "1UH419050703R").empty());
+    EXPECT_FALSE(std::filesystem::exists(KoujiUnitRecord("1UH419050703R")));
 }

@@ -1,4 +1,5 @@
 #include <QApplication>
+#include <QPrintDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
@@ -12,6 +13,7 @@
 #include "ledger/ui/SekisanIchiranWnd.h"
 #include "ledger/ui/SekisanKanriView.h"
 #include "ledger/ui/ShubetuCombo.h"
+#include "printing/ui/InsatsuPrinter.h"
 #include "support/ScriptedDialogs.h"
 
 using namespace LedgerIds;
@@ -70,6 +72,22 @@ TEST_F(SekisanKanriViewTest, ModesAndTheCommandsTheyEnable)
     ASSERT_EQ(dialogs.Titles().size(), 1);
     EXPECT_EQ(dialogs.Titles()[0], "年度別積算データの保管");
     EXPECT_TRUE(view->OnCommand(kCmdFileSave));
+}
+
+// プリンタの設定 sets up the application's printer, the one the aggregation printout prints on.
+TEST_F(SekisanKanriViewTest, PrinterSetupWorksOnTheApplicationsPrinter)
+{
+    auto view = Open();
+    ScriptedDialogs dialogs;
+    QPrinter* shown = nullptr;
+    dialogs.Answer([&](QDialog& d) {
+        if (auto* p = qobject_cast<QPrintDialog*>(&d)) shown = p->printer();
+        d.reject();
+    });
+    EXPECT_TRUE(view->OnCommand(kCmdPrinterSetup));
+    EXPECT_EQ(dialogs.Titles(), QStringList{QStringLiteral("プリンタの設定")});
+    ASSERT_NE(shown, nullptr);
+    EXPECT_EQ(shown, CInsatsuPrinter::App().Printer());
 }
 
 TEST_F(SekisanKanriViewTest, ReturningFromAJobShowsTheList)

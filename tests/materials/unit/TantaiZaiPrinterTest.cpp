@@ -72,6 +72,7 @@ protected:
         r.paper = static_cast<std::int16_t>(paper);
         r.copies = copies;
         r.groupSlot = slot;
+        if (kind == 2) r.groupKey = groups[slot].key;
         return r;
     }
     // The job on the recording device; the pages in order.

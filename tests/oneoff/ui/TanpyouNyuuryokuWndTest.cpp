@@ -12,6 +12,7 @@
 #include <QSignalSpy>
 #include <QTableView>
 #include <QTest>
+#include <chrono>
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <memory>
@@ -44,6 +45,7 @@
 #include "oneoff/ui/TanpyouToridashiDlg.h"
 #include "platform/Cp932.h"
 #include "platform/FileIo.h"
+#include "printing/ui/InsatsuPrinter.h"
 #include "common/ui/CsvShuturyokuDlg.h"
 #include "support/CadMappingFixture.h"
 #include "support/RiffFixture.h"
@@ -346,6 +348,54 @@ TEST_F(TanpyouNyuuryokuTest, PrintModeAndBackSavesAndShowsTheRowsWithoutReadingA
     EXPECT_NE(Sheet().Rows(), nullptr);
 }
 
+// The work area goes while in print mode (the program closed, or the work area): the print's
+// date and amounts, the ledger row, the restored job name and the chosen own company are kept as
+// leaving print mode keeps them.
+TEST_F(TanpyouNyuuryokuTest, ClosingInPrintModeKeepsWhatThePrintChanged)
+{
+    Seed({Material("VVF", 77, 2 * Y, 1000 * Y)});
+    Open();
+    // A quantity typed: the document's totals are worked out.
+    Type(Grid(), TanpyouCol::kQuantity, 1, QStringLiteral("3"));
+    TestPrinterSpec spec;
+    spec.outputFile = QString::fromStdString((dataFolder() / "out.pdf").string());
+    CInsatsuPrinter::App().SetTestPrinter(spec);
+    view->OnCommand(W::kCmdPrint);
+    ASSERT_EQ(view->Mode(), 4);
+    auto* insatsu = dynamic_cast<StandInTanpyouInsatsuWnd*>(view->Insatsu());
+    ASSERT_TRUE(insatsu);
+    insatsu->useRangeDialog = false;
+    insatsu->jisha = 1;
+    insatsu->jobNameChanged = true;
+    // The print date the real print window puts into the header when it is shown.
+    Sheet().Header()->mitsumoriInsatsu = PackedDate{2026, 5, 1};
+    // A whole cover sheet printed: it stamps its date and amounts.
+    InsatsuShijiRec request;
+    request.form = 1;
+    request.paper = kPaperA4;
+    request.orientation = kOrientLandscape;
+    request.copies = 1;
+    TanpyouNotify n;
+    n.code = kTanpyouNotifyPrint;
+    n.request = &request;
+    view->OnNotify(n);
+    ASSERT_TRUE(fs::exists(dataFolder() / "out.pdf"));
+    QApplication::processEvents();
+    const TanpyouJouhouRec printed = *Sheet().Header();
+    ASSERT_NE(Val(printed.goukei), 0);
+
+    view.reset();
+    CInsatsuPrinter::App().SetTestPrinter(std::nullopt);
+    TanpyouDaityouRec r;
+    ASSERT_TRUE(TanpyouRowExists(row.key, &r));
+    EXPECT_EQ(Val(r.mitsumoriInsatsu.month), 5);
+    EXPECT_EQ(Val(r.mitsumoriKingaku), Val(printed.goukei));
+    TanpyouJouhouRec h;
+    ASSERT_EQ(CTanpyouFile::ReadJouhou(&h, kDoc, 0, 1), 1);
+    EXPECT_EQ(Val(h.mitsumoriInsatsu.month), 5);
+    EXPECT_EQ(ReadTanpyouOption(kDoc, 0), 1);
+}
+
 TEST_F(TanpyouNyuuryokuTest, TypingMakesCommentAndFreeMaterialRowsAndRefusesAQuantityOnAnEmptyRow)
 {
     Seed({});
@@ -455,6 +505,31 @@ TEST_F(TanpyouNyuuryokuTest, MenuItemsFollowTheirConditions)
     EXPECT_FALSE(Enabled(W::kCmdCopy));
     ClickButton(Sheet().PaneButton(W::kBtnCopy));
     EXPECT_EQ(messages.Messages().back().text, "データが満杯なので、複写できません。");
+}
+
+// Erase a row, insert a blank row above it with 挿入, then 復活: the erased row comes back below
+// the row that moved down into its old place, which keeps its data.
+TEST_F(TanpyouNyuuryokuTest, RestoringAfterABlankRowWasInsertedAboveOverwritesNoRow)
+{
+    Seed({Material("A", 1, Y, Y), Material("B", 2, Y, Y), Material("C", 3, Y, Y)});
+    Open();
+    QTableView* v = Grid()->View();
+    QTest::mouseClick(v->verticalHeader()->viewport(), Qt::LeftButton, {},
+                      QPoint(5, v->verticalHeader()->sectionViewportPosition(1) + 5));
+    QApplication::processEvents();
+    messages.QueueAnswer(IDYES);
+    view->OnCommand(W::kCmdErase);
+    ASSERT_EQ(messages.Messages().back().text, "選択した 2 行目を消去しますか？");
+    ASSERT_FALSE(Sheet().Table().IsUsed(2));
+    ClickCell(Grid(), 2, 1);
+    ClickButton(Sheet().PaneButton(W::kBtnInsert));
+    ASSERT_FALSE(Sheet().Table().IsUsed(1));
+    ClickButton(Sheet().PaneButton(W::kBtnRestore));
+    const char* names[] = {"", "A", "B", "C"};
+    for (int r = 1; r <= 4; ++r) {
+        EXPECT_EQ(SjisFieldText(Sheet().Table().Row(r).name), names[r - 1]) << r;
+        EXPECT_EQ(Grid()->GetCellValue(2, r), QString::fromUtf8(names[r - 1])) << r;
+    }
 }
 
 TEST_F(TanpyouNyuuryokuTest, DoubleClickPickersAndRowCommandDialogs)
@@ -866,6 +941,27 @@ TEST_F(TanpyouCadTest, PickUpReplacesEarlierCadRowsAndPricesMappedItemsByTheHead
     EXPECT_EQ(messages.Messages()[0].text, "集計レコード数分の空白を挿入できません。");
     EXPECT_EQ(messages.Messages()[0].caption, "CAD集計");
     EXPECT_EQ(std::memcmp(t.Rows().data(), before.data(), before.size() * sizeof(TanpyouMeisaiRec)), 0);
+}
+
+// A mechanical list an earlier run left in KIKAID (the CAD does not empty those) is not read
+// again: only what this run wrote is offered.
+TEST_F(TanpyouCadTest, AListOlderThanTheRunIsNotTakenAgain)
+{
+    const fs::path old = cadFolder / "KIKAID" / "SYUUKEI9.CSV";
+    ASSERT_TRUE(WriteFileAtomic(old, S("E9,旧い器具,X,5,台\r\n")));
+    fs::last_write_time(old, fs::file_time_type::clock::now() - std::chrono::hours(1));
+    CadLists("[DENKID/hiroisyuukei.CSV]\n"
+             "E1,ケーブル,VVF2.0,2,m\n"
+             "[KIKAID/SYUUKEI1.CSV]\n"
+             "E3,器具,X,1,台\n");
+    Seed({});
+    Open();
+    PickUp([](CCadShuukeiDlg& d) {
+        EXPECT_EQ(d.Grid()->GetCellValue(2, 1), QStringLiteral("ケーブル"));
+        EXPECT_EQ(d.Grid()->GetCellValue(2, 2), QStringLiteral("器具"));
+        EXPECT_EQ(d.Grid()->GetCellValue(2, 3), QString());
+        Press(d, 2);
+    });
 }
 
 TEST_F(TanpyouCadTest, NoItemsFromTheCadIsSaidAndCsvOutputWritesIntoTheChosenFolder)

@@ -29,6 +29,7 @@
 #include "estimate/print/SekisanLayoutBinding.h"
 #include "platform/Cp932.h"
 #include "platform/FileIo.h"
+#include "printing/LayoutLimits.h"
 #include "printing/ui/InsatsuPrinter.h"
 #include "printing/ui/LayoutCanvas.h"
 #include "support/PackedValue.h"
@@ -68,12 +69,8 @@ protected:
     }
     void TearDown() override
     {
-        {
-            // A layout a test left changed is let go without saving.
-            ScriptedDialogs leaving;
-            if (canvas->IsBound() && canvas->IsChanged()) leaving.Answer(QDialog::Rejected);
-            delete canvas;
-        }
+        // A layout a test left changed goes without a question: the canvas's end asks nothing.
+        delete canvas;
         GlobalOptionSettei().SetUnderlineWidth(0);
         SetDialogBoundsWindow(nullptr);
         CInsatsuPrinter::App().SetTestPrinter(std::nullopt);
@@ -298,6 +295,45 @@ TEST_F(LayoutCanvasEditUiTest, DetailDialogEditsTheItemAndRefusesUnreadableNumbe
     EXPECT_EQ(after.y, 1205);
     EXPECT_EQ(after.length, before.length + 100);
     EXPECT_TRUE(canvas->IsChanged());
+}
+
+// Sizes no form can draw stop OK as unreadable numbers do: a seal box 4,772,185.89 mm high once
+// brought the print to divide by a zero cell width.
+TEST_F(LayoutCanvasEditUiTest, DetailDialogRefusesSizesBeyondTheLayoutsBounds)
+{
+    Open(32641);
+    const int seal = FindItem(28);
+    ASSERT_GE(seal, 0);
+    const QRect r = ItemRect(seal);
+    QTest::mouseClick(View(), Qt::LeftButton, {}, r.center());
+    const LayoutTableEntry before = Table()[static_cast<std::size_t>(seal)];
+    const struct {
+        int field;
+        const char* text;
+    } refused[] = {{1028, "4772185.89"}, {1028, "1000.01"}, {1022, "10000.01"}, {1026, "-10000.01"}};
+    ScriptedDialogs dialogs;
+    dialogs.Answer([&](QDialog& d) {
+        for (const auto& c : refused) {
+            const QString shown = Child<QLineEdit>(&d, c.field)->text();
+            SetText(d, c.field, QString::fromUtf8(c.text));
+            Press(d, 1);
+            EXPECT_TRUE(d.isVisible()) << c.text;
+            SetText(d, c.field, shown);
+        }
+        // The largest height a box may have is taken.
+        SetText(d, 1028, QStringLiteral("1000.00"));
+        Press(d, 1);
+    });
+    QTest::mouseDClick(View(), Qt::LeftButton, {}, r.center());
+    ASSERT_EQ(messages.Messages().size(), std::size(refused));
+    for (const MessageRequest& m : messages.Messages()) {
+        EXPECT_EQ(m.text, "入力できる範囲を超えた数値があります！");
+        EXPECT_EQ(m.caption, "入力エラー");
+    }
+    const LayoutTableEntry after = Table()[static_cast<std::size_t>(seal)];
+    EXPECT_EQ(after.x, before.x);
+    EXPECT_EQ(after.fontHeight, kLayoutFontLimit);
+    Paint();
 }
 
 TEST_F(LayoutCanvasEditUiTest, DeleteAndInsertThroughDialog207)

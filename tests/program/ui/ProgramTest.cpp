@@ -19,12 +19,14 @@
 
 #include "ledger/SekisanDaityouDb.h"
 #include "platform/Cp932.h"
+#include "platform/FileIo.h"
 #include "platform/InstanceLock.h"
 #include "platform/Spawn.h"
 #include "shell/ProgramInfo.h"
 #include "support/Environment.h"
 #include "support/KoujiFixture.h"
 #include "support/TestEnv.h"
+#include "updater/ScriptFixture.h"
 
 namespace {
 
@@ -46,7 +48,9 @@ std::filesystem::path BuiltFolder() { return std::filesystem::read_symlink("/pro
 // Polls `done` (a safety limit for a loaded machine, not a timing check).
 bool WaitFor(const std::function<bool()>& done, int limitMs = 60000)
 {
-    for (int waited = 0; waited < limitMs; waited += 20) {
+    // By the clock: on a loaded machine each look (a program run) can take longer than the pause.
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(limitMs);
+    while (std::chrono::steady_clock::now() < end) {
         if (done()) return true;
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
@@ -127,17 +131,30 @@ protected:
     // bottom for a panel; DISPLAY points at it. False when the display did not start.
     bool StartDesktop()
     {
-        int display = 90;
         // A display with neither a socket nor a lock file (a server killed earlier may leave either).
-        while (display < 200 && (std::filesystem::exists("/tmp/.X11-unix/X" + std::to_string(display)) ||
-                                 std::filesystem::exists("/tmp/.X" + std::to_string(display) + "-lock")))
-            ++display;
-        const std::string name = ":" + std::to_string(display);
-        started_.emplace_back();
-        EXPECT_TRUE(started_.back().Start("Xvfb", {name, "-screen", "0", "1024x768x24", "-nolisten", "tcp"}));
-        setenv("DISPLAY", name.c_str(), 1);
-        // Ready when it answers, not when its socket appears.
-        if (!WaitFor([] { return Output({"xprop", "-root"}).has_value(); }, 20000)) return false;
+        const auto free = [](int d) {
+            return !std::filesystem::exists("/tmp/.X11-unix/X" + std::to_string(d)) &&
+                   !std::filesystem::exists("/tmp/.X" + std::to_string(d) + "-lock");
+        };
+        // Another run on this machine (a second build folder) may take the same number between
+        // the look and the start: then this server stops at once and the next number is tried.
+        bool up = false;
+        for (int display = 90; display < 200 && !up; ++display) {
+            if (!free(display)) continue;
+            const std::string name = ":" + std::to_string(display);
+            started_.emplace_back();
+            EXPECT_TRUE(started_.back().Start("Xvfb", {name, "-screen", "0", "1024x768x24", "-nolisten", "tcp"}));
+            ChildProcess& server = started_.back();
+            setenv("DISPLAY", name.c_str(), 1);
+            // Ready when it answers, not when its socket appears; and still ours a moment later.
+            up = WaitFor([&] { return server.Poll().has_value() || Output({"xprop", "-root"}).has_value(); }, 20000) &&
+                 !server.Poll().has_value();
+            if (up) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(200));
+                up = !server.Poll().has_value();
+            }
+        }
+        if (!up) return false;
         {
             std::ofstream rc(wm_.path() / "rc.xml");
             rc << "<?xml version=\"1.0\"?>\n<openbox_config xmlns=\"http://openbox.org/3.4/rc\">"
@@ -146,10 +163,15 @@ protected:
         }
         started_.emplace_back();
         EXPECT_TRUE(started_.back().Start("openbox", {"--config-file", (wm_.path() / "rc.xml").string()}));
-        return WaitFor([] {
+        ChildProcess& wm = started_.back();
+        bool ready = false;
+        WaitFor([&] {
+            if (wm.Poll().has_value()) return true;  // a window manager that stopped sets no work area
             const auto area = Output({"xprop", "-root", "_NET_WORKAREA"});
-            return area && area->find("0, 0, 1024, 728") != std::string::npos;
+            return ready = area && area->find("0, 0, 1024, 728") != std::string::npos;
         });
+        EXPECT_TRUE(ready) << (wm.Poll() ? "the window manager stopped" : "no work area set");
+        return ready;
     }
     // The program started on the desktop (as a user starts it there).
     ChildProcess& StartOnDesktop(const std::filesystem::path& home)
@@ -450,6 +472,62 @@ TEST_F(ProgramTest, OrdinaryKeysInTheJobSummaryLeaveTheProgramRunning)
     window.PressOrdinaryKeys(program, "積算入力");
     SaveScreen("ProgramKeysInJobSummary.png");
     EXPECT_FALSE(program.Poll());
+    unsetenv("DISPLAY");
+}
+
+// The installed updater, started by a user on an update's folder (`update FOLDER`), finds the
+// installed copy by the settings file installed beside it: the script's files go into the
+// installed program's folder and the data folder, and the material conversion finds the data
+// folder's MASTER through the settings file's [DIR] MASTER. Every step is answered with Enter on
+// its default button, as the window system delivers it.
+TEST_F(ProgramTest, TheInstalledUpdaterUpdatesTheInstalledCopyFromAMedium)
+{
+    for (const char* tool : {"Xvfb", "openbox", "xprop", "xdotool", "xwd"})
+        if (!InPath(tool)) HB_SKIP_OUTSIDE_CI(std::string("no ") + tool + " here (./test.sh installs it)");
+    TempDir prefix, medium;
+    ASSERT_TRUE(Output({"cmake", "--install", BuiltFolder().string(), "--prefix", prefix.path().string()}));
+    const auto bin = prefix.path() / "bin";
+    for (const char* name : {"Hobarumitse", "update", "vesoro1.ini"})
+        ASSERT_TRUE(std::filesystem::exists(bin / name)) << name;
+
+    // The data folder's material file of the old layout, and the medium: a plain file for the
+    // program's folder, one for the masters, the conversion switched on.
+    const auto office = office_.path();
+    std::filesystem::create_directories(office / "MASTER" / "1");
+    std::string record = "400400000107 A";
+    record.resize(30, '-');
+    ASSERT_TRUE(WriteFileAtomic(office / "MASTER" / "1" / "zai001-3.mst", record + "\r\n"));
+    const std::string note = Utf8ToCp932("注釈 更新版\r\n").value();
+    ASSERT_TRUE(WriteFileAtomic(medium.path() / "README.TXT", "update notes\r\n"));
+    ASSERT_TRUE(WriteFileAtomic(medium.path() / "注釈.mas", note));
+    ScriptLines script;
+    script.Line(16) = bin.string();  // the folder the second step offers
+    script.Line(18) = "1";            // convert the material files
+    script.records = {"1,0,README.TXT,DOC", "1,0,注釈.mas,MASTER"};
+    script.Write(medium.path() / "info.txt");
+
+    ASSERT_TRUE(StartDesktop());
+    setenv("HOBARUMITSE_HOME", office.c_str(), 1);
+    setenv("QT_QPA_PLATFORM", "xcb", 1);
+    started_.emplace_back();
+    ChildProcess& update = started_.back();
+    std::string error;
+    ASSERT_TRUE(update.Start(bin / "update", {medium.path().string()}, {}, &error)) << error;
+    setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    // 開始, OK on the offered folder, 更新, then OK on "システムは正常に更新されました。".
+    std::optional<ProcessStatus> ended;
+    for (int i = 0; i < 60 && !(ended = update.Poll()); ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+        if (!(ended = update.Poll())) Output({"xdotool", "key", "Return"});
+    }
+    SaveScreen("ProgramInstalledUpdate.png");
+    ASSERT_TRUE(ended.has_value()) << "the updater did not end";
+    EXPECT_TRUE(ended->Succeeded());
+    EXPECT_EQ(ReadWholeFile(bin / "DOC" / "README.TXT").value_or(""), "update notes\r\n");
+    EXPECT_EQ(ReadWholeFile(office / "MASTER" / "注釈.mas").value_or(""), note);
+    std::string converted = record;
+    converted[13] = 'Z';
+    EXPECT_EQ(ReadWholeFile(office / "MASTER" / "1" / "zai001-3.mst").value_or(""), converted + "\r\n");
     unsetenv("DISPLAY");
 }
 

@@ -10,13 +10,16 @@
 #include <QPushButton>
 #include <QTest>
 #include <chrono>
+#include <cerrno>
 #include <fstream>
+#include <map>
 #include <gtest/gtest.h>
 
 #include "common/KoujiFile.h"
 #include "common/ui/SpreadSheet.h"
 #include "platform/Cp932.h"
 #include "platform/DriveTable.h"
+#include "platform/FileFaults.h"
 #include "platform/FileIo.h"
 #include "platform/Registry.h"
 #include "settings/JishaJouhou.h"
@@ -153,6 +156,41 @@ TEST_F(RenketuSheetTest, ExportGoesThroughTheDriveAndOutputPages)
     EXPECT_TRUE(fs::exists(Handover() / (std::string(kJob) + ".KJH")));
     EXPECT_TRUE(fs::exists(Handover() / (std::string(kJob) + ".KKS")));
     EXPECT_EQ(ReadWholeFile(Handover() / (std::string(kJob) + ".RTE")), Sjis("田中電気") + "\r\r\n");
+}
+
+// An export that fails half-way (the disk full at its second file) leaves the earlier export of
+// the job in the hand-over folder exactly as it was.
+TEST_F(RenketuSheetTest, AFailedExportLeavesTheEarlierExportAsItWas)
+{
+    ASSERT_TRUE(fixture::WriteHeader(header_));
+    ASSERT_TRUE(fixture::WriteKousei(kJob, 0, {fixture::Koumoku(101, "1", "幹線設備", 1)}));
+    fs::create_directories(Handover());
+    for (const char* ext : {".KJH", ".KKS", ".BSK", ".RTE"})
+        ASSERT_TRUE(WriteFileAtomic(Handover() / (std::string(kJob) + ext), std::string("earlier ") + ext));
+    auto snapshot = [this] {
+        std::map<std::string, std::string> files;
+        for (const auto& e : fs::directory_iterator(Handover()))
+            files[e.path().filename().string()] = ReadWholeFile(e.path()).value_or("?");
+        return files;
+    };
+    const auto before = snapshot();
+
+    ScriptedDialogs dialogs;
+    dialogs.Answer([](QDialog& d) {
+        ChooseDrive(d, 'D');
+        Click(d, kWizNext);
+        QTest::mouseClick(Child<QCheckBox>(&d, 1598), Qt::LeftButton, {}, QPoint(6, 6));
+        ASSERT_FALSE(Child<QCheckBox>(&d, 1598)->isChecked());
+        InjectFileFault(FileOp::Write, 2, ENOSPC);
+        Click(d, 1358);
+        ClearFileFaults();
+        EXPECT_EQ(Status(d), QStringLiteral("コピーできないファイルがあります。"));
+        EXPECT_FALSE(Enabled(d, kWizFinish));
+        Click(d, 2);
+    });
+    CRenketuShuturyokuSheet sheet(&header_);
+    EXPECT_EQ(sheet.DoModal(), QDialog::Rejected);
+    EXPECT_EQ(snapshot(), before);
 }
 
 TEST_F(RenketuSheetTest, TheDrivePagesRefuseWhatCannotBeUsed)

@@ -328,7 +328,11 @@ bool CInsatsuWnd::OnCommand(int id)
     }
 }
 
-bool CInsatsuWnd::IsCommandChecked(int id) const { return id == 31119 && KoumutenKeishiki() == 1; }
+int CInsatsuWnd::CommandCheckState(int id) const
+{
+    if (id != PrintingIds::kCmdKoumutenKeishiki) return -1;
+    return KoumutenKeishiki() == 1 ? 1 : 0;
+}
 
 void CInsatsuWnd::OnUchiwake()
 {

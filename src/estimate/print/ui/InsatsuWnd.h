@@ -61,7 +61,9 @@ public:
     virtual std::vector<MenuEntry> MenuSpec() const;
     // Buttons and menu 222 commands (31112, 31119, 32903, 57670); false for the owner's.
     virtual bool OnCommand(int id);
-    bool IsCommandChecked(int id) const;
+    // The check mark of a menu 222 entry: 31119 工務店形式 checked while the contractor style is
+    // on; -1 for the commands without one.
+    int CommandCheckState(int id) const;
     void SelectFormat(int index);
 
     CInsatsuWndModel& Model() { return *model_; }

@@ -69,7 +69,7 @@ void CCadHiroidashi::Read()
         return;
     }
     const CCadKankyou& cad = TheCadKankyou();
-    const CadShuukeiCounts counts = ReadCadShuukei(CadListFiles(cad.ElectricalListPath(), cad.MechanicalListFolder()),
+    const CadShuukeiCounts counts = ReadCadShuukei(cad.RunListFiles(),
                                                    rule_.capacity, rule_.kind, items);
     if (items.empty()) {
         ShowMessage("ＣＡＤで集計された材料はありません。", caption);

@@ -42,6 +42,7 @@ public:
     void Save() override;
     void MarkUnsaved() override;
     void Recompute() override { sheet_->Recompute(); }
+    void RebuildRows() override { sheet_->BuildRows(); }
     void ChangeKeisanFlag(int displayMode) override;
     void SetChokusetsuKoujihi(int on) override { sheet_->Model().SetChokusetsuKoujihiFlag(on); }
     void SetItemTotals(std::int32_t key, int pair, const std::int64_t* totals, int count) override;

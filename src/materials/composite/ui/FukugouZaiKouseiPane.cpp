@@ -141,16 +141,18 @@ void CFukugouZaiKouseiPane::Show(bool show, const FukugouShousaiHeadRec* composi
     if (active_) editor_->Grid()->setFocus();
 }
 
-void CFukugouZaiKouseiPane::SaveIfChanged()
+bool CFukugouZaiKouseiPane::SaveIfChanged()
 {
-    if (!created_) return;
+    if (!created_) return true;
     editor_->CommitEdits();
-    if (currentKey_ == 0 || currentKey_ == lastWritten_) return;
+    if (currentKey_ == 0 || currentKey_ == lastWritten_) return true;
     CFukugouDb db;
-    if (db.Open(1)) db.WriteDetail(editor_->Composite());
+    const bool written = db.Open(1) && db.WriteDetail(editor_->Composite()) != 0;
     db.Close();
-    // Once per load, whether or not the write went through (its message was shown).
-    lastWritten_ = currentKey_;
+    // Once per load when the write went through; a failed one (its message was shown) is tried
+    // again at the next save, at the latest when the pane is left or the work area closes.
+    if (written) lastWritten_ = currentKey_;
+    return written;
 }
 
 void CFukugouZaiKouseiPane::SetActive(bool active)

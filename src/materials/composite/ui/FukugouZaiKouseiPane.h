@@ -30,13 +30,10 @@ public:
     // Shows the pane, loading the composite whose key `composite` begins with (null keeps the one
     // held), or saves it and hides it.
     void Show(bool show, const FukugouShousaiHeadRec* composite);
-    // Writes the composite when one was read and it has not been written since its load.
-    void SaveIfChanged();
-    bool Save()
-    {
-        SaveIfChanged();
-        return true;
-    }
+    // Writes the composite when one was read and it has not been written since its load; false
+    // when the write failed (it is tried again at the next save).
+    bool SaveIfChanged();
+    bool Save() { return SaveIfChanged(); }
     void SetActive(bool active);
     bool IsActive() const { return active_; }
     void ApplyEnterMove();

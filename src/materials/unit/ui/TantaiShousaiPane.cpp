@@ -326,6 +326,9 @@ void CTantaiShousaiPane::Show(bool show, const TantaiSymbolRec* symbol)
         return;
     }
     EndPending();
+    // A detail whose write failed when the pane was left is tried once more before another load
+    // takes its place.
+    if (hasSymbol_ && data_.Changed()) data_.SaveDetail(symbol_);
     if (symbol) {
         symbol_ = *symbol;
         hasSymbol_ = true;

@@ -291,7 +291,7 @@ void CTantaiZaiHoshuView::OnListPrintRequest(int range, int copies, int paper)
         if (!any) return;
     } else {
         r.kind = 2;
-        r.groupSlot = symbol_->Group().slot;
+        r.groupKey = symbol_->Group().key;
     }
     request_ = r;
     const KoujiBunyaRec& bunya = group_->KoujiBunya();

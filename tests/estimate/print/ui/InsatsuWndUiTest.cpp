@@ -162,7 +162,7 @@ TEST_F(InsatsuWndUiTest, WidgetsFollowTheSelectedFormat)
     // 工務店形式 toggles and checks its menu item.
     const int before = KoumutenKeishiki();
     w->OnCommand(31119);
-    EXPECT_EQ(w->IsCommandChecked(31119), before != 1);
+    EXPECT_EQ(w->CommandCheckState(31119), before != 1 ? 1 : 0);
     w->OnCommand(31119);
     EXPECT_EQ(KoumutenKeishiki(), before == 1 ? 1 : 0);
 

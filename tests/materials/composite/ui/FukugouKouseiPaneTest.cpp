@@ -32,6 +32,7 @@
 #include "platform/Cp932.h"
 #include "platform/LittleEndian.h"
 #include "settings/KouchinDb.h"
+#include "support/DaoInternals.h"
 #include "support/PackedValue.h"
 #include "support/ScriptedDialogs.h"
 #include "support/SheetTyping.h"
@@ -411,6 +412,35 @@ TEST_F(FukugouKouseiTest, WrittenOncePerLoadAndNeverWhenUnread)
     ASSERT_EQ(db.Open(0), 1);
     FukugouShousaiRec none;
     EXPECT_EQ(db.ReadDetail(none, 424242), 0);
+}
+
+// A composition whose write failed (the database said so) is not taken as written: leaving the
+// pane writes it.
+TEST_F(FukugouKouseiTest, ACompositionWhoseWriteFailedIsWrittenWhenThePaneIsLeft)
+{
+    const auto [major, middle] = AddCategories();
+    (void)major;
+    const std::int64_t key = AddComposite(middle, "c", 1, 1);
+    CFukugouZaiKouseiPane* pane = OpenPane();
+    FukugouShousaiHeadRec head;
+    head.key = key;
+    pane->Show(true, &head);
+    ASSERT_TRUE(TypeIntoCell(pane->Editor()->Grid(), 4, 1, QStringLiteral("7")));
+    auto exec = [](const char* sql) {
+        DaoDatabase raw;
+        raw.Open(Folders::Master() / CFukugouDb::kFileName, DaoOpenMode::Exclusive, false);
+        DaoDatabaseInternals::Exec(raw, sql);
+    };
+    exec("CREATE TRIGGER refuse_change BEFORE UPDATE ON \"複合詳細\" BEGIN SELECT RAISE(ABORT, 'refused'); END");
+    messages.Clear();
+    // The save the view makes before it shows another pane.
+    EXPECT_FALSE(pane->Save());
+    EXPECT_FALSE(messages.Messages().empty());
+    EXPECT_EQ(Val(Read(key).rows[0].quantity), Y);
+
+    exec("DROP TRIGGER refuse_change");
+    pane->Show(false, nullptr);
+    EXPECT_EQ(Val(Read(key).rows[0].quantity), 7 * Y);
 }
 
 TEST_F(FukugouKouseiTest, PickersTableChoiceFullCompositeAndDesignatedRow)

@@ -19,6 +19,8 @@
 #include "materials/unit/ui/TantaiSymbolPane.h"
 #include "materials/unit/ui/TantaiZaiHoshuView.h"
 #include "platform/Cp932.h"
+#include "common/Folders.h"
+#include "support/DaoInternals.h"
 #include "support/RecordingMessageService.h"
 #include "support/ScriptedDialogs.h"
 #include "support/TestEnv.h"
@@ -214,6 +216,35 @@ TEST_F(TantaiShousaiPaneTest, TransfersFillTheUnitRowAndBothCompositionsAndAreSt
     Click(view->SymbolPane()->Button(3123));
     EXPECT_EQ(pane->UnitGrid()->GetCellValue(1, 1), QStringLiteral("ＶＶＦケーブル2"));
     EXPECT_EQ(pane->KouseiGrid()->GetCellValue(1, 1), QStringLiteral("ＶＶＦケーブル1"));
+}
+
+// The detail cannot be written when the pane is left (the database says so): it stays changed,
+// and the next save, when the work area closes, stores it.
+TEST_F(TantaiShousaiPaneTest, ADetailWhoseWriteFailedIsWrittenAtTheNextSave)
+{
+    auto view = OpenDetail();
+    CTantaiShousaiPane* pane = view->ShousaiPane();
+    ClickCell(pane->UnitGrid(), 1, 1);
+    TakeMaterial(pane, 1);
+    ASSERT_EQ(pane->UnitGrid()->GetCellValue(1, 1), QStringLiteral("ＶＶＦケーブル2"));
+    auto exec = [](const char* sql) {
+        DaoDatabase raw;
+        raw.Open(Folders::Master() / CTantaiDb::kFileName, DaoOpenMode::Exclusive, false);
+        DaoDatabaseInternals::Exec(raw, sql);
+    };
+    exec("CREATE TRIGGER refuse_add BEFORE INSERT ON \"単体詳細\" BEGIN SELECT RAISE(ABORT, 'refused'); END");
+    messages.Clear();
+    Click(pane->Button(3125));
+    EXPECT_EQ(view->ShownPane(), 3);
+    EXPECT_FALSE(messages.Messages().empty());  // the database's message
+    EXPECT_EQ(Val(Stored(symbolKey).key), 0);
+    EXPECT_TRUE(pane->Data().Changed());
+
+    exec("DROP TRIGGER refuse_add");
+    view.reset();
+    const TantaiShousaiRec d = Stored(symbolKey);
+    EXPECT_EQ(Val(d.key), symbolKey);
+    EXPECT_EQ(Val(d.materialKey), 102);
 }
 
 TEST_F(TantaiShousaiPaneTest, CompositionRowCommandsCategoryNamesAndTheSymbolDialog)

@@ -13,6 +13,8 @@
 #include "common/ui/PaneButton.h"
 #include "common/ui/SpreadSheet.h"
 #include "materials/unit/TantaiRows.h"
+#include "materials/unit/TantaiZaiPrinter.h"
+#include "printing/InsatsuShoshiki.h"
 #include "materials/unit/ui/KoujiBunyaPane.h"
 #include "materials/unit/ui/SymbolControls.h"
 #include "materials/unit/ui/TantaiGroupDlg.h"
@@ -38,6 +40,7 @@ protected:
     void TearDown() override
     {
         CTantaiZaiHoshuView::SetListPrintRunner(nullptr);
+        CTantaiZaiHoshuView::SetPrintRunner(nullptr);
         CTantaiZaiHoshuView::SetHokanRunner(nullptr);
         DataFolderTest::TearDown();
     }
@@ -440,6 +443,42 @@ TEST_F(TantaiZaiTest, GroupCopyDeleteAndRestoreThroughTheButtons)
     Click(pane->Button(513));
     EXPECT_EQ(SjisFieldText(pane->Rows().Entry(1).name), Sjis("照明"));
     EXPECT_EQ(SjisFieldText(pane->Rows().Entry(2).name), Sjis("照明"));
+}
+
+// 一覧印刷 from the symbols of a group whose slot changed in this visit (the group before it
+// deleted): the list is that group's.
+TEST_F(TantaiZaiTest, TheSymbolListPrintsItsGroupAfterTheSlotsBeforeItChanged)
+{
+    const std::int64_t a = AddBunya("電灯", 1);
+    AddGroup(a, "照明", 0);
+    const std::int64_t outlets = AddGroup(a, "器具", 1);
+    auto view = OpenView();
+    KoujiBunyaRec field;
+    {
+        CTantaiDb db;
+        db.Open(0);
+        db.ReadKoujiBunya(field, a);
+    }
+    view->ShowGroups(&field);
+    CTantaiGroupPane* pane = view->GroupPane();
+    const SlotGrid& grid = pane->Grid();
+    QTest::mouseClick(pane->Palette(), Qt::LeftButton, {}, QPoint(grid.CellLeft(0) + 50, 40));
+    messages.QueueAnswer(IDYES);
+    Click(pane->Button(605));
+    ASSERT_EQ(Val(pane->Rows().Entry(1).key), outlets);
+    QTest::mouseClick(pane->Palette(), Qt::LeftButton, {}, QPoint(grid.CellLeft(0) + 50, 40));
+    Click(pane->Button(3121));
+    ASSERT_EQ(view->ShownPane(), 3);
+
+    CTantaiZaiHoshuView::SetListPrintRunner([](QWidget*, const CTantaiZaiHoshuView::ListPrintPresets&) {
+        return std::optional<IchiranInsatsuRequest>(IchiranInsatsuRequest{0, 1, kPaperA4, 0});
+    });
+    std::vector<std::int64_t> printed;
+    CTantaiZaiHoshuView::SetPrintRunner([&](CTantaiZaiPrinter& printer, const std::string&, QWidget*) {
+        for (const TantaiGroupRec& g : printer.Groups()) printed.push_back(Val(g.key));
+    });
+    view->OnCommand(31104);
+    EXPECT_EQ(printed, std::vector<std::int64_t>{outlets});
 }
 
 // The palette's columns follow the view's width (one at the least); the arrows stop at its edges.
