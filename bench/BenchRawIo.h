@@ -3,6 +3,7 @@
 // at the least), and a plain read of a whole file.
 #pragma once
 
+#include <cstdint>
 #include <cstdlib>
 #include <fcntl.h>
 #include <filesystem>
@@ -29,4 +30,27 @@ inline std::size_t RawReadFile(const std::filesystem::path& path, std::string& i
     ::close(fd);
     if (n < 0) std::abort();
     return static_cast<std::size_t>(n);
+}
+
+// An overwrite of `size` bytes at `offset` of an open file, old-or-new as the job store keeps a
+// save: the old bytes copied to a new journal beside the file (where they go back to and how
+// many first), the journal and its folder synced, the new bytes written, the file synced and the
+// journal removed.
+inline void RawJournaledWrite(int fd, int folder, const std::string& journal, const char* bytes, std::size_t size,
+                              off_t offset)
+{
+    const int j = ::open(journal.c_str(), O_RDWR | O_CREAT | O_EXCL, 0600);
+    if (j < 0) std::abort();
+    const std::int64_t head[2] = {static_cast<std::int64_t>(offset), static_cast<std::int64_t>(size)};
+    if (::pwrite(j, head, sizeof head, 0) != static_cast<ssize_t>(sizeof head)) std::abort();
+    loff_t in = offset, out = sizeof head;
+    for (std::size_t left = size; left > 0;) {
+        const ssize_t n = ::copy_file_range(fd, &in, j, &out, left, 0);
+        if (n <= 0) std::abort();
+        left -= static_cast<std::size_t>(n);
+    }
+    if (::fdatasync(j) != 0 || ::fsync(folder) != 0) std::abort();
+    if (::pwrite(fd, bytes, size, offset) != static_cast<ssize_t>(size)) std::abort();
+    if (::fdatasync(fd) != 0 || ::unlink(journal.c_str()) != 0) std::abort();
+    ::close(j);
 }

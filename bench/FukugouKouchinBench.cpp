@@ -1,24 +1,37 @@
 // After the composite labour-rate dialog every item of a composite job is recomputed: its pick-up
 // rows take the master's rates and are priced again, its result rows take the new prices and are
-// recomputed, and both are written back. A job of 1000 items of 5 composites each, per item,
-// beside the raw work it wraps: reading and writing the same .FZH and .FSK records of each item
-// through the job file store.
+// recomputed, and both are written back. A job of n = 250 and 4n = 1000 items of 5 composites
+// each, per item, beside the raw work it wraps in the same run: each item's bytes of the .FZH and
+// the .FSK read with plain system calls, then written over in place under a journal of their old
+// bytes, synced as the job store syncs a save.
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
+#include <fcntl.h>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <unistd.h>
 #include <vector>
 
 #include "BenchDataFolder.h"
+#include "BenchRatio.h"
+#include "BenchRawIo.h"
+#include "BenchScale.h"
+#include "common/KoujiChain.h"
 #include "common/KoujiFile.h"
+#include "platform/BinaryFile.h"
 #include "estimate/fukugou/FukugouHiroiTable.h"
 #include "estimate/fukugou/FukugouSekisanTable.h"
 #include "settings/KouchinDb.h"
 
 namespace {
 
-constexpr int kItems = 1000;
+// n items; 10 in the run with the tests (BenchScale.h).
+const int kItems = BenchScale(250, 10);
 constexpr int kPicks = 5;
 constexpr const char* kJob = "JOB0000000001";
+constexpr const char* kRawJob = "JOB0000000002";
 constexpr std::int64_t kTrade = 77;
 
 FukugouShousaiRec Composite(int n)
@@ -42,9 +55,9 @@ FukugouShousaiRec Composite(int n)
 }
 
 struct Fixture {
-    Fixture()
+    explicit Fixture(int items)
     {
-        for (int key = 1; key <= kItems; ++key) {
+        for (int key = 1; key <= items; ++key) {
             CFukugouHiroiTable pick;
             pick.SetJob(kJob, 0);
             pick.Load(key);
@@ -59,25 +72,37 @@ struct Fixture {
             std::string error;
             if (!result.Save(last, error)) std::abort();
         }
+        // On the disk before a timed loop, as the raw side leaves its writes.
+        for (KoujiFileKind kind : {KoujiFileKind::FZH, KoujiFileKind::FSK}) {
+            const int fd = ::open(MakeKoujiFilePath(kind, kJob, 0).c_str(), O_RDONLY);
+            if (fd < 0 || ::fsync(fd) != 0) std::abort();
+            ::close(fd);
+        }
     }
     BenchDataFolder folder;  // first: the job files are made in it
 };
 
-Fixture& Shared()
+// The fixture of each size, and the program's home set to it.
+void Shared(int items)
 {
-    static Fixture f;
-    return f;
+    static std::map<int, std::unique_ptr<Fixture>> fixtures;
+    auto& f = fixtures[items];
+    if (!f) f = std::make_unique<Fixture>(items);
+    Folders::SetHome(f->folder.root);
 }
 
-void PerItem(benchmark::State& state)
+void PerItem(benchmark::State& state, int items)
 {
     state.counters["per_item"] =
-        benchmark::Counter(kItems, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+        benchmark::Counter(items, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
+
+std::string Pair(int items) { return "items/" + std::to_string(items); }
 
 void BM_FukugouRecomputeJob(benchmark::State& state)
 {
-    Shared();
+    const int items = static_cast<int>(state.range(0)) * kItems;
+    Shared(items);
     KouchinRec rates[2] = {};
     rates[0].key = kTrade;
     rates[0].actual = 15000 * 10000;
@@ -87,10 +112,11 @@ void BM_FukugouRecomputeJob(benchmark::State& state)
     CFukugouSekisanTable result;
     result.SetJob(kJob, 0);
     result.SetSourceRows([&pick] { return pick.Rows(); }, nullptr);
+    BenchRatioClock clock;
     for (auto _ : state) {
         rate += 10000;  // every run a real change
         rates[0].standard = rate;
-        for (int key = 1; key <= kItems; ++key) {
+        for (int key = 1; key <= items; ++key) {
             pick.Load(key);
             result.Load(key);
             pick.ApplyKouchin(rates, 2);
@@ -101,48 +127,62 @@ void BM_FukugouRecomputeJob(benchmark::State& state)
             pick.Save();
         }
     }
+    clock.Report(state, Pair(items), BenchSide::Program);
     if (result.Totals().running.uri == 0) state.SkipWithError("nothing priced");
-    PerItem(state);
+    PerItem(state, items);
 }
-BENCHMARK(BM_FukugouRecomputeJob)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_FukugouRecomputeJob)->ArgName("n")->Arg(1)->Arg(4)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// The same records read and written back unchanged, item by item.
+// Each item's bytes of both files read, changed, and written back under a journal. The items of
+// the fixture's files lie one after another behind the directory, each file's items of one size.
 void BM_RawFzhFskReadWrite(benchmark::State& state)
 {
-    Shared();
-    std::vector<unsigned char> buffer(static_cast<std::size_t>(kPicks) * 2510 + 64 * 194);
-    const struct {
-        KoujiFileKind kind;
-        int size;
-    } files[2] = {{KoujiFileKind::FZH, 2510}, {KoujiFileKind::FSK, 194}};
-    std::size_t bytes = 0;
-    for (auto _ : state) {
-        for (int key = 1; key <= kItems; ++key)
-            for (const auto& f : files) {
-                int n = 0;
-                {
-                    CKoujiFile in;
-                    if (!in.Open(f.kind, kKoujiRead, kJob, 0)) continue;
-                    in.SelectItem(key);
-                    while (n < 64 && (f.size == 2510 ? in.ReadFukugouZairyouRec(&buffer[static_cast<std::size_t>(n) * 2510])
-                                                     : in.ReadBugakeSekisanRec(&buffer[static_cast<std::size_t>(n) * 194])))
-                        ++n;
-                }
-                CKoujiFile out;
-                if (!out.Open(f.kind, kKoujiUpdate, kJob, 0)) continue;
-                out.SelectItem(key);
-                for (int i = 0; i < n; ++i) {
-                    void* rec = &buffer[static_cast<std::size_t>(i) * static_cast<std::size_t>(f.size)];
-                    if (f.size == 2510) out.WriteFukugouZairyouRec(rec);
-                    else out.WriteBugakeSekisanRec(rec);
-                }
-                out.CommitItem();
-                bytes += static_cast<std::size_t>(n * f.size);
-            }
+    const int items = static_cast<int>(state.range(0)) * kItems;
+    Shared(items);
+    struct File {
+        std::filesystem::path path;
+        std::string journal;
+        std::size_t item = 0;
+    } files[2];
+    const KoujiFileKind kinds[2] = {KoujiFileKind::FZH, KoujiFileKind::FSK};
+    // A copy of its own, synced: the raw writes leave the program's job alone.
+    for (int f = 0; f < 2; ++f) {
+        files[f].path = MakeKoujiFilePath(kinds[f], kRawJob, 0);
+        std::filesystem::copy_file(MakeKoujiFilePath(kinds[f], kJob, 0), files[f].path,
+                                   std::filesystem::copy_options::overwrite_existing);
+        const int fd = ::open(files[f].path.c_str(), O_RDONLY);
+        if (fd < 0 || ::fsync(fd) != 0) std::abort();
+        ::close(fd);
+        files[f].journal = BinaryFile::JournalPath(files[f].path).string();
+        files[f].item = (std::filesystem::file_size(files[f].path) - kKoujiDirHeadSize) / static_cast<std::size_t>(items);
     }
-    if (bytes == 0) state.SkipWithError("nothing read");
-    PerItem(state);
+    const int dir = ::open(files[0].path.parent_path().c_str(), O_RDONLY | O_DIRECTORY);
+    if (dir < 0) std::abort();
+    std::vector<char> buffers[2] = {std::vector<char>(files[0].item), std::vector<char>(files[1].item)};
+    BenchRatioClock clock;
+    for (auto _ : state) {
+        for (int key = 1; key <= items; ++key) {
+            // Both read, as the pick-up and the result rows are loaded, then both written.
+            const off_t at[2] = {kKoujiDirHeadSize + static_cast<off_t>(static_cast<std::size_t>(key - 1) * files[0].item),
+                                 kKoujiDirHeadSize + static_cast<off_t>(static_cast<std::size_t>(key - 1) * files[1].item)};
+            for (int f = 0; f < 2; ++f) {
+                const int fd = ::open(files[f].path.c_str(), O_RDONLY);
+                if (fd < 0 || ::pread(fd, buffers[f].data(), files[f].item, at[f]) < 0) std::abort();
+                ::close(fd);
+            }
+            for (int f = 0; f < 2; ++f) {
+                const int fd = ::open(files[f].path.c_str(), O_RDWR);
+                if (fd < 0) std::abort();
+                buffers[f][files[f].item / 2] ^= 1;  // a real change every run
+                RawJournaledWrite(fd, dir, files[f].journal, buffers[f].data(), files[f].item, at[f]);
+                ::close(fd);
+            }
+        }
+    }
+    clock.Report(state, Pair(items), BenchSide::Raw);
+    ::close(dir);
+    PerItem(state, items);
 }
-BENCHMARK(BM_RawFzhFskReadWrite)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_RawFzhFskReadWrite)->ArgName("n")->Arg(1)->Arg(4)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace

@@ -119,6 +119,12 @@ std::filesystem::path MakeKoujiFilePath(KoujiFileKind kind, std::string_view fil
     return KoujiFolder(folderKind) / (std::string(fileName) + KoujiFileExtension(kind, folderKind));
 }
 
+namespace {
+
+bool ByName(const KoujiFileEntry& a, const KoujiFileEntry& b) { return a.name < b.name; }
+
+}  // namespace
+
 std::vector<KoujiFileEntry> ListKoujiFiles(const std::filesystem::path& folder, std::string_view name)
 {
     std::vector<KoujiFileEntry> out;
@@ -136,9 +142,45 @@ std::vector<KoujiFileEntry> ListKoujiFiles(const std::filesystem::path& folder, 
         e.name = std::move(file);
         out.push_back(std::move(e));
     }
-    std::sort(out.begin(), out.end(), [](const KoujiFileEntry& a, const KoujiFileEntry& b) { return a.name < b.name; });
+    std::sort(out.begin(), out.end(), ByName);
     return out;
 }
+
+std::vector<KoujiFileEntry> KoujiFolderListing::Entries(std::string_view name)
+{
+    if (!IsValidJobFileName(name)) return {};
+    if (forgotten_.count(std::string(name))) return ListKoujiFiles(folder_, name);
+    if (!listed_) {
+        listed_ = true;
+        // A job name has no dot, so the part before an entry's first dot names the one job whose
+        // "<name>." prefix the entry has.
+        std::error_code ec;
+        for (std::filesystem::directory_iterator it(folder_, ec), end; !ec && it != end; it.increment(ec)) {
+            std::string file = it->path().filename().string();
+            const std::size_t dot = file.find('.');
+            if (dot == std::string::npos || dot == 0 || dot + 1 == file.size()) continue;
+            std::string job = file.substr(0, dot);
+            if (IsValidJobFileName(job)) jobs_[std::move(job)].push_back(std::move(file));
+        }
+    }
+    std::vector<KoujiFileEntry> out;
+    const auto found = jobs_.find(std::string(name));
+    if (found == jobs_.end()) return out;
+    for (const std::string& file : found->second) {
+        KoujiFileEntry e;
+        struct stat st{};
+        const bool there = ::lstat((folder_ / file).c_str(), &st) == 0;
+        if (!there && errno == ENOENT) continue;  // gone since the listing
+        e.regular = there && S_ISREG(st.st_mode);
+        if (e.regular) e.size = static_cast<std::uint64_t>(st.st_size);
+        e.name = file;
+        out.push_back(std::move(e));
+    }
+    std::sort(out.begin(), out.end(), ByName);
+    return out;
+}
+
+void KoujiFolderListing::Forget(std::string_view name) { forgotten_.insert(std::string(name)); }
 
 KoujiCopyRefusal CheckKoujiCopy(const KoujiFileEntry& entry)
 {

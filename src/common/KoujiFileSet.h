@@ -6,6 +6,8 @@
 #include <filesystem>
 #include <string>
 #include <string_view>
+#include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 // An entry of a job folder whose name begins with "<name>.", as listed: what it is and its size.
@@ -16,6 +18,26 @@ struct KoujiFileEntry {
 };
 // Every entry of `folder` named "<name>." and something (never chosen by a pattern), sorted.
 std::vector<KoujiFileEntry> ListKoujiFiles(const std::filesystem::path& folder, std::string_view name);
+
+// A folder listed once for a run over many of its jobs (a yearly backup or restore): each job's
+// entries as ListKoujiFiles finds them, without listing the whole folder again for every job,
+// which made such a run grow with the square of the folder. The folder is listed when first asked;
+// each job's entries are read (type and size) when asked, as ListKoujiFiles reads them. A job whose
+// files the run changed, or may have changed, in the folder is forgotten and listed afresh when
+// asked again.
+class KoujiFolderListing {
+public:
+    explicit KoujiFolderListing(std::filesystem::path folder) : folder_(std::move(folder)) {}
+    const std::filesystem::path& Folder() const { return folder_; }
+    std::vector<KoujiFileEntry> Entries(std::string_view name);
+    void Forget(std::string_view name);
+
+private:
+    std::filesystem::path folder_;
+    bool listed_ = false;
+    std::unordered_map<std::string, std::vector<std::string>> jobs_;  // job name -> entry names
+    std::unordered_set<std::string> forgotten_;
+};
 
 // Why an entry of a job may not be copied (posting, backup, restore), or None.
 enum class KoujiCopyRefusal { None, NotAFile, BadName, TooLarge };

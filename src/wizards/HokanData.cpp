@@ -46,22 +46,11 @@ std::string Text(const char* text, std::size_t size) { return std::string(text, 
 std::string Name(const SekisanDaityouRec& row) { return Text(row.fileName, sizeof row.fileName); }
 std::string Kenmei(const SekisanDaityouRec& row) { return Text(row.kenmei1, sizeof row.kenmei1); }
 
-std::uint64_t SizeOf(const std::vector<fs::path>& files)
-{
-    std::uint64_t total = 0;
-    for (const auto& f : files) {
-        std::error_code ec;
-        const auto size = fs::file_size(f, ec);
-        if (!ec) total += size;
-    }
-    return total;
-}
-
 // The first entry of job `name` in `folder` that may not be copied, with the message that says
 // why; empty when every one may.
-std::string RefuseJobEntries(const fs::path& folder, const std::string& name, bool restoring)
+std::string RefuseJobEntries(KoujiFolderListing& folder, const std::string& name, bool restoring)
 {
-    for (const KoujiFileEntry& e : ListKoujiFiles(folder, name)) {
+    for (const KoujiFileEntry& e : folder.Entries(name)) {
         switch (CheckKoujiCopy(e)) {
         case KoujiCopyRefusal::None: break;
         case KoujiCopyRefusal::NotAFile:
@@ -88,6 +77,17 @@ fs::path KeptUnitRecord(const fs::path& folder, const std::string& name)
     return folder / ("." + name + ".unit");
 }
 
+// Before a backup of `name` writes the destination, or a restore reads it: the run's listings of
+// the kept sides no longer hold for `name` when a unit of it is there to roll back. True when
+// none is there (nothing to roll back).
+bool ForgetKept(SideListings& sides, const fs::path& folder, const std::string& name)
+{
+    std::error_code ec;
+    if (!fs::exists(KeptUnitRecord(folder, name), ec) && !ec) return true;
+    for (auto& kept : sides.kept) kept.Forget(name);
+    return false;
+}
+
 }  // namespace
 
 bool HasCreationDate(const SekisanDaityouRec& row)
@@ -111,6 +111,14 @@ std::vector<fs::path> JobFiles(const fs::path& folder, const std::string& name)
     std::vector<fs::path> files;
     for (const KoujiFileEntry& e : ListKoujiFiles(folder, name))
         if (e.regular) files.push_back(folder / e.name);
+    return files;
+}
+
+std::vector<fs::path> JobFiles(KoujiFolderListing& folder, const std::string& name)
+{
+    std::vector<fs::path> files;
+    for (const KoujiFileEntry& e : folder.Entries(name))
+        if (e.regular) files.push_back(folder.Folder() / e.name);
     return files;
 }
 
@@ -180,7 +188,7 @@ std::vector<SekisanDaityouRec> CSekisanDataCopy::ReadBackups(int limit) const
     return rows;
 }
 
-bool BackupDocumentFiles(const SideFolders& sides, const fs::path& folder, const std::string& name,
+bool BackupDocumentFiles(SideListings& sides, const fs::path& folder, const std::string& name,
                          const std::string& recordName, std::string_view record,
                          const std::function<void(std::uint64_t)>& advance)
 {
@@ -194,12 +202,15 @@ bool BackupDocumentFiles(const SideFolders& sides, const fs::path& folder, const
         }
     }
     for (int side = 0; side < 2; ++side)
-        if (!MakeDirs(sides.kept[side])) return false;
+        if (!MakeDirs(sides.kept[side].Folder())) return false;
     // The kept files (and the record file) are replaced as one unit: a failed or killed backup
-    // leaves the older backup whole.
+    // leaves the older backup whole. A backup cut short that the unit rolls back first changes
+    // the kept files the run listed, and this backup changes them too.
+    ForgetKept(sides, folder, name);
     FileUnit unit;
     if (!unit.Begin(KeptUnitRecord(folder, name),
-                    {{sides.kept[0], name + "."}, {sides.kept[1], name + "."}, {folder, name + "."}}, {})) {
+                    {{sides.kept[0].Folder(), name + "."}, {sides.kept[1].Folder(), name + "."}, {folder, name + "."}},
+                    {})) {
         ShowMessage(kCopyErrorMessage);
         return false;
     }
@@ -211,7 +222,7 @@ bool BackupDocumentFiles(const SideFolders& sides, const fs::path& folder, const
         std::vector<fs::path> kept;
         for (const auto& file : JobFiles(sides.live[side], name)) {
             ReplacementFile copy;
-            if (!CopyAside(file, copy, sides.kept[side] / file.filename(), advance) || !copy.Commit(true)) {
+            if (!CopyAside(file, copy, sides.kept[side].Folder() / file.filename(), advance) || !copy.Commit(true)) {
                 ShowMessage(kCopyErrorMessage);
                 return false;
             }
@@ -223,15 +234,16 @@ bool BackupDocumentFiles(const SideFolders& sides, const fs::path& folder, const
                 ShowMessage(kCopyErrorMessage);
                 return false;
             }
+        sides.kept[side].Forget(name);
     }
     return unit.Commit();
 }
 
-bool StageKeptFiles(const SideFolders& sides, const fs::path& folder, const std::string& name, StagedFiles& staged,
+bool StageKeptFiles(SideListings& sides, const fs::path& folder, const std::string& name, StagedFiles& staged,
                     const std::function<void(std::uint64_t)>& advance)
 {
     // A backup cut short at the destination is put back to the one before it.
-    if (!FileUnit::RollBackRecord(KeptUnitRecord(folder, name))) {
+    if (!ForgetKept(sides, folder, name) && !FileUnit::RollBackRecord(KeptUnitRecord(folder, name))) {
         ShowMessage(kCopyErrorMessage);
         return false;
     }
@@ -245,10 +257,10 @@ bool StageKeptFiles(const SideFolders& sides, const fs::path& folder, const std:
         }
     }
     for (int side = 0; side < 2; ++side) {
-        if (!MakeDirs(sides.live[side])) return false;
+        if (!MakeDirs(sides.live[side].Folder())) return false;
         for (const auto& file : JobFiles(sides.kept[side], name)) {
             auto copy = std::make_unique<ReplacementFile>();
-            if (!CopyAside(file, *copy, sides.live[side] / file.filename(), advance)) {
+            if (!CopyAside(file, *copy, sides.live[side].Folder() / file.filename(), advance)) {
                 ShowMessage(kCopyErrorMessage);
                 return false;
             }
@@ -259,10 +271,12 @@ bool StageKeptFiles(const SideFolders& sides, const fs::path& folder, const std:
     return true;
 }
 
-std::uint64_t KeptSize(const SideFolders& sides, const std::string& name, bool live)
+std::uint64_t KeptSize(SideListings& sides, const std::string& name, bool live)
 {
     std::uint64_t total = 0;
-    for (int side = 0; side < 2; ++side) total += SizeOf(JobFiles(live ? sides.live[side] : sides.kept[side], name));
+    for (int side = 0; side < 2; ++side)
+        for (const KoujiFileEntry& e : (live ? sides.live[side] : sides.kept[side]).Entries(name))
+            if (e.regular) total += e.size;
     return total;
 }
 
@@ -271,11 +285,11 @@ SideFolders CSekisanDataCopy::Sides() const
     return {{LiveSide(0), LiveSide(1)}, {KeptSide(0), KeptSide(1)}};
 }
 
-bool CSekisanDataCopy::BackupFiles(const std::string& name)
+bool CSekisanDataCopy::BackupFiles(SideListings& listings, const std::string& name)
 {
     const auto advance = [this](std::uint64_t n) { Advance(n); };
-    if (!pendingHeader_) return BackupDocumentFiles(Sides(), folder_, name, {}, {}, advance);
-    return BackupDocumentFiles(Sides(), folder_, name, name + ".HDR",
+    if (!pendingHeader_) return BackupDocumentFiles(listings, folder_, name, {}, {}, advance);
+    return BackupDocumentFiles(listings, folder_, name, name + ".HDR",
                                std::string_view(reinterpret_cast<const char*>(&row_), sizeof row_), advance);
 }
 
@@ -297,14 +311,14 @@ bool CSekisanDataCopy::BackupJobsByYear()
     }
     db.Close();
     total_ = done_ = 0;
-    for (const auto& row : rows)
-        for (int side = 0; side < 2; ++side) total_ += SizeOf(JobFiles(LiveSide(side), Name(row)));
+    SideListings listings(Sides());
+    for (const auto& row : rows) total_ += KeptSize(listings, Name(row), true);
     if (onProgress) onProgress(0);
     if (onStatus && !rows.empty()) onStatus("保管中...");
     int archived = 0;
     for (const auto& row : rows) {
         if (onName) onName(Kenmei(row));
-        if (!BackupFiles(Name(row))) return false;
+        if (!BackupFiles(listings, Name(row))) return false;
         if (!list.WriteKouji(row)) return false;
         ++archived;
     }
@@ -314,13 +328,13 @@ bool CSekisanDataCopy::BackupJobsByYear()
 bool CSekisanDataCopy::BackupJob()
 {
     if (!loaded_) return false;
-    total_ = sizeof(SekisanDaityouRec);
+    SideListings listings(Sides());
+    total_ = sizeof(SekisanDaityouRec) + KeptSize(listings, Name(row_), true);
     done_ = 0;
-    for (int side = 0; side < 2; ++side) total_ += SizeOf(JobFiles(LiveSide(side), Name(row_)));
     if (onStatus) onStatus("保管中...");
     Advance(sizeof(SekisanDaityouRec));
     pendingHeader_ = true;
-    const bool ok = BackupFiles(Name(row_));
+    const bool ok = BackupFiles(listings, Name(row_));
     pendingHeader_ = false;
     return ok;
 }
@@ -329,14 +343,15 @@ bool CSekisanDataCopy::BackupJob()
 // settled, and only then, as one unit, is the row written (a row the ledger refuses stops here
 // with nothing changed), the files put in place and the job's live files the backup lacks
 // removed. A kill on the way is rolled back at the next start.
-bool CSekisanDataCopy::RestoreOne(SekisanDaityouRec row, CSekisanDaityouDb& db, bool adoptHeaderKey)
+bool CSekisanDataCopy::RestoreOne(SekisanDaityouRec row, CSekisanDaityouDb& db, SideListings& listings,
+                                  bool adoptHeaderKey)
 {
     if (!CheckRow(row)) return false;
     const std::string name = Name(row);
     if (onName) onName(Kenmei(row));
     const auto advance = [this](std::uint64_t n) { Advance(n); };
     StagedFiles staged;
-    if (!StageKeptFiles(Sides(), folder_, name, staged, advance)) return false;
+    if (!StageKeptFiles(listings, folder_, name, staged, advance)) return false;
 
     HikidashiRec drawer;
     const std::int64_t oldDrawer = row.hikidashiKey;  // a copy: the row's field is packed
@@ -375,6 +390,12 @@ bool CSekisanDataCopy::RestoreOne(SekisanDaityouRec row, CSekisanDaityouDb& db, 
         }
     }
 
+    // The live files the run listed no longer hold for this job once the restore writes them, nor
+    // when the unit rolls back what a killed one of the job left.
+    std::error_code ec;
+    const bool leftUnit = fs::exists(KoujiUnitRecord(name), ec) || ec;
+    if (leftUnit)
+        for (auto& live : listings.live) live.Forget(name);
     CKoujiUnit unit;
     if (!unit.Begin(KoujiUnitKind::Restore, name, row.key, {kKoujiFolderMitsumori, kKoujiFolderSeikyuu}, &db)) {
         ShowMessage(kCopyErrorMessage);
@@ -393,7 +414,7 @@ bool CSekisanDataCopy::RestoreOne(SekisanDaityouRec row, CSekisanDaityouDb& db, 
         }
     }
     for (int side = 0; side < 2; ++side) {
-        for (const auto& live : JobFiles(LiveSide(side), name)) {
+        for (const auto& live : JobFiles(listings.live[side], name)) {
             const auto& kept = staged.keptNames[side];
             if (std::find(kept.begin(), kept.end(), live.filename()) != kept.end()) continue;
             if (!unit.Group().Remove(live)) {
@@ -402,6 +423,7 @@ bool CSekisanDataCopy::RestoreOne(SekisanDaityouRec row, CSekisanDaityouDb& db, 
                 return false;
             }
         }
+        listings.live[side].Forget(name);
     }
     return unit.Commit();
 }
@@ -423,13 +445,13 @@ bool CSekisanDataCopy::RestoreJobsByYear()
     list.Close();
     if (rows.empty()) return false;
     total_ = done_ = 0;
+    SideListings listings(Sides());
     for (auto row : rows)
-        if (CheckRow(row))
-            for (int side = 0; side < 2; ++side) total_ += SizeOf(JobFiles(KeptSide(side), Name(row)));
+        if (CheckRow(row)) total_ += KeptSize(listings, Name(row), false);
     if (onProgress) onProgress(0);
     drawerMap_.clear();
     for (const auto& row : rows)
-        if (!RestoreOne(row, db, true)) return false;
+        if (!RestoreOne(row, db, listings, true)) return false;
     return true;
 }
 
@@ -442,10 +464,11 @@ bool CSekisanDataCopy::RestoreJob()
     done_ = 0;
     SekisanDaityouRec row = row_;
     if (!CheckRow(row)) return false;
-    for (int side = 0; side < 2; ++side) total_ += SizeOf(JobFiles(KeptSide(side), Name(row)));
+    SideListings listings(Sides());
+    total_ += KeptSize(listings, Name(row), false);
     drawerMap_.clear();
     Advance(sizeof(SekisanDaityouRec));
-    return RestoreOne(row, db, false);
+    return RestoreOne(row, db, listings, false);
 }
 
 }  // namespace HokanSagyou

@@ -14,6 +14,7 @@
 #include <string_view>
 #include <vector>
 
+#include "common/KoujiFileSet.h"
 #include "common/SekisanDaityouRec.h"
 #include "platform/FileIo.h"
 
@@ -37,10 +38,24 @@ struct SideFolders {
     std::filesystem::path kept[2];
 };
 
+// The four folders of the sides, each listed once for a run (KoujiFolderListing): a run over
+// the jobs or documents of a year asks them for each one's files instead of listing them again.
+struct SideListings {
+    explicit SideListings(const SideFolders& sides)
+        : live{KoujiFolderListing(sides.live[0]), KoujiFolderListing(sides.live[1])},
+          kept{KoujiFolderListing(sides.kept[0]), KoujiFolderListing(sides.kept[1])}
+    {
+    }
+    KoujiFolderListing live[2];
+    KoujiFolderListing kept[2];
+};
+// The regular files of job `name` in the listed folder.
+std::vector<std::filesystem::path> JobFiles(KoujiFolderListing& folder, const std::string& name);
+
 // Copies the files of `name` from the live sides to the kept sides of the destination `folder`,
 // with the record file `recordName` (a job's .HDR, a document's .HTR) when given, all as one
 // unit: a failure (its message shown) leaves the older backup whole.
-bool BackupDocumentFiles(const SideFolders& sides, const std::filesystem::path& folder, const std::string& name,
+bool BackupDocumentFiles(SideListings& sides, const std::filesystem::path& folder, const std::string& name,
                          const std::string& recordName, std::string_view record,
                          const std::function<void(std::uint64_t)>& advance);
 
@@ -49,10 +64,10 @@ struct StagedFiles {
     std::vector<std::unique_ptr<ReplacementFile>> files;
     std::vector<std::filesystem::path> keptNames[2];
 };
-bool StageKeptFiles(const SideFolders& sides, const std::filesystem::path& folder, const std::string& name,
+bool StageKeptFiles(SideListings& sides, const std::filesystem::path& folder, const std::string& name,
                     StagedFiles& staged, const std::function<void(std::uint64_t)>& advance);
 // The bytes of the files of `name` on both sides, live or kept.
-std::uint64_t KeptSize(const SideFolders& sides, const std::string& name, bool live);
+std::uint64_t KeptSize(SideListings& sides, const std::string& name, bool live);
 
 // The record files (".HDR", ".HTR") directly in `folder` that are plain files of exactly `size`
 // bytes, in name order, at most `limit` of them.
@@ -91,8 +106,8 @@ private:
     std::filesystem::path LiveSide(int side) const;
     std::filesystem::path KeptSide(int side) const;
     SideFolders Sides() const;
-    bool BackupFiles(const std::string& name);
-    bool RestoreOne(SekisanDaityouRec row, CSekisanDaityouDb& db, bool adoptHeaderKey);
+    bool BackupFiles(SideListings& listings, const std::string& name);
+    bool RestoreOne(SekisanDaityouRec row, CSekisanDaityouDb& db, SideListings& listings, bool adoptHeaderKey);
     void Advance(std::uint64_t bytes);
 
     std::filesystem::path folder_;

@@ -117,14 +117,15 @@ bool CTanpyouDataCopy::BackupOneOffsByYear()
     }
     db.Close();
     total_ = done_ = 0;
-    for (const auto& row : rows) total_ += KeptSize(Sides(), Name(row), true);
+    SideListings listings(Sides());
+    for (const auto& row : rows) total_ += KeptSize(listings, Name(row), true);
     if (onProgress) onProgress(0);
     if (onStatus && !rows.empty()) onStatus("保管中...");
     const auto advance = [this](std::uint64_t n) { Advance(n); };
     int archived = 0;
     for (const auto& row : rows) {
         if (onName) onName(Kenmei(row));
-        if (!BackupDocumentFiles(Sides(), folder_, Name(row), {}, {}, advance)) return false;
+        if (!BackupDocumentFiles(listings, folder_, Name(row), {}, {}, advance)) return false;
         if (!list.WriteSlip(row)) return false;
         ++archived;
     }
@@ -136,26 +137,27 @@ bool CTanpyouDataCopy::BackupOneOff()
     if (!loaded_) return false;
     TanpyouDaityouRec row = row_;
     if (!CheckTanpyouRow(row)) return false;
-    total_ = sizeof row + KeptSize(Sides(), Name(row), true);
+    SideListings listings(Sides());
+    total_ = sizeof row + KeptSize(listings, Name(row), true);
     done_ = 0;
     if (onStatus) onStatus("保管中...");
     Advance(sizeof row);
     const auto advance = [this](std::uint64_t n) { Advance(n); };
-    return BackupDocumentFiles(Sides(), folder_, Name(row), Name(row) + ".HTR", Bytes(row), advance);
+    return BackupDocumentFiles(listings, folder_, Name(row), Name(row) + ".HTR", Bytes(row), advance);
 }
 
 // One document put back whole: its kept files are checked and read aside, its ledger folder and
 // its row settled, and only then are the files put in place as one unit (with the single
 // restore, the live files the backup lacks removed), and the row written last. A failure on the
 // way puts back what was replaced; a kill is put back at the next start.
-bool CTanpyouDataCopy::RestoreOne(TanpyouDaityouRec row, CTanpyouDaityouDb& db, bool yearly)
+bool CTanpyouDataCopy::RestoreOne(TanpyouDaityouRec row, CTanpyouDaityouDb& db, SideListings& listings, bool yearly)
 {
     if (!CheckTanpyouRow(row)) return false;
     const std::string name = Name(row);
     if (onName) onName(Kenmei(row));
     const auto advance = [this](std::uint64_t n) { Advance(n); };
     StagedFiles staged;
-    if (!StageKeptFiles(Sides(), folder_, name, staged, advance)) return false;
+    if (!StageKeptFiles(listings, folder_, name, staged, advance)) return false;
 
     const std::int64_t oldFolder = row.folderKey;
     if (!db.Seek(CTanpyouDaityouDb::kFolder, 0, oldFolder, kSeekEqual)) {
@@ -203,7 +205,7 @@ bool CTanpyouDataCopy::RestoreOne(TanpyouDaityouRec row, CTanpyouDaityouDb& db, 
         if (!copy->Commit(true)) return fail();
     if (!yearly) {
         for (int side = 0; side < 2; ++side) {
-            for (const auto& live : JobFiles(Sides().live[side], name)) {
+            for (const auto& live : JobFiles(listings.live[side], name)) {
                 const auto& kept = staged.keptNames[side];
                 if (std::find(kept.begin(), kept.end(), live.filename()) != kept.end()) continue;
                 if (!unit.Group().Remove(live)) return fail();
@@ -243,18 +245,19 @@ bool CTanpyouDataCopy::RestoreOneOffsByYear()
     total_ = done_ = 0;
     bool refused = false;
     std::vector<TanpyouDaityouRec> good;
+    SideListings listings(Sides());
     for (auto row : rows) {
         if (!CheckTanpyouRow(row)) {
             refused = true;  // a name that is no document's: skipped, and the run fails
             continue;
         }
         good.push_back(row);
-        total_ += KeptSize(Sides(), Name(row), false);
+        total_ += KeptSize(listings, Name(row), false);
     }
     if (onProgress) onProgress(0);
     folderMap_.clear();
     for (const auto& row : good)
-        if (!RestoreOne(row, db, true)) return false;
+        if (!RestoreOne(row, db, listings, true)) return false;
     return !refused;
 }
 
@@ -265,11 +268,12 @@ bool CTanpyouDataCopy::RestoreOneOff()
     if (!db.Open(1)) return false;
     TanpyouDaityouRec row = row_;
     if (!CheckTanpyouRow(row)) return false;
-    total_ = sizeof row + KeptSize(Sides(), Name(row), false);
+    SideListings listings(Sides());
+    total_ = sizeof row + KeptSize(listings, Name(row), false);
     done_ = 0;
     folderMap_.clear();
     Advance(sizeof row);
-    return RestoreOne(row, db, false);
+    return RestoreOne(row, db, listings, false);
 }
 
 }  // namespace HokanSagyou

@@ -62,7 +62,7 @@ public:
 
 private:
     SideFolders Sides() const;
-    bool RestoreOne(TanpyouDaityouRec row, CTanpyouDaityouDb& db, bool yearly);
+    bool RestoreOne(TanpyouDaityouRec row, CTanpyouDaityouDb& db, SideListings& listings, bool yearly);
     void Advance(std::uint64_t bytes);
 
     [[maybe_unused]] int category_;  // the category it was made for: 8 a year, 10 one document
