@@ -1,13 +1,17 @@
 // The unit material list printout rendered to PDF: 100 A4 pages (100 groups of 27 symbols with
-// their details), per page, beside the same pages drawn with plain QPainter text, line and image
-// calls on a QPdfWriter in the same run.
+// their details), per page, beside the raw work in the same run: each group's symbols and their
+// details read with raw SQLite statements on one connection, each figure made into an image from
+// its bits, and the same texts, lines and images drawn with plain QPainter on a QPdfWriter.
 #include <QApplication>
 #include <QImage>
+#include <QLocale>
 #include <QPainter>
 #include <QPdfWriter>
 #include <benchmark/benchmark.h>
 #include <cstdlib>
+#include <sqlite3.h>
 
+#include "../BenchRatio.h"
 #include "common/Folders.h"
 #include "materials/unit/TantaiZaiPrinter.h"
 #include "platform/Cp932.h"
@@ -104,6 +108,7 @@ void OpenWriter(QPdfWriter& writer)
 void BM_UnitListToPdf(benchmark::State& state)
 {
     Env& env = TheEnv();
+    BenchRatioClock clock;
     for (auto _ : state) {
         CTantaiZaiPrinter printer;
         ListPrintRequest r;
@@ -120,19 +125,58 @@ void BM_UnitListToPdf(benchmark::State& state)
         painter.end();
         if (pages != kPages) state.SkipWithError("not 100 pages");
     }
+    clock.Report(state, "list", BenchSide::Program);
     state.SetItemsProcessed(state.iterations() * kPages);
 }
 BENCHMARK(BM_UnitListToPdf)->Unit(benchmark::kMillisecond);
 
-// The floor: the same texts, lines and figures straight through QPainter, the texts decoded and
-// the figures made once.
-void BM_PlainQPainterToPdf(benchmark::State& state)
+// A figure's bits (rows of whole bytes, 1 black) as an image.
+QImage Figure(const void* bits, int bytes, int width, int height)
 {
-    TheEnv();
+    QImage img(width, height, QImage::Format_Mono);
+    img.setColorCount(2);
+    img.setColor(0, qRgb(255, 255, 255));
+    img.setColor(1, qRgb(0, 0, 0));
+    const int row = width / 8;
+    const auto* in = static_cast<const unsigned char*>(bits);
+    for (int y = 0; y < height && (y + 1) * row <= bytes; ++y) std::memcpy(img.scanLine(y), in + y * row, static_cast<std::size_t>(row));
+    return img;
+}
+
+// An amount in units of 1/10000 as the list shows it: thousands grouped, one decimal.
+QString Amount(sqlite3_int64 v)
+{
+    return QLocale::c().toString(static_cast<double>(v) / 10000.0, 'f', 1);
+}
+
+QString Text(sqlite3_stmt* st, int column)
+{
+    // The stored text as the record holds it (CP932), then shown.
+    const char* utf8 = reinterpret_cast<const char*>(sqlite3_column_text(st, column));
+    const std::string cp932 = Utf8ToCp932(utf8 ? utf8 : "").value_or("");
+    return QString::fromStdString(Cp932ToUtf8(cp932));
+}
+
+void BM_RawQueriesAndQPainterToPdf(benchmark::State& state)
+{
+    Env& env = TheEnv();
     QFont font(QStringLiteral("IPAMincho"));
-    QImage big(48, 60, QImage::Format_Mono), small(32, 32, QImage::Format_Mono);
-    big.fill(0);
-    small.fill(0);
+    sqlite3* db = nullptr;
+    sqlite3_open_v2((Folders::Master() / CTantaiDb::kFileName).c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
+    sqlite3_stmt *symbols = nullptr, *detail = nullptr;
+    sqlite3_prepare_v2(db,
+                       "SELECT \"シンボルＩＤ\", \"シンボル図形\", \"行印刷図形\" FROM \"単体シンボル\" "
+                       "WHERE \"親グループＩＤ\" = ?1 ORDER BY \"枠番号\"",
+                       -1, &symbols, nullptr);
+    sqlite3_prepare_v2(db,
+                       "SELECT \"単体名称\", \"規格\", \"単位\", \"原価\", \"標準売価\", \"売価（A）\", \"売価（B）\", "
+                       "\"売価（C）\" FROM \"単体詳細\" WHERE \"単体詳細ＩＤ\" = ?1",
+                       -1, &detail, nullptr);
+    if (!symbols || !detail) {
+        state.SkipWithError(sqlite3_errmsg(db));
+        return;
+    }
+    BenchRatioClock clock;
     for (auto _ : state) {
         QPdfWriter writer(PdfPath());
         OpenWriter(writer);
@@ -140,29 +184,43 @@ void BM_PlainQPainterToPdf(benchmark::State& state)
         p.setFont(font);
         const double mm = 600 / 25.4;
         for (int page = 0; page < kPages; ++page) {
+            const TantaiGroupRec& group = env.groups[static_cast<std::size_t>(page)];
             if (page) writer.newPage();
             p.drawText(QPointF(130 * mm, 10 * mm), QStringLiteral("[単体材料一覧表]"));
-            p.drawImage(QRectF(11 * mm, 10 * mm, 9 * mm, 11 * mm), big);
+            p.drawImage(QRectF(11 * mm, 10 * mm, 9 * mm, 11 * mm), Figure(group.figure, sizeof group.figure, 48, 60));
             p.drawText(QPointF(22 * mm, 16 * mm), QStringLiteral("工事分野：電灯"));
-            p.drawText(QPointF(22 * mm, 21 * mm), QStringLiteral("グループ：コンセント%1").arg(page));
+            p.drawText(QPointF(22 * mm, 21 * mm), QStringLiteral("グループ：") + QString::fromStdString(Cp932ToUtf8(group.name)));
             for (int k = 0; k <= kRowsPerPage + 1; ++k) p.drawLine(QPointF(11 * mm, (22 + k * 6) * mm), QPointF(285 * mm, (22 + k * 6) * mm));
             for (int c = 0; c < 9; ++c) p.drawLine(QPointF((11 + c * 30) * mm, 22 * mm), QPointF((11 + c * 30) * mm, 190 * mm));
-            for (int i = 0; i < kRowsPerPage; ++i) {
+            sqlite3_bind_int64(symbols, 1, group.key);
+            for (int i = 0; sqlite3_step(symbols) == SQLITE_ROW; ++i) {
                 const double y = (28 + i * 6) * mm;
-                p.drawImage(QRectF(12 * mm, y, 4 * mm, 5 * mm), big);
-                p.drawImage(QRectF(17 * mm, y, 5 * mm, 5 * mm), small);
-                p.drawText(QPointF(24 * mm, y + 4 * mm), QStringLiteral("埋込コンセント２口%1").arg(i));
-                p.drawText(QPointF(82 * mm, y + 4 * mm), QStringLiteral("ＷＮ１３１８"));
-                p.drawText(QPointF(150 * mm, y + 4 * mm), QStringLiteral("個"));
-                for (int k = 0; k < 5; ++k) p.drawText(QPointF((160 + k * 26) * mm, y + 4 * mm), QStringLiteral("1,234.5"));
+                p.drawImage(QRectF(12 * mm, y, 4 * mm, 5 * mm),
+                            Figure(sqlite3_column_blob(symbols, 1), sqlite3_column_bytes(symbols, 1), 48, 60));
+                p.drawImage(QRectF(17 * mm, y, 5 * mm, 5 * mm),
+                            Figure(sqlite3_column_blob(symbols, 2), sqlite3_column_bytes(symbols, 2), 32, 32));
+                sqlite3_bind_int64(detail, 1, sqlite3_column_int64(symbols, 0));
+                if (sqlite3_step(detail) == SQLITE_ROW) {
+                    p.drawText(QPointF(24 * mm, y + 4 * mm), Text(detail, 0));
+                    p.drawText(QPointF(82 * mm, y + 4 * mm), Text(detail, 1));
+                    p.drawText(QPointF(150 * mm, y + 4 * mm), Text(detail, 2));
+                    for (int k = 0; k < 5; ++k)
+                        p.drawText(QPointF((160 + k * 26) * mm, y + 4 * mm), Amount(sqlite3_column_int64(detail, 3 + k)));
+                }
+                sqlite3_reset(detail);
             }
+            sqlite3_reset(symbols);
             p.drawText(QPointF(263 * mm, 195 * mm), QStringLiteral("P-%1").arg(page + 1));
         }
         p.end();
     }
+    clock.Report(state, "list", BenchSide::Raw);
+    sqlite3_finalize(symbols);
+    sqlite3_finalize(detail);
+    sqlite3_close(db);
     state.SetItemsProcessed(state.iterations() * kPages);
 }
-BENCHMARK(BM_PlainQPainterToPdf)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RawQueriesAndQPainterToPdf)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -3,6 +3,7 @@
 
 #include "common/Folders.h"
 #include "common/KoujiFile.h"
+#include "common/KoujiFileSet.h"
 #include "common/KoujiJouhou.h"
 #include "common/KoujiTestFiles.h"
 #include "platform/Cp932.h"
@@ -162,6 +163,38 @@ TEST_F(KoujiFileJobSetTest, DeleteRemovesExactlyTheSet)
     EXPECT_TRUE(std::filesystem::exists(folder / "xOLD.BZH"));
     EXPECT_TRUE(std::filesystem::is_directory(folder / "OLD.DIR"));
     EXPECT_TRUE(std::filesystem::exists(Folders::Seikyuu() / "OLD.KJH"));  // the other side stays
+}
+
+
+// A folder listed once answers for each job what a listing of the folder for that job finds:
+// the same entries, types and sizes; a forgotten job is listed afresh.
+TEST_F(KoujiFileJobSetTest, AFolderListedOnceAnswersAsAListingPerJob)
+{
+    std::filesystem::path folder = Folders::Mitsumori();
+    MakeOldJob(folder);
+    WriteBytes(folder / "OLD.X.Y", "two dots");
+    WriteBytes(folder / "OLD.", "bare dot");
+    WriteBytes(folder / ".OLD.BZH.gold", "a unit's kept copy");
+    WriteBytes(folder / "OLDER.SKM", "older");
+    std::filesystem::create_symlink(folder / "OLD.BZH", folder / "OLD.LNK");
+    KoujiFolderListing listing(folder);
+    const auto same = [](const std::vector<KoujiFileEntry>& a, const std::vector<KoujiFileEntry>& b) {
+        if (a.size() != b.size()) return false;
+        for (std::size_t i = 0; i < a.size(); ++i)
+            if (a[i].name != b[i].name || a[i].regular != b[i].regular || a[i].size != b[i].size) return false;
+        return true;
+    };
+    for (const char* name : {"OLD", "OLDER", "xOLD", "NONE", "OL?", "../DATA", ""})
+        EXPECT_TRUE(same(listing.Entries(name), ListKoujiFiles(folder, name))) << name;
+    EXPECT_EQ(listing.Entries("OLD").size(), 6u);  // .BZH .DIR .KJH .LNK .SKM .X.Y
+
+    // Written after the listing: seen for a forgotten job only.
+    WriteBytes(folder / "OLD.NEW", "new");
+    WriteBytes(folder / "OLDER.NEW", "new");
+    std::filesystem::remove(folder / "OLD.SKM");
+    listing.Forget("OLD");
+    EXPECT_TRUE(same(listing.Entries("OLD"), ListKoujiFiles(folder, "OLD")));
+    EXPECT_EQ(listing.Entries("OLDER").size(), 2u);  // .BZH .SKM, not .NEW
 }
 
 }  // namespace

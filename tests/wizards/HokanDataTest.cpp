@@ -186,6 +186,38 @@ TEST_F(HokanDataTest, YearOfJobsAcrossADeletedDrawer)
     EXPECT_EQ(Val(Row(Val(b.key)).hikidashiKey), drawer);  // never archived, untouched
 }
 
+// A run over a year lists each folder once: each job still gets exactly its own set, also where
+// an older backup or the live side holds files the other lacks.
+TEST_F(HokanDataTest, AYearOverAnOlderBackupKeepsEachJobsSetExact)
+{
+    const SekisanDaityouRec a = Job("0000000000C01", "一件目", 2012, kCreated);
+    Job("0000000000C02", "二件目", 2012, kCreated);
+    Job("0000000000C021", "似た名前", 2011, kCreated);  // another year, shares the prefix
+    HokanSagyou::CSekisanDataCopy first(kept(), 2012);
+    ASSERT_TRUE(first.BackupJobsByYear());
+    ASSERT_TRUE(fs::exists(kept() / "請求" / "0000000000C02.SKM"));
+
+    Write(Folders::Mitsumori() / "0000000000C01.NEW", "new since");
+    fs::remove(Folders::Seikyuu() / "0000000000C02.SKM");
+    HokanSagyou::CSekisanDataCopy second(kept(), 2012);
+    ASSERT_TRUE(second.BackupJobsByYear());
+    EXPECT_EQ(Read(kept() / "見積" / "0000000000C01.NEW"), "new since");
+    EXPECT_FALSE(fs::exists(kept() / "請求" / "0000000000C02.SKM"));  // not mixed from the older backup
+    EXPECT_TRUE(fs::exists(kept() / "請求" / "0000000000C01.SKM"));
+    EXPECT_FALSE(fs::exists(kept() / "見積" / "0000000000C021.KKS"));
+
+    // Live files the backup lacks go with the restore; the job that shares the prefix stays.
+    Write(Folders::Mitsumori() / "0000000000C02.EXTRA", "not in the backup");
+    Write(Folders::Mitsumori() / "0000000000C01.KKS", "changed");
+    HokanSagyou::CSekisanDataCopy restore(kept(), 2012);
+    ASSERT_TRUE(restore.RestoreJobsByYear());
+    EXPECT_FALSE(fs::exists(Folders::Mitsumori() / "0000000000C02.EXTRA"));
+    EXPECT_EQ(Read(Folders::Mitsumori() / "0000000000C01.KKS"), "items of 0000000000C01");
+    EXPECT_EQ(Read(Folders::Mitsumori() / "0000000000C01.NEW"), "new since");
+    EXPECT_EQ(Read(Folders::Mitsumori() / "0000000000C021.KKS"), "items of 0000000000C021");
+    EXPECT_EQ(Val(Row(Val(a.key)).hikidashiKey), drawer);
+}
+
 TEST_F(HokanDataTest, RestoresThatStopChangeNothing)
 {
     const SekisanDaityouRec job = Job("0000000000C01", "工事", 2024, kCreated);

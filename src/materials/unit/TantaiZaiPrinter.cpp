@@ -57,8 +57,7 @@ int CTantaiZaiPrinter::Setup(const ListPrintRequest& request, const KoujiBunyaRe
     symbols_.clear();
     if (symbols) symbols_.assign(symbols, symbols + kSymbolSlots);
     pages_.clear();
-    loadedGroup_ = -1;
-    items_.clear();
+    groupItems_.clear();
     if (request_.paper != kPaperA4 && request_.paper != kPaperB4) return 0;
     BuildLayout();
     return CopyGroups(groups) ? 1 : 0;
@@ -99,12 +98,17 @@ bool CTantaiZaiPrinter::CopyGroups(const TantaiGroupRec* groups)
 
 std::vector<TantaiPrintItem> CTantaiZaiPrinter::LoadGroupItems(int index) const
 {
-    std::vector<TantaiPrintItem> items(kSymbolSlots);
-    if (index < 0 || index >= static_cast<int>(groups_.size())) return items;
-    const std::int64_t groupKey = groups_[static_cast<std::size_t>(index)].key;
     // A database that cannot be opened (it says so) leaves the table empty, or the figures alone.
     CTantaiDb db;
     const bool open = db.Open(0) != 0;
+    return LoadGroupItems(index, db, open);
+}
+
+std::vector<TantaiPrintItem> CTantaiZaiPrinter::LoadGroupItems(int index, CTantaiDb& db, bool open) const
+{
+    std::vector<TantaiPrintItem> items(kSymbolSlots);
+    if (index < 0 || index >= static_cast<int>(groups_.size())) return items;
+    const std::int64_t groupKey = groups_[static_cast<std::size_t>(index)].key;
     if (request_.kind == 2) {
         std::size_t n = 0;
         for (const TantaiSymbolRec& s : symbols_) {
@@ -130,19 +134,26 @@ std::vector<TantaiPrintItem> CTantaiZaiPrinter::LoadGroupItems(int index) const
     return items;
 }
 
+void CTantaiZaiPrinter::LoadAllGroups()
+{
+    groupItems_.assign(groups_.size(), {});
+    if (groups_.empty()) return;
+    CTantaiDb db;
+    const bool open = db.Open(0) != 0;
+    for (std::size_t g = 0; g < groups_.size(); ++g)
+        for (const TantaiPrintItem& item : LoadGroupItems(static_cast<int>(g), db, open))
+            if (item.key != 0) groupItems_[g].push_back(item);
+}
+
 const std::vector<TantaiPrintItem>& CTantaiZaiPrinter::GroupItems(int group)
 {
-    if (group != loadedGroup_) {
-        items_.clear();
-        for (const TantaiPrintItem& item : LoadGroupItems(group))
-            if (item.key != 0) items_.push_back(item);
-        loadedGroup_ = group;
-    }
-    return items_;
+    if (groupItems_.size() != groups_.size()) LoadAllGroups();
+    return groupItems_[static_cast<std::size_t>(group)];
 }
 
 void CTantaiZaiPrinter::Paginate()
 {
+    LoadAllGroups();  // the data as it is when the print begins
     pages_.clear();
     for (int g = 0; g < static_cast<int>(groups_.size()); ++g) {
         const int n = static_cast<int>(GroupItems(g).size());
@@ -320,6 +331,5 @@ void CTantaiZaiPrinter::OnEndPrinting(IFormDevice&, CPrintInfo&)
 {
     // Nothing is kept between jobs.
     pages_.clear();
-    items_.clear();
-    loadedGroup_ = -1;
+    groupItems_.clear();
 }

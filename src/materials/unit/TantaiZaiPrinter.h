@@ -92,6 +92,8 @@ private:
     void BuildLayout();
     bool CopyGroups(const TantaiGroupRec* groups);
     const std::vector<TantaiPrintItem>& GroupItems(int group);
+    void LoadAllGroups();
+    std::vector<TantaiPrintItem> LoadGroupItems(int index, CTantaiDb& db, bool open) const;
     Geometry Place(const IFormDevice& device) const;
     void PrintHeader(IFormDevice& device, const Geometry& g, const TantaiGroupRec& group) const;
     void DrawGroupFigure(IFormDevice& device, const Geometry& g, const TantaiGroupRec& group) const;
@@ -113,7 +115,7 @@ private:
     int rowsPerPage_ = 27;
     std::string company_;
     std::vector<Page> pages_;
-    // One group's items at a time.
-    int loadedGroup_ = -1;
-    std::vector<TantaiPrintItem> items_;
+    // Every group's used items, loaded once for a print through one connection: loaded per page
+    // they opened the master and walked the group again for each page and each copy.
+    std::vector<std::vector<TantaiPrintItem>> groupItems_;
 };
