@@ -136,8 +136,8 @@ void BM_FillListWindow(benchmark::State& state)
 }
 BENCHMARK(BM_FillListWindow)->Unit(benchmark::kMillisecond);
 
-// The raw walk: one SELECT on the year index of the same rows, every column read and its texts
-// in CP932, each row's customer read by its key (name and class).
+// The raw walk: one SELECT on the year index of the same rows, the columns the list shows read
+// and their texts in CP932, each row's customer read by its key (name and class).
 class RawYearWalk {
 public:
     RawYearWalk()
@@ -150,6 +150,10 @@ public:
                            &customer, nullptr);
         if (!st) return;
         for (int c = 0; c < sqlite3_column_count(st); ++c) columns_.emplace(sqlite3_column_name(st, c), c);
+        for (const char* name : {"工事コード", "工事件名１", "工事件名２", "得意先コード", "見積番号", "請求番号", "提出金額",
+                                 "請求金額", "実行金額", "積算形式", "見積作成日", "見積印刷日", "請求作成日", "請求印刷日",
+                                 "総合請求作成日", "総合請求印刷日", "入金"})
+            listed_.push_back(columns_.at(name));
     }
     ~RawYearWalk()
     {
@@ -172,7 +176,7 @@ public:
         const int codeColumn = Column("得意先コード");
         sqlite3_bind_int(st, 1, kYear);
         while (sqlite3_step(st) == SQLITE_ROW) {
-            for (int c = 0; c < sqlite3_column_count(st); ++c) {
+            for (int c : listed_) {
                 if (sqlite3_column_type(st, c) == SQLITE_TEXT)
                     bytes += Utf8ToCp932(reinterpret_cast<const char*>(sqlite3_column_text(st, c))).value_or("").size();
                 else
@@ -198,6 +202,7 @@ private:
     sqlite3* db_ = nullptr;
     sqlite3* master_ = nullptr;
     std::map<std::string, int> columns_;
+    std::vector<int> listed_;  // the columns the list shows, or reads for what it shows
 };
 
 PackedDate DateAt(sqlite3_stmt* st, int column)

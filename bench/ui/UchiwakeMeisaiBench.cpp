@@ -1,11 +1,14 @@
 // A 100-page itemised statement (four job items of 724 labour-rated rows, A4 landscape) rendered
-// to PDF through the form device, beside the same pages' frame, rules and cell texts drawn with
-// plain QPainter calls into a PDF in the same run. Reported per page (s_per_page).
+// to PDF through the form device, beside the raw work in the same run: the same rows read and
+// their cell texts made, and the pages' texts, fonts, rules and fills as the form draws them
+// (recorded once, untimed) drawn with plain QPainter calls into a PDF of the same resolution.
+// Reported per page (s_per_page).
 #include <benchmark/benchmark.h>
 #include <cstdlib>
 
 #include "../BenchRatio.h"
 #include "BenchPdf.h"
+#include "BenchRecord.h"
 #include "platform/Cp932.h"
 #include "platform/ui/QtFormDevice.h"
 #include "printing/MeisaiCells.h"
@@ -29,11 +32,26 @@ public:
     }
 };
 
+InsatsuShijiRec Request()
+{
+    InsatsuShijiRec req;
+    req.form = 5;
+    req.paper = kPaperA4;
+    req.orientation = kOrientLandscape;
+    return req;
+}
+
+struct Env;
+// The pages as the form draws them on `device`; `newPage` between pages.
+template <class NewPage>
+void PrintAll(Env& env, QPainter& painter, NewPage newPage);
+
 struct Env {
     BenchPdfFolder folder;
     fixture::SampleJob job;
     ListSource source;
     std::vector<InsatsuPageRec> pages;
+    std::vector<BenchPage> drawn;
     Env()
     {
         job = fixture::WriteSampleJob(kJob, kMethodBugake, kItems, kRowsPerItem);
@@ -43,8 +61,27 @@ struct Env {
                                             static_cast<int>(pages.size()) + 1);
             pages.insert(pages.end(), item.begin(), item.end());
         }
+        BenchRecordDevice recorder(*CInsatsuPrinter::App().Printer());
+        {
+            QPainter painter(&recorder);
+            PrintAll(*this, painter, [&] { recorder.NewPage(); });
+        }
+        drawn = std::move(recorder.Pages());
     }
 };
+
+template <class NewPage>
+void PrintAll(Env& env, QPainter& painter, NewPage newPage)
+{
+    CUchiwakeMeisaiForm form;
+    form.Bind(Request(), kMethodBugake, 0, &env.job.header, &env.source, 0);
+    QtFormDevice device(&painter, CInsatsuPrinter::App().Caps());
+    for (std::size_t i = 0; i < env.pages.size(); ++i) {
+        if (i) newPage();
+        device.SetMappingMode(MappingMode::HiMetric);
+        form.PrintPage(device, nullptr, env.pages[i], PageOptions{});
+    }
+}
 
 Env& TheEnv()
 {
@@ -55,73 +92,51 @@ Env& TheEnv()
 void BM_FormDeviceToPdf(benchmark::State& state)
 {
     Env& env = TheEnv();
-    CInsatsuPrinter& app = CInsatsuPrinter::App();
-    InsatsuShijiRec req;
-    req.form = 5;
-    req.paper = kPaperA4;
-    req.orientation = kOrientLandscape;
     BenchRatioClock clock;
     for (auto _ : state) {
-        CUchiwakeMeisaiForm form;
-        form.Bind(req, kMethodBugake, 0, &env.job.header, &env.source, 0);
-        QPrinter* printer = app.Printer();
+        QPrinter* printer = CInsatsuPrinter::App().Printer();
         QPainter painter(printer);
-        QtFormDevice device(&painter, app.Caps());
-        for (std::size_t i = 0; i < env.pages.size(); ++i) {
-            if (i) printer->newPage();
-            device.SetMappingMode(MappingMode::HiMetric);
-            form.PrintPage(device, nullptr, env.pages[i], PageOptions{});
-        }
+        PrintAll(env, painter, [&] { printer->newPage(); });
         painter.end();
     }
     BenchPerPage(state, static_cast<int>(env.pages.size()), clock, BenchSide::Program);
 }
 BENCHMARK(BM_FormDeviceToPdf)->Unit(benchmark::kMillisecond)->Iterations(3);
 
-// The same rows read (once a run), then each page's grid and texts drawn straight with QPainter.
+// The same rows read and their cells' texts made (once a run), then each page drawn as recorded.
 void BM_PlainPainterToPdf(benchmark::State& state)
 {
     Env& env = TheEnv();
     std::vector<std::unique_ptr<SekisanKekkaRec[]>> rows;
     const auto printer = BenchPlainPdf(env.folder.root);
-    const double px = BenchPxPerHiMetric(*printer);
-    const int widths[6] = {12700, 2300, 1300, 3000, 3600, 3900};
+    printer->setResolution(CInsatsuPrinter::App().Printer()->resolution());
     BenchRatioClock clock;
     for (auto _ : state) {
         rows.clear();
+        std::size_t texts = 0;
         for (const KoujiKouseiRec& k : env.job.kousei) {
             rows.push_back(std::make_unique<SekisanKekkaRec[]>(kSekisanKekkaRows));
             LoadBugakeKekkaRows(&env.job.header, 0, k.key, rows.back().get());
-        }
-        QPainter p(printer.get());
-        BenchPlainFont(p, px);
-        for (std::size_t i = 0; i < env.pages.size(); ++i) {
-            if (i) printer->newPage();
-            const InsatsuPageRec& page = env.pages[i];
-            const SekisanKekkaRec* item = rows[static_cast<std::size_t>(page.koumokuNo - 1)].get();
-            const double left = 1450 * px, top = 2250 * px, W = 26800 * px, rh = 580 * px;
-            BenchPlainGrid(p, left, top, W, rh, 29, widths, px);
-            p.drawText(QPointF(left + W / 2, 1350 * px), QStringLiteral("[内訳明細書]"));
-            int line = page.firstRow == 0 ? 1 : 0;
-            for (int r = page.firstRow; line < 29 && r < kSekisanKekkaRows; ++line, ++r) {
-                const SekisanKekkaRec& row = item[r];
+            for (int r = 0; r < kSekisanKekkaRows; ++r) {
+                const SekisanKekkaRec& row = rows.back()[r];
                 if (row.kind == 0) continue;
-                const double y = top + (line + 1.7) * rh;
-                p.drawText(QPointF(left + 400 * px, y),
-                           QString::fromStdString(Cp932ToUtf8(MeisaiField(row.name, sizeof row.name))));
-                p.drawText(QPointF(left + 7000 * px, y),
-                           QString::fromStdString(Cp932ToUtf8(MeisaiField(row.kikaku, sizeof row.kikaku))));
-                p.drawText(QPointF(left + 13500 * px, y), QString::fromStdString(MeisaiPlainText(row.suuryou)));
-                p.drawText(QPointF(left + 15500 * px, y),
-                           QString::fromStdString(Cp932ToUtf8(MeisaiField(row.tani, sizeof row.tani))));
-                p.drawText(QPointF(left + 17000 * px, y), QString::fromStdString(MeisaiAmountText(row.uriTanka)));
-                p.drawText(QPointF(left + 20000 * px, y), QString::fromStdString(MeisaiAmountText(row.uriKingaku)));
+                texts += QString::fromStdString(Cp932ToUtf8(MeisaiField(row.name, sizeof row.name))).size() +
+                         QString::fromStdString(Cp932ToUtf8(MeisaiField(row.kikaku, sizeof row.kikaku))).size() +
+                         QString::fromStdString(MeisaiPlainText(row.suuryou)).size() +
+                         QString::fromStdString(Cp932ToUtf8(MeisaiField(row.tani, sizeof row.tani))).size() +
+                         QString::fromStdString(MeisaiAmountText(row.uriTanka)).size() +
+                         QString::fromStdString(MeisaiAmountText(row.uriKingaku)).size();
             }
-            p.drawText(QPointF(left + W / 2, top + 31 * rh), QStringLiteral("工No.%1").arg(page.pageNo));
+        }
+        benchmark::DoNotOptimize(texts);
+        QPainter p(printer.get());
+        for (std::size_t i = 0; i < env.drawn.size(); ++i) {
+            if (i) printer->newPage();
+            BenchReplay(p, env.drawn[i]);
         }
         p.end();
     }
-    BenchPerPage(state, static_cast<int>(env.pages.size()), clock, BenchSide::Raw);
+    BenchPerPage(state, static_cast<int>(env.drawn.size()), clock, BenchSide::Raw);
 }
 BENCHMARK(BM_PlainPainterToPdf)->Unit(benchmark::kMillisecond)->Iterations(3);
 
