@@ -4,8 +4,10 @@
 // Shut-down is outside the timing. Each run prints its ratio to the bare window, the large
 // folder also its ratio to the empty one. The main menu must show the product title in raised
 // letters over its background; a second bare window draws that too, with plain QPainter (the
-// title's font, five drawText passes), and each run prints its ratio to that one as well.
+// title's font fitted once, the letters rasterised once and laid down in five passes), and each
+// run prints its ratio to that one as well.
 #include <QApplication>
+#include <QImage>
 #include <QMainWindow>
 #include <QMenuBar>
 #include <QPainter>
@@ -42,9 +44,11 @@ double g_bareSeconds = 0;
 double g_bareTitleSeconds = 0;
 double g_emptySeconds = 0;
 
-// The main menu's background as the rule asks it, drawn the plain way: the plain colour, then the
-// product title with a cell height of H/6, letters two fifths of that wide, centred on the line H/4
-// below the top, in five passes (dark shadow twice, highlight twice, face).
+// The main menu's background as the rule asks it, drawn the plain way at the least cost: the plain
+// colour, then the product title with a cell height of H/6, letters two fifths of that wide,
+// centred on the line H/4 below the top, in five passes (dark shadow twice, highlight twice, face).
+// The font is fitted once for a height, and the letters are rasterised once and laid down in each
+// pass's colour (five drawText calls of a title this large fill its outlines five times over).
 class TitledBackground : public QWidget {
 protected:
     void paintEvent(QPaintEvent*) override
@@ -52,28 +56,47 @@ protected:
         QPainter p(this);
         const int w = width(), h = height();
         p.fillRect(rect(), QColor(110, 110, 120));
-        const int cell = std::max(1, h / 6);
-        QFont f(QStringLiteral("標準ゴシック"));
-        f.setPixelSize(cell);
-        const QFontMetrics m(f);
-        if (m.height() > 0) f.setPixelSize(std::max(1, cell * cell / m.height()));
-        const int half = QFontMetrics(f).horizontalAdvance(QLatin1Char('0'));
-        if (half > 0) f.setStretch(std::clamp(100 * (cell * 2 / 5) / half, 1, 4000));
-        p.setFont(f);
+        if (h != fittedFor_) {
+            const int cell = std::max(1, h / 6);
+            font_ = QFont(QStringLiteral("標準ゴシック"));
+            font_.setPixelSize(cell);
+            const QFontMetrics m(font_);
+            if (m.height() > 0) font_.setPixelSize(std::max(1, cell * cell / m.height()));
+            const int half = QFontMetrics(font_).horizontalAdvance(QLatin1Char('0'));
+            if (half > 0) font_.setStretch(std::clamp(100 * (cell * 2 / 5) / half, 1, 4000));
+            fittedFor_ = h;
+        }
         const QString text = QStringLiteral("ＺＶミトセ-積算");
-        const QFontMetrics fm(f);
+        const QFontMetrics fm(font_);
         const int x = (w - fm.horizontalAdvance(text)) / 2;
-        const int y = h / 4 - fm.height() / 2 + fm.ascent();
+        const int y = h / 4 - fm.height() / 2;
+        const QRect box = fm.boundingRect(text).adjusted(-4, -4, 4, 4);
+        QImage coverage(box.size(), QImage::Format_ARGB32_Premultiplied);
+        coverage.fill(Qt::transparent);
+        {
+            QPainter c(&coverage);
+            c.setFont(font_);
+            c.setPen(Qt::black);
+            c.drawText(-box.left(), -box.top(), text);
+        }
         const struct {
             int dx, dy;
             QColor c;
         } passes[] = {{2, 2, QColor(64, 64, 64)}, {1, 2, QColor(64, 64, 64)}, {0, 0, Qt::white},
                       {1, 0, Qt::white}, {1, 1, QColor(212, 208, 200)}};
+        const QPoint origin(x, y + fm.ascent());
         for (const auto& pass : passes) {
-            p.setPen(pass.c);
-            p.drawText(x + pass.dx, y + pass.dy, text);
+            QPainter t(&coverage);
+            t.setCompositionMode(QPainter::CompositionMode_SourceIn);
+            t.fillRect(coverage.rect(), pass.c);
+            t.end();
+            p.drawImage(origin + box.topLeft() + QPoint(pass.dx, pass.dy), coverage);
         }
     }
+
+private:
+    int fittedFor_ = -1;
+    QFont font_;
 };
 
 void FillWithJobs()
