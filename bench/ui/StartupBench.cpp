@@ -56,18 +56,24 @@ protected:
         QPainter p(this);
         const int w = width(), h = height();
         p.fillRect(rect(), QColor(110, 110, 120));
-        if (h != fittedFor_) {
+        // Fitted once for a height, for every window of the run, as the program keeps its fit.
+        static int fittedFor = -1, pixelSize = 0, stretch = 0;
+        if (h != fittedFor) {
             const int cell = std::max(1, h / 6);
-            font_ = QFont(QStringLiteral("標準ゴシック"));
-            font_.setPixelSize(cell);
-            const QFontMetrics m(font_);
-            if (m.height() > 0) font_.setPixelSize(std::max(1, cell * cell / m.height()));
-            const int half = QFontMetrics(font_).horizontalAdvance(QLatin1Char('0'));
-            if (half > 0) font_.setStretch(std::clamp(100 * (cell * 2 / 5) / half, 1, 4000));
-            fittedFor_ = h;
+            QFont f(QStringLiteral("標準ゴシック"));
+            f.setPixelSize(cell);
+            const QFontMetrics m(f);
+            pixelSize = m.height() > 0 ? std::max(1, cell * cell / m.height()) : cell;
+            f.setPixelSize(pixelSize);
+            const int half = QFontMetrics(f).horizontalAdvance(QLatin1Char('0'));
+            stretch = half > 0 ? std::clamp(100 * (cell * 2 / 5) / half, 1, 4000) : 0;
+            fittedFor = h;
         }
+        QFont font(QStringLiteral("標準ゴシック"));
+        font.setPixelSize(pixelSize);
+        if (stretch > 0) font.setStretch(stretch);
         const QString text = QStringLiteral("ＺＶミトセ-積算");
-        const QFontMetrics fm(font_);
+        const QFontMetrics fm(font);
         const int x = (w - fm.horizontalAdvance(text)) / 2;
         const int y = h / 4 - fm.height() / 2;
         const QRect box = fm.boundingRect(text).adjusted(-4, -4, 4, 4);
@@ -75,7 +81,7 @@ protected:
         coverage.fill(Qt::transparent);
         {
             QPainter c(&coverage);
-            c.setFont(font_);
+            c.setFont(font);
             c.setPen(Qt::black);
             c.drawText(-box.left(), -box.top(), text);
         }
@@ -93,10 +99,6 @@ protected:
             p.drawImage(origin + box.topLeft() + QPoint(pass.dx, pass.dy), coverage);
         }
     }
-
-private:
-    int fittedFor_ = -1;
-    QFont font_;
 };
 
 void FillWithJobs()

@@ -622,6 +622,18 @@ void CKoujiFile::CopyJobFiles(std::string_view fileName, const SekisanDaityouRec
     if (!ok) ShowMessage(kFailed);
 }
 
+void DeleteListedJobFiles(KoujiFolderListing& folder, std::string_view fileName)
+{
+    if (!IsValidJobFileName(fileName)) return;
+    for (const KoujiFileEntry& e : folder.Entries(fileName)) {
+        const std::filesystem::path path = folder.Folder() / e.name;
+        std::error_code ec;
+        // A link is removed, not what it names; a folder is left.
+        if (!std::filesystem::is_directory(std::filesystem::symlink_status(path, ec))) std::filesystem::remove(path, ec);
+    }
+    folder.Forget(fileName);
+}
+
 void CKoujiFile::DeleteJobFiles(std::string_view fileName, int invoiceSide)
 {
     if (!IsValidJobFileName(fileName)) return;

@@ -4,6 +4,7 @@
 
 #include "common/Folders.h"
 #include "common/KoujiFile.h"
+#include "common/KoujiFileSet.h"
 #include "platform/Cp932.h"
 #include "platform/FileIo.h"
 #include "platform/JobFileName.h"
@@ -92,15 +93,18 @@ bool DeleteDrawerData(std::int64_t drawerKey)
             if (!db.MoveNext(CSekisanDaityouDb::kDaityou)) break;
         }
     }
+    // Each folder listed once for the drawer, not once a job.
+    KoujiFolderListing folders[2] = {KoujiFolderListing(KoujiFolder(kKoujiFolderMitsumori)),
+                                     KoujiFolderListing(KoujiFolder(kKoujiFolderSeikyuu))};
     for (SekisanDaityouRec& r : rows) {
         if (!db.DeleteDaityou(r.key)) continue;
         // Names come from rows that a restored archive may have brought: only a valid job name
         // ever reaches the file store, which then matches the exact "<name>." prefix.
         const std::string name = SjisFieldText(r.fileName);
         if (!IsValidJobFileName(name)) continue;
-        if (IsValidLedgerDate(r.mitsumoriSakusei)) CKoujiFile::DeleteJobFiles(name, 0);
+        if (IsValidLedgerDate(r.mitsumoriSakusei)) DeleteListedJobFiles(folders[0], name);
         if (IsValidLedgerDate(r.seikyuuSakusei) || IsValidLedgerDate(r.sougouSakusei))
-            CKoujiFile::DeleteJobFiles(name, 1);
+            DeleteListedJobFiles(folders[1], name);
     }
     db.Close();
     return true;
