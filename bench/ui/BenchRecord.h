@@ -43,6 +43,9 @@ class BenchRecordEngine : public QPaintEngine {
 public:
     BenchRecordEngine() : QPaintEngine(QPaintEngine::AllFeatures) {}
     std::vector<BenchPage> pages{1};
+    using QPaintEngine::drawLines;
+    using QPaintEngine::drawPolygon;
+    using QPaintEngine::drawRects;
 
     bool begin(QPaintDevice*) override { return true; }
     bool end() override { return true; }

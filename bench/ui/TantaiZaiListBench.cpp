@@ -1,5 +1,5 @@
-// The unit material list printout rendered to PDF: 100 A4 pages (100 groups of 27 symbols with
-// their details), per page, beside the raw work in the same run: each group's symbols and their
+// The unit material list printout rendered to PDF: 25 and 100 A4 pages (as many groups of 27
+// symbols with their details, of a master of 100 groups), per page, beside the raw work in the same run: each group's symbols and their
 // details read with raw SQLite statements on one connection, each figure made into an image from
 // its bits, and the same texts, lines and images drawn with plain QPainter on a QPdfWriter.
 #include <QApplication>
@@ -108,27 +108,31 @@ void OpenWriter(QPdfWriter& writer)
 void BM_UnitListToPdf(benchmark::State& state)
 {
     Env& env = TheEnv();
+    const int pages = static_cast<int>(state.range(0));
+    // The first `pages` groups listed.
+    std::vector<TantaiGroupRec> groups = env.groups;
+    for (std::size_t g = static_cast<std::size_t>(pages); g < groups.size(); ++g) groups[g].key = 0;
     BenchRatioClock clock;
     for (auto _ : state) {
         CTantaiZaiPrinter printer;
         ListPrintRequest r;
         r.kind = 1;
         r.paper = kPaperA4;
-        printer.Setup(r, &env.bunya, env.groups.data(), env.symbols.data());
+        printer.Setup(r, &env.bunya, groups.data(), env.symbols.data());
         QPdfWriter writer(PdfPath());
         OpenWriter(writer);
         QPainter painter(&writer);
         QtFormDevice device(&painter, CapsOf(writer));
         CPrintInfo info;
         printer.OnPreparePrinting(info);
-        const unsigned pages = RunPageLoop(printer, device, info, nullptr, [&] { writer.newPage(); });
+        const unsigned printed = RunPageLoop(printer, device, info, nullptr, [&] { writer.newPage(); });
         painter.end();
-        if (pages != kPages) state.SkipWithError("not 100 pages");
+        if (printed != static_cast<unsigned>(pages)) state.SkipWithError("pages missing");
     }
-    clock.Report(state, "list", BenchSide::Program);
-    state.SetItemsProcessed(state.iterations() * kPages);
+    clock.Report(state, "list/" + std::to_string(pages), BenchSide::Program);
+    state.SetItemsProcessed(state.iterations() * pages);
 }
-BENCHMARK(BM_UnitListToPdf)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_UnitListToPdf)->ArgName("pages")->Arg(kPages / 4)->Arg(kPages)->Unit(benchmark::kMillisecond);
 
 // A figure's bits (rows of whole bytes, 1 black) as an image.
 QImage Figure(const void* bits, int bytes, int width, int height)
@@ -160,6 +164,7 @@ QString Text(sqlite3_stmt* st, int column)
 void BM_RawQueriesAndQPainterToPdf(benchmark::State& state)
 {
     Env& env = TheEnv();
+    const int pages = static_cast<int>(state.range(0));
     QFont font(QStringLiteral("IPAMincho"));
     sqlite3* db = nullptr;
     sqlite3_open_v2((Folders::Master() / CTantaiDb::kFileName).c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
@@ -183,7 +188,7 @@ void BM_RawQueriesAndQPainterToPdf(benchmark::State& state)
         QPainter p(&writer);
         p.setFont(font);
         const double mm = 600 / 25.4;
-        for (int page = 0; page < kPages; ++page) {
+        for (int page = 0; page < pages; ++page) {
             const TantaiGroupRec& group = env.groups[static_cast<std::size_t>(page)];
             if (page) writer.newPage();
             p.drawText(QPointF(130 * mm, 10 * mm), QStringLiteral("[単体材料一覧表]"));
@@ -214,13 +219,13 @@ void BM_RawQueriesAndQPainterToPdf(benchmark::State& state)
         }
         p.end();
     }
-    clock.Report(state, "list", BenchSide::Raw);
+    clock.Report(state, "list/" + std::to_string(pages), BenchSide::Raw);
     sqlite3_finalize(symbols);
     sqlite3_finalize(detail);
     sqlite3_close(db);
-    state.SetItemsProcessed(state.iterations() * kPages);
+    state.SetItemsProcessed(state.iterations() * pages);
 }
-BENCHMARK(BM_RawQueriesAndQPainterToPdf)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RawQueriesAndQPainterToPdf)->ArgName("pages")->Arg(kPages / 4)->Arg(kPages)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
