@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <string>
 
 #include "../BenchDataFolder.h"
 #include "../BenchRatio.h"
@@ -67,9 +68,10 @@ void BenchPlainGrid(QPainter& p, double left, double top, double width, double r
 
 // The counters per page, and the ratio to the other side per page (the sides may print a different
 // number of pages: a cover sheet, a summary page).
-inline void BenchPerPage(benchmark::State& state, int pages, const BenchRatioClock& clock, BenchSide side)
+inline void BenchPerPage(benchmark::State& state, int pages, const BenchRatioClock& clock, BenchSide side,
+                         const std::string& pair = "pdf")
 {
-    if (pages > 0) BenchRatioClock::Record(state, "pdf", side, clock.Elapsed() / pages);
+    if (pages > 0) BenchRatioClock::Record(state, pair, side, clock.Elapsed() / pages);
     state.counters["pages"] = pages;
     state.counters["s_per_page"] = benchmark::Counter(
         pages, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);

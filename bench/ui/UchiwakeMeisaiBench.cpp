@@ -1,5 +1,5 @@
-// A 100-page itemised statement (four job items of 724 labour-rated rows, A4 landscape) rendered
-// to PDF through the form device, beside the raw work in the same run: the same rows read and
+// An itemised statement of one and of four job items of 724 labour-rated rows (25 and 100 pages,
+// A4 landscape) rendered to PDF through the form device, beside the raw work in the same run: the same rows read and
 // their cell texts made, and the pages' texts, fonts, rules and fills as the form draws them
 // (recorded once, untimed) drawn with plain QPainter calls into a PDF of the same resolution.
 // Reported per page (s_per_page).
@@ -44,7 +44,7 @@ InsatsuShijiRec Request()
 struct Env;
 // The pages as the form draws them on `device`; `newPage` between pages.
 template <class NewPage>
-void PrintAll(Env& env, QPainter& painter, NewPage newPage);
+void PrintAll(Env& env, QPainter& painter, NewPage newPage, std::size_t pages);
 
 struct Env {
     BenchPdfFolder folder;
@@ -64,19 +64,20 @@ struct Env {
         BenchRecordDevice recorder(*CInsatsuPrinter::App().Printer());
         {
             QPainter painter(&recorder);
-            PrintAll(*this, painter, [&] { recorder.NewPage(); });
+            PrintAll(*this, painter, [&] { recorder.NewPage(); }, pages.size());
         }
         drawn = std::move(recorder.Pages());
     }
 };
 
+// The first `pages` pages.
 template <class NewPage>
-void PrintAll(Env& env, QPainter& painter, NewPage newPage)
+void PrintAll(Env& env, QPainter& painter, NewPage newPage, std::size_t pages)
 {
     CUchiwakeMeisaiForm form;
     form.Bind(Request(), kMethodBugake, 0, &env.job.header, &env.source, 0);
     QtFormDevice device(&painter, CInsatsuPrinter::App().Caps());
-    for (std::size_t i = 0; i < env.pages.size(); ++i) {
+    for (std::size_t i = 0; i < pages; ++i) {
         if (i) newPage();
         device.SetMappingMode(MappingMode::HiMetric);
         form.PrintPage(device, nullptr, env.pages[i], PageOptions{});
@@ -89,24 +90,35 @@ Env& TheEnv()
     return env;
 }
 
+// The pages of the first `items` job items.
+std::size_t PagesOf(const Env& env, int items)
+{
+    std::size_t n = 0;
+    while (n < env.pages.size() && env.pages[n].koumokuNo <= items) ++n;
+    return n;
+}
+
 void BM_FormDeviceToPdf(benchmark::State& state)
 {
     Env& env = TheEnv();
+    const std::size_t pages = PagesOf(env, static_cast<int>(state.range(0)));
     BenchRatioClock clock;
     for (auto _ : state) {
         QPrinter* printer = CInsatsuPrinter::App().Printer();
         QPainter painter(printer);
-        PrintAll(env, painter, [&] { printer->newPage(); });
+        PrintAll(env, painter, [&] { printer->newPage(); }, pages);
         painter.end();
     }
-    BenchPerPage(state, static_cast<int>(env.pages.size()), clock, BenchSide::Program);
+    BenchPerPage(state, static_cast<int>(pages), clock, BenchSide::Program, "pdf/" + std::to_string(state.range(0)));
 }
-BENCHMARK(BM_FormDeviceToPdf)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_FormDeviceToPdf)->ArgName("items")->Arg(1)->Arg(kItems)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // The same rows read and their cells' texts made (once a run), then each page drawn as recorded.
 void BM_PlainPainterToPdf(benchmark::State& state)
 {
     Env& env = TheEnv();
+    const int items = static_cast<int>(state.range(0));
+    const std::size_t pages = PagesOf(env, items);
     std::vector<std::unique_ptr<SekisanKekkaRec[]>> rows;
     const auto printer = BenchPlainPdf(env.folder.root);
     printer->setResolution(CInsatsuPrinter::App().Printer()->resolution());
@@ -115,6 +127,7 @@ void BM_PlainPainterToPdf(benchmark::State& state)
         rows.clear();
         std::size_t texts = 0;
         for (const KoujiKouseiRec& k : env.job.kousei) {
+            if (static_cast<int>(rows.size()) == items) break;
             rows.push_back(std::make_unique<SekisanKekkaRec[]>(kSekisanKekkaRows));
             LoadBugakeKekkaRows(&env.job.header, 0, k.key, rows.back().get());
             for (int r = 0; r < kSekisanKekkaRows; ++r) {
@@ -130,15 +143,15 @@ void BM_PlainPainterToPdf(benchmark::State& state)
         }
         benchmark::DoNotOptimize(texts);
         QPainter p(printer.get());
-        for (std::size_t i = 0; i < env.drawn.size(); ++i) {
+        for (std::size_t i = 0; i < pages; ++i) {
             if (i) printer->newPage();
             BenchReplay(p, env.drawn[i]);
         }
         p.end();
     }
-    BenchPerPage(state, static_cast<int>(env.drawn.size()), clock, BenchSide::Raw);
+    BenchPerPage(state, static_cast<int>(pages), clock, BenchSide::Raw, "pdf/" + std::to_string(items));
 }
-BENCHMARK(BM_PlainPainterToPdf)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_PlainPainterToPdf)->ArgName("items")->Arg(1)->Arg(kItems)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace
 
