@@ -558,7 +558,8 @@ bool CopyAside(const fs::path& from, ReplacementFile& to, const fs::path& target
     struct stat st {};
     if (in.fd < 0 || ::fstat(in.fd, &st) != 0 || !S_ISREG(st.st_mode)) return false;
     if (!to.Create(target, ReplacementMode(target))) return false;
-    std::array<char, 4096> buffer{};
+    // A job's files are mostly tens of KiB: one read and one write each, not one a page.
+    std::vector<char> buffer(std::size_t{1} << 16);
     for (;;) {
         const ssize_t got = FileFaultHit(FileOp::Read) ? -1 : ::read(in.fd, buffer.data(), buffer.size());
         if (got < 0) return false;
