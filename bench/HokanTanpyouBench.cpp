@@ -5,6 +5,7 @@
 // renamed over it, and the document's row updated or added in an archive list of the same table
 // by raw SQLite, as the program's list is opened (WAL, synchronous=NORMAL, one commit a row).
 #include <benchmark/benchmark.h>
+#include <cstring>
 #include <fcntl.h>
 #include <fstream>
 #include <map>
@@ -44,7 +45,7 @@ struct Env {
             fs::create_directories(rawKept / side);
         }
         // The raw side's archive list: the same table, made empty by the program.
-        if (!CTanpyouHokanListDb::Create(rawKept / CTanpyouHokanListDb::kFileName)) std::abort();
+        if (!CTanpyouHokanListDb().Open(rawKept)) std::abort();
         CTanpyouDaityouDb db;
         db.Open(1);
         TanpyouFolderRec folder;

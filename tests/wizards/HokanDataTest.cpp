@@ -302,8 +302,8 @@ TEST_F(HokanDataTest, ARestoreKilledAnywhereLeavesOneBackupsJob)
     SekisanDaityouRec job = Job(name.c_str(), "A", 2024, kCreated);
     const std::int64_t key = Val(job.key);
     const auto setLive = [&](char tag) {
-        Write(Folders::Mitsumori() / (name + ".KKS"), std::string(1, tag) + std::string(80000, 'k'));
-        Write(Folders::Seikyuu() / (name + ".SKM"), std::string(1, tag) + std::string(5000, 's'));
+        Write(Folders::Mitsumori() / (name + ".KKS"), std::string(1, tag).append(80000, 'k'));
+        Write(Folders::Seikyuu() / (name + ".SKM"), std::string(1, tag).append(5000, 's'));
         if (tag == 'B') Write(Folders::Mitsumori() / (name + ".OPT"), "B options");
         CSekisanDaityouDb db;
         ASSERT_TRUE(db.Open(1));
