@@ -225,11 +225,13 @@ bool FileUnit::KeepOld(const fs::path& path)
 {
     if (!kept_.insert(path.string()).second) return true;
     const fs::path old = Beside(path, kOldSuffix);
-    ::unlink(old.c_str());
     bool ok;
     if (Exists(path)) {
-        ok = ::link(path.c_str(), old.c_str()) == 0;
+        // An old name left by an earlier unit is replaced (seldom: tried only when it is there).
+        ok = ::link(path.c_str(), old.c_str()) == 0 ||
+             (errno == EEXIST && ::unlink(old.c_str()) == 0 && ::link(path.c_str(), old.c_str()) == 0);
     } else {
+        ::unlink(old.c_str());
         int fd = ::open(Beside(path, kNewSuffix).c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0600);
         ok = fd >= 0;
         if (fd >= 0) ::close(fd);
