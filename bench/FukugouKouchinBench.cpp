@@ -106,7 +106,9 @@ void BM_FukugouRecomputeJob(benchmark::State& state)
     KouchinRec rates[2] = {};
     rates[0].key = kTrade;
     rates[0].actual = 15000 * 10000;
-    std::int64_t rate = 20000 * 10000;
+    // Kept from call to call: each repetition changes the rates again (a repetition starting from
+    // the rate the last one left would write nothing).
+    static std::int64_t rate = 20000 * 10000;
     CFukugouHiroiTable pick;
     pick.SetJob(kJob, 0);
     CFukugouSekisanTable result;
