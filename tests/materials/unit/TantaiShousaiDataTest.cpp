@@ -94,7 +94,9 @@ TEST_F(TantaiShousaiDataTest, FirstOpeningWritesTheDefaultNamesAndANewUnitIsStor
     // Each name once: the list must tell its categories apart.
     std::set<std::string> names;
     for (const auto& name : d.Kousei().categoryNames)
-        if (!SjisFieldText(name).empty()) EXPECT_TRUE(names.insert(std::string(SjisFieldText(name))).second);
+        if (!SjisFieldText(name).empty()) {
+            EXPECT_TRUE(names.insert(SjisFieldText(name)).second);
+        }
     EXPECT_EQ(names.size(), 7u);
     {
         CTantaiDb db;
