@@ -122,6 +122,13 @@ std::vector<HokanSagyou::DriveEntry> DriveEntries(const std::vector<Drive>& driv
             kind = d.letter == 'A' || d.letter == 'B' ? " (フロッピーディスク)" : " (MO 又は取出可能ディスク)";
         else if (d.type == DriveType::CdRom)
             kind = " (ＣＤ－ＲＯＭ)";
+        // The book's files may also have been copied to a disk of this machine (the home folder
+        // is C:) or a shared folder: a list of the media alone ends the road where none is
+        // mounted.
+        else if (d.type == DriveType::Fixed)
+            kind = " (ハードディスク)";
+        else if (d.type == DriveType::Network)
+            kind = " (ネットワークドライブ)";
         if (kind) entries.push_back({d.letter, std::string(1, d.letter) + ":" + kind});
     }
     return entries;

@@ -28,7 +28,8 @@ inline constexpr std::size_t kMaxLine = 255;
 // The division (材料区分) of a middle class by its first two digits.
 int KubunFromCode(std::string_view twoChars);
 
-// The drive list of the wizard: removable and CD-ROM drives only, "A: (フロッピーディスク)".
+// The drive list of the wizard: every drive of the table in letter order, "A: (フロッピーディスク)",
+// "E: (MO 又は取出可能ディスク)", "Q: (ＣＤ－ＲＯＭ)", "C: (ハードディスク)", "N: (ネットワークドライブ)".
 std::vector<HokanSagyou::DriveEntry> DriveEntries(const std::vector<Drive>& drives);
 
 // The marker says the names were imported: it opens, holds 4 bytes and the value 1.

@@ -215,6 +215,14 @@ CSekisanKanriJouhouDlg::CSekisanKanriJouhouDlg() : QDialog(nullptr)
     connect(methods_, &QButtonGroup::idClicked, this, &CSekisanKanriJouhouDlg::OnMethod);
     grid->addWidget(methodBox, row, 0, 1, 4);
     ++row;
+    // A combined invoice takes in only estimates of its own method: said where the method is
+    // chosen, so that a list without the expected jobs is no surprise later.
+    methodNote_ = new QLabel(QStringLiteral("総合請求に取り出せるのは、ここで選んだ計算方式の見積だけです。"), this);
+    methodNote_->setObjectName(QStringLiteral("methodNote"));
+    methodNote_->setWordWrap(true);
+    methodNote_->setVisible(false);
+    grid->addWidget(methodNote_, row, 0, 1, 4);
+    ++row;
 
     auto* rateBox = new QGroupBox(QStringLiteral("工賃"), this);
     auto* rateGrid = new QGridLayout(rateBox);
@@ -295,6 +303,7 @@ void CSekisanKanriJouhouDlg::Init()
                                                : QStringLiteral("総合請求"));
     method_ = h.keisanHoushiki >= 0 && h.keisanHoushiki <= 2 ? h.keisanHoushiki : -1;
     if (method_ >= 0) methodButtons_[static_cast<std::size_t>(method_)]->setChecked(true);
+    methodNote_->setVisible(side == kKoujiSideSougouSeikyuu);
 
     if (mode == 1) {
         (side == kKoujiSideMitsumori ? h.mitsumoriSakusei : h.seikyuuSakusei) = TodayPackedDate();

@@ -20,6 +20,7 @@ class CSpreadSheet;
 class QButtonGroup;
 class QComboBox;
 class QGridLayout;
+class QLabel;
 class QLineEdit;
 class CTwoLineEdit;
 class QPushButton;
@@ -101,6 +102,7 @@ private:
     QPushButton* existingButton_;
     QLineEdit* side_;
     QButtonGroup* methods_;
+    QLabel* methodNote_;
     std::array<QRadioButton*, 3> methodButtons_{};
     std::array<CSpreadSheet*, 4> rates_{};
     QComboBox* tankaRank_;

@@ -25,7 +25,8 @@ TantaiShousaiData::TantaiShousaiData() = default;
 const std::array<std::string, kTantaiKouseiCategories>& TantaiShousaiData::DefaultCategoryNames()
 {
     static const std::array<std::string, kTantaiKouseiCategories> names = [] {
-        const char* utf8[kTantaiKouseiCategories] = {"電線", "電線", "配管", "配線器具・部材", "ボックス類",
+        // Every name once: two categories of one name cannot be told apart in the list.
+        const char* utf8[kTantaiKouseiCategories] = {"電線", "ケーブル", "配管", "配線器具・部材", "ボックス類",
                                                      "工事材料", "各種部材", "", "", ""};
         std::array<std::string, kTantaiKouseiCategories> out;
         for (int i = 0; i < kTantaiKouseiCategories; ++i) out[i] = Utf8ToCp932(utf8[i]).value_or(std::string());

@@ -449,4 +449,11 @@ void CTanpyouKanriView::RunJob()
 {
     FillPrintJob();
     RunPrintJob(*print_, print_->DocumentName(), window());
+    // The end of printing frees the forms' pages (the envelope, the cover page); a preview still
+    // shown binds them again, or it would show a blank page.
+    if (mode_ == 5) {
+        FillPrintJob();
+        print_->BuildPageList();
+        preview_->Redraw();
+    }
 }

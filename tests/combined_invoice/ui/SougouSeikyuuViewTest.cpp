@@ -860,6 +860,42 @@ TEST_F(SougouInsatsuUiTest, PreviewLayoutEditorAndBack)
     EXPECT_EQ(Val(v->Job().Header().seikyuuInsatsu.year), 0);
 }
 
+// An envelope printed from its preview: the end of printing frees the form's pages, and the
+// preview still shown draws its page again, not a blank one.
+TEST_F(SougouInsatsuUiTest, TheEnvelopePreviewShowsItsPageAgainAfterPrintingFromIt)
+{
+    auto v = Open();
+    v->SetViewMode(2);
+    v->OnCommand(kCmdPrint);
+    CInsatsuWnd* w = v->Insatsu();
+    int envelope = -1;
+    for (int i = 0; i < 20 && envelope < 0; ++i) {
+        Pick(w, i);
+        if (w->Model().SelectedEntry() && Val(w->Model().SelectedEntry()->form) == 31) envelope = i;  // 封筒(縦書)
+    }
+    ASSERT_GE(envelope, 0);
+    Click(w->Button(kIdPreview));
+    ASSERT_EQ(v->Mode(), 5);
+    CInsatsuPreviewWnd* preview = v->Preview();
+    const auto inked = [&] {
+        const QImage page = preview->grab(preview->PageRectOnScreen()).toImage();
+        int dark = 0;
+        for (int y = 0; y < page.height(); ++y)
+            for (int x = 0; x < page.width(); ++x) dark += qGray(page.pixel(x, y)) < 128 ? 1 : 0;
+        return dark;
+    };
+    const int before = inked();
+    ASSERT_GT(before, 0);
+    {
+        ScriptedDialogs dialogs;
+        dialogs.Answer([](QDialog& d) { Press(d, 1); });  // all pages
+        Click(preview->Button(PrintingIds::kBtnPrintStart));
+    }
+    ASSERT_TRUE(std::filesystem::exists(dataFolder() / "out.pdf"));
+    ASSERT_EQ(v->Mode(), 5);
+    EXPECT_EQ(inked(), before);
+}
+
 // 工務店形式 is the print window's: enabled with its mark here too. It switches the style of the
 // estimates' cover sheets; the combined invoice's pages stay as they are.
 TEST_F(SougouInsatsuUiTest, TheContractorStyleEntryIsThePrintWindowsAndLeavesThePagesAlone)

@@ -1,5 +1,6 @@
 #include <QApplication>
 #include <QComboBox>
+#include <QLabel>
 #include <QPushButton>
 #include <QTest>
 #include <QLineEdit>
@@ -137,6 +138,12 @@ TEST_F(SekisanKanriJouhouDlgTest, ChangedJobDatesAndTheCombinedInvoice)
     EXPECT_TRUE(Child<QRadioButton>(&sougou, 1163)->isChecked());
     EXPECT_FALSE(Child<QWidget>(&sougou, 1081)->isVisible());
     EXPECT_FALSE(Child<QWidget>(&sougou, 1082)->isVisible());
+    // Only the combined invoice says that its method picks the estimates it can take in.
+    auto* note = sougou.findChild<QLabel*>(QStringLiteral("methodNote"));
+    ASSERT_TRUE(note);
+    EXPECT_TRUE(note->isVisible());
+    EXPECT_TRUE(note->text().contains(QStringLiteral("計算方式の見積だけ")));
+    EXPECT_FALSE(dlg.findChild<QLabel*>(QStringLiteral("methodNote"))->isVisibleTo(&dlg));
 }
 
 // 複合計算 sets both ranks to 標準 and locks them; 単体計算 unlocks them with 標準 kept.

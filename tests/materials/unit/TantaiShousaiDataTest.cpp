@@ -1,5 +1,6 @@
 #include "support/PackedValue.h"
 #include <gtest/gtest.h>
+#include <set>
 
 #include <functional>
 
@@ -90,6 +91,13 @@ TEST_F(TantaiShousaiDataTest, FirstOpeningWritesTheDefaultNamesAndANewUnitIsStor
     EXPECT_EQ(Val(d.Unit().key), 0);
     EXPECT_EQ(SjisFieldText(d.Kousei().categoryNames[3]), Sj("配線器具・部材"));
     EXPECT_EQ(SjisFieldText(d.Kousei().categoryNames[7]), "");
+    // Each name once: the list must tell its categories apart.
+    std::set<std::string> names;
+    for (const auto& name : d.Kousei().categoryNames)
+        if (!SjisFieldText(name).empty()) {
+            EXPECT_TRUE(names.insert(SjisFieldText(name)).second);
+        }
+    EXPECT_EQ(names.size(), 7u);
     {
         CTantaiDb db;
         ASSERT_EQ(db.Open(0), 1);

@@ -18,6 +18,7 @@
 #include "common/ui/InplaceEdit.h"
 #include "common/ui/PaneButton.h"
 #include "estimate/print/ui/KagamiPickerDlg.h"
+#include "ids/PrintingIds.h"
 #include "oneoff/TanpyouDaityouDb.h"
 #include "oneoff/TanpyouFile.h"
 #include "oneoff/ui/TanpyouInsatsuWnd.h"
@@ -276,6 +277,37 @@ TEST_F(TanpyouInsatsuWndTest, PreviewAndPrintFromTheWindow)
     EXPECT_EQ(static_cast<int>(formpdf::PdfPages(spec.outputFile).size()), view->Printing().PageCount());
     EXPECT_EQ(Val(view->Printing().Request()->lastPage), kTanpyouAllPagesLast);
     EXPECT_EQ(printed(), 1);
+}
+
+// An envelope printed from its preview: the end of printing frees the form's pages, and the
+// preview still shown draws its page again, not a blank one.
+TEST_F(TanpyouInsatsuWndTest, TheEnvelopePreviewShowsItsPageAgainAfterPrintingFromIt)
+{
+    auto view = MakeView(0);
+    view->OnCommand(32898);
+    CTanpyouInsatsuWnd& w = Wnd(*view);
+    ClickFormat(w, 11);  // 封筒(縦書)
+    Click(w, kIdPreview);
+    ASSERT_EQ(view->Mode(), 5);
+    ASSERT_EQ(Val(view->Printing().Request()->form), 31);
+    CInsatsuPreviewWnd* preview = view->Preview();
+    const auto inked = [&] {
+        const QImage page = preview->grab(preview->PageRectOnScreen()).toImage();
+        int dark = 0;
+        for (int y = 0; y < page.height(); ++y)
+            for (int x = 0; x < page.width(); ++x) dark += qGray(page.pixel(x, y)) < 128 ? 1 : 0;
+        return dark;
+    };
+    const int before = inked();
+    ASSERT_GT(before, 0);
+    {
+        ScriptedDialogs dialogs;
+        dialogs.Answer([](QDialog& d) { Press(d, 1); });  // all pages
+        ClickPaneButton(preview->Button(PrintingIds::kBtnPrintStart));
+    }
+    ASSERT_TRUE(std::filesystem::exists(dataFolder() / "out.pdf"));
+    ASSERT_EQ(view->Mode(), 5);
+    EXPECT_EQ(inked(), before);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <QRadioButton>
 #include <QTest>
 #include <fstream>
+#include <optional>
 #include <gtest/gtest.h>
 
 #include "materials/bugake/ZairyouDb.h"
@@ -27,6 +28,10 @@ protected:
     void SetUp() override
     {
         DataFolderTest::SetUp();
+        // The home folder is drive C:: a folder of the test's own, so that the list is known.
+        home_ = std::make_unique<TempDir>();
+        if (const char* h = std::getenv("HOME")) oldHome_ = h;
+        setenv("HOME", home_->path().c_str(), 1);
         drives_ = std::make_unique<TempDir>();
         for (const char* d : {"a", "e", "q"}) fs::create_directories(drives_->path() / d);
         Registry::SetValue(DriveTable::kDrivesKey, "A", "removable:" + (drives_->path() / "a").string());
@@ -34,10 +39,25 @@ protected:
         Registry::SetValue(DriveTable::kDrivesKey, "N", "network:" + (drives_->path() / "e").string());
         Registry::SetValue(DriveTable::kDrivesKey, "Q", "cdrom:" + (drives_->path() / "q").string());
     }
-    void Write(const char* name, const std::vector<std::string>& lines)
+    void TearDown() override
     {
-        std::ofstream out(drives_->path() / "q" / name, std::ios::binary);
+        if (oldHome_) setenv("HOME", oldHome_->c_str(), 1);
+        else unsetenv("HOME");
+        DataFolderTest::TearDown();
+    }
+    void Write(const char* name, const std::vector<std::string>& lines, const fs::path& folder = {})
+    {
+        std::ofstream out((folder.empty() ? drives_->path() / "q" : folder) / name, std::ios::binary);
         for (const auto& line : lines) out << Utf8ToCp932(line).value() << "\r\n";
+    }
+    // Chooses the drive of a letter in the list, as a click on its line does.
+    static void ChooseDrive(QDialog& d, char letter)
+    {
+        auto* box = Child<QComboBox>(&d, 1538);
+        const int index = box->findData(QChar(letter));
+        ASSERT_GE(index, 0) << letter;
+        box->setCurrentIndex(index);
+        emit box->activated(index);
     }
     static void Click(QWidget& d, int id)
     {
@@ -61,6 +81,8 @@ protected:
         d.grab().save(QCoreApplication::applicationDirPath() + "/grab_" + name + ".png");
     }
 
+    std::unique_ptr<TempDir> home_;
+    std::optional<std::string> oldHome_;
     std::unique_ptr<TempDir> drives_;
 };
 
@@ -77,14 +99,15 @@ TEST_F(GaibuTorikomiSheetTest, ThreePagesTakeTheBookIntoTheTable)
         EXPECT_EQ(Text(d, 1359), QStringLiteral("建設物価ディスクを入れるドライブを選択してください。"));
         EXPECT_TRUE(Text(d, 1539).startsWith(QStringLiteral("建設物価データベースは、")));
         auto* box = Child<QComboBox>(&d, 1538);
-        ASSERT_EQ(box->count(), 3);
-        EXPECT_EQ(box->itemText(0), QStringLiteral("A: (フロッピーディスク)"));
-        EXPECT_EQ(box->itemText(1), QStringLiteral("E: (MO 又は取出可能ディスク)"));
-        EXPECT_EQ(box->itemText(2), QStringLiteral("Q: (ＣＤ－ＲＯＭ)"));
+        // Every drive of the table, the home folder's and the network's too.
+        QStringList lines;
+        for (int i = 0; i < box->count(); ++i) lines << box->itemText(i);
+        EXPECT_EQ(lines, QStringList({QStringLiteral("A: (フロッピーディスク)"), QStringLiteral("C: (ハードディスク)"),
+                                      QStringLiteral("E: (MO 又は取出可能ディスク)"),
+                                      QStringLiteral("N: (ネットワークドライブ)"), QStringLiteral("Q: (ＣＤ－ＲＯＭ)")}));
         EXPECT_EQ(box->currentIndex(), -1);
         EXPECT_FALSE(Enabled(d, kWizNext));
-        box->setCurrentIndex(2);
-        emit box->activated(2);
+        ChooseDrive(d, 'Q');
         EXPECT_TRUE(Enabled(d, kWizNext));
         Grab(d, "torikomi_drive");
 
@@ -95,7 +118,7 @@ TEST_F(GaibuTorikomiSheetTest, ThreePagesTakeTheBookIntoTheTable)
         Grab(d, "torikomi_bunrui");
         // Back keeps the chosen drive.
         Click(d, kWizBack);
-        EXPECT_EQ(box->currentIndex(), 2);
+        EXPECT_EQ(box->currentData(), QVariant(QChar('Q')));
         EXPECT_TRUE(Enabled(d, kWizNext));
         Click(d, kWizNext);
         Click(d, 1540);
@@ -134,9 +157,7 @@ TEST_F(GaibuTorikomiSheetTest, RefusalsKeepThePageAndGiveNoFinish)
 {
     ScriptedDialogs dialogs;
     dialogs.Answer([&](QDialog& d) {
-        auto* box = Child<QComboBox>(&d, 1538);
-        box->setCurrentIndex(2);
-        emit box->activated(2);
+        ChooseDrive(d, 'Q');
         Click(d, kWizNext);
         Click(d, 1540);  // no class files on the disk
         ASSERT_EQ(messages.Messages().size(), 1u);
@@ -161,12 +182,28 @@ TEST_F(GaibuTorikomiSheetTest, RefusalsKeepThePageAndGiveNoFinish)
     EXPECT_FALSE(RunGaibuTorikomi(nullptr, QString::fromUtf8(kGaibuTorikomiCaption)));
 }
 
-TEST_F(GaibuTorikomiSheetTest, WithNoUsableDriveTheWizardCannotGoOn)
+TEST_F(GaibuTorikomiSheetTest, WithNoMediumTheBookIsTakenFromTheHomeFolder)
 {
-    Registry::DeleteValue(DriveTable::kDrivesKey, "A");
-    Registry::DeleteValue(DriveTable::kDrivesKey, "E");
-    Registry::DeleteValue(DriveTable::kDrivesKey, "Q");
+    for (const char* letter : {"A", "E", "N", "Q"}) Registry::DeleteValue(DriveTable::kDrivesKey, letter);
+    Write("Chubri", {R"("4012","電線・ケーブル")"}, home_->path());
+    Write("Syobri", {R"("4012010","4012","ＶＶＦケーブル")"}, home_->path());
     ScriptedDialogs dialogs;
+    dialogs.Answer([&](QDialog& d) {
+        auto* box = Child<QComboBox>(&d, 1538);
+        ASSERT_EQ(box->count(), 1);
+        EXPECT_EQ(box->itemText(0), QStringLiteral("C: (ハードディスク)"));
+        ChooseDrive(d, 'C');
+        Click(d, kWizNext);
+        Click(d, 1540);
+        EXPECT_TRUE(messages.Messages().empty());
+        EXPECT_TRUE(Enabled(d, kWizNext));
+        Click(d, 2);
+    });
+    EXPECT_FALSE(RunGaibuTorikomi(nullptr, QString::fromUtf8(kGaibuTorikomiCaption)));
+    EXPECT_TRUE(BukkaTorikomi::BunruiImported());
+
+    // A machine with no drive at all (no home folder either) offers nothing to go on with.
+    unsetenv("HOME");
     dialogs.Answer([&](QDialog& d) {
         EXPECT_EQ(Child<QComboBox>(&d, 1538)->count(), 0);
         EXPECT_FALSE(Enabled(d, kWizNext));

@@ -470,6 +470,7 @@ void CTantaiShousaiPane::SelectCategory(int category)
     CommitCellEdit(*kouseiGrid_);
     data_.SetCategory(category);
     ShowCategory();
+    update(categories_);
 }
 
 QRect CTantaiShousaiPane::TabRect(int composition) const
@@ -574,7 +575,10 @@ void CTantaiShousaiPane::paintEvent(QPaintEvent*)
         p.fillRect(marker, palette().color(QPalette::Button));
         p.setPen(QColor(192, 192, 192));
         p.drawLine(categories_.left(), row.bottom(), categories_.right(), row.bottom());
-        if (c == data_.Category()) {
+        const bool current = c == data_.Category();
+        // The current category's name stands out beside its marker, as the target of the next 転記.
+        if (current) p.fillRect(row.adjusted(0, 0, 0, -1), palette().color(QPalette::Highlight));
+        if (current) {
             const QPoint m = marker.center();
             const QPolygon arrow({QPoint(m.x() - 3, m.y() - 5), QPoint(m.x() + 3, m.y()), QPoint(m.x() - 3, m.y() + 5)});
             p.setBrush(Qt::black);
@@ -582,7 +586,7 @@ void CTantaiShousaiPane::paintEvent(QPaintEvent*)
             p.drawPolygon(arrow);
             p.setBrush(Qt::NoBrush);
         }
-        p.setPen(Qt::black);
+        p.setPen(current ? palette().color(QPalette::HighlightedText) : QColor(Qt::black));
         p.drawText(row.adjusted(4, 0, -2, 0), Qt::AlignVCenter | Qt::AlignLeft,
                    SjisToQString(SjisFieldText(data_.Kousei().categoryNames[c])));
     }
@@ -603,9 +607,11 @@ void CTantaiShousaiPane::mousePressEvent(QMouseEvent* e)
             SelectComposition(t);
             return;
         }
+    // The whole row chooses the category, its name as well as the marker: a click on a name that
+    // did nothing let the next material land in the category chosen before.
     for (int c = 0; c < kTantaiKouseiCategories; ++c)
-        if (MarkerRect(c).contains(at)) {
-            SelectCategory(c);
+        if (MarkerRect(c).contains(at) || CategoryRowRect(c).contains(at)) {
+            if (c != data_.Category()) SelectCategory(c);
             return;
         }
 }

@@ -194,6 +194,9 @@ TEST_F(TantaiShousaiPaneTest, TransfersFillTheUnitRowAndBothCompositionsAndAreSt
     QTest::mouseClick(pane, Qt::LeftButton, {}, pane->TabRect(1).center());
     EXPECT_EQ(pane->Data().Composition(), 1);
     EXPECT_EQ(pane->KouseiGrid()->GetCellValue(1, 1), QString());
+    // The category's name chooses it as the marker does.
+    QTest::mouseClick(pane, Qt::LeftButton, {}, pane->CategoryRowRect(4).center());
+    EXPECT_EQ(pane->Data().Category(), 4);
     QTest::mouseClick(pane, Qt::LeftButton, {}, pane->MarkerRect(3).center());
     EXPECT_EQ(pane->Data().Category(), 3);
     ClickCell(pane->KouseiGrid(), 1, 1);
