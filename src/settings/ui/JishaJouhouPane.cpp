@@ -10,6 +10,7 @@
 #include "common/LayoutGlobals.h"
 #include "common/MessageService.h"
 #include "common/SettingsFile.h"
+#include "common/ui/FileDialogSetup.h"
 #include "common/ui/InplaceEdit.h"
 #include "common/ui/ModalDialogs.h"
 #include "common/ui/PaneButton.h"
@@ -359,6 +360,7 @@ void CJishaJouhouPane::BrowseLogo()
     QFileDialog dlg(this, QString(), start, QStringLiteral("Bitmap(*.bmp)"));
     dlg.setFileMode(QFileDialog::ExistingFile);
     dlg.setDefaultSuffix(QStringLiteral("bmp"));
+    PrepareFileDialog(dlg);
     if (RunModal(dlg) != QDialog::Accepted || dlg.selectedFiles().isEmpty()) return;
     const int company = company_;
     const auto bytes = ReadWholeFile(Utf8Path(dlg.selectedFiles().first().toStdString()), kPictureFileLimit);
