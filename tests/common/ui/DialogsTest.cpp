@@ -1,4 +1,3 @@
-#include <QFile>
 #include <QFileDialog>
 #include <QHeaderView>
 #include <QLabel>
@@ -10,6 +9,7 @@
 #include <QTimer>
 #include <QTreeView>
 #include <gtest/gtest.h>
+#include <sys/time.h>
 
 #include "common/ui/DentakuDlg.h"
 #include "common/ui/DialogPlacement.h"
@@ -500,11 +500,10 @@ TEST_F(DialogTest, FileDialogsSpeakJapaneseWithWholeDates)
     const auto folder = dataFolder() / "files";
     std::filesystem::create_directories(folder / "sub");
     ASSERT_TRUE(WriteFileAtomic(folder / "a.csv", "12345"));
-    const QDateTime when(QDate(2026, 4, 1), QTime(9, 30));
+    const qint64 when = QDateTime(QDate(2026, 4, 1), QTime(9, 30)).toSecsSinceEpoch();
     for (const char* name : {"sub", "a.csv"}) {
-        QFile f(QString::fromStdString((folder / name).string()));
-        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-        ASSERT_TRUE(f.setFileTime(when, QFileDevice::FileModificationTime));
+        const timeval times[2] = {{static_cast<time_t>(when), 0}, {static_cast<time_t>(when), 0}};
+        ASSERT_EQ(::utimes((folder / name).c_str(), times), 0);
     }
     QFileDialog dialog(&main, QString(), QString::fromStdString(folder.string()));
     dialog.setViewMode(QFileDialog::Detail);
