@@ -29,6 +29,10 @@ namespace fs = std::filesystem;
 namespace {
 
 QString Q(const std::string& utf8) { return QString::fromStdString(utf8); }
+// The folder the drive letter stands for, as the desktop's file manager shows it: the drive's
+// text form (a letter and backslashes) would draw its separators in whatever glyph a font gives
+// the backslash, a yen sign in some.
+QString ShownFolder(const std::filesystem::path& folder) { return QString::fromStdString(folder.string()); }
 
 QLabel* StatusLine(QWidget* page)
 {
@@ -239,7 +243,7 @@ void CRenketuOutputPage::OnSetActive()
     sheet_.SetWizardButtons(kWizbBack | kWizbDisabledFinish);
     SetStatusText(this, QStringLiteral("下記工事のファイルをコピーします。"));
     start_->setText(QStringLiteral("出力開始"));
-    folder_->setText(Q(sheet_.Folder()));
+    folder_->setText(ShownFolder(sheet_.ResolvedFolder()));
     name_->setText(sheet_.Header() ? SjisToQString(SjisFieldText(sheet_.Header()->koujiMei1)) : QString());
     progress_->setValue(0);
     // One export per sheet: the button stays off once pressed, also after Back and Next.

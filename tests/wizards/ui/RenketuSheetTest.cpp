@@ -116,7 +116,7 @@ TEST_F(RenketuSheetTest, ExportGoesThroughTheDriveAndOutputPages)
     ASSERT_TRUE(CJishaJouhou::Save(company, second));
 
     ScriptedDialogs dialogs;
-    dialogs.Answer([](QDialog& d) {
+    dialogs.Answer([this](QDialog& d) {
         EXPECT_EQ(d.windowTitle(), QStringLiteral("連結出力"));
         EXPECT_EQ(Child<QLabel>(&d, 1532)->text(), QStringLiteral("他社の見積に連結するため、このデータを出力します。"));
         EXPECT_EQ(Status(d), QStringLiteral("出力先のドライブを選択してください。"));
@@ -136,7 +136,7 @@ TEST_F(RenketuSheetTest, ExportGoesThroughTheDriveAndOutputPages)
 
         Click(d, kWizNext);
         EXPECT_EQ(Status(d), QStringLiteral("下記工事のファイルをコピーします。"));
-        EXPECT_EQ(Child<QLineEdit>(&d, 1356)->text(), QStringLiteral("D:\\ミトセ連結"));
+        EXPECT_EQ(Child<QLineEdit>(&d, 1356)->text(), QString::fromStdString(Handover().string()));
         EXPECT_EQ(Child<QLineEdit>(&d, 1362)->text(), QStringLiteral("本社ビル工事"));
         EXPECT_EQ(Child<QPushButton>(&d, 1358)->text(), QStringLiteral("出力開始"));
         EXPECT_TRUE(Child<QCheckBox>(&d, 1598)->isChecked());
