@@ -286,11 +286,9 @@ CRenketuTorikomiPage::CRenketuTorikomiPage(CRenketuSheet& sheet) : CWizardPage(&
     grid_ = new CSpreadSheet(this);
     grid_->Create(QString(), QRect(), this, 1534);
     CSpreadSheet& g = *grid_;
-    g.SetPropD1(QStringLiteral("ＭＳ ゴシック"));
-    g.SetPropD2(9);
+    // The grid's own font and row height, as every other grid has them: readable item names.
     g.SetMaxCols(2);
     g.SetMaxRows(Renketu::kGridRows);
-    g.SetRowHeight(-1, 12);
     g.SetColWidth(0, 5);
     g.SetColWidth(1, 7.47);
     g.SetColWidth(2, 31.291);

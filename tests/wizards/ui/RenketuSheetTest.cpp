@@ -8,6 +8,7 @@
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTableView>
 #include <QTest>
 #include <chrono>
 #include <cerrno>
@@ -256,6 +257,10 @@ TEST_F(RenketuSheetTest, ImportShowsTheNewestAndSendsTheChosenJob)
         ASSERT_TRUE(grid);
         EXPECT_EQ(grid->GetCellValue(1, 2), QStringLiteral("2"));
         EXPECT_EQ(grid->GetCellValue(2, 2), QStringLiteral("照明設備"));
+        // The items read in the font and rows of every other grid.
+        const CSpreadSheet standard;
+        EXPECT_EQ(grid->View()->font().pixelSize(), standard.View()->font().pixelSize());
+        EXPECT_EQ(grid->GetRowHeight(1), standard.GetRowHeight(1));
         EXPECT_FALSE(Enabled(d, kWizFinish));
         Grab(d, "renketu_torikomi");
 
