@@ -1,5 +1,7 @@
 #include "oneoff/TanpyouInsatsu.h"
 
+#include "estimate/print/SekisanInsatsu.h"
+
 #include <algorithm>
 
 #include "estimate/print/UchiwakeMeisaiForm.h"
@@ -132,6 +134,13 @@ void CTanpyouInsatsu::PlanStatement(bool onePiece)
 }
 
 std::string CTanpyouInsatsu::DocumentName() const { return request_ ? RequestDocumentName(*request_) : std::string(); }
+
+std::string CTanpyouInsatsu::FileTitle() const
+{
+    const TanpyouJouhouRec* h = job_.header;
+    if (!h) return PrintFileTitle({}, {}, request_);
+    return PrintFileTitle(SjisFieldText(h->side != 0 ? h->seikyuuNo : h->mitsumoriNo), SjisFieldText(h->kenmei), request_);
+}
 
 bool CTanpyouInsatsu::OnPreparePrinting(CPrintInfo& info)
 {

@@ -448,5 +448,6 @@ void CTanpyouKanriView::FillPrintJob()
 void CTanpyouKanriView::RunJob()
 {
     FillPrintJob();
-    RunPrintJob(*print_, print_->DocumentName(), window());
+    RunPrintJob(*print_, print_->DocumentName(), window(), nullptr,
+                QString::fromStdString(Cp932ToUtf8(print_->FileTitle())));
 }
