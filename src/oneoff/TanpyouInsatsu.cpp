@@ -1,10 +1,11 @@
 #include "oneoff/TanpyouInsatsu.h"
 
-#include "estimate/print/SekisanInsatsu.h"
-
 #include <algorithm>
 
+#include "common/TanpyouJouhouRec.h"
+#include "estimate/print/SekisanInsatsu.h"
 #include "estimate/print/UchiwakeMeisaiForm.h"
+#include "platform/Cp932.h"
 #include "printing/PageListRun.h"
 #include "settings/JishaJouhou.h"
 
@@ -139,7 +140,8 @@ std::string CTanpyouInsatsu::FileTitle() const
 {
     const TanpyouJouhouRec* h = job_.header;
     if (!h) return PrintFileTitle({}, {}, request_);
-    return PrintFileTitle(SjisFieldText(h->side != 0 ? h->seikyuuNo : h->mitsumoriNo), SjisFieldText(h->kenmei), request_);
+    return PrintFileTitle(SjisFieldText(h->side != 0 ? h->seikyuuNo : h->mitsumoriNo), SjisFieldText(h->kenmei),
+                          request_);
 }
 
 bool CTanpyouInsatsu::OnPreparePrinting(CPrintInfo& info)

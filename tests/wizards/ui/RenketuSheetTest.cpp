@@ -17,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include "common/KoujiFile.h"
+#include "common/LayoutGlobals.h"
 #include "common/ui/SpreadSheet.h"
 #include "platform/Cp932.h"
 #include "platform/DriveTable.h"
@@ -260,7 +261,7 @@ TEST_F(RenketuSheetTest, ImportShowsTheNewestAndSendsTheChosenJob)
         // The items read in the font and rows of every other grid.
         const CSpreadSheet standard;
         EXPECT_EQ(grid->View()->font().pixelSize(), standard.View()->font().pixelSize());
-        EXPECT_EQ(grid->GetRowHeight(1), standard.GetRowHeight(1));
+        EXPECT_EQ(grid->GetRowHeight(1), DefaultGridRowHeight);
         EXPECT_FALSE(Enabled(d, kWizFinish));
         Grab(d, "renketu_torikomi");
 
