@@ -10,7 +10,9 @@
 #include "common/KoujiJouhou.h"
 #include "common/MessageService.h"
 #include "common/SoukatuGyou.h"
+#include "estimate/print/SekisanInsatsu.h"
 #include "platform/Cp932.h"
+#include "platform/FileIo.h"
 
 namespace {
 
@@ -104,11 +106,41 @@ std::string BuildSougouCsv(const SougouCsvJob& job)
     return out;
 }
 
-bool WriteSougouCsv(const std::filesystem::path& folder, const SougouCsvJob& job)
+namespace {
+// The invoice's number and first name line as a file name; empty when nothing usable is left.
+std::string CsvTitle(const KoujiJouhouRec& header)
 {
-    if (!job.header) {
+    std::string name =
+        Cp932ToUtf8(PrintFileTitle(SjisFieldText(header.seikyuuNo), SjisFieldText(header.koujiMei1), nullptr));
+    // The name comes from the invoice: never a path or a hidden file of its own.
+    for (char& c : name)
+        if (c == '/' || c == '\\' || static_cast<unsigned char>(c) < 0x20) c = '_';
+    const auto first = name.find_first_not_of(' ');
+    if (first == std::string::npos || name[first] == '.') return {};
+    return name.substr(first, name.find_last_not_of(' ') - first + 1);
+}
+}  // namespace
+
+std::string SougouCsvName(const KoujiJouhouRec& header)
+{
+    const std::string title = CsvTitle(header);
+    return title.empty() ? Cp932ToUtf8(SjisFieldText(header.fileName)) : title;
+}
+
+std::filesystem::path SougouCsvPath(const std::filesystem::path& folder, const KoujiJouhouRec& header)
+{
+    const std::string title = CsvTitle(header);
+    if (title.empty() || folder.empty()) return CsvFilePath(folder, header);
+    return folder / (title + ".CSV");
+}
+
+bool WriteSougouCsv(const std::filesystem::path& folder, const SougouCsvJob& job, std::filesystem::path* written)
+{
+    const std::filesystem::path path = job.header ? SougouCsvPath(folder, *job.header) : std::filesystem::path();
+    if (path.empty() || !WriteFileAtomic(path, BuildSougouCsv(job))) {
         ShowMessage(kCsvCreateFailure, kCsvErrorCaption);
         return false;
     }
-    return WriteCsvFile(folder, *job.header, BuildSougouCsv(job));
+    if (written) *written = path;
+    return true;
 }

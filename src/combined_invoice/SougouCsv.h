@@ -22,5 +22,12 @@ struct SougouCsvJob {
 // The whole file's bytes. The jobs' lines are read from the invoice's .SEI; a job whose lines
 // cannot be read gets its three heading lines only.
 std::string BuildSougouCsv(const SougouCsvJob& job);
-// Writes <folder>/<file name>.CSV; says so when it cannot ("CSVファイルエラー").
-bool WriteSougouCsv(const std::filesystem::path& folder, const SougouCsvJob& job);
+// The file the output goes to: <folder>/<請求番号> <工事名 line 1>.CSV, named after the invoice as
+// its PDF is (a '/' or '\\' of the name made '_'); under the invoice's file name when the name
+// leaves nothing to go by. Empty without a folder.
+std::filesystem::path SougouCsvPath(const std::filesystem::path& folder, const KoujiJouhouRec& header);
+// The file's name without ".CSV" (UTF-8), as the output dialog shows it.
+std::string SougouCsvName(const KoujiJouhouRec& header);
+// Writes SougouCsvPath; says so when it cannot ("CSVファイルエラー"). `written` receives the path.
+bool WriteSougouCsv(const std::filesystem::path& folder, const SougouCsvJob& job,
+                    std::filesystem::path* written = nullptr);

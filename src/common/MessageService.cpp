@@ -39,8 +39,14 @@ int ShowMessage(const std::string& text, const std::string& caption, MsgIcon ico
                 MsgButtons buttons, int defaultButton)
 {
     MessageRequest r{text, caption, icon, buttons, defaultButton};
-    if (icon == MsgIcon::Error || icon == MsgIcon::Warning)
-        FailureLog::Append(icon == MsgIcon::Error ? "エラー" : "警告", caption, text);
+    // A warning that asks the user to choose (delete this? overwrite that?) is a question, not a
+    // failure; an error stays an error whatever it offers.
+    const bool asks =
+        buttons == MsgButtons::YesNo || buttons == MsgButtons::YesNoCancel || buttons == MsgButtons::OkCancel;
+    if (icon == MsgIcon::Error)
+        FailureLog::Append("エラー", caption, text);
+    else if (icon == MsgIcon::Warning)
+        FailureLog::Append(asks ? "質問" : "警告", caption, text);
     return CurrentMessageService()->Show(r);
 }
 

@@ -12,6 +12,14 @@ void SekisanJob::ClearFlags()
     headerChanged_ = namesChanged_ = mitsumoriChanged_ = seikyuuChanged_ = sougouChanged_ = false;
 }
 
+namespace {
+// The print date of the header's side; a combined invoice keeps its own at the invoice's place.
+PackedDate& SidePrintDate(KoujiJouhouRec& h)
+{
+    return h.side == kKoujiSideMitsumori ? h.mitsumoriInsatsu : h.seikyuuInsatsu;
+}
+}  // namespace
+
 std::string SekisanJob::FileName() const
 {
     return SjisFieldText(header_.fileName);
@@ -40,6 +48,7 @@ bool SekisanJob::ReadJobHeader(CSekisanDaityouDb* ledger)
     KoujiJouhouRec header;
     if (!CKoujiFile::ReadHeader(&header, SjisFieldText(row.fileName), side_)) return false;
     header_ = header;
+    printedOn_ = SidePrintDate(header_);
     return true;
 }
 
@@ -50,7 +59,9 @@ bool SekisanJob::SaveJobHeader(CSekisanDaityouDb* ledger, CSekisanDaityouDb* rea
         SekisanDaityouRec row;
         bool written = ReadLedgerRow(row, 0, ledger ? ledger : reader);
         if (!ledger && reader) reader->EndReads();
-        written = written && CKoujiFile::SaveHeader(&header_, SjisFieldText(row.fileName), side_);
+        KoujiJouhouRec out = header_;
+        SidePrintDate(out) = printedOn_;
+        written = written && CKoujiFile::SaveHeader(&out, SjisFieldText(row.fileName), side_);
         if (written) {
             headerChanged_ = false;
         } else {
@@ -100,6 +111,7 @@ bool SekisanJob::UpdateDaityouRow(CSekisanDaityouDb* ledger)
 
 void SekisanJob::RecordPrintedQuotation(std::int64_t printedTotal, std::int64_t jikkouTotal, PackedDate date)
 {
+    printedOn_ = date;
     if (header_.side == kKoujiSideMitsumori) {
         header_.mitsumoriInsatsu = date;
         mitsumoriChanged_ = true;

@@ -24,7 +24,8 @@ public:
     // given, is the connection to read through: opened read-only here when it is not open, and
     // left open for the caller's later reads.
     bool ReadJobHeader(CSekisanDaityouDb* ledger = nullptr);
-    // When the header changed: writes it to the file named by the ledger row. The flag is
+    // When the header changed: writes it to the file named by the ledger row, with the side's
+    // print date of the last print (read or recorded), not a date a print window put in. The flag is
     // cleared only when the header was written; otherwise one message says the job header was
     // not saved, and the next save tries again. Then UpdateDaityouRow. True when nothing was
     // left unwritten. `ledger` (open for writing, when given) serves both, else the ledger is
@@ -69,6 +70,9 @@ private:
     bool sougouChanged_ = false;
     std::int64_t printedTotal_ = 0;
     std::int64_t jikkouTotal_ = 0;
+    // The side's print date of the last print (as read, or as recorded since): the print window
+    // puts today's date into the header it works on, which a job never printed must not keep.
+    PackedDate printedOn_{};
 };
 
 // The message when the header could not be read (the work area then closes).

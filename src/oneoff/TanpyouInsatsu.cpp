@@ -2,7 +2,10 @@
 
 #include <algorithm>
 
+#include "common/TanpyouJouhouRec.h"
+#include "estimate/print/SekisanInsatsu.h"
 #include "estimate/print/UchiwakeMeisaiForm.h"
+#include "platform/Cp932.h"
 #include "printing/PageListRun.h"
 #include "settings/JishaJouhou.h"
 
@@ -132,6 +135,14 @@ void CTanpyouInsatsu::PlanStatement(bool onePiece)
 }
 
 std::string CTanpyouInsatsu::DocumentName() const { return request_ ? RequestDocumentName(*request_) : std::string(); }
+
+std::string CTanpyouInsatsu::FileTitle() const
+{
+    const TanpyouJouhouRec* h = job_.header;
+    if (!h) return PrintFileTitle({}, {}, request_);
+    return PrintFileTitle(SjisFieldText(h->side != 0 ? h->seikyuuNo : h->mitsumoriNo), SjisFieldText(h->kenmei),
+                          request_);
+}
 
 bool CTanpyouInsatsu::OnPreparePrinting(CPrintInfo& info)
 {

@@ -92,6 +92,9 @@ public:
     int PageCount() const { return static_cast<int>(pages_.size()); }
 
     std::string DocumentName() const;
+    // The name proposed for the PDF file: the side's number, the subject line and the format name,
+    // as a job's print proposes (CP932).
+    std::string FileTitle() const;
 
     bool OnPreparePrinting(CPrintInfo& info) override;
     void OnBeginPrinting(IFormDevice& device, CPrintInfo& info) override;

@@ -5,7 +5,7 @@
 
 namespace {
 
-// The catalogue labels stay as users know them: "鏡６" twice and "鏡７" on the eighth.
+// The covers are numbered in catalogue order, 鏡１ to 鏡８.
 constexpr LayoutIdEntry kTable[] = {
     {32641, "鏡１（分離型、Ａ４横）", 404, 1, kPaperA4, 0, "Ａ４横"},
     {32642, "鏡２（分離型、Ｂ５横）", 404, 1, kPaperB5, 0, "Ｂ５横"},
@@ -13,8 +13,8 @@ constexpr LayoutIdEntry kTable[] = {
     {32644, "鏡４（一体型、Ｂ５横）", 405, 2, kPaperB5, 0, "Ｂ５横"},
     {32645, "鏡５（分離型、Ａ４縦）", 419, 3, kPaperA4, 1, "Ａ４縦"},
     {32646, "鏡６（分離型、Ｂ５縦）", 419, 3, kPaperB5, 1, "Ｂ５縦"},
-    {32647, "鏡６（一体型、Ａ４縦）", 406, 4, kPaperA4, 1, "Ａ４縦"},
-    {32648, "鏡７（一体型、Ｂ５縦）", 406, 4, kPaperB5, 1, "Ｂ５縦"},
+    {32647, "鏡７（一体型、Ａ４縦）", 406, 4, kPaperA4, 1, "Ａ４縦"},
+    {32648, "鏡８（一体型、Ｂ５縦）", 406, 4, kPaperB5, 1, "Ｂ５縦"},
     {32651, "表紙１（Ａ４横）", 410, 7, kPaperA4, 0, "Ａ４横"},
     {32652, "表紙２（Ｂ５横）", 410, 7, kPaperB5, 0, "Ｂ５横"},
     {32653, "表紙３（Ａ４縦）", 411, 8, kPaperA4, 1, "Ａ４縦"},

@@ -23,3 +23,12 @@ std::optional<std::string> CommandLineAnswer(const std::vector<std::string>& arg
     }
     return std::nullopt;
 }
+
+std::optional<std::string> UnknownArgumentMessage(const std::vector<std::string>& args)
+{
+    if (args.size() < 2) return std::nullopt;
+    const std::string& a = args[1];
+    const bool option = a.size() > 1 && a[0] == '-';
+    return std::string("Hobarumitse: ") + (option ? "不明なオプションです: " : "不明な引数です: ") + a +
+           "\n使い方は Hobarumitse --help で表示します。\n";
+}

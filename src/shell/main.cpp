@@ -20,6 +20,12 @@ int main(int argc, char** argv)
     }
     InstallFontSubstitutions();
     QApplication app(argc, argv);
+    // Qt has taken its own options out of argv; whatever is left is not understood, and starting
+    // as if it had not been given would hide a mistyped option.
+    if (const auto unknown = UnknownArgumentMessage(std::vector<std::string>(argv, argv + argc))) {
+        std::fputs(unknown->c_str(), stderr);
+        return 2;
+    }
     InstallQtTranslations(app);
     QApplication::setApplicationName(QStringLiteral("hobarumitse"));
     // The desktop matches the window to its entry (hobarumitse.desktop) by this name.

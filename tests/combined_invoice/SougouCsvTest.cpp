@@ -148,9 +148,34 @@ TEST_F(SougouCsvTest, FileFollowsTheLineFormats)
     EXPECT_NE(text.find(Sj("\"合計111\"")), std::string::npos);
     EXPECT_NE(text.find(Sj("\"幹線\",0,\"式\",,5,")), std::string::npos);
 
-    // Written under the invoice's file name.
-    ASSERT_TRUE(WriteSougouCsv(dataFolder(), Job()));
-    EXPECT_EQ(ReadWholeFile(dataFolder() / "SOUGOU0000001.CSV").value_or(std::string()), want);
+    // Written under the invoice's number and name, as its PDF is named.
+    std::filesystem::path written;
+    ASSERT_TRUE(WriteSougouCsv(dataFolder(), Job(), &written));
+    EXPECT_EQ(written, dataFolder() / "S-9 本社\"A\"棟.CSV");
+    EXPECT_EQ(ReadWholeFile(written).value_or(std::string()), want);
+}
+
+// The file's name comes from the invoice: separators become '_', and a name that leaves nothing
+// to go by (empty, a hidden file) falls back to the invoice's file name.
+TEST_F(SougouCsvTest, TheFileIsNamedAfterTheInvoice)
+{
+    struct Case {
+        const char *number, *name, *file;
+    };
+    const Case cases[] = {
+        {"S-9", "本社\"A\"棟", "S-9 本社\"A\"棟.CSV"},
+        {"", "本社/別館\\北", "本社_別館_北.CSV"},
+        {"S-10", "", "S-10.CSV"},
+        {"", "", "SOUGOU0000001.CSV"},
+        {".", "", "SOUGOU0000001.CSV"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        KoujiJouhouRec h = header_;
+        CopySjisField(h.seikyuuNo, Sj(c.number));
+        CopySjisField(h.koujiMei1, Sj(c.name));
+        EXPECT_EQ(SougouCsvPath(dataFolder(), h), dataFolder() / c.file);
+    }
 }
 
 TEST_F(SougouCsvTest, AJobWithoutLinesKeepsItsHeadingsAndAFolderThatCannotTakeTheFileIsSaid)

@@ -34,7 +34,8 @@ TEST(MessageServiceTest, RecorderAnswersFromItsScriptThenWithTheFirstButton)
     EXPECT_EQ(FirstButtonAnswer(MsgButtons::RetryCancel), IDRETRY);
 }
 
-// Failures shown are also kept in the log, with their time; notices and questions are not.
+// Failures shown are also kept in the log, with their time, and so are the questions asked
+// under a warning sign, as questions; notices and plain questions are not.
 // At 1 MB the log moves aside, and only two old ones are kept.
 TEST(FailureLogTest, WarningsAndErrorsAreLoggedWithTheirTimeAndTheLogRotates)
 {
@@ -50,12 +51,21 @@ TEST(FailureLogTest, WarningsAndErrorsAreLoggedWithTheirTimeAndTheLogRotates)
     ShowMessage("削除しますか？", "削除の確認", MsgIcon::Question, MsgButtons::YesNo);
     ShowMessage("ファイル「a.KJH」に書き込めません。\n空き容量を確かめてください。", "ミトセ", MsgIcon::Error);
     ShowMessage("データベースが壊れています。", "得意先", MsgIcon::Warning);
+    // A confirmation drawn with the warning sign is a question; an error that offers a retry is
+    // still an error.
+    ShowMessage("「a.pdf」は既にあります。\n置き換えますか？", "ミトセ", MsgIcon::Warning, MsgButtons::YesNo);
+    ShowMessage("削除しますか？", "削除の確認", MsgIcon::Warning, MsgButtons::OkCancel);
+    ShowMessage("ディスクがありません。", "保管エラー", MsgIcon::Error, MsgButtons::RetryCancel);
     Clock::Unfreeze();
-    EXPECT_EQ(recorder.Messages().size(), 4u);  // shown as before
+    EXPECT_EQ(recorder.Messages().size(), 7u);  // shown as before
     EXPECT_EQ(ReadWholeFile(log).value_or(""),
               "2026-04-01 09:30:05 エラー [ミトセ] ファイル「a.KJH」に書き込めません。\n"
               "    空き容量を確かめてください。\n"
-              "2026-04-01 09:30:05 警告 [得意先] データベースが壊れています。\n");
+              "2026-04-01 09:30:05 警告 [得意先] データベースが壊れています。\n"
+              "2026-04-01 09:30:05 質問 [ミトセ] 「a.pdf」は既にあります。\n"
+              "    置き換えますか？\n"
+              "2026-04-01 09:30:05 質問 [削除の確認] 削除しますか？\n"
+              "2026-04-01 09:30:05 エラー [保管エラー] ディスクがありません。\n");
 
     const std::string full(FailureLog::kRotateBytes, 'x');
     for (const char* old : {"first", "second", "third"}) {

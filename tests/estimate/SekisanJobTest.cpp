@@ -122,4 +122,45 @@ TEST_F(SekisanJobTest, APrintedQuotationGoesToTheLedgerRowOfItsSide)
     }
 }
 
+// The print window works with today's date in the header; a job closed without printing keeps its
+// print date on file (so that changing its card later does not stamp it printed today), and a
+// print recorded afterwards is saved with its date.
+TEST_F(SekisanJobTest, TheDateOfAPrintWindowIsSavedOnlyWithAPrint)
+{
+    const PackedDate earlier{2026, 4, 1}, today{2026, 12, 14};
+    for (const int side : {0, 1}) {
+        SCOPED_TRACE(side);
+        std::int64_t key = MakeJob(side);
+        {
+            KoujiJouhouRec h;
+            ASSERT_TRUE(CKoujiFile::ReadHeader(&h, "JOB0000000001", side));
+            (side == 0 ? h.mitsumoriInsatsu : h.seikyuuInsatsu) = side == 0 ? PackedDate{} : earlier;
+            ASSERT_TRUE(CKoujiFile::SaveHeader(&h, "JOB0000000001", side));
+        }
+        const PackedDate onFile = side == 0 ? PackedDate{} : earlier;
+        const auto fileDate = [side] {
+            KoujiJouhouRec back;
+            EXPECT_TRUE(CKoujiFile::ReadHeader(&back, "JOB0000000001", side));
+            return side == 0 ? back.mitsumoriInsatsu : back.seikyuuInsatsu;
+        };
+        SekisanJob job = Open(key, side);
+        ASSERT_TRUE(job.ReadJobHeader());
+        (side == 0 ? job.Header().mitsumoriInsatsu : job.Header().seikyuuInsatsu) = today;
+        const std::int64_t totals[4] = {1, 2, 3, 4};
+        job.SetJobTotals(totals);
+        EXPECT_TRUE(job.SaveJobHeader());
+        EXPECT_TRUE(fileDate() == onFile);
+        EXPECT_EQ(Val(job.Header().jikkouGoukei2), 4);
+        // The window still shows its date until a print records one.
+        EXPECT_TRUE((side == 0 ? job.Header().mitsumoriInsatsu : job.Header().seikyuuInsatsu) == today);
+
+        job.RecordPrintedQuotation(500, 300, today);
+        EXPECT_TRUE(job.SaveJobHeader());
+        EXPECT_TRUE(fileDate() == today);
+        job.SetZeiMode(1);
+        EXPECT_TRUE(job.SaveJobHeader());
+        EXPECT_TRUE(fileDate() == today);
+    }
+}
+
 }  // namespace

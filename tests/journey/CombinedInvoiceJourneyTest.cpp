@@ -225,12 +225,19 @@ void CombinedInvoiceJourney::GatherAndPrint()
     Timed("3 combined", "CSV出力", [&] { MenuCommand(kCmdCsv); });
     ASSERT_FALSE(folder.empty());
     std::string csv;
+    std::filesystem::path csvPath;
     for (const auto& entry : std::filesystem::directory_iterator(folder))
         if (entry.path().extension() == ".CSV") {
             std::ifstream in(entry.path(), std::ios::binary);
             csv.assign(std::istreambuf_iterator<char>(in), {});
+            csvPath = entry.path();
         }
     ASSERT_FALSE(csv.empty()) << "no CSV file in " << folder;
+    // Named after the invoice, and the user is told where it went.
+    EXPECT_NE(csvPath.filename().string().find(kInvoiceName.toStdString()), std::string::npos) << csvPath;
+    ASSERT_EQ(messages.Messages().size(), 1u);
+    EXPECT_EQ(messages.Messages()[0].text, "CSVファイルを「" + csvPath.string() + "」に保存しました。");
+    messages.Clear();
     const QString text = QString::fromStdString(Cp932ToUtf8(csv));
     for (const Job& j : kJobs) EXPECT_TRUE(text.contains(j.name)) << j.name.toStdString();
     EXPECT_TRUE(text.contains(QString::number(invoices)) || text.contains(Grouped(invoices))) << text.toStdString();

@@ -312,6 +312,18 @@ TEST_F(TanpyouInsatsuTest, PaperOrientationUnitsAndDocumentName)
         print.OnBeginPrinting(dc, info);
         EXPECT_EQ(dc.GetMappingMode(), Val(c.mode)) << c.paper << " " << c.form;
     }
+
+    // The PDF file's name, as a job's print proposes it: the side's number, the subject line and
+    // the format, no empty part.
+    TanpyouJouhouRec h{};
+    CopySjisField(h.mitsumoriNo, "Q-7");
+    CopySjisField(h.kenmei, Utf8ToCp932("店舗照明").value());
+    TanpyouInsatsuJob job;
+    job.header = &h;
+    print.SetJob(job);
+    EXPECT_EQ(Cp932ToUtf8(print.FileTitle()), "Q-7 店舗照明 見積書鏡別");
+    h.side = 1;
+    EXPECT_EQ(Cp932ToUtf8(print.FileTitle()), "店舗照明 見積書鏡別");
 }
 
 }  // namespace

@@ -53,7 +53,7 @@ TEST_F(TanpyouLayoutBindingTest, OnePieceCoverShowsTheOneOffTableBelowIt)
         LayoutId id;
         bool onePiece;
     };
-    // 鏡１ separate on A4 landscape, 鏡３ and 鏡７ one-piece landscape and portrait.
+    // 鏡１ separate on A4 landscape, 鏡３ and 鏡８ one-piece landscape and portrait.
     for (const Case c : {Case{32641, false}, Case{32643, true}, Case{32648, true}}) {
         SCOPED_TRACE(c.id);
         auto oneOff = MakeTanpyouLayoutBinding(kLayoutKagami);

@@ -135,8 +135,8 @@ TEST(LayoutGlobals, OldSystemsGetTheTightLayout)
 
 }  // namespace
 
-// --version and --help are answered before anything starts; any other argument starts the
-// program as usual. The version is the build's, the one the version dialog shows.
+// --version and --help are answered before anything starts; other arguments go on to Qt. The
+// version is the build's, the one the version dialog shows.
 TEST(CommandLineAnswerTest, VersionAndHelpAreAnsweredOtherArgumentsStart)
 {
     const std::string version = std::string("Hobarumitse ") + ProgramVersion() + "\n";
@@ -151,4 +151,18 @@ TEST(CommandLineAnswerTest, VersionAndHelpAreAnsweredOtherArgumentsStart)
     }
     EXPECT_EQ(CommandLineAnswer({"Hobarumitse"}), std::nullopt);
     EXPECT_EQ(CommandLineAnswer({"Hobarumitse", "-platform", "xcb"}), std::nullopt);
+}
+
+// What Qt leaves of the arguments is refused, naming the first: a mistyped option does not start
+// the program as if it had not been given.
+TEST(CommandLineAnswerTest, ArgumentsLeftAfterQtAreRefusedByName)
+{
+    EXPECT_EQ(UnknownArgumentMessage({"Hobarumitse"}), std::nullopt);
+    EXPECT_EQ(UnknownArgumentMessage({}), std::nullopt);
+    EXPECT_EQ(UnknownArgumentMessage({"Hobarumitse", "--bogus", "x"}),
+              "Hobarumitse: 不明なオプションです: --bogus\n使い方は Hobarumitse --help で表示します。\n");
+    EXPECT_EQ(UnknownArgumentMessage({"Hobarumitse", "見積.KJH"}),
+              "Hobarumitse: 不明な引数です: 見積.KJH\n使い方は Hobarumitse --help で表示します。\n");
+    EXPECT_EQ(UnknownArgumentMessage({"Hobarumitse", "-"}),
+              "Hobarumitse: 不明な引数です: -\n使い方は Hobarumitse --help で表示します。\n");
 }

@@ -19,6 +19,7 @@
 #include "common/ui/DialogPlacement.h"
 #include "common/ui/GridInput.h"
 #include "common/ui/ModalDialogs.h"
+#include "common/ui/SjisField.h"
 #include "common/ui/SjisText.h"
 #include "common/ui/WaitCursor.h"
 #include "customers/TokuisakiDb.h"
@@ -589,9 +590,12 @@ void CSougouSeikyuuView::OnCsvOutput()
     // so that the file holds them.
     const KoujiJouhouRec& header = job_.Header();
     bool saved = true;
-    RunCsvOutputDialog(
-        this, header, CommandDialogPos(this, 5), [this, &saved] { saved = mode_ != 3 || seikyuu_->SaveLines(); },
-        [this, &header, &saved](const std::filesystem::path& folder) {
+    std::filesystem::path written;
+    // The file is named after the invoice, as its PDF is, and the dialog shows that name.
+    const bool ok = RunCsvOutputDialog(
+        this, SjisFieldToQString(header.koujiMei1), QString::fromStdString(SougouCsvName(header)),
+        CommandDialogPos(this, 5), [this, &saved] { saved = mode_ != 3 || seikyuu_->SaveLines(); },
+        [this, &header, &saved, &written](const std::filesystem::path& folder) {
             // The jobs' lines are read from their file, which does not hold what the failed save
             // had (it said so).
             if (!saved) return false;
@@ -602,8 +606,10 @@ void CSougouSeikyuuView::OnCsvOutput()
             job.methodPair = navi_->MethodPair();
             job.summary = soukatsu_->GetRows();
             job.kousei = &kousei_->Model();
-            return WriteSougouCsv(folder, job);
+            return WriteSougouCsv(folder, job, &written);
         });
+    if (ok)
+        ShowMessage("CSVファイルを「" + written.string() + "」に保存しました。", kProductCaption, MsgIcon::Information);
 }
 
 int CSougouSeikyuuView::CommandCheckState(int id) const

@@ -1,11 +1,12 @@
 #include "common/ui/SjisText.h"
 #include "common/ui/SjisField.h"
 
+#include <QCoreApplication>
 #include <QLineEdit>
-#include <QPointer>
+#include <QValidator>
 #include <algorithm>
-#include <memory>
 
+#include "common/MessageService.h"
 #include "platform/Cp932.h"
 
 QString SjisToQString(std::string_view cp932) { return QString::fromStdString(Cp932ToUtf8(cp932)); }
@@ -24,20 +25,85 @@ QString FitSjisBytes(const QString& text, int maxBytes)
     return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(fit));
 }
 
+std::string SjisCutMessage(int maxBytes)
+{
+    const int bytes = std::max(maxBytes, 0);
+    return "入力できるのは全角 " + std::to_string(bytes / 2) + " 文字（半角 " + std::to_string(bytes) +
+           " 文字）までです。\nはみ出した文字は切り捨てました。";
+}
+
+QString FitSjisEdit(const QString& before, const QString& after, int maxBytes, int* cursor)
+{
+    const qsizetype nb = before.size(), na = after.size();
+    qsizetype prefix = 0;
+    while (prefix < nb && prefix < na && before[prefix] == after[prefix]) ++prefix;
+    qsizetype suffix = 0;
+    while (suffix < nb - prefix && suffix < na - prefix && before[nb - 1 - suffix] == after[na - 1 - suffix]) ++suffix;
+    // Never between the two halves of a character outside the basic plane.
+    if (prefix > 0 && after[prefix - 1].isHighSurrogate()) --prefix;
+    if (suffix > 0 && after[na - suffix].isLowSurrogate()) --suffix;
+    const QString head = after.left(prefix), tail = after.right(suffix);
+    const int room = std::max(maxBytes, 0) - SjisByteLength(head) - SjisByteLength(tail);
+    if (room < 0) {
+        const QString fit = FitSjisBytes(after, maxBytes);
+        if (cursor) *cursor = static_cast<int>(fit.size());
+        return fit;
+    }
+    const QString put = FitSjisBytes(after.mid(prefix, na - prefix - suffix), room);
+    if (cursor) *cursor = static_cast<int>(head.size() + put.size());
+    return head + put + tail;
+}
+
+namespace {
+
+// Keeps a line edit's text within a CP932 byte width. The line edit asks it about every change
+// before taking it, so what is shown and what its owner hears are never longer than the field.
+class SjisLimitValidator : public QValidator {
+public:
+    SjisLimitValidator(QLineEdit* edit, int maxBytes) : QValidator(edit), maxBytes_(maxBytes), last_(edit->text())
+    {
+        connect(edit, &QLineEdit::textChanged, this, [this](const QString& text) { last_ = text; });
+    }
+    void SetLimit(int maxBytes) { maxBytes_ = maxBytes; }
+
+    State validate(QString& input, int& pos) const override
+    {
+        if (SjisByteLength(input) <= maxBytes_) return Acceptable;
+        input = FitSjisEdit(last_, input, maxBytes_, &pos);
+        TellCut();
+        return Acceptable;
+    }
+
+private:
+    // Said once the edit has returned: a message box opened from inside the line edit's own
+    // handling of a key or an input-method commit would run with that handling unfinished. Cuts
+    // in a row before it is shown are told once; an edit gone by then takes its message along.
+    void TellCut() const
+    {
+        if (pending_) return;
+        pending_ = true;
+        QMetaObject::invokeMethod(
+            const_cast<SjisLimitValidator*>(this),
+            [this] {
+                pending_ = false;
+                ShowMessage(SjisCutMessage(maxBytes_), kProductCaption, MsgIcon::Information);
+            },
+            Qt::QueuedConnection);
+    }
+
+    int maxBytes_;
+    QString last_;
+    mutable bool pending_ = false;
+};
+
+}  // namespace
+
 void LimitSjisBytes(QLineEdit* edit, int maxBytes)
 {
-    auto last = std::make_shared<QString>(edit->text());
-    QPointer<QLineEdit> e(edit);
-    QObject::connect(edit, &QLineEdit::textChanged, edit, [e, last, maxBytes](const QString& text) {
-        if (!e) return;
-        if (SjisByteLength(text) > maxBytes) {
-            const int cursor = std::max(0, e->cursorPosition() - (int(text.size()) - int(last->size())));
-            e->blockSignals(true);
-            e->setText(*last);
-            e->setCursorPosition(std::min(cursor, int(last->size())));
-            e->blockSignals(false);
-            return;
-        }
-        *last = text;
-    });
+    if (!edit) return;
+    if (auto* limit = dynamic_cast<const SjisLimitValidator*>(edit->validator())) {
+        const_cast<SjisLimitValidator*>(limit)->SetLimit(maxBytes);
+        return;
+    }
+    edit->setValidator(new SjisLimitValidator(edit, maxBytes));
 }

@@ -23,6 +23,16 @@ int SjisByteLength(const QString& text);
 // character.
 QString FitSjisBytes(const QString& text, int maxBytes);
 
-// Limits a line edit to `maxBytes` bytes of CP932 (the width of the field it fills): an edit
-// that would exceed it is undone.
+// Limits a line edit to `maxBytes` bytes of CP932 (the width of the field it fills). What an
+// edit would put beyond the limit (a long paste, a key at the end) is cut off at a character
+// boundary, the rest of the text staying as it was, and the user is told once the edit has
+// taken the change (SjisCutMessage). Dialog fields and grid cells behave alike. Called again on
+// the same edit (one editor for fields of several widths), it changes the limit. The limit is
+// the edit's validator: no other validator is set on such an edit.
 void LimitSjisBytes(QLineEdit* edit, int maxBytes);
+// The message that says a text was cut to `maxBytes` bytes.
+std::string SjisCutMessage(int maxBytes);
+// The text an edit from `before` to `after` leaves within `maxBytes` bytes: the part it put in
+// is cut to fit between what it kept before and after it; `cursor` is set to the end of that
+// part. The whole of `after` is cut from its end when even the kept text is too long.
+QString FitSjisEdit(const QString& before, const QString& after, int maxBytes, int* cursor = nullptr);

@@ -2,6 +2,7 @@
 
 #include <QAbstractTableModel>
 #include <QApplication>
+#include <QClipboard>
 #include <QHeaderView>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
@@ -64,25 +65,17 @@ void TellNotANumber(SheetCellType type, const std::string& typed)
                 kProductCaption, MsgIcon::Warning);
 }
 
-// The in-cell editor: text cells keep to their CP932 byte limit, cut at a character boundary,
-// whatever arrives (keys, input-method commits, pastes).
+// The in-cell editor: text cells keep to their CP932 byte limit whatever arrives (keys,
+// input-method commits, pastes), cut and said as in a dialog's field.
 class CellEdit : public QLineEdit {
 public:
     CellEdit(QWidget* parent, const SheetCellFormat& f) : QLineEdit(parent)
     {
         setFrame(false);
-        if (f.type == SheetCellType::Text) {
-            const int limit = f.maxTextBytes;
-            connect(this, &QLineEdit::textChanged, this, [this, limit](const QString& t) {
-                const QString fit = FitSjisBytes(t, limit);
-                if (fit.size() == t.size()) return;
-                const int cursor = cursorPosition();
-                setText(fit);
-                setCursorPosition(std::min(cursor, static_cast<int>(text().size())));
-            });
-        } else {
+        if (f.type == SheetCellType::Text)
+            LimitSjisBytes(this, f.maxTextBytes);
+        else
             setInputMethodHints(Qt::ImhFormattedNumbersOnly);
-        }
     }
 };
 
@@ -197,6 +190,12 @@ public:
     SpreadView(CSpreadSheet* s, QWidget* parent, bool frozen) : QTableView(parent), s_(s), frozen_(frozen) {}
 
     void EndEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) { closeEditor(editor, hint); }
+    // Ends an edit keeping its text, as Enter does but without moving on.
+    void CommitEditor(QWidget* editor)
+    {
+        commitData(editor);
+        closeEditor(editor, QAbstractItemDelegate::NoHint);
+    }
     void Sync() { updateGeometries(); }
     using QTableView::edit;
     void scrollTo(const QModelIndex& index, ScrollHint hint = EnsureVisible) override
@@ -258,8 +257,32 @@ protected:
         return QTableView::moveCursor(action, modifiers);
     }
 
+    bool event(QEvent* e) override
+    {
+        // Copy and paste of the cells come before the frame's accelerators of the same keys,
+        // which do nothing.
+        if (e->type() == QEvent::ShortcutOverride && state() != EditingState) {
+            auto* k = static_cast<QKeyEvent*>(e);
+            if (k->matches(QKeySequence::Copy) || (k->matches(QKeySequence::Paste) && s_->CanPaste())) {
+                e->accept();
+                return true;
+            }
+        }
+        return QTableView::event(e);
+    }
+
     void keyPressEvent(QKeyEvent* e) override
     {
+        if (state() != EditingState) {
+            if (e->matches(QKeySequence::Copy)) {
+                s_->CopySelection();
+                return;
+            }
+            if (e->matches(QKeySequence::Paste) && s_->CanPaste()) {
+                s_->Paste();
+                return;
+            }
+        }
         if ((e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) && state() != EditingState) {
             if (s_->enterMove_ != CSpreadSheet::EnterNone) s_->MoveActive(s_->enterMove_);
             else edit(currentIndex(), EditKeyPressed, e);
@@ -1287,6 +1310,72 @@ void CSpreadSheet::MoveActive(int move)
     default: return;
     }
     view_->setCurrentIndex(model_->index(r - 1, c - 1));
+}
+
+// --- clipboard -------------------------------------------------------------------------------
+
+QString CSpreadSheet::SelectionText() const
+{
+    int c1 = activeCol_, c2 = activeCol_, r1 = activeRow_, r2 = activeRow_;
+    if (IsBlockSelected()) {
+        c1 = GetSelBlockCol();
+        c2 = GetSelBlockEndCol();
+        if (c1 < 0) {
+            c1 = 1;
+            c2 = cells_.Cols();
+        }
+        r1 = GetSelBlockRow();
+        r2 = GetSelBlockEndRow();
+    }
+    c1 = std::max(c1, 1);
+    r1 = std::max(r1, 1);
+    c2 = std::min(c2, cells_.Cols());
+    r2 = std::min(r2, cells_.Rows());
+    // As the cells show them, a tab between cells and a line break after each row but the last,
+    // the way other programs take a copied block.
+    QStringList lines;
+    for (int r = r1; r <= r2; ++r) {
+        QStringList row;
+        for (int c = c1; c <= c2; ++c) {
+            const SheetCellFormat& f = cells_.Format(c, r);
+            if (f.type == SheetCellType::Text || f.type == SheetCellType::Static)
+                row << FromUtf8(cells_.Text(c, r));
+            else if (f.type == SheetCellType::Button || f.type == SheetCellType::OwnerDrawn)
+                row << QString();
+            else
+                row << FromUtf8(cells_.DisplayText(c, r));
+        }
+        lines << row.join(QLatin1Char('\t'));
+    }
+    return lines.join(QLatin1Char('\n'));
+}
+
+void CSpreadSheet::CopySelection() const
+{
+    if (activeCol_ < 1 || activeRow_ < 1 || cells_.Cols() < 1 || cells_.Rows() < 1) return;
+    QGuiApplication::clipboard()->setText(SelectionText());
+}
+
+bool CSpreadSheet::CanPaste() const
+{
+    if (editing_ || activeCol_ < 1 || activeRow_ < 1 || activeCol_ > cells_.Cols() || activeRow_ > cells_.Rows())
+        return false;
+    return Editable(cells_.Format(activeCol_, activeRow_).type) && !QGuiApplication::clipboard()->text().isEmpty();
+}
+
+void CSpreadSheet::Paste()
+{
+    // One cell takes one value: of a copied block, its first cell.
+    const QString all = QGuiApplication::clipboard()->text();
+    QString text = all.section(QLatin1Char('\n'), 0, 0).section(QLatin1Char('\t'), 0, 0);
+    if (text.endsWith(QLatin1Char('\r'))) text.chop(1);
+    // Through an edit of the cell, as if typed: the owner's edit-mode handlers see it (and may
+    // refuse it), a text cell cuts it to its limit and says so, a number cell refuses letters.
+    SetEditMode(true);
+    auto* editor = qobject_cast<QLineEdit*>(EditorWidget());
+    if (!editing_ || !editor) return;
+    editor->setText(text);
+    static_cast<SpreadView*>(editor->parentWidget()->parentWidget())->CommitEditor(editor);
 }
 
 // --- mouse -----------------------------------------------------------------------------------

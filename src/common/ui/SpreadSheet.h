@@ -3,6 +3,8 @@
 //
 // Rows and columns are 1-based; row 0 is the column captions and column 0 the row captions;
 // -1 as current row or column means the whole column or row. Cells live in SheetCells.
+// Ctrl+C copies the selected cells' texts; Ctrl+V puts the clipboard's text into the active cell
+// as an edit of it would.
 #pragma once
 
 #include <QCursor>
@@ -238,6 +240,12 @@ private:
     void AfterEnter();
     void MoveActive(int move);
     bool HandleMouse(QObject* watched, QEvent* event);
+    // Ctrl+C: the selected cells' texts (the active cell's without a block) to the clipboard.
+    // Ctrl+V: the clipboard's text into the active cell through an edit of it.
+    QString SelectionText() const;
+    void CopySelection() const;
+    bool CanPaste() const;
+    void Paste();
     bool eventFilter(QObject* watched, QEvent* event) override;
     bool CellAt(QObject* watched, const QPoint& pos, int& col, int& row) const;
 

@@ -443,17 +443,22 @@ std::string CSekisanInsatsu::FileTitle() const { return JobPrintFileTitle(job_.h
 
 std::string JobPrintFileTitle(const KoujiJouhouRec* header, const InsatsuShijiRec* request)
 {
+    if (!header) return PrintFileTitle({}, {}, request);
+    return PrintFileTitle(SjisFieldText(header->side == kKoujiSideMitsumori ? header->mitsumoriNo : header->seikyuuNo),
+                          SjisFieldText(header->koujiMei1), request);
+}
+
+std::string PrintFileTitle(std::string_view number, std::string_view name, const InsatsuShijiRec* request)
+{
     std::string title;
-    const auto add = [&title](const std::string& part) {
+    const auto add = [&title](std::string_view part) {
         if (part.empty()) return;
         if (!title.empty()) title += ' ';
         title += part;
     };
-    if (header) {
-        add(SjisFieldText(header->side == kKoujiSideMitsumori ? header->mitsumoriNo : header->seikyuuNo));
-        add(SjisFieldText(header->koujiMei1));
-    }
-    if (request) add(std::string(request->name, strnlen(request->name, sizeof request->name)));
+    add(number);
+    add(name);
+    if (request) add(std::string_view(request->name, strnlen(request->name, sizeof request->name)));
     return title;
 }
 

@@ -9,6 +9,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "common/Keys.h"
@@ -58,6 +59,9 @@ InsatsuPlanner PlannerOf(FormId form);
 // The name proposed for a job's PDF file: the side's number, the first line of the job name and the
 // format name, blank-separated, the empty ones left out (CP932).
 std::string JobPrintFileTitle(const KoujiJouhouRec* header, const InsatsuShijiRec* request);
+// The same from its parts (CP932): the document number, the name and the form's name, each
+// left out when empty, one blank between them. A one-off document's print takes it too.
+std::string PrintFileTitle(std::string_view number, std::string_view name, const InsatsuShijiRec* request);
 
 // Forms whose complete print records the quotation's amounts and date.
 bool RecordsQuotation(FormId form);

@@ -448,7 +448,8 @@ void CTanpyouKanriView::FillPrintJob()
 void CTanpyouKanriView::RunJob()
 {
     FillPrintJob();
-    RunPrintJob(*print_, print_->DocumentName(), window());
+    RunPrintJob(*print_, print_->DocumentName(), window(), nullptr,
+                QString::fromStdString(Cp932ToUtf8(print_->FileTitle())));
     // The end of printing frees the forms' pages (the envelope, the cover page); a preview still
     // shown binds them again, or it would show a blank page.
     if (mode_ == 5) {

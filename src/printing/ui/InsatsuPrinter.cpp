@@ -12,6 +12,7 @@
 #include <cmath>
 
 #include "common/MessageService.h"
+#include "common/ui/FileDialogSetup.h"
 #include "common/ui/ModalDialogs.h"
 #include "printing/InsatsuShoshiki.h"
 
@@ -183,6 +184,7 @@ bool CInsatsuPrinter::ChooseOutputFile(const QString& title, QWidget* parent)
         dialog.setDefaultSuffix(QStringLiteral("pdf"));
         // Our own question below, the same on every desktop; the dialog runs as the others do.
         dialog.setOptions(QFileDialog::DontConfirmOverwrite | QFileDialog::DontUseNativeDialog);
+        PrepareFileDialog(dialog);
         dialog.selectFile(QFileInfo(proposed).fileName());
         if (RunModal(dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return false;
         const QString file = dialog.selectedFiles().constFirst();

@@ -10,6 +10,7 @@
 #include "common/LayoutGlobals.h"
 #include "common/MessageService.h"
 #include "common/SettingsFile.h"
+#include "common/ui/FileDialogSetup.h"
 #include "common/ui/InplaceEdit.h"
 #include "common/ui/ModalDialogs.h"
 #include "common/ui/PaneButton.h"
@@ -121,15 +122,6 @@ bool CJishaJouhouPane::Open(QWidget* view, int controlId)
 
     edit_ = new CInplaceEdit(this);
     connect(edit_, &CInplaceEdit::editEnded, this, &CJishaJouhouPane::OnEditEnded);
-    // Each field holds its own number of bytes: an edit that would exceed it is undone.
-    connect(edit_, &QLineEdit::textChanged, this, [this](const QString& text) {
-        if (editField_ >= 0 && SjisByteLength(text) > editCapacity_) {
-            const QSignalBlocker block(edit_);
-            edit_->setText(lastEditText_);
-            return;
-        }
-        lastEditText_ = text;
-    });
 
     company_ = 0;
     show();
@@ -241,8 +233,9 @@ void CJishaJouhouPane::BeginEdit(int field)
     editCapacity_ = static_cast<int>(JishaFieldSize(field)) - 1;
     edit_->setFrame(false);
     edit_->setMaxLength(40);
-    lastEditText_ = SjisToQString(JishaFieldText(work_[company_], field));
-    edit_->setText(lastEditText_);
+    // Each field holds its own number of bytes.
+    LimitSjisBytes(edit_, editCapacity_);
+    edit_->setText(SjisToQString(JishaFieldText(work_[company_], field)));
     edit_->Create(QRect(QPoint(box.left() + 3, box.top() + LayoutTextOffset + 1), QPoint(box.right() - 1, box.bottom() - 1)),
                   this, 2103);
     SetImeOpen(edit_, kLayout[field].imeOpen ? 1 : 0);
@@ -367,6 +360,7 @@ void CJishaJouhouPane::BrowseLogo()
     QFileDialog dlg(this, QString(), start, QStringLiteral("Bitmap(*.bmp)"));
     dlg.setFileMode(QFileDialog::ExistingFile);
     dlg.setDefaultSuffix(QStringLiteral("bmp"));
+    PrepareFileDialog(dlg);
     if (RunModal(dlg) != QDialog::Accepted || dlg.selectedFiles().isEmpty()) return;
     const int company = company_;
     const auto bytes = ReadWholeFile(Utf8Path(dlg.selectedFiles().first().toStdString()), kPictureFileLimit);

@@ -88,7 +88,6 @@ private:
     int editField_ = -1;
     int editCompany_ = 0;
     int editCapacity_ = 0;
-    QString lastEditText_;
     bool dropEdit_ = false;
 
     ChildProcess editor_;

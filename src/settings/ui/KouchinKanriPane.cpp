@@ -526,5 +526,10 @@ void CKouchinKanriPane::keyPressEvent(QKeyEvent* e)
     if (QWidget* cells = grid_ ? grid_->focusProxy() : nullptr) {
         if (OfferKeyToChild(this, cells, e)) return;
     }
+    // Escape that no cell edit took is the cancel button, as in a dialog.
+    if (e->key() == Qt::Key_Escape && e->modifiers() == Qt::NoModifier) {
+        OnCommand(kCancel);
+        return;
+    }
     QWidget::keyPressEvent(e);
 }

@@ -1,6 +1,7 @@
 #include "settings/ui/ShokiSetteiWnd.h"
 
 #include <QApplication>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <algorithm>
@@ -152,6 +153,15 @@ void CShokiSetteiWnd::mousePressEvent(QMouseEvent* e)
                 return;
             }
     QWidget::mousePressEvent(e);
+}
+
+void CShokiSetteiWnd::keyPressEvent(QKeyEvent* e)
+{
+    if (e->key() == Qt::Key_Escape && e->modifiers() == Qt::NoModifier) {
+        OnCommand(CommandIds::kBtnCancel);
+        return;
+    }
+    QWidget::keyPressEvent(e);
 }
 
 void CShokiSetteiWnd::paintEvent(QPaintEvent*)

@@ -50,6 +50,8 @@ signals:
 protected:
     void paintEvent(QPaintEvent*) override;
     void mousePressEvent(QMouseEvent* e) override;
+    // Escape that no field edit took is the cancel button, as in a dialog.
+    void keyPressEvent(QKeyEvent* e) override;
 
 private:
     void OnOk();

@@ -213,7 +213,15 @@ void CZeiSetteiPane::OnEditEnded(int, bool cancelled)
             else
                 ShowMessage("この文字は税名称に使用できません。", kProductCaption, MsgIcon::Warning);
         } else if (field == 2) {
-            settei_.SetRateText(text.toStdString());
+            // A rate that is no number, or below zero, is refused with the words of the document's
+            // tax dialog rather than dropped without one; the rate stays as it was.
+            const std::optional<std::int64_t> rate = ParseCurrencyText(text.toStdString());
+            if (!rate)
+                ShowMessage("税率が不正です");
+            else if (*rate < 0)
+                ShowMessage("税率がマイナスです");
+            else
+                settei_.SetRate(*rate);
         }
     }
     if (!closing_) setFocus();

@@ -14,6 +14,7 @@
 #include "common/MessageService.h"
 #include "common/ui/DialogButtons.h"
 #include "common/ui/DialogPlacement.h"
+#include "common/ui/FileDialogSetup.h"
 #include "common/ui/SjisText.h"
 #include "ids/ShellIds.h"
 #include "shell/SettingRefusal.h"
@@ -84,6 +85,7 @@ void CHaikeiSetteiDlg::Browse()
 {
     QFileDialog dlg(this, QString(), StartFolder(Path()), QStringLiteral("Bitmap(*.bmp)"));
     dlg.setFileMode(QFileDialog::ExistingFile);
+    PrepareFileDialog(dlg);
     if (RunModal(dlg) == QDialog::Accepted && !dlg.selectedFiles().isEmpty())
         TakeChosenFile(dlg.selectedFiles().first());
 }

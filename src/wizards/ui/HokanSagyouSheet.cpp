@@ -26,6 +26,10 @@
 namespace {
 
 QString Q(const std::string& utf8) { return QString::fromStdString(utf8); }
+// The folder the drive letter stands for, as the desktop's file manager shows it: the drive's
+// text form (a letter and backslashes) would draw its separators in whatever glyph a font gives
+// the backslash, a yen sign in some.
+QString ShownFolder(const std::filesystem::path& folder) { return QString::fromStdString(folder.string()); }
 
 QLabel* StatusLine(QWidget* page)
 {
@@ -246,7 +250,7 @@ void CCopyFilesPage::OnSetActive()
     status_->setText(backup ? QStringLiteral("保管先にファイルをコピーします。「保管開始」ボタンをクリック")
                             : QStringLiteral("保管しておいたファイルから復元します。現在のデータは上書きされます。"));
     start_->setText(backup ? QStringLiteral("保管開始") : QStringLiteral("復元開始"));
-    folder_->setText(Q(sheet_.Folder()));
+    folder_->setText(ShownFolder(sheet_.ResolvedFolder()));
     file_->clear();
     progress_->setValue(0);
     // One run per sheet: once started, the button stays off even after Back and Next.
@@ -351,7 +355,7 @@ void CCopySekisanPage::Activate(Copy& copy, bool single, const QString& yearlySt
 void CCopySekisanPage::OnSetActive()
 {
     sheet_.SetWizardButtons(true, false, false);
-    folder_->setText(Q(sheet_.Folder()));
+    folder_->setText(ShownFolder(sheet_.ResolvedFolder()));
     name_->clear();
     progress_->setValue(0);
     const bool firstActivation = !copy_ && !oneOff_;

@@ -29,6 +29,10 @@ namespace fs = std::filesystem;
 namespace {
 
 QString Q(const std::string& utf8) { return QString::fromStdString(utf8); }
+// The folder the drive letter stands for, as the desktop's file manager shows it: the drive's
+// text form (a letter and backslashes) would draw its separators in whatever glyph a font gives
+// the backslash, a yen sign in some.
+QString ShownFolder(const std::filesystem::path& folder) { return QString::fromStdString(folder.string()); }
 
 QLabel* StatusLine(QWidget* page)
 {
@@ -239,7 +243,7 @@ void CRenketuOutputPage::OnSetActive()
     sheet_.SetWizardButtons(kWizbBack | kWizbDisabledFinish);
     SetStatusText(this, QStringLiteral("下記工事のファイルをコピーします。"));
     start_->setText(QStringLiteral("出力開始"));
-    folder_->setText(Q(sheet_.Folder()));
+    folder_->setText(ShownFolder(sheet_.ResolvedFolder()));
     name_->setText(sheet_.Header() ? SjisToQString(SjisFieldText(sheet_.Header()->koujiMei1)) : QString());
     progress_->setValue(0);
     // One export per sheet: the button stays off once pressed, also after Back and Next.
@@ -282,11 +286,9 @@ CRenketuTorikomiPage::CRenketuTorikomiPage(CRenketuSheet& sheet) : CWizardPage(&
     grid_ = new CSpreadSheet(this);
     grid_->Create(QString(), QRect(), this, 1534);
     CSpreadSheet& g = *grid_;
-    g.SetPropD1(QStringLiteral("ＭＳ ゴシック"));
-    g.SetPropD2(9);
+    // The grid's own font and row height, as every other grid has them: readable item names.
     g.SetMaxCols(2);
     g.SetMaxRows(Renketu::kGridRows);
-    g.SetRowHeight(-1, 12);
     g.SetColWidth(0, 5);
     g.SetColWidth(1, 7.47);
     g.SetColWidth(2, 31.291);

@@ -666,7 +666,7 @@ TEST_F(SougouSeikyuuViewTest, TheCsvOutputStopsWhenTheShownLinesCannotBeSaved)
     v->OnCommand(kCmdCsv);
     ASSERT_EQ(messages.Messages().size(), 1u);
     EXPECT_EQ(Val(messages.Messages()[0].text), kSeikyuuNotSaved);
-    EXPECT_FALSE(std::filesystem::exists(out / "SOUGOUSEIKYUU.CSV"));
+    EXPECT_TRUE(std::filesystem::is_empty(out));
     EXPECT_TRUE(v->Seikyuu()->Changed());
     EXPECT_EQ(v->Seikyuu()->Grid()->GetCellValue(2, 1), QStringLiteral("3"));
 
@@ -674,8 +674,11 @@ TEST_F(SougouSeikyuuViewTest, TheCsvOutputStopsWhenTheShownLinesCannotBeSaved)
     dialogs.Answer(chooseOut);
     messages.Clear();
     v->OnCommand(kCmdCsv);
-    EXPECT_TRUE(messages.Messages().empty());
-    EXPECT_TRUE(std::filesystem::exists(out / "SOUGOUSEIKYUU.CSV"));
+    // Named after the invoice, and the user is told where it went.
+    const std::filesystem::path file = out / "S-1 総合請求テスト.CSV";
+    EXPECT_TRUE(std::filesystem::exists(file));
+    ASSERT_EQ(messages.Messages().size(), 1u);
+    EXPECT_EQ(Val(messages.Messages()[0].text), "CSVファイルを「" + file.string() + "」に保存しました。");
     EXPECT_FALSE(v->Seikyuu()->Changed());
     SeikyuuKoujiLines saved;
     ASSERT_TRUE(saved.Load(kInvoice, keys[0]));

@@ -1,15 +1,20 @@
+#include <QFileDialog>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMap>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTableView>
 #include <QTest>
 #include <QTimer>
+#include <QTreeView>
 #include <gtest/gtest.h>
+#include <sys/time.h>
 
 #include "common/ui/DentakuDlg.h"
 #include "common/ui/DialogPlacement.h"
+#include "common/ui/FileDialogSetup.h"
 #include "common/ui/FukkatsuDlg.h"
 #include "common/ui/FukkatsuNiretsuDlg.h"
 #include "common/ui/MaeukekinCtrl.h"
@@ -19,6 +24,7 @@
 #include "common/ui/SpreadSheet.h"
 #include "common/ui/TankaChouseiDlg.h"
 #include "platform/Cp932.h"
+#include "platform/FileIo.h"
 #include "support/ScriptedDialogs.h"
 #include "support/TestEnv.h"
 
@@ -486,6 +492,38 @@ TEST_F(DialogTest, SmallDialogsOpenAtTheRequestedPlacePulledInside)
     placed.requestedPos = QPoint(area.left() + 50, area.top() + 60);
     placed.show();
     EXPECT_EQ(placed.frameGeometry().topLeft(), placed.requestedPos);
+}
+
+// The file dialogs read Japanese whatever the session's language: a folder is a フォルダ, sizes in
+// バイト, and modification dates whole, in a column wide enough for them.
+TEST_F(DialogTest, FileDialogsSpeakJapaneseWithWholeDates)
+{
+    const auto folder = dataFolder() / "files";
+    std::filesystem::create_directories(folder / "sub");
+    ASSERT_TRUE(WriteFileAtomic(folder / "a.csv", "12345"));
+    const qint64 when = QDateTime(QDate(2026, 4, 1), QTime(9, 30)).toSecsSinceEpoch();
+    for (const char* name : {"sub", "a.csv"}) {
+        const timeval times[2] = {{static_cast<time_t>(when), 0}, {static_cast<time_t>(when), 0}};
+        ASSERT_EQ(::utimes((folder / name).c_str(), times), 0);
+    }
+    QFileDialog dialog(&main, QString(), QString::fromStdString(folder.string()));
+    dialog.setViewMode(QFileDialog::Detail);
+    PrepareFileDialog(dialog);
+    EXPECT_TRUE(dialog.testOption(QFileDialog::DontUseNativeDialog));
+    auto* tree = dialog.findChild<QTreeView*>(QStringLiteral("treeView"));
+    ASSERT_NE(tree, nullptr);
+    dialog.show();
+    QAbstractItemModel* model = tree->model();
+    const QModelIndex root = tree->rootIndex();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return model->rowCount(root) == 2 && model->index(0, 3, root).data().isValid(); }));
+    QMap<QString, QStringList> rows;
+    for (int r = 0; r < 2; ++r)
+        for (int c = 0; c < 4; ++c) rows[model->index(r, 0, root).data().toString()] << model->index(r, c, root).data().toString();
+    EXPECT_EQ(rows["sub"], (QStringList{"sub", "", "フォルダ", "2026/04/01 09:30"}));
+    EXPECT_EQ(rows["a.csv"].value(1), "5 バイト");
+    EXPECT_EQ(rows["a.csv"].value(3), "2026/04/01 09:30");
+    EXPECT_GE(tree->header()->sectionSize(3), tree->fontMetrics().horizontalAdvance("2026/04/01 09:30"));
+    dialog.reject();
 }
 
 }  // namespace

@@ -1,3 +1,6 @@
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
 #include <QHeaderView>
 #include <QInputMethodEvent>
 #include <QLineEdit>
@@ -11,7 +14,9 @@
 #include <gtest/gtest.h>
 
 #include "common/LayoutGlobals.h"
+#include "common/ui/SjisText.h"
 #include "common/ui/SpreadSheet.h"
+#include "support/RecordingMessageService.h"
 
 namespace {
 
@@ -198,6 +203,7 @@ TEST_F(SpreadSheetTest, EscAbandonsAnEditAndSetEditModeFalseRefusesOne)
 
 TEST_F(SpreadSheetTest, JapaneseInputMethodCommitsAreCutAtTheByteLimit)
 {
+    RecordingMessageService messages;
     Activate(1, 3);
     grid.View()->setFocus();
     Commit(grid.View(), "電気設備工事");  // starts the edit like a key
@@ -205,8 +211,21 @@ TEST_F(SpreadSheetTest, JapaneseInputMethodCommitsAreCutAtTheByteLimit)
     auto* edit = qobject_cast<QLineEdit*>(grid.EditorWidget());
     ASSERT_NE(edit, nullptr);
     EXPECT_EQ(edit->text(), "電気設");  // 6 bytes
+    // Put in between two characters, only what fits goes in; the text after it stays.
+    edit->setText("abcd");
+    edit->setCursorPosition(2);
+    Commit(edit, "電気");
+    EXPECT_EQ(edit->text(), "ab電cd");
+    EXPECT_EQ(edit->cursorPosition(), 3);
     QTest::keyClick(edit, Qt::Key_Return);
-    EXPECT_EQ(Cell(1, 3), "電気設");
+    EXPECT_EQ(Cell(1, 3), "ab電cd");
+    // Said once the edit is over, once for cuts in a row.
+    EXPECT_TRUE(messages.Messages().empty());
+    QApplication::processEvents();
+    ASSERT_EQ(messages.Messages().size(), 1u);
+    EXPECT_EQ(messages.Messages()[0].text, SjisCutMessage(6));
+    EXPECT_EQ(messages.Messages()[0].text, "入力できるのは全角 3 文字（半角 6 文字）までです。\nはみ出した文字は切り捨てました。");
+    messages.Clear();
 
     // A composition that starts on the grid opens the editor and carries on in it.
     Activate(1, 4);
@@ -222,6 +241,70 @@ TEST_F(SpreadSheetTest, JapaneseInputMethodCommitsAreCutAtTheByteLimit)
     grid.SetMaxTextLength(5);
     grid.SetText("ab電気設");
     EXPECT_EQ(grid.GetText(), "ab電");
+}
+
+// Ctrl+C copies the selected cells as shown, a tab between cells and a line break between rows,
+// ahead of a window's own Ctrl+C; Ctrl+V puts the first value of the clipboard into the active
+// cell as an edit would: the edit-mode events, the text cell's limit, the number cell's refusal.
+TEST_F(SpreadSheetTest, CtrlCCopiesTheSelectedCellsAndCtrlVPastesIntoTheActiveCell)
+{
+    RecordingMessageService messages;
+    QAction frameCopy(&grid), framePaste(&grid);
+    frameCopy.setShortcut(QKeySequence(Qt::CTRL | Qt::Key_C));
+    framePaste.setShortcut(QKeySequence(Qt::CTRL | Qt::Key_V));
+    grid.addAction(&frameCopy);
+    grid.addAction(&framePaste);
+    QSignalSpy frameKeys(&frameCopy, &QAction::triggered), framePasteKeys(&framePaste, &QAction::triggered);
+    grid.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&grid));
+    grid.SetCellValue(1, 1, "配線");
+    grid.SetCellValue(2, 1, 1234.5);
+    grid.SetCellValue(3, 1, "式");
+    grid.SetCellValue(1, 2, "管");
+    grid.View()->setFocus();
+    QTest::mouseClick(Viewport(), Qt::LeftButton, {}, CellCentre(1, 1));
+    QTest::mouseClick(Viewport(), Qt::LeftButton, Qt::ShiftModifier, CellCentre(3, 2));
+    ASSERT_TRUE(grid.IsBlockSelected());
+    QTest::keyClick(grid.View(), Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), "配線\t1,234.50\t式\n管\t\t");
+    // Without a block, the active cell.
+    QTest::mouseClick(Viewport(), Qt::LeftButton, {}, CellCentre(2, 1));
+    QTest::keyClick(grid.View(), Qt::Key_Insert, Qt::ControlModifier);
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), "1,234.50");
+    EXPECT_EQ(frameKeys.size(), 0);
+
+    QSignalSpy edits(&grid, &CSpreadSheet::editModeChanged);
+    QGuiApplication::clipboard()->setText("電気設備工事\t次の欄\n次の行\n");
+    QTest::mouseClick(Viewport(), Qt::LeftButton, {}, CellCentre(1, 5));
+    edits.clear();
+    QTest::keyClick(grid.View(), Qt::Key_V, Qt::ControlModifier);
+    EXPECT_FALSE(grid.GetEditMode());
+    EXPECT_EQ(Cell(1, 5), "電気設");
+    EXPECT_EQ(grid.GetActiveRow(), 5);  // the active cell stays
+    ASSERT_EQ(edits.size(), 2);
+    EXPECT_EQ(edits[0], (QList<QVariant>{1, 5, 1, false}));
+    EXPECT_EQ(edits[1], (QList<QVariant>{1, 5, 0, true}));
+    QApplication::processEvents();
+    ASSERT_EQ(messages.Messages().size(), 1u);
+    EXPECT_EQ(messages.Messages()[0].text, SjisCutMessage(6));
+
+    // Letters into a number cell are refused with the grid's word; a number goes in.
+    messages.Clear();
+    grid.SetCellValue(2, 5, 7);
+    QTest::mouseClick(Viewport(), Qt::LeftButton, {}, CellCentre(2, 5));
+    QTest::keyClick(grid.View(), Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(Cell(2, 5), "7.00");
+    ASSERT_EQ(messages.Messages().size(), 1u);
+    EXPECT_EQ(messages.Messages()[0].text, "数値を入力してください。");
+    QGuiApplication::clipboard()->setText("12.5");
+    QTest::keyClick(grid.View(), Qt::Key_Insert, Qt::ShiftModifier);
+    EXPECT_EQ(Cell(2, 5), "12.50");
+
+    // A cell no edit reaches is left alone, and the window's own key has it.
+    QTest::mouseClick(Viewport(), Qt::LeftButton, {}, CellCentre(3, 1));
+    QTest::keyClick(grid.View(), Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(Cell(3, 1), "式");
+    EXPECT_EQ(framePasteKeys.size(), 1);
 }
 
 TEST_F(SpreadSheetTest, APaneReadsTheEditedTextAndChangesRowsFromItsEditModeHandler)

@@ -5,6 +5,7 @@
 #include <QInputMethodEvent>
 #include <QPainter>
 #include <QPointer>
+#include <QClipboard>
 #include <QTest>
 #include <csignal>
 #include <cstdlib>
@@ -18,6 +19,7 @@
 #include "platform/ui/Ime.h"
 #include "settings/JishaJouhou.h"
 #include "settings/LogoEditorCommand.h"
+#include "common/ui/SjisText.h"
 #include "settings/ui/JishaJouhouPane.h"
 #include "settings/ui/JishaLogoView.h"
 #include "support/ScriptedDialogs.h"
@@ -133,6 +135,25 @@ TEST_F(JishaJouhouPaneTest, EditsOfCompanyOneSurviveTheTabSwitchAndOkSavesThem)
     for (int i = 0; i < 11; ++i) expected += "\r\n";
     expected += Sjis("電気工事士") + "\r\n\r\n\r\n";
     EXPECT_EQ(ReadWholeFile(file()).value_or(""), expected);
+}
+
+// A paste longer than the print name's 36 bytes keeps what fits and says so, as a grid cell does,
+// rather than being dropped whole.
+TEST_F(JishaJouhouPaneTest, ALongPasteIsCutAtTheFieldsWidthAndTheUserTold)
+{
+    QPointer<CJishaJouhouPane> pane = OpenPane();
+    QTest::mouseClick(pane, Qt::LeftButton, {}, pane->FieldBox(11).center());
+    ASSERT_EQ(pane->EditingField(), 11);
+    QGuiApplication::clipboard()->setText(QStringLiteral("株式会社山田電気設備工業所東京本社営業部工事課第一係"));
+    QTest::keyClick(pane->Editor(), Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(pane->Editor()->text(), QStringLiteral("株式会社山田電気設備工業所東京本社営"));
+    QTest::keyClick(pane->Editor(), Qt::Key_Return);
+    EXPECT_EQ(JishaFieldText(pane->Working(0), 11), Sjis("株式会社山田電気設備工業所東京本社営"));
+    QApplication::processEvents();
+    ASSERT_EQ(messages.Messages().size(), 1u);
+    EXPECT_EQ(messages.Messages()[0].text, SjisCutMessage(36));
+    EXPECT_EQ(messages.Messages()[0].icon, MsgIcon::Information);
+    pane->OnCommand(2001);
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "cad/CadKankyou.h"
 #include "cad/ui/CadSetteiPanes.h"
 #include "cad/ui/CadZairyouTaiouWnd.h"
+#include "common/ui/InplaceEdit.h"
 #include "common/ui/PaneButton.h"
 #include "common/ui/ShoriButton.h"
 #include "common/ui/WindowFrame.h"
@@ -198,6 +199,27 @@ TEST_F(KankyouSetteiViewTest, CancelLeavesTheTaxFileAndClosingTheWorkAreaSaves)
     Shoki(*view)->ZeiPane()->findChild<QRadioButton*>("1015")->click();
     view.reset();
     EXPECT_NE(ReadWholeFile(zeiFile()).value_or(""), kZei);
+}
+
+// Escape in the tax name's edit takes back that edit only; Escape again closes the window as its
+// cancel button does, leaving the tax file as it was.
+TEST_F(KankyouSetteiViewTest, EscapeEndsTheFieldEditThenCancelsTheInitialSettings)
+{
+    auto view = Open(900, 640);
+    view->OpenPane(923);
+    CShokiSetteiWnd* w = Shoki(*view);
+    ASSERT_NE(w, nullptr);
+    CZeiSetteiPane* zei = w->ZeiPane();
+    zei->findChild<QRadioButton*>("1015")->click();
+    QTest::mouseClick(zei, Qt::LeftButton, {}, CZeiSetteiPane::FieldBox(1).center());
+    ASSERT_TRUE(zei->IsEditing());
+    QTest::keyClick(zei->Editor(), Qt::Key_Escape);
+    EXPECT_FALSE(zei->IsEditing());
+    EXPECT_EQ(view->OpenPaneId(), 923);
+    QTest::keyClick(zei, Qt::Key_Escape);
+    QApplication::processEvents();
+    EXPECT_EQ(view->OpenPaneId(), 0);
+    EXPECT_EQ(ReadWholeFile(zeiFile()).value_or(""), kZei);
 }
 
 TEST_F(KankyouSetteiViewTest, OpeningAnotherPaneClosesTheInitialSettingsSavingTheModifiedTax)

@@ -355,6 +355,33 @@ TEST_F(KouchinKanriPaneTest, CancelLeavesTheMasterAndTheStandardTradeAsTheyWere)
     EXPECT_EQ(std::memcmp(&standard.Record(), &trade, sizeof trade), 0);
 }
 
+// Escape in a cell edit takes back that edit only; Escape again, on the cells, is the cancel
+// button: the pane closes and the master keeps what it had.
+TEST_F(KouchinKanriPaneTest, EscapeEndsTheCellEditThenCancelsThePane)
+{
+    StoreRows(3);
+    Open();
+    ASSERT_TRUE(Type(1, 1, "typed"));
+    Activate(1, 3);
+    grid->View()->setFocus();
+    grid->SetEditMode(true);
+    QWidget* editor = grid->EditorWidget();
+    ASSERT_NE(editor, nullptr);
+    qobject_cast<QLineEdit*>(editor)->setText("late");
+    QSignalSpy closed(pane.data(), &CKouchinKanriPane::closed);
+    QTest::keyClick(editor, Qt::Key_Escape);
+    EXPECT_FALSE(grid->GetEditMode());
+    EXPECT_EQ(Cell(1, 3), QStringLiteral("r3"));
+    EXPECT_EQ(closed.size(), 0);
+    QTest::keyClick(grid->View(), Qt::Key_Escape);
+    EXPECT_EQ(closed.size(), 1);
+    CKouchinDb db;
+    ASSERT_EQ(db.Open(0), 1);
+    KouchinRec r;
+    ASSERT_EQ(db.Read(r, 1001), 1);
+    EXPECT_EQ(NameOf(r), "r1");
+}
+
 TEST_F(KouchinKanriPaneTest, ACellEditStillOpenIsTakenOverWhenThePaneCloses)
 {
     StoreRows(3);

@@ -57,8 +57,15 @@ TEST_F(ZeiSetteiPaneTest, EditsAndCommitWriteTheRecord)
     EXPECT_EQ(pane.Settei().Name(), HexToBytes("82a082a282a482a682a8"));
     EXPECT_EQ(pane.SelectedField(), 2);
     EXPECT_EQ(pane.Editor()->text(), "5");
-    Type(pane, "ab", Qt::Key_Return);  // does not parse: ignored
+    // Letters and a rate below zero are refused with the tax dialog's words; the rate stays.
+    messages.Clear();
+    Type(pane, "ab", Qt::Key_Return);
+    ClickBox(pane, 2);
+    Type(pane, "-3", Qt::Key_Return);
     EXPECT_EQ(pane.Settei().Working().rate, 50000);
+    ASSERT_EQ(messages.Messages().size(), 2u);
+    EXPECT_EQ(messages.Messages()[0].text, "税率が不正です");
+    EXPECT_EQ(messages.Messages()[1].text, "税率がマイナスです");
     ClickBox(pane, 2);
     Type(pane, "8", Qt::Key_Return);
     EXPECT_EQ(pane.Settei().Working().rate, 80000);

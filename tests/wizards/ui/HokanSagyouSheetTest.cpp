@@ -73,7 +73,7 @@ TEST_F(HokanSagyouSheetTest, BackupRunsThroughBothPages)
 {
     std::ofstream(Folders::Master() / "ﾊｶﾞｷﾚｲｱｳﾄ.HLO", std::ios::binary) << "layout";
     ScriptedDialogs dialogs;
-    dialogs.Answer([](QDialog& d) {
+    dialogs.Answer([this](QDialog& d) {
         EXPECT_EQ(d.windowTitle(), QStringLiteral("得意先の保管"));
         EXPECT_EQ(Status(d), QStringLiteral("保管先のドライブを選択してください。"));
         auto* box = Child<QComboBox>(&d, 1353);
@@ -90,7 +90,7 @@ TEST_F(HokanSagyouSheetTest, BackupRunsThroughBothPages)
         Grab(d, "hokan_drive");
 
         Press(d, kWizNext);
-        EXPECT_EQ(Child<QLineEdit>(&d, 1356)->text(), QStringLiteral("D:\\ミトセ保管\\得意先"));
+        EXPECT_EQ(Child<QLineEdit>(&d, 1356)->text(), QString::fromStdString((driveD() / "ミトセ保管" / "得意先").string()));
         EXPECT_EQ(Child<QPushButton>(&d, 1358)->text(), QStringLiteral("保管開始"));
         EXPECT_TRUE(Enabled(d, kWizBack));
         EXPECT_FALSE(Enabled(d, kWizFinish));
@@ -134,7 +134,7 @@ TEST_F(HokanSagyouSheetTest, RestoreStaysOnTheDrivePageUntilABackupIsThere)
         // Back and Next again keep the same folder.
         Press(d, kWizBack);
         Press(d, kWizNext);
-        EXPECT_EQ(Child<QLineEdit>(&d, 1356)->text(), QStringLiteral("D:\\ミトセ保管\\単体材料"));
+        EXPECT_EQ(Child<QLineEdit>(&d, 1356)->text(), QString::fromStdString((driveD() / "ミトセ保管" / "単体材料").string()));
         Press(d, 1358);
         EXPECT_EQ(Status(d), QStringLiteral("ファイルの復元に失敗しました。"));
         EXPECT_FALSE(Enabled(d, kWizFinish));
@@ -170,7 +170,7 @@ TEST_F(HokanSagyouSheetTest, YearlyCategoryAsksForTheFiscalYear)
         year->setValue(2009);
         Press(d, kWizNext);
         EXPECT_TRUE(fs::is_directory(drives_->path() / "c" / "ミトセ保管" / "積算データ" / "2009年度" / "請求"));
-        EXPECT_EQ(Child<QLineEdit>(&d, 1356)->text(), QStringLiteral("C:\\ミトセ保管\\積算データ\\2009年度"));
+        EXPECT_EQ(Child<QLineEdit>(&d, 1356)->text(), QString::fromStdString((drives_->path() / "c" / "ミトセ保管" / "積算データ" / "2009年度").string()));
         EXPECT_FALSE(Enabled(d, kWizFinish));
         EXPECT_EQ(Status(d), QStringLiteral("保管先に年度別の積算データをコピーします。"));
         Grab(d, "hokan_copy_data");
@@ -303,11 +303,11 @@ TEST_F(HokanSagyouSheetTest, OneOffDocumentsByYearAndOneByOne)
         return sheet.DoModal();
     };
     ScriptedDialogs dialogs;
-    dialogs.Answer([](QDialog& d) {
+    dialogs.Answer([this](QDialog& d) {
         ChooseDrive(d, 'D');
         Press(d, kWizNext);
         EXPECT_EQ(Status(d), QStringLiteral("保管先に年度別の単票をコピーします。"));
-        EXPECT_EQ(Child<QLineEdit>(&d, 1356)->text(), QStringLiteral("D:\\ミトセ保管\\単票データ\\2010年度"));
+        EXPECT_EQ(Child<QLineEdit>(&d, 1356)->text(), QString::fromStdString((driveD() / "ミトセ保管" / "単票データ" / "2010年度").string()));
         Grab(d, "hokan_tanpyou_year_backup");
         Press(d, 1358);
         EXPECT_EQ(Status(d), QStringLiteral("保管に成功しました。"));

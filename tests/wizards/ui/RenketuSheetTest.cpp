@@ -8,6 +8,7 @@
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTableView>
 #include <QTest>
 #include <chrono>
 #include <cerrno>
@@ -16,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include "common/KoujiFile.h"
+#include "common/LayoutGlobals.h"
 #include "common/ui/SpreadSheet.h"
 #include "platform/Cp932.h"
 #include "platform/DriveTable.h"
@@ -116,7 +118,7 @@ TEST_F(RenketuSheetTest, ExportGoesThroughTheDriveAndOutputPages)
     ASSERT_TRUE(CJishaJouhou::Save(company, second));
 
     ScriptedDialogs dialogs;
-    dialogs.Answer([](QDialog& d) {
+    dialogs.Answer([this](QDialog& d) {
         EXPECT_EQ(d.windowTitle(), QStringLiteral("連結出力"));
         EXPECT_EQ(Child<QLabel>(&d, 1532)->text(), QStringLiteral("他社の見積に連結するため、このデータを出力します。"));
         EXPECT_EQ(Status(d), QStringLiteral("出力先のドライブを選択してください。"));
@@ -136,7 +138,7 @@ TEST_F(RenketuSheetTest, ExportGoesThroughTheDriveAndOutputPages)
 
         Click(d, kWizNext);
         EXPECT_EQ(Status(d), QStringLiteral("下記工事のファイルをコピーします。"));
-        EXPECT_EQ(Child<QLineEdit>(&d, 1356)->text(), QStringLiteral("D:\\ミトセ連結"));
+        EXPECT_EQ(Child<QLineEdit>(&d, 1356)->text(), QString::fromStdString(Handover().string()));
         EXPECT_EQ(Child<QLineEdit>(&d, 1362)->text(), QStringLiteral("本社ビル工事"));
         EXPECT_EQ(Child<QPushButton>(&d, 1358)->text(), QStringLiteral("出力開始"));
         EXPECT_TRUE(Child<QCheckBox>(&d, 1598)->isChecked());
@@ -256,6 +258,10 @@ TEST_F(RenketuSheetTest, ImportShowsTheNewestAndSendsTheChosenJob)
         ASSERT_TRUE(grid);
         EXPECT_EQ(grid->GetCellValue(1, 2), QStringLiteral("2"));
         EXPECT_EQ(grid->GetCellValue(2, 2), QStringLiteral("照明設備"));
+        // The items read in the font and rows of every other grid.
+        const CSpreadSheet standard;
+        EXPECT_EQ(grid->View()->font().pixelSize(), standard.View()->font().pixelSize());
+        EXPECT_EQ(grid->GetRowHeight(1), DefaultGridRowHeight);
         EXPECT_FALSE(Enabled(d, kWizFinish));
         Grab(d, "renketu_torikomi");
 

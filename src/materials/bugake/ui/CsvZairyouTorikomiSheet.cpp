@@ -1,6 +1,8 @@
 #include "materials/bugake/ui/CsvZairyouTorikomiSheet.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QFileInfo>
 #include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
@@ -8,10 +10,12 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
+#include <algorithm>
 #include <unistd.h>
 
 #include "common/MessageService.h"
 #include "common/ui/DialogUnits.h"
+#include "common/ui/FileDialogSetup.h"
 #include "common/ui/ModalDialogs.h"
 #include "common/ui/SjisText.h"
 #include "common/ui/WindowFrame.h"
@@ -40,7 +44,12 @@ CCsvFileSanshouPage::CCsvFileSanshouPage(QWidget* parent) : QWizardPage(parent)
     setMinimumSize(Du(0, 0, 270, 54).size());
     auto* text = new QLabel(QStringLiteral("ここに取り込む、CSV形式の材料ファイルを指定してください。"), this);
     text->setAlignment(Qt::AlignCenter);
-    text->setGeometry(Du(21, 3, 222, 13));
+    // Centred where the template has it, and as wide as its text needs in this font: a centred
+    // text wider than its box loses characters at both ends.
+    const QRect box = Du(21, 3, 222, 13);
+    const int width = std::max(box.width(), text->fontMetrics().horizontalAdvance(text->text()) + 8);
+    text->setGeometry(std::max(0, box.center().x() - width / 2), box.top(), width, box.height());
+    setMinimumWidth(std::max(minimumWidth(), text->geometry().right() + 1));
     edit_ = new QLineEdit(this);
     edit_->setObjectName(QString::number(kCtlPath));
     edit_->setGeometry(Du(10, 20, 218, 13));
@@ -58,9 +67,14 @@ bool CCsvFileSanshouPage::isComplete() const
 
 void CCsvFileSanshouPage::Browse()
 {
-    // The extension is matched whatever its case.
-    QFileDialog dlg(this, QString(), QString(), QStringLiteral("csv(*.[cC][sS][vV])"));
+    // The extension is matched whatever its case. The dialog opens where the file named in the
+    // box is, else in the home folder (never the program's working folder).
+    const QFileInfo named(edit_->text());
+    const QString start =
+        !edit_->text().isEmpty() && named.absoluteDir().exists() ? named.absolutePath() : QDir::homePath();
+    QFileDialog dlg(this, QString(), start, QStringLiteral("csv(*.[cC][sS][vV])"));
     dlg.setFileMode(QFileDialog::ExistingFile);
+    PrepareFileDialog(dlg);
     if (RunModal(dlg) == QDialog::Accepted && !dlg.selectedFiles().isEmpty()) edit_->setText(dlg.selectedFiles().first());
 }
 

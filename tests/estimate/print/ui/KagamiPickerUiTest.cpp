@@ -11,6 +11,7 @@
 
 #include "common/Folders.h"
 #include "common/ui/DialogPlacement.h"
+#include "common/ui/SjisText.h"
 #include "platform/Cp932.h"
 #include "platform/FileIo.h"
 #include "platform/ui/Ime.h"
@@ -146,9 +147,13 @@ TEST_F(KagamiPickerUiTest, LimitsHistoryLengthAndRefusedText)
     dialogs.Answer([&](QDialog& d) {
         ASSERT_EQ(dlg.List()->count(), 20);
         EXPECT_EQ(dlg.List()->item(19)->text(), QStringLiteral("L20"));
-        // 14 bytes do not fit a title; 12 do.
+        // 14 bytes do not fit a title: the 12 that do stay, and the user is told.
         Type(dlg.Edit(), QStringLiteral("工事場所現金AB"));
-        EXPECT_TRUE(dlg.Edit()->text().isEmpty());
+        EXPECT_EQ(dlg.Edit()->text(), QStringLiteral("工事場所現金"));
+        QApplication::processEvents();
+        ASSERT_EQ(messages.Messages().size(), 1u);
+        EXPECT_EQ(messages.Messages()[0].text, SjisCutMessage(12));
+        messages.Clear();
         Type(dlg.Edit(), QStringLiteral("工事場所現金"));
         EXPECT_EQ(dlg.Edit()->text(), QStringLiteral("工事場所現金"));
         // A character without a CP932 code is refused at OK.

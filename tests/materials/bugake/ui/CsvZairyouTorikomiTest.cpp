@@ -1,4 +1,6 @@
 #include <QCoreApplication>
+#include <QFileDialog>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -10,6 +12,7 @@
 #include "platform/Cp932.h"
 #include "support/PackedValue.h"
 #include "support/ScriptedDialogs.h"
+#include "support/Environment.h"
 #include "support/TestEnv.h"
 
 namespace {
@@ -93,6 +96,39 @@ TEST_F(CsvZairyouTorikomiTest, AssignsReassignsClearsAndHandsOverEachImport)
     });
     sheet.DoModal();
     EXPECT_EQ(imports.size(), 2u);
+}
+
+// The first page's line is shown whole in the wizard's font, and 参照 opens the file dialog in
+// the home folder, with its columns in Japanese.
+TEST_F(CsvZairyouTorikomiTest, TheFirstLineIsWholeAndTheFileDialogOpensAtHome)
+{
+    const auto home = dataFolder() / "home";
+    std::filesystem::create_directories(home / "sub");
+    ScopedEnv env("HOME", home.c_str());
+    QWidget owner;
+    CCsvZairyouTorikomiSheet sheet(QStringLiteral("CSV形式の材料の取り込み"), &owner, 0);
+    sheet.AddPages();
+    ScriptedDialogs dialogs;
+    QString folder;
+    dialogs.Answer([&](QDialog& d) {
+        const QString line = QStringLiteral("ここに取り込む、CSV形式の材料ファイルを指定してください。");
+        QLabel* label = nullptr;
+        for (QLabel* l : d.findChildren<QLabel*>())
+            if (l->text() == line) label = l;
+        ASSERT_NE(label, nullptr);
+        EXPECT_GE(label->width(), label->fontMetrics().horizontalAdvance(line));
+        EXPECT_GE(label->x(), 0);
+        EXPECT_LE(label->geometry().right(), label->parentWidget()->width());
+        Child<QPushButton>(&d, CCsvFileSanshouPage::kCtlBrowse)->click();
+        d.reject();
+    });
+    dialogs.Answer([&](QDialog& d) {
+        auto& files = static_cast<QFileDialog&>(d);
+        folder = files.directory().absolutePath();
+        d.reject();
+    });
+    sheet.DoModal();
+    EXPECT_EQ(folder, QString::fromStdString(home.string()));
 }
 
 }  // namespace
