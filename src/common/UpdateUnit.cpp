@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <set>
 #include <string_view>
 
 #include "common/Folders.h"
@@ -132,6 +133,13 @@ std::vector<std::string> Recover(bool askRestart)
         for (const fs::path& target : plan->targets) FileUnit::RemoveLeftoversOf(target);
     }
     std::error_code ec;
+    if (plan) {
+        // A rewrite killed before it replaced its file (the material conversions write each file
+        // whole beside it first) leaves its temporary in the target's folder.
+        std::set<fs::path> targetFolders;
+        for (const fs::path& target : plan->targets) targetFolders.insert(target.parent_path());
+        for (const fs::path& folder : targetFolders) RemoveStaleTemporaries(folder);
+    }
     if (plan)
         for (const fs::path& stage : plan->stages)
             if (IsStageFolder(stage) && IsRealFolder(stage)) fs::remove_all(stage, ec);
