@@ -411,7 +411,6 @@ void CSekisanTable::ComputeExpenseAmount(SekisanKekkaRec& r)
 void CSekisanTable::MakeRoumuRow(SekisanKekkaRec& r, int cls)
 {
     ClearSekisanRow(r);
-    CopySjisField(r.name, SjisFieldText(cls == 0 ? roumu_.ginouName : roumu_.futsuuName));
     CopySjisField(r.tani, Sjis("式"));
     r.suuryou = kStepYen;
     r.kind = kKekkaRoumu;
@@ -422,6 +421,9 @@ void CSekisanTable::MakeRoumuRow(SekisanKekkaRec& r, int cls)
 void CSekisanTable::ComputeRoumuRow(SekisanKekkaRec& r)
 {
     const int cls = KekkaInt32(r, kKekkaRoumuClass);
+    // The row is named by the labour block as its rates are: a name changed in 工賃設定 after
+    // the row was made reaches the sheet and the quotation with the next recompute.
+    CopySjisField(r.name, SjisFieldText(cls == 0 ? roumu_.ginouName : roumu_.futsuuName));
     const std::int64_t hours = cls == 0 ? totals_.ginou : totals_.futsuu;
     SetKekkaInt64(r, kKekkaRoumuKousuu, hours);
     const std::int64_t uriRate = cls == 0 ? roumu_.ginouUri : roumu_.futsuuUri;

@@ -386,6 +386,22 @@ TEST_F(BugakeSekisanTest, LabourRowsOfAJobWithoutTradeNamesTakeTheFixedTradesNam
     EXPECT_EQ(SjisFieldText(table.Roumu().ginouName), SjisFieldText(header.ginou.shokushu));
 }
 
+// 工賃設定 after the materials: the labour row already there takes the new name with the new
+// rates, so the sheet and the quotation never show the old trade's name beside the new figures.
+TEST_F(BugakeSekisanTest, ANewLabourBlockRenamesTheLabourRowItFinds)
+{
+    MakeStandardItem();
+    table.BuildRows();
+    ASSERT_EQ(Name(7), "GINO");
+    BugakeRoumuRec block = table.Roumu();
+    CopySjisField(block.ginouName, Sjis("労務費(電工)"));
+    block.ginouUri = 30000 * kY;
+    table.SetRoumuBlock(reinterpret_cast<const unsigned char*>(&block));
+    table.RecomputeTotals();
+    EXPECT_EQ(Name(7), "労務費(電工)");
+    EXPECT_EQ(Uri(7), 60000 * kY);
+}
+
 TEST_F(BugakeSekisanTest, BexDefaultsFromTheHeaderAndFromTheStandardTrade)
 {
     int last = 0;
