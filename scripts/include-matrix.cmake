@@ -1,7 +1,8 @@
 # The include matrix between the top folders of src/, from the #include lines: which folder
 # includes which, and how often. Fails on a loop of folders of any length (a includes b, b
 # includes c, c includes a) and when the print engine (src/printing) includes anything but
-# src/common and src/platform.
+# src/common and src/platform, or when the estimate's sheets, the methods' folders or the faces the
+# panes and sheets share (src/estimate/face) include the estimate's panes (src/estimate/ui).
 #
 #   cmake -DSRC=<checkout>/src -P scripts/include-matrix.cmake
 #
@@ -17,6 +18,10 @@ set(HB_APART updater)
 # What the print engine may include besides itself.
 set(HB_ENGINE printing)
 set(HB_ENGINE_MAY common platform)
+# Folders inside src/ and the folder none of them may include: the sheets and the methods sit
+# below the estimate's panes, which reach them through the faces.
+set(HB_BELOW_PANES estimate/face estimate/sheet estimate/bugake estimate/tantai estimate/fukugou estimate/keihi)
+set(HB_PANES estimate/ui)
 
 file(GLOB_RECURSE files RELATIVE "${SRC}" "${SRC}/*.h" "${SRC}/*.cpp")
 set(tops "")
@@ -37,6 +42,11 @@ foreach(f IN LISTS files)
     else()
       continue()
     endif()
+    foreach(low IN LISTS HB_BELOW_PANES)
+      if(f MATCHES "^${low}/" AND target MATCHES "^${HB_PANES}/")
+        list(APPEND problems "${low} includes the panes above it: ${f} -> ${target}")
+      endif()
+    endforeach()
     string(REGEX MATCH "^[^/]+" to "${target}")
     if(to STREQUAL from OR to STREQUAL target)
       continue()

@@ -9,8 +9,14 @@
 namespace KoumokuState {
 inline constexpr int kNone = 0;
 inline constexpr int kBugakeSekisan = 1;
+inline constexpr int kBugakeHiroi = 2;
+inline constexpr int kBugakeKeihi = 3;
 inline constexpr int kTantaiSekisan = 4;
+inline constexpr int kTantaiHiroi = 5;
+inline constexpr int kTantaiKeihi = 6;
 inline constexpr int kFukugouSekisan = 7;
+inline constexpr int kFukugouHiroi = 8;
+inline constexpr int kFukugouKeihi = 9;
 }  // namespace KoumokuState
 
 // Commands of the pane's buttons.

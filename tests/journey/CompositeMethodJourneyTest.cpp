@@ -31,7 +31,7 @@
 #include "estimate/ui/KoujiKoumokuPane.h"
 #include "estimate/ui/KoujiKouseiPane.h"
 #include "estimate/ui/KoujiNaviWnd.h"
-#include "estimate/ui/EstimateIds.h"
+#include "estimate/face/EstimateIds.h"
 #include "estimate/ui/SekisanNyuuryokuView.h"
 #include "materials/bugake/ui/ZairyouBrowseList.h"
 #include "materials/composite/ui/FukugouBrowseList.h"

@@ -59,7 +59,7 @@
 #include "ledger/ui/SekisanKanriView.h"
 #include "ledger/ui/ShubetuCombo.h"
 #include "ids/PrintingIds.h"
-#include "estimate/ui/EstimateIds.h"
+#include "estimate/face/EstimateIds.h"
 #include "estimate/ui/SekisanInsatsuWnd.h"
 #include "estimate/print/InsatsuWndModel.h"
 #include "printing/ui/InsatsuPrinter.h"

@@ -19,7 +19,7 @@
 #include "common/KoujiKouseiRec.h"
 #include "common/WorkAreaKinds.h"
 #include "common/ui/PaneButton.h"
-#include "estimate/ui/EstimateIds.h"
+#include "estimate/face/EstimateIds.h"
 #include "estimate/ui/KoujiKouseiPane.h"
 #include "estimate/ui/SekisanNyuuryokuView.h"
 #include "platform/Cp932.h"

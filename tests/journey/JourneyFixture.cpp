@@ -31,7 +31,7 @@
 #include "customers/ui/TokuisakiKanriView.h"
 #include "customers/ui/TokuisakiListCtrl.h"
 #include "customers/ui/TokuisakiSentakuDlg.h"
-#include "estimate/ui/EstimateIds.h"
+#include "estimate/face/EstimateIds.h"
 #include "estimate/ui/KoujiKoumokuPane.h"
 #include "estimate/KoumokuPaneState.h"
 #include "estimate/bugake/HiroiColumns.h"

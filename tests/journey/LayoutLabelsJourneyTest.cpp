@@ -22,7 +22,7 @@
 #include "estimate/KoumokuPaneState.h"
 #include "estimate/soukatu/ui/KoujiSoukatuPane.h"
 #include "estimate/soukatu/ui/SoukatuSekisanSheet.h"
-#include "estimate/ui/EstimateIds.h"
+#include "estimate/face/EstimateIds.h"
 #include "estimate/ui/KoujiKoumokuPane.h"
 #include "estimate/ui/KoujiKouseiPane.h"
 #include "estimate/ui/SekisanNyuuryokuView.h"

@@ -3,9 +3,10 @@
 // sheet/ui/HiroidashiSheet and sheet/ui/SekisanSheet); what differs between the methods is told
 // once here, as KeihiSheetMember tells the four expense sheets apart: the ids and texts, the job
 // files, the result grid's columns, and a small record adapter between the rows a method stores and
-// the rows the sheets work on. The labour-rated method is the first adapter; a method without one
-// keeps stand-in sheets in the item pane. The unit method's pick-up sheet is a sheet of its own
-// (tantai/ui/TantaiHiroidashiSheet: palettes instead of browse lists, a row of 930 bytes) on the
+// the rows the sheets work on. The labour-rated method is the one on this design; the unit and
+// composite result and pick-up sheets are their own, registered with the item pane beside it,
+// which reaches every sheet through IKoumokuSheet. The unit method's pick-up sheet
+// (tantai/ui/TantaiHiroidashiSheet: palettes instead of browse lists, a row of 930 bytes) stands on the
 // row slots and price adjustment every take-off table shares (sheet/SheetRows.h); its rows are
 // priced through the labour-rated take-off by the unit merge (CHiroiTable::MergeTantaiRows).
 #pragma once

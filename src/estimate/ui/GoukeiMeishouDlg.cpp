@@ -9,7 +9,7 @@
 #include "common/ui/ModalDialogs.h"
 #include "common/ui/SjisText.h"
 #include "estimate/GoukeiMeishouFile.h"
-#include "estimate/ui/EstimateIds.h"
+#include "estimate/face/EstimateIds.h"
 
 namespace {
 

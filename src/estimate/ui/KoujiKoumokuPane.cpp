@@ -31,7 +31,7 @@
 #include "estimate/sheet/ui/SekisanSheet.h"
 #include "estimate/tantai/ui/TantaiHiroidashiSheet.h"
 #include "estimate/tantai/ui/TantaiSekisanSheet.h"
-#include "estimate/ui/EstimateIds.h"
+#include "estimate/face/EstimateIds.h"
 #include "estimate/ui/KoujiKouseiPane.h"
 #include "estimate/ui/KoujiKurikaeshiDlg.h"
 #include "estimate/ui/TankaHikakuDlg.h"
@@ -39,6 +39,8 @@
 #include "platform/ui/Help.h"
 
 using namespace KoumokuCmd;
+// The pane's states are its sheets.
+namespace SheetState = KoumokuState;
 
 namespace {
 
@@ -60,16 +62,6 @@ constexpr int kMenuEntryHenshuu = 1;
 constexpr int kMenuEntryHyouji = 2;
 constexpr int kMenuEntrySettei = 3;
 
-struct SheetSpec {
-    int state, id, method;  // method -1: every job
-    const char* name;
-};
-
-constexpr SheetSpec kSheets[] = {
-    {1, 6007, -1, "積算結果"}, {2, 6009, -1, "材料拾出"}, {3, 6010, -1, "経費拾出"},
-    {4, 6008, 1, "単体計算"}, {5, 6011, 1, "単体拾出"}, {6, 6012, 1, "単体経費"},
-    {7, 6040, 2, "複合計算"}, {8, 6041, 2, "複合拾出"}, {9, 6042, 2, "複合経費"},
-};
 
 struct ButtonSpec {
     const char* caption;
@@ -205,11 +197,11 @@ CKoujiKoumokuPane::CKoujiKoumokuPane(QWidget* parent, const SekisanShared& share
     connect(kurikaeshiTimer_, &QTimer::timeout, this, [this] {
         // The repetition reaches the result sheets once dialog 202 has gone.
         if (method_ == 2) {
-            if (IKoumokuSheet* s = Sheet(7)) s->ApplyKurikaeshi();
+            if (IKoumokuSheet* s = Sheet(SheetState::kFukugouSekisan)) s->ApplyKurikaeshi();
         } else {
-            if (IKoumokuSheet* s = Sheet(1)) s->ApplyKurikaeshi();
+            if (IKoumokuSheet* s = Sheet(SheetState::kBugakeSekisan)) s->ApplyKurikaeshi();
             if (method_ == 1)
-                if (IKoumokuSheet* s = Sheet(4)) s->ApplyKurikaeshi();
+                if (IKoumokuSheet* s = Sheet(SheetState::kTantaiSekisan)) s->ApplyKurikaeshi();
         }
     });
     cadFound_ = TheCadKankyou().Found();
@@ -230,102 +222,134 @@ bool CKoujiKoumokuPane::CadStillFound() const
     return cadFound_ && TheCadKankyou().IsCadFound();
 }
 
+// Every calculation method registers here its three sheets (result, take-off, expenses) and the
+// function that makes and wires them. The labour-rated sheets are in every job, the others only in
+// a job of their method; the labour-rated method comes first, as the others' rows reach its
+// take-off. A sheet its method does not make (no job to open it on) is a stand-in.
+// One sheet of a method: its pane state, window id and the name its stand-in shows.
+struct CKoujiKoumokuPane::SheetSpec {
+    int state, id;
+    const char* name;
+};
+
+struct CKoujiKoumokuPane::MethodSheets {
+    SekisanMethodKind kind;
+    SheetSpec result, hiroi, keihi;
+    void (CKoujiKoumokuPane::*make)(const SheetPlace& place, IKoumokuSheet* made[3]);
+};
+
+struct CKoujiKoumokuPane::SheetPlace {
+    QRect area;
+    KoujiJouhouRec& header;
+    std::string fileName;
+};
+
+const CKoujiKoumokuPane::MethodSheets CKoujiKoumokuPane::kMethodSheets[3] = {
+    {SekisanMethodKind::Bugake,
+     {SheetState::kBugakeSekisan, 6007, "積算結果"},
+     {SheetState::kBugakeHiroi, 6009, "材料拾出"},
+     {SheetState::kBugakeKeihi, 6010, "経費拾出"},
+     &CKoujiKoumokuPane::MakeBugakeSheets},
+    {SekisanMethodKind::Tantai,
+     {SheetState::kTantaiSekisan, 6008, "単体計算"},
+     {SheetState::kTantaiHiroi, 6011, "単体拾出"},
+     {SheetState::kTantaiKeihi, 6012, "単体経費"},
+     &CKoujiKoumokuPane::MakeTantaiSheets},
+    {SekisanMethodKind::Fukugou,
+     {SheetState::kFukugouSekisan, 6040, "複合計算"},
+     {SheetState::kFukugouHiroi, 6041, "複合拾出"},
+     {SheetState::kFukugouKeihi, 6042, "複合経費"},
+     &CKoujiKoumokuPane::MakeFukugouSheets},
+};
+
 void CKoujiKoumokuPane::CreateSheets(Sheets sheets)
 {
     // Laid out for real by Layout once the pane has its size.
     const QRect area(1, 60, std::max(width(), 640), std::max(height() - 100, 300));
     KoujiJouhouRec* header = shared_.job ? &shared_.job->Header() : nullptr;
-    CKeihiHiroiSheet* bugakeKeihi = nullptr;
-    CTantaiHiroidashiSheet* tantaiHiroi = nullptr;
-    CKeihiHiroiSheet* tantaiKeihi = nullptr;
-    for (const SheetSpec& s : kSheets) {
-        if (s.method != -1 && s.method != method_) continue;
-        IKoumokuSheet* sheet = nullptr;
-        // States 1-3 are the labour-rated sheets, 4-6 the unit and 7-9 the composite ones, each
-        // group a result, a take-off and an expense sheet. The result and take-off sheets are one
-        // design for every method that has an adapter; the others keep their stand-ins.
-        const auto sheetMethod = static_cast<SekisanMethodKind>((s.state - 1) / 3);
-        const SekisanMethod* adapter = SekisanMethodOf(sheetMethod);
-        const bool bugake = sheetMethod == SekisanMethodKind::Bugake;
-        // The composite method's result and pick-up sheets are sheets of their own.
-        if (sheets == Sheets::Real && header && s.state == 7) {
-            auto* f = new CFukugouSekisanSheet(this);
-            f->CreateSheet(area, *header, shared_.job->FileName());
-            sheet = f;
-        } else if (sheets == Sheets::Real && header && s.state == 8) {
-            auto* f = new CFukugouHiroidashiSheet(this);
-            f->CreateSheet(area, *header, shared_.job->FileName());
-            sheet = f;
+    for (const MethodSheets& m : kMethodSheets) {
+        if (m.kind != SekisanMethodKind::Bugake && static_cast<int>(m.kind) != method_) continue;
+        IKoumokuSheet* made[3] = {};
+        if (sheets == Sheets::Real && header) (this->*m.make)(SheetPlace{area, *header, shared_.job->FileName()}, made);
+        const SheetSpec* specs[3] = {&m.result, &m.hiroi, &m.keihi};
+        for (int i = 0; i < 3; ++i) {
+            IKoumokuSheet* sheet = made[i];
+            if (!sheet) sheet = new CStandInKoumokuSheet(QString::fromUtf8(specs[i]->name), specs[i]->id, this);
+            sheet->Widget()->hide();
+            sheets_.push_back({specs[i]->state, sheet});
         }
-        if (sheets == Sheets::Real && header && !sheet) {
-            switch (s.state) {
-            case 1: case 4: case 7: {
-                if (s.state == 4) {
-                    tantaiKekka_ = new CTantaiSekisanSheet(this);
-                    tantaiKekka_->CreateSheet(this, area, s.id, *header);
-                    sheet = tantaiKekka_;
-                    break;
-                }
-                if (!adapter) break;
-                auto* k = new CSekisanSheet(*adapter, this);
-                k->CreateSheet(this, area, s.id, *header);
-                if (bugake) kekka_ = k;
-                sheet = k;
-                break;
-            }
-            case 5: {
-                // The unit pick-up sheet: its own rows, master and palettes.
-                auto* t = new CTantaiHiroidashiSheet(this);
-                tantaiHiroi = t;
-                t->CreateSheet(area, *header, shared_.job->FileName());
-                t->rebuild = [this] { RebuildTantai(); };
-                t->mergeRows = [this] { OnTantaiMerge(); };
-                t->editState = [this](int state) { OnEditState(state); };
-                t->paneButtonRect = [this](int id) {
-                    CPaneButton* b = Button(id);
-                    return b ? QRect(b->mapToGlobal(QPoint(0, 0)), b->size()) : QRect();
-                };
-                sheet = t;
-                break;
-            }
-            case 2: case 8: {
-                if (!adapter) break;
-                auto* h = new CHiroidashiSheet(*adapter, this);
-                h->CreateSheet(area, shared_.job->FileName(), header->side, header);
-                if (bugake) hiroi_ = h;
-                sheet = h;
-                break;
-            }
-            case 3: case 6: case 9: {
-                CKeihiHiroiSheet* k = s.state == 3   ? static_cast<CKeihiHiroiSheet*>(new CBugakeKeihiSheet(this))
-                                      : s.state == 6 ? static_cast<CKeihiHiroiSheet*>(new CTantaiKeihiSheet(this))
-                                                     : static_cast<CKeihiHiroiSheet*>(new CFukugouKeihiSheet(this));
-                k->CreateSheet(this, area, s.id, header);
-                connect(k, &CKeihiHiroiSheet::editStateChanged, this, &CKoujiKoumokuPane::OnEditState);
-                if (s.state == 3) bugakeKeihi = k;
-                if (s.state == 6) tantaiKeihi = k;
-                // The unit and composite expense rows feed their own result sheets.
-                if (s.state == 6) connect(k, &CKeihiHiroiSheet::rowsChanged, this, [this] { RebuildTantai(); });
-                if (s.state == 9)
-                    connect(k, &CKeihiHiroiSheet::rowsChanged, this, [this] {
-                        if (IKoumokuSheet* r = Sheet(7)) r->Rebuild();
-                    });
-                sheet = k;
-                break;
-            }
-            default: break;
-            }
-        }
-        if (!sheet) sheet = new CStandInKoumokuSheet(QString::fromUtf8(s.name), s.id, this);
-        sheet->Widget()->hide();
-        sheets_.push_back({s.state, sheet});
     }
-    if (kekka_ && hiroi_ && bugakeKeihi) WireBugakeSheets(bugakeKeihi);
-    // A unit item is priced through the labour-rated take-off: its pick-up rows are merged there.
-    if (hiroi_ && tantaiHiroi) hiroi_->tantaiRows = [tantaiHiroi] { return tantaiHiroi->GetRows(); };
-    if (tantaiKekka_) WireTantaiKekka(tantaiHiroi, tantaiKeihi);
-    WireFukugouSheets();
     WireJobSettings();
+}
+
+CKeihiHiroiSheet* CKoujiKoumokuPane::MakeKeihiSheet(CKeihiHiroiSheet* sheet, const SheetSpec& spec,
+                                                    const SheetPlace& place)
+{
+    sheet->CreateSheet(this, place.area, spec.id, &place.header);
+    connect(sheet, &CKeihiHiroiSheet::editStateChanged, this, &CKoujiKoumokuPane::OnEditState);
+    keihi_.push_back({spec.state, sheet});
+    return sheet;
+}
+
+void CKoujiKoumokuPane::MakeBugakeSheets(const SheetPlace& place, IKoumokuSheet* made[3])
+{
+    // The result and take-off sheets are the one design of the shared sheets, on the method's
+    // record adapter.
+    const MethodSheets& m = kMethodSheets[0];
+    const SekisanMethod* adapter = SekisanMethodOf(SekisanMethodKind::Bugake);
+    if (!adapter) return;
+    kekka_ = new CSekisanSheet(*adapter, this);
+    kekka_->CreateSheet(this, place.area, m.result.id, place.header);
+    hiroi_ = new CHiroidashiSheet(*adapter, this);
+    hiroi_->CreateSheet(place.area, place.fileName, place.header.side, &place.header);
+    CKeihiHiroiSheet* keihi = MakeKeihiSheet(new CBugakeKeihiSheet(this), m.keihi, place);
+    made[0] = kekka_;
+    made[1] = hiroi_;
+    made[2] = keihi;
+    WireBugakeSheets(keihi);
+}
+
+void CKoujiKoumokuPane::MakeTantaiSheets(const SheetPlace& place, IKoumokuSheet* made[3])
+{
+    const MethodSheets& m = kMethodSheets[1];
+    auto* result = tantaiKekka_ = new CTantaiSekisanSheet(this);
+    result->CreateSheet(this, place.area, m.result.id, place.header);
+    // The pick-up sheet: its own rows, master and palettes.
+    auto* pick = new CTantaiHiroidashiSheet(this);
+    pick->CreateSheet(place.area, place.header, place.fileName);
+    pick->rebuild = [this] { RebuildTantai(); };
+    pick->mergeRows = [this] { OnTantaiMerge(); };
+    pick->editState = [this](int state) { OnEditState(state); };
+    pick->paneButtonRect = [this](int id) {
+        CPaneButton* b = Button(id);
+        return b ? QRect(b->mapToGlobal(QPoint(0, 0)), b->size()) : QRect();
+    };
+    CKeihiHiroiSheet* keihi = MakeKeihiSheet(new CTantaiKeihiSheet(this), m.keihi, place);
+    // The expense rows feed the unit result.
+    connect(keihi, &CKeihiHiroiSheet::rowsChanged, this, [this] { RebuildTantai(); });
+    made[0] = result;
+    made[1] = pick;
+    made[2] = keihi;
+    // A unit item is priced through the labour-rated take-off: its pick-up rows are merged there.
+    if (hiroi_) hiroi_->tantaiRows = [pick] { return pick->GetRows(); };
+    WireTantaiKekka(pick, keihi);
+}
+
+void CKoujiKoumokuPane::MakeFukugouSheets(const SheetPlace& place, IKoumokuSheet* made[3])
+{
+    // The composite result and pick-up sheets are sheets of their own.
+    const MethodSheets& m = kMethodSheets[2];
+    auto* result = new CFukugouSekisanSheet(this);
+    result->CreateSheet(place.area, place.header, place.fileName);
+    auto* pick = new CFukugouHiroidashiSheet(this);
+    pick->CreateSheet(place.area, place.header, place.fileName);
+    CKeihiHiroiSheet* keihi = MakeKeihiSheet(new CFukugouKeihiSheet(this), m.keihi, place);
+    // The expense rows feed the composite result.
+    connect(keihi, &CKeihiHiroiSheet::rowsChanged, this, [result] { result->Rebuild(); });
+    made[0] = result;
+    made[1] = pick;
+    made[2] = keihi;
+    WireFukugouSheets(result, pick, keihi);
 }
 
 void CKoujiKoumokuPane::WireJobSettings()
@@ -334,27 +358,27 @@ void CKoujiKoumokuPane::WireJobSettings()
     // computes, never a copy taken when the job opened.
     if (shared_.job) jobSettings_.hasuu = &shared_.job->Header().hasuuSettei;
     if (shared_.options) jobSettings_.goukei = &shared_.options->goukei;
-    if (kekka_) kekka_->Table().SetJobSettings(jobSettings_);
-    if (tantaiKekka_) tantaiKekka_->Table().SetJobSettings(jobSettings_);
-    if (auto* fukugou = dynamic_cast<CFukugouSekisanSheet*>(Sheet(7))) fukugou->Table().SetJobSettings(jobSettings_);
+    for (const auto& [state, sheet] : sheets_) sheet->SetJobSettings(jobSettings_);
 }
 
 const KoujiKouseiRec* CKoujiKoumokuPane::CompositionRecord(std::int32_t key) const
 {
     if (open_ && open_->key == key) return open_;
-    auto* view = dynamic_cast<ISekisanHub*>(parentWidget());
-    auto* kousei = view ? dynamic_cast<CKoujiKouseiPane*>(view->Kousei()) : nullptr;
+    KoujiKousei* kousei = Composition();
     int row = 0;
-    if (!kousei || kousei->Model().FindKoumoku(key, &row) != 1) return nullptr;
-    return &kousei->Model().Row(row);
+    if (!kousei || kousei->FindKoumoku(key, &row) != 1) return nullptr;
+    return &kousei->Row(row);
+}
+
+KoujiKousei* CKoujiKoumokuPane::Composition() const
+{
+    IKouseiPane* kousei = shared_.hub ? shared_.hub->Kousei() : nullptr;
+    return kousei ? kousei->Composition() : nullptr;
 }
 
 void CKoujiKoumokuPane::BindRecord(const KoujiKouseiRec* rec)
 {
-    // The labour-rated table takes the composition's record as it is; it only reads it.
-    if (kekka_) kekka_->SetKoujiKoumoku(const_cast<KoujiKouseiRec*>(rec));
-    if (tantaiKekka_) tantaiKekka_->SetKoujiKoumoku(rec);
-    if (auto* fukugou = dynamic_cast<CFukugouSekisanSheet*>(Sheet(7))) fukugou->SetKoujiKoumoku(rec);
+    for (const auto& [state, sheet] : sheets_) sheet->BindRecord(rec);
 }
 
 void CKoujiKoumokuPane::BeginRecompute(std::int32_t key)
@@ -374,13 +398,10 @@ void CKoujiKoumokuPane::EndRecompute()
     loadedKey_ = 0;
 }
 
-void CKoujiKoumokuPane::WireFukugouSheets()
+void CKoujiKoumokuPane::WireFukugouSheets(CFukugouSekisanSheet* result, CFukugouHiroidashiSheet* pick,
+                                           CKeihiHiroiSheet* keihi)
 {
-    auto* result = dynamic_cast<CFukugouSekisanSheet*>(Sheet(7));
-    auto* pick = dynamic_cast<CFukugouHiroidashiSheet*>(Sheet(8));
-    if (!result || !pick) return;
-    CKeihiHiroiSheet* keihi = KeihiSheet(9);
-    result->SetSourceSheets([pick] { return pick->GetRows(); }, keihi ? &keihi->Table() : nullptr);
+    result->SetSourceSheets([pick] { return pick->GetRows(); }, &keihi->Table());
     if (shared_.options) result->SetViewSettings(&shared_.options->goukei);
     result->koumokuOf = openRecord_;
     result->onTotals = [this](std::int32_t key, std::int64_t uri, std::int64_t gen) { OnResultTotals(key, uri, gen); };
@@ -411,7 +432,7 @@ void CKoujiKoumokuPane::WireFukugouSheets()
 
 void CKoujiKoumokuPane::WireTantaiKekka(CTantaiHiroidashiSheet* hiroi, CKeihiHiroiSheet* keihi)
 {
-    tantaiKekka_->SetSourceSheets(hiroi, keihi ? &keihi->Table() : nullptr);
+    tantaiKekka_->SetSourceSheets(hiroi, &keihi->Table());
     if (shared_.options) tantaiKekka_->SetViewSettings(&shared_.options->goukei);
     tantaiKekka_->SetViewLink(shared_.shikyuuName ? *shared_.shikyuuName : std::string());
     tantaiKekka_->koumokuOf = openRecord_;
@@ -462,7 +483,9 @@ void CKoujiKoumokuPane::WireBugakeSheets(CKeihiHiroiSheet* keihi)
 
 CKeihiHiroiSheet* CKoujiKoumokuPane::KeihiSheet(int state) const
 {
-    return dynamic_cast<CKeihiHiroiSheet*>(Sheet(state));
+    for (const auto& [s, sheet] : keihi_)
+        if (s == state) return sheet;
+    return nullptr;
 }
 
 QPoint CKoujiKoumokuPane::MenuAnchor(int entry) const
@@ -474,16 +497,11 @@ QPoint CKoujiKoumokuPane::MenuAnchor(int entry) const
 void CKoujiKoumokuPane::SetAnchors(int command)
 {
     // The result sheet's dialogs open below the pane's button, or below the menu's 編集 or 設定.
-    const auto anchor = [&](auto* sheet) {
-        if (!sheet) return;
-        sheet->settingsAnchor = MenuAnchor(kMenuEntrySettei);
-        sheet->editAnchor = MenuAnchor(kMenuEntryHenshuu);
-        CPaneButton* b = Button(command);
-        sheet->buttonAnchor = b ? b->mapToGlobal(QPoint(0, b->height() + 1)) : sheet->settingsAnchor;
-    };
-    anchor(tantaiKekka_);
-    anchor(dynamic_cast<CFukugouSekisanSheet*>(Sheet(7)));
-    anchor(kekka_);
+    const QPoint settings = MenuAnchor(kMenuEntrySettei);
+    const QPoint edit = MenuAnchor(kMenuEntryHenshuu);
+    CPaneButton* b = Button(command);
+    const QPoint button = b ? b->mapToGlobal(QPoint(0, b->height() + 1)) : settings;
+    for (const auto& [state, sheet] : sheets_) sheet->SetDialogAnchors(settings, edit, button);
 }
 
 std::vector<MenuEntry> CKoujiKoumokuPane::Menu() const
@@ -525,15 +543,15 @@ void CKoujiKoumokuPane::RebuildTantai()
 {
     if (method_ != 1) return;
     WaitCursor wait;
-    Sheet(4)->Rebuild();
+    Sheet(SheetState::kTantaiSekisan)->Rebuild();
     // The pick-up rows reach the labour-rated take-off, whose result follows them.
-    if (IKoumokuSheet* s = Sheet(2)) s->MergeTantaiRows();
+    if (IKoumokuSheet* s = Sheet(SheetState::kBugakeHiroi)) s->MergeTantaiRows();
 }
 
 void CKoujiKoumokuPane::keyPressEvent(QKeyEvent* e)
 {
     // Keys typed while the pane has the focus belong to the shown sheet.
-    if (IKoumokuSheet* s = Sheet(state_); s && state_ >= 1 && state_ <= 9 && s->Widget()->isVisible())
+    if (IKoumokuSheet* s = Sheet(state_); s && state_ >= SheetState::kBugakeSekisan && state_ <= SheetState::kFukugouKeihi && s->Widget()->isVisible())
         if (OfferKeyToChild(this, s->Widget(), e)) return;
     QWidget::keyPressEvent(e);
 }
@@ -586,7 +604,7 @@ void CKoujiKoumokuPane::Layout()
     for (const ButtonSpec& s : kButtons) {
         CPaneButton* b = Button(s.id);
         if (!b) continue;
-        const bool shown = KoumokuButtonShown(s.id, state_ == 0 ? 1 : state_);
+        const bool shown = KoumokuButtonShown(s.id, state_ == SheetState::kNone ? SheetState::kBugakeSekisan : state_);
         b->setVisible(shown);
         if (!shown) continue;
         const int y = s.row == 0 ? client.top() + caption + 4 : bottomRow;
@@ -661,13 +679,14 @@ void CKoujiKoumokuPane::Notify(int code, int value, std::int64_t key, const Kuri
 
 void CKoujiKoumokuPane::ApplyOption()
 {
-    for (int s : {1, 4}) {
+    for (int s : {SheetState::kBugakeSekisan, SheetState::kTantaiSekisan}) {
         if (IKoumokuSheet* sheet = Sheet(s)) {
             sheet->SetRounding(0, option_.suuryouRounding, false);
             sheet->SetRounding(1, option_.tankaRounding, false);
         }
     }
-    for (int s : {1, 2, 4, 5, 7, 8})
+    for (int s : {SheetState::kBugakeSekisan, SheetState::kBugakeHiroi, SheetState::kTantaiSekisan,
+                  SheetState::kTantaiHiroi, SheetState::kFukugouSekisan, SheetState::kFukugouHiroi})
         if (IKoumokuSheet* sheet = Sheet(s)) sheet->SetDisplayMode(option_.displayMode);
 }
 
@@ -680,8 +699,9 @@ void CKoujiKoumokuPane::LoadItem(std::int32_t key)
     option_ = shared_.job ? ReadKoumokuOption(shared_.job->FileName(), shared_.job->Side(), key)
                           : KoujiKoumokuOptionRec{};
     ApplyOption();
-    for (int s : {2, 3, 1}) Sheet(s)->Load(key, 1);
-    const int order[2][3] = {{5, 6, 4}, {7, 8, 9}};
+    for (int s : {SheetState::kBugakeHiroi, SheetState::kBugakeKeihi, SheetState::kBugakeSekisan}) Sheet(s)->Load(key, 1);
+    const int order[2][3] = {{SheetState::kTantaiHiroi, SheetState::kTantaiKeihi, SheetState::kTantaiSekisan},
+                             {SheetState::kFukugouSekisan, SheetState::kFukugouHiroi, SheetState::kFukugouKeihi}};
     if (method_ == 1 || method_ == 2)
         for (int s : order[method_ - 1]) Sheet(s)->Load(key, 1);
     update();
@@ -696,11 +716,11 @@ bool CKoujiKoumokuPane::SaveItem()
     // its close is the view's to check).
     CKoujiUnit unit;
     if (shared_.job) unit.BeginSave(shared_.job->FileName(), shared_.job->Header().koujiCode, shared_.job->Side());
-    for (int s : {2, 3, 1}) Sheet(s)->Save();
+    for (int s : {SheetState::kBugakeHiroi, SheetState::kBugakeKeihi, SheetState::kBugakeSekisan}) Sheet(s)->Save();
     if (method_ == 2)
-        for (int s : {7, 8, 9}) Sheet(s)->Save();
+        for (int s : {SheetState::kFukugouSekisan, SheetState::kFukugouHiroi, SheetState::kFukugouKeihi}) Sheet(s)->Save();
     if (method_ == 1)
-        for (int s : {5, 6, 4}) Sheet(s)->Save();
+        for (int s : {SheetState::kTantaiHiroi, SheetState::kTantaiKeihi, SheetState::kTantaiSekisan}) Sheet(s)->Save();
     if (shared_.job) WriteKoumokuOption(shared_.job->FileName(), shared_.job->Side(), open_->key, option_);
     // A unit that cannot close is put back: the files hold the item as before, so its rows go
     // out again with the next save, and the user is told.
@@ -738,8 +758,8 @@ void CKoujiKoumokuPane::ClearItem()
     putBack_ = false;
     loadedKey_ = 0;
     if (kekka_) kekka_->SetKoujiKoumoku(nullptr);
-    else if (IKoumokuSheet* s = Sheet(1)) s->SetItem(0);
-    for (int st : {4, 7})
+    else if (IKoumokuSheet* s = Sheet(SheetState::kBugakeSekisan)) s->SetItem(0);
+    for (int st : {SheetState::kTantaiSekisan, SheetState::kFukugouSekisan})
         if (IKoumokuSheet* s = Sheet(st)) s->SetItem(0);
 }
 
@@ -751,20 +771,20 @@ void CKoujiKoumokuPane::Show(std::int32_t item)
         open_ = rec;
         loadedKey_ = rec->key;
         if (kekka_) kekka_->SetKoujiKoumoku(rec);
-        else Sheet(1)->SetItem(rec->key);
-        for (int s : {4, 7})
+        else Sheet(SheetState::kBugakeSekisan)->SetItem(rec->key);
+        for (int s : {SheetState::kTantaiSekisan, SheetState::kFukugouSekisan})
             if (IKoumokuSheet* sheet = Sheet(s)) sheet->SetItem(rec->key);
         LoadItem(rec->key);
         show();
         shown_ = true;
-        state_ = 0;
+        state_ = SheetState::kNone;
         SetState(KoumokuInitialState(method_, family_));
     } else {
         show();
         shown_ = true;
-        if (state_ == 0) SetState(KoumokuInitialState(method_, family_));
+        if (state_ == SheetState::kNone) SetState(KoumokuInitialState(method_, family_));
         else SetState(state_);
-        Notify(EstimateIds::kNotifyUnitSheet, state_ >= 4 && state_ <= 6 ? 1 : 0);
+        Notify(EstimateIds::kNotifyUnitSheet, state_ >= SheetState::kTantaiSekisan && state_ <= SheetState::kTantaiKeihi ? 1 : 0);
     }
     for (int id : {kZairyou, kKeihi, kShukushou})
         if (CPaneButton* b = Button(id)) b->Enable(true);
@@ -791,11 +811,11 @@ void CKoujiKoumokuPane::Toggle(int command)
 {
     Notify(EstimateIds::kNotifySaveAll);
     const int next = KoumokuToggle(state_, command, [this] {
-        IKoumokuSheet* s = Sheet(8);
-        return !s || (state_ != 7 && state_ != 9) || s->CheckOpen();
+        IKoumokuSheet* s = Sheet(SheetState::kFukugouHiroi);
+        return !s || (state_ != SheetState::kFukugouSekisan && state_ != SheetState::kFukugouKeihi) || s->CheckOpen();
     }(), [this] {
-        IKoumokuSheet* s = Sheet(9);
-        return !s || (state_ != 7 && state_ != 8) || s->CheckOpen();
+        IKoumokuSheet* s = Sheet(SheetState::kFukugouKeihi);
+        return !s || (state_ != SheetState::kFukugouSekisan && state_ != SheetState::kFukugouHiroi) || s->CheckOpen();
     }());
     if (next != state_) SetState(next);
     else if (CPaneButton* b = Button(kZairyou)) {
@@ -816,9 +836,9 @@ void CKoujiKoumokuPane::OnFamilyChanged(int family)
 void CKoujiKoumokuPane::OnBugakeTotals(std::int32_t key, std::int64_t mitsumori, std::int64_t jikkou, std::int64_t kousuu)
 {
     if (!open_ || open_->key != key) return;
-    if (auto* view = dynamic_cast<ISekisanHub*>(parentWidget())) {
+    if (shared_.hub) {
         const std::int64_t t[3] = {mitsumori, jikkou, kousuu};
-        view->OnItemBugakeTotals(key, t);
+        shared_.hub->OnItemBugakeTotals(key, t);
     }
     update();
 }
@@ -826,9 +846,9 @@ void CKoujiKoumokuPane::OnBugakeTotals(std::int32_t key, std::int64_t mitsumori,
 void CKoujiKoumokuPane::OnResultTotals(std::int32_t key, std::int64_t mitsumori, std::int64_t jikkou)
 {
     if (!open_ || open_->key != key) return;
-    if (auto* view = dynamic_cast<ISekisanHub*>(parentWidget())) {
+    if (shared_.hub) {
         const std::int64_t t[2] = {mitsumori, jikkou};
-        view->OnItemResultTotals(key, t);
+        shared_.hub->OnItemResultTotals(key, t);
     }
     update();
 }
@@ -851,8 +871,8 @@ void CKoujiKoumokuPane::OnEditState(int state)
 
 void CKoujiKoumokuPane::OnTantaiMerge()
 {
-    if (IKoumokuSheet* s = Sheet(2)) s->MergeTantaiRows();
-    if (IKoumokuSheet* s = Sheet(1)) s->Recalc();
+    if (IKoumokuSheet* s = Sheet(SheetState::kBugakeHiroi)) s->MergeTantaiRows();
+    if (IKoumokuSheet* s = Sheet(SheetState::kBugakeSekisan)) s->Recalc();
     update();
 }
 
@@ -873,7 +893,7 @@ void CKoujiKoumokuPane::ApplyRoumuSettings(const unsigned char* block)
             kekka_->Table().SetRoumuBlock(block);
             kekka_->Rebuild();
         }
-    } else if (IKoumokuSheet* s = Sheet(1)) {
+    } else if (IKoumokuSheet* s = Sheet(SheetState::kBugakeSekisan)) {
         s->ApplyRoumuSettings();
     }
 }
@@ -883,9 +903,9 @@ bool CKoujiKoumokuPane::RecomputeRounding(std::int32_t key, KoumokuTotals& total
 {
     unitTotals.reset();
     BeginRecompute(key);
-    Sheet(2)->Load(key, 0);
+    Sheet(SheetState::kBugakeHiroi)->Load(key, 0);
     if (!kekka_) {
-        Sheet(1)->LoadAndTotal(key);
+        Sheet(SheetState::kBugakeSekisan)->LoadAndTotal(key);
         EndRecompute();
         return false;
     }
@@ -904,24 +924,13 @@ bool CKoujiKoumokuPane::RecomputeRounding(std::int32_t key, KoumokuTotals& total
 
 std::optional<KoumokuTotals> CKoujiKoumokuPane::RecomputeOwnResult(std::int32_t key)
 {
+    if (method_ != 1 && method_ != 2) return std::nullopt;
+    IKoumokuSheet* result = Sheet(kMethodSheets[method_].result.state);
     KoumokuTotals own;
-    switch (method_) {
-    case 1:
-        if (!tantaiKekka_) return std::nullopt;
-        tantaiKekka_->LoadAndTotal(key);
-        own.v[0] = tantaiKekka_->Table().GrandUri();
-        own.v[1] = tantaiKekka_->Table().GrandGen();
-        return own;
-    case 2: {
-        auto* result = dynamic_cast<CFukugouSekisanSheet*>(Sheet(7));
-        if (!result) return std::nullopt;
-        result->LoadAndTotal(key);
-        own.v[0] = result->Table().Totals().running.uri;
-        own.v[1] = result->Table().Totals().running.gen;
-        return own;
-    }
-    default: return std::nullopt;
-    }
+    if (!result || !result->OwnPair(own)) return std::nullopt;
+    result->LoadAndTotal(key);
+    result->OwnPair(own);
+    return own;
 }
 
 void CKoujiKoumokuPane::RefreshGoukeiRows(std::int32_t key)
@@ -930,7 +939,7 @@ void CKoujiKoumokuPane::RefreshGoukeiRows(std::int32_t key)
     WaitCursor wait;
     BeginRecompute(key);
     RefreshJobLinks();
-    for (int s : {1, 4, 7}) {
+    for (int s : {SheetState::kBugakeSekisan, SheetState::kTantaiSekisan, SheetState::kFukugouSekisan}) {
         IKoumokuSheet* sheet = Sheet(s);
         if (!sheet) continue;
         sheet->Load(key, 0);
@@ -943,19 +952,19 @@ void CKoujiKoumokuPane::RefreshGoukeiRows(std::int32_t key)
 bool CKoujiKoumokuPane::RecomputeFukugou(std::int32_t key, const KouchinRec* table, int rows, KoumokuTotals& totals)
 {
     if (method_ != 2) return false;
-    auto* result = dynamic_cast<CFukugouSekisanSheet*>(Sheet(7));
-    auto* pick = dynamic_cast<CFukugouHiroidashiSheet*>(Sheet(8));
-    if (!result || !pick) return false;
+    IKoumokuSheet* result = Sheet(SheetState::kFukugouSekisan);
+    IKoumokuSheet* pick = Sheet(SheetState::kFukugouHiroi);
+    KoumokuTotals own;
+    if (!result || !pick || !result->OwnPair(own) || !pick->TakesKouchinTable()) return false;
     BeginRecompute(key);
     pick->Load(key, 0);
     result->Load(key, 0);
-    pick->ApplyKouchin(table, rows);
+    pick->ApplyKouchinTable(table, rows);
     result->RefreshPricesAndTotal();
     result->Save();
     pick->Save();
     totals = KoumokuTotals{};
-    totals.v[0] = result->Table().Totals().running.uri;
-    totals.v[1] = result->Table().Totals().running.gen;
+    result->OwnPair(totals);
     EndRecompute();
     return true;
 }
@@ -968,7 +977,7 @@ void CKoujiKoumokuPane::SetReduced(bool on)
     // The pane's new height is taken before the main window changes: the view may lay the pane
     // out again at once while the window is resized, or only later under a window manager.
     if (on) {
-        reducedBy_ = Sheet(2)->GridBottom();
+        reducedBy_ = Sheet(SheetState::kBugakeHiroi)->GridBottom();
         const int target = std::max(0, height() - reducedBy_);
         if (frame) frame->ShrinkHeight(reducedBy_);
         for (const auto& [s, sheet] : sheets_) sheet->ShrinkBy(reducedBy_);
@@ -998,17 +1007,7 @@ void CKoujiKoumokuPane::ApplyCursorMovement()
 int CKoujiKoumokuPane::ImportSheet(int state, const RenketuSource& source, KoujiDirEntry* directory)
 {
     IKoumokuSheet* sheet = Sheet(state);
-    if (!sheet) return 0;
-    if (sheet == hiroi_ && hiroi_) return hiroi_->Table().ImportFromFileSet(source.path, directory);
-    if (sheet == kekka_ && kekka_) return kekka_->ImportFromFileSet(source.path, *source.header);
-    if (auto* keihi = dynamic_cast<CKeihiHiroiSheet*>(sheet)) return keihi->ImportFromFileSet(source.path, directory);
-    if (auto* tantai = dynamic_cast<CTantaiHiroidashiSheet*>(sheet)) return tantai->ImportItemsFromFileSet(source.path, directory);
-    if (sheet == tantaiKekka_ && tantaiKekka_) return tantaiKekka_->ImportItemsFromFileSet(source.path);
-    if (auto* f = dynamic_cast<CFukugouHiroidashiSheet*>(sheet)) return f->ImportItemsFromFileSet(source.path, directory);
-    if (auto* f = dynamic_cast<CFukugouSekisanSheet*>(sheet)) return f->ImportItemsFromFileSet(source.path, directory);
-    // A sheet not built yet has nothing of the source to take.
-    sheet->ImportFromFileSet();
-    return 1;
+    return sheet ? sheet->ImportSource(source, directory) : 0;
 }
 
 void CKoujiKoumokuPane::ImportOptions(const RenketuSource& source)
@@ -1037,15 +1036,15 @@ int CKoujiKoumokuPane::ImportFromFileSet(const RenketuSource& source)
     // last imported rows are read again when an item is opened.
     RefreshJobLinks();
     std::vector<KoujiDirEntry> directory(kKoujiDirEntryCount);
-    const int hiroi = ImportSheet(2, source, directory.data());
-    const int keihi = ImportSheet(3, source, directory.data());
-    const int kekka = ImportSheet(1, source, directory.data());
+    const int hiroi = ImportSheet(SheetState::kBugakeHiroi, source, directory.data());
+    const int keihi = ImportSheet(SheetState::kBugakeKeihi, source, directory.data());
+    const int kekka = ImportSheet(SheetState::kBugakeSekisan, source, directory.data());
     // Only the open job's method takes part: a unit source's unit sheets stay out of a
     // labour-rated job.
     if (method_ == 1)
-        for (int s : {5, 6, 4}) ImportSheet(s, source, directory.data());
+        for (int s : {SheetState::kTantaiHiroi, SheetState::kTantaiKeihi, SheetState::kTantaiSekisan}) ImportSheet(s, source, directory.data());
     if (method_ == 2)
-        for (int s : {8, 9, 7}) ImportSheet(s, source, directory.data());
+        for (int s : {SheetState::kFukugouHiroi, SheetState::kFukugouKeihi, SheetState::kFukugouSekisan}) ImportSheet(s, source, directory.data());
     ImportOptions(source);
     return hiroi == 1 && keihi == 1 && kekka == 1 ? 1 : 0;
 }
@@ -1053,7 +1052,7 @@ int CKoujiKoumokuPane::ImportFromFileSet(const RenketuSource& source)
 void CKoujiKoumokuPane::SetRoundingByte(int which, int value)
 {
     (which == 0 ? option_.suuryouRounding : option_.tankaRounding) = static_cast<std::uint8_t>(value);
-    for (int s : {1, 4})
+    for (int s : {SheetState::kBugakeSekisan, SheetState::kTantaiSekisan})
         if (IKoumokuSheet* sheet = Sheet(s)) sheet->SetRounding(which, value, true);
 }
 
@@ -1082,9 +1081,7 @@ void CKoujiKoumokuPane::Kurikaeshi(bool fromMenu)
 void CKoujiKoumokuPane::TankaHikaku()
 {
     if (!shared_.job) return;
-    const KoujiKousei* kousei = nullptr;
-    if (auto* view = dynamic_cast<ISekisanHub*>(parentWidget()))
-        if (auto* pane = dynamic_cast<CKoujiKouseiPane*>(view->Kousei())) kousei = &pane->Model();
+    const KoujiKousei* kousei = Composition();
     CTankaHikakuDlg dlg(this);
     dlg.SetKoujiJouhou(&shared_.job->Header());
     dlg.SetKousei(kousei);
@@ -1094,8 +1091,8 @@ void CKoujiKoumokuPane::TankaHikaku()
 bool CKoujiKoumokuPane::CommandState(int id, bool& enabled) const
 {
     switch (id) {
-    case kMenuKurikaeshi: enabled = open_ && (state_ == 1 || state_ == 4); return true;
-    case kMenuTankaHikaku: enabled = state_ == 1 || state_ == 2; return true;
+    case kMenuKurikaeshi: enabled = open_ && (state_ == SheetState::kBugakeSekisan || state_ == SheetState::kTantaiSekisan); return true;
+    case kMenuTankaHikaku: enabled = state_ == SheetState::kBugakeSekisan || state_ == SheetState::kBugakeHiroi; return true;
     case kMenuSuuryouRound:
     case kMenuSuuryouNoRound:
     case kMenuTankaRound:
@@ -1107,15 +1104,7 @@ bool CKoujiKoumokuPane::CommandState(int id, bool& enabled) const
     // The row commands are the shown sheet's to decide.
     if (!IsSheetCommand(id)) return false;
     IKoumokuSheet* s = Sheet(state_);
-    if (s == kekka_ && kekka_) enabled = kekka_->IsCommandEnabled(id);
-    else if (s == hiroi_ && hiroi_) enabled = hiroi_->IsCommandEnabled(id);
-    else if (auto* k = dynamic_cast<CKeihiHiroiSheet*>(s)) enabled = k->IsCommandEnabled(id);
-    else if (auto* t = dynamic_cast<CTantaiHiroidashiSheet*>(s)) enabled = t->IsCommandEnabled(id);
-    else if (s == tantaiKekka_ && tantaiKekka_) enabled = tantaiKekka_->IsCommandEnabled(id);
-    else if (auto* f = dynamic_cast<CFukugouHiroidashiSheet*>(s)) enabled = f->IsCommandEnabled(id);
-    else if (auto* f = dynamic_cast<CFukugouSekisanSheet*>(s)) enabled = f->IsCommandEnabled(id);
-    else return false;
-    return true;
+    return s && s->CommandEnabled(id, enabled);
 }
 
 int CKoujiKoumokuPane::CheckState(int id) const
@@ -1144,25 +1133,25 @@ bool CKoujiKoumokuPane::HandleCommand(int id)
         // A job save that was put back has said so: the item stays open with its rows (its own
         // save on the way out would only fail and say it again).
         if (putBack_) return true;
-        Notify(EstimateIds::kNotifySetMode, 1);
+        Notify(EstimateIds::kNotifySetMode, static_cast<int>(SekisanMode::Kousei));
         return true;
     case kSoukatu:
-    case kMenuSoukatu: Notify(EstimateIds::kNotifySetMode, 3, OpenItemKey()); return true;
+    case kMenuSoukatu: Notify(EstimateIds::kNotifySetMode, static_cast<int>(SekisanMode::Soukatu), OpenItemKey()); return true;
     case kZairyou:
     case kKeihi: Toggle(id); return true;
     case kSekisan:
-        if (state_ >= 1 && state_ <= 3) Sheet(1)->Rebuild();
-        else if (method_ == 1 && state_ >= 4 && state_ <= 6)
+        if (state_ >= SheetState::kBugakeSekisan && state_ <= SheetState::kBugakeKeihi) Sheet(SheetState::kBugakeSekisan)->Rebuild();
+        else if (method_ == 1 && state_ >= SheetState::kTantaiSekisan && state_ <= SheetState::kTantaiKeihi)
             RebuildTantai();
-        else if (method_ == 2 && (state_ == 7 || state_ == 8))
-            Sheet(7)->Rebuild();
+        else if (method_ == 2 && (state_ == SheetState::kFukugouSekisan || state_ == SheetState::kFukugouHiroi))
+            Sheet(SheetState::kFukugouSekisan)->Rebuild();
         return true;
     case kKurikaeshi: Kurikaeshi(false); return true;
     case kMenuKurikaeshi: Kurikaeshi(true); return true;
     case kHelpKoumoku: OpenHelp(72576); return true;
     case kTankaHikaku:
         // The take-off rows on screen take part in the comparison.
-        Sheet(2)->Save();
+        Sheet(SheetState::kBugakeHiroi)->Save();
         TankaHikaku();
         return true;
     case kMenuTankaHikaku: TankaHikaku(); return true;
@@ -1200,13 +1189,13 @@ void CKoujiKoumokuPane::hideEvent(QHideEvent* e)
 
 IKoumokuPane* MakeKoujiKoumokuPane(QWidget* view, const SekisanShared& shared)
 {
-    auto* owner = dynamic_cast<ISekisanHub*>(view);
+    ISekisanHub* owner = shared.hub;
     auto sink = [owner](const SekisanNotify& n) -> std::int64_t { return owner ? owner->OnNotify(n) : 0; };
     auto record = [owner](std::int32_t key) -> KoujiKouseiRec* {
-        auto* kousei = owner ? dynamic_cast<CKoujiKouseiPane*>(owner->Kousei()) : nullptr;
+        KoujiKousei* kousei = owner && owner->Kousei() ? owner->Kousei()->Composition() : nullptr;
         if (!kousei) return nullptr;
-        KoujiKouseiRec* open = kousei->Model().OpenItem();
-        return open && open->key == key ? open : kousei->Model().SelectKoumoku(key);
+        KoujiKouseiRec* open = kousei->OpenItem();
+        return open && open->key == key ? open : kousei->SelectKoumoku(key);
     };
     return new CKoujiKoumokuPane(view, shared, sink, record);
 }

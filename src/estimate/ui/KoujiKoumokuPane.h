@@ -1,9 +1,11 @@
 // The job item pane (6006): one job item of the composition on one of the calculation sheets of
 // the job's method, the item-level commands, the two total boxes and the item's options (.KEX).
-// The sheets are reached through IKoumokuSheet. The take-off and result sheets are one design
-// for every calculation method with an adapter (SekisanMethod: so far the labour-rated one), the
-// expense sheets one design for every method; the unit and composite take-off and result sheets
-// are stand-ins that record what the pane asks of them until their adapters exist. Tests of the pane's own rules may ask for stand-ins in every place.
+// The sheets are reached through IKoumokuSheet (estimate/face/ui). Each method registers its three
+// sheets (result, take-off, expenses) with the function that makes and wires them in one table
+// (kMethodSheets): the labour-rated ones on the shared design and its adapter (SekisanMethod),
+// the unit and composite result and pick-up sheets of their own, the expense sheets one design
+// for every method. Without a job a stand-in that records what the pane asks of it takes each
+// sheet's place; tests of the pane's own rules may ask for stand-ins in every place.
 #pragma once
 
 #include <QWidget>
@@ -13,7 +15,8 @@
 
 #include "estimate/KoujiKousei.h"
 #include "estimate/sheet/JobSettings.h"
-#include "estimate/ui/SekisanPanes.h"
+#include "estimate/face/ui/KoumokuSheet.h"
+#include "estimate/face/ui/SekisanPanes.h"
 
 class CPaneButton;
 class QTimer;
@@ -22,53 +25,9 @@ class CSekisanSheet;
 class CTantaiSekisanSheet;
 class CTantaiHiroidashiSheet;
 class CKeihiHiroiSheet;
+class CFukugouSekisanSheet;
+class CFukugouHiroidashiSheet;
 struct KoujiDirEntry;
-
-// What the pane asks of a calculation sheet. The operations a sheet has no use for do nothing:
-// a take-off sheet has no rows to rebuild, an expense sheet no repetition.
-class IKoumokuSheet {
-public:
-    virtual ~IKoumokuSheet() = default;
-    virtual QWidget* Widget() = 0;
-    virtual void ShowSheet(bool show) = 0;
-    virtual void Load(std::int32_t key, int fillGrid) = 0;
-    virtual void Save() = 0;
-    // The loaded rows as not yet saved: a save that was put back left the files without them.
-    virtual void MarkUnsaved() = 0;
-    virtual void SetDisplayMode(int mode) = 0;
-    // which 0 quantity rounding, 1 unit-price rounding; `changed` when the user switched it.
-    virtual void SetRounding(int which, int value, bool changed) = 0;
-    // Composite pick-up and expense sheets refuse to open without their table.
-    virtual bool CheckOpen() = 0;
-    // A command offered to the shown sheet; true when it took it.
-    virtual bool HandleCommand(int id) = 0;
-    virtual int GridBottom() const = 0;
-
-    // The open item: its key, 0 for none.
-    virtual void SetItem(std::int32_t /*key*/) {}
-    // Totals an item that is not on screen.
-    virtual void LoadAndTotal(std::int32_t /*key*/) {}
-    // The result rows built again from the take-off and expense rows.
-    virtual void Rebuild() {}
-    // The unit take-off rows rebuilt from the master: input abandoned, rows, totals, grid.
-    virtual void RebuildRows() {}
-    virtual void Recalc() {}
-    virtual void ApplyKurikaeshi() {}
-    virtual void ApplyRoumuSettings() {}
-    // The view's total-row settings applied to the loaded rows.
-    virtual void SetGoukeiRows() {}
-    virtual void MergeTantaiRows() {}
-    virtual void ApplyKouchin() {}
-    virtual void RefreshPricesAndTotal() {}
-    // Link import by a sheet that takes nothing of the source.
-    virtual void ImportFromFileSet() {}
-
-    // The reduced screen: the sheet shrinks by `pixels` and grows back.
-    virtual void ShrinkBy(int /*pixels*/) {}
-    virtual void RestoreSize() {}
-    // The cursor-movement option after Enter, applied to the grid.
-    virtual void ApplyEnterAction() {}
-};
 
 // A stand-in sheet: shows its name and records the calls.
 class CStandInKoumokuSheet : public QWidget, public IKoumokuSheet {
@@ -176,14 +135,25 @@ protected:
 
 private:
     IKoumokuSheet* Sheet(int state) const;
+    struct SheetSpec;
+    struct MethodSheets;
+    struct SheetPlace;
+    static const MethodSheets kMethodSheets[3];  // by SekisanMethodKind
     void CreateSheets(Sheets sheets);
+    // Each method's three sheets (result, take-off, expenses) made and wired.
+    void MakeBugakeSheets(const SheetPlace& place, IKoumokuSheet* made[3]);
+    void MakeTantaiSheets(const SheetPlace& place, IKoumokuSheet* made[3]);
+    void MakeFukugouSheets(const SheetPlace& place, IKoumokuSheet* made[3]);
+    CKeihiHiroiSheet* MakeKeihiSheet(CKeihiHiroiSheet* sheet, const SheetSpec& spec, const SheetPlace& place);
     void WireBugakeSheets(CKeihiHiroiSheet* keihi);
     void WireTantaiKekka(CTantaiHiroidashiSheet* hiroi, CKeihiHiroiSheet* keihi);
-    void WireFukugouSheets();
+    void WireFukugouSheets(CFukugouSekisanSheet* result, CFukugouHiroidashiSheet* pick, CKeihiHiroiSheet* keihi);
     void WireJobSettings();
     // The composition's record of an item (the open one's own copy for the open item), null when
     // the composition has none.
     const KoujiKouseiRec* CompositionRecord(std::int32_t key) const;
+    // The composition the view's composition pane holds (null: none).
+    KoujiKousei* Composition() const;
     // The result tables read an item's repetition, labour-hours adjustment and accessory switches
     // from the record they hold.
     void BindRecord(const KoujiKouseiRec* rec);
@@ -235,6 +205,7 @@ private:
     KoujiKoumokuOptionRec keptOption_{};  // the open item's options during a recompute
     KurikaeshiBlock pendingKurikaeshi_{};
     std::vector<std::pair<int, IKoumokuSheet*>> sheets_;  // by state
+    std::vector<std::pair<int, CKeihiHiroiSheet*>> keihi_;  // the expense sheets, by state
     CSekisanSheet* kekka_ = nullptr;
     CHiroidashiSheet* hiroi_ = nullptr;
     CTantaiSekisanSheet* tantaiKekka_ = nullptr;

@@ -20,7 +20,7 @@
 #include "common/ui/WindowFrame.h"
 #include "common/ui/KeyForward.h"
 #include "estimate/SekisanJob.h"
-#include "estimate/ui/EstimateIds.h"
+#include "estimate/face/EstimateIds.h"
 #include "platform/ui/Help.h"
 #include "platform/Cp932.h"
 
@@ -505,7 +505,7 @@ void CKoujiKouseiPane::OpenRow(int row)
 {
     KoujiKouseiRec* rec = model_.OpenRow(row);
     if (!rec) return;
-    Notify(EstimateIds::kNotifySetMode, 2, rec->key);
+    Notify(EstimateIds::kNotifySetMode, static_cast<int>(SekisanMode::Koumoku), rec->key);
 }
 
 void CKoujiKouseiPane::Insert()
@@ -649,7 +649,7 @@ void CKoujiKouseiPane::OnEditMode(int col, int row, int mode, bool changed)
 
 IKouseiPane* MakeKoujiKouseiPane(QWidget* view, const SekisanShared& shared)
 {
-    auto* owner = dynamic_cast<ISekisanHub*>(view);
+    ISekisanHub* owner = shared.hub;
     return new CKoujiKouseiPane(view, shared, [owner](const SekisanNotify& n) -> std::int64_t {
         return owner ? owner->OnNotify(n) : 0;
     });

@@ -7,7 +7,7 @@
 
 #include "common/ui/SheetCursor.h"
 #include "estimate/KoujiKousei.h"
-#include "estimate/ui/SekisanPanes.h"
+#include "estimate/face/ui/SekisanPanes.h"
 #include "estimate/ui/TourokuKoumokuPicker.h"
 
 class CPaneButton;
@@ -57,6 +57,7 @@ public:
     int Reload();
 
     KoujiKousei& Model() { return model_; }
+    KoujiKousei* Composition() override { return &model_; }
     const KoujiKouseiRec* KouseiRows() const override { return &model_.Row(1); }
     CSpreadSheet* Grid() const { return grid_; }
     CPaneButton* Button(int id) const;

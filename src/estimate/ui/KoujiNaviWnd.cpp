@@ -12,7 +12,7 @@
 #include "common/ui/SjisText.h"
 #include "common/ui/WindowFrame.h"
 #include "estimate/fukugou/ui/FukugouKouchinDlg.h"
-#include "estimate/ui/EstimateIds.h"
+#include "estimate/face/EstimateIds.h"
 #include "platform/Cp932.h"
 #include "settings/ui/KouchinSetteiDlg.h"
 

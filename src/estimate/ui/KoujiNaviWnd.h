@@ -11,7 +11,7 @@
 #include <string>
 
 #include "estimate/KoujiNaviLayout.h"
-#include "estimate/ui/SekisanPanes.h"
+#include "estimate/face/ui/SekisanPanes.h"
 
 class CPaneButton;
 struct KoujiJouhouRec;

@@ -2,7 +2,7 @@
 #include "estimate/ui/KoujiKoumokuPane.h"
 #include "estimate/ui/KoujiKouseiPane.h"
 #include "estimate/ui/SekisanInsatsuWnd.h"
-#include "estimate/ui/SekisanPanes.h"
+#include "estimate/face/ui/SekisanPanes.h"
 
 SekisanChildFactory EstimateChildFactory()
 {

@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "estimate/SekisanJob.h"
-#include "estimate/ui/EstimateIds.h"
+#include "estimate/face/EstimateIds.h"
 #include "ids/PrintingIds.h"
 #include "printing/InsatsuMenu.h"
 #include "estimate/print/KoumokuSource.h"
@@ -90,10 +90,7 @@ CSekisanPreviewWnd::CSekisanPreviewWnd(QWidget* parent)
     connect(this, &CInsatsuPreviewWnd::gentenHoseiChanged, this, [this](int form, int paper, int dx, int dy) {
         if (!notifier_) return;
         SekisanNotify n = MakeNotify(kPreviewWnd, kNotifyGentenHosei);
-        n.amounts[0] = form;
-        n.amounts[1] = paper;
-        n.amounts[2] = dx;
-        n.amounts[3] = dy;
+        n.layout = {form, paper, dx, dy};
         notifier_(n);
     });
 }

@@ -2,7 +2,7 @@
 // windows of the print forms, speaking the view's notifications.
 #pragma once
 
-#include "estimate/ui/SekisanPanes.h"
+#include "estimate/face/ui/SekisanPanes.h"
 #include "estimate/print/InsatsuWndModel.h"
 #include "printing/ui/InsatsuPreviewWnd.h"
 #include "estimate/print/ui/InsatsuWnd.h"

@@ -27,7 +27,7 @@
 #include "estimate/print/SekisanInsatsu.h"
 #include "estimate/soukatu/SoukatuSekisan.h"
 #include "estimate/soukatu/ui/KoujiSoukatuPane.h"
-#include "estimate/ui/EstimateIds.h"
+#include "estimate/face/EstimateIds.h"
 #include "estimate/ui/GoukeiMeishouDlg.h"
 #include "estimate/ui/KoujiKouseiPane.h"
 #include "estimate/ui/KoujiNaviWnd.h"
@@ -104,6 +104,7 @@ CSekisanNyuuryokuView::CSekisanNyuuryokuView(const WorkAreaDoc& doc, QWidget* pa
     shared_.customer = &customer_;
     shared_.zei = &zei_;
     shared_.shikyuuName = &shikyuu_;
+    shared_.hub = this;
     zei_ = DefaultZeiSettei();
     zeiDefaultRate_ = zei_.rate;
     print_->onRecord = [this](std::int64_t total, std::int64_t cost, PackedDate date) {
@@ -163,11 +164,11 @@ std::vector<MenuEntry> CSekisanNyuuryokuView::MenuSpec() const
 ISekisanChild* CSekisanNyuuryokuView::ChildOfMode() const
 {
     switch (mode_) {
-    case 1: return kousei_;
-    case 2: return koumoku_;
-    case 3: return soukatu_;
-    case 4: return insatsu_;
-    case 5: return preview_;
+    case SekisanMode::Kousei: return kousei_;
+    case SekisanMode::Koumoku: return koumoku_;
+    case SekisanMode::Soukatu: return soukatu_;
+    case SekisanMode::Insatsu: return insatsu_;
+    case SekisanMode::Preview: return preview_;
     default: return nullptr;
     }
 }
@@ -249,7 +250,7 @@ bool CSekisanNyuuryokuView::OpenJob()
 
     CreateChildren();
     open_ = true;
-    SetMode(1);
+    SetMode(SekisanMode::Kousei);
     navi_->setEnabled(true);
     return true;
 }
@@ -294,20 +295,20 @@ void CSekisanNyuuryokuView::resizeEvent(QResizeEvent* event)
     WorkAreaView::resizeEvent(event);
 }
 
-void CSekisanNyuuryokuView::SetMode(int mode, std::int32_t item)
+void CSekisanNyuuryokuView::SetMode(SekisanMode mode, std::int32_t item)
 {
     if (mode == mode_ || !open_) return;
     CommitGridEdits(this);
     // An item that could not be saved stays open with its rows in the sheets: from the
     // composition or the summary another item would be loaded over them. Printing returns to
     // the same item and goes on.
-    if (mode_ == 2 && !koumoku_->SaveItem() && mode != 4) return;
+    if (mode_ == SekisanMode::Koumoku && !koumoku_->SaveItem() && mode != SekisanMode::Insatsu) return;
     switch (mode) {
-    case 1:
+    case SekisanMode::Kousei:
         koumoku_->ClearItem();
         kousei_->Show(item);
         break;
-    case 2: {
+    case SekisanMode::Koumoku: {
         KoumokuInfo info = kousei_->CurrentKoumoku();
         if (item != 0 && info.key != item) info.key = item;
         navi_->SetItem(info);
@@ -319,26 +320,26 @@ void CSekisanNyuuryokuView::SetMode(int mode, std::int32_t item)
         navi_->SetItemLabour(block);
         break;
     }
-    case 3: soukatu_->Show(item); break;
-    case 4:
+    case SekisanMode::Soukatu: soukatu_->Show(item); break;
+    case SekisanMode::Insatsu:
         insatsu_->Show(true, navi_->DisplayMode());
         insatsu_->Widget()->setFocus();
         break;
-    case 5:
+    case SekisanMode::Preview:
         preview_->Show(true);
         preview_->Widget()->setFocus();
         break;
     default: return;
     }
     switch (mode_) {
-    case 1: kousei_->Widget()->hide(); break;
-    case 2:
+    case SekisanMode::Kousei: kousei_->Widget()->hide(); break;
+    case SekisanMode::Koumoku:
         koumoku_->Widget()->hide();
         navi_->ClearItem();
         break;
-    case 3: soukatu_->Widget()->hide(); break;
-    case 4: insatsu_->Show(false, navi_->DisplayMode()); break;
-    case 5: preview_->Show(false); break;
+    case SekisanMode::Soukatu: soukatu_->Widget()->hide(); break;
+    case SekisanMode::Insatsu: insatsu_->Show(false, navi_->DisplayMode()); break;
+    case SekisanMode::Preview: preview_->Show(false); break;
     default: break;
     }
     mode_ = mode;
@@ -357,10 +358,10 @@ bool CSekisanNyuuryokuView::OnCommand(int id)
         if (!open_) return true;
         // What would be printed after a save that did not reach the files is not what they hold.
         if (!SaveAll()) return true;
-        if (mode_ != 4 && mode_ != 5) SetPrintMode(1);
+        if (mode_ != SekisanMode::Insatsu && mode_ != SekisanMode::Preview) SetPrintMode(1);
         return true;
     case kCmdEndPrint:
-        if (mode_ == 4 || mode_ == 5) SetPrintMode(0);
+        if (mode_ == SekisanMode::Insatsu || mode_ == SekisanMode::Preview) SetPrintMode(0);
         return true;
     case kCmdPrinterSetup: CInsatsuPrinter::App().RunSetupDialog(this); return true;
     case kCmdLayout:
@@ -377,7 +378,7 @@ bool CSekisanNyuuryokuView::OnCommand(int id)
     case kCmdFileSave: return true;
     case kCmdCsv: OnCsv(); return true;
     case kCmdGoukeiMeishou:
-        if (mode_ != 2) return false;
+        if (mode_ != SekisanMode::Koumoku) return false;
         RunGoukeiMeishouDlg(CommandDialogPos(this, 3));
         return true;
     default: break;
@@ -408,11 +409,11 @@ bool CSekisanNyuuryokuView::IsCommandEnabled(int id) const
     // The hand-over export and import run from the composition only (the composition pane's
     // requests for them too). レイアウト終了 needs the editor shown.
     case kCmdRenketuOut:
-    case kCmdRenketuIn: return open_ && mode_ == 1;
+    case kCmdRenketuIn: return open_ && mode_ == SekisanMode::Kousei;
     case kCmdLayoutEnd: return false;
     case kCmdHasuu: return true;
     case kCmdEndPrint:
-    case kCmdLayout: return mode_ == 4 || mode_ == 5;
+    case kCmdLayout: return mode_ == SekisanMode::Insatsu || mode_ == SekisanMode::Preview;
     default: return WorkAreaView::IsCommandEnabled(id);
     }
 }
@@ -422,20 +423,20 @@ std::int64_t CSekisanNyuuryokuView::OnNotify(const SekisanNotify& n)
     if (!open_) return 0;
     switch (n.code) {
     case kNotifyKirikae:
-        if (mode_ == 2) koumoku_->OnFamilyChanged(n.value);
+        if (mode_ == SekisanMode::Koumoku) koumoku_->OnFamilyChanged(n.value);
         soukatu_->ChangeKeisanFlag(n.value);
         return 1;
     case kNotifyUnitSheet:
         navi_->SetDisplayMode(n.value);
         return 1;
     case kNotifyRoumu:
-        if (mode_ == 2 && n.roumu) koumoku_->ApplyRoumuSettings(n.roumu);
+        if (mode_ == SekisanMode::Koumoku && n.roumu) koumoku_->ApplyRoumuSettings(n.roumu);
         return 1;
     case kNotifyFukugouKouchin:
         RecomputeFukugouAll();
         return 1;
     case kNotifySetMode:
-        SetMode(n.value, static_cast<std::int32_t>(n.key));
+        SetMode(static_cast<SekisanMode>(n.value), static_cast<std::int32_t>(n.key));
         return 1;
     case kNotifyKouseiChanged:
         soukatu_->Relay(n);
@@ -445,7 +446,7 @@ std::int64_t CSekisanNyuuryokuView::OnNotify(const SekisanNotify& n)
         OnCommand(kCmdEndPrint);
         return 1;
     case kNotifyOpenItem:
-        if (kousei_->SelectKoumoku(static_cast<std::int32_t>(n.key))) SetMode(2, static_cast<std::int32_t>(n.key));
+        if (kousei_->SelectKoumoku(static_cast<std::int32_t>(n.key))) SetMode(SekisanMode::Koumoku, static_cast<std::int32_t>(n.key));
         return 1;
     case kNotifyJobTotals:
         job_.SetJobTotals(n.amounts);
@@ -463,7 +464,7 @@ std::int64_t CSekisanNyuuryokuView::OnNotify(const SekisanNotify& n)
         kousei_->Relay(n);
         return 1;
     case kNotifyPreviewEnd:
-        if (mode_ == 5) SetMode(4);
+        if (mode_ == SekisanMode::Preview) SetMode(SekisanMode::Insatsu);
         return 1;
     case kNotifyPrint: {
         InsatsuShijiRec* request = n.id == kInsatsuWnd ? insatsu_->Request() : print_->Request();
@@ -476,7 +477,7 @@ std::int64_t CSekisanNyuuryokuView::OnNotify(const SekisanNotify& n)
     case kNotifyLayoutSaved:
         // The editor saves the cover sheets under the quotations' forms: an invoice's preview
         // reads the same layout file.
-        if (mode_ == 5 && preview_->ShowsLayout(static_cast<int>(n.amounts[0]), static_cast<int>(n.amounts[1]))) {
+        if (mode_ == SekisanMode::Preview && preview_->ShowsLayout(n.layout.form, n.layout.paper)) {
             FillPrintJob();
             print_->BuildPageList();
             preview_->Redraw();
@@ -484,8 +485,8 @@ std::int64_t CSekisanNyuuryokuView::OnNotify(const SekisanNotify& n)
         return 1;
     case kNotifyGentenHosei: {
         const InsatsuShijiRec* r = print_->Request();
-        if (r && r->form == n.amounts[0] && r->paper == n.amounts[1])
-            print_->SetGentenHosei(static_cast<int>(n.amounts[2]), static_cast<int>(n.amounts[3]));
+        if (r && r->form == n.layout.form && r->paper == n.layout.paper)
+            print_->SetGentenHosei(n.layout.dx, n.layout.dy);
         return 1;
     }
     case kNotifyShuukei:
@@ -513,10 +514,10 @@ std::int64_t CSekisanNyuuryokuView::OnNotify(const SekisanNotify& n)
     }
     case kNotifyKouseiRequest: return 1;
     case kNotifyRenketuIn:
-        if (mode_ == 1) OnCommand(kCmdRenketuIn);
+        if (mode_ == SekisanMode::Kousei) OnCommand(kCmdRenketuIn);
         return 1;
     case kNotifyRenketuOut:
-        if (mode_ == 1) OnCommand(kCmdRenketuOut);
+        if (mode_ == SekisanMode::Kousei) OnCommand(kCmdRenketuOut);
         return 1;
     case kNotifyMerge: return MergeEstimate(n);
     case kNotifySaveAll: {
@@ -554,7 +555,7 @@ int CSekisanNyuuryokuView::MergeEstimate(const SekisanNotify& notify)
     // cut path could name some other file), and its last part must be a job file name before
     // any file of it is opened. It runs only while the composition is shown, so that no item is
     // open on the sheets it uses.
-    if (mode_ != 1) return 0;
+    if (mode_ != SekisanMode::Kousei) return 0;
     RenketuSource source;
     source.path = std::filesystem::path(notify.path);
     if (!IsValidJobFileName(source.path.filename().string())) return 0;
@@ -625,7 +626,7 @@ void CSekisanNyuuryokuView::OnCsv()
     // Dialog 234 stands below the menu bar's sixth entry; the open item is saved only on OK.
     const QPoint at = CommandDialogPos(this, 5);
     OnCsvOutput(
-        this, job_.Header(), at, [this] { return mode_ != 2 || koumoku_->SaveItem(); },
+        this, job_.Header(), at, [this] { return mode_ != SekisanMode::Koumoku || koumoku_->SaveItem(); },
         [this] {
             return MakeSekisanCsvJob(job_.Header(), job_.Side(), customer_, navi_->DisplayMode(),
                                      soukatu_ ? soukatu_->SoukatuRows() : nullptr,
@@ -658,7 +659,7 @@ bool CSekisanNyuuryokuView::RecomputeAll(int what, const KouchinRec* table, int 
     // Every item reads the same job files: each is opened and read once for the whole run.
     BinaryReadSession reads;
     std::int32_t openKey = 0;
-    if (mode_ == 2) {
+    if (mode_ == SekisanMode::Koumoku) {
         openKey = koumoku_->OpenItemKey();
         if (!koumoku_->SaveItem()) return false;  // the reload after it would drop the unsaved rows
     }
@@ -718,7 +719,7 @@ bool CSekisanNyuuryokuView::RecomputeAll(int what, const KouchinRec* table, int 
         unit.RollBack();
         ShowMessage(failure, kProductCaption, MsgIcon::Error);
     }
-    if (mode_ == 2) {
+    if (mode_ == SekisanMode::Koumoku) {
         reopenKey_ = openKey;
         QTimer::singleShot(50, this, [this] {
             if (koumoku_) koumoku_->LoadItem(reopenKey_);
@@ -730,7 +731,7 @@ bool CSekisanNyuuryokuView::RecomputeAll(int what, const KouchinRec* table, int 
 
 void CSekisanNyuuryokuView::RecomputeFukugouAll()
 {
-    if (job_.Header().keisanHoushiki != 2 || mode_ != 2) return;
+    if (job_.Header().keisanHoushiki != 2 || mode_ != SekisanMode::Koumoku) return;
     std::vector<KouchinRec> table(kKouchinRows);
     std::memset(table.data(), 0, table.size() * sizeof(KouchinRec));
     int taken = 0;
@@ -886,7 +887,7 @@ void CSekisanNyuuryokuView::SetPrintMode(int on)
         if (insatsu_->FullSize()) navi_->hide();
         insatsu_->ClearSelection();
         printReturnMode_ = mode_;
-        SetMode(4);
+        SetMode(SekisanMode::Insatsu);
         return;
     }
     // Leaving printing leaves the editor too, offering a changed layout for saving.
@@ -899,20 +900,20 @@ void CSekisanNyuuryokuView::SetPrintMode(int on)
 
 void CSekisanNyuuryokuView::OnPreviewRequest(InsatsuShijiRec* request)
 {
-    if (mode_ != 4 || !request) return;
+    if (mode_ != SekisanMode::Insatsu || !request) return;
     print_->SetRequest(request);
     print_->ReadGentenHosei();
     FillPrintJob();
     const KoujiJouhouRec& h = job_.Header();
     preview_->SetRequest(request, std::string(h.koujiMei1, strnlen(h.koujiMei1, sizeof h.koujiMei1)));
-    SetMode(5);
+    SetMode(SekisanMode::Preview);
     // Without a printer the preview does not open: back to the print window.
-    if (mode_ == 5 && preview_->Widget()->isHidden()) SetMode(4);
+    if (mode_ == SekisanMode::Preview && preview_->Widget()->isHidden()) SetMode(SekisanMode::Insatsu);
 }
 
 void CSekisanNyuuryokuView::OnPrintRequest(InsatsuShijiRec* request)
 {
-    if (!request || (mode_ != 4 && mode_ != 5)) return;
+    if (!request || (mode_ != SekisanMode::Insatsu && mode_ != SekisanMode::Preview)) return;
     print_->SetRequest(request);
     if (!RunInsatsuHaniDlg(request, this)) return;
     print_->ReadGentenHosei();
@@ -921,7 +922,7 @@ void CSekisanNyuuryokuView::OnPrintRequest(InsatsuShijiRec* request)
                 QString::fromStdString(Cp932ToUtf8(print_->FileTitle())));
     // The end of printing frees the forms' pages (the envelope, the cover page, the statements);
     // a preview still shown binds them again, or it would show blank pages.
-    if (mode_ == 5) {
+    if (mode_ == SekisanMode::Preview) {
         FillPrintJob();
         print_->BuildPageList();
         preview_->Redraw();
@@ -930,15 +931,15 @@ void CSekisanNyuuryokuView::OnPrintRequest(InsatsuShijiRec* request)
 
 void CSekisanNyuuryokuView::OnLayoutCommand(int id)
 {
-    if (mode_ != 4 && mode_ != 5) return;
+    if (mode_ != SekisanMode::Insatsu && mode_ != SekisanMode::Preview) return;
     if (id == kCmdLayout) {
         if (!layout_) {
             layout_ = CLayoutHenshuuWnd::CreateOver(MakeSekisanLayoutBinding, this);
             if (!layout_) return;
             connect(layout_, &CLayoutHenshuuWnd::layoutSaved, this, [this](int form, int paper) {
                 SekisanNotify n = MakeNotify(CLayoutHenshuuWnd::kId, kNotifyLayoutSaved);
-                n.amounts[0] = form;
-                n.amounts[1] = paper;
+                n.layout.form = form;
+                n.layout.paper = paper;
                 OnNotify(n);
             });
         }
@@ -951,7 +952,7 @@ void CSekisanNyuuryokuView::OnLayoutCommand(int id)
     }
     if (!layout_ || !layout_->IsShown()) return;
     layout_->Show(0, 0);
-    if (mode_ == 4) insatsu_->Widget()->show();
+    if (mode_ == SekisanMode::Insatsu) insatsu_->Widget()->show();
     else preview_->Widget()->show();
     if (!insatsu_->FullSize()) navi_->show();
     emit menuChanged();

@@ -13,7 +13,7 @@
 #include "common/ui/WorkAreaView.h"
 #include "estimate/SekisanJob.h"
 #include "estimate/SekisanOptions.h"
-#include "estimate/ui/SekisanPanes.h"
+#include "estimate/face/ui/SekisanPanes.h"
 #include "settings/ZeiSettei.h"
 
 class CKoujiNaviWnd;
@@ -44,7 +44,7 @@ public:
 
     // Reads the job and builds the children; on failure says so and closes the work area.
     bool OpenJob();
-    void SetMode(int mode, std::int32_t item = 0);
+    void SetMode(SekisanMode mode, std::int32_t item = 0);
     // A notification of a child; the result goes back to the sender.
     std::int64_t OnNotify(const SekisanNotify& notify) override;
     void OnItemBugakeTotals(std::int32_t key, const std::int64_t totals[3]) override;
@@ -67,7 +67,8 @@ public:
     void OnPrintRequest(InsatsuShijiRec* request);
     CSekisanInsatsu& Printing() { return *print_; }
 
-    int Mode() const { return mode_; }
+    // The mode's number (SekisanMode).
+    int Mode() const { return static_cast<int>(mode_); }
     SekisanJob& Job() { return job_; }
     SekisanOptions& Options() { return options_; }
     const TokuisakiRec& Customer() const { return customer_; }
@@ -132,8 +133,8 @@ private:
     std::unique_ptr<IKoumokuSource> kouseiSource_;
     std::unique_ptr<SoukatuSekisan> emptySoukatu_;
     std::unique_ptr<CShinchokuDlg> progress_;  // the cost table's gathering box
-    int mode_ = 0;
-    int printReturnMode_ = 1;
+    SekisanMode mode_ = SekisanMode::None;
+    SekisanMode printReturnMode_ = SekisanMode::Kousei;
     std::int32_t reopenKey_ = 0;
     bool open_ = false;
     bool tried_ = false;

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "estimate/ui/SekisanPanes.h"
+#include "estimate/face/ui/SekisanPanes.h"
 
 class StandInWidget : public QWidget {
 public:

@@ -25,7 +25,7 @@
 #include "estimate/sheet/ui/HiroidashiSheet.h"
 #include "estimate/tantai/TantaiFixture.h"
 #include "estimate/tantai/ui/TantaiHiroidashiSheet.h"
-#include "estimate/ui/EstimateIds.h"
+#include "estimate/face/EstimateIds.h"
 #include "estimate/ui/KoujiKoumokuPane.h"
 #include "estimate/ui/RealSekisanView.h"
 #include "platform/FileIo.h"

@@ -30,7 +30,7 @@
 #include "estimate/tantai/TantaiSekisanFixture.h"
 #include "estimate/tantai/TantaiSekisanTable.h"
 #include "estimate/tantai/ui/TantaiSekisanSheet.h"
-#include "estimate/ui/EstimateIds.h"
+#include "estimate/face/EstimateIds.h"
 #include "estimate/ui/KoujiKoumokuPane.h"
 #include "estimate/ui/KoujiKouseiPane.h"
 #include "estimate/ui/KoujiNaviWnd.h"

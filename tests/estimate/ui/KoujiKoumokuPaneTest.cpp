@@ -15,7 +15,7 @@
 #include "estimate/EstimateFixture.h"
 #include "estimate/KoumokuPaneState.h"
 #include "estimate/SekisanJob.h"
-#include "estimate/ui/EstimateIds.h"
+#include "estimate/face/EstimateIds.h"
 #include "estimate/ui/KoujiKoumokuPane.h"
 #include "estimate/ui/KoujiKurikaeshiDlg.h"
 #include "estimate/ui/RealSekisanView.h"

@@ -9,7 +9,7 @@
 #include "common/ui/SpreadSheet.h"
 #include "estimate/EstimateFixture.h"
 #include "estimate/SekisanJob.h"
-#include "estimate/ui/EstimateIds.h"
+#include "estimate/face/EstimateIds.h"
 #include "estimate/ui/KoujiKouseiPane.h"
 #include "platform/FileFaults.h"
 #include "platform/FileIo.h"

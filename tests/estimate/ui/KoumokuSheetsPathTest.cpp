@@ -41,7 +41,7 @@
 #include "estimate/tantai/ui/TantaiShousaiDlg.h"
 #include "common/Folders.h"
 #include "estimate/print/MeisaiRows.h"
-#include "estimate/ui/EstimateIds.h"
+#include "estimate/face/EstimateIds.h"
 #include "estimate/ui/KoujiKoumokuPane.h"
 #include "estimate/ui/KoujiKouseiPane.h"
 #include "estimate/ui/KoujiNaviWnd.h"

@@ -9,7 +9,7 @@
 
 #include "common/WorkAreaKinds.h"
 #include "estimate/ui/SekisanNyuuryokuView.h"
-#include "estimate/ui/SekisanPanes.h"
+#include "estimate/face/ui/SekisanPanes.h"
 #include "support/RecordingMessageService.h"
 
 inline std::unique_ptr<CSekisanNyuuryokuView> OpenRealSekisanView(std::int64_t key, const RecordingMessageService& messages)

@@ -24,7 +24,7 @@
 #include "estimate/RenketuKeys.h"
 #include "estimate/keihi/KeihiHiroiRec.h"
 #include "materials/composite/FukugouHiroiRec.h"
-#include "estimate/ui/EstimateIds.h"
+#include "estimate/face/EstimateIds.h"
 #include "estimate/ui/KoujiKouseiPane.h"
 #include "estimate/ui/SekisanNyuuryokuView.h"
 #include "estimate/ui/RealSekisanView.h"

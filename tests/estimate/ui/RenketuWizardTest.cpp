@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "estimate/EstimateFixture.h"
-#include "estimate/ui/EstimateIds.h"
+#include "estimate/face/EstimateIds.h"
 #include "estimate/ui/KoujiKouseiPane.h"
 #include "estimate/ui/RealSekisanView.h"
 #include "estimate/ui/SekisanNyuuryokuView.h"

@@ -15,7 +15,7 @@
 #include "estimate/EstimateFixture.h"
 #include "estimate/print/SekisanInsatsu.h"
 #include "estimate/soukatu/SoukatuSekisan.h"
-#include "estimate/ui/EstimateIds.h"
+#include "estimate/face/EstimateIds.h"
 #include "estimate/ui/KoujiNaviWnd.h"
 #include "estimate/ui/SekisanInsatsuWnd.h"
 #include "estimate/ui/SekisanNyuuryokuView.h"
@@ -226,13 +226,13 @@ TEST_F(SekisanInsatsuUiTest, PreviewShowsThePlannedPagesAndTakesItsOriginCorrect
     const InsatsuShijiRec* r = view->Printing().Request();
     ASSERT_NE(r, nullptr);
     SekisanNotify n = MakeNotify(kPreviewWnd, kNotifyGentenHosei);
-    n.amounts[0] = r->form;
-    n.amounts[1] = r->paper;
-    n.amounts[2] = 120;
-    n.amounts[3] = -80;
+    n.layout.form = r->form;
+    n.layout.paper = r->paper;
+    n.layout.dx = 120;
+    n.layout.dy = -80;
     view->OnNotify(n);
-    n.amounts[0] = 7;
-    n.amounts[2] = 999;
+    n.layout.form = 7;
+    n.layout.dx = 999;
     view->OnNotify(n);
     EXPECT_EQ(view->Printing().GentenX(), 120);
     EXPECT_EQ(view->Printing().GentenY(), -80);

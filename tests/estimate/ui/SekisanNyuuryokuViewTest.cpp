@@ -12,7 +12,7 @@
 #include "estimate/EstimateFixture.h"
 #include "estimate/GoukeiMeishouFile.h"
 #include "common/OptionSettei.h"
-#include "estimate/ui/EstimateIds.h"
+#include "estimate/face/EstimateIds.h"
 #include "estimate/ui/GoukeiMeishouDlg.h"
 #include "estimate/ui/KoujiNaviWnd.h"
 #include "estimate/ui/SekisanNyuuryokuView.h"
@@ -170,7 +170,7 @@ TEST_F(SekisanViewTest, ModesSwitchOnceAndTheItemIsSavedWhenLeft)
     auto view = OpenView(MakeJob());
     AddRows(*view);
     StandInKoumokuPane* item = Koumoku(*view);
-    view->SetMode(1);
+    view->SetMode(SekisanMode::Kousei);
     EXPECT_EQ(Kousei(*view)->Count("Show 0"), 1);
 
     SekisanNotify open = MakeNotify(kSoukatuPane, kNotifyOpenItem);
@@ -180,7 +180,7 @@ TEST_F(SekisanViewTest, ModesSwitchOnceAndTheItemIsSavedWhenLeft)
     EXPECT_EQ(item->Count("Show 101"), 1);
     EXPECT_EQ(view->Navi()->ItemKey(), 101);
     EXPECT_EQ(view->Navi()->LabourDisplay(), 1);
-    view->SetMode(2);
+    view->SetMode(SekisanMode::Koumoku);
     EXPECT_EQ(item->Count("SaveItem"), 0);
     EXPECT_EQ(item->Count("Show 0"), 0);
 
@@ -247,9 +247,9 @@ TEST_F(SekisanViewTest, CompositeRecomputationOnlyForCompositeJobsShowingAnItem)
         AddRows(*view);
         if (c.mode == 2) {
             ASSERT_TRUE(Kousei(*view)->SelectKoumoku(101));
-            view->SetMode(2, 101);
+            view->SetMode(SekisanMode::Koumoku, 101);
         } else {
-            view->SetMode(c.mode);
+            view->SetMode(static_cast<SekisanMode>(c.mode));
         }
         view->OnNotify(MakeNotify(kNavi, kNotifyFukugouKouchin));
         StandInKoumokuPane* item = Koumoku(*view);
@@ -497,7 +497,7 @@ TEST_F(SekisanViewTest, TotalLineNamesTakeOverAndRecomputeOnlyWhenChanged)
     auto view = OpenView(MakeJob());
     AddRows(*view);
     ASSERT_TRUE(Kousei(*view)->SelectKoumoku(101));
-    view->SetMode(2, 101);
+    view->SetMode(SekisanMode::Koumoku, 101);
     ScriptedDialogs dialogs;
 
     // OK with a switch changed and no name edited: the names file is not touched.

@@ -16,7 +16,7 @@
 #include "estimate/EstimateFixture.h"
 #include "estimate/KoumokuPaneState.h"
 #include "estimate/sheet/ui/HiroidashiSheet.h"
-#include "estimate/ui/EstimateIds.h"
+#include "estimate/face/EstimateIds.h"
 #include "estimate/ui/KoujiKoumokuPane.h"
 #include "estimate/ui/RealSekisanView.h"
 #include "platform/Spawn.h"

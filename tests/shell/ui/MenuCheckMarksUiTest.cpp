@@ -9,7 +9,7 @@
 #include "common/OptionSettei.h"
 #include "common/WorkAreaKinds.h"
 #include "common/ui/WorkAreaView.h"
-#include "estimate/ui/EstimateIds.h"
+#include "estimate/face/EstimateIds.h"
 #include "estimate/ui/SekisanNyuuryokuView.h"
 #include "common/ui/ShoriButton.h"
 #include "settings/ui/KankyouSetteiView.h"

@@ -13,7 +13,7 @@
 #include "common/ui/SpreadSheet.h"
 #include "estimate/KoumokuPaneState.h"
 #include "estimate/sheet/ui/HiroidashiSheet.h"
-#include "estimate/ui/EstimateIds.h"
+#include "estimate/face/EstimateIds.h"
 #include "estimate/ui/KoujiKoumokuPane.h"
 #include "estimate/ui/SekisanNyuuryokuView.h"
 #include "ids/ShellIds.h"

@@ -9,7 +9,7 @@
 #include "ShellFixture.h"
 #include "SmallJob.h"
 #include "common/WorkAreaKinds.h"
-#include "estimate/ui/EstimateIds.h"
+#include "estimate/face/EstimateIds.h"
 #include "estimate/ui/KoujiKouseiPane.h"
 #include "estimate/ui/SekisanNyuuryokuView.h"
 #include "ids/ShellIds.h"

@@ -53,6 +53,12 @@ public:
     // The master's labour rates into the compositions (no rebuild: the caller rebuilds).
     using IKoumokuSheet::ApplyKouchin;
     void ApplyKouchin(const KouchinRec* table, int count);
+    bool TakesKouchinTable() const override { return true; }
+    bool ApplyKouchinTable(const KouchinRec* table, int rows) override
+    {
+        ApplyKouchin(table, rows);
+        return true;
+    }
 
     // A composite clicked in the third list, or picked in the search dialog (20207, 20074).
     void OnCompositeClicked(std::int64_t key);

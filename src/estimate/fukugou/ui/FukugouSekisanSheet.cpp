@@ -15,7 +15,7 @@
 #include "estimate/KoumokuPaneState.h"
 #include "estimate/bugake/BugakeKeisan.h"
 #include "estimate/sheet/ui/SheetGrid.h"
-#include "estimate/ui/EstimateIds.h"
+#include "estimate/face/EstimateIds.h"
 #include "ids/CommandIds.h"
 #include "platform/Cp932.h"
 #include "settings/ui/HasuuChouseiDlg.h"

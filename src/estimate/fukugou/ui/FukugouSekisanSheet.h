@@ -8,9 +8,9 @@
 
 #include "estimate/fukugou/FukugouSekisanTable.h"
 #include "estimate/sheet/ui/KekkaSheetFrame.h"
-#include "estimate/ui/EstimateIds.h"
-#include "estimate/ui/KoujiKoumokuPane.h"
-#include "estimate/ui/SekisanPanes.h"
+#include "estimate/face/EstimateIds.h"
+#include "estimate/face/ui/KoumokuSheet.h"
+#include "estimate/face/ui/SekisanPanes.h"
 
 class CFukugouSekisanSheet : public CKekkaSheetFrame, public IKoumokuSheet, public IResultSink {
     Q_OBJECT
@@ -53,6 +53,30 @@ public:
     }
     void RestoreSize() override { FrameRestoreSize(); }
     void ApplyEnterAction() override { FrameApplyEnterAction(); }
+    int ImportSource(const RenketuSource& source, KoujiDirEntry* directory) override
+    {
+        return ImportItemsFromFileSet(source.path, directory);
+    }
+    bool CommandEnabled(int id, bool& enabled) const override
+    {
+        enabled = IsCommandEnabled(id);
+        return true;
+    }
+    void SetJobSettings(const SekisanJobSettings& settings) override { table_.SetJobSettings(settings); }
+    void BindRecord(const KoujiKouseiRec* rec) override { SetKoujiKoumoku(rec); }
+    void SetDialogAnchors(const QPoint& settings, const QPoint& edit, const QPoint& button) override
+    {
+        settingsAnchor = settings;
+        editAnchor = edit;
+        buttonAnchor = button;
+    }
+    // The running totals: the composite result's pair.
+    bool OwnPair(KoumokuTotals& totals) const override
+    {
+        totals.v[0] = table_.Totals().running.uri;
+        totals.v[1] = table_.Totals().running.gen;
+        return true;
+    }
 
     int ImportItemsFromFileSet(const std::filesystem::path& source, KoujiDirEntry* directory);
     // The running totals to the pane (and the sheet marked changed).

@@ -13,7 +13,8 @@
 
 #include "common/ui/SheetCursor.h"
 #include "estimate/keihi/KeihiHiroiTable.h"
-#include "estimate/ui/KoujiKoumokuPane.h"
+#include "estimate/face/ui/KoumokuSheet.h"
+#include "estimate/face/ui/SekisanPanes.h"
 
 class CKeihiListWnd;
 class CSpreadSheet;
@@ -57,6 +58,15 @@ public:
     // Link import: the live items of another job's file of this sheet's kind (path without
     // extension) go into the open job's file under the same keys. `directory`: 1000 entries.
     using IKoumokuSheet::ImportFromFileSet;
+    int ImportSource(const RenketuSource& source, KoujiDirEntry* directory) override
+    {
+        return ImportFromFileSet(source.path, directory);
+    }
+    bool CommandEnabled(int id, bool& enabled) const override
+    {
+        enabled = IsCommandEnabled(id);
+        return true;
+    }
     int ImportFromFileSet(const std::filesystem::path& source, KoujiDirEntry* directory);
 
     // The summary sheet: the job's rows in .SKH.

@@ -22,7 +22,8 @@
 #include "estimate/sheet/HiroiTable.h"
 #include "estimate/sheet/SheetLinks.h"
 #include "estimate/bugake/HiroiSettings.h"
-#include "estimate/ui/KoujiKoumokuPane.h"
+#include "estimate/face/ui/KoumokuSheet.h"
+#include "estimate/face/ui/SekisanPanes.h"
 
 class CSpreadSheet;
 class CPaneButton;
@@ -70,6 +71,15 @@ public:
     void RestoreSize() override { FrameRestoreSize(); }
     void ApplyEnterAction() override;
     void MergeTantaiRows() override;
+    int ImportSource(const RenketuSource& source, KoujiDirEntry* directory) override
+    {
+        return table_.ImportFromFileSet(source.path, directory);
+    }
+    bool CommandEnabled(int id, bool& enabled) const override
+    {
+        enabled = IsCommandEnabled(id);
+        return true;
+    }
 
     // IHiroiSource
     const BugakeHiroiRec* GetRows() const override { return table_.Rows(); }

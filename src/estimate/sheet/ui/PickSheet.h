@@ -21,7 +21,8 @@
 #include "estimate/sheet/ui/CadHiroidashi.h"
 #include "estimate/sheet/ui/HiroiSheetFrame.h"
 #include "estimate/sheet/ui/SheetGrid.h"
-#include "estimate/ui/KoujiKoumokuPane.h"
+#include "estimate/face/ui/KoumokuSheet.h"
+#include "estimate/face/ui/SekisanPanes.h"
 #include "ids/CommandIds.h"
 #include "platform/Cp932.h"
 #include "platform/ui/Help.h"
@@ -49,6 +50,15 @@ public:
     void ShrinkBy(int dy) override { FrameShrinkBy(dy); }
     void RestoreSize() override { FrameRestoreSize(); }
     bool HandleCommand(int id) override;
+    int ImportSource(const RenketuSource& source, KoujiDirEntry* directory) override
+    {
+        return ImportItemsFromFileSet(source.path, directory);
+    }
+    bool CommandEnabled(int id, bool& enabled) const override
+    {
+        enabled = IsCommandEnabled(id);
+        return true;
+    }
 
     bool IsCommandEnabled(int id) const;
     int ImportItemsFromFileSet(const std::filesystem::path& source, KoujiDirEntry* directory)

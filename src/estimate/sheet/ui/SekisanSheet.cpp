@@ -29,7 +29,7 @@
 #include "estimate/bugake/BugakeKeisan.h"
 #include "estimate/bugake/ui/FuzokuhinUmuDlg.h"
 #include "estimate/bugake/ui/HiroidashiSuuryouDlg.h"
-#include "estimate/ui/EstimateIds.h"
+#include "estimate/face/EstimateIds.h"
 #include "platform/Cp932.h"
 #include "settings/ui/BikouDialogs.h"
 #include "settings/ui/HasuuChouseiDlg.h"

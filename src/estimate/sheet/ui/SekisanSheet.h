@@ -10,9 +10,9 @@
 
 #include "estimate/sheet/SekisanTable.h"
 #include "estimate/sheet/ui/KekkaSheetFrame.h"
-#include "estimate/ui/EstimateIds.h"
-#include "estimate/ui/KoujiKoumokuPane.h"
-#include "estimate/ui/SekisanPanes.h"
+#include "estimate/face/EstimateIds.h"
+#include "estimate/face/ui/KoumokuSheet.h"
+#include "estimate/face/ui/SekisanPanes.h"
 
 class CSekisanSheet : public CKekkaSheetFrame, public IKoumokuSheet, public IResultSink {
     Q_OBJECT
@@ -68,6 +68,24 @@ public:
     int GridBottom() const override { return FrameGridBottom(); }
     void SetItem(std::int32_t key) override { SetKoujiKoumoku(koumokuOf && key ? koumokuOf(key) : nullptr); }
     void ApplyEnterAction() override { FrameApplyEnterAction(); }
+    int ImportSource(const RenketuSource& source, KoujiDirEntry*) override
+    {
+        return ImportFromFileSet(source.path, *source.header);
+    }
+    bool CommandEnabled(int id, bool& enabled) const override
+    {
+        enabled = IsCommandEnabled(id);
+        return true;
+    }
+    void SetJobSettings(const SekisanJobSettings& settings) override { table_.SetJobSettings(settings); }
+    // The table takes the composition's record as it is; it only reads it.
+    void BindRecord(const KoujiKouseiRec* rec) override { SetKoujiKoumoku(const_cast<KoujiKouseiRec*>(rec)); }
+    void SetDialogAnchors(const QPoint& settings, const QPoint& edit, const QPoint& button) override
+    {
+        settingsAnchor = settings;
+        editAnchor = edit;
+        buttonAnchor = button;
+    }
 
     // Wiring by the pane: the totals report (CKoujiKoumokuPane::OnBugakeTotals), the WM_NOTIFY
     // codes 20012, 20069, 20071 and 20088, and the composition record of an item key (the

@@ -14,7 +14,7 @@
 #include "common/ui/KeyForward.h"
 #include "estimate/SekisanJob.h"
 #include "estimate/SekisanOptions.h"
-#include "estimate/ui/EstimateIds.h"
+#include "estimate/face/EstimateIds.h"
 #include "estimate/ui/KoujiKouseiPane.h"
 #include "platform/ui/Ime.h"
 
@@ -340,7 +340,7 @@ void CKoujiSoukatuPane::GoToKoumoku()
             }
         }
     }
-    if (itemOpen_ && sink_) sink_(MakeNotify(kId, EstimateIds::kNotifySetMode, 2));
+    if (itemOpen_ && sink_) sink_(MakeNotify(kId, EstimateIds::kNotifySetMode, static_cast<int>(SekisanMode::Koumoku)));
 }
 
 bool CKoujiSoukatuPane::CommandState(int id, bool& enabled) const
@@ -362,7 +362,7 @@ bool CKoujiSoukatuPane::HandleCommand(int id)
     case kKeihiToggle: SetMode(mode_ == 1 ? 2 : 1); return true;
     case kKousei:
     case kMenuKousei:
-        if (sink_) sink_(MakeNotify(kId, EstimateIds::kNotifySetMode, 1));
+        if (sink_) sink_(MakeNotify(kId, EstimateIds::kNotifySetMode, static_cast<int>(SekisanMode::Kousei)));
         return true;
     case kKoumoku: GoToKoumoku(); return true;
     default: break;
@@ -403,7 +403,7 @@ std::vector<MenuEntry> CKoujiSoukatuPane::Menu() const
 
 ISoukatuPane* MakeKoujiSoukatuPane(QWidget* view, const SekisanShared& shared)
 {
-    auto* owner = dynamic_cast<ISekisanHub*>(view);
+    ISekisanHub* owner = shared.hub;
     auto* kousei = owner ? dynamic_cast<CKoujiKouseiPane*>(owner->Kousei()) : nullptr;
     auto* source = new KouseiPaneSource(kousei);
     auto* pane = new CKoujiSoukatuPane(view, shared, source, [owner](const SekisanNotify& n) -> std::int64_t {

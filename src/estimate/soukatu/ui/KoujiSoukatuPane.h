@@ -10,7 +10,7 @@
 
 #include "estimate/soukatu/ui/SoukatuKeihiSheetFace.h"
 #include "estimate/soukatu/ui/SoukatuSekisanSheet.h"
-#include "estimate/ui/SekisanPanes.h"
+#include "estimate/face/ui/SekisanPanes.h"
 
 class CPaneButton;
 

@@ -23,7 +23,7 @@
 #include "common/ui/WaitCursor.h"
 #include "common/ui/WindowFrame.h"
 #include "common/ui/KeyForward.h"
-#include "estimate/ui/EstimateIds.h"
+#include "estimate/face/EstimateIds.h"
 #include "estimate/ui/KoujiKurikaeshiDlg.h"
 #include "platform/ui/Help.h"
 #include "platform/Cp932.h"

@@ -7,7 +7,7 @@
 #include <functional>
 
 #include "estimate/soukatu/SoukatuSekisan.h"
-#include "estimate/ui/SekisanPanes.h"
+#include "estimate/face/ui/SekisanPanes.h"
 
 class CSpreadSheet;
 class QTimer;

@@ -17,7 +17,7 @@
 #include "estimate/bugake/BugakeKeisan.h"
 #include "estimate/sheet/ui/SheetGrid.h"
 #include "estimate/tantai/ui/TantaiFigure.h"
-#include "estimate/ui/EstimateIds.h"
+#include "estimate/face/EstimateIds.h"
 #include "platform/Cp932.h"
 #include "platform/LittleEndian.h"
 #include "settings/KeihiFile.h"

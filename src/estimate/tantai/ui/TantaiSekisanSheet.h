@@ -13,8 +13,9 @@
 
 #include "estimate/sheet/ui/KekkaSheetFrame.h"
 #include "estimate/tantai/TantaiSekisanTable.h"
-#include "estimate/ui/EstimateIds.h"
-#include "estimate/ui/KoujiKoumokuPane.h"
+#include "estimate/face/EstimateIds.h"
+#include "estimate/face/ui/KoumokuSheet.h"
+#include "estimate/face/ui/SekisanPanes.h"
 
 class CTantaiSekisanSheet : public CKekkaSheetFrame, public IKoumokuSheet {
     Q_OBJECT
@@ -65,6 +66,26 @@ public:
     void ShrinkBy(int pixels) override { FrameShrinkBy(pixels); }
     void RestoreSize() override { FrameRestoreSize(); }
     void ApplyEnterAction() override { FrameApplyEnterAction(); }
+    int ImportSource(const RenketuSource& source, KoujiDirEntry*) override { return ImportItemsFromFileSet(source.path); }
+    bool CommandEnabled(int id, bool& enabled) const override
+    {
+        enabled = IsCommandEnabled(id);
+        return true;
+    }
+    void SetJobSettings(const SekisanJobSettings& settings) override { table_.SetJobSettings(settings); }
+    void BindRecord(const KoujiKouseiRec* rec) override { SetKoujiKoumoku(rec); }
+    void SetDialogAnchors(const QPoint& settings, const QPoint& edit, const QPoint& button) override
+    {
+        settingsAnchor = settings;
+        editAnchor = edit;
+        buttonAnchor = button;
+    }
+    bool OwnPair(KoumokuTotals& totals) const override
+    {
+        totals.v[0] = table_.GrandUri();
+        totals.v[1] = table_.GrandGen();
+        return true;
+    }
 
     // Whether a cell may be typed into.
     bool CanEdit(int col, int row) const;

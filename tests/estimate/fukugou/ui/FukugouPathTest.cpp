@@ -20,7 +20,7 @@
 #include "estimate/fukugou/ui/FukugouKouchinDlg.h"
 #include "estimate/fukugou/ui/FukugouSekisanSheet.h"
 #include "estimate/sheet/ui/HiroidashiSheet.h"
-#include "estimate/ui/EstimateIds.h"
+#include "estimate/face/EstimateIds.h"
 #include "estimate/ui/KoujiKoumokuPane.h"
 #include "estimate/ui/KoujiKouseiPane.h"
 #include "estimate/ui/KoujiNaviWnd.h"

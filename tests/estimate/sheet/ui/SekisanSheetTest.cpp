@@ -18,7 +18,7 @@
 #include "estimate/sheet/ui/SekisanSheet.h"
 #include "estimate/bugake/ui/FuzokuhinUmuDlg.h"
 #include "estimate/bugake/ui/HiroidashiSuuryouDlg.h"
-#include "estimate/ui/EstimateIds.h"
+#include "estimate/face/EstimateIds.h"
 #include "settings/ui/BikouDialogs.h"
 #include "support/PackedValue.h"
 #include "support/ScriptedDialogs.h"

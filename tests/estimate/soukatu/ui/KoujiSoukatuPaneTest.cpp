@@ -17,7 +17,7 @@
 #include "estimate/SoukatuFakes.h"
 #include "estimate/soukatu/ui/KoujiSoukatuPane.h"
 #include "estimate/ui/KoujiKurikaeshiDlg.h"
-#include "estimate/ui/EstimateIds.h"
+#include "estimate/face/EstimateIds.h"
 #include "settings/KeihiFile.h"
 #include "settings/KoujihiKeiFile.h"
 #include "support/PackedValue.h"

@@ -15,7 +15,7 @@
 #include "common/ui/SpreadSheet.h"
 #include "estimate/tantai/TantaiSekisanFixture.h"
 #include "estimate/tantai/ui/TantaiSekisanSheet.h"
-#include "estimate/ui/EstimateIds.h"
+#include "estimate/face/EstimateIds.h"
 #include "settings/ui/BikouDialogs.h"
 #include "settings/ui/HasuuChouseiDlg.h"
 #include "support/PackedValue.h"

@@ -28,6 +28,12 @@ struct KurikaeshiBlock;
 struct GoukeiSetteiRec;
 class IKoumokuSource;
 class IPrintOwner;
+class ISekisanHub;
+class KoujiKousei;
+
+// What the estimate input view shows in its work area; the number is the one kNotifySetMode
+// carries.
+enum class SekisanMode { None = 0, Kousei = 1, Koumoku = 2, Soukatu = 3, Insatsu = 4, Preview = 5 };
 
 // One WM_NOTIFY of a child: the sender's id, the code, and the values that travel with it.
 struct SekisanNotify {
@@ -36,6 +42,14 @@ struct SekisanNotify {
     std::int64_t key = 0;          // a job-item or job key
     int value = 0;                 // a mode, a flag, a row number
     std::int64_t amounts[4] = {};  // totals, in the order the sender reports them
+    // kNotifyLayoutSaved: the form and paper whose layout was saved; kNotifyGentenHosei: the form
+    // and paper of the preview shown and its origin correction.
+    struct Layout {
+        int form = 0;
+        int paper = 0;
+        int dx = 0;
+        int dy = 0;
+    } layout;
     // The records that travel with some codes, owned by the sender; each code carries its own.
     const KurikaeshiBlock* kurikaeshi = nullptr;  // kNotifyKurikaeshi: the item's repetition
     const std::uint8_t* fuzoku = nullptr;         // kNotifyFuzoku: the item's seven accessory switches
@@ -60,6 +74,7 @@ struct SekisanShared {
     TokuisakiRec* customer = nullptr;
     ZeiSetteiRec* zei = nullptr;
     std::string* shikyuuName = nullptr;  // the supply-kind name (CP932)
+    ISekisanHub* hub = nullptr;          // the view itself: where the children report
 };
 
 // The four amounts of a job item as a pane stores them (見積 and 実行 of each pair).
@@ -137,6 +152,8 @@ public:
     virtual int MergeFromFileSet(const RenketuSource& /*source*/) { return 0; }
     // Rows 1 … 1000 for the CSV output (null: none held).
     virtual const KoujiKouseiRec* KouseiRows() const { return nullptr; }
+    // The composition the pane holds (null: none).
+    virtual KoujiKousei* Composition() { return nullptr; }
 };
 
 // Summary pane (6003).
