@@ -1,10 +1,11 @@
-// A combined invoice of 100 constituent jobs (20 invoice lines each, A4 landscape: 102 pages with
-// the cover sheet and the summary page) printed to PDF through its print run and the form device,
+// A combined invoice of n = 25 or 4n = 100 constituent jobs (20 invoice lines each, A4 landscape:
+// 102 pages at 4n with the cover sheet and the summary page) printed to PDF through its print run and the form device,
 // beside the raw work in the same run: each job's lines read, and every page's texts, fonts,
 // rules and fills as the print run hands them to Qt (recorded once, untimed) drawn with plain
 // QPainter calls into a PDF of the same resolution. Reported per page (s_per_page).
 #include <benchmark/benchmark.h>
 #include <cstdlib>
+#include <string>
 
 #include "../BenchRatio.h"
 #include "BenchPdf.h"
@@ -20,25 +21,35 @@
 
 namespace {
 
-constexpr const char* kInvoice = "0BENCHSOUGOU1";
-constexpr int kJobs = 100;
+// The invoices of the two sizes: 4n jobs and n.
+constexpr const char* kInvoices[2] = {"0BENCHSOUGOU1", "0BENCHSOUGOU2"};
+constexpr int kJobs = 100;  // 4n
 constexpr int kLines = 20;
 
 struct Env;
 template <class NewPage>
 int PrintAll(Env& env, QPainter& painter, NewPage newPage);
 
+// One data folder and printer for both sizes.
+BenchPdfFolder& Folder()
+{
+    static BenchPdfFolder folder;
+    return folder;
+}
+
 struct Env {
-    BenchPdfFolder folder;
+    BenchPdfFolder& folder = Folder();
+    const char* invoice;
+    int jobs;
     KoujiJouhouRec header;
     SougouKousei kousei;
     std::vector<SougouSoukatsuRec> summary = std::vector<SougouSoukatsuRec>(kSoukatsuRows);
     SeikyuuKoujiLines lines;
     InsatsuShijiRec request;
     std::vector<BenchPage> drawn;
-    Env()
+    Env(const char* invoiceName, int jobCount) : invoice(invoiceName), jobs(jobCount)
     {
-        CopySjisField(header.fileName, kInvoice);
+        CopySjisField(header.fileName, invoice);
         CopySjisField(header.koujiMei1, Utf8ToCp932("総合請求ベンチ").value());
         header.side = kKoujiSideSougouSeikyuu;
         for (int n = 1; n <= kLines; ++n) {
@@ -49,14 +60,14 @@ struct Env {
             CopySjisField(r.name, Utf8ToCp932(n == kLines ? "合　計" : "幹線設備工事").value());
             CopySjisField(r.bikou, Utf8ToCp932("別途").value());
         }
-        kousei.SetInvoice(kInvoice, 0);
-        for (int job = 1; job <= kJobs; ++job) {
+        kousei.SetInvoice(invoice, 0);
+        for (int job = 1; job <= jobs; ++job) {
             SougouKouseiRec rec;
             rec.kind = kSougouKouji;
             rec.lineKey = job;
             CopySjisField(rec.name1, Utf8ToCp932("第" + std::to_string(job) + "工区").value());
             kousei.SetRow(job, rec);
-            if (!lines.Save(kInvoice, job)) std::abort();
+            if (!lines.Save(invoice, job)) std::abort();
         }
         request.form = 13;
         request.paper = kPaperA4;
@@ -89,15 +100,18 @@ int PrintAll(Env& env, QPainter& painter, NewPage newPage)
     return static_cast<int>(RunPageLoop(print, device, info, [](unsigned) { return true; }, newPage));
 }
 
-Env& TheEnv()
+// The invoice of a size argument: 1 for n jobs, 4 for 4n.
+Env& TheEnv(std::int64_t n)
 {
-    static Env env;
-    return env;
+    static Env large(kInvoices[0], kJobs), small(kInvoices[1], kJobs / 4);
+    return n == 4 ? large : small;
 }
+
+std::string Pair(const Env& env) { return "pdf/" + std::to_string(env.jobs); }
 
 void BM_SougouPrintToPdf(benchmark::State& state)
 {
-    Env& env = TheEnv();
+    Env& env = TheEnv(state.range(0));
     int pages = 0;
     BenchRatioClock clock;
     for (auto _ : state) {
@@ -106,21 +120,21 @@ void BM_SougouPrintToPdf(benchmark::State& state)
         pages = PrintAll(env, painter, [&] { printer->newPage(); });
         painter.end();
     }
-    BenchPerPage(state, pages, clock, BenchSide::Program);
+    BenchPerPage(state, pages, clock, BenchSide::Program, Pair(env));
 }
-BENCHMARK(BM_SougouPrintToPdf)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_SougouPrintToPdf)->ArgName("n")->Arg(1)->Arg(4)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // Each job's lines read, as the print run reads them, then every sheet drawn as recorded.
 void BM_PlainPainterToPdf(benchmark::State& state)
 {
-    Env& env = TheEnv();
+    Env& env = TheEnv(state.range(0));
     const auto printer = BenchPlainPdf(env.folder.root);
     printer->setResolution(CInsatsuPrinter::App().Printer()->resolution());
     BenchRatioClock clock;
     for (auto _ : state) {
         SeikyuuKoujiLines lines;
-        for (int job = 1; job <= kJobs; ++job)
-            if (!lines.Load(kInvoice, job)) std::abort();
+        for (int job = 1; job <= env.jobs; ++job)
+            if (!lines.Load(env.invoice, job)) std::abort();
         QPainter p(printer.get());
         for (std::size_t i = 0; i < env.drawn.size(); ++i) {
             if (i) printer->newPage();
@@ -128,9 +142,9 @@ void BM_PlainPainterToPdf(benchmark::State& state)
         }
         p.end();
     }
-    BenchPerPage(state, static_cast<int>(env.drawn.size()), clock, BenchSide::Raw);
+    BenchPerPage(state, static_cast<int>(env.drawn.size()), clock, BenchSide::Raw, Pair(env));
 }
-BENCHMARK(BM_PlainPainterToPdf)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_PlainPainterToPdf)->ArgName("n")->Arg(1)->Arg(4)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace
 
