@@ -1,5 +1,5 @@
 // Loading the estimate list of one drawer holding n = 1,250 or 4n = 5,000 jobs of the year (and,
-// in the same proportion, jobs of the year before), in a ledger of 100,000 rows (the rest in other
+// in the same proportion and as close together, jobs of the year before), in a ledger of 100,000 rows (the rest in other
 // drawers) whose jobs belong to 2,000 customers, beside
 // the same walk with raw SQLite statements in the same run: the drawer's rows, each listed row's
 // customer name read by its code, the texts in CP932. Reported per listed job; each side prints
@@ -67,13 +67,16 @@ struct Ledger {
                            -1, &upd, nullptr);
         sqlite3_stmt* ins = nullptr;
         sqlite3_prepare_v2(db, "INSERT INTO \"積算台帳\" SELECT * FROM t", -1, &ins, nullptr);
-        // Rows 1 to 4n: the larger drawer's jobs of the year, the next n the smaller's; of the
-        // rest, the even ones are jobs of the year before, shared 4 to 1 between the two drawers,
-        // and the odd ones lie in drawers of their own.
+        // Rows 1 to 4n: the larger drawer's jobs of the year, the next n the smaller's. Of the
+        // rest, the even ones are jobs of the year before and the odd ones lie in drawers of their
+        // own; the first four fifths of the rest go with the larger drawer, the last fifth with
+        // the smaller, so that each drawer's rows lie as close together in the file at either
+        // size (rows spread over the whole file would make both walks read all of it).
+        const int rest = kRows - 5 * kListed;
         for (int i = 2; i <= kRows; ++i) {
             const bool listed = i <= 5 * kListed;
             const bool otherYear = !listed && i % 2 == 0;
-            const bool small = (listed && i > 4 * kListed) || (otherYear && i % 10 == 0);
+            const bool small = listed ? i > 4 * kListed : i - 5 * kListed > rest / 5 * 4;
             const std::int64_t drawer = listed || otherYear ? (small ? kSmallDrawer : kDrawer) : kDrawer + i;
             sqlite3_bind_int64(upd, 1, keyScale * i);
             sqlite3_bind_int64(upd, 2, drawerValue / kDrawer * drawer);
