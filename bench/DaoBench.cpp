@@ -1,13 +1,17 @@
-// 100,000 materials inserted in one transaction and scanned in index order (親中分類キー),
+// n = 25,000 and 4n = 100,000 materials inserted in one transaction (per row, each side printing
+// its ratio), and 100,000 scanned in index order (親中分類キー),
 // through the database layer and with raw SQLite statements doing the same work (CP932 texts
 // converted both ways, every field bound and read), in the same run; the raw scan with and
 // without the memory-mapped reads that the layer turns on. And 10,000 price updates (read the
 // material, change its price, write it back) through CZairyouDb in one write group, beside raw
 // statements doing the same in one transaction.
 #include <benchmark/benchmark.h>
+#include <chrono>
 #include <cstring>
+#include <string>
 #include <sqlite3.h>
 
+#include "BenchRatio.h"
 #include "BenchScale.h"
 #include "common/DaoFieldIo.h"
 #include "common/Folders.h"
@@ -101,12 +105,12 @@ void Values(const ZairyouShousaiRec& r, std::int64_t* ints)
     ints[30] = r.listPrice;
 }
 
-void LayerInsert(DaoDatabase& db)
+void LayerInsert(DaoDatabase& db, int rows = kRows)
 {
     DaoRecordset rs(db, "材料詳細");
     DaoTransaction tx(db);
     std::int64_t ints[kFields];
-    for (int i = 0; i < kRows; ++i) {
+    for (int i = 0; i < rows; ++i) {
         ZairyouShousaiRec r = Material(i);
         Values(r, ints);
         rs.AddNew();
@@ -148,7 +152,7 @@ sqlite3* RawOpen(const std::filesystem::path& path)
     return db;
 }
 
-void RawInsert(sqlite3* db)
+void RawInsert(sqlite3* db, int rows)
 {
     std::string sql = "INSERT INTO \"材料詳細\" VALUES (";
     for (int f = 0; f < kFields; ++f) sql += f ? ",?" : "?";
@@ -157,7 +161,7 @@ void RawInsert(sqlite3* db)
     sqlite3_prepare_v2(db, sql.c_str(), -1, &st, nullptr);
     sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
     std::int64_t ints[kFields];
-    for (int i = 0; i < kRows; ++i) {
+    for (int i = 0; i < rows; ++i) {
         ZairyouShousaiRec r = Material(i);
         Values(r, ints);
         for (int f = 0; f < kFields; ++f) {
@@ -204,32 +208,53 @@ std::int64_t RawScan(sqlite3* db)
     return sum;
 }
 
+// The rows a size argument (1 for n, 4 for 4n) inserts, and their pair's name.
+int InsertedRows(const benchmark::State& state) { return static_cast<int>(state.range(0)) * (kRows / 4); }
+std::string InsertPair(int rows) { return "insert/" + std::to_string(rows); }
+
+void PerRow(benchmark::State& state, int rows)
+{
+    state.SetItemsProcessed(state.iterations() * rows);
+    state.counters["per_row"] =
+        benchmark::Counter(rows, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+
 void BM_LayerInsert(benchmark::State& state)
 {
+    const int rows = InsertedRows(state);
+    double seconds = 0;
     for (auto _ : state) {
         state.PauseTiming();
         auto path = FreshFile();
         DaoDatabase db;
         db.Open(path, DaoOpenMode::Shared, false);
         state.ResumeTiming();
-        LayerInsert(db);
+        const auto t0 = std::chrono::steady_clock::now();
+        LayerInsert(db, rows);
+        seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
     }
-    state.SetItemsProcessed(state.iterations() * kRows);
+    BenchRatioClock::Record(state, InsertPair(rows), BenchSide::Program, seconds);
+    PerRow(state, rows);
 }
 
 void BM_RawInsert(benchmark::State& state)
 {
+    const int rows = InsertedRows(state);
+    double seconds = 0;
     for (auto _ : state) {
         state.PauseTiming();
         auto path = FreshFile();
         sqlite3* db = RawOpen(path);
         state.ResumeTiming();
-        RawInsert(db);
+        const auto t0 = std::chrono::steady_clock::now();
+        RawInsert(db, rows);
+        seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
         state.PauseTiming();
         sqlite3_close(db);
         state.ResumeTiming();
     }
-    state.SetItemsProcessed(state.iterations() * kRows);
+    BenchRatioClock::Record(state, InsertPair(rows), BenchSide::Raw, seconds);
+    PerRow(state, rows);
 }
 
 std::filesystem::path FilledFile()
@@ -371,8 +396,8 @@ void BM_RawPriceUpdates(benchmark::State& state)
 }
 
 BENCHMARK(BM_LayerWalkEdit)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(2);
-BENCHMARK(BM_LayerInsert)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_RawInsert)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_LayerInsert)->ArgName("n")->Arg(1)->Arg(4)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_RawInsert)->ArgName("n")->Arg(1)->Arg(4)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_LayerScan)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_RawScan)->Arg(0)->Arg(256)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_GroupedPriceUpdates)->Unit(benchmark::kMillisecond)->Iterations(3);

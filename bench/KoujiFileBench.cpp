@@ -1,7 +1,7 @@
-// A job of 1000 items with a chain of records in every directory kind: saved through the job
-// file store and read back, beside a raw copy of the same bytes (one write and one read per file).
-// Saved anew, saved again over itself in the stored order and in a shuffled order, and one item
-// saved again alone. Reported per job item. A new job prints its ratio to
+// A job of n = 250 or 4n = 1000 items with a chain of records in every directory kind: saved
+// through the job file store and read back, beside a raw copy of the same bytes (one write and one
+// read per file). Saved anew, saved again over itself in the stored order and in a shuffled order
+// (each at both sizes), and one item of the larger job saved again alone. Reported per job item. A new job prints its ratio to
 // BM_RawWriteAndReadOfTheSameBytes/0 (fresh files, their removal not timed), a job saved again
 // to .../1 (one pwrite per file over its old bytes, then a read) as "ratio" and to .../2 (the
 // same, under the rollback journal the store keeps: the old bytes of the records overwritten
@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <fcntl.h>
 #include <filesystem>
+#include <map>
 #include <numeric>
 #include <random>
 #include <string>
@@ -29,7 +30,7 @@
 
 namespace {
 
-constexpr int kItems = 1000;
+constexpr int kItems = 1000;  // 4n; a run at n saves a quarter of them
 constexpr int kChain = 3;  // records per item and kind
 constexpr const char* kJob = "0BENCH0000001";
 
@@ -75,16 +76,16 @@ void RemoveJob()
     for (KoujiFileKind kind : kKinds) std::filesystem::remove(MakeKoujiFilePath(kind, kJob, 0));
 }
 
-std::vector<int> StoredOrder()
+std::vector<int> StoredOrder(int items = kItems)
 {
-    std::vector<int> keys(kItems);
+    std::vector<int> keys(static_cast<std::size_t>(items));
     std::iota(keys.begin(), keys.end(), 1);
     return keys;
 }
 
-std::vector<int> ShuffledOrder()
+std::vector<int> ShuffledOrder(int items)
 {
-    std::vector<int> keys = StoredOrder();
+    std::vector<int> keys = StoredOrder(items);
     std::shuffle(keys.begin(), keys.end(), std::mt19937(12345));
     return keys;
 }
@@ -116,39 +117,53 @@ int ReadJob(const std::vector<int>& keys)
             while (f.ReadRecord(record.data(), KoujiRecordSize(kind))) ++records;
         }
     }
-    if (records != kItems * kChain * static_cast<int>(std::size(kKinds))) std::abort();
+    if (records != static_cast<int>(keys.size()) * kChain * static_cast<int>(std::size(kKinds))) std::abort();
     return records;
 }
 
-void PerItem(benchmark::State& state)
+void PerItem(benchmark::State& state, int items = kItems)
 {
     state.counters["per_item"] =
-        benchmark::Counter(kItems, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+        benchmark::Counter(items, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
+
+// The sizes a benchmark with the job's size as its last argument runs at: n and 4n items.
+void Sizes(benchmark::internal::Benchmark* b, const char* first, int last)
+{
+    for (int a = 0; a <= last; ++a)
+        for (int items : {kItems / 4, kItems}) b->Args({a, items});
+    b->ArgNames({first, "items"});
+}
+void ModesAtSizes(benchmark::internal::Benchmark* b) { Sizes(b, "mode", 2); }
+void OrdersAtSizes(benchmark::internal::Benchmark* b) { Sizes(b, "shuffled", 1); }
+
+// A pair's name at a size.
+std::string Pair(const char* pair, int items) { return std::string(pair) + "/" + std::to_string(items); }
 
 // The raw side runs first, so that each program side prints its ratio to it.
 void BM_RawWriteAndReadOfTheSameBytes(benchmark::State& state);
-BENCHMARK(BM_RawWriteAndReadOfTheSameBytes)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_RawWriteAndReadOfTheSameBytes)->Apply(ModesAtSizes)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The journaled raw side's time per iteration, for the second ratio of a job saved again: the
 // mean over its repetitions, so that each repetition of the program side is not set against
-// whichever one happened to run last.
+// whichever one happened to run last. One for each size.
 struct JournaledRaw {
     double seconds = 0;
     std::int64_t iterations = 0;
     double PerIteration() const { return iterations > 0 ? seconds / static_cast<double>(iterations) : 0; }
 };
-JournaledRaw& JournaledRawTime()
+JournaledRaw& JournaledRawTime(int items)
 {
-    static JournaledRaw raw;
-    return raw;
+    static std::map<int, JournaledRaw> raw;
+    return raw[items];
 }
 
 // A new job: every file created by the save.
 void BM_SaveNewJobAndReadBack(benchmark::State& state)
 {
     Folder folder;
-    const auto keys = state.range(0) ? ShuffledOrder() : StoredOrder();
+    const int items = static_cast<int>(state.range(1));
+    const auto keys = state.range(0) ? ShuffledOrder(items) : StoredOrder(items);
     double seconds = 0;
     for (auto _ : state) {
         state.PauseTiming();
@@ -159,19 +174,20 @@ void BM_SaveNewJobAndReadBack(benchmark::State& state)
         benchmark::DoNotOptimize(ReadJob(keys));
         seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
     }
-    BenchRatioClock::Record(state, state.range(0) ? "new shuffled" : "new", BenchSide::Program, seconds);
-    PerItem(state);
+    BenchRatioClock::Record(state, Pair(state.range(0) ? "new shuffled" : "new", items), BenchSide::Program, seconds);
+    PerItem(state, items);
 }
-BENCHMARK(BM_SaveNewJobAndReadBack)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_SaveNewJobAndReadBack)->Apply(OrdersAtSizes)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // Saving a job again: every item rewritten over its own records, in the order the items are
 // stored (0) or shuffled (1), then read back in the same order.
 void BM_SaveJobAgainAndReadBack(benchmark::State& state)
 {
     Folder folder;
-    WriteJob(StoredOrder());
+    const int items = static_cast<int>(state.range(1));
+    WriteJob(StoredOrder(items));
     SyncJob();
-    const auto keys = state.range(0) ? ShuffledOrder() : StoredOrder();
+    const auto keys = state.range(0) ? ShuffledOrder(items) : StoredOrder(items);
     char fill = 'a';
     BenchRatioClock clock;
     for (auto _ : state) {
@@ -180,13 +196,13 @@ void BM_SaveJobAgainAndReadBack(benchmark::State& state)
         benchmark::DoNotOptimize(ReadJob(keys));
     }
     const double seconds = clock.Elapsed();
-    clock.Report(state, state.range(0) ? "again shuffled" : "again", BenchSide::Program);
-    if (JournaledRawTime().PerIteration() > 0 && state.iterations() > 0)
-        state.counters["ratio_journaled"] =
-            seconds / static_cast<double>(state.iterations()) / JournaledRawTime().PerIteration();
-    PerItem(state);
+    clock.Report(state, Pair(state.range(0) ? "again shuffled" : "again", items), BenchSide::Program);
+    const JournaledRaw& raw = JournaledRawTime(items);
+    if (raw.PerIteration() > 0 && state.iterations() > 0)
+        state.counters["ratio_journaled"] = seconds / static_cast<double>(state.iterations()) / raw.PerIteration();
+    PerItem(state, items);
 }
-BENCHMARK(BM_SaveJobAgainAndReadBack)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_SaveJobAgainAndReadBack)->Apply(OrdersAtSizes)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // A job saved whole again after an edit of ten items: the other records are written unchanged.
 void BM_SaveJobAgainAfterASmallEdit(benchmark::State& state)
@@ -237,7 +253,8 @@ BENCHMARK(BM_SaveOneItemOfAStoredJob)->Unit(benchmark::kMillisecond)->UseRealTim
 void BM_RawWriteAndReadOfTheSameBytes(benchmark::State& state)
 {
     Folder folder;
-    WriteJob(StoredOrder());
+    const int items = static_cast<int>(state.range(1));
+    WriteJob(StoredOrder(items));
     SyncJob();
     std::vector<std::string> contents;
     std::vector<std::filesystem::path> paths;
@@ -311,13 +328,13 @@ void BM_RawWriteAndReadOfTheSameBytes(benchmark::State& state)
     }
     ::close(dir);
     if (mode == 2) {
-        JournaledRawTime().seconds += seconds;
-        JournaledRawTime().iterations += static_cast<std::int64_t>(state.iterations());
+        JournaledRawTime(items).seconds += seconds;
+        JournaledRawTime(items).iterations += static_cast<std::int64_t>(state.iterations());
     } else {
         static const char* const kPairs[2][2] = {{"new", "new shuffled"}, {"again", "again shuffled"}};
-        for (const char* pair : kPairs[mode]) BenchRatioClock::Record(state, pair, BenchSide::Raw, seconds);
+        for (const char* pair : kPairs[mode]) BenchRatioClock::Record(state, Pair(pair, items), BenchSide::Raw, seconds);
     }
     state.counters["job_bytes"] = static_cast<double>(total);
-    PerItem(state);
+    PerItem(state, items);
 }
 }  // namespace

@@ -1,5 +1,6 @@
-// Loading the estimate list of one drawer holding 5,000 jobs of the year, in a ledger of 100,000
-// rows (the rest in other drawers and other years) whose jobs belong to 2,000 customers, beside
+// Loading the estimate list of one drawer holding n = 1,250 or 4n = 5,000 jobs of the year (and,
+// in the same proportion and as close together, jobs of the year before), in a ledger of 100,000 rows (the rest in other
+// drawers) whose jobs belong to 2,000 customers, beside
 // the same walk with raw SQLite statements in the same run: the drawer's rows, each listed row's
 // customer name read by its code, the texts in CP932. Reported per listed job; each side prints
 // its ratio.
@@ -25,8 +26,13 @@
 namespace {
 
 constexpr int kRows = 100000;
-constexpr int kListed = 5000;
-constexpr std::int64_t kDrawer = 5000000;
+constexpr int kListed = 1250;  // n: the smaller drawer's jobs of the year; the larger holds 4n
+constexpr std::int64_t kDrawer = 5000000;        // 4n
+constexpr std::int64_t kSmallDrawer = 4999999;  // n
+
+// The drawer listed at n (1) or 4n (4), and its jobs of the year.
+std::int64_t DrawerOf(std::int64_t n) { return n == 1 ? kSmallDrawer : kDrawer; }
+int ListedOf(std::int64_t n) { return static_cast<int>(n) * kListed; }
 constexpr int kCustomers = 2000;
 
 struct Ledger {
@@ -61,11 +67,19 @@ struct Ledger {
                            -1, &upd, nullptr);
         sqlite3_stmt* ins = nullptr;
         sqlite3_prepare_v2(db, "INSERT INTO \"積算台帳\" SELECT * FROM t", -1, &ins, nullptr);
+        // Rows 1 to 4n: the larger drawer's jobs of the year, the next n the smaller's. Of the
+        // rest, the even ones are jobs of the year before and the odd ones lie in drawers of their
+        // own; the first four fifths of the rest go with the larger drawer, the last fifth with
+        // the smaller, so that each drawer's rows lie as close together in the file at either
+        // size (rows spread over the whole file would make both walks read all of it).
+        const int rest = kRows - 5 * kListed;
         for (int i = 2; i <= kRows; ++i) {
-            const bool listed = i <= kListed;
+            const bool listed = i <= 5 * kListed;
             const bool otherYear = !listed && i % 2 == 0;
+            const bool small = listed ? i > 4 * kListed : i - 5 * kListed > rest / 5 * 4;
+            const std::int64_t drawer = listed || otherYear ? (small ? kSmallDrawer : kDrawer) : kDrawer + i;
             sqlite3_bind_int64(upd, 1, keyScale * i);
-            sqlite3_bind_int64(upd, 2, listed || otherYear ? drawerValue : drawerValue / kDrawer * (kDrawer + i));
+            sqlite3_bind_int64(upd, 2, drawerValue / kDrawer * drawer);
             sqlite3_bind_int64(upd, 3, otherYear ? 2025 : 2026);
             sqlite3_bind_int64(upd, 4, codes[static_cast<std::size_t>(i) % codes.size()]);
             if (sqlite3_step(upd) != SQLITE_DONE || sqlite3_step(ins) != SQLITE_DONE) std::abort();
@@ -84,25 +98,34 @@ struct Ledger {
     std::vector<std::int32_t> codes;
 };
 
+void PerJob(benchmark::State& state, int listed)
+{
+    state.counters["per_job"] =
+        benchmark::Counter(listed, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+
 void BM_LoadIchiran(benchmark::State& state)
 {
     BenchFixture<Ledger>();
+    const std::int64_t drawer = DrawerOf(state.range(0));
+    const int listed = ListedOf(state.range(0));
     std::vector<IchiranEntry> entries;
     BenchRatioClock clock;
     for (auto _ : state) {
-        if (LoadIchiran(kDrawer, 2026, 0, entries) != kListed) std::abort();
+        if (LoadIchiran(drawer, 2026, 0, entries) != listed) std::abort();
         benchmark::DoNotOptimize(entries.data());
     }
-    clock.Report(state, "ichiran", BenchSide::Program);
-    state.counters["per_job"] =
-        benchmark::Counter(kListed, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    clock.Report(state, "ichiran/" + std::to_string(listed), BenchSide::Program);
+    PerJob(state, listed);
 }
-BENCHMARK(BM_LoadIchiran)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_LoadIchiran)->ArgName("n")->Arg(1)->Arg(4)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The same filter and entries straight from SQLite.
 void BM_LoadIchiranRawSqlite(benchmark::State& state)
 {
     Ledger& ledger = BenchFixture<Ledger>();
+    const std::int64_t drawerValue = ledger.drawerValue / kDrawer * DrawerOf(state.range(0));
+    const int listed = ListedOf(state.range(0));
     sqlite3* db = nullptr;
     sqlite3_open_v2(ledger.path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
     sqlite3_stmt* st = nullptr;
@@ -124,7 +147,7 @@ void BM_LoadIchiranRawSqlite(benchmark::State& state)
     BenchRatioClock clock;
     for (auto _ : state) {
         entries.assign(kIchiranMinEntries, IchiranEntry{});
-        sqlite3_bind_int64(st, 1, ledger.drawerValue);
+        sqlite3_bind_int64(st, 1, drawerValue);
         int taken = 0;
         auto text = [&](int col) {
             const unsigned char* t = sqlite3_column_text(st, col);
@@ -154,19 +177,18 @@ void BM_LoadIchiranRawSqlite(benchmark::State& state)
             ++taken;
         }
         sqlite3_reset(st);
-        if (taken != kListed) std::abort();
+        if (taken != listed) std::abort();
         std::sort(entries.begin(), entries.begin() + taken,
                   [](const IchiranEntry& a, const IchiranEntry& b) { return a.key > b.key; });
         benchmark::DoNotOptimize(entries.data());
     }
-    clock.Report(state, "ichiran", BenchSide::Raw);
+    clock.Report(state, "ichiran/" + std::to_string(listed), BenchSide::Raw);
     sqlite3_finalize(customer);
     sqlite3_close(master);
     sqlite3_finalize(st);
     sqlite3_close(db);
-    state.counters["per_job"] =
-        benchmark::Counter(kListed, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    PerJob(state, listed);
 }
-BENCHMARK(BM_LoadIchiranRawSqlite)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_LoadIchiranRawSqlite)->ArgName("n")->Arg(1)->Arg(4)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace

@@ -1,4 +1,5 @@
-// The material search over 100,000 materials through CZairyouDb beside a raw SQLite scan doing
+// The material search over n = 25,000 and 4n = 100,000 materials (two material tables of the
+// master) through CZairyouDb beside a raw SQLite scan doing
 // the same work (ID, 品名 and 規格 read, texts converted to CP932, the same byte-wise test; the
 // search prints its ratio); and what the CSV import's splitter and converter add to reading the
 // lines of a 100,000-line CP932 file (the import against its raw work: ZairyouCsvImportBench).
@@ -9,6 +10,7 @@
 #include <benchmark/benchmark.h>
 #include <fstream>
 #include <sqlite3.h>
+#include <string>
 #include <vector>
 
 #include "BenchDataFolder.h"
@@ -22,7 +24,12 @@
 
 namespace {
 
-constexpr int kRows = 100000;
+constexpr int kRows = 100000;  // 4n: the materials of table 1; table 2 holds n
+
+// The table a size argument searches (1 for n, 4 for 4n) and its materials.
+int TableOf(const benchmark::State& state) { return state.range(0) == 4 ? 1 : 2; }
+int RowsOf(const benchmark::State& state) { return static_cast<int>(state.range(0)) * (kRows / 4); }
+std::string Pair(const char* pair, int rows) { return std::string(pair) + "/" + std::to_string(rows); }
 const int kComposites = BenchScale(10000, 500);
 
 struct Env {
@@ -38,9 +45,10 @@ struct Env {
         const std::string name = Utf8ToCp932("ＣＶケーブル").value();
         const std::string spec = Utf8ToCp932("３．５ｓｑ－３Ｃ ").value();
         needle = Utf8ToCp932("ｓｑ－３Ｃ 4").value();
-        {
+        for (const int table : {1, 2}) {
+            const int rows = table == 1 ? kRows : kRows / 4;
             CZairyouDb db;
-            db.Open(1, 0);
+            db.Open(table, 0);
             // Materials need their categories (the tree is kept by foreign keys).
             ZairyouDaibunruiRec ma{};
             ma.key = 1;
@@ -54,7 +62,7 @@ struct Env {
                 db.WriteMiddle(mi);
             }
             dao_field::WriteGroup(db.Database(), [&] {
-                for (int i = 0; i < kRows; ++i) {
+                for (int i = 0; i < rows; ++i) {
                     ZairyouShousaiRec r{};
                     r.key = 10000000 + i;
                     r.parentKey = 1000 + i % 100;
@@ -106,21 +114,31 @@ struct Env {
     }
 };
 
+void PerRow(benchmark::State& state, int rows)
+{
+    state.SetItemsProcessed(state.iterations() * rows);
+    state.counters["per_row"] =
+        benchmark::Counter(rows, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+
+std::filesystem::path TableFile(int table) { return Folders::Master() / CZairyouDb::kFileNames[table]; }
+
 void BM_SearchThroughZairyouDb(benchmark::State& state)
 {
     Env& env = BenchFixture<Env>();
+    const int table = TableOf(state), rows = RowsOf(state);
     BenchRatioClock clock;
     for (auto _ : state) {
-        int n = SearchZairyou(1, false, env.needle, [](const ZairyouKensakuHit& h) {
+        int n = SearchZairyou(table, false, env.needle, [](const ZairyouKensakuHit& h) {
             benchmark::DoNotOptimize(h.key);
             return true;
         });
         benchmark::DoNotOptimize(n);
     }
     const double seconds = clock.Elapsed();
-    BenchRatioClock::Record(state, "search", BenchSide::Program, seconds);
-    BenchRatioClock::Record(state, "search, opened each time", BenchSide::Program, seconds);
-    state.SetItemsProcessed(state.iterations() * kRows);
+    BenchRatioClock::Record(state, Pair("search", rows), BenchSide::Program, seconds);
+    BenchRatioClock::Record(state, Pair("search, opened each time", rows), BenchSide::Program, seconds);
+    PerRow(state, rows);
 }
 
 // The raw scan of one table's ID, name and spec: the texts converted to CP932, the same
@@ -148,21 +166,22 @@ constexpr const char* kRawSearch = "SELECT \"材料ＩＤ\", \"材料品名\", \
 void BM_SearchRawSqlite(benchmark::State& state)
 {
     Env& env = BenchFixture<Env>();
+    const int rows = RowsOf(state);
     sqlite3* db = nullptr;
-    sqlite3_open_v2((Folders::Master() / CZairyouDb::kFileNames[1]).c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
+    sqlite3_open_v2(TableFile(TableOf(state)).c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
     sqlite3_stmt* st = nullptr;
     sqlite3_prepare_v2(db, kRawSearch, -1, &st, nullptr);
     BenchRatioClock clock;
     for (auto _ : state) benchmark::DoNotOptimize(RawScan(st, env.needle));
-    clock.Report(state, "search", BenchSide::Raw);
+    clock.Report(state, Pair("search", rows), BenchSide::Raw);
     sqlite3_finalize(st);
     sqlite3_close(db);
-    state.SetItemsProcessed(state.iterations() * kRows);
+    PerRow(state, rows);
 }
 
 // The raw scan with the file opened and closed around each search.
-void RawSearchOpenEach(benchmark::State& state, const std::filesystem::path& file, const char* sql, const char* pair,
-                       int rows)
+void RawSearchOpenEach(benchmark::State& state, const std::filesystem::path& file, const char* sql,
+                       const std::string& pair, int rows)
 {
     Env& env = BenchFixture<Env>();
     BenchRatioClock clock;
@@ -186,7 +205,9 @@ void RawSearchOpenEach(benchmark::State& state, const std::filesystem::path& fil
 void BM_SearchRawSqliteOpenEach(benchmark::State& state)
 {
     BenchFixture<Env>();
-    RawSearchOpenEach(state, Folders::Master() / CZairyouDb::kFileNames[1], kRawSearch, "search, opened each time", kRows);
+    const int rows = RowsOf(state);
+    RawSearchOpenEach(state, TableFile(TableOf(state)), kRawSearch, Pair("search, opened each time", rows), rows);
+    PerRow(state, rows);
 }
 
 constexpr const char* kRawCompositeSearch =
@@ -268,9 +289,9 @@ void BM_CsvReadLinesRaw(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * kRows);
 }
 
-BENCHMARK(BM_SearchThroughZairyouDb)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_SearchRawSqlite)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_SearchRawSqliteOpenEach)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SearchThroughZairyouDb)->ArgName("n")->Arg(1)->Arg(4)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SearchRawSqlite)->ArgName("n")->Arg(1)->Arg(4)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SearchRawSqliteOpenEach)->ArgName("n")->Arg(1)->Arg(4)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CompositeSearchThroughFukugouDb)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CompositeSearchRawSqlite)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CompositeSearchRawSqliteOpenEach)->Unit(benchmark::kMillisecond);

@@ -1,12 +1,15 @@
-// A combined invoice of 100 constituent jobs (20 invoice lines each, A4 landscape: 102 pages with
-// the cover sheet and the summary page) printed to PDF through its print run and the form device,
-// beside the same statement pages' frame, rules and texts drawn with plain QPainter calls into a
-// PDF in the same run. Reported per page (s_per_page).
+// A combined invoice of n = 25 or 4n = 100 constituent jobs (20 invoice lines each, A4 landscape:
+// 102 pages at 4n with the cover sheet and the summary page) printed to PDF through its print run and the form device,
+// beside the raw work in the same run: each job's lines read, and every page's texts, fonts,
+// rules and fills as the print run hands them to Qt (recorded once, untimed) drawn with plain
+// QPainter calls into a PDF of the same resolution. Reported per page (s_per_page).
 #include <benchmark/benchmark.h>
 #include <cstdlib>
+#include <string>
 
 #include "../BenchRatio.h"
 #include "BenchPdf.h"
+#include "BenchRecord.h"
 #include "combined_invoice/SeikyuuKoujiLines.h"
 #include "combined_invoice/SougouInsatsu.h"
 #include "combined_invoice/SougouKousei.h"
@@ -15,24 +18,38 @@
 #include "common/SoukatuGyou.h"
 #include "platform/Cp932.h"
 #include "platform/ui/QtFormDevice.h"
-#include "printing/MeisaiCells.h"
 
 namespace {
 
-constexpr const char* kInvoice = "0BENCHSOUGOU1";
-constexpr int kJobs = 100;
+// The invoices of the two sizes: 4n jobs and n.
+constexpr const char* kInvoices[2] = {"0BENCHSOUGOU1", "0BENCHSOUGOU2"};
+constexpr int kJobs = 100;  // 4n
 constexpr int kLines = 20;
 
+struct Env;
+template <class NewPage>
+int PrintAll(Env& env, QPainter& painter, NewPage newPage);
+
+// One data folder and printer for both sizes.
+BenchPdfFolder& Folder()
+{
+    static BenchPdfFolder folder;
+    return folder;
+}
+
 struct Env {
-    BenchPdfFolder folder;
+    BenchPdfFolder& folder = Folder();
+    const char* invoice;
+    int jobs;
     KoujiJouhouRec header;
     SougouKousei kousei;
     std::vector<SougouSoukatsuRec> summary = std::vector<SougouSoukatsuRec>(kSoukatsuRows);
     SeikyuuKoujiLines lines;
     InsatsuShijiRec request;
-    Env()
+    std::vector<BenchPage> drawn;
+    Env(const char* invoiceName, int jobCount) : invoice(invoiceName), jobs(jobCount)
     {
-        CopySjisField(header.fileName, kInvoice);
+        CopySjisField(header.fileName, invoice);
         CopySjisField(header.koujiMei1, Utf8ToCp932("総合請求ベンチ").value());
         header.side = kKoujiSideSougouSeikyuu;
         for (int n = 1; n <= kLines; ++n) {
@@ -43,31 +60,32 @@ struct Env {
             CopySjisField(r.name, Utf8ToCp932(n == kLines ? "合　計" : "幹線設備工事").value());
             CopySjisField(r.bikou, Utf8ToCp932("別途").value());
         }
-        kousei.SetInvoice(kInvoice, 0);
-        for (int job = 1; job <= kJobs; ++job) {
+        kousei.SetInvoice(invoice, 0);
+        for (int job = 1; job <= jobs; ++job) {
             SougouKouseiRec rec;
             rec.kind = kSougouKouji;
             rec.lineKey = job;
             CopySjisField(rec.name1, Utf8ToCp932("第" + std::to_string(job) + "工区").value());
             kousei.SetRow(job, rec);
-            if (!lines.Save(kInvoice, job)) std::abort();
+            if (!lines.Save(invoice, job)) std::abort();
         }
         request.form = 13;
         request.paper = kPaperA4;
         request.orientation = kOrientLandscape;
         request.copies = 1;
+        BenchRecordDevice recorder(*CInsatsuPrinter::App().Printer());
+        {
+            QPainter painter(&recorder);
+            PrintAll(*this, painter, [&] { recorder.NewPage(); });
+        }
+        drawn = std::move(recorder.Pages());
     }
 };
 
-Env& TheEnv()
+// The whole print run drawn with `painter`, `newPage` between sheets; the sheets.
+template <class NewPage>
+int PrintAll(Env& env, QPainter& painter, NewPage newPage)
 {
-    static Env env;
-    return env;
-}
-
-void BM_SougouPrintToPdf(benchmark::State& state)
-{
-    Env& env = TheEnv();
     CInsatsuPrinter& app = CInsatsuPrinter::App();
     CSougouInsatsu print;
     SougouInsatsuJob job;
@@ -76,59 +94,57 @@ void BM_SougouPrintToPdf(benchmark::State& state)
     job.summary = env.summary.data();
     print.SetJob(job);
     print.SetRequest(&env.request);
+    CPrintInfo info;
+    if (!print.OnPreparePrinting(info)) std::abort();
+    QtFormDevice device(&painter, app.Caps());
+    return static_cast<int>(RunPageLoop(print, device, info, [](unsigned) { return true; }, newPage));
+}
+
+// The invoice of a size argument: 1 for n jobs, 4 for 4n.
+Env& TheEnv(std::int64_t n)
+{
+    static Env large(kInvoices[0], kJobs), small(kInvoices[1], kJobs / 4);
+    return n == 4 ? large : small;
+}
+
+std::string Pair(const Env& env) { return "pdf/" + std::to_string(env.jobs); }
+
+void BM_SougouPrintToPdf(benchmark::State& state)
+{
+    Env& env = TheEnv(state.range(0));
     int pages = 0;
     BenchRatioClock clock;
     for (auto _ : state) {
-        CPrintInfo info;
-        if (!print.OnPreparePrinting(info)) std::abort();
-        QPrinter* printer = app.Printer();
+        QPrinter* printer = CInsatsuPrinter::App().Printer();
         QPainter painter(printer);
-        QtFormDevice device(&painter, app.Caps());
-        pages = static_cast<int>(RunPageLoop(
-            print, device, info, [](unsigned) { return true; }, [&] { printer->newPage(); }));
+        pages = PrintAll(env, painter, [&] { printer->newPage(); });
         painter.end();
     }
-    BenchPerPage(state, pages, clock, BenchSide::Program);
+    BenchPerPage(state, pages, clock, BenchSide::Program, Pair(env));
 }
-BENCHMARK(BM_SougouPrintToPdf)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_SougouPrintToPdf)->ArgName("n")->Arg(1)->Arg(4)->Unit(benchmark::kMillisecond)->Iterations(3);
 
-// The same lines read once per page, then each statement page's grid and texts drawn straight.
+// Each job's lines read, as the print run reads them, then every sheet drawn as recorded.
 void BM_PlainPainterToPdf(benchmark::State& state)
 {
-    Env& env = TheEnv();
+    Env& env = TheEnv(state.range(0));
     const auto printer = BenchPlainPdf(env.folder.root);
-    const double px = BenchPxPerHiMetric(*printer);
-    const int widths[6] = {12700, 2300, 1300, 3000, 3600, 3900};
-    const int pages = kJobs;
+    printer->setResolution(CInsatsuPrinter::App().Printer()->resolution());
     BenchRatioClock clock;
     for (auto _ : state) {
-        QPainter p(printer.get());
-        BenchPlainFont(p, px);
         SeikyuuKoujiLines lines;
-        for (int job = 1; job <= kJobs; ++job) {
-            if (job > 1) printer->newPage();
-            lines.Load(kInvoice, job);
-            const double left = 1450 * px, top = 2100 * px, W = 26800 * px, rh = 580 * px;
-            BenchPlainGrid(p, left, top, W, rh, 29, widths, px);
-            p.drawText(QPointF(left + W / 2, 1500 * px), QStringLiteral("[内  訳  書]"));
-            for (int n = 1; n <= kLines; ++n) {
-                const SoukatuGyouRec& row = lines.Line(n);
-                const double y = top + (n + 1.7) * rh;
-                p.drawText(QPointF(left + 100 * px, y),
-                           QString::fromStdString(Cp932ToUtf8(MeisaiField(row.name, sizeof row.name))));
-                p.drawText(QPointF(left + 13500 * px, y), QStringLiteral("2"));
-                p.drawText(QPointF(left + 15500 * px, y), QStringLiteral("式"));
-                p.drawText(QPointF(left + 20000 * px, y), QString::fromStdString(MeisaiAmountText(row.amount[0])));
-                p.drawText(QPointF(left + 23000 * px, y),
-                           QString::fromStdString(Cp932ToUtf8(MeisaiField(row.bikou, sizeof row.bikou))));
-            }
-            p.drawText(QPointF(left + W / 2, top + 31 * rh), QStringLiteral("工No.%1").arg(job));
+        for (int job = 1; job <= env.jobs; ++job)
+            if (!lines.Load(env.invoice, job)) std::abort();
+        QPainter p(printer.get());
+        for (std::size_t i = 0; i < env.drawn.size(); ++i) {
+            if (i) printer->newPage();
+            BenchReplay(p, env.drawn[i]);
         }
         p.end();
     }
-    BenchPerPage(state, pages, clock, BenchSide::Raw);
+    BenchPerPage(state, static_cast<int>(env.drawn.size()), clock, BenchSide::Raw, Pair(env));
 }
-BENCHMARK(BM_PlainPainterToPdf)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_PlainPainterToPdf)->ArgName("n")->Arg(1)->Arg(4)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace
 
