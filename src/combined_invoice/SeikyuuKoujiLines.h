@@ -40,19 +40,10 @@ enum SeikyuuGoukeiType {
 enum SeikyuuNebikiBase { kNebikiBaseKoujihi = 2, kNebikiBaseKeihi = 3, kNebikiBaseZentai = 4 };
 enum SeikyuuNebikiMode { kNebikiGaku = 1, kNebikiRitsu = 2, kNebikiHasuu = 3 };
 
-// Kind 1: the four amounts and the labour become the per-unit values times the count (128-bit
-// products, held at the 64-bit range's ends). Other kinds are left alone.
-void RecalcInvoiceLineAmounts(SoukatuGyouRec& line);
-
 // sale − cost, held at the 64-bit range's ends.
 std::int64_t ProfitOf(std::int64_t sale, std::int64_t cost);
 // Profit over sale as a percentage on the money scale with one decimal (half up); 0 when sale is 0.
 std::int64_t ProfitRateOf(std::int64_t sale, std::int64_t cost);
-
-// The name a fresh total line of the sub-kind gets (CP932); the last 合計 of the pass is named
-// by the combined invoice's tax mode instead.
-std::string GoukeiLineName(int subKind);
-std::string LastGoukeiName(int zeiMode);
 
 // What one pass leaves for the pane and the view.
 struct SeikyuuKoujiResult {
@@ -92,22 +83,16 @@ public:
     // Rewrites the item from the non-empty lines in line order, each with its number stamped.
     bool Save(std::string_view fileName, std::int32_t key);
 
-    // The whole pass over lines 1 … 1040.
+    // The whole pass over lines 1 … 1040: the summary's pass under the invoice's rules, then the
+    // last 合計 named by the tax mode.
     SeikyuuKoujiResult Recalculate();
     const SeikyuuKoujiResult& LastResult() const { return result_; }
 
-    // The steps of the pass; each changes only the given line and the accumulators it names.
-    void AddRunningTotal(const SoukatuGyouRec& line);
-    void ComputeExpenseRow(SoukatuGyouRec& line);
     // For each pair: sale = base sale × rate to whole yen, then to the rounding unit when above
     // half of it; cost the same without the unit (the summary's ApplyKeihiRate).
     void ApplyRateToAmountPair(GoukeiKingakuRec& result, std::int64_t rate, const GoukeiKingakuRec& base) const;
-    void ComputeDiscountRow(SoukatuGyouRec& line);
-    void ComputeTaxRow(SoukatuGyouRec& line);
-    void ComputeTotalRow(SoukatuGyouRec& line);
-    void ComputeRepeatRow(SoukatuGyouRec& line);
-    // A fresh total line of the sub-kind, showing the accumulator of the last pass (sub-kinds 3
-    // and 6 stay zero until the next pass).
+    // A fresh total line of the sub-kind, showing the total of the last pass (sub-kinds 3 and 6
+    // stay zero until the next pass).
     void MakeTotalRow(int subKind, SoukatuGyouRec& line) const;
 
     // Line commands; each returns whether the lines changed (no room: false, nothing moved).
@@ -129,19 +114,11 @@ public:
     std::int64_t Cost(const GoukeiKingakuRec& t) const { return t.amount[UsesMethodPair() ? 3 : 1]; }
 
 private:
-    void ResetAccumulators();
-    // The accumulator a total line of the sub-kind shows; null for an unknown sub-kind.
-    const GoukeiKingakuRec* TotalSource(int subKind) const;
-
     Table lines_;
     int method_ = 0;
     std::int64_t unit_ = 0;
     int zeiMode_ = 0;
-
-    // Accumulators of one pass.
-    GoukeiKingakuRec grand_{}, direct_{}, expense_{}, kyoutuu_{}, genba_{}, ippan_{};
-    GoukeiKingakuRec subtotal_{}, middle_{}, itemBase_{}, expenseBase_{}, itemExpenseBase_{};
-    std::int64_t kousuu_ = 0;
-    std::int64_t advance_ = 0;
+    // The totals of the last pass, for fresh total lines.
+    GoukeiKingakuRec direct_{}, expense_{};
     SeikyuuKoujiResult result_{};
 };

@@ -12,16 +12,6 @@
 
 namespace {
 
-std::string Sj(std::string_view utf8)
-{
-    return Utf8ToCp932(utf8).value_or(std::string());
-}
-
-std::int64_t TruncYen(std::int64_t v)
-{
-    return v / kYen * kYen;
-}
-
 bool IsTotal(const SougouSoukatsuRec& r, int subKind)
 {
     return r.kind == kSoukatsuTotal && r.paramA == subKind;
@@ -90,11 +80,8 @@ void SougouSoukatsu::MakeTotalRow(int subKind, SougouSoukatsuRec& row) const
     row = SougouSoukatsuRec{};
     row.kind = kSoukatsuTotal;
     row.paramA = subKind;
-    if (subKind == kSoukatsuShoukei) {
-        CopySjisField(row.name, Sj("小           計"));
-        return;
-    }
-    CopySjisField(row.name, subKind == kSoukatsuGoukei ? Sj("合           計") : Sj("計"));
+    CopySjisField(row.name, SoukatuGoukeiCaption(subKind, kZeiFuyou));
+    if (subKind == kSoukatsuShoukei) return;
     row.sale = grandSale_;
     row.cost = grandCost_;
 }
@@ -102,15 +89,7 @@ void SougouSoukatsu::MakeTotalRow(int subKind, SougouSoukatsuRec& row) const
 void SougouSoukatsu::ComputeDiscountRow(SougouSoukatsuRec& row) const
 {
     const std::int64_t baseSale = row.paramA == kSoukatsuBaseKoujihi ? jobSale_ : grandSale_;
-    std::int64_t v = 0;
-    if (row.paramB == 1) {
-        v = row.amount;
-    } else if (row.paramB == 2) {
-        v = TruncYen(MulDiv(baseSale, row.rate / 100, 10000));
-    } else if (row.paramB == 3) {
-        if (row.unit >= 10 * kYen && baseSale > row.unit) v = TruncYen(baseSale % row.unit);
-    }
-    row.sale = v > 0 ? v : 0;
+    row.sale = KeisanDiscount(row.paramB, row.amount, row.rate, row.unit, baseSale, baseSale);
     row.cost = 0;
 }
 
@@ -172,7 +151,7 @@ SougouSoukatsuResult SougouSoukatsu::Recalculate()
     result.cost = grandCost_;
     result.zeiState = tax ? 1 : zeiMode_ == 1 ? 0 : -1;
     if (lastGoukei)
-        CopySjisField(table_.Row(lastGoukei).name, zeiMode_ == 2 ? Sj("合  計 (税込み)") : Sj("合           計"));
+        CopySjisField(table_.Row(lastGoukei).name, SoukatuGoukeiCaption(kGoukeiGoukei, zeiMode_));
     changed_ = true;
     return result;
 }

@@ -16,19 +16,40 @@ std::int64_t Clamp64(i128 v)
 i128 PercentStep(std::int64_t value) { return value >= 100 * kYen ? 10000 : 1000; }
 }  // namespace
 
+std::int64_t KeisanRound(std::int64_t x, std::int64_t s)
+{
+    if (s <= 0) return x;
+    // Within 64 bits the steps give the same result without the slow 128-bit division.
+    std::int64_t t;
+    if (x >= 0 ? !__builtin_add_overflow(x, s / 2, &t) : !__builtin_sub_overflow(x, s / 2, &t)) return t / s * s;
+    const i128 half = s / 2;
+    const i128 v = x >= 0 ? (i128(x) + half) / s * s : (i128(x) - half) / s * s;
+    return Clamp64(v);
+}
+
 std::int64_t RoundCurrency(std::int64_t value, int type)
 {
-    i128 step;
     switch (type) {
-    case 1: step = 10000; break;
-    case 2: step = 1000; break;
-    case 3: step = 100; break;
+    case 1: return KeisanRound(value, kStepYen);
+    case 2: return KeisanRound(value, kStepSen);
+    case 3: return KeisanRound(value, kStepCent);
     default: return value;
     }
-    i128 half = step / 2;
-    i128 v = value;
-    i128 r = v < 0 ? (v - half) / step * step : (v + half) / step * step;
-    return Clamp64(r);
+}
+
+std::int64_t KeisanDiscount(int method, std::int64_t amount, std::int64_t rate, std::int64_t unit,
+                            std::int64_t rateBase, std::int64_t fractionBase)
+{
+    std::int64_t d = 0;
+    switch (method) {
+    case 1: d = amount; break;
+    case 2: d = MulDiv(rate / 100, rateBase, kYen) / kYen * kYen; break;
+    case 3:
+        if (unit >= 10 * kYen && fractionBase > unit) d = fractionBase % unit / kYen * kYen;
+        break;
+    default: break;
+    }
+    return d < 0 ? 0 : d;
 }
 
 std::int64_t PercentOf(std::int64_t value, std::int64_t percent)

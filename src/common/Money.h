@@ -6,9 +6,25 @@
 
 inline constexpr std::int64_t kYen = 10000;  // one yen on the money scale
 
+// Steps of KeisanRound.
+inline constexpr std::int64_t kStepYen = 10000;  // 1 yen, 1 unit
+inline constexpr std::int64_t kStepSen = 1000;   // 0.1 yen, 0.1 %
+inline constexpr std::int64_t kStepCent = 100;   // 0.01
+inline constexpr std::int64_t kStepHour = 10;    // 0.001 hour
+
+// Half away from zero to a multiple of s (s > 0; s ≤ 0 returns x), held inside the 64-bit range.
+std::int64_t KeisanRound(std::int64_t x, std::int64_t s);
+
 // Half away from zero to a step chosen by type: 1 whole yen, 2 0.1 yen, 3 0.01 yen; any other
 // type returns the value unchanged.
 std::int64_t RoundCurrency(std::int64_t value, int type);
+
+// The sale amount of a discount, the one rule of every result sheet, summary and invoice.
+// Methods 1 amount, 2 rate (percent × 10,000, of `rateBase`, truncated to whole yen), 3 the
+// remainder of `fractionBase` below `unit` (a unit under 10 yen, or a base not above it, gives
+// 0), truncated to whole yen; any other 0; never negative.
+std::int64_t KeisanDiscount(int method, std::int64_t amount, std::int64_t rate, std::int64_t unit,
+                            std::int64_t rateBase, std::int64_t fractionBase);
 
 // value x percent / 1,000,000 (percent on the money scale: 12.5 % = 125,000), rounded half up
 // to 1 yen when value is 100 yen or more, else to 0.1 yen. Intermediates are 128-bit, so no

@@ -59,6 +59,14 @@ void ApplyRateRow(const GoukeiKingakuRec& running, SoukatuGyouRec& row)
     for (int k = 0; k < 4; ++k) row.amount[k] = MulDiv(running.amount[k], rate, 1000000) / kYen * kYen;
 }
 
+void RecalcItemRowAmountsHeld(SoukatuGyouRec& row)
+{
+    if (row.kind != kSoukatuKoumoku) return;
+    const std::int64_t count = RowInt16(row, kSoukatuCount);
+    for (int k = 0; k < 4; ++k) row.amount[k] = MulDiv(RowInt64(row, kSoukatuPerUnit + 8 * k), count, 1);
+    row.kousuu = MulDiv(RowInt64(row, kSoukatuPerUnit + 32), count, 1);
+}
+
 SoukatuGyouRec* ClearSoukatuRows(SoukatuGyouRec* rows)
 {
     if (!rows) return nullptr;
@@ -98,25 +106,9 @@ bool IsGoukeiRow(const SoukatuGyouRec& row, int subKind)
     return row.kind == kSoukatuGoukei && RowInt32(row, kSoukatuGoukeiType) == subKind;
 }
 
-// An item row's amounts and labour hours: the per-unit values times the count, held at the ends
-// of the range.
-void ItemRowAmounts(SoukatuGyouRec& row)
-{
-    const std::int64_t count = RowInt16(row, kSoukatuCount);
-    for (int k = 0; k < 4; ++k) row.amount[k] = MulDiv(RowInt64(row, kSoukatuPerUnit + 8 * k), count, 1);
-    row.kousuu = MulDiv(RowInt64(row, kSoukatuPerUnit + 32), count, 1);
-}
-
 void SetAmounts(SoukatuGyouRec& row, const GoukeiKingakuRec& v)
 {
     for (int k = 0; k < 4; ++k) row.amount[k] = v.amount[k];
-}
-
-GoukeiKingakuRec AmountsOf(const SoukatuGyouRec& row)
-{
-    GoukeiKingakuRec v;
-    for (int k = 0; k < 4; ++k) v.amount[k] = row.amount[k];
-    return v;
 }
 
 std::int64_t WrapSubAmount(std::int64_t a, std::int64_t b)
@@ -127,6 +119,7 @@ std::int64_t WrapSubAmount(std::int64_t a, std::int64_t b)
 // The running totals of one pass.
 struct Running {
     GoukeiKingakuRec grand, items, keihi, section, itemNebikiBase, keihiNebikiBase, gross;
+    GoukeiKingakuRec middle;                  // since the last 中計 (invoice lines)
     GoukeiKingakuRec kyoutuu, genba, ippan;  // the chained rate expenses 7, 6, 8
     std::int64_t kousuu = 0;
     std::int64_t advance = 0;
@@ -155,8 +148,9 @@ void ComputeKeihi(SoukatuGyouRec& row, Running& t, std::int64_t step)
     }
 }
 
-void ComputeGoukei(SoukatuGyouRec& row, Running& t)
+void ComputeGoukei(SoukatuGyouRec& row, Running& t, SoukatuRules rules)
 {
+    const bool summary = rules == SoukatuRules::Summary;
     GoukeiKingakuRec v;
     switch (RowInt32(row, kSoukatuGoukeiType)) {
     case kGoukeiChokusetsu:
@@ -166,16 +160,25 @@ void ComputeGoukei(SoukatuGyouRec& row, Running& t)
     case kGoukeiKeihi: v = t.keihi; break;
     case kGoukeiGoukei:
         v = t.grand;
-        if (t.advance > 0) {
+        if (summary && t.advance > 0) {
             v.amount[0] = WrapSubAmount(v.amount[0], t.advance);
             v.amount[2] = WrapSubAmount(v.amount[2], t.advance);
         }
         break;
     case kGoukeiShoukei: v = t.section; break;
-    case kGoukeiKei:
-    case kGoukeiChuukei: v = t.grand; break;
+    case kGoukeiKei: v = t.grand; break;
+    case kGoukeiChuukei:
+        v = summary ? t.grand : t.middle;
+        if (!summary) ClearAmounts(t.middle);
+        break;
     case kGoukeiKoumokuKei: v = t.items; break;
-    default: break;  // an unknown sub-kind totals nothing
+    default:
+        // An unknown sub-kind totals nothing: the summary shows zero, the invoice keeps the line.
+        if (!summary) {
+            ClearAmounts(t.section);
+            return;
+        }
+        break;
     }
     SetAmounts(row, v);
     ClearAmounts(t.section);
@@ -184,23 +187,13 @@ void ComputeGoukei(SoukatuGyouRec& row, Running& t)
 void ComputeNebiki(SoukatuGyouRec& row, const Running& t)
 {
     const std::int32_t type = RowInt32(row, kSoukatuNebikiType);
-    const std::int32_t method = RowInt32(row, kSoukatuNebikiMethod);
-    for (int k : {0, 2}) {
-        std::int64_t v = 0;
-        if (method == 1) {
-            v = RowInt64(row, kSoukatuNebikiAmount);
-        } else if (method == 2) {
-            const GoukeiKingakuRec& base = type == kNebikiKoujihi ? t.itemNebikiBase
-                                           : type == kNebikiKeihi ? t.keihiNebikiBase
-                                                                  : t.gross;
-            v = MulDiv(base.amount[k], RowInt64(row, kSoukatuNebikiRate) / 100, 10000) / kYen * kYen;
-        } else if (method == 3) {
-            const GoukeiKingakuRec& base = type == kNebikiKoujihi ? t.items : type == kNebikiKeihi ? t.keihi : t.grand;
-            const std::int64_t unit = RowInt64(row, kSoukatuNebikiUnit);
-            if (unit >= 10 * kYen && base.amount[k] > unit) v = base.amount[k] % unit / kYen * kYen;
-        }
-        row.amount[k] = v < 0 ? 0 : v;
-    }
+    // A percentage takes the base since the last discount of its type, a remainder the total.
+    const GoukeiKingakuRec& rateBase = type == kNebikiKoujihi ? t.itemNebikiBase : type == kNebikiKeihi ? t.keihiNebikiBase : t.gross;
+    const GoukeiKingakuRec& fractionBase = type == kNebikiKoujihi ? t.items : type == kNebikiKeihi ? t.keihi : t.grand;
+    for (int k : {0, 2})
+        row.amount[k] = KeisanDiscount(RowInt32(row, kSoukatuNebikiMethod), RowInt64(row, kSoukatuNebikiAmount),
+                                       RowInt64(row, kSoukatuNebikiRate), RowInt64(row, kSoukatuNebikiUnit),
+                                       rateBase.amount[k], fractionBase.amount[k]);
 }
 
 }  // namespace
@@ -231,70 +224,70 @@ std::string SoukatuGoukeiCaption(int subKind, int zeiMode)
     }
 }
 
-SoukatuTotals RecomputeSummary(SoukatuGyouRec* rows, const KoujiJouhouRec& header, const SoukatuRecomputeOptions& options)
+SoukatuTotals RecomputeSummary(SoukatuGyouRec* rows, const KoujiJouhouRec& header)
+{
+    return RecomputeSummary(rows, header.hasuuSettei[2].step, SoukatuRules::Summary);
+}
+
+SoukatuTotals RecomputeSummary(SoukatuGyouRec* rows, std::int64_t step, SoukatuRules rules)
 {
     SoukatuTotals out;
     if (!rows) return out;
+    const bool summary = rules == SoukatuRules::Summary;
     Running t;
-    const std::int64_t step = header.hasuuSettei[2].step;
     int lastFlowKind = 0;  // the last row of kind 1, 3 or 8: an expense after items starts a section
     for (int r = 1; r <= kSoukatuRows; ++r) {
         SoukatuGyouRec& row = rows[r - 1];
         switch (row.kind) {
         case kSoukatuKoumoku:
-            ItemRowAmounts(row);
-            for (GoukeiKingakuRec* s : {&t.grand, &t.items, &t.section, &t.itemNebikiBase, &t.gross}) AddRowAmounts(*s, row);
+            if (summary) RecalcItemRowAmountsHeld(row);
+            for (GoukeiKingakuRec* s : {&t.grand, &t.items, &t.section, &t.middle, &t.itemNebikiBase, &t.gross})
+                AddRowAmounts(*s, row);
             t.kousuu = static_cast<std::int64_t>(static_cast<std::uint64_t>(t.kousuu) + static_cast<std::uint64_t>(row.kousuu));
             lastFlowKind = row.kind;
             break;
         case kSoukatuKeihi:
             if (lastFlowKind == kSoukatuKoumoku || lastFlowKind == kSoukatuKurikaeshi) ClearAmounts(t.section);
             ComputeKeihi(row, t, step);
-            for (GoukeiKingakuRec* s : {&t.grand, &t.keihi, &t.section, &t.keihiNebikiBase, &t.gross}) AddRowAmounts(*s, row);
+            for (GoukeiKingakuRec* s : {&t.grand, &t.keihi, &t.section, &t.middle, &t.keihiNebikiBase, &t.gross})
+                AddRowAmounts(*s, row);
             lastFlowKind = row.kind;
             break;
         case kSoukatuGoukei:
-            ComputeGoukei(row, t);
+            ComputeGoukei(row, t, rules);
             if (IsGoukeiRow(row, kGoukeiGoukei)) out.lastGoukeiRow = r;
             break;
         case kSoukatuNebiki: {
             ComputeNebiki(row, t);
-            SubtractRowAmounts(t.grand, row);
-            SubtractRowAmounts(t.section, row);
+            for (GoukeiKingakuRec* s : {&t.grand, &t.section, &t.middle}) SubtractRowAmounts(*s, row);
             const std::int32_t type = RowInt32(row, kSoukatuNebikiType);
             if (type == kNebikiKoujihi) {
                 SubtractRowAmounts(t.items, row);
-                ClearAmounts(t.itemNebikiBase);
+                if (summary) ClearAmounts(t.itemNebikiBase);
             } else if (type == kNebikiKeihi) {
                 SubtractRowAmounts(t.keihi, row);
-                ClearAmounts(t.keihiNebikiBase);
+                if (summary) ClearAmounts(t.keihiNebikiBase);
             }
             break;
         }
-        case kSoukatuRitsu: {
-            SoukatuZeiBase share{r, RowInt64(row, kSoukatuRate), t.grand, {}};
+        case kSoukatuRitsu:
             ApplyRateRow(t.grand, row);
-            share.zei = AmountsOf(row);
-            if (options.zeiInRows)
-                AddRowAmounts(t.grand, row);
-            else
-                SetAmounts(row, GoukeiKingakuRec{});
-            if (options.zeiBases) options.zeiBases->push_back(share);
+            AddRowAmounts(t.grand, row);
+            AddRowAmounts(t.middle, row);
             out.zeiRow = true;
             break;
-        }
         case kSoukatuKurikaeshi: {
             const std::int64_t count = RowInt32(row, kSoukatuRepeatCount);
             t.kousuu = MulDiv(t.kousuu, count, 1);
             for (int k = 0; k < 4; ++k) row.amount[k] = MulDiv(t.items.amount[k], count, 1);
             row.kousuu = t.kousuu;
             TakeRepeatAmounts(t.grand, row);
-            for (GoukeiKingakuRec* s : {&t.items, &t.section, &t.itemNebikiBase, &t.gross}) ApplyRepeatRow(*s, row);
+            for (GoukeiKingakuRec* s : {&t.items, &t.section, &t.middle, &t.itemNebikiBase, &t.gross}) ApplyRepeatRow(*s, row);
             lastFlowKind = row.kind;
             break;
         }
         case kSoukatuMaeuke: t.advance = row.amount[0]; break;
-        default: break;  // headings and comments carry no amounts
+        default: break;  // headings, comments and items of the other kind carry no amounts
         }
     }
     out.grand = t.grand;
@@ -302,6 +295,8 @@ SoukatuTotals RecomputeSummary(SoukatuGyouRec* rows, const KoujiJouhouRec& heade
         out.grand.amount[0] = WrapSubAmount(out.grand.amount[0], t.advance);
         out.grand.amount[2] = WrapSubAmount(out.grand.amount[2], t.advance);
     }
+    out.items = t.items;
+    out.keihi = t.keihi;
     out.advance = t.advance;
     out.kousuu = t.kousuu;
     return out;

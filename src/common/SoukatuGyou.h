@@ -7,7 +7,6 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "common/KoujiJouhou.h"
 #include "common/SoukatuGyouRec.h"
@@ -31,6 +30,10 @@ void ApplyRepeatRow(GoukeiKingakuRec& total, const SoukatuGyouRec& row);
 void ApplyRateRow(const GoukeiKingakuRec& running, SoukatuGyouRec& row);
 // Kind 0 in all 1040 rows of the table (captions and amounts stay); null stays null.
 SoukatuGyouRec* ClearSoukatuRows(SoukatuGyouRec* rows);
+// An item row (kind 1): its four amounts and its labour become the per-unit values times the
+// count (signed 16-bit), held at the ends of the 64-bit range (RecalcItemRowAmounts keeps the
+// low 64 bits instead). Other kinds are left alone.
+void RecalcItemRowAmountsHeld(SoukatuGyouRec& row);
 // A discount row: all bytes zero, the name (CP932, at most 47 bytes, cut on a character
 // boundary), kind 6, then type, method, amount, rate and unit. Its amounts stay zero until the
 // summary is totalled.
@@ -46,40 +49,42 @@ GoukeiKingakuRec ApplyKeihiRate(std::int64_t rate, const GoukeiKingakuRec& base,
 // include the tax (tax mode 2).
 std::string SoukatuGoukeiCaption(int subKind, int zeiMode);
 
-// One tax row as the pass met it: its rate, the running total it was taken on and the tax.
-struct SoukatuZeiBase {
-    int row = 0;  // 1 … 1040
-    std::int64_t rate = 0;
-    GoukeiKingakuRec base, zei;
-};
-
-// What a summary pass uses beyond the rows and the job header. A combined invoice that taxes
-// several jobs per rate sets `zeiBases` and `zeiInRows` false: every tax row's base is then
-// collected instead of taxed in place.
-struct SoukatuRecomputeOptions {
-    std::vector<SoukatuZeiBase>* zeiBases = nullptr;  // appended to, one entry per tax row
-    bool zeiInRows = true;  // false: tax rows get 0 and add nothing to the running total
-};
+// The two readings of the summary rows. The job summary and every document that totals a job's
+// summary take the summary's; a combined invoice's job lines, copied from that summary and then
+// edited, take their own. They differ only in:
+// - item rows: the summary makes per-unit × count; the invoice keeps the amounts the rows hold
+//   (its pane recomputes an item when its count is edited);
+// - 中計: the summary shows the running grand total; the invoice shows what was added since the
+//   last 中計 (items, expenses and tax, less discounts, times repetitions) and starts again;
+// - 合計: the summary shows the grand total less a positive advance; the invoice the grand total;
+// - a 工事費 or 経費 discount: in the summary it starts that type's percentage base again; in the
+//   invoice the base runs from the top;
+// - a total row of an unknown sub-kind: the summary zeroes it; the invoice leaves it alone.
+enum class SoukatuRules { Summary, InvoiceLines };
 
 // What a summary pass leaves besides the rows.
 struct SoukatuTotals {
     GoukeiKingakuRec grand;     // 総合計, a positive advance payment taken off 見積 of each pair
+    GoukeiKingakuRec items;     // the direct-work total (直接工事費計)
+    GoukeiKingakuRec keihi;     // the expense total (経費計)
     std::int64_t advance = 0;   // the (last) advance row's amount
     std::int64_t kousuu = 0;    // labour hours of the items, repetitions applied
     bool zeiRow = false;        // a tax row was met
     int lastGoukeiRow = 0;      // the last 合計 row (1 … 1040), 0 when none
 };
 
-// The one totalling pass over the 1040 summary rows (the summary, the posting, and every
-// document that totals a summary, call it). Row by row, top to bottom: item rows get per-unit ×
+// The one totalling pass over the 1040 summary rows (the summary, the posting, the combined
+// invoice's job lines and every document that totals a summary call it). Row by row, top to bottom: item rows get per-unit ×
 // count; rate expenses (attributes 2 and 9 on the grand total or, base 4, the items; 7, 6, 8
 // chained on the items) round to the header's rate-expense step; total rows take their running
 // total and start a new section; discounts (fixed, percentage, remainder below a unit) come off;
 // a tax row takes rate × the grand total so far, truncated to whole yen; a repetition row
 // multiplies the items; the advance row is remembered. Products are held inside the 64-bit
 // range, sums wrap as stored totals always have. Captions and the header are left alone.
-SoukatuTotals RecomputeSummary(SoukatuGyouRec* rows, const KoujiJouhouRec& header,
-                               const SoukatuRecomputeOptions& options = {});
+// The summary's rules; rate expenses round to the header's rounding record for them.
+SoukatuTotals RecomputeSummary(SoukatuGyouRec* rows, const KoujiJouhouRec& header);
+// The rules given; rate expenses round to `keihiStep` (0: whole yen only).
+SoukatuTotals RecomputeSummary(SoukatuGyouRec* rows, std::int64_t keihiStep, SoukatuRules rules);
 
 // Kind-dependent fields, read and written by value (never through references to packed bytes).
 inline std::int32_t RowInt32(const SoukatuGyouRec& row, std::size_t offset);

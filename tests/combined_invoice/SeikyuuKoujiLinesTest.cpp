@@ -104,24 +104,24 @@ TEST(SeikyuuKoujiLines, ItemLineAmountsFollowTheCount)
     SoukatuGyouRec r = Item(Y(999), Y(999), 99);
     for (int k = 0; k < 5; ++k) SetRowInt64(r, kSoukatuPerUnit + 8 * k, Y(100 + k));
     SetRowInt16(r, kSoukatuCount, 0);
-    RecalcInvoiceLineAmounts(r);
+    RecalcItemRowAmountsHeld(r);
     for (std::size_t k = 0; k < sizeof(r.amount) / sizeof(r.amount[0]); ++k) EXPECT_EQ(Val(r.amount[k]), 0);
     EXPECT_EQ(Val(r.kousuu), 0);
     SetRowInt16(r, kSoukatuCount, 3);
-    RecalcInvoiceLineAmounts(r);
+    RecalcItemRowAmountsHeld(r);
     EXPECT_EQ(Val(r.amount[0]), Y(300));
     EXPECT_EQ(Val(r.amount[3]), Y(309));
     EXPECT_EQ(Val(r.kousuu), Y(312));
     // At the grid's limits the product is held at the range's end, never wrapped.
     SetRowInt64(r, kSoukatuPerUnit, std::numeric_limits<std::int64_t>::max() / 2);
     SetRowInt16(r, kSoukatuCount, 9999);
-    RecalcInvoiceLineAmounts(r);
+    RecalcItemRowAmountsHeld(r);
     EXPECT_EQ(Val(r.amount[0]), std::numeric_limits<std::int64_t>::max());
     // Other kinds are left alone.
     SoukatuGyouRec note;
     note.kind = kSoukatuChuushaku;
     note.amount[0] = 5;
-    RecalcInvoiceLineAmounts(note);
+    RecalcItemRowAmountsHeld(note);
     EXPECT_EQ(Val(note.amount[0]), 5);
 }
 

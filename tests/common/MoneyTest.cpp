@@ -69,3 +69,40 @@ TEST(MoneyTest, PercentagesAtTheGridMaximaDoNotOverflow)
     // A quotient one past the range, from operands that fit.
     EXPECT_EQ(MulDiv(std::numeric_limits<std::int64_t>::min(), 1, -1), std::numeric_limits<std::int64_t>::max());
 }
+
+TEST(MoneyTest, KeisanRoundHalfAwayFromZeroHeldInRange)
+{
+    struct Case { std::int64_t x, s, round; };
+    const Case cases[] = {
+        {14850, 1000, 15000},    // 1.485 → 1.5 (half away from zero)
+        {14499, 1000, 14000},
+        {-14850, 1000, -15000},  // negative: away from zero
+        {-14499, 1000, -14000},
+        {12915, 10, 12920},      // 1.2915 h → 1.292
+        {5000, 10000, 10000},    // exactly half
+        {-5000, 10000, -10000},
+        // At the ends of the range: the half step still fits, or the result stops at the end.
+        {std::numeric_limits<std::int64_t>::max() - 5000, 10000, 9223372036854770000},
+        {std::numeric_limits<std::int64_t>::max(), 10000, std::numeric_limits<std::int64_t>::max()},
+        {std::numeric_limits<std::int64_t>::min(), 10000, std::numeric_limits<std::int64_t>::min()},
+    };
+    for (const Case& c : cases) EXPECT_EQ(KeisanRound(c.x, c.s), c.round) << c.x << " step " << c.s;
+}
+
+TEST(MoneyTest, DiscountByMethod)
+{
+    const std::int64_t base = 12345 * kYen;
+    struct Case { int method; std::int64_t amount, rate, unit, expected; };
+    const Case cases[] = {
+        {1, 500 * kYen, 0, 0, 500 * kYen},      // amount given
+        {1, -5 * kYen, 0, 0, 0},                // negative becomes 0
+        {2, 0, 50000, 0, 617 * kYen},           // 5 % of 12,345 = 617.25 → 617 (truncated)
+        {2, 0, 33333, 0, 411 * kYen},           // 3.3333 % → rate div 100 = 333 → 411.09 → 411
+        {3, 0, 0, 100 * kYen, 45 * kYen},       // fraction below 100 yen
+        {3, 0, 0, 5 * kYen, 0},                 // unit under 10 yen: nothing
+        {3, 0, 0, 20000 * kYen, 0},             // base not above the unit: nothing
+        {7, 500 * kYen, 50000, 100 * kYen, 0},  // unknown method
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(KeisanDiscount(c.method, c.amount, c.rate, c.unit, base, base), c.expected) << "method " << c.method;
+}

@@ -192,7 +192,7 @@ TEST(SoukatuGyouTest, DiscountRowBytesFollowTheLayout)
 
 // The options a document that taxes several jobs per rate uses: each tax row's base and tax are
 // collected, and with the tax kept out of the rows the grand total is before tax.
-TEST(SoukatuGyouTest, RecomputeCollectsTheTaxBasesAndCanLeaveTheTaxOutOfTheRows)
+TEST(SoukatuGyouTest, RecomputeTaxesTheRunningTotalInTheRows)
 {
     std::vector<SoukatuGyouRec> rows(kSoukatuRows);
     rows[0] = RowOf(kSoukatuKeihi, 1000 * Y, 800 * Y, 1000 * Y, 800 * Y);  // a fixed expense
@@ -202,27 +202,64 @@ TEST(SoukatuGyouTest, RecomputeCollectsTheTaxBasesAndCanLeaveTheTaxOutOfTheRows)
     SetRowInt32(rows[2], kSoukatuGoukeiType, kGoukeiGoukei);
     const KoujiJouhouRec header{};
 
-    std::vector<SoukatuZeiBase> bases;
-    SoukatuRecomputeOptions inRows;
-    inRows.zeiBases = &bases;
-    std::vector<SoukatuGyouRec> taxed = rows;
-    const SoukatuTotals a = RecomputeSummary(taxed.data(), header, inRows);
+    const SoukatuTotals a = RecomputeSummary(rows.data(), header);
     EXPECT_TRUE(a.zeiRow);
     EXPECT_EQ(a.lastGoukeiRow, 3);
     ExpectTotal(a.grand, 1100 * Y, 880 * Y, 1100 * Y, 880 * Y);
-    ASSERT_EQ(bases.size(), 1u);
-    EXPECT_EQ(bases[0].row, 2);
-    EXPECT_EQ(bases[0].rate, 100000);
-    ExpectTotal(bases[0].base, 1000 * Y, 800 * Y, 1000 * Y, 800 * Y);
-    ExpectTotal(bases[0].zei, 100 * Y, 80 * Y, 100 * Y, 80 * Y);
+    ExpectTotal(Total(rows[1].amount[0], rows[1].amount[1], rows[1].amount[2], rows[1].amount[3]), 100 * Y, 80 * Y,
+                100 * Y, 80 * Y);
+    EXPECT_EQ(Val(rows[2].amount[0]), 1100 * Y);
+}
 
-    bases.clear();
-    SoukatuRecomputeOptions collected = inRows;
-    collected.zeiInRows = false;
-    const SoukatuTotals b = RecomputeSummary(rows.data(), header, collected);
-    ExpectTotal(b.grand, 1000 * Y, 800 * Y, 1000 * Y, 800 * Y);
-    EXPECT_EQ(Val(rows[1].amount[0]), 0);
-    EXPECT_EQ(Val(rows[2].amount[0]), 1000 * Y);
-    ASSERT_EQ(bases.size(), 1u);
-    ExpectTotal(bases[0].zei, 100 * Y, 80 * Y, 100 * Y, 80 * Y);
+// The one pass under the summary's rules and under the invoice lines' rules, on the same rows:
+// they part only at item amounts, 中計, 合計 beside an advance, a discount's percentage base and
+// a total of an unknown sub-kind.
+TEST(SoukatuGyouTest, SummaryAndInvoiceRulesPartWhereTheyShould)
+{
+    std::vector<SoukatuGyouRec> rows(kSoukatuRows);
+    // An item of 2 × 100 yen whose amounts were edited to 150 yen.
+    SoukatuGyouRec item = RowOf(kSoukatuKoumoku, 150 * Y, 120 * Y, 150 * Y, 120 * Y);
+    for (int k = 0; k < 4; ++k) SetRowInt64(item, kSoukatuPerUnit + 8 * k, k % 2 ? 80 * Y : 100 * Y);
+    SetRowInt16(item, kSoukatuCount, 2);
+    auto total = [](int subKind) {
+        SoukatuGyouRec r = RowOf(kSoukatuGoukei, 7 * Y, 7 * Y, 7 * Y, 7 * Y);
+        SetRowInt32(r, kSoukatuGoukeiType, subKind);
+        return r;
+    };
+    SoukatuGyouRec tenPercentOff;
+    MakeNebikiRow("", kNebikiKoujihi, 2, 0, 100000, 0, tenPercentOff);
+    rows[0] = item;
+    rows[1] = total(kGoukeiChuukei);
+    rows[2] = item;
+    rows[3] = tenPercentOff;
+    rows[4] = tenPercentOff;
+    rows[5] = total(kGoukeiChuukei);
+    rows[6] = RowOf(kSoukatuMaeuke, 50 * Y, 0, 0, 0);
+    rows[7] = total(kGoukeiGoukei);
+    rows[8] = total(99);
+
+    std::vector<SoukatuGyouRec> invoice = rows;
+    const SoukatuTotals s = RecomputeSummary(rows.data(), 0, SoukatuRules::Summary);
+    const SoukatuTotals i = RecomputeSummary(invoice.data(), 0, SoukatuRules::InvoiceLines);
+
+    struct Case { int row; std::int64_t summary, invoice; const char* what; };
+    const Case cases[] = {
+        {1, 200 * Y, 150 * Y, "item: per-unit × count, or as edited"},
+        {2, 200 * Y, 150 * Y, "中計: the grand total, or the sum since the top"},
+        {4, 40 * Y, 30 * Y, "10 % of the items"},
+        {5, 0, 30 * Y, "the second 10 %: the base restarted, or still from the top"},
+        {6, 360 * Y, 90 * Y, "中計: the grand total, or the sum since the last 中計"},
+        {8, 310 * Y, 240 * Y, "合計: less the advance, or the grand total as it runs"},
+        {9, 0, 7 * Y, "unknown sub-kind: zero, or kept"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(Val(rows[c.row - 1].amount[0]), c.summary) << "summary row " << c.row << ": " << c.what;
+        EXPECT_EQ(Val(invoice[c.row - 1].amount[0]), c.invoice) << "invoice row " << c.row << ": " << c.what;
+    }
+    // Discounts take only the sales: the costs are the items' alone.
+    EXPECT_EQ(Val(rows[7].amount[1]), 320 * Y);
+    EXPECT_EQ(Val(invoice[7].amount[1]), 240 * Y);
+    // Both grand totals lose the advance on the sales only.
+    ExpectTotal(s.grand, 310 * Y, 320 * Y, 310 * Y, 320 * Y);
+    ExpectTotal(i.grand, 190 * Y, 240 * Y, 190 * Y, 240 * Y);
 }

@@ -418,7 +418,7 @@ void CSeikyuuKoujiPane::TakeValue(int col, int row, std::int64_t value)
             SetRowInt32(l, kSoukatuRepeatCount, static_cast<std::int32_t>(std::clamp<std::int64_t>(units, 0, 9999)));
         } else if (l.kind == kSoukatuKoumoku) {
             SetRowInt16(l, kSoukatuCount, static_cast<std::int16_t>(std::clamp<std::int64_t>(units, 0, 9999)));
-            RecalcInvoiceLineAmounts(l);
+            RecalcItemRowAmountsHeld(l);
         }
     } else if (col == 4) {
         l.amount[sale] = value;

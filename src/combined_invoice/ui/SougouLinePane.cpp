@@ -10,12 +10,10 @@
 #include "common/ui/DialogPlacement.h"
 #include "common/ui/GridInput.h"
 #include "common/ui/KeyForward.h"
-#include "common/MessageService.h"
 #include "common/OptionSettei.h"
 #include "common/ui/PaneButton.h"
 #include "common/ui/RowCommands.h"
 #include "common/ui/SpreadSheet.h"
-#include "common/ui/WaitCursor.h"
 #include "common/ui/WindowFrame.h"
 #include "common/ui/SjisText.h"
 #include "platform/Cp932.h"
@@ -241,16 +239,6 @@ bool CSougouLinePane::SelectedRows(int& first, int& last) const
     return first <= last;
 }
 
-bool CSougouLinePane::ConfirmRows(bool deleting, bool anyUsed, int first, int last)
-{
-    if (!anyUsed) return true;
-    const std::string question = SelectedRowsQuestion(first, last, deleting ? "削除" : "消去");
-    if (ShowMessage(question, deleting ? "削除の確認" : "消去の確認", MsgIcon::Warning, MsgButtons::YesNo) == IDYES)
-        return true;
-    grid_->RunAction(CSpreadSheet::ActionDeselectBlock);
-    return false;
-}
-
 void CSougouLinePane::EnableEditButtons(bool enabled)
 {
     for (int id : editButtons_)
@@ -319,19 +307,18 @@ bool CSougouLinePane::ChuushakuOffered() const
     return GlobalOptionSettei().IsChuushakuBikouSelect() == 1 && grid_ && grid_->GetActiveCol() == 1;
 }
 
-void CSougouLinePane::DeselectRows()
-{
-    grid_->RunAction(CSpreadSheet::ActionDeselectBlock);
-}
-
 void CSougouLinePane::Repaint()
 {
     grid_->update();
     update();
 }
 
-bool CSougouLinePane::RestoreRows(const std::function<bool()>& restore)
+CRowCommands::Hooks CSougouLinePane::RowCommandHooks(const std::function<void(bool recalc)>& changed)
 {
-    WaitCursor wait;
-    return restore();
+    CRowCommands::Hooks h;
+    h.changed = [changed](CRowCommands::Change c, int, int) { changed(c != CRowCommands::Change::Inserted); };
+    h.deleteCaption = "削除の確認";
+    h.eraseCaption = "消去の確認";
+    h.restoreAll = true;
+    return h;
 }

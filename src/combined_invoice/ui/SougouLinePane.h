@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "combined_invoice/ui/SougouIds.h"
+#include "common/ui/RowCommands.h"
 
 class CPaneButton;
 class CSpreadSheet;
@@ -24,6 +25,32 @@ struct SougouButtonSpec {
     bool red;
     int width;
     int gapBefore;
+};
+
+// A table of lines (LineTable) as the row commands see it: insert pushes down, delete and clear
+// keep the rows, and restore puts back all that the last of them kept. Lines are neither copied
+// nor moved.
+template <class Table>
+class SougouLineRows : public IRowTable {
+public:
+    explicit SougouLineRows(Table& t) : t_(t) {}
+    int RowCount() const override { return Table::kRows; }
+    bool Holds(int row) const override { return Table::InRange(row) && !t_.IsEmpty(row); }
+    bool AnyStored(int first, int last) const override { return t_.AnyUsed(first, last); }
+    bool CanInsertRow(int row) const override { return Table::InRange(row); }
+    bool InsertRow(int row) override { return t_.PushDown(row); }
+    bool CanCopyRow(int) const override { return false; }
+    bool CopyRow(int) override { return false; }
+    bool MoveRow(int, int) override { return false; }
+    void EraseRows(int first, int last) override { t_.EraseRows(first, last); }
+    void DeleteRows(int first, int last) override { t_.DeleteRows(first, last); }
+    bool CanRestore() const override { return t_.CanRestore(); }
+    int RemovedCount() const override { return t_.CanRestore() ? 1 : 0; }
+    QString RemovedText(int, int) const override { return {}; }
+    void Restore(std::vector<int>) override { t_.Restore(); }
+
+private:
+    Table& t_;
 };
 
 // The nine cells of a line as the grid shows them.
@@ -64,9 +91,6 @@ protected:
     int ActiveRowInView() const;
     // The whole rows selected (all columns), limited to 1 … rows.
     bool SelectedRows(int& first, int& last) const;
-    // The user's yes to deleting or clearing rows first … last when any of them holds something
-    // ("削除の確認" or "消去の確認"); on no the selection is cancelled.
-    bool ConfirmRows(bool deleting, bool anyUsed, int first, int last);
     // The buttons that an open cell edit disables.
     void SetEditButtons(const std::vector<int>& ids) { editButtons_ = ids; }
     void EnableEditButtons(bool enabled);
@@ -118,36 +142,28 @@ protected:
         if (id != kRestore && id != kMenuRestore && id != kRepaint) t.ClearRestore();
         return true;
     }
-    // Runs 空白を挿入, 行を削除, 行を消去, 復活 or 表示修復 on `t`; `changed` follows a change (its
-    // argument: the totals need recomputing). False for any other command.
+    // Runs 空白を挿入, 行を削除, 行を消去, 復活 or 表示修復 on `t` (the row commands through
+    // CRowCommands); `changed` follows a change (its argument: the totals need recomputing). False
+    // for any other command.
     template <class Table>
     bool RunLineCommand(int id, Table& t, const std::function<void(bool recalc)>& changed)
     {
         using namespace SougouIds;
-        int a = 0, b = 0;
+        if (id == kRepaint) {
+            Repaint();
+            return true;
+        }
+        if (id != kInsert && id != kDelete && id != kMenuErase && id != kRestore && id != kMenuRestore) return false;
+        SougouLineRows<Table> rows(t);
+        CRowCommands commands(rows, RowCommandHooks(changed));
+        commands.SetGrid(grid_);
         switch (id) {
-        case kInsert: {
-            const int row = ActiveRowInView();
-            if (row && t.PushDown(row)) changed(false);
-            return true;
+        case kInsert: commands.Insert(); break;
+        case kDelete: commands.Delete(); break;
+        case kMenuErase: commands.Erase(); break;
+        default: commands.Restore(false); break;
         }
-        case kDelete:
-        case kMenuErase: {
-            const bool deleting = id == kDelete;
-            if (!SelectedRows(a, b) || !ConfirmRows(deleting, t.AnyUsed(a, b), a, b)) return true;
-            if (deleting) t.DeleteRows(a, b);
-            else t.EraseRows(a, b);
-            changed(true);
-            DeselectRows();
-            return true;
-        }
-        case kRestore:
-        case kMenuRestore:
-            if (RestoreRows([&t] { return t.Restore(); })) changed(true);
-            return true;
-        case kRepaint: Repaint(); return true;
-        default: return false;
-        }
+        return true;
     }
 
     // The nine cells of line `row` (1 … rows) as the grid shows them.
@@ -175,9 +191,9 @@ private:
     void Layout();
     // 注釈行 is offered in the name column while the input aid is on.
     bool ChuushakuOffered() const;
-    void DeselectRows();
     void Repaint();
-    bool RestoreRows(const std::function<bool()>& restore);
+    // The questions of both panes; an insertion needs no new totals, every other change does.
+    static CRowCommands::Hooks RowCommandHooks(const std::function<void(bool recalc)>& changed);
 
     std::vector<SougouButtonSpec> specs_;
     std::vector<CPaneButton*> buttons_;

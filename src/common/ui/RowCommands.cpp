@@ -178,6 +178,14 @@ void CRowCommands::Restore(bool fromButton)
     EndMove();
     if (!table_.CanRestore()) return;
     AbortEdit();
+    if (hooks_.restoreAll) {
+        WaitCursor wait;
+        std::vector<int> all(static_cast<std::size_t>(table_.RemovedCount()));
+        for (std::size_t i = 0; i < all.size(); ++i) all[i] = static_cast<int>(i);
+        table_.Restore(std::move(all));
+        Changed(Change::Restored, 1, table_.RowCount());
+        return;
+    }
     const QPoint at = hooks_.restoreAt ? hooks_.restoreAt(fromButton) : QPoint();
     const std::optional<std::vector<int>> marked = AskRestoreRows(
         hooks_.dialogParent ? hooks_.dialogParent() : nullptr, table_.RemovedCount(),

@@ -73,6 +73,8 @@ public:
         int restoreColumns = 1;
         std::function<QPoint(bool fromButton)> restoreAt;
         std::function<QWidget*()> dialogParent;
+        // The table puts back everything it kept at once, without the restore dialog.
+        bool restoreAll = false;
     };
 
     explicit CRowCommands(IRowTable& table) : table_(table) {}

@@ -20,17 +20,6 @@ std::int64_t PriceStep(std::int64_t price) { return price <= 100 * kYen ? kStepS
 
 }  // namespace
 
-std::int64_t KeisanRound(std::int64_t x, std::int64_t s)
-{
-    if (s <= 0) return x;
-    // Within 64 bits the steps give the same result without the slow 128-bit division.
-    std::int64_t t;
-    if (x >= 0 ? !__builtin_add_overflow(x, s / 2, &t) : !__builtin_sub_overflow(x, s / 2, &t)) return t / s * s;
-    const i128 half = s / 2;
-    const i128 v = x >= 0 ? (i128(x) + half) / s * s : (i128(x) - half) / s * s;
-    return Clamp(v);
-}
-
 std::int64_t KeisanUnitRound(std::int64_t a, std::int64_t u)
 {
     if (u <= 0 || a <= u / 2) return a;
@@ -107,26 +96,6 @@ std::int64_t KeisanRateAmount(std::int64_t base, std::int64_t rate)
 std::int64_t KeisanLabourAmount(std::int64_t rate, std::int64_t hours)
 {
     return KeisanRound(MulDiv(rate, hours, kYen), kStepYen);
-}
-
-std::int64_t KeisanDiscount(int method, std::int64_t amount, std::int64_t rate, std::int64_t unit,
-                            std::int64_t rateBase, std::int64_t fractionBase)
-{
-    std::int64_t d = 0;
-    switch (method) {
-    case 1:
-        d = amount;
-        break;
-    case 2:
-        d = MulDiv(rate / 100, rateBase, kYen) / kYen * kYen;
-        break;
-    case 3:
-        if (unit >= 10 * kYen && fractionBase > unit) d = fractionBase % unit / kYen * kYen;
-        break;
-    default:
-        break;
-    }
-    return d < 0 ? 0 : d;
 }
 
 std::int64_t KeisanHasuuRise(std::int64_t total, std::int64_t u)

@@ -7,15 +7,8 @@
 #include <cstdint>
 
 #include "common/BugakeHiroiRec.h"
+#include "common/Money.h"  // KeisanRound, KeisanDiscount and their steps
 
-// Steps of KeisanRound.
-inline constexpr std::int64_t kStepYen = 10000;     // 1 yen, 1 unit
-inline constexpr std::int64_t kStepSen = 1000;      // 0.1 yen, 0.1 %
-inline constexpr std::int64_t kStepCent = 100;      // 0.01
-inline constexpr std::int64_t kStepHour = 10;       // 0.001 hour
-
-// Half away from zero to a multiple of s (s > 0).
-std::int64_t KeisanRound(std::int64_t x, std::int64_t s);
 // The job's step rounding: above half of u, half up to a multiple of u; at most half a step, or
 // u ≤ 0, unchanged.
 std::int64_t KeisanUnitRound(std::int64_t a, std::int64_t u);
@@ -52,11 +45,6 @@ std::int64_t KeisanAccessory(std::int64_t amount, std::int64_t rate);
 std::int64_t KeisanRateAmount(std::int64_t base, std::int64_t rate);
 // Labour amount: rate (yen per hour) × hours to whole yen.
 std::int64_t KeisanLabourAmount(std::int64_t rate, std::int64_t hours);
-
-// The sale amount of a discount. Methods 1 amount, 2 rate (of `rateBase`, truncated to whole
-// yen), 3 fraction (of `fractionBase` below `unit`); any other 0; never negative.
-std::int64_t KeisanDiscount(int method, std::int64_t amount, std::int64_t rate, std::int64_t unit,
-                            std::int64_t rateBase, std::int64_t fractionBase);
 
 // The rise that takes an item total up to the next multiple of u; 0 when u ≤ 0, the total is
 // not above u, or it is a multiple already.

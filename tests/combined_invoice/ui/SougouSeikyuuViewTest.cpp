@@ -66,7 +66,7 @@ SoukatuGyouRec Item(int row, const char* name, std::int64_t sale, std::int64_t c
     SetRowInt64(l, kSoukatuPerUnit, sale);
     SetRowInt64(l, kSoukatuPerUnit + 8, cost);
     SetRowInt16(l, kSoukatuCount, static_cast<std::int16_t>(count));
-    RecalcInvoiceLineAmounts(l);
+    RecalcItemRowAmountsHeld(l);
     return l;
 }
 

@@ -11,7 +11,7 @@
 #include "common/ui/DialogUnits.h"
 #include "common/ui/ModalDialogs.h"
 #include "common/ui/WindowFrame.h"
-#include "estimate/bugake/BugakeKeisan.h"
+#include "common/Money.h"
 
 namespace {
 

@@ -8,6 +8,7 @@
 
 #include "common/CurrencyText.h"
 #include "common/MessageService.h"
+#include "common/Money.h"
 #include "common/ui/DentakuDlg.h"
 #include "common/ui/GridInput.h"
 #include "common/ui/KeyForward.h"
@@ -17,7 +18,6 @@
 #include "common/ui/SpreadSheet.h"
 #include "common/ui/TaniSentakuDlg.h"
 #include "common/ui/WindowFrame.h"
-#include "estimate/bugake/BugakeKeisan.h"
 #include "estimate/sheet/ui/SheetGrid.h"
 #include "platform/ui/Help.h"
 #include "settings/ui/BikouDialogs.h"
