@@ -320,6 +320,10 @@ void CCadZumenDlg::OnBrowse()
     std::memset(&current_, 0, sizeof current_);
     CopySjisField(current_.folder, Cp932(dlg.Folder()));
     CopySjisField(current_.fileName, Cp932(dlg.FileName()));
+    // Nothing to accept until the browsed drawing is read: OK would take its name without its
+    // title and information.
+    shown_ = false;
+    ok_->setEnabled(false);
     // The read waits for the browser to be gone from the screen.
     QTimer::singleShot(30, this, [this] {
         ReadCurrent();

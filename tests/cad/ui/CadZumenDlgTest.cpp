@@ -124,8 +124,10 @@ TEST_F(CadZumenDlgTest, ChoosingMovesTheDrawingFirstAndMissingOnesAreRemoved)
         Press(dlg, 1);
     });
     QTest::mouseClick(Child<QPushButton>(&d, CCadZumenDlg::kBrowse), Qt::LeftButton);
-    QTest::qWait(60);  // the read runs from its timer
-    EXPECT_TRUE(d.DrawingShown());
+    // The read runs from its timer; until it has, there is nothing to accept.
+    EXPECT_FALSE(Child<QPushButton>(&d, 1)->isEnabled());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return d.DrawingShown(); }, 5000));
+    EXPECT_TRUE(Child<QPushButton>(&d, 1)->isEnabled());
     QTest::mouseClick(Child<QPushButton>(&d, 1), Qt::LeftButton);
     EXPECT_EQ(d.result(), QDialog::Accepted);
     EXPECT_EQ(d.Path(), QString::fromStdString((drawings / "b.tcf").string()));
