@@ -1,9 +1,12 @@
 // Loading the estimate list of one drawer holding n = 1,250 or 4n = 5,000 jobs of the year (and,
 // in the same proportion and as close together, jobs of the year before), in a ledger of 100,000 rows (the rest in other
 // drawers) whose jobs belong to 2,000 customers, beside
-// the same walk with raw SQLite statements in the same run: the drawer's rows, each listed row's
-// customer name read by its code, the texts in CP932. Reported per listed job; each side prints
-// its ratio.
+// the same walk with raw SQLite statements in the same run: both files opened for the load as the
+// program opens them (for writing, the write-ahead journal on, so that its files are made by the
+// first read and folded back and removed by the close), the drawer's rows, each listed row's
+// customer name read by its code, the texts in CP932, both files closed. A second raw side keeps
+// both connections open across loads, for the share of the opens. Reported per listed job; each
+// side prints its ratio.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -116,79 +119,134 @@ void BM_LoadIchiran(benchmark::State& state)
         benchmark::DoNotOptimize(entries.data());
     }
     clock.Report(state, "ichiran/" + std::to_string(listed), BenchSide::Program);
+    clock.Report(state, "ichiran-kept-open/" + std::to_string(listed), BenchSide::Program);
     PerJob(state, listed);
 }
 BENCHMARK(BM_LoadIchiran)->ArgName("n")->Arg(1)->Arg(4)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// The same filter and entries straight from SQLite.
+// The raw connections of a load: both files opened as the program opens them for a read that
+// leaves no journal files behind, the two statements prepared.
+struct RawLoad {
+    sqlite3* db = nullptr;
+    sqlite3* master = nullptr;
+    sqlite3_stmt* st = nullptr;
+    sqlite3_stmt* customer = nullptr;
+    RawLoad(const Ledger& ledger)
+    {
+        db = Open(ledger.path.string());
+        master = Open((Folders::Master() / CTokuisakiDb::kFileName).string());
+        sqlite3_prepare_v2(db,
+                           "SELECT \"工事コード\", \"親引出コード\", \"工事年度\", \"見積番号\", \"工事件名１\", \"積算形式\", "
+                           "\"提出金額\", \"見積作成日\", \"見積印刷日\", \"得意先コード\" FROM \"積算台帳\" "
+                           "WHERE \"親引出コード\" = ?1 ORDER BY \"親引出コード\"",
+                           -1, &st, nullptr);
+        sqlite3_prepare_v2(master, "SELECT \"得意先名称\" FROM \"得意先テーブル\" WHERE \"得意先コード\" = ?1", -1,
+                           &customer, nullptr);
+    }
+    ~RawLoad()
+    {
+        sqlite3_finalize(customer);
+        sqlite3_finalize(st);
+        sqlite3_close(master);
+        sqlite3_close(db);
+    }
+    RawLoad(const RawLoad&) = delete;
+    RawLoad& operator=(const RawLoad&) = delete;
+    const char* Error() const { return st && customer ? nullptr : sqlite3_errmsg(st ? master : db); }
+
+    static sqlite3* Open(const std::string& path)
+    {
+        sqlite3* h = nullptr;
+        sqlite3_open_v2(path.c_str(), &h, SQLITE_OPEN_READWRITE, nullptr);
+        sqlite3_exec(h, "PRAGMA query_only=ON; PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr);
+        return h;
+    }
+};
+
+// One load on open connections: the drawer's rows of the year with their customers' names, sorted.
+int RawLoadEntries(RawLoad& raw, const Ledger& ledger, std::int64_t drawerValue, std::vector<IchiranEntry>& entries)
+{
+    sqlite3_stmt* st = raw.st;
+    sqlite3_stmt* customer = raw.customer;
+    entries.assign(kIchiranMinEntries, IchiranEntry{});
+    sqlite3_bind_int64(st, 1, drawerValue);
+    int taken = 0;
+    auto text = [&](int col) {
+        const unsigned char* t = sqlite3_column_text(st, col);
+        return Utf8ToCp932(t ? reinterpret_cast<const char*>(t) : "").value_or("");
+    };
+    while (sqlite3_step(st) == SQLITE_ROW) {
+        if (sqlite3_column_int64(st, 2) != 2026) continue;
+        const std::string made = text(7);
+        const PackedDate sakusei = ParsePackedDate(made.c_str());
+        if (sakusei.year <= 1990 || sakusei.month < 1 || sakusei.month > 12) continue;
+        IchiranEntry e;
+        e.key = sqlite3_column_int64(st, 0) / ledger.keyScale;
+        CopySjisField(e.number, text(3));
+        CopySjisField(e.kenmei, text(4));
+        sqlite3_bind_int64(customer, 1, sqlite3_column_int64(st, 9));
+        if (sqlite3_step(customer) == SQLITE_ROW) {
+            const unsigned char* name = sqlite3_column_text(customer, 0);
+            CopySjisField(e.tokuisaki, 61, Utf8ToCp932(name ? reinterpret_cast<const char*>(name) : "").value_or(""));
+        }
+        sqlite3_reset(customer);
+        e.keishiki = sqlite3_column_int(st, 5);
+        e.amount = sqlite3_column_int64(st, 6);
+        e.sakusei = sakusei;
+        e.insatsu = ParsePackedDate(text(8).c_str());
+        if (taken < kIchiranMinEntries) entries[static_cast<std::size_t>(taken)] = e;
+        else entries.push_back(e);
+        ++taken;
+    }
+    sqlite3_reset(st);
+    std::sort(entries.begin(), entries.begin() + taken,
+              [](const IchiranEntry& a, const IchiranEntry& b) { return a.key > b.key; });
+    return taken;
+}
+
+// The same filter and entries straight from SQLite, both files opened and closed for each load.
 void BM_LoadIchiranRawSqlite(benchmark::State& state)
 {
     Ledger& ledger = BenchFixture<Ledger>();
     const std::int64_t drawerValue = ledger.drawerValue / kDrawer * DrawerOf(state.range(0));
     const int listed = ListedOf(state.range(0));
-    sqlite3* db = nullptr;
-    sqlite3_open_v2(ledger.path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
-    sqlite3_stmt* st = nullptr;
-    sqlite3_prepare_v2(db,
-                       "SELECT \"工事コード\", \"親引出コード\", \"工事年度\", \"見積番号\", \"工事件名１\", \"積算形式\", "
-                       "\"提出金額\", \"見積作成日\", \"見積印刷日\", \"得意先コード\" FROM \"積算台帳\" "
-                       "WHERE \"親引出コード\" = ?1 ORDER BY \"親引出コード\"",
-                       -1, &st, nullptr);
-    sqlite3* master = nullptr;
-    sqlite3_open_v2((Folders::Master() / CTokuisakiDb::kFileName).c_str(), &master, SQLITE_OPEN_READONLY, nullptr);
-    sqlite3_stmt* customer = nullptr;
-    sqlite3_prepare_v2(master, "SELECT \"得意先名称\" FROM \"得意先テーブル\" WHERE \"得意先コード\" = ?1", -1,
-                       &customer, nullptr);
-    if (!st || !customer) {
-        state.SkipWithError(sqlite3_errmsg(st ? master : db));
+    if (const char* error = RawLoad(ledger).Error()) {
+        state.SkipWithError(error);
         return;
     }
     std::vector<IchiranEntry> entries;
     BenchRatioClock clock;
     for (auto _ : state) {
-        entries.assign(kIchiranMinEntries, IchiranEntry{});
-        sqlite3_bind_int64(st, 1, drawerValue);
-        int taken = 0;
-        auto text = [&](int col) {
-            const unsigned char* t = sqlite3_column_text(st, col);
-            return Utf8ToCp932(t ? reinterpret_cast<const char*>(t) : "").value_or("");
-        };
-        while (sqlite3_step(st) == SQLITE_ROW) {
-            if (sqlite3_column_int64(st, 2) != 2026) continue;
-            const std::string made = text(7);
-            const PackedDate sakusei = ParsePackedDate(made.c_str());
-            if (sakusei.year <= 1990 || sakusei.month < 1 || sakusei.month > 12) continue;
-            IchiranEntry e;
-            e.key = sqlite3_column_int64(st, 0) / ledger.keyScale;
-            CopySjisField(e.number, text(3));
-            CopySjisField(e.kenmei, text(4));
-            sqlite3_bind_int64(customer, 1, sqlite3_column_int64(st, 9));
-            if (sqlite3_step(customer) == SQLITE_ROW) {
-                const unsigned char* name = sqlite3_column_text(customer, 0);
-                CopySjisField(e.tokuisaki, 61, Utf8ToCp932(name ? reinterpret_cast<const char*>(name) : "").value_or(""));
-            }
-            sqlite3_reset(customer);
-            e.keishiki = sqlite3_column_int(st, 5);
-            e.amount = sqlite3_column_int64(st, 6);
-            e.sakusei = sakusei;
-            e.insatsu = ParsePackedDate(text(8).c_str());
-            if (taken < kIchiranMinEntries) entries[static_cast<std::size_t>(taken)] = e;
-            else entries.push_back(e);
-            ++taken;
-        }
-        sqlite3_reset(st);
-        if (taken != listed) std::abort();
-        std::sort(entries.begin(), entries.begin() + taken,
-                  [](const IchiranEntry& a, const IchiranEntry& b) { return a.key > b.key; });
+        RawLoad raw(ledger);
+        if (RawLoadEntries(raw, ledger, drawerValue, entries) != listed) std::abort();
         benchmark::DoNotOptimize(entries.data());
     }
     clock.Report(state, "ichiran/" + std::to_string(listed), BenchSide::Raw);
-    sqlite3_finalize(customer);
-    sqlite3_close(master);
-    sqlite3_finalize(st);
-    sqlite3_close(db);
     PerJob(state, listed);
 }
 BENCHMARK(BM_LoadIchiranRawSqlite)->ArgName("n")->Arg(1)->Arg(4)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The same with both connections kept open across loads: the engine's page cache stays warm and
+// no journal files are made or removed.
+void BM_LoadIchiranRawSqliteKeptOpen(benchmark::State& state)
+{
+    Ledger& ledger = BenchFixture<Ledger>();
+    const std::int64_t drawerValue = ledger.drawerValue / kDrawer * DrawerOf(state.range(0));
+    const int listed = ListedOf(state.range(0));
+    RawLoad raw(ledger);
+    if (const char* error = raw.Error()) {
+        state.SkipWithError(error);
+        return;
+    }
+    std::vector<IchiranEntry> entries;
+    BenchRatioClock clock;
+    for (auto _ : state) {
+        if (RawLoadEntries(raw, ledger, drawerValue, entries) != listed) std::abort();
+        benchmark::DoNotOptimize(entries.data());
+    }
+    clock.Report(state, "ichiran-kept-open/" + std::to_string(listed), BenchSide::Raw);
+    PerJob(state, listed);
+}
+BENCHMARK(BM_LoadIchiranRawSqliteKeptOpen)->ArgName("n")->Arg(1)->Arg(4)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace

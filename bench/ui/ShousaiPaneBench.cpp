@@ -1,7 +1,8 @@
-// The material detail pane's bulk paths over one middle category of 500 materials: loading and
-// saving through its row table, and refilling all 500 grid rows, beside raw SQLite reads and
-// writes of the same rows (all 31 fields, texts to CP932 and back) in the same run. Figures
-// are per material.
+// The material detail pane's bulk paths over a middle category of 500 materials (the pane's
+// most): loading and saving through its row table, and refilling all 500 grid rows, beside raw
+// SQLite reads and writes of the same rows (all 31 fields, texts to CP932 and back) in the same
+// run. The loads (the pane's and the browser list's) run at two sizes, over a category of n =
+// 125 materials and over the one of 4n = 500. Figures are per material.
 #include <QApplication>
 #include <benchmark/benchmark.h>
 #include <cstdlib>
@@ -25,10 +26,20 @@ namespace {
 
 constexpr int kMaterials = 500;
 
-struct Env {
-    std::filesystem::path dir;
+// One middle category's record and its materials' keys, by row.
+struct Category {
     ZairyouChuubunruiRec middle{};
     std::vector<std::int64_t> keys;
+};
+
+struct Env {
+    std::filesystem::path dir;
+    Category large;  // 4n = 500 materials
+    Category small;  // n = 125, written after the large one
+    // The fields the benchmarks at the pane's full size use.
+    ZairyouChuubunruiRec& middle = large.middle;
+    std::vector<std::int64_t>& keys = large.keys;
+    const Category& Of(std::int64_t n) const { return n == 1 ? small : large; }
     Env()
     {
         char tmpl[] = "/tmp/shousaibenchXXXXXX";
@@ -42,14 +53,17 @@ struct Env {
         major.kubun = 1;
         CopySjisField(major.name, Utf8ToCp932("電線").value());
         db.WriteMajor(major);
-        middle.parentKey = major.key;
-        CopySjisField(middle.name, Utf8ToCp932("ＣＶケーブル").value());
-        db.WriteMiddle(middle);
+        for (Category* c : {&large, &small}) {
+            c->middle.parentKey = major.key;
+            CopySjisField(c->middle.name, Utf8ToCp932(c == &large ? "ＣＶケーブル" : "ＩＶ電線").value());
+            db.WriteMiddle(c->middle);
+        }
         const std::string name = Utf8ToCp932("ＣＶケーブル　６００Ｖ").value();
         dao_field::WriteGroup(db.Database(), [&] {
-            for (int i = 1; i <= kMaterials; ++i) {
+            for (Category* c : {&large, &small})
+            for (int i = 1; i <= (c == &large ? kMaterials : kMaterials / 4); ++i) {
                 ZairyouShousaiRec r{};
-                r.parentKey = middle.key;
+                r.parentKey = c->middle.key;
                 CopySjisField(r.name, name);
                 CopySjisField(r.spec, Utf8ToCp932("３．５ｓｑ－３Ｃ ").value() + std::to_string(i));
                 CopySjisField(r.unit, Utf8ToCp932("ｍ").value());
@@ -63,7 +77,7 @@ struct Env {
                 r.kubun = static_cast<std::uint8_t>(i % 8);
                 r.row = static_cast<std::int16_t>(i);
                 db.WriteDetail(r);
-                keys.push_back(r.key);
+                c->keys.push_back(r.key);
             }
             return true;
         });
@@ -76,7 +90,8 @@ struct Env {
                 s.key = other;
                 symbols.Write(s);
             }
-            for (std::int64_t key : keys) {
+            for (const Category* c : {&large, &small})
+            for (std::int64_t key : c->keys) {
                 ZairyouSymbolRec s{};
                 s.key = key;
                 s.displayFigure[0] = 0x18;
@@ -102,37 +117,49 @@ Env& TheEnv()
 std::string MasterPath() { return (Folders::Master() / CZairyouDb::kFileNames[1]).string(); }
 std::string SymbolPath() { return (Folders::Master() / CZairyouSymbolDb::kFileName).string(); }
 
+// The materials of a size argument's category, and the counters per material.
+int CountOf(std::int64_t n) { return n == 1 ? kMaterials / 4 : kMaterials; }
+void PerMaterial(benchmark::State& state, int count)
+{
+    state.SetItemsProcessed(state.iterations() * count);
+    state.counters["per_material"] =
+        benchmark::Counter(count, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+
 void BM_RowsLoad(benchmark::State& state)
 {
-    Env& env = TheEnv();
+    const Category& category = TheEnv().Of(state.range(0));
+    const int count = CountOf(state.range(0));
     CShousaiRows rows;
     rows.SetTable(1, 1);
-    rows.SetMiddle(env.middle);
+    rows.SetMiddle(category.middle);
     BenchRatioClock clock;
     for (auto _ : state) rows.Load();
-    clock.Report(state, "load", BenchSide::Program);
-    if (!rows.Holds(kMaterials) || rows.Symbol(kMaterials) == nullptr) state.SkipWithError("materials missing");
-    state.SetItemsProcessed(state.iterations() * kMaterials);
+    clock.Report(state, "load/" + std::to_string(count), BenchSide::Program);
+    if (!rows.Holds(count) || rows.Symbol(count) == nullptr || rows.Holds(count + 1))
+        state.SkipWithError("materials missing");
+    PerMaterial(state, count);
 }
-BENCHMARK(BM_RowsLoad)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_RowsLoad)->ArgName("n")->Arg(1)->Arg(4)->Unit(benchmark::kMicrosecond);
 
 // The same with another connection to both files held open, as the running program has: the
 // load's own open and close then no longer checkpoint the journal of the last connection.
 void BM_RowsLoadBesideAnOpenConnection(benchmark::State& state)
 {
-    Env& env = TheEnv();
+    const Category& category = TheEnv().Of(state.range(0));
+    const int count = CountOf(state.range(0));
     CZairyouDb held;
     held.Open(1, 1);
     CZairyouSymbolDb heldSymbols;
     heldSymbols.Open();
     CShousaiRows rows;
     rows.SetTable(1, 1);
-    rows.SetMiddle(env.middle);
+    rows.SetMiddle(category.middle);
     for (auto _ : state) rows.Load();
-    if (!rows.Holds(kMaterials)) state.SkipWithError("materials missing");
-    state.SetItemsProcessed(state.iterations() * kMaterials);
+    if (!rows.Holds(count)) state.SkipWithError("materials missing");
+    PerMaterial(state, count);
 }
-BENCHMARK(BM_RowsLoadBesideAnOpenConnection)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_RowsLoadBesideAnOpenConnection)->ArgName("n")->Arg(1)->Arg(4)->Unit(benchmark::kMicrosecond);
 
 void BM_RowsSave(benchmark::State& state)
 {
@@ -175,11 +202,11 @@ constexpr const char* kColumns =
 // The symbols' floor, shared by both loads: the symbol file opened, one SELECT over the
 // category's key range, each row matched by key to its material's place. Returns the matches.
 template <typename KeyAt>
-int RawReadSymbols(KeyAt keyAt, std::int64_t lo, std::int64_t hi, std::vector<ZairyouSymbolRec>& symbols)
+int RawReadSymbols(int count, KeyAt keyAt, std::int64_t lo, std::int64_t hi, std::vector<ZairyouSymbolRec>& symbols)
 {
     std::unordered_map<std::int64_t, int> rowOf;
-    rowOf.reserve(kMaterials);
-    for (int i = 0; i < kMaterials; ++i) rowOf.emplace(keyAt(i), i);
+    rowOf.reserve(static_cast<std::size_t>(count));
+    for (int i = 0; i < count; ++i) rowOf.emplace(keyAt(i), i);
     sqlite3* sdb = nullptr;
     sqlite3_open_v2(SymbolPath().c_str(), &sdb, SQLITE_OPEN_READONLY, nullptr);
     sqlite3_stmt* ss = nullptr;
@@ -212,19 +239,20 @@ int RawReadSymbols(KeyAt keyAt, std::int64_t lo, std::int64_t hi, std::vector<Za
 // to CP932, then one SELECT of their symbols over the category's key range, matched by key.
 void BM_RawSqliteRead(benchmark::State& state)
 {
-    Env& env = TheEnv();
+    const Category& category = TheEnv().Of(state.range(0));
+    const int count = CountOf(state.range(0));
     std::vector<ZairyouShousaiRec> rows(kMaterials);
     std::vector<ZairyouSymbolRec> symbols(kMaterials);
     const std::string sql = std::string("SELECT ") + kColumns +
                             " FROM \"材料詳細\" WHERE \"親中分類ＩＤ\" = ?1 ORDER BY \"親中分類ＩＤ\"";
-    const auto [lo, hi] = std::minmax_element(env.keys.begin(), env.keys.end());
+    const auto [lo, hi] = std::minmax_element(category.keys.begin(), category.keys.end());
     BenchRatioClock clock;
     for (auto _ : state) {
         sqlite3* db = nullptr;
         sqlite3_open_v2(MasterPath().c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
         sqlite3_stmt* st = nullptr;
         sqlite3_prepare_v2(db, sql.c_str(), -1, &st, nullptr);
-        sqlite3_bind_int64(st, 1, env.middle.key);
+        sqlite3_bind_int64(st, 1, category.middle.key);
         int n = 0;
         while (sqlite3_step(st) == SQLITE_ROW) {
             ZairyouShousaiRec r{};
@@ -248,40 +276,42 @@ void BM_RawSqliteRead(benchmark::State& state)
         }
         sqlite3_finalize(st);
         sqlite3_close(db);
-        if (n != kMaterials) state.SkipWithError("rows missing");
+        if (n != count) state.SkipWithError("rows missing");
         const auto keyAt = [&](int i) { return rows[static_cast<std::size_t>(i)].key; };
-        if (RawReadSymbols(keyAt, *lo, *hi, symbols) != kMaterials)
+        if (RawReadSymbols(count, keyAt, *lo, *hi, symbols) != count)
             state.SkipWithError("symbols missing");
     }
-    clock.Report(state, "load", BenchSide::Raw);
-    state.SetItemsProcessed(state.iterations() * kMaterials);
+    clock.Report(state, "load/" + std::to_string(count), BenchSide::Raw);
+    PerMaterial(state, count);
 }
-BENCHMARK(BM_RawSqliteRead)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_RawSqliteRead)->ArgName("n")->Arg(1)->Arg(4)->Unit(benchmark::kMicrosecond);
 
 // The material browser list of the same category: its 500 rows (品名 and 規格 placed by 行番号)
 // with their line symbols, as a picker loads them.
 void BM_BrowseListLoad(benchmark::State& state)
 {
-    Env& env = TheEnv();
+    const Category& category = TheEnv().Of(state.range(0));
+    const int count = CountOf(state.range(0));
     ZairyouBrowseEntries list;
     list.Init(ZairyouBrowseEntries::kMaterial);
     BenchRatioClock clock;
-    for (auto _ : state) list.Load(env.middle.key, 1, 1);
-    clock.Report(state, "browse", BenchSide::Program);
-    if (list.Entries()[kMaterials - 1].key == 0 || list.Symbols()[kMaterials - 1].key == 0)
-        state.SkipWithError("materials missing");
-    state.SetItemsProcessed(state.iterations() * kMaterials);
+    for (auto _ : state) list.Load(category.middle.key, 1, 1);
+    clock.Report(state, "browse/" + std::to_string(count), BenchSide::Program);
+    const auto last = static_cast<std::size_t>(count - 1);
+    if (list.Entries()[last].key == 0 || list.Symbols()[last].key == 0) state.SkipWithError("materials missing");
+    PerMaterial(state, count);
 }
-BENCHMARK(BM_BrowseListLoad)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_BrowseListLoad)->ArgName("n")->Arg(1)->Arg(4)->Unit(benchmark::kMicrosecond);
 
 // Its floor: both files opened, one SELECT of the category's keys, rows, 品名 and 規格 into the
 // list's texts (CP932, cut to the list's widths), then the symbols as the pane's floor reads them.
 void BM_RawBrowseListRead(benchmark::State& state)
 {
-    Env& env = TheEnv();
+    const Category& category = TheEnv().Of(state.range(0));
+    const int count = CountOf(state.range(0));
     std::vector<ZairyouBrowseEntry> entries(kMaterials);
     std::vector<ZairyouSymbolRec> symbols(kMaterials);
-    const auto [lo, hi] = std::minmax_element(env.keys.begin(), env.keys.end());
+    const auto [lo, hi] = std::minmax_element(category.keys.begin(), category.keys.end());
     const auto cut = [](const std::string& text, std::size_t width) {
         return text.substr(0, SjisFitLength(text, width));
     };
@@ -296,7 +326,7 @@ void BM_RawBrowseListRead(benchmark::State& state)
                            "SELECT \"材料ＩＤ\", \"材料品名\", \"規格仕様\", \"行番号\" FROM \"材料詳細\" "
                            "WHERE \"親中分類ＩＤ\" = ?1 ORDER BY \"親中分類ＩＤ\"",
                            -1, &st, nullptr);
-        sqlite3_bind_int64(st, 1, env.middle.key);
+        sqlite3_bind_int64(st, 1, category.middle.key);
         int n = 0;
         while (sqlite3_step(st) == SQLITE_ROW) {
             const int row = sqlite3_column_int(st, 3);
@@ -311,15 +341,15 @@ void BM_RawBrowseListRead(benchmark::State& state)
         }
         sqlite3_finalize(st);
         sqlite3_close(db);
-        if (n != kMaterials) state.SkipWithError("rows missing");
+        if (n != count) state.SkipWithError("rows missing");
         const auto keyAt = [&](int i) { return entries[static_cast<std::size_t>(i)].key; };
-        if (RawReadSymbols(keyAt, *lo, *hi, symbols) != kMaterials)
+        if (RawReadSymbols(count, keyAt, *lo, *hi, symbols) != count)
             state.SkipWithError("symbols missing");
     }
-    clock.Report(state, "browse", BenchSide::Raw);
-    state.SetItemsProcessed(state.iterations() * kMaterials);
+    clock.Report(state, "browse/" + std::to_string(count), BenchSide::Raw);
+    PerMaterial(state, count);
 }
-BENCHMARK(BM_RawBrowseListRead)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_RawBrowseListRead)->ArgName("n")->Arg(1)->Arg(4)->Unit(benchmark::kMicrosecond);
 
 // The floor of a save: one transaction updating every field of the same rows by key.
 void BM_RawSqliteWrite(benchmark::State& state)

@@ -1,8 +1,9 @@
-// The aggregation window over a ledger of 100,000 rows, 5,000 of them in the listed year: the
-// fill (year-index walk, customer lookups, the grid's 16 columns) beside the model's walk alone,
-// a raw SQLite walk of the same rows, and that walk shown in a plain table; then printing the
-// 5,000-row list to PDF through the form device beside drawing the same pages straight with
-// QPainter. Figures per row and per page.
+// The aggregation window over a ledger of 100,000 rows, n = 1,250 of them in one year and 4n =
+// 5,000 (the list's most) in another, each year's rows spread over the whole file alike: the fill
+// (year-index walk, customer lookups, the grid's 16 columns) beside the model's walk alone, a raw
+// SQLite walk of the same rows, and that walk shown in a plain table; then printing the year's
+// list to PDF through the form device beside drawing the same pages straight with QPainter.
+// Figures per row (per_row) and per page (s_per_page).
 #include <QAbstractTableModel>
 #include <QApplication>
 #include <QFontMetricsF>
@@ -22,6 +23,7 @@
 #include "../BenchCustomers.h"
 #include "../BenchDataFolder.h"
 #include "../BenchRatio.h"
+#include "BenchPdf.h"
 #include "common/DaoFieldIo.h"
 #include "common/Folders.h"
 #include "common/Keys.h"
@@ -39,8 +41,20 @@ namespace {
 
 constexpr int kLedgerRows = 100000;
 constexpr int kYearRows = 5000;
-constexpr int kYear = 2026;
+constexpr int kYear = 2026;      // 4n rows
+constexpr int kSmallYear = 2025;  // n rows
 constexpr int kCustomers = 2000;
+
+// The year listed at n (1) or 4n (4), and its rows.
+int YearOf(std::int64_t n) { return n == 1 ? kSmallYear : kYear; }
+int RowsOf(std::int64_t n) { return static_cast<int>(n) * kYearRows / 4; }
+
+void PerRow(benchmark::State& state, int rows)
+{
+    state.SetItemsProcessed(state.iterations() * rows);
+    state.counters["per_row"] =
+        benchmark::Counter(rows, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
 
 struct Env {
     BenchDataFolder folder;
@@ -66,15 +80,15 @@ struct Env {
             r.seikyuuInsatsu = {kYear, 6, 2};
             db.WriteDaityou(r);
         }
-        // The rest copied from it in one statement: every 20th row but the last in the listed year,
-        // so that the year holds exactly 5,000 rows.
+        // The rest copied from it in one statement: every 20th row but the last in the larger year,
+        // so that it holds exactly 5,000 rows, and every 80th from the 10th in the smaller (1,250).
         sqlite3* db = nullptr;
         sqlite3_open_v2((Folders::Data() / CSekisanDaityouDb::kFileName).c_str(), &db, SQLITE_OPEN_READWRITE, nullptr);
         const std::string sql =
             "WITH RECURSIVE n(i) AS (SELECT 2 UNION ALL SELECT i + 1 FROM n WHERE i < " + std::to_string(kLedgerRows) +
             ") INSERT INTO \"積算台帳\" SELECT i, \"工事件名１\", \"工事件名２\", \"ファイル名\", \"親引出コード\", "
             "\"得意先コード\", \"見積番号\", \"請求番号\", CASE WHEN i % 20 = 0 AND i < " + std::to_string(kLedgerRows) + " THEN " + std::to_string(kYear) +
-            " ELSE 2000 + i % 20 END, \"提出金額\", \"請求金額\", \"実行金額\", \"積算形式\", \"見積作成日\", "
+            " WHEN i % 80 = 10 THEN " + std::to_string(kSmallYear) + " ELSE 2000 + i % 20 END, \"提出金額\", \"請求金額\", \"実行金額\", \"積算形式\", \"見積作成日\", "
             "\"見積印刷日\", \"請求作成日\", \"請求印刷日\", \"総合請求作成日\", \"総合請求印刷日\", \"入金\", "
             "\"Reserved\" FROM n, \"積算台帳\" WHERE \"工事コード\" = 1; "
             "UPDATE \"積算台帳\" SET \"得意先コード\" = 1 + rowid % " + std::to_string(kCustomers);
@@ -93,7 +107,8 @@ struct SideTime {
     std::int64_t fills = 0;
     double Mean() const { return fills ? seconds / static_cast<double>(fills) : 0; }
 };
-SideTime g_model, g_window, g_walk;
+// Indexed by the size argument (1 or 4).
+SideTime g_model[5], g_window[5], g_walk[5];
 
 void Add(SideTime& side, const benchmark::State& state, const BenchRatioClock& clock)
 {
@@ -104,15 +119,16 @@ void Add(SideTime& side, const benchmark::State& state, const BenchRatioClock& c
 void BM_FillShuukeiModel(benchmark::State& state)
 {
     BenchFixture<Env>();
+    const int year = YearOf(state.range(0)), listed = RowsOf(state.range(0));
     BenchRatioClock clock;
     for (auto _ : state) {
-        const ShuukeiResult r = FillShuukei(kYear, ShuukeiJouken{});
-        if (static_cast<int>(r.rows.size()) != kYearRows) state.SkipWithError("rows missing");
+        const ShuukeiResult r = FillShuukei(year, ShuukeiJouken{});
+        if (static_cast<int>(r.rows.size()) != listed) state.SkipWithError("rows missing");
     }
-    Add(g_model, state, clock);
-    state.SetItemsProcessed(state.iterations() * kYearRows);
+    Add(g_model[state.range(0)], state, clock);
+    PerRow(state, listed);
 }
-BENCHMARK(BM_FillShuukeiModel)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FillShuukeiModel)->ArgName("n")->Arg(1)->Arg(4)->Unit(benchmark::kMillisecond);
 
 void BM_FillListWindow(benchmark::State& state)
 {
@@ -123,18 +139,19 @@ void BM_FillListWindow(benchmark::State& state)
     w.Create(&parent, parent.rect());
     parent.show();
     w.show();
-    w.SetYear(kYear);
+    const int listed = RowsOf(state.range(0));
+    w.SetYear(YearOf(state.range(0)));
     BenchRatioClock clock;
     for (auto _ : state) {
         w.FillList();
-        if (w.RowCount() != kYearRows) state.SkipWithError("rows missing");
+        if (w.RowCount() != listed) state.SkipWithError("rows missing");
     }
-    Add(g_window, state, clock);
-    clock.Report(state, "list", BenchSide::Program);
-    clock.Report(state, "items", BenchSide::Program);
-    state.SetItemsProcessed(state.iterations() * kYearRows);
+    Add(g_window[state.range(0)], state, clock);
+    clock.Report(state, "list/" + std::to_string(listed), BenchSide::Program);
+    clock.Report(state, "items/" + std::to_string(listed), BenchSide::Program);
+    PerRow(state, listed);
 }
-BENCHMARK(BM_FillListWindow)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FillListWindow)->ArgName("n")->Arg(1)->Arg(4)->Unit(benchmark::kMillisecond);
 
 // The raw walk: one SELECT on the year index of the same rows, the columns the list shows read
 // and their texts in CP932, each row's customer read by its key (name and class).
@@ -170,11 +187,11 @@ public:
     // Walks the year's rows; `row(customerFound)` runs while both statements stand on the row
     // and its customer. Returns the rows walked.
     template <class F>
-    int Walk(std::size_t& bytes, F row)
+    int Walk(int year, std::size_t& bytes, F row)
     {
         int rows = 0;
         const int codeColumn = Column("得意先コード");
-        sqlite3_bind_int(st, 1, kYear);
+        sqlite3_bind_int(st, 1, year);
         while (sqlite3_step(st) == SQLITE_ROW) {
             for (int c : listed_) {
                 if (sqlite3_column_type(st, c) == SQLITE_TEXT)
@@ -223,26 +240,28 @@ void BM_RawSqliteYearWalk(benchmark::State& state)
         return;
     }
     const int amountColumn = walk.Column("提出金額"), dateColumn = walk.Column("見積作成日");
+    const std::int64_t n = state.range(0);
+    const int year = YearOf(n), listed = RowsOf(n);
     BenchRatioClock clock;
     for (auto _ : state) {
         std::size_t bytes = 0;
-        const int rows = walk.Walk(bytes, [&](bool) {
+        const int rows = walk.Walk(year, bytes, [&](bool) {
             const std::int64_t amount = sqlite3_column_int64(walk.st, amountColumn);
             for (int k = 0; k < 3; ++k) bytes += ShuukeiAmountText(amount + k).size();
             const PackedDate date = DateAt(walk.st, dateColumn);
             for (int k = 0; k < 4; ++k) bytes += ShuukeiDateText(date).size();
         });
         benchmark::DoNotOptimize(bytes);
-        if (rows != kYearRows) state.SkipWithError("rows missing");
+        if (rows != listed) state.SkipWithError("rows missing");
     }
-    Add(g_walk, state, clock);
-    if (g_walk.Mean() > 0) {
-        if (g_model.fills) state.counters["ratio_model"] = g_model.Mean() / g_walk.Mean();
-        if (g_window.fills) state.counters["ratio_window"] = g_window.Mean() / g_walk.Mean();
+    Add(g_walk[n], state, clock);
+    if (g_walk[n].Mean() > 0) {
+        if (g_model[n].fills) state.counters["ratio_model"] = g_model[n].Mean() / g_walk[n].Mean();
+        if (g_window[n].fills) state.counters["ratio_window"] = g_window[n].Mean() / g_walk[n].Mean();
     }
-    state.SetItemsProcessed(state.iterations() * kYearRows);
+    PerRow(state, listed);
 }
-BENCHMARK(BM_RawSqliteYearWalk)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RawSqliteYearWalk)->ArgName("n")->Arg(1)->Arg(4)->Unit(benchmark::kMillisecond);
 
 // The least table model Qt allows: 5,000 × 16 texts in one vector, shown as they stand.
 class TextTable : public QAbstractTableModel {
@@ -289,8 +308,10 @@ struct ItemTable {
 // from the class table read once, amounts, method, dates, 入金, the second name's length and
 // the key. The texts of the last fill are cleared first.
 template <class Table>
-void RawYearWalkIntoTable(benchmark::State& state, const char* pair)
+void RawYearWalkIntoTable(benchmark::State& state, const std::string& side)
 {
+    const int year = YearOf(state.range(0)), rows = RowsOf(state.range(0));
+    const std::string pair = side + "/" + std::to_string(rows);
     BenchFixture<Env>();
     RawYearWalk walk;
     if (const char* error = walk.Error()) {
@@ -335,7 +356,7 @@ void RawYearWalkIntoTable(benchmark::State& state, const char* pair)
             for (int c = 0; c < kShuukeiColumns; ++c) out.Set(r, c, QString());
         std::size_t bytes = 0;
         int r = 0;
-        listed = walk.Walk(bytes, [&](bool found) {
+        listed = walk.Walk(year, bytes, [&](bool found) {
             const QString second = utf8(kenmei2);
             const std::int32_t bunrui = found ? sqlite3_column_int(walk.customer, 1) : 0;
             QString cells[kShuukeiColumns];
@@ -362,17 +383,17 @@ void RawYearWalkIntoTable(benchmark::State& state, const char* pair)
         out.Done();
         view.setUpdatesEnabled(true);
         benchmark::DoNotOptimize(bytes);
-        if (listed != kYearRows) state.SkipWithError("rows missing");
+        if (listed != rows) state.SkipWithError("rows missing");
     }
     clock.Report(state, pair, BenchSide::Raw);
-    state.SetItemsProcessed(state.iterations() * kYearRows);
+    PerRow(state, rows);
 }
 
 void BM_RawYearWalkIntoTable(benchmark::State& state) { RawYearWalkIntoTable<LeanTable>(state, "list"); }
-BENCHMARK(BM_RawYearWalkIntoTable)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RawYearWalkIntoTable)->ArgName("n")->Arg(1)->Arg(4)->Unit(benchmark::kMillisecond);
 
 void BM_RawYearWalkIntoItemModel(benchmark::State& state) { RawYearWalkIntoTable<ItemTable>(state, "items"); }
-BENCHMARK(BM_RawYearWalkIntoItemModel)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RawYearWalkIntoItemModel)->ArgName("n")->Arg(1)->Arg(4)->Unit(benchmark::kMillisecond);
 
 std::unique_ptr<QPrinter> PdfPrinter()
 {
@@ -395,24 +416,30 @@ FormDeviceCaps CapsOf(const QPrinter& p)
     return c;
 }
 
-const std::vector<ShuukeiRow>& PrintRows()
+// The listed rows of a size argument, filled once.
+const std::vector<ShuukeiRow>& PrintRows(std::int64_t n)
 {
-    static const std::vector<ShuukeiRow> rows = FillShuukei(kYear, ShuukeiJouken{}).rows;
-    return rows;
+    static std::map<std::int64_t, std::vector<ShuukeiRow>> rows;
+    auto it = rows.find(n);
+    if (it == rows.end()) it = rows.emplace(n, FillShuukei(YearOf(n), ShuukeiJouken{}).rows).first;
+    return it->second;
 }
+
+std::string PrintPair(const std::vector<ShuukeiRow>& rows) { return "print/" + std::to_string(rows.size()); }
 
 constexpr const char* kCompany = "ミトセ電工";
 
 void BM_PrintPdfFormDevice(benchmark::State& state)
 {
     BenchFixture<Env>();
-    const std::vector<ShuukeiRow>& rows = PrintRows();
+    const std::vector<ShuukeiRow>& rows = PrintRows(state.range(0));
+    const int year = YearOf(state.range(0));
     unsigned pages = 0;
     BenchRatioClock clock;
     for (auto _ : state) {
         auto printer = PdfPrinter();
         CShuukeiInsatsu owner;
-        owner.SetList(&rows, kYear, 0, 0, Utf8ToCp932(kCompany).value());
+        owner.SetList(&rows, year, 0, 0, Utf8ToCp932(kCompany).value());
         owner.StartPrint(kShuukeiPaperA4, 1);
         CPrintInfo info;
         owner.OnPreparePrinting(info);
@@ -421,11 +448,9 @@ void BM_PrintPdfFormDevice(benchmark::State& state)
         pages = RunPageLoop(owner, device, info, nullptr, [&] { printer->newPage(); });
         painter.end();
     }
-    clock.Report(state, "print", BenchSide::Program);
-    state.SetItemsProcessed(state.iterations() * pages);
-    state.counters["pages"] = pages;
+    BenchPerPage(state, static_cast<int>(pages), clock, BenchSide::Program, PrintPair(rows));
 }
-BENCHMARK(BM_PrintPdfFormDevice)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PrintPdfFormDevice)->ArgName("n")->Arg(1)->Arg(4)->Unit(benchmark::kMillisecond);
 
 // The floor: the same pages drawn straight with QPainter in 0.1 mm: the title, the count and
 // totals line, the ruled table with its captions, each row's number, the job name on its one
@@ -434,7 +459,9 @@ BENCHMARK(BM_PrintPdfFormDevice)->Unit(benchmark::kMillisecond);
 void BM_PrintPdfStraightQPainter(benchmark::State& state)
 {
     BenchFixture<Env>();
-    const std::vector<ShuukeiRow>& rows = PrintRows();
+    const std::vector<ShuukeiRow>& rows = PrintRows(state.range(0));
+    const int year = YearOf(state.range(0));
+    const QString yearText = QStringLiteral("令和%1年度(%2年)").arg(year - 2018).arg(year);
     const int perPage = 21, rowHeight = 80;
     const int pages = (static_cast<int>(rows.size()) + perPage - 1) / perPage;
     const int widths[9] = {93, 640, 640, 150, 230, 230, 260, 260, 260};
@@ -460,7 +487,7 @@ void BM_PrintPdfStraightQPainter(benchmark::State& state)
             p.setFont(title);
             p.drawText(QRectF(left, top, tableWidth, 55), Qt::AlignHCenter | Qt::AlignTop, QStringLiteral("[工事集計表]"));
             p.setFont(body);
-            const QString head[4] = {QStringLiteral("令和8年度(2026年)"), QStringLiteral("件数:%1件").arg(rows.size(), 4),
+            const QString head[4] = {yearText, QStringLiteral("件数:%1件").arg(rows.size(), 4),
                                      QStringLiteral("見積金額合計:0円"), QStringLiteral("請求金額合計:0円")};
             double x = left + 10;
             for (const QString& h : head) {
@@ -512,11 +539,9 @@ void BM_PrintPdfStraightQPainter(benchmark::State& state)
         }
         p.end();
     }
-    clock.Report(state, "print", BenchSide::Raw);
-    state.SetItemsProcessed(state.iterations() * pages);
-    state.counters["pages"] = pages;
+    BenchPerPage(state, pages, clock, BenchSide::Raw, PrintPair(rows));
 }
-BENCHMARK(BM_PrintPdfStraightQPainter)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PrintPdfStraightQPainter)->ArgName("n")->Arg(1)->Arg(4)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

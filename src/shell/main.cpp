@@ -6,6 +6,7 @@
 
 #include "common/OptionSettei.h"
 #include "common/ui/MessageBoxService.h"
+#include "platform/HeapSettings.h"
 #include "platform/ui/UiSetup.h"
 #include "shell/ProgramInfo.h"
 #include "shell/StartupSequence.h"
@@ -13,6 +14,8 @@
 
 int main(int argc, char** argv)
 {
+    // Before the first allocation that matters; a refused setting leaves the library's own.
+    SetProgramHeapThresholds();
     // Answered before anything else: no display, no data folder.
     if (const auto answer = CommandLineAnswer(std::vector<std::string>(argv, argv + argc))) {
         std::fputs(answer->c_str(), stdout);
