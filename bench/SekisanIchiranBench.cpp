@@ -19,6 +19,7 @@
 #include "BenchCustomers.h"
 #include "BenchDataFolder.h"
 #include "BenchRatio.h"
+#include "BenchRawSqlite.h"
 #include "common/DaoFieldIo.h"
 #include "common/Folders.h"
 #include "customers/TokuisakiDb.h"
@@ -133,8 +134,8 @@ struct RawLoad {
     sqlite3_stmt* customer = nullptr;
     RawLoad(const Ledger& ledger)
     {
-        db = Open(ledger.path.string());
-        master = Open((Folders::Master() / CTokuisakiDb::kFileName).string());
+        db = BenchOpenAsProgram(ledger.path.string());
+        master = BenchOpenAsProgram((Folders::Master() / CTokuisakiDb::kFileName).string());
         sqlite3_prepare_v2(db,
                            "SELECT \"工事コード\", \"親引出コード\", \"工事年度\", \"見積番号\", \"工事件名１\", \"積算形式\", "
                            "\"提出金額\", \"見積作成日\", \"見積印刷日\", \"得意先コード\" FROM \"積算台帳\" "
@@ -153,14 +154,6 @@ struct RawLoad {
     RawLoad(const RawLoad&) = delete;
     RawLoad& operator=(const RawLoad&) = delete;
     const char* Error() const { return st && customer ? nullptr : sqlite3_errmsg(st ? master : db); }
-
-    static sqlite3* Open(const std::string& path)
-    {
-        sqlite3* h = nullptr;
-        sqlite3_open_v2(path.c_str(), &h, SQLITE_OPEN_READWRITE, nullptr);
-        sqlite3_exec(h, "PRAGMA query_only=ON; PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr);
-        return h;
-    }
 };
 
 // One load on open connections: the drawer's rows of the year with their customers' names, sorted.

@@ -13,6 +13,7 @@
 #include <unordered_map>
 
 #include "../BenchRatio.h"
+#include "../BenchRawSqlite.h"
 #include "common/DaoFieldIo.h"
 #include "common/Folders.h"
 #include "common/ui/SpreadSheet.h"
@@ -207,8 +208,7 @@ int RawReadSymbols(int count, KeyAt keyAt, std::int64_t lo, std::int64_t hi, std
     std::unordered_map<std::int64_t, int> rowOf;
     rowOf.reserve(static_cast<std::size_t>(count));
     for (int i = 0; i < count; ++i) rowOf.emplace(keyAt(i), i);
-    sqlite3* sdb = nullptr;
-    sqlite3_open_v2(SymbolPath().c_str(), &sdb, SQLITE_OPEN_READONLY, nullptr);
+    sqlite3* sdb = BenchOpenAsProgram(SymbolPath());
     sqlite3_stmt* ss = nullptr;
     sqlite3_prepare_v2(sdb,
                        "SELECT \"シンボルＩＤ\", \"行表示図形\", \"行印刷図形\" FROM \"材料シンボル\" "
@@ -235,7 +235,7 @@ int RawReadSymbols(int count, KeyAt keyAt, std::int64_t lo, std::int64_t hi, std
     return found;
 }
 
-// The floor of a load: both files opened, one SELECT of the category's rows into records, texts
+// The floor of a load: both files opened as the program opens them, one SELECT of the category's rows into records, texts
 // to CP932, then one SELECT of their symbols over the category's key range, matched by key.
 void BM_RawSqliteRead(benchmark::State& state)
 {
@@ -248,8 +248,7 @@ void BM_RawSqliteRead(benchmark::State& state)
     const auto [lo, hi] = std::minmax_element(category.keys.begin(), category.keys.end());
     BenchRatioClock clock;
     for (auto _ : state) {
-        sqlite3* db = nullptr;
-        sqlite3_open_v2(MasterPath().c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
+        sqlite3* db = BenchOpenAsProgram(MasterPath());
         sqlite3_stmt* st = nullptr;
         sqlite3_prepare_v2(db, sql.c_str(), -1, &st, nullptr);
         sqlite3_bind_int64(st, 1, category.middle.key);
@@ -303,7 +302,7 @@ void BM_BrowseListLoad(benchmark::State& state)
 }
 BENCHMARK(BM_BrowseListLoad)->ArgName("n")->Arg(1)->Arg(4)->Unit(benchmark::kMicrosecond);
 
-// Its floor: both files opened, one SELECT of the category's keys, rows, 品名 and 規格 into the
+// Its floor: both files opened as the program opens them, one SELECT of the category's keys, rows, 品名 and 規格 into the
 // list's texts (CP932, cut to the list's widths), then the symbols as the pane's floor reads them.
 void BM_RawBrowseListRead(benchmark::State& state)
 {
@@ -319,8 +318,7 @@ void BM_RawBrowseListRead(benchmark::State& state)
     for (auto _ : state) {
         for (auto& e : entries) e = {};
         for (auto& s : symbols) s = ZairyouSymbolRec{};
-        sqlite3* db = nullptr;
-        sqlite3_open_v2(MasterPath().c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
+        sqlite3* db = BenchOpenAsProgram(MasterPath());
         sqlite3_stmt* st = nullptr;
         sqlite3_prepare_v2(db,
                            "SELECT \"材料ＩＤ\", \"材料品名\", \"規格仕様\", \"行番号\" FROM \"材料詳細\" "

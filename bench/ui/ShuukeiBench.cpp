@@ -23,6 +23,7 @@
 #include "../BenchCustomers.h"
 #include "../BenchDataFolder.h"
 #include "../BenchRatio.h"
+#include "../BenchRawSqlite.h"
 #include "BenchPdf.h"
 #include "common/DaoFieldIo.h"
 #include "common/Folders.h"
@@ -153,14 +154,24 @@ void BM_FillListWindow(benchmark::State& state)
 }
 BENCHMARK(BM_FillListWindow)->ArgName("n")->Arg(1)->Arg(4)->Unit(benchmark::kMillisecond);
 
-// The raw walk: one SELECT on the year index of the same rows, the columns the list shows read
+// The raw walk, both files opened for each walk as the program opens them for each fill: one SELECT
+// on the year index of the same rows, the columns the list shows read
 // and their texts in CP932, each row's customer read by its key (name and class).
 class RawYearWalk {
 public:
-    RawYearWalk()
+    RawYearWalk() { Open(); }
+    // Both files closed and opened again, as the program's fill opens them for each fill.
+    void Reopen()
     {
-        sqlite3_open_v2((Folders::Data() / CSekisanDaityouDb::kFileName).c_str(), &db_, SQLITE_OPEN_READONLY, nullptr);
-        sqlite3_open_v2((Folders::Master() / CTokuisakiDb::kFileName).c_str(), &master_, SQLITE_OPEN_READONLY, nullptr);
+        Close();
+        Open();
+    }
+    void Open()
+    {
+        db_ = BenchOpenAsProgram((Folders::Data() / CSekisanDaityouDb::kFileName).string());
+        master_ = BenchOpenAsProgram((Folders::Master() / CTokuisakiDb::kFileName).string());
+        columns_.clear();
+        listed_.clear();
         sqlite3_prepare_v2(db_, "SELECT * FROM \"積算台帳\" WHERE \"工事年度\" = ?1 ORDER BY \"工事年度\" DESC", -1, &st,
                            nullptr);
         sqlite3_prepare_v2(master_, "SELECT \"得意先名称\", \"分類\" FROM \"得意先テーブル\" WHERE \"得意先コード\" = ?1", -1,
@@ -172,12 +183,15 @@ public:
                                  "総合請求作成日", "総合請求印刷日", "入金"})
             listed_.push_back(columns_.at(name));
     }
-    ~RawYearWalk()
+    ~RawYearWalk() { Close(); }
+    void Close()
     {
         sqlite3_finalize(customer);
         sqlite3_finalize(st);
         sqlite3_close(master_);
         sqlite3_close(db_);
+        customer = st = nullptr;
+        master_ = db_ = nullptr;
     }
     RawYearWalk(const RawYearWalk&) = delete;
     RawYearWalk& operator=(const RawYearWalk&) = delete;
@@ -244,6 +258,7 @@ void BM_RawSqliteYearWalk(benchmark::State& state)
     const int year = YearOf(n), listed = RowsOf(n);
     BenchRatioClock clock;
     for (auto _ : state) {
+        walk.Reopen();
         std::size_t bytes = 0;
         const int rows = walk.Walk(year, bytes, [&](bool) {
             const std::int64_t amount = sqlite3_column_int64(walk.st, amountColumn);
@@ -351,6 +366,7 @@ void RawYearWalkIntoTable(benchmark::State& state, const std::string& side)
     int listed = 0;
     BenchRatioClock clock;
     for (auto _ : state) {
+        walk.Reopen();
         view.setUpdatesEnabled(false);
         for (int r = 0; r < listed; ++r)
             for (int c = 0; c < kShuukeiColumns; ++c) out.Set(r, c, QString());
