@@ -3,15 +3,15 @@
 #include <QKeyEvent>
 #include <QPainter>
 #include <QStyle>
-#include <cstdio>
+#include <utility>
 
 #include "combined_invoice/ui/SougouIds.h"
 #include "common/CurrencyText.h"
 #include "common/LayoutGlobals.h"
-#include "common/MessageService.h"
 #include "common/ui/GridInput.h"
 #include "common/ui/KeyForward.h"
 #include "common/ui/PaneButton.h"
+#include "common/ui/RowCommands.h"
 #include "common/ui/SjisField.h"
 #include "common/ui/SjisText.h"
 #include "common/ui/SpreadSheet.h"
@@ -55,9 +55,61 @@ const char* ZeiText(int mode)
 
 }  // namespace
 
+// The invoice's rows under the grid. Each change says whether it changed anything, so that
+// only a real change redraws and tells the view.
+class CSougouKouseiPane::Table final : public IRowTable {
+public:
+    explicit Table(CSougouKouseiPane& pane) : pane_(pane), model_(pane.model_) {}
+    int RowCount() const override { return kSougouKouseiRows; }
+    // The last row stays where it is.
+    bool Holds(int row) const override { return row <= kSougouKouseiRows - 1 && !model_.IsEmpty(row); }
+    bool AnyStored(int first, int last) const override { return model_.AnyJob(first, last); }
+    bool CanInsertRow(int) const override { return model_.CanInsert(); }
+    bool InsertRow(int row) override { return model_.InsertBlank(row); }
+    bool CanCopyRow(int) const override { return false; }
+    bool CopyRow(int) override { return false; }
+    bool MoveRow(int from, int to) override
+    {
+        if (to < 1 || to > kSougouKouseiRows || to == from) return false;
+        return Redrawn([&] { return model_.MoveRow(from, to); });
+    }
+    void EraseRows(int first, int last) override { changed_ = model_.EraseRows(first, last); }
+    void DeleteRows(int first, int last) override
+    {
+        changed_ = Redrawn([&] { return model_.DeleteRows(first, last); });
+    }
+    bool CanRestore() const override { return model_.CanRestore(); }
+    int RemovedCount() const override { return 0; }  // put back all at once
+    QString RemovedText(int, int) const override { return QString(); }
+    void Restore(std::vector<int>) override
+    {
+        changed_ = Redrawn([&] { return model_.Restore(); });
+    }
+    // Whether the last erase, delete or restore changed anything.
+    bool TakeChanged() { return std::exchange(changed_, false); }
+
+private:
+    // The model's change with the grid's redraw held meanwhile.
+    template <class F>
+    bool Redrawn(F change)
+    {
+        pane_.grid_->SetRedraw(false);
+        const bool done = change();
+        pane_.grid_->SetRedraw(true);
+        return done;
+    }
+
+    CSougouKouseiPane& pane_;
+    SougouKousei& model_;
+    bool changed_ = false;
+};
+
+CSougouKouseiPane::~CSougouKouseiPane() = default;
+
 CSougouKouseiPane::CSougouKouseiPane(QWidget* parent, const KoujiJouhouRec* header, std::int32_t customerCode,
                                      std::string customerName)
-    : QWidget(parent), header_(header), customerCode_(customerCode), customerName_(std::move(customerName))
+    : QWidget(parent), header_(header), customerCode_(customerCode), customerName_(std::move(customerName)),
+      table_(std::make_unique<Table>(*this)), rowCommands_(std::make_unique<CRowCommands>(*table_))
 {
     setObjectName(QString::number(kKouseiPane));
     setWindowTitle(QStringLiteral("総合請求の構成"));
@@ -78,6 +130,21 @@ CSougouKouseiPane::CSougouKouseiPane(QWidget* parent, const KoujiJouhouRec* head
     }
     SetUpGrid();
     Layout();
+    CRowCommands::Hooks h;
+    h.changed = [this](CRowCommands::Change c, int, int) {
+        const bool always = c == CRowCommands::Change::Inserted || c == CRowCommands::Change::Moved;
+        if (always || table_->TakeChanged()) Changed();
+    };
+    h.deleteCaption = "削除の確認";
+    h.eraseCaption = "消去の確認";
+    h.question = [](int a, int b, const char* verb) {
+        if (a == b && std::string(verb) == "消去") return "選択した " + std::to_string(a) + " 行を消去しますか？";
+        return SelectedRowsQuestion(a, b, verb);
+    };
+    h.restoreAll = true;
+    h.eraseKeepsMove = true;
+    rowCommands_->SetHooks(std::move(h));
+    rowCommands_->SetGrid(grid_);
     {
         WaitCursor wait;
         estimates_ = LoadEstimateList(customerCode_, method);
@@ -253,11 +320,9 @@ void CSougouKouseiPane::SetJobAmounts(std::int32_t key, int row, std::int64_t sa
     if (model_.SetJobAmounts(key, row, sale, cost)) ShowRow(row);
 }
 
-void CSougouKouseiPane::EndMove()
-{
-    if (cursor_.State() == 1) cursor_.SetSheetCursor(0, *grid_);
-    moveFrom_ = 0;
-}
+bool CSougouKouseiPane::MoveMode() const { return rowCommands_->IsMoving(); }
+
+void CSougouKouseiPane::EndMove() { rowCommands_->EndMove(); }
 
 int CSougouKouseiPane::ActiveRowInView() const
 {
@@ -311,12 +376,12 @@ bool CSougouKouseiPane::HandleCommand(int id)
         EndMove();
         emit modeRequested(2, nullptr);
         break;
-    case kInsert: Insert(); break;
+    case kInsert: rowCommands_->Insert(); break;
     case kMove: StartMove(); break;
-    case kMenuErase: Erase(); break;
-    case kDelete: Delete(); break;
+    case kMenuErase: rowCommands_->Erase(); break;
+    case kDelete: rowCommands_->Delete(); break;
     case kRestore:
-    case kMenuRestore: Restore(); break;
+    case kMenuRestore: rowCommands_->Restore(true); break;
     case kToridashi: OpenToridashi(0); break;
     case kRepaint: grid_->update(); break;
     case kHelpGuide: OpenHelp(71552); break;
@@ -352,77 +417,12 @@ void CSougouKouseiPane::OpenJob(int row)
 
 void CSougouKouseiPane::StartMove()
 {
-    if (cursor_.State() == 1) {
-        EndMove();
-        return;
-    }
-    model_.ClearRestore();
-    const int row = ActiveRowInView();
-    if (row < 1 || row > kSougouKouseiRows - 1 || model_.IsEmpty(row)) return;
-    moveFrom_ = row;
-    cursor_.SetSheetCursor(1, *grid_);
+    // Starting a move (not ending one) gives up what could be restored.
+    if (!rowCommands_->IsMoving()) model_.ClearRestore();
+    rowCommands_->ToggleMove();
 }
 
-void CSougouKouseiPane::OnClick(int, int row)
-{
-    if (cursor_.State() != 1) return;
-    const int from = moveFrom_;
-    EndMove();
-    if (row < 1 || row > kSougouKouseiRows || row == from) return;
-    grid_->SetRedraw(false);
-    const bool moved = model_.MoveRow(from, row);
-    grid_->SetRedraw(true);
-    if (moved) Changed();
-}
-
-void CSougouKouseiPane::Insert()
-{
-    EndMove();
-    const int row = ActiveRowInView();
-    if (row && model_.InsertBlank(row)) Changed();
-}
-
-void CSougouKouseiPane::Erase()
-{
-    int a = 0, b = 0;
-    if (!SelectedRows(a, b)) return;
-    char text[128];
-    if (a == b) std::snprintf(text, sizeof text, "選択した %d 行を消去しますか？", a);
-    else std::snprintf(text, sizeof text, "選択した %d 行目から %d 行目までを消去しますか？", a, b);
-    if (ShowMessage(text, "消去の確認", MsgIcon::Warning, MsgButtons::YesNo) == IDYES && model_.EraseRows(a, b))
-        Changed();
-    grid_->RunAction(CSpreadSheet::ActionDeselectBlock);
-}
-
-void CSougouKouseiPane::Delete()
-{
-    EndMove();
-    int a = 0, b = 0;
-    if (!SelectedRows(a, b)) return;
-    bool yes = true;
-    if (model_.AnyJob(a, b)) {
-        char text[128];
-        if (a == b) std::snprintf(text, sizeof text, "選択した %d 行目を削除しますか？", a);
-        else std::snprintf(text, sizeof text, "選択した %d 行目から %d 行目までを削除しますか？", a, b);
-        yes = ShowMessage(text, "削除の確認", MsgIcon::Warning, MsgButtons::YesNo) == IDYES;
-    }
-    if (yes) {
-        grid_->SetRedraw(false);
-        const bool done = model_.DeleteRows(a, b);
-        grid_->SetRedraw(true);
-        if (done) Changed();
-    }
-    grid_->RunAction(CSpreadSheet::ActionDeselectBlock);
-}
-
-void CSougouKouseiPane::Restore()
-{
-    EndMove();
-    grid_->SetRedraw(false);
-    const bool done = model_.Restore();
-    grid_->SetRedraw(true);
-    if (done) Changed();
-}
+void CSougouKouseiPane::OnClick(int, int row) { rowCommands_->Drop(row); }
 
 void CSougouKouseiPane::OpenToridashi(int target)
 {

@@ -6,6 +6,7 @@
 
 #include <QWidget>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -13,9 +14,9 @@
 #include "combined_invoice/ui/MitsumoriToridashiDlg.h"
 #include "common/KoujiJouhou.h"
 #include "common/ui/MenuSpec.h"
-#include "common/ui/SheetCursor.h"
 
 class CPaneButton;
+class CRowCommands;
 class CSpreadSheet;
 
 class CSougouKouseiPane : public QWidget {
@@ -25,6 +26,7 @@ public:
     // and name (CP932). Loads the estimate list and the rows; the caption is drawn active.
     CSougouKouseiPane(QWidget* parent, const KoujiJouhouRec* header, std::int32_t customerCode,
                       std::string customerName);
+    ~CSougouKouseiPane() override;
 
     void Show(bool show);
     bool SaveRows() { return model_.Save(); }
@@ -45,7 +47,7 @@ public:
     CSpreadSheet* Grid() const { return grid_; }
     CPaneButton* Button(int id) const;
     QRect PaneRect() const { return paneRect_; }
-    bool MoveMode() const { return cursor_.State() == 1; }
+    bool MoveMode() const;
     const ToridashiListMemory& DialogState() const { return dialogState_; }
 
     // Dialog 337 with a target row (0 from 既存見積の取出).
@@ -64,6 +66,8 @@ protected:
     void keyPressEvent(QKeyEvent* e) override;
 
 private:
+    class Table;
+
     void SetUpGrid();
     void Layout();
     void ShowRow(int row);
@@ -75,10 +79,6 @@ private:
 
     void OpenJob(int row);
     void StartMove();
-    void Insert();
-    void Erase();
-    void Delete();
-    void Restore();
     void OnClick(int col, int row);
     void OnDoubleClick(int col, int row);
     void OnEditMode(int col, int row, int mode, bool changed);
@@ -91,8 +91,9 @@ private:
     ToridashiListMemory dialogState_;
     CSpreadSheet* grid_ = nullptr;
     std::vector<CPaneButton*> buttons_;
-    CSheetCursor cursor_;
-    int moveFrom_ = 0;
+    // The rows as the row commands see them.
+    std::unique_ptr<Table> table_;
+    std::unique_ptr<CRowCommands> rowCommands_;
     bool active_ = true;
     QRect paneRect_;
 };

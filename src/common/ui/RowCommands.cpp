@@ -65,16 +65,31 @@ bool CRowCommands::SelectedRows(int& first, int& last) const
     return first <= last;
 }
 
+bool CRowCommands::ActiveRowReachable() const
+{
+    return hooks_.activeRowMayBeHidden ? ActiveRow() != 0 : ActiveCellInView();
+}
+
+bool CRowCommands::RowsToRemove(int& first, int& last) const
+{
+    return hooks_.pickRows ? hooks_.pickRows(first, last) : SelectedRows(first, last);
+}
+
+std::string CRowCommands::Question(int first, int last, const char* verb) const
+{
+    return hooks_.question ? hooks_.question(first, last, verb) : SelectedRowsQuestion(first, last, verb);
+}
+
 bool CRowCommands::CanDelete() const
 {
     int a = 0, b = 0;
-    return SelectedRows(a, b);
+    return RowsToRemove(a, b);
 }
 
 bool CRowCommands::CanErase() const
 {
     int a = 0, b = 0;
-    return SelectedRows(a, b) && table_.AnyStored(a, b);
+    return RowsToRemove(a, b) && table_.AnyStored(a, b);
 }
 
 void CRowCommands::AbortEdit()
@@ -89,7 +104,7 @@ void CRowCommands::Changed(Change c, int first, int last)
 
 void CRowCommands::Deselect()
 {
-    if (grid_) grid_->RunAction(CSpreadSheet::ActionDeselectBlock);
+    if (grid_ && !hooks_.keepSelection) grid_->RunAction(CSpreadSheet::ActionDeselectBlock);
 }
 
 void CRowCommands::EndMove()
@@ -111,11 +126,11 @@ void CRowCommands::Delete()
 {
     EndMove();
     int a = 0, b = 0;
-    if (!SelectedRows(a, b)) return;
+    if (!RowsToRemove(a, b)) return;
     if (table_.AnyStored(a, b) &&
-        ShowMessage(SelectedRowsQuestion(a, b, "削除") + hooks_.deleteNote, hooks_.deleteCaption, MsgIcon::Warning, MsgButtons::YesNo) !=
+        ShowMessage(Question(a, b, "削除") + hooks_.deleteNote, hooks_.deleteCaption, MsgIcon::Warning, MsgButtons::YesNo) !=
             IDYES) {
-        Deselect();
+        if (!hooks_.declineKeepsSelection) Deselect();
         return;
     }
     AbortEdit();
@@ -126,16 +141,18 @@ void CRowCommands::Delete()
 
 void CRowCommands::Erase()
 {
-    EndMove();
+    if (!hooks_.eraseKeepsMove) EndMove();
     int a = 0, b = 0;
-    if (!SelectedRows(a, b) || !table_.AnyStored(a, b)) return;
-    if (ShowMessage(SelectedRowsQuestion(a, b, "消去") + hooks_.eraseNote, hooks_.eraseCaption, MsgIcon::Warning, MsgButtons::YesNo) ==
-        IDYES) {
+    if (!RowsToRemove(a, b) || !table_.AnyStored(a, b)) return;
+    if (hooks_.eraseWithoutQuestion ||
+        ShowMessage(Question(a, b, "消去") + hooks_.eraseNote, hooks_.eraseCaption, MsgIcon::Warning, MsgButtons::YesNo) ==
+            IDYES) {
         AbortEdit();
         table_.EraseRows(a, b);
         Changed(Change::Erased, a, b);
     } else {
         table_.EraseDeclined();
+        if (hooks_.declineKeepsSelection) return;
     }
     if (eraseDeselects) Deselect();
 }

@@ -75,6 +75,21 @@ public:
         std::function<QWidget*()> dialogParent;
         // The table puts back everything it kept at once, without the restore dialog.
         bool restoreAll = false;
+        // The text of the delete/erase question (empty: SelectedRowsQuestion).
+        std::function<std::string(int first, int last, const char* verb)> question;
+        // The rows delete and erase act on, when the pane picks them itself (empty: a block of
+        // whole rows).
+        std::function<bool(int& first, int& last)> pickRows;
+        // A "no" to the delete or erase question leaves the selection as it was.
+        bool declineKeepsSelection = false;
+        // Delete and erase never drop the selection.
+        bool keepSelection = false;
+        // Erase goes ahead without a question.
+        bool eraseWithoutQuestion = false;
+        // Move and copy start from the active row even when it is scrolled out of view.
+        bool activeRowMayBeHidden = false;
+        // Erase leaves a pending move as it is.
+        bool eraseKeepsMove = false;
     };
 
     explicit CRowCommands(IRowTable& table) : table_(table) {}
@@ -92,8 +107,8 @@ public:
     bool CanInsert() const { return ActiveCellInView() && table_.CanInsertRow(ActiveRow()); }
     bool CanDelete() const;
     bool CanErase() const;
-    bool CanCopy() const { return ActiveCellInView() && table_.CanCopyRow(ActiveRow()); }
-    bool CanMove() const { return ActiveCellInView() && table_.Holds(ActiveRow()); }
+    bool CanCopy() const { return ActiveRowReachable() && table_.CanCopyRow(ActiveRow()); }
+    bool CanMove() const { return ActiveRowReachable() && table_.Holds(ActiveRow()); }
     bool CanRestore() const { return table_.CanRestore(); }
 
     void Insert();
@@ -114,6 +129,11 @@ public:
     bool eraseDeselects = true;
 
 private:
+    // The active row as move and copy may take it (in view unless activeRowMayBeHidden).
+    bool ActiveRowReachable() const;
+    // The rows delete and erase act on.
+    bool RowsToRemove(int& first, int& last) const;
+    std::string Question(int first, int last, const char* verb) const;
     void AbortEdit();
     void Changed(Change c, int first, int last);
     void Deselect();

@@ -98,25 +98,6 @@ void CBikouChuushakuPane::ClearDeletedLists()
     remarks_.ClearDeleted();
 }
 
-void CBikouChuushakuPane::DeleteRows(bool erase)
-{
-    if (!ActiveIsVisibleCell()) return;
-    const int r = ActiveRow();
-    CMeishouLists& lists = ListsOf(CurrentTab());
-    const int list = ListOf(CurrentTab());
-    if (erase) {
-        if (lists.IsEmpty(list, r)) return;
-        lists.Erase(list, r, r);  // without asking
-    } else {
-        if (!lists.IsEmpty(list, r)) {
-            const QString text = SjisToQString(lists.Text(list, r)) + QStringLiteral("\nを削除しますか？");
-            if (ShowMessage(text.toStdString(), "削除の確認", MsgIcon::Warning, MsgButtons::YesNo) != IDYES) return;
-        }
-        lists.Delete(list, r, r);
-    }
-    ShowRows(CurrentTab());
-}
-
 void CBikouChuushakuPane::PaintExtras(QPainter& p)
 {
     if (CurrentTab() != kShikyuuhinTab) return;

@@ -37,7 +37,7 @@ protected:
     void ClearDeletedLists() override;
     QRect GridRect(int tab) const override;
     // One row: a named row is asked about before a delete; an erase never asks.
-    void DeleteRows(bool erase) override;
+    bool RemovesActiveRowOnly() const override { return true; }
     void BeforeTabChange() override { EndShikyuuhinEdit(false); }
     // A remark still being typed is kept, as grid edits are.
     void BeforeOk() override { EndShikyuuhinEdit(true); }

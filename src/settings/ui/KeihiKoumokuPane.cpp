@@ -50,7 +50,50 @@ QString NameOf(const KeihiRec& r)
 
 }  // namespace
 
-CKeihiKoumokuPane::CKeihiKoumokuPane() = default;
+class CKeihiKoumokuPane::Table final : public IRowTable {
+public:
+    explicit Table(CKeihiKoumokuPane& pane) : pane_(pane) {}
+    int RowCount() const override { return kKeihiRows; }
+    bool Holds(int row) const override { return Rows().IsItem(row); }
+    bool AnyStored(int first, int last) const override { return Rows().BlockHasItem(first, last); }
+    bool CanInsertRow(int row) const override { return Rows().CanInsert(row); }
+    bool InsertRow(int row) override { return Rows().Insert(row); }
+    bool CanCopyRow(int row) const override { return Rows().CanCopy(row); }
+    bool CopyRow(int row) override { return Rows().Copy(row); }
+    bool MoveRow(int from, int to) override { return to >= 1 && to != from && Rows().Move(from, to); }
+    void EraseRows(int first, int last) override
+    {
+        Rows().Erase(first, last);
+        Rows().SetChanged(true);
+    }
+    void DeleteRows(int first, int last) override
+    {
+        Rows().Delete(first, last);
+        Rows().SetChanged(true);
+    }
+    bool CanRestore() const override { return !Rows().RestoreList().empty(); }
+    int RemovedCount() const override { return static_cast<int>(Rows().RestoreList().size()); }
+    QString RemovedText(int index, int) const override
+    {
+        return NameOf(Rows().RestoreList()[static_cast<std::size_t>(index)]);
+    }
+    void Restore(std::vector<int> indices) override
+    {
+        const int refused = Rows().Restore(std::move(indices));
+        pane_.ShowRows(pane_.tab_);
+        if (refused > 0) ShowMessage("一部／全部が復活できません。", kProductCaption, MsgIcon::Warning);
+    }
+
+private:
+    CKeihiKoumokuRows& Rows() const { return pane_.rows_[static_cast<std::size_t>(pane_.tab_)]; }
+
+    CKeihiKoumokuPane& pane_;
+};
+
+CKeihiKoumokuPane::CKeihiKoumokuPane()
+    : table_(std::make_unique<Table>(*this)), rowCommands_(std::make_unique<CRowCommands>(*table_))
+{
+}
 
 CKeihiKoumokuPane::~CKeihiKoumokuPane()
 {
@@ -131,6 +174,7 @@ bool CKeihiKoumokuPane::Open(QWidget* parentView, int controlId)
 
     Load();
     tab_ = 0;
+    SetUpRowCommands();
     active_ = true;
     opened_ = true;
     finished_ = false;
@@ -275,6 +319,7 @@ void CKeihiKoumokuPane::SelectTab(int tab)
     Grid(tab)->setFocus();
     Grid(tab_)->hide();
     tab_ = tab;
+    rowCommands_->SetGrid(Grid(tab));
     update(QRect(frame_, frame_ + caption_ + 28, width() - 2 * frame_, 32));
 }
 
@@ -306,11 +351,49 @@ bool CKeihiKoumokuPane::SelectedBlock(int& a, int& b) const
     return a <= b && ActiveRow() != 0;
 }
 
-void CKeihiKoumokuPane::EndMove()
+void CKeihiKoumokuPane::SetUpRowCommands()
 {
-    if (CurrentGrid()) cursor_.SetSheetCursor(0, *CurrentGrid());
-    moveFrom_ = 0;
+    CRowCommands::Hooks h;
+    h.changed = [this](CRowCommands::Change c, int, int) {
+        if (c != CRowCommands::Change::Restored) ShowRows(tab_);  // a restore shows its rows itself
+    };
+    h.deleteCaption = "削除の確認";
+    h.eraseCaption = "消去の確認";
+    h.question = [this](int a, int b, const char* verb) {
+        const QString v = QString::fromUtf8(verb);
+        QString text = a == b ? NameOf(Rows(tab_).Row(a)) : QStringLiteral("%1行から%2行まで").arg(a).arg(b);
+        text += QStringLiteral("\nを") + v + QStringLiteral("しますか？");
+        if (tab_ == kSummaryTab) {
+            text += QStringLiteral("\n\n工事総括経費の共通仮説費、現場経費、一般管理費等は");
+            text += QStringLiteral("\nシステム固定なので、") + v + QStringLiteral("できません。");
+        }
+        return text.toStdString();
+    };
+    h.copyQuestion = [this](int row) {
+        return (NameOf(Rows(tab_).Row(row)) + QStringLiteral("\nを複写しますか？")).toStdString();
+    };
+    h.restoreAt = [this](bool fromButton) { return RestorePos(fromButton); };
+    h.dialogParent = [this] { return static_cast<QWidget*>(this); };
+    h.pickRows = [this](int& a, int& b) { return SelectedBlock(a, b); };
+    h.declineKeepsSelection = true;
+    h.activeRowMayBeHidden = true;
+    rowCommands_->SetHooks(std::move(h));
+    rowCommands_->SetGrid(CurrentGrid());
 }
+
+QPoint CKeihiKoumokuPane::RestorePos(bool fromButton) const
+{
+    const CPaneButton* b = Button(513);
+    const QPoint underButton = b->mapToGlobal(QPoint(0, b->height()));
+    if (fromButton) return underButton;
+    // Below the second item of the main window's menu bar.
+    const std::optional<QPoint> below = FindBelowMenuBarEntry(this, 1);
+    return below ? *below + QPoint(0, 1) : underButton;
+}
+
+bool CKeihiKoumokuPane::IsMoving() const { return rowCommands_->IsMoving(); }
+
+void CKeihiKoumokuPane::EndMove() { rowCommands_->EndMove(); }
 
 void CKeihiKoumokuPane::EnableRowButtons(bool on)
 {
@@ -380,10 +463,8 @@ void CKeihiKoumokuPane::OnDoubleClick(int col, int row)
 
 void CKeihiKoumokuPane::OnClick(int /*col*/, int row)
 {
-    if (sender() != CurrentGrid() || !IsMoving()) return;
-    const int from = moveFrom_;
-    EndMove();
-    if (row >= 1 && row != from && CurrentRows().Move(from, row)) ShowRows(tab_);
+    if (sender() != CurrentGrid()) return;
+    rowCommands_->Drop(row);
 }
 
 void CKeihiKoumokuPane::ChooseAttribute(int row)
@@ -463,24 +544,15 @@ bool CKeihiKoumokuPane::OnCommand(int id)
 {
     switch (id) {
     case CommandIds::kBtnInsert:
-    case CommandIds::kCmdInsertBlank: InsertRow(); return true;
+    case CommandIds::kCmdInsertBlank: rowCommands_->Insert(); return true;
     case CommandIds::kBtnMove:
-    case CommandIds::kCmdMove: ToggleMove(); return true;
-    case CommandIds::kBtnCopy: CopyRow(); return true;
+    case CommandIds::kCmdMove: rowCommands_->ToggleMove(); return true;
+    case CommandIds::kBtnCopy: rowCommands_->Copy(); return true;
     case CommandIds::kBtnDelete:
-    case CommandIds::kCmdDelete: DeleteRows(false); return true;
-    case CommandIds::kCmdErase: DeleteRows(true); return true;
-    case CommandIds::kBtnRestore: {
-        const CPaneButton* b = Button(513);
-        RestoreRows(b->mapToGlobal(QPoint(0, b->height())));
-        return true;
-    }
-    case CommandIds::kCmdRestore: {
-        // Below the second item of the main window's menu bar.
-        const std::optional<QPoint> below = FindBelowMenuBarEntry(this, 1);
-        RestoreRows(below ? *below + QPoint(0, 1) : Button(513)->mapToGlobal(QPoint(0, Button(513)->height())));
-        return true;
-    }
+    case CommandIds::kCmdDelete: rowCommands_->Delete(); return true;
+    case CommandIds::kCmdErase: rowCommands_->Erase(); return true;
+    case CommandIds::kBtnRestore: rowCommands_->Restore(true); return true;
+    case CommandIds::kCmdRestore: rowCommands_->Restore(false); return true;
     case CommandIds::kBtnOk: OnOk(); return true;
     case CommandIds::kBtnCancel: OnCancel(); return true;
     case CommandIds::kCmdRepaint: CurrentGrid()->update(); CurrentGrid()->View()->viewport()->update(); return true;
@@ -488,77 +560,6 @@ bool CKeihiKoumokuPane::OnCommand(int id)
     case CommandIds::kCmdHelpIndex: OpenHelp(72551); return true;
     default: return false;
     }
-}
-
-void CKeihiKoumokuPane::InsertRow()
-{
-    EndMove();
-    if (!ActiveIsVisibleCell()) return;
-    if (CurrentRows().Insert(ActiveRow())) ShowRows(tab_);
-}
-
-void CKeihiKoumokuPane::ToggleMove()
-{
-    if (IsMoving()) {
-        EndMove();
-        return;
-    }
-    const int r = ActiveRow();
-    if (!CurrentRows().IsItem(r)) return;
-    moveFrom_ = r;
-    cursor_.SetSheetCursor(1, *CurrentGrid());
-}
-
-void CKeihiKoumokuPane::CopyRow()
-{
-    EndMove();
-    CKeihiKoumokuRows& rows = CurrentRows();
-    const int r = ActiveRow();
-    if (!rows.CanCopy(r)) return;
-    const QString text = NameOf(rows.Row(r)) + QStringLiteral("\nを複写しますか？");
-    if (ShowMessage(text.toStdString(), "複写の確認", MsgIcon::Warning, MsgButtons::YesNo) != IDYES) return;
-    if (rows.Copy(r)) ShowRows(tab_);
-}
-
-void CKeihiKoumokuPane::DeleteRows(bool erase)
-{
-    EndMove();
-    int a = 0, b = 0;
-    if (!SelectedBlock(a, b)) return;
-    CKeihiKoumokuRows& rows = CurrentRows();
-    if (erase && !rows.BlockHasItem(a, b)) return;
-    if (rows.BlockHasItem(a, b)) {
-        QString text = a == b ? NameOf(rows.Row(a)) : QStringLiteral("%1行から%2行まで").arg(a).arg(b);
-        text += erase ? QStringLiteral("\nを消去しますか？") : QStringLiteral("\nを削除しますか？");
-        if (tab_ == kSummaryTab) {
-            text += QStringLiteral("\n\n工事総括経費の共通仮説費、現場経費、一般管理費等は");
-            text += erase ? QStringLiteral("\nシステム固定なので、消去できません。")
-                          : QStringLiteral("\nシステム固定なので、削除できません。");
-        }
-        if (ShowMessage(text.toStdString(), erase ? "消去の確認" : "削除の確認", MsgIcon::Warning, MsgButtons::YesNo) !=
-            IDYES)
-            return;
-    }
-    if (erase) rows.Erase(a, b);
-    else rows.Delete(a, b);
-    ShowRows(tab_);
-    CurrentGrid()->RunAction(CSpreadSheet::ActionDeselectBlock);
-    rows.SetChanged(true);
-}
-
-void CKeihiKoumokuPane::RestoreRows(const QPoint& at)
-{
-    EndMove();
-    CKeihiKoumokuRows& rows = CurrentRows();
-    const auto& list = rows.RestoreList();
-    if (list.empty()) return;
-    const std::optional<std::vector<int>> marked = AskRestoreRows(
-        this, static_cast<int>(list.size()),
-        [&](int index, int) { return NameOf(list[static_cast<std::size_t>(index)]); }, -1, 1, at);
-    if (!marked) return;
-    const int refused = rows.Restore(*marked);
-    ShowRows(tab_);
-    if (refused > 0) ShowMessage("一部／全部が復活できません。", kProductCaption, MsgIcon::Warning);
 }
 
 // --- closing ---------------------------------------------------------------------------------

@@ -7,11 +7,12 @@
 #include <QRect>
 #include <QWidget>
 #include <array>
+#include <memory>
 
-#include "common/ui/SheetCursor.h"
 #include "settings/KeihiKoumokuRows.h"
 
 class CPaneButton;
+class CRowCommands;
 class CSpreadSheet;
 
 class CKeihiKoumokuPane : public QWidget {
@@ -45,7 +46,7 @@ public:
     CSpreadSheet* Grid(int tab) const { return grids_[static_cast<std::size_t>(tab)]; }
     const CKeihiKoumokuRows& Rows(int tab) const { return rows_[static_cast<std::size_t>(tab)]; }
     CPaneButton* Button(int id) const;
-    bool IsMoving() const { return cursor_.State() == 1; }
+    bool IsMoving() const;
     bool IsActive() const { return active_; }
     // Tab i's rectangle (widget coordinates) and the area a click selects it in.
     QRect TabRect(int tab) const;
@@ -63,6 +64,8 @@ protected:
     void keyPressEvent(QKeyEvent* e) override;
 
 private:
+    class Table;
+
     CSpreadSheet* CurrentGrid() const { return Grid(tab_); }
     CKeihiKoumokuRows& CurrentRows() { return rows_[static_cast<std::size_t>(tab_)]; }
     void SetUpGrid(CSpreadSheet& g);
@@ -81,11 +84,8 @@ private:
     void ChooseBase(int row);
     void OpenCalculator(int col, int row);
 
-    void InsertRow();
-    void ToggleMove();
-    void CopyRow();
-    void DeleteRows(bool erase);
-    void RestoreRows(const QPoint& at);
+    void SetUpRowCommands();
+    QPoint RestorePos(bool fromButton) const;
     void OnOk();
     void OnCancel();
     void TakeOverEdits();
@@ -95,8 +95,9 @@ private:
                                                CKeihiKoumokuRows(3)};
     std::array<CSpreadSheet*, kTabs> grids_{};
     std::array<CPaneButton*, 7> buttons_{};
-    CSheetCursor cursor_;
-    int moveFrom_ = 0;
+    // The current tab's rows as the row commands see them.
+    std::unique_ptr<Table> table_;
+    std::unique_ptr<CRowCommands> rowCommands_;
     int tab_ = 0;
     bool active_ = false;
     bool opened_ = false;

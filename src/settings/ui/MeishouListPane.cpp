@@ -30,7 +30,43 @@ constexpr int kButtonIds[6] = {500, 501, 503, 513, 2000, 2001};
 
 }  // namespace
 
-CMeishouListPane::CMeishouListPane(Spec spec) : spec_(std::move(spec)) {}
+class CMeishouListPane::Rows final : public IRowTable {
+public:
+    explicit Rows(CMeishouListPane& pane) : pane_(pane) {}
+    int RowCount() const override { return kRows; }
+    bool Holds(int row) const override { return !Lists().IsEmpty(List(), row); }
+    bool AnyStored(int first, int last) const override { return Lists().BlockHasName(List(), first, last); }
+    bool CanInsertRow(int row) const override { return Lists().CanInsert(List(), row); }
+    bool InsertRow(int row) override { return Lists().Insert(List(), row); }
+    bool CanCopyRow(int) const override { return false; }
+    bool CopyRow(int) override { return false; }
+    bool MoveRow(int from, int to) override { return to >= 1 && to != from && Lists().Move(List(), from, to); }
+    void EraseRows(int first, int last) override { Lists().Erase(List(), first, last); }
+    void DeleteRows(int first, int last) override { Lists().Delete(List(), first, last); }
+    bool CanRestore() const override { return !Lists().DeletedRows(List()).empty(); }
+    int RemovedCount() const override { return static_cast<int>(Lists().DeletedRows(List()).size()); }
+    QString RemovedText(int index, int) const override
+    {
+        return SjisToQString(Lists().DeletedRows(List())[static_cast<std::size_t>(index)].name);
+    }
+    void Restore(std::vector<int> indices) override
+    {
+        const int refused = Lists().Restore(List(), std::move(indices));
+        pane_.ShowRows(pane_.tab_);
+        if (refused > 0) ShowMessage("一部／全部が復活できません。", kProductCaption, MsgIcon::Warning);
+    }
+
+private:
+    CMeishouLists& Lists() const { return pane_.ListsOf(pane_.tab_); }
+    int List() const { return pane_.ListOf(pane_.tab_); }
+
+    CMeishouListPane& pane_;
+};
+
+CMeishouListPane::CMeishouListPane(Spec spec)
+    : spec_(std::move(spec)), rows_(std::make_unique<Rows>(*this)), rowCommands_(std::make_unique<CRowCommands>(*rows_))
+{
+}
 
 CMeishouListPane::~CMeishouListPane() = default;
 
@@ -127,6 +163,7 @@ bool CMeishouListPane::Open(QWidget* parentView, int controlId)
         connect(g, &CSpreadSheet::clicked, this, &CMeishouListPane::OnClick);
     }
 
+    SetUpRowCommands();
     LoadLists();
     for (std::size_t t = 0; t < grids_.size(); ++t) ShowRows(static_cast<int>(t));
     active_ = true;
@@ -175,6 +212,7 @@ void CMeishouListPane::SelectTab(int tab)
     Grid(tab)->setFocus();
     Grid(tab_)->hide();
     tab_ = tab;
+    rowCommands_->SetGrid(Grid(tab));
     update();
 }
 
@@ -206,11 +244,52 @@ bool CMeishouListPane::SelectedBlock(int& a, int& b) const
     return a <= b && ActiveRow() != 0;
 }
 
-void CMeishouListPane::EndMove()
+void CMeishouListPane::SetUpRowCommands()
 {
-    if (!grids_.empty()) cursor_.SetSheetCursor(0, *CurrentGrid());
-    moveFrom_ = 0;
+    CRowCommands::Hooks h;
+    h.changed = [this](CRowCommands::Change c, int, int) {
+        if (c != CRowCommands::Change::Restored) ShowRows(tab_);  // a restore shows its rows itself
+    };
+    h.deleteCaption = "削除の確認";
+    h.eraseCaption = "消去の確認";
+    h.question = [this](int a, int b, const char* verb) {
+        const QString rows =
+            a == b ? SjisToQString(ListsOf(tab_).Text(ListOf(tab_), a)) : QStringLiteral("%1行から%2行まで").arg(a).arg(b);
+        return (rows + QStringLiteral("\nを") + QString::fromUtf8(verb) + QStringLiteral("しますか？")).toStdString();
+    };
+    h.restoreAt = [this](bool fromButton) { return RestorePos(fromButton); };
+    h.dialogParent = [this] { return static_cast<QWidget*>(this); };
+    h.declineKeepsSelection = true;
+    h.activeRowMayBeHidden = true;
+    if (RemovesActiveRowOnly()) {
+        h.pickRows = [this](int& a, int& b) {
+            a = b = ActiveRow();
+            return ActiveIsVisibleCell();
+        };
+        h.keepSelection = true;
+        h.eraseWithoutQuestion = true;
+    } else {
+        h.pickRows = [this](int& a, int& b) { return SelectedBlock(a, b); };
+    }
+    rowCommands_->SetHooks(std::move(h));
+    rowCommands_->SetGrid(CurrentGrid());
 }
+
+QPoint CMeishouListPane::RestorePos(bool fromButton) const
+{
+    const CPaneButton* b = Button(513);
+    QPoint at = b->mapToGlobal(QPoint(0, b->height()));
+    if (fromButton) return at;
+    if (auto* bar = window()->findChild<QMenuBar*>(); bar && bar->actions().size() >= 2) {
+        const QRect item = bar->actionGeometry(bar->actions().at(1));
+        at = bar->mapToGlobal(QPoint(item.left(), item.bottom() + 2));
+    }
+    return at;
+}
+
+bool CMeishouListPane::IsMoving() const { return rowCommands_->IsMoving(); }
+
+void CMeishouListPane::EndMove() { rowCommands_->EndMove(); }
 
 void CMeishouListPane::EnableRowButtons(bool on)
 {
@@ -239,10 +318,8 @@ void CMeishouListPane::OnEditMode(int col, int row, int mode, bool changed)
 
 void CMeishouListPane::OnClick(int /*col*/, int row)
 {
-    if (sender() != CurrentGrid() || !IsMoving()) return;
-    const int from = moveFrom_;
-    EndMove();
-    if (row >= 1 && row != from && ListsOf(tab_).Move(ListOf(tab_), from, row)) ShowRows(tab_);
+    if (sender() != CurrentGrid()) return;
+    rowCommands_->Drop(row);
 }
 
 bool CMeishouListPane::IsCommandEnabled(int id) const
@@ -267,26 +344,14 @@ bool CMeishouListPane::OnCommand(int id)
 {
     switch (id) {
     case CommandIds::kBtnInsert:
-    case CommandIds::kCmdInsertBlank: InsertRow(); return true;
+    case CommandIds::kCmdInsertBlank: rowCommands_->Insert(); return true;
     case CommandIds::kBtnMove:
-    case CommandIds::kCmdMove: ToggleMove(); return true;
+    case CommandIds::kCmdMove: rowCommands_->ToggleMove(); return true;
     case CommandIds::kBtnDelete:
-    case CommandIds::kCmdDelete: EndMove(); DeleteRows(false); return true;
-    case CommandIds::kCmdErase: EndMove(); DeleteRows(true); return true;
-    case CommandIds::kBtnRestore: {
-        const CPaneButton* b = Button(513);
-        RestoreRows(b->mapToGlobal(QPoint(0, b->height())));
-        return true;
-    }
-    case CommandIds::kCmdRestore: {
-        QPoint at = Button(513)->mapToGlobal(QPoint(0, Button(513)->height()));
-        if (auto* bar = window()->findChild<QMenuBar*>(); bar && bar->actions().size() >= 2) {
-            const QRect item = bar->actionGeometry(bar->actions().at(1));
-            at = bar->mapToGlobal(QPoint(item.left(), item.bottom() + 2));
-        }
-        RestoreRows(at);
-        return true;
-    }
+    case CommandIds::kCmdDelete: rowCommands_->Delete(); return true;
+    case CommandIds::kCmdErase: rowCommands_->Erase(); return true;
+    case CommandIds::kBtnRestore: rowCommands_->Restore(true); return true;
+    case CommandIds::kCmdRestore: rowCommands_->Restore(false); return true;
     case CommandIds::kBtnOk:
         BeforeOk();
         Close();
@@ -300,61 +365,6 @@ bool CMeishouListPane::OnCommand(int id)
     case CommandIds::kCmdHelpIndex: OpenHelp(spec_.helpSousa); return true;
     default: return false;
     }
-}
-
-void CMeishouListPane::InsertRow()
-{
-    EndMove();
-    if (!ActiveIsVisibleCell()) return;
-    if (ListsOf(tab_).Insert(ListOf(tab_), ActiveRow())) ShowRows(tab_);
-}
-
-void CMeishouListPane::ToggleMove()
-{
-    if (IsMoving()) {
-        EndMove();
-        return;
-    }
-    const int r = ActiveRow();
-    if (r == 0 || ListsOf(tab_).IsEmpty(ListOf(tab_), r)) return;
-    moveFrom_ = r;
-    cursor_.SetSheetCursor(1, *CurrentGrid());
-}
-
-void CMeishouListPane::DeleteRows(bool erase)
-{
-    int a = 0, b = 0;
-    if (!SelectedBlock(a, b)) return;
-    CMeishouLists& lists = ListsOf(tab_);
-    const int list = ListOf(tab_);
-    const bool named = lists.BlockHasName(list, a, b);
-    if (erase && !named) return;
-    if (named) {
-        QString text = a == b ? SjisToQString(lists.Text(list, a)) : QStringLiteral("%1行から%2行まで").arg(a).arg(b);
-        text += erase ? QStringLiteral("\nを消去しますか？") : QStringLiteral("\nを削除しますか？");
-        if (ShowMessage(text.toStdString(), erase ? "消去の確認" : "削除の確認", MsgIcon::Warning, MsgButtons::YesNo) != IDYES)
-            return;
-    }
-    if (erase) lists.Erase(list, a, b);
-    else lists.Delete(list, a, b);
-    lists.SetModified(true);
-    ShowRows(tab_);
-    CurrentGrid()->RunAction(CSpreadSheet::ActionDeselectBlock);
-}
-
-void CMeishouListPane::RestoreRows(const QPoint& at)
-{
-    EndMove();
-    CMeishouLists& lists = ListsOf(tab_);
-    const auto& list = lists.DeletedRows(ListOf(tab_));
-    if (list.empty()) return;
-    const std::optional<std::vector<int>> marked = AskRestoreRows(
-        this, static_cast<int>(list.size()),
-        [&](int index, int) { return SjisToQString(list[static_cast<std::size_t>(index)].name); }, -1, 1, at);
-    if (!marked) return;
-    const int refused = lists.Restore(ListOf(tab_), *marked);
-    ShowRows(tab_);
-    if (refused > 0) ShowMessage("一部／全部が復活できません。", kProductCaption, MsgIcon::Warning);
 }
 
 void CMeishouListPane::TakeOverEdits()

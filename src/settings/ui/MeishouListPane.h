@@ -6,12 +6,13 @@
 
 #include <QRect>
 #include <QWidget>
+#include <memory>
 #include <vector>
 
-#include "common/ui/SheetCursor.h"
 #include "settings/MeishouLists.h"
 
 class CPaneButton;
+class CRowCommands;
 class CSpreadSheet;
 
 class CMeishouListPane : public QWidget {
@@ -48,7 +49,7 @@ public:
     void SelectTab(int tab);
     CSpreadSheet* Grid(int tab) const { return grids_[static_cast<std::size_t>(tab)]; }
     CPaneButton* Button(int id) const;
-    bool IsMoving() const { return cursor_.State() == 1; }
+    bool IsMoving() const;
     QRect TabRect(int tab) const;
     QRect TabHitRect(int tab) const;
 
@@ -67,8 +68,9 @@ protected:
     virtual void ClearDeletedLists() = 0;
     // A tab's grid rectangle (the whole grid area unless a pane keeps room below one).
     virtual QRect GridRect(int /*tab*/) const { return gridArea_; }
-    // Delete (or erase) the selected rows: by default a block, asking when a row holds a name.
-    virtual void DeleteRows(bool erase);
+    // Delete and erase take the active row alone, erase without asking and leave the selection
+    // (by default they take a block, ask when a row holds a name and drop the block).
+    virtual bool RemovesActiveRowOnly() const { return false; }
     // Hooks of the panes that have more than the grids.
     virtual void BeforeTabChange() {}
     virtual void BeforeOk() {}
@@ -94,12 +96,13 @@ protected:
     void keyPressEvent(QKeyEvent* e) override;
 
 private:
+    class Rows;
+
+    void SetUpRowCommands();
+    QPoint RestorePos(bool fromButton) const;
     void EnableRowButtons(bool on);
     void OnEditMode(int col, int row, int mode, bool changed);
     void OnClick(int col, int row);
-    void InsertRow();
-    void ToggleMove();
-    void RestoreRows(const QPoint& at);
     void OnCancel();
     void TakeOverEdits();
     void Finish(bool save);
@@ -107,8 +110,9 @@ private:
     Spec spec_;
     std::vector<CSpreadSheet*> grids_;
     std::vector<CPaneButton*> buttons_;
-    CSheetCursor cursor_;
-    int moveFrom_ = 0;
+    // The current tab's list as the row commands see it.
+    std::unique_ptr<Rows> rows_;
+    std::unique_ptr<CRowCommands> rowCommands_;
     int tab_ = 0;
     bool active_ = false;
     bool opened_ = false;

@@ -289,6 +289,30 @@ TEST_F(SougouKouseiPaneTest, MoveByButtonAndClickAndInsert)
     EXPECT_EQ(Cell(*p, 2, 1), QStringLiteral("動力設備工事"));
 }
 
+// A "no" to deleting still drops the block; an erase from the menu leaves a move going on.
+TEST_F(SougouKouseiPaneTest, ANoDropsTheBlockAndAnEraseKeepsAMove)
+{
+    auto p = Open();
+    TakeIn(*p, {1, 2, 3});
+    SelectRows(*p, 2, 3);
+    messages.QueueAnswer(IDNO);
+    Click(p->Button(kDelete));
+    EXPECT_FALSE(p->Grid()->IsBlockSelected());
+    EXPECT_EQ(Cell(*p, 2, 2), QStringLiteral("動力設備工事"));
+
+    ClickCell(p->Grid(), 2, 1);
+    Click(p->Button(kMove));
+    ASSERT_TRUE(p->MoveMode());
+    SelectRows(*p, 3, 3);
+    messages.QueueAnswer(IDYES);
+    p->HandleCommand(kMenuErase);
+    EXPECT_EQ(Cell(*p, 2, 3), QString());
+    EXPECT_TRUE(p->MoveMode());
+    ClickCell(p->Grid(), 2, 3);
+    EXPECT_FALSE(p->MoveMode());
+    EXPECT_EQ(Cell(*p, 2, 3), QStringLiteral("電灯設備工事"));
+}
+
 TEST_F(SougouKouseiPaneTest, DialogGrab)
 {
     auto p = Open();

@@ -11,6 +11,7 @@
 #include "settings/ui/BikouChuushakuPane.h"
 #include "support/RecordingMessageService.h"
 #include "support/ScriptedDialogs.h"
+#include "support/SheetTyping.h"
 #include "KeihiUiFixture.h"
 
 namespace {
@@ -106,6 +107,30 @@ TEST_F(BikouChuushakuPaneTest, CancelAndTabsDuringAnEdit)
     p.OnCommand(2001);
     EXPECT_EQ(Master("注釈.mas"), "<none>");
     EXPECT_EQ(Master("備考.mas"), "<none>");
+}
+
+// The remark panes delete only the active row, even with a block selected, and keep the block.
+TEST_F(BikouChuushakuPaneTest, DeleteTakesTheActiveRowOnly)
+{
+    CBikouChuushakuPane& p = Open();
+    p.SelectTab(3);
+    Activate(2);
+    Grid().SetBlockEndCol(1);
+    Grid().SetBlockEndRow(4);
+    Grid().SetBlockMode(true);
+    Grid().RunAction(CSpreadSheet::ActionSelectBlock);
+    Grid().SetBlockMode(false);
+    ASSERT_TRUE(Grid().IsBlockSelected());
+    messages.QueueAnswer(IDNO);
+    ClickPaneButton(p.Button(503));
+    ASSERT_EQ(messages.Messages().size(), 1u);
+    EXPECT_EQ(messages.Messages()[0].text, "別途工事\nを削除しますか？");
+    EXPECT_EQ(messages.Messages()[0].caption, "削除の確認");
+    messages.QueueAnswer(IDYES);
+    ClickPaneButton(p.Button(503));
+    EXPECT_EQ(Grid().GetCellValue(1, 2), QStringLiteral("変更工事"));
+    EXPECT_EQ(Grid().GetCellValue(1, 3), QStringLiteral("サービス"));
+    EXPECT_TRUE(Grid().IsBlockSelected());
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include <QApplication>
 #include <QInputMethodEvent>
 #include <QPointer>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTableView>
 #include <QTest>
@@ -17,6 +18,7 @@
 #include "settings/ui/KeihiKoumokuPane.h"
 #include "support/PackedValue.h"
 #include "support/ScriptedDialogs.h"
+#include "support/SheetTyping.h"
 #include "KeihiUiFixture.h"
 
 namespace {
@@ -347,6 +349,35 @@ TEST_F(KeihiKoumokuPaneTest, LayoutOfTabsButtonsAndGrids)
     Grid().SetEditMode(true);
     QTest::mouseClick(&p, Qt::LeftButton, {}, p.TabHitRect(1).center());
     EXPECT_EQ(p.CurrentTab(), 2);
+}
+
+// From the buttons: a "no" to deleting keeps the block selected; copy and move start from the
+// active row even when it is scrolled out of view.
+TEST_F(KeihiKoumokuPaneTest, RowButtonsOnABlockAndOnARowOutOfView)
+{
+    CKeihiKoumokuPane& p = Open();
+    SelectRows(1, 2);
+    messages.QueueAnswer(IDNO);
+    ClickPaneButton(p.Button(503));
+    ASSERT_EQ(messages.Messages().size(), 1u);
+    EXPECT_EQ(messages.Messages()[0].text, "1行から2行まで\nを削除しますか？");
+    EXPECT_EQ(Names(3), (QStringList{"雑材消耗品", "現場経費", "諸経費"}));
+    EXPECT_TRUE(Grid().IsBlockSelected());
+
+    Activate(1, 2);
+    QScrollBar* bar = Grid().View()->verticalScrollBar();
+    bar->setValue(bar->maximum());
+    QApplication::processEvents();
+    ASSERT_FALSE(Grid().IsCellVisible(1, 2));
+    messages.QueueAnswer(IDYES);
+    ClickPaneButton(p.Button(502));
+    EXPECT_EQ(messages.Messages().back().text, "現場経費\nを複写しますか？");
+    EXPECT_EQ(messages.Messages().back().caption, "複写の確認");
+    EXPECT_EQ(Names(4), (QStringList{"雑材消耗品", "現場経費", "現場経費", "諸経費"}));
+    ClickPaneButton(p.Button(501));
+    EXPECT_TRUE(p.IsMoving());
+    ClickPaneButton(p.Button(501));
+    EXPECT_FALSE(p.IsMoving());
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include <QApplication>
 #include <QInputMethodEvent>
 #include <QPointer>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -15,6 +16,7 @@
 #include "settings/ui/KoujiKoumokuHoshuPane.h"
 #include "support/RecordingMessageService.h"
 #include "support/ScriptedDialogs.h"
+#include "support/SheetTyping.h"
 #include "KeihiUiFixture.h"
 
 namespace {
@@ -138,6 +140,58 @@ TEST_F(KoujiKoumokuHoshuPaneTest, RowCommandsAndSaving)
     EXPECT_EQ(Val(rec(3).list), 1);
     EXPECT_EQ(Val(rec(4).list), 2);
     EXPECT_EQ(Val(rec(4).row), 3);
+}
+
+// The row commands from the buttons: a "no" keeps a block of cells selected and a "yes" deletes
+// it; a move starts from a row scrolled out of view; a restore that has no room says so.
+TEST_F(KoujiKoumokuHoshuPaneTest, RowButtons)
+{
+    WriteMaster({{0, 1, "電灯設備"}, {0, 2, "動力設備"}, {0, 3, "弱電設備"}, {0, 4, "幹線設備"}});
+    CKoujiKoumokuHoshuPane& p = Open();
+    CSpreadSheet* g = &Grid();
+
+    SelectRows(2, 3);
+    messages.QueueAnswer(IDNO);
+    ClickPaneButton(p.Button(503));
+    ASSERT_EQ(messages.Messages().size(), 1u);
+    EXPECT_EQ(messages.Messages().back().text, "2行から3行まで\nを削除しますか？");
+    EXPECT_EQ(messages.Messages().back().caption, "削除の確認");
+    EXPECT_EQ(Names(4), (QStringList{"電灯設備", "動力設備", "弱電設備", "幹線設備"}));
+    EXPECT_TRUE(g->IsBlockSelected());
+    messages.QueueAnswer(IDYES);
+    ClickPaneButton(p.Button(503));
+    EXPECT_EQ(Names(3), (QStringList{"電灯設備", "幹線設備", ""}));
+    EXPECT_FALSE(g->IsBlockSelected());
+
+    ActivateCell(g, 1, 2);
+    ClickPaneButton(p.Button(500));
+    EXPECT_EQ(Names(3), (QStringList{"電灯設備", "", "幹線設備"}));
+
+    ActivateCell(g, 1, 1);
+    QScrollBar* bar = g->View()->verticalScrollBar();
+    bar->setValue(bar->maximum());
+    QApplication::processEvents();
+    ASSERT_FALSE(g->IsCellVisible(1, 1));
+    ClickPaneButton(p.Button(501));
+    ASSERT_TRUE(p.IsMoving());
+    bar->setValue(0);
+    QApplication::processEvents();
+    QTableView* v = g->View();
+    QTest::mouseClick(v->viewport(), Qt::LeftButton, {}, v->visualRect(v->model()->index(3, 0)).center());
+    QApplication::processEvents();
+    EXPECT_FALSE(p.IsMoving());
+    EXPECT_EQ(Names(4), (QStringList{"", "", "幹線設備", "電灯設備"}));
+
+    // Row 2 is free; row 3 is taken and the last row holds a name, so 弱電設備 cannot go back.
+    ASSERT_TRUE(TypeIntoCell(g, 1, 100, QStringLiteral("末尾")));
+    dialogs.Answer([](QDialog& d) {
+        emit static_cast<CFukkatsuDlg&>(d).Grid()->clicked(1, 1);
+        emit static_cast<CFukkatsuDlg&>(d).Grid()->clicked(1, 2);
+        Press(d, 1);
+    });
+    ClickPaneButton(p.Button(513));
+    EXPECT_EQ(messages.Messages().back().text, "一部／全部が復活できません。");
+    EXPECT_EQ(Names(4), (QStringList{"", "動力設備", "幹線設備", "電灯設備"}));
 }
 
 }  // namespace
