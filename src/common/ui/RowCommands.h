@@ -75,6 +75,16 @@ public:
         std::function<QWidget*()> dialogParent;
         // The table puts back everything it kept at once, without the restore dialog.
         bool restoreAll = false;
+        // The text of the delete/erase question (empty: SelectedRowsQuestion).
+        std::function<std::string(int first, int last, const char* verb)> question;
+        // The active row as the pane reckons it, 0 for none (empty: the grid's, in the table and in view).
+        std::function<int()> activeRow;
+        // The whole-row block as the pane reckons it (empty: the grid's, cut to the table).
+        std::function<bool(int& first, int& last)> selectedRows;
+        // Delete and erase end an open cell edit before they ask rather than after a Yes.
+        bool abortBeforeQuestion = false;
+        // Whether a delete drops the selection afterwards (and after a No).
+        bool deleteDeselects = true;
     };
 
     explicit CRowCommands(IRowTable& table) : table_(table) {}
@@ -108,6 +118,8 @@ public:
     bool Drop(int row);
     void EndMove();
     bool IsMoving() const { return cursor_.State() == 1; }
+    // The row a pending move takes, else 0.
+    int MoveSource() const { return moveFrom_; }
     void Restore(bool fromButton);
 
     // Whether erasing drops the selection afterwards.
@@ -117,6 +129,7 @@ private:
     void AbortEdit();
     void Changed(Change c, int first, int last);
     void Deselect();
+    std::string Question(int first, int last, const char* verb) const;
 
     IRowTable& table_;
     Hooks hooks_;

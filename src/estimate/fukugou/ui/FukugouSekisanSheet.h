@@ -122,8 +122,10 @@ private:
     bool SheetCommandState(int id, bool& enabled) const override;
     void RunSheetCommand(int id) override;
 
-    void InsertBlankRow() override;
-    void DeleteOrErase(bool erase) override;
+    void InsertBlankRow(int row) override;
+    // A delete or erase that went ahead drops the selection.
+    void RemoveRows(int a, int b, bool erase) override;
+    bool MoveRowTo(int from, int to) override;
     void RestoreRows() override;
     void InsertTotal(int subKind) override;
     void InsertNebiki(bool fromButton) override;

@@ -124,8 +124,9 @@ private:
     void EditWithDentaku(int col, int row);
     void EditHiroidashiSuuryou(int row);
 
-    void InsertBlankRow() override;
-    void DeleteOrErase(bool erase) override;
+    void InsertBlankRow(int row) override;
+    void RemoveRows(int a, int b, bool erase) override;
+    bool MoveRowTo(int from, int to) override;
     void RestoreRows() override;
     void InsertTotal(int type) override;
     void InsertNebiki(bool fromButton) override;

@@ -11,6 +11,7 @@
 #include <functional>
 #include <string>
 
+#include "common/ui/RowCommands.h"
 #include "estimate/sheet/ui/KekkaSheetFrame.h"
 #include "estimate/tantai/TantaiSekisanTable.h"
 #include "estimate/face/EstimateIds.h"
@@ -107,6 +108,11 @@ private:
     bool RowUsed(int row) const override { return table_.Row(row).kind != 0; }
     bool HasEmptyRowBelow(int row) const override { return table_.HasEmptyRowBelow(row); }
     bool CanRestoreRows() const override { return table_.CanRestore(); }
+    // The delete question names "n 行目" at both ends.
+    std::string RemovalText(int a, int b, bool erase) const override
+    {
+        return SelectedRowsQuestion(a, b, erase ? "消去" : "削除");
+    }
     // The discount button does not offer the first row.
     bool CanNebikiFromButton(int row) const override { return row > 1; }
     void ReadGridRow(int row);
@@ -118,8 +124,9 @@ private:
     void OnDrawCell(int col, int row, QPainter* painter, const QRect& rect, int flag);
     void EditWithDentaku(int col, int row);
 
-    void InsertBlankRow() override;
-    void DeleteOrErase(bool erase) override;
+    void InsertBlankRow(int row) override;
+    void RemoveRows(int a, int b, bool erase) override;
+    bool MoveRowTo(int from, int to) override;
     void RestoreRows() override;
     void InsertTotal(int subKind) override;
     void InsertNebiki(bool fromButton) override;
