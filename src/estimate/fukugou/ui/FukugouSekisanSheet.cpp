@@ -52,7 +52,7 @@ QColor KindColor(int kind)
 
 }  // namespace
 
-CFukugouSekisanSheet::CFukugouSekisanSheet(QWidget* parent) : CKekkaSheetFrame(parent, 50)  // timer 10029
+CFukugouSekisanSheet::CFukugouSekisanSheet(QWidget* parent) : CKekkaKoumokuSheet(parent, 50)  // timer 10029
 {
     setObjectName(QString::number(kSheetId));
     setFocusPolicy(Qt::StrongFocus);

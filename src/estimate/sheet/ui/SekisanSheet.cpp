@@ -59,7 +59,7 @@ QColor KindColor(int kind)
 }  // namespace
 
 CSekisanSheet::CSekisanSheet(const SekisanMethod& method, QWidget* parent)
-    : CKekkaSheetFrame(parent, 50), table_(method)
+    : CKekkaKoumokuSheet(parent, 50), table_(method)
 {
     setObjectName(QString::number(method.kekkaSheetId));
     shoukeiKind_ = kKekkaGoukeiShoukei;

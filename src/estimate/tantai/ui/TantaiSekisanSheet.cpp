@@ -71,7 +71,7 @@ bool IsFixedExpenseRow(const TantaiKekkaRec& r)
 
 }  // namespace
 
-CTantaiSekisanSheet::CTantaiSekisanSheet(QWidget* parent) : CKekkaSheetFrame(parent, 30)
+CTantaiSekisanSheet::CTantaiSekisanSheet(QWidget* parent) : CKekkaKoumokuSheet(parent, 30)
 {
     setObjectName(QString::number(kSheetId));
     noteCol_ = kColName;

@@ -12,13 +12,12 @@
 #include <string>
 
 #include "common/ui/RowCommands.h"
-#include "estimate/sheet/ui/KekkaSheetFrame.h"
+#include "estimate/sheet/ui/KekkaKoumokuSheet.h"
 #include "estimate/tantai/TantaiSekisanTable.h"
 #include "estimate/face/EstimateIds.h"
-#include "estimate/face/ui/KoumokuSheet.h"
 #include "estimate/face/ui/SekisanPanes.h"
 
-class CTantaiSekisanSheet : public CKekkaSheetFrame, public IKoumokuSheet {
+class CTantaiSekisanSheet : public CKekkaKoumokuSheet {
     Q_OBJECT
 public:
     static constexpr int kSheetId = 6008;
@@ -48,16 +47,12 @@ public:
     int ImportItemsFromFileSet(const std::filesystem::path& source);
 
     // IKoumokuSheet
-    QWidget* Widget() override { return this; }
     void ShowSheet(bool show) override;
     void Load(std::int32_t key, int fillGrid) override;
     void Save() override;
     void MarkUnsaved() override { table_.SetChanged(); }
     void SetDisplayMode(int mode) override { table_.SetDisplayMode(static_cast<std::uint8_t>(mode)); }
     void SetRounding(int which, int value, bool changed) override;
-    bool CheckOpen() override { return true; }
-    bool HandleCommand(int id) override { return DispatchCommand(id); }
-    int GridBottom() const override { return FrameGridBottom(); }
     void SetItem(std::int32_t key) override { SetKoujiKoumoku(koumokuOf && key ? koumokuOf(key) : nullptr); }
     void LoadAndTotal(std::int32_t key) override;
     void Rebuild() override;
@@ -65,22 +60,9 @@ public:
     void ApplyKurikaeshi() override;
     void SetGoukeiRows() override;
     void ShrinkBy(int pixels) override { FrameShrinkBy(pixels); }
-    void RestoreSize() override { FrameRestoreSize(); }
-    void ApplyEnterAction() override { FrameApplyEnterAction(); }
     int ImportSource(const RenketuSource& source, KoujiDirEntry*) override { return ImportItemsFromFileSet(source.path); }
-    bool CommandEnabled(int id, bool& enabled) const override
-    {
-        enabled = IsCommandEnabled(id);
-        return true;
-    }
     void SetJobSettings(const SekisanJobSettings& settings) override { table_.SetJobSettings(settings); }
     void BindRecord(const KoujiKouseiRec* rec) override { SetKoujiKoumoku(rec); }
-    void SetDialogAnchors(const QPoint& settings, const QPoint& edit, const QPoint& button) override
-    {
-        settingsAnchor = settings;
-        editAnchor = edit;
-        buttonAnchor = button;
-    }
     bool OwnPair(KoumokuTotals& totals) const override
     {
         totals.v[0] = table_.GrandUri();
