@@ -13,6 +13,7 @@
 #include "common/MessageService.h"
 #include "common/ui/GridInput.h"
 #include "common/ui/PaneButton.h"
+#include "common/ui/RowCommands.h"
 #include "common/ui/SjisField.h"
 #include "common/ui/SjisText.h"
 #include "common/ui/SpreadSheet.h"
@@ -55,7 +56,70 @@ QString CodeText(const CadZairyouTaiouRec& r)
 
 void CCadZairyouTaiouWnd::SetTantaiServices(CadTantaiServices services) { TantaiServices() = std::move(services); }
 
-CCadZairyouTaiouWnd::CCadZairyouTaiouWnd() { hide(); }
+// The slots of the subgroup as the row commands see them: a row with a code is stored; a delete
+// takes the removed rows out of the database and a restore writes them back.
+class CCadZairyouTaiouWnd::RowTable : public IRowTable {
+public:
+    explicit RowTable(CCadZairyouTaiouWnd& w) : w_(w) {}
+    int RowCount() const override { return kCadTaiouRows; }
+    bool Holds(int row) const override { return w_.rows_.Used(row); }
+    bool AnyStored(int first, int last) const override { return w_.rows_.AnyUsed(first, last); }
+    bool CanInsertRow(int) const override { return true; }
+    bool InsertRow(int row) override
+    {
+        if (w_.rows_.Insert(row) == 0) return false;
+        w_.RefreshGrid();
+        return true;
+    }
+    bool CanCopyRow(int) const override { return false; }
+    bool CopyRow(int) override { return false; }
+    bool MoveRow(int, int) override { return false; }
+    void EraseRows(int, int) override {}
+    void DeleteRows(int first, int last) override
+    {
+        const std::vector<CadZairyouTaiouRec> removed = w_.rows_.Delete(first, last);
+        if (!removed.empty()) {
+            CCadZairyouTaiouDb db;
+            if (db.Open()) {
+                for (const CadZairyouTaiouRec& r : removed) db.DeleteTaiou(r);
+                db.Close();
+            }
+        }
+        w_.RefreshGrid();
+    }
+    bool CanRestore() const override { return w_.rows_.CanRestore(); }
+    int RemovedCount() const override { return 0; }
+    QString RemovedText(int, int) const override { return {}; }
+    void Restore(std::vector<int>) override
+    {
+        const std::vector<CadZairyouTaiouRec> back = w_.rows_.Restore();
+        if (!back.empty()) {
+            CCadZairyouTaiouDb db;
+            if (db.Open()) {
+                for (const CadZairyouTaiouRec& r : back) db.WriteTaiou(r);
+                db.Close();
+            }
+        }
+        w_.RefreshGrid();
+    }
+
+private:
+    CCadZairyouTaiouWnd& w_;
+};
+
+CCadZairyouTaiouWnd::CCadZairyouTaiouWnd()
+{
+    hide();
+    rowTable_ = std::make_unique<RowTable>(*this);
+    CRowCommands::Hooks hooks;
+    hooks.abortEdit = [this] {
+        if (grid_) AbortGridInput(*grid_);
+    };
+    hooks.deleteCaption = "削除の確認";
+    hooks.restoreAll = true;
+    hooks.activeRow = [this] { return grid_ ? ActiveRowInView() : 0; };
+    rowCommands_ = std::make_unique<CRowCommands>(*rowTable_, std::move(hooks));
+}
 
 CCadZairyouTaiouWnd::~CCadZairyouTaiouWnd() { closing_ = true; }
 
@@ -127,6 +191,7 @@ void CCadZairyouTaiouWnd::Build()
     grid_ = new CSpreadSheet(this);
     grid_->Create(QString(), QRect(left + 4, gridTop, clientW - 8, std::max(40, panelRect_.top() - 5 - gridTop)), this,
                   kGridId);
+    rowCommands_->SetGrid(grid_);
     CSpreadSheet& g = *grid_;
     g.SetMaxCols(9);
     g.SetMaxRows(kCadTaiouRows);
@@ -535,58 +600,19 @@ int CCadZairyouTaiouWnd::ActiveRowInView() const
     return row;
 }
 
-void CCadZairyouTaiouWnd::OnInsertRow()
-{
-    const int row = ActiveRowInView();
-    if (row == 0) return;
-    AbortGridInput(*grid_);
-    if (rows_.Insert(row) == 0) return;
-    RefreshGrid();
-}
+void CCadZairyouTaiouWnd::OnInsertRow() { rowCommands_->Insert(); }
 
 void CCadZairyouTaiouWnd::OnDeleteRows()
 {
-    const bool rowsSelected = grid_->IsBlockSelected() && grid_->GetSelBlockCol() == -1;
-    if (rowsSelected) {
-        const int a = std::max(1, std::min(grid_->GetSelBlockRow(), grid_->GetSelBlockEndRow()));
-        const int b = std::min(kCadTaiouRows, std::max(grid_->GetSelBlockRow(), grid_->GetSelBlockEndRow()));
-        bool go = a <= b;
-        if (go && rows_.AnyUsed(a, b)) {
-            const std::string q = a == b ? "選択した " + std::to_string(a) + " 行目を削除しますか？"
-                                         : "選択した " + std::to_string(a) + " 行目から " + std::to_string(b) +
-                                               " 行目までを削除しますか？";
-            go = ShowMessage(q, "削除の確認", MsgIcon::Warning, MsgButtons::YesNo) == IDYES;
-        }
-        if (go) {
-            AbortGridInput(*grid_);
-            const std::vector<CadZairyouTaiouRec> removed = rows_.Delete(a, b);
-            if (!removed.empty()) {
-                CCadZairyouTaiouDb db;
-                if (db.Open()) {
-                    for (const CadZairyouTaiouRec& r : removed) db.DeleteTaiou(r);
-                    db.Close();
-                }
-            }
-            RefreshGrid();
-        }
+    // A block of cells rather than rows is only dropped.
+    if (!rowCommands_->CanDelete()) {
+        grid_->RunAction(CSpreadSheet::ActionDeselectBlock);
+        return;
     }
-    grid_->RunAction(CSpreadSheet::ActionDeselectBlock);
+    rowCommands_->Delete();
 }
 
-void CCadZairyouTaiouWnd::OnRestoreRows()
-{
-    if (!rows_.CanRestore()) return;
-    AbortGridInput(*grid_);
-    const std::vector<CadZairyouTaiouRec> back = rows_.Restore();
-    if (!back.empty()) {
-        CCadZairyouTaiouDb db;
-        if (db.Open()) {
-            for (const CadZairyouTaiouRec& r : back) db.WriteTaiou(r);
-            db.Close();
-        }
-    }
-    RefreshGrid();
-}
+void CCadZairyouTaiouWnd::OnRestoreRows() { rowCommands_->Restore(false); }
 
 void CCadZairyouTaiouWnd::OnGroupRegister()
 {

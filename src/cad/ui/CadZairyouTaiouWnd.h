@@ -10,6 +10,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <vector>
 
 #include "cad/CadZairyouTaiouDb.h"
@@ -20,6 +21,7 @@
 
 class CFukugouBrowseList;
 class CPaneButton;
+class CRowCommands;
 class CSpreadSheet;
 class CZairyouBrowseList;
 class QComboBox;
@@ -146,6 +148,10 @@ private:
     std::array<CadGroupRec, kCadGroupSlots> groups_{};
     std::array<CadSubGroupRec, kCadGroupSlots> subGroups_{};
     CCadTaiouSlots rows_;
+    // The slots' insert, delete and restore through the grid's row commands.
+    class RowTable;
+    std::unique_ptr<RowTable> rowTable_;
+    std::unique_ptr<CRowCommands> rowCommands_;
     std::int64_t lastKey_ = 0;
 
     int id_ = kId;

@@ -45,6 +45,7 @@ CRowCommands::CRowCommands(IRowTable& table, Hooks hooks) : table_(table), hooks
 
 int CRowCommands::ActiveRow() const
 {
+    if (hooks_.activeRow) return hooks_.activeRow();
     const int row = grid_ ? grid_->GetActiveRow() : 0;
     return row >= 1 && row <= table_.RowCount() ? row : 0;
 }
@@ -52,11 +53,13 @@ int CRowCommands::ActiveRow() const
 bool CRowCommands::ActiveCellInView() const
 {
     const int row = ActiveRow();
+    if (hooks_.activeRow) return row != 0;
     return row != 0 && grid_->IsCellVisible(std::max(1, grid_->GetActiveCol()), row);
 }
 
 bool CRowCommands::SelectedRows(int& first, int& last) const
 {
+    if (hooks_.selectedRows) return hooks_.selectedRows(first, last);
     if (!grid_ || !grid_->IsBlockSelected() || grid_->GetSelBlockCol() != -1) return false;
     first = std::min(grid_->GetSelBlockRow(), grid_->GetSelBlockEndRow());
     last = std::max(grid_->GetSelBlockRow(), grid_->GetSelBlockEndRow());
@@ -127,27 +130,30 @@ void CRowCommands::Delete()
     EndMove();
     int a = 0, b = 0;
     if (!RowsToRemove(a, b)) return;
+    if (hooks_.abortBeforeQuestion) AbortEdit();
     if (table_.AnyStored(a, b) &&
         ShowMessage(Question(a, b, "削除") + hooks_.deleteNote, hooks_.deleteCaption, MsgIcon::Warning, MsgButtons::YesNo) !=
             IDYES) {
-        if (!hooks_.declineKeepsSelection) Deselect();
+        if (!hooks_.declineKeepsSelection && hooks_.deleteDeselects) Deselect();
         return;
     }
-    AbortEdit();
+    if (!hooks_.abortBeforeQuestion) AbortEdit();
     table_.DeleteRows(a, b);
     Changed(Change::Deleted, a, table_.RowCount());
-    Deselect();
+    if (hooks_.deleteDeselects) Deselect();
 }
 
 void CRowCommands::Erase()
 {
     if (!hooks_.eraseKeepsMove) EndMove();
     int a = 0, b = 0;
-    if (!RowsToRemove(a, b) || !table_.AnyStored(a, b)) return;
+    if (!RowsToRemove(a, b)) return;
+    if (hooks_.abortBeforeQuestion) AbortEdit();
+    if (!table_.AnyStored(a, b)) return;
     if (hooks_.eraseWithoutQuestion ||
         ShowMessage(Question(a, b, "消去") + hooks_.eraseNote, hooks_.eraseCaption, MsgIcon::Warning, MsgButtons::YesNo) ==
             IDYES) {
-        AbortEdit();
+        if (!hooks_.abortBeforeQuestion) AbortEdit();
         table_.EraseRows(a, b);
         Changed(Change::Erased, a, b);
     } else {

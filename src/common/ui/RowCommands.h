@@ -90,6 +90,14 @@ public:
         bool activeRowMayBeHidden = false;
         // Erase leaves a pending move as it is.
         bool eraseKeepsMove = false;
+        // The active row as the pane reckons it, 0 for none (empty: the grid's, in the table and in view).
+        std::function<int()> activeRow;
+        // The whole-row block as the pane reckons it (empty: the grid's, cut to the table).
+        std::function<bool(int& first, int& last)> selectedRows;
+        // Delete and erase end an open cell edit before they ask rather than after a Yes.
+        bool abortBeforeQuestion = false;
+        // Whether a delete drops the selection afterwards (and after a No).
+        bool deleteDeselects = true;
     };
 
     explicit CRowCommands(IRowTable& table) : table_(table) {}
@@ -123,6 +131,8 @@ public:
     bool Drop(int row);
     void EndMove();
     bool IsMoving() const { return cursor_.State() == 1; }
+    // The row a pending move takes, else 0.
+    int MoveSource() const { return moveFrom_; }
     void Restore(bool fromButton);
 
     // Whether erasing drops the selection afterwards.

@@ -14,6 +14,7 @@
 #include "common/MessageService.h"
 #include "common/ui/GridInput.h"
 #include "common/ui/PaneButton.h"
+#include "common/ui/RowCommands.h"
 #include "common/ui/SjisText.h"
 #include "common/ui/SpreadSheet.h"
 #include "common/ui/WaitCursor.h"
@@ -60,6 +61,57 @@ std::string Field(const char* field, std::size_t size)
 
 }  // namespace
 
+// The composition's rows as the row commands see them: a row that is not empty is stored, and
+// every change that went ahead is told to the view.
+class CKoujiKouseiPane::RowTable : public IRowTable {
+public:
+    explicit RowTable(CKoujiKouseiPane& pane) : p_(pane) {}
+    int RowCount() const override { return kKoujiKouseiRows; }
+    bool Holds(int row) const override { return !p_.model_.IsEmpty(row); }
+    bool AnyStored(int first, int last) const override
+    {
+        for (int r = first; r <= last; ++r)
+            if (!p_.model_.IsEmpty(r)) return true;
+        return false;
+    }
+    bool CanInsertRow(int) const override { return !p_.model_.IsFull(); }
+    bool InsertRow(int row) override { return Done(p_.model_.InsertBlank(row)); }
+    bool CanCopyRow(int row) const override
+    {
+        return row >= 1 && row <= kKoujiKouseiRows - 1 && !p_.model_.IsEmpty(row);
+    }
+    bool CopyRow(int row) override
+    {
+        p_.model_.Copy(row);
+        return Done(true);
+    }
+    bool MoveRow(int, int) override { return false; }
+    void EraseRows(int first, int last) override { Remove(first, last, false); }
+    void DeleteRows(int first, int last) override { Remove(first, last, true); }
+    bool CanRestore() const override { return p_.model_.HasUndo(); }
+    int RemovedCount() const override { return 0; }
+    QString RemovedText(int, int) const override { return {}; }
+    void Restore(std::vector<int>) override { Done(p_.model_.Restore()); }
+
+private:
+    bool Done(bool changed)
+    {
+        if (changed) p_.Changed();
+        return changed;
+    }
+    void Remove(int first, int last, bool deleting)
+    {
+        p_.grid_->SetRedraw(false);
+        const bool done = deleting ? p_.model_.DeleteRows(first, last) : p_.model_.EraseRows(first, last);
+        p_.grid_->SetRedraw(true);
+        Done(done);
+    }
+
+    CKoujiKouseiPane& p_;
+};
+
+CKoujiKouseiPane::~CKoujiKouseiPane() = default;
+
 CKoujiKouseiPane::CKoujiKouseiPane(QWidget* parent, const SekisanShared& shared, NotifySink sink)
     : QWidget(parent), shared_(shared), sink_(std::move(sink))
 {
@@ -70,6 +122,24 @@ CKoujiKouseiPane::CKoujiKouseiPane(QWidget* parent, const SekisanShared& shared,
 
     grid_ = new CSpreadSheet(this);
     grid_->Create(QString(), QRect(), this, kGridId);
+    rowTable_ = std::make_unique<RowTable>(*this);
+    CRowCommands::Hooks hooks;
+    hooks.abortEdit = [this] { EndEdit(); };
+    hooks.deleteCaption = "削除の確認";
+    hooks.eraseCaption = "消去の確認";
+    hooks.question = [](int a, int b, const char* verb) {
+        const std::string range = a == b ? "選択した " + std::to_string(a) + " 行目の"
+                                         : "選択した " + std::to_string(a) + " 行目から " + std::to_string(b) +
+                                               " 行目までの\n";
+        return range + "工事項目を" + verb + "しますか？";
+    };
+    hooks.copyQuestion = [this](int row) {
+        return Cp932ToUtf8(Field(model_.Row(row).name, sizeof model_.Row(row).name)) + "\nを複写しますか？";
+    };
+    hooks.restoreAll = true;
+    hooks.activeRow = [this] { return ActiveRowInView(); };
+    rowCommands_ = std::make_unique<CRowCommands>(*rowTable_, std::move(hooks));
+    rowCommands_->SetGrid(grid_);
     connect(grid_, &CSpreadSheet::editModeChanged, this, &CKoujiKouseiPane::OnEditMode);
     connect(grid_, &CSpreadSheet::clicked, this, &CKoujiKouseiPane::OnClick);
     connect(grid_, &CSpreadSheet::doubleClicked, this, &CKoujiKouseiPane::OnDoubleClick);
@@ -390,17 +460,8 @@ int CKoujiKouseiPane::ActiveRowInView() const
     return grid_->IsCellVisible(col, row) ? row : 0;
 }
 
-bool CKoujiKouseiPane::SelectedRows(int& a, int& b) const
-{
-    if (!grid_->IsBlockSelected() || grid_->GetSelBlockCol() != -1) return false;
-    a = std::max(1, grid_->GetSelBlockRow());
-    b = std::min(kKoujiKouseiRows, grid_->GetSelBlockEndRow());
-    return a <= b;
-}
-
 bool CKoujiKouseiPane::CommandState(int id, bool& enabled) const
 {
-    int a = 0, b = 0;
     const int row = ActiveRowInView();
     switch (id) {
     case kOpenItem:
@@ -415,18 +476,14 @@ bool CKoujiKouseiPane::CommandState(int id, bool& enabled) const
     case kHelpSekisan: enabled = true; return true;
     case kTouroku: enabled = side_ == nullptr; return true;
     case kInsert:
-    case kMenuInsert: enabled = row && !model_.IsFull(); return true;
-    case kMenuErase:
-        enabled = false;
-        if (SelectedRows(a, b))
-            for (int r = a; r <= b && !enabled; ++r) enabled = !model_.IsEmpty(r);
-        return true;
+    case kMenuInsert: enabled = rowCommands_->CanInsert(); return true;
+    case kMenuErase: enabled = rowCommands_->CanErase(); return true;
     case kDelete:
-    case kMenuDelete: enabled = SelectedRows(a, b); return true;
+    case kMenuDelete: enabled = rowCommands_->CanDelete(); return true;
     case kRestore:
-    case kMenuRestore: enabled = model_.HasUndo(); return true;
+    case kMenuRestore: enabled = rowCommands_->CanRestore(); return true;
     case kCopy:
-    case kMenuCopy: enabled = row >= 1 && row <= kKoujiKouseiRows - 1 && !model_.IsEmpty(row); return true;
+    case kMenuCopy: enabled = rowCommands_->CanCopy(); return true;
     case kMove: enabled = true; return true;
     default: return false;
     }
@@ -450,14 +507,14 @@ bool CKoujiKouseiPane::HandleCommand(int id)
     case kMenuSoukatu: Notify(EstimateIds::kNotifySetMode, 3); break;
     case kTouroku: OpenTouroku(); break;
     case kInsert:
-    case kMenuInsert: Insert(); break;
-    case kMenuErase: EraseOrDelete(false); break;
+    case kMenuInsert: rowCommands_->Insert(); break;
+    case kMenuErase: rowCommands_->Erase(); break;
     case kDelete:
-    case kMenuDelete: EraseOrDelete(true); break;
+    case kMenuDelete: rowCommands_->Delete(); break;
     case kRestore:
-    case kMenuRestore: Restore(); break;
+    case kMenuRestore: rowCommands_->Restore(false); break;
     case kCopy:
-    case kMenuCopy: Copy(); break;
+    case kMenuCopy: rowCommands_->Copy(); break;
     case kMove: StartMove(); break;
     case kRepaint: grid_->update(); break;
     case kRenketuIn: Notify(EstimateIds::kNotifyRenketuIn); break;
@@ -508,48 +565,6 @@ void CKoujiKouseiPane::OpenRow(int row)
     Notify(EstimateIds::kNotifySetMode, static_cast<int>(SekisanMode::Koumoku), rec->key);
 }
 
-void CKoujiKouseiPane::Insert()
-{
-    const int row = ActiveRowInView();
-    if (!row || model_.IsFull()) return;
-    EndEdit();
-    if (model_.InsertBlank(row)) Changed();
-}
-
-void CKoujiKouseiPane::EraseOrDelete(bool deleting)
-{
-    int a = 0, b = 0;
-    if (!SelectedRows(a, b)) return;
-    bool anyRow = false;
-    for (int r = a; r <= b && !anyRow; ++r) anyRow = !model_.IsEmpty(r);
-    bool yes = true;
-    if (anyRow || !deleting) {
-        char range[96];
-        if (a == b)
-            std::snprintf(range, sizeof range, "選択した %d 行目の", a);
-        else
-            std::snprintf(range, sizeof range, "選択した %d 行目から %d 行目までの\n", a, b);
-        const std::string text = std::string(range) + (deleting ? "工事項目を削除しますか？" : "工事項目を消去しますか？");
-        yes = ShowMessage(text, deleting ? "削除の確認" : "消去の確認", MsgIcon::Warning, MsgButtons::YesNo) == IDYES;
-    }
-    if (yes) {
-        EndEdit();
-        grid_->SetRedraw(false);
-        const bool done = deleting ? model_.DeleteRows(a, b) : model_.EraseRows(a, b);
-        grid_->SetRedraw(true);
-        if (done) Changed();
-    }
-    grid_->RunAction(CSpreadSheet::ActionDeselectBlock);
-}
-
-void CKoujiKouseiPane::Restore()
-{
-    if (!model_.HasUndo()) return;
-    WaitCursor wait;
-    EndEdit();
-    if (model_.Restore()) Changed();
-}
-
 void CKoujiKouseiPane::StartMove()
 {
     if (cursor_.State() == 1) {
@@ -573,19 +588,6 @@ void CKoujiKouseiPane::StartMove()
         grid_->RunAction(CSpreadSheet::ActionSelectBlock);
         grid_->SetBlockMode(false);
     }
-}
-
-void CKoujiKouseiPane::Copy()
-{
-    const int s = ActiveRowInView();
-    if (s < 1 || s > kKoujiKouseiRows - 1 || model_.IsEmpty(s)) return;
-    EndEdit();
-    const std::string name = Field(model_.Row(s).name, sizeof model_.Row(s).name);
-    const std::string text = Cp932ToUtf8(name) + "\nを複写しますか？";
-    if (ShowMessage(text, "複写の確認", MsgIcon::Warning, MsgButtons::YesNo) != IDYES) return;
-    WaitCursor wait;
-    model_.Copy(s);
-    Changed();
 }
 
 void CKoujiKouseiPane::OnClick(int col, int row)

@@ -4,11 +4,14 @@
 
 #include <QWidget>
 #include <functional>
+#include <memory>
 
 #include "common/ui/SheetCursor.h"
 #include "estimate/KoujiKousei.h"
 #include "estimate/face/ui/SekisanPanes.h"
 #include "estimate/ui/TourokuKoumokuPicker.h"
+
+class CRowCommands;
 
 class CPaneButton;
 class CSpreadSheet;
@@ -28,6 +31,7 @@ public:
 
     using NotifySink = std::function<std::int64_t(const SekisanNotify&)>;
     CKoujiKouseiPane(QWidget* parent, const SekisanShared& shared, NotifySink sink);
+    ~CKoujiKouseiPane() override;
 
     // IKouseiPane
     QWidget* Widget() override { return this; }
@@ -82,17 +86,12 @@ private:
     void EndMove();
     void EnableEditButtons(bool on);
     int ActiveRowInView() const;
-    bool SelectedRows(int& a, int& b) const;
 
     void OnEditMode(int col, int row, int mode, bool changed);
     void OnClick(int col, int row);
     void OnDoubleClick(int col, int row);
     void OpenRow(int row);
-    void Insert();
-    void EraseOrDelete(bool deleting);
-    void Restore();
     void StartMove();
-    void Copy();
     void OpenTouroku();
     void OnRegisteredPicked(const KoujiKoumokuMeishouRec& rec);
 
@@ -101,6 +100,11 @@ private:
     NotifySink sink_;
     CSpreadSheet* grid_ = nullptr;
     std::vector<CPaneButton*> buttons_;
+    // Insert, erase, delete, copy and restore through the grid's row commands; the move (a job
+    // item's rows go with it) stays the pane's own.
+    class RowTable;
+    std::unique_ptr<RowTable> rowTable_;
+    std::unique_ptr<CRowCommands> rowCommands_;
     CSheetCursor cursor_;
     int moveFrom_ = 0;
     int moveCount_ = 0;

@@ -288,6 +288,39 @@ TEST_F(CadZairyouTaiouWndTest, InsertDeleteAndRestoreMoveTheSlotsAndWriteTheData
     EXPECT_FALSE(w->IsCommandEnabled(32104));
 }
 
+TEST_F(CadZairyouTaiouWndTest, DeleteDropsTheSelectionWhateverItHeld)
+{
+    AddGroup(1, "g", 1);
+    AddSubGroup(10001, 1, "s", 1);
+    for (int i = 0; i < 3; ++i) AddRow(10001, std::to_string(100 + i).c_str(), 100 + i);
+    CCadZairyouTaiouWnd* w = Open();
+    CSpreadSheet* g = w->Grid();
+    // A block of cells: nothing asked, nothing deleted, the block dropped.
+    g->SetBlockMode(true);
+    g->SetCurrentCol(1);
+    g->SetCurrentRow(1);
+    g->SetBlockEndCol(2);
+    g->SetBlockEndRow(2);
+    g->RunAction(CSpreadSheet::ActionSelectBlock);
+    g->SetBlockMode(false);
+    ASSERT_TRUE(g->IsBlockSelected());
+    ClickPaneButton(w->Button(503));
+    EXPECT_TRUE(messages.Messages().empty());
+    EXPECT_FALSE(g->IsBlockSelected());
+    // Used rows and No: the rows stay, the selection goes.
+    SelectGridRows(g, 1, 2);
+    messages.QueueAnswer(IDNO);
+    ClickPaneButton(w->Button(503));
+    EXPECT_EQ(messages.Messages().back().text, "選択した 1 行目から 2 行目までを削除しますか？");
+    EXPECT_EQ(g->GetCellValue(1, 1), "100");
+    EXPECT_FALSE(g->IsBlockSelected());
+    // Empty rows go without a question.
+    SelectGridRows(g, 5, 6);
+    ClickPaneButton(w->Button(503));
+    EXPECT_EQ(messages.Messages().size(), 1u);
+    EXPECT_EQ(Stored(10001).size(), 3u);
+}
+
 TEST_F(CadZairyouTaiouWndTest, GroupDialogGivesCodesAndTheWindowDeletesVanishedGroups)
 {
     Standard();

@@ -188,6 +188,29 @@ TEST_F(KoujiKouseiPaneTest, DeleteAsksWithTheRangeAndRestoreBringsTheRowsBack)
     EXPECT_EQ(Cell(*p, 1, 2), QStringLiteral("1-1"));
 }
 
+TEST_F(KoujiKouseiPaneTest, InsertMakesABlankRowAndRemovalsDropTheSelection)
+{
+    auto p = Open("DKK");
+    Activate(*p, 2, 2);
+    p->HandleCommand(CKoujiKouseiPane::kInsert);
+    EXPECT_EQ(Cell(*p, 2, 2), QString());
+    EXPECT_EQ(Cell(*p, 2, 3), QStringLiteral("項目2"));
+    EXPECT_EQ(Count(kNotifyKouseiChanged), 1);
+
+    // A No to the delete keeps the rows and drops the selection; so does the erase after a Yes.
+    SelectRows(*p, 3, 4);
+    messages.QueueAnswer(IDNO);
+    p->HandleCommand(CKoujiKouseiPane::kDelete);
+    EXPECT_EQ(Cell(*p, 2, 3), QStringLiteral("項目2"));
+    EXPECT_FALSE(p->Grid()->IsBlockSelected());
+    SelectRows(*p, 4, 4);
+    messages.QueueAnswer(IDYES);
+    p->HandleCommand(CKoujiKouseiPane::kMenuErase);
+    EXPECT_EQ(Cell(*p, 2, 4), QString());
+    EXPECT_FALSE(p->Grid()->IsBlockSelected());
+    EXPECT_EQ(Count(kNotifyKouseiChanged), 2);
+}
+
 TEST_F(KoujiKouseiPaneTest, TypingANameMakesAJobItemAndMoveTakesAClick)
 {
     auto p = Open("KK");

@@ -52,7 +52,7 @@ QColor KindColor(int kind)
 
 }  // namespace
 
-CFukugouSekisanSheet::CFukugouSekisanSheet(QWidget* parent) : CKekkaSheetFrame(parent, 50)  // timer 10029
+CFukugouSekisanSheet::CFukugouSekisanSheet(QWidget* parent) : CKekkaKoumokuSheet(parent, 50)  // timer 10029
 {
     setObjectName(QString::number(kSheetId));
     setFocusPolicy(Qt::StrongFocus);
@@ -354,22 +354,15 @@ void CFukugouSekisanSheet::RunSheetCommand(int id)
     update();
 }
 
-void CFukugouSekisanSheet::InsertBlankRow()
+void CFukugouSekisanSheet::InsertBlankRow(int row)
 {
-    AbortInput();
-    if (!table_.InsertBlank(ActiveRowInView())) return;
+    if (!table_.InsertBlank(row)) return;
     FillGrid();
     update();
 }
 
-void CFukugouSekisanSheet::DeleteOrErase(bool erase)
+void CFukugouSekisanSheet::RemoveRows(int a, int b, bool erase)
 {
-    AbortInput();
-    int a = 0, b = 0;
-    if (!SelectedRows(a, b)) return;
-    const bool content = table_.AnyUsed(a, b);
-    if (erase && !content) return;
-    if (content && !ConfirmRemoval(RemovalQuestion(a, b, erase), erase)) return;
     if (erase) table_.EraseRows(a, b);
     else table_.DeleteRows(a, b);
     grid_->RunAction(CSpreadSheet::ActionDeselectBlock);
@@ -380,7 +373,6 @@ void CFukugouSekisanSheet::DeleteOrErase(bool erase)
 
 void CFukugouSekisanSheet::RestoreRows()
 {
-    AbortInput();
     if (!table_.Restore()) return;
     ReportTotals();
     FillGrid();
@@ -453,11 +445,14 @@ void CFukugouSekisanSheet::OnClick(int, int row)
 {
     if (MoveSource() == 0) return;
     if (!CFukugouSekisanTable::InRange(row)) return;
-    const int from = MoveSource();
-    EndMove();
-    if (table_.MoveRow(from, row)) {
-        ReportTotals();
-        FillGrid();
-        update();
-    }
+    DropMove(row);
+}
+
+bool CFukugouSekisanSheet::MoveRowTo(int from, int to)
+{
+    if (!table_.MoveRow(from, to)) return false;
+    ReportTotals();
+    FillGrid();
+    update();
+    return true;
 }

@@ -7,12 +7,11 @@
 #include <functional>
 
 #include "estimate/fukugou/FukugouSekisanTable.h"
-#include "estimate/sheet/ui/KekkaSheetFrame.h"
+#include "estimate/sheet/ui/KekkaKoumokuSheet.h"
 #include "estimate/face/EstimateIds.h"
-#include "estimate/face/ui/KoumokuSheet.h"
 #include "estimate/face/ui/SekisanPanes.h"
 
-class CFukugouSekisanSheet : public CKekkaSheetFrame, public IKoumokuSheet, public IResultSink {
+class CFukugouSekisanSheet : public CKekkaKoumokuSheet, public IResultSink {
     Q_OBJECT
 public:
     static constexpr int kSheetId = 6040;
@@ -35,7 +34,6 @@ public:
     void ApplyKurikaeshi() override;
     void SetGoukeiRows() override;
     void SetItem(std::int32_t key) override { SetKoujiKoumoku(koumokuOf && key ? koumokuOf(key) : nullptr); }
-    QWidget* Widget() override { return this; }
     void ShowSheet(bool show) override;
     void Load(std::int32_t key, int fillGrid) override;
     // An item not on screen: its rows recomputed with the job's steps as they stand, and saved.
@@ -44,32 +42,17 @@ public:
     void MarkUnsaved() override { table_.SetChanged(); }
     void SetDisplayMode(int mode) override;
     void SetRounding(int, int, bool) override {}
-    bool CheckOpen() override { return true; }
-    bool HandleCommand(int id) override { return DispatchCommand(id); }
     int GridBottom() const override;
     void ShrinkBy(int dy) override
     {
         if (dy > 0) FrameShrinkBy(dy);
     }
-    void RestoreSize() override { FrameRestoreSize(); }
-    void ApplyEnterAction() override { FrameApplyEnterAction(); }
     int ImportSource(const RenketuSource& source, KoujiDirEntry* directory) override
     {
         return ImportItemsFromFileSet(source.path, directory);
     }
-    bool CommandEnabled(int id, bool& enabled) const override
-    {
-        enabled = IsCommandEnabled(id);
-        return true;
-    }
     void SetJobSettings(const SekisanJobSettings& settings) override { table_.SetJobSettings(settings); }
     void BindRecord(const KoujiKouseiRec* rec) override { SetKoujiKoumoku(rec); }
-    void SetDialogAnchors(const QPoint& settings, const QPoint& edit, const QPoint& button) override
-    {
-        settingsAnchor = settings;
-        editAnchor = edit;
-        buttonAnchor = button;
-    }
     // The running totals: the composite result's pair.
     bool OwnPair(KoumokuTotals& totals) const override
     {
@@ -122,8 +105,10 @@ private:
     bool SheetCommandState(int id, bool& enabled) const override;
     void RunSheetCommand(int id) override;
 
-    void InsertBlankRow() override;
-    void DeleteOrErase(bool erase) override;
+    void InsertBlankRow(int row) override;
+    // A delete or erase that went ahead drops the selection.
+    void RemoveRows(int a, int b, bool erase) override;
+    bool MoveRowTo(int from, int to) override;
     void RestoreRows() override;
     void InsertTotal(int subKind) override;
     void InsertNebiki(bool fromButton) override;

@@ -5,6 +5,7 @@
 #include <QTimer>
 #include <algorithm>
 #include <cstdio>
+#include <string_view>
 
 #include "common/CurrencyText.h"
 #include "common/MessageService.h"
@@ -14,6 +15,7 @@
 #include "common/ui/KeyForward.h"
 #include "common/ui/ModalDialogs.h"
 #include "common/ui/NebikiDlg.h"
+#include "common/ui/RowCommands.h"
 #include "common/ui/SjisText.h"
 #include "common/ui/SpreadSheet.h"
 #include "common/ui/TaniSentakuDlg.h"
@@ -22,8 +24,52 @@
 #include "platform/ui/Help.h"
 #include "settings/ui/BikouDialogs.h"
 
+// The sheet's rows as the row commands see them: a used row is stored, the sheet's steps do the
+// work, and a restore puts back what the sheet kept, without the restore dialog.
+class CKekkaSheetFrame::RowTable : public IRowTable {
+public:
+    explicit RowTable(CKekkaSheetFrame& frame) : f_(frame) {}
+    int RowCount() const override { return f_.RowCount(); }
+    bool Holds(int row) const override { return f_.RowUsed(row); }
+    bool AnyStored(int first, int last) const override { return f_.AnyRowUsed(first, last); }
+    bool CanInsertRow(int row) const override { return f_.CanInsertBlankAt(row); }
+    bool InsertRow(int row) override
+    {
+        f_.InsertBlankRow(row);
+        return true;
+    }
+    bool CanCopyRow(int) const override { return false; }
+    bool CopyRow(int) override { return false; }
+    bool MoveRow(int from, int to) override { return f_.MoveRowTo(from, to); }
+    void EraseRows(int first, int last) override { f_.RemoveRows(first, last, true); }
+    void DeleteRows(int first, int last) override { f_.RemoveRows(first, last, false); }
+    bool CanRestore() const override { return f_.CanRestoreRows(); }
+    int RemovedCount() const override { return 0; }
+    QString RemovedText(int, int) const override { return {}; }
+    void Restore(std::vector<int>) override { f_.RestoreRows(); }
+
+private:
+    CKekkaSheetFrame& f_;
+};
+
 CKekkaSheetFrame::CKekkaSheetFrame(QWidget* parent, int refreshMs) : QWidget(parent)
 {
+    rowTable_ = std::make_unique<RowTable>(*this);
+    CRowCommands::Hooks hooks;
+    hooks.abortEdit = [this] { AbortInput(); };
+    hooks.deleteCaption = "削除の確認";
+    hooks.eraseCaption = "消去の確認";
+    hooks.restoreAll = true;
+    hooks.question = [this](int a, int b, const char* verb) {
+        return RemovalText(a, b, std::string_view(verb) == "消去");
+    };
+    // The row on screen and the block within the sheet, as the sheets' other commands read them.
+    hooks.activeRow = [this] { return ActiveRowInView(RowCount()); };
+    hooks.selectedRows = [this](int& a, int& b) { return SelectedRows(RowCount(), a, b); };
+    hooks.abortBeforeQuestion = true;
+    hooks.deleteDeselects = false;
+    rows_ = std::make_unique<CRowCommands>(*rowTable_, std::move(hooks));
+    rows_->eraseDeselects = false;
     refresh_ = new QTimer(this);
     refresh_->setSingleShot(true);
     refresh_->setInterval(refreshMs);
@@ -48,6 +94,7 @@ bool CKekkaSheetFrame::CreateFrame(const QRect& rect, int gridId, const char* fa
         grid_ = nullptr;
         return false;
     }
+    rows_->SetGrid(grid_);
     Layout();
     return true;
 }
@@ -149,24 +196,11 @@ bool CKekkaSheetFrame::SelectedRows(int maxRow, int& a, int& b) const
     return grid_ && SelectedSheetRows(*grid_, maxRow, a, b);
 }
 
-bool CKekkaSheetFrame::StartMove(int row)
-{
-    if (moveFrom_ != 0) {
-        EndMove();
-        return false;
-    }
-    if (!row || !grid_) return false;
-    AbortInput();
-    cursor_.SetSheetCursor(1, *grid_);
-    moveFrom_ = row;
-    return true;
-}
+void CKekkaSheetFrame::EndMove() { rows_->EndMove(); }
 
-void CKekkaSheetFrame::EndMove()
-{
-    if (moveFrom_ != 0 && grid_) cursor_.SetSheetCursor(0, *grid_);
-    moveFrom_ = 0;
-}
+int CKekkaSheetFrame::MoveSource() const { return rows_->MoveSource(); }
+
+bool CKekkaSheetFrame::DropMove(int row) { return rows_->Drop(row); }
 
 std::optional<std::string> CKekkaSheetFrame::PickUnit(int col, int row)
 {
@@ -253,11 +287,6 @@ QString CKekkaSheetFrame::Num(std::int64_t v, int decimals)
     return QString::fromStdString(CurrencyText(KeisanRound(v, kSteps[decimals])));
 }
 
-bool CKekkaSheetFrame::ConfirmRemoval(const std::string& question, bool erase)
-{
-    return ShowMessage(question, erase ? "消去の確認" : "削除の確認", MsgIcon::Warning, MsgButtons::YesNo) == IDYES;
-}
-
 int CKekkaSheetFrame::ActiveCol() const
 {
     return grid_ ? grid_->GetActiveCol() : 0;
@@ -285,18 +314,16 @@ std::string CKekkaSheetFrame::RemovalQuestion(int a, int b, bool erase)
 bool CKekkaSheetFrame::CommandState(int id, bool& enabled) const
 {
     if (!grid_) return false;
-    const int maxRow = RowCount();
-    const int row = ActiveRowInView(maxRow);
-    int a = 0, b = 0;
+    const int row = ActiveRowInView(RowCount());
     switch (id) {
     case kRowCmdBlank:
-    case kRowBtnInsert: enabled = row && CanInsertBlankAt(row); return true;
-    case kRowBtnMove: enabled = !MoveNeedsUsedRow() || MoveSource() != 0 || (row && RowUsed(row)); return true;
+    case kRowBtnInsert: enabled = rows_->CanInsert(); return true;
+    case kRowBtnMove: enabled = !MoveNeedsUsedRow() || rows_->IsMoving() || rows_->CanMove(); return true;
     case kRowCmdDelete:
-    case kRowBtnDelete: enabled = SelectedRows(maxRow, a, b); return true;
-    case kRowCmdErase: enabled = SelectedRows(maxRow, a, b) && AnyRowUsed(a, b); return true;
+    case kRowBtnDelete: enabled = rows_->CanDelete(); return true;
+    case kRowCmdErase: enabled = rows_->CanErase(); return true;
     case kRowCmdRestore:
-    case kRowBtnRestore: enabled = CanRestoreRows(); return true;
+    case kRowBtnRestore: enabled = rows_->CanRestore(); return true;
     case kRowCmdShoukei:
     case kRowBtnShoukei:
     case kRowBtnChuukei: enabled = row && CanInsertTotalAt(row); return true;
@@ -322,18 +349,14 @@ bool CKekkaSheetFrame::DispatchCommand(int id)
     if (id != kRowBtnMove && CommandEndsMove(id)) EndMove();
     switch (id) {
     case kRowCmdBlank:
-    case kRowBtnInsert: InsertBlankRow(); return true;
-    case kRowBtnMove: {
-        // Only a used row moves; a second press leaves move mode.
-        const int row = ActiveRowInView(RowCount());
-        StartMove(row && RowUsed(row) ? row : 0);
-        return true;
-    }
+    case kRowBtnInsert: rows_->Insert(); return true;
+    // Only a used row moves; a second press leaves move mode.
+    case kRowBtnMove: rows_->ToggleMove(); return true;
     case kRowCmdDelete:
-    case kRowBtnDelete: DeleteOrErase(false); return true;
-    case kRowCmdErase: DeleteOrErase(true); return true;
+    case kRowBtnDelete: rows_->Delete(); return true;
+    case kRowCmdErase: rows_->Erase(); return true;
     case kRowCmdRestore:
-    case kRowBtnRestore: RestoreRows(); return true;
+    case kRowBtnRestore: rows_->Restore(false); return true;
     case kRowCmdShoukei:
     case kRowBtnShoukei: InsertTotal(shoukeiKind_); return true;
     case kRowBtnChuukei: InsertTotal(chuukeiKind_); return true;

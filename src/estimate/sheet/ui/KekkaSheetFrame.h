@@ -2,7 +2,8 @@
 // grid above the warning strip, the strip's text, the delayed refill, the move mode with the
 // grid's move cursor, the active row and the whole-row selection the commands read, the reduced
 // screen, and the pickers a cell opens (unit, remark, note, calculator) at the cell or at the
-// pane's anchors, and the one dispatch of the row commands. The labour-rated sheet (CSekisanSheet),
+// pane's anchors, and the one dispatch of the row commands (insert, delete, erase, move and
+// restore through CRowCommands). The labour-rated sheet (CSekisanSheet),
 // the unit sheet (CTantaiSekisanSheet) and the composite sheet (CFukugouSekisanSheet) draw and edit
 // their own rows on it.
 #pragma once
@@ -11,12 +12,13 @@
 #include <QRect>
 #include <QString>
 #include <QWidget>
+#include <memory>
 #include <optional>
 #include <string>
 
 #include "common/NebikiRec.h"
-#include "common/ui/SheetCursor.h"
 
+class CRowCommands;
 class CSpreadSheet;
 class QTimer;
 
@@ -73,10 +75,10 @@ protected:
     int ActiveCol() const;
     bool SelectedRows(int maxRow, int& a, int& b) const;
 
-    // Move mode: the next click on another row moves `MoveSource()` there.
-    bool StartMove(int row);
+    // Move mode: the next click on a row moves `MoveSource()` there (DropMove).
     void EndMove();
-    int MoveSource() const { return moveFrom_; }
+    int MoveSource() const;
+    bool DropMove(int row);
 
     // The pickers; each nothing when cancelled. A unit (CP932) from CTaniSentakuDlg and a remark
     // (CP932, at most `bytes`) from dialog 193, both below the cell; a note from dialog 178 below
@@ -99,8 +101,6 @@ protected:
                                           int scopeBits, bool retitle = true);
     // A value × 10,000 as cell text with the column's decimals (half away from zero).
     static QString Num(std::int64_t v, int decimals);
-    // The question before erasing or deleting used rows ("消去の確認" / "削除の確認"): true on Yes.
-    bool ConfirmRemoval(const std::string& question, bool erase);
     bool AnyRowUsed(int a, int b) const;
 
     // The row commands of the edit menu and the pane's buttons, the same on every method's
@@ -119,6 +119,8 @@ protected:
     // The questions before erasing or deleting rows a … b of the labour-rated and composite
     // sheets.
     static std::string RemovalQuestion(int a, int b, bool erase);
+    // The question a sheet asks ("消去の確認" / "削除の確認").
+    virtual std::string RemovalText(int a, int b, bool erase) const { return RemovalQuestion(a, b, erase); }
 
     // What the row commands ask of the sheet's rows (1 … RowCount()).
     virtual int RowCount() const = 0;
@@ -131,9 +133,11 @@ protected:
     virtual bool CanNebikiFromButton(int row) const { return row != 0; }
     // The move button: always offered, or only on a used row (and to end a pending move).
     virtual bool MoveNeedsUsedRow() const { return false; }
-    // The sheet's own steps of the row commands.
-    virtual void InsertBlankRow() {}
-    virtual void DeleteOrErase(bool /*erase*/) {}
+    // The sheet's own steps of the row commands, after the open edit is ended and the question
+    // answered: a blank row at `row`, rows a … b removed, a row moved, the kept rows put back.
+    virtual void InsertBlankRow(int /*row*/) {}
+    virtual void RemoveRows(int /*a*/, int /*b*/, bool /*erase*/) {}
+    virtual bool MoveRowTo(int /*from*/, int /*to*/) { return false; }
     virtual void RestoreRows() {}
     virtual void InsertTotal(int /*kind*/) {}
     virtual void InsertNebiki(bool /*fromButton*/) {}
@@ -156,13 +160,14 @@ protected:
     bool editing_ = false;
 
 private:
+    class RowTable;
     void Layout();
 
+    std::unique_ptr<RowTable> rowTable_;
+    std::unique_ptr<CRowCommands> rows_;
     QTimer* refresh_ = nullptr;
-    CSheetCursor cursor_;
     QRect created_;
     QRect notice_, noticeBox_, noticeText_;
     bool wideStrip_ = false;
     bool noticeShown_ = false;
-    int moveFrom_ = 0;
 };

@@ -59,7 +59,7 @@ QColor KindColor(int kind)
 }  // namespace
 
 CSekisanSheet::CSekisanSheet(const SekisanMethod& method, QWidget* parent)
-    : CKekkaSheetFrame(parent, 50), table_(method)
+    : CKekkaKoumokuSheet(parent, 50), table_(method)
 {
     setObjectName(QString::number(method.kekkaSheetId));
     shoukeiKind_ = kKekkaGoukeiShoukei;
@@ -349,13 +349,16 @@ void CSekisanSheet::OnEditMode(int col, int row, int mode, bool changed)
 void CSekisanSheet::OnClick(int, int row)
 {
     if (MoveSource() == 0 || row < 1 || row > kSekisanKekkaRows || row == MoveSource()) return;
-    const int from = MoveSource();
-    EndMove();
-    if (table_.MoveRow(from, row)) {
-        ReportTotals();
-        FillGrid(false);
-        ShowNotice();
-    }
+    DropMove(row);
+}
+
+bool CSekisanSheet::MoveRowTo(int from, int to)
+{
+    if (!table_.MoveRow(from, to)) return false;
+    ReportTotals();
+    FillGrid(false);
+    ShowNotice();
+    return true;
 }
 
 void CSekisanSheet::OnDblClick(int col, int row)
@@ -565,11 +568,10 @@ void CSekisanSheet::RunSheetCommand(int id)
     }
 }
 
-void CSekisanSheet::InsertBlankRow()
+void CSekisanSheet::InsertBlankRow(int row)
 {
-    AbortInput();
     table_.ClearRestore();
-    if (!table_.InsertBlankRow(ActiveRowInView())) return;
+    if (!table_.InsertBlankRow(row)) return;
     FillGrid(false);
     ShowNotice();
 }
@@ -585,17 +587,9 @@ void CSekisanSheet::InsertChuushaku()
     StartRefreshTimer();
 }
 
-void CSekisanSheet::DeleteOrErase(bool erase)
+void CSekisanSheet::RemoveRows(int a, int b, bool erase)
 {
-    int a = 0, b = 0;
-    if (!SelectedRows(a, b)) return;
-    AbortInput();
     const bool content = AnyRowUsed(a, b);
-    if (content) {
-        if (!ConfirmRemoval(RemovalQuestion(a, b, erase), erase)) return;
-    } else if (erase) {
-        return;
-    }
     if (erase) table_.EraseRows(a, b);
     else table_.DeleteRows(a, b);
     if (content) ShowNotice();
@@ -605,7 +599,6 @@ void CSekisanSheet::DeleteOrErase(bool erase)
 
 void CSekisanSheet::RestoreRows()
 {
-    AbortInput();
     if (!table_.RestoreRows()) return;
     ReportTotals();
     FillGrid(false);

@@ -9,12 +9,11 @@
 #include <string>
 
 #include "estimate/sheet/SekisanTable.h"
-#include "estimate/sheet/ui/KekkaSheetFrame.h"
+#include "estimate/sheet/ui/KekkaKoumokuSheet.h"
 #include "estimate/face/EstimateIds.h"
-#include "estimate/face/ui/KoumokuSheet.h"
 #include "estimate/face/ui/SekisanPanes.h"
 
-class CSekisanSheet : public CKekkaSheetFrame, public IKoumokuSheet, public IResultSink {
+class CSekisanSheet : public CKekkaKoumokuSheet, public IResultSink {
     Q_OBJECT
 public:
     explicit CSekisanSheet(const SekisanMethod& method, QWidget* parent = nullptr);
@@ -52,40 +51,23 @@ public:
     using IKoumokuSheet::ImportFromFileSet;
     int ImportFromFileSet(const std::filesystem::path& source, const KoujiJouhouRec& defaults);
     void ShrinkBy(int pixels) override { FrameShrinkBy(pixels); }
-    void RestoreSize() override { FrameRestoreSize(); }
     void ReportTotals();
 
     // IKoumokuSheet
-    QWidget* Widget() override { return this; }
     void ShowSheet(bool show) override;
     void Load(std::int32_t key, int fillGrid) override;
     void Save() override;
     void MarkUnsaved() override { table_.SetChanged(); }
     void SetDisplayMode(int mode) override;
     void SetRounding(int which, int value, bool changed) override;
-    bool CheckOpen() override { return true; }
-    bool HandleCommand(int id) override { return DispatchCommand(id); }
-    int GridBottom() const override { return FrameGridBottom(); }
     void SetItem(std::int32_t key) override { SetKoujiKoumoku(koumokuOf && key ? koumokuOf(key) : nullptr); }
-    void ApplyEnterAction() override { FrameApplyEnterAction(); }
     int ImportSource(const RenketuSource& source, KoujiDirEntry*) override
     {
         return ImportFromFileSet(source.path, *source.header);
     }
-    bool CommandEnabled(int id, bool& enabled) const override
-    {
-        enabled = IsCommandEnabled(id);
-        return true;
-    }
     void SetJobSettings(const SekisanJobSettings& settings) override { table_.SetJobSettings(settings); }
     // The table takes the composition's record as it is; it only reads it.
     void BindRecord(const KoujiKouseiRec* rec) override { SetKoujiKoumoku(const_cast<KoujiKouseiRec*>(rec)); }
-    void SetDialogAnchors(const QPoint& settings, const QPoint& edit, const QPoint& button) override
-    {
-        settingsAnchor = settings;
-        editAnchor = edit;
-        buttonAnchor = button;
-    }
 
     // Wiring by the pane: the totals report (CKoujiKoumokuPane::OnBugakeTotals), the WM_NOTIFY
     // codes 20012, 20069, 20071 and 20088, and the composition record of an item key (the
@@ -124,8 +106,9 @@ private:
     void EditWithDentaku(int col, int row);
     void EditHiroidashiSuuryou(int row);
 
-    void InsertBlankRow() override;
-    void DeleteOrErase(bool erase) override;
+    void InsertBlankRow(int row) override;
+    void RemoveRows(int a, int b, bool erase) override;
+    bool MoveRowTo(int from, int to) override;
     void RestoreRows() override;
     void InsertTotal(int type) override;
     void InsertNebiki(bool fromButton) override;

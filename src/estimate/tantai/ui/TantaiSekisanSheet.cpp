@@ -71,7 +71,7 @@ bool IsFixedExpenseRow(const TantaiKekkaRec& r)
 
 }  // namespace
 
-CTantaiSekisanSheet::CTantaiSekisanSheet(QWidget* parent) : CKekkaSheetFrame(parent, 30)
+CTantaiSekisanSheet::CTantaiSekisanSheet(QWidget* parent) : CKekkaKoumokuSheet(parent, 30)
 {
     setObjectName(QString::number(kSheetId));
     noteCol_ = kColName;
@@ -278,12 +278,16 @@ void CTantaiSekisanSheet::OnEditMode(int col, int row, int mode, bool changed)
 void CTantaiSekisanSheet::OnClick(int, int row)
 {
     if (MoveSource() == 0 || row < 1 || row > kTantaiKekkaRows || row == MoveSource()) return;
-    const int from = MoveSource();
-    EndMove();
+    DropMove(row);
+}
+
+bool CTantaiSekisanSheet::MoveRowTo(int from, int to)
+{
     // The amounts stay as they were until the next recompute.
-    if (!table_.MoveRow(from, row)) return;
+    if (!table_.MoveRow(from, to)) return false;
     FillGrid(false);
     ShowNotice();
+    return true;
 }
 
 void CTantaiSekisanSheet::OnDblClick(int col, int row)
@@ -425,26 +429,17 @@ int CTantaiSekisanSheet::ImportItemsFromFileSet(const std::filesystem::path& sou
 
 // -------------------------------------------------------------------------------- commands
 
-void CTantaiSekisanSheet::InsertBlankRow()
+void CTantaiSekisanSheet::InsertBlankRow(int row)
 {
-    AbortInput();
     table_.DiscardSavedRows();
-    if (!table_.InsertBlankRow(ActiveRow())) return;
+    if (!table_.InsertBlankRow(row)) return;
     FillGrid(false);
     ShowNotice();
 }
 
-void CTantaiSekisanSheet::DeleteOrErase(bool erase)
+void CTantaiSekisanSheet::RemoveRows(int a, int b, bool erase)
 {
-    int a = 0, b = 0;
-    if (!SelectedRows(kTantaiKekkaRows, a, b)) return;
-    AbortInput();
     const bool used = AnyRowUsed(a, b);
-    if (used) {
-        if (!ConfirmRemoval(SelectedRowsQuestion(a, b, erase ? "消去" : "削除"), erase)) return;
-    } else if (erase) {
-        return;
-    }
     if (erase) table_.EraseRows(a, b);
     else table_.DeleteRows(a, b);
     table_.Recalc();
@@ -455,7 +450,6 @@ void CTantaiSekisanSheet::DeleteOrErase(bool erase)
 
 void CTantaiSekisanSheet::RestoreRows()
 {
-    AbortInput();
     if (!table_.RestoreRows()) return;
     table_.Recalc();
     PushTotals();

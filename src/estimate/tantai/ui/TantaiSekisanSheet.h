@@ -11,13 +11,13 @@
 #include <functional>
 #include <string>
 
-#include "estimate/sheet/ui/KekkaSheetFrame.h"
+#include "common/ui/RowCommands.h"
+#include "estimate/sheet/ui/KekkaKoumokuSheet.h"
 #include "estimate/tantai/TantaiSekisanTable.h"
 #include "estimate/face/EstimateIds.h"
-#include "estimate/face/ui/KoumokuSheet.h"
 #include "estimate/face/ui/SekisanPanes.h"
 
-class CTantaiSekisanSheet : public CKekkaSheetFrame, public IKoumokuSheet {
+class CTantaiSekisanSheet : public CKekkaKoumokuSheet {
     Q_OBJECT
 public:
     static constexpr int kSheetId = 6008;
@@ -47,16 +47,12 @@ public:
     int ImportItemsFromFileSet(const std::filesystem::path& source);
 
     // IKoumokuSheet
-    QWidget* Widget() override { return this; }
     void ShowSheet(bool show) override;
     void Load(std::int32_t key, int fillGrid) override;
     void Save() override;
     void MarkUnsaved() override { table_.SetChanged(); }
     void SetDisplayMode(int mode) override { table_.SetDisplayMode(static_cast<std::uint8_t>(mode)); }
     void SetRounding(int which, int value, bool changed) override;
-    bool CheckOpen() override { return true; }
-    bool HandleCommand(int id) override { return DispatchCommand(id); }
-    int GridBottom() const override { return FrameGridBottom(); }
     void SetItem(std::int32_t key) override { SetKoujiKoumoku(koumokuOf && key ? koumokuOf(key) : nullptr); }
     void LoadAndTotal(std::int32_t key) override;
     void Rebuild() override;
@@ -64,22 +60,9 @@ public:
     void ApplyKurikaeshi() override;
     void SetGoukeiRows() override;
     void ShrinkBy(int pixels) override { FrameShrinkBy(pixels); }
-    void RestoreSize() override { FrameRestoreSize(); }
-    void ApplyEnterAction() override { FrameApplyEnterAction(); }
     int ImportSource(const RenketuSource& source, KoujiDirEntry*) override { return ImportItemsFromFileSet(source.path); }
-    bool CommandEnabled(int id, bool& enabled) const override
-    {
-        enabled = IsCommandEnabled(id);
-        return true;
-    }
     void SetJobSettings(const SekisanJobSettings& settings) override { table_.SetJobSettings(settings); }
     void BindRecord(const KoujiKouseiRec* rec) override { SetKoujiKoumoku(rec); }
-    void SetDialogAnchors(const QPoint& settings, const QPoint& edit, const QPoint& button) override
-    {
-        settingsAnchor = settings;
-        editAnchor = edit;
-        buttonAnchor = button;
-    }
     bool OwnPair(KoumokuTotals& totals) const override
     {
         totals.v[0] = table_.GrandUri();
@@ -107,6 +90,11 @@ private:
     bool RowUsed(int row) const override { return table_.Row(row).kind != 0; }
     bool HasEmptyRowBelow(int row) const override { return table_.HasEmptyRowBelow(row); }
     bool CanRestoreRows() const override { return table_.CanRestore(); }
+    // The delete question names "n 行目" at both ends.
+    std::string RemovalText(int a, int b, bool erase) const override
+    {
+        return SelectedRowsQuestion(a, b, erase ? "消去" : "削除");
+    }
     // The discount button does not offer the first row.
     bool CanNebikiFromButton(int row) const override { return row > 1; }
     void ReadGridRow(int row);
@@ -118,8 +106,9 @@ private:
     void OnDrawCell(int col, int row, QPainter* painter, const QRect& rect, int flag);
     void EditWithDentaku(int col, int row);
 
-    void InsertBlankRow() override;
-    void DeleteOrErase(bool erase) override;
+    void InsertBlankRow(int row) override;
+    void RemoveRows(int a, int b, bool erase) override;
+    bool MoveRowTo(int from, int to) override;
     void RestoreRows() override;
     void InsertTotal(int subKind) override;
     void InsertNebiki(bool fromButton) override;

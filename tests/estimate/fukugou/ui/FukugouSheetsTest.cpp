@@ -200,6 +200,68 @@ TEST_F(FukugouSheetsTest, RegistrationThroughDialog279RewritesTheRow)
     EXPECT_EQ(Val(stored.row), 3);
 }
 
+TEST_F(FukugouSheetsTest, ResultSheetBlankRowMoveAndTheSelectionAfterADelete)
+{
+    std::vector<FukugouHiroiRec> picks(kFukugouHiroiRows);
+    const char* names[] = {"PIPE", "WIRE", "BOX"};
+    for (int i = 0; i < 3; ++i) {
+        picks[i].rowKey = 11 + i;
+        CopySjisField(picks[i].hinmei, names[i]);
+        picks[i].suuryou = 2 * kYen;
+        picks[i].tanka = 2100 * kYen;
+        picks[i].genka = 1575 * kYen;
+    }
+    CFukugouSekisanSheet sheet(&main);
+    sheet.CreateSheet(QRect(0, 0, 1100, 500), header, "JOB0000000001");
+    sheet.SetSourceSheets([&picks] { return picks.data(); }, nullptr);
+    sheet.show();
+    sheet.Load(5, 1);
+    sheet.ShowSheet(true);
+    sheet.Rebuild();
+    CSpreadSheet& g = *sheet.Grid();
+    const auto name = [&](int row) { return SjisFieldText(sheet.Table().Row(row).name); };
+    const auto activate = [&](int row) {
+        g.SetCurrentCol(1);
+        g.SetCurrentRow(row);
+        g.RunAction(CSpreadSheet::ActionActivateCell);
+    };
+    const auto click = [&](int row) {
+        QWidget* vp = g.View()->viewport();
+        QTest::mouseClick(vp, Qt::LeftButton, {}, vp->mapFromGlobal(g.CellScreenRect(1, row).center()));
+    };
+    ASSERT_EQ(name(3), "BOX");
+
+    activate(2);
+    ASSERT_TRUE(sheet.IsCommandEnabled(kInsert));
+    sheet.HandleCommand(kInsert);
+    EXPECT_EQ(name(2), "");
+    EXPECT_EQ(name(3), "WIRE");
+
+    // The move takes only a used row; it ends with the next click on a row.
+    activate(40);
+    EXPECT_FALSE(sheet.IsCommandEnabled(kMove));
+    activate(1);
+    ASSERT_TRUE(sheet.IsCommandEnabled(kMove));
+    sheet.HandleCommand(kMove);
+    EXPECT_TRUE(sheet.IsCommandEnabled(kMove));
+    click(4);
+    EXPECT_EQ(name(4), "PIPE");
+    EXPECT_EQ(name(3), "BOX");
+    click(1);
+    EXPECT_EQ(name(4), "PIPE");
+    activate(4);
+    sheet.HandleCommand(kMove);
+    sheet.HandleCommand(kMove);  // a second press leaves move mode
+    click(1);
+    EXPECT_EQ(name(4), "PIPE");
+
+    // A delete of an empty row asks nothing and drops the selection.
+    SelectRows(g, 40, 40);
+    sheet.HandleCommand(kDelete);
+    EXPECT_TRUE(messages.Messages().empty());
+    EXPECT_FALSE(g.IsBlockSelected());
+}
+
 TEST_F(FukugouSheetsTest, ResultSheetRowsCommandsAndNotice)
 {
     std::vector<FukugouHiroiRec> picks(kFukugouHiroiRows);

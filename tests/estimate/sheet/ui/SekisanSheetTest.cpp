@@ -100,6 +100,12 @@ protected:
         return true;
     }
     const SekisanKekkaRec& Row(int row) const { return sheet->Table().Row(row); }
+    // A click on a row of the grid, as the mouse gives it.
+    void ClickRow(int row)
+    {
+        QWidget* vp = sheet->Grid()->View()->viewport();
+        QTest::mouseClick(vp, Qt::LeftButton, {}, vp->mapFromGlobal(sheet->Grid()->CellScreenRect(1, row).center()));
+    }
 
     FakeHiroiSource hiroi;
     FakeKeihiSource keihi;
@@ -236,6 +242,45 @@ TEST_F(BugakeSekisanSheetTest, DeleteEraseAndRestoreAskWithTheirTexts)
     messages.QueueAnswer(IDNO);
     sheet->HandleCommand(32103);
     EXPECT_EQ(messages.Messages().back().text, "選択した 2 行目を削除しますか？");
+}
+
+TEST_F(BugakeSekisanSheetTest, BlankRowMoveAndTheSelectionAfterADelete)
+{
+    Activate(1, 2);
+    ASSERT_TRUE(sheet->IsCommandEnabled(500));
+    sheet->HandleCommand(500);
+    EXPECT_EQ(Cell(1, 2), QString());
+    EXPECT_EQ(Cell(1, 3), QStringLiteral("電線B"));
+    EXPECT_TRUE(sheet->NoticeShown());
+
+    // The move button is offered on an empty row too, but only a used row moves; a click on the
+    // row being moved keeps the move pending.
+    Activate(1, 30);
+    EXPECT_TRUE(sheet->IsCommandEnabled(501));
+    sheet->HandleCommand(501);
+    ClickRow(3);
+    EXPECT_EQ(Cell(1, 3), QStringLiteral("電線B"));
+    Activate(1, 1);
+    sheet->HandleCommand(501);
+    ClickRow(1);
+    EXPECT_EQ(Cell(1, 1), QStringLiteral("電線A"));
+    ClickRow(4);
+    EXPECT_EQ(Cell(1, 4), QStringLiteral("電線A"));
+    EXPECT_EQ(Cell(1, 3), QStringLiteral("同上付属品"));
+    ClickRow(1);  // the move is over
+    EXPECT_EQ(Cell(1, 4), QStringLiteral("電線A"));
+
+    // A second press of the move button leaves move mode.
+    Activate(1, 4);
+    sheet->HandleCommand(501);
+    sheet->HandleCommand(501);
+    ClickRow(1);
+    EXPECT_EQ(Cell(1, 4), QStringLiteral("電線A"));
+
+    // A delete keeps the selection.
+    SelectRows(40, 40);
+    sheet->HandleCommand(503);
+    EXPECT_TRUE(sheet->Grid()->IsBlockSelected());
 }
 
 TEST_F(BugakeSekisanSheetTest, MaterialDiscountFromTheDialogAndTheRepetitionRows)

@@ -91,6 +91,12 @@ protected:
         return true;
     }
     const TantaiKekkaRec& Row(int row) const { return sheet->Table().Row(row); }
+    // A click on a row of the grid, as the mouse gives it.
+    void ClickRow(int row)
+    {
+        QWidget* vp = sheet->Grid()->View()->viewport();
+        QTest::mouseClick(vp, Qt::LeftButton, {}, vp->mapFromGlobal(sheet->Grid()->CellScreenRect(2, row).center()));
+    }
 
     FakeTantaiSource hiroi;
     FakeKeihiSource keihi;
@@ -210,6 +216,41 @@ TEST_F(TantaiSekisanSheetTest, DeleteEraseAndRestoreAskWithTheirTexts)
     EXPECT_EQ(messages.Messages().back().caption, "消去の確認");
     EXPECT_EQ(Val(Row(1).kind), 0);
     EXPECT_EQ(Cell(2, 2), QStringLiteral("支給器具"));
+}
+
+TEST_F(TantaiSekisanSheetTest, BlankRowMoveAndTheSelectionAfterADelete)
+{
+    Activate(2, 2);
+    ASSERT_TRUE(sheet->IsCommandEnabled(500));
+    sheet->HandleCommand(500);
+    EXPECT_EQ(Cell(2, 2), QString());
+    EXPECT_EQ(Cell(2, 3), QStringLiteral("支給器具"));
+    EXPECT_TRUE(sheet->NoticeShown());
+
+    // Offered on an empty row, but only a used row moves; a click on the row itself keeps the
+    // move pending.
+    Activate(2, 30);
+    EXPECT_TRUE(sheet->IsCommandEnabled(501));
+    sheet->HandleCommand(501);
+    ClickRow(3);
+    EXPECT_EQ(Cell(2, 3), QStringLiteral("支給器具"));
+    Activate(2, 1);
+    sheet->HandleCommand(501);
+    ClickRow(1);
+    EXPECT_EQ(Cell(2, 1), QStringLiteral("照明器具"));
+    ClickRow(4);
+    EXPECT_EQ(Cell(2, 4), QStringLiteral("照明器具"));
+    ClickRow(1);  // the move is over
+    EXPECT_EQ(Cell(2, 4), QStringLiteral("照明器具"));
+    Activate(2, 4);
+    sheet->HandleCommand(501);
+    sheet->HandleCommand(501);  // a second press leaves move mode
+    ClickRow(1);
+    EXPECT_EQ(Cell(2, 4), QStringLiteral("照明器具"));
+
+    SelectRows(40, 40);
+    sheet->HandleCommand(503);
+    EXPECT_TRUE(sheet->Grid()->IsBlockSelected());
 }
 
 TEST_F(TantaiSekisanSheetTest, DiscountsSubtotalsAndTheAdjustmentRowFromTheirDialogs)
