@@ -7,8 +7,10 @@ LAUNCHER=()
 if command -v ccache >/dev/null 2>&1; then
   # ccache passes over every compilation that uses a precompiled header unless it may ignore
   # the header's macros and the times of the files (no source reads __DATE__ or __TIME__).
+  # The locale only changes the language of the compiler's messages: without "locale" a build
+  # under CI's LC_ALL and a user's build under their own would not share what they compiled.
   # The launcher carries the setting, so a build started by hand in this folder keeps it.
-  SLOPPY="CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime"
+  SLOPPY="CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime,locale"
   # Paths relative to the checkout, so a second checkout of the same sources (a work tree
   # beside this one) reuses what this one compiled.
   SAME="CCACHE_BASEDIR=$PWD;CCACHE_NOHASHDIR=1"
