@@ -1,6 +1,7 @@
 #include "common/ui/RowCommands.h"
 
 #include <algorithm>
+#include <utility>
 #include <memory>
 
 #include "common/MessageService.h"
@@ -13,6 +14,20 @@ std::string SelectedRowsQuestion(int first, int last, const char* verb)
     if (first == last) return "選択した " + std::to_string(first) + " 行目を" + verb + "しますか？";
     return "選択した " + std::to_string(first) + " 行目から " + std::to_string(last) + " 行目までを" + verb +
            "しますか？";
+}
+
+bool BlockOrActiveRows(const CSpreadSheet& grid, int activeRow, int rowCount, int& first, int& last)
+{
+    if (grid.IsBlockSelected()) {
+        first = grid.GetSelBlockRow();
+        last = grid.GetSelBlockEndRow();
+    } else {
+        first = last = activeRow;
+    }
+    if (first > last) std::swap(first, last);
+    first = std::max(first, 1);
+    last = std::min(last, rowCount);
+    return first <= last && activeRow != 0;
 }
 
 std::optional<std::vector<int>> AskRestoreRows(QWidget* parent, int count,

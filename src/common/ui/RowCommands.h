@@ -44,6 +44,10 @@ public:
 // "選択した a 行目を…しますか？" or "選択した a 行目から b 行目までを…しますか？".
 std::string SelectedRowsQuestion(int first, int last, const char* verb);
 
+// The rows of the grid's block (any columns) or, without one, the active row `activeRow` (0 for
+// none), cut to 1..rowCount; false when nothing is left or there is no active row.
+bool BlockOrActiveRows(const CSpreadSheet& grid, int activeRow, int rowCount, int& first, int& last);
+
 // The restore dialog over `count` removed rows (oldest first), listed newest first, at `at`
 // (screen pixels, none when null): one text column captioned by `kind` (see CFukkatsuDlg) or,
 // with `columns` 2, two. `text` gives column 0 or 1 of a removed row. The marked rows as indices

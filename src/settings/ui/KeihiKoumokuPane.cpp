@@ -338,17 +338,7 @@ bool CKeihiKoumokuPane::ActiveIsVisibleCell() const
 
 bool CKeihiKoumokuPane::SelectedBlock(int& a, int& b) const
 {
-    const CSpreadSheet* g = CurrentGrid();
-    if (g->IsBlockSelected()) {
-        a = g->GetSelBlockRow();
-        b = g->GetSelBlockEndRow();
-    } else {
-        a = b = ActiveRow();
-    }
-    if (a > b) std::swap(a, b);
-    a = std::max(a, 1);
-    b = std::min(b, kKeihiRows);
-    return a <= b && ActiveRow() != 0;
+    return BlockOrActiveRows(*CurrentGrid(), ActiveRow(), kKeihiRows, a, b);
 }
 
 void CKeihiKoumokuPane::SetUpRowCommands()

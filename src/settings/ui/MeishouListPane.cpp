@@ -231,17 +231,7 @@ bool CMeishouListPane::ActiveIsVisibleCell() const
 
 bool CMeishouListPane::SelectedBlock(int& a, int& b) const
 {
-    const CSpreadSheet* g = CurrentGrid();
-    if (g->IsBlockSelected()) {
-        a = g->GetSelBlockRow();
-        b = g->GetSelBlockEndRow();
-    } else {
-        a = b = ActiveRow();
-    }
-    if (a > b) std::swap(a, b);
-    a = std::max(a, 1);
-    b = std::min(b, kRows);
-    return a <= b && ActiveRow() != 0;
+    return BlockOrActiveRows(*CurrentGrid(), ActiveRow(), kRows, a, b);
 }
 
 void CMeishouListPane::SetUpRowCommands()
