@@ -314,10 +314,10 @@ void CadJourney::MapCadSymbols()
 void CadJourney::TakeOffJob(int method, const QString& jobName)
 {
     using namespace KoumokuCmd;
-    using namespace KoumokuState;
+    using enum KoumokuState;
     const std::string step = "9 job " + std::to_string(method);
-    const int resultState = method == 0 ? kBugakeSekisan : method == 1 ? kTantaiSekisan : kFukugouSekisan;
-    const int sheetState = method == 0 ? 2 : method == 1 ? 5 : 8;
+    const KoumokuState resultState = method == 0 ? kBugakeSekisan : method == 1 ? kTantaiSekisan : kFukugouSekisan;
+    const KoumokuState sheetState = method == 0 ? kBugakeHiroi : method == 1 ? kTantaiHiroi : kFukugouHiroi;
     CSekisanIchiranWnd* list = OpenDrawer();
     ASSERT_NE(list, nullptr);
     ASSERT_NO_FATAL_FAILURE(ShowSide(list, 0));
@@ -405,7 +405,7 @@ void CadJourney::TakeOffJob(int method, const QString& jobName)
                 if (item.material >= 0) expected += Amount(qty, kMaterials[std::size_t(item.material)].priceYen);
             }
         } else if (method == 1) {
-            auto& s = *dynamic_cast<CTantaiHiroidashiSheet*>(pane->SheetOf(5));
+            auto& s = *dynamic_cast<CTantaiHiroidashiSheet*>(pane->SheetOf(KoumokuState::kTantaiHiroi));
             for (int r = 1; r <= kTantaiHiroiRows; ++r) {
                 const auto& row = s.Table().Row(r);
                 if (!s.Table().IsUsed(r) || Val(row.cad) == 0) continue;
@@ -417,7 +417,7 @@ void CadJourney::TakeOffJob(int method, const QString& jobName)
                 if (item.unit_ >= 0) expected += Amount(qty, kUnits[std::size_t(item.unit_)].priceYen);
             }
         } else {
-            auto& s = *dynamic_cast<CFukugouHiroidashiSheet*>(pane->SheetOf(8));
+            auto& s = *dynamic_cast<CFukugouHiroidashiSheet*>(pane->SheetOf(KoumokuState::kFukugouHiroi));
             for (int r = 1; r <= kFukugouHiroiRows; ++r) {
                 const auto& row = s.Table().Row(r);
                 if (!s.Table().IsUsed(r) || Val(row.cad) == 0) continue;
@@ -443,11 +443,11 @@ void CadJourney::TakeOffJob(int method, const QString& jobName)
         for (int r = 1; r <= kSekisanKekkaRows; ++r)
             if (t.Row(r).kind == kKekkaZairyou) got += Val(t.Row(r).uriKingaku) / kScale;
     } else if (method == 1) {
-        const auto& t = dynamic_cast<CTantaiSekisanSheet*>(pane->SheetOf(4))->Table();
+        const auto& t = dynamic_cast<CTantaiSekisanSheet*>(pane->SheetOf(KoumokuState::kTantaiSekisan))->Table();
         for (int r = 1; r <= t.LastUsedRow(); ++r)
             if (Val(t.Row(r).kind) == kTantaiZairyou) got += Val(t.Row(r).uriKingaku) / kScale;
     } else {
-        auto* sheet = dynamic_cast<CFukugouSekisanSheet*>(pane->SheetOf(7));
+        auto* sheet = dynamic_cast<CFukugouSekisanSheet*>(pane->SheetOf(KoumokuState::kFukugouSekisan));
         sheet->FlushRefresh();
         const auto& t = sheet->Table();
         for (int r = 1; r <= kFukugouKekkaRows; ++r)

@@ -338,7 +338,7 @@ void CompositeMethodJourney::CheckOpenedJob(const std::string& step, CSekisanNyu
     CKoujiKoumokuPane* pane = OpenItem(step, 1);
     ASSERT_NE(pane, nullptr);
     EXPECT_EQ(pane->State(), KoumokuState::kFukugouSekisan);
-    ASSERT_NO_FATAL_FAILURE(CheckCompositeResult(dynamic_cast<CFukugouSekisanSheet*>(pane->SheetOf(7)), want));
+    ASSERT_NO_FATAL_FAILURE(CheckCompositeResult(dynamic_cast<CFukugouSekisanSheet*>(pane->SheetOf(KoumokuState::kFukugouSekisan)), want));
     EXPECT_EQ(pane->TotalText(0), Grouped(want.item));
     Timed(step, "戻る → composition", [&] { Click(pane->Button(kModoru)); }, [&] { return view->Mode() == 1; });
     Timed(step, "総括", [&] { Click(kousei->Button(CKoujiKouseiPane::kSoukatu)); }, [&] { return view->Mode() == 3; });
@@ -395,9 +395,9 @@ void CompositeMethodJourney::PriceTheJob()
     ASSERT_EQ(pane->State(), KoumokuState::kFukugouSekisan);
 
     // The pick-up sheet: 電気設備's major, middle and the composite; the metres typed.
-    Timed(step, "材料 → pick-up", [&] { Click(pane->Button(kZairyou)); }, [&] { return pane->State() == 8; });
-    ASSERT_EQ(pane->State(), 8);
-    auto* sheet = dynamic_cast<CFukugouHiroidashiSheet*>(pane->SheetOf(8));
+    Timed(step, "材料 → pick-up", [&] { Click(pane->Button(kZairyou)); }, [&] { return pane->State() == KoumokuState::kFukugouHiroi; });
+    ASSERT_EQ(pane->State(), KoumokuState::kFukugouHiroi);
+    auto* sheet = dynamic_cast<CFukugouHiroidashiSheet*>(pane->SheetOf(KoumokuState::kFukugouHiroi));
     ASSERT_NE(sheet, nullptr);
     ASSERT_TRUE(WaitUntil([&] { return sheet->List(0)->isVisible(); }));
     ASSERT_NO_FATAL_FAILURE(ClickEntry(sheet->List(0), 0));
@@ -410,19 +410,19 @@ void CompositeMethodJourney::PriceTheJob()
     Grab("2-3-pick-up");
 
     // The composite expense sheet: 現場経費 from the list, its rate typed.
-    Timed(step, "経費 → expenses", [&] { Click(pane->Button(kKeihi)); }, [&] { return pane->State() == 9; });
-    ASSERT_EQ(pane->State(), 9);
-    CKeihiHiroiSheet* keihi = pane->KeihiSheet(9);
+    Timed(step, "経費 → expenses", [&] { Click(pane->Button(kKeihi)); }, [&] { return pane->State() == KoumokuState::kFukugouKeihi; });
+    ASSERT_EQ(pane->State(), KoumokuState::kFukugouKeihi);
+    CKeihiHiroiSheet* keihi = pane->KeihiSheet(KoumokuState::kFukugouKeihi);
     ASSERT_NE(keihi, nullptr);
     ASSERT_NO_FATAL_FAILURE(ClickExpense(step, keihi->List(0), kExpense));
     ASSERT_NO_FATAL_FAILURE(TypeInCell(step, keihi->Grid(), 4, 1, QString::number(kExpensePercent)));
     Grab("2-4-expense");
-    Timed(step, "経費 → result", [&] { Click(pane->Button(kKeihi)); }, [&] { return pane->State() == 7; });
-    ASSERT_EQ(pane->State(), 7);
+    Timed(step, "経費 → result", [&] { Click(pane->Button(kKeihi)); }, [&] { return pane->State() == KoumokuState::kFukugouSekisan; });
+    ASSERT_EQ(pane->State(), KoumokuState::kFukugouSekisan);
 
     // The composite result sheet: the composite at metres × its price, the expense, 合計.
     const Figures want = Expected();
-    ASSERT_NO_FATAL_FAILURE(CheckCompositeResult(dynamic_cast<CFukugouSekisanSheet*>(pane->SheetOf(7)), want));
+    ASSERT_NO_FATAL_FAILURE(CheckCompositeResult(dynamic_cast<CFukugouSekisanSheet*>(pane->SheetOf(KoumokuState::kFukugouSekisan)), want));
     EXPECT_EQ(Val(kousei->Model().Row(1).resultMitsumori), want.item * kScale);
     Grab("2-5-composite-result");
     Timed(step, "戻る → composition", [&] { Click(pane->Button(kModoru)); }, [&] { return view->Mode() == 1; });

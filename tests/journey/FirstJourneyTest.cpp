@@ -805,8 +805,8 @@ void FirstJourney::Step6_EstimateInput()
         ASSERT_TRUE(rateTaken());
 
         // The take-off sheet on the own table: each material from the lists, its quantity typed.
-        Timed("6 estimate", "材料 → take-off", [&] { Click(pane->Button(kZairyou)); }, [&] { return pane->State() == 2; });
-        ASSERT_EQ(pane->State(), 2);
+        Timed("6 estimate", "材料 → take-off", [&] { Click(pane->Button(kZairyou)); }, [&] { return pane->State() == KoumokuState::kBugakeHiroi; });
+        ASSERT_EQ(pane->State(), KoumokuState::kBugakeHiroi);
         CHiroidashiSheet& hiroi = *pane->BugakeHiroi();
         QComboBox* tables = hiroi.TableCombo();
         const int own = tables->findData(1);
@@ -837,17 +837,17 @@ void FirstJourney::Step6_EstimateInput()
 
         // The 雑材消耗品 row from the expense list, its rate typed.
         if (item.zatsuzaiPercent != 0) {
-            Timed("6 estimate", "経費 → expenses", [&] { Click(pane->Button(kKeihi)); }, [&] { return pane->State() == 3; });
-            ASSERT_EQ(pane->State(), 3);
-            CKeihiHiroiSheet& keihi = *pane->KeihiSheet(3);
+            Timed("6 estimate", "経費 → expenses", [&] { Click(pane->Button(kKeihi)); }, [&] { return pane->State() == KoumokuState::kBugakeKeihi; });
+            ASSERT_EQ(pane->State(), KoumokuState::kBugakeKeihi);
+            CKeihiHiroiSheet& keihi = *pane->KeihiSheet(KoumokuState::kBugakeKeihi);
             ASSERT_NO_FATAL_FAILURE(ClickExpense("6 estimate", keihi.List(0), QStringLiteral("雑材消耗品")));
             ASSERT_NO_FATAL_FAILURE(TypeInCell("6 estimate", keihi.Grid(), 4, 1, QString::number(item.zatsuzaiPercent)));
             if (i == 0) Grab("6d-expense");
-            Timed("6 estimate", "経費 → result", [&] { Click(pane->Button(kKeihi)); }, [&] { return pane->State() == 1; });
+            Timed("6 estimate", "経費 → result", [&] { Click(pane->Button(kKeihi)); }, [&] { return pane->State() == KoumokuState::kBugakeSekisan; });
         } else {
-            Timed("6 estimate", "材料 → result", [&] { Click(pane->Button(kZairyou)); }, [&] { return pane->State() == 1; });
+            Timed("6 estimate", "材料 → result", [&] { Click(pane->Button(kZairyou)); }, [&] { return pane->State() == KoumokuState::kBugakeSekisan; });
         }
-        ASSERT_EQ(pane->State(), 1);
+        ASSERT_EQ(pane->State(), KoumokuState::kBugakeSekisan);
         pane->BugakeKekka()->FlushRefresh();
         ASSERT_NO_FATAL_FAILURE(CheckItem(pane, item));
         if (i == 0) Grab("6e-result");

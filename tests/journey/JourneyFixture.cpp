@@ -575,8 +575,8 @@ void JourneyTest::TakeOffFirstOwnMaterial(const std::string& step, CKoujiKoumoku
 {
     using namespace KoumokuCmd;
     ASSERT_NE(pane, nullptr);
-    Timed(step, "材料 → take-off", [&] { Click(pane->Button(kZairyou)); }, [&] { return pane->State() == 2; });
-    ASSERT_EQ(pane->State(), 2);
+    Timed(step, "材料 → take-off", [&] { Click(pane->Button(kZairyou)); }, [&] { return pane->State() == KoumokuState::kBugakeHiroi; });
+    ASSERT_EQ(pane->State(), KoumokuState::kBugakeHiroi);
     CHiroidashiSheet& hiroi = *pane->BugakeHiroi();
     QComboBox* tables = hiroi.TableCombo();
     if (tables->currentIndex() != tables->findData(1)) {
@@ -588,8 +588,8 @@ void JourneyTest::TakeOffFirstOwnMaterial(const std::string& step, CKoujiKoumoku
     ASSERT_TRUE(WaitUntil([&] { return Val(hiroi.Table().Row(1).kind) == kHiroiZairyou; }, 5000));
     ASSERT_NO_FATAL_FAILURE(TypeInCell(step, hiroi.Grid(), hiroi.ColumnOfKind(HiroiCol::kHyoujunSuuryou), 1,
                                        QString::number(quantity)));
-    Timed(step, "材料 → result", [&] { Click(pane->Button(kZairyou)); }, [&] { return pane->State() == 1; });
-    ASSERT_EQ(pane->State(), 1);
+    Timed(step, "材料 → result", [&] { Click(pane->Button(kZairyou)); }, [&] { return pane->State() == KoumokuState::kBugakeSekisan; });
+    ASSERT_EQ(pane->State(), KoumokuState::kBugakeSekisan);
 }
 
 QString JourneyTest::PrintThroughPreview(const std::string& step, const std::string& fileName, int format)

@@ -177,9 +177,9 @@ void UnitMethodJourney::PriceTheJob()
           [&] { return pane->State() == KoumokuState::kTantaiSekisan; });
     ASSERT_EQ(pane->State(), KoumokuState::kTantaiSekisan);
 
-    Timed("1 job", "材料 → pick-up", [&] { Click(pane->Button(kZairyou)); }, [&] { return pane->State() == 5; });
-    ASSERT_EQ(pane->State(), 5);
-    auto* sheet = dynamic_cast<CTantaiHiroidashiSheet*>(pane->SheetOf(5));
+    Timed("1 job", "材料 → pick-up", [&] { Click(pane->Button(kZairyou)); }, [&] { return pane->State() == KoumokuState::kTantaiHiroi; });
+    ASSERT_EQ(pane->State(), KoumokuState::kTantaiHiroi);
+    auto* sheet = dynamic_cast<CTantaiHiroidashiSheet*>(pane->SheetOf(KoumokuState::kTantaiHiroi));
     ASSERT_NE(sheet, nullptr);
     CKoujiBunyaSlctWnd* panel = sheet->Selector();
     ASSERT_TRUE(WaitUntil([&] { return panel->isVisible(); }));
@@ -205,15 +205,15 @@ void UnitMethodJourney::PriceTheJob()
     Grab("1f-pick-up");
 
     // The rate expense on the unit side: 雑材消耗品 from the expense list, its rate typed.
-    Timed("1 job", "経費 → expenses", [&] { Click(pane->Button(kKeihi)); }, [&] { return pane->State() == 6; });
-    ASSERT_EQ(pane->State(), 6);
-    CKeihiHiroiSheet* keihi = pane->KeihiSheet(6);
+    Timed("1 job", "経費 → expenses", [&] { Click(pane->Button(kKeihi)); }, [&] { return pane->State() == KoumokuState::kTantaiKeihi; });
+    ASSERT_EQ(pane->State(), KoumokuState::kTantaiKeihi);
+    CKeihiHiroiSheet* keihi = pane->KeihiSheet(KoumokuState::kTantaiKeihi);
     ASSERT_NE(keihi, nullptr);
     ASSERT_NO_FATAL_FAILURE(ClickExpense("1 job", keihi->List(0), QStringLiteral("雑材消耗品")));
     ASSERT_NO_FATAL_FAILURE(TypeInCell("1 job", keihi->Grid(), 4, 1, QString::number(kZatsuzaiPercent)));
     Grab("1g-expense");
-    Timed("1 job", "経費 → result", [&] { Click(pane->Button(kKeihi)); }, [&] { return pane->State() == 4; });
-    ASSERT_EQ(pane->State(), 4);
+    Timed("1 job", "経費 → result", [&] { Click(pane->Button(kKeihi)); }, [&] { return pane->State() == KoumokuState::kTantaiSekisan; });
+    ASSERT_EQ(pane->State(), KoumokuState::kTantaiSekisan);
 
     // The unit result sheet: each unit at quantity × standard price, the rate expense, 合計.
     const Figures want = Expected();

@@ -40,7 +40,7 @@
 
 using namespace KoumokuCmd;
 // The pane's states are its sheets.
-namespace SheetState = KoumokuState;
+using SheetState = KoumokuState;
 
 namespace {
 
@@ -65,7 +65,7 @@ constexpr int kMenuEntrySettei = 3;
 
 struct ButtonSpec {
     const char* caption;
-    int id;
+    KoumokuCmd::Id id;
     bool red;
     int row;    // 0 top, 1 bottom
     int width;
@@ -228,7 +228,8 @@ bool CKoujiKoumokuPane::CadStillFound() const
 // take-off. A sheet its method does not make (no job to open it on) is a stand-in.
 // One sheet of a method: its pane state, window id and the name its stand-in shows.
 struct CKoujiKoumokuPane::SheetSpec {
-    int state, id;
+    SheetState state;
+    int id;
     const char* name;
 };
 
@@ -481,7 +482,7 @@ void CKoujiKoumokuPane::WireBugakeSheets(CKeihiHiroiSheet* keihi)
     };
 }
 
-CKeihiHiroiSheet* CKoujiKoumokuPane::KeihiSheet(int state) const
+CKeihiHiroiSheet* CKoujiKoumokuPane::KeihiSheet(SheetState state) const
 {
     for (const auto& [s, sheet] : keihi_)
         if (s == state) return sheet;
@@ -556,14 +557,14 @@ void CKoujiKoumokuPane::keyPressEvent(QKeyEvent* e)
     QWidget::keyPressEvent(e);
 }
 
-IKoumokuSheet* CKoujiKoumokuPane::Sheet(int state) const
+IKoumokuSheet* CKoujiKoumokuPane::Sheet(SheetState state) const
 {
     for (const auto& [s, sheet] : sheets_)
         if (s == state) return sheet;
     return nullptr;
 }
 
-CStandInKoumokuSheet* CKoujiKoumokuPane::StandIn(int state) const
+CStandInKoumokuSheet* CKoujiKoumokuPane::StandIn(SheetState state) const
 {
     return dynamic_cast<CStandInKoumokuSheet*>(Sheet(state));
 }
@@ -580,13 +581,15 @@ void CKoujiKoumokuPane::CreateButtons()
     // 同材料まとめ and 単価比較 only when the take-off group fits in the pane's width.
     int takeOff = 0;
     for (const ButtonSpec& s : kButtons)
-        if (s.row == 0 && KoumokuButtonShown(s.id, 2) && s.id != kMatome && s.id != kTankaHikaku) takeOff += s.width + 2;
+        if (s.row == 0 && KoumokuButtonShown(s.id, SheetState::kBugakeHiroi) && s.id != kMatome && s.id != kTankaHikaku)
+            takeOff += s.width + 2;
     const int fixed = 104 * 2 + 44 * 4 + 6 * 2;
     const bool fits = parentWidget() == nullptr || fixed + takeOff + 92 + 68 + 16 <= parentWidget()->width();
     for (const ButtonSpec& s : kButtons) {
         if (!KoumokuButtonCreated(s.id, method_, cadFound_, fits)) continue;
         auto* b = new CPaneButton(this);
-        b->Create(QString::fromUtf8(s.caption), s.red, QRect(), this, s.id, KoumokuTooltip(s.id, 1));
+        b->Create(QString::fromUtf8(s.caption), s.red, QRect(), this, s.id,
+                  KoumokuTooltip(s.id, SheetState::kBugakeSekisan));
         connect(b, &CPaneButton::commandIssued, this, [this](int id) { HandleCommand(id); });
         buttons_.push_back(b);
     }
@@ -679,14 +682,14 @@ void CKoujiKoumokuPane::Notify(int code, int value, std::int64_t key, const Kuri
 
 void CKoujiKoumokuPane::ApplyOption()
 {
-    for (int s : {SheetState::kBugakeSekisan, SheetState::kTantaiSekisan}) {
+    for (SheetState s : {SheetState::kBugakeSekisan, SheetState::kTantaiSekisan}) {
         if (IKoumokuSheet* sheet = Sheet(s)) {
             sheet->SetRounding(0, option_.suuryouRounding, false);
             sheet->SetRounding(1, option_.tankaRounding, false);
         }
     }
-    for (int s : {SheetState::kBugakeSekisan, SheetState::kBugakeHiroi, SheetState::kTantaiSekisan,
-                  SheetState::kTantaiHiroi, SheetState::kFukugouSekisan, SheetState::kFukugouHiroi})
+    for (SheetState s : {SheetState::kBugakeSekisan, SheetState::kBugakeHiroi, SheetState::kTantaiSekisan,
+                         SheetState::kTantaiHiroi, SheetState::kFukugouSekisan, SheetState::kFukugouHiroi})
         if (IKoumokuSheet* sheet = Sheet(s)) sheet->SetDisplayMode(option_.displayMode);
 }
 
@@ -699,11 +702,11 @@ void CKoujiKoumokuPane::LoadItem(std::int32_t key)
     option_ = shared_.job ? ReadKoumokuOption(shared_.job->FileName(), shared_.job->Side(), key)
                           : KoujiKoumokuOptionRec{};
     ApplyOption();
-    for (int s : {SheetState::kBugakeHiroi, SheetState::kBugakeKeihi, SheetState::kBugakeSekisan}) Sheet(s)->Load(key, 1);
-    const int order[2][3] = {{SheetState::kTantaiHiroi, SheetState::kTantaiKeihi, SheetState::kTantaiSekisan},
-                             {SheetState::kFukugouSekisan, SheetState::kFukugouHiroi, SheetState::kFukugouKeihi}};
+    for (SheetState s : {SheetState::kBugakeHiroi, SheetState::kBugakeKeihi, SheetState::kBugakeSekisan}) Sheet(s)->Load(key, 1);
+    const SheetState order[2][3] = {{SheetState::kTantaiHiroi, SheetState::kTantaiKeihi, SheetState::kTantaiSekisan},
+                                    {SheetState::kFukugouSekisan, SheetState::kFukugouHiroi, SheetState::kFukugouKeihi}};
     if (method_ == 1 || method_ == 2)
-        for (int s : order[method_ - 1]) Sheet(s)->Load(key, 1);
+        for (SheetState s : order[method_ - 1]) Sheet(s)->Load(key, 1);
     update();
 }
 
@@ -716,11 +719,11 @@ bool CKoujiKoumokuPane::SaveItem()
     // its close is the view's to check).
     CKoujiUnit unit;
     if (shared_.job) unit.BeginSave(shared_.job->FileName(), shared_.job->Header().koujiCode, shared_.job->Side());
-    for (int s : {SheetState::kBugakeHiroi, SheetState::kBugakeKeihi, SheetState::kBugakeSekisan}) Sheet(s)->Save();
+    for (SheetState s : {SheetState::kBugakeHiroi, SheetState::kBugakeKeihi, SheetState::kBugakeSekisan}) Sheet(s)->Save();
     if (method_ == 2)
-        for (int s : {SheetState::kFukugouSekisan, SheetState::kFukugouHiroi, SheetState::kFukugouKeihi}) Sheet(s)->Save();
+        for (SheetState s : {SheetState::kFukugouSekisan, SheetState::kFukugouHiroi, SheetState::kFukugouKeihi}) Sheet(s)->Save();
     if (method_ == 1)
-        for (int s : {SheetState::kTantaiHiroi, SheetState::kTantaiKeihi, SheetState::kTantaiSekisan}) Sheet(s)->Save();
+        for (SheetState s : {SheetState::kTantaiHiroi, SheetState::kTantaiKeihi, SheetState::kTantaiSekisan}) Sheet(s)->Save();
     if (shared_.job) WriteKoumokuOption(shared_.job->FileName(), shared_.job->Side(), open_->key, option_);
     // A unit that cannot close is put back: the files hold the item as before, so its rows go
     // out again with the next save, and the user is told.
@@ -759,7 +762,7 @@ void CKoujiKoumokuPane::ClearItem()
     loadedKey_ = 0;
     if (kekka_) kekka_->SetKoujiKoumoku(nullptr);
     else if (IKoumokuSheet* s = Sheet(SheetState::kBugakeSekisan)) s->SetItem(0);
-    for (int st : {SheetState::kTantaiSekisan, SheetState::kFukugouSekisan})
+    for (SheetState st : {SheetState::kTantaiSekisan, SheetState::kFukugouSekisan})
         if (IKoumokuSheet* s = Sheet(st)) s->SetItem(0);
 }
 
@@ -772,7 +775,7 @@ void CKoujiKoumokuPane::Show(std::int32_t item)
         loadedKey_ = rec->key;
         if (kekka_) kekka_->SetKoujiKoumoku(rec);
         else Sheet(SheetState::kBugakeSekisan)->SetItem(rec->key);
-        for (int s : {SheetState::kTantaiSekisan, SheetState::kFukugouSekisan})
+        for (SheetState s : {SheetState::kTantaiSekisan, SheetState::kFukugouSekisan})
             if (IKoumokuSheet* sheet = Sheet(s)) sheet->SetItem(rec->key);
         LoadItem(rec->key);
         show();
@@ -792,7 +795,7 @@ void CKoujiKoumokuPane::Show(std::int32_t item)
     update();
 }
 
-void CKoujiKoumokuPane::SetState(int state)
+void CKoujiKoumokuPane::SetState(SheetState state)
 {
     if (state != state_ && Sheet(state_)) Sheet(state_)->ShowSheet(false);
     state_ = state;
@@ -807,10 +810,10 @@ void CKoujiKoumokuPane::SetState(int state)
     update();
 }
 
-void CKoujiKoumokuPane::Toggle(int command)
+void CKoujiKoumokuPane::Toggle(KoumokuCmd::Id command)
 {
     Notify(EstimateIds::kNotifySaveAll);
-    const int next = KoumokuToggle(state_, command, [this] {
+    const SheetState next = KoumokuToggle(state_, command, [this] {
         IKoumokuSheet* s = Sheet(SheetState::kFukugouHiroi);
         return !s || (state_ != SheetState::kFukugouSekisan && state_ != SheetState::kFukugouKeihi) || s->CheckOpen();
     }(), [this] {
@@ -827,7 +830,7 @@ void CKoujiKoumokuPane::Toggle(int command)
 void CKoujiKoumokuPane::OnFamilyChanged(int family)
 {
     if (!shown_) return;
-    const int next = KoumokuFamilyState(method_, state_, family);
+    const SheetState next = KoumokuFamilyState(method_, state_, family);
     if (next == state_) return;
     family_ = family;
     SetState(next);
@@ -857,7 +860,8 @@ void CKoujiKoumokuPane::OnEditState(int state)
 {
     editing_ = state == 0;
     for (CPaneButton* b : buttons_) {
-        const int id = b->CommandId();
+        // Every button was made from kButtons: its id is one of the pane's commands.
+        const auto id = static_cast<KoumokuCmd::Id>(b->CommandId());
         switch (id) {
         case kSekisan: case kShoukei: case kChuukei: case kNebiki: case kKurikaeshi: case kFuzoku: case kInsert:
         case kDelete: case kRestore: case kCopy: case kSort: case kMove: case kZairyouTouroku: case kTankaChousei:
@@ -939,7 +943,7 @@ void CKoujiKoumokuPane::RefreshGoukeiRows(std::int32_t key)
     WaitCursor wait;
     BeginRecompute(key);
     RefreshJobLinks();
-    for (int s : {SheetState::kBugakeSekisan, SheetState::kTantaiSekisan, SheetState::kFukugouSekisan}) {
+    for (SheetState s : {SheetState::kBugakeSekisan, SheetState::kTantaiSekisan, SheetState::kFukugouSekisan}) {
         IKoumokuSheet* sheet = Sheet(s);
         if (!sheet) continue;
         sheet->Load(key, 0);
@@ -1004,7 +1008,7 @@ void CKoujiKoumokuPane::ApplyCursorMovement()
     for (const auto& [s, sheet] : sheets_) sheet->ApplyEnterAction();
 }
 
-int CKoujiKoumokuPane::ImportSheet(int state, const RenketuSource& source, KoujiDirEntry* directory)
+int CKoujiKoumokuPane::ImportSheet(SheetState state, const RenketuSource& source, KoujiDirEntry* directory)
 {
     IKoumokuSheet* sheet = Sheet(state);
     return sheet ? sheet->ImportSource(source, directory) : 0;
@@ -1042,9 +1046,9 @@ int CKoujiKoumokuPane::ImportFromFileSet(const RenketuSource& source)
     // Only the open job's method takes part: a unit source's unit sheets stay out of a
     // labour-rated job.
     if (method_ == 1)
-        for (int s : {SheetState::kTantaiHiroi, SheetState::kTantaiKeihi, SheetState::kTantaiSekisan}) ImportSheet(s, source, directory.data());
+        for (SheetState s : {SheetState::kTantaiHiroi, SheetState::kTantaiKeihi, SheetState::kTantaiSekisan}) ImportSheet(s, source, directory.data());
     if (method_ == 2)
-        for (int s : {SheetState::kFukugouHiroi, SheetState::kFukugouKeihi, SheetState::kFukugouSekisan}) ImportSheet(s, source, directory.data());
+        for (SheetState s : {SheetState::kFukugouHiroi, SheetState::kFukugouKeihi, SheetState::kFukugouSekisan}) ImportSheet(s, source, directory.data());
     ImportOptions(source);
     return hiroi == 1 && keihi == 1 && kekka == 1 ? 1 : 0;
 }
@@ -1052,7 +1056,7 @@ int CKoujiKoumokuPane::ImportFromFileSet(const RenketuSource& source)
 void CKoujiKoumokuPane::SetRoundingByte(int which, int value)
 {
     (which == 0 ? option_.suuryouRounding : option_.tankaRounding) = static_cast<std::uint8_t>(value);
-    for (int s : {SheetState::kBugakeSekisan, SheetState::kTantaiSekisan})
+    for (SheetState s : {SheetState::kBugakeSekisan, SheetState::kTantaiSekisan})
         if (IKoumokuSheet* sheet = Sheet(s)) sheet->SetRounding(which, value, true);
 }
 
@@ -1137,8 +1141,8 @@ bool CKoujiKoumokuPane::HandleCommand(int id)
         return true;
     case kSoukatu:
     case kMenuSoukatu: Notify(EstimateIds::kNotifySetMode, static_cast<int>(SekisanMode::Soukatu), OpenItemKey()); return true;
-    case kZairyou:
-    case kKeihi: Toggle(id); return true;
+    case kZairyou: Toggle(kZairyou); return true;
+    case kKeihi: Toggle(kKeihi); return true;
     case kSekisan:
         if (state_ >= SheetState::kBugakeSekisan && state_ <= SheetState::kBugakeKeihi) Sheet(SheetState::kBugakeSekisan)->Rebuild();
         else if (method_ == 1 && state_ >= SheetState::kTantaiSekisan && state_ <= SheetState::kTantaiKeihi)

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "estimate/KoujiKousei.h"
+#include "estimate/KoumokuPaneState.h"
 #include "estimate/sheet/JobSettings.h"
 #include "estimate/face/ui/KoumokuSheet.h"
 #include "estimate/face/ui/SekisanPanes.h"
@@ -114,15 +115,15 @@ public:
     void OnEditState(int state);  // 20012: 0 an edit started, 1 it ended
     void OnTantaiMerge();         // 20123
 
-    int State() const { return state_; }
+    KoumokuState State() const { return state_; }
     bool Reduced() const { return reduced_; }
     const KoujiKoumokuOptionRec& Option() const { return option_; }
-    CStandInKoumokuSheet* StandIn(int state) const;
-    IKoumokuSheet* SheetOf(int state) const { return Sheet(state); }
+    CStandInKoumokuSheet* StandIn(KoumokuState state) const;
+    IKoumokuSheet* SheetOf(KoumokuState state) const { return Sheet(state); }
     // The real sheets (null where a stand-in or nothing takes the place).
     CSekisanSheet* BugakeKekka() const { return kekka_; }
     CHiroidashiSheet* BugakeHiroi() const { return hiroi_; }
-    CKeihiHiroiSheet* KeihiSheet(int state) const;
+    CKeihiHiroiSheet* KeihiSheet(KoumokuState state) const;
     CPaneButton* Button(int id) const;
     QString Caption() const;
     QString TotalText(int box) const;  // 0 見積合計, 1 実行合計
@@ -134,7 +135,7 @@ protected:
     void keyPressEvent(QKeyEvent* e) override;
 
 private:
-    IKoumokuSheet* Sheet(int state) const;
+    IKoumokuSheet* Sheet(KoumokuState state) const;
     struct SheetSpec;
     struct MethodSheets;
     struct SheetPlace;
@@ -171,17 +172,17 @@ private:
     void RefreshJobLinks();
     void CreateButtons();
     void Layout();
-    void SetState(int state);
+    void SetState(KoumokuState state);
     void Notify(int code, int value = 0, std::int64_t key = 0, const KurikaeshiBlock* kurikaeshi = nullptr);
     void ApplyOption();
-    void Toggle(int command);
+    void Toggle(KoumokuCmd::Id command);
     void Kurikaeshi(bool fromMenu);
     void TankaHikaku();  // dialog 278
     QPoint MenuAnchor(int entry) const;
     void SetReduced(bool on);
     void SetRoundingByte(int which, int value);
     bool CadStillFound() const;
-    int ImportSheet(int state, const RenketuSource& source, KoujiDirEntry* directory);
+    int ImportSheet(KoumokuState state, const RenketuSource& source, KoujiDirEntry* directory);
     void ImportOptions(const RenketuSource& source);
 
     SekisanShared shared_;
@@ -189,7 +190,7 @@ private:
     std::function<KoujiKouseiRec*(std::int32_t)> openRecord_;
     int method_ = 0;
     int family_ = 0;
-    int state_ = 0;
+    KoumokuState state_ = KoumokuState::kNone;
     bool shown_ = false;
     bool active_ = true;
     bool editing_ = false;
@@ -204,8 +205,8 @@ private:
     KoujiKouseiRec recomputed_{};         // the record of the item a recompute works on
     KoujiKoumokuOptionRec keptOption_{};  // the open item's options during a recompute
     KurikaeshiBlock pendingKurikaeshi_{};
-    std::vector<std::pair<int, IKoumokuSheet*>> sheets_;  // by state
-    std::vector<std::pair<int, CKeihiHiroiSheet*>> keihi_;  // the expense sheets, by state
+    std::vector<std::pair<KoumokuState, IKoumokuSheet*>> sheets_;
+    std::vector<std::pair<KoumokuState, CKeihiHiroiSheet*>> keihi_;  // the expense sheets
     CSekisanSheet* kekka_ = nullptr;
     CHiroidashiSheet* hiroi_ = nullptr;
     CTantaiSekisanSheet* tantaiKekka_ = nullptr;

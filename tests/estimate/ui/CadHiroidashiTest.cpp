@@ -64,7 +64,7 @@ struct SheetView {
 
 struct Method {
     int method;
-    int state;
+    KoumokuState state;
     const char* name;
 };
 
@@ -175,7 +175,7 @@ protected:
             v.showAll = [s] { s->ShowAllRows(); };
             v.modified = [&t] { return t.Modified(); };
         } else if (m.method == 1) {
-            auto* s = dynamic_cast<CTantaiHiroidashiSheet*>(pane.SheetOf(5));
+            auto* s = dynamic_cast<CTantaiHiroidashiSheet*>(pane.SheetOf(KoumokuState::kTantaiHiroi));
             v.grid = s->Grid();
             v.nameCol = 2;
             v.cad = &s->Cad();
@@ -190,7 +190,7 @@ protected:
             v.showAll = [s] { s->ShowAllRows(); };
             v.modified = [&t] { return t.Modified(); };
         } else {
-            auto* s = dynamic_cast<CFukugouHiroidashiSheet*>(pane.SheetOf(8));
+            auto* s = dynamic_cast<CFukugouHiroidashiSheet*>(pane.SheetOf(KoumokuState::kFukugouHiroi));
             v.grid = s->Grid();
             v.cad = &s->Cad();
             v.rows = kFukugouHiroiRows;
@@ -307,7 +307,9 @@ TEST_P(CadHiroidashiTest, ListsBecomeRowsOfTheMasterOrTypedRowsAndReplaceRemoves
 }
 
 INSTANTIATE_TEST_SUITE_P(Sheets, CadHiroidashiTest,
-                         ::testing::Values(Method{0, 2, "bugake"}, Method{1, 5, "tantai"}, Method{2, 8, "fukugou"}),
+                         ::testing::Values(Method{0, KoumokuState::kBugakeHiroi, "bugake"},
+                                           Method{1, KoumokuState::kTantaiHiroi, "tantai"},
+                                           Method{2, KoumokuState::kFukugouHiroi, "fukugou"}),
                          [](const ::testing::TestParamInfo<Method>& i) { return std::string(i.param.name); });
 
 }  // namespace

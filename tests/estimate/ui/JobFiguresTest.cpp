@@ -370,7 +370,7 @@ protected:
             f.bugake[2] = report.kousuu;
             f.bugakeRows = Used(&std::as_const(bugake).Row(1), kSekisanKekkaRows);
             if (method == 1) {
-                CTantaiSekisanTable& t = dynamic_cast<CTantaiSekisanSheet*>(pane->SheetOf(4))->Table();
+                CTantaiSekisanTable& t = dynamic_cast<CTantaiSekisanSheet*>(pane->SheetOf(KoumokuState::kTantaiSekisan))->Table();
                 t.Load(spec.key);
                 t.Recalc();
                 f.own[0] = t.GrandUri();
@@ -378,7 +378,7 @@ protected:
                 f.ownRows = Used(&std::as_const(t).Row(1), kTantaiKekkaRows);
             }
             if (method == 2) {
-                CFukugouSekisanTable& t = dynamic_cast<CFukugouSekisanSheet*>(pane->SheetOf(7))->Table();
+                CFukugouSekisanTable& t = dynamic_cast<CFukugouSekisanSheet*>(pane->SheetOf(KoumokuState::kFukugouSekisan))->Table();
                 t.Load(spec.key);
                 t.Recompute();
                 f.own[0] = t.Totals().running.uri;

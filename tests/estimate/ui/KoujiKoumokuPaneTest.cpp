@@ -87,7 +87,7 @@ protected:
             [this](std::int32_t key) { return kousei.SelectKoumoku(key); }, CKoujiKoumokuPane::Sheets::StandIns);
         pane->resize(1000, 560);
     }
-    std::vector<std::string>& Calls(int state) { return pane->StandIn(state)->calls; }
+    std::vector<std::string>& Calls(KoumokuState state) { return pane->StandIn(state)->calls; }
 
     SekisanJob job;
     SekisanShared shared;
@@ -100,17 +100,21 @@ protected:
 TEST_F(KoujiKoumokuPaneTest, TogglesSaveTheJobFirstAndSwitchSheets)
 {
     Make(0);
-    EXPECT_EQ(pane->StandIn(4), nullptr);  // unit sheets only in unit jobs
+    EXPECT_EQ(pane->StandIn(KoumokuState::kTantaiSekisan), nullptr);  // unit sheets only in unit jobs
     pane->Show(501);
-    EXPECT_EQ(pane->State(), 1);
+    EXPECT_EQ(pane->State(), KoumokuState::kBugakeSekisan);
     EXPECT_EQ(pane->Caption(), QStringLiteral("工事項目 [1-2 幹線設備] - 歩掛計算 [見積作業中]"));
     EXPECT_EQ(pane->TotalText(0), QStringLiteral("1,234,567"));
     EXPECT_EQ(pane->TotalText(1), QStringLiteral("987,654"));
-    EXPECT_NE(std::find(Calls(2).begin(), Calls(2).end(), "Load 501 1"), Calls(2).end());
+    const std::vector<std::string>& takeOff = Calls(KoumokuState::kBugakeHiroi);
+    EXPECT_NE(std::find(takeOff.begin(), takeOff.end(), "Load 501 1"), takeOff.end());
 
     const struct {
-        int command, state;
-    } steps[] = {{kZairyou, 2}, {kKeihi, 3}, {kZairyou, 2}, {kZairyou, 1}, {kKeihi, 3}, {kKeihi, 1}};
+        int command;
+        KoumokuState state;
+    } steps[] = {{kZairyou, KoumokuState::kBugakeHiroi},   {kKeihi, KoumokuState::kBugakeKeihi},
+                 {kZairyou, KoumokuState::kBugakeHiroi},   {kZairyou, KoumokuState::kBugakeSekisan},
+                 {kKeihi, KoumokuState::kBugakeKeihi},     {kKeihi, KoumokuState::kBugakeSekisan}};
     for (const auto& s : steps) {
         sent.clear();
         pane->HandleCommand(s.command);
@@ -138,12 +142,12 @@ TEST_F(KoujiKoumokuPaneTest, UnitJobsFollowTheFamily)
     Make(1);
     pane->SetFamily(1);
     pane->Show(501);
-    EXPECT_EQ(pane->State(), 4);
+    EXPECT_EQ(pane->State(), KoumokuState::kTantaiSekisan);
     EXPECT_EQ(pane->TotalText(0), QStringLiteral("1"));  // the unit pair
     pane->HandleCommand(kZairyou);
-    EXPECT_EQ(pane->State(), 5);
+    EXPECT_EQ(pane->State(), KoumokuState::kTantaiHiroi);
     pane->OnFamilyChanged(0);
-    EXPECT_EQ(pane->State(), 2);
+    EXPECT_EQ(pane->State(), KoumokuState::kBugakeHiroi);
     EXPECT_EQ(pane->TotalText(0), QStringLiteral("1,234,567"));
     EXPECT_EQ(pane->Caption(), QStringLiteral("工事項目 [1-2 幹線設備] - 歩掛計算 [見積作業中]"));
 }
@@ -153,14 +157,14 @@ TEST_F(KoujiKoumokuPaneTest, CompositeSheetsThatCannotOpenKeepTheState)
     Make(2);
     pane->SetFamily(2);
     pane->Show(501);
-    EXPECT_EQ(pane->State(), 7);
+    EXPECT_EQ(pane->State(), KoumokuState::kFukugouSekisan);
     EXPECT_EQ(pane->Caption(), QStringLiteral("工事項目 [1-2 幹線設備] -  [見積作業中]"));
     EXPECT_EQ(pane->Button(kTankaChousei), nullptr);
-    pane->StandIn(8)->opens = false;
+    pane->StandIn(KoumokuState::kFukugouHiroi)->opens = false;
     pane->HandleCommand(kZairyou);
-    EXPECT_EQ(pane->State(), 7);
+    EXPECT_EQ(pane->State(), KoumokuState::kFukugouSekisan);
     pane->HandleCommand(kKeihi);
-    EXPECT_EQ(pane->State(), 9);
+    EXPECT_EQ(pane->State(), KoumokuState::kFukugouKeihi);
 }
 
 TEST_F(KoujiKoumokuPaneTest, OptionsAreWrittenOnLeavingAndEditsLockTheButtons)
@@ -169,7 +173,7 @@ TEST_F(KoujiKoumokuPaneTest, OptionsAreWrittenOnLeavingAndEditsLockTheButtons)
     pane->Show(501);
     EXPECT_EQ(Val(pane->Option().tankaRounding), 0);  // no record: all zero
     pane->HandleCommand(31131);
-    EXPECT_EQ(Calls(1).back(), "OnTankaRounding 1");
+    EXPECT_EQ(Calls(KoumokuState::kBugakeSekisan).back(), "OnTankaRounding 1");
     pane->SaveItem();
     KoujiKoumokuOptionRec stored = ReadKoumokuOption(job.FileName(), 0, 501);
     EXPECT_EQ(Val(stored.tankaRounding), 1);
@@ -234,9 +238,12 @@ TEST_F(KoujiKoumokuPaneTest, CadButtonExistsOnlyWithTheCadFoundAndFollowsTheStat
 
     const std::filesystem::path cad = FindCad();
     const struct {
-        int method, family, state;
+        int method, family;
+        KoumokuState state;
         bool enabled;
-    } cases[] = {{0, 0, 2, true}, {1, 0, 2, false}, {1, 1, 5, true}, {2, 0, 2, false}, {2, 2, 8, true}};
+    } cases[] = {{0, 0, KoumokuState::kBugakeHiroi, true},  {1, 0, KoumokuState::kBugakeHiroi, false},
+                 {1, 1, KoumokuState::kTantaiHiroi, true},  {2, 0, KoumokuState::kBugakeHiroi, false},
+                 {2, 2, KoumokuState::kFukugouHiroi, true}};
     for (const auto& c : cases) {
         Make(c.method);
         pane->SetFamily(c.family);
@@ -244,7 +251,7 @@ TEST_F(KoujiKoumokuPaneTest, CadButtonExistsOnlyWithTheCadFoundAndFollowsTheStat
         pane->HandleCommand(kZairyou);
         ASSERT_EQ(pane->State(), c.state) << c.method;
         ASSERT_NE(pane->Button(kCad), nullptr);
-        EXPECT_EQ(pane->Button(kCad)->isEnabled(), c.enabled) << c.method << " " << c.state;
+        EXPECT_EQ(pane->Button(kCad)->isEnabled(), c.enabled) << c.method << " " << static_cast<int>(c.state);
     }
 
     // The CAD program gone since start-up: the button stays but is disabled on the next showing.
@@ -255,7 +262,7 @@ TEST_F(KoujiKoumokuPaneTest, CadButtonExistsOnlyWithTheCadFoundAndFollowsTheStat
     std::filesystem::remove(cad / "main");
     pane->HandleCommand(kZairyou);
     pane->HandleCommand(kZairyou);
-    ASSERT_EQ(pane->State(), 2);
+    ASSERT_EQ(pane->State(), KoumokuState::kBugakeHiroi);
     EXPECT_FALSE(pane->Button(kCad)->isEnabled());
 }
 
@@ -276,7 +283,7 @@ TEST_F(KoujiKoumokuPaneTest, RepetitionGoesThroughDialog202)
     pane->HandleCommand(kKurikaeshi);
     EXPECT_EQ(Val(kousei.Row(2).kurikaeshi.count), 12);
     EXPECT_EQ(SjisFieldText(kousei.Row(2).kurikaeshi.unit), Sjis("式"));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return Calls(1).back() == "ApplyKurikaeshi"; }, 1000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return Calls(KoumokuState::kBugakeSekisan).back() == "ApplyKurikaeshi"; }, 1000));
 
     dialogs.Answer(QDialog::Rejected);
     pane->HandleCommand(kKurikaeshi);

@@ -210,14 +210,14 @@ TEST_F(KoumokuSheetsPathTest, TakeOffAndExpenseRowsReachTheCompositionAndTheSumm
         ASSERT_NE(pane, nullptr);
         ASSERT_NE(pane->BugakeKekka(), nullptr);
         ASSERT_NE(pane->BugakeHiroi(), nullptr);
-        ASSERT_NE(pane->KeihiSheet(3), nullptr);
-        EXPECT_EQ(pane->StandIn(1), nullptr);
-        EXPECT_EQ(pane->State(), 1);
+        ASSERT_NE(pane->KeihiSheet(KoumokuState::kBugakeKeihi), nullptr);
+        EXPECT_EQ(pane->StandIn(KoumokuState::kBugakeSekisan), nullptr);
+        EXPECT_EQ(pane->State(), KoumokuState::kBugakeSekisan);
         EXPECT_TRUE(pane->BugakeKekka()->isVisible());
 
         // The take-off sheet: a material from the lists, then its quantity typed.
         pane->HandleCommand(kZairyou);
-        ASSERT_EQ(pane->State(), 2);
+        ASSERT_EQ(pane->State(), KoumokuState::kBugakeHiroi);
         CHiroidashiSheet& hiroi = *pane->BugakeHiroi();
         ASSERT_TRUE(hiroi.isVisible());
         PickSeededMaterial(hiroi);
@@ -238,8 +238,8 @@ TEST_F(KoumokuSheetsPathTest, TakeOffAndExpenseRowsReachTheCompositionAndTheSumm
 
         // The expense sheet: a typed row with a fixed amount.
         pane->HandleCommand(kKeihi);
-        ASSERT_EQ(pane->State(), 3);
-        CKeihiHiroiSheet& keihi = *pane->KeihiSheet(3);
+        ASSERT_EQ(pane->State(), KoumokuState::kBugakeKeihi);
+        CKeihiHiroiSheet& keihi = *pane->KeihiSheet(KoumokuState::kBugakeKeihi);
         ASSERT_TRUE(keihi.isVisible());
         EXPECT_TRUE(keihi.List(0)->isVisible() && keihi.List(1)->isVisible()) << "the expense lists to pick from";
         EXPECT_TRUE(keihi.List(0)->updatesEnabled());
@@ -262,7 +262,7 @@ TEST_F(KoumokuSheetsPathTest, TakeOffAndExpenseRowsReachTheCompositionAndTheSumm
 
         // Back on the result sheet: the material, 材料計, the expense, 合計 in its grid.
         pane->HandleCommand(kKeihi);
-        ASSERT_EQ(pane->State(), 1);
+        ASSERT_EQ(pane->State(), KoumokuState::kBugakeSekisan);
         pane->BugakeKekka()->FlushRefresh();
         EXPECT_EQ(pane->BugakeKekka()->Grid()->GetCellValue(1, 1), QStringLiteral("ＩＶ"));
         EXPECT_EQ(pane->TotalText(0), QStringLiteral("7,500"));
@@ -302,7 +302,7 @@ TEST_F(KoumokuSheetsPathTest, TakeOffAndExpenseRowsReachTheCompositionAndTheSumm
     expectWorkAreaCommands("item");
     EXPECT_EQ(Val(pane->BugakeHiroi()->Table().Row(1).kind), kHiroiZairyou);
     KeihiHiroiRec expense{};
-    ASSERT_TRUE(pane->KeihiSheet(3)->Table().GetRow(1, expense));
+    ASSERT_TRUE(pane->KeihiSheet(KoumokuState::kBugakeKeihi)->Table().GetRow(1, expense));
     EXPECT_EQ(Val(expense.master.amount), 1500 * Y);
     EXPECT_EQ(Val(pane->BugakeKekka()->Table().Row(1).uriKingaku), 6000 * Y);
     EXPECT_EQ(pane->BugakeKekka()->Grid()->GetCellValue(1, 1), QStringLiteral("ＩＶ"));
@@ -843,10 +843,10 @@ TEST_F(KoumokuSheetsPathTest, AUnitItemPicksFromThePalettesAndItsRowsReachTheLab
     CKoujiKoumokuPane* pane = OpenItem(*view, 101);
     ASSERT_NE(pane, nullptr);
     pane->OnFamilyChanged(1);  // the unit family of the navigator
-    ASSERT_EQ(pane->State(), 4);
+    ASSERT_EQ(pane->State(), KoumokuState::kTantaiSekisan);
     pane->HandleCommand(kZairyou);
-    ASSERT_EQ(pane->State(), 5);
-    auto* sheet = dynamic_cast<CTantaiHiroidashiSheet*>(pane->SheetOf(5));
+    ASSERT_EQ(pane->State(), KoumokuState::kTantaiHiroi);
+    auto* sheet = dynamic_cast<CTantaiHiroidashiSheet*>(pane->SheetOf(KoumokuState::kTantaiHiroi));
     ASSERT_NE(sheet, nullptr);  // the real pick-up sheet, no stand-in
     ASSERT_TRUE(sheet->isVisible());
     CKoujiBunyaSlctWnd* panel = sheet->Selector();
@@ -883,9 +883,9 @@ TEST_F(KoumokuSheetsPathTest, AUnitItemPicksFromThePalettesAndItsRowsReachTheLab
     // Back on the result sheet: the real one with the picked unit priced. Its totals are the
     // composition row's unit pair; the labour-rated result of the merged rows is its first pair.
     pane->HandleCommand(kZairyou);
-    ASSERT_EQ(pane->State(), 4);
-    EXPECT_EQ(pane->StandIn(4), nullptr);
-    auto* result = dynamic_cast<CTantaiSekisanSheet*>(pane->SheetOf(4));
+    ASSERT_EQ(pane->State(), KoumokuState::kTantaiSekisan);
+    EXPECT_EQ(pane->StandIn(KoumokuState::kTantaiSekisan), nullptr);
+    auto* result = dynamic_cast<CTantaiSekisanSheet*>(pane->SheetOf(KoumokuState::kTantaiSekisan));
     ASSERT_NE(result, nullptr);
     EXPECT_TRUE(result->isVisible());
     const TantaiKekkaRec& unit = result->Table().Row(1);

@@ -54,7 +54,7 @@ protected:
         view->OnNotify(n);
         auto* pane = dynamic_cast<CKoujiKoumokuPane*>(view->Koumoku());
         if (pane) pane->HandleCommand(kZairyou);
-        return pane && pane->State() == 2 ? pane : nullptr;
+        return pane && pane->State() == KoumokuState::kBugakeHiroi ? pane : nullptr;
     }
 };
 

@@ -40,6 +40,11 @@ constexpr const char* kNoRoomText = "グループ登録の空きがありませ�
 CTantaiGroupPane::CTantaiGroupPane() : CTantaiSlotPane(kSlots)
 {
     rows_.SetTable(0, 0);
+    CRowCommands::Hooks hooks = SlotRowHooks(
+        [this](int row) { return Cp932ToUtf8(SjisFieldText(rows_.Entry(row).name)); }, "単体ｸﾞﾙｰﾌﾟの削除",
+        kRestoreKind);
+    hooks.eraseWithoutQuestion = true;
+    commands_.SetHooks(std::move(hooks));
 }
 
 bool CTantaiGroupPane::Create(int id, QWidget* parent, const QRect& area)
@@ -182,62 +187,6 @@ void CTantaiGroupPane::ChangeGroup(int slot, const QPoint& at)
     Repaint();
 }
 
-void CTantaiGroupPane::Insert()
-{
-    EndMove();
-    if (rows_.InsertRow(selected_ + 1)) Repaint();
-}
-
-void CTantaiGroupPane::Delete()
-{
-    EndMove();
-    if (selected_ < 0) return;
-    if (rows_.Holds(selected_ + 1)) {
-        const std::string q = Cp932ToUtf8(SjisFieldText(rows_.Entry(selected_ + 1).name)) + "\nを削除しますか？";
-        if (ShowMessage(q, "単体ｸﾞﾙｰﾌﾟの削除", MsgIcon::Warning, MsgButtons::YesNo) != IDYES) return;
-    }
-    rows_.DeleteRows(selected_ + 1, selected_ + 1);
-    Repaint();
-}
-
-void CTantaiGroupPane::Erase()
-{
-    EndMove();
-    if (rows_.EraseRows(selected_ + 1, selected_ + 1)) Repaint();
-}
-
-void CTantaiGroupPane::Copy()
-{
-    EndMove();
-    if (!rows_.CanCopyRow(selected_ + 1)) return;
-    const std::string q = Cp932ToUtf8(SjisFieldText(rows_.Entry(selected_ + 1).name)) + "\nを複写しますか？";
-    if (ShowMessage(q, "複写の確認", MsgIcon::Warning, MsgButtons::YesNo) != IDYES) return;
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    rows_.CopyRow(selected_ + 1);
-    QApplication::restoreOverrideCursor();
-    Repaint();
-}
-
-void CTantaiGroupPane::Restore(bool fromButton)
-{
-    EndMove();
-    if (!rows_.CanRestore()) return;
-    QPoint at;
-    if (fromButton) {
-        if (CPaneButton* b = Button(kRestore)) at = b->mapToGlobal(QPoint(0, b->height()));
-    } else if (const std::optional<QPoint> below = FindBelowMenuBarEntry(this, 1)) {
-        at = *below;
-    }
-    const auto& removed = rows_.Removed();
-    const std::optional<std::vector<int>> marked = AskRestoreRows(
-        window(), static_cast<int>(removed.size()),
-        [&removed](int index, int) { return SjisToQString(SjisFieldText(removed[static_cast<std::size_t>(index)].name)); },
-        kRestoreKind, 1, at);
-    if (!marked) return;
-    rows_.Restore(*marked);
-    Repaint();
-}
-
 bool CTantaiGroupPane::IsCommandEnabled(int id) const
 {
     if (!created_) return false;
@@ -277,11 +226,12 @@ bool CTantaiGroupPane::OnCommand(int id)
     if (!created_) return false;
     const bool button = CurrentCommandButton() != nullptr;
     switch (id) {
+    // The row commands first end a waiting move of the palette.
     case kInsert:
-    case kMenuInsert: Insert(); return true;
+    case kMenuInsert: EndMove(); commands_.Insert(); return true;
     case kDelete:
-    case kMenuDelete: Delete(); return true;
-    case kMenuErase: Erase(); return true;
+    case kMenuDelete: EndMove(); commands_.Delete(); return true;
+    case kMenuErase: EndMove(); commands_.Erase(); return true;
     case kChange:
     case kMenuChange: {
         QPoint at;
@@ -290,11 +240,11 @@ bool CTantaiGroupPane::OnCommand(int id)
         return true;
     }
     case kCopy:
-    case kMenuCopy: Copy(); return true;
+    case kMenuCopy: EndMove(); commands_.Copy(); return true;
     case kMove:
     case kMenuMove: ToggleMove(); return true;
     case kRestore:
-    case kMenuRestore: Restore(button || id == kRestore); return true;
+    case kMenuRestore: EndMove(); commands_.Restore(button || id == kRestore); return true;
     case kStoreTransfer:
         if (HasSelectedGroup()) rows_.StoreTransfer(0, 0, false, selected_ + 1);
         return true;

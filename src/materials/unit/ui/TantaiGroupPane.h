@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "common/ui/MenuSpec.h"
+#include "common/ui/RowCommands.h"
+#include "materials/ui/CategoryRowTable.h"
 #include "materials/unit/TantaiRows.h"
 #include "materials/unit/ui/TantaiSlotPane.h"
 
@@ -55,13 +57,9 @@ protected:
     void OnDrop(int from, int to) override;
 
 private:
-    void Insert();
-    void Delete();
-    void Erase();
-    void Copy();
-    void Restore(bool fromButton);
-
     TantaiGroupRows rows_;
+    CategoryRowTable<TantaiGroupLevel> table_{rows_};
+    CRowCommands commands_{table_};
     KoujiBunyaRec bunya_{};
     TantaiGroupRec handOver_{};
     bool created_ = false;

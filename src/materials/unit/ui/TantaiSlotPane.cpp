@@ -6,6 +6,8 @@
 #include <QStyle>
 #include <algorithm>
 
+#include "common/ui/DialogPlacement.h"
+
 // ---- the palette ---------------------------------------------------------------------------
 
 CTantaiSlotPalette::CTantaiSlotPalette(CTantaiSlotPane& pane) : QWidget(&pane), pane_(pane)
@@ -241,4 +243,31 @@ void CTantaiSlotPane::ToggleMove()
     moveFrom_ = selected_;
     cursor_.SetWindowCursor(1, *palette_);
     palette_->setCursor(CSheetCursor::MovePicture());
+}
+
+CRowCommands::Hooks CTantaiSlotPane::SlotRowHooks(std::function<std::string(int row)> name, const char* deleteCaption,
+                                                  int restoreKind)
+{
+    constexpr int kRestoreButton = 513;
+    constexpr int kEditMenuEntry = 1;
+    CRowCommands::Hooks hooks;
+    hooks.activeRow = [this] { return selected_ >= 0 ? selected_ + 1 : 0; };
+    hooks.selectedRows = [this](int& first, int& last) {
+        first = last = selected_ + 1;
+        return selected_ >= 0;
+    };
+    hooks.changed = [this](CRowCommands::Change, int, int) { Repaint(); };
+    hooks.deleteCaption = deleteCaption;
+    hooks.question = [name](int first, int, const char*) { return name(first) + "\nを削除しますか？"; };
+    hooks.copyQuestion = [name](int row) { return name(row) + "\nを複写しますか？"; };
+    hooks.restoreKind = restoreKind;
+    hooks.restoreAt = [this](bool fromButton) {
+        if (fromButton) {
+            const CPaneButton* b = Button(kRestoreButton);
+            return b ? b->mapToGlobal(QPoint(0, b->height())) : QPoint();
+        }
+        return FindBelowMenuBarEntry(this, kEditMenuEntry).value_or(QPoint());
+    };
+    hooks.dialogParent = [this] { return window(); };
+    return hooks;
 }

@@ -6,7 +6,10 @@
 #include <QPoint>
 #include <QRect>
 #include <QWidget>
+#include <functional>
+#include <string>
 
+#include "common/ui/RowCommands.h"
 #include "common/ui/SheetCursor.h"
 #include "materials/unit/SlotGrid.h"
 #include "materials/unit/ui/TantaiPane.h"
@@ -74,6 +77,12 @@ protected:
     void Repaint();
     void EndMove();
     void ToggleMove();
+    // The row commands over the palette: the selected slot is the active row and the selection,
+    // in view or not; a change repaints; the questions name the entry by `name` (row 1-based,
+    // UTF-8), erase asking the delete question where it asks; 復活 opens below its button or the
+    // edit menu. Moves stay the palette's own.
+    CRowCommands::Hooks SlotRowHooks(std::function<std::string(int row)> name, const char* deleteCaption,
+                                     int restoreKind);
 
     SlotGrid grid_;
     CTantaiSlotPalette* palette_ = nullptr;

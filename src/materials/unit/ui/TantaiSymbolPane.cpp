@@ -52,6 +52,11 @@ constexpr FigureBox kBoxes[3] = {{79, 4, 48, 60}, {136, 7, 16, 16}, {136, 32, 32
 CTantaiSymbolPane::CTantaiSymbolPane() : CTantaiSlotPane(kSlots)
 {
     rows_.SetTable(0, 0);
+    CRowCommands::Hooks hooks = SlotRowHooks(
+        [this](int row) { return Cp932ToUtf8(SjisFieldText(rows_.Entry(row).name)); }, kDeleteCaption,
+        kRestoreKind);
+    hooks.eraseCaption = kDeleteCaption;
+    commands_.SetHooks(std::move(hooks));
 }
 
 int CTantaiSymbolPane::ColumnsFor(int width) const
@@ -223,67 +228,6 @@ void CTantaiSymbolPane::ChangeSymbol(int frame, const QPoint& at)
     Repaint();
 }
 
-bool CTantaiSymbolPane::AskDelete(int frame)
-{
-    const std::string q = Cp932ToUtf8(SjisFieldText(rows_.Entry(frame + 1).name)) + "\nを削除しますか？";
-    return ShowMessage(q, kDeleteCaption, MsgIcon::Warning, MsgButtons::YesNo) == IDYES;
-}
-
-void CTantaiSymbolPane::Insert()
-{
-    BeginEdit();
-    if (rows_.InsertRow(selected_ + 1)) Repaint();
-}
-
-void CTantaiSymbolPane::Delete()
-{
-    BeginEdit();
-    if (selected_ < 0) return;
-    if (Holds(selected_) && !AskDelete(selected_)) return;
-    rows_.DeleteRows(selected_ + 1, selected_ + 1);
-    Repaint();
-}
-
-void CTantaiSymbolPane::Erase()
-{
-    BeginEdit();
-    if (!Holds(selected_) || !AskDelete(selected_)) return;
-    rows_.EraseRows(selected_ + 1, selected_ + 1);
-    Repaint();
-}
-
-void CTantaiSymbolPane::Copy()
-{
-    BeginEdit();
-    if (!rows_.CanCopyRow(selected_ + 1)) return;
-    const std::string q = Cp932ToUtf8(SjisFieldText(rows_.Entry(selected_ + 1).name)) + "\nを複写しますか？";
-    if (ShowMessage(q, "複写の確認", MsgIcon::Warning, MsgButtons::YesNo) != IDYES) return;
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    rows_.CopyRow(selected_ + 1);
-    QApplication::restoreOverrideCursor();
-    Repaint();
-}
-
-void CTantaiSymbolPane::Restore(bool fromButton)
-{
-    BeginEdit();
-    if (!rows_.CanRestore()) return;
-    QPoint at;
-    if (fromButton) {
-        if (CPaneButton* b = Button(kRestore)) at = b->mapToGlobal(QPoint(0, b->height()));
-    } else if (const std::optional<QPoint> below = FindBelowMenuBarEntry(this, kEditMenuEntry)) {
-        at = *below;
-    }
-    const auto& removed = rows_.Removed();
-    const std::optional<std::vector<int>> marked = AskRestoreRows(
-        window(), static_cast<int>(removed.size()),
-        [&removed](int index, int) { return SjisToQString(SjisFieldText(removed[static_cast<std::size_t>(index)].name)); },
-        kRestoreKind, 1, at);
-    if (!marked) return;
-    rows_.Restore(*marked);
-    Repaint();
-}
-
 void CTantaiSymbolPane::TakeOutTransfer()
 {
     BeginEdit(false);
@@ -399,20 +343,21 @@ bool CTantaiSymbolPane::OnCommand(int id)
     case kNew: NewSymbol(-1, BelowMenuBarEntry(this, kNewMenuEntry, QPoint())); return true;
     case kChange:
     case kMenuChange: ChangeSymbol(selected_, CommandDialogPos(this, kEditMenuEntry)); return true;
+    // The row commands first end a waiting move and empty the undo lists.
     case kInsert:
-    case kMenuInsert: Insert(); return true;
+    case kMenuInsert: BeginEdit(); commands_.Insert(); return true;
     case kDelete:
-    case kMenuDelete: Delete(); return true;
-    case kMenuErase: Erase(); return true;
+    case kMenuDelete: BeginEdit(); commands_.Delete(); return true;
+    case kMenuErase: BeginEdit(); commands_.Erase(); return true;
     case kCopy:
-    case kMenuCopy: Copy(); return true;
+    case kMenuCopy: BeginEdit(); commands_.Copy(); return true;
     case kMove:
     case kMenuMove:
         BeginEdit(false);
         ToggleMove();
         return true;
     case kRestore:
-    case kMenuRestore: Restore(button || id == kRestore); return true;
+    case kMenuRestore: BeginEdit(); commands_.Restore(button || id == kRestore); return true;
     case kStoreTransfer:
         BeginEdit(false);
         if (Holds(selected_)) rows_.StoreTransfer(0, 0, false, selected_ + 1);

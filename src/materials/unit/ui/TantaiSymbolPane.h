@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "common/ui/MenuSpec.h"
+#include "common/ui/RowCommands.h"
+#include "materials/ui/CategoryRowTable.h"
 #include "materials/unit/TantaiPriceCommands.h"
 #include "materials/unit/TantaiRows.h"
 #include "materials/unit/ui/TantaiSlotPane.h"
@@ -58,12 +60,6 @@ private:
     void GoToDetail();
     // The editing commands first end a waiting move and empty the undo lists.
     void BeginEdit(bool endMove = true);
-    bool AskDelete(int frame);
-    void Insert();
-    void Delete();
-    void Erase();
-    void Copy();
-    void Restore(bool fromButton);
     void TakeOutTransfer();
     void AdjustCostPercent();
     void AdjustPricePercent();
@@ -72,6 +68,8 @@ private:
     std::vector<std::int64_t> SymbolKeys() const;
 
     TantaiSymbolRows rows_;
+    CategoryRowTable<TantaiSymbolLevel> table_{rows_};
+    CRowCommands commands_{table_};
     TantaiGroupRec group_{};
     TantaiPriceCommands prices_;
     bool created_ = false;

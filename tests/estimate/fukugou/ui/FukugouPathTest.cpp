@@ -64,13 +64,13 @@ TEST_F(FukugouPathTest, PicksReachTheResultTheTakeOffAndTheCompositionAndANewRat
 
     // A composite job opens on its own display: its result sheet, then its pick-up sheet; no
     // stand-ins.
-    ASSERT_EQ(pane->State(), 7);
-    EXPECT_EQ(pane->StandIn(7), nullptr);
-    EXPECT_EQ(pane->StandIn(8), nullptr);
+    ASSERT_EQ(pane->State(), KoumokuState::kFukugouSekisan);
+    EXPECT_EQ(pane->StandIn(KoumokuState::kFukugouSekisan), nullptr);
+    EXPECT_EQ(pane->StandIn(KoumokuState::kFukugouHiroi), nullptr);
     pane->HandleCommand(kZairyou);
-    ASSERT_EQ(pane->State(), 8);
-    auto* pick = dynamic_cast<CFukugouHiroidashiSheet*>(pane->SheetOf(8));
-    auto* result = dynamic_cast<CFukugouSekisanSheet*>(pane->SheetOf(7));
+    ASSERT_EQ(pane->State(), KoumokuState::kFukugouHiroi);
+    auto* pick = dynamic_cast<CFukugouHiroidashiSheet*>(pane->SheetOf(KoumokuState::kFukugouHiroi));
+    auto* result = dynamic_cast<CFukugouSekisanSheet*>(pane->SheetOf(KoumokuState::kFukugouSekisan));
     ASSERT_NE(pick, nullptr);
     ASSERT_NE(result, nullptr);
     ASSERT_TRUE(pick->isVisible());
@@ -106,7 +106,7 @@ TEST_F(FukugouPathTest, PicksReachTheResultTheTakeOffAndTheCompositionAndANewRat
     EXPECT_FALSE(take.IsUsed(2));
 
     pane->HandleCommand(kZairyou);
-    ASSERT_EQ(pane->State(), 7);
+    ASSERT_EQ(pane->State(), KoumokuState::kFukugouSekisan);
     Grab(*pane, "FukugouSekisanSheet");
 
     // 工賃設定: the trade's standard rate 20,000 → 30,000.

@@ -207,6 +207,99 @@ TEST_F(TantaiSymbolPaneTest, EditCommandsWriteNewAndCopiesAtOnceTheRestAtTheSave
     EXPECT_EQ(Val(Stored(copy).frame), 1);
 }
 
+// The row commands on the frames: only a stored symbol is asked about, erase with the delete
+// question; each command first ends a waiting move and empties the price undo lists.
+TEST_F(TantaiSymbolPaneTest, RowCommandsAskAboutStoredSymbolsOnlyAndEraseAsksTheDeleteQuestion)
+{
+    AddSymbol(0, 0, "A", 100);
+    AddSymbol(0, 1, "B", 200);
+    AddSymbol(0, 3, "C", 300);
+    auto view = OpenSymbols(0);
+    CTantaiSymbolPane* pane = view->SymbolPane();
+    auto select = [&](int frame) {
+        QTest::mouseClick(pane->Palette(), Qt::LeftButton, {}, FrameCenter(pane, frame));
+        ASSERT_EQ(pane->GetSelectedSlot(), frame);
+    };
+    auto names = [&] {
+        std::vector<std::string> n;
+        for (int row = 1; row <= 5; ++row) n.push_back(Cp932ToUtf8(SjisFieldText(pane->Rows().Entry(row).name)));
+        return n;
+    };
+    const char* kAsk = "単体ｼﾝﾎﾞﾙの削除";
+    const struct {
+        const char* name;
+        int frame;
+        bool moving;    // a move waits when the command comes
+        int command;    // a button, else a menu command through the view
+        int answer;     // to the one question, 0 for none
+        const char* question;
+        const char* caption;
+        std::vector<std::string> after;  // frames 0-4
+    } cases[] = {
+        {"erase declined", 1, true, 32102, IDNO, "B\nを削除しますか？", kAsk, {"A", "B", "", "C", ""}},
+        {"erase", 1, false, 32102, IDYES, "B\nを削除しますか？", kAsk, {"A", "", "", "C", ""}},
+        {"erase empty", 2, false, 32102, 0, "", "", {"A", "B", "", "C", ""}},
+        {"delete declined", 1, true, 610, IDNO, "B\nを削除しますか？", kAsk, {"A", "B", "", "C", ""}},
+        {"delete", 0, false, 32103, IDYES, "A\nを削除しますか？", kAsk, {"B", "", "C", "", ""}},
+        {"delete empty", 2, false, 610, 0, "", "", {"A", "B", "C", "", ""}},
+        {"insert", 0, false, 606, 0, "", "", {"", "A", "B", "", "C"}},
+        {"copy declined", 1, false, 608, IDNO, "B\nを複写しますか？", "複写の確認", {"A", "B", "", "C", ""}},
+    };
+    ScriptedDialogs dialogs;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        pane->LoadSymbols();  // the frames as stored: nothing above writes at once
+        dialogs.Answer([](QDialog& d) {
+            auto* dlg = qobject_cast<CTankaChouseiDlg*>(&d);
+            ASSERT_NE(dlg, nullptr);
+            dlg->PercentEdit()->setText(QStringLiteral("10"));
+            dlg->ExecuteButton()->click();
+        });
+        Click(pane->Button(504));
+        ASSERT_TRUE(pane->IsCommandEnabled(32770));
+        select(c.frame);
+        if (c.moving) {
+            Click(pane->Button(609));
+            ASSERT_TRUE(pane->IsMoving());
+        }
+        messages.Clear();
+        if (c.answer) messages.QueueAnswer(c.answer);
+        if (c.command < 1000) Click(pane->Button(c.command));
+        else view->OnCommand(c.command);
+        EXPECT_FALSE(pane->IsMoving());
+        EXPECT_FALSE(pane->IsCommandEnabled(32770));
+        if (c.answer) {
+            ASSERT_EQ(messages.Messages().size(), 1u);
+            EXPECT_EQ(Val(messages.Messages()[0].text), std::string(c.question));
+            EXPECT_EQ(Val(messages.Messages()[0].caption), std::string(c.caption));
+        } else {
+            EXPECT_TRUE(messages.Messages().empty());
+        }
+        EXPECT_EQ(names(), c.after);
+    }
+
+    // A deleted, then B erased: the dialog (from the menu) lists B first; A goes back.
+    pane->LoadSymbols();
+    select(0);
+    messages.QueueAnswer(IDYES);
+    Click(pane->Button(610));
+    select(0);
+    messages.QueueAnswer(IDYES);
+    view->OnCommand(32102);
+    ASSERT_EQ(names(), (std::vector<std::string>{"", "", "C", "", ""}));
+    QStringList listed;
+    dialogs.Answer([&listed](QDialog& d) {
+        auto* dlg = qobject_cast<CFukkatsuDlg*>(&d);
+        ASSERT_NE(dlg, nullptr);
+        for (int row = 0; row <= 2; ++row) listed << dlg->Grid()->GetCellValue(2, row);
+        emit dlg->Grid()->clicked(1, 2);
+        Press(d, 1);
+    });
+    view->OnCommand(32104);
+    EXPECT_EQ(listed, (QStringList{QStringLiteral("単体シンボル"), QStringLiteral("B"), QStringLiteral("A")}));
+    EXPECT_EQ(names(), (std::vector<std::string>{"A", "", "C", "", ""}));
+}
+
 TEST_F(TantaiSymbolPaneTest, TransferMovesDetailsAtOnceAndTheSymbolsAtTheSave)
 {
     const std::int64_t a = AddSymbol(0, 0, "A", 100);

@@ -445,6 +445,99 @@ TEST_F(TantaiZaiTest, GroupCopyDeleteAndRestoreThroughTheButtons)
     EXPECT_EQ(SjisFieldText(pane->Rows().Entry(2).name), Sjis("照明"));
 }
 
+// The row commands on the palette: only a stored group is asked about (erase never asks), each
+// command first ends a waiting move, and the restore dialog lists the removed groups newest first.
+TEST_F(TantaiZaiTest, GroupRowCommandsAskAboutStoredGroupsOnly)
+{
+    const std::int64_t a = AddBunya("電灯", 1);
+    AddGroup(a, "照明", 0);
+    AddGroup(a, "器具", 1);
+    AddGroup(a, "配線", 3);
+    auto view = OpenView();
+    KoujiBunyaRec field;
+    {
+        CTantaiDb db;
+        db.Open(0);
+        db.ReadKoujiBunya(field, a);
+    }
+    view->ShowGroups(&field);
+    CTantaiGroupPane* pane = view->GroupPane();
+    const SlotGrid& grid = pane->Grid();
+    auto select = [&](int slot) {
+        QTest::mouseClick(pane->Palette(), Qt::LeftButton, {},
+                          QPoint(grid.CellLeft(slot) + 100, grid.CellTop(slot, pane->FirstRow()) + 40));
+        ASSERT_EQ(pane->GetSelectedSlot(), slot);
+    };
+    auto names = [&] {
+        std::vector<std::string> n;
+        for (int row = 1; row <= 5; ++row) n.push_back(Cp932ToUtf8(SjisFieldText(pane->Rows().Entry(row).name)));
+        return n;
+    };
+    const char* kAsk = "単体ｸﾞﾙｰﾌﾟの削除";
+    const struct {
+        const char* name;
+        int slot;
+        bool moving;    // a move waits when the command comes
+        int command;    // a button, else a menu command through the view
+        int answer;     // to the one question, 0 for none
+        const char* question;
+        const char* caption;
+        std::vector<std::string> after;  // slots 0-4
+    } cases[] = {
+        {"delete declined", 1, true, 605, IDNO, "器具\nを削除しますか？", kAsk, {"照明", "器具", "", "配線", ""}},
+        {"delete", 1, false, 32103, IDYES, "器具\nを削除しますか？", kAsk, {"照明", "", "配線", "", ""}},
+        {"delete empty", 2, false, 605, 0, "", "", {"照明", "器具", "配線", "", ""}},
+        {"erase", 1, false, 32102, 0, "", "", {"照明", "", "", "配線", ""}},
+        {"erase empty", 2, false, 32102, 0, "", "", {"照明", "器具", "", "配線", ""}},
+        {"insert", 1, false, 601, 0, "", "", {"照明", "", "器具", "", "配線"}},
+        {"insert on a move", 0, true, 32100, 0, "", "", {"", "照明", "器具", "", "配線"}},
+        {"copy declined", 0, false, 603, IDNO, "照明\nを複写しますか？", "複写の確認", {"照明", "器具", "", "配線", ""}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        pane->Load();  // the rows as stored: nothing above writes at once
+        select(c.slot);
+        if (c.moving) {
+            Click(pane->Button(604));
+            ASSERT_TRUE(pane->IsMoving());
+        }
+        messages.Clear();
+        if (c.answer) messages.QueueAnswer(c.answer);
+        if (c.command < 1000) Click(pane->Button(c.command));
+        else view->OnCommand(c.command);
+        EXPECT_FALSE(pane->IsMoving());
+        if (c.answer) {
+            ASSERT_EQ(messages.Messages().size(), 1u);
+            EXPECT_EQ(Val(messages.Messages()[0].text), std::string(c.question));
+            EXPECT_EQ(Val(messages.Messages()[0].caption), std::string(c.caption));
+        } else {
+            EXPECT_TRUE(messages.Messages().empty());
+        }
+        EXPECT_EQ(names(), c.after);
+    }
+
+    // 照明 deleted, then 器具 erased: the dialog (from the menu) lists 器具 first; 照明 goes back.
+    pane->Load();
+    select(0);
+    messages.QueueAnswer(IDYES);
+    Click(pane->Button(605));
+    select(0);
+    view->OnCommand(32102);
+    ASSERT_EQ(names(), (std::vector<std::string>{"", "", "配線", "", ""}));
+    QStringList listed;
+    ScriptedDialogs dialogs;
+    dialogs.Answer([&listed](QDialog& d) {
+        auto* dlg = qobject_cast<CFukkatsuDlg*>(&d);
+        ASSERT_NE(dlg, nullptr);
+        for (int row = 0; row <= 2; ++row) listed << dlg->Grid()->GetCellValue(2, row);
+        emit dlg->Grid()->clicked(1, 2);
+        Press(d, 1);
+    });
+    view->OnCommand(32104);
+    EXPECT_EQ(listed, (QStringList{QStringLiteral("単体グループ"), QStringLiteral("器具"), QStringLiteral("照明")}));
+    EXPECT_EQ(names(), (std::vector<std::string>{"照明", "", "配線", "", ""}));
+}
+
 // 一覧印刷 from the symbols of a group whose slot changed in this visit (the group before it
 // deleted): the list is that group's.
 TEST_F(TantaiZaiTest, TheSymbolListPrintsItsGroupAfterTheSlotsBeforeItChanged)
