@@ -6,7 +6,7 @@
 #include <string>
 
 // Sheets (pane states): 1-3 labour-rated result, take-off, expense; 4-6 unit; 7-9 composite.
-// The values are fixed: a kept screen state or file holds the number.
+// The values are the sheet numbers above, by which the tests and the pane's rules name them.
 enum class KoumokuState : int {
     kNone = 0,
     kBugakeSekisan = 1,
