@@ -182,11 +182,13 @@ void CRowCommands::Copy()
 {
     EndMove();
     if (!CanCopy()) return;
+    if (hooks_.copyRefused && hooks_.copyRefused(ActiveRow())) return;
     AbortEdit();
     const int row = ActiveRow();
     const std::string question = hooks_.copyQuestion ? hooks_.copyQuestion(row) : std::string("を複写しますか？");
     if (ShowMessage(question, "複写の確認", MsgIcon::Warning, MsgButtons::YesNo) != IDYES) return;
-    WaitCursor wait;
+    std::optional<WaitCursor> wait;
+    if (hooks_.waitCursor) wait.emplace();
     if (table_.CopyRow(row)) Changed(Change::Copied, row, table_.RowCount());
 }
 
@@ -213,11 +215,12 @@ bool CRowCommands::Drop(int row)
 
 void CRowCommands::Restore(bool fromButton)
 {
-    EndMove();
+    if (!hooks_.restoreKeepsMove) EndMove();
     if (!table_.CanRestore()) return;
     AbortEdit();
     if (hooks_.restoreAll) {
-        WaitCursor wait;
+        std::optional<WaitCursor> wait;
+        if (hooks_.waitCursor) wait.emplace();
         std::vector<int> all(static_cast<std::size_t>(table_.RemovedCount()));
         for (std::size_t i = 0; i < all.size(); ++i) all[i] = static_cast<int>(i);
         table_.Restore(std::move(all));

@@ -102,6 +102,12 @@ public:
         bool abortBeforeQuestion = false;
         // Whether a delete drops the selection afterwards (and after a No).
         bool deleteDeselects = true;
+        // Restore leaves a pending move as it is.
+        bool restoreKeepsMove = false;
+        // Stops a copy of the row before it starts, the pane having told the user why (empty: none).
+        std::function<bool(int row)> copyRefused;
+        // Copy and a restore of everything show the wait cursor while they work.
+        bool waitCursor = true;
     };
 
     explicit CRowCommands(IRowTable& table) : table_(table) {}

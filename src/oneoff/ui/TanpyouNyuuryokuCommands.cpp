@@ -32,11 +32,87 @@ constexpr int kSettingsMenuEntry = 2;
 using tanpyou_nyuuryoku::Is;
 using tanpyou_nyuuryoku::kLaterRedrawMs;
 
-void CTanpyouNyuuryokuWnd::EndMove()
+// The rows as the row commands see them: a used row is stored and the table does the work. A
+// restore puts back everything kept at once and says itself why when the table refuses.
+class CTanpyouNyuuryokuWnd::RowTable : public IRowTable {
+public:
+    explicit RowTable(CTanpyouNyuuryokuWnd& wnd) : w_(wnd) {}
+    int RowCount() const override { return kTanpyouRows; }
+    bool Holds(int row) const override { return w_.table_.IsUsed(row); }
+    bool AnyStored(int first, int last) const override
+    {
+        for (int r = first; r <= last; ++r)
+            if (w_.table_.IsUsed(r)) return true;
+        return false;
+    }
+    bool CanInsertRow(int row) const override { return w_.table_.CanInsertBlank(row); }
+    bool InsertRow(int row) override { return w_.table_.InsertBlank(row); }
+    // The kinds a copy takes; a full table is refused with its own message.
+    bool CanCopyRow(int row) const override
+    {
+        const int kind = w_.table_.IsUsed(row) ? w_.table_.Row(row).kind : kTanpyouEmpty;
+        return Is(kind, {kTanpyouMaterial, kTanpyouComment, kTanpyouComposite});
+    }
+    bool CopyRow(int row) override { return w_.table_.Copy(row); }
+    bool MoveRow(int from, int to) override { return CTanpyouMeisaiTable::InRange(to) && w_.table_.Move(from, to); }
+    void EraseRows(int first, int last) override { w_.table_.Erase(first, last); }
+    void DeleteRows(int first, int last) override { w_.table_.Delete(first, last); }
+    bool CanRestore() const override { return w_.table_.RestoreCount() > 0; }
+    int RemovedCount() const override { return w_.table_.RestoreCount(); }
+    QString RemovedText(int, int) const override { return {}; }
+    void Restore(std::vector<int>) override
+    {
+        switch (w_.table_.Restore()) {
+        case CTanpyouMeisaiTable::Result::Full: w_.Full(); break;
+        case CTanpyouMeisaiTable::Result::Occupied:
+            ShowMessage("復活する行にデータがあるので、復活できません。");
+            break;
+        default: break;
+        }
+    }
+
+private:
+    CTanpyouNyuuryokuWnd& w_;
+};
+
+void CTanpyouNyuuryokuWnd::SetUpRowCommands()
 {
-    if (IsMoving()) cursor_.SetSheetCursor(0, *grid_);
-    moveSource_ = 0;
+    rowTable_ = std::make_unique<RowTable>(*this);
+    CRowCommands::Hooks hooks;
+    hooks.abortEdit = [this] { AbortEdit(); };
+    hooks.changed = [this](CRowCommands::Change change, int, int) {
+        // A blank row changes no figure.
+        if (change == CRowCommands::Change::Inserted) {
+            rowsChanged_ = true;
+            RedrawRows(false);
+            return;
+        }
+        // A restore the table refused keeps its rows on offer and changed nothing.
+        if (change == CRowCommands::Change::Restored && table_.RestoreCount() > 0) return;
+        Changed(false);
+    };
+    hooks.deleteCaption = "削除の確認";
+    hooks.eraseCaption = "消去の確認";
+    hooks.copyQuestion = [this](int row) {
+        const TanpyouMeisaiRec& r = table_.Row(row);
+        return Cp932ToUtf8(SjisFieldText(r.name)) + "\n" + Cp932ToUtf8(SjisFieldText(r.spec)) + "\nを複写しますか？";
+    };
+    hooks.copyRefused = [this](int) {
+        if (!table_.IsUsed(kTanpyouRows)) return false;
+        ShowMessage("データが満杯なので、複写できません。");
+        return true;
+    };
+    hooks.restoreAll = true;
+    hooks.restoreKeepsMove = true;
+    hooks.waitCursor = false;
+    // The active cell must be in view, from column 1 on.
+    hooks.activeRow = [this] { return ActiveCellVisible() ? ActiveRow() : 0; };
+    hooks.selectedRows = [this](int& a, int& b) { return SelectedRows(a, b); };
+    hooks.abortBeforeQuestion = true;
+    rows_ = std::make_unique<CRowCommands>(*rowTable_, std::move(hooks));
 }
+
+void CTanpyouNyuuryokuWnd::EndMove() { rows_->EndMove(); }
 
 void CTanpyouNyuuryokuWnd::AbortEdit()
 {
@@ -67,15 +143,11 @@ bool CTanpyouNyuuryokuWnd::CommandState(int id, bool& enabled) const
     const int row = ActiveRow();
     int a = 0, b = 0;
     switch (id) {
-    case kCmdInsert: enabled = ActiveCellVisible() && table_.CanInsertBlank(row); return true;
-    case kCmdErase:
-        enabled = false;
-        if (SelectedRows(a, b))
-            for (int r = a; r <= b && !enabled; ++r) enabled = table_.IsUsed(r);
-        return true;
-    case kCmdDelete: enabled = SelectedRows(a, b); return true;
-    case kCmdMove: enabled = !IsMoving() && ActiveCellVisible() && table_.IsUsed(row); return true;
-    case kCmdCopy: enabled = ActiveCellVisible() && table_.CanCopy(row); return true;
+    case kCmdInsert: enabled = rows_->CanInsert(); return true;
+    case kCmdErase: enabled = rows_->CanErase(); return true;
+    case kCmdDelete: enabled = rows_->CanDelete(); return true;
+    case kCmdMove: enabled = !rows_->IsMoving() && rows_->CanMove(); return true;
+    case kCmdCopy: enabled = rows_->CanCopy() && !table_.IsUsed(kTanpyouRows); return true;
     case kCmdSort: enabled = table_.LastUsedIndex() > 0 || table_.IsUsed(1); return true;
     case kCmdTotal:
     case kCmdSubtotal:
@@ -86,7 +158,7 @@ bool CTanpyouNyuuryokuWnd::CommandState(int id, bool& enabled) const
         enabled = (oneRow || grid_->GetActiveCol() == TanpyouCol::kName) && visible && table_.HasRoomAt(row);
         return true;
     }
-    case kCmdRestore: enabled = table_.RestoreCount() > 0; return true;
+    case kCmdRestore: enabled = rows_->CanRestore(); return true;
     case kCmdTax:
     case kCmdCsv:
     case kCmdRepaint:
@@ -121,46 +193,21 @@ std::vector<MenuEntry> CTanpyouNyuuryokuWnd::Menu() const
 bool CTanpyouNyuuryokuWnd::HandleCommand(int id)
 {
     const int row = ActiveRow();
-    bool enabled = true;
     switch (id) {
     case kCmdInsert:
-    case kBtnInsert:
-        EndMove();
-        if (!CommandState(kCmdInsert, enabled) || !enabled) return true;
-        AbortEdit();
-        if (table_.InsertBlank(row)) {
-            rowsChanged_ = true;
-            RedrawRows(false);
-        }
-        return true;
+    case kBtnInsert: rows_->Insert(); return true;
     case kCmdMove:
     case kBtnMove:
         table_.ClearRestore();
-        if (IsMoving()) {
-            EndMove();
-        } else if (ActiveCellVisible() && table_.IsUsed(row)) {
-            AbortEdit();
-            moveSource_ = row;
-            cursor_.SetSheetCursor(1, *grid_);
-        }
+        rows_->ToggleMove();
         return true;
     case kCmdCopy:
-    case kBtnCopy: EndMove(); Copy(); return true;
+    case kBtnCopy: rows_->Copy(); return true;
     case kCmdDelete:
-    case kBtnDelete: EndMove(); DeleteOrErase(true); return true;
-    case kCmdErase: EndMove(); DeleteOrErase(false); return true;
+    case kBtnDelete: rows_->Delete(); return true;
+    case kCmdErase: rows_->Erase(); return true;
     case kCmdRestore:
-    case kBtnRestore:
-        if (table_.RestoreCount() <= 0) return true;
-        AbortEdit();
-        switch (table_.Restore()) {
-        case CTanpyouMeisaiTable::Result::Full: Full(); break;
-        case CTanpyouMeisaiTable::Result::Occupied:
-            ShowMessage("復活する行にデータがあるので、復活できません。");
-            break;
-        default: Changed(false); break;
-        }
-        return true;
+    case kBtnRestore: rows_->Restore(id == kBtnRestore); return true;
     case kCmdSort:
         AbortEdit();
         table_.Sort();
@@ -202,43 +249,6 @@ bool CTanpyouNyuuryokuWnd::HandleCommand(int id)
     case kCmdHelpSheet: OpenHelp(72602); return true;
     default: return false;
     }
-}
-
-void CTanpyouNyuuryokuWnd::Copy()
-{
-    const int row = ActiveRow();
-    const int kind = table_.IsUsed(row) ? table_.Row(row).kind : kTanpyouEmpty;
-    if (!ActiveCellVisible() || !Is(kind, {kTanpyouMaterial, kTanpyouComment, kTanpyouComposite})) return;
-    if (table_.IsUsed(kTanpyouRows)) {
-        ShowMessage("データが満杯なので、複写できません。");
-        return;
-    }
-    AbortEdit();
-    const TanpyouMeisaiRec& r = table_.Row(row);
-    const std::string text =
-        Cp932ToUtf8(SjisFieldText(r.name)) + "\n" + Cp932ToUtf8(SjisFieldText(r.spec)) + "\nを複写しますか？";
-    if (ShowMessage(text, "複写の確認", MsgIcon::Warning, MsgButtons::YesNo) != IDYES) return;
-    if (table_.Copy(row)) Changed(false);
-}
-
-void CTanpyouNyuuryokuWnd::DeleteOrErase(bool deleting)
-{
-    int a = 0, b = 0;
-    if (!SelectedRows(a, b)) return;
-    AbortEdit();
-    bool any = false;
-    for (int r = a; r <= b; ++r) any = any || table_.IsUsed(r);
-    if (!deleting && !any) return;
-    bool yes = true;
-    if (any)
-        yes = ShowMessage(SelectedRowsQuestion(a, b, deleting ? "削除" : "消去"), deleting ? "削除の確認" : "消去の確認",
-                          MsgIcon::Warning, MsgButtons::YesNo) == IDYES;
-    if (yes) {
-        if (deleting) table_.Delete(a, b);
-        else table_.Erase(a, b);
-        Changed(false);
-    }
-    grid_->RunAction(CSpreadSheet::ActionDeselectBlock);
 }
 
 void CTanpyouNyuuryokuWnd::Discount(bool fromButton)

@@ -181,13 +181,7 @@ void CTanpyouNyuuryokuWnd::OnEditMode(int col, int row, int mode, bool changed)
     EnableButtons(true);
 }
 
-void CTanpyouNyuuryokuWnd::OnClick(int, int row)
-{
-    if (!IsMoving()) return;
-    const int source = moveSource_;
-    EndMove();
-    if (CTanpyouMeisaiTable::InRange(row) && table_.Move(source, row)) Changed(false);
-}
+void CTanpyouNyuuryokuWnd::OnClick(int, int row) { rows_->Drop(row); }
 
 void CTanpyouNyuuryokuWnd::OnDoubleClick(int col, int row)
 {

@@ -62,6 +62,7 @@ CTanpyouNyuuryokuWnd::CTanpyouNyuuryokuWnd(QWidget* view) : QWidget(view)
 {
     setObjectName(QString::number(kTanpyouNyuuryokuWndId));
     setFocusPolicy(Qt::StrongFocus);
+    SetUpRowCommands();
     CreateControls();
     hide();
 }
@@ -93,6 +94,7 @@ void CTanpyouNyuuryokuWnd::CreateControls()
     }
 
     grid_ = new CSpreadSheet(this);
+    rows_->SetGrid(grid_);
     if (grid_->Create(QString(), QRect(), this, kGridId)) {
         connect(grid_, &CSpreadSheet::editModeChanged, this, &CTanpyouNyuuryokuWnd::OnEditMode);
         connect(grid_, &CSpreadSheet::clicked, this, &CTanpyouNyuuryokuWnd::OnClick);

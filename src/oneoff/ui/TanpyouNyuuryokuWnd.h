@@ -10,11 +10,12 @@
 #include <QWidget>
 #include <filesystem>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "common/TokuisakiRec.h"
-#include "common/ui/SheetCursor.h"
+#include "common/ui/RowCommands.h"
 #include "oneoff/TanpyouMeisaiTable.h"
 #include "oneoff/TanpyouNyuuryoku.h"
 #include "oneoff/ui/TanpyouChildren.h"
@@ -85,7 +86,7 @@ public:
     int Page() const { return page_; }
     void SelectPage(int page);
     QRect TabRect(int page) const;
-    bool IsMoving() const { return cursor_.State() == 1; }
+    bool IsMoving() const { return rows_->IsMoving(); }
     bool RowsChanged() const { return rowsChanged_; }
     bool HeaderChanged() const { return headerChanged_; }
     const std::vector<TanpyouJouhouRec>& SameCustomerHeaders() const { return sameCustomer_; }
@@ -117,6 +118,9 @@ protected:
     void keyPressEvent(QKeyEvent* e) override;
 
 private:
+    class RowTable;
+
+    void SetUpRowCommands();
     void CreateControls();
     void SetUpGrid();
     void Layout();
@@ -140,8 +144,6 @@ private:
     void Changed(bool full);
     void ChangedLater();
     void Full();
-    void DeleteOrErase(bool deleting);
-    void Copy();
     void Discount(bool fromButton);
     void Comment();
     void EditTax();
@@ -192,8 +194,8 @@ private:
     CPaneButton* fukugouSearch_ = nullptr;
     CZairyouBrowseList* zairyou_[3] = {};
     CFukugouBrowseList* fukugou_[3] = {};
-    CSheetCursor cursor_;
-    int moveSource_ = 0;
+    std::unique_ptr<IRowTable> rowTable_;
+    std::unique_ptr<CRowCommands> rows_;
     bool editing_ = false;
     bool wideColumns_ = false;
     std::filesystem::path drawing_;

@@ -50,6 +50,7 @@
 #include "support/CadMappingFixture.h"
 #include "support/RiffFixture.h"
 #include "support/ScriptedDialogs.h"
+#include "support/SheetTyping.h"
 #include "support/TanpyouFixture.h"
 #include "support/TestEnv.h"
 #include "support/TypeText.h"
@@ -530,6 +531,130 @@ TEST_F(TanpyouNyuuryokuTest, RestoringAfterABlankRowWasInsertedAboveOverwritesNo
         EXPECT_EQ(SjisFieldText(Sheet().Table().Row(r).name), names[r - 1]) << r;
         EXPECT_EQ(Grid()->GetCellValue(2, r), QString::fromUtf8(names[r - 1])) << r;
     }
+}
+
+// Delete and erase ask only when a selected row holds data, and drop the selection whatever the
+// answer; erase over empty rows does nothing at all, the selection included.
+TEST_F(TanpyouNyuuryokuTest, DeleteAndEraseAskOnlyForStoredRowsAndDropTheSelection)
+{
+    Seed({Material("A", 1, Y, Y), Material("B", 2, Y, Y), Material("C", 3, Y, Y), {}, {}, Material("D", 4, Y, Y)});
+    Open();
+    const CTanpyouMeisaiTable& t = Sheet().Table();
+    auto names = [&] {
+        std::string s;
+        for (int r = 1; r <= 6; ++r) s += t.IsUsed(r) ? SjisFieldText(t.Row(r).name) : std::string(".");
+        return s;
+    };
+    struct Case {
+        int command, first, last, answer;
+        const char* question;  // null: none asked
+        const char* caption;
+        const char* after;
+        bool selected;  // the block is still there afterwards
+    } cases[] = {
+        {W::kCmdDelete, 2, 3, IDNO, "選択した 2 行目から 3 行目までを削除しますか？", "削除の確認", "ABC..D", false},
+        {W::kBtnDelete, 4, 5, 0, nullptr, nullptr, "ABCD..", false},
+        {W::kCmdErase, 5, 6, 0, nullptr, nullptr, "ABCD..", true},
+        {W::kCmdErase, 1, 1, IDNO, "選択した 1 行目を消去しますか？", "消去の確認", "ABCD..", false},
+        {W::kCmdErase, 2, 3, IDYES, "選択した 2 行目から 3 行目までを消去しますか？", "消去の確認", "A..D..", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.after);
+        SelectGridRows(Grid(), c.first, c.last);
+        QApplication::processEvents();
+        ASSERT_TRUE(Grid()->IsBlockSelected());
+        messages.Clear();
+        if (c.answer) messages.QueueAnswer(c.answer);
+        if (c.command == W::kBtnDelete) ClickButton(Sheet().PaneButton(W::kBtnDelete));
+        else view->OnCommand(c.command);
+        if (c.question) {
+            ASSERT_EQ(messages.Messages().size(), 1u);
+            EXPECT_EQ(messages.Messages()[0].text, c.question);
+            EXPECT_EQ(messages.Messages()[0].caption, c.caption);
+            EXPECT_EQ(messages.Messages()[0].icon, MsgIcon::Warning);
+            EXPECT_EQ(messages.Messages()[0].buttons, MsgButtons::YesNo);
+        } else {
+            EXPECT_TRUE(messages.Messages().empty());
+        }
+        EXPECT_EQ(names(), c.after);
+        EXPECT_EQ(Grid()->IsBlockSelected(), c.selected);
+        for (int r = 1; r <= 6; ++r)
+            EXPECT_EQ(Grid()->GetCellValue(2, r).toStdString(), t.IsUsed(r) ? SjisFieldText(t.Row(r).name) : "")
+                << r;
+    }
+    EXPECT_EQ(Val(t.Row(2).kind), kTanpyouEmpty);
+    EXPECT_EQ(Bar().Sale(), 2 * Y);  // A and D
+}
+
+// Copy asks with the row's name and spec; 復活 says why it cannot put rows back and leaves them;
+// 復活 with nothing to put back leaves a pending move pending.
+TEST_F(TanpyouNyuuryokuTest, CopyAsksWithTheRowsTextsAndRestoreSaysWhyItCannot)
+{
+    TanpyouMeisaiRec a = Material("A", 1, Y, 100 * Y);
+    CopySjisField(a.spec, S("x"));
+    Seed({a, Material("B", 2, Y, Y), Material("C", 3, Y, Y)});
+    Open();
+    CTanpyouMeisaiTable& t = Sheet().Table();
+    ClickCell(Grid(), 2, 1);
+    messages.QueueAnswer(IDNO);
+    ClickButton(Sheet().PaneButton(W::kBtnCopy));
+    ASSERT_EQ(messages.Messages().size(), 1u);
+    EXPECT_EQ(messages.Messages()[0].text, "A\nx\nを複写しますか？");
+    EXPECT_EQ(messages.Messages()[0].caption, "複写の確認");
+    EXPECT_EQ(messages.Messages()[0].buttons, MsgButtons::YesNo);
+    EXPECT_EQ(SjisFieldText(t.Row(2).name), "B");
+    EXPECT_FALSE(Sheet().RowsChanged());
+    messages.QueueAnswer(IDYES);
+    view->OnCommand(W::kCmdCopy);
+    EXPECT_EQ(SjisFieldText(t.Row(2).name), "A");
+    EXPECT_EQ(Grid()->GetCellValue(2, 3), QStringLiteral("B"));
+    EXPECT_EQ(Bar().Sale(), 202 * Y);
+    // An empty row is not copied and nothing is asked.
+    ClickCell(Grid(), 2, 9);
+    messages.Clear();
+    ClickButton(Sheet().PaneButton(W::kBtnCopy));
+    EXPECT_TRUE(messages.Messages().empty());
+
+    // An erased row's place taken since: nothing comes back, and it stays on offer.
+    SelectGridRows(Grid(), 2, 2);
+    messages.QueueAnswer(IDYES);
+    view->OnCommand(W::kCmdErase);
+    t.MutableRow(2) = Rec(kTanpyouComment, "z");
+    messages.Clear();
+    ClickButton(Sheet().PaneButton(W::kBtnRestore));
+    ASSERT_EQ(messages.Messages().size(), 1u);
+    EXPECT_EQ(messages.Messages()[0].text, "復活する行にデータがあるので、復活できません。");
+    EXPECT_EQ(SjisFieldText(t.Row(2).name), "z");
+    EXPECT_EQ(Grid()->GetCellValue(2, 2), QString());  // a refusal redraws nothing
+    EXPECT_TRUE(Enabled(W::kCmdRestore));
+    // Deleted rows that would push row 500 out.
+    SelectGridRows(Grid(), 1, 1);
+    messages.QueueAnswer(IDYES);
+    view->OnCommand(W::kCmdDelete);
+    t.MutableRow(kTanpyouRows) = Rec(kTanpyouComment, "z");
+    messages.Clear();
+    view->OnCommand(W::kCmdRestore);
+    ASSERT_EQ(messages.Messages().size(), 1u);
+    EXPECT_EQ(messages.Messages()[0].text, "データが満杯です！");
+    EXPECT_EQ(SjisFieldText(t.Row(1).name), "z");
+
+    // Nothing to put back: a move stays pending and the next click still moves.
+    t.MutableRow(kTanpyouRows) = {};
+    ClickCell(Grid(), 2, 1);
+    view->OnCommand(W::kCmdMove);
+    ASSERT_TRUE(Sheet().IsMoving());
+    ClickButton(Sheet().PaneButton(W::kBtnRestore));
+    EXPECT_TRUE(Sheet().IsMoving());
+    ClickCell(Grid(), 2, 3);
+    EXPECT_FALSE(Sheet().IsMoving());
+    EXPECT_EQ(SjisFieldText(t.Row(3).name), "z");
+    // 挿入 ends a pending move without moving anything.
+    ClickCell(Grid(), 2, 1);
+    view->OnCommand(W::kCmdMove);
+    ASSERT_TRUE(Sheet().IsMoving());
+    ClickButton(Sheet().PaneButton(W::kBtnInsert));
+    EXPECT_FALSE(Sheet().IsMoving());
+    EXPECT_FALSE(t.IsUsed(1));
 }
 
 TEST_F(TanpyouNyuuryokuTest, DoubleClickPickersAndRowCommandDialogs)
