@@ -213,7 +213,7 @@ bool CRowCommands::Drop(int row)
 
 void CRowCommands::Restore(bool fromButton)
 {
-    EndMove();
+    if (!hooks_.restoreKeepsMove) EndMove();
     if (!table_.CanRestore()) return;
     AbortEdit();
     if (hooks_.restoreAll) {

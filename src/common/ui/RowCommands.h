@@ -102,6 +102,8 @@ public:
         bool abortBeforeQuestion = false;
         // Whether a delete drops the selection afterwards (and after a No).
         bool deleteDeselects = true;
+        // Restore leaves a pending move as it is.
+        bool restoreKeepsMove = false;
     };
 
     explicit CRowCommands(IRowTable& table) : table_(table) {}
