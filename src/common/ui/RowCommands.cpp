@@ -32,7 +32,7 @@ bool BlockOrActiveRows(const CSpreadSheet& grid, int activeRow, int rowCount, in
 
 std::optional<std::vector<int>> AskRestoreRows(QWidget* parent, int count,
                                                const std::function<QString(int index, int column)>& text, int kind,
-                                               int columns, const QPoint& at)
+                                               int columns, const QPoint& at, bool oldestFirst)
 {
     const int n = count;
     CFukkatsuNiretsuDlg* two = nullptr;
@@ -42,9 +42,10 @@ std::optional<std::vector<int>> AskRestoreRows(QWidget* parent, int count,
     CFukkatsuDlg& dlg = *owned;
     dlg.SetKind(kind);
     dlg.SetRowCount(n);
-    // Newest first.
+    // Newest first unless asked otherwise.
+    const auto indexOf = [n, oldestFirst](int i) { return oldestFirst ? i : n - 1 - i; };
     for (int i = 0; i < n; ++i) {
-        const int index = n - 1 - i;
+        const int index = indexOf(i);
         if (two) two->SetRow(text(index, 0), text(index, 1), i);
         else dlg.SetRow(text(index, 0), i);
     }
@@ -52,7 +53,7 @@ std::optional<std::vector<int>> AskRestoreRows(QWidget* parent, int count,
     if (dlg.DoModal() != QDialog::Accepted) return std::nullopt;
     std::vector<int> marked;
     for (int i = 0; i < n; ++i)
-        if (dlg.IsRowMarked(i)) marked.push_back(n - 1 - i);
+        if (dlg.IsRowMarked(i)) marked.push_back(indexOf(i));
     return marked;
 }
 
@@ -231,7 +232,7 @@ void CRowCommands::Restore(bool fromButton)
     const std::optional<std::vector<int>> marked = AskRestoreRows(
         hooks_.dialogParent ? hooks_.dialogParent() : nullptr, table_.RemovedCount(),
         [this](int index, int column) { return table_.RemovedText(index, column); }, hooks_.restoreKind,
-        hooks_.restoreColumns, at);
+        hooks_.restoreColumns, at, hooks_.restoreOldestFirst);
     if (!marked) return;
     table_.Restore(*marked);
     Changed(Change::Restored, 1, table_.RowCount());

@@ -51,10 +51,10 @@ bool BlockOrActiveRows(const CSpreadSheet& grid, int activeRow, int rowCount, in
 // The restore dialog over `count` removed rows (oldest first), listed newest first, at `at`
 // (screen pixels, none when null): one text column captioned by `kind` (see CFukkatsuDlg) or,
 // with `columns` 2, two. `text` gives column 0 or 1 of a removed row. The marked rows as indices
-// into the removed rows; nothing when cancelled.
+// into the removed rows; nothing when cancelled. `oldestFirst` lists them in the order removed.
 std::optional<std::vector<int>> AskRestoreRows(QWidget* parent, int count,
                                                const std::function<QString(int index, int column)>& text, int kind,
-                                               int columns, const QPoint& at);
+                                               int columns, const QPoint& at, bool oldestFirst = false);
 
 class CRowCommands {
 public:
@@ -108,6 +108,8 @@ public:
         std::function<bool(int row)> copyRefused;
         // Copy and a restore of everything show the wait cursor while they work.
         bool waitCursor = true;
+        // The restore dialog lists the removed rows oldest first.
+        bool restoreOldestFirst = false;
     };
 
     explicit CRowCommands(IRowTable& table) : table_(table) {}

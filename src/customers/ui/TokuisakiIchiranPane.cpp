@@ -12,8 +12,8 @@
 #include "common/MessageService.h"
 #include "common/OptionSettei.h"
 #include "common/ui/DialogPlacement.h"
-#include "common/ui/FukkatsuDlg.h"
 #include "common/ui/PaneButton.h"
+#include "common/ui/RowCommands.h"
 #include "common/ui/SjisField.h"
 #include "common/ui/SjisText.h"
 #include "common/ui/SpreadSheet.h"
@@ -77,12 +77,85 @@ std::string CellSjis(const CSpreadSheet* grid, int col, int row)
 
 }  // namespace
 
-CTokuisakiIchiranPane::CTokuisakiIchiranPane(QWidget* parent) : QWidget(parent)
+// The grid's rows as the row commands see them: a row holding a customer is stored; deletes
+// and restores go to the master at once.
+class CTokuisakiIchiranPane::RowTable final : public IRowTable {
+public:
+    explicit RowTable(CTokuisakiIchiranPane& pane) : p_(pane) {}
+    int RowCount() const override { return Rows().RowCount(); }
+    bool Holds(int row) const override
+    {
+        TokuisakiRec rec;
+        return Rows().ReadRow(row, &rec);
+    }
+    bool AnyStored(int first, int last) const override
+    {
+        return !CTokuisakiIchiran::DeleteQuestion(Rows(), first, last).empty();
+    }
+    bool CanInsertRow(int) const override { return true; }
+    bool InsertRow(int row) override
+    {
+        p_.InsertBlankRow(row);
+        return true;
+    }
+    bool CanCopyRow(int) const override { return false; }
+    bool CopyRow(int) override { return false; }
+    bool MoveRow(int, int) override { return false; }
+    void EraseRows(int, int) override {}
+    void DeleteRows(int first, int last) override { p_.list_.DeleteRows(p_, first, last); }
+    bool CanRestore() const override { return !p_.list_.Deleted().empty(); }
+    int RemovedCount() const override { return static_cast<int>(p_.list_.Deleted().size()); }
+    QString RemovedText(int index, int) const override
+    {
+        return SjisToQString(SjisFieldText(p_.list_.Deleted()[static_cast<std::size_t>(index)].name));
+    }
+    void Restore(std::vector<int> indices) override
+    {
+        std::vector<bool> marked(p_.list_.Deleted().size());
+        for (int i : indices) marked[static_cast<std::size_t>(i)] = true;
+        p_.grid_->SetRedraw(false);
+        p_.list_.Restore(p_, marked);
+        p_.grid_->SetRedraw(true);
+    }
+
+private:
+    const ITokuisakiRows& Rows() const { return p_; }
+
+    CTokuisakiIchiranPane& p_;
+};
+
+CTokuisakiIchiranPane::CTokuisakiIchiranPane(QWidget* parent)
+    : QWidget(parent), rowTable_(std::make_unique<RowTable>(*this)),
+      rowCommands_(std::make_unique<CRowCommands>(*rowTable_))
 {
     setObjectName(QString::number(kId));
     setWindowTitle(QStringLiteral("得意先一覧"));
     setAttribute(Qt::WA_OpaquePaintEvent);
     hide();
+    SetUpRowCommands();
+}
+
+void CTokuisakiIchiranPane::SetUpRowCommands()
+{
+    CRowCommands::Hooks h;
+    h.abortEdit = [this] { AbandonEdit(); };
+    h.changed = [this](CRowCommands::Change c, int, int) {
+        if (c != CRowCommands::Change::Inserted) update(totalBox_.united(shownBox_));
+    };
+    h.deleteCaption = "削除の確認";
+    h.question = [this](int first, int last, const char*) {
+        return CTokuisakiIchiran::DeleteQuestion(*this, first, last);
+    };
+    h.restoreKind = 5;
+    h.restoreOldestFirst = true;
+    h.restoreAt = [this](bool fromButton) {
+        return fromButton ? restore_->mapToGlobal(QPoint(0, restore_->height())) : BelowMenuItem(kMenuEdit);
+    };
+    h.dialogParent = [this] { return static_cast<QWidget*>(this); };
+    // The active row only while the active cell is a data cell in view.
+    h.activeRow = [this] { return ActiveDataRow(); };
+    h.abortBeforeQuestion = true;
+    rowCommands_->SetHooks(std::move(h));
 }
 
 CTokuisakiIchiranPane::~CTokuisakiIchiranPane()
@@ -101,6 +174,7 @@ bool CTokuisakiIchiranPane::Create(int id, const QRect& rect, QWidget* parent)
 
     grid_ = new CSpreadSheet(this);
     grid_->Create(QString(), QRect(), this, kGridId);
+    rowCommands_->SetGrid(grid_);
     grid_->SetRedraw(false);
     grid_->SetMaxRows(CTokuisakiIchiran::kRows);
     grid_->SetMaxCols(kColumns);
@@ -414,14 +488,6 @@ int CTokuisakiIchiranPane::ActiveDataRow() const
     return grid_->IsCellVisible(col, row) ? row : 0;
 }
 
-bool CTokuisakiIchiranPane::SelectedRows(int& first, int& last) const
-{
-    if (!grid_->IsBlockSelected() || grid_->GetSelBlockCol() != -1) return false;
-    first = grid_->GetSelBlockRow();
-    last = grid_->GetSelBlockEndRow();
-    return first >= 1 && last >= first;
-}
-
 bool CTokuisakiIchiranPane::HasRowSelection() const
 {
     if (!grid_->IsBlockSelected()) return false;
@@ -431,19 +497,18 @@ bool CTokuisakiIchiranPane::HasRowSelection() const
 
 bool CTokuisakiIchiranPane::IsCommandEnabled(int id) const
 {
-    int first = 0, last = 0;
     TokuisakiRec rec;
     switch (id) {
     case kCmdInsertMenu:
-    case kCmdInsert: return ActiveDataRow() != 0;
+    case kCmdInsert: return rowCommands_->CanInsert();
     case kCmdDeleteMenu:
-    case kCmdDelete: return SelectedRows(first, last);
+    case kCmdDelete: return rowCommands_->CanDelete();
     case kCmdChangeMenu:
     case kCmdChange: {
         const int row = ActiveDataRow();
         return row != 0 && ReadRow(row, &rec);
     }
-    case kCmdRestoreMenu: return !list_.Deleted().empty();
+    case kCmdRestoreMenu: return rowCommands_->CanRestore();
     default: return true;
     }
 }
@@ -453,19 +518,15 @@ bool CTokuisakiIchiranPane::OnCommand(int id)
     switch (id) {
     case kCmdNew: OnNew(); return true;
     case kCmdInsertMenu:
-    case kCmdInsert:
-        if (IsCommandEnabled(id)) OnInsert();
-        return true;
+    case kCmdInsert: rowCommands_->Insert(); return true;
     case kCmdDeleteMenu:
-    case kCmdDelete:
-        if (IsCommandEnabled(id)) OnDelete();
-        return true;
+    case kCmdDelete: rowCommands_->Delete(); return true;
     case kCmdChangeMenu:
     case kCmdChange:
         if (IsCommandEnabled(id)) OnChange();
         return true;
-    case kCmdRestoreMenu: OnRestore(BelowMenuItem(kMenuEdit)); return true;
-    case kCmdRestore: OnRestore(restore_->mapToGlobal(QPoint(0, restore_->height()))); return true;
+    case kCmdRestoreMenu: rowCommands_->Restore(false); return true;
+    case kCmdRestore: rowCommands_->Restore(true); return true;
     case kCmdSort: OnSort(); return true;
     case kCmdSearch: OnSearch(); return true;
     case kCmdBunrui: OnBunruiMaintenance(); return true;
@@ -518,45 +579,6 @@ void CTokuisakiIchiranPane::OnNew()
         grid_->RunAction(CSpreadSheet::ActionGotoCell);
     }
     grid_->update();
-}
-
-void CTokuisakiIchiranPane::OnInsert()
-{
-    AbandonEdit();
-    const int row = grid_->GetActiveRow();
-    if (row >= 1) InsertBlankRow(row);
-}
-
-void CTokuisakiIchiranPane::OnDelete()
-{
-    AbandonEdit();
-    int first = 0, last = 0;
-    if (SelectedRows(first, last)) {
-        const std::string question = CTokuisakiIchiran::DeleteQuestion(*this, first, last);
-        if (question.empty() || ShowMessage(question, "削除の確認", MsgIcon::Warning, MsgButtons::YesNo) == IDYES)
-            list_.DeleteRows(*this, first, last);
-        update(totalBox_.united(shownBox_));
-    }
-    grid_->RunAction(CSpreadSheet::ActionDeselectBlock);
-}
-
-void CTokuisakiIchiranPane::OnRestore(const QPoint& at)
-{
-    if (list_.Deleted().empty()) return;
-    AbandonEdit();
-    CFukkatsuDlg dlg(this);
-    dlg.SetKind(5);
-    const int n = static_cast<int>(list_.Deleted().size());
-    dlg.SetRowCount(n);
-    for (int i = 0; i < n; ++i) dlg.SetRow(SjisToQString(SjisFieldText(list_.Deleted()[static_cast<std::size_t>(i)].name)), i);
-    dlg.requestedPos = at;
-    if (dlg.DoModal() != QDialog::Accepted) return;
-    std::vector<bool> marked(static_cast<std::size_t>(n));
-    for (int i = 0; i < n; ++i) marked[static_cast<std::size_t>(i)] = dlg.IsRowMarked(i);
-    grid_->SetRedraw(false);
-    list_.Restore(*this, marked);
-    grid_->SetRedraw(true);
-    update(totalBox_.united(shownBox_));
 }
 
 void CTokuisakiIchiranPane::OnChange()

@@ -12,6 +12,7 @@
 #include "customers/TokuisakiIchiranPrint.h"
 
 class CPaneButton;
+class CRowCommands;
 class CSpreadSheet;
 
 class CTokuisakiIchiranPane : public QWidget, private ITokuisakiRows {
@@ -79,17 +80,14 @@ private:
     void SortByReading() override;
 
     void Layout();
+    void SetUpRowCommands();
     void AbandonEdit();
     // The active row when the active cell is a visible data cell, else 0.
     int ActiveDataRow() const;
-    bool SelectedRows(int& first, int& last) const;
     void EnableButtons(bool on);
     QPoint BelowMenuItem(int index) const;
 
     void OnNew();
-    void OnInsert();
-    void OnDelete();
-    void OnRestore(const QPoint& at);
     void OnChange();
     void OnSort();
     void OnSearch();
@@ -110,4 +108,8 @@ private:
     TokuisakiRec work_{};
     CTokuisakiIchiran list_;
     CTokuisakiIchiranPrint print_;
+    // Insert, delete and restore; the grid's rows are the list.
+    class RowTable;
+    std::unique_ptr<RowTable> rowTable_;
+    std::unique_ptr<CRowCommands> rowCommands_;
 };

@@ -67,7 +67,8 @@ class CKoujiKouseiPane::RowTable : public IRowTable {
 public:
     explicit RowTable(CKoujiKouseiPane& pane) : p_(pane) {}
     int RowCount() const override { return kKoujiKouseiRows; }
-    bool Holds(int row) const override { return !p_.model_.IsEmpty(row); }
+    // Only the move asks: a row that moves (the last row never does).
+    bool Holds(int row) const override { return p_.model_.MoveRowCount(row) != 0; }
     bool AnyStored(int first, int last) const override
     {
         for (int r = first; r <= last; ++r)
@@ -85,7 +86,7 @@ public:
         p_.model_.Copy(row);
         return Done(true);
     }
-    bool MoveRow(int, int) override { return false; }
+    bool MoveRow(int from, int to) override { return p_.DropMove(from, to); }
     void EraseRows(int first, int last) override { Remove(first, last, false); }
     void DeleteRows(int first, int last) override { Remove(first, last, true); }
     bool CanRestore() const override { return p_.model_.HasUndo(); }
@@ -436,13 +437,14 @@ void CKoujiKouseiPane::EndEdit()
     AbortGridInput(*grid_);
 }
 
+bool CKoujiKouseiPane::MoveMode() const { return rowCommands_->IsMoving(); }
+
 void CKoujiKouseiPane::EndMove()
 {
-    if (cursor_.State() == 1) {
-        cursor_.SetSheetCursor(0, *grid_);
-        if (moveCount_ > 1) grid_->RunAction(CSpreadSheet::ActionDeselectBlock);
-    }
-    moveFrom_ = moveCount_ = 0;
+    const bool marked = rowCommands_->IsMoving() && moveCount_ > 1;
+    rowCommands_->EndMove();
+    if (marked) grid_->RunAction(CSpreadSheet::ActionDeselectBlock);
+    moveCount_ = 0;
 }
 
 void CKoujiKouseiPane::EnableEditButtons(bool on)
@@ -567,18 +569,16 @@ void CKoujiKouseiPane::OpenRow(int row)
 
 void CKoujiKouseiPane::StartMove()
 {
-    if (cursor_.State() == 1) {
+    if (rowCommands_->IsMoving()) {
         EndMove();
         return;
     }
-    const int row = ActiveRowInView();
-    const int n = row ? model_.MoveRowCount(row) : 0;
-    if (!n) return;
-    EndEdit();
-    moveFrom_ = row;
+    rowCommands_->ToggleMove();
+    if (!rowCommands_->IsMoving()) return;
+    const int row = rowCommands_->MoveSource();
+    const int n = model_.MoveRowCount(row);
     moveCount_ = n;
     moveCol_ = std::max(1, grid_->GetActiveCol());
-    cursor_.SetSheetCursor(1, *grid_);
     if (model_.Row(row).kind != kKoujiKouseiKoumoku && n > 1) {
         grid_->SetCurrentCol(1);
         grid_->SetCurrentRow(row);
@@ -590,24 +590,32 @@ void CKoujiKouseiPane::StartMove()
     }
 }
 
-void CKoujiKouseiPane::OnClick(int col, int row)
+void CKoujiKouseiPane::OnClick(int /*col*/, int row)
 {
-    if (cursor_.State() != 1) return;
-    const int from = moveFrom_, n = moveCount_;
-    EndMove();
+    if (!rowCommands_->IsMoving()) return;
+    // The group's mark goes before its rows move.
+    if (moveCount_ > 1) grid_->RunAction(CSpreadSheet::ActionDeselectBlock);
+    rowCommands_->Drop(row);
+    moveCount_ = 0;
+}
+
+bool CKoujiKouseiPane::DropMove(int from, int row)
+{
+    const int n = moveCount_;
+    // Any click that ends a move drops what restore could bring back.
     model_.ClearUndo();
-    if (row < 1 || row > kKoujiKouseiRows || row == from) return;
+    if (row < 1 || row > kKoujiKouseiRows || row == from) return false;
     grid_->SetRedraw(false);
     const bool moved = model_.Move(from, row);
     grid_->SetRedraw(true);
-    if (!moved) return;
+    if (!moved) return false;
     if (n > 1 || model_.Row(from).kind != kKoujiKouseiKoumoku) {
         grid_->SetCurrentCol(moveCol_);
         grid_->SetCurrentRow(row > from ? row - n : row);
         grid_->RunAction(CSpreadSheet::ActionActivateCell);
     }
-    (void)col;
     Changed();
+    return true;
 }
 
 void CKoujiKouseiPane::OnDoubleClick(int col, int row)

@@ -6,7 +6,6 @@
 #include <functional>
 #include <memory>
 
-#include "common/ui/SheetCursor.h"
 #include "estimate/KoujiKousei.h"
 #include "estimate/face/ui/SekisanPanes.h"
 #include "estimate/ui/TourokuKoumokuPicker.h"
@@ -68,7 +67,7 @@ public:
     // The registered-names side pane, when the work area is wide enough for it.
     CTourokuKoumokuPane* SidePane() const { return side_; }
     QRect PaneRect() const { return paneRect_; }
-    bool MoveMode() const { return cursor_.State() == 1; }
+    bool MoveMode() const;
 
 protected:
     void paintEvent(QPaintEvent* e) override;
@@ -92,6 +91,9 @@ private:
     void OnDoubleClick(int col, int row);
     void OpenRow(int row);
     void StartMove();
+    // The click that ends a move: the rows move to `row` (a heading with its group); whether
+    // anything moved.
+    bool DropMove(int from, int row);
     void OpenTouroku();
     void OnRegisteredPicked(const KoujiKoumokuMeishouRec& rec);
 
@@ -100,13 +102,11 @@ private:
     NotifySink sink_;
     CSpreadSheet* grid_ = nullptr;
     std::vector<CPaneButton*> buttons_;
-    // Insert, erase, delete, copy and restore through the grid's row commands; the move (a job
-    // item's rows go with it) stays the pane's own.
+    // The grid's row commands. A heading moves with its group: the rows the move takes, marked
+    // while it waits for its click, and the column the cursor comes back to afterwards.
     class RowTable;
     std::unique_ptr<RowTable> rowTable_;
     std::unique_ptr<CRowCommands> rowCommands_;
-    CSheetCursor cursor_;
-    int moveFrom_ = 0;
     int moveCount_ = 0;
     int moveCol_ = 1;
     bool loaded_ = false;

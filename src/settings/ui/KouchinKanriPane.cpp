@@ -2,7 +2,6 @@
 
 #include <QApplication>
 #include <QKeyEvent>
-#include <QMenuBar>
 #include <QPainter>
 #include <QStyle>
 #include <QTimer>
@@ -16,6 +15,7 @@
 #include "common/Money.h"
 #include "common/OptionSettei.h"
 #include "common/ui/DentakuDlg.h"
+#include "common/ui/DialogPlacement.h"
 #include "common/ui/RowCommands.h"
 #include "common/ui/GridInput.h"
 #include "common/ui/PaneButton.h"
@@ -62,7 +62,46 @@ std::int64_t RateOf(const KouchinRec& r, int col)
 
 }  // namespace
 
-CKouchinKanriPane::CKouchinKanriPane(CHyoujunShokushu& standard) : standard_(standard) {}
+// The slots as the row commands see them.
+class CKouchinKanriPane::RowTable final : public IRowTable {
+public:
+    explicit RowTable(CKouchinKanriPane& pane) : p_(pane) {}
+    int RowCount() const override { return CKouchinKanriTable::kRows; }
+    bool Holds(int row) const override { return p_.table_.HasKey(row); }
+    bool AnyStored(int first, int last) const override { return p_.table_.CanErase(first, last); }
+    bool CanInsertRow(int row) const override { return p_.table_.CanInsert(row); }
+    bool InsertRow(int row) override { return p_.table_.Insert(row); }
+    bool CanCopyRow(int row) const override { return p_.table_.CanCopy(row); }
+    bool CopyRow(int row) override { return p_.table_.Copy(row); }
+    bool MoveRow(int from, int to) override { return p_.table_.Move(from, to); }
+    void EraseRows(int first, int last) override { removed = p_.table_.Erase(first, last); }
+    void DeleteRows(int first, int last) override { removed = p_.table_.Delete(first, last); }
+    bool CanRestore() const override { return !p_.table_.Deleted().empty(); }
+    int RemovedCount() const override { return static_cast<int>(p_.table_.Deleted().size()); }
+    QString RemovedText(int index, int) const override
+    {
+        return SjisToQString(SjisFieldText(p_.table_.Deleted()[static_cast<std::size_t>(index)].name));
+    }
+    void Restore(std::vector<int> indices) override
+    {
+        const int refused = p_.table_.Restore(std::move(indices));
+        p_.FillGrid();
+        if (refused > 0) ShowMessage(kKouchinRestoreRefusedText);
+    }
+
+    // Whether the last delete or erase went through (the master may not open).
+    bool removed = false;
+
+private:
+    CKouchinKanriPane& p_;
+};
+
+CKouchinKanriPane::CKouchinKanriPane(CHyoujunShokushu& standard)
+    : standard_(standard), rowTable_(std::make_unique<RowTable>(*this)),
+      rowCommands_(std::make_unique<CRowCommands>(*rowTable_))
+{
+    SetUpRowCommands();
+}
 
 CKouchinKanriPane::CKouchinKanriPane() : CKouchinKanriPane(HyoujunShokushu()) {}
 
@@ -123,6 +162,7 @@ bool CKouchinKanriPane::Open(QWidget* parentView, int controlId)
     grid_->Create(QString(), QRect(QPoint(L + 3, T + C + 32), QPoint(L + bar + 703 - 1, T + clientH - 38 - 1)), this,
                   kGridId);
     SetUpGrid();
+    rowCommands_->SetGrid(grid_);
     connect(grid_, &CSpreadSheet::editModeChanged, this, &CKouchinKanriPane::OnEditMode);
     connect(grid_, &CSpreadSheet::clicked, this, &CKouchinKanriPane::OnClick);
     connect(grid_, &CSpreadSheet::doubleClicked, this, &CKouchinKanriPane::OnDoubleClick);
@@ -226,12 +266,43 @@ int CKouchinKanriPane::ActiveRow() const
     return row >= 1 && row <= CKouchinKanriTable::kRows ? row : 0;
 }
 
-bool CKouchinKanriPane::SelectedRows(int& a, int& b) const
+void CKouchinKanriPane::SetUpRowCommands()
 {
-    if (!grid_->IsBlockSelected() || grid_->GetSelBlockCol() != -1) return false;
-    a = std::max(1, grid_->GetSelBlockRow());
-    b = std::min(CKouchinKanriTable::kRows, grid_->GetSelBlockEndRow());
-    return a <= b;
+    CRowCommands::Hooks h;
+    h.changed = [this](CRowCommands::Change c, int, int) {
+        if (c == CRowCommands::Change::Restored) return;  // the table showed its rows before its message
+        if (c == CRowCommands::Change::Deleted || c == CRowCommands::Change::Erased) {
+            // A removal the master did not take leaves the rows and the block as they were.
+            if (!rowTable_->removed) return;
+            FillGrid();
+            grid_->RunAction(CSpreadSheet::ActionDeselectBlock);
+            return;
+        }
+        FillGrid();
+    };
+    h.deleteCaption = "工賃の削除";
+    h.eraseCaption = "工賃の消去";
+    h.copyQuestion = [this](int row) {
+        return Cp932ToUtf8(SjisFieldText(table_.Slot(row).name)) + "\nを複写しますか？";
+    };
+    h.restoreAt = [this](bool) { return RestorePos(); };
+    h.dialogParent = [this] { return window(); };
+    // Commands run from the active row even when it is scrolled out of view.
+    h.activeRow = [this] { return ActiveRow(); };
+    h.keepSelection = true;
+    h.declineKeepsSelection = true;
+    h.restoreKeepsMove = true;
+    // A copy shifts slots in memory: no wait cursor.
+    h.waitCursor = false;
+    rowCommands_->SetHooks(std::move(h));
+}
+
+QPoint CKouchinKanriPane::RestorePos() const
+{
+    // One pixel below the second item of the main window's menu bar, from the button as from
+    // the menu.
+    const std::optional<QPoint> below = FindBelowMenuBarEntry(this, 1);
+    return below ? *below + QPoint(0, 1) : QPoint();
 }
 
 CPaneButton* CKouchinKanriPane::Button(int id) const
@@ -253,11 +324,7 @@ void CKouchinKanriPane::ApplyEnterAction()
     if (grid_) ApplyEnterActionToGrid(*grid_);
 }
 
-void CKouchinKanriPane::EndMove()
-{
-    if (cursor_.State() == 1) cursor_.SetSheetCursor(0, *grid_);
-    moveFrom_ = 0;
-}
+bool CKouchinKanriPane::IsMoving() const { return rowCommands_->IsMoving(); }
 
 // --- grid events ------------------------------------------------------------------------------
 
@@ -295,10 +362,7 @@ void CKouchinKanriPane::StoreRow(int row)
 
 void CKouchinKanriPane::OnClick(int /*col*/, int row)
 {
-    if (cursor_.State() != 1) return;
-    const int from = moveFrom_;
-    EndMove();
-    if (row >= 1 && row <= CKouchinKanriTable::kRows && row != from && table_.Move(from, row)) FillGrid();
+    rowCommands_->Drop(row);
 }
 
 void CKouchinKanriPane::OnDoubleClick(int col, int row)
@@ -337,20 +401,18 @@ void CKouchinKanriPane::OpenCalculator(int col, int row)
 
 bool CKouchinKanriPane::IsCommandEnabled(int id) const
 {
-    int a = 0, b = 0;
     switch (id) {
     case kInsert:
-    case kMenuInsert: {
-        const int row = ActiveRow();
-        return row && grid_->IsCellVisible(std::max(1, grid_->GetActiveCol()), row) && table_.CanInsert(row);
-    }
+    case kMenuInsert:
+        // Offered for a row in view only, though the button also takes one scrolled away.
+        return rowCommands_->CanInsert() && grid_->IsCellVisible(std::max(1, grid_->GetActiveCol()), ActiveRow());
     case kMove:
-    case kMenuMove: return !IsMoving() && table_.HasKey(ActiveRow());
+    case kMenuMove: return !IsMoving() && rowCommands_->CanMove();
     case kDelete:
-    case kMenuDelete: return SelectedRows(a, b);
-    case kMenuErase: return SelectedRows(a, b) && table_.CanErase(a, b);
+    case kMenuDelete: return rowCommands_->CanDelete();
+    case kMenuErase: return rowCommands_->CanErase();
     case kRestore:
-    case kMenuRestore: return !table_.Deleted().empty();
+    case kMenuRestore: return rowCommands_->CanRestore();
     default: return true;
     }
 }
@@ -358,17 +420,31 @@ bool CKouchinKanriPane::IsCommandEnabled(int id) const
 bool CKouchinKanriPane::OnCommand(int id)
 {
     if (!opened_ || finished_) return false;
+    // Insert, move, delete and erase drop an open cell edit first, even when they then find
+    // nothing to do; copy and restore leave it.
     switch (id) {
     case kInsert:
-    case kMenuInsert: InsertRow(); return true;
+    case kMenuInsert:
+        AbortGridInput(*grid_);
+        rowCommands_->Insert();
+        return true;
     case kMove:
-    case kMenuMove: ToggleMove(); return true;
-    case kCopy: CopyRow(); return true;
+    case kMenuMove:
+        AbortGridInput(*grid_);
+        rowCommands_->ToggleMove();
+        return true;
+    case kCopy: rowCommands_->Copy(); return true;
     case kDelete:
-    case kMenuDelete: DeleteRows(false); return true;
-    case kMenuErase: DeleteRows(true); return true;
-    case kRestore:
-    case kMenuRestore: RestoreRows(); return true;
+    case kMenuDelete:
+        AbortGridInput(*grid_);
+        rowCommands_->Delete();
+        return true;
+    case kMenuErase:
+        AbortGridInput(*grid_);
+        rowCommands_->Erase();
+        return true;
+    case kRestore: rowCommands_->Restore(true); return true;
+    case kMenuRestore: rowCommands_->Restore(false); return true;
     case kAdopt: AdoptRow(); return true;
     case kOk: Close(); return true;
     case kCancel: OnCancel(); return true;
@@ -380,81 +456,6 @@ bool CKouchinKanriPane::OnCommand(int id)
     case kHelpScreen: OpenHelp(kHelpScreenContext); return true;
     default: return false;
     }
-}
-
-void CKouchinKanriPane::InsertRow()
-{
-    AbortGridInput(*grid_);
-    EndMove();
-    if (table_.Insert(ActiveRow())) FillGrid();
-}
-
-void CKouchinKanriPane::ToggleMove()
-{
-    AbortGridInput(*grid_);
-    if (IsMoving()) {
-        EndMove();
-        return;
-    }
-    const int row = ActiveRow();
-    if (!table_.HasKey(row)) return;
-    moveFrom_ = row;
-    cursor_.SetSheetCursor(1, *grid_);
-}
-
-void CKouchinKanriPane::CopyRow()
-{
-    EndMove();
-    const int row = ActiveRow();
-    if (!table_.CanCopy(row)) return;
-    const std::string name = Cp932ToUtf8(SjisFieldText(table_.Slot(row).name));
-    if (ShowMessage(name + "\nを複写しますか？", "複写の確認", MsgIcon::Warning, MsgButtons::YesNo) != IDYES) return;
-    if (table_.Copy(row)) FillGrid();
-}
-
-void CKouchinKanriPane::DeleteRows(bool erase)
-{
-    AbortGridInput(*grid_);
-    EndMove();
-    int a = 0, b = 0;
-    if (!SelectedRows(a, b)) return;
-    bool anyKey = false;
-    for (int n = a; n <= b; ++n) anyKey = anyKey || table_.HasKey(n);
-    if (erase && !anyKey) return;
-    if (anyKey) {
-        const char* verb = erase ? "消去" : "削除";
-        const std::string text = a == b ? "選択した " + std::to_string(a) + " 行目を" + verb + "しますか？"
-                                        : "選択した " + std::to_string(a) + " 行目から " + std::to_string(b) +
-                                              " 行目までを" + verb + "しますか？";
-        const std::string caption = erase ? "工賃の消去" : "工賃の削除";
-        if (ShowMessage(text, caption, MsgIcon::Warning, MsgButtons::YesNo) != IDYES) return;
-    }
-    if (!(erase ? table_.Erase(a, b) : table_.Delete(a, b))) return;
-    FillGrid();
-    grid_->RunAction(CSpreadSheet::ActionDeselectBlock);
-}
-
-void CKouchinKanriPane::RestoreRows()
-{
-    const std::vector<KouchinRec>& deleted = table_.Deleted();
-    if (deleted.empty()) return;
-    // Below the second item of the main window's menu bar.
-    QPoint at;
-    if (const QMenuBar* bar = window()->findChild<QMenuBar*>()) {
-        const QList<QAction*> actions = bar->actions();
-        if (actions.size() >= 2) {
-            const QRect r = bar->actionGeometry(actions[1]);
-            if (r.isValid()) at = bar->mapToGlobal(QPoint(r.left(), r.bottom() + 1 + 1));
-        }
-    }
-    const std::optional<std::vector<int>> marked = AskRestoreRows(
-        window(), static_cast<int>(deleted.size()),
-        [&](int index, int) { return SjisToQString(SjisFieldText(deleted[static_cast<std::size_t>(index)].name)); },
-        -1, 1, at);
-    if (!marked) return;
-    const int refused = table_.Restore(*marked);
-    FillGrid();
-    if (refused > 0) ShowMessage(kKouchinRestoreRefusedText);
 }
 
 void CKouchinKanriPane::AdoptRow()
@@ -482,7 +483,7 @@ void CKouchinKanriPane::Finish(bool save)
 {
     if (finished_) return;
     finished_ = true;
-    EndMove();
+    rowCommands_->EndMove();
     if (save) {
         CommitCellEdit(*grid_);
         table_.SaveTable();

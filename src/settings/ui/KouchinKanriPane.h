@@ -7,14 +7,15 @@
 #include <QRect>
 #include <QWidget>
 #include <array>
+#include <memory>
 #include <vector>
 
 #include "common/ui/MenuSpec.h"
-#include "common/ui/SheetCursor.h"
 #include "settings/KouchinKanriTable.h"
 
 class CHyoujunShokushu;
 class CPaneButton;
+class CRowCommands;
 class CSpreadSheet;
 
 class CKouchinKanriPane : public QWidget {
@@ -49,7 +50,7 @@ public:
     CSpreadSheet* Grid() const { return grid_; }
     const CKouchinKanriTable& Table() const { return table_; }
     CPaneButton* Button(int id) const;
-    bool IsMoving() const { return cursor_.State() == 1; }
+    bool IsMoving() const;
     bool IsActive() const { return active_; }
     // The standard-trade box (widget coordinates).
     QRect StandardBox() const { return box_; }
@@ -69,9 +70,11 @@ private:
     void ShowRow(int row);
     void FillGrid();
     CKouchinKanriTable::RowInput ReadRow(int row, bool* ok) const;
+    // The active row of the table, in view or not; 0 for none.
     int ActiveRow() const;
-    bool SelectedRows(int& a, int& b) const;
-    void EndMove();
+    void SetUpRowCommands();
+    // Where the restore dialog opens.
+    QPoint RestorePos() const;
 
     void OnEditMode(int col, int row, int mode, bool changed);
     void OnClick(int col, int row);
@@ -80,11 +83,6 @@ private:
     // Reads a grid row into its slot and shows it as the slot now is.
     void StoreRow(int row);
 
-    void InsertRow();
-    void ToggleMove();
-    void CopyRow();
-    void DeleteRows(bool erase);
-    void RestoreRows();
     void AdoptRow();
     void OnCancel();
     void Finish(bool save);
@@ -93,8 +91,9 @@ private:
     CKouchinKanriTable table_;
     CSpreadSheet* grid_ = nullptr;
     std::array<CPaneButton*, 8> buttons_{};
-    CSheetCursor cursor_;
-    int moveFrom_ = 0;
+    class RowTable;
+    std::unique_ptr<RowTable> rowTable_;
+    std::unique_ptr<CRowCommands> rowCommands_;
     bool active_ = false;
     bool opened_ = false;
     bool finished_ = false;

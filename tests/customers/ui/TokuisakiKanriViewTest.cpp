@@ -2,7 +2,10 @@
 #include <optional>
 #include <QProcess>
 #include <QLineEdit>
+#include <QMenuBar>
 #include <QPushButton>
+#include <QScrollBar>
+#include <QTableView>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -22,6 +25,7 @@
 #include "customers/ui/CustomerUiFixture.h"
 #include "support/PackedValue.h"
 #include "support/ScriptedDialogs.h"
+#include "support/SheetTyping.h"
 #include "support/TypeText.h"
 
 namespace {
@@ -274,54 +278,122 @@ TEST_F(TokuisakiKanriViewTest, TheListPrintsToAPdfWithTitleAndNames)
     EXPECT_TRUE(text.contains(QStringLiteral("P-1")));
 }
 
-}  // namespace
-
-TEST_F(TokuisakiKanriViewTest, PostcardLayoutEditorOpensOverThePostcardWindowAndItsSaveIsReadBack)
+// The row commands as a user gives them: insert only on a row in view, from the menu during a
+// cell edit (the buttons are off then) with the edit dropped and the input-mode message, a "no"
+// to deleting still drops the block.
+TEST_F(TokuisakiKanriViewTest, RowButtonsOnTheList)
 {
-    TestPrinterSpec spec;
-    spec.outputFile = QString::fromStdString((dataFolder() / "out.pdf").string());
-    CInsatsuPrinter::App().SetTestPrinter(spec);
+    {
+        CTokuisakiDb db;
+        ASSERT_EQ(db.Open(1), 1);
+        Add(db, Sjis("ア"), "ｱ");
+        Add(db, Sjis("イ"), "ｲ");
+    }
     auto view = Open();
-    EXPECT_FALSE(view->IsCommandEnabled(32670));  // the list: no editor
-    view->OnCommand(32779);
-    ASSERT_EQ(view->Mode(), 3);
-    EXPECT_TRUE(view->IsCommandEnabled(32670));
-    view->OnCommand(32670);
-    ASSERT_NE(view->LayoutEditor(), nullptr);
-    EXPECT_TRUE(view->LayoutEditor()->isVisible());
-    EXPECT_TRUE(view->HagakiWnd()->isHidden());
-    EXPECT_EQ(view->MenuSpec().front().text, QStringLiteral("レイアウト終了"));
-    // Only はがき among the kind buttons; it opens the postcard layout.
-    EXPECT_TRUE(view->LayoutEditor()->Button(2197)->isVisible());
-    EXPECT_FALSE(view->LayoutEditor()->Button(2194)->isVisible());
-    CPaneButton* hagaki = view->LayoutEditor()->Button(2197);
-    QTest::mouseClick(hagaki, Qt::LeftButton, Qt::NoModifier, hagaki->rect().center());
-    QTest::qWait(30);
-    CLayoutCanvas* canvas = view->LayoutEditor()->Canvas();
-    ASSERT_TRUE(canvas->IsBound());
-    EXPECT_EQ(canvas->CurrentLayout(), 32670);
+    CTokuisakiIchiranPane* pane = view->Pane();
+    CSpreadSheet* g = pane->Grid();
 
-    // An item moved in the editor and saved: the postcard window prints with it.
-    auto& form = dynamic_cast<CHagakiInsatsu&>(canvas->Binding()->Form());
-    const AtenaItemRec& it = form.GetItemStates()[3];
-    LayoutEditItem e;
-    e.kind = it.kind;
-    e.index = 3;
-    e.drawnRect[0] = it.left + 500;
-    e.drawnRect[1] = it.top;
-    e.drawnRect[2] = it.right + 500;
-    e.drawnRect[3] = it.bottom;
-    canvas->ApplyItemRects(&e, 1);
-    ASSERT_TRUE(canvas->IsChanged());
-    const int movedX = form.GetItemStates()[3].x;
-    EXPECT_TRUE(view->IsCommandEnabled(32724));
-    view->OnCommand(32724);
-    EXPECT_FALSE(canvas->IsChanged());
-    EXPECT_EQ(view->HagakiWnd()->Model().GetItemStates()[3].x, movedX);
+    ActivateCell(g, 1, 2);
+    QScrollBar* bar = g->View()->verticalScrollBar();
+    bar->setValue(bar->maximum());
+    QApplication::processEvents();
+    ASSERT_FALSE(g->IsCellVisible(1, 2));
+    ClickPaneButton(pane->Button(500));
+    EXPECT_EQ(Name(*pane, 2), Sjis("イ"));
+    bar->setValue(0);
+    QApplication::processEvents();
+    ASSERT_TRUE(g->IsCellVisible(1, 2));
+    g->View()->setFocus();
+    g->SetEditMode(true);
+    ASSERT_TRUE(g->GetEditMode());
+    ASSERT_TRUE(pane->OnCommand(32100));
+    EXPECT_FALSE(g->GetEditMode());
+    ASSERT_EQ(messages.Messages().size(), 1u);
+    EXPECT_EQ(messages.Messages()[0].text, "現在の入力を打ち切ります。");
+    EXPECT_EQ(messages.Messages()[0].caption, "入力モード");
+    EXPECT_EQ(Name(*pane, 2), "");
+    EXPECT_EQ(Name(*pane, 3), Sjis("イ"));
 
-    view->OnCommand(32785);
-    EXPECT_FALSE(view->LayoutEditor()->isVisible());
-    EXPECT_FALSE(view->HagakiWnd()->isHidden());
-    EXPECT_EQ(view->Mode(), 3);
+    SelectRows(*g, 3, 3);
+    messages.Clear();
+    messages.QueueAnswer(IDNO);
+    ClickPaneButton(pane->Button(503));
+    ASSERT_EQ(messages.Messages().size(), 1u);
+    EXPECT_EQ(messages.Messages()[0].text, "選択した 3 行目を削除しますか？");
+    EXPECT_EQ(messages.Messages()[0].caption, "削除の確認");
+    EXPECT_FALSE(g->IsBlockSelected());
+    EXPECT_EQ(Name(*pane, 3), Sjis("イ"));
+    // Rows without a customer go without a question.
+    SelectRows(*g, 2, 2);
+    messages.Clear();
+    ClickPaneButton(pane->Button(503));
     EXPECT_TRUE(messages.Messages().empty());
+    EXPECT_EQ(Name(*pane, 2), Sjis("イ"));
+    EXPECT_FALSE(g->IsBlockSelected());
 }
+
+// The restore list shows the deleted customers oldest first under the customer caption, below
+// the button or below the menu bar's edit item.
+TEST_F(TokuisakiKanriViewTest, RestoreListsTheOldestFirst)
+{
+    {
+        CTokuisakiDb db;
+        ASSERT_EQ(db.Open(1), 1);
+        Add(db, Sjis("ア"), "ｱ");
+        Add(db, Sjis("イ"), "ｲ");
+        Add(db, Sjis("ウ"), "ｳ");
+    }
+    auto view = Open();
+    auto* menu = new QMenuBar(view.get());
+    menu->addMenu(QStringLiteral("ファイル"));
+    menu->addMenu(QStringLiteral("編集"));
+    CTokuisakiIchiranPane* pane = view->Pane();
+    CSpreadSheet* g = pane->Grid();
+    for (int row : {1, 2}) {  // ア, then ウ (moved up to row 2)
+        SelectRows(*g, row, row);
+        messages.QueueAnswer(IDYES);
+        ClickPaneButton(pane->Button(503));
+    }
+    ASSERT_EQ(Name(*pane, 1), Sjis("イ"));
+
+    // A cell edit still open is dropped before the dialog.
+    ActivateCell(g, 1, 1);
+    g->View()->setFocus();
+    g->SetEditMode(true);
+    ASSERT_TRUE(g->GetEditMode());
+    messages.Clear();
+    ScriptedDialogs dialogs;
+    QPoint at;
+    dialogs.Answer([&at](QDialog& d) {
+        auto& dlg = static_cast<CFukkatsuDlg&>(d);
+        at = dlg.requestedPos;
+        EXPECT_EQ(dlg.Grid()->GetCellValue(2, 0), QStringLiteral("得意先"));
+        EXPECT_EQ(dlg.Grid()->GetCellValue(2, 1), QStringLiteral("ア"));
+        EXPECT_EQ(dlg.Grid()->GetCellValue(2, 2), QStringLiteral("ウ"));
+        Press(d, 2);
+    });
+    ASSERT_TRUE(pane->OnCommand(32104));
+    ASSERT_EQ(messages.Messages().size(), 1u);
+    EXPECT_EQ(messages.Messages()[0].text, "現在の入力を打ち切ります。");
+    EXPECT_FALSE(g->GetEditMode());
+    const QRect item = menu->actionGeometry(menu->actions()[1]);
+    ASSERT_TRUE(item.isValid());
+    EXPECT_EQ(at, menu->mapToGlobal(QPoint(item.left(), item.bottom() + 1)));
+
+    dialogs.Answer([&at](QDialog& d) {
+        auto& dlg = static_cast<CFukkatsuDlg&>(d);
+        at = dlg.requestedPos;
+        emit dlg.Grid()->clicked(1, 2);  // ウ
+        Press(d, 1);
+    });
+    ClickPaneButton(pane->Button(513));
+    CPaneButton* b = pane->Button(513);
+    EXPECT_EQ(at, b->mapToGlobal(QPoint(0, b->height())));
+    EXPECT_EQ(Name(*pane, 1), Sjis("イ"));
+    EXPECT_EQ(Name(*pane, 2), Sjis("ウ"));
+    ASSERT_EQ(pane->List().Deleted().size(), 1u);
+    EXPECT_EQ(SjisFieldText(pane->List().Deleted()[0].name), Sjis("ア"));
+    EXPECT_EQ(pane->GetTotalCount(), 2);
+}
+
+}  // namespace

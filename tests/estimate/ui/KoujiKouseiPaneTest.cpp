@@ -1,5 +1,6 @@
 #include <QCoreApplication>
 #include <QSignalSpy>
+#include <QTableView>
 #include <QTest>
 #include <cerrno>
 #include <gtest/gtest.h>
@@ -14,6 +15,7 @@
 #include "platform/FileFaults.h"
 #include "platform/FileIo.h"
 #include "support/PackedValue.h"
+#include "support/SheetTyping.h"
 
 using namespace EstimateIds;
 
@@ -267,6 +269,71 @@ TEST_F(KoujiKouseiPaneTest, CopyAsksAndAddsTheBlockUnderNewKeys)
     ASSERT_EQ(again.Load(), 1);
     EXPECT_EQ(SjisFieldText(again.Row(4).name), Sjis("項目2"));
     EXPECT_NE(Val(again.Row(4).key), 102);
+}
+
+// A heading moves with its rows: the move button marks the group and a second press, or the
+// click that ends the move, drops the mark; the click drops any restore; after the move the
+// cursor stands on the heading in its new place.
+TEST_F(KoujiKouseiPaneTest, AHeadingMovesWithItsGroup)
+{
+    auto p = Open("DKKDKK");
+    CSpreadSheet* g = p->Grid();
+    QTableView* v = g->View();
+    auto clickCell = [v](int col, int row) {
+        QTest::mouseClick(v->viewport(), Qt::LeftButton, {}, v->visualRect(v->model()->index(row - 1, col - 1)).center());
+        QCoreApplication::processEvents();
+    };
+    auto restorable = [&p] {
+        bool enabled = false;
+        EXPECT_TRUE(p->CommandState(CKoujiKouseiPane::kRestore, enabled));
+        return enabled;
+    };
+    SelectRows(*p, 6, 6);
+    messages.QueueAnswer(IDYES);
+    p->HandleCommand(CKoujiKouseiPane::kMenuDelete);
+    ASSERT_TRUE(restorable());
+
+    Activate(*p, 2, 1);
+    ClickPaneButton(p->Button(CKoujiKouseiPane::kMove));
+    ASSERT_TRUE(p->MoveMode());
+    ASSERT_TRUE(g->IsBlockSelected());
+    EXPECT_EQ(g->GetSelBlockRow(), 1);
+    EXPECT_EQ(g->GetSelBlockEndRow(), 3);
+    ClickPaneButton(p->Button(CKoujiKouseiPane::kMove));
+    EXPECT_FALSE(p->MoveMode());
+    EXPECT_FALSE(g->IsBlockSelected());
+    EXPECT_TRUE(restorable());
+
+    Activate(*p, 2, 1);
+    ClickPaneButton(p->Button(CKoujiKouseiPane::kMove));
+    clickCell(2, 2);  // within its own group: nothing moves
+    EXPECT_FALSE(p->MoveMode());
+    EXPECT_FALSE(g->IsBlockSelected());
+    EXPECT_FALSE(restorable());
+    EXPECT_EQ(Cell(*p, 2, 1), QStringLiteral("項目1"));
+
+    const int changes = Count(kNotifyKouseiChanged);
+    Activate(*p, 2, 1);
+    ClickPaneButton(p->Button(CKoujiKouseiPane::kMove));
+    clickCell(2, 6);
+    EXPECT_FALSE(p->MoveMode());
+    EXPECT_FALSE(g->IsBlockSelected());
+    const QStringList names{Cell(*p, 2, 1), Cell(*p, 2, 2), Cell(*p, 2, 3), Cell(*p, 2, 4), Cell(*p, 2, 5)};
+    EXPECT_EQ(names, (QStringList{"項目4", "項目5", "項目1", "項目2", "項目3"}));
+    EXPECT_EQ(g->GetActiveRow(), 3);
+    EXPECT_EQ(g->GetActiveCol(), 2);
+    EXPECT_EQ(Count(kNotifyKouseiChanged), changes + 1);
+}
+
+// The last row never moves: the move button there leaves move mode off.
+TEST_F(KoujiKouseiPaneTest, TheLastRowDoesNotMove)
+{
+    std::string kinds(999, '.');
+    kinds += 'K';
+    auto p = Open(kinds.c_str());
+    Activate(*p, 2, 1000);
+    ClickPaneButton(p->Button(CKoujiKouseiPane::kMove));
+    EXPECT_FALSE(p->MoveMode());
 }
 
 }  // namespace

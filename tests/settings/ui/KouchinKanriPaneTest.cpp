@@ -3,7 +3,9 @@
 #include <QApplication>
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QMenuBar>
 #include <QPointer>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTableView>
 #include <QTest>
@@ -19,6 +21,7 @@
 #include "settings/ui/KouchinKanriPane.h"
 #include "support/PackedValue.h"
 #include "support/ScriptedDialogs.h"
+#include "support/SheetTyping.h"
 #include "../KouchinTestData.h"
 
 namespace {
@@ -104,6 +107,28 @@ protected:
             KouchinRec r = Row(i == 2 ? 2 : 1000 + i, ("r" + std::to_string(i)).c_str(), i);
             ASSERT_EQ(db.Write(r), 1);
         }
+    }
+    // Scrolls to the last rows, so that the first ones are out of view.
+    void ScrollToBottom()
+    {
+        QScrollBar* bar = grid->View()->verticalScrollBar();
+        bar->setValue(bar->maximum());
+        QApplication::processEvents();
+        ASSERT_FALSE(grid->IsCellVisible(1, 3));
+    }
+    void ClickCell(int col, int row)
+    {
+        QTableView* v = grid->View();
+        v->scrollTo(v->model()->index(row - 1, col - 1));
+        QTest::mouseClick(v->viewport(), Qt::LeftButton, {}, v->visualRect(v->model()->index(row - 1, col - 1)).center());
+        QApplication::processEvents();
+    }
+    void OpenEdit(int col, int row)
+    {
+        Activate(col, row);
+        grid->View()->setFocus();
+        grid->SetEditMode(true);
+        ASSERT_TRUE(grid->GetEditMode());
     }
     void Grab(const char* name)
     {
@@ -463,6 +488,152 @@ TEST_F(KouchinKanriPaneTest, MenuAndPaneContract)
     EXPECT_FALSE(pane->IsActive());
     pane->SetActive(true);
     EXPECT_FALSE(pane->IsCommandEnabled(32104));  // nothing deleted yet
+}
+
+// Insert, move and delete from the buttons drop an open cell edit, with the input-mode message,
+// even when they then have nothing to do; copy and restore leave it open.
+TEST_F(KouchinKanriPaneTest, RowButtonsAndAnOpenCellEdit)
+{
+    StoreRows(3);
+    Open();
+    SelectRows(3, 3);
+    messages.QueueAnswer(IDYES);
+    ClickPaneButton(pane->Button(503));
+    ASSERT_EQ(Cell(1, 3), "");
+    ScriptedDialogs dialogs;
+    struct Case {
+        int button;
+        int row;
+        const char* message;  // the one message shown, if any
+        bool editStays;
+    } cases[] = {
+        {500, 100, "現在の入力を打ち切ります。", false},  // no room to insert at the last row
+        {501, 50, "現在の入力を打ち切ります。", false},   // an empty row does not move
+        {503, 2, "現在の入力を打ち切ります。", false},    // no block of rows to delete
+        {502, 1, "r1\nを複写しますか？", true},
+        {513, 1, nullptr, true},  // the restore dialog is cancelled
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.button);
+        OpenEdit(1, c.row);
+        messages.Clear();
+        if (c.button == 502) messages.QueueAnswer(IDNO);
+        if (c.button == 513) dialogs.Answer(QDialog::Rejected);
+        ClickPaneButton(pane->Button(c.button));
+        EXPECT_EQ(grid->GetEditMode(), c.editStays);
+        if (c.message) {
+            ASSERT_EQ(messages.Messages().size(), 1u);
+            EXPECT_EQ(messages.Messages()[0].text, c.message);
+        } else {
+            EXPECT_TRUE(messages.Messages().empty());
+        }
+        grid->SetEditMode(false);
+    }
+    EXPECT_EQ(Names(1, 4), (QStringList{"r1", "r2", "", ""}));
+    EXPECT_EQ(dialogs.Pending(), 0u);
+}
+
+// Insert, copy and move from the buttons start from the active row even when it is scrolled out
+// of view; the menu offers insert only for a row in view.
+TEST_F(KouchinKanriPaneTest, RowButtonsOnARowOutOfView)
+{
+    StoreRows(4);
+    Open();
+    view.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+    Activate(1, 2);
+    ScrollToBottom();
+    EXPECT_FALSE(pane->IsCommandEnabled(32100));
+    ClickPaneButton(pane->Button(500));
+    EXPECT_EQ(Names(1, 5), (QStringList{"r1", "", "r2", "r3", "r4"}));
+
+    Activate(1, 3);
+    ScrollToBottom();
+    messages.QueueAnswer(IDYES);
+    ClickPaneButton(pane->Button(502));
+    ASSERT_EQ(messages.Messages().size(), 1u);
+    EXPECT_EQ(messages.Messages()[0].text, "r2\nを複写しますか？");
+    EXPECT_EQ(messages.Messages()[0].caption, "複写の確認");
+    EXPECT_EQ(Names(1, 6), (QStringList{"r1", "", "r2", "r2", "r3", "r4"}));
+
+    Activate(1, 1);
+    ScrollToBottom();
+    EXPECT_TRUE(pane->IsCommandEnabled(32105));
+    ClickPaneButton(pane->Button(501));
+    ASSERT_TRUE(pane->IsMoving());
+    ClickCell(1, 2);
+    EXPECT_FALSE(pane->IsMoving());
+    EXPECT_EQ(Names(1, 3), (QStringList{"", "r1", "r2"}));
+}
+
+// A "no" to deleting or erasing keeps the block, and so does a removal the master does not take
+// (it does not open); a removal that goes through drops it.
+TEST_F(KouchinKanriPaneTest, TheBlockAfterDeleteAndErase)
+{
+    StoreRows(4);
+    Open();
+    SelectRows(2, 3);
+    messages.QueueAnswer(IDNO);
+    ClickPaneButton(pane->Button(503));
+    messages.QueueAnswer(IDNO);
+    pane->OnCommand(32102);
+    ASSERT_EQ(messages.Messages().size(), 2u);
+    EXPECT_EQ(messages.Messages()[1].text, "選択した 2 行目から 3 行目までを消去しますか？");
+    EXPECT_EQ(messages.Messages()[1].caption, "工賃の消去");
+    EXPECT_TRUE(grid->IsBlockSelected());
+    {
+        DaoDatabase::EngineFailureForTesting noEngine;
+        messages.QueueAnswer(IDYES);
+        ClickPaneButton(pane->Button(503));
+    }
+    EXPECT_TRUE(grid->IsBlockSelected());
+    EXPECT_EQ(Names(1, 4), (QStringList{"r1", "r2", "r3", "r4"}));
+    EXPECT_TRUE(pane->Table().Deleted().empty());
+
+    messages.QueueAnswer(IDYES);
+    ClickPaneButton(pane->Button(503));
+    EXPECT_FALSE(grid->IsBlockSelected());
+    EXPECT_EQ(Names(1, 3), (QStringList{"r1", "r4", ""}));
+}
+
+// Restore leaves a move going on; its dialog, from the button as from the menu, stands below the
+// main window's second menu item.
+TEST_F(KouchinKanriPaneTest, RestoreKeepsAMoveAndOpensBelowTheMenu)
+{
+    auto* bar = new QMenuBar(&view);
+    bar->addMenu(QStringLiteral("ファイル"));
+    bar->addMenu(QStringLiteral("編集"));
+    StoreRows(4);
+    Open();
+    SelectRows(4, 4);
+    messages.QueueAnswer(IDYES);
+    ClickPaneButton(pane->Button(503));
+    Activate(1, 1);
+    ClickPaneButton(pane->Button(501));
+    ASSERT_TRUE(pane->IsMoving());
+
+    ScriptedDialogs dialogs;
+    QPoint at;
+    dialogs.Answer([&at](QDialog& d) {
+        at = static_cast<CFukkatsuDlg&>(d).requestedPos;
+        Press(d, 2);
+    });
+    pane->OnCommand(32104);
+    const QRect item = bar->actionGeometry(bar->actions()[1]);
+    ASSERT_TRUE(item.isValid());
+    EXPECT_EQ(at, bar->mapToGlobal(QPoint(item.left(), item.bottom() + 2)));
+    dialogs.Answer([&at](QDialog& d) {
+        at = static_cast<CFukkatsuDlg&>(d).requestedPos;
+        emit static_cast<CFukkatsuDlg&>(d).Grid()->clicked(1, 1);
+        Press(d, 1);
+    });
+    ClickPaneButton(pane->Button(513));
+    EXPECT_EQ(at, bar->mapToGlobal(QPoint(item.left(), item.bottom() + 2)));
+    EXPECT_EQ(Cell(1, 4), "r4");
+    ASSERT_TRUE(pane->IsMoving());
+    ClickCell(1, 3);
+    EXPECT_FALSE(pane->IsMoving());
+    EXPECT_EQ(Names(1, 4), (QStringList{"r2", "r3", "r1", "r4"}));
 }
 
 }  // namespace
