@@ -6,7 +6,6 @@
 #include <QPainter>
 #include <QTableView>
 #include <QTimer>
-#include <cstdio>
 
 #include "common/CurrencyText.h"
 #include "common/KoujiJouhou.h"
@@ -18,6 +17,7 @@
 #include "common/ui/MaeukekinDlg.h"
 #include "common/ui/ModalDialogs.h"
 #include "common/ui/NebikiDlg.h"
+#include "common/ui/RowCommands.h"
 #include "common/ui/SjisText.h"
 #include "common/ui/SpreadSheet.h"
 #include "common/ui/WaitCursor.h"
@@ -63,12 +63,53 @@ std::string Sjis(const QString& text, int bytes)
 
 }  // namespace
 
+// The summary rows as the row commands see them: an insertion needs a row that holds something
+// and room below it, and restore puts back the last removal at once, without the restore dialog.
+class CSoukatuSekisanSheet::RowTable : public IRowTable {
+public:
+    explicit RowTable(SoukatuSekisan& model) : m_(model) {}
+    int RowCount() const override { return kSoukatuRows; }
+    bool Holds(int row) const override { return row >= 1 && row <= kSoukatuRows && m_.Row(row).kind != kSoukatuEmpty; }
+    bool AnyStored(int first, int last) const override { return m_.HasEmptyOrNot(first, last); }
+    bool CanInsertRow(int row) const override { return m_.RoomFor(row) != 0; }
+    bool InsertRow(int row) override { return Holds(row) && m_.InsertBlank(row); }
+    bool CanCopyRow(int) const override { return false; }
+    bool CopyRow(int) override { return false; }
+    bool MoveRow(int, int) override { return false; }
+    void EraseRows(int first, int last) override { m_.ClearRows(first, last); }
+    void DeleteRows(int first, int last) override { m_.DeleteRows(first, last); }
+    bool CanRestore() const override { return m_.UndoCount() > 0; }
+    int RemovedCount() const override { return m_.UndoCount(); }
+    QString RemovedText(int, int) const override { return {}; }
+    void Restore(std::vector<int>) override { restored = m_.Restore(); }
+
+    // Whether the last restore put anything back: ending an open edit first forgets the rows.
+    bool restored = false;
+
+private:
+    SoukatuSekisan& m_;
+};
+
 CSoukatuSekisanSheet::CSoukatuSekisanSheet(QWidget* parent, KoujiJouhouRec* header, NotifySink sink)
     : QWidget(parent), header_(header), sink_(std::move(sink))
 {
     setObjectName(QString::number(kId));
     setFocusPolicy(Qt::StrongFocus);
     model_.SetJobHeader(header_);
+    rowTable_ = std::make_unique<RowTable>(model_);
+    CRowCommands::Hooks hooks;
+    hooks.abortEdit = [this] { AbortGridInput(*grid_); };
+    hooks.changed = [this](CRowCommands::Change c, int, int) {
+        if (c != CRowCommands::Change::Restored || rowTable_->restored) ShowRows(false);
+    };
+    hooks.deleteCaption = "削除の確認";
+    hooks.eraseCaption = "消去の確認";
+    hooks.restoreAll = true;
+    // The row and the block as the summary's other commands read them.
+    hooks.activeRow = [this] { return ActiveRowInView(); };
+    hooks.selectedRows = [this](int& a, int& b) { return SelectedRows(a, b); };
+    hooks.abortBeforeQuestion = true;
+    rows_ = std::make_unique<CRowCommands>(*rowTable_, std::move(hooks));
     model_.onTotals = [this](const GoukeiKingakuRec& g) {
         SekisanNotify n = MakeNotify(kId, EstimateIds::kNotifyJobTotals);
         for (int k = 0; k < 4; ++k) n.amounts[k] = g.amount[k];
@@ -83,6 +124,7 @@ CSoukatuSekisanSheet::CSoukatuSekisanSheet(QWidget* parent, KoujiJouhouRec* head
         grid_ = nullptr;
         return;
     }
+    rows_->SetGrid(grid_);
     connect(grid_, &CSpreadSheet::editModeChanged, this, &CSoukatuSekisanSheet::OnEditMode);
     connect(grid_, &CSpreadSheet::doubleClicked, this, &CSoukatuSekisanSheet::OnDoubleClick);
     redisplay_ = new QTimer(this);
@@ -94,6 +136,8 @@ CSoukatuSekisanSheet::CSoukatuSekisanSheet(QWidget* parent, KoujiJouhouRec* head
     });
     SetUpGrid();
 }
+
+CSoukatuSekisanSheet::~CSoukatuSekisanSheet() = default;
 
 void CSoukatuSekisanSheet::SetUpGrid()
 {
@@ -346,11 +390,10 @@ bool CSoukatuSekisanSheet::SelectedRows(int& a, int& b) const
 
 bool CSoukatuSekisanSheet::CommandState(int id, bool& enabled) const
 {
-    int a = 0, b = 0;
     const int row = ActiveRowInView();
     switch (id) {
     case kInsert:
-    case kMenuInsert:
+    case kMenuInsert: enabled = rows_->CanInsert(); return true;
     case kShoukei:
     case kMenuShoukei:
     case kChuukei:
@@ -361,10 +404,10 @@ bool CSoukatuSekisanSheet::CommandState(int id, bool& enabled) const
         return true;
     case kNebiki: enabled = row != 0; return true;
     case kDelete:
-    case kMenuDelete: enabled = SelectedRows(a, b); return true;
-    case kMenuErase: enabled = SelectedRows(a, b) && model_.HasEmptyOrNot(a, b); return true;
+    case kMenuDelete: enabled = rows_->CanDelete(); return true;
+    case kMenuErase: enabled = rows_->CanErase(); return true;
     case kRestore:
-    case kMenuRestore: enabled = model_.UndoCount() > 0; return true;
+    case kMenuRestore: enabled = rows_->CanRestore(); return true;
     case kMaeuke: enabled = header_ && (header_->side == 1 || header_->side == 2); return true;
     case kZei:
     case kMenuZei: enabled = header_ != nullptr; return true;
@@ -389,19 +432,19 @@ bool CSoukatuSekisanSheet::HandleCommand(int id)
         if (id != kRepaint) model_.ResetUndo();
     }
     if (!enabled) return true;
-    if (id != kRepaint && id != kHelpGuide && id != kHelpSoukatu) AbortGridInput(*grid_);
+    // The row commands end an open cell edit themselves (delete and erase before they ask).
     switch (id) {
     case kInsert:
-    case kMenuInsert: {
-        const int r = ActiveRowInView();
-        if (model_.Row(r).kind != kSoukatuEmpty && model_.InsertBlank(r)) ShowRows(false);
-        break;
-    }
+    case kMenuInsert: rows_->Insert(); return true;
     case kDelete:
-    case kMenuDelete: DeleteOrClear(true); break;
-    case kMenuErase: DeleteOrClear(false); break;
+    case kMenuDelete: rows_->Delete(); return true;
+    case kMenuErase: rows_->Erase(); return true;
     case kRestore:
-    case kMenuRestore: Restore(); break;
+    case kMenuRestore: rows_->Restore(false); return true;
+    default: break;
+    }
+    if (id != kRepaint && id != kHelpGuide && id != kHelpSoukatu) AbortGridInput(*grid_);
+    switch (id) {
     case kShoukei:
     case kMenuShoukei: InsertTotal(kGoukeiShoukei); break;
     case kChuukei: InsertTotal(kGoukeiChuukei); break;
@@ -430,38 +473,6 @@ void CSoukatuSekisanSheet::InsertTotal(int subKind)
 {
     const int r = ActiveRowInView();
     if (r && model_.InsertTotal(r, subKind)) ShowRows(false);
-}
-
-void CSoukatuSekisanSheet::DeleteOrClear(bool deleting)
-{
-    int a = 0, b = 0;
-    if (!SelectedRows(a, b)) return;
-    if (model_.HasEmptyOrNot(a, b)) {
-        char text[128];
-        if (a == b)
-            std::snprintf(text, sizeof text, deleting ? "選択した %d 行目を削除しますか？" : "選択した %d 行目を消去しますか？", a);
-        else
-            std::snprintf(text, sizeof text,
-                          deleting ? "選択した %d 行目から %d 行目までを削除しますか？"
-                                   : "選択した %d 行目から %d 行目までを消去しますか？",
-                          a, b);
-        if (ShowMessage(text, deleting ? "削除の確認" : "消去の確認", MsgIcon::Warning, MsgButtons::YesNo) != IDYES) {
-            grid_->RunAction(CSpreadSheet::ActionDeselectBlock);
-            return;
-        }
-    }
-    if (deleting)
-        model_.DeleteRows(a, b);
-    else
-        model_.ClearRows(a, b);
-    ShowRows(false);
-    grid_->RunAction(CSpreadSheet::ActionDeselectBlock);
-}
-
-void CSoukatuSekisanSheet::Restore()
-{
-    WaitCursor wait;
-    if (model_.Restore()) ShowRows(false);
 }
 
 void CSoukatuSekisanSheet::Nebiki(bool fromMenu)

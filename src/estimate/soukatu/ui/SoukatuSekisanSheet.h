@@ -1,14 +1,17 @@
 // The job summary's grid window (6004): shows the summary rows of SoukatuSekisan in kind colours,
 // lets the user edit the permitted cells, and runs the summary's commands with their dialogs
 // (discount, tax, repetition, advance payment, direct-cost total, comment, remark, calculator).
+// Insert, delete, erase and restore of rows go through CRowCommands.
 #pragma once
 
 #include <QWidget>
 #include <functional>
+#include <memory>
 
 #include "estimate/soukatu/SoukatuSekisan.h"
 #include "estimate/face/ui/SekisanPanes.h"
 
+class CRowCommands;
 class CSpreadSheet;
 class QTimer;
 
@@ -33,6 +36,7 @@ public:
     // Reports to the owner: 20050 (amounts), 20052 (value), 20012 (value), 20036 (key).
     using NotifySink = std::function<void(const SekisanNotify&)>;
     CSoukatuSekisanSheet(QWidget* parent, KoujiJouhouRec* header, NotifySink sink);
+    ~CSoukatuSekisanSheet() override;
 
     SoukatuSekisan& Model() { return model_; }
     const SoukatuSekisan& Model() const { return model_; }
@@ -78,8 +82,6 @@ private:
 
     void OnEditMode(int col, int row, int mode, bool changed);
     void OnDoubleClick(int col, int row);
-    void DeleteOrClear(bool deleting);
-    void Restore();
     void InsertTotal(int subKind);
     void Nebiki(bool fromMenu);
     void Chuushaku();
@@ -88,7 +90,11 @@ private:
     void Maeuke();
     void Chokusetsu();
 
+    class RowTable;
+
     SoukatuSekisan model_;
+    std::unique_ptr<RowTable> rowTable_;
+    std::unique_ptr<CRowCommands> rows_;
     KoujiJouhouRec* header_;
     NotifySink sink_;
     CSpreadSheet* grid_ = nullptr;

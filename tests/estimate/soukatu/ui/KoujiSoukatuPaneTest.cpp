@@ -4,6 +4,7 @@
 #include <QListWidget>
 #include <QTableView>
 #include <QRadioButton>
+#include <QScrollBar>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -23,6 +24,7 @@
 #include "support/PackedValue.h"
 #include "support/RecordingMessageService.h"
 #include "support/ScriptedDialogs.h"
+#include "support/SheetTyping.h"
 
 using namespace EstimateIds;
 using S = CSoukatuSekisanSheet;
@@ -346,6 +348,139 @@ TEST_F(KoujiSoukatuPaneTest, DeleteAsksAndRestoreBringsTheRowsBack)
     EXPECT_EQ(Val(Row(*pane, 2).kind), kSoukatuKoumoku);
     EXPECT_EQ(Cell(*pane, 1, 3), QStringLiteral(" 1-2 照明"));
     EXPECT_EQ(Val(Row(*pane, 4).amount[0]), 250000 * Y);
+}
+
+// Insert as a user gives it: a blank row above the active row when it is in view and holds
+// something; from the menu during a cell edit (the button is off then) the edit is dropped first.
+TEST_F(KoujiSoukatuPaneTest, InsertOpensABlankRowAboveTheActiveRow)
+{
+    auto pane = Open(0);
+    ClickPaneButton(pane->Button(S::kSekisan));
+    CSpreadSheet* g = pane->Sheet()->Grid();
+    const auto names = [&] { return std::vector<QString>{Cell(*pane, 1, 2), Cell(*pane, 1, 3), Cell(*pane, 1, 4)}; };
+    const QString kansen = QStringLiteral(" 1-1 幹線"), shoumei = QStringLiteral(" 1-2 照明");
+
+    ActivateCell(g, 1, 2);
+    ClickPaneButton(pane->Button(S::kInsert));
+    EXPECT_EQ(Val(Row(*pane, 2).kind), kSoukatuEmpty);
+    EXPECT_EQ(names(), (std::vector<QString>{QString(), kansen, shoumei}));
+    // On an empty row, or on a row scrolled out of view, nothing moves.
+    ClickPaneButton(pane->Button(S::kInsert));
+    EXPECT_EQ(names(), (std::vector<QString>{QString(), kansen, shoumei}));
+    ActivateCell(g, 1, 3);
+    QScrollBar* bar = g->View()->verticalScrollBar();
+    bar->setValue(bar->maximum());
+    QApplication::processEvents();
+    ASSERT_FALSE(g->IsCellVisible(1, 3));
+    ClickPaneButton(pane->Button(S::kInsert));
+    EXPECT_EQ(names(), (std::vector<QString>{QString(), kansen, shoumei}));
+    bar->setValue(0);
+    QApplication::processEvents();
+    EXPECT_TRUE(messages.Messages().empty());
+
+    ActivateCell(g, 1, 3);
+    g->View()->setFocus();
+    g->SetEditMode(true);
+    ASSERT_TRUE(g->GetEditMode());
+    EXPECT_FALSE(Enabled(*pane, S::kInsert));
+    ASSERT_TRUE(pane->HandleCommand(S::kMenuInsert));
+    EXPECT_FALSE(g->GetEditMode());
+    ASSERT_EQ(messages.Messages().size(), 1u);
+    EXPECT_EQ(messages.Messages()[0].text, "現在の入力を打ち切ります。");
+    EXPECT_EQ(messages.Messages()[0].caption, "入力モード");
+    EXPECT_EQ(names(), (std::vector<QString>{QString(), QString(), kansen}));
+    EXPECT_TRUE(Enabled(*pane, S::kInsert));
+}
+
+// Erase and delete over rows picked by their captions: the questions, the block dropped after a
+// yes or a no, empty rows deleted without a question and never offered for erasing, and restore
+// bringing back only the last removal, and only until the next command or ended cell edit.
+TEST_F(KoujiSoukatuPaneTest, EraseDeleteAndRestoreOverSelectedRows)
+{
+    auto pane = Open(0);
+    ClickPaneButton(pane->Button(S::kSekisan));
+    CSpreadSheet* g = pane->Sheet()->Grid();
+    const QString kansen = QStringLiteral(" 1-1 幹線"), shoumei = QStringLiteral(" 1-2 照明");
+    const auto state = [&](int id) {
+        bool enabled = false;
+        EXPECT_TRUE(pane->CommandState(id, enabled)) << id;
+        return enabled;
+    };
+    const auto asked = [&](const char* text, const char* caption) {
+        ASSERT_EQ(messages.Messages().size(), 1u) << text;
+        EXPECT_EQ(messages.Messages()[0].text, text);
+        EXPECT_EQ(messages.Messages()[0].caption, caption);
+        EXPECT_FALSE(g->IsBlockSelected()) << text;
+        messages.Clear();
+    };
+
+    SelectGridRows(g, 2, 2);
+    ASSERT_TRUE(state(S::kMenuErase));
+    messages.QueueAnswer(IDNO);
+    pane->HandleCommand(S::kMenuErase);
+    asked("選択した 2 行目を消去しますか？", "消去の確認");
+    EXPECT_EQ(Cell(*pane, 1, 2), kansen);
+
+    SelectGridRows(g, 2, 3);
+    messages.QueueAnswer(IDYES);
+    pane->HandleCommand(S::kMenuErase);
+    asked("選択した 2 行目から 3 行目までを消去しますか？", "消去の確認");
+    EXPECT_EQ(Val(Row(*pane, 2).kind), kSoukatuEmpty);
+    EXPECT_EQ(Val(Row(*pane, 3).kind), kSoukatuEmpty);
+    EXPECT_EQ(Cell(*pane, 1, 2), QString());
+    EXPECT_EQ(Cell(*pane, 1, 4), QStringLiteral("直接工事費計")) << "erasing leaves the rows in place";
+
+    // Empty rows: nothing to erase; deleting them asks nothing and pulls the rows below up.
+    SelectGridRows(g, 2, 3);
+    EXPECT_FALSE(state(S::kMenuErase));
+    EXPECT_TRUE(state(S::kDelete));
+    ClickPaneButton(pane->Button(S::kDelete));
+    EXPECT_TRUE(messages.Messages().empty());
+    EXPECT_FALSE(g->IsBlockSelected());
+    EXPECT_EQ(Cell(*pane, 1, 2), QStringLiteral("直接工事費計"));
+    // Restore brings back the last removal only: the two empty rows.
+    ClickPaneButton(pane->Button(S::kRestore));
+    EXPECT_EQ(Cell(*pane, 1, 4), QStringLiteral("直接工事費計"));
+    EXPECT_EQ(Val(Row(*pane, 2).kind), kSoukatuEmpty);
+    EXPECT_FALSE(state(S::kRestore));
+
+    // The next command, even a refused one, drops what restore keeps.
+    ClickPaneButton(pane->Button(S::kSekisan));
+    ASSERT_EQ(Cell(*pane, 1, 2), kansen);
+    SelectGridRows(g, 2, 2);
+    messages.QueueAnswer(IDNO);
+    ClickPaneButton(pane->Button(S::kDelete));
+    asked("選択した 2 行目を削除しますか？", "削除の確認");
+    EXPECT_EQ(Cell(*pane, 1, 2), kansen);
+    SelectGridRows(g, 2, 2);
+    messages.QueueAnswer(IDYES);
+    ClickPaneButton(pane->Button(S::kDelete));
+    asked("選択した 2 行目を削除しますか？", "削除の確認");
+    EXPECT_EQ(Cell(*pane, 1, 2), shoumei);
+    ASSERT_TRUE(state(S::kRestore));
+    SelectGridRows(g, 40, 41);
+    ASSERT_FALSE(state(S::kMenuErase));
+    pane->HandleCommand(S::kMenuErase);
+    EXPECT_FALSE(state(S::kRestore));
+    ClickPaneButton(pane->Button(S::kRestore));
+    EXPECT_EQ(Cell(*pane, 1, 2), shoumei);
+
+    // Restore from the menu during a cell edit: the edit is dropped, and its end drops the rows kept.
+    SelectGridRows(g, 2, 2);
+    messages.QueueAnswer(IDYES);
+    ClickPaneButton(pane->Button(S::kDelete));
+    messages.Clear();
+    ASSERT_TRUE(state(S::kMenuRestore));
+    ActivateCell(g, 1, 2);
+    g->View()->setFocus();
+    g->SetEditMode(true);
+    ASSERT_TRUE(g->GetEditMode());
+    pane->HandleCommand(S::kMenuRestore);
+    EXPECT_FALSE(g->GetEditMode());
+    ASSERT_EQ(messages.Messages().size(), 1u);
+    EXPECT_EQ(messages.Messages()[0].text, "現在の入力を打ち切ります。");
+    EXPECT_EQ(Cell(*pane, 1, 2), QStringLiteral("直接工事費計"));
+    EXPECT_FALSE(state(S::kRestore));
 }
 
 // The summary's expense rows on the real sheet: a typed fixed amount rebuilds the summary, the
