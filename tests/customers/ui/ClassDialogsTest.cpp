@@ -207,16 +207,15 @@ TEST_F(ClassDialogsTest, RowButtonsTakeTheActiveNameCellAndAskNothing)
     click(1, 4);
     EXPECT_EQ(GridCodes(dlg, 4), (std::vector<int>{0, 2, 3, 1}));
 
+    // Rows 2 and 3 by their captions: the active cell is the name of row 3.
     SelectGridRows(g, 2, 3);
     ASSERT_TRUE(g->IsBlockSelected());
-    const int active = g->GetActiveRow();
+    ASSERT_EQ(g->GetActiveCol(), 1);
+    ASSERT_EQ(g->GetActiveRow(), 3);
     ClickPaneButton(dlg.Button(D::kDelete));
     EXPECT_TRUE(messages.Messages().empty());
     EXPECT_TRUE(g->IsBlockSelected());
-    std::vector<int> left{0, 2, 3, 1, 0};
-    if (g->GetActiveCol() == 1) left.erase(left.begin() + (active - 1));
-    left.resize(4);
-    EXPECT_EQ(GridCodes(dlg, 4), left);
+    EXPECT_EQ(GridCodes(dlg, 4), (std::vector<int>{0, 2, 1, 0}));
 
     CTokuisakiBunruiTourokuDlg second;
     OpenMaintenance(second);
