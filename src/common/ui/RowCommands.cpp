@@ -147,7 +147,7 @@ void CRowCommands::Delete()
     int a = 0, b = 0;
     if (!RowsToRemove(a, b)) return;
     if (hooks_.abortBeforeQuestion) AbortEdit();
-    if (table_.AnyStored(a, b) &&
+    if (!hooks_.deleteWithoutQuestion && table_.AnyStored(a, b) &&
         ShowMessage(Question(a, b, "削除") + hooks_.deleteNote, hooks_.deleteCaption, MsgIcon::Warning, MsgButtons::YesNo) !=
             IDYES) {
         if (!hooks_.declineKeepsSelection && hooks_.deleteDeselects) Deselect();

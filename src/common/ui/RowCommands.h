@@ -110,6 +110,8 @@ public:
         bool waitCursor = true;
         // The restore dialog lists the removed rows oldest first.
         bool restoreOldestFirst = false;
+        // Delete goes ahead without a question.
+        bool deleteWithoutQuestion = false;
     };
 
     explicit CRowCommands(IRowTable& table) : table_(table) {}

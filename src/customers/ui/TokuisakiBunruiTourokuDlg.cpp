@@ -14,6 +14,45 @@
 #include "common/ui/WindowFrame.h"
 #include "customers/ui/TokuisakiUi.h"
 
+// The class rows as the row commands see them. Nothing is kept for restoring: a deleted class
+// is only remembered for the save.
+class CTokuisakiBunruiTourokuDlg::RowTable : public IRowTable {
+public:
+    explicit RowTable(CTokuisakiBunruiRows& rows) : rows_(rows) {}
+    int RowCount() const override { return CTokuisakiBunruiRows::kRows; }
+    bool Holds(int row) const override { return !rows_.IsEmpty(row); }
+    bool AnyStored(int first, int last) const override
+    {
+        for (int r = first; r <= last; ++r)
+            if (!rows_.IsEmpty(r)) return true;
+        return false;
+    }
+    // The insert itself looks for a free row below; no button is greyed by it.
+    bool CanInsertRow(int) const override { return true; }
+    bool InsertRow(int row) override { return rows_.Insert(row); }
+    bool CanCopyRow(int) const override { return false; }
+    bool CopyRow(int) override { return false; }
+    bool MoveRow(int from, int to) override { return rows_.Move(from, to); }
+    void EraseRows(int, int) override {}
+    void DeleteRows(int first, int last) override
+    {
+        for (int r = last; r >= first; --r) rows_.Delete(r);
+    }
+    bool CanRestore() const override { return false; }
+    int RemovedCount() const override { return 0; }
+    QString RemovedText(int, int) const override { return {}; }
+    void Restore(std::vector<int>) override {}
+
+private:
+    CTokuisakiBunruiRows& rows_;
+};
+
+CTokuisakiBunruiTourokuDlg::~CTokuisakiBunruiTourokuDlg()
+{
+    // The grid outlives the row commands: an edit it ends while it goes must not reach them.
+    grid_->disconnect(this);
+}
+
 CTokuisakiBunruiTourokuDlg::CTokuisakiBunruiTourokuDlg(QWidget* parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("30744"));
@@ -24,6 +63,23 @@ CTokuisakiBunruiTourokuDlg::CTokuisakiBunruiTourokuDlg(QWidget* parent) : QDialo
     grid_->setObjectName(QStringLiteral("1127"));
     connect(grid_, &CSpreadSheet::editModeChanged, this, &CTokuisakiBunruiTourokuDlg::OnEditMode);
     connect(grid_, &CSpreadSheet::clicked, this, &CTokuisakiBunruiTourokuDlg::OnClick);
+
+    rowTable_ = std::make_unique<RowTable>(rows_);
+    CRowCommands::Hooks hooks;
+    hooks.changed = [this](CRowCommands::Change, int, int) {
+        changed_ = true;
+        ShowRows();
+    };
+    // The buttons take the active row of the name column, without a question or the selection.
+    hooks.activeRow = [this] { return ActiveRow(); };
+    hooks.pickRows = [this](int& first, int& last) {
+        first = last = ActiveRow();
+        return first != 0;
+    };
+    hooks.deleteWithoutQuestion = true;
+    hooks.deleteDeselects = false;
+    commands_ = std::make_unique<CRowCommands>(*rowTable_, std::move(hooks));
+    commands_->SetGrid(grid_);
 
     insert_ = new CPaneButton(this);
     delete_ = new CPaneButton(this);
@@ -118,12 +174,6 @@ void CTokuisakiBunruiTourokuDlg::paintEvent(QPaintEvent*)
     DrawSunkenEdge(p, this, grid_->geometry().adjusted(-2, -2, 2, 2));
 }
 
-void CTokuisakiBunruiTourokuDlg::CancelMove()
-{
-    cursor_.SetSheetCursor(0, *grid_);
-    moveFrom_ = 0;
-}
-
 int CTokuisakiBunruiTourokuDlg::ActiveRow() const
 {
     const int col = grid_->GetActiveCol(), row = grid_->GetActiveRow();
@@ -138,7 +188,7 @@ void CTokuisakiBunruiTourokuDlg::EnableRowButtons(bool on)
 
 void CTokuisakiBunruiTourokuDlg::OnEditMode(int /*col*/, int row, int mode, bool changed)
 {
-    CancelMove();
+    commands_->EndMove();
     if (mode != 0) {
         EnableRowButtons(false);
         return;
@@ -170,47 +220,15 @@ void CTokuisakiBunruiTourokuDlg::OnEditMode(int /*col*/, int row, int mode, bool
 
 void CTokuisakiBunruiTourokuDlg::OnClick(int /*col*/, int row)
 {
-    if (cursor_.State() != 1) return;
-    const int from = moveFrom_;
-    CancelMove();
-    if (rows_.Move(from, row)) {
-        changed_ = true;
-        ShowRows();
-    }
+    commands_->Drop(row);
 }
 
 void CTokuisakiBunruiTourokuDlg::OnCommand(int id)
 {
     switch (id) {
-    case kInsert: {
-        CancelMove();
-        const int row = ActiveRow();
-        if (row && rows_.Insert(row)) {
-            changed_ = true;
-            ShowRows();
-        }
-        break;
-    }
-    case kDelete: {
-        CancelMove();
-        const int row = ActiveRow();
-        if (row && rows_.Delete(row)) {
-            changed_ = true;
-            ShowRows();
-        }
-        break;
-    }
-    case kMove: {
-        if (cursor_.State() == 1) {
-            CancelMove();
-            break;
-        }
-        const int row = ActiveRow();
-        if (!row || rows_.IsEmpty(row)) break;
-        moveFrom_ = row;
-        cursor_.SetSheetCursor(1, *grid_);
-        break;
-    }
+    case kInsert: commands_->Insert(); break;
+    case kDelete: commands_->Delete(); break;
+    case kMove: commands_->ToggleMove(); break;
     case kClose:
         OnClose();
         break;

@@ -4,10 +4,11 @@
 #pragma once
 
 #include <QDialog>
+#include <memory>
 
 #include "common/ui/ModalDialogs.h"
 
-#include "common/ui/SheetCursor.h"
+#include "common/ui/RowCommands.h"
 #include "customers/TokuisakiBunruiRows.h"
 #include "customers/TokuisakiDb.h"
 
@@ -23,6 +24,7 @@ public:
     static constexpr int kClose = 1;  // "閉じる" closes as OK
 
     explicit CTokuisakiBunruiTourokuDlg(QWidget* parent = nullptr);
+    ~CTokuisakiBunruiTourokuDlg() override;
     // Runs the dialog modally (through the modal seam, so tests answer it by script).
     int DoModal() { return RunModal(*this); }
 
@@ -35,7 +37,7 @@ public:
 
     CSpreadSheet* Grid() const { return grid_; }
     const CTokuisakiBunruiRows& Rows() const { return rows_; }
-    bool MovePending() const { return cursor_.State() == 1; }
+    bool MovePending() const { return commands_->IsMoving(); }
     bool Changed() const { return changed_; }
     CPaneButton* Button(int id) const;
 
@@ -48,7 +50,6 @@ private:
     void Init();
     void Layout();
     void ShowRows();
-    void CancelMove();
     // The active row when the active cell is in column 1 and visible, else 0.
     int ActiveRow() const;
     void OnEditMode(int col, int row, int mode, bool changed);
@@ -56,14 +57,16 @@ private:
     void OnClose();
     void EnableRowButtons(bool on);
 
+    class RowTable;
+
     CSpreadSheet* grid_ = nullptr;
     CPaneButton* insert_ = nullptr;
     CPaneButton* delete_ = nullptr;
     CPaneButton* move_ = nullptr;
     CPaneButton* close_ = nullptr;
-    CSheetCursor cursor_;
     CTokuisakiBunruiRows rows_;
-    int moveFrom_ = 0;
+    std::unique_ptr<RowTable> rowTable_;
+    std::unique_ptr<CRowCommands> commands_;
     bool changed_ = false;
     bool initialised_ = false;
 };

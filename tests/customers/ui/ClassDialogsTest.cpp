@@ -15,6 +15,7 @@
 #include "customers/ui/TokuisakiBunruiTourokuDlg.h"
 #include "customers/ui/TokuisakiKensakuDlg.h"
 #include "support/PackedValue.h"
+#include "support/SheetTyping.h"
 
 namespace {
 
@@ -167,6 +168,64 @@ TEST_F(ClassDialogsTest, MoveIntoAnEmptyRowAndInsertIntoAFullTable)
     emit second.Grid()->clicked(1, 20);
     EXPECT_EQ(second.Grid()->GetCellValue(1, 1), "");
     EXPECT_EQ(second.Grid()->GetCellValue(1, 20), "民間");
+}
+
+// The row buttons take the active row only when the name cell is active, and ask nothing; a
+// delete leaves the grid's selection as it is, and even an empty row deleted is a change.
+TEST_F(ClassDialogsTest, RowButtonsTakeTheActiveNameCellAndAskNothing)
+{
+    CTokuisakiBunruiTourokuDlg dlg;
+    OpenMaintenance(dlg);  // 民間 1, 官公庁 2, 個人 3
+    CSpreadSheet* g = dlg.Grid();
+    auto click = [g](int col, int row) {
+        QWidget* vp = g->View()->viewport();
+        QTest::mouseClick(vp, Qt::LeftButton, {}, vp->mapFromGlobal(g->CellScreenRect(col, row).center()));
+    };
+    using D = CTokuisakiBunruiTourokuDlg;
+
+    click(2, 2);
+    for (int id : {D::kInsert, D::kDelete, D::kMove}) ClickPaneButton(dlg.Button(id));
+    EXPECT_FALSE(dlg.MovePending());
+    EXPECT_EQ(GridCodes(dlg, 4), (std::vector<int>{1, 2, 3, 0}));
+    EXPECT_FALSE(dlg.Changed());
+
+    click(1, 1);
+    ClickPaneButton(dlg.Button(D::kMove));
+    ASSERT_TRUE(dlg.MovePending());
+    click(1, 3);
+    EXPECT_FALSE(dlg.MovePending());
+    EXPECT_EQ(GridCodes(dlg, 4), (std::vector<int>{2, 3, 1, 0}));
+    EXPECT_TRUE(dlg.Changed());
+
+    // A pending move ends with the next button; the click after it moves nothing.
+    click(1, 1);
+    ClickPaneButton(dlg.Button(D::kMove));
+    ASSERT_TRUE(dlg.MovePending());
+    ClickPaneButton(dlg.Button(D::kInsert));
+    EXPECT_FALSE(dlg.MovePending());
+    EXPECT_EQ(GridCodes(dlg, 4), (std::vector<int>{0, 2, 3, 1}));
+    click(1, 4);
+    EXPECT_EQ(GridCodes(dlg, 4), (std::vector<int>{0, 2, 3, 1}));
+
+    // Rows 2 and 3 by their captions: the active cell is the name of row 3.
+    SelectGridRows(g, 2, 3);
+    ASSERT_TRUE(g->IsBlockSelected());
+    ASSERT_EQ(g->GetActiveCol(), 1);
+    ASSERT_EQ(g->GetActiveRow(), 3);
+    ClickPaneButton(dlg.Button(D::kDelete));
+    EXPECT_TRUE(messages.Messages().empty());
+    EXPECT_TRUE(g->IsBlockSelected());
+    EXPECT_EQ(GridCodes(dlg, 4), (std::vector<int>{0, 2, 1, 0}));
+
+    CTokuisakiBunruiTourokuDlg second;
+    OpenMaintenance(second);
+    CSpreadSheet* g2 = second.Grid();
+    QWidget* vp = g2->View()->viewport();
+    QTest::mouseClick(vp, Qt::LeftButton, {}, vp->mapFromGlobal(g2->CellScreenRect(1, 10).center()));
+    ClickPaneButton(second.Button(D::kDelete));
+    EXPECT_TRUE(second.Changed());
+    ClickPaneButton(second.Button(D::kClose));
+    EXPECT_EQ(second.result(), QDialog::Accepted);
 }
 
 TEST_F(ClassDialogsTest, ClassChoiceListsAllSlotsAndAnEmptyLineDoesNotClose)

@@ -7,6 +7,7 @@
 #include <QTableView>
 #include <QTimer>
 #include <algorithm>
+#include <string_view>
 
 #include "common/CurrencyText.h"
 #include "common/KoujiJouhou.h"
@@ -55,6 +56,44 @@ QString Printf(const char* utf8, int a, int b)
 
 }  // namespace
 
+// The sheet's rows as the row commands see them. A restore puts back the one block the table
+// kept, without the restore dialog.
+class CKeihiHiroiSheet::RowTable : public IRowTable {
+public:
+    explicit RowTable(CKeihiHiroiSheet& sheet) : s_(sheet) {}
+    int RowCount() const override { return kKeihiHiroiRows; }
+    bool Holds(int row) const override { return T().IsUsed(row); }
+    bool AnyStored(int first, int last) const override { return T().BlockHasUsed(first, last); }
+    // An active row set from code without an active column takes no insert.
+    bool CanInsertRow(int row) const override { return s_.grid_->GetActiveCol() >= 1 && T().CanInsert(row); }
+    bool InsertRow(int row) override { return T().Insert(row); }
+    bool CanCopyRow(int) const override { return false; }
+    bool CopyRow(int) override { return false; }
+    bool MoveRow(int from, int to) override { return T().Move(from, to); }
+    void EraseRows(int first, int last) override
+    {
+        removed = true;
+        T().Erase(first, last);
+    }
+    void DeleteRows(int first, int last) override
+    {
+        removed = true;
+        deletedUsed = T().Delete(first, last);
+    }
+    bool CanRestore() const override { return T().CanRestore(); }
+    int RemovedCount() const override { return T().SavedCount(); }
+    QString RemovedText(int, int) const override { return {}; }
+    void Restore(std::vector<int>) override { T().Restore(); }
+
+    // Whether the last erase or delete went ahead, and whether the delete took a used row.
+    bool removed = false;
+    bool deletedUsed = false;
+
+private:
+    CKeihiHiroiTable& T() const { return s_.table_; }
+    CKeihiHiroiSheet& s_;
+};
+
 void MoveActiveCellByOption(CSpreadSheet& grid)
 {
     grid.SetEnterMove(GlobalOptionSettei().GetActiveCellMove());
@@ -62,10 +101,33 @@ void MoveActiveCellByOption(CSpreadSheet& grid)
 
 CKeihiHiroiSheet::CKeihiHiroiSheet(KeihiMember member, QWidget* parent) : QWidget(parent), table_(member)
 {
+    rowTable_ = std::make_unique<RowTable>(*this);
+    CRowCommands::Hooks hooks;
+    // Each command ends an open edit itself, before it looks at the rows (restore leaves it).
+    hooks.changed = [this](CRowCommands::Change change, int, int) { RowsChanged(change); };
+    hooks.deleteCaption = "削除の確認";
+    hooks.eraseCaption = "消去の確認";
+    hooks.question = [this](int a, int b, const char* verb) {
+        // Each sheet words the erase of several rows itself.
+        if (a == b || std::string_view(verb) != "消去") return SelectedRowsQuestion(a, b, verb);
+        return Printf(Member().eraseManyText, a, b).toStdString();
+    };
+    hooks.restoreAll = true;
+    hooks.waitCursor = false;
+    hooks.activeRowMayBeHidden = true;
+    hooks.declineKeepsSelection = true;
+    // A delete drops the selection before the rows are drawn again (RowsChanged).
+    hooks.deleteDeselects = false;
+    rows_ = std::make_unique<CRowCommands>(*rowTable_, std::move(hooks));
+    rows_->eraseDeselects = false;
     hide();
 }
 
-CKeihiHiroiSheet::~CKeihiHiroiSheet() = default;
+CKeihiHiroiSheet::~CKeihiHiroiSheet()
+{
+    // The grid outlives the row commands: an edit it ends while it goes must not reach them.
+    if (grid_) grid_->disconnect(this);
+}
 
 bool CKeihiHiroiSheet::CreateSheet(QWidget* parent, const QRect& rect, int id, const KoujiJouhouRec* header)
 {
@@ -82,6 +144,7 @@ bool CKeihiHiroiSheet::CreateSheet(QWidget* parent, const QRect& rect, int id, c
         ShowMessage("経費拾い出しスプレッドシートが作成できません。");
         return false;
     }
+    rows_->SetGrid(grid_);
     SetUpGrid();
     connect(grid_, &CSpreadSheet::editModeChanged, this, &CKeihiHiroiSheet::OnEditMode);
     connect(grid_, &CSpreadSheet::doubleClicked, this, &CKeihiHiroiSheet::OnDoubleClick);
@@ -387,26 +450,7 @@ void CKeihiHiroiSheet::BreakEdit()
 
 void CKeihiHiroiSheet::EndMove()
 {
-    if (grid_) cursor_.SetSheetCursor(0, *grid_);
-    moveFrom_ = 0;
-}
-
-int CKeihiHiroiSheet::ActiveRow() const
-{
-    const int r = grid_ ? grid_->GetActiveRow() : 0;
-    return CKeihiHiroiTable::InRange(r) ? r : 0;
-}
-
-bool CKeihiHiroiSheet::SelectedRows(int& a, int& b) const
-{
-    // Whole rows only.
-    if (!grid_ || !grid_->IsBlockSelected() || grid_->GetSelBlockCol() != -1) return false;
-    a = grid_->GetSelBlockRow();
-    b = grid_->GetSelBlockEndRow();
-    if (a > b) std::swap(a, b);
-    a = std::max(a, 1);
-    b = std::min(b, kKeihiHiroiRows);
-    return a <= b;
+    rows_->EndMove();
 }
 
 void CKeihiHiroiSheet::OnEditMode(int col, int row, int mode, bool changed)
@@ -459,13 +503,7 @@ void CKeihiHiroiSheet::OnDoubleClick(int col, int row)
 
 void CKeihiHiroiSheet::OnClick(int /*col*/, int row)
 {
-    if (!IsMoving()) return;
-    const int from = moveFrom_;
-    EndMove();
-    if (row >= 1 && row != from && table_.Move(from, row)) {
-        ShowRows();
-        Report();
-    }
+    rows_->Drop(row);
 }
 
 void CKeihiHiroiSheet::OnListPick(const KeihiRec& rec)
@@ -530,21 +568,16 @@ void CKeihiHiroiSheet::OpenCalculator(int col, int row)
 
 bool CKeihiHiroiSheet::IsCommandEnabled(int id) const
 {
-    int a = 0, b = 0;
     switch (id) {
     case kCmdInsert:
-    case kBtnInsert: {
-        const int c = grid_ ? grid_->GetActiveCol() : 0, r = ActiveRow();
-        return r != 0 && c >= 1 && grid_->IsCellVisible(c, r) && (Member().isSummary || r < kKeihiHiroiRows) &&
-               table_.CanInsert(r);
-    }
-    case kCmdErase: return SelectedRows(a, b) && table_.BlockHasUsed(a, b);
+    case kBtnInsert: return rows_->CanInsert();
+    case kCmdErase: return rows_->CanErase();
     case kCmdDelete:
-    case kBtnDelete: return SelectedRows(a, b);
+    case kBtnDelete: return rows_->CanDelete();
     case kCmdRestore:
-    case kBtnRestore: return table_.CanRestore();
+    case kBtnRestore: return rows_->CanRestore();
     case kCmdSort: return table_.CanSort();
-    case kBtnMove: return IsMoving() || table_.IsUsed(ActiveRow());
+    case kBtnMove: return rows_->IsMoving() || rows_->CanMove();
     default: return true;
     }
 }
@@ -554,11 +587,11 @@ bool CKeihiHiroiSheet::HandleCommand(int id)
     switch (id) {
     case kCmdInsert:
     case kBtnInsert: InsertRow(); return true;
-    case kCmdErase: EraseRows(); return true;
+    case kCmdErase: RemoveRows(true); return true;
     case kCmdDelete:
-    case kBtnDelete: DeleteRows(); return true;
+    case kBtnDelete: RemoveRows(false); return true;
     case kCmdRestore:
-    case kBtnRestore: RestoreRows(); return true;
+    case kBtnRestore: rows_->Restore(false); return true;
     case kCmdSort: SortRows(); return true;
     case kBtnMove: ToggleMove(); return true;
     case kCmdRepaint:
@@ -584,57 +617,36 @@ void CKeihiHiroiSheet::InsertRow()
 {
     BreakEdit();
     table_.ForgetSaved();
-    if (!IsCommandEnabled(kCmdInsert)) return;
-    // The change is not reported: an empty row prices nothing.
-    if (table_.Insert(ActiveRow())) ShowRows();
+    rows_->Insert();
 }
 
-void CKeihiHiroiSheet::EraseRows()
+void CKeihiHiroiSheet::RemoveRows(bool erase)
 {
     BreakEdit();
-    int a = 0, b = 0;
-    if (!SelectedRows(a, b) || !table_.BlockHasUsed(a, b)) {
-        table_.ForgetSaved();
-        return;
-    }
-    const QString text = a == b ? Printf("選択した %d 行目を消去しますか？", a) : Printf(Member().eraseManyText, a, b);
-    if (ShowMessage(text.toStdString(), "消去の確認", MsgIcon::Warning, MsgButtons::YesNo) != IDYES) {
-        table_.ForgetSaved();
-        return;
-    }
-    table_.Erase(a, b);
-    ShowRows();
-    Report();
+    rowTable_->removed = false;
+    if (erase) rows_->Erase();
+    else rows_->Delete();
+    // Rows left as they were (nothing chosen, or a No) forget what was kept for restoring.
+    if (!rowTable_->removed) table_.ForgetSaved();
 }
 
-void CKeihiHiroiSheet::DeleteRows()
+void CKeihiHiroiSheet::RowsChanged(CRowCommands::Change change)
 {
-    BreakEdit();
-    int a = 0, b = 0;
-    if (!SelectedRows(a, b)) {
-        table_.ForgetSaved();
-        return;
+    switch (change) {
+    case CRowCommands::Change::Inserted:
+        // Not reported: an empty row prices nothing.
+        ShowRows();
+        break;
+    case CRowCommands::Change::Deleted:
+        grid_->RunAction(CSpreadSheet::ActionDeselectBlock);
+        ShowRows();
+        if (rowTable_->deletedUsed || Member().reportsDeleteOfEmpty) Report();
+        break;
+    default:
+        ShowRows();
+        Report();
+        break;
     }
-    if (table_.BlockHasUsed(a, b)) {
-        const QString text = a == b ? Printf("選択した %d 行目を削除しますか？", a)
-                                    : Printf("選択した %d 行目から %d 行目までを削除しますか？", a, b);
-        if (ShowMessage(text.toStdString(), "削除の確認", MsgIcon::Warning, MsgButtons::YesNo) != IDYES) {
-            table_.ForgetSaved();
-            return;
-        }
-    }
-    const bool used = table_.Delete(a, b);
-    grid_->RunAction(CSpreadSheet::ActionDeselectBlock);
-    ShowRows();
-    if (used || Member().reportsDeleteOfEmpty) Report();
-}
-
-void CKeihiHiroiSheet::RestoreRows()
-{
-    EndMove();
-    if (!table_.Restore()) return;
-    ShowRows();
-    Report();
 }
 
 void CKeihiHiroiSheet::SortRows()
@@ -650,12 +662,8 @@ void CKeihiHiroiSheet::SortRows()
 
 void CKeihiHiroiSheet::ToggleMove()
 {
-    const bool wasMoving = IsMoving();
-    BreakEdit();
+    const bool wasMoving = rows_->IsMoving();
+    BreakEdit();  // ends the waiting move too
     table_.ForgetSaved();
-    if (wasMoving) return;
-    const int r = ActiveRow();
-    if (!table_.IsUsed(r)) return;
-    moveFrom_ = r;
-    if (grid_) cursor_.SetSheetCursor(1, *grid_);
+    if (!wasMoving) rows_->ToggleMove();
 }

@@ -9,9 +9,10 @@
 #include <QWidget>
 #include <array>
 #include <filesystem>
+#include <memory>
 #include <string>
 
-#include "common/ui/SheetCursor.h"
+#include "common/ui/RowCommands.h"
 #include "estimate/keihi/KeihiHiroiTable.h"
 #include "estimate/face/ui/KoumokuSheet.h"
 #include "estimate/face/ui/SekisanPanes.h"
@@ -78,7 +79,7 @@ public:
     // The composite and unit sheets shrink with the reduced screen; only the unit one grows back.
     void ShrinkBy(int pixels) override;
     void RestoreSize() override;
-    bool IsMoving() const { return moveFrom_ != 0; }
+    bool IsMoving() const { return rows_->IsMoving(); }
     // A master row clicked in one of the lists.
     void OnListPick(const KeihiRec& rec);
 
@@ -106,8 +107,6 @@ private:
     void CommitEdit();
     void BreakEdit();
     void EndEditState();
-    int ActiveRow() const;
-    bool SelectedRows(int& a, int& b) const;
     std::string FileName() const;
     int FolderKind() const;
 
@@ -119,20 +118,21 @@ private:
     void OpenCalculator(int col, int row);
 
     void InsertRow();
-    void EraseRows();
-    void DeleteRows();
-    void RestoreRows();
+    void RemoveRows(bool erase);
     void SortRows();
     void ToggleMove();
+    void RowsChanged(CRowCommands::Change change);
+
+    class RowTable;
 
     CKeihiHiroiTable table_;
     const KoujiJouhouRec* header_ = nullptr;
     IResultSink* sink_ = nullptr;
     CSpreadSheet* grid_ = nullptr;
     std::array<CKeihiListWnd*, 2> lists_{};
-    CSheetCursor cursor_;
+    std::unique_ptr<RowTable> rowTable_;
+    std::unique_ptr<CRowCommands> rows_;
     int shrunk_ = 0;  // pixels taken off by the reduced screen
-    int moveFrom_ = 0;
     bool editing_ = false;
     int calcCol_ = 0, calcRow_ = 0;
 };

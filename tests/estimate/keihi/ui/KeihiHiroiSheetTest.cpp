@@ -21,6 +21,7 @@
 #include "settings/ui/KeihiListWnd.h"
 #include "support/PackedValue.h"
 #include "support/ScriptedDialogs.h"
+#include "support/SheetTyping.h"
 #include "support/TestEnv.h"
 
 namespace {
@@ -98,10 +99,18 @@ protected:
         QWidget* vp = Grid().View()->viewport();
         QTest::mouseDClick(vp, Qt::LeftButton, {}, vp->mapFromGlobal(Grid().CellScreenRect(col, row).center()));
     }
-    void ClickRow(int row)
+    void ClickRow(int row) { ClickCell(1, row); }
+    void ClickCell(int col, int row)
     {
         QWidget* vp = Grid().View()->viewport();
-        QTest::mouseClick(vp, Qt::LeftButton, {}, vp->mapFromGlobal(Grid().CellScreenRect(1, row).center()));
+        QTest::mouseClick(vp, Qt::LeftButton, {}, vp->mapFromGlobal(Grid().CellScreenRect(col, row).center()));
+    }
+    // Column 1 of rows 1 to n as shown.
+    std::vector<QString> Names(int n)
+    {
+        std::vector<QString> names;
+        for (int r = 1; r <= n; ++r) names.push_back(Cell(1, r));
+        return names;
     }
     // Clicks entry `index` of a list as it is drawn.
     void ClickList(int list, int index)
@@ -378,4 +387,176 @@ TEST_F(KeihiHiroiSheetTest, HidingTheSheetEndsMoveModeAndForgetsErasedRows)
     ASSERT_TRUE(s.IsMoving());
     s.ShowSheet(false);
     EXPECT_FALSE(s.IsMoving());
+}
+
+// Each row command first ends an open edit (with the message) and a waiting move, and every one
+// but restore forgets the rows kept for restoring unless it keeps new ones. Erase never drops the
+// selection; delete drops it only once it has run; a delete reports even empty rows here.
+TEST_F(KeihiHiroiSheetTest, RowCommandsBreakTheEditAndKeepOrForgetRowsAndSelectionByCommand)
+{
+    const QString e;
+    const char* kBreak = "現在の入力を打ち切ります。";
+    const struct {
+        const char* name;
+        int first, last;  // whole rows selected by their captions, else a click on row `first`
+        bool editing;     // an edit is open on the active cell when the command comes
+        bool moving;      // a move waits
+        int command;
+        int answer;       // to the one question, 0 for none
+        const char* question;
+        const char* caption;
+        std::vector<QString> after;  // rows 1-6
+        int reports;
+        bool selected, restorable;
+    } cases[] = {
+        {"erase declined", 2, 3, false, false, 32102, IDNO, "選択した 2 行目から 3 行目までをしょうきょしますか？",
+         "消去の確認", {"一", "二", "三", "四", e, e}, 0, true, false},
+        {"erase", 2, 2, false, true, 32102, IDYES, "選択した 2 行目を消去しますか？", "消去の確認",
+         {"一", e, "三", "四", e, e}, 1, true, true},
+        {"erase empty rows", 5, 6, false, false, 32102, 0, "", "", {"一", "二", "三", "四", e, e}, 0, true, false},
+        {"erase with an edit open", 2, 3, true, false, 32102, IDYES, kBreak, "入力モード",
+         {"一", "二", "三", "四", e, e}, 0, false, false},
+        {"delete declined", 2, 3, false, false, 503, IDNO, "選択した 2 行目から 3 行目までを削除しますか？",
+         "削除の確認", {"一", "二", "三", "四", e, e}, 0, true, false},
+        {"delete", 2, 3, false, true, 32103, IDYES, "選択した 2 行目から 3 行目までを削除しますか？",
+         "削除の確認", {"一", "四", e, e, e, e}, 1, false, true},
+        {"delete one", 4, 4, false, false, 503, IDYES, "選択した 4 行目を削除しますか？", "削除の確認",
+         {"一", "二", "三", e, e, e}, 1, false, true},
+        {"delete empty rows", 5, 6, false, false, 503, 0, "", "", {"一", "二", "三", "四", e, e}, 1, false, true},
+        {"delete without a block", 2, 0, false, true, 503, 0, "", "", {"一", "二", "三", "四", e, e}, 0, false, false},
+        {"insert", 2, 0, false, true, 500, 0, "", "", {"一", e, "二", "三", "四", e}, 0, false, false},
+        {"insert with an edit open", 2, 0, true, false, 32100, IDOK, kBreak, "入力モード",
+         {"一", e, "二", "三", "四", e}, 0, false, false},
+        {"restore", 1, 0, false, false, 513, 0, "", "", {"一", "二", "三", "四", "五", e}, 1, false, false},
+        // Starting the move forgot the kept rows.
+        {"restore while moving", 1, 0, false, true, 32104, 0, "", "", {"一", "二", "三", "四", e, e}, 0, false, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        CTantaiKeihiSheet& s = Make<CTantaiKeihiSheet>();
+        s.Load(3, 1);
+        for (const char* name : {"一", "二", "三", "四", "五"})
+            ASSERT_TRUE(TypeInto(1, s.Table().LastUsed() + 1, QString::fromUtf8(name)));
+        // Row 5 deleted: something kept for restoring.
+        SelectGridRows(&Grid(), 5, 5);
+        messages.QueueAnswer(IDYES);
+        s.HandleCommand(503);
+        ASSERT_TRUE(s.IsCommandEnabled(513));
+        messages.Clear();
+
+        if (c.last) SelectGridRows(&Grid(), c.first, c.last);
+        else ClickCell(1, c.first);
+        if (c.moving) {
+            s.HandleCommand(501);
+            ASSERT_TRUE(s.IsMoving());
+        }
+        if (c.editing) {
+            ClickCell(1, c.first);
+            Grid().SetEditMode(true);
+            ASSERT_TRUE(Grid().GetEditMode());
+        }
+        QSignalSpy changes(&s, &CKeihiHiroiSheet::rowsChanged);
+        if (c.answer) messages.QueueAnswer(c.answer);
+        s.HandleCommand(c.command);
+        EXPECT_FALSE(s.IsMoving());
+        EXPECT_FALSE(Grid().GetEditMode());
+        if (c.answer) {
+            ASSERT_EQ(messages.Messages().size(), 1u);
+            EXPECT_EQ(messages.Messages()[0].text, c.question);
+            EXPECT_EQ(messages.Messages()[0].caption, c.caption);
+        } else {
+            EXPECT_TRUE(messages.Messages().empty());
+        }
+        EXPECT_EQ(Names(6), c.after);
+        EXPECT_EQ(changes.count(), c.reports);
+        EXPECT_EQ(Grid().IsBlockSelected(), c.selected);
+        EXPECT_EQ(s.IsCommandEnabled(513), c.restorable);
+    }
+}
+
+// Restore leaves an open edit alone; the delete of only empty rows reports nothing on the summary
+// sheet, and insert there may use the last row.
+TEST_F(KeihiHiroiSheetTest, RestoreLeavesAnOpenEditAndTheSummaryInsertsIntoItsLastRow)
+{
+    CBugakeKeihiSheet& s = Make<CBugakeKeihiSheet>();
+    s.Load(7, 1);
+    ASSERT_TRUE(TypeInto(1, 1, QStringLiteral("一")));
+    ASSERT_TRUE(TypeInto(1, 2, QStringLiteral("二")));
+    SelectGridRows(&Grid(), 1, 1);
+    messages.QueueAnswer(IDYES);
+    s.HandleCommand(32102);
+    ClickCell(1, 3);
+    Grid().SetEditMode(true);
+    ASSERT_TRUE(Grid().GetEditMode());
+    messages.Clear();
+    s.HandleCommand(32104);
+    EXPECT_TRUE(Grid().GetEditMode());
+    EXPECT_TRUE(messages.Messages().empty());
+    EXPECT_EQ(Cell(1, 1), "一");
+    QTest::keyClick(Grid().EditorWidget(), Qt::Key_Escape);
+
+    CSoukatuKeihiSheet& sum = Make<CSoukatuKeihiSheet>(1100, 500);
+    sum.LoadSummary();
+    ASSERT_TRUE(TypeInto(1, 49, QStringLiteral("運搬費")));
+    Grid().SetTopRow(40);
+    ClickCell(1, 50);
+    EXPECT_TRUE(sum.IsCommandEnabled(500));
+    QSignalSpy changes(&sum, &CKeihiHiroiSheet::rowsChanged);
+    sum.HandleCommand(500);
+    EXPECT_EQ(Cell(1, 50), "");
+    EXPECT_TRUE(sum.Table().IsUsed(49));
+    ClickCell(1, 49);
+    sum.HandleCommand(500);
+    EXPECT_EQ(Cell(1, 50), "運搬費");
+    EXPECT_FALSE(sum.IsCommandEnabled(500));  // the last row is used: nothing can move down
+    EXPECT_EQ(changes.count(), 0);
+}
+
+// Move starts only on a used row, even one scrolled out of view (insert needs it in view); the
+// button pressed again or a click on the row itself moves nothing.
+TEST_F(KeihiHiroiSheetTest, MoveStartsOnAUsedRowEvenOutOfViewAndInsertNeedsItInView)
+{
+    CTantaiKeihiSheet& s = Make<CTantaiKeihiSheet>();
+    s.Load(3, 1);
+    ASSERT_TRUE(TypeInto(1, 1, QStringLiteral("一")));
+    ASSERT_TRUE(TypeInto(1, 2, QStringLiteral("二")));
+    QSignalSpy changes(&s, &CKeihiHiroiSheet::rowsChanged);
+
+    ClickCell(1, 3);
+    EXPECT_FALSE(s.IsCommandEnabled(501));
+    s.HandleCommand(501);
+    EXPECT_FALSE(s.IsMoving());
+
+    ClickCell(2, 1);
+    s.HandleCommand(501);
+    ASSERT_TRUE(s.IsMoving());
+    EXPECT_TRUE(s.IsCommandEnabled(501));
+    s.HandleCommand(501);
+    EXPECT_FALSE(s.IsMoving());
+    s.HandleCommand(501);
+    ClickRow(1);
+    EXPECT_FALSE(s.IsMoving());
+    EXPECT_EQ(changes.count(), 0);
+
+    // Row 50 of an item sheet has no row below to take the insert.
+    Grid().SetTopRow(40);
+    ClickCell(1, 50);
+    EXPECT_FALSE(s.IsCommandEnabled(500));
+    ClickCell(1, 45);
+    EXPECT_TRUE(s.IsCommandEnabled(500));
+
+    Activate(1, 2);
+    Grid().SetTopRow(40);
+    ASSERT_FALSE(Grid().IsCellVisible(1, 2));
+    EXPECT_FALSE(s.IsCommandEnabled(500));
+    s.HandleCommand(500);
+    EXPECT_TRUE(s.Table().IsUsed(2));
+    EXPECT_TRUE(s.IsCommandEnabled(501));
+    s.HandleCommand(501);
+    ASSERT_TRUE(s.IsMoving());
+    ClickRow(45);
+    EXPECT_FALSE(s.IsMoving());
+    EXPECT_EQ(Cell(1, 45), "二");
+    EXPECT_FALSE(s.Table().IsUsed(2));
+    EXPECT_EQ(changes.count(), 1);
 }
