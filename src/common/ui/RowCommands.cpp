@@ -187,7 +187,7 @@ void CRowCommands::Copy()
     AbortEdit();
     const int row = ActiveRow();
     const std::string question = hooks_.copyQuestion ? hooks_.copyQuestion(row) : std::string("を複写しますか？");
-    if (ShowMessage(question, "複写の確認", MsgIcon::Warning, MsgButtons::YesNo) != IDYES) return;
+    if (ShowMessage(question, "複写の確認", hooks_.copyIcon, MsgButtons::YesNo) != IDYES) return;
     std::optional<WaitCursor> wait;
     if (hooks_.waitCursor) wait.emplace();
     if (table_.CopyRow(row)) Changed(Change::Copied, row, table_.RowCount());

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "common/MessageService.h"
 #include "common/ui/SheetCursor.h"
 
 class CSpreadSheet;
@@ -112,6 +113,8 @@ public:
         bool restoreOldestFirst = false;
         // Delete goes ahead without a question.
         bool deleteWithoutQuestion = false;
+        // The copy question's icon.
+        MsgIcon copyIcon = MsgIcon::Warning;
     };
 
     explicit CRowCommands(IRowTable& table) : table_(table) {}

@@ -73,7 +73,7 @@ CFukugouHiroidashiSheet::CFukugouHiroidashiSheet(QWidget* parent) : CFukugouPick
     setFocusPolicy(Qt::StrongFocus);
     helpPage_ = 72624;
     helpIndexPage_ = 72625;
-    grid_ = new CSpreadSheet(this);
+    MakeGrid();
     kubunCombo_ = new QComboBox(this);
     kubunCombo_->setObjectName(QString::number(kKubunComboId));
     kubunCombo_->setToolTip(QStringLiteral("複合材料の区分のリストから選択"));

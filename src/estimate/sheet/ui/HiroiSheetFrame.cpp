@@ -14,6 +14,14 @@
 
 CHiroiSheetFrame::CHiroiSheetFrame(QWidget* parent) : QWidget(parent) {}
 
+CHiroiSheetFrame::~CHiroiSheetFrame() = default;
+
+void CHiroiSheetFrame::MakeGrid()
+{
+    grid_ = new CSpreadSheet(this);
+    if (rows_) rows_->SetGrid(grid_);
+}
+
 int CHiroiSheetFrame::FrameGridBottom() const
 {
     return height() - (grid_->geometry().bottom() + 1);
@@ -57,14 +65,7 @@ bool CHiroiSheetFrame::EditEnded(int mode, bool editable)
 
 void CHiroiSheetFrame::EndMove()
 {
-    if (cursor_.State() == 1 && grid_) cursor_.SetSheetCursor(0, *grid_);
-    moveSource_ = 0;
-}
-
-void CHiroiSheetFrame::StartMove(int row)
-{
-    moveSource_ = row;
-    cursor_.SetSheetCursor(1, *grid_);
+    if (rows_) rows_->EndMove();
 }
 
 std::optional<std::int64_t> CHiroiSheetFrame::AskCalculatorValue(int col, int row)

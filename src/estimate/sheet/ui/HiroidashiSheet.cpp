@@ -67,8 +67,18 @@ CHiroidashiSheet::CHiroidashiSheet(const SekisanMethod& method, QWidget* parent)
     table_.SetRebuild([this] {
         if (rebuildResult) rebuildResult();
     });
+    // Copy and move take the active row even when it is scrolled away; a delete keeps the block.
+    CRowCommands::Hooks hooks;
+    hooks.copyQuestion = [this](int row) {
+        const BugakeHiroiRec& r = table_.Row(row);
+        return Cp932ToUtf8(SjisFieldText(r.hinmei)) + "\n" + Cp932ToUtf8(SjisFieldText(r.kikaku)) + "\nを複写しますか？";
+    };
+    hooks.copyIcon = MsgIcon::Question;
+    hooks.deleteDeselects = false;
+    SetUpRows(table_, true, std::move(hooks));
+    rows_->eraseDeselects = false;
 
-    grid_ = new CSpreadSheet(this);
+    MakeGrid();
     tableCombo_ = new QComboBox(this);
     tableCombo_->setObjectName(QString::number(kTableComboId));
     tableCombo_->setToolTip(QString::fromUtf8(method.masterName) + QStringLiteral("のリストから選択"));
@@ -567,24 +577,13 @@ void CHiroidashiSheet::WriteWidths()
 
 bool CHiroidashiSheet::IsCommandEnabled(int id) const
 {
-    int a = 0, b = 0;
-    const int row = ActiveRow();
     switch (id) {
-    case KoumokuCmd::kInsert: case CommandIds::kCmdInsertBlank:
-        return row && grid_->IsCellVisible(grid_->GetActiveCol(), row) && table_.CanInsert(row);
-    case KoumokuCmd::kDelete: case CommandIds::kCmdDelete:
-        return SelectedRows(a, b);
-    case CommandIds::kCmdErase:
-        if (!SelectedRows(a, b)) return false;
-        for (int r = a; r <= b; ++r)
-            if (table_.IsUsed(r)) return true;
-        return false;
-    case KoumokuCmd::kRestore: case CommandIds::kCmdRestore:
-        return table_.UndoCount() > 0;
-    case KoumokuCmd::kCopy:
-        return table_.CanCopy(row);
-    default:
-        return true;
+    case KoumokuCmd::kInsert: case CommandIds::kCmdInsertBlank: return rows_->CanInsert();
+    case KoumokuCmd::kDelete: case CommandIds::kCmdDelete: return rows_->CanDelete();
+    case CommandIds::kCmdErase: return rows_->CanErase();
+    case KoumokuCmd::kRestore: case CommandIds::kCmdRestore: return rows_->CanRestore();
+    case KoumokuCmd::kCopy: return rows_->CanCopy();
+    default: return true;
     }
 }
 
@@ -593,65 +592,18 @@ void CHiroidashiSheet::RowsChanged()
     ShowAllRows();
 }
 
-void CHiroidashiSheet::Delete()
-{
-    int a = 0, b = 0;
-    if (!SelectedRows(a, b)) return;
-    bool any = false;
-    for (int r = a; r <= b; ++r) any = any || table_.Row(r).kind != 0;
-    if (any) {
-        const std::string text = a == b ? "選択した " + std::to_string(a) + " 行目を削除しますか？"
-                                        : "選択した " + std::to_string(a) + " 行目から " + std::to_string(b) +
-                                              " 行目までを削除しますか？";
-        if (ShowMessage(text, "削除の確認", MsgIcon::Warning, MsgButtons::YesNo) != IDYES) return;
-    }
-    if (table_.DeleteRows(a, b)) RowsChanged();
-}
-
-void CHiroidashiSheet::Erase()
-{
-    int a = 0, b = 0;
-    if (!IsCommandEnabled(32102) || !SelectedRows(a, b)) return;
-    const std::string text = a == b ? "選択した " + std::to_string(a) + " 行目を消去しますか？"
-                                    : "選択した " + std::to_string(a) + " 行目から " + std::to_string(b) +
-                                          " 行目までを消去しますか？";
-    if (ShowMessage(text, "消去の確認", MsgIcon::Warning, MsgButtons::YesNo) != IDYES) return;
-    if (table_.EraseRows(a, b)) RowsChanged();
-}
-
 bool CHiroidashiSheet::HandleCommand(int id)
 {
-    if (SheetCommandEndsMove(id) && !(id == KoumokuCmd::kMove && cursor_.State() == 1)) EndMove();
+    if (SheetCommandEndsMove(id) && !(id == KoumokuCmd::kMove && MovePending())) EndMove();
     if (SheetCommandAbortsEdit(id)) AbortEdit();
     switch (id) {
-    case KoumokuCmd::kInsert: case CommandIds::kCmdInsertBlank:
-        if (IsCommandEnabled(id) && table_.InsertBlank(ActiveRow())) RowsChanged();
-        return true;
-    case KoumokuCmd::kDelete: case CommandIds::kCmdDelete:
-        Delete();
-        return true;
-    case CommandIds::kCmdErase:
-        Erase();
-        return true;
-    case KoumokuCmd::kRestore: case CommandIds::kCmdRestore:
-        if (table_.Restore()) RowsChanged();
-        return true;
-    case KoumokuCmd::kCopy: {
-        const int row = ActiveRow();
-        if (!table_.CanCopy(row)) return true;
-        const BugakeHiroiRec& r = table_.Row(row);
-        const std::string text = Cp932ToUtf8(SjisFieldText(r.hinmei)) + "\n" + Cp932ToUtf8(SjisFieldText(r.kikaku)) +
-                                 "\nを複写しますか？";
-        if (ShowMessage(text, "複写の確認", MsgIcon::Question, MsgButtons::YesNo) == IDYES && table_.Copy(row))
-            RowsChanged();
-        return true;
-    }
+    case KoumokuCmd::kInsert: case CommandIds::kCmdInsertBlank: rows_->Insert(); return true;
+    case KoumokuCmd::kDelete: case CommandIds::kCmdDelete: rows_->Delete(); return true;
+    case CommandIds::kCmdErase: rows_->Erase(); return true;
+    case KoumokuCmd::kRestore: case CommandIds::kCmdRestore: rows_->Restore(false); return true;
+    case KoumokuCmd::kCopy: rows_->Copy(); return true;
     case KoumokuCmd::kMove:
-        if (cursor_.State() == 1) {
-            EndMove();
-        } else if (table_.IsUsed(ActiveRow())) {
-            StartMove(ActiveRow());
-        }
+        rows_->ToggleMove();
         table_.ClearUndo();
         return true;
     case KoumokuCmd::kSort:
@@ -696,10 +648,7 @@ bool CHiroidashiSheet::HandleCommand(int id)
 
 void CHiroidashiSheet::OnClick(int, int row)
 {
-    if (cursor_.State() != 1) return;
-    const int source = moveSource_;
-    EndMove();
-    if (CHiroiTable::InRange(row) && table_.Move(source, row)) RowsChanged();
+    rows_->Drop(row);
 }
 
 void CHiroidashiSheet::AdjustPrices()
@@ -774,8 +723,8 @@ void CHiroidashiSheet::OnColumnOrder()
 
 void CHiroidashiSheet::OnRegister()
 {
-    const int row = ActiveRow();
-    if (!row || !grid_->IsCellVisible(grid_->GetActiveCol(), row)) return;
+    if (!ActiveInView(kBugakeHiroiRows)) return;
+    const int row = ActiveRow(kBugakeHiroiRows);
     const bool major = lists_[0]->GetSelectedIndex() >= 0 && lists_[0]->GetSelectedKey() != 0;
     const std::int64_t middle = lists_[1]->GetSelectedIndex() >= 0 ? lists_[1]->GetSelectedKey() : 0;
     const HiroiTourokuResult result =

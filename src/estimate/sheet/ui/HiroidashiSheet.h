@@ -151,11 +151,7 @@ private:
     void OnDoubleClick(int col, int row);
     void OnColumnWidths(int c1, int c2);
     void OnCalculatorValue(int col, int row, std::int64_t value);
-    void RowsChanged();
-    bool SelectedRows(int& a, int& b) const { return CHiroiSheetFrame::SelectedRows(kBugakeHiroiRows, a, b); }
-    int ActiveRow() const { return CHiroiSheetFrame::ActiveRow(kBugakeHiroiRows); }
-    void Delete();
-    void Erase();
+    void RowsChanged() override;
     void WriteWidths();
 
     CHiroiTable table_;

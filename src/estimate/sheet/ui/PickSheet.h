@@ -104,7 +104,13 @@ protected:
         table_.SetRebuild([this] {
             if (rebuild) rebuild();
         });
+        // Insert, copy and move start from an active cell on screen; the last slot's row stays.
+        CRowCommands::Hooks hooks;
+        hooks.activeRow = [this] { return ActiveInView(kRows) ? ActiveRow(kRows) : 0; };
+        hooks.copyQuestion = [this](int row) { return CopyCaption(row) + "\nを複写しますか？"; };
+        SetUpRows(table_, false, std::move(hooks));
     }
+    void RowsChanged() override { ShowAllRows(); }
 
     // The row's name and spec (UTF-8) for the copy question.
     virtual std::string CopyCaption(int row) const = 0;
@@ -121,53 +127,21 @@ protected:
     // The rows of the mapped items while a CAD take-off places them (key 0: a typed row).
     std::vector<Rec> cadRows_;
     int helpPage_ = 0, helpIndexPage_ = 0;
-
-private:
-    void DeleteSelected();
-    void EraseSelected();
 };
 
 template <class TableT>
 bool CPickSheet<TableT>::IsCommandEnabled(int id) const
 {
     if (!gridMade_) return false;
-    int a = 0, b = 0;
-    const int row = ActiveRow(kRows);
-    const bool inView = ActiveInView(kRows);
     switch (id) {
-    case KoumokuCmd::kInsert: case CommandIds::kCmdInsertBlank: return inView && table_.CanInsert(row);
-    case KoumokuCmd::kDelete: case CommandIds::kCmdDelete: return SelectedRows(kRows, a, b);
-    case CommandIds::kCmdErase: return SelectedRows(kRows, a, b) && table_.AnyUsed(a, b);
-    case KoumokuCmd::kRestore: case CommandIds::kCmdRestore: return table_.UndoCount() > 0;
-    case KoumokuCmd::kCopy: return inView && table_.CanCopy(row);
-    case KoumokuCmd::kMove: return MovePending() || (inView && row < kRows && table_.IsUsed(row));
+    case KoumokuCmd::kInsert: case CommandIds::kCmdInsertBlank: return rows_->CanInsert();
+    case KoumokuCmd::kDelete: case CommandIds::kCmdDelete: return rows_->CanDelete();
+    case CommandIds::kCmdErase: return rows_->CanErase();
+    case KoumokuCmd::kRestore: case CommandIds::kCmdRestore: return rows_->CanRestore();
+    case KoumokuCmd::kCopy: return rows_->CanCopy();
+    case KoumokuCmd::kMove: return rows_->IsMoving() || rows_->CanMove();
     default: return OtherCommandEnabled(id);
     }
-}
-
-template <class TableT>
-void CPickSheet<TableT>::DeleteSelected()
-{
-    int a = 0, b = 0;
-    if (!SelectedRows(kRows, a, b)) return;
-    if (table_.AnyUsed(a, b) &&
-        ShowMessage(SelectedRowsQuestion(a, b, "削除"), "削除の確認", MsgIcon::Warning, MsgButtons::YesNo) != IDYES) {
-        grid_->RunAction(CSpreadSheet::ActionDeselectBlock);
-        return;
-    }
-    if (table_.DeleteRows(a, b)) ShowAllRows();
-    grid_->RunAction(CSpreadSheet::ActionDeselectBlock);
-}
-
-template <class TableT>
-void CPickSheet<TableT>::EraseSelected()
-{
-    int a = 0, b = 0;
-    if (!SelectedRows(kRows, a, b) || !table_.AnyUsed(a, b)) return;
-    if (ShowMessage(SelectedRowsQuestion(a, b, "消去"), "消去の確認", MsgIcon::Warning, MsgButtons::YesNo) == IDYES &&
-        table_.EraseRows(a, b))
-        ShowAllRows();
-    grid_->RunAction(CSpreadSheet::ActionDeselectBlock);
 }
 
 template <class TableT>
@@ -178,27 +152,19 @@ bool CPickSheet<TableT>::HandleCommand(int id)
     if (SheetCommandAbortsEdit(id)) AbortEdit();
     switch (id) {
     case KoumokuCmd::kInsert: case CommandIds::kCmdInsertBlank:
-        if (IsCommandEnabled(id) && table_.InsertBlank(ActiveRow(kRows))) ShowAllRows();
+        rows_->Insert();
         table_.ClearUndo();
         return true;
-    case KoumokuCmd::kDelete: case CommandIds::kCmdDelete: DeleteSelected(); return true;
-    case CommandIds::kCmdErase: EraseSelected(); return true;
-    case KoumokuCmd::kRestore: case CommandIds::kCmdRestore:
-        if (table_.Restore()) ShowAllRows();
-        return true;
-    case KoumokuCmd::kCopy: {
-        const int row = ActiveRow(kRows);
+    case KoumokuCmd::kDelete: case CommandIds::kCmdDelete: rows_->Delete(); return true;
+    case CommandIds::kCmdErase: rows_->Erase(); return true;
+    case KoumokuCmd::kRestore: case CommandIds::kCmdRestore: rows_->Restore(false); return true;
+    case KoumokuCmd::kCopy:
         table_.ClearUndo();
-        if (!IsCommandEnabled(id)) return true;
-        if (ShowMessage(CopyCaption(row) + "\nを複写しますか？", "複写の確認", MsgIcon::Warning, MsgButtons::YesNo) == IDYES &&
-            table_.Copy(row))
-            ShowAllRows();
+        rows_->Copy();
         return true;
-    }
     case KoumokuCmd::kMove:
         table_.ClearUndo();
-        if (MovePending()) EndMove();
-        else if (IsCommandEnabled(id)) StartMove(ActiveRow(kRows));
+        rows_->ToggleMove();
         return true;
     case KoumokuCmd::kSort:
         if (table_.Sort()) ShowAllRows();
@@ -219,8 +185,6 @@ void CPickSheet<TableT>::MoveOnClick(int row, bool headerKeepsMove)
 {
     if (!MovePending()) return;
     if (headerKeepsMove && !TableT::InRange(row)) return;
-    const int source = moveSource_;
-    EndMove();
     table_.ClearUndo();
-    if (TableT::InRange(row) && table_.Move(source, row)) ShowAllRows();
+    rows_->Drop(row);
 }

@@ -66,7 +66,7 @@ CTantaiHiroidashiSheet::CTantaiHiroidashiSheet(QWidget* parent) : CTantaiPickShe
     setFocusPolicy(Qt::StrongFocus);
     helpPage_ = 71547;
     helpIndexPage_ = 72580;
-    grid_ = new CSpreadSheet(this);
+    MakeGrid();
     selector_ = new CKoujiBunyaSlctWnd(this);
     cad_ = new CCadHiroidashi(*this, {CadShuukeiKind::Tantai, 1, kTantaiHiroiRows, "ＣＡＤ材料拾い出し"}, this);
     hide();

@@ -241,6 +241,7 @@ TEST_F(BugakeHiroidashiSheetTest, DeleteAsksOnlyForUsedRowsAndMoveFollowsTheNext
     EXPECT_EQ(messages.Messages()[0].text, "選択した 2 行目から 3 行目までを削除しますか？");
     EXPECT_EQ(messages.Messages()[0].caption, "削除の確認");
     EXPECT_EQ(Val(s->Table().Row(2).rowKey), second);
+    EXPECT_TRUE(g->IsBlockSelected());  // this sheet keeps the block after a No
     messages.QueueAnswer(IDYES);
     s->HandleCommand(503);
     EXPECT_EQ(g->GetCellValue(s->ColumnOfKind(HiroiCol::kHinmei), 2), QStringLiteral("R4"));
@@ -266,6 +267,20 @@ TEST_F(BugakeHiroidashiSheetTest, DeleteAsksOnlyForUsedRowsAndMoveFollowsTheNext
     EXPECT_EQ(g->GetCellValue(s->ColumnOfKind(HiroiCol::kHinmei), 4), QStringLiteral("R1"));
     EXPECT_EQ(g->GetCellValue(s->ColumnOfKind(HiroiCol::kHinmei), 1), QStringLiteral("R2"));
     EXPECT_GE(rebuilds, 3);
+
+    // Copy asks with the question icon, naming the row; the copy goes below it.
+    messages.Clear();
+    g->SetCurrentCol(1);
+    g->SetCurrentRow(1);
+    g->RunAction(CSpreadSheet::ActionActivateCell);
+    ASSERT_TRUE(s->IsCommandEnabled(502));
+    messages.QueueAnswer(IDYES);
+    s->HandleCommand(502);
+    ASSERT_EQ(messages.Messages().size(), 1u);
+    EXPECT_EQ(messages.Messages()[0].text, "R2\n\nを複写しますか？");
+    EXPECT_EQ(messages.Messages()[0].icon, MsgIcon::Question);
+    EXPECT_EQ(g->GetCellValue(s->ColumnOfKind(HiroiCol::kHinmei), 2), QStringLiteral("R2"));
+    EXPECT_EQ(g->GetCellValue(s->ColumnOfKind(HiroiCol::kHinmei), 3), QStringLiteral("R3"));
 }
 
 TEST_F(BugakeHiroidashiSheetTest, Grab)

@@ -1,6 +1,6 @@
 // The unit pick-up sheet's window: a pick through the work-field, group and symbol palettes and
 // dialog 194, the full-table refusal, a change of a picked row, the palettes' modes and clicks,
-// dialogs 195 and 30740, and grabs to look at.
+// dialogs 195 and 30740, the row commands with their questions, and grabs to look at.
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QListWidget>
@@ -18,6 +18,7 @@
 #include "estimate/tantai/TantaiFixture.h"
 #include "support/PackedValue.h"
 #include "support/ScriptedDialogs.h"
+#include "support/SheetTyping.h"
 #include "support/TestEnv.h"
 
 namespace {
@@ -224,6 +225,88 @@ TEST_F(TantaiHiroidashiSheetTest, SekouHouhouChoosesAndIsPulledInsideTheMainWind
     EXPECT_EQ(dlg.DoModal(), QDialog::Accepted);
     EXPECT_EQ(dlg.method, kSekouUmekomi);
     SetDialogBoundsWindow(nullptr);
+}
+
+// Typed rows R1…R5, then the commands as the pane sends them, with the rows chosen and the move
+// ended by the user's clicks on the grid.
+TEST_F(TantaiHiroidashiSheetTest, RowCommandsAskTheirQuestionsAndAMoveEndsAtTheClickedRow)
+{
+    auto s = Make();
+    CSpreadSheet* g = s->Grid();
+    for (int r = 1; r <= 5; ++r) ASSERT_TRUE(TypeIntoCell(g, 2, r, QStringLiteral("R%1").arg(r)));
+    const auto names = [g] {
+        QStringList n;
+        for (int r = 1; r <= 6; ++r) n << g->GetCellValue(2, r);
+        return n.join(',');
+    };
+    ASSERT_EQ(names(), QStringLiteral("R1,R2,R3,R4,R5,"));
+
+    // Delete: a No keeps the rows and drops the block; a Yes moves the rows below up, and a
+    // restore puts them back.
+    SelectGridRows(g, 2, 3);
+    ASSERT_TRUE(s->IsCommandEnabled(KoumokuCmd::kDelete));
+    messages.QueueAnswer(IDNO);
+    s->HandleCommand(KoumokuCmd::kDelete);
+    ASSERT_EQ(messages.Messages().size(), 1u);
+    EXPECT_EQ(messages.Messages()[0].text, "選択した 2 行目から 3 行目までを削除しますか？");
+    EXPECT_EQ(messages.Messages()[0].caption, "削除の確認");
+    EXPECT_FALSE(g->IsBlockSelected());
+    EXPECT_EQ(names(), QStringLiteral("R1,R2,R3,R4,R5,"));
+    SelectGridRows(g, 2, 3);
+    messages.QueueAnswer(IDYES);
+    s->HandleCommand(KoumokuCmd::kDelete);
+    EXPECT_EQ(names(), QStringLiteral("R1,R4,R5,,,"));
+    ASSERT_TRUE(s->IsCommandEnabled(KoumokuCmd::kRestore));
+    s->HandleCommand(KoumokuCmd::kRestore);
+    EXPECT_EQ(names(), QStringLiteral("R1,R2,R3,R4,R5,"));
+    EXPECT_FALSE(s->IsCommandEnabled(KoumokuCmd::kRestore));
+
+    // Erase asks even for one row and leaves the row empty in its place.
+    messages.Clear();
+    SelectGridRows(g, 4, 4);
+    messages.QueueAnswer(IDYES);
+    s->HandleCommand(32102);
+    ASSERT_EQ(messages.Messages().size(), 1u);
+    EXPECT_EQ(messages.Messages()[0].text, "選択した 4 行目を消去しますか？");
+    EXPECT_EQ(messages.Messages()[0].caption, "消去の確認");
+    EXPECT_EQ(names(), QStringLiteral("R1,R2,R3,,R5,"));
+    SelectGridRows(g, 4, 4);
+    EXPECT_FALSE(s->IsCommandEnabled(32102));  // nothing left to erase there
+
+    // Copy names the row; the copy goes below it.
+    messages.Clear();
+    ActivateCell(g, 2, 1);
+    ASSERT_TRUE(s->IsCommandEnabled(KoumokuCmd::kCopy));
+    messages.QueueAnswer(IDYES);
+    s->HandleCommand(KoumokuCmd::kCopy);
+    ASSERT_EQ(messages.Messages().size(), 1u);
+    EXPECT_EQ(messages.Messages()[0].text, "R1\n\nを複写しますか？");
+    EXPECT_EQ(messages.Messages()[0].caption, "複写の確認");
+    EXPECT_EQ(names(), QStringLiteral("R1,R1,R2,R3,,R5"));
+
+    // Move from row 1: the click on row 4's cell puts it there.
+    ActivateCell(g, 2, 1);
+    ASSERT_TRUE(s->IsCommandEnabled(KoumokuCmd::kMove));
+    s->HandleCommand(KoumokuCmd::kMove);
+    ASSERT_TRUE(s->MovePending());
+    QWidget* vp = g->View()->viewport();
+    QTest::mouseClick(vp, Qt::LeftButton, {}, vp->mapFromGlobal(g->CellScreenRect(2, 4).center()));
+    EXPECT_FALSE(s->MovePending());
+    EXPECT_EQ(names(), QStringLiteral("R1,R2,R3,R1,,R5"));
+
+    // A second press leaves move mode without moving anything; an active row scrolled out of
+    // view neither moves nor copies.
+    ActivateCell(g, 2, 2);
+    s->HandleCommand(KoumokuCmd::kMove);
+    s->HandleCommand(KoumokuCmd::kMove);
+    EXPECT_FALSE(s->MovePending());
+    g->SetTopRow(200);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(s->IsCommandEnabled(KoumokuCmd::kMove));
+    EXPECT_FALSE(s->IsCommandEnabled(KoumokuCmd::kCopy));
+    EXPECT_FALSE(s->IsCommandEnabled(KoumokuCmd::kInsert));
+    g->SetTopRow(1);
+    EXPECT_EQ(names(), QStringLiteral("R1,R2,R3,R1,,R5"));
 }
 
 TEST_F(TantaiHiroidashiSheetTest, TypedRowsAndATypedNumberThatDoesNotParse)
