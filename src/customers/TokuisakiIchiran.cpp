@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "common/RowQuestion.h"
 #include "platform/Cp932.h"
 #include "platform/dao/DaoValue.h"
 
@@ -101,8 +102,7 @@ std::string CTokuisakiIchiran::DeleteQuestion(const ITokuisakiRows& rows, int fi
     bool any = false;
     for (int row = first; row <= last && !any; ++row) any = rows.ReadRow(row, &rec);
     if (!any) return {};
-    if (first == last) return "選択した " + std::to_string(first) + " 行目を削除しますか？";
-    return "選択した " + std::to_string(first) + " 行目から " + std::to_string(last) + " 行目までを削除しますか？";
+    return SelectedRowsQuestion(first, last, "削除");
 }
 
 void CTokuisakiIchiran::DeleteRows(ITokuisakiRows& rows, int first, int last)

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "common/MessageService.h"
+#include "common/RowQuestion.h"
 #include "common/ui/SheetCursor.h"
 
 class CSpreadSheet;
@@ -41,9 +42,6 @@ public:
     // The user said no to erasing.
     virtual void EraseDeclined() {}
 };
-
-// "選択した a 行目を…しますか？" or "選択した a 行目から b 行目までを…しますか？".
-std::string SelectedRowsQuestion(int first, int last, const char* verb);
 
 // The rows of the grid's block (any columns) or, without one, the active row `activeRow` (0 for
 // none), cut to 1..rowCount; false when nothing is left or there is no active row.
