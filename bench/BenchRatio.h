@@ -11,6 +11,13 @@
 
 enum class BenchSide { Program, Raw };
 
+// Set when a check of a benchmark failed; the benchmark's main then exits with an error.
+inline bool& BenchFailed()
+{
+    static bool failed = false;
+    return failed;
+}
+
 // Started just before a benchmark's loop.
 class BenchRatioClock {
 public:

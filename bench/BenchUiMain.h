@@ -7,6 +7,7 @@
 #include <cstdlib>
 
 #include "platform/ui/UiSetup.h"
+#include "BenchRatio.h"
 
 int main(int argc, char** argv)
 {
@@ -16,5 +17,5 @@ int main(int argc, char** argv)
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    return 0;
+    return BenchFailed() ? 1 : 0;
 }

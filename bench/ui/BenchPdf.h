@@ -1,11 +1,14 @@
 // What the print benchmarks share: a data folder of their own with the program's printer writing a
 // PDF on A4 landscape, the raw side's own PDF printer and font, the statement grid it draws, and
-// the per-page counters.
+// the per-page counters, and the check that both sides drew the same pages.
 #pragma once
 
 #include <QFont>
 #include <QPainter>
 #include <QPrinter>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QStringList>
 #include <benchmark/benchmark.h>
 #include <cstdlib>
 #include <filesystem>
@@ -75,4 +78,47 @@ inline void BenchPerPage(benchmark::State& state, int pages, const BenchRatioClo
     state.counters["pages"] = pages;
     state.counters["s_per_page"] = benchmark::Counter(
         pages, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+
+// A PDF's text page by page, as pdftotext lays it out, without blanks.
+inline QStringList BenchPdfPages(const std::filesystem::path& pdf)
+{
+    QProcess p;
+    p.start(QStringLiteral("pdftotext"),
+            {QStringLiteral("-layout"), QString::fromStdString(pdf.string()), QStringLiteral("-")});
+    if (!p.waitForFinished(120000) || p.exitCode() != 0) return {};
+    QStringList pages = QString::fromUtf8(p.readAllStandardOutput()).split(QChar('\f'));
+    if (!pages.isEmpty() && pages.last().trimmed().isEmpty()) pages.removeLast();
+    // The texts and their order, not the blanks pdftotext puts between them: those follow each
+    // glyph's advance, which the replay's whole strings space a little otherwise.
+    static const QRegularExpression blanks(QStringLiteral("\\s+"));
+    for (QString& page : pages) page.remove(blanks);
+    return pages;
+}
+
+// Untimed, after a raw side's loop: the raw side's PDF must hold the program's text page for page.
+// A raw side that drew blank or other pages would time less than the path's work; the run fails.
+inline bool BenchSamePages(benchmark::State& state, const std::filesystem::path& programPdf,
+                           const std::filesystem::path& rawPdf)
+{
+    const QStringList program = BenchPdfPages(programPdf);
+    const QStringList raw = BenchPdfPages(rawPdf);
+    std::string why;
+    if (program.isEmpty()) {
+        why = "the program's PDF could not be read";
+    } else if (program.size() != raw.size()) {
+        why = "the program drew " + std::to_string(program.size()) + " pages, the raw side " +
+              std::to_string(raw.size());
+    } else {
+        int differ = 0, first = 0;
+        for (qsizetype i = 0; i < program.size(); ++i)
+            if (program[i] != raw[i] && differ++ == 0) first = static_cast<int>(i) + 1;
+        if (differ)
+            why = std::to_string(differ) + " of " + std::to_string(program.size()) +
+                  " pages differ in their text, the first page " + std::to_string(first);
+    }
+    if (why.empty()) return true;
+    BenchFailed() = true;
+    state.SkipWithError(("the raw side's pages are not the program's: " + why).c_str());
+    return false;
 }

@@ -60,15 +60,18 @@ public:
         if (dirty & DirtyClipPath) {
             clip_ = s.clipPath();
             clipTransform_ = transform_;
-            clipped_ = s.clipOperation() != Qt::NoClip;
+            clipOperation_ = s.clipOperation();
         }
         if (dirty & DirtyClipRegion) {
             clip_ = QPainterPath();
             clip_.addRegion(s.clipRegion());
             clipTransform_ = transform_;
-            clipped_ = s.clipOperation() != Qt::NoClip;
+            clipOperation_ = s.clipOperation();
         }
-        if (dirty & DirtyClipEnabled) clipped_ = s.isClipEnabled();
+        if (dirty & DirtyClipEnabled) clipEnabled_ = s.isClipEnabled();
+        // A painter's state is "clip enabled" from the start; a restore to no clip says so with
+        // the operation NoClip, which alone tells that nothing is clipped.
+        clipped_ = clipEnabled_ && clipOperation_ != Qt::NoClip;
     }
     void drawTextItem(const QPointF& p, const QTextItem& item) override
     {
@@ -120,6 +123,8 @@ private:
     QPen pen_;
     QBrush brush_;
     bool clipped_ = false;
+    bool clipEnabled_ = true;
+    Qt::ClipOperation clipOperation_ = Qt::NoClip;
     QTransform clipTransform_;
     QPainterPath clip_;
 };

@@ -411,11 +411,17 @@ BENCHMARK(BM_RawYearWalkIntoTable)->ArgName("n")->Arg(1)->Arg(4)->Unit(benchmark
 void BM_RawYearWalkIntoItemModel(benchmark::State& state) { RawYearWalkIntoTable<ItemTable>(state, "items"); }
 BENCHMARK(BM_RawYearWalkIntoItemModel)->ArgName("n")->Arg(1)->Arg(4)->Unit(benchmark::kMillisecond);
 
-std::unique_ptr<QPrinter> PdfPrinter()
+// The program's side prints into bench.pdf, the raw side into raw.pdf.
+std::filesystem::path PdfPath(BenchSide side)
+{
+    return BenchFixture<Env>().folder.root / (side == BenchSide::Program ? "bench.pdf" : "raw.pdf");
+}
+
+std::unique_ptr<QPrinter> PdfPrinter(BenchSide side = BenchSide::Program)
 {
     auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
     printer->setOutputFormat(QPrinter::PdfFormat);
-    printer->setOutputFileName(QString::fromStdString((BenchFixture<Env>().folder.root / "bench.pdf").string()));
+    printer->setOutputFileName(QString::fromStdString(PdfPath(side).string()));
     printer->setPageSize(QPageSize(QPageSize::A4));
     printer->setPageOrientation(QPageLayout::Landscape);
     printer->setFullPage(true);
@@ -445,6 +451,22 @@ std::string PrintPair(const std::vector<ShuukeiRow>& rows) { return "print/" + s
 
 constexpr const char* kCompany = "ミトセ電工";
 
+// The program's print of a size's rows into bench.pdf; the pages printed.
+unsigned PrintList(const std::vector<ShuukeiRow>& rows, int year)
+{
+    auto printer = PdfPrinter();
+    CShuukeiInsatsu owner;
+    owner.SetList(&rows, year, 0, 0, Utf8ToCp932(kCompany).value());
+    owner.StartPrint(kShuukeiPaperA4, 1);
+    CPrintInfo info;
+    owner.OnPreparePrinting(info);
+    QPainter painter(printer.get());
+    QtFormDevice device(&painter, CapsOf(*printer));
+    const unsigned pages = RunPageLoop(owner, device, info, nullptr, [&] { printer->newPage(); });
+    painter.end();
+    return pages;
+}
+
 void BM_PrintPdfFormDevice(benchmark::State& state)
 {
     BenchFixture<Env>();
@@ -452,18 +474,7 @@ void BM_PrintPdfFormDevice(benchmark::State& state)
     const int year = YearOf(state.range(0));
     unsigned pages = 0;
     BenchRatioClock clock;
-    for (auto _ : state) {
-        auto printer = PdfPrinter();
-        CShuukeiInsatsu owner;
-        owner.SetList(&rows, year, 0, 0, Utf8ToCp932(kCompany).value());
-        owner.StartPrint(kShuukeiPaperA4, 1);
-        CPrintInfo info;
-        owner.OnPreparePrinting(info);
-        QPainter painter(printer.get());
-        QtFormDevice device(&painter, CapsOf(*printer));
-        pages = RunPageLoop(owner, device, info, nullptr, [&] { printer->newPage(); });
-        painter.end();
-    }
+    for (auto _ : state) pages = PrintList(rows, year);
     BenchPerPage(state, static_cast<int>(pages), clock, BenchSide::Program, PrintPair(rows));
 }
 BENCHMARK(BM_PrintPdfFormDevice)->ArgName("n")->Arg(1)->Arg(4)->Unit(benchmark::kMillisecond);
@@ -488,7 +499,7 @@ void BM_PrintPdfStraightQPainter(benchmark::State& state)
     const auto text = [](const std::string& cp932) { return QString::fromStdString(Cp932ToUtf8(cp932)); };
     BenchRatioClock clock;
     for (auto _ : state) {
-        auto printer = PdfPrinter();
+        auto printer = PdfPrinter(BenchSide::Raw);
         QPainter p(printer.get());
         const double scale = printer->resolution() / 254.0;  // 0.1 mm to pixels
         p.scale(scale, scale);
@@ -556,6 +567,9 @@ void BM_PrintPdfStraightQPainter(benchmark::State& state)
         p.end();
     }
     BenchPerPage(state, pages, clock, BenchSide::Raw, PrintPair(rows));
+    // Untimed: the program's pages of this size once more, beside the raw side's.
+    PrintList(rows, year);
+    BenchSamePages(state, PdfPath(BenchSide::Program), PdfPath(BenchSide::Raw));
 }
 BENCHMARK(BM_PrintPdfStraightQPainter)->ArgName("n")->Arg(1)->Arg(4)->Unit(benchmark::kMillisecond);
 

@@ -143,6 +143,12 @@ void BM_PlainPainterToPdf(benchmark::State& state)
         p.end();
     }
     BenchPerPage(state, static_cast<int>(env.drawn.size()), clock, BenchSide::Raw, Pair(env));
+    // Untimed: the program's print run of this size once more, beside the raw side's pages.
+    QPrinter* program = CInsatsuPrinter::App().Printer();
+    QPainter painter(program);
+    PrintAll(env, painter, [&] { program->newPage(); });
+    painter.end();
+    BenchSamePages(state, env.folder.root / "form.pdf", env.folder.root / "plain.pdf");
 }
 BENCHMARK(BM_PlainPainterToPdf)->ArgName("n")->Arg(1)->Arg(4)->Unit(benchmark::kMillisecond)->Iterations(3);
 

@@ -1,7 +1,8 @@
 // The unit material list printout rendered to PDF: 25 and 100 A4 pages (as many groups of 27
 // symbols with their details, of a master of 100 groups), per page, beside the raw work in the same run: each group's symbols and their
 // details read with raw SQLite statements on one connection, each figure made into an image from
-// its bits, and the same texts, lines and images drawn with plain QPainter on a QPdfWriter.
+// its bits and each text decoded, then the pages' texts, fonts, lines and images as the form draws
+// them (recorded once, untimed) drawn with plain QPainter calls on a QPdfWriter.
 #include <QApplication>
 #include <QImage>
 #include <QLocale>
@@ -9,9 +10,12 @@
 #include <QPdfWriter>
 #include <benchmark/benchmark.h>
 #include <cstdlib>
+#include <map>
 #include <sqlite3.h>
 
 #include "../BenchRatio.h"
+#include "BenchPdf.h"
+#include "BenchRecord.h"
 #include "common/Folders.h"
 #include "materials/unit/TantaiZaiPrinter.h"
 #include "platform/Cp932.h"
@@ -96,6 +100,7 @@ FormDeviceCaps CapsOf(const QPdfWriter& w)
 }
 
 QString PdfPath() { return QString::fromStdString((TheEnv().dir / "list.pdf").string()); }
+QString RawPdfPath() { return QString::fromStdString((TheEnv().dir / "raw.pdf").string()); }
 
 void OpenWriter(QPdfWriter& writer)
 {
@@ -105,30 +110,60 @@ void OpenWriter(QPdfWriter& writer)
     writer.setPageMargins(QMarginsF(0, 0, 0, 0));
 }
 
+// The program's print of the first `pages` groups with `painter` on `device`'s metrics; `newPage`
+// between pages. The pages printed.
+template <class NewPage>
+unsigned PrintList(Env& env, int pages, QPainter& painter, const FormDeviceCaps& caps, NewPage newPage)
+{
+    std::vector<TantaiGroupRec> groups = env.groups;
+    for (std::size_t g = static_cast<std::size_t>(pages); g < groups.size(); ++g) groups[g].key = 0;
+    CTantaiZaiPrinter printer;
+    ListPrintRequest r;
+    r.kind = 1;
+    r.paper = kPaperA4;
+    printer.Setup(r, &env.bunya, groups.data(), env.symbols.data());
+    QtFormDevice device(&painter, caps);
+    CPrintInfo info;
+    printer.OnPreparePrinting(info);
+    return RunPageLoop(printer, device, info, nullptr, newPage);
+}
+
+// The same into list.pdf.
+unsigned PrintList(Env& env, int pages)
+{
+    QPdfWriter writer(PdfPath());
+    OpenWriter(writer);
+    QPainter painter(&writer);
+    const unsigned printed = PrintList(env, pages, painter, CapsOf(writer), [&] { writer.newPage(); });
+    painter.end();
+    return printed;
+}
+
+// The program's drawing of the first `pages` groups, recorded once (untimed) on the writer's metrics.
+const std::vector<BenchPage>& Drawn(Env& env, int pages)
+{
+    static std::map<int, std::vector<BenchPage>> drawn;
+    std::vector<BenchPage>& d = drawn[pages];
+    if (d.empty()) {
+        QPdfWriter like(RawPdfPath());
+        OpenWriter(like);
+        BenchRecordDevice recorder(like);
+        {
+            QPainter painter(&recorder);
+            PrintList(env, pages, painter, CapsOf(like), [&] { recorder.NewPage(); });
+        }
+        d = std::move(recorder.Pages());
+    }
+    return d;
+}
+
 void BM_UnitListToPdf(benchmark::State& state)
 {
     Env& env = TheEnv();
     const int pages = static_cast<int>(state.range(0));
-    // The first `pages` groups listed.
-    std::vector<TantaiGroupRec> groups = env.groups;
-    for (std::size_t g = static_cast<std::size_t>(pages); g < groups.size(); ++g) groups[g].key = 0;
     BenchRatioClock clock;
-    for (auto _ : state) {
-        CTantaiZaiPrinter printer;
-        ListPrintRequest r;
-        r.kind = 1;
-        r.paper = kPaperA4;
-        printer.Setup(r, &env.bunya, groups.data(), env.symbols.data());
-        QPdfWriter writer(PdfPath());
-        OpenWriter(writer);
-        QPainter painter(&writer);
-        QtFormDevice device(&painter, CapsOf(writer));
-        CPrintInfo info;
-        printer.OnPreparePrinting(info);
-        const unsigned printed = RunPageLoop(printer, device, info, nullptr, [&] { writer.newPage(); });
-        painter.end();
-        if (printed != static_cast<unsigned>(pages)) state.SkipWithError("pages missing");
-    }
+    for (auto _ : state)
+        if (PrintList(env, pages) != static_cast<unsigned>(pages)) state.SkipWithError("pages missing");
     clock.Report(state, "list/" + std::to_string(pages), BenchSide::Program);
     state.SetItemsProcessed(state.iterations() * pages);
 }
@@ -165,7 +200,6 @@ void BM_RawQueriesAndQPainterToPdf(benchmark::State& state)
 {
     Env& env = TheEnv();
     const int pages = static_cast<int>(state.range(0));
-    QFont font(QStringLiteral("IPAMincho"));
     sqlite3* db = nullptr;
     sqlite3_open_v2((Folders::Master() / CTantaiDb::kFileName).c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
     sqlite3_stmt *symbols = nullptr, *detail = nullptr;
@@ -181,45 +215,42 @@ void BM_RawQueriesAndQPainterToPdf(benchmark::State& state)
         state.SkipWithError(sqlite3_errmsg(db));
         return;
     }
+    const std::vector<BenchPage>& drawn = Drawn(env, pages);
     BenchRatioClock clock;
     for (auto _ : state) {
-        QPdfWriter writer(PdfPath());
-        OpenWriter(writer);
-        QPainter p(&writer);
-        p.setFont(font);
-        const double mm = 600 / 25.4;
+        // The rows read, each figure made into an image and each text decoded, as the form needs them.
+        std::size_t work = 0;
         for (int page = 0; page < pages; ++page) {
             const TantaiGroupRec& group = env.groups[static_cast<std::size_t>(page)];
-            if (page) writer.newPage();
-            p.drawText(QPointF(130 * mm, 10 * mm), QStringLiteral("[単体材料一覧表]"));
-            p.drawImage(QRectF(11 * mm, 10 * mm, 9 * mm, 11 * mm), Figure(group.figure, sizeof group.figure, 48, 60));
-            p.drawText(QPointF(22 * mm, 16 * mm), QStringLiteral("工事分野：電灯"));
-            p.drawText(QPointF(22 * mm, 21 * mm), QStringLiteral("グループ：") + QString::fromStdString(Cp932ToUtf8(group.name)));
-            for (int k = 0; k <= kRowsPerPage + 1; ++k) p.drawLine(QPointF(11 * mm, (22 + k * 6) * mm), QPointF(285 * mm, (22 + k * 6) * mm));
-            for (int c = 0; c < 9; ++c) p.drawLine(QPointF((11 + c * 30) * mm, 22 * mm), QPointF((11 + c * 30) * mm, 190 * mm));
+            work += Figure(group.figure, sizeof group.figure, 48, 60).sizeInBytes() +
+                    QString::fromStdString(Cp932ToUtf8(group.name)).size();
             sqlite3_bind_int64(symbols, 1, group.key);
-            for (int i = 0; sqlite3_step(symbols) == SQLITE_ROW; ++i) {
-                const double y = (28 + i * 6) * mm;
-                p.drawImage(QRectF(12 * mm, y, 4 * mm, 5 * mm),
-                            Figure(sqlite3_column_blob(symbols, 1), sqlite3_column_bytes(symbols, 1), 48, 60));
-                p.drawImage(QRectF(17 * mm, y, 5 * mm, 5 * mm),
-                            Figure(sqlite3_column_blob(symbols, 2), sqlite3_column_bytes(symbols, 2), 32, 32));
+            while (sqlite3_step(symbols) == SQLITE_ROW) {
+                work += Figure(sqlite3_column_blob(symbols, 1), sqlite3_column_bytes(symbols, 1), 48, 60).sizeInBytes() +
+                        Figure(sqlite3_column_blob(symbols, 2), sqlite3_column_bytes(symbols, 2), 32, 32).sizeInBytes();
                 sqlite3_bind_int64(detail, 1, sqlite3_column_int64(symbols, 0));
                 if (sqlite3_step(detail) == SQLITE_ROW) {
-                    p.drawText(QPointF(24 * mm, y + 4 * mm), Text(detail, 0));
-                    p.drawText(QPointF(82 * mm, y + 4 * mm), Text(detail, 1));
-                    p.drawText(QPointF(150 * mm, y + 4 * mm), Text(detail, 2));
-                    for (int k = 0; k < 5; ++k)
-                        p.drawText(QPointF((160 + k * 26) * mm, y + 4 * mm), Amount(sqlite3_column_int64(detail, 3 + k)));
+                    for (int c = 0; c < 3; ++c) work += Text(detail, c).size();
+                    for (int k = 0; k < 5; ++k) work += Amount(sqlite3_column_int64(detail, 3 + k)).size();
                 }
                 sqlite3_reset(detail);
             }
             sqlite3_reset(symbols);
-            p.drawText(QPointF(263 * mm, 195 * mm), QStringLiteral("P-%1").arg(page + 1));
+        }
+        benchmark::DoNotOptimize(work);
+        QPdfWriter writer(RawPdfPath());
+        OpenWriter(writer);
+        QPainter p(&writer);
+        for (std::size_t i = 0; i < drawn.size(); ++i) {
+            if (i) writer.newPage();
+            BenchReplay(p, drawn[i]);
         }
         p.end();
     }
     clock.Report(state, "list/" + std::to_string(pages), BenchSide::Raw);
+    // Untimed: the program's list of this size once more, beside the raw side's pages.
+    PrintList(env, pages);
+    BenchSamePages(state, PdfPath().toStdString(), RawPdfPath().toStdString());
     sqlite3_finalize(symbols);
     sqlite3_finalize(detail);
     sqlite3_close(db);

@@ -150,6 +150,12 @@ void BM_PlainPainterToPdf(benchmark::State& state)
         p.end();
     }
     BenchPerPage(state, static_cast<int>(pages), clock, BenchSide::Raw, "pdf/" + std::to_string(items));
+    // Untimed: the program's pages of this size printed once more, beside the raw side's.
+    QPrinter* program = CInsatsuPrinter::App().Printer();
+    QPainter painter(program);
+    PrintAll(env, painter, [&] { program->newPage(); }, pages);
+    painter.end();
+    BenchSamePages(state, env.folder.root / "form.pdf", env.folder.root / "plain.pdf");
 }
 BENCHMARK(BM_PlainPainterToPdf)->ArgName("items")->Arg(1)->Arg(kItems)->Unit(benchmark::kMillisecond)->Iterations(3);
 
