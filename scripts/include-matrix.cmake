@@ -1,8 +1,9 @@
 # The include matrix between the top folders of src/, from the #include lines: which folder
 # includes which, and how often. Fails on a loop of folders of any length (a includes b, b
 # includes c, c includes a) and when the print engine (src/printing) includes anything but
-# src/common and src/platform, or when the estimate's sheets, the methods' folders or the faces the
-# panes and sheets share (src/estimate/face) include the estimate's panes (src/estimate/ui).
+# src/common and src/platform, or when the estimate's sheets, the methods' folders, the job summary
+# or the faces the panes and sheets share (src/estimate/face) include the estimate's panes
+# (src/estimate/ui).
 #
 #   cmake -DSRC=<checkout>/src -P scripts/include-matrix.cmake
 #
@@ -20,7 +21,8 @@ set(HB_ENGINE printing)
 set(HB_ENGINE_MAY common platform)
 # Folders inside src/ and the folder none of them may include: the sheets and the methods sit
 # below the estimate's panes, which reach them through the faces.
-set(HB_BELOW_PANES estimate/face estimate/sheet estimate/bugake estimate/tantai estimate/fukugou estimate/keihi)
+set(HB_BELOW_PANES estimate/face estimate/sheet estimate/bugake estimate/tantai estimate/fukugou estimate/keihi
+  estimate/soukatu)
 set(HB_PANES estimate/ui)
 
 file(GLOB_RECURSE files RELATIVE "${SRC}" "${SRC}/*.h" "${SRC}/*.cpp")

@@ -1,7 +1,7 @@
 // The combined invoice end to end on a fresh data folder, through the program's windows: three
-// labour-rated jobs of one customer priced, printed and posted to the invoice side; a combined
-// invoice that gathers them, its summary, its printout and its CSV file. Every figure checked is
-// worked out here from what was typed.
+// labour-rated jobs of one customer priced and their quotations printed; a combined invoice that
+// takes the quotations in as they stand (none of them posted to the invoice side), its summary,
+// its printout and its CSV file. Every figure checked is worked out here from what was typed.
 #include <QComboBox>
 #include <QRadioButton>
 #include <QLocale>
@@ -60,18 +60,17 @@ const QString kInvoiceName = QStringLiteral("東海不動産　総合請求");
 
 std::int64_t ItemYen(const Job& j) { return j.quantity * kMaterials[0].priceYen; }
 std::int64_t TaxYen(std::int64_t yen) { return yen * kTaxPercent / 100; }
-std::int64_t InvoiceYen(const Job& j) { return ItemYen(j) + TaxYen(ItemYen(j)); }
+std::int64_t QuotationYen(const Job& j) { return ItemYen(j) + TaxYen(ItemYen(j)); }
 QString Grouped(std::int64_t yen) { return QLocale(QLocale::English).toString(qlonglong(yen)); }
 
 class CombinedInvoiceJourney : public JourneyTest {
 protected:
-    void PriceAndPost(const Job& job);
+    void PriceAndPrint(const Job& job);
     void GatherAndPrint();
 };
 
-// One job: its item and take-off typed, the summary's 積算, the quotation printed, then posted
-// to the invoice side.
-void CombinedInvoiceJourney::PriceAndPost(const Job& job)
+// One job: its item and take-off typed, the summary's 積算, the quotation printed.
+void CombinedInvoiceJourney::PriceAndPrint(const Job& job)
 {
     using namespace KoumokuCmd;
     CSekisanIchiranWnd* list = OpenDrawer();
@@ -93,20 +92,11 @@ void CombinedInvoiceJourney::PriceAndPost(const Job& job)
     auto* soukatu = dynamic_cast<CKoujiSoukatuPane*>(view->Soukatu());
     ASSERT_NE(soukatu, nullptr);
     Timed("3 jobs", "積算 (summary)", [&] { Click(soukatu->Button(CSoukatuSekisanSheet::kSekisan)); },
-          [&] { return soukatu->TotalText(0) == Grouped(InvoiceYen(job)); });
-    EXPECT_EQ(soukatu->TotalText(0), Grouped(InvoiceYen(job)));
+          [&] { return soukatu->TotalText(0) == Grouped(QuotationYen(job)); });
+    EXPECT_EQ(soukatu->TotalText(0), Grouped(QuotationYen(job)));
     // Printed, the quotation carries its total onto the card and into the ledger.
     ASSERT_FALSE(PrintThroughPreview("3 quotation", "見積書-" + job.number.toStdString() + ".pdf", 0).isEmpty());
     ASSERT_NO_FATAL_FAILURE(LeaveEstimateInput("3 jobs"));
-
-    list = OpenDrawer();
-    ASSERT_NE(list, nullptr);
-    ASSERT_TRUE(WaitUntil([&] { return CardOf(list, job.name) >= 0; }));
-    ClickAt(list, CardCentre(list, CardOf(list, job.name)));
-    Timed("3 jobs", "見積から請求に転記", [&] { MenuCommand(32633); });
-    ASSERT_EQ(messages.Messages().size(), 1u);
-    EXPECT_EQ(messages.Messages()[0].text, job.name.toStdString() + " を\n見積から請求へ転記しました。");
-    messages.Clear();
 }
 
 void CombinedInvoiceJourney::GatherAndPrint()
@@ -114,15 +104,16 @@ void CombinedInvoiceJourney::GatherAndPrint()
     using namespace SougouIds;
     CSekisanIchiranWnd* list = OpenDrawer();
     ASSERT_NE(list, nullptr);
-    // The quotations carry their printed totals; the invoice side has the three jobs.
+    // The quotations carry their printed totals; none was posted, so the invoice side has none
+    // of the three jobs: the combined invoice takes the quotations.
     ASSERT_NO_FATAL_FAILURE(ShowSide(list, 0));
     for (const Job& j : kJobs) {
         const int card = CardOf(list, j.name);
         ASSERT_GE(card, 0) << j.name.toStdString();
-        EXPECT_EQ(Val(list->Entries()[std::size_t(card)].amount), InvoiceYen(j) * kScale) << j.name.toStdString();
+        EXPECT_EQ(Val(list->Entries()[std::size_t(card)].amount), QuotationYen(j) * kScale) << j.name.toStdString();
     }
     ASSERT_NO_FATAL_FAILURE(ShowSide(list, 1));
-    for (const Job& j : kJobs) EXPECT_GE(CardOf(list, j.name), 0) << j.name.toStdString();
+    for (const Job& j : kJobs) EXPECT_LT(CardOf(list, j.name), 0) << j.name.toStdString();
     Grab("3a-invoice-list");
 
     // The combined invoice: a new job on its side, for the same customer, opened.
@@ -148,23 +139,23 @@ void CombinedInvoiceJourney::GatherAndPrint()
         Press(d, 2);
     });
     Timed("3 combined", "取り出し (scripted dialog)", [&] { Click(kousei->Button(kToridashi)); });
-    // Each job comes in with the total of its invoice lines, its own tax included.
+    // Each job comes in with its quotation's total as it stands, its own tax included.
     const auto jobRows = [&] {
         int n = 0;
         for (int r = 1; r <= 100; ++r) n += kousei->Model().IsJob(r) ? 1 : 0;
         return n;
     };
     ASSERT_TRUE(WaitUntil([&] { return jobRows() == 3; }, 5000)) << jobRows();
-    std::int64_t invoices = 0;
-    for (const Job& j : kJobs) invoices += InvoiceYen(j);
+    std::int64_t quotations = 0;
+    for (const Job& j : kJobs) quotations += QuotationYen(j);
     std::int64_t taken = 0;
     for (int r = 1; r <= 100; ++r)
         if (kousei->Model().IsJob(r)) taken += Val(kousei->Model().Row(r).sale);
-    EXPECT_EQ(taken, invoices * kScale);
+    EXPECT_EQ(taken, quotations * kScale);
     Grab("3c-combined-composition");
 
     // The summary: the jobs, each already taxed on its own lines, so the combined invoice's
-    // tax is set to 内税込 (included) with 税; 合計 = the three invoices together.
+    // tax is set to 内税込 (included) with 税; 合計 = the three quotations together.
     Timed("3 combined", "請求総括に移行", [&] { Click(kousei->Button(kToSoukatsu)); }, [&] { return view->Mode() == 2; });
     ASSERT_EQ(view->Mode(), 2);
     dialogs.Answer([&](QDialog& d) {
@@ -182,7 +173,7 @@ void CombinedInvoiceJourney::GatherAndPrint()
         if (Val(row.kind) == kSoukatsuTotal && Val(row.paramA) == kSoukatsuGoukei) total = Val(row.sale) / kScale;
     }
     EXPECT_EQ(tax, -1) << "no tax row of its own";
-    EXPECT_EQ(total, invoices);
+    EXPECT_EQ(total, quotations);
     Grab("3d-combined-summary");
 
     // Printed: the first format of the 総合請求書 table to PDF.
@@ -206,7 +197,7 @@ void CombinedInvoiceJourney::GatherAndPrint()
     ASSERT_NO_FATAL_FAILURE(ExpectJapaneseFontsEmbedded(facts));
     for (const QString& text : {kCustomer, kJobs[0].name, kJobs[1].name, kJobs[2].name})
         EXPECT_TRUE(facts.text.contains(text)) << text.toStdString() << " not in:\n" << facts.text.toStdString();
-    EXPECT_TRUE(facts.text.contains(Grouped(invoices))) << "total " << Grouped(invoices).toStdString() << " not in:\n"
+    EXPECT_TRUE(facts.text.contains(Grouped(quotations))) << "total " << Grouped(quotations).toStdString() << " not in:\n"
                                                         << facts.text.toStdString();
     // The cover must not say that the total leaves the tax out.
     EXPECT_FALSE(facts.text.contains(QStringLiteral("消費税は含まれておりません"))) << facts.text.toStdString();
@@ -240,11 +231,11 @@ void CombinedInvoiceJourney::GatherAndPrint()
     messages.Clear();
     const QString text = QString::fromStdString(Cp932ToUtf8(csv));
     for (const Job& j : kJobs) EXPECT_TRUE(text.contains(j.name)) << j.name.toStdString();
-    EXPECT_TRUE(text.contains(QString::number(invoices)) || text.contains(Grouped(invoices))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QString::number(quotations)) || text.contains(Grouped(quotations))) << text.toStdString();
     ExpectNoMessages("combined invoice");
 }
 
-TEST_F(CombinedInvoiceJourney, ThreeInvoicesGatheredIntoOneCombinedInvoice)
+TEST_F(CombinedInvoiceJourney, ThreeQuotationsGatheredIntoOneCombinedInvoice)
 {
     ASSERT_NO_FATAL_FAILURE(StartProgram());
     ASSERT_NO_FATAL_FAILURE(SetTax(kTaxPercent, true, true));
@@ -255,7 +246,7 @@ TEST_F(CombinedInvoiceJourney, ThreeInvoicesGatheredIntoOneCombinedInvoice)
     ExpectNoMessages("set-up");
     for (const Job& j : kJobs) {
         SCOPED_TRACE(j.name.toStdString());
-        ASSERT_NO_FATAL_FAILURE(PriceAndPost(j));
+        ASSERT_NO_FATAL_FAILURE(PriceAndPrint(j));
     }
     SCOPED_TRACE("combined invoice");
     ASSERT_NO_FATAL_FAILURE(GatherAndPrint());

@@ -33,7 +33,7 @@
 #include "estimate/tantai/ui/TantaiSekisanSheet.h"
 #include "estimate/face/EstimateIds.h"
 #include "estimate/ui/KoujiKouseiPane.h"
-#include "estimate/ui/KoujiKurikaeshiDlg.h"
+#include "estimate/face/ui/KoujiKurikaeshiDlg.h"
 #include "estimate/ui/TankaHikakuDlg.h"
 #include "platform/Cp932.h"
 #include "platform/ui/Help.h"

@@ -53,8 +53,8 @@ public:
     // A registered name (20030): list 0 job item, 1 大区分, 2 小区分.
     void AddRegisteredName(const std::string& cp932Name, int list);
     // Values from the job summary.
-    void SetSoukatuSuuryou(std::int32_t key, std::int32_t high, int quantity);
-    void SetKoumokuName(std::int32_t key, const std::string& cp932Text);
+    void SetSoukatuSuuryou(std::int32_t key, std::int32_t high, int quantity) override;
+    void SetKoumokuName(std::int32_t key, const std::string& cp932Text) override;
 
     // Reads .KKS again into the grid (the first showing does it once); the load's result.
     int Reload();

@@ -13,7 +13,7 @@
 #include "common/ui/SjisText.h"
 #include "common/ui/WaitCursor.h"
 #include "estimate/sheet/ui/SheetGrid.h"
-#include "estimate/ui/KoujiKurikaeshiDlg.h"
+#include "estimate/face/ui/KoujiKurikaeshiDlg.h"
 #include "ids/ShellIds.h"
 #include "oneoff/ui/TanpyouNebikiDlg.h"
 #include "oneoff/ui/TanpyouNyuuryokuLocal.h"

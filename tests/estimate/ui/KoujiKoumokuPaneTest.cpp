@@ -17,7 +17,7 @@
 #include "estimate/SekisanJob.h"
 #include "estimate/face/EstimateIds.h"
 #include "estimate/ui/KoujiKoumokuPane.h"
-#include "estimate/ui/KoujiKurikaeshiDlg.h"
+#include "estimate/face/ui/KoujiKurikaeshiDlg.h"
 #include "estimate/ui/RealSekisanView.h"
 #include "support/KoujiFixture.h"
 #include "platform/FileIo.h"

@@ -154,6 +154,9 @@ public:
     virtual const KoujiKouseiRec* KouseiRows() const { return nullptr; }
     // The composition the pane holds (null: none).
     virtual KoujiKousei* Composition() { return nullptr; }
+    // Values the job summary hands back to an item's row: its name (CP932) and its quantity.
+    virtual void SetKoumokuName(std::int32_t /*key*/, const std::string& /*cp932Text*/) {}
+    virtual void SetSoukatuSuuryou(std::int32_t /*key*/, std::int32_t /*high*/, int /*quantity*/) {}
 };
 
 // Summary pane (6003).

@@ -12,10 +12,10 @@
 #include "common/ui/WaitCursor.h"
 #include "common/ui/WindowFrame.h"
 #include "common/ui/KeyForward.h"
+#include "estimate/KoujiKousei.h"
 #include "estimate/SekisanJob.h"
 #include "estimate/SekisanOptions.h"
 #include "estimate/face/EstimateIds.h"
-#include "estimate/ui/KoujiKouseiPane.h"
 #include "platform/ui/Ime.h"
 
 namespace {
@@ -62,10 +62,11 @@ constexpr int kEditLocked[] = {CSoukatuSekisanSheet::kInsert,   CSoukatuSekisanS
 // The composition pane as the summary's source of job items.
 class KouseiPaneSource : public ISoukatuKouseiSource {
 public:
-    explicit KouseiPaneSource(CKoujiKouseiPane* pane) : pane_(pane) {}
+    explicit KouseiPaneSource(IKouseiPane* pane) : pane_(pane) {}
     bool GetKoumoku(int index, KoujiKouseiRec& out) const override
     {
-        return pane_ && pane_->Model().GetKoumoku(index, &out) == 1;
+        KoujiKousei* rows = pane_ ? pane_->Composition() : nullptr;
+        return rows && rows->GetKoumoku(index, &out) == 1;
     }
     void SetKoumokuName(std::int32_t key, const std::string& cp932) override
     {
@@ -77,7 +78,7 @@ public:
     }
 
 private:
-    CKoujiKouseiPane* pane_;
+    IKouseiPane* pane_;
 };
 
 }  // namespace
@@ -404,8 +405,7 @@ std::vector<MenuEntry> CKoujiSoukatuPane::Menu() const
 ISoukatuPane* MakeKoujiSoukatuPane(QWidget* view, const SekisanShared& shared)
 {
     ISekisanHub* owner = shared.hub;
-    auto* kousei = owner ? dynamic_cast<CKoujiKouseiPane*>(owner->Kousei()) : nullptr;
-    auto* source = new KouseiPaneSource(kousei);
+    auto* source = new KouseiPaneSource(owner ? owner->Kousei() : nullptr);
     auto* pane = new CKoujiSoukatuPane(view, shared, source, [owner](const SekisanNotify& n) -> std::int64_t {
         return owner ? owner->OnNotify(n) : 0;
     });

@@ -24,7 +24,7 @@
 #include "common/ui/WindowFrame.h"
 #include "common/ui/KeyForward.h"
 #include "estimate/face/EstimateIds.h"
-#include "estimate/ui/KoujiKurikaeshiDlg.h"
+#include "estimate/face/ui/KoujiKurikaeshiDlg.h"
 #include "platform/ui/Help.h"
 #include "platform/Cp932.h"
 #include "platform/ui/Ime.h"

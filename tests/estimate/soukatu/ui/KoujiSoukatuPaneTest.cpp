@@ -17,7 +17,7 @@
 #include "estimate/SekisanJob.h"
 #include "estimate/SoukatuFakes.h"
 #include "estimate/soukatu/ui/KoujiSoukatuPane.h"
-#include "estimate/ui/KoujiKurikaeshiDlg.h"
+#include "estimate/face/ui/KoujiKurikaeshiDlg.h"
 #include "estimate/face/EstimateIds.h"
 #include "settings/KeihiFile.h"
 #include "settings/KoujihiKeiFile.h"

@@ -1,4 +1,4 @@
-#include "estimate/ui/KoujiKurikaeshiDlg.h"
+#include "estimate/face/ui/KoujiKurikaeshiDlg.h"
 
 #include <cstdint>
 
