@@ -112,7 +112,7 @@ void CombinedInvoiceJourney::GatherAndPrint()
         ASSERT_GE(card, 0) << j.name.toStdString();
         EXPECT_EQ(Val(list->Entries()[std::size_t(card)].amount), QuotationYen(j) * kScale) << j.name.toStdString();
     }
-    ASSERT_NO_FATAL_FAILURE(ShowSide(list, 1));
+    ASSERT_NO_FATAL_FAILURE(ShowSide(list, 1, false));
     for (const Job& j : kJobs) EXPECT_LT(CardOf(list, j.name), 0) << j.name.toStdString();
     Grab("3a-invoice-list");
 
