@@ -166,7 +166,46 @@ SougouSoukatsuResult SougouSoukatsu::Rebuild(const SougouKousei& kousei)
         work.Row(n) = rec;
         work.Row(n).rowNumber = static_cast<std::int16_t>(n);
     };
+    // The user's discounts stay, as the notes do: a discount that vanished when a job was added
+    // would raise the invoice's total, its print and the ledger's 請求金額 without a word. One
+    // above the old totals keeps the composition row it followed, so that a 工事費 discount is
+    // not taken from jobs that stood below it; the others stand just before the new 合計.
+    int firstTotal = kSoukatsuRows + 1;
+    for (int r = kSoukatsuRows; r >= 1; --r) {
+        const SougouSoukatsuRec& old = table_.Row(r);
+        if (old.kind == kSoukatsuTax || IsTotal(old, kSoukatsuGoukei) || IsTotal(old, kSoukatsuKei)) firstTotal = r;
+    }
+    struct Kept {
+        int row;
+        bool anchored;
+        std::int32_t key;  // line key of the composition row above it
+        bool placed = false;
+    };
+    std::vector<Kept> followers;
+    {
+        bool anchored = false;
+        std::int32_t key = 0;
+        for (int r = 1; r < firstTotal; ++r) {
+            const SougouSoukatsuRec& old = table_.Row(r);
+            if (old.kind == kSoukatsuJob || old.kind == kSoukatsuOther) {
+                anchored = true;
+                key = old.paramA;
+            } else if (old.kind == kSoukatsuDiscount) {
+                followers.push_back({r, anchored, key});
+            }
+        }
+    }
+    auto putFollowers = [&](auto&& belongs) {
+        for (Kept& f : followers)
+            if (!f.placed && belongs(f)) {
+                put(table_.Row(f.row));
+                f.placed = true;
+            }
+    };
+    // Those with no composition row above them keep their place at the top.
+    putFollowers([](const Kept& f) { return !f.anchored; });
     grandSale_ = grandCost_ = jobSale_ = jobCost_ = kousuu_ = 0;
+    int made = 0;
     for (int line = 1; line <= kSougouKouseiRows && n < kSoukatsuRows; ++line) {
         const SougouKouseiRec& k = kousei.Row(line);
         if (k.kind == kSougouEmpty) continue;
@@ -187,18 +226,15 @@ SougouSoukatsuResult SougouSoukatsu::Rebuild(const SougouKousei& kousei)
             row.kind = kSoukatsuOther;
         }
         put(row);
+        ++made;
+        putFollowers([&k](const Kept& f) { return f.key == k.lineKey; });
     }
-    // The user's discounts stay, as the notes do: a discount that vanished when a job was added
-    // would raise the invoice's total, its print and the ledger's 請求金額 without a word. Those
-    // above the old totals and tax follow the job rows, the others stand before the new 合計.
-    int firstTotal = kSoukatsuRows + 1;
-    for (int r = kSoukatsuRows; r >= 1; --r) {
-        const SougouSoukatsuRec& old = table_.Row(r);
-        if (old.kind == kSoukatsuTax || IsTotal(old, kSoukatsuGoukei) || IsTotal(old, kSoukatsuKei)) firstTotal = r;
-    }
-    if (n > 0) {
-        for (int r = 1; r < firstTotal; ++r)
-            if (table_.Row(r).kind == kSoukatsuDiscount) put(table_.Row(r));
+    // A discount whose row left the composition follows the last of the jobs, where a new
+    // discount would be taken from them all: its figure may change, so the user is told.
+    bool moved = false;
+    for (const Kept& f : followers) moved = moved || !f.placed;
+    putFollowers([](const Kept&) { return true; });
+    if (made > 0) {
         // 計, tax and 合計 get their amounts from the pass at the end.
         if (n < kSoukatsuRows && zeiMode_ == 1) {
             SougouSoukatsuRec total;
@@ -210,8 +246,10 @@ SougouSoukatsuResult SougouSoukatsu::Rebuild(const SougouKousei& kousei)
             SetSoukatsuTaxRate(tax, taxRate_);
             put(tax);
         }
-        for (int r = firstTotal; r <= kSoukatsuRows; ++r)
-            if (table_.Row(r).kind == kSoukatsuDiscount) put(table_.Row(r));
+    }
+    for (int r = firstTotal; r <= kSoukatsuRows; ++r)
+        if (table_.Row(r).kind == kSoukatsuDiscount) put(table_.Row(r));
+    if (made > 0) {
         SougouSoukatsuRec goukei;
         MakeTotalRow(kSoukatsuGoukei, goukei);
         put(goukei);
@@ -221,7 +259,9 @@ SougouSoukatsuResult SougouSoukatsu::Rebuild(const SougouKousei& kousei)
         if (table_.Row(r).kind == kSoukatsuNote) put(table_.Row(r));
     for (int r = 1; r <= kSoukatsuRows; ++r) table_.Row(r) = work.Row(r);
     table_.ClearRestore();
-    return Recalculate();
+    const SougouSoukatsuResult result = Recalculate();
+    if (moved) ShowMessage(kSoukatsuDiscountMoved, kProductCaption, MsgIcon::Information);
+    return result;
 }
 
 bool SougouSoukatsu::UpdateJobRow(std::int32_t key, std::int64_t sale, std::int64_t cost, std::int64_t kousuu)

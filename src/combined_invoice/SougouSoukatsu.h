@@ -52,6 +52,8 @@ std::int64_t SoukatsuTaxRate(const SougouSoukatsuRec& row);
 void SetSoukatsuTaxRate(SougouSoukatsuRec& row, std::int64_t rate);
 
 inline constexpr const char* kSoukatsuTaxFull = "データがいっぱいで、税を挿入できません";
+inline constexpr const char* kSoukatsuDiscountMoved =
+    "構成から外れた工事の下にあった値引きを、工事の行の後ろに移しました。\n値引きの金額を確かめてください。";
 inline constexpr const char* kSoukatsuNotSaved =
     "総合請求の総括を保存できませんでした。\n変更は保存されていません。";
 
@@ -91,8 +93,9 @@ public:
     void MarkChanged() { changed_ = true; }
 
     // The rows made anew from the composition: one per non-empty line, then 計 and tax (tax mode
-    // 1), 合計, one empty row and the old notes. The user's discounts are kept: those that stood
-    // above the old totals follow the job rows, the others stand just before the new 合計.
+    // 1), 合計, one empty row and the old notes. The user's discounts are kept: one that stood
+    // above the old totals follows the composition row it followed (after all of them, with a
+    // message, when that row has gone), the others stand just before the new 合計.
     SougouSoukatsuResult Rebuild(const SougouKousei& kousei);
     SougouSoukatsuResult Recalculate();
     // Every job row of the line key takes the record's totals; false when no row matched.

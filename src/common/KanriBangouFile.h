@@ -25,6 +25,8 @@ public:
     // Records the number used (CP932, cut to 12 bytes at a character boundary).
     void SetLastNumber(std::string_view number, int kind);
     const std::string& LastNumber(int kind) const { return kind == 0 ? quotation_ : invoice_; }
+    // Whether a recorded number is not yet in the file.
+    bool Changed() const { return changed_; }
 
     // Rewrites the file now when changed; a failure is reported and returns false (the store
     // then stays changed).

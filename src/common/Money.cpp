@@ -74,6 +74,8 @@ std::int64_t SignedPercentOf(std::int64_t value, std::int64_t percent)
     return Clamp64(negative ? -r : r);
 }
 
+std::int64_t AddSaturating(std::int64_t a, std::int64_t b) { return Clamp64(i128(a) + b); }
+
 std::int64_t MulDiv(std::int64_t a, std::int64_t b, std::int64_t c)
 {
     if (c == 0) return 0;

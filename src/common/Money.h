@@ -39,6 +39,10 @@ std::int64_t SignedPercentOf(std::int64_t value, std::int64_t percent);
 // range. c == 0 gives 0.
 std::int64_t MulDiv(std::int64_t a, std::int64_t b, std::int64_t c);
 
+// a + b, saturating at the ends of the 64-bit range: sums of amounts read from files, which may
+// hold any value.
+std::int64_t AddSaturating(std::int64_t a, std::int64_t b);
+
 // Products on the money scale, computed through 128 bits so that values at the grids' limits
 // never overflow.
 // yen(a x b): a product of two scaled values (quantity x price), half away from zero to 1 yen.

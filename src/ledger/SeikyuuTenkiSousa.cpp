@@ -102,6 +102,7 @@ TenkiResult PostJobToInvoice(std::int64_t key, CKanriBangouFile* numbers)
     SekisanDaityouRec row;
     std::string name;
     std::string replacedNumber;  // the invoice number another job had, when one was given instead
+    bool newNumber = false;
     CKanriBangouFile own;
     CKoujiUnit unit;
     {
@@ -127,7 +128,7 @@ TenkiResult PostJobToInvoice(std::int64_t key, CKanriBangouFile* numbers)
             own.Load();
             numbers = &own;
         }
-        bool newNumber = SjisFieldText(row.seikyuuNo).empty();
+        newNumber = SjisFieldText(row.seikyuuNo).empty();
         if (newNumber) std::memcpy(row.seikyuuNo, row.mitsumoriNo, sizeof row.seikyuuNo);
         // An invoice number another job bills under (a copy's, or one typed twice) is not taken
         // over: two invoices under one number would be mistaken for each other.
@@ -165,10 +166,6 @@ TenkiResult PostJobToInvoice(std::int64_t key, CKanriBangouFile* numbers)
             unit.RollBack(&db);
             return TenkiResult::Failed;
         }
-        if (newNumber) {
-            numbers->SetLastNumber(SjisFieldText(row.seikyuuNo), 1);
-            numbers->Save();
-        }
         ResetInvoiceCover(name);
     }
     CSeikyuuTenki tenki;
@@ -179,6 +176,11 @@ TenkiResult PostJobToInvoice(std::int64_t key, CKanriBangouFile* numbers)
         unit.RollBack();
         ShowMessage(kCopyFailed);
         return TenkiResult::Failed;
+    }
+    // The number is taken only by a posting that is kept: one undone leaves the next proposal as it was.
+    if (newNumber) {
+        numbers->SetLastNumber(SjisFieldText(row.seikyuuNo), 1);
+        numbers->Save();
     }
     std::string done = Cp932ToUtf8(SjisFieldText(row.kenmei1)) + " を\n見積から請求へ転記しました。";
     if (!replacedNumber.empty())

@@ -60,6 +60,7 @@ void CTanpyouMeisaiTable::Clear()
     slots_.assign(kTanpyouRows, TanpyouFukugouRec{});
     restoreRows_.assign(kTanpyouRows, Rec{});
     restoreSlots_.assign(kTanpyouRows, TanpyouFukugouRec{});
+    restoreBetween_.assign(kTanpyouRows, 0);
     restoreCount_ = 0;
     restoreDelete_ = false;
 }
@@ -313,6 +314,9 @@ void CTanpyouMeisaiTable::ShiftRestore(int row, int empty)
     const bool block = restoreDelete_ && moves(restoreRows_[0].rowNo);
     for (int i = 0; i < n; ++i) {
         std::int16_t& place = restoreRows_[static_cast<std::size_t>(i)].rowNo;
+        // An erased row whose own empty place the insert took keeps its neighbours: it goes
+        // back before the row that followed it, now one further down.
+        if (!restoreDelete_ && place == empty) restoreBetween_[static_cast<std::size_t>(i)] = 1;
         if (block || (!restoreDelete_ && moves(place))) ++place;
     }
 }
@@ -372,6 +376,7 @@ void CTanpyouMeisaiTable::Remove(int first, int last, bool closeGap)
     last = std::min(last, kTanpyouRows);
     if (first > last) return;
     restoreSlots_.assign(kTanpyouRows, TanpyouFukugouRec{});
+    restoreBetween_.assign(kTanpyouRows, 0);
     restoreCount_ = 0;
     for (int r = first; r <= last; ++r) {
         Rec saved = Row(r);
@@ -409,16 +414,13 @@ CTanpyouMeisaiTable::Result CTanpyouMeisaiTable::Restore()
         rows_.insert(rows_.begin() + (first - 1), static_cast<std::size_t>(n), Rec{});
         rows_.resize(kTanpyouRows);
     } else {
-        // Erased rows go back to their own places, which must still be empty: a row typed or
-        // moved there since is never overwritten.
-        for (int i = 0; i < n; ++i) {
-            const int place = restoreRows_[static_cast<std::size_t>(i)].rowNo;
-            if (!InRange(place) || IsUsed(place)) return Result::Occupied;
-        }
+        const Result placed = RestoreErased();
+        if (placed == Result::Done) restoreCount_ = 0;
+        return placed;
     }
     for (int i = 0; i < n; ++i) {
         Rec r = restoreRows_[static_cast<std::size_t>(i)];
-        const int place = restoreDelete_ ? first + i : r.rowNo;
+        const int place = first + i;
         if (!InRange(place)) continue;
         r.rowNo = 0;
         const TanpyouFukugouRec& copy = restoreSlots_[static_cast<std::size_t>(i)];
@@ -432,6 +434,77 @@ CTanpyouMeisaiTable::Result CTanpyouMeisaiTable::Restore()
         MutableRow(place) = r;
     }
     restoreCount_ = 0;
+    return Result::Done;
+}
+
+CTanpyouMeisaiTable::Result CTanpyouMeisaiTable::RestoreErased()
+{
+    // Worked on a copy, so that a refusal changes nothing. Erased rows go back to their own
+    // places, which must still be empty: a row typed or moved there since is never overwritten.
+    // A row whose place an insert took goes back before the row now at its kept place (row 501:
+    // after the last row): the rows between make room into the last empty row below, else into
+    // the nearest one above. From the last kept row to the first, so that room made moves no
+    // place still to be filled but those it passes over.
+    const int n = restoreCount_;
+    std::vector<Rec> rows = rows_;
+    std::vector<int> kept(rows.size(), -1);  // which kept row each row is, -1 for the others
+    std::vector<int> places(static_cast<std::size_t>(n));
+    for (int i = 0; i < n; ++i) places[static_cast<std::size_t>(i)] = restoreRows_[static_cast<std::size_t>(i)].rowNo;
+    auto empty = [&rows](int r) { return rows[static_cast<std::size_t>(r - 1)].kind == kTanpyouEmpty; };
+    auto pending = [&](int r, int upTo) {
+        for (int j = 0; j < upTo; ++j)
+            if (places[static_cast<std::size_t>(j)] == r && !restoreBetween_[static_cast<std::size_t>(j)]) return true;
+        return false;
+    };
+    auto move = [&](int from, int to, const Rec& r, int i) {  // row `from` out, `r` in at `to`
+        rows.erase(rows.begin() + (from - 1));
+        kept.erase(kept.begin() + (from - 1));
+        rows.insert(rows.begin() + (to - 1), r);
+        kept.insert(kept.begin() + (to - 1), i);
+    };
+    for (int i = n - 1; i >= 0; --i) {
+        const std::size_t k = static_cast<std::size_t>(i);
+        Rec r = restoreRows_[k];
+        r.rowNo = 0;
+        const int p = places[k];
+        if (!restoreBetween_[k]) {
+            if (!InRange(p) || !empty(p)) return Result::Occupied;
+            rows[static_cast<std::size_t>(p - 1)] = r;
+            kept[static_cast<std::size_t>(p - 1)] = i;
+            continue;
+        }
+        if (p < 1 || p > kTanpyouRows + 1) return Result::Occupied;
+        int below = 0;
+        for (int e = kTanpyouRows; e >= p && !below; --e)
+            if (empty(e) && !pending(e, i)) below = e;
+        if (below) {
+            move(below, p, r, i);
+            continue;
+        }
+        int above = 0;
+        for (int e = p - 1; e >= 1 && !above; --e)
+            if (empty(e) && !pending(e, i)) above = e;
+        if (!above) return Result::Full;
+        move(above, p - 1, r, i);
+        // The rows passed over moved up one, and a kept row that goes before the same row now
+        // goes before this one.
+        for (int j = 0; j < i; ++j) {
+            int& q = places[static_cast<std::size_t>(j)];
+            if (q > above && (q < p || (q == p && restoreBetween_[static_cast<std::size_t>(j)]))) --q;
+        }
+    }
+    // The rows are in; each restored composite's copy goes back into a free slot.
+    for (std::size_t r = 0; r < rows.size(); ++r) {
+        if (kept[r] < 0 || rows[r].kind != kTanpyouComposite) continue;
+        const TanpyouFukugouRec& copy = restoreSlots_[static_cast<std::size_t>(kept[r])];
+        if (copy.linkKey == 0) continue;
+        for (TanpyouFukugouRec& s : slots_) {
+            if (s.linkKey != 0) continue;
+            s = copy;
+            break;
+        }
+    }
+    rows_ = std::move(rows);
     return Result::Done;
 }
 

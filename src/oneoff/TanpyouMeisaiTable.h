@@ -95,9 +95,9 @@ public:
     int RestoreCount() const { return restoreCount_; }
     bool RestoreIsDelete() const { return restoreDelete_; }
     void ClearRestore() { restoreCount_ = 0; }
-    // Full when a delete's rows would push a used row past row 500, Occupied when an erased
-    // row's place holds a row now (nothing changes then). Inserting a blank row moves the places
-    // kept with the rows.
+    // Full when a delete's rows would push a used row past row 500, or when no empty row is left
+    // for an erased row whose place an insert took; Occupied when an erased row's place holds a
+    // row now (nothing changes then). Inserting a blank row moves the places kept with the rows.
     Result Restore();
     // Stable: flagged materials by table position, free materials, other rows, empty rows.
     void Sort();
@@ -136,11 +136,16 @@ private:
     void Remove(int first, int last, bool closeGap);
     // The kept places after a blank row was inserted at `row`, taking the empty row `empty`.
     void ShiftRestore(int row, int empty);
+    // The restore of erased rows (Restore's erase mode), all or nothing.
+    Result RestoreErased();
 
     std::vector<TanpyouMeisaiRec> rows_;
     std::vector<TanpyouFukugouRec> slots_;
     std::vector<TanpyouMeisaiRec> restoreRows_;
     std::vector<TanpyouFukugouRec> restoreSlots_;
+    // Per erased row: its place was the empty row an insert took, so it goes back before the row
+    // now at its kept place (the rows making room) rather than into an empty place.
+    std::vector<char> restoreBetween_;
     int restoreCount_ = 0;
     bool restoreDelete_ = false;
 };

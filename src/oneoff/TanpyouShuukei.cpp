@@ -1,5 +1,6 @@
 #include "oneoff/TanpyouShuukei.h"
 
+#include "common/Money.h"
 #include "platform/Cp932.h"
 
 namespace {
@@ -65,8 +66,9 @@ TanpyouShuukeiResult LoadTanpyouShuukei(int year, const ShuukeiJouken& filter, i
         if (customers.IsOpen() && customers.ReadByCode(row.tokuisakiCode, &customer) != 1) customer = TokuisakiRec{};
         if (MatchesCriterion(filter, row.tokuisakiCode, customer) && static_cast<int>(result.rows.size()) < maxRows) {
             result.rows.push_back(MakeTanpyouShuukeiRow(row, customer, table));
-            result.mitsumoriTotal += row.mitsumoriKingaku;
-            result.seikyuuTotal += row.seikyuuKingaku;
+            // Saturating, as each document's own total does: a sum past the range is no negative total.
+            result.mitsumoriTotal = AddSaturating(result.mitsumoriTotal, row.mitsumoriKingaku);
+            result.seikyuuTotal = AddSaturating(result.seikyuuTotal, row.seikyuuKingaku);
         }
         ok = db.MoveNext(kSlips) && !db.IsEOF(kSlips) && db.ReadSlip(&row, 0) == 1;
     }

@@ -84,20 +84,59 @@ TEST_F(SougouSoukatsuTest, RebuildWithTaxKeepsNotesAndDiscounts)
     EXPECT_EQ(U(s.Row(4).name, 48), "消費税");
 
     // The user's rows: a discount under the jobs, one before 合計, notes at the end.
-    s.InsertDiscount(3, "d1", kSoukatsuBaseKoujihi, 1, Y(1000), 0, 0);   // above 計
+    s.InsertDiscount(3, "d1", kSoukatsuBaseKoujihi, 1, Y(1000), 0, 0);   // under the second job
     s.InsertDiscount(6, "d2", kSoukatsuBaseZentai, 1, Y(500), 0, 0);     // between tax and 合計
     s.Rows().Row(9) = Note("n1");
     s.Rows().Row(10) = Note("n2");
     ASSERT_EQ(Kinds(10), "JJDTXDG.NN");
     k.SetRow(3, Job(13, Y(10000)));
     const SougouSoukatsuResult r = s.Rebuild(k);
-    EXPECT_EQ(Kinds(11), "JJJDTXDG.NN");
+    EXPECT_EQ(Kinds(11), "JJDJTXDG.NN");
     EXPECT_EQ(U(s.Row(10).name, 48), "n1");
     EXPECT_EQ(Val(s.Row(5).sale), Y(159000));           // 計 after the first discount
     EXPECT_EQ(Val(s.Row(6).sale), Y(7950));
     EXPECT_EQ(Val(s.Row(8).sale), Y(159000 + 7950 - 500));
     EXPECT_EQ(Val(r.sale), Y(166450));
     EXPECT_EQ(Val(r.zeiState), 1);
+}
+
+// A 工事費 discount stays under the job it followed whatever the composition does around it, so
+// it goes on taking the jobs above it; when that job leaves, the discount follows the last job and
+// the user is told, as its figure changes.
+TEST_F(SougouSoukatsuTest, RebuildKeepsEachDiscountUnderItsJob)
+{
+    k.SetRow(1, Job(11, Y(100000)));
+    k.SetRow(2, Job(12, Y(50000)));
+    s.Rebuild(k);
+    ASSERT_TRUE(s.InsertDiscount(2, "d", kSoukatsuBaseKoujihi, 2, 0, 100000, 0));  // 10 % under A
+    ASSERT_EQ(Kinds(4), "JDJG");
+    ASSERT_EQ(Val(s.Row(4).sale), Y(140000));
+
+    SougouKouseiRec empty;
+    k.SetRow(3, empty);
+    s.Rebuild(k);                           // nothing in the composition moved
+    EXPECT_EQ(Kinds(5), "JDJG.");
+    EXPECT_EQ(Val(s.Row(2).sale), Y(10000));
+    EXPECT_EQ(Val(s.Row(4).sale), Y(140000));
+    k.SetRow(1, Job(13, Y(20000), "0"));  // a job before A, and A and B after it
+    k.SetRow(2, Job(11, Y(100000)));
+    k.SetRow(3, Job(12, Y(50000)));
+    s.Rebuild(k);
+    EXPECT_EQ(Kinds(5), "JJDJG");
+    EXPECT_EQ(Val(s.Row(3).sale), Y(12000));
+    EXPECT_TRUE(messages.Messages().empty());
+
+    // A leaves: the discount follows the last job, with a word.
+    k.SetRow(2, empty);
+    s.Rebuild(k);
+    EXPECT_EQ(Kinds(5), "JJDG.");
+    EXPECT_EQ(Val(s.Row(3).sale), Y(7000));
+    ASSERT_EQ(messages.Messages().size(), 1u);
+    EXPECT_EQ(messages.Messages()[0].text, kSoukatsuDiscountMoved);
+    // Once placed there it stays without a further word.
+    s.Rebuild(k);
+    EXPECT_EQ(Kinds(5), "JJDG.");
+    EXPECT_EQ(messages.Messages().size(), 1u);
 }
 
 TEST_F(SougouSoukatsuTest, RebuildOfAFullCompositionAndIndentedNames)

@@ -11,6 +11,7 @@
 
 #include "common/Folders.h"
 #include "common/GoukeiKingaku.h"
+#include "common/KanriBangouFile.h"
 #include "common/Keys.h"
 #include "common/KoujiFile.h"
 #include "common/Money.h"
@@ -736,4 +737,28 @@ TEST_F(SeikyuuTenkiPostTest, APostingThatFailsHalfWayIsUndoneWhole)
     EXPECT_EQ(before, FolderSnapshot(Folders::Seikyuu()));
     EXPECT_FALSE(IsValidLedgerDate(ReadRow(key).seikyuuSakusei));
     EXPECT_FALSE(fs::exists(KoujiUnitRecord(kName)));
+}
+
+// A posting that cannot be kept at its end (its unit's commit fails) takes no invoice number:
+// neither the caller's store nor 管理番号.mas moves, so the next proposal skips nothing.
+TEST_F(SeikyuuTenkiPostTest, APostingThatCannotBeKeptTakesNoNumber)
+{
+    const std::int64_t key = AddJob();
+    const fs::path mark = FileUnit::LeftoverMark(KoujiUnitRecord(kName));
+    fs::create_directories(mark);  // where the commit marks its clearing-up lies a folder
+    {
+        CKanriBangouFile numbers;
+        numbers.Load();
+        EXPECT_EQ(TenkiResult::Failed, PostJobToInvoice(key, &numbers));
+        EXPECT_EQ("", numbers.LastNumber(1));
+    }
+    CKanriBangouFile stored;
+    stored.Load();
+    EXPECT_EQ("", stored.LastNumber(1));
+    EXPECT_FALSE(IsValidLedgerDate(ReadRow(key).seikyuuSakusei));
+
+    fs::remove(mark);
+    ASSERT_EQ(TenkiResult::Posted, PostJobToInvoice(key));
+    stored.Load();
+    EXPECT_EQ("M-0007", stored.LastNumber(1));
 }

@@ -288,14 +288,34 @@ TEST(TanpyouMeisaiTable, ABlankRowInsertedAfterARemovalMovesTheKeptPlaces)
         EXPECT_EQ(Names(t, 8), c.restored);
     }
 
-    // An erased last row whose place the insert took: refused, nothing changes.
+    // On a full sheet the insert takes the place of an erased row: that row goes back before the
+    // row that followed it (after the last row at the end), the blank row above giving up its place.
+    struct Full {
+        int first, last;
+    } full[] = {{499, 500}, {500, 500}, {10, 11}, {10, 12}};
+    for (const Full& c : full) {
+        SCOPED_TRACE(testing::Message() << "full sheet, erase " << c.first << "-" << c.last);
+        std::string names(kTanpyouRows, 'z');
+        for (int r = c.first - 1; r <= c.last + 1 && r <= kTanpyouRows; ++r)
+            names[static_cast<std::size_t>(r - 1)] = static_cast<char>('a' + r - c.first + 1);
+        Table t;
+        Fill(t, names.c_str());
+        t.Erase(c.first, c.last);
+        ASSERT_TRUE(t.InsertBlank(1));
+        ASSERT_EQ(t.Restore(), Result::Done);
+        EXPECT_EQ(Names(t, kTanpyouRows), names);
+        EXPECT_EQ(t.RestoreCount(), 0);
+    }
+    // With no empty row left for it: refused, nothing changes, still on offer.
     Table t;
     Fill(t, std::string(kTanpyouRows, 'z').c_str());
     t.Erase(kTanpyouRows, kTanpyouRows);
     ASSERT_TRUE(t.InsertBlank(1));
+    t.MutableRow(1) = Row(kTanpyouComment, "y");
     const std::vector<TanpyouMeisaiRec> before = t.Rows();
-    EXPECT_EQ(t.Restore(), Result::Occupied);
+    EXPECT_EQ(t.Restore(), Result::Full);
     EXPECT_EQ(std::memcmp(before.data(), t.Rows().data(), before.size() * sizeof before[0]), 0);
+    EXPECT_EQ(t.RestoreCount(), 1);
 }
 
 TEST(TanpyouMeisaiTable, DeleteEraseAndRestore)

@@ -194,6 +194,33 @@ TEST_F(TanpyouShuukeiTest, RowsPastTheLimitAreNeitherListedNorTotalled)
     EXPECT_LT(r.mitsumoriTotal, 10000 * kYen);
 }
 
+// Documents at the ends of the amount range add up to that end, never to a sum of the other sign.
+TEST_F(TanpyouShuukeiTest, TotalsSaturateAtTheEndsOfTheRange)
+{
+    constexpr std::int64_t hi = std::numeric_limits<std::int64_t>::max();
+    constexpr std::int64_t lo = std::numeric_limits<std::int64_t>::min();
+    struct Case {
+        int year;
+        std::int64_t a, b, total;
+    } cases[] = {{2021, hi, hi, hi}, {2022, lo, lo, lo}, {2023, hi, lo, -1}, {2024, hi, -kYen, hi - kYen}};
+    for (const Case& c : cases) {
+        CTanpyouDaityouDb db;
+        ASSERT_EQ(db.Open(1), 1);
+        for (std::int64_t amount : {c.a, c.b}) {
+            TanpyouDaityouRec r;
+            CopySjisField(r.fileName, "1UH419050703R");
+            r.nendo = c.year;
+            r.mitsumoriKingaku = r.seikyuuKingaku = amount;
+            ASSERT_EQ(db.WriteSlip(&r), 1);
+        }
+        db.Close();
+        const TanpyouShuukeiResult res = LoadTanpyouShuukei(c.year, ShuukeiJouken{});
+        ASSERT_EQ(res.rows.size(), 2u);
+        EXPECT_EQ(res.mitsumoriTotal, c.total) << c.year;
+        EXPECT_EQ(res.seikyuuTotal, c.total) << c.year;
+    }
+}
+
 TEST_F(TanpyouShuukeiTest, KeyTextRoundTripsEveryKey)
 {
     for (std::int64_t key : {std::int64_t{0}, std::int64_t{1}, std::int64_t{-1}, std::int64_t{260512093015123},

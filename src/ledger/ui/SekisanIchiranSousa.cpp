@@ -56,11 +56,18 @@ std::string CustomerName(std::int32_t code)
 
 CKanriBangouFile& CSekisanIchiranWnd::Numbers()
 {
-    if (!numbers_) {
-        numbers_ = std::make_unique<CKanriBangouFile>();
-        numbers_->Load();
-    }
+    if (!numbers_) numbers_ = std::make_unique<CKanriBangouFile>();
+    // Read afresh at each use: a cabinet restore since the last one may have put back another
+    // file, which an older copy held here must neither propose from nor write over.
+    if (!numbers_->Changed()) numbers_->Load();
     return *numbers_;
+}
+
+void CSekisanIchiranWnd::RecordNumber(std::string_view number, int side)
+{
+    CKanriBangouFile& numbers = Numbers();
+    numbers.SetLastNumber(number, side);
+    numbers.Save();  // at once, not when the window goes: a restore may come in between
 }
 
 std::vector<MenuEntry> CSekisanIchiranWnd::PopupSpec()
@@ -202,7 +209,7 @@ int CSekisanIchiranWnd::NewJob(SekisanDaityouRec& row, int x, int y)
     const int created = CreateJob(row, header);
     // The number shown is used up whether or not the job could be written.
     const bool invoice = kind_ != kIchiranMitsumori;
-    Numbers().SetLastNumber(SjisFieldText(invoice ? header.seikyuuNo : header.mitsumoriNo), invoice ? 1 : 0);
+    RecordNumber(SjisFieldText(invoice ? header.seikyuuNo : header.mitsumoriNo), invoice ? 1 : 0);
     return created;
 }
 
@@ -294,7 +301,7 @@ void CSekisanIchiranWnd::CopyJob(int index)
     }
     const std::optional<SekisanDaityouRec> copy = CopyJobRow(e.key, kind_, number);
     if (!copy) return;
-    if (number) Numbers().SetLastNumber(*number, side);
+    if (number) RecordNumber(*number, side);
     entries_.insert(entries_.begin() + index, MakeIchiranEntry(*copy, kind_, CustomerName(copy->tokuisakiCode)));
     paging_.count = static_cast<int>(entries_.size());
     UpdateScrollBar();

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <string_view>
 #include <vector>
 
 #include "common/ui/MenuSpec.h"
@@ -98,6 +99,8 @@ private:
     // either cannot be read.
     std::optional<KoujiJouhouRec> ReadEntryHeader(int index);
     CKanriBangouFile& Numbers();
+    // Records a document number used and writes the store.
+    void RecordNumber(std::string_view number, int side);
     void NewJobFromCommand();
     void NewJobOnCard(int index);
     void RunJobWizard(bool restore, int index);

@@ -480,6 +480,41 @@ TEST_F(SougouSeikyuuViewTest, SummaryTaxAndItsDiscounts)
     EXPECT_EQ(Val(h.mitsumoriGoukei1), Y(27148 + 1357 - 505));
 }
 
+// A 10 % 工事費 discount under the first job keeps its place and its figure when the composition
+// is edited (here an empty row inserted above the jobs), and so does the invoice's total.
+TEST_F(SougouSeikyuuViewTest, ACompositionEditKeepsTheSummarysDiscountUnderItsJob)
+{
+    auto v = Open();
+    v->OnCommand(kCmdToSummary);
+    ASSERT_EQ(v->Mode(), 2);
+    CSougouSoukatsuPane* s = v->Soukatsu();
+    dialogs.Answer([](QDialog& d) {
+        auto* dlg = static_cast<CNebikiDlg*>(&d);
+        EXPECT_EQ(dlg->NameEdit()->text(), QStringLiteral("工事費値引き"));
+        dlg->MethodRadio(1)->click();
+        dlg->RateGrid()->SetCellValue(1, 1, QStringLiteral("10"));
+        dlg->OnOK();
+    });
+    Activate(s->Grid(), 1, 2);
+    Click(s->Button(kNebiki));
+    ASSERT_EQ(Val(s->Model().Row(2).kind), kSoukatsuDiscount);
+    EXPECT_EQ(Val(s->Model().Row(2).sale), Y(1357));
+    EXPECT_EQ(Val(s->Model().Row(4).sale), Y(27148 - 1357));
+
+    Click(s->Button(kToKousei));
+    ASSERT_EQ(v->Mode(), 1);
+    CSougouKouseiPane* k = v->Kousei();
+    Activate(k->Grid(), 2, 1);
+    Click(k->Button(kInsert));
+    ASSERT_EQ(Val(k->Model().Row(1).kind), kSougouEmpty);
+
+    EXPECT_EQ(Val(s->Model().Row(1).paramA), keys[0]);
+    EXPECT_EQ(Val(s->Model().Row(2).kind), kSoukatsuDiscount);
+    EXPECT_EQ(Val(s->Model().Row(2).sale), Y(1357));
+    EXPECT_EQ(Val(s->Model().Row(4).sale), Y(27148 - 1357));
+    EXPECT_EQ(Val(v->Job().Header().mitsumoriGoukei1), Y(27148 - 1357));
+}
+
 TEST_F(SougouSeikyuuViewTest, RoundingRecomputesEveryJobOnlyWhenAStepChanged)
 {
     auto v = Open();

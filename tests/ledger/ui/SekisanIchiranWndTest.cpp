@@ -7,6 +7,8 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include <fstream>
+#include <iterator>
 #include <set>
 
 #include "common/Folders.h"
@@ -39,6 +41,23 @@ protected:
         LedgerUiTest::SetUp();
         host.resize(1000, 700);
         host.show();
+    }
+
+    // The window on a customer's drawer of 2026 in which the job 駅前ビル was just made under
+    // the number M-1.
+    std::unique_ptr<CSekisanIchiranWnd> OpenWithNewJob(ScriptedDialogs& dialogs)
+    {
+        const int customer = AddCustomer("山田電気");
+        auto wnd = Open(AddDrawer(AddCabinet("本社"), 0, "山田電気", customer), 2026);
+        dialogs.Answer([](QDialog& d) {
+            SetText(d, 1135, QStringLiteral("M-1"));
+            d.findChild<QPlainTextEdit*>(QStringLiteral("1134"))->setPlainText(QStringLiteral("駅前ビル"));
+            Child<QRadioButton>(&d, 1162)->click();
+            Press(d, 1);
+        });
+        wnd->OnCommand(32120);
+        EXPECT_TRUE(wnd->HasRowAt(0));
+        return wnd;
     }
 
     std::unique_ptr<CSekisanIchiranWnd> Open(std::int64_t drawerKey, int year)
@@ -278,23 +297,41 @@ TEST_F(SekisanIchiranWndTest, NewCopyAndDeleteThroughTheWindow)
     EXPECT_TRUE(std::filesystem::exists(numbersFile));  // the number used is kept
 }
 
+// A number is written when it is taken: a cabinet restore in the same visit (here its
+// 管理番号.mas put back) is what the next job proposes from, and leaving the ledger writes no
+// older number over it.
+TEST_F(SekisanIchiranWndTest, NumbersTakenBeforeACabinetRestoreDoNotOverwriteIt)
+{
+    const std::filesystem::path numbersFile = Folders::Master() / "管理番号.mas";
+    ScriptedDialogs dialogs;
+    auto wnd = OpenWithNewJob(dialogs);
+    ASSERT_TRUE(wnd->HasRowAt(0));
+    std::filesystem::create_directories(Folders::Master());
+    {
+        std::ofstream restored(numbersFile, std::ios::binary | std::ios::trunc);
+        restored << "R-7\r\nS-3\r\n";
+    }
+    QString proposed;
+    dialogs.Answer([&proposed](QDialog& d) {
+        proposed = Child<QLineEdit>(&d, 1135)->text();
+        d.reject();
+    });
+    wnd->OnCommand(32120);
+    EXPECT_EQ(proposed, QStringLiteral("R-8"));
+    wnd.reset();
+    std::ifstream in(numbersFile, std::ios::binary);
+    const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    EXPECT_EQ(text, "R-7\r\nS-3\r\n");
+}
+
 // The road of a copy to its invoice: a copy would share its source's number, so the next free one
 // is proposed (いいえ, the default, takes it; はい keeps the shared one, as the user says); a copy
 // has no invoice number of its own yet, and posting a job whose number another job bills under
 // takes a fresh invoice number and says so.
 TEST_F(SekisanIchiranWndTest, ACopyAndItsInvoiceTakeNoNumberAnotherJobHas)
 {
-    const int customer = AddCustomer("山田電気");
-    const std::int64_t drawer = AddDrawer(AddCabinet("本社"), 0, "山田電気", customer);
     ScriptedDialogs dialogs;
-    auto wnd = Open(drawer, 2026);
-    dialogs.Answer([](QDialog& d) {
-        SetText(d, 1135, QStringLiteral("M-1"));
-        d.findChild<QPlainTextEdit*>(QStringLiteral("1134"))->setPlainText(QStringLiteral("駅前ビル"));
-        Child<QRadioButton>(&d, 1162)->click();
-        Press(d, 1);
-    });
-    wnd->OnCommand(32120);
+    auto wnd = OpenWithNewJob(dialogs);
     ASSERT_TRUE(wnd->HasRowAt(0));
     const std::int64_t source = Val(wnd->Entries()[0].key);
     auto row = [](std::int64_t key) {

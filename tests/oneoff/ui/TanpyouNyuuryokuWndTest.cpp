@@ -508,6 +508,35 @@ TEST_F(TanpyouNyuuryokuTest, MenuItemsFollowTheirConditions)
     EXPECT_EQ(messages.Messages().back().text, "データが満杯なので、複写できません。");
 }
 
+// A full sheet: rows 499 and 500 erased, a blank row inserted at row 1 (taking the empty row
+// 500), then 復活: no refusal, both rows come back after the row that preceded them, the blank
+// row giving up its place so that nothing is pushed off the sheet.
+TEST_F(TanpyouNyuuryokuTest, RestoringOnAFullSheetAfterAnInsertBringsTheErasedRowsBack)
+{
+    std::vector<TanpyouMeisaiRec> rows;
+    for (int r = 1; r <= kTanpyouRows; ++r) rows.push_back(Rec(kTanpyouComment, std::to_string(r).c_str()));
+    Seed(rows);
+    Open();
+    const CTanpyouMeisaiTable& t = Sheet().Table();
+    ASSERT_TRUE(t.IsUsed(kTanpyouRows));
+    SelectGridRows(Grid(), 499, 500);
+    messages.QueueAnswer(IDYES);
+    view->OnCommand(W::kCmdErase);
+    ASSERT_EQ(messages.Messages().back().text, "選択した 499 行目から 500 行目までを消去しますか？");
+    Grid()->SetTopRow(1);  // as the user scrolls back up
+    ClickCell(Grid(), 2, 1);
+    ClickButton(Sheet().PaneButton(W::kBtnInsert));
+    ASSERT_FALSE(t.IsUsed(1));
+    ASSERT_EQ(SjisFieldText(t.Row(499).name), "498");
+    ASSERT_FALSE(t.IsUsed(500));
+    messages.Clear();
+    ClickButton(Sheet().PaneButton(W::kBtnRestore));
+    EXPECT_TRUE(messages.Messages().empty());
+    for (int r : {1, 2, 498, 499, 500}) EXPECT_EQ(SjisFieldText(t.Row(r).name), std::to_string(r)) << r;
+    EXPECT_EQ(Grid()->GetCellValue(2, 500), QStringLiteral("500"));
+    EXPECT_FALSE(Enabled(W::kCmdRestore));
+}
+
 // Erase a row, insert a blank row above it with 挿入, then 復活: the erased row comes back below
 // the row that moved down into its old place, which keeps its data.
 TEST_F(TanpyouNyuuryokuTest, RestoringAfterABlankRowWasInsertedAboveOverwritesNoRow)
