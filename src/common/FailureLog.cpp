@@ -9,6 +9,7 @@
 
 #include "common/UserFolders.h"
 #include "platform/Clock.h"
+#include "platform/SystemError.h"
 
 namespace {
 
@@ -59,6 +60,12 @@ void Append(std::string_view kind, std::string_view caption, std::string_view te
     if (fd < 0) return;
     (void)!::write(fd, entry.data(), entry.size());
     ::close(fd);
+}
+
+void CatchSystemErrors(bool on)
+{
+    const SystemErrorSink toLog = [](std::string_view line) { Append("システム", "", line); };
+    SetSystemErrorSink(on ? toLog : nullptr);
 }
 
 }  // namespace FailureLog

@@ -21,4 +21,8 @@ std::filesystem::path Path();
 // further lines indented).
 void Append(std::string_view kind, std::string_view caption, std::string_view text);
 
+// While on, the system's own (English) texts behind the Japanese ones the messages tell are
+// appended too, as kind "システム". The on-screen message service turns it on.
+void CatchSystemErrors(bool on);
+
 }  // namespace FailureLog

@@ -135,6 +135,17 @@ void KoujiChain::ClearMarks()
     marked_.clear();
 }
 
+bool KoujiChain::CutShort(BinaryFile& file, int slotSize)
+{
+    const std::int64_t length = file.Length();
+    if (length == 0 || slotSize <= 0) return false;
+    if (length < kKoujiDirHeadSize) return true;
+    unsigned char head[4];
+    if (file.ReadAt(0, head, sizeof head) != sizeof head) return false;
+    const std::int32_t nextFree = GetInt32(head);
+    return nextFree >= 1 && (length - kKoujiDirHeadSize) / slotSize < static_cast<std::int64_t>(nextFree) - 1;
+}
+
 bool KoujiChain::Load(BinaryFile& file, int key)
 {
     ClearMarks();

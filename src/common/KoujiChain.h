@@ -55,6 +55,12 @@ public:
     // A fresh head and 1000 empty entries at offset 0.
     bool WriteFreshHead(BinaryFile& file);
 
+    // Whether a directory file is shorter than its index: cut inside its head and directory, or
+    // holding fewer record slots than its head has handed out. Such a file lost its end (a power
+    // loss soon after a save) and is not saved over: a fresh head would drop the items it lists.
+    // An empty file is a new one, and a head without a usable next free record is no index.
+    static bool CutShort(BinaryFile& file, int slotSize);
+
     std::int32_t NextFree() const { return nextFree_; }
     std::int32_t FreeHead() const { return freeHead_; }
     std::int32_t Cursor() const { return cursor_; }

@@ -10,6 +10,7 @@
 #include <limits>
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <sys/stat.h>
 
@@ -79,6 +80,25 @@ void ReportUnreadableJobFile(const std::filesystem::path& path)
                     ".damaged として残しました。\nこの内容は保存されません。開き直してから作業してください。",
                 kProductCaption, MsgIcon::Warning);
 }
+
+namespace {
+
+// A read tells it once per file and length (the many reads of one operation would repeat it);
+// a save refused over it says so each time.
+std::set<std::string>& ReportedCutShort()
+{
+    static std::set<std::string> files;
+    return files;
+}
+
+void ReportCutShortJobFile(const std::filesystem::path& path, std::int64_t length, bool save)
+{
+    if (!save && !ReportedCutShort().insert(path.string() + "\n" + std::to_string(length)).second) return;
+    ShowMessage(path.string() + "\nは壊れています。\nファイルが途中で切れていて、記録されている行の一部を読めません。\nこのファイルには保存しません。",
+                kProductCaption, MsgIcon::Warning);
+}
+
+}  // namespace
 
 bool IsKoujiKind(int kind)
 {
@@ -271,6 +291,15 @@ bool CKoujiFile::Open(KoujiFileKind kind, int mode, std::string_view fileName, i
     chain_.Reset();
     open_ = file_->Open(path, access);
     if (!open_ && file_->ErrorCode() == EBADMSG) ReportUnreadableJobFile(path);
+    if (open_ && directory_ && KoujiChain::CutShort(*file_, KoujiSlotSize(kind))) {
+        // What is left is read; a save would write a fresh index over the items the file lists.
+        const bool save = access != BinaryFile::Access::Read;
+        ReportCutShortJobFile(path, file_->Length(), save);
+        if (save) {
+            file_->Close();
+            open_ = false;
+        }
+    }
     return open_;
 }
 
@@ -349,7 +378,14 @@ KoujiJobFiles::Lent KoujiJobFiles::Lend(KoujiFileKind kind, std::string_view fil
     const std::filesystem::path path = MakeKoujiFilePath(kind, fileName, folderKind);
     // Held for update from the first open on, so that a later save of the item writes through
     // the same file.
-    if (held.file.Open(path, update ? BinaryFile::Access::ReadWriteCreate : BinaryFile::Access::ReadWrite)) {
+    if (held.file.Open(path, update ? BinaryFile::Access::ReadWriteCreate : BinaryFile::Access::ReadWrite) &&
+        KoujiChain::CutShort(held.file, KoujiSlotSize(kind))) {
+        // Not held for saves: each CKoujiFile's own open reads it or refuses the save.
+        held.file.Close();
+        held.state = Held::State::NotHeld;
+        return Lent::No;
+    }
+    if (held.file.IsOpen()) {
         held.state = Held::State::Open;
         file = &held.file;
         return Lent::Yes;

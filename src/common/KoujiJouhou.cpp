@@ -9,6 +9,7 @@
 #include "common/MessageService.h"
 #include "platform/BinaryFile.h"
 #include "platform/Cp932.h"
+#include "platform/SystemError.h"
 
 bool HasCurrentVersion(const KoujiJouhouRec& record)
 {
@@ -37,7 +38,7 @@ bool WriteHeaderFile(const KoujiJouhouRec* record, std::string_view fileName, in
     std::string error;
     std::filesystem::path path = MakeKoujiFilePath(KoujiFileKind::KJH, fileName, folderKind);
     if (path.empty()) {
-        error = std::strerror(EINVAL);
+        error = SystemErrorText(EINVAL);
     } else {
         BinaryFile file;
         if (file.Open(path, BinaryFile::Access::RewriteKeep) && file.WriteAt(0, record, sizeof *record) &&

@@ -5,6 +5,7 @@
 
 #include "common/MessageService.h"
 #include "platform/FileIo.h"
+#include "platform/SystemError.h"
 
 bool SaveSettingsFile(const std::filesystem::path& path, std::string_view data,
                       const std::string& failureMessage)
@@ -16,7 +17,7 @@ bool SaveSettingsFile(const std::filesystem::path& path, std::string_view data,
     if (WriteFileAtomic(path, data, &error)) return true;
     if (!failureMessage.empty()) {
         ShowMessage(failureMessage);
-    } else if (error.find(std::strerror(ENOSPC)) != std::string::npos) {
+    } else if (error == SystemErrorText(ENOSPC)) {
         ShowMessage("ディスクがいっぱいです。");
     } else {
         ShowMessage("「" + path.filename().string() +

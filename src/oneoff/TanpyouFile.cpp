@@ -16,6 +16,7 @@
 #include "common/MessageService.h"
 #include "platform/Cp932.h"
 #include "platform/JobFileName.h"
+#include "platform/SystemError.h"
 
 namespace {
 
@@ -31,7 +32,7 @@ std::filesystem::path SideFolder(int side)
 // The system's description of an error, cut as the message box takes it.
 std::string SystemText(int error)
 {
-    std::string text = std::strerror(error);
+    std::string text = LoggedSystemError("", error);
     if (text.size() > kSystemTextBytes) text.resize(kSystemTextBytes);
     return text;
 }

@@ -93,7 +93,7 @@ TanpyouSaveResult SaveTanpyouDocument(const TanpyouSaveInput& in)
     CTanpyouUnit unit;
     if (!unit.Begin(TanpyouUnitKind::Save, in.fileName ? in.fileName : "", db ? header.tanpyouCode : 0, {in.side}, db,
                     SjisFieldText(header.kenmei))) {
-        r.error = "the save could not begin";
+        r.error = "保存を始められませんでした。";
         return r;
     }
     const auto fail = [&](int kind) {
@@ -116,7 +116,7 @@ TanpyouSaveResult SaveTanpyouDocument(const TanpyouSaveInput& in)
         return fail(kTanpyouOptionFile);
     }
     if (!unit.Commit()) {
-        r.error = "the save could not be completed";
+        r.error = "保存を終えられませんでした。";
         return fail(0);
     }
     r.saved = true;

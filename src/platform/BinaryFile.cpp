@@ -14,6 +14,7 @@
 
 #include "platform/FileFaults.h"
 #include "platform/FileUnit.h"
+#include "platform/SystemError.h"
 
 namespace {
 
@@ -224,18 +225,18 @@ bool IsUnread(const std::filesystem::path& path)
     return !UnreadFiles().empty() && UnreadFiles().count(path.native()) != 0;
 }
 
-// The name of a new journal must reach the disk with it. A file system that cannot sync a
-// folder says so with EINVAL: it has nothing to sync.
-bool SyncFolder(const std::filesystem::path& folder)
+bool SyncData(int fd, const std::filesystem::path& path)
 {
-    const int fd = ::open((folder.empty() ? std::filesystem::path(".") : folder).c_str(),
-                          O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) return false;
-    const bool ok = ::fsync(fd) == 0 || errno == EINVAL;
-    const int err = errno;
-    ::close(fd);
-    errno = err;
-    return ok;
+    if (::fdatasync(fd) != 0) return false;
+    NoteFileEvent(FileEvent::SyncFile, path.string());
+    return true;
+}
+
+bool Remove(const std::filesystem::path& path)
+{
+    if (::unlink(path.c_str()) != 0) return false;
+    NoteFileEvent(FileEvent::Remove, path.string());
+    return true;
 }
 
 }  // namespace
@@ -501,7 +502,7 @@ void BinaryFile::Fail(int err)
 {
     failed_ = true;
     errorCode_ = err;
-    error_ = std::strerror(err);
+    error_ = LoggedSystemError(path_.string(), err);
 }
 
 bool BinaryFile::Open(const std::filesystem::path& path, Access access)
@@ -519,7 +520,7 @@ bool BinaryFile::Open(const std::filesystem::path& path, Access access)
     if (access != Access::Read && IsUnread(path)) {
         failed_ = true;
         errorCode_ = ESTALE;
-        error_ = "the file has not been read since its save journal was set aside; open it again before saving";
+        error_ = "保存途中の記録が壊れていたファイルです。読み直すまで保存できません。開き直してから保存してください。";
         return false;
     }
     if (KeptFiles* kept = Session()) {
@@ -536,8 +537,8 @@ bool BinaryFile::Open(const std::filesystem::path& path, Access access)
             MarkUnread(path);
             failed_ = true;
             errorCode_ = EBADMSG;
-            error_ = "the file's save journal could not be read; it was set aside as " +
-                     JournalPath(path).filename().string() + ".damaged";
+            error_ = "保存途中の記録を読めませんでした。記録は " + JournalPath(path).filename().string() +
+                     ".damaged として残しました。";
             return false;
         }
         if (access != Access::Read && access != Access::Rewrite) {
@@ -646,8 +647,10 @@ bool BinaryFile::Close()
             ok = false;
             RollBack();
         } else if (journal_ >= 0 && !FileUnit::Covering(path_) &&
-                   (::fdatasync(fd_) != 0 || ::unlink(JournalPath(path_).c_str()) != 0)) {
-            // The new bytes reach the disk before the journal that could take them back goes.
+                   (!SyncData(fd_, path_) || !Remove(JournalPath(path_)) || !SyncFolder(path_.parent_path()))) {
+            // The new bytes reach the disk before the journal that could take them back goes, and
+            // the journal's removal before the save counts as done: a journal back after a power
+            // loss would undo it.
             Fail(errno);
             ok = false;
             RollBack();
@@ -661,7 +664,9 @@ bool BinaryFile::Close()
             ok = false;
         } else {
             std::string err;
-            if (!side_.Commit(false, &err)) {
+            // A new file is on the disk before its name is, and its name before the save counts
+            // as done: a power loss must not leave an empty file that the job already lists.
+            if (!side_.Commit(true, &err)) {
                 ok = false;
                 failed_ = true;
                 error_ = err;
@@ -908,7 +913,7 @@ bool BinaryFile::WriteJournal(const std::vector<Range>& ranges, const std::vecto
     ok = ok && PwriteAll(journal_, tail.data(), tail.size(), at);
     // On the disk before the first byte it guards is overwritten: a power loss may otherwise keep
     // the file's new bytes and lose the old ones (a journal of zeros).
-    ok = ok && ::fdatasync(journal_) == 0 && (!created || SyncFolder(journalPath.parent_path()));
+    ok = ok && SyncData(journal_, journalPath) && (!created || SyncFolder(journalPath.parent_path()));
     if (!ok) {
         Fail(errno ? errno : EIO);
         return false;

@@ -10,6 +10,7 @@ struct Fault {
 };
 Fault faults[3];
 bool armed = false;
+std::vector<FileEventRecord>* eventLog = nullptr;
 
 }  // namespace
 
@@ -32,4 +33,14 @@ bool FileFaultHit(FileOp op)
     if (f.left <= 0 || --f.left > 0) return false;
     errno = f.err;
     return true;
+}
+
+void RecordFileEvents(std::vector<FileEventRecord>* log)
+{
+    eventLog = log;
+}
+
+void NoteFileEvent(FileEvent event, const std::string& path)
+{
+    if (eventLog) eventLog->push_back({event, path});
 }

@@ -3,6 +3,9 @@
 // (which no permission stops). Nothing is armed in the program.
 #pragma once
 
+#include <string>
+#include <vector>
+
 enum class FileOp { Open, Read, Write };
 
 // The `nth` operation of the kind from now on (1 = the next) fails with `err`; the others go
@@ -12,3 +15,14 @@ void ClearFileFaults();
 
 // Asked by the file layer before each operation: true, with errno set, when this one fails.
 bool FileFaultHit(FileOp op);
+
+// What a save did to the disk, in order, for tests that check a save's order of syncs and renames
+// (a power loss keeps only what was synced). Nothing listens in the program.
+enum class FileEvent { SyncFile, SyncFolder, Rename, Remove };
+struct FileEventRecord {
+    FileEvent event;
+    std::string path;  // the file synced, renamed to or removed, or the folder synced
+};
+// Events go to `log` while it is set; null stops it.
+void RecordFileEvents(std::vector<FileEventRecord>* log);
+void NoteFileEvent(FileEvent event, const std::string& path);

@@ -16,17 +16,15 @@
 
 #include "platform/FileFaults.h"
 #include "platform/FileUnit.h"
+#include "platform/SystemError.h"
 
 namespace {
 
-std::string ErrnoText(const char* what, int err)
-{
-    return std::string(what) + ": " + std::strerror(err);
-}
-
+// The user reads the Japanese text; the step and the system's own text go to the log.
 void SetError(std::string* error, const char* what, int err)
 {
-    if (error) *error = ErrnoText(what, err);
+    const std::string text = LoggedSystemError(what, err);
+    if (error) *error = text;
 }
 
 std::filesystem::path FolderOf(const std::filesystem::path& path)
@@ -271,6 +269,7 @@ bool ReplacementFile::Commit(bool sync, std::string* error)
         Abandon();
         return false;
     }
+    if (sync) NoteFileEvent(FileEvent::SyncFile, path_.string());
     if (!Name(error)) {
         Abandon();
         return false;
@@ -286,10 +285,15 @@ bool ReplacementFile::Commit(bool sync, std::string* error)
         Abandon();
         return false;
     }
+    NoteFileEvent(FileEvent::Rename, path_.string());
     tempName_.clear();
     int fd = fd_;
     fd_ = -1;
     if (::close(fd) != 0 && sync) {
+        SetError(error, "flush", errno);
+        return false;
+    }
+    if (sync && !SyncFolder(FolderOf(path_))) {
         SetError(error, "flush", errno);
         return false;
     }
@@ -335,6 +339,18 @@ void RemoveStaleTemporaries(const std::filesystem::path& folder)
 }
 
 // ---------------------------------------------------------------------------------------------
+
+bool SyncFolder(const std::filesystem::path& folder)
+{
+    const int fd = ::open((folder.empty() ? std::filesystem::path(".") : folder).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return false;
+    const bool ok = ::fsync(fd) == 0 || errno == EINVAL;
+    const int err = errno;
+    ::close(fd);
+    errno = err;
+    if (ok) NoteFileEvent(FileEvent::SyncFolder, folder.string());
+    return ok;
+}
 
 bool CopyFileRange(int fromFd, int toFd, std::int64_t offset, std::int64_t length)
 {

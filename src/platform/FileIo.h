@@ -29,7 +29,7 @@ std::optional<std::string> ReadWholeFile(const std::filesystem::path& path,
 // nothing but costs far more than reading it. A file that cannot be read counts as different.
 bool FileHolds(const std::filesystem::path& path, std::string_view data);
 
-// Writes `data` as the whole content of `path` and syncs it to the disk. On failure the old file
+// Writes `data` as the whole content of `path` and syncs it and its name to the disk. On failure the old file
 // is untouched and `error` (when given) says why.
 bool WriteFileAtomic(const std::filesystem::path& path, const void* data, std::size_t size,
                      std::string* error = nullptr);
@@ -64,7 +64,7 @@ public:
     int Fd() const { return fd_; }
     bool IsOpen() const { return fd_ >= 0; }
     // Puts the content in the file's place (replacing a link there, never writing through it);
-    // `sync` first writes it to the disk. On failure the replacement is abandoned.
+    // `sync` writes it to the disk before the rename and the folder after it. On failure the replacement is abandoned.
     bool Commit(bool sync, std::string* error = nullptr);
     void Abandon();
 
@@ -82,6 +82,10 @@ unsigned ReplacementMode(const std::filesystem::path& path);
 // Removes the hidden temporaries (".<name>.tmpXXXXXX") that killed saves left in the folder;
 // one that a live save holds is kept. Saves call it once per folder and process.
 void RemoveStaleTemporaries(const std::filesystem::path& folder);
+
+// Syncs the folder's entries (names created, renamed or removed) to the disk. A file system that
+// cannot sync a folder says so with EINVAL: it has nothing to sync.
+bool SyncFolder(const std::filesystem::path& folder);
 
 // Paths are UTF-8 on disk: builds a path from UTF-8 text (never from a wide string).
 inline std::filesystem::path Utf8Path(std::string_view utf8)

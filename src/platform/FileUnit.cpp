@@ -10,6 +10,7 @@
 
 #include "platform/BinaryFile.h"
 #include "platform/FileIo.h"
+#include "platform/SystemError.h"
 
 namespace fs = std::filesystem;
 
@@ -125,11 +126,11 @@ bool FileUnit::Begin(const fs::path& record, std::vector<Member> members, std::s
                        std::string* error)
 {
     if (open_ || active) {
-        if (error) *error = "another unit is open";
+        if (error) *error = "別の保存が終わっていません。";
         return false;
     }
     if (members.size() > kMaxMembers) {  // a record its rollback could not read
-        if (error) *error = "too many files";
+        if (error) *error = "一度に保存するファイルが多すぎます。";
         return false;
     }
     std::string bytes(kRecordMagic, sizeof kRecordMagic);
@@ -142,7 +143,7 @@ bool FileUnit::Begin(const fs::path& record, std::vector<Member> members, std::s
     UnitRecordText::Put(bytes, payload);
     // What an earlier unit of the same record left is rolled back first.
     if (Exists(record) && !RollBackRecord(record)) {
-        if (error) *error = "an unfinished unit could not be rolled back";
+        if (error) *error = "前回途中で終わった保存を元に戻せませんでした。";
         return false;
     }
     ReplacementFile file;
@@ -151,7 +152,7 @@ bool FileUnit::Begin(const fs::path& record, std::vector<Member> members, std::s
         ssize_t n = ::write(file.Fd(), p, static_cast<std::size_t>(end - p));
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0) {
-            if (error) *error = std::strerror(errno);
+            if (error) *error = LoggedSystemError(record.string(), errno);
             return false;
         }
         p += n;

@@ -7,6 +7,8 @@
 #include <sys/wait.h>
 #include <utility>
 
+#include "platform/SystemError.h"
+
 extern char** environ;
 
 namespace {
@@ -44,7 +46,7 @@ bool ChildProcess::Start(const std::filesystem::path& program, const std::vector
     status_.reset();
     const std::string prog = program.string();
     if (prog.empty()) {
-        if (error) *error = "no program given";
+        if (error) *error = "起動するプログラムが指定されていません。";
         return false;
     }
     std::vector<char*> argv;
@@ -75,7 +77,8 @@ bool ChildProcess::Start(const std::filesystem::path& program, const std::vector
     posix_spawnattr_destroy(&attr);
     posix_spawn_file_actions_destroy(&actions);
     if (rc != 0) {
-        if (error) *error = prog + ": " + std::strerror(rc);
+        const std::string text = LoggedSystemError(prog, rc);
+        if (error) *error = prog + ": " + text;
         return false;
     }
     pid_ = pid;

@@ -15,6 +15,7 @@
 #include "platform/DriveTable.h"
 #include "platform/FileUnit.h"
 #include "platform/InstanceLock.h"
+#include "platform/SystemError.h"
 #include "updater/MasterConvert.h"
 #include "updater/ProfileFile.h"
 #include "updater/UpdatePaths.h"
@@ -230,7 +231,7 @@ int CUpdateProcedure::Install(const fs::path& installFolder, const fs::path& ini
     plan.title = Cp932ToUtf8(info_.Title());
     plan.stages = stage.Stages();
     std::string error;
-    if (::mkdir(work.c_str(), 0700) != 0) error = std::strerror(errno);
+    if (::mkdir(work.c_str(), 0700) != 0) error = LoggedSystemError(work.string(), errno);
     if (!error.empty() || !UpdateUnit::WritePlan(plan, &error)) {
         ShowMessage(Format("%sの更新に失敗しました。", work.string()) + "\n" + error, kConfirmCaption);
         return 1;

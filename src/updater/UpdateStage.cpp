@@ -15,6 +15,7 @@
 #include "platform/FileFaults.h"
 #include "platform/FileIo.h"
 #include "platform/FileUnit.h"
+#include "platform/SystemError.h"
 #include "updater/UpdatePaths.h"
 
 namespace fs = std::filesystem;
@@ -49,7 +50,7 @@ bool WriteAll(int fd, const char* p, std::size_t size)
     return true;
 }
 
-std::string Reason(int err) { return std::strerror(err); }
+std::string Reason(int err) { return LoggedSystemError("update", err); }
 
 std::string UpdateFailed(const fs::path& target, const std::string& why)
 {

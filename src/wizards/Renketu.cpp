@@ -5,7 +5,6 @@
 #include <cstring>
 #include <fcntl.h>
 #include <map>
-#include <memory>
 #include <set>
 #include <sys/stat.h>
 #include <system_error>
@@ -19,6 +18,7 @@
 #include "common/MessageService.h"
 #include "platform/Cp932.h"
 #include "platform/FileIo.h"
+#include "platform/FileUnit.h"
 #include "platform/JobFileName.h"
 #include "settings/JishaJouhou.h"
 #include "wizards/HokanData.h"
@@ -485,32 +485,30 @@ bool CRenketuExport::ExportFiles()
     }
     if (onProgress) onProgress(0);
     if (onStatus) onStatus("保管中...");
-    // Every copy is made beside its place first and put in place only when all are whole: a
-    // failure on the way leaves an earlier export of the job as it was.
-    bool ok = true;
+    // The copies go in place as one unit with the removal of what the earlier export had and
+    // this one has not: a failure (or a kill) on the way leaves the earlier export of the job as
+    // it was, never some files of each. One cut short by a kill is put back first.
+    const fs::path record = folder_ / ("." + name_ + ".unit");
+    std::error_code ec;
+    bool ok = !fs::exists(record, ec) ? !ec : FileUnit::RollBackRecord(record);
+    FileUnit unit;
+    ok = ok && unit.Begin(record, {{folder_, name_ + "."}}, {});
     const auto advance = [this](std::uint64_t n) { Advance(n); };
-    std::vector<std::unique_ptr<ReplacementFile>> targets;
-    for (const fs::path& file : files) {
-        targets.push_back(std::make_unique<ReplacementFile>());
-        if (!HokanSagyou::CopyAside(file, *targets.back(), folder_ / file.filename(), advance)) {
-            ok = false;
-            break;
-        }
-    }
     std::set<std::string> exported;
-    for (std::size_t i = 0; ok && i < targets.size(); ++i) {
-        ok = targets[i]->Commit(true);
+    for (std::size_t i = 0; ok && i < files.size(); ++i) {
+        ReplacementFile target;
+        ok = HokanSagyou::CopyAside(files[i], target, folder_ / files[i].filename(), advance) && target.Commit(true);
         exported.insert(files[i].filename().string());
     }
-    if (ok) {
-        // What the earlier export had and this one has not (an item's sheet since removed) goes:
-        // the folder holds this export alone. Its name file is written after.
-        std::error_code ec;
-        for (const fs::path& old : HokanSagyou::JobFiles(folder_, name_)) {
-            const std::string name = old.filename().string();
-            if (!exported.count(name) && name != name_ + ".RTE") fs::remove(old, ec);
-        }
-    } else {
+    // The folder holds this export alone (an item's sheet since removed goes). Its name file is
+    // written after.
+    for (const fs::path& old : ok ? HokanSagyou::JobFiles(folder_, name_) : std::vector<fs::path>{}) {
+        const std::string name = old.filename().string();
+        if (!exported.count(name) && name != name_ + ".RTE") ok = ok && unit.Remove(old);
+    }
+    ok = ok && unit.Commit();
+    if (!ok) {
+        unit.RollBack();
         ShowMessage(HokanSagyou::kCopyErrorMessage);
     }
     if (hideCosts) DeleteWorkFiles();

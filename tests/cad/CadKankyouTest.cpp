@@ -107,7 +107,7 @@ protected:
         CadKankyouTest::SetUp();
         cadFolder = dataFolder() / "CAD";
         for (const char* sub : {"DENKID", "KIKAID", "SETTEI"}) std::filesystem::create_directories(cadFolder / sub);
-        const auto built = std::filesystem::read_symlink("/proc/self/exe").parent_path() / "cad" / "main";
+        const auto built = BuildFolder() / "cad" / "main";
         std::filesystem::create_symlink(built, cadFolder / "main");
         for (const char* name : {"CadWindow.mnu", "CmdPanel.def"}) {
             ASSERT_TRUE(WriteFileAtomic(Folders::Home() / (std::string("qe2") + name), std::string("linked ") + name));

@@ -271,14 +271,13 @@ TEST_F(KoujiFileTest, DamagedChainsEndWithinTheFile)
     EXPECT_EQ(BytesToHex(bytes.substr(0, 8)), "05 00 00 00 00 00 00 00");
 }
 
-// Hostile heads: the next free record far beyond the file, negative or looping free lists.
+// Hostile heads: negative or looping free lists, links past the end.
 TEST_F(KoujiFileTest, HostileHeadsStayInsideTheFile)
 {
     struct Case {
         const char* head;
         const char* entry;
     } cases[] = {
-        {"ffffff7f 00000000", "07000000 01000000 00 000000"},  // next free 2^31 − 1
         {"f6ffffff 00000000", "07000000 01000000 00 000000"},  // next free −10
         {"02000000 01000000", "07000000 00000000 00 000000"},  // free list head 1, linked to itself
         {"02000000 ffffffff", "07000000 40000000 00 000000"},  // free head −1, entry past the end
@@ -294,28 +293,67 @@ TEST_F(KoujiFileTest, HostileHeadsStayInsideTheFile)
         f.Close();
         EXPECT_LE(ReadBytes(TexPath()).size(), 12008u + 3 * 36);
     }
+    EXPECT_TRUE(messages.Messages().empty());
 }
 
-TEST_F(KoujiFileTest, ShortHeadsAreStartedAfreshOnlyWhenUpdating)
+// A directory file shorter than its index lost its end (a new file's content not on the disk
+// when the power went): what is left reads, the user is told it is damaged, and no save writes a
+// fresh index over the items it lists. An empty file is a new one.
+TEST_F(KoujiFileTest, AFileShorterThanItsIndexIsReportedAndNeverSavedOver)
 {
-    WriteBytes(TexPath(), std::string(5, '\x01'));
-    CKoujiFile f;
-    ASSERT_TRUE(f.Open(KoujiFileKind::TEX, kKoujiRead, kJob, 0));
-    EXPECT_EQ(ReadItem(f, 7), "");
-    f.Close();
-    EXPECT_EQ(ReadBytes(TexPath()).size(), 5u);
+    const std::string rows = ExpectedDir{"06000000 00000000",
+                                         {{0, "07000000 01000000 00 000000"}},
+                                         {{"02000000", Payload('A', kPayload)},
+                                          {"03000000", Payload('B', kPayload)},
+                                          {"04000000", Payload('C', kPayload)},
+                                          {"05000000", Payload('D', kPayload)},
+                                          {"00000000", Payload('E', kPayload)}}}
+                                 .Bytes();
+    struct Case {
+        const char* what;
+        std::string bytes;
+        const char* left;  // what item 7 still reads
+    } cases[] = {
+        {"slots cut", rows.substr(0, 12008 + 2 * 36 + 10), "AB"},
+        {"directory cut", rows.substr(0, 8 + 24), ""},
+        {"head cut", std::string(5, '\x01'), ""},
+        {"next free far beyond", ExpectedDir{"ffffff7f 00000000", {{0, "07000000 01000000 00 000000"}},
+                                             {{"00000000", Payload('A', kPayload)}}}.Bytes(), "A"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        WriteBytes(TexPath(), c.bytes);
+        messages.Clear();
+        CKoujiFile f;
+        ASSERT_TRUE(f.Open(KoujiFileKind::TEX, kKoujiRead, kJob, 0));
+        EXPECT_EQ(ReadItem(f, 7), c.left);
+        f.Close();
+        ASSERT_EQ(messages.Messages().size(), 1u);
+        EXPECT_NE(messages.Messages()[0].text.find("は壊れています。"), std::string::npos);
 
-    // A directory cut short: a key found in what there is still reads; another key restarts.
-    std::string cut = ExpectedDir{"02000000 00000000", {{0, "07000000 01000000 00 000000"}}, {}}.Bytes().substr(0, 8 + 24);
-    WriteBytes(TexPath(), cut);
+        for (int mode : {kKoujiUpdate, kKoujiRewrite}) {
+            messages.Clear();
+            EXPECT_FALSE(f.Open(KoujiFileKind::TEX, mode, kJob, 0));
+            EXPECT_EQ(messages.Messages().size(), 1u);
+        }
+        {
+            // Nor through the files a job operation holds open.
+            KoujiJobFiles held(kJob, 0);
+            EXPECT_FALSE(f.Open(KoujiFileKind::TEX, kKoujiUpdate, kJob, 0));
+            EXPECT_TRUE(held.Store());
+        }
+        EXPECT_EQ(ReadBytes(TexPath()), c.bytes);
+    }
+
+    // An empty file is started afresh.
+    WriteBytes(TexPath(), "");
+    messages.Clear();
+    CKoujiFile f;
     ASSERT_TRUE(f.Open(KoujiFileKind::TEX, kKoujiUpdate, kJob, 0));
-    f.SelectItem(7);
-    f.Close();
-    EXPECT_EQ(ReadBytes(TexPath()), cut);
-    ASSERT_TRUE(f.Open(KoujiFileKind::TEX, kKoujiUpdate, kJob, 0));
-    f.SelectItem(8);
-    f.Close();
-    EXPECT_TRUE(SameBytes(ReadBytes(TexPath()), ExpectedDir{"01000000 00000000", {}, {}}.Bytes()));
+    EXPECT_EQ(WriteItem(f, 7, "A"), KoujiCommitResult::Ok);
+    EXPECT_TRUE(f.Close());
+    EXPECT_TRUE(messages.Messages().empty());
+    EXPECT_EQ(ReadBytes(TexPath()).size(), 12008u + 36);
 }
 
 TEST_F(KoujiFileTest, PathsFollowKindAndFolder)

@@ -4,6 +4,7 @@
 
 #include "common/FailureLog.h"
 #include "platform/Clock.h"
+#include "platform/FileFaults.h"
 #include "platform/FileIo.h"
 #include "support/RecordingMessageService.h"
 #include "support/Environment.h"
@@ -87,4 +88,28 @@ TEST(FailureLogTest, AnUnwritableLogDoesNotStopTheMessage)
     RecordingMessageService recorder;
     EXPECT_EQ(ShowMessage("書き込めません。", "ミトセ", MsgIcon::Error), IDOK);
     EXPECT_EQ(recorder.Messages().size(), 1u);
+}
+
+// The message a user reads tells a system error in Japanese; the system's own text behind it goes
+// to the log, while the on-screen service (which turns the catching on) lives.
+TEST(FailureLogTest, TheSystemsOwnTextOfAFailureGoesToTheLogOnly)
+{
+    TempDir state;
+    ScopedEnv env("XDG_STATE_HOME", state.path().c_str());
+    TempDir dir;
+    const auto save = [&] {
+        std::string error;
+        InjectFileFault(FileOp::Write, 1, ENOSPC);
+        EXPECT_FALSE(WriteFileAtomic(dir.path() / "a.KJH", "x", &error));
+        ClearFileFaults();
+        return error;
+    };
+    EXPECT_EQ(save(), "ディスクの空き容量が足りません。");
+    EXPECT_FALSE(std::filesystem::exists(FailureLog::Path()));  // nothing catches it
+
+    FailureLog::CatchSystemErrors(true);
+    EXPECT_EQ(save(), "ディスクの空き容量が足りません。");
+    FailureLog::CatchSystemErrors(false);
+    const std::string log = ReadWholeFile(FailureLog::Path()).value_or("");
+    EXPECT_NE(log.find("システム [] write: No space left on device\n"), std::string::npos) << log;
 }

@@ -16,6 +16,7 @@
 #include "oneoff/TanpyouFile.h"
 #include "platform/Cp932.h"
 #include "platform/FileIo.h"
+#include "platform/SystemError.h"
 #include "support/TestEnv.h"
 
 namespace fs = std::filesystem;
@@ -135,7 +136,7 @@ TEST_F(TanpyouFileTest, AHeaderThatIsNoFileSaysWhatItIs)
     ASSERT_EQ(messages.Messages().size(), 2u);
     EXPECT_EQ(Val(messages.Messages()[0].text), "工事情報ファイルの読み出しでエラーしました\n通常のファイルではありません。");
     EXPECT_EQ(Val(messages.Messages()[1].text),
-              "工事情報ファイルの読み出しでエラーしました\n" + std::string(std::strerror(EISDIR)));
+              "工事情報ファイルの読み出しでエラーしました\n" + SystemErrorText(EISDIR));
 }
 
 TEST_F(TanpyouFileTest, HeaderWriteFailureSaysSo)

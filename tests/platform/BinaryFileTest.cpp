@@ -491,3 +491,44 @@ TEST(BinaryFileTest, ARewriteReadsNothingBackOfWhatItWrote)
     EXPECT_TRUE(f.Close());
     EXPECT_EQ(ReadWholeFile(path).value_or("").substr(0, 3), "nnn");
 }
+
+// A power loss keeps what was synced. A file created by a save is synced before it gets its name
+// and its folder after, so the name never stands for an empty file; a save in place removes its
+// journal only after the file is synced, and syncs the folder after that, so that no journal comes
+// back to undo a save already reported done. The same for a file replaced whole.
+TEST(BinaryFileTest, SavesSyncEachFileBeforeItsNameAndTheFolderAfter)
+{
+    TempDir dir;
+    const std::filesystem::path path = dir.path() / "n.bin";
+    const std::string folder = dir.path().string();
+    std::vector<FileEventRecord> log;
+    const auto events = [&] {
+        std::vector<std::pair<FileEvent, std::string>> out;
+        for (const FileEventRecord& e : log) out.emplace_back(e.event, e.path);
+        log.clear();
+        return out;
+    };
+    using V = std::vector<std::pair<FileEvent, std::string>>;
+    RecordFileEvents(&log);
+
+    BinaryFile f;
+    ASSERT_TRUE(f.Open(path, BinaryFile::Access::ReadWriteCreate));
+    ASSERT_TRUE(f.WriteAt(0, "12345", 5));
+    ASSERT_TRUE(f.Close());
+    EXPECT_EQ(events(), (V{{FileEvent::SyncFile, path.string()}, {FileEvent::Rename, path.string()},
+                           {FileEvent::SyncFolder, folder}}));
+
+    const std::string journal = BinaryFile::JournalPath(path).string();
+    ASSERT_TRUE(f.Open(path, BinaryFile::Access::ReadWrite));
+    ASSERT_TRUE(f.WriteAt(2, "x", 1));
+    ASSERT_TRUE(f.Close());
+    EXPECT_EQ(events(), (V{{FileEvent::SyncFile, journal}, {FileEvent::SyncFolder, folder},  // before the file changes
+                           {FileEvent::SyncFile, path.string()}, {FileEvent::Remove, journal},
+                           {FileEvent::SyncFolder, folder}}));
+
+    ASSERT_TRUE(WriteFileAtomic(path, "whole"));
+    EXPECT_EQ(events(), (V{{FileEvent::SyncFile, path.string()}, {FileEvent::Rename, path.string()},
+                           {FileEvent::SyncFolder, folder}}));
+    RecordFileEvents(nullptr);
+    EXPECT_EQ(ReadWholeFile(path).value_or(""), "whole");
+}

@@ -190,7 +190,7 @@ TEST(BinaryFileFaultTest, FailuresOfTheDiskLeaveTheFileAsItWas)
     std::string error;
     EXPECT_FALSE(WriteFileAtomic(path, "new content", &error));
     ClearFileFaults();
-    EXPECT_NE(error.find("space"), std::string::npos) << error;
+    EXPECT_EQ(error, "ディスクの空き容量が足りません。");
     EXPECT_EQ(ReadWholeFile(path).value_or(""), old);
 }
 
@@ -222,7 +222,7 @@ TEST(BinaryFileJournalTest, AJournalBeyondItsFileIsSetAsideNotPlayed)
         ASSERT_TRUE(WriteFileAtomic(BinaryFile::JournalPath(path), journal(c.oldSize, c.offset, c.len)));
         BinaryFile f;
         EXPECT_FALSE(f.Open(path, BinaryFile::Access::ReadWrite)) << c.oldSize << " " << c.offset;
-        EXPECT_NE(f.LastError().find("journal"), std::string::npos) << f.LastError();
+        EXPECT_NE(f.LastError().find("保存途中の記録を読めませんでした。"), std::string::npos) << f.LastError();
         EXPECT_FALSE(fs::exists(BinaryFile::JournalPath(path)));
         EXPECT_TRUE(fs::exists(BinaryFile::JournalPath(path).string() + ".damaged"));
         EXPECT_EQ(fs::file_size(path), 64u);

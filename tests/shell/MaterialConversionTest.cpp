@@ -14,7 +14,7 @@ class MaterialConversionTest : public DataFolderTest {};
 // The converter stand-in is built beside the test programs.
 std::filesystem::path BuiltConverter()
 {
-    return std::filesystem::read_symlink("/proc/self/exe").parent_path() / "ShizaiHenkoki";
+    return BuildFolder() / "ShizaiHenkoki";
 }
 
 TEST_F(MaterialConversionTest, RunsTheConverterOfTheProgramFolderOnly)

@@ -1,5 +1,7 @@
 #include "support/AsOrdinaryUser.h"
 
+#include "support/TestEnv.h"
+
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
@@ -36,6 +38,34 @@ bool CopyOwnLibraries(const std::filesystem::path& to)
         if (ec) std::filesystem::copy_file(lib, to / name, std::filesystem::copy_options::overwrite_existing, ec);
         if (ec || ::chmod((to / name).c_str(), 0755) != 0) return false;
     }
+    return true;
+}
+
+// Links (or copies) into `to` the programs of the build folder that tests start: every program
+// there but the test programs, and the stand-in CAD's folder. The child cannot start them where
+// they are when the build folder is closed to it.
+bool GiveBuiltPrograms(const std::filesystem::path& to)
+{
+    namespace fs = std::filesystem;
+    const fs::path build = BuildFolder();
+    std::error_code ec;
+    const auto give = [&](const fs::path& from, const fs::path& into) {
+        std::error_code e;
+        fs::create_hard_link(from, into, e);
+        if (e) fs::copy_file(from, into, fs::copy_options::overwrite_existing, e);
+        return !e && ::chmod(into.c_str(), 0755) == 0;
+    };
+    fs::create_directories(to / "cad", ec);
+    if (ec || ::chmod(to.c_str(), 0755) != 0 || ::chmod((to / "cad").c_str(), 0755) != 0) return false;
+    for (fs::directory_iterator it(build, ec), end; !ec && it != end; it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        struct stat st{};
+        if (::stat(it->path().c_str(), &st) != 0 || !S_ISREG(st.st_mode) || !(st.st_mode & S_IXUSR)) continue;
+        if (name.rfind("test_", 0) == 0 || name.find(".so") != std::string::npos) continue;
+        if (!give(it->path(), to / name)) return false;
+    }
+    for (fs::directory_iterator it(build / "cad", ec), end; !ec && it != end; it.increment(ec))
+        if (it->is_regular_file() && !give(it->path(), to / "cad" / it->path().filename())) return false;
     return true;
 }
 }  // namespace
@@ -75,6 +105,9 @@ OrdinaryUserRun RunAsOrdinaryUser()
     std::string libraryPath = libs.string();
     if (!CopyOwnLibraries(libs)) return {OrdinaryUserRun::CannotDrop, false, "cannot copy the test program's libraries"};
     if (const char* old = std::getenv("LD_LIBRARY_PATH"); old && *old) libraryPath += std::string(":") + old;
+    // So are the programs the tests start.
+    const std::filesystem::path programs = tmp / "build";
+    if (!GiveBuiltPrograms(programs)) return {OrdinaryUserRun::CannotDrop, false, "cannot copy the programs the tests start"};
     const int exe = ::open("/proc/self/exe", O_RDONLY | O_CLOEXEC);
     if (exe < 0) return {OrdinaryUserRun::CannotDrop, false, "cannot open the test program"};
 
@@ -94,6 +127,7 @@ OrdinaryUserRun RunAsOrdinaryUser()
         if (!lsan.empty()) ::setenv("LSAN_OPTIONS", lsan.c_str(), 1);
         ::setenv("LD_LIBRARY_PATH", libraryPath.c_str(), 1);
         ::setenv("HOME", tmp.c_str(), 1);
+        ::setenv("HB_TEST_BUILD_FOLDER", programs.c_str(), 1);
         ::unsetenv("XDG_RUNTIME_DIR");
         char arg0[] = "test";
         std::string f = filter;

@@ -20,6 +20,12 @@ TempDir::~TempDir()
     std::filesystem::remove_all(path_, ec);
 }
 
+std::filesystem::path BuildFolder()
+{
+    if (const char* given = std::getenv("HB_TEST_BUILD_FOLDER"); given && *given) return given;
+    return std::filesystem::read_symlink("/proc/self/exe").parent_path();
+}
+
 void DataFolderTest::SetUp()
 {
     root_ = std::make_unique<TempDir>();

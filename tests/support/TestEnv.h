@@ -21,6 +21,11 @@ private:
     std::filesystem::path path_;
 };
 
+// The folder the build puts the test programs in, with the programs tests start (the stand-in
+// CAD under cad/, the tools). A re-run as another user, who may not enter the build folder, is
+// given copies of those programs and finds them here (HB_TEST_BUILD_FOLDER names them).
+std::filesystem::path BuildFolder();
+
 // Fixture base: a fresh data folder ($HOBARUMITSE_HOME, with the nine folders), an empty
 // program folder of its own (where a test plants the programs the system starts),
 // XDG_CONFIG_HOME pointed at a temporary folder, the clock running, and `messages` installed as

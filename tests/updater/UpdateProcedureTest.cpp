@@ -377,8 +377,12 @@ TEST_F(UpdateProcedureTest, AnUpdateThatFailsChangesNothing)
         {"1,0,NONE.DAT,MASTER\\", (dataFolder() / "MASTER" / "NONE.DAT").string() + "の更新に失敗しました。\n" +
                                       (medium / "NONE.DAT").string() + " が見つかりません。"},
         {"1,0,SUB,BIN\\", ""},  // SUB is a folder on the medium: the plain-file record refuses it
+        // A link on the medium is not followed, and the system's reason is told in Japanese.
+        {"1,0,LINK.DAT,MASTER\\", (dataFolder() / "MASTER" / "LINK.DAT").string() + "の更新に失敗しました。\n" +
+                                      (medium / "LINK.DAT").string() + " を読めません。ファイルのあるべき場所にリンクがあります。"},
     };
     fs::create_directory(medium / "SUB");
+    fs::create_symlink(medium / "A.DAT", medium / "LINK.DAT");
     InstanceLock(Folders::Home()).TryAcquire();  // the lock file the update takes, there before
     for (const Case& c : cases) {
         SCOPED_TRACE(c.last);

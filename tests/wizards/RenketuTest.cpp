@@ -279,6 +279,33 @@ TEST_F(RenketuTest, AFailingPassEndsTheExportAndKeepsTheEarlierExport)
     EXPECT_EQ(messages.Messages().back().text, Renketu::kCostErrorMessage);
 }
 
+// The copies go in place as one unit: one that cannot be put in place (a folder stands in its
+// place) leaves the earlier export whole, with no file of this one beside it.
+TEST_F(RenketuTest, ACopyThatCannotBePutInPlaceLeavesTheEarlierExportWhole)
+{
+    const KoujiJouhouRec h = WriteJob(0, 0);
+    const auto files = HokanSagyou::JobFiles(KoujiFolder(0), kJob);
+    ASSERT_GE(files.size(), 3u);
+    ASSERT_TRUE(WriteFileAtomic(out_ / files.front().filename(), "old"));
+    ASSERT_TRUE(WriteFileAtomic(out_ / (std::string(kJob) + ".ZML"), "stale"));
+    ASSERT_TRUE(WriteFileAtomic(out_ / (std::string(kJob) + ".RTE"), "old\r\r\n"));
+    fs::create_directories(out_ / files.back().filename());
+    ASSERT_TRUE(WriteFileAtomic(out_ / files.back().filename() / "x", "x"));
+    const auto before = FolderSnapshot(out_);
+    Renketu::CRenketuExport exporter(h, out_);
+    exporter.hideCosts = false;
+    EXPECT_FALSE(exporter.ExportFiles());
+    EXPECT_EQ(FolderSnapshot(out_), before);
+    ASSERT_FALSE(messages.Messages().empty());
+    EXPECT_EQ(messages.Messages().back().text, HokanSagyou::kCopyErrorMessage);
+
+    // Once the folder is out of the way the export goes through.
+    fs::remove_all(out_ / files.back().filename());
+    EXPECT_TRUE(exporter.ExportFiles());
+    for (const fs::path& file : files) EXPECT_EQ(ReadWholeFile(out_ / file.filename()), ReadWholeFile(file)) << file;
+    EXPECT_FALSE(fs::exists(out_ / (std::string(kJob) + ".ZML")));
+}
+
 TEST_F(RenketuTest, TheNameFileHoldsTheCompanyThenCrCrLf)
 {
     const KoujiJouhouRec h = WriteJob(0, 0);

@@ -5,7 +5,18 @@
 #include <QPushButton>
 #include <vector>
 
+#include "common/FailureLog.h"
 #include "common/ui/ModalDialogs.h"
+
+MessageBoxService::MessageBoxService()
+{
+    FailureLog::CatchSystemErrors(true);
+}
+
+MessageBoxService::~MessageBoxService()
+{
+    FailureLog::CatchSystemErrors(false);
+}
 
 int MessageBoxService::Show(const MessageRequest& r)
 {

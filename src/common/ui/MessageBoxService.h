@@ -6,5 +6,11 @@
 
 class MessageBoxService : public IMessageService {
 public:
+    // The system's own texts behind what the boxes tell go to the failure log while it lives.
+    MessageBoxService();
+    ~MessageBoxService() override;
+    MessageBoxService(const MessageBoxService&) = delete;
+    MessageBoxService& operator=(const MessageBoxService&) = delete;
+
     int Show(const MessageRequest& request) override;
 };

@@ -75,7 +75,7 @@ protected:
         EstimateTest::SetUp();
         cadFolder = dataFolder() / "CAD";
         for (const char* sub : {"DENKID", "KIKAID", "SETTEI"}) std::filesystem::create_directories(cadFolder / sub);
-        const auto built = std::filesystem::read_symlink("/proc/self/exe").parent_path() / "cad" / "main";
+        const auto built = BuildFolder() / "cad" / "main";
         std::filesystem::create_symlink(built, cadFolder / "main");
         ASSERT_TRUE(TheCadKankyou().SetCadDir(cadFolder.string()));
 

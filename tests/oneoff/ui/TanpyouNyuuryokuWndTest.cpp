@@ -937,7 +937,7 @@ protected:
         TheCadKankyou().Reset();
         cadFolder = dataFolder() / "CAD";
         for (const char* sub : {"DENKID", "KIKAID", "SETTEI"}) fs::create_directories(cadFolder / sub);
-        fs::create_symlink(fs::read_symlink("/proc/self/exe").parent_path() / "cad" / "main", cadFolder / "main");
+        fs::create_symlink(BuildFolder() / "cad" / "main", cadFolder / "main");
         ASSERT_TRUE(TheCadKankyou().SetCadDir(cadFolder.string()));
 
         // A drawing the chooser lists for the document.

@@ -81,6 +81,7 @@ public:
     CFukugouZaiDaibunruiPane* MajorPane() const { return major_; }
     CFukugouZaiChuubunruiPane* MiddlePane() const { return middle_; }
     CFukugouZaiShousaiPane* DetailPane() const { return detail_; }
+    CFukugouZaiKouseiPane* KouseiPane() const { return kousei_; }
 
     // Hooks for what other parts of the system provide; tests install their own. An empty
     // function puts the default back.

@@ -123,6 +123,9 @@ void CFukugouZaiKouseiPane::Show(bool show, const FukugouShousaiHeadRec* composi
         return;
     }
     if (composite) {
+        // A composition whose saves failed when the pane was left is tried once more before
+        // another load takes its place.
+        SaveIfChanged();
         Load(composite->key);
         editor_->ShowTab(CFukugouKouseiEditor::kTabZairyou);
     }

@@ -8,6 +8,7 @@
 #include <fstream>
 #include <gtest/gtest.h>
 
+#include "common/Folders.h"
 #include "common/ui/PaneButton.h"
 #include "common/ui/SpreadSheet.h"
 #include "materials/composite/FukugouDb.h"
@@ -15,11 +16,15 @@
 #include "materials/composite/ui/FukugouKubunWnd.h"
 #include "materials/composite/ui/FukugouZaiChuubunruiPane.h"
 #include "materials/composite/ui/FukugouZaiDaibunruiPane.h"
+#include "materials/composite/ui/FukugouKouseiEditor.h"
 #include "materials/composite/ui/FukugouZaiHoshuView.h"
+#include "materials/composite/ui/FukugouZaiKouseiPane.h"
 #include "materials/composite/ui/FukugouZaiShousaiPane.h"
 #include "platform/Cp932.h"
+#include "support/DaoInternals.h"
 #include "support/PackedValue.h"
 #include "support/ScriptedDialogs.h"
+#include "support/SheetTyping.h"
 #include "support/TestEnv.h"
 
 namespace {
@@ -504,4 +509,62 @@ TEST_F(FukugouZaiTest, ACompositeChangedInItsCompositionShowsItsNewPrices)
     view->OnNotifyKouseiChanged(changed);
     EXPECT_EQ(Val(pane->GetRows().Entry(1).price), 123450000);
     EXPECT_EQ(pane->Grid()->GetCellValue(4, 1).remove(',').toDouble(), 12345.0);
+}
+
+// A composition whose saves both failed when the pane was left (the database refused) is saved
+// when the pane is entered again, before the composite is read back in its place.
+TEST_F(FukugouZaiTest, ACompositionLostToTwoFailedSavesIsSavedWhenThePaneIsEnteredAgain)
+{
+    const std::int64_t major = AddMajor(1, "電灯", 1);
+    const std::int64_t middle = AddMiddle(major, "照明", 1);
+    FukugouShousaiRec c;
+    {
+        CFukugouDb db;
+        ASSERT_EQ(db.Open(1), 1);
+        c.parentKey = middle;
+        CopySjisField(c.name, Sjis("器具"));
+        c.row = 1;
+        c.rows[0].type = kKouseiShuyouZairyou;
+        CopySjisField(c.rows[0].name, "A");
+        c.rows[0].quantity = 10000;
+        ASSERT_EQ(db.WriteDetail(c), 1);
+    }
+    const auto quantity = [&] {
+        CFukugouDb db;
+        EXPECT_EQ(db.Open(0), 1);
+        FukugouShousaiRec read;
+        EXPECT_EQ(db.ReadDetail(read, c.key), 1);
+        return read.rows[0].quantity;
+    };
+    const auto exec = [](const char* sql) {
+        DaoDatabase raw;
+        raw.Open(Folders::Master() / CFukugouDb::kFileName, DaoOpenMode::Exclusive, false);
+        DaoDatabaseInternals::Exec(raw, sql);
+    };
+    auto view = OpenView();
+    Activate(view->MajorPane()->Grid(), 1, 1);
+    view->OnCommand(31002);
+    Activate(view->MiddlePane()->Grid(), 1, 1);
+    view->OnCommand(31003);
+    const auto enterComposition = [&] {
+        Activate(view->DetailPane()->Grid(), 1, 1);
+        view->OnCommand(31004);
+    };
+    enterComposition();
+    ASSERT_EQ(view->CurrentPane(), 4);
+    CFukugouZaiKouseiPane* pane = view->KouseiPane();
+    ASSERT_TRUE(TypeIntoCell(pane->Editor()->Grid(), 4, 1, QStringLiteral("7")));
+
+    exec("CREATE TRIGGER refuse_change BEFORE UPDATE ON \"複合詳細\" BEGIN SELECT RAISE(ABORT, 'refused'); END");
+    messages.Clear();
+    Click(pane->Button(CFukugouZaiKouseiPane::kBackButton));
+    ASSERT_EQ(view->CurrentPane(), 3);
+    EXPECT_EQ(messages.Messages().size(), 2u);  // the view's save and the pane's own on leaving
+    EXPECT_EQ(quantity(), 10000);
+
+    exec("DROP TRIGGER refuse_change");
+    enterComposition();
+    ASSERT_EQ(view->CurrentPane(), 4);
+    EXPECT_EQ(quantity(), 70000);
+    EXPECT_EQ(pane->Editor()->Grid()->GetCellValue(4, 1).remove(',').toDouble(), 7.0);
 }

@@ -1,0 +1,43 @@
+#include "platform/SystemError.h"
+
+#include <cerrno>
+#include <cstring>
+
+namespace {
+
+SystemErrorSink sink = nullptr;
+
+}  // namespace
+
+std::string SystemErrorText(int err)
+{
+    switch (err) {
+    case ENOSPC:
+    case EDQUOT: return "ディスクの空き容量が足りません。";
+    case EACCES:
+    case EPERM: return "アクセスが許可されていません。";
+    case EROFS: return "書き込みが禁止されたディスクです。";
+    case ENOENT: return "ファイルまたはフォルダーが見つかりません。";
+    case ELOOP: return "ファイルのあるべき場所にリンクがあります。";
+    case EISDIR: return "ファイルのあるべき場所にフォルダーがあります。";
+    case EIO: return "ディスクの読み書きでエラーが起きました。";
+    case EFBIG: return "ファイルが大きすぎます。";
+    default: return "システムのエラーが起きました（エラー番号 " + std::to_string(err) + "）。";
+    }
+}
+
+std::string LoggedSystemError(std::string_view what, int err)
+{
+    if (sink) {
+        std::string line(what);
+        if (!line.empty()) line += ": ";
+        line += std::strerror(err);
+        sink(line);
+    }
+    return SystemErrorText(err);
+}
+
+void SetSystemErrorSink(SystemErrorSink s)
+{
+    sink = s;
+}
