@@ -155,9 +155,14 @@ std::vector<std::string> ListFiles(const fs::path& folder, std::string_view mask
 bool ConvertSizeFiles(const fs::path& folder) { return ConvertFolder(folder, ConvertSizeLine); }
 bool ConvertTypeFiles(const fs::path& folder) { return ConvertFolder(folder, ConvertTypeLine); }
 
+namespace {
+std::string MasterValue(const fs::path& iniFile) { return Cp932ToUtf8(GetProfileText(iniFile, "DIR", "MASTER", "", 64)); }
+}  // namespace
+
 std::optional<fs::path> MasterFolderOf(const fs::path& iniFile, std::string_view sub)
 {
-    const std::string value = Cp932ToUtf8(GetProfileText(iniFile, "DIR", "MASTER", "", 64));
+    const std::string value = MasterValue(iniFile);
+    if (HasDotDotPart(value)) return std::nullopt;
     // A value that names no folder of this machine converts nothing there.
     const std::optional<fs::path> root = ResolveInstalledPath(value, Folders::Home());
     if (!root) return fs::path();
@@ -166,6 +171,16 @@ std::optional<fs::path> MasterFolderOf(const fs::path& iniFile, std::string_view
     const fs::path folder = *root / fs::path(std::string(sub));
     if (!LiesWithin(folder, {iniFile.parent_path(), Folders::Home()})) return std::nullopt;
     return folder;
+}
+
+std::string MasterFolderRefusal(const fs::path& iniFile)
+{
+    const std::string value = MasterValue(iniFile);
+    if (HasDotDotPart(value)) return "[DIR] MASTER の「" + value + "」に「..」が含まれるため、材料ファイルは変換しません。";
+    for (const char* sub : {"1", "21"})
+        if (!MasterFolderOf(iniFile, sub))
+            return "[DIR] MASTER の「" + value + "」はインストール先とデータのフォルダの外のため、材料ファイルは変換しません。";
+    return {};
 }
 
 bool ConvertMasterSizes(const fs::path& iniFile) { return ConvertMaster(iniFile, ConvertSizeLine); }

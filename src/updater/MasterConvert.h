@@ -36,5 +36,10 @@ bool ConvertMasterTypes(const std::filesystem::path& iniFile);
 
 // The material folder `sub` below the settings file's [DIR] MASTER (see ResolveInstalledPath):
 // empty when the value names no folder of this machine (nothing is converted there), nothing
-// when it names one outside the install folder (the settings file's) and the data folder.
+// when it has a ".." part or names one outside the install folder (the settings file's) and the
+// data folder.
 std::optional<std::filesystem::path> MasterFolderOf(const std::filesystem::path& iniFile, std::string_view sub);
+
+// Why the settings file's material folders are refused (UTF-8, for the user), or empty when
+// they may be converted.
+std::string MasterFolderRefusal(const std::filesystem::path& iniFile);

@@ -41,6 +41,16 @@ std::optional<fs::path> ResolveInstalledPath(const std::string& utf8, const fs::
     return p;
 }
 
+bool HasDotDotPart(std::string_view utf8)
+{
+    for (std::size_t pos = 0; pos <= utf8.size();) {
+        const std::size_t end = std::min(utf8.find_first_of("/\\", pos), utf8.size());
+        if (utf8.substr(pos, end - pos) == "..") return true;
+        pos = end + 1;
+    }
+    return false;
+}
+
 bool LiesWithin(const fs::path& path, const std::vector<fs::path>& folders)
 {
     std::error_code ec;

@@ -18,6 +18,10 @@ bool EqualsNoCase(std::string_view a, std::string_view b);
 std::optional<std::filesystem::path> ResolveInstalledPath(const std::string& utf8,
                                                           const std::filesystem::path& base);
 
+// Whether a folder text has a ".." part ('/' and '\\' both separate): such a setting is refused,
+// with a word, rather than followed.
+bool HasDotDotPart(std::string_view utf8);
+
 // Whether `path`, with the links on its way followed, is one of `folders` or lies below one:
 // what the installed settings file names is used only inside the install and data folders.
 bool LiesWithin(const std::filesystem::path& path, const std::vector<std::filesystem::path>& folders);

@@ -62,6 +62,13 @@ std::string BaseName(const std::string& cp932)
     return dot == std::string::npos ? last : last.substr(0, dot);
 }
 
+// The settings files of the installed system, the only files of the install folder the script
+// may name as its settings file: the updater writes into it.
+bool IsSystemSettingsName(const std::string& utf8)
+{
+    return EqualsNoCase(utf8, "vesoro1.ini") || EqualsNoCase(utf8, "trimbel1.ini");
+}
+
 std::string Format(const char* pattern, const std::string& arg)
 {
     std::string text = pattern;
@@ -151,6 +158,13 @@ int CUpdateProcedure::RunUpdate(const std::string& installFolderText)
 {
     // 1. The installed system's settings file.
     std::string iniName = Cp932ToUtf8(info_.iniName);
+    if (iniName != "NULL" && !IsSystemSettingsName(iniName)) {
+        // No folder makes such a script right: the wizard ends.
+        ShowMessage("更新スクリプトの設定ファイル名「" + iniName +
+                        "」はミトセの設定ファイル（vesoro1.ini、trimbel1.ini）ではないため、更新できません。",
+                    kErrorCaption);
+        return 1;
+    }
     // Only a whole folder text names the install folder ("/..." or a drive-letter path).
     const std::string& t = installFolderText;
     const bool whole = !t.empty() && (t[0] == '/' || (t.size() >= 2 && t[1] == ':'));
@@ -290,7 +304,9 @@ int CUpdateProcedure::Install(const fs::path& installFolder, const fs::path& ini
     if (digitizer) {
         const std::string wav = Cp932ToUtf8(GetProfileText(iniFile, "DIR", "WAV", "", 100));
         const std::optional<fs::path> folder = ResolveInstalledPath(wav, Folders::Home());
-        if (!wav.empty() && folder && fs::is_directory(*folder, ec)) {
+        if (HasDotDotPart(wav)) {
+            ShowMessage("[DIR] WAV の「" + wav + "」に「..」が含まれるため、音声データは更新しません。", kConfirmCaption);
+        } else if (!wav.empty() && folder && fs::is_directory(*folder, ec)) {
             if (!LiesWithin(*folder, {installFolder, Folders::Home()})) {
                 ShowMessage("[DIR] WAV の「" + wav + "」はインストール先とデータのフォルダの外のため、音声データは更新しません。",
                             kConfirmCaption);
@@ -359,10 +375,23 @@ int CUpdateProcedure::Install(const fs::path& installFolder, const fs::path& ini
         if (!written) ShowMessage(Format("%sの更新に失敗しました。", iniFile.string()), kConfirmCaption);
     }
 
-    // 7. Material files.
+    // 7. Material files. Folders the settings file names outside are refused with the reason.
+    bool converted = true;
     if (convert) {
-        if (!ConvertMasterSizes(vesoro)) ShowMessage("材料ｻｲｽﾞ変換が正常に更新されませんでした。", kConfirmCaption);
-        if (!ConvertMasterTypes(vesoro)) ShowMessage("材料ﾀｲﾌﾟ変換が正常に更新されませんでした。", kConfirmCaption);
+        const std::string refusal = MasterFolderRefusal(vesoro);
+        if (!refusal.empty()) {
+            ShowMessage(refusal, kConfirmCaption);
+            converted = false;
+        } else {
+            if (!ConvertMasterSizes(vesoro)) {
+                ShowMessage("材料ｻｲｽﾞ変換が正常に更新されませんでした。", kConfirmCaption);
+                converted = false;
+            }
+            if (!ConvertMasterTypes(vesoro)) {
+                ShowMessage("材料ﾀｲﾌﾟ変換が正常に更新されませんでした。", kConfirmCaption);
+                converted = false;
+            }
+        }
     }
 
     // The mark says "installed" to a start that finds the record gone.
@@ -371,6 +400,8 @@ int CUpdateProcedure::Install(const fs::path& installFolder, const fs::path& ini
         return rollBack(Format("%sの更新に失敗しました。", UpdateUnit::RecordPath().string()));
     stage.RemoveStages();
 
-    ShowMessage("システムは正常に更新されました。", kConfirmCaption);
+    ShowMessage(converted ? "システムは正常に更新されました。"
+                          : "システムは更新されましたが、材料ファイルの変換は正常に終わっていません。",
+                kConfirmCaption);
     return 1;
 }

@@ -26,6 +26,7 @@ namespace {
 std::string Sjis(const char* utf8) { return Utf8ToCp932(utf8).value(); }
 
 const char* kDone = "システムは正常に更新されました。";
+const char* kNotSound = "システムは更新されましたが、材料ファイルの変換は正常に終わっていません。";
 
 }  // namespace
 
@@ -160,7 +161,6 @@ TEST_F(UpdateProcedureTest, ChecksOfTheFolderChangeNothing)
         {"missing folder", [] {}, (root.path() / "none").string(), wrongFolder},
         {"relative text", [] {}, "inst", wrongFolder},
         {"no settings file", [&] { fs::remove(install / "vesoro1.ini"); }, "", wrongFolder},
-        {"named ini outside", [&] { script.Line(19) = "../inst/vesoro1.ini"; }, "", wrongFolder},
         {"no program", [&] { fs::remove(install / "Hobarumitse"); }, "", "このバージョンへの更新はできません。|エラー"},
     };
     for (const auto& c : cases) {
@@ -173,6 +173,36 @@ TEST_F(UpdateProcedureTest, ChecksOfTheFolderChangeNothing)
         EXPECT_EQ(Texts(), (std::vector<std::string>{c.message})) << c.what;
         EXPECT_EQ(FolderSnapshot(install), before) << c.what;
     }
+}
+
+// The script's settings file is written to by the update: it may name only the installed
+// system's own settings files, never the program or another file of the install folder.
+TEST_F(UpdateProcedureTest, TheScriptNamesOnlyTheSystemsSettingsFile)
+{
+    WriteFileAtomic(medium / "A.DAT", "a");
+    for (const char* name : {"Hobarumitse", "A.DAT", "readme.txt", "cadmode.ini", "../inst/vesoro1.ini"}) {
+        SCOPED_TRACE(name);
+        Arrange();
+        WriteFileAtomic(install / "readme.txt", "[SYSTEM]\r\n");
+        WriteFileAtomic(install / "cadmode.ini", "[SYSTEM]\r\n");
+        script.Line(19) = name;
+        script.Line(20) = "1";
+        script.records = {"1,0,A.DAT,"};
+        messages.Clear();
+        const auto before = FolderSnapshot(install);
+        EXPECT_EQ(Run(), 1);
+        EXPECT_EQ(Texts(), (std::vector<std::string>{std::string("更新スクリプトの設定ファイル名「") + name +
+                                                     "」はミトセの設定ファイル（vesoro1.ini、trimbel1.ini）ではないため、更新できません。|エラー"}));
+        EXPECT_EQ(FolderSnapshot(install), before);
+    }
+    // The system's own names, in any case, are taken.
+    Arrange();
+    script.Line(19) = "VESORO1.INI";
+    script.records = {"1,0,A.DAT,"};
+    messages.Clear();
+    EXPECT_EQ(Run(), 1);
+    EXPECT_EQ(Texts(), (std::vector<std::string>{std::string(kDone) + "|確認"}));
+    EXPECT_TRUE(fs::exists(install / "A.DAT"));
 }
 
 TEST_F(UpdateProcedureTest, ProgramNamedExeAndTrailingSeparatorAreAccepted)
@@ -305,6 +335,7 @@ TEST_F(UpdateProcedureTest, AHostileMediumWritesNothingOutsideTheInstallAndDataF
     };
     WriteLzh(medium / "wave.lzh", {{"user.wav", "planted"}, {"new.wav", "planted"}});
     const std::string refusedIni = "は更新プログラムが読む設定ファイルのため、更新できません。";
+    const std::string outsideMaster = "「" + outside.string() + "/」はインストール先とデータのフォルダの外のため、材料ファイルは変換しません。";
     struct Case {
         std::string what;
         std::function<void()> arrange;
@@ -323,11 +354,16 @@ TEST_F(UpdateProcedureTest, AHostileMediumWritesNothingOutsideTheInstallAndDataF
         {"absolute folders in the installed settings file",
          [&] { WriteFileAtomic(install / "vesoro1.ini", iniNaming(outside.string(), outside.string() + "/")); },
          {"1,0,wave.lzh,音声\\"},
-         {"音声データは更新しません", "材料ｻｲｽﾞ変換が正常に更新されませんでした。", "材料ﾀｲﾌﾟ変換が正常に更新されませんでした。", kDone}},
+         {"音声データは更新しません", outsideMaster, kNotSound}},
         {"drive-letter folders in the installed settings file",
          [&] { WriteFileAtomic(install / "vesoro1.ini", iniNaming("O:\\", "O:\\")); },
          {"1,0,wave.lzh,音声\\"},
-         {"音声データは更新しません", "材料ｻｲｽﾞ変換が正常に更新されませんでした。", "材料ﾀｲﾌﾟ変換が正常に更新されませんでした。", kDone}},
+         {"音声データは更新しません", "「O:\\」はインストール先とデータのフォルダの外のため、材料ファイルは変換しません。", kNotSound}},
+        {"a \"..\" in the installed settings file's folders",
+         [&] { WriteFileAtomic(install / "vesoro1.ini", iniNaming("..\\outside", "../outside/")); },
+         {"1,0,wave.lzh,音声\\"},
+         {"[DIR] WAV の「..\\outside」に「..」が含まれるため、音声データは更新しません。",
+          "[DIR] MASTER の「../outside/」に「..」が含まれるため、材料ファイルは変換しません。", kNotSound}},
         {"folders through a link of the install folder",
          [&] {
              fs::create_directory_symlink(outside, install / "LNK");
@@ -489,9 +525,13 @@ TEST_F(UpdateProcedureTest, AFailureAtAnyReadOrWriteLeavesOneUpdatesFiles)
             const auto texts = Texts();
             ASSERT_FALSE(texts.empty());
             // Either it failed and said which file, or it went through (a material conversion
-            // that failed is said and the update goes on, as the conversions do).
+            // that failed is said and the update goes on, as the conversions do, but is not then
+            // called sound).
+            bool converted = true;
+            for (const std::string& t : texts) converted = converted && t.find("変換が正常に更新されませんでした") == std::string::npos;
             if (tags == "A") EXPECT_EQ(texts.size(), 1u) << texts.back();
-            else EXPECT_EQ(texts.back(), std::string(kDone) + "|確認");
+            else if (converted) EXPECT_EQ(texts.back(), std::string(kDone) + "|確認");
+            else EXPECT_EQ(texts.back(), kNotSound + std::string("|確認"));
             EXPECT_EQ(Leftovers(install), std::vector<std::string>{});
             EXPECT_EQ(Leftovers(dataFolder() / "MASTER"), std::vector<std::string>{});
             EXPECT_FALSE(fs::exists(UpdateUnit::WorkFolder()));

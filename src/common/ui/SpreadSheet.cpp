@@ -257,6 +257,17 @@ protected:
         return QTableView::moveCursor(action, modifiers);
     }
 
+    void closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) override
+    {
+        // The frozen columns' overlay takes no focus: an edit ended there (Return, Esc) would leave
+        // the focus with no widget, and the next Tab would go to the window's next control. The
+        // cells keep it, as they do after an edit of the other columns.
+        const bool hadFocus = frozen_ && editor && editor->hasFocus();
+        QTableView::closeEditor(editor, hint);
+        const QWidget* now = QApplication::focusWidget();
+        if (hadFocus && other && (!now || !s_->isAncestorOf(now))) other->setFocus();
+    }
+
     bool event(QEvent* e) override
     {
         // Copy and paste of the cells come before the frame's accelerators of the same keys,

@@ -264,7 +264,7 @@ bool CLayoutCanvas::OnCommand(int id)
         if (bound_ && LayoutKindOf(layoutId_) == kLayoutKagami) ShowSealTitlesDialog(BelowMenuBarEntry(this, 3, QPoint()));
         return true;
     case kCmdSealOption:
-        if (bound_ && tracker_.style && LayoutKindOf(layoutId_) == kLayoutKagami && single_.kind == 28)
+        if (bound_ && tracker_.style && OnSealBox())
             ShowSealTitlesDialog(QPoint());
         return true;
     case kCmdOutlinesOn:
@@ -628,6 +628,7 @@ void CLayoutCanvas::ShowDetailDialog(const QPoint& global)
     if (const char* name = binding_->ItemName(single_.kind)) dlg.SetItemName(QString::fromStdString(Cp932ToUtf8(name)));
     const int kind = LayoutKindOf(layoutId_);
     dlg.SetAddressMode(kind == kLayoutFuutou || kind == kLayoutHagaki);
+    dlg.SetSizeRequired(OnSealBox());
     dlg.SetWantedPos(global);
     if (dlg.DoModal() != QDialog::Accepted) return;
     const LayoutEditItem e = dlg.Item();
@@ -650,13 +651,15 @@ void CLayoutCanvas::ShowSealTitlesDialog(const QPoint& global)
     Edited();
 }
 
+bool CLayoutCanvas::OnSealBox() const { return LayoutKindOf(layoutId_) == kLayoutKagami && single_.kind == kSealBoxKind; }
+
 bool CLayoutCanvas::ContextEntryEnabled(int id, const QPoint& pt) const
 {
     const bool onSingle = tracker_.style != 0 && tracker_.HitTest(pt) != -1;
     switch (id) {
     case kCmdLayoutDetail:
     case kCmdLayoutDelete: return onSingle;
-    case kCmdSealOption: return onSingle && LayoutKindOf(layoutId_) == kLayoutKagami && single_.kind == 28;
+    case kCmdSealOption: return onSingle && OnSealBox();
     case kCmdLayoutInsert: return true;
     default: return false;
     }

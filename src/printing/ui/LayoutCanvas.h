@@ -111,6 +111,9 @@ protected:
     void keyPressEvent(QKeyEvent* e) override;
 
 private:
+    // The selected item is the seal box (kind 28) of a cover sheet.
+    static constexpr int kSealBoxKind = 28;
+    bool OnSealBox() const;
     bool OpenLayout(LayoutId id);
     bool SetupPrinterPaper();
     void Release();

@@ -195,10 +195,11 @@ void CLayoutShousaiDlg::accept()
     std::optional<int> v[4];
     for (int i = 0; i < 4; ++i) v[i] = ParseMm(edits_[i]->text().left(31).toStdString());
     // Places and lengths within 10 m, the height (a font's or a box's) within 1 m: the forms
-    // draw with them, and nothing larger is ever printed.
+    // draw with them, and nothing larger is ever printed. A box that must have a size takes no 0.
     for (int i = 0; i < 4; ++i) {
         const std::int32_t limit = i == 3 ? kLayoutFontLimit : kLayoutPlaceLimit;
-        if (v[i] && (*v[i] < -limit || *v[i] > limit)) {
+        const std::int32_t least = sizeRequired_ && i >= 2 ? 1 : -limit;
+        if (v[i] && (*v[i] < least || *v[i] > limit)) {
             ShowMessage("入力できる範囲を超えた数値があります！", "入力エラー", MsgIcon::Error);
             edits_[i]->setFocus();
             edits_[i]->selectAll();

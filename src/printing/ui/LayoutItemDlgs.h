@@ -32,6 +32,8 @@ public:
     void SetItemName(const QString& name) { name_ = name; }
     // On: the drawn rectangle is edited (envelopes, postcards); off: x, y, length and height.
     void SetAddressMode(bool on) { address_ = on; }
+    // On: 長さ and 高さ must be above 0 (a seal box of no size would print its titles at one point).
+    void SetSizeRequired(bool on) { sizeRequired_ = on; }
     // Global pixels; a null point keeps the default place.
     void SetWantedPos(const QPoint& pos) { wanted_ = pos; }
     int Step() const { return step_; }
@@ -53,6 +55,7 @@ private:
     QString name_;
     QPoint wanted_;
     bool address_ = false;
+    bool sizeRequired_ = false;
     int step_ = 1;
 };
 

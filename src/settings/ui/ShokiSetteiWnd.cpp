@@ -7,6 +7,7 @@
 #include <algorithm>
 
 #include "common/LayoutGlobals.h"
+#include "common/ui/InplaceEdit.h"
 #include "common/ui/PaneButton.h"
 #include "common/ui/WindowFrame.h"
 #include "ids/CommandIds.h"
@@ -109,6 +110,12 @@ bool CShokiSetteiWnd::OnCommand(int id)
 void CShokiSetteiWnd::OnOk()
 {
     if (finished_) return;
+    // A refused field keeps the window open on that field with every other change in place.
+    if (!zei_->TakeOpenEdit()) {
+        SelectTab(0);
+        zei_->Editor()->setFocus();
+        return;
+    }
     zei_->Commit();
     hasuu_->Commit();
     if (cad_ && cad_->Save()) emit cadFolderSaved();

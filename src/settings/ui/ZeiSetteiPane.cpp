@@ -96,6 +96,22 @@ void CZeiSetteiPane::Show(int show)
     SetImeOpen(this, 0);
 }
 
+bool CZeiSetteiPane::TakeOpenEdit()
+{
+    refused_ = 0;
+    EndEdit(false);
+    if (refused_ == 0) return true;
+    const int field = refused_;
+    const QString text = refusedText_;
+    refused_ = 0;
+    selected_ = field;
+    update();
+    BeginEdit(field);
+    edit_->setText(text);
+    edit_->selectAll();
+    return false;
+}
+
 bool CZeiSetteiPane::Commit()
 {
     EndEdit(false);
@@ -207,21 +223,30 @@ void CZeiSetteiPane::OnEditEnded(int, bool cancelled)
     editing_ = 0;
     if (!cancelled && !dropEdit_) {
         const QString text = edit_->text().left(30);
+        const char* refusal = nullptr;
         if (field == 1) {
             if (auto sjis = QStringToSjis(text))
                 settei_.SetName(*sjis);
             else
-                ShowMessage("この文字は税名称に使用できません。", kProductCaption, MsgIcon::Warning);
+                refusal = "この文字は税名称に使用できません。";
         } else if (field == 2) {
             // A rate that is no number, or below zero, is refused with the words of the document's
             // tax dialog rather than dropped without one; the rate stays as it was.
             const std::optional<std::int64_t> rate = ParseCurrencyText(text.toStdString());
             if (!rate)
-                ShowMessage("税率が不正です");
+                refusal = "税率が不正です";
             else if (*rate < 0)
-                ShowMessage("税率がマイナスです");
+                refusal = "税率がマイナスです";
             else
                 settei_.SetRate(*rate);
+        }
+        if (refusal) {
+            if (field == 1)
+                ShowMessage(refusal, kProductCaption, MsgIcon::Warning);
+            else
+                ShowMessage(refusal);
+            refused_ = field;
+            refusedText_ = text;
         }
     }
     if (!closing_) setFocus();

@@ -32,6 +32,10 @@ public:
     bool Create(const QRect& area, int controlId);
     // 1: no field edited, the name field selected, shown; 0: hidden.
     void Show(int show);
+    // Ends an open edit, taking its text. When the text is refused (with its message) the
+    // field's edit opens again on it, selected, and false is returned: the caller keeps the
+    // window open and commits nothing, so none of the other changes is lost.
+    bool TakeOpenEdit();
     // Ends an open edit (taking its text) and saves when modified; false when the save failed.
     bool Commit();
     // Cancel: drops an open edit and clears the modified flag, so that nothing is written.
@@ -63,4 +67,6 @@ private:
     bool closing_ = false;
     int editing_ = 0;   // 0 none, 1 name, 2 rate
     int selected_ = 1;  // 1 name, 2 rate
+    int refused_ = 0;   // the field whose last edit was refused, 0 none
+    QString refusedText_;
 };

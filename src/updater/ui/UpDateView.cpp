@@ -24,10 +24,10 @@ CUpDateView::CUpDateView(std::filesystem::path programFolder, QWidget* parent)
 bool CUpDateView::ReadInfo()
 {
     std::string error;
-    const ReadInfoResult result = ReadUpdateInfo(programFolder_ / "info.txt", info_, &error);
+    script_ = ReadUpdateInfo(programFolder_ / "info.txt", info_, &error);
     installFolder_ = Cp932ToUtf8(info_.defaultFolder);
-    if (result == ReadInfoResult::Refused) ShowMessage(error, "エラー", MsgIcon::Error);
-    return result == ReadInfoResult::Ok;
+    if (script_ == ReadInfoResult::Refused) ShowMessage(error, "エラー", MsgIcon::Error);
+    return script_ == ReadInfoResult::Ok;
 }
 
 void CUpDateView::PostCommand(int id)
@@ -60,6 +60,15 @@ void CUpDateView::paintEvent(QPaintEvent*)
 
 void CUpDateView::OnStartStep()
 {
+    // Without a script (none, or one refused and said so) there is nothing to install: the
+    // wizard ends rather than lead to a confirmation that installs nothing.
+    if (script_ != ReadInfoResult::Ok) {
+        if (script_ == ReadInfoResult::Missing)
+            ShowMessage("「" + programFolder_.string() + "」には更新のデータ（info.txt）がありません。", "エラー",
+                        MsgIcon::Error);
+        emit closeRequested();
+        return;
+    }
     CStartDlg dlg(info_.masterFlag, info_.startNotes, Picture(info_.startPicture), this);
     if (dlg.DoModal() == QDialog::Accepted)
         PostCommand(kCmdFolderStep);

@@ -38,6 +38,7 @@ private:
     std::filesystem::path Picture(const std::string& cp932Name) const;
 
     std::filesystem::path programFolder_;
+    ReadInfoResult script_ = ReadInfoResult::Missing;
     UpdateInfo info_;
     std::string installFolder_;  // UTF-8
     int systemNumber_ = -1;

@@ -298,7 +298,7 @@ TEST_F(LayoutCanvasEditUiTest, DetailDialogEditsTheItemAndRefusesUnreadableNumbe
 }
 
 // Sizes no form can draw stop OK as unreadable numbers do: a seal box 4,772,185.89 mm high once
-// brought the print to divide by a zero cell width.
+// brought the print to divide by a zero cell width, and one of 0 x 0 printed its titles at one point.
 TEST_F(LayoutCanvasEditUiTest, DetailDialogRefusesSizesBeyondTheLayoutsBounds)
 {
     Open(32641);
@@ -310,7 +310,8 @@ TEST_F(LayoutCanvasEditUiTest, DetailDialogRefusesSizesBeyondTheLayoutsBounds)
     const struct {
         int field;
         const char* text;
-    } refused[] = {{1028, "4772185.89"}, {1028, "1000.01"}, {1022, "10000.01"}, {1026, "-10000.01"}};
+    } refused[] = {{1028, "4772185.89"}, {1028, "1000.01"}, {1022, "10000.01"}, {1026, "-10000.01"},
+                   {1026, "0"},          {1028, "0.00"},    {1026, "-0.00"}};  // a seal box of no size
     ScriptedDialogs dialogs;
     dialogs.Answer([&](QDialog& d) {
         for (const auto& c : refused) {

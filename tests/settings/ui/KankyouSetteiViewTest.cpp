@@ -184,6 +184,53 @@ TEST_F(KankyouSetteiViewTest, TaxChangeSurvivesTheTabSwitchAndOkSavesIt)
     EXPECT_TRUE(view->Button(923)->isVisible());
 }
 
+// A refused rate at ＯＫ keeps the window open on the rate, selected, with the other changes
+// of this opening kept; the next valid ＯＫ saves them all.
+TEST_F(KankyouSetteiViewTest, RefusedRateAtOkKeepsTheWindowAndItsOtherChanges)
+{
+    auto view = Open(900, 640);
+    view->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(view.get()));
+    view->OpenPane(923);
+    CShokiSetteiWnd* w = Shoki(*view);
+    ASSERT_NE(w, nullptr);
+    CZeiSetteiPane* zei = w->ZeiPane();
+    QTest::mouseClick(zei->findChild<QRadioButton*>("1016"), Qt::LeftButton);  // invoices with tax
+    for (const char* typed : {"ab", "-3"}) {
+        QTest::mouseClick(zei, Qt::LeftButton, {}, CZeiSetteiPane::FieldBox(2).center());
+        ASSERT_TRUE(zei->IsEditing());
+        zei->Editor()->selectAll();
+        QTest::keyClicks(zei->Editor(), typed);
+        w->SelectTab(1);  // the OK of any tab takes the tax pane's open edit
+        messages.Clear();
+        QTest::mouseClick(w->Button(2000), Qt::LeftButton);  // the button's command comes from a timer
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !messages.Messages().empty(); }));
+        QApplication::processEvents();
+        ASSERT_EQ(messages.Messages().size(), 1u) << typed;
+        EXPECT_EQ(messages.Messages()[0].text, typed[0] == 'a' ? "税率が不正です" : "税率がマイナスです");
+        ASSERT_EQ(Shoki(*view), w);
+        EXPECT_EQ(view->OpenPaneId(), 923);
+        EXPECT_EQ(w->SelectedTab(), 0);
+        EXPECT_EQ(zei->SelectedField(), 2);
+        ASSERT_TRUE(zei->IsEditing());
+        EXPECT_EQ(zei->Editor()->selectedText(), QString::fromLatin1(typed));
+        EXPECT_TRUE(zei->Editor()->hasFocus());
+        EXPECT_TRUE(zei->findChild<QRadioButton*>("1016")->isChecked());
+        EXPECT_EQ(ReadWholeFile(zeiFile()).value_or(""), kZei);
+        QTest::keyClick(zei->Editor(), Qt::Key_Escape);
+    }
+    QTest::mouseClick(zei, Qt::LeftButton, {}, CZeiSetteiPane::FieldBox(2).center());
+    zei->Editor()->selectAll();
+    QTest::keyClicks(zei->Editor(), "8");
+    messages.Clear();
+    QTest::mouseClick(w->Button(2000), Qt::LeftButton);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return view->OpenPaneId() == 0; }));
+    EXPECT_TRUE(messages.Messages().empty());
+    EXPECT_EQ(view->OpenPaneId(), 0);
+    EXPECT_EQ(ReadWholeFile(zeiFile()).value_or(""),
+              HexToBytes("8fc194ef90c5 00000000 00 0000000000 8038010000000000 0100 0100 00000000"));
+}
+
 TEST_F(KankyouSetteiViewTest, CancelLeavesTheTaxFileAndClosingTheWorkAreaSaves)
 {
     auto view = Open(900, 640);

@@ -187,29 +187,40 @@ TEST_F(UpdaterWizardTest, WrongFolderReturnsToTheFolderStepAndEscLeavesTheBackgr
     Grab(*frame, "background");
 }
 
-TEST_F(UpdaterWizardTest, StartCancelEndsAndMissingScriptGivesAnEmptyWizard)
+TEST_F(UpdaterWizardTest, StartCancelEnds)
 {
-    dialogs.Answer([](QDialog& d) {
-        EXPECT_EQ(Child<QPlainTextEdit>(&d, kCtlNotes)->toPlainText(), "");
-        Click(d, kCtlCancel);
-    });
+    dialogs.Answer([](QDialog& d) { Click(d, kCtlCancel); });
+    auto frame = Start();
+    Pump(*frame);
+    QApplication::processEvents();
+    EXPECT_TRUE(messages.Messages().empty());
+    EXPECT_FALSE(frame->isVisible());
+}
+
+// A folder without a script, or with one refused, holds nothing to install: the updater says so
+// and ends before its first dialog (none is answered here, so any would fail the test).
+TEST_F(UpdaterWizardTest, AFolderWithoutAnUpdateSaysSoAndEnds)
+{
     auto frame = std::make_unique<CMainFrame>(root.path() / "none");
     frame->show();
     Pump(*frame);
     QApplication::processEvents();
     EXPECT_EQ(frame->windowTitle(), "");
     EXPECT_FALSE(frame->isVisible());
-}
+    ASSERT_EQ(messages.Messages().size(), 1u);
+    EXPECT_EQ(messages.Messages()[0].text,
+              "「" + (root.path() / "none").string() + "」には更新のデータ（info.txt）がありません。");
+    EXPECT_EQ(messages.Messages()[0].caption, "エラー");
 
-TEST_F(UpdaterWizardTest, RefusedScriptIsToldAndReadsAsMissing)
-{
+    messages.Clear();
     script.records = {"1,0,..\\..\\ETC,"};
-    dialogs.Answer([](QDialog& d) { Click(d, kCtlCancel); });
-    auto frame = Start();
+    frame = Start();
     Pump(*frame);
+    QApplication::processEvents();
     ASSERT_EQ(messages.Messages().size(), 1u);
     EXPECT_NE(messages.Messages()[0].text.find("42 行目"), std::string::npos);
     EXPECT_TRUE(frame->View()->Info().records.empty());
+    EXPECT_FALSE(frame->isVisible());
 }
 
 // An update killed with its files in place but not committed: the updater's next start puts the

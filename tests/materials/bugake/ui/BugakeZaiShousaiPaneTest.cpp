@@ -597,6 +597,37 @@ TEST_F(ShousaiPaneTest, TabWalksEveryEditableColumnOfTheRow)
     EXPECT_EQ(Cell(kColName, 1), "M1");
 }
 
+// A cell ended with Return or Esc keeps the focus in the grid, in the frozen 品名 and 規格 as in
+// the other columns: Tab and shift+Tab then move between the cells, and nothing typed next lands
+// in another field of the window.
+TEST_F(ShousaiPaneTest, TabAfterReturnOrEscapeStaysInTheGrid)
+{
+    Open({1, 2});
+    view.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&view));
+    for (int col : {kColName, kColSpec, kColFirstValue}) {
+        for (Qt::Key end : {Qt::Key_Return, Qt::Key_Escape}) {
+            SCOPED_TRACE(testing::Message() << "column " << col << (end == Qt::Key_Return ? " Return" : " Esc"));
+            Activate(col, 1);
+            grid->View()->setFocus();
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_F2);
+            ASSERT_TRUE(grid->GetEditMode());
+            QTest::keyClick(QApplication::focusWidget(), end);
+            ASSERT_FALSE(grid->GetEditMode());
+            const int row = grid->GetActiveRow(), at = grid->GetActiveCol();
+            ASSERT_TRUE(QApplication::focusWidget() && grid->isAncestorOf(QApplication::focusWidget()));
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            EXPECT_EQ(grid->GetActiveCol(), at + 1);
+            EXPECT_EQ(grid->GetActiveRow(), row);
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+            EXPECT_EQ(grid->GetActiveCol(), at);
+            EXPECT_EQ(grid->GetActiveRow(), row);
+            ASSERT_TRUE(QApplication::focusWidget() && grid->isAncestorOf(QApplication::focusWidget()));
+        }
+    }
+    EXPECT_EQ(Names(1, 2), (QStringList{"M1", "M2"}));
+}
+
 // Letters typed into a price are refused with one message: the cell and the stored price keep
 // their value.
 TEST_F(ShousaiPaneTest, LettersTypedIntoAPriceAreRefused)
