@@ -301,15 +301,18 @@ int CUpdateProcedure::Install(const fs::path& installFolder, const fs::path& ini
     // before) into the folder of [DIR] WAV, only when that folder exists below the install or
     // data folder. A failure here is shown and the update goes on without it.
     const bool digitizer = DecimalValue(info_.digitizerFlag) == 1;
+    bool voiceDone = true;  // false: the voice data was refused or could not be staged
     if (digitizer) {
         const std::string wav = Cp932ToUtf8(GetProfileText(iniFile, "DIR", "WAV", "", 100));
         const std::optional<fs::path> folder = ResolveInstalledPath(wav, Folders::Home());
         if (HasDotDotPart(wav)) {
             ShowMessage("[DIR] WAV の「" + wav + "」に「..」が含まれるため、音声データは更新しません。", kConfirmCaption);
+            voiceDone = false;
         } else if (!wav.empty() && folder && fs::is_directory(*folder, ec)) {
             if (!LiesWithin(*folder, {installFolder, Folders::Home()})) {
                 ShowMessage("[DIR] WAV の「" + wav + "」はインストール先とデータのフォルダの外のため、音声データは更新しません。",
                             kConfirmCaption);
+                voiceDone = false;
             } else {
                 const fs::path archive = ResolveNoCase(installFolder, Cp932("音声\\wave.lzh")).value_or(fs::path());
                 std::error_code e2;
@@ -320,6 +323,7 @@ int CUpdateProcedure::Install(const fs::path& installFolder, const fs::path& ini
                 if (!stage.StageArchive(staged.empty() ? archive : staged, *folder, &message, archive.filename().string())) {
                     stage.DropSince(mark);
                     ShowMessage(message, kConfirmCaption);
+                    voiceDone = false;
                 }
             }
         }
@@ -400,8 +404,12 @@ int CUpdateProcedure::Install(const fs::path& installFolder, const fs::path& ini
         return rollBack(Format("%sの更新に失敗しました。", UpdateUnit::RecordPath().string()));
     stage.RemoveStages();
 
-    ShowMessage(converted ? "システムは正常に更新されました。"
-                          : "システムは更新されましたが、材料ファイルの変換は正常に終わっていません。",
+    // An update that left a part undone does not say it went well.
+    std::string undone;
+    if (!voiceDone) undone = "音声データの更新";
+    if (!converted) undone += (undone.empty() ? "" : "と") + std::string("材料ファイルの変換");
+    ShowMessage(undone.empty() ? "システムは正常に更新されました。"
+                               : "システムは更新されましたが、" + undone + "は正常に終わっていません。",
                 kConfirmCaption);
     return 1;
 }

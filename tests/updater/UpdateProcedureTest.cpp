@@ -27,6 +27,8 @@ std::string Sjis(const char* utf8) { return Utf8ToCp932(utf8).value(); }
 
 const char* kDone = "システムは正常に更新されました。";
 const char* kNotSound = "システムは更新されましたが、材料ファイルの変換は正常に終わっていません。";
+const char* kVoiceNotSound = "システムは更新されましたが、音声データの更新は正常に終わっていません。";
+const char* kNeitherSound = "システムは更新されましたが、音声データの更新と材料ファイルの変換は正常に終わっていません。";
 
 }  // namespace
 
@@ -354,23 +356,23 @@ TEST_F(UpdateProcedureTest, AHostileMediumWritesNothingOutsideTheInstallAndDataF
         {"absolute folders in the installed settings file",
          [&] { WriteFileAtomic(install / "vesoro1.ini", iniNaming(outside.string(), outside.string() + "/")); },
          {"1,0,wave.lzh,音声\\"},
-         {"音声データは更新しません", outsideMaster, kNotSound}},
+         {"音声データは更新しません", outsideMaster, kNeitherSound}},
         {"drive-letter folders in the installed settings file",
          [&] { WriteFileAtomic(install / "vesoro1.ini", iniNaming("O:\\", "O:\\")); },
          {"1,0,wave.lzh,音声\\"},
-         {"音声データは更新しません", "「O:\\」はインストール先とデータのフォルダの外のため、材料ファイルは変換しません。", kNotSound}},
+         {"音声データは更新しません", "「O:\\」はインストール先とデータのフォルダの外のため、材料ファイルは変換しません。", kNeitherSound}},
         {"a \"..\" in the installed settings file's folders",
          [&] { WriteFileAtomic(install / "vesoro1.ini", iniNaming("..\\outside", "../outside/")); },
          {"1,0,wave.lzh,音声\\"},
          {"[DIR] WAV の「..\\outside」に「..」が含まれるため、音声データは更新しません。",
-          "[DIR] MASTER の「../outside/」に「..」が含まれるため、材料ファイルは変換しません。", kNotSound}},
+          "[DIR] MASTER の「../outside/」に「..」が含まれるため、材料ファイルは変換しません。", kNeitherSound}},
         {"folders through a link of the install folder",
          [&] {
              fs::create_directory_symlink(outside, install / "LNK");
              WriteFileAtomic(install / "vesoro1.ini", iniNaming((install / "LNK").string(), "LNK\\"));
          },
          {"1,0,wave.lzh,音声\\"},
-         {"音声データは更新しません", kDone}},
+         {"音声データは更新しません", kVoiceNotSound}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
