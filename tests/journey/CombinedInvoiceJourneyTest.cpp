@@ -1,7 +1,9 @@
 // The combined invoice end to end on a fresh data folder, through the program's windows: three
 // labour-rated jobs of one customer priced and their quotations printed; a combined invoice that
 // takes the quotations in as they stand (none of them posted to the invoice side), its summary,
-// its printout and its CSV file. Every figure checked is worked out here from what was typed.
+// its printout and its CSV file; then one quotation changed, which the combined invoice does not
+// follow until 再取出 takes that job's lines again. Every figure checked is worked out here from
+// what was typed.
 #include <QComboBox>
 #include <QRadioButton>
 #include <QLocale>
@@ -12,6 +14,7 @@
 #include "combined_invoice/SougouSoukatsu.h"
 #include "combined_invoice/ui/SougouIds.h"
 #include "combined_invoice/ui/SougouKouseiPane.h"
+#include "combined_invoice/ui/SeikyuuKoujiPane.h"
 #include "combined_invoice/ui/SougouSeikyuuView.h"
 #include "combined_invoice/ui/SougouSoukatsuPane.h"
 #include "common/SoukatuGyou.h"
@@ -67,6 +70,7 @@ class CombinedInvoiceJourney : public JourneyTest {
 protected:
     void PriceAndPrint(const Job& job);
     void GatherAndPrint();
+    void ChangeAQuotationAndTakeItAgain();
 };
 
 // One job: its item and take-off typed, the summary's 積算, the quotation printed.
@@ -235,6 +239,82 @@ void CombinedInvoiceJourney::GatherAndPrint()
     ExpectNoMessages("combined invoice");
 }
 
+// The working week goes on: the first job's quotation is priced again at twice its quantity. The
+// combined invoice keeps the figure it took in; 再取出 on that job takes the quotation's lines as
+// they stand now.
+void CombinedInvoiceJourney::ChangeAQuotationAndTakeItAgain()
+{
+    using namespace SougouIds;
+    using namespace KoumokuCmd;
+    Timed("3 week", "総合請求の終了", [&] { MenuCommand(kCmdEnd); },
+          [&] { return app->OpenKind() != kWorkAreaSougouSeikyuu; });
+    ASSERT_NE(app->OpenKind(), kWorkAreaSougouSeikyuu);
+    messages.Clear();
+
+    Job changed = kJobs[0];
+    changed.quantity *= 2;
+    CSekisanIchiranWnd* list = OpenDrawer();
+    ASSERT_NE(list, nullptr);
+    ASSERT_NO_FATAL_FAILURE(ShowSide(list, 0));
+    CSekisanNyuuryokuView* job = OpenJobFromLedger("3 week", 0, CardOf(list, changed.name));
+    ASSERT_NE(job, nullptr);
+    CKoujiKoumokuPane* pane = OpenItem("3 week", 1);
+    ASSERT_NE(pane, nullptr);
+    Timed("3 week", "材料 → take-off", [&] { Click(pane->Button(kZairyou)); },
+          [&] { return pane->State() == KoumokuState::kBugakeHiroi; });
+    CHiroidashiSheet& hiroi = *pane->BugakeHiroi();
+    ASSERT_NO_FATAL_FAILURE(TypeInCell("3 week", hiroi.Grid(), hiroi.ColumnOfKind(HiroiCol::kHyoujunSuuryou), 1,
+                                       QString::number(changed.quantity)));
+    Timed("3 week", "材料 → result", [&] { Click(pane->Button(kZairyou)); },
+          [&] { return pane->State() == KoumokuState::kBugakeSekisan; });
+    Timed("3 week", "戻る", [&] { Click(pane->Button(kModoru)); }, [&] { return job->Mode() == 1; });
+    auto* kousei = dynamic_cast<CKoujiKouseiPane*>(job->Kousei());
+    ASSERT_NE(kousei, nullptr);
+    Timed("3 week", "総括", [&] { Click(kousei->Button(CKoujiKouseiPane::kSoukatu)); }, [&] { return job->Mode() == 3; });
+    auto* soukatu = dynamic_cast<CKoujiSoukatuPane*>(job->Soukatu());
+    ASSERT_NE(soukatu, nullptr);
+    Timed("3 week", "積算 (summary)", [&] { Click(soukatu->Button(CSoukatuSekisanSheet::kSekisan)); },
+          [&] { return soukatu->TotalText(0) == Grouped(QuotationYen(changed)); });
+    EXPECT_EQ(soukatu->TotalText(0), Grouped(QuotationYen(changed)));
+    ASSERT_NO_FATAL_FAILURE(LeaveEstimateInput("3 week"));
+
+    // The combined invoice opened again: the job still carries the figure taken in.
+    list = OpenDrawer();
+    ASSERT_NE(list, nullptr);
+    ASSERT_NO_FATAL_FAILURE(ShowSide(list, 2));
+    const int card = CardOf(list, kInvoiceName);
+    ASSERT_GE(card, 0);
+    ClickAt(list, CardCentre(list, card));
+    Timed("3 week", "card double-click → combined invoice", [&] { DoubleClickAt(list, CardCentre(list, card)); },
+          [&] { return app->OpenKind() == kWorkAreaSougouSeikyuu && View<CSougouSeikyuuView>() &&
+                       View<CSougouSeikyuuView>()->Mode() != 0; });
+    auto* view = View<CSougouSeikyuuView>();
+    ASSERT_NE(view, nullptr);
+    CSougouKouseiPane* composition = view->Kousei();
+    ASSERT_TRUE(WaitUntil([&] { return composition->isVisible(); }));
+    int row = 0;
+    for (int r = 1; r <= 100 && row == 0; ++r)
+        if (composition->Model().IsJob(r) &&
+            SjisFieldText(composition->Model().Row(r).name1) == Utf8ToCp932(changed.name.toStdString()).value_or(""))
+            row = r;
+    ASSERT_GT(row, 0);
+    EXPECT_EQ(Val(composition->Model().Row(row).sale), QuotationYen(kJobs[0]) * kScale) << "the change was followed";
+
+    // 工事を開く on that job, then 再取出: its lines are the quotation's as they stand now.
+    ASSERT_NO_FATAL_FAILURE(ClickCell(composition->Grid(), 2, row));
+    Timed("3 week", "工事を開く", [&] { Click(composition->Button(kOpenJob)); }, [&] { return view->Mode() == 3; });
+    ASSERT_EQ(view->Mode(), 3);
+    CSeikyuuKoujiPane* lines = view->Seikyuu();
+    ASSERT_NE(lines, nullptr);
+    Timed("3 week", "再取出", [&] { Click(lines->Button(kRetake)); },
+          [&] { return lines->Model().Sale(lines->Model().LastResult().grand) == QuotationYen(changed) * kScale; });
+    EXPECT_EQ(lines->Model().Sale(lines->Model().LastResult().grand), QuotationYen(changed) * kScale);
+    // The job's row in the composition carries the new total too.
+    EXPECT_EQ(Val(composition->Model().Row(row).sale), QuotationYen(changed) * kScale);
+    Grab("3g-retaken-lines");
+    ExpectNoMessages("再取出");
+}
+
 TEST_F(CombinedInvoiceJourney, ThreeQuotationsGatheredIntoOneCombinedInvoice)
 {
     ASSERT_NO_FATAL_FAILURE(StartProgram());
@@ -250,6 +330,8 @@ TEST_F(CombinedInvoiceJourney, ThreeQuotationsGatheredIntoOneCombinedInvoice)
     }
     SCOPED_TRACE("combined invoice");
     ASSERT_NO_FATAL_FAILURE(GatherAndPrint());
+    SCOPED_TRACE("a quotation changed");
+    ASSERT_NO_FATAL_FAILURE(ChangeAQuotationAndTakeItAgain());
 }
 
 }  // namespace
