@@ -1,11 +1,15 @@
 // The material list printout rendered to PDF: 100 A4 pages (100 middle categories of 17
-// materials), per page, beside the same pages drawn with plain QPainter text and line calls on a
+// materials), per page, beside the same pages' texts, fonts, lines and fills as the form draws them
+// (recorded once, untimed, the texts already decoded) drawn with plain QPainter calls on a
 // QPdfWriter in the same run.
 #include <QApplication>
 #include <QPainter>
 #include <QPdfWriter>
 #include <benchmark/benchmark.h>
 #include <cstdlib>
+
+#include "BenchPdf.h"
+#include "BenchRecord.h"
 
 #include "common/Folders.h"
 #include "materials/bugake/BugakeZaiPrinter.h"
@@ -85,70 +89,80 @@ FormDeviceCaps CapsOf(const QPdfWriter& w)
 }
 
 QString PdfPath() { return QString::fromStdString((TheEnv().dir / "list.pdf").string()); }
+QString RawPdfPath() { return QString::fromStdString((TheEnv().dir / "raw.pdf").string()); }
+
+void OpenWriter(QPdfWriter& writer)
+{
+    writer.setResolution(600);
+    writer.setPageSize(QPageSize(QPageSize::A4));
+    writer.setPageOrientation(QPageLayout::Landscape);
+    writer.setPageMargins(QMarginsF(0, 0, 0, 0));
+}
+
+// The program's list with `painter` on a writer's metrics, `newPage` between pages; the pages.
+template <class NewPage>
+unsigned PrintList(Env& env, QPainter& painter, const FormDeviceCaps& caps, NewPage newPage)
+{
+    CBugakeZaiPrinter printer;
+    BugakeZaiPrintRequest r;
+    r.tableName = Utf8ToCp932("独自").value();
+    r.kubunName = Utf8ToCp932("電気設備").value();
+    r.paper = kPaperA4;
+    printer.Prepare(r, env.major, env.items.data(), 200, nullptr, 1, 1);
+    QtFormDevice device(&painter, caps);
+    CPrintInfo info;
+    printer.OnPreparePrinting(info);
+    return RunPageLoop(printer, device, info, nullptr, newPage);
+}
+
+// The same into list.pdf.
+unsigned PrintList(Env& env)
+{
+    QPdfWriter writer(PdfPath());
+    OpenWriter(writer);
+    QPainter painter(&writer);
+    const unsigned pages = PrintList(env, painter, CapsOf(writer), [&] { writer.newPage(); });
+    painter.end();
+    return pages;
+}
 
 void BM_MaterialListToPdf(benchmark::State& state)
 {
     Env& env = TheEnv();
-    for (auto _ : state) {
-        CBugakeZaiPrinter printer;
-        BugakeZaiPrintRequest r;
-        r.tableName = Utf8ToCp932("独自").value();
-        r.kubunName = Utf8ToCp932("電気設備").value();
-        r.paper = kPaperA4;
-        printer.Prepare(r, env.major, env.items.data(), 200, nullptr, 1, 1);
-        QPdfWriter writer(PdfPath());
-        writer.setResolution(600);
-        writer.setPageSize(QPageSize(QPageSize::A4));
-        writer.setPageOrientation(QPageLayout::Landscape);
-        writer.setPageMargins(QMarginsF(0, 0, 0, 0));
-        QPainter painter(&writer);
-        QtFormDevice device(&painter, CapsOf(writer));
-        CPrintInfo info;
-        printer.OnPreparePrinting(info);
-        const unsigned pages = RunPageLoop(printer, device, info, nullptr, [&] { writer.newPage(); });
-        painter.end();
-        if (pages != kPages) state.SkipWithError("not 100 pages");
-    }
+    for (auto _ : state)
+        if (PrintList(env) != kPages) state.SkipWithError("not 100 pages");
     state.SetItemsProcessed(state.iterations() * kPages);
 }
 BENCHMARK(BM_MaterialListToPdf)->Unit(benchmark::kMillisecond);
 
-// The floor: the same texts and lines straight through QPainter, the texts already decoded.
+// The floor: the same pages drawn as recorded, straight through QPainter.
 void BM_PlainQPainterToPdf(benchmark::State& state)
 {
-    TheEnv();
-    QFont font(QStringLiteral("IPAMincho"));
+    Env& env = TheEnv();
+    std::vector<BenchPage> drawn;
+    {
+        QPdfWriter like(RawPdfPath());
+        OpenWriter(like);
+        BenchRecordDevice recorder(like);
+        QPainter painter(&recorder);
+        PrintList(env, painter, CapsOf(like), [&] { recorder.NewPage(); });
+        painter.end();
+        drawn = std::move(recorder.Pages());
+    }
     for (auto _ : state) {
-        QPdfWriter writer(PdfPath());
-        writer.setResolution(600);
-        writer.setPageSize(QPageSize(QPageSize::A4));
-        writer.setPageOrientation(QPageLayout::Landscape);
-        writer.setPageMargins(QMarginsF(0, 0, 0, 0));
+        QPdfWriter writer(RawPdfPath());
+        OpenWriter(writer);
         QPainter p(&writer);
-        p.setFont(font);
-        const double mm = 600 / 25.4;
-        for (int page = 0; page < kPages; ++page) {
-            if (page) writer.newPage();
-            p.drawText(QPointF(100 * mm, 10 * mm), QStringLiteral("[歩掛材料一覧表]"));
-            p.drawText(QPointF(10 * mm, 16 * mm), QStringLiteral("材料表：独自　区分：電気設備"));
-            p.drawText(QPointF(10 * mm, 20 * mm), QStringLiteral("大分類：電線・ケーブル　中分類：ＣＶケーブル"));
-            for (int k = 0; k <= kRowsPerPage + 1; ++k) p.drawLine(QPointF(10 * mm, (24 + k * 9) * mm), QPointF(284 * mm, (24 + k * 9) * mm));
-            for (int c = 0; c < 7; ++c) p.drawLine(QPointF((10 + c * 40) * mm, 24 * mm), QPointF((10 + c * 40) * mm, 186 * mm));
-            for (int i = 0; i < kRowsPerPage; ++i) {
-                const double y = (33 + i * 9) * mm + 40;
-                p.drawText(QPointF(11 * mm, y), QStringLiteral("ＣＶ３心%1").arg(i + 1));
-                p.drawText(QPointF(14 * mm, y + 40 * mm / 10), QStringLiteral("%1sq").arg(i * 2));
-                p.drawText(QPointF(135 * mm, y), QStringLiteral("ｍ"));
-                for (int k = 0; k < 4; ++k) {
-                    p.drawText(QPointF((150 + k * 33) * mm, y), QStringLiteral("1,234.5"));
-                    p.drawText(QPointF((150 + k * 33) * mm, y + 40 * mm / 10), QStringLiteral("987.65"));
-                }
-            }
-            p.drawText(QPointF(263 * mm, 190 * mm), QStringLiteral("P-%1").arg(page + 1));
+        for (std::size_t i = 0; i < drawn.size(); ++i) {
+            if (i) writer.newPage();
+            BenchReplay(p, drawn[i]);
         }
         p.end();
     }
     state.SetItemsProcessed(state.iterations() * kPages);
+    // Untimed: the program's pages once more, beside the raw side's.
+    PrintList(env);
+    BenchSamePages(state, PdfPath().toStdString(), RawPdfPath().toStdString());
 }
 BENCHMARK(BM_PlainQPainterToPdf)->Unit(benchmark::kMillisecond);
 

@@ -1,6 +1,8 @@
 // A 100-page summary statement (A4 landscape, 29 rows a page over a full 1040-row summary)
-// rendered to PDF through the form device, beside the same frame, rules and row texts drawn with
-// plain QPainter calls on the same PDF printer in the same run. Reported per page (s_per_page).
+// rendered to PDF through the form device, beside the raw work in the same run: the rows' cell
+// texts made, and the pages' texts, fonts, rules and fills as the form draws them (recorded once,
+// untimed) drawn with plain QPainter calls into a PDF of the same resolution. Reported per page
+// (s_per_page).
 #include <QApplication>
 #include <QFont>
 #include <QPainter>
@@ -11,6 +13,8 @@
 #include <cstring>
 #include <filesystem>
 
+#include "BenchPdf.h"
+#include "BenchRecord.h"
 #include "common/Folders.h"
 #include "common/KoujiJouhou.h"
 #include "common/SoukatuGyou.h"
@@ -26,11 +30,17 @@ namespace {
 constexpr int kPages = 100;
 constexpr int kRowsPerPage = 29;
 
+struct Env;
+// The pages as the form draws them with `painter`; `newPage` between pages.
+template <class NewPage>
+void PrintAll(Env& env, QPainter& painter, NewPage newPage);
+
 struct Env {
     std::filesystem::path dir;
     std::vector<SoukatuGyouRec> rows = std::vector<SoukatuGyouRec>(kSoukatuRows);
     std::vector<InsatsuPageRec> pages;
     KoujiJouhouRec header{};
+    std::vector<BenchPage> drawn;
     Env()
     {
         char tmpl[] = "/tmp/soukatubenchXXXXXX";
@@ -62,6 +72,12 @@ struct Env {
         spec.outputFile = QString::fromStdString((dir / "form.pdf").string());
         CInsatsuPrinter::App().SetTestPrinter(spec);
         CInsatsuPrinter::App().SetPaper(kPaperA4, kOrientLandscape);
+        BenchRecordDevice recorder(*CInsatsuPrinter::App().Printer());
+        {
+            QPainter painter(&recorder);
+            PrintAll(*this, painter, [&] { recorder.NewPage(); });
+        }
+        drawn = std::move(recorder.Pages());
     }
     ~Env()
     {
@@ -83,74 +99,67 @@ void PerPage(benchmark::State& state)
         kPages, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
-void BM_FormDeviceToPdf(benchmark::State& state)
+template <class NewPage>
+void PrintAll(Env& env, QPainter& painter, NewPage newPage)
 {
-    Env& env = TheEnv();
     CInsatsuPrinter& app = CInsatsuPrinter::App();
     InsatsuShijiRec req;
     req.paper = kPaperA4;
     req.orientation = kOrientLandscape;
+    CSoukatuMeisaiPrinter printer;
+    printer.BeginLayout(req, 0, &env.header, 0);
+    QtFormDevice device(&painter, app.Caps());
+    for (std::size_t i = 0; i < env.pages.size(); ++i) {
+        if (i) newPage();
+        device.SetMappingMode(MappingMode::HiMetric);
+        printer.PrintPage(device, nullptr, env.rows.data(), env.pages[i], PageOptions{});
+    }
+}
+
+void BM_FormDeviceToPdf(benchmark::State& state)
+{
+    Env& env = TheEnv();
     for (auto _ : state) {
-        CSoukatuMeisaiPrinter printer;
-        printer.BeginLayout(req, 0, &env.header, 0);
-        QPrinter* qp = app.Printer();
+        QPrinter* qp = CInsatsuPrinter::App().Printer();
         QPainter painter(qp);
-        QtFormDevice device(&painter, app.Caps());
-        for (std::size_t i = 0; i < env.pages.size(); ++i) {
-            if (i) qp->newPage();
-            device.SetMappingMode(MappingMode::HiMetric);
-            printer.PrintPage(device, nullptr, env.rows.data(), env.pages[i], PageOptions{});
-        }
+        PrintAll(env, painter, [&] { qp->newPage(); });
         painter.end();
     }
     PerPage(state);
 }
 BENCHMARK(BM_FormDeviceToPdf)->Unit(benchmark::kMillisecond)->Iterations(3);
 
-// The same pages' frame, rules and row texts straight with QPainter on the same printer.
+// The pages' row texts made, then each page drawn as recorded.
 void BM_PlainPainterToPdf(benchmark::State& state)
 {
     Env& env = TheEnv();
-    QPrinter* printer = CInsatsuPrinter::App().Printer();
-    const double px = printer->resolution() / 2540.0;  // per 0.01 mm
-    const int widths[6] = {12700, 2000, 1300, 3000, 3900, 3900};
+    const auto printer = BenchPlainPdf(env.dir);
+    printer->setResolution(CInsatsuPrinter::App().Printer()->resolution());
     for (auto _ : state) {
-        QPainter p(printer);
-        QFont font(QStringLiteral("IPAMincho"));
-        font.setPixelSize(static_cast<int>(370 * px));
-        p.setFont(font);
-        for (std::size_t i = 0; i < env.pages.size(); ++i) {
-            if (i) printer->newPage();
-            const InsatsuPageRec& page = env.pages[i];
-            const double left = 1450 * px, top = 2250 * px, W = 26800 * px, rh = 580 * px;
-            p.drawRect(QRectF(left, top, W, (kRowsPerPage + 1) * rh));
-            for (int l = 1; l <= kRowsPerPage; ++l)
-                p.drawLine(QPointF(left, top + l * rh), QPointF(left + W, top + l * rh));
-            double x = left;
-            for (int c = 0; c < 6; ++c) {
-                p.drawLine(QPointF(x, top), QPointF(x, top + (kRowsPerPage + 1) * rh));
-                x += widths[c] * px;
-            }
-            if (page.pageType == kPageSoukatuMeisai) p.drawText(QPointF(left + W / 2, 1350 * px), QStringLiteral("[総括明細書]"));
+        std::size_t texts = 0;
+        for (const InsatsuPageRec& page : env.pages)
             for (int line = 0; line < kRowsPerPage; ++line) {
                 const SoukatuGyouRec& row = env.rows[static_cast<std::size_t>(page.firstRow + line)];
-                const double y = top + (line + 1.7) * rh;
-                p.drawText(QPointF(left + 100 * px, y),
-                           QString::fromStdString(Cp932ToUtf8(MeisaiField(row.name, sizeof row.name))));
-                if (row.kind == kSoukatuKoumoku) {
-                    p.drawText(QPointF(left + 13500 * px, y), QString::number(RowInt16(row, kSoukatuCount)));
-                    p.drawText(QPointF(left + 15300 * px, y), QStringLiteral("式"));
-                }
-                p.drawText(QPointF(left + 20000 * px, y), QString::fromStdString(MeisaiAmountText(row.amount[0])));
-                p.drawText(QPointF(left + 23100 * px, y),
-                           QString::fromStdString(Cp932ToUtf8(MeisaiField(row.bikou, sizeof row.bikou))));
+                texts += QString::fromStdString(Cp932ToUtf8(MeisaiField(row.name, sizeof row.name))).size() +
+                         QString::number(RowInt16(row, kSoukatuCount)).size() +
+                         QString::fromStdString(MeisaiAmountText(row.amount[0])).size() +
+                         QString::fromStdString(Cp932ToUtf8(MeisaiField(row.bikou, sizeof row.bikou))).size();
             }
-            if (page.pageType == kPageSoukatuMeisai)
-                p.drawText(QPointF(left + W - 2000 * px, top + 31 * rh), QStringLiteral("工No.%1").arg(page.pageNo));
+        benchmark::DoNotOptimize(texts);
+        QPainter p(printer.get());
+        for (std::size_t i = 0; i < env.drawn.size(); ++i) {
+            if (i) printer->newPage();
+            BenchReplay(p, env.drawn[i]);
         }
         p.end();
     }
     PerPage(state);
+    // Untimed: the program's pages once more, beside the raw side's.
+    QPrinter* program = CInsatsuPrinter::App().Printer();
+    QPainter painter(program);
+    PrintAll(env, painter, [&] { program->newPage(); });
+    painter.end();
+    BenchSamePages(state, env.dir / "form.pdf", env.dir / "plain.pdf");
 }
 BENCHMARK(BM_PlainPainterToPdf)->Unit(benchmark::kMillisecond)->Iterations(3);
 
