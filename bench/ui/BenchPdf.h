@@ -5,6 +5,7 @@
 
 #include <QFont>
 #include <QPainter>
+#include <QPdfWriter>
 #include <QPrinter>
 #include <QProcess>
 #include <QRegularExpression>
@@ -17,6 +18,7 @@
 
 #include "../BenchDataFolder.h"
 #include "../BenchRatio.h"
+#include "platform/ui/QtFormDevice.h"
 #include "printing/InsatsuShoshiki.h"
 #include "printing/ui/InsatsuPrinter.h"
 
@@ -40,6 +42,27 @@ inline std::unique_ptr<QPrinter> BenchPlainPdf(const std::filesystem::path& fold
     printer->setPageSize(QPageSize(QPageSize::A4));
     printer->setPageOrientation(QPageLayout::Landscape);
     return printer;
+}
+
+// A PDF writer at 600 dpi on A4 landscape without margins, as the list prints are set up.
+inline void BenchOpenWriter(QPdfWriter& writer)
+{
+    writer.setResolution(600);
+    writer.setPageSize(QPageSize(QPageSize::A4));
+    writer.setPageOrientation(QPageLayout::Landscape);
+    writer.setPageMargins(QMarginsF(0, 0, 0, 0));
+}
+
+// The form device's capabilities of a PDF writer or printer: its whole page is printable.
+template <class Device>
+FormDeviceCaps BenchCapsOf(const Device& d)
+{
+    FormDeviceCaps c;
+    c.pixelsPerInchX = c.pixelsPerInchY = d.resolution();
+    const QRect page = d.pageLayout().fullRectPixels(d.resolution());
+    c.physicalWidth = c.printableWidth = page.width();
+    c.physicalHeight = c.printableHeight = page.height();
+    return c;
 }
 
 // Device pixels per 0.01 mm on the raw side's printer.

@@ -78,26 +78,8 @@ Env& TheEnv()
     return env;
 }
 
-FormDeviceCaps CapsOf(const QPdfWriter& w)
-{
-    FormDeviceCaps c;
-    c.pixelsPerInchX = c.pixelsPerInchY = w.resolution();
-    const QRect page = w.pageLayout().fullRectPixels(w.resolution());
-    c.physicalWidth = c.printableWidth = page.width();
-    c.physicalHeight = c.printableHeight = page.height();
-    return c;
-}
-
 QString PdfPath() { return QString::fromStdString((TheEnv().dir / "list.pdf").string()); }
 QString RawPdfPath() { return QString::fromStdString((TheEnv().dir / "raw.pdf").string()); }
-
-void OpenWriter(QPdfWriter& writer)
-{
-    writer.setResolution(600);
-    writer.setPageSize(QPageSize(QPageSize::A4));
-    writer.setPageOrientation(QPageLayout::Landscape);
-    writer.setPageMargins(QMarginsF(0, 0, 0, 0));
-}
 
 // The program's list with `painter` on a writer's metrics, `newPage` between pages; the pages.
 template <class NewPage>
@@ -119,9 +101,9 @@ unsigned PrintList(Env& env, QPainter& painter, const FormDeviceCaps& caps, NewP
 unsigned PrintList(Env& env)
 {
     QPdfWriter writer(PdfPath());
-    OpenWriter(writer);
+    BenchOpenWriter(writer);
     QPainter painter(&writer);
-    const unsigned pages = PrintList(env, painter, CapsOf(writer), [&] { writer.newPage(); });
+    const unsigned pages = PrintList(env, painter, BenchCapsOf(writer), [&] { writer.newPage(); });
     painter.end();
     return pages;
 }
@@ -142,16 +124,16 @@ void BM_PlainQPainterToPdf(benchmark::State& state)
     std::vector<BenchPage> drawn;
     {
         QPdfWriter like(RawPdfPath());
-        OpenWriter(like);
+        BenchOpenWriter(like);
         BenchRecordDevice recorder(like);
         QPainter painter(&recorder);
-        PrintList(env, painter, CapsOf(like), [&] { recorder.NewPage(); });
+        PrintList(env, painter, BenchCapsOf(like), [&] { recorder.NewPage(); });
         painter.end();
         drawn = std::move(recorder.Pages());
     }
     for (auto _ : state) {
         QPdfWriter writer(RawPdfPath());
-        OpenWriter(writer);
+        BenchOpenWriter(writer);
         QPainter p(&writer);
         for (std::size_t i = 0; i < drawn.size(); ++i) {
             if (i) writer.newPage();

@@ -428,16 +428,6 @@ std::unique_ptr<QPrinter> PdfPrinter(BenchSide side = BenchSide::Program)
     return printer;
 }
 
-FormDeviceCaps CapsOf(const QPrinter& p)
-{
-    FormDeviceCaps c;
-    c.pixelsPerInchX = c.pixelsPerInchY = p.resolution();
-    const QRect page = p.pageLayout().fullRectPixels(p.resolution());
-    c.physicalWidth = c.printableWidth = page.width();
-    c.physicalHeight = c.printableHeight = page.height();
-    return c;
-}
-
 // The listed rows of a size argument, filled once.
 const std::vector<ShuukeiRow>& PrintRows(std::int64_t n)
 {
@@ -461,7 +451,7 @@ unsigned PrintList(const std::vector<ShuukeiRow>& rows, int year)
     CPrintInfo info;
     owner.OnPreparePrinting(info);
     QPainter painter(printer.get());
-    QtFormDevice device(&painter, CapsOf(*printer));
+    QtFormDevice device(&painter, BenchCapsOf(*printer));
     const unsigned pages = RunPageLoop(owner, device, info, nullptr, [&] { printer->newPage(); });
     painter.end();
     return pages;

@@ -89,26 +89,8 @@ Env& TheEnv()
     return env;
 }
 
-FormDeviceCaps CapsOf(const QPdfWriter& w)
-{
-    FormDeviceCaps c;
-    c.pixelsPerInchX = c.pixelsPerInchY = w.resolution();
-    const QRect page = w.pageLayout().fullRectPixels(w.resolution());
-    c.physicalWidth = c.printableWidth = page.width();
-    c.physicalHeight = c.printableHeight = page.height();
-    return c;
-}
-
 QString PdfPath() { return QString::fromStdString((TheEnv().dir / "list.pdf").string()); }
 QString RawPdfPath() { return QString::fromStdString((TheEnv().dir / "raw.pdf").string()); }
-
-void OpenWriter(QPdfWriter& writer)
-{
-    writer.setResolution(600);
-    writer.setPageSize(QPageSize(QPageSize::A4));
-    writer.setPageOrientation(QPageLayout::Landscape);
-    writer.setPageMargins(QMarginsF(0, 0, 0, 0));
-}
 
 // The program's print of the first `pages` groups with `painter` on `device`'s metrics; `newPage`
 // between pages. The pages printed.
@@ -132,9 +114,9 @@ unsigned PrintList(Env& env, int pages, QPainter& painter, const FormDeviceCaps&
 unsigned PrintList(Env& env, int pages)
 {
     QPdfWriter writer(PdfPath());
-    OpenWriter(writer);
+    BenchOpenWriter(writer);
     QPainter painter(&writer);
-    const unsigned printed = PrintList(env, pages, painter, CapsOf(writer), [&] { writer.newPage(); });
+    const unsigned printed = PrintList(env, pages, painter, BenchCapsOf(writer), [&] { writer.newPage(); });
     painter.end();
     return printed;
 }
@@ -146,11 +128,11 @@ const std::vector<BenchPage>& Drawn(Env& env, int pages)
     std::vector<BenchPage>& d = drawn[pages];
     if (d.empty()) {
         QPdfWriter like(RawPdfPath());
-        OpenWriter(like);
+        BenchOpenWriter(like);
         BenchRecordDevice recorder(like);
         {
             QPainter painter(&recorder);
-            PrintList(env, pages, painter, CapsOf(like), [&] { recorder.NewPage(); });
+            PrintList(env, pages, painter, BenchCapsOf(like), [&] { recorder.NewPage(); });
         }
         d = std::move(recorder.Pages());
     }
@@ -239,7 +221,7 @@ void BM_RawQueriesAndQPainterToPdf(benchmark::State& state)
         }
         benchmark::DoNotOptimize(work);
         QPdfWriter writer(RawPdfPath());
-        OpenWriter(writer);
+        BenchOpenWriter(writer);
         QPainter p(&writer);
         for (std::size_t i = 0; i < drawn.size(); ++i) {
             if (i) writer.newPage();
