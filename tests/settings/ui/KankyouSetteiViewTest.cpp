@@ -217,6 +217,7 @@ TEST_F(KankyouSetteiViewTest, RefusedRateAtOkKeepsTheWindowAndItsOtherChanges)
         EXPECT_TRUE(zei->Editor()->hasFocus());
         EXPECT_TRUE(zei->findChild<QRadioButton*>("1016")->isChecked());
         EXPECT_EQ(ReadWholeFile(zeiFile()).value_or(""), kZei);
+        if (typed[0] == 'a') Grab(*view, "grab_kankyou_settei_refused_rate.png");
         QTest::keyClick(zei->Editor(), Qt::Key_Escape);
     }
     QTest::mouseClick(zei, Qt::LeftButton, {}, CZeiSetteiPane::FieldBox(2).center());
