@@ -17,7 +17,9 @@ namespace fs = std::filesystem;
 namespace fuzz {
 namespace {
 
-constexpr const char* kDone = "システムは正常に更新されました。";
+// The last words of an update that was put in place: whole, or with a part it says was left undone.
+constexpr std::string_view kDone = "システムは正常に更新されました。";
+constexpr std::string_view kDoneInPart = "システムは更新されましたが、";
 
 std::string Sjis(const char* utf8) { return Utf8ToCp932(utf8).value_or(""); }
 
@@ -49,13 +51,13 @@ std::map<std::string, std::string> Snapshot(const fs::path& folder, const std::v
     return out;
 }
 
-// Records whether the update ended well; a floppy prompt is cancelled (no disk comes).
+// Records whether the update was put in place; a floppy prompt is cancelled (no disk comes).
 class Recorder : public IMessageService {
 public:
     Recorder() : scope_(this) {}
     int Show(const MessageRequest& request) override
     {
-        done = done || request.text == kDone;
+        done = done || request.text == kDone || std::string_view(request.text).starts_with(kDoneInPart);
         return request.buttons == MsgButtons::OkCancel ? IDCANCEL : FirstButtonAnswer(request.buttons);
     }
     bool done = false;
