@@ -8,6 +8,7 @@
 #include <QImage>
 #include <QPaintDevice>
 #include <QPaintEngine>
+#include <QPagedPaintDevice>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPen>
@@ -176,4 +177,17 @@ inline void BenchReplay(QPainter& p, const BenchPage& page)
         }
         if (op.clipped) p.restore();
     }
+}
+
+// The first `count` recorded pages (all by default) drawn on a printer or PDF writer, a new page
+// between them.
+inline void BenchReplayAll(QPagedPaintDevice& device, const std::vector<BenchPage>& pages,
+                           std::size_t count = static_cast<std::size_t>(-1))
+{
+    QPainter p(&device);
+    for (std::size_t i = 0; i < pages.size() && i < count; ++i) {
+        if (i) device.newPage();
+        BenchReplay(p, pages[i]);
+    }
+    p.end();
 }

@@ -134,12 +134,7 @@ void BM_PlainQPainterToPdf(benchmark::State& state)
     for (auto _ : state) {
         QPdfWriter writer(RawPdfPath());
         BenchOpenWriter(writer);
-        QPainter p(&writer);
-        for (std::size_t i = 0; i < drawn.size(); ++i) {
-            if (i) writer.newPage();
-            BenchReplay(p, drawn[i]);
-        }
-        p.end();
+        BenchReplayAll(writer, drawn);
     }
     state.SetItemsProcessed(state.iterations() * kPages);
     // Untimed: the program's pages once more, beside the raw side's.

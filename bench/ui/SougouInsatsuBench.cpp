@@ -135,12 +135,7 @@ void BM_PlainPainterToPdf(benchmark::State& state)
         SeikyuuKoujiLines lines;
         for (int job = 1; job <= env.jobs; ++job)
             if (!lines.Load(env.invoice, job)) std::abort();
-        QPainter p(printer.get());
-        for (std::size_t i = 0; i < env.drawn.size(); ++i) {
-            if (i) printer->newPage();
-            BenchReplay(p, env.drawn[i]);
-        }
-        p.end();
+        BenchReplayAll(*printer, env.drawn);
     }
     BenchPerPage(state, static_cast<int>(env.drawn.size()), clock, BenchSide::Raw, Pair(env));
     // Untimed: the program's print run of this size once more, beside the raw side's pages.

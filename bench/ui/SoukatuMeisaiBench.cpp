@@ -146,12 +146,7 @@ void BM_PlainPainterToPdf(benchmark::State& state)
                          QString::fromStdString(Cp932ToUtf8(MeisaiField(row.bikou, sizeof row.bikou))).size();
             }
         benchmark::DoNotOptimize(texts);
-        QPainter p(printer.get());
-        for (std::size_t i = 0; i < env.drawn.size(); ++i) {
-            if (i) printer->newPage();
-            BenchReplay(p, env.drawn[i]);
-        }
-        p.end();
+        BenchReplayAll(*printer, env.drawn);
     }
     PerPage(state);
     // Untimed: the program's pages once more, beside the raw side's.

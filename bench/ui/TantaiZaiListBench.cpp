@@ -222,12 +222,7 @@ void BM_RawQueriesAndQPainterToPdf(benchmark::State& state)
         benchmark::DoNotOptimize(work);
         QPdfWriter writer(RawPdfPath());
         BenchOpenWriter(writer);
-        QPainter p(&writer);
-        for (std::size_t i = 0; i < drawn.size(); ++i) {
-            if (i) writer.newPage();
-            BenchReplay(p, drawn[i]);
-        }
-        p.end();
+        BenchReplayAll(writer, drawn);
     }
     clock.Report(state, "list/" + std::to_string(pages), BenchSide::Raw);
     // Untimed: the program's list of this size once more, beside the raw side's pages.

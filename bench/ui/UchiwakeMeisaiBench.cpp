@@ -142,12 +142,7 @@ void BM_PlainPainterToPdf(benchmark::State& state)
             }
         }
         benchmark::DoNotOptimize(texts);
-        QPainter p(printer.get());
-        for (std::size_t i = 0; i < pages; ++i) {
-            if (i) printer->newPage();
-            BenchReplay(p, env.drawn[i]);
-        }
-        p.end();
+        BenchReplayAll(*printer, env.drawn, pages);
     }
     BenchPerPage(state, static_cast<int>(pages), clock, BenchSide::Raw, "pdf/" + std::to_string(items));
     // Untimed: the program's pages of this size printed once more, beside the raw side's.

@@ -71,7 +71,29 @@ protected:
     void PriceAndPrint(const Job& job);
     void GatherAndPrint();
     void ChangeAQuotationAndTakeItAgain();
+    // The combined invoice's card double-clicked in the drawer; its view with the composition
+    // shown, or null (the failure said).
+    CSougouSeikyuuView* OpenCombinedInvoice(const std::string& step, CSekisanIchiranWnd* list);
 };
+
+CSougouSeikyuuView* CombinedInvoiceJourney::OpenCombinedInvoice(const std::string& step, CSekisanIchiranWnd* list)
+{
+    const int card = CardOf(list, kInvoiceName);
+    if (card < 0) {
+        ADD_FAILURE() << "no card of the combined invoice";
+        return nullptr;
+    }
+    ClickAt(list, CardCentre(list, card));
+    Timed(step, "card double-click → combined invoice", [&] { DoubleClickAt(list, CardCentre(list, card)); },
+          [&] { return app->OpenKind() == kWorkAreaSougouSeikyuu && View<CSougouSeikyuuView>() &&
+                       View<CSougouSeikyuuView>()->Mode() != 0; });
+    auto* view = View<CSougouSeikyuuView>();
+    if (!view || !view->Kousei() || !WaitUntil([&] { return view->Kousei()->isVisible(); })) {
+        ADD_FAILURE() << "the combined invoice did not open on its composition";
+        return nullptr;
+    }
+    return view;
+}
 
 // One job: its item and take-off typed, the summary's 積算, the quotation printed.
 void CombinedInvoiceJourney::PriceAndPrint(const Job& job)
@@ -122,17 +144,9 @@ void CombinedInvoiceJourney::GatherAndPrint()
 
     // The combined invoice: a new job on its side, for the same customer, opened.
     ASSERT_NO_FATAL_FAILURE(NewJob(QStringLiteral("G-0001"), kInvoiceName, 0, 0, 2));
-    const int card = CardOf(list, kInvoiceName);
-    ASSERT_GE(card, 0);
-    ClickAt(list, CardCentre(list, card));
-    Timed("3 combined", "card double-click → combined invoice", [&] { DoubleClickAt(list, CardCentre(list, card)); },
-          [&] { return app->OpenKind() == kWorkAreaSougouSeikyuu && View<CSougouSeikyuuView>() &&
-                       View<CSougouSeikyuuView>()->Mode() != 0; });
-    auto* view = View<CSougouSeikyuuView>();
+    CSougouSeikyuuView* view = OpenCombinedInvoice("3 combined", list);
     ASSERT_NE(view, nullptr);
     CSougouKouseiPane* kousei = view->Kousei();
-    ASSERT_NE(kousei, nullptr);
-    ASSERT_TRUE(WaitUntil([&] { return kousei->isVisible(); }));
 
     // 工事見積の取り出し: a click on each estimate takes it in; the dialog stays until closed.
     dialogs.Answer([&](QDialog& d) {
@@ -282,16 +296,9 @@ void CombinedInvoiceJourney::ChangeAQuotationAndTakeItAgain()
     list = OpenDrawer();
     ASSERT_NE(list, nullptr);
     ASSERT_NO_FATAL_FAILURE(ShowSide(list, 2));
-    const int card = CardOf(list, kInvoiceName);
-    ASSERT_GE(card, 0);
-    ClickAt(list, CardCentre(list, card));
-    Timed("3 week", "card double-click → combined invoice", [&] { DoubleClickAt(list, CardCentre(list, card)); },
-          [&] { return app->OpenKind() == kWorkAreaSougouSeikyuu && View<CSougouSeikyuuView>() &&
-                       View<CSougouSeikyuuView>()->Mode() != 0; });
-    auto* view = View<CSougouSeikyuuView>();
+    CSougouSeikyuuView* view = OpenCombinedInvoice("3 week", list);
     ASSERT_NE(view, nullptr);
     CSougouKouseiPane* composition = view->Kousei();
-    ASSERT_TRUE(WaitUntil([&] { return composition->isVisible(); }));
     int row = 0;
     for (int r = 1; r <= 100 && row == 0; ++r)
         if (composition->Model().IsJob(r) &&
