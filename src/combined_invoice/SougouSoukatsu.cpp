@@ -167,9 +167,11 @@ SougouSoukatsuResult SougouSoukatsu::Rebuild(const SougouKousei& kousei)
         work.Row(n).rowNumber = static_cast<std::int16_t>(n);
     };
     // The user's discounts stay, as the notes do: a discount that vanished when a job was added
-    // would raise the invoice's total, its print and the ledger's 請求金額 without a word. One
-    // above the old totals keeps the composition row it followed, so that a 工事費 discount is
-    // not taken from jobs that stood below it; the others stand just before the new 合計.
+    // would raise the invoice's total, its print and the ledger's 請求金額 without a word. A 工事費
+    // discount above the old totals keeps the composition row it followed, so that it is not
+    // taken from jobs that stood below it; one on the whole (the 端数値引き among them) stays
+    // after the last composition row, so that a job added at the end is counted in it; those
+    // below the old totals stand just before the new 合計.
     int firstTotal = kSoukatsuRows + 1;
     for (int r = kSoukatsuRows; r >= 1; --r) {
         const SougouSoukatsuRec& old = table_.Row(r);
@@ -179,6 +181,7 @@ SougouSoukatsuResult SougouSoukatsu::Rebuild(const SougouKousei& kousei)
         int row;
         bool anchored;
         std::int32_t key;  // line key of the composition row above it
+        bool whole;        // taken from everything above it, not from the jobs alone
         bool placed = false;
     };
     std::vector<Kept> followers;
@@ -191,7 +194,7 @@ SougouSoukatsuResult SougouSoukatsu::Rebuild(const SougouKousei& kousei)
                 anchored = true;
                 key = old.paramA;
             } else if (old.kind == kSoukatsuDiscount) {
-                followers.push_back({r, anchored, key});
+                followers.push_back({r, anchored, key, old.paramA == kSoukatsuBaseZentai});
             }
         }
     }
@@ -227,12 +230,14 @@ SougouSoukatsuResult SougouSoukatsu::Rebuild(const SougouKousei& kousei)
         }
         put(row);
         ++made;
-        putFollowers([&k](const Kept& f) { return f.key == k.lineKey; });
+        putFollowers([&k](const Kept& f) { return !f.whole && f.key == k.lineKey; });
     }
-    // A discount whose row left the composition follows the last of the jobs, where a new
-    // discount would be taken from them all: its figure may change, so the user is told.
+    // A 工事費 discount whose row left the composition follows the last of the jobs, where a new
+    // one would be taken from them all: its figure may change, so the user is told. It goes
+    // before the discounts on the whole, which are taken after every 工事費 discount.
     bool moved = false;
-    for (const Kept& f : followers) moved = moved || !f.placed;
+    for (const Kept& f : followers) moved = moved || (!f.placed && !f.whole);
+    putFollowers([](const Kept& f) { return !f.whole; });
     putFollowers([](const Kept&) { return true; });
     if (made > 0) {
         // 計, tax and 合計 get their amounts from the pass at the end.

@@ -127,8 +127,12 @@ ShuukeiResult FillShuukei(int year, const ShuukeiJouken& jouken, int maxRows)
                 ++result.matched;
                 if (static_cast<int>(result.rows.size()) < maxRows) {
                     result.rows.push_back(MakeShuukeiRow(row, customer, table));
-                    if (row.mitsumoriInsatsu.year != 0) result.mitsumoriTotal += row.teishutsuKingaku;
-                    if (row.seikyuuInsatsu.year != 0) result.seikyuuTotal += row.seikyuuKingaku;
+                    // Saturating, as each job's own amount does: two jobs at the limit must not
+                    // wrap round to a negative total.
+                    if (row.mitsumoriInsatsu.year != 0)
+                        result.mitsumoriTotal = AddSaturating(result.mitsumoriTotal, row.teishutsuKingaku);
+                    if (row.seikyuuInsatsu.year != 0)
+                        result.seikyuuTotal = AddSaturating(result.seikyuuTotal, row.seikyuuKingaku);
                 }
             }
         }

@@ -28,13 +28,17 @@ std::string SystemErrorText(int err)
 
 std::string LoggedSystemError(std::string_view what, int err)
 {
-    if (sink) {
-        std::string line(what);
-        if (!line.empty()) line += ": ";
-        line += std::strerror(err);
-        sink(line);
-    }
+    LogSystemText(what, std::strerror(err));
     return SystemErrorText(err);
+}
+
+void LogSystemText(std::string_view what, std::string_view text)
+{
+    if (!sink) return;
+    std::string line(what);
+    if (!line.empty()) line += ": ";
+    line += text;
+    sink(line);
 }
 
 void SetSystemErrorSink(SystemErrorSink s)

@@ -13,6 +13,9 @@ std::string SystemErrorText(int err);
 // went to the log.
 std::string LoggedSystemError(std::string_view what, int err);
 
+// A line of a lower layer's own text (the database engine's) for the log alone.
+void LogSystemText(std::string_view what, std::string_view text);
+
 // Where the system's own texts go; null (the default): nowhere.
 using SystemErrorSink = void (*)(std::string_view line);
 void SetSystemErrorSink(SystemErrorSink sink);

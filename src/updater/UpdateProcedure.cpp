@@ -369,6 +369,7 @@ int CUpdateProcedure::Install(const fs::path& installFolder, const fs::path& ini
     if (!stage.Install(&message)) return rollBack(message);
 
     // 6. Digitizer settings.
+    bool digitizerDone = true;
     if (digitizer) {
         bool written = WriteProfileText(iniFile, "SYSTEM", Cp932("ﾃﾞｼﾞﾀｲｻﾞ"), "1");
         if (master21) written = WriteProfileText(iniFile, "SYSTEM", Cp932("ﾃﾞｼﾞﾀｲｻﾞMST"), "1") && written;
@@ -377,6 +378,7 @@ int CUpdateProcedure::Install(const fs::path& installFolder, const fs::path& ini
         if (SjisFind(title, mark) == std::string::npos)
             written = WriteProfileText(iniFile, "SYSTEM", "TITLE", title + " with " + mark) && written;
         if (!written) ShowMessage(Format("%sの更新に失敗しました。", iniFile.string()), kConfirmCaption);
+        digitizerDone = written;
     }
 
     // 7. Material files. Folders the settings file names outside are refused with the reason.
@@ -406,8 +408,10 @@ int CUpdateProcedure::Install(const fs::path& installFolder, const fs::path& ini
 
     // An update that left a part undone does not say it went well.
     std::string undone;
-    if (!voiceDone) undone = "音声データの更新";
-    if (!converted) undone += (undone.empty() ? "" : "と") + std::string("材料ファイルの変換");
+    const auto add = [&undone](const char* part) { undone += (undone.empty() ? "" : "と") + std::string(part); };
+    if (!voiceDone) add("音声データの更新");
+    if (!digitizerDone) add("ﾃﾞｼﾞﾀｲｻﾞ設定の更新");
+    if (!converted) add("材料ファイルの変換");
     ShowMessage(undone.empty() ? "システムは正常に更新されました。"
                                : "システムは更新されましたが、" + undone + "は正常に終わっていません。",
                 kConfirmCaption);

@@ -139,6 +139,60 @@ TEST_F(SougouSoukatsuTest, RebuildKeepsEachDiscountUnderItsJob)
     EXPECT_EQ(messages.Messages().size(), 1u);
 }
 
+// A discount on the whole (a rate, or the 端数値引き) is taken from everything above it: a job
+// added at the end comes in above it, and a 工事費 discount whose job left goes before it.
+TEST_F(SougouSoukatsuTest, RebuildKeepsEachDiscountOnTheWholeAfterTheLastJob)
+{
+    struct Case {
+        const char* what;
+        std::int64_t b;          // job B's amount (A is 100,000)
+        int koujihiUnderA;       // rate of a 工事費 discount under A, 0 none (×10,000)
+        int mode;                // the discount on the whole under B: 2 rate, 3 端数値引き
+        std::int64_t rate, unit;
+        std::int64_t before;     // 合計 before the rebuild
+        bool addC;               // C of `c` comes in at the end; else A leaves
+        std::int64_t c;
+        const char* kinds;       // after the rebuild
+        std::int64_t after;
+        bool told;
+    };
+    const Case cases[] = {
+        {"端数値引き, C added", 51234, 0, 3, 0, Y(1000), 151000, true, 10500, "JJJDG", 161000, false},
+        {"10 % on the whole, C added", 50000, 0, 2, 100000, 0, 135000, true, 50000, "JJJDG", 180000, false},
+        {"工事費 under A, A leaves", 50000, 100000, 2, 100000, 0, 126000, false, 0, "JDDG.", 40500, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        s = SougouSoukatsu();
+        s.SetInvoice(kInvoice);
+        s.SetTax(Utf8ToCp932("消費税").value(), 50000);
+        k = SougouKousei();
+        messages.Clear();
+        k.SetRow(1, Job(11, Y(100000)));
+        k.SetRow(2, Job(12, Y(c.b)));
+        s.Rebuild(k);
+        int below = 3;
+        if (c.koujihiUnderA) {
+            ASSERT_TRUE(s.InsertDiscount(2, "k", kSoukatsuBaseKoujihi, 2, 0, c.koujihiUnderA, 0));
+            ++below;
+        }
+        ASSERT_TRUE(s.OfferedDiscounts(below) & kOfferZentai);
+        ASSERT_TRUE(s.InsertDiscount(below, "z", kSoukatsuBaseZentai, c.mode, 0, c.rate, c.unit));
+        ASSERT_EQ(Val(s.Row(below + 1).sale), Y(c.before));
+
+        if (c.addC) k.SetRow(3, Job(13, Y(c.c)));
+        else k.SetRow(1, SougouKouseiRec());
+        const SougouSoukatsuResult r = s.Rebuild(k);
+        EXPECT_EQ(Kinds(5), c.kinds);
+        EXPECT_EQ(Val(r.sale), Y(c.after));
+        EXPECT_EQ(messages.Messages().size(), c.told ? 1u : 0u);
+        // Below the last job a 工事費 discount is offered again, as before the rebuild.
+        if (c.addC) {
+            EXPECT_TRUE(s.OfferedDiscounts(4) & kOfferKoujihi);
+        }
+    }
+}
+
 TEST_F(SougouSoukatsuTest, RebuildOfAFullCompositionAndIndentedNames)
 {
     for (int row = 1; row <= 100; ++row) k.SetRow(row, Job(row, Y(1)));

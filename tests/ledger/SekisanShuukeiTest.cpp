@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <filesystem>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -138,6 +139,20 @@ TEST_F(ShuukeiFillTest, ListsTheYearByEachCriterionWithItsTotals)
     EXPECT_EQ(2u, cut.rows.size());
     EXPECT_EQ(4, cut.matched);
     EXPECT_TRUE(cut.Cut());
+}
+
+// Two jobs at the largest amount the ledger holds: the totals stop at the limit rather than wrap
+// round to a negative figure.
+TEST_F(ShuukeiFillTest, TotalsSaturate)
+{
+    const int a = AddCustomer("青山電設", 0);
+    const std::int64_t most = std::numeric_limits<std::int64_t>::max() / kYen;
+    for (const char* k : {"A工事", "B工事"})
+        AddRow(k, 2024, a, {2024, 5, 1}, {2024, 5, 2}, most, most, {2024, 6, 1}, {2024, 6, 2});
+    const ShuukeiResult r = FillShuukei(2024, ShuukeiJouken{});
+    ASSERT_EQ(2u, r.rows.size());
+    EXPECT_EQ(std::numeric_limits<std::int64_t>::max(), r.mitsumoriTotal);
+    EXPECT_EQ(std::numeric_limits<std::int64_t>::max(), r.seikyuuTotal);
 }
 
 TEST_F(ShuukeiFillTest, WithoutTheDatabases)

@@ -354,7 +354,8 @@ TEST_F(KouchinKanriTableTest, SavingFailuresAreToldAndTheOtherRowsStillWritten)
     }
     ASSERT_TRUE(table.SaveTable());
     ASSERT_EQ(messages.Messages().size(), 1u);
-    EXPECT_NE(messages.Messages()[0].text.find("row refused"), std::string::npos);
+    EXPECT_NE(messages.Messages()[0].text.find("データベース エンジンのエラーです"), std::string::npos)
+        << messages.Messages()[0].text;  // the engine's own text goes to the failure log
     const auto rows = Master();
     EXPECT_EQ(rows.at(1001), 5);
     EXPECT_EQ(rows.at(1002), 2);  // refused: still its old row

@@ -138,11 +138,12 @@ void CTanpyouKanriPane::OnTenki()
         ShowMessage("単票ファイルを請求側へ複写できませんでした。", kProductCaption, MsgIcon::Warning);
         return;
     }
-    bangou_.SetLastNumber(SjisFieldText(h.mitsumoriNo), 1);
     if (posted != TanpyouTenkiResult::Posted) {
         ShowMessage("単票台帳または単票情報を書き込めませんでした。", kProductCaption, MsgIcon::Warning);
         return;
     }
+    // Only a posting that went through takes the invoice number: a rolled-back one left no invoice.
+    bangou_.SetLastNumber(SjisFieldText(h.mitsumoriNo), 1);
     slips_[static_cast<std::size_t>(selSlip_)].row = r;
     ShowMessage(Cp932ToUtf8(SjisFieldText(e.row.kenmei)) + " を\n見積から請求へ転記しました。");
 }

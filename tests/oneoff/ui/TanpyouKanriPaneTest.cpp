@@ -32,11 +32,14 @@
 #include "oneoff/ui/TanpyouKensakuDlg.h"
 #include "oneoff/ui/TanpyouStandIns.h"
 #include "platform/Cp932.h"
+#include "platform/FileUnit.h"
+#include "oneoff/TanpyouUnit.h"
 #include "platform/FileIo.h"
 #include "platform/Registry.h"
 #include "printing/ui/UpDownCtrl.h"
 #include "support/ScriptedDialogs.h"
 #include "support/TanpyouFixture.h"
+#include "support/SheetTyping.h"
 #include "support/TestEnv.h"
 #include "support/PackedValue.h"
 
@@ -346,6 +349,37 @@ TEST_F(TanpyouKanriPaneTest, CopyDeletePostAndLedgerDeletion)
     EXPECT_FALSE(TanpyouRowExists(copy.key));
     EXPECT_FALSE(fs::exists(Folders::TanpatuMitsumori() / (SjisFieldText(copy.fileName) + ".TKE")));
     EXPECT_TRUE(fs::exists(Folders::Tanpatu() / (SjisFieldText(copy.fileName) + ".DOC")));
+}
+
+// A posting that is rolled back at its end takes no invoice number: the next proposal skips
+// nothing, and the posting that then goes through takes it.
+TEST_F(TanpyouKanriPaneTest, APostingRolledBackTakesNoNumber)
+{
+    const std::int64_t a = AddTanpyouLedger("本社");
+    const TanpyouDaityouRec d1 = AddDocument(a, "0000000000001", "照明", true, false);
+    auto pane = MakePane(1600);  // wide enough for the button 請求へ転記
+    ASSERT_TRUE(pane->Button(1610)->isVisible());
+    Click(*pane, LedgerPoint(*pane, 0));
+    Click(*pane, CardPoint(*pane, 0));
+    // Where the unit's commit marks its clearing-up lies a folder: the commit fails.
+    const fs::path mark = FileUnit::LeftoverMark(TanpyouUnitRecord(TanpyouUnitKind::Posting, "0000000000001"));
+    fs::create_directories(mark);
+    ClickPaneButton(pane->Button(1610));
+    ASSERT_EQ(messages.Messages().size(), 1u);
+    EXPECT_EQ(messages.Messages()[0].text, "単票台帳または単票情報を書き込めませんでした。");
+    EXPECT_EQ(pane->Bangou().LastNumber(1), "");
+    CKanriBangouFile stored;
+    stored.Load();
+    EXPECT_EQ(stored.LastNumber(1), "");
+    TanpyouDaityouRec row;
+    ASSERT_TRUE(TanpyouRowExists(d1.key, &row));
+    EXPECT_EQ(row.seikyuuSakusei.year, 0);
+
+    fs::remove(mark);
+    ClickPaneButton(pane->Button(1610));
+    ASSERT_EQ(messages.Messages().size(), 2u);
+    EXPECT_EQ(messages.Messages()[1].text, "照明 を\n見積から請求へ転記しました。");
+    EXPECT_EQ(pane->Bangou().LastNumber(1), "M-1");
 }
 
 TEST_F(TanpyouKanriPaneTest, TransferAreaAndOpening)
