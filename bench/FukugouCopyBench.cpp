@@ -118,7 +118,7 @@ void BM_RawSqliteFukugouCopy(benchmark::State& state)
     Env& env = TheEnv();
     sqlite3* db = nullptr;
     sqlite3_open_v2((Folders::Master() / CFukugouDb::kFileName).c_str(), &db, SQLITE_OPEN_READWRITE, nullptr);
-    sqlite3_exec(db, "PRAGMA foreign_keys=ON; PRAGMA synchronous=NORMAL", nullptr, nullptr, nullptr);
+    sqlite3_exec(db, "PRAGMA foreign_keys=ON; PRAGMA synchronous=FULL", nullptr, nullptr, nullptr);
     sqlite3_stmt *selMiddles = nullptr, *selDetails = nullptr, *insMajor = nullptr, *insMiddle = nullptr,
                  *insDetail = nullptr;
     sqlite3_prepare_v2(db, "SELECT * FROM \"複合中分類\" WHERE \"親大分類ID\" = ?1 ORDER BY rowid", -1, &selMiddles, nullptr);

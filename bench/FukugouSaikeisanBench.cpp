@@ -133,7 +133,7 @@ void BM_RawSqliteRecalculate(benchmark::State& state)
     sqlite3_open_v2((Folders::Master() / CFukugouDb::kFileName).c_str(), &fdb, SQLITE_OPEN_READWRITE, nullptr);
     sqlite3_open_v2((Folders::Master() / CZairyouDb::kFileNames[0]).c_str(), &zdb, SQLITE_OPEN_READONLY, nullptr);
     sqlite3_open_v2((Folders::Master() / CKouchinDb::kFileName).c_str(), &kdb, SQLITE_OPEN_READONLY, nullptr);
-    sqlite3_exec(fdb, "PRAGMA foreign_keys=ON; PRAGMA synchronous=NORMAL", nullptr, nullptr, nullptr);
+    sqlite3_exec(fdb, "PRAGMA foreign_keys=ON; PRAGMA synchronous=FULL", nullptr, nullptr, nullptr);
     sqlite3_stmt *next = nullptr, *update = nullptr, *material = nullptr, *middle = nullptr, *trade = nullptr;
     sqlite3_prepare_v2(fdb,
                        "SELECT \"複合材料ID\", \"構成要素\" FROM \"複合詳細\" WHERE \"複合材料ID\" > ?1 "

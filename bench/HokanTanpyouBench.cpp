@@ -1,9 +1,11 @@
 // A yearly backup of the one-off documents of a year (the ledger walk, each document's files
 // copied whole through a temporary file as one unit, its row in the archive list), per document,
 // at two sizes (n and 4n documents, each in a data folder of its own, so the folders grow with the
-// year), beside the raw work in the same run: each file read, written beside its copy, synced and
-// renamed over it, and the document's row updated or added in an archive list of the same table
-// by raw SQLite, as the program's list is opened (WAL, synchronous=NORMAL, one commit a row).
+// year), beside the raw work in the same run: per document a unit's record written, synced and
+// put in place with its folder synced, each file read, written beside its copy, synced and renamed
+// over it, each folder synced once, the record removed and its folder synced; and the document's
+// row updated or added in an archive list of the same table by raw SQLite, as the program's list
+// is opened (WAL, synchronous=FULL, one commit a row).
 #include <benchmark/benchmark.h>
 #include <cstring>
 #include <fcntl.h>
@@ -94,11 +96,12 @@ void BM_YearlyOneOffBackup(benchmark::State& state)
 }
 BENCHMARK(BM_YearlyOneOffBackup)->ArgName("n")->Arg(1)->Arg(4)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 
-// One file read whole, written beside its copy, synced and renamed over the copy.
+// One file read whole, written beside its copy, synced and renamed over the copy (its folder
+// synced once for the document).
 void RawCopy(const fs::path& from, const fs::path& to, std::string& buffer)
 {
     RawReadFile(from, buffer);
-    RawReplaceFile(to, buffer);
+    RawReplaceFile(to, buffer, false);
 }
 
 void Check(int rc)
@@ -125,7 +128,7 @@ void BM_RawBackupOfTheDocuments(benchmark::State& state)
         }
         sqlite3* db = nullptr;
         Check(sqlite3_open_v2((env.rawKept / CTanpyouHokanListDb::kFileName).c_str(), &db, SQLITE_OPEN_READWRITE, nullptr));
-        Check(sqlite3_exec(db, "PRAGMA foreign_keys=ON; PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL", nullptr,
+        Check(sqlite3_exec(db, "PRAGMA foreign_keys=ON; PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL", nullptr,
                            nullptr, nullptr));
         sqlite3_stmt *find = nullptr, *update = nullptr, *insert = nullptr;
         Check(sqlite3_prepare_v2(db, ("SELECT rowid FROM " + table + " WHERE \"単票コード\" = ?1").c_str(), -1, &find, nullptr));
@@ -134,9 +137,14 @@ void BM_RawBackupOfTheDocuments(benchmark::State& state)
         std::string buffer;
         for (const TanpyouDaityouRec& row : env.rows) {
             const std::string name(row.fileName);
-            for (int side = 0; side < 2; ++side)
-                for (const fs::path& file : files[side][name])
-                    RawCopy(file, env.rawKept / (side ? "請求" : "見積") / file.filename(), buffer);
+            const fs::path record = env.rawKept / ("." + name + ".unit");
+            RawUnitBegin(record, std::string(96, 'r'));
+            for (int side = 0; side < 2; ++side) {
+                const fs::path kept = env.rawKept / (side ? "請求" : "見積");
+                for (const fs::path& file : files[side][name]) RawCopy(file, kept / file.filename(), buffer);
+                if (!files[side][name].empty()) RawSyncFolder(kept);
+            }
+            RawUnitCommit(record);
             sqlite3_bind_int64(find, 1, row.key);
             const bool there = sqlite3_step(find) == SQLITE_ROW;
             const sqlite3_int64 rowid = there ? sqlite3_column_int64(find, 0) : 0;

@@ -119,7 +119,7 @@ void BM_RawSqliteCopy(benchmark::State& state)
     Env& env = TheEnv();
     sqlite3* db = nullptr;
     sqlite3_open_v2((Folders::Master() / CTantaiDb::kFileName).c_str(), &db, SQLITE_OPEN_READWRITE, nullptr);
-    sqlite3_exec(db, "PRAGMA foreign_keys=ON; PRAGMA synchronous=NORMAL", nullptr, nullptr, nullptr);
+    sqlite3_exec(db, "PRAGMA foreign_keys=ON; PRAGMA synchronous=FULL", nullptr, nullptr, nullptr);
     sqlite3_stmt *selGroups = nullptr, *selKousei = nullptr, *selSymbols = nullptr, *selDetail = nullptr,
                  *insBunya = nullptr, *insGroup = nullptr, *insKousei = nullptr, *insSymbol = nullptr,
                  *insDetail = nullptr;

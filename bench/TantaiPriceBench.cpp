@@ -85,7 +85,7 @@ void BM_RawSqlitePrices(benchmark::State& state)
     Env& env = TheEnv();
     sqlite3* db = nullptr;
     sqlite3_open_v2((Folders::Master() / CTantaiDb::kFileName).c_str(), &db, SQLITE_OPEN_READWRITE, nullptr);
-    sqlite3_exec(db, "PRAGMA foreign_keys=ON; PRAGMA synchronous=NORMAL", nullptr, nullptr, nullptr);
+    sqlite3_exec(db, "PRAGMA foreign_keys=ON; PRAGMA synchronous=FULL", nullptr, nullptr, nullptr);
     sqlite3_stmt *sel = nullptr, *upd = nullptr;
     sqlite3_prepare_v2(db,
                        "SELECT \"標準売価\", \"売価（A）\", \"売価（B）\", \"売価（C）\" FROM \"単体詳細\" "

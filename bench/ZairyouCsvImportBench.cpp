@@ -106,7 +106,7 @@ void BM_RawReadConvertInsert(benchmark::State& state)
         // Opened as the program's database layer opens a file for writing: the relation to the
         // middle category checked on every insert, and the same syncing.
         if (sqlite3_open_v2(env.db.c_str(), &h, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK ||
-            sqlite3_exec(h, "PRAGMA foreign_keys=ON; PRAGMA synchronous=NORMAL", nullptr, nullptr, nullptr) != SQLITE_OK ||
+            sqlite3_exec(h, "PRAGMA foreign_keys=ON; PRAGMA synchronous=FULL", nullptr, nullptr, nullptr) != SQLITE_OK ||
             sqlite3_prepare_v2(h, sql.c_str(), -1, &ins, nullptr) != SQLITE_OK)
             std::abort();
         std::ifstream in(env.csv, std::ios::binary);

@@ -230,17 +230,24 @@ ResultRowsChange FindChange(std::int64_t ledgerKey, const std::filesystem::path&
     return change;
 }
 
-// One raw pass: the job's files that `read` names (or that the save changes) read whole. The
-// result rows changed as the job store changes them: the old bytes of every changed run copied
-// to a journal beside the file, the journal and its folder synced, the span from the first
-// changed byte to the last written over in place, the journal removed (the program syncs no
-// more than that). The composition and the header replaced whole: written aside, synced and
-// renamed over the file. The bytes handled.
+// One raw pass: the job's files that `read` names (or that the save changes) read whole, the
+// save's writes made as one unit that outlives a power loss, as the program's save is: a record
+// written aside, synced, renamed into place and the folder synced first. The result rows changed
+// as the job store changes them inside a unit: the old bytes of every changed run copied to a
+// journal beside the file, the journal and its folder synced, the span from the first changed
+// byte to the last written over in place. The composition and the header replaced whole:
+// written aside, synced, renamed over the file, the folder synced. At the end the result rows
+// synced, the record removed and the folder synced, the journal removed (the program syncs no
+// more than that). The bytes handled.
 std::size_t RawPass(const std::filesystem::path& folder, int folderFd, const std::vector<KoujiFileEntry>& files,
                     bool (*read)(const std::string&), ResultRowsChange& change, std::string& bytes,
                     std::string& journal)
 {
     std::size_t total = 0;
+    const std::filesystem::path record = folder / ".raw.unit";
+    RawUnitBegin(record, std::string(64, 'r'));
+    int changed = -1;
+    std::string changedJournal;
     for (const KoujiFileEntry& f : files) {
         const bool write = Written(f.name);
         if (!write && !read(f.name)) continue;
@@ -267,12 +274,17 @@ std::size_t RawPass(const std::filesystem::path& folder, int folderFd, const std
         ::close(j);
         const std::size_t first = change.runs.front().first;
         const std::size_t last = change.runs.back().first + change.runs.back().second;
-        const int fd = ::open(path.c_str(), O_WRONLY);
-        if (fd < 0 || ::pwrite(fd, target.data() + first, last - first, static_cast<off_t>(first)) !=
-                          static_cast<ssize_t>(last - first))
+        changed = ::open(path.c_str(), O_WRONLY);
+        if (changed < 0 || ::pwrite(changed, target.data() + first, last - first, static_cast<off_t>(first)) !=
+                               static_cast<ssize_t>(last - first))
             std::abort();
-        ::close(fd);
-        if (::unlink(jp.c_str()) != 0) std::abort();
+        changedJournal = jp;
+    }
+    if (changed >= 0 && ::fdatasync(changed) != 0) std::abort();
+    RawUnitCommit(record);
+    if (changed >= 0) {
+        ::close(changed);
+        if (::unlink(changedJournal.c_str()) != 0) std::abort();
     }
     return total;
 }

@@ -110,11 +110,10 @@ namespace {
 // The invoice's number and first name line as a file name; empty when nothing usable is left.
 std::string CsvTitle(const KoujiJouhouRec& header)
 {
-    std::string name =
-        Cp932ToUtf8(PrintFileTitle(SjisFieldText(header.seikyuuNo), SjisFieldText(header.koujiMei1), nullptr));
-    // The name comes from the invoice: never a path or a hidden file of its own.
-    for (char& c : name)
-        if (c == '/' || c == '\\' || static_cast<unsigned char>(c) < 0x20) c = '_';
+    // The name comes from the invoice: never a path or a hidden file of its own, and one that a
+    // USB stick or a Windows share takes.
+    std::string name = PortableFileName(
+        Cp932ToUtf8(PrintFileTitle(SjisFieldText(header.seikyuuNo), SjisFieldText(header.koujiMei1), nullptr)));
     const auto first = name.find_first_not_of(' ');
     if (first == std::string::npos || name[first] == '.') return {};
     return name.substr(first, name.find_last_not_of(' ') - first + 1);

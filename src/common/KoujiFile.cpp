@@ -83,22 +83,28 @@ void ReportUnreadableJobFile(const std::filesystem::path& path)
 
 namespace {
 
-// A read tells it once per file and length (the many reads of one operation would repeat it);
-// a save refused over it says so each time.
+// Told once per file and length while the job is open: the many reads of one operation, and
+// every later save that is refused over it (a job of 50 items saves the file 50 times), would
+// repeat it. Opening the job again tells it again.
 std::set<std::string>& ReportedCutShort()
 {
     static std::set<std::string> files;
     return files;
 }
 
-void ReportCutShortJobFile(const std::filesystem::path& path, std::int64_t length, bool save)
+void ReportCutShortJobFile(const std::filesystem::path& path, std::int64_t length, bool /*save*/)
 {
-    if (!save && !ReportedCutShort().insert(path.string() + "\n" + std::to_string(length)).second) return;
+    if (!ReportedCutShort().insert(path.string() + "\n" + std::to_string(length)).second) return;
     ShowMessage(path.string() + "\nは壊れています。\nファイルが途中で切れていて、記録されている行の一部を読めません。\nこのファイルには保存しません。",
                 kProductCaption, MsgIcon::Warning);
 }
 
 }  // namespace
+
+void ForgetKoujiFileReports()
+{
+    ReportedCutShort().clear();
+}
 
 bool IsKoujiKind(int kind)
 {

@@ -59,6 +59,8 @@ inline constexpr int kKoujiRewrite = 2;
 
 bool IsKoujiKind(int kind);
 bool IsKoujiDirectoryKind(KoujiFileKind kind);
+// A job file cut short is told once while the job is open; opening a job starts afresh.
+void ForgetKoujiFileReports();
 // The payload a caller reads or writes (0 for the header's whole file and the sized blocks;
 // 325 for the cover record, which a 4-byte value follows).
 int KoujiRecordSize(KoujiFileKind kind);

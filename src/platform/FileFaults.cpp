@@ -7,8 +7,9 @@ namespace {
 struct Fault {
     int left = 0;  // operations until the failing one; 0: none armed
     int err = 0;
+    bool every = false;
 };
-Fault faults[3];
+Fault faults[5];
 bool armed = false;
 std::vector<FileEventRecord>* eventLog = nullptr;
 
@@ -17,6 +18,12 @@ std::vector<FileEventRecord>* eventLog = nullptr;
 void InjectFileFault(FileOp op, int nth, int err)
 {
     faults[static_cast<int>(op)] = {nth, err};
+    armed = true;
+}
+
+void RefuseFileOp(FileOp op, int err)
+{
+    faults[static_cast<int>(op)] = {0, err, true};
     armed = true;
 }
 
@@ -30,7 +37,7 @@ bool FileFaultHit(FileOp op)
 {
     if (!armed) return false;
     Fault& f = faults[static_cast<int>(op)];
-    if (f.left <= 0 || --f.left > 0) return false;
+    if (!f.every && (f.left <= 0 || --f.left > 0)) return false;
     errno = f.err;
     return true;
 }

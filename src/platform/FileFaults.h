@@ -6,11 +6,15 @@
 #include <string>
 #include <vector>
 
-enum class FileOp { Open, Read, Write };
+// Link: a second name for a file (link, linkat); Unnamed: a file made without a name (O_TMPFILE).
+enum class FileOp { Open, Read, Write, Link, Unnamed };
 
 // The `nth` operation of the kind from now on (1 = the next) fails with `err`; the others go
 // through. Arming again replaces the kind's fault.
 void InjectFileFault(FileOp op, int nth, int err);
+// Every operation of the kind fails with `err` until cleared: a medium that has no such call
+// (exFAT and FAT answer a link with EPERM and an unnamed file with EOPNOTSUPP).
+void RefuseFileOp(FileOp op, int err);
 void ClearFileFaults();
 
 // Asked by the file layer before each operation: true, with errno set, when this one fails.

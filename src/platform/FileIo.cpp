@@ -188,7 +188,7 @@ bool ReplacementFile::Create(const std::filesystem::path& path, unsigned mode, s
     path_ = path;
     const std::filesystem::path dir = FolderOf(path);
     CleanFolderOnce(dir);
-    int fd = ::open(dir.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+    int fd = FileFaultHit(FileOp::Unnamed) ? -1 : ::open(dir.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
     if (fd < 0 && (errno == EOPNOTSUPP || errno == EISDIR || errno == EINVAL)) {
         // No unnamed files here: a hidden temporary, named from the start.
         for (int tries = 0; tries < 100 && fd < 0; ++tries) {
@@ -215,10 +215,11 @@ bool ReplacementFile::Name(std::string* error)
     const std::string procPath = "/proc/self/fd/" + std::to_string(fd_);
     for (int tries = 0; tries < 100; ++tries) {
         std::string name = TemporaryName(path_);
-        bool named = ::linkat(AT_FDCWD, procPath.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0;
+        bool named = !FileFaultHit(FileOp::Link) &&
+                     ::linkat(AT_FDCWD, procPath.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0;
         int err = errno;
         if (!named && err != EEXIST) {
-            named = ::linkat(fd_, "", AT_FDCWD, name.c_str(), AT_EMPTY_PATH) == 0;
+            named = !FileFaultHit(FileOp::Link) && ::linkat(fd_, "", AT_FDCWD, name.c_str(), AT_EMPTY_PATH) == 0;
             err = errno;
         }
         if (named) {
@@ -260,6 +261,16 @@ bool ReplacementFile::Name(std::string* error)
 
 bool ReplacementFile::Commit(bool sync, std::string* error)
 {
+    return Commit(sync, sync, error);
+}
+
+bool ReplacementFile::CommitLeavingFolder(std::string* error)
+{
+    return Commit(true, false, error);
+}
+
+bool ReplacementFile::Commit(bool sync, bool syncFolder, std::string* error)
+{
     if (fd_ < 0) {
         SetError(error, "write", EBADF);
         return false;
@@ -275,13 +286,15 @@ bool ReplacementFile::Commit(bool sync, std::string* error)
         return false;
     }
     // Within a unit of several files, the old file is kept until the unit ends.
-    if (FileUnit* group = FileUnit::Covering(path_); group && !group->KeepOld(path_)) {
+    FileUnit* group = FileUnit::Covering(path_);
+    if (group && !group->KeepOld(path_)) {
         SetError(error, "rename", errno);
         Abandon();
         return false;
     }
     if (::rename(tempName_.c_str(), path_.c_str()) != 0) {
         SetError(error, "rename", errno);
+        if (group) group->PutBackAside(path_);
         Abandon();
         return false;
     }
@@ -293,7 +306,7 @@ bool ReplacementFile::Commit(bool sync, std::string* error)
         SetError(error, "flush", errno);
         return false;
     }
-    if (sync && !SyncFolder(FolderOf(path_))) {
+    if (syncFolder && !SyncFolder(FolderOf(path_))) {
         SetError(error, "flush", errno);
         return false;
     }
@@ -339,6 +352,13 @@ void RemoveStaleTemporaries(const std::filesystem::path& folder)
 }
 
 // ---------------------------------------------------------------------------------------------
+
+std::string PortableFileName(std::string name)
+{
+    for (char& c : name)
+        if (static_cast<unsigned char>(c) < 0x20 || std::strchr("/\\:*?\"<>|", c) != nullptr) c = '_';
+    return name;
+}
 
 bool SyncFolder(const std::filesystem::path& folder)
 {

@@ -66,10 +66,13 @@ public:
     // Puts the content in the file's place (replacing a link there, never writing through it);
     // `sync` writes it to the disk before the rename and the folder after it. On failure the replacement is abandoned.
     bool Commit(bool sync, std::string* error = nullptr);
+    // Commit(true) but for the folder's sync, which the caller makes once for several files.
+    bool CommitLeavingFolder(std::string* error = nullptr);
     void Abandon();
 
 private:
     bool Name(std::string* error);
+    bool Commit(bool sync, bool syncFolder, std::string* error);
 
     int fd_ = -1;
     std::filesystem::path path_;
@@ -86,6 +89,10 @@ void RemoveStaleTemporaries(const std::filesystem::path& folder);
 // Syncs the folder's entries (names created, renamed or removed) to the disk. A file system that
 // cannot sync a folder says so with EINVAL: it has nothing to sync.
 bool SyncFolder(const std::filesystem::path& folder);
+
+// `name` (UTF-8) with every character that a file name may not hold on FAT, exFAT or a Windows
+// share (/ \ : * ? " < > | and control characters) replaced by '_'.
+std::string PortableFileName(std::string name);
 
 // Paths are UTF-8 on disk: builds a path from UTF-8 text (never from a wide string).
 inline std::filesystem::path Utf8Path(std::string_view utf8)

@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include "platform/BinaryFile.h"
+#include "platform/FileFaults.h"
 #include "platform/FileIo.h"
 #include "platform/SystemError.h"
 
@@ -33,6 +34,29 @@ bool Exists(const fs::path& path)
 {
     struct stat st{};
     return ::lstat(path.c_str(), &st) == 0;
+}
+
+// Only a file is ever moved aside: a folder or a link standing in a file's place stops the unit,
+// as the link that a file system refuses for them would.
+bool IsRegular(const fs::path& path)
+{
+    struct stat st{};
+    const bool regular = ::lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+    if (!regular) errno = EPERM;
+    return regular;
+}
+
+// A second name for `path` at `old`. A medium without links (exFAT, FAT, some network shares)
+// answers with one of these.
+bool LinkRefused(int err)
+{
+    return err == EPERM || err == EOPNOTSUPP || err == ENOSYS || err == EMLINK;
+}
+
+bool Link(const fs::path& path, const fs::path& old)
+{
+    if (FileFaultHit(FileOp::Link)) return false;
+    return ::link(path.c_str(), old.c_str()) == 0;
 }
 
 
@@ -157,7 +181,9 @@ bool FileUnit::Begin(const fs::path& record, std::vector<Member> members, std::s
         }
         p += n;
     }
-    if (!file.Commit(false, error)) return false;
+    // Synced with its folder before the first change: a record lost to a power loss could not
+    // take back what the unit then changed.
+    if (!file.Commit(true, error)) return false;
     record_ = record;
     members_ = std::move(members);
     kept_.clear();
@@ -172,13 +198,26 @@ void FileUnit::Finish()
     open_ = false;
     if (active == this) active = nullptr;
     kept_.clear();
+    aside_.clear();
     journals_.clear();
+    inPlace_.clear();
     sessions_.clear();
 }
 
 bool FileUnit::Commit()
 {
     if (!open_) return false;
+    // A file changed in place reaches the disk before the record that could take it back goes
+    // (a file replaced whole was synced by its own save): after a power loss the unit reads
+    // as before it, or as after it.
+    for (const std::string& f : inPlace_) {
+        const int fd = ::open(f.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+        if (fd < 0 && errno == ENOENT) continue;  // removed later within the unit
+        const bool synced = fd >= 0 && ::fdatasync(fd) == 0;
+        if (fd >= 0) ::close(fd);
+        if (!synced) return false;
+        NoteFileEvent(FileEvent::SyncFile, f);
+    }
     // The mark says "a unit is clearing up" until the last kept file is gone: a start after a
     // kill in between looks for leftovers only then, not through every file at every start.
     const fs::path mark = LeftoverMark(record_);
@@ -189,6 +228,10 @@ bool FileUnit::Commit()
         ::close(fd);
     }
     if (::unlink(record_.c_str()) != 0 && errno != ENOENT) return false;
+    NoteFileEvent(FileEvent::Remove, record_.string());
+    // The record's removal is on the disk before what could put the files back goes. A folder
+    // that cannot be synced leaves the unit committed all the same: the record is gone.
+    SyncFolder(record_.parent_path().empty() ? fs::path(".") : record_.parent_path());
     // Committed: what was kept for a rollback goes.
     for (const std::string& j : journals_) ::unlink(j.c_str());
     for (const std::string& k : kept_) {
@@ -229,8 +272,17 @@ bool FileUnit::KeepOld(const fs::path& path)
     bool ok;
     if (Exists(path)) {
         // An old name left by an earlier unit is replaced (seldom: tried only when it is there).
-        ok = ::link(path.c_str(), old.c_str()) == 0 ||
-             (errno == EEXIST && ::unlink(old.c_str()) == 0 && ::link(path.c_str(), old.c_str()) == 0);
+        ok = Link(path, old) || (errno == EEXIST && ::unlink(old.c_str()) == 0 && Link(path, old));
+        // Where a file can have no second name, the old one is moved aside: every caller
+        // replaces or removes the file at once, so nothing reads the gap, and a rollback (or
+        // PutBackAside, when the replacement failed) moves it back.
+        if (!ok && LinkRefused(errno) && IsRegular(path)) {
+            ok = ::rename(path.c_str(), old.c_str()) == 0;
+            if (ok) {
+                NoteFileEvent(FileEvent::Rename, old.string());
+                aside_.insert(path.string());
+            }
+        }
     } else {
         ::unlink(old.c_str());
         int fd = ::open(Beside(path, kNewSuffix).c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0600);
@@ -245,6 +297,13 @@ bool FileUnit::Remove(const fs::path& path)
 {
     if (!KeepOld(path)) return false;
     return ::unlink(path.c_str()) == 0 || errno == ENOENT;
+}
+
+void FileUnit::PutBackAside(const fs::path& path)
+{
+    if (!aside_.erase(path.string())) return;
+    const fs::path old = Beside(path, kOldSuffix);
+    if (!Exists(path) && ::rename(old.c_str(), path.c_str()) == 0) kept_.erase(path.string());
 }
 
 bool FileUnit::KeepCopy(const fs::path& path, const std::function<bool(const fs::path& old)>& write)
@@ -281,6 +340,7 @@ fs::path FileUnit::JournalFor(const fs::path& path)
     if (kept_.count(path.string())) return {};
     fs::path journal = Beside(path, kJournalSuffix);
     journals_.insert(journal.string());
+    inPlace_.insert(path.string());
     return journal;
 }
 

@@ -6,9 +6,11 @@
 // ".<file>.gold" (a second name of the old file, nothing copied), and a covered file created is
 // marked by an empty ".<file>.gnew". Removing the record is the commit; what the unit kept is
 // removed after it. A unit whose record outlived its process is rolled back by RollBackRecord
-// (the program does so at its next start). Unlike a single file's save, this holds against a
-// killed process, not a power loss: the journals are synced as every save's are, but the record
-// and what the unit keeps are not.
+// (the program does so at its next start). It holds against a power loss as a single file's save
+// does: the record and its folder are synced before the first change, every covered file changed
+// in place is synced before the record is removed, and the record's folder after its removal;
+// what the unit kept goes only after that. On a medium without hard links (exFAT, FAT) a replaced
+// or removed file's old content is moved aside under the same name instead of linked.
 #pragma once
 
 #include <cstdint>
@@ -58,6 +60,9 @@ public:
     bool KeepOld(const std::filesystem::path& path);
     // Removes a covered file within the unit (its old content kept).
     bool Remove(const std::filesystem::path& path);
+    // The replacement that KeepOld made room for failed: a file moved aside (no links here) goes
+    // back to its name, so that the file stays as it was whatever the unit then does.
+    void PutBackAside(const std::filesystem::path& path);
     // Before a covered file is changed in place by a writer outside the file layer (a database
     // through its engine): `write` puts a whole copy of its present content at the path it is
     // given, which the unit then keeps as the file's old content (once per unit and file).
@@ -105,6 +110,8 @@ private:
     std::filesystem::path record_;
     std::vector<Member> members_;
     std::set<std::string> kept_;      // paths whose old content or created mark is kept
+    std::set<std::string> aside_;     // of those, the ones moved aside rather than linked
+    std::set<std::string> inPlace_;   // paths changed in place through a journal
     std::set<std::string> journals_;  // journals in use
     std::map<std::string, Session> sessions_;
 };

@@ -64,6 +64,20 @@ bool Finish(int fd, unsigned mode)
     return ::close(fd) == 0 && ok;
 }
 
+// The execute bits a file copied from the medium keeps. A USB stick's FAT or exFAT marks every
+// file executable, so the bits count only for a program: a file that starts as one (a binary, a
+// script) or replaces one that was executable.
+unsigned ExecuteBits(int in, const struct stat& st, const fs::path& target)
+{
+    if ((st.st_mode & 0111) == 0) return 0;
+    char head[4] = {};
+    const bool program = (::pread(in, head, sizeof head, 0) == 4 && std::memcmp(head, "\x7f" "ELF", 4) == 0) ||
+                         (head[0] == '#' && head[1] == '!');
+    struct stat old{};
+    const bool wasProgram = ::lstat(target.c_str(), &old) == 0 && S_ISREG(old.st_mode) && (old.st_mode & 0111) != 0;
+    return program || wasProgram ? st.st_mode & 0111 : 0;
+}
+
 }  // namespace
 
 // The data of an archive's file entries, each into a staged file of its own.
@@ -279,13 +293,14 @@ bool CUpdateStage::StageFile(const fs::path& source, const fs::path& folder, con
     }
     const bool copied = CopyFileRange(in, out, 0, st.st_size);
     const int err = errno;
-    ::close(in);
     // Read-only and the like cleared; a program keeps its execute bits.
+    const unsigned exec = copied ? ExecuteBits(in, st, place.target) : 0;
+    ::close(in);
     if (!copied) {
         ::close(out);
         return fail(UpdateFailed(place.target, Reason(err)));
     }
-    if (!Finish(out, 0644 | (st.st_mode & 0111))) return fail(UpdateFailed(place.target, Reason(errno)));
+    if (!Finish(out, 0644 | exec)) return fail(UpdateFailed(place.target, Reason(errno)));
     newFolders_.insert(newFolders_.end(), made.begin(), made.end());
     return Add({place.target, staged}, message);
 }
@@ -380,12 +395,15 @@ bool CUpdateStage::Install(std::string* message)
     }
     for (const Item& item : items_) {
         if (item.staged.empty()) continue;
-        if (FileUnit* unit = FileUnit::Covering(item.target); unit && !unit->KeepOld(item.target))
-            return fail(item.target, errno);
+        FileUnit* unit = FileUnit::Covering(item.target);
+        if (unit && !unit->KeepOld(item.target)) return fail(item.target, errno);
         if (FileFaultHit(FileOp::Write) || ::rename(item.staged.c_str(), item.target.c_str()) != 0) {
             const int err = errno;
             // Another disk below the root (a folder mounted there): copied whole instead.
-            if (err != EXDEV) return fail(item.target, err);
+            if (err != EXDEV) {
+                if (unit) unit->PutBackAside(item.target);
+                return fail(item.target, err);
+            }
             std::string error;
             if (!CopyFileAtomic(item.staged, item.target, &error)) {
                 if (message) *message = UpdateFailed(item.target, error);

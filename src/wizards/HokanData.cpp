@@ -220,20 +220,32 @@ bool BackupDocumentFiles(SideListings& sides, const fs::path& folder, const std:
     }
     for (int side = 0; side < 2; ++side) {
         std::vector<fs::path> kept;
+        bool changed = false;
         for (const auto& file : JobFiles(sides.live[side], name)) {
             ReplacementFile copy;
-            if (!CopyAside(file, copy, sides.kept[side].Folder() / file.filename(), advance) || !copy.Commit(true)) {
+            // Each copy synced; its folder once for the document, below.
+            if (!CopyAside(file, copy, sides.kept[side].Folder() / file.filename(), advance) ||
+                !copy.CommitLeavingFolder()) {
                 ShowMessage(kCopyErrorMessage);
                 return false;
             }
             kept.push_back(file.filename());
+            changed = true;
         }
         // Files of an older backup that this one no longer has would mix two backups.
-        for (const auto& old : JobFiles(sides.kept[side], name))
-            if (std::find(kept.begin(), kept.end(), old.filename()) == kept.end() && !unit.Remove(old)) {
+        for (const auto& old : JobFiles(sides.kept[side], name)) {
+            if (std::find(kept.begin(), kept.end(), old.filename()) != kept.end()) continue;
+            if (!unit.Remove(old)) {
                 ShowMessage(kCopyErrorMessage);
                 return false;
             }
+            changed = true;
+        }
+        // The names on the disk before the unit that could take them back ends.
+        if (changed && !SyncFolder(sides.kept[side].Folder())) {
+            ShowMessage(kCopyErrorMessage);
+            return false;
+        }
         sides.kept[side].Forget(name);
     }
     return unit.Commit();
@@ -310,6 +322,7 @@ bool CSekisanDataCopy::BackupJobsByYear()
         }
     }
     db.Close();
+    foundNothing_ = rows.empty();
     total_ = done_ = 0;
     SideListings listings(Sides());
     for (const auto& row : rows) total_ += KeptSize(listings, Name(row), true);

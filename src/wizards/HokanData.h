@@ -98,6 +98,8 @@ public:
     const SekisanDaityouRec& Row() const { return row_; }
 
     bool BackupJobsByYear();
+    // The last yearly backup found nothing of the year to keep (false then said no copy failed).
+    bool FoundNothing() const { return foundNothing_; }
     bool RestoreJobsByYear();
     bool BackupJob();
     bool RestoreJob();
@@ -114,6 +116,7 @@ private:
     int year_;
     SekisanDaityouRec row_{};
     bool loaded_ = false;
+    bool foundNothing_ = false;
     bool pendingHeader_ = false;  // BackupFiles writes row_ as the job's .HDR too
     std::map<std::int64_t, std::int64_t> drawerMap_;  // old drawer -> chosen drawer, per run
     std::uint64_t total_ = 0;

@@ -155,6 +155,21 @@ int DefaultFiscalYear()
     return now.month <= 3 ? now.year - 1 : now.year;
 }
 
+// Whether a file can be made in `folder`: tried, since a medium mounted read-only, a full one or
+// a share that refuses writes passes a look at the folder's permissions.
+bool CanWriteIn(const fs::path& folder)
+{
+    if (FileFaultHit(FileOp::Open)) return false;
+    const fs::path probe = folder / (".hbprobe" + std::to_string(::getpid()));
+    int fd = ::open(probe.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd < 0 && errno == EEXIST && ::unlink(probe.c_str()) == 0)
+        fd = ::open(probe.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd < 0) return false;
+    ::close(fd);
+    ::unlink(probe.c_str());
+    return true;
+}
+
 bool MakeDirs(const fs::path& folder)
 {
     if (IsReadableFolder(folder) && ::access(folder.c_str(), W_OK) == 0) return true;
@@ -166,6 +181,13 @@ bool MakeDirs(const fs::path& folder)
         if (!fs::create_directory(current, ec) || ec) return false;
     }
     return IsReadableFolder(folder);
+}
+
+// The backup's folders of the drive page: made, and tried with a file, so that one that cannot
+// be written is refused on the page rather than by the copy.
+bool MakeWritableDirs(const fs::path& folder)
+{
+    return MakeDirs(folder) && CanWriteIn(folder);
 }
 
 std::vector<DriveEntry> DriveEntries(const std::vector<Drive>& drives, int category)
@@ -209,23 +231,26 @@ bool LeaveDrivePage(const std::vector<Drive>& drives, const DriveChoice& choice,
     bool ok = false;
     if (IsYearCategory(choice.category)) {
         if (backup) {
-            ok = path && MakeDirs(*path / "見積") && MakeDirs(*path / "請求");
+            ok = path && MakeWritableDirs(*path / "見積") && MakeWritableDirs(*path / "請求");
+            if (!ok) ShowMessage(Format("ドライブ %c: に保管ディレクトリを作成できませんでした。", choice.letter));
         } else {
             ok = path && IsReadableFolder(*path / "見積") && IsReadableFolder(*path / "請求");
             if (!ok) ShowMessage(Format("ドライブ %c: には積算データを保管したディレクトリが存在しません。", choice.letter));
         }
     } else if (IsSingleCategory(choice.category)) {
         if (backup) {
-            ok = path && MakeDirs(*path / "見積") && MakeDirs(*path / "請求");
+            ok = path && MakeWritableDirs(*path / "見積") && MakeWritableDirs(*path / "請求");
             if (!ok && choice.letter == 'A')
                 ShowMessage("フロッピーディスクがセットされていないか、または初期化されていません。", "保管エラー",
                             MsgIcon::Error);
+            else if (!ok)
+                ShowMessage(Format("ドライブ %c: に保管ディレクトリを作成できませんでした。", choice.letter));
         } else {
             ok = path && (IsReadableFolder(*path / "見積") || IsReadableFolder(*path / "請求"));
             if (!ok) ShowMessage(Format("ドライブ %c: には工事案件を保管したディレクトリが存在しません。", choice.letter));
         }
     } else if (backup) {
-        ok = path && MakeDirs(*path);
+        ok = path && MakeWritableDirs(*path);
         if (!ok) ShowMessage(Format("ドライブ %c: に保管ディレクトリを作成できませんでした。", choice.letter));
     } else {
         ok = path && IsReadableFolder(*path);

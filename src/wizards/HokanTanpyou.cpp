@@ -116,6 +116,7 @@ bool CTanpyouDataCopy::BackupOneOffsByYear()
         }
     }
     db.Close();
+    foundNothing_ = rows.empty();
     total_ = done_ = 0;
     SideListings listings(Sides());
     for (const auto& row : rows) total_ += KeptSize(listings, Name(row), true);

@@ -56,6 +56,8 @@ public:
     const TanpyouDaityouRec& Row() const { return row_; }
 
     bool BackupOneOffsByYear();
+    // The last yearly backup found nothing of the year to keep (false then said no copy failed).
+    bool FoundNothing() const { return foundNothing_; }
     bool RestoreOneOffsByYear();
     bool BackupOneOff();
     bool RestoreOneOff();
@@ -70,6 +72,7 @@ private:
     int year_;
     TanpyouDaityouRec row_{};
     bool loaded_ = false;
+    bool foundNothing_ = false;
     std::map<std::int64_t, std::int64_t> folderMap_;  // old ledger folder -> chosen one, per run
     std::uint64_t total_ = 0;
     std::uint64_t done_ = 0;  // bytes × 100

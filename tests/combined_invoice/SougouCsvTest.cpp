@@ -151,19 +151,21 @@ TEST_F(SougouCsvTest, FileFollowsTheLineFormats)
     // Written under the invoice's number and name, as its PDF is named.
     std::filesystem::path written;
     ASSERT_TRUE(WriteSougouCsv(dataFolder(), Job(), &written));
-    EXPECT_EQ(written, dataFolder() / "S-9 本社\"A\"棟.CSV");
+    EXPECT_EQ(written, dataFolder() / "S-9 本社_A_棟.CSV");
     EXPECT_EQ(ReadWholeFile(written).value_or(std::string()), want);
 }
 
-// The file's name comes from the invoice: separators become '_', and a name that leaves nothing
-// to go by (empty, a hidden file) falls back to the invoice's file name.
+// The file's name comes from the invoice: separators, and what FAT, exFAT and a Windows share
+// refuse in a name, become '_'; a name that leaves nothing to go by (empty, a hidden file) falls
+// back to the invoice's file name.
 TEST_F(SougouCsvTest, TheFileIsNamedAfterTheInvoice)
 {
     struct Case {
         const char *number, *name, *file;
     };
     const Case cases[] = {
-        {"S-9", "本社\"A\"棟", "S-9 本社\"A\"棟.CSV"},
+        {"S-9", "本社\"A\"棟", "S-9 本社_A_棟.CSV"},
+        {"S:1", "a*b?c<d>e|f", "S_1 a_b_c_d_e_f.CSV"},
         {"", "本社/別館\\北", "本社_別館_北.CSV"},
         {"S-10", "", "S-10.CSV"},
         {"", "", "SOUGOU0000001.CSV"},

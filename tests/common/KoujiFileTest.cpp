@@ -323,6 +323,7 @@ TEST_F(KoujiFileTest, AFileShorterThanItsIndexIsReportedAndNeverSavedOver)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         WriteBytes(TexPath(), c.bytes);
+        ForgetKoujiFileReports();  // the job opened
         messages.Clear();
         CKoujiFile f;
         ASSERT_TRUE(f.Open(KoujiFileKind::TEX, kKoujiRead, kJob, 0));
@@ -331,11 +332,16 @@ TEST_F(KoujiFileTest, AFileShorterThanItsIndexIsReportedAndNeverSavedOver)
         ASSERT_EQ(messages.Messages().size(), 1u);
         EXPECT_NE(messages.Messages()[0].text.find("は壊れています。"), std::string::npos);
 
-        for (int mode : {kKoujiUpdate, kKoujiRewrite}) {
+        // Every save is refused, and told no more while the job stays open (a job of many items
+        // saves the file once for each).
+        for (int mode : {kKoujiUpdate, kKoujiRewrite, kKoujiUpdate}) {
             messages.Clear();
             EXPECT_FALSE(f.Open(KoujiFileKind::TEX, mode, kJob, 0));
-            EXPECT_EQ(messages.Messages().size(), 1u);
+            EXPECT_TRUE(messages.Messages().empty());
         }
+        ForgetKoujiFileReports();  // the job opened again: told once more
+        EXPECT_FALSE(f.Open(KoujiFileKind::TEX, kKoujiUpdate, kJob, 0));
+        EXPECT_EQ(messages.Messages().size(), 1u);
         {
             // Nor through the files a job operation holds open.
             KoujiJobFiles held(kJob, 0);

@@ -159,6 +159,99 @@ TEST_F(FileUnitTest, AFailedSaveInsideAUnitUndoesOnlyItself)
     ExpectOld("other");
 }
 
+// On a medium without hard links or unnamed files (a USB stick's exFAT or FAT) a unit keeps the
+// old content of what it replaces or removes all the same: every unit, not only the first into a
+// folder, commits whole or rolls back whole.
+TEST_F(FileUnitTest, AMediumWithoutLinksCommitsAndRollsBackWhole)
+{
+    struct Cleared {
+        ~Cleared() { ClearFileFaults(); }
+    } cleared;
+    RefuseFileOp(FileOp::Link, EPERM);
+    RefuseFileOp(FileOp::Unnamed, EOPNOTSUPP);
+    for (int run = 0; run < 3; ++run) {  // a second and third run find the files of the first
+        SCOPED_TRACE(run);
+        PlantJob();
+        ASSERT_TRUE(unit.Begin(P(".JOB.unit"), {{dir.path(), "JOB."}}, {}));
+        ChangeEverything();
+        ASSERT_TRUE(unit.RollBack());
+        ExpectOld();
+        ASSERT_TRUE(unit.Begin(P(".JOB.unit"), {{dir.path(), "JOB."}}, {}));
+        ChangeEverything();
+        ASSERT_TRUE(unit.Commit());
+        EXPECT_EQ(Read("JOB.KKS"), "New composition");
+        EXPECT_EQ(Read("JOB.OPT"), "created");
+        EXPECT_FALSE(fs::exists(P("JOB.SSK")));
+        for (const auto& e : fs::directory_iterator(dir.path()))
+            EXPECT_NE(e.path().filename().string()[0], '.') << e.path();
+        fs::remove(P("JOB.OPT"));
+    }
+
+    // Killed inside the unit: the next start puts the files back.
+    PlantJob();
+    pid_t pid = ::fork();
+    if (pid == 0) {
+        FileUnit child;
+        if (!child.Begin(P(".JOB.unit"), {{dir.path(), "JOB."}}, {})) ::_exit(1);
+        ChangeEverything();
+        ::_exit(0);
+    }
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    ASSERT_TRUE(FileUnit::RollBackRecord(P(".JOB.unit")));
+    ExpectOld();
+}
+
+// A power loss keeps what was synced: the record is on the disk (with its name) before the first
+// change; a file changed in place is synced before the record goes, and the record's folder after
+// its removal; what the unit kept goes only then. One sync per changed file, one per folder.
+TEST_F(FileUnitTest, AUnitSyncsItsRecordBeforeAndItsFilesBeforeTheCommit)
+{
+    PlantJob();
+    {
+        BinaryFile f;  // an earlier save of the file, outside the unit
+        ASSERT_TRUE(f.Open(P("JOB.BSK"), BinaryFile::Access::ReadWrite));
+        ASSERT_TRUE(f.WriteAt(0, "first", 5));
+        ASSERT_TRUE(f.Close());
+    }
+    std::vector<FileEventRecord> log;
+    RecordFileEvents(&log);
+    const std::string record = P(".JOB.unit").string(), folder = dir.path().string(), bsk = P("JOB.BSK").string();
+    ASSERT_TRUE(unit.Begin(P(".JOB.unit"), {{dir.path(), "JOB."}}, {}));
+    {
+        BinaryFile f;  // the second save, inside the unit
+        ASSERT_TRUE(f.Open(P("JOB.BSK"), BinaryFile::Access::ReadWrite));
+        ASSERT_TRUE(f.WriteAt(2, "SECOND", 6));
+        ASSERT_TRUE(f.Close());
+    }
+    ASSERT_TRUE(unit.Commit());
+    RecordFileEvents(nullptr);
+    auto at = [&](FileEvent e, const std::string& path) {
+        for (std::size_t i = 0; i < log.size(); ++i)
+            if (log[i].event == e && log[i].path == path) return static_cast<int>(i);
+        return -1;
+    };
+    auto count = [&](FileEvent e, const std::string& path) {
+        int n = 0;
+        for (const FileEventRecord& r : log) n += r.event == e && r.path == path;
+        return n;
+    };
+    const int recordSynced = at(FileEvent::SyncFile, record), recordNamed = at(FileEvent::Rename, record);
+    const int bskSynced = at(FileEvent::SyncFile, bsk), recordRemoved = at(FileEvent::Remove, record);
+    ASSERT_GE(recordSynced, 0);
+    EXPECT_LT(recordSynced, recordNamed);
+    EXPECT_LT(recordNamed, at(FileEvent::SyncFolder, folder));  // before the first change
+    ASSERT_GE(bskSynced, 0);
+    EXPECT_LT(bskSynced, recordRemoved);
+    EXPECT_EQ(log.back().event, FileEvent::SyncFolder);  // after the record's removal
+    EXPECT_EQ(log.back().path, folder);
+    EXPECT_EQ(count(FileEvent::SyncFile, bsk), 1);
+    EXPECT_EQ(Read("JOB.BSK").substr(0, 8), "fiSECOND");
+    for (const auto& e : fs::directory_iterator(dir.path()))
+        EXPECT_NE(e.path().filename().string()[0], '.') << e.path();
+}
+
 // A refused open, a read error or a full disk anywhere in a save in place leaves the file as
 // it was (the file layer's seam: the tests run as root, which no permission stops).
 TEST(BinaryFileFaultTest, FailuresOfTheDiskLeaveTheFileAsItWas)

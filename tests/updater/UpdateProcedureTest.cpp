@@ -148,6 +148,69 @@ TEST_F(UpdateProcedureTest, FullUpdateCopiesExtractsAndAdjustsSettings)
               "ミトセ キーワード3 with ﾎﾟｽﾀﾛﾝ");
 }
 
+// Digitizer settings that could not be written are an undone part: the end names them rather
+// than calling the update sound.
+TEST_F(UpdateProcedureTest, UnwrittenDigitizerSettingsAreNamedAtTheEnd)
+{
+    script.Line(20) = "1";  // the digitizer
+    const std::string failed = (install / "vesoro1.ini").string() + "の更新に失敗しました。|確認";
+    bool seen = false;
+    for (int nth = 1; nth < 200 && !seen; ++nth) {
+        SCOPED_TRACE(nth);
+        Arrange();
+        script.Line(20) = "1";  // the digitizer
+        messages.Clear();
+        InjectFileFault(FileOp::Write, nth, ENOSPC);
+        ASSERT_EQ(Run(), 1);
+        ClearFileFaults();
+        const auto texts = Texts();
+        if (std::find(texts.begin(), texts.end(), failed) == texts.end()) continue;
+        seen = true;
+        EXPECT_EQ(texts.back(),
+                  "システムは更新されましたが、ﾃﾞｼﾞﾀｲｻﾞ設定の更新は正常に終わっていません。|確認");
+    }
+    EXPECT_TRUE(seen) << "no write of the settings file was refused";
+}
+
+// A USB stick's FAT or exFAT marks every file executable: a file copied from it keeps the
+// execute bits only as a program (a binary, a script) or where it replaces an executable file.
+TEST_F(UpdateProcedureTest, ExecuteBitsOnlyForPrograms)
+{
+    struct Case {
+        const char* name;
+        std::string content;
+        mode_t medium;
+        bool installedExecutable;  // an executable file of the name is there already
+        mode_t want;
+    };
+    const Case cases[] = {
+        {"data.dat", "plain data", 0755, false, 0644},
+        {"tool.sh", "#!/bin/sh\necho\n", 0755, false, 0755},
+        {"prog", std::string("\x7f" "ELF\x02\x01", 6), 0755, false, 0755},
+        {"old.bin", "new data", 0755, true, 0755},
+        {"kept.dat", "#!/bin/sh\n", 0644, false, 0644},
+    };
+    script.records.clear();
+    for (const Case& c : cases) {
+        WriteFileAtomic(medium / c.name, c.content);
+        ::chmod((medium / c.name).c_str(), c.medium);
+        if (c.installedExecutable) {
+            WriteFileAtomic(install / c.name, "old");
+            ::chmod((install / c.name).c_str(), 0755);
+        }
+        script.records.push_back(std::string("1,0,") + c.name + ",");
+    }
+    ASSERT_EQ(Run(), 1);
+    EXPECT_EQ(Texts(), (std::vector<std::string>{std::string(kDone) + "|確認"}));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        struct stat st{};
+        ASSERT_EQ(::stat((install / c.name).c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 0777, c.want);
+        EXPECT_EQ(ReadWholeFile(install / c.name).value_or(""), c.content);
+    }
+}
+
 TEST_F(UpdateProcedureTest, ChecksOfTheFolderChangeNothing)
 {
     WriteFileAtomic(medium / "A.DAT", "a");

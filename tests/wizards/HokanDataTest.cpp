@@ -218,6 +218,52 @@ TEST_F(HokanDataTest, AYearOverAnOlderBackupKeepsEachJobsSetExact)
     EXPECT_EQ(Val(Row(Val(a.key)).hikidashiKey), drawer);
 }
 
+// A USB stick (exFAT, FAT) has no hard links and no unnamed files: a year's and a single job's
+// backup go to the same folder of it again and again, each run leaving that run's files, and the
+// data comes back from it byte for byte (the data folder on such a medium too).
+TEST_F(HokanDataTest, BackupsRunAgainOnAMediumWithoutLinks)
+{
+    struct Cleared {
+        ~Cleared() { ClearFileFaults(); }
+    } cleared;
+    RefuseFileOp(FileOp::Link, EPERM);
+    RefuseFileOp(FileOp::Unnamed, EOPNOTSUPP);
+    const SekisanDaityouRec job = Job("0000000000E01", "工場照明", 2024, kCreated);
+    const TempDir single;
+    for (int run = 1; run <= 3; ++run) {
+        SCOPED_TRACE(run);
+        const std::string content = "run " + std::to_string(run);
+        Write(Folders::Mitsumori() / "0000000000E01.KKS", content);
+        HokanSagyou::CSekisanDataCopy year(kept(), 2024);
+        ASSERT_TRUE(year.BackupJobsByYear());
+        EXPECT_EQ(Read(kept() / "見積" / "0000000000E01.KKS"), content);
+        HokanSagyou::CSekisanDataCopy one(single.path(), 0);
+        ASSERT_TRUE(one.LoadJob(Val(job.key)));
+        ASSERT_TRUE(one.BackupJob());
+        EXPECT_EQ(Read(single.path() / "見積" / "0000000000E01.KKS"), content);
+        for (const fs::path& folder : {kept() / "見積", single.path() / "見積"})
+            for (const auto& e : fs::directory_iterator(folder))
+                EXPECT_NE(e.path().filename().string()[0], '.') << e.path();
+    }
+    const auto jobFiles = [] {
+        return std::vector<std::string>{Read(Folders::Mitsumori() / "0000000000E01.KKS"),
+                                        Read(Folders::Seikyuu() / "0000000000E01.SKM")};
+    };
+    const auto before = jobFiles();
+    Write(Folders::Mitsumori() / "0000000000E01.KKS", "changed");
+    HokanSagyou::CSekisanDataCopy restore(kept(), 2024);
+    ASSERT_TRUE(restore.RestoreJobsByYear());
+    EXPECT_EQ(jobFiles(), before);
+    Write(Folders::Mitsumori() / "0000000000E01.KKS", "changed again");
+    HokanSagyou::CSekisanDataCopy fukugen(single.path(), 0);
+    const auto rows = fukugen.ReadBackups(1);
+    ASSERT_EQ(rows.size(), 1u);
+    fukugen.SetRow(rows[0]);
+    ASSERT_TRUE(fukugen.RestoreJob());
+    EXPECT_EQ(jobFiles(), before);
+    EXPECT_EQ(before[0], "run 3");
+}
+
 TEST_F(HokanDataTest, RestoresThatStopChangeNothing)
 {
     const SekisanDaityouRec job = Job("0000000000C01", "工事", 2024, kCreated);

@@ -6,6 +6,7 @@
 #include "common/Folders.h"
 #include "platform/Clock.h"
 #include "platform/DriveTable.h"
+#include "platform/FileFaults.h"
 #include "platform/FileIo.h"
 #include "platform/FileUnit.h"
 #include "support/KillLoop.h"
@@ -181,6 +182,19 @@ TEST_F(HokanTest, LeavingTheDrivePagePreparesOrChecksTheFolder)
             ASSERT_EQ(messages.Messages().size(), 1u);
             EXPECT_EQ(messages.Messages()[0].text, c.message);
         }
+    }
+
+    // A year's or one job's backup where the folder cannot be made, or is there but cannot be
+    // written (a medium mounted read-only): the page says so and stays.
+    for (int category : {6, 8, 9, 10}) {
+        SCOPED_TRACE(category);
+        messages.Clear();
+        InjectFileFault(FileOp::Open, 1, EROFS);
+        EXPECT_FALSE(HokanSagyou::LeaveDrivePage(
+            drives, {HokanSagyou::kHokan, category, 'D', 2010, HokanSagyou::DefaultFolder(category)}, folder, resolved));
+        ClearFileFaults();
+        ASSERT_EQ(messages.Messages().size(), 1u);
+        EXPECT_EQ(messages.Messages()[0].text, "ドライブ D: に保管ディレクトリを作成できませんでした。");
     }
 
     // A drive that cannot hold the folder: the floppy's own error box, and the page stays.

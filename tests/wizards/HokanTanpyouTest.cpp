@@ -10,6 +10,7 @@
 #include "common/TanpyouJouhouRec.h"
 #include "oneoff/TanpyouHokanListDb.h"
 #include "platform/Cp932.h"
+#include "platform/FileFaults.h"
 #include "platform/FileIo.h"
 #include "platform/FileUnit.h"
 #include "support/KillLoop.h"
@@ -157,6 +158,44 @@ TEST_F(HokanTanpyouTest, AMissingLedgerIsAskedOnceAndHeaderKeysAreAdopted)
     cancelled.chooseFolder = [](const TanpyouDaityouRec&, CTanpyouDaityouDb&, std::int64_t&) { return false; };
     EXPECT_FALSE(cancelled.RestoreOneOffsByYear());
     EXPECT_EQ(Read(Live(0) / "A000000000001.TKE"), "edited");
+}
+
+// A USB stick (exFAT, FAT) has no hard links and no unnamed files: the year's and one document's
+// backups go to the same folder of it three times, each run leaving that run's files, and a
+// restore from it gives the document back byte for byte.
+TEST_F(HokanTanpyouTest, BackupsRunAgainOnAMediumWithoutLinks)
+{
+    struct Cleared {
+        ~Cleared() { ClearFileFaults(); }
+    } cleared;
+    RefuseFileOp(FileOp::Link, EPERM);
+    RefuseFileOp(FileOp::Unnamed, EOPNOTSUPP);
+    const TanpyouDaityouRec a = AddDoc("A000000000001", "単票", kYear, 0);
+    for (int run = 1; run <= 3; ++run) {
+        SCOPED_TRACE(run);
+        const std::string content = "run " + std::to_string(run);
+        ASSERT_TRUE(WriteFileAtomic(Live(0) / "A000000000001.TKE", content));
+        CTanpyouDataCopy year(8, yearly_, kYear);
+        ASSERT_TRUE(year.BackupOneOffsByYear());
+        EXPECT_EQ(Read(yearly_ / "見積" / "A000000000001.TKE"), content);
+        CTanpyouDataCopy one(10, single_, 0);
+        ASSERT_TRUE(one.LoadSlip(a.key));
+        ASSERT_TRUE(one.BackupOneOff());
+        EXPECT_EQ(Read(single_ / "見積" / "A000000000001.TKE"), content);
+    }
+    const std::string header = Read(Live(0) / "A000000000001.TJH");
+    ASSERT_TRUE(WriteFileAtomic(Live(0) / "A000000000001.TKE", "edited"));
+    CTanpyouDataCopy restoreYear(8, yearly_, kYear);
+    ASSERT_TRUE(restoreYear.RestoreOneOffsByYear());
+    EXPECT_EQ(Read(Live(0) / "A000000000001.TKE"), "run 3");
+    ASSERT_TRUE(WriteFileAtomic(Live(0) / "A000000000001.TKE", "edited again"));
+    CTanpyouDataCopy restore(10, single_, 0);
+    restore.SetRow(restore.ReadBackups(1).front());
+    ASSERT_TRUE(restore.RestoreOneOff());
+    EXPECT_EQ(Read(Live(0) / "A000000000001.TKE"), "run 3");
+    EXPECT_EQ(Read(Live(0) / "A000000000001.TJH"), header);
+    EXPECT_TRUE(UnitLeftovers().empty());
+    EXPECT_TRUE(messages.Messages().empty());
 }
 
 TEST_F(HokanTanpyouTest, OneDocumentRoundTripsThroughItsRowFile)

@@ -10,6 +10,7 @@
 #include "common/KoujiFile.h"
 #include "common/KoujiKouseiRec.h"
 #include "platform/Cp932.h"
+#include "platform/FileFaults.h"
 #include "platform/FileIo.h"
 #include "support/KoujiFixture.h"
 #include "support/PackedValue.h"
@@ -304,6 +305,31 @@ TEST_F(RenketuTest, ACopyThatCannotBePutInPlaceLeavesTheEarlierExportWhole)
     EXPECT_TRUE(exporter.ExportFiles());
     for (const fs::path& file : files) EXPECT_EQ(ReadWholeFile(out_ / file.filename()), ReadWholeFile(file)) << file;
     EXPECT_FALSE(fs::exists(out_ / (std::string(kJob) + ".ZML")));
+}
+
+// A USB stick (exFAT, FAT) has no hard links and no unnamed files: a hand-over goes to the same
+// folder of it again and again, each export leaving that export's files.
+TEST_F(RenketuTest, ExportsRunAgainOnAMediumWithoutLinks)
+{
+    struct Cleared {
+        ~Cleared() { ClearFileFaults(); }
+    } cleared;
+    RefuseFileOp(FileOp::Link, EPERM);
+    RefuseFileOp(FileOp::Unnamed, EOPNOTSUPP);
+    const KoujiJouhouRec h = WriteJob(0, 0);
+    const auto files = HokanSagyou::JobFiles(KoujiFolder(0), kJob);
+    for (int run = 1; run <= 3; ++run) {
+        SCOPED_TRACE(run);
+        ASSERT_TRUE(WriteFileAtomic(KoujiFolder(0) / (std::string(kJob) + ".ZZZ"), "run " + std::to_string(run)));
+        Renketu::CRenketuExport exporter(h, out_);
+        exporter.hideCosts = false;
+        ASSERT_TRUE(exporter.ExportFiles());
+        EXPECT_EQ(ReadWholeFile(out_ / (std::string(kJob) + ".ZZZ")), "run " + std::to_string(run));
+        for (const fs::path& file : files) EXPECT_EQ(ReadWholeFile(out_ / file.filename()), ReadWholeFile(file)) << file;
+        for (const auto& e : fs::directory_iterator(out_))
+            EXPECT_NE(e.path().filename().string()[0], '.') << e.path();
+        EXPECT_TRUE(messages.Messages().empty());
+    }
 }
 
 TEST_F(RenketuTest, TheNameFileHoldsTheCompanyThenCrCrLf)

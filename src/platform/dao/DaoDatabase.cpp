@@ -9,12 +9,31 @@
 #include <unistd.h>
 
 #include "platform/FileIo.h"
+#include "platform/SystemError.h"
 #include "platform/dao/DaoRecordset.h"
 #include "platform/dao/DaoSql.h"
 
 namespace {
 
 bool g_simulateEngineFailure = false;
+
+// What the user reads of an engine failure, from its result code.
+std::string EngineErrorText(int rc)
+{
+    switch (rc & 0xff) {
+    case SQLITE_BUSY: return "データベースがほかの処理で使用中です。";
+    case SQLITE_LOCKED: return "データベースがロックされています。";
+    case SQLITE_READONLY: return "データベースが読み取り専用です。";
+    case SQLITE_FULL: return "ディスクの空き容量が足りません。";
+    case SQLITE_CORRUPT:
+    case SQLITE_NOTADB: return "データベースが破損しています。";
+    case SQLITE_CANTOPEN: return "データベースのファイルを開けません。";
+    case SQLITE_PERM:
+    case SQLITE_AUTH: return "アクセスが許可されていません。";
+    case SQLITE_IOERR: return "ディスクの読み書きでエラーが起きました。";
+    default: return "データベース エンジンのエラーです（コード " + std::to_string(rc) + "）。";
+    }
+}
 
 // The most of a database file read through a memory map; the masters stay far below it.
 constexpr long long kMmapBytes = 256LL * 1024 * 1024;
@@ -227,10 +246,18 @@ void DaoDatabase::OpenHandle(const std::filesystem::path& path, bool create, boo
         rc = sqlite3_open_v2(path.string().c_str(), &h, SQLITE_OPEN_READONLY, nullptr);
     }
     if (rc != SQLITE_OK) {
-        std::string msg = h ? sqlite3_errmsg(h) : sqlite3_errstr(rc);
+        // The user reads why in Japanese (the system's error where the engine kept one); the
+        // engine's own English text goes to the failure log.
+        const std::string engine = h ? sqlite3_errmsg(h) : sqlite3_errstr(rc);
+        // The file was found before: a "no such file" the engine kept is from a companion it
+        // looked for (its journal), not the cause.
+        const int err = h ? sqlite3_system_errno(h) : 0;
         sqlite3_close_v2(h);
+        LogSystemText(path.string(), engine);
         throw DaoException(dao_error::kCannotOpen,
-                           "ファイル '" + path.string() + "' を開けません。(" + msg + ")", rc);
+                           "ファイル '" + path.string() + "' を開けません。" +
+                               (err != 0 && err != ENOENT ? SystemErrorText(err) : EngineErrorText(rc)),
+                           rc);
     }
     db_ = h;
     sqlite3_extended_result_codes(db_, 1);
@@ -240,7 +267,10 @@ void DaoDatabase::OpenHandle(const std::filesystem::path& path, bool create, boo
         Exec("PRAGMA query_only=ON");
     } else {
         Exec("PRAGMA journal_mode=WAL");
-        Exec("PRAGMA synchronous=NORMAL");
+        // A commit is on the disk when it returns (the log synced at each commit): a unit that
+        // spans job files and a ledger row must not come back after a power loss with the files
+        // new and the row old.
+        Exec("PRAGMA synchronous=FULL");
     }
     // Reads of the main file through a memory map (walks in index order gain most); writes
     // still go through the WAL and the engine's own file calls, and the locking is unchanged.
@@ -368,7 +398,6 @@ void DaoDatabase::Exec(const std::string& sql)
 void DaoDatabase::ThrowEngine(int foreignKeyCode) const
 {
     int rc = db_ ? sqlite3_extended_errcode(db_) : SQLITE_MISUSE;
-    std::string msg = db_ ? sqlite3_errmsg(db_) : "no connection";
     using namespace dao_error;
     switch (rc) {
     case SQLITE_CONSTRAINT_UNIQUE:
@@ -391,6 +420,9 @@ void DaoDatabase::ThrowEngine(int foreignKeyCode) const
     default:
         break;
     }
+    // Beyond a refused key (which the callers tell in their own words) the user reads the
+    // engine's failure in Japanese; its own English text goes to the failure log.
+    LogSystemText(path_.string(), db_ ? sqlite3_errmsg(db_) : "no connection");
     switch (rc & 0xff) {
     case SQLITE_BUSY:
     case SQLITE_LOCKED:
@@ -411,7 +443,7 @@ void DaoDatabase::ThrowEngine(int foreignKeyCode) const
     default:
         break;
     }
-    throw DaoException(kGeneric, "データベース エンジンのエラーです。(" + msg + ")", rc);
+    throw DaoException(kGeneric, EngineErrorText(rc), rc);
 }
 
 // ---------------------------------------------------------------------------------------------

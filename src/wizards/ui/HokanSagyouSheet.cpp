@@ -433,6 +433,16 @@ bool CCopySekisanPage::RunOneOff(bool backup)
     return sheet_.Category() == 10 ? oneOff_->RestoreOneOff() : oneOff_->RestoreOneOffsByYear();
 }
 
+namespace {
+
+// A year with nothing to keep is not a failed copy: the user is told which it was.
+QString BackupFailureText(bool foundNothing)
+{
+    return foundNothing ? QStringLiteral("保管するファイルがありません。") : QStringLiteral("保管に失敗しました。");
+}
+
+}  // namespace
+
 void CCopySekisanPage::OnStart()
 {
     if (OneOff()) {
@@ -447,7 +457,8 @@ void CCopySekisanPage::OnStart()
             SetStatusText(this, backup ? QStringLiteral("保管に成功しました。") : QStringLiteral("復元に成功しました。"));
             sheet_.SetWizardButtons(false, false, true);
         } else {
-            SetStatusText(this, backup ? QStringLiteral("保管するファイルがありません。")
+            const bool empty = sheet_.Category() != 10 && oneOff_->FoundNothing();
+            SetStatusText(this, backup ? BackupFailureText(empty)
                                        : QStringLiteral("復元できなかったデータファイルがあります。"));
         }
         return;
@@ -483,7 +494,8 @@ void CCopySekisanPage::OnStart()
         SetStatusText(this, backup ? QStringLiteral("保管に成功しました。") : QStringLiteral("復元に成功しました。"));
         sheet_.SetWizardButtons(false, false, true);
     } else {
-        SetStatusText(this, backup ? QStringLiteral("保管するファイルがありません。")
+        const bool empty = sheet_.Category() != 9 && copy_->FoundNothing();
+        SetStatusText(this, backup ? BackupFailureText(empty)
                                    : QStringLiteral("復元できなかったデータファイルがあります。"));
     }
 }

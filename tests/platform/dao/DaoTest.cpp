@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include "platform/Cp932.h"
+#include "platform/SystemError.h"
 #include "platform/dao/DaoDatabase.h"
 #include "platform/dao/DaoRecordset.h"
 #include "support/DaoInternals.h"
@@ -711,6 +712,11 @@ TEST_F(DaoTest, WriteAheadJournalFoldedBackOnClose)
         ASSERT_EQ(sqlite3_step(st), SQLITE_ROW);
         EXPECT_EQ(sqlite3_column_int(st, 0), 1);
         sqlite3_finalize(st);
+        // FULL (2): the log is synced at each commit, so a commit that returned survives a power loss.
+        ASSERT_EQ(sqlite3_prepare_v2(DaoDatabaseInternals::Handle(db), "PRAGMA synchronous", -1, &st, nullptr), SQLITE_OK);
+        ASSERT_EQ(sqlite3_step(st), SQLITE_ROW);
+        EXPECT_EQ(sqlite3_column_int(st, 0), 2);
+        sqlite3_finalize(st);
     }
     // The last close leaves the whole database in the file itself, so a plain copy holds it.
     EXPECT_FALSE(std::filesystem::exists(path_.string() + "-wal"));
@@ -910,6 +916,32 @@ TEST_F(DaoTest, OpenFailures)
         } catch (const DaoException& e) {
             EXPECT_EQ(e.Code(), dao_error::kUnrecognizedFormat);
         }
+    }
+
+    // A file the engine cannot open says why in Japanese; the engine's own text goes to the log.
+    {
+        static std::vector<std::string> logged;
+        logged.clear();
+        SetSystemErrorSink([](std::string_view line) { logged.emplace_back(line); });
+        // A file whose path is longer than the engine takes: it refuses to open it.
+        auto deep = dir_.path();
+        for (int i = 0; i < 6; ++i) deep /= std::string(100, static_cast<char>('a' + i));
+        std::filesystem::create_directories(deep);
+        const auto folder = deep / "x.mdb";
+        std::filesystem::copy_file(path_, folder);
+        try {
+            db.Open(folder, DaoOpenMode::Shared, false);
+            ADD_FAILURE() << "the engine opened it";
+        } catch (const DaoException& e) {
+            EXPECT_EQ(e.Code(), dao_error::kCannotOpen);
+            const std::string text = e.Description();
+            EXPECT_NE(text.find("を開けません。"), std::string::npos) << text;
+            EXPECT_EQ(text.find("unable"), std::string::npos) << text;
+            EXPECT_EQ(text.back(), "。"[2]) << text;
+            ASSERT_FALSE(logged.empty());
+            EXPECT_NE(logged.back().find(folder.string()), std::string::npos) << logged.back();
+        }
+        SetSystemErrorSink(nullptr);
     }
 
     {
