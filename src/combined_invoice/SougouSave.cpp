@@ -1,6 +1,7 @@
 #include "combined_invoice/SougouSave.h"
 
 #include "common/MessageService.h"
+#include "common/OneSaveMessage.h"
 #include "estimate/SekisanJob.h"
 #include "ledger/KoujiUnit.h"
 #include "ledger/SekisanDaityouDb.h"
@@ -19,14 +20,15 @@ bool SaveSougouSeikyuu(SekisanJob& job, const std::function<bool()>& saveFiles, 
     } else {
         unit.BeginSaveFiles(job.FileName(), job.Header().koujiCode, job.Side(), SjisFieldText(job.Header().koujiMei1));
     }
-    bool ok = saveFiles();
-    ok = job.SaveJobHeader(db) && ok;
-    if (unit.IsOpen() && !unit.Commit()) {
-        unit.RollBack(db);
-        job.MarkHeaderChanged();
-        if (putBack) putBack();
-        ShowMessage("積算結果ファイルに書き込めません。", kProductCaption, MsgIcon::Error);
-        return false;
-    }
-    return ok;
+    // One save, one message: a disk that refuses the first file refuses the others too.
+    OneSaveMessage message;
+    // The first step that fails ends the save; the unit puts back what went before it.
+    bool ok = !unit.Refused() && saveFiles() && job.SaveJobHeader(db);
+    if (ok && unit.IsOpen()) ok = unit.Commit();
+    if (ok) return true;
+    unit.RollBack(db);
+    job.MarkHeaderChanged();
+    if (putBack) putBack();
+    message.SayOnce(KoujiSaveFailedText(unit));
+    return false;
 }

@@ -8,9 +8,9 @@
 
 class SekisanJob;
 
-// `saveFiles` writes the invoice's files; the header and the ledger row follow. True when nothing
-// was left unwritten (a part that failed has said so and stays marked for the next save). A unit
-// that cannot be completed is put back whole: then `putBack` runs, for the caller to mark its
-// parts unsaved again, the job's header is marked changed, the user is told, and the result is
-// false.
+// `saveFiles` writes the invoice's files (false at the first that failed, which has said so); the
+// header and the ledger row follow. True when everything was written. A save of which any part
+// failed, or whose unit cannot be completed, is put back whole: then `putBack` runs, for the
+// caller to mark its parts unsaved again, the job's header is marked changed, the user is told
+// once, and the result is false.
 bool SaveSougouSeikyuu(SekisanJob& job, const std::function<bool()>& saveFiles, const std::function<void()>& putBack);

@@ -117,10 +117,19 @@ CKoujiUnit::~CKoujiUnit()
 bool CKoujiUnit::Begin(KoujiUnitKind kind, std::string_view fileName, std::int64_t key,
                        const std::vector<int>& folderKinds, CSekisanDaityouDb* db, std::string_view name)
 {
+    refused_ = false;
+    because_.clear();
     if (!IsValidJobFileName(fileName)) return false;
     // Inside a unit of the job already (an item's save within the whole save): that one covers it.
     for (int folderKind : folderKinds)
         if (FileUnit::Covering(KoujiFolder(folderKind) / (std::string(fileName) + ".KJH"))) return false;
+    refused_ = !BeginUnit(kind, fileName, key, folderKinds, db, name);
+    return !refused_;
+}
+
+bool CKoujiUnit::BeginUnit(KoujiUnitKind kind, std::string_view fileName, std::int64_t key,
+                           const std::vector<int>& folderKinds, CSekisanDaityouDb* db, std::string_view name)
+{
     // What a killed unit of the job left (the start has put back all of them; this is for a
     // record that appeared since) goes back first, row and files.
     std::error_code exists;
@@ -143,7 +152,14 @@ bool CKoujiUnit::Begin(KoujiUnitKind kind, std::string_view fileName, std::int64
     for (int folderKind : folderKinds) members.push_back({KoujiFolder(folderKind), std::string(fileName) + "."});
     std::error_code ec;
     fs::create_directories(Folders::Data(), ec);
-    return group_.Begin(KoujiUnitRecord(fileName), std::move(members), Pack(p));
+    return group_.Begin(KoujiUnitRecord(fileName), std::move(members), Pack(p), &because_);
+}
+
+std::string KoujiSaveFailedText(const CKoujiUnit& unit)
+{
+    std::string text = "積算結果ファイルに書き込めません。";
+    if (!unit.RefusedBecause().empty()) text += "\n" + unit.RefusedBecause();
+    return text;
 }
 
 bool CKoujiUnit::RollBack(CSekisanDaityouDb* db)

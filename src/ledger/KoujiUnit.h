@@ -40,6 +40,12 @@ public:
     {
         return key != 0 && Begin(KoujiUnitKind::Save, fileName, 0, {side == 0 ? 0 : 1}, nullptr, name);
     }
+    // The last Begin could not open the unit though the job needs one (neither covered by another
+    // unit nor without a key): its record, the ledger or a leftover unit refused. A save then
+    // writes nothing, as none of it could be put back.
+    bool Refused() const { return refused_; }
+    // Why, when the unit's record said so (Japanese, for the message), else empty.
+    const std::string& RefusedBecause() const { return because_; }
     // A unit still open when it goes is rolled back, row and files.
     ~CKoujiUnit();
     bool Commit() { return group_.Commit(); }
@@ -49,8 +55,17 @@ public:
     FileUnit& Group() { return group_; }
 
 private:
+    bool BeginUnit(KoujiUnitKind kind, std::string_view fileName, std::int64_t key, const std::vector<int>& folderKinds,
+                   CSekisanDaityouDb* db, std::string_view name);
+
     FileUnit group_;
+    bool refused_ = false;
+    std::string because_;
 };
+
+// What a job's save says when nothing else has said why it did not go through (its unit could
+// not begin or close): the cause below, when the unit's record gave one.
+std::string KoujiSaveFailedText(const CKoujiUnit& unit);
 
 // The record of a job's unit.
 std::filesystem::path KoujiUnitRecord(std::string_view fileName);

@@ -91,6 +91,9 @@ std::int32_t CSeikyuuKoujiPane::GetShownKey() const
 
 void CSeikyuuKoujiPane::Show(bool on, const SougouKouseiRec* job)
 {
+    // Lines not yet saved are never loaded over: they are saved first, and when they cannot be
+    // (the save has said so) the pane keeps them and the job they belong to.
+    if (on && changed_ && !SaveLines()) job = nullptr;
     if (on && job) {
         job_ = job;
         LoadLines(job->lineKey, true);
@@ -98,7 +101,7 @@ void CSeikyuuKoujiPane::Show(bool on, const SougouKouseiRec* job)
         const std::string title =
             SjisFieldText(job->number) + " " + SjisFieldText(job->name1) + " " + SjisFieldText(job->name2);
         setWindowTitle(QStringLiteral("請求工事 - [") + SjisToQString(title) + QStringLiteral("］"));
-    } else if (on && job_ && loadedKey_ != job_->lineKey) {
+    } else if (on && job_ && loadedKey_ != job_->lineKey && !changed_) {
         // The previous job comes back with its own lines, whatever the table held meanwhile.
         LoadLines(job_->lineKey, true);
         SetTotals(job_->sale, job_->cost);

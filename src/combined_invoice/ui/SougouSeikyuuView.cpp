@@ -253,7 +253,10 @@ void CSougouSeikyuuView::SetViewMode(int mode, const SougouKouseiRec* record)
 {
     if (!open_ || mode == mode_ || mode < 1 || mode > 5) return;
     CommitGridEdits(this);
-    // Hiding the invoice-lines pane saves its lines.
+    // Hiding the invoice-lines pane saves its lines: lines that could not be saved keep the pane
+    // (it has said so), as another job's lines would be loaded over them and the composition
+    // and the summary already count them.
+    if (mode_ == 3 && !seikyuu_->SaveLines()) return;
     const int old = mode_;
     ShowChild(mode, true, record);
     if (old) ShowChild(old, false, nullptr);
@@ -267,6 +270,8 @@ void CSougouSeikyuuView::ShowPrinting(bool on)
     if (!open_) return;
     if (on) {
         if (mode_ == 4 || mode_ == 5) return;
+        // Lines that cannot be saved keep their pane (see SetViewMode), the navigator with it.
+        if (mode_ == 3 && !seikyuu_->SaveLines()) return;
         if (insatsu_->SmallScreen()) navi_->hide();
         navi_->setEnabled(false);
         printReturnMode_ = mode_;
@@ -448,11 +453,7 @@ bool CSougouSeikyuuView::SaveAll()
     // The lines, the summary, the composition, the header and the ledger row as one unit.
     return SaveSougouSeikyuu(
         job_,
-        [this] {
-            bool ok = seikyuu_->SaveLines();
-            ok = soukatsu_->SaveRows() && ok;
-            return kousei_->SaveRows() && ok;
-        },
+        [this] { return seikyuu_->SaveLines() && soukatsu_->SaveRows() && kousei_->SaveRows(); },
         [this] {
             seikyuu_->MarkUnsaved();
             soukatsu_->Model().MarkChanged();

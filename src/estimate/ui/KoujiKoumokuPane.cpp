@@ -7,12 +7,14 @@
 #include <QPainter>
 #include <QTimer>
 #include <cstring>
+#include <initializer_list>
 
 #include "cad/CadKankyou.h"
 #include "common/KoujiFileReader.h"
 #include "ids/CommandIds.h"
 #include "ledger/KoujiUnit.h"
 #include "common/MessageService.h"
+#include "common/OneSaveMessage.h"
 #include "common/ui/DialogPlacement.h"
 #include "common/ui/MainWindowHeight.h"
 #include "common/ui/PaneButton.h"
@@ -715,25 +717,30 @@ bool CKoujiKoumokuPane::SaveItem()
     if (!open_) return true;
     putBack_ = false;
     WaitCursor wait;
+    // A full disk refuses every file after the first: the user hears of the save once.
+    OneSaveMessage message;
     // The item's files are saved as one (inside the job's whole save, that one covers them and
-    // its close is the view's to check).
+    // its close is the view's to check). A unit that cannot begin could put nothing back.
     CKoujiUnit unit;
     if (shared_.job) unit.BeginSave(shared_.job->FileName(), shared_.job->Header().koujiCode, shared_.job->Side());
-    for (SheetState s : {SheetState::kBugakeHiroi, SheetState::kBugakeKeihi, SheetState::kBugakeSekisan}) Sheet(s)->Save();
-    if (method_ == 2)
-        for (SheetState s : {SheetState::kFukugouSekisan, SheetState::kFukugouHiroi, SheetState::kFukugouKeihi}) Sheet(s)->Save();
-    if (method_ == 1)
-        for (SheetState s : {SheetState::kTantaiHiroi, SheetState::kTantaiKeihi, SheetState::kTantaiSekisan}) Sheet(s)->Save();
-    if (shared_.job) WriteKoumokuOption(shared_.job->FileName(), shared_.job->Side(), open_->key, option_);
-    // A unit that cannot close is put back: the files hold the item as before, so its rows go
-    // out again with the next save, and the user is told.
-    if (unit.IsOpen() && !unit.Commit()) {
-        unit.RollBack();
-        MarkUnsaved();
-        ShowMessage("積算結果ファイルに書き込めません。", kProductCaption, MsgIcon::Error);
-        return false;
-    }
-    return true;
+    bool ok = !unit.Refused();
+    // The steps stop at the first that fails: the unit puts back what went before it.
+    const auto save = [&](std::initializer_list<SheetState> states) {
+        for (SheetState s : states) ok = ok && Sheet(s)->Save();
+    };
+    save({SheetState::kBugakeHiroi, SheetState::kBugakeKeihi, SheetState::kBugakeSekisan});
+    if (method_ == 2) save({SheetState::kFukugouSekisan, SheetState::kFukugouHiroi, SheetState::kFukugouKeihi});
+    if (method_ == 1) save({SheetState::kTantaiHiroi, SheetState::kTantaiKeihi, SheetState::kTantaiSekisan});
+    if (ok && shared_.job) ok = WriteKoumokuOption(shared_.job->FileName(), shared_.job->Side(), open_->key, option_);
+    if (ok && unit.IsOpen()) ok = unit.Commit();
+    if (ok) return true;
+    // Put back: the files hold the item as before, so its rows stay in the sheets and go out
+    // again with the next save, and the user is told. Within the job's save that one's
+    // rollback puts back what this wrote.
+    unit.RollBack();
+    MarkUnsaved();
+    message.SayOnce(KoujiSaveFailedText(unit));
+    return false;
 }
 
 void CKoujiKoumokuPane::MarkUnsaved()

@@ -37,7 +37,11 @@ public:
     QWidget* Widget() override { return this; }
     void ShowSheet(bool show) override;
     void Load(std::int32_t key, int fillGrid) override;
-    void Save() override { calls.push_back("Save"); }
+    bool Save() override
+    {
+        calls.push_back("Save");
+        return true;
+    }
     void MarkUnsaved() override { calls.push_back("MarkUnsaved"); }
     void SetDisplayMode(int mode) override;
     void SetRounding(int which, int value, bool changed) override;

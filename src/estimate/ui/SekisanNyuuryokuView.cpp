@@ -14,6 +14,7 @@
 #include "common/KoujiFileReader.h"
 #include "common/HasuuChange.h"
 #include "common/MessageService.h"
+#include "common/OneSaveMessage.h"
 #include "common/OptionSettei.h"
 #include "common/ui/DialogPlacement.h"
 #include "common/ui/GridInput.h"
@@ -777,12 +778,9 @@ void CSekisanNyuuryokuView::RunGoukeiMeishouDlg(const QPoint& at)
 
 bool CSekisanNyuuryokuView::SaveItemSummaryKousei()
 {
-    koumoku_->SaveItem();
-    soukatu_->Save();
-    const bool kouseiWritten = kousei_->Save();
-    // A rate changed on the summary becomes the default rate of new documents.
-    if (zei_.rate != zeiDefaultRate_ && ZeiSettei().SaveZeiritsu(zei_.rate)) zeiDefaultRate_ = zei_.rate;
-    return kouseiWritten;
+    // The first step that fails ends the save: its unit puts back what went before it, and a
+    // summary or composition written after a failed item would count rows that were not stored.
+    return koumoku_->SaveItem() && soukatu_->Save() && kousei_->Save();
 }
 
 bool CSekisanNyuuryokuView::SaveOptions()
@@ -812,21 +810,31 @@ bool CSekisanNyuuryokuView::SaveAll()
         unit.BeginSaveFiles(job_.FileName(), job_.Header().koujiCode, job_.Side(),
                             SjisFieldText(job_.Header().koujiMei1));
     }
-    const bool kouseiWritten = SaveItemSummaryKousei();
-    job_.SaveJobHeader(db, ledger_.get());
-    SaveOptions();
-    // A unit that cannot be closed is put back: the job on disk is the one before this save, so
-    // the user is told, and the header, the item's sheets and the summary go out again with the
-    // next save (the composition is written whenever its file differs).
-    if (unit.IsOpen() && !unit.Commit()) {
-        unit.RollBack(db);
-        job_.MarkHeaderChanged();
-        koumoku_->MarkUnsaved();
-        soukatu_->MarkUnsaved();
-        ShowMessage("積算結果ファイルに書き込めません。", kProductCaption, MsgIcon::Error);
+    // One save, one message: a disk that refuses the first file refuses the others too.
+    OneSaveMessage message;
+    bool saved = !unit.Refused() && SaveItemSummaryKousei();
+    if (saved) {
+        job_.SaveJobHeader(db, ledger_.get());
+        // A header left unwritten stays marked for the next save.
+        saved = !job_.HeaderChanged();
     }
-    // A header left unwritten (or put back with the unit) stays marked for the next save.
-    return kouseiWritten && !job_.HeaderChanged();
+    saved = saved && SaveOptions();
+    if (saved && unit.IsOpen()) saved = unit.Commit();
+    if (saved) {
+        // A rate changed on the summary becomes the default rate of new documents.
+        if (zei_.rate != zeiDefaultRate_ && ZeiSettei().SaveZeiritsu(zei_.rate)) zeiDefaultRate_ = zei_.rate;
+        return true;
+    }
+    // A step that failed, or a unit that cannot close, puts the whole save back: the job on disk
+    // is the one before this save, so the user is told once, and the header, the item's sheets
+    // and the summary go out again with the next save (the composition is written whenever its
+    // file differs).
+    unit.RollBack(db);
+    job_.MarkHeaderChanged();
+    koumoku_->MarkUnsaved();
+    soukatu_->MarkUnsaved();
+    message.SayOnce(KoujiSaveFailedText(unit));
+    return false;
 }
 
 void CSekisanNyuuryokuView::OnEndWork()

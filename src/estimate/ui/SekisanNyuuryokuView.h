@@ -52,9 +52,10 @@ public:
 
     // Saving (the order matters: the panes first, then the header and ledger row, then options).
     // True when the job's files hold what the view shows; false after a save that did not reach
-    // them (put back, or a header or composition it could not write), which has said so.
+    // them, which has said so once: a step that failed or a unit that could not close puts the
+    // whole save back and leaves what the view shows marked for the next save.
     bool SaveAll();
-    // False when the composition could not be written.
+    // The open item, the summary and the composition, stopping at the first that fails (false).
     bool SaveItemSummaryKousei();
     bool SaveOptions();
     void SetGoukeiSettei(const GoukeiSetteiRec* rec);

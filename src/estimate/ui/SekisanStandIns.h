@@ -49,7 +49,11 @@ public:
     QWidget* Widget() override { return this; }
     void Show(std::int32_t item) override;
     void Load() override { Record("Load"); }
-    void Save() override { Record("Save"); }
+    bool Save() override
+    {
+        Record("Save");
+        return true;
+    }
     void MarkUnsaved() override { Record("MarkUnsaved"); }
     void Recompute() override { Record("Recompute"); }
     void ChangeKeisanFlag(int displayMode) override;

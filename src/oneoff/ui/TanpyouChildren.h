@@ -91,6 +91,9 @@ public:
     virtual void SetSide(int side) = 0;
     // Shows the document of `row` (null: the one already loaded), or hides and saves it.
     virtual void ShowDocument(bool show, const TanpyouDaityouRec* row) = 0;
+    // Saves the loaded document before the sheet is left (hiding it then saves nothing more).
+    // False when the save failed: it has said so, and the sheet stays with what it holds.
+    virtual bool SaveBeforeLeaving() { return true; }
     virtual TanpyouJouhouRec* Header() = 0;
     virtual const TokuisakiRec* Customer() const = 0;
     virtual int JishaIndex() const = 0;

@@ -183,6 +183,9 @@ std::vector<MenuEntry> CTanpyouKanriView::MenuSpec() const
 void CTanpyouKanriView::SwitchMode(int mode, const TanpyouDaityouRec* row, InsatsuShijiRec* request)
 {
     if (!created_ || mode == mode_ || mode < 1 || mode > 5) return;
+    // The input sheet is saved before it is left: a document that could not be saved stays on
+    // screen with what was typed (the save has said so), rather than hidden and read over.
+    if (mode_ == 3 && !nyuuryoku_->SaveBeforeLeaving()) return;
     const int old = mode_;
     ShowMode(mode, true, row, request);
     // Without a printer the preview does not open: the print window stays.

@@ -35,10 +35,13 @@ void CTanpyouNyuuryokuWnd::ShowDocument(bool show, const TanpyouDaityouRec* row)
     shown_ = show;
     if (!show) {
         hide();
-        if (loaded_) SaveDocument();
+        if (loaded_ && !savedForLeaving_) SaveDocument();
+        savedForLeaving_ = false;
         return;
     }
-    if (row) LoadDocument(*row);
+    savedForLeaving_ = false;
+    // A document whose save failed is never loaded over: another is opened only once it is saved.
+    if (row && !(loaded_ && (rowsChanged_ || headerChanged_) && !SaveDocument())) LoadDocument(*row);
     if (QWidget* cad = PaneButton(kBtnCad)) cad->setEnabled(TheCadKankyou().IsCadFound());
     setVisible(true);
     grid_->show();
@@ -98,7 +101,13 @@ std::string CTanpyouNyuuryokuWnd::FileName() const
     return header_.fileName[0] ? SjisFieldText(header_.fileName) : SjisFieldText(ledgerRow_.fileName);
 }
 
-void CTanpyouNyuuryokuWnd::SaveDocument()
+bool CTanpyouNyuuryokuWnd::SaveBeforeLeaving()
+{
+    savedForLeaving_ = !loaded_ || SaveDocument();
+    return savedForLeaving_;
+}
+
+bool CTanpyouNyuuryokuWnd::SaveDocument()
 {
     CommitCellEdit(*grid_);
     // Rows, composite copies, header, ledger row and own-company index as one unit: a kill or a
@@ -122,7 +131,7 @@ void CTanpyouNyuuryokuWnd::SaveDocument()
             ShowMessage(path.string() + "\nに書き込めませんでした。" + (r.error.empty() ? "" : "\n" + r.error),
                         kProductCaption, MsgIcon::Error);
         }
-        return;
+        return false;
     }
     rowsChanged_ = false;
     headerChanged_ = false;
@@ -130,6 +139,7 @@ void CTanpyouNyuuryokuWnd::SaveDocument()
         ledgerRow_ = r.row;
         Notify(kTanpyouNotifyRowWritten);
     }
+    return true;
 }
 
 void CTanpyouNyuuryokuWnd::SetPrintResult(std::int64_t sale, std::int64_t cost, PackedDate date)

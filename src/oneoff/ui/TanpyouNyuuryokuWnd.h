@@ -66,6 +66,7 @@ public:
     // ITanpyouNyuuryokuWnd
     void SetSide(int side) override { side_ = side; }
     void ShowDocument(bool show, const TanpyouDaityouRec* row) override;
+    bool SaveBeforeLeaving() override;
     TanpyouJouhouRec* Header() override { return &header_; }
     const TokuisakiRec* Customer() const override { return &customer_; }
     int JishaIndex() const override { return jisha_; }
@@ -159,7 +160,8 @@ private:
     std::string FileName() const;
     void RunCad();
     CadShuukeiCounts ReadCadShuukei(std::vector<CadShuukeiRec>& items) const;
-    void SaveDocument();
+    // False when the document could not be saved (said, and what it holds stays marked changed).
+    bool SaveDocument();
 
     TanpyouNotifier notifier_;
     int side_ = 0;
@@ -167,6 +169,7 @@ private:
     TanpyouDaityouRec ledgerRow_{};
     bool loaded_ = false;
     bool shown_ = false;
+    bool savedForLeaving_ = false;  // SaveBeforeLeaving saved it: the hide that follows need not
     bool headerChanged_ = false;
     bool rowsChanged_ = false;
     TokuisakiRec customer_{};

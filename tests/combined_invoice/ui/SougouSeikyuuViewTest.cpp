@@ -11,7 +11,10 @@
 #include <QRadioButton>
 #include <QSignalSpy>
 #include <QTest>
+#include <cerrno>
 #include <filesystem>
+#include <functional>
+#include <map>
 #include <gtest/gtest.h>
 
 #include "combined_invoice/SeikyuuKoujiLines.h"
@@ -42,6 +45,8 @@
 #include "ids/PrintingIds.h"
 #include "ledger/SekisanDaityouDb.h"
 #include "platform/Cp932.h"
+#include "platform/FileFaults.h"
+#include "platform/FileIo.h"
 #include "settings/ui/HasuuShoriDlg.h"
 #include "support/KoujiFixture.h"
 #include "support/ScriptedDialogs.h"
@@ -719,6 +724,111 @@ TEST_F(SougouSeikyuuViewTest, TheCsvOutputStopsWhenTheShownLinesCannotBeSaved)
     ASSERT_TRUE(saved.Load(kInvoice, keys[0]));
     EXPECT_EQ(Val(saved.Line(1).amount[0]), Y(37020));
     EXPECT_EQ(dialogs.Pending(), 0u);
+}
+
+// The invoice's own files (by name) and their contents.
+std::map<std::string, std::string> InvoiceFiles()
+{
+    std::map<std::string, std::string> files;
+    for (const auto& e : std::filesystem::directory_iterator(KoujiFolder(kKoujiFolderSeikyuu))) {
+        const std::string name = e.path().filename().string();
+        if (name.rfind(std::string(kInvoice) + ".", 0) == 0) files[name] = ReadWholeFile(e.path()).value_or("?");
+    }
+    return files;
+}
+
+// Job 1's line 1 with the count 3 in the lines file, and its figure in the composition's file as
+// the view showed it (`shown`).
+void ExpectCountOfThreeStored(const SougouKouseiRec& shown)
+{
+    SeikyuuKoujiLines lines;
+    ASSERT_TRUE(lines.Load(kInvoice, shown.lineKey));
+    EXPECT_EQ(Val(lines.Line(1).amount[0]), Y(37020));
+    SougouKousei stored;
+    stored.SetInvoice(kInvoice, 0);
+    ASSERT_EQ(stored.Load(), 1);
+    EXPECT_EQ(Val(stored.Row(1).sale), Val(shown.sale));
+}
+
+// The shown job's lines that cannot be saved keep their pane: leaving it for the summary or the
+// composition, or ending, stops after one message, with the typed count on screen; the
+// composition, the summary and the header on disk keep the job's old amounts, which only the
+// lines' save may change. Once the file can be written, the lines go out and the composition's
+// figure with them.
+TEST_F(SougouSeikyuuViewTest, LinesThatCannotBeSavedKeepTheirPaneAndNothingElseStoresTheirTotal)
+{
+    auto v = Open();
+    OpenJob(*v, 0);
+    Type(v->Seikyuu()->Grid(), 2, 1, QStringLiteral("3"));
+    SougouKouseiRec shown;
+    ASSERT_EQ(v->Kousei()->GetRow(1, &shown), 1);
+    ASSERT_NE(Val(shown.sale), Y(13574));  // the count is counted in the composition at once
+    BlockLinesFile();
+    const auto before = InvoiceFiles();
+    messages.SetFallbackAnswer(IDNO);
+    const std::pair<const char*, std::function<void()>> leaves[] = {
+        {"summary", [&] { Click(v->Seikyuu()->Button(kToSoukatsu)); }},
+        {"composition", [&] { Click(v->Seikyuu()->Button(kToKousei)); }},
+        {"end", [&] { v->OnCommand(kCmdEnd); }},
+    };
+    for (const auto& [name, leave] : leaves) {
+        SCOPED_TRACE(name);
+        messages.Clear();
+        leave();
+        QTest::qWait(50);
+        EXPECT_EQ(v->Mode(), 3);
+        ASSERT_EQ(messages.Messages().size(), std::string(name) == "end" ? 2u : 1u);
+        EXPECT_EQ(Val(messages.Messages()[0].text), kSeikyuuNotSaved);
+        EXPECT_TRUE(requested.empty());
+        EXPECT_TRUE(v->Seikyuu()->Changed());
+        EXPECT_EQ(v->Seikyuu()->Grid()->GetCellValue(2, 1), QStringLiteral("3"));
+        EXPECT_EQ(InvoiceFiles(), before);
+    }
+    Grab(*v, "SeikyuuLinesRefused");
+
+    PutBackLinesFile();
+    messages.Clear();
+    Click(v->Seikyuu()->Button(kToSoukatsu));
+    EXPECT_EQ(v->Mode(), 2);
+    EXPECT_TRUE(messages.Messages().empty());
+    v->OnCommand(kCmdEnd);
+    ASSERT_EQ(requested.size(), 1u);
+    ExpectCountOfThreeStored(shown);
+}
+
+// The save of the lines, the summary, the composition and the header is one: each write of it
+// refused in turn (a full disk) leaves every file as it was, the closing asks, and the typed
+// count stays; once the writes go through the closing writes them all.
+TEST_F(SougouSeikyuuViewTest, ASaveWhoseStepFailsLeavesEveryFileAsItWas)
+{
+    auto v = Open();
+    OpenJob(*v, 0);
+    Type(v->Seikyuu()->Grid(), 2, 1, QStringLiteral("3"));
+    SougouKouseiRec shown;
+    ASSERT_EQ(v->Kousei()->GetRow(1, &shown), 1);
+    const auto before = InvoiceFiles();
+    messages.SetFallbackAnswer(IDNO);
+    int refused = 0;
+    for (int nth = 1; nth < 200 && requested.empty(); ++nth) {
+        messages.Clear();
+        InjectFileFault(FileOp::Write, nth, ENOSPC);
+        v->OnCommand(kCmdEnd);
+        ClearFileFaults();
+        if (!requested.empty()) break;  // past the save's last write: it went through
+        ++refused;
+        SCOPED_TRACE(nth);
+        // The failure once, then whether to close all the same.
+        ASSERT_EQ(messages.Messages().size(), 2u);
+        EXPECT_EQ(Val(messages.Messages()[1].text), kSougouEndUnsaved);
+        EXPECT_TRUE(v->Seikyuu()->Changed());
+        ASSERT_EQ(InvoiceFiles(), before);
+    }
+    EXPECT_GT(refused, 2);
+    ASSERT_EQ(requested.size(), 1u);
+    ExpectCountOfThreeStored(shown);
+    KoujiJouhouRec back;
+    ASSERT_TRUE(CKoujiFile::ReadHeader(&back, kInvoice, kKoujiFolderSeikyuu));
+    EXPECT_EQ(Val(back.mitsumoriGoukei1), Val(v->Job().Header().mitsumoriGoukei1));
 }
 
 TEST_F(SougouSeikyuuViewTest, AMissingHeaderStopsTheOpening)

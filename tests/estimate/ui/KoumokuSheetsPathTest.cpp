@@ -16,6 +16,7 @@
 #include <cerrno>
 #include <filesystem>
 #include <functional>
+#include <initializer_list>
 #include <map>
 #include <sys/stat.h>
 #include <tuple>
@@ -87,9 +88,13 @@ protected:
         Clock::Unfreeze();
         EstimateTest::TearDown();
     }
-    // One major, one middle and one material of 60 yen (cost 9 yen) without labour, so that the
-    // item's total is quantity × price plus its expenses.
-    static void SeedMaterial()
+    struct Material {
+        const char* name;
+        std::int64_t price, cost;  // yen
+    };
+    // One major and one middle category holding `materials` in their order, without labour, so
+    // that an item's total is quantity × price plus its expenses.
+    static void SeedMaterials(std::initializer_list<Material> materials)
     {
         CZairyouDb db;
         ASSERT_EQ(db.Open(0, 0), 1);
@@ -102,16 +107,21 @@ protected:
         CopySjisField(middle.name, Sjis("ＩＶ電線"));
         middle.row = 1;
         ASSERT_EQ(db.WriteMiddle(middle), 1);
-        ZairyouShousaiRec m{};
-        m.parentKey = middle.key;
-        CopySjisField(m.name, Sjis("ＩＶ"));
-        CopySjisField(m.spec, "1.6mm");
-        CopySjisField(m.unit, "m");
-        m.prices[0] = 60 * Y;
-        m.costs[0] = 9 * Y;
-        m.row = 1;
-        ASSERT_EQ(db.WriteDetail(m), 1);
+        int row = 0;
+        for (const Material& material : materials) {
+            ZairyouShousaiRec m{};
+            m.parentKey = middle.key;
+            CopySjisField(m.name, Sjis(material.name));
+            CopySjisField(m.spec, "1.6mm");
+            CopySjisField(m.unit, "m");
+            m.prices[0] = material.price * Y;
+            m.costs[0] = material.cost * Y;
+            m.row = ++row;
+            ASSERT_EQ(db.WriteDetail(m), 1);
+        }
     }
+    // A material of 60 yen (cost 9 yen).
+    static void SeedMaterial() { SeedMaterials({{"ＩＶ", 60, 9}}); }
     std::unique_ptr<CSekisanNyuuryokuView> OpenView(std::int64_t key) { return OpenRealSekisanView(key, messages); }
     static CKoujiKoumokuPane* OpenItem(CSekisanNyuuryokuView& view, std::int32_t key)
     {
@@ -337,12 +347,12 @@ TEST_F(KoumokuSheetsPathTest, TakeOffAndExpenseRowsReachTheCompositionAndTheSumm
 namespace {
 
 // The job's file contents by name (the job's own files only, not what a save keeps beside them).
-std::map<std::string, std::string> JobFiles()
+std::map<std::string, std::string> JobFiles(const std::string& job = kJob)
 {
     std::map<std::string, std::string> files;
     for (const auto& e : std::filesystem::directory_iterator(Folders::Mitsumori())) {
         const std::string name = e.path().filename().string();
-        if (name.rfind(std::string(kJob) + ".", 0) == 0) files[name] = ReadWholeFile(e.path()).value_or("?");
+        if (name.rfind(job + ".", 0) == 0) files[name] = ReadWholeFile(e.path()).value_or("?");
     }
     return files;
 }
@@ -910,4 +920,143 @@ TEST_F(KoumokuSheetsPathTest, AUnitItemPicksFromThePalettesAndItsRowsReachTheLab
     ASSERT_TRUE(unitTotals);
     EXPECT_EQ(unitTotals->v[0], uri);
     EXPECT_EQ(unitTotals->v[1], gen);
+}
+
+// An item's save stopped by a refused write (a full disk, no permission) is put back whole: the
+// item stays open with every row, the composition, the summary and the header on disk keep the
+// item's old total, and the user hears of it once. Every write (or open) of the save is refused
+// in turn, for the item's own save (on to the summary) and the job's (the end of the work);
+// once the writes go through, the save writes the item and the job, and both come back whole
+// when the job is opened again: a new item of one row, and a saved item given a second row.
+TEST_F(KoumokuSheetsPathTest, AnItemSaveStoppedByARefusedWriteKeepsItsRowsAndTheJobsOldTotal)
+{
+    // The list's first and second material.
+    SeedMaterials({{"ＣＶ", 70000, 0}, {"ＶＶＦ", 30000, 0}});
+    struct Fault {
+        const char* name;
+        FileOp op;
+        int err;
+    } const faults[] = {{"full disk", FileOp::Write, ENOSPC}, {"no permission", FileOp::Open, EACCES}};
+    int run = 0;
+    for (const Fault& fault : faults)
+        for (const bool savedBefore : {false, true})
+            for (const bool end : {false, true}) {
+                SCOPED_TRACE(std::string(fault.name) + (savedBefore ? ", a saved item given a row" : ", a new item") +
+                             (end ? ", the end of the work" : ", on to the summary"));
+                const std::string file = "JOB00000000" + std::to_string(10 + run++);
+                const std::int64_t job = MakeJob(0, 0, file.c_str());
+                ASSERT_TRUE(fixture::WriteKousei(file, 0, {fixture::Koumoku(101, "1", "幹線設備", 1)}));
+                std::int64_t total = 70000 * Y;
+                const auto pick = [](CHiroidashiSheet& hiroi, int material, int row) {
+                    ClickList(hiroi.List(CHiroidashiSheet::kDaiListId), 0);
+                    ClickList(hiroi.List(CHiroidashiSheet::kChuuListId), 0);
+                    ClickList(hiroi.List(CHiroidashiSheet::kZaiListId), material);
+                    return TypeInto(*hiroi.Grid(), hiroi.ColumnOfKind(HiroiCol::kFirstSuuryou), row, QStringLiteral("1"));
+                };
+                KoujiJouhouRec shownHeader;
+                {
+                    auto view = OpenView(job);
+                    view->OnNotify(MakeNotify(kKouseiPane, kNotifySetMode, 3));
+                    view->Soukatu()->HandleCommand(CSoukatuSekisanSheet::kSekisan);
+                    CKoujiKoumokuPane* pane = OpenItem(*view, 101);
+                    ASSERT_NE(pane, nullptr);
+                    pane->HandleCommand(kZairyou);
+                    CHiroidashiSheet& hiroi = *pane->BugakeHiroi();
+                    ASSERT_TRUE(pick(hiroi, 0, 1));
+                    if (savedBefore) {
+                        ClickPaneButton(pane->Button(kModoru));
+                        ASSERT_EQ(view->Mode(), 1);
+                        ASSERT_EQ(OpenItem(*view, 101), pane);
+                        pane->HandleCommand(kZairyou);
+                        ASSERT_TRUE(pick(hiroi, 1, 2));
+                        total = 100000 * Y;
+                    }
+                    const int rows = savedBefore ? 2 : 1;
+                    ASSERT_EQ(Val(KouseiRow(*view, 1).bugakeMitsumori), total);
+                    ASSERT_EQ(SummaryAmount(*view, 101), total);
+                    QSignalSpy ended(view.get(), &WorkAreaView::workAreaRequested);
+                    const auto left = [&] { return end ? !ended.isEmpty() : view->Mode() != 2; };
+                    const auto before = JobFiles(file);
+                    int refused = 0;
+                    for (int nth = 1; nth < 400 && !left(); ++nth) {
+                        messages.Clear();
+                        InjectFileFault(fault.op, nth, fault.err);
+                        if (end) view->OnCommand(kCmdEndWork);
+                        else ClickPaneButton(pane->Button(kSoukatu));
+                        ClearFileFaults();
+                        if (left()) break;  // past the save's last write: it went through
+                        ++refused;
+                        SCOPED_TRACE(nth);
+                        ASSERT_EQ(messages.Messages().size(), 1u);
+                        ASSERT_EQ(view->Mode(), 2);
+                        ASSERT_EQ(pane->OpenItemKey(), 101);
+                        for (int r = 1; r <= rows; ++r) {
+                            EXPECT_EQ(Val(hiroi.Table().Row(r).kind), kHiroiZairyou) << r;
+                            EXPECT_EQ(Val(hiroi.Table().Row(r).suuryou[1]), 1 * Y) << r;
+                        }
+                        EXPECT_EQ(pane->BugakeKekka()->Table().Report().uri, total);
+                        EXPECT_EQ(Val(KouseiRow(*view, 1).bugakeMitsumori), total);
+                        ASSERT_EQ(Changed(JobFiles(file), before), std::vector<std::string>{});
+                        if (nth == 3 && run == 1) Grab(*view, "ItemSaveRefused");
+                    }
+                    EXPECT_GT(refused, 2);
+                    ASSERT_TRUE(left());
+                    messages.Clear();
+                    if (!end) view->OnCommand(kCmdEndWork);
+                    EXPECT_EQ(ended.size(), 1);
+                    EXPECT_TRUE(messages.Messages().empty());
+                    shownHeader = view->Job().Header();
+                }
+                // Opened again: the item's rows and its total in the composition, the summary and
+                // the header.
+                KoujiJouhouRec back;
+                ASSERT_TRUE(CKoujiFile::ReadHeader(&back, file, 0));
+                EXPECT_EQ(Val(back.mitsumoriGoukei1), Val(shownHeader.mitsumoriGoukei1));
+                EXPECT_NE(Val(back.mitsumoriGoukei1), Val(header.mitsumoriGoukei1));
+                auto view = OpenView(job);
+                EXPECT_EQ(Val(KouseiRow(*view, 1).bugakeMitsumori), total);
+                EXPECT_EQ(SummaryAmount(*view, 101), total);
+                CKoujiKoumokuPane* pane = OpenItem(*view, 101);
+                ASSERT_NE(pane, nullptr);
+                EXPECT_EQ(pane->BugakeKekka()->Table().Report().uri, total);
+                for (int r = 1; r <= (savedBefore ? 2 : 1); ++r)
+                    EXPECT_EQ(Val(pane->BugakeHiroi()->Table().Row(r).kind), kHiroiZairyou) << r;
+            }
+}
+
+// The end of the estimate input on the summary: a summary whose rows cannot be written keeps
+// the work area and its rows, with the job's files as they were, each write refused in turn;
+// once they go through, the end writes them and they come back.
+TEST_F(KoumokuSheetsPathTest, TheEndAfterARefusedSummarySaveStaysWithItsRows)
+{
+    const std::int64_t job = MakeJob(0, 0, kJob);
+    ASSERT_TRUE(fixture::WriteKousei(kJob, 0, {fixture::Koumoku(101, "1", "幹線設備", 1)}));
+    {
+        auto view = OpenView(job);
+        view->OnNotify(MakeNotify(kKouseiPane, kNotifySetMode, 3));
+        ASSERT_EQ(view->Mode(), 3);
+        // A new job's summary lists its items by its own 積算.
+        view->Soukatu()->HandleCommand(CSoukatuSekisanSheet::kSekisan);
+        ASSERT_EQ(SummaryAmount(*view, 101), 0);
+        QSignalSpy left(view.get(), &WorkAreaView::workAreaRequested);
+        const auto before = JobFiles();
+        int refused = 0;
+        for (int nth = 1; nth < 200 && left.isEmpty(); ++nth) {
+            messages.Clear();
+            InjectFileFault(FileOp::Write, nth, ENOSPC);
+            view->OnCommand(kCmdEndWork);
+            ClearFileFaults();
+            if (!left.isEmpty()) break;
+            ++refused;
+            SCOPED_TRACE(nth);
+            ASSERT_EQ(messages.Messages().size(), 1u);
+            EXPECT_EQ(view->Mode(), 3);
+            EXPECT_EQ(SummaryAmount(*view, 101), 0);
+            ASSERT_EQ(Changed(JobFiles(), before), std::vector<std::string>{});
+        }
+        EXPECT_GT(refused, 2);
+        EXPECT_EQ(left.size(), 1);
+    }
+    auto view = OpenView(job);
+    EXPECT_EQ(SummaryAmount(*view, 101), 0);
 }

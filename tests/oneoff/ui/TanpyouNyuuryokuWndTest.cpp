@@ -12,9 +12,12 @@
 #include <QSignalSpy>
 #include <QTableView>
 #include <QTest>
+#include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <map>
 #include <memory>
 
 #include "cad/CadKankyou.h"
@@ -44,6 +47,7 @@
 #include "oneoff/ui/TanpyouStandIns.h"
 #include "oneoff/ui/TanpyouToridashiDlg.h"
 #include "platform/Cp932.h"
+#include "platform/FileFaults.h"
 #include "platform/FileIo.h"
 #include "printing/ui/InsatsuPrinter.h"
 #include "common/ui/CsvShuturyokuDlg.h"
@@ -219,6 +223,14 @@ protected:
     CSpreadSheet* Grid() { return Sheet().Grid(); }
     CTanpyouGoukeiBar& Bar() { return *dynamic_cast<CTanpyouGoukeiBar*>(view->Goukei()); }
     bool Enabled(int id) { return view->IsCommandEnabled(id); }
+    // How often the manager was told of a rewritten ledger row (20113).
+    int SlipUpdates()
+    {
+        const auto& calls = dynamic_cast<StandInTanpyouKanriPane*>(view->Kanri())->calls;
+        return static_cast<int>(std::count_if(calls.begin(), calls.end(), [](const std::string& call) {
+            return call.find("UpdateCurrentSlip") != std::string::npos;
+        }));
+    }
 
     std::int64_t ledger = 0;
     TanpyouDaityouRec row{};
@@ -283,14 +295,14 @@ TEST_F(TanpyouNyuuryokuTest, OpenedDocumentShowsItsRowsAndLeavingSavesEverything
     ASSERT_TRUE(CTanpyouFile::MakePath(top, kTanpyouOptionFile, kDoc, 0));
     EXPECT_EQ(fs::file_size(top), 4u);
     // The ledger row was rewritten and the manager told (20113).
-    auto* kanri = dynamic_cast<StandInTanpyouKanriPane*>(view->Kanri());
-    EXPECT_NE(kanri->calls.back().find("UpdateCurrentSlip"), std::string::npos);
+    EXPECT_EQ(SlipUpdates(), 1);
 }
 
 // Leaving the sheet saves the rows, the header, the ledger row and the own-company index as one:
-// when the last of them cannot be written, the others stay as they were, the user is told which
-// file failed; once the file can be written, a save writes everything.
-TEST_F(TanpyouNyuuryokuTest, ASaveThatFailsOnItsWayLeavesTheDocumentAsItWas)
+// when any of them cannot be written (the last file in the way, then each write refused in turn),
+// the sheet stays with what was typed, every file and the ledger as they were, and the user is
+// told once which file failed; the next leave writes everything.
+TEST_F(TanpyouNyuuryokuTest, ASaveThatFailsOnItsWayLeavesTheDocumentAsItWasAndTheSheetOpen)
 {
     Seed({Material("VVF", 77, 2 * Y, 1000 * Y)});
     Open();
@@ -299,32 +311,63 @@ TEST_F(TanpyouNyuuryokuTest, ASaveThatFailsOnItsWayLeavesTheDocumentAsItWas)
     fs::path top, tke;
     ASSERT_TRUE(CTanpyouFile::MakePath(top, kTanpyouOptionFile, kDoc, 0));
     ASSERT_TRUE(CTanpyouFile::MakePath(tke, kTanpyouMeisaiFile, kDoc, 0));
+    const auto documentFiles = [&] {
+        std::map<std::string, std::string> files;
+        for (const auto& e : fs::directory_iterator(tke.parent_path())) {
+            const std::string name = e.path().filename().string();
+            if (name.rfind(std::string(kDoc) + ".", 0) == 0) files[name] = ReadWholeFile(e.path()).value_or("?");
+        }
+        return files;
+    };
+    TanpyouDaityouRec ledgerBefore;
+    ASSERT_TRUE(TanpyouRowExists(row.key, &ledgerBefore));
+    auto before = documentFiles();
+    // Nothing of the failed save is kept, nor counted by the manager or the ledger.
+    const auto expectKept = [&] {
+        EXPECT_EQ(view->Mode(), 3);
+        EXPECT_TRUE(Sheet().isVisible());
+        EXPECT_TRUE(Sheet().RowsChanged());
+        EXPECT_EQ(Val(Sheet().Table().Row(1).suuryou), 3 * Y);
+        EXPECT_EQ(Bar().Sale(), 3000 * Y);
+        EXPECT_EQ(documentFiles(), before);
+        EXPECT_EQ(SlipUpdates(), 0);
+        TanpyouDaityouRec now;
+        ASSERT_TRUE(TanpyouRowExists(row.key, &now));
+        EXPECT_EQ(Val(now.mitsumoriKingaku), Val(ledgerBefore.mitsumoriKingaku));
+        EXPECT_EQ(Val(now.jikkouKingaku), Val(ledgerBefore.jikkouKingaku));
+    };
     fs::create_directories(top / "in the way");
-    const std::string rowsBefore = ReadWholeFile(tke).value();
+    before = documentFiles();
     messages.Clear();
     view->OnCommand(W::kCmdEndInput);
-    EXPECT_EQ(ReadWholeFile(tke).value(), rowsBefore);
-    TanpyouJouhouRec h;
-    ASSERT_EQ(CTanpyouFile::ReadJouhou(&h, kDoc, 0, 0), 1);
-    EXPECT_EQ(Val(h.goukei), 0);
     ASSERT_EQ(messages.Messages().size(), 1u);
     EXPECT_EQ(messages.Messages()[0].text.rfind(top.string() + "\nに書き込めませんでした。", 0), 0u)
         << messages.Messages()[0].text;
-
+    expectKept();
     fs::remove_all(top);
-    TanpyouNotify n;
-    n.code = kTanpyouNotifyOpen;
-    n.row = &row;
-    view->OnNotify(n);  // opened again: the rows come from the file, as before the failed save
-    QApplication::processEvents();
-    Type(Grid(), 4, 1, "4");
-    view->OnCommand(W::kCmdEndInput);
+    before = documentFiles();
+    int refused = 0;
+    for (int nth = 1; nth < 100 && view->Mode() == 3; ++nth) {
+        messages.Clear();
+        InjectFileFault(FileOp::Write, nth, ENOSPC);
+        view->OnCommand(W::kCmdEndInput);
+        ClearFileFaults();
+        if (view->Mode() != 3) break;  // past the save's last write: it went through
+        ++refused;
+        SCOPED_TRACE(nth);
+        ASSERT_EQ(messages.Messages().size(), 1u);
+        expectKept();
+    }
+    EXPECT_GT(refused, 1);
+    ASSERT_EQ(view->Mode(), 1);
     std::vector<TanpyouMeisaiRec> back;
     ASSERT_EQ(ReadTanpyouMeisaiFile(kDoc, 0, back), 1);
-    EXPECT_EQ(Val(back[0].suuryou), 4 * Y);
+    EXPECT_EQ(Val(back[0].suuryou), 3 * Y);
+    TanpyouJouhouRec h;
     ASSERT_EQ(CTanpyouFile::ReadJouhou(&h, kDoc, 0, 0), 1);
-    EXPECT_EQ(Val(h.goukei), 4000 * Y);
+    EXPECT_EQ(Val(h.goukei), 3000 * Y);
     EXPECT_EQ(fs::file_size(top), 4u);
+    EXPECT_EQ(SlipUpdates(), 1);
 }
 
 TEST_F(TanpyouNyuuryokuTest, PrintModeAndBackSavesAndShowsTheRowsWithoutReadingAgain)

@@ -20,7 +20,9 @@ public:
     virtual QWidget* Widget() = 0;
     virtual void ShowSheet(bool show) = 0;
     virtual void Load(std::int32_t key, int fillGrid) = 0;
-    virtual void Save() = 0;
+    // True when the rows went through (or nothing had to be written); false when a file refused
+    // them (the sheet has said so and its rows stay as not yet saved).
+    virtual bool Save() = 0;
     // The loaded rows as not yet saved: a save that was put back left the files without them.
     virtual void MarkUnsaved() = 0;
     virtual void SetDisplayMode(int mode) = 0;

@@ -164,7 +164,9 @@ class ISoukatuPane : public ISekisanChild {
 public:
     virtual void Show(std::int32_t item) = 0;
     virtual void Load() = 0;
-    virtual void Save() = 0;
+    // False when the summary rows or its expense rows could not be written (the pane has said so
+    // and they stay as not yet saved).
+    virtual bool Save() = 0;
     // The rows as not yet saved: a save that was put back left the files without them.
     virtual void MarkUnsaved() = 0;
     virtual void Recompute() = 0;

@@ -208,14 +208,16 @@ void CFukugouSekisanSheet::LoadAndTotal(std::int32_t key)
     Save();
 }
 
-void CFukugouSekisanSheet::Save()
+bool CFukugouSekisanSheet::Save()
 {
     CommitInput();
     int last = 0;
     std::string error;
     const bool wasChanged = table_.Changed();
-    if (!table_.Save(last, error)) ShowMessage(error);
+    const bool ok = table_.Save(last, error);
+    if (!ok) ShowMessage(error);
     if (wasChanged && !table_.Changed()) Notify(EstimateIds::kNotifyFukugouLastRow, last);
+    return ok;
 }
 
 void CFukugouSekisanSheet::Rebuild()

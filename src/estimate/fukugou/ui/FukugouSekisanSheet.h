@@ -38,7 +38,7 @@ public:
     void Load(std::int32_t key, int fillGrid) override;
     // An item not on screen: its rows recomputed with the job's steps as they stand, and saved.
     void LoadAndTotal(std::int32_t key) override;
-    void Save() override;
+    bool Save() override;
     void MarkUnsaved() override { table_.SetChanged(); }
     void SetDisplayMode(int mode) override;
     void SetRounding(int, int, bool) override {}

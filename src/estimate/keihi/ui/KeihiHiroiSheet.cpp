@@ -355,14 +355,11 @@ void CKeihiHiroiSheet::Load(std::int32_t key, int fillGrid)
     if (fillGrid == 1) ShowRows();
 }
 
-void CKeihiHiroiSheet::Save()
+bool CKeihiHiroiSheet::Save()
 {
-    if (Member().isSummary) {
-        SaveSummary();
-        return;
-    }
+    if (Member().isSummary) return SaveSummary();
     CommitEdit();
-    table_.Save(FileName(), FolderKind());
+    return table_.Save(FileName(), FolderKind());
 }
 
 int CKeihiHiroiSheet::ImportFromFileSet(const std::filesystem::path& source, KoujiDirEntry* directory)

@@ -47,7 +47,7 @@ public:
     QWidget* Widget() override { return this; }
     void ShowSheet(bool show) override;
     void Load(std::int32_t key, int fillGrid) override;
-    void Save() override;
+    bool Save() override;
     void MarkUnsaved() override { table_.SetChanged(true); }
     void SetDisplayMode(int) override {}
     void SetRounding(int, int, bool) override {}

@@ -407,10 +407,10 @@ void CHiroidashiSheet::Load(std::int32_t key, int fillGrid)
     QApplication::restoreOverrideCursor();
 }
 
-void CHiroidashiSheet::Save()
+bool CHiroidashiSheet::Save()
 {
     if (table_.Modified()) CommitCellEdit(*grid_);
-    table_.Save();
+    return table_.Save();
 }
 
 void CHiroidashiSheet::SetDisplayMode(int mode)

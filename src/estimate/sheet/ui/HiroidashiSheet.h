@@ -60,7 +60,7 @@ public:
     QWidget* Widget() override { return this; }
     void ShowSheet(bool show) override;
     void Load(std::int32_t key, int fillGrid) override;
-    void Save() override;
+    bool Save() override;
     void MarkUnsaved() override { table_.MarkModified(); }
     void SetDisplayMode(int mode) override;
     void SetRounding(int, int, bool) override {}

@@ -39,10 +39,10 @@ public:
 
     // IKoumokuSheet
     QWidget* Widget() override { return this; }
-    void Save() override
+    bool Save() override
     {
         if (gridMade_) CommitCellEdit(*grid_);
-        table_.Save();
+        return table_.Save();
     }
     void MarkUnsaved() override { table_.MarkModified(); }
     void SetRounding(int, int, bool) override {}

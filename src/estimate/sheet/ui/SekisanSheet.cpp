@@ -452,7 +452,7 @@ void CSekisanSheet::ShowSheet(bool show)
     if (show) FrameApplyEnterAction();
 }
 
-void CSekisanSheet::Save()
+bool CSekisanSheet::Save()
 {
     CommitInput();
     int last = 0;
@@ -461,6 +461,7 @@ void CSekisanSheet::Save()
     const bool ok = table_.Save(last, error);
     if (!ok && !error.empty()) ShowMessage(error, kProductCaption, MsgIcon::Error);
     if (wroteRows && !table_.Changed()) Notify(EstimateIds::kNotifyBugakeLastRow, last);
+    return ok;
 }
 
 void CSekisanSheet::Rebuild()

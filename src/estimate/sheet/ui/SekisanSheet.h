@@ -56,7 +56,7 @@ public:
     // IKoumokuSheet
     void ShowSheet(bool show) override;
     void Load(std::int32_t key, int fillGrid) override;
-    void Save() override;
+    bool Save() override;
     void MarkUnsaved() override { table_.SetChanged(); }
     void SetDisplayMode(int mode) override;
     void SetRounding(int which, int value, bool changed) override;

@@ -285,11 +285,11 @@ void CKoujiSoukatuPane::Load()
     if (header_) keihi_->Load(*header_);
 }
 
-void CKoujiSoukatuPane::Save()
+bool CKoujiSoukatuPane::Save()
 {
     WaitCursor wait;
-    sheet_->Save();
-    if (header_) keihi_->Save(*header_);
+    // The expense rows wait for the summary rows: the save they belong to has failed already.
+    return sheet_->Save() && (!header_ || keihi_->Save(*header_));
 }
 
 void CKoujiSoukatuPane::MarkUnsaved()

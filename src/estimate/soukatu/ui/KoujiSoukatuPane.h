@@ -39,7 +39,7 @@ public:
     std::vector<MenuEntry> Menu() const override;
     void Show(std::int32_t item) override;
     void Load() override;
-    void Save() override;
+    bool Save() override;
     void MarkUnsaved() override;
     void Recompute() override { sheet_->Recompute(); }
     void RebuildRows() override { sheet_->BuildRows(); }

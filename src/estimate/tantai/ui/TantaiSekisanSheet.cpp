@@ -338,14 +338,16 @@ void CTantaiSekisanSheet::Load(std::int32_t key, int fillGrid)
     if (fillGrid) FillGrid(true);
 }
 
-void CTantaiSekisanSheet::Save()
+bool CTantaiSekisanSheet::Save()
 {
     CommitInput();
     int last = 0;
     std::string error;
     const bool wroteRows = table_.Changed() && table_.ItemKey() != 0;
-    if (!table_.Save(last, error)) ShowMessage(error, kProductCaption, MsgIcon::Error);
+    const bool ok = table_.Save(last, error);
+    if (!ok) ShowMessage(error, kProductCaption, MsgIcon::Error);
     if (wroteRows && !table_.Changed()) Notify(EstimateIds::kNotifyTantaiLastRow, last);
+    return ok;
 }
 
 void CTantaiSekisanSheet::ShowSheet(bool show)
