@@ -14,6 +14,7 @@
 #include "combined_invoice/ui/SougouNaviWnd.h"
 #include "combined_invoice/ui/SougouSoukatsuPane.h"
 #include "common/HasuuChange.h"
+#include "common/KoujiFile.h"
 #include "common/MessageService.h"
 #include "common/OptionSettei.h"
 #include "common/ui/DialogPlacement.h"
@@ -110,6 +111,8 @@ bool CSougouSeikyuuView::OpenJob()
     if (tried_ || !navi_) return open_;
     tried_ = true;
     WaitCursor wait;
+    // A damaged job file is told once while the job is open, once more when it is opened again.
+    ForgetKoujiFileReports();
     job_.SetKey(doc_.ledgerKey);
     job_.SetSide(kKoujiSideSougouSeikyuu);
     // The ledger row's file name may come from a restored archive: the job store reads only a

@@ -208,6 +208,8 @@ bool CSekisanNyuuryokuView::OpenJob()
     if (tried_ || !navi_) return open_;
     tried_ = true;
     BusyCursor busy;
+    // A damaged job file is told once while the job is open, once more when it is opened again.
+    ForgetKoujiFileReports();
     job_.SetKey(doc_.ledgerKey);
     job_.SetSide(doc_.handOver.side);
     ledger_ = std::make_unique<CSekisanDaityouDb>();
