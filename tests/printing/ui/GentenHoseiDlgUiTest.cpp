@@ -18,6 +18,15 @@ namespace {
 
 class GentenHoseiDlgUiTest : public DataFolderTest {
 protected:
+    // The dialog for form 1 (見積書) on A4, portrait.
+    static void ForQuotationOnA4(CGentenHoseiDlg& dlg)
+    {
+        dlg.SetForm(1);
+        dlg.SetPaper(kPaperA4);
+        dlg.SetOrientation(0);
+        dlg.SetShoshikiName(Utf8ToCp932("見積書").value());
+        dlg.SetThumbnail(404);
+    }
     // Runs the dialog for form 1 on A4, typing the values (empty: leave the edit) and pressing OK.
     int Run(const QString& vertical, const QString& horizontal, int* result = nullptr, QString* shownV = nullptr,
             const QString& grabTo = {})
@@ -40,11 +49,7 @@ protected:
             if (d.isVisible()) d.reject();  // refused input keeps it open: give up
         });
         CGentenHoseiDlg dlg;
-        dlg.SetForm(1);
-        dlg.SetPaper(kPaperA4);
-        dlg.SetOrientation(0);
-        dlg.SetShoshikiName(Utf8ToCp932("見積書").value());
-        dlg.SetThumbnail(404);
+        ForQuotationOnA4(dlg);
         const int rc = dlg.DoModal();
         if (result) *result = dlg.Result();
         return rc;
@@ -105,11 +110,7 @@ TEST_F(GentenHoseiDlgUiTest, RefusedInputAndAFailedWrite)
         if (d.isVisible()) d.reject();
     });
     CGentenHoseiDlg dlg;
-    dlg.SetForm(1);
-    dlg.SetPaper(kPaperA4);
-    dlg.SetOrientation(0);
-    dlg.SetShoshikiName(Utf8ToCp932("見積書").value());
-    dlg.SetThumbnail(404);
+    ForQuotationOnA4(dlg);
     EXPECT_EQ(dlg.DoModal(), QDialog::Accepted);
     EXPECT_TRUE(stayed);
     EXPECT_EQ(kept, QStringLiteral("10"));
