@@ -1,5 +1,6 @@
 #include "cad/CadKankyou.h"
 
+#include <cerrno>
 #include <chrono>
 #include <optional>
 #include <system_error>
@@ -11,6 +12,7 @@
 #include "platform/FileIo.h"
 #include "platform/Registry.h"
 #include "platform/Spawn.h"
+#include "platform/SystemError.h"
 #include "platform/WindowsFolder.h"
 
 namespace {
@@ -69,7 +71,7 @@ CCadKankyou& TheCadKankyou()
     return cad;
 }
 
-std::filesystem::path CadSettingsFile() { return Folders::Home() / "CAD環境.inf"; }
+std::filesystem::path CadSettingsFile() { return Folders::Home() / CCadKankyou::kSettingsFileName; }
 std::filesystem::path CadModeFile() { return WindowsFolder() / "cadmode.ini"; }
 
 std::filesystem::path CadListFolder(const std::filesystem::path& cadFolder)
@@ -130,13 +132,17 @@ void CCadKankyou::Load()
     }
 }
 
-bool CCadKankyou::SetCadDir(const std::string& folder)
+bool CCadKankyou::SetCadDir(const std::string& folder, std::string* error)
 {
-    cadFolder_ = folder;
     const std::optional<std::string> bytes = Utf8ToCp932(folder);
-    const bool written = bytes && WriteFileAtomic(CadSettingsFile(), *bytes);
+    if (!bytes) {
+        if (error) *error = SystemErrorText(EILSEQ);
+        return false;
+    }
+    if (!WriteFileAtomic(CadSettingsFile(), *bytes, error)) return false;
+    cadFolder_ = folder;
     found_ = IsCadFound() ? 1 : 0;
-    return written;
+    return true;
 }
 
 std::filesystem::path CCadKankyou::ElectricalListPath() const

@@ -28,9 +28,11 @@ public:
     const std::string& CadFolder() const { return cadFolder_; }  // UTF-8
 
     // Makes `folder` the CAD folder, stores it in "CAD環境.inf" (the folder's text alone, no
-    // line end) and sets the found flag afresh. False when the file could not be written (the
-    // old file stays).
-    bool SetCadDir(const std::string& folder);
+    // line end) and sets the found flag afresh. False when the file could not be written: the
+    // old file, folder and flag stay, and `error` (when given) holds the cause.
+    bool SetCadDir(const std::string& folder, std::string* error = nullptr);
+    // The settings file's own name, as messages name it.
+    static constexpr const char* kSettingsFileName = "CAD環境.inf";
 
     // Runs the CAD on one drawing and waits, without a time limit, until it ends: the CAD is put
     // into its linked state first and back into its ordinary state afterwards. 0 when the CAD

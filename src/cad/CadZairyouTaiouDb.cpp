@@ -339,6 +339,29 @@ int CCadZairyouTaiouDb::DeleteGroup(std::int32_t code)
     });
 }
 
+bool CCadZairyouTaiouDb::SaveGroups(const CadGroupRec* slots, int count, const std::vector<std::int32_t>& removed)
+{
+    if (!open_) return false;
+    return dao_field::WriteGroup(*db_, [&] {
+        for (std::int32_t code : removed) DeleteGroup(code);  // a code not found is no failure
+        for (int n = 1; n <= count; ++n)
+            if (slots[n - 1].code != 0 && !WriteGroup(slots[n - 1], n)) return false;
+        return true;
+    });
+}
+
+bool CCadZairyouTaiouDb::SaveSubGroups(const CadSubGroupRec* slots, int count,
+                                       const std::vector<std::int32_t>& removed)
+{
+    if (!open_) return false;
+    return dao_field::WriteGroup(*db_, [&] {
+        for (std::int32_t code : removed) DeleteSubGroup(code);
+        for (int n = 1; n <= count; ++n)
+            if (slots[n - 1].code != 0 && !WriteSubGroup(slots[n - 1], n)) return false;
+        return true;
+    });
+}
+
 int CCadZairyouTaiouDb::ReadSubGroup(CadSubGroupRec& out, int& rowNumber)
 {
     out = CadSubGroupRec{};

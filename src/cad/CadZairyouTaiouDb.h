@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 class DaoDatabase;
 class DaoRecordset;
@@ -87,6 +88,12 @@ public:
     int ReadSubGroup(CadSubGroupRec& out, int& rowNumber);
     int WriteSubGroup(const CadSubGroupRec& rec, int rowNumber);
     int DeleteSubGroup(std::int32_t code);
+
+    // A registration of the group (or subgroup) list in one write group: the codes taken off it
+    // deleted, then slot n written as 行番号 n. False, nothing written (said so), when any write
+    // fails.
+    bool SaveGroups(const CadGroupRec* slots, int count, const std::vector<std::int32_t>& removed);
+    bool SaveSubGroups(const CadSubGroupRec* slots, int count, const std::vector<std::int32_t>& removed);
 
 private:
     static void Create(const std::string& path);

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "common/Keys.h"
+#include "common/FailureMessages.h"
 #include "common/MessageService.h"
 #include "platform/Cp932.h"
 #include "platform/dao/DaoRecordset.h"
@@ -54,7 +55,7 @@ bool ReportDamage(DaoRecordset* rs, const DaoException& e)
 {
     if (e.Code() != dao_error::kDamaged) return false;
     DaoDatabase* db = rs != nullptr ? rs->Database() : nullptr;
-    if (db == nullptr || db->TakeDamageReport()) ShowMessage(e.Description());
+    if (db == nullptr || db->TakeDamageReport()) ShowFailure(e.Description());
     return true;
 }
 }  // namespace
@@ -77,7 +78,7 @@ void Fail(DaoRecordset* rs, const Failure& failure, const DaoException& e)
     for (bool* failed : g_groups) *failed = true;
     if (ReportDamage(rs, e)) return;
     std::string text = failure.Text(e);
-    if (!text.empty()) ShowMessage(text);
+    if (!text.empty()) ShowFailure(text);
 }
 
 bool InWriteGroup()

@@ -1,8 +1,10 @@
 #include "common/MessageService.h"
 
 #include <cstdio>
+#include <vector>
 
 #include "common/FailureLog.h"
+#include "common/FailureMessages.h"
 
 namespace {
 
@@ -17,6 +19,15 @@ public:
 
 FallbackService g_fallback;
 IMessageService* g_service = nullptr;
+// The messages shown in the open group (depth > 0): text, caption and answer.
+struct Shown {
+    std::string text, caption;
+    int answer;
+};
+int g_groupDepth = 0;
+std::vector<Shown> g_shown;
+// The next message shown is a failure whatever its icon (ShowFailure).
+bool g_failure = false;
 
 }  // namespace
 
@@ -38,16 +49,45 @@ int FirstButtonAnswer(MsgButtons buttons)
 int ShowMessage(const std::string& text, const std::string& caption, MsgIcon icon,
                 MsgButtons buttons, int defaultButton)
 {
+    const bool failure = g_failure;
+    g_failure = false;
+    if (g_groupDepth > 0)
+        for (const Shown& s : g_shown)
+            if (s.text == text && s.caption == caption) return s.answer;
     MessageRequest r{text, caption, icon, buttons, defaultButton};
     // A warning that asks the user to choose (delete this? overwrite that?) is a question, not a
     // failure; an error stays an error whatever it offers.
     const bool asks =
         buttons == MsgButtons::YesNo || buttons == MsgButtons::YesNoCancel || buttons == MsgButtons::OkCancel;
-    if (icon == MsgIcon::Error)
+    if (icon == MsgIcon::Error || failure)
         FailureLog::Append("エラー", caption, text);
     else if (icon == MsgIcon::Warning)
         FailureLog::Append(asks ? "質問" : "警告", caption, text);
-    return CurrentMessageService()->Show(r);
+    const int answer = CurrentMessageService()->Show(r);
+    if (g_groupDepth > 0) g_shown.push_back({text, caption, answer});
+    return answer;
+}
+
+int ShowFailure(const std::string& text, const std::string& caption, MsgIcon icon)
+{
+    g_failure = true;
+    return ShowMessage(text, caption, icon);
+}
+
+std::string WithCause(const std::string& text, std::string_view cause)
+{
+    if (cause.empty() || text.find(cause) != std::string::npos) return text;
+    return text + "\n" + std::string(cause);
+}
+
+std::string MessageFileName(const std::filesystem::path& path) { return path.filename().string(); }
+
+MessageGroup::MessageGroup() { ++g_groupDepth; }
+
+MessageGroup::~MessageGroup()
+{
+    // An inner group belongs to the outermost: what the whole action showed counts.
+    if (--g_groupDepth == 0) g_shown.clear();
 }
 
 void SetMessageService(IMessageService* service) { g_service = service; }

@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "common/FailureMessages.h"
 #include "common/MessageService.h"
 #include "platform/FileIo.h"
 #include "platform/SystemError.h"
@@ -16,12 +17,16 @@ bool SaveSettingsFile(const std::filesystem::path& path, std::string_view data,
     std::string error;
     if (WriteFileAtomic(path, data, &error)) return true;
     if (!failureMessage.empty()) {
-        ShowMessage(failureMessage);
+        // The file by its own name, with the cause below.
+        std::string text = failureMessage;
+        const std::string full = path.string();
+        if (const auto at = text.find(full); !full.empty() && at != std::string::npos)
+            text.replace(at, full.size(), MessageFileName(path));
+        ShowFailure(WithCause(text, error));
     } else if (error == SystemErrorText(ENOSPC)) {
-        ShowMessage("ディスクがいっぱいです。");
+        ShowFailure("ディスクがいっぱいです。");
     } else {
-        ShowMessage("「" + path.filename().string() +
-                    "」に書き込めませんでした。設定は保存されていません。");
+        ShowFailure(WithCause("「" + MessageFileName(path) + "」に書き込めませんでした。設定は保存されていません。", error));
     }
     return false;
 }

@@ -8,7 +8,9 @@
 
 // Writes `data` as the whole of `path` through the atomic write, unless the file already holds
 // exactly those bytes (then nothing is written and the result is true). On failure shows
-// `failureMessage`, or when that is empty "ディスクがいっぱいです。" for a full disk and otherwise
-// a sentence naming the file and saying that the setting was not saved; returns false.
+// `failureMessage` (the path in it shortened to the file's own name) with the cause below it,
+// or when that is empty "ディスクがいっぱいです。" for a full disk and otherwise a sentence
+// naming the file and saying that the setting was not saved, with the cause; returns false.
+// The message goes to the failure log.
 bool SaveSettingsFile(const std::filesystem::path& path, std::string_view data,
                       const std::string& failureMessage = {});

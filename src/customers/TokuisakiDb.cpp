@@ -318,17 +318,22 @@ void CTokuisakiDb::LoadBunruiTable(TokuisakiBunruiRec table[kTokuisakiBunruiSlot
     Close();
 }
 
-void CTokuisakiDb::SaveBunruiTable(TokuisakiBunruiRec table[kTokuisakiBunruiSlots])
+bool CTokuisakiDb::SaveBunruiTable(TokuisakiBunruiRec table[kTokuisakiBunruiSlots],
+                                   const std::vector<TokuisakiBunruiRec>& removed)
 {
-    if (!Open(1)) return;
-    // The table is saved whole or not at all (a slot that failed used to be dropped silently).
-    dao_field::WriteGroup(db_, [&] {
+    if (!Open(1)) return false;
+    // The table is saved whole or not at all (a slot that failed used to be dropped silently),
+    // and the classes taken off it only with it.
+    const bool saved = dao_field::WriteGroup(db_, [&] {
         for (int slot = 1; slot <= kTokuisakiBunruiSlots; ++slot) {
             if (table[slot - 1].code != 0 && !WriteBunrui(&table[slot - 1], slot)) return false;
         }
+        for (TokuisakiBunruiRec gone : removed)
+            if (!WriteBunrui(&gone, 0)) return false;
         return true;
     });
     Close();
+    return saved;
 }
 
 int CTokuisakiDb::AddBunrui(TokuisakiBunruiRec* rec, int row)

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "common/TokuisakiRec.h"
 #include "platform/dao/DaoDatabase.h"
@@ -58,7 +59,10 @@ public:
     // list is stored with 行番号 0: customers may still name it, and loads skip it.
     int WriteBunrui(TokuisakiBunruiRec* rec, int row);
     void LoadBunruiTable(TokuisakiBunruiRec table[kTokuisakiBunruiSlots]);
-    void SaveBunruiTable(TokuisakiBunruiRec table[kTokuisakiBunruiSlots]);
+    // Writes the class list by slot and the classes taken off it with 行番号 0, all in one group:
+    // false, nothing written (said so), when any write fails or the database does not open.
+    bool SaveBunruiTable(TokuisakiBunruiRec table[kTokuisakiBunruiSlots],
+                         const std::vector<TokuisakiBunruiRec>& removed = {});
     int AddBunrui(TokuisakiBunruiRec* rec, int row);
 
     // The open connection, for callers that group the writes of one user action into one

@@ -224,12 +224,15 @@ bool CabinetModel::CreateCabinet(const std::string& nameCp932)
 bool CabinetModel::RenameCabinet(const std::string& nameCp932)
 {
     if (!HasCabinet()) return false;
-    std::memset(cabinet_.name, 0, sizeof cabinet_.name);
-    CopySjisField(cabinet_.name, nameCp932.substr(0, SjisFitLength(nameCp932, 24)));
+    // What is shown changes only once it is written.
+    CabinetRec renamed = cabinet_;
+    std::memset(renamed.name, 0, sizeof renamed.name);
+    CopySjisField(renamed.name, nameCp932.substr(0, SjisFitLength(nameCp932, 24)));
     CSekisanDaityouDb db;
     if (!db.Open(1)) return false;
-    const bool ok = db.WriteCabinet(cabinet_) != 0;
+    const bool ok = db.WriteCabinet(renamed) != 0;
     db.Close();
+    if (ok) cabinet_ = renamed;
     return ok;
 }
 
@@ -248,11 +251,12 @@ bool CabinetModel::ChangeDrawer(int slot, const HikidashiRec& rec)
 {
     if (slot < 1 || slot > kCabinetSlots) return false;
     EndMove();
-    slots_[slot - 1] = rec;
+    HikidashiRec changed = rec;
     CSekisanDaityouDb db;
     if (!db.Open(1)) return false;
-    const bool ok = db.WriteHikidashi(slots_[slot - 1]) != 0;
+    const bool ok = db.WriteHikidashi(changed) != 0;
     db.Close();
+    if (ok) slots_[slot - 1] = changed;
     return ok;
 }
 
@@ -260,8 +264,9 @@ bool CabinetModel::DeleteDrawer(int slot)
 {
     if (!SlotHasDrawer(slot)) return false;
     EndMove();
+    // A drawer whose row could not be deleted stays shown.
     const bool ok = DeleteDrawerData(slots_[slot - 1].key);
-    slots_[slot - 1].key = 0;
+    if (ok) slots_[slot - 1].key = 0;
     return ok;
 }
 
@@ -278,14 +283,16 @@ bool CabinetModel::DropMove(int target)
     const int source = moveSource_;
     EndMove();
     if (!SlotHasDrawer(source) || target < 1 || target > kCabinetSlots || SlotHasDrawer(target)) return false;
-    slots_[target - 1] = slots_[source - 1];
-    slots_[target - 1].position = target - 1;
-    slots_[source - 1].key = 0;
+    HikidashiRec moved = slots_[source - 1];
+    moved.position = target - 1;
     CSekisanDaityouDb db;
     if (!db.Open(1)) return false;
-    const bool ok = db.WriteHikidashi(slots_[target - 1]) != 0;
+    const bool ok = db.WriteHikidashi(moved) != 0;
     db.Close();
-    return ok;
+    if (!ok) return false;
+    slots_[target - 1] = moved;
+    slots_[source - 1].key = 0;
+    return true;
 }
 
 bool CabinetModel::PutSelectedIntoTransfer()
@@ -310,14 +317,15 @@ bool CabinetModel::TakeFromTransfer(int index)
 {
     if (!HasCabinet() || selectedSlot < 1 || selectedSlot > kCabinetSlots || SlotHasDrawer(selectedSlot)) return false;
     if (index < 0 || index >= static_cast<int>(transfer_.size())) return false;
-    HikidashiRec& slot = slots_[selectedSlot - 1];
-    slot = transfer_[index].hikidashi;
-    slot.cabinetKey = cabinet_.key;
-    slot.position = selectedSlot - 1;
-    transfer_.erase(transfer_.begin() + index);
+    HikidashiRec taken = transfer_[index].hikidashi;
+    taken.cabinetKey = cabinet_.key;
+    taken.position = selectedSlot - 1;
     CSekisanDaityouDb db;
     if (!db.Open(1)) return false;
-    const bool ok = db.WriteHikidashi(slot) != 0;
+    const bool ok = db.WriteHikidashi(taken) != 0;
     db.Close();
-    return ok;
+    if (!ok) return false;  // stays in the transfer area
+    slots_[selectedSlot - 1] = taken;
+    transfer_.erase(transfer_.begin() + index);
+    return true;
 }

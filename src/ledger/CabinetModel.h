@@ -69,6 +69,8 @@ public:
     // Writes CABINET.INF when a cabinet is shown.
     void SaveInf() const;
 
+    // Each change below is written first and shown only once written: false (the database showed
+    // why) leaves what is shown as it was.
     // Creates a cabinet row with that name and shows it with empty slots; false when the write
     // failed (the database showed why).
     bool CreateCabinet(const std::string& nameCp932);
@@ -78,7 +80,7 @@ public:
     bool AddDrawer(HikidashiRec rec);
     // Writes a changed drawer into its slot.
     bool ChangeDrawer(int slot, const HikidashiRec& rec);
-    // Deletes the drawer of a slot with its jobs; the slot is shown empty either way.
+    // Deletes the drawer of a slot with its jobs; a drawer whose row could not be deleted stays.
     bool DeleteDrawer(int slot);
 
     // Move inside the cabinet.

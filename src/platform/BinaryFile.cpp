@@ -594,6 +594,14 @@ bool BinaryFile::Open(const std::filesystem::path& path, Access access)
             readable_ = writable_ = open_ = true;
             return true;
         }
+        if (err == ENOENT && (access == Access::Read || access == Access::ReadWrite)) {
+            // A file not made yet (a new job's first opening) is no failure of the system: the
+            // caller decides, and says so when it is one; nothing goes to the log.
+            failed_ = true;
+            errorCode_ = err;
+            error_ = SystemErrorText(err);
+            return false;
+        }
         Fail(err);
         return false;
     }

@@ -20,10 +20,10 @@
 
 namespace {
 
-// The user reads the Japanese text; the step and the system's own text go to the log.
-void SetError(std::string* error, const char* what, int err)
+// The user reads the Japanese text; the step, the file and the system's own text go to the log.
+void SetError(std::string* error, const char* what, const std::filesystem::path& path, int err)
 {
-    const std::string text = LoggedSystemError(what, err);
+    const std::string text = LoggedSystemError(std::string(what) + " " + path.string(), err);
     if (error) *error = text;
 }
 
@@ -199,7 +199,7 @@ bool ReplacementFile::Create(const std::filesystem::path& path, unsigned mode, s
         }
     }
     if (fd < 0) {
-        SetError(error, "create", errno);
+        SetError(error, "create", path, errno);
         return false;
     }
     // Held until the rename, so that a cleaner of another process leaves a live temporary alone.
@@ -231,7 +231,7 @@ bool ReplacementFile::Name(std::string* error)
     // Neither way to name an unnamed file works here (no /proc): copy it into a named one.
     struct stat st{};
     if (::fstat(fd_, &st) != 0) {
-        SetError(error, "create", errno);
+        SetError(error, "create", path_, errno);
         return false;
     }
     int named = -1;
@@ -242,13 +242,13 @@ bool ReplacementFile::Name(std::string* error)
         if (named < 0 && errno != EEXIST) break;
     }
     if (named < 0) {
-        SetError(error, "create", errno);
+        SetError(error, "create", path_, errno);
         return false;
     }
     ::flock(named, LOCK_EX | LOCK_NB);
     ::fchmod(named, st.st_mode & 07777);
     if (!CopyFileRange(fd_, named, 0, st.st_size)) {
-        SetError(error, "write", errno);
+        SetError(error, "write", path_, errno);
         ::unlink(name.c_str());
         ::close(named);
         return false;
@@ -272,11 +272,11 @@ bool ReplacementFile::CommitLeavingFolder(std::string* error)
 bool ReplacementFile::Commit(bool sync, bool syncFolder, std::string* error)
 {
     if (fd_ < 0) {
-        SetError(error, "write", EBADF);
+        SetError(error, "write", path_, EBADF);
         return false;
     }
     if (sync && ::fsync(fd_) != 0) {
-        SetError(error, "flush", errno);
+        SetError(error, "flush", path_, errno);
         Abandon();
         return false;
     }
@@ -288,12 +288,12 @@ bool ReplacementFile::Commit(bool sync, bool syncFolder, std::string* error)
     // Within a unit of several files, the old file is kept until the unit ends.
     FileUnit* group = FileUnit::Covering(path_);
     if (group && !group->KeepOld(path_)) {
-        SetError(error, "rename", errno);
+        SetError(error, "rename", path_, errno);
         Abandon();
         return false;
     }
     if (::rename(tempName_.c_str(), path_.c_str()) != 0) {
-        SetError(error, "rename", errno);
+        SetError(error, "rename", path_, errno);
         if (group) group->PutBackAside(path_);
         Abandon();
         return false;
@@ -303,11 +303,11 @@ bool ReplacementFile::Commit(bool sync, bool syncFolder, std::string* error)
     int fd = fd_;
     fd_ = -1;
     if (::close(fd) != 0 && sync) {
-        SetError(error, "flush", errno);
+        SetError(error, "flush", path_, errno);
         return false;
     }
     if (syncFolder && !SyncFolder(FolderOf(path_))) {
-        SetError(error, "flush", errno);
+        SetError(error, "flush", path_, errno);
         return false;
     }
     return true;
@@ -421,7 +421,7 @@ bool WriteFileAtomic(const std::filesystem::path& path, const void* data, std::s
     ReplacementFile file;
     if (!file.Create(path, ReplacementMode(path), error)) return false;
     if (!WriteAll(file.Fd(), static_cast<const char*>(data), size)) {
-        SetError(error, "write", errno);
+        SetError(error, "write", path, errno);
         return false;
     }
     return file.Commit(true, error);
@@ -431,19 +431,19 @@ bool CopyFileAtomic(const std::filesystem::path& from, const std::filesystem::pa
 {
     int in = ::open(from.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
     if (in < 0) {
-        SetError(error, "open", errno);
+        SetError(error, "open", from, errno);
         return false;
     }
     struct stat st{};
     if (::fstat(in, &st) != 0 || !S_ISREG(st.st_mode)) {
-        SetError(error, "open", EINVAL);
+        SetError(error, "open", from, EINVAL);
         ::close(in);
         return false;
     }
     ReplacementFile file;
     bool ok = file.Create(to, ReplacementMode(to), error);
     if (ok && !CopyFileRange(in, file.Fd(), 0, st.st_size)) {
-        SetError(error, "write", errno);
+        SetError(error, "write", to, errno);
         ok = false;
     }
     ::close(in);

@@ -51,7 +51,7 @@ bool HasuuSettei::SetMode(int item, int mode)
 
 bool HasuuSettei::Commit()
 {
-    bool ok = !modified_ || Save(set_);
-    modified_ = false;
-    return ok;
+    // A failed save keeps the change marked for the next one.
+    if (modified_ && Save(set_)) modified_ = false;
+    return !modified_;
 }

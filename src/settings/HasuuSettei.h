@@ -36,7 +36,8 @@ public:
     bool SetMode(int item, int mode);
 
     bool IsModified() const { return modified_; }
-    // Saves the working set when modified, then clears the flag.
+    // Saves the working set when modified, then clears the flag; false, the flag kept, when the
+    // save failed.
     bool Commit();
     void ClearModified() { modified_ = false; }
 

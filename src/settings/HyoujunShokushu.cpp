@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "common/FailureMessages.h"
 #include "common/Folders.h"
 #include "platform/Cp932.h"
 #include "platform/FileIo.h"
@@ -24,10 +25,19 @@ int CHyoujunShokushu::Load()
     return 1;
 }
 
-void CHyoujunShokushu::Save()
+bool CHyoujunShokushu::Save()
 {
-    if (rec_.key == 0) return;
-    WriteFileAtomic(Folders::Home() / kFileName, &rec_, sizeof rec_);
+    if (rec_.key == 0) return true;
+    std::string error;
+    if (!WriteFileAtomic(Folders::Home() / kFileName, &rec_, sizeof rec_, &error)) {
+        std::string text = "「";
+        text += kFileName;
+        text += "」に書き込めませんでした。標準職種は保存されていません。";
+        ShowFailure(WithCause(text, error), kProductCaption, MsgIcon::Warning);
+        return false;
+    }
+    changed_ = false;
+    return true;
 }
 
 void CHyoujunShokushu::Set(const KouchinRec& rec)

@@ -15,8 +15,9 @@ public:
 
     // Takes 標準職種.DAT when it holds 82 bytes with a non-zero key; 1 when taken.
     int Load();
-    // Writes the record when its key is non-zero; failures are not reported.
-    void Save();
+    // Writes the record when its key is non-zero. A failure is told (with its cause) and keeps
+    // the record changed; false then.
+    bool Save();
     // Adopts a row (ignored when its key is 0).
     void Set(const KouchinRec& rec);
 

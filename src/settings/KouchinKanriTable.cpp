@@ -288,25 +288,36 @@ bool CKouchinKanriTable::SaveTable()
         ShowMessage(kKouchinNotSavedText);
         return false;
     }
+    // One transaction; a row the engine refuses is reported by Write and the rest go on. A save
+    // that stored no row at all, or whose transaction did not commit, stored nothing: the
+    // table stays changed for the next save.
+    int tried = 0, written = 0;
+    bool committed = false;
     try {
-        // One transaction; a row the engine refuses is reported by Write and the rest go on.
         DaoTransaction tx(db.Database());
         for (int n = 1; n <= kRows; ++n) {
             if (!HasKey(n)) continue;
             KouchinRec rec = At(n);
             rec.row = static_cast<std::int16_t>(n);
-            db.Write(rec);
+            ++tried;
+            if (db.Write(rec)) ++written;
         }
         for (const KouchinRec& gone : deleted_) {
             KouchinRec rec = gone;
             rec.row = 0;
-            db.Write(rec);
+            ++tried;
+            if (db.Write(rec)) ++written;
         }
         tx.Commit();
+        committed = true;
     } catch (const DaoException& e) {
         ShowMessage(e.Description());
     }
     db.Close();
+    if (!committed || (tried > 0 && written == 0)) {
+        ShowMessage(kKouchinNotSavedText);
+        return false;
+    }
     changed_ = false;
     deleted_.clear();
     return true;

@@ -86,8 +86,9 @@ public:
     void Discard();
     // Writes a changed table to the master in one transaction: every slot with a key under its
     // row number, then the deleted rows under 行番号 0. A row that cannot be written shows the
-    // engine's message and the others are still written. False when the master did not open
-    // (the user is told that the changes were not saved).
+    // engine's message and the others are still written. False, the table kept changed, when
+    // nothing was stored: the master did not open, no row was written or the transaction did
+    // not commit (the user is told that the changes were not saved).
     bool SaveTable();
     // Hands a changed standard-trade box to the standard trade.
     void HandOverStandard(CHyoujunShokushu& target);

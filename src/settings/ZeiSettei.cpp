@@ -95,7 +95,7 @@ bool ZeiSettei::SetFlag(int seikyuu, int value)
 
 bool ZeiSettei::Commit()
 {
-    bool ok = !modified_ || Save(rec_);
-    modified_ = false;
-    return ok;
+    // A failed save keeps the change marked for the next one.
+    if (modified_ && Save(rec_)) modified_ = false;
+    return !modified_;
 }

@@ -63,7 +63,7 @@ public:
 
     bool IsModified() const { return modified_; }
     // Saves the working copy when modified, then clears the flag. False when the save failed
-    // (the file then stays as it was).
+    // (the file then stays as it was, and the flag stays for the next save).
     bool Commit();
     void ClearModified() { modified_ = false; }
 

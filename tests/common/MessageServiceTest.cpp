@@ -3,6 +3,8 @@
 #include <ctime>
 
 #include "common/FailureLog.h"
+#include "common/FailureMessages.h"
+#include "platform/BinaryFile.h"
 #include "platform/Clock.h"
 #include "platform/FileFaults.h"
 #include "platform/FileIo.h"
@@ -111,5 +113,82 @@ TEST(FailureLogTest, TheSystemsOwnTextOfAFailureGoesToTheLogOnly)
     EXPECT_EQ(save(), "ディスクの空き容量が足りません。");
     FailureLog::CatchSystemErrors(false);
     const std::string log = ReadWholeFile(FailureLog::Path()).value_or("");
-    EXPECT_NE(log.find("システム [] write: No space left on device\n"), std::string::npos) << log;
+    // The step and the file with it, so that the log tells which file failed.
+    EXPECT_NE(log.find("システム [] write " + (dir.path() / "a.KJH").string() + ": No space left on device\n"),
+              std::string::npos)
+        << log;
+}
+
+// One failed save shows its group of messages once, however many of its steps meet the same
+// failure, each message with its cause and the file by its own name; what was shown is in the
+// log as a failure, whatever its icon. Outside a group a message is shown each time.
+TEST(FailureLogTest, OneFailedSaveShowsItsGroupOnceWithItsCausesAndLogsIt)
+{
+    TempDir state;
+    ScopedEnv env("XDG_STATE_HOME", state.path().c_str());
+    TempDir dir;
+    const std::filesystem::path file = dir.path() / "DATA" / "見積" / "JOB0000000001.BZH";
+    RecordingMessageService recorder;
+    const auto failStep = [&] {
+        std::string error;
+        InjectFileFault(FileOp::Write, 1, ENOSPC);
+        std::filesystem::create_directories(file.parent_path());
+        EXPECT_FALSE(WriteFileAtomic(file, "x", &error));
+        ClearFileFaults();
+        ShowFailure(WithCause(MessageFileName(file) + " の書き込みでエラーしました。", error));
+        ShowFailure(WithCause("積算結果ファイルに書き込めません。", error));
+    };
+    {
+        MessageGroup save;
+        failStep();
+        {
+            MessageGroup inner;  // a step's own group belongs to the save's
+            failStep();
+        }
+        failStep();
+    }
+    ASSERT_EQ(recorder.Messages().size(), 2u);
+    EXPECT_EQ(recorder.Messages()[0].text, "JOB0000000001.BZH の書き込みでエラーしました。\nディスクの空き容量が足りません。");
+    EXPECT_EQ(recorder.Messages()[1].text, "積算結果ファイルに書き込めません。\nディスクの空き容量が足りません。");
+    const std::string log = ReadWholeFile(FailureLog::Path()).value_or("");
+    EXPECT_NE(log.find("エラー [ミトセ] JOB0000000001.BZH の書き込みでエラーしました。\n    ディスクの空き容量が足りません。\n"),
+              std::string::npos)
+        << log;
+    EXPECT_NE(log.find("エラー [ミトセ] 積算結果ファイルに書き込めません。"), std::string::npos) << log;
+
+    // The next save is a group of its own: told again.
+    {
+        MessageGroup next;
+        failStep();
+    }
+    EXPECT_EQ(recorder.Messages().size(), 4u);
+    // A cause already in the text is not told twice.
+    EXPECT_EQ(WithCause("a\nb", "b"), "a\nb");
+    EXPECT_EQ(WithCause("a", ""), "a");
+}
+
+// A file that is simply not made yet (a new job opened for the first time) is no failure: its
+// open leaves nothing in the log. A refused creation names its file.
+TEST(FailureLogTest, AFileNotMadeYetIsNotLoggedAndARefusedCreationNamesItsFile)
+{
+    TempDir state;
+    ScopedEnv env("XDG_STATE_HOME", state.path().c_str());
+    TempDir dir;
+    FailureLog::CatchSystemErrors(true);
+    for (BinaryFile::Access access : {BinaryFile::Access::Read, BinaryFile::Access::ReadWrite}) {
+        BinaryFile f;
+        EXPECT_FALSE(f.Open(dir.path() / "新規.KJH", access));
+        EXPECT_EQ(f.ErrorCode(), ENOENT);
+    }
+    EXPECT_FALSE(std::filesystem::exists(FailureLog::Path()));
+
+    // The creation refused (a file stands where its folder should be, which stops root too).
+    ASSERT_TRUE(WriteFileAtomic(dir.path() / "MASTER", "x"));
+    std::string error;
+    EXPECT_FALSE(WriteFileAtomic(dir.path() / "MASTER" / "工事費計設定.mas", "x", &error));
+    FailureLog::CatchSystemErrors(false);
+    const std::string log = ReadWholeFile(FailureLog::Path()).value_or("");
+    EXPECT_NE(log.find("create " + (dir.path() / "MASTER" / "工事費計設定.mas").string() + ": Not a directory"),
+              std::string::npos)
+        << log;
 }

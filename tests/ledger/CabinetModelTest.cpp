@@ -2,12 +2,14 @@
 
 #include <cstring>
 #include <fstream>
+#include <functional>
 
 #include "common/Folders.h"
 #include "ledger/CabinetGeometry.h"
 #include "ledger/CabinetModel.h"
 #include "ledger/SekisanDaityouDb.h"
 #include "platform/Cp932.h"
+#include "support/DaoInternals.h"
 #include "support/PackedValue.h"
 #include "support/TestEnv.h"
 
@@ -230,6 +232,75 @@ TEST_F(CabinetModelTest, MoveAndTransferBetweenCabinets)
     m.LoadCabinet(a);
     EXPECT_FALSE(m.SlotHasDrawer(5));  // it left its old cabinet
     EXPECT_TRUE(m.SlotHasDrawer(2));
+}
+
+// A rename, change, move, delete or take-out that the ledger refuses changes nothing shown and
+// answers false; once the writes go through, the same step stores it and shows it.
+TEST_F(CabinetModelTest, AStepTheLedgerRefusesChangesNothingShown)
+{
+    const std::int64_t a = AddCabinet("A");
+    const std::int64_t b = AddCabinet("B");
+    AddDrawer(a, 0, "one");
+    AddDrawer(b, 3, "moved");
+    const auto refuse = [](bool on) {
+        DaoDatabase raw;
+        raw.Open(Folders::Data() / CSekisanDaityouDb::kFileName, DaoOpenMode::Shared, false);
+        for (const char* table : {"積算キャビネット", "積算引出"})
+            for (const char* op : {"INSERT", "UPDATE", "DELETE"})
+                DaoDatabaseInternals::Exec(
+                    raw, on ? std::string("CREATE TRIGGER \"refuse_") + table + op + "\" BEFORE " + op + " ON \"" + table +
+                                  "\" BEGIN SELECT RAISE(ABORT, 'refused'); END"
+                            : std::string("DROP TRIGGER \"refuse_") + table + op + "\"");
+    };
+    struct Step {
+        const char* name;
+        std::function<bool(CabinetModel&)> run;
+        std::function<std::string(const CabinetModel&)> shown;  // what the window draws of it
+    };
+    const auto slotNames = [](const CabinetModel& m) {
+        std::string out;
+        for (int n = 1; n <= kCabinetSlots; ++n) out += m.SlotHasDrawer(n) ? SjisFieldText(m.Slot(n).name) + "," : ",";
+        return out;
+    };
+    const std::vector<Step> steps = {
+        {"rename", [](CabinetModel& m) { return m.RenameCabinet(Sjis("新A")); },
+         [](const CabinetModel& m) { return SjisFieldText(m.Cabinet().name); }},
+        {"change", [](CabinetModel& m) {
+             HikidashiRec d = m.Slot(1);
+             CopySjisField(d.name, Sjis("変更"));
+             return m.ChangeDrawer(1, d);
+         }, slotNames},
+        {"move", [](CabinetModel& m) {
+             m.selectedSlot = 1;
+             return m.BeginMove() && m.DropMove(4);
+         }, slotNames},
+        {"take out", [&](CabinetModel& m) {
+             m.selectedSlot = 2;
+             return m.TakeFromTransfer(0);
+         }, slotNames},
+        {"delete", [](CabinetModel& m) { return m.DeleteDrawer(4); }, slotNames},
+    };
+    CabinetModel m;
+    m.LoadCabinet(b);
+    m.selectedSlot = 4;
+    ASSERT_TRUE(m.PutSelectedIntoTransfer());
+    m.LoadCabinet(a);
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        const std::string before = step.shown(m);
+        refuse(true);
+        EXPECT_FALSE(step.run(m));
+        EXPECT_EQ(step.shown(m), before);
+        CabinetModel stored;
+        stored.LoadCabinet(a);
+        EXPECT_EQ(step.shown(stored), before);
+        refuse(false);
+        EXPECT_TRUE(step.run(m));
+        EXPECT_NE(step.shown(m), before);
+        CabinetModel again;
+        again.LoadCabinet(a);
+        EXPECT_EQ(step.shown(again), step.shown(m));
+    }
 }
 
 TEST_F(CabinetModelTest, DeletingADrawerRemovesItsRowsAndOnlyTheFilesOfValidSides)

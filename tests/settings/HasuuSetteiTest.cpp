@@ -76,7 +76,8 @@ TEST_F(HasuuSetteiTest, AFailedSaveShowsTheMessage)
     HasuuSetteiSet set = NoRoundingSet();
     EXPECT_FALSE(hasuu.Save(set));
     ASSERT_EQ(messages.Messages().size(), 1u);
-    EXPECT_EQ(messages.Messages()[0].text, "端数情報ファイルの保存でエラーしました！");
+    // The message with its cause below.
+    EXPECT_EQ(messages.Messages()[0].text, "端数情報ファイルの保存でエラーしました！\nファイルまたはフォルダーが見つかりません。");
 }
 
 TEST(HasuuChouseiListTest, ListsComputedExpenseRowsAndMarksTheCurrentOrTheLast)

@@ -1,6 +1,8 @@
+#include <cerrno>
 #include <cstring>
 #include <gtest/gtest.h>
 
+#include "platform/FileFaults.h"
 #include "platform/dao/DaoRecordset.h"
 #include "settings/HyoujunShokushu.h"
 #include "settings/KouchinFile.h"
@@ -372,6 +374,63 @@ TEST_F(KouchinKanriTableTest, SavingFailuresAreToldAndTheOtherRowsStillWritten)
     EXPECT_EQ(messages.Messages()[0].text, "工賃マスターをオープンできません。");
     EXPECT_EQ(messages.Messages()[1].text, "工賃表の変更は保存されませんでした。");
     EXPECT_EQ(Master().at(1001), 5);
+}
+
+// A save that stored nothing is a failure, whether the engine refused every row or the whole
+// transaction: it says so, answers false and keeps the table changed (with its deleted rows), so
+// that nothing is taken from rows never stored; the next save, once writes go through, stores it.
+TEST_F(KouchinKanriTableTest, ASaveThatStoredNothingFailsAndTheNextOneStoresIt)
+{
+    struct Case {
+        const char* name;
+        const char* trigger;
+    };
+    for (const Case c : {Case{"every row refused", "BEFORE UPDATE ON \"工賃表\" BEGIN SELECT RAISE(ABORT, 'refused'); END"},
+                         Case{"the transaction rolled back",
+                              "BEFORE UPDATE ON \"工賃表\" WHEN NEW.\"行番号\" = 0 BEGIN SELECT RAISE(ROLLBACK, 'refused'); END"}}) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove(Folders::Master() / "工賃表.mdb");
+        messages.Clear();
+        LoadRows(3);
+        ASSERT_TRUE(table.Move(1, 5));
+        ASSERT_TRUE(table.Delete(2, 2));
+        const auto exec = [](const std::string& sql) {
+            DaoDatabase raw;
+            raw.Open(Folders::Master() / "工賃表.mdb", DaoOpenMode::Shared, false);
+            DaoDatabaseInternals::Exec(raw, sql);
+        };
+        exec(std::string("CREATE TRIGGER refuse ") + c.trigger);
+        EXPECT_FALSE(table.SaveTable());
+        ASSERT_FALSE(messages.Messages().empty());
+        EXPECT_EQ(messages.Messages().back().text, "工賃表の変更は保存されませんでした。");
+        EXPECT_TRUE(table.IsChanged());
+        EXPECT_EQ(table.Deleted().size(), 1u);
+        EXPECT_EQ(Master(), (std::map<std::int64_t, int>{{1001, 1}, {1002, 2}, {1003, 3}}));
+
+        exec("DROP TRIGGER refuse");
+        EXPECT_TRUE(table.SaveTable());
+        EXPECT_FALSE(table.IsChanged());
+        EXPECT_EQ(Master(), (std::map<std::int64_t, int>{{1001, 4}, {1002, 0}, {1003, 2}}));
+    }
+}
+
+// The standard trade written at the end: a failed write (a full disk) is told with the file and
+// its cause and keeps the trade changed; the next write stores it.
+TEST_F(KouchinKanriTableTest, AStandardTradeThatCannotBeWrittenIsToldAndWrittenNextTime)
+{
+    CHyoujunShokushu trade;
+    trade.Set(Row(30, "電　工", 3));
+    InjectFileFault(FileOp::Write, 1, ENOSPC);
+    EXPECT_FALSE(trade.Save());
+    ClearFileFaults();
+    ASSERT_EQ(messages.Messages().size(), 1u);
+    EXPECT_EQ(messages.Messages()[0].text,
+              "「標準職種.DAT」に書き込めませんでした。標準職種は保存されていません。\nディスクの空き容量が足りません。");
+    EXPECT_FALSE(std::filesystem::exists(Folders::Home() / CHyoujunShokushu::kFileName));
+    EXPECT_TRUE(trade.Save());
+    CHyoujunShokushu read;
+    ASSERT_EQ(read.Load(), 1);
+    EXPECT_EQ(Val(read.Record().key), 30);
 }
 
 }  // namespace

@@ -112,10 +112,15 @@ TEST_F(ZeiSetteiTest, AFailedCommitIsReportedAndTheOldFileStays)
     zei.LoadWorking();
     zei.SetFlag(0, 1);
     EXPECT_FALSE(zei.Commit());
-    EXPECT_FALSE(zei.IsModified());
+    EXPECT_TRUE(zei.IsModified());  // kept for the next save
     ASSERT_EQ(messages.Messages().size(), 1u);
     EXPECT_NE(messages.Messages()[0].text.find("税設定.inf"), std::string::npos);
     EXPECT_NE(messages.Messages()[0].text.find("設定は保存されていません"), std::string::npos);
+    // Once the folder is there, the next commit writes the change.
+    std::filesystem::create_directories(dataFolder() / "missing");
+    EXPECT_TRUE(zei.Commit());
+    EXPECT_FALSE(zei.IsModified());
+    EXPECT_TRUE(std::filesystem::exists(dataFolder() / "missing" / "税設定.inf"));
 }
 
 }  // namespace

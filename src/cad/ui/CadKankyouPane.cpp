@@ -3,6 +3,7 @@
 #include <QPainter>
 
 #include "cad/CadKankyou.h"
+#include "common/FailureMessages.h"
 #include "common/MessageService.h"
 #include "common/ui/DirSanshouDlg.h"
 #include "common/ui/PaneButton.h"
@@ -57,7 +58,15 @@ int CCadKankyouPane::Save()
         modified_ = 0;
         return 0;
     }
-    TheCadKankyou().SetCadDir(folder_.toStdString());
+    std::string error;
+    if (!TheCadKankyou().SetCadDir(folder_.toStdString(), &error)) {
+        // Kept changed for the next ＯＫ; the folder in use stays the stored one.
+        std::string text = "「";
+        text += CCadKankyou::kSettingsFileName;
+        text += "」に書き込めませんでした。CAD環境は保存されていません。";
+        ShowFailure(WithCause(text, error), kProductCaption, MsgIcon::Warning);
+        return -1;
+    }
     modified_ = 0;
     return 1;
 }

@@ -617,22 +617,28 @@ void CCadZairyouTaiouWnd::OnRestoreRows() { rowCommands_->Restore(false); }
 void CCadZairyouTaiouWnd::OnGroupRegister()
 {
     const std::array<CadGroupRec, kCadGroupSlots> before = groups_;
-    CCadGroupDlg dlg(this);
-    dlg.table = groups_.data();
-    const QPoint at = groupList_->mapToGlobal(QPoint(-38, groupList_->height() + 4));
-    dlg.requestedLeft = at.x();
-    dlg.requestedTop = at.y();
-    if (dlg.DoModal() != QDialog::Accepted || !dlg.Changed()) return;
+    // The list is written before it is shown; a registration that could not be written (said
+    // so) opens the dialog again with the user's edits, to try again or to leave them.
+    for (bool again = false;; again = true) {
+        CCadGroupDlg dlg(this);
+        dlg.table = groups_.data();
+        const QPoint at = groupList_->mapToGlobal(QPoint(-38, groupList_->height() + 4));
+        dlg.requestedLeft = at.x();
+        dlg.requestedTop = at.y();
+        if (dlg.DoModal() != QDialog::Accepted || (!again && !dlg.Changed())) {
+            groups_ = before;
+            return;
+        }
+        CCadZairyouTaiouDb db;
+        if (db.Open() && db.SaveGroups(groups_.data(), kCadGroupSlots, VanishedCadCodes(before, groups_))) break;
+    }
     CCadZairyouTaiouDb db;
-    if (!db.Open()) return;
-    for (std::int32_t code : VanishedCadCodes(before, groups_)) db.DeleteGroup(code);
+    db.Open();
     FillGroupList();
     if (groupList_->count() > 0) groupList_->setCurrentIndex(0);
     subGroups_.fill(CadSubGroupRec{});
     LoadSubGroups(db, SelectedGroup());
     FillSubGroupList(false);
-    for (int n = 1; n <= kCadGroupSlots; ++n)
-        if (groups_[static_cast<std::size_t>(n - 1)].code != 0) db.WriteGroup(groups_[static_cast<std::size_t>(n - 1)], n);
     db.Close();
     rows_.Clear();
     RefreshGrid();
@@ -643,22 +649,28 @@ void CCadZairyouTaiouWnd::OnSubGroupRegister()
     const std::int32_t group = SelectedGroup();
     if (group == 0) return;
     const std::array<CadSubGroupRec, kCadGroupSlots> before = subGroups_;
-    CCadSubGroupDlg dlg(this);
-    dlg.table = subGroups_.data();
-    dlg.parentCode = group;
-    const QPoint at = subGroupList_->mapToGlobal(QPoint(-38, subGroupList_->height() + 4));
-    dlg.requestedLeft = at.x();
-    dlg.requestedTop = at.y();
-    if (dlg.DoModal() != QDialog::Accepted || !dlg.Changed()) return;
+    // As the groups: written before shown, the dialog again after a registration not written.
+    for (bool again = false;; again = true) {
+        CCadSubGroupDlg dlg(this);
+        dlg.table = subGroups_.data();
+        dlg.parentCode = group;
+        const QPoint at = subGroupList_->mapToGlobal(QPoint(-38, subGroupList_->height() + 4));
+        dlg.requestedLeft = at.x();
+        dlg.requestedTop = at.y();
+        if (dlg.DoModal() != QDialog::Accepted || (!again && !dlg.Changed())) {
+            subGroups_ = before;
+            return;
+        }
+        CCadZairyouTaiouDb db;
+        if (db.Open() &&
+            db.SaveSubGroups(subGroups_.data(), kCadGroupSlots, VanishedCadCodes(before, subGroups_)))
+            break;
+    }
     CCadZairyouTaiouDb db;
-    if (!db.Open()) return;
-    for (std::int32_t code : VanishedCadCodes(before, subGroups_)) db.DeleteSubGroup(code);
+    db.Open();
     FillSubGroupList(true);
     rows_.Clear();
     if (const std::int32_t sub = SelectedSubGroup(); sub != 0) LoadTaiouRows(db, sub);
-    for (int n = 1; n <= kCadGroupSlots; ++n)
-        if (subGroups_[static_cast<std::size_t>(n - 1)].code != 0)
-            db.WriteSubGroup(subGroups_[static_cast<std::size_t>(n - 1)], n);
     db.Close();
     RefreshGrid();
 }

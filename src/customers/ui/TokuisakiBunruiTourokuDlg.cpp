@@ -247,23 +247,21 @@ void CTokuisakiBunruiTourokuDlg::OnClose()
     }
     TokuisakiBunruiRec table[kTokuisakiBunruiSlots];
     rows_.Store(table);
-    {
-        CTokuisakiDb db;
-        db.SaveBunruiTable(table);
-    }
     // Deleted classes are written with 行番号 0: customers may still name them, and the next
     // load leaves them out instead of putting them back into their old slots.
-    if (!rows_.Removed().empty()) {
-        CTokuisakiDb db;
-        if (db.Open(1)) {
-            for (const TokuisakiBunruiRow& gone : rows_.Removed()) {
-                TokuisakiBunruiRec rec{};
-                rec.code = gone.code;
-                CopySjisField(rec.name, gone.name);
-                db.WriteBunrui(&rec, 0);
-            }
-            db.Close();
-        }
+    std::vector<TokuisakiBunruiRec> removed;
+    for (const TokuisakiBunruiRow& gone : rows_.Removed()) {
+        if (gone.code <= 0) continue;  // never stored
+        TokuisakiBunruiRec rec{};
+        rec.code = gone.code;
+        CopySjisField(rec.name, gone.name);
+        removed.push_back(rec);
+    }
+    CTokuisakiDb db;
+    if (!db.SaveBunruiTable(table, removed)) {
+        // Nothing was written (said so): the dialog stays with its edits, and the customer list
+        // keeps the classes that are stored.
+        return;
     }
     if (bunruiTable) std::copy(std::begin(table), std::end(table), bunruiTable);
     accept();

@@ -294,8 +294,9 @@ void CCabinetWnd::NewDrawer(int slot, const QPoint& pos)
     dlg.mode = 1;
     dlg.x = pos.x();
     dlg.y = pos.y();
-    if (dlg.DoModal() != QDialog::Accepted) return;
-    model_.AddDrawer(dlg.record);
+    // A drawer that could not be written (said so) is offered again as typed.
+    while (dlg.DoModal() == QDialog::Accepted && !model_.AddDrawer(dlg.record)) {
+    }
     update();
 }
 
@@ -308,8 +309,9 @@ void CCabinetWnd::ChangeDrawer(int slot, const QPoint& pos)
     dlg.mode = 2;
     dlg.x = pos.x();
     dlg.y = pos.y();
-    if (dlg.DoModal() != QDialog::Accepted) return;
-    model_.ChangeDrawer(slot, dlg.record);
+    // A change that could not be written (said so) is offered again as typed.
+    while (dlg.DoModal() == QDialog::Accepted && !model_.ChangeDrawer(slot, dlg.record)) {
+    }
     update();
 }
 
@@ -375,15 +377,22 @@ void CCabinetWnd::OnRenameEnd(bool cancelled)
     CInplaceEdit* edit = edit_;
     edit_ = nullptr;
     if (!edit) return;
+    bool written = true;
     if (!cancelled) {
         const std::string text = QStringToSjis(FitSjisBytes(edit->text(), 24)).value_or(std::string());
         if (model_.HasCabinet())
-            model_.RenameCabinet(text);
+            written = model_.RenameCabinet(text);
         else if (!text.empty())
-            model_.CreateCabinet(text);
+            written = model_.CreateCabinet(text);
     }
+    const QString typed = edit->text();
     SetImeOpen(edit, 0);
     edit->deleteLater();
+    if (!written) {
+        // A name that could not be written (said so) stays in the plate's edit as typed.
+        BeginRename();
+        if (edit_) edit_->setText(typed);
+    }
     update();
 }
 

@@ -9,9 +9,11 @@
 #include <string>
 
 #include "common/Folders.h"
+#include "common/FailureMessages.h"
 #include "common/MessageService.h"
 #include "platform/Cp932.h"
 #include "platform/FileIo.h"
+#include "platform/SystemError.h"
 
 #include <unistd.h>
 
@@ -184,9 +186,11 @@ bool SaveColumnWidths(const std::filesystem::path& path, std::string_view commen
     }
 
     ReplacementFile file;
-    if (!file.Create(path, ReplacementMode(path))) return false;
-    if (!WriteAll(file.Fd(), out) || !file.Commit(true)) {
-        ShowMessage(path.string() + " の書き込みでエラーしました。");
+    std::string error;
+    if (!file.Create(path, ReplacementMode(path), &error)) return false;
+    if (!WriteAll(file.Fd(), out)) error = SystemErrorText(errno);
+    if (!error.empty() || !file.Commit(true, &error)) {
+        ShowFailure(WithCause(MessageFileName(path) + " の書き込みでエラーしました。", error));
         return false;
     }
     return true;

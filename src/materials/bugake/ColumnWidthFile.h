@@ -44,7 +44,8 @@ void OnColWidthChange(std::vector<ColumnWidthRec>& table, int c1, int c2,
 
 // Writes the table after the comment line (CP932), "欄数=" and one line per column, replacing
 // the file whole. When the file cannot be created nothing is shown; when writing it fails,
-// "%s の書き込みでエラーしました。" with its path. False on either failure.
+// "%s の書き込みでエラーしました。" with the file's name, and the cause below. False on either
+// failure.
 bool SaveColumnWidths(const std::filesystem::path& path, std::string_view commentLine,
                       const std::vector<ColumnWidthRec>& table);
 

@@ -57,6 +57,9 @@ public:
     // Takes over a cell edit and writes a changed table; false when not all of it was stored
     // (the modified flag stays, so the next save tries again).
     bool Save();
+    // Rows whose save failed are written before another load takes their place: true when they
+    // still could not be (said so), and nothing may be loaded over them.
+    bool KeepsUnsavedRows();
     void SetActive(bool active);
     bool IsActive() const { return active_; }
     // A cell edit in progress ends as Enter would end it / is dropped with the input-mode message.
@@ -125,7 +128,8 @@ protected:
     void keyPressEvent(QKeyEvent* e) override;
 
     CPaneButton* AddButton(int id, const char* caption, bool red, const QRect& r);
-    void Load();
+    // Reads the table afresh; false, the rows held kept, when unsaved rows could not be written.
+    bool Load();
     void FillGrid();
     int ActiveRow() const { return commands_.ActiveRow(); }
     bool ActiveCellInView() const { return commands_.ActiveCellInView(); }

@@ -170,12 +170,14 @@ void CategoryPane<Level>::SetTableKind(unsigned kind, int division)
 }
 
 template <class Level>
-void CategoryPane<Level>::Load()
+bool CategoryPane<Level>::Load()
 {
+    if (KeepsUnsavedRows()) return false;
     QApplication::setOverrideCursor(Qt::WaitCursor);
     rows_.Load();
     FillGrid();
     QApplication::restoreOverrideCursor();
+    return true;
 }
 
 template <class Level>
@@ -194,6 +196,12 @@ bool CategoryPane<Level>::Save()
     CommitEdit();
     const SaveResult r = rows_.Save();
     return r == SaveResult::Saved || r == SaveResult::NothingToSave;
+}
+
+template <class Level>
+bool CategoryPane<Level>::KeepsUnsavedRows()
+{
+    return rows_.IsModified() && !Save();
 }
 
 template <class Level>

@@ -118,10 +118,11 @@ void CGentenHoseiDlg::accept()
         return;
     }
     if (!CGentenHoseiFile::Write(form_, paper_, h, v)) {
-        // The stored value stays: nobody may act on a correction that is not on disk.
+        // The stored value stays: nobody may act on a correction that is not on disk. The dialog
+        // stays open with the values typed, to try again or to cancel.
         ShowMessage("原点位置の補正を保存できませんでした。補正量は変更されていません。", kProductCaption, MsgIcon::Error);
         result_ = 0;
-        QDialog::accept();
+        verticalEdit_->setFocus();
         return;
     }
     horizontal_ = h;

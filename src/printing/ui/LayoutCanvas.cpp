@@ -153,11 +153,14 @@ void CLayoutCanvas::Release()
 {
     CancelDrag();
     ClearSelection();
-    if (bound_ && changed_) {
+    // A save that failed has said so and keeps the layout changed: the question comes again, so
+    // the layout is left only saved or by the user's choice not to save it.
+    while (bound_ && changed_ && binding_) {
         CLayoutHozonKakuninDlg dlg(this);
-        if (RunModal(dlg) == QDialog::Accepted) SaveLayout();
-        changed_ = false;
+        if (RunModal(dlg) != QDialog::Accepted) break;
+        SaveLayout();
     }
+    changed_ = false;
     bound_ = false;
     binding_ = nullptr;
 }

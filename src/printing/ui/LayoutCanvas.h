@@ -40,7 +40,8 @@ public:
     // 0 when `id` is the current layout; else releases the current one (asking to save it when
     // changed) and opens `id`: 1 when it is bound.
     int SelectLayout(LayoutId id);
-    // Releases the layout (asking to save it when changed); nothing is current afterwards.
+    // Releases the layout (asking to save it when changed, again after a failed save); nothing is
+    // current afterwards.
     void Close();
 
     // Enable state and check mark (-1 none) of the canvas's commands; false for other ids.

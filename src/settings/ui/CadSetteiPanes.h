@@ -14,7 +14,8 @@ class QWidget;
 class ICadKankyouPane {
 public:
     virtual QWidget* Widget() = 0;
-    // Stores a changed folder as the CAD folder: 1 when it did, else 0.
+    // Stores a changed folder as the CAD folder: 1 when it did, 0 when there was nothing to
+    // store, -1 when it could not be written (said so; the pane stays changed).
     virtual int Save() = 0;
     virtual void ClearModified() = 0;
 

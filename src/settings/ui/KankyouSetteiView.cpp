@@ -133,27 +133,30 @@ void CKankyouSetteiView::OnButtonPressed(int id)
     marked_ = i;
 }
 
-void CKankyouSetteiView::ClosePane()
+bool CKankyouSetteiView::ClosePane()
 {
     if (!pane_) {
         openPane_ = 0;
-        return;
+        return true;
     }
     const int id = openPane_;
     PaneOps ops = ops_;
     if (ops.close) ops.close();
+    // A pane whose save failed stays open with its edits: the other pane does not open over it.
+    if (pane_ && openPane_ == id && pane_->isVisible()) return false;
     // The pane's closed notification has shown the button; make sure of it when it did not come.
     ShowButtonsOf(id);
     openPane_ = 0;
     pane_ = nullptr;
     ops_ = {};
+    return true;
 }
 
 void CKankyouSetteiView::OpenPane(int id)
 {
     if (id < kFirstButton || id > kLastButton) return;
     if (openPane_ == id && pane_) return;
-    ClosePane();
+    if (!ClosePane()) return;
 
     QWidget* w = nullptr;
     PaneOps ops;

@@ -55,7 +55,8 @@ protected:
 private:
     using PaneOps = SetteiPaneOps;
     bool CadFound() const { return cad_.found && cad_.found(); }
-    void ClosePane();
+    // False when the open pane stayed open (its save failed).
+    bool ClosePane();
     // Shows again what opening pane `id` hid: its button, or all of them for the CAD window.
     void ShowButtonsOf(int id);
     void OnPaneClosed(int id);

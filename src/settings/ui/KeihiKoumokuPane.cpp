@@ -561,11 +561,12 @@ void CKeihiKoumokuPane::TakeOverEdits()
         if (g) CommitCellEdit(*g);
 }
 
-void CKeihiKoumokuPane::Close()
+bool CKeihiKoumokuPane::Close()
 {
-    if (!opened_ || finished_) return;
-    Finish(true);
+    if (!opened_ || finished_) return true;
+    if (!Finish(true)) return false;
     deleteLater();
+    return true;
 }
 
 void CKeihiKoumokuPane::OnOk()
@@ -584,18 +585,20 @@ void CKeihiKoumokuPane::OnCancel()
     deleteLater();
 }
 
-void CKeihiKoumokuPane::Finish(bool save)
+bool CKeihiKoumokuPane::Finish(bool save)
 {
-    if (finished_) return;
-    finished_ = true;
+    if (finished_) return true;
     EndMove();
     if (save) {
         TakeOverEdits();
-        Save();
+        // A master that was not written stays on screen with its edits (the user was told).
+        if (!Save()) return false;
     }
+    finished_ = true;
     SetImeOpen(this, 0);
     hide();
     emit closed();
+    return true;
 }
 
 // --- painting and input ----------------------------------------------------------------------

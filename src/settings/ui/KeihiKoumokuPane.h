@@ -27,8 +27,9 @@ public:
 
     // Builds the pane centred in `parentView`, reads the four masters and shows tab 0.
     bool Open(QWidget* parentView, int controlId = 925);
-    // Takes over cell edits in progress, saves the changed masters and closes.
-    void Close();
+    // Takes over cell edits in progress, saves the changed masters and closes; false, the pane
+    // left open with its edits, when a master was not written.
+    bool Close();
     void SetActive(bool active);
     // The active-cell movement after Enter, from the global options, for the four grids.
     void ApplyEnterAction();
@@ -89,7 +90,7 @@ private:
     void OnOk();
     void OnCancel();
     void TakeOverEdits();
-    void Finish(bool save);
+    bool Finish(bool save);
 
     std::array<CKeihiKoumokuRows, kTabs> rows_{CKeihiKoumokuRows(1), CKeihiKoumokuRows(2), CKeihiKoumokuRows(6),
                                                CKeihiKoumokuRows(3)};

@@ -472,25 +472,29 @@ void CKouchinKanriPane::OnCancel()
     Close();
 }
 
-void CKouchinKanriPane::Close()
+bool CKouchinKanriPane::Close()
 {
-    if (!opened_ || finished_) return;
-    Finish(true);
+    if (!opened_ || finished_) return true;
+    if (!Finish(true)) return false;
     deleteLater();
+    return true;
 }
 
-void CKouchinKanriPane::Finish(bool save)
+bool CKouchinKanriPane::Finish(bool save)
 {
-    if (finished_) return;
-    finished_ = true;
+    if (finished_) return true;
     rowCommands_->EndMove();
     if (save) {
         CommitCellEdit(*grid_);
-        table_.SaveTable();
+        // A table that was not stored stays open with its edits (the user was told); the
+        // standard trade is not taken from rows that were never stored.
+        if (!table_.SaveTable()) return false;
         table_.HandOverStandard(standard_);
     }
+    finished_ = true;
     hide();
     emit closed();
+    return true;
 }
 
 // --- painting and keys ------------------------------------------------------------------------

@@ -35,8 +35,8 @@ public:
     // Builds the pane centred in `parentView`, loads the master and shows it.
     bool Open(QWidget* parentView, int controlId = kPaneId);
     // Takes over a cell edit in progress, saves a changed table, hands a changed standard trade
-    // over and closes.
-    void Close();
+    // over and closes. False, the pane left open with its edits, when the table was not stored.
+    bool Close();
     void SetActive(bool active);
     // The active-cell movement after Enter, from the global options.
     void ApplyEnterAction();
@@ -85,7 +85,7 @@ private:
 
     void AdoptRow();
     void OnCancel();
-    void Finish(bool save);
+    bool Finish(bool save);
 
     CHyoujunShokushu& standard_;
     CKouchinKanriTable table_;

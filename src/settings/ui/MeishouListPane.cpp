@@ -363,11 +363,12 @@ void CMeishouListPane::TakeOverEdits()
     for (CSpreadSheet* g : grids_) CommitCellEdit(*g);
 }
 
-void CMeishouListPane::Close()
+bool CMeishouListPane::Close()
 {
-    if (!opened_ || finished_) return;
-    Finish(true);
+    if (!opened_ || finished_) return true;
+    if (!Finish(true)) return false;
     deleteLater();
+    return true;
 }
 
 void CMeishouListPane::OnCancel()
@@ -382,19 +383,21 @@ void CMeishouListPane::OnCancel()
     deleteLater();
 }
 
-void CMeishouListPane::Finish(bool save)
+bool CMeishouListPane::Finish(bool save)
 {
-    if (finished_) return;
-    finished_ = true;
+    if (finished_) return true;
     EndMove();
     if (save) {
         TakeOverEdits();
-        SaveLists();
+        // A list that was not written stays on screen with its edits (the user was told).
+        if (!SaveLists()) return false;
     }
+    finished_ = true;
     SetImeOpen(this, 0);
     ClearDeletedLists();
     hide();
     emit closed();
+    return true;
 }
 
 void CMeishouListPane::paintEvent(QPaintEvent*)

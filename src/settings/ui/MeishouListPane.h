@@ -38,7 +38,9 @@ public:
 
     // Builds the pane centred in `parentView`, loads the lists and shows tab 0.
     bool Open(QWidget* parentView, int controlId);
-    void Close();
+    // Saves the changed lists and closes; false, the pane left open with its edits, when a list
+    // was not written.
+    bool Close();
     void SetActive(bool active);
     void ApplyEnterAction();
 
@@ -105,7 +107,7 @@ private:
     void OnClick(int col, int row);
     void OnCancel();
     void TakeOverEdits();
-    void Finish(bool save);
+    bool Finish(bool save);
 
     Spec spec_;
     std::vector<CSpreadSheet*> grids_;

@@ -116,9 +116,19 @@ void CShokiSetteiWnd::OnOk()
         zei_->Editor()->setFocus();
         return;
     }
-    zei_->Commit();
-    hasuu_->Commit();
-    if (cad_ && cad_->Save()) emit cadFolderSaved();
+    // A setting that was not saved (its file said so) keeps the window open with every change.
+    const bool zei = zei_->Commit();
+    const bool hasuu = hasuu_->Commit();
+    if (!zei || !hasuu) {
+        SelectTab(zei ? 1 : 0);
+        return;
+    }
+    const int cad = cad_ ? cad_->Save() : 0;
+    if (cad < 0) {
+        SelectTab(2);
+        return;
+    }
+    if (cad > 0) emit cadFolderSaved();
     Close();
 }
 

@@ -4,6 +4,7 @@
 #include <QListWidget>
 #include <QSignalSpy>
 #include <QtTest/QTest>
+#include <cerrno>
 #include <fstream>
 
 #include "cad/CadKankyou.h"
@@ -11,6 +12,7 @@
 #include "cad/ui/CadSetteiPanes.h"
 #include "common/ui/PaneButton.h"
 #include "platform/Cp932.h"
+#include "platform/FileFaults.h"
 #include "platform/FileIo.h"
 #include "settings/ui/ShokiSetteiWnd.h"
 #include "support/ScriptedDialogs.h"
@@ -128,6 +130,46 @@ TEST_F(CadKankyouPaneTest, InitialSettingsOkStoresTheFolderAndCancelForgetsIt)
         EXPECT_EQ(Inf(), (ok ? second : first).string());
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
+}
+
+// ＯＫ while the CAD settings file cannot be written (a full disk): told with the file and the
+// cause, the window stays open on the CAD tab with the folder chosen, the CAD folder in use stays
+// the stored one; the next ＯＫ stores it.
+TEST_F(CadKankyouPaneTest, AFolderThatCannotBeStoredKeepsTheWindowAndTheFolderInUse)
+{
+    QWidget view;
+    view.resize(900, 600);
+    view.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+    auto* wnd = new CShokiSetteiWnd(MakeCadSetteiPanes());
+    ASSERT_TRUE(wnd->Open(&view));
+    QSignalSpy saved(wnd, &CShokiSetteiWnd::cadFolderSaved);
+    QSignalSpy closed(wnd, &CShokiSetteiWnd::closed);
+    wnd->SelectTab(2);
+    auto* pane = qobject_cast<CCadKankyouPane*>(wnd->CadPane());
+    ASSERT_NE(pane, nullptr);
+    Choose(*pane, second);
+    wnd->SelectTab(0);
+    messages.Clear();
+    InjectFileFault(FileOp::Write, 1, ENOSPC);
+    EXPECT_TRUE(wnd->OnCommand(2000));
+    ClearFileFaults();
+    ASSERT_EQ(messages.Messages().size(), 1u);
+    EXPECT_EQ(messages.Messages()[0].text,
+              "「CAD環境.inf」に書き込めませんでした。CAD環境は保存されていません。\nディスクの空き容量が足りません。");
+    EXPECT_EQ(closed.count(), 0);
+    EXPECT_EQ(wnd->SelectedTab(), 2);
+    EXPECT_EQ(pane->Folder(), QString::fromStdString(second.string()));
+    EXPECT_TRUE(pane->IsModified());
+    EXPECT_EQ(TheCadKankyou().CadFolder(), first.string());
+    EXPECT_EQ(Inf(), first.string());
+
+    EXPECT_TRUE(wnd->OnCommand(2000));
+    EXPECT_EQ(closed.count(), 1);
+    EXPECT_EQ(saved.count(), 1);
+    EXPECT_EQ(TheCadKankyou().CadFolder(), second.string());
+    EXPECT_EQ(Inf(), second.string());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <QScreen>
 #include <QTest>
 
+#include "common/Folders.h"
 #include "common/ui/PaneButton.h"
 #include "common/ui/SheetCursor.h"
 #include "common/ui/SpreadSheet.h"
@@ -14,6 +15,7 @@
 #include "customers/ui/TokuisakiBunruiSentakuDlg.h"
 #include "customers/ui/TokuisakiBunruiTourokuDlg.h"
 #include "customers/ui/TokuisakiKensakuDlg.h"
+#include "support/DaoInternals.h"
 #include "support/PackedValue.h"
 #include "support/SheetTyping.h"
 
@@ -137,6 +139,47 @@ TEST_F(ClassDialogsTest, InsertMoveAndDeleteThenCloseSavesAndADeletedClassStaysA
     EXPECT_EQ(names[2], "個人");
     for (const TokuisakiBunruiRec& b : again) EXPECT_NE(Val(b.code), 2);
     EXPECT_EQ(StoredRow(2), 0);  // the row stays for customers that still name it
+}
+
+// Closing after a move and a delete while the master refuses every change of a class: nothing is
+// written (the deleted class not either), the dialog stays with its rows, the caller's class list
+// keeps what is stored; once the writes go through, closing stores both.
+TEST_F(ClassDialogsTest, AClassListWhoseSaveFailsStaysOpenAndNothingIsWritten)
+{
+    CTokuisakiBunruiTourokuDlg dlg;
+    OpenMaintenance(dlg);  // 民間 1, 官公庁 2, 個人 3
+    Activate(dlg.Grid(), 1);
+    dlg.OnCommand(CTokuisakiBunruiTourokuDlg::kMove);
+    emit dlg.Grid()->clicked(1, 6);
+    Activate(dlg.Grid(), 2);
+    dlg.OnCommand(CTokuisakiBunruiTourokuDlg::kDelete);
+    const std::vector<int> shown = GridCodes(dlg, 6);
+    ASSERT_EQ(shown, (std::vector<int>{0, 3, 0, 0, 1, 0}));
+    const auto refuse = [](bool on) {
+        DaoDatabase raw;
+        raw.Open(Folders::Master() / CTokuisakiDb::kFileName, DaoOpenMode::Shared, false);
+        DaoDatabaseInternals::Exec(raw, on ? "CREATE TRIGGER refuse BEFORE UPDATE ON \"得意先分類\" "
+                                             "BEGIN SELECT RAISE(ABORT, 'refused'); END"
+                                           : "DROP TRIGGER refuse");
+    };
+    refuse(true);
+    messages.Clear();
+    ClickPaneButton(dlg.Button(1));
+    EXPECT_TRUE(dlg.isVisible());
+    EXPECT_NE(dlg.result(), QDialog::Accepted);
+    EXPECT_FALSE(messages.Messages().empty());
+    EXPECT_EQ(GridCodes(dlg, 6), shown);
+    EXPECT_EQ(StoredRow(1), 1);
+    EXPECT_EQ(StoredRow(2), 2);  // the deleted class is not written after the rest failed
+    EXPECT_EQ(Val(table[0].code), 1);  // the caller's list keeps what is stored
+
+    refuse(false);
+    ClickPaneButton(dlg.Button(1));
+    ASSERT_EQ(dlg.result(), QDialog::Accepted);
+    EXPECT_EQ(StoredRow(1), 5);
+    EXPECT_EQ(StoredRow(2), 0);
+    EXPECT_EQ(StoredRow(3), 2);
+    EXPECT_EQ(Val(table[4].code), 1);
 }
 
 TEST_F(ClassDialogsTest, MoveIntoAnEmptyRowAndInsertIntoAFullTable)

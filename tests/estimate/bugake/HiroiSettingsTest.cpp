@@ -123,7 +123,7 @@ TEST_F(HiroiSettingsTest, UnchangedSettingsAreNotRewritten)
     EXPECT_TRUE(messages.Messages().empty());
 }
 
-TEST_F(HiroiSettingsTest, FailedWritesAreReportedWithThePath)
+TEST_F(HiroiSettingsTest, FailedWritesAreReportedWithTheFileNameAndTheCause)
 {
     for (const std::filesystem::path& p : {HiroiSettings::TableSelectionPath(), HiroiSettings::ColourPath(),
                                           HiroiSettings::ColumnOrderPath(), HiroiSettings::WidthPath()})
@@ -133,8 +133,11 @@ TEST_F(HiroiSettingsTest, FailedWritesAreReportedWithThePath)
     EXPECT_FALSE(HiroiSettings::WriteColumnOrder(HiroiSettings::DefaultColumnOrder()));
     EXPECT_FALSE(HiroiSettings::WriteWidths({}));
     ASSERT_EQ(messages.Messages().size(), 4u);
-    EXPECT_EQ(messages.Messages()[1].text, HiroiSettings::ColourPath().string() + " の書き込みでエラーしました。");
-    EXPECT_EQ(messages.Messages()[3].text, HiroiSettings::WidthPath().string() + " の書き込みでエラーしました。");
+    // The file by its own name, the cause below.
+    EXPECT_EQ(messages.Messages()[1].text, HiroiSettings::ColourPath().filename().string() +
+                                               " の書き込みでエラーしました。\nファイルのあるべき場所にフォルダーがあります。");
+    EXPECT_EQ(messages.Messages()[3].text, HiroiSettings::WidthPath().filename().string() +
+                                               " の書き込みでエラーしました。\nファイルのあるべき場所にフォルダーがあります。");
 }
 
 }  // namespace

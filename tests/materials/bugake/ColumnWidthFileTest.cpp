@@ -150,7 +150,8 @@ TEST_F(ColumnWidthFileTest, FailuresToCreateAndToWrite)
     std::signal(SIGXFSZ, oldHandler);
     EXPECT_FALSE(ok);
     ASSERT_EQ(messages.Messages().size(), 1u);
-    EXPECT_EQ(messages.Messages()[0].text, GetColumnWidthFilePath().string() + " の書き込みでエラーしました。");
+    EXPECT_EQ(messages.Messages()[0].text,
+              GetColumnWidthFilePath().filename().string() + " の書き込みでエラーしました。\nファイルが大きすぎます。");
     EXPECT_EQ(ReadWholeFile(GetColumnWidthFilePath()).value(), "old");  // the old file stays whole
 }
 

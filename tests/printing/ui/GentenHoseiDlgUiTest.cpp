@@ -18,6 +18,15 @@ namespace {
 
 class GentenHoseiDlgUiTest : public DataFolderTest {
 protected:
+    // The dialog for form 1 (見積書) on A4, portrait.
+    static void ForQuotationOnA4(CGentenHoseiDlg& dlg)
+    {
+        dlg.SetForm(1);
+        dlg.SetPaper(kPaperA4);
+        dlg.SetOrientation(0);
+        dlg.SetShoshikiName(Utf8ToCp932("見積書").value());
+        dlg.SetThumbnail(404);
+    }
     // Runs the dialog for form 1 on A4, typing the values (empty: leave the edit) and pressing OK.
     int Run(const QString& vertical, const QString& horizontal, int* result = nullptr, QString* shownV = nullptr,
             const QString& grabTo = {})
@@ -40,11 +49,7 @@ protected:
             if (d.isVisible()) d.reject();  // refused input keeps it open: give up
         });
         CGentenHoseiDlg dlg;
-        dlg.SetForm(1);
-        dlg.SetPaper(kPaperA4);
-        dlg.SetOrientation(0);
-        dlg.SetShoshikiName(Utf8ToCp932("見積書").value());
-        dlg.SetThumbnail(404);
+        ForQuotationOnA4(dlg);
         const int rc = dlg.DoModal();
         if (result) *result = dlg.Result();
         return rc;
@@ -84,12 +89,33 @@ TEST_F(GentenHoseiDlgUiTest, RefusedInputAndAFailedWrite)
     EXPECT_EQ(messages.Messages()[0].text, "整数を入力してください。");
     EXPECT_FALSE(std::filesystem::exists(CGentenHoseiFile::Path()));
 
-    // MASTER is not a folder: the correction cannot be stored and nothing counts as changed.
+    // MASTER is not a folder: the correction cannot be stored and nothing counts as changed; the
+    // dialog stays open with the value typed, and OK stores it once the folder is there.
     std::filesystem::remove_all(dataFolder() / "MASTER");
     ASSERT_TRUE(WriteFileAtomic(dataFolder() / "MASTER", std::string("x")));
     messages.Clear();
-    EXPECT_EQ(Run(QStringLiteral("10"), QString(), &result), QDialog::Accepted);
-    EXPECT_EQ(result, 0);
+    ScriptedDialogs dialogs;
+    bool stayed = false;
+    QString kept;
+    dialogs.Answer([&](QDialog& d) {
+        auto* v = d.findChild<QLineEdit*>(QStringLiteral("1238"));
+        v->selectAll();
+        QTest::keyClicks(v, QStringLiteral("10"));
+        d.accept();
+        stayed = d.isVisible();
+        kept = v->text();
+        std::filesystem::remove(dataFolder() / "MASTER");
+        std::filesystem::create_directory(dataFolder() / "MASTER");
+        d.accept();
+        if (d.isVisible()) d.reject();
+    });
+    CGentenHoseiDlg dlg;
+    ForQuotationOnA4(dlg);
+    EXPECT_EQ(dlg.DoModal(), QDialog::Accepted);
+    EXPECT_TRUE(stayed);
+    EXPECT_EQ(kept, QStringLiteral("10"));
     ASSERT_EQ(messages.Messages().size(), 1u);
     EXPECT_NE(messages.Messages()[0].text.find("保存できませんでした"), std::string::npos);
+    EXPECT_EQ(dlg.Result(), 1);
+    EXPECT_EQ(Val(CGentenHoseiFile::Read(1, kPaperA4).vertical), 10);
 }

@@ -354,11 +354,27 @@ TEST_F(LayoutHenshuuWndUiTest, FailingSaveKeepsTheChangeAndSaysSo)
     EXPECT_EQ(Val(messages.Messages()[0].text), "レイアウトを保存できませんでした。");
     EXPECT_TRUE(Canvas().IsChanged());
     EXPECT_EQ(saved.count(), 0);
-    // Leaving still asks.
+    // Leaving still asks; 保存実行 that fails again says so and asks again rather than leaving
+    // without the layout; once the file can be written, 保存実行 stores it.
+    const int x = FirstKagamiX();
     ScriptedDialogs dialogs;
-    dialogs.Answer(QDialog::Rejected);
+    dialogs.Answer([](QDialog& d) { Press(d, 1); });
+    dialogs.Answer([&](QDialog& d) {
+        std::filesystem::remove(file);
+        Press(d, 1);
+    });
     frame->Show(0, 0);
     EXPECT_EQ(dialogs.Pending(), 0u);
+    ASSERT_EQ(messages.Messages().size(), 2u);
+    EXPECT_EQ(Val(messages.Messages()[1].text), "レイアウトを保存できませんでした。");
+    ASSERT_TRUE(std::filesystem::is_regular_file(file));
+    EXPECT_EQ(saved.count(), 1);
+    CKagamiForm fresh;
+    LayoutItemRec items[kKagamiItemCount];
+    fresh.LoadLayout(3, kPaperA4, items, nullptr);
+    int i = 0;
+    while (items[i].kind == 0 || items[i].x < 0) ++i;
+    EXPECT_EQ(Val(items[i].x), x);
 }
 
 TEST_F(LayoutHenshuuWndUiTest, OutlinesToggleAcrossLayouts)

@@ -13,12 +13,23 @@
 #include "common/ui/ShoriButton.h"
 #include "common/ui/WindowFrame.h"
 #include "platform/Cp932.h"
+#include <cstring>
 #include "platform/FileIo.h"
+#include "platform/FileFaults.h"
+#include "platform/dao/DaoDatabase.h"
+#include "common/Folders.h"
+#include "settings/HyoujunShokushu.h"
+#include "settings/KouchinDb.h"
 #include "settings/ui/HasuuSetteiPane.h"
+#include "settings/ui/KeihiKoumokuPane.h"
+#include "settings/ui/KouchinKanriPane.h"
+#include "settings/ui/MeishouListPane.h"
 #include "settings/ui/KankyouSetteiView.h"
 #include "settings/ui/ShokiSetteiWnd.h"
 #include "settings/ui/ZeiSetteiPane.h"
+#include "support/DaoInternals.h"
 #include "support/ScriptedDialogs.h"
+#include "support/SheetTyping.h"
 #include "support/TestEnv.h"
 
 namespace {
@@ -357,3 +368,116 @@ TEST_F(KankyouSetteiViewTest, CadWindowCoversTheViewAndItsButtonsComeBack)
 }
 
 }  // namespace
+
+// A list pane whose save is refused (a full disk for the name and expense masters, the engine
+// refusing every row of the labour-rate master) stays open with its edit: OK keeps it, another
+// pane does not open over it, the standard trade is not taken from the rows not stored; once
+// the writes go through, OK stores the edit and closes the pane.
+TEST_F(KankyouSetteiViewTest, AListPaneWhoseSaveFailsStaysOpenWithItsEditUntilItIsStored)
+{
+    // The list masters (the labour-rate database, which any pane may open, is read apart).
+    const auto master = [] {
+        auto files = FolderSnapshot(Folders::Master());
+        std::erase_if(files, [](const auto& f) { return f.first.find(".mdb") != std::string::npos; });
+        return files;
+    };
+    const auto kouchinNames = [] {
+        std::string names;
+        CKouchinDb db;
+        if (!db.Open(0) || !db.Seek(0, 4)) return names;
+        KouchinRec r;
+        while (db.Read(r, 0)) {
+            names += Cp932ToUtf8(std::string(r.name, strnlen(r.name, sizeof r.name))) + ";";
+            db.MoveNext();
+        }
+        return names;
+    };
+    const auto refuseKouchin = [](bool on) {
+        DaoDatabase raw;
+        raw.Open(Folders::Master() / CKouchinDb::kFileName, DaoOpenMode::Shared, false);
+        for (const char* op : {"INSERT", "UPDATE"})
+            DaoDatabaseInternals::Exec(raw, on ? std::string("CREATE TRIGGER refuse_") + op + " BEFORE " + op +
+                                                     " ON \"工賃表\" BEGIN SELECT RAISE(ABORT, 'refused'); END"
+                                               : std::string("DROP TRIGGER refuse_") + op);
+    };
+    struct Case {
+        int pane;
+        const char* name;
+    };
+    for (const Case c : {Case{921, "工事項目"}, Case{924, "注釈"}, Case{925, "経費"}, Case{927, "工賃"}}) {
+        SCOPED_TRACE(c.name);
+        messages.Clear();
+        auto view = Open(1024, 700);
+        view->OpenPane(c.pane);
+        ASSERT_EQ(view->OpenPaneId(), c.pane);
+        CSpreadSheet* grid = nullptr;
+        CPaneButton* ok = nullptr;
+        if (auto* p = qobject_cast<CMeishouListPane*>(view->Pane())) grid = p->Grid(0), ok = p->Button(2000);
+        if (auto* p = qobject_cast<CKeihiKoumokuPane*>(view->Pane())) grid = p->Grid(0), ok = p->Button(2000);
+        if (auto* p = qobject_cast<CKouchinKanriPane*>(view->Pane())) grid = p->Grid(), ok = p->Button(2000);
+        ASSERT_NE(grid, nullptr);
+        const KouchinRec standardBefore = HyoujunShokushu().Record();
+        const auto before = master();
+        const std::string storedBefore = kouchinNames();
+        ASSERT_TRUE(TypeIntoCell(grid, 1, 12, QStringLiteral("ZZ")));
+
+        const auto refuse = [&] {
+            if (c.pane != 927) InjectFileFault(FileOp::Write, 1, ENOSPC);  // the next write, each time
+        };
+        if (c.pane == 927) refuseKouchin(true);
+        refuse();
+        view->OpenPane(922);  // another pane is asked for
+        ASSERT_EQ(view->OpenPaneId(), c.pane);
+        ASSERT_FALSE(messages.Messages().empty());
+        refuse();
+        ClickPaneButton(ok);
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        ASSERT_EQ(view->OpenPaneId(), c.pane);
+        ASSERT_TRUE(view->Pane() && view->Pane()->isVisible());
+        EXPECT_EQ(grid->GetCellValue(1, 12), QStringLiteral("ZZ"));
+        if (c.pane == 927) Grab(*view, "grab_kankyou_settei_927_save_refused.png");
+        if (c.pane == 927) {
+            EXPECT_EQ(kouchinNames(), storedBefore);
+            EXPECT_EQ(std::memcmp(&HyoujunShokushu().Record(), &standardBefore, sizeof standardBefore), 0);
+            refuseKouchin(false);
+        } else {
+            EXPECT_EQ(master(), before);
+        }
+        ClearFileFaults();
+
+        ClickPaneButton(ok);
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_EQ(view->OpenPaneId(), 0);
+        if (c.pane == 927) EXPECT_NE(kouchinNames().find("ZZ;"), std::string::npos) << kouchinNames();
+        else EXPECT_NE(master(), before);
+    }
+}
+
+// ＯＫ of the initial settings whose tax file cannot be written (a full disk): the window stays
+// open on the tax with its change, and the next ＯＫ, once the file can be written, saves it.
+TEST_F(KankyouSetteiViewTest, InitialSettingsWhoseSaveFailsStayOpenWithTheChange)
+{
+    auto view = Open(900, 640);
+    view->OpenPane(923);
+    CShokiSetteiWnd* w = Shoki(*view);
+    ASSERT_NE(w, nullptr);
+    w->ZeiPane()->findChild<QRadioButton*>("1015")->click();  // quotations without tax
+    w->SelectTab(1);
+    InjectFileFault(FileOp::Write, 1, ENOSPC);
+    QTest::mouseClick(w->Button(2000), Qt::LeftButton);  // the button's command comes from a timer
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !messages.Messages().empty(); }));
+    QApplication::processEvents();
+    ASSERT_EQ(Shoki(*view), w);
+    EXPECT_EQ(view->OpenPaneId(), 923);
+    EXPECT_EQ(w->SelectedTab(), 0);
+    EXPECT_TRUE(w->ZeiPane()->findChild<QRadioButton*>("1015")->isChecked());
+    EXPECT_EQ(ReadWholeFile(zeiFile()).value_or(""), kZei);
+    ClearFileFaults();
+
+    messages.Clear();
+    EXPECT_TRUE(view->OnCommand(2000));
+    QApplication::processEvents();
+    EXPECT_TRUE(messages.Messages().empty());
+    EXPECT_EQ(view->OpenPaneId(), 0);
+    EXPECT_NE(ReadWholeFile(zeiFile()).value_or(""), kZei);
+}

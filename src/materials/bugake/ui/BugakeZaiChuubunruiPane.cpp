@@ -78,7 +78,8 @@ void CBugakeZaiChuubunruiPane::ShowPane(bool show, const ZairyouDaibunruiRec* ma
         HideCommon();
         return;
     }
-    if (major) {
+    // Rows whose save failed stay shown rather than another major category's being loaded.
+    if (major && !KeepsUnsavedRows()) {
         major_ = *major;
         rows_.SetParent(major_.key);
         Load();

@@ -62,7 +62,7 @@ void CBugakeZaiDaibunruiPane::ShowPane(bool show, bool reload)
 
 void CBugakeZaiDaibunruiPane::Reload()
 {
-    if (!created_) return;
+    if (!created_ || KeepsUnsavedRows()) return;
     rows_.Load();
     refresh_.start();
     grid_->SetCurrentCol(0);

@@ -182,16 +182,32 @@ void CBugakeZaiHoshuView::SetAllTables(int kind, int division)
     detail_->SetMaterialTable(static_cast<unsigned>(kind), division);
 }
 
-void CBugakeZaiHoshuView::SaveAll()
+bool CBugakeZaiHoshuView::SaveAll()
 {
-    if (major_) major_->Save();
-    if (middle_) middle_->Save();
-    if (detail_) detail_->SaveRows();
+    // Every level is written even when one fails; each keeps what it did not store.
+    bool all = true;
+    if (major_ && !major_->Save()) all = false;
+    if (middle_ && !middle_->Save()) all = false;
+    if (detail_ && !detail_->SaveRows()) all = false;
+    return all;
+}
+
+bool CBugakeZaiHoshuView::SaveLevel(int level)
+{
+    switch (level) {
+    case 1: return major_->Save();
+    case 2: return middle_->Save();
+    case 3: return detail_->SaveRows();
+    default: return true;
+    }
 }
 
 void CBugakeZaiHoshuView::ShowLevel(int level, const ZaiLevelRecord& record)
 {
     if (!major_ || level < 1 || level > 3) return;
+    // The level left is saved first: when its save fails (it said so) it stays on screen with
+    // its edits rather than another level being loaded over them.
+    if (level != level_ && !SaveLevel(level_)) return;
     switch (level) {
     case 1: major_->ShowPane(true, record.reload); break;
     case 2: middle_->ShowPane(true, record.major); break;
@@ -220,7 +236,12 @@ void CBugakeZaiHoshuView::OnSelectionChanged(int tableKind, int division)
 {
     if (!major_) return;
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    SaveAll();
+    if (!SaveAll()) {
+        // The rows not stored stay shown under the table and division they belong to.
+        bar_->Select(major_->TableKind(), major_->Division());
+        QApplication::restoreOverrideCursor();
+        return;
+    }
     SetAllTables(tableKind, division);
     if (level_ == 1) major_->Reload();
     else ShowLevel(1, kReload);
@@ -298,7 +319,7 @@ void CBugakeZaiHoshuView::ApplyEnterMove()
 
 void CBugakeZaiHoshuView::OnTorikomi()
 {
-    SaveAll();
+    if (!SaveAll()) return;
     if (Torikomi()(this, QStringLiteral("建設物価データベースの取り込み"))) major_->Reload();
 }
 
@@ -306,7 +327,8 @@ void CBugakeZaiHoshuView::OnHokan(bool restore)
 {
     // Every level is saved first, and a restore starts again from the major categories: rows
     // held by a lower level would otherwise be written over the restored tables when it is left.
-    SaveAll();
+    // Rows whose save failed are neither left out of a backup nor restored over.
+    if (!SaveAll()) return;
     Hokan()(this, restore ? QStringLiteral("歩掛材料の復元") : QStringLiteral("歩掛材料の保管"), restore ? 2 : 1,
             kMaterialCategory);
     if (!restore || !major_) return;

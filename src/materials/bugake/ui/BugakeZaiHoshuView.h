@@ -59,7 +59,8 @@ public:
     // 0 until the panes exist, then 1-3.
     int Level() const { return level_; }
     // Shows `level` (a non-null record reloads: the major categories, the middle categories
-    // of that major category, the materials of that middle category); hiding the old saves it.
+    // of that major category, the materials of that middle category); the old level is saved
+    // first and, when its save fails, stays shown.
     void ShowLevel(int level, const ZaiLevelRecord& record);
     // A pane's level request (20010): another level is shown; the level shown is ignored.
     void OnLevelRequest(int level, const ZaiLevelRecord& record);
@@ -91,7 +92,9 @@ protected:
 
 private:
     void CreatePanes();
-    void SaveAll();
+    // False when a level did not store all its rows (it said so and keeps them).
+    bool SaveAll();
+    bool SaveLevel(int level);
     void SetAllTables(int kind, int division);
     bool PaneCommand(int id);
     void OnListPrintDialog();

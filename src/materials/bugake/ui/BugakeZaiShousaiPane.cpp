@@ -301,9 +301,14 @@ void CBugakeZaiShousaiPane::SetMaterialTable(int kind, int division)
 
 // --- showing, loading, saving -----------------------------------------------------------------
 
-void CBugakeZaiShousaiPane::ShowPane(int show, const ZairyouChuubunruiRec* middle)
+bool CBugakeZaiShousaiPane::ShowPane(int show, const ZairyouChuubunruiRec* middle)
 {
-    if (!created_) return;
+    if (!created_) return true;
+    // Rows whose save failed are not loaded over: they are written first and, when that fails
+    // again, shown as they are (they stay held when the pane hides, for the next save).
+    bool saved = true;
+    if (!show || middle) saved = SaveRows();
+    if (show && !saved) middle = nullptr;
     if (show) {
         if (middle) {
             rows_.SetMiddle(*middle);
@@ -333,19 +338,21 @@ void CBugakeZaiShousaiPane::ShowPane(int show, const ZairyouChuubunruiRec* middl
         if (CPaneButton* csv = Button(kCsvButton)) csv->Enable(rows_.TableKind() == 1);
         update();
     } else {
-        SaveRows();
         hide();
         grid_->hide();
     }
     EndMove();
-    rows_.ResetLists();
+    // The deleted rows of a failed save stay listed for the next one.
+    if (!rows_.IsChanged()) rows_.ResetLists();
+    return saved;
 }
 
-void CBugakeZaiShousaiPane::SaveRows()
+bool CBugakeZaiShousaiPane::SaveRows()
 {
-    if (!created_) return;
+    if (!created_) return true;
     CommitCellEdit(*grid_);
-    rows_.Save();
+    const SaveResult r = rows_.Save();
+    return r == SaveResult::Saved || r == SaveResult::NothingToSave;
 }
 
 void CBugakeZaiShousaiPane::SetActive(int active)

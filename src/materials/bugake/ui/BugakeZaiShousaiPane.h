@@ -45,9 +45,12 @@ public:
     int Create(const QRect& area, QWidget* parent, int controlId = kPaneId);
     // Table kind 0-4 and division; a kind of 5 or above is ignored.
     void SetMaterialTable(int kind, int division);
-    // show 1: shows the pane, loading `middle` when given; show 0: saves and hides.
-    void ShowPane(int show, const ZairyouChuubunruiRec* middle);
-    void SaveRows();
+    // show 1: shows the pane, loading `middle` when given; show 0: saves and hides. Rows not yet
+    // stored are saved first; when that fails they stay (shown instead of `middle`) and the
+    // answer is false.
+    bool ShowPane(int show, const ZairyouChuubunruiRec* middle);
+    // False when not all rows were stored (said so; they stay changed for the next save).
+    bool SaveRows();
     void SetActive(int active);
     int GetSelectedFirstRow() const;
     int GetSelectedLastRow() const;

@@ -30,8 +30,7 @@ void CShousaiPaneHostPane::ShowPane(bool show, const ZairyouChuubunruiRec* middl
 
 bool CShousaiPaneHostPane::SaveRows()
 {
-    CBugakeZaiShousaiPane::SaveRows();
-    return !Rows().IsChanged();
+    return CBugakeZaiShousaiPane::SaveRows();
 }
 
 void CShousaiPaneHostPane::SetActive(bool active) { CBugakeZaiShousaiPane::SetActive(active ? 1 : 0); }

@@ -101,6 +101,16 @@ void CZairyouKubunWnd::EnableCombos(bool enable)
     if (!TableHasDivisions(kind_)) kubunCombo_->setCurrentIndex(-1);
 }
 
+void CZairyouKubunWnd::Select(int kind, int division)
+{
+    kind_ = kind;
+    kubun_ = division;
+    if (!table_) return;
+    ShowKind();
+    ShowKubun();
+    kubunCombo_->setEnabled(table_->isEnabled() && TableHasDivisions(kind_));
+}
+
 void CZairyouKubunWnd::OnTableClosed()
 {
     const QVariant chosen = table_->currentData();

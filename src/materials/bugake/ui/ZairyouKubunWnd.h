@@ -55,6 +55,8 @@ public:
     bool Create(QWidget* parent, int id);
     // On: the table combo, and the division combo for tables with divisions; off: both disabled.
     void EnableCombos(bool enable);
+    // Shows `kind` and `division` again without telling (a change the view could not take).
+    void Select(int kind, int division);
 
     int TableKind() const { return kind_; }
     int Kubun() const { return kubun_; }

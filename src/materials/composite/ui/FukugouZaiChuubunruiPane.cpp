@@ -49,7 +49,8 @@ void CFukugouZaiChuubunruiPane::Show(bool show, const FukugouDaibunruiRec* major
         HideCommon();
         return;
     }
-    if (major) {
+    // Rows whose save failed stay shown rather than another major category's being loaded.
+    if (major && !KeepsUnsavedRows()) {
         major_ = *major;
         rows_.SetParent(major_.key);
         Load();

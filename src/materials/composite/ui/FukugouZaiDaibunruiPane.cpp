@@ -69,15 +69,14 @@ void CFukugouZaiDaibunruiPane::Show(bool show)
     if (!loaded_) {
         ActivateOrigin();
         refresh_.stop();
-        Load();
-        loaded_ = true;
+        loaded_ = Load();
     }
     ShowCommon();
 }
 
 void CFukugouZaiDaibunruiPane::ReloadRows()
 {
-    if (!created_) return;
+    if (!created_ || KeepsUnsavedRows()) return;
     rows_.Load();
     refresh_.start();
     ActivateOrigin();

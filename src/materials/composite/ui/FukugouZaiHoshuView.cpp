@@ -117,12 +117,26 @@ CFukugouZaiHoshuView::CFukugouZaiHoshuView(const WorkAreaDoc& doc, QWidget* pare
 
 CFukugouZaiHoshuView::~CFukugouZaiHoshuView() { SaveAll(); }
 
-void CFukugouZaiHoshuView::SaveAll()
+bool CFukugouZaiHoshuView::SaveAll()
 {
-    if (kousei_) kousei_->Save();
-    if (detail_) detail_->Save();
-    if (middle_) middle_->Save();
-    if (major_) major_->Save();
+    // Every pane is written even when one fails; each keeps what it did not store.
+    bool all = true;
+    if (kousei_ && !kousei_->Save()) all = false;
+    if (detail_ && !detail_->Save()) all = false;
+    if (middle_ && !middle_->Save()) all = false;
+    if (major_ && !major_->Save()) all = false;
+    return all;
+}
+
+bool CFukugouZaiHoshuView::SavePane(int pane)
+{
+    switch (pane) {
+    case 1: return major_->Save();
+    case 2: return middle_->Save();
+    case 3: return detail_->Save();
+    case 4: return kousei_->Save();
+    default: return true;
+    }
 }
 
 std::vector<MenuEntry> CFukugouZaiHoshuView::MenuSpec() const
@@ -189,8 +203,9 @@ void CFukugouZaiHoshuView::ShowOne(int pane, bool show, const FukugouPaneRecord&
 void CFukugouZaiHoshuView::ShowPane(int pane, const FukugouPaneRecord& record)
 {
     if (!major_ || pane < 1 || pane > 4 || pane == current_) return;
-    if (current_ == 3) detail_->Save();
-    if (current_ == 4) kousei_->Save();
+    // The pane left is saved first: when its save fails (it said so) it stays on screen with its
+    // edits rather than another pane being loaded over them.
+    if (!SavePane(current_)) return;
     ShowOne(pane, true, record);
     const int previous = current_;
     current_ = pane;
@@ -209,10 +224,12 @@ void CFukugouZaiHoshuView::OnNotifyKubunChanged(int division)
 {
     if (!major_) return;
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    if (current_ == 3) detail_->Save();
-    if (current_ == 4) kousei_->Save();
-    middle_->Save();
-    major_->Save();
+    if (!SaveAll()) {
+        // The rows not stored stay shown under the division they belong to.
+        bar_->SelectKubun(major_->Division());
+        QApplication::restoreOverrideCursor();
+        return;
+    }
     major_->SetKubun(division);
     if (current_ == 1) major_->Show(true);
     else ShowPane(1, {});
@@ -299,7 +316,8 @@ void CFukugouZaiHoshuView::ApplyEnterMove()
 void CFukugouZaiHoshuView::OnHokan(bool restore)
 {
     if (!major_) return;
-    major_->Save();
+    // Rows whose save failed are neither left out of a backup nor restored over.
+    if (!major_->Save()) return;
     Hokan()(nullptr, restore ? QStringLiteral("複合材料の復元") : QStringLiteral("複合材料の保管"), restore ? 2 : 1,
             kFukugouCategory);
     if (restore) major_->ReloadRows();

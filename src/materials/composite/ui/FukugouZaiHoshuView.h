@@ -96,7 +96,9 @@ protected:
 private:
     void CreatePanes();
     void ShowOne(int pane, bool show, const FukugouPaneRecord& record);
-    void SaveAll();
+    // False when a pane did not store all it holds (it said so and keeps it).
+    bool SaveAll();
+    bool SavePane(int pane);
     bool PaneCommand(int id);
     void OnHokan(bool restore);
     void OnListPrint();

@@ -122,10 +122,9 @@ void CFukugouZaiKouseiPane::Show(bool show, const FukugouShousaiHeadRec* composi
         hide();
         return;
     }
-    if (composite) {
-        // A composition whose saves failed when the pane was left is tried once more before
-        // another load takes its place.
-        SaveIfChanged();
+    // A composition whose saves failed when the pane was left is tried once more before another
+    // load takes its place; failing again, it stays shown with its edits.
+    if (composite && SaveIfChanged()) {
         Load(composite->key);
         editor_->ShowTab(CFukugouKouseiEditor::kTabZairyou);
     }

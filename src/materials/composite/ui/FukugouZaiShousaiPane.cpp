@@ -94,7 +94,8 @@ void CFukugouZaiShousaiPane::Show(bool show, const FukugouChuubunruiRec* middle)
         HideCommon();
         return;
     }
-    if (middle) {
+    // Rows whose save failed stay shown rather than another middle category's being loaded.
+    if (middle && !KeepsUnsavedRows()) {
         middle_ = *middle;
         rows_.SetParent(middle_.key);
         Load();

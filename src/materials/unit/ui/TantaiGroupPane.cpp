@@ -83,7 +83,8 @@ void CTantaiGroupPane::Show(bool show, const KoujiBunyaRec* bunya)
         hide();
         return;
     }
-    if (bunya != nullptr) {
+    // Groups whose save failed stay shown rather than another field's being loaded over them.
+    if (bunya != nullptr && Save()) {
         bunya_ = *bunya;
         Load();
     }

@@ -327,13 +327,13 @@ void CTantaiShousaiPane::Show(bool show, const TantaiSymbolRec* symbol)
     }
     EndPending();
     // A detail whose write failed when the pane was left is tried once more before another load
-    // takes its place.
-    if (hasSymbol_ && data_.Changed()) data_.SaveDetail(symbol_);
-    if (symbol) {
-        symbol_ = *symbol;
-        hasSymbol_ = true;
-    }
-    {
+    // takes its place; failing again, it stays shown with its edits.
+    const bool kept = hasSymbol_ && data_.Changed() && !data_.SaveDetail(symbol_);
+    if (!kept) {
+        if (symbol) {
+            symbol_ = *symbol;
+            hasSymbol_ = true;
+        }
         WaitCursor wait;
         data_.Load(symbol_);
         FillUnitRow();

@@ -103,7 +103,8 @@ void CTantaiSymbolPane::Show(bool show, const TantaiGroupRec* group)
         hide();
         return;
     }
-    if (group != nullptr) {
+    // Symbols whose save failed stay shown rather than another group's being loaded over them.
+    if (group != nullptr && SaveSymbols()) {
         group_ = *group;
         LoadSymbols();
         prices_.ClearUndo();

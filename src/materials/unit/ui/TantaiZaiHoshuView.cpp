@@ -150,6 +150,9 @@ void CTantaiZaiHoshuView::ShowShousai(const TantaiSymbolRec* symbol)
 void CTantaiZaiHoshuView::SwitchTo(int pane, const std::function<void()>& show)
 {
     if (!bunya_ || pane == shown_) return;
+    // The pane left is saved first: when its save fails (it said so) it stays on screen with its
+    // edits rather than another pane being loaded over them.
+    if (!SavePane(shown_)) return;
     show();
     const int previous = shown_;
     shown_ = pane;
@@ -162,6 +165,17 @@ void CTantaiZaiHoshuView::SwitchTo(int pane, const std::function<void()>& show)
     default: break;
     }
     emit menuChanged();
+}
+
+bool CTantaiZaiHoshuView::SavePane(int pane)
+{
+    switch (pane) {
+    case 1: return bunya_->Save();
+    case 2: return group_->Save();
+    case 3: return symbol_->SaveSymbols();
+    case 4: return shousai_->SaveDetail();
+    default: return true;
+    }
 }
 
 std::vector<MenuEntry> CTantaiZaiHoshuView::MenuSpec() const
@@ -240,7 +254,8 @@ bool CTantaiZaiHoshuView::OnCommand(int id)
 
 void CTantaiZaiHoshuView::OnHokan(bool restore)
 {
-    bunya_->Save();
+    // Rows whose save failed are neither left out of a backup nor restored over.
+    if (!bunya_->Save()) return;
     Hokan()(this, restore ? QStringLiteral("単体材料の復元") : QStringLiteral("単体材料の保管"), restore ? 2 : 1,
             kUnitCategory);
     // Whatever the wizard did, the work fields are read again after a restore.

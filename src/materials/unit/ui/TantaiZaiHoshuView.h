@@ -78,6 +78,8 @@ private:
     QWidget* PaneWidget(int pane) const;
     // Shows pane `pane` through `show`, then hides the pane left; nothing when it is shown.
     void SwitchTo(int pane, const std::function<void()>& show);
+    // Writes what pane 1-4 holds; false when not all of it was stored (said so, kept).
+    bool SavePane(int pane);
     bool PaneCommand(int id);
     bool PaneCommandEnabled(int id) const;
     void OnListPrintDialog();

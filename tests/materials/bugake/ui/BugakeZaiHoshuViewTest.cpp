@@ -11,6 +11,7 @@
 
 #include "common/CurrencyText.h"
 #include "common/DentakuCalc.h"
+#include "common/Folders.h"
 #include "common/OptionSettei.h"
 #include "common/ui/DentakuDlg.h"
 #include "common/ui/FukkatsuDlg.h"
@@ -23,11 +24,14 @@
 #include "materials/bugake/ui/BugakeZaiDaibunruiPane.h"
 #include "materials/bugake/ui/BugakeZaiHoshuView.h"
 #include "materials/bugake/ui/ShousaiPaneHost.h"
+#include "materials/bugake/ui/ShousaiPaneHostPane.h"
 #include "materials/bugake/ui/ZairyouKubunWnd.h"
 #include "platform/Cp932.h"
 #include "printing/ui/InsatsuPrinter.h"
+#include "support/DaoInternals.h"
 #include "support/PackedValue.h"
 #include "support/ScriptedDialogs.h"
+#include "support/SheetTyping.h"
 #include "support/TestEnv.h"
 
 namespace {
@@ -511,3 +515,76 @@ TEST_F(BugakeZaiTest, ListPrintingFromTheMiddleCategoriesToPdf)
 }
 
 }  // namespace
+
+// A level whose save is refused (the engine refuses every change of its table) stays shown with
+// its edit: neither another level, another table nor a restore takes its place; once the writes
+// go through, leaving the level stores the edit.
+TEST_F(BugakeZaiTest, ALevelWhoseSaveFailsStaysWithItsEditUntilItIsStored)
+{
+    ASSERT_TRUE(WriteZairyouKubunFile({1, 1}));
+    const auto major = AddMajor(1, 1, "配管", 1);
+    AddMiddle(1, major, "VE", 1, 2);
+    const auto refuse = [](const char* table, bool on) {
+        DaoDatabase raw;
+        raw.Open(Folders::Master() / CZairyouDb::kFileNames[1], DaoOpenMode::Shared, false);
+        DaoDatabaseInternals::Exec(raw, on ? std::string("CREATE TRIGGER refuse BEFORE UPDATE ON \"") + table +
+                                                 "\" BEGIN SELECT RAISE(ABORT, 'refused'); END"
+                                           : std::string("DROP TRIGGER refuse"));
+    };
+    const auto stored = [&](int level) {
+        CZairyouDb db;
+        EXPECT_EQ(db.Open(1, 1), 1);
+        if (level == 2) {
+            ZairyouChuubunruiRec r{};
+            EXPECT_TRUE(db.Seek(1, 1, major, 2));
+            EXPECT_EQ(db.ReadMiddle(r, 0), 1);
+            return Cp932ToUtf8(SjisFieldText(r.name));
+        }
+        ZairyouChuubunruiRec m{};
+        EXPECT_TRUE(db.Seek(1, 1, major, 2));
+        EXPECT_EQ(db.ReadMiddle(m, 0), 1);
+        ZairyouShousaiRec r{};
+        EXPECT_TRUE(db.Seek(2, 1, m.key, 2));
+        EXPECT_EQ(db.ReadDetail(r, 0), 1);
+        return Cp932ToUtf8(SjisFieldText(r.name));
+    };
+    struct Case {
+        int level;
+        const char* table;
+        const char* typed;
+    };
+    for (const Case c : {Case{2, CZairyouDb::kMiddleTable, "VE管"}, Case{3, CZairyouDb::kDetailTable, "VE1改"}}) {
+        SCOPED_TRACE(c.level);
+        messages.Clear();
+        auto view = OpenView();
+        Activate(view->MajorPane()->Grid(), 1, 1);
+        ASSERT_TRUE(view->OnCommand(CBugakeZaiDaibunruiPane::kOpenButton));
+        if (c.level == 3) {
+            Activate(view->MiddlePane()->Grid(), 1, 1);
+            ASSERT_TRUE(view->OnCommand(CBugakeZaiChuubunruiPane::kOpenButton));
+        }
+        ASSERT_EQ(view->Level(), c.level);
+        auto* detail = dynamic_cast<CShousaiPaneHostPane*>(view->DetailPane());
+        CSpreadSheet* grid = c.level == 2 ? view->MiddlePane()->Grid() : detail->Grid();
+        // "大分類に戻る" of the level shown.
+        CPaneButton* back = c.level == 2 ? view->MiddlePane()->Button(3012) : detail->Button(3012);
+        const std::string before = stored(c.level);
+        ASSERT_TRUE(Type(grid, 1, 1, QString::fromUtf8(c.typed)));
+        refuse(c.table, true);
+
+        ClickPaneButton(back);
+        EXPECT_EQ(view->Level(), c.level);
+        ASSERT_FALSE(messages.Messages().empty());
+        Choose(view->Bar()->TableCombo(), view->Bar()->TableCombo()->findData(2), true);  // another table
+        EXPECT_EQ(view->Bar()->TableKind(), 1);
+        EXPECT_EQ(view->Bar()->TableCombo()->currentData().toInt(), 1);
+        EXPECT_EQ(view->Level(), c.level);
+        EXPECT_EQ(grid->GetCellValue(1, 1), QString::fromUtf8(c.typed));
+        EXPECT_EQ(stored(c.level), before);
+
+        refuse(c.table, false);
+        ClickPaneButton(back);
+        EXPECT_EQ(view->Level(), 1);
+        EXPECT_EQ(stored(c.level), c.typed);
+    }
+}

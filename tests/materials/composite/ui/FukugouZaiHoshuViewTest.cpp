@@ -511,9 +511,10 @@ TEST_F(FukugouZaiTest, ACompositeChangedInItsCompositionShowsItsNewPrices)
     EXPECT_EQ(pane->Grid()->GetCellValue(4, 1).remove(',').toDouble(), 12345.0);
 }
 
-// A composition whose saves both failed when the pane was left (the database refused) is saved
-// when the pane is entered again, before the composite is read back in its place.
-TEST_F(FukugouZaiTest, ACompositionLostToTwoFailedSavesIsSavedWhenThePaneIsEnteredAgain)
+// A pane whose save is refused (the engine refuses every change of its table) stays shown with
+// its edit: neither the pane it goes back to nor another division takes its place, and what was
+// not stored is not read back over it; once the writes go through, leaving stores the edit.
+TEST_F(FukugouZaiTest, APaneWhoseSaveFailsStaysWithItsEditUntilItIsStored)
 {
     const std::int64_t major = AddMajor(1, "電灯", 1);
     const std::int64_t middle = AddMiddle(major, "照明", 1);
@@ -536,35 +537,58 @@ TEST_F(FukugouZaiTest, ACompositionLostToTwoFailedSavesIsSavedWhenThePaneIsEnter
         EXPECT_EQ(db.ReadDetail(read, c.key), 1);
         return read.rows[0].quantity;
     };
-    const auto exec = [](const char* sql) {
+    const auto exec = [](const std::string& sql) {
         DaoDatabase raw;
         raw.Open(Folders::Master() / CFukugouDb::kFileName, DaoOpenMode::Exclusive, false);
         DaoDatabaseInternals::Exec(raw, sql);
     };
-    auto view = OpenView();
-    Activate(view->MajorPane()->Grid(), 1, 1);
-    view->OnCommand(31002);
-    Activate(view->MiddlePane()->Grid(), 1, 1);
-    view->OnCommand(31003);
-    const auto enterComposition = [&] {
-        Activate(view->DetailPane()->Grid(), 1, 1);
-        view->OnCommand(31004);
+    struct Case {
+        int pane;
+        const char* table;
     };
-    enterComposition();
-    ASSERT_EQ(view->CurrentPane(), 4);
-    CFukugouZaiKouseiPane* pane = view->KouseiPane();
-    ASSERT_TRUE(TypeIntoCell(pane->Editor()->Grid(), 4, 1, QStringLiteral("7")));
+    for (const Case k : {Case{2, "複合中分類"}, Case{4, "複合詳細"}}) {
+        SCOPED_TRACE(k.pane);
+        auto view = OpenView();
+        Activate(view->MajorPane()->Grid(), 1, 1);
+        view->OnCommand(31002);
+        if (k.pane == 4) {
+            Activate(view->MiddlePane()->Grid(), 1, 1);
+            view->OnCommand(31003);
+            Activate(view->DetailPane()->Grid(), 1, 1);
+            view->OnCommand(31004);
+        }
+        ASSERT_EQ(view->CurrentPane(), k.pane);
+        CSpreadSheet* grid = k.pane == 2 ? view->MiddlePane()->Grid() : view->KouseiPane()->Editor()->Grid();
+        CPaneButton* back = k.pane == 2 ? view->MiddlePane()->Button(3012)
+                                        : view->KouseiPane()->Button(CFukugouZaiKouseiPane::kBackButton);
+        const auto stored = [&] { return k.pane == 2 ? StoredMiddleName(middle) : std::to_string(quantity()); };
+        const auto shown = [&] { return grid->GetCellValue(k.pane == 2 ? 1 : 4, 1).remove(','); };
+        const std::string before = stored();
+        ASSERT_TRUE(Type(grid, k.pane == 2 ? 1 : 4, 1, k.pane == 2 ? QStringLiteral("照明器具") : QStringLiteral("7")));
+        const QString typed = shown();
 
-    exec("CREATE TRIGGER refuse_change BEFORE UPDATE ON \"複合詳細\" BEGIN SELECT RAISE(ABORT, 'refused'); END");
-    messages.Clear();
-    Click(pane->Button(CFukugouZaiKouseiPane::kBackButton));
-    ASSERT_EQ(view->CurrentPane(), 3);
-    EXPECT_EQ(messages.Messages().size(), 2u);  // the view's save and the pane's own on leaving
-    EXPECT_EQ(quantity(), 10000);
+        exec(std::string("CREATE TRIGGER refuse_change BEFORE UPDATE ON \"") + k.table +
+             "\" BEGIN SELECT RAISE(ABORT, 'refused'); END");
+        messages.Clear();
+        Click(back);
+        EXPECT_EQ(view->CurrentPane(), k.pane);
+        EXPECT_FALSE(messages.Messages().empty());
+        Choose(view->Bar()->Combo(), 4, true);  // another division
+        EXPECT_EQ(view->Bar()->Kubun(), 1);
+        EXPECT_EQ(view->Bar()->Combo()->currentData().toInt(), 1);
+        EXPECT_EQ(view->CurrentPane(), k.pane);
+        EXPECT_EQ(shown(), typed);
+        EXPECT_EQ(stored(), before);
 
-    exec("DROP TRIGGER refuse_change");
-    enterComposition();
-    ASSERT_EQ(view->CurrentPane(), 4);
-    EXPECT_EQ(quantity(), 70000);
-    EXPECT_EQ(pane->Editor()->Grid()->GetCellValue(4, 1).remove(',').toDouble(), 7.0);
+        exec("DROP TRIGGER refuse_change");
+        Click(back);
+        EXPECT_NE(view->CurrentPane(), k.pane);
+        EXPECT_EQ(stored(), k.pane == 2 ? Sjis("照明器具") : std::string("70000"));
+        // Stored as left: read back when the composition is entered again.
+        if (k.pane == 4) {
+            Activate(view->DetailPane()->Grid(), 1, 1);
+            view->OnCommand(31004);
+            EXPECT_EQ(shown().toDouble(), 7.0);
+        }
+    }
 }

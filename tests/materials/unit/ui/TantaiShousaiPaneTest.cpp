@@ -221,8 +221,8 @@ TEST_F(TantaiShousaiPaneTest, TransfersFillTheUnitRowAndBothCompositionsAndAreSt
     EXPECT_EQ(pane->KouseiGrid()->GetCellValue(1, 1), QStringLiteral("ＶＶＦケーブル1"));
 }
 
-// The detail cannot be written when the pane is left (the database says so): it stays changed,
-// and the next save, when the work area closes, stores it.
+// The detail cannot be written when the pane is left (the database says so): the pane stays with
+// the detail changed, and leaving once the write goes through stores it.
 TEST_F(TantaiShousaiPaneTest, ADetailWhoseWriteFailedIsWrittenAtTheNextSave)
 {
     auto view = OpenDetail();
@@ -238,13 +238,15 @@ TEST_F(TantaiShousaiPaneTest, ADetailWhoseWriteFailedIsWrittenAtTheNextSave)
     exec("CREATE TRIGGER refuse_add BEFORE INSERT ON \"単体詳細\" BEGIN SELECT RAISE(ABORT, 'refused'); END");
     messages.Clear();
     Click(pane->Button(3125));
-    EXPECT_EQ(view->ShownPane(), 3);
+    EXPECT_EQ(view->ShownPane(), 4);
     EXPECT_FALSE(messages.Messages().empty());  // the database's message
     EXPECT_EQ(Val(Stored(symbolKey).key), 0);
     EXPECT_TRUE(pane->Data().Changed());
+    EXPECT_EQ(pane->UnitGrid()->GetCellValue(1, 1), QStringLiteral("ＶＶＦケーブル2"));
 
     exec("DROP TRIGGER refuse_add");
-    view.reset();
+    Click(pane->Button(3125));
+    EXPECT_EQ(view->ShownPane(), 3);
     const TantaiShousaiRec d = Stored(symbolKey);
     EXPECT_EQ(Val(d.key), symbolKey);
     EXPECT_EQ(Val(d.materialKey), 102);

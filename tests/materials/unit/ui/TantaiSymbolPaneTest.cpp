@@ -7,6 +7,7 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include "common/Folders.h"
 #include "common/ui/FukkatsuDlg.h"
 #include "common/ui/PaneButton.h"
 #include "common/ui/SpreadSheet.h"
@@ -16,6 +17,7 @@
 #include "materials/unit/ui/TantaiSymbolPane.h"
 #include "materials/unit/ui/TantaiZaiHoshuView.h"
 #include "platform/Cp932.h"
+#include "support/DaoInternals.h"
 #include "support/ScriptedDialogs.h"
 #include "support/TestEnv.h"
 
@@ -362,3 +364,38 @@ TEST_F(TantaiSymbolPaneTest, PriceCommandsThroughTheirDialogsAndTheUndoListsLife
 }
 
 }  // namespace
+
+// A deleted symbol whose removal the database refuses: leaving the symbols says so and stays
+// with the symbol gone from the frames (opening the group again would bring it back); once the
+// removal goes through, leaving removes it for good.
+TEST_F(TantaiSymbolPaneTest, ASymbolWhoseRemovalFailsStaysRemovedOnScreenUntilItIsStored)
+{
+    const std::int64_t a = AddSymbol(0, 0, "埋込コンセント", 100);
+    const std::int64_t b = AddSymbol(0, 1, "防水コンセント", 200);
+    auto view = OpenSymbols(0);
+    CTantaiSymbolPane* pane = view->SymbolPane();
+    QTest::mouseClick(pane->Palette(), Qt::LeftButton, {}, FrameCenter(pane, 0));
+    messages.QueueAnswer(IDYES);
+    Click(pane->Button(610));
+    ASSERT_EQ(Val(pane->Rows().Entry(1).key), b);
+    const auto exec = [](const char* sql) {
+        DaoDatabase raw;
+        raw.Open(Folders::Master() / CTantaiDb::kFileName, DaoOpenMode::Exclusive, false);
+        DaoDatabaseInternals::Exec(raw, sql);
+    };
+    exec("CREATE TRIGGER refuse_delete BEFORE DELETE ON \"単体シンボル\" BEGIN SELECT RAISE(ABORT, 'refused'); END");
+    messages.Clear();
+    Click(pane->Button(3124));
+    EXPECT_EQ(view->ShownPane(), 3);
+    EXPECT_FALSE(messages.Messages().empty());
+    EXPECT_EQ(Val(pane->Rows().Entry(1).key), b);
+    EXPECT_EQ(Val(Stored(a).key), a);
+
+    exec("DROP TRIGGER refuse_delete");
+    Click(pane->Button(3124));
+    EXPECT_EQ(view->ShownPane(), 2);
+    EXPECT_EQ(Val(Stored(a).key), 0);
+    view->ShowSymbols(&groups[0]);
+    EXPECT_EQ(Val(pane->Rows().Entry(1).key), b);
+    EXPECT_FALSE(pane->Rows().Holds(2));
+}

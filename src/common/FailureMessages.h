@@ -1,0 +1,33 @@
+// How a failure is told: once per action, with its cause, naming a file by its own name, and
+// logged as the user read it. Shown through the one message service (MessageService.h).
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+#include "common/MessageService.h"
+
+// A failure told to the user: shown as ShowMessage shows it, and logged as an error whatever its
+// icon, so that the failure log holds what the user read.
+int ShowFailure(const std::string& text, const std::string& caption = kProductCaption,
+                MsgIcon icon = MsgIcon::None);
+
+// The text of a failure with its cause (a sentence of SystemErrorText) on a line of its own;
+// the text alone when the cause is empty or the text holds it already.
+std::string WithCause(const std::string& text, std::string_view cause);
+
+// A file as a message names it: by its own name, not the folders of the machine above it.
+std::string MessageFileName(const std::filesystem::path& path);
+
+// The messages of one action (a save and the steps it calls): while a group is open, a message
+// already shown in it (same text and caption) is not shown again and its first answer is given
+// back, so that a failed save shows each of its messages once however many of its steps meet
+// the same failure. Groups nest; the outermost one holds what was shown.
+class MessageGroup {
+public:
+    MessageGroup();
+    ~MessageGroup();
+    MessageGroup(const MessageGroup&) = delete;
+    MessageGroup& operator=(const MessageGroup&) = delete;
+};
