@@ -8,10 +8,16 @@
 #include <string>
 
 #include "common/MessageService.h"
+#include "platform/SystemError.h"
 
 class OneSaveMessage : public IMessageService {
 public:
-    OneSaveMessage() : prev_(CurrentMessageService()) { SetMessageService(this); }
+    // A cause a step gives is its own, never one an earlier action met.
+    OneSaveMessage() : prev_(CurrentMessageService())
+    {
+        SetMessageService(this);
+        ClearLastSystemError();
+    }
     ~OneSaveMessage() override { SetMessageService(prev_); }
     OneSaveMessage(const OneSaveMessage&) = delete;
     OneSaveMessage& operator=(const OneSaveMessage&) = delete;

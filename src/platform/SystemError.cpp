@@ -6,6 +6,7 @@
 namespace {
 
 SystemErrorSink sink = nullptr;
+thread_local int lastError = 0;
 
 }  // namespace
 
@@ -29,8 +30,13 @@ std::string SystemErrorText(int err)
 std::string LoggedSystemError(std::string_view what, int err)
 {
     LogSystemText(what, std::strerror(err));
+    lastError = err;
     return SystemErrorText(err);
 }
+
+int LastSystemError() { return lastError; }
+
+void ClearLastSystemError() { lastError = 0; }
 
 void LogSystemText(std::string_view what, std::string_view text)
 {

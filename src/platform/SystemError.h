@@ -13,6 +13,11 @@ std::string SystemErrorText(int err);
 // went to the log.
 std::string LoggedSystemError(std::string_view what, int err);
 
+// The error number LoggedSystemError last told on this thread, 0 after ClearLastSystemError: the
+// cause a message about a failed step gives, where the step itself returns no more than false.
+int LastSystemError();
+void ClearLastSystemError();
+
 // A line of a lower layer's own text (the database engine's) for the log alone.
 void LogSystemText(std::string_view what, std::string_view text);
 

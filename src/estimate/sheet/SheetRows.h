@@ -14,13 +14,18 @@
 #include <utility>
 #include <vector>
 
+#include "common/FailureMessages.h"
 #include "common/KoujiFile.h"
 #include "common/Money.h"
+#include "platform/SystemError.h"
 
-// The message of a rows file that could not be written.
+// The message of a rows file that could not be written: the file by its own name, and the cause
+// the file layer met (the log has the whole path).
 inline std::string SheetSaveError(KoujiFileKind kind, const std::string& fileName, int folderKind)
 {
-    return MakeKoujiFilePath(kind, fileName, folderKind).string() + " の書き込みでエラーしました。";
+    const int err = LastSystemError();
+    return WithCause(MessageFileName(MakeKoujiFilePath(kind, fileName, folderKind)) + " の書き込みでエラーしました。",
+                     err ? SystemErrorText(err) : std::string());
 }
 
 template <class Rec, int N>

@@ -11,6 +11,7 @@
 #include "common/KoujiFile.h"
 #include "common/KoujiFileReader.h"
 #include "common/LayoutGlobals.h"
+#include "common/FailureMessages.h"
 #include "common/MessageService.h"
 #include "common/ui/GridInput.h"
 #include "common/ui/PaneButton.h"
@@ -24,6 +25,7 @@
 #include "estimate/face/EstimateIds.h"
 #include "platform/ui/Help.h"
 #include "platform/Cp932.h"
+#include "platform/SystemError.h"
 
 namespace {
 
@@ -303,7 +305,9 @@ bool CKoujiKouseiPane::Save()
     // A write that failed keeps the old file; the user is told. A composition that could not be
     // read is never written over, and its message came with the load.
     if (model_.Save() != 0 || model_.Unreadable()) return true;
-    ShowMessage("工事構成のファイルに書き込めません。", kProductCaption, MsgIcon::Error);
+    const int err = LastSystemError();
+    ShowMessage(WithCause("工事構成のファイルに書き込めません。", err ? SystemErrorText(err) : std::string()),
+                kProductCaption, MsgIcon::Error);
     return false;
 }
 

@@ -224,7 +224,9 @@ TEST_F(BugakeHiroiTableTest, FailedSaveKeepsTheEditsMarkedAndSaysSo)
     EXPECT_FALSE(table.Save());
     EXPECT_TRUE(table.Modified());
     ASSERT_FALSE(messages.Messages().empty());
-    EXPECT_EQ(messages.Messages()[0].text, JobPath(KoujiFileKind::BZH).string() + " の書き込みでエラーしました。");
+    // The file by its own name, with the cause.
+    EXPECT_EQ(messages.Messages()[0].text, JobPath(KoujiFileKind::BZH).filename().string() +
+                                               " の書き込みでエラーしました。\nファイルのあるべき場所にフォルダーがあります。");
 
     std::filesystem::remove(JobPath(KoujiFileKind::BZH));
     EXPECT_TRUE(table.Save());
