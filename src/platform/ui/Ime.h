@@ -3,6 +3,7 @@
 // The user can still switch by hand, as with any input method.
 #pragma once
 
+class QCoreApplication;
 class QWidget;
 
 // open = 1 opens Japanese input, any other value closes it. A widget already in the wanted
@@ -11,3 +12,8 @@ class QWidget;
 int SetImeOpen(QWidget* widget, int open);
 // True unless Japanese input is closed for the widget.
 bool IsImeOpen(const QWidget* widget);
+
+// Number-only fields keep the input method out from then on: spin boxes (Qt marks them as taking
+// digits) and line edits whose validator takes digits alone. Their keys go in as typed whatever
+// the input method's state; its preedit would only be refused.
+void KeepInputMethodOutOfNumberFields(QCoreApplication& app);
