@@ -73,7 +73,8 @@ void KeepInputMethodOutOfNumberFields(QCoreApplication& app)
 
 bool IsImeOpen(const QWidget* widget)
 {
-    return widget && !(widget->inputMethodHints() & kClosedHints);
+    // A widget that takes no input method (a number field) has Japanese input closed for good.
+    return widget && widget->testAttribute(Qt::WA_InputMethodEnabled) && !(widget->inputMethodHints() & kClosedHints);
 }
 
 int SetImeOpen(QWidget* widget, int open)

@@ -10,7 +10,7 @@ class QWidget;
 // state is left as it is. Returns 1 when the state was changed, else the current open state
 // (1 open, 0 closed); 0 for no widget or a widget that takes no input-method input.
 int SetImeOpen(QWidget* widget, int open);
-// True unless Japanese input is closed for the widget.
+// True unless Japanese input is closed for the widget (or the widget takes no input method).
 bool IsImeOpen(const QWidget* widget);
 
 // Number-only fields keep the input method out from then on: spin boxes (Qt marks them as taking
