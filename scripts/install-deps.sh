@@ -9,7 +9,7 @@ PKGS=(
   qt6-base-dev qt6-base-dev-tools libqt6printsupport6 qt6-qpa-plugins qt6-wayland
   qt6-translations-l10n
   libgl-dev libxkbcommon-dev
-  libsqlite3-dev liblhasa-dev libsodium-dev
+  libsqlite3-dev liblhasa-dev libsodium-dev libcups2-dev
   fonts-ipafont-gothic fonts-ipafont-mincho
   xdg-utils
 )

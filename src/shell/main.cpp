@@ -7,6 +7,7 @@
 #include "common/OptionSettei.h"
 #include "common/ui/MessageBoxService.h"
 #include "platform/HeapSettings.h"
+#include "platform/ui/Ime.h"
 #include "platform/ui/UiSetup.h"
 #include "shell/ProgramInfo.h"
 #include "shell/StartupSequence.h"
@@ -30,6 +31,7 @@ int main(int argc, char** argv)
         return 2;
     }
     InstallQtTranslations(app);
+    KeepInputMethodOutOfNumberFields(app);
     QApplication::setApplicationName(QStringLiteral("hobarumitse"));
     // The desktop matches the window to its entry (hobarumitse.desktop) by this name.
     QGuiApplication::setDesktopFileName(QStringLiteral("hobarumitse"));

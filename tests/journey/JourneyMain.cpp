@@ -13,6 +13,7 @@
 
 #include "JourneyFixture.h"
 #include "platform/Spawn.h"
+#include "platform/ui/Ime.h"
 #include "platform/ui/UiSetup.h"
 
 namespace {
@@ -91,6 +92,7 @@ int main(int argc, char** argv)
     {
         QApplication app(argc, argv);
         InstallQtTranslations(app);
+        KeepInputMethodOutOfNumberFields(app);
         QApplication::setApplicationName(QStringLiteral("hobarumitse"));
         result = RUN_ALL_TESTS();
     }

@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <gtest/gtest.h>
 
+#include "platform/ui/Ime.h"
 #include "platform/ui/UiSetup.h"
 
 int main(int argc, char** argv)
@@ -11,5 +12,6 @@ int main(int argc, char** argv)
     ::testing::InitGoogleTest(&argc, argv);
     InstallFontSubstitutions();
     QApplication app(argc, argv);
+    KeepInputMethodOutOfNumberFields(app);
     return RUN_ALL_TESTS();
 }

@@ -3,7 +3,9 @@
 #include <QAbstractTableModel>
 #include <QApplication>
 #include <QClipboard>
+#include <QGuiApplication>
 #include <QHeaderView>
+#include <QInputMethod>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QLocale>
@@ -55,6 +57,14 @@ bool Editable(SheetCellType t)
            t == SheetCellType::Date;
 }
 
+// The view that keeps the focus while a composition under way opens the editor (set only for
+// that call): the editor made then leaves the focus to it.
+QWidget* composingView = nullptr;
+
+// Number cells take digits only: the input method stays out of them, as a spreadsheet's number
+// cells keep it off, and a typed key goes in as it is.
+bool NumberOnly(SheetCellType t) { return t == SheetCellType::Number || t == SheetCellType::Integer; }
+
 // A typed text that is no number at all (letters in a price) is refused with a word, the cell
 // keeping its value; a number out of the cell's range is refused as before, without one.
 void TellNotANumber(SheetCellType type, const std::string& typed)
@@ -76,6 +86,15 @@ public:
             LimitSjisBytes(this, f.maxTextBytes);
         else
             setInputMethodHints(Qt::ImhFormattedNumbersOnly);
+        if (NumberOnly(f.type)) setAttribute(Qt::WA_InputMethodEnabled, false);
+    }
+
+    using QLineEdit::inputMethodQuery;
+    QVariant inputMethodQuery(Qt::InputMethodQuery query) const override
+    {
+        // A line edit says it takes the input method whatever its attribute says.
+        if (query == Qt::ImEnabled && !testAttribute(Qt::WA_InputMethodEnabled)) return false;
+        return QLineEdit::inputMethodQuery(query);
     }
 };
 
@@ -220,17 +239,79 @@ public:
 protected:
     void inputMethodEvent(QInputMethodEvent* e) override
     {
+        const bool commit = !e->commitString().isEmpty();
+        const bool preedit = !e->preeditString().isEmpty();
+        // The first composition typed on a cell that is not being edited stays with the view,
+        // which keeps the focus until it ends: the input method drops a composition whose focus
+        // object changes under way, and with it the first syllable. The editor shows it and
+        // takes the focus once it is committed or given up.
+        if (QPointer<QWidget> editor = Composing()) {
+            if (!preedit) composing_ = nullptr;
+            QCoreApplication::sendEvent(editor, e);
+            if (preedit || !editor) return;
+            // Given up: the editor starts again from the cell's text, as an edit key opens it.
+            if (!commit) {
+                itemDelegate()->setEditorData(editor, currentIndex());
+                if (auto* line = qobject_cast<QLineEdit*>(editor.data())) line->selectAll();
+            }
+            editor->setFocusProxy(nullptr);
+            if (hasFocus()) editor->setFocus();
+            return;
+        }
         // Text from the input method starts an edit like a typed key and goes into the editor
         // (the view would otherwise open the editor and drop the text).
-        if (state() != EditingState && (!e->commitString().isEmpty() || !e->preeditString().isEmpty())) {
-            if (edit(currentIndex(), AnyKeyPressed, nullptr)) {
+        if (state() != EditingState && (commit || preedit)) {
+            composingView = preedit && hasFocus() ? this : nullptr;
+            const bool opened = edit(currentIndex(), AnyKeyPressed, nullptr);
+            composingView = nullptr;
+            if (opened) {
                 if (QWidget* editor = s_->EditorWidget()) {
+                    if (editor->focusProxy() == this) {
+                        composing_ = editor;
+                        // The view selects the cell's text only in an editor that takes the
+                        // focus; the composition replaces it as a typed key does.
+                        if (auto* line = qobject_cast<QLineEdit*>(editor)) line->selectAll();
+                    }
                     QCoreApplication::sendEvent(editor, e);
+                    if (composing_) updateMicroFocus();
                     return;
                 }
             }
         }
         QTableView::inputMethodEvent(e);
+    }
+
+    QVariant inputMethodQuery(Qt::InputMethodQuery query) const override
+    {
+        // While the first composition goes on the editor answers for the view, in the view's
+        // coordinates, so that the input method shows its preedit and candidates at the cell.
+        if (QWidget* editor = Composing()) {
+            QVariant v = editor->inputMethodQuery(query);
+            if (v.typeId() == QMetaType::QRect) {
+                const QRect r = v.toRect();
+                v = QRect(editor->mapTo(this, r.topLeft()), r.size());
+            } else if (v.typeId() == QMetaType::QRectF) {
+                const QRectF r = v.toRectF();
+                v = QRectF(QPointF(editor->mapTo(this, QPoint(0, 0))) + r.topLeft(), r.size());
+            }
+            return v;
+        }
+        if (query == Qt::ImEnabled && state() != EditingState && currentIndex().isValid() &&
+            NumberOnly(s_->cells_.Format(currentIndex().column() + 1, currentIndex().row() + 1).type))
+            return false;
+        return QTableView::inputMethodQuery(query);
+    }
+
+    void focusOutEvent(QFocusEvent* e) override
+    {
+        // Focus leaving during the first composition ends the edit as an editor losing the focus
+        // does: what is in it is kept.
+        if (QPointer<QWidget> editor = Composing(); editor && e->reason() != Qt::PopupFocusReason) {
+            composing_ = nullptr;
+            editor->setFocusProxy(nullptr);
+            (other && other->viewport()->isAncestorOf(editor) ? other : this)->CommitEditor(editor);
+        }
+        QTableView::focusOutEvent(e);
     }
 
     bool edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) override
@@ -305,6 +386,9 @@ protected:
 private:
     CSpreadSheet* s_;
     bool frozen_;
+    // The editor of a first composition not yet committed, while it is the open editor.
+    QWidget* Composing() const { return composing_ && s_->EditorWidget() == composing_ ? composing_.data() : nullptr; }
+    QPointer<QWidget> composing_;
 };
 
 // ---------------------------------------------------------------------------------------------
@@ -319,6 +403,8 @@ public:
         if (!s_->EditorOpening(col, row)) return nullptr;
         const SheetCellFormat& f = s_->cells_.Format(col, row);
         auto* e = new CellEdit(parent, f);
+        // Opened by a composition under way: the view keeps the focus until it is committed.
+        if (composingView) e->setFocusProxy(composingView);
         e->setFont(s_->gridFont_);
         QPalette p = e->palette();
         p.setColor(QPalette::Base, FromRgb(f.back));
@@ -433,6 +519,8 @@ CSpreadSheet::CSpreadSheet(QWidget* parent) : QWidget(parent), cells_(0, 0)
                 if (!cur.isValid()) return;
                 activeCol_ = cur.column() + 1;
                 activeRow_ = cur.row() + 1;
+                // Whether the input method takes the keys depends on the cell.
+                if (view_->hasFocus()) QGuiApplication::inputMethod()->update(Qt::ImEnabled | Qt::ImHints);
             });
     // The frozen columns' overlay is needed once the columns beyond them scroll.
     connect(view_->horizontalScrollBar(), &QScrollBar::valueChanged, this, [this](int value) {

@@ -3,11 +3,17 @@
 // The user can still switch by hand, as with any input method.
 #pragma once
 
+class QCoreApplication;
 class QWidget;
 
 // open = 1 opens Japanese input, any other value closes it. A widget already in the wanted
 // state is left as it is. Returns 1 when the state was changed, else the current open state
 // (1 open, 0 closed); 0 for no widget or a widget that takes no input-method input.
 int SetImeOpen(QWidget* widget, int open);
-// True unless Japanese input is closed for the widget.
+// True unless Japanese input is closed for the widget (or the widget takes no input method).
 bool IsImeOpen(const QWidget* widget);
+
+// Number-only fields keep the input method out from then on: spin boxes (Qt marks them as taking
+// digits) and line edits whose validator takes digits alone. Their keys go in as typed whatever
+// the input method's state; its preedit would only be refused.
+void KeepInputMethodOutOfNumberFields(QCoreApplication& app);

@@ -18,6 +18,7 @@
 #include "common/ui/WindowFrame.h"
 #include "ids/PrintingIds.h"
 #include "printing/InsatsuHani.h"
+#include "printing/ui/InsatsuPrinter.h"
 #include "printing/ui/ShoshikiThumbnail.h"
 #include "printing/ui/UpDownCtrl.h"
 
@@ -58,7 +59,7 @@ CInsatsuHaniDlg::CInsatsuHaniDlg(QWidget* parent) : QDialog(parent)
     setObjectName(QString::number(kDlgInsatsuHani));
     setWindowTitle(QStringLiteral("印刷"));
     setFont(QFont(QStringLiteral("ＭＳ Ｐゴシック"), 11));
-    setFixedSize(kUnits.X(217), kUnits.Y(87));
+    setFixedSize(kUnits.X(217), kUnits.Y(101));
 
     const int left = BoxRect().right() + 1 + kUnits.X(8);
     auto at = [left](int x, int y, int w, int h) { return Du(x, y, w, h).translated(left, 0); };
@@ -85,6 +86,11 @@ CInsatsuHaniDlg::CInsatsuHaniDlg(QWidget* parent) : QDialog(parent)
 
     AddOkCancelButtons(this, Du(164, 6, 48, 14), Du(164, 24, 48, 14));
 
+    // Where the print goes, below the rest: the printer (and its queue's state) or a PDF file.
+    printer_ = new QLabel(this);
+    printer_->setObjectName(QStringLiteral("PrinterName"));
+    printer_->setGeometry(Du(6, 88, 206, 10));
+
     connect(all_, &QRadioButton::clicked, this, &CInsatsuHaniDlg::OnAllPages);
     connect(range_, &QRadioButton::clicked, this, &CInsatsuHaniDlg::OnPageRange);
 }
@@ -98,6 +104,7 @@ QRect CInsatsuHaniDlg::BoxRect() const
 
 void CInsatsuHaniDlg::OnInitDialog()
 {
+    printer_->setText(QStringLiteral("出力先: ") + PrintDestinationText());
     copies_ = 1;
     copiesEdit_->setText(QString::number(copies_));
     if (request_ && request_->pageRange != 0) {

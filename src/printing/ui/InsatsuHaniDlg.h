@@ -1,11 +1,13 @@
 // Dialog 203 "印刷": all pages or a page range, and the number of copies, for a print request.
-// The request's picture, name and paper are shown in a box at the left.
+// The request's picture, name and paper are shown in a box at the left, the printer the print
+// goes to below.
 #pragma once
 
 #include <QDialog>
 
 #include "printing/InsatsuShoshiki.h"
 
+class QLabel;
 class QLineEdit;
 class QRadioButton;
 class CUpDownCtrl;
@@ -51,6 +53,7 @@ private:
     QLineEdit* last_;
     QLineEdit* copiesEdit_;
     CUpDownCtrl* spin_;
+    QLabel* printer_;
 };
 
 // Runs dialog 203 for the request: on OK writes its page-range flag, first and last page (1 and

@@ -1,13 +1,17 @@
 #include "printing/ui/InsatsuPrinter.h"
 
+#include <QBoxLayout>
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QLabel>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QStandardPaths>
+#include <QTimer>
 #include <algorithm>
 #include <cmath>
 
@@ -15,6 +19,22 @@
 #include "common/ui/FileDialogSetup.h"
 #include "common/ui/ModalDialogs.h"
 #include "printing/InsatsuShoshiki.h"
+
+QString PrintQueueStateText(const PrintQueueState& state)
+{
+    if (!state.accepting) return QStringLiteral("印刷を受け付けていません");
+    if (state.paused) return QStringLiteral("一時停止中: 印刷は保留されます");
+    return {};
+}
+
+QString PrintDestinationText()
+{
+    CInsatsuPrinter& app = CInsatsuPrinter::App();
+    if (!app.IsAvailable()) return QStringLiteral("なし");
+    if (app.IsPdf()) return QStringLiteral("PDFファイル");
+    const QString state = PrintQueueStateText(app.QueueState());
+    return state.isEmpty() ? app.PrinterName() : QStringLiteral("%1（%2）").arg(app.PrinterName(), state);
+}
 
 CInsatsuPrinter& CInsatsuPrinter::App()
 {
@@ -38,7 +58,8 @@ void CInsatsuPrinter::Make()
         printer_->setResolution(test_->resolution);
         printer_->setOutputFileName(test_->outputFile);
         printer_->setPageMargins(QMarginsF(), QPageLayout::Millimeter);
-        pdf_ = true;
+        pdf_ = !test_->queue;
+        queuesWithoutDefault_ = pdf_ && test_->queuesWithoutDefault;
         return;
     }
     QPrinterInfo info;
@@ -47,8 +68,10 @@ void CInsatsuPrinter::Make()
     if (!info.isNull()) {
         printer_ = std::make_unique<QPrinter>(info, QPrinter::HighResolution);
         pdf_ = false;
+        queuesWithoutDefault_ = false;
         return;
     }
+    queuesWithoutDefault_ = chosen_.isEmpty() && !QPrinterInfo::availablePrinterNames().isEmpty();
     printer_ = std::make_unique<QPrinter>(QPrinter::HighResolution);
     printer_->setOutputFormat(QPrinter::PdfFormat);
     printer_->setPageMargins(QMarginsF(), QPageLayout::Millimeter);
@@ -92,7 +115,28 @@ bool CInsatsuPrinter::OutputWritten()
 QString CInsatsuPrinter::PortName()
 {
     if (!Printer()) return {};
+    if (test_ && !pdf_) return test_->name;
     return pdf_ ? printer_->outputFileName() : printer_->printerName();
+}
+
+PrintQueueState CInsatsuPrinter::QueueState()
+{
+    if (!Printer() || pdf_) return {};
+    if (test_) return test_->queue.value_or(PrintQueueState{});
+    return QueryPrintQueue(printer_->printerName());
+}
+
+bool CInsatsuPrinter::JobTaken()
+{
+    if (!Printer() || pdf_) return true;
+    if (test_) return test_->takesJob;
+    return PrintServiceTookLastJob();
+}
+
+bool CInsatsuPrinter::QueuesWithoutDefault()
+{
+    Make();
+    return printer_ && pdf_ && queuesWithoutDefault_;
 }
 
 QPageSize CInsatsuPrinter::PageSizeOfPaper(int paperCode)
@@ -174,7 +218,15 @@ QString CInsatsuPrinter::ProposedPdfPath(const QString& title) const
 
 bool CInsatsuPrinter::ChooseOutputFile(const QString& title, QWidget* parent)
 {
-    if (!IsPdf() || (test_ && !test_->askFile)) return true;
+    if (!IsPdf()) return true;
+    // Printers are there but none is the default: a file only when the user says so.
+    if (QueuesWithoutDefault() &&
+        ShowMessage("既定のプリンタが決まっていないため、PDFファイルに印刷します。\n"
+                    "プリンタに印刷するときは「いいえ」を押し、プリンタの設定でプリンタを選んでください。\n\n"
+                    "PDFファイルに印刷しますか？",
+                    kProductCaption, MsgIcon::Question, MsgButtons::YesNo, IDYES) != IDYES)
+        return false;
+    if (test_ && !test_->askFile) return true;
     QString proposed = ProposedPdfPath(title);
     QDir().mkpath(QFileInfo(proposed).absolutePath());
     for (;;) {
@@ -229,7 +281,41 @@ void CInsatsuPrinter::RunSetupDialog(QWidget* parent)
     // The system's printers and a PDF file ("print to file"): each job then asks for its file.
     QPrintDialog dialog(printer, parent);
     dialog.setWindowTitle(QStringLiteral("プリンタの設定"));
-    if (RunModal(dialog) != QDialog::Accepted) return;
+    // What a print uses now is shown first (the dialog would open on the first printer while the
+    // print goes to a file), with the state of the queue shown.
+    auto* state = new QLabel(&dialog);
+    state->setObjectName(QStringLiteral("PrinterState"));
+    if (auto* box = qobject_cast<QBoxLayout*>(dialog.layout())) box->insertWidget(1, state);
+    const QStringList queues = QPrinterInfo::availablePrinterNames();
+    const QString current = pdf_ ? QString() : printer->printerName();
+    QTimer::singleShot(0, &dialog, [&dialog, state, queues, current] {
+        auto* printers = dialog.findChild<QComboBox*>(QStringLiteral("printers"));
+        if (!printers) return;
+        const auto showState = [printers, state, queues] {
+            const QString name = printers->currentText();
+            const QString text = queues.contains(name) ? PrintQueueStateText(QueryPrintQueue(name)) : QString();
+            state->setText(text.isEmpty() ? QString() : QStringLiteral("状態: ") + text);
+        };
+        QObject::connect(printers, &QComboBox::currentIndexChanged, state, showState);
+        // The file entry is the last.
+        const int at = current.isEmpty() ? printers->count() - 1 : printers->findText(current);
+        if (at >= 0 && at != printers->currentIndex()) printers->setCurrentIndex(at);
+        showState();
+    });
+    // The dialog sets each printer picked on the printer at once; a cancel keeps the one before.
+    const QString name = printer->printerName();
+    const QString file = printer->outputFileName();
+    if (RunModal(dialog) != QDialog::Accepted) {
+        if (pdf_) {
+            printer->setOutputFormat(QPrinter::PdfFormat);
+            printer->setOutputFileName(file);
+        } else {
+            printer->setOutputFormat(QPrinter::NativeFormat);
+            printer->setPrinterName(name);
+        }
+        return;
+    }
     pdf_ = printer->outputFormat() != QPrinter::NativeFormat;
     chosen_ = pdf_ ? QString() : printer->printerName();
+    queuesWithoutDefault_ = false;  // a file chosen here is the user's choice
 }

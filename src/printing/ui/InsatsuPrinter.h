@@ -1,5 +1,6 @@
 // The application's printer: the one chosen with "プリンタの設定" (a printer of the system, or a
-// PDF file), else the system default, else a PDF printer. A PDF printer asks for each job's file,
+// PDF file), else the system default, else a PDF printer (asking first when the system has
+// printers but none is the default). A PDF printer asks for each job's file,
 // proposing the job's own name in the user's documents folder, and replaces a file only when the
 // user says so. Paper and orientation are set per run from paper codes and read back; the forms read
 // its capabilities. Tests put in a printer of their own (none, without A3, refusing a paper,
@@ -14,6 +15,7 @@
 #include <optional>
 
 #include "platform/FormDevice.h"
+#include "printing/ui/PrintQueue.h"
 
 class QPrinter;
 class QWidget;
@@ -29,7 +31,20 @@ struct TestPrinterSpec {
     QString outputFile;                                     // the PDF it writes
     bool askFile = false;                                   // asks for the file as without a printer
     QString documentsFolder;                                // where askFile proposes it
+    // Stands for a queue of the print service rather than a PDF file (the PDF it writes is what
+    // the queue received): what the service says of the queue, and whether it takes the job
+    // handed over at the job's end.
+    std::optional<PrintQueueState> queue;
+    bool takesJob = true;
+    // A PDF printer for want of a default printer while the service has queues.
+    bool queuesWithoutDefault = false;
 };
+
+// What a print goes to now, for the user: the printer's name with its queue's state when it is
+// paused or refuses jobs, or "PDFファイル".
+QString PrintDestinationText();
+// A queue's state for the user: empty for one that prints.
+QString PrintQueueStateText(const PrintQueueState& state);
 
 class CInsatsuPrinter {
 public:
@@ -48,6 +63,14 @@ public:
     // PDF writer itself reports no failed write); a printer's job is whole when it ended.
     bool OutputWritten();
 
+    // A printer of the print service: what the service says of its queue now (a PDF file: a
+    // queue that takes everything). After a job has ended: whether the service took it.
+    PrintQueueState QueueState();
+    bool JobTaken();
+    // The print goes to a PDF file because no printer is the default, though the service has
+    // queues (one can be chosen with "プリンタの設定").
+    bool QueuesWithoutDefault();
+
     // Whether the printer takes the paper of a code (A3 and the rest).
     bool SupportsPaper(int paperCode);
     // Sets the printer's paper and orientation for a paper code (envelopes on their ordinary
@@ -61,6 +84,7 @@ public:
 
     // A PDF printer: asks for the next job's file, proposing <documents>/<title>.pdf (separators
     // replaced); a file that exists is replaced only after a Yes. False when the user cancelled.
+    // A PDF printer for want of a default printer first asks whether to print to a file.
     // Any other printer: true at once.
     bool ChooseOutputFile(const QString& title, QWidget* parent);
     QString ProposedPdfPath(const QString& title) const;
@@ -82,4 +106,5 @@ private:
     QString chosen_;  // the printer chosen with the setup dialog
     std::optional<TestPrinterSpec> test_;
     bool pdf_ = false;
+    bool queuesWithoutDefault_ = false;
 };

@@ -17,6 +17,17 @@ namespace {
 constexpr const char* kCannotStart = "印刷ｼﾞｮﾌﾞを開始できませんでした。";
 constexpr const char* kCannotEnd = "印刷ｼﾞｮﾌﾞを終了できませんでした。";
 
+// A queue of the print service that refuses jobs prints nothing: the user hears it and the job
+// counts as no print.
+void TellRefused(const QString& printer)
+{
+    ShowMessage(QStringLiteral("プリンタ「%1」が印刷を受け付けませんでした。\n"
+                               "プリンタの状態を確かめるか、プリンタの設定で別のプリンタを選んでください。")
+                    .arg(printer)
+                    .toStdString(),
+                kProductCaption, MsgIcon::Error);
+}
+
 // Keeps the main window disabled for the life of the job, whatever way it ends.
 class DisabledWindow {
 public:
@@ -48,6 +59,10 @@ PrintJobResult RunPrintJob(IPrintOwner& owner, std::string_view documentName, QW
     if (!printer || (info.paperCode != 0 && !app.SetPaper(info.paperCode, info.orientation))) {
         ShowMessage(kCannotStart, kProductCaption, MsgIcon::Error);
         return PrintJobResult::CannotStart;
+    }
+    if (!app.QueueState().accepting) {
+        TellRefused(app.PrinterName());
+        return PrintJobResult::Refused;
     }
     const QString name = QString::fromUtf8(Cp932ToUtf8(CutDocumentName(documentName)).c_str());
     app.SetDocumentName(name);
@@ -93,6 +108,12 @@ PrintJobResult RunPrintJob(IPrintOwner& owner, std::string_view documentName, QW
                         : std::string(kCannotEnd);
         ShowMessage(text, kProductCaption, MsgIcon::Error);
         return PrintJobResult::NotWritten;
+    }
+    // Handed over, the job may still be refused by the service (a queue that stopped taking jobs
+    // since the check above). A job taken and held counts as printed.
+    if (!app.JobTaken()) {
+        TellRefused(app.PrinterName());
+        return PrintJobResult::Refused;
     }
     owner.OnPrintJobDone();
     if (app.IsPdf())

@@ -966,6 +966,55 @@ TEST_F(SougouInsatsuUiTest, EveryFormPrintsItsPagesAndOnlyACompleteCoverSheetSta
     EXPECT_EQ(Val(row.sougouInsatsu.year), Val(TodayPackedDate().year));
 }
 
+// A print the printer's queue refuses when it is handed over says so, naming the printer, and
+// counts as no print: no stamp, and the ledger row keeps the earlier print's total and date once
+// the invoice closes. Taken by the queue, the same print stamps and records.
+TEST_F(SougouInsatsuUiTest, APrintTheQueueRefusesStampsAndRecordsNothing)
+{
+    {
+        auto v = Open();
+        v->Job().RecordPrintedQuotation(Y(27148), Y(22000), PackedDate{2026, 12, 15});
+        v->OnCommand(kCmdEnd);
+    }
+    spec.queue = PrintQueueState{true, true, false};
+    for (const bool takesJob : {false, true}) {
+        SCOPED_TRACE(takesJob ? "taken" : "refused");
+        spec.takesJob = takesJob;
+        CInsatsuPrinter::App().SetTestPrinter(spec);
+        messages.Clear();
+        auto v = Open();
+        OpenJob(*v, 0);
+        v->Job().Header().seikyuuInsatsu = PackedDate{};
+        v->OnCommand(kCmdPrint);
+        CInsatsuWnd* w = v->Insatsu();
+        ASSERT_NE(w, nullptr);
+        Pick(w, 0);
+        messages.Clear();
+        EXPECT_FALSE(PrintFormat(w).isEmpty());  // what reached the queue
+        const PackedDate stamp = v->Job().Header().seikyuuInsatsu;
+        const std::int64_t total = v->Print()->Kagami().Total();
+        v->OnCommand(kCmdEnd);
+        const SekisanDaityouRec row = LedgerRow();
+        if (takesJob) {
+            EXPECT_TRUE(messages.Messages().empty());
+            EXPECT_EQ(Val(stamp.day), Val(TodayPackedDate().day));
+            EXPECT_EQ(Val(row.seikyuuKingaku), total);
+            EXPECT_EQ(Val(row.sougouInsatsu.day), Val(TodayPackedDate().day));
+        } else {
+            EXPECT_EQ(messages.Messages().size(), 1u);
+            if (!messages.Messages().empty()) {
+                EXPECT_EQ(messages.Messages()[0].text,
+                          "プリンタ「Test printer」が印刷を受け付けませんでした。\n"
+                          "プリンタの状態を確かめるか、プリンタの設定で別のプリンタを選んでください。");
+            }
+            EXPECT_EQ(Val(stamp.year), 0);
+            EXPECT_EQ(Val(row.seikyuuKingaku), Y(27148));
+            EXPECT_EQ(Val(row.sougouInsatsu.year), 2026);
+            EXPECT_EQ(Val(row.sougouInsatsu.day), 15);
+        }
+    }
+}
+
 TEST_F(SougouInsatsuUiTest, PreviewLayoutEditorAndBack)
 {
     auto v = Open();

@@ -3,6 +3,7 @@
 #include <QClipboard>
 #include <QHeaderView>
 #include <QInputMethodEvent>
+#include <QInputMethodQueryEvent>
 #include <QLineEdit>
 #include <QStyle>
 #include <QPainter>
@@ -241,6 +242,106 @@ TEST_F(SpreadSheetTest, JapaneseInputMethodCommitsAreCutAtTheByteLimit)
     grid.SetMaxTextLength(5);
     grid.SetText("ab電気設");
     EXPECT_EQ(grid.GetText(), "ab電");
+}
+
+// A stand-in for the platform's input method: it sends its events to the focus object, and when
+// the focus object changes in the middle of a composition it drops the composition under way, as
+// the desktop's input method does: nothing more of it reaches the program.
+class InputMethodStandIn {
+public:
+    InputMethodStandIn()
+    {
+        c_ = QObject::connect(qApp, &QGuiApplication::focusObjectChanged, [this] {
+            if (composing_) dropped_ = true;
+        });
+    }
+    ~InputMethodStandIn() { QObject::disconnect(c_); }
+    void Preedit(const QString& text) { Send(text, {}); }
+    void Commit(const QString& text) { Send({}, text); }
+    void GiveUp() { Send({}, {}); }
+
+private:
+    void Send(const QString& preedit, const QString& commit)
+    {
+        composing_ = true;
+        if (!dropped_) {
+            QInputMethodEvent e(preedit, {});
+            e.setCommitString(commit);
+            QApplication::sendEvent(QGuiApplication::focusObject(), &e);
+            QCoreApplication::processEvents();
+        }
+        if (preedit.isEmpty()) composing_ = dropped_ = false;
+    }
+
+    QMetaObject::Connection c_;
+    bool composing_ = false;
+    bool dropped_ = false;
+};
+
+// Japanese typed on a selected cell that is not being edited: the composition that opens the
+// editor goes on whole, in the main columns and in the frozen ones, and the cell keeps what was
+// committed once it is left. A composition given up leaves the editor with the cell's text.
+TEST_F(SpreadSheetTest, AFirstCompositionOnASelectedCellIsKeptWhole)
+{
+    grid.SetMaxCols(30);
+    grid.SetCurrentCol(5);
+    grid.SetCurrentRow(-1);
+    grid.SetCellType(CSpreadSheet::TypeText);
+    grid.SetMaxTextLength(20);
+    grid.SetFrozenCols(1);
+    grid.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&grid));
+    for (const int col : {1, 5}) {
+        SCOPED_TRACE(col == 1 ? "frozen column" : "main column");
+        Activate(col, 3);
+        grid.View()->setFocus();
+        InputMethodStandIn im;
+        im.Preedit("k");
+        ASSERT_TRUE(grid.GetEditMode());
+        im.Preedit("か");
+        im.Commit("幹線");
+        ASSERT_TRUE(grid.GetEditMode());
+        EXPECT_EQ(QApplication::focusWidget(), grid.EditorWidget());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        EXPECT_FALSE(grid.GetEditMode());
+        EXPECT_EQ(Cell(col, 3), "幹線");
+
+        grid.SetCellValue(col, 4, "old");
+        Activate(col, 4);
+        grid.View()->setFocus();
+        im.Preedit("は");
+        im.GiveUp();
+        auto* edit = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+        ASSERT_NE(edit, nullptr);
+        EXPECT_EQ(edit->text(), "old");
+        QTest::keyClick(edit, Qt::Key_Escape);
+        EXPECT_EQ(Cell(col, 4), "old");
+    }
+}
+
+// Number cells keep the input method out: the keys go in as they are typed.
+TEST_F(SpreadSheetTest, NumberCellsTakeNoInputMethod)
+{
+    grid.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&grid));
+    // What the input method asks the focus object.
+    const auto takesInputMethod = [] {
+        QInputMethodQueryEvent query(Qt::ImEnabled);
+        QApplication::sendEvent(QGuiApplication::focusObject(), &query);
+        return query.value(Qt::ImEnabled).toBool();
+    };
+    Activate(2, 1);
+    grid.View()->setFocus();
+    EXPECT_FALSE(takesInputMethod());
+    QTest::keyClick(grid.View(), '7');
+    ASSERT_NE(grid.EditorWidget(), nullptr);
+    EXPECT_FALSE(takesInputMethod());
+    QTest::keyClick(grid.EditorWidget(), Qt::Key_Escape);
+    Activate(1, 1);
+    EXPECT_TRUE(takesInputMethod());
+    QTest::keyClick(grid.View(), 'a');
+    EXPECT_TRUE(takesInputMethod());
+    QTest::keyClick(grid.EditorWidget(), Qt::Key_Escape);
 }
 
 // Ctrl+C copies the selected cells as shown, a tab between cells and a line break between rows,

@@ -343,8 +343,10 @@ TEST_F(SekisanInsatsuUiTest, QuotationWithSummaryAndItemsToPdfHasThePlannedPages
 }
 
 // A quotation's total and date reach the ledger only from a print that went through every copy
-// to its end and whose file was written whole: a job cancelled in its second copy, or one whose
-// output cannot be written, records nothing (and the latter says so).
+// to its end and whose file was written whole or whose job the print service took: a job cancelled
+// in its second copy, one whose output cannot be written, or one the printer's queue refuses
+// (before the job or when it is handed over) records nothing, and the last two say so. A queue
+// that takes the job and holds it (paused) has printed it.
 TEST_F(SekisanInsatsuUiTest, OnlyAWholeWrittenPrintIsRecorded)
 {
     using namespace fixture;
@@ -386,16 +388,24 @@ TEST_F(SekisanInsatsuUiTest, OnlyAWholeWrittenPrintIsRecorded)
         QString output;
         PrintJobResult result;
         int records;
+        std::optional<PrintQueueState> queue;  // a printer of the print service
+        bool takesJob;
     } cases[] = {
-        {"one copy", 1, 0, file, PrintJobResult::Printed, 1},
-        {"two copies", 2, 0, file, PrintJobResult::Printed, 1},
-        {"cancelled in the second copy", 2, pages + 1, file, PrintJobResult::Cancelled, 0},
-        {"a file that cannot be written", 1, 0, QStringLiteral("/dev/full"), PrintJobResult::NotWritten, 0},
+        {"one copy", 1, 0, file, PrintJobResult::Printed, 1, {}, true},
+        {"two copies", 2, 0, file, PrintJobResult::Printed, 1, {}, true},
+        {"cancelled in the second copy", 2, pages + 1, file, PrintJobResult::Cancelled, 0, {}, true},
+        {"a file that cannot be written", 1, 0, QStringLiteral("/dev/full"), PrintJobResult::NotWritten, 0, {}, true},
+        {"a queue that takes the job", 1, 0, file, PrintJobResult::Printed, 1, PrintQueueState{true, true, false}, true},
+        {"a paused queue that holds the job", 1, 0, file, PrintJobResult::Printed, 1, PrintQueueState{true, true, true}, true},
+        {"a queue that refuses jobs", 1, 0, file, PrintJobResult::Refused, 0, PrintQueueState{true, false, false}, true},
+        {"a job refused when handed over", 1, 0, file, PrintJobResult::Refused, 0, PrintQueueState{true, true, false}, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         TestPrinterSpec out = spec;
         out.outputFile = c.output;
+        out.queue = c.queue;
+        out.takesJob = c.takesJob;
         CInsatsuPrinter::App().SetTestPrinter(out);
         request.copies = c.copies;
         records = 0;
@@ -412,6 +422,16 @@ TEST_F(SekisanInsatsuUiTest, OnlyAWholeWrittenPrintIsRecorded)
         if (c.result == PrintJobResult::NotWritten) {
             ASSERT_EQ(messages.Messages().size(), 1u);
             EXPECT_EQ(messages.Messages()[0].text, "印刷結果を「/dev/full」に保存できませんでした。");
+        }
+        if (c.result == PrintJobResult::Refused) {
+            ASSERT_EQ(messages.Messages().size(), 1u);
+            EXPECT_EQ(messages.Messages()[0].text,
+                      "プリンタ「Test printer」が印刷を受け付けませんでした。\n"
+                      "プリンタの状態を確かめるか、プリンタの設定で別のプリンタを選んでください。");
+        }
+        // A printer of the service names no file.
+        if (c.queue && c.result == PrintJobResult::Printed) {
+            EXPECT_TRUE(messages.Messages().empty());
         }
     }
     CInsatsuPrinter::App().SetTestPrinter(spec);

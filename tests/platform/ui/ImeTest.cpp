@@ -1,7 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QInputMethodQueryEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QRegularExpressionValidator>
+#include <QSpinBox>
+#include <QTest>
+#include <QVBoxLayout>
 
 #include "platform/ui/Ime.h"
 
@@ -37,4 +43,32 @@ TEST(ImeTest, WidgetsWithoutInputAreLeftAlone)
     QLabel label;  // takes no input-method input
     EXPECT_EQ(SetImeOpen(&label, 0), 0);
     EXPECT_EQ(label.inputMethodHints(), Qt::ImhNone);
+}
+
+// Number-only fields keep the input method out: a spin box and a line edit that takes digits
+// alone say so to the input method once shown; a text field still takes it.
+TEST(ImeTest, NumberFieldsTakeNoInputMethod)
+{
+    KeepInputMethodOutOfNumberFields(*qApp);
+    QWidget window;
+    auto* layout = new QVBoxLayout(&window);
+    auto* spin = new QSpinBox;
+    auto* digits = new QLineEdit;
+    digits->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), digits));
+    auto* text = new QLineEdit;
+    for (QWidget* w : {static_cast<QWidget*>(spin), static_cast<QWidget*>(digits), static_cast<QWidget*>(text)})
+        layout->addWidget(w);
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    const auto takesInputMethod = [](QWidget* w) {
+        w->setFocus();
+        QInputMethodQueryEvent query(Qt::ImEnabled);
+        QCoreApplication::sendEvent(QGuiApplication::focusObject(), &query);
+        return query.value(Qt::ImEnabled).toBool();
+    };
+    EXPECT_FALSE(takesInputMethod(spin));
+    EXPECT_FALSE(takesInputMethod(digits));
+    EXPECT_TRUE(takesInputMethod(text));
+    EXPECT_EQ(SetImeOpen(spin, 1), 0);  // nothing to switch there
 }

@@ -2,6 +2,7 @@
 // printing) offscreen, driven as a user would, with a grab of each in build/screenshots.
 #include <QCoreApplication>
 #include <QDir>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -16,6 +17,7 @@
 #include "platform/Cp932.h"
 #include "printing/ui/IchiranInsatsuDlg.h"
 #include "printing/ui/InsatsuHaniDlg.h"
+#include "printing/ui/InsatsuPrinter.h"
 #include "estimate/print/ui/KoujiKoumokuCheckList.h"
 #include "estimate/print/ui/UchiwakeOptionDlg.h"
 #include "printing/ui/UpDownCtrl.h"
@@ -123,6 +125,43 @@ TEST_F(PrintDialogsUiTest, PrintRangeDialogStartsFromTheRequestAndRefusesAMissin
     });
     EXPECT_FALSE(RunInsatsuHaniDlg(&request));
     EXPECT_EQ(std::memcmp(&request, &before, sizeof request), 0);  // cancel: as built
+}
+
+// Dialog 203 names where the print goes: the printer, with its queue's state when that is
+// paused or refuses jobs, or a PDF file.
+TEST_F(PrintDialogsUiTest, PrintRangeDialogNamesThePrinter)
+{
+    TestPrinterSpec spec;
+    spec.outputFile = QString::fromStdString((dataFolder() / "out.pdf").string());
+    const struct {
+        const char* what;
+        std::optional<PrintQueueState> queue;
+        QString shown;
+    } cases[] = {
+        {"a PDF file", std::nullopt, QStringLiteral("出力先: PDFファイル")},
+        {"a queue", PrintQueueState{true, true, false}, QStringLiteral("出力先: Test printer")},
+        {"a paused queue", PrintQueueState{true, true, true},
+         QStringLiteral("出力先: Test printer（一時停止中: 印刷は保留されます）")},
+        {"a refusing queue", PrintQueueState{true, false, false},
+         QStringLiteral("出力先: Test printer（印刷を受け付けていません）")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        spec.queue = c.queue;
+        CInsatsuPrinter::App().SetTestPrinter(spec);
+        InsatsuShijiRec request = BuiltRequest();
+        ScriptedDialogs dialogs;
+        dialogs.Answer([&](QDialog& d) {
+            auto* label = d.findChild<QLabel*>(QStringLiteral("PrinterName"));
+            ASSERT_NE(label, nullptr);
+            EXPECT_EQ(label->text(), c.shown);
+            EXPECT_LE(label->geometry().bottom(), d.height());
+            if (c.queue && c.queue->paused) Grab(d, "print-range-paused-queue.png");
+            Press(d, IDOK);
+        });
+        EXPECT_TRUE(RunInsatsuHaniDlg(&request));
+    }
+    CInsatsuPrinter::App().SetTestPrinter(std::nullopt);
 }
 
 TEST_F(PrintDialogsUiTest, CopiesArrowsStopAtTheirEndsAndCopiesMustBeAnInteger)

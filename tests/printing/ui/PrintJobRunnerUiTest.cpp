@@ -207,6 +207,29 @@ TEST_F(PrintJobRunnerUiTest, CapabilitiesFollowThePaperOffsetsAndResolution)
     EXPECT_EQ(p.Orientation(), 0);
 }
 
+// Printers are set up but none is the default: the print asks before it goes to a PDF file and
+// says where a printer is chosen; No prints nothing.
+TEST_F(PrintJobRunnerUiTest, WithPrintersButNoDefaultThePrintAsksBeforeAFile)
+{
+    TestPrinterSpec s = spec;
+    s.queuesWithoutDefault = true;
+    UsePrinter(s);
+    for (const int answer : {IDNO, IDYES}) {
+        messages.Clear();
+        messages.QueueAnswer(answer);
+        PageTestOwner owner;
+        EXPECT_EQ(RunPrintJob(owner, "TEST", &mainWindow),
+                  answer == IDYES ? PrintJobResult::Printed : PrintJobResult::Cancelled);
+        ASSERT_FALSE(messages.Messages().empty());
+        EXPECT_EQ(messages.Messages()[0].text,
+                  "既定のプリンタが決まっていないため、PDFファイルに印刷します。\n"
+                  "プリンタに印刷するときは「いいえ」を押し、プリンタの設定でプリンタを選んでください。\n\n"
+                  "PDFファイルに印刷しますか？");
+        EXPECT_EQ(messages.Messages()[0].buttons, MsgButtons::YesNo);
+        EXPECT_EQ(messages.Messages().size(), answer == IDYES ? 2u : 1u);  // then where the file went
+    }
+}
+
 // Without a printer the job asks for its PDF file: the job's own name in the documents folder is
 // proposed, and a file that is already there is replaced only after a Yes (a No asks again).
 TEST_F(PrintJobRunnerUiTest, APdfJobAsksForItsFileAndReplacesAFileOnlyWhenToldTo)
