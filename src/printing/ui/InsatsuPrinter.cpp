@@ -18,6 +18,7 @@
 #include "common/MessageService.h"
 #include "common/ui/FileDialogSetup.h"
 #include "common/ui/ModalDialogs.h"
+#include "platform/FileIo.h"
 #include "printing/InsatsuShoshiki.h"
 
 QString PrintQueueStateText(const PrintQueueState& state)
@@ -205,9 +206,9 @@ void CInsatsuPrinter::SetDocumentName(const QString& name)
 
 QString CInsatsuPrinter::ProposedPdfPath(const QString& title) const
 {
-    QString file = title.simplified();
-    // The name comes from the job: never a path of its own.
-    file.replace(QLatin1Char('/'), QLatin1Char('_')).replace(QLatin1Char('\\'), QLatin1Char('_'));
+    // The name comes from the job: never a path of its own, and one that a USB stick or a
+    // Windows share takes.
+    QString file = QString::fromStdString(PortableFileName(title.simplified().toStdString()));
     if (file.isEmpty() || file.startsWith(QLatin1Char('.'))) file = QStringLiteral("ミトセ");
     QString folder = test_ && !test_->documentsFolder.isEmpty()
                          ? test_->documentsFolder

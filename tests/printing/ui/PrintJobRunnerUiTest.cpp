@@ -230,6 +230,25 @@ TEST_F(PrintJobRunnerUiTest, WithPrintersButNoDefaultThePrintAsksBeforeAFile)
     }
 }
 
+// The proposed file takes no character that a USB stick (FAT, exFAT) or a Windows share refuses
+// in a name: each becomes '_', as a separator does.
+TEST_F(PrintJobRunnerUiTest, TheProposedPdfNameIsOneAStickTakes)
+{
+    TestPrinterSpec s = spec;
+    s.askFile = true;
+    s.documentsFolder = QString::fromStdString((dataFolder() / "文書").string());
+    UsePrinter(s);
+    ScriptedDialogs dialogs;
+    QString shown;
+    dialogs.Answer([&](QDialog& d) {
+        shown = static_cast<QFileDialog&>(d).selectedFiles().value(0);
+        d.reject();
+    });
+    PageTestOwner owner;
+    RunPrintJob(owner, "TEST", &mainWindow, nullptr, QStringLiteral("S:1 \"本社\" a*b?c<d>e|f/g\\h"));
+    EXPECT_EQ(shown, s.documentsFolder + QStringLiteral("/S_1 _本社_ a_b_c_d_e_f_g_h.pdf"));
+}
+
 // Without a printer the job asks for its PDF file: the job's own name in the documents folder is
 // proposed, and a file that is already there is replaced only after a Yes (a No asks again).
 TEST_F(PrintJobRunnerUiTest, APdfJobAsksForItsFileAndReplacesAFileOnlyWhenToldTo)
