@@ -6,6 +6,7 @@
 #include "platform/BinaryFile.h"
 #include "platform/FileFaults.h"
 #include "platform/FileIo.h"
+#include "support/LinklessMedium.h"
 #include "support/TestEnv.h"
 
 namespace fs = std::filesystem;
@@ -36,6 +37,20 @@ protected:
         ASSERT_TRUE(WriteFileAtomic(P("JOB.OPT"), "created"));
         ASSERT_TRUE(unit.Remove(P("JOB.SSK")));
         ASSERT_TRUE(WriteFileAtomic(P("OTHER.KKS"), "not covered"));
+    }
+    // A process that changes everything inside a unit and ends without its commit.
+    bool ChangeEverythingAndDie()
+    {
+        pid_t pid = ::fork();
+        if (pid == 0) {
+            FileUnit child;
+            if (!child.Begin(P(".JOB.unit"), {{dir.path(), "JOB."}}, {})) ::_exit(1);
+            ChangeEverything();
+            ::_exit(HasFailure() ? 1 : 0);
+        }
+        int status = 0;
+        ::waitpid(pid, &status, 0);
+        return WIFEXITED(status) && WEXITSTATUS(status) == 0;
     }
     void PlantJob()
     {
@@ -85,16 +100,7 @@ TEST_F(FileUnitTest, AnUnfinishedUnitIsRolledBackWholeOnceOrTwice)
 
     // A process that ends without its commit: the record stays, and its rollback may itself be
     // cut short and run again.
-    pid_t pid = ::fork();
-    if (pid == 0) {
-        FileUnit child;
-        if (!child.Begin(P(".JOB.unit"), {{dir.path(), "JOB."}}, {})) ::_exit(1);
-        ChangeEverything();
-        ::_exit(0);
-    }
-    int status = 0;
-    ::waitpid(pid, &status, 0);
-    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    ASSERT_TRUE(ChangeEverythingAndDie());
     EXPECT_EQ(Read("JOB.OPT"), "created");
     ASSERT_TRUE(fs::exists(P(".JOB.unit")));
     ASSERT_TRUE(FileUnit::RollBackRecord(P(".JOB.unit")));
@@ -164,11 +170,7 @@ TEST_F(FileUnitTest, AFailedSaveInsideAUnitUndoesOnlyItself)
 // folder, commits whole or rolls back whole.
 TEST_F(FileUnitTest, AMediumWithoutLinksCommitsAndRollsBackWhole)
 {
-    struct Cleared {
-        ~Cleared() { ClearFileFaults(); }
-    } cleared;
-    RefuseFileOp(FileOp::Link, EPERM);
-    RefuseFileOp(FileOp::Unnamed, EOPNOTSUPP);
+    const LinklessMedium stick;
     for (int run = 0; run < 3; ++run) {  // a second and third run find the files of the first
         SCOPED_TRACE(run);
         PlantJob();
@@ -189,16 +191,7 @@ TEST_F(FileUnitTest, AMediumWithoutLinksCommitsAndRollsBackWhole)
 
     // Killed inside the unit: the next start puts the files back.
     PlantJob();
-    pid_t pid = ::fork();
-    if (pid == 0) {
-        FileUnit child;
-        if (!child.Begin(P(".JOB.unit"), {{dir.path(), "JOB."}}, {})) ::_exit(1);
-        ChangeEverything();
-        ::_exit(0);
-    }
-    int status = 0;
-    ::waitpid(pid, &status, 0);
-    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    ASSERT_TRUE(ChangeEverythingAndDie());
     ASSERT_TRUE(FileUnit::RollBackRecord(P(".JOB.unit")));
     ExpectOld();
 }

@@ -13,6 +13,7 @@
 #include "platform/Cp932.h"
 #include "platform/FileFaults.h"
 #include "platform/FileIo.h"
+#include "support/LinklessMedium.h"
 #include "support/KillLoop.h"
 #include "support/KoujiFixture.h"
 #include "support/PackedValue.h"
@@ -223,11 +224,7 @@ TEST_F(HokanDataTest, AYearOverAnOlderBackupKeepsEachJobsSetExact)
 // data comes back from it byte for byte (the data folder on such a medium too).
 TEST_F(HokanDataTest, BackupsRunAgainOnAMediumWithoutLinks)
 {
-    struct Cleared {
-        ~Cleared() { ClearFileFaults(); }
-    } cleared;
-    RefuseFileOp(FileOp::Link, EPERM);
-    RefuseFileOp(FileOp::Unnamed, EOPNOTSUPP);
+    const LinklessMedium stick;
     const SekisanDaityouRec job = Job("0000000000E01", "工場照明", 2024, kCreated);
     const TempDir single;
     for (int run = 1; run <= 3; ++run) {

@@ -13,6 +13,7 @@
 #include "platform/FileFaults.h"
 #include "platform/FileIo.h"
 #include "platform/FileUnit.h"
+#include "support/LinklessMedium.h"
 #include "support/KillLoop.h"
 #include "support/PackedValue.h"
 #include "support/TanpyouFixture.h"
@@ -165,11 +166,7 @@ TEST_F(HokanTanpyouTest, AMissingLedgerIsAskedOnceAndHeaderKeysAreAdopted)
 // restore from it gives the document back byte for byte.
 TEST_F(HokanTanpyouTest, BackupsRunAgainOnAMediumWithoutLinks)
 {
-    struct Cleared {
-        ~Cleared() { ClearFileFaults(); }
-    } cleared;
-    RefuseFileOp(FileOp::Link, EPERM);
-    RefuseFileOp(FileOp::Unnamed, EOPNOTSUPP);
+    const LinklessMedium stick;
     const TanpyouDaityouRec a = AddDoc("A000000000001", "単票", kYear, 0);
     for (int run = 1; run <= 3; ++run) {
         SCOPED_TRACE(run);

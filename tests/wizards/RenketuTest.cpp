@@ -12,6 +12,7 @@
 #include "platform/Cp932.h"
 #include "platform/FileFaults.h"
 #include "platform/FileIo.h"
+#include "support/LinklessMedium.h"
 #include "support/KoujiFixture.h"
 #include "support/PackedValue.h"
 #include "support/TestEnv.h"
@@ -311,11 +312,7 @@ TEST_F(RenketuTest, ACopyThatCannotBePutInPlaceLeavesTheEarlierExportWhole)
 // folder of it again and again, each export leaving that export's files.
 TEST_F(RenketuTest, ExportsRunAgainOnAMediumWithoutLinks)
 {
-    struct Cleared {
-        ~Cleared() { ClearFileFaults(); }
-    } cleared;
-    RefuseFileOp(FileOp::Link, EPERM);
-    RefuseFileOp(FileOp::Unnamed, EOPNOTSUPP);
+    const LinklessMedium stick;
     const KoujiJouhouRec h = WriteJob(0, 0);
     const auto files = HokanSagyou::JobFiles(KoujiFolder(0), kJob);
     for (int run = 1; run <= 3; ++run) {

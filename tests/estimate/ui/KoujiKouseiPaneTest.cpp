@@ -129,7 +129,7 @@ TEST_F(KoujiKouseiPaneTest, AFailedWriteKeepsTheOldFileAndSaysSo)
     ClearFileFaults();
     EXPECT_EQ(ReadWholeFile(path), before);
     ASSERT_EQ(messages.Messages().size(), 1u);
-    EXPECT_EQ(messages.Messages()[0].text, "工事構成のファイルに書き込めません。");
+    EXPECT_EQ(messages.Messages()[0].text, "工事構成のファイルに書き込めません。\nディスクの空き容量が足りません。");
     EXPECT_TRUE(p->Save());  // the disk has room again
     EXPECT_EQ(messages.Messages().size(), 1u);
 }

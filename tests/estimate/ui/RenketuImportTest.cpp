@@ -411,7 +411,7 @@ TEST_F(RenketuImportTest, ACompositionThatCannotBeWrittenStopsTheCommandsThatSav
         messages.Clear();
         c.run();
         ASSERT_EQ(messages.Messages().size(), 1u);
-        EXPECT_EQ(messages.Messages()[0].text, "工事構成のファイルに書き込めません。");
+        EXPECT_EQ(messages.Messages()[0].text, "工事構成のファイルに書き込めません。\nアクセスが許可されていません。");
         EXPECT_TRUE(runs.empty());
         EXPECT_EQ(view->Mode(), 1);
         EXPECT_TRUE(left.isEmpty());
