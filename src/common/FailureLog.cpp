@@ -6,12 +6,17 @@
 #include <string>
 #include <system_error>
 #include <unistd.h>
+#include <vector>
 
 #include "common/UserFolders.h"
 #include "platform/Clock.h"
 #include "platform/SystemError.h"
 
 namespace {
+
+// The system's texts of failures not told yet.
+constexpr std::size_t kHeldLines = 32;
+std::vector<std::string> g_held;
 
 std::filesystem::path StateHome()
 {
@@ -62,10 +67,38 @@ void Append(std::string_view kind, std::string_view caption, std::string_view te
     ::close(fd);
 }
 
+void AppendFailure(std::string_view kind, std::string_view caption, std::string_view text)
+{
+    Append(kind, caption, text);
+    std::vector<std::string> lines;
+    lines.swap(g_held);
+    // A line is "<step> <path>: <system text>"; it belongs to a message that names its file.
+    const auto names = [&text](const std::string& line) {
+        const std::size_t colon = line.find(": ");
+        const std::string head = line.substr(0, colon);
+        const std::size_t slash = head.find_last_of('/');
+        const std::string file = slash == std::string::npos ? std::string() : head.substr(slash + 1);
+        return !file.empty() && text.find(file) != std::string_view::npos;
+    };
+    bool any = false;
+    for (const std::string& line : lines) any = any || names(line);
+    for (const std::string& line : lines)
+        if (!any || names(line)) Append("システム", "", line);
+}
+
 void CatchSystemErrors(bool on)
 {
-    const SystemErrorSink toLog = [](std::string_view line) { Append("システム", "", line); };
-    SetSystemErrorSink(on ? toLog : nullptr);
+    const SystemErrorSink hold = [](std::string_view line) {
+        // A run of failures the user is never told of keeps only its latest lines.
+        if (g_held.size() >= kHeldLines) g_held.erase(g_held.begin());
+        g_held.emplace_back(line);
+    };
+    SetSystemErrorSink(on ? hold : nullptr);
+    if (!on) g_held.clear();
 }
+
+bool HoldsSystemLines() { return !g_held.empty(); }
+
+void DropSystemLines() { g_held.clear(); }
 
 }  // namespace FailureLog

@@ -20,6 +20,35 @@ std::string WithCause(const std::string& text, std::string_view cause);
 // A file as a message names it: by its own name, not the folders of the machine above it.
 std::string MessageFileName(const std::filesystem::path& path);
 
+// A step's message as the cause of its action's own: while an object lives, the plain messages
+// (OK only) of the steps it covers are caught instead of shown, and the action then tells one
+// message of its own with the first of them as its cause (WithCause(text, Caught())). Questions
+// are asked as ever.
+class CaughtStepMessages : public IMessageService {
+public:
+    CaughtStepMessages() : prev_(CurrentMessageService()) { SetMessageService(this); }
+    ~CaughtStepMessages() override { Release(); }
+    CaughtStepMessages(const CaughtStepMessages&) = delete;
+    CaughtStepMessages& operator=(const CaughtStepMessages&) = delete;
+
+    int Show(const MessageRequest& request) override
+    {
+        if (request.buttons != MsgButtons::Ok) return prev_->Show(request);
+        if (caught_.empty()) caught_ = request.text;
+        return IDOK;
+    }
+    const std::string& Caught() const { return caught_; }
+    // Stops catching: what follows is shown.
+    void Release()
+    {
+        if (CurrentMessageService() == this) SetMessageService(prev_);
+    }
+
+private:
+    IMessageService* prev_;
+    std::string caught_;
+};
+
 // The messages of one action (a save and the steps it calls): while a group is open, a message
 // already shown in it (same text and caption) is not shown again and its first answer is given
 // back, so that a failed save shows each of its messages once however many of its steps meet

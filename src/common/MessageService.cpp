@@ -55,14 +55,15 @@ int ShowMessage(const std::string& text, const std::string& caption, MsgIcon ico
         for (const Shown& s : g_shown)
             if (s.text == text && s.caption == caption) return s.answer;
     MessageRequest r{text, caption, icon, buttons, defaultButton};
-    // A warning that asks the user to choose (delete this? overwrite that?) is a question, not a
-    // failure; an error stays an error whatever it offers.
+    // The log holds the failures the user was told: an error (whatever it offers), or a message
+    // shown after a step failed with a system error that no message told yet. A question (delete
+    // this? overwrite that?) and an entry check (a value refused) are no failures.
     const bool asks =
         buttons == MsgButtons::YesNo || buttons == MsgButtons::YesNoCancel || buttons == MsgButtons::OkCancel;
     if (icon == MsgIcon::Error || failure)
-        FailureLog::Append("エラー", caption, text);
-    else if (icon == MsgIcon::Warning)
-        FailureLog::Append(asks ? "質問" : "警告", caption, text);
+        FailureLog::AppendFailure("エラー", caption, text);
+    else if (!asks && icon != MsgIcon::Information && FailureLog::HoldsSystemLines())
+        FailureLog::AppendFailure("警告", caption, text);
     const int answer = CurrentMessageService()->Show(r);
     if (g_groupDepth > 0) g_shown.push_back({text, caption, answer});
     return answer;

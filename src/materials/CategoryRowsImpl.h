@@ -6,6 +6,7 @@
 #include <type_traits>
 
 #include "common/DaoFieldIo.h"
+#include "common/FailureMessages.h"
 #include "common/MessageService.h"
 #include "materials/CategoryRows.h"
 #include "platform/Cp932.h"
@@ -132,9 +133,12 @@ template <class Level>
 SaveResult CategoryRows<Level>::Save()
 {
     if (!modified_) return SaveResult::NothingToSave;
+    // One failed save, one message: what the database said is its cause.
+    CaughtStepMessages steps;
     Db db;
     if (!OpenDb(db)) {
-        ShowMessage(kSaveFailedText);
+        steps.Release();
+        ShowFailure(WithCause(kSaveFailedText, steps.Caught()));
         return SaveResult::NotOpened;
     }
     bool failed = false;
@@ -149,10 +153,12 @@ SaveResult CategoryRows<Level>::Save()
         if (!Level::Delete(db, r.key)) kept.push_back(r);
     removed_ = std::move(kept);
     if (!removed_.empty()) failed = true;
+    steps.Release();
     if (failed) {
-        ShowMessage(kSavePartlyFailedText);
+        ShowFailure(WithCause(kSavePartlyFailedText, steps.Caught()));
         return SaveResult::PartlyFailed;
     }
+    if (!steps.Caught().empty()) ShowMessage(steps.Caught());
     modified_ = false;
     return SaveResult::Saved;
 }

@@ -60,7 +60,7 @@ int CKouchinDb::Open(int)
     Close();
     std::error_code ec;
     if (!std::filesystem::exists(DbPath(), ec)) Create();
-    open_ = Guarded(nullptr, "工賃マスターをオープンできません。", [&] {
+    open_ = Guarded(nullptr, Failure::WithEngine("工賃マスターをオープンできません。"), [&] {
         db_.Open(DbPath(), DaoOpenMode::Shared, false);
         rs_.Open(db_, kTable);
         return 1;

@@ -3,6 +3,7 @@
 #include <array>
 
 #include "common/Folders.h"
+#include "common/FailureMessages.h"
 #include "common/MessageService.h"
 #include "platform/Cp932.h"
 #include "platform/FileIo.h"
@@ -164,8 +165,9 @@ bool CHaikeiSettei::Save()
     text += Sjis("背景配置 = ") + word(background_.placement) + crlf;
     text += Sjis("休憩ファイル = ") + breakPath_ + crlf;
     text += Sjis("休憩配置 = ") + word(break_.placement) + crlf;
-    if (!WriteFileAtomic(HaikeiSettingsFile(), text)) {
-        ShowMessage("背景設定ファイルの書き込みエラー", kProductCaption, MsgIcon::None, MsgButtons::Ok);
+    std::string error;
+    if (!WriteFileAtomic(HaikeiSettingsFile(), text, &error)) {
+        ShowFailure(WithCause("背景設定ファイルの書き込みエラー", error), kProductCaption, MsgIcon::None);
         return false;
     }
     return true;

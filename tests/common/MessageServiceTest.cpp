@@ -40,7 +40,7 @@ TEST(MessageServiceTest, RecorderAnswersFromItsScriptThenWithTheFirstButton)
 // Failures shown are also kept in the log, with their time, and so are the questions asked
 // under a warning sign, as questions; notices and plain questions are not.
 // At 1 MB the log moves aside, and only two old ones are kept.
-TEST(FailureLogTest, WarningsAndErrorsAreLoggedWithTheirTimeAndTheLogRotates)
+TEST(FailureLogTest, ErrorsAreLoggedWithTheirTimeAndTheLogRotates)
 {
     TempDir state;
     ScopedEnv env("XDG_STATE_HOME", state.path().c_str());
@@ -61,13 +61,10 @@ TEST(FailureLogTest, WarningsAndErrorsAreLoggedWithTheirTimeAndTheLogRotates)
     ShowMessage("ディスクがありません。", "保管エラー", MsgIcon::Error, MsgButtons::RetryCancel);
     Clock::Unfreeze();
     EXPECT_EQ(recorder.Messages().size(), 7u);  // shown as before
+    // Questions and a warning that no failed step stands behind (a refused entry) are no failures.
     EXPECT_EQ(ReadWholeFile(log).value_or(""),
               "2026-04-01 09:30:05 エラー [ミトセ] ファイル「a.KJH」に書き込めません。\n"
               "    空き容量を確かめてください。\n"
-              "2026-04-01 09:30:05 警告 [得意先] データベースが壊れています。\n"
-              "2026-04-01 09:30:05 質問 [ミトセ] 「a.pdf」は既にあります。\n"
-              "    置き換えますか？\n"
-              "2026-04-01 09:30:05 質問 [削除の確認] 削除しますか？\n"
               "2026-04-01 09:30:05 エラー [保管エラー] ディスクがありません。\n");
 
     const std::string full(FailureLog::kRotateBytes, 'x');
@@ -110,13 +107,49 @@ TEST(FailureLogTest, TheSystemsOwnTextOfAFailureGoesToTheLogOnly)
     EXPECT_FALSE(std::filesystem::exists(FailureLog::Path()));  // nothing catches it
 
     FailureLog::CatchSystemErrors(true);
+    RecordingMessageService recorder;
     EXPECT_EQ(save(), "ディスクの空き容量が足りません。");
+    // Held until a message tells the failure: a failure never told is not in the log.
+    EXPECT_FALSE(std::filesystem::exists(FailureLog::Path()));
+    FailureLog::DropSystemLines();
+    save();
+    ShowMessage("「a.KJH」に書き込めませんでした。", "ミトセ", MsgIcon::Warning);
     FailureLog::CatchSystemErrors(false);
     const std::string log = ReadWholeFile(FailureLog::Path()).value_or("");
-    // The step and the file with it, so that the log tells which file failed.
-    EXPECT_NE(log.find("システム [] write " + (dir.path() / "a.KJH").string() + ": No space left on device\n"),
-              std::string::npos)
-        << log;
+    // The message, then the step and the file with it, so that the log tells which file failed.
+    const std::string line = "システム [] write " + (dir.path() / "a.KJH").string() + ": No space left on device\n";
+    EXPECT_NE(log.find("警告 [ミトセ] 「a.KJH」に書き込めませんでした。\n"), std::string::npos) << log;
+    EXPECT_LT(log.find("警告 [ミトセ]"), log.find(line)) << log;
+    EXPECT_EQ(log.find(line), log.rfind(line)) << "the dropped line stays out: " << log;
+}
+
+// One action, two files refused, one told: the message takes the line of the file it names; a
+// message naming none of the held files takes them all.
+TEST(FailureLogTest, AMessageTakesTheSystemLinesOfTheFileItNames)
+{
+    TempDir state;
+    ScopedEnv env("XDG_STATE_HOME", state.path().c_str());
+    TempDir dir;
+    RecordingMessageService recorder;
+    const auto refuse = [&](const char* name) {
+        InjectFileFault(FileOp::Write, 1, ENOSPC);
+        EXPECT_FALSE(WriteFileAtomic(dir.path() / name, "x"));
+        ClearFileFaults();
+    };
+    FailureLog::CatchSystemErrors(true);
+    refuse("材料区分.INF");
+    refuse("歩掛詳細欄幅.inf");
+    ShowMessage("「歩掛詳細欄幅.inf」に書き込めませんでした。", "ミトセ", MsgIcon::Warning);
+    std::string log = ReadWholeFile(FailureLog::Path()).value_or("");
+    EXPECT_NE(log.find("歩掛詳細欄幅.inf: No space"), std::string::npos) << log;
+    EXPECT_EQ(log.find("材料区分.INF"), std::string::npos) << log;
+
+    refuse("a.KKS");
+    ShowMessage("変更を保存できませんでした。", "ミトセ");
+    FailureLog::CatchSystemErrors(false);
+    log = ReadWholeFile(FailureLog::Path()).value_or("");
+    EXPECT_NE(log.find("警告 [ミトセ] 変更を保存できませんでした。"), std::string::npos) << log;
+    EXPECT_NE(log.find("a.KKS: No space"), std::string::npos) << log;
 }
 
 // One failed save shows its group of messages once, however many of its steps meet the same

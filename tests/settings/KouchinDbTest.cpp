@@ -143,7 +143,7 @@ TEST_F(KouchinDbTest, FailuresShowTheirMessages)
     }
     ASSERT_EQ(messages.Messages().size(), 2u);
     EXPECT_EQ(messages.Messages()[0].text, "工賃マスターを作成できません。\nデータベースエンジンがインストールされていません");
-    EXPECT_EQ(messages.Messages()[1].text, "工賃マスターをオープンできません。");
+    EXPECT_EQ(messages.Messages()[1].text.rfind("工賃マスターをオープンできません。\n", 0), 0u) << messages.Messages()[1].text;  // with its cause
     messages.Clear();
 
     ASSERT_EQ(db.Open(0), 1);  // the failed creation left nothing behind

@@ -146,7 +146,7 @@ TEST_F(KouchinKanriTableTest, DefaultsAfterAFailedOpenAreShownButNotWritten)
     EXPECT_EQ(NameOf(table.Slot(3)), "造園工");
     EXPECT_FALSE(table.IsChanged());
     ASSERT_FALSE(messages.Messages().empty());
-    EXPECT_EQ(messages.Messages().back().text, "工賃マスターをオープンできません。");
+    EXPECT_EQ(messages.Messages().back().text.rfind("工賃マスターをオープンできません。\n", 0), 0u) << messages.Messages().back().text;  // with its cause
     Store({Row(5, "master's own", 7)});
     ASSERT_TRUE(table.SaveTable());
     EXPECT_EQ(Master(), (std::map<std::int64_t, int>{{5, 7}}));
@@ -371,7 +371,7 @@ TEST_F(KouchinKanriTableTest, SavingFailuresAreToldAndTheOtherRowsStillWritten)
         EXPECT_FALSE(table.SaveTable());
     }
     ASSERT_EQ(messages.Messages().size(), 2u);
-    EXPECT_EQ(messages.Messages()[0].text, "工賃マスターをオープンできません。");
+    EXPECT_EQ(messages.Messages()[0].text.rfind("工賃マスターをオープンできません。\n", 0), 0u) << messages.Messages()[0].text;  // with its cause
     EXPECT_EQ(messages.Messages()[1].text, "工賃表の変更は保存されませんでした。");
     EXPECT_EQ(Master().at(1001), 5);
 }

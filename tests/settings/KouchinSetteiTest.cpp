@@ -76,7 +76,7 @@ TEST_F(KouchinSetteiTest, TheTradeAndTheOrdinaryLabourComeFromTheMasterElseFromT
     }
     EXPECT_FALSE(settei.MasterOpened());
     EXPECT_TRUE(settei.TradeFound());
-    EXPECT_EQ(messages.Messages().back().text, "工賃マスターをオープンできません。");
+    EXPECT_EQ(messages.Messages().back().text.rfind("工賃マスターをオープンできません。\n", 0), 0u) << messages.Messages().back().text;  // with its cause
     for (int n = 1; n <= 100; ++n) EXPECT_EQ(Val(settei.Slot(n).key), 0);
 
     // No 工賃表.mas either (or a short one): nothing to fall back on.

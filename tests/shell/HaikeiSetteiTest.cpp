@@ -156,7 +156,7 @@ TEST_F(HaikeiSetteiTest, WriteErrorShowsTheMessage)
     std::filesystem::create_directory(HaikeiSettingsFile() / "x");
     EXPECT_FALSE(s.Save());
     ASSERT_EQ(messages.Messages().size(), 1u);
-    EXPECT_EQ(messages.Messages()[0].text, "背景設定ファイルの書き込みエラー");
+    EXPECT_EQ(messages.Messages()[0].text.rfind("背景設定ファイルの書き込みエラー\n", 0), 0u) << messages.Messages()[0].text;  // with its cause
 }
 
 TEST(HaikeiProductTitle, FollowsTheCadLink)

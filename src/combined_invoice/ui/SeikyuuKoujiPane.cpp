@@ -23,6 +23,8 @@
 #include "platform/ui/Ime.h"
 #include "settings/ui/BikouDialogs.h"
 #include "settings/ui/ZeiDlg.h"
+#include "common/FailureMessages.h"
+#include "platform/SystemError.h"
 
 using namespace SougouIds;
 
@@ -125,9 +127,12 @@ bool CSeikyuuKoujiPane::SaveLines()
 {
     if (grid_) CommitCellEdit(*grid_);
     if (!changed_ || !header_ || loadedKey_ == 0) return true;
+    ClearLastSystemError();
     if (!lines_.Save(SjisFieldText(header_->fileName), loadedKey_)) {
         // The lines stay on screen and changed: the next save, or closing, tries again.
-        ShowMessage(kSeikyuuNotSaved, kProductCaption, MsgIcon::Warning);
+        const int err = LastSystemError();
+        ShowFailure(WithCause(kSeikyuuNotSaved, err ? SystemErrorText(err) : std::string()), kProductCaption,
+                    MsgIcon::Warning);
         return false;
     }
     bool tax = false;

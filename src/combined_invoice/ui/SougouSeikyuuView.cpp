@@ -16,6 +16,7 @@
 #include "common/HasuuChange.h"
 #include "common/KoujiFile.h"
 #include "common/MessageService.h"
+#include "common/OneSaveMessage.h"
 #include "common/OptionSettei.h"
 #include "common/ui/DialogPlacement.h"
 #include "common/ui/GridInput.h"
@@ -65,8 +66,7 @@ CSougouSeikyuuView::CSougouSeikyuuView(const WorkAreaDoc& doc, QWidget* parent)
 
 CSougouSeikyuuView::~CSougouSeikyuuView()
 {
-    // Another work area opened or the program ending: nothing typed is lost.
-    if (open_ && !ended_) SaveAll();
+    // The invoice was saved by the work area's close (SaveForClose), where the user could stay.
     // The preview ends its run while the print state it draws from is still whole.
     if (preview_) preview_->Show(0, nullptr);
 }
@@ -423,16 +423,16 @@ void CSougouSeikyuuView::RecalcAllJobs()
 {
     WaitCursor wait;
     std::int32_t shown = 0;
-    if (mode_ == 3) {
-        shown = seikyuu_->GetShownKey();
-        seikyuu_->SaveLines();
-    }
+    // The caller saved the shown job's lines; each job's recomputed lines are saved in turn, and a
+    // job whose lines could not be stored keeps the amounts of the lines it has on disk. A disk
+    // that refuses one job refuses the next: told once.
+    OneSaveMessage message;
+    if (mode_ == 3) shown = seikyuu_->GetShownKey();
     for (int row = 1; row <= kSougouKouseiRows; ++row) {
         SougouKouseiRec job;
         if (kousei_->GetRow(row, &job) != 1 || job.kind != kSougouKouji || job.lineKey == 0) continue;
         std::int64_t sale = 0, cost = 0;
-        seikyuu_->RecalcJob(job.lineKey, sale, cost);
-        kousei_->SetJobAmounts(job.lineKey, row, sale, cost);
+        if (seikyuu_->RecalcJob(job.lineKey, sale, cost)) kousei_->SetJobAmounts(job.lineKey, row, sale, cost);
     }
     soukatsu_->UpdateAllJobRows();
     // The lines pane now holds the last job recomputed. The job it shows gets its lines back:
@@ -464,6 +464,15 @@ bool CSougouSeikyuuView::SaveAll()
         });
 }
 
+bool CSougouSeikyuuView::SaveForClose()
+{
+    if (!open_ || ended_) return true;
+    // One close, one message: a disk that refuses the cover refuses the invoice's files too.
+    OneSaveMessage message;
+    const bool cover = !insatsu_ || insatsu_->SaveCover();
+    return SaveAll() && cover;
+}
+
 void CSougouSeikyuuView::OnEnd()
 {
     if (!open_) {
@@ -475,7 +484,9 @@ void CSougouSeikyuuView::OnEnd()
         WaitCursor wait;
         saved = SaveAll();
     }
-    if (!saved && ShowMessage(kSougouEndUnsaved, kProductCaption, MsgIcon::Question, MsgButtons::YesNo) != IDYES)
+    // いいえ is the default: Enter keeps the edits that could not be saved.
+    if (!saved &&
+        ShowMessage(kSougouEndUnsaved, kProductCaption, MsgIcon::Question, MsgButtons::YesNo, IDNO) != IDYES)
         return;
     ended_ = true;
     emit workAreaRequested(kWorkAreaSekisanKanri, doc_.handOver.returnFlag, doc_.handOver);

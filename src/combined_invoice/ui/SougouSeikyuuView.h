@@ -54,6 +54,8 @@ public:
     // Steps 1-4 of closing: the shown job's lines, the summary, the composition, the header and
     // the ledger row. False when anything could not be written.
     bool SaveAll();
+    // The close's save: the print window's cover, then the invoice (unless 総合請求の終了 ended it).
+    bool SaveForClose() override;
     // 32882: saves, asks when a save failed, and returns to the ledger.
     void OnEnd();
     // 31113: dialog 234 for the folder, then the CSV file.
@@ -78,6 +80,7 @@ public:
     CSougouInsatsu* Print() const { return print_.get(); }
 
 protected:
+    std::string CloseUnsavedQuestion() const override { return kSougouEndUnsaved; }
     void resizeEvent(QResizeEvent* event) override;
 
 private:

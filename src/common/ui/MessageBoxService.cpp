@@ -1,5 +1,6 @@
 #include "common/ui/MessageBoxService.h"
 
+#include <QAbstractEventDispatcher>
 #include <QApplication>
 #include <QMessageBox>
 #include <QPushButton>
@@ -11,10 +12,14 @@
 MessageBoxService::MessageBoxService()
 {
     FailureLog::CatchSystemErrors(true);
+    // The program waits for the user again: what failed without a message was never told.
+    if (QAbstractEventDispatcher* loop = QAbstractEventDispatcher::instance())
+        idle_ = QObject::connect(loop, &QAbstractEventDispatcher::aboutToBlock, [] { FailureLog::DropSystemLines(); });
 }
 
 MessageBoxService::~MessageBoxService()
 {
+    QObject::disconnect(idle_);
     FailureLog::CatchSystemErrors(false);
 }
 

@@ -2,6 +2,8 @@
 // for, parented to the active window. Installed by the application at start-up.
 #pragma once
 
+#include <QMetaObject>
+
 #include "common/MessageService.h"
 
 class MessageBoxService : public IMessageService {
@@ -13,4 +15,7 @@ public:
     MessageBoxService& operator=(const MessageBoxService&) = delete;
 
     int Show(const MessageRequest& request) override;
+
+private:
+    QMetaObject::Connection idle_;
 };

@@ -2,6 +2,7 @@
 
 #include <QPainter>
 
+#include "common/MessageService.h"
 #include "common/OptionSettei.h"
 #include "common/StringTable.h"
 #include "ids/CommandIds.h"
@@ -41,6 +42,19 @@ int WorkAreaView::CommandCheckState(int id) const
     if (id >= 32620 && id <= 32628 && id != 32627)
         return options.IsActiveCellMoveCommand(static_cast<unsigned>(id)) ? 1 : 0;
     return -1;
+}
+
+bool WorkAreaView::PrepareClose()
+{
+    if (SaveForClose()) return true;
+    closedUnsaved_ =
+        ShowMessage(CloseUnsavedQuestion(), kProductCaption, MsgIcon::Question, MsgButtons::YesNo, IDNO) == IDYES;
+    return closedUnsaved_;
+}
+
+std::string WorkAreaView::CloseUnsavedQuestion() const
+{
+    return "保存できなかったデータがあります。\n" + ResString(templateId_) + "を終了しますか？";
 }
 
 void WorkAreaView::paintEvent(QPaintEvent*)

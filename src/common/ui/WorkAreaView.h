@@ -5,6 +5,7 @@
 #include <QWidget>
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "common/WorkAreaKinds.h"
@@ -42,6 +43,16 @@ public:
     virtual QString TitlePart() const { return {}; }
     // The first update after the frame showed the view.
     virtual void OnInitialUpdate() {}
+    // Runs before the work area's frame is destroyed, whatever closes it (its own closing command,
+    // 900, another work area, the program's end): the work area saves what it holds while its
+    // windows stand. When that save fails (it has said why) the user is asked whether to close
+    // without saving; いいえ, the default, keeps the work area open with its edits: false.
+    bool PrepareClose();
+    // Saves what the work area still holds for its close; false when a step failed and said so.
+    // The destructor only frees: nothing is saved where the user could no longer be asked.
+    virtual bool SaveForClose() { return true; }
+    // The user chose to close after a failed close save.
+    bool ClosedWithoutSaving() const { return closedUnsaved_; }
 
 signals:
     // The view put up another menu (a pane switched); the frame rebuilds the menu bar.
@@ -57,6 +68,9 @@ signals:
     void closeRequested();
 
 protected:
+    // The question after a failed close save.
+    virtual std::string CloseUnsavedQuestion() const;
+
     // Views that show the background settings behind their panes keep this on.
     void setPaintsBackground(bool on) { paintsBackground_ = on; }
     void paintEvent(QPaintEvent* event) override;
@@ -64,6 +78,7 @@ protected:
 private:
     int templateId_;
     bool paintsBackground_ = true;
+    bool closedUnsaved_ = false;
 };
 
 // The menu of a work area whose own view is not built yet: its closing entry and the break.

@@ -29,6 +29,7 @@ public:
     int LookupKeyValue(std::int32_t key) const override { return CInsatsuWnd::LookupKeyValue(key); }
     const KagamiRec* Cover() const override { return &const_cast<CSekisanInsatsuWnd*>(this)->Model().Kagami(); }
     int FullSize() const override { return SmallScreen(); }
+    bool SaveCover() override { return CInsatsuWnd::SaveCover(); }
 
 private:
     void OnPrintRequest(InsatsuShijiRec* request) override;

@@ -128,7 +128,7 @@ CSekisanNyuuryokuView::CSekisanNyuuryokuView(const WorkAreaDoc& doc, QWidget* pa
 
 CSekisanNyuuryokuView::~CSekisanNyuuryokuView()
 {
-    if (open_) SaveAll();
+    // The job was saved by the work area's close (SaveForClose), where the user could stay.
     // The preview outlives the print state it draws from (children go after the members).
     if (preview_) {
         preview_->Show(false);
@@ -839,6 +839,16 @@ bool CSekisanNyuuryokuView::SaveAll()
     return false;
 }
 
+bool CSekisanNyuuryokuView::SaveForClose()
+{
+    if (!open_ || ended_) return true;
+    // Both are tried: a cover that could not be written does not keep the job's rows unsaved.
+    // One close, one message: a disk that refuses the cover refuses the job's files too.
+    OneSaveMessage message;
+    const bool cover = !insatsu_ || insatsu_->SaveCover();
+    return SaveAll() && cover;
+}
+
 void CSekisanNyuuryokuView::OnEndWork()
 {
     if (!open_) {
@@ -848,6 +858,7 @@ void CSekisanNyuuryokuView::OnEndWork()
     // A save that did not reach the files has said so and kept what is on screen for the next
     // one: leaving would drop it, after the close's own save had failed and said so again.
     if (!SaveAll()) return;
+    ended_ = true;
     koumoku_->RestoreHeight();
     emit workAreaRequested(kWorkAreaSekisanKanri, doc_.handOver.returnFlag, doc_.handOver);
 }

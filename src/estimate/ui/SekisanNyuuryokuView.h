@@ -55,6 +55,8 @@ public:
     // them, which has said so once: a step that failed or a unit that could not close puts the
     // whole save back and leaves what the view shows marked for the next save.
     bool SaveAll();
+    // The close's save: the print window's cover, then the job (unless 積算入力の終了 saved it).
+    bool SaveForClose() override;
     // The open item, the summary and the composition, stopping at the first that fails (false).
     bool SaveItemSummaryKousei();
     bool SaveOptions();
@@ -138,5 +140,6 @@ private:
     SekisanMode printReturnMode_ = SekisanMode::Kousei;
     std::int32_t reopenKey_ = 0;
     bool open_ = false;
+    bool ended_ = false;  // 積算入力の終了 saved the job: its close has nothing more to save
     bool tried_ = false;
 };

@@ -10,6 +10,7 @@
 #include <string_view>
 #include <unordered_map>
 
+#include "common/FailureMessages.h"
 #include "common/DaoFieldIo.h"
 #include "common/MessageService.h"
 #include "common/Money.h"
@@ -152,9 +153,12 @@ void CShousaiRows::LoadSymbols()
 SaveResult CShousaiRows::Save()
 {
     if (!changed_) return SaveResult::NothingToSave;
+    // One failed save, one message: what the database said is its cause.
+    CaughtStepMessages steps;
     CZairyouDb db;
     if (!OpenDb(db)) {
-        ShowMessage(kSaveFailedText);
+        steps.Release();
+        ShowFailure(WithCause(kSaveFailedText, steps.Caught()));
         return SaveResult::NotOpened;
     }
     bool failed = false;
@@ -173,15 +177,17 @@ SaveResult CShousaiRows::Save()
             if (!db.DeleteDetail(r.key)) kept.push_back(r);
         tx.Commit();
     } catch (const DaoException& e) {
-        ShowMessage(e.Description());
-        ShowMessage(kSaveFailedText);
+        steps.Release();
+        ShowFailure(WithCause(kSaveFailedText, e.Description()));
         return SaveResult::NotOpened;
     }
     removed_ = std::move(kept);
+    steps.Release();
     if (failed || !removed_.empty()) {
-        ShowMessage(kSavePartlyFailedText);
+        ShowFailure(WithCause(kSavePartlyFailedText, steps.Caught()));
         return SaveResult::PartlyFailed;
     }
+    if (!steps.Caught().empty()) ShowMessage(steps.Caught());
     changed_ = false;
     return SaveResult::Saved;
 }

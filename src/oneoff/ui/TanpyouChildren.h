@@ -132,6 +132,8 @@ public:
     virtual const KagamiRec* Cover() const = 0;
     // Installs menu 350 again (after the layout editor).
     virtual void SetMainMenu() {}
+    // Writes the cover lines; false when the write failed (and said so).
+    virtual bool SaveCover() { return true; }
     // The view's area for the window changed; the window places itself in it.
     virtual void Place(const QRect& area) { Widget()->setGeometry(area); }
 };

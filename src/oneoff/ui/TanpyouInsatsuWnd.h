@@ -17,6 +17,7 @@ public:
     void SetActive(bool active) override { CInsatsuWnd::SetActive(active ? 1 : 0); }
     std::vector<MenuEntry> Menu() const override { return MenuSpec(); }
     void SetNotifier(TanpyouNotifier notifier) override { notifier_ = std::move(notifier); }
+    bool SaveCover() override { return CInsatsuWnd::SaveCover(); }
 
     using CInsatsuWnd::Show;
     void Show(bool show, TanpyouJouhouRec* header, TokuisakiRec* customer, int jishaIndex) override;

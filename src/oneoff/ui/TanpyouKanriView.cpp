@@ -61,16 +61,24 @@ CTanpyouKanriView::CTanpyouKanriView(const WorkAreaDoc& doc, QWidget* parent, Ta
 
 CTanpyouKanriView::~CTanpyouKanriView()
 {
-    // The preview draws through the print state, which goes before the children.
+    // The preview draws through the print state, which goes before the children. What the work
+    // area held was saved by its close (SaveForClose), where the user could stay.
     if (preview_) preview_->Show(0, nullptr);
-    if (insatsu_ && nyuuryoku_ && (mode_ == 4 || mode_ == 5)) {
-        // The work area or the program closed in print mode: what the print changed is kept as
-        // leaving print mode keeps it. The print window writes the cover record while the input
-        // sheet's header still exists; the sheet then writes its header, options and ledger row.
+}
+
+bool CTanpyouKanriView::SaveForClose()
+{
+    if (!created_ || !nyuuryoku_) return true;
+    bool cover = true;
+    if (insatsu_ && (mode_ == 4 || mode_ == 5)) {
+        // Closed in print mode: what the print changed is kept as leaving print mode keeps it,
+        // the cover first, then the sheet's header, options and ledger row.
         TakePrintResults();
-        insatsu_->Show(false, nullptr, nullptr, 0);
-        nyuuryoku_->ShowDocument(false, nullptr);
+        cover = insatsu_->SaveCover();
+    } else if (mode_ != 3) {
+        return true;
     }
+    return nyuuryoku_->SaveBeforeLeaving() && cover;
 }
 
 QString CTanpyouKanriView::TitlePart() const
@@ -327,6 +335,8 @@ void CTanpyouKanriView::LeavePrintMode()
     // Leaving printing leaves the editor too, offering a changed layout for saving.
     if (LayoutShown()) CloseLayoutEditor();
     TakePrintResults();
+    // A cover that could not be written keeps the print window with it (the write said so).
+    if (!insatsu_->SaveCover()) return;
     SwitchMode(3);
 }
 

@@ -45,6 +45,8 @@ public:
     ITanpyouGoukeiBar* Goukei() const { return goukei_; }
     ITanpyouNyuuryokuWnd* Nyuuryoku() const { return nyuuryoku_; }
     ITanpyouInsatsuWnd* Insatsu() const { return insatsu_; }
+    // The close's save: in print mode what the print changed and the cover, then the document.
+    bool SaveForClose() override;
     CInsatsuPreviewWnd* Preview() const { return preview_; }
     // The layout editor, made on the first レイアウト編集; null before.
     CLayoutHenshuuWnd* LayoutEditor() const { return layout_; }

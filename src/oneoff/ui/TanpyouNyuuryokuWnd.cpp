@@ -69,9 +69,8 @@ CTanpyouNyuuryokuWnd::CTanpyouNyuuryokuWnd(QWidget* view) : QWidget(view)
 
 CTanpyouNyuuryokuWnd::~CTanpyouNyuuryokuWnd()
 {
-    // The view is going: it is told nothing more.
+    // The view is going: it is told nothing more. Its close saved the document.
     notifier_ = nullptr;
-    if (loaded_ && shown_) SaveDocument();
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -2,6 +2,7 @@
 
 #include <QEvent>
 
+#include "common/MessageService.h"
 #include "common/OptionSettei.h"
 #include "common/TaniHyou.h"
 #include "common/ui/ShoriButton.h"
@@ -20,6 +21,11 @@
 #include "common/ui/BackupWizard.h"
 
 namespace {
+
+class SilentMessages : public IMessageService {
+public:
+    int Show(const MessageRequest& r) override { return r.defaultButton ? r.defaultButton : FirstButtonAnswer(r.buttons); }
+};
 
 constexpr int kCategoryKankyouSettei = 4;
 
@@ -45,8 +51,14 @@ CKankyouSetteiView::CKankyouSetteiView(const WorkAreaDoc& doc, QWidget* parent, 
 CKankyouSetteiView::~CKankyouSetteiView()
 {
     destroying_ = true;
-    // The pane's destruction rule runs now, while the view still exists.
-    delete pane_.data();
+    {
+        // Left open only when its save failed, said so, and the user chose to close anyway: its
+        // destruction rule tries once more without telling the same failure again.
+        SilentMessages silent;
+        ScopedMessageService quiet(ClosedWithoutSaving() ? &silent : CurrentMessageService());
+        // The pane's destruction rule runs now, while the view still exists.
+        delete pane_.data();
+    }
     // A pane closed earlier and not yet deleted reports its end too late to reach the view.
     for (QObject* child : children()) child->disconnect(this);
 }

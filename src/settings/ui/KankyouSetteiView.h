@@ -27,6 +27,8 @@ public:
     bool OnCommand(int id) override;
     bool IsCommandEnabled(int id) const override;
     void OnInitialUpdate() override;
+    // The close's save: the open pane closes as its own closing command closes it.
+    bool SaveForClose() override { return ClosePane(); }
 
     // The buttons' font for a client width: the point size (0 = the font's default) and the
     // weight.

@@ -205,7 +205,10 @@ bool CMainFrame::OnCommand(int id)
 
 void CMainFrame::closeEvent(QCloseEvent* event)
 {
-    emit closing();
+    if (closeQuery_ && !closeQuery_()) {
+        event->ignore();
+        return;
+    }
     QMainWindow::closeEvent(event);
 }
 

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QMainWindow>
+#include <functional>
 #include <QPointer>
 #include <vector>
 
@@ -54,15 +55,14 @@ public:
 
     // The break screen (32000).
     void OnBreak();
+    // Asked when the window is to close (its close button, Alt+F4, ミトセの終了): the open work
+    // area saves while it and the window stand; false keeps the window open.
+    void SetCloseQuery(std::function<bool()> query) { closeQuery_ = std::move(query); }
 
 signals:
     // Commands 900 and 57664, which the application carries out.
     void closeWorkAreaRequested();
     void aboutRequested();
-    // The window is closing (the program ends after it): what the open work area still asks
-    // is asked now, while it and the window stand.
-    void closing();
-
 protected:
     void closeEvent(QCloseEvent* event) override;
     void moveEvent(QMoveEvent* event) override;
@@ -85,4 +85,5 @@ private:
     QPointer<QScreen> watched_;
     bool placed_ = false;
     bool replacePending_ = false;
+    std::function<bool()> closeQuery_;
 };

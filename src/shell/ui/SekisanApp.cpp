@@ -4,6 +4,7 @@
 #include "settings/JishaJouhou.h"
 
 #include <QApplication>
+#include <QSessionManager>
 #include <QTableView>
 
 #include "common/Folders.h"
@@ -107,7 +108,12 @@ int CSekisanApp::ExitInstance(int exitCode)
     s.writeStandardTrade = [] { HyoujunShokushu().Save(); };
     s.writeAtExit = atExit_;
     s.releaseInstanceLock = [this] { lock_.Release(); };
-    LeaveWorkArea();
+    // Reached without the window's close (nothing else ends the loop today): the work area still
+    // saves before its frame goes, with nobody left to ask.
+    if (workAreaFrame_ && !closeSettled_) {
+        LeaveWorkArea();
+        if (WorkAreaView* view = workAreaFrame_->View()) view->SaveForClose();
+    }
     sequence_.Shutdown(s);
     mainFrame_.reset();
     return exitCode;
@@ -118,7 +124,13 @@ bool CSekisanApp::CreateMainFrame()
     mainFrame_ = std::make_unique<CMainFrame>();
     connect(mainFrame_.get(), &CMainFrame::closeWorkAreaRequested, this, &CSekisanApp::CloseWorkArea);
     connect(mainFrame_.get(), &CMainFrame::aboutRequested, this, &CSekisanApp::OnAppAbout);
-    connect(mainFrame_.get(), &CMainFrame::closing, this, &CSekisanApp::LeaveWorkArea);
+    mainFrame_->SetCloseQuery([this] { return CloseForExit(); });
+    // A desktop logout asks before it ends the session: the work area saves, and when that fails
+    // and the user chooses to stay, the logout is cancelled.
+    connect(qApp, &QGuiApplication::commitDataRequest, this, [this](QSessionManager& manager) {
+        if (!CommitData(manager.allowsInteraction())) manager.cancel();
+        manager.release();
+    });
     mainFrame_->PlaceOnScreen();
     mainFrame_->show();
     mainFrame_->PlaceOnScreen();  // again, now that the window frame's size is known
@@ -142,8 +154,9 @@ void CSekisanApp::OpenWorkArea(int kind, std::optional<std::int64_t> param)
 {
     WaitCursor wait;
     if (openKind_ != 0 || workAreaFrame_) {
+        // The open work area saves first; a failed save the user chose to stay with keeps it.
+        if (!MayCloseWorkArea()) return;
         openKind_ = 0;
-        LeaveWorkArea();
         CChildFrame* old = workAreaFrame_;
         workAreaFrame_ = nullptr;
         delete old;  // its view's closing code may open another work area
@@ -180,7 +193,7 @@ void CSekisanApp::OpenWorkArea(int kind, std::optional<std::int64_t> param)
 void CSekisanApp::CloseWorkArea()
 {
     if (workAreaFrame_) {
-        LeaveWorkArea();
+        if (!MayCloseWorkArea()) return;
         CChildFrame* old = workAreaFrame_;
         workAreaFrame_ = nullptr;
         openKind_ = 0;
@@ -190,6 +203,30 @@ void CSekisanApp::CloseWorkArea()
     if (!mainFrame_) return;
     if (mainMenuFrame_) mainFrame_->ActivateChild(mainMenuFrame_);
     mainFrame_->SetAppTitle(QString::fromStdString(ResString(ShellIds::kTemplateMainMenu)));
+}
+
+bool CSekisanApp::MayCloseWorkArea()
+{
+    if (!workAreaFrame_) return true;
+    LeaveWorkArea();
+    WorkAreaView* view = workAreaFrame_->View();
+    return !view || view->PrepareClose();
+}
+
+bool CSekisanApp::CloseForExit()
+{
+    if (!MayCloseWorkArea()) return false;
+    closeSettled_ = true;
+    return true;
+}
+
+bool CSekisanApp::CommitData(bool mayAsk)
+{
+    if (!workAreaFrame_) return true;
+    if (mayAsk) return MayCloseWorkArea();
+    LeaveWorkArea();
+    WorkAreaView* view = workAreaFrame_->View();
+    return !view || view->SaveForClose();
 }
 
 void CSekisanApp::LeaveWorkArea()

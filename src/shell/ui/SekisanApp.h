@@ -38,6 +38,12 @@ public:
     void CloseWorkArea();
     // The version box (command 57664).
     void OnAppAbout();
+    // The main window is to close: the open work area saves (and asks after a failed save);
+    // false keeps the program running with the work area as it was.
+    bool CloseForExit();
+    // The desktop's session is ending: the open work area saves; `mayAsk` lets it ask after a
+    // failed save. False: the user chose to stay (the logout is cancelled).
+    bool CommitData(bool mayAsk);
 
     CMainFrame* MainFrame() const { return mainFrame_.get(); }
     CChildFrame* MainMenuFrame() const;
@@ -63,6 +69,8 @@ private:
     void OpenMainMenu();
     // Before the open work area goes: what it still asks is settled while its windows stand.
     void LeaveWorkArea();
+    // The open work area's close save (and question); false: it stays open.
+    bool MayCloseWorkArea();
     bool CreateMainFrame();
 
     StartupSequence sequence_;
@@ -77,6 +85,7 @@ private:
     QPointer<CMainMenuView> mainMenuView_;
     QPointer<CChildFrame> workAreaFrame_;
     int openKind_ = 0;
+    bool closeSettled_ = false;  // the window's close saved the work area (or the user let it go)
     std::array<WorkAreaDoc, 10> docs_{};
     int templateCount_ = 0;
 };

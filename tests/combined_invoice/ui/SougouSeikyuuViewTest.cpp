@@ -617,7 +617,7 @@ TEST_F(SougouSeikyuuViewTest, RoundingKeepsTheStepsWhenTheShownLinesCannotBeSave
     v->OnCommand(kCmdHasuu);
     QTest::qWait(100);  // a reload would come a moment later
     ASSERT_EQ(messages.Messages().size(), 1u);
-    EXPECT_EQ(Val(messages.Messages()[0].text), kSeikyuuNotSaved);
+    EXPECT_EQ(Val(messages.Messages()[0].text).rfind(kSeikyuuNotSaved, 0), 0u) << Val(messages.Messages()[0].text);
     EXPECT_EQ(Val(v->Job().Header().hasuuSettei[2].mode), before);
     EXPECT_TRUE(v->Seikyuu()->Changed());
     EXPECT_EQ(v->Seikyuu()->Grid()->GetCellValue(2, 1), QStringLiteral("3"));
@@ -705,7 +705,7 @@ TEST_F(SougouSeikyuuViewTest, TheCsvOutputStopsWhenTheShownLinesCannotBeSaved)
     messages.Clear();
     v->OnCommand(kCmdCsv);
     ASSERT_EQ(messages.Messages().size(), 1u);
-    EXPECT_EQ(Val(messages.Messages()[0].text), kSeikyuuNotSaved);
+    EXPECT_EQ(Val(messages.Messages()[0].text).rfind(kSeikyuuNotSaved, 0), 0u) << Val(messages.Messages()[0].text);
     EXPECT_TRUE(std::filesystem::is_empty(out));
     EXPECT_TRUE(v->Seikyuu()->Changed());
     EXPECT_EQ(v->Seikyuu()->Grid()->GetCellValue(2, 1), QStringLiteral("3"));
@@ -778,7 +778,7 @@ TEST_F(SougouSeikyuuViewTest, LinesThatCannotBeSavedKeepTheirPaneAndNothingElseS
         QTest::qWait(50);
         EXPECT_EQ(v->Mode(), 3);
         ASSERT_EQ(messages.Messages().size(), std::string(name) == "end" ? 2u : 1u);
-        EXPECT_EQ(Val(messages.Messages()[0].text), kSeikyuuNotSaved);
+        EXPECT_EQ(Val(messages.Messages()[0].text).rfind(kSeikyuuNotSaved, 0), 0u) << Val(messages.Messages()[0].text);
         EXPECT_TRUE(requested.empty());
         EXPECT_TRUE(v->Seikyuu()->Changed());
         EXPECT_EQ(v->Seikyuu()->Grid()->GetCellValue(2, 1), QStringLiteral("3"));

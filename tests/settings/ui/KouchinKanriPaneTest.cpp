@@ -201,7 +201,7 @@ TEST_F(KouchinKanriPaneTest, AMasterThatFailsToOpenShowsTheDefaultsButOkWritesNo
         Open();
     }
     EXPECT_EQ(Cell(1, 3), "造園工");
-    EXPECT_EQ(messages.Messages().back().text, "工賃マスターをオープンできません。");
+    EXPECT_EQ(messages.Messages().back().text.rfind("工賃マスターをオープンできません。\n", 0), 0u) << messages.Messages().back().text;  // with its cause
     pane->OnCommand(2000);
     EXPECT_TRUE(Master().empty());
 }

@@ -235,6 +235,8 @@ public:
     virtual const KagamiRec* Cover() const { return nullptr; }
     // 1 when the window covers the navigator's strip.
     virtual int FullSize() const { return 0; }
+    // Writes the cover lines; false when the write failed (and said so).
+    virtual bool SaveCover() { return true; }
 };
 
 class IPreviewWnd : public ISekisanChild {

@@ -16,6 +16,7 @@
 #include <tuple>
 
 #include "common/OptionSettei.h"
+#include "common/FailureMessages.h"
 #include "common/MessageService.h"
 #include "common/ui/DialogPlacement.h"
 #include "common/ui/InplaceEdit.h"
@@ -27,6 +28,7 @@
 #include "ids/CommandIds.h"
 #include "ids/PrintingIds.h"
 #include "platform/Cp932.h"
+#include "platform/SystemError.h"
 #include "platform/ui/Help.h"
 #include "platform/ui/Ime.h"
 #include "printing/ui/GentenHoseiDlg.h"
@@ -95,8 +97,20 @@ std::vector<InsatsuButtonDef> CInsatsuWnd::ButtonDefs() const
 
 CInsatsuWnd::~CInsatsuWnd()
 {
+    // The cover was written by the work area's close (SaveCover), where a failure can be told.
     CloseEdit();
-    if (created_) model_->SaveKagamiRec();
+}
+
+bool CInsatsuWnd::SaveCover()
+{
+    if (!created_ || !shown_) return true;
+    CloseEdit();
+    ClearLastSystemError();
+    if (model_->SaveKagamiRec()) return true;
+    const int err = LastSystemError();
+    ShowFailure(WithCause("鑑の内容を保存できませんでした。", err ? SystemErrorText(err) : std::string()),
+                kProductCaption, MsgIcon::Error);
+    return false;
 }
 
 bool CInsatsuWnd::Create(QWidget* parent, const QRect& area, int id, KoujiJouhouRec* header)
@@ -203,6 +217,7 @@ int CInsatsuWnd::Show(int show, int calcFlag, TokuisakiRec* customer)
     if (created_) {
         model_->Show(show, calcFlag, customer);
         if (show) {
+            shown_ = true;
             title_ = SjisToQString(model_->Title());
             setWindowTitle(title_);
             SyncControls();

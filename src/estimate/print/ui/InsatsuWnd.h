@@ -48,6 +48,8 @@ public:
     void SetOwner(IInsatsuWndParent* owner) { model_->SetParent(owner); }
     bool Create(QWidget* parent, const QRect& area, int id, KoujiJouhouRec* header);
     int Show(int show, int calcFlag, TokuisakiRec* customer);
+    // Writes the cover lines (at the work area's close); a refused write is told with its cause.
+    bool SaveCover();
     void ClearSelection();
     void SetActive(int active);
     int GetJishaIndex() const;
@@ -130,6 +132,7 @@ private:
     InsatsuLayout layout_;
     InsatsuGrid grid_;
     bool created_ = false;
+    bool shown_ = false;  // shown once: only then can its cover lines have been edited
     bool active_ = false;
     int smallScreen_ = 0;
     QString title_;

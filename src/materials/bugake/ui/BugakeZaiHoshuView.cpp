@@ -20,6 +20,7 @@
 #include "printing/ui/PrintJobRunner.h"
 #include "settings/JishaJouhou.h"
 #include "common/ui/BackupWizard.h"
+#include "common/FailureMessages.h"
 
 namespace {
 
@@ -124,10 +125,14 @@ CBugakeZaiHoshuView::CBugakeZaiHoshuView(const WorkAreaDoc& doc, QWidget* parent
 {
 }
 
-CBugakeZaiHoshuView::~CBugakeZaiHoshuView()
+// Unsaved rows of every level were written by the work area's close (SaveForClose).
+CBugakeZaiHoshuView::~CBugakeZaiHoshuView() = default;
+
+bool CBugakeZaiHoshuView::SaveForClose()
 {
-    // Unsaved rows of every level are written before the panes go.
-    SaveAll();
+    // The levels that fail alike are told once.
+    MessageGroup close;
+    return SaveAll();
 }
 
 std::vector<MenuEntry> CBugakeZaiHoshuView::MenuSpec() const

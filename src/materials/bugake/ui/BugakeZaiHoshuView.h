@@ -86,6 +86,9 @@ public:
     // The material detail pane's maker; by default a stand-in.
     static void SetShousaiPaneFactory(std::function<IShousaiPaneHost*()> factory);
 
+    // The close's save: every level, each keeping what it did not store.
+    bool SaveForClose() override;
+
 protected:
     void changeEvent(QEvent* e) override;
     void resizeEvent(QResizeEvent* e) override;

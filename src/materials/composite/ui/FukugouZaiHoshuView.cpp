@@ -8,6 +8,7 @@
 #include "platform/Cp932.h"
 #include "common/ui/BackupWizard.h"
 #include "common/ui/DialogPlacement.h"
+#include "common/FailureMessages.h"
 #include "materials/composite/ui/FukugouKubunWnd.h"
 #include "materials/composite/ui/FukugouListPrint.h"
 #include "materials/composite/ui/FukugouSaikeisanDlg.h"
@@ -115,7 +116,15 @@ CFukugouZaiHoshuView::CFukugouZaiHoshuView(const WorkAreaDoc& doc, QWidget* pare
 {
 }
 
-CFukugouZaiHoshuView::~CFukugouZaiHoshuView() { SaveAll(); }
+// Every pane was written by the work area's close (SaveForClose).
+CFukugouZaiHoshuView::~CFukugouZaiHoshuView() = default;
+
+bool CFukugouZaiHoshuView::SaveForClose()
+{
+    // The panes that fail alike are told once.
+    MessageGroup close;
+    return SaveAll();
+}
 
 bool CFukugouZaiHoshuView::SaveAll()
 {

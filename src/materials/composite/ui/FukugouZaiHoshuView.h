@@ -90,6 +90,9 @@ public:
     static void SetHokanRunner(HokanRunner runner);
     static void SetSaikeisanRunner(SaikeisanRunner runner);
 
+    // The close's save: every level, each keeping what it did not store.
+    bool SaveForClose() override;
+
 protected:
     void changeEvent(QEvent* e) override;
 

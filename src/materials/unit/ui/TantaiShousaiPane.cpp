@@ -116,11 +116,8 @@ CTantaiShousaiPane::CTantaiShousaiPane() : table_(std::make_unique<KouseiTable>(
     commands_ = std::make_unique<CRowCommands>(*table_);
 }
 
-CTantaiShousaiPane::~CTantaiShousaiPane()
-{
-    // What is still open is written as the window goes.
-    if (created_) SaveDetail();
-}
+// What was still open was written by the work area's close.
+CTantaiShousaiPane::~CTantaiShousaiPane() = default;
 
 bool CTantaiShousaiPane::Create(int id, QWidget* parent, const QRect& area)
 {

@@ -8,6 +8,7 @@
 #include "common/ui/BackupWizard.h"
 #include "common/ui/DialogPlacement.h"
 #include "common/ui/KeyForward.h"
+#include "common/FailureMessages.h"
 #include "materials/unit/ui/KoujiBunyaPane.h"
 #include "materials/unit/ui/TantaiGroupPane.h"
 #include "materials/unit/ui/TantaiShousaiPane.h"
@@ -85,12 +86,19 @@ CTantaiZaiHoshuView::CTantaiZaiHoshuView(const WorkAreaDoc& doc, QWidget* parent
     setFocusPolicy(Qt::StrongFocus);
 }
 
-CTantaiZaiHoshuView::~CTantaiZaiHoshuView()
+// What the panes held was written by the work area's close (SaveForClose).
+CTantaiZaiHoshuView::~CTantaiZaiHoshuView() = default;
+
+bool CTantaiZaiHoshuView::SaveForClose()
 {
-    // What the panes still hold is written before they go; the detail pane saves itself.
-    if (bunya_) bunya_->Save();
-    if (group_) group_->Save();
-    if (symbol_) symbol_->SaveSymbols();
+    if (!bunya_) return true;
+    // Every pane is written even when one fails; each keeps what it did not store, and the
+    // panes that fail alike are told once.
+    MessageGroup close;
+    bool all = true;
+    for (int pane = 1; pane <= 4; ++pane)
+        if (!SavePane(pane)) all = false;
+    return all;
 }
 
 void CTantaiZaiHoshuView::OnInitialUpdate()

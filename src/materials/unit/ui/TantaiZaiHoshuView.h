@@ -68,6 +68,9 @@ public:
     static void SetHokanRunner(HokanRunner runner);
     static void SetPrintRunner(PrintRunner runner);
 
+    // The close's save: every pane, each keeping what it did not store.
+    bool SaveForClose() override;
+
 protected:
     void changeEvent(QEvent* e) override;
     void resizeEvent(QResizeEvent* e) override;
