@@ -219,6 +219,10 @@ TEST(FailureLogTest, AFileNotMadeYetIsNotLoggedAndARefusedCreationNamesItsFile)
     ASSERT_TRUE(WriteFileAtomic(dir.path() / "MASTER", "x"));
     std::string error;
     EXPECT_FALSE(WriteFileAtomic(dir.path() / "MASTER" / "工事費計設定.mas", "x", &error));
+    {
+        RecordingMessageService recorder;
+        ShowFailure(WithCause("「工事費計設定.mas」に書き込めませんでした。", error));
+    }
     FailureLog::CatchSystemErrors(false);
     const std::string log = ReadWholeFile(FailureLog::Path()).value_or("");
     EXPECT_NE(log.find("create " + (dir.path() / "MASTER" / "工事費計設定.mas").string() + ": Not a directory"),

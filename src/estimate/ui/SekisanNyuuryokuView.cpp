@@ -841,7 +841,7 @@ bool CSekisanNyuuryokuView::SaveAll()
 
 bool CSekisanNyuuryokuView::SaveForClose()
 {
-    if (!open_ || ended_) return true;
+    if (!open_) return true;
     // Both are tried: a cover that could not be written does not keep the job's rows unsaved.
     // One close, one message: a disk that refuses the cover refuses the job's files too.
     OneSaveMessage message;
@@ -858,7 +858,6 @@ void CSekisanNyuuryokuView::OnEndWork()
     // A save that did not reach the files has said so and kept what is on screen for the next
     // one: leaving would drop it, after the close's own save had failed and said so again.
     if (!SaveAll()) return;
-    ended_ = true;
     koumoku_->RestoreHeight();
     emit workAreaRequested(kWorkAreaSekisanKanri, doc_.handOver.returnFlag, doc_.handOver);
 }

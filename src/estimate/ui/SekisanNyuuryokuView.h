@@ -55,7 +55,7 @@ public:
     // them, which has said so once: a step that failed or a unit that could not close puts the
     // whole save back and leaves what the view shows marked for the next save.
     bool SaveAll();
-    // The close's save: the print window's cover, then the job (unless 積算入力の終了 saved it).
+    // The close's save: the print window's cover, then the job (what changed since the last save).
     bool SaveForClose() override;
     // The open item, the summary and the composition, stopping at the first that fails (false).
     bool SaveItemSummaryKousei();
@@ -140,6 +140,5 @@ private:
     SekisanMode printReturnMode_ = SekisanMode::Kousei;
     std::int32_t reopenKey_ = 0;
     bool open_ = false;
-    bool ended_ = false;  // 積算入力の終了 saved the job: its close has nothing more to save
     bool tried_ = false;
 };

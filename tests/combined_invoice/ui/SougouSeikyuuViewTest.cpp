@@ -51,6 +51,7 @@
 #include "support/KoujiFixture.h"
 #include "support/ScriptedDialogs.h"
 #include "support/TestEnv.h"
+#include "support/ClosingView.h"
 
 using namespace SougouIds;
 
@@ -168,13 +169,13 @@ protected:
         estimates.push_back(h);
     }
 
-    std::unique_ptr<CSougouSeikyuuView> Open(std::int64_t key = kInvoiceKey)
+    ClosingView<CSougouSeikyuuView> Open(std::int64_t key = kInvoiceKey)
     {
         WorkAreaDoc doc;
         doc.kind = kWorkAreaSougouSeikyuu;
         doc.ledgerKey = key;
         doc.handOver = {2, 0, 1};
-        auto view = std::make_unique<CSougouSeikyuuView>(doc);
+        auto view = MakeClosingView<CSougouSeikyuuView>(doc);
         QObject::connect(view.get(), &WorkAreaView::workAreaRequested,
                          [this](int kind, std::optional<std::int64_t>, WorkAreaHandOver) { requested.push_back(kind); });
         QObject::connect(view.get(), &WorkAreaView::closeRequested, [this] { ++closes; });

@@ -65,6 +65,7 @@
 #include "support/PackedValue.h"
 #include "support/ScriptedDialogs.h"
 #include "support/SheetTyping.h"
+#include "support/ClosingView.h"
 
 using namespace EstimateIds;
 using namespace KoumokuCmd;
@@ -122,7 +123,7 @@ protected:
     }
     // A material of 60 yen (cost 9 yen).
     static void SeedMaterial() { SeedMaterials({{"ＩＶ", 60, 9}}); }
-    std::unique_ptr<CSekisanNyuuryokuView> OpenView(std::int64_t key) { return OpenRealSekisanView(key, messages); }
+    ClosingView<CSekisanNyuuryokuView> OpenView(std::int64_t key) { return OpenRealSekisanView(key, messages); }
     static CKoujiKoumokuPane* OpenItem(CSekisanNyuuryokuView& view, std::int32_t key)
     {
         SekisanNotify n = MakeNotify(kKouseiPane, kNotifyOpenItem);

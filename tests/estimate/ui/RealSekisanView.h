@@ -11,14 +11,15 @@
 #include "estimate/ui/SekisanNyuuryokuView.h"
 #include "estimate/face/ui/SekisanPanes.h"
 #include "support/RecordingMessageService.h"
+#include "support/ClosingView.h"
 
-inline std::unique_ptr<CSekisanNyuuryokuView> OpenRealSekisanView(std::int64_t key, const RecordingMessageService& messages)
+inline ClosingView<CSekisanNyuuryokuView> OpenRealSekisanView(std::int64_t key, const RecordingMessageService& messages)
 {
     WorkAreaDoc doc;
     doc.kind = kWorkAreaSekisanNyuuryoku;
     doc.ledgerKey = key;
     doc.handOver = {0, 0, 1};
-    auto view = std::make_unique<CSekisanNyuuryokuView>(doc, nullptr, EstimateChildFactory(), nullptr);
+    auto view = MakeClosingView<CSekisanNyuuryokuView>(doc, nullptr, EstimateChildFactory(), nullptr);
     view->resize(1240, 700);
     view->show();
     EXPECT_TRUE(QTest::qWaitForWindowExposed(view.get()));

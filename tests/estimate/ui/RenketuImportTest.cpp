@@ -33,6 +33,7 @@
 #include "support/KoujiFixture.h"
 #include "support/PackedValue.h"
 #include "support/SheetTyping.h"
+#include "support/ClosingView.h"
 
 using namespace EstimateIds;
 
@@ -43,7 +44,7 @@ constexpr const char* kSource = "SRC0000000001";
 
 class RenketuImportTest : public EstimateTest {
 protected:
-    std::unique_ptr<CSekisanNyuuryokuView> OpenView(std::int64_t key) { return OpenRealSekisanView(key, messages); }
+    ClosingView<CSekisanNyuuryokuView> OpenView(std::int64_t key) { return OpenRealSekisanView(key, messages); }
     static std::int64_t Merge(CSekisanNyuuryokuView& view, const std::string& path)
     {
         SekisanNotify n = MakeNotify(kKouseiPane, kNotifyMerge);

@@ -33,6 +33,7 @@
 #include "settings/JishaJouhou.h"
 #include "support/ScriptedDialogs.h"
 #include "support/SheetTyping.h"
+#include "support/ClosingView.h"
 
 using namespace EstimateIds;
 
@@ -70,7 +71,7 @@ protected:
         ResetShoshikiTables();
         EstimateTest::TearDown();
     }
-    std::unique_ptr<CSekisanNyuuryokuView> OpenView(std::int64_t key, int side = 0)
+    ClosingView<CSekisanNyuuryokuView> OpenView(std::int64_t key, int side = 0)
     {
         WorkAreaDoc doc;
         doc.kind = kWorkAreaSekisanNyuuryoku;
@@ -79,7 +80,7 @@ protected:
         SekisanChildFactory f = StandInChildFactory();
         f.insatsu = [](QWidget* parent, const SekisanShared& shared) { return MakeSekisanInsatsuWnd(parent, shared); };
         f.preview = [](QWidget* parent, const SekisanShared& shared) { return MakeSekisanPreviewWnd(parent, shared); };
-        auto view = std::make_unique<CSekisanNyuuryokuView>(doc, nullptr, f, nullptr);
+        auto view = MakeClosingView<CSekisanNyuuryokuView>(doc, nullptr, f, nullptr);
         view->resize(1280, 860);
         view->show();
         view->OnInitialUpdate();

@@ -30,6 +30,7 @@
 #include "support/PackedValue.h"
 #include "support/ScriptedDialogs.h"
 #include "common/ui/CsvShuturyokuDlg.h"
+#include "support/ClosingView.h"
 
 using namespace EstimateIds;
 
@@ -38,13 +39,13 @@ namespace {
 class SekisanViewTest : public EstimateTest {
 protected:
     // Work area 2 on the job as the ledger opens it.
-    static std::unique_ptr<CSekisanNyuuryokuView> MakeView(std::int64_t key, int side = 0)
+    static ClosingView<CSekisanNyuuryokuView> MakeView(std::int64_t key, int side = 0)
     {
         WorkAreaDoc doc;
         doc.kind = kWorkAreaSekisanNyuuryoku;
         doc.ledgerKey = key;
         doc.handOver = {side, 0, 1};
-        auto view = std::make_unique<CSekisanNyuuryokuView>(doc, nullptr, StandInChildFactory(), nullptr);
+        auto view = MakeClosingView<CSekisanNyuuryokuView>(doc, nullptr, StandInChildFactory(), nullptr);
         view->resize(1200, 600);
         return view;
     }
@@ -54,7 +55,7 @@ protected:
         v.OnInitialUpdate();
         EXPECT_TRUE(QTest::qWaitFor([&] { return v.Mode() != 0 || !messages.Messages().empty(); }, 5000));
     }
-    std::unique_ptr<CSekisanNyuuryokuView> OpenView(std::int64_t key, int side = 0)
+    ClosingView<CSekisanNyuuryokuView> OpenView(std::int64_t key, int side = 0)
     {
         auto view = MakeView(key, side);
         Start(*view);
@@ -108,7 +109,7 @@ TEST_F(SekisanViewTest, TheNavigatorFollowsTheHandedOverMethodThenTheJobs)
         doc.kind = kWorkAreaSekisanNyuuryoku;
         doc.ledgerKey = MakeJob(0, c.job);
         doc.handOver = {0, c.handed, 1};
-        auto view = std::make_unique<CSekisanNyuuryokuView>(doc, nullptr, StandInChildFactory(), nullptr);
+        auto view = MakeClosingView<CSekisanNyuuryokuView>(doc, nullptr, StandInChildFactory(), nullptr);
         view->resize(1200, 600);
         view->OnInitialUpdate();
         const QPointer<CKoujiNaviWnd> first = view->Navi();

@@ -100,10 +100,11 @@ protected:
         }
         return n;
     }
+    // The save's one message: its text, with what the database said below it.
     bool Said(const char* text) const
     {
         for (const auto& m : messages.Messages())
-            if (m.text == text) return true;
+            if (m.text.rfind(text, 0) == 0) return true;
         return false;
     }
     // A middle-level table of kind 1 under a new major category, with middle categories at the given rows.

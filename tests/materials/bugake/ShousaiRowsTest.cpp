@@ -40,10 +40,11 @@ protected:
             if (t.Holds(n)) out.push_back(n);
         return out;
     }
+    // The save's one message: its text, with what the database said below it.
     bool Said(const char* text) const
     {
         for (const auto& m : messages.Messages())
-            if (m.text == text) return true;
+            if (m.text.rfind(text, 0) == 0) return true;
         return false;
     }
     // The grid's reading of a row: the stored row with the typed texts.
@@ -228,6 +229,9 @@ TEST_F(ShousaiRowsTest, ARefusedRowInTheMiddleOfASaveLeavesTheLaterRowsSavedAndT
     EXPECT_FALSE(StoredDetail(k6, r)) << "the removed row is deleted";
     EXPECT_TRUE(t.IsChanged());
     EXPECT_TRUE(Said(kSavePartlyFailedText));
+    // One failed save, one message, with the database's refusal as its cause.
+    ASSERT_EQ(messages.Messages().size(), 1u);
+    EXPECT_NE(messages.Messages()[0].text, kSavePartlyFailedText);
 }
 
 TEST_F(ShousaiRowsTest, ADatabaseThatDoesNotOpenKeepsEverything)

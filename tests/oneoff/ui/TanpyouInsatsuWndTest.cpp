@@ -34,6 +34,7 @@
 #include "support/ScriptedDialogs.h"
 #include "support/SheetTyping.h"
 #include "support/TestEnv.h"
+#include "support/ClosingView.h"
 
 namespace {
 
@@ -74,14 +75,14 @@ protected:
         DataFolderTest::TearDown();
     }
     // The work area with the real print window beside stand-ins, a document open in input mode.
-    std::unique_ptr<CTanpyouKanriView> MakeView(int side)
+    ClosingView<CTanpyouKanriView> MakeView(int side)
     {
         WorkAreaDoc doc;
         doc.kind = kWorkAreaTanpyouKanri;
         TanpyouChildFactory f = TanpyouStandInFactory();
         f.insatsu = [](QWidget* parent) { return new CTanpyouInsatsuWnd(parent); };
         f.printer = TanpyouDefaultFactory().printer;
-        auto view = std::make_unique<CTanpyouKanriView>(doc, nullptr, f);
+        auto view = MakeClosingView<CTanpyouKanriView>(doc, nullptr, f);
         view->resize(1270, 900);
         view->show();
         view->OnInitialUpdate();

@@ -22,6 +22,7 @@
 #include "printing/ui/LayoutHenshuuWnd.h"
 #include "support/ScriptedDialogs.h"
 #include "support/TestEnv.h"
+#include "support/ClosingView.h"
 
 namespace {
 
@@ -57,13 +58,13 @@ protected:
         CInsatsuPrinter::App().SetTestPrinter(std::nullopt);
         DataFolderTest::TearDown();
     }
-    std::unique_ptr<CTanpyouKanriView> MakeView(int width = 1000)
+    ClosingView<CTanpyouKanriView> MakeView(int width = 1000)
     {
         WorkAreaDoc doc;
         doc.kind = kWorkAreaTanpyouKanri;
         TanpyouChildFactory f = TanpyouStandInFactory();
         f.nyuuryoku = [](QWidget* parent) { return new HandlingNyuuryoku(parent); };
-        auto view = std::make_unique<CTanpyouKanriView>(doc, nullptr, f);
+        auto view = MakeClosingView<CTanpyouKanriView>(doc, nullptr, f);
         view->resize(width, 600);
         view->show();
         view->OnInitialUpdate();

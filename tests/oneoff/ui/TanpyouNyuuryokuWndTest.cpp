@@ -58,6 +58,7 @@
 #include "support/TanpyouFixture.h"
 #include "support/TestEnv.h"
 #include "support/TypeText.h"
+#include "support/ClosingView.h"
 
 namespace fs = std::filesystem;
 
@@ -208,7 +209,7 @@ protected:
         // The real print window stamps today into the header's print date when shown; these
         // tests follow the sheet's own print results.
         f.insatsu = TanpyouStandInFactory().insatsu;
-        view = std::make_unique<CTanpyouKanriView>(doc, nullptr, f);
+        view = MakeClosingView<CTanpyouKanriView>(doc, nullptr, f);
         view->resize(width, 700);
         view->show();
         view->OnInitialUpdate();
@@ -234,7 +235,7 @@ protected:
 
     std::int64_t ledger = 0;
     TanpyouDaityouRec row{};
-    std::unique_ptr<CTanpyouKanriView> view;
+    ClosingView<CTanpyouKanriView> view;
 };
 
 }  // namespace

@@ -33,6 +33,7 @@
 #include "support/ShuukeiWndFixture.h"
 #include "support/TanpyouFixture.h"
 #include "support/TestEnv.h"
+#include "support/ClosingView.h"
 
 namespace {
 
@@ -65,11 +66,11 @@ protected:
         return r.key;
     }
     // The work area with its real windows, switched to the totals.
-    std::unique_ptr<CTanpyouKanriView> OpenTotals(std::function<void()> beforeTotals = {})
+    ClosingView<CTanpyouKanriView> OpenTotals(std::function<void()> beforeTotals = {})
     {
         WorkAreaDoc doc;
         doc.kind = kWorkAreaTanpyouKanri;
-        auto view = std::make_unique<CTanpyouKanriView>(doc);
+        auto view = MakeClosingView<CTanpyouKanriView>(doc);
         view->resize(1100, 640);
         view->show();
         view->OnInitialUpdate();

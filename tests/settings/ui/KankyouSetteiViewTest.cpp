@@ -31,6 +31,7 @@
 #include "support/ScriptedDialogs.h"
 #include "support/SheetTyping.h"
 #include "support/TestEnv.h"
+#include "support/ClosingView.h"
 
 namespace {
 
@@ -61,11 +62,11 @@ protected:
         TheCadKankyou().Load();
         ASSERT_TRUE(TheCadKankyou().Found());
     }
-    std::unique_ptr<CKankyouSetteiView> Open(int w = 800, int h = 600)
+    ClosingView<CKankyouSetteiView> Open(int w = 800, int h = 600)
     {
         WorkAreaDoc doc;
         doc.kind = kWorkAreaKankyouSettei;
-        auto view = std::make_unique<CKankyouSetteiView>(doc, nullptr, MakeCadSetteiPanes());
+        auto view = MakeClosingView<CKankyouSetteiView>(doc, nullptr, MakeCadSetteiPanes());
         view->resize(w, h);
         view->show();
         view->OnInitialUpdate();

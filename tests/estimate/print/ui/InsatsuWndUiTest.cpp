@@ -266,7 +266,8 @@ TEST_F(InsatsuWndUiTest, CoverItemsEditedInPlaceAndThroughThePickers)
     EXPECT_TRUE(w->CellToolTip(7).isEmpty());
     Grab(*w, "insatsu-wnd-1280.png");
 
-    // The cover record is written when the window goes.
+    // The cover record is written by the work area's close, before the window goes.
+    EXPECT_TRUE(w->SaveCover());
     w.reset();
     KagamiRec rec{};
     int jisha = -1;

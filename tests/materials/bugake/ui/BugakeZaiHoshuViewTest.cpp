@@ -33,6 +33,7 @@
 #include "support/ScriptedDialogs.h"
 #include "support/SheetTyping.h"
 #include "support/TestEnv.h"
+#include "support/ClosingView.h"
 
 namespace {
 
@@ -126,11 +127,11 @@ protected:
         v->selectionModel()->select(QItemSelection(v->model()->index(row1 - 1, col - 1), v->model()->index(row2 - 1, col - 1)),
                                     QItemSelectionModel::ClearAndSelect);
     }
-    std::unique_ptr<CBugakeZaiHoshuView> OpenView()
+    ClosingView<CBugakeZaiHoshuView> OpenView()
     {
         WorkAreaDoc doc;
         doc.kind = kWorkAreaBugakeZaiHoshu;
-        auto view = std::make_unique<CBugakeZaiHoshuView>(doc);
+        auto view = MakeClosingView<CBugakeZaiHoshuView>(doc);
         view->resize(1000, 700);
         view->show();
         view->OnInitialUpdate();

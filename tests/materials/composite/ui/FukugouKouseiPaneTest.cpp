@@ -37,6 +37,7 @@
 #include "support/ScriptedDialogs.h"
 #include "support/SheetTyping.h"
 #include "support/TestEnv.h"
+#include "support/ClosingView.h"
 
 namespace {
 
@@ -191,7 +192,7 @@ TEST_F(FukugouKouseiTest, ACompositeTypedInPane3IsComposedFromEveryTabAndItsPric
     AddCategories();
     WorkAreaDoc doc;
     doc.kind = kWorkAreaFukugouZaiHoshu;
-    auto view = std::make_unique<CFukugouZaiHoshuView>(doc);
+    auto view = MakeClosingView<CFukugouZaiHoshuView>(doc);
     view->resize(1100, 900);
     view->show();
     view->OnInitialUpdate();

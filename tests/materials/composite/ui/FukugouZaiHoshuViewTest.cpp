@@ -26,6 +26,7 @@
 #include "support/ScriptedDialogs.h"
 #include "support/SheetTyping.h"
 #include "support/TestEnv.h"
+#include "support/ClosingView.h"
 
 namespace {
 
@@ -118,11 +119,11 @@ protected:
         QTest::mouseClick(b, Qt::LeftButton, {}, b->rect().center());
         ASSERT_TRUE(issued.count() == 1 || issued.wait(2000));
     }
-    std::unique_ptr<CFukugouZaiHoshuView> OpenView(int width = 1000)
+    ClosingView<CFukugouZaiHoshuView> OpenView(int width = 1000)
     {
         WorkAreaDoc doc;
         doc.kind = kWorkAreaFukugouZaiHoshu;
-        auto view = std::make_unique<CFukugouZaiHoshuView>(doc);
+        auto view = MakeClosingView<CFukugouZaiHoshuView>(doc);
         view->resize(width, 700);
         view->show();
         view->OnInitialUpdate();

@@ -28,6 +28,7 @@
 #include "support/FormPdf.h"
 #include "ids/PrintingIds.h"
 #include "materials/unit/TantaiZaiPrinter.h"
+#include "support/ClosingView.h"
 
 namespace {
 
@@ -87,11 +88,11 @@ protected:
     }
     // The work area down to the symbol's detail, opened as a user does: the frame clicked, then
     // 単体詳細に進む.
-    std::unique_ptr<CTantaiZaiHoshuView> OpenDetail()
+    ClosingView<CTantaiZaiHoshuView> OpenDetail()
     {
         WorkAreaDoc doc;
         doc.kind = kWorkAreaTantaiZaiHoshu;
-        auto view = std::make_unique<CTantaiZaiHoshuView>(doc);
+        auto view = MakeClosingView<CTantaiZaiHoshuView>(doc);
         view->resize(1200, 780);
         view->show();
         view->OnInitialUpdate();

@@ -20,6 +20,7 @@
 #include "support/DaoInternals.h"
 #include "support/ScriptedDialogs.h"
 #include "support/TestEnv.h"
+#include "support/ClosingView.h"
 
 namespace {
 
@@ -82,11 +83,11 @@ protected:
         if (!db.ReadSymbol(s, key)) s.key = 0;
         return s;
     }
-    std::unique_ptr<CTantaiZaiHoshuView> OpenSymbols(int g, int width = 1000)
+    ClosingView<CTantaiZaiHoshuView> OpenSymbols(int g, int width = 1000)
     {
         WorkAreaDoc doc;
         doc.kind = kWorkAreaTantaiZaiHoshu;
-        auto view = std::make_unique<CTantaiZaiHoshuView>(doc);
+        auto view = MakeClosingView<CTantaiZaiHoshuView>(doc);
         view->resize(width, 700);
         view->show();
         view->OnInitialUpdate();

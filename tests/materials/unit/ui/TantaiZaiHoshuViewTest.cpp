@@ -24,6 +24,7 @@
 #include "platform/Cp932.h"
 #include "support/ScriptedDialogs.h"
 #include "support/TestEnv.h"
+#include "support/ClosingView.h"
 
 namespace {
 
@@ -95,11 +96,11 @@ protected:
         QTest::mouseClick(b, Qt::LeftButton, {}, b->rect().center());
         EXPECT_TRUE(issued.count() == 1 || issued.wait(2000)) << b->objectName().toStdString();
     }
-    std::unique_ptr<CTantaiZaiHoshuView> OpenView(int width = 1000, int height = 700)
+    ClosingView<CTantaiZaiHoshuView> OpenView(int width = 1000, int height = 700)
     {
         WorkAreaDoc doc;
         doc.kind = kWorkAreaTantaiZaiHoshu;
-        auto view = std::make_unique<CTantaiZaiHoshuView>(doc);
+        auto view = MakeClosingView<CTantaiZaiHoshuView>(doc);
         view->resize(width, height);
         view->show();
         view->OnInitialUpdate();
