@@ -784,6 +784,10 @@ TEST_F(SougouSeikyuuViewTest, LinesThatCannotBeSavedKeepTheirPaneAndNothingElseS
         EXPECT_TRUE(v->Seikyuu()->Changed());
         EXPECT_EQ(v->Seikyuu()->Grid()->GetCellValue(2, 1), QStringLiteral("3"));
         EXPECT_EQ(InvoiceFiles(), before);
+        // Enter at the question keeps the edits.
+        if (std::string(name) == "end") {
+            EXPECT_EQ(messages.Messages()[1].defaultButton, IDNO);
+        }
     }
     Grab(*v, "SeikyuuLinesRefused");
 
@@ -794,6 +798,36 @@ TEST_F(SougouSeikyuuViewTest, LinesThatCannotBeSavedKeepTheirPaneAndNothingElseS
     EXPECT_TRUE(messages.Messages().empty());
     v->OnCommand(kCmdEnd);
     ASSERT_EQ(requested.size(), 1u);
+    ExpectCountOfThreeStored(shown);
+}
+
+// Another work area opened, command 900 or the program's end over lines that cannot be saved: the
+// close says so and asks (いいえ the default); いいえ keeps the invoice open with the typed count,
+// and the next close, once the file takes writes, stores it.
+TEST_F(SougouSeikyuuViewTest, TheWorkAreasCloseOverLinesThatCannotBeSavedAsksAndNoKeepsThem)
+{
+    auto v = Open();
+    OpenJob(*v, 0);
+    Type(v->Seikyuu()->Grid(), 2, 1, QStringLiteral("3"));
+    SougouKouseiRec shown;
+    ASSERT_EQ(v->Kousei()->GetRow(1, &shown), 1);
+    BlockLinesFile();
+    const auto before = InvoiceFiles();
+    messages.Clear();
+    messages.SetFallbackAnswer(IDNO);
+    EXPECT_FALSE(v->PrepareClose());
+    ASSERT_EQ(messages.Messages().size(), 2u);
+    EXPECT_EQ(Val(messages.Messages()[0].text).rfind(kSeikyuuNotSaved, 0), 0u);
+    EXPECT_EQ(Val(messages.Messages()[1].text), kSougouEndUnsaved);
+    EXPECT_EQ(messages.Messages()[1].defaultButton, IDNO);
+    EXPECT_EQ(v->Mode(), 3);
+    EXPECT_EQ(v->Seikyuu()->Grid()->GetCellValue(2, 1), QStringLiteral("3"));
+    EXPECT_EQ(InvoiceFiles(), before);
+
+    PutBackLinesFile();
+    messages.Clear();
+    EXPECT_TRUE(v->PrepareClose());
+    EXPECT_TRUE(messages.Messages().empty());
     ExpectCountOfThreeStored(shown);
 }
 

@@ -400,3 +400,40 @@ TEST_F(TantaiSymbolPaneTest, ASymbolWhoseRemovalFailsStaysRemovedOnScreenUntilIt
     EXPECT_EQ(Val(pane->Rows().Entry(1).key), b);
     EXPECT_FALSE(pane->Rows().Holds(2));
 }
+
+// 単体材料保守の終了 (or another work area, or the program's end) after a symbol was deleted and
+// its removal is refused: the close says so and asks; いいえ keeps the work area with the symbol
+// gone from the frames, and the next close, once the removal goes through, stores it.
+TEST_F(TantaiSymbolPaneTest, TheWorkAreasCloseOverARefusedRemovalAsksAndNoKeepsIt)
+{
+    const std::int64_t a = AddSymbol(0, 0, "埋込コンセント", 100);
+    const std::int64_t b = AddSymbol(0, 1, "防水コンセント", 200);
+    auto view = OpenSymbols(0);
+    CTantaiSymbolPane* pane = view->SymbolPane();
+    QTest::mouseClick(pane->Palette(), Qt::LeftButton, {}, FrameCenter(pane, 0));
+    messages.QueueAnswer(IDYES);
+    Click(pane->Button(610));
+    ASSERT_EQ(Val(pane->Rows().Entry(1).key), b);
+    const auto exec = [](const char* sql) {
+        DaoDatabase raw;
+        raw.Open(Folders::Master() / CTantaiDb::kFileName, DaoOpenMode::Exclusive, false);
+        DaoDatabaseInternals::Exec(raw, sql);
+    };
+    exec("CREATE TRIGGER refuse_delete BEFORE DELETE ON \"単体シンボル\" BEGIN SELECT RAISE(ABORT, 'refused'); END");
+    messages.Clear();
+    messages.SetFallbackAnswer(IDNO);
+    EXPECT_FALSE(view->PrepareClose());
+    ASSERT_GE(messages.Messages().size(), 2u);
+    const MessageRequest& question = messages.Messages().back();
+    EXPECT_EQ(question.text, "保存できなかったデータがあります。\n単体材料保守を終了しますか？");
+    EXPECT_EQ(question.defaultButton, IDNO);
+    EXPECT_EQ(view->ShownPane(), 3);
+    EXPECT_EQ(Val(pane->Rows().Entry(1).key), b);
+    EXPECT_EQ(Val(Stored(a).key), a);
+
+    exec("DROP TRIGGER refuse_delete");
+    messages.Clear();
+    EXPECT_TRUE(view->PrepareClose());
+    EXPECT_TRUE(messages.Messages().empty());
+    EXPECT_EQ(Val(Stored(a).key), 0);
+}
