@@ -37,6 +37,11 @@ public:
         if (caught_.empty()) caught_ = request.text;
         return IDOK;
     }
+    // Caught: its text reaches the user, if at all, inside the action's own message.
+    bool Drops(const MessageRequest& request) const override
+    {
+        return request.buttons == MsgButtons::Ok || prev_->Drops(request);
+    }
     const std::string& Caught() const { return caught_; }
     // Stops catching: what follows is shown.
     void Release()

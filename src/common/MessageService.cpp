@@ -60,9 +60,11 @@ int ShowMessage(const std::string& text, const std::string& caption, MsgIcon ico
     // this? overwrite that?) and an entry check (a value refused) are no failures.
     const bool asks =
         buttons == MsgButtons::YesNo || buttons == MsgButtons::YesNoCancel || buttons == MsgButtons::OkCancel;
-    if (icon == MsgIcon::Error || failure)
+    // A message a filter drops (one failure told once) reaches no one: it is not logged.
+    const bool shown = !CurrentMessageService()->Drops(r);
+    if (shown && (icon == MsgIcon::Error || failure))
         FailureLog::AppendFailure("エラー", caption, text);
-    else if (!asks && icon != MsgIcon::Information && FailureLog::HoldsSystemLines())
+    else if (shown && !asks && icon != MsgIcon::Information && FailureLog::HoldsSystemLines())
         FailureLog::AppendFailure("警告", caption, text);
     const int answer = CurrentMessageService()->Show(r);
     if (g_groupDepth > 0) g_shown.push_back({text, caption, answer});

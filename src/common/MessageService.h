@@ -24,6 +24,9 @@ class IMessageService {
 public:
     virtual ~IMessageService() = default;
     virtual int Show(const MessageRequest& request) = 0;
+    // Whether the request would reach no one (a filter that tells one failure once drops the
+    // rest): what is not shown is not logged either.
+    virtual bool Drops(const MessageRequest& /*request*/) const { return false; }
 };
 
 // The product title, the caption of plain errors and notices.

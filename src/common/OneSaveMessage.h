@@ -29,6 +29,10 @@ public:
         said_ = true;
         return prev_->Show(request);
     }
+    bool Drops(const MessageRequest& request) const override
+    {
+        return (request.buttons == MsgButtons::Ok && said_) || prev_->Drops(request);
+    }
     // Whether the save has told the user something.
     bool Said() const { return said_; }
     // `text` as the save's message, unless one of its steps has told the user already.

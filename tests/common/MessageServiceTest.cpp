@@ -3,6 +3,7 @@
 #include <ctime>
 
 #include "common/FailureLog.h"
+#include "common/OneSaveMessage.h"
 #include "common/FailureMessages.h"
 #include "platform/BinaryFile.h"
 #include "platform/Clock.h"
@@ -143,6 +144,15 @@ TEST(FailureLogTest, AMessageTakesTheSystemLinesOfTheFileItNames)
     std::string log = ReadWholeFile(FailureLog::Path()).value_or("");
     EXPECT_NE(log.find("歩掛詳細欄幅.inf: No space"), std::string::npos) << log;
     EXPECT_EQ(log.find("材料区分.INF"), std::string::npos) << log;
+
+    // A message that one save's filter drops (its failure told already) is not in the log.
+    {
+        OneSaveMessage save;
+        ShowFailure("「歩掛詳細欄幅.inf」に書き込めませんでした。");
+        ShowFailure("「材料区分.INF」に書き込めませんでした。");
+    }
+    log = ReadWholeFile(FailureLog::Path()).value_or("");
+    EXPECT_EQ(log.find("「材料区分.INF」"), std::string::npos) << log;
 
     refuse("a.KKS");
     ShowMessage("変更を保存できませんでした。", "ミトセ");
