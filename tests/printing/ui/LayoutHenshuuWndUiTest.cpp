@@ -413,6 +413,7 @@ TEST_F(LayoutHenshuuWndUiTest, AfterAFailedSaveTheQuestionLetsTheUserStayOnTheCh
             auto* cancel = Child<QAbstractButton>(&d, 3);
             ASSERT_NE(cancel, nullptr);
             EXPECT_EQ(cancel->text(), QStringLiteral("キャンセル"));
+            d.grab().save(GrabPath(QStringLiteral("save-question-after-failure")));
             c.answer(d);
         };
         dialogs.Answer(answer);
