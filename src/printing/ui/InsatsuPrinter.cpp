@@ -292,6 +292,11 @@ void CInsatsuPrinter::RunSetupDialog(QWidget* parent)
     if (test_) return;
     QPrinter* printer = Printer();
     if (!printer) return;
+    // Taken before the dialog: made over a printer the print service no longer has, it puts
+    // another in its place.
+    const QString current = pdf_ ? QString() : printer->printerName();
+    const QString name = printer->printerName();
+    const QString file = printer->outputFileName();
     // The system's printers and a PDF file ("print to file"): each job then asks for its file.
     QPrintDialog dialog(printer, parent);
     dialog.setWindowTitle(QStringLiteral("プリンタの設定"));
@@ -301,7 +306,6 @@ void CInsatsuPrinter::RunSetupDialog(QWidget* parent)
     state->setObjectName(QStringLiteral("PrinterState"));
     if (auto* box = qobject_cast<QBoxLayout*>(dialog.layout())) box->insertWidget(1, state);
     const QStringList queues = QPrinterInfo::availablePrinterNames();
-    const QString current = pdf_ ? QString() : printer->printerName();
     QTimer::singleShot(0, &dialog, [&dialog, state, queues, current] {
         auto* printers = dialog.findChild<QComboBox*>(QStringLiteral("printers"));
         if (!printers) return;
@@ -320,8 +324,6 @@ void CInsatsuPrinter::RunSetupDialog(QWidget* parent)
         else state->setText(start.note);
     });
     // The dialog sets each printer picked on the printer at once; a cancel keeps the one before.
-    const QString name = printer->printerName();
-    const QString file = printer->outputFileName();
     if (RunModal(dialog) != QDialog::Accepted) {
         if (pdf_) {
             printer->setOutputFormat(QPrinter::PdfFormat);
