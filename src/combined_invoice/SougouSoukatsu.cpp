@@ -205,8 +205,12 @@ SougouSoukatsuResult SougouSoukatsu::Rebuild(const SougouKousei& kousei)
                 f.placed = true;
             }
     };
-    // Those with no composition row above them keep their place at the top.
-    putFollowers([](const Kept& f) { return !f.anchored; });
+    // A 工事費 discount with no composition row above it keeps its place at the top while the
+    // composition is empty; one on the whole never stands there: once the composition fills
+    // again it would be taken from nothing and the invoice's total would rise without a word.
+    int lines = 0;
+    for (int line = 1; line <= kSougouKouseiRows; ++line) lines += kousei.Row(line).kind != kSougouEmpty ? 1 : 0;
+    if (lines == 0) putFollowers([](const Kept& f) { return !f.anchored && !f.whole; });
     grandSale_ = grandCost_ = jobSale_ = jobCost_ = kousuu_ = 0;
     int made = 0;
     for (int line = 1; line <= kSougouKouseiRows && n < kSoukatsuRows; ++line) {
@@ -235,6 +239,7 @@ SougouSoukatsuResult SougouSoukatsu::Rebuild(const SougouKousei& kousei)
     // A 工事費 discount whose row left the composition follows the last of the jobs, where a new
     // one would be taken from them all: its figure may change, so the user is told. It goes
     // before the discounts on the whole, which are taken after every 工事費 discount.
+    // One at the top (left there while the composition was empty) comes after the jobs as well.
     bool moved = false;
     for (const Kept& f : followers) moved = moved || (!f.placed && !f.whole);
     putFollowers([](const Kept& f) { return !f.whole; });

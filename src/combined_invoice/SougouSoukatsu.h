@@ -93,9 +93,11 @@ public:
     void MarkChanged() { changed_ = true; }
 
     // The rows made anew from the composition: one per non-empty line, then 計 and tax (tax mode
-    // 1), 合計, one empty row and the old notes. The user's discounts are kept: one that stood
-    // above the old totals follows the composition row it followed (after all of them, with a
-    // message, when that row has gone), the others stand just before the new 合計.
+    // 1), 合計, one empty row and the old notes. The user's discounts are kept: a 工事費 discount
+    // that stood above the old totals follows the composition row it followed (after all of them,
+    // with a message, when that row has gone); one on the whole stands after the last composition
+    // row, in its order among them, however the composition emptied and filled; those below the
+    // old totals stand just before the new 合計.
     SougouSoukatsuResult Rebuild(const SougouKousei& kousei);
     SougouSoukatsuResult Recalculate();
     // Every job row of the line key takes the record's totals; false when no row matched.

@@ -88,21 +88,23 @@ bool SekisanJob::UpdateDaityouRow(CSekisanDaityouDb* ledger)
         CopySjisField(row.kenmei1, SjisFieldText(header_.koujiMei1));
         CopySjisField(row.kenmei2, SjisFieldText(header_.koujiMei2));
     }
+    // The print date is the recorded print's, as the header's save writes it: the print window
+    // edits the header's date in place, and a date typed there after a print printed nothing.
     if (mitsumoriChanged_) {
         row.teishutsuKingaku = printedTotal_;
         row.jikkouKingaku = jikkouTotal_;
-        row.mitsumoriInsatsu = header_.mitsumoriInsatsu;
+        row.mitsumoriInsatsu = printedOn_;
     }
     if (seikyuuChanged_) {
         row.seikyuuKingaku = printedTotal_;
         row.jikkouKingaku = jikkouTotal_;
-        row.seikyuuInsatsu = header_.seikyuuInsatsu;
+        row.seikyuuInsatsu = printedOn_;
     }
     // A combined invoice keeps its print date at the invoice's place in its header; its row takes
     // only the billed amount and that date.
     if (sougouChanged_) {
         row.seikyuuKingaku = printedTotal_;
-        row.sougouInsatsu = header_.seikyuuInsatsu;
+        row.sougouInsatsu = printedOn_;
     }
     bool ok = db.WriteDaityou(row) == 1;
     own.Close();

@@ -31,7 +31,7 @@ bool CDaityouFile::Create(const std::filesystem::path& path, std::initializer_li
 }
 
 bool CDaityouFile::Open(const std::filesystem::path& path, int writable, std::initializer_list<const char*> tables,
-                        const char* failure)
+                        const dao_field::Failure& failure)
 {
     if (IsOpen()) return true;
     const bool opened = Guarded(nullptr, failure, [&] {

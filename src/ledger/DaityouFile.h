@@ -30,7 +30,7 @@ public:
     // Opens the file shared (read-only unless `writable` is 1) with one recordset per table, in the
     // order given. A failure shows `failure` and leaves it closed.
     bool Open(const std::filesystem::path& path, int writable, std::initializer_list<const char*> tables,
-              const char* failure);
+              const dao_field::Failure& failure);
     void Close();
     bool IsOpen() const { return db_ != nullptr; }
     // The recordset of the table at `index` in Open's list; null when closed or out of range.

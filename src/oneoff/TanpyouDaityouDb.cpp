@@ -125,7 +125,8 @@ int CTanpyouDaityouDb::Open(int writable)
     if (open_) return 1;
     const std::filesystem::path path = Folders::Tanpatu() / kFileName;
     if (!std::filesystem::exists(path) && !Create(path.string())) return 0;
-    open_ = file_.Open(path, writable, {kFolderTable, kSlipTable}, "単票管理データベースをオープンできません。");
+    open_ = file_.Open(path, writable, {kFolderTable, kSlipTable},
+                       Failure::WithEngine("単票管理データベースをオープンできません。"));
     return open_ ? 1 : 0;
 }
 

@@ -195,11 +195,18 @@ int RegisterTanpyouSlip(TanpyouDaityouRec* row, TanpyouJouhouRec* header)
 
 int UpdateTanpyouSlip(TanpyouDaityouRec* row, const TanpyouJouhouRec* header, int side)
 {
+    const int s = side < 0 ? header->side : side;
     CTanpyouDaityouDb db;
     if (!db.Open(1)) return 0;
-    const bool written = db.WriteSlip(row) == 1;
-    db.Close();
-    return written && CTanpyouFile::WriteJouhou(header, side < 0 ? header->side : side) == 1 ? 1 : 0;
+    // A header refused after the row was written would leave the list showing a change the
+    // document does not have.
+    CTanpyouUnit unit;
+    if (!unit.Begin(TanpyouUnitKind::Save, SjisFieldText(row->fileName), row->key, {s}, &db)) return 0;
+    if (db.WriteSlip(row) != 1 || CTanpyouFile::WriteJouhou(header, s) != 1 || !unit.Commit()) {
+        unit.RollBack(&db);
+        return 0;
+    }
+    return 1;
 }
 
 TanpyouTenkiResult PostTanpyouToInvoice(TanpyouDaityouRec* row, TanpyouJouhouRec* header)

@@ -58,8 +58,8 @@ TanpyouDaityouRec SlipRowOfHeader(const TanpyouJouhouRec& header, std::int64_t f
 // Adds the row (new key into row and header) and writes the header; a header that cannot be
 // written takes the row out again. 1 on success.
 int RegisterTanpyouSlip(TanpyouDaityouRec* row, TanpyouJouhouRec* header);
-// Rewrites the row and, only when that worked, the header (on `side`, the side it was read from;
-// -1: the side the header names). 1 on success.
+// Rewrites the row and the header (on `side`, the side it was read from; -1: the side the header
+// names) as one unit: 1 when both were written, else 0 with the row and the header as they were.
 int UpdateTanpyouSlip(TanpyouDaityouRec* row, const TanpyouJouhouRec* header, int side = -1);
 
 enum class TanpyouTenkiResult { Posted, CopyFailed, WriteFailed };

@@ -15,10 +15,11 @@ unsigned RunPageLoop(IPrintOwner& owner, IFormDevice& device, CPrintInfo& info,
     unsigned printed = 0;
     info.continuePrinting = true;
     for (unsigned page = first; page <= last && info.continuePrinting; ++page) {
-        if (beforePage && !beforePage(page)) break;
         info.currentPage = page;
         owner.OnPrepareDC(device, info);
         if (!info.continuePrinting) break;
+        // Asked once the owner has a page to print: a page after the last is never shown as printing.
+        if (beforePage && !beforePage(page)) break;
         if (printed > 0 && newPage) newPage();
         const FormDeviceCaps caps = device.GetCaps();
         info.drawRect = {0, 0, device.PixelsToUnitsX(caps.printableWidth), -device.PixelsToUnitsY(caps.printableHeight)};

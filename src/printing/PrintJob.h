@@ -64,8 +64,8 @@ private:
 };
 
 // Runs the pages fromPage..toPage (within the document's range) while the owner keeps the
-// continue flag. `beforePage` is asked before every page: false ends the job (the user
-// cancelled); `newPage` starts a fresh sheet between pages.
+// continue flag. `beforePage` is asked before every page the owner goes on to print: false ends
+// the job (the user cancelled); `newPage` starts a fresh sheet between pages.
 // Returns the number of pages printed.
 unsigned RunPageLoop(IPrintOwner& owner, IFormDevice& device, CPrintInfo& info,
                      const std::function<bool(unsigned page)>& beforePage,

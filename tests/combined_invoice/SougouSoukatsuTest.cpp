@@ -193,6 +193,68 @@ TEST_F(SougouSoukatsuTest, RebuildKeepsEachDiscountOnTheWholeAfterTheLastJob)
     }
 }
 
+// The composition emptied (every job deleted) and filled again (復活, or jobs taken in anew): a
+// discount on the whole comes back after the last job and covers every job again; a 工事費
+// discount whose job left the first time follows the jobs too, before it, with a word.
+TEST_F(SougouSoukatsuTest, ADiscountOnTheWholeFollowsTheJobsWhenTheCompositionEmptiesAndFills)
+{
+    struct Case {
+        const char* what;
+        std::int64_t b;         // job B's amount (A is 50,000)
+        bool koujihiUnderA;     // also a 10 % 工事費 discount under A
+        int mode;               // the discount on the whole under B: 2 rate, 3 端数値引き
+        std::int64_t rate, unit;
+        std::int64_t before;    // 合計 with the discounts in place
+        const char* kinds;      // once A and B are back
+        std::int64_t after;
+        bool told;
+    };
+    const Case cases[] = {
+        {"10 % on the whole", 30000, false, 2, 100000, 0, 72000, "JJDG.", 72000, false},
+        {"端数値引き to 1,000", 30148, false, 3, 0, Y(1000), 80000, "JJDG.", 80000, false},
+        {"工事費 under A and 10 % on the whole", 30000, true, 2, 100000, 0, 67500, "JJDDG", 64800, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        s = SougouSoukatsu();
+        s.SetInvoice(kInvoice);
+        k = SougouKousei();
+        k.SetRow(1, Job(11, Y(50000)));
+        k.SetRow(2, Job(12, Y(c.b)));
+        s.Rebuild(k);
+        int below = 3;
+        if (c.koujihiUnderA) {
+            ASSERT_TRUE(s.InsertDiscount(2, "k", kSoukatsuBaseKoujihi, 2, 0, 100000, 0));
+            ++below;
+        }
+        ASSERT_TRUE(s.InsertDiscount(below, "z", kSoukatsuBaseZentai, c.mode, 0, c.rate, c.unit));
+        ASSERT_EQ(Val(s.Row(below + 1).sale), Y(c.before));
+        messages.Clear();
+
+        k.SetRow(1, SougouKouseiRec());
+        k.SetRow(2, SougouKouseiRec());
+        s.Rebuild(k);
+        EXPECT_EQ(Kinds(3), c.koujihiUnderA ? "DD." : "D..");
+        s.Rebuild(k);  // a second pass over the empty composition changes nothing
+        EXPECT_EQ(Kinds(3), c.koujihiUnderA ? "DD." : "D..");
+        EXPECT_EQ(Val(s.Row(c.koujihiUnderA ? 2 : 1).paramA), kSoukatsuBaseZentai);
+
+        // B comes back alone, then A above it.
+        k.SetRow(2, Job(12, Y(c.b)));
+        s.Rebuild(k);
+        EXPECT_EQ(Kinds(2), "JD");
+        k.SetRow(1, Job(11, Y(50000)));
+        const SougouSoukatsuResult r = s.Rebuild(k);
+        EXPECT_EQ(Kinds(5), c.kinds);
+        EXPECT_EQ(Val(s.Row(c.koujihiUnderA ? 4 : 3).paramA), kSoukatsuBaseZentai);
+        EXPECT_EQ(Val(r.sale), Y(c.after));
+        EXPECT_EQ(Val(s.Row(c.koujihiUnderA ? 5 : 4).sale), Y(c.after));
+        // Told when the 工事費 discount's job left and again when it moved below the jobs.
+        EXPECT_EQ(messages.Messages().empty(), !c.told);
+        for (const auto& m : messages.Messages()) EXPECT_EQ(m.text, kSoukatsuDiscountMoved);
+    }
+}
+
 TEST_F(SougouSoukatsuTest, RebuildOfAFullCompositionAndIndentedNames)
 {
     for (int row = 1; row <= 100; ++row) k.SetRow(row, Job(row, Y(1)));

@@ -12,6 +12,7 @@
 #include <QTest>
 
 #include "JourneyFixture.h"
+#include "common/CurrencyText.h"
 #include "common/WorkAreaKinds.h"
 #include "ids/CommonDialogIds.h"
 #include "common/ui/PaneButton.h"
@@ -364,9 +365,11 @@ void OneOffJourney::PaymentAndTotals()
     ASSERT_TRUE(WaitUntil([&] { return totals->GetCount() == 1; }, 5000));
     EXPECT_EQ(grid->GetCellValue(13, 1), QStringLiteral("有"));
     EXPECT_EQ(totals->GetMoneyCell(7, 1), InvoiceYen() * 10'000);
-    // The boxes below: the yen sign and the plain figure.
-    EXPECT_EQ(totals->TotalText(totals->MitsumoriTotal()), QChar(0x00A5) + QString::number(QuotationYen()));
-    EXPECT_EQ(totals->TotalText(totals->SeikyuuTotal()), QChar(0x00A5) + QString::number(InvoiceYen()));
+    // The boxes below: the yen sign and the figure with its thousands separators.
+    EXPECT_EQ(totals->TotalText(totals->MitsumoriTotal()),
+              QChar(0x00A5) + QString::fromStdString(GroupedCurrencyText(QuotationYen() * 10'000)));
+    EXPECT_EQ(totals->TotalText(totals->SeikyuuTotal()),
+              QChar(0x00A5) + QString::fromStdString(GroupedCurrencyText(InvoiceYen() * 10'000)));
     ExpectNoMessages("totals");
     Timed("4 totals", "単票集計の終了", [&] { MenuCommand(32935); }, [&] { return View()->Mode() == 1; });
 }

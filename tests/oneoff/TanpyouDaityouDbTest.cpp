@@ -81,6 +81,22 @@ TEST_F(TanpyouDaityouDbTest, CreatedOnFirstUseWithEmptyTables)
     EXPECT_TRUE(messages.Messages().empty());
 }
 
+// A ledger that cannot be opened says so with the cause below.
+TEST_F(TanpyouDaityouDbTest, AnOpenThatFailsGivesItsCause)
+{
+    db.Close();
+    const std::filesystem::path file = Folders::Tanpatu() / CTanpyouDaityouDb::kFileName;
+    std::filesystem::remove(file);
+    std::filesystem::create_directories(file / "x");  // a folder in the file's place
+    CTanpyouDaityouDb other;
+    EXPECT_EQ(other.Open(1), 0);
+    ASSERT_EQ(messages.Messages().size(), 1u);
+    const std::string& text = messages.Messages()[0].text;
+    const std::string head = "単票管理データベースをオープンできません。\n";
+    EXPECT_EQ(text.rfind(head, 0), 0u) << text;
+    EXPECT_GT(text.size(), head.size());
+}
+
 TEST_F(TanpyouDaityouDbTest, FileHasTheTablesIndexesAndTheUnenforcedRelation)
 {
     db.Close();

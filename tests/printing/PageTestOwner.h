@@ -16,7 +16,11 @@ public:
     int paper = kPaperA4;
     int orientation = kOrientPortrait;
     bool prepare = true;
+    // The owner ends the job itself, past its last page, as the page-list owners do (no last
+    // page given to the loop).
+    bool openEnded = false;
     std::function<void(unsigned page)> onPage;  // called as each page is printed
+    std::function<void()> onEnd;                // called as the job ends
     std::vector<std::string> log;
     unsigned printCalls = 0;
 
@@ -24,7 +28,7 @@ public:
     {
         log.push_back("prepare");
         info.minPage = 1;
-        info.maxPage = pages;
+        if (!openEnded) info.maxPage = pages;
         info.paperCode = paper;
         info.orientation = orientation;
         return prepare;
@@ -60,6 +64,10 @@ public:
         device.DrawFigure32(figure, {x0 + 5 * u, y0 - 25 * u, x0 + 15 * u, y0 - 35 * u});
         if (onPage) onPage(info.currentPage);
     }
-    void OnEndPrinting(IFormDevice&, CPrintInfo&) override { log.push_back("end"); }
+    void OnEndPrinting(IFormDevice&, CPrintInfo&) override
+    {
+        log.push_back("end");
+        if (onEnd) onEnd();
+    }
     unsigned GetPageCount() const override { return pages; }
 };

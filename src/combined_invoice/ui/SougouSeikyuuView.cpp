@@ -284,7 +284,7 @@ void CSougouSeikyuuView::ShowPrinting(bool on)
     }
     if (mode_ != 4 && mode_ != 5) return;
     // Leaving printing closes the editor's canvas, offering a changed layout for saving.
-    if (layout_ && layout_->IsShown()) layout_->Show(0, 0);
+    if (layout_ && layout_->IsShown() && !layout_->Leave()) return;
     navi_->show();
     navi_->setEnabled(true);
     SetViewMode(printReturnMode_ >= 1 && printReturnMode_ <= 3 ? printReturnMode_ : 1);
@@ -369,7 +369,7 @@ void CSougouSeikyuuView::OnLayoutCommand(int id)
         return;
     }
     if (!layout_ || !layout_->IsShown()) return;
-    layout_->Show(0, 0);
+    if (!layout_->Leave()) return;  // the user stays on a layout whose save failed
     if (mode_ == 4) {
         insatsu_->show();
         insatsu_->SetMainMenu();

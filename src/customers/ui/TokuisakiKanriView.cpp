@@ -310,7 +310,7 @@ void CTokuisakiKanriView::OpenLayoutEditor()
 void CTokuisakiKanriView::CloseLayoutEditor()
 {
     if ((mode_ != 2 && mode_ != 3) || !EditorShown()) return;
-    layout_->Show(0, 0);
+    if (!layout_->Leave()) return;  // the user stays on a layout whose save failed
     if (mode_ == 3 && hagaki_) {
         hagaki_->show();
         hagaki_->update();

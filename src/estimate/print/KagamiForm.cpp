@@ -576,8 +576,9 @@ bool CKagamiForm::SaveLayout(const InsatsuShijiRec& request) const
 {
     if (request.form != form_ || request.paper != paper_) return false;
     const bool written = WriteLayout(form_, paper_, items_, frameFlag_);
-    SaveSealOptions();
-    return written;
+    // The seal titles are part of what the editor saves: refused, the layout stays unsaved.
+    const bool seals = SaveSealOptions();
+    return written && seals;
 }
 
 void CKagamiForm::ReloadLayout(const InsatsuShijiRec& request)

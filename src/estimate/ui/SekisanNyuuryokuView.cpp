@@ -816,9 +816,10 @@ bool CSekisanNyuuryokuView::SaveAll()
     OneSaveMessage message;
     bool saved = !unit.Refused() && SaveItemSummaryKousei();
     if (saved) {
-        job_.SaveJobHeader(db, ledger_.get());
-        // A header left unwritten stays marked for the next save.
-        saved = !job_.HeaderChanged();
+        // A header left unwritten stays marked for the next save; a ledger row refused is a
+        // failed step too: its flags stay, and the unit puts the header back with it.
+        const bool rowWritten = job_.SaveJobHeader(db, ledger_.get());
+        saved = rowWritten && !job_.HeaderChanged();
     }
     saved = saved && SaveOptions();
     if (saved && unit.IsOpen()) saved = unit.Commit();

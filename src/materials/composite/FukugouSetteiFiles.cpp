@@ -33,12 +33,12 @@ int ReadRecords(const std::filesystem::path& path, Rec* entries, int count)
 }
 
 template <class Rec>
-int WriteRecords(const std::filesystem::path& path, const Rec* entries, int count)
+int WriteRecords(const std::filesystem::path& path, const Rec* entries, int count, std::string* error)
 {
     if (count < 0) return 0;
     std::string data(static_cast<std::size_t>(count) * sizeof(Rec), '\0');
     if (count > 0) std::memcpy(data.data(), entries, data.size());
-    return WriteFileAtomic(path, data) ? 1 : 0;
+    return WriteFileAtomic(path, data, error) ? 1 : 0;
 }
 
 void SetTexts(char (&name)[33], const char* n) { CopySjisField(name, Sjis(n)); }
@@ -101,9 +101,9 @@ void CFuzokuZatsuzaiFile::Load(FuzokuZatsuzaiRec* entries, int count)
     }
 }
 
-int CFuzokuZatsuzaiFile::Save(const FuzokuZatsuzaiRec* entries, int count)
+int CFuzokuZatsuzaiFile::Save(const FuzokuZatsuzaiRec* entries, int count, std::string* error)
 {
-    return WriteRecords(Path(), entries, count);
+    return WriteRecords(Path(), entries, count, error);
 }
 
 void CFukugouSonotaFile::Load(FukugouSonotaRec* entries, int count)
@@ -129,9 +129,9 @@ void CFukugouSonotaFile::Load(FukugouSonotaRec* entries, int count)
     }
 }
 
-int CFukugouSonotaFile::Save(const FukugouSonotaRec* entries, int count)
+int CFukugouSonotaFile::Save(const FukugouSonotaRec* entries, int count, std::string* error)
 {
-    return WriteRecords(Path(), entries, count);
+    return WriteRecords(Path(), entries, count, error);
 }
 
 void CFukugouGoukeiFile::Load(FukugouGoukeiRec* entries, int count)
@@ -150,7 +150,7 @@ void CFukugouGoukeiFile::Load(FukugouGoukeiRec* entries, int count)
     }
 }
 
-int CFukugouGoukeiFile::Save(const FukugouGoukeiRec* entries, int count)
+int CFukugouGoukeiFile::Save(const FukugouGoukeiRec* entries, int count, std::string* error)
 {
-    return WriteRecords(Path(), entries, count);
+    return WriteRecords(Path(), entries, count, error);
 }

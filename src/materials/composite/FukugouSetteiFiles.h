@@ -73,13 +73,14 @@ int KeisanHouhouChoices(int rowType, const std::int32_t** codes);
 // Each holder loads or saves its whole list. Load zeroes every method code, reads whole records
 // in order, and puts the built-in defaults in the first entries when the file cannot be read or
 // holds no whole record (a file of empty records is an empty list). Save writes all `count`
-// entries through the atomic write: 1 written, 0 failed (the old file stays).
+// entries through the atomic write: 1 written, 0 failed (the old file stays, and `error`, when
+// given, says why).
 class CFuzokuZatsuzaiFile {
 public:
     inline static const char* const kFileName = "複合付属雑材.mas";
     static std::filesystem::path Path();
     void Load(FuzokuZatsuzaiRec* entries, int count);
-    int Save(const FuzokuZatsuzaiRec* entries, int count);
+    int Save(const FuzokuZatsuzaiRec* entries, int count, std::string* error = nullptr);
 };
 
 class CFukugouSonotaFile {
@@ -87,7 +88,7 @@ public:
     inline static const char* const kFileName = "複合その他.mas";
     static std::filesystem::path Path();
     void Load(FukugouSonotaRec* entries, int count);
-    int Save(const FukugouSonotaRec* entries, int count);
+    int Save(const FukugouSonotaRec* entries, int count, std::string* error = nullptr);
 };
 
 class CFukugouGoukeiFile {
@@ -95,5 +96,5 @@ public:
     inline static const char* const kFileName = "複合合計.mas";
     static std::filesystem::path Path();
     void Load(FukugouGoukeiRec* entries, int count);
-    int Save(const FukugouGoukeiRec* entries, int count);
+    int Save(const FukugouGoukeiRec* entries, int count, std::string* error = nullptr);
 };

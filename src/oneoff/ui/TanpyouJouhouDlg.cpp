@@ -248,5 +248,6 @@ void CTanpyouJouhouDlg::accept()
     // 8. The ranks, then OK.
     if (tankaRank_->currentIndex() >= 0) h.tankaRank = static_cast<std::uint16_t>(tankaRank_->currentIndex());
     if (genkaRank_->currentIndex() >= 0) h.genkaRank = static_cast<std::uint16_t>(genkaRank_->currentIndex());
+    if (commit && !commit()) return;
     QDialog::accept();
 }

@@ -7,6 +7,7 @@
 #include <QDialog>
 #include <array>
 #include <cstdint>
+#include <functional>
 
 #include "common/ui/ModalDialogs.h"
 #include "customers/ui/TokuisakiChoice.h"
@@ -27,6 +28,9 @@ public:
     TanpyouJouhouRec* header = nullptr;  // the caller's header
     int x = 0, y = 0;                    // screen position; 0, 0 the template's place
     int tokuisakiButtons = 1;            // new mode: 0 hides 新規得意先 and 既存得意先
+    // When set, OK writes the header through it once taken: false keeps the dialog open with the
+    // user's edits (it has told the user why).
+    std::function<bool()> commit;
 
     // The name of customer `code` (CP932) into `out` (emptied first): 1 when found.
     static int GetCustomerName(std::int32_t code, std::string* out);

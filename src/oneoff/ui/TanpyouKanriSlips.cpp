@@ -4,7 +4,9 @@
 
 #include <cstring>
 
+#include "common/FailureMessages.h"
 #include "common/MessageService.h"
+#include "common/OneSaveMessage.h"
 #include "common/ui/MemoEditor.h"
 #include "common/ui/SakujoKakuninDlg.h"
 #include "common/ui/SjisField.h"
@@ -13,7 +15,19 @@
 #include "oneoff/ui/TanpyouJouhouDlg.h"
 #include "oneoff/ui/TanpyouKensakuDlg.h"
 #include "platform/Cp932.h"
+#include "platform/SystemError.h"
 #include "settings/ZeiSettei.h"
+
+namespace {
+
+// A document's header and row that were not written, unless a step of the write has said so.
+void SayJouhouNotWritten(OneSaveMessage& message)
+{
+    const int cause = LastSystemError();
+    message.SayOnce(WithCause("単票情報ファイルの作成/書込でエラーしました", cause ? SystemErrorText(cause) : ""));
+}
+
+}  // namespace
 
 int CTanpyouKanriPane::NewSlip(TanpyouDaityouRec* out, const QPoint& at)
 {
@@ -59,21 +73,30 @@ void CTanpyouKanriPane::ChangeSlip(int index, const QPoint& at)
     dlg.header = &h;
     dlg.x = at.x();
     dlg.y = at.y();
+    // Written on OK while the dialog is still open: a refused write keeps the dialog with the
+    // change and the list as it was, and says so once, with its cause.
+    dlg.commit = [&] {
+        TanpyouDaityouRec r = e.row;
+        const bool quote = h.side == 0;
+        char* rowNumber = quote ? r.mitsumoriNo : r.seikyuuNo;
+        const char* headerNumber = quote ? h.mitsumoriNo : h.seikyuuNo;
+        if (SjisFieldText(rowNumber, 13) != SjisFieldText(headerNumber, 13)) {
+            std::memcpy(rowNumber, headerNumber, 13);
+            bangou_.SetLastNumber(SjisFieldText(headerNumber, 13), h.side);
+        }
+        (quote ? r.mitsumoriSakusei : r.seikyuuSakusei) = quote ? h.mitsumoriSakusei : h.seikyuuSakusei;
+        (quote ? r.mitsumoriInsatsu : r.seikyuuInsatsu) = quote ? h.mitsumoriInsatsu : h.seikyuuInsatsu;
+        std::memcpy(r.kenmei, h.kenmei, sizeof r.kenmei);
+        r.nendo = h.nendo;
+        r.tokuisakiCode = h.tokuisakiCode;
+        OneSaveMessage message;
+        if (UpdateTanpyouSlip(&r, &h, side_) != 1) {
+            SayJouhouNotWritten(message);
+            return false;
+        }
+        return true;
+    };
     if (dlg.DoModal() != QDialog::Accepted) return;
-    TanpyouDaityouRec& r = e.row;
-    const bool quote = h.side == 0;
-    char* rowNumber = quote ? r.mitsumoriNo : r.seikyuuNo;
-    const char* headerNumber = quote ? h.mitsumoriNo : h.seikyuuNo;
-    if (SjisFieldText(rowNumber, 13) != SjisFieldText(headerNumber, 13)) {
-        std::memcpy(rowNumber, headerNumber, 13);
-        bangou_.SetLastNumber(SjisFieldText(headerNumber, 13), h.side);
-    }
-    (quote ? r.mitsumoriSakusei : r.seikyuuSakusei) = quote ? h.mitsumoriSakusei : h.seikyuuSakusei;
-    (quote ? r.mitsumoriInsatsu : r.seikyuuInsatsu) = quote ? h.mitsumoriInsatsu : h.seikyuuInsatsu;
-    std::memcpy(r.kenmei, h.kenmei, sizeof r.kenmei);
-    r.nendo = h.nendo;
-    r.tokuisakiCode = h.tokuisakiCode;
-    UpdateTanpyouSlip(&r, &h, side_);
     ReloadSlips();
 }
 

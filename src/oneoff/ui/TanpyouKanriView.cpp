@@ -334,6 +334,7 @@ void CTanpyouKanriView::LeavePrintMode()
     if (mode_ != 4 && mode_ != 5) return;
     // Leaving printing leaves the editor too, offering a changed layout for saving.
     if (LayoutShown()) CloseLayoutEditor();
+    if (LayoutShown()) return;  // the user stays on a layout whose save failed
     TakePrintResults();
     // A cover that could not be written keeps the print window with it (the write said so).
     if (!insatsu_->SaveCover()) return;
@@ -375,7 +376,7 @@ void CTanpyouKanriView::OpenLayoutEditor()
 void CTanpyouKanriView::CloseLayoutEditor()
 {
     if (!LayoutShown()) return;
-    layout_->Show(0, 0);
+    if (!layout_->Leave()) return;  // the user stays on a layout whose save failed
     if (mode_ == 4) {
         insatsu_->Widget()->show();
         insatsu_->SetMainMenu();

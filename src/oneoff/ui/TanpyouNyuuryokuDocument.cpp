@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "cad/CadKankyou.h"
+#include "common/FailureMessages.h"
 #include "common/MessageService.h"
 #include "common/ui/PaneButton.h"
 #include "common/ui/WaitCursor.h"
@@ -128,8 +129,8 @@ bool CTanpyouNyuuryokuWnd::SaveDocument()
         if (!r.reported) {
             std::filesystem::path path;
             CTanpyouFile::MakePath(path, r.failedKind ? r.failedKind : kTanpyouMeisaiFile, in.fileName, side_);
-            ShowMessage(path.string() + "\nに書き込めませんでした。" + (r.error.empty() ? "" : "\n" + r.error),
-                        kProductCaption, MsgIcon::Error);
+            ShowFailure(WithCause("「" + MessageFileName(path) + "」に書き込めませんでした。", r.error), kProductCaption,
+                        MsgIcon::Error);
         }
         return false;
     }

@@ -363,10 +363,8 @@ QString CTanpyouShuukeiWnd::CountText() const { return QString::number(GetCount(
 
 QString CTanpyouShuukeiWnd::TotalText(std::int64_t total) const
 {
-    char text[32];
-    FormatCurrencyText(total, text);
-    // The stored yen byte shows as the yen sign on screen.
-    return QString::fromUtf8(kYenSign) + QString::fromLatin1(text);
+    // The stored yen byte shows as the yen sign on screen; grouped as every other amount shown.
+    return QString::fromUtf8(kYenSign) + QString::fromStdString(GroupedCurrencyText(total));
 }
 
 void CTanpyouShuukeiWnd::paintEvent(QPaintEvent*)

@@ -37,6 +37,19 @@ QString PrintDestinationText()
     return state.isEmpty() ? app.PrinterName() : QStringLiteral("%1（%2）").arg(app.PrinterName(), state);
 }
 
+SetupDialogStart SetupDialogStartOf(const QStringList& entries, const QString& current)
+{
+    SetupDialogStart start;
+    if (current.isEmpty()) {
+        start.index = static_cast<int>(entries.size()) - 1;
+        return start;
+    }
+    start.index = static_cast<int>(entries.indexOf(current));
+    if (start.index < 0)
+        start.note = QStringLiteral("プリンタ「%1」は印刷サービスにありません。別のプリンタを選んでください。").arg(current);
+    return start;
+}
+
 CInsatsuPrinter& CInsatsuPrinter::App()
 {
     static CInsatsuPrinter printer;
@@ -279,6 +292,11 @@ void CInsatsuPrinter::RunSetupDialog(QWidget* parent)
     if (test_) return;
     QPrinter* printer = Printer();
     if (!printer) return;
+    // Taken before the dialog: made over a printer the print service no longer has, it puts
+    // another in its place.
+    const QString current = pdf_ ? QString() : printer->printerName();
+    const QString name = printer->printerName();
+    const QString file = printer->outputFileName();
     // The system's printers and a PDF file ("print to file"): each job then asks for its file.
     QPrintDialog dialog(printer, parent);
     dialog.setWindowTitle(QStringLiteral("プリンタの設定"));
@@ -288,7 +306,6 @@ void CInsatsuPrinter::RunSetupDialog(QWidget* parent)
     state->setObjectName(QStringLiteral("PrinterState"));
     if (auto* box = qobject_cast<QBoxLayout*>(dialog.layout())) box->insertWidget(1, state);
     const QStringList queues = QPrinterInfo::availablePrinterNames();
-    const QString current = pdf_ ? QString() : printer->printerName();
     QTimer::singleShot(0, &dialog, [&dialog, state, queues, current] {
         auto* printers = dialog.findChild<QComboBox*>(QStringLiteral("printers"));
         if (!printers) return;
@@ -298,14 +315,15 @@ void CInsatsuPrinter::RunSetupDialog(QWidget* parent)
             state->setText(text.isEmpty() ? QString() : QStringLiteral("状態: ") + text);
         };
         QObject::connect(printers, &QComboBox::currentIndexChanged, state, showState);
-        // The file entry is the last.
-        const int at = current.isEmpty() ? printers->count() - 1 : printers->findText(current);
-        if (at >= 0 && at != printers->currentIndex()) printers->setCurrentIndex(at);
-        showState();
+        QStringList entries;
+        for (int i = 0; i < printers->count(); ++i) entries << printers->itemText(i);
+        const SetupDialogStart start = SetupDialogStartOf(entries, current);
+        if (start.index >= 0 && start.index != printers->currentIndex()) printers->setCurrentIndex(start.index);
+        // A printer removed since it was chosen: the first entry shown is not what a print uses.
+        if (start.note.isEmpty()) showState();
+        else state->setText(start.note);
     });
     // The dialog sets each printer picked on the printer at once; a cancel keeps the one before.
-    const QString name = printer->printerName();
-    const QString file = printer->outputFileName();
     if (RunModal(dialog) != QDialog::Accepted) {
         if (pdf_) {
             printer->setOutputFormat(QPrinter::PdfFormat);

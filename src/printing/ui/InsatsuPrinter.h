@@ -46,6 +46,15 @@ QString PrintDestinationText();
 // A queue's state for the user: empty for one that prints.
 QString PrintQueueStateText(const PrintQueueState& state);
 
+// Where プリンタの設定 opens among its entries (the printers, the file entry last) for what a
+// print uses now (`current`: a printer's name, or empty for a file), and what it says of it: a
+// printer the print service no longer has is named as gone, and no other is put in its place.
+struct SetupDialogStart {
+    int index = -1;  // -1: the dialog's own choice
+    QString note;    // above the entries; empty: the shown entry's queue state
+};
+SetupDialogStart SetupDialogStartOf(const QStringList& entries, const QString& current);
+
 class CInsatsuPrinter {
 public:
     static CInsatsuPrinter& App();

@@ -14,6 +14,7 @@
 #include <QStyle>
 #include <QVBoxLayout>
 
+#include "common/FailureMessages.h"
 #include "common/MessageService.h"
 #include "common/OptionSettei.h"
 #include "common/ui/DialogPlacement.h"
@@ -21,6 +22,7 @@
 #include "common/ui/WaitCursor.h"
 #include "platform/Clock.h"
 #include "platform/RecordingFormDevice.h"
+#include "platform/SystemError.h"
 #include "platform/ui/QtFormDevice.h"
 #include "platform/Cp932.h"
 #include "printing/ui/InsatsuPrinter.h"
@@ -33,7 +35,7 @@ const QColor kWorkspace(171, 171, 171);
 
 }  // namespace
 
-CLayoutHozonKakuninDlg::CLayoutHozonKakuninDlg(QWidget* parent) : QDialog(parent)
+CLayoutHozonKakuninDlg::CLayoutHozonKakuninDlg(QWidget* parent, bool afterFailedSave) : QDialog(parent)
 {
     setWindowTitle(QStringLiteral("レイアウトの保存の確認"));
     auto* box = new QVBoxLayout(this);
@@ -49,7 +51,16 @@ CLayoutHozonKakuninDlg::CLayoutHozonKakuninDlg(QWidget* parent) : QDialog(parent
     row->addWidget(discard);
     box->addLayout(row);
     connect(save, &QPushButton::clicked, this, &QDialog::accept);
-    connect(discard, &QPushButton::clicked, this, &QDialog::reject);
+    if (!afterFailedSave) {
+        connect(discard, &QPushButton::clicked, this, &QDialog::reject);
+        return;
+    }
+    // The change could not be stored: only 保存しない drops it; anything else stays with it.
+    connect(discard, &QPushButton::clicked, this, [this] { done(kDiscard); });
+    auto* stay = new QPushButton(QStringLiteral("キャンセル"), this);
+    stay->setObjectName(QStringLiteral("3"));
+    row->addWidget(stay);
+    connect(stay, &QPushButton::clicked, this, &QDialog::reject);
 }
 
 CLayoutCanvas::CLayoutCanvas(LayoutBindingFactory factory, QWidget* parent)
@@ -100,7 +111,7 @@ ILayoutBinding* CLayoutCanvas::BindingOf(int kind)
 int CLayoutCanvas::SelectLayout(LayoutId id)
 {
     if (id == layoutId_) return 0;
-    Release();
+    if (!Release(true)) return 0;
     layoutId_ = id;
     bound_ = OpenLayout(id);
     if (bound_) Place();
@@ -109,13 +120,14 @@ int CLayoutCanvas::SelectLayout(LayoutId id)
     return bound_ ? 1 : 0;
 }
 
-void CLayoutCanvas::Close()
+bool CLayoutCanvas::Close(bool mayStay)
 {
-    Release();
+    if (!Release(mayStay)) return false;
     layoutId_ = 0;
     bound_ = false;
     viewport()->update();
     emit zoomChanged();
+    return true;
 }
 
 bool CLayoutCanvas::OpenLayout(LayoutId id)
@@ -149,31 +161,45 @@ bool CLayoutCanvas::SetupPrinterPaper()
     return true;
 }
 
-void CLayoutCanvas::Release()
+bool CLayoutCanvas::Release(bool mayStay)
 {
     CancelDrag();
-    ClearSelection();
     // A save that failed has said so and keeps the layout changed: the question comes again, so
-    // the layout is left only saved or by the user's choice not to save it.
+    // the layout is left only saved or by the user's choice not to save it; after a failed save
+    // the user may also stay on it, where the owner can keep the editor open.
     while (bound_ && changed_ && binding_) {
-        CLayoutHozonKakuninDlg dlg(this);
-        if (RunModal(dlg) != QDialog::Accepted) break;
-        SaveLayout();
+        const bool offerStay = mayStay && saveFailed_;
+        CLayoutHozonKakuninDlg dlg(this, offerStay);
+        const int answer = RunModal(dlg);
+        if (answer == QDialog::Accepted) {
+            SaveLayout();
+            continue;
+        }
+        if (offerStay && answer != CLayoutHozonKakuninDlg::kDiscard) return false;
+        break;
     }
+    ClearSelection();
     changed_ = false;
+    saveFailed_ = false;
     bound_ = false;
     binding_ = nullptr;
+    return true;
 }
 
 bool CLayoutCanvas::SaveLayout()
 {
     if (!bound_ || !changed_ || !binding_) return false;
+    ClearLastSystemError();
     if (!binding_->Form().SaveLayout(request_)) {
         // Kept changed: leaving asks again rather than losing the layout.
-        ShowMessage("レイアウトを保存できませんでした。", "ミトセエラー", MsgIcon::Error);
+        const int cause = LastSystemError();
+        ShowFailure(WithCause("レイアウトを保存できませんでした。", cause ? SystemErrorText(cause) : std::string()),
+                    "ミトセエラー", MsgIcon::Error);
+        saveFailed_ = true;
         return false;
     }
     changed_ = false;
+    saveFailed_ = false;
     emit layoutSaved(request_.form, request_.paper);
     return true;
 }
@@ -184,6 +210,7 @@ void CLayoutCanvas::RevertLayout()
     binding_->Form().ReloadLayout(request_);
     binding_->Recompute();
     changed_ = false;
+    saveFailed_ = false;
     ClearSelection();
 }
 

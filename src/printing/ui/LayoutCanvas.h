@@ -17,10 +17,14 @@
 #include "printing/ui/LayoutTracker.h"
 
 // Dialog 205: "レイアウトが変更されています。保存しますか？" — 保存実行 (OK) or 保存しない.
+// After a save of the layout failed it also offers キャンセル: closing the question then, or
+// that answer, keeps the editor on the layout with the change (Rejected); 保存しない gives
+// kDiscard.
 class CLayoutHozonKakuninDlg : public QDialog {
     Q_OBJECT
 public:
-    explicit CLayoutHozonKakuninDlg(QWidget* parent = nullptr);
+    static constexpr int kDiscard = 2;
+    explicit CLayoutHozonKakuninDlg(QWidget* parent = nullptr, bool afterFailedSave = false);
 };
 
 class CLayoutCanvas : public QAbstractScrollArea {
@@ -38,11 +42,13 @@ public:
     // The first call fills the sample data.
     void Init();
     // 0 when `id` is the current layout; else releases the current one (asking to save it when
-    // changed) and opens `id`: 1 when it is bound.
+    // changed) and opens `id`: 1 when it is bound. 0, the current one kept, when the user stays
+    // on it after its save failed.
     int SelectLayout(LayoutId id);
     // Releases the layout (asking to save it when changed, again after a failed save); nothing is
-    // current afterwards.
-    void Close();
+    // current afterwards. With `mayStay`, the question after a failed save lets the user stay on
+    // the changed layout: false then, and it stays current and changed.
+    bool Close(bool mayStay = false);
 
     // Enable state and check mark (-1 none) of the canvas's commands; false for other ids.
     bool CommandState(int id, bool& enabled, int& check) const;
@@ -117,7 +123,8 @@ private:
     bool OnSealBox() const;
     bool OpenLayout(LayoutId id);
     bool SetupPrinterPaper();
-    void Release();
+    // False when the user stays on the changed layout (see Close).
+    bool Release(bool mayStay);
     void SetZoom(int zoom);
     void Place();
     void SetBar(Qt::Orientation o, int range, int page);
@@ -141,6 +148,7 @@ private:
     LayoutId layoutId_ = 0;
     bool bound_ = false;
     bool changed_ = false;
+    bool saveFailed_ = false;  // a save of the changed layout failed: the question lets the user stay
     bool initialised_ = false;
     bool outlines_ = true;
     int zoom_ = 0;

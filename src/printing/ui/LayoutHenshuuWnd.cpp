@@ -202,6 +202,18 @@ void CLayoutHenshuuWnd::Show(int show, int mode)
     shown_ = show;
 }
 
+bool CLayoutHenshuuWnd::Leave()
+{
+    if (shown_ == 1 && !canvas_->Close(true)) {
+        // The user stays on the changed layout its save could not store.
+        raise();
+        setFocus();
+        return false;
+    }
+    Show(0, 0);
+    return true;
+}
+
 void CLayoutHenshuuWnd::SetActive(bool active)
 {
     active_ = active;

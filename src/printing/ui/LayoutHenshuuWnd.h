@@ -67,6 +67,9 @@ public:
     // 1 shows the editor with the kind buttons of `mode` (0 documents, 1 はがき, 2 ﾀｯｸｼｰﾙ);
     // anything else closes the canvas (asking to save a changed layout) and hides it.
     void Show(int show, int mode);
+    // Hides the editor as Show(0) does, unless the user stays on a changed layout whose save
+    // failed (the question then offers it): false, and the editor stays shown with the layout.
+    bool Leave();
     int IsShown() const { return shown_; }
     void SetActive(bool active);
     // Leaving without hiding: a changed layout is offered for saving, nothing stays open.

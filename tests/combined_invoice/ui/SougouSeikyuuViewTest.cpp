@@ -521,6 +521,77 @@ TEST_F(SougouSeikyuuViewTest, ACompositionEditKeepsTheSummarysDiscountUnderItsJo
     EXPECT_EQ(Val(v->Job().Header().mitsumoriGoukei1), Y(27148 - 1357));
 }
 
+// A discount on the whole below both jobs, then every job deleted in 工事構成 and brought back by
+// 復活: the discount stands after the last job again and covers both, so the invoice's total is
+// what it was; the user hears nothing but the delete question.
+TEST_F(SougouSeikyuuViewTest, ADiscountOnTheWholeStaysAfterTheJobsWhenEveryJobIsDeletedAndRestored)
+{
+    const struct {
+        const char* what;
+        std::function<void(CNebikiDlg&)> fill;
+        std::int64_t total;  // 0: 27,148 less the discount, as it stood before
+    } cases[] = {
+        {"10 % on the whole",
+         [](CNebikiDlg& d) {
+             d.KindRadio(2)->click();
+             d.MethodRadio(1)->click();
+             d.RateGrid()->SetCellValue(1, 1, QStringLiteral("10"));
+         },
+         0},
+        {"端数値引き to 1,000",
+         [](CNebikiDlg& d) {
+             d.KindRadio(2)->click();
+             d.MethodRadio(2)->click();
+             d.UnitGrid()->SetCellValue(1, 1, QStringLiteral("1000"));
+         },
+         Y(27000)},
+    };
+    // Each case starts from the invoice as generated.
+    std::map<std::filesystem::path, std::string> generated;
+    for (const auto& e : std::filesystem::directory_iterator(KoujiFolder(kKoujiFolderSeikyuu)))
+        if (e.is_regular_file()) generated[e.path()] = ReadWholeFile(e.path()).value_or("");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const auto& [path, bytes] : generated) ASSERT_TRUE(WriteFileAtomic(path, bytes));
+        messages.Clear();
+        auto v = Open();
+        v->OnCommand(kCmdToSummary);
+        CSougouSoukatsuPane* s = v->Soukatsu();
+        dialogs.Answer([&c](QDialog& d) {
+            auto* dlg = static_cast<CNebikiDlg*>(&d);
+            c.fill(*dlg);
+            dlg->OnOK();
+        });
+        Activate(s->Grid(), 1, 3);  // on the 合計 below the jobs
+        Click(s->Button(kNebiki));
+        ASSERT_EQ(Val(s->Model().Row(3).kind), kSoukatsuDiscount);
+        ASSERT_EQ(Val(s->Model().Row(3).paramA), kSoukatsuBaseZentai);
+        const std::int64_t total = s->Model().Row(4).sale;
+        ASSERT_LT(total, Y(27148));
+        if (c.total) {
+            EXPECT_EQ(Val(total), c.total);
+        }
+
+        Click(s->Button(kToKousei));
+        CSougouKouseiPane* k = v->Kousei();
+        SelectRows(k->Grid(), 1, 2);
+        messages.QueueAnswer(IDYES);
+        Click(k->Button(kDelete));
+        ASSERT_EQ(Val(k->Model().Row(1).kind), kSougouEmpty);
+        Click(k->Button(kRestore));
+        ASSERT_EQ(Val(k->Model().Row(2).lineKey), keys[1]);
+
+        EXPECT_EQ(Val(s->Model().Row(1).kind), kSoukatsuJob);
+        EXPECT_EQ(Val(s->Model().Row(2).kind), kSoukatsuJob);
+        EXPECT_EQ(Val(s->Model().Row(3).kind), kSoukatsuDiscount);
+        EXPECT_EQ(Val(s->Model().Row(3).paramA), kSoukatsuBaseZentai);
+        EXPECT_EQ(Val(s->Model().Row(4).sale), Val(total));
+        EXPECT_EQ(Val(v->Job().Header().mitsumoriGoukei1), Val(total));
+        EXPECT_EQ(messages.Messages().size(), 1u);  // the delete question
+        v->OnCommand(kCmdEnd);
+    }
+}
+
 TEST_F(SougouSeikyuuViewTest, RoundingRecomputesEveryJobOnlyWhenAStepChanged)
 {
     auto v = Open();

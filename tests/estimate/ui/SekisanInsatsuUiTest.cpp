@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <gtest/gtest.h>
 
+#include "common/ui/InplaceEdit.h"
 #include "common/ui/InsatsuChuuDlg.h"
 #include "estimate/EstimateFixture.h"
 #include "estimate/print/SekisanInsatsu.h"
@@ -196,6 +197,50 @@ TEST_F(SekisanInsatsuUiTest, CancelledRangeDialogPrintsNothingAndOkPrintsTheList
     EXPECT_TRUE(view->Job().HeaderChanged());
     EXPECT_EQ(view->Job().Header().mitsumoriInsatsu, before);
     EXPECT_EQ(view->Mode(), 4);
+}
+
+// After a recorded print the cover's 印刷日付 is changed and nothing more prints (the 印刷 dialog
+// cancelled): leaving the job, the ledger's 印刷日 is the recorded print's date, as the job's own.
+TEST_F(SekisanInsatsuUiTest, TheLedgersPrintDateIsTheRecordedPrintsNotTheCoversEditedDate)
+{
+    const std::int64_t key = MakeJob();
+    auto view = OpenView(key);
+    view->OnCommand(kCmdPrint);
+    CSekisanInsatsuWnd* w = Window(*view);
+    w->SelectFormat(0);
+    {
+        ScriptedDialogs dialogs;
+        dialogs.Answer([](QDialog& d) { Press(d, 1); });
+        w->OnCommand(kIdKaishi);
+    }
+    ASSERT_TRUE(view->Job().MitsumoriAmountsChanged());
+    const PackedDate printed = view->Job().Header().mitsumoriInsatsu;
+    ASSERT_NE(printed.year, 0);
+
+    // The day typed into the cover, then the 印刷 dialog cancelled.
+    const int day = printed.day == 25 ? 24 : 25;
+    QTest::mouseClick(w, Qt::LeftButton, {}, w->KagamiCellRect(2).center());
+    ASSERT_NE(w->Edit(), nullptr);
+    w->Edit()->selectAll();
+    QTest::keyClicks(w->Edit(), QString::number(day));
+    QTest::keyClick(w->Edit(), Qt::Key_Return);
+    ASSERT_EQ(Val(view->Job().Header().mitsumoriInsatsu.day), day);
+    {
+        ScriptedDialogs dialogs;
+        dialogs.Answer(QDialog::Rejected);
+        w->OnCommand(kIdKaishi);
+    }
+    w->OnCommand(kIdShuuryou);
+    ASSERT_EQ(view->Mode(), 1);
+    view->OnCommand(kCmdEndWork);
+
+    const SekisanDaityouRec row = LedgerRow(key);
+    EXPECT_EQ(row.mitsumoriInsatsu, printed);
+    KoujiJouhouRec stored;
+    ASSERT_TRUE(CKoujiFile::ReadHeader(&stored, "JOB0000000001", 0));
+    EXPECT_EQ(stored.mitsumoriInsatsu, printed);
+    EXPECT_TRUE(messages.Messages().empty() ||
+                messages.Messages().back().text.find("に保存しました") != std::string::npos);
 }
 
 TEST_F(SekisanInsatsuUiTest, PreviewShowsThePlannedPagesAndTakesItsOriginCorrection)

@@ -20,6 +20,9 @@
 #include "platform/FileIo.h"
 #include "platform/FileUnit.h"
 #include "ledger/KoujiUnit.h"
+#include "ledger/SekisanDaityouDb.h"
+#include "platform/dao/DaoDatabase.h"
+#include "support/DaoInternals.h"
 #include "settings/BikouFile.h"
 #include "settings/KoujihiKeiFile.h"
 #include "settings/MeishouLists.h"
@@ -491,6 +494,46 @@ TEST_F(SekisanViewTest, ASavePutBackLeavesTheLedgerRowAsItWas)
         EXPECT_TRUE(c.written(LedgerRow(key))) << c.what;
         EXPECT_EQ(messages.Messages().size(), 1u) << c.what;
     }
+}
+
+// The ledger refuses the row's update after a printed quotation: the save is put back whole (the
+// job's header as before, the row as before), the view stays with its flags, and once the ledger
+// takes the row the next 積算入力の終了 writes both.
+TEST_F(SekisanViewTest, ARefusedLedgerRowPutsTheSaveBackAndTheViewStays)
+{
+    const std::int64_t key = MakeJob();
+    const auto kjh = Folders::Mitsumori() / "JOB0000000001.KJH";
+    const auto header = *ReadWholeFile(kjh);
+    const SekisanDaityouRec row = LedgerRow(key);
+    const auto refuse = [](bool on) {
+        DaoDatabase raw;
+        raw.Open(Folders::Data() / CSekisanDaityouDb::kFileName, DaoOpenMode::Shared, false);
+        DaoDatabaseInternals::Exec(raw, on ? std::string("CREATE TRIGGER refuse BEFORE UPDATE ON \"積算台帳\" "
+                                                         "BEGIN SELECT RAISE(ABORT, 'refused'); END")
+                                           : std::string("DROP TRIGGER refuse"));
+    };
+    auto view = OpenView(key);
+    QSignalSpy left(view.get(), &WorkAreaView::workAreaRequested);
+    view->Job().RecordPrintedQuotation(1230000, 450000, PackedDate{2026, 12, 1});
+    refuse(true);
+    view->OnCommand(kCmdEndWork);
+    EXPECT_EQ(left.count(), 0);
+    EXPECT_EQ(*ReadWholeFile(kjh), header);
+    const SekisanDaityouRec back = LedgerRow(key);
+    EXPECT_EQ(std::memcmp(&back, &row, sizeof row), 0);
+    EXPECT_TRUE(view->Job().MitsumoriAmountsChanged());
+    EXPECT_TRUE(view->Job().HeaderChanged());
+    ASSERT_EQ(messages.Messages().size(), 1u);
+    EXPECT_EQ(messages.Messages()[0].text.rfind("積算台帳テーブルの登録/更新ができません！", 0), 0u);
+
+    refuse(false);
+    view->OnCommand(kCmdEndWork);
+    EXPECT_EQ(left.count(), 1);
+    EXPECT_NE(*ReadWholeFile(kjh), header);
+    const SekisanDaityouRec written = LedgerRow(key);
+    EXPECT_EQ(Val(written.teishutsuKingaku), 1230000);
+    EXPECT_TRUE(written.mitsumoriInsatsu == (PackedDate{2026, 12, 1}));
+    EXPECT_EQ(messages.Messages().size(), 1u);
 }
 
 TEST_F(SekisanViewTest, TotalLineNamesTakeOverAndRecomputeOnlyWhenChanged)

@@ -10,8 +10,11 @@
 #include <QTableView>
 #include <QTest>
 #include <QToolButton>
+#include <cerrno>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <utility>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -32,7 +35,11 @@
 #include "oneoff/ui/TanpyouKensakuDlg.h"
 #include "oneoff/ui/TanpyouStandIns.h"
 #include "platform/Cp932.h"
+#include "platform/FileFaults.h"
 #include "platform/FileUnit.h"
+#include "platform/SystemError.h"
+#include "platform/dao/DaoDatabase.h"
+#include "support/DaoInternals.h"
 #include "oneoff/TanpyouUnit.h"
 #include "platform/FileIo.h"
 #include "platform/Registry.h"
@@ -278,6 +285,99 @@ TEST_F(TanpyouKanriPaneTest, NewDocumentCancelAndFailure)
     EXPECT_EQ(LoadTanpyouSlips(a, 2024, 0).size(), 1u);
     ASSERT_FALSE(messages.Messages().empty());
     EXPECT_EQ(messages.Messages().back().text.rfind("単票情報ファイルの作成/書込でエラーしました\n", 0), 0u);
+}
+
+// 単票の変更 whose write is refused (the disk refusing every write, or the ledger refusing the
+// row): the dialog stays with the changed 件名 and the user is told once, with the cause; after
+// キャンセル the cards, the row and the header are as they were. Once the writes go through, OK
+// stores the change and the cards show it.
+TEST_F(TanpyouKanriPaneTest, AChangeThatCannotBeWrittenKeepsTheDialogWithItAndTheCardsAsTheyWere)
+{
+    const std::int64_t a = AddTanpyouLedger("本社");
+    TanpyouDaityouRec d1 = AddDocument(a, "0000000000001", "照明", true, false);
+    {
+        // The document's customer, as the dialog requires one.
+        CTokuisakiDb customers;
+        ASSERT_TRUE(customers.Open(1));
+        TokuisakiRec c{};
+        CopySjisField(c.name, Sjis("山田電気"));
+        ASSERT_EQ(customers.Write(&c), 1);
+        TanpyouJouhouRec h;
+        ASSERT_EQ(CTanpyouFile::ReadJouhou(&h, "0000000000001", 0, 1), 1);
+        h.tokuisakiCode = d1.tokuisakiCode = c.code;
+        ASSERT_EQ(CTanpyouFile::WriteJouhou(&h), 1);
+        CTanpyouDaityouDb db;
+        ASSERT_EQ(db.Open(1), 1);
+        ASSERT_EQ(db.WriteSlip(&d1), 1);
+    }
+    auto pane = MakePane();
+    Click(*pane, LedgerPoint(*pane, 0));
+    Click(*pane, CardPoint(*pane, 0));
+    const auto stored = [&] {
+        TanpyouDaityouRec row;
+        EXPECT_TRUE(TanpyouRowExists(d1.key, &row));
+        TanpyouJouhouRec h;
+        EXPECT_EQ(CTanpyouFile::ReadJouhou(&h, "0000000000001", 0, 1), 1);
+        return std::make_pair(Cp932ToUtf8(SjisFieldText(row.kenmei)), Cp932ToUtf8(SjisFieldText(h.kenmei)));
+    };
+    const auto refuseRow = [](bool on) {
+        DaoDatabase raw;
+        raw.Open(Folders::Tanpatu() / CTanpyouDaityouDb::kFileName, DaoOpenMode::Shared, false);
+        DaoDatabaseInternals::Exec(raw, on ? std::string("CREATE TRIGGER refuse BEFORE UPDATE ON \"単票台帳\" "
+                                                         "BEGIN SELECT RAISE(ABORT, 'refused'); END")
+                                           : std::string("DROP TRIGGER refuse"));
+    };
+    const struct {
+        const char* what;
+        std::function<void(bool)> refuse;
+        std::string message;
+    } cases[] = {
+        {"the disk refusing writes",
+         [](bool on) {
+             if (on) RefuseFileOp(FileOp::Write, ENOSPC);
+             else ClearFileFaults();
+         },
+         "単票情報ファイルの作成/書込でエラーしました\n" + SystemErrorText(ENOSPC)},
+        {"the ledger refusing the row", refuseRow, "積算台帳テーブルの登録/更新ができません！\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        messages.Clear();
+        c.refuse(true);
+        bool stayed = false;
+        {
+            ScriptedDialogs dialogs;
+            dialogs.Answer([&](QDialog& d) {
+                SetText(d, 1246, QStringLiteral("体育館照明"));
+                Press(d, 1);
+                stayed = d.isVisible();
+                EXPECT_EQ(Child<QLineEdit>(&d, 1246)->text(), QStringLiteral("体育館照明"));
+                EXPECT_EQ(Cp932ToUtf8(SjisFieldText(pane->Slips()[0].row.kenmei)), "照明");
+                Press(d, 2);
+            });
+            EXPECT_TRUE(pane->HandleCommand(32916));
+        }
+        c.refuse(false);
+        EXPECT_TRUE(stayed);
+        ASSERT_EQ(messages.Messages().size(), 1u);
+        EXPECT_EQ(messages.Messages()[0].text.rfind(c.message, 0), 0u) << messages.Messages()[0].text;
+        EXPECT_EQ(Keys(*pane), std::vector<std::int64_t>{Val(d1.key)});
+        EXPECT_EQ(Cp932ToUtf8(SjisFieldText(pane->Slips()[0].row.kenmei)), "照明");
+        EXPECT_EQ(stored(), std::make_pair(std::string("照明"), std::string("照明")));
+    }
+
+    messages.Clear();
+    {
+        ScriptedDialogs dialogs;
+        dialogs.Answer([&](QDialog& d) {
+            SetText(d, 1246, QStringLiteral("体育館照明"));
+            Press(d, 1);
+        });
+        EXPECT_TRUE(pane->HandleCommand(32916));
+    }
+    EXPECT_TRUE(messages.Messages().empty());
+    EXPECT_EQ(stored(), std::make_pair(std::string("体育館照明"), std::string("体育館照明")));
+    EXPECT_EQ(Cp932ToUtf8(SjisFieldText(pane->Slips()[0].row.kenmei)), "体育館照明");
 }
 
 TEST_F(TanpyouKanriPaneTest, CopyDeletePostAndLedgerDeletion)

@@ -6,6 +6,7 @@
 #include <QCoreApplication>
 #include <QSignalSpy>
 #include <QTest>
+#include <cerrno>
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <memory>
@@ -19,7 +20,10 @@
 #include "platform/Cp932.h"
 #include "printing/ui/InsatsuPreviewWnd.h"
 #include "printing/ui/InsatsuPrinter.h"
+#include "printing/ui/LayoutCanvas.h"
 #include "printing/ui/LayoutHenshuuWnd.h"
+#include "platform/FileFaults.h"
+#include "estimate/print/KagamiForm.h"
 #include "support/ScriptedDialogs.h"
 #include "support/TestEnv.h"
 #include "support/ClosingView.h"
@@ -356,6 +360,51 @@ TEST_F(TanpyouKanriViewTest, LayoutEditorTakesThePrintWindowsPlaceAndGivesItBack
     EXPECT_EQ(view->Mode(), 3);
     EXPECT_FALSE(editor->isVisible());
     EXPECT_TRUE(messages.Messages().empty());
+}
+
+// レイアウト終了, or 印刷終了, after the changed layout's save was refused: キャンセル on the question
+// keeps the editor over the print window with the change; once the disk takes it, 保存実行
+// stores it and the print window comes back.
+TEST_F(TanpyouKanriViewTest, LeavingTheEditorAfterAFailedSaveCanStayOnTheChangedLayout)
+{
+    auto view = MakeView();
+    const TanpyouDaityouRec row = MakeDocument(0);
+    Open(*view, row);
+    view->OnCommand(32898);
+    view->OnCommand(32899);
+    CLayoutHenshuuWnd* editor = view->LayoutEditor();
+    ASSERT_NE(editor, nullptr);
+    ASSERT_EQ(editor->Canvas()->SelectLayout(32642), 1);
+    editor->Canvas()->SetChanged();
+    RefuseFileOp(FileOp::Write, ENOSPC);
+    view->OnCommand(CLayoutCanvas::kCmdSave);
+    ASSERT_EQ(messages.Messages().size(), 1u);
+    {
+        ScriptedDialogs dialogs;
+        dialogs.Answer([](QDialog& d) { Press(d, 3); });
+        view->OnCommand(32785);
+        dialogs.Answer([](QDialog& d) { Press(d, 3); });
+        view->OnCommand(32897);
+    }
+    EXPECT_TRUE(editor->isVisible());
+    EXPECT_TRUE(Insatsu(*view)->isHidden());
+    EXPECT_EQ(view->Mode(), 4);
+    EXPECT_EQ(view->MenuSpec().front().id, 32785);
+    EXPECT_TRUE(editor->Canvas()->IsChanged());
+
+    ClearFileFaults();
+    {
+        ScriptedDialogs dialogs;
+        dialogs.Answer([](QDialog& d) { Press(d, 1); });
+        view->OnCommand(32785);
+    }
+    EXPECT_FALSE(editor->isVisible());
+    EXPECT_FALSE(Insatsu(*view)->isHidden());
+    EXPECT_EQ(view->Mode(), 4);
+    std::filesystem::path file;
+    ASSERT_TRUE(MakeKagamiLayoutPath(file, 1, kPaperB5));
+    EXPECT_TRUE(std::filesystem::is_regular_file(file));
+    EXPECT_EQ(messages.Messages().size(), 1u);
 }
 
 TEST_F(TanpyouKanriViewTest, LayoutEditorThatCannotBeMadeSaysSoAndTheModeStays)

@@ -342,8 +342,10 @@ TEST_F(TanpyouNyuuryokuTest, ASaveThatFailsOnItsWayLeavesTheDocumentAsItWasAndTh
     messages.Clear();
     view->OnCommand(W::kCmdEndInput);
     ASSERT_EQ(messages.Messages().size(), 1u);
-    EXPECT_EQ(messages.Messages()[0].text.rfind(top.string() + "\nに書き込めませんでした。", 0), 0u)
+    // The file by its own name, with the cause, not the machine's folders above it.
+    EXPECT_EQ(messages.Messages()[0].text.rfind("「" + top.filename().string() + "」に書き込めませんでした。", 0), 0u)
         << messages.Messages()[0].text;
+    EXPECT_EQ(messages.Messages()[0].text.find(top.parent_path().string()), std::string::npos);
     expectKept();
     fs::remove_all(top);
     before = documentFiles();

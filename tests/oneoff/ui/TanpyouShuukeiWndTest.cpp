@@ -118,7 +118,7 @@ TEST_F(TanpyouShuukeiWndTest, ListsTheYearFiltersAndMovesTheYear)
     QTRY_COMPARE(w.GetCount(), 3);
     EXPECT_TRUE(w.isVisible());
     EXPECT_EQ(w.MitsumoriTotal(), 3832567 * kYen);
-    EXPECT_EQ(w.TotalText(w.MitsumoriTotal()), QStringLiteral("¥3832567"));
+    EXPECT_EQ(w.TotalText(w.MitsumoriTotal()), QStringLiteral("¥3,832,567"));
     EXPECT_EQ(w.FilterText(), QStringLiteral("全部"));
     EXPECT_EQ(w.YearText(), QString::number(year));
     // The hidden key column parses back to each row's key.

@@ -8,8 +8,11 @@
 #include <QDir>
 #include <QScrollBar>
 #include <QSignalSpy>
+#include <QAbstractButton>
 #include <QTest>
+#include <cerrno>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <gtest/gtest.h>
 
@@ -22,6 +25,8 @@
 #include "printing/ui/InsatsuPrinter.h"
 #include "printing/ui/LayoutCanvas.h"
 #include "printing/ui/LayoutHenshuuWnd.h"
+#include "platform/FileFaults.h"
+#include "platform/SystemError.h"
 #include "support/ScriptedDialogs.h"
 #include "support/TestEnv.h"
 
@@ -351,7 +356,7 @@ TEST_F(LayoutHenshuuWndUiTest, FailingSaveKeepsTheChangeAndSaysSo)
     MoveFirstKagamiItem(100);
     frame->OnCommand(32724);
     ASSERT_EQ(messages.Messages().size(), 1u);
-    EXPECT_EQ(Val(messages.Messages()[0].text), "レイアウトを保存できませんでした。");
+    EXPECT_EQ(messages.Messages()[0].text.rfind("レイアウトを保存できませんでした。\n", 0), 0u);
     EXPECT_TRUE(Canvas().IsChanged());
     EXPECT_EQ(saved.count(), 0);
     // Leaving still asks; 保存実行 that fails again says so and asks again rather than leaving
@@ -366,7 +371,7 @@ TEST_F(LayoutHenshuuWndUiTest, FailingSaveKeepsTheChangeAndSaysSo)
     frame->Show(0, 0);
     EXPECT_EQ(dialogs.Pending(), 0u);
     ASSERT_EQ(messages.Messages().size(), 2u);
-    EXPECT_EQ(Val(messages.Messages()[1].text), "レイアウトを保存できませんでした。");
+    EXPECT_EQ(messages.Messages()[1].text.rfind("レイアウトを保存できませんでした。\n", 0), 0u);
     ASSERT_TRUE(std::filesystem::is_regular_file(file));
     EXPECT_EQ(saved.count(), 1);
     CKagamiForm fresh;
@@ -375,6 +380,80 @@ TEST_F(LayoutHenshuuWndUiTest, FailingSaveKeepsTheChangeAndSaysSo)
     int i = 0;
     while (items[i].kind == 0 || items[i].x < 0) ++i;
     EXPECT_EQ(Val(items[i].x), x);
+}
+
+// After a save that the disk refused, the question offers キャンセル: that answer, Esc or the
+// question's own close keeps the editor on the changed layout, whether the owner was leaving the
+// editor or another layout was chosen; 保存しない still drops the change, and once the writes go
+// through 保存実行 stores it.
+TEST_F(LayoutHenshuuWndUiTest, AfterAFailedSaveTheQuestionLetsTheUserStayOnTheChangedLayout)
+{
+    std::filesystem::path file;
+    ASSERT_TRUE(MakeKagamiLayoutPath(file, 3, kPaperA4));
+    ASSERT_EQ(Canvas().SelectLayout(32645), 1);
+    MoveFirstKagamiItem(100);
+    const int x = FirstKagamiX();
+    RefuseFileOp(FileOp::Write, ENOSPC);
+    frame->OnCommand(32724);
+    ASSERT_EQ(messages.Messages().size(), 1u);
+    EXPECT_EQ(messages.Messages()[0].text, "レイアウトを保存できませんでした。\n" + SystemErrorText(ENOSPC));
+
+    const struct {
+        const char* what;
+        std::function<void(QDialog&)> answer;
+    } stays[] = {
+        {"キャンセル", [](QDialog& d) { Press(d, 3); }},
+        {"Esc", [](QDialog& d) { QTest::keyClick(&d, Qt::Key_Escape); }},
+        {"the question's close", [](QDialog& d) { d.close(); }},
+    };
+    ScriptedDialogs dialogs;
+    for (const auto& c : stays) {
+        SCOPED_TRACE(c.what);
+        const auto answer = [&c](QDialog& d) {
+            auto* cancel = Child<QAbstractButton>(&d, 3);
+            ASSERT_NE(cancel, nullptr);
+            EXPECT_EQ(cancel->text(), QStringLiteral("キャンセル"));
+            d.grab().save(GrabPath(QStringLiteral("save-question-after-failure")));
+            c.answer(d);
+        };
+        dialogs.Answer(answer);
+        EXPECT_FALSE(frame->Leave());
+        EXPECT_TRUE(frame->isVisible());
+        EXPECT_EQ(frame->IsShown(), 1);
+        dialogs.Answer(answer);
+        EXPECT_EQ(Canvas().SelectLayout(32651), 0);
+        EXPECT_EQ(Canvas().CurrentLayout(), 32645);
+        EXPECT_TRUE(Canvas().IsChanged());
+        EXPECT_EQ(FirstKagamiX(), x);
+    }
+    EXPECT_FALSE(std::filesystem::exists(file));
+    EXPECT_EQ(messages.Messages().size(), 1u);
+
+    // Once the disk takes it, 保存実行 stores the change and the editor goes.
+    ClearFileFaults();
+    dialogs.Answer([](QDialog& d) { Press(d, 1); });
+    EXPECT_TRUE(frame->Leave());
+    EXPECT_FALSE(frame->isVisible());
+    ASSERT_TRUE(std::filesystem::is_regular_file(file));
+    CKagamiForm fresh;
+    LayoutItemRec items[kKagamiItemCount];
+    fresh.LoadLayout(3, kPaperA4, items, nullptr);
+    int i = 0;
+    while (items[i].kind == 0 || items[i].x < 0) ++i;
+    EXPECT_EQ(Val(items[i].x), x);
+
+    // 保存しない after a failed save drops the change.
+    std::filesystem::remove(file);
+    frame->Show(1, 0);
+    ASSERT_EQ(Canvas().SelectLayout(32645), 1);
+    MoveFirstKagamiItem(50);
+    RefuseFileOp(FileOp::Write, ENOSPC);
+    frame->OnCommand(32724);
+    ClearFileFaults();
+    dialogs.Answer([](QDialog& d) { Press(d, 2); });
+    EXPECT_TRUE(frame->Leave());
+    EXPECT_FALSE(frame->isVisible());
+    EXPECT_FALSE(std::filesystem::exists(file));
 }
 
 TEST_F(LayoutHenshuuWndUiTest, OutlinesToggleAcrossLayouts)

@@ -142,6 +142,51 @@ TEST_F(PrintJobRunnerUiTest, ProgressDialogDisablesTheMainWindowAndCancelEndsBef
     EXPECT_EQ(ProgressDialog(), nullptr);
 }
 
+// An owner that ends the job itself after its last page: the dialog still reads the last page
+// printed as the job ends, never one past it.
+TEST_F(PrintJobRunnerUiTest, TheProgressDialogEndsOnTheLastPagePrinted)
+{
+    for (bool openEnded : {false, true}) {
+        SCOPED_TRACE(openEnded);
+        PageTestOwner owner;
+        owner.pages = 3;
+        owner.openEnded = openEnded;
+        QString page;
+        owner.onEnd = [&] {
+            CInsatsuChuuDlg* dlg = ProgressDialog();
+            ASSERT_NE(dlg, nullptr);
+            page = dlg->PageText();
+        };
+        unsigned printed = 0;
+        EXPECT_EQ(RunPrintJob(owner, "X", &mainWindow, &printed), PrintJobResult::Printed);
+        EXPECT_EQ(printed, 3u);
+        EXPECT_EQ(page, QStringLiteral("3"));
+    }
+}
+
+// プリンタの設定 opens on what a print uses; a chosen printer since removed from the print service
+// is named as gone rather than another printer shown in its place as if it were the one.
+TEST(SetupDialogStartTest, OpensOnWhatAPrintUsesOrSaysThePrinterIsGone)
+{
+    const QStringList entries = {QStringLiteral("HBPDF"), QStringLiteral("HBPAUSED"), QStringLiteral("PDFファイル")};
+    const struct {
+        QString current;
+        int index;
+        QString note;
+    } cases[] = {
+        {QStringLiteral("HBPAUSED"), 1, QString()},
+        {QString(), 2, QString()},  // a file
+        {QStringLiteral("HBGONE"), -1,
+         QStringLiteral("プリンタ「HBGONE」は印刷サービスにありません。別のプリンタを選んでください。")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.current.toStdString());
+        const SetupDialogStart start = SetupDialogStartOf(entries, c.current);
+        EXPECT_EQ(start.index, c.index);
+        EXPECT_EQ(start.note, c.note);
+    }
+}
+
 TEST_F(PrintJobRunnerUiTest, JobsThatCannotStart)
 {
     const struct {

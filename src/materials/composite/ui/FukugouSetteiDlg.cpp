@@ -7,6 +7,7 @@
 #include <algorithm>
 
 #include "common/CurrencyText.h"
+#include "common/FailureMessages.h"
 #include "common/LayoutGlobals.h"
 #include "common/OptionSettei.h"
 #include "common/ui/DentakuDlg.h"
@@ -51,6 +52,20 @@ CFukugouSetteiDlg::CFukugouSetteiDlg(QWidget* owner, const Spec& spec) : QDialog
 CFukugouSetteiDlg::~CFukugouSetteiDlg() = default;
 
 int CFukugouSetteiDlg::DoModal() { return RunModal(*this); }
+
+void CFukugouSetteiDlg::done(int result)
+{
+    if (grid_) CommitCellEdit(*grid_);
+    std::string error;
+    if (!SaveList(error)) {
+        ShowFailure(WithCause(std::string("「") + spec_.fileName + "」に書き込めませんでした。" + spec_.listName +
+                                  "の変更は保存されていません。",
+                              error),
+                    kProductCaption, MsgIcon::Warning);
+        return;
+    }
+    QDialog::done(result);
+}
 
 CPaneButton* CFukugouSetteiDlg::Button(int commandId) const
 {
@@ -228,17 +243,16 @@ void CFukugouSetteiDlg::OpenCalculator(int row)
 CFuzokuZatsuzaiDlg::CFuzokuZatsuzaiDlg(QWidget* owner)
     : FukugouSetteiDlgT(owner, Spec{253, "付属品・雑材料", 3306, kFuzokuZatsuzaiEntries,
                                     {{"名　称", 220}, {"概要・規格", 250}, {"率", 80}, {"計算方法", 200}}, 1008, 615,
-                                    "付属品/雑材料の削除"})
+                                    "付属品/雑材料の削除", CFuzokuZatsuzaiFile::kFileName, "付属品・雑材料"})
 {
     rows_.items.assign(kFuzokuZatsuzaiEntries, FuzokuZatsuzaiRec{});
     CFuzokuZatsuzaiFile().Load(rows_.items.data(), rows_.Count());
     Build();
 }
 
-CFuzokuZatsuzaiDlg::~CFuzokuZatsuzaiDlg()
+bool CFuzokuZatsuzaiDlg::SaveList(std::string& error)
 {
-    if (Grid()) CommitCellEdit(*Grid());
-    CFuzokuZatsuzaiFile().Save(rows_.items.data(), rows_.Count());
+    return CFuzokuZatsuzaiFile().Save(rows_.items.data(), rows_.Count(), &error) == 1;
 }
 
 bool CFuzokuZatsuzaiDlg::CanEditColumn(int col, int line) const { return col == 1 || ((col == 2 || col == 3) && Holds(line)); }
@@ -281,17 +295,16 @@ bool CFuzokuZatsuzaiDlg::PickCode(int col, int line, const QPoint& at)
 CFukugouSonotaDlg::CFukugouSonotaDlg(QWidget* owner)
     : FukugouSetteiDlgT(owner, Spec{256, "その他", 3307, kFukugouSonotaEntries,
                                     {{"名　称", 200}, {"概要・規格", 250}, {"率", 80}, {"属性", 90}, {"計算方法", 200}},
-                                    1008, 615, "その他の削除"})
+                                    1008, 615, "その他の削除", CFukugouSonotaFile::kFileName, "その他"})
 {
     rows_.items.assign(kFukugouSonotaEntries, FukugouSonotaRec{});
     CFukugouSonotaFile().Load(rows_.items.data(), rows_.Count());
     Build();
 }
 
-CFukugouSonotaDlg::~CFukugouSonotaDlg()
+bool CFukugouSonotaDlg::SaveList(std::string& error)
 {
-    if (Grid()) CommitCellEdit(*Grid());
-    CFukugouSonotaFile().Save(rows_.items.data(), rows_.Count());
+    return CFukugouSonotaFile().Save(rows_.items.data(), rows_.Count(), &error) == 1;
 }
 
 bool CFukugouSonotaDlg::CanEditColumn(int col, int line) const { return col == 1 || ((col == 2 || col == 3) && Holds(line)); }
@@ -345,17 +358,17 @@ bool CFukugouSonotaDlg::PickCode(int col, int line, const QPoint& at)
 
 CFukugouGoukeiDlg::CFukugouGoukeiDlg(QWidget* owner)
     : FukugouSetteiDlgT(owner, Spec{258, "合　計", 3308, kFukugouGoukeiEntries,
-                                    {{"名　称", 260}, {"四捨五入", 220}, {"計算方法", 220}}, 884, 500, "その他の削除"})
+                                    {{"名　称", 260}, {"四捨五入", 220}, {"計算方法", 220}}, 884, 500, "その他の削除",
+                                    CFukugouGoukeiFile::kFileName, "合計"})
 {
     rows_.items.assign(kFukugouGoukeiEntries, FukugouGoukeiRec{});
     CFukugouGoukeiFile().Load(rows_.items.data(), rows_.Count());
     Build();
 }
 
-CFukugouGoukeiDlg::~CFukugouGoukeiDlg()
+bool CFukugouGoukeiDlg::SaveList(std::string& error)
 {
-    if (Grid()) CommitCellEdit(*Grid());
-    CFukugouGoukeiFile().Save(rows_.items.data(), rows_.Count());
+    return CFukugouGoukeiFile().Save(rows_.items.data(), rows_.Count(), &error) == 1;
 }
 
 void CFukugouGoukeiDlg::FillLine(int line)

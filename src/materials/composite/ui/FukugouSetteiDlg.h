@@ -1,6 +1,7 @@
 // The maintenance dialogs of the prepared composition items: 253 "付属品・雑材料", 256 "その他"
 // and 258 "合　計". Each edits its list in a grid under four pane buttons (閉じる, 挿入, 移動,
-// 削除), loads its file when it opens and writes it when it is destroyed, however it closed.
+// 削除), loads its file when it opens and writes it when it closes, however it closes: a list
+// its file refuses keeps the dialog open with the edit, and the user is told why.
 #pragma once
 
 #include <QDialog>
@@ -26,6 +27,8 @@ public:
     CPaneButton* Button(int commandId) const;
     void OnCommand(int commandId);
     bool IsMoving() const { return commands_->IsMoving(); }
+    // Closing writes the list first; while its file refuses it the dialog stays.
+    void done(int result) override;
 
 protected:
     struct Spec {
@@ -37,6 +40,8 @@ protected:
         int maxWidth;
         int height;
         const char* deleteCaption;
+        const char* fileName;  // the list's file, as a failed write names it
+        const char* listName;  // the list, as a failed write names it
     };
     CFukugouSetteiDlg(QWidget* owner, const Spec& spec);
     // Builds the grid and the buttons; the subclass calls it once its list is loaded.
@@ -54,6 +59,8 @@ protected:
     virtual void SetRate(int line, std::int64_t rate) = 0;
     // A double-click on a code column: opens its picker; true when a code changed.
     virtual bool PickCode(int col, int line, const QPoint& at) = 0;
+    // Writes the whole list to its file; false (with the cause in `error`) when refused.
+    virtual bool SaveList(std::string& error) = 0;
 
     void RedrawAll();
     void ScheduleRedraw() { redraw_.start(); }
@@ -106,8 +113,8 @@ protected:
 class CFuzokuZatsuzaiDlg : public FukugouSetteiDlgT<FuzokuZatsuzaiRec> {
 public:
     explicit CFuzokuZatsuzaiDlg(QWidget* owner = nullptr);
-    ~CFuzokuZatsuzaiDlg() override;
 protected:
+    bool SaveList(std::string& error) override;
     void FillLine(int line) override;
     bool CanEditColumn(int col, int line) const override;
     void TakeEdit(int line) override;
@@ -119,8 +126,8 @@ protected:
 class CFukugouSonotaDlg : public FukugouSetteiDlgT<FukugouSonotaRec> {
 public:
     explicit CFukugouSonotaDlg(QWidget* owner = nullptr);
-    ~CFukugouSonotaDlg() override;
 protected:
+    bool SaveList(std::string& error) override;
     void FillLine(int line) override;
     bool CanEditColumn(int col, int line) const override;
     void TakeEdit(int line) override;
@@ -132,8 +139,8 @@ protected:
 class CFukugouGoukeiDlg : public FukugouSetteiDlgT<FukugouGoukeiRec> {
 public:
     explicit CFukugouGoukeiDlg(QWidget* owner = nullptr);
-    ~CFukugouGoukeiDlg() override;
 protected:
+    bool SaveList(std::string& error) override;
     void FillLine(int line) override;
     bool CanEditColumn(int col, int) const override { return col == 1; }
     void TakeEdit(int line) override;

@@ -6,6 +6,10 @@
 #include <QSignalSpy>
 #include <QTableView>
 #include <QTest>
+#include <cerrno>
+#include <filesystem>
+#include <functional>
+#include <memory>
 #include <gtest/gtest.h>
 
 #include "common/OptionSettei.h"
@@ -16,7 +20,9 @@
 #include "materials/composite/ui/FukugouSetteiDlg.h"
 #include "materials/composite/ui/FukugouSetteiList.h"
 #include "platform/Cp932.h"
+#include "platform/FileFaults.h"
 #include "platform/FileIo.h"
+#include "platform/SystemError.h"
 #include "support/PackedValue.h"
 #include "support/ScriptedDialogs.h"
 #include "support/TestEnv.h"
@@ -155,6 +161,8 @@ TEST_F(FukugouSetteiDlgTest, OtherCostEditsCreateItemsWithTheirDefaults)
         EXPECT_TRUE(QTest::qWaitFor([&] { return Cell(dlg, 4, 9) == QStringLiteral("運搬費"); }, 5000));
         EXPECT_EQ(Cell(dlg, 4, 9), QStringLiteral("運搬費"));
         Grab(&dlg, "fukugou_256");
+        Press(dlg, 522);
+        EXPECT_FALSE(dlg.isVisible());
     }
     FukugouSonotaRec s[kFukugouSonotaEntries];
     CFukugouSonotaFile().Load(s, kFukugouSonotaEntries);
@@ -163,6 +171,71 @@ TEST_F(FukugouSetteiDlgTest, OtherCostEditsCreateItemsWithTheirDefaults)
     EXPECT_EQ(Val(s[8].method), 1006);
     EXPECT_EQ(Val(s[8].kind), 2003);
     EXPECT_EQ(Val(s[0].rate), 800);
+}
+
+// Each list is written as its dialog closes, by whatever road (閉じる, Esc, the window's close):
+// with the write refused the dialog stays with the edit and says so with the cause; once the
+// writes go through the next close stores the edit. Only the close writes.
+TEST_F(FukugouSetteiDlgTest, AListItsFileRefusesKeepsTheDialogOpenWithTheEdit)
+{
+    const struct {
+        const char* what;
+        std::function<std::unique_ptr<CFukugouSetteiDlg>()> make;
+        std::function<void(CFukugouSetteiDlg&)> close;
+        std::filesystem::path file;
+        std::function<std::string()> storedName;  // line 15's name in the file
+        const char* message;
+    } cases[] = {
+        {"253 by 閉じる", [] { return std::make_unique<CFuzokuZatsuzaiDlg>(); },
+         [](CFukugouSetteiDlg& d) { Press(d, 522); }, CFuzokuZatsuzaiFile::Path(),
+         [] {
+             FuzokuZatsuzaiRec r[kFuzokuZatsuzaiEntries];
+             CFuzokuZatsuzaiFile().Load(r, kFuzokuZatsuzaiEntries);
+             return Cp932ToUtf8(r[14].name);
+         },
+         "「複合付属雑材.mas」に書き込めませんでした。付属品・雑材料の変更は保存されていません。"},
+        {"256 by Esc", [] { return std::make_unique<CFukugouSonotaDlg>(); },
+         [](CFukugouSetteiDlg& d) { QTest::keyClick(&d, Qt::Key_Escape); }, CFukugouSonotaFile::Path(),
+         [] {
+             FukugouSonotaRec r[kFukugouSonotaEntries];
+             CFukugouSonotaFile().Load(r, kFukugouSonotaEntries);
+             return Cp932ToUtf8(r[14].name);
+         },
+         "「複合その他.mas」に書き込めませんでした。その他の変更は保存されていません。"},
+        {"258 by the window's close", [] { return std::make_unique<CFukugouGoukeiDlg>(); },
+         [](CFukugouSetteiDlg& d) { d.close(); }, CFukugouGoukeiFile::Path(),
+         [] {
+             FukugouGoukeiRec r[kFukugouGoukeiEntries];
+             CFukugouGoukeiFile().Load(r, kFukugouGoukeiEntries);
+             return Cp932ToUtf8(r[14].name);
+         },
+         "「複合合計.mas」に書き込めませんでした。合計の変更は保存されていません。"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        messages.Clear();
+        auto dlg = c.make();
+        dlg->show();
+        ASSERT_TRUE(Type(dlg->Grid(), 1, 15, QStringLiteral("産廃処分")));
+        RefuseFileOp(FileOp::Write, ENOSPC);
+        c.close(*dlg);
+        EXPECT_TRUE(dlg->isVisible());
+        EXPECT_EQ(Cell(*dlg, 1, 15), QStringLiteral("産廃処分"));
+        EXPECT_FALSE(std::filesystem::exists(c.file));
+        ASSERT_EQ(messages.Messages().size(), 1u);
+        EXPECT_EQ(messages.Messages()[0].text.rfind(c.message, 0), 0u);
+        EXPECT_NE(messages.Messages()[0].text.find(SystemErrorText(ENOSPC)), std::string::npos);
+
+        ClearFileFaults();
+        c.close(*dlg);
+        EXPECT_FALSE(dlg->isVisible());
+        EXPECT_EQ(c.storedName(), "産廃処分");
+        // Freeing the dialog writes nothing more.
+        std::filesystem::remove(c.file);
+        dlg.reset();
+        EXPECT_FALSE(std::filesystem::exists(c.file));
+        EXPECT_EQ(messages.Messages().size(), 1u);
+    }
 }
 
 TEST_F(FukugouSetteiDlgTest, TotalDialogInsertDeleteMoveAndPickers)
