@@ -911,8 +911,9 @@ void CSekisanNyuuryokuView::SetPrintMode(int on)
         SetMode(SekisanMode::Insatsu);
         return;
     }
-    // Leaving printing leaves the editor too, offering a changed layout for saving.
-    if (layout_ && layout_->IsShown()) layout_->Show(0, 0);
+    // Leaving printing leaves the editor too, offering a changed layout for saving; a layout
+    // whose save failed keeps the editor when the user stays with it.
+    if (layout_ && layout_->IsShown() && !layout_->Leave()) return;
     navi_->show();
     navi_->setEnabled(true);
     print_->FreeWork();
@@ -972,7 +973,7 @@ void CSekisanNyuuryokuView::OnLayoutCommand(int id)
         return;
     }
     if (!layout_ || !layout_->IsShown()) return;
-    layout_->Show(0, 0);
+    if (!layout_->Leave()) return;
     if (mode_ == SekisanMode::Insatsu) insatsu_->Widget()->show();
     else preview_->Widget()->show();
     if (!insatsu_->FullSize()) navi_->show();

@@ -221,13 +221,19 @@ void CLayoutHenshuuWnd::SetActive(bool active)
     if (active && isVisible()) setFocus();
 }
 
-void CLayoutHenshuuWnd::CloseCanvas()
+bool CLayoutHenshuuWnd::CloseCanvas()
 {
-    if (layoutId_ == 0) return;
+    if (layoutId_ == 0) return true;
+    // A layout whose save failed stays when the user chooses to stay with it.
+    if (!canvas_->Close(true)) {
+        raise();
+        setFocus();
+        return false;
+    }
     layoutId_ = 0;
-    canvas_->Close();
     update();
     UpdateZoomButtons();
+    return true;
 }
 
 std::vector<MenuEntry> CLayoutHenshuuWnd::MenuSpec()

@@ -73,7 +73,7 @@ public:
     int IsShown() const { return shown_; }
     void SetActive(bool active);
     // Leaving without hiding: a changed layout is offered for saving, nothing stays open.
-    void CloseCanvas();
+    bool CloseCanvas();
 
     // Menu 198, installed on the main window while the editor is shown.
     static std::vector<MenuEntry> MenuSpec();

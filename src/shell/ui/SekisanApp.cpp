@@ -208,7 +208,7 @@ void CSekisanApp::CloseWorkArea()
 bool CSekisanApp::MayCloseWorkArea()
 {
     if (!workAreaFrame_) return true;
-    LeaveWorkArea();
+    if (!LeaveWorkArea()) return false;
     WorkAreaView* view = workAreaFrame_->View();
     return !view || view->PrepareClose();
 }
@@ -229,14 +229,17 @@ bool CSekisanApp::CommitData(bool mayAsk)
     return !view || view->SaveForClose();
 }
 
-void CSekisanApp::LeaveWorkArea()
+bool CSekisanApp::LeaveWorkArea()
 {
-    if (!workAreaFrame_) return;
+    if (!workAreaFrame_) return true;
     // A value typed and not yet confirmed is kept.
     CommitGridEdits(workAreaFrame_);
     // A changed layout is offered for saving now: its owner reloads it on a save, which it
     // cannot once its destruction has begun.
-    for (CLayoutHenshuuWnd* editor : workAreaFrame_->findChildren<CLayoutHenshuuWnd*>()) editor->CloseCanvas();
+    // A layout whose save failed keeps the work area when the user stays with it.
+    for (CLayoutHenshuuWnd* editor : workAreaFrame_->findChildren<CLayoutHenshuuWnd*>())
+        if (!editor->CloseCanvas()) return false;
+    return true;
 }
 
 void CSekisanApp::OnAppAbout()

@@ -68,7 +68,8 @@ public:
 private:
     void OpenMainMenu();
     // Before the open work area goes: what it still asks is settled while its windows stand.
-    void LeaveWorkArea();
+    // False: a changed layout whose save failed keeps the work area (the user stays).
+    bool LeaveWorkArea();
     // The open work area's close save (and question); false: it stays open.
     bool MayCloseWorkArea();
     bool CreateMainFrame();
