@@ -8,6 +8,8 @@
 #include "common/ui/SpreadSheet.h"
 #include "common/ui/WindowFrame.h"
 #include "platform/ui/Ime.h"
+#include "platform/SystemError.h"
+#include "common/FailureMessages.h"
 
 namespace {
 
@@ -67,20 +69,25 @@ void CBikouChuushakuPane::LoadLists()
 bool CBikouChuushakuPane::SaveLists()
 {
     bool all = true;
+    // Each refused file is told with the cause its write met.
+    const auto tell = [](const char* text) {
+        const int err = LastSystemError();
+        ShowFailure(WithCause(text, err ? SystemErrorText(err) : std::string()), kProductCaption, MsgIcon::Warning);
+    };
     if (notes_.IsModified()) {
         CBikouFile file;
+        ClearLastSystemError();
         if (!SaveChuushaku(notes_, file)) {
             all = false;
-            ShowMessage("「注釈.mas」に書き込めませんでした。注釈の変更は保存されていません。", kProductCaption,
-                        MsgIcon::Warning);
+            tell("「注釈.mas」に書き込めませんでした。注釈の変更は保存されていません。");
         }
     }
     if (remarks_.IsModified()) {
         CBikouFile file;
+        ClearLastSystemError();
         if (!SaveBikou(remarks_, shikyuuhin_, file)) {
             all = false;
-            ShowMessage("「備考.mas」に書き込めませんでした。備考の変更は保存されていません。", kProductCaption,
-                        MsgIcon::Warning);
+            tell("「備考.mas」に書き込めませんでした。備考の変更は保存されていません。");
         }
     }
     return all;

@@ -3,6 +3,8 @@
 #include <QApplication>
 
 #include "common/MessageService.h"
+#include "platform/SystemError.h"
+#include "common/FailureMessages.h"
 
 CKoujiKoumokuHoshuPane::CKoujiKoumokuHoshuPane()
     : CMeishouListPane({"工事項目 - 保守登録",
@@ -30,10 +32,12 @@ bool CKoujiKoumokuHoshuPane::SaveLists()
 {
     if (!lists_.IsModified()) return true;
     QApplication::setOverrideCursor(Qt::WaitCursor);
+    ClearLastSystemError();
     const bool saved = SaveKoujiKoumoku(lists_, file_);
     QApplication::restoreOverrideCursor();
     if (!saved)
-        ShowMessage("「工事項目.mas」に書き込めませんでした。工事項目の変更は保存されていません。", kProductCaption,
-                    MsgIcon::Warning);
+        ShowFailure(WithCause("「工事項目.mas」に書き込めませんでした。工事項目の変更は保存されていません。",
+                              LastSystemError() ? SystemErrorText(LastSystemError()) : std::string()),
+                    kProductCaption, MsgIcon::Warning);
     return saved;
 }
