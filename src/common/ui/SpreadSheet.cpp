@@ -277,6 +277,15 @@ protected:
                     return;
                 }
             }
+            // The cell takes no typing (its owner refused the edit, or it is no text or number
+            // cell): the composition is given up here. Handed on, the view would try the edit
+            // once more and then wait for a commit that never comes, opening every later editor
+            // without the focus, so that only the first key of a number went in.
+            if (opened || preedit) {
+                e->ignore();
+                if (preedit) QGuiApplication::inputMethod()->reset();
+                return;
+            }
         }
         QTableView::inputMethodEvent(e);
     }
