@@ -10,6 +10,7 @@
 #include <utility>
 
 #include "common/MessageService.h"
+#include "common/NumberText.h"
 #include "common/ui/DialogButtons.h"
 #include "common/ui/DialogPlacement.h"
 #include "common/ui/DialogUnits.h"
@@ -33,10 +34,9 @@ constexpr unsigned kMaxDay = 32767;
 
 bool ParseDay(const QString& text, std::int32_t& out)
 {
-    bool ok = false;
-    const unsigned v = text.trimmed().toUInt(&ok);
-    if (!ok || v > kMaxDay) return false;
-    out = static_cast<std::int32_t>(v);
+    const std::optional<std::int64_t> v = ReadTypedInteger(text.toStdString());
+    if (!v || *v < 0 || *v > kMaxDay) return false;
+    out = static_cast<std::int32_t>(*v);
     return true;
 }
 }  // namespace

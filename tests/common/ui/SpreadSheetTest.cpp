@@ -316,6 +316,29 @@ TEST_F(SpreadSheetTest, ACompositionOnACellThatTakesNoTypingLeavesNumberEntryWho
     EXPECT_TRUE(messages.Messages().empty());
 }
 
+// An integer cell refuses a number with decimals with its word, keeping its value, and takes
+// full-width digits pasted into it as the digits they are.
+TEST_F(SpreadSheetTest, AnIntegerCellSaysWhatItRefusesAndTakesFullWidthDigits)
+{
+    RecordingMessageService messages;
+    grid.SetCurrentCol(1);
+    grid.SetCurrentRow(10);
+    grid.SetCellType(CSpreadSheet::TypeInteger);
+    grid.SetCellValue(1, 10, 7);
+    grid.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&grid));
+    Activate(1, 10);
+    grid.View()->setFocus();
+    TypeKeysToFocus("1.5\r");
+    EXPECT_EQ(Cell(1, 10), "7");
+    ASSERT_EQ(messages.Messages().size(), 1u);
+    EXPECT_EQ(messages.Messages()[0].text, "整数を入力してください。");
+    QGuiApplication::clipboard()->setText(QStringLiteral("１２"));
+    QTest::keyClick(grid.View(), Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(Cell(1, 10), "12");
+    EXPECT_EQ(messages.Messages().size(), 1u);
+}
+
 // Number cells keep the input method out: the keys go in as they are typed.
 TEST_F(SpreadSheetTest, NumberCellsTakeNoInputMethod)
 {
