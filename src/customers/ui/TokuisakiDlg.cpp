@@ -66,6 +66,9 @@ CTokuisakiDlg::CTokuisakiDlg(QWidget* parent) : QDialog(parent)
         edit->setGeometry(Du(42, 4 + 14 * row, width, 12));
         LimitSjisBytes(edit, f.bytes);
         edit->setProperty("imeOpen", f.ime);
+        // The postal code, phone and fax hold digits and a few signs: the input method stays out
+        // of them, as it does out of number fields.
+        if (!f.ime) edit->setInputMethodHints(Qt::ImhDialableCharactersOnly);
         edit->installEventFilter(this);
         ++row;
     }
@@ -226,7 +229,11 @@ void CTokuisakiDlg::accept()
                           {phone_, out.phone, sizeof out.phone},
                           {fax_, out.fax, sizeof out.fax}};
     for (const Text& t : texts) {
-        const std::optional<std::string> bytes = QStringToSjis(t.edit->text());
+        QString text = t.edit->text();
+        // Full-width digits pasted there are kept as the digits they are.
+        if (t.edit->inputMethodHints() & Qt::ImhDialableCharactersOnly)
+            text = QString::fromStdString(NarrowNumberText(text.toStdString()));
+        const std::optional<std::string> bytes = QStringToSjis(text);
         if (!bytes) {
             Refuse(kUnusableCharacterMessage, t.edit);
             return;
