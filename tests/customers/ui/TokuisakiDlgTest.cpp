@@ -193,8 +193,9 @@ TEST_F(TokuisakiDlgTest, PostalCodePhoneAndFaxKeepTheInputMethodOutAndStoreHalfW
     SetText(dlg, 1116, "中部電設");
     for (int id : {1119, 1120, 1121}) {
         dlg.Edit(id)->setFocus();
+        ASSERT_EQ(QApplication::focusWidget(), dlg.Edit(id));
         QInputMethodQueryEvent query(Qt::ImEnabled);
-        QApplication::sendEvent(QGuiApplication::focusObject(), &query);
+        QApplication::sendEvent(QApplication::focusWidget(), &query);
         EXPECT_FALSE(query.value(Qt::ImEnabled).toBool()) << id;
     }
     CommitText(dlg.Edit(1119), QStringLiteral("４６０"));
