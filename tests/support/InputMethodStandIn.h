@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QGuiApplication>
 #include <QInputMethodEvent>
+#include <QTableView>
 #include <QTest>
 #include <QWidget>
 #include <gtest/gtest.h>

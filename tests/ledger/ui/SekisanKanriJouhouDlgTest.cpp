@@ -8,6 +8,7 @@
 #include <QPlainTextEdit>
 #include <QRadioButton>
 #include <QSpinBox>
+#include <QTableView>
 
 #include "common/KoujiJouhou.h"
 #include "ledger/SekisanDaityouDb.h"
