@@ -10,7 +10,6 @@
 #include <QRadioButton>
 #include <QScreen>
 #include <algorithm>
-
 #include <limits>
 
 #include "common/MessageService.h"
