@@ -102,6 +102,15 @@ std::optional<TypedNumber> ReadTypedNumber(std::string_view utf8, bool grouping,
     return n;
 }
 
+std::optional<std::int64_t> ReadTypedInteger(std::string_view utf8, bool grouping)
+{
+    const std::optional<TypedNumber> n = ReadTypedNumber(utf8, grouping);
+    if (!n || !n->decimals.empty() || n->whole.empty() || n->whole.size() > 18) return std::nullopt;
+    std::int64_t v = 0;
+    for (char c : n->whole) v = v * 10 + (c - '0');
+    return n->negative ? -v : v;
+}
+
 std::string FixedDecimalsText(const TypedNumber& number, std::size_t decimals)
 {
     const std::size_t d = decimals;

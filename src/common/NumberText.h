@@ -3,6 +3,7 @@
 // field of a dialog and the calculator take the same typed amounts.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -33,6 +34,12 @@ struct TypedNumber {
 // decimals; at least one digit. Full-width forms count as ASCII when `fullWidth` allows them
 // ('¥' always does). Nothing when the text is anything else.
 std::optional<TypedNumber> ReadTypedNumber(std::string_view utf8, bool grouping = true, bool fullWidth = true);
+
+// Reads a typed whole number (UTF-8) as ReadTypedNumber reads it, without decimals and with 18
+// digits at most: the one reader of every integer cell and integer field, so full-width digits
+// count as ASCII in all of them. Nothing when the text is anything else; the caller refuses it
+// with its own message and checks its own range.
+std::optional<std::int64_t> ReadTypedInteger(std::string_view utf8, bool grouping = false);
 
 // The number as a plain text with exactly `decimals` decimals: the digits past them round half
 // away from zero in decimal digits (no binary drift), missing ones are zeros, the whole part

@@ -217,12 +217,9 @@ std::optional<std::string> SheetCells::Accept(const SheetCellFormat& f, std::str
     }
     case SheetCellType::Integer: {
         if (IsBlankNumber(utf8)) return std::string();
-        const std::optional<TypedNumber> n = ReadTypedNumber(utf8);
-        if (!n || !n->decimals.empty() || n->whole.empty() || n->whole.size() > 18) return std::nullopt;
-        int64_t v = std::stoll(n->whole);
-        if (n->negative) v = -v;
-        if (v < f.integerMin || v > f.integerMax) return std::nullopt;
-        return std::to_string(v);
+        const std::optional<std::int64_t> v = ReadTypedInteger(utf8, true);
+        if (!v || *v < f.integerMin || *v > f.integerMax) return std::nullopt;
+        return std::to_string(*v);
     }
     case SheetCellType::Date: {
         const std::string narrow = NarrowNumberText(utf8);

@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "common/CardText.h"
+#include "common/NumberText.h"
 #include "settings/KouchinFile.h"
 
 JouhouDateCheck CheckJouhouDates(int sy, int sm, int sd, int py, int pm, int pd)
@@ -35,8 +36,10 @@ JouhouDateTexts SplitJouhouDate(const PackedDate& date)
     return {trimmed(s.substr(0, 4)), trimmed(s.substr(5, 2)), trimmed(s.substr(8, 2))};
 }
 
-int ReadJouhouInt(std::string_view text)
+int ReadJouhouInt(std::string_view utf8)
 {
+    const std::string narrow = NarrowNumberText(utf8);
+    const std::string_view text = narrow;
     std::size_t i = 0;
     while (i < text.size() && (text[i] == ' ' || text[i] == '\t')) ++i;
     bool negative = false;
@@ -52,10 +55,10 @@ int ReadJouhouInt(std::string_view text)
     return static_cast<int>(negative ? -value : value);
 }
 
-std::int64_t ReadJouhouRate(std::string_view text)
+std::int64_t ReadJouhouRate(std::string_view utf8)
 {
     std::string plain;
-    for (char c : text)
+    for (char c : NarrowNumberText(utf8))
         if (c != ',') plain.push_back(c);
     if (plain.size() > 19) plain.resize(19);
     return static_cast<std::int64_t>(ReadJouhouInt(plain)) * 10000;

@@ -24,12 +24,13 @@ struct JouhouDateTexts {
 };
 JouhouDateTexts SplitJouhouDate(const PackedDate& date);
 
-// A typed number as the dialog reads it: leading blanks skipped, then an optional sign and the
-// leading digits; anything else (or nothing) counts 0. Values beyond 32 bits saturate.
-int ReadJouhouInt(std::string_view text);
+// A typed number (UTF-8) as the dialog reads it: full-width digits, signs, comma and point read
+// as ASCII, leading blanks skipped, then an optional sign and the leading digits; anything else
+// (or nothing) counts 0. Values beyond 32 bits saturate.
+int ReadJouhouInt(std::string_view utf8);
 // A rate cell: every comma removed, at most the first 19 characters looked at, read as above and
 // multiplied by 10,000 (yen × 10,000).
-std::int64_t ReadJouhouRate(std::string_view text);
+std::int64_t ReadJouhouRate(std::string_view utf8);
 
 // 技能 見積, 技能 実行, 普通 見積, 普通 実行 for the rank (0 標準, 1 A, 2 B, 3 C; others 標準)
 // from the labour-rate file; a class the file does not have (or a missing file) keeps `current`.

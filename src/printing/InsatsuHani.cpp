@@ -1,13 +1,14 @@
 #include "printing/InsatsuHani.h"
 
-#include <charconv>
+#include <limits>
+
+#include "common/NumberText.h"
 
 int ParsePageNumber(std::string_view text)
 {
-    int value = 0;
-    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (ec != std::errc() || end != text.data() + text.size() || value < 0) return 0;
-    return value;
+    const std::optional<std::int64_t> value = ReadTypedInteger(text);
+    if (!value || *value < 0 || *value > std::numeric_limits<int>::max()) return 0;
+    return static_cast<int>(*value);
 }
 
 bool MakeInsatsuHani(bool pageRange, std::string_view firstText, std::string_view lastText,

@@ -9,8 +9,8 @@ struct InsatsuHaniChoice {
     int lastPage = 65535;
 };
 
-// The number of a page edit: its decimal digits as a number; 0 when empty, not a number or too
-// large for an int.
+// The number of a page edit (UTF-8): its digits, full-width ones too, as a number; 0 when empty,
+// not a number or too large for an int.
 int ParsePageNumber(std::string_view text);
 
 // All pages (1 to 65535), or the pages typed: an empty last page or one below the first prints

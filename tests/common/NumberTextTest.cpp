@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <optional>
+#include <string>
 
 #include "common/CurrencyText.h"
 #include "common/NumberText.h"
@@ -107,6 +109,46 @@ TEST(NumberTextTest, ACellAndADialogTakeTheSameTypedAmounts)
         EXPECT_TRUE(cell.SetText(1, 1, blank)) << '"' << blank << '"';
         EXPECT_EQ(cell.Text(1, 1), "") << '"' << blank << '"';
         EXPECT_EQ(ParseCurrencyText(blank), std::nullopt) << '"' << blank << '"';
+    }
+}
+
+// An integer cell and a dialog's integer field read a typed whole number by one rule: full-width
+// digits and signs count as ASCII; the cell alone takes grouping commas.
+TEST(NumberTextTest, AnIntegerCellAndAnIntegerFieldTakeTheSameTypedNumbers)
+{
+    struct Case {
+        const char* typed;
+        std::optional<std::int64_t> field, cell;  // nothing: refused
+    } cases[] = {
+        {"25", 25, 25},
+        {" -7\t", -7, -7},
+        {"+3", 3, 3},
+        {"２００００", 20000, 20000},
+        {"　１５　", 15, 15},
+        {"－１２", -12, -12},
+        {"1,500", std::nullopt, 1500},
+        {"１，５００", std::nullopt, 1500},
+        {"999999999999999999", 999999999999999999, 999999999999999999},
+        {"1000000000000000000", std::nullopt, std::nullopt},
+        {"1.5", std::nullopt, std::nullopt},
+        {"１．５", std::nullopt, std::nullopt},
+        {"", std::nullopt, std::nullopt},
+        {"12a", std::nullopt, std::nullopt},
+        {"１日", std::nullopt, std::nullopt},
+    };
+    SheetCells cell(1, 1);
+    cell.ChangeFormat({-1, -1, -1, -1}, [](SheetCellFormat& f) {
+        f.type = SheetCellType::Integer;
+        f.integerMin = std::numeric_limits<std::int64_t>::min();
+        f.integerMax = std::numeric_limits<std::int64_t>::max();
+    });
+    for (const auto& c : cases) {
+        EXPECT_EQ(ReadTypedInteger(c.typed), c.field) << c.typed;
+        EXPECT_EQ(ReadTypedInteger(c.typed, true), c.cell) << c.typed;
+        ASSERT_TRUE(cell.SetText(1, 1, "1"));
+        if (!*c.typed) continue;  // an empty text empties the cell
+        EXPECT_EQ(cell.SetText(1, 1, c.typed), c.cell.has_value()) << c.typed;
+        EXPECT_EQ(cell.Text(1, 1), c.cell ? std::to_string(*c.cell) : "1") << c.typed;
     }
 }
 

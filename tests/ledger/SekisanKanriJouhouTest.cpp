@@ -42,6 +42,10 @@ TEST(SekisanKanriJouhouTest, RateTextsAndDates)
     EXPECT_EQ(ReadJouhouRate("  42yen"), 420'000);
     EXPECT_EQ(ReadJouhouRate("99999999999999999999"), 2147483647LL * 10000);  // saturates, no overflow
     EXPECT_EQ(ReadJouhouInt(" 2005"), 2005);
+    // Full-width digits, comma and point read as their ASCII forms, never as 0.
+    EXPECT_EQ(ReadJouhouRate("２００００"), 200'000'000);
+    EXPECT_EQ(ReadJouhouRate("１，５００．７"), 15'000'000);
+    EXPECT_EQ(ReadJouhouInt("　２００５"), 2005);
 
     const PackedDate d = JouhouDate(2005, 9, 30);
     EXPECT_EQ(d.year, 2005);

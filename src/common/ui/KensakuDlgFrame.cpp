@@ -9,6 +9,7 @@
 #include <string>
 
 #include "common/MessageService.h"
+#include "common/NumberText.h"
 #include "common/ui/SpreadSheet.h"
 #include "common/ui/WindowFrame.h"
 #include "platform/Clock.h"
@@ -86,9 +87,10 @@ int CKensakuDlgFrame::ThisFiscalYear()
 
 bool CKensakuDlgFrame::TypedYear(int& year) const
 {
-    bool number = false;
-    year = yearEdit_->text().trimmed().toInt(&number);
-    return number && year >= 0 && year <= 9999;
+    const std::optional<std::int64_t> typed = ReadTypedInteger(yearEdit_->text().toStdString());
+    if (!typed || *typed < 0 || *typed > 9999) return false;
+    year = static_cast<int>(*typed);
+    return true;
 }
 
 void CKensakuDlgFrame::ClearRows(int cols)

@@ -65,12 +65,14 @@ QWidget* composingView = nullptr;
 // cells keep it off, and a typed key goes in as it is.
 bool NumberOnly(SheetCellType t) { return t == SheetCellType::Number || t == SheetCellType::Integer; }
 
-// A typed text that is no number at all (letters in a price) is refused with a word, the cell
-// keeping its value; a number out of the cell's range is refused as before, without one.
+// A typed text that is no number at all (letters in a price, decimals in a count) is refused
+// with a word, the cell keeping its value; a number out of the cell's range is refused as
+// before, without one.
 void TellNotANumber(SheetCellType type, const std::string& typed)
 {
     if (type != SheetCellType::Number && type != SheetCellType::Integer) return;
-    if (ReadTypedNumber(typed)) return;
+    if (type == SheetCellType::Number ? ReadTypedNumber(typed).has_value() : ReadTypedInteger(typed, true).has_value())
+        return;
     ShowMessage(type == SheetCellType::Integer ? "整数を入力してください。" : "数値を入力してください。",
                 kProductCaption, MsgIcon::Warning);
 }
@@ -276,6 +278,15 @@ protected:
                     if (composing_) updateMicroFocus();
                     return;
                 }
+            }
+            // The cell takes no typing (its owner refused the edit, or it is no text or number
+            // cell): the composition is given up here. Handed on, the view would try the edit
+            // once more and then wait for a commit that never comes, opening every later editor
+            // without the focus, so that only the first key of a number went in.
+            if (opened || preedit) {
+                e->ignore();
+                if (preedit) QGuiApplication::inputMethod()->reset();
+                return;
             }
         }
         QTableView::inputMethodEvent(e);

@@ -10,8 +10,10 @@
 #include <QRadioButton>
 #include <QScreen>
 #include <algorithm>
+#include <limits>
 
 #include "common/MessageService.h"
+#include "common/NumberText.h"
 #include "common/TokuisakiRec.h"
 #include "common/ui/DialogButtons.h"
 #include "common/ui/DialogPlacement.h"
@@ -64,9 +66,10 @@ void CTakkuShiiruSizeDlg::accept()
 {
     std::int32_t values[5] = {};
     for (int i = 0; i < 5; ++i) {
-        bool ok = false;
-        values[i] = edits_[i]->text().trimmed().toInt(&ok);
-        if (!ok || values[i] < 0) {
+        const std::optional<std::int64_t> v = ReadTypedInteger(edits_[i]->text().toStdString());
+        const bool ok = v && *v >= 0 && *v <= std::numeric_limits<std::int32_t>::max();
+        values[i] = ok ? static_cast<std::int32_t>(*v) : 0;
+        if (!ok) {
             ShowMessage("整数を入力してください。", kProductCaption, MsgIcon::Warning);
             edits_[i]->setFocus();
             edits_[i]->selectAll();

@@ -10,6 +10,7 @@
 #include <utility>
 
 #include "common/MessageService.h"
+#include "common/NumberText.h"
 #include "common/ui/DialogButtons.h"
 #include "common/ui/DialogPlacement.h"
 #include "common/ui/DialogUnits.h"
@@ -33,10 +34,9 @@ constexpr unsigned kMaxDay = 32767;
 
 bool ParseDay(const QString& text, std::int32_t& out)
 {
-    bool ok = false;
-    const unsigned v = text.trimmed().toUInt(&ok);
-    if (!ok || v > kMaxDay) return false;
-    out = static_cast<std::int32_t>(v);
+    const std::optional<std::int64_t> v = ReadTypedInteger(text.toStdString());
+    if (!v || *v < 0 || *v > kMaxDay) return false;
+    out = static_cast<std::int32_t>(*v);
     return true;
 }
 }  // namespace
@@ -66,6 +66,9 @@ CTokuisakiDlg::CTokuisakiDlg(QWidget* parent) : QDialog(parent)
         edit->setGeometry(Du(42, 4 + 14 * row, width, 12));
         LimitSjisBytes(edit, f.bytes);
         edit->setProperty("imeOpen", f.ime);
+        // The postal code, phone and fax hold digits and a few signs: the input method stays out
+        // of them, as it does out of number fields.
+        if (!f.ime) edit->setInputMethodHints(Qt::ImhDialableCharactersOnly);
         edit->installEventFilter(this);
         ++row;
     }
@@ -226,7 +229,11 @@ void CTokuisakiDlg::accept()
                           {phone_, out.phone, sizeof out.phone},
                           {fax_, out.fax, sizeof out.fax}};
     for (const Text& t : texts) {
-        const std::optional<std::string> bytes = QStringToSjis(t.edit->text());
+        QString text = t.edit->text();
+        // Full-width digits pasted there are kept as the digits they are.
+        if (t.edit->inputMethodHints() & Qt::ImhDialableCharactersOnly)
+            text = QString::fromStdString(NarrowNumberText(text.toStdString()));
+        const std::optional<std::string> bytes = QStringToSjis(text);
         if (!bytes) {
             Refuse(kUnusableCharacterMessage, t.edit);
             return;

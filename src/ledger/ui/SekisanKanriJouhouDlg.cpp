@@ -38,6 +38,8 @@
 namespace {
 
 constexpr int kNameLineBytes = 36;
+// A rate is read as a 32-bit number of yen.
+constexpr double kMaxRateYen = 2147483647;
 
 QLabel* Label(QWidget* parent, const char* text, int id = 0)
 {
@@ -53,8 +55,7 @@ QLineEdit* Edit(QWidget* parent, int id)
     return e;
 }
 
-// The CP932 bytes of a typed text (OK refuses texts outside CP932 first; number cells hold
-// digits).
+// The CP932 bytes of a typed text (OK refuses texts outside CP932 first).
 std::string Bytes(const QString& text)
 {
     return QStringToSjis(text).value_or(std::string());
@@ -130,8 +131,8 @@ bool TakeJouhouDates(const std::array<QLineEdit*, 3>& sakusei, const std::array<
 {
     int v[6];
     for (std::size_t i = 0; i < 3; ++i) {
-        v[i] = ReadJouhouInt(Bytes(sakusei[i]->text()));
-        v[3 + i] = ReadJouhouInt(Bytes(insatsu[i]->text()));
+        v[i] = ReadJouhouInt(sakusei[i]->text().toStdString());
+        v[3 + i] = ReadJouhouInt(insatsu[i]->text().toStdString());
     }
     if (check) {
         switch (CheckJouhouDates(v[0], v[1], v[2], v[3], v[4], v[5])) {
@@ -241,7 +242,12 @@ CSekisanKanriJouhouDlg::CSekisanKanriJouhouDlg() : QDialog(nullptr)
         cell->SetScrollBars(0);
         cell->SetCurrentCol(1);
         cell->SetCurrentRow(1);
-        cell->SetMaxTextLength(19);
+        // Whole yen in plain digits in a number cell: the input method stays out of it, and a
+        // rate typed or pasted in full-width digits is read as the digits they are.
+        cell->SetCellType(CSpreadSheet::TypeNumber);
+        cell->SetDecimalPlaces(0);
+        cell->SetNumberMin(-kMaxRateYen);
+        cell->SetNumberMax(kMaxRateYen);
         cell->SetHAlign(1);
         cell->SetColWidthPixels(1, 96);
         cell->setFixedSize(96, 22);
@@ -384,7 +390,7 @@ void CSekisanKanriJouhouDlg::SetRateTexts(const std::array<std::int64_t, 4>& rat
 std::array<std::int64_t, 4> CSekisanKanriJouhouDlg::RatesFromGrids() const
 {
     std::array<std::int64_t, 4> out{};
-    for (std::size_t i = 0; i < 4; ++i) out[i] = ReadJouhouRate(Bytes(rates_[i]->GetText()));
+    for (std::size_t i = 0; i < 4; ++i) out[i] = ReadJouhouRate(rates_[i]->GetText().toStdString());
     return out;
 }
 

@@ -30,7 +30,9 @@ bool NumberField(const QWidget* w)
     if (const auto* spin = qobject_cast<const QAbstractSpinBox*>(w))
         return spin->inputMethodHints().testAnyFlags(Qt::ImhDigitsOnly | Qt::ImhFormattedNumbersOnly);
     if (const auto* edit = qobject_cast<const QLineEdit*>(w))
-        return DigitsOnly(edit->validator()) || (edit->parentWidget() && NumberField(edit->parentWidget()));
+        return DigitsOnly(edit->validator()) ||
+               edit->inputMethodHints().testAnyFlags(Qt::ImhDigitsOnly | Qt::ImhDialableCharactersOnly) ||
+               (edit->parentWidget() && NumberField(edit->parentWidget()));
     return false;
 }
 

@@ -14,6 +14,7 @@ int SetImeOpen(QWidget* widget, int open);
 bool IsImeOpen(const QWidget* widget);
 
 // Number-only fields keep the input method out from then on: spin boxes (Qt marks them as taking
-// digits) and line edits whose validator takes digits alone. Their keys go in as typed whatever
+// digits), line edits whose validator takes digits alone and line edits marked as taking digits
+// or digits and dialling signs (a postal code, a phone number). Their keys go in as typed whatever
 // the input method's state; its preedit would only be refused.
 void KeepInputMethodOutOfNumberFields(QCoreApplication& app);

@@ -8,7 +8,10 @@
 #include <QPainter>
 #include <QVBoxLayout>
 
+#include <limits>
+
 #include "common/MessageService.h"
+#include "common/NumberText.h"
 #include "common/ui/DialogButtons.h"
 #include "common/ui/DialogPlacement.h"
 #include "common/ui/WindowFrame.h"
@@ -106,10 +109,15 @@ int CGentenHoseiDlg::DoModal()
 
 void CGentenHoseiDlg::accept()
 {
+    const auto read = [](const QLineEdit* e, bool& ok) {
+        const std::optional<std::int64_t> n = ReadTypedInteger(e->text().toStdString());
+        ok = n && *n >= std::numeric_limits<int>::min() && *n <= std::numeric_limits<int>::max();
+        return ok ? static_cast<int>(*n) : 0;
+    };
     bool okV = false;
     bool okH = false;
-    const int v = verticalEdit_->text().trimmed().toInt(&okV);
-    const int h = horizontalEdit_->text().trimmed().toInt(&okH);
+    const int v = read(verticalEdit_, okV);
+    const int h = read(horizontalEdit_, okH);
     if (!okV || !okH) {
         ShowMessage("整数を入力してください。", kProductCaption, MsgIcon::Warning);
         QLineEdit* bad = okV ? horizontalEdit_ : verticalEdit_;

@@ -7,9 +7,9 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpressionValidator>
-#include <charconv>
 
 #include "common/MessageService.h"
+#include "common/NumberText.h"
 #include "common/ui/DialogPlacement.h"
 #include "common/ui/DialogUnits.h"
 #include "common/ui/ModalDialogs.h"
@@ -135,23 +135,21 @@ bool CIchiranInsatsuDlg::TakeValues()
 {
     rangeChoice_ = rangeGroup_->checkedId();
     paperChoice_ = paperGroup_->checkedId();
-    const std::string text = copiesEdit_->text().trimmed().toStdString();
-    int copies = 0;
-    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), copies);
-    if (text.empty() || ec != std::errc() || end != text.data() + text.size()) {
+    const std::optional<std::int64_t> typed = ReadTypedInteger(copiesEdit_->text().toStdString());
+    if (!typed) {
         ShowMessage("整数を入力してください。", kProductCaption, MsgIcon::Warning);
         copiesEdit_->setFocus();
         copiesEdit_->selectAll();
         return false;
     }
-    if (copies < 1 || copies > 9999) {
+    if (*typed < 1 || *typed > 9999) {
         // The list would print with copies nobody can have meant; the dialog stays for a fix.
         ShowMessage("部数は 1 から 9999 までの整数を入力してください。", kProductCaption, MsgIcon::Warning);
         copiesEdit_->setFocus();
         copiesEdit_->selectAll();
         return false;
     }
-    copies_ = copies;
+    copies_ = static_cast<int>(*typed);
     return true;
 }
 

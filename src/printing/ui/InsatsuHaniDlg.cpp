@@ -8,9 +8,10 @@
 #include <QRadioButton>
 #include <QRegularExpressionValidator>
 #include <algorithm>
-#include <charconv>
+#include <limits>
 
 #include "common/MessageService.h"
+#include "common/NumberText.h"
 #include "common/ui/DialogUnits.h"
 #include "common/ui/ModalDialogs.h"
 #include "common/ui/SjisField.h"
@@ -40,16 +41,14 @@ QLineEdit* NumberEdit(QWidget* parent, int id, const QRect& r)
     return e;
 }
 
-// An integer as the standard validation takes it: optional blanks around an optional sign and
-// digits that fit an int.
+// An integer as every integer field takes it: optional blanks around an optional sign and digits
+// that fit an int.
 bool ParseInt(const QString& text, int* value)
 {
-    const std::string s = text.trimmed().toStdString();
-    if (s.empty()) return false;
-    const char* begin = s.data();
-    if (*begin == '+') ++begin;
-    const auto [end, ec] = std::from_chars(begin, s.data() + s.size(), *value);
-    return ec == std::errc() && end == s.data() + s.size();
+    const std::optional<std::int64_t> v = ReadTypedInteger(text.toStdString());
+    if (!v || *v < std::numeric_limits<int>::min() || *v > std::numeric_limits<int>::max()) return false;
+    *value = static_cast<int>(*v);
+    return true;
 }
 
 }  // namespace

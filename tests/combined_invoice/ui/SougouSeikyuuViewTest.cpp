@@ -42,6 +42,7 @@
 #include "printing/ui/LayoutHenshuuWnd.h"
 #include "settings/JishaJouhou.h"
 #include "support/FormPdf.h"
+#include "support/InputMethodStandIn.h"
 #include "ids/PrintingIds.h"
 #include "ledger/SekisanDaityouDb.h"
 #include "platform/Cp932.h"
@@ -361,6 +362,29 @@ TEST_F(SougouSeikyuuViewTest, LinesAreEditedByColumnAndKind)
     ASSERT_TRUE(saved.Load(kInvoice, keys[0]));
     EXPECT_EQ(Val(saved.Line(5).kind), kSoukatuChuushaku);
     EXPECT_EQ(Val(saved.Line(1).amount[0]), Y(50000));
+}
+
+// With Japanese input on, a key pressed on a cell the lines refuse (an item's 単位) leaves the
+// grid as it was: counts typed afterwards key by key, BackSpace included, go in whole, and the
+// item's amount and the job's total follow them.
+TEST_F(SougouSeikyuuViewTest, CountsTypedAfterACompositionOnARefusedCellGoInWhole)
+{
+    auto v = Open();
+    OpenJob(*v, 0);
+    CSeikyuuKoujiPane* p = v->Seikyuu();
+    CSpreadSheet* g = p->Grid();
+    const struct {
+        const char* keys;
+        const char* count;
+        const char* amount;
+    } cases[] = {{"2\b3\r", "3", "37020"}, {"89\r", "89", "1098260"}, {"45\b6\r", "46", "567640"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.keys);
+        ComposeOnRefusedCellThenType(g, QPoint(3, 1), QPoint(2, 1), c.keys);
+        EXPECT_EQ(g->GetCellValue(2, 1), QString::fromLatin1(c.count));
+        EXPECT_EQ(g->GetCellValue(4, 1), QString::fromLatin1(c.amount));
+    }
+    EXPECT_EQ(p->TotalText(0), QStringLiteral("624,404"));  // 567,640 and its 10 % expense
 }
 
 TEST_F(SougouSeikyuuViewTest, LineCommandsAskFirstAndRestoreRightAway)

@@ -17,6 +17,7 @@
 #include "common/LayoutGlobals.h"
 #include "common/ui/SjisText.h"
 #include "common/ui/SpreadSheet.h"
+#include "support/InputMethodStandIn.h"
 #include "support/RecordingMessageService.h"
 
 namespace {
@@ -244,40 +245,6 @@ TEST_F(SpreadSheetTest, JapaneseInputMethodCommitsAreCutAtTheByteLimit)
     EXPECT_EQ(grid.GetText(), "ab電");
 }
 
-// A stand-in for the platform's input method: it sends its events to the focus object, and when
-// the focus object changes in the middle of a composition it drops the composition under way, as
-// the desktop's input method does: nothing more of it reaches the program.
-class InputMethodStandIn {
-public:
-    InputMethodStandIn()
-    {
-        c_ = QObject::connect(qApp, &QGuiApplication::focusObjectChanged, [this] {
-            if (composing_) dropped_ = true;
-        });
-    }
-    ~InputMethodStandIn() { QObject::disconnect(c_); }
-    void Preedit(const QString& text) { Send(text, {}); }
-    void Commit(const QString& text) { Send({}, text); }
-    void GiveUp() { Send({}, {}); }
-
-private:
-    void Send(const QString& preedit, const QString& commit)
-    {
-        composing_ = true;
-        if (!dropped_) {
-            QInputMethodEvent e(preedit, {});
-            e.setCommitString(commit);
-            QApplication::sendEvent(QGuiApplication::focusObject(), &e);
-            QCoreApplication::processEvents();
-        }
-        if (preedit.isEmpty()) composing_ = dropped_ = false;
-    }
-
-    QMetaObject::Connection c_;
-    bool composing_ = false;
-    bool dropped_ = false;
-};
-
 // Japanese typed on a selected cell that is not being edited: the composition that opens the
 // editor goes on whole, in the main columns and in the frozen ones, and the cell keeps what was
 // committed once it is left. A composition given up leaves the editor with the cell's text.
@@ -317,6 +284,59 @@ TEST_F(SpreadSheetTest, AFirstCompositionOnASelectedCellIsKeptWhole)
         QTest::keyClick(edit, Qt::Key_Escape);
         EXPECT_EQ(Cell(col, 4), "old");
     }
+}
+
+// A composition begun on a cell that takes no typing (its owner refuses the edit, or a static
+// cell) is given up by the grid, which stays as it was: a number typed afterwards key by key into
+// a number cell goes in whole, BackSpace and Return included, and the cell that refused keeps its
+// text.
+TEST_F(SpreadSheetTest, ACompositionOnACellThatTakesNoTypingLeavesNumberEntryWhole)
+{
+    RecordingMessageService messages;
+    QObject::connect(&grid, &CSpreadSheet::editModeChanged, [this](int col, int row, int mode, bool) {
+        if (mode == 1 && col == 1 && row == 5) grid.SetEditMode(false);
+    });
+    grid.SetCellValue(1, 5, "keep");
+    const struct {
+        int col, row;
+        const char* keys;
+        const char* stored;
+    } cases[] = {
+        {1, 5, "89\r", "89.00"}, {1, 5, "2\b3\r", "3.00"}, {1, 5, "45\b6\r", "46.00"}, {3, 2, "89\r", "89.00"},
+    };
+    int numberRow = 1;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "refused " << c.col << "," << c.row << " then " << c.stored);
+        ComposeOnRefusedCellThenType(&grid, QPoint(c.col, c.row), QPoint(2, numberRow), c.keys);
+        EXPECT_EQ(Cell(c.col, c.row), c.col == 1 ? "keep" : "");
+        EXPECT_EQ(Cell(2, numberRow), QString::fromLatin1(c.stored));
+        EXPECT_EQ(QApplication::focusWidget(), grid.View());
+        ++numberRow;
+    }
+    EXPECT_TRUE(messages.Messages().empty());
+}
+
+// An integer cell refuses a number with decimals with its word, keeping its value, and takes
+// full-width digits pasted into it as the digits they are.
+TEST_F(SpreadSheetTest, AnIntegerCellSaysWhatItRefusesAndTakesFullWidthDigits)
+{
+    RecordingMessageService messages;
+    grid.SetCurrentCol(1);
+    grid.SetCurrentRow(10);
+    grid.SetCellType(CSpreadSheet::TypeInteger);
+    grid.SetCellValue(1, 10, 7);
+    grid.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&grid));
+    Activate(1, 10);
+    grid.View()->setFocus();
+    TypeKeysToFocus("1.5\r");
+    EXPECT_EQ(Cell(1, 10), "7");
+    ASSERT_EQ(messages.Messages().size(), 1u);
+    EXPECT_EQ(messages.Messages()[0].text, "整数を入力してください。");
+    QGuiApplication::clipboard()->setText(QStringLiteral("１２"));
+    QTest::keyClick(grid.View(), Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(Cell(1, 10), "12");
+    EXPECT_EQ(messages.Messages().size(), 1u);
 }
 
 // Number cells keep the input method out: the keys go in as they are typed.

@@ -1,5 +1,6 @@
 #include <QApplication>
 #include <QComboBox>
+#include <QInputMethodQueryEvent>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -10,6 +11,7 @@
 #include "platform/ui/Ime.h"
 #include "support/PackedValue.h"
 #include "support/ScriptedDialogs.h"
+#include "support/TypeText.h"
 
 namespace {
 
@@ -180,6 +182,31 @@ TEST_F(TokuisakiDlgTest, EnterInTheNameMovesToTheReadingAndTheInputMethodFollows
     }
     dlg.Edit(1116)->setFocus();
     EXPECT_TRUE(IsImeOpen(dlg.Edit(1116)));
+}
+
+// The postal code, phone and fax take no input method, and full-width digits that still reach
+// them (pasted, or from an input method that does not close) are stored as half-width digits.
+TEST_F(TokuisakiDlgTest, PostalCodePhoneAndFaxKeepTheInputMethodOutAndStoreHalfWidthDigits)
+{
+    CTokuisakiDlg dlg;
+    Open(dlg);
+    SetText(dlg, 1116, "中部電設");
+    for (int id : {1119, 1120, 1121}) {
+        dlg.Edit(id)->setFocus();
+        ASSERT_EQ(QApplication::focusWidget(), dlg.Edit(id));
+        QInputMethodQueryEvent query(Qt::ImEnabled);
+        QApplication::sendEvent(QApplication::focusWidget(), &query);
+        EXPECT_FALSE(query.value(Qt::ImEnabled).toBool()) << id;
+    }
+    CommitText(dlg.Edit(1119), QStringLiteral("４６０"));
+    CommitText(dlg.Edit(1120), QStringLiteral("０５２－１２３"));
+    QTest::keyClicks(dlg.Edit(1121), "052-9");
+    Ok(dlg)->click();
+    EXPECT_FALSE(dlg.isVisible());
+    EXPECT_EQ(SjisFieldText(rec.postalCode), "460");
+    EXPECT_EQ(SjisFieldText(rec.phone), "052-123");
+    EXPECT_EQ(SjisFieldText(rec.fax), "052-9");
+    EXPECT_EQ(SjisFieldText(rec.name), Sjis("中部電設"));
 }
 
 TEST_F(TokuisakiDlgTest, RunThroughTheModalSeamARefusedOkKeepsTheDialogOpenUntilMended)

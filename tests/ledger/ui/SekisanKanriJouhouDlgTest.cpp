@@ -1,4 +1,5 @@
 #include <QApplication>
+#include <QInputMethodQueryEvent>
 #include <QComboBox>
 #include <QLabel>
 #include <QPushButton>
@@ -7,6 +8,7 @@
 #include <QPlainTextEdit>
 #include <QRadioButton>
 #include <QSpinBox>
+#include <QTableView>
 
 #include "common/KoujiJouhou.h"
 #include "ledger/SekisanDaityouDb.h"
@@ -16,6 +18,7 @@
 #include "common/ui/SpreadSheet.h"
 #include "ledger/ui/LedgerUiFixture.h"
 #include "ledger/ui/SekisanKanriJouhouDlg.h"
+#include "support/InputMethodStandIn.h"
 #include "support/PackedValue.h"
 #include "support/RecordingMessageService.h"
 #include "support/ScriptedDialogs.h"
@@ -166,6 +169,58 @@ TEST_F(SekisanKanriJouhouDlgTest, CompositeMethodLocksTheRanks)
     Child<QRadioButton>(&dlg, 1161)->click();
     EXPECT_TRUE(tanka->isEnabled());
     EXPECT_EQ(tanka->currentIndex(), 0);
+}
+
+// The four rate cells are number cells: the input method stays out of them, digits typed go in
+// as typed, and a rate that arrives in full-width digits (pasted, or from an input method that
+// keeps on) is read as its digits, never as 0. Letters are refused with the cell's word.
+TEST_F(SekisanKanriJouhouDlgTest, RateCellsTakeNumbersWithoutTheInputMethod)
+{
+    KoujiJouhouRec h = NewHeader(kKoujiSideMitsumori);
+    h.tokuisakiCode = AddCustomer("山田電気");
+    h.keisanHoushiki = 0;
+    RecordingMessageService messages;
+    CSekisanKanriJouhouDlg dlg;
+    dlg.header = &h;
+    dlg.show();
+    dlg.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&dlg));
+    SetText(dlg, 1135, QStringLiteral("M-1"));
+    Child<QPlainTextEdit>(&dlg, 1134)->setPlainText(QStringLiteral("工場"));
+    const auto clickCell = [&](int i) {
+        QWidget* vp = dlg.RateGrid(i)->View()->viewport();
+        QTest::mouseClick(vp, Qt::LeftButton, {}, vp->rect().center());
+        QInputMethodQueryEvent query(Qt::ImEnabled);
+        QApplication::sendEvent(QGuiApplication::focusObject(), &query);
+        EXPECT_FALSE(query.value(Qt::ImEnabled).toBool()) << "rate cell " << i;
+    };
+    // Typed as keys.
+    clickCell(0);
+    TypeKeysToFocus("20000\r");
+    // Committed in full-width digits, comma and point: 技能 実行工賃, 普通 見積工賃; 普通 実行工賃
+    // gets letters, which are refused and leave its rate.
+    const struct {
+        int cell;
+        const char* typed;
+    } commits[] = {{1, "２００００"}, {2, "１，５００．４"}, {3, "abc"}};
+    for (const auto& c : commits) {
+        clickCell(c.cell);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_F2);
+        QWidget* editor = dlg.RateGrid(c.cell)->EditorWidget();
+        ASSERT_NE(editor, nullptr);
+        QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
+        CommitText(editor, QString::fromUtf8(c.typed));
+        QTest::keyClick(editor, Qt::Key_Return);
+    }
+    ASSERT_EQ(messages.Messages().size(), 1u);
+    EXPECT_EQ(messages.Messages()[0].text, "数値を入力してください。");
+    EXPECT_EQ(dlg.RateGrid(1)->GetCellValue(1, 1), QStringLiteral("20000"));
+    dlg.accept();
+    ASSERT_EQ(dlg.result(), QDialog::Accepted);
+    EXPECT_EQ(Val(h.ginou.mitsumoriKouchin), 200'000'000);
+    EXPECT_EQ(Val(h.ginou.jikkouKouchin), 200'000'000);
+    EXPECT_EQ(Val(h.futsuu.mitsumoriKouchin), 15'000'000);  // whole yen
+    EXPECT_EQ(Val(h.futsuu.jikkouKouchin), 0);
 }
 
 // A character the files cannot hold is refused with a message, not dropped from the name.

@@ -2,6 +2,7 @@
 // saves everything when left, the print mode's round trip keeps the rows in memory, typing makes
 // comment and free material rows, picks land after the last material row, the menu's enable
 // rules, the pickers and the row-command dialogs with scripted answers, and grabs to look at.
+#include "support/InputMethodStandIn.h"
 #include "support/PackedValue.h"
 #include <QApplication>
 #include <QComboBox>
@@ -473,6 +474,28 @@ TEST_F(TanpyouNyuuryokuTest, TypingMakesCommentAndFreeMaterialRowsAndRefusesAQua
     QTest::keyClick(Grid()->EditorWidget(), Qt::Key_Return);
     QApplication::processEvents();
     EXPECT_TRUE(Sheet().PaneButton(W::kBtnInsert)->isEnabled());
+}
+
+// With Japanese input on, a key pressed on a cell the sheet refuses (備考 of an unused row) leaves
+// the grid as it was: quantities typed afterwards key by key, BackSpace included, go in whole,
+// the row's amount follows, and the row buttons are there again.
+TEST_F(TanpyouNyuuryokuTest, QuantitiesTypedAfterACompositionOnARefusedCellGoInWhole)
+{
+    Seed({Material("VVF", 77, 2 * Y, 1500 * Y)});
+    Open();
+    const QPoint remark(TanpyouCol::kBikou, 3), quantity(TanpyouCol::kQuantity, 1);
+    const struct {
+        const char* keys;
+        std::int64_t count;
+    } cases[] = {{"45\b6\r", 46}, {"2\b3\r", 3}, {"89\r", 89}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.keys);
+        ComposeOnRefusedCellThenType(Grid(), remark, quantity, c.keys);
+        EXPECT_EQ(Val(Sheet().Table().Row(1).suuryou), c.count * Y);
+        EXPECT_EQ(Val(Sheet().Table().Row(1).uriKingaku), c.count * 1500 * Y);
+        EXPECT_TRUE(Sheet().PaneButton(W::kBtnInsert)->isEnabled());
+    }
+    EXPECT_FALSE(Sheet().Table().IsUsed(3));
 }
 
 TEST_F(TanpyouNyuuryokuTest, APickFromTheListsLandsAfterTheLastMaterialRow)

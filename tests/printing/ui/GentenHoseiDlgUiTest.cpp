@@ -5,6 +5,7 @@
 #include <QLineEdit>
 #include <QTest>
 #include <gtest/gtest.h>
+#include <utility>
 
 #include "platform/Cp932.h"
 #include "platform/FileIo.h"
@@ -13,6 +14,7 @@
 #include "support/PackedValue.h"
 #include "support/ScriptedDialogs.h"
 #include "support/TestEnv.h"
+#include "support/TypeText.h"
 
 namespace {
 
@@ -79,6 +81,28 @@ TEST_F(GentenHoseiDlgUiTest, WritesOnOkAndReportsOnlyAChange)
     EXPECT_EQ(result, 0);
     EXPECT_EQ(ReadWholeFile(CGentenHoseiFile::Path())->size(), 14u);
     EXPECT_TRUE(messages.Messages().empty());
+}
+
+// Values that arrive in full-width digits and signs (from the input method, which these fields
+// keep) are the numbers they show, not refused as no integer.
+TEST_F(GentenHoseiDlgUiTest, FullWidthValuesAreTheirDigits)
+{
+    ScriptedDialogs dialogs;
+    dialogs.Answer([](QDialog& d) {
+        for (const auto& [id, typed] : {std::pair{"1238", "－２５"}, std::pair{"1239", "４０"}}) {
+            auto* e = d.findChild<QLineEdit*>(QString::fromLatin1(id));
+            e->selectAll();
+            CommitText(e, QString::fromUtf8(typed));
+        }
+        d.accept();
+        if (d.isVisible()) d.reject();
+    });
+    CGentenHoseiDlg dlg;
+    ForQuotationOnA4(dlg);
+    EXPECT_EQ(dlg.DoModal(), QDialog::Accepted);
+    EXPECT_TRUE(messages.Messages().empty());
+    EXPECT_EQ(Val(CGentenHoseiFile::Read(1, kPaperA4).vertical), -25);
+    EXPECT_EQ(Val(CGentenHoseiFile::Read(1, kPaperA4).horizontal), 40);
 }
 
 TEST_F(GentenHoseiDlgUiTest, RefusedInputAndAFailedWrite)

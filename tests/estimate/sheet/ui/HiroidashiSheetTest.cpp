@@ -18,6 +18,7 @@
 #include "materials/bugake/ui/ZairyouBrowseList.h"
 #include "platform/Cp932.h"
 #include "platform/FileIo.h"
+#include "support/InputMethodStandIn.h"
 #include "support/PackedValue.h"
 #include "support/ScriptedDialogs.h"
 #include "support/TestEnv.h"
@@ -145,6 +146,34 @@ TEST_F(BugakeHiroidashiSheetTest, EditRulesReportStartAndEndAndAnEmptyRowBecomes
     EXPECT_TRUE(edits.empty());
     emit g->editModeChanged(s->ColumnOfKind(HiroiCol::kFirstRitsu), 3, 1, false);
     EXPECT_EQ(edits, (std::vector<int>{0}));
+}
+
+// With Japanese input on, a key pressed on a cell the sheet refuses (規格 of an empty row) leaves
+// the sheet as it was: quantities typed afterwards key by key, BackSpace included, go in whole.
+TEST_F(BugakeHiroidashiSheetTest, QuantitiesTypedAfterACompositionOnARefusedCellGoInWhole)
+{
+    Seed();
+    auto s = Make();
+    s->Load(7, 1);
+    ClickRow(s->List(1103), 0);
+    ClickRow(s->List(1104), 1);
+    ClickRow(s->List(1105), 2);
+    CSpreadSheet* g = s->Grid();
+    const QPoint spec(s->ColumnOfKind(HiroiCol::kKikaku), 3);
+    const struct {
+        int kind;
+        const char* keys;
+        std::int64_t stored;
+    } cases[] = {{HiroiCol::kFirstSuuryou, "89\r", 890000},
+                 {HiroiCol::kFirstSuuryou + 1, "2\b3\r", 30000},
+                 {HiroiCol::kFirstSuuryou + 2, "45\b6\r", 460000}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.kind);
+        ComposeOnRefusedCellThenType(g, spec, QPoint(s->ColumnOfKind(c.kind), 1), c.keys);
+        EXPECT_EQ(Val(s->Table().Row(1).suuryou[c.kind - HiroiCol::kFirstSuuryou + 1]), c.stored);
+    }
+    EXPECT_EQ(g->GetCellValue(spec.x(), 3), QString());
+    EXPECT_FALSE(s->Table().IsUsed(3));
 }
 
 TEST_F(BugakeHiroidashiSheetTest, ColumnOrderColourAndWidthsSurviveARestartAndColourFollowsKinds)

@@ -1,3 +1,4 @@
+#include "support/InputMethodStandIn.h"
 #include "support/PackedValue.h"
 #include <QApplication>
 #include <QComboBox>
@@ -251,6 +252,31 @@ TEST_F(TantaiShousaiPaneTest, ADetailWhoseWriteFailedIsWrittenAtTheNextSave)
     const TantaiShousaiRec d = Stored(symbolKey);
     EXPECT_EQ(Val(d.key), symbolKey);
     EXPECT_EQ(Val(d.materialKey), 102);
+}
+
+// With Japanese input on, a key pressed on a cell the composition refuses (a material's 品名)
+// leaves the grid as it was: quantities typed afterwards key by key, BackSpace included, go in
+// whole.
+TEST_F(TantaiShousaiPaneTest, QuantitiesTypedAfterACompositionOnARefusedCellGoInWhole)
+{
+    RecordingMessageService messages;
+    auto view = OpenDetail();
+    CTantaiShousaiPane* pane = view->ShousaiPane();
+    ClickCell(pane->KouseiGrid(), 1, 1);
+    ClickListRow(pane->List(1103), 0);
+    ClickListRow(pane->List(1104), 0);
+    for (int n : {0, 1, 2}) ClickListRow(pane->List(1105), n);
+    const struct {
+        int row;
+        const char* keys;
+        std::int64_t stored;
+    } cases[] = {{1, "89\r", 890000}, {2, "2\b3\r", 30000}, {3, "45\b6\r", 460000}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.row);
+        ComposeOnRefusedCellThenType(pane->KouseiGrid(), QPoint(1, 2), QPoint(3, c.row), c.keys);
+        EXPECT_EQ(Val(pane->Data().Row(c.row - 1).quantity), c.stored);
+    }
+    EXPECT_EQ(pane->KouseiGrid()->GetCellValue(1, 2), QStringLiteral("ＶＶＦケーブル2"));
 }
 
 TEST_F(TantaiShousaiPaneTest, CompositionRowCommandsCategoryNamesAndTheSymbolDialog)
