@@ -116,6 +116,32 @@ protected:
         EXPECT_TRUE(w->grab().save(QCoreApplication::applicationDirPath() + "/grab_unit_" + name + ".png"));
     }
     TantaiGroupRec groups[2];
+    static void ExecOnMaster(const char* sql)
+    {
+        DaoDatabase raw;
+        raw.Open(Folders::Master() / CTantaiDb::kFileName, DaoOpenMode::Exclusive, false);
+        DaoDatabaseInternals::Exec(raw, sql);
+    }
+    // Two symbols shown, the first deleted (はい), and from now on the master refuses to remove a
+    // stored symbol (until DROP TRIGGER refuse_delete).
+    struct RefusedRemoval {
+        ClosingView<CTantaiZaiHoshuView> view;
+        std::int64_t removed = 0, kept = 0;
+    };
+    RefusedRemoval DeleteTheFirstSymbolWithItsRemovalRefused()
+    {
+        RefusedRemoval r;
+        r.removed = AddSymbol(0, 0, "埋込コンセント", 100);
+        r.kept = AddSymbol(0, 1, "防水コンセント", 200);
+        r.view = OpenSymbols(0);
+        CTantaiSymbolPane* pane = r.view->SymbolPane();
+        QTest::mouseClick(pane->Palette(), Qt::LeftButton, {}, FrameCenter(pane, 0));
+        messages.QueueAnswer(IDYES);
+        Click(pane->Button(610));
+        EXPECT_EQ(Val(pane->Rows().Entry(1).key), r.kept);
+        ExecOnMaster("CREATE TRIGGER refuse_delete BEFORE DELETE ON \"単体シンボル\" BEGIN SELECT RAISE(ABORT, 'refused'); END");
+        return r;
+    }
 };
 
 TEST_F(TantaiSymbolPaneTest, FramesFollowTheWidthAndTheArrowsStopAtTheEdges)
@@ -371,20 +397,8 @@ TEST_F(TantaiSymbolPaneTest, PriceCommandsThroughTheirDialogsAndTheUndoListsLife
 // removal goes through, leaving removes it for good.
 TEST_F(TantaiSymbolPaneTest, ASymbolWhoseRemovalFailsStaysRemovedOnScreenUntilItIsStored)
 {
-    const std::int64_t a = AddSymbol(0, 0, "埋込コンセント", 100);
-    const std::int64_t b = AddSymbol(0, 1, "防水コンセント", 200);
-    auto view = OpenSymbols(0);
+    auto [view, a, b] = DeleteTheFirstSymbolWithItsRemovalRefused();
     CTantaiSymbolPane* pane = view->SymbolPane();
-    QTest::mouseClick(pane->Palette(), Qt::LeftButton, {}, FrameCenter(pane, 0));
-    messages.QueueAnswer(IDYES);
-    Click(pane->Button(610));
-    ASSERT_EQ(Val(pane->Rows().Entry(1).key), b);
-    const auto exec = [](const char* sql) {
-        DaoDatabase raw;
-        raw.Open(Folders::Master() / CTantaiDb::kFileName, DaoOpenMode::Exclusive, false);
-        DaoDatabaseInternals::Exec(raw, sql);
-    };
-    exec("CREATE TRIGGER refuse_delete BEFORE DELETE ON \"単体シンボル\" BEGIN SELECT RAISE(ABORT, 'refused'); END");
     messages.Clear();
     Click(pane->Button(3124));
     EXPECT_EQ(view->ShownPane(), 3);
@@ -392,7 +406,7 @@ TEST_F(TantaiSymbolPaneTest, ASymbolWhoseRemovalFailsStaysRemovedOnScreenUntilIt
     EXPECT_EQ(Val(pane->Rows().Entry(1).key), b);
     EXPECT_EQ(Val(Stored(a).key), a);
 
-    exec("DROP TRIGGER refuse_delete");
+    ExecOnMaster("DROP TRIGGER refuse_delete");
     Click(pane->Button(3124));
     EXPECT_EQ(view->ShownPane(), 2);
     EXPECT_EQ(Val(Stored(a).key), 0);
@@ -406,20 +420,8 @@ TEST_F(TantaiSymbolPaneTest, ASymbolWhoseRemovalFailsStaysRemovedOnScreenUntilIt
 // gone from the frames, and the next close, once the removal goes through, stores it.
 TEST_F(TantaiSymbolPaneTest, TheWorkAreasCloseOverARefusedRemovalAsksAndNoKeepsIt)
 {
-    const std::int64_t a = AddSymbol(0, 0, "埋込コンセント", 100);
-    const std::int64_t b = AddSymbol(0, 1, "防水コンセント", 200);
-    auto view = OpenSymbols(0);
+    auto [view, a, b] = DeleteTheFirstSymbolWithItsRemovalRefused();
     CTantaiSymbolPane* pane = view->SymbolPane();
-    QTest::mouseClick(pane->Palette(), Qt::LeftButton, {}, FrameCenter(pane, 0));
-    messages.QueueAnswer(IDYES);
-    Click(pane->Button(610));
-    ASSERT_EQ(Val(pane->Rows().Entry(1).key), b);
-    const auto exec = [](const char* sql) {
-        DaoDatabase raw;
-        raw.Open(Folders::Master() / CTantaiDb::kFileName, DaoOpenMode::Exclusive, false);
-        DaoDatabaseInternals::Exec(raw, sql);
-    };
-    exec("CREATE TRIGGER refuse_delete BEFORE DELETE ON \"単体シンボル\" BEGIN SELECT RAISE(ABORT, 'refused'); END");
     messages.Clear();
     messages.SetFallbackAnswer(IDNO);
     EXPECT_FALSE(view->PrepareClose());
@@ -431,7 +433,7 @@ TEST_F(TantaiSymbolPaneTest, TheWorkAreasCloseOverARefusedRemovalAsksAndNoKeepsI
     EXPECT_EQ(Val(pane->Rows().Entry(1).key), b);
     EXPECT_EQ(Val(Stored(a).key), a);
 
-    exec("DROP TRIGGER refuse_delete");
+    ExecOnMaster("DROP TRIGGER refuse_delete");
     messages.Clear();
     EXPECT_TRUE(view->PrepareClose());
     EXPECT_TRUE(messages.Messages().empty());
