@@ -106,7 +106,7 @@ int CTokuisakiDb::Open(int writable)
     Close();
     std::error_code ec;
     if (!std::filesystem::exists(DbPath(), ec) && Create()) InitBunrui();
-    open_ = Guarded(nullptr, "得意先データベースがオープンできません。", [&] {
+    open_ = Guarded(nullptr, Failure::WithEngine("得意先データベースがオープンできません。"), [&] {
         db_.Open(DbPath(), DaoOpenMode::Exclusive, writable == 0);
         customers_.Open(db_, kCustomerTable);
         bunrui_.Open(db_, kBunruiTable);

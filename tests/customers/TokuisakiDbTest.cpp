@@ -96,7 +96,7 @@ TEST_F(TokuisakiDbTest, OpensAreExclusive)
     CTokuisakiDb second;
     EXPECT_EQ(second.Open(1), 0);
     ASSERT_EQ(messages.Messages().size(), 1u);
-    EXPECT_EQ(messages.Messages()[0].text, "得意先データベースがオープンできません。");
+    EXPECT_EQ(messages.Messages()[0].text.rfind("得意先データベースがオープンできません。\n", 0), 0u) << messages.Messages()[0].text;  // with its cause
     EXPECT_EQ(messages.Messages()[0].caption, "ミトセ");
     first.Close();
     EXPECT_EQ(second.Open(1), 1);
@@ -270,7 +270,7 @@ TEST_F(TokuisakiDbTest, CreationFailureWithoutEngine)
     }
     ASSERT_EQ(messages.Messages().size(), 2u);
     EXPECT_EQ(messages.Messages()[0].text, "得意先マスターを作成できません。\nデータベースエンジンがインストールされていません");
-    EXPECT_EQ(messages.Messages()[1].text, "得意先データベースがオープンできません。");
+    EXPECT_EQ(messages.Messages()[1].text.rfind("得意先データベースがオープンできません。\n", 0), 0u) << messages.Messages()[1].text;  // with its cause
     EXPECT_FALSE(std::filesystem::exists(File()));
 }
 

@@ -76,7 +76,7 @@ TEST_F(TokuisakiListTest, AMasterThatDoesNotOpenSaysSoAndLeavesBlankRows)
     EXPECT_EQ(list.Taken(), 0);
     EXPECT_EQ(list.Size(), 100);
     ASSERT_FALSE(messages.Messages().empty());
-    EXPECT_EQ(messages.Messages().back().text, "得意先データベースがオープンできません。");
+    EXPECT_EQ(messages.Messages().back().text.rfind("得意先データベースがオープンできません。\n", 0), 0u) << messages.Messages().back().text;  // with its cause
 }
 
 TEST_F(TokuisakiListTest, OwnerIsAskedForEveryNumberAndItsEntriesKeepItsOrderNarrowedByClass)

@@ -211,7 +211,7 @@ TEST_F(TokuisakiSentakuDlgTest, AMasterThatDoesNotOpenLeavesAnEmptyListThatCanOn
     CTokuisakiSentakuDlg dlg;
     dlg.show();
     EXPECT_FALSE(messages.Messages().empty());
-    EXPECT_EQ(messages.Messages().back().text, "得意先データベースがオープンできません。");
+    EXPECT_EQ(messages.Messages().back().text.rfind("得意先データベースがオープンできません。\n", 0), 0u) << messages.Messages().back().text;  // with its cause
     EXPECT_EQ(dlg.List()->List().Size(), 100);
     EXPECT_EQ(dlg.BunruiCombo()->count(), 1);
     QTest::mouseClick(dlg.List(), Qt::LeftButton, {}, RowCentre(dlg.List(), 0));
