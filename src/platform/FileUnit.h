@@ -1,6 +1,8 @@
 // Changes to several files made as one unit: after a kill at any moment the files read as before
 // the unit or as after it, never some of each. Begin writes a record naming what the unit covers
-// (per folder, the files whose names begin with a prefix) and a payload of the caller's; while
+// (per folder, the files whose names begin with a prefix; a folder below the record's own named
+// relative to it, so that a medium mounted at another path still finds it) and a payload of the
+// caller's; while
 // the unit is open, a covered file changed in place keeps its rollback journal (".<file>.gjnl")
 // until the unit ends, a covered file replaced whole or removed keeps its old content under
 // ".<file>.gold" (a second name of the old file, nothing copied), and a covered file created is
@@ -90,9 +92,14 @@ public:
     // The payload of the record at `record`, or nothing when there is none or it is unreadable.
     static std::optional<std::string> ReadPayload(const std::filesystem::path& record);
     // Rolls back the files of the unit whose record is at `record` and removes the record (an
-    // unreadable record is set aside as "<record>.damaged"). False when something could not be
-    // put back (the record is then kept for another try).
+    // unreadable record is set aside as "<record>.damaged"). The folders are read against where
+    // the record is now (a medium mounted at another path). False when something could not be
+    // put back or its folder cannot be found (the record and what the unit kept are then kept for
+    // another try).
     static bool RollBackRecord(const std::filesystem::path& record);
+    // False when a folder of the unit whose record is at `record` cannot be found where the
+    // record is now, so that its rollback would fail.
+    static bool FindsFiles(const std::filesystem::path& record);
     // Present beside a unit's record while a commit clears what the unit kept: found at a start,
     // the commit was killed in between and `RemoveLeftovers` has something to do.
     static std::filesystem::path LeftoverMark(const std::filesystem::path& record);

@@ -252,12 +252,21 @@ bool BackupDocumentFiles(SideListings& sides, const fs::path& folder, const std:
 }
 
 bool StageKeptFiles(SideListings& sides, const fs::path& folder, const std::string& name, StagedFiles& staged,
-                    const std::function<void(std::uint64_t)>& advance)
+                    const std::function<void(std::uint64_t)>& advance, std::string_view shown)
 {
-    // A backup cut short at the destination is put back to the one before it.
-    if (!ForgetKept(sides, folder, name) && !FileUnit::RollBackRecord(KeptUnitRecord(folder, name))) {
-        ShowMessage(kCopyErrorMessage);
-        return false;
+    // A backup cut short at the destination is put back to the one before it. One that cannot
+    // be put back (its files not found where the medium is now) keeps its record and what it
+    // kept, and nothing of it is restored: the kept files are some of each backup.
+    if (!ForgetKept(sides, folder, name)) {
+        const fs::path record = KeptUnitRecord(folder, name);
+        const bool found = FileUnit::FindsFiles(record);
+        if (!found || !FileUnit::RollBackRecord(record)) {
+            std::string text = "「" + std::string(shown.empty() ? std::string_view(name) : shown) +
+                               "」の保管は途中で終わっていて、保管前の状態に戻せないため、復元できません。";
+            if (!found) text += "\n保管前のファイルが見つかりません。";
+            ShowMessage(text);
+            return false;
+        }
     }
     // Any entry named like a file of the set that is not a plain file (a link, a FIFO, a folder),
     // a file larger than its kind can be, a name with control bytes: nothing is restored.
@@ -364,7 +373,7 @@ bool CSekisanDataCopy::RestoreOne(SekisanDaityouRec row, CSekisanDaityouDb& db, 
     if (onName) onName(Kenmei(row));
     const auto advance = [this](std::uint64_t n) { Advance(n); };
     StagedFiles staged;
-    if (!StageKeptFiles(listings, folder_, name, staged, advance)) return false;
+    if (!StageKeptFiles(listings, folder_, name, staged, advance, Cp932ToUtf8(Kenmei(row)))) return false;
 
     HikidashiRec drawer;
     const std::int64_t oldDrawer = row.hikidashiKey;  // a copy: the row's field is packed

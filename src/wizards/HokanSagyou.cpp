@@ -636,6 +636,12 @@ std::vector<std::string> RecoverFileSetRestores()
         const bool recorded = names.count(record.filename().string()) != 0;
         if (!recorded && names.count(mark.filename().string()) == 0) continue;
         const auto set = FileSet(category);
+        if (recorded && !FileUnit::FindsFiles(record)) {
+            // What it kept stays, untouched, for a start that finds it.
+            lines.push_back("「" + CategoryFolderName(category) +
+                            "」の復元は完了していませんが、復元前の状態に戻せませんでした。復元前のファイルが見つかりません。");
+            continue;
+        }
         if (recorded) {
             // A database whose old content is kept goes back without what the engine wrote
             // beside it since (a write-ahead log of the restored content would be played onto
@@ -644,7 +650,10 @@ std::vector<std::string> RecoverFileSetRestores()
                 if (file.database && fs::exists(fs::symlink_status(FileUnit::OldContentPath(file.live), ec)))
                     for (const char* suffix : {"-journal", "-wal", "-shm"})
                         fs::remove(fs::path(file.live.string() + suffix), ec);
-            if (!FileUnit::RollBackRecord(record)) continue;  // what it kept stays for another try
+            if (!FileUnit::RollBackRecord(record)) {  // what it kept stays for another try
+                lines.push_back("「" + CategoryFolderName(category) + "」の復元は完了していませんが、復元前の状態に戻せませんでした。");
+                continue;
+            }
             lines.push_back("「" + CategoryFolderName(category) + "」の復元は完了していなかったため、復元前の状態に戻しました。");
         }
         // What the unit kept goes (with a journal of a database's own copy, a copy cut short);

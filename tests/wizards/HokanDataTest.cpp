@@ -1,4 +1,6 @@
+#include <csignal>
 #include <cstring>
+#include <sys/wait.h>
 #include <fstream>
 #include <functional>
 #include <set>
@@ -7,12 +9,14 @@
 
 #include "common/Folders.h"
 #include "common/KoujiJouhou.h"
+#include "common/MessageService.h"
 #include "ledger/HokanListDb.h"
 #include "ledger/KoujiUnit.h"
 #include "ledger/SekisanDaityouDb.h"
 #include "platform/Cp932.h"
 #include "platform/FileFaults.h"
 #include "platform/FileIo.h"
+#include "platform/FileUnit.h"
 #include "support/LinklessMedium.h"
 #include "support/KillLoop.h"
 #include "support/KoujiFixture.h"
@@ -388,6 +392,99 @@ TEST_F(HokanDataTest, ARestoreKilledAnywhereLeavesOneBackupsJob)
     // Where the kills fell depends on the machine's load: recorded, not asserted.
     RecordProperty("backups_seen", static_cast<int>(seen.size()));
     RecordProperty("restores_put_back", putBack);
+}
+
+namespace {
+
+// Ends the process where the first message would show: a run killed at the moment something
+// went wrong, before it could put anything back.
+class KillAtFirstMessage : public IMessageService {
+public:
+    int Show(const MessageRequest&) override
+    {
+        ::raise(SIGKILL);
+        return 0;
+    }
+};
+
+}  // namespace
+
+// A yearly backup onto a stick cut short after it replaced one of a job's kept files, and the
+// stick then restored from another mount path (another machine): the restore puts the backup cut
+// short back first and restores the backup before it, whole. A unit whose kept files are not
+// found keeps its record and what it kept, restores nothing and names the job.
+TEST_F(HokanDataTest, ABackupCutShortIsPutBackWhereTheStickIsNow)
+{
+    const std::string name = "0000000000M01";
+    Job(name.c_str(), "移設工事", 2024, kCreated);
+    const fs::path a = kept() / "a" / "BK", b = kept() / "b" / "BK";
+    const auto setLive = [&](const std::string& tag) {
+        Write(Folders::Mitsumori() / (name + ".KKS"), tag + " items");
+        Write(Folders::Seikyuu() / (name + ".SKM"), tag + " invoice");
+    };
+    const auto live = [&] {
+        return Read(Folders::Mitsumori() / (name + ".KKS")) + " / " + Read(Folders::Seikyuu() / (name + ".SKM"));
+    };
+    const auto killedBackup = [&](const fs::path& to) {
+        setLive("new");
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            KillAtFirstMessage killer;
+            ScopedMessageService scope(&killer);
+            InjectFileFault(FileOp::Read, 3, EIO);  // the second file's copy, after the first is in
+            HokanSagyou::CSekisanDataCopy(to, 2024).BackupJobsByYear();
+            ::_exit(1);
+        }
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
+        ASSERT_EQ(Read(to / "見積" / (name + ".KKS")), "new items");
+        ASSERT_EQ(Read(to / "請求" / (name + ".SKM")), "old invoice");
+    };
+    // The record at `at` as the program wrote it before: the folders under a/, absolute.
+    const auto writeAbsolute = [&](const fs::path& at) {
+        std::string bytes = "HBUNIT01";
+        const std::uint32_t count = 3;
+        bytes.append(reinterpret_cast<const char*>(&count), sizeof count);
+        for (const fs::path& folder : {a / "見積", a / "請求", a}) {
+            UnitRecordText::Put(bytes, folder.string());
+            UnitRecordText::Put(bytes, name + ".");
+        }
+        UnitRecordText::Put(bytes, {});
+        Write(at / ("." + name + ".unit"), bytes);
+    };
+    for (const bool absolute : {false, true}) {
+        SCOPED_TRACE(absolute ? "absolute record" : "relative record");
+        fs::remove_all(kept() / "a");
+        fs::remove_all(kept() / "b");
+        fs::create_directories(a);
+        setLive("old");
+        ASSERT_TRUE(HokanSagyou::CSekisanDataCopy(a, 2024).BackupJobsByYear());
+        killedBackup(a);
+        if (absolute) writeAbsolute(a);
+        fs::rename(kept() / "a", kept() / "b");
+        setLive("changed");
+        messages.Clear();
+        ASSERT_TRUE(HokanSagyou::CSekisanDataCopy(b, 2024).RestoreJobsByYear());
+        EXPECT_EQ(live(), "old items / old invoice");
+        EXPECT_TRUE(messages.Messages().empty());
+        EXPECT_FALSE(fs::exists(b / ("." + name + ".unit")));
+    }
+
+    // Cut short again, and the stick's 見積 folder is not where the record leads.
+    killedBackup(b);
+    writeAbsolute(b);
+    fs::rename(b / "見積", b / "見積.moved");
+    setLive("changed");
+    messages.Clear();
+    EXPECT_FALSE(HokanSagyou::CSekisanDataCopy(b, 2024).RestoreJobsByYear());
+    EXPECT_EQ(live(), "changed items / changed invoice");
+    ASSERT_EQ(messages.Messages().size(), 1u);
+    EXPECT_EQ(messages.Messages()[0].text,
+              "「移設工事」の保管は途中で終わっていて、保管前の状態に戻せないため、復元できません。\n保管前のファイルが見つかりません。");
+    EXPECT_TRUE(fs::exists(b / ("." + name + ".unit")));
+    EXPECT_EQ(Read(b / "見積.moved" / ("." + name + ".KKS.gold")), "old items");
 }
 
 // Backups that are not what they seem are refused with a message, and the live job stays as it
