@@ -70,6 +70,8 @@ std::string RefuseJobEntries(KoujiFolderListing& folder, const std::string& name
     return {};
 }
 
+constexpr const char* kKoujiListOpenError = "保管リストをオープンできません。";
+
 // The unit record of a job at a backup destination: a backup cut short there is rolled back
 // before the destination is written or read again.
 fs::path KeptUnitRecord(const fs::path& folder, const std::string& name)
@@ -317,7 +319,10 @@ bool CSekisanDataCopy::BackupFiles(SideListings& listings, const std::string& na
 bool CSekisanDataCopy::BackupJobsByYear()
 {
     CHokanListDb list;
-    if (!list.Open(folder_)) return false;
+    if (!list.Open(folder_)) {
+        ShowMessage(ListOpenErrorText(kKoujiListOpenError, list.OpenFailure()));
+        return false;
+    }
     CSekisanDaityouDb db;
     if (!db.Open(0)) return false;
     if (onStatus) onStatus("ファイルを検索中...");
@@ -455,7 +460,10 @@ bool CSekisanDataCopy::RestoreJobsByYear()
     CSekisanDaityouDb db;
     if (!db.Open(1)) return false;
     CHokanListDb list;
-    if (!list.Open(folder_)) return false;
+    if (!list.Open(folder_)) {
+        ShowMessage(ListOpenErrorText(kKoujiListOpenError, list.OpenFailure()));
+        return false;
+    }
     if (onStatus) onStatus(std::to_string(year_) + "年度の保管データを検索中...");
     std::vector<SekisanDaityouRec> rows;
     if (!list.Seek(2, year_, kSeekEqual)) return false;

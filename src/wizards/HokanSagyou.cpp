@@ -608,6 +608,13 @@ std::string CopyErrorText(std::string_view name, std::string_view reason)
     return text;
 }
 
+std::string ListOpenErrorText(std::string_view message, std::string_view cause)
+{
+    std::string text(message);
+    if (!cause.empty()) text.append("\n").append(cause);
+    return text;
+}
+
 std::string TooLargeText(std::uint64_t size, std::uint64_t limit)
 {
     return "は大きすぎるため、コピーしませんでした（" + GroupThousands(std::to_string(size)) + " バイト。" +

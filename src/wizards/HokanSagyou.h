@@ -136,5 +136,7 @@ inline constexpr const char* kCopyErrorMessage = "ファイルのコピー中、
 std::string CopyErrorText(std::string_view name, std::string_view reason);
 // Why a file larger than the program takes of its kind is not copied.
 std::string TooLargeText(std::uint64_t size, std::uint64_t limit);
+// A backup destination's list that cannot be opened: `message`, then the cause on its own line.
+std::string ListOpenErrorText(std::string_view message, std::string_view cause);
 
 }  // namespace HokanSagyou

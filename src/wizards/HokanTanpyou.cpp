@@ -101,7 +101,7 @@ bool CTanpyouDataCopy::BackupOneOffsByYear()
 {
     CTanpyouHokanListDb list;
     if (!list.Open(folder_)) {
-        ShowMessage(kHokanListOpenError);
+        ShowMessage(ListOpenErrorText(kHokanListOpenError, list.OpenFailure()));
         return false;
     }
     CTanpyouDaityouDb db;
@@ -230,7 +230,7 @@ bool CTanpyouDataCopy::RestoreOneOffsByYear()
     if (!db.Open(1)) return false;
     CTanpyouHokanListDb list;
     if (!list.Open(folder_)) {
-        ShowMessage(kHokanListOpenError);
+        ShowMessage(ListOpenErrorText(kHokanListOpenError, list.OpenFailure()));
         return false;
     }
     if (onStatus) onStatus(std::to_string(year_) + "年度の保管データを検索中...");

@@ -487,6 +487,37 @@ TEST_F(HokanDataTest, ABackupCutShortIsPutBackWhereTheStickIsNow)
     EXPECT_EQ(Read(b / "見積.moved" / ("." + name + ".KKS.gold")), "old items");
 }
 
+// A yearly backup and restore leave nothing of the engine beside the list on the stick. A list
+// that cannot be opened (here not a database; on a full stick, for want of room for the engine's
+// index) stops the backup and the restore with a box that says so and why, and leaves nothing
+// more behind.
+TEST_F(HokanDataTest, AYearsListLeavesNothingBesideItAndSaysWhyItCannotOpen)
+{
+    Job("0000000000L01", "工事", 2024, kCreated);
+    const auto entries = [&] {
+        std::set<std::string> names;
+        for (const auto& e : fs::directory_iterator(kept())) names.insert(e.path().filename().string());
+        return names;
+    };
+    ASSERT_TRUE(HokanSagyou::CSekisanDataCopy(kept(), 2024).BackupJobsByYear());
+    ASSERT_TRUE(HokanSagyou::CSekisanDataCopy(kept(), 2024).RestoreJobsByYear());
+    EXPECT_EQ(entries(), (std::set<std::string>{"保管リスト.mdb", "見積", "請求"}));
+    EXPECT_TRUE(messages.Messages().empty());
+
+    Write(kept() / "保管リスト.mdb", std::string(4096, 'x'));
+    for (const bool restore : {false, true}) {
+        SCOPED_TRACE(restore ? "restore" : "backup");
+        messages.Clear();
+        HokanSagyou::CSekisanDataCopy copy(kept(), 2024);
+        EXPECT_FALSE(restore ? copy.RestoreJobsByYear() : copy.BackupJobsByYear());
+        ASSERT_EQ(messages.Messages().size(), 1u);
+        const std::string& text = messages.Messages()[0].text;
+        EXPECT_EQ(text.rfind("保管リストをオープンできません。\n", 0), 0u) << text;
+        EXPECT_GT(text.size(), std::string("保管リストをオープンできません。\n").size()) << text;
+        EXPECT_EQ(entries(), (std::set<std::string>{"保管リスト.mdb", "見積", "請求"}));
+    }
+}
+
 // Backups that are not what they seem are refused with a message, and the live job stays as it
 // was: entries named like job files that are not plain files, a row the ledger cannot take, a
 // file larger than its kind can be, a name with control bytes, and a row whose key is another
