@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
 #include <cstring>
 #include <fcntl.h>
 #include <memory>
@@ -22,6 +23,7 @@
 #include "platform/FileIo.h"
 #include "platform/FileUnit.h"
 #include "platform/JobFileName.h"
+#include "platform/SystemError.h"
 #include "wizards/HokanSagyou.h"
 
 namespace fs = std::filesystem;
@@ -209,15 +211,17 @@ bool BackupDocumentFiles(SideListings& sides, const fs::path& folder, const std:
     // leaves the older backup whole. A backup cut short that the unit rolls back first changes
     // the kept files the run listed, and this backup changes them too.
     ForgetKept(sides, folder, name);
+    ClearLastSystemError();  // a cause told is this backup's own
     FileUnit unit;
+    std::string why;
     if (!unit.Begin(KeptUnitRecord(folder, name),
                     {{sides.kept[0].Folder(), name + "."}, {sides.kept[1].Folder(), name + "."}, {folder, name + "."}},
-                    {})) {
-        ShowMessage(kCopyErrorMessage);
+                    {}, &why)) {
+        ShowMessage(CopyFailedText(why));
         return false;
     }
     if (!recordName.empty() && !WriteFileAtomic(folder / recordName, record)) {
-        ShowMessage(kCopyErrorMessage);
+        ShowMessage(CopyFailedText());
         return false;
     }
     for (int side = 0; side < 2; ++side) {
@@ -228,7 +232,7 @@ bool BackupDocumentFiles(SideListings& sides, const fs::path& folder, const std:
             // Each copy synced; its folder once for the document, below.
             if (!CopyAside(file, copy, sides.kept[side].Folder() / file.filename(), advance) ||
                 !copy.CommitLeavingFolder()) {
-                ShowMessage(kCopyErrorMessage);
+                ShowMessage(CopyFailedText());
                 return false;
             }
             kept.push_back(file.filename());
@@ -238,14 +242,14 @@ bool BackupDocumentFiles(SideListings& sides, const fs::path& folder, const std:
         for (const auto& old : JobFiles(sides.kept[side], name)) {
             if (std::find(kept.begin(), kept.end(), old.filename()) != kept.end()) continue;
             if (!unit.Remove(old)) {
-                ShowMessage(kCopyErrorMessage);
+                ShowMessage(CopyFailedText(errno));
                 return false;
             }
             changed = true;
         }
         // The names on the disk before the unit that could take them back ends.
         if (changed && !SyncFolder(sides.kept[side].Folder())) {
-            ShowMessage(kCopyErrorMessage);
+            ShowMessage(CopyFailedText(errno));
             return false;
         }
         sides.kept[side].Forget(name);
@@ -279,12 +283,13 @@ bool StageKeptFiles(SideListings& sides, const fs::path& folder, const std::stri
             return false;
         }
     }
+    ClearLastSystemError();  // a cause told is this restore's own
     for (int side = 0; side < 2; ++side) {
         if (!MakeDirs(sides.live[side].Folder())) return false;
         for (const auto& file : JobFiles(sides.kept[side], name)) {
             auto copy = std::make_unique<ReplacementFile>();
             if (!CopyAside(file, *copy, sides.live[side].Folder() / file.filename(), advance)) {
-                ShowMessage(kCopyErrorMessage);
+                ShowMessage(CopyFailedText());
                 return false;
             }
             staged.keptNames[side].push_back(file.filename());
@@ -425,9 +430,10 @@ bool CSekisanDataCopy::RestoreOne(SekisanDaityouRec row, CSekisanDaityouDb& db, 
         for (auto& live : listings.live) live.Forget(name);
     CKoujiUnit unit;
     if (!unit.Begin(KoujiUnitKind::Restore, name, row.key, {kKoujiFolderMitsumori, kKoujiFolderSeikyuu}, &db)) {
-        ShowMessage(kCopyErrorMessage);
+        ShowMessage(CopyFailedText(unit.RefusedBecause()));
         return false;
     }
+    ClearLastSystemError();
     // The row first: one the ledger cannot take (its message shown) leaves the job as it was.
     if (db.WriteDaityou(row) == 0) {
         unit.RollBack(&db);
@@ -435,8 +441,9 @@ bool CSekisanDataCopy::RestoreOne(SekisanDaityouRec row, CSekisanDaityouDb& db, 
     }
     for (auto& copy : staged.files) {
         if (!copy->Commit(true)) {
+            const int err = LastSystemError();
             unit.RollBack(&db);
-            ShowMessage(kCopyErrorMessage);
+            ShowMessage(CopyFailedText(err));
             return false;
         }
     }
@@ -445,8 +452,9 @@ bool CSekisanDataCopy::RestoreOne(SekisanDaityouRec row, CSekisanDaityouDb& db, 
             const auto& kept = staged.keptNames[side];
             if (std::find(kept.begin(), kept.end(), live.filename()) != kept.end()) continue;
             if (!unit.Group().Remove(live)) {
+                const int err = errno;
                 unit.RollBack(&db);
-                ShowMessage(kCopyErrorMessage);
+                ShowMessage(CopyFailedText(err));
                 return false;
             }
         }

@@ -17,6 +17,7 @@
 #include "platform/FileFaults.h"
 #include "platform/FileIo.h"
 #include "platform/FileUnit.h"
+#include "platform/SystemError.h"
 #include "wizards/BukkaTaiouDb.h"
 #include "wizards/HokanTanpyou.h"
 
@@ -384,12 +385,18 @@ bool CopyBlocks(int fd, ReplacementFile& target, const std::function<void(std::u
     std::array<char, 4096> buffer{};
     for (;;) {
         const ssize_t got = ::read(fd, buffer.data(), buffer.size());
-        if (got < 0) return false;
+        if (got < 0) {
+            LoggedSystemError("read", errno);
+            return false;
+        }
         if (got == 0) return true;
         ssize_t written = 0;
         while (written < got) {
             const ssize_t w = ::write(target.Fd(), buffer.data() + written, static_cast<std::size_t>(got - written));
-            if (w <= 0) return false;
+            if (w <= 0) {
+                LoggedSystemError("write", w < 0 ? errno : ENOSPC);
+                return false;
+            }
             written += w;
         }
         advance(static_cast<std::uint64_t>(got));
@@ -409,13 +416,16 @@ bool OpenPlain(const fs::path& path, bool noLinks, Fd& fd)
 {
     fd.fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | (noLinks ? O_NOFOLLOW : 0));
     struct stat st {};
-    return fd.fd >= 0 && ::fstat(fd.fd, &st) == 0 && S_ISREG(st.st_mode);
+    if (fd.fd >= 0 && ::fstat(fd.fd, &st) == 0 && S_ISREG(st.st_mode)) return true;
+    LoggedSystemError("open " + path.string(), fd.fd < 0 ? errno : EINVAL);
+    return false;
 }
 
 }  // namespace
 
 CFileSetCopy::Result CFileSetCopy::Backup()
 {
+    ClearLastSystemError();  // a cause told is this run's own
     copied_ = 0;
     failedName_.clear();
     const auto advance = [this](std::uint64_t n) { Advance(n); };
@@ -434,13 +444,13 @@ CFileSetCopy::Result CFileSetCopy::Backup()
                 if (!ok) RemoveFile(temp);
             }
             if (ok) Advance(fs::file_size(file.live, ec));
-            if (!ok) ShowMessage(kCopyErrorMessage);
+            if (!ok) ShowMessage(CopyFailedText());
         } else {
             Fd source;
             ReplacementFile replacement;
             ok = OpenPlain(file.live, false, source) && replacement.Create(target, 0644) &&
                  CopyBlocks(source.fd, replacement, advance) && replacement.Commit(true);
-            if (!ok) ShowMessage(kCopyErrorMessage);
+            if (!ok) ShowMessage(CopyFailedText());
         }
         if (!ok) {
             failedName_ = file.name;
@@ -453,6 +463,7 @@ CFileSetCopy::Result CFileSetCopy::Backup()
 
 CFileSetCopy::Result CFileSetCopy::Restore()
 {
+    ClearLastSystemError();  // a cause told is this run's own
     copied_ = 0;
     failedName_.clear();
     const auto advance = [this](std::uint64_t n) { Advance(n); };
@@ -482,7 +493,7 @@ CFileSetCopy::Result CFileSetCopy::Restore()
             ok = MakeDirs(s.database.parent_path()) && CopyDatabaseTo(source, SQLITE_OPEN_READONLY, s.database);
             if (!ok) s.database.clear();
             if (ok) Advance(fs::file_size(source, ec));
-            if (!ok) ShowMessage(kCopyErrorMessage);
+            if (!ok) ShowMessage(CopyFailedText());
         } else if (ok) {
             Fd in;
             s.plain = std::make_unique<ReplacementFile>();
@@ -495,7 +506,7 @@ CFileSetCopy::Result CFileSetCopy::Restore()
                 return Result::Failed;
             }
             ok = ok && s.plain->Create(file.live, ReplacementMode(file.live)) && CopyBlocks(in.fd, *s.plain, advance);
-            if (!ok) ShowMessage(kCopyErrorMessage);
+            if (!ok) ShowMessage(CopyFailedText());
         }
         if (!ok) {
             failedName_ = file.name;
@@ -534,7 +545,7 @@ CFileSetCopy::Result CFileSetCopy::Restore()
         }
         unit.RollBack();
         abandon();
-        ShowMessage(kCopyErrorMessage);
+        ShowMessage(CopyFailedText());
         return Result::Failed;
     };
     if (!unit.Begin(FileSetRestoreRecord(category_), std::move(members), std::to_string(category_)))
@@ -581,20 +592,29 @@ bool CopyAside(const fs::path& from, ReplacementFile& to, const fs::path& target
     Fd in;
     in.fd = ::open(from.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
     struct stat st {};
-    if (in.fd < 0 || ::fstat(in.fd, &st) != 0 || !S_ISREG(st.st_mode)) return false;
+    if (in.fd < 0 || ::fstat(in.fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        LoggedSystemError("open " + from.string(), in.fd < 0 ? errno : EINVAL);
+        return false;
+    }
     if (!to.Create(target, ReplacementMode(target))) return false;
     // A job's files are mostly tens of KiB: one read and one write each, not one a page.
     std::vector<char> buffer(std::size_t{1} << 16);
     for (;;) {
         const ssize_t got = FileFaultHit(FileOp::Read) ? -1 : ::read(in.fd, buffer.data(), buffer.size());
-        if (got < 0) return false;
+        if (got < 0) {
+            LoggedSystemError("read " + from.string(), errno);
+            return false;
+        }
         if (got == 0) return true;
         ssize_t written = 0;
         while (written < got) {
             const ssize_t w = FileFaultHit(FileOp::Write)
                                   ? -1
                                   : ::write(to.Fd(), buffer.data() + written, static_cast<std::size_t>(got - written));
-            if (w <= 0) return false;
+            if (w <= 0) {
+                LoggedSystemError("write " + target.string(), w < 0 ? errno : ENOSPC);
+                return false;
+            }
             written += w;
         }
         advance(static_cast<std::uint64_t>(got));
@@ -606,6 +626,19 @@ std::string CopyErrorText(std::string_view name, std::string_view reason)
     std::string text(kCopyErrorMessage);
     text.append("\n「").append(name).append("」").append(reason);
     return text;
+}
+
+std::string CopyFailedText(std::string_view cause)
+{
+    std::string text(kCopyErrorMessage);
+    if (!cause.empty()) text.append("\n").append(cause);
+    return text;
+}
+
+std::string CopyFailedText(int err)
+{
+    if (err == 0) err = LastSystemError();
+    return CopyFailedText(err == 0 ? std::string() : SystemErrorText(err));
 }
 
 std::string ListOpenErrorText(std::string_view message, std::string_view cause)

@@ -17,12 +17,14 @@
 #include "platform/FileFaults.h"
 #include "platform/FileIo.h"
 #include "platform/FileUnit.h"
+#include "platform/SystemError.h"
 #include "support/LinklessMedium.h"
 #include "support/KillLoop.h"
 #include "support/KoujiFixture.h"
 #include "support/PackedValue.h"
 #include "support/TestEnv.h"
 #include "wizards/HokanData.h"
+#include "wizards/HokanSagyou.h"
 
 namespace fs = std::filesystem;
 
@@ -515,6 +517,33 @@ TEST_F(HokanDataTest, AYearsListLeavesNothingBesideItAndSaysWhyItCannotOpen)
         EXPECT_EQ(text.rfind("保管リストをオープンできません。\n", 0), 0u) << text;
         EXPECT_GT(text.size(), std::string("保管リストをオープンできません。\n").size()) << text;
         EXPECT_EQ(entries(), (std::set<std::string>{"保管リスト.mdb", "見積", "請求"}));
+    }
+}
+
+// A copy that fails names its cause: a full stick on a backup, a read error on a restore.
+TEST_F(HokanDataTest, ACopyErrorSaysWhy)
+{
+    const SekisanDaityouRec job = Job("0000000000F01", "工事", 2024, kCreated);
+    HokanSagyou::CSekisanDataCopy first(kept(), 0);
+    ASSERT_TRUE(first.LoadJob(Val(job.key)));
+    ASSERT_TRUE(first.BackupJob());
+    struct Case {
+        bool restore;
+        FileOp op;
+        int err;
+    };
+    for (const Case& c : {Case{false, FileOp::Write, ENOSPC}, Case{true, FileOp::Read, EIO}}) {
+        SCOPED_TRACE(c.restore ? "restore" : "backup");
+        messages.Clear();
+        HokanSagyou::CSekisanDataCopy copy(kept(), 0);
+        if (c.restore) copy.SetRow(copy.ReadBackups(1).at(0));
+        else ASSERT_TRUE(copy.LoadJob(Val(job.key)));
+        InjectFileFault(c.op, 1, c.err);
+        EXPECT_FALSE(c.restore ? copy.RestoreJob() : copy.BackupJob());
+        ClearFileFaults();
+        ASSERT_EQ(messages.Messages().size(), 1u);
+        EXPECT_EQ(messages.Messages()[0].text,
+                  std::string(HokanSagyou::kCopyErrorMessage) + "\n" + SystemErrorText(c.err));
     }
 }
 
