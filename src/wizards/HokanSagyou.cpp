@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
 #include <set>
@@ -95,7 +96,12 @@ bool EngineCopy(sqlite3* from, sqlite3* to)
     if (!backup) return false;
     const int rc = sqlite3_backup_step(backup, -1);
     sqlite3_backup_finish(backup);
-    return rc == SQLITE_DONE;
+    if (rc == SQLITE_DONE) return true;
+    // The cause for the copy's message: what the system told the engine (a full medium).
+    int err = sqlite3_system_errno(to);
+    if (err == 0 && (rc & 0xff) == SQLITE_FULL) err = ENOSPC;
+    if (err != 0) LoggedSystemError("copy", err);
+    return false;
 }
 
 void RemoveFile(const fs::path& path)
