@@ -166,7 +166,9 @@ bool CKoujiUnit::BeginUnit(KoujiUnitKind kind, std::string_view fileName, std::i
     for (int folderKind : folderKinds) members.push_back({KoujiFolder(folderKind), std::string(fileName) + "."});
     std::error_code ec;
     fs::create_directories(Folders::Data(), ec);
-    return group_.Begin(KoujiUnitRecord(fileName), std::move(members), Pack(p), &because_);
+    // A unit that keeps no row covers the files alone: its record waits for their first change,
+    // so that a save with nothing to write costs no sync.
+    return group_.Begin(KoujiUnitRecord(fileName), std::move(members), Pack(p), &because_, key == 0);
 }
 
 std::string KoujiSaveFailedText(const CKoujiUnit& unit)

@@ -240,7 +240,7 @@ FileUnit::~FileUnit()
 }
 
 bool FileUnit::Begin(const fs::path& record, std::vector<Member> members, std::string_view payload,
-                       std::string* error)
+                       std::string* error, bool untilFirstChange)
 {
     if (open_ || active) {
         if (error) *error = "別の保存が終わっていません。";
@@ -264,20 +264,13 @@ bool FileUnit::Begin(const fs::path& record, std::vector<Member> members, std::s
         if (error) *error = "前回途中で終わった保存を元に戻せませんでした。";
         return false;
     }
-    ReplacementFile file;
-    if (!file.Create(record, 0600, error)) return false;
-    for (const char *p = bytes.data(), *end = p + bytes.size(); p < end;) {
-        ssize_t n = ::write(file.Fd(), p, static_cast<std::size_t>(end - p));
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) {
-            if (error) *error = LoggedSystemError(record.string(), errno);
-            return false;
-        }
-        p += n;
+    if (untilFirstChange) {
+        pending_ = std::move(bytes);
+        recorded_ = false;
+    } else {
+        if (!WriteRecord(record, bytes, error)) return false;
+        recorded_ = true;
     }
-    // Synced with its folder before the first change: a record lost to a power loss could not
-    // take back what the unit then changed.
-    if (!file.Commit(true, error)) return false;
     record_ = record;
     members_ = std::move(members);
     kept_.clear();
@@ -287,9 +280,39 @@ bool FileUnit::Begin(const fs::path& record, std::vector<Member> members, std::s
     return true;
 }
 
+bool FileUnit::WriteRecord(const fs::path& record, const std::string& bytes, std::string* error)
+{
+    ReplacementFile file;
+    if (!file.Create(record, 0600, error)) return false;
+    for (const char *p = bytes.data(), *end = p + bytes.size(); p < end;) {
+        ssize_t n = ::write(file.Fd(), p, static_cast<std::size_t>(end - p));
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            const std::string text = LoggedSystemError(record.string(), n < 0 ? errno : ENOSPC);
+            if (error) *error = text;
+            return false;
+        }
+        p += n;
+    }
+    // Synced with its folder before the first change: a record lost to a power loss could not
+    // take back what the unit then changed.
+    return file.Commit(true, error);
+}
+
+bool FileUnit::EnsureRecord()
+{
+    if (!open_ || recorded_) return true;
+    if (!WriteRecord(record_, pending_, nullptr)) return false;
+    recorded_ = true;
+    pending_.clear();
+    return true;
+}
+
 void FileUnit::Finish()
 {
     open_ = false;
+    recorded_ = false;
+    pending_.clear();
     if (active == this) active = nullptr;
     kept_.clear();
     aside_.clear();
@@ -301,6 +324,11 @@ void FileUnit::Finish()
 bool FileUnit::Commit()
 {
     if (!open_) return false;
+    // Nothing was changed: there is no record to remove.
+    if (!recorded_) {
+        Finish();
+        return true;
+    }
     // A file changed in place reaches the disk before the record that could take it back goes
     // (a file replaced whole was synced by its own save): after a power loss the unit reads
     // as before it, or as after it.
@@ -340,8 +368,9 @@ bool FileUnit::Commit()
 bool FileUnit::RollBack()
 {
     if (!open_) return true;
+    const bool recorded = recorded_;
     Finish();
-    return RollBackRecord(record_);
+    return !recorded || RollBackRecord(record_);
 }
 
 bool FileUnit::Covers(const fs::path& path) const
@@ -361,6 +390,7 @@ FileUnit* FileUnit::Covering(const fs::path& path)
 
 bool FileUnit::KeepOld(const fs::path& path)
 {
+    if (!EnsureRecord()) return false;
     if (!kept_.insert(path.string()).second) return true;
     const fs::path old = Beside(path, kOldSuffix);
     bool ok;
@@ -404,6 +434,7 @@ bool FileUnit::KeepCopy(const fs::path& path, const std::function<bool(const fs:
 {
     if (!Exists(path)) return KeepOld(path);
     if (kept_.count(path.string())) return true;
+    if (!EnsureRecord()) return false;
     // Written under another name first: a copy cut short must never stand as the old content.
     const fs::path old = Beside(path, kOldSuffix);
     const fs::path part = CopyPartPath(path);

@@ -43,9 +43,15 @@ public:
     FileUnit& operator=(const FileUnit&) = delete;
 
     // Writes the record at `record` and opens the unit (one per process at a time). False, with
-    // nothing changed, when the record cannot be written or another unit is open.
+    // nothing changed, when the record cannot be written or another unit is open. With
+    // `untilFirstChange` the record is written only before the first covered file changes (a unit
+    // that changes nothing costs no sync); only for a unit whose payload is all it keeps outside
+    // the covered files, and a writer in place calls EnsureRecord before its journal.
     bool Begin(const std::filesystem::path& record, std::vector<Member> members, std::string_view payload,
-               std::string* error = nullptr);
+               std::string* error = nullptr, bool untilFirstChange = false);
+    // The record written, when Begin left it for the first change. False when it cannot be (true
+    // when no unit is open).
+    bool EnsureRecord();
     // Keeps every change; false when the record could not be removed (then the unit stays open
     // and rolls back when it ends).
     bool Commit();
@@ -113,7 +119,11 @@ private:
     bool Covers(const std::filesystem::path& path) const;
     void Finish();
 
+    bool WriteRecord(const std::filesystem::path& record, const std::string& bytes, std::string* error);
+
     bool open_ = false;
+    bool recorded_ = false;  // the record is on the disk
+    std::string pending_;    // the record's bytes until then
     std::filesystem::path record_;
     std::vector<Member> members_;
     std::set<std::string> kept_;      // paths whose old content or created mark is kept

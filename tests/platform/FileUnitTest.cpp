@@ -352,6 +352,68 @@ TEST_F(MovedMediumTest, AUnitWhoseFilesCannotBeFoundKeepsItsRecordAndWhatItKept)
 
 }  // namespace
 
+// A unit that writes its record only before the first change: one that changes nothing touches
+// the disk not at all; one that changes a file has its record synced before that change, commits
+// and rolls back whole, and a kill after the change leaves the record for the next start.
+TEST_F(FileUnitTest, AUnitThatWaitsForItsFirstChangeCostsNothingWhenNothingChanges)
+{
+    PlantJob();
+    std::vector<FileEventRecord> log;
+    RecordFileEvents(&log);
+    ASSERT_TRUE(unit.Begin(P(".JOB.unit"), {{dir.path(), "JOB."}}, "payload", nullptr, true));
+    EXPECT_FALSE(fs::exists(P(".JOB.unit")));
+    ASSERT_TRUE(unit.Commit());
+    ASSERT_TRUE(unit.Begin(P(".JOB.unit"), {{dir.path(), "JOB."}}, "payload", nullptr, true));
+    ASSERT_TRUE(unit.RollBack());
+    RecordFileEvents(nullptr);
+    EXPECT_TRUE(log.empty());
+    ExpectOld("other");
+
+    for (const bool commit : {false, true}) {
+        SCOPED_TRACE(commit ? "commit" : "rollback");
+        log.clear();
+        RecordFileEvents(&log);
+        ASSERT_TRUE(unit.Begin(P(".JOB.unit"), {{dir.path(), "JOB."}}, "payload", nullptr, true));
+        {
+            BinaryFile f;  // a change in place: the record first
+            ASSERT_TRUE(f.Open(P("JOB.BSK"), BinaryFile::Access::ReadWrite));
+            ASSERT_TRUE(f.WriteAt(0, "NEW", 3));
+            ASSERT_TRUE(f.Close());
+        }
+        EXPECT_EQ(FileUnit::ReadPayload(P(".JOB.unit")), "payload");
+        ASSERT_TRUE(WriteFileAtomic(P("JOB.KKS"), "new composition"));
+        RecordFileEvents(nullptr);
+        ASSERT_FALSE(log.empty());
+        EXPECT_EQ(log[0].event, FileEvent::SyncFile);
+        EXPECT_EQ(log[0].path, P(".JOB.unit").string());
+        if (commit) {
+            ASSERT_TRUE(unit.Commit());
+            EXPECT_EQ(Read("JOB.BSK").substr(0, 3), "NEW");
+            EXPECT_EQ(Read("JOB.KKS"), "new composition");
+            EXPECT_FALSE(fs::exists(P(".JOB.unit")));
+        } else {
+            ASSERT_TRUE(unit.RollBack());
+            ExpectOld("other");
+        }
+    }
+
+    // Killed after its first change: the record is there to put the files back.
+    PlantJob();
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        FileUnit child;
+        if (!child.Begin(P(".JOB.unit"), {{dir.path(), "JOB."}}, {}, nullptr, true) ||
+            !WriteFileAtomic(P("JOB.KKS"), "new composition"))
+            ::_exit(1);
+        ::raise(SIGKILL);
+    }
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    ASSERT_TRUE(WIFSIGNALED(status));
+    ASSERT_TRUE(FileUnit::RollBackRecord(P(".JOB.unit")));
+    EXPECT_EQ(Read("JOB.KKS"), "old composition");
+}
+
 // A refused open, a read error or a full disk anywhere in a save in place leaves the file as
 // it was (the file layer's seam: the tests run as root, which no permission stops).
 TEST(BinaryFileFaultTest, FailuresOfTheDiskLeaveTheFileAsItWas)
