@@ -92,6 +92,14 @@ bool ForgetKept(SideListings& sides, const fs::path& folder, const std::string& 
     return false;
 }
 
+// After a unit cut short at a destination was put back: a copy it had under way left its file's
+// new content under a hidden temporary name, which nothing else would ever remove from the stick.
+void ClearCutShortCopies(SideListings& sides, const fs::path& folder)
+{
+    for (const auto& kept : sides.kept) RemoveStaleTemporaries(kept.Folder());
+    RemoveStaleTemporaries(folder);
+}
+
 }  // namespace
 
 bool HasCreationDate(const SekisanDaityouRec& row)
@@ -210,7 +218,7 @@ bool BackupDocumentFiles(SideListings& sides, const fs::path& folder, const std:
     // The kept files (and the record file) are replaced as one unit: a failed or killed backup
     // leaves the older backup whole. A backup cut short that the unit rolls back first changes
     // the kept files the run listed, and this backup changes them too.
-    ForgetKept(sides, folder, name);
+    const bool cutShort = !ForgetKept(sides, folder, name);
     ClearLastSystemError();  // a cause told is this backup's own
     FileUnit unit;
     std::string why;
@@ -220,6 +228,7 @@ bool BackupDocumentFiles(SideListings& sides, const fs::path& folder, const std:
         ShowMessage(CopyFailedText(why));
         return false;
     }
+    if (cutShort) ClearCutShortCopies(sides, folder);  // Begin has put that unit back
     if (!recordName.empty() && !WriteFileAtomic(folder / recordName, record)) {
         ShowMessage(CopyFailedText());
         return false;
@@ -273,6 +282,7 @@ bool StageKeptFiles(SideListings& sides, const fs::path& folder, const std::stri
             ShowMessage(text);
             return false;
         }
+        ClearCutShortCopies(sides, folder);
     }
     // Any entry named like a file of the set that is not a plain file (a link, a FIFO, a folder),
     // a file larger than its kind can be, a name with control bytes: nothing is restored.

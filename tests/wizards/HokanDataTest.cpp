@@ -434,6 +434,7 @@ TEST_F(HokanDataTest, ABackupCutShortIsPutBackWhereTheStickIsNow)
         if (child == 0) {
             KillAtFirstMessage killer;
             ScopedMessageService scope(&killer);
+            const LinklessMedium stick;             // copies under a name of their own until done
             InjectFileFault(FileOp::Read, 3, EIO);  // the second file's copy, after the first is in
             HokanSagyou::CSekisanDataCopy(to, 2024).BackupJobsByYear();
             ::_exit(1);
@@ -471,7 +472,11 @@ TEST_F(HokanDataTest, ABackupCutShortIsPutBackWhereTheStickIsNow)
         ASSERT_TRUE(HokanSagyou::CSekisanDataCopy(b, 2024).RestoreJobsByYear());
         EXPECT_EQ(live(), "old items / old invoice");
         EXPECT_TRUE(messages.Messages().empty());
-        EXPECT_FALSE(fs::exists(b / ("." + name + ".unit")));
+        // Nothing of the backup cut short stays on the stick: its record, its kept contents, the
+        // copy it had under way.
+        for (const fs::path& folder : {b, b / "見積", b / "請求"})
+            for (const auto& e : fs::directory_iterator(folder))
+                EXPECT_NE(e.path().filename().string()[0], '.') << e.path();
     }
 
     // Cut short again, and the stick's 見積 folder is not where the record leads.
