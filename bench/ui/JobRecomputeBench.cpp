@@ -230,21 +230,24 @@ ResultRowsChange FindChange(std::int64_t ledgerKey, const std::filesystem::path&
     return change;
 }
 
-// One raw pass: the job's files that `read` names (or that the save changes) read whole, the
-// save's writes made as one unit that outlives a power loss, as the program's save is: a record
-// written aside, synced, renamed into place and the folder synced first. The result rows changed
-// as the job store changes them inside a unit: the old bytes of every changed run copied to a
-// journal beside the file, the journal and its folder synced, the span from the first changed
-// byte to the last written over in place. The composition and the header replaced whole:
-// written aside, synced, renamed over the file, the folder synced. At the end the result rows
-// synced, the record removed and the folder synced, the journal removed (the program syncs no
-// more than that). The bytes handled.
+// One raw pass: the job's files that `read` names (or that the save changes) read whole, and
+// the writes made as the program makes them, in two units that outlive a power loss: the
+// recompute's own, then the end of the work's save (a save with nothing to write, such as the
+// close's, makes none). Each unit: a record written aside, synced, renamed into place and the
+// folder synced first; at its end the record removed and the folder synced. In the recompute's
+// unit the result rows change as the job store changes them: the old bytes of every changed run
+// copied to a journal beside the file, the journal and its folder synced, the span from the
+// first changed byte to the last written over in place, the rows synced before the record goes
+// and the journal removed after it. In the save's unit the composition and the header are
+// replaced whole: written aside, synced, renamed over the file, the folder synced. The bytes
+// handled.
 std::size_t RawPass(const std::filesystem::path& folder, int folderFd, const std::vector<KoujiFileEntry>& files,
                     bool (*read)(const std::string&), ResultRowsChange& change, std::string& bytes,
                     std::string& journal)
 {
     std::size_t total = 0;
     const std::filesystem::path record = folder / ".raw.unit";
+    std::vector<std::pair<std::filesystem::path, std::string>> replaced;  // for the save's unit
     RawUnitBegin(record, std::string(64, 'r'));
     int changed = -1;
     std::string changedJournal;
@@ -255,7 +258,7 @@ std::size_t RawPass(const std::filesystem::path& folder, int folderFd, const std
         total += RawReadFile(path, bytes);
         if (!write) continue;
         if (!HasExtension(f.name, ".BSK")) {
-            RawReplaceFile(path, bytes);
+            replaced.emplace_back(path, bytes);
             continue;
         }
         const std::string& target = change.versions[change.next];
@@ -285,6 +288,11 @@ std::size_t RawPass(const std::filesystem::path& folder, int folderFd, const std
     if (changed >= 0) {
         ::close(changed);
         if (::unlink(changedJournal.c_str()) != 0) std::abort();
+    }
+    if (!replaced.empty()) {
+        RawUnitBegin(record, std::string(64, 'r'));
+        for (const auto& [path, content] : replaced) RawReplaceFile(path, content);
+        RawUnitCommit(record);
     }
     return total;
 }

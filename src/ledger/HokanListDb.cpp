@@ -53,25 +53,34 @@ CHokanListDb::~CHokanListDb()
 int CHokanListDb::Open(const std::filesystem::path& folder)
 {
     if (open_) return 1;
+    openFailure_.clear();
     const std::filesystem::path path = folder / kFileName;
     if (!std::filesystem::exists(path) || !ReadWritable(path)) {
         DaoDatabase db;
         try {
+            db.LeaveNothingBeside(true);  // on a stick: nothing beside the list
             db.Create(path, kDaoLangGeneral);
             db.CreateTable(Table());
             db.Close();
-        } catch (const DaoException&) {
+        } catch (const DaoException& e) {
             db.AbandonCreate();
-            ShowMessage(path.string() + " を作成できません");
+            openFailure_ = e.Description();
+            ShowMessage(path.string() + " を作成できません\n" + e.Description());
             return 0;
         }
     }
-    // A failed open is the caller's to report.
+    // A failed open is the caller's to report, with the cause kept here.
     const bool opened = Guarded(nullptr, Failure::Silent(), [&] {
-        db_ = std::make_unique<DaoDatabase>();
-        db_->Open(path, DaoOpenMode::Shared, false);
-        open_ = true;
-        kouji_ = std::make_unique<DaoRecordset>(*db_, kTable);
+        try {
+            db_ = std::make_unique<DaoDatabase>();
+            db_->LeaveNothingBeside(true);
+            db_->Open(path, DaoOpenMode::Shared, false);
+            open_ = true;
+            kouji_ = std::make_unique<DaoRecordset>(*db_, kTable);
+        } catch (const DaoException& e) {
+            openFailure_ = e.Description();
+            throw;
+        }
         return true;
     });
     if (opened) return 1;

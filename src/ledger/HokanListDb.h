@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <string>
 
 #include "ledger/SekisanDaityouDb.h"
 
@@ -19,6 +20,8 @@ public:
     int Open(const std::filesystem::path& folder);
     void Close();
     bool IsOpen() const { return open_; }
+    // Why the last Open failed (the engine's or the system's words), for the caller's message.
+    const std::string& OpenFailure() const { return openFailure_; }
 
     // index 0 積算キー, 1 得意先キー, 2 年度キー.
     int Seek(int index, std::int64_t key, int op);
@@ -30,6 +33,7 @@ public:
     int IsEOF();
 
 private:
+    std::string openFailure_;
     bool open_ = false;
     std::unique_ptr<DaoDatabase> db_;
     std::unique_ptr<DaoRecordset> kouji_;

@@ -77,20 +77,31 @@ bool PutRowBack(const UnitPayload& p, CSekisanDaityouDb* given)
 
 const char* KindText(std::uint8_t kind);
 
-// Rolls back the unit of one record, row first; the line that says so, or nothing when it could
-// not be put back (the record then stays for another try).
-std::optional<std::string> RecoverRecord(const fs::path& record)
+// What the rollback of one record came to, and the line that says so.
+struct Recovered {
+    bool putBack = false;
+    std::string line;
+};
+
+// Rolls back the unit of one record, row first. A unit that could not be put back keeps its
+// record and what it kept for another try; its line says so.
+Recovered RecoverRecord(const fs::path& record)
 {
     UnitPayload p;
     auto payload = FileUnit::ReadPayload(record);
     const bool known = payload && Unpack(*payload, p);
-    if (known && !PutRowBack(p, nullptr)) return std::nullopt;
-    if (!FileUnit::RollBackRecord(record)) return std::nullopt;
     const std::string name = record.filename().string();
     std::string job = known ? Cp932ToUtf8(SjisFieldText(p.row.kenmei1)) : std::string();
     if (job.empty()) job = name.substr(1, name.size() - 1 - std::strlen(kUnitSuffix));
     const char* kind = KindText(known ? p.kind : 1);
-    return "「" + job + "」の" + kind + "は完了していなかったため、" + kind + "前の状態に戻しました。";
+    // The row stays as it is while the files cannot be found: it would not match them.
+    const bool found = FileUnit::FindsFiles(record);
+    if (!found || (known && !PutRowBack(p, nullptr)) || !FileUnit::RollBackRecord(record)) {
+        std::string line = "「" + job + "」の" + kind + "は完了していませんが、" + kind + "前の状態に戻せませんでした。";
+        if (!found) line += std::string(kind) + "前のファイルが見つかりません。";
+        return {false, line};
+    }
+    return {true, "「" + job + "」の" + kind + "は完了していなかったため、" + kind + "前の状態に戻しました。"};
 }
 
 const char* KindText(std::uint8_t kind)
@@ -133,7 +144,10 @@ bool CKoujiUnit::BeginUnit(KoujiUnitKind kind, std::string_view fileName, std::i
     // What a killed unit of the job left (the start has put back all of them; this is for a
     // record that appeared since) goes back first, row and files.
     std::error_code exists;
-    if (fs::exists(KoujiUnitRecord(fileName), exists) && !RecoverRecord(KoujiUnitRecord(fileName))) return false;
+    if (fs::exists(KoujiUnitRecord(fileName), exists) && !RecoverRecord(KoujiUnitRecord(fileName)).putBack) {
+        because_ = "前回途中で終わった保存を元に戻せませんでした。";
+        return false;
+    }
     UnitPayload p;
     p.kind = static_cast<std::uint8_t>(kind);
     p.key = key;
@@ -152,7 +166,9 @@ bool CKoujiUnit::BeginUnit(KoujiUnitKind kind, std::string_view fileName, std::i
     for (int folderKind : folderKinds) members.push_back({KoujiFolder(folderKind), std::string(fileName) + "."});
     std::error_code ec;
     fs::create_directories(Folders::Data(), ec);
-    return group_.Begin(KoujiUnitRecord(fileName), std::move(members), Pack(p), &because_);
+    // A unit that keeps no row covers the files alone: its record waits for their first change,
+    // so that a save with nothing to write costs no sync.
+    return group_.Begin(KoujiUnitRecord(fileName), std::move(members), Pack(p), &because_, key == 0);
 }
 
 std::string KoujiSaveFailedText(const CKoujiUnit& unit)
@@ -193,8 +209,9 @@ std::vector<std::string> RecoverKoujiUnits()
     }
     bool all = true;
     for (const fs::path& record : records) {
-        if (auto line = RecoverRecord(record)) lines.push_back(std::move(*line));
-        else all = false;
+        Recovered r = RecoverRecord(record);
+        all = all && r.putBack;
+        lines.push_back(std::move(r.line));
     }
     // What units left goes, unless a unit still waits to be put back (its old contents). The job
     // folders hold thousands of files: they are gone through only when a unit was cut short.

@@ -71,8 +71,8 @@ std::string KoujiSaveFailedText(const CKoujiUnit& unit);
 std::filesystem::path KoujiUnitRecord(std::string_view fileName);
 
 // At the start: rolls back every unit a killed program left (files, then the ledger row), removes
-// what finished units left in the job folders, and returns one line per job put back for the
-// message that says so.
+// what finished units left in the job folders, and returns one line per job put back, or that
+// could not be put back (its record and what it kept then stay), for the message that says so.
 std::vector<std::string> RecoverKoujiUnits();
 // The message shown at the start when RecoverKoujiUnits put jobs back.
 std::string KoujiUnitRecoveryMessage(const std::vector<std::string>& lines);

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <string>
 
 #include "oneoff/TanpyouDaityouDb.h"
 
@@ -19,6 +20,8 @@ public:
     int Open(const std::filesystem::path& folder);
     void Close();
     bool IsOpen() const { return open_; }
+    // Why the last Open failed (the engine's or the system's words), for the caller's message.
+    const std::string& OpenFailure() const { return openFailure_; }
 
     // type 0 単票キー, 1 得意先キー, 2 年度キー.
     int Seek(int type, std::int64_t value, int op);
@@ -31,6 +34,7 @@ public:
 private:
     bool Create(const std::filesystem::path& path);
 
+    std::string openFailure_;
     bool open_ = false;
     std::unique_ptr<DaoDatabase> db_;
     std::unique_ptr<DaoRecordset> slips_;

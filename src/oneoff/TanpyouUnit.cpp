@@ -98,15 +98,19 @@ bool IsRecordName(const std::string& name, std::string_view suffix)
            name.compare(name.size() - suffix.size(), suffix.size(), suffix) == 0;
 }
 
-// Rolls back the unit of one record, row first; the line that says so, or nothing when it could
-// not be put back (the record then stays for another try).
-std::optional<std::string> RecoverRecord(const fs::path& record, std::string_view suffix)
+// What the rollback of one record came to, and the line that says so.
+struct Recovered {
+    bool putBack = false;
+    std::string line;
+};
+
+// Rolls back the unit of one record, row first. A unit that could not be put back keeps its
+// record and what it kept for another try; its line says so.
+Recovered RecoverRecord(const fs::path& record, std::string_view suffix)
 {
     UnitPayload p;
     const auto payload = FileUnit::ReadPayload(record);
     const bool known = payload && Unpack(*payload, p);
-    if (known && !PutRowBack(p, nullptr)) return std::nullopt;
-    if (!FileUnit::RollBackRecord(record)) return std::nullopt;
     const std::string name = record.filename().string();
     const std::string fileName = name.substr(1, name.size() - 1 - suffix.size());
     const std::uint8_t kind = known                     ? p.kind
@@ -118,7 +122,14 @@ std::optional<std::string> RecoverRecord(const fs::path& record, std::string_vie
     if (known && kind != static_cast<std::uint8_t>(TanpyouUnitKind::Restore) && p.row.kenmei[0] != '\0')
         document = Cp932ToUtf8(SjisFieldText(p.row.kenmei));
     const std::string text = KindText(kind);
-    return "単票「" + document + "」の" + text + "は完了していなかったため、" + text + "前の状態に戻しました。";
+    // The row stays as it is while the files cannot be found: it would not match them.
+    const bool found = FileUnit::FindsFiles(record);
+    if (!found || (known && !PutRowBack(p, nullptr)) || !FileUnit::RollBackRecord(record)) {
+        std::string line = "単票「" + document + "」の" + text + "は完了していませんが、" + text + "前の状態に戻せませんでした。";
+        if (!found) line += text + "前のファイルが見つかりません。";
+        return {false, line};
+    }
+    return {true, "単票「" + document + "」の" + text + "は完了していなかったため、" + text + "前の状態に戻しました。"};
 }
 
 }  // namespace
@@ -144,7 +155,7 @@ bool CTanpyouUnit::Begin(TanpyouUnitKind kind, std::string_view fileName, std::i
         const fs::path record = TanpyouUnitRecord(k, fileName);
         std::error_code exists;
         if (fs::exists(fs::symlink_status(record, exists)) &&
-            !RecoverRecord(record, k == TanpyouUnitKind::Restore ? kRestoreSuffix : kUnitSuffix))
+            !RecoverRecord(record, k == TanpyouUnitKind::Restore ? kRestoreSuffix : kUnitSuffix).putBack)
             return false;
     }
     UnitPayload p;
@@ -214,8 +225,9 @@ std::vector<std::string> RecoverTanpyouUnits()
     if (recordBegun) RemoveStaleTemporaries(Folders::Tanpatu());
     bool all = true;
     for (const Found& f : records) {
-        if (auto line = RecoverRecord(f.record, f.suffix)) lines.push_back(std::move(*line));
-        else all = false;  // kept, with what it kept, for another try
+        Recovered r = RecoverRecord(f.record, f.suffix);
+        all = all && r.putBack;  // else kept, with what it kept, for another try
+        lines.push_back(std::move(r.line));
     }
     // What the units kept goes, unless one still waits to be put back (its old contents). The
     // documents' folders hold thousands of files: they are gone through only when a unit was cut

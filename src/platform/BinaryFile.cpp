@@ -786,6 +786,11 @@ bool BinaryFile::WriteJournal(const std::vector<Range>& ranges, const std::vecto
     // Within a unit of several files, the unit keeps the journal until it ends, and needs none
     // for a file it keeps whole already (created or replaced within it).
     FileUnit* unit = FileUnit::Covering(path_);
+    // The unit's record is on the disk before the first change it covers.
+    if (unit && !unit->EnsureRecord()) {
+        Fail(errno);
+        return false;
+    }
     const std::filesystem::path journalPath = unit ? unit->JournalFor(path_) : JournalPath(path_);
     if (journalPath.empty()) return true;
     if (journal_ < 0 && unit) {

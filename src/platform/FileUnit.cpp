@@ -19,7 +19,11 @@ namespace {
 
 FileUnit* active = nullptr;
 
-constexpr char kRecordMagic[8] = {'H', 'B', 'U', 'N', 'I', 'T', '0', '1'};
+// Records of the first form name every folder by its absolute path; those of the second name a
+// folder below the record's own (or beside it) relative to the record, so that they still hold
+// when the medium is mounted elsewhere.
+constexpr char kRecordMagic[8] = {'H', 'B', 'U', 'N', 'I', 'T', '0', '2'};
+constexpr char kAbsoluteRecordMagic[8] = {'H', 'B', 'U', 'N', 'I', 'T', '0', '1'};
 constexpr std::uint32_t kMaxMembers = 4096;
 constexpr const char* kJournalSuffix = ".gjnl";
 constexpr const char* kOldSuffix = ".gold";
@@ -60,17 +64,37 @@ bool Link(const fs::path& path, const fs::path& old)
 }
 
 
+struct RecordedMember {
+    std::string folder;  // as the record names it
+    std::string prefix;
+};
+
 struct Parsed {
-    std::vector<FileUnit::Member> members;
+    bool absolute = false;  // a record of the first form
+    std::vector<RecordedMember> members;
     std::string payload;
 };
+
+// A folder as named relative to a record: plain names, after at most one ".." that leads to
+// the record folder's parent.
+bool IsRecordRelative(const fs::path& folder)
+{
+    if (folder.empty() || folder.is_absolute()) return false;
+    bool first = true;
+    for (const fs::path& part : folder) {
+        if (part == ".." && !first) return false;
+        first = false;
+    }
+    return true;
+}
 
 std::optional<Parsed> ParseRecord(const fs::path& record)
 {
     auto bytes = ReadWholeFile(record);
-    if (!bytes || bytes->size() < sizeof kRecordMagic + 4 ||
-        std::memcmp(bytes->data(), kRecordMagic, sizeof kRecordMagic) != 0)
-        return std::nullopt;
+    if (!bytes || bytes->size() < sizeof kRecordMagic + 4) return std::nullopt;
+    Parsed p;
+    if (std::memcmp(bytes->data(), kAbsoluteRecordMagic, sizeof kRecordMagic) == 0) p.absolute = true;
+    else if (std::memcmp(bytes->data(), kRecordMagic, sizeof kRecordMagic) != 0) return std::nullopt;
     std::string_view in(*bytes);
     in.remove_prefix(sizeof kRecordMagic);
     std::uint32_t count;
@@ -78,16 +102,85 @@ std::optional<Parsed> ParseRecord(const fs::path& record)
     in.remove_prefix(sizeof count);
     // A job names a few folders; an update each file it installs.
     if (count > kMaxMembers) return std::nullopt;
-    Parsed p;
     for (std::uint32_t i = 0; i < count; ++i) {
         std::string folder, prefix;
         if (!UnitRecordText::Get(in, folder) || !UnitRecordText::Get(in, prefix) || prefix.empty() ||
             prefix.find('/') != std::string::npos)
             return std::nullopt;
-        p.members.push_back({Utf8Path(folder), prefix});
+        const fs::path path = Utf8Path(folder);
+        if (!path.is_absolute() && (p.absolute || !IsRecordRelative(path))) return std::nullopt;
+        p.members.push_back({std::move(folder), std::move(prefix)});
     }
     if (!UnitRecordText::Get(in, p.payload) || !in.empty()) return std::nullopt;
     return p;
+}
+
+fs::path RecordFolder(const fs::path& record)
+{
+    std::error_code ec;
+    fs::path folder = fs::absolute(record, ec).parent_path();
+    return (ec ? record.parent_path() : folder).lexically_normal();
+}
+
+bool IsFolder(const fs::path& path)
+{
+    struct stat st{};
+    return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+// How a record names `folder`: relative to the record's folder where it lies below it or below
+// that folder's parent (a data folder's records sit one level below its root, and the whole of
+// it moves together), else by its absolute path (an update's program files).
+std::string RecordedName(const fs::path& recordFolder, const fs::path& folder)
+{
+    std::error_code ec;
+    fs::path absolute = fs::absolute(folder, ec);
+    if (ec) absolute = folder;
+    absolute = absolute.lexically_normal();
+    if (!absolute.has_filename()) absolute = absolute.parent_path();  // "a/b/" as "a/b"
+    const fs::path relative = absolute.lexically_relative(recordFolder);
+    if (IsRecordRelative(relative)) return relative.string();
+    return absolute.string();
+}
+
+// Where a folder named by a record of the first form (an absolute path) is now. The record was
+// found in `recordFolder`; when it no longer stands where it was written (the medium mounted at
+// another path, the data folder moved), the folder is looked for at the same place relative to
+// the record. The record's old place is told by its folder's name (or its parent's) within the
+// recorded path. Nothing when the folder cannot be found: a folder at the old path then belongs
+// to something else (another medium mounted there), and the unit must not act on it.
+std::optional<fs::path> ReBased(const fs::path& recordFolder, const fs::path& recorded)
+{
+    const std::vector<fs::path> parts(recorded.begin(), recorded.end());
+    fs::path anchor = recordFolder;
+    for (int level = 0; level < 2 && anchor.has_filename(); ++level, anchor = anchor.parent_path()) {
+        const fs::path name = anchor.filename();
+        for (std::size_t i = parts.size(); i-- > 1;) {
+            if (parts[i] != name) continue;
+            fs::path was, below;
+            for (std::size_t j = 0; j <= i; ++j) was /= parts[j];
+            for (std::size_t j = i + 1; j < parts.size(); ++j) below /= parts[j];
+            if (was.lexically_normal() == anchor) return recorded;  // not moved
+            const fs::path now = (anchor / below).lexically_normal();
+            if (IsFolder(now)) return now;
+            if (level == 0) return std::nullopt;
+            // Beside the record's folder: a folder that stays when the data folder moves (an
+            // update's program files) is acted on where it is.
+            if (IsFolder(recorded)) return recorded;
+            return std::nullopt;
+        }
+    }
+    return recorded;  // not the record's own tree: where it was
+}
+
+// Where a member folder of a parsed record is now; nothing when it cannot be found.
+std::optional<fs::path> MemberFolder(const fs::path& record, const Parsed& parsed, const RecordedMember& m)
+{
+    const fs::path recorded = Utf8Path(m.folder);
+    const fs::path folder = RecordFolder(record);
+    if (!recorded.is_absolute()) return (folder / recorded).lexically_normal();
+    if (!parsed.absolute) return recorded;
+    return ReBased(folder, recorded);
 }
 
 // The files of `folder` that a unit kept something for: name -> which of journal, old, new.
@@ -147,7 +240,7 @@ FileUnit::~FileUnit()
 }
 
 bool FileUnit::Begin(const fs::path& record, std::vector<Member> members, std::string_view payload,
-                       std::string* error)
+                       std::string* error, bool untilFirstChange)
 {
     if (open_ || active) {
         if (error) *error = "別の保存が終わっていません。";
@@ -160,8 +253,9 @@ bool FileUnit::Begin(const fs::path& record, std::vector<Member> members, std::s
     std::string bytes(kRecordMagic, sizeof kRecordMagic);
     const std::uint32_t count = static_cast<std::uint32_t>(members.size());
     bytes.append(reinterpret_cast<const char*>(&count), sizeof count);
+    const fs::path recordFolder = RecordFolder(record);
     for (const Member& m : members) {
-        UnitRecordText::Put(bytes, m.folder.string());
+        UnitRecordText::Put(bytes, RecordedName(recordFolder, m.folder));
         UnitRecordText::Put(bytes, m.prefix);
     }
     UnitRecordText::Put(bytes, payload);
@@ -170,20 +264,13 @@ bool FileUnit::Begin(const fs::path& record, std::vector<Member> members, std::s
         if (error) *error = "前回途中で終わった保存を元に戻せませんでした。";
         return false;
     }
-    ReplacementFile file;
-    if (!file.Create(record, 0600, error)) return false;
-    for (const char *p = bytes.data(), *end = p + bytes.size(); p < end;) {
-        ssize_t n = ::write(file.Fd(), p, static_cast<std::size_t>(end - p));
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) {
-            if (error) *error = LoggedSystemError(record.string(), errno);
-            return false;
-        }
-        p += n;
+    if (untilFirstChange) {
+        pending_ = std::move(bytes);
+        recorded_ = false;
+    } else {
+        if (!WriteRecord(record, bytes, error)) return false;
+        recorded_ = true;
     }
-    // Synced with its folder before the first change: a record lost to a power loss could not
-    // take back what the unit then changed.
-    if (!file.Commit(true, error)) return false;
     record_ = record;
     members_ = std::move(members);
     kept_.clear();
@@ -193,9 +280,39 @@ bool FileUnit::Begin(const fs::path& record, std::vector<Member> members, std::s
     return true;
 }
 
+bool FileUnit::WriteRecord(const fs::path& record, const std::string& bytes, std::string* error)
+{
+    ReplacementFile file;
+    if (!file.Create(record, 0600, error)) return false;
+    for (const char *p = bytes.data(), *end = p + bytes.size(); p < end;) {
+        ssize_t n = ::write(file.Fd(), p, static_cast<std::size_t>(end - p));
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            const std::string text = LoggedSystemError(record.string(), n < 0 ? errno : ENOSPC);
+            if (error) *error = text;
+            return false;
+        }
+        p += n;
+    }
+    // Synced with its folder before the first change: a record lost to a power loss could not
+    // take back what the unit then changed.
+    return file.Commit(true, error);
+}
+
+bool FileUnit::EnsureRecord()
+{
+    if (!open_ || recorded_) return true;
+    if (!WriteRecord(record_, pending_, nullptr)) return false;
+    recorded_ = true;
+    pending_.clear();
+    return true;
+}
+
 void FileUnit::Finish()
 {
     open_ = false;
+    recorded_ = false;
+    pending_.clear();
     if (active == this) active = nullptr;
     kept_.clear();
     aside_.clear();
@@ -207,6 +324,11 @@ void FileUnit::Finish()
 bool FileUnit::Commit()
 {
     if (!open_) return false;
+    // Nothing was changed: there is no record to remove.
+    if (!recorded_) {
+        Finish();
+        return true;
+    }
     // A file changed in place reaches the disk before the record that could take it back goes
     // (a file replaced whole was synced by its own save): after a power loss the unit reads
     // as before it, or as after it.
@@ -246,8 +368,9 @@ bool FileUnit::Commit()
 bool FileUnit::RollBack()
 {
     if (!open_) return true;
+    const bool recorded = recorded_;
     Finish();
-    return RollBackRecord(record_);
+    return !recorded || RollBackRecord(record_);
 }
 
 bool FileUnit::Covers(const fs::path& path) const
@@ -267,6 +390,7 @@ FileUnit* FileUnit::Covering(const fs::path& path)
 
 bool FileUnit::KeepOld(const fs::path& path)
 {
+    if (!EnsureRecord()) return false;
     if (!kept_.insert(path.string()).second) return true;
     const fs::path old = Beside(path, kOldSuffix);
     bool ok;
@@ -310,6 +434,7 @@ bool FileUnit::KeepCopy(const fs::path& path, const std::function<bool(const fs:
 {
     if (!Exists(path)) return KeepOld(path);
     if (kept_.count(path.string())) return true;
+    if (!EnsureRecord()) return false;
     // Written under another name first: a copy cut short must never stand as the old content.
     const fs::path old = Beside(path, kOldSuffix);
     const fs::path part = CopyPartPath(path);
@@ -361,10 +486,18 @@ bool FileUnit::RollBackRecord(const fs::path& record)
         fs::rename(record, fs::path(record.string() + ".damaged"), ec);
         return !ec;
     }
+    // Every folder is found before anything is put back: a unit whose files cannot be found is
+    // kept whole, record and all, for a start where they can.
+    std::vector<fs::path> folders;
+    for (const RecordedMember& m : parsed->members) {
+        auto folder = MemberFolder(record, *parsed, m);
+        if (!folder) return false;
+        folders.push_back(std::move(*folder));
+    }
     bool ok = true;
-    for (const Member& m : parsed->members)
-        for (const auto& [name, kept] : KeptFiles(m.folder, m.prefix))
-            if (!PutBack(m.folder, name, kept)) ok = false;
+    for (std::size_t i = 0; i < folders.size(); ++i)
+        for (const auto& [name, kept] : KeptFiles(folders[i], parsed->members[i].prefix))
+            if (!PutBack(folders[i], name, kept)) ok = false;
     if (ok) {
         ::unlink(record.c_str());
         // A commit killed between its mark and the record's removal left both: put back, nothing
@@ -372,6 +505,15 @@ bool FileUnit::RollBackRecord(const fs::path& record)
         ::unlink(LeftoverMark(record).c_str());
     }
     return ok;
+}
+
+bool FileUnit::FindsFiles(const fs::path& record)
+{
+    auto parsed = ParseRecord(record);
+    if (!parsed) return true;  // nothing to find: a damaged record is set aside
+    for (const RecordedMember& m : parsed->members)
+        if (!MemberFolder(record, *parsed, m)) return false;
+    return true;
 }
 
 void FileUnit::RemoveLeftovers(const fs::path& folder)

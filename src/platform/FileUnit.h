@@ -1,6 +1,8 @@
 // Changes to several files made as one unit: after a kill at any moment the files read as before
 // the unit or as after it, never some of each. Begin writes a record naming what the unit covers
-// (per folder, the files whose names begin with a prefix) and a payload of the caller's; while
+// (per folder, the files whose names begin with a prefix; a folder below the record's own named
+// relative to it, so that a medium mounted at another path still finds it) and a payload of the
+// caller's; while
 // the unit is open, a covered file changed in place keeps its rollback journal (".<file>.gjnl")
 // until the unit ends, a covered file replaced whole or removed keeps its old content under
 // ".<file>.gold" (a second name of the old file, nothing copied), and a covered file created is
@@ -41,9 +43,15 @@ public:
     FileUnit& operator=(const FileUnit&) = delete;
 
     // Writes the record at `record` and opens the unit (one per process at a time). False, with
-    // nothing changed, when the record cannot be written or another unit is open.
+    // nothing changed, when the record cannot be written or another unit is open. With
+    // `untilFirstChange` the record is written only before the first covered file changes (a unit
+    // that changes nothing costs no sync); only for a unit whose payload is all it keeps outside
+    // the covered files, and a writer in place calls EnsureRecord before its journal.
     bool Begin(const std::filesystem::path& record, std::vector<Member> members, std::string_view payload,
-               std::string* error = nullptr);
+               std::string* error = nullptr, bool untilFirstChange = false);
+    // The record written, when Begin left it for the first change. False when it cannot be (true
+    // when no unit is open).
+    bool EnsureRecord();
     // Keeps every change; false when the record could not be removed (then the unit stays open
     // and rolls back when it ends).
     bool Commit();
@@ -90,9 +98,14 @@ public:
     // The payload of the record at `record`, or nothing when there is none or it is unreadable.
     static std::optional<std::string> ReadPayload(const std::filesystem::path& record);
     // Rolls back the files of the unit whose record is at `record` and removes the record (an
-    // unreadable record is set aside as "<record>.damaged"). False when something could not be
-    // put back (the record is then kept for another try).
+    // unreadable record is set aside as "<record>.damaged"). The folders are read against where
+    // the record is now (a medium mounted at another path). False when something could not be
+    // put back or its folder cannot be found (the record and what the unit kept are then kept for
+    // another try).
     static bool RollBackRecord(const std::filesystem::path& record);
+    // False when a folder of the unit whose record is at `record` cannot be found where the
+    // record is now, so that its rollback would fail.
+    static bool FindsFiles(const std::filesystem::path& record);
     // Present beside a unit's record while a commit clears what the unit kept: found at a start,
     // the commit was killed in between and `RemoveLeftovers` has something to do.
     static std::filesystem::path LeftoverMark(const std::filesystem::path& record);
@@ -106,7 +119,11 @@ private:
     bool Covers(const std::filesystem::path& path) const;
     void Finish();
 
+    bool WriteRecord(const std::filesystem::path& record, const std::string& bytes, std::string* error);
+
     bool open_ = false;
+    bool recorded_ = false;  // the record is on the disk
+    std::string pending_;    // the record's bytes until then
     std::filesystem::path record_;
     std::vector<Member> members_;
     std::set<std::string> kept_;      // paths whose old content or created mark is kept

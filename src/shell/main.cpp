@@ -32,6 +32,7 @@ int main(int argc, char** argv)
     }
     InstallQtTranslations(app);
     KeepInputMethodOutOfNumberFields(app);
+    ShowLabelsAsPlainText(app);
     QApplication::setApplicationName(QStringLiteral("hobarumitse"));
     // The desktop matches the window to its entry (hobarumitse.desktop) by this name.
     QGuiApplication::setDesktopFileName(QStringLiteral("hobarumitse"));

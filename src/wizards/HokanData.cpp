@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
 #include <cstring>
 #include <fcntl.h>
 #include <memory>
@@ -22,6 +23,7 @@
 #include "platform/FileIo.h"
 #include "platform/FileUnit.h"
 #include "platform/JobFileName.h"
+#include "platform/SystemError.h"
 #include "wizards/HokanSagyou.h"
 
 namespace fs = std::filesystem;
@@ -70,6 +72,8 @@ std::string RefuseJobEntries(KoujiFolderListing& folder, const std::string& name
     return {};
 }
 
+constexpr const char* kKoujiListOpenError = "保管リストをオープンできません。";
+
 // The unit record of a job at a backup destination: a backup cut short there is rolled back
 // before the destination is written or read again.
 fs::path KeptUnitRecord(const fs::path& folder, const std::string& name)
@@ -86,6 +90,14 @@ bool ForgetKept(SideListings& sides, const fs::path& folder, const std::string& 
     if (!fs::exists(KeptUnitRecord(folder, name), ec) && !ec) return true;
     for (auto& kept : sides.kept) kept.Forget(name);
     return false;
+}
+
+// After a unit cut short at a destination was put back: a copy it had under way left its file's
+// new content under a hidden temporary name, which nothing else would ever remove from the stick.
+void ClearCutShortCopies(SideListings& sides, const fs::path& folder)
+{
+    for (const auto& kept : sides.kept) RemoveStaleTemporaries(kept.Folder());
+    RemoveStaleTemporaries(folder);
 }
 
 }  // namespace
@@ -206,16 +218,19 @@ bool BackupDocumentFiles(SideListings& sides, const fs::path& folder, const std:
     // The kept files (and the record file) are replaced as one unit: a failed or killed backup
     // leaves the older backup whole. A backup cut short that the unit rolls back first changes
     // the kept files the run listed, and this backup changes them too.
-    ForgetKept(sides, folder, name);
+    const bool cutShort = !ForgetKept(sides, folder, name);
+    ClearLastSystemError();  // a cause told is this backup's own
     FileUnit unit;
+    std::string why;
     if (!unit.Begin(KeptUnitRecord(folder, name),
                     {{sides.kept[0].Folder(), name + "."}, {sides.kept[1].Folder(), name + "."}, {folder, name + "."}},
-                    {})) {
-        ShowMessage(kCopyErrorMessage);
+                    {}, &why)) {
+        ShowMessage(CopyFailedText(why));
         return false;
     }
+    if (cutShort) ClearCutShortCopies(sides, folder);  // Begin has put that unit back
     if (!recordName.empty() && !WriteFileAtomic(folder / recordName, record)) {
-        ShowMessage(kCopyErrorMessage);
+        ShowMessage(CopyFailedText());
         return false;
     }
     for (int side = 0; side < 2; ++side) {
@@ -226,7 +241,7 @@ bool BackupDocumentFiles(SideListings& sides, const fs::path& folder, const std:
             // Each copy synced; its folder once for the document, below.
             if (!CopyAside(file, copy, sides.kept[side].Folder() / file.filename(), advance) ||
                 !copy.CommitLeavingFolder()) {
-                ShowMessage(kCopyErrorMessage);
+                ShowMessage(CopyFailedText());
                 return false;
             }
             kept.push_back(file.filename());
@@ -236,14 +251,14 @@ bool BackupDocumentFiles(SideListings& sides, const fs::path& folder, const std:
         for (const auto& old : JobFiles(sides.kept[side], name)) {
             if (std::find(kept.begin(), kept.end(), old.filename()) != kept.end()) continue;
             if (!unit.Remove(old)) {
-                ShowMessage(kCopyErrorMessage);
+                ShowMessage(CopyFailedText(errno));
                 return false;
             }
             changed = true;
         }
         // The names on the disk before the unit that could take them back ends.
         if (changed && !SyncFolder(sides.kept[side].Folder())) {
-            ShowMessage(kCopyErrorMessage);
+            ShowMessage(CopyFailedText(errno));
             return false;
         }
         sides.kept[side].Forget(name);
@@ -252,12 +267,22 @@ bool BackupDocumentFiles(SideListings& sides, const fs::path& folder, const std:
 }
 
 bool StageKeptFiles(SideListings& sides, const fs::path& folder, const std::string& name, StagedFiles& staged,
-                    const std::function<void(std::uint64_t)>& advance)
+                    const std::function<void(std::uint64_t)>& advance, std::string_view shown)
 {
-    // A backup cut short at the destination is put back to the one before it.
-    if (!ForgetKept(sides, folder, name) && !FileUnit::RollBackRecord(KeptUnitRecord(folder, name))) {
-        ShowMessage(kCopyErrorMessage);
-        return false;
+    // A backup cut short at the destination is put back to the one before it. One that cannot
+    // be put back (its files not found where the medium is now) keeps its record and what it
+    // kept, and nothing of it is restored: the kept files are some of each backup.
+    if (!ForgetKept(sides, folder, name)) {
+        const fs::path record = KeptUnitRecord(folder, name);
+        const bool found = FileUnit::FindsFiles(record);
+        if (!found || !FileUnit::RollBackRecord(record)) {
+            std::string text = "「" + std::string(shown.empty() ? std::string_view(name) : shown) +
+                               "」の保管は途中で終わっていて、保管前の状態に戻せないため、復元できません。";
+            if (!found) text += "\n保管前のファイルが見つかりません。";
+            ShowMessage(text);
+            return false;
+        }
+        ClearCutShortCopies(sides, folder);
     }
     // Any entry named like a file of the set that is not a plain file (a link, a FIFO, a folder),
     // a file larger than its kind can be, a name with control bytes: nothing is restored.
@@ -268,12 +293,13 @@ bool StageKeptFiles(SideListings& sides, const fs::path& folder, const std::stri
             return false;
         }
     }
+    ClearLastSystemError();  // a cause told is this restore's own
     for (int side = 0; side < 2; ++side) {
         if (!MakeDirs(sides.live[side].Folder())) return false;
         for (const auto& file : JobFiles(sides.kept[side], name)) {
             auto copy = std::make_unique<ReplacementFile>();
             if (!CopyAside(file, *copy, sides.live[side].Folder() / file.filename(), advance)) {
-                ShowMessage(kCopyErrorMessage);
+                ShowMessage(CopyFailedText());
                 return false;
             }
             staged.keptNames[side].push_back(file.filename());
@@ -308,7 +334,10 @@ bool CSekisanDataCopy::BackupFiles(SideListings& listings, const std::string& na
 bool CSekisanDataCopy::BackupJobsByYear()
 {
     CHokanListDb list;
-    if (!list.Open(folder_)) return false;
+    if (!list.Open(folder_)) {
+        ShowMessage(ListOpenErrorText(kKoujiListOpenError, list.OpenFailure()));
+        return false;
+    }
     CSekisanDaityouDb db;
     if (!db.Open(0)) return false;
     if (onStatus) onStatus("ファイルを検索中...");
@@ -364,7 +393,7 @@ bool CSekisanDataCopy::RestoreOne(SekisanDaityouRec row, CSekisanDaityouDb& db, 
     if (onName) onName(Kenmei(row));
     const auto advance = [this](std::uint64_t n) { Advance(n); };
     StagedFiles staged;
-    if (!StageKeptFiles(listings, folder_, name, staged, advance)) return false;
+    if (!StageKeptFiles(listings, folder_, name, staged, advance, Cp932ToUtf8(Kenmei(row)))) return false;
 
     HikidashiRec drawer;
     const std::int64_t oldDrawer = row.hikidashiKey;  // a copy: the row's field is packed
@@ -411,9 +440,10 @@ bool CSekisanDataCopy::RestoreOne(SekisanDaityouRec row, CSekisanDaityouDb& db, 
         for (auto& live : listings.live) live.Forget(name);
     CKoujiUnit unit;
     if (!unit.Begin(KoujiUnitKind::Restore, name, row.key, {kKoujiFolderMitsumori, kKoujiFolderSeikyuu}, &db)) {
-        ShowMessage(kCopyErrorMessage);
+        ShowMessage(CopyFailedText(unit.RefusedBecause()));
         return false;
     }
+    ClearLastSystemError();
     // The row first: one the ledger cannot take (its message shown) leaves the job as it was.
     if (db.WriteDaityou(row) == 0) {
         unit.RollBack(&db);
@@ -421,8 +451,9 @@ bool CSekisanDataCopy::RestoreOne(SekisanDaityouRec row, CSekisanDaityouDb& db, 
     }
     for (auto& copy : staged.files) {
         if (!copy->Commit(true)) {
+            const int err = LastSystemError();
             unit.RollBack(&db);
-            ShowMessage(kCopyErrorMessage);
+            ShowMessage(CopyFailedText(err));
             return false;
         }
     }
@@ -431,8 +462,9 @@ bool CSekisanDataCopy::RestoreOne(SekisanDaityouRec row, CSekisanDaityouDb& db, 
             const auto& kept = staged.keptNames[side];
             if (std::find(kept.begin(), kept.end(), live.filename()) != kept.end()) continue;
             if (!unit.Group().Remove(live)) {
+                const int err = errno;
                 unit.RollBack(&db);
-                ShowMessage(kCopyErrorMessage);
+                ShowMessage(CopyFailedText(err));
                 return false;
             }
         }
@@ -446,7 +478,10 @@ bool CSekisanDataCopy::RestoreJobsByYear()
     CSekisanDaityouDb db;
     if (!db.Open(1)) return false;
     CHokanListDb list;
-    if (!list.Open(folder_)) return false;
+    if (!list.Open(folder_)) {
+        ShowMessage(ListOpenErrorText(kKoujiListOpenError, list.OpenFailure()));
+        return false;
+    }
     if (onStatus) onStatus(std::to_string(year_) + "年度の保管データを検索中...");
     std::vector<SekisanDaityouRec> rows;
     if (!list.Seek(2, year_, kSeekEqual)) return false;

@@ -59,13 +59,16 @@ bool BackupDocumentFiles(SideListings& sides, const std::filesystem::path& folde
                          const std::string& recordName, std::string_view record,
                          const std::function<void(std::uint64_t)>& advance);
 
-// The kept files of `name`, checked and written aside for the live sides, not yet in place.
+// The kept files of `name`, checked and written aside for the live sides, not yet in place. A
+// backup of it cut short at the destination is rolled back first; `shown` names it in the message
+// when that cannot be done (else `name`).
 struct StagedFiles {
     std::vector<std::unique_ptr<ReplacementFile>> files;
     std::vector<std::filesystem::path> keptNames[2];
 };
 bool StageKeptFiles(SideListings& sides, const std::filesystem::path& folder, const std::string& name,
-                    StagedFiles& staged, const std::function<void(std::uint64_t)>& advance);
+                    StagedFiles& staged, const std::function<void(std::uint64_t)>& advance,
+                    std::string_view shown = {});
 // The bytes of the files of `name` on both sides, live or kept.
 std::uint64_t KeptSize(SideListings& sides, const std::string& name, bool live);
 

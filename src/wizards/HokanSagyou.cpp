@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
 #include <set>
@@ -17,6 +18,7 @@
 #include "platform/FileFaults.h"
 #include "platform/FileIo.h"
 #include "platform/FileUnit.h"
+#include "platform/SystemError.h"
 #include "wizards/BukkaTaiouDb.h"
 #include "wizards/HokanTanpyou.h"
 
@@ -94,7 +96,12 @@ bool EngineCopy(sqlite3* from, sqlite3* to)
     if (!backup) return false;
     const int rc = sqlite3_backup_step(backup, -1);
     sqlite3_backup_finish(backup);
-    return rc == SQLITE_DONE;
+    if (rc == SQLITE_DONE) return true;
+    // The cause for the copy's message: what the system told the engine (a full medium).
+    int err = sqlite3_system_errno(to);
+    if (err == 0 && (rc & 0xff) == SQLITE_FULL) err = ENOSPC;
+    if (err != 0) LoggedSystemError("copy", err);
+    return false;
 }
 
 void RemoveFile(const fs::path& path)
@@ -384,12 +391,18 @@ bool CopyBlocks(int fd, ReplacementFile& target, const std::function<void(std::u
     std::array<char, 4096> buffer{};
     for (;;) {
         const ssize_t got = ::read(fd, buffer.data(), buffer.size());
-        if (got < 0) return false;
+        if (got < 0) {
+            LoggedSystemError("read", errno);
+            return false;
+        }
         if (got == 0) return true;
         ssize_t written = 0;
         while (written < got) {
             const ssize_t w = ::write(target.Fd(), buffer.data() + written, static_cast<std::size_t>(got - written));
-            if (w <= 0) return false;
+            if (w <= 0) {
+                LoggedSystemError("write", w < 0 ? errno : ENOSPC);
+                return false;
+            }
             written += w;
         }
         advance(static_cast<std::uint64_t>(got));
@@ -409,13 +422,16 @@ bool OpenPlain(const fs::path& path, bool noLinks, Fd& fd)
 {
     fd.fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | (noLinks ? O_NOFOLLOW : 0));
     struct stat st {};
-    return fd.fd >= 0 && ::fstat(fd.fd, &st) == 0 && S_ISREG(st.st_mode);
+    if (fd.fd >= 0 && ::fstat(fd.fd, &st) == 0 && S_ISREG(st.st_mode)) return true;
+    LoggedSystemError("open " + path.string(), fd.fd < 0 ? errno : EINVAL);
+    return false;
 }
 
 }  // namespace
 
 CFileSetCopy::Result CFileSetCopy::Backup()
 {
+    ClearLastSystemError();  // a cause told is this run's own
     copied_ = 0;
     failedName_.clear();
     const auto advance = [this](std::uint64_t n) { Advance(n); };
@@ -434,13 +450,13 @@ CFileSetCopy::Result CFileSetCopy::Backup()
                 if (!ok) RemoveFile(temp);
             }
             if (ok) Advance(fs::file_size(file.live, ec));
-            if (!ok) ShowMessage(kCopyErrorMessage);
+            if (!ok) ShowMessage(CopyFailedText());
         } else {
             Fd source;
             ReplacementFile replacement;
             ok = OpenPlain(file.live, false, source) && replacement.Create(target, 0644) &&
                  CopyBlocks(source.fd, replacement, advance) && replacement.Commit(true);
-            if (!ok) ShowMessage(kCopyErrorMessage);
+            if (!ok) ShowMessage(CopyFailedText());
         }
         if (!ok) {
             failedName_ = file.name;
@@ -453,6 +469,7 @@ CFileSetCopy::Result CFileSetCopy::Backup()
 
 CFileSetCopy::Result CFileSetCopy::Restore()
 {
+    ClearLastSystemError();  // a cause told is this run's own
     copied_ = 0;
     failedName_.clear();
     const auto advance = [this](std::uint64_t n) { Advance(n); };
@@ -482,7 +499,7 @@ CFileSetCopy::Result CFileSetCopy::Restore()
             ok = MakeDirs(s.database.parent_path()) && CopyDatabaseTo(source, SQLITE_OPEN_READONLY, s.database);
             if (!ok) s.database.clear();
             if (ok) Advance(fs::file_size(source, ec));
-            if (!ok) ShowMessage(kCopyErrorMessage);
+            if (!ok) ShowMessage(CopyFailedText());
         } else if (ok) {
             Fd in;
             s.plain = std::make_unique<ReplacementFile>();
@@ -495,7 +512,7 @@ CFileSetCopy::Result CFileSetCopy::Restore()
                 return Result::Failed;
             }
             ok = ok && s.plain->Create(file.live, ReplacementMode(file.live)) && CopyBlocks(in.fd, *s.plain, advance);
-            if (!ok) ShowMessage(kCopyErrorMessage);
+            if (!ok) ShowMessage(CopyFailedText());
         }
         if (!ok) {
             failedName_ = file.name;
@@ -534,7 +551,7 @@ CFileSetCopy::Result CFileSetCopy::Restore()
         }
         unit.RollBack();
         abandon();
-        ShowMessage(kCopyErrorMessage);
+        ShowMessage(CopyFailedText());
         return Result::Failed;
     };
     if (!unit.Begin(FileSetRestoreRecord(category_), std::move(members), std::to_string(category_)))
@@ -581,20 +598,29 @@ bool CopyAside(const fs::path& from, ReplacementFile& to, const fs::path& target
     Fd in;
     in.fd = ::open(from.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
     struct stat st {};
-    if (in.fd < 0 || ::fstat(in.fd, &st) != 0 || !S_ISREG(st.st_mode)) return false;
+    if (in.fd < 0 || ::fstat(in.fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        LoggedSystemError("open " + from.string(), in.fd < 0 ? errno : EINVAL);
+        return false;
+    }
     if (!to.Create(target, ReplacementMode(target))) return false;
     // A job's files are mostly tens of KiB: one read and one write each, not one a page.
     std::vector<char> buffer(std::size_t{1} << 16);
     for (;;) {
         const ssize_t got = FileFaultHit(FileOp::Read) ? -1 : ::read(in.fd, buffer.data(), buffer.size());
-        if (got < 0) return false;
+        if (got < 0) {
+            LoggedSystemError("read " + from.string(), errno);
+            return false;
+        }
         if (got == 0) return true;
         ssize_t written = 0;
         while (written < got) {
             const ssize_t w = FileFaultHit(FileOp::Write)
                                   ? -1
                                   : ::write(to.Fd(), buffer.data() + written, static_cast<std::size_t>(got - written));
-            if (w <= 0) return false;
+            if (w <= 0) {
+                LoggedSystemError("write " + target.string(), w < 0 ? errno : ENOSPC);
+                return false;
+            }
             written += w;
         }
         advance(static_cast<std::uint64_t>(got));
@@ -605,6 +631,26 @@ std::string CopyErrorText(std::string_view name, std::string_view reason)
 {
     std::string text(kCopyErrorMessage);
     text.append("\n「").append(name).append("」").append(reason);
+    return text;
+}
+
+std::string CopyFailedText(std::string_view cause)
+{
+    std::string text(kCopyErrorMessage);
+    if (!cause.empty()) text.append("\n").append(cause);
+    return text;
+}
+
+std::string CopyFailedText(int err)
+{
+    if (err == 0) err = LastSystemError();
+    return CopyFailedText(err == 0 ? std::string() : SystemErrorText(err));
+}
+
+std::string ListOpenErrorText(std::string_view message, std::string_view cause)
+{
+    std::string text(message);
+    if (!cause.empty()) text.append("\n").append(cause);
     return text;
 }
 
@@ -636,6 +682,12 @@ std::vector<std::string> RecoverFileSetRestores()
         const bool recorded = names.count(record.filename().string()) != 0;
         if (!recorded && names.count(mark.filename().string()) == 0) continue;
         const auto set = FileSet(category);
+        if (recorded && !FileUnit::FindsFiles(record)) {
+            // What it kept stays, untouched, for a start that finds it.
+            lines.push_back("「" + CategoryFolderName(category) +
+                            "」の復元は完了していませんが、復元前の状態に戻せませんでした。復元前のファイルが見つかりません。");
+            continue;
+        }
         if (recorded) {
             // A database whose old content is kept goes back without what the engine wrote
             // beside it since (a write-ahead log of the restored content would be played onto
@@ -644,7 +696,10 @@ std::vector<std::string> RecoverFileSetRestores()
                 if (file.database && fs::exists(fs::symlink_status(FileUnit::OldContentPath(file.live), ec)))
                     for (const char* suffix : {"-journal", "-wal", "-shm"})
                         fs::remove(fs::path(file.live.string() + suffix), ec);
-            if (!FileUnit::RollBackRecord(record)) continue;  // what it kept stays for another try
+            if (!FileUnit::RollBackRecord(record)) {  // what it kept stays for another try
+                lines.push_back("「" + CategoryFolderName(category) + "」の復元は完了していませんが、復元前の状態に戻せませんでした。");
+                continue;
+            }
             lines.push_back("「" + CategoryFolderName(category) + "」の復元は完了していなかったため、復元前の状態に戻しました。");
         }
         // What the unit kept goes (with a journal of a database's own copy, a copy cut short);

@@ -132,9 +132,15 @@ std::vector<std::string> RecoverFileSetRestores();
 
 // The messages of the copy, as the page shows them.
 inline constexpr const char* kCopyErrorMessage = "ファイルのコピー中、エラーがありました";
+// kCopyErrorMessage with its cause on a line of its own: the system's error `err`, else the one
+// the failing step of the file layer told (LastSystemError), else none.
+std::string CopyFailedText(int err = 0);
+std::string CopyFailedText(std::string_view cause);
 // The same naming the file that was not copied and why.
 std::string CopyErrorText(std::string_view name, std::string_view reason);
 // Why a file larger than the program takes of its kind is not copied.
 std::string TooLargeText(std::uint64_t size, std::uint64_t limit);
+// A backup destination's list that cannot be opened: `message`, then the cause on its own line.
+std::string ListOpenErrorText(std::string_view message, std::string_view cause);
 
 }  // namespace HokanSagyou

@@ -1,6 +1,7 @@
 #include "wizards/HokanTanpyou.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <system_error>
 
@@ -10,6 +11,7 @@
 #include "oneoff/TanpyouHokanListDb.h"
 #include "oneoff/TanpyouUnit.h"
 #include "platform/Cp932.h"
+#include "platform/SystemError.h"
 #include "platform/FileIo.h"
 #include "platform/FileUnit.h"
 #include "platform/JobFileName.h"
@@ -101,7 +103,7 @@ bool CTanpyouDataCopy::BackupOneOffsByYear()
 {
     CTanpyouHokanListDb list;
     if (!list.Open(folder_)) {
-        ShowMessage(kHokanListOpenError);
+        ShowMessage(ListOpenErrorText(kHokanListOpenError, list.OpenFailure()));
         return false;
     }
     CTanpyouDaityouDb db;
@@ -193,23 +195,24 @@ bool CTanpyouDataCopy::RestoreOne(TanpyouDaityouRec row, CTanpyouDaityouDb& db, 
     // The unit keeps the row as it was: a restore cut short after its row was written puts the
     // row back with the files.
     CTanpyouUnit unit;
+    ClearLastSystemError();  // a cause told is this restore's own
     if (!unit.Begin(TanpyouUnitKind::Restore, name, row.key, {0, 1}, &db)) {
-        ShowMessage(kCopyErrorMessage);
+        ShowMessage(CopyFailedText());
         return false;
     }
-    const auto fail = [&unit, &db]() {
+    const auto fail = [&unit, &db](int err) {
         unit.RollBack(&db);
-        ShowMessage(kCopyErrorMessage);
+        ShowMessage(CopyFailedText(err));
         return false;
     };
     for (auto& copy : staged.files)
-        if (!copy->Commit(true)) return fail();
+        if (!copy->Commit(true)) return fail(LastSystemError());
     if (!yearly) {
         for (int side = 0; side < 2; ++side) {
             for (const auto& live : JobFiles(listings.live[side], name)) {
                 const auto& kept = staged.keptNames[side];
                 if (std::find(kept.begin(), kept.end(), live.filename()) != kept.end()) continue;
-                if (!unit.Group().Remove(live)) return fail();
+                if (!unit.Group().Remove(live)) return fail(errno);
             }
         }
     }
@@ -230,7 +233,7 @@ bool CTanpyouDataCopy::RestoreOneOffsByYear()
     if (!db.Open(1)) return false;
     CTanpyouHokanListDb list;
     if (!list.Open(folder_)) {
-        ShowMessage(kHokanListOpenError);
+        ShowMessage(ListOpenErrorText(kHokanListOpenError, list.OpenFailure()));
         return false;
     }
     if (onStatus) onStatus(std::to_string(year_) + "年度の保管データを検索中...");

@@ -20,6 +20,7 @@
 #include "platform/FileIo.h"
 #include "platform/FileUnit.h"
 #include "platform/JobFileName.h"
+#include "platform/SystemError.h"
 #include "settings/JishaJouhou.h"
 #include "wizards/HokanData.h"
 
@@ -458,10 +459,11 @@ void CRenketuExport::DeleteWorkFiles()
 bool CRenketuExport::ExportFiles()
 {
     if (!IsValidJobFileName(name_)) return false;
+    ClearLastSystemError();  // a cause told is this export's own
     fs::path source = KoujiFolder(header_.side != kKoujiSideMitsumori ? kKoujiFolderSeikyuu : kKoujiFolderMitsumori);
     if (hideCosts) {
         if (!CopyToWork(source)) {
-            ShowMessage(HokanSagyou::kCopyErrorMessage);
+            ShowMessage(HokanSagyou::CopyFailedText());
             DeleteWorkFiles();
             return false;
         }
@@ -508,8 +510,9 @@ bool CRenketuExport::ExportFiles()
     }
     ok = ok && unit.Commit();
     if (!ok) {
+        const int err = LastSystemError();
         unit.RollBack();
-        ShowMessage(HokanSagyou::kCopyErrorMessage);
+        ShowMessage(HokanSagyou::CopyFailedText(err));
     }
     if (hideCosts) DeleteWorkFiles();
     return ok;

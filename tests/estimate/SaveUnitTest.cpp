@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <cstring>
 #include <fstream>
 #include <set>
@@ -202,6 +203,117 @@ TEST_F(SaveUnitTest, ASaveThatKeepsNoRowIsPutBackWithoutTouchingTheRow)
     EXPECT_EQ(Generations(key), std::set<std::int64_t>{7});
     const SekisanDaityouRec after = LedgerRow(key);
     EXPECT_EQ(std::memcmp(&after, &row, sizeof row), 0);
+}
+
+// A data folder on a stick: a save killed after it replaced the composition, the stick then
+// mounted at another path (another machine) and the program started there. The record of either
+// form (written now, or by the program before it named folders relative to the record) puts the
+// job back where it is now; one whose files are not found keeps its record and what it kept, and
+// the start says which job it could not put back.
+class MovedSaveTest : public SaveUnitTest {
+protected:
+    void TearDown() override
+    {
+        // The test's data folder goes back where the fixture removes it.
+        if (!moved_.empty()) {
+            std::filesystem::remove_all(dataFolder());
+            std::filesystem::rename(moved_, dataFolder());
+        }
+        SaveUnitTest::TearDown();
+    }
+    void KilledAfterTheCompositionWasReplaced()
+    {
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            SekisanJob job;
+            job.SetKey(key_);
+            if (!job.ReadJobHeader()) ::_exit(1);
+            CKoujiUnit unit;
+            std::vector<char> rec(static_cast<std::size_t>(KoujiRecordSize(KoujiFileKind::KKS)), 0);
+            const int gen = 8;
+            std::memcpy(rec.data(), &gen, sizeof gen);
+            CKoujiFile f;
+            bool ok = unit.BeginSave(kName, job.Header().koujiCode, 0) && f.Open(KoujiFileKind::KKS, kKoujiRewrite, kName, 0);
+            for (int r = 0; ok && r < kRows; ++r) ok = f.WriteKouseiRec(rec.data());
+            if (!f.Close() || !ok) ::_exit(1);
+            ::raise(SIGKILL);
+        }
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
+        ASSERT_EQ(Generations(key_), (std::set<std::int64_t>{7, 8}));
+    }
+    // The record as the program wrote it before: every folder by its absolute path.
+    void RewriteAbsolute()
+    {
+        const auto payload = FileUnit::ReadPayload(KoujiUnitRecord(kName));
+        ASSERT_TRUE(payload);
+        std::string bytes = "HBUNIT01";
+        const std::uint32_t count = 1;
+        bytes.append(reinterpret_cast<const char*>(&count), sizeof count);
+        UnitRecordText::Put(bytes, Folders::Mitsumori().string());
+        UnitRecordText::Put(bytes, std::string(kName) + ".");
+        UnitRecordText::Put(bytes, *payload);
+        std::ofstream(KoujiUnitRecord(kName), std::ios::binary | std::ios::trunc) << bytes;
+    }
+    // The whole data folder to another path; the program now starts there.
+    void MoveDataFolder()
+    {
+        moved_ = movedTo_.path() / "HB";
+        std::filesystem::rename(dataFolder(), moved_);
+        setenv("HOBARUMITSE_HOME", moved_.c_str(), 1);
+    }
+    std::int64_t key_ = 0;
+    TempDir movedTo_;
+    std::filesystem::path moved_;
+};
+
+TEST_F(MovedSaveTest, ASaveCutShortIsPutBackWhereTheDataFolderIsNow)
+{
+    for (const bool absolute : {false, true}) {
+        SCOPED_TRACE(absolute ? "absolute record" : "relative record");
+        if (!moved_.empty()) {  // the second round starts where the first began
+            std::filesystem::rename(moved_, dataFolder());
+            moved_.clear();
+            setenv("HOBARUMITSE_HOME", dataFolder().c_str(), 1);
+        } else {
+            key_ = MakeJob();
+        }
+        ASSERT_TRUE(SaveGeneration(key_, 7));
+        KilledAfterTheCompositionWasReplaced();
+        if (absolute) RewriteAbsolute();
+        MoveDataFolder();
+        const std::vector<std::string> lines = RecoverKoujiUnits();
+        ASSERT_EQ(lines.size(), 1u);
+        EXPECT_EQ(lines[0], "「旧件名」の保存は完了していなかったため、保存前の状態に戻しました。");
+        EXPECT_EQ(Generations(key_), std::set<std::int64_t>{7});
+        EXPECT_FALSE(std::filesystem::exists(KoujiUnitRecord(kName)));
+        for (const auto& e : std::filesystem::directory_iterator(Folders::Mitsumori()))
+            EXPECT_NE(e.path().filename().string()[0], '.') << e.path();
+    }
+}
+
+TEST_F(MovedSaveTest, ASaveWhoseFilesCannotBeFoundIsNotSaidToBePutBack)
+{
+    key_ = MakeJob();
+    ASSERT_TRUE(SaveGeneration(key_, 7));
+    KilledAfterTheCompositionWasReplaced();
+    RewriteAbsolute();
+    MoveDataFolder();
+    // The job folder is not where the record leads.
+    std::filesystem::rename(Folders::Mitsumori(), Folders::Data() / "見積.old");
+    std::vector<std::string> lines = RecoverKoujiUnits();
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0], "「旧件名」の保存は完了していませんが、保存前の状態に戻せませんでした。保存前のファイルが見つかりません。");
+    EXPECT_TRUE(std::filesystem::exists(KoujiUnitRecord(kName)));
+    EXPECT_TRUE(std::filesystem::exists(FileUnit::OldContentPath(Folders::Data() / "見積.old" / (std::string(kName) + ".KKS"))));
+    // Found again, at the next start.
+    std::filesystem::rename(Folders::Data() / "見積.old", Folders::Mitsumori());
+    lines = RecoverKoujiUnits();
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0], "「旧件名」の保存は完了していなかったため、保存前の状態に戻しました。");
+    EXPECT_EQ(Generations(key_), std::set<std::int64_t>{7});
 }
 
 }  // namespace

@@ -93,6 +93,7 @@ int main(int argc, char** argv)
         QApplication app(argc, argv);
         InstallQtTranslations(app);
         KeepInputMethodOutOfNumberFields(app);
+        ShowLabelsAsPlainText(app);
         QApplication::setApplicationName(QStringLiteral("hobarumitse"));
         result = RUN_ALL_TESTS();
     }

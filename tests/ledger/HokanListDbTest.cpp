@@ -148,5 +148,7 @@ TEST_F(HokanListDbTest, AnUncreatableDestinationSaysSo)
     CHokanListDb list;
     EXPECT_EQ(list.Open(missing), 0);
     ASSERT_EQ(messages.Messages().size(), 1u);
-    EXPECT_EQ(messages.Messages()[0].text, (missing / CHokanListDb::kFileName).string() + " を作成できません");
+    // With the cause on its own line, which the caller's message repeats.
+    EXPECT_EQ(messages.Messages()[0].text, (missing / CHokanListDb::kFileName).string() + " を作成できません\n" + list.OpenFailure());
+    EXPECT_FALSE(list.OpenFailure().empty());
 }

@@ -377,5 +377,6 @@ TEST_F(TanpyouHokanListDbTest, AnUncreatableDestinationSaysSo)
     EXPECT_EQ(list.Open(missing), 0);
     ASSERT_EQ(messages.Messages().size(), 1u);
     EXPECT_EQ(Val(messages.Messages()[0].text),
-              (missing / CTanpyouHokanListDb::kFileName).string() + " を作成できません");
+              (missing / CTanpyouHokanListDb::kFileName).string() + " を作成できません\n" + list.OpenFailure());
+    EXPECT_FALSE(list.OpenFailure().empty());
 }

@@ -5,6 +5,7 @@
 // read.
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <cstring>
 #include <filesystem>
 #include <regex>
@@ -20,6 +21,7 @@
 #include "oneoff/TanpyouUnit.h"
 #include "platform/Cp932.h"
 #include "platform/FileIo.h"
+#include "platform/FileUnit.h"
 #include "support/KillLoop.h"
 #include "support/PackedValue.h"
 #include "support/TanpyouFixture.h"
@@ -167,6 +169,57 @@ TEST_F(TanpyouUnitTest, ASaveKilledAnywhereLeavesTheDocumentOfOneSaveAndTheStart
     EXPECT_EQ(mixed, 0);
     // Where the kills fell depends on the machine's load: recorded, not asserted.
     RecordProperty("saves_put_back", putBack);
+}
+
+// A save killed after it replaced a file, recorded the way the program wrote records before
+// (absolute folders), found with the data folder moved: put back where the files are now. When
+// they are not found either, the record and the old content stay and the start says so.
+TEST_F(TanpyouUnitTest, ASaveCutShortIsPutBackWhereItsFilesAreOrSaysItCannotBe)
+{
+    const fs::path file = Folders::TanpatuMitsumori() / (std::string(kDoc) + ".TSK");
+    const fs::path record = TanpyouUnitRecord(TanpyouUnitKind::Save, kDoc);
+    for (const bool found : {true, false}) {
+        SCOPED_TRACE(found ? "found" : "not found");
+        ASSERT_TRUE(WriteFileAtomic(file, "old"));
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            CTanpyouUnit unit;
+            if (!unit.Begin(TanpyouUnitKind::Save, kDoc, 0, {0}, nullptr, Utf8ToCp932("見積書").value()) || !WriteFileAtomic(file, "new"))
+                ::_exit(1);
+            ::raise(SIGKILL);
+        }
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFSIGNALED(status));
+        // Written where the data folder was before it moved here.
+        const auto payload = FileUnit::ReadPayload(record);
+        ASSERT_TRUE(payload);
+        std::string bytes = "HBUNIT01";
+        const std::uint32_t count = 1;
+        bytes.append(reinterpret_cast<const char*>(&count), sizeof count);
+        UnitRecordText::Put(bytes, (fs::path("/gone/medium/TANPATU") / "見積").string());
+        UnitRecordText::Put(bytes, std::string(kDoc) + ".");
+        UnitRecordText::Put(bytes, *payload);
+        ASSERT_TRUE(WriteFileAtomic(record, bytes));
+        if (found) {
+            EXPECT_EQ(RecoverTanpyouUnits(),
+                      std::vector<std::string>{"単票「見積書」の保存は完了していなかったため、保存前の状態に戻しました。"});
+            EXPECT_EQ(ReadWholeFile(file).value_or(""), "old");
+            continue;
+        }
+        const fs::path away = Folders::Tanpatu() / "見積.away";
+        fs::rename(Folders::TanpatuMitsumori(), away);
+        EXPECT_EQ(RecoverTanpyouUnits(),
+                  std::vector<std::string>{
+                      "単票「見積書」の保存は完了していませんが、保存前の状態に戻せませんでした。保存前のファイルが見つかりません。"});
+        EXPECT_TRUE(fs::exists(record));
+        EXPECT_EQ(ReadWholeFile(FileUnit::OldContentPath(away / file.filename())).value_or(""), "old");
+        fs::rename(away, Folders::TanpatuMitsumori());
+        EXPECT_EQ(RecoverTanpyouUnits().size(), 1u);
+        EXPECT_EQ(ReadWholeFile(file).value_or(""), "old");
+        EXPECT_EQ(Leftovers(), std::vector<std::string>{});
+    }
 }
 
 TEST_F(TanpyouUnitTest, APostingKilledAnywhereLeavesTheInvoiceSideOfOnePostingWithItsOwnHeader)

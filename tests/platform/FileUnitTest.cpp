@@ -1,5 +1,6 @@
 #include "platform/FileUnit.h"
 
+#include <csignal>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -243,6 +244,174 @@ TEST_F(FileUnitTest, AUnitSyncsItsRecordBeforeAndItsFilesBeforeTheCommit)
     EXPECT_EQ(Read("JOB.BSK").substr(0, 8), "fiSECOND");
     for (const auto& e : fs::directory_iterator(dir.path()))
         EXPECT_NE(e.path().filename().string()[0], '.') << e.path();
+}
+
+namespace {
+
+// A medium whose data folder holds a unit's record (DATA/.JOB.unit) and the job's files
+// (DATA/見積), mounted first under a/ and then under b/ (another machine, another mount name).
+class MovedMediumTest : public ::testing::Test {
+protected:
+    static fs::path Data(const fs::path& mount) { return mount / "HB" / "DATA"; }
+    static fs::path Jobs(const fs::path& mount) { return Data(mount) / "見積"; }
+    static fs::path Record(const fs::path& mount) { return Data(mount) / ".JOB.unit"; }
+    static std::string Read(const fs::path& path) { return ReadWholeFile(path).value_or("<missing>"); }
+    void Plant(const fs::path& mount, const std::string& tag)
+    {
+        fs::create_directories(Jobs(mount));
+        ASSERT_TRUE(WriteFileAtomic(Jobs(mount) / "JOB.KKS", tag + " composition"));
+        ASSERT_TRUE(WriteFileAtomic(Jobs(mount) / "JOB.SSK", tag + " summary"));
+    }
+    // A process killed inside a unit over the job's files after it replaced one, removed one and
+    // created one.
+    void KilledInsideUnit()
+    {
+        const pid_t pid = ::fork();
+        if (pid == 0) {
+            FileUnit child;
+            if (!child.Begin(Record(a), {{Jobs(a), "JOB."}}, "payload") ||
+                !WriteFileAtomic(Jobs(a) / "JOB.KKS", "new composition") || !child.Remove(Jobs(a) / "JOB.SSK") ||
+                !WriteFileAtomic(Jobs(a) / "JOB.OPT", "created"))
+                ::_exit(1);
+            ::raise(SIGKILL);
+        }
+        int status = 0;
+        ::waitpid(pid, &status, 0);
+        ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
+        ASSERT_EQ(Read(Jobs(a) / "JOB.KKS"), "new composition");
+    }
+    // The record as the program wrote it before it named folders relative to the record.
+    void RewriteAbsolute()
+    {
+        std::string bytes = "HBUNIT01";
+        const std::uint32_t count = 1;
+        bytes.append(reinterpret_cast<const char*>(&count), sizeof count);
+        UnitRecordText::Put(bytes, Jobs(a).string());
+        UnitRecordText::Put(bytes, "JOB.");
+        UnitRecordText::Put(bytes, "payload");
+        ASSERT_TRUE(WriteFileAtomic(Record(a), bytes));
+    }
+    void ExpectOld(const fs::path& mount)
+    {
+        EXPECT_EQ(Read(Jobs(mount) / "JOB.KKS"), "old composition");
+        EXPECT_EQ(Read(Jobs(mount) / "JOB.SSK"), "old summary");
+        EXPECT_FALSE(fs::exists(Jobs(mount) / "JOB.OPT"));
+        EXPECT_FALSE(fs::exists(Record(mount)));
+        for (const auto& e : fs::directory_iterator(Jobs(mount)))
+            EXPECT_NE(e.path().filename().string()[0], '.') << e.path();
+    }
+    TempDir root;
+    const fs::path a = root.path() / "a";
+    const fs::path b = root.path() / "b";
+};
+
+// Cut short with the medium under a/, put back with it under b/: the record of either form finds
+// the job's files where they are now. Another medium of the same layout mounted under a/ by then
+// is not touched.
+TEST_F(MovedMediumTest, AUnitCutShortIsPutBackWhereItsMediumIsNow)
+{
+    for (const bool absolute : {false, true}) {
+        SCOPED_TRACE(absolute ? "absolute record" : "relative record");
+        fs::remove_all(a);
+        fs::remove_all(b);
+        Plant(a, "old");
+        KilledInsideUnit();
+        if (absolute) RewriteAbsolute();
+        EXPECT_EQ(FileUnit::ReadPayload(Record(a)), "payload");
+        fs::rename(a, b);
+        Plant(a, "stranger's");
+        ASSERT_TRUE(WriteFileAtomic(FileUnit::OldContentPath(Jobs(a) / "JOB.KKS"), "stranger's kept"));
+        const auto stranger = FolderSnapshot(a);
+        ASSERT_TRUE(FileUnit::FindsFiles(Record(b)));
+        ASSERT_TRUE(FileUnit::RollBackRecord(Record(b)));
+        ExpectOld(b);
+        EXPECT_EQ(FolderSnapshot(a), stranger);
+    }
+}
+
+// A record written the old way whose files are neither where it says nor below the record now:
+// nothing is put back, and the record and what the unit kept stay until the files are found.
+TEST_F(MovedMediumTest, AUnitWhoseFilesCannotBeFoundKeepsItsRecordAndWhatItKept)
+{
+    Plant(a, "old");
+    KilledInsideUnit();
+    RewriteAbsolute();
+    fs::rename(a, b);
+    fs::rename(Jobs(b), Data(b) / "elsewhere");
+    Plant(a, "stranger's");  // a folder at the recorded path: another medium's
+    const auto stranger = FolderSnapshot(a);
+    EXPECT_FALSE(FileUnit::FindsFiles(Record(b)));
+    EXPECT_FALSE(FileUnit::RollBackRecord(Record(b)));
+    EXPECT_TRUE(fs::exists(Record(b)));
+    EXPECT_EQ(Read(FileUnit::OldContentPath(Data(b) / "elsewhere" / "JOB.KKS")), "old composition");
+    EXPECT_EQ(FolderSnapshot(a), stranger);
+    fs::rename(Data(b) / "elsewhere", Jobs(b));
+    ASSERT_TRUE(FileUnit::RollBackRecord(Record(b)));
+    ExpectOld(b);
+}
+
+}  // namespace
+
+// A unit that writes its record only before the first change: one that changes nothing touches
+// the disk not at all; one that changes a file has its record synced before that change, commits
+// and rolls back whole, and a kill after the change leaves the record for the next start.
+TEST_F(FileUnitTest, AUnitThatWaitsForItsFirstChangeCostsNothingWhenNothingChanges)
+{
+    PlantJob();
+    std::vector<FileEventRecord> log;
+    RecordFileEvents(&log);
+    ASSERT_TRUE(unit.Begin(P(".JOB.unit"), {{dir.path(), "JOB."}}, "payload", nullptr, true));
+    EXPECT_FALSE(fs::exists(P(".JOB.unit")));
+    ASSERT_TRUE(unit.Commit());
+    ASSERT_TRUE(unit.Begin(P(".JOB.unit"), {{dir.path(), "JOB."}}, "payload", nullptr, true));
+    ASSERT_TRUE(unit.RollBack());
+    RecordFileEvents(nullptr);
+    EXPECT_TRUE(log.empty());
+    ExpectOld("other");
+
+    for (const bool commit : {false, true}) {
+        SCOPED_TRACE(commit ? "commit" : "rollback");
+        log.clear();
+        RecordFileEvents(&log);
+        ASSERT_TRUE(unit.Begin(P(".JOB.unit"), {{dir.path(), "JOB."}}, "payload", nullptr, true));
+        {
+            BinaryFile f;  // a change in place: the record first
+            ASSERT_TRUE(f.Open(P("JOB.BSK"), BinaryFile::Access::ReadWrite));
+            ASSERT_TRUE(f.WriteAt(0, "NEW", 3));
+            ASSERT_TRUE(f.Close());
+        }
+        EXPECT_EQ(FileUnit::ReadPayload(P(".JOB.unit")), "payload");
+        ASSERT_TRUE(WriteFileAtomic(P("JOB.KKS"), "new composition"));
+        RecordFileEvents(nullptr);
+        ASSERT_FALSE(log.empty());
+        EXPECT_EQ(log[0].event, FileEvent::SyncFile);
+        EXPECT_EQ(log[0].path, P(".JOB.unit").string());
+        if (commit) {
+            ASSERT_TRUE(unit.Commit());
+            EXPECT_EQ(Read("JOB.BSK").substr(0, 3), "NEW");
+            EXPECT_EQ(Read("JOB.KKS"), "new composition");
+            EXPECT_FALSE(fs::exists(P(".JOB.unit")));
+        } else {
+            ASSERT_TRUE(unit.RollBack());
+            ExpectOld("other");
+        }
+    }
+
+    // Killed after its first change: the record is there to put the files back.
+    PlantJob();
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        FileUnit child;
+        if (!child.Begin(P(".JOB.unit"), {{dir.path(), "JOB."}}, {}, nullptr, true) ||
+            !WriteFileAtomic(P("JOB.KKS"), "new composition"))
+            ::_exit(1);
+        ::raise(SIGKILL);
+    }
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    ASSERT_TRUE(WIFSIGNALED(status));
+    ASSERT_TRUE(FileUnit::RollBackRecord(P(".JOB.unit")));
+    EXPECT_EQ(Read("JOB.KKS"), "old composition");
 }
 
 // A refused open, a read error or a full disk anywhere in a save in place leaves the file as

@@ -13,5 +13,6 @@ int main(int argc, char** argv)
     InstallFontSubstitutions();
     QApplication app(argc, argv);
     KeepInputMethodOutOfNumberFields(app);
+    ShowLabelsAsPlainText(app);
     return RUN_ALL_TESTS();
 }

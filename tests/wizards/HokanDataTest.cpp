@@ -1,4 +1,6 @@
+#include <csignal>
 #include <cstring>
+#include <sys/wait.h>
 #include <fstream>
 #include <functional>
 #include <set>
@@ -7,18 +9,22 @@
 
 #include "common/Folders.h"
 #include "common/KoujiJouhou.h"
+#include "common/MessageService.h"
 #include "ledger/HokanListDb.h"
 #include "ledger/KoujiUnit.h"
 #include "ledger/SekisanDaityouDb.h"
 #include "platform/Cp932.h"
 #include "platform/FileFaults.h"
 #include "platform/FileIo.h"
+#include "platform/FileUnit.h"
+#include "platform/SystemError.h"
 #include "support/LinklessMedium.h"
 #include "support/KillLoop.h"
 #include "support/KoujiFixture.h"
 #include "support/PackedValue.h"
 #include "support/TestEnv.h"
 #include "wizards/HokanData.h"
+#include "wizards/HokanSagyou.h"
 
 namespace fs = std::filesystem;
 
@@ -388,6 +394,162 @@ TEST_F(HokanDataTest, ARestoreKilledAnywhereLeavesOneBackupsJob)
     // Where the kills fell depends on the machine's load: recorded, not asserted.
     RecordProperty("backups_seen", static_cast<int>(seen.size()));
     RecordProperty("restores_put_back", putBack);
+}
+
+namespace {
+
+// Ends the process where the first message would show: a run killed at the moment something
+// went wrong, before it could put anything back.
+class KillAtFirstMessage : public IMessageService {
+public:
+    int Show(const MessageRequest&) override
+    {
+        ::raise(SIGKILL);
+        return 0;
+    }
+};
+
+}  // namespace
+
+// A yearly backup onto a stick cut short after it replaced one of a job's kept files, and the
+// stick then restored from another mount path (another machine): the restore puts the backup cut
+// short back first and restores the backup before it, whole. A unit whose kept files are not
+// found keeps its record and what it kept, restores nothing and names the job.
+TEST_F(HokanDataTest, ABackupCutShortIsPutBackWhereTheStickIsNow)
+{
+    const std::string name = "0000000000M01";
+    Job(name.c_str(), "移設工事", 2024, kCreated);
+    const fs::path a = kept() / "a" / "BK", b = kept() / "b" / "BK";
+    const auto setLive = [&](const std::string& tag) {
+        Write(Folders::Mitsumori() / (name + ".KKS"), tag + " items");
+        Write(Folders::Seikyuu() / (name + ".SKM"), tag + " invoice");
+    };
+    const auto live = [&] {
+        return Read(Folders::Mitsumori() / (name + ".KKS")) + " / " + Read(Folders::Seikyuu() / (name + ".SKM"));
+    };
+    const auto killedBackup = [&](const fs::path& to) {
+        setLive("new");
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            KillAtFirstMessage killer;
+            ScopedMessageService scope(&killer);
+            const LinklessMedium stick;             // copies under a name of their own until done
+            InjectFileFault(FileOp::Read, 3, EIO);  // the second file's copy, after the first is in
+            HokanSagyou::CSekisanDataCopy(to, 2024).BackupJobsByYear();
+            ::_exit(1);
+        }
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
+        ASSERT_EQ(Read(to / "見積" / (name + ".KKS")), "new items");
+        ASSERT_EQ(Read(to / "請求" / (name + ".SKM")), "old invoice");
+    };
+    // The record at `at` as the program wrote it before: the folders under a/, absolute.
+    const auto writeAbsolute = [&](const fs::path& at) {
+        std::string bytes = "HBUNIT01";
+        const std::uint32_t count = 3;
+        bytes.append(reinterpret_cast<const char*>(&count), sizeof count);
+        for (const fs::path& folder : {a / "見積", a / "請求", a}) {
+            UnitRecordText::Put(bytes, folder.string());
+            UnitRecordText::Put(bytes, name + ".");
+        }
+        UnitRecordText::Put(bytes, {});
+        Write(at / ("." + name + ".unit"), bytes);
+    };
+    for (const bool absolute : {false, true}) {
+        SCOPED_TRACE(absolute ? "absolute record" : "relative record");
+        fs::remove_all(kept() / "a");
+        fs::remove_all(kept() / "b");
+        fs::create_directories(a);
+        setLive("old");
+        ASSERT_TRUE(HokanSagyou::CSekisanDataCopy(a, 2024).BackupJobsByYear());
+        killedBackup(a);
+        if (absolute) writeAbsolute(a);
+        fs::rename(kept() / "a", kept() / "b");
+        setLive("changed");
+        messages.Clear();
+        ASSERT_TRUE(HokanSagyou::CSekisanDataCopy(b, 2024).RestoreJobsByYear());
+        EXPECT_EQ(live(), "old items / old invoice");
+        EXPECT_TRUE(messages.Messages().empty());
+        // Nothing of the backup cut short stays on the stick: its record, its kept contents, the
+        // copy it had under way.
+        for (const fs::path& folder : {b, b / "見積", b / "請求"})
+            for (const auto& e : fs::directory_iterator(folder))
+                EXPECT_NE(e.path().filename().string()[0], '.') << e.path();
+    }
+
+    // Cut short again, and the stick's 見積 folder is not where the record leads.
+    killedBackup(b);
+    writeAbsolute(b);
+    fs::rename(b / "見積", b / "見積.moved");
+    setLive("changed");
+    messages.Clear();
+    EXPECT_FALSE(HokanSagyou::CSekisanDataCopy(b, 2024).RestoreJobsByYear());
+    EXPECT_EQ(live(), "changed items / changed invoice");
+    ASSERT_EQ(messages.Messages().size(), 1u);
+    EXPECT_EQ(messages.Messages()[0].text,
+              "「移設工事」の保管は途中で終わっていて、保管前の状態に戻せないため、復元できません。\n保管前のファイルが見つかりません。");
+    EXPECT_TRUE(fs::exists(b / ("." + name + ".unit")));
+    EXPECT_EQ(Read(b / "見積.moved" / ("." + name + ".KKS.gold")), "old items");
+}
+
+// A yearly backup and restore leave nothing of the engine beside the list on the stick. A list
+// that cannot be opened (here not a database; on a full stick, for want of room for the engine's
+// index) stops the backup and the restore with a box that says so and why, and leaves nothing
+// more behind.
+TEST_F(HokanDataTest, AYearsListLeavesNothingBesideItAndSaysWhyItCannotOpen)
+{
+    Job("0000000000L01", "工事", 2024, kCreated);
+    const auto entries = [&] {
+        std::set<std::string> names;
+        for (const auto& e : fs::directory_iterator(kept())) names.insert(e.path().filename().string());
+        return names;
+    };
+    ASSERT_TRUE(HokanSagyou::CSekisanDataCopy(kept(), 2024).BackupJobsByYear());
+    ASSERT_TRUE(HokanSagyou::CSekisanDataCopy(kept(), 2024).RestoreJobsByYear());
+    EXPECT_EQ(entries(), (std::set<std::string>{"保管リスト.mdb", "見積", "請求"}));
+    EXPECT_TRUE(messages.Messages().empty());
+
+    Write(kept() / "保管リスト.mdb", std::string(4096, 'x'));
+    for (const bool restore : {false, true}) {
+        SCOPED_TRACE(restore ? "restore" : "backup");
+        messages.Clear();
+        HokanSagyou::CSekisanDataCopy copy(kept(), 2024);
+        EXPECT_FALSE(restore ? copy.RestoreJobsByYear() : copy.BackupJobsByYear());
+        ASSERT_EQ(messages.Messages().size(), 1u);
+        const std::string& text = messages.Messages()[0].text;
+        EXPECT_EQ(text.rfind("保管リストをオープンできません。\n", 0), 0u) << text;
+        EXPECT_GT(text.size(), std::string("保管リストをオープンできません。\n").size()) << text;
+        EXPECT_EQ(entries(), (std::set<std::string>{"保管リスト.mdb", "見積", "請求"}));
+    }
+}
+
+// A copy that fails names its cause: a full stick on a backup, a read error on a restore.
+TEST_F(HokanDataTest, ACopyErrorSaysWhy)
+{
+    const SekisanDaityouRec job = Job("0000000000F01", "工事", 2024, kCreated);
+    HokanSagyou::CSekisanDataCopy first(kept(), 0);
+    ASSERT_TRUE(first.LoadJob(Val(job.key)));
+    ASSERT_TRUE(first.BackupJob());
+    struct Case {
+        bool restore;
+        FileOp op;
+        int err;
+    };
+    for (const Case& c : {Case{false, FileOp::Write, ENOSPC}, Case{true, FileOp::Read, EIO}}) {
+        SCOPED_TRACE(c.restore ? "restore" : "backup");
+        messages.Clear();
+        HokanSagyou::CSekisanDataCopy copy(kept(), 0);
+        if (c.restore) copy.SetRow(copy.ReadBackups(1).at(0));
+        else ASSERT_TRUE(copy.LoadJob(Val(job.key)));
+        InjectFileFault(c.op, 1, c.err);
+        EXPECT_FALSE(c.restore ? copy.RestoreJob() : copy.BackupJob());
+        ClearFileFaults();
+        ASSERT_EQ(messages.Messages().size(), 1u);
+        EXPECT_EQ(messages.Messages()[0].text,
+                  std::string(HokanSagyou::kCopyErrorMessage) + "\n" + SystemErrorText(c.err));
+    }
 }
 
 // Backups that are not what they seem are refused with a message, and the live job stays as it

@@ -376,7 +376,8 @@ TEST_F(HokanTest, RestoreThatFailsWhilePuttingFilesInPlacePutsBackWhatItReplaced
     EXPECT_FALSE(fs::exists(HokanSagyou::FileSetRestoreRecord(11)));
     EXPECT_TRUE(HokanSagyou::RecoverFileSetRestores().empty());
     ASSERT_EQ(messages.Messages().size(), 1u);
-    EXPECT_EQ(messages.Messages()[0].text, HokanSagyou::kCopyErrorMessage);
+    // With the cause the file layer met (a folder where the file goes).
+    EXPECT_EQ(messages.Messages()[0].text.rfind(std::string(HokanSagyou::kCopyErrorMessage) + "\n", 0), 0u);
 }
 
 // A copy larger than the program reads of its kind (a 2 GiB logo) is refused before anything is

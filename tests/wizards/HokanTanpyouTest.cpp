@@ -310,7 +310,10 @@ TEST_F(HokanTanpyouTest, AListThatCannotBeOpenedIsReported)
     std::ofstream(blocked) << "a file where the folder should be";
     EXPECT_FALSE(CTanpyouDataCopy(8, blocked, kYear).BackupOneOffsByYear());
     ASSERT_FALSE(messages.Messages().empty());
-    EXPECT_EQ(messages.Messages().back().text, HokanSagyou::kHokanListOpenError);
+    // The box says why, on its own line.
+    const std::string opening = std::string(HokanSagyou::kHokanListOpenError) + "\n";
+    EXPECT_EQ(messages.Messages().back().text.rfind(opening, 0), 0u);
+    EXPECT_GT(messages.Messages().back().text.size(), opening.size());
 }
 
 // A restore killed in its end, after its record went and before it cleared what it kept: the

@@ -299,7 +299,8 @@ TEST_F(RenketuTest, ACopyThatCannotBePutInPlaceLeavesTheEarlierExportWhole)
     EXPECT_FALSE(exporter.ExportFiles());
     EXPECT_EQ(FolderSnapshot(out_), before);
     ASSERT_FALSE(messages.Messages().empty());
-    EXPECT_EQ(messages.Messages().back().text, HokanSagyou::kCopyErrorMessage);
+    // With the cause the file layer met (a folder where the file goes).
+    EXPECT_EQ(messages.Messages().back().text.rfind(std::string(HokanSagyou::kCopyErrorMessage) + "\n", 0), 0u);
 
     // Once the folder is out of the way the export goes through.
     fs::remove_all(out_ / files.back().filename());

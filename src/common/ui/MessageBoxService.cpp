@@ -27,6 +27,8 @@ int MessageBoxService::Show(const MessageRequest& r)
 {
     QMessageBox box(QApplication::activeWindow());
     box.setWindowTitle(QString::fromStdString(r.caption));
+    // A message quotes the user's names and files as they are: never read as rich text.
+    box.setTextFormat(Qt::PlainText);
     box.setText(QString::fromStdString(r.text));
     switch (r.icon) {
     case MsgIcon::Information: box.setIcon(QMessageBox::Information); break;

@@ -720,9 +720,12 @@ bool CKoujiKoumokuPane::SaveItem()
     // A full disk refuses every file after the first: the user hears of the save once.
     OneSaveMessage message;
     // The item's files are saved as one (inside the job's whole save, that one covers them and
-    // its close is the view's to check). A unit that cannot begin could put nothing back.
+    // its close is the view's to check). A unit that cannot begin could put nothing back. An
+    // item's save leaves the ledger row alone: the unit keeps no copy of it.
     CKoujiUnit unit;
-    if (shared_.job) unit.BeginSave(shared_.job->FileName(), shared_.job->Header().koujiCode, shared_.job->Side());
+    if (shared_.job)
+        unit.BeginSaveFiles(shared_.job->FileName(), shared_.job->Header().koujiCode, shared_.job->Side(),
+                            SjisFieldText(shared_.job->Header().koujiMei1));
     bool ok = !unit.Refused();
     // The steps stop at the first that fails: the unit puts back what went before it.
     const auto save = [&](std::initializer_list<SheetState> states) {

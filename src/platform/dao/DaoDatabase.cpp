@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <fcntl.h>
 #include <sqlite3.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "platform/FileIo.h"
@@ -76,6 +78,14 @@ const char* SqlType(DaoType t)
 std::string LockPath(const std::filesystem::path& path)
 {
     return path.string() + "-lock";
+}
+
+// True when `path` names the file open as `fd`.
+bool NamesFile(const std::string& path, int fd)
+{
+    struct stat held {}, named {};
+    return ::fstat(fd, &held) == 0 && ::lstat(path.c_str(), &named) == 0 && held.st_ino == named.st_ino &&
+           held.st_dev == named.st_dev;
 }
 
 // The database and its journal companions (the lock file stays: another open may hold it).
@@ -216,7 +226,20 @@ void DaoDatabase::TakeLock(const std::filesystem::path& path, bool exclusive, bo
         throw DaoException(dao_error::kCannotOpen,
                            "ファイル '" + path.string() + "' を開けません。ロック ファイルを作成できません。");
     }
-    if (::flock(fd, (exclusive ? LOCK_EX : LOCK_SH) | LOCK_NB) != 0) {
+    const int how = (exclusive ? LOCK_EX : LOCK_SH) | LOCK_NB;
+    bool locked = ::flock(fd, how) == 0;
+    // A close that removed the lock file between this open and this lock (LeaveNothingBeside)
+    // leaves this one holding a file no one else finds: it is taken again by its name.
+    for (int tries = 0; locked && tries < 3 && !NamesFile(lockPath, fd); ++tries) {
+        ::close(fd);
+        fd = ::open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0666);
+        if (fd < 0 && readOnly) return;
+        if (fd < 0)
+            throw DaoException(dao_error::kCannotOpen,
+                               "ファイル '" + path.string() + "' を開けません。ロック ファイルを作成できません。");
+        locked = ::flock(fd, how) == 0;
+    }
+    if (!locked) {
         ::close(fd);
         if (exclusive) {
             throw DaoException(dao_error::kFileInUse,
@@ -227,6 +250,7 @@ void DaoDatabase::TakeLock(const std::filesystem::path& path, bool exclusive, bo
                                "' はほかのユーザーが排他モードで開いているため、開けません。");
     }
     lockFd_ = fd;
+    lockPath_ = lockPath;
 }
 
 void DaoDatabase::OpenHandle(const std::filesystem::path& path, bool create, bool readOnly)
@@ -368,6 +392,16 @@ void DaoDatabase::Close() noexcept
     txDepth_ = 0;
     readGroup_ = false;
     if (lockFd_ >= 0) {
+        // No other open of the file: the engine's index and an empty log go (a log with rows is
+        // the file's own until the next open folds it in), the lock file last, while held.
+        if (tidy_ && ::flock(lockFd_, LOCK_EX | LOCK_NB) == 0 && NamesFile(lockPath_, lockFd_)) {
+            const std::string file = lockPath_.substr(0, lockPath_.size() - std::strlen("-lock"));
+            struct stat wal {};
+            ::unlink((file + "-shm").c_str());
+            if (::lstat((file + "-wal").c_str(), &wal) == 0 && S_ISREG(wal.st_mode) && wal.st_size == 0)
+                ::unlink((file + "-wal").c_str());
+            ::unlink(lockPath_.c_str());
+        }
         ::close(lockFd_);  // releases the flock
         lockFd_ = -1;
     }
@@ -438,6 +472,12 @@ void DaoDatabase::ThrowEngine(int foreignKeyCode) const
                            "データベースの形式 '" + path_.string() + "' を認識できません。", rc);
     case SQLITE_FULL:
         throw DaoException(kDiskFull, "ディスクの空き容量が不足しています。", rc);
+    case SQLITE_IOERR: {
+        // The engine's own files (its write-ahead log's index) on a full medium: said as such.
+        const int err = db_ ? sqlite3_system_errno(db_) : 0;
+        if (err == ENOSPC || err == EDQUOT) throw DaoException(kDiskFull, "ディスクの空き容量が不足しています。", rc);
+        break;
+    }
     case SQLITE_CANTOPEN:
         throw DaoException(kCannotOpen, "ファイル '" + path_.string() + "' を開けません。", rc);
     default:

@@ -80,6 +80,11 @@ public:
     bool IsReadOnly() const { return readOnly_; }
     bool IsExclusive() const { return exclusive_; }
     const std::filesystem::path& Path() const { return path_; }
+    // A file on a medium the user takes away (a backup destination): each close that finds no
+    // other open of the file removes what the engine and the layer keep beside it (the lock file,
+    // the log's index, an empty log), also after a failed open. Holds for this object's later
+    // opens; set before Open.
+    void LeaveNothingBeside(bool tidy) noexcept { tidy_ = tidy; }
 
     // Creates a table with its fields (in ordinal order) and indexes; the "create, then append"
     // of a table definition in one step. Key columns of every index are NOT NULL.
@@ -167,6 +172,8 @@ private:
 
     sqlite3* db_ = nullptr;
     int lockFd_ = -1;
+    std::string lockPath_;  // of lockFd_
+    bool tidy_ = false;     // see LeaveNothingBeside
     bool readOnly_ = false;
     bool exclusive_ = false;
     bool created_ = false;  // this object created the open file

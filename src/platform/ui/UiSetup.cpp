@@ -1,7 +1,9 @@
 #include "platform/ui/UiSetup.h"
 
 #include <QApplication>
+#include <QEvent>
 #include <QFont>
+#include <QLabel>
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QTranslator>
@@ -27,4 +29,28 @@ void InstallQtTranslations(QApplication& app)
         QApplication::installTranslator(tr);
     else
         delete tr;
+}
+
+namespace {
+class PlainTextLabels : public QObject {
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        // Before a label is first laid out or shown; a text set later keeps the format.
+        if (event->type() == QEvent::Polish)
+            if (auto* label = qobject_cast<QLabel*>(watched); label && label->textFormat() == Qt::AutoText)
+                label->setTextFormat(Qt::PlainText);
+        return false;
+    }
+};
+}  // namespace
+
+void ShowLabelsAsPlainText(QCoreApplication& app)
+{
+    const QString name = QStringLiteral("PlainTextLabels");
+    if (app.findChild<QObject*>(name, Qt::FindDirectChildrenOnly)) return;
+    auto* filter = new PlainTextLabels(&app);
+    filter->setObjectName(name);
+    app.installEventFilter(filter);
 }

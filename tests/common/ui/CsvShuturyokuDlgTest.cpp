@@ -7,7 +7,9 @@
 #include <QtTest/QTest>
 #include <cstdlib>
 
+#include "common/MessageService.h"
 #include "common/ui/DirSanshouDlg.h"
+#include "common/ui/MessageBoxService.h"
 #include "ids/CommonDialogIds.h"
 #include "platform/DriveTable.h"
 #include "platform/Registry.h"
@@ -104,6 +106,36 @@ TEST_F(DriveListTest, CsvDialogListsTheDrivesAndWalksEachDrivesTree)
     EXPECT_EQ(driveAfterSame, 'C');
     EXPECT_EQ(onUsb, usb.string() + "|  u1");
     EXPECT_EQ(dlg.Folder().toStdString(), usb.string());
+}
+
+// A job's name, and a message quoting it, show the name as typed: "<B>" in it is text, not
+// a bold tag.
+TEST_F(DriveListTest, AJobsNameShowsAsTyped)
+{
+    const QString name = QStringLiteral("<B>工場</B>照明");
+    ScriptedDialogs dialogs;
+    dialogs.Answer([&](QDialog& d) {
+        auto* label = Child<QLabel>(&d, CCsvShuturyokuDlg::kJobName);
+        ASSERT_TRUE(label);
+        EXPECT_TRUE(label->text().contains(name));
+        EXPECT_EQ(label->textFormat(), Qt::PlainText);
+        Press(d, 2);
+    });
+    CCsvShuturyokuDlg dlg;
+    dlg.SetJobName(name);
+    dlg.SetFileName(QStringLiteral("0123456789ABC"));
+    dlg.DoModal();
+
+    MessageBoxService boxes;
+    ScopedMessageService scope(&boxes);
+    dialogs.Answer([&](QDialog& d) {
+        auto* label = d.findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+        ASSERT_TRUE(label);
+        EXPECT_EQ(label->text(), QStringLiteral("「<B>工場</B>照明」を削除しますか？"));
+        EXPECT_EQ(label->textFormat(), Qt::PlainText);
+        QTest::keyClick(&d, Qt::Key_Escape);
+    });
+    ShowMessage("「<B>工場</B>照明」を削除しますか？", kProductCaption, MsgIcon::Question, MsgButtons::YesNo);
 }
 
 TEST_F(DriveListTest, WithoutAHardDiskNothingIsSelected)

@@ -558,6 +558,43 @@ TEST_F(KoumokuSheetsPathTest, ASaveThatWasPutBackLeavesItsEditsToTheNextSave)
     EXPECT_EQ(Val(pane->BugakeHiroi()->Table().Row(1).suuryou[1]), 200 * Y);
 }
 
+// A save with nothing to write makes no save unit: an unchanged item's 材料/経費 toggles and its
+// 戻る, the job's save and the close after 積算入力の終了 write no unit record and sync nothing for
+// one.
+TEST_F(KoumokuSheetsPathTest, ASaveWithNothingToWriteMakesNoUnit)
+{
+    const std::int64_t job = MakeJob(0, 0, kJob);
+    ASSERT_TRUE(fixture::WriteKousei(kJob, 0, {fixture::Koumoku(101, "1", "幹線設備", 1)}));
+    SeedMaterial();
+    auto view = OpenView(job);
+    ASSERT_EQ(view->Mode(), 1);
+    CKoujiKoumokuPane* pane = OpenItemWithPickedMaterial(*view);
+    ASSERT_NE(pane, nullptr);
+    const auto toggles = [&] {
+        for (int id : {KoumokuCmd::kKeihi, KoumokuCmd::kZairyou, KoumokuCmd::kKeihi, KoumokuCmd::kZairyou})
+            ClickPaneButton(pane->findChild<CPaneButton*>(QString::number(id)));
+    };
+    toggles();  // what the picked material changed, and the expenses' first file, are written
+    view->SaveAll();
+    std::vector<FileEventRecord> log;
+    RecordFileEvents(&log);
+    toggles();
+    ClickPaneButton(pane->findChild<CPaneButton*>(QString::number(KoumokuCmd::kModoru)));
+    EXPECT_EQ(view->Mode(), 1);
+    view->SaveAll();
+    view->OnCommand(kCmdEndWork);
+    view.reset();
+    RecordFileEvents(nullptr);
+    // (What the sheets write of their own as they are left, their settings and the expenses'
+    // file, is not a save unit's.)
+    const std::string record = KoujiUnitRecord(kJob).string();
+    int unitEvents = 0;
+    for (const FileEventRecord& e : log) unitEvents += e.path == record || e.path == Folders::Data().string();
+    EXPECT_EQ(unitEvents, 0);
+    EXPECT_FALSE(std::filesystem::exists(KoujiUnitRecord(kJob)));
+    EXPECT_TRUE(messages.Messages().empty());
+}
+
 // A save of the take-off file cut short, its journal left as zeros (what a power loss can leave):
 // the item opens with the user told the file could not be read, and what is then typed on the
 // empty sheet is not saved over the rows; the job opened again shows them.
