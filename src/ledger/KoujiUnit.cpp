@@ -10,6 +10,7 @@
 #include "platform/Cp932.h"
 #include "platform/FileIo.h"
 #include "platform/JobFileName.h"
+#include "platform/SystemError.h"
 
 namespace fs = std::filesystem;
 
@@ -175,6 +176,8 @@ std::string KoujiSaveFailedText(const CKoujiUnit& unit)
 {
     std::string text = "積算結果ファイルに書き込めません。";
     if (!unit.RefusedBecause().empty()) text += "\n" + unit.RefusedBecause();
+    // Else the cause the file layer met last (a commit whose flush the disk refused).
+    else if (const int err = LastSystemError()) text += "\n" + SystemErrorText(err);
     return text;
 }
 

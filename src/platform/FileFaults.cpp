@@ -9,7 +9,7 @@ struct Fault {
     int err = 0;
     bool every = false;
 };
-Fault faults[5];
+Fault faults[6];
 bool armed = false;
 std::vector<FileEventRecord>* eventLog = nullptr;
 

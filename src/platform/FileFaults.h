@@ -6,8 +6,9 @@
 #include <string>
 #include <vector>
 
-// Link: a second name for a file (link, linkat); Unnamed: a file made without a name (O_TMPFILE).
-enum class FileOp { Open, Read, Write, Link, Unnamed };
+// Link: a second name for a file (link, linkat); Unnamed: a file made without a name (O_TMPFILE);
+// Sync: a unit's flush of a file changed in place before its commit (a write the disk refuses late).
+enum class FileOp { Open, Read, Write, Link, Unnamed, Sync };
 
 // The `nth` operation of the kind from now on (1 = the next) fails with `err`; the others go
 // through. Arming again replaces the kind's fault.

@@ -332,12 +332,17 @@ bool FileUnit::Commit()
     // A file changed in place reaches the disk before the record that could take it back goes
     // (a file replaced whole was synced by its own save): after a power loss the unit reads
     // as before it, or as after it.
+    // A step that fails tells its cause (LastSystemError) and logs the system's own text.
     for (const std::string& f : inPlace_) {
         const int fd = ::open(f.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
         if (fd < 0 && errno == ENOENT) continue;  // removed later within the unit
-        const bool synced = fd >= 0 && ::fdatasync(fd) == 0;
+        const bool synced = fd >= 0 && !FileFaultHit(FileOp::Sync) && ::fdatasync(fd) == 0;
+        const int err = errno;
         if (fd >= 0) ::close(fd);
-        if (!synced) return false;
+        if (!synced) {
+            LoggedSystemError("sync " + f, err);
+            return false;
+        }
         NoteFileEvent(FileEvent::SyncFile, f);
     }
     // The mark says "a unit is clearing up" until the last kept file is gone: a start after a
@@ -346,10 +351,16 @@ bool FileUnit::Commit()
     const bool marked = !kept_.empty() || !journals_.empty();
     if (marked) {
         const int fd = ::open(mark.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
-        if (fd < 0) return false;
+        if (fd < 0) {
+            LoggedSystemError("create " + mark.string(), errno);
+            return false;
+        }
         ::close(fd);
     }
-    if (::unlink(record_.c_str()) != 0 && errno != ENOENT) return false;
+    if (::unlink(record_.c_str()) != 0 && errno != ENOENT) {
+        LoggedSystemError("remove " + record_.string(), errno);
+        return false;
+    }
     NoteFileEvent(FileEvent::Remove, record_.string());
     // The record's removal is on the disk before what could put the files back goes. A folder
     // that cannot be synced leaves the unit committed all the same: the record is gone.

@@ -263,7 +263,13 @@ bool BackupDocumentFiles(SideListings& sides, const fs::path& folder, const std:
         }
         sides.kept[side].Forget(name);
     }
-    return unit.Commit();
+    // A commit the medium refuses (a late flush) says why; the unit puts the older backup back.
+    ClearLastSystemError();
+    if (!unit.Commit()) {
+        ShowMessage(CopyFailedText(LastSystemError()));
+        return false;
+    }
+    return true;
 }
 
 bool StageKeptFiles(SideListings& sides, const fs::path& folder, const std::string& name, StagedFiles& staged,
@@ -470,7 +476,15 @@ bool CSekisanDataCopy::RestoreOne(SekisanDaityouRec row, CSekisanDaityouDb& db, 
         }
         listings.live[side].Forget(name);
     }
-    return unit.Commit();
+    // A commit the disk refuses (a late flush) puts the job and its row back and says why.
+    ClearLastSystemError();
+    if (!unit.Commit()) {
+        const int err = LastSystemError();
+        unit.RollBack(&db);
+        ShowMessage(CopyFailedText(err));
+        return false;
+    }
+    return true;
 }
 
 bool CSekisanDataCopy::RestoreJobsByYear()

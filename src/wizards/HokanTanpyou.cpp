@@ -222,7 +222,9 @@ bool CTanpyouDataCopy::RestoreOne(TanpyouDaityouRec row, CTanpyouDaityouDb& db, 
         unit.RollBack(&db);
         return false;
     }
-    return unit.Commit();
+    // A commit the disk refuses (a late flush) puts the document back and says why.
+    ClearLastSystemError();
+    return unit.Commit() || fail(LastSystemError());
 }
 
 std::vector<std::string> RecoverTanpyouRestores() { return RecoverTanpyouUnits(); }

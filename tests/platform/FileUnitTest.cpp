@@ -7,6 +7,7 @@
 #include "platform/BinaryFile.h"
 #include "platform/FileFaults.h"
 #include "platform/FileIo.h"
+#include "platform/SystemError.h"
 #include "support/LinklessMedium.h"
 #include "support/TestEnv.h"
 
@@ -497,3 +498,20 @@ TEST(BinaryFileJournalTest, AJournalBeyondItsFileIsSetAsideNotPlayed)
 }
 
 }  // namespace
+
+// The disk refuses the flush of a file changed in place at the commit (an error the disk reports
+// late): the commit fails with the cause it met and logged, and the unit rolls back whole.
+TEST_F(FileUnitTest, ACommitWhoseFlushTheDiskRefusesSaysWhyAndRollsBackWhole)
+{
+    PlantJob();
+    ASSERT_TRUE(unit.Begin(P(".JOB.unit"), {{dir.path(), "JOB."}}, {}));
+    ChangeEverything();
+    ClearLastSystemError();
+    InjectFileFault(FileOp::Sync, 1, EIO);
+    EXPECT_FALSE(unit.Commit());
+    ClearFileFaults();
+    EXPECT_EQ(LastSystemError(), EIO);
+    EXPECT_EQ(SystemErrorText(LastSystemError()), "ディスクの読み書きでエラーが起きました。");
+    EXPECT_TRUE(unit.RollBack());
+    ExpectOld();
+}

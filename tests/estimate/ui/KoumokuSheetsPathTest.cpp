@@ -535,7 +535,7 @@ TEST_F(KoumokuSheetsPathTest, ASaveThatWasPutBackLeavesItsEditsToTheNextSave)
             ASSERT_TRUE(std::filesystem::create_directory(mark));
             save();
             ASSERT_EQ(messages.Messages().size(), 1u);
-            EXPECT_EQ(messages.Messages()[0].text, "積算結果ファイルに書き込めません。");
+            EXPECT_EQ(messages.Messages()[0].text.rfind("積算結果ファイルに書き込めません。\n", 0), 0u) << messages.Messages()[0].text;  // with its cause
             EXPECT_EQ(Changed(JobFiles(), before), std::vector<std::string>{});
             std::filesystem::remove(mark);
             save();
@@ -767,7 +767,7 @@ TEST_F(KoumokuSheetsPathTest, AnItemThatCouldNotBeSavedStaysOpenWithItsEdits)
         leave();
         QTest::qWait(100);  // a recompute reloads the open item a moment later
         ASSERT_EQ(messages.Messages().size(), 1u);
-        EXPECT_EQ(messages.Messages()[0].text, "積算結果ファイルに書き込めません。");
+        EXPECT_EQ(messages.Messages()[0].text.rfind("積算結果ファイルに書き込めません。\n", 0), 0u) << messages.Messages()[0].text;  // with its cause
         EXPECT_EQ(view->Mode(), 2);
         EXPECT_FALSE(std::filesystem::exists(csvFolder / "JOB0000000001.CSV"));
         EXPECT_TRUE(left.isEmpty());

@@ -351,7 +351,7 @@ TEST_F(RenketuImportTest, ASaveThatCannotReachTheFilesStopsBothHandOvers)
         messages.Clear();
         ClickPaneButton(pane->Button(button));
         ASSERT_EQ(messages.Messages().size(), 1u);
-        EXPECT_EQ(messages.Messages()[0].text, "積算結果ファイルに書き込めません。");
+        EXPECT_EQ(messages.Messages()[0].text.rfind("積算結果ファイルに書き込めません。\n", 0), 0u) << messages.Messages()[0].text;  // with its cause
         EXPECT_TRUE(runs.empty());
     }
     EXPECT_EQ(ItemRows(701)[0], "");

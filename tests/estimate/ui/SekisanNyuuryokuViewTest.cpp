@@ -441,7 +441,7 @@ TEST_F(SekisanViewTest, ASaveWhoseUnitCannotCloseIsPutBackAndSaysSo)
     EXPECT_EQ(*ReadWholeFile(Folders::Mitsumori() / "JOB0000000001.KJH"), header);
     EXPECT_TRUE(view->Job().HeaderChanged());
     ASSERT_EQ(messages.Messages().size(), 1u);
-    EXPECT_EQ(messages.Messages()[0].text, "積算結果ファイルに書き込めません。");
+    EXPECT_EQ(messages.Messages()[0].text.rfind("積算結果ファイルに書き込めません。\n", 0), 0u) << messages.Messages()[0].text;  // with its cause
     // Once the unit can close, the next save writes what the failed one could not.
     std::filesystem::remove(mark);
     view->SaveAll();
