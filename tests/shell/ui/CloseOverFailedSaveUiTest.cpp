@@ -318,3 +318,37 @@ TEST_F(CloseOverFailedSaveUiTest, TheProgramsEndAfterTheWindowClosedAsksNothingM
 }
 
 }  // namespace
+
+namespace {
+
+// The desktop's logout asks the program to save (Qt's session manager): the open work area saves;
+// over a failed save it asks when the session lets it (いいえ cancels the logout), and otherwise
+// only reports the failure. The work area stays open either way; the next request stores it.
+TEST_F(CloseOverFailedSaveUiTest, ALogoutSavesTheWorkAreaAndAFailedSaveCancelsIt)
+{
+    StartShown();
+    ++round_;
+    OpenEstimate(true);
+    WorkAreaView* view = View();
+    RefuseFileOp(FileOp::Write, ENOSPC);
+    messages.SetFallbackAnswer(IDNO);
+    EXPECT_FALSE(app->CommitData(true));
+    ASSERT_EQ(messages.Messages().size(), 2u) << ::testing::PrintToString(Texts());
+    EXPECT_EQ(messages.Messages()[1].defaultButton, IDNO);
+    messages.Clear();
+    EXPECT_FALSE(app->CommitData(false));
+    ASSERT_EQ(messages.Messages().size(), 1u) << "told, not asked: " << ::testing::PrintToString(Texts());
+    EXPECT_EQ(View(), view);
+
+    ClearFileFaults();
+    messages.Clear();
+    EXPECT_TRUE(app->CommitData(true));
+    EXPECT_TRUE(messages.Messages().empty()) << ::testing::PrintToString(Texts());
+    EXPECT_EQ(View(), view);
+    Restart();
+    OpenEstimate(false);
+    auto* v = dynamic_cast<CSekisanNyuuryokuView*>(View());
+    EXPECT_EQ(dynamic_cast<CKoujiKouseiPane*>(v->Kousei())->Grid()->GetCellValue(2, 1), QString::fromStdString(Typed()));
+}
+
+}  // namespace
