@@ -1220,3 +1220,29 @@ TEST_F(TanpyouCadTest, NoItemsFromTheCadIsSaidAndCsvOutputWritesIntoTheChosenFol
         << Cp932ToUtf8(bytes);
     EXPECT_EQ(bytes.find(S("\"電灯工事\",\"合計")), 0u);
 }
+
+// Closing the work area (another one opened, 900, the program's end) over a document whose save
+// fails: told, then asked with いいえ the default; いいえ keeps the sheet with the typed count, and
+// the next close, once the disk takes writes, stores it.
+TEST_F(TanpyouNyuuryokuTest, TheWorkAreasCloseOverAFailedSaveAsksAndNoKeepsTheSheet)
+{
+    Seed({Material("VVF", 77, 2 * Y, 1000 * Y)});
+    Open();
+    Type(Grid(), 4, 1, "3");
+    RefuseFileOp(FileOp::Write, ENOSPC);
+    messages.Clear();
+    messages.SetFallbackAnswer(IDNO);
+    EXPECT_FALSE(view->PrepareClose());
+    ClearFileFaults();
+    ASSERT_EQ(messages.Messages().size(), 2u);
+    EXPECT_EQ(messages.Messages()[1].text, "保存できなかったデータがあります。\n単発帳票管理を終了しますか？");
+    EXPECT_EQ(messages.Messages()[1].defaultButton, IDNO);
+    EXPECT_EQ(view->Mode(), 3);
+    EXPECT_TRUE(Sheet().RowsChanged());
+    EXPECT_EQ(Val(Sheet().Table().Row(1).suuryou), 3 * Y);
+
+    messages.Clear();
+    EXPECT_TRUE(view->PrepareClose());
+    EXPECT_TRUE(messages.Messages().empty());
+    EXPECT_FALSE(Sheet().RowsChanged());
+}
