@@ -76,6 +76,8 @@ public:
     virtual void UpdateCurrentSlip(const TanpyouDaityouRec& row) = 0;
     // Where the pane stands in a view of that area.
     virtual QRect AreaIn(const QRect& view) const { return view; }
+    // Writes a document number recorded whose write failed; false when it fails again (said so).
+    virtual bool SaveNumbers() { return true; }
 };
 
 // Totals window (5002): also the source of the totals list's pages.

@@ -78,6 +78,14 @@ CTanpyouKanriPane::CTanpyouKanriPane(QWidget* parent) : QWidget(parent)
 CTanpyouKanriPane::~CTanpyouKanriPane()
 {
     WriteTanpyouNendo(nendo_);
+    // Each number was written when it was taken; one whose write failed was told then and asked
+    // about at the work area's close, which the user let go: it is not tried again here.
+    if (bangou_.Changed()) bangou_.Load();
+}
+
+void CTanpyouKanriPane::RecordNumber(std::string_view number, int kind)
+{
+    bangou_.SetLastNumber(number, kind);
     bangou_.Save();
 }
 

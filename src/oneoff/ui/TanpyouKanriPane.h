@@ -6,6 +6,7 @@
 #include <QWidget>
 #include <array>
 #include <memory>
+#include <string_view>
 #include <vector>
 
 #include "common/KanriBangouFile.h"
@@ -89,6 +90,7 @@ public:
     int Nendo() const { return nendo_; }
     const std::vector<TanpyouKanriEntry>& TransferArea() const { return transfer_; }
     CKanriBangouFile& Bangou() { return bangou_; }
+    bool SaveNumbers() override { return bangou_.Save(); }
     CPaneButton* Button(int id) const;
     QScrollBar* LedgerBar() const { return ledgerBar_; }
     QScrollBar* SlipBar() const { return slipBar_; }
@@ -103,6 +105,9 @@ protected:
     void wheelEvent(QWheelEvent* e) override;
 
 private:
+    // Records the number a document took and writes it at once, while the user is there to be
+    // told of a failure (a restore or the close may come before the pane goes).
+    void RecordNumber(std::string_view number, int kind);
     void CalcLayout();
     void PlaceButtons();
     void SetScrollRanges();

@@ -52,7 +52,7 @@ int CTanpyouKanriPane::NewSlip(TanpyouDaityouRec* out, const QPoint& at)
     h.zeiMode = zei.IsZeiAri(side_) ? 1 : 0;
     TanpyouDaityouRec row = SlipRowOfHeader(h, current_.key);
     const int result = RegisterTanpyouSlip(&row, &h);
-    bangou_.SetLastNumber(SjisFieldText(side_ == 0 ? h.mitsumoriNo : h.seikyuuNo), side_);
+    RecordNumber(SjisFieldText(side_ == 0 ? h.mitsumoriNo : h.seikyuuNo), side_);
     if (result == 1 && out) *out = row;
     return result;
 }
@@ -82,7 +82,7 @@ void CTanpyouKanriPane::ChangeSlip(int index, const QPoint& at)
         const char* headerNumber = quote ? h.mitsumoriNo : h.seikyuuNo;
         if (SjisFieldText(rowNumber, 13) != SjisFieldText(headerNumber, 13)) {
             std::memcpy(rowNumber, headerNumber, 13);
-            bangou_.SetLastNumber(SjisFieldText(headerNumber, 13), h.side);
+            RecordNumber(SjisFieldText(headerNumber, 13), h.side);
         }
         (quote ? r.mitsumoriSakusei : r.seikyuuSakusei) = quote ? h.mitsumoriSakusei : h.seikyuuSakusei;
         (quote ? r.mitsumoriInsatsu : r.seikyuuInsatsu) = quote ? h.mitsumoriInsatsu : h.seikyuuInsatsu;
@@ -122,7 +122,7 @@ void CTanpyouKanriPane::CopySlip(int index)
     CTanpyouFile::CopySet(oldName.c_str(), SjisFieldText(h.fileName).c_str(), side_);
     if (RegisterTanpyouSlip(&r, &h) == 1) {
         slips_.insert(slips_.begin() + index, e);
-        bangou_.SetLastNumber(SjisFieldText(side_ == 0 ? h.mitsumoriNo : h.seikyuuNo), side_);
+        RecordNumber(SjisFieldText(side_ == 0 ? h.mitsumoriNo : h.seikyuuNo), side_);
         SetScrollRanges();
     }
     update();
@@ -166,7 +166,7 @@ void CTanpyouKanriPane::OnTenki()
         return;
     }
     // Only a posting that went through takes the invoice number: a rolled-back one left no invoice.
-    bangou_.SetLastNumber(SjisFieldText(h.mitsumoriNo), 1);
+    RecordNumber(SjisFieldText(h.mitsumoriNo), 1);
     slips_[static_cast<std::size_t>(selSlip_)].row = r;
     ShowMessage(Cp932ToUtf8(SjisFieldText(e.row.kenmei)) + " を\n見積から請求へ転記しました。");
 }

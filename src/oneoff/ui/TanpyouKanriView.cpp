@@ -69,6 +69,8 @@ CTanpyouKanriView::~CTanpyouKanriView()
 bool CTanpyouKanriView::SaveForClose()
 {
     if (!created_ || !nyuuryoku_) return true;
+    // A document number whose write failed when it was taken is written now, or asked about.
+    const bool numbers = !kanri_ || kanri_->SaveNumbers();
     bool cover = true;
     if (insatsu_ && (mode_ == 4 || mode_ == 5)) {
         // Closed in print mode: what the print changed is kept as leaving print mode keeps it,
@@ -76,9 +78,9 @@ bool CTanpyouKanriView::SaveForClose()
         TakePrintResults();
         cover = insatsu_->SaveCover();
     } else if (mode_ != 3) {
-        return true;
+        return numbers;
     }
-    return nyuuryoku_->SaveBeforeLeaving() && cover;
+    return nyuuryoku_->SaveBeforeLeaving() && cover && numbers;
 }
 
 QString CTanpyouKanriView::TitlePart() const

@@ -480,6 +480,10 @@ TEST_F(TanpyouKanriPaneTest, APostingRolledBackTakesNoNumber)
     ASSERT_EQ(messages.Messages().size(), 2u);
     EXPECT_EQ(messages.Messages()[1].text, "照明 を\n見積から請求へ転記しました。");
     EXPECT_EQ(pane->Bangou().LastNumber(1), "M-1");
+    // Written when the number is taken, not when the pane goes.
+    CKanriBangouFile written;
+    written.Load();
+    EXPECT_EQ(written.LastNumber(1), "M-1");
 }
 
 TEST_F(TanpyouKanriPaneTest, TransferAreaAndOpening)
