@@ -54,6 +54,17 @@ private:
     std::string caught_;
 };
 
+// Messages with no one to show them to (a save at a logout that allows no dialog, a retry the user
+// already let go): each is answered with its default button and shown to no one; a failure is
+// still logged.
+class UnshownMessages : public IMessageService {
+public:
+    int Show(const MessageRequest& request) override
+    {
+        return request.defaultButton ? request.defaultButton : FirstButtonAnswer(request.buttons);
+    }
+};
+
 // The messages of one action (a save and the steps it calls): while a group is open, a message
 // already shown in it (same text and caption) is not shown again and its first answer is given
 // back, so that a failed save shows each of its messages once however many of its steps meet

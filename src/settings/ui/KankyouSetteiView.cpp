@@ -2,6 +2,7 @@
 
 #include <QEvent>
 
+#include "common/FailureMessages.h"
 #include "common/MessageService.h"
 #include "common/OptionSettei.h"
 #include "common/TaniHyou.h"
@@ -21,11 +22,6 @@
 #include "common/ui/BackupWizard.h"
 
 namespace {
-
-class SilentMessages : public IMessageService {
-public:
-    int Show(const MessageRequest& r) override { return r.defaultButton ? r.defaultButton : FirstButtonAnswer(r.buttons); }
-};
 
 constexpr int kCategoryKankyouSettei = 4;
 
@@ -54,8 +50,8 @@ CKankyouSetteiView::~CKankyouSetteiView()
     {
         // Left open only when its save failed, said so, and the user chose to close anyway: its
         // destruction rule tries once more without telling the same failure again.
-        SilentMessages silent;
-        ScopedMessageService quiet(ClosedWithoutSaving() ? &silent : CurrentMessageService());
+        UnshownMessages unshown;
+        ScopedMessageService quiet(ClosedWithoutSaving() ? &unshown : CurrentMessageService());
         // The pane's destruction rule runs now, while the view still exists.
         delete pane_.data();
     }

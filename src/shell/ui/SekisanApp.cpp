@@ -7,6 +7,7 @@
 #include <QSessionManager>
 #include <QTableView>
 
+#include "common/FailureMessages.h"
 #include "common/Folders.h"
 #include "common/UpdateUnit.h"
 #include "ledger/KoujiUnit.h"
@@ -128,8 +129,9 @@ bool CSekisanApp::CreateMainFrame()
     // A desktop logout asks before it ends the session: the work area saves, and when that fails
     // and the user chooses to stay, the logout is cancelled.
     connect(qApp, &QGuiApplication::commitDataRequest, this, [this](QSessionManager& manager) {
-        if (!CommitData(manager.allowsInteraction())) manager.cancel();
-        manager.release();
+        const bool mayAsk = manager.allowsInteraction();
+        if (!CommitData(mayAsk) && mayAsk) manager.cancel();
+        if (mayAsk) manager.release();
     });
     mainFrame_->PlaceOnScreen();
     mainFrame_->show();
@@ -224,7 +226,11 @@ bool CSekisanApp::CommitData(bool mayAsk)
 {
     if (!workAreaFrame_) return true;
     if (mayAsk) return MayCloseWorkArea();
-    LeaveWorkArea();
+    // No dialog may be shown: what was typed is confirmed and saved, a failure only logged (a
+    // changed layout, which would ask, stays in its editor).
+    CommitGridEdits(workAreaFrame_);
+    UnshownMessages unshown;
+    ScopedMessageService quiet(&unshown);
     WorkAreaView* view = workAreaFrame_->View();
     return !view || view->SaveForClose();
 }

@@ -41,8 +41,9 @@ public:
     // The main window is to close: the open work area saves (and asks after a failed save);
     // false keeps the program running with the work area as it was.
     bool CloseForExit();
-    // The desktop's session is ending: the open work area saves; `mayAsk` lets it ask after a
-    // failed save. False: the user chose to stay (the logout is cancelled).
+    // The desktop's session is ending: the open work area saves; `mayAsk` lets it show a failure
+    // and ask (without it nothing is shown). False: the save failed and, asked, the user chose to
+    // stay (the logout is cancelled).
     bool CommitData(bool mayAsk);
 
     CMainFrame* MainFrame() const { return mainFrame_.get(); }

@@ -323,7 +323,7 @@ namespace {
 
 // The desktop's logout asks the program to save (Qt's session manager): the open work area saves;
 // over a failed save it asks when the session lets it (いいえ cancels the logout), and otherwise
-// only reports the failure. The work area stays open either way; the next request stores it.
+// shows nothing. The work area stays open either way; the next request stores it.
 TEST_F(CloseOverFailedSaveUiTest, ALogoutSavesTheWorkAreaAndAFailedSaveCancelsIt)
 {
     StartShown();
@@ -337,7 +337,8 @@ TEST_F(CloseOverFailedSaveUiTest, ALogoutSavesTheWorkAreaAndAFailedSaveCancelsIt
     EXPECT_EQ(messages.Messages()[1].defaultButton, IDNO);
     messages.Clear();
     EXPECT_FALSE(app->CommitData(false));
-    ASSERT_EQ(messages.Messages().size(), 1u) << "told, not asked: " << ::testing::PrintToString(Texts());
+    EXPECT_TRUE(messages.Messages().empty()) << "no dialog without the session's leave: "
+                                             << ::testing::PrintToString(Texts());
     EXPECT_EQ(View(), view);
 
     ClearFileFaults();
