@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "common/MessageService.h"
 
@@ -34,7 +35,7 @@ public:
     int Show(const MessageRequest& request) override
     {
         if (request.buttons != MsgButtons::Ok) return prev_->Show(request);
-        if (caught_.empty()) caught_ = request.text;
+        caught_.push_back(request);
         return IDOK;
     }
     // Caught: its text reaches the user, if at all, inside the action's own message.
@@ -42,16 +43,25 @@ public:
     {
         return request.buttons == MsgButtons::Ok || prev_->Drops(request);
     }
-    const std::string& Caught() const { return caught_; }
+    // The first message caught, the cause of the action's own; empty when none.
+    std::string Caught() const { return caught_.empty() ? std::string() : caught_.front().text; }
     // Stops catching: what follows is shown.
     void Release()
     {
         if (CurrentMessageService() == this) SetMessageService(prev_);
     }
+    // Stops catching and shows what was caught as it was asked for (an action that went through
+    // has no message of its own to carry them).
+    void ShowCaught()
+    {
+        Release();
+        for (const MessageRequest& r : caught_) ShowMessage(r.text, r.caption, r.icon, r.buttons, r.defaultButton);
+        caught_.clear();
+    }
 
 private:
     IMessageService* prev_;
-    std::string caught_;
+    std::vector<MessageRequest> caught_;
 };
 
 // Messages with no one to show them to (a save at a logout that allows no dialog, a retry the user

@@ -158,7 +158,7 @@ SaveResult CategoryRows<Level>::Save()
         ShowFailure(WithCause(kSavePartlyFailedText, steps.Caught()));
         return SaveResult::PartlyFailed;
     }
-    if (!steps.Caught().empty()) ShowMessage(steps.Caught());
+    steps.ShowCaught();
     modified_ = false;
     return SaveResult::Saved;
 }

@@ -187,7 +187,7 @@ SaveResult CShousaiRows::Save()
         ShowFailure(WithCause(kSavePartlyFailedText, steps.Caught()));
         return SaveResult::PartlyFailed;
     }
-    if (!steps.Caught().empty()) ShowMessage(steps.Caught());
+    steps.ShowCaught();
     changed_ = false;
     return SaveResult::Saved;
 }
