@@ -360,7 +360,8 @@ struct FoundMaterial {
 // The material of `key` in one open table, with its middle category and master position.
 bool FindMaterialIn(CZairyouDb& table, std::int64_t key, FoundMaterial& out)
 {
-    if (!table.ReadDetail(out.material, key)) return false;
+    // Key 0 would read whatever row the table stands on: no material has it.
+    if (key == 0 || !table.ReadDetail(out.material, key)) return false;
     ZairyouDaibunruiRec major{};
     out.middle = ZairyouChuubunruiRec{};
     const int middleRow = table.ReadMiddle(out.middle, out.material.parentKey) ? out.middle.row : 0;
@@ -511,6 +512,27 @@ void CHiroiTable::MergeFukugouRows(const FukugouHiroiRec* pickRows)
         if (state[kind] == 0) state[kind] = tables[kind].Open(kind, 0) ? 1 : -1;
         return state[kind] == 1 ? &tables[kind] : nullptr;
     };
+    // A row typed into a composition (a main-material entry with no material, key 0) is no
+    // material: it is looked up nowhere and summed with nothing, and becomes a row of its own.
+    // It keeps the key of the earlier row of the same texts, each earlier row taken once.
+    std::vector<int> typedRows;
+    for (int r = 1; r <= kBugakeHiroiRows; ++r)
+        if (Row(r).rowKey != 0 && Row(r).kind == kHiroiFukugouBuhin && Row(r).sourceKey == 0)
+            typedRows.push_back(r);
+    auto typedRowKey = [&](const BugakeHiroiRec& made) {
+        for (int& r : typedRows) {
+            if (r == 0) continue;
+            const BugakeHiroiRec& old = Row(r);
+            if (std::memcmp(old.hinmei, made.hinmei, sizeof made.hinmei) == 0 &&
+                std::memcmp(old.kikaku, made.kikaku, sizeof made.kikaku) == 0 &&
+                std::memcmp(old.tani, made.tani, sizeof made.tani) == 0) {
+                const std::int64_t key = old.rowKey;
+                r = 0;
+                return key;
+            }
+        }
+        return NewRowKey();
+    };
     for (int p = 0; p < kFukugouHiroiRows && merged.size() < kBugakeHiroiRows; ++p) {
         const FukugouHiroiRec& pick = pickRows[p];
         if (pick.rowKey == 0) continue;
@@ -520,6 +542,20 @@ void CHiroiTable::MergeFukugouRows(const FukugouHiroiRec* pickRows)
                 if (entry.type != kKouseiShuyouZairyou) continue;
                 const std::int64_t material = entry.MaterialKey();
                 const std::int64_t quantity = FukugouEntryQuantity(entry.quantity, pick.suuryou);
+                if (material == 0) {
+                    BugakeHiroiRec r{};
+                    r.kind = kHiroiFukugouBuhin;
+                    r.sourceTable = -1;
+                    CopySjisField(r.hinmei, SjisFieldText(entry.name));
+                    CopySjisField(r.kikaku, SjisFieldText(entry.spec));
+                    CopySjisField(r.tani, SjisFieldText(entry.unit));
+                    r.rowKey = typedRowKey(r);
+                    r.suuryou[0] = quantity;
+                    r.uriTanka = entry.MaterialPrice();
+                    r.genka = entry.MaterialCost();
+                    merged.push_back(r);
+                    continue;
+                }
                 auto same = std::find_if(merged.begin(), merged.end(), [&](const BugakeHiroiRec& r) {
                     return r.kind == kHiroiFukugouBuhin && r.sourceKey == material;
                 });

@@ -192,3 +192,88 @@ TEST_F(FukugouMergeTest, AtMostAThousandRows)
     EXPECT_EQ(Val(take.Row(3).sourceKey), 77777);
     EXPECT_EQ(Find(kHiroiFukugouBuhin, 9000 + 499), nullptr);
 }
+
+TEST_F(FukugouMergeTest, RowsTypedIntoACompositionAreRowsOfTheirOwnWithoutBorrowedLabour)
+{
+    // A master material read first (the table then stands on it), then rows the user typed into
+    // the composition: entries of no material, key 0.
+    auto typedEntry = [](const char* name, std::int64_t quantity, std::int64_t price) {
+        FukugouKouseiRec e = Material(0, 0, quantity, name);
+        CopySjisField(e.spec, "SPEC");
+        CopySjisField(e.unit, "h");
+        e.SetMaterialPrice(price);
+        e.SetMaterialCost(price / 2);
+        return e;
+    };
+    FukugouHiroiRec composite{};
+    composite.rowKey = 1;
+    composite.suuryou = 60000;  // 6 composites
+    composite.kousei[0] = Material(seed.a, 0, 10000, "A");
+    composite.kousei[1] = typedEntry("DENKO", 3000, 20000 * 10000);    // 0.3 each
+    composite.kousei[2] = typedEntry("HOJO", 5000, 15000 * 10000);     // 0.5 each
+    picks[0] = composite;
+    FukugouHiroiRec other{};
+    other.rowKey = 2;
+    other.suuryou = 10000;
+    other.kousei[0] = typedEntry("DENKO", 3000, 20000 * 10000);        // the same texts again
+    picks[1] = other;
+
+    auto typedRows = [&] {
+        std::vector<BugakeHiroiRec> rows;
+        for (int r = 1; r <= kBugakeHiroiRows; ++r)
+            if (take.Row(r).rowKey != 0 && take.Row(r).kind == kHiroiFukugouBuhin && take.Row(r).sourceKey == 0)
+                rows.push_back(take.Row(r));
+        return rows;
+    };
+    take.MergeFukugouRows(picks.data());
+    const BugakeHiroiRec* a = Find(kHiroiFukugouBuhin, seed.a);
+    ASSERT_NE(a, nullptr);
+    EXPECT_EQ(Val(a->suuryou[0]), 60000);
+    EXPECT_EQ(Val(a->bugake[1]), 1230);
+    std::vector<BugakeHiroiRec> typed = typedRows();
+    ASSERT_EQ(typed.size(), 3u);
+    struct Want {
+        const char* name;
+        std::int64_t quantity, price;
+    } want[] = {{"DENKO", 18000, 20000 * 10000}, {"HOJO", 30000, 15000 * 10000}, {"DENKO", 3000, 20000 * 10000}};
+    for (std::size_t i = 0; i < typed.size(); ++i) {
+        const BugakeHiroiRec& t = typed[i];
+        EXPECT_EQ(SjisFieldText(t.hinmei), want[i].name) << i;
+        EXPECT_EQ(SjisFieldText(t.kikaku), "SPEC") << i;
+        EXPECT_EQ(SjisFieldText(t.tani), "h") << i;
+        EXPECT_EQ(Val(t.suuryou[0]), want[i].quantity) << i;
+        EXPECT_EQ(Val(t.uriTanka), want[i].price) << i;
+        EXPECT_EQ(Val(t.genka), want[i].price / 2) << i;
+        EXPECT_EQ(Val(t.sourceTable), -1) << i;
+        // Nothing borrowed from the material read before: no labour, rates, class or position.
+        for (int k = 0; k < 7; ++k) EXPECT_EQ(Val(t.bugake[k]), 0) << i << " labour " << k;
+        for (int k = 0; k < 8; ++k) EXPECT_EQ(Val(t.ritsu[k]), 0) << i << " rate " << k;
+        EXPECT_EQ(Val(t.zairyouKubun), 0) << i;
+        EXPECT_EQ(Val(t.chuubunruiKey), 0) << i;
+        EXPECT_EQ(Val(t.masterPosition), 0) << i;
+    }
+    EXPECT_NE(Val(typed[0].rowKey), Val(typed[2].rowKey));
+
+    // A second merge keeps every row's key, the master material's too.
+    const std::int64_t aKey = Val(a->rowKey);
+    picks[0].suuryou = 70000;
+    take.MergeFukugouRows(picks.data());
+    std::vector<BugakeHiroiRec> again = typedRows();
+    ASSERT_EQ(again.size(), 3u);
+    for (std::size_t i = 0; i < again.size(); ++i) EXPECT_EQ(Val(again[i].rowKey), Val(typed[i].rowKey)) << i;
+    EXPECT_EQ(Val(again[0].suuryou[0]), 21000);
+    EXPECT_EQ(Val(Find(kHiroiFukugouBuhin, seed.a)->rowKey), aKey);
+}
+
+TEST_F(FukugouMergeTest, AMaterialReadIsNeverAnotherKeysRecord)
+{
+    CZairyouDb db;
+    ASSERT_TRUE(db.Open(0, 0));
+    ZairyouShousaiRec m{};
+    ASSERT_TRUE(db.ReadDetail(m, seed.a));
+    // A key the table lacks is not found, and leaves no row behind for a read of the current row.
+    ZairyouShousaiRec none{};
+    EXPECT_EQ(db.ReadDetail(none, 424242), 0);
+    EXPECT_EQ(db.ReadDetail(none, 0), 0);
+    EXPECT_EQ(Val(none.key), 0);
+}
