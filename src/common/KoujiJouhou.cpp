@@ -16,6 +16,22 @@ bool HasCurrentVersion(const KoujiJouhouRec& record)
     return std::memcmp(record.version, kKoujiJouhouVersion, sizeof record.version) == 0;
 }
 
+const char* KeishikiName(int keishiki)
+{
+    switch (keishiki) {
+    case 0: return "歩掛計算";
+    case 1: return "単体計算";
+    case 2: return "複合計算";
+    default: return "";
+    }
+}
+
+const char* MethodPairName(int keisanFlag, const KoujiJouhouRec* header)
+{
+    if (keisanFlag == 0) return KeishikiName(0);
+    return header && header->keisanHoushiki == 2 ? KeishikiName(2) : KeishikiName(1);
+}
+
 void TerminateTexts(KoujiJouhouRec& record)
 {
     TerminateSjisField(record.fileName);

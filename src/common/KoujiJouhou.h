@@ -72,5 +72,10 @@ static_assert(offsetof(KoujiJouhouRec, hasuuSettei) == 312);
 static_assert(offsetof(KoujiJouhouRec, version) == 376);
 
 bool HasCurrentVersion(const KoujiJouhouRec& record);
+// The name of a calculation method (keisanHoushiki), UTF-8; "" for an unknown method.
+const char* KeishikiName(int keishiki);
+// What a title names for the figures shown: the labour-rated ones (flag 0), or the job's own
+// method's (a unit or composite job; 単体計算 without a header).
+const char* MethodPairName(int keisanFlag, const KoujiJouhouRec* header);
 // Terminates every text field of a header read from a file inside its width.
 void TerminateTexts(KoujiJouhouRec& record);

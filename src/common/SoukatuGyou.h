@@ -94,7 +94,18 @@ inline void SetRowInt32(SoukatuGyouRec& row, std::size_t offset, std::int32_t v)
 inline void SetRowInt64(SoukatuGyouRec& row, std::size_t offset, std::int64_t v);
 inline void SetRowInt16(SoukatuGyouRec& row, std::size_t offset, std::int16_t v);
 
+// Whether a row's labour hours are its own: items, repetitions and the direct-work total carry
+// them; every other row holds none, and the summary and its prints leave its 工数 blank.
+inline bool RowShowsKousuu(const SoukatuGyouRec& row);
+
 #include "platform/LittleEndian.h"
+
+inline bool RowShowsKousuu(const SoukatuGyouRec& row)
+{
+    return row.kind == kSoukatuKoumoku || row.kind == kSoukatuKurikaeshi ||
+           (row.kind == kSoukatuGoukei && GetInt32(reinterpret_cast<const unsigned char*>(&row) + kSoukatuGoukeiType) ==
+                                              kGoukeiChokusetsu);
+}
 
 inline std::int32_t RowInt32(const SoukatuGyouRec& row, std::size_t offset)
 {

@@ -114,16 +114,6 @@ int LoadIchiran(std::int64_t drawerKey, int year, int kind, std::vector<IchiranE
     return taken;
 }
 
-const char* KeishikiName(int keishiki)
-{
-    switch (keishiki) {
-    case 0: return "歩掛計算";
-    case 1: return "単体計算";
-    case 2: return "複合計算";
-    default: return "";
-    }
-}
-
 const char* KingakuLabel(int kind)
 {
     switch (kind) {

@@ -47,7 +47,6 @@ bool IsListedOnKind(const SekisanDaityouRec& row, int kind);
 int LoadIchiran(std::int64_t drawerKey, int year, int kind, std::vector<IchiranEntry>& entries);
 
 // Card labels.
-const char* KeishikiName(int keishiki);    // UTF-8; "" for an unknown method
 const char* KingakuLabel(int kind);        // UTF-8: "見積(印刷)額", "請求(印刷)額", "総合(印刷)額"
 // The amount text of a card (CP932, yen sign byte 0x5C): empty unless the amount is above 0 and
 // the print date has a year.

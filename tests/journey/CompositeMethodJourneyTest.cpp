@@ -345,8 +345,8 @@ void CompositeMethodJourney::CheckOpenedJob(const std::string& step, CSekisanNyu
     ASSERT_EQ(view->Mode(), 3);
     auto* soukatu = dynamic_cast<CKoujiSoukatuPane*>(view->Soukatu());
     ASSERT_NE(soukatu, nullptr);
-    // The method pair is shown (the summary names it 単体計算 for both methods).
-    EXPECT_TRUE(soukatu->Title().contains(QStringLiteral("単体計算"))) << soukatu->Title().toStdString();
+    // The method pair is shown, named by the job's own method.
+    EXPECT_TRUE(soukatu->Title().contains(QStringLiteral("複合計算"))) << soukatu->Title().toStdString();
     const SummaryRows summary = ReadSummary(soukatu, 2);
     EXPECT_EQ(summary.items.empty() ? -1 : summary.items.back().second, want.item);
     EXPECT_EQ(summary.tax, want.tax);

@@ -8,6 +8,7 @@
 #include "common/InsatsuFont.h"
 #include "common/KoujiJouhou.h"
 #include "common/Money.h"
+#include "common/SoukatuGyou.h"
 #include "platform/Cp932.h"
 #include "printing/MeisaiCells.h"
 #include "estimate/print/MeisaiCompany.h"
@@ -393,7 +394,7 @@ void CGenkaHikakuForm::DrawSoukatsuRow(CMeisaiCells& cells, const Geo& g, int li
         CellAmount(cells, g, line, S_SALE, sale, mark);
         CellAmount(cells, g, line, S_COST, cost, mark);
     }
-    if (money) CellNumber(cells, g, line, S_HOURS, MeisaiHoursText(row.kousuu));
+    if (RowShowsKousuu(row)) CellNumber(cells, g, line, S_HOURS, MeisaiHoursText(row.kousuu));
     const int totalType = RecInt32(row, kSoukatuGoukeiType);
     if (!hideAmounts && (kind == kSoukatuKoumoku || kind == kSoukatuKeihi || kind == kSoukatuKurikaeshi ||
                          (kind == kSoukatuGoukei && totalType >= 0 && totalType <= 2)))

@@ -304,7 +304,7 @@ std::string CInsatsuWndModel::Title() const
         t += Sjis(header_->side == 0 ? " - 見積" : header_->side == 1 ? " - 請求" : " - 総合請求");
         t += " [" + SjisFieldText(header_->koujiMei1) + "]";
     }
-    t += Sjis(calcFlag_ ? " - 単体計算" : " - 歩掛計算");
+    t += Sjis(std::string(" - ") + MethodPairName(calcFlag_, header_));
     return t;
 }
 

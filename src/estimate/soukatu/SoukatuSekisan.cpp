@@ -465,7 +465,7 @@ SoukatuRowView SoukatuSekisan::ViewOf(int r) const
         v.profit = uri - v.gen;
         v.rate = uri == 0 ? 0 : RoundCurrency(MulDiv(v.profit, 10000, uri) * 100, 2);
     }
-    if (row.kind == kSoukatuKoumoku || row.kind == kSoukatuKurikaeshi || sub == kGoukeiChokusetsu) {
+    if (RowShowsKousuu(row)) {
         v.showKousuu = true;
         v.kousuu = row.kousuu;
     }

@@ -179,11 +179,13 @@ TEST_F(GenkaHikakuFormTest, JobSummaryRowsByKind)
         std::string cols;
     };
     const Case cases[] = {
+        // 工数 (6) as the summary shows it: items, repetitions and the direct-work total alone.
         {kSoukatuKoumoku, 0, "0,1,2,4,5,6,7,8,9"}, {kSoukatuMidashi, 0, "0,9"},
-        {kSoukatuKeihi, 0, "0,1,2,4,5,6,7,8,9"},   {kSoukatuChuushaku, 0, "0,9"},
-        {kSoukatuGoukei, 2, "0,4,5,6,7,8,9"},      {kSoukatuGoukei, 3, "0,4,5,6,9"},
-        {kSoukatuNebiki, 0, "0,4,5,6,9"},          {kSoukatuRitsu, 0, "0,4,5,6,9"},
+        {kSoukatuKeihi, 0, "0,1,2,4,5,7,8,9"},     {kSoukatuChuushaku, 0, "0,9"},
+        {kSoukatuGoukei, 2, "0,4,5,7,8,9"},        {kSoukatuGoukei, 3, "0,4,5,9"},
+        {kSoukatuNebiki, 0, "0,4,5,9"},            {kSoukatuRitsu, 0, "0,4,5,9"},
         {kSoukatuKurikaeshi, 3, "0,1,2,4,5,6,7,8,9"}, {kSoukatuMaeuke, 0, "0,9"},
+        {kSoukatuGoukei, 0, "0,4,5,6,7,8,9"},
     };
     for (std::size_t i = 0; i < std::size(cases); ++i) {
         SoukatuGyouRec& r = rows[100 + i];

@@ -241,15 +241,17 @@ TEST_F(InsatsuModelTest, PaperFileWrittenOnlyAfterAPaperClick)
 TEST_F(InsatsuModelTest, TitleForTheThreeKinds)
 {
     const struct {
-        int kind, calc;
+        int kind, method, calc;
         const char* title;
     } cases[] = {
-        {0, 1, "印刷 - 見積 [本社改修工事] - 単体計算"},
-        {1, 0, "印刷 - 請求 [本社改修工事] - 歩掛計算"},
-        {2, 0, "印刷 - 総合請求 [本社改修工事] - 歩掛計算"},
+        {0, 1, 1, "印刷 - 見積 [本社改修工事] - 単体計算"},
+        {0, 2, 1, "印刷 - 見積 [本社改修工事] - 複合計算"},  // the job's own method
+        {1, 2, 0, "印刷 - 請求 [本社改修工事] - 歩掛計算"},
+        {2, 0, 0, "印刷 - 総合請求 [本社改修工事] - 歩掛計算"},
     };
     for (const auto& c : cases) {
         header.side = c.kind;
+        header.keisanHoushiki = c.method;
         model.Show(1, c.calc, nullptr);
         EXPECT_EQ(Cp932ToUtf8(model.Title()), c.title);
     }

@@ -158,8 +158,8 @@ void CKoujiSoukatuPane::OnEditState(int value)
 QString CKoujiSoukatuPane::Title() const
 {
     QString t = QStringLiteral("工事総括");
-    // Which pair is shown: the method pair (unit and composite jobs alike) or the labour-rated one.
-    t += sheet_->Model().GetKeisanFlag() != 0 ? QStringLiteral(" - 単体計算") : QStringLiteral(" - 歩掛計算");
+    // Which pair is shown: the method pair, named by the job's own method, or the labour-rated one.
+    t += QStringLiteral(" - ") + QString::fromUtf8(MethodPairName(sheet_->Model().GetKeisanFlag(), header_));
     t += header_ && header_->side != 0 ? QStringLiteral(" ［請求作業中］") : QStringLiteral(" ［見積作業中］");
     return t;
 }
