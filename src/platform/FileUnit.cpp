@@ -162,7 +162,7 @@ RecordRead ParseRecord(const fs::path& record, Reach reach, Parsed& p)
         if (path.is_absolute()) {
             // The first form names every folder so; the second only the update's program files.
             if (!p.absolute && reach != Reach::Anywhere) return RecordRead::Unreadable;
-        } else if (p.absolute || !IsRecordRelative(path, reach != Reach::Own)) {
+        } else if (p.absolute || !IsRecordRelative(path, reach == Reach::Parent || reach == Reach::Anywhere)) {
             return RecordRead::Unreadable;
         }
         p.members.push_back({std::move(folder), std::move(prefix)});
@@ -231,16 +231,16 @@ std::optional<fs::path> ReBased(const fs::path& recordFolder, const fs::path& re
     return recorded;  // not the record's own tree: where it was
 }
 
-// Whether `folder` lies at or below `base` with no link on the way down (a link would lead a
-// record on a medium anywhere).
-bool WithinNoLinks(const fs::path& base, const fs::path& folder)
+// Whether `folder` lies at or below `base`, with `noLinks` with no link on the way down (a link
+// would lead a record on a medium anywhere).
+bool Within(const fs::path& base, const fs::path& folder, bool noLinks)
 {
     const fs::path relative = folder.lexically_normal().lexically_relative(base.lexically_normal());
     if (relative.empty()) return false;
     fs::path at = base;
     for (const fs::path& part : relative) {
         if (part == "..") return false;
-        if (part == "." || part.empty()) continue;
+        if (part == "." || part.empty() || !noLinks) continue;
         at /= part;
         struct stat st{};
         if (::lstat(at.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) return false;
@@ -260,7 +260,7 @@ std::optional<fs::path> MemberFolder(const fs::path& record, const Parsed& parse
     else found = ReBased(folder, recorded, reach);
     if (!found || reach == Reach::Anywhere) return found;
     const fs::path base = reach == Reach::Parent ? folder.parent_path() : folder;
-    if (!WithinNoLinks(base, *found)) return std::nullopt;
+    if (!Within(base, *found, reach == Reach::Medium)) return std::nullopt;
     return found;
 }
 
@@ -299,6 +299,14 @@ std::map<std::string, KeptFile> KeptFiles(const std::vector<std::string>& names,
         }
     }
     return out;
+}
+
+// What a finished unit kept of `file` goes.
+void RemoveKept(const fs::path& file, const KeptFile& kept)
+{
+    if (kept.journal) ::unlink(Beside(file, kJournalSuffix).c_str());
+    if (kept.old) ::unlink(Beside(file, kOldSuffix).c_str());
+    if (kept.created) ::unlink(Beside(file, kNewSuffix).c_str());
 }
 
 // One file back as the unit found it. Each step may run again after a kill in its middle.
@@ -647,12 +655,7 @@ bool FileUnit::ClearAfterCommit(const fs::path& record, const std::vector<Member
     for (const Member& m : members) {
         auto names = listed.find(m.folder.string());
         if (names == listed.end()) names = listed.emplace(m.folder.string(), DotNames(m.folder)).first;
-        for (const auto& [name, kept] : KeptFiles(names->second, m.prefix)) {
-            const fs::path file = m.folder / name;
-            if (kept.journal) ::unlink(Beside(file, kJournalSuffix).c_str());
-            if (kept.old) ::unlink(Beside(file, kOldSuffix).c_str());
-            if (kept.created) ::unlink(Beside(file, kNewSuffix).c_str());
-        }
+        for (const auto& [name, kept] : KeptFiles(names->second, m.prefix)) RemoveKept(m.folder / name, kept);
     }
     return ::unlink(mark.c_str()) == 0 || errno == ENOENT;
 }
@@ -660,12 +663,7 @@ bool FileUnit::ClearAfterCommit(const fs::path& record, const std::vector<Member
 void FileUnit::RemoveLeftovers(const fs::path& folder)
 {
     if (active) return;
-    for (const auto& [name, kept] : KeptFiles(DotNames(folder), {})) {
-        const fs::path file = folder / name;
-        if (kept.journal) ::unlink(Beside(file, kJournalSuffix).c_str());
-        if (kept.old) ::unlink(Beside(file, kOldSuffix).c_str());
-        if (kept.created) ::unlink(Beside(file, kNewSuffix).c_str());
-    }
+    for (const auto& [name, kept] : KeptFiles(DotNames(folder), {})) RemoveKept(folder / name, kept);
 }
 
 void FileUnit::RemoveLeftoversOf(const fs::path& path)

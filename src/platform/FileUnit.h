@@ -38,11 +38,11 @@ public:
 
     // Which folders a record found on the disk may name, so that a record on a medium the program
     // did not just write cannot reach beyond its own tree: at or below the record's own folder (a
-    // backup destination, a job's or a document's units), below its folder's parent too (the data
-    // folder's file-set restore, which covers MASTER beside DATA), or any folder (the update's own
-    // records, which name the program's folders). A folder on the way down that is a link is
-    // refused.
-    enum class Reach : std::uint8_t { Own, Parent, Anywhere };
+    // job's or a document's units in the data folder), the same with no link on the way down (a
+    // backup destination or a hand-over folder: a stick formatted with links would lead anywhere),
+    // below its folder's parent too (the data folder's file-set restore, which covers MASTER beside
+    // DATA), or any folder (the update's own records, which name the program's folders).
+    enum class Reach : std::uint8_t { Own, Medium, Parent, Anywhere };
 
     FileUnit() = default;
     // A unit still open is rolled back.

@@ -93,6 +93,9 @@ bool ForgetKept(SideListings& sides, const fs::path& folder, const std::string& 
     return false;
 }
 
+// A unit's record at a destination is read as one on a medium the program did not just write.
+constexpr FileUnit::Reach kReach = FileUnit::Reach::Medium;
+
 // What a unit of job `name` at the destination `folder` covers.
 std::vector<FileUnit::Member> KeptMembers(const fs::path& folder, const std::string& name)
 {
@@ -122,8 +125,8 @@ std::string CutShortText(std::string_view shown, bool restoring, bool readable, 
 // message, when it cannot be put back.
 bool CheckCutShort(const fs::path& record, std::string_view shown, bool restoring)
 {
-    const bool readable = FileUnit::ReadsRecord(record);
-    const bool found = readable && FileUnit::FindsFiles(record);
+    const bool readable = FileUnit::ReadsRecord(record, kReach);
+    const bool found = readable && FileUnit::FindsFiles(record, kReach);
     if (found) return true;
     ShowMessage(CutShortText(shown, restoring, readable, found));
     return false;
@@ -181,7 +184,7 @@ bool RecoverDestination(const fs::path& folder, bool restoring, std::size_t rowS
         bool ok = payload.has_value();
         if (ok && !payload->empty())
             ok = ReadListRowPayload(*payload, hadRow, row, rowSize) && putRowBack(hadRow, row);
-        if (!ok || !FileUnit::RollBackRecord(record)) {
+        if (!ok || !FileUnit::RollBackRecord(record, kReach)) {
             ShowMessage(CutShortText(shown(name), restoring, true, true));
             return false;
         }
@@ -362,7 +365,8 @@ bool BackupDocumentFiles(SideListings& sides, const fs::path& folder, const std:
     ClearLastSystemError();  // a cause told is this backup's own
     FileUnit unit;
     std::string why;
-    if (!unit.Begin(KeptUnitRecord(folder, name), KeptMembers(folder, name), row ? row->before : std::string(), &why)) {
+    if (!unit.Begin(KeptUnitRecord(folder, name), KeptMembers(folder, name), row ? row->before : std::string(), &why,
+                    false, kReach)) {
         ShowMessage(CopyFailedText(why));
         return false;
     }
@@ -427,7 +431,7 @@ bool StageKeptFiles(SideListings& sides, const fs::path& folder, const std::stri
         const fs::path record = KeptUnitRecord(folder, name);
         const std::string_view named = shown.empty() ? std::string_view(name) : shown;
         if (!CheckCutShort(record, named, true)) return false;
-        if (!FileUnit::RollBackRecord(record)) {
+        if (!FileUnit::RollBackRecord(record, kReach)) {
             ShowMessage(CutShortText(named, true, true, true));
             return false;
         }

@@ -497,9 +497,9 @@ bool CRenketuExport::ExportFiles()
     // it was, never some files of each. One cut short by a kill is put back first.
     const fs::path record = folder_ / ("." + name_ + ".unit");
     std::error_code ec;
-    bool ok = !fs::exists(record, ec) ? !ec : FileUnit::RollBackRecord(record);
+    bool ok = !fs::exists(record, ec) ? !ec : FileUnit::RollBackRecord(record, FileUnit::Reach::Medium);
     FileUnit unit;
-    ok = ok && unit.Begin(record, {{folder_, name_ + "."}}, {});
+    ok = ok && unit.Begin(record, {{folder_, name_ + "."}}, {}, nullptr, false, FileUnit::Reach::Medium);
     const auto advance = [this](std::uint64_t n) { Advance(n); };
     std::set<std::string> exported;
     for (std::size_t i = 0; ok && i < files.size(); ++i) {

@@ -366,7 +366,7 @@ void UnitSeeds()
             UnitRecordText::Put(r, "payload");
             return r;
         };
-        for (char reach : {'\0', '\1', '\2'}) {
+        for (char reach : {'\0', '\1', '\2', '\3'}) {
             seeds["unit_record"].push_back(reach + record("HBUNIT02", {"見積", "."}));
             seeds["unit_record"].push_back(reach + record("HBUNIT02", {"../stick/見積"}));
             seeds["unit_record"].push_back(reach + record("HBUNIT01", {"/media/was/stick/見積"}));

@@ -1,8 +1,8 @@
 // A unit's record as a killed save, backup or restore leaves it, or as a medium the program did
-// not write holds it: the first byte picks how far the record may reach (its own folder, its
-// folder's parent, anywhere), the rest is the record. Oracles: a record within reach never
-// touches a folder outside it; a rollback that refuses keeps the record and what its unit kept;
-// one that goes through leaves no record.
+// not write holds it: the first byte picks how far the record may reach (its own folder, the
+// same with no link on the way, its folder's parent, anywhere), the rest is the record.
+// Oracles: a record within reach never touches a folder outside it; a rollback that refuses
+// keeps the record and what its unit kept; one that goes through leaves no record.
 #include "FuzzSupport.h"
 #include "platform/FileIo.h"
 #include "platform/FileUnit.h"
@@ -21,7 +21,7 @@ void Plant(const fs::path& folder, std::string_view tag)
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    const auto [which, bytes] = fuzz::Select(data, size, 3);
+    const auto [which, bytes] = fuzz::Select(data, size, 4);
     const auto reach = static_cast<FileUnit::Reach>(which);
     const fs::path root = fuzz::ProgramFolder() / "unit";
     const fs::path stick = root / "media" / "stick", side = stick / "見積";

@@ -559,8 +559,8 @@ TEST(FileUnitReachTest, ARecordNamesNoFolderBeyondItsReach)
         {"NUL", Record("HBUNIT02", {{std::string("../..\0", 6), "DOC."}}), Reach::Parent},
         {"NUL in the prefix", Record("HBUNIT02", {{"見積", std::string("DOC.\0/x", 7)}}), Reach::Own},
         {"old form outside its tree", Record("HBUNIT01", {{outside.string(), "DOC."}}), Reach::Parent},
-        {"through a link", Record("HBUNIT02", {{"link", "DOC."}}), Reach::Own},
-        {"old form through a link", Record("HBUNIT01", {{(stick / "link").string(), "DOC."}}), Reach::Own},
+        {"through a link", Record("HBUNIT02", {{"link", "DOC."}}), Reach::Medium},
+        {"old form through a link", Record("HBUNIT01", {{(stick / "link").string(), "DOC."}}), Reach::Medium},
     };
     ASSERT_TRUE(WriteFileAtomic(outside / "DOC.KKS", "the user's own"));
     ASSERT_TRUE(WriteFileAtomic(FileUnit::OldContentPath(outside / "DOC.KKS"), "planted"));
@@ -577,7 +577,7 @@ TEST(FileUnitReachTest, ARecordNamesNoFolderBeyondItsReach)
     ASSERT_TRUE(WriteFileAtomic(stick / "見積" / "DOC.KKS", "new"));
     ASSERT_TRUE(WriteFileAtomic(FileUnit::OldContentPath(stick / "見積" / "DOC.KKS"), "old"));
     ASSERT_TRUE(WriteFileAtomic(record, Record("HBUNIT02", {{"見積", "DOC."}})));
-    EXPECT_TRUE(FileUnit::RollBackRecord(record));
+    EXPECT_TRUE(FileUnit::RollBackRecord(record, Reach::Medium));
     EXPECT_EQ(ReadWholeFile(stick / "見積" / "DOC.KKS"), "old");
     EXPECT_FALSE(fs::exists(record));
 }
