@@ -214,6 +214,29 @@ bool RefuseLinkedFolders(const fs::path& folder, bool restoring)
     return true;
 }
 
+void PutBackCutShortQuietly(const fs::path& folder)
+{
+    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) return;
+    if (::flock(fd, LOCK_EX | LOCK_NB) == 0) {
+        std::vector<fs::path> records;
+        std::error_code ec;
+        for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+            const std::string entry = it->path().filename().string();
+            if (entry.size() > 1 + std::strlen(kUnitSuffix) && entry[0] == '.' && entry.ends_with(kUnitSuffix))
+                records.push_back(it->path());
+        }
+        bool putBack = false;
+        for (const fs::path& record : records)
+            if (FileUnit::ReadsRecord(record, kReach) && FileUnit::FindsFiles(record, kReach) &&
+                FileUnit::RollBackRecord(record, kReach))
+                putBack = true;
+        if (putBack)
+            for (const fs::path& f : {folder / kSides[0], folder / kSides[1], folder}) RemoveStaleTemporaries(f);
+    }
+    ::close(fd);  // the lock goes with it
+}
+
 DestinationLock::~DestinationLock()
 {
     if (fd_ >= 0) ::close(fd_);  // the lock goes with it
@@ -303,6 +326,7 @@ bool CSekisanDataCopy::LoadJob(std::int64_t key)
 
 int CSekisanDataCopy::CountBackups() const
 {
+    PutBackCutShortQuietly(folder_);
     int count = 0;
     std::error_code ec;
     for (fs::directory_iterator it(folder_, ec), end; !ec && it != end; it.increment(ec)) {
@@ -333,6 +357,7 @@ std::vector<std::string> ReadRecordFiles(const fs::path& folder, const char* ext
 
 std::vector<SekisanDaityouRec> CSekisanDataCopy::ReadBackups(int limit) const
 {
+    PutBackCutShortQuietly(folder_);
     std::vector<SekisanDaityouRec> rows;
     for (const std::string& bytes : ReadRecordFiles(folder_, ".HDR", sizeof(SekisanDaityouRec), limit)) {
         SekisanDaityouRec row;

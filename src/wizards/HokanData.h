@@ -87,6 +87,12 @@ bool RecoverDestination(const std::filesystem::path& folder, bool restoring, std
                         const std::function<bool(bool hadRow, std::string_view row)>& putRowBack,
                         const std::function<std::string(const std::string& name)>& shown);
 
+// Before a destination's backups of single jobs or documents are listed: each backup cut short
+// there is put back, so that the list shows the backup before it (on a medium without links a
+// cut can leave its record file moved aside). Quietly: one that cannot be put back, or a
+// destination another run holds, is left for the restore to report.
+void PutBackCutShortQuietly(const std::filesystem::path& folder);
+
 // One backup or restore at a destination at a time (two copies of the program, on one machine or
 // sharing a stick or a network folder), held while a run writes or reads it; nothing is left
 // beside the lists (the folder itself is locked).

@@ -107,6 +107,7 @@ int CTanpyouDataCopy::CountBackups() const
 
 std::vector<TanpyouDaityouRec> CTanpyouDataCopy::ReadBackups(int limit) const
 {
+    PutBackCutShortQuietly(folder_);
     std::vector<TanpyouDaityouRec> rows;
     for (const std::string& bytes : ReadRecordFiles(folder_, ".HTR", sizeof(TanpyouDaityouRec), limit)) {
         TanpyouDaityouRec row;

@@ -3,6 +3,7 @@
 #include <sys/wait.h>
 #include <fstream>
 #include <functional>
+#include <optional>
 #include <set>
 #include <sys/stat.h>
 #include <gtest/gtest.h>
@@ -685,17 +686,28 @@ void PlantEarlierLeftovers(const fs::path& stick, const std::string& name)
 
 // A backup of a changed job killed at every step of its unit and its list row (the yearly one)
 // or its row file (one job), with or without what an earlier cut left there, then restored from
-// the stick at another path: the job comes back whole from one backup, its files and its row,
-// and the restore says nothing.
+// the stick at another path as the wizard does (a one job's row read from the stick's list of
+// backups first): the job comes back whole from one backup, its files and its row, and the
+// restore says nothing.
 TEST_F(HokanDataTest, ABackupCutAtEveryStepRestoresOneBackupsFilesAndRow)
 {
     const std::string name = "0000000000P01";
     SekisanDaityouRec job = Job(name.c_str(), "A", 2024, kCreated);
     const std::int64_t key = Val(job.key);
     const fs::path first = kept() / "first", stick = kept() / "stick", moved = kept() / "moved";
-    for (const bool yearly : {true, false}) {
-        for (const bool leftovers : {false, true}) {
-            SCOPED_TRACE(std::string(yearly ? "yearly" : "one job") + (leftovers ? ", earlier leftovers" : ""));
+    struct Variant {
+        bool yearly, leftovers, linkless;
+    };
+    // A stick without links (exFAT) moves a replaced file aside until its unit ends: the one job's
+    // row file is then gone from its name until the cut backup is put back.
+    for (const Variant v : {Variant{true, false, false}, Variant{true, true, false}, Variant{false, false, false},
+                            Variant{false, true, false}, Variant{false, false, true}}) {
+        const bool yearly = v.yearly, leftovers = v.leftovers;
+        {
+            SCOPED_TRACE(std::string(yearly ? "yearly" : "one job") + (leftovers ? ", earlier leftovers" : "") +
+                         (v.linkless ? ", no links" : ""));
+            std::optional<LinklessMedium> linkless;
+            if (v.linkless) linkless.emplace();
             fs::remove_all(first);
             for (const char* side : {"見積", "請求"}) fs::create_directories(first / side);
             SetLiveJob(job, name, 'A');
