@@ -134,6 +134,24 @@ bool CheckCutShort(const fs::path& record, std::string_view shown, bool restorin
 
 constexpr const char* kUnitSuffix = ".unit";
 
+// The jobs that have a unit's record at the destination `folder`, and (when asked) those that
+// have a leftover mark there. False, with `ec`, when the folder cannot be listed.
+bool UnitNames(const fs::path& folder, std::vector<std::string>& records, std::vector<std::string>* marks,
+               std::error_code& ec)
+{
+    const std::string markSuffix = std::string(kUnitSuffix) + FileUnit::LeftoverMark("").string();
+    const auto named = [](const std::string& entry, std::string_view suffix, std::vector<std::string>& into) {
+        if (entry.size() <= 1 + suffix.size() || entry[0] != '.' || !entry.ends_with(suffix)) return false;
+        into.push_back(entry.substr(1, entry.size() - 1 - suffix.size()));
+        return true;
+    };
+    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+        const std::string entry = it->path().filename().string();
+        if (!named(entry, kUnitSuffix, records) && marks) named(entry, markSuffix, *marks);
+    }
+    return !ec;
+}
+
 }  // namespace
 
 std::string ListRowPayload(bool hadRow, std::string_view row)
@@ -155,19 +173,9 @@ bool RecoverDestination(const fs::path& folder, bool restoring, std::size_t rowS
                         const std::function<bool(bool hadRow, std::string_view row)>& putRowBack,
                         const std::function<std::string(const std::string& name)>& shown)
 {
-    const std::string markSuffix = std::string(kUnitSuffix) + FileUnit::LeftoverMark("").string();
     std::vector<std::string> records, marks;  // the jobs' names
     std::error_code ec;
-    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
-        const std::string entry = it->path().filename().string();
-        for (auto [suffix, into] : {std::pair{std::string_view(markSuffix), &marks}, std::pair{std::string_view(kUnitSuffix), &records}}) {
-            if (entry.size() > 1 + suffix.size() && entry[0] == '.' && entry.ends_with(suffix)) {
-                into->push_back(entry.substr(1, entry.size() - 1 - suffix.size()));
-                break;
-            }
-        }
-    }
-    if (ec) {
+    if (!UnitNames(folder, records, &marks, ec)) {
         ShowMessage(CopyFailedText(ec.value()));
         return false;
     }
@@ -219,16 +227,13 @@ void PutBackCutShortQuietly(const fs::path& folder)
     const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
     if (fd < 0) return;
     if (::flock(fd, LOCK_EX | LOCK_NB) == 0) {
-        std::vector<fs::path> records;
+        std::vector<std::string> names;
         std::error_code ec;
-        for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
-            const std::string entry = it->path().filename().string();
-            if (entry.size() > 1 + std::strlen(kUnitSuffix) && entry[0] == '.' && entry.ends_with(kUnitSuffix))
-                records.push_back(it->path());
-        }
+        UnitNames(folder, names, nullptr, ec);
         bool putBack = false;
-        for (const fs::path& record : records)
-            if (FileUnit::ReadsRecord(record, kReach) && FileUnit::FindsFiles(record, kReach) &&
+        for (const std::string& name : names)
+            if (const fs::path record = KeptUnitRecord(folder, name);
+                FileUnit::ReadsRecord(record, kReach) && FileUnit::FindsFiles(record, kReach) &&
                 FileUnit::RollBackRecord(record, kReach))
                 putBack = true;
         if (putBack)
