@@ -649,7 +649,10 @@ bool FileUnit::FindsFiles(const fs::path& record, Reach reach)
 bool FileUnit::ClearAfterCommit(const fs::path& record, const std::vector<Member>& members)
 {
     const fs::path mark = LeftoverMark(record);
-    if (!Exists(mark)) return true;
+    // Only a mark as a commit leaves it, an empty file: anything else there is no unit's, and the
+    // next commit meets it.
+    struct stat st{};
+    if (::lstat(mark.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return true;
     if (Exists(record)) return false;  // not committed: its rollback clears it
     std::map<std::string, std::vector<std::string>> listed;
     for (const Member& m : members) {
