@@ -116,7 +116,7 @@ std::vector<std::string> Recover(bool askRestart)
     const bool installed = !recorded && Exists(InstalledMark());
     bool ranHere = false;
     if (recorded) {
-        if (!FileUnit::RollBackRecord(RecordPath())) {
+        if (!FileUnit::RollBackRecord(RecordPath(), FileUnit::Reach::Anywhere)) {
             // What the unit kept stays for another try (the next start, or the next update).
             return {name + "は完了していませんが、更新前の状態に戻せませんでした。もう一度更新して下さい。"};
         }

@@ -55,7 +55,12 @@ int CHokanListDb::Open(const std::filesystem::path& folder)
     if (open_) return 1;
     openFailure_.clear();
     const std::filesystem::path path = folder / kFileName;
-    if (!std::filesystem::exists(path) || !ReadWritable(path)) {
+    // A list there that cannot be written (a write-protected stick) is read as it is: a restore
+    // needs nothing more, and a backup is refused by its first write.
+    std::error_code ec;
+    const bool there = std::filesystem::exists(std::filesystem::symlink_status(path, ec));
+    const bool readOnly = there && !ReadWritable(path);
+    if (!there) {
         DaoDatabase db;
         try {
             db.LeaveNothingBeside(true);  // on a stick: nothing beside the list
@@ -74,7 +79,7 @@ int CHokanListDb::Open(const std::filesystem::path& folder)
         try {
             db_ = std::make_unique<DaoDatabase>();
             db_->LeaveNothingBeside(true);
-            db_->Open(path, DaoOpenMode::Shared, false);
+            db_->Open(path, DaoOpenMode::Shared, readOnly);
             open_ = true;
             kouji_ = std::make_unique<DaoRecordset>(*db_, kTable);
         } catch (const DaoException& e) {
@@ -115,6 +120,17 @@ int CHokanListDb::WriteKouji(const SekisanDaityouRec& rec)
         rs.SetField(kReserved, DaoValue(0));
         PutDaityouFields(rs, rec, kKey);
         rs.Update();
+        return 1;
+    });
+}
+
+int CHokanListDb::DeleteKouji(std::int64_t key)
+{
+    if (!open_) return 0;
+    DaoRecordset& rs = *kouji_;
+    return Guarded(rs, Failure::WithEngine("保管工事テーブルの登録/更新ができません！"), [&] {
+        if (!Seek(0, key, 2)) return 1;
+        rs.Delete();
         return 1;
     });
 }

@@ -26,6 +26,8 @@ public:
     // index 0 積算キー, 1 得意先キー, 2 年度キー.
     int Seek(int index, std::int64_t key, int op);
     int WriteKouji(const SekisanDaityouRec& rec);
+    // Removes the row of job `key`; 1 also when there is none.
+    int DeleteKouji(std::int64_t key);
     // A non-zero key seeks that job first; 0 reads the current row. 入金 and the reserved bytes
     // of `out` are left as they were.
     int ReadKouji(SekisanDaityouRec& out, std::int64_t key = 0);

@@ -96,10 +96,13 @@ Recovered RecoverRecord(const fs::path& record)
     if (job.empty()) job = name.substr(1, name.size() - 1 - std::strlen(kUnitSuffix));
     const char* kind = KindText(known ? p.kind : 1);
     // The row stays as it is while the files cannot be found: it would not match them.
-    const bool found = FileUnit::FindsFiles(record);
+    // A record that cannot be read is kept, with all its unit kept, and said so.
+    const bool readable = FileUnit::ReadsRecord(record);
+    const bool found = readable && FileUnit::FindsFiles(record);
     if (!found || (known && !PutRowBack(p, nullptr)) || !FileUnit::RollBackRecord(record)) {
         std::string line = "「" + job + "」の" + kind + "は完了していませんが、" + kind + "前の状態に戻せませんでした。";
-        if (!found) line += std::string(kind) + "前のファイルが見つかりません。";
+        if (!readable) line += std::string(kind) + "の記録を読めません。";
+        else if (!found) line += std::string(kind) + "前のファイルが見つかりません。";
         return {false, line};
     }
     return {true, "「" + job + "」の" + kind + "は完了していなかったため、" + kind + "前の状態に戻しました。"};

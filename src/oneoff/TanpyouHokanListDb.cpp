@@ -1,5 +1,7 @@
 #include "oneoff/TanpyouHokanListDb.h"
 
+#include <unistd.h>
+
 #include "common/DaoFieldIo.h"
 #include "common/MessageService.h"
 #include "platform/dao/DaoDatabase.h"
@@ -62,13 +64,17 @@ int CTanpyouHokanListDb::Open(const std::filesystem::path& folder)
     if (open_) return 1;
     openFailure_.clear();
     const std::filesystem::path path = folder / kFileName;
-    if (!std::filesystem::exists(path) && !Create(path)) return 0;
+    // A list there that cannot be written (a write-protected stick) is read as it is.
+    std::error_code ec;
+    const bool there = std::filesystem::exists(std::filesystem::symlink_status(path, ec));
+    const bool readOnly = there && ::access(path.c_str(), W_OK) != 0;
+    if (!there && !Create(path)) return 0;
     // A failed open is the caller's to report, with the cause kept here.
     const bool opened = Guarded(nullptr, Failure::Silent(), [&] {
         try {
             db_ = std::make_unique<DaoDatabase>();
             db_->LeaveNothingBeside(true);
-            db_->Open(path, DaoOpenMode::Shared, false);
+            db_->Open(path, DaoOpenMode::Shared, readOnly);
             open_ = true;
             slips_ = std::make_unique<DaoRecordset>(*db_, kTable);
         } catch (const DaoException& e) {
@@ -98,6 +104,17 @@ int CTanpyouHokanListDb::Seek(int type, std::int64_t value, int op)
                          : type == 1 ? DaoValue(static_cast<std::int32_t>(value))
                                      : DaoValue(static_cast<std::int16_t>(value));
     return SeekIndex(slips_.get(), kIndexes[type], key, op);
+}
+
+int CTanpyouHokanListDb::DeleteSlip(std::int64_t key)
+{
+    if (!open_) return 0;
+    DaoRecordset& rs = *slips_;
+    return Guarded(rs, Failure::WithEngine("積算台帳テーブルの登録/更新ができません！"), [&] {
+        if (!Seek(0, key, 2)) return 1;
+        rs.Delete();
+        return 1;
+    });
 }
 
 int CTanpyouHokanListDb::WriteSlip(const TanpyouDaityouRec& rec)

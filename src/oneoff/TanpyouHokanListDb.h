@@ -26,6 +26,8 @@ public:
     // type 0 単票キー, 1 得意先キー, 2 年度キー.
     int Seek(int type, std::int64_t value, int op);
     int WriteSlip(const TanpyouDaityouRec& rec);
+    // Removes the row of document `key`; 1 also when there is none.
+    int DeleteSlip(std::int64_t key);
     // Reads the current row; 入金 of `out` is left as it was.
     int ReadSlip(TanpyouDaityouRec& out);
     int MoveNext();

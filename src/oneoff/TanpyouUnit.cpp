@@ -123,10 +123,12 @@ Recovered RecoverRecord(const fs::path& record, std::string_view suffix)
         document = Cp932ToUtf8(SjisFieldText(p.row.kenmei));
     const std::string text = KindText(kind);
     // The row stays as it is while the files cannot be found: it would not match them.
-    const bool found = FileUnit::FindsFiles(record);
+    const bool readable = FileUnit::ReadsRecord(record);
+    const bool found = readable && FileUnit::FindsFiles(record);
     if (!found || (known && !PutRowBack(p, nullptr)) || !FileUnit::RollBackRecord(record)) {
         std::string line = "単票「" + document + "」の" + text + "は完了していませんが、" + text + "前の状態に戻せませんでした。";
-        if (!found) line += text + "前のファイルが見つかりません。";
+        if (!readable) line += text + "の記録を読めません。";
+        else if (!found) line += text + "前のファイルが見つかりません。";
         return {false, line};
     }
     return {true, "単票「" + document + "」の" + text + "は完了していなかったため、" + text + "前の状態に戻しました。"};

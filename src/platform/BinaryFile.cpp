@@ -126,6 +126,25 @@ constexpr std::size_t kOldBytesLimit = std::size_t{16} << 20;
 // Puts the old bytes of the complete batches back (the latest batch first, so the oldest bytes
 // win) and the old length. A journal without a complete batch leaves the file alone. False
 // (errno set) when the journal is not one or the file could not be written.
+// The most a journal of a file of `size` bytes can need: the old bytes of what each save
+// overwrote, a range once per save, for the saves one unit holds. One beyond it is no journal of
+// this file (a damaged or planted one) and is not read into memory.
+std::int64_t JournalLimit(std::int64_t size)
+{
+    constexpr std::int64_t kSaves = 64, kSlack = std::int64_t{64} << 10, kCeiling = std::int64_t{1} << 30;
+    return std::min(kCeiling, (std::max<std::int64_t>(size, 0) + kSlack) * kSaves);
+}
+
+// A journal found on the disk (not this process's own) is played back only within that limit.
+bool WithinJournalLimit(int journal, int file)
+{
+    struct stat st{}, fileSt{};
+    if (::fstat(journal, &st) != 0 || ::fstat(file, &fileSt) != 0) return false;
+    if (S_ISREG(st.st_mode) && st.st_size <= JournalLimit(fileSt.st_size)) return true;
+    errno = EFBIG;
+    return false;
+}
+
 bool PlayBack(int journal, int file, std::int64_t from = 0, std::int64_t truncateTo = -1)
 {
     struct stat st{};
@@ -439,7 +458,8 @@ bool PlayJournalOnto(const std::filesystem::path& journalPath, const std::filesy
     int file = ::open(path.c_str(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
     struct stat st{};
     bool ok;
-    if (file >= 0 && ::fstat(file, &st) == 0 && S_ISREG(st.st_mode)) ok = PlayBack(journal, file);
+    if (file >= 0 && ::fstat(file, &st) == 0 && S_ISREG(st.st_mode))
+        ok = WithinJournalLimit(journal, file) && PlayBack(journal, file);
     else ok = file < 0 && errno == ENOENT;  // the file is gone: nothing to put back
     if (file >= 0) ::close(file);
     ::close(journal);
@@ -471,7 +491,7 @@ bool BinaryFile::RecoverJournal(const std::filesystem::path& path)
     int file = ::open(path.c_str(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
     bool damaged = false;
     if (file >= 0 && ::fstat(file, &st) == 0 && S_ISREG(st.st_mode)) {
-        ok = PlayBack(journal, file);
+        ok = WithinJournalLimit(journal, file) && PlayBack(journal, file);
         damaged = !ok && errno == EINVAL;
         // The old bytes on the disk before the journal goes.
         ok = ok && ::fdatasync(file) == 0;

@@ -42,12 +42,22 @@ bool FileFaultHit(FileOp op)
     return true;
 }
 
+namespace {
+void (*eventWatch)(FileEvent, const std::string&) = nullptr;
+}  // namespace
+
 void RecordFileEvents(std::vector<FileEventRecord>* log)
 {
     eventLog = log;
 }
 
+void WatchFileEvents(void (*watch)(FileEvent event, const std::string& path))
+{
+    eventWatch = watch;
+}
+
 void NoteFileEvent(FileEvent event, const std::string& path)
 {
     if (eventLog) eventLog->push_back({event, path});
+    if (eventWatch) eventWatch(event, path);
 }

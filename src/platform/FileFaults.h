@@ -30,4 +30,7 @@ struct FileEventRecord {
 };
 // Events go to `log` while it is set; null stops it.
 void RecordFileEvents(std::vector<FileEventRecord>* log);
+// `watch` is called after each event while set (a test that cuts a run short at a step); null
+// stops it.
+void WatchFileEvents(void (*watch)(FileEvent event, const std::string& path));
 void NoteFileEvent(FileEvent event, const std::string& path);

@@ -75,44 +75,100 @@ struct Parsed {
     std::string payload;
 };
 
+using Reach = FileUnit::Reach;
+
+// The longest folder and file name a record may carry, and so the largest record: a record
+// beyond it is no record this program wrote, and is not read into memory.
+constexpr std::size_t kMaxFolderText = 4096;
+constexpr std::size_t kMaxPrefix = 255;
+constexpr std::size_t kMaxPayload = std::size_t{1} << 16;
+constexpr std::size_t kMaxRecordBytes =
+    sizeof kRecordMagic + 4 + kMaxMembers * (8 + kMaxFolderText + kMaxPrefix) + 4 + kMaxPayload;
+
 // A folder as named relative to a record: plain names, after at most one ".." that leads to
-// the record folder's parent.
-bool IsRecordRelative(const fs::path& folder)
+// the record folder's parent (only where the record may reach it).
+bool IsRecordRelative(const fs::path& folder, bool parent = true)
 {
     if (folder.empty() || folder.is_absolute()) return false;
     bool first = true;
     for (const fs::path& part : folder) {
-        if (part == ".." && !first) return false;
+        if (part == ".." && (!first || !parent)) return false;
         first = false;
     }
     return true;
 }
 
-std::optional<Parsed> ParseRecord(const fs::path& record)
+enum class RecordRead { Missing, Unreadable, Ok };
+
+// The record's bytes, read with no link followed: a link, a FIFO, a folder in its place, a read
+// error or a size beyond any record is unreadable.
+RecordRead ReadRecordBytes(const fs::path& record, std::string& out)
 {
-    auto bytes = ReadWholeFile(record);
-    if (!bytes || bytes->size() < sizeof kRecordMagic + 4) return std::nullopt;
-    Parsed p;
-    if (std::memcmp(bytes->data(), kAbsoluteRecordMagic, sizeof kRecordMagic) == 0) p.absolute = true;
-    else if (std::memcmp(bytes->data(), kRecordMagic, sizeof kRecordMagic) != 0) return std::nullopt;
-    std::string_view in(*bytes);
+    const int fd = FileFaultHit(FileOp::Open)
+                       ? -1
+                       : ::open(record.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0) return errno == ENOENT || errno == ENOTDIR ? RecordRead::Missing : RecordRead::Unreadable;
+    struct stat st{};
+    RecordRead result = RecordRead::Unreadable;
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size >= 0 &&
+        static_cast<std::uint64_t>(st.st_size) <= kMaxRecordBytes) {
+        out.assign(static_cast<std::size_t>(st.st_size), '\0');
+        std::size_t have = 0;
+        for (;;) {
+            // One byte asked beyond the length tells a record that grew while it was read.
+            char extra;
+            const bool full = have == out.size();
+            const ssize_t n = FileFaultHit(FileOp::Read) ? -1
+                              : full                     ? ::read(fd, &extra, 1)
+                                                         : ::read(fd, out.data() + have, out.size() - have);
+            if (n < 0 && errno == EINTR) continue;
+            if (n < 0) break;
+            if (n == 0) {
+                if (full) result = RecordRead::Ok;
+                break;
+            }
+            if (full) break;
+            have += static_cast<std::size_t>(n);
+        }
+    }
+    ::close(fd);
+    return result;
+}
+
+RecordRead ParseRecord(const fs::path& record, Reach reach, Parsed& p)
+{
+    std::string bytes;
+    const RecordRead read = ReadRecordBytes(record, bytes);
+    if (read != RecordRead::Ok) return read;
+    if (bytes.size() < sizeof kRecordMagic + 4) return RecordRead::Unreadable;
+    if (std::memcmp(bytes.data(), kAbsoluteRecordMagic, sizeof kRecordMagic) == 0) p.absolute = true;
+    else if (std::memcmp(bytes.data(), kRecordMagic, sizeof kRecordMagic) != 0) return RecordRead::Unreadable;
+    std::string_view in(bytes);
     in.remove_prefix(sizeof kRecordMagic);
     std::uint32_t count;
     std::memcpy(&count, in.data(), sizeof count);
     in.remove_prefix(sizeof count);
     // A job names a few folders; an update each file it installs.
-    if (count > kMaxMembers) return std::nullopt;
+    if (count > kMaxMembers) return RecordRead::Unreadable;
     for (std::uint32_t i = 0; i < count; ++i) {
         std::string folder, prefix;
-        if (!UnitRecordText::Get(in, folder) || !UnitRecordText::Get(in, prefix) || prefix.empty() ||
-            prefix.find('/') != std::string::npos)
-            return std::nullopt;
+        if (!UnitRecordText::Get(in, folder) || !UnitRecordText::Get(in, prefix)) return RecordRead::Unreadable;
+        // A name with a NUL would name another file than it says; "." and ".." are no files.
+        if (folder.empty() || folder.size() > kMaxFolderText || folder.find('\0') != std::string::npos ||
+            prefix.empty() || prefix.size() > kMaxPrefix || prefix.find_first_of(std::string_view("/\0", 2)) != std::string::npos ||
+            prefix == "." || prefix == "..")
+            return RecordRead::Unreadable;
         const fs::path path = Utf8Path(folder);
-        if (!path.is_absolute() && (p.absolute || !IsRecordRelative(path))) return std::nullopt;
+        if (path.is_absolute()) {
+            // The first form names every folder so; the second only the update's program files.
+            if (!p.absolute && reach != Reach::Anywhere) return RecordRead::Unreadable;
+        } else if (p.absolute || !IsRecordRelative(path, reach == Reach::Parent || reach == Reach::Anywhere)) {
+            return RecordRead::Unreadable;
+        }
         p.members.push_back({std::move(folder), std::move(prefix)});
     }
-    if (!UnitRecordText::Get(in, p.payload) || !in.empty()) return std::nullopt;
-    return p;
+    if (!UnitRecordText::Get(in, p.payload) || !in.empty()) return RecordRead::Unreadable;
+    return RecordRead::Ok;
 }
 
 fs::path RecordFolder(const fs::path& record)
@@ -148,8 +204,9 @@ std::string RecordedName(const fs::path& recordFolder, const fs::path& folder)
 // another path, the data folder moved), the folder is looked for at the same place relative to
 // the record. The record's old place is told by its folder's name (or its parent's) within the
 // recorded path. Nothing when the folder cannot be found: a folder at the old path then belongs
-// to something else (another medium mounted there), and the unit must not act on it.
-std::optional<fs::path> ReBased(const fs::path& recordFolder, const fs::path& recorded)
+// to something else (another medium mounted there), and the unit must not act on it. Only the
+// update's records act on a folder outside the record's own tree.
+std::optional<fs::path> ReBased(const fs::path& recordFolder, const fs::path& recorded, Reach reach)
 {
     const std::vector<fs::path> parts(recorded.begin(), recorded.end());
     fs::path anchor = recordFolder;
@@ -163,24 +220,61 @@ std::optional<fs::path> ReBased(const fs::path& recordFolder, const fs::path& re
             if (was.lexically_normal() == anchor) return recorded;  // not moved
             const fs::path now = (anchor / below).lexically_normal();
             if (IsFolder(now)) return now;
-            if (level == 0) return std::nullopt;
+            if (level == 0 || reach != Reach::Anywhere) return std::nullopt;
             // Beside the record's folder: a folder that stays when the data folder moves (an
             // update's program files) is acted on where it is.
             if (IsFolder(recorded)) return recorded;
             return std::nullopt;
         }
     }
+    if (reach != Reach::Anywhere) return std::nullopt;
     return recorded;  // not the record's own tree: where it was
 }
 
-// Where a member folder of a parsed record is now; nothing when it cannot be found.
-std::optional<fs::path> MemberFolder(const fs::path& record, const Parsed& parsed, const RecordedMember& m)
+// Whether `folder` lies at or below `base`, with `noLinks` with no link on the way down (a link
+// would lead a record on a medium anywhere).
+bool Within(const fs::path& base, const fs::path& folder, bool noLinks)
+{
+    const fs::path relative = folder.lexically_normal().lexically_relative(base.lexically_normal());
+    if (relative.empty()) return false;
+    fs::path at = base;
+    for (const fs::path& part : relative) {
+        if (part == "..") return false;
+        if (part == "." || part.empty() || !noLinks) continue;
+        at /= part;
+        struct stat st{};
+        if (::lstat(at.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) return false;
+    }
+    return true;
+}
+
+// Where a member folder of a parsed record is now; nothing when it cannot be found or lies
+// beyond the record's reach.
+std::optional<fs::path> MemberFolder(const fs::path& record, const Parsed& parsed, const RecordedMember& m, Reach reach)
 {
     const fs::path recorded = Utf8Path(m.folder);
     const fs::path folder = RecordFolder(record);
-    if (!recorded.is_absolute()) return (folder / recorded).lexically_normal();
-    if (!parsed.absolute) return recorded;
-    return ReBased(folder, recorded);
+    std::optional<fs::path> found;
+    if (!recorded.is_absolute()) found = (folder / recorded).lexically_normal();
+    else if (!parsed.absolute) found = recorded;
+    else found = ReBased(folder, recorded, reach);
+    if (!found || reach == Reach::Anywhere) return found;
+    const fs::path base = reach == Reach::Parent ? folder.parent_path() : folder;
+    if (!Within(base, *found, reach == Reach::Medium)) return std::nullopt;
+    return found;
+}
+
+// The names beginning with a dot in `folder` (where a unit keeps what it keeps), listed once for
+// every member of a record that names the folder.
+std::vector<std::string> DotNames(const fs::path& folder)
+{
+    std::vector<std::string> names;
+    std::error_code ec;
+    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+        std::string name = it->path().filename().string();
+        if (name.size() >= 2 && name[0] == '.') names.push_back(std::move(name));
+    }
+    return names;
 }
 
 // The files of `folder` that a unit kept something for: name -> which of journal, old, new.
@@ -188,13 +282,10 @@ struct KeptFile {
     bool journal = false, old = false, created = false;
 };
 
-std::map<std::string, KeptFile> KeptFiles(const fs::path& folder, std::string_view prefix)
+std::map<std::string, KeptFile> KeptFiles(const std::vector<std::string>& names, std::string_view prefix)
 {
     std::map<std::string, KeptFile> out;
-    std::error_code ec;
-    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
-        const std::string name = it->path().filename().string();
-        if (name.size() < 2 || name[0] != '.') continue;
+    for (const std::string& name : names) {
         for (const char* suffix : {kJournalSuffix, kOldSuffix, kNewSuffix}) {
             const std::size_t s = std::strlen(suffix);
             if (name.size() <= s + 1 || name.compare(name.size() - s, s, suffix) != 0) continue;
@@ -208,6 +299,14 @@ std::map<std::string, KeptFile> KeptFiles(const fs::path& folder, std::string_vi
         }
     }
     return out;
+}
+
+// What a finished unit kept of `file` goes.
+void RemoveKept(const fs::path& file, const KeptFile& kept)
+{
+    if (kept.journal) ::unlink(Beside(file, kJournalSuffix).c_str());
+    if (kept.old) ::unlink(Beside(file, kOldSuffix).c_str());
+    if (kept.created) ::unlink(Beside(file, kNewSuffix).c_str());
 }
 
 // One file back as the unit found it. Each step may run again after a kill in its middle.
@@ -240,7 +339,7 @@ FileUnit::~FileUnit()
 }
 
 bool FileUnit::Begin(const fs::path& record, std::vector<Member> members, std::string_view payload,
-                       std::string* error, bool untilFirstChange)
+                       std::string* error, bool untilFirstChange, Reach reach)
 {
     if (open_ || active) {
         if (error) *error = "別の保存が終わっていません。";
@@ -255,12 +354,20 @@ bool FileUnit::Begin(const fs::path& record, std::vector<Member> members, std::s
     bytes.append(reinterpret_cast<const char*>(&count), sizeof count);
     const fs::path recordFolder = RecordFolder(record);
     for (const Member& m : members) {
-        UnitRecordText::Put(bytes, RecordedName(recordFolder, m.folder));
+        const std::string name = RecordedName(recordFolder, m.folder);
+        // A record its own rollback would refuse.
+        const fs::path named = Utf8Path(name);
+        if (reach != Reach::Anywhere && (named.is_absolute() || !IsRecordRelative(named, reach == Reach::Parent))) {
+            if (error) *error = "保存するファイルのフォルダーが保存の記録の外にあります。";
+            return false;
+        }
+        UnitRecordText::Put(bytes, name);
         UnitRecordText::Put(bytes, m.prefix);
     }
     UnitRecordText::Put(bytes, payload);
-    // What an earlier unit of the same record left is rolled back first.
-    if (Exists(record) && !RollBackRecord(record)) {
+    // What an earlier unit of the same record left is rolled back first; what one that committed
+    // left while it cleared up is cleared, so that this unit's rollback puts back only its own.
+    if (Exists(record) ? !RollBackRecord(record, reach) : !ClearAfterCommit(record, members)) {
         if (error) *error = "前回途中で終わった保存を元に戻せませんでした。";
         return false;
     }
@@ -272,6 +379,7 @@ bool FileUnit::Begin(const fs::path& record, std::vector<Member> members, std::s
         recorded_ = true;
     }
     record_ = record;
+    reach_ = reach;
     members_ = std::move(members);
     kept_.clear();
     journals_.clear();
@@ -381,7 +489,7 @@ bool FileUnit::RollBack()
     if (!open_) return true;
     const bool recorded = recorded_;
     Finish();
-    return !recorded || RollBackRecord(record_);
+    return !recorded || RollBackRecord(record_, reach_);
 }
 
 bool FileUnit::Covers(const fs::path& path) const
@@ -482,33 +590,43 @@ fs::path FileUnit::JournalFor(const fs::path& path)
 
 std::optional<std::string> FileUnit::ReadPayload(const fs::path& record)
 {
-    auto parsed = ParseRecord(record);
-    if (!parsed) return std::nullopt;
-    return std::move(parsed->payload);
+    Parsed parsed;
+    if (ParseRecord(record, Reach::Anywhere, parsed) != RecordRead::Ok) return std::nullopt;
+    return std::move(parsed.payload);
 }
 
-bool FileUnit::RollBackRecord(const fs::path& record)
+bool FileUnit::ReadsRecord(const fs::path& record, Reach reach)
 {
-    auto parsed = ParseRecord(record);
-    if (!parsed) {
-        if (!Exists(record)) return true;
-        // A record cut short was written before anything changed.
-        std::error_code ec;
-        fs::rename(record, fs::path(record.string() + ".damaged"), ec);
-        return !ec;
-    }
+    Parsed parsed;
+    return ParseRecord(record, reach, parsed) != RecordRead::Unreadable;
+}
+
+bool FileUnit::RollBackRecord(const fs::path& record, Reach reach)
+{
+    Parsed parsed;
+    const RecordRead read = ParseRecord(record, reach, parsed);
+    if (read == RecordRead::Missing) return true;
+    // One that cannot be read is kept, and so is all its unit kept: nothing says what is whose.
+    if (read == RecordRead::Unreadable) return false;
     // Every folder is found before anything is put back: a unit whose files cannot be found is
     // kept whole, record and all, for a start where they can.
     std::vector<fs::path> folders;
-    for (const RecordedMember& m : parsed->members) {
-        auto folder = MemberFolder(record, *parsed, m);
+    for (const RecordedMember& m : parsed.members) {
+        auto folder = MemberFolder(record, parsed, m, reach);
         if (!folder) return false;
         folders.push_back(std::move(*folder));
     }
+    // Each folder listed once, however many members name it.
+    std::map<std::string, std::vector<std::string>> listed;
+    std::set<std::pair<std::string, std::string>> done;
     bool ok = true;
-    for (std::size_t i = 0; i < folders.size(); ++i)
-        for (const auto& [name, kept] : KeptFiles(folders[i], parsed->members[i].prefix))
+    for (std::size_t i = 0; i < folders.size(); ++i) {
+        if (!done.emplace(folders[i].string(), parsed.members[i].prefix).second) continue;
+        auto names = listed.find(folders[i].string());
+        if (names == listed.end()) names = listed.emplace(folders[i].string(), DotNames(folders[i])).first;
+        for (const auto& [name, kept] : KeptFiles(names->second, parsed.members[i].prefix))
             if (!PutBack(folders[i], name, kept)) ok = false;
+    }
     if (ok) {
         ::unlink(record.c_str());
         // A commit killed between its mark and the record's removal left both: put back, nothing
@@ -518,24 +636,37 @@ bool FileUnit::RollBackRecord(const fs::path& record)
     return ok;
 }
 
-bool FileUnit::FindsFiles(const fs::path& record)
+bool FileUnit::FindsFiles(const fs::path& record, Reach reach)
 {
-    auto parsed = ParseRecord(record);
-    if (!parsed) return true;  // nothing to find: a damaged record is set aside
-    for (const RecordedMember& m : parsed->members)
-        if (!MemberFolder(record, *parsed, m)) return false;
+    Parsed parsed;
+    const RecordRead read = ParseRecord(record, reach, parsed);
+    if (read != RecordRead::Ok) return read == RecordRead::Missing;
+    for (const RecordedMember& m : parsed.members)
+        if (!MemberFolder(record, parsed, m, reach)) return false;
     return true;
+}
+
+bool FileUnit::ClearAfterCommit(const fs::path& record, const std::vector<Member>& members)
+{
+    const fs::path mark = LeftoverMark(record);
+    // Only a mark as a commit leaves it, an empty file: anything else there is no unit's, and the
+    // next commit meets it.
+    struct stat st{};
+    if (::lstat(mark.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return true;
+    if (Exists(record)) return false;  // not committed: its rollback clears it
+    std::map<std::string, std::vector<std::string>> listed;
+    for (const Member& m : members) {
+        auto names = listed.find(m.folder.string());
+        if (names == listed.end()) names = listed.emplace(m.folder.string(), DotNames(m.folder)).first;
+        for (const auto& [name, kept] : KeptFiles(names->second, m.prefix)) RemoveKept(m.folder / name, kept);
+    }
+    return ::unlink(mark.c_str()) == 0 || errno == ENOENT;
 }
 
 void FileUnit::RemoveLeftovers(const fs::path& folder)
 {
     if (active) return;
-    for (const auto& [name, kept] : KeptFiles(folder, {})) {
-        const fs::path file = folder / name;
-        if (kept.journal) ::unlink(Beside(file, kJournalSuffix).c_str());
-        if (kept.old) ::unlink(Beside(file, kOldSuffix).c_str());
-        if (kept.created) ::unlink(Beside(file, kNewSuffix).c_str());
-    }
+    for (const auto& [name, kept] : KeptFiles(DotNames(folder), {})) RemoveKept(folder / name, kept);
 }
 
 void FileUnit::RemoveLeftoversOf(const fs::path& path)

@@ -36,6 +36,14 @@ public:
         std::string prefix;  // "<job name>." for a job's files; a whole name covers that file
     };
 
+    // Which folders a record found on the disk may name, so that a record on a medium the program
+    // did not just write cannot reach beyond its own tree: at or below the record's own folder (a
+    // job's or a document's units in the data folder), the same with no link on the way down (a
+    // backup destination or a hand-over folder: a stick formatted with links would lead anywhere),
+    // below its folder's parent too (the data folder's file-set restore, which covers MASTER beside
+    // DATA), or any folder (the update's own records, which name the program's folders).
+    enum class Reach : std::uint8_t { Own, Medium, Parent, Anywhere };
+
     FileUnit() = default;
     // A unit still open is rolled back.
     ~FileUnit();
@@ -47,8 +55,11 @@ public:
     // `untilFirstChange` the record is written only before the first covered file changes (a unit
     // that changes nothing costs no sync); only for a unit whose payload is all it keeps outside
     // the covered files, and a writer in place calls EnsureRecord before its journal.
+    // A record there already is rolled back first, read within `reach`; a member beyond it is
+    // refused. A leftover mark there (a commit of an earlier unit killed while it cleared up) has
+    // what that unit kept of the members' files cleared first: it is no part of this unit.
     bool Begin(const std::filesystem::path& record, std::vector<Member> members, std::string_view payload,
-               std::string* error = nullptr, bool untilFirstChange = false);
+               std::string* error = nullptr, bool untilFirstChange = false, Reach reach = Reach::Own);
     // The record written, when Begin left it for the first change. False when it cannot be (true
     // when no unit is open).
     bool EnsureRecord();
@@ -97,15 +108,24 @@ public:
 
     // The payload of the record at `record`, or nothing when there is none or it is unreadable.
     static std::optional<std::string> ReadPayload(const std::filesystem::path& record);
-    // Rolls back the files of the unit whose record is at `record` and removes the record (an
-    // unreadable record is set aside as "<record>.damaged"). The folders are read against where
-    // the record is now (a medium mounted at another path). False when something could not be
-    // put back or its folder cannot be found (the record and what the unit kept are then kept for
+    // Whether the record at `record` can be read: false for one that is there but cannot be
+    // (a read error, damage, a link, a FIFO or a folder in its place, a size beyond any record,
+    // a form this program does not know, a folder beyond its reach). Records are written whole
+    // under another name first, so one under its own name is never cut short: such a record is
+    // kept, with all its unit kept, and reported, never taken as put back.
+    static bool ReadsRecord(const std::filesystem::path& record, Reach reach = Reach::Own);
+    // Rolls back the files of the unit whose record is at `record` and removes the record. The
+    // folders are read against where the record is now (a medium mounted at another path). True
+    // when there is no record. False when the record cannot be read, something could not be put
+    // back or its folder cannot be found (the record and what the unit kept are then kept for
     // another try).
-    static bool RollBackRecord(const std::filesystem::path& record);
-    // False when a folder of the unit whose record is at `record` cannot be found where the
-    // record is now, so that its rollback would fail.
-    static bool FindsFiles(const std::filesystem::path& record);
+    static bool RollBackRecord(const std::filesystem::path& record, Reach reach = Reach::Own);
+    // False when the record at `record` cannot be read or a folder of its unit cannot be found
+    // where the record is now, so that its rollback would fail.
+    static bool FindsFiles(const std::filesystem::path& record, Reach reach = Reach::Own);
+    // A commit killed while it cleared up left its mark beside `record` and no record: what the
+    // unit kept of `members`' files goes, then the mark. False when a mark stays.
+    static bool ClearAfterCommit(const std::filesystem::path& record, const std::vector<Member>& members);
     // Present beside a unit's record while a commit clears what the unit kept: found at a start,
     // the commit was killed in between and `RemoveLeftovers` has something to do.
     static std::filesystem::path LeftoverMark(const std::filesystem::path& record);
@@ -121,6 +141,7 @@ private:
 
     bool WriteRecord(const std::filesystem::path& record, const std::string& bytes, std::string* error);
 
+    Reach reach_ = Reach::Own;
     bool open_ = false;
     bool recorded_ = false;  // the record is on the disk
     std::string pending_;    // the record's bytes until then

@@ -352,7 +352,7 @@ int CUpdateProcedure::Install(const fs::path& installFolder, const fs::path& ini
 
     // 5. Everything in place as one unit.
     if (!UpdateUnit::WritePlan(plan, &error) ||
-        !unit.Begin(UpdateUnit::RecordPath(), std::move(members), plan.title, &error)) {
+        !unit.Begin(UpdateUnit::RecordPath(), std::move(members), plan.title, &error, false, FileUnit::Reach::Anywhere)) {
         ShowMessage(Format("%sの更新に失敗しました。", UpdateUnit::RecordPath().string()) + "\n" + error, kConfirmCaption);
         return 1;
     }

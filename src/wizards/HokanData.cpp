@@ -6,6 +6,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <memory>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <system_error>
 #include <unistd.h>
@@ -92,6 +93,15 @@ bool ForgetKept(SideListings& sides, const fs::path& folder, const std::string& 
     return false;
 }
 
+// A unit's record at a destination is read as one on a medium the program did not just write.
+constexpr FileUnit::Reach kReach = FileUnit::Reach::Medium;
+
+// What a unit of job `name` at the destination `folder` covers.
+std::vector<FileUnit::Member> KeptMembers(const fs::path& folder, const std::string& name)
+{
+    return {{folder / kSides[0], name + "."}, {folder / kSides[1], name + "."}, {folder, name + "."}};
+}
+
 // After a unit cut short at a destination was put back: a copy it had under way left its file's
 // new content under a hidden temporary name, which nothing else would ever remove from the stick.
 void ClearCutShortCopies(SideListings& sides, const fs::path& folder)
@@ -100,7 +110,167 @@ void ClearCutShortCopies(SideListings& sides, const fs::path& folder)
     RemoveStaleTemporaries(folder);
 }
 
+// A backup of `shown` cut short at the destination that cannot be put back: the record or its
+// files are kept, and the job is neither restored nor backed up again over them.
+std::string CutShortText(std::string_view shown, bool restoring, bool readable, bool found)
+{
+    std::string text = "「" + std::string(shown) + "」の保管は途中で終わっていて、保管前の状態に戻せないため、" +
+                       (restoring ? "復元できません。" : "保管できません。");
+    if (!readable) text += "\n保管の記録を読めません。";
+    else if (!found) text += "\n保管前のファイルが見つかりません。";
+    return text;
+}
+
+// A unit at the destination that is there, checked before anything acts on it: false, with the
+// message, when it cannot be put back.
+bool CheckCutShort(const fs::path& record, std::string_view shown, bool restoring)
+{
+    const bool readable = FileUnit::ReadsRecord(record, kReach);
+    const bool found = readable && FileUnit::FindsFiles(record, kReach);
+    if (found) return true;
+    ShowMessage(CutShortText(shown, restoring, readable, found));
+    return false;
+}
+
+constexpr const char* kUnitSuffix = ".unit";
+
+// The jobs that have a unit's record at the destination `folder`, and (when asked) those that
+// have a leftover mark there. False, with `ec`, when the folder cannot be listed.
+bool UnitNames(const fs::path& folder, std::vector<std::string>& records, std::vector<std::string>* marks,
+               std::error_code& ec)
+{
+    const std::string markSuffix = std::string(kUnitSuffix) + FileUnit::LeftoverMark("").string();
+    const auto named = [](const std::string& entry, std::string_view suffix, std::vector<std::string>& into) {
+        if (entry.size() <= 1 + suffix.size() || entry[0] != '.' || !entry.ends_with(suffix)) return false;
+        into.push_back(entry.substr(1, entry.size() - 1 - suffix.size()));
+        return true;
+    };
+    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+        const std::string entry = it->path().filename().string();
+        if (!named(entry, kUnitSuffix, records) && marks) named(entry, markSuffix, *marks);
+    }
+    return !ec;
+}
+
 }  // namespace
+
+std::string ListRowPayload(bool hadRow, std::string_view row)
+{
+    std::string payload(1, hadRow ? '\1' : '\0');
+    payload.append(row);
+    return payload;
+}
+
+bool ReadListRowPayload(std::string_view payload, bool& hadRow, std::string& row, std::size_t size)
+{
+    if (payload.size() != 1 + size || (payload[0] != '\0' && payload[0] != '\1')) return false;
+    hadRow = payload[0] == '\1';
+    row.assign(payload.substr(1));
+    return true;
+}
+
+bool RecoverDestination(const fs::path& folder, bool restoring, std::size_t rowSize,
+                        const std::function<bool(bool hadRow, std::string_view row)>& putRowBack,
+                        const std::function<std::string(const std::string& name)>& shown)
+{
+    std::vector<std::string> records, marks;  // the jobs' names
+    std::error_code ec;
+    if (!UnitNames(folder, records, &marks, ec)) {
+        ShowMessage(CopyFailedText(ec.value()));
+        return false;
+    }
+    SideFolders kept{{}, {folder / kSides[0], folder / kSides[1]}};
+    SideListings sides(kept);
+    for (const std::string& name : records) {
+        const fs::path record = KeptUnitRecord(folder, name);
+        if (!CheckCutShort(record, shown(name), restoring)) return false;
+        // The row first, while the record still says what it was; then the files, which end
+        // the unit. A kill in between does the row again, as it is.
+        const auto payload = FileUnit::ReadPayload(record);
+        bool hadRow = false;
+        std::string row;
+        bool ok = payload.has_value();
+        if (ok && !payload->empty())
+            ok = ReadListRowPayload(*payload, hadRow, row, rowSize) && putRowBack(hadRow, row);
+        if (!ok || !FileUnit::RollBackRecord(record, kReach)) {
+            ShowMessage(CutShortText(shown(name), restoring, true, true));
+            return false;
+        }
+        ClearCutShortCopies(sides, folder);
+    }
+    // A backup killed while it cleared up after its commit: what it kept is no backup's now.
+    for (const std::string& name : marks) {
+        const fs::path record = KeptUnitRecord(folder, name);
+        if (std::find(records.begin(), records.end(), name) != records.end()) continue;
+        if (!FileUnit::ClearAfterCommit(record, KeptMembers(folder, name))) {
+            ShowMessage(CopyFailedText(errno));
+            return false;
+        }
+    }
+    return true;
+}
+
+bool RefuseLinkedFolders(const fs::path& folder, bool restoring)
+{
+    for (const fs::path& path : {folder, folder / kSides[0], folder / kSides[1]}) {
+        struct stat st{};
+        if (::lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) continue;
+        ShowMessage("「" + path.string() + "」は別の場所へのリンクのため、" +
+                    (restoring ? "ここからは復元できません。" : "ここには保管できません。"));
+        return false;
+    }
+    return true;
+}
+
+void PutBackCutShortQuietly(const fs::path& folder)
+{
+    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) return;
+    if (::flock(fd, LOCK_EX | LOCK_NB) == 0) {
+        std::vector<std::string> names;
+        std::error_code ec;
+        UnitNames(folder, names, nullptr, ec);
+        bool putBack = false;
+        for (const std::string& name : names)
+            if (const fs::path record = KeptUnitRecord(folder, name);
+                FileUnit::ReadsRecord(record, kReach) && FileUnit::FindsFiles(record, kReach) &&
+                FileUnit::RollBackRecord(record, kReach))
+                putBack = true;
+        if (putBack)
+            for (const fs::path& f : {folder / kSides[0], folder / kSides[1], folder}) RemoveStaleTemporaries(f);
+    }
+    ::close(fd);  // the lock goes with it
+}
+
+DestinationLock::~DestinationLock()
+{
+    if (fd_ >= 0) ::close(fd_);  // the lock goes with it
+}
+
+bool DestinationLock::Take(const fs::path& folder)
+{
+    if (fd_ >= 0) return true;
+    fd_ = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    // No folder there (yet) to share: the run's own steps say what they find.
+    if (fd_ < 0) return true;
+    if (::flock(fd_, LOCK_EX | LOCK_NB) == 0) return true;
+    const int err = errno;
+    ::close(fd_);
+    fd_ = -1;
+    // A file system with no locks (some network shares) serves one run as before.
+    if (err == ENOLCK || err == EOPNOTSUPP || err == ENOSYS) return true;
+    ShowMessage("この保管先では、ほかのプログラムが保管または復元をしています。\n終わってからもう一度実行してください。");
+    return false;
+}
+
+std::optional<std::string> ReadBackupRecord(const fs::path& path, std::size_t size)
+{
+    struct stat st{};
+    if (::lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
+    auto bytes = ReadWholeFile(path, 4096);
+    if (!bytes || bytes->size() != size) return std::nullopt;
+    return bytes;
+}
 
 bool HasCreationDate(const SekisanDaityouRec& row)
 {
@@ -161,6 +331,7 @@ bool CSekisanDataCopy::LoadJob(std::int64_t key)
 
 int CSekisanDataCopy::CountBackups() const
 {
+    PutBackCutShortQuietly(folder_);
     int count = 0;
     std::error_code ec;
     for (fs::directory_iterator it(folder_, ec), end; !ec && it != end; it.increment(ec)) {
@@ -191,6 +362,7 @@ std::vector<std::string> ReadRecordFiles(const fs::path& folder, const char* ext
 
 std::vector<SekisanDaityouRec> CSekisanDataCopy::ReadBackups(int limit) const
 {
+    PutBackCutShortQuietly(folder_);
     std::vector<SekisanDaityouRec> rows;
     for (const std::string& bytes : ReadRecordFiles(folder_, ".HDR", sizeof(SekisanDaityouRec), limit)) {
         SekisanDaityouRec row;
@@ -202,7 +374,7 @@ std::vector<SekisanDaityouRec> CSekisanDataCopy::ReadBackups(int limit) const
 
 bool BackupDocumentFiles(SideListings& sides, const fs::path& folder, const std::string& name,
                          const std::string& recordName, std::string_view record,
-                         const std::function<void(std::uint64_t)>& advance)
+                         const std::function<void(std::uint64_t)>& advance, const ListRowWrite* row)
 {
     // Checked before anything is written: a link, FIFO or folder among the files, a file larger
     // than its kind can be or a name with control bytes leaves the destination alone.
@@ -219,12 +391,12 @@ bool BackupDocumentFiles(SideListings& sides, const fs::path& folder, const std:
     // leaves the older backup whole. A backup cut short that the unit rolls back first changes
     // the kept files the run listed, and this backup changes them too.
     const bool cutShort = !ForgetKept(sides, folder, name);
+    if (cutShort && !CheckCutShort(KeptUnitRecord(folder, name), name, false)) return false;
     ClearLastSystemError();  // a cause told is this backup's own
     FileUnit unit;
     std::string why;
-    if (!unit.Begin(KeptUnitRecord(folder, name),
-                    {{sides.kept[0].Folder(), name + "."}, {sides.kept[1].Folder(), name + "."}, {folder, name + "."}},
-                    {}, &why)) {
+    if (!unit.Begin(KeptUnitRecord(folder, name), KeptMembers(folder, name), row ? row->before : std::string(), &why,
+                    false, kReach)) {
         ShowMessage(CopyFailedText(why));
         return false;
     }
@@ -263,31 +435,37 @@ bool BackupDocumentFiles(SideListings& sides, const fs::path& folder, const std:
         }
         sides.kept[side].Forget(name);
     }
-    // A commit the medium refuses (a late flush) says why; the unit puts the older backup back.
+    // The list's row last, within the unit: one the list refuses (its message shown) leaves the
+    // older backup, whose row is still there.
+    if (row && !row->write()) return false;
+    // A commit the medium refuses (a late flush) says why; the unit puts the older backup back,
+    // its row first.
     ClearLastSystemError();
     if (!unit.Commit()) {
-        ShowMessage(CopyFailedText(LastSystemError()));
+        const int err = LastSystemError();
+        if (row) row->undo();
+        ShowMessage(CopyFailedText(err));
         return false;
     }
     return true;
 }
 
 bool StageKeptFiles(SideListings& sides, const fs::path& folder, const std::string& name, StagedFiles& staged,
-                    const std::function<void(std::uint64_t)>& advance, std::string_view shown)
+                    const std::function<void(std::uint64_t)>& advance, std::string_view shown, bool* putBack)
 {
+    if (putBack) *putBack = false;
     // A backup cut short at the destination is put back to the one before it. One that cannot
     // be put back (its files not found where the medium is now) keeps its record and what it
     // kept, and nothing of it is restored: the kept files are some of each backup.
     if (!ForgetKept(sides, folder, name)) {
         const fs::path record = KeptUnitRecord(folder, name);
-        const bool found = FileUnit::FindsFiles(record);
-        if (!found || !FileUnit::RollBackRecord(record)) {
-            std::string text = "「" + std::string(shown.empty() ? std::string_view(name) : shown) +
-                               "」の保管は途中で終わっていて、保管前の状態に戻せないため、復元できません。";
-            if (!found) text += "\n保管前のファイルが見つかりません。";
-            ShowMessage(text);
+        const std::string_view named = shown.empty() ? std::string_view(name) : shown;
+        if (!CheckCutShort(record, named, true)) return false;
+        if (!FileUnit::RollBackRecord(record, kReach)) {
+            ShowMessage(CutShortText(named, true, true, true));
             return false;
         }
+        if (putBack) *putBack = true;
         ClearCutShortCopies(sides, folder);
     }
     // Any entry named like a file of the set that is not a plain file (a link, a FIFO, a folder),
@@ -329,21 +507,56 @@ SideFolders CSekisanDataCopy::Sides() const
     return {{LiveSide(0), LiveSide(1)}, {KeptSide(0), KeptSide(1)}};
 }
 
-bool CSekisanDataCopy::BackupFiles(SideListings& listings, const std::string& name)
+bool CSekisanDataCopy::BackupFiles(SideListings& listings, const std::string& name, const ListRowWrite* row)
 {
     const auto advance = [this](std::uint64_t n) { Advance(n); };
-    if (!pendingHeader_) return BackupDocumentFiles(listings, folder_, name, {}, {}, advance);
+    if (!pendingHeader_) return BackupDocumentFiles(listings, folder_, name, {}, {}, advance, row);
     return BackupDocumentFiles(listings, folder_, name, name + ".HDR",
                                std::string_view(reinterpret_cast<const char*>(&row_), sizeof row_), advance);
 }
 
+namespace {
+
+// Puts the list's row of a job back as a unit's record kept it.
+bool PutKoujiRowBack(CHokanListDb& list, bool hadRow, std::string_view bytes)
+{
+    SekisanDaityouRec row{};
+    std::memcpy(&row, bytes.data(), sizeof row);
+    return hadRow ? list.WriteKouji(row) == 1 : list.DeleteKouji(row.key) == 1;
+}
+
+// Backups cut short at the destination of the list `list`, put back with their rows. A job is
+// named by its 件名 in the list's rows of `year`, else by its file name.
+bool RecoverKoujiDestination(const fs::path& folder, CHokanListDb& list, int year, bool restoring)
+{
+    const auto shown = [&list, year](const std::string& name) {
+        if (list.Seek(2, year, kSeekEqual)) {
+            for (; !list.IsEOF(); list.MoveNext()) {
+                SekisanDaityouRec row{};
+                if (!list.ReadKouji(row) || row.nendo != year) break;
+                if (CheckRow(row) && Name(row) == name) return Cp932ToUtf8(Kenmei(row));
+            }
+        }
+        return name;
+    };
+    return RecoverDestination(
+        folder, restoring, sizeof(SekisanDaityouRec),
+        [&list](bool hadRow, std::string_view row) { return PutKoujiRowBack(list, hadRow, row); }, shown);
+}
+
+}  // namespace
+
 bool CSekisanDataCopy::BackupJobsByYear()
 {
+    if (!RefuseLinkedFolders(folder_, false)) return false;
+    DestinationLock lock;
+    if (!lock.Take(folder_)) return false;
     CHokanListDb list;
     if (!list.Open(folder_)) {
         ShowMessage(ListOpenErrorText(kKoujiListOpenError, list.OpenFailure()));
         return false;
     }
+    if (!RecoverKoujiDestination(folder_, list, year_, false)) return false;
     CSekisanDaityouDb db;
     if (!db.Open(0)) return false;
     if (onStatus) onStatus("ファイルを検索中...");
@@ -366,8 +579,17 @@ bool CSekisanDataCopy::BackupJobsByYear()
     int archived = 0;
     for (const auto& row : rows) {
         if (onName) onName(Kenmei(row));
-        if (!BackupFiles(listings, Name(row))) return false;
-        if (!list.WriteKouji(row)) return false;
+        // The row as the list has it now, kept by the job's unit with its files.
+        SekisanDaityouRec before{};
+        const bool hadRow = row.key != 0 && list.ReadKouji(before, row.key) == 1;
+        const SekisanDaityouRec& kept = hadRow ? before : row;
+        ListRowWrite write{ListRowPayload(hadRow, std::string_view(reinterpret_cast<const char*>(&kept), sizeof kept)),
+                           [&list, &row] { return list.WriteKouji(row) == 1; },
+                           [&list, hadRow, kept] {
+                               return PutKoujiRowBack(list, hadRow,
+                                                      std::string_view(reinterpret_cast<const char*>(&kept), sizeof kept));
+                           }};
+        if (!BackupFiles(listings, Name(row), &write)) return false;
         ++archived;
     }
     return archived > 0;
@@ -376,6 +598,9 @@ bool CSekisanDataCopy::BackupJobsByYear()
 bool CSekisanDataCopy::BackupJob()
 {
     if (!loaded_) return false;
+    if (!RefuseLinkedFolders(folder_, false)) return false;
+    DestinationLock lock;
+    if (!lock.Take(folder_)) return false;
     SideListings listings(Sides());
     total_ = sizeof(SekisanDaityouRec) + KeptSize(listings, Name(row_), true);
     done_ = 0;
@@ -399,7 +624,20 @@ bool CSekisanDataCopy::RestoreOne(SekisanDaityouRec row, CSekisanDaityouDb& db, 
     if (onName) onName(Kenmei(row));
     const auto advance = [this](std::uint64_t n) { Advance(n); };
     StagedFiles staged;
-    if (!StageKeptFiles(listings, folder_, name, staged, advance, Cp932ToUtf8(Kenmei(row)))) return false;
+    bool putBack = false;
+    if (!StageKeptFiles(listings, folder_, name, staged, advance, Cp932ToUtf8(Kenmei(row)), &putBack)) return false;
+    if (!adoptHeaderKey && putBack) {
+        // One job: its row as the backup has it now that a backup cut short there is put back
+        // (the row read before would be that backup's).
+        const auto bytes = ReadBackupRecord(folder_ / (name + ".HDR"), sizeof row);
+        SekisanDaityouRec now{};
+        if (bytes) std::memcpy(&now, bytes->data(), sizeof now);
+        if (!bytes || !CheckRow(now) || Name(now) != name) {
+            ShowMessage("「" + Cp932ToUtf8(Kenmei(row)) + "」の保管データが見つかりません。");
+            return false;
+        }
+        row = now;
+    }
 
     HikidashiRec drawer;
     const std::int64_t oldDrawer = row.hikidashiKey;  // a copy: the row's field is packed
@@ -489,6 +727,9 @@ bool CSekisanDataCopy::RestoreOne(SekisanDaityouRec row, CSekisanDaityouDb& db, 
 
 bool CSekisanDataCopy::RestoreJobsByYear()
 {
+    if (!RefuseLinkedFolders(folder_, true)) return false;
+    DestinationLock lock;
+    if (!lock.Take(folder_)) return false;
     CSekisanDaityouDb db;
     if (!db.Open(1)) return false;
     CHokanListDb list;
@@ -496,6 +737,8 @@ bool CSekisanDataCopy::RestoreJobsByYear()
         ShowMessage(ListOpenErrorText(kKoujiListOpenError, list.OpenFailure()));
         return false;
     }
+    // The rows are read only once every backup cut short there is put back, rows and files.
+    if (!RecoverKoujiDestination(folder_, list, year_, true)) return false;
     if (onStatus) onStatus(std::to_string(year_) + "年度の保管データを検索中...");
     std::vector<SekisanDaityouRec> rows;
     if (!list.Seek(2, year_, kSeekEqual)) return false;
@@ -520,6 +763,9 @@ bool CSekisanDataCopy::RestoreJobsByYear()
 bool CSekisanDataCopy::RestoreJob()
 {
     if (!loaded_) return false;
+    if (!RefuseLinkedFolders(folder_, true)) return false;
+    DestinationLock lock;
+    if (!lock.Take(folder_)) return false;
     CSekisanDaityouDb db;
     if (!db.Open(1)) return false;
     total_ = sizeof(SekisanDaityouRec);

@@ -10,6 +10,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -52,12 +53,68 @@ struct SideListings {
 // The regular files of job `name` in the listed folder.
 std::vector<std::filesystem::path> JobFiles(KoujiFolderListing& folder, const std::string& name);
 
+// A yearly backup's row in the destination's list, written within the job's unit after its
+// files: the unit's record keeps the row as it was (ListRowPayload), so that a backup cut short
+// anywhere puts the list back with the files, and a restore never reads one backup's row with
+// another's files.
+struct ListRowWrite {
+    std::string before;            // the record's payload
+    std::function<bool()> write;   // this backup's row
+    std::function<bool()> undo;    // the row as it was
+};
+// The payload that keeps a list row as it was: the row before when there was one, else the row
+// written (its key, for its removal).
+std::string ListRowPayload(bool hadRow, std::string_view row);
+// The same read back; false when it is none.
+bool ReadListRowPayload(std::string_view payload, bool& hadRow, std::string& row, std::size_t size);
+
 // Copies the files of `name` from the live sides to the kept sides of the destination `folder`,
-// with the record file `recordName` (a job's .HDR, a document's .HTR) when given, all as one
-// unit: a failure (its message shown) leaves the older backup whole.
+// with the record file `recordName` (a job's .HDR, a document's .HTR) when given, and the list
+// row `row` when given, all as one unit: a failure (its message shown) leaves the older backup
+// whole.
 bool BackupDocumentFiles(SideListings& sides, const std::filesystem::path& folder, const std::string& name,
                          const std::string& recordName, std::string_view record,
-                         const std::function<void(std::uint64_t)>& advance);
+                         const std::function<void(std::uint64_t)>& advance, const ListRowWrite* row = nullptr);
+
+// Before a yearly backup writes the destination `folder` or a yearly restore reads its list:
+// every backup cut short there is put back, its list row through `putRowBack` (the payload's
+// row, whether it was there before) and then its files, and what a backup that committed left
+// while it cleared up goes. False, with a message that names the job and says why, when one
+// cannot be put back (its record unreadable, its files not found, the medium refusing): its
+// record and what it kept then stay, and nothing is backed up or restored.
+// `shown` names a job in those messages (its 件名 where the list has it).
+bool RecoverDestination(const std::filesystem::path& folder, bool restoring, std::size_t rowSize,
+                        const std::function<bool(bool hadRow, std::string_view row)>& putRowBack,
+                        const std::function<std::string(const std::string& name)>& shown);
+
+// Before a destination's backups of single jobs or documents are listed: each backup cut short
+// there is put back, so that the list shows the backup before it (on a medium without links a
+// cut can leave its record file moved aside). Quietly: one that cannot be put back, or a
+// destination another run holds, is left for the restore to report.
+void PutBackCutShortQuietly(const std::filesystem::path& folder);
+
+// One backup or restore at a destination at a time (two copies of the program, on one machine or
+// sharing a stick or a network folder), held while a run writes or reads it; nothing is left
+// beside the lists (the folder itself is locked).
+class DestinationLock {
+public:
+    DestinationLock() = default;
+    ~DestinationLock();
+    DestinationLock(const DestinationLock&) = delete;
+    DestinationLock& operator=(const DestinationLock&) = delete;
+    // False, with a message, when another run holds `folder`.
+    bool Take(const std::filesystem::path& folder);
+
+private:
+    int fd_ = -1;
+};
+
+// A backup's record file (.HDR, .HTR) of exactly `size` bytes, read only when it is a plain file.
+std::optional<std::string> ReadBackupRecord(const std::filesystem::path& path, std::size_t size);
+
+// Whether the destination `folder` and its sides are real folders, not links to elsewhere
+// (a stick formatted with links): false, with a message, when one is a link.
+bool RefuseLinkedFolders(const std::filesystem::path& folder, bool restoring);
 
 // The kept files of `name`, checked and written aside for the live sides, not yet in place. A
 // backup of it cut short at the destination is rolled back first; `shown` names it in the message
@@ -66,9 +123,11 @@ struct StagedFiles {
     std::vector<std::unique_ptr<ReplacementFile>> files;
     std::vector<std::filesystem::path> keptNames[2];
 };
+// `putBack` (when given) tells whether a backup cut short was put back: a row read from the
+// destination before is then that backup's, and is read again.
 bool StageKeptFiles(SideListings& sides, const std::filesystem::path& folder, const std::string& name,
                     StagedFiles& staged, const std::function<void(std::uint64_t)>& advance,
-                    std::string_view shown = {});
+                    std::string_view shown = {}, bool* putBack = nullptr);
 // The bytes of the files of `name` on both sides, live or kept.
 std::uint64_t KeptSize(SideListings& sides, const std::string& name, bool live);
 
@@ -111,7 +170,7 @@ private:
     std::filesystem::path LiveSide(int side) const;
     std::filesystem::path KeptSide(int side) const;
     SideFolders Sides() const;
-    bool BackupFiles(SideListings& listings, const std::string& name);
+    bool BackupFiles(SideListings& listings, const std::string& name, const ListRowWrite* row = nullptr);
     bool RestoreOne(SekisanDaityouRec row, CSekisanDaityouDb& db, SideListings& listings, bool adoptHeaderKey);
     void Advance(std::uint64_t bytes);
 

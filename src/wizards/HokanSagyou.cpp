@@ -41,11 +41,42 @@ bool IsReadableFolder(const fs::path& folder)
     return fs::is_directory(folder, ec) && ::access(folder.c_str(), R_OK | X_OK) == 0;
 }
 
+// Whether a folder on the way from the drive's root `root` down to `path`, or a side below it, is
+// a link: a stick formatted with links would lead a backup or a restore elsewhere.
+bool LinkOnTheWay(const fs::path& root, const fs::path& path)
+{
+    const fs::path relative = path.lexically_normal().lexically_relative(root.lexically_normal());
+    if (relative.empty()) return false;
+    fs::path at = root;
+    std::vector<fs::path> steps;
+    for (const fs::path& part : relative) {
+        if (part == "." || part.empty()) continue;
+        at /= part;
+        steps.push_back(at);
+    }
+    steps.push_back(path / "見積");
+    steps.push_back(path / "請求");
+    for (const fs::path& step : steps) {
+        struct stat st{};
+        if (::lstat(step.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) return true;
+    }
+    return false;
+}
+
 std::string Format(const char* pattern, char letter)
 {
     std::string text(pattern);
     const auto at = text.find("%c");
     if (at != std::string::npos) text.replace(at, 2, std::string(1, letter));
+    return text;
+}
+
+// The backup's folders could not be made on drive `letter`: with the system's cause (a full
+// stick, a write-protected one) when it gave one.
+std::string NotMadeText(char letter, int err)
+{
+    std::string text = Format("ドライブ %c: に保管ディレクトリを作成できませんでした。", letter);
+    if (err != 0) text += "\n" + SystemErrorText(err);
     return text;
 }
 
@@ -185,7 +216,10 @@ bool MakeDirs(const fs::path& folder)
         current /= part;
         std::error_code ec;
         if (fs::is_directory(current, ec)) continue;
-        if (!fs::create_directory(current, ec) || ec) return false;
+        if (!fs::create_directory(current, ec) || ec) {
+            errno = ec ? ec.value() : EEXIST;  // the cause, for the caller's message
+            return false;
+        }
     }
     return IsReadableFolder(folder);
 }
@@ -235,11 +269,19 @@ bool LeaveDrivePage(const std::vector<Drive>& drives, const DriveChoice& choice,
     if (IsYearCategory(choice.category)) text += "\\" + std::to_string(choice.year) + "年度";
     const auto path = DriveTable::Resolve(drives, text);
     const bool backup = choice.mode == kHokan;
+    errno = 0;  // a cause told is the page's own
+    for (const Drive& drive : drives) {
+        if (drive.letter != choice.letter || !path || !LinkOnTheWay(drive.root, *path)) continue;
+        ShowMessage(Format(backup ? "ドライブ %c: の保管ディレクトリは別の場所へのリンクを含むため、保管できません。"
+                                  : "ドライブ %c: の保管ディレクトリは別の場所へのリンクを含むため、復元できません。",
+                           choice.letter));
+        return false;
+    }
     bool ok = false;
     if (IsYearCategory(choice.category)) {
         if (backup) {
             ok = path && MakeWritableDirs(*path / "見積") && MakeWritableDirs(*path / "請求");
-            if (!ok) ShowMessage(Format("ドライブ %c: に保管ディレクトリを作成できませんでした。", choice.letter));
+            if (!ok) ShowMessage(NotMadeText(choice.letter, path ? errno : 0));
         } else {
             ok = path && IsReadableFolder(*path / "見積") && IsReadableFolder(*path / "請求");
             if (!ok) ShowMessage(Format("ドライブ %c: には積算データを保管したディレクトリが存在しません。", choice.letter));
@@ -251,14 +293,14 @@ bool LeaveDrivePage(const std::vector<Drive>& drives, const DriveChoice& choice,
                 ShowMessage("フロッピーディスクがセットされていないか、または初期化されていません。", "保管エラー",
                             MsgIcon::Error);
             else if (!ok)
-                ShowMessage(Format("ドライブ %c: に保管ディレクトリを作成できませんでした。", choice.letter));
+                ShowMessage(NotMadeText(choice.letter, path ? errno : 0));
         } else {
             ok = path && (IsReadableFolder(*path / "見積") || IsReadableFolder(*path / "請求"));
             if (!ok) ShowMessage(Format("ドライブ %c: には工事案件を保管したディレクトリが存在しません。", choice.letter));
         }
     } else if (backup) {
         ok = path && MakeWritableDirs(*path);
-        if (!ok) ShowMessage(Format("ドライブ %c: に保管ディレクトリを作成できませんでした。", choice.letter));
+        if (!ok) ShowMessage(NotMadeText(choice.letter, path ? errno : 0));
     } else {
         ok = path && IsReadableFolder(*path);
         if (!ok) ShowMessage(Format("ドライブ %c: には保管ディレクトリが存在しません。", choice.letter));
@@ -554,7 +596,8 @@ CFileSetCopy::Result CFileSetCopy::Restore()
         ShowMessage(CopyFailedText());
         return Result::Failed;
     };
-    if (!unit.Begin(FileSetRestoreRecord(category_), std::move(members), std::to_string(category_)))
+    if (!unit.Begin(FileSetRestoreRecord(category_), std::move(members), std::to_string(category_), nullptr, false,
+                    FileUnit::Reach::Parent))
         return fail(staged.front().file.name);
     for (auto& s : staged) {
         bool ok = false;
@@ -682,10 +725,11 @@ std::vector<std::string> RecoverFileSetRestores()
         const bool recorded = names.count(record.filename().string()) != 0;
         if (!recorded && names.count(mark.filename().string()) == 0) continue;
         const auto set = FileSet(category);
-        if (recorded && !FileUnit::FindsFiles(record)) {
-            // What it kept stays, untouched, for a start that finds it.
-            lines.push_back("「" + CategoryFolderName(category) +
-                            "」の復元は完了していませんが、復元前の状態に戻せませんでした。復元前のファイルが見つかりません。");
+        if (recorded && !FileUnit::FindsFiles(record, FileUnit::Reach::Parent)) {
+            // What it kept stays, untouched, for a start that finds it (or reads the record).
+            lines.push_back("「" + CategoryFolderName(category) + "」の復元は完了していませんが、復元前の状態に戻せませんでした。" +
+                            (FileUnit::ReadsRecord(record, FileUnit::Reach::Parent) ? "復元前のファイルが見つかりません。"
+                                                                                    : "復元の記録を読めません。"));
             continue;
         }
         if (recorded) {
@@ -696,7 +740,7 @@ std::vector<std::string> RecoverFileSetRestores()
                 if (file.database && fs::exists(fs::symlink_status(FileUnit::OldContentPath(file.live), ec)))
                     for (const char* suffix : {"-journal", "-wal", "-shm"})
                         fs::remove(fs::path(file.live.string() + suffix), ec);
-            if (!FileUnit::RollBackRecord(record)) {  // what it kept stays for another try
+            if (!FileUnit::RollBackRecord(record, FileUnit::Reach::Parent)) {  // what it kept stays for another try
                 lines.push_back("「" + CategoryFolderName(category) + "」の復元は完了していませんが、復元前の状態に戻せませんでした。");
                 continue;
             }

@@ -43,6 +43,23 @@ std::string_view Bytes(const TanpyouDaityouRec& row)
     return std::string_view(reinterpret_cast<const char*>(&row), sizeof row);
 }
 
+// Puts the list's row of a document back as a unit's record kept it.
+bool PutSlipBack(CTanpyouHokanListDb& list, bool hadRow, std::string_view bytes)
+{
+    TanpyouDaityouRec row{};
+    std::memcpy(&row, bytes.data(), sizeof row);
+    return hadRow ? list.WriteSlip(row) == 1 : list.DeleteSlip(row.key) == 1;
+}
+
+// Backups cut short at the destination of the list `list`, put back with their rows.
+bool RecoverSlipDestination(const fs::path& folder, CTanpyouHokanListDb& list, bool restoring)
+{
+    return RecoverDestination(
+        folder, restoring, sizeof(TanpyouDaityouRec),
+        [&list](bool hadRow, std::string_view row) { return PutSlipBack(list, hadRow, row); },
+        [](const std::string& name) { return name; });
+}
+
 }  // namespace
 
 bool CheckTanpyouRow(TanpyouDaityouRec& row)
@@ -90,6 +107,7 @@ int CTanpyouDataCopy::CountBackups() const
 
 std::vector<TanpyouDaityouRec> CTanpyouDataCopy::ReadBackups(int limit) const
 {
+    PutBackCutShortQuietly(folder_);
     std::vector<TanpyouDaityouRec> rows;
     for (const std::string& bytes : ReadRecordFiles(folder_, ".HTR", sizeof(TanpyouDaityouRec), limit)) {
         TanpyouDaityouRec row;
@@ -101,11 +119,15 @@ std::vector<TanpyouDaityouRec> CTanpyouDataCopy::ReadBackups(int limit) const
 
 bool CTanpyouDataCopy::BackupOneOffsByYear()
 {
+    if (!RefuseLinkedFolders(folder_, false)) return false;
+    DestinationLock lock;
+    if (!lock.Take(folder_)) return false;
     CTanpyouHokanListDb list;
     if (!list.Open(folder_)) {
         ShowMessage(ListOpenErrorText(kHokanListOpenError, list.OpenFailure()));
         return false;
     }
+    if (!RecoverSlipDestination(folder_, list, false)) return false;
     CTanpyouDaityouDb db;
     if (!db.Open(0)) return false;
     if (onStatus) onStatus("ファイルを検索中...");
@@ -128,8 +150,13 @@ bool CTanpyouDataCopy::BackupOneOffsByYear()
     int archived = 0;
     for (const auto& row : rows) {
         if (onName) onName(Kenmei(row));
-        if (!BackupDocumentFiles(listings, folder_, Name(row), {}, {}, advance)) return false;
-        if (!list.WriteSlip(row)) return false;
+        // The row as the list has it now, kept by the document's unit with its files.
+        TanpyouDaityouRec before{};
+        const bool hadRow = row.key != 0 && list.Seek(0, row.key, kSeekEqual) && list.ReadSlip(before) == 1;
+        const TanpyouDaityouRec kept = hadRow ? before : row;
+        ListRowWrite write{ListRowPayload(hadRow, Bytes(kept)), [&list, &row] { return list.WriteSlip(row) == 1; },
+                           [&list, hadRow, kept] { return PutSlipBack(list, hadRow, Bytes(kept)); }};
+        if (!BackupDocumentFiles(listings, folder_, Name(row), {}, {}, advance, &write)) return false;
         ++archived;
     }
     return archived > 0;
@@ -138,6 +165,9 @@ bool CTanpyouDataCopy::BackupOneOffsByYear()
 bool CTanpyouDataCopy::BackupOneOff()
 {
     if (!loaded_) return false;
+    if (!RefuseLinkedFolders(folder_, false)) return false;
+    DestinationLock lock;
+    if (!lock.Take(folder_)) return false;
     TanpyouDaityouRec row = row_;
     if (!CheckTanpyouRow(row)) return false;
     SideListings listings(Sides());
@@ -160,7 +190,20 @@ bool CTanpyouDataCopy::RestoreOne(TanpyouDaityouRec row, CTanpyouDaityouDb& db, 
     if (onName) onName(Kenmei(row));
     const auto advance = [this](std::uint64_t n) { Advance(n); };
     StagedFiles staged;
-    if (!StageKeptFiles(listings, folder_, name, staged, advance)) return false;
+    bool putBack = false;
+    if (!StageKeptFiles(listings, folder_, name, staged, advance, {}, &putBack)) return false;
+    if (!yearly && putBack) {
+        // One document: its row as the backup has it now that a backup cut short there is put
+        // back (the row read before would be that backup's).
+        const auto bytes = ReadBackupRecord(folder_ / (name + ".HTR"), sizeof row);
+        TanpyouDaityouRec now{};
+        if (bytes) std::memcpy(&now, bytes->data(), sizeof now);
+        if (!bytes || !CheckTanpyouRow(now) || Name(now) != name) {
+            ShowMessage("「" + name + "」の保管データが見つかりません。");
+            return false;
+        }
+        row = now;
+    }
 
     const std::int64_t oldFolder = row.folderKey;
     if (!db.Seek(CTanpyouDaityouDb::kFolder, 0, oldFolder, kSeekEqual)) {
@@ -231,6 +274,9 @@ std::vector<std::string> RecoverTanpyouRestores() { return RecoverTanpyouUnits()
 
 bool CTanpyouDataCopy::RestoreOneOffsByYear()
 {
+    if (!RefuseLinkedFolders(folder_, true)) return false;
+    DestinationLock lock;
+    if (!lock.Take(folder_)) return false;
     CTanpyouDaityouDb db;
     if (!db.Open(1)) return false;
     CTanpyouHokanListDb list;
@@ -238,6 +284,8 @@ bool CTanpyouDataCopy::RestoreOneOffsByYear()
         ShowMessage(ListOpenErrorText(kHokanListOpenError, list.OpenFailure()));
         return false;
     }
+    // The rows are read only once every backup cut short there is put back, rows and files.
+    if (!RecoverSlipDestination(folder_, list, true)) return false;
     if (onStatus) onStatus(std::to_string(year_) + "年度の保管データを検索中...");
     std::vector<TanpyouDaityouRec> rows;
     if (!list.Seek(kListNendo, year_, kSeekEqual)) return false;
@@ -270,6 +318,9 @@ bool CTanpyouDataCopy::RestoreOneOffsByYear()
 bool CTanpyouDataCopy::RestoreOneOff()
 {
     if (!loaded_) return false;
+    if (!RefuseLinkedFolders(folder_, true)) return false;
+    DestinationLock lock;
+    if (!lock.Take(folder_)) return false;
     CTanpyouDaityouDb db;
     if (!db.Open(1)) return false;
     TanpyouDaityouRec row = row_;

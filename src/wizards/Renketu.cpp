@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
 #include <cstring>
 #include <fcntl.h>
 #include <map>
@@ -293,10 +294,14 @@ bool LeaveDrivePage(const std::vector<Drive>& drives, int direction, char letter
     const std::string text = FolderText(letter);
     const auto path = DriveTable::Resolve(drives, text);
     if (direction == kExport) {
+        errno = 0;
         if (!path || !HokanSagyou::MakeDirs(*path)) {
+            const int err = path ? errno : 0;
             std::string message = "ドライブ ";
             message += letter;
-            message += ": に連結ディレクトリを作成できませんでした。\nディスクがないか、書込禁止になっています。";
+            // A stick that is there and full says so; else the disk is missing or protected.
+            message += ": に連結ディレクトリを作成できませんでした。\n";
+            message += err == ENOSPC || err == EDQUOT ? SystemErrorText(err) : "ディスクがないか、書込禁止になっています。";
             ShowMessage(message, "連結出力エラー", MsgIcon::Error);
             return false;
         }
@@ -492,9 +497,9 @@ bool CRenketuExport::ExportFiles()
     // it was, never some files of each. One cut short by a kill is put back first.
     const fs::path record = folder_ / ("." + name_ + ".unit");
     std::error_code ec;
-    bool ok = !fs::exists(record, ec) ? !ec : FileUnit::RollBackRecord(record);
+    bool ok = !fs::exists(record, ec) ? !ec : FileUnit::RollBackRecord(record, FileUnit::Reach::Medium);
     FileUnit unit;
-    ok = ok && unit.Begin(record, {{folder_, name_ + "."}}, {});
+    ok = ok && unit.Begin(record, {{folder_, name_ + "."}}, {}, nullptr, false, FileUnit::Reach::Medium);
     const auto advance = [this](std::uint64_t n) { Advance(n); };
     std::set<std::string> exported;
     for (std::size_t i = 0; ok && i < files.size(); ++i) {
@@ -542,6 +547,13 @@ std::vector<RenketuKouhoRec> ListCandidates(const fs::path& folder, std::string_
     for (const fs::path& file : HeaderFiles(folder)) {
         const std::string name = file.stem().string();
         if (Upper(name) == own) continue;
+        // An export cut short (its unit's record still there) holds files of two exports.
+        struct stat st{};
+        if (::lstat((folder / ("." + name + ".unit")).c_str(), &st) == 0) {
+            ShowMessage("「" + name + "」の連結保管は途中で終わっているため、取り込めません。\n連結保管をもう一度行ってください。",
+                        "連結取込エラー", MsgIcon::Error);
+            continue;
+        }
         const auto bytes = ReadPrefix(file, kHeaderSize);
         if (!bytes || bytes->size() < kHeaderSize) continue;
         RenketuKouhoRec candidate;

@@ -32,6 +32,7 @@
 #include "combined_invoice/SougouKousei.h"
 #include "combined_invoice/SougouSoukatsu.h"
 #include "platform/Cp932.h"
+#include "platform/FileUnit.h"
 #include "estimate/print/FuutouForm.h"
 #include "estimate/print/HyoushiForm.h"
 #include "estimate/print/KagamiForm.h"
@@ -350,6 +351,26 @@ void UnitSeeds()
         put(8 + 16 + 4);
         j += "HBJNLEND";
         seeds["journal"].push_back(j);
+    }
+    {
+        // Records of both forms: the sides of a destination, the job's folder by its old path,
+        // and one that climbs to its folder's parent (the file-set restore's).
+        const auto record = [](const char* magic, std::initializer_list<const char*> folders) {
+            std::string r(magic);
+            const std::uint32_t count = static_cast<std::uint32_t>(folders.size());
+            r.append(reinterpret_cast<const char*>(&count), sizeof count);
+            for (const char* folder : folders) {
+                UnitRecordText::Put(r, folder);
+                UnitRecordText::Put(r, "JOB.");
+            }
+            UnitRecordText::Put(r, "payload");
+            return r;
+        };
+        for (char reach : {'\0', '\1', '\2', '\3'}) {
+            seeds["unit_record"].push_back(reach + record("HBUNIT02", {"見積", "."}));
+            seeds["unit_record"].push_back(reach + record("HBUNIT02", {"../stick/見積"}));
+            seeds["unit_record"].push_back(reach + record("HBUNIT01", {"/media/was/stick/見積"}));
+        }
     }
     seeds["csv_import"].push_back(Sjis("品名,規格,単位,定価\r\n電線,VVF 2.0-2C,m,\"1,200\"\r\n") + "\x92(,x,y,3\n");
     {

@@ -515,3 +515,105 @@ TEST_F(FileUnitTest, ACommitWhoseFlushTheDiskRefusesSaysWhyAndRollsBackWhole)
     EXPECT_TRUE(unit.RollBack());
     ExpectOld();
 }
+
+namespace {
+
+std::string Record(const char* magic, const std::vector<std::pair<std::string, std::string>>& members)
+{
+    std::string bytes = magic;
+    const std::uint32_t count = static_cast<std::uint32_t>(members.size());
+    bytes.append(reinterpret_cast<const char*>(&count), sizeof count);
+    for (const auto& [folder, prefix] : members) {
+        UnitRecordText::Put(bytes, folder);
+        UnitRecordText::Put(bytes, prefix);
+    }
+    UnitRecordText::Put(bytes, {});
+    return bytes;
+}
+
+}  // namespace
+
+// A record found on a medium reaches no folder beyond its own: an absolute folder in the second
+// form, a ".." beyond its reach, a NUL that cuts a name short, a folder of the first form outside
+// its tree, a link on the way. Nothing outside is touched, and the record and what its unit kept
+// stay. A folder within its reach is put back as before.
+TEST(FileUnitReachTest, ARecordNamesNoFolderBeyondItsReach)
+{
+    using Reach = FileUnit::Reach;
+    TempDir root;
+    const fs::path stick = root.path() / "media" / "stick", outside = root.path() / "outside";
+    const fs::path record = stick / ".DOC.unit";
+    fs::create_directories(stick / "見積");
+    fs::create_directories(outside);
+    fs::create_directory_symlink(outside, stick / "link");
+    struct Case {
+        const char* what;
+        std::string record;
+        Reach reach;
+    };
+    const std::vector<Case> cases = {
+        {"absolute", Record("HBUNIT02", {{outside.string(), "DOC."}}), Reach::Own},
+        {"climbs", Record("HBUNIT02", {{"../../outside", "DOC."}}), Reach::Own},
+        {"climbs beyond the parent", Record("HBUNIT02", {{"../../outside", "DOC."}}), Reach::Parent},
+        {"one level climbed, own reach", Record("HBUNIT02", {{"../stick/../../outside", "DOC."}}), Reach::Own},
+        {"NUL", Record("HBUNIT02", {{std::string("../..\0", 6), "DOC."}}), Reach::Parent},
+        {"NUL in the prefix", Record("HBUNIT02", {{"見積", std::string("DOC.\0/x", 7)}}), Reach::Own},
+        {"old form outside its tree", Record("HBUNIT01", {{outside.string(), "DOC."}}), Reach::Parent},
+        {"through a link", Record("HBUNIT02", {{"link", "DOC."}}), Reach::Medium},
+        {"old form through a link", Record("HBUNIT01", {{(stick / "link").string(), "DOC."}}), Reach::Medium},
+    };
+    ASSERT_TRUE(WriteFileAtomic(outside / "DOC.KKS", "the user's own"));
+    ASSERT_TRUE(WriteFileAtomic(FileUnit::OldContentPath(outside / "DOC.KKS"), "planted"));
+    const auto before = FolderSnapshot(outside);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(WriteFileAtomic(record, c.record));
+        EXPECT_FALSE(FileUnit::FindsFiles(record, c.reach));
+        EXPECT_FALSE(FileUnit::RollBackRecord(record, c.reach));
+        EXPECT_TRUE(fs::exists(record));
+        EXPECT_EQ(FolderSnapshot(outside), before);
+    }
+    // Within its reach: put back.
+    ASSERT_TRUE(WriteFileAtomic(stick / "見積" / "DOC.KKS", "new"));
+    ASSERT_TRUE(WriteFileAtomic(FileUnit::OldContentPath(stick / "見積" / "DOC.KKS"), "old"));
+    ASSERT_TRUE(WriteFileAtomic(record, Record("HBUNIT02", {{"見積", "DOC."}})));
+    EXPECT_TRUE(FileUnit::RollBackRecord(record, Reach::Medium));
+    EXPECT_EQ(ReadWholeFile(stick / "見積" / "DOC.KKS"), "old");
+    EXPECT_FALSE(fs::exists(record));
+}
+
+// A journal far larger than its file can need (a sparse terabyte planted beside a record) is not
+// read into memory: the rollback refuses, and the record, the journal and the file stay.
+TEST_F(FileUnitTest, AJournalBeyondWhatItsFileCanNeedIsRefused)
+{
+    PlantJob();
+    ASSERT_TRUE(WriteFileAtomic(P(".JOB.unit"), Record("HBUNIT02", {{".", "JOB."}})));
+    const fs::path journal = P(".JOB.BSK.gjnl");
+    ASSERT_TRUE(WriteFileAtomic(journal, "HBJRNL"));
+    fs::resize_file(journal, std::uint64_t{1} << 40);
+    EXPECT_FALSE(FileUnit::RollBackRecord(P(".JOB.unit")));
+    EXPECT_TRUE(fs::exists(P(".JOB.unit")));
+    EXPECT_EQ(fs::file_size(journal), std::uint64_t{1} << 40);
+    EXPECT_EQ(Read("JOB.BSK"), std::string(100, 'o'));
+}
+
+// A record that cannot be read (damaged, a read error) is no unit put back: the rollback
+// refuses, and the record and what its unit kept stay.
+TEST_F(FileUnitTest, AnUnreadableRecordIsKeptWithWhatItsUnitKept)
+{
+    PlantJob();
+    ASSERT_TRUE(WriteFileAtomic(FileUnit::OldContentPath(P("JOB.KKS")), "kept"));
+    for (const bool eio : {false, true}) {
+        SCOPED_TRACE(eio ? "read error" : "damaged");
+        ASSERT_TRUE(WriteFileAtomic(P(".JOB.unit"), eio ? Record("HBUNIT02", {{".", "JOB."}}) : "HBUNIT02\xff\xff"));
+        if (eio) InjectFileFault(FileOp::Read, 1, EIO);
+        EXPECT_FALSE(FileUnit::ReadsRecord(P(".JOB.unit")));
+        if (eio) InjectFileFault(FileOp::Read, 1, EIO);
+        EXPECT_FALSE(FileUnit::RollBackRecord(P(".JOB.unit")));
+        ClearFileFaults();
+        EXPECT_TRUE(fs::exists(P(".JOB.unit")));
+        EXPECT_FALSE(fs::exists(P(".JOB.unit.damaged")));
+        EXPECT_EQ(Read(".JOB.KKS.gold"), "kept");
+        EXPECT_EQ(Read("JOB.KKS"), "old composition");
+    }
+}

@@ -1,9 +1,12 @@
 #include "support/KillLoop.h"
 
+#include "platform/FileFaults.h"
+
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <random>
+#include <string>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -40,4 +43,34 @@ void KillAtRandom(int count, int maxDelayMicros, const std::function<void(int)>&
         ::waitpid(child, &status, 0);
         afterKill(round);
     }
+}
+
+namespace {
+int stepsLeft = 0;
+int stepsSeen = 0;
+}  // namespace
+
+int StepsOf(const std::function<void()>& work)
+{
+    stepsSeen = 0;
+    WatchFileEvents([](FileEvent, const std::string&) { ++stepsSeen; });
+    work();
+    WatchFileEvents(nullptr);
+    return stepsSeen;
+}
+
+bool KillAtStep(int step, const std::function<void()>& work)
+{
+    const pid_t child = ::fork();
+    if (child == 0) {
+        stepsLeft = step;
+        WatchFileEvents([](FileEvent, const std::string&) {
+            if (--stepsLeft == 0) ::raise(SIGKILL);
+        });
+        work();
+        ::_exit(0);
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    return WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
 }

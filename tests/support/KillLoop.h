@@ -16,3 +16,10 @@ int MicrosOf(const std::function<void()>& work);
 // in this process. The child never returns into the test.
 void KillAtRandom(int count, int maxDelayMicros, const std::function<void(int generation)>& work,
                   const std::function<void(int round)>& afterKill);
+
+// Kill tests at every step: the steps are the file layer's events (a file or folder synced, a
+// rename, a removal), in the order a run makes them. StepsOf counts those of `work` here;
+// KillAtStep forks a child that runs `work` and is killed (SIGKILL) just after its `step`th event
+// (a step beyond the last lets it end), and returns whether the kill came.
+int StepsOf(const std::function<void()>& work);
+bool KillAtStep(int step, const std::function<void()>& work);

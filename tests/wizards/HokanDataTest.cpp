@@ -3,6 +3,7 @@
 #include <sys/wait.h>
 #include <fstream>
 #include <functional>
+#include <optional>
 #include <set>
 #include <sys/stat.h>
 #include <gtest/gtest.h>
@@ -648,4 +649,304 @@ TEST_F(HokanDataTest, ABackupOfAJobWithALinkOrFifoKeepsNothing)
         EXPECT_FALSE(fs::exists(dest.path() / "見積" / (name + ".KKS")));
         fs::remove(odd);
     }
+}
+
+namespace {
+
+// A job whose live files and row carry one tag ('A', 'B', ...), for telling which backup the
+// live job came back from (LiveBackup). Only 'B' has an options file.
+void SetLiveJob(SekisanDaityouRec& job, const std::string& name, char tag)
+{
+    Write(Folders::Mitsumori() / (name + ".KKS"), std::string(1, tag).append(3000, 'k'));
+    Write(Folders::Seikyuu() / (name + ".SKM"), std::string(1, tag).append(2000, 's'));
+    if (tag == 'B') Write(Folders::Mitsumori() / (name + ".OPT"), "B options");
+    else fs::remove(Folders::Mitsumori() / (name + ".OPT"));
+    CSekisanDaityouDb db;
+    ASSERT_TRUE(db.Open(1));
+    CopySjisField(job.kenmei1, std::string(1, tag));
+    ASSERT_TRUE(db.WriteDaityou(job));
+}
+
+void CopyTree(const fs::path& from, const fs::path& to)
+{
+    fs::remove_all(to);
+    fs::copy(from, to, fs::copy_options::recursive);
+}
+
+// What a backup killed while it cleared up after its commit leaves at a destination: its mark
+// and old contents that are no backup's ('S').
+void PlantEarlierLeftovers(const fs::path& stick, const std::string& name)
+{
+    Write(stick / ("." + name + ".unit.left"), "");
+    Write(stick / "請求" / ("." + name + ".SKM.gold"), "S stale");
+    Write(stick / "見積" / ("." + name + ".KKS.gold"), "S stale");
+}
+
+}  // namespace
+
+// A backup of a changed job killed at every step of its unit and its list row (the yearly one)
+// or its row file (one job), with or without what an earlier cut left there, then restored from
+// the stick at another path as the wizard does (a one job's row read from the stick's list of
+// backups first): the job comes back whole from one backup, its files and its row, and the
+// restore says nothing.
+TEST_F(HokanDataTest, ABackupCutAtEveryStepRestoresOneBackupsFilesAndRow)
+{
+    const std::string name = "0000000000P01";
+    SekisanDaityouRec job = Job(name.c_str(), "A", 2024, kCreated);
+    const std::int64_t key = Val(job.key);
+    const fs::path first = kept() / "first", stick = kept() / "stick", moved = kept() / "moved";
+    struct Variant {
+        bool yearly, leftovers, linkless;
+    };
+    // A stick without links (exFAT) moves a replaced file aside until its unit ends: the one job's
+    // row file is then gone from its name until the cut backup is put back.
+    for (const Variant v : {Variant{true, false, false}, Variant{true, true, false}, Variant{false, false, false},
+                            Variant{false, true, false}, Variant{false, false, true}}) {
+        const bool yearly = v.yearly, leftovers = v.leftovers;
+        {
+            SCOPED_TRACE(std::string(yearly ? "yearly" : "one job") + (leftovers ? ", earlier leftovers" : "") +
+                         (v.linkless ? ", no links" : ""));
+            std::optional<LinklessMedium> linkless;
+            if (v.linkless) linkless.emplace();
+            fs::remove_all(first);
+            for (const char* side : {"見積", "請求"}) fs::create_directories(first / side);
+            SetLiveJob(job, name, 'A');
+            const auto backup = [&](const fs::path& to) {
+                HokanSagyou::CSekisanDataCopy copy(to, yearly ? 2024 : 0);
+                if (yearly) return copy.BackupJobsByYear();
+                return copy.LoadJob(key) && copy.BackupJob();
+            };
+            ASSERT_TRUE(backup(first));
+            if (leftovers) PlantEarlierLeftovers(first, name);
+            SetLiveJob(job, name, 'B');
+            CopyTree(first, stick);
+            const int steps = StepsOf([&] { backup(stick); });
+            ASSERT_GT(steps, 4);
+            std::set<std::string> seen;
+            for (int step = 1; step <= steps; ++step) {
+                SCOPED_TRACE("cut at step " + std::to_string(step) + " of " + std::to_string(steps));
+                CopyTree(first, stick);
+                SetLiveJob(job, name, 'B');
+                ASSERT_TRUE(KillAtStep(step, [&] { backup(stick); }));
+                fs::remove_all(moved);
+                fs::rename(stick, moved);
+                SetLiveJob(job, name, 'C');
+                messages.Clear();
+                HokanSagyou::CSekisanDataCopy restore(moved, yearly ? 2024 : 0);
+                if (!yearly) restore.SetRow(restore.ReadBackups(1).at(0));  // as the wizard's page reads it
+                EXPECT_TRUE(yearly ? restore.RestoreJobsByYear() : restore.RestoreJob());
+                EXPECT_TRUE(messages.Messages().empty()) << messages.Messages().front().text;
+                const std::string from = LiveBackup(key, name);
+                EXPECT_TRUE(from == "A" || from == "B") << from;
+                seen.insert(from);
+            }
+            EXPECT_EQ(seen, (std::set<std::string>{"A", "B"}));
+        }
+    }
+}
+
+// A record at a destination that cannot be read (damaged, cut, over any record's size, not a
+// file, a link, a read error): a backup and a restore of the job refuse it with a message and
+// delete nothing of what it kept.
+TEST_F(HokanDataTest, AnUnreadableRecordAtADestinationIsKeptAndTold)
+{
+    const std::string name = "0000000000R01";
+    SekisanDaityouRec job = Job(name.c_str(), "A", 2024, kCreated);
+    const fs::path stick = kept() / "stick";
+    for (const char* side : {"見積", "請求"}) fs::create_directories(stick / side);
+    SetLiveJob(job, name, 'A');
+    ASSERT_TRUE(HokanSagyou::CSekisanDataCopy(stick, 2024).BackupJobsByYear());
+    const fs::path record = stick / ("." + name + ".unit");
+    // A genuine record of a backup cut short, and what it kept.
+    std::string genuine = "HBUNIT02";
+    const std::uint32_t three = 3;
+    genuine.append(reinterpret_cast<const char*>(&three), sizeof three);
+    for (const char* folder : {"見積", "請求", "."}) {
+        UnitRecordText::Put(genuine, folder);
+        UnitRecordText::Put(genuine, name + ".");
+    }
+    UnitRecordText::Put(genuine, {});
+    struct Case {
+        const char* what;
+        std::function<void()> plant;
+        bool eio = false;
+    };
+    const std::vector<Case> cases = {
+        {"garbage", [&] { Write(record, "not a record at all"); }},
+        {"cut", [&] { Write(record, genuine.substr(0, genuine.size() - 3)); }},
+        {"unknown version", [&] { Write(record, "HBUNIT09" + genuine.substr(8)); }},
+        {"over the cap", [&] { Write(record, genuine); fs::resize_file(record, std::uint64_t{32} << 20); }},
+        {"fifo", [&] { ::mkfifo(record.c_str(), 0600); }},
+        {"folder", [&] { fs::create_directory(record); }},
+        {"link", [&] { Write(kept() / "elsewhere", genuine); fs::create_symlink(kept() / "elsewhere", record); }},
+        {"read error", [&] { Write(record, genuine); }, true},
+    };
+    const fs::path gold = stick / "請求" / ("." + name + ".SKM.gold");
+    for (const Case& c : cases) {
+        for (const bool restoring : {false, true}) {
+            SCOPED_TRACE(std::string(c.what) + (restoring ? ", restore" : ", backup"));
+            fs::remove_all(record);
+            c.plant();
+            Write(gold, "A kept");
+            SetLiveJob(job, name, 'C');
+            messages.Clear();
+            const auto before = FolderSnapshot(stick);
+            const auto live = DataSnapshot(dataFolder());
+            if (c.eio) InjectFileFault(FileOp::Read, 1, EIO);
+            HokanSagyou::CSekisanDataCopy copy(stick, 2024);
+            EXPECT_FALSE(restoring ? copy.RestoreJobsByYear() : copy.BackupJobsByYear());
+            ClearFileFaults();
+            EXPECT_EQ(FolderSnapshot(stick), before);
+            EXPECT_EQ(Read(gold), "A kept");
+            EXPECT_EQ(DataSnapshot(dataFolder()), live);
+            ASSERT_EQ(messages.Messages().size(), 1u);
+            // Named by its 件名 in the list.
+            EXPECT_EQ(messages.Messages()[0].text, std::string("「A」の保管は途中で終わっていて、保管前の状態に戻せないため、") +
+                                                       (restoring ? "復元できません。" : "保管できません。") +
+                                                       "\n保管の記録を読めません。");
+        }
+    }
+}
+
+// A destination or a source whose side is a link (a stick formatted with links) is refused
+// with a message: the live files it would lead to stay.
+TEST_F(HokanDataTest, ADestinationWithALinkedFolderIsRefused)
+{
+    const std::string name = "0000000000Q01";
+    SekisanDaityouRec job = Job(name.c_str(), "A", 2024, kCreated);
+    SetLiveJob(job, name, 'A');
+    const fs::path stick = kept() / "stick";
+    fs::create_directories(stick / "請求");
+    fs::create_directory_symlink(Folders::Seikyuu(), stick / "見積");
+    const auto before = DataSnapshot(dataFolder());
+    for (const bool yearly : {true, false}) {
+        for (const bool restoring : {false, true}) {
+            SCOPED_TRACE(std::string(yearly ? "yearly" : "one job") + (restoring ? ", restore" : ", backup"));
+            messages.Clear();
+            HokanSagyou::CSekisanDataCopy copy(stick, yearly ? 2024 : 0);
+            bool ok;
+            if (yearly) ok = restoring ? copy.RestoreJobsByYear() : copy.BackupJobsByYear();
+            else if (restoring) {
+                copy.SetRow(job);
+                ok = copy.RestoreJob();
+            } else {
+                ok = copy.LoadJob(Val(job.key)) && copy.BackupJob();
+            }
+            EXPECT_FALSE(ok);
+            ASSERT_EQ(messages.Messages().size(), 1u);
+            EXPECT_EQ(messages.Messages()[0].text, "「" + (stick / "見積").string() + "」は別の場所へのリンクのため、" +
+                                                       (restoring ? "ここからは復元できません。" : "ここには保管できません。"));
+            EXPECT_EQ(DataSnapshot(dataFolder()), before);
+        }
+    }
+    EXPECT_EQ(Read(Folders::Seikyuu() / (name + ".SKM")), std::string(1, 'A').append(2000, 's'));
+}
+
+// A record at a destination that names a folder outside its own (planted there): nothing
+// outside is touched, the backup and the restore refuse the job.
+TEST_F(HokanDataTest, ARecordNamingAFolderOutsideItsOwnIsRefused)
+{
+    const std::string name = "0000000000O01";
+    SekisanDaityouRec job = Job(name.c_str(), "A", 2024, kCreated);
+    const fs::path stick = kept() / "media" / "stick", outside = kept() / "outside";
+    for (const char* side : {"見積", "請求"}) fs::create_directories(stick / side);
+    SetLiveJob(job, name, 'A');
+    ASSERT_TRUE(HokanSagyou::CSekisanDataCopy(stick, 2024).BackupJobsByYear());
+    Write(outside / (name + ".DOC"), "the user's own");
+    Write(outside / ("." + name + ".DOC.gold"), "planted");
+    for (const std::string& folder : {outside.string(), std::string("../../outside"), std::string("見積/../../../outside")}) {
+        for (const char* magic : {"HBUNIT01", "HBUNIT02"}) {
+            SCOPED_TRACE(folder + " " + magic);
+            std::string bytes = magic;
+            const std::uint32_t one = 1;
+            bytes.append(reinterpret_cast<const char*>(&one), sizeof one);
+            UnitRecordText::Put(bytes, folder);
+            UnitRecordText::Put(bytes, name + ".");
+            UnitRecordText::Put(bytes, {});
+            Write(stick / ("." + name + ".unit"), bytes);
+            for (const bool restoring : {false, true}) {
+                messages.Clear();
+                HokanSagyou::CSekisanDataCopy copy(stick, 2024);
+                EXPECT_FALSE(restoring ? copy.RestoreJobsByYear() : copy.BackupJobsByYear());
+                EXPECT_EQ(messages.Messages().size(), 1u);
+                EXPECT_EQ(Read(outside / (name + ".DOC")), "the user's own");
+                EXPECT_EQ(Read(outside / ("." + name + ".DOC.gold")), "planted");
+            }
+        }
+    }
+}
+
+// Two runs at one destination at once: the second says that another is running there and
+// changes nothing; once the first ends it goes through.
+TEST_F(HokanDataTest, OneDestinationServesOneBackupAtATime)
+{
+    const std::string name = "0000000000T01";
+    SekisanDaityouRec job = Job(name.c_str(), "A", 2024, kCreated);
+    SetLiveJob(job, name, 'A');
+    const fs::path stick = kept() / "stick";
+    for (const char* side : {"見積", "請求"}) fs::create_directories(stick / side);
+    {
+        // Another program's run there (a lock of another open of the folder, as another
+        // process's would be).
+        HokanSagyou::DestinationLock other;
+        ASSERT_TRUE(other.Take(stick));
+        for (const bool restoring : {false, true}) {
+            messages.Clear();
+            HokanSagyou::CSekisanDataCopy copy(stick, 2024);
+            EXPECT_FALSE(restoring ? copy.RestoreJobsByYear() : copy.BackupJobsByYear());
+            ASSERT_EQ(messages.Messages().size(), 1u);
+            EXPECT_EQ(messages.Messages()[0].text,
+                      "この保管先では、ほかのプログラムが保管または復元をしています。\n終わってからもう一度実行してください。");
+            EXPECT_FALSE(fs::exists(stick / "見積" / (name + ".KKS")));
+            EXPECT_FALSE(fs::exists(stick / CHokanListDb::kFileName));
+        }
+    }
+    EXPECT_TRUE(HokanSagyou::CSekisanDataCopy(stick, 2024).BackupJobsByYear());
+}
+
+// At the start: a job's record that cannot be read (damaged, a read error) is not taken as put
+// back: it stays with what its unit kept, and the line says why. An old file-set restore record
+// (absolute folders) of a data folder at a medium's root, read at another mount path: its tree
+// cannot be found, so nothing is put back and nothing it kept goes.
+TEST_F(HokanDataTest, RecordsTheStartCannotReadOrPlaceAreKeptAndTold)
+{
+    const std::string name = "0000000000S01";
+    Write(Folders::Mitsumori() / (name + ".KKS"), "half saved");
+    const fs::path gold = FileUnit::OldContentPath(Folders::Mitsumori() / (name + ".KKS"));
+    Write(gold, "the only old copy");
+    const fs::path record = KoujiUnitRecord(name);
+    std::string genuine = "HBUNIT02";
+    const std::uint32_t two = 2;
+    genuine.append(reinterpret_cast<const char*>(&two), sizeof two);
+    for (const char* folder : {"見積", "請求"}) {
+        UnitRecordText::Put(genuine, folder);
+        UnitRecordText::Put(genuine, name + ".");
+    }
+    UnitRecordText::Put(genuine, {});
+    for (const bool eio : {false, true}) {
+        SCOPED_TRACE(eio ? "read error" : "damaged");
+        Write(record, eio ? genuine : genuine.substr(0, 9) + "\x7f" + genuine.substr(10));
+        if (eio) RefuseFileOp(FileOp::Read, EIO);
+        const auto lines = RecoverKoujiUnits();
+        ClearFileFaults();
+        EXPECT_EQ(lines, std::vector<std::string>{"「" + name + "」の保存は完了していませんが、保存前の状態に戻せませんでした。保存の記録を読めません。"});
+        EXPECT_TRUE(fs::exists(record));
+        EXPECT_EQ(Read(gold), "the only old copy");
+        EXPECT_EQ(Read(Folders::Mitsumori() / (name + ".KKS")), "half saved");
+    }
+    fs::remove(record);
+
+    std::string old = "HBUNIT01";
+    const std::uint32_t one = 1;
+    old.append(reinterpret_cast<const char*>(&one), sizeof one);
+    UnitRecordText::Put(old, "/media/hb-stick-was-here/MASTER");
+    UnitRecordText::Put(old, "得意先.mdb");
+    UnitRecordText::Put(old, "3");
+    Write(HokanSagyou::FileSetRestoreRecord(3), old);
+    const fs::path masterGold = FileUnit::OldContentPath(Folders::Master() / "得意先.mdb");
+    Write(masterGold, "old customers");
+    const auto lines = HokanSagyou::RecoverFileSetRestores();
+    EXPECT_EQ(lines, std::vector<std::string>{"「得意先」の復元は完了していませんが、復元前の状態に戻せませんでした。復元前のファイルが見つかりません。"});
+    EXPECT_EQ(Read(masterGold), "old customers");
+    EXPECT_TRUE(fs::exists(HokanSagyou::FileSetRestoreRecord(3)));
 }

@@ -7,6 +7,7 @@
 #include "platform/Clock.h"
 #include "platform/DriveTable.h"
 #include "platform/FileFaults.h"
+#include "platform/SystemError.h"
 #include "platform/FileIo.h"
 #include "platform/FileUnit.h"
 #include "support/KillLoop.h"
@@ -187,14 +188,17 @@ TEST_F(HokanTest, LeavingTheDrivePagePreparesOrChecksTheFolder)
     // A year's or one job's backup where the folder cannot be made, or is there but cannot be
     // written (a medium mounted read-only): the page says so and stays.
     for (int category : {6, 8, 9, 10}) {
-        SCOPED_TRACE(category);
-        messages.Clear();
-        InjectFileFault(FileOp::Open, 1, EROFS);
-        EXPECT_FALSE(HokanSagyou::LeaveDrivePage(
-            drives, {HokanSagyou::kHokan, category, 'D', 2010, HokanSagyou::DefaultFolder(category)}, folder, resolved));
-        ClearFileFaults();
-        ASSERT_EQ(messages.Messages().size(), 1u);
-        EXPECT_EQ(messages.Messages()[0].text, "ドライブ D: に保管ディレクトリを作成できませんでした。");
+        for (int err : {EROFS, ENOSPC}) {  // a full stick is there and writable: it says so
+            SCOPED_TRACE(category);
+            messages.Clear();
+            InjectFileFault(FileOp::Open, 1, err);
+            EXPECT_FALSE(HokanSagyou::LeaveDrivePage(
+                drives, {HokanSagyou::kHokan, category, 'D', 2010, HokanSagyou::DefaultFolder(category)}, folder, resolved));
+            ClearFileFaults();
+            ASSERT_EQ(messages.Messages().size(), 1u);
+            // With the system's cause.
+            EXPECT_EQ(messages.Messages()[0].text, "ドライブ D: に保管ディレクトリを作成できませんでした。\n" + SystemErrorText(err));
+        }
     }
 
     // A drive that cannot hold the folder: the floppy's own error box, and the page stays.
@@ -206,7 +210,7 @@ TEST_F(HokanTest, LeavingTheDrivePagePreparesOrChecksTheFolder)
     messages.Clear();
     EXPECT_FALSE(HokanSagyou::LeaveDrivePage(drives, {HokanSagyou::kHokan, 1, 'A', 0, HokanSagyou::DefaultFolder(1)}, folder, resolved));
     ASSERT_EQ(messages.Messages().size(), 1u);
-    EXPECT_EQ(messages.Messages()[0].text, "ドライブ A: に保管ディレクトリを作成できませんでした。");
+    EXPECT_EQ(messages.Messages()[0].text.rfind("ドライブ A: に保管ディレクトリを作成できませんでした。\n", 0), 0u);
 }
 
 TEST_F(HokanTest, BackupThenRestoreGivesTheSameFilesBack)

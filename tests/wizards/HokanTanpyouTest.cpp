@@ -2,6 +2,7 @@
 #include <cerrno>
 #include <cstring>
 #include <fstream>
+#include <set>
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -429,4 +430,71 @@ TEST_F(HokanTanpyouTest, ARestoreKilledAnywhereLeavesOneBackupsFilesAndRow)
     });
     // Where the kills fell depends on the machine's load: recorded, not asserted.
     RecordProperty("restores_put_back", putBack);
+}
+
+// A yearly backup of a changed document killed at every step of its unit and its list row, with
+// or without what an earlier cut left there, then restored from the stick at another path: the
+// document comes back whole from one backup, its files and its row.
+TEST_F(HokanTanpyouTest, AYearlyBackupCutAtEveryStepRestoresOneBackupsFilesAndRow)
+{
+    const std::string name = "P000000000001";
+    TanpyouDaityouRec row = AddDoc(name, "A", kYear, 0);
+    const auto setLive = [&](char tag) {
+        ASSERT_TRUE(WriteFileAtomic(Live(0) / (name + ".TKE"), std::string(1, tag) + " rows"));
+        if (tag == 'B') ASSERT_TRUE(WriteFileAtomic(Live(0) / (name + ".TOP"), "B extra"));
+        else fs::remove(Live(0) / (name + ".TOP"));
+        CopySjisField(row.kenmei, std::string(1, tag));
+        CTanpyouDaityouDb db;
+        ASSERT_EQ(db.Open(1), 1);
+        ASSERT_EQ(db.WriteSlip(&row), 1);
+    };
+    const auto liveFrom = [&] {
+        std::set<std::string> tags;
+        tags.insert(Read(Live(0) / (name + ".TKE")).substr(0, 1));
+        tags.insert(fs::exists(Live(0) / (name + ".TOP")) ? "B" : "A");
+        CTanpyouDaityouDb db;
+        TanpyouDaityouRec now{};
+        EXPECT_EQ(db.Open(0), 1);
+        if (db.ReadSlip(&now, row.key)) tags.insert(std::string(now.kenmei));
+        return tags.size() == 1 ? *tags.begin() : std::string("mixed");
+    };
+    const fs::path first = dataFolder() / "first", stick = dataFolder() / "stick", moved = dataFolder() / "moved";
+    const auto copyTree = [](const fs::path& from, const fs::path& to) {
+        fs::remove_all(to);
+        fs::copy(from, to, fs::copy_options::recursive);
+    };
+    for (const bool leftovers : {false, true}) {
+        SCOPED_TRACE(leftovers ? "earlier leftovers" : "clean");
+        fs::remove_all(first);
+        for (const char* side : {"見積", "請求"}) fs::create_directories(first / side);
+        setLive('A');
+        ASSERT_TRUE(CTanpyouDataCopy(8, first, kYear).BackupOneOffsByYear());
+        if (leftovers) {
+            ASSERT_TRUE(WriteFileAtomic(first / ("." + name + ".unit.left"), ""));
+            ASSERT_TRUE(WriteFileAtomic(first / "見積" / ("." + name + ".TKE.gold"), "S stale"));
+            ASSERT_TRUE(WriteFileAtomic(first / "見積" / ("." + name + ".TJH.gold"), "S stale"));
+        }
+        setLive('B');
+        const auto backup = [&] { CTanpyouDataCopy(8, stick, kYear).BackupOneOffsByYear(); };
+        copyTree(first, stick);
+        const int steps = StepsOf(backup);
+        ASSERT_GT(steps, 3);
+        std::set<std::string> seen;
+        for (int step = 1; step <= steps; ++step) {
+            SCOPED_TRACE("cut at step " + std::to_string(step) + " of " + std::to_string(steps));
+            copyTree(first, stick);
+            setLive('B');
+            ASSERT_TRUE(KillAtStep(step, backup));
+            fs::remove_all(moved);
+            fs::rename(stick, moved);
+            setLive('C');
+            messages.Clear();
+            EXPECT_TRUE(CTanpyouDataCopy(8, moved, kYear).RestoreOneOffsByYear());
+            EXPECT_TRUE(messages.Messages().empty()) << messages.Messages().front().text;
+            const std::string from = liveFrom();
+            EXPECT_TRUE(from == "A" || from == "B") << from;
+            seen.insert(from);
+        }
+        EXPECT_EQ(seen, (std::set<std::string>{"A", "B"}));
+    }
 }

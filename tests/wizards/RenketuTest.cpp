@@ -12,6 +12,7 @@
 #include "platform/Cp932.h"
 #include "platform/FileFaults.h"
 #include "platform/FileIo.h"
+#include "support/KillLoop.h"
 #include "support/LinklessMedium.h"
 #include "support/KoujiFixture.h"
 #include "support/PackedValue.h"
@@ -441,4 +442,40 @@ TEST_F(RenketuTest, MethodTextAndCompositeNote)
               "連結する工事は複合計算で積算されています。\r\n連結後に、複合計算の内訳を見ることができません。");
     EXPECT_EQ(Renketu::CompositeNote(2, 2), "");
     EXPECT_EQ(Renketu::CompositeNote(0, 2), "");
+}
+
+// An export cut short at every step of its unit, then taken from the folder by another job: a
+// cut that left its unit's record offers no job that may be some files of each export, and says
+// so; one cut after its commit is offered whole.
+TEST_F(RenketuTest, AnExportCutShortIsNotImported)
+{
+    const KoujiJouhouRec h = WriteJob(0, 0);
+    const auto exportJob = [&] {
+        Renketu::CRenketuExport exporter(h, out_);
+        exporter.hideCosts = false;
+        exporter.ExportFiles();
+    };
+    const int steps = StepsOf(exportJob);
+    ASSERT_GT(steps, 2);
+    int refused = 0;
+    for (int step = 1; step <= steps; ++step) {
+        SCOPED_TRACE("cut at step " + std::to_string(step));
+        fs::remove_all(out_);
+        fs::create_directories(out_);
+        ASSERT_TRUE(KillAtStep(step, exportJob));
+        messages.Clear();
+        const auto table = Renketu::ListCandidates(out_, "OWN0000000001");
+        const bool header = fs::exists(out_ / (std::string(kJob) + ".KJH"));
+        if (fs::exists(out_ / ("." + std::string(kJob) + ".unit")) && header) {
+            ++refused;
+            EXPECT_TRUE(table.empty());
+            ASSERT_EQ(messages.Messages().size(), 1u);
+            EXPECT_EQ(messages.Messages()[0].text, "「" + std::string(kJob) +
+                                                       "」の連結保管は途中で終わっているため、取り込めません。\n連結保管をもう一度行ってください。");
+        } else {
+            EXPECT_TRUE(messages.Messages().empty());
+            EXPECT_EQ(table.size(), header ? 1u : 0u);
+        }
+    }
+    EXPECT_GT(refused, 0);
 }

@@ -471,11 +471,11 @@ void DaoDatabase::ThrowEngine(int foreignKeyCode) const
         throw DaoException(kUnrecognizedFormat,
                            "データベースの形式 '" + path_.string() + "' を認識できません。", rc);
     case SQLITE_FULL:
-        throw DaoException(kDiskFull, "ディスクの空き容量が不足しています。", rc);
+        throw DaoException(kDiskFull, "ディスクの空き容量が足りません。", rc);
     case SQLITE_IOERR: {
         // The engine's own files (its write-ahead log's index) on a full medium: said as such.
         const int err = db_ ? sqlite3_system_errno(db_) : 0;
-        if (err == ENOSPC || err == EDQUOT) throw DaoException(kDiskFull, "ディスクの空き容量が不足しています。", rc);
+        if (err == ENOSPC || err == EDQUOT) throw DaoException(kDiskFull, "ディスクの空き容量が足りません。", rc);
         break;
     }
     case SQLITE_CANTOPEN:

@@ -115,7 +115,8 @@ TEST_F(StartupUiTest, AnUpdateCutShortIsPutBackAtTheStart)
         UpdateUnit::Plan plan{"更新 2", {}, {master}, {}};
         FileUnit unit;
         if (!UpdateUnit::WritePlan(plan) ||
-            !unit.Begin(UpdateUnit::RecordPath(), {{master.parent_path(), master.filename().string()}}, plan.title) ||
+            !unit.Begin(UpdateUnit::RecordPath(), {{master.parent_path(), master.filename().string()}}, plan.title, nullptr,
+                        false, FileUnit::Reach::Anywhere) ||
             !WriteFileAtomic(master, "new"))
             ::_exit(1);
         ::_exit(0);  // killed here

@@ -234,7 +234,8 @@ TEST_F(UpdaterWizardTest, TheStartPutsBackAnUpdateCutShortAndSaysSo)
         UpdateUnit::Plan plan{"HOBARUMITSE", {}, {program}, {}};
         FileUnit unit;
         if (!UpdateUnit::WritePlan(plan) ||
-            !unit.Begin(UpdateUnit::RecordPath(), {{install, "Hobarumitse"}}, plan.title) ||
+            !unit.Begin(UpdateUnit::RecordPath(), {{install, "Hobarumitse"}}, plan.title, nullptr, false,
+                        FileUnit::Reach::Anywhere) ||
             !WriteFileAtomic(program, "new"))
             ::_exit(1);
         ::_exit(0);  // killed here
