@@ -123,9 +123,6 @@ constexpr std::int64_t kJoinRun = 32768;
 constexpr std::int64_t kSpanLimit = std::int64_t{4} << 20;
 constexpr std::size_t kOldBytesLimit = std::size_t{16} << 20;
 
-// Puts the old bytes of the complete batches back (the latest batch first, so the oldest bytes
-// win) and the old length. A journal without a complete batch leaves the file alone. False
-// (errno set) when the journal is not one or the file could not be written.
 // The most a journal of a file of `size` bytes can need: the old bytes of what each save
 // overwrote, a range once per save, for the saves one unit holds. One beyond it is no journal of
 // this file (a damaged or planted one) and is not read into memory.
@@ -145,6 +142,9 @@ bool WithinJournalLimit(int journal, int file)
     return false;
 }
 
+// Puts the old bytes of the complete batches back (the latest batch first, so the oldest bytes
+// win) and the old length. A journal without a complete batch leaves the file alone. False
+// (errno set) when the journal is not one or the file could not be written.
 bool PlayBack(int journal, int file, std::int64_t from = 0, std::int64_t truncateTo = -1)
 {
     struct stat st{};
