@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "common/KoujiFile.h"
+#include "common/KoujiJouhou.h"
 #include "common/SoukatuGyou.h"
 #include "common/ui/SpreadSheet.h"
 #include "estimate/BugakeSekisanFixture.h"
@@ -504,8 +505,7 @@ TEST_F(JobFiguresTest, AUnitOrCompositeJobOpensAgainOnItsOwnFigures)
             first = look(*view);
         }
         EXPECT_EQ(first.display, method);
-        EXPECT_TRUE(first.title.contains(QStringLiteral("単体計算")))
-            << first.title.toStdString();
+        EXPECT_TRUE(first.title.contains(QString::fromUtf8(KeishikiName(method)))) << first.title.toStdString();
         std::int64_t sum = 0;
         for (int i = 0; i < 3; ++i) {
             // Copied out of the packed record: the assertions bind their operands to references.
