@@ -177,8 +177,13 @@ protected:
         doc.ledgerKey = key;
         doc.handOver = {2, 0, 1};
         auto view = MakeClosingView<CSougouSeikyuuView>(doc);
+        // As the application does: the work area's close runs (it saves, and asks over a failed
+        // save) before another work area opens.
+        CSougouSeikyuuView* raw = view.get();
         QObject::connect(view.get(), &WorkAreaView::workAreaRequested,
-                         [this](int kind, std::optional<std::int64_t>, WorkAreaHandOver) { requested.push_back(kind); });
+                         [this, raw](int kind, std::optional<std::int64_t>, WorkAreaHandOver) {
+                             if (raw->PrepareClose()) requested.push_back(kind);
+                         });
         QObject::connect(view.get(), &WorkAreaView::closeRequested, [this] { ++closes; });
         view->resize(1240, 760);
         view->show();
@@ -1292,6 +1297,40 @@ TEST_F(SougouInsatsuUiTest, ACoverLayoutSavedOverThePreviewIsDrawnThere)
     EXPECT_FALSE(v->Preview()->isHidden());
     EXPECT_EQ(Val(v->Print()->Kagami().Items()[item].x), x + 500);
     EXPECT_TRUE(messages.Messages().empty());
+}
+
+}  // namespace
+
+namespace {
+
+// The cover typed in the print window goes with 総合請求の終了 as with every other road out: the
+// end command hands over to the work area's close, which saves the cover with the invoice.
+TEST_F(SougouInsatsuUiTest, TheCoverTypedInThePrintWindowIsKeptByTheEndCommand)
+{
+    {
+        auto v = Open();
+        OpenJob(*v, 0);
+        v->OnCommand(kCmdPrint);
+        ASSERT_EQ(v->Mode(), 4);
+        CInsatsuWnd* w = v->Insatsu();
+        QTest::mouseClick(w, Qt::LeftButton, {}, w->KagamiCellRect(0).center());
+        ASSERT_TRUE(w->Edit());
+        w->Edit()->selectAll();
+        QTest::keyClicks(w->Edit(), QStringLiteral("2031"));
+        QTest::keyClick(w->Edit(), Qt::Key_Return);
+        ASSERT_EQ(SjisFieldText(w->Model().Kagami().year), "2031");
+        messages.Clear();
+        v->OnCommand(kCmdEnd);
+        EXPECT_EQ(requested.size(), 1u);
+        EXPECT_TRUE(messages.Messages().empty()) << messages.Messages().size();
+        // The application destroys the work area after its close: nothing more is saved.
+        delete v.release();
+    }
+    auto v = Open();
+    OpenJob(*v, 0);
+    v->OnCommand(kCmdPrint);
+    ASSERT_EQ(v->Mode(), 4);
+    EXPECT_EQ(SjisFieldText(v->Insatsu()->Model().Kagami().year), "2031");
 }
 
 }  // namespace
