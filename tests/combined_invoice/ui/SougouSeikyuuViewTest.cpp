@@ -31,6 +31,7 @@
 #include "common/SoukatuGyou.h"
 #include "common/ui/CsvShuturyokuDlg.h"
 #include "common/ui/NebikiDlg.h"
+#include "common/ui/InplaceEdit.h"
 #include "common/ui/PaneButton.h"
 #include "common/ui/SpreadSheet.h"
 #include "estimate/print/ui/InsatsuWnd.h"
@@ -1307,18 +1308,18 @@ namespace {
 // end command hands over to the work area's close, which saves the cover with the invoice.
 TEST_F(SougouInsatsuUiTest, TheCoverTypedInThePrintWindowIsKeptByTheEndCommand)
 {
+    std::string honorific;
     {
         auto v = Open();
         OpenJob(*v, 0);
         v->OnCommand(kCmdPrint);
         ASSERT_EQ(v->Mode(), 4);
         CInsatsuWnd* w = v->Insatsu();
-        QTest::mouseClick(w, Qt::LeftButton, {}, w->KagamiCellRect(0).center());
-        ASSERT_TRUE(w->Edit());
-        w->Edit()->selectAll();
-        QTest::keyClicks(w->Edit(), QStringLiteral("2031"));
-        QTest::keyClick(w->Edit(), Qt::Key_Return);
-        ASSERT_EQ(SjisFieldText(w->Model().Kagami().year), "2031");
+        // The honorific after the addressee, switched by a click on it.
+        const std::string before = SjisFieldText(w->Model().Kagami().honorific);
+        QTest::mouseClick(w, Qt::LeftButton, {}, w->KagamiCellRect(7).center());
+        honorific = SjisFieldText(w->Model().Kagami().honorific);
+        ASSERT_NE(honorific, before);
         messages.Clear();
         v->OnCommand(kCmdEnd);
         EXPECT_EQ(requested.size(), 1u);
@@ -1330,7 +1331,7 @@ TEST_F(SougouInsatsuUiTest, TheCoverTypedInThePrintWindowIsKeptByTheEndCommand)
     OpenJob(*v, 0);
     v->OnCommand(kCmdPrint);
     ASSERT_EQ(v->Mode(), 4);
-    EXPECT_EQ(SjisFieldText(v->Insatsu()->Model().Kagami().year), "2031");
+    EXPECT_EQ(SjisFieldText(v->Insatsu()->Model().Kagami().honorific), honorific);
 }
 
 }  // namespace

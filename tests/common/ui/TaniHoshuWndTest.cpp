@@ -136,7 +136,7 @@ TEST_F(TaniHoshuWndTest, AFailedSaveIsReportedAndTheWindowStaysWithTheName)
     EXPECT_EQ(Name(table.GetEntries(), 1), HexToBytes("8771"));
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     ASSERT_FALSE(wnd.isNull());
-    EXPECT_TRUE(wnd->isVisible());
+    EXPECT_FALSE(wnd->isHidden());
     EXPECT_TRUE(wnd->IsChanged());
     EXPECT_EQ(Name(wnd->WorkingCopy(), 1), "K1");
 

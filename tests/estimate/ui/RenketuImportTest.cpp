@@ -416,7 +416,9 @@ TEST_F(RenketuImportTest, ACompositionThatCannotBeWrittenStopsTheCommandsThatSav
         c.run();
         ASSERT_EQ(messages.Messages().size(), asks ? 2u : 1u);
         EXPECT_EQ(messages.Messages()[0].text, "工事構成のファイルに書き込めません。\nアクセスが許可されていません。");
-        if (asks) EXPECT_EQ(messages.Messages()[1].defaultButton, IDNO);
+        if (asks) {
+            EXPECT_EQ(messages.Messages()[1].defaultButton, IDNO);
+        }
         EXPECT_TRUE(runs.empty());
         EXPECT_EQ(view->Mode(), 1);
         EXPECT_FALSE(view->ClosedWithoutSaving());

@@ -215,7 +215,9 @@ protected:
                 [this](bool type) {
                     auto* pane = qobject_cast<CMeishouListPane*>(OpenSettingsWindow(924));
                     ASSERT_TRUE(pane);
-                    if (type) ASSERT_TRUE(TypeIntoCell(pane->Grid(0), 1, 12, QString::fromStdString(Typed())));
+                    if (type) {
+                        ASSERT_TRUE(TypeIntoCell(pane->Grid(0), 1, 12, QString::fromStdString(Typed())));
+                    }
                 },
                 [this] { return QString::fromStdString(Typed()); }, true};
     }
@@ -251,7 +253,7 @@ protected:
             return w ? QString::fromLatin1(SjisFieldText(w->WorkingCopy()[5].name).c_str()) : QString();
         };
         a.open = [this](bool type) {
-            auto* w = qobject_cast<CTaniHoshuWnd*>(OpenSettingsWindow(925));
+            auto* w = qobject_cast<CTaniHoshuWnd*>(OpenSettingsWindow(926));
             ASSERT_TRUE(w);
             if (!type) return;
             QTest::mouseClick(w, Qt::LeftButton, {}, w->CellInterior(5).center());
@@ -271,7 +273,7 @@ protected:
             return w ? QString::fromLatin1(JishaFieldText(w->Working(0), 0).c_str()) : QString();
         };
         a.open = [this](bool type) {
-            auto* w = qobject_cast<CJishaJouhouPane*>(OpenSettingsWindow(921));
+            auto* w = qobject_cast<CJishaJouhouPane*>(OpenSettingsWindow(922));
             ASSERT_TRUE(w);
             if (!type) return;
             QTest::mouseClick(w, Qt::LeftButton, {}, w->FieldBox(0).center());
