@@ -20,7 +20,6 @@ inline ClosingView<CSekisanNyuuryokuView> OpenRealSekisanView(std::int64_t key, 
     doc.ledgerKey = key;
     doc.handOver = {0, 0, 1};
     auto view = MakeClosingView<CSekisanNyuuryokuView>(doc, nullptr, EstimateChildFactory(), nullptr);
-    RunCloseStepOnRequest(view.get());
     view->resize(1240, 700);
     view->show();
     EXPECT_TRUE(QTest::qWaitForWindowExposed(view.get()));
