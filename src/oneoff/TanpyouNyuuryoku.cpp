@@ -4,9 +4,11 @@
 #include <cstring>
 #include <deque>
 
+#include "common/FailureMessages.h"
 #include "oneoff/TanpyouFile.h"
 #include "oneoff/TanpyouUnit.h"
 #include "platform/Cp932.h"
+#include "platform/SystemError.h"
 
 namespace {
 
@@ -91,9 +93,12 @@ TanpyouSaveResult SaveTanpyouDocument(const TanpyouSaveInput& in)
     CTanpyouDaityouDb* db = nullptr;
     if (writesRow && header.tanpyouCode != 0 && ledger.Open(1) == 1) db = &ledger;
     CTanpyouUnit unit;
+    ClearLastSystemError();
     if (!unit.Begin(TanpyouUnitKind::Save, in.fileName ? in.fileName : "", db ? header.tanpyouCode : 0, {in.side}, db,
                     SjisFieldText(header.kenmei))) {
-        r.error = "保存を始められませんでした。";
+        // The cause the disk gave (a full disk, a refused folder) goes with it.
+        const int err = LastSystemError();
+        r.error = WithCause("保存を始められませんでした。", err ? SystemErrorText(err) : std::string());
         return r;
     }
     const auto fail = [&](int kind) {

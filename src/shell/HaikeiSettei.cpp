@@ -165,6 +165,9 @@ bool CHaikeiSettei::Save()
     text += Sjis("背景配置 = ") + word(background_.placement) + crlf;
     text += Sjis("休憩ファイル = ") + breakPath_ + crlf;
     text += Sjis("休憩配置 = ") + word(break_.placement) + crlf;
+    // Written at every exit: a file that already holds these bytes is left alone, so an exit with
+    // nothing changed neither fails on a full disk nor says so on an empty screen.
+    if (FileHolds(HaikeiSettingsFile(), text)) return true;
     std::string error;
     if (!WriteFileAtomic(HaikeiSettingsFile(), text, &error)) {
         ShowFailure(WithCause("背景設定ファイルの書き込みエラー", error), kProductCaption, MsgIcon::None);

@@ -2,10 +2,13 @@
 
 #include <sys/stat.h>
 
+#include <cerrno>
+
 #include "cad/CadKankyou.h"
 #include "common/Folders.h"
 #include "platform/BmpHeader.h"
 #include "platform/Cp932.h"
+#include "platform/FileFaults.h"
 #include "platform/FileIo.h"
 #include "shell/HaikeiSettei.h"
 #include "support/TestEnv.h"
@@ -157,6 +160,21 @@ TEST_F(HaikeiSetteiTest, WriteErrorShowsTheMessage)
     EXPECT_FALSE(s.Save());
     ASSERT_EQ(messages.Messages().size(), 1u);
     EXPECT_EQ(messages.Messages()[0].text.rfind("背景設定ファイルの書き込みエラー\n", 0), 0u) << messages.Messages()[0].text;  // with its cause
+}
+
+// Saved at every exit: a file that already holds the settings is not written again, so a full disk
+// with nothing changed says nothing; a change still meets the refusal and says so.
+TEST_F(HaikeiSetteiTest, AnUnchangedFileIsNotWrittenAgain)
+{
+    s.Load();
+    ASSERT_TRUE(s.Save());
+    RefuseFileOp(FileOp::Write, ENOSPC);
+    EXPECT_TRUE(s.Save());
+    EXPECT_TRUE(messages.Messages().empty());
+    s.SetBackground("C:\\pic.bmp", HaikeiPlacement::Tile);
+    EXPECT_FALSE(s.Save());
+    EXPECT_EQ(messages.Messages().size(), 1u);
+    ClearFileFaults();
 }
 
 TEST(HaikeiProductTitle, FollowsTheCadLink)

@@ -9,7 +9,8 @@ struct CloseThenDelete {
     template <class View>
     void operator()(View* view) const
     {
-        if (view) view->SaveForClose();
+        // A close the user let go over a failed save saves nothing more, as in the application.
+        if (view && !view->ClosedWithoutSaving()) view->SaveForClose();
         delete view;
     }
 };

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <deque>
+#include <functional>
 #include <vector>
 
 #include "common/MessageService.h"
@@ -18,10 +19,13 @@ public:
     void SetFallbackAnswer(int answer) { fallback_ = answer; }
     const std::vector<MessageRequest>& Messages() const { return messages_; }
     void Clear() { messages_.clear(); answers_.clear(); }
+    // Runs as each message is shown, before it is answered (the world changing while a box is up).
+    void SetOnShow(std::function<void(const MessageRequest&)> onShow) { onShow_ = std::move(onShow); }
 
 private:
     std::vector<MessageRequest> messages_;
     std::deque<int> answers_;
     int fallback_ = 0;
+    std::function<void(const MessageRequest&)> onShow_;
     ScopedMessageService scope_;
 };

@@ -18,7 +18,7 @@ CadSetteiPanes MakeCadSetteiPanes()
         auto* p = new CCadZairyouTaiouWnd();
         QObject::connect(p, &CCadZairyouTaiouWnd::closed, view, std::move(closed));
         ops = {[p] { p->Close(); }, [p](bool a) { p->SetActive(a); }, [p](int c) { return p->OnCommand(c); },
-               [p](int c) { return p->IsCommandEnabled(c); }, [p] { p->ApplyCellMoveOption(); }};
+               [p](int c) { return p->IsCommandEnabled(c); }, [p] { p->ApplyCellMoveOption(); }, nullptr};
         if (p->Open(view, id)) return p;
         delete p;
         return nullptr;

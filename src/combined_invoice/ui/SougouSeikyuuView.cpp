@@ -466,7 +466,7 @@ bool CSougouSeikyuuView::SaveAll()
 
 bool CSougouSeikyuuView::SaveForClose()
 {
-    if (!open_ || ended_) return true;
+    if (!open_) return true;
     // One close, one message: a disk that refuses the cover refuses the invoice's files too.
     OneSaveMessage message;
     const bool cover = !insatsu_ || insatsu_->SaveCover();
@@ -479,16 +479,7 @@ void CSougouSeikyuuView::OnEnd()
         emit closeRequested();
         return;
     }
-    bool saved = true;
-    {
-        WaitCursor wait;
-        saved = SaveAll();
-    }
-    // いいえ is the default: Enter keeps the edits that could not be saved.
-    if (!saved &&
-        ShowMessage(kSougouEndUnsaved, kProductCaption, MsgIcon::Question, MsgButtons::YesNo, IDNO) != IDYES)
-        return;
-    ended_ = true;
+    // The work area's close saves the invoice and its cover once, and asks over a failed save.
     emit workAreaRequested(kWorkAreaSekisanKanri, doc_.handOver.returnFlag, doc_.handOver);
 }
 

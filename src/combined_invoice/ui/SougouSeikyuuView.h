@@ -54,9 +54,10 @@ public:
     // Steps 1-4 of closing: the shown job's lines, the summary, the composition, the header and
     // the ledger row. False when anything could not be written.
     bool SaveAll();
-    // The close's save: the print window's cover, then the invoice (unless 総合請求の終了 ended it).
+    // The close's save, on every road out: the print window's cover, then the invoice.
     bool SaveForClose() override;
-    // 32882: saves, asks when a save failed, and returns to the ledger.
+    // 32882: asks for the return to the ledger; the work area's close saves (and asks when a save
+    // failed) before the ledger opens.
     void OnEnd();
     // 31113: dialog 234 for the folder, then the CSV file.
     void OnCsvOutput();
@@ -110,5 +111,4 @@ private:
     std::int32_t reloadKey_ = 0;
     bool open_ = false;
     bool tried_ = false;
-    bool ended_ = false;
 };

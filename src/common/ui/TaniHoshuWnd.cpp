@@ -294,13 +294,18 @@ void CTaniHoshuWnd::OnEditEnded(int, bool cancelled)
     update();
 }
 
-void CTaniHoshuWnd::OnOk()
+void CTaniHoshuWnd::OnOk() { Close(); }
+
+bool CTaniHoshuWnd::Close()
 {
+    if (finished_) return true;
     EndEdit(false);
-    if (changed_) table_.StoreEntries(work_);
+    // A table that was not written keeps the window open with its names (the user was told).
+    if (changed_ && !table_.StoreEntries(work_)) return false;
     changed_ = false;
     Finish();
     deleteLater();
+    return true;
 }
 
 bool CTaniHoshuWnd::OnCommand(int id)

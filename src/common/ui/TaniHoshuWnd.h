@@ -28,6 +28,9 @@ public:
 
     // OK (2000): stores a changed working copy, then closes. Cancel (2001): drops it and closes.
     void OnOk();
+    // Stores a changed working copy and closes; false, with the window still open and its
+    // names kept, when the table could not be written (said so).
+    bool Close();
     void OnCancel();
     // The window's commands routed to it: 2000 OK, 2001 cancel, the help entries 31121 and
     // 57670 of the work area's menu. True when handled.

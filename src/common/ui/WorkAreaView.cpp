@@ -3,6 +3,7 @@
 #include <QPainter>
 
 #include "common/MessageService.h"
+#include "common/OneSaveMessage.h"
 #include "common/OptionSettei.h"
 #include "common/StringTable.h"
 #include "ids/CommandIds.h"
@@ -44,11 +45,20 @@ int WorkAreaView::CommandCheckState(int id) const
     return -1;
 }
 
-bool WorkAreaView::PrepareClose()
+bool WorkAreaView::PrepareClose(bool programEnds)
 {
-    if (SaveForClose()) return true;
-    closedUnsaved_ =
-        ShowMessage(CloseUnsavedQuestion(), kProductCaption, MsgIcon::Question, MsgButtons::YesNo, IDNO) == IDYES;
+    bool saved = false;
+    {
+        // One close, one box: a disk that refuses one of the work area's files refuses the next,
+        // and the first step that failed has said why.
+        OneSaveMessage message;
+        saved = SaveForClose();
+    }
+    if (saved) return true;
+    const std::string question = programEnds ? std::string("保存できなかったデータがあります。\n") + kProductCaption +
+                                                   "を終了しますか？"
+                                             : CloseUnsavedQuestion();
+    closedUnsaved_ = ShowMessage(question, kProductCaption, MsgIcon::Question, MsgButtons::YesNo, IDNO) == IDYES;
     return closedUnsaved_;
 }
 

@@ -47,7 +47,8 @@ public:
     // 900, another work area, the program's end): the work area saves what it holds while its
     // windows stand. When that save fails (it has said why) the user is asked whether to close
     // without saving; いいえ, the default, keeps the work area open with its edits: false.
-    bool PrepareClose();
+    // `programEnds`: the close ends the program, and the question says so.
+    bool PrepareClose(bool programEnds = false);
     // Saves what the work area still holds for its close; false when a step failed and said so.
     // The destructor only frees: nothing is saved where the user could no longer be asked.
     virtual bool SaveForClose() { return true; }

@@ -9,6 +9,7 @@
 #include "estimate/bugake/BugakeKeisan.h"
 #include "estimate/sheet/SheetText.h"
 #include "platform/Cp932.h"
+#include "platform/SystemError.h"
 #include "settings/HyoujunShokushu.h"
 #include "settings/KouchinDb.h"
 
@@ -176,8 +177,11 @@ bool CSekisanTable::Save(int& lastRow, std::string& error)
                 last = i + 1;
             }
             written = file.CommitItem() == KoujiCommitResult::Ok && written;
-            const std::string why = file.LastError();
+            std::string why = file.LastError();
+            ClearLastSystemError();
             written = loan.Close() && written;
+            // A disk that took the rows may refuse them as the file is closed: that is the cause.
+            if (why.empty() && LastSystemError() != 0) why = SystemErrorText(LastSystemError());
             if (written) {
                 changed_ = false;
                 lastRow = last;

@@ -11,6 +11,7 @@
 #include "common/MessageService.h"
 #include "common/Money.h"
 #include "platform/Cp932.h"
+#include "platform/SystemError.h"
 
 namespace {
 
@@ -108,8 +109,11 @@ bool SoukatuSekisan::Save()
                 row.rowNumber = static_cast<std::int16_t>(r);
                 written = file.WriteRaw165(&row);
             }
-            const std::string error = file.LastError();
+            std::string error = file.LastError();
+            ClearLastSystemError();
             written = file.Close() && written;
+            // A disk that took the rows may refuse them as the file is closed: that is the cause.
+            if (error.empty() && LastSystemError() != 0) error = SystemErrorText(LastSystemError());
             if (!written)
                 ShowMessage("工事総括のファイルに書き込めません。" + (error.empty() ? std::string() : "\n" + error),
                             kProductCaption, MsgIcon::Error);

@@ -38,6 +38,9 @@ int WriteRecords(const std::filesystem::path& path, const Rec* entries, int coun
     if (count < 0) return 0;
     std::string data(static_cast<std::size_t>(count) * sizeof(Rec), '\0');
     if (count > 0) std::memcpy(data.data(), entries, data.size());
+    // A file that already holds the list is left alone: the dialogs write their list on every
+    // close, and an unchanged list must not fail on a disk that takes no writes.
+    if (FileHolds(path, data)) return 1;
     return WriteFileAtomic(path, data, error) ? 1 : 0;
 }
 

@@ -80,10 +80,8 @@ void CTanpyouKanriPane::ChangeSlip(int index, const QPoint& at)
         const bool quote = h.side == 0;
         char* rowNumber = quote ? r.mitsumoriNo : r.seikyuuNo;
         const char* headerNumber = quote ? h.mitsumoriNo : h.seikyuuNo;
-        if (SjisFieldText(rowNumber, 13) != SjisFieldText(headerNumber, 13)) {
-            std::memcpy(rowNumber, headerNumber, 13);
-            RecordNumber(SjisFieldText(headerNumber, 13), h.side);
-        }
+        const bool numberChanged = SjisFieldText(rowNumber, 13) != SjisFieldText(headerNumber, 13);
+        if (numberChanged) std::memcpy(rowNumber, headerNumber, 13);
         (quote ? r.mitsumoriSakusei : r.seikyuuSakusei) = quote ? h.mitsumoriSakusei : h.seikyuuSakusei;
         (quote ? r.mitsumoriInsatsu : r.seikyuuInsatsu) = quote ? h.mitsumoriInsatsu : h.seikyuuInsatsu;
         std::memcpy(r.kenmei, h.kenmei, sizeof r.kenmei);
@@ -94,6 +92,9 @@ void CTanpyouKanriPane::ChangeSlip(int index, const QPoint& at)
             SayJouhouNotWritten(message);
             return false;
         }
+        // Only a number the row and the header now hold is taken: a refused write, then キャンセル,
+        // leaves the number free for the next document.
+        if (numberChanged) RecordNumber(SjisFieldText(headerNumber, 13), h.side);
         return true;
     };
     if (dlg.DoModal() != QDialog::Accepted) return;

@@ -30,6 +30,9 @@ struct SetteiPaneOps {
     std::function<bool(int)> command;
     std::function<bool(int)> enabled;
     std::function<void()> applyMove;
+    // Drops what the pane holds unsaved and closes it (the user chose to close without saving);
+    // null for a pane that keeps nothing unsaved.
+    std::function<void()> discard;
 };
 
 struct CadSetteiPanes {

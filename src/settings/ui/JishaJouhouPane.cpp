@@ -277,13 +277,7 @@ bool CJishaJouhouPane::SaveIfModified()
     return true;
 }
 
-void CJishaJouhouPane::OnOk()
-{
-    EndEdit(false);
-    // A save that failed keeps the pane open with its edits, so nothing typed is lost.
-    if (!SaveIfModified()) return;
-    Close();
-}
+void CJishaJouhouPane::OnOk() { Close(); }
 
 void CJishaJouhouPane::OnCancel()
 {
@@ -292,10 +286,15 @@ void CJishaJouhouPane::OnCancel()
     Close();
 }
 
-void CJishaJouhouPane::Close()
+bool CJishaJouhouPane::Close()
 {
+    if (finished_) return true;
+    EndEdit(false);
+    // A save that failed keeps the pane open with its edits, so nothing typed is lost.
+    if (!SaveIfModified()) return false;
     Finish();
     deleteLater();
+    return true;
 }
 
 void CJishaJouhouPane::Finish()

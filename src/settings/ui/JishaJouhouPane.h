@@ -28,8 +28,9 @@ public:
 
     // Copies both companies, creates the window centred in `view` and shows it.
     bool Open(QWidget* view, int controlId);
-    // Ends a started editor, saves when modified and destroys the window.
-    void Close();
+    // Saves when modified, ends a started editor and destroys the window; false, with the pane
+    // still open and its edits kept, when the save failed (said so).
+    bool Close();
     void SetActive(bool active);
     // 2000 OK, 2001 cancel, 2100 make the logo, 2101 take a logo file, 31121 and 57670 help.
     bool OnCommand(int id);

@@ -47,14 +47,11 @@ CKankyouSetteiView::CKankyouSetteiView(const WorkAreaDoc& doc, QWidget* parent, 
 CKankyouSetteiView::~CKankyouSetteiView()
 {
     destroying_ = true;
-    {
-        // Left open only when its save failed, said so, and the user chose to close anyway: its
-        // destruction rule tries once more without telling the same failure again.
-        UnshownMessages unshown;
-        ScopedMessageService quiet(ClosedWithoutSaving() ? &unshown : CurrentMessageService());
-        // The pane's destruction rule runs now, while the view still exists.
-        delete pane_.data();
-    }
+    // Left open only when its save failed, said so, and the user chose to close anyway: what it
+    // holds goes, as the user was told, rather than being stored by a later quiet retry.
+    if (pane_ && ClosedWithoutSaving() && ops_.discard) ops_.discard();
+    // The pane's destruction rule runs now, while the view still exists.
+    delete pane_.data();
     // A pane closed earlier and not yet deleted reports its end too late to reach the view.
     for (QObject* child : children()) child->disconnect(this);
 }
@@ -175,7 +172,7 @@ void CKankyouSetteiView::OpenPane(int id)
         auto* p = new CJishaJouhouPane();
         connect(p, &CJishaJouhouPane::closed, this, notify);
         ops = {[p] { p->Close(); }, [p](bool a) { p->SetActive(a); }, [p](int c) { return p->OnCommand(c); },
-               nullptr, nullptr};
+               nullptr, nullptr, [p] { p->OnCommand(CommandIds::kBtnCancel); }};
         ok = p->Open(this, id);
         w = p;
         break;
@@ -184,8 +181,9 @@ void CKankyouSetteiView::OpenPane(int id)
         auto* p = new CShokiSetteiWnd(cad_);
         connect(p, &CShokiSetteiWnd::closed, this, notify);
         connect(p, &CShokiSetteiWnd::cadFolderSaved, this, &CKankyouSetteiView::OnCadFolderSaved);
-        ops = {[p] { p->Close(); }, [p](bool a) { p->SetActive(a); }, [p](int c) { return p->OnCommand(c); },
-               nullptr, nullptr};
+        // The close saves as OK does, and stays open where OK would.
+        ops = {[p] { p->SaveAndClose(); }, [p](bool a) { p->SetActive(a); }, [p](int c) { return p->OnCommand(c); },
+               nullptr, nullptr, [p] { p->OnCommand(CommandIds::kBtnCancel); }};
         ok = p->Open(this, id);
         w = p;
         break;
@@ -194,7 +192,7 @@ void CKankyouSetteiView::OpenPane(int id)
         auto* p = new CKoujiKoumokuHoshuPane();
         connect(p, &CKoujiKoumokuHoshuPane::closed, this, notify);
         ops = {[p] { p->Close(); }, [p](bool a) { p->SetActive(a); }, [p](int c) { return p->OnCommand(c); },
-               [p](int c) { return p->IsCommandEnabled(c); }, [p] { p->ApplyEnterAction(); }};
+               [p](int c) { return p->IsCommandEnabled(c); }, [p] { p->ApplyEnterAction(); }, [p] { p->OnCommand(CommandIds::kBtnCancel); }};
         ok = p->Open(this, id);
         w = p;
         break;
@@ -203,7 +201,7 @@ void CKankyouSetteiView::OpenPane(int id)
         auto* p = new CBikouChuushakuPane();
         connect(p, &CBikouChuushakuPane::closed, this, notify);
         ops = {[p] { p->Close(); }, [p](bool a) { p->SetActive(a); }, [p](int c) { return p->OnCommand(c); },
-               [p](int c) { return p->IsCommandEnabled(c); }, [p] { p->ApplyEnterAction(); }};
+               [p](int c) { return p->IsCommandEnabled(c); }, [p] { p->ApplyEnterAction(); }, [p] { p->OnCommand(CommandIds::kBtnCancel); }};
         ok = p->Open(this, id);
         w = p;
         break;
@@ -212,7 +210,7 @@ void CKankyouSetteiView::OpenPane(int id)
         auto* p = new CKeihiKoumokuPane();
         connect(p, &CKeihiKoumokuPane::closed, this, notify);
         ops = {[p] { p->Close(); }, [p](bool a) { p->SetActive(a); }, [p](int c) { return p->OnCommand(c); },
-               [p](int c) { return p->IsCommandEnabled(c); }, [p] { p->ApplyEnterAction(); }};
+               [p](int c) { return p->IsCommandEnabled(c); }, [p] { p->ApplyEnterAction(); }, [p] { p->OnCommand(CommandIds::kBtnCancel); }};
         ok = p->Open(this, id);
         w = p;
         break;
@@ -220,9 +218,8 @@ void CKankyouSetteiView::OpenPane(int id)
     case SettingsIds::kBtnTani: {
         auto* p = new CTaniHoshuWnd();
         connect(p, &CTaniHoshuWnd::closed, this, notify);
-        // The unit window's own rule: its destruction stores a changed working copy.
-        ops = {[p] { p->deleteLater(); p->hide(); }, [p](bool a) { p->SetActive(a); },
-               [p](int c) { return p->OnCommand(c); }, nullptr, nullptr};
+        ops = {[p] { p->Close(); }, [p](bool a) { p->SetActive(a); }, [p](int c) { return p->OnCommand(c); },
+               nullptr, nullptr, [p] { p->OnCommand(CommandIds::kBtnCancel); }};
         ok = p->Open(this, id);
         w = p;
         break;
@@ -231,7 +228,7 @@ void CKankyouSetteiView::OpenPane(int id)
         auto* p = new CKouchinKanriPane();
         connect(p, &CKouchinKanriPane::closed, this, notify);
         ops = {[p] { p->Close(); }, [p](bool a) { p->SetActive(a); }, [p](int c) { return p->OnCommand(c); },
-               [p](int c) { return p->IsCommandEnabled(c); }, [p] { p->ApplyEnterAction(); }};
+               [p](int c) { return p->IsCommandEnabled(c); }, [p] { p->ApplyEnterAction(); }, [p] { p->OnCommand(CommandIds::kBtnCancel); }};
         ok = p->Open(this, id);
         w = p;
         break;

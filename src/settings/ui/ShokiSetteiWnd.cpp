@@ -107,29 +107,32 @@ bool CShokiSetteiWnd::OnCommand(int id)
     }
 }
 
-void CShokiSetteiWnd::OnOk()
+void CShokiSetteiWnd::OnOk() { SaveAndClose(); }
+
+bool CShokiSetteiWnd::SaveAndClose()
 {
-    if (finished_) return;
+    if (finished_) return true;
     // A refused field keeps the window open on that field with every other change in place.
     if (!zei_->TakeOpenEdit()) {
         SelectTab(0);
         zei_->Editor()->setFocus();
-        return;
+        return false;
     }
     // A setting that was not saved (its file said so) keeps the window open with every change.
     const bool zei = zei_->Commit();
     const bool hasuu = hasuu_->Commit();
     if (!zei || !hasuu) {
         SelectTab(zei ? 1 : 0);
-        return;
+        return false;
     }
     const int cad = cad_ ? cad_->Save() : 0;
     if (cad < 0) {
         SelectTab(2);
-        return;
+        return false;
     }
     if (cad > 0) emit cadFolderSaved();
     Close();
+    return true;
 }
 
 void CShokiSetteiWnd::OnCancel()

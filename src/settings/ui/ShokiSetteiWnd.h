@@ -25,6 +25,9 @@ public:
     // Builds the window centred in `view`, shows it on tab 0.
     bool Open(QWidget* view, int controlId = kId);
     void Close();
+    // OK: takes an open edit, saves the three panes and closes; false, with the window open on
+    // the pane that failed and every change kept, when a field was refused or a save failed.
+    bool SaveAndClose();
     void SetActive(bool active);
     // 2000 OK, 2001 cancel, 31121 and 57670 help: true when handled.
     bool OnCommand(int id);

@@ -4,6 +4,7 @@
 #include "settings/JishaJouhou.h"
 
 #include <QApplication>
+#include <QEvent>
 #include <QSessionManager>
 #include <QTableView>
 
@@ -110,11 +111,10 @@ int CSekisanApp::ExitInstance(int exitCode)
     s.writeAtExit = atExit_;
     s.releaseInstanceLock = [this] { lock_.Release(); };
     // Reached without the window's close (nothing else ends the loop today): the work area still
-    // saves before its frame goes, with nobody left to ask.
-    if (workAreaFrame_ && !closeSettled_) {
-        LeaveWorkArea();
-        if (WorkAreaView* view = workAreaFrame_->View()) view->SaveForClose();
-    }
+    // saves before its frame goes. Nobody is left to ask: no box and no question (a changed
+    // layout, which would ask, stays in its editor), as at a logout that allows none.
+    if (!closeSettled_ && commitState_ != CommitState::Saved) SaveWorkAreaQuietly();
+    SetCommitState(CommitState::None);
     sequence_.Shutdown(s);
     mainFrame_.reset();
     return exitCode;
@@ -207,32 +207,74 @@ void CSekisanApp::CloseWorkArea()
     mainFrame_->SetAppTitle(QString::fromStdString(ResString(ShellIds::kTemplateMainMenu)));
 }
 
-bool CSekisanApp::MayCloseWorkArea()
+bool CSekisanApp::MayCloseWorkArea(bool programEnds)
 {
     if (!workAreaFrame_) return true;
     if (!LeaveWorkArea()) return false;
     WorkAreaView* view = workAreaFrame_->View();
-    return !view || view->PrepareClose();
+    return !view || view->PrepareClose(programEnds);
 }
 
 bool CSekisanApp::CloseForExit()
 {
-    if (!MayCloseWorkArea()) return false;
+    // After the session's save request the quit that follows the logout asks nothing: a work area
+    // the request saved (or the user let go) is not saved again; one it could not save without
+    // asking is tried once more, quietly.
+    switch (commitState_) {
+    case CommitState::Saved: break;
+    case CommitState::Unasked: SaveWorkAreaQuietly(); break;
+    case CommitState::None:
+        if (!MayCloseWorkArea(true)) return false;
+        break;
+    }
+    SetCommitState(CommitState::None);
     closeSettled_ = true;
     return true;
 }
 
-bool CSekisanApp::CommitData(bool mayAsk)
+bool CSekisanApp::SaveWorkAreaQuietly()
 {
     if (!workAreaFrame_) return true;
-    if (mayAsk) return MayCloseWorkArea();
-    // No dialog may be shown: what was typed is confirmed and saved, a failure only logged (a
-    // changed layout, which would ask, stays in its editor).
+    // What was typed is confirmed and saved, a failure only logged (a changed layout, which would
+    // ask, stays in its editor).
     CommitGridEdits(workAreaFrame_);
     UnshownMessages unshown;
     ScopedMessageService quiet(&unshown);
     WorkAreaView* view = workAreaFrame_->View();
     return !view || view->SaveForClose();
+}
+
+bool CSekisanApp::CommitData(bool mayAsk)
+{
+    if (!workAreaFrame_) return true;
+    // Saved by an earlier request, and nothing typed since.
+    if (commitState_ == CommitState::Saved) return true;
+    // Without the session's leave no dialog may be shown.
+    const bool settled = mayAsk ? MayCloseWorkArea(true) : SaveWorkAreaQuietly();
+    SetCommitState(settled ? CommitState::Saved : mayAsk ? CommitState::None : CommitState::Unasked);
+    return settled;
+}
+
+void CSekisanApp::SetCommitState(CommitState state)
+{
+    if (state == commitState_) return;
+    const bool watching = commitState_ != CommitState::None;
+    commitState_ = state;
+    if (!watching && state != CommitState::None) qApp->installEventFilter(this);
+    if (watching && state == CommitState::None) qApp->removeEventFilter(this);
+}
+
+bool CSekisanApp::eventFilter(QObject* watched, QEvent* event)
+{
+    switch (event->type()) {
+    case QEvent::KeyPress:
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::InputMethod:
+    case QEvent::Wheel: SetCommitState(CommitState::None); break;
+    default: break;
+    }
+    return QObject::eventFilter(watched, event);
 }
 
 bool CSekisanApp::LeaveWorkArea()

@@ -43,10 +43,19 @@ public:
     bool CloseForExit();
     // The desktop's session is ending: the open work area saves; `mayAsk` lets it show a failure
     // and ask (without it nothing is shown). False: the save failed and, asked, the user chose to
-    // stay (the logout is cancelled).
+    // stay (the logout is cancelled). The window's close that follows the request (the quit after
+    // a logout) asks nothing and saves nothing twice, unless the user touched the program in
+    // between.
     bool CommitData(bool mayAsk);
 
     CMainFrame* MainFrame() const { return mainFrame_.get(); }
+
+protected:
+    // While a session's save request has settled the work area: the user's first key or click
+    // unsettles it (what the next close would save may change).
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+public:
     CChildFrame* MainMenuFrame() const;
     CMainMenuView* MainMenuView() const;
     int OpenKind() const { return openKind_; }
@@ -67,12 +76,20 @@ public:
     void SetGlobalSettingsLoaders(const GlobalSettingsLoaders& loaders) { loaders_ = loaders; }
 
 private:
+    // What the session's last save request left, until the user's next key or click: the work
+    // area saved (or let go), or not saved where nobody could be asked.
+    enum class CommitState { None, Saved, Unasked };
+
     void OpenMainMenu();
+    void SetCommitState(CommitState state);
+    // The open work area's close save with no box and no question; false when it failed.
+    bool SaveWorkAreaQuietly();
     // Before the open work area goes: what it still asks is settled while its windows stand.
     // False: a changed layout whose save failed keeps the work area (the user stays).
     bool LeaveWorkArea();
     // The open work area's close save (and question); false: it stays open.
-    bool MayCloseWorkArea();
+    // `programEnds`: the question after a failed save asks about ending the program.
+    bool MayCloseWorkArea(bool programEnds = false);
     bool CreateMainFrame();
 
     StartupSequence sequence_;
@@ -88,6 +105,7 @@ private:
     QPointer<CChildFrame> workAreaFrame_;
     int openKind_ = 0;
     bool closeSettled_ = false;  // the window's close saved the work area (or the user let it go)
+    CommitState commitState_ = CommitState::None;
     std::array<WorkAreaDoc, 10> docs_{};
     int templateCount_ = 0;
 };

@@ -31,6 +31,7 @@
 #include "common/SoukatuGyou.h"
 #include "common/ui/CsvShuturyokuDlg.h"
 #include "common/ui/NebikiDlg.h"
+#include "common/ui/InplaceEdit.h"
 #include "common/ui/PaneButton.h"
 #include "common/ui/SpreadSheet.h"
 #include "estimate/print/ui/InsatsuWnd.h"
@@ -177,8 +178,13 @@ protected:
         doc.ledgerKey = key;
         doc.handOver = {2, 0, 1};
         auto view = MakeClosingView<CSougouSeikyuuView>(doc);
+        // As the application does: the work area's close runs (it saves, and asks over a failed
+        // save) before another work area opens.
+        CSougouSeikyuuView* raw = view.get();
         QObject::connect(view.get(), &WorkAreaView::workAreaRequested,
-                         [this](int kind, std::optional<std::int64_t>, WorkAreaHandOver) { requested.push_back(kind); });
+                         [this, raw](int kind, std::optional<std::int64_t>, WorkAreaHandOver) {
+                             if (raw->PrepareClose()) requested.push_back(kind);
+                         });
         QObject::connect(view.get(), &WorkAreaView::closeRequested, [this] { ++closes; });
         view->resize(1240, 760);
         view->show();
@@ -1292,6 +1298,40 @@ TEST_F(SougouInsatsuUiTest, ACoverLayoutSavedOverThePreviewIsDrawnThere)
     EXPECT_FALSE(v->Preview()->isHidden());
     EXPECT_EQ(Val(v->Print()->Kagami().Items()[item].x), x + 500);
     EXPECT_TRUE(messages.Messages().empty());
+}
+
+}  // namespace
+
+namespace {
+
+// The cover typed in the print window goes with 総合請求の終了 as with every other road out: the
+// end command hands over to the work area's close, which saves the cover with the invoice.
+TEST_F(SougouInsatsuUiTest, TheCoverTypedInThePrintWindowIsKeptByTheEndCommand)
+{
+    std::string honorific;
+    {
+        auto v = Open();
+        OpenJob(*v, 0);
+        v->OnCommand(kCmdPrint);
+        ASSERT_EQ(v->Mode(), 4);
+        CInsatsuWnd* w = v->Insatsu();
+        // The honorific after the addressee, switched by a click on it.
+        const std::string before = SjisFieldText(w->Model().Kagami().honorific);
+        QTest::mouseClick(w, Qt::LeftButton, {}, w->KagamiCellRect(7).center());
+        honorific = SjisFieldText(w->Model().Kagami().honorific);
+        ASSERT_NE(honorific, before);
+        messages.Clear();
+        v->OnCommand(kCmdEnd);
+        EXPECT_EQ(requested.size(), 1u);
+        EXPECT_TRUE(messages.Messages().empty()) << messages.Messages().size();
+        // The application destroys the work area after its close: nothing more is saved.
+        delete v.release();
+    }
+    auto v = Open();
+    OpenJob(*v, 0);
+    v->OnCommand(kCmdPrint);
+    ASSERT_EQ(v->Mode(), 4);
+    EXPECT_EQ(SjisFieldText(v->Insatsu()->Model().Kagami().honorific), honorific);
 }
 
 }  // namespace

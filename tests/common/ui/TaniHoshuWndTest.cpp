@@ -123,7 +123,9 @@ TEST_F(TaniHoshuWndTest, EscAndUnchangedTextSetNoChangeAndCancelDropsAnEditInPro
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
-TEST_F(TaniHoshuWndTest, AFailedSaveIsReportedTheTableStaysAndTheWindowCloses)
+// OK over a table that cannot be written says so and keeps the window open with the typed name;
+// once the file can be written the next OK stores it and closes.
+TEST_F(TaniHoshuWndTest, AFailedSaveIsReportedAndTheWindowStaysWithTheName)
 {
     QPointer<CTaniHoshuWnd> wnd = OpenWindow();
     Edit(wnd, 0, QStringLiteral("K1"));
@@ -132,6 +134,17 @@ TEST_F(TaniHoshuWndTest, AFailedSaveIsReportedTheTableStaysAndTheWindowCloses)
     ASSERT_EQ(messages.Messages().size(), 1u);
     EXPECT_NE(messages.Messages()[0].text.find("設定は保存されていません"), std::string::npos);
     EXPECT_EQ(Name(table.GetEntries(), 1), HexToBytes("8771"));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_FALSE(wnd.isNull());
+    EXPECT_FALSE(wnd->isHidden());
+    EXPECT_TRUE(wnd->IsChanged());
+    EXPECT_EQ(Name(wnd->WorkingCopy(), 1), "K1");
+
+    std::filesystem::create_directories(Folders::Master());
+    messages.Clear();
+    EXPECT_TRUE(wnd->OnCommand(2000));
+    EXPECT_TRUE(messages.Messages().empty());
+    EXPECT_EQ(Name(table.GetEntries(), 1), "K1");
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(wnd.isNull());
 }

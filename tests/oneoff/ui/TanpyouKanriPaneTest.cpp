@@ -349,6 +349,8 @@ TEST_F(TanpyouKanriPaneTest, AChangeThatCannotBeWrittenKeepsTheDialogWithItAndTh
             ScriptedDialogs dialogs;
             dialogs.Answer([&](QDialog& d) {
                 SetText(d, 1246, QStringLiteral("体育館照明"));
+                // Another number with it: a number the row never took stays free.
+                SetText(d, 1135, QStringLiteral("Q-777"));
                 Press(d, 1);
                 stayed = d.isVisible();
                 EXPECT_EQ(Child<QLineEdit>(&d, 1246)->text(), QStringLiteral("体育館照明"));
@@ -364,6 +366,7 @@ TEST_F(TanpyouKanriPaneTest, AChangeThatCannotBeWrittenKeepsTheDialogWithItAndTh
         EXPECT_EQ(Keys(*pane), std::vector<std::int64_t>{Val(d1.key)});
         EXPECT_EQ(Cp932ToUtf8(SjisFieldText(pane->Slips()[0].row.kenmei)), "照明");
         EXPECT_EQ(stored(), std::make_pair(std::string("照明"), std::string("照明")));
+        EXPECT_NE(pane->Bangou().LastNumber(0), "Q-777");
     }
 
     messages.Clear();

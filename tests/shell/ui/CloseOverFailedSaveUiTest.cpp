@@ -23,8 +23,16 @@
 #include "materials/bugake/ui/BugakeZaiHoshuView.h"
 #include "platform/FileFaults.h"
 #include "platform/dao/DaoDatabase.h"
+#include "common/ui/InplaceEdit.h"
+#include "common/ui/PaneButton.h"
+#include "common/ui/TaniHoshuWnd.h"
+#include "settings/JishaJouhou.h"
+#include "settings/ui/JishaJouhouPane.h"
 #include "settings/ui/KankyouSetteiView.h"
 #include "settings/ui/MeishouListPane.h"
+#include "settings/ui/ShokiSetteiWnd.h"
+#include "settings/ui/ZeiSetteiPane.h"
+#include "ids/CommandIds.h"
 #include "shell/ui/ChildFrame.h"
 #include "shell/ui/MainFrame.h"
 #include "support/DaoInternals.h"
@@ -34,8 +42,8 @@ namespace {
 
 constexpr const char* kQuestionHead = "保存できなかったデータがあります。";
 
-// How the user leaves the work area.
-enum class Road { OwnClosing, AnotherWorkArea, MainWindow };
+// How the user leaves the work area; PaneOk: the OK of the settings window that holds the edit.
+enum class Road { OwnClosing, AnotherWorkArea, MainWindow, PaneOk };
 
 const char* RoadName(Road r)
 {
@@ -43,6 +51,7 @@ const char* RoadName(Road r)
     case Road::OwnClosing: return "its own closing command";
     case Road::AnotherWorkArea: return "another work area";
     case Road::MainWindow: return "the main window's close";
+    case Road::PaneOk: return "the window's own OK";
     }
     return "";
 }
@@ -56,6 +65,9 @@ struct Area {
     std::function<void()> refuse;          // the writes of the close fail
     std::function<void()> allow;           // and go through again
     std::function<QString()> shownValue;   // the edit as the work area shows it
+    std::function<void(bool type)> open;   // opens the work area (and window), typing the edit
+    std::function<QString()> typed;        // what this round typed, as shownValue shows it
+    bool paneOk = false;                   // the edit sits in a settings window with its own OK
 };
 
 class CloseOverFailedSaveUiTest : public ShellUiTest {
@@ -91,6 +103,16 @@ protected:
         case Road::OwnClosing: Menu(area.closing); break;
         case Road::AnotherWorkArea: app->OpenWorkArea(kWorkAreaTokuisakiKanri); break;
         case Road::MainWindow: app->MainFrame()->close(); break;
+        case Road::PaneOk: {
+            auto* v = dynamic_cast<CKankyouSetteiView*>(View());
+            auto* ok = v && v->Pane() ? v->Pane()->findChild<CPaneButton*>(QStringLiteral("2000")) : nullptr;
+            ASSERT_TRUE(ok);
+            const std::size_t before = messages.Messages().size();
+            QTest::mouseClick(ok, Qt::LeftButton, {}, ok->rect().center());
+            // The button's command comes from a timer: until it said something or the window went.
+            WaitUntil([&] { return messages.Messages().size() != before || !v->Pane() || !v->Pane()->isVisible(); }, 3000);
+            break;
+        }
         }
         QTest::qWait(20);
     }
@@ -121,7 +143,8 @@ protected:
                     auto* v = dynamic_cast<CSekisanNyuuryokuView*>(View());
                     auto* k = v ? dynamic_cast<CKoujiKouseiPane*>(v->Kousei()) : nullptr;
                     return k ? k->Grid()->GetCellValue(2, 1) : QString();
-                }};
+                },
+                [this](bool type) { OpenEstimate(type); }, [this] { return QString::fromStdString(Typed()); }, false};
     }
     void OpenEstimate(bool type)
     {
@@ -157,7 +180,8 @@ protected:
                 [this] {
                     auto* v = dynamic_cast<CBugakeZaiHoshuView*>(View());
                     return v ? v->MajorPane()->Grid()->GetCellValue(1, emptyMajorRow_) : QString();
-                }};
+                },
+                [this](bool type) { OpenBugake(type); }, [this] { return QString::fromStdString(Typed()); }, false};
     }
     void OpenBugake(bool type)
     {
@@ -187,29 +211,126 @@ protected:
                     auto* v = dynamic_cast<CKankyouSetteiView*>(View());
                     auto* p = v ? qobject_cast<CMeishouListPane*>(v->Pane()) : nullptr;
                     return p ? p->Grid(0)->GetCellValue(1, 12) : QString();
-                }};
+                },
+                [this](bool type) {
+                    auto* pane = qobject_cast<CMeishouListPane*>(OpenSettingsWindow(924));
+                    ASSERT_TRUE(pane);
+                    if (type) {
+                        ASSERT_TRUE(TypeIntoCell(pane->Grid(0), 1, 12, QString::fromStdString(Typed())));
+                    }
+                },
+                [this] { return QString::fromStdString(Typed()); }, true};
     }
-    void OpenSettings(bool type)
+    // 環境設定 with the settings window of button `id` open.
+    QWidget* OpenSettingsWindow(int id)
     {
         app->OpenWorkArea(kWorkAreaKankyouSettei);
         auto* view = dynamic_cast<CKankyouSetteiView*>(View());
-        ASSERT_TRUE(view);
-        view->OpenPane(924);
-        auto* pane = qobject_cast<CMeishouListPane*>(view->Pane());
-        ASSERT_TRUE(pane);
-        if (type) {
-            ASSERT_TRUE(TypeIntoCell(pane->Grid(0), 1, 12, QString::fromStdString(Typed())));
-        }
+        if (!view) return nullptr;
+        view->OpenPane(id);
+        return view->Pane();
+    }
+    template <class W>
+    W* SettingsWindow() const
+    {
+        auto* v = dynamic_cast<CKankyouSetteiView*>(View());
+        return v ? qobject_cast<W*>(v->Pane()) : nullptr;
+    }
+    // Types into the in-place editor a click or Enter opened, leaving it open (the close takes it).
+    static void TypeIntoEditor(CInplaceEdit* edit, const QString& text)
+    {
+        ASSERT_TRUE(edit && edit->isVisible());
+        QTest::keyClicks(edit, text);
     }
 
-    void Open(const Area& a, bool type)
+    // 単位保守: unit 5 renamed.
+    Area Units()
     {
-        switch (a.kind) {
-        case kWorkAreaSekisanNyuuryoku: OpenEstimate(type); break;
-        case kWorkAreaBugakeZaiHoshu: OpenBugake(type); break;
-        default: OpenSettings(type); break;
-        }
+        Area a = Settings();
+        a.name = "単位保守";
+        a.shownValue = [this] {
+            auto* w = SettingsWindow<CTaniHoshuWnd>();
+            return w ? QString::fromLatin1(SjisFieldText(w->WorkingCopy()[5].name).c_str()) : QString();
+        };
+        a.open = [this](bool type) {
+            auto* w = qobject_cast<CTaniHoshuWnd*>(OpenSettingsWindow(926));
+            ASSERT_TRUE(w);
+            if (!type) return;
+            QTest::mouseClick(w, Qt::LeftButton, {}, w->CellInterior(5).center());
+            QTest::keyClick(w, Qt::Key_Return);
+            w->Editor()->clear();
+            TypeIntoEditor(w->Editor(), QString::fromStdString(Typed()));
+        };
+        return a;
     }
+    // 自社情報: the company name.
+    Area Company()
+    {
+        Area a = Settings();
+        a.name = "自社情報";
+        a.shownValue = [this] {
+            auto* w = SettingsWindow<CJishaJouhouPane>();
+            return w ? QString::fromLatin1(JishaFieldText(w->Working(0), 0).c_str()) : QString();
+        };
+        a.open = [this](bool type) {
+            auto* w = qobject_cast<CJishaJouhouPane*>(OpenSettingsWindow(922));
+            ASSERT_TRUE(w);
+            if (!type) return;
+            QTest::mouseClick(w, Qt::LeftButton, {}, w->FieldBox(0).center());
+            w->Editor()->clear();
+            TypeIntoEditor(w->Editor(), QString::fromStdString(Typed()));
+        };
+        return a;
+    }
+    // 初期設定: the tax rate, typed (a rate new documents take).
+    Area TaxRate()
+    {
+        Area a = Settings();
+        a.name = "初期設定 (税率)";
+        a.shownValue = [this] {
+            auto* w = SettingsWindow<CShokiSetteiWnd>();
+            return w ? QString::number(w->ZeiPane()->Settei().Working().rate / 10000) : QString();
+        };
+        a.open = [this](bool type) {
+            auto* w = qobject_cast<CShokiSetteiWnd*>(OpenSettingsWindow(923));
+            ASSERT_TRUE(w);
+            if (!type) return;
+            CZeiSetteiPane* zei = w->ZeiPane();
+            QTest::mouseClick(zei, Qt::LeftButton, {}, CZeiSetteiPane::FieldBox(2).center());
+            zei->Editor()->selectAll();
+            TypeIntoEditor(zei->Editor(), RateTyped());
+        };
+        a.typed = [this] { return RateTyped(); };
+        return a;
+    }
+    // Never the stored 5 %, and another each round.
+    QString RateTyped() const { return QString::number(10 + round_); }
+    // 初期設定: whether a new quotation starts with tax, switched by its radio button.
+    Area TaxChoice()
+    {
+        Area a = Settings();
+        a.name = "初期設定 (見積の税)";
+        a.shownValue = [this] {
+            auto* w = SettingsWindow<CShokiSetteiWnd>();
+            return w ? QString::number(w->ZeiPane()->Settei().Working().mitsumoriAri) : QString();
+        };
+        a.open = [this](bool type) {
+            auto* w = qobject_cast<CShokiSetteiWnd*>(OpenSettingsWindow(923));
+            ASSERT_TRUE(w);
+            if (!type) return;
+            const int now = w->ZeiPane()->Settei().Working().mitsumoriAri;
+            choice_ = now == 1 ? 0 : 1;
+            // 1014 見積有り, 1015 見積無し.
+            auto* radio = w->ZeiPane()->findChild<QWidget*>(QString::number(choice_ == 1 ? 1014 : 1015));
+            ASSERT_TRUE(radio);
+            QTest::mouseClick(radio, Qt::LeftButton, {}, QPoint(6, radio->height() / 2));
+        };
+        a.typed = [this] { return QString::number(choice_); };
+        return a;
+    }
+    int choice_ = -1;
+
+    void Open(const Area& a, bool type) { a.open(type); }
     // What this round types: another text each round, so that each close has a change to store.
     std::string Typed() const { return "Kansen" + std::to_string(round_); }
     int round_ = 0;
@@ -218,8 +339,9 @@ protected:
 TEST_F(CloseOverFailedSaveUiTest, NoKeepsTheWorkAreaWithItsEditAndTheNextCloseStoresIt)
 {
     StartShown();
-    for (const Area& area : {Estimate(), Bugake(), Settings()}) {
-        for (const Road road : {Road::OwnClosing, Road::AnotherWorkArea, Road::MainWindow}) {
+    for (const Area& area : {Estimate(), Bugake(), Settings(), Units(), Company(), TaxRate(), TaxChoice()}) {
+        for (const Road road : {Road::OwnClosing, Road::AnotherWorkArea, Road::MainWindow, Road::PaneOk}) {
+            if (road == Road::PaneOk && !area.paneOk) continue;
             SCOPED_TRACE(std::string(area.name) + " by " + RoadName(road));
             Restart();
             ++round_;
@@ -232,9 +354,11 @@ TEST_F(CloseOverFailedSaveUiTest, NoKeepsTheWorkAreaWithItsEditAndTheNextCloseSt
             Leave(area, road);
 
             // Told, then asked with いいえ as the default; いいえ stays with the edit. 積算入力の終了
-            // stays without asking: its own road never left over a failed save.
+            // stays without asking: its own road never left over a failed save. A window's own
+            // OK stays open with the edit after saying why.
             const auto& shown = messages.Messages();
-            const bool asks = !(road == Road::OwnClosing && area.closing == EstimateIds::kCmdEndWork);
+            const bool asks = !(road == Road::OwnClosing && area.closing == EstimateIds::kCmdEndWork) &&
+                              road != Road::PaneOk;
             if (!asks) {
                 EXPECT_EQ(shown.size(), 1u) << ::testing::PrintToString(Texts());
                 EXPECT_EQ(app->OpenKind(), area.kind);
@@ -244,7 +368,11 @@ TEST_F(CloseOverFailedSaveUiTest, NoKeepsTheWorkAreaWithItsEditAndTheNextCloseSt
             ASSERT_GE(shown.size(), 2u) << ::testing::PrintToString(Texts());
             const MessageRequest& question = shown.back();
             EXPECT_EQ(question.text.rfind(kQuestionHead, 0), 0u) << question.text;
-            EXPECT_NE(question.text.find(area.name), std::string::npos) << question.text;
+            // The main window's close ends the program: the question says so.
+            const char* workArea = road == Road::MainWindow              ? "ミトセを終了しますか"
+                                   : area.kind == kWorkAreaKankyouSettei ? "環境設定"
+                                                                         : area.name;
+            EXPECT_NE(question.text.find(workArea), std::string::npos) << question.text;
             EXPECT_EQ(question.buttons, MsgButtons::YesNo);
             EXPECT_EQ(question.defaultButton, IDNO);
             EXPECT_EQ(shown.size(), 2u) << "one failure box, then the question: "
@@ -253,7 +381,7 @@ TEST_F(CloseOverFailedSaveUiTest, NoKeepsTheWorkAreaWithItsEditAndTheNextCloseSt
             EXPECT_EQ(app->OpenKind(), area.kind);
             EXPECT_EQ(View(), view);
             EXPECT_TRUE(app->MainFrame()->isVisible());
-            EXPECT_EQ(area.shownValue(), QString::fromStdString(Typed()));
+            EXPECT_EQ(area.shownValue(), area.typed());
 
             // The writes go through: the same road closes without a word and stores the edit.
             area.allow();
@@ -261,11 +389,12 @@ TEST_F(CloseOverFailedSaveUiTest, NoKeepsTheWorkAreaWithItsEditAndTheNextCloseSt
             Leave(area, road);
             EXPECT_TRUE(messages.Messages().empty()) << ::testing::PrintToString(Texts());
             if (road == Road::MainWindow) EXPECT_FALSE(app->MainFrame()->isVisible());
+            else if (road == Road::PaneOk) EXPECT_FALSE(dynamic_cast<CKankyouSetteiView*>(View())->Pane());
             else EXPECT_NE(app->OpenKind(), area.kind);
 
             Restart();
             Open(area, false);
-            EXPECT_EQ(area.shownValue(), QString::fromStdString(Typed()));
+            EXPECT_EQ(area.shownValue(), area.typed());
         }
     }
 }
@@ -273,7 +402,7 @@ TEST_F(CloseOverFailedSaveUiTest, NoKeepsTheWorkAreaWithItsEditAndTheNextCloseSt
 TEST_F(CloseOverFailedSaveUiTest, YesClosesWithoutTheEditAfterSayingWhatWasNotStored)
 {
     StartShown();
-    for (const Area& area : {Estimate(), Bugake(), Settings()}) {
+    for (const Area& area : {Estimate(), Bugake(), Settings(), Units(), Company(), TaxRate(), TaxChoice()}) {
         SCOPED_TRACE(area.name);
         Restart();
         Open(area, false);
@@ -284,7 +413,12 @@ TEST_F(CloseOverFailedSaveUiTest, YesClosesWithoutTheEditAfterSayingWhatWasNotSt
         messages.Clear();
         messages.QueueAnswer(IDOK);
         messages.QueueAnswer(IDYES);
+        // The disk has room again by the time the user answers: はい still means the edit goes.
+        messages.SetOnShow([&](const MessageRequest& m) {
+            if (m.text.rfind(kQuestionHead, 0) == 0) area.allow();
+        });
         Leave(area, Road::AnotherWorkArea);
+        messages.SetOnShow(nullptr);
         ASSERT_EQ(messages.Messages().size(), 2u) << ::testing::PrintToString(Texts());
         EXPECT_EQ(messages.Messages()[1].text.rfind(kQuestionHead, 0), 0u);
         EXPECT_NE(app->OpenKind(), area.kind);
@@ -349,6 +483,66 @@ TEST_F(CloseOverFailedSaveUiTest, ALogoutSavesTheWorkAreaAndAFailedSaveCancelsIt
     Restart();
     OpenEstimate(false);
     auto* v = dynamic_cast<CSekisanNyuuryokuView*>(View());
+    EXPECT_EQ(dynamic_cast<CKoujiKouseiPane*>(v->Kousei())->Grid()->GetCellValue(2, 1), QString::fromStdString(Typed()));
+}
+
+}  // namespace
+
+namespace {
+
+// The logout's save request settled the work area; the session's end then quits, which closes the
+// main window: that close neither asks again nor saves a second time. A key typed in between
+// unsettles it, and the close saves what was typed.
+TEST_F(CloseOverFailedSaveUiTest, TheQuitAfterASettledLogoutAsksAndSavesNothingMore)
+{
+    StartShown();
+    // はい over a failed save: the quit asks nothing more and stores nothing.
+    ++round_;
+    OpenEstimate(true);
+    RefuseFileOp(FileOp::Write, ENOSPC);
+    messages.SetFallbackAnswer(IDYES);
+    EXPECT_TRUE(app->CommitData(true));
+    ASSERT_EQ(messages.Messages().size(), 2u) << ::testing::PrintToString(Texts());
+    ClearFileFaults();
+    messages.Clear();
+    app->MainFrame()->close();
+    EXPECT_TRUE(messages.Messages().empty()) << ::testing::PrintToString(Texts());
+    EXPECT_FALSE(app->MainFrame()->isVisible());
+    Restart();
+    OpenEstimate(false);
+    auto* v = dynamic_cast<CSekisanNyuuryokuView*>(View());
+    EXPECT_EQ(dynamic_cast<CKoujiKouseiPane*>(v->Kousei())->Grid()->GetCellValue(2, 1), QStringLiteral("幹線設備"));
+
+    // Saved by the request: the quit writes nothing (a write now would fail and say so).
+    Restart();
+    ++round_;
+    OpenEstimate(true);
+    messages.Clear();
+    EXPECT_TRUE(app->CommitData(true));
+    EXPECT_TRUE(messages.Messages().empty()) << ::testing::PrintToString(Texts());
+    RefuseFileOp(FileOp::Write, ENOSPC);
+    app->MainFrame()->close();
+    EXPECT_TRUE(messages.Messages().empty()) << ::testing::PrintToString(Texts());
+    EXPECT_FALSE(app->MainFrame()->isVisible());
+    ClearFileFaults();
+    Restart();
+    OpenEstimate(false);
+    v = dynamic_cast<CSekisanNyuuryokuView*>(View());
+    EXPECT_EQ(dynamic_cast<CKoujiKouseiPane*>(v->Kousei())->Grid()->GetCellValue(2, 1), QString::fromStdString(Typed()));
+
+    // Typed after the request (the logout was cancelled elsewhere): the close saves it.
+    Restart();
+    OpenEstimate(false);
+    EXPECT_TRUE(app->CommitData(true));
+    ++round_;
+    v = dynamic_cast<CSekisanNyuuryokuView*>(View());
+    TypeWithoutEnter(*dynamic_cast<CKoujiKouseiPane*>(v->Kousei())->Grid(), 2, 1, Typed().c_str());
+    messages.Clear();
+    app->MainFrame()->close();
+    EXPECT_TRUE(messages.Messages().empty()) << ::testing::PrintToString(Texts());
+    Restart();
+    OpenEstimate(false);
+    v = dynamic_cast<CSekisanNyuuryokuView*>(View());
     EXPECT_EQ(dynamic_cast<CKoujiKouseiPane*>(v->Kousei())->Grid()->GetCellValue(2, 1), QString::fromStdString(Typed()));
 }
 

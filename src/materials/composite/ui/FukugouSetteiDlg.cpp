@@ -9,6 +9,7 @@
 #include "common/CurrencyText.h"
 #include "common/FailureMessages.h"
 #include "common/LayoutGlobals.h"
+#include "common/MessageService.h"
 #include "common/OptionSettei.h"
 #include "common/ui/DentakuDlg.h"
 #include "common/ui/GridInput.h"
@@ -62,7 +63,10 @@ void CFukugouSetteiDlg::done(int result)
                                   "の変更は保存されていません。",
                               error),
                     kProductCaption, MsgIcon::Warning);
-        return;
+        // いいえ, the default, stays with the list; はい closes without it, as a work area does.
+        if (ShowMessage("保存できなかったデータがあります。\n" + std::string(spec_.listName) + "の設定を閉じますか？",
+                        kProductCaption, MsgIcon::Question, MsgButtons::YesNo, IDNO) != IDYES)
+            return;
     }
     QDialog::done(result);
 }

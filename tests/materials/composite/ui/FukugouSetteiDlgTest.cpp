@@ -174,8 +174,10 @@ TEST_F(FukugouSetteiDlgTest, OtherCostEditsCreateItemsWithTheirDefaults)
 }
 
 // Each list is written as its dialog closes, by whatever road (閉じる, Esc, the window's close):
-// with the write refused the dialog stays with the edit and says so with the cause; once the
-// writes go through the next close stores the edit. Only the close writes.
+// with the write refused the dialog says so with the cause and asks, いいえ the default; いいえ
+// stays with the edit, and once the writes go through the next close stores it. Only the close
+// writes. An unchanged list writes nothing, so a full disk does not hold the dialog; はい closes
+// without the edit.
 TEST_F(FukugouSetteiDlgTest, AListItsFileRefusesKeepsTheDialogOpenWithTheEdit)
 {
     const struct {
@@ -214,6 +216,7 @@ TEST_F(FukugouSetteiDlgTest, AListItsFileRefusesKeepsTheDialogOpenWithTheEdit)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         messages.Clear();
+        messages.SetFallbackAnswer(IDNO);
         auto dlg = c.make();
         dlg->show();
         ASSERT_TRUE(Type(dlg->Grid(), 1, 15, QStringLiteral("産廃処分")));
@@ -222,19 +225,48 @@ TEST_F(FukugouSetteiDlgTest, AListItsFileRefusesKeepsTheDialogOpenWithTheEdit)
         EXPECT_TRUE(dlg->isVisible());
         EXPECT_EQ(Cell(*dlg, 1, 15), QStringLiteral("産廃処分"));
         EXPECT_FALSE(std::filesystem::exists(c.file));
-        ASSERT_EQ(messages.Messages().size(), 1u);
+        ASSERT_EQ(messages.Messages().size(), 2u);
         EXPECT_EQ(messages.Messages()[0].text.rfind(c.message, 0), 0u);
         EXPECT_NE(messages.Messages()[0].text.find(SystemErrorText(ENOSPC)), std::string::npos);
+        EXPECT_EQ(messages.Messages()[1].text.rfind("保存できなかったデータがあります。", 0), 0u);
+        EXPECT_EQ(messages.Messages()[1].buttons, MsgButtons::YesNo);
+        EXPECT_EQ(messages.Messages()[1].defaultButton, IDNO);
 
         ClearFileFaults();
         c.close(*dlg);
         EXPECT_FALSE(dlg->isVisible());
         EXPECT_EQ(c.storedName(), "産廃処分");
         // Freeing the dialog writes nothing more.
+        const auto stored = ReadWholeFile(c.file);
+        ASSERT_TRUE(stored);
         std::filesystem::remove(c.file);
         dlg.reset();
         EXPECT_FALSE(std::filesystem::exists(c.file));
-        EXPECT_EQ(messages.Messages().size(), 1u);
+        EXPECT_EQ(messages.Messages().size(), 2u);
+        ASSERT_TRUE(WriteFileAtomic(c.file, *stored));
+
+        // Nothing changed: the full disk does not hold the dialog, and nothing is said.
+        messages.Clear();
+        dlg = c.make();
+        dlg->show();
+        RefuseFileOp(FileOp::Write, ENOSPC);
+        c.close(*dlg);
+        EXPECT_FALSE(dlg->isVisible());
+        EXPECT_TRUE(messages.Messages().empty());
+
+        // はい closes without the edit.
+        ClearFileFaults();
+        dlg = c.make();
+        dlg->show();
+        ASSERT_TRUE(Type(dlg->Grid(), 1, 15, QStringLiteral("残土処分")));
+        RefuseFileOp(FileOp::Write, ENOSPC);
+        messages.SetFallbackAnswer(IDYES);
+        c.close(*dlg);
+        EXPECT_FALSE(dlg->isVisible());
+        EXPECT_EQ(messages.Messages().size(), 2u);
+        ClearFileFaults();
+        dlg.reset();
+        EXPECT_EQ(c.storedName(), "産廃処分");
     }
 }
 
