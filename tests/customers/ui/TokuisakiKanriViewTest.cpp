@@ -63,6 +63,25 @@ protected:
         QApplication::processEvents();
         return view;
     }
+    // The view over one customer ア, whose code goes to `code`.
+    std::unique_ptr<CTokuisakiKanriView> OpenWithOneCustomer(int* code)
+    {
+        {
+            CTokuisakiDb db;
+            EXPECT_EQ(db.Open(1), 1);
+            *code = Add(db, Sjis("ア"), "ｱ");
+        }
+        return Open();
+    }
+    // The customer as the master holds it.
+    static TokuisakiRec Stored(int code)
+    {
+        CTokuisakiDb db;
+        EXPECT_EQ(db.Open(0), 1);
+        TokuisakiRec rec{};
+        EXPECT_EQ(db.ReadByCode(code, &rec), 1);
+        return rec;
+    }
     // Whole rows first to last selected, as a drag over the row headers does.
     static void SelectRows(CSpreadSheet& grid, int first, int last)
     {
@@ -342,12 +361,7 @@ TEST_F(TokuisakiKanriViewTest, RowButtonsOnTheList)
 TEST_F(TokuisakiKanriViewTest, ACompositionEndsInItsOwnCellWhenTheUserClicksAnotherCell)
 {
     int code = 0;
-    {
-        CTokuisakiDb db;
-        ASSERT_EQ(db.Open(1), 1);
-        code = Add(db, Sjis("ア"), "ｱ");
-    }
-    auto view = Open();
+    auto view = OpenWithOneCustomer(&code);
     CSpreadSheet* g = view->Pane()->Grid();
     const struct {
         QPoint typed, clicked;
@@ -360,10 +374,7 @@ TEST_F(TokuisakiKanriViewTest, ACompositionEndsInItsOwnCellWhenTheUserClicksAnot
         EXPECT_EQ(g->GetCellValue(c.typed.x(), c.typed.y()), QStringLiteral("かいかん"));
     }
     EXPECT_TRUE(messages.Messages().empty());
-    CTokuisakiDb db;
-    ASSERT_EQ(db.Open(0), 1);
-    TokuisakiRec rec{};
-    ASSERT_EQ(db.ReadByCode(code, &rec), 1);
+    const TokuisakiRec rec = Stored(code);
     EXPECT_EQ(SjisFieldText(rec.name), Sjis("かいかん"));
     EXPECT_EQ(SjisFieldText(rec.department), Sjis("かいかん"));
     EXPECT_EQ(SjisFieldText(rec.address2), Sjis("かいかん"));
@@ -378,12 +389,7 @@ TEST_F(TokuisakiKanriViewTest, ACompositionEndsInItsOwnCellWhenTheUserClicksAnot
 TEST_F(TokuisakiKanriViewTest, PostalCodePhoneAndFaxCellsKeepTheInputMethodOutAndStoreWholeDigits)
 {
     int code = 0;
-    {
-        CTokuisakiDb db;
-        ASSERT_EQ(db.Open(1), 1);
-        code = Add(db, Sjis("ア"), "ｱ");
-    }
-    auto view = Open();
+    auto view = OpenWithOneCustomer(&code);
     CSpreadSheet* g = view->Pane()->Grid();
     g->window()->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(g->window()));
@@ -409,10 +415,7 @@ TEST_F(TokuisakiKanriViewTest, PostalCodePhoneAndFaxCellsKeepTheInputMethodOutAn
     }
     QApplication::processEvents();
     EXPECT_TRUE(messages.Messages().empty());
-    CTokuisakiDb db;
-    ASSERT_EQ(db.Open(0), 1);
-    TokuisakiRec rec{};
-    ASSERT_EQ(db.ReadByCode(code, &rec), 1);
+    const TokuisakiRec rec = Stored(code);
     EXPECT_EQ(SjisFieldText(rec.postalCode), "460-0005");
     EXPECT_EQ(SjisFieldText(rec.phone), "052-1234-5678");
     EXPECT_EQ(SjisFieldText(rec.fax), "052-1234-5678");

@@ -82,6 +82,17 @@ protected:
         s->ShowSheet(true);
         return s;
     }
+    // The sheet of a seeded table with the third material picked into row 1 through the lists.
+    std::unique_ptr<CHiroidashiSheet> MakeWithOnePick()
+    {
+        Seed();
+        auto s = Make();
+        s->Load(7, 1);
+        ClickRow(s->List(1103), 0);
+        ClickRow(s->List(1104), 1);
+        ClickRow(s->List(1105), 2);
+        return s;
+    }
     static void ClickRow(CZairyouBrowseList* list, int index)
     {
         const QRect r = list->ListRect();
@@ -152,12 +163,7 @@ TEST_F(BugakeHiroidashiSheetTest, EditRulesReportStartAndEndAndAnEmptyRowBecomes
 // the sheet as it was: quantities typed afterwards key by key, BackSpace included, go in whole.
 TEST_F(BugakeHiroidashiSheetTest, QuantitiesTypedAfterACompositionOnARefusedCellGoInWhole)
 {
-    Seed();
-    auto s = Make();
-    s->Load(7, 1);
-    ClickRow(s->List(1103), 0);
-    ClickRow(s->List(1104), 1);
-    ClickRow(s->List(1105), 2);
+    auto s = MakeWithOnePick();
     CSpreadSheet* g = s->Grid();
     const QPoint spec(s->ColumnOfKind(HiroiCol::kKikaku), 3);
     const struct {
@@ -182,12 +188,7 @@ TEST_F(BugakeHiroidashiSheetTest, QuantitiesTypedAfterACompositionOnARefusedCell
 // composition past the click leaves 規格 as it was and its text goes nowhere.
 TEST_F(BugakeHiroidashiSheetTest, ACompositionEndsInItsOwnCellWhenTheUserClicksAnotherCell)
 {
-    Seed();
-    auto s = Make();
-    s->Load(7, 1);
-    ClickRow(s->List(1103), 0);
-    ClickRow(s->List(1104), 1);
-    ClickRow(s->List(1105), 2);
+    auto s = MakeWithOnePick();
     CSpreadSheet* g = s->Grid();
     const QPoint spec(s->ColumnOfKind(HiroiCol::kKikaku), 1);
     const struct {
