@@ -38,6 +38,7 @@ struct SheetCellFormat {
     uint8_t decimals = 2;       // number cells
     uint8_t dateFormat = 3;     // 0 dd/mm/yy, 1 dd/MMM/yy, 2 mm/dd/yy, 3 yy/mm/dd
     int maxTextBytes = 60;      // text cells, counted in CP932 bytes
+    bool dialable = false;      // text cells of digits and dialling signs (a postal code, a phone number)
     double numberMin = -99999999999.99;
     double numberMax = 99999999999.99;
     int64_t integerMin = -99999999;

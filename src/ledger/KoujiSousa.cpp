@@ -8,6 +8,7 @@
 #include "common/Folders.h"
 #include "common/KanriBangouFile.h"
 #include "common/KoujiFile.h"
+#include "common/NumberText.h"
 #include "customers/TokuisakiDb.h"
 #include "platform/Cp932.h"
 #include "platform/JobFileName.h"
@@ -163,6 +164,14 @@ int WriteChangedJob(const KoujiJouhouRec& header, SekisanDaityouRec* rowOut)
     return written;
 }
 
+namespace {
+bool SameJobNumber(std::string_view storedCp932, std::string_view typedCp932)
+{
+    if (storedCp932 == typedCp932) return true;
+    return NarrowNumberText(Cp932ToUtf8(storedCp932)) == NarrowNumberText(Cp932ToUtf8(typedCp932));
+}
+}  // namespace
+
 bool JobNumberInUse(std::string_view number, int side, std::int64_t exceptKey)
 {
     CSekisanDaityouDb db;
@@ -176,7 +185,9 @@ bool JobNumberInUse(std::string_view number, int side, std::int64_t exceptKey)
                                     : side == kIchiranSeikyuu ? row.seikyuuSakusei
                                                               : row.sougouSakusei;
         if (created.year == 0) continue;
-        if (SjisFieldText(side == kIchiranMitsumori ? row.mitsumoriNo : row.seikyuuNo) == number) return true;
+        // Digits stored full-width (typed with the input method on) are the same number.
+        if (SameJobNumber(SjisFieldText(side == kIchiranMitsumori ? row.mitsumoriNo : row.seikyuuNo), number))
+            return true;
     }
     return false;
 }

@@ -10,6 +10,7 @@
 
 #include "common/MessageService.h"
 #include "common/NumberText.h"
+#include "common/ui/NumberSpinBox.h"
 #include "common/ui/SpreadSheet.h"
 #include "common/ui/WindowFrame.h"
 #include "platform/Clock.h"
@@ -27,7 +28,7 @@ CKensakuDlgFrame::CKensakuDlgFrame(const char* id, QWidget* parent) : QDialog(pa
     setWindowTitle(QStringLiteral("工事検索"));
     resize(640, 420);
     AddLabel("工事年度", 8, 8);
-    year_ = new QSpinBox(this);
+    year_ = new CNumberSpinBox(this);
     year_->setObjectName(QStringLiteral("1431"));
     year_->setRange(0, 9999);
     year_->setGroupSeparatorShown(false);

@@ -7,6 +7,7 @@
 #include <algorithm>
 
 #include "common/MessageService.h"
+#include "common/NumberText.h"
 #include "platform/Cp932.h"
 
 QString SjisToQString(std::string_view cp932) { return QString::fromStdString(Cp932ToUtf8(cp932)); }
@@ -60,14 +61,21 @@ namespace {
 // before taking it, so what is shown and what its owner hears are never longer than the field.
 class SjisLimitValidator : public QValidator {
 public:
-    SjisLimitValidator(QLineEdit* edit, int maxBytes) : QValidator(edit), maxBytes_(maxBytes), last_(edit->text())
+    SjisLimitValidator(QLineEdit* edit, int maxBytes, bool narrow)
+        : QValidator(edit), maxBytes_(maxBytes), narrow_(narrow), last_(edit->text())
     {
         connect(edit, &QLineEdit::textChanged, this, [this](const QString& text) { last_ = text; });
     }
-    void SetLimit(int maxBytes) { maxBytes_ = maxBytes; }
+    void SetLimit(int maxBytes, bool narrow)
+    {
+        maxBytes_ = maxBytes;
+        narrow_ = narrow;
+    }
 
     State validate(QString& input, int& pos) const override
     {
+        // Narrowing keeps every character one character: the cursor stays where it was.
+        if (narrow_) input = QString::fromStdString(NarrowNumberText(input.toStdString()));
         if (SjisByteLength(input) <= maxBytes_) return Acceptable;
         input = FitSjisEdit(last_, input, maxBytes_, &pos);
         TellCut();
@@ -92,18 +100,19 @@ private:
     }
 
     int maxBytes_;
+    bool narrow_;
     QString last_;
     mutable bool pending_ = false;
 };
 
 }  // namespace
 
-void LimitSjisBytes(QLineEdit* edit, int maxBytes)
+void LimitSjisBytes(QLineEdit* edit, int maxBytes, bool narrowNumbers)
 {
     if (!edit) return;
     if (auto* limit = dynamic_cast<const SjisLimitValidator*>(edit->validator())) {
-        const_cast<SjisLimitValidator*>(limit)->SetLimit(maxBytes);
+        const_cast<SjisLimitValidator*>(limit)->SetLimit(maxBytes, narrowNumbers);
         return;
     }
-    edit->setValidator(new SjisLimitValidator(edit, maxBytes));
+    edit->setValidator(new SjisLimitValidator(edit, maxBytes, narrowNumbers));
 }

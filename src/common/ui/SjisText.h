@@ -28,8 +28,10 @@ QString FitSjisBytes(const QString& text, int maxBytes);
 // boundary, the rest of the text staying as it was, and the user is told once the edit has
 // taken the change (SjisCutMessage). Dialog fields and grid cells behave alike. Called again on
 // the same edit (one editor for fields of several widths), it changes the limit. The limit is
-// the edit's validator: no other validator is set on such an edit.
-void LimitSjisBytes(QLineEdit* edit, int maxBytes);
+// the edit's validator: no other validator is set on such an edit. With `narrowNumbers` (a postal
+// code, a phone number) full-width digits and signs are narrowed (NarrowNumberText) as they
+// arrive, before the limit counts them.
+void LimitSjisBytes(QLineEdit* edit, int maxBytes, bool narrowNumbers = false);
 // The message that says a text was cut to `maxBytes` bytes.
 std::string SjisCutMessage(int maxBytes);
 // The text an edit from `before` to `after` leaves within `maxBytes` bytes: the part it put in

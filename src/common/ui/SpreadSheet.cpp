@@ -23,6 +23,7 @@
 #include "common/MessageService.h"
 #include "common/NumberText.h"
 #include "common/ui/SjisText.h"
+#include "platform/ui/Ime.h"
 
 namespace {
 
@@ -64,6 +65,11 @@ QWidget* composingView = nullptr;
 // Number cells take digits only: the input method stays out of them, as a spreadsheet's number
 // cells keep it off, and a typed key goes in as it is.
 bool NumberOnly(SheetCellType t) { return t == SheetCellType::Number || t == SheetCellType::Integer; }
+// Number cells and text cells of digits and signs (a postal code, a phone number) keep it out.
+bool NoInputMethod(const SheetCellFormat& f)
+{
+    return NumberOnly(f.type) || (f.type == SheetCellType::Text && f.dialable);
+}
 
 // A typed text that is no number at all (letters in a price, decimals in a count) is refused
 // with a word, the cell keeping its value; a number out of the cell's range is refused as
@@ -85,10 +91,11 @@ public:
     {
         setFrame(false);
         if (f.type == SheetCellType::Text)
-            LimitSjisBytes(this, f.maxTextBytes);
+            LimitSjisBytes(this, f.maxTextBytes, f.dialable);
         else
             setInputMethodHints(Qt::ImhFormattedNumbersOnly);
-        if (NumberOnly(f.type)) setAttribute(Qt::WA_InputMethodEnabled, false);
+        if (f.type == SheetCellType::Text && f.dialable) setInputMethodHints(Qt::ImhDialableCharactersOnly);
+        if (NoInputMethod(f)) setAttribute(Qt::WA_InputMethodEnabled, false);
     }
 
     using QLineEdit::inputMethodQuery;
@@ -98,6 +105,19 @@ public:
         if (query == Qt::ImEnabled && !testAttribute(Qt::WA_InputMethodEnabled)) return false;
         return QLineEdit::inputMethodQuery(query);
     }
+
+    // A composition is under way in the cell: its text is shown but not yet in text().
+    bool Composing() const { return composing_; }
+
+protected:
+    void inputMethodEvent(QInputMethodEvent* e) override
+    {
+        composing_ = !e->preeditString().isEmpty();
+        QLineEdit::inputMethodEvent(e);
+    }
+
+private:
+    bool composing_ = false;
 };
 
 }  // namespace
@@ -239,10 +259,55 @@ public:
     SpreadView* other = nullptr;  // the frozen overlay of the main view, or the main view
 
 protected:
+    // Ends a composition under way in the open editor before the edit ends: the input method is
+    // asked to commit it, so that it goes into the cell it was typed on. False when it is still
+    // under way (the input method kept it): it is given up then, and what comes of it later is
+    // no typing on whichever cell is current.
+    bool EndComposition()
+    {
+        auto* cell = dynamic_cast<CellEdit*>(s_->EditorWidget());
+        if (!cell || !cell->Composing()) return true;
+        SpreadView* main = frozen_ ? other : this;
+        main->ending_ = true;
+        CommitComposition();
+        main->ending_ = false;
+        if (!cell->Composing()) return true;
+        main->stray_ = true;
+        // The view takes no more of it into the editor, and keeps the focus as the editor closes.
+        main->composing_ = nullptr;
+        cell->setFocusProxy(nullptr);
+        QGuiApplication::inputMethod()->reset();
+        return false;
+    }
+
+    void currentChanged(const QModelIndex& current, const QModelIndex& previous) override
+    {
+        // A click on another cell: the composition ends in the cell it was typed on first.
+        EndComposition();
+        QTableView::currentChanged(current, previous);
+    }
+
+    void commitData(QWidget* editor) override
+    {
+        // A composition that would not end leaves the cell as it was: the editor has lost the
+        // text the composition replaced and holds none of the composition.
+        if (!EndComposition()) return;
+        QTableView::commitData(editor);
+    }
+
     void inputMethodEvent(QInputMethodEvent* e) override
     {
         const bool commit = !e->commitString().isEmpty();
         const bool preedit = !e->preeditString().isEmpty();
+        // The rest of a composition given up when its cell was left belongs to no cell: it opens
+        // no edit on the cell the user went to.
+        if (stray_ && state() != EditingState) {
+            if (!preedit) stray_ = false;
+            if (preedit) QGuiApplication::inputMethod()->reset();
+            e->accept();
+            return;
+        }
+        stray_ = false;
         // The first composition typed on a cell that is not being edited stays with the view,
         // which keeps the focus until it ends: the input method drops a composition whose focus
         // object changes under way, and with it the first syllable. The editor shows it and
@@ -253,11 +318,14 @@ protected:
             if (preedit || !editor) return;
             // Given up: the editor starts again from the cell's text, as an edit key opens it.
             if (!commit) {
-                itemDelegate()->setEditorData(editor, currentIndex());
+                // The cell it was typed on: a click may have made another cell current.
+                const QModelIndex cell = composingIndex_.isValid() ? QModelIndex(composingIndex_) : currentIndex();
+                itemDelegate()->setEditorData(editor, cell);
                 if (auto* line = qobject_cast<QLineEdit*>(editor.data())) line->selectAll();
             }
             editor->setFocusProxy(nullptr);
-            if (hasFocus()) editor->setFocus();
+            // Committed as the edit ends: the editor is about to close and the view keeps the focus.
+            if (hasFocus() && !ending_) editor->setFocus();
             return;
         }
         // Text from the input method starts an edit like a typed key and goes into the editor
@@ -270,6 +338,7 @@ protected:
                 if (QWidget* editor = s_->EditorWidget()) {
                     if (editor->focusProxy() == this) {
                         composing_ = editor;
+                        composingIndex_ = currentIndex();
                         // The view selects the cell's text only in an editor that takes the
                         // focus; the composition replaces it as a typed key does.
                         if (auto* line = qobject_cast<QLineEdit*>(editor)) line->selectAll();
@@ -308,7 +377,7 @@ protected:
             return v;
         }
         if (query == Qt::ImEnabled && state() != EditingState && currentIndex().isValid() &&
-            NumberOnly(s_->cells_.Format(currentIndex().column() + 1, currentIndex().row() + 1).type))
+            NoInputMethod(s_->cells_.Format(currentIndex().column() + 1, currentIndex().row() + 1)))
             return false;
         return QTableView::inputMethodQuery(query);
     }
@@ -376,6 +445,7 @@ protected:
 
     void keyPressEvent(QKeyEvent* e) override
     {
+        stray_ = false;  // the input method has let a key through: no composition goes on
         if (state() != EditingState) {
             if (e->matches(QKeySequence::Copy)) {
                 s_->CopySelection();
@@ -400,6 +470,9 @@ private:
     // The editor of a first composition not yet committed, while it is the open editor.
     QWidget* Composing() const { return composing_ && s_->EditorWidget() == composing_ ? composing_.data() : nullptr; }
     QPointer<QWidget> composing_;
+    QPersistentModelIndex composingIndex_;  // the cell of that editor
+    bool ending_ = false;  // the input method is asked to commit as the edit ends
+    bool stray_ = false;   // a composition given up as its cell was left may still send text
 };
 
 // ---------------------------------------------------------------------------------------------
@@ -924,6 +997,7 @@ void CSpreadSheet::SetCellType(int type)
     ChangeFormat([t](SheetCellFormat& f) { f.type = t; });
 }
 
+void CSpreadSheet::SetDialableText(bool on) { ChangeFormat([on](SheetCellFormat& f) { f.dialable = on; }); }
 void CSpreadSheet::SetMaxTextLength(int bytes) { ChangeFormat([bytes](SheetCellFormat& f) { f.maxTextBytes = std::max(bytes, 0); }); }
 void CSpreadSheet::SetDecimalPlaces(int places)
 {

@@ -108,6 +108,9 @@ public:
     void SetDateOption96(bool fourDigitYear);
     void SetDateFormat(int format);  // 0 dd/mm/yy, 1 dd/MMM/yy, 2 mm/dd/yy, 3 yy/mm/dd
     void SetTextOption9C(int v) { textOption9C_ = v; }
+    // Text cells of digits and dialling signs (a postal code, a phone number): the input method
+    // stays out of them and full-width digits typed or pasted are narrowed before the limit.
+    void SetDialableText(bool on);
 
     // Texts and values. GetText/SetText act on the current cell (SetText on the block in block
     // mode); a value is the cell's text without its display layout (no thousands separators).

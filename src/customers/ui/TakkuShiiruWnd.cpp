@@ -2,7 +2,6 @@
 
 #include <QGridLayout>
 #include <QGuiApplication>
-#include <QIntValidator>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -54,8 +53,9 @@ CTakkuShiiruSizeDlg::CTakkuShiiruSizeDlg(const TakkuShiiruSpecRec& spec, QWidget
         edits_[i] = new QLineEdit(QString::number(fields[i].value), this);
         edits_[i]->setObjectName(QString::number(fields[i].id));
         edits_[i]->setAlignment(Qt::AlignRight);
-        // Digits only: the field refuses anything else as it is typed.
-        edits_[i]->setValidator(new QIntValidator(0, 999999999, edits_[i]));
+        // Whole numbers only, read when the dialog ends: a "." or a full-width digit is read there
+        // (and a "." refused with its word), not dropped as it is typed. The input method stays out.
+        edits_[i]->setInputMethodHints(Qt::ImhDigitsOnly);
         grid->addWidget(edits_[i], i, 1);
     }
     grid->addWidget(new QLabel(QStringLiteral("＊0.01mm 単位"), this), 0, 2);

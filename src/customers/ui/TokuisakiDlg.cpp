@@ -64,7 +64,8 @@ CTokuisakiDlg::CTokuisakiDlg(QWidget* parent) : QDialog(parent)
         edit->setObjectName(QString::number(f.id));
         const int width = f.bytes >= 36 ? 128 : f.bytes == 10 ? 50 : 80;
         edit->setGeometry(Du(42, 4 + 14 * row, width, 12));
-        LimitSjisBytes(edit, f.bytes);
+        // Digits pasted full-width are narrowed before the width is counted, not cut first.
+        LimitSjisBytes(edit, f.bytes, !f.ime);
         edit->setProperty("imeOpen", f.ime);
         // The postal code, phone and fax hold digits and a few signs: the input method stays out
         // of them, as it does out of number fields.

@@ -199,6 +199,8 @@ bool CTokuisakiIchiranPane::Create(int id, const QRect& rect, QWidget* parent)
         if (s.type == CSpreadSheet::TypeText) {
             grid_->SetMaxTextLength(s.limit);
             grid_->SetTextOption9C(s.option9c);
+            // The postal code, phone and fax hold digits and signs, as the dialog's fields do.
+            grid_->SetDialableText(c >= 6 && c <= 8);
         } else if (c == 9 || c == 10) {
             grid_->SetIntegerMin(1);
             grid_->SetIntegerMax(31);

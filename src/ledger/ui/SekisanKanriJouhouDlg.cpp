@@ -23,6 +23,7 @@
 #include "common/ui/DentakuDlg.h"
 #include "common/ui/DialogButtons.h"
 #include "common/ui/DialogPlacement.h"
+#include "common/ui/NumberSpinBox.h"
 #include "common/ui/SjisField.h"
 #include "common/ui/SjisText.h"
 #include "common/ui/SpreadSheet.h"
@@ -184,10 +185,13 @@ CSekisanKanriJouhouDlg::CSekisanKanriJouhouDlg() : QDialog(nullptr)
 
     grid->addWidget(Label(this, "管理番号"), row, 0);
     number_ = Edit(this, 1135);
-    LimitSjisBytes(number_, 12);
+    // Digits and letters: the input method stays out, and digits pasted full-width are narrowed,
+    // so that 102 is one number however it was entered.
+    LimitSjisBytes(number_, 12, true);
+    number_->setInputMethodHints(Qt::ImhLatinOnly);
     grid->addWidget(number_, row, 1);
     grid->addWidget(Label(this, "年度"), row, 2);
-    year_ = new QSpinBox(this);
+    year_ = new CNumberSpinBox(this);
     year_->setObjectName(QStringLiteral("1233"));
     year_->setRange(0, 9999);
     grid->addWidget(year_, row, 3);

@@ -11,6 +11,7 @@
 
 #include "common/ui/DialogButtons.h"
 #include "common/ui/ModalDialogs.h"
+#include "common/ui/NumberSpinBox.h"
 
 CShuukeiInsatuDlg::CShuukeiInsatuDlg(QWidget* parent) : QDialog(parent)
 {
@@ -27,7 +28,7 @@ CShuukeiInsatuDlg::CShuukeiInsatuDlg(QWidget* parent) : QDialog(parent)
     grid->addWidget(b4_, 0, 2);
     grid->addWidget(new QLabel(QStringLiteral("部数"), this), 1, 0);
     // The number edit and its spin (1298, 1220) are one spin box here.
-    copiesEdit_ = new QSpinBox(this);
+    copiesEdit_ = new CNumberSpinBox(this);
     copiesEdit_->setObjectName(QStringLiteral("1298"));
     copiesEdit_->setRange(0, 999);
     grid->addWidget(copiesEdit_, 1, 1, 1, 2);

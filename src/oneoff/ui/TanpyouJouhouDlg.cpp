@@ -15,6 +15,7 @@
 #include "common/MessageService.h"
 #include "common/ui/DialogButtons.h"
 #include "common/ui/DialogPlacement.h"
+#include "common/ui/NumberSpinBox.h"
 #include "common/ui/SjisField.h"
 #include "common/ui/SjisText.h"
 #include "customers/ui/TokuisakiChoice.h"
@@ -69,10 +70,12 @@ CTanpyouJouhouDlg::CTanpyouJouhouDlg(QWidget* parent) : QDialog(parent)
 
     grid->addWidget(Label(this, "管理番号"), row, 0);
     number_ = Edit(this, 1135);
-    LimitSjisBytes(number_, kNumberBytes);
+    // Digits and letters: the input method stays out, and digits pasted full-width are narrowed.
+    LimitSjisBytes(number_, kNumberBytes, true);
+    number_->setInputMethodHints(Qt::ImhLatinOnly);
     grid->addWidget(number_, row, 1);
     grid->addWidget(Label(this, "年度"), row, 2);
-    year_ = new QSpinBox(this);
+    year_ = new CNumberSpinBox(this);
     year_->setObjectName(QStringLiteral("1233"));
     if (auto* edit = year_->findChild<QLineEdit*>()) edit->setObjectName(QStringLiteral("1232"));
     year_->setRange(1900, 9999);

@@ -10,8 +10,15 @@
 #include <QLineEdit>
 #include <QRegularExpressionValidator>
 #include <QWidget>
+#include <utility>
 
 namespace {
+std::function<void()>& CommitOverride()
+{
+    static std::function<void()> commit;
+    return commit;
+}
+
 constexpr Qt::InputMethodHints kClosedHints = Qt::ImhPreferLatin | Qt::ImhLatinOnly;
 
 bool DigitsOnly(const QValidator* v)
@@ -31,7 +38,8 @@ bool NumberField(const QWidget* w)
         return spin->inputMethodHints().testAnyFlags(Qt::ImhDigitsOnly | Qt::ImhFormattedNumbersOnly);
     if (const auto* edit = qobject_cast<const QLineEdit*>(w))
         return DigitsOnly(edit->validator()) ||
-               edit->inputMethodHints().testAnyFlags(Qt::ImhDigitsOnly | Qt::ImhDialableCharactersOnly) ||
+               edit->inputMethodHints().testAnyFlags(Qt::ImhDigitsOnly | Qt::ImhDialableCharactersOnly |
+                                                     Qt::ImhLatinOnly) ||
                (edit->parentWidget() && NumberField(edit->parentWidget()));
     return false;
 }
@@ -92,3 +100,11 @@ int SetImeOpen(QWidget* widget, int open)
     if (widget->hasFocus()) QGuiApplication::inputMethod()->update(Qt::ImHints);
     return 1;
 }
+
+void CommitComposition()
+{
+    if (CommitOverride()) CommitOverride()();
+    else QGuiApplication::inputMethod()->commit();
+}
+
+void SetCompositionCommit(std::function<void()> commit) { CommitOverride() = std::move(commit); }

@@ -6,7 +6,6 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QRegularExpressionValidator>
 
 #include "common/MessageService.h"
 #include "common/NumberText.h"
@@ -64,7 +63,9 @@ CIchiranInsatsuDlg::CIchiranInsatsuDlg(QWidget* owner) : QDialog(owner), owner_(
     copiesEdit_ = new QLineEdit(this);
     copiesEdit_->setObjectName(QString::number(kEdtCopies));
     copiesEdit_->setAlignment(Qt::AlignRight);
-    copiesEdit_->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), copiesEdit_));
+    // Whole numbers only, read when the dialog ends: a "." or a full-width digit is read there
+    // (and a "." refused with its word), not dropped as it is typed. The input method stays out.
+    copiesEdit_->setInputMethodHints(Qt::ImhDigitsOnly);
     copiesEdit_->setGeometry(at(50, 62, 30, 12));
     spin_ = new CUpDownCtrl(copiesEdit_, this);
     spin_->setObjectName(QString::number(kSpinCopies));

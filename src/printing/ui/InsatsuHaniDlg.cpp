@@ -6,7 +6,6 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QRadioButton>
-#include <QRegularExpressionValidator>
 #include <algorithm>
 #include <limits>
 
@@ -36,7 +35,9 @@ QLineEdit* NumberEdit(QWidget* parent, int id, const QRect& r)
     auto* e = new QLineEdit(parent);
     e->setObjectName(QString::number(id));
     e->setAlignment(Qt::AlignRight);
-    e->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), e));
+    // Whole numbers only, read when the dialog ends: a "." or a full-width digit is read there
+    // (and a "." refused with its word), not dropped as it is typed. The input method stays out.
+    e->setInputMethodHints(Qt::ImhDigitsOnly);
     e->setGeometry(r);
     return e;
 }

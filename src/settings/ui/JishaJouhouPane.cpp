@@ -233,8 +233,9 @@ void CJishaJouhouPane::BeginEdit(int field)
     editCapacity_ = static_cast<int>(JishaFieldSize(field)) - 1;
     edit_->setFrame(false);
     edit_->setMaxLength(40);
-    // Each field holds its own number of bytes.
-    LimitSjisBytes(edit_, editCapacity_);
+    // Each field holds its own number of bytes. The phone, fax and postal code hold digits:
+    // full-width ones are narrowed before the bytes are counted.
+    LimitSjisBytes(edit_, editCapacity_, !kLayout[field].imeOpen);
     edit_->setText(SjisToQString(JishaFieldText(work_[company_], field)));
     edit_->Create(QRect(QPoint(box.left() + 3, box.top() + LayoutTextOffset + 1), QPoint(box.right() - 1, box.bottom() - 1)),
                   this, 2103);

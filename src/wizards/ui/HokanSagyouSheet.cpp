@@ -14,6 +14,7 @@
 
 #include "common/ui/BackupWizard.h"
 #include "common/ui/DialogButtons.h"
+#include "common/ui/NumberSpinBox.h"
 #include "common/ui/SjisField.h"
 #include "common/ui/SjisText.h"
 #include "platform/Cp932.h"
@@ -164,7 +165,7 @@ CHokanDrivePage::CHokanDrivePage(CHokanSagyouSheet& sheet) : CWizardPage(&sheet)
     prompt_->setWordWrap(true);
     prompt_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     prompt_->setMinimumHeight(48);
-    year_ = new QSpinBox(this);
+    year_ = new CNumberSpinBox(this);
     year_->setObjectName(QStringLiteral("1232"));
     year_->setRange(1900, 9999);
     yearLabel_ = new QLabel(QStringLiteral("年度"), this);

@@ -286,6 +286,57 @@ TEST_F(SpreadSheetTest, AFirstCompositionOnASelectedCellIsKeptWhole)
     }
 }
 
+// Warnings Qt logs while a test runs (an editor closed by a view it does not belong to).
+std::vector<std::string> loggedWarnings;
+void KeepWarning(QtMsgType type, const QMessageLogContext&, const QString& text)
+{
+    if (type == QtWarningMsg) loggedWarnings.push_back(text.toStdString());
+}
+
+// A composition under way on a cell, then a mouse click on another cell of the grid, on either
+// side of the frozen columns: the composition goes into the cell it was typed on (an input
+// method that keeps it past the click leaves that cell as it was and its text goes nowhere), the
+// clicked cell is left as it was with no message, and a number typed there next goes in whole.
+// Each view closes its own editor.
+TEST_F(SpreadSheetTest, ACompositionEndsInItsOwnCellWhenAnotherCellIsClicked)
+{
+    RecordingMessageService messages;
+    grid.SetMaxCols(30);
+    grid.SetMaxRows(40);
+    grid.SetCurrentCol(1);
+    grid.SetCurrentRow(-1);
+    grid.SetMaxTextLength(20);
+    grid.SetCurrentCol(5);
+    grid.SetCellType(CSpreadSheet::TypeText);
+    grid.SetMaxTextLength(20);
+    grid.SetFrozenCols(1);
+    loggedWarnings.clear();
+    const QtMessageHandler before = qInstallMessageHandler(KeepWarning);
+    const struct {
+        QPoint typed, clicked;
+        bool answers;
+        const char* keys;  // typed on the clicked cell afterwards
+        const char* clickedAfter;
+    } cases[] = {
+        {{5, 3}, {2, 3}, true, "89\r", "89.00"},  {{5, 3}, {1, 3}, true, "", "old"},
+        {{1, 3}, {5, 3}, true, "", "old"},         {{1, 3}, {2, 3}, true, "2\b3\r", "3.00"},
+        {{5, 3}, {2, 3}, false, "45\b6\r", "46.00"}, {{1, 3}, {5, 3}, false, "", "old"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.typed.x() << " to " << c.clicked.x() << (c.answers ? "" : ", kept"));
+        grid.SetCellValue(c.typed.x(), c.typed.y(), "会館会館");
+        grid.SetCellValue(c.clicked.x(), c.clicked.y(), c.clicked.x() == 2 ? "" : "old");
+        ComposeThenClick(&grid, c.typed, QStringLiteral("かいかん"), c.clicked, c.answers);
+        EXPECT_EQ(Cell(c.typed.x(), c.typed.y()), c.answers ? "かいかん" : "会館会館");
+        TypeKeysToFocus(c.keys);
+        EXPECT_EQ(Cell(c.clicked.x(), c.clicked.y()), QString::fromUtf8(c.clickedAfter));
+        EXPECT_FALSE(grid.GetEditMode());
+    }
+    qInstallMessageHandler(before);
+    EXPECT_EQ(loggedWarnings, std::vector<std::string>());
+    EXPECT_TRUE(messages.Messages().empty());
+}
+
 // A composition begun on a cell that takes no typing (its owner refuses the edit, or a static
 // cell) is given up by the grid, which stays as it was: a number typed afterwards key by key into
 // a number cell goes in whole, BackSpace and Return included, and the cell that refused keeps its

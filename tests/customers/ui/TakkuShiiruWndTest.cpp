@@ -2,6 +2,7 @@
 // empties one, the honorific cycles, the sheet kinds switch (the seventh row kept aside on the
 // 6-row sheet), 印刷開始 follows the filled cells, dialog 366, the layout editor on labels, and
 // both sheets printed to PDF. Grabs: grab_takku_*.png beside the test binary.
+#include <QClipboard>
 #include <QApplication>
 #include <QDir>
 #include <QFile>
@@ -165,7 +166,7 @@ TEST_F(TakkuShiiruWndTest, FillsCellsSwitchesSheetsAndPrintsOneSheet)
     EXPECT_FALSE(wnd->isVisible());
 }
 
-TEST_F(TakkuShiiruWndTest, SizeDialogSavesAChangeAndRefusesLetters)
+TEST_F(TakkuShiiruWndTest, SizeDialogSavesAChangeAndRefusesWhatIsNoWholeNumber)
 {
     auto view = Open();
     ASSERT_TRUE(view->OnCommand(32778));
@@ -174,15 +175,28 @@ TEST_F(TakkuShiiruWndTest, SizeDialogSavesAChangeAndRefusesLetters)
     dialogs.Answer([](QDialog& d) { Press(d, 1); });
     ASSERT_TRUE(view->OnCommand(CTakkuShiiruWnd::kCmdSize));
     EXPECT_FALSE(std::filesystem::exists(CTakkuShiiru::SpecPath()));
-    // Letters are refused as typed; the gap changed is saved.
-    dialogs.Answer([](QDialog& d) {
+    // What is no whole number ("1.5", letters) is refused with its word when OK is pressed, not
+    // cut to other digits as typed; full-width digits are their value. The gap changed is saved.
+    dialogs.Answer([this](QDialog& d) {
         EXPECT_EQ(d.windowTitle(), QStringLiteral("タックシールのサイズと余白"));
         auto* gap = Child<QLineEdit>(&d, CTakkuShiiruSizeDlg::kIdGap);
         EXPECT_EQ(gap->text(), QStringLiteral("0"));
+        for (const char* typed : {"1.5", "a5x0"}) {
+            messages.Clear();
+            gap->clear();
+            QTest::keyClicks(gap, QString::fromLatin1(typed));
+            EXPECT_EQ(gap->text(), QString::fromLatin1(typed));
+            Press(d, 1);
+            EXPECT_TRUE(d.isVisible()) << typed;
+            ASSERT_EQ(messages.Messages().size(), 1u) << typed;
+            EXPECT_EQ(messages.Messages()[0].text, "整数を入力してください。");
+        }
         gap->clear();
-        QTest::keyClicks(gap, QStringLiteral("a5x0"));
-        EXPECT_EQ(gap->text(), QStringLiteral("50"));
+        QGuiApplication::clipboard()->setText(QStringLiteral("５０"));
+        QTest::keyClick(gap, Qt::Key_V, Qt::ControlModifier);
+        EXPECT_EQ(gap->text(), QStringLiteral("５０"));
         Grab(d, "takku_size_dialog");
+        messages.Clear();
         Press(d, 1);
     });
     ASSERT_TRUE(view->OnCommand(CTakkuShiiruWnd::kCmdSize));
@@ -190,6 +204,7 @@ TEST_F(TakkuShiiruWndTest, SizeDialogSavesAChangeAndRefusesLetters)
     EXPECT_EQ(ReadWholeFile(CTakkuShiiru::SpecPath(), 1024).value_or("").size(), 44u);
     // An empty field: the message, the dialog stays; ｷｬﾝｾﾙ then leaves the spec.
     dialogs.Answer([this](QDialog& d) {
+        messages.Clear();
         Child<QLineEdit>(&d, CTakkuShiiruSizeDlg::kIdTop)->clear();
         Press(d, 1);
         EXPECT_TRUE(d.isVisible());

@@ -1,4 +1,5 @@
 #include <QApplication>
+#include <QClipboard>
 #include <QComboBox>
 #include <QInputMethodQueryEvent>
 #include <QLineEdit>
@@ -207,6 +208,31 @@ TEST_F(TokuisakiDlgTest, PostalCodePhoneAndFaxKeepTheInputMethodOutAndStoreHalfW
     EXPECT_EQ(SjisFieldText(rec.phone), "052-123");
     EXPECT_EQ(SjisFieldText(rec.fax), "052-9");
     EXPECT_EQ(SjisFieldText(rec.name), Sjis("中部電設"));
+}
+
+// Full-width digits pasted into the postal code, phone or fax are narrowed before the field's
+// width is counted: a whole postal code fits and is stored whole, without a cut message.
+TEST_F(TokuisakiDlgTest, FullWidthDigitsPastedAreNarrowedBeforeTheWidthIsCounted)
+{
+    CTokuisakiDlg dlg;
+    Open(dlg);
+    SetText(dlg, 1116, "中部電設");
+    const struct {
+        int id;
+        const char* pasted;
+    } cases[] = {{1119, "４６０－０００７"}, {1120, "０５２－１２３４－５６７８"}, {1121, "０５２（９６１）１２３４"}};
+    for (const auto& c : cases) {
+        dlg.Edit(c.id)->setFocus();
+        QGuiApplication::clipboard()->setText(QString::fromUtf8(c.pasted));
+        QTest::keyClick(dlg.Edit(c.id), Qt::Key_V, Qt::ControlModifier);
+    }
+    QApplication::processEvents();
+    EXPECT_TRUE(messages.Messages().empty());
+    Ok(dlg)->click();
+    EXPECT_FALSE(dlg.isVisible());
+    EXPECT_EQ(SjisFieldText(rec.postalCode), "460-0007");
+    EXPECT_EQ(SjisFieldText(rec.phone), "052-1234-5678");
+    EXPECT_EQ(SjisFieldText(rec.fax), Sjis("052（961）1234"));
 }
 
 TEST_F(TokuisakiDlgTest, RunThroughTheModalSeamARefusedOkKeepsTheDialogOpenUntilMended)

@@ -1,4 +1,7 @@
 #include <QApplication>
+#include <QClipboard>
+#include <QInputMethodEvent>
+#include <QInputMethodQueryEvent>
 #include <optional>
 #include <QProcess>
 #include <QLineEdit>
@@ -23,6 +26,7 @@
 #include "ids/PrintingIds.h"
 #include "printing/ui/InsatsuPrinter.h"
 #include "customers/ui/CustomerUiFixture.h"
+#include "support/InputMethodStandIn.h"
 #include "support/PackedValue.h"
 #include "support/ScriptedDialogs.h"
 #include "support/SheetTyping.h"
@@ -58,6 +62,25 @@ protected:
         view->OnInitialUpdate();
         QApplication::processEvents();
         return view;
+    }
+    // The view over one customer ア, whose code goes to `code`.
+    std::unique_ptr<CTokuisakiKanriView> OpenWithOneCustomer(int* code)
+    {
+        {
+            CTokuisakiDb db;
+            EXPECT_EQ(db.Open(1), 1);
+            *code = Add(db, Sjis("ア"), "ｱ");
+        }
+        return Open();
+    }
+    // The customer as the master holds it.
+    static TokuisakiRec Stored(int code)
+    {
+        CTokuisakiDb db;
+        EXPECT_EQ(db.Open(0), 1);
+        TokuisakiRec rec{};
+        EXPECT_EQ(db.ReadByCode(code, &rec), 1);
+        return rec;
     }
     // Whole rows first to last selected, as a drag over the row headers does.
     static void SelectRows(CSpreadSheet& grid, int first, int last)
@@ -330,6 +353,72 @@ TEST_F(TokuisakiKanriViewTest, RowButtonsOnTheList)
     EXPECT_TRUE(messages.Messages().empty());
     EXPECT_EQ(Name(*pane, 2), Sjis("イ"));
     EXPECT_FALSE(g->IsBlockSelected());
+}
+
+// With Japanese input on, a composition under way on a cell of the list (the frozen 得意先名称,
+// 担当部署, 住所２) and then a click on another cell: the composition is stored in its own cell,
+// the clicked cell keeps its value, and a number typed there next is stored whole.
+TEST_F(TokuisakiKanriViewTest, ACompositionEndsInItsOwnCellWhenTheUserClicksAnotherCell)
+{
+    int code = 0;
+    auto view = OpenWithOneCustomer(&code);
+    CSpreadSheet* g = view->Pane()->Grid();
+    const struct {
+        QPoint typed, clicked;
+        const char* keys;
+    } cases[] = {{{1, 1}, {10, 1}, "10\r"}, {{5, 1}, {6, 1}, ""}, {{2, 1}, {1, 1}, ""}, {{1, 1}, {9, 1}, "2\b5\r"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.typed.x() << " to " << c.clicked.x());
+        ComposeThenClick(g, c.typed, QStringLiteral("かいかん"), c.clicked);
+        TypeKeysToFocus(c.keys);
+        EXPECT_EQ(g->GetCellValue(c.typed.x(), c.typed.y()), QStringLiteral("かいかん"));
+    }
+    EXPECT_TRUE(messages.Messages().empty());
+    const TokuisakiRec rec = Stored(code);
+    EXPECT_EQ(SjisFieldText(rec.name), Sjis("かいかん"));
+    EXPECT_EQ(SjisFieldText(rec.department), Sjis("かいかん"));
+    EXPECT_EQ(SjisFieldText(rec.address2), Sjis("かいかん"));
+    EXPECT_EQ(SjisFieldText(rec.postalCode), "");
+    EXPECT_EQ(rec.paymentDay, 10);
+    EXPECT_EQ(rec.closingDay, 5);
+}
+
+// The list's 郵便番号, 電話 and FAX cells take no input method, and full-width digits that still
+// reach them (pasted, or committed by an input method that does not close) are narrowed before
+// the cell's width is counted: the whole number is stored half-width, without a cut message.
+TEST_F(TokuisakiKanriViewTest, PostalCodePhoneAndFaxCellsKeepTheInputMethodOutAndStoreWholeDigits)
+{
+    int code = 0;
+    auto view = OpenWithOneCustomer(&code);
+    CSpreadSheet* g = view->Pane()->Grid();
+    g->window()->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(g->window()));
+    for (int col : {6, 7, 8}) {
+        ActivateCell(g, col, 1);
+        g->View()->setFocus();
+        QInputMethodQueryEvent query(Qt::ImEnabled);
+        QApplication::sendEvent(g->View(), &query);
+        EXPECT_FALSE(query.value(Qt::ImEnabled).toBool()) << col;
+    }
+    ActivateCell(g, 6, 1);
+    QGuiApplication::clipboard()->setText(QStringLiteral("４６０－０００５"));
+    QTest::keyClick(g->View(), Qt::Key_V, Qt::ControlModifier);
+    for (int col : {7, 8}) {
+        ActivateCell(g, col, 1);
+        g->View()->setFocus();
+        g->SetEditMode(true);
+        ASSERT_TRUE(g->GetEditMode());
+        QInputMethodEvent e;
+        e.setCommitString(QStringLiteral("０５２－１２３４－５６７８"));
+        QApplication::sendEvent(g->EditorWidget(), &e);
+        QTest::keyClick(g->EditorWidget(), Qt::Key_Return);
+    }
+    QApplication::processEvents();
+    EXPECT_TRUE(messages.Messages().empty());
+    const TokuisakiRec rec = Stored(code);
+    EXPECT_EQ(SjisFieldText(rec.postalCode), "460-0005");
+    EXPECT_EQ(SjisFieldText(rec.phone), "052-1234-5678");
+    EXPECT_EQ(SjisFieldText(rec.fax), "052-1234-5678");
 }
 
 // The restore list shows the deleted customers oldest first under the customer caption, below

@@ -1,4 +1,5 @@
 #include <QApplication>
+#include <QInputMethodEvent>
 #include <QInputMethodQueryEvent>
 #include <QComboBox>
 #include <QLabel>
@@ -323,6 +324,50 @@ TEST_F(JobNumberAndNameTest, ADuplicateNumberIsAskedAboutAndTypingReplacesThePro
     EXPECT_EQ(messages.Messages().size(), 2u);
     EXPECT_EQ(second.result(), QDialog::Accepted);
     EXPECT_EQ(SjisFieldText(again.mitsumoriNo), "2026-001");
+}
+
+// The management number takes no input method; full-width digits that still reach it (pasted,
+// or from an input method that does not close) are narrowed as they arrive, and a number stored
+// full-width by an earlier version is the same number: either way the duplicate is asked about.
+TEST_F(JobNumberAndNameTest, AFullWidthNumberIsTheSameNumberAndTheFieldTakesNoInputMethod)
+{
+    {
+        const std::int64_t old = AddJob(AddDrawer(AddCabinet("E"), 0, "F"), "古い", 2026, {2026, 1, 7}, {});
+        CSekisanDaityouDb db;
+        ASSERT_TRUE(db.Open(1));
+        SekisanDaityouRec r;
+        ASSERT_TRUE(db.ReadDaityou(r, old));
+        CopySjisField(r.mitsumoriNo, Utf8ToCp932("１０２").value());
+        ASSERT_TRUE(db.UpdateDaityou(r));
+    }
+    const struct {
+        const char* committed;
+        const char* shown;
+    } cases[] = {{"１０２", "102"}, {"２０２６－００１", "2026-001"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.shown);
+        KoujiJouhouRec h = Ready();
+        RecordingMessageService messages;
+        CSekisanKanriJouhouDlg dlg;
+        Open(dlg, h);
+        Child<QPlainTextEdit>(&dlg, 1134)->setPlainText(QStringLiteral("倉庫動力設備\n"));
+        auto* number = Child<QLineEdit>(&dlg, 1135);
+        ASSERT_TRUE(number->hasFocus());
+        QInputMethodQueryEvent query(Qt::ImEnabled);
+        QApplication::sendEvent(number, &query);
+        EXPECT_FALSE(query.value(Qt::ImEnabled).toBool());
+        number->selectAll();
+        QInputMethodEvent e;
+        e.setCommitString(QString::fromUtf8(c.committed));
+        QApplication::sendEvent(number, &e);
+        EXPECT_EQ(number->text(), QString::fromLatin1(c.shown));
+        messages.QueueAnswer(IDNO);
+        Ok(dlg);
+        ASSERT_EQ(messages.Messages().size(), 1u);
+        EXPECT_EQ(messages.Messages()[0].text, std::string("管理番号「") + c.shown +
+                                                   "」は、既に別の積算で使われています。\nこのまま登録しますか？");
+        EXPECT_NE(dlg.result(), QDialog::Accepted);
+    }
 }
 
 // The name's two lines are drawn as two; a click anywhere into the empty field types into the

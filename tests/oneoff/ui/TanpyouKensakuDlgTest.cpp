@@ -2,6 +2,7 @@
 // columns, the count label and the result box, double-clicks that choose (with dialog 212 for a
 // document on both sides) and those that do nothing, the ledger and customer pickers, no hit.
 #include "support/PackedValue.h"
+#include <QClipboard>
 #include <QCoreApplication>
 #include <QLabel>
 #include <QLineEdit>
@@ -91,6 +92,22 @@ protected:
     }
     std::int64_t lighting = 0, aircon = 0;
 };
+
+// A year pasted in full-width digits is the year it says, not refused with the old year left.
+TEST_F(TanpyouKensakuDlgTest, AFullWidthYearPastedIsThatYear)
+{
+    Clock::Freeze(1776000000000);  // fiscal year 2026
+    CTanpyouKensakuDlg dlg;
+    dlg.show();
+    auto* year = Child<QSpinBox>(&dlg, 1431);
+    ASSERT_EQ(year->value(), 2026);
+    year->setFocus();
+    year->selectAll();
+    QGuiApplication::clipboard()->setText(QStringLiteral("２０２０"));
+    QTest::keyClick(year, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(year->value(), 2020);
+    EXPECT_EQ(year->text(), QStringLiteral("2020"));
+}
 
 TEST_F(TanpyouKensakuDlgTest, SearchListsHitsAndADoubleClickChooses)
 {

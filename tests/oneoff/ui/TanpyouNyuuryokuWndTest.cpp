@@ -498,6 +498,38 @@ TEST_F(TanpyouNyuuryokuTest, QuantitiesTypedAfterACompositionOnARefusedCellGoInW
     EXPECT_FALSE(Sheet().Table().IsUsed(3));
 }
 
+// With Japanese input on, a composition under way on 規格 of a material row and then a click on
+// another cell (売単価, 数量, 名称): the composition is stored in 規格, the clicked cell keeps its
+// value with no message, and a number typed there next is stored whole. An input method that
+// keeps the composition past the click leaves 規格 as it was.
+TEST_F(TanpyouNyuuryokuTest, ACompositionEndsInItsOwnCellWhenTheUserClicksAnotherCell)
+{
+    Seed({Material("VVF", 77, 2 * Y, 1500 * Y)});
+    Open();
+    messages.Clear();
+    const QPoint spec(TanpyouCol::kSpec, 1);
+    const struct {
+        int clicked;
+        const char* reading;
+        bool answers;
+        const char* keys;
+    } cases[] = {{TanpyouCol::kSalePrice, "かいかん", true, "1200\r"},
+                 {TanpyouCol::kQuantity, "かいかん", true, "89\r"},
+                 {TanpyouCol::kName, "かいかん", true, ""},
+                 {TanpyouCol::kQuantity, "ぎぎ", false, "45\b6\r"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.clicked << (c.answers ? "" : ", kept"));
+        ComposeThenClick(Grid(), spec, QString::fromUtf8(c.reading), QPoint(c.clicked, 1), c.answers);
+        TypeKeysToFocus(c.keys);
+        EXPECT_EQ(SjisFieldText(Sheet().Table().Row(1).spec), S("かいかん"));
+    }
+    EXPECT_EQ(SjisFieldText(Sheet().Table().Row(1).name), "VVF");
+    EXPECT_EQ(Val(Sheet().Table().Row(1).uriTanka), 1200 * Y);
+    EXPECT_EQ(Val(Sheet().Table().Row(1).suuryou), 46 * Y);
+    EXPECT_EQ(Val(Sheet().Table().Row(1).uriKingaku), 46 * 1200 * Y);
+    EXPECT_TRUE(messages.Messages().empty());
+}
+
 TEST_F(TanpyouNyuuryokuTest, APickFromTheListsLandsAfterTheLastMaterialRow)
 {
     AddMaterial(0, "ＩＶ", "", 0, 120 * Y, 0);

@@ -181,15 +181,19 @@ TEST_F(PrintDialogsUiTest, CopiesArrowsStopAtTheirEndsAndCopiesMustBeAnInteger)
         QTest::keyClick(copies, Qt::Key_Down);
         EXPECT_EQ(copies->text(), QStringLiteral("998"));
 
-        // The digits-only edit takes nothing else; an empty one is not an integer.
-        copies->clear();
-        QTest::keyClicks(copies, QStringLiteral("a-"));
-        EXPECT_TRUE(copies->text().isEmpty());
-        Press(d, IDOK);
-        EXPECT_TRUE(d.isVisible());
-        ASSERT_EQ(messages.Messages().size(), 1u);
-        EXPECT_EQ(messages.Messages()[0].text, "整数を入力してください。");
-        copies->setText(QStringLiteral("1500"));  // the edit goes past the arrows' 999
+        // What is no whole number (empty, "1.5", letters) is refused with its word as the dialog
+        // ends, not cut to other digits as typed; full-width digits are their value.
+        for (const char* typed : {"", "1.5", "a-"}) {
+            messages.Clear();
+            copies->clear();
+            QTest::keyClicks(copies, QString::fromLatin1(typed));
+            EXPECT_EQ(copies->text(), QString::fromLatin1(typed));
+            Press(d, IDOK);
+            EXPECT_TRUE(d.isVisible()) << typed;
+            ASSERT_EQ(messages.Messages().size(), 1u) << typed;
+            EXPECT_EQ(messages.Messages()[0].text, "整数を入力してください。");
+        }
+        copies->setText(QStringLiteral("１５００"));  // the edit goes past the arrows' 999
         Press(d, IDOK);
     });
     ASSERT_TRUE(RunInsatsuHaniDlg(&request));
@@ -391,12 +395,19 @@ TEST_F(PrintDialogsUiTest, ListPrintSendsItsChoicesAndPictureFollowsThePaper)
             Press(d, kBtnListPrint);
             EXPECT_TRUE(d.isVisible()) << bad.toStdString();
         }
-        ASSERT_EQ(messages.Messages().size(), 3u);
+        // "1.5" typed is no whole number: said, not read as 15.
+        copies->clear();
+        QTest::keyClicks(copies, QStringLiteral("1.5"));
+        EXPECT_EQ(copies->text(), QStringLiteral("1.5"));
+        Press(d, kBtnListPrint);
+        EXPECT_TRUE(d.isVisible());
+        ASSERT_EQ(messages.Messages().size(), 4u);
         EXPECT_EQ(messages.Messages()[0].text, "部数は 1 から 9999 までの整数を入力してください。");
         EXPECT_EQ(messages.Messages()[2].text, "整数を入力してください。");
+        EXPECT_EQ(messages.Messages()[3].text, "整数を入力してください。");
         EXPECT_TRUE(owner.requests.empty());
 
-        copies->setText(QStringLiteral("9999"));
+        copies->setText(QStringLiteral("９９９９"));  // full-width digits are their value
         Press(d, kBtnListPrint);
         EXPECT_FALSE(d.isVisible());
     });

@@ -137,6 +137,17 @@ TEST_F(JishaJouhouPaneTest, EditsOfCompanyOneSurviveTheTabSwitchAndOkSavesThem)
     EXPECT_EQ(ReadWholeFile(file()).value_or(""), expected);
 }
 
+// Full-width digits that reach the postal code (an input method that does not close) are
+// narrowed before its 10 bytes are counted: the whole code is kept, half-width.
+TEST_F(JishaJouhouPaneTest, AFullWidthPostalCodeIsNarrowedBeforeItIsCut)
+{
+    QPointer<CJishaJouhouPane> pane = OpenPane();
+    Type(*pane, 12, QStringLiteral("１２３－４５６７"));
+    EXPECT_EQ(JishaFieldText(pane->Working(0), 12), "123-4567");
+    QApplication::processEvents();  // a cut is told once the edit has returned
+    EXPECT_TRUE(messages.Messages().empty());
+}
+
 // A paste longer than the print name's 36 bytes keeps what fits and says so, as a grid cell does,
 // rather than being dropped whole.
 TEST_F(JishaJouhouPaneTest, ALongPasteIsCutAtTheFieldsWidthAndTheUserTold)

@@ -82,6 +82,17 @@ protected:
         s->ShowSheet(true);
         return s;
     }
+    // The sheet of a seeded table with the third material picked into row 1 through the lists.
+    std::unique_ptr<CHiroidashiSheet> MakeWithOnePick()
+    {
+        Seed();
+        auto s = Make();
+        s->Load(7, 1);
+        ClickRow(s->List(1103), 0);
+        ClickRow(s->List(1104), 1);
+        ClickRow(s->List(1105), 2);
+        return s;
+    }
     static void ClickRow(CZairyouBrowseList* list, int index)
     {
         const QRect r = list->ListRect();
@@ -152,12 +163,7 @@ TEST_F(BugakeHiroidashiSheetTest, EditRulesReportStartAndEndAndAnEmptyRowBecomes
 // the sheet as it was: quantities typed afterwards key by key, BackSpace included, go in whole.
 TEST_F(BugakeHiroidashiSheetTest, QuantitiesTypedAfterACompositionOnARefusedCellGoInWhole)
 {
-    Seed();
-    auto s = Make();
-    s->Load(7, 1);
-    ClickRow(s->List(1103), 0);
-    ClickRow(s->List(1104), 1);
-    ClickRow(s->List(1105), 2);
+    auto s = MakeWithOnePick();
     CSpreadSheet* g = s->Grid();
     const QPoint spec(s->ColumnOfKind(HiroiCol::kKikaku), 3);
     const struct {
@@ -174,6 +180,38 @@ TEST_F(BugakeHiroidashiSheetTest, QuantitiesTypedAfterACompositionOnARefusedCell
     }
     EXPECT_EQ(g->GetCellValue(spec.x(), 3), QString());
     EXPECT_FALSE(s->Table().IsUsed(3));
+}
+
+// With Japanese input on, a composition under way on 規格 of a material row and then a click on
+// another cell (単位, 標準数量 or 品名): the composition is stored in 規格, the clicked cell keeps
+// its value and a quantity typed there next is stored whole. An input method that keeps the
+// composition past the click leaves 規格 as it was and its text goes nowhere.
+TEST_F(BugakeHiroidashiSheetTest, ACompositionEndsInItsOwnCellWhenTheUserClicksAnotherCell)
+{
+    auto s = MakeWithOnePick();
+    CSpreadSheet* g = s->Grid();
+    const QPoint spec(s->ColumnOfKind(HiroiCol::kKikaku), 1);
+    const struct {
+        int kind;
+        const char* reading;
+        bool answers;
+        const char* keys;
+    } cases[] = {{HiroiCol::kHyoujunSuuryou, "かいかん", true, "89\r"},
+                 {HiroiCol::kTani, "かいかん", true, ""},
+                 {HiroiCol::kHinmei, "かいかん", true, ""},
+                 {HiroiCol::kTani, "ぎぎ", false, ""},
+                 {HiroiCol::kHyoujunSuuryou, "ぎぎ", false, "45\b6\r"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.kind << (c.answers ? "" : ", kept"));
+        ComposeThenClick(g, spec, QString::fromUtf8(c.reading), QPoint(s->ColumnOfKind(c.kind), 1), c.answers);
+        TypeKeysToFocus(c.keys);
+        EXPECT_EQ(SjisFieldText(s->Table().Row(1).kikaku), Sjis("かいかん"));
+    }
+    EXPECT_EQ(Val(s->Table().Row(1).suuryou[0]), 460000);
+    EXPECT_EQ(SjisFieldText(s->Table().Row(1).tani), "m");
+    EXPECT_EQ(SjisFieldText(s->Table().Row(1).hinmei), Sjis("ＩＶ"));
+    EXPECT_FALSE(s->Table().IsUsed(2));
+    EXPECT_TRUE(messages.Messages().empty());
 }
 
 TEST_F(BugakeHiroidashiSheetTest, ColumnOrderColourAndWidthsSurviveARestartAndColourFollowsKinds)

@@ -27,6 +27,7 @@
 #include "materials/bugake/ui/TankaKaraGenkaDlg.h"
 #include "materials/bugake/ui/TeikaKaraTankaDlg.h"
 #include "materials/bugake/ui/ZairyouKubunDlg.h"
+#include "support/InputMethodStandIn.h"
 #include "support/PackedValue.h"
 #include "support/ScriptedDialogs.h"
 #include "support/TestEnv.h"
@@ -228,6 +229,39 @@ TEST_F(ShousaiPaneTest, EditsFollowTheTableKind)
     ASSERT_EQ(messages.Messages().size(), 1u);
     EXPECT_EQ(messages.Messages()[0].text, "品名は空白にできません。");
     EXPECT_FALSE(pane->Rows().Holds(1));
+}
+
+// With Japanese input on, a composition under way on 規格 of a material and then a click on
+// another cell (its 品名, its 単価, the 品名 of an empty row): the composition is stored in that
+// 規格, the clicked cell keeps its value (no material is made on the empty row) and a price typed
+// next is stored whole. An input method that keeps the composition past the click leaves the
+// 規格 as it was.
+TEST_F(ShousaiPaneTest, ACompositionEndsInItsOwnCellWhenTheUserClicksAnotherCell)
+{
+    Open({3});
+    messages.Clear();
+    const struct {
+        QPoint clicked;
+        const char* reading;
+        bool answers;
+        const char* keys;
+    } cases[] = {{{1, 3}, "かいかん", true, ""},
+                 {{5, 3}, "かいかん", true, "89\r"},
+                 {{1, 6}, "かいかん", true, ""},
+                 {{1, 6}, "ぎぎ", false, ""},
+                 {{5, 3}, "ぎぎ", false, "45\b6\r"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.clicked.x() << "," << c.clicked.y() << (c.answers ? "" : ", kept"));
+        ComposeThenClick(grid, QPoint(2, 3), QString::fromUtf8(c.reading), c.clicked, c.answers);
+        TypeKeysToFocus(c.keys);
+        EXPECT_EQ(Cell(2, 3), QStringLiteral("かいかん"));
+    }
+    EXPECT_EQ(SjisFieldText(pane->Rows().Row(3).spec), Utf8ToCp932("かいかん").value());
+    EXPECT_EQ(Cell(1, 3), "M3");
+    EXPECT_EQ(Val(pane->Rows().Row(3).prices[0]), 460000);
+    EXPECT_EQ(Cell(1, 6), "");
+    EXPECT_FALSE(pane->Rows().Holds(6));
+    EXPECT_TRUE(messages.Messages().empty());
 }
 
 TEST_F(ShousaiPaneTest, HidingSavesAndDeletesErasedMaterials)
