@@ -15,10 +15,13 @@
 #include <QRegularExpressionValidator>
 #include <QSpinBox>
 #include <QVBoxLayout>
+#include <cstdint>
 #include <cstring>
+#include <optional>
 
 #include "common/KoujiJouhou.h"
 #include "common/MessageService.h"
+#include "common/NumberText.h"
 #include "common/OptionSettei.h"
 #include "common/ui/DentakuDlg.h"
 #include "common/ui/DialogButtons.h"
@@ -40,7 +43,7 @@ namespace {
 
 constexpr int kNameLineBytes = 36;
 // A rate is read as a 32-bit number of yen.
-constexpr double kMaxRateYen = 2147483647;
+constexpr std::int64_t kMaxRateYen = 2147483647;
 
 QLabel* Label(QWidget* parent, const char* text, int id = 0)
 {
@@ -246,12 +249,12 @@ CSekisanKanriJouhouDlg::CSekisanKanriJouhouDlg() : QDialog(nullptr)
         cell->SetScrollBars(0);
         cell->SetCurrentCol(1);
         cell->SetCurrentRow(1);
-        // Whole yen in plain digits in a number cell: the input method stays out of it, and a
-        // rate typed or pasted in full-width digits is read as the digits they are.
-        cell->SetCellType(CSpreadSheet::TypeNumber);
-        cell->SetDecimalPlaces(0);
-        cell->SetNumberMin(-kMaxRateYen);
-        cell->SetNumberMax(kMaxRateYen);
+        // Whole yen in plain digits in a whole-number cell: the input method stays out of it, a
+        // rate typed or pasted in full-width digits is read as the digits they are, and a rate
+        // with a fraction ("1.5") is refused with its word rather than rounded unseen.
+        cell->SetCellType(CSpreadSheet::TypeInteger);
+        cell->SetIntegerMin(-kMaxRateYen);
+        cell->SetIntegerMax(kMaxRateYen);
         cell->SetHAlign(1);
         cell->SetColWidthPixels(1, 96);
         cell->setFixedSize(96, 22);
@@ -426,9 +429,16 @@ void CSekisanKanriJouhouDlg::OnRateDoubleClick(int index)
     calc.SetCellRect(QRect(QPoint(g0.left() - 5, g1.top() - 16), QPoint(g1.right() + 5, g3.bottom())));
     calc.SetStartText(cell->GetText());
     if (calc.DoModal() == QDialog::Accepted) {
-        cell->SetCurrentCol(1);
-        cell->SetCurrentRow(1);
-        cell->SetText(calc.ResultText());
+        // A result the cell cannot take (a fraction, or past a rate's range) is said and the
+        // cell keeps its rate, as when it is typed.
+        const std::optional<std::int64_t> v = ReadTypedInteger(calc.ResultText().toStdString(), true);
+        if (!v || *v < -kMaxRateYen || *v > kMaxRateYen) {
+            ShowMessage("整数を入力してください。", kProductCaption, MsgIcon::Warning);
+        } else {
+            cell->SetCurrentCol(1);
+            cell->SetCurrentRow(1);
+            cell->SetText(calc.ResultText());
+        }
     }
     cell->SetEditMode(false);
 }

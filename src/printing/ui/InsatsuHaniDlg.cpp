@@ -148,6 +148,18 @@ void CInsatsuHaniDlg::OnPageRange()
 
 void CInsatsuHaniDlg::accept()
 {
+    // A page typed that is no whole number ("1.5", letters) gets its word, as copies do, and is
+    // not read as another page; an empty one keeps its meaning (no first page, or to the first).
+    if (range_->isChecked()) {
+        for (QLineEdit* page : {first_, last_}) {
+            int value = 0;
+            if (page->text().trimmed().isEmpty() || ParseInt(page->text(), &value)) continue;
+            ShowMessage("整数を入力してください。", kProductCaption, MsgIcon::Warning);
+            page->setFocus();
+            page->selectAll();
+            return;
+        }
+    }
     InsatsuHaniChoice choice;
     if (!MakeInsatsuHani(range_->isChecked(), first_->text().trimmed().toStdString(),
                          last_->text().trimmed().toStdString(), &choice)) {

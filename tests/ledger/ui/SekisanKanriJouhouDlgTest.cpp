@@ -11,7 +11,10 @@
 #include <QSpinBox>
 #include <QTableView>
 
+#include "common/DentakuCalc.h"
 #include "common/KoujiJouhou.h"
+#include "common/OptionSettei.h"
+#include "common/ui/DentakuDlg.h"
 #include "ledger/SekisanDaityouDb.h"
 #include <tuple>
 
@@ -198,12 +201,12 @@ TEST_F(SekisanKanriJouhouDlgTest, RateCellsTakeNumbersWithoutTheInputMethod)
     // Typed as keys.
     clickCell(0);
     TypeKeysToFocus("20000\r");
-    // Committed in full-width digits, comma and point: 技能 実行工賃, 普通 見積工賃; 普通 実行工賃
+    // Committed in full-width digits and comma: 技能 実行工賃, 普通 見積工賃; 普通 実行工賃
     // gets letters, which are refused and leave its rate.
     const struct {
         int cell;
         const char* typed;
-    } commits[] = {{1, "２００００"}, {2, "１，５００．４"}, {3, "abc"}};
+    } commits[] = {{1, "２００００"}, {2, "１，５００"}, {3, "abc"}};
     for (const auto& c : commits) {
         clickCell(c.cell);
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_F2);
@@ -214,7 +217,7 @@ TEST_F(SekisanKanriJouhouDlgTest, RateCellsTakeNumbersWithoutTheInputMethod)
         QTest::keyClick(editor, Qt::Key_Return);
     }
     ASSERT_EQ(messages.Messages().size(), 1u);
-    EXPECT_EQ(messages.Messages()[0].text, "数値を入力してください。");
+    EXPECT_EQ(messages.Messages()[0].text, "整数を入力してください。");
     EXPECT_EQ(dlg.RateGrid(1)->GetCellValue(1, 1), QStringLiteral("20000"));
     dlg.accept();
     ASSERT_EQ(dlg.result(), QDialog::Accepted);
@@ -222,6 +225,54 @@ TEST_F(SekisanKanriJouhouDlgTest, RateCellsTakeNumbersWithoutTheInputMethod)
     EXPECT_EQ(Val(h.ginou.jikkouKouchin), 200'000'000);
     EXPECT_EQ(Val(h.futsuu.mitsumoriKouchin), 15'000'000);  // whole yen
     EXPECT_EQ(Val(h.futsuu.jikkouKouchin), 0);
+}
+
+// A rate with a fraction, typed in the cell or brought by the calculator, is said and the cell
+// keeps its rate: never rounded to another rate unseen.
+TEST_F(SekisanKanriJouhouDlgTest, ARateWithAFractionIsSaidAndTheCellKeepsItsRate)
+{
+    KoujiJouhouRec h = NewHeader(kKoujiSideMitsumori);
+    h.tokuisakiCode = AddCustomer("山田電気");
+    h.keisanHoushiki = 0;
+    RecordingMessageService messages;
+    CSekisanKanriJouhouDlg dlg;
+    dlg.header = &h;
+    dlg.show();
+    dlg.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&dlg));
+    SetText(dlg, 1135, QStringLiteral("M-1"));
+    Child<QPlainTextEdit>(&dlg, 1134)->setPlainText(QStringLiteral("工場"));
+    CSpreadSheet* cell = dlg.RateGrid(0);
+    QWidget* vp = cell->View()->viewport();
+    QTest::mouseClick(vp, Qt::LeftButton, {}, vp->rect().center());
+    TypeKeysToFocus("1.5\r");
+    ASSERT_EQ(messages.Messages().size(), 1u);
+    EXPECT_EQ(messages.Messages()[0].text, "整数を入力してください。");
+    EXPECT_EQ(cell->GetCellValue(1, 1), QStringLiteral("18000"));
+
+    // The calculator's 3 ÷ 2.
+    const bool calcWas = GlobalOptionSettei().IsDentakuInput() != 0;
+    if (!calcWas) GlobalOptionSettei().ToggleDentakuInput();
+    ScriptedDialogs dialogs;
+    dialogs.Answer([](QDialog& d) {
+        auto* calc = qobject_cast<CDentakuDlg*>(&d);
+        ASSERT_NE(calc, nullptr);
+        for (int k : {int{kDentakuClear}, kDentaku0 + 3, int{kDentakuDivide}, kDentaku0 + 2, int{kDentakuEquals},
+                      int{kDentakuSet}})
+            calc->OnCommand(k);
+        EXPECT_EQ(calc->ResultText(), QStringLiteral("1.5"));
+    });
+    messages.Clear();
+    QTest::mouseDClick(vp, Qt::LeftButton, {}, vp->rect().center());
+    QApplication::processEvents();
+    if (!calcWas) GlobalOptionSettei().ToggleDentakuInput();
+    EXPECT_EQ(dialogs.Pending(), 0u);
+    ASSERT_EQ(messages.Messages().size(), 1u);
+    EXPECT_EQ(messages.Messages()[0].text, "整数を入力してください。");
+    EXPECT_EQ(cell->GetCellValue(1, 1), QStringLiteral("18000"));
+    dlg.accept();
+    ASSERT_EQ(dlg.result(), QDialog::Accepted);
+    EXPECT_EQ(Val(h.ginou.mitsumoriKouchin), 180'000'000);
 }
 
 // A character the files cannot hold is refused with a message, not dropped from the name.

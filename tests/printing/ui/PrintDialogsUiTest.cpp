@@ -70,6 +70,7 @@ TEST_F(PrintDialogsUiTest, PrintRangeDialogWritesTheRangeAndCopies)
         {"no last page", true, QStringLiteral("3"), QString(), QStringLiteral("1"), 3, 3, 1},
         {"last below first", true, QStringLiteral("5"), QStringLiteral("2"), QStringLiteral("1"), 5, 5, 1},
         {"a range", true, QStringLiteral("2"), QStringLiteral("9"), QStringLiteral("2"), 2, 9, 2},
+        {"full-width pages", true, QStringLiteral("２"), QStringLiteral("１２"), QStringLiteral("1"), 2, 12, 1},
     };
     for (const Case& c : cases) {
         InsatsuShijiRec request = BuiltRequest();
@@ -115,6 +116,26 @@ TEST_F(PrintDialogsUiTest, PrintRangeDialogStartsFromTheRequestAndRefusesAMissin
         EXPECT_TRUE(d.isVisible());
         ASSERT_EQ(messages.Messages().size(), 1u);
         EXPECT_EQ(messages.Messages()[0].text, "印刷を開始するページを入力してください。");
+
+        // A page typed that is no whole number is said, not read as the first page (or none).
+        const struct {
+            QLineEdit* edit;
+            const char* typed;
+        } notWhole[] = {{last, "1.5"}, {last, "x"}, {first, "1.5"}};
+        for (const auto& c : notWhole) {
+            messages.Clear();
+            first->setText(QStringLiteral("2"));
+            last->clear();
+            c.edit->clear();
+            c.edit->setFocus();
+            QTest::keyClicks(c.edit, QString::fromLatin1(c.typed));
+            Press(d, IDOK);
+            EXPECT_TRUE(d.isVisible()) << c.typed;
+            ASSERT_EQ(messages.Messages().size(), 1u) << c.typed;
+            EXPECT_EQ(messages.Messages()[0].text, "整数を入力してください。");
+            EXPECT_EQ(d.focusWidget(), c.edit) << c.typed;
+        }
+        messages.Clear();
 
         // Back to all pages: both edits off and empty.
         Child<QRadioButton>(&d, kRadAllPages)->click();
