@@ -168,7 +168,7 @@ int CZairyouDb::OpenFile(int tableKind, int kubun, bool readOnly)
     std::error_code ec;
     if (!std::filesystem::exists(path, ec)) {
         if (readOnly) return 0;
-        if (!Create(path)) return 0;  // said why; a second message for the same cause says no more
+        Create(path);
     }
     open_ = Guarded(nullptr, Failure::AroundEngine("", "\n材料マスターをオープンできません。"), [&] {
         db_.Open(path, DaoOpenMode::Shared, readOnly);
