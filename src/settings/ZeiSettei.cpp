@@ -1,6 +1,7 @@
 #include "settings/ZeiSettei.h"
 
 #include <cstring>
+#include <system_error>
 
 #include "common/CurrencyText.h"
 #include "common/Folders.h"
@@ -30,8 +31,15 @@ std::filesystem::path ZeiSettei::FilePath() const
 void ZeiSettei::Load(ZeiSetteiRec& rec)
 {
     rec = DefaultZeiSettei();
-    if (auto bytes = ReadWholeFile(FilePath()); bytes && bytes->size() >= sizeof rec)
+    const std::filesystem::path path = FilePath();
+    if (auto bytes = ReadWholeFile(path); bytes && bytes->size() >= sizeof rec) {
         std::memcpy(&rec, bytes->data(), sizeof rec);
+    } else {
+        // A data folder that never stored its tax (a new office) starts at today's standard rate;
+        // a stored file, even one too short to hold a record, keeps the record's own default.
+        std::error_code ec;
+        if (!bytes && !std::filesystem::exists(path, ec) && !ec) rec.rate = kNewFolderRate;
+    }
     // Only a load into the working copy spares IsZeiAri its read; a document's record does not.
     if (&rec == &rec_) loaded_ = true;
     modified_ = false;

@@ -26,6 +26,8 @@ static_assert(sizeof(ZeiSetteiRec) == 32);
 
 // "消費税", 5 %, no tax on new quotations and invoices; reserved bytes zero.
 ZeiSetteiRec DefaultZeiSettei();
+// The rate of a data folder that holds no 税設定.inf yet: today's standard rate, 10 %.
+inline constexpr std::int64_t kNewFolderRate = 100000;
 
 // The tax settings' accessor and the working copy that the tax pane edits.
 class ZeiSettei {

@@ -80,7 +80,7 @@ CBukkaTaiouDb::~CBukkaTaiouDb()
     Close();
 }
 
-void CBukkaTaiouDb::Create(const std::string& path)
+bool CBukkaTaiouDb::Create(const std::string& path)
 {
     const std::filesystem::path file(path);
     DaoDatabase db;
@@ -91,9 +91,11 @@ void CBukkaTaiouDb::Create(const std::string& path)
         db.CreateRelation({"中分類対小分類", kChuuTable, "中分類コード", kShouTable, "親中分類コード",
                            dao_relation::kDeleteCascade});
         db.Close();
+        return true;
     } catch (const DaoException& e) {
         db.AbandonCreate();
-        ShowMessage(CreateFailureText("建設物価対応表を作成できません。\n", e, ""));
+        ShowMessage(CreateFailureText("建設物価対応表を作成できません。\n", e, e.Description()));
+        return false;
     }
 }
 
@@ -104,8 +106,9 @@ int CBukkaTaiouDb::Open()
     std::error_code ec;
     std::filesystem::create_directories(folder, ec);
     const std::filesystem::path path = folder / kFileName;
-    if (!std::filesystem::exists(path)) Create(path.string());
-    open_ = Guarded(nullptr, "建設物価対応表をオープンできません。", [&] {
+    // A file that could not be made is not opened as well: one failure, one message.
+    if (!std::filesystem::exists(path) && !Create(path.string())) return 0;
+    open_ = Guarded(nullptr, Failure::WithEngine("建設物価対応表をオープンできません。"), [&] {
         db_ = std::make_unique<DaoDatabase>();
         db_->Open(path, DaoOpenMode::Shared, false);
         chuu_ = std::make_unique<DaoRecordset>(*db_, kChuuTable);
@@ -128,13 +131,18 @@ void CBukkaTaiouDb::Close()
     open_ = false;
 }
 
-// Reads and writes report nothing on an engine error (a damaged file excepted).
+// Reads report nothing on an engine error (a damaged file excepted): a class not found is named
+// by the code. A refused write says why, so that the import stops on it instead of going on
+// without the names.
+namespace {
+const char* const kWriteRefused = "建設物価対応表に書き込めません。";
+}
 
 int CBukkaTaiouDb::WriteChuubunrui(const BukkaChuubunruiRec& rec)
 {
     if (!open_) return 0;
     DaoRecordset& rs = *chuu_;
-    return Guarded(rs, Failure::Silent(), [&] {
+    return Guarded(rs, Failure::WithEngine(kWriteRefused), [&] {
         EditOrAdd(rs, kChuuKey, PaddedText(SjisFieldText(rec.code), kChuuCodeSize), chuu::kCode);
         rs.SetField(chuu::kParent, PaddedText(SjisFieldText(rec.parentCode), kParentSize));
         rs.SetField(chuu::kName, TextOf(rec.name));
@@ -164,13 +172,21 @@ int CBukkaTaiouDb::WriteShoubunrui(const BukkaShoubunruiRec& rec)
 {
     if (!open_) return 0;
     DaoRecordset& rs = *shou_;
-    return Guarded(rs, Failure::Silent(), [&] {
+    constexpr int kWritten = 1, kNoParent = 2;
+    const int r = Guarded(rs, Failure::WithEngine(kWriteRefused), [&] {
         EditOrAdd(rs, kShouKey, PaddedText(SjisFieldText(rec.code), kShouCodeSize), shou::kCode);
         rs.SetField(shou::kParent, PaddedText(SjisFieldText(rec.parentCode), kShouParentSize));
         rs.SetField(shou::kName, TextOf(rec.name));
-        rs.Update();
-        return 1;
+        try {
+            rs.Update();
+        } catch (const DaoException& e) {
+            if (e.Code() != dao_error::kRelatedRecordRequired) throw;
+            CancelEdit(&rs);
+            return kNoParent;
+        }
+        return kWritten;
     });
+    return r == kWritten ? 1 : r == kNoParent ? 0 : -1;
 }
 
 int CBukkaTaiouDb::ReadShoubunrui(BukkaShoubunruiRec& out, const std::string& code)

@@ -42,17 +42,23 @@ public:
     CBukkaTaiouDb(const CBukkaTaiouDb&) = delete;
     CBukkaTaiouDb& operator=(const CBukkaTaiouDb&) = delete;
 
+    // A failure is shown with its cause (one message).
     int Open();
     void Close();
     bool IsOpen() const { return open_; }
+    // The open connection, for a caller that writes a whole import in one transaction.
+    DaoDatabase& Database() { return *db_; }
 
+    // A refused write is shown with its cause and gives 0.
     int WriteChuubunrui(const BukkaChuubunruiRec& rec);
     int ReadChuubunrui(BukkaChuubunruiRec& out, const std::string& code);
+    // 1 written; 0 passed over, silently, when its middle class is not there (the book's files
+    // need not hold every parent); -1 refused (told).
     int WriteShoubunrui(const BukkaShoubunruiRec& rec);
     int ReadShoubunrui(BukkaShoubunruiRec& out, const std::string& code);
 
 private:
-    static void Create(const std::string& path);
+    static bool Create(const std::string& path);
 
     bool open_ = false;
     std::unique_ptr<DaoDatabase> db_;

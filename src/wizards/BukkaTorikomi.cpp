@@ -1,6 +1,7 @@
 #include "wizards/BukkaTorikomi.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <array>
 #include <cstring>
 #include <fcntl.h>
@@ -8,11 +9,14 @@
 #include <system_error>
 #include <unistd.h>
 
+#include "common/FailureMessages.h"
 #include "common/MessageService.h"
 #include "common/Money.h"
 #include "materials/bugake/CategoryRows.h"
 #include "platform/Cp932.h"
 #include "platform/FileIo.h"
+#include "platform/SystemError.h"
+#include "platform/dao/DaoDatabase.h"
 #include "wizards/HokanSagyou.h"
 
 namespace fs = std::filesystem;
@@ -143,12 +147,15 @@ bool BunruiImported()
     return value == 1;
 }
 
-bool WriteMarker()
+bool WriteMarker(std::string* error)
 {
     const fs::path folder = CBukkaTaiouDb::Folder();
-    if (!HokanSagyou::MakeDirs(folder)) return false;
+    if (!HokanSagyou::MakeDirs(folder)) {
+        if (error) *error = SystemErrorText(errno);
+        return false;
+    }
     const std::int32_t one = 1;
-    return WriteFileAtomic(folder / kMarkerName, &one, sizeof one);
+    return WriteFileAtomic(folder / kMarkerName, &one, sizeof one, error);
 }
 
 // --- lines -------------------------------------------------------------------------------------
@@ -286,34 +293,61 @@ BunruiResult ImportBunrui(const fs::path& root, const std::function<void(std::ui
     }
     std::error_code ec;
     const std::uint64_t total = fs::file_size(*chubri, ec) + fs::file_size(*syobri, ec);
+    // The steps' own messages become the cause of this step's one message.
+    CaughtStepMessages steps;
     CBukkaTaiouDb db;
     if (!db.Open()) {
-        ShowMessage("分類名称の取り込み先が作成できません。", kErrorCaption);
+        steps.Release();
+        ShowFailure(WithCause("分類名称の取り込み先が作成できません。", steps.Caught()), kErrorCaption);
         return BunruiResult::NoDatabase;
     }
     if (onStart) onStart(total);
-    {
-        LineReader reader;
-        if (reader.Open(*chubri)) {
-            while (const auto line = reader.Next()) {
-                BukkaChuubunruiRec rec;
-                if (ParseChubri(*line, rec)) db.WriteChuubunrui(rec);  // a refused row is passed over
-                if (onAdvance) onAdvance(reader.LastSize());
+    bool written = true;
+    try {
+        DaoTransaction transaction(db.Database());
+        {
+            LineReader reader;
+            if (reader.Open(*chubri)) {
+                while (written) {
+                    const auto line = reader.Next();
+                    if (!line) break;
+                    BukkaChuubunruiRec rec;
+                    if (ParseChubri(*line, rec)) written = db.WriteChuubunrui(rec) != 0;
+                    if (onAdvance) onAdvance(reader.LastSize());
+                }
             }
         }
-    }
-    {
-        LineReader reader;
-        if (reader.Open(*syobri)) {
-            while (const auto line = reader.Next()) {
-                BukkaShoubunruiRec rec;
-                if (ParseShoubri(*line, rec)) db.WriteShoubunrui(rec);
-                if (onAdvance) onAdvance(reader.LastSize());
+        {
+            LineReader reader;
+            if (written && reader.Open(*syobri)) {
+                while (written) {
+                    const auto line = reader.Next();
+                    if (!line) break;
+                    BukkaShoubunruiRec rec;
+                    if (ParseShoubri(*line, rec)) written = db.WriteShoubunrui(rec) >= 0;
+                    if (onAdvance) onAdvance(reader.LastSize());
+                }
             }
         }
+        if (written) transaction.Commit();
+    } catch (const DaoException& e) {
+        // The commit itself refused (the disk filled at the end).
+        steps.Release();
+        db.Close();
+        ShowFailure(WithCause(kBunruiRefusedText, e.Description()), kErrorCaption);
+        return BunruiResult::WriteRefused;
     }
     db.Close();
-    WriteMarker();
+    steps.Release();
+    if (!written) {
+        ShowFailure(WithCause(kBunruiRefusedText, steps.Caught()), kErrorCaption);
+        return BunruiResult::WriteRefused;
+    }
+    std::string error;
+    if (!WriteMarker(&error)) {
+        ShowFailure(WithCause(kMarkerRefusedText, error), kErrorCaption);
+        return BunruiResult::WriteRefused;
+    }
     return BunruiResult::Done;
 }
 
@@ -390,12 +424,14 @@ std::int16_t CTorikomiBukka::TakeRow(std::vector<std::int64_t>& slots, std::int6
     return static_cast<std::int16_t>(empty - slots.begin() + 1);
 }
 
-void CTorikomiBukka::EnsureDaibunrui(std::string_view code4)
+bool CTorikomiBukka::EnsureDaibunrui(std::string_view code4)
 {
     const std::int64_t key = KeyFromCode(code4);
     BukkaChuubunruiRec named;
     std::string name = Cp932(kUnknown).value_or(std::string());
-    int division = 6;
+    // A class the names do not hold still goes to the division its code gives, where its
+    // materials are looked for, not to one nobody opens for them.
+    int division = KubunFromCode(code4.substr(0, 2));
     if (names_ && names_->ReadChuubunrui(named, std::string(code4))) {
         name = Text(named.name, sizeof named.name);
         division = named.division;
@@ -418,10 +454,10 @@ void CTorikomiBukka::EnsureDaibunrui(std::string_view code4)
     rec.kubun = static_cast<std::int16_t>(division);
     CopyCut(rec.name, name, 30);
     rec.row = TakeRow(majors_, key);
-    db_.WriteMajor(rec);
+    return db_.WriteMajor(rec) != 0;
 }
 
-void CTorikomiBukka::EnsureChuubunrui(std::string_view code7, std::string_view code4)
+bool CTorikomiBukka::EnsureChuubunrui(std::string_view code7, std::string_view code4)
 {
     const std::int64_t key = KeyFromCode(code7);
     ZairyouChuubunruiRec rec{};
@@ -440,10 +476,10 @@ void CTorikomiBukka::EnsureChuubunrui(std::string_view code7, std::string_view c
         LoadSlots(middles_, kMiddleSlots, ReadMiddlesOf(db_, majorKey_));
     }
     rec.row = TakeRow(middles_, key);
-    db_.WriteMiddle(rec);
+    return db_.WriteMiddle(rec) != 0;
 }
 
-void CTorikomiBukka::WriteShousai(const BukkaLineRec& line, std::string_view code7)
+bool CTorikomiBukka::WriteShousai(const BukkaLineRec& line, std::string_view code7)
 {
     const std::int64_t key = KeyFromCode(Text(line.code, sizeof line.code));
     ZairyouShousaiRec rec{};
@@ -469,7 +505,9 @@ void CTorikomiBukka::WriteShousai(const BukkaLineRec& line, std::string_view cod
         LoadSlots(details_, kDetailSlots, ReadDetailsOf(db_, middleKey_));
     }
     rec.row = TakeRow(details_, key);
-    if (db_.WriteDetail(rec)) ++written_;
+    if (!db_.WriteDetail(rec)) return false;
+    ++written_;
+    return true;
 }
 
 int CTorikomiBukka::ImportFile(const fs::path& path, CBukkaTaiouDb& names)
@@ -483,47 +521,71 @@ int CTorikomiBukka::ImportFile(const fs::path& path, CBukkaTaiouDb& names)
     middleKey_ = 0;
     written_ = 0;
     std::string code4, code7;
-    if (!db_.Open(2, 0)) return -1;
+    if (!db_.Open(2, 0)) return kTold;  // the material table said why
     LineReader reader;
     if (!reader.Open(path)) {
+        const int err = errno;
         db_.Close();
-        return -1;
+        ShowFailure(WithCause("資材データのファイルを開けません。", SystemErrorText(err)), kErrorCaption);
+        return kTold;
     }
     int result = 0;
-    try {
-        // One transaction for the file: the book's thousands of rows are written at once, and a
-        // program stopped half-way leaves the table as it was.
-        DaoTransaction transaction(db_.Database());
-        while (const auto line = reader.Next()) {
-            BukkaLineRec rec;
-            const int parsed = ParseLine(*line, rec);
-            if (parsed < 0) {
-                result = -1;
-                break;
-            }
-            if (parsed > 0) {
-                const std::string_view code(rec.code, 11);
-                if (code.substr(0, 4) != code4) {
-                    code4 = std::string(code.substr(0, 4));
-                    EnsureDaibunrui(code4);
+    int lineNo = 0;
+    std::string refused;  // the cause of a refused write
+    int refusedLine = 0;  // its line; 0 for the commit at the end
+    {
+        // A refused write's own message becomes the cause of the import's one message.
+        CaughtStepMessages steps;
+        try {
+            // One transaction for the file: the book's thousands of rows are written at once, and
+            // a program stopped half-way, or a write the disk refuses, leaves the table as it was.
+            DaoTransaction transaction(db_.Database());
+            while (const auto line = reader.Next()) {
+                ++lineNo;
+                BukkaLineRec rec;
+                const int parsed = ParseLine(*line, rec);
+                if (parsed < 0) {
+                    result = -1;
+                    break;
                 }
-                if (code.substr(0, 7) != code7) {
-                    code7 = std::string(code.substr(0, 7));
-                    EnsureChuubunrui(code7, code4);
+                if (parsed > 0) {
+                    const std::string_view code(rec.code, 11);
+                    bool ok = true;
+                    if (code.substr(0, 4) != code4) {
+                        code4 = std::string(code.substr(0, 4));
+                        ok = EnsureDaibunrui(code4);
+                    }
+                    if (ok && code.substr(0, 7) != code7) {
+                        code7 = std::string(code.substr(0, 7));
+                        ok = EnsureChuubunrui(code7, code4);
+                    }
+                    if (!ok || !WriteShousai(rec, code7)) {
+                        refused = steps.Caught();
+                        refusedLine = lineNo;
+                        result = kTold;
+                        break;
+                    }
                 }
-                WriteShousai(rec, code7);
+                if (onAdvance) onAdvance(reader.LastSize());
             }
-            if (onAdvance) onAdvance(reader.LastSize());
+            if (result != kTold) transaction.Commit();  // the lines before a refused one stay imported
+        } catch (const DaoException& e) {
+            refused = e.Description();
+            result = kTold;
         }
-        transaction.Commit();  // the lines before a refused one stay imported
-    } catch (const DaoException& e) {
-        // Nothing of the file went in: no Finish, and the refusal says why.
-        ShowMessage(e.Description(), kErrorCaption);
-        written_ = 0;
-        result = 0;
     }
     db_.Close();
     names_ = nullptr;
+    if (result == kTold) {
+        // Nothing of the file went in: no Finish, and the refusal says where and why.
+        written_ = 0;
+        const std::string where = refusedLine > 0 ? std::to_string(refusedLine) + " 行目の" : std::string();
+        ShowFailure(WithCause(where + "資材データを書き込めなかったため、取り込みを取り消しました。"
+                                      "資材データは取り込まれていません。",
+                              refused),
+                    kErrorCaption);
+        return kTold;
+    }
     if (result < 0) return -1;
     return written_ > 0 ? 1 : 0;
 }

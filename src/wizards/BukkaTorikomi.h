@@ -34,7 +34,8 @@ std::vector<HokanSagyou::DriveEntry> DriveEntries(const std::vector<Drive>& driv
 
 // The marker says the names were imported: it opens, holds 4 bytes and the value 1.
 bool BunruiImported();
-bool WriteMarker();
+// False when the marker could not be written; `error` then says why.
+bool WriteMarker(std::string* error = nullptr);
 
 // The lines of a text file as the book's reader takes them: up to each line feed, at most 255
 // bytes (a longer line goes on as the next one), without CR and LF.
@@ -72,8 +73,14 @@ std::optional<std::filesystem::path> MaterialFile(const std::filesystem::path& r
 bool ParseChubri(std::string_view line, BukkaChuubunruiRec& out);
 bool ParseShoubri(std::string_view line, BukkaShoubunruiRec& out);
 
-// The classification import. Reports its refusals itself (caption "取り込みエラー").
-enum class BunruiResult { Done, NoChubri, NoSyobri, NoDatabase };
+// The classification import. Reports its refusals itself (caption "取り込みエラー"), each failure
+// in one message with its cause. The names go in as one unit: a refused write (or marker) stops
+// the step, the names stay as they were and the marker is not written.
+enum class BunruiResult { Done, NoChubri, NoSyobri, NoDatabase, WriteRefused };
+inline constexpr const char* kBunruiRefusedText =
+    "分類名称を書き込めなかったため、取り込みを取り消しました。分類名称は取り込まれていません。";
+inline constexpr const char* kMarkerRefusedText =
+    "分類名称の取り込みを記録できませんでした。もう一度取り込んでください。";
 BunruiResult ImportBunrui(const std::filesystem::path& root, const std::function<void(std::uint64_t total)>& onStart,
                           const std::function<void(std::uint64_t advance)>& onAdvance);
 
@@ -105,15 +112,18 @@ public:
 
     // Imports the file: 1 when at least one material line was written and no line was refused,
     // 0 when no material line was written, -1 when the file is not a price-book file (the lines
-    // before the refused one stay imported) or the material table cannot be opened.
+    // before the refused one stay imported), kTold when the material table or the file cannot be
+    // opened or a write was refused (nothing of the file stays; the cause was shown, once).
+    static constexpr int kTold = -2;
     int ImportFile(const std::filesystem::path& path, CBukkaTaiouDb& names);
 
     int MaterialsWritten() const { return written_; }
 
 private:
-    void EnsureDaibunrui(std::string_view code4);
-    void EnsureChuubunrui(std::string_view code7, std::string_view code4);
-    void WriteShousai(const BukkaLineRec& line, std::string_view code7);
+    // False when the write was refused (its message was shown).
+    bool EnsureDaibunrui(std::string_view code4);
+    bool EnsureChuubunrui(std::string_view code7, std::string_view code4);
+    bool WriteShousai(const BukkaLineRec& line, std::string_view code7);
     static std::int16_t TakeRow(std::vector<std::int64_t>& slots, std::int64_t key);
 
     CZairyouDb db_;

@@ -24,8 +24,14 @@ TEST_F(ZeiSetteiTest, MissingOrShortFileGivesTheDefaults)
     ZeiSettei zei;
     ZeiSetteiRec rec;
     zei.Load(rec);
+    // A new data folder starts at 10 %; the rest as the record's defaults.
     EXPECT_EQ(BytesToHex(std::string(reinterpret_cast<const char*>(&rec), sizeof rec)),
-              BytesToHex(HexToBytes(kDefaultHex)));
+              BytesToHex(HexToBytes("8fc194ef90c5 00000000 00 0000000000 a086010000000000 0000 0000 00000000")));
+    // A stored file is read as it is: 5 % stays 5 %.
+    ASSERT_TRUE(WriteFileAtomic(file(), HexToBytes(kDefaultHex)));
+    zei.Load(rec);
+    EXPECT_EQ(Val(rec.rate), 50000);
+    std::filesystem::remove(file());
     EXPECT_EQ(zei.IsZeiAri(0), 0);
     EXPECT_EQ(zei.IsZeiAri(1), 0);
 
@@ -96,7 +102,7 @@ TEST_F(ZeiSetteiTest, NameAndRateEditsFollowTheRules)
     zei.LoadWorking();
     EXPECT_FALSE(zei.SetName(HexToBytes("8fc194ef90c5")));  // same name
     EXPECT_FALSE(zei.SetRateText("abc"));                  // does not parse: ignored
-    EXPECT_FALSE(zei.SetRateText("5"));                    // same rate
+    EXPECT_FALSE(zei.SetRateText("10"));                   // same rate (a new folder's)
     EXPECT_FALSE(zei.IsModified());
     EXPECT_TRUE(zei.SetRateText("3.5"));
     EXPECT_EQ(zei.Working().rate, 35000);

@@ -7,7 +7,11 @@
 #include "materials/bugake/CategoryRows.h"
 #include "materials/bugake/ZairyouDb.h"
 #include "platform/Cp932.h"
+#include "platform/FileFaults.h"
 #include "platform/FileIo.h"
+#include "platform/SystemError.h"
+#include "platform/dao/DaoDatabase.h"
+#include "support/DaoInternals.h"
 #include "support/PackedValue.h"
 #include "support/TestEnv.h"
 #include "wizards/BukkaTaiouDb.h"
@@ -87,6 +91,16 @@ protected:
             }
         }
         return out;
+    }
+
+    // A trigger that refuses every new row of `table` in the database file `file`, as a full disk
+    // refuses the pages a new row needs.
+    static void RefuseNewRows(const fs::path& file, const char* table)
+    {
+        DaoDatabase raw;
+        raw.Open(file, DaoOpenMode::Exclusive, false);
+        DaoDatabaseInternals::Exec(raw, std::string("CREATE TRIGGER refuse_new BEFORE INSERT ON \"") + table +
+                                            "\" BEGIN SELECT RAISE(ABORT, 'refused'); END");
     }
 
     fs::path root_;
@@ -173,7 +187,8 @@ TEST_F(BukkaTorikomiTest, ClassNamesGoIntoTheMappingDatabaseWithTheMarker)
     EXPECT_FALSE(BunruiImported());
     WriteLines("Chubri", {R"("4012","電線・ケーブル")", R"("1712","その他の資材")",
                           "\"4013\",\"" + std::string("あいうえおかきくけこさしすせそたちつ") + "\""});
-    WriteLines("Syobri", {R"("4012010","4012","ＶＶＦケーブル")"});
+    // A small class whose middle class the disk does not hold is passed over; the step goes on.
+    WriteLines("Syobri", {R"("9999001","9999","孤立")", R"("4012010","4012","ＶＶＦケーブル")"});
     std::uint64_t total = 0, advanced = 0;
     ASSERT_EQ(ImportBunrui(
                   root_, [&](std::uint64_t t) { total = t; }, [&](std::uint64_t n) { advanced += n; }),
@@ -394,4 +409,107 @@ TEST(BukkaTorikomiLines, LongLinesGoOnAsTheNextAndSizesAddUp)
     EXPECT_EQ(lines[2], std::string(45, 'a'));
     EXPECT_EQ(lines[3], "tail");
     EXPECT_EQ(sizes, fs::file_size(dir.path() / "f"));
+}
+
+// A refused write stops the class step: one message with the cause, the names as they were before
+// the step (the rows written before the refused one too), no marker; a refused marker is told.
+TEST_F(BukkaTorikomiTest, ARefusedClassWriteStopsTheStepWithItsCause)
+{
+    WriteClasses();
+    fs::remove(CBukkaTaiouDb::Folder() / kMarkerName);
+    RefuseNewRows(CBukkaTaiouDb::Folder() / CBukkaTaiouDb::kFileName, "小分類表");
+    WriteLines("Chubri", {R"("4012","電線")"});
+    WriteLines("Syobri", {R"("4012020","4012","ＣＶケーブル")"});
+    messages.Clear();
+    EXPECT_EQ(ImportBunrui(root_, nullptr, nullptr), BunruiResult::WriteRefused);
+    ASSERT_EQ(messages.Messages().size(), 1u);
+    EXPECT_EQ(messages.Messages()[0].text.rfind(std::string(kBunruiRefusedText) + "\n建設物価対応表に書き込めません。\n", 0), 0u)
+        << messages.Messages()[0].text;
+    EXPECT_EQ(messages.Messages()[0].caption, kErrorCaption);
+    EXPECT_FALSE(BunruiImported());
+    {
+        CBukkaTaiouDb db;
+        ASSERT_TRUE(db.Open());
+        BukkaChuubunruiRec c;
+        ASSERT_TRUE(db.ReadChuubunrui(c, "4012"));
+        EXPECT_EQ(Utf8(c.name, sizeof c.name), "電線・ケーブル");
+    }
+
+    // The names go in, the marker does not: the step is not done.
+    {
+        DaoDatabase raw;
+        raw.Open(CBukkaTaiouDb::Folder() / CBukkaTaiouDb::kFileName, DaoOpenMode::Exclusive, false);
+        DaoDatabaseInternals::Exec(raw, "DROP TRIGGER refuse_new");
+    }
+    messages.Clear();
+    InjectFileFault(FileOp::Write, 1, ENOSPC);
+    EXPECT_EQ(ImportBunrui(root_, nullptr, nullptr), BunruiResult::WriteRefused);
+    ClearFileFaults();
+    ASSERT_EQ(messages.Messages().size(), 1u);
+    EXPECT_EQ(messages.Messages()[0].text.rfind(std::string(kMarkerRefusedText) + "\n", 0), 0u) << messages.Messages()[0].text;
+    EXPECT_NE(messages.Messages()[0].text.find(SystemErrorText(ENOSPC)), std::string::npos) << messages.Messages()[0].text;
+    EXPECT_FALSE(BunruiImported());
+}
+
+// A mapping database that cannot be made is one message with its cause, and so is a material table
+// that cannot be opened: never "not a price-book file" about a valid file.
+TEST_F(BukkaTorikomiTest, ADatabaseThatCannotBeOpenedIsOneMessageWithItsCause)
+{
+    WriteLines("Chubri", {R"("4012","電線")"});
+    WriteLines("Syobri", {R"("4012010","4012","ＶＶＦ")"});
+    WriteLines("BUKKA", {Line("40120100001", "ＶＶＦ", "", "05", "100")});
+    ASSERT_TRUE(WriteFileAtomic(Folders::Home() / CBukkaTaiouDb::kFolderName, std::string("x")));  // no folder can be made
+    EXPECT_EQ(ImportBunrui(root_, nullptr, nullptr), BunruiResult::NoDatabase);
+    ASSERT_EQ(messages.Messages().size(), 1u);
+    EXPECT_EQ(messages.Messages()[0].text.rfind("分類名称の取り込み先が作成できません。\n建設物価対応表を作成できません。\n", 0), 0u)
+        << messages.Messages()[0].text;
+    EXPECT_GT(messages.Messages()[0].text.size(),
+              std::string("分類名称の取り込み先が作成できません。\n建設物価対応表を作成できません。\n").size());
+
+    messages.Clear();
+    fs::create_directories(Folders::Master() / CZairyouDb::kFileNames[2]);  // no table can be made there
+    CBukkaTaiouDb names;
+    CTorikomiBukka import;
+    EXPECT_EQ(import.ImportFile(root_ / "BUKKA", names), CTorikomiBukka::kTold);
+    EXPECT_EQ(messages.Messages().size(), 1u);
+}
+
+// A refused material write stops the import: one message naming the line, with the cause; the
+// rows before it are taken back, so nothing of the file is stored.
+TEST_F(BukkaTorikomiTest, ARefusedMaterialWriteTakesTheFileBack)
+{
+    WriteClasses();
+    ASSERT_EQ(Import({Line("40120100001", "ＶＶＦ", "", "05", "100000")}), 1);
+    const std::string before = Dump();
+    RefuseNewRows(Folders::Master() / CZairyouDb::kFileNames[2], "材料詳細");
+    messages.Clear();
+    WriteLines("BUKKA", {Line("40120100001", "ＶＶＦ", "", "05", "125000"), Line("40120100002", "ＶＶＦ", "", "05", "1")});
+    CBukkaTaiouDb names;
+    ASSERT_TRUE(names.Open());
+    CTorikomiBukka import;
+    EXPECT_EQ(import.ImportFile(root_ / "BUKKA", names), CTorikomiBukka::kTold);
+    EXPECT_EQ(import.MaterialsWritten(), 0);
+    ASSERT_EQ(messages.Messages().size(), 1u);
+    EXPECT_EQ(messages.Messages()[0].text.rfind(
+                  "2 行目の資材データを書き込めなかったため、取り込みを取り消しました。資材データは取り込まれていません。\n", 0),
+              0u)
+        << messages.Messages()[0].text;
+    EXPECT_EQ(messages.Messages()[0].caption, kErrorCaption);
+    EXPECT_EQ(Dump(), before);
+}
+
+// A class the names do not hold goes to the division of its code, where its materials are looked
+// for.
+TEST_F(BukkaTorikomiTest, AnUnnamedClassGoesToTheDivisionOfItsCode)
+{
+    WriteClasses();
+    ASSERT_EQ(Import({Line("40990010001", "照明", "", "31", "100"), Line("17120010001", "雑", "", "31", "100")}), 1);
+    CZairyouDb db;
+    ASSERT_TRUE(db.Open(2, 0));
+    ZairyouDaibunruiRec major{};
+    ASSERT_TRUE(db.ReadMajor(major, 4099));
+    EXPECT_EQ(Utf8(major.name, sizeof major.name), "不明");
+    EXPECT_EQ(Val(major.kubun), 1);
+    ASSERT_TRUE(db.ReadMajor(major, 1712));
+    EXPECT_EQ(Val(major.kubun), 6);
 }

@@ -13,6 +13,7 @@
 
 #include "cad/ui/ShinkiZumenDlg.h"
 #include "cad/ui/ZumenSanshouDlg.h"
+#include "common/FailureMessages.h"
 #include "common/Folders.h"
 #include "common/LayoutGlobals.h"
 #include "common/MessageService.h"
@@ -349,11 +350,23 @@ void CCadZumenDlg::OnNewDrawing()
     if (const auto paper = ZumenPaperName(dlg.PaperCode())) CopySjisField(current_.paper, Cp932(QString::fromStdString(*paper)));
     ShowTexts();
     const std::optional<std::filesystem::path> blank = FindTemplate(dlg.PaperCode(), dlg.DrawingType());
-    if (!blank) return;
+    if (!blank) {
+        ClearCurrent();  // no drawing was made: its name is not shown as if it were
+        return;
+    }
     const std::filesystem::path target = Utf8Path(dlg.Folder().toStdString()) / Utf8Path(dlg.FileName().toStdString());
-    if (!CopyFileAtomic(*blank, target)) return;
-    CZumenFile().WriteInfo(target.string(), SjisFieldText(current_.title), SjisFieldText(current_.author),
-                           SjisFieldText(current_.remarks), dlg.Scale());
+    std::string error;
+    if (!CopyFileAtomic(*blank, target, &error)) {
+        ClearCurrent();
+        ShowFailure(WithCause("白紙図面ファイル(" + MessageFileName(*blank) + ")から図面(" + MessageFileName(target) +
+                                  ")を作成できません。",
+                              error));
+        return;
+    }
+    // The drawing is there, blank: it stays and opens; only its title block is not filled in.
+    if (!CZumenFile().WriteInfo(target.string(), SjisFieldText(current_.title), SjisFieldText(current_.author),
+                                SjisFieldText(current_.remarks), dlg.Scale()))
+        ShowFailure("図面(" + MessageFileName(target) + ")に表題・作成者・備考を書き込めませんでした。");
     shown_ = true;
     accept();
 }

@@ -666,9 +666,18 @@ void SetCsvTarget(ZairyouShousaiRec& r, int i, std::int64_t value)
 
 }  // namespace
 
-int CShousaiRows::MergeCsv(const CsvZairyouRec* records, int count)
+std::string CShousaiRows::CsvDroppedText(const CsvMergeCounts& counts)
 {
+    return std::to_string(counts.added) + " 件の材料を追加し、" + std::to_string(counts.updated) +
+           " 件の材料を更新しました。\n" + std::to_string(counts.dropped) + " 件は、この中分類の材料が " +
+           std::to_string(kRows) + " 件に達して空きの行がないため、取り込みませんでした。";
+}
+
+int CShousaiRows::MergeCsv(const CsvZairyouRec* records, int count, CsvMergeCounts* counts)
+{
+    if (counts) *counts = CsvMergeCounts{};
     if (!records || count <= 0) return 0;
+    int updated = 0, dropped = 0;
     CZairyouDb db;
     // One pass of writes: the file is not mapped (setting a map up and tearing it down at close
     // costs more than the few pages this reads).
@@ -717,10 +726,14 @@ int CShousaiRows::MergeCsv(const CsvZairyouRec* records, int count)
                         if (c.values[v] != 0) SetCsvTarget(rows_[i], v, c.values[v]);
                 }
                 changed_ = true;
+                ++updated;
                 continue;
             }
             while (nextFree < static_cast<std::size_t>(kRows) && Holds(static_cast<int>(nextFree) + 1)) ++nextFree;
-            if (nextFree >= static_cast<std::size_t>(kRows)) continue;  // the pane is full: the record is dropped
+            if (nextFree >= static_cast<std::size_t>(kRows)) {  // the pane is full: the record is dropped, and counted
+                ++dropped;
+                continue;
+            }
             Rec r{};
             r.parentKey = middle_.key;
             r.row = static_cast<std::int16_t>(nextFree + 1);
@@ -748,5 +761,6 @@ int CShousaiRows::MergeCsv(const CsvZairyouRec* records, int count)
         return 0;
     }
     for (const std::size_t i : filled) symbols_[i] = ZairyouSymbolRec{};
+    if (counts) *counts = CsvMergeCounts{added, updated, dropped};
     return added;
 }

@@ -7,6 +7,7 @@
 
 #include <array>
 #include <cstdint>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -178,8 +179,16 @@ public:
 
     // The wizard's records: every row with equal 品名, 規格 and 単位 takes the non-zero values;
     // a record matching none becomes a new material in the first empty row (written at once);
-    // with no empty row it is dropped. Returns the records that made new rows.
-    int MergeCsv(const CsvZairyouRec* records, int count);
+    // with no empty row it is dropped. Returns the records that made new rows; `counts`, when
+    // given, also says how many updated rows and how many were dropped for want of a row.
+    struct CsvMergeCounts {
+        int added = 0;    // new materials
+        int updated = 0;  // records that matched rows of the pane
+        int dropped = 0;  // new materials with no empty row left
+    };
+    int MergeCsv(const CsvZairyouRec* records, int count, CsvMergeCounts* counts = nullptr);
+    // What a merge that dropped records tells the user.
+    static std::string CsvDroppedText(const CsvMergeCounts& counts);
 
 private:
     int OpenDb(CZairyouDb& db) const;

@@ -260,7 +260,8 @@ void CTorikomiBukka::OnTorikomi()
         return;
     }
     CBukkaTaiouDb names;
-    names.Open();  // its failure is reported there; the categories are then named "不明"
+    // Without the names every category would be "不明": the import stops, the failure told there.
+    if (!names.Open()) return;
     ByteProgress progress{progress_};
     std::error_code ec;
     progress.Start(std::filesystem::file_size(*file, ec));
@@ -271,6 +272,7 @@ void CTorikomiBukka::OnTorikomi()
     const int result = import.ImportFile(*file, names);
     QApplication::restoreOverrideCursor();
     names.Close();
+    if (result == BukkaTorikomi::CTorikomiBukka::kTold) return;  // told, with its cause
     if (result < 0)
         ShowMessage("建設物価のファイルではありません。", BukkaTorikomi::kErrorCaption);
     else if (result > 0)

@@ -17,7 +17,9 @@
 #include "common/Folders.h"
 #include "common/ui/SpreadSheet.h"
 #include "platform/Cp932.h"
+#include "platform/FileFaults.h"
 #include "platform/FileIo.h"
+#include "platform/SystemError.h"
 #include "support/ScriptedDialogs.h"
 #include "support/RiffFixture.h"
 #include "support/TestEnv.h"
@@ -221,6 +223,33 @@ TEST_F(CadZumenDlgTest, NewDrawingFromATemplateWithItsTitleWritten)
     EXPECT_EQ(Cp932ToUtf8(info.author), "山田");
     EXPECT_EQ(Cp932ToUtf8(SjisFieldText(LoadZumenRireki(Tzl())[0].title)), "本社ビル");
     EXPECT_NE(ReadWholeFile(drawings / "new.TCF").value_or("").find(std::string("elem\x03\x00\x00\x00" "own", 11)), std::string::npos);
+}
+
+// A blank drawing the disk refuses to copy is told with its cause; no drawing is shown or recorded.
+TEST_F(CadZumenDlgTest, NewDrawingWhoseCopyIsRefusedSaysWhy)
+{
+    const std::filesystem::path own = Folders::Home() / "Template";
+    std::filesystem::create_directories(own);
+    ASSERT_TRUE(WriteFileAtomic(own / "A2横.TCF", MakeBlankZumen(0x0012, 0.02)));
+    CCadZumenDlg d;
+    Open(d);
+    const auto before = LoadZumenRireki(Tzl()).size();
+    ScriptedDialogs dialogs;
+    dialogs.Answer([](QDialog& dlg) {
+        SetText(dlg, CShinkiZumenDlg::kFileName, QStringLiteral("full.TCF"));
+        Press(dlg, 1);  // A2 横
+    });
+    InjectFileFault(FileOp::Write, 1, ENOSPC);
+    QTest::mouseClick(Child<QPushButton>(&d, CCadZumenDlg::kNew), Qt::LeftButton);
+    ClearFileFaults();
+    ASSERT_EQ(messages.Messages().size(), 1u);
+    EXPECT_EQ(messages.Messages()[0].text,
+              "白紙図面ファイル(A2横.TCF)から図面(full.TCF)を作成できません。\n" + SystemErrorText(ENOSPC));
+    EXPECT_TRUE(d.isVisible());
+    EXPECT_NE(d.result(), QDialog::Accepted);
+    EXPECT_FALSE(std::filesystem::exists(drawings / "full.TCF"));
+    EXPECT_TRUE(Child<QLineEdit>(&d, CCadZumenDlg::kTitle)->text().isEmpty());
+    EXPECT_EQ(LoadZumenRireki(Tzl()).size(), before);
 }
 
 TEST_F(CadZumenDlgTest, NewDrawingDialogRefusals)

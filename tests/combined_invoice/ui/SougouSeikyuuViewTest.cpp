@@ -42,6 +42,7 @@
 #include "printing/ui/LayoutCanvas.h"
 #include "printing/ui/LayoutHenshuuWnd.h"
 #include "settings/JishaJouhou.h"
+#include "settings/ZeiSettei.h"
 #include "support/FormPdf.h"
 #include "support/InputMethodStandIn.h"
 #include "ids/PrintingIds.h"
@@ -473,6 +474,7 @@ TEST_F(SougouSeikyuuViewTest, LineCommandsAskFirstAndRestoreRightAway)
 
 TEST_F(SougouSeikyuuViewTest, SummaryTaxAndItsDiscounts)
 {
+    ASSERT_TRUE(ZeiSettei().Save(DefaultZeiSettei()));  // an office that stored 5 % keeps it
     auto v = Open();
     v->OnCommand(kCmdToSummary);
     ASSERT_EQ(v->Mode(), 2);

@@ -586,4 +586,30 @@ TEST_F(ShousaiRowsTest, CsvMergeUpdatesEveryEqualRowAndAddsTheRest)
     EXPECT_EQ(Stored(mids.b.key).size(), 500u);
 }
 
+// Past a middle category's 500 rows the new records are dropped, and counted: taken, updated and
+// dropped, with the text that tells the user why.
+TEST_F(ShousaiRowsTest, CsvMergePastTheLastRowCountsWhatItDropped)
+{
+    AddMaterials(mids.b.key, 1, 302, "f");
+    CShousaiRows t;
+    t.SetTable(1, 1);
+    t.SetMiddle(mids.b);
+    t.Load();
+    std::vector<CsvZairyouRec> recs(251);
+    recs[0] = CsvZairyouRec{};
+    CopySjisField(recs[0].name, SjisFieldText(t.Row(1).name));  // one updates row 1
+    CopySjisField(recs[0].spec, SjisFieldText(t.Row(1).spec));
+    CopySjisField(recs[0].unit, SjisFieldText(t.Row(1).unit));
+    recs[0].values[0] = 1;
+    for (int i = 1; i < 251; ++i) CopySjisField(recs[static_cast<std::size_t>(i)].name, "n" + std::to_string(i));
+    CShousaiRows::CsvMergeCounts counts;
+    EXPECT_EQ(t.MergeCsv(recs.data(), 251, &counts), 198);
+    EXPECT_EQ(counts.added, 198);
+    EXPECT_EQ(counts.updated, 1);
+    EXPECT_EQ(counts.dropped, 52);
+    EXPECT_EQ(Stored(mids.b.key).size(), 500u);
+    EXPECT_EQ(CShousaiRows::CsvDroppedText(counts),
+              "198 件の材料を追加し、1 件の材料を更新しました。\n52 件は、この中分類の材料が 500 件に達して空きの行がないため、取り込みませんでした。");
+}
+
 }  // namespace

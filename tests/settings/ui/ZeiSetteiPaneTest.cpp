@@ -106,7 +106,8 @@ TEST_F(ZeiSetteiPaneTest, CancelDropsAnOpenEditAndDestructionTakesOne)
         ClickBox(pane, 1);
         Type(pane, QStringLiteral("VAT"), 0);
     }
-    EXPECT_EQ(FileHex(), BytesToHex(HexToBytes("564154 00000000000000 00 0000000000 50c3000000000000 0000 0000 00000000")));
+    // A folder that held no tax settings stores the new-folder rate with the name.
+    EXPECT_EQ(FileHex(), BytesToHex(HexToBytes("564154 00000000000000 00 0000000000 a086010000000000 0000 0000 00000000")));
 }
 
 TEST_F(ZeiSetteiPaneTest, ANameOutsideTheCodePageIsRefusedWithAMessage)

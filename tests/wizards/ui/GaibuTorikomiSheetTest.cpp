@@ -10,12 +10,16 @@
 #include <gtest/gtest.h>
 
 #include "materials/bugake/ZairyouDb.h"
+#include "common/Folders.h"
 #include "platform/Cp932.h"
+#include "platform/dao/DaoDatabase.h"
+#include "support/DaoInternals.h"
 #include "platform/DriveTable.h"
 #include "platform/Registry.h"
 #include "support/PackedValue.h"
 #include "support/ScriptedDialogs.h"
 #include "support/TestEnv.h"
+#include "wizards/BukkaTaiouDb.h"
 #include "wizards/BukkaTorikomi.h"
 #include "wizards/ui/GaibuTorikomiSheet.h"
 
@@ -180,6 +184,62 @@ TEST_F(GaibuTorikomiSheetTest, RefusalsKeepThePageAndGiveNoFinish)
         Click(d, 2);
     });
     EXPECT_FALSE(RunGaibuTorikomi(nullptr, QString::fromUtf8(kGaibuTorikomiCaption)));
+}
+
+// A write the disk refuses stops each step with one message that says why: the class names leave
+// 次へ off and write no marker, the materials leave 完了 off, and nothing is filed under "不明".
+TEST_F(GaibuTorikomiSheetTest, ARefusedWriteStopsTheStepAndKeepsItsButtonOff)
+{
+    Write("Chubri", {R"("4012","電線・ケーブル")"});
+    Write("Syobri", {R"("4012010","4012","ＶＶＦケーブル")"});
+    Write("DENKI", {R"("40120100001","ＶＶＦケーブル","2.0mm 3C",a,b,c,"05",d,e,000012500)"});
+    const auto refuse = [](const fs::path& file, const char* table, bool on) {
+        DaoDatabase raw;
+        raw.Open(file, DaoOpenMode::Exclusive, false);
+        DaoDatabaseInternals::Exec(raw, on ? std::string("CREATE TRIGGER refuse_new BEFORE INSERT ON \"") + table +
+                                                 "\" BEGIN SELECT RAISE(ABORT, 'refused'); END"
+                                           : std::string("DROP TRIGGER refuse_new"));
+    };
+    const fs::path names = CBukkaTaiouDb::Folder() / CBukkaTaiouDb::kFileName;
+    const fs::path materials = Folders::Master() / CZairyouDb::kFileNames[2];
+    {
+        CBukkaTaiouDb db;
+        ASSERT_TRUE(db.Open());
+        CZairyouDb zdb;
+        ASSERT_TRUE(zdb.Open(2, 0));
+    }
+    refuse(names, "小分類表", true);
+    ScriptedDialogs dialogs;
+    dialogs.Answer([&](QDialog& d) {
+        ChooseDrive(d, 'Q');
+        Click(d, kWizNext);
+        Click(d, 1540);
+        ASSERT_EQ(messages.Messages().size(), 1u);
+        EXPECT_EQ(messages.Messages()[0].text.rfind(BukkaTorikomi::kBunruiRefusedText, 0), 0u);
+        EXPECT_EQ(messages.Messages()[0].caption, BukkaTorikomi::kErrorCaption);
+        EXPECT_FALSE(Enabled(d, kWizNext));
+        EXPECT_TRUE(Text(d, 1539).startsWith(QStringLiteral("大量の資材の中から")));
+        EXPECT_FALSE(BukkaTorikomi::BunruiImported());
+
+        refuse(names, "小分類表", false);
+        Click(d, 1540);
+        ASSERT_EQ(messages.Messages().size(), 1u);
+        EXPECT_TRUE(Enabled(d, kWizNext));
+
+        refuse(materials, "材料詳細", true);
+        Click(d, kWizNext);
+        Click(d, 1542);
+        ASSERT_EQ(messages.Messages().size(), 2u);
+        EXPECT_EQ(messages.Messages()[1].text.rfind("1 行目の資材データを書き込めなかったため", 0), 0u)
+            << messages.Messages()[1].text;
+        EXPECT_FALSE(Enabled(d, kWizFinish));
+        Click(d, 2);
+    });
+    EXPECT_FALSE(RunGaibuTorikomi(nullptr, QString::fromUtf8(kGaibuTorikomiCaption)));
+    CZairyouDb db;
+    ASSERT_TRUE(db.Open(2, 0));
+    ZairyouDaibunruiRec major{};
+    EXPECT_FALSE(db.ReadMajor(major, 4012));  // taken back with the refused material
 }
 
 TEST_F(GaibuTorikomiSheetTest, WithNoMediumTheBookIsTakenFromTheHomeFolder)
