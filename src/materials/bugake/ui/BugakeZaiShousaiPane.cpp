@@ -700,7 +700,7 @@ void CBugakeZaiShousaiPane::OnCsvRecords(const CsvZairyouRec* records, int count
     rows_.MergeCsv(records, count, &counts);
     // A middle category holds 500 materials: what found no row is said, with the counts, so that
     // the user knows which part of the file is not in the master.
-    if (counts.dropped > 0) ShowMessage(CsvDroppedText(counts), kProductCaption, MsgIcon::Warning);
+    if (counts.dropped > 0) ShowMessage(CShousaiRows::CsvDroppedText(counts), kProductCaption, MsgIcon::Warning);
 }
 
 // --- commands ---------------------------------------------------------------------------------
