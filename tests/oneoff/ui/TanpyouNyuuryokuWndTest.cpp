@@ -50,6 +50,7 @@
 #include "platform/Cp932.h"
 #include "platform/FileFaults.h"
 #include "platform/FileIo.h"
+#include "common/ui/InplaceEdit.h"
 #include "estimate/print/ui/InsatsuWnd.h"
 #include "printing/ui/InsatsuPrinter.h"
 #include "common/ui/CsvShuturyokuDlg.h"
