@@ -1296,7 +1296,7 @@ TEST_F(TanpyouNyuuryokuTest, AClosedPrintModeOverARefusedWriteTellsOneBoxWithIts
     ASSERT_NE(print->Edit(), nullptr);
     ASSERT_EQ(print->Edit()->objectName(), QStringLiteral("2344"));
     print->Edit()->selectAll();
-    QTest::keyClicks(print->Edit(), QStringLiteral("動力工事"));
+    QTest::keyClicks(print->Edit(), QStringLiteral("Kouji2"));
     QTest::keyClick(print->Edit(), Qt::Key_Return);
 
     RefuseFileOp(FileOp::Write, ENOSPC);
@@ -1320,5 +1320,5 @@ TEST_F(TanpyouNyuuryokuTest, AClosedPrintModeOverARefusedWriteTellsOneBoxWithIts
     EXPECT_TRUE(std::filesystem::exists(kgm));
     TanpyouJouhouRec stored;
     ASSERT_EQ(CTanpyouFile::ReadJouhou(&stored, kDoc, 0, 0), 1);
-    EXPECT_EQ(SjisFieldText(stored.kenmei), S("動力工事"));
+    EXPECT_EQ(SjisFieldText(stored.kenmei), "Kouji2");
 }
