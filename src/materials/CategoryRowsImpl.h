@@ -33,6 +33,14 @@ constexpr bool MarksRemovedAtOnce()
     else return true;
 }
 
+// A save's open that fails names what could not be opened before why, where the database can
+// word it so: every master's save message then reads alike.
+template <class Db>
+void ForSave(Db& db)
+{
+    if constexpr (requires { db.NameMasterFirst(); }) db.NameMasterFirst();
+}
+
 }  // namespace category_rows
 
 template <class Rec, class PutBack>
@@ -136,6 +144,7 @@ SaveResult CategoryRows<Level>::Save()
     // One failed save, one message: what the database said is its cause.
     CaughtStepMessages steps;
     Db db;
+    category_rows::ForSave(db);
     if (!OpenDb(db)) {
         steps.Release();
         ShowFailure(WithCause(kSaveFailedText, steps.Caught()));

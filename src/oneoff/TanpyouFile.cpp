@@ -145,6 +145,8 @@ int CTanpyouFile::Write(const void* buffer, std::size_t count)
         const ssize_t n = FileFaultHit(FileOp::Write) ? -1 : ::write(fd_, p + done, count - done);
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0) {
+            // The cause (a full disk) goes with the message of whoever wrote.
+            LoggedSystemError("write " + path_.string(), n < 0 ? errno : ENOSPC);
             // A mode-2 file that missed bytes must not replace the old one.
             if (mode_ == 2) {
                 replacement_.Abandon();

@@ -85,9 +85,9 @@ void CTanpyouInsatsuWndModel::Show(int show, int /*calcFlag*/, TokuisakiRec* cus
         SetTable(doc_ ? TanpyouShoshikiTable(doc_->side) : nullptr);
         LoadKagamiRec();
         if (customer) SetCustomer(customer);
-    } else {
-        SaveKagamiRec();
     }
+    // Hiding writes nothing: the work area saves the cover (SaveCover) where a failure is told
+    // and the user can stay.
 }
 
 std::string CTanpyouInsatsuWndModel::Title() const

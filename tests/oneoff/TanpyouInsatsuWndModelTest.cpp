@@ -269,8 +269,8 @@ TEST_F(TanpyouInsatsuWndModelTest, PrintDateInBothYearStyles)
     EXPECT_EQ(Val(header.mitsumoriInsatsu.day), 2);
 }
 
-// The .KGM: built from the defaults when missing, written on hiding in the record's own layout,
-// read back on the next showing (with today's date again after 無).
+// The .KGM: built from the defaults when missing, written by its save (never by hiding) in the
+// record's own layout, read back on the next showing (with today's date again after 無).
 TEST_F(TanpyouInsatsuWndModelTest, CoverRecordFileAndDateToggle)
 {
     FreezeAt(2026, 12, 14);
@@ -287,6 +287,8 @@ TEST_F(TanpyouInsatsuWndModelTest, CoverRecordFileAndDateToggle)
     model.ToggleNameLabel();
     EXPECT_TRUE(model.OnDateToggle());
     model.Show(0, 0, nullptr);
+    EXPECT_FALSE(std::filesystem::exists(KagamiPath()));
+    ASSERT_TRUE(model.SaveKagamiRec());
     std::ifstream in(KagamiPath(), std::ios::binary);
     const std::string file((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     ASSERT_EQ(file.size(), 325u);

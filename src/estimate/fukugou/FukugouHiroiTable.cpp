@@ -91,7 +91,7 @@ bool CFukugouHiroiTable::Save()
 {
     if (!modified_ || itemKey_ == 0) return true;
     if (!SaveItemRows(KoujiFileKind::FZH, &CKoujiFile::WriteFukugouZairyouRec, fileName_, folderKind_, itemKey_)) {
-        ShowMessage(SheetSaveError(KoujiFileKind::FZH, fileName_, folderKind_));
+        ShowSheetSaveError(KoujiFileKind::FZH, fileName_, folderKind_);
         return false;
     }
     modified_ = false;

@@ -125,7 +125,7 @@ bool CHiroiTable::Save()
             rowsOk = loan.Close() && ok;
         }
     }
-    if (!rowsOk) ShowMessage(SheetSaveError(method_->hiroiFile, fileName_, folderKind_));
+    if (!rowsOk) ShowSheetSaveError(method_->hiroiFile, fileName_, folderKind_);
 
     // The supplements are written also when the rows could not be: they stand or fall alone.
     bool exOk = false;
@@ -150,7 +150,7 @@ bool CHiroiTable::Save()
             exOk = loan.Close() && ok;
         }
     }
-    if (!exOk) ShowMessage(SheetSaveError(method_->hiroiExFile, fileName_, folderKind_));
+    if (!exOk) ShowSheetSaveError(method_->hiroiExFile, fileName_, folderKind_);
 
     // Edits stay marked until they are stored, so the next save tries again.
     if (rowsOk && exOk) modified_ = false;

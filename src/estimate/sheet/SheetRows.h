@@ -28,6 +28,12 @@ inline std::string SheetSaveError(KoujiFileKind kind, const std::string& fileNam
                      err ? SystemErrorText(err) : std::string());
 }
 
+// That message, shown as a failed write is.
+inline void ShowSheetSaveError(KoujiFileKind kind, const std::string& fileName, int folderKind)
+{
+    ShowMessage(SheetSaveError(kind, fileName, folderKind), kProductCaption, MsgIcon::Error);
+}
+
 template <class Rec, int N>
 class CSheetRows {
 public:

@@ -76,7 +76,7 @@ bool CTantaiHiroiTable::Save()
 {
     if (!modified_ || itemKey_ == 0) return true;
     if (!SaveItemRows(KoujiFileKind::TZH, &CKoujiFile::WriteTantaiZairyouRec, fileName_, folderKind_, itemKey_)) {
-        ShowMessage(SheetSaveError(KoujiFileKind::TZH, fileName_, folderKind_));
+        ShowSheetSaveError(KoujiFileKind::TZH, fileName_, folderKind_);
         return false;
     }
     modified_ = false;

@@ -856,9 +856,8 @@ void CSekisanNyuuryokuView::OnEndWork()
         emit closeRequested();
         return;
     }
-    // A save that did not reach the files has said so and kept what is on screen for the next
-    // one: leaving would drop it, after the close's own save had failed and said so again.
-    if (!SaveAll()) return;
+    // The work area's close saves the job and its cover once, and over a failed save asks as every
+    // other road out does; いいえ keeps the work area with what is on screen.
     koumoku_->RestoreHeight();
     emit workAreaRequested(kWorkAreaSekisanKanri, doc_.handOver.returnFlag, doc_.handOver);
 }

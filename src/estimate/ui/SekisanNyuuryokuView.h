@@ -94,6 +94,8 @@ private:
     void MakeNavi(int method);
     void CreateChildren();
     void LayoutChildren();
+    // 積算入力の終了: asks for the return to the ledger; the work area's close saves (and asks over
+    // a failed save) before the ledger opens.
     void OnEndWork();
     void OnHasuu();
     void OnCsv();

@@ -156,6 +156,7 @@ SaveResult CShousaiRows::Save()
     // One failed save, one message: what the database said is its cause.
     CaughtStepMessages steps;
     CZairyouDb db;
+    db.NameMasterFirst();
     if (!OpenDb(db)) {
         steps.Release();
         ShowFailure(WithCause(kSaveFailedText, steps.Caught()));

@@ -170,7 +170,9 @@ int CZairyouDb::OpenFile(int tableKind, int kubun, bool readOnly)
         if (readOnly) return 0;
         Create(path);
     }
-    open_ = Guarded(nullptr, Failure::AroundEngine("", "\n材料マスターをオープンできません。"), [&] {
+    const Failure failure = masterFirst_ ? Failure::AroundEngine("材料マスターをオープンできません。\n", "")
+                                         : Failure::AroundEngine("", "\n材料マスターをオープンできません。");
+    open_ = Guarded(nullptr, failure, [&] {
         db_.Open(path, DaoOpenMode::Shared, readOnly);
         if (!readOnly) AddListPriceField();
         major_.Open(db_, kMajorTable);

@@ -111,6 +111,10 @@ public:
     // The open connection, for callers that group many writes into one transaction.
     DaoDatabase& Database() { return db_; }
 
+    // For a save: an open that fails names the master before the engine's text, so that the
+    // save's message reads as every master's does (what could not be done, then why).
+    void NameMasterFirst() { masterFirst_ = true; }
+
 private:
     static bool Create(const std::filesystem::path& path);
     int OpenFile(int tableKind, int kubun, bool readOnly);
@@ -132,6 +136,7 @@ private:
     int tableKind_ = 0;
     int kubun_ = 0;
     int open_ = 0;
+    bool masterFirst_ = false;
     DaoDatabase db_;
     DaoRecordset major_;
     DaoRecordset middle_;

@@ -441,6 +441,9 @@ void CTanpyouKanriView::OnPrintRequest(InsatsuShijiRec* request)
 void CTanpyouKanriView::OnPreviewRequest(InsatsuShijiRec* request)
 {
     if (mode_ != 4 || !request) return;
+    // The print window reads its cover again when the preview ends: what was typed is written
+    // first, and a cover that could not be written keeps the print window with it (it said so).
+    if (!insatsu_->SaveCover()) return;
     print_->SetRequest(request);
     print_->ReadGentenHosei();
     FillPrintJob();

@@ -227,6 +227,7 @@ TEST_F(BugakeHiroiTableTest, FailedSaveKeepsTheEditsMarkedAndSaysSo)
     // The file by its own name, with the cause.
     EXPECT_EQ(messages.Messages()[0].text, JobPath(KoujiFileKind::BZH).filename().string() +
                                                " の書き込みでエラーしました。\nファイルのあるべき場所にフォルダーがあります。");
+    EXPECT_EQ(messages.Messages()[0].icon, MsgIcon::Error);
 
     std::filesystem::remove(JobPath(KoujiFileKind::BZH));
     EXPECT_TRUE(table.Save());

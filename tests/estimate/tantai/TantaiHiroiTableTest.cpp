@@ -251,6 +251,7 @@ TEST_F(TantaiHiroiTableTest, AFailedSaveSaysSoAndStaysModified)
     EXPECT_TRUE(table.Modified());
     ASSERT_FALSE(messages.Messages().empty());
     EXPECT_NE(messages.Messages().back().text.find("の書き込みでエラーしました。"), std::string::npos);
+    EXPECT_EQ(messages.Messages().back().icon, MsgIcon::Error);
     EXPECT_TRUE(table.IsUsed(1));
 }
 

@@ -8,7 +8,6 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QRadioButton>
-#include <QSignalSpy>
 #include <QTableView>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -123,7 +122,7 @@ protected:
     }
     // A material of 60 yen (cost 9 yen).
     static void SeedMaterial() { SeedMaterials({{"ＩＶ", 60, 9}}); }
-    ClosingView<CSekisanNyuuryokuView> OpenView(std::int64_t key) { return OpenRealSekisanView(key, messages); }
+    ClosingView<CSekisanNyuuryokuView> OpenView(std::int64_t key) { return OpenRealSekisanView(key, messages, &ended); }
     static CKoujiKoumokuPane* OpenItem(CSekisanNyuuryokuView& view, std::int32_t key)
     {
         SekisanNotify n = MakeNotify(kKouseiPane, kNotifyOpenItem);
@@ -199,6 +198,9 @@ protected:
         const QString path = QCoreApplication::applicationDirPath() + "/grab_" + name + ".png";
         EXPECT_TRUE(w.grab().save(path));
     }
+    // The ends of the estimate input that went through the work area's close (its save, or the
+    // user's はい over a failed one): the work area would be gone.
+    int ended = 0;
 };
 
 TEST_F(KoumokuSheetsPathTest, TakeOffAndExpenseRowsReachTheCompositionAndTheSummaryAndSurviveASave)
@@ -760,17 +762,23 @@ TEST_F(KoumokuSheetsPathTest, AnItemThatCouldNotBeSavedStaysOpenWithItsEdits)
          }},
         {"end", [&] { view->OnCommand(kCmdEndWork); }},
     };
-    QSignalSpy left(view.get(), &WorkAreaView::workAreaRequested);
+    // The end's close asks over the failed save: いいえ stays.
+    messages.SetFallbackAnswer(IDNO);
     for (const auto& [name, leave] : tries) {
         SCOPED_TRACE(name);
+        const bool asks = std::string(name) == "end";
         messages.Clear();
         leave();
         QTest::qWait(100);  // a recompute reloads the open item a moment later
-        ASSERT_EQ(messages.Messages().size(), 1u);
+        ASSERT_EQ(messages.Messages().size(), asks ? 2u : 1u);
         EXPECT_EQ(messages.Messages()[0].text.rfind("積算結果ファイルに書き込めません。\n", 0), 0u) << messages.Messages()[0].text;  // with its cause
+        if (asks) {
+            EXPECT_EQ(messages.Messages()[1].text.rfind("保存できなかったデータがあります。\n", 0), 0u);
+            EXPECT_EQ(messages.Messages()[1].defaultButton, IDNO);
+        }
         EXPECT_EQ(view->Mode(), 2);
         EXPECT_FALSE(std::filesystem::exists(csvFolder / "JOB0000000001.CSV"));
-        EXPECT_TRUE(left.isEmpty());
+        EXPECT_EQ(ended, 0);
         EXPECT_EQ(pane->OpenItemKey(), 101);
         EXPECT_EQ(Val(hiroi.Table().Row(1).kind), kHiroiZairyou);
         EXPECT_EQ(Val(hiroi.Table().Row(1).suuryou[1]), 100 * Y);
@@ -825,7 +833,7 @@ TEST_F(KoumokuSheetsPathTest, AnItemThatCouldNotBeSavedStaysOpenWithItsEdits)
     EXPECT_EQ(totalRowsNamed("材料計２"), 0);
     messages.Clear();
     view->OnCommand(kCmdEndWork);
-    EXPECT_EQ(left.size(), 1);
+    EXPECT_EQ(ended, 1);
     EXPECT_TRUE(messages.Messages().empty());
 }
 
@@ -1012,8 +1020,10 @@ TEST_F(KoumokuSheetsPathTest, AnItemSaveStoppedByARefusedWriteKeepsItsRowsAndThe
                     const int rows = savedBefore ? 2 : 1;
                     ASSERT_EQ(Val(KouseiRow(*view, 1).bugakeMitsumori), total);
                     ASSERT_EQ(SummaryAmount(*view, 101), total);
-                    QSignalSpy ended(view.get(), &WorkAreaView::workAreaRequested);
-                    const auto left = [&] { return end ? !ended.isEmpty() : view->Mode() != 2; };
+                    ended = 0;
+                    // The end's close asks over a failed save: いいえ stays.
+                    messages.SetFallbackAnswer(IDNO);
+                    const auto left = [&] { return end ? ended != 0 : view->Mode() != 2; };
                     const auto before = JobFiles(file);
                     int refused = 0;
                     for (int nth = 1; nth < 400 && !left(); ++nth) {
@@ -1025,7 +1035,7 @@ TEST_F(KoumokuSheetsPathTest, AnItemSaveStoppedByARefusedWriteKeepsItsRowsAndThe
                         if (left()) break;  // past the save's last write: it went through
                         ++refused;
                         SCOPED_TRACE(nth);
-                        ASSERT_EQ(messages.Messages().size(), 1u);
+                        ASSERT_EQ(messages.Messages().size(), end ? 2u : 1u);
                         ASSERT_EQ(view->Mode(), 2);
                         ASSERT_EQ(pane->OpenItemKey(), 101);
                         for (int r = 1; r <= rows; ++r) {
@@ -1041,7 +1051,7 @@ TEST_F(KoumokuSheetsPathTest, AnItemSaveStoppedByARefusedWriteKeepsItsRowsAndThe
                     ASSERT_TRUE(left());
                     messages.Clear();
                     if (!end) view->OnCommand(kCmdEndWork);
-                    EXPECT_EQ(ended.size(), 1);
+                    EXPECT_EQ(ended, 1);
                     EXPECT_TRUE(messages.Messages().empty());
                     shownHeader = view->Job().Header();
                 }
@@ -1076,24 +1086,26 @@ TEST_F(KoumokuSheetsPathTest, TheEndAfterARefusedSummarySaveStaysWithItsRows)
         // A new job's summary lists its items by its own 積算.
         view->Soukatu()->HandleCommand(CSoukatuSekisanSheet::kSekisan);
         ASSERT_EQ(SummaryAmount(*view, 101), 0);
-        QSignalSpy left(view.get(), &WorkAreaView::workAreaRequested);
+        // The end's close tells why and asks: いいえ stays.
+        messages.SetFallbackAnswer(IDNO);
         const auto before = JobFiles();
         int refused = 0;
-        for (int nth = 1; nth < 200 && left.isEmpty(); ++nth) {
+        for (int nth = 1; nth < 200 && ended == 0; ++nth) {
             messages.Clear();
             InjectFileFault(FileOp::Write, nth, ENOSPC);
             view->OnCommand(kCmdEndWork);
             ClearFileFaults();
-            if (!left.isEmpty()) break;
+            if (ended != 0) break;
             ++refused;
             SCOPED_TRACE(nth);
-            ASSERT_EQ(messages.Messages().size(), 1u);
+            ASSERT_EQ(messages.Messages().size(), 2u);
+            EXPECT_EQ(messages.Messages()[1].defaultButton, IDNO);
             EXPECT_EQ(view->Mode(), 3);
             EXPECT_EQ(SummaryAmount(*view, 101), 0);
             ASSERT_EQ(Changed(JobFiles(), before), std::vector<std::string>{});
         }
         EXPECT_GT(refused, 2);
-        EXPECT_EQ(left.size(), 1);
+        EXPECT_EQ(ended, 1);
     }
     auto view = OpenView(job);
     EXPECT_EQ(SummaryAmount(*view, 101), 0);

@@ -405,17 +405,24 @@ TEST_F(RenketuImportTest, ACompositionThatCannotBeWrittenStopsTheCommandsThatSav
         {"link export", [&] { ClickPaneButton(pane->Button(CKoujiKouseiPane::kRenketuOut)); },
          [&] { return runs == std::vector<bool>{false}; }},
         {"print", [&] { view->OnCommand(kCmdPrint); }, [&] { return view->Mode() == 4; }},
-        {"end", [&] { view->OnCommand(kCmdEndWork); }, [&] { return left.size() == 1; }},
+        // The end asks for the work area's close; over the failed save the close asks, いいえ stays.
+        {"end", [&] { view->OnCommand(kCmdEndWork); }, [&] { return left.size() == 2; }},
     };
+    messages.SetFallbackAnswer(IDNO);
     for (const auto& c : commands) {
         SCOPED_TRACE(c.name);
+        const bool asks = std::string(c.name) == "end";
         messages.Clear();
         c.run();
-        ASSERT_EQ(messages.Messages().size(), 1u);
+        ASSERT_EQ(messages.Messages().size(), asks ? 2u : 1u);
         EXPECT_EQ(messages.Messages()[0].text, "工事構成のファイルに書き込めません。\nアクセスが許可されていません。");
+        if (asks) {
+            EXPECT_EQ(messages.Messages()[1].defaultButton, IDNO);
+        }
         EXPECT_TRUE(runs.empty());
         EXPECT_EQ(view->Mode(), 1);
-        EXPECT_TRUE(left.isEmpty());
+        EXPECT_FALSE(view->ClosedWithoutSaving());
+        EXPECT_EQ(left.size(), asks ? 1 : 0);
         EXPECT_EQ(typed(), "照明設備");
     }
 

@@ -82,6 +82,7 @@ protected:
         f.insatsu = [](QWidget* parent, const SekisanShared& shared) { return MakeSekisanInsatsuWnd(parent, shared); };
         f.preview = [](QWidget* parent, const SekisanShared& shared) { return MakeSekisanPreviewWnd(parent, shared); };
         auto view = MakeClosingView<CSekisanNyuuryokuView>(doc, nullptr, f, nullptr);
+        RunCloseStepOnRequest(view.get());
         view->resize(1280, 860);
         view->show();
         view->OnInitialUpdate();

@@ -49,6 +49,7 @@ protected:
         doc.ledgerKey = key;
         doc.handOver = {side, 0, 1};
         auto view = MakeClosingView<CSekisanNyuuryokuView>(doc, nullptr, StandInChildFactory(), nullptr);
+        RunCloseStepOnRequest(view.get());
         view->resize(1200, 600);
         return view;
     }
@@ -516,24 +517,28 @@ TEST_F(SekisanViewTest, ARefusedLedgerRowPutsTheSaveBackAndTheViewStays)
     QSignalSpy left(view.get(), &WorkAreaView::workAreaRequested);
     view->Job().RecordPrintedQuotation(1230000, 450000, PackedDate{2026, 12, 1});
     refuse(true);
+    // The end asks for the work area's close, which says why and asks; いいえ stays.
+    messages.SetFallbackAnswer(IDNO);
     view->OnCommand(kCmdEndWork);
-    EXPECT_EQ(left.count(), 0);
+    EXPECT_FALSE(view->ClosedWithoutSaving());
     EXPECT_EQ(*ReadWholeFile(kjh), header);
     const SekisanDaityouRec back = LedgerRow(key);
     EXPECT_EQ(std::memcmp(&back, &row, sizeof row), 0);
     EXPECT_TRUE(view->Job().MitsumoriAmountsChanged());
     EXPECT_TRUE(view->Job().HeaderChanged());
-    ASSERT_EQ(messages.Messages().size(), 1u);
+    ASSERT_EQ(messages.Messages().size(), 2u);
     EXPECT_EQ(messages.Messages()[0].text.rfind("積算台帳テーブルの登録/更新ができません！", 0), 0u);
+    EXPECT_EQ(messages.Messages()[1].text.rfind("保存できなかったデータがあります。\n", 0), 0u);
+    EXPECT_EQ(messages.Messages()[1].defaultButton, IDNO);
 
     refuse(false);
     view->OnCommand(kCmdEndWork);
-    EXPECT_EQ(left.count(), 1);
+    EXPECT_EQ(left.count(), 2);
     EXPECT_NE(*ReadWholeFile(kjh), header);
     const SekisanDaityouRec written = LedgerRow(key);
     EXPECT_EQ(Val(written.teishutsuKingaku), 1230000);
     EXPECT_TRUE(written.mitsumoriInsatsu == (PackedDate{2026, 12, 1}));
-    EXPECT_EQ(messages.Messages().size(), 1u);
+    EXPECT_EQ(messages.Messages().size(), 2u);
 }
 
 TEST_F(SekisanViewTest, TotalLineNamesTakeOverAndRecomputeOnlyWhenChanged)

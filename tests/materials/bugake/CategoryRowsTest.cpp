@@ -354,6 +354,10 @@ TEST_F(CategoryRowsTest, FailedSaveKeepsTheModifiedFlag)
     EXPECT_EQ(t.Save(), SaveResult::NotOpened);
     EXPECT_TRUE(t.IsModified());
     EXPECT_TRUE(Said(kSaveFailedText));
+    // What could not be opened before the engine's cause, as in every master's save message.
+    ASSERT_EQ(messages.Messages().size(), 1u);
+    EXPECT_EQ(messages.Messages()[0].text.rfind(std::string(kSaveFailedText) + "\n材料マスターをオープンできません。\n", 0), 0u)
+        << messages.Messages()[0].text;
 }
 
 TEST_F(CategoryRowsTest, CopyAreaReadsEachEntryFromItsOwnTable)

@@ -247,6 +247,10 @@ TEST_F(ShousaiRowsTest, ADatabaseThatDoesNotOpenKeepsEverything)
     EXPECT_TRUE(t.IsChanged());
     EXPECT_EQ(t.Removed().size(), 1u);
     EXPECT_TRUE(Said(kSaveFailedText));
+    // One box: the save, what could not be opened, then the engine's cause, as every master's.
+    ASSERT_EQ(messages.Messages().size(), 1u);
+    EXPECT_EQ(messages.Messages()[0].text.rfind(std::string(kSaveFailedText) + "\n材料マスターをオープンできません。\n", 0), 0u)
+        << messages.Messages()[0].text;
 }
 
 TEST_F(ShousaiRowsTest, InsertMovesRowsDownToTheLastEmptyRow)

@@ -10,6 +10,7 @@
 #include <QInputMethodEvent>
 #include <QLineEdit>
 #include <QTest>
+#include <cerrno>
 #include <filesystem>
 #include <gtest/gtest.h>
 
@@ -26,6 +27,7 @@
 #include "oneoff/ui/TanpyouStandIns.h"
 #include "platform/Clock.h"
 #include "platform/Cp932.h"
+#include "platform/FileFaults.h"
 #include "printing/ui/InsatsuPreviewWnd.h"
 #include "printing/ui/InsatsuPrinter.h"
 #include "settings/JishaJouhou.h"
@@ -312,3 +314,39 @@ TEST_F(TanpyouInsatsuWndTest, TheEnvelopePreviewShowsItsPageAgainAfterPrintingFr
 }
 
 }  // namespace
+
+// The cover switched before a preview is the cover after it: it is written as the preview opens,
+// where a refused write is told and keeps the print window, not silently as the window hides.
+TEST_F(TanpyouInsatsuWndTest, TheCoverSwitchedBeforeThePreviewIsKeptAfterIt)
+{
+    auto view = MakeView(0);
+    view->OnCommand(32898);
+    CTanpyouInsatsuWnd& w = Wnd(*view);
+    const std::string before = SjisFieldText(w.Model().Kagami().honorific);
+    ClickCell(w, 7);  // the honorific, switched by a click
+    const std::string honorific = SjisFieldText(w.Model().Kagami().honorific);
+    ASSERT_NE(honorific, before);
+    ClickFormat(w, 1);
+    const auto endPreview = [&] {
+        TanpyouNotify n;
+        n.code = kTanpyouNotifyPreviewEnd;
+        view->OnNotify(n);
+    };
+
+    messages.Clear();
+    RefuseFileOp(FileOp::Write, ENOSPC);
+    Click(w, kIdPreview);
+    ClearFileFaults();
+    EXPECT_EQ(view->Mode(), 4);
+    ASSERT_EQ(messages.Messages().size(), 1u);
+    EXPECT_EQ(messages.Messages()[0].text, "鑑の内容を保存できませんでした。\nディスクの空き容量が足りません。");
+    EXPECT_EQ(SjisFieldText(w.Model().Kagami().honorific), honorific);
+
+    messages.Clear();
+    Click(w, kIdPreview);
+    ASSERT_EQ(view->Mode(), 5);
+    endPreview();
+    ASSERT_EQ(view->Mode(), 4);
+    EXPECT_EQ(SjisFieldText(w.Model().Kagami().honorific), honorific);
+    EXPECT_TRUE(messages.Messages().empty());
+}

@@ -50,6 +50,8 @@
 #include "platform/Cp932.h"
 #include "platform/FileFaults.h"
 #include "platform/FileIo.h"
+#include "common/ui/InplaceEdit.h"
+#include "estimate/print/ui/InsatsuWnd.h"
 #include "printing/ui/InsatsuPrinter.h"
 #include "common/ui/CsvShuturyokuDlg.h"
 #include "support/CadMappingFixture.h"
@@ -201,15 +203,15 @@ protected:
         if (key) *key = r.key;
         if (std::string(name) == kDoc) row = r;
     }
-    void Open(int width = 1100)
+    void Open(int width = 1100, bool realPrintWindow = false)
     {
         WorkAreaDoc doc;
         doc.kind = kWorkAreaTanpyouKanri;
         TanpyouChildFactory f = TanpyouDefaultFactory();
         f.kanri = [](QWidget* parent) { return new StandInTanpyouKanriPane(parent); };
-        // The real print window stamps today into the header's print date when shown; these
-        // tests follow the sheet's own print results.
-        f.insatsu = TanpyouStandInFactory().insatsu;
+        // The real print window stamps today into the header's print date when shown; most of
+        // these tests follow the sheet's own print results.
+        if (!realPrintWindow) f.insatsu = TanpyouStandInFactory().insatsu;
         view = MakeClosingView<CTanpyouKanriView>(doc, nullptr, f);
         view->resize(width, 700);
         view->show();
@@ -1277,4 +1279,46 @@ TEST_F(TanpyouNyuuryokuTest, TheWorkAreasCloseOverAFailedSaveAsksAndNoKeepsTheSh
     EXPECT_TRUE(view->PrepareClose());
     EXPECT_TRUE(messages.Messages().empty());
     EXPECT_FALSE(Sheet().RowsChanged());
+}
+
+// Closed in print mode with a new subject over a disk that refuses every write: the cover and
+// the document both fail, and the close tells one box, the first failure with its cause, then
+// asks; once the disk takes writes the next close stores both.
+TEST_F(TanpyouNyuuryokuTest, AClosedPrintModeOverARefusedWriteTellsOneBoxWithItsCause)
+{
+    Seed({Material("VVF", 77, 2 * Y, 1000 * Y)});
+    Open(1100, true);
+    view->OnCommand(W::kCmdPrint);
+    ASSERT_EQ(view->Mode(), 4);
+    auto* print = dynamic_cast<CInsatsuWnd*>(view->Insatsu());
+    ASSERT_NE(print, nullptr);
+    QTest::mouseClick(print, Qt::LeftButton, {}, print->KagamiCellRect(9).center());
+    ASSERT_NE(print->Edit(), nullptr);
+    ASSERT_EQ(print->Edit()->objectName(), QStringLiteral("2344"));
+    print->Edit()->selectAll();
+    QTest::keyClicks(print->Edit(), QStringLiteral("Kouji2"));
+    QTest::keyClick(print->Edit(), Qt::Key_Return);
+
+    RefuseFileOp(FileOp::Write, ENOSPC);
+    messages.Clear();
+    messages.SetFallbackAnswer(IDNO);
+    EXPECT_FALSE(view->PrepareClose());
+    ClearFileFaults();
+    ASSERT_EQ(messages.Messages().size(), 2u);
+    EXPECT_EQ(messages.Messages()[0].text, "鑑の内容を保存できませんでした。\nディスクの空き容量が足りません。");
+    EXPECT_EQ(messages.Messages()[0].icon, MsgIcon::Error);
+    EXPECT_EQ(messages.Messages()[1].text, "保存できなかったデータがあります。\n単発帳票管理を終了しますか？");
+    EXPECT_EQ(messages.Messages()[1].defaultButton, IDNO);
+    EXPECT_EQ(view->Mode(), 4);
+    std::filesystem::path kgm;
+    ASSERT_TRUE(CTanpyouFile::MakePath(kgm, kTanpyouKagamiFile, kDoc, 0));
+    EXPECT_FALSE(std::filesystem::exists(kgm));
+
+    messages.Clear();
+    EXPECT_TRUE(view->PrepareClose());
+    EXPECT_TRUE(messages.Messages().empty());
+    EXPECT_TRUE(std::filesystem::exists(kgm));
+    TanpyouJouhouRec stored;
+    ASSERT_EQ(CTanpyouFile::ReadJouhou(&stored, kDoc, 0, 0), 1);
+    EXPECT_EQ(SjisFieldText(stored.kenmei), "Kouji2");
 }

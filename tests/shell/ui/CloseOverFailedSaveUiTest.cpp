@@ -353,12 +353,10 @@ TEST_F(CloseOverFailedSaveUiTest, NoKeepsTheWorkAreaWithItsEditAndTheNextCloseSt
             messages.SetFallbackAnswer(IDNO);
             Leave(area, road);
 
-            // Told, then asked with いいえ as the default; いいえ stays with the edit. 積算入力の終了
-            // stays without asking: its own road never left over a failed save. A window's own
-            // OK stays open with the edit after saying why.
+            // Told, then asked with いいえ as the default; いいえ stays with the edit. A window's
+            // own OK stays open with the edit after saying why.
             const auto& shown = messages.Messages();
-            const bool asks = !(road == Road::OwnClosing && area.closing == EstimateIds::kCmdEndWork) &&
-                              road != Road::PaneOk;
+            const bool asks = road != Road::PaneOk;
             if (!asks) {
                 EXPECT_EQ(shown.size(), 1u) << ::testing::PrintToString(Texts());
                 EXPECT_EQ(app->OpenKind(), area.kind);

@@ -215,7 +215,7 @@ bool CFukugouSekisanSheet::Save()
     std::string error;
     const bool wasChanged = table_.Changed();
     const bool ok = table_.Save(last, error);
-    if (!ok) ShowMessage(error);
+    if (!ok) ShowMessage(error, kProductCaption, MsgIcon::Error);
     if (wasChanged && !table_.Changed()) Notify(EstimateIds::kNotifyFukugouLastRow, last);
     return ok;
 }
