@@ -379,8 +379,9 @@ TEST_F(TokuisakiKanriViewTest, ACompositionEndsInItsOwnCellWhenTheUserClicksAnot
     EXPECT_EQ(SjisFieldText(rec.department), Sjis("かいかん"));
     EXPECT_EQ(SjisFieldText(rec.address2), Sjis("かいかん"));
     EXPECT_EQ(SjisFieldText(rec.postalCode), "");
-    EXPECT_EQ(rec.paymentDay, 10);
-    EXPECT_EQ(rec.closingDay, 5);
+    // Copied out of the packed record: the assertions bind their operands to references.
+    EXPECT_EQ(static_cast<int>(rec.paymentDay), 10);
+    EXPECT_EQ(static_cast<int>(rec.closingDay), 5);
 }
 
 // The list's 郵便番号, 電話 and FAX cells take no input method, and full-width digits that still
