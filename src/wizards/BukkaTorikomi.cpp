@@ -568,7 +568,9 @@ int CTorikomiBukka::ImportFile(const fs::path& path, CBukkaTaiouDb& names)
                 }
                 if (onAdvance) onAdvance(reader.LastSize());
             }
-            if (result != kTold) transaction.Commit();  // the lines before a refused one stay imported
+            // A malformed line ends the file with the lines before it imported; a refused write
+            // takes the whole file back (the transaction rolls back uncommitted).
+            if (result != kTold) transaction.Commit();
         } catch (const DaoException& e) {
             refused = e.Description();
             result = kTold;
