@@ -11,6 +11,7 @@
 #include "ledger/SekisanDaityouDb.h"
 #include "platform/Cp932.h"
 #include "platform/FileIo.h"
+#include "platform/FileUnit.h"
 #include "support/DaoInternals.h"
 #include "support/KillLoop.h"
 #include "support/LedgerAgreement.h"
@@ -443,7 +444,25 @@ TEST_F(DrawerDeletionTest, CutShortAnywhereItIsWholeOrUndoneAfterTheStart)
         }
     }
     EXPECT_GT(putBack, 0);
-    EXPECT_GT(finished, 0);
+    EXPECT_EQ(finished, 0);  // no file step lies between the ledger's commit and the unit's
+}
+
+// The ledger has deleted the drawer but the unit cannot end (where its commit marks its clearing-
+// up lies a folder): the deletion stands, and the next start finishes it and says so.
+TEST_F(DrawerDeletionTest, ADeletionTheLedgerKeptIsFinishedByTheStart)
+{
+    const DrawerWithJobs d = Populate();
+    std::filesystem::create_directories(FileUnit::LeftoverMark(DrawerUnitRecord(d.drawer)));
+    EXPECT_TRUE(DeleteDrawerData(d.drawer));
+    EXPECT_TRUE(std::filesystem::exists(DrawerUnitRecord(d.drawer)));
+    const std::vector<std::string> told = RecoverKoujiUnits();
+    ASSERT_EQ(told.size(), 1u);
+    EXPECT_EQ(told[0], "引き出し「工事中」の削除を最後まで行いました。");
+    EXPECT_EQ(Whole(d.drawer), 0);
+    EXPECT_FALSE(std::filesystem::exists(DrawerUnitRecord(d.drawer)));
+    EXPECT_FALSE(std::filesystem::exists(FileUnit::LeftoverMark(DrawerUnitRecord(d.drawer))));
+    ExpectLedgerAndFilesAgree();
+    EXPECT_EQ(CountDrawerJobs(d.other), 1);
 }
 
 // A ledger that refuses the rows' deletion leaves the drawer, its rows and every file as they
