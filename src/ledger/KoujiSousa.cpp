@@ -397,11 +397,10 @@ TransferResult TakeOutOfTransferArea(TransferArea& area, std::int64_t drawerKey)
     return result;
 }
 
-std::string TransferResultText(const TransferResult& r, std::size_t inArea)
+std::string TransferResultText(const TransferResult& r)
 {
-    if (r.failed)
-        return "積算を移し替えできませんでした。\n" + std::to_string(inArea) + "件とも元の引き出しに残っています。";
-    if (r.gone.empty()) return {};
+    // A failed write has said why and that every change was taken back: no job moved.
+    if (r.failed || r.gone.empty()) return {};
     std::string text = std::to_string(r.moved) + "件の積算を移し替えました。\n次の積算は台帳に見つからないため、移し替えていません。";
     for (const std::string& name : r.gone) text += "\n" + Cp932ToUtf8(name);
     return text;

@@ -108,9 +108,10 @@ struct TransferResult {
 // Moves the area's jobs into the drawer as one write (all, or on a failure none) and empties the
 // area once they moved.
 TransferResult TakeOutOfTransferArea(TransferArea& area, std::int64_t drawerKey);
-// What the list says after a take-out of `inArea` jobs: nothing when all moved, else what moved
-// and what did not.
-std::string TransferResultText(const TransferResult& result, std::size_t inArea);
+// What the list says after a take-out when some jobs did not move because the ledger no longer
+// has them: how many moved and which did not. Nothing when all moved, or none (a failed write has
+// said so: every change taken back).
+std::string TransferResultText(const TransferResult& result);
 
 // The memo of a job: DATA/<file name>.DOC, created once as text with the two job-name lines.
 // Nothing when the row cannot be read or its file name is not a job file name.

@@ -13,6 +13,7 @@
 #include "platform/Cp932.h"
 #include "platform/FileFaults.h"
 #include "platform/FileIo.h"
+#include "platform/dao/DaoDatabase.h"
 #include "support/DaoInternals.h"
 #include "support/KillLoop.h"
 #include "support/LedgerAgreement.h"
@@ -309,4 +310,47 @@ TEST_F(KoujiSousaTest, ACopyThatFailsLeavesNoRowAndNoFile)
     EXPECT_EQ(FolderSnapshot(Folders::Mitsumori()), headerless);
     ASSERT_EQ(messages.Messages().size(), 1u);
     EXPECT_EQ(messages.Messages()[0].text, "工事情報のコピーに失敗しました!");
+}
+
+// A move the ledger refuses moves no job and keeps the area, and says so; a job deleted since it
+// was put in is named as not moved, and the others move.
+TEST_F(KoujiSousaTest, AMoveSaysWhatMovedAndWhatDidNot)
+{
+    const std::int64_t from = Drawer(), to = Drawer();
+    CKanriBangouFile numbers;
+    const SekisanDaityouRec j1 = MakeJob(0, from, numbers), j2 = MakeJob(0, from, numbers);
+    TransferArea area;
+    for (const SekisanDaityouRec& j : {j1, j2}) {
+        IchiranEntry e;
+        e.key = j.key;
+        std::memcpy(e.kenmei, j.kenmei1, sizeof e.kenmei);
+        area.Put(from, e);
+    }
+    const auto refuse = [](bool on) {
+        DaoDatabase raw;
+        raw.Open(Folders::Data() / CSekisanDaityouDb::kFileName, DaoOpenMode::Shared, false);
+        DaoDatabaseInternals::Exec(raw, on ? "CREATE TRIGGER refuse BEFORE UPDATE ON \"積算台帳\" BEGIN SELECT RAISE(ABORT, 'refused'); END"
+                                           : "DROP TRIGGER refuse");
+    };
+    refuse(true);
+    messages.Clear();
+    TransferResult r = TakeOutOfTransferArea(area, to);
+    refuse(false);
+    EXPECT_TRUE(r.failed);
+    EXPECT_EQ(r.moved, 0);
+    EXPECT_EQ(area.entries.size(), 2u);
+    EXPECT_EQ(Val(Row(j1.key)->hikidashiKey), from);
+    EXPECT_EQ(Val(Row(j2.key)->hikidashiKey), from);
+    ASSERT_FALSE(messages.Messages().empty());  // the ledger's cause, and that all was taken back
+    EXPECT_NE(messages.Messages().back().text.find("まとめて行った変更をすべて取り消しました"), std::string::npos);
+    EXPECT_EQ(TransferResultText(r), "");
+
+    EXPECT_EQ(DeleteJobSide(j2.key, 0), 1);
+    r = TakeOutOfTransferArea(area, to);
+    EXPECT_FALSE(r.failed);
+    EXPECT_EQ(r.moved, 1);
+    EXPECT_TRUE(area.entries.empty());
+    EXPECT_EQ(Val(Row(j1.key)->hikidashiKey), to);
+    EXPECT_EQ(TransferResultText(r),
+              "1件の積算を移し替えました。\n次の積算は台帳に見つからないため、移し替えていません。\n庁舎改修");
 }

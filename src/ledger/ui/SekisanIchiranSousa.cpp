@@ -151,10 +151,9 @@ bool CSekisanIchiranWnd::OnJobCommand(int id)
     case kCmdPopupCancel: contextIndex_ = -1; return true;
     case kCmdDasu:
         if (transfer_.CanTakeOut(drawer_.key)) {
-            const std::size_t inArea = transfer_.entries.size();
             const TransferResult moved = TakeOutOfTransferArea(transfer_, drawer_.key);
             Reload();
-            if (const std::string text = TransferResultText(moved, inArea); !text.empty()) ShowMessage(text);
+            if (const std::string text = TransferResultText(moved); !text.empty()) ShowMessage(text);
         }
         return true;
     case kCmdCancelTransfer:

@@ -597,3 +597,19 @@ TEST_F(SekisanIchiranWndTest, ACardWithoutItsHeaderIsDeletedAfterAQuestion)
         EXPECT_EQ(AllLedgerRows().size(), answer == IDNO ? 1u : 0u);
     }
 }
+
+// A ledger that cannot be opened says so with its cause, and the job is not called unreadable.
+TEST_F(SekisanIchiranWndTest, AJobIsCalledUnreadableOnlyWhenItIs)
+{
+    ScriptedDialogs dialogs;
+    auto wnd = OpenWithNewJob(dialogs);
+    wnd->Select(0);
+    messages.Clear();
+    {
+        DaoDatabase::EngineFailureForTesting engine;
+        wnd->OnCommand(kCmdHenkou);
+    }
+    ASSERT_EQ(messages.Messages().size(), 1u);
+    EXPECT_EQ(messages.Messages()[0].text.rfind("積算管理データベースをオープンできません。\n", 0), 0u);
+    EXPECT_GT(messages.Messages()[0].text.size(), std::string("積算管理データベースをオープンできません。\n").size());
+}
