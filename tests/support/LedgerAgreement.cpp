@@ -11,6 +11,15 @@
 #include "ledger/SekisanDaityouDb.h"
 #include "platform/Cp932.h"
 
+SekisanDaityouRec LedgerRowOf(std::int64_t key)
+{
+    CSekisanDaityouDb db;
+    EXPECT_TRUE(db.Open(0));
+    SekisanDaityouRec r;
+    EXPECT_TRUE(db.ReadDaityou(r, key));
+    return r;
+}
+
 std::vector<SekisanDaityouRec> AllLedgerRows()
 {
     std::vector<SekisanDaityouRec> rows;

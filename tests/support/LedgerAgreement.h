@@ -6,6 +6,11 @@
 
 #include "common/SekisanDaityouRec.h"
 
+#include <cstdint>
+
+// The ledger row of `key` (a test failure when it cannot be read).
+SekisanDaityouRec LedgerRowOf(std::int64_t key);
+
 // Every ledger row, by year (none when the ledger cannot be opened).
 std::vector<SekisanDaityouRec> AllLedgerRows();
 

@@ -495,15 +495,6 @@ void RefuseRowWrites(bool on)
                                            : std::string("DROP TRIGGER \"refuse_") + op + "\"");
 }
 
-SekisanDaityouRec LedgerRow(std::int64_t key)
-{
-    CSekisanDaityouDb db;
-    EXPECT_TRUE(db.Open(0));
-    SekisanDaityouRec r;
-    EXPECT_TRUE(db.ReadDaityou(r, key));
-    return r;
-}
-
 std::string HeaderName(const SekisanDaityouRec& row)
 {
     KoujiJouhouRec h{};
@@ -543,16 +534,16 @@ TEST_F(SekisanIchiranWndTest, AChangeThatCannotBeWrittenKeepsTheDialogWithTheTyp
         stayed = d.isVisible() && d.result() != QDialog::Accepted;
         EXPECT_EQ(name->toPlainText(), QStringLiteral("駅前ビル改修"));
         EXPECT_FALSE(messages.Messages().empty());  // said why
-        EXPECT_EQ(Cp932ToUtf8(SjisFieldText(LedgerRow(key).kenmei1)), "駅前ビル");
-        EXPECT_EQ(HeaderName(LedgerRow(key)), "駅前ビル");
+        EXPECT_EQ(Cp932ToUtf8(SjisFieldText(LedgerRowOf(key).kenmei1)), "駅前ビル");
+        EXPECT_EQ(HeaderName(LedgerRowOf(key)), "駅前ビル");
         RefuseRowWrites(false);
         Press(d, 1);
     });
     ClickButton(*wnd, 1436);  // 変更
     EXPECT_TRUE(stayed);
     EXPECT_EQ(Cp932ToUtf8(SjisFieldText(wnd->Entries()[0].kenmei)), "駅前ビル改修");
-    EXPECT_EQ(Cp932ToUtf8(SjisFieldText(LedgerRow(key).kenmei1)), "駅前ビル改修");
-    EXPECT_EQ(HeaderName(LedgerRow(key)), "駅前ビル改修");
+    EXPECT_EQ(Cp932ToUtf8(SjisFieldText(LedgerRowOf(key).kenmei1)), "駅前ビル改修");
+    EXPECT_EQ(HeaderName(LedgerRowOf(key)), "駅前ビル改修");
     ExpectLedgerAndFilesAgree();
 }
 
@@ -582,7 +573,7 @@ TEST_F(SekisanIchiranWndTest, ACardWithoutItsHeaderIsDeletedAfterAQuestion)
     ScriptedDialogs dialogs;
     auto wnd = OpenWithNewJob(dialogs);
     const std::int64_t key = Val(wnd->Entries()[0].key);
-    const std::string name = SjisFieldText(LedgerRow(key).fileName);
+    const std::string name = SjisFieldText(LedgerRowOf(key).fileName);
     std::filesystem::remove(Folders::Mitsumori() / (name + ".KJH"));
     QTest::mouseClick(wnd.get(), Qt::LeftButton, {}, CardCentre(*wnd, 0));
     for (int answer : {IDNO, IDYES}) {
