@@ -210,6 +210,7 @@ std::vector<std::string> RecoverKoujiUnits()
                name.compare(name.size() - suffix.size(), suffix.size(), suffix) == 0;
     };
     std::vector<fs::path> drawers;  // a drawer's deletion with its jobs
+    bool recordBegun = false;
     const std::string leftMark = FileUnit::LeftoverMark("").string();
     std::error_code ec;
     for (fs::directory_iterator it(data, ec), end; !ec && it != end; it.increment(ec)) {
@@ -219,7 +220,13 @@ std::vector<std::string> RecoverKoujiUnits()
         else if (IsDrawerUnitRecordName(name)) drawers.push_back(it->path());
         else if (endsWith(name, leftMark) && IsDrawerUnitRecordName(name.substr(0, name.size() - leftMark.size())))
             marks.push_back(it->path());
+        else if (name.rfind("..", 0) == 0 &&
+                 (name.find(std::string(kUnitSuffix) + ".tmp") != std::string::npos || name.find(".drawer.tmp") != std::string::npos))
+            recordBegun = true;
     }
+    // A unit killed while its record was being named left the record's temporary alone: its
+    // unit never began, and nothing else saves beside the ledger to clear it.
+    if (recordBegun) RemoveStaleTemporaries(data);
     bool all = true;
     for (const fs::path& record : records) {
         Recovered r = RecoverRecord(record);

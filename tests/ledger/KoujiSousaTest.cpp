@@ -354,3 +354,13 @@ TEST_F(KoujiSousaTest, AMoveSaysWhatMovedAndWhatDidNot)
     EXPECT_EQ(TransferResultText(r),
               "1件の積算を移し替えました。\n次の積算は台帳に見つからないため、移し替えていません。\n庁舎改修");
 }
+
+// A copy killed while its unit's record was being named leaves only the record's temporary: the
+// start clears it, and there is nothing to put back.
+TEST_F(KoujiSousaTest, ARecordCutShortBeforeItsNameIsClearedAtTheStart)
+{
+    const std::filesystem::path temporary = Folders::Data() / "..1VACIA19000R1.unit.tmpBaU0mq";
+    ASSERT_TRUE(WriteFileAtomic(temporary, std::string(264, 'r')));
+    EXPECT_TRUE(RecoverKoujiUnits().empty());
+    EXPECT_FALSE(std::filesystem::exists(temporary));
+}

@@ -49,6 +49,9 @@ void ExpectLedgerAndFilesAgree()
             EXPECT_TRUE(std::filesystem::exists(Folders::Seikyuu() / (name + ".KJH"))) << name;
         }
     }
+    // Nor a unit's record, or its temporary, beside the ledger.
+    for (const auto& e : std::filesystem::directory_iterator(Folders::Data()))
+        EXPECT_NE(e.path().filename().string()[0], '.') << e.path().filename().string() << " left behind";
     for (const std::filesystem::path& folder : {Folders::Mitsumori(), Folders::Seikyuu()}) {
         if (!std::filesystem::exists(folder)) continue;
         for (const auto& e : std::filesystem::directory_iterator(folder)) {

@@ -15,5 +15,6 @@ SekisanDaityouRec LedgerRowOf(std::int64_t key);
 std::vector<SekisanDaityouRec> AllLedgerRows();
 
 // Every row has its drawer and its header file on each side it is listed on, every job's files
-// have their row, and nothing hidden (a unit's leftovers, a temporary) is left in the folders.
+// have their row, and nothing hidden (a unit's record or leftovers, a temporary) is left in the
+// folders or beside the ledger.
 void ExpectLedgerAndFilesAgree();
