@@ -162,11 +162,19 @@ bool DeleteDrawerData(std::int64_t drawerKey)
     KoujiFolderListing folders[2] = {KoujiFolderListing(KoujiFolder(kKoujiFolderMitsumori)),
                                      KoujiFolderListing(KoujiFolder(kKoujiFolderSeikyuu))};
     bool removed = true;
+    bool touched[2] = {false, false};
     for (const JobFiles& j : jobs)
         for (int f = 0; f < 2 && removed; ++f)
-            if (j.folder[f]) removed = DeleteListedJobFiles(folders[f], j.name);
-    // The removals reach the disk before the ledger's commit, which a power loss keeps.
-    for (KoujiFolderListing& f : folders) removed = removed && SyncFolder(f.Folder());
+            if (j.folder[f]) {
+                removed = DeleteListedJobFiles(folders[f], j.name);
+                touched[f] = true;
+            }
+    // The removals reach the disk before the ledger's commit, which a power loss keeps (a folder
+    // that is not there had nothing removed).
+    for (int f = 0; f < 2; ++f) {
+        std::error_code ec;
+        removed = removed && (!touched[f] || SyncFolder(folders[f].Folder()) || !std::filesystem::exists(folders[f].Folder(), ec));
+    }
     if (!removed) {
         const int err = LastSystemError();
         unit.RollBack();
