@@ -20,6 +20,7 @@
 #include "common/SekisanDaityouRec.h"
 #include "platform/Cp932.h"
 #include "platform/FileIo.h"
+#include "platform/FileUnit.h"
 #include "platform/JobFileName.h"
 #include "platform/LittleEndian.h"
 
@@ -610,14 +611,14 @@ std::vector<std::string> JobFileNames(const std::filesystem::path& folder, std::
 
 }  // namespace
 
-void CKoujiFile::CopyJobFiles(std::string_view fileName, const SekisanDaityouRec* newRow, int invoiceSide)
+bool CKoujiFile::CopyJobFiles(std::string_view fileName, const SekisanDaityouRec* newRow, int invoiceSide)
 {
     static const char* const kFailed = "工事情報のコピーに失敗しました!";
-    if (!newRow) return;
+    if (!newRow) return false;
     std::string newName = SjisFieldText(newRow->fileName, 16);
     if (!IsValidJobFileName(fileName) || !IsValidJobFileName(newName)) {
         ShowMessage(kFailed);
-        return;
+        return false;
     }
     std::filesystem::path folder = KoujiFolder(invoiceSide == 0 ? kKoujiFolderMitsumori : kKoujiFolderSeikyuu);
     // Only the folder's own files are taken: a link is not followed to what it names.
@@ -662,18 +663,24 @@ void CKoujiFile::CopyJobFiles(std::string_view fileName, const SekisanDaityouRec
         ok = false;
     }
     if (!ok) ShowMessage(kFailed);
+    return ok;
 }
 
-void DeleteListedJobFiles(KoujiFolderListing& folder, std::string_view fileName)
+bool DeleteListedJobFiles(KoujiFolderListing& folder, std::string_view fileName)
 {
-    if (!IsValidJobFileName(fileName)) return;
+    if (!IsValidJobFileName(fileName)) return true;
+    bool ok = true;
     for (const KoujiFileEntry& e : folder.Entries(fileName)) {
         const std::filesystem::path path = folder.Folder() / e.name;
         std::error_code ec;
         // A link is removed, not what it names; a folder is left.
-        if (!std::filesystem::is_directory(std::filesystem::symlink_status(path, ec))) std::filesystem::remove(path, ec);
+        if (std::filesystem::is_directory(std::filesystem::symlink_status(path, ec))) continue;
+        // Within a unit, its old content is kept until the unit ends.
+        if (FileUnit* unit = FileUnit::Covering(path)) ok = unit->Remove(path) && ok;
+        else std::filesystem::remove(path, ec);
     }
     folder.Forget(fileName);
+    return ok;
 }
 
 void CKoujiFile::DeleteJobFiles(std::string_view fileName, int invoiceSide)

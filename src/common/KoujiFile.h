@@ -191,8 +191,9 @@ public:
     static void MarkInvoiceItemsDeleted(const int* keys, int count, std::string_view fileName);
     static void UnmarkInvoiceItemsDeleted(const int* keys, int count, std::string_view fileName);
 
-    // Whole jobs; side 0 is the quotation folder, any other value the invoice folder.
-    static void CopyJobFiles(std::string_view fileName, const SekisanDaityouRec* newRow, int invoiceSide);
+    // Whole jobs; side 0 is the quotation folder, any other value the invoice folder. The copy
+    // is true when every file was copied and the copy's header adapted (else it has said so).
+    static bool CopyJobFiles(std::string_view fileName, const SekisanDaityouRec* newRow, int invoiceSide);
     static void DeleteJobFiles(std::string_view fileName, int invoiceSide);
 
 private:

@@ -40,8 +40,9 @@ private:
 };
 
 // Deletes the files of job `name` in the listed folder as a whole-job delete does (a link itself,
-// never what it names; a folder stays), for a run over many jobs of it (a drawer's jobs).
-void DeleteListedJobFiles(KoujiFolderListing& folder, std::string_view name);
+// never what it names; a folder stays), for a run over many jobs of it (a drawer's jobs). A file
+// an open unit covers goes through it; false when one of those could not be removed.
+bool DeleteListedJobFiles(KoujiFolderListing& folder, std::string_view name);
 
 // Why an entry of a job may not be copied (posting, backup, restore), or None.
 enum class KoujiCopyRefusal { None, NotAFile, BadName, TooLarge };

@@ -7,6 +7,9 @@
 #include "common/KoujiFileSet.h"
 #include "platform/Cp932.h"
 #include "platform/FileIo.h"
+#include "platform/FileUnit.h"
+#include "common/MessageService.h"
+#include "platform/SystemError.h"
 #include "platform/JobFileName.h"
 #include "platform/LittleEndian.h"
 
@@ -75,14 +78,47 @@ int CountDrawerJobs(std::int64_t drawerKey)
     return count;
 }
 
+namespace {
+
+constexpr const char* kDrawerUnitSuffix = ".drawer";
+
+// The payload of a drawer deletion's unit: the drawer's key and name (for the start's message).
+std::string PackDrawer(const HikidashiRec& drawer)
+{
+    std::string out(reinterpret_cast<const char*>(&drawer.key), sizeof drawer.key);
+    out.append(drawer.name, sizeof drawer.name);
+    return out;
+}
+
+bool UnpackDrawer(std::string_view in, HikidashiRec& drawer)
+{
+    if (in.size() != sizeof drawer.key + sizeof drawer.name) return false;
+    std::memcpy(&drawer.key, in.data(), sizeof drawer.key);
+    std::memcpy(drawer.name, in.data() + sizeof drawer.key, sizeof drawer.name);
+    TerminateSjisField(drawer.name);
+    return true;
+}
+
+}  // namespace
+
+std::filesystem::path DrawerUnitRecord(std::int64_t drawerKey)
+{
+    return Folders::Data() / ("." + std::to_string(drawerKey) + kDrawerUnitSuffix);
+}
+
+bool IsDrawerUnitRecordName(const std::string& name)
+{
+    const std::string suffix = kDrawerUnitSuffix;
+    return name.size() > 1 + suffix.size() && name[0] == '.' &&
+           name.compare(name.size() - suffix.size(), suffix.size(), suffix) == 0;
+}
+
 bool DeleteDrawerData(std::int64_t drawerKey)
 {
     CSekisanDaityouDb db;
     if (!db.Open(1)) return false;
-    if (!db.DeleteHikidashi(drawerKey)) {
-        db.Close();
-        return false;
-    }
+    HikidashiRec drawer;
+    if (!db.FindHikidashi(drawerKey, drawer)) return false;  // gone already: its jobs are left alone
     // Collect first: deleting under an open scan would have it re-seek after every row.
     std::vector<SekisanDaityouRec> rows;
     if (db.Seek(CSekisanDaityouDb::kDaityou, 1, drawerKey, kSeekEq)) {
@@ -93,21 +129,99 @@ bool DeleteDrawerData(std::int64_t drawerKey)
             if (!db.MoveNext(CSekisanDaityouDb::kDaityou)) break;
         }
     }
+    db.EndReads();
+    // The folders of each job's valid sides. Names come from rows that a restored archive may
+    // have brought: only a valid job name ever reaches the file store, which then matches the
+    // exact "<name>." prefix.
+    struct JobFiles {
+        std::string name;
+        bool folder[2] = {false, false};
+    };
+    std::vector<JobFiles> jobs;
+    std::vector<FileUnit::Member> members;
+    for (const SekisanDaityouRec& r : rows) {
+        JobFiles j{SjisFieldText(r.fileName)};
+        if (!IsValidJobFileName(j.name)) continue;
+        j.folder[0] = IsValidLedgerDate(r.mitsumoriSakusei);
+        j.folder[1] = IsValidLedgerDate(r.seikyuuSakusei) || IsValidLedgerDate(r.sougouSakusei);
+        for (int f = 0; f < 2; ++f)
+            if (j.folder[f]) members.push_back({KoujiFolder(f == 0 ? kKoujiFolderMitsumori : kKoujiFolderSeikyuu), j.name + "."});
+        jobs.push_back(std::move(j));
+    }
+    // The drawer, its rows and their files as one unit. The files go first, kept aside by the
+    // unit; the drawer and its rows then go in one transaction of the ledger, which decides: a
+    // kill before it puts the files back at the next start, one after it finishes the deletion
+    // there (the record tells the start which drawer to look for).
+    FileUnit unit;
+    std::string error;
+    if (!unit.Begin(DrawerUnitRecord(drawerKey), std::move(members), PackDrawer(drawer), &error)) {
+        ShowMessage("引き出しの削除ができません！\n" + error);
+        return false;
+    }
     // Each folder listed once for the drawer, not once a job.
     KoujiFolderListing folders[2] = {KoujiFolderListing(KoujiFolder(kKoujiFolderMitsumori)),
                                      KoujiFolderListing(KoujiFolder(kKoujiFolderSeikyuu))};
-    for (SekisanDaityouRec& r : rows) {
-        if (!db.DeleteDaityou(r.key)) continue;
-        // Names come from rows that a restored archive may have brought: only a valid job name
-        // ever reaches the file store, which then matches the exact "<name>." prefix.
-        const std::string name = SjisFieldText(r.fileName);
-        if (!IsValidJobFileName(name)) continue;
-        if (IsValidLedgerDate(r.mitsumoriSakusei)) DeleteListedJobFiles(folders[0], name);
-        if (IsValidLedgerDate(r.seikyuuSakusei) || IsValidLedgerDate(r.sougouSakusei))
-            DeleteListedJobFiles(folders[1], name);
+    bool removed = true;
+    bool touched[2] = {false, false};
+    for (const JobFiles& j : jobs)
+        for (int f = 0; f < 2 && removed; ++f)
+            if (j.folder[f]) {
+                removed = DeleteListedJobFiles(folders[f], j.name);
+                touched[f] = true;
+            }
+    // The removals reach the disk before the ledger's commit, which a power loss keeps (a folder
+    // that is not there had nothing removed).
+    for (int f = 0; f < 2; ++f) {
+        std::error_code ec;
+        removed = removed && (!touched[f] || SyncFolder(folders[f].Folder()) || !std::filesystem::exists(folders[f].Folder(), ec));
     }
-    db.Close();
+    if (!removed) {
+        const int err = LastSystemError();
+        unit.RollBack();
+        ShowMessage(std::string("引き出しの削除ができません！\n") + (err ? SystemErrorText(err) : ""));
+        return false;
+    }
+    const bool deleted = db.WriteGroup([&] {
+        if (!db.DeleteHikidashi(drawerKey)) return false;
+        for (const SekisanDaityouRec& r : rows)
+            if (!db.DeleteDaityou(r.key)) return false;
+        return true;
+    });
+    if (!deleted) {
+        unit.RollBack();
+        return false;
+    }
+    // The ledger has it deleted: a record that cannot go now is finished by the next start.
+    if (!unit.Commit()) unit.LeaveToStart();
     return true;
+}
+
+RecoveredDrawer RecoverDrawerDeletion(const std::filesystem::path& record)
+{
+    HikidashiRec drawer;
+    const auto payload = FileUnit::ReadPayload(record);
+    const bool known = payload && UnpackDrawer(*payload, drawer);
+    std::string name = known ? Cp932ToUtf8(SjisFieldText(drawer.name)) : std::string();
+    const std::string what = "引き出し「" + name + "」の削除";
+    if (!known || !FileUnit::ReadsRecord(record))
+        return {false, what + "は完了していませんが、記録を読めないため元に戻せませんでした。"};
+    CSekisanDaityouDb db;
+    if (!db.Open(0)) return {false, what + "は完了していませんが、積算管理データベースを開けないため元に戻せませんでした。"};
+    HikidashiRec found;
+    const bool there = db.FindHikidashi(drawer.key, found);
+    db.Close();
+    if (there) {
+        // The ledger kept the drawer and its jobs: their files come back.
+        if (!FileUnit::FindsFiles(record) || !FileUnit::RollBackRecord(record))
+            return {false, what + "は完了していませんが、削除前のファイルを戻せませんでした。"};
+        return {true, what + "は完了していなかったため、削除前の状態に戻しました。"};
+    }
+    // The ledger's commit went through: the deletion stands, and what the unit kept goes with
+    // the other leftovers.
+    std::error_code ec;
+    std::filesystem::remove(record, ec);
+    std::filesystem::remove(FileUnit::LeftoverMark(record), ec);
+    return {true, what + "を最後まで行いました。"};
 }
 
 void DrawerNameFromCustomer(const char* customerName, char out[25])

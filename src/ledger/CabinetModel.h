@@ -37,9 +37,21 @@ bool IsValidLedgerDate(const PackedDate& date);
 // The jobs of a drawer that have at least one valid creation date (0 when the ledger cannot be
 // opened).
 int CountDrawerJobs(std::int64_t drawerKey);
-// Deletes the drawer row and, when that succeeded, its ledger rows and the files of each job in
-// the folders of its valid sides. A row whose file name fails the job-name check keeps its files.
+// Deletes the drawer row, its ledger rows and the files of each job in the folders of its valid
+// sides, as one unit: all of them or (failed, said why) none. A row whose file name fails the
+// job-name check keeps its files.
 bool DeleteDrawerData(std::int64_t drawerKey);
+// The record of a drawer deletion's unit (in the DATA folder), and whether a name is one's.
+std::filesystem::path DrawerUnitRecord(std::int64_t drawerKey);
+bool IsDrawerUnitRecordName(const std::string& name);
+// At the start, for a record a killed deletion left: while the ledger still has the drawer, its
+// jobs' files are put back; when it has not, the deletion is finished. The line says which (or
+// that neither could be done: the record then stays).
+struct RecoveredDrawer {
+    bool done = false;
+    std::string line;
+};
+RecoveredDrawer RecoverDrawerDeletion(const std::filesystem::path& record);
 // The drawer name made from a customer name: at most 24 bytes, cut at a character boundary.
 void DrawerNameFromCustomer(const char* customerName, char out[25]);
 

@@ -8,15 +8,30 @@
 #include "common/Folders.h"
 #include "common/KanriBangouFile.h"
 #include "common/KoujiFile.h"
+#include "common/MessageService.h"
+#include "ledger/KoujiUnit.h"
 #include "common/NumberText.h"
 #include "customers/TokuisakiDb.h"
 #include "platform/Cp932.h"
 #include "platform/JobFileName.h"
+#include "platform/SystemError.h"
 #include "settings/HasuuSettei.h"
 #include "settings/HyoujunShokushu.h"
 #include "settings/ZeiSettei.h"
 
 namespace {
+
+constexpr const char* kCopyFailed = "工事情報のコピーに失敗しました!";
+constexpr const char* kHeaderNotWritten = "工事情報ファイルの作成/書込でエラーしました";
+
+// `what` failed as its unit refused or could not keep it, with the cause when one is known.
+std::string UnitFailedText(const char* what, const CKoujiUnit& unit)
+{
+    std::string text = what;
+    if (!unit.RefusedBecause().empty()) text += "\n" + unit.RefusedBecause();
+    else if (const int err = LastSystemError()) text += "\n" + SystemErrorText(err);
+    return text;
+}
 
 template <std::size_t N, std::size_t M>
 void CopyField(char (&to)[N], const char (&from)[M])
@@ -157,11 +172,29 @@ int WriteChangedJob(const KoujiJouhouRec& header, SekisanDaityouRec* rowOut)
     if (!db.Open(1)) return 0;
     SekisanDaityouRec row;
     if (!db.ReadDaityou(row, header.koujiCode) || row.key != header.koujiCode) return 0;
-    CKoujiFile::WriteNewHeader(&header);  // reports its own failure; the row still follows
+    // The header file and the row change together or not at all: one unit over both, rolled back
+    // when either write fails.
+    CKoujiUnit unit;
+    if (!unit.BeginSave(SjisFieldText(header.fileName), row.key, header.side, &db) && unit.Refused()) {
+        ShowMessage(UnitFailedText(kHeaderNotWritten, unit));
+        return 0;
+    }
+    if (!CKoujiFile::WriteNewHeader(&header)) {  // it has said why
+        unit.RollBack(&db);
+        return 0;
+    }
     ApplyHeaderToRow(header, row);
-    const int written = db.WriteDaityou(row);
+    if (!db.WriteDaityou(row)) {
+        unit.RollBack(&db);
+        return 0;
+    }
+    if (unit.IsOpen() && !unit.Commit()) {
+        unit.RollBack(&db);
+        ShowMessage(UnitFailedText(kHeaderNotWritten, unit));
+        return 0;
+    }
     if (rowOut) *rowOut = row;
-    return written;
+    return 1;
 }
 
 namespace {
@@ -190,6 +223,25 @@ bool JobNumberInUse(std::string_view number, int side, std::int64_t exceptKey)
             return true;
     }
     return false;
+}
+
+std::optional<std::string> HeaderlessJobName(std::int64_t key, int kind)
+{
+    SekisanDaityouRec row;
+    {
+        CSekisanDaityouDb db;
+        if (!db.Open(0) || !db.ReadDaityou(row, key) || row.key != key) return std::nullopt;
+    }
+    const std::string name = SjisFieldText(row.fileName);
+    if (!IsValidJobFileName(name)) return std::nullopt;
+    const std::filesystem::path header =
+        MakeKoujiFilePath(KoujiFileKind::KJH, name, kind == kIchiranMitsumori ? kKoujiFolderMitsumori : kKoujiFolderSeikyuu);
+    std::error_code ec;
+    const auto st = std::filesystem::symlink_status(header, ec);
+    if (std::filesystem::exists(st)) return std::nullopt;
+    // Only a file that is not there: one the folder cannot be read for is not called gone.
+    if (ec && ec != std::errc::no_such_file_or_directory) return std::nullopt;
+    return SjisFieldText(row.kenmei1);
 }
 
 int DeleteJobSide(std::int64_t key, int side)
@@ -222,6 +274,16 @@ std::optional<std::string> SharedCopyNumber(const SekisanDaityouRec& row, int ki
     const bool shared = kind == kIchiranMitsumori ? JobNumberInUse(number, kind, 0) : InvoiceNumberInUse(number, 0);
     if (!shared) return std::nullopt;
     return number;
+}
+
+std::string CopyNumberQuestion(const SekisanDaityouRec& row, int kind, const std::string& shared,
+                               const std::string& next)
+{
+    const bool others = kind == kIchiranMitsumori ? JobNumberInUse(shared, kind, row.key)
+                                                  : InvoiceNumberInUse(shared, row.key);
+    return "管理番号「" + Cp932ToUtf8(shared) + "」は、" +
+           (others ? "複写元の積算のほか、別の積算でも使われています。\n" : "複写元の積算で使われています。\n") +
+           "複写にも同じ番号を付けますか？\n「いいえ」で次の番号「" + Cp932ToUtf8(next) + "」を付けます。";
 }
 
 bool InvoiceNumberInUse(std::string_view number, std::int64_t exceptKey)
@@ -267,9 +329,28 @@ std::optional<SekisanDaityouRec> CopyJobRow(std::int64_t key, int kind, const st
     if (kind == kIchiranMitsumori) std::memset(row.seikyuuNo, 0, sizeof row.seikyuuNo);
     (kind == kIchiranMitsumori ? row.mitsumoriSakusei : kind == kIchiranSeikyuu ? row.seikyuuSakusei : row.sougouSakusei) =
         TodayPackedDate();
-    if (!db.WriteDaityou(row)) return std::nullopt;
-    db.Close();
-    CKoujiFile::CopyJobFiles(oldName, &row, kind == kIchiranMitsumori ? 0 : 1);
+    // The row and the copied files as one unit, so that no card is left without its files (nor
+    // files without a card): the key is known first, the unit keeps "no row yet", and a failure
+    // or a kill anywhere on the way takes back the row and every file copied.
+    row.key = db.NewDaityouKey();
+    if (row.key == 0) return std::nullopt;
+    const std::string newName = SjisFieldText(row.fileName);
+    const int side = kind == kIchiranMitsumori ? 0 : 1;
+    CKoujiUnit unit;
+    if (!unit.Begin(KoujiUnitKind::Copy, newName, row.key, {side == 0 ? kKoujiFolderMitsumori : kKoujiFolderSeikyuu},
+                    &db, SjisFieldText(row.kenmei1))) {
+        ShowMessage(UnitFailedText(kCopyFailed, unit));
+        return std::nullopt;
+    }
+    if (!db.WriteDaityou(row) || !CKoujiFile::CopyJobFiles(oldName, &row, side)) {
+        unit.RollBack(&db);
+        return std::nullopt;
+    }
+    if (!unit.Commit()) {
+        unit.RollBack(&db);
+        ShowMessage(UnitFailedText(kCopyFailed, unit));
+        return std::nullopt;
+    }
     return row;
 }
 
@@ -282,22 +363,47 @@ void TransferArea::Put(std::int64_t drawerKey, const IchiranEntry& entry)
     entries.push_back(entry);
 }
 
-int TakeOutOfTransferArea(TransferArea& area, std::int64_t drawerKey)
+TransferResult TakeOutOfTransferArea(TransferArea& area, std::int64_t drawerKey)
 {
-    int moved = 0;
-    {
-        CSekisanDaityouDb db;
-        if (db.Open(1)) {
-            for (const IchiranEntry& e : area.entries) {
-                SekisanDaityouRec row;
-                if (!db.ReadDaityou(row, e.key) || row.key != e.key) continue;
-                row.hikidashiKey = drawerKey;
-                moved += db.UpdateDaityou(row);
-            }
-        }
+    TransferResult result;
+    CSekisanDaityouDb db;
+    if (!db.Open(1)) {
+        result.failed = true;
+        return result;
     }
+    // All the area's jobs move in one write, or none does: a failure half-way would otherwise
+    // leave some in each drawer with nothing saying which.
+    std::vector<std::string> gone;
+    const bool written = db.WriteGroup([&] {
+        for (const IchiranEntry& e : area.entries) {
+            SekisanDaityouRec row;
+            if (!db.ReadDaityou(row, e.key) || row.key != e.key) {
+                gone.push_back(SjisFieldText(e.kenmei));  // deleted since it was put in
+                continue;
+            }
+            row.hikidashiKey = drawerKey;
+            if (!db.UpdateDaityou(row)) return false;
+            ++result.moved;
+        }
+        return true;
+    });
+    if (!written) {
+        result.moved = 0;
+        result.failed = true;
+        return result;  // the area stays for another try
+    }
+    result.gone = std::move(gone);
     area.Cancel();
-    return moved;
+    return result;
+}
+
+std::string TransferResultText(const TransferResult& r)
+{
+    // A failed write has said why and that every change was taken back: no job moved.
+    if (r.failed || r.gone.empty()) return {};
+    std::string text = std::to_string(r.moved) + "件の積算を移し替えました。\n次の積算は台帳に見つからないため、移し替えていません。";
+    for (const std::string& name : r.gone) text += "\n" + Cp932ToUtf8(name);
+    return text;
 }
 
 std::optional<std::filesystem::path> PrepareMemoFile(std::int64_t key)

@@ -6,6 +6,7 @@
 
 #include "common/Folders.h"
 #include "common/KoujiFile.h"
+#include "ledger/CabinetModel.h"
 #include "ledger/SekisanDaityouDb.h"
 #include "platform/Cp932.h"
 #include "platform/FileIo.h"
@@ -19,7 +20,8 @@ namespace {
 constexpr const char* kUnitSuffix = ".unit";
 
 // The payload: the kind, the key, whether the row was there, the row as it was. A unit that
-// keeps no row (key 0) may carry the job's name in the row's 工事件名１ for the message.
+// keeps no row (key 0, or a row not there yet) may carry the job's name in the row's 工事件名１
+// for the message.
 struct UnitPayload {
     std::uint8_t kind = 0;
     std::int64_t key = 0;
@@ -113,6 +115,7 @@ const char* KindText(std::uint8_t kind)
     switch (static_cast<KoujiUnitKind>(kind)) {
     case KoujiUnitKind::Posting: return "請求への転記";
     case KoujiUnitKind::Restore: return "復元";
+    case KoujiUnitKind::Copy: return "複写";
     default: return "保存";
     }
 }
@@ -163,9 +166,8 @@ bool CKoujiUnit::BeginUnit(KoujiUnitKind kind, std::string_view fileName, std::i
             use = &own;
         }
         p.hadRow = ReadRow(*use, key, p.row) ? 1 : 0;
-    } else {
-        CopySjisField(p.row.kenmei1, name);
     }
+    if (!p.hadRow) CopySjisField(p.row.kenmei1, name);
     std::vector<FileUnit::Member> members;
     for (int folderKind : folderKinds) members.push_back({KoujiFolder(folderKind), std::string(fileName) + "."});
     std::error_code ec;
@@ -207,17 +209,35 @@ std::vector<std::string> RecoverKoujiUnits()
         return name.size() > 1 + suffix.size() && name[0] == '.' &&
                name.compare(name.size() - suffix.size(), suffix.size(), suffix) == 0;
     };
+    std::vector<fs::path> drawers;  // a drawer's deletion with its jobs
+    bool recordBegun = false;
+    const std::string leftMark = FileUnit::LeftoverMark("").string();
     std::error_code ec;
     for (fs::directory_iterator it(data, ec), end; !ec && it != end; it.increment(ec)) {
         const std::string name = it->path().filename().string();
         if (endsWith(name, kUnitSuffix)) records.push_back(it->path());
         else if (endsWith(name, markSuffix)) marks.push_back(it->path());
+        else if (IsDrawerUnitRecordName(name)) drawers.push_back(it->path());
+        else if (endsWith(name, leftMark) && IsDrawerUnitRecordName(name.substr(0, name.size() - leftMark.size())))
+            marks.push_back(it->path());
+        else if (name.rfind("..", 0) == 0 &&
+                 (name.find(std::string(kUnitSuffix) + ".tmp") != std::string::npos || name.find(".drawer.tmp") != std::string::npos))
+            recordBegun = true;
     }
+    // A unit killed while its record was being named left the record's temporary alone: its
+    // unit never began, and nothing else saves beside the ledger to clear it.
+    if (recordBegun) RemoveStaleTemporaries(data);
     bool all = true;
     for (const fs::path& record : records) {
         Recovered r = RecoverRecord(record);
         all = all && r.putBack;
         lines.push_back(std::move(r.line));
+    }
+    for (const fs::path& record : drawers) {
+        RecoveredDrawer r = RecoverDrawerDeletion(record);
+        all = all && r.done;
+        lines.push_back(std::move(r.line));
+        records.push_back(record);
     }
     // What units left goes, unless a unit still waits to be put back (its old contents). The job
     // folders hold thousands of files: they are gone through only when a unit was cut short.

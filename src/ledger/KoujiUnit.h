@@ -15,7 +15,7 @@
 
 class CSekisanDaityouDb;
 
-enum class KoujiUnitKind : std::uint8_t { Save = 1, Posting = 2, Restore = 3 };
+enum class KoujiUnitKind : std::uint8_t { Save = 1, Posting = 2, Restore = 3, Copy = 4 };
 
 class CKoujiUnit {
 public:
@@ -23,8 +23,8 @@ public:
     // kKoujiFolderSeikyuu). The ledger row of `key` (when not 0) is kept as it is now and put back
     // by a rollback; a row that is not there yet is removed by one. `db` (open for writing, when
     // given) reads it, else the ledger is opened for the moment. A unit that keeps no row (key
-    // 0) names the job in the message after a kill by `name` (CP932), when given, else by its
-    // file name. False, with nothing changed, when the record could not be written or another
+    // 0) or whose row is not there yet (a copy's) names the job in the message after a kill by
+    // `name` (CP932), when given, else by its file name. False, with nothing changed, when the record could not be written or another
     // unit is open.
     bool Begin(KoujiUnitKind kind, std::string_view fileName, std::int64_t key, const std::vector<int>& folderKinds,
                CSekisanDaityouDb* db = nullptr, std::string_view name = {});

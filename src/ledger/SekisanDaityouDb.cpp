@@ -5,6 +5,7 @@
 #include "common/DaoFieldIo.h"
 #include "common/Folders.h"
 #include "common/MessageService.h"
+#include "platform/dao/DaoDatabase.h"
 #include "platform/dao/DaoRecordset.h"
 
 using namespace dao_field;
@@ -171,8 +172,9 @@ int CSekisanDaityouDb::Open(int writable)
     if (missing_ && writable != 1) return 0;
     if (missing_ && !Create(path.string())) return 0;
     missing_ = false;
+    // With the engine's cause (a full disk, a refused permission), as the other ledgers say it.
     open_ = file_.Open(path, writable, {kCabinetTable, kHikidashiTable, kDaityouTable},
-                       "積算管理データベースをオープンできません。");
+                       Failure::WithEngine("積算管理データベースをオープンできません。"));
     return open_ ? 1 : 0;
 }
 
@@ -394,6 +396,24 @@ int CSekisanDaityouDb::DeleteDaityou(std::int64_t key)
         rs.Delete();  // no current row: the engine refuses
         return 1;
     });
+}
+
+std::int64_t CSekisanDaityouDb::NewDaityouKey()
+{
+    if (!open_) return 0;
+    DaoRecordset& rs = Rs(kDaityou);
+    std::int64_t key = 0;
+    Guarded(rs, Failure::Silent(), [&] {
+        key = FreshPlainKey(rs, kSekisanKey);
+        return 1;
+    });
+    return key;
+}
+
+bool CSekisanDaityouDb::WriteGroup(const std::function<bool()>& body)
+{
+    DaoDatabase* db = file_.Database();
+    return open_ && db && dao_field::WriteGroup(*db, body);
 }
 
 int CSekisanDaityouDb::SetNyuukin(std::uint8_t mark)

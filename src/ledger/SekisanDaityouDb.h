@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -106,6 +107,12 @@ public:
     void EndReads();
     int DeleteDaityou(std::int64_t key);
     int SetNyuukin(std::uint8_t mark);
+    // A key no ledger row has, for a row whose key must be known before it is written (a copy's,
+    // kept by its unit first); 0 when the engine fails.
+    std::int64_t NewDaityouKey();
+    // The writes of `body` as one transaction: all kept when it returns true and none failed,
+    // else none (the failure shown). False when not open.
+    bool WriteGroup(const std::function<bool()>& body);
 
     bool Create(const std::string& path);
 

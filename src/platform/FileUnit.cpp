@@ -539,7 +539,9 @@ bool FileUnit::KeepOld(const fs::path& path)
 bool FileUnit::Remove(const fs::path& path)
 {
     if (!KeepOld(path)) return false;
-    return ::unlink(path.c_str()) == 0 || errno == ENOENT;
+    if (::unlink(path.c_str()) != 0) return errno == ENOENT;
+    NoteFileEvent(FileEvent::Remove, path.string());
+    return true;
 }
 
 void FileUnit::PutBackAside(const fs::path& path)

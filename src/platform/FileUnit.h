@@ -68,6 +68,10 @@ public:
     bool Commit();
     // Puts every covered file back as it was at Begin and removes the record.
     bool RollBack();
+    // Ends the unit here without a rollback, its record and what it kept left for the next
+    // start: for a unit whose outcome something else already decided (a database's commit that
+    // the record's owner reads at the start), when its own commit failed.
+    void LeaveToStart() { Finish(); }
     bool IsOpen() const { return open_; }
     const std::filesystem::path& Record() const { return record_; }
 

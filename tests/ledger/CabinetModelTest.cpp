@@ -7,9 +7,14 @@
 #include "common/Folders.h"
 #include "ledger/CabinetGeometry.h"
 #include "ledger/CabinetModel.h"
+#include "ledger/KoujiUnit.h"
 #include "ledger/SekisanDaityouDb.h"
 #include "platform/Cp932.h"
+#include "platform/FileIo.h"
+#include "platform/FileUnit.h"
 #include "support/DaoInternals.h"
+#include "support/KillLoop.h"
+#include "support/LedgerAgreement.h"
 #include "support/PackedValue.h"
 #include "support/TestEnv.h"
 
@@ -348,6 +353,136 @@ TEST_F(CabinetModelTest, DeletingADrawerRemovesItsRowsAndOnlyTheFilesOfValidSide
     EXPECT_TRUE(std::filesystem::exists(sei / "INV.KOJ"));
     EXPECT_TRUE(std::filesystem::exists(sei / "KEEP.KOJ"));
     EXPECT_EQ(CountDrawerJobs(drawer), 0);
+}
+
+// A drawer that holds jobs, in a ledger made afresh: three jobs with their files (one on both
+// sides) and a job of another drawer.
+struct DrawerWithJobs {
+    std::int64_t drawer = 0;
+    std::int64_t other = 0;
+};
+
+class DrawerDeletionTest : public CabinetModelTest {
+protected:
+    static constexpr const char* kJobs[] = {"JOBA", "JOBB", "JOBC"};
+
+    DrawerWithJobs Populate()
+    {
+        namespace fs = std::filesystem;
+        for (const char* suffix : {"", "-wal", "-shm"})
+            fs::remove(Folders::Data() / (std::string(CSekisanDaityouDb::kFileName) + suffix));
+        for (const fs::path& f : {Folders::Mitsumori(), Folders::Seikyuu()}) {
+            fs::remove_all(f);
+            fs::create_directories(f);
+        }
+        const std::int64_t cab = AddCabinet("A");
+        DrawerWithJobs d{AddDrawer(cab, 0, "工事中"), AddDrawer(cab, 1, "残す")};
+        const PackedDate valid{2024, 4, 1};
+        for (const char* job : kJobs) {
+            const bool invoice = std::string(job) == "JOBB";
+            AddJob(d.drawer, job, valid, invoice ? valid : PackedDate{});
+            WriteJobFiles(Folders::Mitsumori(), job);
+            if (invoice) WriteJobFiles(Folders::Seikyuu(), job);
+        }
+        AddJob(d.other, "KEEP", valid, {});
+        WriteJobFiles(Folders::Mitsumori(), "KEEP");
+        return d;
+    }
+    static void WriteJobFiles(const std::filesystem::path& folder, const std::string& job)
+    {
+        EXPECT_TRUE(WriteFileAtomic(folder / (job + ".KJH"), std::string(380, 'h')));
+        EXPECT_TRUE(WriteFileAtomic(folder / (job + ".BZH"), std::string(40000, 'b')));
+    }
+    // The drawer's jobs and files: all there (1), all gone (0), or some of each (-1).
+    static int Whole(std::int64_t drawer)
+    {
+        CSekisanDaityouDb db;
+        if (!db.Open(0)) return -1;
+        HikidashiRec h;
+        const bool there = db.FindHikidashi(drawer, h);
+        db.Close();
+        int files = 0;
+        for (const char* job : kJobs)
+            for (const char* ext : {".KJH", ".BZH"}) files += std::filesystem::exists(Folders::Mitsumori() / (job + std::string(ext)));
+        for (const char* ext : {".KJH", ".BZH"}) files += std::filesystem::exists(Folders::Seikyuu() / ("JOBB" + std::string(ext)));
+        const int rows = CountDrawerJobs(drawer);
+        if (there && rows == 3 && files == 8) return 1;
+        if (!there && rows == 0 && files == 0) return 0;
+        return -1;
+    }
+};
+
+// A drawer's deletion with its jobs cut short at every step, then the next start: the drawer, its
+// rows and their files are all there or all gone, the ledger and the folders agree, the other
+// drawer's job stays, and the start says what it did.
+TEST_F(DrawerDeletionTest, CutShortAnywhereItIsWholeOrUndoneAfterTheStart)
+{
+    DrawerWithJobs d = Populate();
+    const auto deleteIt = [&] { DeleteDrawerData(d.drawer); };
+    const int steps = StepsOf(deleteIt);
+    ASSERT_GT(steps, 6);
+    int putBack = 0, finished = 0;
+    for (int step = 1; step <= steps; ++step) {
+        SCOPED_TRACE("cut at step " + std::to_string(step));
+        d = Populate();
+        ASSERT_TRUE(KillAtStep(step, deleteIt));
+        const std::vector<std::string> told = RecoverKoujiUnits();
+        const int whole = Whole(d.drawer);
+        EXPECT_NE(whole, -1);
+        ExpectLedgerAndFilesAgree();
+        EXPECT_EQ(CountDrawerJobs(d.other), 1);
+        EXPECT_TRUE(std::filesystem::exists(Folders::Mitsumori() / "KEEP.BZH"));
+        EXPECT_FALSE(std::filesystem::exists(DrawerUnitRecord(d.drawer)));
+        if (told.empty()) continue;
+        ASSERT_EQ(told.size(), 1u);
+        if (whole == 1) {
+            ++putBack;
+            EXPECT_EQ(told[0], "引き出し「工事中」の削除は完了していなかったため、削除前の状態に戻しました。");
+        } else {
+            ++finished;
+            EXPECT_EQ(told[0], "引き出し「工事中」の削除を最後まで行いました。");
+        }
+    }
+    EXPECT_GT(putBack, 0);
+    EXPECT_EQ(finished, 0);  // no file step lies between the ledger's commit and the unit's
+}
+
+// The ledger has deleted the drawer but the unit cannot end (where its commit marks its clearing-
+// up lies a folder): the deletion stands, and the next start finishes it and says so.
+TEST_F(DrawerDeletionTest, ADeletionTheLedgerKeptIsFinishedByTheStart)
+{
+    const DrawerWithJobs d = Populate();
+    std::filesystem::create_directories(FileUnit::LeftoverMark(DrawerUnitRecord(d.drawer)));
+    EXPECT_TRUE(DeleteDrawerData(d.drawer));
+    EXPECT_TRUE(std::filesystem::exists(DrawerUnitRecord(d.drawer)));
+    const std::vector<std::string> told = RecoverKoujiUnits();
+    ASSERT_EQ(told.size(), 1u);
+    EXPECT_EQ(told[0], "引き出し「工事中」の削除を最後まで行いました。");
+    EXPECT_EQ(Whole(d.drawer), 0);
+    EXPECT_FALSE(std::filesystem::exists(DrawerUnitRecord(d.drawer)));
+    EXPECT_FALSE(std::filesystem::exists(FileUnit::LeftoverMark(DrawerUnitRecord(d.drawer))));
+    ExpectLedgerAndFilesAgree();
+    EXPECT_EQ(CountDrawerJobs(d.other), 1);
+}
+
+// A ledger that refuses the rows' deletion leaves the drawer, its rows and every file as they
+// were, and says so.
+TEST_F(DrawerDeletionTest, ARefusedLedgerLeavesEverything)
+{
+    const DrawerWithJobs d = Populate();
+    {
+        DaoDatabase raw;
+        raw.Open(Folders::Data() / CSekisanDaityouDb::kFileName, DaoOpenMode::Shared, false);
+        DaoDatabaseInternals::Exec(raw, "CREATE TRIGGER refuse BEFORE DELETE ON \"積算台帳\" BEGIN SELECT RAISE(ABORT, 'refused'); END");
+    }
+    CabinetModel m;
+    m.LoadCabinet(m.ListCabinets().front().key);
+    EXPECT_FALSE(m.DeleteDrawer(1));
+    EXPECT_TRUE(m.SlotHasDrawer(1));
+    EXPECT_EQ(Whole(d.drawer), 1);
+    EXPECT_FALSE(std::filesystem::exists(DrawerUnitRecord(d.drawer)));
+    ExpectLedgerAndFilesAgree();
+    EXPECT_FALSE(messages.Messages().empty());
 }
 
 TEST(DrawerNameTest, CutsAt24BytesOnACharacterBoundary)

@@ -1,12 +1,22 @@
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <fstream>
+#include <set>
 
 #include "common/Folders.h"
 #include "common/KanriBangouFile.h"
 #include "common/KoujiFile.h"
+#include "ledger/CabinetModel.h"
 #include "ledger/KoujiSousa.h"
+#include "ledger/KoujiUnit.h"
 #include "platform/Cp932.h"
+#include "platform/FileFaults.h"
+#include "platform/FileIo.h"
+#include "platform/dao/DaoDatabase.h"
+#include "support/DaoInternals.h"
+#include "support/KillLoop.h"
+#include "support/LedgerAgreement.h"
 #include "support/PackedValue.h"
 #include "support/TestEnv.h"
 
@@ -51,6 +61,8 @@ protected:
         return r;
     }
 };
+
+
 
 // New jobs per list kind: the number of the kind, the creation date of the side, the header file
 // in the side's folder; a combined-invoice job keeps its dates in the row's combined fields.
@@ -185,7 +197,7 @@ TEST_F(KoujiSousaTest, TransferAreaMovesJobsOfOneDrawer)
     EXPECT_EQ(area.entries[0].key, j2.key);
     EXPECT_FALSE(area.CanTakeOut(b));
     EXPECT_TRUE(area.CanTakeOut(c));
-    EXPECT_EQ(TakeOutOfTransferArea(area, c), 1);
+    EXPECT_EQ(TakeOutOfTransferArea(area, c).moved, 1);
     EXPECT_TRUE(area.entries.empty());
     EXPECT_EQ(Val(Row(j2.key)->hikidashiKey), c);
     EXPECT_EQ(Val(Row(j1.key)->hikidashiKey), a);
@@ -209,4 +221,146 @@ TEST_F(KoujiSousaTest, MemoFileIsCreatedOnce)
     EXPECT_FALSE(PrepareMemoFile(j.key + 1));
 }
 
+// A job of the quotation side with more files than its header, as a copy meets it.
+SekisanDaityouRec JobWithFiles(std::int64_t drawer, CKanriBangouFile& numbers)
+{
+    HikidashiRec d;
+    d.key = drawer;
+    d.type = kHikidashiHanyou;
+    NewJobStart start = PrepareNewJobHeader(numbers, 0, 2026, d);
+    CopySjisField(start.header.koujiMei1, Utf8ToCp932("庁舎改修").value());
+    FinishNewJobHeader(start.header);
+    SekisanDaityouRec row = MakeNewJobRow(start.header, drawer);
+    EXPECT_EQ(CreateJob(row, start.header), 1);
+    const std::string name = SjisFieldText(row.fileName);
+    EXPECT_TRUE(WriteFileAtomic(Folders::Mitsumori() / (name + ".BZH"), std::string(70000, 'b')));
+    EXPECT_TRUE(WriteFileAtomic(Folders::Mitsumori() / (name + ".KKS"), std::string(166 * 20, 'k')));
+    return row;
+}
+
 }  // namespace
+
+// A copy cut short at every step of its files and row, then the next start: the ledger and the
+// folders agree (no card without its files, no files without a card), the copy is there whole or
+// not at all, and a copy put back is said by its job's name.
+TEST_F(KoujiSousaTest, ACopyCutShortAnywhereIsWholeOrAbsentAfterTheStart)
+{
+    CKanriBangouFile numbers;
+    const SekisanDaityouRec source = JobWithFiles(Drawer(), numbers);
+    const auto copy = [&] { CopyJobRow(source.key, kIchiranMitsumori); };
+    const int steps = StepsOf(copy);
+    ASSERT_GT(steps, 6);
+    int putBack = 0;
+    for (int step = 1; step <= steps; ++step) {
+        SCOPED_TRACE("cut at step " + std::to_string(step));
+        const std::size_t before = AllLedgerRows().size();
+        ASSERT_TRUE(KillAtStep(step, copy));
+        const std::vector<std::string> told = RecoverKoujiUnits();
+        const std::size_t after = AllLedgerRows().size();
+        ExpectLedgerAndFilesAgree();
+        if (told.empty()) {
+            EXPECT_LE(after, before + 1);
+            EXPECT_GE(after, before);
+        } else {
+            ++putBack;
+            EXPECT_EQ(after, before);
+            ASSERT_EQ(told.size(), 1u);
+            EXPECT_EQ(told[0], "「庁舎改修」の複写は完了していなかったため、複写前の状態に戻しました。");
+        }
+    }
+    EXPECT_GT(putBack, 0);
+}
+
+// A copy whose files fail (a full disk at any of its writes, a source without its header) leaves
+// no row and no file of the copy, and says so; the source is untouched.
+TEST_F(KoujiSousaTest, ACopyThatFailsLeavesNoRowAndNoFile)
+{
+    CKanriBangouFile numbers;
+    const SekisanDaityouRec source = JobWithFiles(Drawer(), numbers);
+    const auto before = FolderSnapshot(Folders::Mitsumori());
+    const std::size_t rows = AllLedgerRows().size();
+    int failed = 0;
+    for (FileOp op : {FileOp::Write, FileOp::Open, FileOp::Sync, FileOp::Link}) {
+        int wentThrough = 0;
+        for (int nth = 1; nth < 60 && wentThrough < 2; ++nth) {
+            SCOPED_TRACE("fault " + std::to_string(static_cast<int>(op)) + " #" + std::to_string(nth));
+            messages.Clear();
+            InjectFileFault(op, nth, ENOSPC);
+            const std::optional<SekisanDaityouRec> copy = CopyJobRow(source.key, kIchiranMitsumori);
+            ClearFileFaults();
+            if (copy) {  // the fault came past the copy's last step, or where a step may fail
+                ++wentThrough;
+                ExpectLedgerAndFilesAgree();
+                EXPECT_EQ(DeleteJobSide(copy->key, kIchiranMitsumori), 1);
+                continue;
+            }
+            wentThrough = 0;
+            ++failed;
+            EXPECT_EQ(AllLedgerRows().size(), rows);
+            EXPECT_EQ(FolderSnapshot(Folders::Mitsumori()), before);
+            EXPECT_FALSE(messages.Messages().empty());
+        }
+    }
+    EXPECT_GT(failed, 2);
+
+    std::filesystem::remove(Folders::Mitsumori() / (SjisFieldText(source.fileName) + ".KJH"));
+    const auto headerless = FolderSnapshot(Folders::Mitsumori());
+    messages.Clear();
+    EXPECT_FALSE(CopyJobRow(source.key, kIchiranMitsumori));
+    EXPECT_EQ(FolderSnapshot(Folders::Mitsumori()), headerless);
+    ASSERT_EQ(messages.Messages().size(), 1u);
+    EXPECT_EQ(messages.Messages()[0].text, "工事情報のコピーに失敗しました!");
+}
+
+// A move the ledger refuses moves no job and keeps the area, and says so; a job deleted since it
+// was put in is named as not moved, and the others move.
+TEST_F(KoujiSousaTest, AMoveSaysWhatMovedAndWhatDidNot)
+{
+    const std::int64_t from = Drawer(), to = Drawer();
+    CKanriBangouFile numbers;
+    const SekisanDaityouRec j1 = MakeJob(0, from, numbers), j2 = MakeJob(0, from, numbers);
+    TransferArea area;
+    for (const SekisanDaityouRec& j : {j1, j2}) {
+        IchiranEntry e;
+        e.key = j.key;
+        std::memcpy(e.kenmei, j.kenmei1, sizeof e.kenmei);
+        area.Put(from, e);
+    }
+    const auto refuse = [](bool on) {
+        DaoDatabase raw;
+        raw.Open(Folders::Data() / CSekisanDaityouDb::kFileName, DaoOpenMode::Shared, false);
+        DaoDatabaseInternals::Exec(raw, on ? "CREATE TRIGGER refuse BEFORE UPDATE ON \"積算台帳\" BEGIN SELECT RAISE(ABORT, 'refused'); END"
+                                           : "DROP TRIGGER refuse");
+    };
+    refuse(true);
+    messages.Clear();
+    TransferResult r = TakeOutOfTransferArea(area, to);
+    refuse(false);
+    EXPECT_TRUE(r.failed);
+    EXPECT_EQ(r.moved, 0);
+    EXPECT_EQ(area.entries.size(), 2u);
+    EXPECT_EQ(Val(Row(j1.key)->hikidashiKey), from);
+    EXPECT_EQ(Val(Row(j2.key)->hikidashiKey), from);
+    ASSERT_FALSE(messages.Messages().empty());  // the ledger's cause, and that all was taken back
+    EXPECT_NE(messages.Messages().back().text.find("まとめて行った変更をすべて取り消しました"), std::string::npos);
+    EXPECT_EQ(TransferResultText(r), "");
+
+    EXPECT_EQ(DeleteJobSide(j2.key, 0), 1);
+    r = TakeOutOfTransferArea(area, to);
+    EXPECT_FALSE(r.failed);
+    EXPECT_EQ(r.moved, 1);
+    EXPECT_TRUE(area.entries.empty());
+    EXPECT_EQ(Val(Row(j1.key)->hikidashiKey), to);
+    EXPECT_EQ(TransferResultText(r),
+              "1件の積算を移し替えました。\n次の積算は台帳に見つからないため、移し替えていません。\n庁舎改修");
+}
+
+// A copy killed while its unit's record was being named leaves only the record's temporary: the
+// start clears it, and there is nothing to put back.
+TEST_F(KoujiSousaTest, ARecordCutShortBeforeItsNameIsClearedAtTheStart)
+{
+    const std::filesystem::path temporary = Folders::Data() / "..1VACIA19000R1.unit.tmpBaU0mq";
+    ASSERT_TRUE(WriteFileAtomic(temporary, std::string(264, 'r')));
+    EXPECT_TRUE(RecoverKoujiUnits().empty());
+    EXPECT_FALSE(std::filesystem::exists(temporary));
+}

@@ -28,6 +28,7 @@
 #include "settings/ZeiSettei.h"
 #include "ledger/KoujiUnit.h"
 #include "support/KillLoop.h"
+#include "support/LedgerAgreement.h"
 #include "support/PackedValue.h"
 #include "support/TestEnv.h"
 
@@ -468,14 +469,7 @@ protected:
         EXPECT_TRUE(db.WriteDaityou(r));
         return r.key;
     }
-    SekisanDaityouRec ReadRow(std::int64_t key)
-    {
-        CSekisanDaityouDb db;
-        EXPECT_TRUE(db.Open(0));
-        SekisanDaityouRec r;
-        EXPECT_TRUE(db.ReadDaityou(r, key));
-        return r;
-    }
+    SekisanDaityouRec ReadRow(std::int64_t key) { return LedgerRowOf(key); }
     fs::path Invoice(const char* ext) const { return Folders::Seikyuu() / (std::string(kName) + ext); }
 
     PackedDate today;

@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <vector>
 
 #include "common/Folders.h"
@@ -381,4 +382,30 @@ TEST_F(SekisanDaityouDbTest, UpdateDeleteAndPaymentMarkWorkOnTheCurrentRow)
     EXPECT_EQ(db.DeleteDaityou(10), 0);
     ASSERT_EQ(messages.Messages().size(), 1u);
     EXPECT_EQ(messages.Messages()[0].text.rfind("積算台帳レコードの削除ができません！\n", 0), 0u);
+}
+
+// What a full disk left beside the ledger (an empty write-ahead log, a short index of it) does
+// not make its rows unreadable once there is room again.
+TEST_F(SekisanDaityouDbTest, ACutShortLogBesideTheLedgerLeavesItsRowsReadable)
+{
+    SekisanDaityouRec row;
+    {
+        CSekisanDaityouDb db;
+        ASSERT_TRUE(db.Open(1));
+        CopySjisField(row.fileName, "1VACI51H040IC");
+        CopySjisField(row.kenmei1, "A");
+        ASSERT_TRUE(db.WriteDaityou(row));
+    }
+    const std::filesystem::path ledger = Folders::Data() / CSekisanDaityouDb::kFileName;
+    { std::ofstream(ledger.string() + "-wal", std::ios::binary); }
+    { std::ofstream(ledger.string() + "-shm", std::ios::binary) << "abc"; }
+    for (int writable : {0, 1}) {
+        SCOPED_TRACE(writable);
+        messages.Clear();
+        CSekisanDaityouDb db;
+        ASSERT_TRUE(db.Open(writable));
+        SekisanDaityouRec back;
+        EXPECT_TRUE(db.ReadDaityou(back, row.key));
+        EXPECT_TRUE(messages.Messages().empty());
+    }
 }

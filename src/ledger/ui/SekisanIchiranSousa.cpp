@@ -151,8 +151,9 @@ bool CSekisanIchiranWnd::OnJobCommand(int id)
     case kCmdPopupCancel: contextIndex_ = -1; return true;
     case kCmdDasu:
         if (transfer_.CanTakeOut(drawer_.key)) {
-            TakeOutOfTransferArea(transfer_, drawer_.key);
+            const TransferResult moved = TakeOutOfTransferArea(transfer_, drawer_.key);
             Reload();
+            if (const std::string text = TransferResultText(moved); !text.empty()) ShowMessage(text);
         }
         return true;
     case kCmdCancelTransfer:
@@ -245,26 +246,36 @@ void CSekisanIchiranWnd::ChangeJob(int index, int x, int y)
         drawer_.type == kHikidashiTokuisaki && header->tokuisakiCode == drawer_.tokuisakiCode ? 0 : 1;
     dlg.x = x;
     dlg.y = y;
-    if (dlg.DoModal() != QDialog::Accepted) return;
+    // Written on OK while the dialog is still open: a refused write keeps the dialog with what was
+    // typed and the card as it was, and says why.
     SekisanDaityouRec row;
-    if (!WriteChangedJob(*header, &row)) return;
+    dlg.commit = [&] { return WriteChangedJob(*header, &row) == 1; };
+    if (dlg.DoModal() != QDialog::Accepted) return;
     entries_[static_cast<std::size_t>(index)] = MakeIchiranEntry(row, kind_, CustomerName(row.tokuisakiCode));
     update();
 }
 
 void CSekisanIchiranWnd::DeleteJob(int index, int x, int y)
 {
-    std::optional<KoujiJouhouRec> header = ReadEntryHeader(index);
-    if (!header) return;  // nothing trustworthy to show: the job stays
     const IchiranEntry& e = entries_[static_cast<std::size_t>(index)];
-    char date[11];
-    FormatPackedDatePadded(e.sakusei, date);
-    CSekisanSakujoDlg dlg;
-    dlg.header = &*header;
-    dlg.x = x;
-    dlg.y = y;
-    dlg.sakuseiBi = QString::fromLatin1(date, 10);
-    if (dlg.DoModal() != QDialog::Accepted) return;
+    // A card whose header file is gone (a job cut short by an older version) can be neither
+    // opened nor shown in the confirmation: it goes after a question of its own.
+    if (const std::optional<std::string> name = HeaderlessJobName(e.key, kind_)) {
+        const std::string ask = "「" + Cp932ToUtf8(*name) + "」は工事情報のファイルが見つかりません。\n" +
+                                "開くことも複写することもできないため、一覧から削除しますか？";
+        if (ShowMessage(ask, "削除の確認", MsgIcon::Warning, MsgButtons::YesNo, IDNO) != IDYES) return;
+    } else {
+        std::optional<KoujiJouhouRec> header = ReadEntryHeader(index);
+        if (!header) return;  // nothing trustworthy to show: the job stays
+        char date[11];
+        FormatPackedDatePadded(e.sakusei, date);
+        CSekisanSakujoDlg dlg;
+        dlg.header = &*header;
+        dlg.x = x;
+        dlg.y = y;
+        dlg.sakuseiBi = QString::fromLatin1(date, 10);
+        if (dlg.DoModal() != QDialog::Accepted) return;
+    }
     // The card goes only when the ledger really changed (a failure has shown its own message).
     if (!DeleteJobSide(e.key, kind_)) return;
     entries_.erase(entries_.begin() + index);
@@ -293,10 +304,7 @@ void CSekisanIchiranWnd::CopyJob(int index)
     if (const std::optional<std::string> shared = SharedCopyNumber(row, kind_)) {
         const std::string next = ProposeFreeNumber(Numbers(), side, *shared);
         if (!next.empty()) {
-            const std::string ask = "管理番号「" + Cp932ToUtf8(*shared) + "」は、既に別の積算で使われています。\n" +
-                                    "複写にも同じ番号を付けますか？\n「いいえ」で次の番号「" + Cp932ToUtf8(next) +
-                                    "」を付けます。";
-            if (ShowMessage(ask, "複写の確認", MsgIcon::Warning, MsgButtons::YesNo, IDNO) != IDYES) number = next;
+            if (ShowMessage(CopyNumberQuestion(row, kind_, *shared, next), "複写の確認", MsgIcon::Warning, MsgButtons::YesNo, IDNO) != IDYES) number = next;
         }
     }
     const std::optional<SekisanDaityouRec> copy = CopyJobRow(e.key, kind_, number);

@@ -308,6 +308,8 @@ std::optional<KoujiJouhouRec> CSekisanIchiranWnd::ReadEntryHeader(int index)
         if (db.Open(0)) {
             ok = db.ReadDaityou(row, e.key) && row.key == e.key;
             db.Close();
+        } else if (!db.Missing()) {
+            return std::nullopt;  // the ledger has said why it cannot be read: the job is not in question
         }
     }
     // A name from a row is checked before any path is built from it.

@@ -547,6 +547,7 @@ void CSekisanKanriJouhouDlg::accept()
     h.ginou.jikkouKouchin = r[1];
     h.futsuu.mitsumoriKouchin = r[2];
     h.futsuu.jikkouKouchin = r[3];
+    if (commit && !commit()) return;
     QDialog::accept();
 }
 

@@ -7,6 +7,7 @@
 #include <QDialog>
 #include <QList>
 #include <array>
+#include <functional>
 #include <cstdint>
 #include <initializer_list>
 
@@ -64,6 +65,9 @@ public:
     KoujiJouhouRec* header = nullptr;    // the caller's working copy
     int tokuisakiButtons = 1;            // 0 hides 新規得意先 and 既存得意先
     int x = 0, y = 0;                    // screen position; 0, 0 the default place
+    // When set, OK writes the header through it once every check passed: false keeps the dialog
+    // open with what the user typed (it has told the user why).
+    std::function<bool()> commit;
 
     CSpreadSheet* RateGrid(int index) const { return rates_[static_cast<std::size_t>(index)]; }
     // The rate grids' double-click, as the grid sends it.

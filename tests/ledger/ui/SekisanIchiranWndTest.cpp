@@ -24,6 +24,10 @@
 #include "ids/LedgerIds.h"
 #include "ledger/ui/LedgerUiFixture.h"
 #include "ledger/ui/SekisanIchiranWnd.h"
+#include "platform/FileFaults.h"
+#include "platform/dao/DaoDatabase.h"
+#include "support/DaoInternals.h"
+#include "support/LedgerAgreement.h"
 #include "support/PackedValue.h"
 #include "support/RecordingMessageService.h"
 #include "support/ScriptedDialogs.h"
@@ -364,7 +368,7 @@ TEST_F(SekisanIchiranWndTest, ACopyAndItsInvoiceTakeNoNumberAnotherJobHas)
 
     const std::int64_t fresh = copy(source, IDNO);
     ASSERT_EQ(messages.Messages().size(), 2u);
-    EXPECT_EQ(messages.Messages()[1].text, "管理番号「M-1」は、既に別の積算で使われています。\n"
+    EXPECT_EQ(messages.Messages()[1].text, "管理番号「M-1」は、複写元の積算で使われています。\n"
                                            "複写にも同じ番号を付けますか？\n「いいえ」で次の番号「M-2」を付けます。");
     EXPECT_EQ(messages.Messages()[1].defaultButton, IDNO);
     EXPECT_EQ(SjisFieldText(wnd->Entries()[static_cast<std::size_t>(indexOf(fresh))].number), "M-2");
@@ -476,4 +480,127 @@ TEST_F(SekisanIchiranWndTest, APostingThatCannotBeKeptIsUndoneAndSaysSo)
     EXPECT_FALSE(IsValidLedgerDate(row.seikyuuSakusei));
     EXPECT_TRUE(ListKoujiFiles(Folders::Seikyuu(), "1UH419050703R").empty());
     EXPECT_FALSE(std::filesystem::exists(KoujiUnitRecord("1UH419050703R")));
+}
+
+namespace {
+
+// The ledger refuses (or takes again) every change of its job rows, as a full disk would.
+void RefuseRowWrites(bool on)
+{
+    DaoDatabase raw;
+    raw.Open(Folders::Data() / CSekisanDaityouDb::kFileName, DaoOpenMode::Shared, false);
+    for (const char* op : {"INSERT", "UPDATE", "DELETE"})
+        DaoDatabaseInternals::Exec(raw, on ? std::string("CREATE TRIGGER \"refuse_") + op + "\" BEFORE " + op +
+                                                 " ON \"積算台帳\" BEGIN SELECT RAISE(ABORT, 'refused'); END"
+                                           : std::string("DROP TRIGGER \"refuse_") + op + "\"");
+}
+
+std::string HeaderName(const SekisanDaityouRec& row)
+{
+    KoujiJouhouRec h{};
+    EXPECT_TRUE(CKoujiFile::ReadHeader(&h, SjisFieldText(row.fileName), 0));
+    return Cp932ToUtf8(SjisFieldText(h.koujiMei1));
+}
+
+void ClickButton(CSekisanIchiranWnd& wnd, int id)
+{
+    auto* button = wnd.findChild<CPaneButton*>(QString::number(id));
+    ASSERT_TRUE(button);
+    QSignalSpy issued(button, &CPaneButton::commandIssued);
+    QTest::mouseClick(button, Qt::LeftButton, {}, button->rect().center());
+    ASSERT_TRUE(issued.count() == 1 || issued.wait(2000));
+    QApplication::processEvents();
+}
+
+}  // namespace
+
+// 変更 over a write the ledger refuses: the dialog stays open with what was typed, says why, and
+// the card, the row and the header file keep the old name together; OK again once the ledger
+// takes it writes both.
+TEST_F(SekisanIchiranWndTest, AChangeThatCannotBeWrittenKeepsTheDialogWithTheTyping)
+{
+    ScriptedDialogs dialogs;
+    auto wnd = OpenWithNewJob(dialogs);
+    const std::int64_t key = Val(wnd->Entries()[0].key);
+    QTest::mouseClick(wnd.get(), Qt::LeftButton, {}, CardCentre(*wnd, 0));
+    ASSERT_EQ(0, wnd->Selected());
+    messages.Clear();
+    RefuseRowWrites(true);
+    bool stayed = false;
+    dialogs.Answer([&](QDialog& d) {
+        auto* name = d.findChild<QPlainTextEdit*>(QStringLiteral("1134"));
+        name->setPlainText(QStringLiteral("駅前ビル改修"));
+        Press(d, 1);
+        stayed = d.isVisible() && d.result() != QDialog::Accepted;
+        EXPECT_EQ(name->toPlainText(), QStringLiteral("駅前ビル改修"));
+        EXPECT_FALSE(messages.Messages().empty());  // said why
+        EXPECT_EQ(Cp932ToUtf8(SjisFieldText(LedgerRowOf(key).kenmei1)), "駅前ビル");
+        EXPECT_EQ(HeaderName(LedgerRowOf(key)), "駅前ビル");
+        RefuseRowWrites(false);
+        Press(d, 1);
+    });
+    ClickButton(*wnd, 1436);  // 変更
+    EXPECT_TRUE(stayed);
+    EXPECT_EQ(Cp932ToUtf8(SjisFieldText(wnd->Entries()[0].kenmei)), "駅前ビル改修");
+    EXPECT_EQ(Cp932ToUtf8(SjisFieldText(LedgerRowOf(key).kenmei1)), "駅前ビル改修");
+    EXPECT_EQ(HeaderName(LedgerRowOf(key)), "駅前ビル改修");
+    ExpectLedgerAndFilesAgree();
+}
+
+// A copy whose files cannot be written (a full disk) adds no card and leaves no row or file.
+TEST_F(SekisanIchiranWndTest, ACopyWhoseFilesFailAddsNoCard)
+{
+    ScriptedDialogs dialogs;
+    auto wnd = OpenWithNewJob(dialogs);
+    QTest::mouseClick(wnd.get(), Qt::LeftButton, {}, CardCentre(*wnd, 0));
+    messages.Clear();
+    messages.QueueAnswer(IDYES);
+    messages.QueueAnswer(IDNO);
+    InjectFileFault(FileOp::Write, 2, ENOSPC);  // the first copied file: the unit's record went first
+    ClickButton(*wnd, 1435);  // 複写
+    ClearFileFaults();
+    EXPECT_FALSE(wnd->HasRowAt(1));
+    ASSERT_FALSE(messages.Messages().empty());
+    EXPECT_EQ(messages.Messages().back().text, "工事情報のコピーに失敗しました!");
+    EXPECT_EQ(AllLedgerRows().size(), 1u);
+    ExpectLedgerAndFilesAgree();
+}
+
+// 削除 of a card whose header file is gone: a question of its own, and on はい the card and its
+// row go; いいえ keeps both.
+TEST_F(SekisanIchiranWndTest, ACardWithoutItsHeaderIsDeletedAfterAQuestion)
+{
+    ScriptedDialogs dialogs;
+    auto wnd = OpenWithNewJob(dialogs);
+    const std::int64_t key = Val(wnd->Entries()[0].key);
+    const std::string name = SjisFieldText(LedgerRowOf(key).fileName);
+    std::filesystem::remove(Folders::Mitsumori() / (name + ".KJH"));
+    QTest::mouseClick(wnd.get(), Qt::LeftButton, {}, CardCentre(*wnd, 0));
+    for (int answer : {IDNO, IDYES}) {
+        messages.Clear();
+        messages.QueueAnswer(answer);
+        wnd->OnCommand(kCmdSakujo);
+        ASSERT_EQ(messages.Messages().size(), 1u);
+        EXPECT_EQ(messages.Messages()[0].text, "「駅前ビル」は工事情報のファイルが見つかりません。\n"
+                                               "開くことも複写することもできないため、一覧から削除しますか？");
+        EXPECT_EQ(messages.Messages()[0].defaultButton, IDNO);
+        EXPECT_EQ(wnd->HasRowAt(0), answer == IDNO);
+        EXPECT_EQ(AllLedgerRows().size(), answer == IDNO ? 1u : 0u);
+    }
+}
+
+// A ledger that cannot be opened says so with its cause, and the job is not called unreadable.
+TEST_F(SekisanIchiranWndTest, AJobIsCalledUnreadableOnlyWhenItIs)
+{
+    ScriptedDialogs dialogs;
+    auto wnd = OpenWithNewJob(dialogs);
+    wnd->Select(0);
+    messages.Clear();
+    {
+        DaoDatabase::EngineFailureForTesting engine;
+        wnd->OnCommand(kCmdHenkou);
+    }
+    ASSERT_EQ(messages.Messages().size(), 1u);
+    EXPECT_EQ(messages.Messages()[0].text.rfind("積算管理データベースをオープンできません。\n", 0), 0u);
+    EXPECT_GT(messages.Messages()[0].text.size(), std::string("積算管理データベースをオープンできません。\n").size());
 }
