@@ -268,13 +268,21 @@ void CSekisanNyuuryokuView::CreateChildren()
     koumoku_ = factory_.koumoku(this, shared_);
     insatsu_ = factory_.insatsu(this, shared_);
     if (options_.jishaRead) insatsu_->SetJishaIndex(options_.jishaIndex);
-    preview_ = factory_.preview(this, shared_);
-    for (ISekisanChild* c : std::initializer_list<ISekisanChild*>{kousei_, soukatu_, koumoku_, insatsu_, preview_})
+    // The preview is made when first asked for (EnsurePreview): most jobs are opened, worked
+    // and closed without one.
+    for (ISekisanChild* c : std::initializer_list<ISekisanChild*>{kousei_, soukatu_, koumoku_, insatsu_})
         c->Widget()->hide();
-    const SekisanNotifier notifier = [this](const SekisanNotify& n) { return OnNotify(n); };
-    insatsu_->SetNotifier(notifier);
+    insatsu_->SetNotifier([this](const SekisanNotify& n) { return OnNotify(n); });
     insatsu_->SetKoumokuSource(KouseiSource());
-    preview_->SetNotifier(notifier);
+    LayoutChildren();
+}
+
+void CSekisanNyuuryokuView::EnsurePreview()
+{
+    if (preview_) return;
+    preview_ = factory_.preview(this, shared_);
+    preview_->Widget()->hide();
+    preview_->SetNotifier([this](const SekisanNotify& n) { return OnNotify(n); });
     preview_->SetPrintOwner(print_.get());
     LayoutChildren();
 }
@@ -288,7 +296,7 @@ void CSekisanNyuuryokuView::LayoutChildren()
     for (ISekisanChild* c : std::initializer_list<ISekisanChild*>{kousei_, soukatu_, koumoku_, insatsu_})
         c->Widget()->setGeometry(pane);
     // A narrow preview takes the navigator's strip as well.
-    preview_->Widget()->setGeometry(width() >= 640 ? pane : rect());
+    if (preview_) preview_->Widget()->setGeometry(width() >= 640 ? pane : rect());
 }
 
 void CSekisanNyuuryokuView::resizeEvent(QResizeEvent* event)
@@ -925,6 +933,7 @@ void CSekisanNyuuryokuView::OnPreviewRequest(InsatsuShijiRec* request)
     print_->SetRequest(request);
     print_->ReadGentenHosei();
     FillPrintJob();
+    EnsurePreview();
     const KoujiJouhouRec& h = job_.Header();
     preview_->SetRequest(request, std::string(h.koujiMei1, strnlen(h.koujiMei1, sizeof h.koujiMei1)));
     SetMode(SekisanMode::Preview);
@@ -966,7 +975,7 @@ void CSekisanNyuuryokuView::OnLayoutCommand(int id)
         }
         layout_->Show(1, 0);
         insatsu_->Widget()->hide();
-        preview_->Widget()->hide();
+        if (preview_) preview_->Widget()->hide();
         navi_->hide();
         emit menuChanged();
         return;
