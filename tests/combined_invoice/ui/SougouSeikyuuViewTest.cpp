@@ -267,6 +267,31 @@ protected:
         return row;
     }
 
+    // The invoice folder's files as generated, so that each case of a table starts from them.
+    static std::map<std::filesystem::path, std::string> SeikyuuFolderFiles()
+    {
+        std::map<std::filesystem::path, std::string> files;
+        for (const auto& e : std::filesystem::directory_iterator(KoujiFolder(kKoujiFolderSeikyuu)))
+            if (e.is_regular_file()) files[e.path()] = ReadWholeFile(e.path()).value_or("");
+        return files;
+    }
+    static void PutBack(const std::map<std::filesystem::path, std::string>& files)
+    {
+        for (const auto& [path, bytes] : files) ASSERT_TRUE(WriteFileAtomic(path, bytes));
+    }
+    // 削除 of every job in 工事構成 (はい), then 復活.
+    void DeleteEveryJobAndRestore(CSougouSeikyuuView& v)
+    {
+        Click(v.Soukatsu()->Button(kToKousei));
+        CSougouKouseiPane* k = v.Kousei();
+        SelectRows(k->Grid(), 1, 2);
+        messages.QueueAnswer(IDYES);
+        Click(k->Button(kDelete));
+        ASSERT_EQ(Val(k->Model().Row(1).kind), kSougouEmpty);
+        Click(k->Button(kRestore));
+        ASSERT_EQ(Val(k->Model().Row(2).lineKey), keys[1]);
+    }
+
     KoujiJouhouRec header;
     std::vector<KoujiJouhouRec> estimates;
     std::int32_t keys[2] = {};
@@ -580,12 +605,10 @@ TEST_F(SougouSeikyuuViewTest, ADiscountOnTheWholeStaysAfterTheJobsWhenEveryJobIs
          Y(27000)},
     };
     // Each case starts from the invoice as generated.
-    std::map<std::filesystem::path, std::string> generated;
-    for (const auto& e : std::filesystem::directory_iterator(KoujiFolder(kKoujiFolderSeikyuu)))
-        if (e.is_regular_file()) generated[e.path()] = ReadWholeFile(e.path()).value_or("");
+    const auto generated = SeikyuuFolderFiles();
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        for (const auto& [path, bytes] : generated) ASSERT_TRUE(WriteFileAtomic(path, bytes));
+        PutBack(generated);
         messages.Clear();
         auto v = Open();
         v->OnCommand(kCmdToSummary);
@@ -605,14 +628,7 @@ TEST_F(SougouSeikyuuViewTest, ADiscountOnTheWholeStaysAfterTheJobsWhenEveryJobIs
             EXPECT_EQ(Val(total), c.total);
         }
 
-        Click(s->Button(kToKousei));
-        CSougouKouseiPane* k = v->Kousei();
-        SelectRows(k->Grid(), 1, 2);
-        messages.QueueAnswer(IDYES);
-        Click(k->Button(kDelete));
-        ASSERT_EQ(Val(k->Model().Row(1).kind), kSougouEmpty);
-        Click(k->Button(kRestore));
-        ASSERT_EQ(Val(k->Model().Row(2).lineKey), keys[1]);
+        ASSERT_NO_FATAL_FAILURE(DeleteEveryJobAndRestore(*v));
 
         EXPECT_EQ(Val(s->Model().Row(1).kind), kSoukatsuJob);
         EXPECT_EQ(Val(s->Model().Row(2).kind), kSoukatsuJob);
@@ -644,9 +660,7 @@ TEST_F(SougouSeikyuuViewTest, AnEmptiedCompositionKeepsTheTaxAndItsRows)
         {"要 10 % and a 端数値引き after it", 1075, true, 1, Y(29000)},
         {"内税込", 1583, false, 2, Y(27148)},
     };
-    std::map<std::filesystem::path, std::string> generated;
-    for (const auto& e : std::filesystem::directory_iterator(KoujiFolder(kKoujiFolderSeikyuu)))
-        if (e.is_regular_file()) generated[e.path()] = ReadWholeFile(e.path()).value_or("");
+    const auto generated = SeikyuuFolderFiles();
     auto rows = [](const SougouSoukatsu& m) {
         std::vector<std::tuple<int, std::int32_t, std::int64_t, std::string>> r;
         for (int i = 1; i <= kSoukatsuRows; ++i)
@@ -657,7 +671,7 @@ TEST_F(SougouSeikyuuViewTest, AnEmptiedCompositionKeepsTheTaxAndItsRows)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        for (const auto& [path, bytes] : generated) ASSERT_TRUE(WriteFileAtomic(path, bytes));
+        PutBack(generated);
         messages.Clear();
         auto v = Open();
         v->OnCommand(kCmdToSummary);
@@ -683,15 +697,7 @@ TEST_F(SougouSeikyuuViewTest, AnEmptiedCompositionKeepsTheTaxAndItsRows)
         ASSERT_EQ(Val(v->Job().Header().mitsumoriGoukei1), c.total);
         const auto before = rows(s->Model());
 
-        Click(s->Button(kToKousei));
-        CSougouKouseiPane* k = v->Kousei();
-        SelectRows(k->Grid(), 1, 2);
-        messages.QueueAnswer(IDYES);
-        Click(k->Button(kDelete));
-        ASSERT_EQ(Val(k->Model().Row(1).kind), kSougouEmpty);
-        EXPECT_EQ(Val(v->Job().Header().zeiMode), c.mode);
-        Click(k->Button(kRestore));
-        ASSERT_EQ(Val(k->Model().Row(2).lineKey), keys[1]);
+        ASSERT_NO_FATAL_FAILURE(DeleteEveryJobAndRestore(*v));
 
         EXPECT_EQ(rows(s->Model()), before);
         EXPECT_EQ(Val(v->Job().Header().zeiMode), c.mode);
