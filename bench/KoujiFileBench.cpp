@@ -248,8 +248,8 @@ BENCHMARK(BM_SaveOneItemOfAStoredJob)->Unit(benchmark::kMillisecond)->UseRealTim
 // per file, no crash safety) or over them under a rollback journal as the store keeps one (2:
 // the old bytes of every record slot, which a save with every record changed overwrites, copied
 // to a new journal beside the file and synced with its folder, then the pwrite of those slots,
-// the file synced and the journal removed: synced as the store syncs, old-or-new also against a
-// power loss).
+// the file synced, the journal removed and its folder synced: synced as the store syncs,
+// old-or-new also against a power loss).
 void BM_RawWriteAndReadOfTheSameBytes(benchmark::State& state)
 {
     Folder folder;
@@ -295,7 +295,8 @@ void BM_RawWriteAndReadOfTheSameBytes(benchmark::State& state)
         const std::size_t size = static_cast<std::size_t>(head[2]);
         if (::pwrite(fd, contents[i].data() + kKoujiDirHeadSize, size, kKoujiDirHeadSize) != static_cast<ssize_t>(size))
             std::abort();
-        if (::fdatasync(fd) != 0 || ::unlink(jp.c_str()) != 0) std::abort();
+        // The journal's removal made lasting with its folder's sync, as the store makes it.
+        if (::fdatasync(fd) != 0 || ::unlink(jp.c_str()) != 0 || ::fsync(dir) != 0) std::abort();
         ::close(j);
         ::close(fd);
     };

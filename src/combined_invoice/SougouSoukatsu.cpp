@@ -17,6 +17,13 @@ bool IsTotal(const SougouSoukatsuRec& r, int subKind)
     return r.kind == kSoukatsuTotal && r.paramA == subKind;
 }
 
+// The same discount as the user made it: its name and parameters, whatever its row and figure.
+bool SameDiscount(const SougouSoukatsuRec& a, const SougouSoukatsuRec& b)
+{
+    return std::memcmp(a.name, b.name, sizeof a.name) == 0 && a.paramA == b.paramA && a.paramB == b.paramB &&
+           a.amount == b.amount && a.rate == b.rate && a.unit == b.unit;
+}
+
 }  // namespace
 
 std::int64_t SoukatsuTaxRate(const SougouSoukatsuRec& row)
@@ -35,6 +42,7 @@ bool SougouSoukatsu::Load()
 {
     table_.Clear();
     table_.ClearRestore();
+    afterTotals_.clear();
     changed_ = false;
     CKoujiFile file;
     if (!file.Open(KoujiFileKind::SES, kKoujiRead, fileName_, kKoujiFolderSeikyuu)) return false;
@@ -110,7 +118,7 @@ void SougouSoukatsu::ComputeTaxRow(SougouSoukatsuRec& row) const
 SougouSoukatsuResult SougouSoukatsu::Recalculate()
 {
     grandSale_ = grandCost_ = jobSale_ = jobCost_ = kousuu_ = 0;
-    bool tax = false;
+    bool tax = false, lines = false;
     int lastGoukei = 0;
     auto add = [](std::int64_t a, std::int64_t b) {
         return static_cast<std::int64_t>(static_cast<std::uint64_t>(a) + static_cast<std::uint64_t>(b));
@@ -119,6 +127,7 @@ SougouSoukatsuResult SougouSoukatsu::Recalculate()
         SougouSoukatsuRec& row = table_.Row(r);
         switch (row.kind) {
         case kSoukatsuJob:
+            lines = true;
             grandSale_ = add(grandSale_, row.sale);
             grandCost_ = add(grandCost_, row.cost);
             jobSale_ = add(jobSale_, row.sale);
@@ -143,13 +152,16 @@ SougouSoukatsuResult SougouSoukatsu::Recalculate()
             grandCost_ = add(grandCost_, row.cost);
             tax = true;
             break;
+        case kSoukatsuOther: lines = true; break;
         default: break;
         }
     }
     SougouSoukatsuResult result;
     result.sale = grandSale_;
     result.cost = grandCost_;
-    result.zeiState = tax ? 1 : zeiMode_ == 1 ? 0 : -1;
+    // No tax row under composition rows is the user's deletion of it; with no composition row
+    // there is nothing to tax yet, and the tax mode stays for the jobs that come back.
+    result.zeiState = tax ? 1 : zeiMode_ == 1 && lines ? 0 : -1;
     if (lastGoukei)
         CopySjisField(table_.Row(lastGoukei).name, SoukatuGoukeiCaption(kGoukeiGoukei, zeiMode_));
     changed_ = true;
@@ -177,6 +189,25 @@ SougouSoukatsuResult SougouSoukatsu::Rebuild(const SougouKousei& kousei)
         const SougouSoukatsuRec& old = table_.Row(r);
         if (old.kind == kSoukatsuTax || IsTotal(old, kSoukatsuGoukei) || IsTotal(old, kSoukatsuKei)) firstTotal = r;
     }
+    // An emptied composition leaves no totals to tell the discounts after the tax (a 端数値引き of
+    // the taxed total) from those before it: the ones that stood after the totals when it emptied
+    // go back there, or the invoice's total would change when the jobs come back.
+    bool afterTotals[kSoukatsuRows + 1] = {};
+    for (int r = 1; r <= kSoukatsuRows; ++r) {
+        const SougouSoukatsuRec& old = table_.Row(r);
+        if (old.kind != kSoukatsuDiscount) continue;
+        if (r >= firstTotal) {
+            afterTotals[r] = true;
+            continue;
+        }
+        for (auto it = afterTotals_.begin(); it != afterTotals_.end(); ++it)
+            if (SameDiscount(*it, old)) {
+                afterTotals[r] = true;
+                afterTotals_.erase(it);
+                break;
+            }
+    }
+    afterTotals_.clear();
     struct Kept {
         int row;
         bool anchored;
@@ -193,7 +224,7 @@ SougouSoukatsuResult SougouSoukatsu::Rebuild(const SougouKousei& kousei)
             if (old.kind == kSoukatsuJob || old.kind == kSoukatsuOther) {
                 anchored = true;
                 key = old.paramA;
-            } else if (old.kind == kSoukatsuDiscount) {
+            } else if (old.kind == kSoukatsuDiscount && !afterTotals[r]) {
                 followers.push_back({r, anchored, key, old.paramA == kSoukatsuBaseZentai});
             }
         }
@@ -257,8 +288,11 @@ SougouSoukatsuResult SougouSoukatsu::Rebuild(const SougouKousei& kousei)
             put(tax);
         }
     }
-    for (int r = firstTotal; r <= kSoukatsuRows; ++r)
-        if (table_.Row(r).kind == kSoukatsuDiscount) put(table_.Row(r));
+    for (int r = 1; r <= kSoukatsuRows; ++r)
+        if (afterTotals[r]) {
+            put(table_.Row(r));
+            if (made == 0) afterTotals_.push_back(table_.Row(r));
+        }
     if (made > 0) {
         SougouSoukatsuRec goukei;
         MakeTotalRow(kSoukatsuGoukei, goukei);

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "combined_invoice/LineTable.h"
 
@@ -122,6 +123,8 @@ private:
     std::int64_t taxRate_ = 0;
     int zeiMode_ = 0;
     bool changed_ = false;
+    // The discounts that stood after the totals when the composition emptied (Rebuild).
+    std::vector<SougouSoukatsuRec> afterTotals_;
     // Accumulators of a pass.
     std::int64_t grandSale_ = 0, grandCost_ = 0, jobSale_ = 0, jobCost_ = 0, kousuu_ = 0;
 };

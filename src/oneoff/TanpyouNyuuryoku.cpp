@@ -70,12 +70,12 @@ bool UpdateTanpyouLedgerRow(const TanpyouJouhouRec& header, const TanpyouPrintRe
     if (print.quotation) {
         row.mitsumoriKingaku = print.amounts[0];
         row.jikkouKingaku = print.amounts[1];
-        row.mitsumoriInsatsu = header.mitsumoriInsatsu;
+        row.mitsumoriInsatsu = print.dated ? print.printedOn : header.mitsumoriInsatsu;
     }
     if (print.invoice) {
         row.seikyuuKingaku = print.amounts[0];
         row.jikkouKingaku = print.amounts[1];
-        row.seikyuuInsatsu = header.seikyuuInsatsu;
+        row.seikyuuInsatsu = print.dated ? print.printedOn : header.seikyuuInsatsu;
     }
     if (db.WriteSlip(&row) != 1) return false;
     if (out) *out = row;
@@ -85,7 +85,8 @@ bool UpdateTanpyouLedgerRow(const TanpyouJouhouRec& header, const TanpyouPrintRe
 TanpyouSaveResult SaveTanpyouDocument(const TanpyouSaveInput& in)
 {
     TanpyouSaveResult r;
-    const TanpyouJouhouRec& header = *in.header;
+    TanpyouJouhouRec header = *in.header;
+    if (in.print.dated) (in.side == 1 ? header.seikyuuInsatsu : header.mitsumoriInsatsu) = in.print.printedOn;
     const bool writesRow = in.headerChanged || in.print.quotation || in.print.invoice;
     // Only a save that writes the ledger row opens the ledger for the unit to keep the row; any
     // other keeps no copy of it and names the document by its 件名 after a kill.

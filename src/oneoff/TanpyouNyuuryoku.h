@@ -25,9 +25,14 @@ struct TanpyouPrintResult {
     std::int64_t amounts[2] = {};  // the printed sale and cost totals
     bool quotation = false;        // the quotation was printed
     bool invoice = false;          // the invoice was printed
+    // The print date of the document's side that is stored, when set: the one read with the
+    // document or the recorded print's. The print window edits the header's date in place, and a
+    // date typed there after a print printed nothing.
+    bool dated = false;
+    PackedDate printedOn{};
 };
 // The document's ledger row takes the header's 件名 and, for a printed side, its amounts and
-// print date. True (the row in `out`) when it was found and written. `db` (open for writing, when
+// print date (the recorded print's when `print` is dated, else the header's). True (the row in `out`) when it was found and written. `db` (open for writing, when
 // given) serves it, else the ledger is opened for the moment.
 bool UpdateTanpyouLedgerRow(const TanpyouJouhouRec& header, const TanpyouPrintResult& print, TanpyouDaityouRec* out,
                             CTanpyouDaityouDb* db = nullptr);

@@ -475,10 +475,7 @@ bool FileUnit::Commit()
     SyncFolder(record_.parent_path().empty() ? fs::path(".") : record_.parent_path());
     // Committed: what was kept for a rollback goes.
     for (const std::string& j : journals_) ::unlink(j.c_str());
-    for (const std::string& k : kept_) {
-        ::unlink(Beside(Utf8Path(k), kOldSuffix).c_str());
-        ::unlink(Beside(Utf8Path(k), kNewSuffix).c_str());
-    }
+    for (const auto& [k, created] : kept_) ::unlink(Beside(Utf8Path(k), created ? kNewSuffix : kOldSuffix).c_str());
     if (marked) ::unlink(mark.c_str());
     Finish();
     return true;
@@ -510,7 +507,8 @@ FileUnit* FileUnit::Covering(const fs::path& path)
 bool FileUnit::KeepOld(const fs::path& path)
 {
     if (!EnsureRecord()) return false;
-    if (!kept_.insert(path.string()).second) return true;
+    const auto [entry, added] = kept_.emplace(path.string(), false);
+    if (!added) return true;
     const fs::path old = Beside(path, kOldSuffix);
     bool ok;
     if (Exists(path)) {
@@ -531,6 +529,7 @@ bool FileUnit::KeepOld(const fs::path& path)
         int fd = ::open(Beside(path, kNewSuffix).c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0600);
         ok = fd >= 0;
         if (fd >= 0) ::close(fd);
+        entry->second = true;
     }
     if (!ok) kept_.erase(path.string());
     return ok;
@@ -564,15 +563,17 @@ bool FileUnit::KeepCopy(const fs::path& path, const std::function<bool(const fs:
         ::unlink(part.c_str());
         return false;
     }
-    kept_.insert(path.string());
+    kept_.emplace(path.string(), false);
     return true;
 }
 
 void FileUnit::DropKept(const fs::path& path)
 {
-    if (!kept_.erase(path.string())) return;
-    ::unlink(Beside(path, kOldSuffix).c_str());
-    ::unlink(Beside(path, kNewSuffix).c_str());
+    const auto k = kept_.find(path.string());
+    if (k == kept_.end()) return;
+    const bool created = k->second;
+    kept_.erase(k);
+    ::unlink(Beside(path, created ? kNewSuffix : kOldSuffix).c_str());
 }
 
 fs::path FileUnit::OldContentPath(const fs::path& path) { return Beside(path, kOldSuffix); }

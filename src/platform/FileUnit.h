@@ -151,7 +151,9 @@ private:
     std::string pending_;    // the record's bytes until then
     std::filesystem::path record_;
     std::vector<Member> members_;
-    std::set<std::string> kept_;      // paths whose old content or created mark is kept
+    // Paths whose old content (false: ".gold") or created mark (true: ".gnew") is kept: the
+    // commit clears only what the unit made.
+    std::map<std::string, bool> kept_;
     std::set<std::string> aside_;     // of those, the ones moved aside rather than linked
     std::set<std::string> inPlace_;   // paths changed in place through a journal
     std::set<std::string> journals_;  // journals in use

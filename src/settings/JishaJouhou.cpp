@@ -144,5 +144,8 @@ bool SaveKoumutenKeishiki()
 {
     const auto v = static_cast<std::uint16_t>(KoumutenKeishiki());
     const char bytes[2] = {static_cast<char>(v & 0xFF), static_cast<char>(v >> 8)};
+    // Written at every exit: a file that already holds these bytes is left alone (a synced
+    // replacement costs far more than the read, and a full disk refuses it).
+    if (FileHolds(KoumutenKeishikiPath(), std::string_view(bytes, 2))) return true;
     return WriteFileAtomic(KoumutenKeishikiPath(), bytes, 2);
 }

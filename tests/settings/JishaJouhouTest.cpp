@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstring>
 
 #include "platform/Cp932.h"
+#include "platform/FileFaults.h"
 #include "platform/FileIo.h"
 #include "platform/RecordingFormDevice.h"
 #include "settings/JishaJouhou.h"
@@ -128,6 +130,13 @@ TEST_F(JishaJouhouTest, ContractorFormFlagIsTwoLittleEndianBytes)
     EXPECT_EQ(KoumutenKeishiki(), 1);
     KoumutenKeishiki() = -2;
     ASSERT_TRUE(SaveKoumutenKeishiki());
+    EXPECT_EQ(ReadWholeFile(path).value_or(""), HexToBytes("feff"));
+    // Saved again unchanged (at every exit): nothing is written, so a full disk refuses nothing.
+    RefuseFileOp(FileOp::Write, ENOSPC);
+    EXPECT_TRUE(SaveKoumutenKeishiki());
+    KoumutenKeishiki() = 3;
+    EXPECT_FALSE(SaveKoumutenKeishiki());
+    ClearFileFaults();
     EXPECT_EQ(ReadWholeFile(path).value_or(""), HexToBytes("feff"));
     KoumutenKeishiki() = 0;
 }

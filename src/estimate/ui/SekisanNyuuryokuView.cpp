@@ -266,15 +266,30 @@ void CSekisanNyuuryokuView::CreateChildren()
     soukatu_->SetChokusetsuKoujihi(options_.chokusetsuKoujihi);
     soukatu_->Load();
     koumoku_ = factory_.koumoku(this, shared_);
+    // The print window and the preview are made when first asked for (EnsureInsatsu,
+    // EnsurePreview): most jobs are opened, worked and closed without printing. A print window
+    // never shown stores nothing (its cover is saved only once shown).
+    for (ISekisanChild* c : std::initializer_list<ISekisanChild*>{kousei_, soukatu_, koumoku_}) c->Widget()->hide();
+    LayoutChildren();
+}
+
+void CSekisanNyuuryokuView::EnsureInsatsu()
+{
+    if (insatsu_) return;
     insatsu_ = factory_.insatsu(this, shared_);
     if (options_.jishaRead) insatsu_->SetJishaIndex(options_.jishaIndex);
-    preview_ = factory_.preview(this, shared_);
-    for (ISekisanChild* c : std::initializer_list<ISekisanChild*>{kousei_, soukatu_, koumoku_, insatsu_, preview_})
-        c->Widget()->hide();
-    const SekisanNotifier notifier = [this](const SekisanNotify& n) { return OnNotify(n); };
-    insatsu_->SetNotifier(notifier);
+    insatsu_->Widget()->hide();
+    insatsu_->SetNotifier([this](const SekisanNotify& n) { return OnNotify(n); });
     insatsu_->SetKoumokuSource(KouseiSource());
-    preview_->SetNotifier(notifier);
+    LayoutChildren();
+}
+
+void CSekisanNyuuryokuView::EnsurePreview()
+{
+    if (preview_) return;
+    preview_ = factory_.preview(this, shared_);
+    preview_->Widget()->hide();
+    preview_->SetNotifier([this](const SekisanNotify& n) { return OnNotify(n); });
     preview_->SetPrintOwner(print_.get());
     LayoutChildren();
 }
@@ -286,9 +301,9 @@ void CSekisanNyuuryokuView::LayoutChildren()
     const int top = navi_ ? navi_->height() : 0;
     const QRect pane(0, top, width(), std::max(0, height() - top));
     for (ISekisanChild* c : std::initializer_list<ISekisanChild*>{kousei_, soukatu_, koumoku_, insatsu_})
-        c->Widget()->setGeometry(pane);
+        if (c) c->Widget()->setGeometry(pane);
     // A narrow preview takes the navigator's strip as well.
-    preview_->Widget()->setGeometry(width() >= 640 ? pane : rect());
+    if (preview_) preview_->Widget()->setGeometry(width() >= 640 ? pane : rect());
 }
 
 void CSekisanNyuuryokuView::resizeEvent(QResizeEvent* event)
@@ -806,7 +821,8 @@ bool CSekisanNyuuryokuView::SaveItemSummaryKousei()
 
 bool CSekisanNyuuryokuView::SaveOptions()
 {
-    options_.jishaIndex = insatsu_->GetJishaIndex();
+    // A print window never made leaves the index as read.
+    if (insatsu_) options_.jishaIndex = insatsu_->GetJishaIndex();
     return SaveSekisanOptions(options_, job_.FileName(), job_.Side(), job_.Header().tokuisakiCode, *sources_);
 }
 
@@ -920,8 +936,9 @@ void CSekisanNyuuryokuView::FillPrintJob()
 
 void CSekisanNyuuryokuView::SetPrintMode(int on)
 {
-    if (!insatsu_ || !open_) return;
+    if (!open_) return;
     if (on) {
+        EnsureInsatsu();
         navi_->setEnabled(false);
         if (insatsu_->FullSize()) navi_->hide();
         insatsu_->ClearSelection();
@@ -929,6 +946,7 @@ void CSekisanNyuuryokuView::SetPrintMode(int on)
         SetMode(SekisanMode::Insatsu);
         return;
     }
+    if (!insatsu_) return;
     // Leaving printing leaves the editor too, offering a changed layout for saving; a layout
     // whose save failed keeps the editor when the user stays with it.
     if (layout_ && layout_->IsShown() && !layout_->Leave()) return;
@@ -944,6 +962,7 @@ void CSekisanNyuuryokuView::OnPreviewRequest(InsatsuShijiRec* request)
     print_->SetRequest(request);
     print_->ReadGentenHosei();
     FillPrintJob();
+    EnsurePreview();
     const KoujiJouhouRec& h = job_.Header();
     preview_->SetRequest(request, std::string(h.koujiMei1, strnlen(h.koujiMei1, sizeof h.koujiMei1)));
     SetMode(SekisanMode::Preview);
@@ -985,7 +1004,7 @@ void CSekisanNyuuryokuView::OnLayoutCommand(int id)
         }
         layout_->Show(1, 0);
         insatsu_->Widget()->hide();
-        preview_->Widget()->hide();
+        if (preview_) preview_->Widget()->hide();
         navi_->hide();
         emit menuChanged();
         return;

@@ -80,7 +80,9 @@ public:
     IKouseiPane* Kousei() const override { return kousei_; }
     ISoukatuPane* Soukatu() const { return soukatu_; }
     IKoumokuPane* Koumoku() const { return koumoku_; }
+    // The print window, made when printing is first entered; null before.
     IInsatsuWnd* Insatsu() const { return insatsu_; }
+    // The preview window, made at the first preview; null before.
     IPreviewWnd* Preview() const { return preview_; }
     // The layout editor, made at the first レイアウト編集; null before.
     CLayoutHenshuuWnd* LayoutEditor() const { return layout_; }
@@ -93,6 +95,8 @@ private:
     // The navigator of a calculation method, disabled, with its notifications wired.
     void MakeNavi(int method);
     void CreateChildren();
+    void EnsureInsatsu();
+    void EnsurePreview();
     void LayoutChildren();
     // 積算入力の終了: asks for the return to the ledger; the work area's close saves (and asks over
     // a failed save) before the ledger opens.

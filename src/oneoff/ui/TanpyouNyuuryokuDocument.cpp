@@ -63,6 +63,8 @@ void CTanpyouNyuuryokuWnd::LoadDocument(const TanpyouDaityouRec& row)
     Notify(kTanpyouNotifyHeader);
     headerChanged_ = false;
     print_ = TanpyouPrintResult{};
+    print_.dated = true;
+    print_.printedOn = side_ == 1 ? header_.seikyuuInsatsu : header_.mitsumoriInsatsu;
     const char* name = ledgerRow_.fileName;
     jisha_ = ReadTanpyouOption(header_.fileName[0] ? header_.fileName : name, side_);
     customer_ = TokuisakiRec{};
@@ -154,5 +156,7 @@ void CTanpyouNyuuryokuWnd::SetPrintResult(std::int64_t sale, std::int64_t cost, 
     }
     print_.amounts[0] = sale;
     print_.amounts[1] = cost;
+    print_.dated = true;
+    print_.printedOn = date;
     headerChanged_ = true;
 }

@@ -33,7 +33,8 @@ QString PrintDestinationText()
     CInsatsuPrinter& app = CInsatsuPrinter::App();
     if (!app.IsAvailable()) return QStringLiteral("なし");
     if (app.IsPdf()) return QStringLiteral("PDFファイル");
-    const QString state = PrintQueueStateText(app.QueueState());
+    const PrintQueueState queue = app.QueueState();
+    const QString state = queue.known ? PrintQueueStateText(queue) : QStringLiteral("印刷サービスにありません");
     return state.isEmpty() ? app.PrinterName() : QStringLiteral("%1（%2）").arg(app.PrinterName(), state);
 }
 
@@ -287,16 +288,31 @@ FormDeviceCaps CInsatsuPrinter::Caps()
     return c;
 }
 
+bool CInsatsuPrinter::PrinterGone()
+{
+    return Printer() && !pdf_ && !QueueState().known;
+}
+
 void CInsatsuPrinter::RunSetupDialog(QWidget* parent)
 {
-    if (test_) return;
+    // A test's printer takes part only as a queue that has left the print service.
+    if (test_ && !PrinterGone()) return;
     QPrinter* printer = Printer();
     if (!printer) return;
     // Taken before the dialog: made over a printer the print service no longer has, it puts
     // another in its place.
-    const QString current = pdf_ ? QString() : printer->printerName();
+    const QString current = pdf_ ? QString() : test_ ? test_->name : printer->printerName();
     const QString name = printer->printerName();
     const QString file = printer->outputFileName();
+    // A printer that has left the print service cannot be named on a printer again (the name
+    // would fall to another queue): the dialog works on a printer of its own, which replaces
+    // the gone one only when the user confirms a choice; a cancel leaves the gone printer the
+    // choice, and a print to it says it is gone.
+    std::unique_ptr<QPrinter> chosen;
+    if (PrinterGone()) {
+        chosen = std::make_unique<QPrinter>(QPrinter::HighResolution);
+        printer = chosen.get();
+    }
     // The system's printers and a PDF file ("print to file"): each job then asks for its file.
     QPrintDialog dialog(printer, parent);
     dialog.setWindowTitle(QStringLiteral("プリンタの設定"));
@@ -325,6 +341,7 @@ void CInsatsuPrinter::RunSetupDialog(QWidget* parent)
     });
     // The dialog sets each printer picked on the printer at once; a cancel keeps the one before.
     if (RunModal(dialog) != QDialog::Accepted) {
+        if (chosen) return;
         if (pdf_) {
             printer->setOutputFormat(QPrinter::PdfFormat);
             printer->setOutputFileName(file);
@@ -333,6 +350,15 @@ void CInsatsuPrinter::RunSetupDialog(QWidget* parent)
             printer->setPrinterName(name);
         }
         return;
+    }
+    if (chosen) {
+        test_.reset();
+        printer_ = std::move(chosen);
+        printer = printer_.get();
+        if (printer->outputFormat() != QPrinter::NativeFormat) {
+            printer->setPageMargins(QMarginsF(), QPageLayout::Millimeter);
+            printer->setOutputFileName(ProposedPdfPath(QStringLiteral("ミトセ")));
+        }
     }
     pdf_ = printer->outputFormat() != QPrinter::NativeFormat;
     chosen_ = pdf_ ? QString() : printer->printerName();

@@ -76,6 +76,8 @@ public:
     // queue that takes everything). After a job has ended: whether the service took it.
     PrintQueueState QueueState();
     bool JobTaken();
+    // A printer chosen earlier that the print service no longer has.
+    bool PrinterGone();
     // The print goes to a PDF file because no printer is the default, though the service has
     // queues (one can be chosen with "プリンタの設定").
     bool QueuesWithoutDefault();
@@ -105,6 +107,12 @@ public:
 
     // For tests: a printer of their own; nothing restores the system's.
     void SetTestPrinter(std::optional<TestPrinterSpec> spec);
+    // For tests: what the print service now says of the test printer's queue (not known: it left
+    // the service), the printer kept.
+    void SetTestQueue(const PrintQueueState& state)
+    {
+        if (test_) test_->queue = state;
+    }
 
     static QPageSize PageSizeOfPaper(int paperCode);
 

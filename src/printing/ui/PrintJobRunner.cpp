@@ -28,6 +28,17 @@ void TellRefused(const QString& printer)
                 kProductCaption, MsgIcon::Error);
 }
 
+// A printer chosen earlier that has since left the print service: named as gone, as プリンタの設定
+// names it, and the job counts as no print.
+void TellGone(const QString& printer)
+{
+    ShowMessage(QStringLiteral("プリンタ「%1」は印刷サービスにありません。\n"
+                               "プリンタの設定で別のプリンタを選んでください。")
+                    .arg(printer)
+                    .toStdString(),
+                kProductCaption, MsgIcon::Error);
+}
+
 // Keeps the main window disabled for the life of the job, whatever way it ends.
 class DisabledWindow {
 public:
@@ -59,6 +70,10 @@ PrintJobResult RunPrintJob(IPrintOwner& owner, std::string_view documentName, QW
     if (!printer || (info.paperCode != 0 && !app.SetPaper(info.paperCode, info.orientation))) {
         ShowMessage(kCannotStart, kProductCaption, MsgIcon::Error);
         return PrintJobResult::CannotStart;
+    }
+    if (app.PrinterGone()) {
+        TellGone(app.PrinterName());
+        return PrintJobResult::Refused;
     }
     if (!app.QueueState().accepting) {
         TellRefused(app.PrinterName());
@@ -112,7 +127,8 @@ PrintJobResult RunPrintJob(IPrintOwner& owner, std::string_view documentName, QW
     // Handed over, the job may still be refused by the service (a queue that stopped taking jobs
     // since the check above). A job taken and held counts as printed.
     if (!app.JobTaken()) {
-        TellRefused(app.PrinterName());
+        if (app.PrinterGone()) TellGone(app.PrinterName());
+        else TellRefused(app.PrinterName());
         return PrintJobResult::Refused;
     }
     owner.OnPrintJobDone();

@@ -15,6 +15,7 @@
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <tuple>
 #include <gtest/gtest.h>
 
 #include "combined_invoice/SeikyuuKoujiLines.h"
@@ -264,6 +265,31 @@ protected:
         EXPECT_EQ(db.ReadDaityou(row, kInvoiceKey), 1);
         db.Close();
         return row;
+    }
+
+    // The invoice folder's files as generated, so that each case of a table starts from them.
+    static std::map<std::filesystem::path, std::string> SeikyuuFolderFiles()
+    {
+        std::map<std::filesystem::path, std::string> files;
+        for (const auto& e : std::filesystem::directory_iterator(KoujiFolder(kKoujiFolderSeikyuu)))
+            if (e.is_regular_file()) files[e.path()] = ReadWholeFile(e.path()).value_or("");
+        return files;
+    }
+    static void PutBack(const std::map<std::filesystem::path, std::string>& files)
+    {
+        for (const auto& [path, bytes] : files) ASSERT_TRUE(WriteFileAtomic(path, bytes));
+    }
+    // 削除 of every job in 工事構成 (はい), then 復活.
+    void DeleteEveryJobAndRestore(CSougouSeikyuuView& v)
+    {
+        Click(v.Soukatsu()->Button(kToKousei));
+        CSougouKouseiPane* k = v.Kousei();
+        SelectRows(k->Grid(), 1, 2);
+        messages.QueueAnswer(IDYES);
+        Click(k->Button(kDelete));
+        ASSERT_EQ(Val(k->Model().Row(1).kind), kSougouEmpty);
+        Click(k->Button(kRestore));
+        ASSERT_EQ(Val(k->Model().Row(2).lineKey), keys[1]);
     }
 
     KoujiJouhouRec header;
@@ -579,12 +605,10 @@ TEST_F(SougouSeikyuuViewTest, ADiscountOnTheWholeStaysAfterTheJobsWhenEveryJobIs
          Y(27000)},
     };
     // Each case starts from the invoice as generated.
-    std::map<std::filesystem::path, std::string> generated;
-    for (const auto& e : std::filesystem::directory_iterator(KoujiFolder(kKoujiFolderSeikyuu)))
-        if (e.is_regular_file()) generated[e.path()] = ReadWholeFile(e.path()).value_or("");
+    const auto generated = SeikyuuFolderFiles();
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        for (const auto& [path, bytes] : generated) ASSERT_TRUE(WriteFileAtomic(path, bytes));
+        PutBack(generated);
         messages.Clear();
         auto v = Open();
         v->OnCommand(kCmdToSummary);
@@ -604,14 +628,7 @@ TEST_F(SougouSeikyuuViewTest, ADiscountOnTheWholeStaysAfterTheJobsWhenEveryJobIs
             EXPECT_EQ(Val(total), c.total);
         }
 
-        Click(s->Button(kToKousei));
-        CSougouKouseiPane* k = v->Kousei();
-        SelectRows(k->Grid(), 1, 2);
-        messages.QueueAnswer(IDYES);
-        Click(k->Button(kDelete));
-        ASSERT_EQ(Val(k->Model().Row(1).kind), kSougouEmpty);
-        Click(k->Button(kRestore));
-        ASSERT_EQ(Val(k->Model().Row(2).lineKey), keys[1]);
+        ASSERT_NO_FATAL_FAILURE(DeleteEveryJobAndRestore(*v));
 
         EXPECT_EQ(Val(s->Model().Row(1).kind), kSoukatsuJob);
         EXPECT_EQ(Val(s->Model().Row(2).kind), kSoukatsuJob);
@@ -621,6 +638,81 @@ TEST_F(SougouSeikyuuViewTest, ADiscountOnTheWholeStaysAfterTheJobsWhenEveryJobIs
         EXPECT_EQ(Val(v->Job().Header().mitsumoriGoukei1), Val(total));
         EXPECT_EQ(messages.Messages().size(), 1u);  // the delete question
         v->OnCommand(kCmdEnd);
+    }
+}
+
+// The tax of the whole invoice (要 10 %, alone or with a 端数値引き of the taxed total; 内税込)
+// through 削除 of every job in 工事構成, はい and 復活: the tax mode, its rows and the total are
+// as before, on screen, in the header and, after 総合請求の終了, in the stored files.
+TEST_F(SougouSeikyuuViewTest, AnEmptiedCompositionKeepsTheTaxAndItsRows)
+{
+    ZeiSetteiRec ten = DefaultZeiSettei();
+    ten.rate = 100000;
+    ASSERT_TRUE(ZeiSettei().Save(ten));
+    const struct {
+        const char* what;
+        int radio;  // of the tax dialog
+        bool hasuu;  // a 端数値引き to 1,000 on the 合計, after the tax
+        int mode;
+        std::int64_t total;
+    } cases[] = {
+        {"要 10 %", 1075, false, 1, Y(27148 + 2714)},
+        {"要 10 % and a 端数値引き after it", 1075, true, 1, Y(29000)},
+        {"内税込", 1583, false, 2, Y(27148)},
+    };
+    const auto generated = SeikyuuFolderFiles();
+    auto rows = [](const SougouSoukatsu& m) {
+        std::vector<std::tuple<int, std::int32_t, std::int64_t, std::string>> r;
+        for (int i = 1; i <= kSoukatsuRows; ++i)
+            if (m.Row(i).kind != kSoukatsuEmpty)
+                r.emplace_back(Val(m.Row(i).kind), Val(m.Row(i).paramA), Val(m.Row(i).sale),
+                               SjisFieldText(m.Row(i).name));
+        return r;
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        PutBack(generated);
+        messages.Clear();
+        auto v = Open();
+        v->OnCommand(kCmdToSummary);
+        CSougouSoukatsuPane* s = v->Soukatsu();
+        dialogs.Answer([&c](QDialog& d) {
+            Child<QRadioButton>(&d, c.radio)->click();
+            Press(d, 1);
+        });
+        Click(s->Button(kZei));
+        if (c.hasuu) {
+            dialogs.Answer([](QDialog& d) {
+                auto* dlg = static_cast<CNebikiDlg*>(&d);
+                dlg->KindRadio(2)->click();
+                dlg->MethodRadio(2)->click();
+                dlg->UnitGrid()->SetCellValue(1, 1, QStringLiteral("1000"));
+                dlg->OnOK();
+            });
+            Activate(s->Grid(), 1, 5);  // on the 合計 below the tax
+            Click(s->Button(kNebiki));
+            ASSERT_EQ(Val(s->Model().Row(5).kind), kSoukatsuDiscount);
+        }
+        ASSERT_EQ(Val(v->Job().Header().zeiMode), c.mode);
+        ASSERT_EQ(Val(v->Job().Header().mitsumoriGoukei1), c.total);
+        const auto before = rows(s->Model());
+
+        ASSERT_NO_FATAL_FAILURE(DeleteEveryJobAndRestore(*v));
+
+        EXPECT_EQ(rows(s->Model()), before);
+        EXPECT_EQ(Val(v->Job().Header().zeiMode), c.mode);
+        EXPECT_EQ(Val(v->Job().Header().mitsumoriGoukei1), c.total);
+        EXPECT_EQ(messages.Messages().size(), 1u);  // the delete question
+        v->OnCommand(kCmdEnd);
+
+        SougouSoukatsu saved;
+        saved.SetInvoice(kInvoice);
+        ASSERT_TRUE(saved.Load());
+        EXPECT_EQ(rows(saved), before);
+        KoujiJouhouRec h;
+        ASSERT_TRUE(CKoujiFile::ReadHeader(&h, kInvoice, kKoujiFolderSeikyuu));
+        EXPECT_EQ(Val(h.zeiMode), c.mode);
+        EXPECT_EQ(Val(h.mitsumoriGoukei1), c.total);
     }
 }
 

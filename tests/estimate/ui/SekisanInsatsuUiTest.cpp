@@ -247,7 +247,11 @@ TEST_F(SekisanInsatsuUiTest, TheLedgersPrintDateIsTheRecordedPrintsNotTheCoversE
 TEST_F(SekisanInsatsuUiTest, PreviewShowsThePlannedPagesAndTakesItsOriginCorrection)
 {
     auto view = OpenView(MakeJob());
+    // The print window and the preview are made when first asked for, not with the job.
+    EXPECT_EQ(view->Insatsu(), nullptr);
+    EXPECT_EQ(view->Preview(), nullptr);
     view->OnCommand(kCmdPrint);
+    EXPECT_EQ(view->Preview(), nullptr);
     CSekisanInsatsuWnd* w = Window(*view);
     w->SelectFormat(0);
     w->OnCommand(kIdPreview);

@@ -1324,3 +1324,49 @@ TEST_F(TanpyouNyuuryokuTest, AClosedPrintModeOverARefusedWriteTellsOneBoxWithIts
     ASSERT_EQ(CTanpyouFile::ReadJouhou(&stored, kDoc, 0, 0), 1);
     EXPECT_EQ(SjisFieldText(stored.kenmei), "Kouji2");
 }
+
+// After a recorded print the cover's 印刷日付 is changed in the print window and nothing more
+// prints: leaving the print window and the input sheet, the ledger's 見積印刷日 and the header's
+// are the recorded print's date, not the date typed since.
+TEST_F(TanpyouNyuuryokuTest, ThePrintDateStoredIsTheRecordedPrintsNotTheCoversEditedDate)
+{
+    Seed({Material("VVF", 77, 2 * Y, 1000 * Y)});
+    TestPrinterSpec spec;
+    spec.outputFile = QString::fromStdString((dataFolder() / "out.pdf").string());
+    CInsatsuPrinter::App().SetTestPrinter(spec);
+    Open(1100, true);
+    view->OnCommand(W::kCmdPrint);
+    ASSERT_EQ(view->Mode(), 4);
+    auto* print = dynamic_cast<CInsatsuWnd*>(view->Insatsu());
+    ASSERT_NE(print, nullptr);
+    print->SelectFormat(1);
+    {
+        ScriptedDialogs dialogs;
+        dialogs.Answer([](QDialog& d) { Press(d, 1); });
+        print->OnCommand(kIdKaishi);
+    }
+    ASSERT_TRUE(fs::exists(dataFolder() / "out.pdf"));
+    const PackedDate printed = Sheet().Header()->mitsumoriInsatsu;
+    ASSERT_NE(printed.year, 0);
+
+    // The day typed into the cover; no print follows.
+    const int day = printed.day == 25 ? 24 : 25;
+    QTest::mouseClick(print, Qt::LeftButton, {}, print->KagamiCellRect(2).center());
+    ASSERT_NE(print->Edit(), nullptr);
+    print->Edit()->selectAll();
+    QTest::keyClicks(print->Edit(), QString::number(day));
+    QTest::keyClick(print->Edit(), Qt::Key_Return);
+    ASSERT_EQ(Val(Sheet().Header()->mitsumoriInsatsu.day), day);
+    print->OnCommand(kIdShuuryou);
+    ASSERT_EQ(view->Mode(), 3);
+    view->OnCommand(W::kCmdEndInput);
+    ASSERT_EQ(view->Mode(), 1);
+    CInsatsuPrinter::App().SetTestPrinter(std::nullopt);
+
+    TanpyouDaityouRec r;
+    ASSERT_TRUE(TanpyouRowExists(row.key, &r));
+    EXPECT_EQ(r.mitsumoriInsatsu, printed);
+    TanpyouJouhouRec h;
+    ASSERT_EQ(CTanpyouFile::ReadJouhou(&h, kDoc, 0, 0), 1);
+    EXPECT_EQ(h.mitsumoriInsatsu, printed);
+}

@@ -13,6 +13,7 @@
 #include <QTemporaryDir>
 #include <QWidget>
 #include <algorithm>
+#include <filesystem>
 #include <gtest/gtest.h>
 
 #include "common/ui/InsatsuChuuDlg.h"
@@ -185,6 +186,52 @@ TEST(SetupDialogStartTest, OpensOnWhatAPrintUsesOrSaysThePrinterIsGone)
         EXPECT_EQ(start.index, c.index);
         EXPECT_EQ(start.note, c.note);
     }
+}
+
+// A printer chosen earlier leaves the print service: 出力先 names it as gone, プリンタの設定
+// cancelled keeps it the choice (no other queue is put in its place), and a print to it names it
+// as gone and records nothing.
+TEST_F(PrintJobRunnerUiTest, APrinterThatLeftThePrintServiceStaysTheChoiceAndAPrintNamesItGone)
+{
+    TestPrinterSpec s = spec;
+    s.name = QStringLiteral("FIGQ2");
+    s.queue = PrintQueueState{true, true, false};
+    UsePrinter(s);
+    CInsatsuPrinter& app = CInsatsuPrinter::App();
+    EXPECT_EQ(PrintDestinationText(), QStringLiteral("FIGQ2"));
+    QPrinter* printer = app.Printer();
+    app.SetTestQueue(PrintQueueState{});  // the queue leaves
+    EXPECT_EQ(PrintDestinationText(), QStringLiteral("FIGQ2（印刷サービスにありません）"));
+
+    {
+        ScriptedDialogs dialogs;
+        QString note;
+        dialogs.Answer([&note](QDialog& d) {
+            QApplication::processEvents();
+            if (auto* state = d.findChild<QLabel*>(QStringLiteral("PrinterState"))) note = state->text();
+            d.reject();
+        });
+        app.RunSetupDialog(&mainWindow);
+        EXPECT_EQ(dialogs.Titles(), QStringList{QStringLiteral("プリンタの設定")});
+        EXPECT_EQ(note, QStringLiteral("プリンタ「FIGQ2」は印刷サービスにありません。別のプリンタを選んでください。"));
+    }
+    EXPECT_EQ(app.Printer(), printer);
+    EXPECT_FALSE(app.IsPdf());
+    EXPECT_TRUE(app.PrinterGone());
+    EXPECT_EQ(app.PrinterName(), QStringLiteral("FIGQ2"));
+
+    struct Owner : PageTestOwner {
+        void OnPrintJobDone() override { ++done; }
+        int done = 0;
+    } owner;
+    messages.Clear();
+    EXPECT_EQ(RunPrintJob(owner, "X", &mainWindow), PrintJobResult::Refused);
+    EXPECT_EQ(Val(owner.printCalls), 0u);
+    EXPECT_EQ(owner.done, 0);
+    ASSERT_EQ(messages.Messages().size(), 1u);
+    EXPECT_EQ(messages.Messages()[0].text,
+              "プリンタ「FIGQ2」は印刷サービスにありません。\nプリンタの設定で別のプリンタを選んでください。");
+    EXPECT_FALSE(std::filesystem::exists(dataFolder() / "out.pdf"));
 }
 
 TEST_F(PrintJobRunnerUiTest, JobsThatCannotStart)
