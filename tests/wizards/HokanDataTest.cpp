@@ -22,6 +22,7 @@
 #include "support/LinklessMedium.h"
 #include "support/KillLoop.h"
 #include "support/KoujiFixture.h"
+#include "support/AsOrdinaryUser.h"
 #include "support/PackedValue.h"
 #include "support/TestEnv.h"
 #include "wizards/HokanData.h"
@@ -524,6 +525,35 @@ TEST_F(HokanDataTest, AYearsListLeavesNothingBesideItAndSaysWhyItCannotOpen)
         EXPECT_GT(text.size(), std::string("保管リストをオープンできません。\n").size()) << text;
         EXPECT_EQ(entries(), (std::set<std::string>{"保管リスト.mdb", "見積", "請求"}));
     }
+}
+
+// A write-protected stick: its year is restored from the list read as it is; a backup to it is
+// refused once, with its cause, and leaves the stick as it was.
+TEST_F(HokanDataTest, AYearRestoresFromAStickThatCannotBeWritten)
+{
+    HB_RUN_AS_ORDINARY_USER();  // root writes everything
+    Job("0000000000P01", "読むだけ", 2024, kCreated);
+    const fs::path stick = kept() / "E %41#?";  // a folder name the engine's URI must escape
+    fs::create_directories(stick);
+    ASSERT_TRUE(HokanSagyou::CSekisanDataCopy(stick, 2024).BackupJobsByYear());
+    for (const auto& e : fs::recursive_directory_iterator(stick))
+        fs::permissions(e.path(), fs::perms::owner_write, fs::perm_options::remove);
+    fs::permissions(stick, fs::perms::owner_write, fs::perm_options::remove);
+    const auto before = FolderSnapshot(stick);
+    Write(Folders::Mitsumori() / "0000000000P01.KKS", "changed since");
+    messages.Clear();
+
+    EXPECT_TRUE(HokanSagyou::CSekisanDataCopy(stick, 2024).RestoreJobsByYear());
+    EXPECT_TRUE(messages.Messages().empty()) << messages.Messages()[0].text;
+    EXPECT_EQ(Read(Folders::Mitsumori() / "0000000000P01.KKS"), "items of 0000000000P01");
+
+    EXPECT_FALSE(HokanSagyou::CSekisanDataCopy(stick, 2024).BackupJobsByYear());
+    ASSERT_EQ(messages.Messages().size(), 1u);
+    EXPECT_EQ(messages.Messages()[0].text.find("既に存在します"), std::string::npos) << messages.Messages()[0].text;
+    EXPECT_EQ(FolderSnapshot(stick), before);
+    fs::permissions(stick, fs::perms::owner_all, fs::perm_options::add);
+    for (const auto& e : fs::recursive_directory_iterator(stick))
+        fs::permissions(e.path(), fs::perms::owner_write, fs::perm_options::add);
 }
 
 // A copy that fails names its cause: a full stick on a backup, a read error on a restore.

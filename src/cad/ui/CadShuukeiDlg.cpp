@@ -8,6 +8,7 @@
 #include <QScreen>
 #include <algorithm>
 
+#include "cad/ZumenFile.h"
 #include "common/CurrencyText.h"
 #include "common/LayoutGlobals.h"
 #include "common/OptionSettei.h"
@@ -54,6 +55,21 @@ QLabel* Label(QWidget* parent, const char* text, const QRect& r, int id = 0)
 }
 
 }  // namespace
+
+void CCadShuukeiDlg::SetDrawing(const QString& path)
+{
+    path_ = path;
+    title_.clear();
+    author_.clear();
+    const std::filesystem::path file(path.toStdString());
+    ZumenJouhouRec info{};
+    std::optional<ZumenPreview> preview;
+    CZumenFile zumen;
+    if (!path.isEmpty() && zumen.ReadInfo(file.parent_path().string(), file.filename().string(), info, preview)) {
+        title_ = SjisToQString(SjisFieldText(info.title));
+        author_ = SjisToQString(SjisFieldText(info.author));
+    }
+}
 
 CCadShuukeiDlg::CCadShuukeiDlg(QWidget* parent) : QDialog(parent)
 {

@@ -32,12 +32,11 @@ public:
     // Before DoModal. Mode 0 labour-rated, 1 unit, 2 composite materials. `names`, when given,
     // holds the mapped material's name and 規格 of each kept item in order; without it
     // the dialog reads them from the masters.
-    void SetDrawing(const QString& path) { path_ = path; }
-    void SetTitleAuthor(const QString& title, const QString& author)
-    {
-        title_ = title;
-        author_ = author;
-    }
+    // The drawing's path, and its title and author as the CAD left them in its header (a drawing
+    // that does not read shows none): every caller shows the same.
+    void SetDrawing(const QString& path);
+    const QString& Title() const { return title_; }
+    const QString& Author() const { return author_; }
     void SetMode(int mode) { mode_ = mode; }
     void SetItems(const std::vector<CadShuukeiRec>* items, int seen, int kept)
     {

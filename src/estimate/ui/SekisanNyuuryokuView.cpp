@@ -592,15 +592,34 @@ int CSekisanNyuuryokuView::MergeEstimate(const SekisanNotify& notify)
     const std::optional<std::filesystem::path> staged = StageRenketuSource(source.path, keys, staging);
     if (!staged) return 0;
     source.path = *staged;
-    const int result = koumoku_->ImportFromFileSet(source);
-    if (result != 1) return result;
-    const int merged = kousei_->MergeFromFileSet(source);
-    // The summary lists the items anew: the merged ones and the job's total with them.
-    int rowsAfter = 0;
-    for (int i = 1; i <= kKoujiKouseiRows; ++i)
-        if (kousei_->GetKoumoku(i).key) ++rowsAfter;
-    if (rowsAfter != rowsBefore) soukatu_->RebuildRows();
-    return merged;
+    // An import is one change of the job: the items' sheets it writes and the composition rows
+    // that name them are stored together or not at all, so that no sheet keeps rows of items the
+    // composition never held. What is on screen is saved first (a refused save imports nothing),
+    // so a refused import goes back to the composition just saved.
+    if (!SaveAll()) return 0;
+    OneSaveMessage message;
+    CKoujiUnit unit;
+    unit.BeginSave(job_.FileName(), job_.Header().koujiCode, job_.Side());
+    if (unit.Refused()) {
+        message.SayOnce(KoujiSaveFailedText(unit));
+        return 0;
+    }
+    int merged = koumoku_->ImportFromFileSet(source);
+    if (merged == 1) merged = kousei_->MergeFromFileSet(source);
+    const bool stored = merged == 1 && SaveAll();
+    if (stored && (!unit.IsOpen() || unit.Commit())) {
+        // The summary lists the items anew: the merged ones and the job's total with them.
+        int rowsAfter = 0;
+        for (int i = 1; i <= kKoujiKouseiRows; ++i)
+            if (kousei_->GetKoumoku(i).key) ++rowsAfter;
+        if (rowsAfter != rowsBefore) soukatu_->RebuildRows();
+        return 1;
+    }
+    // A save that failed has said why; a unit that could not close says it here.
+    if (stored) message.SayOnce(KoujiSaveFailedText(unit));
+    unit.RollBack();
+    if (auto* pane = dynamic_cast<CKoujiKouseiPane*>(kousei_)) pane->Reload();
+    return 0;
 }
 
 void CSekisanNyuuryokuView::OnItemBugakeTotals(std::int32_t key, const std::int64_t totals[3])

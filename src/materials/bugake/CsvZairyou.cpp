@@ -155,12 +155,14 @@ std::optional<std::string> ReadCsvFirstLine(const std::filesystem::path& path)
 }
 
 std::optional<std::vector<CsvZairyouRec>> ImportCsvZairyou(const std::filesystem::path& path,
-                                                          const CsvColumnAssignment& columns)
+                                                          const CsvColumnAssignment& columns,
+                                                          bool skipFirstLine)
 {
     CsvLines lines(path);
     if (!lines.IsOpen()) return std::nullopt;
     std::vector<CsvZairyouRec> records;
     std::string line;
+    if (skipFirstLine) lines.Next(line);
     CsvZairyouRec rec;
     while (records.size() < static_cast<std::size_t>(kCsvMaxRecords) && lines.Next(line)) {
         if (ConvertCsvLine(SplitCsvLine(line, kCsvMaxFields), columns, rec)) records.push_back(rec);

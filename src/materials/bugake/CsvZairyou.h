@@ -56,8 +56,10 @@ std::optional<std::string> ReadCsvFirstLine(const std::filesystem::path& path);
 // Imports a file: every line split into at most 50 fields and converted; lines that do not
 // convert are skipped; reading stops at 500 records (and after kCsvFileLimit bytes). Nothing
 // when the file does not open or is not a regular file. Texts that are no CP932 are made so.
+// `skipFirstLine`: the first line is a heading and is passed over.
 std::optional<std::vector<CsvZairyouRec>> ImportCsvZairyou(const std::filesystem::path& path,
-                                                          const CsvColumnAssignment& columns);
+                                                          const CsvColumnAssignment& columns,
+                                                          bool skipFirstLine = false);
 
 // The test the file page makes before Next: not empty and holding ".csv" or ".CSV".
 bool CsvPathQualifies(std::string_view path);

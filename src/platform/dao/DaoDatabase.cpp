@@ -1,6 +1,7 @@
 #include "platform/dao/DaoDatabase.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -253,11 +254,56 @@ void DaoDatabase::TakeLock(const std::filesystem::path& path, bool exclusive, bo
     lockPath_ = lockPath;
 }
 
-void DaoDatabase::OpenHandle(const std::filesystem::path& path, bool create, bool readOnly)
+namespace {
+
+// The file as the engine's URI names it, every byte beyond the plain ones escaped, so a name
+// with '?', '#' or '%' still names that file.
+std::string FileUri(const std::filesystem::path& path)
+{
+    static const char kHex[] = "0123456789ABCDEF";
+    std::string uri = "file:";
+    for (const unsigned char c : path.string()) {
+        if (std::isalnum(c) || c == '/' || c == '.' || c == '_' || c == '-' || c == '~') {
+            uri += static_cast<char>(c);
+        } else {
+            uri += '%';
+            uri += kHex[c >> 4];
+            uri += kHex[c & 0xf];
+        }
+    }
+    return uri;
+}
+
+// A write-ahead log beside the file with rows in it: the file alone is not the whole data.
+bool LogHoldsRows(const std::filesystem::path& path)
+{
+    struct stat st {};
+    return ::lstat((path.string() + "-wal").c_str(), &st) == 0 && st.st_size > 0;
+}
+
+}  // namespace
+
+void DaoDatabase::OpenHandle(const std::filesystem::path& path, bool create, bool readOnly, bool immutable)
 {
     int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOFOLLOW;  // the engine's own guard against a link
     if (create) flags |= SQLITE_OPEN_CREATE;
     sqlite3* h = nullptr;
+    if (immutable) {
+        const int rc = sqlite3_open_v2((FileUri(path) + "?immutable=1").c_str(), &h,
+                                       SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | SQLITE_OPEN_NOFOLLOW, nullptr);
+        if (rc != SQLITE_OK) {
+            const std::string engine = h ? sqlite3_errmsg(h) : sqlite3_errstr(rc);
+            sqlite3_close_v2(h);
+            LogSystemText(path.string(), engine);
+            throw DaoException(dao_error::kCannotOpen,
+                               "ファイル '" + path.string() + "' を開けません。" + EngineErrorText(rc), rc);
+        }
+        db_ = h;
+        sqlite3_extended_result_codes(db_, 1);
+        Exec("PRAGMA query_only=ON");
+        if (mapped_) Exec("PRAGMA mmap_size=" + std::to_string(kMmapBytes));
+        return;
+    }
     // A reader too opens the engine for writing where it may (query_only below keeps it from
     // writing rows): the write-ahead journal and its index, which even a read makes, are then
     // folded back and removed by whichever connection closes last, as a writer's are; a
@@ -366,7 +412,20 @@ void DaoDatabase::Open(const std::filesystem::path& path, DaoOpenMode mode, bool
         path_ = path;
         readOnly_ = readOnly;
         exclusive_ = mode == DaoOpenMode::Exclusive;
-        LoadSchema();
+        try {
+            LoadSchema();
+        } catch (const DaoException& e) {
+            // A write-ahead file on a medium nothing can write (a write-protected stick) leaves
+            // the engine no room for the index it keeps beside the file, so even a read is
+            // refused: with no log rows beside it, the file alone is the data and is read as
+            // one that cannot change.
+            const int rc = e.SqliteCode() & 0xff;
+            if (!readOnly || (rc != SQLITE_READONLY && rc != SQLITE_CANTOPEN) || LogHoldsRows(path)) throw;
+            sqlite3_close_v2(db_);
+            db_ = nullptr;
+            OpenHandle(path, false, true, true);
+            LoadSchema();
+        }
     } catch (const DaoException& e) {
         Close();
         if (e.SqliteCode() == SQLITE_NOTADB || e.Code() == dao_error::kItemNotFound ||

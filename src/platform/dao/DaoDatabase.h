@@ -160,7 +160,7 @@ private:
     // or created through one.
     static void RefuseLink(const std::filesystem::path& path, const std::filesystem::path& shown);
 
-    void OpenHandle(const std::filesystem::path& path, bool create, bool readOnly);
+    void OpenHandle(const std::filesystem::path& path, bool create, bool readOnly, bool immutable = false);
     void TakeLock(const std::filesystem::path& path, bool exclusive, bool readOnly);
     void LoadSchema();
     void RebuildTable(const std::string& table);

@@ -34,6 +34,9 @@
 #include "support/PackedValue.h"
 #include "support/SheetTyping.h"
 #include "support/ClosingView.h"
+#include "support/KillLoop.h"
+#include "support/TestEnv.h"
+#include "common/Folders.h"
 
 using namespace EstimateIds;
 
@@ -311,12 +314,56 @@ TEST_F(RenketuImportTest, ABadPathOrAMissingFileTakesNothing)
     EXPECT_EQ(Merge(*view, (KoujiFolder(4) / "NOSUCHJOB0001").string()), 0);
     EXPECT_EQ(ItemRows(701)[0], "");
 
-    // A source without a composition: the sheets' rows come over, the composition does not.
+    // A source without a composition: neither its sheets' rows nor its composition come over
+    // (rows no composition row names would stay in the sheets unseen).
     std::filesystem::remove(MakeKoujiFilePath(KoujiFileKind::KKS, kSource, 4));
     EXPECT_EQ(Merge(*view, SourcePath()), 0);
-    EXPECT_EQ(ItemRows(701)[0], "拾 701");
+    EXPECT_EQ(ItemRows(701)[0], "");
     EXPECT_TRUE(m.IsEmpty(2));
     EXPECT_FALSE(m.Changed());
+}
+
+// An import killed at any step of its files, then the start's recovery: the job holds the
+// imported items in its sheets and its composition, or in neither.
+TEST_F(RenketuImportTest, AnImportCutAtEveryStepLeavesNoSheetRowsTheCompositionLacks)
+{
+    const std::int64_t job = MakeJob(0, 0, kJob);
+    ASSERT_TRUE(fixture::WriteKousei(kJob, 0, {fixture::Koumoku(12, "1", "動力設備", 1)}));
+    fixture::WriteRenketuSource(kSource);
+    TempDir keep;
+    const std::filesystem::path data = Folders::Data(), before = keep.path() / "data";
+    std::filesystem::copy(data, before, std::filesystem::copy_options::recursive);
+    const auto import = [&] {
+        auto view = OpenView(job);
+        Merge(*view, SourcePath());
+    };
+    const auto restart = [&] {
+        std::filesystem::remove_all(data);
+        std::filesystem::copy(before, data, std::filesystem::copy_options::recursive);
+    };
+    const int steps = StepsOf(import);
+    ASSERT_GT(steps, 3);
+    std::set<bool> seen;
+    for (int step = 1; step <= steps; ++step) {
+        SCOPED_TRACE("cut at step " + std::to_string(step) + " of " + std::to_string(steps));
+        restart();
+        // The closing view's own steps differ a little from run to run: a run that ends first is whole.
+        const bool killed = KillAtStep(step, import);
+        RecoverKoujiUnits();
+        KoujiKousei composition;
+        composition.SetJob(kJob, 0);
+        ASSERT_EQ(composition.Load(), 1);
+        std::set<std::int32_t> keys;
+        for (int row = 1; row <= kKoujiKouseiRows; ++row) keys.insert(Val(composition.Row(row).key));
+        const bool imported = keys.count(701) == 1;
+        for (std::int32_t key : {701, 703}) {
+            EXPECT_EQ(keys.count(key) == 1, imported) << key;
+            EXPECT_EQ(ItemRows(key)[0], imported ? "拾 " + std::to_string(key) : "") << key;
+        }
+        seen.insert(imported);
+        if (!killed) break;
+    }
+    EXPECT_EQ(seen, (std::set<bool>{false, true}));
 }
 
 // 連結取込 and 連結出力 save the job first. When that save cannot reach the files it says so once

@@ -1138,6 +1138,8 @@ TEST_F(TanpyouCadTest, PickUpReplacesEarlierCadRowsAndPricesMappedItemsByTheHead
     ASSERT_TRUE(Sheet().PaneButton(W::kBtnCad)->isEnabled());
 
     PickUp([&](CCadShuukeiDlg& d) {
+        // The drawing's title from its header, as the estimate's take-off shows it.
+        EXPECT_EQ(d.Title(), QStringLiteral("1階平面図"));
         // The items with the names of their materials; the one whose material is gone shows none.
         EXPECT_EQ(d.Grid()->GetCellValue(2, 1), QStringLiteral("ケーブル"));
         EXPECT_EQ(d.Grid()->GetCellValue(6, 1), QStringLiteral("ＶＶＦ"));

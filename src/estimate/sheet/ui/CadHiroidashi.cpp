@@ -4,10 +4,8 @@
 #include <QTimer>
 #include <QWidget>
 #include <new>
-#include <optional>
 
 #include "cad/CadKankyou.h"
-#include "cad/ZumenFile.h"
 #include "cad/ui/CadShuukeiDlg.h"
 #include "cad/ui/CadZumenDlg.h"
 #include "common/MessageService.h"
@@ -83,15 +81,6 @@ void CCadHiroidashi::Read()
 
     CCadShuukeiDlg dlg(parent_);
     dlg.SetDrawing(drawing_);
-    {
-        // The drawing's title and author as the CAD left them; a drawing that does not read shows none.
-        const std::filesystem::path path(drawing_.toStdString());
-        ZumenJouhouRec info{};
-        std::optional<ZumenPreview> preview;
-        CZumenFile file;
-        if (file.ReadInfo(path.parent_path().string(), path.filename().string(), info, preview))
-            dlg.SetTitleAuthor(SjisToQString(SjisFieldText(info.title)), SjisToQString(SjisFieldText(info.author)));
-    }
     dlg.SetMode(rule_.mode);
     dlg.SetItems(&items, counts.seen, counts.kept);
     dlg.SetMaterialNames(&names);

@@ -207,10 +207,16 @@ void CCsvFileTorikomi::paintEvent(QPaintEvent*)
 void CCsvFileTorikomi::RunImport()
 {
     if (path_.empty()) return;
+    // A heading line fails to convert where a value column is assigned; with only text columns it
+    // would become a material of its own: the user says whether it is a heading.
+    const bool textOnly = std::all_of(columns_.begin() + 3, columns_.end(), [](int c) { return c < 0; });
+    const bool skipFirst =
+        textOnly && ShowMessage("1行目は見出しの行ですか？\n「はい」を選ぶと1行目を読み飛ばして取り込みます。",
+                                kProductCaption, MsgIcon::Question, MsgButtons::YesNo, IDYES) == IDYES;
     std::optional<std::vector<CsvZairyouRec>> records;
     try {
         QApplication::setOverrideCursor(Qt::WaitCursor);
-        records = ImportCsvZairyou(path_, columns_);
+        records = ImportCsvZairyou(path_, columns_, skipFirst);
         QApplication::restoreOverrideCursor();
     } catch (const std::bad_alloc&) {
         QApplication::restoreOverrideCursor();

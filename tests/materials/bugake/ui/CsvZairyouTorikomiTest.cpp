@@ -98,6 +98,47 @@ TEST_F(CsvZairyouTorikomiTest, AssignsReassignsClearsAndHandsOverEachImport)
     EXPECT_EQ(imports.size(), 2u);
 }
 
+// With only the text columns assigned the heading line converts like any other: the user is
+// asked, and はい passes it over while いいえ takes it as a material.
+TEST_F(CsvZairyouTorikomiTest, AHeadingLineOverTextColumnsIsSkippedWhenTheUserSaysSo)
+{
+    const auto path = dataFolder() / "names.csv";
+    std::ofstream(path, std::ios::binary) << Sj("品名,規格,単位") << "\r\n"
+                                          << Sj("ケーブル,VVF2.0,m") << "\r\n"
+                                          << Sj("電線,IV5.5,m") << "\r\n";
+    QWidget owner;
+    CCsvZairyouTorikomiSheet sheet(QStringLiteral("CSV形式の材料の取り込み"), &owner, 0);
+    sheet.AddPages();
+    std::vector<std::vector<std::string>> imports;
+    QObject::connect(&sheet, &CCsvZairyouTorikomiSheet::recordsImported, [&](const CsvZairyouRec* r, int n) {
+        imports.emplace_back();
+        for (int i = 0; i < n; ++i) imports.back().push_back(SjisFieldText(r[i].name));
+    });
+    ScriptedDialogs dialogs;
+    dialogs.Answer([&](QDialog& d) {
+        auto& wizard = static_cast<QWizard&>(d);
+        SetText(d, CCsvFileSanshouPage::kCtlPath, QString::fromStdString(path.string()));
+        wizard.next();
+        ASSERT_EQ(wizard.currentId(), 1);
+        CCsvFileTorikomi* page = sheet.ImportPage();
+        auto* list = Child<QListWidget>(page, CCsvFileTorikomi::kCtlList);
+        for (int i = 0; i < 3; ++i) list->setCurrentRow(i);
+        auto* run = Child<QPushButton>(page, CCsvFileTorikomi::kCtlRun);
+        ASSERT_TRUE(run->isEnabled());
+        messages.QueueAnswer(IDYES);
+        QTest::mouseClick(run, Qt::LeftButton);
+        messages.QueueAnswer(IDNO);
+        QTest::mouseClick(run, Qt::LeftButton);
+        wizard.reject();
+    });
+    sheet.DoModal();
+    ASSERT_EQ(messages.Messages().size(), 2u);
+    EXPECT_EQ(messages.Messages()[0].buttons, MsgButtons::YesNo);
+    ASSERT_EQ(imports.size(), 2u);
+    EXPECT_EQ(imports[0], (std::vector<std::string>{Sj("ケーブル"), Sj("電線")}));
+    EXPECT_EQ(imports[1], (std::vector<std::string>{Sj("品名"), Sj("ケーブル"), Sj("電線")}));
+}
+
 // The first page's line is shown whole in the wizard's font, and 参照 opens the file dialog in
 // the home folder, with its columns in Japanese.
 TEST_F(CsvZairyouTorikomiTest, TheFirstLineIsWholeAndTheFileDialogOpensAtHome)
