@@ -86,8 +86,9 @@ std::size_t ReadCsvField(std::string_view line, std::size_t pos, char* dest, std
     return ReadField(line, pos, dest, maxBytes, false, false);
 }
 
-std::size_t ReadCsvQuantity(std::string_view line, std::size_t pos, CadShuukeiRec& item)
+std::size_t ReadCsvQuantity(std::string_view line, std::size_t pos, CadShuukeiRec& item, std::string* refused)
 {
+    if (refused) refused->clear();
     // At most 29 characters, a double-byte character counting one: read as bytes, then cut.
     char raw[kCadQuantityChars * 2 + 1];
     const std::size_t end = ReadField(line, pos, raw, sizeof raw - 1, true, false);
@@ -101,12 +102,33 @@ std::size_t ReadCsvQuantity(std::string_view line, std::size_t pos, CadShuukeiRe
     }
     text[n] = '\0';
     item.quantity = 0;
-    if (const std::optional<std::int64_t> v = ParseCurrencyText(Cp932ToUtf8(text))) {
-        // Division toward zero, as the CAD's figures have always been taken over.
-        const __int128 q = (static_cast<__int128>(*v) + 900) / 1000 * 1000;
-        item.quantity = static_cast<std::int64_t>(q);
+    const std::string utf8 = Cp932ToUtf8(text);
+    if (utf8.find_first_not_of(" \t") == std::string::npos) return end;  // an empty field is 0
+    bool taken = false;
+    if (const std::optional<std::int64_t> v = ParseCurrencyText(utf8)) {
+        // The size rounded up to 0.1 as the CAD's figures have always been taken over, a negative
+        // one by its size too: -3 stays -3.0.
+        const __int128 size = *v < 0 ? -static_cast<__int128>(*v) : static_cast<__int128>(*v);
+        const __int128 q = (size + 900) / 1000 * 1000;
+        if (q <= kCadQuantityLimit) {
+            item.quantity = static_cast<std::int64_t>(*v < 0 ? -q : q);
+            taken = true;
+        }
     }
+    if (!taken && refused) *refused = text;
     return end;
+}
+
+std::string CadRefusedLinesText(const CadShuukeiCounts& counts)
+{
+    if (counts.refused.empty()) return {};
+    // A list long enough to show what went wrong, short enough for a box.
+    constexpr std::size_t kShown = 20;
+    std::string text = "次の行は数量を読み取れないか範囲外のため、取り込みませんでした。";
+    for (std::size_t i = 0; i < counts.refused.size() && i < kShown; ++i) text += "\n" + counts.refused[i];
+    if (counts.refused.size() > kShown)
+        text += "\nほか " + std::to_string(counts.refused.size() - kShown) + " 行";
+    return text;
 }
 
 std::size_t ParseCadCsvUnit(std::string_view line, std::size_t pos, CadShuukeiRec& item)
@@ -128,14 +150,14 @@ void TrimTrailingBlanksSjis(char* text)
     text[keep] = '\0';
 }
 
-CadShuukeiRec ReadCadShuukeiLine(std::string_view line)
+CadShuukeiRec ReadCadShuukeiLine(std::string_view line, std::string* refused)
 {
     CadShuukeiRec item;
     std::memset(&item, 0, sizeof item);
     std::size_t p = ReadCsvField(line, 0, item.code, kCadCodeBytes);
     p = ReadCsvField(line, p, item.name, kCadNameBytes);
     p = ReadCsvField(line, p, item.spec, kCadSpecBytes);
-    p = ReadCsvQuantity(line, p, item);
+    p = ReadCsvQuantity(line, p, item, refused);
     ParseCadCsvUnit(line, p, item);
     return item;
 }
@@ -196,12 +218,22 @@ void ReadCadShuukeiText(std::string_view text, std::size_t capacity, std::vector
         // A carriage return (or a stray NUL) ends the line's text.
         line = line.substr(0, std::min(line.find('\r'), line.find('\0')));
         if (line.empty()) continue;
-        CadShuukeiRec item = ReadCadShuukeiLine(line);
+        std::string refused;
+        CadShuukeiRec item = ReadCadShuukeiLine(line, &refused);
         if (item.code[0] == '\0') continue;
         ++counts.seen;
-        if (items.size() >= capacity) continue;
         TrimTrailingBlanksSjis(item.name);
         TrimTrailingBlanksSjis(item.spec);
+        // A quantity the cell would not take is not taken over as 0 or as something else: the
+        // line stays out, and 集計表 names it.
+        if (!refused.empty()) {
+            std::string shown = SjisFieldText(item.code);
+            for (const std::string& part : {SjisFieldText(item.name), SjisFieldText(item.spec)})
+                if (!part.empty()) shown += " " + part;
+            counts.refused.push_back(Cp932ToUtf8(shown) + "（数量「" + Cp932ToUtf8(refused) + "」）");
+            continue;
+        }
+        if (items.size() >= capacity) continue;
         items.push_back(item);
         ++counts.kept;
     }

@@ -51,10 +51,18 @@ inline constexpr std::size_t kCadUnitBytes = 8;
 // the position after the comma, or that of a carriage return or the line's end.
 std::size_t ReadCsvField(std::string_view line, std::size_t pos, char* dest, std::size_t maxBytes);
 
+// The largest quantity, either way, that a quantity cell of the sheets takes over (999,999,999.9),
+// x 10,000.
+inline constexpr std::int64_t kCadQuantityLimit = 9'999'999'999'000;
+
 // Reads the quantity field (at most 29 characters, double quotes kept) as a number and stores
-// it in `item.quantity` cut to a multiple of 0.1 after adding 0.09 (toward zero); an empty or
-// unreadable field gives 0. Returns the position after the field.
-std::size_t ReadCsvQuantity(std::string_view line, std::size_t pos, CadShuukeiRec& item);
+// it in `item.quantity` rounded up to a multiple of 0.1 by its size (0.09 added to the size, then
+// cut: 2.01 gives 2.1, -3 gives -3.0, -1.25 gives -1.3); an empty field gives 0. A field that
+// a quantity cell would refuse, text that is no number or a size beyond kCadQuantityLimit, gives
+// 0 and, when `refused` is given, its text there (CP932; left empty for a field taken). Returns
+// the position after the field.
+std::size_t ReadCsvQuantity(std::string_view line, std::size_t pos, CadShuukeiRec& item,
+                            std::string* refused = nullptr);
 
 // Reads the unit field into `item.unit`: double quotes and half-width blanks are skipped, at
 // most 8 bytes of whole characters are kept. A carriage return at `pos` is returned as it is.
@@ -66,7 +74,8 @@ void TrimTrailingBlanksSjis(char* text);
 
 // One list line into a zeroed item: code, name, 規格, quantity, unit. The name and
 // the 規格 are not trimmed here.
-CadShuukeiRec ReadCadShuukeiLine(std::string_view line);
+// `refused`: as ReadCsvQuantity gives it.
+CadShuukeiRec ReadCadShuukeiLine(std::string_view line, std::string* refused = nullptr);
 
 // 0 when the codes are the same within `n` bytes (a code that has ended matches a NUL or a
 // half-width blank of the other, which a fixed-width field pads with), else -1.
@@ -91,7 +100,14 @@ std::vector<std::filesystem::path> CadListFiles(const std::filesystem::path& ele
 struct CadShuukeiCounts {
     int seen = 0;  // coded lines read
     int kept = 0;  // items stored (at most the capacity)
+    // Coded lines whose quantity no quantity cell takes, not stored: code, name and 規格 with
+    // the quantity's text (UTF-8), in reading order.
+    std::vector<std::string> refused;
 };
+
+// What 集計表 says of the refused lines (empty when there are none): which lines were not taken
+// over, and why.
+std::string CadRefusedLinesText(const CadShuukeiCounts& counts);
 
 // Reads the lines of `files` into `items` (cleared first; at most `capacity` kept, the rest
 // counted as seen), then maps the kept items through the CAD-material mapping database. A file

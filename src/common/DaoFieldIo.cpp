@@ -48,6 +48,14 @@ DaoIndex Index(std::string name, std::string field, dao_index::Flags flags)
 namespace {
 // The write groups open on this thread, innermost last: a failed guarded call marks them all.
 thread_local std::vector<bool*> g_groups;
+// The engine's description of the first failure within the outermost open group: the cause its
+// roll-back message gives.
+thread_local std::string g_groupCause;
+
+void NoteGroupCause(const DaoException& e)
+{
+    if (!g_groups.empty() && g_groupCause.empty()) g_groupCause = e.Description();
+}
 
 // A damaged file is reported once per open, with the layer's message; true when `e` is the
 // damage (reported now or before).
@@ -76,6 +84,7 @@ void Fail(DaoRecordset* rs, const Failure& failure, const DaoException& e)
 {
     CancelEdit(rs);
     for (bool* failed : g_groups) *failed = true;
+    NoteGroupCause(e);
     if (ReportDamage(rs, e)) return;
     std::string text = failure.Text(e);
     if (!text.empty()) ShowFailure(text);
@@ -89,6 +98,7 @@ bool InWriteGroup()
 bool WriteGroup(DaoDatabase& db, const std::function<bool()>& body)
 {
     bool failed = false;
+    if (g_groups.empty()) g_groupCause.clear();
     g_groups.push_back(&failed);
     struct Pop {
         ~Pop() { g_groups.pop_back(); }
@@ -102,10 +112,12 @@ bool WriteGroup(DaoDatabase& db, const std::function<bool()>& body)
         }
     } catch (const DaoException& e) {
         if (e.Code() == dao_error::kDamaged && db.TakeDamageReport()) ShowMessage(e.Description());
+        NoteGroupCause(e);
     }
     // The transaction is rolled back by now (its destructor ran).
     for (bool* outer : g_groups) *outer = true;
-    if (g_groups.size() == 1) ShowMessage(kGroupRolledBackText);  // the outermost group says it once
+    // The outermost group says it once, with the cause of the first failure in it.
+    if (g_groups.size() == 1) ShowMessage(WithCause(kGroupRolledBackText, g_groupCause));
     return false;
 }
 

@@ -102,7 +102,8 @@ auto Guarded(DaoRecordset& rs, const Failure& failure, Body&& body)
 // whose connection `db` is) in one DaoTransaction. `body` returns whether its writes went
 // through; when it returns false, throws, any guarded call inside it fails, or any row write on
 // `db` inside it fails (even one its caller caught), the whole group is rolled back,
-// kGroupRolledBackText is shown, and the result is false. Groups nest (the inner one becomes a
+// kGroupRolledBackText is shown with the engine's description of the first failure in it as its
+// cause (when one was met), and the result is false. Groups nest (the inner one becomes a
 // savepoint of the outer).
 inline constexpr const char* kGroupRolledBackText =
     "書き込みに失敗したため、まとめて行った変更をすべて取り消しました。";

@@ -314,12 +314,13 @@ bool CategoryRows<Level>::CopyRow(int row)
 {
     if (!CanCopyRow(row)) return false;
     const int target = row + 1;
+    // Where the rows below make room, found first; they move only once the copy is stored, so a
+    // copy the database refuses leaves every row where it was.
+    int lastEmpty = 0;
     if (Holds(target)) {
         if (row >= kRows - 1) return false;
-        const int e = LastEmptyAfter(target);
-        if (e == 0) return false;
-        ShiftDown(target, e);
-        modified_ = true;  // the rows moved even when the copy fails below
+        lastEmpty = LastEmptyAfter(target);
+        if (lastEmpty == 0) return false;
     }
     Rec copy = rows_[row - 1];
     const std::int64_t sourceKey = copy.key;
@@ -332,6 +333,7 @@ bool CategoryRows<Level>::CopyRow(int row)
         return Level::CopyChildren(db, sourceKey, copy.key);
     });
     if (!written) return false;
+    if (lastEmpty != 0) ShiftDown(target, lastEmpty);
     rows_[target - 1] = copy;
     modified_ = true;
     return true;

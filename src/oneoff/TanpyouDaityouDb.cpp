@@ -109,6 +109,18 @@ std::int64_t CTanpyouDaityouDb::NewKey()
     return MakePlainTimeKey();
 }
 
+std::int64_t CTanpyouDaityouDb::FreshSlipKey()
+{
+    if (!open_) return 0;
+    DaoRecordset& rs = Rs(kDaityou);
+    std::int64_t key = 0;
+    Guarded(rs, Failure::WithEngine("単票管理データベースをオープンできません。"), [&] {
+        key = FreshPlainKey(rs, kSlipKey);
+        return 1;
+    });
+    return key;
+}
+
 bool CTanpyouDaityouDb::Create(const std::string& path)
 {
     // Not enforced: a ledger goes without its documents, and a document may name a ledger that is

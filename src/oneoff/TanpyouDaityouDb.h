@@ -92,6 +92,9 @@ public:
 
     // The plain time key of the clock (no guard; the writers make it unique in their table).
     static std::int64_t NewKey();
+    // A key no document row holds yet, for a row whose files are written before it; 0 when the
+    // table cannot be read.
+    std::int64_t FreshSlipKey();
 
 private:
     bool Create(const std::string& path);

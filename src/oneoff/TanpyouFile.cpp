@@ -46,8 +46,9 @@ std::string NotAFileText(const std::filesystem::path& path)
     return "通常のファイルではありません。";
 }
 
-// Copies every file of the set `name` in `from` to `newName` in `to`; the result of the last copy,
-// 1 when nothing matched.
+// Copies every file of the set `name` in `from` to `newName` in `to`: 1 when every one was copied
+// (or nothing matched), else 0, the others copied all the same. A failed copy that a later one
+// hid would let a copy or a posting go on without a file of its set.
 int CopyFiles(const std::filesystem::path& from, std::string_view name, const std::filesystem::path& to,
               std::string_view newName)
 {
@@ -59,7 +60,7 @@ int CopyFiles(const std::filesystem::path& from, std::string_view name, const st
             continue;
         }
         const std::string extension = e.name.substr(name.size());
-        result = CopyFileAtomic(from / e.name, to / (std::string(newName) + extension)) ? 1 : 0;
+        if (!CopyFileAtomic(from / e.name, to / (std::string(newName) + extension))) result = 0;
     }
     return result;
 }

@@ -82,7 +82,8 @@ public:
     static int ReadJouhou(TanpyouJouhouRec* header, const char* fileName, int side, int showMessages);
 
     // Every file "<oldName>.*" of the side's folder copied to "<newName>" with the same
-    // extension: the result of the last copy, 1 when nothing matched, 0 for a refused name.
+    // extension: 1 when all were copied or nothing matched, 0 when a copy failed (the others are
+    // copied all the same) and for a refused name.
     static int CopySet(const char* oldName, const char* newName, int side);
     // Every file "<name>.*" of TANPATU/見積 copied to TANPATU/請求 under the same name.
     static int CopyToInvoice(const char* name);

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <limits>
+#include <set>
 
 #include "common/Folders.h"
 #include "customers/TokuisakiDb.h"
@@ -83,6 +85,32 @@ std::vector<TanpyouKanriEntry> LoadTanpyouSlips(std::int64_t folderKey, int nend
     std::stable_sort(out.begin(), out.end(),
                      [](const TanpyouKanriEntry& a, const TanpyouKanriEntry& b) { return a.row.key > b.row.key; });
     return out;
+}
+
+std::string NextTanpyouNumber(const CKanriBangouFile& numbers, int side)
+{
+    std::string number = numbers.MakeNextNumber(side);
+    if (number.empty()) return number;
+    std::set<std::string> held;
+    CTanpyouDaityouDb db;
+    if (db.Open(0)) {
+        constexpr int kSlips = CTanpyouDaityouDb::kDaityou;
+        TanpyouDaityouRec row;
+        bool ok = db.Seek(kSlips, kKeyIndex, std::numeric_limits<std::int64_t>::max(), kSeekFromFirst) == 1 &&
+                  !db.IsEOF(kSlips) && db.ReadSlip(&row, 0) == 1;
+        while (ok) {
+            held.insert(SjisFieldText(side == 0 ? row.mitsumoriNo : row.seikyuuNo));
+            ok = db.MoveNext(kSlips) && !db.IsEOF(kSlips) && db.ReadSlip(&row, 0) == 1;
+        }
+        db.Close();
+    }
+    // Each step counts up; a number that wraps to one seen before ends the search with the store's.
+    const std::string first = number;
+    for (std::size_t i = 0; i <= held.size() && held.count(number) != 0; ++i) {
+        number = CKanriBangouFile::NextNumber(number);
+        if (number == first) break;
+    }
+    return held.count(number) != 0 ? first : number;
 }
 
 void SplitLedgerName(std::string_view name, std::string* first, std::string* second)
@@ -177,20 +205,49 @@ TanpyouDaityouRec SlipRowOfHeader(const TanpyouJouhouRec& h, std::int64_t folder
     return r;
 }
 
-int RegisterTanpyouSlip(TanpyouDaityouRec* row, TanpyouJouhouRec* header)
+int RegisterTanpyouSlip(TanpyouDaityouRec* row, TanpyouJouhouRec* header, const char* copiedFrom)
 {
     CTanpyouDaityouDb db;
     if (!db.Open(1)) return 0;
-    int result = 0;
-    if (db.WriteSlip(row) == 1) {
-        header->tanpyouCode = row->key;
-        if (CTanpyouFile::WriteJouhou(header) == 1)
-            result = 1;
-        else
-            db.DeleteSlip(row->key);
+    // One unit, the files first and the row last: a kill or a failure anywhere on the way leaves
+    // neither a row without its files nor files without their row, and the start says what it
+    // took back. The key is chosen first so that the unit knows which row to take out.
+    const std::int64_t key = db.FreshSlipKey();
+    if (key == 0) return 0;
+    const std::string fileName = SjisFieldText(header->fileName);
+    const int side = header->side;
+    const std::string number = SjisFieldText(side == 0 ? header->mitsumoriNo : header->seikyuuNo);
+    CTanpyouUnit unit;
+    if (!unit.Begin(copiedFrom ? TanpyouUnitKind::Copy : TanpyouUnitKind::New, fileName, key, {side}, &db,
+                    SjisFieldText(header->kenmei), number))
+        return 0;
+    row->key = key;
+    header->tanpyouCode = key;
+    if ((copiedFrom && CTanpyouFile::CopySet(copiedFrom, fileName.c_str(), side) != 1) ||
+        CTanpyouFile::WriteJouhou(header) != 1 || db.WriteSlip(row) != 1 || !unit.Commit()) {
+        unit.RollBack(&db);
+        row->key = 0;
+        header->tanpyouCode = 0;
+        return 0;
     }
-    db.Close();
-    return result;
+    return 1;
+}
+
+int MakeNewTanpyouSlip(CKanriBangouFile& numbers, TanpyouDaityouRec* row, TanpyouJouhouRec* header)
+{
+    const int side = header->side;
+    numbers.SetLastNumber(SjisFieldText(side == 0 ? header->mitsumoriNo : header->seikyuuNo), side);
+    numbers.Save();
+    return RegisterTanpyouSlip(row, header);
+}
+
+int MakeTanpyouCopy(CKanriBangouFile& numbers, TanpyouDaityouRec* row, TanpyouJouhouRec* header, const char* copiedFrom)
+{
+    if (RegisterTanpyouSlip(row, header, copiedFrom) != 1) return 0;
+    const int side = header->side;
+    numbers.SetLastNumber(SjisFieldText(side == 0 ? header->mitsumoriNo : header->seikyuuNo), side);
+    numbers.Save();
+    return 1;
 }
 
 int UpdateTanpyouSlip(TanpyouDaityouRec* row, const TanpyouJouhouRec* header, int side)

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "common/KanriBangouFile.h"
 #include "oneoff/TanpyouDaityouDb.h"
 #include "oneoff/TanpyouJouhou.h"
 
@@ -27,6 +28,11 @@ std::vector<TanpyouFolderRec> LoadTanpyouLedgers(bool newestFirst);
 // The documents of ledger `folderKey` of fiscal year `nendo` present on `side` (its creation
 // date's year set), with their customers' names, newest (largest key) first.
 std::vector<TanpyouKanriEntry> LoadTanpyouSlips(std::int64_t folderKey, int nendo, int side);
+
+// The 管理番号 offered to a new document of `side` (0 見積, 1 請求): the store's next one, passing
+// over every number a ledger row holds already on that side (a document whose number was not
+// recorded when the program was killed, a store older than the ledger).
+std::string NextTanpyouNumber(const CKanriBangouFile& numbers, int side);
 
 // The name of a ledger cell on two lines: the first ends with the character at which the byte
 // count first passes 9 (a double-byte character is never split), the second holds the rest.
@@ -55,9 +61,17 @@ void TakeSlipNamesAndDates(TanpyouDaityouRec* row, const TanpyouJouhouRec& heade
 // The ledger row of a header (key 0, amounts 0, in ledger `folderKey`).
 TanpyouDaityouRec SlipRowOfHeader(const TanpyouJouhouRec& header, std::int64_t folderKey);
 
-// Adds the row (new key into row and header) and writes the header; a header that cannot be
-// written takes the row out again. 1 on success.
-int RegisterTanpyouSlip(TanpyouDaityouRec* row, TanpyouJouhouRec* header);
+// A new document: with `copiedFrom`, every file of that document on the header's side copied
+// under the header's name first; then the header written and the row added (a new key into row
+// and header). One unit: 1 when all of it was written, else 0 with nothing of it left (and a
+// kill on the way is taken back at the next start).
+int RegisterTanpyouSlip(TanpyouDaityouRec* row, TanpyouJouhouRec* header, const char* copiedFrom = nullptr);
+// 新規単票: the number the header carries on its side is recorded (and the store saved) before
+// anything is written, so that no document is ever stored with a number the store has not
+// taken; then the document is registered. A document not made leaves its number unused.
+int MakeNewTanpyouSlip(CKanriBangouFile& numbers, TanpyouDaityouRec* row, TanpyouJouhouRec* header);
+// 複写: the copy registered from the files of `copiedFrom`; only a copy made records its number.
+int MakeTanpyouCopy(CKanriBangouFile& numbers, TanpyouDaityouRec* row, TanpyouJouhouRec* header, const char* copiedFrom);
 // Rewrites the row and the header (on `side`, the side it was read from; -1: the side the header
 // names) as one unit: 1 when both were written, else 0 with the row and the header as they were.
 int UpdateTanpyouSlip(TanpyouDaityouRec* row, const TanpyouJouhouRec* header, int side = -1);

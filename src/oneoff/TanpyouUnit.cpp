@@ -18,8 +18,9 @@ constexpr std::string_view kUnitSuffix = ".unit";
 constexpr std::string_view kRestoreSuffix = ".restore";
 
 // The payload: the kind, the key, whether the row was there, the row as it was. A unit that
-// keeps no row (key 0) may carry the document's name in the row's 件名 for the message. A
-// restore's record of an earlier version has no kind.
+// keeps no row (key 0, or a row not there yet) may carry the document's name in the row's 件名
+// and its number in the row's 見積番号 for the message. A restore's record of an earlier version
+// has no kind.
 struct UnitPayload {
     std::uint8_t kind = 0;
     std::int64_t key = 0;
@@ -88,6 +89,8 @@ const char* KindText(std::uint8_t kind)
     switch (static_cast<TanpyouUnitKind>(kind)) {
     case TanpyouUnitKind::Posting: return "請求への転記";
     case TanpyouUnitKind::Restore: return "復元";
+    case TanpyouUnitKind::New: return "新規作成";
+    case TanpyouUnitKind::Copy: return "複写";
     default: return "保存";
     }
 }
@@ -121,17 +124,21 @@ Recovered RecoverRecord(const fs::path& record, std::string_view suffix)
     std::string document = fileName;
     if (known && kind != static_cast<std::uint8_t>(TanpyouUnitKind::Restore) && p.row.kenmei[0] != '\0')
         document = Cp932ToUtf8(SjisFieldText(p.row.kenmei));
+    std::string label = "単票「" + document + "」";
+    // A document that was being made is named with the number it was to have too.
+    if (known && !p.hadRow && p.row.mitsumoriNo[0] != '\0')
+        label += "（No." + Cp932ToUtf8(SjisFieldText(p.row.mitsumoriNo)) + "）";
     const std::string text = KindText(kind);
     // The row stays as it is while the files cannot be found: it would not match them.
     const bool readable = FileUnit::ReadsRecord(record);
     const bool found = readable && FileUnit::FindsFiles(record);
     if (!found || (known && !PutRowBack(p, nullptr)) || !FileUnit::RollBackRecord(record)) {
-        std::string line = "単票「" + document + "」の" + text + "は完了していませんが、" + text + "前の状態に戻せませんでした。";
+        std::string line = label + "の" + text + "は完了していませんが、" + text + "前の状態に戻せませんでした。";
         if (!readable) line += text + "の記録を読めません。";
         else if (!found) line += text + "前のファイルが見つかりません。";
         return {false, line};
     }
-    return {true, "単票「" + document + "」の" + text + "は完了していなかったため、" + text + "前の状態に戻しました。"};
+    return {true, label + "の" + text + "は完了していなかったため、" + text + "前の状態に戻しました。"};
 }
 
 }  // namespace
@@ -148,7 +155,8 @@ CTanpyouUnit::~CTanpyouUnit()
 }
 
 bool CTanpyouUnit::Begin(TanpyouUnitKind kind, std::string_view fileName, std::int64_t key,
-                         const std::vector<int>& sides, CTanpyouDaityouDb* db, std::string_view name)
+                         const std::vector<int>& sides, CTanpyouDaityouDb* db, std::string_view name,
+                         std::string_view number)
 {
     if (!IsValidJobFileName(fileName) || IsOpen()) return false;
     // What a killed unit of the document left (the start has put back all of them; this is for a
@@ -171,8 +179,10 @@ bool CTanpyouUnit::Begin(TanpyouUnitKind kind, std::string_view fileName, std::i
             use = &own;
         }
         p.hadRow = ReadRow(*use, key, p.row) ? 1 : 0;
-    } else {
+    }
+    if (!p.hadRow) {
         CopySjisField(p.row.kenmei, name);
+        CopySjisField(p.row.mitsumoriNo, number);
     }
     std::vector<FileUnit::Member> members;
     for (int side : sides)

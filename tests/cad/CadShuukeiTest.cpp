@@ -34,18 +34,18 @@ TEST(CadShuukeiLine, FieldsQuotesWidthsAndQuantities)
         // A comma between quotes still separates; the quotes vanish.
         {"\"1,2\",X", "1", "2", "X", 0, ""},
         {"7", "7", "", "", 0, ""},
-        // Quantities: +0.09, then cut toward zero to a tenth.
+        // Quantities: 0.09 added to the size, then cut to a tenth; a negative one by its size.
         {"1,a,b,2,m", "1", "a", "b", 20000, "m"},
         {"1,a,b,2.01,m", "1", "a", "b", 21000, "m"},
         {"1,a,b,2.009,m", "1", "a", "b", 20000, "m"},
         {"1,a,b,0.05,m", "1", "a", "b", 1000, "m"},
-        {"1,a,b,-1.25,m", "1", "a", "b", -11000, "m"},
-        {"1,a,b,abc,m", "1", "a", "b", 0, "m"},
-        {"1,a,b,\"3\",m", "1", "a", "b", 0, "m"},  // the quantity keeps its quotes: no number
+        {"1,a,b,-1.25,m", "1", "a", "b", -13000, "m"},
+        {"1,a,b,-3,m", "1", "a", "b", -30000, "m"},
         {"1,a,b,,m", "1", "a", "b", 0, "m"},
         {"1,a,b,12.31,m", "1", "a", "b", 124000, "m"},
         {"1,a,b,12.301,m", "1", "a", "b", 123000, "m"},
-        {"1,a,b,-2.31,m", "1", "a", "b", -22000, "m"},
+        {"1,a,b,-2.31,m", "1", "a", "b", -24000, "m"},
+        {"1,a,b,999999999.9,m", "1", "a", "b", 9999999999000, "m"},
         // Widths in whole characters; the unit drops every half-width blank.
         {"1,aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaア,s,1,本本本本本", "1", "aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa", "s", 10000, "本本本本"},
         {"1,n,s,1,m 2", "1", "n", "s", 10000, "m2"},
@@ -67,6 +67,40 @@ TEST(CadShuukeiLine, FieldsQuotesWidthsAndQuantities)
         EXPECT_EQ(U8(item.unit, sizeof item.unit), c.unit);
         EXPECT_EQ(Val(item.materialKey), 0);
     }
+}
+
+// A quantity a quantity cell would refuse (text, a size beyond 999,999,999.9) is not taken as 0
+// or as anything else: the reader gives its text back, and the line stays out of the items with
+// 集計表's text naming it; the other lines go through.
+TEST(CadShuukeiLine, AQuantityNoCellTakesIsRefusedAndNamed)
+{
+    for (const char* quantity : {"99999999999", "999999999.95", "-1000000000", "abc", "\"3\"", "1.2.3"}) {
+        SCOPED_TRACE(quantity);
+        std::string refused;
+        const CadShuukeiRec item = ReadCadShuukeiLine(std::string("1,a,b,") + quantity + ",m", &refused);
+        EXPECT_EQ(refused, quantity);
+        EXPECT_EQ(Val(item.quantity), 0);
+    }
+    std::string refused = "stale";
+    ReadCadShuukeiLine("1,a,b,-3,m", &refused);
+    EXPECT_EQ(refused, "");
+
+    std::vector<CadShuukeiRec> items;
+    CadShuukeiCounts counts;
+    ReadCadShuukeiText(Sjis("1001,ケーブル,CV 5.5-3C,99999999999,本\n1002,電線,,-3,m\n1003,管,VE16,abc,本\n1004,箱,,2,個\n"),
+                       500, items, counts);
+    ASSERT_EQ(items.size(), 2u);
+    EXPECT_EQ(SjisFieldText(items[0].code), "1002");
+    EXPECT_EQ(Val(items[0].quantity), -30000);
+    EXPECT_EQ(SjisFieldText(items[1].code), "1004");
+    EXPECT_EQ(counts.seen, 4);
+    EXPECT_EQ(counts.kept, 2);
+    EXPECT_EQ(counts.refused, (std::vector<std::string>{"1001 ケーブル CV 5.5-3C（数量「99999999999」）",
+                                                        "1003 管 VE16（数量「abc」）"}));
+    EXPECT_EQ(CadRefusedLinesText(counts),
+              "次の行は数量を読み取れないか範囲外のため、取り込みませんでした。\n"
+              "1001 ケーブル CV 5.5-3C（数量「99999999999」）\n1003 管 VE16（数量「abc」）");
+    EXPECT_EQ(CadRefusedLinesText(CadShuukeiCounts{}), "");
 }
 
 TEST(CadShuukeiLine, ANulEndsTheLineLikeACarriageReturn)

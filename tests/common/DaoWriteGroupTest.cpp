@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "common/DaoFieldIo.h"
+#include "common/FailureMessages.h"
 #include "materials/bugake/ZairyouDb.h"
 #include "support/PackedValue.h"
 #include "support/TestEnv.h"
@@ -42,7 +43,9 @@ TEST_F(DaoWriteGroupTest, AGroupCommitsWholeOrNotAtAll)
     });
     EXPECT_FALSE(ok);
     ASSERT_FALSE(messages.Messages().empty());
-    EXPECT_EQ(messages.Messages().back().text, dao_field::kGroupRolledBackText);
+    // The roll-back says why: the first failure in the group.
+    EXPECT_EQ(messages.Messages().back().text,
+              WithCause(dao_field::kGroupRolledBackText, "関連するレコードが必要なため、レコードを追加または変更できません。"));
     ZairyouDaibunruiRec r{};
     EXPECT_EQ(db.ReadMajor(r, 2), 0);
     EXPECT_EQ(db.ReadMajor(r, 3), 0);

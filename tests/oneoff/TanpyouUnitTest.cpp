@@ -8,12 +8,16 @@
 #include <csignal>
 #include <cstring>
 #include <filesystem>
+#include <functional>
+#include <map>
 #include <regex>
 #include <set>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include "common/Folders.h"
+#include "common/KanriBangouFile.h"
+#include "common/Keys.h"
 #include "oneoff/TanpyouFile.h"
 #include "oneoff/TanpyouKanri.h"
 #include "oneoff/TanpyouMeisai.h"
@@ -302,4 +306,106 @@ TEST_F(TanpyouUnitTest, AHeaderIsReadAsOfItsSideAndWrittenBackThere)
     std::memcpy(&back, ReadWholeFile(invoice).value().data(), sizeof back);
     EXPECT_EQ(Val(back.goukei), 4242);
     EXPECT_EQ(Val(back.side), 1);
+}
+
+// 新規単票 and 複写 cut at every file step of their road (the number store's save, the unit's
+// record, each copied file, the header's rename, the commit and its clearing up), then the start's
+// recovery: every document row has its header and all its files, no file set lacks its row, no
+// 管理番号 is in two rows, and what the start took back it names, with the number it was to have.
+TEST_F(TanpyouUnitTest, ANewDocumentOrACopyCutAtAnyStepIsWholeOrAbsentAndTheStartSaysSo)
+{
+    const TanpyouDaityouRec source = MakeDoc();
+    ASSERT_TRUE(SaveGeneration(source.key, 0));
+    const std::int64_t ledger = source.folderKey;
+    {
+        CKanriBangouFile numbers;
+        numbers.SetLastNumber("Q-003", 0);
+        ASSERT_TRUE(numbers.Save());
+    }
+    // The base names of the file sets on the quotation side, and how many files each has.
+    const auto sets = [] {
+        std::map<std::string, int> out;
+        for (const auto& e : fs::directory_iterator(Folders::TanpatuMitsumori())) {
+            const std::string name = e.path().filename().string();
+            if (name[0] != '.') ++out[name.substr(0, name.find('.'))];
+        }
+        return out;
+    };
+    const int sourceFiles = sets().at(kDoc);
+    ASSERT_GE(sourceFiles, 4);
+    const auto makeNew = [&] {
+        CKanriBangouFile numbers;
+        numbers.Load();
+        TanpyouJouhouRec h;
+        InitTanpyouJouhou(&h);
+        CopySjisField(h.fileName, MakeUnusedJobFileName());
+        CopySjisField(h.kenmei, Utf8ToCp932("電気工事").value());
+        CopySjisField(h.mitsumoriNo, NextTanpyouNumber(numbers, 0));
+        h.mitsumoriSakusei = PackedDate{2026, 4, 2};
+        TanpyouDaityouRec r = SlipRowOfHeader(h, ledger);
+        MakeNewTanpyouSlip(numbers, &r, &h);
+    };
+    const auto makeCopy = [&] {
+        CKanriBangouFile numbers;
+        numbers.Load();
+        TanpyouJouhouRec h;
+        TanpyouDaityouRec r;
+        if (CTanpyouFile::ReadJouhou(&h, kDoc, 0, 0) != 1 || !TanpyouRowExists(source.key, &r)) return;
+        h.tanpyouCode = 0;
+        r.key = 0;
+        CopySjisField(h.fileName, MakeUnusedJobFileName());
+        h.mitsumoriSakusei = PackedDate{2026, 4, 3};
+        CopySjisField(h.mitsumoriNo, NextTanpyouNumber(numbers, 0));
+        TakeSlipNamesAndDates(&r, h);
+        MakeTanpyouCopy(numbers, &r, &h, kDoc);
+    };
+    struct Road {
+        const char* name;
+        std::function<void()> work;
+        std::regex said;
+    };
+    const Road roads[] = {
+        {"新規単票", makeNew, std::regex("単票「電気工事」（No\\.Q-[0-9]+）の新規作成は完了していなかったため、新規作成前の状態に戻しました。")},
+        {"複写", makeCopy, std::regex("単票「G0」（No\\.Q-[0-9]+）の複写は完了していなかったため、複写前の状態に戻しました。")},
+    };
+    for (const Road& road : roads) {
+        SCOPED_TRACE(road.name);
+        const int steps = StepsOf(road.work);
+        ASSERT_GT(steps, 4);
+        int told = 0, made = 0, absent = 0;
+        for (int step = 1; step <= steps; ++step) {
+            SCOPED_TRACE("cut at step " + std::to_string(step) + " of " + std::to_string(steps));
+            const std::size_t rowsBefore = LoadTanpyouSlips(ledger, 0, 0).size();
+            ASSERT_TRUE(KillAtStep(step, road.work));
+            bool recorded = false;
+            for (const auto& e : fs::directory_iterator(Folders::Tanpatu()))
+                recorded = recorded || e.path().extension() == ".unit";
+            const auto lines = RecoverTanpyouUnits();
+            ASSERT_EQ(lines.size(), recorded ? 1u : 0u);
+            if (recorded) {
+                EXPECT_TRUE(std::regex_match(lines[0], road.said)) << lines[0];
+            }
+            told += recorded;
+            const auto rows = LoadTanpyouSlips(ledger, 0, 0);
+            (rows.size() > rowsBefore ? made : absent) += 1;
+            std::map<std::string, int> files = sets();
+            std::set<std::string> numbers;
+            for (const TanpyouKanriEntry& e : rows) {
+                const std::string name = SjisFieldText(e.row.fileName);
+                TanpyouJouhouRec h;
+                ASSERT_EQ(CTanpyouFile::ReadJouhou(&h, name.c_str(), 0, 0), 1) << name;
+                EXPECT_EQ(Val(h.tanpyouCode), Val(e.row.key));
+                if (name != kDoc) {
+                    EXPECT_EQ(files[name], SjisFieldText(e.row.kenmei) == "G0" ? sourceFiles : 1) << name;
+                }
+                EXPECT_TRUE(numbers.insert(SjisFieldText(e.row.mitsumoriNo)).second) << SjisFieldText(e.row.mitsumoriNo);
+                files.erase(name);
+            }
+            EXPECT_EQ(files, (std::map<std::string, int>{})) << "file sets without a row";
+            EXPECT_EQ(Leftovers(), std::vector<std::string>{});
+        }
+        EXPECT_GT(told, 0);
+        EXPECT_GT(made, 0);
+        EXPECT_GT(absent, 0);
+    }
 }

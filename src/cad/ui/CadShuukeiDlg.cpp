@@ -13,6 +13,7 @@
 #include "common/LayoutGlobals.h"
 #include "common/OptionSettei.h"
 #include "common/ui/DialogUnits.h"
+#include "common/MessageService.h"
 #include "common/ui/ModalDialogs.h"
 #include "common/ui/SjisField.h"
 #include "common/ui/SjisText.h"
@@ -141,6 +142,7 @@ QRect CCadShuukeiDlg::Box(int id) const { return findChild<QWidget*>(QString::nu
 int CCadShuukeiDlg::DoModal()
 {
     OnInitDialog();
+    if (!refused_.empty()) ShowMessage(refused_, "ＣＡＤ集計表", MsgIcon::Warning);
     return RunModal(*this);
 }
 

@@ -5,6 +5,7 @@
 
 #include <QDialog>
 #include <QString>
+#include <string>
 #include <vector>
 
 #include "cad/CadShuukei.h"
@@ -45,6 +46,9 @@ public:
         kept_ = kept;
     }
     void SetMaterialNames(const std::vector<CadMaterialName>* names) { names_ = names; }
+    // The lines of the run that were not taken over (CadRefusedLinesText): told as the dialog
+    // opens, so that the user knows what the list lacks before taking it over.
+    void SetRefused(std::string text) { refused_ = std::move(text); }
     int DoModal();
     // After OK: 0 keep the earlier CAD rows, 1 replace them.
     int Choice() const { return choice_; }
@@ -71,6 +75,7 @@ private:
     QRadioButton* keep_ = nullptr;
     QRadioButton* replace_ = nullptr;
     QString path_, title_, author_;
+    std::string refused_;
     int mode_ = 0;
     const std::vector<CadShuukeiRec>* items_ = nullptr;
     const std::vector<CadMaterialName>* names_ = nullptr;

@@ -433,17 +433,14 @@ int CShousaiRows::CopyRow(int row, bool* written)
     if (!CanCopyRow(row)) return 0;
     ClearUndo();
     const int target = row + 1;
-    int absorbed = target;
-    if (Holds(target)) {
-        absorbed = LastEmptyAfter(target);
-        ShiftDown(target, absorbed);
-        changed_ = true;  // the rows moved even when the copy is not written below
-    }
+    // The rows below move only once the copy is stored: a refused copy leaves them where they were.
+    const int absorbed = Holds(target) ? LastEmptyAfter(target) : target;
     Rec copy = rows_[row - 1];
     copy.key = 0;
     copy.row = static_cast<std::int16_t>(target);
     CZairyouDb db;
-    if (!OpenDb(db) || !db.WriteDetail(copy)) return absorbed;
+    if (!OpenDb(db) || !db.WriteDetail(copy)) return 0;
+    if (absorbed != target) ShiftDown(target, absorbed);
     rows_[target - 1] = copy;
     changed_ = true;
     if (written) *written = true;

@@ -141,8 +141,9 @@ public:
     bool Restore(std::vector<int> indices);
     bool CanCopyRow(int row) const;
     // Copies `row` below itself under a new key written at once, with its line symbol. The
-    // empty row that absorbed the shift (or row + 1 when none was needed); 0 when refused.
-    // `written` says whether the database took the copy (else row + 1 stays empty).
+    // empty row that absorbed the shift (or row + 1 when none was needed); 0 when refused or not
+    // written (the rows then stay where they were). `written` says whether the database took
+    // the copy.
     int CopyRow(int row, bool* written = nullptr);
     bool MoveRow(int from, int to);
     void ClearUndo();

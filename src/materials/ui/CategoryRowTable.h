@@ -18,12 +18,7 @@ public:
     bool CanInsertRow(int row) const override { return rows_.CanInsertRow(row); }
     bool InsertRow(int row) override { return rows_.InsertRow(row); }
     bool CanCopyRow(int row) const override { return rows_.CanCopyRow(row); }
-    bool CopyRow(int row) override
-    {
-        // Rows may have moved down even when the copy itself was not written.
-        rows_.CopyRow(row);
-        return true;
-    }
+    bool CopyRow(int row) override { return rows_.CopyRow(row); }
     bool MoveRow(int from, int to) override { return rows_.MoveRow(from, to); }
     void EraseRows(int first, int last) override { rows_.EraseRows(first, last); }
     void DeleteRows(int first, int last) override { rows_.DeleteRows(first, last); }

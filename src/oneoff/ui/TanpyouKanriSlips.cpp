@@ -27,6 +27,16 @@ void SayJouhouNotWritten(OneSaveMessage& message)
     message.SayOnce(WithCause("単票情報ファイルの作成/書込でエラーしました", cause ? SystemErrorText(cause) : ""));
 }
 
+// A document that was not made: `text`, its cause the first message a step gave (caught), else the
+// system's error of the failed step.
+std::string NotMadeText(CaughtStepMessages& steps, const char* text)
+{
+    steps.Release();
+    std::string cause = steps.Caught();
+    if (cause.empty() && LastSystemError() != 0) cause = SystemErrorText(LastSystemError());
+    return WithCause(text, cause);
+}
+
 }  // namespace
 
 int CTanpyouKanriPane::NewSlip(TanpyouDaityouRec* out, const QPoint& at)
@@ -35,7 +45,7 @@ int CTanpyouKanriPane::NewSlip(TanpyouDaityouRec* out, const QPoint& at)
     TanpyouJouhouRec h;
     InitTanpyouJouhou(&h);
     h.side = side_;
-    const std::string number = bangou_.MakeNextNumber(side_);
+    const std::string number = NextTanpyouNumber(bangou_, side_);
     CopySjisField(side_ == 0 ? h.mitsumoriNo : h.seikyuuNo, number);
     h.nendo = nendo_;
     CTanpyouJouhouDlg dlg(this);
@@ -51,9 +61,20 @@ int CTanpyouKanriPane::NewSlip(TanpyouDaityouRec* out, const QPoint& at)
     ZeiSettei zei;
     h.zeiMode = zei.IsZeiAri(side_) ? 1 : 0;
     TanpyouDaityouRec row = SlipRowOfHeader(h, current_.key);
-    const int result = RegisterTanpyouSlip(&row, &h);
-    RecordNumber(SjisFieldText(side_ == 0 ? h.mitsumoriNo : h.seikyuuNo), side_);
-    if (result == 1 && out) *out = row;
+    // The number is taken first (see MakeNewTanpyouSlip); a document that is not made leaves it
+    // unused, and the user is told so, with the cause.
+    const std::string taken = SjisFieldText(side_ == 0 ? h.mitsumoriNo : h.seikyuuNo);
+    CaughtStepMessages steps;
+    ClearLastSystemError();
+    const int result = MakeNewTanpyouSlip(bangou_, &row, &h);
+    if (result == 1) {
+        steps.ShowCaught();
+        if (out) *out = row;
+        return result;
+    }
+    std::string text = NotMadeText(steps, "単票を作成できませんでした。");
+    if (!taken.empty()) text += "\n管理番号「" + Cp932ToUtf8(taken) + "」は使用済みとし、欠番になります。";
+    ShowFailure(text, kProductCaption, MsgIcon::Warning);
     return result;
 }
 
@@ -118,12 +139,16 @@ void CTanpyouKanriPane::CopySlip(int index)
     h.side = side_;
     h.mitsumoriSakusei = h.mitsumoriInsatsu = h.seikyuuSakusei = h.seikyuuInsatsu = PackedDate{};
     (side_ == 0 ? h.mitsumoriSakusei : h.seikyuuSakusei) = TodayPackedDate();
-    CopySjisField(side_ == 0 ? h.mitsumoriNo : h.seikyuuNo, bangou_.MakeNextNumber(side_));
+    CopySjisField(side_ == 0 ? h.mitsumoriNo : h.seikyuuNo, NextTanpyouNumber(bangou_, side_));
     TakeSlipNamesAndDates(&r, h);
-    CTanpyouFile::CopySet(oldName.c_str(), SjisFieldText(h.fileName).c_str(), side_);
-    if (RegisterTanpyouSlip(&r, &h) == 1) {
+    // The files and the row as one: a copy that fails or is cut short leaves nothing of itself.
+    CaughtStepMessages steps;
+    ClearLastSystemError();
+    if (MakeTanpyouCopy(bangou_, &r, &h, oldName.c_str()) != 1) {
+        ShowFailure(NotMadeText(steps, "単票を複写できませんでした。"), kProductCaption, MsgIcon::Warning);
+    } else {
+        steps.ShowCaught();
         slips_.insert(slips_.begin() + index, e);
-        RecordNumber(SjisFieldText(side_ == 0 ? h.mitsumoriNo : h.seikyuuNo), side_);
         SetScrollRanges();
     }
     update();

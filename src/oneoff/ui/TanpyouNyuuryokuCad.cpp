@@ -67,7 +67,10 @@ void CTanpyouNyuuryokuWnd::OnCadPickup()
     }
     const CadShuukeiCounts counts = ReadCadShuukei(items);
     if (counts.kept == 0) {
-        ShowMessage("ＣＡＤで集計された材料はありません。", kCadCaption);
+        const std::string refused = CadRefusedLinesText(counts);
+        ShowMessage(refused.empty() ? std::string("ＣＡＤで集計された材料はありません。")
+                                    : "ＣＡＤで集計された材料はありません。\n" + refused,
+                    kCadCaption);
         return;
     }
     const std::vector<CadZairyouEntry> entries = ReadCadZairyou(items);
@@ -80,6 +83,7 @@ void CTanpyouNyuuryokuWnd::OnCadPickup()
     dlg.SetDrawing(QString::fromStdString(drawing_.string()));
     dlg.SetMode(0);
     dlg.SetItems(&items, counts.seen, counts.kept);
+    dlg.SetRefused(CadRefusedLinesText(counts));
     dlg.SetMaterialNames(&names);
     if (dlg.DoModal() != QDialog::Accepted) return;
     int first = 0;

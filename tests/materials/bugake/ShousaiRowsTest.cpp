@@ -196,6 +196,24 @@ TEST_F(ShousaiRowsTest, ANewMaterialTheDatabaseRefusesStaysEmpty)
     EXPECT_FALSE(t.IsChanged());
 }
 
+// A copy the database refuses: the rows below stay in their rows and nothing is marked to move.
+TEST_F(ShousaiRowsTest, ACopyTheDatabaseRefusesLeavesTheRowsBelowInPlace)
+{
+    CShousaiRows t = RowsAt({4, 5, 8});
+    {
+        DaoDatabase raw;
+        raw.Open(Folders::Master() / CZairyouDb::kFileNames[1], DaoOpenMode::Exclusive, false);
+        DaoDatabaseInternals::Exec(raw, "CREATE TRIGGER refuse_new BEFORE INSERT ON \"材料詳細\" "
+                                        "BEGIN SELECT RAISE(ABORT, 'refused'); END");
+    }
+    bool written = true;
+    EXPECT_EQ(t.CopyRow(4, &written), 0);
+    EXPECT_FALSE(written);
+    EXPECT_EQ(Filled(t), (std::vector<int>{4, 5, 8}));
+    EXPECT_EQ(Name(t, 5), "M5");
+    EXPECT_FALSE(t.IsChanged());
+}
+
 TEST_F(ShousaiRowsTest, SaveWritesRowNumbersAndDeletesRemovedRowsOnlyThen)
 {
     CShousaiRows t = RowsAt({1, 2, 4});

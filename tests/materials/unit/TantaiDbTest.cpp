@@ -347,7 +347,8 @@ TEST_F(TantaiDbTest, ACopyWhoseSecondRowFailsLeavesNoHalfCopy)
     EXPECT_EQ(Val(copy.key), 0);
     EXPECT_EQ(Children(CTantaiDb::kGroup, bunya), std::vector<std::int64_t>{g1}) << "the group row is undone too";
     ASSERT_FALSE(messages.Messages().empty());
-    EXPECT_EQ(Val(messages.Messages().back().text), dao_field::kGroupRolledBackText);
+    // With the engine's cause on a line of its own.
+    EXPECT_EQ(Val(messages.Messages().back().text).rfind(std::string(dao_field::kGroupRolledBackText) + "\n", 0), 0u);
 
     const std::int64_t original = s.key;
     EXPECT_EQ(db.CopySymbol(s), 0);

@@ -4,9 +4,11 @@
 #include <cstring>
 #include <vector>
 
+#include "common/Folders.h"
 #include "materials/unit/SlotGrid.h"
 #include "materials/unit/TantaiRows.h"
 #include "platform/Cp932.h"
+#include "support/DaoInternals.h"
 #include "support/TestEnv.h"
 
 namespace {
@@ -344,3 +346,26 @@ TEST(SlotGridTest, ColumnsHitsAndArrowMovesForSeveralWidths)
 }
 
 }  // namespace
+
+// A work field's copy refused by the master (its groups cannot be copied: the whole copy is
+// taken back) leaves the work field below in its row, unmarked: nothing moves at the save.
+TEST_F(TantaiRowsTest, ACopyTheMasterRefusesLeavesTheRowsBelowInPlace)
+{
+    const std::int64_t a = AddBunya("電灯", 1);
+    const std::int64_t b = AddBunya("動力", 2);
+    AddGroup(a, "照明", 0, 1);
+    {
+        DaoDatabase raw;
+        raw.Open(Folders::Master() / CTantaiDb::kFileName, DaoOpenMode::Exclusive, false);
+        DaoDatabaseInternals::Exec(raw, "CREATE TRIGGER refuse BEFORE INSERT ON \"単体グループ\" "
+                                        "BEGIN SELECT RAISE(FAIL, 'refused'); END");
+    }
+    KoujiBunyaRows rows = LoadedBunya();
+    EXPECT_FALSE(rows.CopyRow(1));
+    EXPECT_EQ(Val(rows.Entry(1).key), a);
+    EXPECT_EQ(Val(rows.Entry(2).key), b);
+    EXPECT_EQ(Val(rows.Entry(3).key), 0);
+    EXPECT_FALSE(rows.IsModified());
+    EXPECT_EQ(StoredBunya().size(), 2u) << "the copied work field is taken back with its groups";
+    EXPECT_EQ(StoredRow(b), 2);
+}

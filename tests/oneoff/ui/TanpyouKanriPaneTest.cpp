@@ -283,8 +283,51 @@ TEST_F(TanpyouKanriPaneTest, NewDocumentCancelAndFailure)
     fs::rename(folder.string() + ".away", folder);
     EXPECT_EQ(pane->Bangou().LastNumber(0), "Q-101");
     EXPECT_EQ(LoadTanpyouSlips(a, 2024, 0).size(), 1u);
+    // One box: what failed, why, and that the number stays taken.
     ASSERT_FALSE(messages.Messages().empty());
-    EXPECT_EQ(messages.Messages().back().text.rfind("単票情報ファイルの作成/書込でエラーしました\n", 0), 0u);
+    const std::string said = messages.Messages().back().text;
+    EXPECT_EQ(said.rfind("単票を作成できませんでした。\n", 0), 0u) << said;
+    EXPECT_NE(said.find("\n管理番号「Q-101」は使用済みとし、欠番になります。"), std::string::npos) << said;
+
+    // A number the ledger holds is never offered again, whatever the store says (a store older
+    // than the ledger: a document made when the program was killed before its number was kept).
+    pane->Bangou().SetLastNumber("Q-099", 0);
+    {
+        ScriptedDialogs dialogs;
+        dialogs.Answer([&](QDialog& d) {
+            EXPECT_EQ(Child<QLineEdit>(&d, 1135)->text(), QStringLiteral("Q-101"));
+            Press(d, 2);
+        });
+        EXPECT_EQ(pane->NewSlip(nullptr, QPoint()), 0);
+    }
+}
+
+// 複写 whose files cannot all be written (a full disk from its second write on): no card, no file
+// and no row of the copy, its number not taken, and one box that says the copy was not made.
+TEST_F(TanpyouKanriPaneTest, ACopyThatFailsAddsNoCardAndLeavesNothingOfItself)
+{
+    const std::int64_t a = AddTanpyouLedger("本社");
+    AddDocument(a, "0000000000001", "照明", true, false);
+    ASSERT_TRUE(WriteFileAtomic(Folders::TanpatuMitsumori() / "0000000000001.TKE", "rows"));
+    ASSERT_TRUE(WriteFileAtomic(Folders::TanpatuMitsumori() / "0000000000001.KGM", "cover"));
+    auto pane = MakePane();
+    pane->Bangou().SetLastNumber("Q-007", 0);
+    Click(*pane, LedgerPoint(*pane, 0));
+    Click(*pane, CardPoint(*pane, 0));
+    const auto before = FolderSnapshot(Folders::TanpatuMitsumori());
+    messages.Clear();
+    messages.QueueAnswer(IDYES);
+    InjectFileFault(FileOp::Write, 2, ENOSPC);
+    EXPECT_TRUE(pane->HandleCommand(32919));
+    ClearFileFaults();
+    EXPECT_EQ(Keys(*pane).size(), 1u);
+    EXPECT_EQ(LoadTanpyouSlips(a, 2024, 0).size(), 1u);
+    EXPECT_EQ(FolderSnapshot(Folders::TanpatuMitsumori()), before);
+    for (const auto& e : fs::directory_iterator(Folders::Tanpatu()))
+        EXPECT_NE(e.path().filename().string()[0], '.') << e.path();
+    EXPECT_EQ(pane->Bangou().LastNumber(0), "Q-007");
+    ASSERT_EQ(messages.Messages().size(), 2u);
+    EXPECT_EQ(messages.Messages()[1].text.rfind("単票を複写できませんでした。\n", 0), 0u) << messages.Messages()[1].text;
 }
 
 // 単票の変更 whose write is refused (the disk refusing every write, or the ledger refusing the

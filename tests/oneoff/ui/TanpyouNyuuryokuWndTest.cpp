@@ -1223,6 +1223,36 @@ TEST_F(TanpyouCadTest, AListOlderThanTheRunIsNotTakenAgain)
     });
 }
 
+// A list line whose quantity the 数量 cell would refuse when typed (beyond its range, or text) is
+// not taken over: ＣＡＤ集計表 says which lines, before it lists the others; a negative quantity,
+// which the cell takes, comes over as it is.
+TEST_F(TanpyouCadTest, LinesWhoseQuantityTheCellRefusesAreLeftOutAndNamed)
+{
+    CadLists("[DENKID/hiroisyuukei.CSV]\n"
+             "E1,ケーブル,VVF2.0,99999999999,m\n"
+             "E2,電線,IV,-3,m\n"
+             "E3,器具,X,abc,台\n");
+    Seed({});
+    Open();
+    messages.Clear();
+    PickUp([&](CCadShuukeiDlg& d) {
+        ASSERT_EQ(messages.Messages().size(), 1u);
+        EXPECT_EQ(messages.Messages()[0].text, "次の行は数量を読み取れないか範囲外のため、取り込みませんでした。\n"
+                                               "E1 ケーブル VVF2.0（数量「99999999999」）\n"
+                                               "E3 器具 X（数量「abc」）");
+        EXPECT_EQ(messages.Messages()[0].caption, "ＣＡＤ集計表");
+        EXPECT_EQ(d.Seen(), 3);
+        EXPECT_EQ(d.Kept(), 1);
+        EXPECT_EQ(d.Grid()->GetCellValue(2, 1), QStringLiteral("電線"));
+        EXPECT_EQ(d.Grid()->GetCellValue(2, 2), QString());
+        Press(d, 1);
+    });
+    const CTanpyouMeisaiTable& t = Sheet().Table();
+    EXPECT_EQ(SjisFieldText(t.Row(1).name), S("電線"));
+    EXPECT_EQ(Val(t.Row(1).suuryou), -3 * Y);
+    EXPECT_EQ(Val(t.Row(2).kind), kTanpyouEmpty);
+}
+
 TEST_F(TanpyouCadTest, NoItemsFromTheCadIsSaidAndCsvOutputWritesIntoTheChosenFolder)
 {
     CadLists("");

@@ -70,7 +70,10 @@ void CCadHiroidashi::Read()
     const CadShuukeiCounts counts = ReadCadShuukei(cad.RunListFiles(),
                                                    rule_.capacity, rule_.kind, items);
     if (items.empty()) {
-        ShowMessage("ＣＡＤで集計された材料はありません。", caption);
+        const std::string refused = CadRefusedLinesText(counts);
+        ShowMessage(refused.empty() ? std::string("ＣＡＤで集計された材料はありません。")
+                                    : "ＣＡＤで集計された材料はありません。\n" + refused,
+                    caption);
         return;
     }
     std::vector<CadMaterialName> names;
@@ -83,6 +86,7 @@ void CCadHiroidashi::Read()
     dlg.SetDrawing(drawing_);
     dlg.SetMode(rule_.mode);
     dlg.SetItems(&items, counts.seen, counts.kept);
+    dlg.SetRefused(CadRefusedLinesText(counts));
     dlg.SetMaterialNames(&names);
     if (dlg.DoModal() != QDialog::Accepted) {
         sheet_.EndCad(false);

@@ -7,6 +7,7 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include "common/DaoFieldIo.h"
 #include "common/Folders.h"
 #include "common/ui/FukkatsuDlg.h"
 #include "common/ui/PaneButton.h"
@@ -438,4 +439,31 @@ TEST_F(TantaiSymbolPaneTest, TheWorkAreasCloseOverARefusedRemovalAsksAndNoKeepsI
     EXPECT_TRUE(view->PrepareClose());
     EXPECT_TRUE(messages.Messages().empty());
     EXPECT_EQ(Val(Stored(a).key), 0);
+}
+
+// 複写 that the master refuses (a full disk, here a refusing trigger): the copy is not stored, the
+// user is told why the copy was taken back, and the symbol below stays in its frame on screen and
+// in the master after the pane is left.
+TEST_F(TantaiSymbolPaneTest, ACopyTheMasterRefusesLeavesTheSymbolsWhereTheyWere)
+{
+    const std::int64_t a = AddSymbol(0, 0, "A", 100);
+    const std::int64_t b = AddSymbol(0, 1, "B", 200);
+    auto view = OpenSymbols(0);
+    CTantaiSymbolPane* pane = view->SymbolPane();
+    ExecOnMaster("CREATE TRIGGER refuse_copy BEFORE INSERT ON \"単体シンボル\" BEGIN SELECT RAISE(FAIL, 'disk full'); END");
+    QTest::mouseClick(pane->Palette(), Qt::LeftButton, {}, FrameCenter(pane, 0));
+    messages.Clear();
+    messages.QueueAnswer(IDYES);
+    Click(pane->Button(608));
+    EXPECT_EQ(Val(pane->Rows().Entry(1).key), a);
+    EXPECT_EQ(Val(pane->Rows().Entry(2).key), b);
+    EXPECT_EQ(Val(pane->Rows().Entry(3).key), 0);
+    ASSERT_FALSE(messages.Messages().empty());
+    const std::string said = messages.Messages().back().text;
+    EXPECT_EQ(said.rfind(std::string(dao_field::kGroupRolledBackText) + "\n", 0), 0u) << said;
+    EXPECT_GT(said.size(), std::string(dao_field::kGroupRolledBackText).size() + 1) << "the cause";
+    Click(pane->Button(3124));
+    EXPECT_EQ(view->ShownPane(), 2);
+    EXPECT_EQ(Val(Stored(b).frame), 1);
+    EXPECT_EQ(Val(Stored(a).frame), 0);
 }
