@@ -31,8 +31,12 @@ KoujiKensakuResult SearchJobs(const KoujiKensakuQuery& q, int limit)
     KoujiKensakuResult result;
     CTokuisakiDb customers;
     customers.Open(0);
+    // Both files are opened for this one pass: read, not mapped.
+    customers.Database().MapFile(false);
+    const DaoReadGroup customerReads(customers.Database());
     CSekisanDaityouDb ledger;
     if (ledger.Open(0)) {
+        ledger.ReadOnePass();
         constexpr int kDaityou = CSekisanDaityouDb::kDaityou;
         bool ok = ledger.Seek(kDaityou, 3, 9999, 3) != 0;
         SekisanDaityouRec row;

@@ -209,6 +209,7 @@ bool JobNumberInUse(std::string_view number, int side, std::int64_t exceptKey)
 {
     CSekisanDaityouDb db;
     if (!db.Open(0)) return false;
+    db.ReadOnePass();
     constexpr int kDaityou = CSekisanDaityouDb::kDaityou;
     SekisanDaityouRec row;
     bool ok = db.Seek(kDaityou, 3, 9999, 3) && db.ReadDaityou(row, 0);  // every row, by year

@@ -9,6 +9,7 @@
 #include "common/Money.h"
 #include "ledger/SekisanDaityouDb.h"
 #include "platform/Cp932.h"
+#include "platform/dao/DaoDatabase.h"
 
 namespace {
 
@@ -101,9 +102,14 @@ ShuukeiResult FillShuukei(int year, const ShuukeiJouken& jouken, int maxRows)
     CTokuisakiDb customers;
     customers.LoadBunruiTable(table);
     customers.Open(0);  // shows its own message when it cannot
+    // Both files are opened for this one pass: read, not mapped.
+    customers.Database().MapFile(false);
+    // The customers' look-ups in one read of their file, not one each.
+    const DaoReadGroup customerReads(customers.Database());
 
     CSekisanDaityouDb db;
     if (!db.Open(0)) return result;
+    db.ReadOnePass();
     result.ledgerOpened = true;
     SekisanDaityouRec row;
     // Room for the most rows listed at once: a row is large, and moving the rows each time the

@@ -142,6 +142,11 @@ int CTanpyouDaityouDb::Open(int writable)
     return open_ ? 1 : 0;
 }
 
+void CTanpyouDaityouDb::ReadOnePass()
+{
+    if (DaoDatabase* db = file_.Database()) db->MapFile(false);
+}
+
 void CTanpyouDaityouDb::Close()
 {
     file_.Close();

@@ -74,6 +74,8 @@ public:
     void Close();
     bool IsOpen() const { return open_; }
     bool WasCreated() const { return created_; }
+    // For an open that makes one pass over the rows and closes (DaoDatabase::MapFile).
+    void ReadOnePass();
 
     int Seek(int table, int index, std::int64_t value, int op);
     int MoveNext(int table);

@@ -2,6 +2,7 @@
 
 #include "common/Money.h"
 #include "platform/Cp932.h"
+#include "platform/dao/DaoDatabase.h"
 
 namespace {
 
@@ -51,12 +52,16 @@ TanpyouShuukeiResult LoadTanpyouShuukei(int year, const ShuukeiJouken& filter, i
     CTokuisakiDb customers;
     customers.LoadBunruiTable(table);
     customers.Open(0);  // shows its own message when it cannot; the rows are listed without names
+    // Both files are opened for this one pass: read, not mapped.
+    customers.Database().MapFile(false);
+    const DaoReadGroup customerReads(customers.Database());
 
     CTanpyouDaityouDb db;
     if (!db.Open(0)) {
         customers.Close();
         return result;
     }
+    db.ReadOnePass();
     result.ledgerOpened = true;
     constexpr int kSlips = CTanpyouDaityouDb::kDaityou;
     TanpyouDaityouRec row;

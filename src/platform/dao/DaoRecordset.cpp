@@ -343,6 +343,11 @@ bool DaoRecordset::StepCursor()
         // The rows of the saved key are done: the rows of greater keys follow.
         tail_ = false;
         int n = static_cast<int>(keyFields_.size());
+        if (groupWise_) {
+            if (!OpenGroup("greater", [&] { return Compare(n, true, false); }, [&](sqlite3_stmt* st) { BindKeys(st, false); }))
+                return false;
+            continue;
+        }
         cursor_ = Prepare(index_ + "\x1f" "greater", [&] { return std::string(selectList_ + " FROM " + dao_sql::Quote(table_) + " WHERE " +
                               Compare(n, true, false) + OrderBy(false)); });
         BindKeys(cursor_, false);
@@ -369,6 +374,66 @@ void DaoRecordset::OpenResume(bool strict)
     });
     BindKeys(cursor_, true);
     tail_ = n > 0;
+}
+
+// A non-unique index whose last field sorts downwards keeps a key's rows in ascending row id,
+// against the walk's order (rows of equal keys in row id order in the last field's direction).
+// One ordered statement over several keys makes the engine sort each key's rows as it comes to
+// them, and giving the first row of a key sorts every row of it: a walk that stops at the end of
+// its key (a year's rows) paid for sorting the whole next key. Such a walk therefore goes a key
+// at a time: the first key the condition admits, found in the index alone, then that key's rows,
+// which one index range gives in order. Same rows, same order.
+bool DaoRecordset::OpenGroup(const char* kind, const std::function<std::string()>& where,
+                             const std::function<void(sqlite3_stmt*)>& bind, int eqCount)
+{
+    const auto& fields = Info().fields;
+    int n = static_cast<int>(keyFields_.size());
+    auto col = [&](int i) {
+        return dao_sql::Quote(fields[static_cast<std::size_t>(keyFields_[static_cast<std::size_t>(i)])].name);
+    };
+    auto equalTo = [&](int count) {
+        std::string s;
+        for (int i = 0; i < count; ++i) {
+            if (i) s += " AND ";
+            s += col(i) + " = ?" + std::to_string(i + 1);
+        }
+        return s;
+    };
+    sqlite3_stmt* st = Prepare(index_ + "\x1f" "key " + kind, [&] {
+        std::string s = "SELECT ", order;
+        for (int i = 0; i < n; ++i) {
+            if (i) {
+                s += ", ";
+                order += ", ";
+            }
+            s += col(i);
+            order += col(i) + (keyDesc_[static_cast<std::size_t>(i)] ? " DESC" : " ASC");
+        }
+        if (eqCount > 0) s += ", (" + equalTo(eqCount) + ")";
+        s += " FROM " + dao_sql::Quote(table_);
+        std::string w = where();
+        if (!w.empty()) s += " WHERE " + w;
+        return s + " ORDER BY " + order + " LIMIT 1";
+    });
+    bind(st);
+    int rc = sqlite3_step(st);
+    bool found = rc == SQLITE_ROW && (eqCount == 0 || sqlite3_column_int(st, n) != 0);
+    if (found) {
+        ClearKeys();
+        for (int i = 0; i < n; ++i) keys_.push_back(sqlite3_value_dup(sqlite3_column_value(st, i)));
+    }
+    sqlite3_reset(st);
+    if (rc != SQLITE_ROW && rc != SQLITE_DONE) {
+        pos_ = Pos::Eof;
+        db_->ThrowEngine();
+    }
+    if (!found) return false;
+    cursor_ = Prepare(index_ + "\x1f" "group", [&] {
+        return selectList_ + " FROM " + dao_sql::Quote(table_) + " WHERE " + equalTo(n) + OrderBy(false);
+    });
+    BindKeys(cursor_, false);
+    tail_ = true;
+    return true;
 }
 
 void DaoRecordset::ReleaseCursor() noexcept
@@ -405,6 +470,11 @@ void DaoRecordset::Resolve()
 {
     RefreshSelect();
     if (pos_ == Pos::AtFirst) {
+        if (groupWise_) {
+            pos_ = OpenGroup("first", [] { return std::string(); }, [](sqlite3_stmt*) {}) && StepCursor() ? Pos::OnRow : Pos::Eof;
+            keysStale_ = false;
+            return;
+        }
         cursor_ = Prepare(index_ + "\x1f" "first", [&] { return std::string(selectList_ + " FROM " + dao_sql::Quote(table_) + OrderBy(false)); });
         pos_ = StepCursor() ? Pos::OnRow : Pos::Eof;
         keysStale_ = false;
@@ -448,8 +518,8 @@ void DaoRecordset::SetCurrentIndex(std::string_view index)
     mode_ = Mode::None;
     std::vector<int> fields;
     std::vector<bool> desc;
+    const DaoIndex* found = nullptr;
     if (!index.empty()) {
-        const DaoIndex* found = nullptr;
         for (const DaoIndex& ix : info.indexes) {
             if (ix.name == index) found = &ix;
         }
@@ -465,6 +535,7 @@ void DaoRecordset::SetCurrentIndex(std::string_view index)
         }
     }
     index_ = std::string(index);
+    groupWise_ = found != nullptr && !found->primary && !found->unique && !desc.empty() && desc.back();
     keyFields_ = std::move(fields);
     keyDesc_ = std::move(desc);
     ClearKeys();
@@ -500,6 +571,19 @@ bool DaoRecordset::Seek(std::string_view op, const std::vector<DaoValue>& keys)
     ReleaseCursor();
     mode_ = Mode::None;  // a pending add or edit is dropped
     int m = static_cast<int>(keys.size());
+    if (code >= 2 && groupWise_) {
+        std::string kind = std::to_string(code) + ":" + std::to_string(m);
+        keysStale_ = false;
+        bool found = OpenGroup(
+            kind.c_str(), [&] { return Compare(m, true, code != 3); },
+            [&](sqlite3_stmt* st) {
+                for (int i = 0; i < m; ++i)
+                    BindValue(st, i + 1, keys[static_cast<std::size_t>(i)], keyFields_[static_cast<std::size_t>(i)]);
+            },
+            code == 2 ? m : 0);
+        pos_ = found && StepCursor() ? Pos::OnRow : Pos::Eof;
+        return pos_ == Pos::OnRow;
+    }
     std::string kind = index_ + "\x1f" + std::to_string(code) + ":" + std::to_string(m);
     sqlite3_stmt* st = Prepare(kind, [&] {
         std::string from = " FROM " + dao_sql::Quote(table_) + " WHERE ";

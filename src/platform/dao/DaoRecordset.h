@@ -2,9 +2,9 @@
 // index (ascending or descending per field, as the index was created; row id order when no
 // index is current), with Seek, MoveNext, and AddNew / Edit / Update / Delete of the current row.
 //
-// Walking keeps one ordered SELECT open from the seek point; it is re-opened from the current
-// row's key only after a Seek, a write (here or through another recordset of the database), a
-// rollback or Requery.
+// Walking keeps one ordered SELECT open from the seek point (a key at a time over a non-unique
+// index whose last field sorts downwards); it is re-opened from the current row's key only after
+// a Seek, a write (here or through another recordset of the database), a rollback or Requery.
 //
 // Seek compares in the index's order: for a descending field, ">" means "after in the index",
 // i.e. a smaller value. "=", ">=" and ">" find the first such row in index order, "<" and "<="
@@ -110,6 +110,8 @@ private:
     sqlite3_stmt* Prepare(const std::string& key, const std::function<std::string()>& build);
     bool StepCursor();               // true: on a row (rowid_ read)
     void OpenResume(bool strict);    // cursor at (strictly after) the saved key and row id
+    bool OpenGroup(const char* kind, const std::function<std::string()>& where,
+                   const std::function<void(sqlite3_stmt*)>& bind, int eqCount = 0);
     std::string SelectList();
     std::string OrderBy(bool reverse) const;
     std::string Compare(int count, bool forward, bool inclusive) const;
@@ -141,6 +143,7 @@ private:
     bool keysStale_ = false;
     sqlite3_stmt* cursor_ = nullptr; // when set, stepped onto rowid_
     bool tail_ = false;              // cursor_ covers only the rows of the saved key so far
+    bool groupWise_ = false;         // the current index is walked a key at a time (OpenGroup)
     int eqColumn_ = -1;
 
     Mode mode_ = Mode::None;

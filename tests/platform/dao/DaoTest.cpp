@@ -216,16 +216,59 @@ TEST_F(DaoTest, WalkKeepsOneStatementOpen)
             return 0;
         },
         &started);
-    for (const char* index : {"親キー", "行番号キー"}) {
-        SCOPED_TRACE(index);
+    // 行番号キー is descending and not unique: its walk goes a key at a time (seven keys), each
+    // key found in the index and its rows read by one statement, then no key after the last.
+    const struct {
+        const char* index;
+        int most;
+    } cases[] = {{"親キー", 2}, {"行番号キー", 2 * 7 + 1}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.index);
         started = 0;
-        rs.SetCurrentIndex(index);
-        ASSERT_TRUE(rs.Seek(">=", index == std::string("親キー") ? 0 : 99));  // the first row
+        rs.SetCurrentIndex(c.index);
+        ASSERT_TRUE(rs.Seek(">=", c.index == std::string("親キー") ? 0 : 99));  // the first row
         EXPECT_EQ(Walk(rs, 0).size(), 200u);
         EXPECT_GE(started, 1);
-        EXPECT_LE(started, 2);  // one ordered SELECT from the seek point, not one per row
+        EXPECT_LE(started, c.most);  // ordered SELECTs from the seek point, not one per row
     }
     sqlite3_trace_v2(DaoDatabaseInternals::Handle(db), 0, nullptr, nullptr);
+}
+
+// A walk over a descending key that stops past the end of its key (a year's rows, then the
+// first row of the year before) reads the rows of its key, not every row of the next key.
+TEST_F(DaoTest, StepPastAKeyDoesNotReadTheWholeNextKey)
+{
+    DaoDatabase db;
+    db.Open(path_, DaoOpenMode::Shared, false);
+    DaoRecordset rs(db, "親");
+    {
+        DaoTransaction tx(db);
+        for (int i = 1; i <= 3; ++i) AddParent(rs, i, "p", 2);
+        for (int i = 4; i <= 20000; ++i) AddParent(rs, i, "p", 1);
+        tx.Commit();
+    }
+    auto vmSteps = [&] {
+        long long sum = 0;
+        sqlite3* h = DaoDatabaseInternals::Handle(db);
+        for (sqlite3_stmt* st = sqlite3_next_stmt(h, nullptr); st != nullptr; st = sqlite3_next_stmt(h, st))
+            sum += sqlite3_stmt_status(st, SQLITE_STMTSTATUS_VM_STEP, 0);
+        return sum;
+    };
+    rs.SetCurrentIndex("行番号キー");
+    for (const char* op : {"=", ">="}) {
+        SCOPED_TRACE(op);
+        long long before = vmSteps();
+        ASSERT_TRUE(rs.Seek(op, 2));
+        V ids;
+        while (!rs.IsEOF() && rs.GetField(2).AsInt64() == 2) {
+            ids.push_back(rs.GetField(0).AsInt64());
+            rs.MoveNext();
+        }
+        EXPECT_EQ(ids, (V{3, 2, 1}));  // equal keys in row id order, downwards
+        ASSERT_FALSE(rs.IsEOF());
+        EXPECT_EQ(rs.GetField(0).AsInt64(), 20000);  // the next key's first row
+        EXPECT_LT(vmSteps() - before, 2000);  // the next key holds 19,997 rows
+    }
 }
 
 // A walk that reads only some fields still finds, seeks, edits and reads every field.
