@@ -269,6 +269,22 @@ TEST_F(DaoTest, StepPastAKeyDoesNotReadTheWholeNextKey)
         EXPECT_EQ(rs.GetField(0).AsInt64(), 20000);  // the next key's first row
         EXPECT_LT(vmSteps() - before, 2000);  // the next key holds 19,997 rows
     }
+    // Writes during such a walk: the rest of the key and the next key are found again.
+    DaoRecordset other(db, "親");
+    other.SetCurrentIndex("親キー");
+    ASSERT_TRUE(rs.Seek("=", 2));
+    V seen{rs.GetField(0).AsInt64()};
+    ASSERT_TRUE(other.Seek("=", 2));
+    other.Delete();                       // the key's next row
+    AddParent(other, 30000, "p", 1);      // the next key's first row now
+    rs.MoveNext();
+    seen.push_back(rs.GetField(0).AsInt64());
+    rs.Delete();                          // the key's last row, the current one
+    rs.MoveNext();
+    seen.push_back(rs.GetField(0).AsInt64());
+    rs.MoveNext();
+    seen.push_back(rs.GetField(0).AsInt64());
+    EXPECT_EQ(seen, (V{3, 1, 30000, 20000}));
 }
 
 // A walk that reads only some fields still finds, seeks, edits and reads every field.
