@@ -149,6 +149,14 @@ std::unique_ptr<CSekisanNyuuryokuView> OpenView(std::int64_t key)
     return view;
 }
 
+// 積算入力の終了 and the work area's close after it, as the main frame makes it: the close saves
+// the job (the command itself only asks to leave).
+void EndWork(CSekisanNyuuryokuView& view)
+{
+    view.OnCommand(EstimateIds::kCmdEndWork);
+    if (!view.PrepareClose()) std::abort();  // no honest figure: the job was not saved
+}
+
 void BM_OpenRecomputeSave(benchmark::State& state)
 {
     Env& env = TheEnv();
@@ -158,7 +166,7 @@ void BM_OpenRecomputeSave(benchmark::State& state)
     for (auto _ : state) {
         auto view = OpenView(env.ledgerKeys[JobOf(state)]);
         view->OnCommand(EstimateIds::kCmdHasuu);
-        view->OnCommand(EstimateIds::kCmdEndWork);
+        EndWork(*view);
         view.reset();
         QApplication::processEvents();
     }
@@ -198,7 +206,7 @@ ResultRowsChange FindChange(std::int64_t ledgerKey, const std::filesystem::path&
         auto view = OpenView(ledgerKey);
         for (std::string& version : change.versions) {
             view->OnCommand(EstimateIds::kCmdHasuu);
-            view->OnCommand(EstimateIds::kCmdEndWork);
+            EndWork(*view);
             RawReadFile(bsk, version);
         }
         view.reset();
@@ -334,7 +342,7 @@ void BM_RecomputeSaveOpenView(benchmark::State& state)
     BenchRatioClock clock;
     for (auto _ : state) {
         view->OnCommand(EstimateIds::kCmdHasuu);
-        view->OnCommand(EstimateIds::kCmdEndWork);
+        EndWork(*view);
     }
     clock.Report(state, Pair("recompute and save", state), BenchSide::Program);
     PerItem(state);
