@@ -145,7 +145,9 @@ std::unique_ptr<CSekisanNyuuryokuView> OpenView(std::int64_t key)
     view->resize(1240, 700);
     view->show();
     view->OnInitialUpdate();
-    while (view->Mode() == 0) QApplication::processEvents(QEventLoop::AllEvents, 10);
+    // The view reads the job 5 ms after it is shown (its open timer): wait for it as an event
+    // loop does, asleep, not polling.
+    while (view->Mode() == 0) QApplication::processEvents(QEventLoop::WaitForMoreEvents);
     return view;
 }
 
