@@ -86,11 +86,16 @@ void BM_YearlyOneOffBackup(benchmark::State& state)
 {
     const int documents = static_cast<int>(state.range(0)) * kDocuments;
     Env& env = Data(documents);
-    BenchRatioClock clock;
-    for (auto _ : state) {
+    const auto run = [&] {
         HokanSagyou::CTanpyouDataCopy copy(8, env.kept, kYear);
         if (!copy.BackupOneOffsByYear()) state.SkipWithError("the backup failed");
-    }
+    };
+    // One run untimed first, as on the raw side: the file system's state after the files made
+    // and removed just before (the fixture, the other side's runs) weighs on the run that comes
+    // next, so each side's timed runs follow a run of its own.
+    run();
+    BenchRatioClock clock;
+    for (auto _ : state) run();
     clock.Report(state, Pair(documents), BenchSide::Program);
     state.SetItemsProcessed(state.iterations() * documents);
 }
@@ -114,8 +119,7 @@ void BM_RawBackupOfTheDocuments(benchmark::State& state)
     const int documents = static_cast<int>(state.range(0)) * kDocuments;
     Env& env = Data(documents);
     const std::string table = "\"単票保管\"";
-    BenchRatioClock clock;
-    for (auto _ : state) {
+    const auto run = [&] {
         // The ledger's rows are the fixture's; the live folders listed once.
         std::map<std::string, std::vector<fs::path>> files[2];
         const fs::path live[2] = {Folders::TanpatuMitsumori(), Folders::TanpatuSeikyuu()};
@@ -162,7 +166,10 @@ void BM_RawBackupOfTheDocuments(benchmark::State& state)
         sqlite3_finalize(update);
         sqlite3_finalize(insert);
         sqlite3_close(db);
-    }
+    };
+    run();  // untimed, as on the program side
+    BenchRatioClock clock;
+    for (auto _ : state) run();
     clock.Report(state, Pair(documents), BenchSide::Raw);
     state.SetItemsProcessed(state.iterations() * documents);
 }

@@ -455,9 +455,13 @@ bool FileUnit::Commit()
     }
     // The mark says "a unit is clearing up" until the last kept file is gone: a start after a
     // kill in between looks for leftovers only then, not through every file at every start.
+    // It is a second name of the record where the medium gives one, so that it takes no file of
+    // its own: on a file system that will not soon reuse a removed file's place, each file made
+    // and removed makes the next new file's search for a place longer. Elsewhere (a stick) it is
+    // an empty file.
     const fs::path mark = LeftoverMark(record_);
     const bool marked = !kept_.empty() || !journals_.empty();
-    if (marked) {
+    if (marked && !Link(record_, mark)) {
         const int fd = ::open(mark.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
         if (fd < 0) {
             LoggedSystemError("create " + mark.string(), errno);
@@ -652,7 +656,7 @@ bool FileUnit::FindsFiles(const fs::path& record, Reach reach)
 bool FileUnit::ClearAfterCommit(const fs::path& record, const std::vector<Member>& members)
 {
     const fs::path mark = LeftoverMark(record);
-    // Only a mark as a commit leaves it, an empty file: anything else there is no unit's, and the
+    // Only a mark as a commit leaves it, a plain file: anything else there is no unit's, and the
     // next commit meets it.
     struct stat st{};
     if (::lstat(mark.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return true;
