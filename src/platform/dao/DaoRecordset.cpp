@@ -215,11 +215,10 @@ std::string DaoRecordset::OrderBy(bool reverse) const
 // `count` key fields against parameters ?1..?count.
 std::string DaoRecordset::Compare(int count, bool forward, bool inclusive) const
 {
-    const auto& fields = Info().fields;
     std::vector<std::string> cols;
     std::vector<bool> desc;
     for (int i = 0; i < count; ++i) {
-        cols.push_back(dao_sql::Quote(fields[static_cast<std::size_t>(keyFields_[static_cast<std::size_t>(i)])].name));
+        cols.push_back(KeyColumn(i));
         desc.push_back(keyDesc_[static_cast<std::size_t>(i)]);
     }
     auto op = [&](bool d, bool incl) {
@@ -354,6 +353,23 @@ bool DaoRecordset::StepCursor()
     }
 }
 
+// The current index's `i`th field as a column name, and its first `count` fields equal to the
+// parameters ?1..?count.
+std::string DaoRecordset::KeyColumn(int i) const
+{
+    return dao_sql::Quote(Info().fields[static_cast<std::size_t>(keyFields_[static_cast<std::size_t>(i)])].name);
+}
+
+std::string DaoRecordset::KeysEqual(int count) const
+{
+    std::string s;
+    for (int i = 0; i < count; ++i) {
+        if (i) s += " AND ";
+        s += KeyColumn(i) + " = ?" + std::to_string(i + 1);
+    }
+    return s;
+}
+
 // Resuming a walk at a row takes two index ranges, each a plain seek: the rows of the same key
 // from the row id on, then the rows of greater keys. (One row-value range over key and row id
 // would scan every row of an equal key.)
@@ -361,13 +377,9 @@ void DaoRecordset::OpenResume(bool strict)
 {
     int n = static_cast<int>(keyFields_.size());
     cursor_ = Prepare(index_ + (strict ? "\x1f" "after" : "\x1f" "from"), [&] {
-        const auto& fields = Info().fields;
         bool rowidDesc = !keyDesc_.empty() && keyDesc_.back();
-        std::string where;
-        for (int i = 0; i < n; ++i) {
-            where += dao_sql::Quote(fields[static_cast<std::size_t>(keyFields_[static_cast<std::size_t>(i)])].name) +
-                     " = ?" + std::to_string(i + 1) + " AND ";
-        }
+        std::string where = KeysEqual(n);
+        if (n > 0) where += " AND ";
         where += std::string("rowid ") + (rowidDesc ? "<" : ">") + (strict ? "" : "=") + " ?" +
                  std::to_string(n + 1);
         return selectList_ + " FROM " + dao_sql::Quote(table_) + " WHERE " + where + OrderBy(false);
@@ -386,19 +398,7 @@ void DaoRecordset::OpenResume(bool strict)
 bool DaoRecordset::OpenGroup(const char* kind, const std::function<std::string()>& where,
                              const std::function<void(sqlite3_stmt*)>& bind, int eqCount)
 {
-    const auto& fields = Info().fields;
     int n = static_cast<int>(keyFields_.size());
-    auto col = [&](int i) {
-        return dao_sql::Quote(fields[static_cast<std::size_t>(keyFields_[static_cast<std::size_t>(i)])].name);
-    };
-    auto equalTo = [&](int count) {
-        std::string s;
-        for (int i = 0; i < count; ++i) {
-            if (i) s += " AND ";
-            s += col(i) + " = ?" + std::to_string(i + 1);
-        }
-        return s;
-    };
     sqlite3_stmt* st = Prepare(index_ + "\x1f" "key " + kind, [&] {
         std::string s = "SELECT ", order;
         for (int i = 0; i < n; ++i) {
@@ -406,10 +406,10 @@ bool DaoRecordset::OpenGroup(const char* kind, const std::function<std::string()
                 s += ", ";
                 order += ", ";
             }
-            s += col(i);
-            order += col(i) + (keyDesc_[static_cast<std::size_t>(i)] ? " DESC" : " ASC");
+            s += KeyColumn(i);
+            order += KeyColumn(i) + (keyDesc_[static_cast<std::size_t>(i)] ? " DESC" : " ASC");
         }
-        if (eqCount > 0) s += ", (" + equalTo(eqCount) + ")";
+        if (eqCount > 0) s += ", (" + KeysEqual(eqCount) + ")";
         s += " FROM " + dao_sql::Quote(table_);
         std::string w = where();
         if (!w.empty()) s += " WHERE " + w;
@@ -429,7 +429,7 @@ bool DaoRecordset::OpenGroup(const char* kind, const std::function<std::string()
     }
     if (!found) return false;
     cursor_ = Prepare(index_ + "\x1f" "group", [&] {
-        return selectList_ + " FROM " + dao_sql::Quote(table_) + " WHERE " + equalTo(n) + OrderBy(false);
+        return selectList_ + " FROM " + dao_sql::Quote(table_) + " WHERE " + KeysEqual(n) + OrderBy(false);
     });
     BindKeys(cursor_, false);
     tail_ = true;
@@ -593,13 +593,7 @@ bool DaoRecordset::Seek(std::string_view op, const std::vector<DaoValue>& keys)
         std::string select = selectList_;
         if (code == 2) {
             // A column telling whether the first row found has the key itself.
-            std::string eq;
-            for (int i = 0; i < m; ++i) {
-                if (i) eq += " AND ";
-                eq += dao_sql::Quote(Info().fields[static_cast<std::size_t>(keyFields_[static_cast<std::size_t>(i)])].name) +
-                      " = ?" + std::to_string(i + 1);
-            }
-            select += ", (" + eq + ")";
+            select += ", (" + KeysEqual(m) + ")";
         }
         return select + from + Compare(m, true, code != 3) + OrderBy(false);
     });

@@ -115,6 +115,8 @@ private:
     std::string SelectList();
     std::string OrderBy(bool reverse) const;
     std::string Compare(int count, bool forward, bool inclusive) const;
+    std::string KeyColumn(int i) const;
+    std::string KeysEqual(int count) const;
     void BindValue(sqlite3_stmt* st, int param, const DaoValue& v, int ordinal);
     DaoValue ColumnValue(sqlite3_stmt* st, int column, int ordinal) const;
     void CheckValue(int ordinal, const DaoValue& v) const;
